@@ -309,7 +309,7 @@ TEST_F(DiscSoundSampleTest, ASoundItemRegistersAsAResidentSample) {
     EXPECT_EQ(memory::Load32(h + 44), dataSize);
 
     uint32_t name = 0;
-    EXPECT_EQ(PrepareItem(*this, h, uint32_t(item.size()), "beep" + std::to_string(index) + ".snd", &name), 0u)
+    EXPECT_EQ(PrepareItem(*this, h, uint32_t(item.size()), "beep" + std::to_string(index) + ".wav", &name), 0u)
         << "the pack keeps the sample's data";
     // Registration rewrote the header and keeps the data where it is.
     EXPECT_EQ(memory::Load32(h + 0), index);

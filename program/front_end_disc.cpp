@@ -10,6 +10,7 @@
 #include "host/runtime/contracts.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/dispatch.h"
+#include "program/disc_formats.h"
 #include "program/disc_items.h"
 #include "program/synthetic_disc.h"
 
@@ -178,9 +179,12 @@ void WriteLevel(SyntheticDisc& d, const std::string& name, std::vector<uint8_t> 
   directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;  // no items: the first id is -1
   d.files[name + ".dir"] = directory;
   d.packs[name + ".lvl"].Add(name + ".wld", std::move(scene));
+  // The level's script: the functions the level load runs, each doing nothing.
   char scripts[64];
   std::snprintf(scripts, sizeof scripts, StandIn("kLevelPackFormat").c_str(), name.c_str());
-  d.packs[scripts];
+  Script script;
+  script.publics = {ConstantFunction(StandIn("kLevelEntryName1"), 0), ConstantFunction(StandIn("kLevelEntryName2"), 0)};
+  d.packs[scripts].Add(StandIn("kLevelScriptName"), ScriptItem(script));
 }
 
 // Words of the image's initialised data that start-up reads before anything writes them.
@@ -210,9 +214,12 @@ void WriteStartUp(SyntheticDisc& d) {
   image.Text(0x1B51BC, "boot");
   image.Text(0x1B51AC, "logo.tex");
   d.packs["boot"].Add("logo.tex", PictureItem(QuadrantPicture(64, 32, kLogoColours)));
-  // Packs of every session.
+  // Packs of every session: a text table and a sound.
   image.Text(0x1B519C, "common");
   image.Text(0x1B518C, "sounds");
+  TextTable labels{kMenuTextTable, {"Label"}, {"NewGame", "Options"}, {TableCell::Text("New game"), TableCell::Wide(u"Options")}};
+  d.packs["common"].Add(kMenuTextFile, TextTableItem(kMenuTextFile, {labels}));
+  d.packs["sounds"].Add(kMenuSound, SoundSampleItem(22050, 1, 2));
   image.Text(0x1B47DC, "hud");
   const std::pair<uint32_t, const char*> hudPictures[] = {{0x1B50FC, "h0.tex"}, {0x1B50F0, "h1.tex"},
                                                          {0x1B50E4, "h2.tex"}, {0x1B50D4, "h3.tex"},
@@ -265,7 +272,7 @@ SyntheticDisc FrontEndDisc() {
   WriteFrontEnd(d);
   WriteLevelFormats(d);
   WriteLevel(d, StandIn("kSessionStartDestination"), EmptyLevelItem());
-  for (const char* empty : {"common", "sounds", "p1", "p2", "p3", "p4", "p5", "p6", "p7"}) d.packs[empty];
+  for (const char* empty : {"p1", "p2", "p3", "p4", "p5", "p6", "p7"}) d.packs[empty];
   return d;
 }
 

@@ -69,6 +69,11 @@ extern const std::array<uint32_t, 4> kLogoColours;
 inline constexpr int kMenuEntryLeft = 200, kMenuEntryRight = 440, kMenuEntryHeight = 40;
 inline constexpr int kMenuEntryTop[2] = {160, 260};
 
+// The text table file of the start-up packs and the table in it, and the start-up sound.
+inline constexpr const char* kMenuTextFile = "menu.txt";
+inline constexpr const char* kMenuTextTable = "MenuText";
+inline constexpr const char* kMenuSound = "beep.wav";
+
 // The disc that boots through start-up to the front end's menu.
 SyntheticDisc FrontEndDisc();
 

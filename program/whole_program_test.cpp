@@ -21,7 +21,11 @@
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
 #include "program/synthetic_disc.h"
+#include "title/audio/samples.h"
 #include "title/core/packs.h"
+#include "title/core/progress.h"
+#include "title/script/text_database.h"
+#include "title/state/game_state.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
 #include "title/frontend/swf_records.h"
@@ -57,6 +61,32 @@ std::string ReadFile(const std::filesystem::path& file) {
 bool PackLoaded(const std::string& name) {
   for (int32_t i = 0; i < core::PackCount.Get(); ++i)
     if (name == core::PackTableEntry(i).name) return true;
+  return false;
+}
+
+// The text database has loaded a table file of that name.
+bool TextFileLoaded(const std::string& file) {
+  const uint32_t db = state::TextDatabasePointer.Get();
+  if (db == 0) return false;
+  const script::GrowArray& stats = memory::Ref<script::TextDatabase>(db).loadStats;
+  for (int32_t i = 0; i < stats.count; ++i)
+    if (memory::ReadGuestCString(stats.data + 48 * uint32_t(i), 32) == file) return true;
+  return false;
+}
+
+// A sound sample of that name is registered.
+bool SampleRegistered(const std::string& name) {
+  for (uint32_t i = 0; i < audio::SampleCount.Get(); ++i)
+    if (memory::ReadGuestCString(memory::Ref<audio::SoundSample>(audio::kSoundSamples + 16 * i).name, 64) == name)
+      return true;
+  return false;
+}
+
+// A script slot of that name holds a relocated module.
+bool ScriptRunnable(const std::string& name) {
+  const script::ScriptManager& m = memory::Ref<script::ScriptManager>(script::kScriptManager);
+  for (uint32_t i = 0; i < m.count && i < script::kScriptSlotCount; ++i)
+    if (std::string(m.slots[i].name) == name) return (m.slots[i].module.flags & 0x8000) != 0;
   return false;
 }
 
@@ -141,6 +171,10 @@ void BootsToTheMenuAndThePadMovesItsSelection() {
   for (const char* pack : {"font", "common", "sounds", "hud", "panel", "system", "p1", "p7"})
     EXPECT_TRUE(PackLoaded(pack)) << pack;
   EXPECT_FALSE(PackLoaded("boot")) << "the start-up picture's pack goes once it is drawn";
+  // The start-up packs' text table, sound and the level's script reached their loaders.
+  EXPECT_TRUE(TextFileLoaded(disc::kMenuTextFile));
+  EXPECT_TRUE(SampleRegistered(disc::kMenuSound));
+  EXPECT_TRUE(ScriptRunnable(memory::ReadGuestCString(core::kLevelScriptName, 64)));
   EXPECT_EQ(frontend::FrontEndLevelList.Get(), frontend::FrontEndOpenLevels.Get());
   const frontend::SwfLevel& level = memory::Ref<frontend::SwfLevel>(memory::Load32(frontend::FrontEndOpenLevels.Get()));
   EXPECT_STREQ(level.fileName, "menu_open_a.swf");

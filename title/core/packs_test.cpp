@@ -36,7 +36,7 @@ constexpr uint32_t kSetFlagAt = 0x52D28;
 constexpr uint32_t kClearFlagAt = 0x52D30;
 constexpr uint32_t kSetSoundFlagAt = 0x52D0B;
 
-const char* const kExtensions[12] = {"anm", "mdl", "tex", "trc", "wld", "snd", "sfx", "nam", "k8", "txt", "swf", "k11"};
+const char* const kExtensions[12] = {"anm", "mdl", "tex", "trc", "wld", "wav", "sfx", "nam", "k8", "txt", "swf", "k11"};
 const char* const kPrefixes[5] = {"x:", "!a", "!b", "!c", "!d"};
 
 struct Item {
@@ -229,7 +229,7 @@ TEST_F(PacksTest, ItemKindsReleaseWhatTheirPreparationGivesUp) {
   } cases[] = {
       {"s.sfx", 1000, (1000 - 64) & ~127u},  // K6: only the first 64 bytes stay
       {"m.swf", 512, 512},                   // K10: none stays
-      {"s.snd", 1000, 0},                    // K5 answering 0: all stays
+      {"s.wav", 1000, 0},                    // K5 answering 0: all stays
       {"t.tex", 1000, 896},                  // K2 keeping 100 bytes
   };
   for (const Case& k : cases) {
@@ -273,7 +273,7 @@ TEST_F(PacksTest, AnItemThatReadsAFileWhilePreparedLeavesItsPackCompletedOnce) {
 TEST_F(PacksTest, SoundItemsGetTheSoundItemFlagWhileTheSetMatches) {
   const std::string soundSet = memory::ReadGuestCString(kSoundSetName, 32);
   PlantString(kCurrentAudioSetName, soundSet);
-  AddFile("p.pak", BuildPack({{"a.snd", 100}}));
+  AddFile("p.pak", BuildPack({{"a.wav", 100}}));
   uint32_t dir = Load("p.pak");
   EXPECT_EQ(log.back(), "sound " + std::to_string(Dir(dir, 0).data) + " flag 1");
   EXPECT_EQ(SoundItemFlag.Get(), 0);
