@@ -366,10 +366,11 @@ inline uint32_t DrawRecordAt(int32_t i) { return kDrawCommandRecords + 64 * uint
 namespace platform {
 
 // Screen-space drawing: where the texture record keeps its flag byte (bit 0x40 ready, bit 0x80
-// alpha-blended), and the image's colour, depth and angle constants. The offset is the free byte
-// between the size and the texture pointer; the stand-ins map colour bytes to 0..1, draw at depth
-// 0 and take angles in radians with a quarter turn between the two axes.
-GUEST_UNLOCATED_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 4);
+// alpha-blended), and the image's colour, depth and angle constants. The flag byte is the high
+// byte of the record's 16-bit flags, whose 0x4000 every prepared texture has; the stand-ins map
+// colour bytes to 0..1, draw at depth 0 and take angles in radians with a quarter turn between
+// the two axes.
+GUEST_UNLOCATED_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
 GUEST_UNLOCATED_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);  // C
 GUEST_UNLOCATED_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);   // CA
 GUEST_UNLOCATED_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);           // Z
