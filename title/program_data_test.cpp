@@ -3,9 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "host/shell/boot.h"
+#include "host/shell/xbe.h"
+#include "host/testing/guest_test.h"
 
 namespace {
 
@@ -42,6 +53,79 @@ TEST(ProgramData, NothingLandsOnImageRecordsLocatedElsewhere) {
     if (!declared) list.push_back(record);
   }
   EXPECT_THAT(guest::DataConflicts(list), ::testing::IsEmpty()) << Listing();
+}
+
+// The game-data table's names are generated from the declarations: the list a maintainer fills
+// config/halvern.toml from must name exactly what the program declares.
+constexpr const char* kGameDataNamesFile = "config/game_data_names.txt";
+constexpr const char* kGameDataNamesHeading =
+    "# The title's stand-ins for the game's data: the names that [game_data] of config/halvern.toml\n"
+    "# takes, by the folder that declares them, each with what it holds, its stand-in and, after <-,\n"
+    "# the reference in a routine's code that its locator reads at start-up. Generated from the\n"
+    "# program's declarations: when they change, run\n"
+    "#   HVN_WRITE_GAME_DATA_NAMES=1 build/native/title/program_bindings_tests --gtest_filter=ProgramData.*\n"
+    "# to write this file anew.\n";
+
+TEST(ProgramData, TheGameDataNamesListTheStandInsByFolder) {
+  const std::string names = std::string(kGameDataNamesHeading) + guest::GameDataNames();
+  const std::string path = std::string(HVN_SOURCE_DIR) + "/" + kGameDataNamesFile;
+  if (std::getenv("HVN_WRITE_GAME_DATA_NAMES")) {
+    std::ofstream(path, std::ios::binary) << names;
+  }
+  std::printf("Values of the game's data without an image address, by folder:\n");
+  for (const guest::FolderCount& f : guest::GameDataByFolder())
+    std::printf("  %-12s %5zu stand in (%zu of them with a locator), %zu stated\n",
+                f.folder.empty() ? "other" : f.folder.c_str(), f.standIn + f.located, f.located, f.stated);
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream written;
+  written << file.rdbuf();
+  EXPECT_TRUE(written.str() == names) << kGameDataNamesFile << " differs from the declarations; write it anew with "
+                                      << "HVN_WRITE_GAME_DATA_NAMES=1";
+}
+
+// A table entry names its value by the declaration's name: no two values of the image may share one.
+TEST(ProgramData, EveryValueOfTheGameDataHasItsOwnName) {
+  std::set<std::string> seen, twice;
+  for (const guest::DataDeclaration& d : guest::DataDeclarations())
+    if (d.kind == DataKind::kImage && guest::IsUnlocatedData(d.address) && !seen.insert(d.name).second)
+      twice.insert(d.name);
+  EXPECT_THAT(twice, ::testing::IsEmpty());
+}
+
+// Every locator belongs to a stand-in of the program, names an element it has, and is the only
+// one of that element.
+TEST(ProgramData, LocatorsNameStandIns) {
+  std::set<std::pair<uint32_t, uint32_t>> located;
+  for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations()) {
+    EXPECT_TRUE(located.insert({l.address, l.element}).second) << l.name << "[" << l.element << "] twice";
+    guest::ElementAt at;
+    ASSERT_TRUE(guest::FindElement(l.address, &at)) << l.name << " (" << l.file << ":" << l.line << ")";
+    EXPECT_EQ(at.declaration->address, l.address) << l.name;
+    EXPECT_NE(at.declaration->origin, guest::ValueOrigin::kStated) << l.name << " is stated";
+    const uint32_t count = at.declaration->type == guest::ValueType::kText ? at.declaration->size / at.declaration->stride : 1;
+    EXPECT_LT(l.element, count) << l.name;
+  }
+}
+
+// With the player's image at hand (HVN_TITLE_IMAGE names its default.xbe), every locator must
+// find its value there: one that does not is worked out wrongly and names itself in the log.
+using ProgramDataImageTest = testing_guest::GuestTest;
+TEST_F(ProgramDataImageTest, EveryLocatorFindsItsValueInThePlayersImage) {
+  const char* path = std::getenv("HVN_TITLE_IMAGE");
+  if (!path || !*path) GTEST_SKIP() << "HVN_TITLE_IMAGE names no image of the title";
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << path;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  const std::optional<boot::XbeImage> image = boot::ParseXbe(std::move(bytes), &error);
+  ASSERT_TRUE(image) << error;
+  ASSERT_TRUE(boot::MapImage(*image));
+  const guest::GameDataCount n = guest::ResolveGameData(boot::ImageLayoutOf(*image), {});
+  std::vector<std::string> failed;
+  for (const std::string& line : LogLines())
+    if (line.find("stays a stand-in") != std::string::npos) failed.push_back(line);
+  EXPECT_THAT(failed, ::testing::IsEmpty());
+  EXPECT_EQ(n.located, guest::LocatorDeclarations().size());
 }
 
 }  // namespace

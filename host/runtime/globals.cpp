@@ -1,5 +1,7 @@
 #include "host/runtime/globals.h"
 
+#include "host/runtime/game_data.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -43,6 +45,8 @@ const std::vector<DataDeclaration>& DataDeclarations() { return Registry(); }
 DataDeclaration TextsDeclaration(const char* name, uint32_t address, uint32_t stride,
                                  std::initializer_list<const char*> texts) {
   DataDeclaration d(name, address, stride * uint32_t(texts.size()), DataKind::kImage);
+  d.type = ValueType::kText;
+  d.stride = stride;
   d.initial.assign(d.size, 0);
   size_t at = 0;
   for (const char* text : texts) {
@@ -55,6 +59,7 @@ DataDeclaration TextsDeclaration(const char* name, uint32_t address, uint32_t st
 }
 
 void WriteUnlocatedData() {
+  ForgetResolvedGameData();
   for (const DataDeclaration& d : Registry()) {
     if (!IsUnlocatedData(d.address)) continue;
     memory::Commit(d.address, d.size);

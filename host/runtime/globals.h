@@ -98,6 +98,10 @@ enum class DataKind : uint8_t { kGlobal, kImage };
 // the player's image (kStandIn). kUnmarked: declared before the two were told apart.
 enum class ValueOrigin : uint8_t { kUnmarked, kStated, kStandIn };
 
+// What an unlocated value of the image holds, for the checks of a value read from the player's
+// image or from the game-data table (game_data.h).
+enum class ValueType : uint8_t { kRecord, kText, kFloat, kDouble, kSigned, kUnsigned };
+
 struct DataDeclaration {
   DataDeclaration() = default;
   DataDeclaration(const char* name, uint32_t address, uint32_t size, DataKind kind = DataKind::kGlobal,
@@ -111,10 +115,16 @@ struct DataDeclaration {
   const char* within = nullptr;  // the declared record this lies inside, by its name
   std::vector<uint8_t> initial;  // unlocated data: its first bytes at start (zeros after)
   ValueOrigin origin = ValueOrigin::kUnmarked;  // unlocated values of the image only
+  // Unlocated values of the image: what they hold, the bytes of each text of a list (the whole
+  // size for anything else) and the source file that declares them.
+  ValueType type = ValueType::kRecord;
+  uint32_t stride = 0;
+  const char* file = nullptr;
 };
 
-inline DataDeclaration WithOrigin(DataDeclaration d, ValueOrigin origin) {
+inline DataDeclaration WithOrigin(DataDeclaration d, ValueOrigin origin, const char* file) {
   d.origin = origin;
+  d.file = file;
   return d;
 }
 
@@ -136,11 +146,30 @@ void WriteUnlocatedData();
 std::vector<std::string> DataConflicts(const std::vector<DataDeclaration>& declarations);
 
 template <class T>
+constexpr ValueType ValueTypeOf() {
+  if constexpr (std::is_same_v<T, float>) return ValueType::kFloat;
+  else if constexpr (std::is_same_v<T, double>) return ValueType::kDouble;
+  else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
+    if constexpr (std::is_enum_v<T>) return std::is_signed_v<std::underlying_type_t<T>> ? ValueType::kSigned : ValueType::kUnsigned;
+    else return std::is_signed_v<T> ? ValueType::kSigned : ValueType::kUnsigned;
+  } else return ValueType::kRecord;
+}
+
+template <class T>
 DataDeclaration ValueDeclaration(const char* name, uint32_t address, DataKind kind, T value) {
   static_assert(std::is_trivially_copyable_v<T>);
   DataDeclaration d(name, address, sizeof(T), kind);
   d.initial.resize(sizeof(T));
   std::memcpy(d.initial.data(), &value, sizeof(T));
+  if (kind == DataKind::kImage) {
+    d.type = ValueTypeOf<T>();
+    d.stride = sizeof(T);
+  }
+  return d;
+}
+// An unlocated value of the image with the file that declares it.
+inline DataDeclaration FromFile(DataDeclaration d, const char* file) {
+  d.file = file;
   return d;
 }
 DataDeclaration TextsDeclaration(const char* name, uint32_t address, uint32_t stride,
@@ -194,20 +223,20 @@ constexpr uint32_t AddressOf(const V&) {
 
 #define GUEST_UNLOCATED_VALUE(T, name, subsystem, offset, value)                                \
   inline constexpr ::guest::ImageConstant<T, ::guest::UnlocatedData(subsystem, offset, sizeof(T))> name; \
-  inline const ::guest::DataRegistration name##Declared{::guest::ValueDeclaration<T>(           \
-      #name, ::guest::UnlocatedData(subsystem, offset, sizeof(T)), ::guest::DataKind::kImage, (value))}
+  inline const ::guest::DataRegistration name##Declared{::guest::FromFile(::guest::ValueDeclaration<T>( \
+      #name, ::guest::UnlocatedData(subsystem, offset, sizeof(T)), ::guest::DataKind::kImage, (value)), __FILE__)}
 
 #define GUEST_UNLOCATED_TEXT(name, subsystem, offset, text)                                         \
   inline constexpr uint32_t name = ::guest::UnlocatedData(subsystem, offset, sizeof(text));         \
   inline const ::guest::DataRegistration name##Declared{                                            \
-      ::guest::TextsDeclaration(#name, name, sizeof(text), {text})}
+      ::guest::FromFile(::guest::TextsDeclaration(#name, name, sizeof(text), {text}), __FILE__)}
 
 // Texts `stride` bytes apart (each with its terminator, so each must be shorter than stride).
 #define GUEST_UNLOCATED_TEXTS(name, subsystem, offset, stride, ...)                                          \
   inline constexpr uint32_t name =                                                                           \
       ::guest::UnlocatedData(subsystem, offset, (stride) * std::initializer_list<const char*>{__VA_ARGS__}.size()); \
   inline const ::guest::DataRegistration name##Declared{                                                     \
-      ::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__})}
+      ::guest::FromFile(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), __FILE__)}
 
 // The two marked forms of an unlocated value of the image (see the top of this file).
 #define HVN_MARKED_VALUE(T, name, subsystem, offset, value, origin)                                  \
@@ -215,16 +244,16 @@ constexpr uint32_t AddressOf(const V&) {
   inline const ::guest::DataRegistration name##Declared{::guest::WithOrigin(                          \
       ::guest::ValueDeclaration<T>(#name, ::guest::UnlocatedData(subsystem, offset, sizeof(T)),       \
                                    ::guest::DataKind::kImage, (value)),                               \
-      origin)}
+      origin, __FILE__)}
 #define HVN_MARKED_TEXT(name, subsystem, offset, text, origin)                                      \
   inline constexpr uint32_t name = ::guest::UnlocatedData(subsystem, offset, sizeof(text));         \
   inline const ::guest::DataRegistration name##Declared{                                            \
-      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, sizeof(text), {text}), origin)}
+      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, sizeof(text), {text}), origin, __FILE__)}
 #define HVN_MARKED_TEXTS(name, subsystem, offset, stride, origin, ...)                                       \
   inline constexpr uint32_t name =                                                                           \
       ::guest::UnlocatedData(subsystem, offset, (stride) * std::initializer_list<const char*>{__VA_ARGS__}.size()); \
   inline const ::guest::DataRegistration name##Declared{                                                     \
-      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), origin)}
+      ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), origin, __FILE__)}
 
 #define GUEST_STATED_VALUE(T, name, subsystem, offset, value) \
   HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kStated)

@@ -158,6 +158,18 @@ bool BuildDispatchTable() {
   return conflicts.empty();
 }
 
+guest::ImageLayout ImageLayoutOf(const XbeImage& image) {
+  guest::ImageLayout layout;
+  for (const XbeSection& s : image.sections) {
+    if (s.virtualSize == 0) continue;
+    layout.sections.push_back({s.virtualAddress, s.virtualAddress + s.virtualSize, (s.flags & kSectionWritable) != 0,
+                               (s.flags & kSectionExecutable) != 0});
+  }
+  layout.codeBegin = dispatch::kCodeBegin;
+  layout.codeEnd = dispatch::kCodeEnd;
+  return layout;
+}
+
 CarriedOver TakeCarriedOver(const std::filesystem::path& hardDisk) {
   CarriedOver c;
   if (ReadAndDelete(hardDisk / "launch.bin", c.launchData, kLaunchDataSize)) {
@@ -272,6 +284,7 @@ bool Boot(GameLocation game, const BootOptions& options) {
     log::Print(log::kError, "boot: the dispatch table has conflicting routines");
     return false;
   }
+  guest::ResolveGameData(ImageLayoutOf(image), translation::GameDataTable());
 
   ImportReport imports;
   if (!ResolveKernelImports(image, &imports, &error)) {

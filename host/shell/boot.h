@@ -4,7 +4,8 @@
 // In order: reserve guest memory; parse default.xbe; check its entry point against the
 // translated entry; map the headers and sections; the title profile's before-start hook;
 // the kernel's data exports and clock; the dispatch table (virtual bindings and owned
-// virtual tables, now that the image is in memory); the kernel imports, resolved by
+// virtual tables, now that the image is in memory); the game's data that the title's
+// stand-ins take from the image or the game-data table; the kernel imports, resolved by
 // ordinal; the partitions; launch.bin and display.bin left by a previous run; then the
 // guest main thread, which runs the title's start-up (title_startup.h).
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/game_data.h"
 #include "host/shell/game_location.h"
 #include "host/shell/xbe.h"
 
@@ -53,6 +55,8 @@ bool ResolveKernelImports(const XbeImage& image, ImportReport* report, std::stri
 // Binds the virtual tables read from the image and writes the runtime's own tables;
 // false when two routines claim one address.
 bool BuildDispatchTable();
+// The mapped image as the game-data step reads it (its sections, the translated code range).
+guest::ImageLayout ImageLayoutOf(const XbeImage& image);
 
 // Files a previous run leaves in the hard-disk folder, read and deleted at boot.
 inline constexpr uint32_t kLaunchDataSize = 4096;

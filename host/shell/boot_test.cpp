@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "host/kernel/allocators.h"
@@ -12,10 +13,13 @@
 #include "host/kernel/data_exports.h"
 #include "host/kernel/firmware.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/shell/boot_kernel.h"
+#include "host/shell/path_text.h"
 #include "host/shell/test_files.h"
 #include "host/shell/title_profile.h"
 #include "host/shell/title_startup.h"
+#include "host/shell/translation_config.h"
 #include "host/shell/xbe_builder.h"
 #include "host/testing/guest_test.h"
 
@@ -231,6 +235,25 @@ TEST_F(BootTest, FindRecompiledImage) {
   shell::Profile().images = saved;
 }
 
+// Stand-ins the boot gives the image's values: one from the code of a routine of the image,
+// one from the game-data file that HVN_GAME_DATA names.
+constexpr uint32_t kBootTestBlock = guest::kUnlocatedBlockCount - 1;
+constexpr uint32_t kBootTestRoutine = 0x11100, kBootTestText = 0x16000;
+GUEST_STAND_IN_TEXT(kBootTestPack, kBootTestBlock, 0x3000, "standin_12");
+GUEST_LOCATE(kBootTestPack, 0, guest::PushedAddress(kBootTestRoutine, 1));
+GUEST_STAND_IN_TEXT(kBootTestItem, kBootTestBlock, 0x3010, "standin_12");
+
+void SetGameDataFile(const char* path) {
+#ifdef _WIN32
+  _putenv_s("HVN_GAME_DATA", path ? path : "");
+#else
+  if (path)
+    setenv("HVN_GAME_DATA", path, 1);
+  else
+    unsetenv("HVN_GAME_DATA");
+#endif
+}
+
 TEST_F(BootTest, BootsASyntheticImageToItsTitleMain) {
   std::atomic<int> stage{0};
   std::vector<uint32_t> mainArgs;
@@ -245,9 +268,20 @@ TEST_F(BootTest, BootsASyntheticImageToItsTitleMain) {
   shell::Profile().beforeTitleStart = [&] { beforeStart = memory::Load32(0x10000) == 0x48454258; };
 
   XbeBuilder b = XbeBuilder::Minimal();
+  // A routine of the image that pushes the address of a text in its read-only data.
+  const std::vector<uint8_t> code = {0x68, 0x00, 0x60, 0x01, 0x00, 0xC3};  // push 0x16000; ret
+  std::copy(code.begin(), code.end(), b.sections[0].data.begin() + (kBootTestRoutine - 0x11000));
+  const std::string pack = "bootpack";
+  XbeBuilder::Section rdata{".rdata", kBootTestText, 0x1000, std::vector<uint8_t>(pack.begin(), pack.end()), 0x2};
+  rdata.data.push_back(0);
+  b.sections.push_back(rdata);
+  const std::filesystem::path gameData =
+      folder.Write("game-data.toml", std::string("[game_data]\nkBootTestItem = \"fromfile\"\n"));
+  SetGameDataFile(shell::PathText(gameData).c_str());
   GameLocation game{folder.path(), false, b.Build()};
   folder.Write("hdd/launch.bin", std::vector<uint8_t>(16, 9));
   bool booted = boot::Boot(game, {folder.path() / "hdd", true});
+  SetGameDataFile(nullptr);
   shell::Profile().beforeTitleStart = nullptr;
   ASSERT_TRUE(booted);
   for (int i = 0; i < 500 && stage != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -269,6 +303,45 @@ TEST_F(BootTest, BootsASyntheticImageToItsTitleMain) {
   EXPECT_EQ(memory::Load32(0x13000 + 4 * 2), 0xFE000000u + 4 * 95) << "imports resolved";
   EXPECT_TRUE(LogContains("boot: entry point 00011000"));
   EXPECT_TRUE(LogContains("boot: 4 kernel imports resolved"));
+  // The stand-ins took the image's text and the game-data file's.
+  EXPECT_EQ(memory::ReadGuestCString(kBootTestPack, 16), "bootpack");
+  EXPECT_EQ(memory::ReadGuestCString(kBootTestItem, 16), "fromfile");
+  EXPECT_TRUE(LogContains("1 found in their routines' code"));
+  EXPECT_TRUE(LogContains("1 from the game-data table"));
+}
+
+TEST_F(BootTest, AGameDataFileThatCannotBeReadIsNamedAndLeftOut) {
+  SetGameDataFile(shell::PathText(folder.path() / "missing.toml").c_str());
+  const std::vector<guest::GameDataEntry> table = translation::GameDataTable();
+  SetGameDataFile(nullptr);
+  EXPECT_TRUE(LogContains("missing.toml, which cannot be read; its game data is left out"));
+  EXPECT_EQ(table.size(), translation::Get().gameData.size());
+  const std::filesystem::path file = folder.Write("bad.toml", std::string("[game_data\n"));
+  SetGameDataFile(shell::PathText(file).c_str());
+  EXPECT_EQ(translation::GameDataTable().size(), translation::Get().gameData.size());
+  SetGameDataFile(nullptr);
+  EXPECT_TRUE(LogContains("bad.toml: "));
+  EXPECT_TRUE(LogContains("; its game data is left out"));
+}
+
+TEST_F(BootTest, TheImageLayoutTellsCodeReadOnlyAndWritableSectionsApart) {
+  XbeBuilder b = XbeBuilder::Minimal();
+  b.sections[1].flags = 0x3;  // writable
+  b.sections.push_back({".rdata", 0x16000, 0x1000, {}, 0x2});
+  b.sections.push_back({".empty", 0x17000, 0, {}, 0x2});
+  const boot::XbeImage x = Parse(b);
+  const guest::ImageLayout l = boot::ImageLayoutOf(x);
+  ASSERT_EQ(l.sections.size(), 3u);
+  EXPECT_EQ(l.sections[0].begin, 0x11000u);
+  EXPECT_EQ(l.sections[0].end, 0x13000u);
+  EXPECT_TRUE(l.sections[0].executable);
+  EXPECT_FALSE(l.sections[0].writable);
+  EXPECT_TRUE(l.sections[1].writable);
+  EXPECT_FALSE(l.sections[1].executable);
+  EXPECT_EQ(l.sections[2].begin, 0x16000u);
+  EXPECT_FALSE(l.sections[2].writable || l.sections[2].executable);
+  EXPECT_EQ(l.codeBegin, dispatch::kCodeBegin);
+  EXPECT_EQ(l.codeEnd, dispatch::kCodeEnd);
 }
 
 TEST_F(BootTest, BadImageFailsTheBootWithItsReason) {

@@ -182,6 +182,43 @@ std::string Print(const UserSettings& s) {
 }  // namespace settings
 
 namespace translation {
+namespace {
+
+// name = image address | "text" | float | { value = number }.
+guest::GameDataEntry GameDataEntryOf(const std::string& key, const toml::node& value, const std::string& fileName) {
+  using Form = guest::GameDataEntry::Form;
+  guest::GameDataEntry e;
+  e.key = key;
+  e.file = fileName;
+  auto bad = [&](const char* why) {
+    e.form = Form::kBad;
+    e.problem = why;
+    return e;
+  };
+  if (auto address = value.value_exact<int64_t>()) {
+    if (*address <= 0 || *address > int64_t(UINT32_MAX)) return bad("is not a guest address");
+    e.form = Form::kAddress;
+    e.address = uint32_t(*address);
+  } else if (auto text = value.value_exact<std::string>()) {
+    e.form = Form::kText;
+    e.text = *text;
+  } else if (auto number = value.value_exact<double>()) {
+    e.form = Form::kNumber;
+    e.number = *number;
+  } else if (const toml::table* inline_table = value.as_table()) {
+    const toml::node* v = inline_table->get("value");
+    if (!v || inline_table->size() != 1) return bad("is a table other than { value = number }");
+    if (auto whole = v->value_exact<int64_t>()) e.number = double(*whole);
+    else if (auto real = v->value_exact<double>()) e.number = *real;
+    else return bad("has a value that is not a number");
+    e.form = Form::kNumber;
+  } else {
+    return bad("is not an image address, a text, a number or { value = number }");
+  }
+  return e;
+}
+
+}  // namespace
 
 bool ParseConfig(const std::string& text, const std::string& fileName, Config& into,
                  std::string* error) {
@@ -225,6 +262,9 @@ bool ParseConfig(const std::string& text, const std::string& fileName, Config& i
       if (!name || name->empty()) return fail("[functions] " + address + " needs a name");
       c.functions[uint32_t(parsed)] = Function{*name, fileName};
     }
+  }
+  if (const toml::table* data = t["game_data"].as_table()) {
+    for (auto&& [key, value] : *data) c.gameData.push_back(GameDataEntryOf(std::string(key.str()), value, fileName));
   }
   into = std::move(c);
   return true;

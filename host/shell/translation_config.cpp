@@ -1,6 +1,10 @@
 #include "host/shell/translation_config.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/shell/game_location.h"
 
 #include "host/shell/log.h"
 
@@ -19,10 +23,31 @@ const Config& Get() {
       if (!one.releaseSha1.empty()) c->releaseSha1 = one.releaseSha1;
       if (one.entryPoint) c->entryPoint = one.entryPoint;
       c->functions.merge(one.functions);
+      c->gameData.insert(c->gameData.end(), one.gameData.begin(), one.gameData.end());
     }
     return c;
   }();
   return *config;
+}
+
+std::vector<guest::GameDataEntry> GameDataTable() {
+  std::vector<guest::GameDataEntry> table = Get().gameData;
+  const char* extra = std::getenv("HVN_GAME_DATA");
+  if (!extra || !*extra) return table;
+  constexpr uint64_t kLargest = 4 * 1024 * 1024;
+  std::vector<uint8_t> bytes;
+  if (!boot::ReadHostFile(std::filesystem::u8path(extra), bytes, kLargest)) {
+    log::Print(log::kError, "boot: HVN_GAME_DATA names %s, which cannot be read; its game data is left out", extra);
+    return table;
+  }
+  Config one;
+  std::string error;
+  if (!ParseConfig(std::string(bytes.begin(), bytes.end()), extra, one, &error)) {
+    log::Print(log::kError, "boot: %s: %s; its game data is left out", extra, error.c_str());
+    return table;
+  }
+  table.insert(table.end(), one.gameData.begin(), one.gameData.end());
+  return table;
 }
 
 std::string NameMissingFunction(uint32_t address) {

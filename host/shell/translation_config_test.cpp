@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "host/runtime/dispatch.h"
 #include "host/testing/guest_test.h"
 
@@ -45,6 +48,42 @@ TEST_F(TranslationConfigTest, RefusesMalformedEntries) {
     EXPECT_FALSE(translation::ParseConfig(k.text, "t.toml", c, &error)) << k.text;
     EXPECT_THAT(error, testing::HasSubstr(k.reason)) << k.text;
   }
+}
+
+TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKeptToBeNamed) {
+  translation::Config c;
+  std::string error;
+  ASSERT_TRUE(translation::ParseConfig("[game_data]\n"
+                                       "kPackName = 0x1B2C40\n"
+                                       "\"kItems[2]\" = \"menu.swf\"\n"
+                                       "kScale = 2.5\n"
+                                       "kCount = { value = 12 }\n"
+                                       "kHalf = { value = 0.5 }\n"
+                                       "kNegative = -4\n"
+                                       "kList = [1, 2]\n"
+                                       "kOther = { address = 5 }\n"
+                                       "kFlag = true\n",
+                                       "config/test.toml", c, &error))
+      << error;
+  using Form = guest::GameDataEntry::Form;
+  ASSERT_EQ(c.gameData.size(), 9u);
+  std::map<std::string, guest::GameDataEntry> e;
+  for (const guest::GameDataEntry& entry : c.gameData) e[entry.key] = entry;
+  EXPECT_EQ(e["kPackName"].form, Form::kAddress);
+  EXPECT_EQ(e["kPackName"].address, 0x1B2C40u);
+  EXPECT_EQ(e["kPackName"].file, "config/test.toml");
+  EXPECT_EQ(e["kItems[2]"].form, Form::kText);
+  EXPECT_EQ(e["kItems[2]"].text, "menu.swf");
+  EXPECT_EQ(e["kScale"].form, Form::kNumber);
+  EXPECT_EQ(e["kScale"].number, 2.5);
+  EXPECT_EQ(e["kCount"].form, Form::kNumber);
+  EXPECT_EQ(e["kCount"].number, 12.0);
+  EXPECT_EQ(e["kHalf"].number, 0.5);
+  for (const char* bad : {"kNegative", "kList", "kOther", "kFlag"}) EXPECT_EQ(e[bad].form, Form::kBad) << bad;
+  EXPECT_THAT(e["kNegative"].problem, testing::HasSubstr("is not a guest address"));
+  EXPECT_THAT(e["kList"].problem, testing::HasSubstr("is not an image address, a text, a number"));
+  EXPECT_THAT(e["kOther"].problem, testing::HasSubstr("other than { value = number }"));
+  EXPECT_THAT(e["kFlag"].problem, testing::HasSubstr("is not an image address, a text, a number"));
 }
 
 TEST_F(TranslationConfigTest, TrapAtAListedTargetNamesItsEntry) {

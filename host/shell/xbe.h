@@ -18,6 +18,10 @@
 
 namespace boot {
 
+// Section flags.
+inline constexpr uint32_t kSectionWritable = 0x1;
+inline constexpr uint32_t kSectionExecutable = 0x4;
+
 struct XbeSection {
   std::string name;
   uint32_t flags = 0;

@@ -33,6 +33,7 @@ class XbeBuilder {
     uint32_t virtualAddress;
     uint32_t virtualSize;
     std::vector<uint8_t> data;  // raw data (may be shorter than the virtual size)
+    uint32_t flags = 0x6;       // preload, executable
   };
   struct Library {
     std::string name;
@@ -115,7 +116,7 @@ class XbeBuilder {
     for (size_t i = 0; i < placed.size(); ++i) {
       const Section& s = placed[i];
       uint32_t h = kSectionHeaders + uint32_t(i) * kSectionHeaderSize;
-      Put32(f, h + 0, 0x6);
+      Put32(f, h + 0, s.flags);
       Put32(f, h + 4, s.virtualAddress);
       Put32(f, h + 8, s.virtualSize);
       Put32(f, h + 12, rawAt[i]);

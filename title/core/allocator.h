@@ -78,12 +78,12 @@ GUEST_GLOBAL(int32_t, AllocationCounter, 0x316268);
 GUEST_GLOBAL(int32_t, MemoryInitCount, 0x31626C);
 
 // Fixed tags, name texts of the title's data (NewTag's text stands in for the image's).
-GUEST_UNLOCATED_TEXT(NewTag, 8, 0x030, "new");
+GUEST_STAND_IN_TEXT(NewTag, 8, 0x030, "new");
 GUEST_IMAGE_DATA(TagA, 0x1B9B6C, 1);  // texts: their first byte (their length is the image's)
 GUEST_IMAGE_DATA(TagB, 0x1B9B74, 1);
 // The format a pool's name field is printed with (name, pool address); stands in for the
 // image's text: the name alone.
-GUEST_UNLOCATED_TEXT(kPoolNameFormat, 8, 0x040, "%s");
+GUEST_STAND_IN_TEXT(kPoolNameFormat, 8, 0x040, "%s");
 
 // Trim counts free blocks per chunk in a table of this many entries.
 inline constexpr int32_t kTrimTableEntries = 1024;

@@ -47,31 +47,31 @@ inline constexpr uint32_t kEmptyScriptObject = 0x1DF280;
 
 // Constants and texts of the title's data. No description gives them; these stand in for
 // the image's: a grid cell per world unit, a reveal radius of three cells, and plain texts.
-GUEST_UNLOCATED_VALUE(float, kWorldToGrid, 8, 0x1210, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerWorldToGrid, 8, 0x1214, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kRevealRadius, 8, 0x1218, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kRevealRadiusSquared, 8, 0x121C, 9.0f);
-GUEST_UNLOCATED_VALUE(float, kRevealRadiusInverse, 8, 0x1220, 1.0f / 3.0f);
-GUEST_UNLOCATED_VALUE(float, kRevealScale255, 8, 0x1224, 255.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerSizeMinimum, 8, 0x1228, 8.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerSizeFactor, 8, 0x122C, 4.0f);
-GUEST_UNLOCATED_VALUE(float, kWideScreenFactor, 8, 0x1230, 0.75f);
-GUEST_UNLOCATED_VALUE(float, kMapScaleX, 8, 0x1234, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMapScaleY, 8, 0x1238, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kHalfExtentA, 8, 0x123C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kHalfExtentB, 8, 0x1240, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kArrowZoomThreshold, 8, 0x1244, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerQuadConstant, 8, 0x1248, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kMapScale, 8, 0x124C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerRaisedValue, 8, 0x1250, 3.0f);
-GUEST_UNLOCATED_VALUE(uint32_t, kPackedSizeWord, 8, 0x1254, kPackedAutomapBytes);
-GUEST_UNLOCATED_TEXT(kDirectionalPrefix, 8, 0x1260, "dir_");
-GUEST_UNLOCATED_TEXTS(kDirectionNames, 8, 0x1270, 16, "dir_n", "dir_e", "dir_s", "dir_w");
-GUEST_UNLOCATED_TEXTS(kDirectionalImageNames, 8, 0x12B0, 16, "arrow0", "arrow1", "arrow2", "arrow3");
-GUEST_UNLOCATED_TEXT(kMarkerImageFormat, 8, 0x12F0, "icon_%s");
-GUEST_UNLOCATED_TEXT(kTwoFloatFormat, 8, 0x1300, "%f,%f");
-GUEST_UNLOCATED_TEXT(kOneFloatFormat, 8, 0x1310, "%f");
-GUEST_UNLOCATED_TEXT(kMarkerImagePack, 8, 0x1320, "hud.pak");
+GUEST_STAND_IN_VALUE(float, kWorldToGrid, 8, 0x1210, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerWorldToGrid, 8, 0x1214, 1.0f);
+GUEST_STAND_IN_VALUE(float, kRevealRadius, 8, 0x1218, 3.0f);
+GUEST_STAND_IN_VALUE(float, kRevealRadiusSquared, 8, 0x121C, 9.0f);
+GUEST_STAND_IN_VALUE(float, kRevealRadiusInverse, 8, 0x1220, 1.0f / 3.0f);
+GUEST_STAND_IN_VALUE(float, kRevealScale255, 8, 0x1224, 255.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerSizeMinimum, 8, 0x1228, 8.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerSizeFactor, 8, 0x122C, 4.0f);
+GUEST_STAND_IN_VALUE(float, kWideScreenFactor, 8, 0x1230, 0.75f);
+GUEST_STAND_IN_VALUE(float, kMapScaleX, 8, 0x1234, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMapScaleY, 8, 0x1238, 1.0f);
+GUEST_STAND_IN_VALUE(float, kHalfExtentA, 8, 0x123C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kHalfExtentB, 8, 0x1240, 1.0f);
+GUEST_STAND_IN_VALUE(float, kArrowZoomThreshold, 8, 0x1244, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerQuadConstant, 8, 0x1248, 0.5f);
+GUEST_STAND_IN_VALUE(float, kMapScale, 8, 0x124C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerRaisedValue, 8, 0x1250, 3.0f);
+GUEST_STAND_IN_VALUE(uint32_t, kPackedSizeWord, 8, 0x1254, kPackedAutomapBytes);
+GUEST_STAND_IN_TEXT(kDirectionalPrefix, 8, 0x1260, "dir_");
+GUEST_STAND_IN_TEXTS(kDirectionNames, 8, 0x1270, 16, "dir_n", "dir_e", "dir_s", "dir_w");
+GUEST_STAND_IN_TEXTS(kDirectionalImageNames, 8, 0x12B0, 16, "arrow0", "arrow1", "arrow2", "arrow3");
+GUEST_STAND_IN_TEXT(kMarkerImageFormat, 8, 0x12F0, "icon_%s");
+GUEST_STAND_IN_TEXT(kTwoFloatFormat, 8, 0x1300, "%f,%f");
+GUEST_STAND_IN_TEXT(kOneFloatFormat, 8, 0x1310, "%f");
+GUEST_STAND_IN_TEXT(kMarkerImagePack, 8, 0x1320, "hud.pak");
 
 uint32_t AutomapCell(int32_t column, int32_t row);  // address of a cell
 uint32_t ExploredNibble(int32_t column, int32_t row);

@@ -81,9 +81,9 @@ GUEST_UNLOCATED_DATA(kGeneralHeap, 8, 0x100, sizeof(GeneralHeap));
 
 // Tags the heap stores itself: name texts of the title's data. The texts stand in for the
 // image's own (only their addresses and HeapStats' text matching use them).
-GUEST_UNLOCATED_TEXT(DefaultTag, 8, 0x000, "default");
-GUEST_UNLOCATED_TEXT(HeapStartTag, 8, 0x010, "heap start");
-GUEST_UNLOCATED_TEXT(FreedTag, 8, 0x020, "freed");
+GUEST_STAND_IN_TEXT(DefaultTag, 8, 0x000, "default");
+GUEST_STAND_IN_TEXT(HeapStartTag, 8, 0x010, "heap start");
+GUEST_STAND_IN_TEXT(FreedTag, 8, 0x020, "freed");
 
 uint32_t TagContains(uint32_t text, uint32_t filter);
 uint32_t HeapLargestFreeBlock();

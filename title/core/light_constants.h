@@ -30,11 +30,11 @@ inline constexpr int32_t kKeyStart = 0x1000001F;  // index 31 at a large distanc
 
 // Constants of the title image for the box lights and the colour clamp. No description
 // gives their values; these stand in for the image's.
-GUEST_UNLOCATED_VALUE(float, kBoxPositionScale, 8, 0x1100, 0.5f);         // p
-GUEST_UNLOCATED_VALUE(float, kBoxTurnScale, 8, 0x1104, 1.0f / 16384);     // t
-GUEST_UNLOCATED_VALUE(float, kBoxLaneValue, 8, 0x1108, 7.0f);             // v
-GUEST_UNLOCATED_VALUE(float, kBoxScaleQ, 8, 0x110C, 10.0f);               // q
-GUEST_UNLOCATED_VALUE(float, kColourMaximum, 8, 0x1110, 255.0f);
+GUEST_STAND_IN_VALUE(float, kBoxPositionScale, 8, 0x1100, 0.5f);          // p
+GUEST_STAND_IN_VALUE(float, kBoxTurnScale, 8, 0x1104, 1.0f / 16384);      // t
+GUEST_STAND_IN_VALUE(float, kBoxLaneValue, 8, 0x1108, 7.0f);              // v
+GUEST_STAND_IN_VALUE(float, kBoxScaleQ, 8, 0x110C, 10.0f);                // q
+GUEST_STAND_IN_VALUE(float, kColourMaximum, 8, 0x1110, 255.0f);
 
 void ApplyPointLights(X86Context& c, uint32_t ignored, float x, float y, float z);
 uint32_t ApplyBoxLights(X86Context& c, uint32_t ignored, uint32_t record);

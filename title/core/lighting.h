@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
@@ -111,15 +112,17 @@ inline float LightAxisScale(int j) { return memory::LoadF32(kLightAxisScales + 4
 using math::kOne;
 inline constexpr auto kLitH = math::kHalf;
 GUEST_IMAGE_VALUE(float, kConstColourScale, 0x1B4E84);
-GUEST_UNLOCATED_VALUE(float, kColourByteScale, 8, 0x1040, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kFillHeightFactor, 8, 0x1044, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kAxisScale, 8, 0x1048, 3.0f);
-GUEST_UNLOCATED_VALUE(float, kLitE, 8, 0x1050, 0.25f);   // e of register +95
-GUEST_UNLOCATED_VALUE(float, kLitC, 8, 0x1054, 0.125f);  // c of register -87
-GUEST_UNLOCATED_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);  // InitLighting's c
-GUEST_UNLOCATED_VALUE(float, kNoBoxRadius, 8, 0x1060, -1.0f);
-GUEST_UNLOCATED_VALUE(float, kDirectionByteScale, 8, 0x1064, 100.0f);
-GUEST_UNLOCATED_TEXT(kLightCallbackName, 8, 0x1070, "light vectors");
+GUEST_STAND_IN_VALUE(float, kColourByteScale, 8, 0x1040, 2.0f);
+GUEST_STAND_IN_VALUE(float, kFillHeightFactor, 8, 0x1044, 0.5f);
+GUEST_STAND_IN_VALUE(float, kAxisScale, 8, 0x1048, 3.0f);
+GUEST_STAND_IN_VALUE(float, kLitE, 8, 0x1050, 0.25f);    // e of register +95
+GUEST_STAND_IN_VALUE(float, kLitC, 8, 0x1054, 0.125f);   // c of register -87
+GUEST_STAND_IN_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);   // InitLighting's c
+GUEST_STAND_IN_VALUE(float, kNoBoxRadius, 8, 0x1060, -1.0f);
+GUEST_STAND_IN_VALUE(float, kDirectionByteScale, 8, 0x1064, 100.0f);
+GUEST_STAND_IN_TEXT(kLightCallbackName, 8, 0x1070, "light vectors");
+// Found in the image: what InitLighting hands RegisterFrameCallback.
+GUEST_LOCATE(kLightCallbackName, 0, guest::CallArgument(0x5192B, 0x3A8CE, 1, 2).Of(1));
 
 uint32_t UnlinkNodeCore(uint32_t node);
 uint32_t UnlinkListNode(uint32_t node);

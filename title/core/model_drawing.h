@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/libs/entries.h"
 
@@ -52,39 +53,47 @@ inline constexpr uint32_t kCameraPosition = 0x44668C;
 
 // Constants and texts of the title's data. No description gives them; these stand in for the
 // image's: a fade over 64 steps, unit scales for the shell and shadow factors.
-GUEST_UNLOCATED_VALUE(float, kFadeBase, 8, 0x1840, 64.0f);            // K_fade
-GUEST_UNLOCATED_VALUE(float, kFadeStep, 8, 0x1844, 1.0f / 64);        // K_step
-GUEST_UNLOCATED_VALUE(float, kShellColour, 8, 0x1848, 1.0f);          // K_colour
-GUEST_UNLOCATED_VALUE(float, kShellAlpha, 8, 0x184C, 1.0f);           // K_alpha
-GUEST_UNLOCATED_VALUE(float, kShellWidth, 8, 0x1850, 1.0f);           // K_width
-GUEST_UNLOCATED_VALUE(float, kShadowGrey, 8, 0x1854, 1.0f);           // register 2 of the shadow pass
-GUEST_UNLOCATED_VALUE(float, kShadowProjection, 8, 0x1858, 1.0f);     // register -91's K
-GUEST_UNLOCATED_VALUE(float, kShadowDirection, 8, 0x185C, 1.0f);      // the direction bytes' scale
-GUEST_UNLOCATED_VALUE(float, kShadowBandBase, 8, 0x1860, 1.0f);       // K
-GUEST_UNLOCATED_VALUE(float, kShadowBandStep, 8, 0x1864, 1.0f);       // K'
-GUEST_UNLOCATED_VALUE(float, kShadowBandDepth, 8, 0x1868, 1.0f);      // K''
-GUEST_UNLOCATED_VALUE(float, kShadowAxisScale, 8, 0x186C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kShadowFadeA, 8, 0x1870, 1.0f);          // K_a of state 78
-GUEST_UNLOCATED_VALUE(float, kShadowFadeB, 8, 0x1874, 1.0f);          // K_b
-GUEST_UNLOCATED_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);         // C
-GUEST_UNLOCATED_VALUE(float, kLitK1, 8, 0x1880, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kLitK2, 8, 0x1884, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kLitK3, 8, 0x1888, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kLitK4, 8, 0x188C, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kLitK5, 8, 0x1890, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kLitK6, 8, 0x1894, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kLitK7, 8, 0x1898, 1.0f);
-GUEST_UNLOCATED_TEXT(kShadowPackName, 8, 0x18A0, "shadow.pak");
-GUEST_UNLOCATED_TEXT(kShadowPassItemName, 8, 0x18B0, "shadow");
-GUEST_UNLOCATED_TEXT(kShadowModelItemName, 8, 0x18C0, "shadow.mdl");
-GUEST_UNLOCATED_TEXT(kShadowTextureItemName, 8, 0x18D0, "shadow.tex");
+GUEST_STAND_IN_VALUE(float, kFadeBase, 8, 0x1840, 64.0f);             // K_fade
+GUEST_STAND_IN_VALUE(float, kFadeStep, 8, 0x1844, 1.0f / 64);         // K_step
+GUEST_STAND_IN_VALUE(float, kShellColour, 8, 0x1848, 1.0f);           // K_colour
+GUEST_STAND_IN_VALUE(float, kShellAlpha, 8, 0x184C, 1.0f);            // K_alpha
+GUEST_STAND_IN_VALUE(float, kShellWidth, 8, 0x1850, 1.0f);            // K_width
+GUEST_STAND_IN_VALUE(float, kShadowGrey, 8, 0x1854, 1.0f);            // register 2 of the shadow pass
+GUEST_STAND_IN_VALUE(float, kShadowProjection, 8, 0x1858, 1.0f);      // register -91's K
+GUEST_STAND_IN_VALUE(float, kShadowDirection, 8, 0x185C, 1.0f);       // the direction bytes' scale
+GUEST_STAND_IN_VALUE(float, kShadowBandBase, 8, 0x1860, 1.0f);        // K
+GUEST_STAND_IN_VALUE(float, kShadowBandStep, 8, 0x1864, 1.0f);        // K'
+GUEST_STAND_IN_VALUE(float, kShadowBandDepth, 8, 0x1868, 1.0f);       // K''
+GUEST_STAND_IN_VALUE(float, kShadowAxisScale, 8, 0x186C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kShadowFadeA, 8, 0x1870, 1.0f);           // K_a of state 78
+GUEST_STAND_IN_VALUE(float, kShadowFadeB, 8, 0x1874, 1.0f);           // K_b
+GUEST_STAND_IN_VALUE(float, kShadowOffset, 8, 0x1878, 1.0f);          // C
+GUEST_STAND_IN_VALUE(float, kLitK1, 8, 0x1880, 0.0f);
+GUEST_STAND_IN_VALUE(float, kLitK2, 8, 0x1884, 0.0f);
+GUEST_STAND_IN_VALUE(float, kLitK3, 8, 0x1888, 10.0f);
+GUEST_STAND_IN_VALUE(float, kLitK4, 8, 0x188C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kLitK5, 8, 0x1890, 1.0f);
+GUEST_STAND_IN_VALUE(float, kLitK6, 8, 0x1894, 0.0f);
+GUEST_STAND_IN_VALUE(float, kLitK7, 8, 0x1898, 1.0f);
+GUEST_STAND_IN_TEXT(kShadowPackName, 8, 0x18A0, "shadow.pak");
+// Found in the image: what InitModelShadowResources hands FindPackItem.
+GUEST_LOCATE(kShadowPackName, 0, guest::CallArgument(0x56420, 0x53968, 1, 0).Of(2));
+GUEST_STAND_IN_TEXT(kShadowPassItemName, 8, 0x18B0, "shadow");
+// Found in the image: what DrawShadowPass hands LazyResource::LazyResource.
+GUEST_LOCATE(kShadowPassItemName, 0, guest::CallArgument(0x56C02, 0x52D38, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kShadowModelItemName, 8, 0x18C0, "shadow.mdl");
+// Found in the image: what InitModelShadowResources hands FindPackItem.
+GUEST_LOCATE(kShadowModelItemName, 0, guest::CallArgument(0x56420, 0x53968, 1, 1).Of(2));
+GUEST_STAND_IN_TEXT(kShadowTextureItemName, 8, 0x18D0, "shadow.tex");
+// Found in the image: what InitModelShadowResources hands FindPackItem.
+GUEST_LOCATE(kShadowTextureItemName, 0, guest::CallArgument(0x56420, 0x53968, 2, 1).Of(2));
 
 // Choices the title's data makes for the composite of the shadow pass, which no description
 // gives: the pixel-shader mode, the register of the quad's matrix and the texture's bands
 // (one per light entry). These stand in for the image's values.
-GUEST_UNLOCATED_VALUE(uint32_t, kShadowCompositeShaderMode, 8, 0x18E0, 4);
-GUEST_UNLOCATED_VALUE(int32_t, kShadowQuadRegister, 8, 0x18E4, -95);
-GUEST_UNLOCATED_VALUE(uint32_t, kShadowBands, 8, 0x18E8, 4);
+GUEST_STAND_IN_VALUE(uint32_t, kShadowCompositeShaderMode, 8, 0x18E0, 4);
+GUEST_STAND_IN_VALUE(int32_t, kShadowQuadRegister, 8, 0x18E4, -95);
+GUEST_STAND_IN_VALUE(uint32_t, kShadowBands, 8, 0x18E8, 4);
 // The two texture-stage settings of the composite: this library's stage states 0 and 1 are
 // the address modes of u and v; both clamp while the shadow is laid and wrap again after.
 inline constexpr uint32_t kStageAddressU = 0, kStageAddressV = 1, kAddressClamp = 3, kAddressWrap = 1;

@@ -47,8 +47,8 @@ GUEST_FIELD(uint32_t, PackReadEvent, kPackReadRecord, 24);
 
 // The two path formats of the title's data: for names that begin with '.' or '/', and for
 // the others. They stand in for the image's texts: both open the name from the disc's root.
-GUEST_UNLOCATED_TEXT(kPathFormatPlain, 8, 0x2A0, "d:\\%s");
-GUEST_UNLOCATED_TEXT(kPathFormatDisc, 8, 0x2B0, "d:\\%s");
+GUEST_STAND_IN_TEXT(kPathFormatPlain, 8, 0x2A0, "d:\\%s");
+GUEST_STAND_IN_TEXT(kPathFormatDisc, 8, 0x2B0, "d:\\%s");
 inline constexpr uint32_t kPathBufferSize = 80;
 
 // The system library's routines the reader calls (stdcall).

@@ -1,5 +1,6 @@
 #include "title/core/packs.h"
 
+#include "host/runtime/game_data.h"
 #include "title/core/guest_text.h"
 #include "title/core/pack_reader.h"
 
@@ -247,7 +248,10 @@ uint32_t LoadPack(X86Context& c, uint32_t name) {
   memory::WriteGuestCString(local, lowered, 16);
   if (uint32_t found = FindPack(local)) return found;
   const uint32_t offsetWord = frame.Alloc(4), sizeWord = frame.Alloc(4);
-  if (kOpenPackFile(c, local, offsetWord, sizeWord) == 0) return 0;
+  if (kOpenPackFile(c, local, offsetWord, sizeWord) == 0) {
+    guest::NoteStandInNotFound(name, "the game's packs");
+    return 0;
+  }
   const uint32_t size = memory::Load32(sizeWord);
   SetSoundItemFlag();
   CheckTableRoom(c);
@@ -328,7 +332,9 @@ void LoadPackArchive(X86Context& c, uint32_t file) {
 }
 GUEST_ROUTINE(0x53A26, LoadPackArchive, guest::Cdecl);
 
-uint32_t FindPackDirectoryEntry(uint32_t dir, uint32_t name, uint32_t word) {
+namespace {
+
+uint32_t SearchPackDirectory(uint32_t dir, uint32_t name) {
   if (dir == 0) return 0;
   const int32_t n = int32_t(DirCount(dir));
   if (n == 0) return 0;
@@ -343,6 +349,14 @@ uint32_t FindPackDirectoryEntry(uint32_t dir, uint32_t name, uint32_t word) {
     else
       lo = mid + 1;
   }
+}
+
+}  // namespace
+
+uint32_t FindPackDirectoryEntry(uint32_t dir, uint32_t name, uint32_t word) {
+  const uint32_t entry = SearchPackDirectory(dir, name);
+  if (entry == 0 && dir != 0) guest::NoteStandInNotFound(name, "a pack directory");
+  return entry;
 }
 GUEST_ROUTINE(0x532E7, FindPackDirectoryEntry, guest::Cdecl);
 
@@ -359,7 +373,8 @@ uint32_t FindPackItem(X86Context& c, uint32_t pack, uint32_t item, uint32_t word
   }
   if (dir == 0) dir = LoadPackByName(c, pack);
   if (dir == 0) return 0;
-  const uint32_t entry = FindPackDirectoryEntry(dir, item, word);
+  const uint32_t entry = SearchPackDirectory(dir, item);
+  if (entry == 0) guest::NoteStandInNotFound(item, ("pack \"" + GuestText(pack) + "\"").c_str());
   return entry ? memory::Ref<PackDirectoryEntry>(entry).data : 0;
 }
 GUEST_ROUTINE(0x53968, FindPackItem, guest::Cdecl);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace core {
@@ -76,11 +77,15 @@ GUEST_UNLOCATED_DATA(kCurrentAudioSetName, 13, 0x000, 32);
 // located: a prefix, four dropping markers, the twelve extensions in kind order (a sample's
 // registration renames its entry with the samples' own extension, so the sample kind's is that
 // one), the tag of asynchronous pack buffers and the fixed audio-set name.
-GUEST_UNLOCATED_TEXTS(kPackNamePrefixes, 8, 0x400, 16, "x:", "!a", "!b", "!c", "!d");
-GUEST_UNLOCATED_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", "wav", "sfx",
-                      "nam", "k8", "txt", "swf", "k11");
-GUEST_UNLOCATED_TEXT(kAsyncPackTag, 8, 0x5C0, "pack");
-GUEST_UNLOCATED_TEXT(kSoundSetName, 8, 0x5D0, "music1");
+GUEST_STAND_IN_TEXTS(kPackNamePrefixes, 8, 0x400, 16, "x:", "!a", "!b", "!c", "!d");
+GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", "wav", "sfx",
+                     "nam", "k8", "txt", "swf", "k11");
+GUEST_STAND_IN_TEXT(kAsyncPackTag, 8, 0x5C0, "pack");
+// Found in the image: what LoadPackAsync hands PackAlloc.
+GUEST_LOCATE(kAsyncPackTag, 0, guest::CallArgument(0x537B1, 0x52A61, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kSoundSetName, 8, 0x5D0, "music1");
+// Found in the image: what SetSoundItemFlag hands strcmp.
+GUEST_LOCATE(kSoundSetName, 0, guest::CallArgument(0x52D0B, 0x1630B0, 1, guest::kTheDataArgument).Of(1));
 inline constexpr uint32_t PackNamePrefix(int i) { return kPackNamePrefixes + 16 * uint32_t(i); }
 inline constexpr uint32_t PackItemExtension(int i) { return kPackItemExtensions + 16 * uint32_t(i); }
 

@@ -6,6 +6,8 @@
 #include "title/core/test_routines.h"
 #include "title/core/pack_reader.h"
 #include "title/core/test_disc.h"
+#include "title/core/automap.h"
+#include "title/core/model_drawing.h"
 
 namespace core {
 namespace {
@@ -348,6 +350,34 @@ TEST_F(PacksTest, FindPackItemLoadsOnAMissAndAnswersZeroForAMissingItem) {
     ADD_FAILURE() << "no error screen";
   } catch (const ReadErrorScreen&) {
   }
+}
+
+TEST_F(PacksTest, AStandInNameThatIsNotFoundIsReportedOnce) {
+  // The pack the stand-in names is there; the items its other stand-ins name are not.
+  AddFile("shadow.pak", BuildPack({{"a.k8", 4}}));
+  const auto find = [&](uint32_t pack, uint32_t item) {
+    return Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kFindItemAt, pack, item, 1u);
+  };
+  const auto reports = [&](const std::string& text) {
+    const std::vector<std::string> lines = LogLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  const std::string item = "the stand-in kShadowModelItemName \"shadow.mdl\" is not found in pack \"shadow.pak\"";
+  EXPECT_EQ(find(kShadowPackName, kShadowModelItemName), 0u);
+  EXPECT_EQ(reports(item), 1);
+  EXPECT_EQ(find(kShadowPackName, kShadowModelItemName), 0u);
+  EXPECT_EQ(reports(item), 1) << "once";
+  const uint32_t dir = PackTableEntry(0).data;
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kFindEntryAt, dir, kShadowTextureItemName, 0u)),
+            0u);
+  EXPECT_EQ(reports("the stand-in kShadowTextureItemName \"shadow.tex\" is not found in a pack directory"), 1);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kLoadPackAt, kMarkerImagePack)), 0u);
+  EXPECT_EQ(reports("the stand-in kMarkerImagePack \"hud.pak\" is not found in the game's packs"), 1);
+  // Names of the game's own (here: of the test) are not reported, found or not.
+  EXPECT_EQ(FindItem("shadow.pak", "missing.k8"), 0u);
+  EXPECT_NE(find(kShadowPackName, AllocString("a.k8")), 0u);
+  EXPECT_EQ(reports("is not found in"), 3);
 }
 
 TEST_F(PacksTest, SingleItemEntriesAreSkippedByPackLookups) {

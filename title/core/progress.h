@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/state/session.h"
 
@@ -38,15 +39,29 @@ using state::PlayerCount;
 
 // Texts and the health threshold of the title's data. No description gives them; these
 // stand in for the image's.
-GUEST_UNLOCATED_TEXT(kLevelPackFormat, 8, 0x1400, "lv_%s");
-GUEST_UNLOCATED_TEXT(kLevelScriptName, 8, 0x1410, "level.scr");
-GUEST_UNLOCATED_TEXT(kLevelEntryName1, 8, 0x1420, "start");
-GUEST_UNLOCATED_TEXT(kLevelEntryName2, 8, 0x1430, "main");
-GUEST_UNLOCATED_TEXT(kObjectTableName, 8, 0x1440, "objects");
-GUEST_UNLOCATED_TEXT(kClockCallbackName, 8, 0x1450, "play clock");
-GUEST_UNLOCATED_TEXT(kFrameCallbackName, 8, 0x1460, "progress");
-GUEST_UNLOCATED_TEXT(kCountdownCallbackName, 8, 0x1470, "countdown");
-GUEST_UNLOCATED_VALUE(float, kLivingHealthThreshold, 8, 0x1480, 0.0f);
+GUEST_STAND_IN_TEXT(kLevelPackFormat, 8, 0x1400, "lv_%s");
+// Found in the image: what LoadLevelScripts hands sprintf.
+GUEST_LOCATE(kLevelPackFormat, 0, guest::CallArgument(0x54F98, 0x1620E6, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kLevelScriptName, 8, 0x1410, "level.scr");
+// Found in the image: the addresses LoadLevelScripts pushes.
+GUEST_LOCATE(kLevelScriptName, 0, guest::PushedAddress(0x54F98, 2).Of(5));
+GUEST_STAND_IN_TEXT(kLevelEntryName1, 8, 0x1420, "start");
+// Found in the image: the addresses LoadLevelScripts pushes.
+GUEST_LOCATE(kLevelEntryName1, 0, guest::PushedAddress(0x54F98, 3).Of(5));
+GUEST_STAND_IN_TEXT(kLevelEntryName2, 8, 0x1430, "main");
+// Found in the image: the addresses LoadLevelScripts pushes.
+GUEST_LOCATE(kLevelEntryName2, 0, guest::PushedAddress(0x54F98, 5).Of(5));
+GUEST_STAND_IN_TEXT(kObjectTableName, 8, 0x1440, "objects");
+// Found in the image: what LoadLevelScripts hands FindPackDirectoryEntry.
+GUEST_LOCATE(kObjectTableName, 0, guest::CallArgument(0x54F98, 0x532E7, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kClockCallbackName, 8, 0x1450, "play clock");
+// Found in the image: what InitProgressState hands RegisterFrameCallback.
+GUEST_LOCATE(kClockCallbackName, 0, guest::CallArgument(0x54EB5, 0x3A8CE, 1, 2).Of(2));
+GUEST_STAND_IN_TEXT(kFrameCallbackName, 8, 0x1460, "progress");
+// Found in the image: what InitProgressState hands RegisterFrameCallback.
+GUEST_LOCATE(kFrameCallbackName, 0, guest::CallArgument(0x54EB5, 0x3A8CE, 2, 2).Of(2));
+GUEST_STAND_IN_TEXT(kCountdownCallbackName, 8, 0x1470, "countdown");
+GUEST_STAND_IN_VALUE(float, kLivingHealthThreshold, 8, 0x1480, 0.0f);
 
 int32_t GetProgressState();
 void ArmProgressCountdown(X86Context& c);

@@ -19,7 +19,8 @@ GUEST_UNLOCATED_GLOBAL(uint16_t, SwfClipBoundsDepth, 30, 0x18014, 0);
 GUEST_UNLOCATED_DATA(SwfClipBounds, 30, 0x18018, 16);
 
 // A morph shape's ratio runs from 0 to 1 as the entry's ratio runs over 16 bits.
-GUEST_UNLOCATED_VALUE(float, kSwfRatioScale, 30, 0x18028, 1.0f / 65535.0f);
+// These stand in for the game's data.
+GUEST_STAND_IN_VALUE(float, kSwfRatioScale, 30, 0x18028, 1.0f / 65535.0f);
 // Where a shape keeps its bounding rectangle (xmin, xmax, ymin, ymax) and a morph shape its
 // current ratio: the fields after the character base, one word each, in the order the shape and
 // morph-shape classes (which own these records) keep them.

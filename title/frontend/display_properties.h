@@ -11,8 +11,8 @@ namespace frontend {
 
 // The full turn of the rotation property and its factor to radians (degrees); stand in for
 // the image's values.
-GUEST_UNLOCATED_VALUE(float, kSwfFullTurn, 30, 0x4C000, 360.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfAngleToRadians, 30, 0x4C004, 0.017453292f);
+GUEST_STAND_IN_VALUE(float, kSwfFullTurn, 30, 0x4C000, 360.0f);
+GUEST_STAND_IN_VALUE(float, kSwfAngleToRadians, 30, 0x4C004, 0.017453292f);
 
 struct SwfDisplayPropertiesOps {
   static uint32_t Construct(uint32_t self);

@@ -33,13 +33,13 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, SwfStreamStride, 30, 0x1A074, 0);
 // a 4:3 display, so it moves only sideways on the wide one (by 80 stage units); add terms of
 // -1..1 are biased into 0..1; a colour byte becomes 0..1; the identity pair is unit
 // multipliers and zero adds biased; plain drawing gets a white register 98.
-GUEST_UNLOCATED_VALUE(float, kSwfWideScreenOffset, 30, 0x1A080, 80.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfVerticalOffset, 30, 0x1A084, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfAddBiasScale, 30, 0x1A088, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kSwfColorByteScale, 30, 0x1A08C, 1.0f / 255.0f);
-GUEST_UNLOCATED_VALUE(SwfFloat4Pair, kSwfIdentityPixelConstants, 30, 0x1A090,
-                      (SwfFloat4Pair{{1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f}}));
-GUEST_UNLOCATED_VALUE(SwfFloat4, kSwfPlainProgramConstant, 30, 0x1A0B0, (SwfFloat4{{1.0f, 1.0f, 1.0f, 1.0f}}));
+GUEST_STAND_IN_VALUE(float, kSwfWideScreenOffset, 30, 0x1A080, 80.0f);
+GUEST_STAND_IN_VALUE(float, kSwfVerticalOffset, 30, 0x1A084, 0.0f);
+GUEST_STAND_IN_VALUE(float, kSwfAddBiasScale, 30, 0x1A088, 0.5f);
+GUEST_STAND_IN_VALUE(float, kSwfColorByteScale, 30, 0x1A08C, 1.0f / 255.0f);
+GUEST_STAND_IN_VALUE(SwfFloat4Pair, kSwfIdentityPixelConstants, 30, 0x1A090,
+                     (SwfFloat4Pair{{1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f}}));
+GUEST_STAND_IN_VALUE(SwfFloat4, kSwfPlainProgramConstant, 30, 0x1A0B0, (SwfFloat4{{1.0f, 1.0f, 1.0f, 1.0f}}));
 
 inline constexpr uint32_t kSwfDrawMatrixRegister = 96;
 inline constexpr uint32_t kSwfPlainConstantRegister = 98;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/session/option_settings.h"
 #include "title/state/frame.h"
@@ -98,21 +99,44 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, GamePadMissing, 16, 0xF8800, 0);
 // start-up (its slot and key), the start text a restored game gets (format and the suffix of
 // its first byte 1), and the two levels unloaded together.
 inline constexpr uint32_t kFrontEndPackNameSize = 32;
-GUEST_UNLOCATED_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_enter.swf", "frontend",
-                      "menu_screen.swf");
-GUEST_UNLOCATED_TEXTS(kFrontEndOpenItems, 30, 0x10180, 32, "frontend_open", "menu_open_a.swf", "frontend_open",
-                      "menu_hero.swf", "frontend_open", "menu_open_b.swf", "frontend_open", "menu_hero.swf");
-GUEST_UNLOCATED_TEXT(kFrontEndOpenSoundName, 30, 0x10280, "menu_open");
-GUEST_UNLOCATED_TEXT(kFrontEndCloseSoundName, 30, 0x102A0, "menu_close");
+GUEST_STAND_IN_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_enter.swf", "frontend",
+                     "menu_screen.swf");
+// Found in the image: what FrontEndInit hands FindPackItem.
+GUEST_LOCATE(kFrontEndStartupItems, 0, guest::CallArgument(0x148B31, 0x53968, 1, 0).Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 1, guest::CallArgument(0x148B31, 0x53968, 1, 1).Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 2, guest::CallArgument(0x148B31, 0x53968, 2, 0).Of(2));
+GUEST_LOCATE(kFrontEndStartupItems, 3, guest::CallArgument(0x148B31, 0x53968, 2, 1).Of(2));
+GUEST_STAND_IN_TEXTS(kFrontEndOpenItems, 30, 0x10180, 32, "frontend_open", "menu_open_a.swf", "frontend_open",
+                     "menu_hero.swf", "frontend_open", "menu_open_b.swf", "frontend_open", "menu_hero.swf");
+// Found in the image: what FrontEndOpen hands FindPackItem.
+GUEST_LOCATE(kFrontEndOpenItems, 0, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 1, guest::CallArgument(0x148C2C, 0x53968, 1, 1).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 2, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 3, guest::CallArgument(0x148C2C, 0x53968, 2, 1).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 4, guest::CallArgument(0x148C2C, 0x53968, 3, 0).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 5, guest::CallArgument(0x148C2C, 0x53968, 3, 1).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 6, guest::CallArgument(0x148C2C, 0x53968, 4, 0).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 7, guest::CallArgument(0x148C2C, 0x53968, 4, 1).Of(4));
+GUEST_STAND_IN_TEXT(kFrontEndOpenSoundName, 30, 0x10280, "menu_open");
+// Found in the image: what FrontEndOpen hands FindPackDirectoryEntry.
+GUEST_LOCATE(kFrontEndOpenSoundName, 0, guest::CallArgument(0x148C2C, 0x532E7, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kFrontEndCloseSoundName, 30, 0x102A0, "menu_close");
+// Found in the image: what FrontEndStartGame hands FindPackDirectoryEntry.
+GUEST_LOCATE(kFrontEndCloseSoundName, 0, guest::CallArgument(0x148EEC, 0x532E7, 1, 1).Of(1));
 inline constexpr uint32_t kFrontEndTextSourceSlot = 19;
-GUEST_UNLOCATED_VALUE(uint32_t, kFrontEndTextSourceKey, 30, 0x102C0, 0);
-GUEST_UNLOCATED_TEXT(kFrontEndStartTextFormat, 30, 0x102E0, "%d");
-GUEST_UNLOCATED_TEXT(kFrontEndStartTextSuffix, 30, 0x10300, "_1");
-GUEST_UNLOCATED_TEXTS(kFrontEndFixedLevelNames, 30, 0x10320, 32, "_level5", "_level6");
+GUEST_STAND_IN_VALUE(uint32_t, kFrontEndTextSourceKey, 30, 0x102C0, 0);
+GUEST_STAND_IN_TEXT(kFrontEndStartTextFormat, 30, 0x102E0, "%d");
+// Found in the image: what FrontEndStartGame hands sprintf.
+GUEST_LOCATE(kFrontEndStartTextFormat, 0, guest::CallArgument(0x148EEC, 0x1620E6, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kFrontEndStartTextSuffix, 30, 0x10300, "_1");
+GUEST_STAND_IN_TEXTS(kFrontEndFixedLevelNames, 30, 0x10320, 32, "_level5", "_level6");
+// Found in the image: the addresses FrontEndUnloadFixedLevels pushes.
+GUEST_LOCATE(kFrontEndFixedLevelNames, 0, guest::PushedAddress(0x149695, 1).Of(2));
+GUEST_LOCATE(kFrontEndFixedLevelNames, 1, guest::PushedAddress(0x149695, 2).Of(2));
 // Stand-in for the image's six-character prefix that the menus look for in the game's name text.
-GUEST_UNLOCATED_TEXT(kFrontEndFixedTextPrefix, 30, 0x10360, "DEMO__");
+GUEST_STAND_IN_TEXT(kFrontEndFixedTextPrefix, 30, 0x10360, "DEMO__");
 // Stand-in for the image's name of the media the opened front end's pad sequence asks for.
-GUEST_UNLOCATED_TEXT(kFrontEndMediaName, 30, 0x12100, "credits");
+GUEST_STAND_IN_TEXT(kFrontEndMediaName, 30, 0x12100, "credits");
 
 // The controller record as the front end reads it: whether a pad is there, the held buttons
 // (the modifiers), the buttons pressed this frame, the directions, and the second byte of the

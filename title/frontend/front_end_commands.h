@@ -6,13 +6,19 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace frontend {
 
 // Stand-ins for the image's four routing prefixes (3, 3, 5 and 7 characters, each followed in
 // a command by one separator character).
-GUEST_UNLOCATED_TEXTS(kFrontEndCommandPrefixes, 30, 0x38000, 16, "GET", "OPT", "FLAGS", "LABELTX");
+GUEST_STAND_IN_TEXTS(kFrontEndCommandPrefixes, 30, 0x38000, 16, "GET", "OPT", "FLAGS", "LABELTX");
+// Found in the image: the addresses RunFrontEndCommand pushes.
+GUEST_LOCATE(kFrontEndCommandPrefixes, 0, guest::PushedAddress(0x14F231, 1).Of(4));
+GUEST_LOCATE(kFrontEndCommandPrefixes, 1, guest::PushedAddress(0x14F231, 2).Of(4));
+GUEST_LOCATE(kFrontEndCommandPrefixes, 2, guest::PushedAddress(0x14F231, 3).Of(4));
+GUEST_LOCATE(kFrontEndCommandPrefixes, 3, guest::PushedAddress(0x14F231, 4).Of(4));
 
 void RunFrontEndCommand(X86Context& c, uint32_t timeline, uint32_t command);
 

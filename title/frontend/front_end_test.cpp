@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "title/core/model_drawing.h"
 #include "title/frontend/entries.h"
@@ -157,6 +159,52 @@ TEST_F(FrontEndEntryTest, InitMakesTheListsAndClosesTheFrontEnd) {
   EXPECT_EQ(FrontEndScreenLevels, screen);
   EXPECT_EQ(FrontEndWideScreen, 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "scale 1"), 0);
+}
+
+// With the player's image, the start-up looks up the pack and item names that the image's own
+// start-up hands its two item lookups, not the stand-ins.
+TEST_F(FrontEndEntryTest, InitLooksUpTheItemsThePlayersImageNames) {
+  // Read-only data of a synthetic image, outside the title's range, with the image's names.
+  constexpr uint32_t kData = 0x04100000;
+  const char* names[] = {"fe_pack", "fe_enter.swf", "fe_pack2", "fe_screen.swf"};
+  for (uint32_t i = 0; i < 4; ++i) PlantString(kData + 0x20 * i, names[i]);
+  // The start-up's steps: statistics, the wide-screen check and scale, the two lists, the two
+  // lookups (pack, item, 1: pushed last to first), the text database's lookup.
+  std::vector<uint8_t> code;
+  uint32_t at = kFrontEndInitAt;
+  auto raw = [&](std::initializer_list<uint8_t> b) { code.insert(code.end(), b); };
+  auto word = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) code.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto call = [&](uint32_t target) {
+    raw({0xE8});
+    word(target - (at + uint32_t(code.size()) + 4));
+  };
+  raw({0x6A, 0x01}), call(0x467A4), call(0x552F1), call(0x552EC), call(0x13FCF9);
+  raw({0x83, 0xC4, 0x04});
+  raw({0x6A, 0x04}), call(0x5588D), raw({0x6A, 0x04}), call(0x5588D), raw({0x83, 0xC4, 0x08});
+  raw({0x6A, 0x01, 0x68}), word(kData + 0x20), raw({0x68}), word(kData), call(0x53968);
+  raw({0x6A, 0x01, 0x68}), word(kData + 0x60), raw({0x68}), word(kData + 0x40), call(0x53968);
+  raw({0x83, 0xC4, 0x18, 0xC3});
+  PlantBytes(at, code);
+  guest::ImageLayout image;
+  image.sections = {{0x11000, dispatch::kCodeEnd, false, true}, {kData, kData + 0x1000, false, false}};
+  image.codeBegin = dispatch::kCodeBegin;
+  image.codeEnd = dispatch::kCodeEnd;
+  guest::ResolveGameData(image, {});
+  for (uint32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(memory::ReadGuestCString(kFrontEndStartupItems + kFrontEndPackNameSize * i, 64), names[i]);
+
+  const uint32_t db = Alloc(8);
+  std::vector<uint32_t> slots(20, swf_testing::SwfTestEntry(1));
+  PlantU32(db, MakeVtable({slots[0], slots[1], slots[2], slots[3], slots[4], slots[5], slots[6], slots[7], slots[8],
+                           slots[9], slots[10], slots[11], slots[12], slots[13], slots[14], slots[15], slots[16],
+                           slots[17], slots[18], slots[19]}));
+  Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(swf_testing::SwfTestEntry(1), [](uint32_t, uint32_t) { return 1u; });
+  Call<Cdecl, void()>(kFrontEndInitAt);
+  EXPECT_NE(std::find(log.begin(), log.end(), "item fe_pack fe_enter.swf 1"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "item fe_pack2 fe_screen.swf 1"), log.end());
 }
 
 TEST_F(FrontEndEntryTest, OpenKindZeroWaitsForAPlayerUnlessTheGameWasBusy) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace frontend {
@@ -29,9 +30,16 @@ inline constexpr uint32_t kSwfMovieBytes = 1164;
 // pointers of the image).
 GUEST_IMAGE_DATA(kFrontEndLevelNames, 0x1E8FE4, 8);
 // The five movie names the front end recognises and the level name shared by the first four.
-GUEST_UNLOCATED_TEXTS(kFrontEndMovieNames, 30, 0xE000, 16, "menu_enter.swf", "menu_open_a.swf", "menu_open_b.swf",
-                      "menu_screen.swf", "menu_hero.swf");
-GUEST_UNLOCATED_TEXT(kFrontEndSharedLevelName, 30, 0xE050, "_level0");
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXTS(kFrontEndMovieNames, 30, 0xE000, 16, "menu_enter.swf", "menu_open_a.swf", "menu_open_b.swf",
+                     "menu_screen.swf", "menu_hero.swf");
+// Found in the image: what OpenFrontEndMovie hands stricmp.
+GUEST_LOCATE(kFrontEndMovieNames, 0, guest::CallArgument(0x149447, 0x164A87, 1, guest::kTheDataArgument).Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 1, guest::CallArgument(0x149447, 0x164A87, 2, guest::kTheDataArgument).Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 2, guest::CallArgument(0x149447, 0x164A87, 3, guest::kTheDataArgument).Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 3, guest::CallArgument(0x149447, 0x164A87, 4, guest::kTheDataArgument).Of(5));
+GUEST_LOCATE(kFrontEndMovieNames, 4, guest::CallArgument(0x149447, 0x164A87, 5, guest::kTheDataArgument).Of(5));
+GUEST_STAND_IN_TEXT(kFrontEndSharedLevelName, 30, 0xE050, "_level0");
 
 // The level number of a name: 0 for a name shorter than the prefix.
 int32_t SwfLevelNumber(uint32_t levelName);

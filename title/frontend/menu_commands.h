@@ -12,8 +12,8 @@
 namespace frontend {
 
 // Stand-ins for the image's answer texts: yes is the set text, no the title's empty text.
-GUEST_UNLOCATED_TEXT(kFrontEndSetText, 30, 0x38100, "1");
-GUEST_UNLOCATED_TEXT(kFrontEndEmptyText, 30, 0x38110, "");
+GUEST_STAND_IN_TEXT(kFrontEndSetText, 30, 0x38100, "1");
+GUEST_STATED_TEXT(kFrontEndEmptyText, 30, 0x38110, "");
 
 // A byte the menus set and the joining of a second player clears; the game's front-end state
 // handling tests it with the option word.
@@ -22,53 +22,53 @@ GUEST_GLOBAL(uint8_t, FrontEndCommandFlag, 0x46BC50);
 // Stand-ins for the image's command names of the option commands (in the order they are
 // compared) and of the late-letter commands, and the late-letter commands' variable name and
 // rumble strength.
-GUEST_UNLOCATED_TEXTS(kOptionCommandNames, 30, 0x2A000, 24, "Brightness", "OptionA", "MenuByte", "ExperienceShare",
-                      "LineHeight", "SoundVolume", "Rumble", "Players", "MusicVolume", "OptionB", "FieldColor");
-GUEST_UNLOCATED_TEXTS(kLateLetterCommandNames, 30, 0x32000, 24, "VibrateTest", "WaitFlag", "ScreenChange");
-GUEST_UNLOCATED_TEXT(kScreenChangeVariable, 30, 0x32100, "screenChanged");
-GUEST_UNLOCATED_VALUE(float, kRumbleTestStrength, 30, 0x32120, 0.5f);
+GUEST_STAND_IN_TEXTS(kOptionCommandNames, 30, 0x2A000, 24, "Brightness", "OptionA", "MenuByte", "ExperienceShare",
+                     "LineHeight", "SoundVolume", "Rumble", "Players", "MusicVolume", "OptionB", "FieldColor");
+GUEST_STAND_IN_TEXTS(kLateLetterCommandNames, 30, 0x32000, 24, "VibrateTest", "WaitFlag", "ScreenChange");
+GUEST_STAND_IN_TEXT(kScreenChangeVariable, 30, 0x32100, "screenChanged");
+GUEST_STAND_IN_VALUE(float, kRumbleTestStrength, 30, 0x32120, 0.5f);
 
 // Stand-ins for the image's middle-letter command names (in the order they are compared), their
 // variables, the configuration byte they report, and the stage texts of the last command.
-GUEST_UNLOCATED_TEXTS(kMiddleLetterCommandNames, 30, 0x30000, 24, "Highlight", "InitPlayers", "IsSaving",
-                      "HasPrefix", "IsVariantOpen", "IsConfigured", "ResetAnswer", "LookForSave", "IsWide",
-                      "SaveStart", "LoadStart", "MemoryStatus", "NoticeOpen", "NextStage");
-GUEST_UNLOCATED_TEXTS(kMiddleLetterVariables, 30, 0x30200, 24, "saving", "hasPrefix", "variantOpen1",
-                      "variantOpen2", "configured", "answer", "saveFound", "wide", "memoryStatus", "noticeOpen",
-                      "stage");
-GUEST_UNLOCATED_VALUE(uint8_t, kFrontEndConfigurationByte, 30, 0x30400, 0);
-GUEST_UNLOCATED_TEXT(kStageFixedText, 30, 0x30410, "FINAL");
-GUEST_UNLOCATED_TEXT(kStageNamePrefix, 30, 0x30430, "STAGE ");
+GUEST_STAND_IN_TEXTS(kMiddleLetterCommandNames, 30, 0x30000, 24, "Highlight", "InitPlayers", "IsSaving",
+                     "HasPrefix", "IsVariantOpen", "IsConfigured", "ResetAnswer", "LookForSave", "IsWide",
+                     "SaveStart", "LoadStart", "MemoryStatus", "NoticeOpen", "NextStage");
+GUEST_STAND_IN_TEXTS(kMiddleLetterVariables, 30, 0x30200, 24, "saving", "hasPrefix", "variantOpen1",
+                     "variantOpen2", "configured", "answer", "saveFound", "wide", "memoryStatus", "noticeOpen",
+                     "stage");
+GUEST_STAND_IN_VALUE(uint8_t, kFrontEndConfigurationByte, 30, 0x30400, 0);
+GUEST_STAND_IN_TEXT(kStageFixedText, 30, 0x30410, "FINAL");
+GUEST_STAND_IN_TEXT(kStageNamePrefix, 30, 0x30430, "STAGE ");
 // The stage text the last command builds (32 bytes).
 GUEST_UNLOCATED_DATA(kStageTextBuffer, 30, 0x30450, 32);
 inline constexpr uint32_t kHighlightColour = 0xFFD9B500;
 
 // Stand-ins for the image's game-flag command names, in the order they are compared.
-GUEST_UNLOCATED_TEXTS(kGameFlagCommandNames, 30, 0x2C000, 24, "UnlockAll", "FreeCamera", "GrantItems", "FillItems",
-                      "Invincible", "FlagOne", "InfiniteEnergy", "HeroLevel", "PowerLevels");
+GUEST_STAND_IN_TEXTS(kGameFlagCommandNames, 30, 0x2C000, 24, "UnlockAll", "FreeCamera", "GrantItems", "FillItems",
+                     "Invincible", "FlagOne", "InfiniteEnergy", "HeroLevel", "PowerLevels");
 
 // Stand-ins for the image's label commands' names and texts: the table every label comes
 // from, the label field, the six-row list (row-name format and one entry key a row), the
 // options list (row-name and key formats, the second field, the on and off keys), the fixed
 // page (child and key pairs: seven always, the fourth's key the one-player one when one
 // player plays, two more with a save device), and the three fields of the last command.
-GUEST_UNLOCATED_TEXTS(kLabelCommandNames, 30, 0x3C000, 24, "LabelsMain", "LabelsOptions", "LabelsPause",
-                      "LabelsPrompt");
-GUEST_UNLOCATED_TEXT(kLabelTable, 30, 0x3C080, "MENU");
-GUEST_UNLOCATED_TEXT(kLabelField, 30, 0x3C0A0, "label");
-GUEST_UNLOCATED_TEXT(kLabelRowFormat, 30, 0x3C0C0, "row%d");
-GUEST_UNLOCATED_TEXTS(kLabelRowKeys, 30, 0x3C0E0, 32, "NEW_GAME", "LOAD_GAME", "OPTIONS", "EXTRAS", "CREDITS",
-                      "QUIT");
-GUEST_UNLOCATED_TEXT(kLabelOptionRowFormat, 30, 0x3C1A0, "option%d");
-GUEST_UNLOCATED_TEXT(kLabelOptionKeyFormat, 30, 0x3C1C0, "OPTION_%d");
-GUEST_UNLOCATED_TEXT(kLabelValueField, 30, 0x3C1E0, "value");
-GUEST_UNLOCATED_TEXTS(kLabelOnOffKeys, 30, 0x3C200, 32, "ON", "OFF");
-GUEST_UNLOCATED_TEXTS(kLabelPagePairs, 30, 0x3C240, 32, "resume", "RESUME", "options", "OPTIONS", "controls",
-                      "CONTROLS", "players", "TWO_PLAYERS", "help", "HELP", "quit", "QUIT", "title", "PAUSED",
-                      "save", "SAVE", "load", "LOAD");
-GUEST_UNLOCATED_TEXT(kLabelOnePlayerKey, 30, 0x3C480, "ONE_PLAYER");
-GUEST_UNLOCATED_TEXT(kLabelFieldFormat, 30, 0x3C4A0, "prompt%d");
-GUEST_UNLOCATED_TEXTS(kLabelPromptKeys, 30, 0x3C4C0, 32, "YES", "NO", "BACK");
+GUEST_STAND_IN_TEXTS(kLabelCommandNames, 30, 0x3C000, 24, "LabelsMain", "LabelsOptions", "LabelsPause",
+                     "LabelsPrompt");
+GUEST_STAND_IN_TEXT(kLabelTable, 30, 0x3C080, "MENU");
+GUEST_STAND_IN_TEXT(kLabelField, 30, 0x3C0A0, "label");
+GUEST_STAND_IN_TEXT(kLabelRowFormat, 30, 0x3C0C0, "row%d");
+GUEST_STAND_IN_TEXTS(kLabelRowKeys, 30, 0x3C0E0, 32, "NEW_GAME", "LOAD_GAME", "OPTIONS", "EXTRAS", "CREDITS",
+                     "QUIT");
+GUEST_STAND_IN_TEXT(kLabelOptionRowFormat, 30, 0x3C1A0, "option%d");
+GUEST_STAND_IN_TEXT(kLabelOptionKeyFormat, 30, 0x3C1C0, "OPTION_%d");
+GUEST_STAND_IN_TEXT(kLabelValueField, 30, 0x3C1E0, "value");
+GUEST_STAND_IN_TEXTS(kLabelOnOffKeys, 30, 0x3C200, 32, "ON", "OFF");
+GUEST_STAND_IN_TEXTS(kLabelPagePairs, 30, 0x3C240, 32, "resume", "RESUME", "options", "OPTIONS", "controls",
+                     "CONTROLS", "players", "TWO_PLAYERS", "help", "HELP", "quit", "QUIT", "title", "PAUSED",
+                     "save", "SAVE", "load", "LOAD");
+GUEST_STAND_IN_TEXT(kLabelOnePlayerKey, 30, 0x3C480, "ONE_PLAYER");
+GUEST_STAND_IN_TEXT(kLabelFieldFormat, 30, 0x3C4A0, "prompt%d");
+GUEST_STAND_IN_TEXTS(kLabelPromptKeys, 30, 0x3C4C0, 32, "YES", "NO", "BACK");
 
 // The early-letter commands' own words: whether the missing-controller notice is up, the two
 // numbers the save worker answers, the party option, the buffer numbers are formatted into,
@@ -84,13 +84,13 @@ GUEST_UNLOCATED_DATA(kGamePadMessage, 16, 0xF8840, 2 * 64);
 inline constexpr uint32_t kGamePadMessageBytes = 64;
 // Stand-ins for the image's early-letter command names (in the order they are compared), their
 // variables and fields, and their texts.
-GUEST_UNLOCATED_TEXTS(kEarlyLetterCommandNames, 30, 0x2E100, 24, "ControllerNotice", "ControllerNotice2",
-                      "CaptureSettings", "ASlotState", "ChangePending", "AddItems", "ChooseVariant", "AddPick",
-                      "DropPick", "ShowPick", "ChooseSlot", "AddSecondPlayer", "DeviceList", "BusyWorker",
-                      "DeviceScan", "DeviceStatus", "InfoShow", "DeviceCode3", "FetchInfoA", "FetchInfoB",
-                      "CountDevices", "AddKeys", "ConnectedPad", "DeviceCode4", "DeviceCode5", "DeviceCode6",
-                      "CountMarkers", "EnableParty", "BeginSecondOp", "EmptyQueue", "DismissNotice", "GoBack",
-                      "GoSinglePlayer", "GoBack2", "ChooseSlotLater");
+GUEST_STAND_IN_TEXTS(kEarlyLetterCommandNames, 30, 0x2E100, 24, "ControllerNotice", "ControllerNotice2",
+                     "CaptureSettings", "ASlotState", "ChangePending", "AddItems", "ChooseVariant", "AddPick",
+                     "DropPick", "ShowPick", "ChooseSlot", "AddSecondPlayer", "DeviceList", "BusyWorker",
+                     "DeviceScan", "DeviceStatus", "InfoShow", "DeviceCode3", "FetchInfoA", "FetchInfoB",
+                     "CountDevices", "AddKeys", "ConnectedPad", "DeviceCode4", "DeviceCode5", "DeviceCode6",
+                     "CountMarkers", "EnableParty", "BeginSecondOp", "EmptyQueue", "DismissNotice", "GoBack",
+                     "GoSinglePlayer", "GoBack2", "ChooseSlotLater");
 enum EarlyLetterText : uint32_t {
   kEarlyPlayerVariable, kEarlyNoticeVariable, kEarlyReconnectVariable, kEarlySlotStateVariable,
   kEarlyPickVariable, kEarlyPickVariableFormat, kEarlyJoinVariable, kEarlyWorkerVariable, kEarlyMessageVariable,
@@ -103,20 +103,20 @@ enum EarlyLetterText : uint32_t {
   kEarlyOptionE3, kEarlyOptionE4, kEarlyMessageF, kEarlyArgumentText1, kEarlyArgumentText2, kEarlyWorkerOption1,
   kEarlyWorkerOption2, kEarlyWorkerOption3, kEarlySaveName, kEarlyEntryKeyPrefix, kEarlyTextCount,
 };
-GUEST_UNLOCATED_TEXTS(kEarlyLetterTexts, 30, 0x2E500, 32, "player", "notice", "reconnect", "slotState", "pick",
-                      "pick%d", "joined", "worker", "message", "option1", "option2", "idle", "error", "code", "infoA",
-                      "flaggedCount", "savedCount", "pad1", "pad2", "markers", "queueEmpty", "message1", "message2",
-                      "pairA1", "pairA2", "pairB1", "pairB2", "2", "3", "ITEM_FIXED", "...", "ERROR", "MSG_A",
-                      "MSG_B", "MSG_B2", "MSG_C", "MSG_D", "MSG_E", "OPT_E1", "OPT_E2", "OPT_E3", "OPT_E4",
-                      "MSG_F", "save", "load", "WORKER_1", "WORKER_2", "WORKER_3", "Halvern", "ITEM_");
+GUEST_STAND_IN_TEXTS(kEarlyLetterTexts, 30, 0x2E500, 32, "player", "notice", "reconnect", "slotState", "pick",
+                     "pick%d", "joined", "worker", "message", "option1", "option2", "idle", "error", "code", "infoA",
+                     "flaggedCount", "savedCount", "pad1", "pad2", "markers", "queueEmpty", "message1", "message2",
+                     "pairA1", "pairA2", "pairB1", "pairB2", "2", "3", "ITEM_FIXED", "...", "ERROR", "MSG_A",
+                     "MSG_B", "MSG_B2", "MSG_C", "MSG_D", "MSG_E", "OPT_E1", "OPT_E2", "OPT_E3", "OPT_E4",
+                     "MSG_F", "save", "load", "WORKER_1", "WORKER_2", "WORKER_3", "Halvern", "ITEM_");
 // The tens of the entry keys, and the cases the save error codes 1 to 13 select (0: none,
 // 1 to 6: cases a to f).
-GUEST_UNLOCATED_TEXTS(kEarlyTensTexts, 30, 0x2EB80, 8, "A", "B", "C", "D", "E", "F", "G", "H", "I", "J");
+GUEST_STAND_IN_TEXTS(kEarlyTensTexts, 30, 0x2EB80, 8, "A", "B", "C", "D", "E", "F", "G", "H", "I", "J");
 struct EarlyErrorCases {
   uint8_t cases[13];
 };
-GUEST_UNLOCATED_VALUE(EarlyErrorCases, kEarlyErrorCases, 30, 0x2EBE0,
-                      (EarlyErrorCases{{1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6}}));
+GUEST_STAND_IN_VALUE(EarlyErrorCases, kEarlyErrorCases, 30, 0x2EBE0,
+                     (EarlyErrorCases{{1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6}}));
 
 // The game-action commands' words: two launch words, a front-end word the menus set, the
 // word the storage text request answers, the game's flag byte the menus switch, the second
@@ -133,12 +133,12 @@ GUEST_UNLOCATED_DATA(kGameCounters, 10, 0xF88D0, 12);
 // Stand-ins for the image's game-action command names (in the order they are compared) and
 // texts: variables, fixed texts, label tables, field and arrow names, labels and the record the
 // loading display shows.
-GUEST_UNLOCATED_TEXTS(kGameActionCommandNames, 30, 0x3E000, 24, "SetMenuFlag", "PlaySfx", "PlayMovie",
-                      "StartLevel", "PreviousRecord", "NoOp", "Launch", "ClearMenuFlag", "RestoreSettings",
-                      "ReleasePort", "LoadGame", "Upgrade", "UpgradeCount", "UpgradeStat", "Variants", "SetVariant",
-                      "SetSwitch", "SetLabel", "ShowLoading", "QueryBusy", "SetMenuWord", "SetupPlayers",
-                      "SetMenuPlayer", "SetFieldByte", "ScrollArrows", "ScrollUp", "ScrollDown", "StorageText",
-                      "SetLabel2", "JoinLabel", "SummaryLabel", "ResetColour", "StartGame", "EquipPower");
+GUEST_STAND_IN_TEXTS(kGameActionCommandNames, 30, 0x3E000, 24, "SetMenuFlag", "PlaySfx", "PlayMovie",
+                     "StartLevel", "PreviousRecord", "NoOp", "Launch", "ClearMenuFlag", "RestoreSettings",
+                     "ReleasePort", "LoadGame", "Upgrade", "UpgradeCount", "UpgradeStat", "Variants", "SetVariant",
+                     "SetSwitch", "SetLabel", "ShowLoading", "QueryBusy", "SetMenuWord", "SetupPlayers",
+                     "SetMenuPlayer", "SetFieldByte", "ScrollArrows", "ScrollUp", "ScrollDown", "StorageText",
+                     "SetLabel2", "JoinLabel", "SummaryLabel", "ResetColour", "StartGame", "EquipPower");
 enum GameActionText : uint32_t {
   kActionRecordVariable, kActionRecordPrefix, kActionCountVariable1, kActionCountVariable2, kActionVariantFormat,
   kActionBusyVariable, kActionLabelTable1, kActionLabelTable2, kActionUpArrow, kActionDownArrow,
@@ -146,19 +146,19 @@ enum GameActionText : uint32_t {
   kActionSummaryKey2, kActionBlockedNumberText, kActionNextStatVariable, kActionAfterNextStatVariable,
   kActionUpgradeCountVariable, kActionStatValueVariable, kActionTextCount,
 };
-GUEST_UNLOCATED_TEXTS(kGameActionTexts, 30, 0x3E400, 32, "record", "Record ", "count1", "count2", "variant%d",
-                      "busy", "LABELS1", "LABELS2", "arrowUp", "arrowDown", "show", "hide", " ", "summary",
-                      "SUMMARY_A", "SUMMARY_B", "11", "statNext", "statAfterNext", "upgradeCount", "statValue");
+GUEST_STAND_IN_TEXTS(kGameActionTexts, 30, 0x3E400, 32, "record", "Record ", "count1", "count2", "variant%d",
+                     "busy", "LABELS1", "LABELS2", "arrowUp", "arrowDown", "show", "hide", " ", "summary",
+                     "SUMMARY_A", "SUMMARY_B", "11", "statNext", "statAfterNext", "upgradeCount", "statValue");
 GUEST_UNLOCATED_DATA(kActionLoadingRecord, 30, 0x3E700, 32);
 inline constexpr int32_t kActionBlockedHero = 3;
 
 // Stand-ins for the image's game-state export command names (in the order they are compared)
 // and texts: variable names, name formats, the graded-item prefixes, the fixed texts, and the
 // factor and offset that turn the option values into whole numbers.
-GUEST_UNLOCATED_TEXTS(kGameStateCommandNames, 30, 0x3A000, 24, "NumberText", "Players", "Collected", "TextList",
-                      "Heroes", "Flags", "PadRecords", "HeroByte", "SaveSlot", "ListPage", "StateByte", "HeroCount",
-                      "TextRows", "RecordName", "Mode", "Counter", "Options", "Nothing", "Display", "PlayerCount",
-                      "Ports", "SlotView", "SlotClear", "SlotFind", "LevelUp", "Counter2");
+GUEST_STAND_IN_TEXTS(kGameStateCommandNames, 30, 0x3A000, 24, "NumberText", "Players", "Collected", "TextList",
+                     "Heroes", "Flags", "PadRecords", "HeroByte", "SaveSlot", "ListPage", "StateByte", "HeroCount",
+                     "TextRows", "RecordName", "Mode", "Counter", "Options", "Nothing", "Display", "PlayerCount",
+                     "Ports", "SlotView", "SlotClear", "SlotFind", "LevelUp", "Counter2");
 enum GameStateText : uint32_t {
   kStateNumberVariable, kStateSlotFormat, kStateTotalVariable, kStateFlag1Variable, kStateFlag2Variable,
   kStateFlag4Variable, kStateFlag8Variable, kStateSaveSlotVariable, kStateRecordVariable, kStateRecordPrefix,
@@ -166,15 +166,15 @@ enum GameStateText : uint32_t {
   kStateOptionAVariable, kStateRumbleVariable, kStateDisplayVariable, kStateWideVariable, kStateWideText,
   kStateNarrowText, kStatePlayersVariable, kStateAnySaveVariable, kStateCounterVariable, kStateTextCount,
 };
-GUEST_UNLOCATED_TEXTS(kGameStateTexts, 30, 0x3A400, 32, "numberValue", "slot%d", "total", "flag1", "flag2", "flag4",
-                      "flag8", "saveSlot", "recordName", "Record ", "mode", "brightness", "sound", "music", "share",
-                      "optionA", "rumble", "display", "wide", "16:9", "4:3", "players", "anySave", "counter");
-GUEST_UNLOCATED_TEXTS(kGradedPrefixes, 30, 0x3A800, 16, "gold", "silv", "brnz", "iron", "wood", "ston");
-GUEST_UNLOCATED_TEXTS(kHeroStateFormats, 30, 0x3A900, 16, "hero%d", "heroOpen%d", "padRecords");
+GUEST_STAND_IN_TEXTS(kGameStateTexts, 30, 0x3A400, 32, "numberValue", "slot%d", "total", "flag1", "flag2", "flag4",
+                     "flag8", "saveSlot", "recordName", "Record ", "mode", "brightness", "sound", "music", "share",
+                     "optionA", "rumble", "display", "wide", "16:9", "4:3", "players", "anySave", "counter");
+GUEST_STAND_IN_TEXTS(kGradedPrefixes, 30, 0x3A800, 16, "gold", "silv", "brnz", "iron", "wood", "ston");
+GUEST_STAND_IN_TEXTS(kHeroStateFormats, 30, 0x3A900, 16, "hero%d", "heroOpen%d", "padRecords");
 // Four game-state words naming heroes the menus show as available.
 GUEST_UNLOCATED_DATA(kGameAvailableHeroes, 10, 0xF88E0, 16);
-GUEST_UNLOCATED_VALUE(float, kOptionDisplayFactor, 30, 0x3A880, 100.0f);
-GUEST_UNLOCATED_VALUE(float, kOptionDisplayOffset, 30, 0x3A884, 0.5f);
+GUEST_STAND_IN_VALUE(float, kOptionDisplayFactor, 30, 0x3A880, 100.0f);
+GUEST_STAND_IN_VALUE(float, kOptionDisplayOffset, 30, 0x3A884, 0.5f);
 
 // The game-state words the player, list and view commands read: the game's start-name table
 // (the list the list page shows and the start request takes entries of), a state byte, a
@@ -200,14 +200,14 @@ enum GameStateViewText : uint32_t {
   kViewSlotTextFormat, kViewSlotNamedVariable, kViewSaveFoundVariable, kViewLevelNowVariable,
   kViewPointsNowVariable, kViewLevelNextVariable, kViewPointsNextVariable, kViewTextCount,
 };
-GUEST_UNLOCATED_TEXTS(kGameStateViewTexts, 30, 0x3AA00, 32, "setup", "party", "listIndex", "START", "player%d",
-                      "Code", "%c", "heroWord%d", "powers%d", "power%d_%d", "step%d_%d_%d", "lastPlayer", "MOVIES",
-                      "name", "listCount", "listKey%d", "listText%d", "[", "]", "screenSet", "heroByte", "item%d",
-                      "label", "LEVELS", "stateByte", "HEROES", "heroCount", "Hero3", "variant", "ROWS", "text",
-                      "row%d", "label", "<", ">", "counter1", "condition", "YES", "NO", "port%d", "portsA", "P1",
-                      "portsB", "P2", "Halvern", "Halvern2", "slotState", "SLOT_USED", "SLOT_FREE", "slotName",
-                      "slotPart%d", "HERO_%d", "slotSpace", "FREE_SPACE", "SAVES", "saveSlot", "slotText",
-                      "SLOT %d", "slotNamed", "saveFound", "levelNow", "pointsNow", "levelNext", "pointsNext");
+GUEST_STAND_IN_TEXTS(kGameStateViewTexts, 30, 0x3AA00, 32, "setup", "party", "listIndex", "START", "player%d",
+                     "Code", "%c", "heroWord%d", "powers%d", "power%d_%d", "step%d_%d_%d", "lastPlayer", "MOVIES",
+                     "name", "listCount", "listKey%d", "listText%d", "[", "]", "screenSet", "heroByte", "item%d",
+                     "label", "LEVELS", "stateByte", "HEROES", "heroCount", "Hero3", "variant", "ROWS", "text",
+                     "row%d", "label", "<", ">", "counter1", "condition", "YES", "NO", "port%d", "portsA", "P1",
+                     "portsB", "P2", "Halvern", "Halvern2", "slotState", "SLOT_USED", "SLOT_FREE", "slotName",
+                     "slotPart%d", "HERO_%d", "slotSpace", "FREE_SPACE", "SAVES", "saveSlot", "slotText",
+                     "SLOT %d", "slotNamed", "saveFound", "levelNow", "pointsNow", "levelNext", "pointsNext");
 
 // The menus' hero record of an index (the index is not checked) and the UTF-16 text of an
 // entry key in a table of the keyed lookup, or null when absent (game_state_commands.cpp).

@@ -13,8 +13,8 @@ namespace frontend {
 
 // The text a variable takes when it is set without a value, and the table key whose entries
 // FindTextListIndex searches; both stand in for the image's texts.
-GUEST_UNLOCATED_TEXT(kSwfMissingValueText, 30, 0x28000, "");
-GUEST_UNLOCATED_TEXT(kSwfTextListKey, 30, 0x28010, "FrontEndList");
+GUEST_STAND_IN_TEXT(kSwfMissingValueText, 30, 0x28000, "");
+GUEST_STAND_IN_TEXT(kSwfTextListKey, 30, 0x28010, "FrontEndList");
 
 inline constexpr uint32_t kSwfNameSlotBytes = 32;
 inline constexpr uint16_t kSwfNoFrame = 0xFFFF;

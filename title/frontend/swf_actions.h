@@ -14,7 +14,7 @@ namespace frontend {
 inline constexpr uint32_t kSwfFormatBufferBytes = 256;
 GUEST_UNLOCATED_DATA(kSwfFormatBuffer, 30, 0x6000, kSwfFormatBufferBytes);
 // The number format a pushed float is printed with; stands in for the image's text.
-GUEST_UNLOCATED_TEXT(kSwfPushNumberFormat, 30, 0x6100, "%g");
+GUEST_STAND_IN_TEXT(kSwfPushNumberFormat, 30, 0x6100, "%g");
 
 // Action codes whose payload the decoder keeps.
 enum SwfActionCode : int32_t {

@@ -33,8 +33,8 @@ static_assert(sizeof(SwfBitmap) == 116 && offsetof(SwfBitmap, texture) == 48 &&
               offsetof(SwfBitmap, recordLength) == 112);
 
 // The quad's vertex alpha and depth; they stand in for the image's values.
-GUEST_UNLOCATED_VALUE(float, kSwfBitmapVertexAlpha, 30, 0x1E000, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfBitmapDepth, 30, 0x1E004, 0.0f);
+GUEST_STAND_IN_VALUE(float, kSwfBitmapVertexAlpha, 30, 0x1E000, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSwfBitmapDepth, 30, 0x1E004, 0.0f);
 
 struct SwfBitmapOps {
   static uint32_t Vtable();

@@ -16,9 +16,9 @@ namespace frontend {
 // The add scale: red, green and blue adds of a transform whose scaleAdds is set take it when
 // the transform is applied on the processor. Stands in for the image's value: it undoes the
 // 8.8 scale the reader gave the add terms, which are whole colour steps in the file.
-GUEST_UNLOCATED_VALUE(float, kSwfAddScale, 30, 0x16000, 256.0f);
+GUEST_STAND_IN_VALUE(float, kSwfAddScale, 30, 0x16000, 256.0f);
 // The display list's entry pool's name.
-GUEST_UNLOCATED_TEXT(kSwfDisplayPoolName, 30, 0x16010, "SwfDisplayEntry");
+GUEST_STAND_IN_TEXT(kSwfDisplayPoolName, 30, 0x16010, "SwfDisplayEntry");
 
 // ---- Virtual tables ----
 // The base class's operation of a slot: nothing, or null / zero answers.

@@ -10,7 +10,7 @@
 namespace frontend {
 
 // A text record's 16-bit height to stage units; stands in for the image's value.
-GUEST_UNLOCATED_VALUE(float, kSwfTextHeightScale, 30, 0xA000, 0.05f);
+GUEST_STAND_IN_VALUE(float, kSwfTextHeightScale, 30, 0xA000, 0.05f);
 
 void SwfDefineText(X86Context& c, uint32_t movie, uint8_t withAlpha);
 uint32_t SwfReadTextRecord(X86Context& c, uint32_t movie, uint32_t glyphBits, uint32_t advanceBits, uint8_t withAlpha);

@@ -14,36 +14,36 @@ namespace frontend {
 // twips: the 300 step draws at scale 1 with a line of 15 stage units; the baselines sit 12
 // twentieths of the height below the box top. Heights in pixels count as known above 0, and a
 // field scrolls when its text overflows by more than 2.
-GUEST_UNLOCATED_VALUE(float, kSwfTextUnknownHeight, 30, 0x42000, -1.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfFontScale, 30, 0x42004, 1.0f / 300.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfLineFactor, 30, 0x42008, 0.05f);
-GUEST_UNLOCATED_VALUE(float, kSwfBaseline300, 30, 0x4200C, -12.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfBaseline320, 30, 0x42010, -12.8f);
-GUEST_UNLOCATED_VALUE(float, kSwfBaseline420, 30, 0x42014, -16.8f);
-GUEST_UNLOCATED_VALUE(float, kSwfKnownHeight, 30, 0x42018, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfScrollMargin, 30, 0x4201C, 2.0f);
+GUEST_STAND_IN_VALUE(float, kSwfTextUnknownHeight, 30, 0x42000, -1.0f);
+GUEST_STAND_IN_VALUE(float, kSwfFontScale, 30, 0x42004, 1.0f / 300.0f);
+GUEST_STAND_IN_VALUE(float, kSwfLineFactor, 30, 0x42008, 0.05f);
+GUEST_STAND_IN_VALUE(float, kSwfBaseline300, 30, 0x4200C, -12.0f);
+GUEST_STAND_IN_VALUE(float, kSwfBaseline320, 30, 0x42010, -12.8f);
+GUEST_STAND_IN_VALUE(float, kSwfBaseline420, 30, 0x42014, -16.8f);
+GUEST_STAND_IN_VALUE(float, kSwfKnownHeight, 30, 0x42018, 0.0f);
+GUEST_STAND_IN_VALUE(float, kSwfScrollMargin, 30, 0x4201C, 2.0f);
 // Text keys: two key prefixes, the word-list prefix and the table prefix, the two text tables
 // the key prefixes name, the start of a table-prefix table name, the default word table and
 // the start of a long word's table, the front end's text category and the word separator.
-GUEST_UNLOCATED_TEXT(kSwfFirstKeyPrefix, 30, 0x42040, "$$");
-GUEST_UNLOCATED_TEXT(kSwfSecondKeyPrefix, 30, 0x42044, "$#");
-GUEST_UNLOCATED_TEXT(kSwfWordListPrefix, 30, 0x42048, "$%");
-GUEST_UNLOCATED_TEXT(kSwfTablePrefix, 30, 0x4204C, "$T:");
-GUEST_UNLOCATED_TEXT(kSwfFirstTextTable, 30, 0x42050, "FrontEnd");
-GUEST_UNLOCATED_TEXT(kSwfSecondTextTable, 30, 0x42060, "Menus");
-GUEST_UNLOCATED_TEXT(kSwfTableNameStart, 30, 0x42070, "FE_");
-GUEST_UNLOCATED_TEXT(kSwfDefaultWordTable, 30, 0x42080, "Words");
-GUEST_UNLOCATED_TEXT(kSwfWordTableStart, 30, 0x42090, "Words_");
-GUEST_UNLOCATED_TEXT(kSwfTextCategory, 30, 0x420A0, "FrontEnd");
-GUEST_UNLOCATED_TEXT(kSwfWordSeparator, 30, 0x420B0, " ");
+GUEST_STAND_IN_TEXT(kSwfFirstKeyPrefix, 30, 0x42040, "$$");
+GUEST_STAND_IN_TEXT(kSwfSecondKeyPrefix, 30, 0x42044, "$#");
+GUEST_STAND_IN_TEXT(kSwfWordListPrefix, 30, 0x42048, "$%");
+GUEST_STAND_IN_TEXT(kSwfTablePrefix, 30, 0x4204C, "$T:");
+GUEST_STAND_IN_TEXT(kSwfFirstTextTable, 30, 0x42050, "FrontEnd");
+GUEST_STAND_IN_TEXT(kSwfSecondTextTable, 30, 0x42060, "Menus");
+GUEST_STAND_IN_TEXT(kSwfTableNameStart, 30, 0x42070, "FE_");
+GUEST_STAND_IN_TEXT(kSwfDefaultWordTable, 30, 0x42080, "Words");
+GUEST_STAND_IN_TEXT(kSwfWordTableStart, 30, 0x42090, "Words_");
+GUEST_STAND_IN_TEXT(kSwfTextCategory, 30, 0x420A0, "FrontEnd");
+GUEST_STAND_IN_TEXT(kSwfWordSeparator, 30, 0x420B0, " ");
 // Drawing: the half that centres a line on the box, the factor on the baseline offset, the
 // shift of a field on the wide display (sideways by the movie's own wide-screen move, not
 // up), and the line advance in pixels of the largest height step.
-GUEST_UNLOCATED_VALUE(float, kSwfEditTextHalf, 30, 0x420C0, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kSwfEditTextBaselineFactor, 30, 0x420C4, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfEditTextWideShiftX, 30, 0x420C8, 80.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfEditTextWideShiftY, 30, 0x420CC, 0.0f);
-GUEST_UNLOCATED_VALUE(int32_t, kSwfEditTextLargeLineAdvance, 30, 0x420D0, 29);
+GUEST_STAND_IN_VALUE(float, kSwfEditTextHalf, 30, 0x420C0, 0.5f);
+GUEST_STAND_IN_VALUE(float, kSwfEditTextBaselineFactor, 30, 0x420C4, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSwfEditTextWideShiftX, 30, 0x420C8, 80.0f);
+GUEST_STAND_IN_VALUE(float, kSwfEditTextWideShiftY, 30, 0x420CC, 0.0f);
+GUEST_STAND_IN_VALUE(int32_t, kSwfEditTextLargeLineAdvance, 30, 0x420D0, 29);
 
 // The fonts the fields draw with, one per height step (300, 320, 420): the start-up fonts.
 inline constexpr uint32_t kSwfEditTextFontWords = 0x2C3004;

@@ -11,26 +11,26 @@
 namespace frontend {
 
 // Formats, words and factors of the interpreter; they stand in for the image's data.
-GUEST_UNLOCATED_TEXT(kSwfScanFormat, 30, 0x34000, "%f");
-GUEST_UNLOCATED_TEXT(kSwfIntegralFormat, 30, 0x34010, "%d");
-GUEST_UNLOCATED_TEXT(kSwfFractionalFormat, 30, 0x34020, "%g");
-GUEST_UNLOCATED_TEXT(kSwfCountFormat, 30, 0x34030, "%d");
-GUEST_UNLOCATED_TEXT(kSwfCharacterFormat, 30, 0x34040, "%c");
-GUEST_UNLOCATED_VALUE(float, kSwfIntegralTolerance, 30, 0x34050, 0.0001f);
-GUEST_UNLOCATED_VALUE(float, kSwfEmptyDivisor, 30, 0x34054, 0.0001f);
-GUEST_UNLOCATED_VALUE(float, kSwfTrueValue, 30, 0x34058, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfPropertyScale, 30, 0x3405C, 0.01f);
-GUEST_UNLOCATED_TEXT(kSwfTrueWord, 30, 0x34060, "true");
-GUEST_UNLOCATED_TEXT(kSwfFalseWord, 30, 0x34070, "false");
-GUEST_UNLOCATED_TEXT(kSwfReservedVariable, 30, 0x34080, "undefined");
-GUEST_UNLOCATED_TEXT(kSwfScaleText, 30, 0x34090, "100");
-GUEST_UNLOCATED_TEXT(kSwfRotationText, 30, 0x340A0, "0");
-GUEST_UNLOCATED_TEXT(kSwfPathSeparator, 30, 0x340B0, "/");
-GUEST_UNLOCATED_TEXT(kSwfLevelPrefix, 30, 0x340C0, "_level");
-GUEST_UNLOCATED_TEXT(kSwfMovieExtension, 30, 0x340D0, "swf");
-GUEST_UNLOCATED_TEXT(kSwfSecondExtension, 30, 0x340E0, "htm");
-GUEST_UNLOCATED_TEXT(kSwfGetUrlLevelName, 30, 0x340F0, "_level1");
-GUEST_UNLOCATED_TEXT(kSwfCommandPrefix, 30, 0x34100, "FEC");
+GUEST_STAND_IN_TEXT(kSwfScanFormat, 30, 0x34000, "%f");
+GUEST_STAND_IN_TEXT(kSwfIntegralFormat, 30, 0x34010, "%d");
+GUEST_STAND_IN_TEXT(kSwfFractionalFormat, 30, 0x34020, "%g");
+GUEST_STAND_IN_TEXT(kSwfCountFormat, 30, 0x34030, "%d");
+GUEST_STAND_IN_TEXT(kSwfCharacterFormat, 30, 0x34040, "%c");
+GUEST_STAND_IN_VALUE(float, kSwfIntegralTolerance, 30, 0x34050, 0.0001f);
+GUEST_STAND_IN_VALUE(float, kSwfEmptyDivisor, 30, 0x34054, 0.0001f);
+GUEST_STAND_IN_VALUE(float, kSwfTrueValue, 30, 0x34058, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSwfPropertyScale, 30, 0x3405C, 0.01f);
+GUEST_STAND_IN_TEXT(kSwfTrueWord, 30, 0x34060, "true");
+GUEST_STAND_IN_TEXT(kSwfFalseWord, 30, 0x34070, "false");
+GUEST_STAND_IN_TEXT(kSwfReservedVariable, 30, 0x34080, "undefined");
+GUEST_STAND_IN_TEXT(kSwfScaleText, 30, 0x34090, "100");
+GUEST_STAND_IN_TEXT(kSwfRotationText, 30, 0x340A0, "0");
+GUEST_STAND_IN_TEXT(kSwfPathSeparator, 30, 0x340B0, "/");
+GUEST_STAND_IN_TEXT(kSwfLevelPrefix, 30, 0x340C0, "_level");
+GUEST_STAND_IN_TEXT(kSwfMovieExtension, 30, 0x340D0, "swf");
+GUEST_STAND_IN_TEXT(kSwfSecondExtension, 30, 0x340E0, "htm");
+GUEST_STAND_IN_TEXT(kSwfGetUrlLevelName, 30, 0x340F0, "_level1");
+GUEST_STAND_IN_TEXT(kSwfCommandPrefix, 30, 0x34100, "FEC");
 // Where GetSpriteProperty writes its results; shared by every timeline.
 inline constexpr uint32_t kSwfPropertyTextBytes = 128;
 GUEST_UNLOCATED_DATA(kSwfPropertyText, 30, 0x34200, kSwfPropertyTextBytes);

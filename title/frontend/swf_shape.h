@@ -141,9 +141,9 @@ struct SwfShape {
 static_assert(sizeof(SwfShape) == 144 && offsetof(SwfShape, bounds) == 104 && offsetof(SwfShape, parts) == 96);
 
 // The curve's steps and Bezier weights; they stand in for the image's values.
-GUEST_UNLOCATED_VALUE(float, kSwfCurveStep, 30, 0x44000, 0.2f);
-GUEST_UNLOCATED_VALUE(float, kSwfCurveOne, 30, 0x44004, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kSwfCurveTwo, 30, 0x44008, 2.0f);
+GUEST_STAND_IN_VALUE(float, kSwfCurveStep, 30, 0x44000, 0.2f);
+GUEST_STAND_IN_VALUE(float, kSwfCurveOne, 30, 0x44004, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSwfCurveTwo, 30, 0x44008, 2.0f);
 
 // The tessellation work arrays, shared by every shape and by the morph shapes: polygon points
 // (two doubles, used from slot 1; slot 0 stays (0, 0)), one colour a slot, the triangulator's
@@ -158,7 +158,7 @@ GUEST_UNLOCATED_DATA(SwfOutlinePoints, 30, 0x47000, (kSwfPolygonSlots + 1) * siz
 GUEST_UNLOCATED_DATA(SwfContourSizes, 30, 0x47900, kSwfPolygonSlots * 4);
 // Points of one contour closer than this (squared, in pixels) to a point it already has are
 // dropped; stands in for the image's value.
-GUEST_UNLOCATED_VALUE(float, kSwfMergeDistance, 30, 0x47C00, 1.0f);
+GUEST_STAND_IN_VALUE(float, kSwfMergeDistance, 30, 0x47C00, 1.0f);
 // The front end's held Direct3D resource: null from start-up (the null-word constructor),
 // released at exit.
 GUEST_GLOBAL(uint32_t, FrontEndDrawResource, 0x46BC80);

@@ -53,11 +53,11 @@ static_assert(sizeof(SwfStaticText) == 72 && offsetof(SwfStaticText, records) ==
 inline constexpr uint32_t kSwfStaticTextBufferBytes = 256;
 GUEST_UNLOCATED_DATA(kSwfStaticTextBuffer, 30, 0x4A000, kSwfStaticTextBufferBytes);
 // Constants of the layout; they stand in for the image's values.
-GUEST_UNLOCATED_VALUE(float, kSwfStaticTextYBase, 30, 0x4A100, 0.0f);      // added to a y offset
-GUEST_UNLOCATED_VALUE(float, kSwfStaticTextBaseline, 30, 0x4A104, 0.0f);   // added to the line's y
-GUEST_UNLOCATED_VALUE(float, kSwfStaticTextSmallest, 30, 0x4A108, 15.5f);  // below: the 300 step
-GUEST_UNLOCATED_VALUE(float, kSwfStaticTextMiddle, 30, 0x4A10C, 18.5f);    // below: the 320 step
-GUEST_UNLOCATED_VALUE(float, kSwfStaticTextLargeDrop, 30, 0x4A110, 2.0f);  // the 420 step's extra offset
+GUEST_STAND_IN_VALUE(float, kSwfStaticTextYBase, 30, 0x4A100, 0.0f);       // added to a y offset
+GUEST_STAND_IN_VALUE(float, kSwfStaticTextBaseline, 30, 0x4A104, 0.0f);    // added to the line's y
+GUEST_STAND_IN_VALUE(float, kSwfStaticTextSmallest, 30, 0x4A108, 15.5f);   // below: the 300 step
+GUEST_STAND_IN_VALUE(float, kSwfStaticTextMiddle, 30, 0x4A10C, 18.5f);     // below: the 320 step
+GUEST_STAND_IN_VALUE(float, kSwfStaticTextLargeDrop, 30, 0x4A110, 2.0f);   // the 420 step's extra offset
 
 struct SwfStaticTextOps {
   static uint32_t Vtable();

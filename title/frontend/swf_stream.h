@@ -34,12 +34,12 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, spriteDepth, 30, 0x201C, 0);
 }  // namespace SwfLoader
 
 // Constants of the title's data; the values stand in for the image's.
-GUEST_UNLOCATED_VALUE(float, kSwfCoordinateScale, 30, 0x2020, 0.05f);         // twips to units
-GUEST_UNLOCATED_VALUE(float, kSwfFixedScale, 30, 0x2024, 1.0f / 65536.0f);    // 16.16 terms
-GUEST_UNLOCATED_VALUE(float, kSwfColorTransformScale, 30, 0x2028, 1.0f / 256.0f);  // 8.8 terms
-GUEST_UNLOCATED_VALUE(uint32_t, kSwfFrameTime, 30, 0x202C, 1000u);            // the clock counts milliseconds
+GUEST_STAND_IN_VALUE(float, kSwfCoordinateScale, 30, 0x2020, 0.05f);          // twips to units
+GUEST_STAND_IN_VALUE(float, kSwfFixedScale, 30, 0x2024, 1.0f / 65536.0f);     // 16.16 terms
+GUEST_STAND_IN_VALUE(float, kSwfColorTransformScale, 30, 0x2028, 1.0f / 256.0f);   // 8.8 terms
+GUEST_STAND_IN_VALUE(uint32_t, kSwfFrameTime, 30, 0x202C, 1000u);             // the clock counts milliseconds
 // What a text read past the bounds gives.
-GUEST_UNLOCATED_TEXT(kSwfEmptyText, 30, 0x2030, "");
+GUEST_STAND_IN_TEXT(kSwfEmptyText, 30, 0x2030, "");
 
 // Deepest nesting of sprite definitions a movie may have; deeper ones reject it.
 inline constexpr uint32_t kSwfMaxSpriteDepth = 32;

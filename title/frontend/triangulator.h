@@ -96,9 +96,9 @@ GUEST_UNLOCATED_DATA(SeidelVertexTable, 30, 0xBB000, kSeidelSegments * sizeof(Se
 GUEST_UNLOCATED_DATA(SeidelChainTable, 30, 0xBF000, kSeidelChains * sizeof(SeidelChainLink));
 
 // Constants of the triangulator; they stand in for the image's values.
-GUEST_UNLOCATED_VALUE(double, kSeidelEpsilon, 30, 0x22000, 1.0e-7);
-GUEST_UNLOCATED_VALUE(double, kSeidelLeftOfEpsilon, 30, 0x22008, 1.0e-7);  // in SeidelIsLeftOf
-GUEST_UNLOCATED_VALUE(double, kSeidelFarAway, 30, 0x22010, 1073741824.0);   // the very large point
+GUEST_STAND_IN_VALUE(double, kSeidelEpsilon, 30, 0x22000, 1.0e-7);
+GUEST_STAND_IN_VALUE(double, kSeidelLeftOfEpsilon, 30, 0x22008, 1.0e-7);   // in SeidelIsLeftOf
+GUEST_STAND_IN_VALUE(double, kSeidelFarAway, 30, 0x22010, 1073741824.0);    // the very large point
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelNextNode, 30, 0x22018, 1);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelNextTrapezoid, 30, 0x2201C, 1);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelChooseIndex, 30, 0x22020, 1);
@@ -106,9 +106,10 @@ GUEST_UNLOCATED_GLOBAL(int32_t, SeidelChooseIndex, 30, 0x22020, 1);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SeidelOutOfTable, 30, 0x22024, 0);
 GUEST_UNLOCATED_DATA(SeidelRandomOrderTable, 30, 0x22400, kSeidelSegments * 4);
 
-GUEST_UNLOCATED_VALUE(double, kSeidelLowestAngle, 30, 0x24000, -4.0);
-GUEST_UNLOCATED_VALUE(double, kSeidelAngleFactor, 30, 0x24008, -1.0);
-GUEST_UNLOCATED_VALUE(double, kSeidelAngleOffset, 30, 0x24010, 2.0);
+// These stand in for the game's data.
+GUEST_STAND_IN_VALUE(double, kSeidelLowestAngle, 30, 0x24000, -4.0);
+GUEST_STAND_IN_VALUE(double, kSeidelAngleFactor, 30, 0x24008, -1.0);
+GUEST_STAND_IN_VALUE(double, kSeidelAngleOffset, 30, 0x24010, 2.0);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelLastChain, 30, 0x24018, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelMonotoneCount, 30, 0x2401C, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, SeidelTriangleCount, 30, 0x24020, 0);

@@ -14,6 +14,7 @@
 
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
+#include "host/runtime/x86_decoder.h"
 #include "host/shell/log.h"
 
 namespace init {
@@ -59,7 +60,8 @@ TemplateRowIndex& TemplateRows() {
 //
 // The forms of instruction an initialiser may use to hand the constructor its values. They
 // are what a compiler writes for fifteen pushes of immediates and image words; any other
-// instruction stops the reading.
+// instruction (or one with a prefix) stops the reading. The instructions themselves are
+// decoded by the shared x86 decoder.
 enum class TemplateDecodeStep : uint8_t {
   kPushImm8,
   kPushImm32,
@@ -82,49 +84,46 @@ enum class TemplateDecodeStep : uint8_t {
   kStoreFloatEspZero,
   kCall,
 };
-struct TemplateDecodeForm {
-  uint8_t bytes[3];  // the fixed bytes (opcode, ModRM, SIB) under their masks
-  uint8_t masks[3];
-  uint8_t fixedCount;
-  uint8_t operandBytes;  // displacement and immediate bytes after the fixed ones
-  TemplateDecodeStep step;
-};
-constexpr TemplateDecodeForm kTemplateDecodeForms[] = {
-    {{0x6A}, {0xFF}, 1, 1, TemplateDecodeStep::kPushImm8},                                      // push imm8
-    {{0x68}, {0xFF}, 1, 4, TemplateDecodeStep::kPushImm32},                                     // push imm32
-    {{0xFF, 0x35}, {0xFF, 0xFF}, 2, 4, TemplateDecodeStep::kPushAbsolute},                      // push dword [abs32]
-    {{0x50}, {0xF8}, 1, 0, TemplateDecodeStep::kPushRegister},                                  // push r32
-    {{0xB8}, {0xF8}, 1, 4, TemplateDecodeStep::kMoveRegisterImm},                               // mov r32, imm32
-    {{0xA1}, {0xFF}, 1, 4, TemplateDecodeStep::kMoveEaxAbsolute},                               // mov eax, [abs32]
-    {{0x8B, 0x05}, {0xFF, 0xC7}, 2, 4, TemplateDecodeStep::kMoveRegisterAbsolute},              // mov r32, [abs32]
-    {{0x8B, 0xC0}, {0xFF, 0xC0}, 2, 0, TemplateDecodeStep::kMoveRegisterRegister},              // mov r32, r32
-    {{0x33, 0xC0}, {0xFF, 0xC0}, 2, 0, TemplateDecodeStep::kXorRegisterRegister},               // xor r32, r32
-    {{0x31, 0xC0}, {0xFF, 0xC0}, 2, 0, TemplateDecodeStep::kXorRegisterRegister},               // xor r32, r32
-    {{0xC7, 0x44, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 5, TemplateDecodeStep::kStoreEspImm},           // mov [esp+d8], imm32
-    {{0x89, 0x44, 0x24}, {0xFF, 0xC7, 0xFF}, 3, 1, TemplateDecodeStep::kStoreEspRegister},      // mov [esp+d8], r32
-    {{0xC7, 0x04, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 4, TemplateDecodeStep::kStoreEspZeroImm},       // mov [esp], imm32
-    {{0x89, 0x04, 0x24}, {0xFF, 0xC7, 0xFF}, 3, 0, TemplateDecodeStep::kStoreEspZeroRegister},  // mov [esp], r32
-    {{0x83, 0xEC}, {0xFF, 0xFF}, 2, 1, TemplateDecodeStep::kSubtractEsp},                       // sub esp, imm8
-    {{0xD9, 0x05}, {0xFF, 0xFF}, 2, 4, TemplateDecodeStep::kLoadFloatAbsolute},                 // fld dword [abs32]
-    {{0xD9, 0xE8}, {0xFF, 0xFF}, 2, 0, TemplateDecodeStep::kLoadOne},                           // fld1
-    {{0xD9, 0xEE}, {0xFF, 0xFF}, 2, 0, TemplateDecodeStep::kLoadZero},                          // fldz
-    {{0xD9, 0x5C, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 1, TemplateDecodeStep::kStoreFloatEsp},         // fstp dword [esp+d8]
-    {{0xD9, 0x1C, 0x24}, {0xFF, 0xFF, 0xFF}, 3, 0, TemplateDecodeStep::kStoreFloatEspZero},     // fstp dword [esp]
-    {{0xE8}, {0xFF}, 1, 4, TemplateDecodeStep::kCall},                                          // call rel32
-};
 
-const TemplateDecodeForm* MatchTemplateDecodeForm(const uint8_t* at, uint32_t available) {
-  for (const TemplateDecodeForm& f : kTemplateDecodeForms) {
-    if (available < f.fixedCount) continue;
-    bool match = true;
-    for (int i = 0; i < f.fixedCount; ++i) match = match && (at[i] & f.masks[i]) == f.bytes[i];
-    if (match) return &f;
+std::optional<TemplateDecodeStep> TemplateStepOf(const x86::Instruction& in) {
+  using Step = TemplateDecodeStep;
+  if (in.prefixCount != 0) return std::nullopt;
+  const uint8_t m = in.modrm;
+  const bool espSib = in.hasSib && in.sib == 0x24;  // [esp] or [esp + d8]
+  switch (in.opcode) {
+    case 0x6A: return Step::kPushImm8;
+    case 0x68: return Step::kPushImm32;
+    case 0xFF: if (m == 0x35) return Step::kPushAbsolute; break;                         // push dword [abs32]
+    case 0xA1: return Step::kMoveEaxAbsolute;
+    case 0x8B:
+      if ((m & 0xC7) == 0x05) return Step::kMoveRegisterAbsolute;                     // mov r32, [abs32]
+      if ((m & 0xC0) == 0xC0) return Step::kMoveRegisterRegister;
+      break;
+    case 0x33:
+    case 0x31: if ((m & 0xC0) == 0xC0) return Step::kXorRegisterRegister; break;
+    case 0xC7:
+      if (m == 0x44 && espSib) return Step::kStoreEspImm;                             // mov [esp+d8], imm32
+      if (m == 0x04 && espSib) return Step::kStoreEspZeroImm;                         // mov [esp], imm32
+      break;
+    case 0x89:
+      if ((m & 0xC7) == 0x44 && espSib) return Step::kStoreEspRegister;               // mov [esp+d8], r32
+      if ((m & 0xC7) == 0x04 && espSib) return Step::kStoreEspZeroRegister;           // mov [esp], r32
+      break;
+    case 0x83: if (m == 0xEC) return Step::kSubtractEsp; break;                           // sub esp, imm8
+    case 0xD9:
+      if (m == 0x05) return Step::kLoadFloatAbsolute;                                 // fld dword [abs32]
+      if (m == 0xE8) return Step::kLoadOne;
+      if (m == 0xEE) return Step::kLoadZero;
+      if (m == 0x5C && espSib) return Step::kStoreFloatEsp;                           // fstp dword [esp+d8]
+      if (m == 0x1C && espSib) return Step::kStoreFloatEspZero;                       // fstp dword [esp]
+      break;
+    case 0xE8: return Step::kCall;
+    default:
+      if (in.opcode >= 0x50 && in.opcode <= 0x57) return Step::kPushRegister;
+      if (in.opcode >= 0xB8 && in.opcode <= 0xBF) return Step::kMoveRegisterImm;
+      break;
   }
-  return nullptr;
-}
-
-uint32_t TemplateCodeWord(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  return std::nullopt;
 }
 
 // The machine as far as the values go: registers, the words stored relative to the stack
@@ -162,32 +161,34 @@ DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
   while (at < available) {
     r.stopOffset = at;
     r.stopByte = code[at];
-    const uint8_t* p = code + at;
-    const TemplateDecodeForm* f = MatchTemplateDecodeForm(p, available - at);
-    if (!f || at + f->fixedCount + f->operandBytes > available) return r;
-    const uint8_t* operand = p + f->fixedCount;
+    x86::Instruction in;
+    if (!x86::Decode(code + at, available - at, initialiser + at, &in)) return r;
+    const std::optional<TemplateDecodeStep> step = TemplateStepOf(in);
+    if (!step) return r;
     // An image word the code names; one that would run past the address space is not read.
     auto ImageWordAt = [&](uint32_t address) -> std::optional<uint32_t> {
       uint32_t v;
       if (!memory::CopyFromGuest(&v, address, 4)) return std::nullopt;
       return v;
     };
-    const int reg = f->fixedCount == 1 ? (p[0] & 7) : ((p[1] >> 3) & 7);
-    const int rm = f->fixedCount > 1 ? (p[1] & 7) : 0;
-    at += f->fixedCount + f->operandBytes;
-    switch (f->step) {
-      case TemplateDecodeStep::kPushImm8: m.Push(uint32_t(int32_t(int8_t(operand[0])))); break;
-      case TemplateDecodeStep::kPushImm32: m.Push(TemplateCodeWord(operand)); break;
-      case TemplateDecodeStep::kPushAbsolute: m.Push(ImageWordAt(TemplateCodeWord(operand))); break;
+    const int reg = in.hasModrm ? in.Reg() : (in.opcode & 7);
+    const int rm = in.hasModrm ? in.Rm() : 0;
+    const uint32_t imm = in.immediate;
+    const uint32_t absolute = uint32_t(in.displacement);
+    at += in.length;
+    switch (*step) {
+      case TemplateDecodeStep::kPushImm8: m.Push(imm); break;
+      case TemplateDecodeStep::kPushImm32: m.Push(imm); break;
+      case TemplateDecodeStep::kPushAbsolute: m.Push(ImageWordAt(absolute)); break;
       case TemplateDecodeStep::kPushRegister:
         if (reg == kTemplateEsp) return r;
         m.Push(m.registers[reg]);
         break;
-      case TemplateDecodeStep::kMoveRegisterImm: m.registers[reg] = TemplateCodeWord(operand); break;
-      case TemplateDecodeStep::kMoveEaxAbsolute: m.registers[0] = ImageWordAt(TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kMoveRegisterImm: m.registers[reg] = imm; break;
+      case TemplateDecodeStep::kMoveEaxAbsolute: m.registers[0] = ImageWordAt(absolute); break;
       case TemplateDecodeStep::kMoveRegisterAbsolute:
         if (reg == kTemplateEsp) return r;
-        m.registers[reg] = ImageWordAt(TemplateCodeWord(operand));
+        m.registers[reg] = ImageWordAt(absolute);
         break;
       case TemplateDecodeStep::kMoveRegisterRegister:
         if (reg == kTemplateEsp || rm == kTemplateEsp) return r;
@@ -197,28 +198,28 @@ DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
         if (reg != rm || reg == kTemplateEsp) return r;
         m.registers[reg] = 0u;
         break;
-      case TemplateDecodeStep::kStoreEspImm: m.Store(m.esp + int8_t(operand[0]), TemplateCodeWord(operand + 1)); break;
+      case TemplateDecodeStep::kStoreEspImm: m.Store(m.esp + in.displacement, imm); break;
       case TemplateDecodeStep::kStoreEspRegister:
         if (reg == kTemplateEsp) return r;
-        m.Store(m.esp + int8_t(operand[0]), m.registers[reg]);
+        m.Store(m.esp + in.displacement, m.registers[reg]);
         break;
-      case TemplateDecodeStep::kStoreEspZeroImm: m.Store(m.esp, TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kStoreEspZeroImm: m.Store(m.esp, imm); break;
       case TemplateDecodeStep::kStoreEspZeroRegister:
         if (reg == kTemplateEsp) return r;
         m.Store(m.esp, m.registers[reg]);
         break;
-      case TemplateDecodeStep::kSubtractEsp: m.esp -= int8_t(operand[0]); break;
-      case TemplateDecodeStep::kLoadFloatAbsolute: m.x87 = ImageWordAt(TemplateCodeWord(operand)); break;
+      case TemplateDecodeStep::kSubtractEsp: m.esp -= int32_t(imm); break;
+      case TemplateDecodeStep::kLoadFloatAbsolute: m.x87 = ImageWordAt(absolute); break;
       case TemplateDecodeStep::kLoadOne: m.x87 = 0x3F800000u; break;
       case TemplateDecodeStep::kLoadZero: m.x87 = 0u; break;
       case TemplateDecodeStep::kStoreFloatEsp:
       case TemplateDecodeStep::kStoreFloatEspZero:
         if (!m.x87) return r;
-        m.Store(m.esp + (f->step == TemplateDecodeStep::kStoreFloatEsp ? int8_t(operand[0]) : 0), m.x87);
+        m.Store(m.esp + (*step == TemplateDecodeStep::kStoreFloatEsp ? in.displacement : 0), m.x87);
         m.x87.reset();
         break;
       case TemplateDecodeStep::kCall: {
-        if (initialiser + at + TemplateCodeWord(operand) != kTemplateConstructAt || !m.registers[kTemplateEcx])
+        if (in.target != kTemplateConstructAt || !m.registers[kTemplateEcx])
           return r;
         for (int i = 0; i < 15; ++i) {
           auto v = m.stack.find(m.esp + 4 * i);

@@ -237,6 +237,7 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
       {"a call of another routine", std::move(Code(at).Push(1).This(0x2AE330).Call(0x601B3)), 7, 0xE8},
       {"a stack pointer pushed", std::move(Code(at).Push(1).PushReg(4)), 2, 0x54},
       {"a register cleared from another", std::move(Code(at).Raw({0x33, 0xC1})), 0, 0x33},
+      {"a 16-bit push", std::move(Code(at).Push(1).Raw({0x66, 0x68, 0x34, 0x12})), 2, 0x66},
       {"a float stored twice from one load",
        std::move(Code(at).SubEsp(8).FloatOne().StoreFloat(4).StoreFloat(0)), 9, 0xD9},
   };

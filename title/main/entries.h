@@ -45,10 +45,10 @@ namespace mainloop {
 // Constants of the glyph batch renderer in the image: the vertex depth, the colour and alpha
 // scales and the texel-scale numerator. The stand-ins draw at depth 0 with colour bytes mapped to
 // 0..1 and texture coordinates normalised to the power-of-two texture.
-GUEST_UNLOCATED_VALUE(float, kGlyphVertexDepth, 10, 0x60100, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
-GUEST_UNLOCATED_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
-GUEST_UNLOCATED_VALUE(float, kGlyphTexelNumerator, 10, 0x6010C, 1.0f);
+GUEST_STAND_IN_VALUE(float, kGlyphVertexDepth, 10, 0x60100, 0.0f);
+GUEST_STAND_IN_VALUE(float, kGlyphColourScale, 10, 0x60104, 1.0f / 255.0f);
+GUEST_STAND_IN_VALUE(float, kGlyphAlphaScale, 10, 0x60108, 1.0f / 255.0f);
+GUEST_STAND_IN_VALUE(float, kGlyphTexelNumerator, 10, 0x6010C, 1.0f);
 
 }  // namespace mainloop
 
@@ -67,10 +67,10 @@ namespace mainloop {
 // Stand-ins for the image's data of the ground rings' drawing: the ring texture's pack and item
 // names, and the layout of its stage rectangles, a grid of columns x rows cells filled row by
 // row, stage 0 at the top left.
-GUEST_UNLOCATED_TEXT(kRingTexturePack, 10, 0x40000, "rings");
-GUEST_UNLOCATED_TEXT(kRingTextureName, 10, 0x40010, "rings.tex");
-GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasColumns, 10, 0x40020, 4);
-GUEST_UNLOCATED_VALUE(int32_t, kRingAtlasRows, 10, 0x40024, 6);
+GUEST_STAND_IN_TEXT(kRingTexturePack, 10, 0x40000, "rings");
+GUEST_STAND_IN_TEXT(kRingTextureName, 10, 0x40010, "rings.tex");
+GUEST_STAND_IN_VALUE(int32_t, kRingAtlasColumns, 10, 0x40020, 4);
+GUEST_STAND_IN_VALUE(int32_t, kRingAtlasRows, 10, 0x40024, 6);
 
 }  // namespace mainloop
 

@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace mainloop {
@@ -68,18 +69,30 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SettingsCapturedByte, 16, 0x80010, 0);
 
 // Texts and values of the image. The stand-ins name the two background movies, the level the
 // session starts from and the ones it leaves to, the opening screens and the session pack.
-GUEST_UNLOCATED_TEXT(kSessionMovieMarked, 10, 0x80100, "attract2");
-GUEST_UNLOCATED_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
-GUEST_UNLOCATED_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
-GUEST_UNLOCATED_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
-GUEST_UNLOCATED_TEXT(kSessionEndDestination, 10, 0x80140, "title");
-GUEST_UNLOCATED_TEXT(kSessionCallbackName, 10, 0x80150, "session");
-GUEST_UNLOCATED_TEXT(kSessionPackName, 10, 0x80160, "frontend");
-GUEST_UNLOCATED_TEXTS(kSessionScreenNames, 10, 0x80170, 16, "legal", "logo", "intro");
+GUEST_STAND_IN_TEXT(kSessionMovieMarked, 10, 0x80100, "attract2");
+// Found in the image: what SessionFrameCallback hands strcpy.
+GUEST_LOCATE(kSessionMovieMarked, 0, guest::CallArgument(0x3E74D, 0x161EB0, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
+GUEST_STAND_IN_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
+GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
+// Found in the image: what EndGameSession hands strcpy.
+GUEST_LOCATE(kSessionTimeoutDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 1, 1).Of(2));
+GUEST_STAND_IN_TEXT(kSessionEndDestination, 10, 0x80140, "title");
+// Found in the image: what EndGameSession hands strcpy.
+GUEST_LOCATE(kSessionEndDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 2, 1).Of(2));
+GUEST_STAND_IN_TEXT(kSessionCallbackName, 10, 0x80150, "session");
+// Found in the image: what StartGameSession hands RegisterFrameCallback.
+GUEST_LOCATE(kSessionCallbackName, 0, guest::CallArgument(0x3E9D4, 0x3A8CE, 1, 2).Of(1));
+GUEST_STAND_IN_TEXT(kSessionPackName, 10, 0x80160, "frontend");
+// Found in the image: what SessionFrameCallback hands LoadPackByName.
+GUEST_LOCATE(kSessionPackName, 0, guest::CallArgument(0x3E74D, 0x53940, 1, 0).Of(1));
+GUEST_STAND_IN_TEXTS(kSessionScreenNames, 10, 0x80170, 16, "legal", "logo", "intro");
 using SessionScreenTable = std::array<uint32_t, 3>;
-GUEST_UNLOCATED_VALUE(SessionScreenTable, kSessionScreenTable, 10, 0x801A0,
-                      (SessionScreenTable{kSessionScreenNames, kSessionScreenNames + 16, kSessionScreenNames + 32}));
-GUEST_UNLOCATED_VALUE(float, kSessionScreenVolume, 10, 0x801B0, 1.0f);
+GUEST_STAND_IN_VALUE(SessionScreenTable, kSessionScreenTable, 10, 0x801A0,
+                     (SessionScreenTable{kSessionScreenNames, kSessionScreenNames + 16, kSessionScreenNames + 32}));
+// Found in the image: the table SessionFrameCallback reads.
+GUEST_LOCATE(kSessionScreenTable, 0, guest::TableAddress(0x3E74D, 1).Of(1));
+GUEST_STAND_IN_VALUE(float, kSessionScreenVolume, 10, 0x801B0, 1.0f);
 
 inline constexpr int32_t kSessionIdleTimeoutFrames = 5400;
 inline constexpr int32_t kSessionScreenCount = 3;

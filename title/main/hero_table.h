@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/state/hero_table.h"
 
@@ -95,21 +96,30 @@ constexpr NameTableValue<N> MakeNameTable(uint32_t texts, uint32_t stride) {
   for (uint32_t i = 0; i < N; ++i) v.names[i] = texts + stride * i;
   return v;
 }
-GUEST_UNLOCATED_TEXTS(kHeroNameTexts, 10, 0x70280, 16, "Hero0", "Hero1", "Hero2", "Hero3", "Hero4", "Hero5",
-                      "Hero6", "Hero7", "Hero8", "Hero9", "Hero10", "Hero11", "Hero12", "Hero13", "Hero14");
-GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kHeroNames, 10, 0x70370, (MakeNameTable<kHeroCount>(kHeroNameTexts, 16)));
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXTS(kHeroNameTexts, 10, 0x70280, 16, "Hero0", "Hero1", "Hero2", "Hero3", "Hero4", "Hero5",
+                     "Hero6", "Hero7", "Hero8", "Hero9", "Hero10", "Hero11", "Hero12", "Hero13", "Hero14");
+GUEST_STAND_IN_VALUE(NameTableValue<kHeroCount>, kHeroNames, 10, 0x70370, (MakeNameTable<kHeroCount>(kHeroNameTexts, 16)));
 inline constexpr uint32_t kNumberKeyCount = 21;
-GUEST_UNLOCATED_TEXTS(kNumberKeyTexts, 10, 0x703B0, 4, "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
-                      "12", "13", "14", "15", "16", "17", "18", "19", "20");
-GUEST_UNLOCATED_VALUE(NameTableValue<kNumberKeyCount>, kNumberKeys, 10, 0x70410,
-                      (MakeNameTable<kNumberKeyCount>(kNumberKeyTexts, 4)));
-GUEST_UNLOCATED_TEXTS(kKindNameTextsB, 10, 0x70470, 8, "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7");
-GUEST_UNLOCATED_VALUE(NameTableValue<8>, kKindNamesB, 10, 0x704B0, (MakeNameTable<8>(kKindNameTextsB, 8)));
-GUEST_UNLOCATED_TEXT(kPairEntryPrefix, 10, 0x704D0, "up_");
-GUEST_UNLOCATED_TEXT(kHeroDecimalFormat, 10, 0x704D8, "%d");
-GUEST_UNLOCATED_TEXT(kExperienceTable, 10, 0x704E0, "experience");
-GUEST_UNLOCATED_TEXT(kThresholdRow, 10, 0x704F0, "threshold");
-GUEST_UNLOCATED_TEXT(kPointsRow, 10, 0x70500, "points");
+GUEST_STAND_IN_TEXTS(kNumberKeyTexts, 10, 0x703B0, 4, "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11",
+                     "12", "13", "14", "15", "16", "17", "18", "19", "20");
+GUEST_STAND_IN_VALUE(NameTableValue<kNumberKeyCount>, kNumberKeys, 10, 0x70410,
+                     (MakeNameTable<kNumberKeyCount>(kNumberKeyTexts, 4)));
+// Found in the image: the table HeroTable::NextLevelExperience reads.
+GUEST_LOCATE(kNumberKeys, 0, guest::TableAddress(0x70C6B, 1).Of(1));
+GUEST_STAND_IN_TEXTS(kKindNameTextsB, 10, 0x70470, 8, "k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7");
+GUEST_STAND_IN_VALUE(NameTableValue<8>, kKindNamesB, 10, 0x704B0, (MakeNameTable<8>(kKindNameTextsB, 8)));
+GUEST_STAND_IN_TEXT(kPairEntryPrefix, 10, 0x704D0, "up_");
+GUEST_STAND_IN_TEXT(kHeroDecimalFormat, 10, 0x704D8, "%d");
+GUEST_STAND_IN_TEXT(kExperienceTable, 10, 0x704E0, "experience");
+// Found in the image: what HeroTable::NextLevelExperience hands GetFloatByKeys.
+GUEST_LOCATE(kExperienceTable, 0, guest::CallArgument(0x70C6B, 0x45340, 1, 0).Of(1));
+GUEST_STAND_IN_TEXT(kThresholdRow, 10, 0x704F0, "threshold");
+// Found in the image: what HeroTable::NextLevelExperience hands GetFloatByKeys.
+GUEST_LOCATE(kThresholdRow, 0, guest::CallArgument(0x70C6B, 0x45340, 1, 2).Of(1));
+GUEST_STAND_IN_TEXT(kPointsRow, 10, 0x70500, "points");
+// Found in the image: what HeroTable::SetLevel hands GetIntByKeys.
+GUEST_LOCATE(kPointsRow, 0, guest::CallArgument(0x71310, 0x45381, 1, 2).Of(1));
 
 // Power stats and chance rolls.
 inline constexpr uint32_t kRollStatChanceAt = 0x70FEC;
@@ -126,17 +136,18 @@ inline constexpr uint32_t kStatTableHero = 70;
 inline constexpr uint32_t kPlayerSlotPowers = 0x8C;
 inline constexpr uint32_t kHeroCharacterPlayer = 872;
 
-GUEST_UNLOCATED_TEXTS(kKindNameTextsA, 10, 0x70510, 8, "_k0", "_k1", "_k2", "_k3", "_k4", "_k5", "_k6", "_k7");
-GUEST_UNLOCATED_VALUE(NameTableValue<8>, kKindNamesA, 10, 0x70550, (MakeNameTable<8>(kKindNameTextsA, 8)));
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXTS(kKindNameTextsA, 10, 0x70510, 8, "_k0", "_k1", "_k2", "_k3", "_k4", "_k5", "_k6", "_k7");
+GUEST_STAND_IN_VALUE(NameTableValue<8>, kKindNamesA, 10, 0x70550, (MakeNameTable<8>(kKindNameTextsA, 8)));
 GUEST_IMAGE_VALUE(NameTableValue<8>, kLevelNames, 0x1DFD80);
-GUEST_UNLOCATED_TEXT(kSpecialColumn, 10, 0x705D0, "damage");
-GUEST_UNLOCATED_VALUE(float, kSpecialFloorFactor, 10, 0x705D8, 0.25f);
-GUEST_UNLOCATED_TEXT(kChanceColumn, 10, 0x705E0, "chance");
-GUEST_UNLOCATED_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
-GUEST_UNLOCATED_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
-GUEST_UNLOCATED_TEXT(kNamed19Column, 10, 0x70600, "procchance");
+GUEST_STAND_IN_TEXT(kSpecialColumn, 10, 0x705D0, "damage");
+GUEST_STAND_IN_VALUE(float, kSpecialFloorFactor, 10, 0x705D8, 0.25f);
+GUEST_STAND_IN_TEXT(kChanceColumn, 10, 0x705E0, "chance");
+GUEST_STAND_IN_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
+GUEST_STAND_IN_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
+GUEST_STAND_IN_TEXT(kNamed19Column, 10, 0x70600, "procchance");
 // The scale of a 16-bit random value, and the update steps per unit of an effect's duration.
-GUEST_UNLOCATED_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
+GUEST_STAND_IN_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
 // The amount scale is the image's update steps per second (0x1B4948), declared with the game
 // objects' constants.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kAmountScale;
@@ -144,34 +155,35 @@ inline constexpr guest::ImageConstant<float, 0x1B4948> kAmountScale;
 // Hero upgrade values: the bonus row, the power stat's column and bonus table, the per-hero
 // tables of the kind track, the special column with its two bonus tables, the bonus prefixes
 // and the bounds.
-GUEST_UNLOCATED_TEXT(kBonusRow, 10, 0x70620, "bonus");
-GUEST_UNLOCATED_TEXT(kPowerStatColumn, 10, 0x70628, "power");
-GUEST_UNLOCATED_TEXT(kPowerBonusTable, 10, 0x70630, "powerbonus");
-GUEST_UNLOCATED_TEXTS(kPerHeroKeyTextsB, 10, 0x70640, 16, "traitsB0", "traitsB1", "traitsB2", "traitsB3", "traitsB4",
-                      "traitsB5", "traitsB6", "traitsB7", "traitsB8", "traitsB9", "traitsB10", "traitsB11", "traitsB12",
-                      "traitsB13", "traitsB14");
-GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kPerHeroKeysB, 10, 0x70730,
-                      (MakeNameTable<kHeroCount>(kPerHeroKeyTextsB, 16)));
-GUEST_UNLOCATED_TEXT(kTrackSpecialColumn, 10, 0x70770, "armour");
-GUEST_UNLOCATED_TEXT(kTrackSpecialBonusTable, 10, 0x70780, "armourbonus");
-GUEST_UNLOCATED_TEXT(kTrackOtherBonusTable, 10, 0x70790, "traitbonus");
-GUEST_UNLOCATED_TEXT(kBonusPrefixA, 10, 0x707A0, "a");
-GUEST_UNLOCATED_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
-GUEST_UNLOCATED_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXT(kBonusRow, 10, 0x70620, "bonus");
+GUEST_STAND_IN_TEXT(kPowerStatColumn, 10, 0x70628, "power");
+GUEST_STAND_IN_TEXT(kPowerBonusTable, 10, 0x70630, "powerbonus");
+GUEST_STAND_IN_TEXTS(kPerHeroKeyTextsB, 10, 0x70640, 16, "traitsB0", "traitsB1", "traitsB2", "traitsB3", "traitsB4",
+                     "traitsB5", "traitsB6", "traitsB7", "traitsB8", "traitsB9", "traitsB10", "traitsB11", "traitsB12",
+                     "traitsB13", "traitsB14");
+GUEST_STAND_IN_VALUE(NameTableValue<kHeroCount>, kPerHeroKeysB, 10, 0x70730,
+                     (MakeNameTable<kHeroCount>(kPerHeroKeyTextsB, 16)));
+GUEST_STAND_IN_TEXT(kTrackSpecialColumn, 10, 0x70770, "armour");
+GUEST_STAND_IN_TEXT(kTrackSpecialBonusTable, 10, 0x70780, "armourbonus");
+GUEST_STAND_IN_TEXT(kTrackOtherBonusTable, 10, 0x70790, "traitbonus");
+GUEST_STAND_IN_TEXT(kBonusPrefixA, 10, 0x707A0, "a");
+GUEST_STAND_IN_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
+GUEST_STAND_IN_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
+GUEST_STAND_IN_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
 
 // The attribute tracks: the attribute table and its column A, factor table A, the per-hero
 // key table A, value column 1 and the upper bound, standing in for the image's names and value.
-GUEST_UNLOCATED_TEXT(kAttributeTable, 10, 0xD6000, "attributes");
-GUEST_UNLOCATED_TEXT(kAttributeColumnA, 10, 0xD6010, "attribute");
-GUEST_UNLOCATED_TEXT(kFactorTableA, 10, 0xD6020, "factors");
-GUEST_UNLOCATED_TEXT(kValueColumn1, 10, 0xD6030, "value1");
-GUEST_UNLOCATED_VALUE(float, kTrackUpperBound, 10, 0xD6040, 1000.0f);
-GUEST_UNLOCATED_TEXTS(kPerHeroKeyTextsA, 10, 0xD6100, 16, "traitsA0", "traitsA1", "traitsA2", "traitsA3", "traitsA4",
-                      "traitsA5", "traitsA6", "traitsA7", "traitsA8", "traitsA9", "traitsA10", "traitsA11", "traitsA12",
-                      "traitsA13", "traitsA14");
-GUEST_UNLOCATED_VALUE(NameTableValue<kHeroCount>, kPerHeroKeysA, 10, 0xD6200,
-                      (MakeNameTable<kHeroCount>(kPerHeroKeyTextsA, 16)));
+GUEST_STAND_IN_TEXT(kAttributeTable, 10, 0xD6000, "attributes");
+GUEST_STAND_IN_TEXT(kAttributeColumnA, 10, 0xD6010, "attribute");
+GUEST_STAND_IN_TEXT(kFactorTableA, 10, 0xD6020, "factors");
+GUEST_STAND_IN_TEXT(kValueColumn1, 10, 0xD6030, "value1");
+GUEST_STAND_IN_VALUE(float, kTrackUpperBound, 10, 0xD6040, 1000.0f);
+GUEST_STAND_IN_TEXTS(kPerHeroKeyTextsA, 10, 0xD6100, 16, "traitsA0", "traitsA1", "traitsA2", "traitsA3", "traitsA4",
+                     "traitsA5", "traitsA6", "traitsA7", "traitsA8", "traitsA9", "traitsA10", "traitsA11", "traitsA12",
+                     "traitsA13", "traitsA14");
+GUEST_STAND_IN_VALUE(NameTableValue<kHeroCount>, kPerHeroKeysA, 10, 0xD6200,
+                     (MakeNameTable<kHeroCount>(kPerHeroKeyTextsA, 16)));
 // The player slot's fields the track values read: its level byte, the first and second scale
 // and the first and second extra value.
 inline constexpr uint32_t kPlayerSlotLevel = 0x04;
@@ -194,10 +206,10 @@ inline constexpr uint32_t kHeroAttributeRankAt = 0x71968;
 inline constexpr uint32_t kHeroAttributeValueCAt = 0x71A68;
 // Columns of the last track chosen by a flag (0 or 1), and the scale of its rank, standing in
 // for the image's names and value.
-GUEST_UNLOCATED_TEXT(kRankColumn0, 10, 0xD6300, "rank0");
-GUEST_UNLOCATED_TEXT(kRankColumn1, 10, 0xD6310, "rank1");
-GUEST_UNLOCATED_TEXT(kValueColumn0, 10, 0xD6320, "value0");
-GUEST_UNLOCATED_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
+GUEST_STAND_IN_TEXT(kRankColumn0, 10, 0xD6300, "rank0");
+GUEST_STAND_IN_TEXT(kRankColumn1, 10, 0xD6310, "rank1");
+GUEST_STAND_IN_TEXT(kValueColumn0, 10, 0xD6320, "value0");
+GUEST_STAND_IN_VALUE(float, kRankScale, 10, 0xD6330, 10.0f);
 
 // Whether the text database has a value for three names (each looked up as a key).
 bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row);

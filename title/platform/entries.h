@@ -197,60 +197,60 @@ GUEST_DATA(kVertexConstantSlots, 0x1E8C30, 10 * 4);
 
 // Values of the image. The stand-ins give a 640 x 480 safe-area layout, a millisecond frame
 // clock, an identity-like gamma curve and an unscaled projection.
-GUEST_UNLOCATED_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);          // D0
-GUEST_UNLOCATED_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);  // F1
-GUEST_UNLOCATED_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);  // F0
-GUEST_UNLOCATED_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);          // W1
-GUEST_UNLOCATED_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);              // W0
+GUEST_STAND_IN_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);           // D0
+GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
+GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
+GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
+GUEST_STAND_IN_VALUE(float, kPixelScale, 11, 0x68010, 1.0f);               // W0
 inline constexpr auto kScreenHeightConstant = camera::kFocusSpreadScale;  // Q, the camera's word
-GUEST_UNLOCATED_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);            // K
-GUEST_UNLOCATED_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);       // S
-GUEST_UNLOCATED_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);     // T
-GUEST_UNLOCATED_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);    // A0
-GUEST_UNLOCATED_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);        // A1
-GUEST_UNLOCATED_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);        // M
+GUEST_STAND_IN_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);             // K
+GUEST_STAND_IN_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);        // S
+GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
+GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
+GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
+GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
 // The view frustum's angle and the second frustum's angle (declared with their other users).
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
-GUEST_UNLOCATED_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);   // B1
-GUEST_UNLOCATED_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);         // B2
-GUEST_UNLOCATED_VALUE(float, kGammaBase, 11, 0x6806C, 1.5f);               // E0
-GUEST_UNLOCATED_VALUE(float, kRampInputStep, 11, 0x68070, 1.0f / 255.0f);  // R1
-GUEST_UNLOCATED_VALUE(float, kRampOutputScale, 11, 0x68074, 255.0f);       // R2
-GUEST_UNLOCATED_VALUE(float, kRampRounding, 11, 0x68078, 0.5f);            // R3
-GUEST_UNLOCATED_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);   // L1
-GUEST_UNLOCATED_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);    // L2
-GUEST_UNLOCATED_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);    // L3
-GUEST_UNLOCATED_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);       // X
-GUEST_UNLOCATED_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);       // Y
-GUEST_UNLOCATED_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
-                      (DisplayModeTable{{{640, 480, 0, 0, 0},
-                                         {640, 480, 1, 0, 0},
-                                         {640, 480, 1, 1, 0},
-                                         {1280, 720, 1, 1, 0},
-                                         {1920, 1080, 0, 1, 0}}}));
+GUEST_STAND_IN_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);    // B1
+GUEST_STAND_IN_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);          // B2
+GUEST_STAND_IN_VALUE(float, kGammaBase, 11, 0x6806C, 1.5f);                // E0
+GUEST_STAND_IN_VALUE(float, kRampInputStep, 11, 0x68070, 1.0f / 255.0f);   // R1
+GUEST_STAND_IN_VALUE(float, kRampOutputScale, 11, 0x68074, 255.0f);        // R2
+GUEST_STAND_IN_VALUE(float, kRampRounding, 11, 0x68078, 0.5f);             // R3
+GUEST_STAND_IN_VALUE(float, kSceneBrightnessOffset, 11, 0x6807C, 0.0f);    // L1
+GUEST_STAND_IN_VALUE(float, kSceneBrightnessScale, 11, 0x68080, 1.0f);     // L2
+GUEST_STAND_IN_VALUE(float, kSceneBrightnessSlope, 11, 0x68084, 0.0f);     // L3
+GUEST_STAND_IN_VALUE(float, kTriangleExtentX, 11, 0x68088, 640.0f);        // X
+GUEST_STAND_IN_VALUE(float, kTriangleExtentY, 11, 0x6808C, 480.0f);        // Y
+GUEST_STAND_IN_VALUE(DisplayModeTable, kDisplayModes, 11, 0x680A0,
+                     (DisplayModeTable{{{640, 480, 0, 0, 0},
+                                        {640, 480, 1, 0, 0},
+                                        {640, 480, 1, 1, 0},
+                                        {1280, 720, 1, 1, 0},
+                                        {1920, 1080, 0, 1, 0}}}));
 using MultiSampleTypeTable = std::array<uint32_t, 6>;  // 8-byte entries, the type first
-GUEST_UNLOCATED_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
-                      (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
+GUEST_STAND_IN_VALUE(MultiSampleTypeTable, kMultiSampleTypes, 11, 0x68110,
+                     (MultiSampleTypeTable{0x11, 0, 0x11, 0, 0x11, 0}));
 // Render-state caches: the library's register methods and dirty masks, and the projection.
 using RegisterMethodTable = std::array<uint32_t, 92>;
 using RenderStateMaskTable = std::array<uint32_t, 166>;
 using TextureStageMaskTable = std::array<uint32_t, 32>;
 using PixelShaderDefinitions = std::array<uint8_t, 14 * 240>;
-GUEST_UNLOCATED_VALUE(RegisterMethodTable, kRegisterMethodTable, 11, 0x68200, RegisterMethodTable{});
-GUEST_UNLOCATED_VALUE(RenderStateMaskTable, kRenderStateDirtyMasks, 11, 0x68400, RenderStateMaskTable{});
-GUEST_UNLOCATED_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700, TextureStageMaskTable{});
-GUEST_UNLOCATED_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
-GUEST_UNLOCATED_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);       // k
-GUEST_UNLOCATED_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);    // c, widescreen 640
-GUEST_UNLOCATED_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);   // c, widescreen 1280
-GUEST_UNLOCATED_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);     // c, standard 640
-GUEST_UNLOCATED_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);       // s
+GUEST_STAND_IN_VALUE(RegisterMethodTable, kRegisterMethodTable, 11, 0x68200, RegisterMethodTable{});
+GUEST_STAND_IN_VALUE(RenderStateMaskTable, kRenderStateDirtyMasks, 11, 0x68400, RenderStateMaskTable{});
+GUEST_STAND_IN_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700, TextureStageMaskTable{});
+GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
+GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
+GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c, widescreen 640
+GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
+GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c, standard 640
+GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
+GUEST_STAND_IN_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);        // s
 // The twelve vertex programs, consecutive in the order 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; each
 // {16-bit type, 16-bit instruction count, instructions}. The stand-ins are empty programs.
 using VertexProgramImages = std::array<uint32_t, 12>;
-GUEST_UNLOCATED_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0x69800, VertexProgramImages{});
+GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0x69800, VertexProgramImages{});
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
 
 // The draw-command queue: the current chain record, the eight layer heads and the count,
@@ -345,17 +345,17 @@ GUEST_GLOBAL(uint32_t, AllowedButtonsB, 0x1DEFD8);
 GUEST_GLOBAL(uint32_t, VibrationOption, 0x1DEFD0);
 // Stick and rumble constants of the image. The stand-ins give sticks in -1..1 with a quarter
 // dead zone, direction bits at half deflection, and rumble durations in seconds at 60 steps.
-GUEST_UNLOCATED_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
-GUEST_UNLOCATED_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
-GUEST_UNLOCATED_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
-GUEST_UNLOCATED_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
-GUEST_UNLOCATED_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
-GUEST_UNLOCATED_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
+GUEST_STAND_IN_VALUE(float, kStickScale, 11, 0x69700, 1.0f / 128.0f);
+GUEST_STAND_IN_VALUE(float, kStickDeadZone, 11, 0x69704, 0.25f);
+GUEST_STAND_IN_VALUE(float, kStickGain, 11, 0x69708, 1.3333334f);
+GUEST_STAND_IN_VALUE(float, kStickUpper, 11, 0x6970C, 0.5f);
+GUEST_STAND_IN_VALUE(float, kStickLower, 11, 0x69710, -0.5f);
+GUEST_STAND_IN_VALUE(float, kAxisDeadZone, 11, 0x69714, 0.1f);
+GUEST_STAND_IN_VALUE(float, kAxisGain, 11, 0x69718, 1.0f);
+GUEST_STAND_IN_VALUE(float, kIdleReference, 11, 0x6971C, 0.0f);
 // The image's update steps per second (0x1B4948), declared with the game objects' constants.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kRumbleStepsPerUnit;
-GUEST_UNLOCATED_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
+GUEST_STAND_IN_VALUE(float, kRumbleMotorScale, 11, 0x69724, 65535.0f);
 
 inline PadState& PadStateAt(int32_t port) { return memory::Ref<PadState>(kPadStates + 56 * uint32_t(port)); }
 
@@ -370,13 +370,13 @@ namespace platform {
 // byte of the record's 16-bit flags, whose 0x4000 every prepared texture has; the stand-ins map
 // colour bytes to 0..1, draw at depth 0 and take angles in radians with a quarter turn between
 // the two axes.
-GUEST_UNLOCATED_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
-GUEST_UNLOCATED_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);  // C
-GUEST_UNLOCATED_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);   // CA
-GUEST_UNLOCATED_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);           // Z
-GUEST_UNLOCATED_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);          // G1
-GUEST_UNLOCATED_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);          // G2
-GUEST_UNLOCATED_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);     // G3
+GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
+GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
+GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
+GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z
+GUEST_STAND_IN_VALUE(float, kScreenAngleFactor1, 11, 0x6A410, 1.0f);           // G1
+GUEST_STAND_IN_VALUE(float, kScreenAngleFactor2, 11, 0x6A414, 1.0f);           // G2
+GUEST_STAND_IN_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);      // G3
 
 }  // namespace platform
 

@@ -33,23 +33,23 @@ inline constexpr uint32_t kMapLockFlags = 0x30;
 inline constexpr uint32_t kMapVertexStride = 24;
 
 // Constants of the image; the values stand in for the image's data.
-GUEST_UNLOCATED_VALUE(float, kMapTileTexels, 11, 0x88100, 16.0f);
-GUEST_UNLOCATED_VALUE(float, kMapTexNearOffset, 11, 0x88104, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kMapTexFarOffset, 11, 0x88108, 15.5f);
-GUEST_UNLOCATED_VALUE(float, kMapPointScaleX, 11, 0x8810C, 16.0f);
-GUEST_UNLOCATED_VALUE(float, kMapPointScaleY, 11, 0x88110, 16.0f);
-GUEST_UNLOCATED_VALUE(float, kMapOne, 11, 0x88114, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMapTileTexels, 11, 0x88100, 16.0f);
+GUEST_STAND_IN_VALUE(float, kMapTexNearOffset, 11, 0x88104, 0.5f);
+GUEST_STAND_IN_VALUE(float, kMapTexFarOffset, 11, 0x88108, 15.5f);
+GUEST_STAND_IN_VALUE(float, kMapPointScaleX, 11, 0x8810C, 16.0f);
+GUEST_STAND_IN_VALUE(float, kMapPointScaleY, 11, 0x88110, 16.0f);
+GUEST_STAND_IN_VALUE(float, kMapOne, 11, 0x88114, 1.0f);
 // The arrow: three corners around the screen point before turning, the shadow's offset and
 // grey, and the scale of the colour components.
-GUEST_UNLOCATED_VALUE(float, kMapArrowTipX, 11, 0x88120, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowTipY, 11, 0x88124, -8.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowLeftX, 11, 0x88128, -5.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowLeftY, 11, 0x8812C, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowRightX, 11, 0x88130, 5.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowRightY, 11, 0x88134, 6.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowShadowOffset, 11, 0x88140, 2.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowShadowGrey, 11, 0x88144, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kMapArrowColourScale, 11, 0x88148, 1.0f / 255.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowTipX, 11, 0x88120, 0.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowTipY, 11, 0x88124, -8.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowLeftX, 11, 0x88128, -5.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowLeftY, 11, 0x8812C, 6.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowRightX, 11, 0x88130, 5.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowRightY, 11, 0x88134, 6.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowShadowOffset, 11, 0x88140, 2.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowShadowGrey, 11, 0x88144, 0.0f);
+GUEST_STAND_IN_VALUE(float, kMapArrowColourScale, 11, 0x88148, 1.0f / 255.0f);
 
 void BuildMapIndexBuffer(X86Context& c);
 void BuildMapVertices(X86Context& c);

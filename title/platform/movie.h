@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace platform {
@@ -108,28 +109,34 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, MovieQuadBuffer, 11, 0x830D0, 0);
 // Values of the image. The stand-ins: movies under "media" with the ".bik" ending, the
 // front end's movies from its pack by number, the kit's track count in its ninth word,
 // texel-centred quad coordinates, and the usual luma-chroma to colour coefficients.
-GUEST_UNLOCATED_TEXT(kMoviePathFormat, 11, 0x81200, "%s%s%s");
-GUEST_UNLOCATED_TEXT(kMoviePathPrefix, 11, 0x81210, "D:\\media\\");
-GUEST_UNLOCATED_TEXT(kMoviePathSuffix, 11, 0x81220, ".bik");
-GUEST_UNLOCATED_VALUE(uint32_t, kMoviePathFirstWord, 11, 0x81228, guest::UnlocatedData(11, 0x81220));
-GUEST_UNLOCATED_VALUE(uint32_t, kMoviePathSecondWord, 11, 0x8122C, guest::UnlocatedData(11, 0x81210));
-GUEST_UNLOCATED_TEXT(kSecondMovieFormat, 11, 0x81230, "movie%d");
-GUEST_UNLOCATED_TEXT(kSecondMoviePack, 11, 0x81240, "frontend");
-GUEST_UNLOCATED_TEXT(kMovieMemoryTag, 11, 0x81250, "movie");
-GUEST_UNLOCATED_VALUE(uint32_t, kMovieTrackCountOffset, 11, 0x81260, 32);
-GUEST_UNLOCATED_VALUE(float, kMovieVolumeFactor, 11, 0x81264, 32768.0f);  // V
-GUEST_UNLOCATED_VALUE(float, kMovieHalf, 11, 0x81268, 0.5f);              // h
-GUEST_UNLOCATED_VALUE(float, kMovieNearEdge, 11, 0x8126C, 0.5f);          // n
-GUEST_UNLOCATED_VALUE(float, kMovieVertexW, 11, 0x81270, 1.0f);           // w1
-GUEST_UNLOCATED_VALUE(float, kMovieOpacityScale, 11, 0x81274, 255.0f);    // K
-GUEST_UNLOCATED_VALUE(float, kMovieOne, 11, 0x81278, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMovieLumaScale, 11, 0x8127C, 1.164f);       // Y
-GUEST_UNLOCATED_VALUE(float, kMovieCoefA, 11, 0x81280, 1.596f);           // a
-GUEST_UNLOCATED_VALUE(float, kMovieCoefB, 11, 0x81284, -0.391f);          // b
-GUEST_UNLOCATED_VALUE(float, kMovieCoefC, 11, 0x81288, -0.813f);          // c
-GUEST_UNLOCATED_VALUE(float, kMovieCoefD, 11, 0x8128C, 2.018f);           // d
-GUEST_UNLOCATED_VALUE(float, kMovieLumaOffset, 11, 0x81290, -0.0627f);    // e
-GUEST_UNLOCATED_VALUE(float, kMovieOpaqueThreshold, 11, 0x81294, 1.0f);
+GUEST_STAND_IN_TEXT(kMoviePathFormat, 11, 0x81200, "%s%s%s");
+// Found in the image: what PlayMovieByName hands sprintf.
+GUEST_LOCATE(kMoviePathFormat, 0, guest::CallArgument(0x13FEA9, 0x1620E6, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kMoviePathPrefix, 11, 0x81210, "D:\\media\\");
+GUEST_STAND_IN_TEXT(kMoviePathSuffix, 11, 0x81220, ".bik");
+GUEST_STAND_IN_VALUE(uint32_t, kMoviePathFirstWord, 11, 0x81228, guest::UnlocatedData(11, 0x81220));
+// Found in the image: the words PlayMovieByName hands sprintf.
+GUEST_LOCATE(kMoviePathFirstWord, 0, guest::CallArgumentWord(0x13FEA9, 0x1620E6, 1, 4).Of(1).Within(0x10000, 0x7FFFFFFF));
+GUEST_STAND_IN_VALUE(uint32_t, kMoviePathSecondWord, 11, 0x8122C, guest::UnlocatedData(11, 0x81210));
+// Found in the image: the words PlayMovieByName hands sprintf.
+GUEST_LOCATE(kMoviePathSecondWord, 0, guest::CallArgumentWord(0x13FEA9, 0x1620E6, 1, 2).Of(1).Within(0x10000, 0x7FFFFFFF));
+GUEST_STAND_IN_TEXT(kSecondMovieFormat, 11, 0x81230, "movie%d");
+GUEST_STAND_IN_TEXT(kSecondMoviePack, 11, 0x81240, "frontend");
+GUEST_STAND_IN_TEXT(kMovieMemoryTag, 11, 0x81250, "movie");
+GUEST_STAND_IN_VALUE(uint32_t, kMovieTrackCountOffset, 11, 0x81260, 32);
+GUEST_STAND_IN_VALUE(float, kMovieVolumeFactor, 11, 0x81264, 32768.0f);   // V
+GUEST_STAND_IN_VALUE(float, kMovieHalf, 11, 0x81268, 0.5f);               // h
+GUEST_STAND_IN_VALUE(float, kMovieNearEdge, 11, 0x8126C, 0.5f);           // n
+GUEST_STAND_IN_VALUE(float, kMovieVertexW, 11, 0x81270, 1.0f);            // w1
+GUEST_STAND_IN_VALUE(float, kMovieOpacityScale, 11, 0x81274, 255.0f);     // K
+GUEST_STAND_IN_VALUE(float, kMovieOne, 11, 0x81278, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMovieLumaScale, 11, 0x8127C, 1.164f);        // Y
+GUEST_STAND_IN_VALUE(float, kMovieCoefA, 11, 0x81280, 1.596f);            // a
+GUEST_STAND_IN_VALUE(float, kMovieCoefB, 11, 0x81284, -0.391f);           // b
+GUEST_STAND_IN_VALUE(float, kMovieCoefC, 11, 0x81288, -0.813f);           // c
+GUEST_STAND_IN_VALUE(float, kMovieCoefD, 11, 0x8128C, 2.018f);            // d
+GUEST_STAND_IN_VALUE(float, kMovieLumaOffset, 11, 0x81290, -0.0627f);     // e
+GUEST_STAND_IN_VALUE(float, kMovieOpaqueThreshold, 11, 0x81294, 1.0f);
 
 // Routes an opened audio track of a movie to the listed speaker outputs.
 void RouteMovieTrack(X86Context& c, uint32_t movie, uint32_t id, std::initializer_list<uint32_t> outputs);

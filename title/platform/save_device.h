@@ -14,6 +14,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
@@ -239,27 +240,31 @@ inline uint32_t SaveSlotAddress(int32_t i) { return kSaveSlots + 52 * uint32_t(i
 
 // Texts of the image. The stand-ins name the hard disk, give the console's usual drive root
 // and file names, and a display name "Halvern <n>" whose digit follows the prefix.
-GUEST_UNLOCATED_TEXT(kHardDiskName, 11, 0x81000, "Hard Disk");
-GUEST_UNLOCATED_TEXT(kDriveRootFormat, 11, 0x81010, "%c:\\");
-GUEST_UNLOCATED_TEXT(kSaveFileFormat, 11, 0x81018, "%ssavedata.dat");
-GUEST_UNLOCATED_TEXT(kSaveIconFileFormat, 11, 0x81028, "%ssaveimage.xbx");
-GUEST_UNLOCATED_TEXT(kSaveIconSource, 11, 0x81038, "D:\\media\\saveimage.xbx");
-GUEST_UNLOCATED_TEXT(kSaveNamePrefix, 11, 0x81050, "Halvern ");
+GUEST_STAND_IN_TEXT(kHardDiskName, 11, 0x81000, "Hard Disk");
+GUEST_STAND_IN_TEXT(kDriveRootFormat, 11, 0x81010, "%c:\\");
+GUEST_STAND_IN_TEXT(kSaveFileFormat, 11, 0x81018, "%ssavedata.dat");
+GUEST_STAND_IN_TEXT(kSaveIconFileFormat, 11, 0x81028, "%ssaveimage.xbx");
+GUEST_STAND_IN_TEXT(kSaveIconSource, 11, 0x81038, "D:\\media\\saveimage.xbx");
+GUEST_STAND_IN_TEXT(kSaveNamePrefix, 11, 0x81050, "Halvern ");
 using WideFormat16 = std::array<uint16_t, 16>;
-GUEST_UNLOCATED_VALUE(WideFormat16, kSaveDisplayNameFormat, 11, 0x81060,
-                      (WideFormat16{'H', 'a', 'l', 'v', 'e', 'r', 'n', ' ', '%', 'd', 0}));
-GUEST_UNLOCATED_TEXT(kDefaultSlotText, 11, 0x81080, "Empty");
-GUEST_UNLOCATED_TEXT(kDamagedSaveText, 11, 0x81090, "Damaged");
+GUEST_STAND_IN_VALUE(WideFormat16, kSaveDisplayNameFormat, 11, 0x81060,
+                     (WideFormat16{'H', 'a', 'l', 'v', 'e', 'r', 'n', ' ', '%', 'd', 0}));
+GUEST_STAND_IN_TEXT(kDefaultSlotText, 11, 0x81080, "Empty");
+GUEST_STAND_IN_TEXT(kDamagedSaveText, 11, 0x81090, "Damaged");
 // The five status message keys, 12 bytes apart, states 1 to 5.
-GUEST_UNLOCATED_TEXTS(kSaveStatusKeys, 11, 0x810A0, 12, "SaveStat1", "SaveStat2", "SaveStat3", "SaveStat4",
-                      "SaveStat5");
+GUEST_STAND_IN_TEXTS(kSaveStatusKeys, 11, 0x810A0, 12, "SaveStat1", "SaveStat2", "SaveStat3", "SaveStat4",
+                     "SaveStat5");
 // The format that reads an unlockable entry's two numbers from its text.
 GUEST_IMAGE_DATA(kUnlockEntryFormat, 0x1BA750, 5);
 // The names of the three sequences' frame callbacks and the level the new-game load goes to.
-GUEST_UNLOCATED_TEXT(kSaveStepName, 11, 0x810E0, "save step");
-GUEST_UNLOCATED_TEXT(kLoadStepName, 11, 0x810F0, "load step");
-GUEST_UNLOCATED_TEXT(kDeleteStepName, 11, 0x81100, "delete step");
-GUEST_UNLOCATED_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
+GUEST_STAND_IN_TEXT(kSaveStepName, 11, 0x810E0, "save step");
+GUEST_STAND_IN_TEXT(kLoadStepName, 11, 0x810F0, "load step");
+// Found in the image: what StartLoad hands RegisterFrameCallback.
+GUEST_LOCATE(kLoadStepName, 0, guest::CallArgument(0x68154, 0x3A8CE, 1, 2).Of(1));
+GUEST_STAND_IN_TEXT(kDeleteStepName, 11, 0x81100, "delete step");
+// Found in the image: what StartDelete hands RegisterFrameCallback.
+GUEST_LOCATE(kDeleteStepName, 0, guest::CallArgument(0x681B3, 0x3A8CE, 1, 2).Of(1));
+GUEST_STAND_IN_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
 
 // Routines and words of other subsystems that the save data and the sequences use. The
 // sections' writers and loaders are their owners' routines: the hero table's save and load
@@ -306,13 +311,13 @@ GUEST_UNLOCATED_DATA(kStartHeadings, 10, 0x800B8, 4);
 // Texts and distances of the image for applying a save. The stand-ins follow the level
 // loader's names and place a second player 2 units towards the first when they are more
 // than 10 apart.
-GUEST_UNLOCATED_TEXT(kSavedLevelPackFormat, 11, 0x81120, "lv_%s");
-GUEST_UNLOCATED_TEXT(kSavedLevelScriptName, 11, 0x81130, "level.scr");
-GUEST_UNLOCATED_TEXT(kSavedLevelEntryA, 11, 0x81140, "start");
-GUEST_UNLOCATED_TEXT(kSavedLevelEntryB, 11, 0x81150, "main");
-GUEST_UNLOCATED_TEXT(kSavedLevelLoadEntry, 11, 0x81160, "load");
-GUEST_UNLOCATED_VALUE(float, kFirstPlacementDistance, 11, 0x81170, 10.0f);
-GUEST_UNLOCATED_VALUE(float, kSecondPlacementDistance, 11, 0x81174, 2.0f);
+GUEST_STAND_IN_TEXT(kSavedLevelPackFormat, 11, 0x81120, "lv_%s");
+GUEST_STAND_IN_TEXT(kSavedLevelScriptName, 11, 0x81130, "level.scr");
+GUEST_STAND_IN_TEXT(kSavedLevelEntryA, 11, 0x81140, "start");
+GUEST_STAND_IN_TEXT(kSavedLevelEntryB, 11, 0x81150, "main");
+GUEST_STAND_IN_TEXT(kSavedLevelLoadEntry, 11, 0x81160, "load");
+GUEST_STAND_IN_VALUE(float, kFirstPlacementDistance, 11, 0x81170, 10.0f);
+GUEST_STAND_IN_VALUE(float, kSecondPlacementDistance, 11, 0x81174, 2.0f);
 inline constexpr uint32_t kPlayerSlotBase = 0x44A820;
 inline constexpr uint32_t kPlayerSlotStride = 184;
 

@@ -15,6 +15,6 @@ GUEST_UNLOCATED_DATA(kEffectTemplateTable, 17, 0x58000, 4 * kEffectTemplateCount
 
 // Scales a script's integer velocity into world units per tick; stands in for the image's
 // constant.
-GUEST_UNLOCATED_VALUE(float, kEffectVelocityScale, 12, 0x58000, 1.0f);
+GUEST_STAND_IN_VALUE(float, kEffectVelocityScale, 12, 0x58000, 1.0f);
 
 }  // namespace script

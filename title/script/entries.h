@@ -247,14 +247,15 @@ inline constexpr uint32_t kScreenWidthScaledAt = dispatch::TitleEntry(12, 0x601)
 GUEST_UNLOCATED_GLOBAL(uint8_t, ScreenScaleMode, 12, 0x60000, 0);
 // Unit scales of the two modes: the front end lays its screens out in 640 x 480 units, and
 // in 1280 x 720 units once it switches to the second mode.
-GUEST_UNLOCATED_VALUE(float, kUnitScaleX0, 12, 0x68000, 1.0f / 640.0f);
-GUEST_UNLOCATED_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 1280.0f);
-GUEST_UNLOCATED_VALUE(float, kUnitScaleY0, 12, 0x68008, 1.0f / 480.0f);
-GUEST_UNLOCATED_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 720.0f);
+// These stand in for the game's data.
+GUEST_STAND_IN_VALUE(float, kUnitScaleX0, 12, 0x68000, 1.0f / 640.0f);
+GUEST_STAND_IN_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 1280.0f);
+GUEST_STAND_IN_VALUE(float, kUnitScaleY0, 12, 0x68008, 1.0f / 480.0f);
+GUEST_STAND_IN_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 720.0f);
 // The half that rounds a scaled size away from zero (the image's, declared with the math
 // constants).
 inline constexpr auto kScreenRoundingOffset = math::kHalf;
-GUEST_UNLOCATED_VALUE(float, kScreenRoundingSign, 12, 0x68014, 0.0f);
+GUEST_STAND_IN_VALUE(float, kScreenRoundingSign, 12, 0x68014, 0.0f);
 
 }  // namespace script
 

@@ -14,9 +14,10 @@ inline constexpr uint32_t kFloatCommandCount = 16;
 
 // The (name, handler) list of the float commands, ended by a null name. The names are the
 // ones the scripts' float library imports.
-GUEST_UNLOCATED_TEXTS(kFloatCommandNames, 12, 0x50000, 16, "float", "floatstr", "floatmul", "floatdiv",
-                      "floatadd", "floatsub", "floatfract", "floatround", "floatcmp", "floatsqrt",
-                      "floatpower", "floatlog", "floatsin", "floatcos", "floattan", "floatabs");
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXTS(kFloatCommandNames, 12, 0x50000, 16, "float", "floatstr", "floatmul", "floatdiv",
+                     "floatadd", "floatsub", "floatfract", "floatround", "floatcmp", "floatsqrt",
+                     "floatpower", "floatlog", "floatsin", "floatcos", "floattan", "floatabs");
 struct FloatCommandList {
   uint32_t words[2 * (kFloatCommandCount + 1)];
 };
@@ -28,12 +29,13 @@ inline constexpr FloatCommandList MakeFloatCommandList() {
   }
   return list;
 }
-GUEST_UNLOCATED_VALUE(FloatCommandList, kFloatCommandList, 12, 0x50100, MakeFloatCommandList());
+GUEST_STATED_VALUE(FloatCommandList, kFloatCommandList, 12, 0x50100, MakeFloatCommandList());
 static_assert(kFloatAbsAt == kFloatFromIntAt + 4 * (kFloatCommandCount - 1), "handlers stand in list order");
 
 // Degree- and grade-to-radian factors.
-GUEST_UNLOCATED_VALUE(double, kDegreesToRadians, 12, 0x50190, 3.14159265358979323846 / 180.0);
-GUEST_UNLOCATED_VALUE(double, kGradesToRadians, 12, 0x50198, 3.14159265358979323846 / 200.0);
+// These stand in for the game's data.
+GUEST_STAND_IN_VALUE(double, kDegreesToRadians, 12, 0x50190, 3.14159265358979323846 / 180.0);
+GUEST_STAND_IN_VALUE(double, kGradesToRadians, 12, 0x50198, 3.14159265358979323846 / 200.0);
 
 constexpr guest::Entry<kRegisterFloatCommandsAt, guest::Cdecl, int32_t(uint32_t module)> kRegisterFloatCommands;
 

@@ -13,6 +13,6 @@ GUEST_DATA(kActivePlayerList, 0x2C2F74, 8);
 
 // The distance kept before any hero is measured, also the answer when no object has the
 // name; stands in for the image's constant.
-GUEST_UNLOCATED_VALUE(float, kNoHeroDistance, 12, 0x58004, 1.0e9f);
+GUEST_STAND_IN_VALUE(float, kNoHeroDistance, 12, 0x58004, 1.0e9f);
 
 }  // namespace script

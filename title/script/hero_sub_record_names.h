@@ -52,7 +52,7 @@ constexpr HeroSubRecordNameTableValue MakeHeroSubRecordNameTable() {
     for (uint32_t s = 0; s < 9; ++s) v.rows[h].names[s] = kHeroSubRecordNameTextsAt + 8 * (9 * h + s);
   return v;
 }
-GUEST_UNLOCATED_VALUE(HeroSubRecordNameTextsValue, kHeroSubRecordNameTexts, 12, 0x71400, MakeHeroSubRecordNameTexts());
-GUEST_UNLOCATED_VALUE(HeroSubRecordNameTableValue, kHeroSubRecordNameTable, 12, 0x71100, MakeHeroSubRecordNameTable());
+GUEST_STAND_IN_VALUE(HeroSubRecordNameTextsValue, kHeroSubRecordNameTexts, 12, 0x71400, MakeHeroSubRecordNameTexts());
+GUEST_STAND_IN_VALUE(HeroSubRecordNameTableValue, kHeroSubRecordNameTable, 12, 0x71100, MakeHeroSubRecordNameTable());
 
 }  // namespace script

@@ -31,11 +31,11 @@ GUEST_DATA(kPowerButtonBindings, 0x2C43D8, 5 * 2 * 4);
 inline constexpr uint32_t kPowerButtonBindingStride = 8;
 
 // Values and texts of the image; the values stand in for the image's data.
-GUEST_UNLOCATED_VALUE(float, kHudNewElementParam, 12, 0x88400, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kHudHiddenParamDefault, 12, 0x88404, 2.0f);
-GUEST_UNLOCATED_TEXT(kCounterPanelDefaultKey, 12, 0x88410, "counter");
-GUEST_UNLOCATED_TEXT(kCounterPanelDefaultCaption, 12, 0x88420, "counter_panel");
-GUEST_UNLOCATED_TEXT(kTextParamNumberFormat, 12, 0x88440, "%d");
+GUEST_STAND_IN_VALUE(float, kHudNewElementParam, 12, 0x88400, 1.0f);
+GUEST_STAND_IN_VALUE(float, kHudHiddenParamDefault, 12, 0x88404, 2.0f);
+GUEST_STAND_IN_TEXT(kCounterPanelDefaultKey, 12, 0x88410, "counter");
+GUEST_STAND_IN_TEXT(kCounterPanelDefaultCaption, 12, 0x88420, "counter_panel");
+GUEST_STAND_IN_TEXT(kTextParamNumberFormat, 12, 0x88440, "%d");
 
 inline constexpr int32_t kMessageFrames = 180;
 inline constexpr uint32_t kFormatBufferUnits = 512;

@@ -56,21 +56,22 @@ static_assert(sizeof(KeyedHashTable) == 56 && offsetof(KeyedHashTable, pool) == 
 struct HashKeyVtable {
   uint32_t hash, equals, assign, deletingDestructor;
 };
-GUEST_UNLOCATED_VALUE(HashKeyVtable, kIntKeyVtable, 12, 0x70000,
-                      (HashKeyVtable{kIntKeyHashAt, kIntKeyEqualsAt, kHashKeyAssignAt,
-                                     kIntKeyDeletingDestructorAt}));
-GUEST_UNLOCATED_VALUE(HashKeyVtable, kStringKeyVtable, 12, 0x70010,
-                      (HashKeyVtable{kStringKeyHashAt, kStringKeyEqualsAt, kHashKeyAssignAt,
-                                     kStringKeyDeletingDestructorAt}));
-GUEST_UNLOCATED_VALUE(HashKeyVtable, kWideStringKeyVtable, 12, 0x70020,
-                      (HashKeyVtable{kWideStringKeyHashAt, kWideStringKeyEqualsAt, kHashKeyAssignAt,
-                                     kWideStringKeyDeletingDestructorAt}));
+GUEST_STATED_VALUE(HashKeyVtable, kIntKeyVtable, 12, 0x70000,
+                   (HashKeyVtable{kIntKeyHashAt, kIntKeyEqualsAt, kHashKeyAssignAt,
+                                  kIntKeyDeletingDestructorAt}));
+GUEST_STATED_VALUE(HashKeyVtable, kStringKeyVtable, 12, 0x70010,
+                   (HashKeyVtable{kStringKeyHashAt, kStringKeyEqualsAt, kHashKeyAssignAt,
+                                  kStringKeyDeletingDestructorAt}));
+GUEST_STATED_VALUE(HashKeyVtable, kWideStringKeyVtable, 12, 0x70020,
+                   (HashKeyVtable{kWideStringKeyHashAt, kWideStringKeyEqualsAt, kHashKeyAssignAt,
+                                  kWideStringKeyDeletingDestructorAt}));
 // The tables' own class tables, one slot each.
-GUEST_UNLOCATED_VALUE(uint32_t, kStringTableVtable, 12, 0x70030, kStringTableDeletingDestructorAt);
-GUEST_UNLOCATED_VALUE(uint32_t, kWideTableVtable, 12, 0x70034, kWideTableDeletingDestructorAt);
-GUEST_UNLOCATED_VALUE(uint32_t, kIntTableVtable, 12, 0x70038, kIntTableDeletingDestructorAt);
+GUEST_STATED_VALUE(uint32_t, kStringTableVtable, 12, 0x70030, kStringTableDeletingDestructorAt);
+GUEST_STATED_VALUE(uint32_t, kWideTableVtable, 12, 0x70034, kWideTableDeletingDestructorAt);
+GUEST_STATED_VALUE(uint32_t, kIntTableVtable, 12, 0x70038, kIntTableDeletingDestructorAt);
 // Buckets per unit of capacity of the registry's three tables.
-GUEST_UNLOCATED_VALUE(float, kHashLoadFactor, 12, 0x7003C, 1.5f);
+// These stand in for the game's data.
+GUEST_STAND_IN_VALUE(float, kHashLoadFactor, 12, 0x7003C, 1.5f);
 
 inline constexpr uint32_t kHashNodeSize = 16;
 

@@ -108,15 +108,16 @@ constexpr KeyedLookupVtable MakeKeyedLookupVtable() {
   v.slots[kSlotLookUpText] = kLookUpTextAt;
   return v;
 }
-GUEST_UNLOCATED_VALUE(KeyedLookupVtable, kKeyedLookupVtable, 12, 0x70100, MakeKeyedLookupVtable());
+GUEST_STATED_VALUE(KeyedLookupVtable, kKeyedLookupVtable, 12, 0x70100, MakeKeyedLookupVtable());
 GUEST_GLOBAL(uint32_t, KeyedLookupPointer, 0x436DC4);
 // Allocation tags and table names (texts of the title's data).
-GUEST_UNLOCATED_TEXT(kKeyedLookupTag, 12, 0x70050, "KeyedLookup");
-GUEST_UNLOCATED_TEXT(kNameTableTag, 12, 0x70060, "Names");
-GUEST_UNLOCATED_TEXT(kWideNameTableTag, 12, 0x70070, "WideNames");
-GUEST_UNLOCATED_TEXT(kAddressCacheTag, 12, 0x70080, "NameCache");
-GUEST_UNLOCATED_TEXT(kNameKeyPoolTag, 12, 0x70090, "NameKeys");
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXT(kKeyedLookupTag, 12, 0x70050, "KeyedLookup");
+GUEST_STAND_IN_TEXT(kNameTableTag, 12, 0x70060, "Names");
+GUEST_STAND_IN_TEXT(kWideNameTableTag, 12, 0x70070, "WideNames");
+GUEST_STAND_IN_TEXT(kAddressCacheTag, 12, 0x70080, "NameCache");
+GUEST_STAND_IN_TEXT(kNameKeyPoolTag, 12, 0x70090, "NameKeys");
 // The title's default text: the tag record's table name at construction.
-GUEST_UNLOCATED_TEXT(kDefaultText, 12, 0x700A0, "default");
+GUEST_STAND_IN_TEXT(kDefaultText, 12, 0x700A0, "default");
 
 }  // namespace script

@@ -48,11 +48,11 @@ inline constexpr uint32_t kMarkerExclusionHigh = 30;
 inline constexpr uint32_t kMarkerExclusionKey5Bit = 0x04;
 
 // Constants and property keys of the image; the values stand in for the image's data.
-GUEST_UNLOCATED_VALUE(float, kMarkerValueAInit, 12, 0x88000, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerValueBInit, 12, 0x88004, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerZero, 12, 0x88008, 0.0f);
-GUEST_UNLOCATED_VALUE(float, kMarkerOne, 12, 0x8800C, 1.0f);
-GUEST_UNLOCATED_TEXTS(kMarkerKeys, 12, 0x88010, 16, "value", "range", "blocking", "hidden", "passable");
+GUEST_STAND_IN_VALUE(float, kMarkerValueAInit, 12, 0x88000, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerValueBInit, 12, 0x88004, 0.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerZero, 12, 0x88008, 0.0f);
+GUEST_STAND_IN_VALUE(float, kMarkerOne, 12, 0x8800C, 1.0f);
+GUEST_STAND_IN_TEXTS(kMarkerKeys, 12, 0x88010, 16, "value", "range", "blocking", "hidden", "passable");
 inline constexpr uint32_t MarkerKey(uint32_t i) { return kMarkerKeys + 16 * i; }
 
 struct ScriptRefDerived {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/context.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 
@@ -46,10 +47,12 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, PresentationOverlayWord, 16, 0x8801C, 0);
 GUEST_UNLOCATED_GLOBAL(int32_t, MenuSceneAbandonCount, 12, 0x8853C, 0);
 
 // Texts and values of the image; the values stand in for the image's data.
-GUEST_UNLOCATED_TEXT(kMenuSceneSoundName, 12, 0x88540, "menu_open");
+GUEST_STAND_IN_TEXT(kMenuSceneSoundName, 12, 0x88540, "menu_open");
+// Found in the image: what MenuSceneStep hands FindPackDirectoryEntry.
+GUEST_LOCATE(kMenuSceneSoundName, 0, guest::CallArgument(0x6E3A4, 0x532E7, 1, 1).Of(1));
 // The pack directory the scene's sound is looked up in (set by whoever loads that pack).
 GUEST_UNLOCATED_GLOBAL(uint32_t, MenuSceneSoundDirectory, 12, 0x88538, 0);
-GUEST_UNLOCATED_VALUE(float, kMenuSceneVolume, 12, 0x88550, 1.0f);
+GUEST_STAND_IN_VALUE(float, kMenuSceneVolume, 12, 0x88550, 1.0f);
 
 inline constexpr int32_t kMenuSceneFadeStep = 32;
 inline constexpr int32_t kMenuSceneFull = 128;

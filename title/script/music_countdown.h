@@ -15,8 +15,8 @@ GUEST_GLOBAL(int32_t, MusicCountdown, 0x1DF4E0);
 GUEST_GLOBAL(int32_t, MusicCountdownParam, 0x1DF4E4);
 
 // Name fragments of the image; the values stand in for the image's data.
-GUEST_UNLOCATED_TEXT(kMusicCueFragment, 12, 0x88300, "_cue");
-GUEST_UNLOCATED_TEXT(kMusicThemeFragment, 12, 0x88310, "theme");
+GUEST_STAND_IN_TEXT(kMusicCueFragment, 12, 0x88300, "_cue");
+GUEST_STAND_IN_TEXT(kMusicThemeFragment, 12, 0x88310, "theme");
 
 inline constexpr uint32_t kMusicBankEntrySize = 80;
 inline constexpr uint32_t kMusicChannel2HeldBit = 0x20;

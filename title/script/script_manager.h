@@ -69,7 +69,8 @@ GUEST_DATA(kScriptManager, 0x415410, sizeof(ScriptManager));
 // Bit 0: the manager has been built.
 GUEST_UNLOCATED_GLOBAL(uint32_t, ScriptManagerBuilt, 12, 0x50200, 0);
 // The text a cleared slot is named with.
-GUEST_UNLOCATED_TEXT(kScriptNoName, 12, 0x50210, "");
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXT(kScriptNoName, 12, 0x50210, "");
 
 struct ScriptRef {
   uint32_t vtable;

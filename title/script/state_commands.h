@@ -31,8 +31,9 @@ GUEST_UNLOCATED_DATA(kScriptTextBufferA, 10, 0x50100, kScriptTextBufferASize);
 inline constexpr auto ActivePlayerCount = state::SessionPlayerCount;
 
 // Scales of the game image.
-GUEST_UNLOCATED_VALUE(float, kScriptTrigScale, 12, 0x50230, 65536.0f);
-GUEST_UNLOCATED_VALUE(float, kScaledWordUScale, 12, 0x50234, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kRampScale, 12, 0x50238, 0.01f);
+// These stand in for the game's data.
+GUEST_STAND_IN_VALUE(float, kScriptTrigScale, 12, 0x50230, 65536.0f);
+GUEST_STAND_IN_VALUE(float, kScaledWordUScale, 12, 0x50234, 1.0f);
+GUEST_STAND_IN_VALUE(float, kRampScale, 12, 0x50238, 0.01f);
 
 }  // namespace script

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 #include "title/script/text_database.h"
@@ -47,15 +48,19 @@ inline constexpr int32_t kTableInitialRows = 2;
 inline constexpr uint16_t kTableNameGrowth = 2;
 inline constexpr uint16_t kTableCellGrowth = 5;
 
-GUEST_UNLOCATED_TEXT(kTextTableTag, 12, 0x70600, "TextTable");
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXT(kTextTableTag, 12, 0x70600, "TextTable");
 // The name the load's timer is given.
-GUEST_UNLOCATED_TEXT(kTableLoadTimerFormat, 12, 0x70610, "TextLoad %s");
+GUEST_STAND_IN_TEXT(kTableLoadTimerFormat, 12, 0x70610, "TextLoad %s");
+// Found in the image: what TextDatabase::Load hands the load timer.
+GUEST_LOCATE(kTableLoadTimerFormat, 0, guest::CallArgument(0x44D79, 0x64598, 1, 1).Of(1));
 
 // The load report's heading lines (three before the files, one before the total) and the
 // formats of a file's line and of the total line.
-GUEST_UNLOCATED_TEXTS(kLoadReportHeadings, 12, 0x70F00, 64, "Text database loads",
-                      "file                              sec     KB  names KB", "----", "----");
-GUEST_UNLOCATED_TEXT(kLoadReportLineFormat, 12, 0x71000, "%-31s %4d %6d %6d");
-GUEST_UNLOCATED_TEXT(kLoadReportTotalFormat, 12, 0x71020, "total %d s (%d + %d) %d KB, names %d KB");
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXTS(kLoadReportHeadings, 12, 0x70F00, 64, "Text database loads",
+                     "file                              sec     KB  names KB", "----", "----");
+GUEST_STAND_IN_TEXT(kLoadReportLineFormat, 12, 0x71000, "%-31s %4d %6d %6d");
+GUEST_STAND_IN_TEXT(kLoadReportTotalFormat, 12, 0x71020, "total %d s (%d + %d) %d KB, names %d KB");
 
 }  // namespace script

@@ -1,5 +1,6 @@
 #include "title/script/text_database.h"
 
+#include "host/runtime/game_data.h"
 #include "title/libs/entries.h"
 #include "title/script/keyed_lookup.h"
 #include "title/state/game_state.h"
@@ -28,10 +29,14 @@ TextTable& TextTableAt(uint32_t t) { return memory::Ref<TextTable>(t); }
 uint32_t IndexOf(uint32_t self) { return self + offsetof(TextDatabase, index); }
 uint32_t Slot(uint32_t self, uint32_t slot) { return memory::Load32(memory::Load32(self) + 4 * slot); }
 
+void NoteMissingCell(X86Context& c, uint32_t self, uint32_t t, uint32_t col, uint32_t r);
+
 // The cell of (t, c, r) through the database's slot 4, as the typed getters ask for it.
 uint32_t CellOf(X86Context& c, uint32_t self, uint32_t t, uint32_t col, uint32_t r) {
-  return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+  const uint32_t cell = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, Slot(self, kDbFindCell), self, t, col, r, 1);
+  if (cell == 0) NoteMissingCell(c, self, t, col, r);
+  return cell;
 }
 uint32_t CellAtOf(X86Context& c, uint32_t self, uint32_t t, int32_t col, int32_t r) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, int32_t, uint32_t)>(
@@ -84,6 +89,29 @@ int32_t IndexOfName(X86Context& c, const GrowArray& names, int32_t count, uint32
 }
 uint32_t FindTableOf(X86Context& c, uint32_t self, uint32_t key) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, kTextDatabaseFindTableAt, self, key);
+}
+
+// A getter found no cell: when a name it was given stands in for the game's own, say which of
+// them the database lacks (the table, else its column or row). Looks only; the table cache stays.
+void NoteMissingCell(X86Context& c, uint32_t self, uint32_t t, uint32_t col, uint32_t r) {
+  const uint32_t tableName = memory::Load32(t), columnName = memory::Load32(col), rowName = memory::Load32(r);
+  if (!guest::IsUnlocatedData(tableName) && !guest::IsUnlocatedData(columnName) && !guest::IsUnlocatedData(rowName))
+    return;
+  const GrowArray& tables = DatabaseAt(self).tables;
+  uint32_t table = 0;
+  for (int32_t i = tables.count - 1; i >= 0 && table == 0; --i) {
+    const uint32_t candidate = memory::Load32(tables.data + 4 * uint32_t(i));
+    if (TextTableAt(candidate).name &&
+        libs::kStricmp(c, memory::Load32(TextTableAt(candidate).name), tableName) == 0)
+      table = candidate;
+  }
+  if (table == 0) return guest::NoteStandInNotFound(tableName, "the text database's tables");
+  const std::string where = "text table \"" + memory::ReadGuestCString(tableName, 64) + "\"";
+  const TextTable& found = TextTableAt(table);
+  if (IndexOfName(c, found.columnNames, found.columnCount, col) < 0)
+    guest::NoteStandInNotFound(columnName, ("the columns of " + where).c_str());
+  if (IndexOfName(c, found.rowNames, found.rowCount, r) < 0)
+    guest::NoteStandInNotFound(rowName, ("the rows of " + where).c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 #include "title/script/keyed_hash_table.h"
@@ -75,8 +76,8 @@ inline constexpr uint32_t kCreateTextSingletonsAt = 0x44A96;
 inline constexpr int32_t kTextIndexCapacity = 11500;
 inline constexpr int32_t kTableListCapacity = 30;
 
-GUEST_UNLOCATED_VALUE(TextDatabaseVtable, kTextDatabaseVtable, 12, 0x70300, MakeTextDatabaseVtable());
-GUEST_UNLOCATED_VALUE(uint32_t, kTextStoreBaseVtable, 12, 0x70400, kTextStoreBaseDeletingDestructorAt);
+GUEST_STATED_VALUE(TextDatabaseVtable, kTextDatabaseVtable, 12, 0x70300, MakeTextDatabaseVtable());
+GUEST_STATED_VALUE(uint32_t, kTextStoreBaseVtable, 12, 0x70400, kTextStoreBaseDeletingDestructorAt);
 // The language table: {code, name} pairs up to a null name. The names are the title's own
 // language name texts.
 struct LanguageEntry {
@@ -86,17 +87,20 @@ struct LanguageEntry {
 struct LanguageTableValue {
   LanguageEntry entries[6];
 };
-GUEST_UNLOCATED_VALUE(LanguageTableValue, kLanguageTable, 12, 0x70410,
-                      (LanguageTableValue{{{9, 0x1B85AC}, {10, 0x1B85A4}, {7, 0x1B8594}, {12, 0x1B858C},
-                                           {16, 0x1B859C}, {0, 0}}}));
+GUEST_STATED_VALUE(LanguageTableValue, kLanguageTable, 12, 0x70410,
+                   (LanguageTableValue{{{9, 0x1B85AC}, {10, 0x1B85A4}, {7, 0x1B8594}, {12, 0x1B858C},
+                                        {16, 0x1B859C}, {0, 0}}}));
 // What GetFloat answers without a number cell.
-GUEST_UNLOCATED_VALUE(float, kTextDefaultFloat, 12, 0x70440, 0.0f);
-GUEST_UNLOCATED_TEXT(kTextDatabaseTag, 12, 0x70450, "TextDatabase");
-GUEST_UNLOCATED_TEXT(kTextIndexName, 12, 0x70460, "TextIndex");
+// These stand in for the game's data.
+GUEST_STAND_IN_VALUE(float, kTextDefaultFloat, 12, 0x70440, 0.0f);
+GUEST_STAND_IN_TEXT(kTextDatabaseTag, 12, 0x70450, "TextDatabase");
+// Found in the image: what TextDatabase::Create hands AllocWithTag.
+GUEST_LOCATE(kTextDatabaseTag, 0, guest::CallArgument(0x44A6F, 0x558DF, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kTextIndexName, 12, 0x70460, "TextIndex");
 // GetCellText's shared result buffer (64 characters and a zero) and its number formats.
 GUEST_UNLOCATED_DATA(CellTextBuffer, 12, 0x70480, 65);
-GUEST_UNLOCATED_TEXT(kCellIntegerFormat, 12, 0x704D0, "%d");
-GUEST_UNLOCATED_TEXT(kCellFloatFormat, 12, 0x704D8, "%f");
+GUEST_STAND_IN_TEXT(kCellIntegerFormat, 12, 0x704D0, "%d");
+GUEST_STAND_IN_TEXT(kCellFloatFormat, 12, 0x704D8, "%f");
 // The table the last FindTable found.
 GUEST_UNLOCATED_GLOBAL(uint32_t, CachedTextTable, 12, 0x70470, 0);
 

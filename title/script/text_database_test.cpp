@@ -9,6 +9,7 @@
 #include "title/libs/entries.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/test_text_fakes.h"
+#include "title/script/text_lookup.h"
 #include "title/state/game_state.h"
 #include "title/state/session.h"
 
@@ -123,6 +124,40 @@ TEST_F(TextDatabaseTest, TypedGettersAnswerTheirTypeOrTheDefault) {
   EXPECT_EQ(int32_t(memory::Load32(out)), -2);
   // By position.
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t, int32_t, int32_t)>(Slot(kDbGetIntAt), db, Key("Stats"), 0, 1)), -2);
+}
+
+// A getter that finds no cell names the stand-in the database lacks, once: the table when no
+// table has its name, else its column or row.
+TEST_F(TextDatabaseTest, AStandInKeyThatNoTableHoldsIsReportedOnce) {
+  AddTable("Stats", {"Power"}, {"a"}, {Number(2.0f)});
+  // Keys of the stand-ins' own texts (no table registers their names).
+  auto standIn = [&](uint32_t text) {
+    uint32_t out = Alloc(8);
+    Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kKeyedLookupLookupAt, out, text);
+    return out;
+  };
+  auto getFloat = [&](uint32_t t, uint32_t c, uint32_t r) {
+    return Call<Thiscall, float(uint32_t, uint32_t, uint32_t, uint32_t)>(Slot(kDbGetFloat), db, t, c, r);
+  };
+  const uint32_t table = standIn(kStatLevelScaleTable), column = standIn(kStatKeyPrefix), row = standIn(kMenuChoiceName);
+  EXPECT_EQ(getFloat(table, Key("Power"), Key("a")), kTextDefaultFloat());
+  EXPECT_EQ(getFloat(Key("Stats"), column, Key("a")), kTextDefaultFloat());
+  EXPECT_EQ(getFloat(Key("Stats"), Key("Power"), row), kTextDefaultFloat());
+  EXPECT_EQ(getFloat(Key("Stats"), column, row), kTextDefaultFloat());  // both again: no new lines
+  EXPECT_EQ(getFloat(table, column, row), kTextDefaultFloat());
+  std::vector<std::string> reports;
+  for (const std::string& line : LogLines())
+    if (line.find("is not found in") != std::string::npos)
+      reports.push_back(line.substr(line.find("game data:"), line.find_last_not_of('\n') + 1 - line.find("game data:")));
+  EXPECT_THAT(reports, ::testing::ElementsAre(
+                           "game data: the stand-in kStatLevelScaleTable \"levelscale\" is not found in the text "
+                           "database's tables; the game's own name belongs in the game-data table",
+                           "game data: the stand-in kStatKeyPrefix \"p_\" is not found in the columns of text table "
+                           "\"Stats\"; the game's own name belongs in the game-data table",
+                           "game data: the stand-in kMenuChoiceName \"first\" is not found in the rows of text table "
+                           "\"Stats\"; the game's own name belongs in the game-data table"));
+  // The table cache is left as the last lookup that found a table left it.
+  EXPECT_EQ(getFloat(Key("Stats"), Key("Power"), Key("a")), 2.0f);
 }
 
 // Each try-getter stores what its getter answers and says true for a cell of its type; for

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/game_data.h"
 #include "title/libs/entries.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/script_inspector.h"
@@ -452,6 +453,8 @@ uint32_t KeyedLookupLookUpText(X86Context& c, uint32_t self, uint32_t key, uint3
     }
   }
   if (text == 0) {
+    guest::NoteStandInNotFound(key, table ? "its text table" : "the default text tables");
+    if (table) guest::NoteStandInNotFound(table, "the text database's tables");
     guest::StackFrame frame(c);
     const uint32_t prefix = frame.Alloc(32);
     memory::Store8(prefix, 0);

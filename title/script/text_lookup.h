@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 
@@ -34,33 +35,36 @@ enum TextTag : uint32_t {
 
 // Texts and constants of the lookup (texts of the title's data; their wording is free except
 // the marker's nine characters and the not-found prefix "NF:").
-GUEST_UNLOCATED_TEXTS(kDefaultTextTables, 12, 0x70620, 16, "Text", "Menus", "Hud", "Powers");
+// These stand in for the game's data.
+GUEST_STAND_IN_TEXTS(kDefaultTextTables, 12, 0x70620, 16, "Text", "Menus", "Hud", "Powers");
 // Not-found prefixes of the languages 9, 10, 7, 12 and 16.
-GUEST_UNLOCATED_TEXTS(kNotFoundPrefixes, 12, 0x70660, 8, "EN:", "ES:", "DE:", "FR:", "IT:");
-GUEST_UNLOCATED_TEXT(kNotFoundFormat, 12, 0x70690, "NF:%s%s");
-GUEST_UNLOCATED_TEXT(kBadTagMarker, 12, 0x706A0, "<BADTAG!>");
-GUEST_UNLOCATED_TEXTS(kTagNames, 12, 0x706B0, 16, "var", "button", "health", "text", "menuvalue", "menuchoice",
-                      "stat", "menupage", "energy", "param");
-GUEST_UNLOCATED_TEXT(kTagIntegerFormat, 12, 0x70750, "%d");
-GUEST_UNLOCATED_TEXT(kTagMissFormat, 12, 0x70754, "?%s?");
-GUEST_UNLOCATED_TEXT(kTagFloatFormat1, 12, 0x70760, "%.1f");
-GUEST_UNLOCATED_TEXT(kTagFloatFormat2, 12, 0x70768, "%.0f%%");
-GUEST_UNLOCATED_TEXT(kTagCounterFormat, 12, 0x70770, "%d");
+GUEST_STAND_IN_TEXTS(kNotFoundPrefixes, 12, 0x70660, 8, "EN:", "ES:", "DE:", "FR:", "IT:");
+GUEST_STAND_IN_TEXT(kNotFoundFormat, 12, 0x70690, "NF:%s%s");
+// Found in the image: what KeyedLookup::LookUpText hands sprintf.
+GUEST_LOCATE(kNotFoundFormat, 0, guest::CallArgument(0x7062E, 0x1620E6, 1, 1).Of(1));
+GUEST_STAND_IN_TEXT(kBadTagMarker, 12, 0x706A0, "<BADTAG!>");
+GUEST_STAND_IN_TEXTS(kTagNames, 12, 0x706B0, 16, "var", "button", "health", "text", "menuvalue", "menuchoice",
+                     "stat", "menupage", "energy", "param");
+GUEST_STAND_IN_TEXT(kTagIntegerFormat, 12, 0x70750, "%d");
+GUEST_STAND_IN_TEXT(kTagMissFormat, 12, 0x70754, "?%s?");
+GUEST_STAND_IN_TEXT(kTagFloatFormat1, 12, 0x70760, "%.1f");
+GUEST_STAND_IN_TEXT(kTagFloatFormat2, 12, 0x70768, "%.0f%%");
+GUEST_STAND_IN_TEXT(kTagCounterFormat, 12, 0x70770, "%d");
 // Button names: the first five give glyphs, the next five print game-session counters.
-GUEST_UNLOCATED_TEXTS(kButtonNames, 12, 0x70780, 16, "a", "b", "x", "y", "black", "coins", "gems", "keys",
-                      "orbs", "lives");
-GUEST_UNLOCATED_TEXT(kMenuChoiceName, 12, 0x70820, "first");
-GUEST_UNLOCATED_TEXT(kStatKeyPrefix, 12, 0x70830, "p_");
+GUEST_STAND_IN_TEXTS(kButtonNames, 12, 0x70780, 16, "a", "b", "x", "y", "black", "coins", "gems", "keys",
+                     "orbs", "lives");
+GUEST_STAND_IN_TEXT(kMenuChoiceName, 12, 0x70820, "first");
+GUEST_STAND_IN_TEXT(kStatKeyPrefix, 12, 0x70830, "p_");
 // Columns whose stat figure scales with the hero's level when a scale cell exists.
-GUEST_UNLOCATED_TEXTS(kStatScaledColumns, 12, 0x70840, 16, "damage", "radius", "duration");
-GUEST_UNLOCATED_TEXT(kStatLevelScaleTable, 12, 0x70870, "levelscale");
+GUEST_STAND_IN_TEXTS(kStatScaledColumns, 12, 0x70840, 16, "damage", "radius", "duration");
+GUEST_STAND_IN_TEXT(kStatLevelScaleTable, 12, 0x70870, "levelscale");
 // Columns of the slot after the powers: two player stat figures and the power stat value.
-GUEST_UNLOCATED_TEXTS(kStatFigureColumns, 12, 0x70880, 16, "health", "energy", "power");
+GUEST_STAND_IN_TEXTS(kStatFigureColumns, 12, 0x70880, 16, "health", "energy", "power");
 // Columns of the tracks that keep a lower bound begin with this ten-character name.
-GUEST_UNLOCATED_TEXT(kStatFloorColumnPrefix, 12, 0x708B0, "resistance");
-GUEST_UNLOCATED_VALUE(float, kStatLevelBase, 12, 0x708C0, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kStatRounding, 12, 0x708C4, 0.5f);
-GUEST_UNLOCATED_VALUE(float, kStatDisplayScale, 12, 0x708C8, 100.0f);
+GUEST_STAND_IN_TEXT(kStatFloorColumnPrefix, 12, 0x708B0, "resistance");
+GUEST_STAND_IN_VALUE(float, kStatLevelBase, 12, 0x708C0, 1.0f);
+GUEST_STAND_IN_VALUE(float, kStatRounding, 12, 0x708C4, 0.5f);
+GUEST_STAND_IN_VALUE(float, kStatDisplayScale, 12, 0x708C8, 100.0f);
 // The static text of LookUpTextStatic (512 units), the tag result (128 units) and the narrow
 // result that follows it.
 GUEST_UNLOCATED_DATA(StaticTextBuffer, 12, 0x70900, 1024);

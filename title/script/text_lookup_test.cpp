@@ -91,6 +91,17 @@ TEST_F(TextLookupTest, TextsComeFromTheDefaultTablesOrTheNotFoundText) {
   memory::Ref<TextDatabase>(db).languageCode = 8;
   state::LanguageIndex = 8;
   EXPECT_EQ(LookUp("Missing"), u"NF:Missing");
+  // A missing key that stands in for the game's own is named once.
+  const uint32_t out = Alloc(64, 2);
+  for (int i = 0; i < 2; ++i)
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(kLookUpTextAt, registry, kMenuChoiceName,
+                                                                               out, 30, 0);
+  int reports = 0;
+  for (const std::string& line : LogLines())
+    reports += line.find("the stand-in kMenuChoiceName \"first\" is not found in the default text tables") !=
+               std::string::npos;
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(LogContains("\"Missing\""));
   // No name for the language: no text at all.
   memory::Ref<TextDatabase>(db).languageCode = -1;
   uint32_t result = 1;

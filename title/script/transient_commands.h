@@ -8,8 +8,8 @@
 namespace script {
 
 // Corners of the cube that holds the whole level; they stand in for the image's constants.
-GUEST_UNLOCATED_VALUE(float, kLevelCubeLow, 12, 0x58008, -1.0e6f);
-GUEST_UNLOCATED_VALUE(float, kLevelCubeHigh, 12, 0x5800C, 1.0e6f);
+GUEST_STAND_IN_VALUE(float, kLevelCubeLow, 12, 0x58008, -1.0e6f);
+GUEST_STAND_IN_VALUE(float, kLevelCubeHigh, 12, 0x5800C, 1.0e6f);
 
 // Run-time type records of the two transient classes. Which classes they are is the image's;
 // an entry of 0 stands for a class not known here and matches no object.

@@ -11,11 +11,11 @@
 namespace script {
 
 // Constants of the image; the values stand in for the image's data.
-GUEST_UNLOCATED_VALUE(float, kViewFocusScale, 12, 0x88100, 1.0f);
-GUEST_UNLOCATED_VALUE(int32_t, kViewFocusHeight, 12, 0x88104, 0);
-GUEST_UNLOCATED_VALUE(float, kViewFocusDuration, 12, 0x88108, 1.0f);
-GUEST_UNLOCATED_VALUE(float, kViewBehindHeroDistance, 12, 0x8810C, 100.0f);
-GUEST_UNLOCATED_TEXT(kConfirmLeaveKey, 12, 0x88110, "confirm_leave");
+GUEST_STAND_IN_VALUE(float, kViewFocusScale, 12, 0x88100, 1.0f);
+GUEST_STAND_IN_VALUE(int32_t, kViewFocusHeight, 12, 0x88104, 0);
+GUEST_STAND_IN_VALUE(float, kViewFocusDuration, 12, 0x88108, 1.0f);
+GUEST_STAND_IN_VALUE(float, kViewBehindHeroDistance, 12, 0x8810C, 100.0f);
+GUEST_STAND_IN_TEXT(kConfirmLeaveKey, 12, 0x88110, "confirm_leave");
 // What the fade command answers: the fade routine defines no result.
 inline constexpr int32_t kAdjustScreenFadeResult = 0;
 inline constexpr int16_t kConfirmWindowFrames = 600;

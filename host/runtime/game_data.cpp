@@ -1,0 +1,823 @@
+#include "host/runtime/game_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
+
+#include "host/runtime/dispatch.h"
+#include "host/runtime/memory.h"
+#include "host/runtime/x86_decoder.h"
+#include "host/shell/log.h"
+
+namespace guest {
+namespace {
+
+std::vector<LocatorDeclaration>& Locators() {
+  static auto* list = new std::vector<LocatorDeclaration>;
+  return *list;
+}
+
+// The unlocated values of the image, by address, with where each element stands.
+struct Slot {
+  const DataDeclaration* d;
+  std::vector<ElementSource> sources;
+};
+struct State {
+  std::mutex mutex;
+  std::vector<Slot> slots;  // by address; built at first use, once every declaration is in
+  size_t builtFrom = 0;     // the number of declarations they were built from
+  std::set<std::pair<const DataDeclaration*, uint32_t>> reported;
+};
+State& TheState() {
+  static auto* s = new State;
+  return *s;
+}
+
+uint32_t ElementCount(const DataDeclaration& d) {
+  return d.type == ValueType::kText && d.stride ? d.size / d.stride : 1;
+}
+uint32_t ElementSize(const DataDeclaration& d) { return d.type == ValueType::kText && d.stride ? d.stride : d.size; }
+
+std::vector<ElementSource> DefaultSources(const DataDeclaration& d) {
+  return std::vector<ElementSource>(ElementCount(d),
+                                    d.origin == ValueOrigin::kStated ? ElementSource::kStated : ElementSource::kStandIn);
+}
+
+// Caller holds the mutex. A declaration made later (the registry grows only while static
+// objects are built) builds them anew, as the registry's storage may have moved.
+void BuildSlots(State& s) {
+  if (s.builtFrom == DataDeclarations().size()) return;
+  s.slots.clear();
+  s.builtFrom = DataDeclarations().size();
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && IsUnlocatedData(d.address) && d.size) s.slots.push_back({&d, DefaultSources(d)});
+  std::sort(s.slots.begin(), s.slots.end(), [](const Slot& a, const Slot& b) { return a.d->address < b.d->address; });
+}
+
+Slot* SlotAt(State& s, uint32_t address) {
+  auto it = std::upper_bound(s.slots.begin(), s.slots.end(), address,
+                             [](uint32_t a, const Slot& slot) { return a < slot.d->address; });
+  if (it == s.slots.begin()) return nullptr;
+  --it;
+  return address - it->d->address < it->d->size ? &*it : nullptr;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (u >= 0x20 && u < 0x7F && ch != '"' && ch != '\\') {
+      out.push_back(ch);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\x%02X", u);
+      out += esc;
+    }
+  }
+  return out + "\"";
+}
+
+// The stand-in an element holds, as the declaration wrote it.
+std::string StandInText(const DataDeclaration& d, uint32_t element) {
+  const uint32_t size = ElementSize(d);
+  const size_t at = size_t(element) * size;
+  if (d.type == ValueType::kText) {
+    std::string text;
+    for (size_t i = at; i < at + size && i < d.initial.size() && d.initial[i]; ++i) text.push_back(char(d.initial[i]));
+    return Quoted(text);
+  }
+  auto bytes = [&](void* v, size_t n) {
+    std::memset(v, 0, n);
+    std::memcpy(v, d.initial.data(), std::min(n, d.initial.size()));
+  };
+  char text[64];
+  switch (d.type) {
+    case ValueType::kFloat: {
+      float f;
+      bytes(&f, 4);
+      std::snprintf(text, sizeof text, "%.9g", f);
+      return text;
+    }
+    case ValueType::kDouble: {
+      double v;
+      bytes(&v, 8);
+      std::snprintf(text, sizeof text, "%.17g", v);
+      return text;
+    }
+    case ValueType::kSigned:
+    case ValueType::kUnsigned: {
+      uint64_t raw = 0;
+      bytes(&raw, std::min<size_t>(8, d.size));
+      if (d.type == ValueType::kSigned && d.size < 8 && (raw >> (8 * d.size - 1) & 1)) raw |= ~uint64_t(0) << (8 * d.size);
+      if (d.type == ValueType::kSigned)
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(raw));
+      else
+        std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(raw));
+      return text;
+    }
+    default: std::snprintf(text, sizeof text, "a record of %u bytes", d.size); return text;
+  }
+}
+
+const ImageSection* SectionAt(const ImageLayout& image, uint32_t address) {
+  for (const ImageSection& s : image.sections)
+    if (address >= s.begin && address < s.end) return &s;
+  return nullptr;
+}
+bool InImageData(const ImageLayout& image, uint32_t address) {
+  const ImageSection* s = SectionAt(image, address);
+  return s && !s->executable;
+}
+// Where the image keeps its constants: the references a locator counts lie here, so that the
+// title's own variables (its writable data) and its code never take a constant's place.
+bool InReadOnlyData(const ImageLayout& image, uint32_t address) {
+  const ImageSection* s = SectionAt(image, address);
+  return s && !s->executable && !s->writable;
+}
+
+template <class... A>
+std::string Why(const char* format, A... args) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, args...);
+  return text;
+}
+
+// A checked value, as the bytes its storage takes.
+struct Checked {
+  std::vector<uint8_t> bytes;
+  std::string shown;  // for the log
+  std::string why;    // empty when it passed
+};
+
+bool PrintableText(std::string_view text) {
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (!((u >= 0x20 && u < 0x7F) || ch == '\t' || ch == '\n' || ch == '\r')) return false;
+  }
+  return true;
+}
+
+bool StandInIsEmpty(const DataDeclaration& d, uint32_t element) {
+  const size_t at = size_t(element) * ElementSize(d);
+  return at >= d.initial.size() || d.initial[at] == 0;
+}
+
+// The bytes a text of the image may take at an element's storage: a list's stride; for a single
+// text (or a list's last), also the bytes after it that no declaration claims, up to the next
+// declaration or the end of its block, at most kLongestText characters and its terminator.
+constexpr uint32_t kLongestText = 255;
+uint32_t TextRoom(const DataDeclaration& d, uint32_t element, const std::vector<uint32_t>& starts) {
+  const uint32_t stride = ElementSize(d);
+  if (element + 1 < ElementCount(d)) return stride;
+  const uint32_t at = d.address + element * stride;
+  const uint64_t blockEnd = (uint64_t(at) | (kUnlocatedBlockSize - 1)) + 1;
+  const auto next = std::lower_bound(starts.begin(), starts.end(), d.address + d.size);
+  const uint64_t end = std::min<uint64_t>(blockEnd, next == starts.end() ? blockEnd : *next);
+  return uint32_t(std::clamp<uint64_t>(end - at, stride, std::max(stride, kLongestText + 1)));
+}
+
+Checked CheckText(const DataDeclaration& d, uint32_t element, const std::string& text, uint32_t room) {
+  Checked c;
+  c.shown = Quoted(text);
+  if (!PrintableText(text)) c.why = Why("%s is not printable text", c.shown.c_str());
+  else if (text.empty() && !StandInIsEmpty(d, element)) c.why = "the text there is empty";
+  else if (text.size() + 1 > room)
+    c.why = Why("%s needs %zu bytes and its storage holds %u", c.shown.c_str(), text.size() + 1, room);
+  if (c.why.empty()) {
+    c.bytes.assign(room, 0);
+    std::memcpy(c.bytes.data(), text.data(), text.size());
+  }
+  return c;
+}
+
+// The text at an address of the image: up to its NUL, all of it inside one read-only data
+// section.
+Checked TextAt(const ImageLayout& image, const DataDeclaration& d, uint32_t element, uint32_t address, uint32_t room) {
+  Checked c;
+  const ImageSection* s = SectionAt(image, address);
+  if (!s || s->executable || s->writable) {
+    c.why = Why("%08X is not in the image's read-only data", address);
+    return c;
+  }
+  constexpr uint32_t kLongest = 4096;
+  const uint32_t available = std::min(s->end - address, kLongest);
+  std::vector<char> bytes(available);
+  if (!memory::CopyFromGuest(bytes.data(), address, available)) {
+    c.why = Why("%08X cannot be read", address);
+    return c;
+  }
+  const auto nul = std::find(bytes.begin(), bytes.end(), '\0');
+  if (nul == bytes.end()) {
+    c.why = Why("the text at %08X has no end inside its section", address);
+    return c;
+  }
+  c = CheckText(d, element, std::string(bytes.begin(), nul), room);
+  if (!c.why.empty()) c.why += Why(" (at %08X)", address);
+  return c;
+}
+
+std::optional<double> NumberOf(const DataDeclaration& d, const std::vector<uint8_t>& b) {
+  switch (d.type) {
+    case ValueType::kFloat: {
+      float f;
+      std::memcpy(&f, b.data(), 4);
+      return f;
+    }
+    case ValueType::kDouble: {
+      double v;
+      std::memcpy(&v, b.data(), 8);
+      return v;
+    }
+    case ValueType::kSigned:
+    case ValueType::kUnsigned: {
+      uint64_t raw = 0;
+      std::memcpy(&raw, b.data(), std::min<size_t>(8, b.size()));
+      if (d.type == ValueType::kSigned && d.size < 8 && (raw >> (8 * d.size - 1) & 1)) raw |= ~uint64_t(0) << (8 * d.size);
+      return d.type == ValueType::kSigned ? double(int64_t(raw)) : double(raw);
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::string ShowNumber(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+void CheckRange(const DataDeclaration& d, const Locator* locator, Checked& c) {
+  const std::optional<double> v = NumberOf(d, c.bytes);
+  if (!v) return;
+  c.shown = ShowNumber(*v);
+  if (!std::isfinite(*v)) c.why = c.shown + " is not a finite number";
+  else if (locator && locator->ranged && !(*v >= locator->low && *v <= locator->high))
+    c.why = Why("%s is outside %s..%s", c.shown.c_str(), ShowNumber(locator->low).c_str(),
+                ShowNumber(locator->high).c_str());
+}
+
+// A number or record at an address of the image: all its bytes in one data section (a
+// read-only one for what a locator found).
+Checked ValueAt(const ImageLayout& image, const DataDeclaration& d, const Locator* locator, uint32_t address,
+                bool readOnly) {
+  Checked c;
+  const ImageSection* s = SectionAt(image, address);
+  if (!s || s->executable || (readOnly && s->writable) || uint64_t(address) + d.size > s->end) {
+    c.why = Why("%08X..%08X is not in the image's %sdata", address, address + d.size - 1, readOnly ? "read-only " : "");
+    return c;
+  }
+  c.bytes.resize(d.size);
+  if (!memory::CopyFromGuest(c.bytes.data(), address, d.size)) {
+    c.why = Why("%08X cannot be read", address);
+    return c;
+  }
+  CheckRange(d, locator, c);
+  if (!c.why.empty()) c.why += Why(" (at %08X)", address);
+  return c;
+}
+
+Checked NumberValue(const DataDeclaration& d, const Locator* locator, double v) {
+  Checked c;
+  c.shown = ShowNumber(v);
+  c.bytes.assign(d.size, 0);
+  switch (d.type) {
+    case ValueType::kFloat: {
+      const float f = float(v);
+      std::memcpy(c.bytes.data(), &f, 4);
+      break;
+    }
+    case ValueType::kDouble: std::memcpy(c.bytes.data(), &v, 8); break;
+    case ValueType::kSigned:
+    case ValueType::kUnsigned: {
+      const int bits = int(8 * std::min<uint32_t>(d.size, 8));
+      const double low = d.type == ValueType::kSigned ? -std::ldexp(1.0, bits - 1) : 0.0;
+      const double high = d.type == ValueType::kSigned ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
+      if (!std::isfinite(v) || v != std::floor(v) || v < low || v > high) {
+        c.why = Why("%s is not a whole number that %u bytes hold", c.shown.c_str(), d.size);
+        return c;
+      }
+      const uint64_t raw = d.type == ValueType::kSigned ? uint64_t(int64_t(v)) : uint64_t(v);
+      std::memcpy(c.bytes.data(), &raw, std::min<size_t>(8, d.size));
+      break;
+    }
+    default: c.why = "a record takes its image address, not a value"; return c;
+  }
+  CheckRange(d, locator, c);
+  return c;
+}
+
+const Locator* LocatorFor(const DataDeclaration& d, uint32_t element) {
+  for (const LocatorDeclaration& l : Locators())
+    if (l.address == d.address && l.element == element) return &l.locator;
+  return nullptr;
+}
+
+// The references of a kind in a routine's code, in code order, that lie in the image's data.
+std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) {
+  const uint16_t o = in.opcode;
+  const bool memory = in.hasModrm && !in.RegisterOperand();
+  switch (kind) {
+    case Reference::kPushedAddress:
+      if (o == 0x68 && !in.operandSize16) return in.immediate;
+      break;
+    case Reference::kMovedAddress:
+      if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) return in.immediate;
+      break;
+    case Reference::kStoredAddress:
+      if (o == 0xC7 && in.Reg() == 0 && memory && !in.operandSize16) return in.immediate;
+      break;
+    case Reference::kFloatRead:
+      if ((o == 0xD8 || (o == 0xD9 && in.Reg() == 0)) && in.HasAbsoluteOperand()) return in.OperandAddress();
+      break;
+    case Reference::kDoubleRead:
+      if ((o == 0xDC || (o == 0xDD && in.Reg() == 0)) && in.HasAbsoluteOperand()) return in.OperandAddress();
+      break;
+    case Reference::kSseFloatRead: {
+      const bool scalar = in.repeat == 0xF3 && !in.operandSize16 &&
+                          (o == 0x0F10 || o == 0x0F51 || o == 0x0F58 || o == 0x0F59 || o == 0x0F5A || o == 0x0F5C ||
+                           o == 0x0F5D || o == 0x0F5E || o == 0x0F5F);
+      const bool compare = in.repeat == 0 && !in.operandSize16 && (o == 0x0F2E || o == 0x0F2F);
+      if ((scalar || compare) && in.HasAbsoluteOperand()) return in.OperandAddress();
+      break;
+    }
+    case Reference::kWordRead:
+      if (in.operandSize16) break;
+      if ((o == 0x8B && in.HasAbsoluteOperand()) || (o == 0xA1 && in.HasAbsoluteOperand())) return in.OperandAddress();
+      break;
+    case Reference::kTableAddress:
+      if (in.HasTableOperand()) return in.OperandAddress();
+      break;
+    case Reference::kCallArgument:
+    case Reference::kCallArgumentWord: break;
+  }
+  return std::nullopt;
+}
+
+struct Found {
+  uint32_t address = 0;
+  std::string why;  // empty when found
+};
+
+// The arguments a direct call finds on the stack, followed from the instructions between the
+// call before it and the call itself, in code order: pushes of immediates and of registers that
+// an immediate was moved into (before an earlier call too, for the registers a call keeps).
+// Anything else that moves the stack pointer or writes below it leaves the arguments unknown;
+// any other instruction may change every register.
+struct CallArguments {
+  // What was pushed (an immediate, or what a register held) and, for a word read from an
+  // absolute address, that address.
+  struct Pushed {
+    std::optional<uint32_t> value, from;
+  };
+  std::vector<Pushed> pushed;
+  std::optional<uint32_t> registers[8];
+  std::optional<uint32_t> readFrom[8];  // the absolute address a register was moved from
+  bool followed = true;
+
+  // After a call: its arguments are gone, and eax, ecx and edx are the callee's; ebx, esi, edi
+  // and ebp keep what they held.
+  void AfterCall() {
+    pushed.clear();
+    for (int r : {0, 1, 2}) {
+      registers[r].reset();
+      readFrom[r].reset();
+    }
+    followed = true;
+  }
+  void Forget() {
+    for (auto& r : registers) r.reset();
+    for (auto& r : readFrom) r.reset();
+  }
+  void Step(const x86::Instruction& in) {
+    const uint16_t o = in.opcode;
+    constexpr int kEsp = 4;
+    const bool writesEsp = in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp;
+    if (in.operandSize16 && (o == 0x68 || (o >= 0x50 && o <= 0x5F))) {
+      followed = false;
+    } else if (o == 0x68 || o == 0x6A) {
+      pushed.push_back({in.immediate, std::nullopt});
+    } else if (o >= 0x50 && o <= 0x57) {
+      pushed.push_back({registers[o - 0x50], readFrom[o - 0x50]});
+    } else if (o == 0xFF && in.Reg() == 6) {
+      pushed.push_back({std::nullopt, in.HasAbsoluteOperand() ? std::optional<uint32_t>(in.OperandAddress())
+                                                             : std::nullopt});
+    } else if (o >= 0x58 && o <= 0x5F) {
+      if (!pushed.empty()) pushed.pop_back();
+      registers[o - 0x58].reset();
+      readFrom[o - 0x58].reset();
+    } else if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) {
+      registers[o - 0xB8] = in.immediate;
+      readFrom[o - 0xB8].reset();
+    } else if ((o == 0x8B || o == 0xA1) && !in.operandSize16 && in.HasAbsoluteOperand()) {
+      const int r = o == 0xA1 ? 0 : in.Reg();
+      registers[r].reset();
+      readFrom[r] = in.OperandAddress();
+    } else if ((o == 0x83 || o == 0x81) && writesEsp && (in.Reg() == 0 || in.Reg() == 5)) {
+      // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills.
+      if (in.Reg() == 5 || in.immediate % 4 != 0) followed = false;
+      for (uint32_t n = in.immediate / 4; n > 0 && !pushed.empty(); --n) pushed.pop_back();
+    } else if ((o >= 0x38 && o <= 0x3D) || o == 0x84 || o == 0x85 || o == 0xA8 || o == 0xA9 ||
+               ((o == 0xF6 || o == 0xF7) && in.Reg() == 0) || o == 0x90 || in.flow == x86::Flow::kConditional ||
+               in.flow == x86::Flow::kJump) {
+      // compares, tests and branches change no register
+    } else {
+      Forget();
+      const bool storesBelowEsp = in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp;
+      if (writesEsp || storesBelowEsp || o == 0x60 || o == 0x61 || o == 0x9C || o == 0x9D || o == 0xC8 ||
+          o == 0xC9)
+        followed = false;
+    }
+  }
+};
+
+Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+  Found f;
+  CallArguments args;
+  uint32_t calls = 0;
+  if (l.total) {
+    for (const x86::Instruction& in : walk.instructions) calls += in.opcode == 0xE8 && in.target == l.callee;
+    if (calls != l.total) {
+      f.why = Why("routine %08X calls %08X %u times, not %u", routine, l.callee, calls, l.total);
+      return f;
+    }
+    calls = 0;
+  }
+  for (const x86::Instruction& in : walk.instructions) {
+    if (in.flow != x86::Flow::kCall) {
+      args.Step(in);
+      continue;
+    }
+    if (in.opcode == 0xE8 && in.target == l.callee && ++calls == l.nth) {
+      if (!args.followed) {
+        f.why = Why("the arguments of call %u of %08X in routine %08X cannot be followed", l.nth, l.callee, routine);
+      } else if (l.argument == kTheDataArgument) {
+        size_t found = 0;
+        for (const CallArguments::Pushed& p : args.pushed) {
+          const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? p.from : p.value;
+          if (v && InReadOnlyData(image, *v)) {
+            ++found;
+            f.address = *v;
+          }
+        }
+        if (found != 1)
+          f.why = Why("call %u of %08X in routine %08X has %zu arguments in the image's read-only data, not 1",
+                      l.nth, l.callee, routine, found);
+      } else if (args.pushed.size() <= l.argument) {
+        f.why = Why("call %u of %08X in routine %08X pushes %zu arguments, not %u", l.nth, l.callee, routine,
+                    args.pushed.size(), l.argument + 1);
+      } else if (const CallArguments::Pushed& p = args.pushed[args.pushed.size() - 1 - l.argument];
+                 l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
+                                                        : (!p.value || !InReadOnlyData(image, *p.value))) {
+        if (l.kind == Reference::kCallArgumentWord)
+          f.why = Why("argument %u of call %u of %08X in routine %08X is not read from the image's data", l.argument,
+                      l.nth, l.callee, routine);
+        else
+          f.why = Why("argument %u of call %u of %08X in routine %08X is no address in the image's read-only data",
+                      l.argument, l.nth, l.callee, routine);
+      } else {
+        f.address = l.kind == Reference::kCallArgumentWord ? *p.from : *p.value;
+      }
+      return f;
+    }
+    args.AfterCall();
+  }
+  f.why = Why("routine %08X calls %08X %u times; this locator wants call %u", routine, l.callee, calls, l.nth);
+  return f;
+}
+
+using WalkCache = std::map<uint32_t, x86::Walk>;
+
+Found FindReference(const ImageLayout& image, const Locator& l, WalkCache& walks) {
+  Found f;
+  uint32_t routine = l.routine;
+  if (!routine) {
+    const uint32_t slotAddress = l.vtable + 4 * l.slot;
+    if (!InImageData(image, slotAddress) || !memory::CopyFromGuest(&routine, slotAddress, 4)) {
+      f.why = Why("the virtual table slot %08X is not in the image's data", slotAddress);
+      return f;
+    }
+  }
+  if (routine < image.codeBegin || routine >= image.codeEnd) {
+    f.why = Why("routine %08X is not in the title's code", routine);
+    return f;
+  }
+  x86::WalkLimits limits;
+  limits.codeBegin = image.codeBegin;
+  limits.codeEnd = image.codeEnd;
+  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  auto cached = walks.find(routine);
+  if (cached == walks.end()) cached = walks.emplace(routine, x86::WalkRoutine(routine, limits)).first;
+  const x86::Walk& walk = cached->second;
+  if (walk.tooLong) {
+    f.why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
+    return f;
+  }
+  if (!walk.complete) {
+    f.why = Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
+    return f;
+  }
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+    return FindCallArgument(image, l, routine, walk);
+  uint32_t count = 0;
+  std::optional<uint32_t> nth;
+  for (const x86::Instruction& in : walk.instructions) {
+    const std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+    if (!target || !InReadOnlyData(image, *target)) continue;
+    if (++count == l.nth) nth = target;
+  }
+  if (l.total && count != l.total) {
+    f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine,
+                ReferenceName(l.kind), count, l.total);
+    return f;
+  }
+  if (nth) {
+    f.address = *nth;
+    return f;
+  }
+  f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u", routine,
+              ReferenceName(l.kind), count, l.nth);
+  return f;
+}
+
+void Store(const DataDeclaration& d, uint32_t element, const std::vector<uint8_t>& bytes) {
+  memory::CopyToGuest(d.address + element * ElementSize(d), bytes.data(), bytes.size());
+}
+
+std::string TableKey(const GameDataEntry& e) { return e.file.empty() ? e.key : e.file + " [game_data] " + e.key; }
+
+}  // namespace
+
+const char* ReferenceName(Reference kind) {
+  switch (kind) {
+    case Reference::kPushedAddress: return "pushed address";
+    case Reference::kMovedAddress: return "address moved into a register";
+    case Reference::kStoredAddress: return "address stored";
+    case Reference::kFloatRead: return "x87 float read";
+    case Reference::kDoubleRead: return "x87 double read";
+    case Reference::kSseFloatRead: return "SSE float read";
+    case Reference::kWordRead: return "word read";
+    case Reference::kTableAddress: return "indexed table read";
+    case Reference::kCallArgument: return "call argument";
+    case Reference::kCallArgumentWord: return "word a call argument is read from";
+  }
+  return "reference";
+}
+
+void DeclareLocator(const LocatorDeclaration& locator) { Locators().push_back(locator); }
+const std::vector<LocatorDeclaration>& LocatorDeclarations() { return Locators(); }
+
+std::string ElementName(const DataDeclaration& d, uint32_t element) {
+  if (ElementCount(d) <= 1) return d.name;
+  return std::string(d.name) + "[" + std::to_string(element) + "]";
+}
+
+std::string DeclaringFolder(const DataDeclaration& d) {
+  if (!d.file) return "";
+  std::string file(d.file);
+  std::replace(file.begin(), file.end(), '\\', '/');
+  const size_t at = file.rfind("/title/");
+  const size_t from = at != std::string::npos ? at + 7 : (file.rfind("title/", 0) == 0 ? 6 : std::string::npos);
+  if (from == std::string::npos) return "";
+  const size_t slash = file.find('/', from);
+  return slash == std::string::npos ? "" : file.substr(from, slash - from);
+}
+
+namespace {
+
+std::string TypeName(const DataDeclaration& d) {
+  switch (d.type) {
+    case ValueType::kText: return "text of " + std::to_string(ElementSize(d)) + " bytes";
+    case ValueType::kFloat: return "float";
+    case ValueType::kDouble: return "double";
+    case ValueType::kSigned: return "signed " + std::to_string(8 * d.size) + "-bit";
+    case ValueType::kUnsigned: return "unsigned " + std::to_string(8 * d.size) + "-bit";
+    default: return "record of " + std::to_string(d.size) + " bytes";
+  }
+}
+
+std::string LocatorText(const Locator& l) {
+  char text[160];
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in routine %08X",
+                  l.kind == Reference::kCallArgumentWord ? "the word of " : "", l.argument, l.nth, l.callee,
+                  l.routine);
+  else if (l.routine)
+    std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
+  else
+    std::snprintf(text, sizeof text, "%s %u of the routine in slot %u of table %08X", ReferenceName(l.kind), l.nth,
+                  l.slot, l.vtable);
+  std::string out = text;
+  if (l.total) out += " (of " + std::to_string(l.total) + ")";
+  if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
+  return out;
+}
+
+struct Listed {
+  const DataDeclaration* d;
+  std::string folder;
+};
+std::vector<Listed> ImageValuesByFolder() {
+  std::vector<Listed> list;
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && IsUnlocatedData(d.address) && d.size) list.push_back({&d, DeclaringFolder(d)});
+  std::stable_sort(list.begin(), list.end(), [](const Listed& a, const Listed& b) {
+    return a.folder != b.folder ? a.folder < b.folder : std::strcmp(a.d->name, b.d->name) < 0;
+  });
+  return list;
+}
+
+}  // namespace
+
+std::string GameDataNames() {
+  std::string out;
+  std::string folder = "\x01";
+  for (const Listed& l : ImageValuesByFolder()) {
+    const DataDeclaration& d = *l.d;
+    if (d.origin == ValueOrigin::kStated) continue;
+    if (l.folder != folder) {
+      folder = l.folder;
+      out += "\n[" + (folder.empty() ? std::string("other") : folder) + "]\n";
+    }
+    for (uint32_t e = 0; e < ElementCount(d); ++e) {
+      out += ElementName(d, e) + "  " + TypeName(d) + "  " + StandInText(d, e);
+      if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
+      if (const Locator* locator = LocatorFor(d, e)) out += "  <- " + LocatorText(*locator);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::vector<FolderCount> GameDataByFolder() {
+  std::vector<FolderCount> counts;
+  for (const Listed& l : ImageValuesByFolder()) {
+    if (counts.empty() || counts.back().folder != l.folder) counts.push_back({l.folder});
+    FolderCount& c = counts.back();
+    for (uint32_t e = 0; e < ElementCount(*l.d); ++e) {
+      if (l.d->origin == ValueOrigin::kStated) ++c.stated;
+      else if (LocatorFor(*l.d, e)) ++c.located;
+      else ++c.standIn;
+    }
+  }
+  return counts;
+}
+
+void ForgetResolvedGameData() {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  for (Slot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
+  s.reported.clear();
+}
+
+bool FindElement(uint32_t address, ElementAt* out) {
+  if (!IsUnlocatedData(address)) return false;
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  BuildSlots(s);
+  const Slot* slot = SlotAt(s, address);
+  if (!slot) return false;
+  out->declaration = slot->d;
+  out->element = (address - slot->d->address) / ElementSize(*slot->d);
+  out->source = slot->sources[out->element];
+  return true;
+}
+
+void NoteStandInNotFound(uint32_t name, const char* what) {
+  if (!IsUnlocatedData(name)) return;
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  BuildSlots(s);
+  const Slot* slot = SlotAt(s, name);
+  if (!slot || slot->d->type != ValueType::kText) return;
+  const uint32_t element = (name - slot->d->address) / ElementSize(*slot->d);
+  if (slot->sources[element] != ElementSource::kStandIn) return;
+  if (!s.reported.insert({slot->d, element}).second) return;
+  log::Print(log::kError, "game data: the stand-in %s %s is not found in %s; the game's own name belongs in the game-data table",
+             ElementName(*slot->d, element).c_str(), StandInText(*slot->d, element).c_str(), what);
+}
+
+GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table) {
+  State& s = TheState();
+  std::lock_guard lock(s.mutex);
+  BuildSlots(s);
+  std::map<std::string_view, Slot*> byName;
+  for (Slot& slot : s.slots) byName[slot.d->name] = &slot;
+  std::vector<uint32_t> starts;  // of every declaration, for the room a text may take
+  for (const DataDeclaration& d : DataDeclarations()) starts.push_back(d.address);
+  std::sort(starts.begin(), starts.end());
+
+  // The table first: an entry wins over a locator.
+  std::set<std::pair<Slot*, uint32_t>> fromTable;
+  for (const GameDataEntry& e : table) {
+    const std::string where = TableKey(e);
+    std::string name = e.key;
+    uint32_t element = 0;
+    bool indexed = false;
+    if (const size_t open = name.find('['); open != std::string::npos && name.back() == ']') {
+      const std::string index = name.substr(open + 1, name.size() - open - 2);
+      if (index.empty() || index.size() > 4 || index.find_first_not_of("0123456789") != std::string::npos) {
+        log::Print(log::kError, "game data: %s: the index is not a number; ignored", where.c_str());
+        continue;
+      }
+      element = uint32_t(std::stoul(index));
+      name.resize(open);
+      indexed = true;
+    }
+    auto it = byName.find(name);
+    if (it == byName.end()) {
+      log::Print(log::kError, "game data: %s: no value of the game's data has that name; ignored", where.c_str());
+      continue;
+    }
+    Slot& slot = *it->second;
+    const DataDeclaration& d = *slot.d;
+    const uint32_t count = ElementCount(d);
+    if (element >= count || (!indexed && count > 1)) {
+      log::Print(log::kError, "game data: %s: %s holds %u texts; name one as %s[0] to %s[%u]; ignored", where.c_str(),
+                 d.name, count, d.name, d.name, count - 1);
+      continue;
+    }
+    if (d.origin == ValueOrigin::kStated) {
+      log::Print(log::kError, "game data: %s: the description states this value; ignored", where.c_str());
+      continue;
+    }
+    const Locator* locator = LocatorFor(d, element);
+    Checked c;
+    if (e.form == GameDataEntry::Form::kBad)
+      c.why = e.problem;
+    else if (e.form == GameDataEntry::Form::kAddress)
+      c = d.type == ValueType::kText ? TextAt(image, d, element, e.address, TextRoom(d, element, starts))
+                                     : ValueAt(image, d, locator, e.address, false);
+    else if (e.form == GameDataEntry::Form::kText)
+      c = d.type == ValueType::kText ? CheckText(d, element, e.text, TextRoom(d, element, starts))
+                                     : Checked{{}, "", "a number or record takes no text"};
+    else
+      c = d.type == ValueType::kText ? Checked{{}, "", "a text takes no number"} : NumberValue(d, locator, e.number);
+    if (!c.why.empty()) {
+      if (slot.sources[element] == ElementSource::kTable)
+        log::Print(log::kError, "game data: %s: %s; the value of an earlier entry stays", where.c_str(), c.why.c_str());
+      else
+        log::Print(log::kError, "game data: %s: %s; the stand-in %s stays", where.c_str(), c.why.c_str(),
+                   StandInText(d, element).c_str());
+      fromTable.insert({&slot, element});  // a bad entry still keeps its locator from guessing
+      continue;
+    }
+    Store(d, element, c.bytes);
+    slot.sources[element] = ElementSource::kTable;
+    fromTable.insert({&slot, element});
+    log::Print(log::kDetail, "game data: %s from the table: %s", ElementName(d, element).c_str(), c.shown.c_str());
+  }
+
+  WalkCache walks;  // several values are often read by one routine
+  for (const LocatorDeclaration& l : Locators()) {
+    Slot* slot = SlotAt(s, l.address);
+    if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
+      log::Print(log::kError, "game data: the locator of %s (%s:%d) names no value of the game's data", l.name, l.file,
+                 l.line);
+      continue;
+    }
+    const DataDeclaration& d = *slot->d;
+    if (fromTable.count({slot, l.element}) || slot->sources[l.element] != ElementSource::kStandIn) continue;
+    const Found f = FindReference(image, l.locator, walks);
+    Checked c;
+    if (f.why.empty())
+      // A word a call's argument is read from may be a variable's first value; every other
+      // number a locator finds is a constant.
+      c = d.type == ValueType::kText
+              ? TextAt(image, d, l.element, f.address, TextRoom(d, l.element, starts))
+              : ValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
+    const std::string why = f.why.empty() ? c.why : f.why;
+    if (!why.empty()) {
+      log::Print(log::kError, "game data: %s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),
+                 StandInText(d, l.element).c_str(), why.c_str());
+      continue;
+    }
+    Store(d, l.element, c.bytes);
+    slot->sources[l.element] = ElementSource::kLocated;
+    log::Print(log::kDetail, "game data: %s read from the image at %08X: %s", ElementName(d, l.element).c_str(),
+               f.address, c.shown.c_str());
+  }
+
+  GameDataCount n;
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address)) ++n.atImageAddresses;
+  for (const Slot& slot : s.slots)
+    for (ElementSource source : slot.sources) switch (source) {
+        case ElementSource::kStated: ++n.stated; break;
+        case ElementSource::kStandIn: ++n.standIn; break;
+        case ElementSource::kLocated: ++n.located; break;
+        case ElementSource::kTable: ++n.fromTable; break;
+      }
+  log::Print(log::kInfo,
+             "game data: %zu of the game's values read from the image (%zu at their addresses, %zu found in their "
+             "routines' code), %zu from the game-data table, %zu standing in, %zu stated by the description",
+             n.atImageAddresses + n.located, n.atImageAddresses, n.located, n.fromTable, n.standIn, n.stated);
+  return n;
+}
+
+}  // namespace guest

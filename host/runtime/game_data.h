@@ -1,0 +1,216 @@
+#pragma once
+// The title's data that no address of the image is known for: where each value comes from at
+// start-up, and how the player's own image supplies it.
+//
+// An unlocated value of the image (globals.h) is either the value its description states or a
+// stand-in: a working choice of ours in place of the game's own text or number. Once the image
+// is mapped, ResolveGameData gives each stand-in the game's value where it can:
+//
+// - an entry of the game-data table ([game_data] of config/*.toml, or the file HVN_GAME_DATA
+//   names) gives its image address or its value;
+// - else a locator declared beside it finds the reference in the code of the routine that
+//   reads it (the nth pushed address, float load, ... in code order) and takes the image's
+//   bytes there.
+//
+// Either way the value is checked first (a text: printable bytes up to a NUL, inside the
+// image's read-only data, that fit the stand-in's storage; a number: finite and inside the
+// range its locator gives) and written over the stand-in's storage, so every reader sees it.
+// A single text (or a list's last) may also take the bytes after its stand-in that no other
+// declaration claims, up to 255 characters; a longer one keeps its stand-in.
+// What fails keeps its stand-in and logs one line naming it and why. One line then counts the
+// values: read from the image at their addresses, found in the code, taken from the table,
+// standing in, stated.
+//
+//     GUEST_STAND_IN_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_enter.swf", ...);
+//     GUEST_LOCATE(kFrontEndStartupItems, 0, guest::PushedAddress(kFrontEndInitAt, 2));
+//     GUEST_LOCATE(kRampScale, 0, guest::FloatRead(0x1427C6, 3).Within(0.0, 10.0));
+//
+// A routine's name lookups call NoteStandInNotFound on their failure path: the first time a
+// name that still stands in is not found, one line names it, so a run with the real disc shows
+// which stand-ins matter.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/runtime/globals.h"
+
+namespace guest {
+
+// The kinds of reference a locator looks for in a routine's code. Each counts, in code order,
+// only the references of its kind whose address lies in the image's read-only data, where the
+// image keeps its constants (not in its code, nor among the title's variables).
+enum class Reference : uint8_t {
+  kPushedAddress,  // push imm32
+  kMovedAddress,   // mov r32, imm32
+  kStoredAddress,  // mov r/m32, imm32 (an address stored into a local or a record)
+  kFloatRead,      // an x87 instruction reading a float at an absolute address (fld, fmul, fcomp, ...)
+  kDoubleRead,     // an x87 instruction reading a double at an absolute address
+  kSseFloatRead,   // a scalar SSE instruction reading a float at an absolute address (movss, mulss, ...)
+  kWordRead,       // mov r32, [abs32]
+  kTableAddress,   // a table at a fixed address read through an index register ([abs32 + r * s])
+  // An argument of a direct call of a given routine (`callee`): the nth such call in code
+  // order, its argument number `argument` (0: the first) as the pushes right before the call
+  // give it (an address pushed, or moved into a register that is pushed).
+  kCallArgument,
+  // The same argument when the code pushes it from an absolute address (push dword [abs32], or
+  // a register moved from one): the value is the word there.
+  kCallArgumentWord,
+};
+const char* ReferenceName(Reference kind);
+
+struct Locator {
+  uint32_t routine = 0;  // the routine's entry; 0: the routine in slot `slot` of the image's table `vtable`
+  uint32_t vtable = 0, slot = 0;
+  Reference kind = Reference::kPushedAddress;
+  uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
+  uint32_t callee = 0, argument = 0;  // kCallArgument
+  uint32_t total = 0;  // not 0: the routine must hold exactly this many references of the kind (calls of callee)
+  bool ranged = false;
+  double low = 0, high = 0;
+
+  // The routine's references of this kind (its calls of the callee) number exactly n, as its
+  // description's steps give them: a routine compiled otherwise does not lend its nth.
+  constexpr Locator Of(uint32_t n) const {
+    Locator l = *this;
+    l.total = n;
+    return l;
+  }
+
+  // A number must lie in [low, high] (a text locator ignores it).
+  constexpr Locator Within(double lo, double hi) const {
+    Locator l = *this;
+    l.ranged = true;
+    l.low = lo;
+    l.high = hi;
+    return l;
+  }
+};
+constexpr Locator Locate(uint32_t routine, Reference kind, uint32_t nth) {
+  Locator l;
+  l.routine = routine;
+  l.kind = kind;
+  l.nth = nth;
+  return l;
+}
+constexpr Locator PushedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kPushedAddress, nth); }
+constexpr Locator MovedAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kMovedAddress, nth); }
+constexpr Locator StoredAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kStoredAddress, nth); }
+constexpr Locator FloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kFloatRead, nth); }
+constexpr Locator DoubleRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kDoubleRead, nth); }
+constexpr Locator SseFloatRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kSseFloatRead, nth); }
+constexpr Locator WordRead(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kWordRead, nth); }
+constexpr Locator TableAddress(uint32_t routine, uint32_t nth) { return Locate(routine, Reference::kTableAddress, nth); }
+// The argument of a call that is the one address of the image's read-only data among its
+// arguments (for a comparison whose argument order is not known).
+inline constexpr uint32_t kTheDataArgument = 0xFFFFFFFF;
+constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
+  Locator l = Locate(routine, Reference::kCallArgument, nth);
+  l.callee = callee;
+  l.argument = argument;
+  return l;
+}
+constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
+  Locator l = CallArgument(routine, callee, nth, argument);
+  l.kind = Reference::kCallArgumentWord;
+  return l;
+}
+// The same, in the routine that a slot of a virtual table of the image holds.
+constexpr Locator InVirtual(uint32_t vtable, uint32_t slot, Locator l) {
+  l.routine = 0;
+  l.vtable = vtable;
+  l.slot = slot;
+  return l;
+}
+
+struct LocatorDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list (0 for anything else)
+  Locator locator;
+  const char* file;
+  int line;
+};
+void DeclareLocator(const LocatorDeclaration& locator);
+struct LocatorRegistration {
+  explicit LocatorRegistration(const LocatorDeclaration& locator) { DeclareLocator(locator); }
+};
+const std::vector<LocatorDeclaration>& LocatorDeclarations();
+
+// An entry of the game-data table: name (or "name[i]" for the i-th text of a list) = an image
+// address, a text or a number.
+struct GameDataEntry {
+  enum class Form : uint8_t { kAddress, kText, kNumber, kBad };
+  std::string key;
+  Form form = Form::kBad;
+  uint32_t address = 0;
+  std::string text;
+  double number = 0;
+  std::string problem;  // kBad: why the entry cannot be read
+  std::string file;     // where it was written
+};
+
+// The image as mapped: its sections' guest ranges.
+struct ImageSection {
+  uint32_t begin = 0, end = 0;
+  bool writable = false, executable = false;
+};
+struct ImageLayout {
+  std::vector<ImageSection> sections;
+  uint32_t codeBegin = 0, codeEnd = 0;  // the translated code range
+};
+
+struct GameDataCount {
+  size_t atImageAddresses = 0;  // declarations the image gives the address of
+  size_t located = 0;           // stand-ins found in their routines' code
+  size_t fromTable = 0;         // stand-ins the table supplied
+  size_t standIn = 0;           // stand-ins left as they are (unmarked ones included)
+  size_t stated = 0;            // values the description states
+};
+
+// Gives the stand-ins the image's values (table entries first, then locators), logs a line for
+// each that stays and one line of counts. Runs once the image is mapped and the unlocated data
+// written; WriteUnlocatedData puts every stand-in back.
+GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
+
+// Where each element of an unlocated value of the image stands now.
+enum class ElementSource : uint8_t { kStated, kStandIn, kLocated, kTable };
+// The declaration and element whose storage holds address, with its source; false when the
+// address is in no unlocated value of the image.
+struct ElementAt {
+  const DataDeclaration* declaration = nullptr;
+  uint32_t element = 0;
+  ElementSource source = ElementSource::kStandIn;
+};
+bool FindElement(uint32_t address, ElementAt* out);
+
+// For a lookup's failure path: when name lies in a text that still stands in, logs once (per
+// text) that it was not found, with `what` saying where it was looked for.
+void NoteStandInNotFound(uint32_t name, const char* what);
+// Forgets what ResolveGameData found and which stand-ins were reported (WriteUnlocatedData).
+void ForgetResolvedGameData();
+
+// The list of the game-data table's names, by folder: every element that stands in (unmarked
+// ones included), with what it holds, its stand-in and its locator. config/game_data_names.txt
+// is this text.
+std::string GameDataNames();
+// How many elements of the unlocated values of the image each folder declares, by what they are
+// (stated, stand-in with a locator, stand-in without one).
+struct FolderCount {
+  std::string folder;
+  size_t stated = 0, located = 0, standIn = 0;
+};
+std::vector<FolderCount> GameDataByFolder();
+
+// "kName" or "kName[2]" for an element of a declaration with several texts.
+std::string ElementName(const DataDeclaration& d, uint32_t element);
+// The folder of the title that declares d ("frontend"), from its source file; "" if unknown.
+std::string DeclaringFolder(const DataDeclaration& d);
+
+}  // namespace guest
+
+// A locator for element `element` of the unlocated value `name` declared just before it.
+#define GUEST_LOCATE(name, element, locator)                                           \
+  inline const ::guest::LocatorRegistration name##Locator##element {                   \
+    ::guest::LocatorDeclaration { #name, ::guest::AddressOf(name), (element), (locator), __FILE__, __LINE__ } \
+  }

@@ -1,0 +1,441 @@
+#include "host/runtime/game_data.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/runtime/memory.h"
+#include "host/testing/guest_test.h"
+
+namespace game_data_test {
+
+using guest::ElementSource;
+using guest::GameDataEntry;
+using ::testing::HasSubstr;
+
+// A synthetic image: code, read-only data and writable data.
+constexpr uint32_t kCode = 0x04000000, kReadOnly = 0x04100000, kWritable = 0x04200000;
+constexpr uint32_t kSectionSize = 0x10000;
+guest::ImageLayout Image() {
+  guest::ImageLayout l;
+  l.sections = {{kCode, kCode + kSectionSize, false, true},
+                {kReadOnly, kReadOnly + kSectionSize, false, false},
+                {kWritable, kWritable + kSectionSize, true, false}};
+  l.codeBegin = kCode;
+  l.codeEnd = kCode + kSectionSize;
+  return l;
+}
+
+// The routine whose code refers to one value of each kind, and where the values are.
+constexpr uint32_t kReferring = kCode;
+constexpr uint32_t kPackText = kReadOnly + 0x00, kItemText = kReadOnly + 0x10, kMovedText = kReadOnly + 0x20,
+                   kStoredText = kReadOnly + 0x30, kFirstFloat = kReadOnly + 0x40, kSecondFloat = kReadOnly + 0x44,
+                   kDoubleValue = kReadOnly + 0x48, kSseFloat = kReadOnly + 0x50, kTable = kReadOnly + 0x60,
+                   kWord = kReadOnly + 0x70, kVariable = kWritable + 0x00;
+// A routine reached through slot 1 of a virtual table of the image.
+constexpr uint32_t kVirtualTable = kReadOnly + 0x100, kVirtualRoutine = kCode + 0x800,
+                   kVirtualText = kReadOnly + 0x110;
+// The routine whose references lead to values that fail their checks.
+constexpr uint32_t kFailing = kCode + 0x1000;
+constexpr uint32_t kMovedOnly = kReadOnly + 0x200, kUnprintable = kReadOnly + 0x210, kWritableText = kWritable + 0x100,
+                   kLongText = kReadOnly + 0x220, kHugeFloat = kReadOnly + 0x260, kNotANumber = kReadOnly + 0x264;
+// Code the decoder does not know, and an address outside the code.
+constexpr uint32_t kUnreadable = kCode + 0x2000, kOutsideCode = 0x05000000;
+
+struct GameDataTable {
+  uint16_t cells[4];
+};
+
+constexpr uint32_t kBlock = guest::kUnlocatedBlockCount - 1;
+GUEST_STAND_IN_TEXT(kGdPack, kBlock, 0x1000, "standinpack____");
+GUEST_LOCATE(kGdPack, 0, guest::PushedAddress(kReferring, 2).Of(2));
+GUEST_STAND_IN_TEXTS(kGdItems, kBlock, 0x1010, 16, "item0", "item1");
+GUEST_LOCATE(kGdItems, 0, guest::PushedAddress(kReferring, 1));
+GUEST_STAND_IN_TEXT(kGdMoved, kBlock, 0x1030, "standinmoved___");
+GUEST_LOCATE(kGdMoved, 0, guest::MovedAddress(kReferring, 1));
+GUEST_STAND_IN_TEXT(kGdStored, kBlock, 0x1040, "standinstored__");
+GUEST_LOCATE(kGdStored, 0, guest::StoredAddress(kReferring, 1));
+GUEST_STAND_IN_VALUE(float, kGdScale, kBlock, 0x1050, 1.0f);
+GUEST_LOCATE(kGdScale, 0, guest::FloatRead(kReferring, 2).Within(0.0, 10.0));
+GUEST_STAND_IN_VALUE(double, kGdDouble, kBlock, 0x1058, 1.0);
+GUEST_LOCATE(kGdDouble, 0, guest::DoubleRead(kReferring, 1));
+GUEST_STAND_IN_VALUE(float, kGdSse, kBlock, 0x1060, 1.0f);
+GUEST_LOCATE(kGdSse, 0, guest::SseFloatRead(kReferring, 1).Within(0.0, 10.0));
+GUEST_STAND_IN_VALUE(int32_t, kGdWord, kBlock, 0x1064, 5);
+GUEST_LOCATE(kGdWord, 0, guest::WordRead(kReferring, 1).Within(-100.0, 100.0));
+GUEST_STAND_IN_VALUE(GameDataTable, kGdTable, kBlock, 0x1068, (GameDataTable{{1, 2, 3, 4}}));
+GUEST_LOCATE(kGdTable, 0, guest::TableAddress(kReferring, 1));
+GUEST_STAND_IN_TEXT(kGdVirtual, kBlock, 0x1070, "standinvirtual");
+GUEST_LOCATE(kGdVirtual, 0, guest::InVirtual(kVirtualTable, 1, guest::PushedAddress(0, 1)));
+
+GUEST_STAND_IN_TEXT(kGdWrongKind, kBlock, 0x1100, "wrongkind");
+GUEST_LOCATE(kGdWrongKind, 0, guest::StoredAddress(kFailing, 1));
+GUEST_STAND_IN_TEXT(kGdMissing, kBlock, 0x1110, "missing");
+GUEST_LOCATE(kGdMissing, 0, guest::PushedAddress(kFailing, 4));
+GUEST_STAND_IN_TEXT(kGdUnprintable, kBlock, 0x1120, "unprintable");
+GUEST_LOCATE(kGdUnprintable, 0, guest::PushedAddress(kFailing, 1));
+GUEST_STAND_IN_TEXT(kGdTooLong, kBlock, 0x1140, "toolong________");
+GUEST_LOCATE(kGdTooLong, 0, guest::PushedAddress(kFailing, 2));
+GUEST_STAND_IN_VALUE(float, kGdOutOfRange, kBlock, 0x1150, 50.0f);
+GUEST_LOCATE(kGdOutOfRange, 0, guest::FloatRead(kFailing, 1).Within(0.0, 100.0));
+GUEST_STAND_IN_VALUE(float, kGdNotFinite, kBlock, 0x1154, 60.0f);
+GUEST_LOCATE(kGdNotFinite, 0, guest::FloatRead(kFailing, 2));
+GUEST_STAND_IN_TEXT(kGdUnreadable, kBlock, 0x1160, "unreadable");
+GUEST_LOCATE(kGdUnreadable, 0, guest::PushedAddress(kUnreadable, 1));
+GUEST_STAND_IN_TEXT(kGdCounted, kBlock, 0x11A0, "counted");
+GUEST_LOCATE(kGdCounted, 0, guest::PushedAddress(kFailing, 1).Of(3));
+GUEST_STAND_IN_TEXT(kGdNotCode, kBlock, 0x1170, "notcode");
+GUEST_LOCATE(kGdNotCode, 0, guest::PushedAddress(kOutsideCode, 1));
+
+// A routine that calls a finder twice with a pack and an item, the pack held in esi.
+constexpr uint32_t kCalling = kCode + 0x3000, kFinder = kCode + 0x3800, kOther = kCode + 0x3900;
+constexpr uint32_t kCallPack = kReadOnly + 0x400, kCallItem1 = kReadOnly + 0x410, kCallItem2 = kReadOnly + 0x420,
+                   kCallCount = kWritable + 0x400, kCallFloatWord = kReadOnly + 0x430;
+GUEST_STAND_IN_TEXTS(kGdCallNames, kBlock, 0x1200, 16, "pack", "item1", "pack", "item2");
+GUEST_LOCATE(kGdCallNames, 0, guest::CallArgument(kCalling, kFinder, 1, 0).Of(2));
+GUEST_LOCATE(kGdCallNames, 1, guest::CallArgument(kCalling, kFinder, 1, 1));
+GUEST_LOCATE(kGdCallNames, 2, guest::CallArgument(kCalling, kFinder, 2, 0));
+GUEST_LOCATE(kGdCallNames, 3, guest::CallArgument(kCalling, kFinder, 2, 1));
+GUEST_STAND_IN_TEXTS(kGdCallMisses, kBlock, 0x1240, 16, "third", "fourth", "unknown", "other");
+GUEST_LOCATE(kGdCallMisses, 0, guest::CallArgument(kCalling, kFinder, 3, 0));
+GUEST_LOCATE(kGdCallMisses, 1, guest::CallArgument(kCalling, kFinder, 1, 3));
+GUEST_LOCATE(kGdCallMisses, 2, guest::CallArgument(kCalling, kOther, 1, 0));
+GUEST_LOCATE(kGdCallMisses, 3, guest::CallArgument(kCalling, kOther, 1, guest::kTheDataArgument));
+GUEST_STAND_IN_VALUE(uint32_t, kGdCallWord, kBlock, 0x12B0, 7u);
+GUEST_LOCATE(kGdCallWord, 0, guest::CallArgumentWord(kCalling, kOther, 1, 2).Within(0.0, 100.0));
+GUEST_STAND_IN_VALUE(float, kGdCallFloat, kBlock, 0x12B4, 1.0f);
+GUEST_LOCATE(kGdCallFloat, 0, guest::CallArgumentWord(kCalling, kOther, 1, 3));
+GUEST_STAND_IN_TEXT(kGdCallAmbiguous, kBlock, 0x1280, "ambiguous");
+GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, guest::kTheDataArgument));
+GUEST_STAND_IN_TEXT(kGdCountedCall, kBlock, 0x12A0, "countedcall");
+GUEST_LOCATE(kGdCountedCall, 0, guest::CallArgument(kCalling, kFinder, 1, 1).Of(1));
+
+GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
+GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
+GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
+GUEST_UNLOCATED_TEXT(kGdUnmarked, kBlock, 0x1190, "unmarked");
+
+// A small assembler for the routines' code.
+struct Code {
+  std::vector<uint8_t> bytes;
+  Code& Word(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    return *this;
+  }
+  Code& Raw(std::initializer_list<uint8_t> b) {
+    bytes.insert(bytes.end(), b);
+    return *this;
+  }
+  Code& Push(uint32_t v) { return Raw({0x68}).Word(v); }
+  Code& MoveEcx(uint32_t v) { return Raw({0xB9}).Word(v); }
+  Code& StoreEsp4(uint32_t v) { return Raw({0xC7, 0x44, 0x24, 0x04}).Word(v); }
+  Code& LoadFloat(uint32_t a) { return Raw({0xD9, 0x05}).Word(a); }
+  Code& MultiplyFloat(uint32_t a) { return Raw({0xD8, 0x0D}).Word(a); }
+  Code& LoadDouble(uint32_t a) { return Raw({0xDD, 0x05}).Word(a); }
+  Code& LoadSse(uint32_t a) { return Raw({0xF3, 0x0F, 0x10, 0x05}).Word(a); }
+  Code& LoadEax(uint32_t a) { return Raw({0xA1}).Word(a); }
+  Code& LoadTable(uint32_t a) { return Raw({0x8B, 0x04, 0x8D}).Word(a); }  // mov eax, [a + ecx * 4]
+  Code& Call() { return Raw({0xE8}).Word(0); }
+  // call target, from the code's place at `at`
+  Code& CallTo(uint32_t at, uint32_t target) { return Raw({0xE8}).Word(target - (at + uint32_t(bytes.size()) + 4)); }
+  Code& MoveEsi(uint32_t v) { return Raw({0xBE}).Word(v); }
+  Code& PushEsi() { return Raw({0x56}); }
+  Code& PushEax() { return Raw({0x50}); }
+  Code& Ret() { return Raw({0xC3}); }
+};
+
+class GameDataTest : public testing_guest::GuestTest {
+ protected:
+  void PlantReferringRoutine() {
+    Code code;
+    // Neither the code address nor the variables (the writable data) count among the references.
+    code.Raw({0x6A, 0x01}).Push(kItemText).Push(kVariable).Push(kPackText).Push(kCode + 0x100).Call();
+    code.MoveEcx(kMovedText).StoreEsp4(kStoredText);
+    code.LoadFloat(kVariable).LoadFloat(kFirstFloat).MultiplyFloat(kSecondFloat).LoadDouble(kDoubleValue);
+    code.LoadSse(kSseFloat).LoadEax(kVariable).LoadEax(kWord).LoadTable(kTable).Ret();
+    PlantBytes(kReferring, code.bytes);
+    PlantString(kPackText, "gamepack");
+    PlantString(kItemText, "menu_enter2.swf");  // fifteen characters: exactly fills its sixteen bytes
+    PlantString(kMovedText, "gamemoved");
+    PlantString(kStoredText, "gamestored");
+    PlantF32(kFirstFloat, 9.5f);
+    PlantF32(kSecondFloat, 2.5f);
+    PlantF64(kDoubleValue, 0.125);
+    PlantF32(kSseFloat, 7.0f);
+    PlantU32(kWord, uint32_t(-42));
+    PlantU32(kVariable, 0x40A00000);  // 5.0f, and a word of 5: a value in range everywhere
+    PlantBytes(kTable, {0x11, 0x00, 0x22, 0x00, 0x33, 0x00, 0x44, 0x00});
+    PlantU32(kVirtualTable, kCode + 0x900);
+    PlantU32(kVirtualTable + 4, kVirtualRoutine);
+    PlantBytes(kVirtualRoutine, Code().Push(kVirtualText).Ret().bytes);
+    PlantString(kVirtualText, "gamevirtual");
+  }
+  void PlantFailingRoutine() {
+    Code code;
+    code.MoveEcx(kMovedOnly).Push(kUnprintable).Push(kWritableText).Push(kLongText);
+    code.LoadFloat(kHugeFloat).LoadFloat(kNotANumber).Ret();
+    PlantBytes(kFailing, code.bytes);
+    PlantString(kMovedOnly, "movedonly");
+    PlantBytes(kUnprintable, {'a', 0x01, 0x02, 0});
+    PlantString(kWritableText, "inwritabledata");
+    PlantString(kLongText, std::string(40, 'L'));
+    PlantF32(kHugeFloat, 1.0e6f);
+    PlantF32(kNotANumber, std::numeric_limits<float>::quiet_NaN());
+    PlantBytes(kUnreadable, {0x68, 0x00, 0x00, 0x10, 0x04, 0x0F, 0x38, 0x00, 0xC0});
+  }
+  static std::string Text(uint32_t address) { return memory::ReadGuestCString(address, 64); }
+  static ElementSource Source(uint32_t address) {
+    guest::ElementAt at;
+    EXPECT_TRUE(guest::FindElement(address, &at));
+    return at.source;
+  }
+  static GameDataEntry Entry(const std::string& key, GameDataEntry::Form form) {
+    GameDataEntry e;
+    e.key = key;
+    e.form = form;
+    e.file = "config/test.toml";
+    return e;
+  }
+  static GameDataEntry AtAddress(const std::string& key, uint32_t address) {
+    GameDataEntry e = Entry(key, GameDataEntry::Form::kAddress);
+    e.address = address;
+    return e;
+  }
+  static GameDataEntry WithText(const std::string& key, const std::string& text) {
+    GameDataEntry e = Entry(key, GameDataEntry::Form::kText);
+    e.text = text;
+    return e;
+  }
+  static GameDataEntry WithNumber(const std::string& key, double number) {
+    GameDataEntry e = Entry(key, GameDataEntry::Form::kNumber);
+    e.number = number;
+    return e;
+  }
+};
+
+TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
+  PlantReferringRoutine();
+  const guest::GameDataCount n = guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdPack), "gamepack");
+  EXPECT_EQ(Text(kGdItems), "menu_enter2.swf");
+  EXPECT_EQ(Text(kGdItems + 16), "item1");  // no locator: it keeps its stand-in
+  EXPECT_EQ(Text(kGdMoved), "gamemoved");
+  EXPECT_EQ(Text(kGdStored), "gamestored");
+  EXPECT_EQ(kGdScale(), 2.5f);  // the second float read: the multiplication's
+  EXPECT_EQ(kGdDouble(), 0.125);
+  EXPECT_EQ(kGdSse(), 7.0f);
+  EXPECT_EQ(kGdWord(), -42);
+  const GameDataTable table = kGdTable();
+  EXPECT_THAT(table.cells, ::testing::ElementsAre(0x11, 0x22, 0x33, 0x44));
+  EXPECT_EQ(Text(kGdVirtual), "gamevirtual");
+  // The whole storage of a located text is rewritten: nothing of a longer stand-in remains.
+  EXPECT_EQ(memory::Load8(kGdPack + 9), 0);
+  EXPECT_EQ(Source(kGdPack), ElementSource::kLocated);
+  EXPECT_EQ(Source(kGdItems + 16), ElementSource::kStandIn);
+  EXPECT_EQ(Source(kGdStated), ElementSource::kStated);
+  EXPECT_EQ(Source(kGdUnmarked), ElementSource::kStandIn);
+  EXPECT_EQ(n.located, 10u);
+  EXPECT_EQ(n.fromTable, 0u);
+  EXPECT_TRUE(LogContains("10 found in their routines' code"));
+  EXPECT_TRUE(LogContains("0 from the game-data table"));
+
+  // Memory reset: every stand-in is back.
+  memory::Reset(guest::kUnlocatedDataBase, guest::kUnlocatedDataEnd - guest::kUnlocatedDataBase);
+  guest::WriteUnlocatedData();
+  EXPECT_EQ(Text(kGdPack), "standinpack____");
+  EXPECT_EQ(Source(kGdPack), ElementSource::kStandIn);
+}
+
+TEST_F(GameDataTest, AReferenceThatIsNotThereOrAValueThatFailsKeepsTheStandInAndSaysWhy) {
+  PlantFailingRoutine();
+  guest::ResolveGameData(Image(), {});
+  struct Case {
+    uint32_t storage;
+    const char* standIn;
+    std::string line;
+  };
+  const Case cases[] = {
+      {kGdWrongKind, "wrongkind", "kGdWrongKind stays a stand-in (\"wrongkind\"): routine 04001000 refers to the "
+                                  "image's read-only data by address stored 0 times; this locator wants number 1"},
+      {kGdMissing, "missing", "kGdMissing stays a stand-in (\"missing\"): routine 04001000 refers to the image's "
+                              "read-only data by pushed address 2 times; this locator wants number 4"},
+      {kGdUnprintable, "unprintable", "kGdUnprintable stays a stand-in (\"unprintable\"): \"a\\x01\\x02\" is not "
+                                      "printable text (at 04100210)"},
+      {kGdTooLong, "toolong________", "kGdTooLong stays a stand-in (\"toolong________\"): \"" + std::string(40, 'L') +
+                                           "\" needs 41 bytes and its storage holds 16 (at 04100220)"},
+      {kGdUnreadable, "unreadable", "kGdUnreadable stays a stand-in (\"unreadable\"): the code of routine 04002000 "
+                                    "cannot be read at 04002005"},
+      {kGdNotCode, "notcode", "kGdNotCode stays a stand-in (\"notcode\"): routine 05000000 is not in the title's code"},
+      {kGdCounted, "counted", "kGdCounted stays a stand-in (\"counted\"): routine 04001000 refers to the image's "
+                              "read-only data by pushed address 2 times, not 3"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.standIn);
+    EXPECT_EQ(Text(k.storage), k.standIn);
+    EXPECT_EQ(Source(k.storage), ElementSource::kStandIn);
+    EXPECT_TRUE(LogContains("game data: " + k.line)) << ::testing::PrintToString(LogLines());
+  }
+  EXPECT_EQ(kGdOutOfRange(), 50.0f);
+  EXPECT_TRUE(LogContains("kGdOutOfRange stays a stand-in (50): 1000000 is outside 0..100 (at 04100260)"));
+  EXPECT_EQ(kGdNotFinite(), 60.0f);
+  EXPECT_TRUE(LogContains("kGdNotFinite stays a stand-in (60): nan is not a finite number (at 04100264)"));
+  // The routine's moved address is there all along: the locator asked for another kind.
+  EXPECT_EQ(Text(kMovedOnly), "movedonly");
+}
+
+TEST_F(GameDataTest, ACallsArgumentsAreFollowedFromThePushesBeforeIt) {
+  Code code;
+  // FindItem(pack, item1, 1); Other(eax = ?, pack); FindItem(pack, item2, 1) with the pack in esi.
+  code.MoveEsi(kCallPack).Raw({0x6A, 0x01}).Push(kCallItem1).PushEsi().CallTo(kCalling, kFinder);
+  code.Raw({0x83, 0xC4, 0x0C});  // add esp, 12
+  code.Raw({0xA1}).Word(kCallFloatWord).PushEax();  // mov eax, [float]; push eax
+  code.Raw({0xFF, 0x35}).Word(kCallCount);        // push dword [count]
+  code.PushEsi().PushEax().CallTo(kCalling, kOther);
+  code.Raw({0x6A, 0x01}).Push(kCallItem2).PushEsi().CallTo(kCalling, kFinder).Ret();
+  PlantBytes(kCalling, code.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantBytes(kOther, Code().Ret().bytes);
+  PlantString(kCallPack, "gamepack");
+  PlantString(kCallItem1, "menu_a.swf");
+  PlantString(kCallItem2, "menu_b.swf");
+  PlantU32(kCallCount, 42);
+  PlantF32(kCallFloatWord, 0.625f);
+  guest::ResolveGameData(Image(), {});
+  // Other(eax, esi, [count], [float]): the words its third and fourth arguments are read from
+  // (a variable's first value may lie in the writable data).
+  EXPECT_EQ(kGdCallWord(), 42u);
+  EXPECT_EQ(kGdCallFloat(), 0.625f);
+  EXPECT_EQ(Text(kGdCallNames), "gamepack");
+  EXPECT_EQ(Text(kGdCallNames + 16), "menu_a.swf");
+  EXPECT_EQ(Text(kGdCallNames + 32), "gamepack");  // esi keeps its value across the calls
+  EXPECT_EQ(Text(kGdCallNames + 48), "menu_b.swf");
+  EXPECT_EQ(Text(kGdCallMisses + 16 * 3), "gamepack");  // Other's one argument of the image's data: esi
+  EXPECT_EQ(Text(kGdCallAmbiguous), "ambiguous");
+  const char* lines[] = {
+      "kGdCallMisses[0] stays a stand-in (\"third\"): routine 04003000 calls 04003800 2 times; this locator wants "
+      "call 3",
+      "kGdCallMisses[1] stays a stand-in (\"fourth\"): call 1 of 04003800 in routine 04003000 pushes 3 arguments, "
+      "not 4",
+      "kGdCallMisses[2] stays a stand-in (\"unknown\"): argument 0 of call 1 of 04003900 in routine 04003000 is no "
+      "address in the image's read-only data",
+      "kGdCallAmbiguous stays a stand-in (\"ambiguous\"): call 1 of 04003800 in routine 04003000 has 2 arguments "
+      "in the image's read-only data, not 1",
+      "kGdCountedCall stays a stand-in (\"countedcall\"): routine 04003000 calls 04003800 2 times, not 1",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+}
+
+TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
+  PlantReferringRoutine();
+  PlantString(kReadOnly + 0x300, "tablepack");
+  PlantString(kWritable + 0x300, "inwritable");
+  PlantF64(kWritable + 0x318, 0.75);
+  GameDataEntry bad = Entry("kGdStored", GameDataEntry::Form::kBad);
+  bad.problem = "is an array, not an address, a text or a number";
+  const std::vector<GameDataEntry> table = {
+      AtAddress("kGdPack", kReadOnly + 0x300),
+      WithNumber("kGdScale", 3.5),
+      WithText("kGdItems[1]", "tableitem"),
+      WithNumber("kGdWord", 12),
+      AtAddress("kGdDouble", kWritable + 0x318),  // an entry's number may lie in the writable data
+      AtAddress("kGdMoved", kWritable + 0x300),  // not read-only data: the stand-in stays, the locator is not asked
+      WithNumber("kGdSse", 20.0),                // outside its locator's range
+      WithText("kGdNoSuchName", "x"),
+      WithText("kGdStated", "x"),
+      WithText("kGdItems", "x"),
+      WithText("kGdItems[2]", "x"),
+      WithText("kGdDouble", "x"),
+      WithNumber("kGdTable", 5),
+      WithText("kGdVirtual", std::string(200, 'v')),
+      WithText("kGdShort", "longer12345"),        // past its stand-in, into the free bytes after it
+      WithText("kGdCountedCall", ""),             // an empty name for a stand-in that has one
+      WithText("kGdCallNames[1]", std::string(16, 'i')),  // a list's text before the last has its stride only
+      bad,
+      WithText("kGdUnmarked", "unmark2"),
+  };
+  const guest::GameDataCount n = guest::ResolveGameData(Image(), table);
+  EXPECT_EQ(Text(kGdPack), "tablepack");
+  EXPECT_EQ(kGdScale(), 3.5f);
+  EXPECT_EQ(Text(kGdItems + 16), "tableitem");
+  EXPECT_EQ(kGdWord(), 12);
+  EXPECT_EQ(Text(kGdUnmarked), "unmark2");
+  EXPECT_EQ(Source(kGdPack), ElementSource::kTable);
+  EXPECT_EQ(Source(kGdUnmarked), ElementSource::kTable);
+  EXPECT_EQ(kGdDouble(), 0.75);
+  EXPECT_EQ(Text(kGdShort), "longer12345");
+  EXPECT_EQ(n.fromTable, 7u);
+
+  EXPECT_EQ(Text(kGdMoved), "standinmoved___");
+  EXPECT_EQ(kGdSse(), 1.0f);
+  EXPECT_EQ(Text(kGdStored), "standinstored__");
+  EXPECT_EQ(Text(kGdVirtual), "standinvirtual");
+  EXPECT_EQ(Text(kGdStated), "stated");
+  // Entries that name no text of a list leave its locators to do their work.
+  EXPECT_EQ(Text(kGdItems), "menu_enter2.swf");
+  const std::string lines[] = {
+      "config/test.toml [game_data] kGdMoved: 04200300 is not in the image's read-only data; the stand-in "
+      "\"standinmoved___\" stays",
+      "config/test.toml [game_data] kGdSse: 20 is outside 0..10; the stand-in 1 stays",
+      "config/test.toml [game_data] kGdNoSuchName: no value of the game's data has that name; ignored",
+      "config/test.toml [game_data] kGdStated: the description states this value; ignored",
+      "config/test.toml [game_data] kGdItems: kGdItems holds 2 texts; name one as kGdItems[0] to kGdItems[1]; ignored",
+      "config/test.toml [game_data] kGdItems[2]: kGdItems holds 2 texts",
+      "config/test.toml [game_data] kGdDouble: a number or record takes no text; the value of an earlier entry stays",
+      "config/test.toml [game_data] kGdTable: a record takes its image address, not a value; the stand-in a record "
+      "of 8 bytes stays",
+      "config/test.toml [game_data] kGdVirtual: \"" + std::string(200, 'v') + "\" needs 201 bytes and its storage holds 144",
+      "config/test.toml [game_data] kGdCountedCall: the text there is empty; the stand-in \"countedcall\" stays",
+      "config/test.toml [game_data] kGdCallNames[1]: \"iiiiiiiiiiiiiiii\" needs 17 bytes and its storage holds 16",
+      "config/test.toml [game_data] kGdStored: is an array, not an address, a text or a number; the stand-in "
+      "\"standinstored__\" stays",
+  };
+  for (const std::string& line : lines)
+    EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+}
+
+TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {
+  PlantReferringRoutine();
+  guest::ResolveGameData(Image(), {});
+  const auto reports = [&] {
+    size_t count = 0;
+    for (const std::string& line : LogLines()) count += line.find("is not found in") != std::string::npos;
+    return count;
+  };
+  guest::NoteStandInNotFound(kGdItems + 16, "pack \"gamepack\"");
+  EXPECT_TRUE(LogContains("game data: the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""));
+  guest::NoteStandInNotFound(kGdItems + 16 + 3, "pack \"gamepack\"");  // the same text
+  guest::NoteStandInNotFound(kGdPack, "the pack table");                // located: the game's own name
+  guest::NoteStandInNotFound(kGdStated, "a table");                     // stated
+  guest::NoteStandInNotFound(kGdScale.kAddress, "a table");             // not a text
+  guest::NoteStandInNotFound(0x04100000, "a table");                    // not our storage
+  EXPECT_EQ(reports(), 1u);
+  guest::NoteStandInNotFound(kGdUnmarked, "the text database");
+  EXPECT_EQ(reports(), 2u);
+  // After a memory reset every stand-in may be reported again.
+  guest::WriteUnlocatedData();
+  guest::NoteStandInNotFound(kGdItems + 16, "pack \"gamepack\"");
+  EXPECT_EQ(reports(), 3u);
+}
+
+TEST(GameDataNames, ElementsAndFoldersAreNamedAsTheTableWritesThem) {
+  guest::DataDeclaration list = guest::TextsDeclaration("kList", guest::UnlocatedData(kBlock, 0x2000), 8, {"a", "b"});
+  EXPECT_EQ(guest::ElementName(list, 1), "kList[1]");
+  guest::DataDeclaration one = guest::TextsDeclaration("kOne", guest::UnlocatedData(kBlock, 0x2010), 8, {"a"});
+  EXPECT_EQ(guest::ElementName(one, 0), "kOne");
+  for (const auto& [file, folder] : std::vector<std::pair<const char*, const char*>>{
+           {"/src/halvern/title/frontend/front_end.h", "frontend"},
+           {"title/core/packs.h", "core"},
+           {"C:\\src\\title\\main\\hero_table.h", "main"},
+           {"/src/host/runtime/game_data_test.cpp", ""},
+           {"/src/subtitle/core/x.h", ""}}) {
+    one.file = file;
+    EXPECT_EQ(guest::DeclaringFolder(one), folder) << file;
+  }
+}
+
+}  // namespace game_data_test

@@ -1,0 +1,189 @@
+#include "host/runtime/x86_decoder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/testing/guest_test.h"
+
+namespace x86_decoder_test {
+
+using x86::Flow;
+using x86::Instruction;
+
+struct Encoding {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  uint8_t length;
+  uint16_t opcode;
+  uint32_t immediate;  // or the displacement when the instruction has no immediate
+  bool absolute;       // its memory operand is [abs32]
+  Flow flow;
+};
+
+// Lengths and fields worked out from the instruction set's encoding rules.
+const Encoding kEncodings[] = {
+    {"push imm32", {0x68, 0x78, 0x56, 0x34, 0x12}, 5, 0x68, 0x12345678, false, Flow::kNext},
+    {"push imm8, sign-extended", {0x6A, 0xFE}, 2, 0x6A, 0xFFFFFFFE, false, Flow::kNext},
+    {"push [abs32]", {0xFF, 0x35, 0x44, 0x33, 0x22, 0x11}, 6, 0xFF, 0x11223344, true, Flow::kNext},
+    {"mov ecx, imm32", {0xB9, 0x78, 0x56, 0x34, 0x12}, 5, 0xB9, 0x12345678, false, Flow::kNext},
+    {"mov ax, imm16", {0x66, 0xB8, 0x34, 0x12}, 4, 0xB8, 0x1234, false, Flow::kNext},
+    {"mov eax, moffs32", {0xA1, 0x44, 0x33, 0x22, 0x11}, 5, 0xA1, 0x11223344, true, Flow::kNext},
+    {"mov ecx, [abs32]", {0x8B, 0x0D, 0x44, 0x33, 0x22, 0x11}, 6, 0x8B, 0x11223344, true, Flow::kNext},
+    {"mov eax, [abs32] through a SIB byte", {0x8B, 0x04, 0x25, 0x44, 0x33, 0x22, 0x11}, 7, 0x8B, 0x11223344, true,
+     Flow::kNext},
+    {"mov eax, [ebp+8]", {0x8B, 0x45, 0x08}, 3, 0x8B, 8, false, Flow::kNext},
+    {"mov eax, [ebp+256]", {0x8B, 0x85, 0x00, 0x01, 0x00, 0x00}, 6, 0x8B, 256, false, Flow::kNext},
+    {"mov [esp+8], imm32", {0xC7, 0x44, 0x24, 0x08, 0x78, 0x56, 0x34, 0x12}, 8, 0xC7, 0x12345678, false, Flow::kNext},
+    {"mov [abs32], imm32", {0xC7, 0x05, 0x44, 0x33, 0x22, 0x11, 0x78, 0x56, 0x34, 0x12}, 10, 0xC7, 0x12345678, true,
+     Flow::kNext},
+    {"mov word [abs32], imm16", {0x66, 0xC7, 0x05, 0x44, 0x33, 0x22, 0x11, 0x34, 0x12}, 9, 0xC7, 0x1234, true,
+     Flow::kNext},
+    {"lea ecx, [esp+16]", {0x8D, 0x4C, 0x24, 0x10}, 4, 0x8D, 16, false, Flow::kNext},
+    {"sub esp, imm32", {0x81, 0xEC, 0x00, 0x01, 0x00, 0x00}, 6, 0x81, 256, false, Flow::kNext},
+    {"sub esp, imm8", {0x83, 0xEC, 0x10}, 3, 0x83, 16, false, Flow::kNext},
+    {"test cl, imm8", {0xF6, 0xC1, 0x01}, 3, 0xF6, 1, false, Flow::kNext},
+    {"test ecx, imm32", {0xF7, 0xC1, 0x78, 0x56, 0x34, 0x12}, 6, 0xF7, 0x12345678, false, Flow::kNext},
+    {"neg eax (no immediate)", {0xF7, 0xD8}, 2, 0xF7, 0, false, Flow::kNext},
+    {"enter 16, 1", {0xC8, 0x10, 0x00, 0x01}, 4, 0xC8, 16, false, Flow::kNext},
+    {"fld dword [abs32]", {0xD9, 0x05, 0x44, 0x33, 0x22, 0x11}, 6, 0xD9, 0x11223344, true, Flow::kNext},
+    {"fmul dword [abs32]", {0xD8, 0x0D, 0x44, 0x33, 0x22, 0x11}, 6, 0xD8, 0x11223344, true, Flow::kNext},
+    {"fld qword [abs32]", {0xDD, 0x05, 0x44, 0x33, 0x22, 0x11}, 6, 0xDD, 0x11223344, true, Flow::kNext},
+    {"fstp dword [esp+4]", {0xD9, 0x5C, 0x24, 0x04}, 4, 0xD9, 4, false, Flow::kNext},
+    {"fld1", {0xD9, 0xE8}, 2, 0xD9, 0, false, Flow::kNext},
+    {"movss xmm0, [abs32]", {0xF3, 0x0F, 0x10, 0x05, 0x44, 0x33, 0x22, 0x11}, 8, 0x0F10, 0x11223344, true,
+     Flow::kNext},
+    {"movzx eax, byte [esp+4]", {0x0F, 0xB6, 0x44, 0x24, 0x04}, 5, 0x0FB6, 4, false, Flow::kNext},
+    {"shld eax, ecx, 4", {0x0F, 0xA4, 0xC8, 0x04}, 4, 0x0FA4, 4, false, Flow::kNext},
+    {"call [abs32]", {0xFF, 0x15, 0x44, 0x33, 0x22, 0x11}, 6, 0xFF, 0x11223344, true, Flow::kCall},
+    {"jmp [table + eax * 4]", {0xFF, 0x24, 0x85, 0x00, 0x10, 0x20, 0x00}, 7, 0xFF, 0x201000, false,
+     Flow::kIndirectJump},
+    {"ret", {0xC3}, 1, 0xC3, 0, false, Flow::kReturn},
+    {"ret 8", {0xC2, 0x08, 0x00}, 3, 0xC2, 8, false, Flow::kReturn},
+    {"int3", {0xCC}, 1, 0xCC, 0, false, Flow::kStop},
+    {"ud2", {0x0F, 0x0B}, 2, 0x0F0B, 0, false, Flow::kStop},
+};
+
+TEST(X86Decoder, DecodesTheLengthAndFieldsOfEachForm) {
+  for (const Encoding& e : kEncodings) {
+    SCOPED_TRACE(e.what);
+    Instruction in;
+    ASSERT_TRUE(x86::Decode(e.bytes.data(), e.bytes.size(), 0x20000, &in));
+    EXPECT_EQ(in.length, e.length);
+    EXPECT_EQ(in.opcode, e.opcode);
+    EXPECT_EQ(in.immediateSize ? in.immediate : uint32_t(in.displacement), e.immediate);
+    EXPECT_EQ(in.HasAbsoluteOperand(), e.absolute);
+    EXPECT_EQ(in.flow, e.flow);
+    // One byte fewer is never decoded as something shorter.
+    EXPECT_FALSE(x86::Decode(e.bytes.data(), e.bytes.size() - 1, 0x20000, &in));
+  }
+}
+
+TEST(X86Decoder, BranchesNameTheirTargets) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    Flow flow;
+    uint32_t target;
+  };
+  const Case cases[] = {
+      {"call rel32", {0xE8, 0x10, 0x00, 0x00, 0x00}, Flow::kCall, 0x20000 + 5 + 0x10},
+      {"jmp rel32 backwards", {0xE9, 0xF0, 0xFF, 0xFF, 0xFF}, Flow::kJump, 0x20000 + 5 - 0x10},
+      {"jmp rel8 to itself", {0xEB, 0xFE}, Flow::kJump, 0x20000},
+      {"je rel8", {0x74, 0x05}, Flow::kConditional, 0x20000 + 2 + 5},
+      {"je rel32", {0x0F, 0x84, 0x00, 0x01, 0x00, 0x00}, Flow::kConditional, 0x20000 + 6 + 0x100},
+      {"loop rel8", {0xE2, 0xFC}, Flow::kConditional, 0x20000 + 2 - 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Instruction in;
+    ASSERT_TRUE(x86::Decode(k.bytes.data(), k.bytes.size(), 0x20000, &in));
+    EXPECT_EQ(in.flow, k.flow);
+    EXPECT_EQ(in.target, k.target);
+  }
+}
+
+TEST(X86Decoder, TablesAtFixedAddressesAreToldFromOtherOperands) {
+  Instruction in;
+  const uint8_t table[] = {0x8B, 0x04, 0x85, 0x00, 0x10, 0x20, 0x00};  // mov eax, [0x201000 + eax * 4]
+  ASSERT_TRUE(x86::Decode(table, sizeof table, 0x20000, &in));
+  EXPECT_TRUE(in.HasTableOperand());
+  EXPECT_FALSE(in.HasAbsoluteOperand());
+  EXPECT_EQ(in.OperandAddress(), 0x201000u);
+  const uint8_t based[] = {0x8B, 0x44, 0x85, 0x10};  // mov eax, [ebp + eax * 4 + 16]
+  ASSERT_TRUE(x86::Decode(based, sizeof based, 0x20000, &in));
+  EXPECT_FALSE(in.HasTableOperand());
+}
+
+TEST(X86Decoder, RefusesWhatItDoesNotKnow) {
+  const std::vector<std::vector<uint8_t>> refused = {
+      {0x0F, 0x38, 0x00, 0xC0},  // a three-byte map
+      {0xFE, 0xF8},              // inc/dec group: no /7
+      {0xFF, 0xFF},              // no /7 either
+      {0xF0},                    // a prefix with nothing after it
+      {0x0F, 0xFF, 0xC0},        // a hole of the two-byte map
+      std::vector<uint8_t>(15, 0x66),  // prefixes only
+      {0x66, 0xE8, 0x00, 0x00},  // a 16-bit relative call
+  };
+  for (const auto& bytes : refused) {
+    Instruction in;
+    EXPECT_FALSE(x86::Decode(bytes.data(), bytes.size(), 0x20000, &in)) << int(bytes[0]);
+  }
+}
+
+class X86WalkTest : public testing_guest::GuestTest {
+ protected:
+  static constexpr uint32_t kCode = 0x04000000;
+  x86::WalkLimits Limits() {
+    x86::WalkLimits l;
+    l.codeBegin = kCode;
+    l.codeEnd = kCode + 0x10000;
+    l.otherRoutineAt = [this](uint32_t a) { return a == other; };
+    return l;
+  }
+  std::vector<uint32_t> Addresses(const x86::Walk& w) {
+    std::vector<uint32_t> out;
+    for (const Instruction& in : w.instructions) out.push_back(in.address - kCode);
+    return out;
+  }
+  uint32_t other = 0;
+};
+
+TEST_F(X86WalkTest, FollowsTheRoutinesPathsAndNothingElse) {
+  // +0  je +8 (to +10)      +2  push imm32      +7  jmp +0x0D (to +22)
+  // +9  a byte of data (never reached)
+  // +10 mov ecx, imm32      +15 jmp [table + eax * 4]
+  // +22 ret                 +23 bytes after the return (never reached)
+  PlantBytes(kCode, {0x74, 0x08, 0x68, 1, 2, 3, 4, 0xEB, 0x0D, 0xFE, 0xB9, 5, 6, 7, 8, 0xFF, 0x24, 0x85, 0, 0,
+                     0, 5, 0xC3, 0xFE, 0xFE, 0xFE});
+  const x86::Walk w = x86::WalkRoutine(kCode, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0u, 2u, 7u, 10u, 15u, 22u));
+}
+
+TEST_F(X86WalkTest, StopsAtTheNextRoutineAndDoesNotFollowATailJump) {
+  // +0 push 1; +2 call +0 (returns here); +7 jmp to the other routine at +0x20; the other
+  // routine's own code is not walked, nor is a fall into it.
+  other = kCode + 0x20;
+  PlantBytes(kCode, {0x6A, 1, 0xE8, 0, 0, 0, 0, 0xE9, 0x14, 0, 0, 0});
+  PlantBytes(kCode + 0x18, {0x74, 0x00, 0x6A, 2, 0x6A, 4, 0x6A, 5});  // a routine that runs into +0x20
+  PlantBytes(kCode + 0x20, {0x6A, 3, 0xC3});
+  x86::Walk w = x86::WalkRoutine(kCode, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0u, 2u, 7u));
+  w = x86::WalkRoutine(kCode + 0x18, Limits());
+  EXPECT_TRUE(w.complete);
+  EXPECT_THAT(Addresses(w), ::testing::ElementsAre(0x18u, 0x1Au, 0x1Cu, 0x1Eu));
+}
+
+TEST_F(X86WalkTest, AnUnknownInstructionOnAPathLeavesTheWalkIncomplete) {
+  PlantBytes(kCode, {0x75, 0x01, 0xC3, 0x0F, 0x38, 0x00, 0xC0});
+  const x86::Walk w = x86::WalkRoutine(kCode, Limits());
+  EXPECT_FALSE(w.complete);
+  EXPECT_EQ(w.failedAt, kCode + 3);
+  // Nothing outside the title's code is read.
+  EXPECT_TRUE(x86::WalkRoutine(kCode - 1, Limits()).instructions.empty());
+}
+
+}  // namespace x86_decoder_test
