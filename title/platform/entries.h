@@ -248,9 +248,15 @@ GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c,
 GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
 GUEST_STAND_IN_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);        // s
 // The twelve vertex programs, consecutive in the order 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; each
-// {16-bit type, 16-bit instruction count, instructions}. The stand-ins are empty programs.
-using VertexProgramImages = std::array<uint32_t, 12>;
-GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0x69800, VertexProgramImages{});
+// {16-bit type, 16-bit instruction count, 16-byte instructions}. The block has room for twelve
+// programs of the 136 instructions program memory holds (too large for its share of the
+// subsystem's block, it lies in the range for large data); the stand-ins are empty programs.
+inline constexpr uint32_t kVertexProgramInstructionBytes = 16;
+inline constexpr uint32_t kVertexProgramImagesSize = 12 * (4 + 136 * kVertexProgramInstructionBytes);
+using VertexProgramImages = std::array<uint8_t, kVertexProgramImagesSize>;
+GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0xF0000, VertexProgramImages{});
+// A program of no instructions, loaded in place of one the block does not hold whole.
+GUEST_UNLOCATED_DATA(kEmptyVertexProgram, 11, 0xF6640, 4);
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
 
 // The draw-command queue: the current chain record, the eight layer heads and the count,
