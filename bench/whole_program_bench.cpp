@@ -153,8 +153,8 @@ std::filesystem::path RunFolder(pid_t run) {
   std::optional<GameLocation> game = boot::LocateGame({folder, (folder / "game").string()});
   if (!game || !boot::Boot(std::move(*game), {folder / "hdd", true})) Fail("the disc does not boot");
 
-  // The menu is up on the frame after the one whose update opened it; polled finely so that
-  // the time is within a fraction of a frame.
+  // Polled finely, so that the time is within a fraction of a frame of the update that opened
+  // the menu.
   Figures f;
   while (!MenuShown()) {
     if (Clock::now() - start > 60s) Fail("the menu did not come up within a minute");
