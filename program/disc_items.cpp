@@ -205,6 +205,31 @@ std::vector<uint8_t> EmptyLevelItem() {
   return b;
 }
 
+std::vector<uint8_t> FloorLevelItem(int32_t height) {
+  std::vector<uint8_t> b = EmptyLevelItem();
+  constexpr uint32_t kCellLists = 136;  // the empty level's cell-list area, its cell's list first
+  const int32_t edge = int32_t(kFloorCellUnits) - 1;
+  const int32_t samples = int32_t(kFloorCellUnits * kFloorSamplesPerUnit) + 1;  // both edges sampled
+  // The cell lists patch 0.
+  Put<uint16_t>(b, kCellLists, 0);
+  Put<uint16_t>(b, kCellLists + 2, 0xFFFF);
+  const uint32_t patch = uint32_t(b.size()), field = patch + 36;
+  Put<int32_t>(b, 28, 1);
+  Put<uint32_t>(b, 32, patch);
+  Put<int16_t>(b, patch + 0, 0);  // bounds
+  Put<int16_t>(b, patch + 2, 0);
+  Put<int16_t>(b, patch + 4, int16_t(edge));
+  Put<int16_t>(b, patch + 6, int16_t(edge));
+  Put<uint32_t>(b, patch + 12, field);
+  Put<int32_t>(b, patch + 28, height);  // base height; every sample is 0 above it
+  Put<int16_t>(b, patch + 32, int16_t(kFloorRotationUnit));  // cosine 1, sine 0
+  b.resize(field + 84, 0);
+  Put<int32_t>(b, field + 72, samples);
+  Put<int32_t>(b, field + 76, samples);
+  b.resize(field + 84 + 2 * size_t(samples) * size_t(samples), 0);
+  return b;
+}
+
 }  // namespace disc
 
 namespace disc::swf {

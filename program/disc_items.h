@@ -70,6 +70,17 @@ namespace disc {
 // one-cell navigation grid and light map, and an item table of one entry.
 std::vector<uint8_t> EmptyLevelItem();
 
+// The scales a floor is read with, which the image holds: world units per floor cell, height
+// samples per world unit, and the fixed point of a patch's rotation.
+inline constexpr float kFloorCellUnits = 64.0f;
+inline constexpr float kFloorSamplesPerUnit = 0.5f;
+inline constexpr float kFloorRotationUnit = 16384.0f;
+
+// The same block with a floor: its one cell, the world square (0, 0)..(kFloorCellUnits,
+// kFloorCellUnits), lists one unrotated patch over the whole square whose height field is
+// flat at `height` (whole world units).
+std::vector<uint8_t> FloorLevelItem(int32_t height);
+
 }  // namespace disc
 
 namespace disc {

@@ -26,6 +26,8 @@ std::string DeclaredText(const char* name, uint32_t index = 0, uint32_t stride =
   throw std::logic_error(std::string("no declaration named ") + name);
 }
 
+constexpr int32_t kFloorHeight = 10;
+
 // Hero 0's model, which also names its pack.
 constexpr const char* kHeroAsset = "hero0.mdl";
 
@@ -57,14 +59,14 @@ void WriteLoadingDisplay(SyntheticDisc& d) {
   const uint32_t slots[] = {kFlagHook, 0x1D5DA, kFlagHook, 0x1EFA5};
   for (uint32_t i = 0; i < 4; ++i) image.U32(kFlagTable + 4 * i, slots[i]);
   // The cloth's constants: the cubic's factor, the grid's rest lengths, pull and velocity
-  // factor, the half and the relaxation factor, the packing scales and the update's step.
+  // factor, the half, the packing scales and the update's step. Its relaxation factor is the
+  // floor's sample scale, which the level writes.
   image.F32(0x1B4788, 3.0f);
   image.F32(0x1B4990, 0.5f);
   image.F32(0x1B4F2C, 4.0f);
   image.F32(0x1B49E0, 4.0f);
   image.F32(0x1B4F30, -0.5f);
   image.F32(0x1B4F34, 0.9f);
-  image.F32(0x1B4A0C, 0.5f);
   image.F32(0x1B4E0C, 64.0f);
   image.F32(0x1B4E10, 127.0f);
   image.F32(0x1B479C, 1.0f);
@@ -91,12 +93,17 @@ std::string NewGameCommand() {
 }
 
 void WriteHeroLevel(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
   const std::string name = DeclaredText("kSessionEndDestination");
   d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
   std::vector<uint8_t> directory(16, 0);
   directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;
   d.files[name + ".dir"] = directory;
-  d.packs[name + ".lvl"].Add(name + ".wld", EmptyLevelItem());
+  // The scene: a flat floor over the level's one cell, ten units up.
+  d.packs[name + ".lvl"].Add(name + ".wld", FloorLevelItem(kFloorHeight));
+  image.F32(0x1BBD58, 1.0f / kFloorCellUnits);
+  image.F32(0x1B4A0C, kFloorSamplesPerUnit);
+  image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
   // The level's script: the functions the level load runs, each doing nothing.
   char scripts[64];
   std::snprintf(scripts, sizeof scripts, DeclaredText("kLevelPackFormat").c_str(), name.c_str());
