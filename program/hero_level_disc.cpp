@@ -73,8 +73,8 @@ void WriteLoadingDisplay(SyntheticDisc& d) {
 }
 
 // The hero's packs: the pack every hero's load starts with, and hero 0's own, named after its
-// model. No piece places the default name's text, so hero 0's default is the text of its
-// first variant's model.
+// model. The default name has no text of its own in the image, so hero 0's default is the
+// text of its first variant's model.
 void WriteHeroPacks(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
   image.Text(0x1B8CB4, "heroes");
