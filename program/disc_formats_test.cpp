@@ -1,5 +1,6 @@
 // The disc's item builders, each item handed to the title's own loader.
 #include "program/disc_formats.h"
+#include "program/disc_items.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "host/runtime/memory.h"
 #include "host/testing/guest_test.h"
 #include "title/audio/samples.h"
+#include "title/core/models.h"
 #include "title/script/script_image_test_support.h"
 #include "title/script/script_machine.h"
 #include "title/script/script_manager.h"
@@ -323,6 +325,108 @@ TEST_F(DiscSoundSampleTest, ASoundItemRegistersAsAResidentSample) {
     EXPECT_EQ(memory::Load32(audio::kSoundSamples + 16 * index), name);
     ++index;
   }
+}
+
+// ---- Models
+
+class DiscModelTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    using guest::Stdcall;
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1566AF, [](uint32_t, uint32_t) { return 0u; });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x156579, [](uint32_t) { return 1u; });
+    Fake<Cdecl, int32_t()>(0x140460, [] { return 1; });  // the platform takes the buffer
+    // A buffer is a record whose word +4 holds its data.
+    auto buffer = [this](std::vector<uint32_t>& sizes, uint32_t bytes) {
+      sizes.push_back(bytes);
+      const uint32_t b = Alloc(8);
+      memory::Store32(b + 4, Alloc(bytes));
+      return b;
+    };
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0, [this, buffer](uint32_t bytes) { return buffer(vertexSizes, bytes); });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CC60, [this, buffer](uint32_t bytes) { return buffer(indexSizes, bytes); });
+    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [](uint32_t b, uint32_t) { return memory::Load32(b + 4); });
+  }
+  std::vector<uint32_t> vertexSizes, indexSizes;
+};
+
+TEST_F(DiscModelTest, AModelItemsVerticesAndIndicesGoToItsBuffersAndTheIndicesAreReleased) {
+  // Vertices whose block ends off a 64-byte boundary, so that the indices behind them have to
+  // be moved onto one.
+  const std::vector<uint8_t> vertices = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  const std::vector<uint16_t> indices = {3, 1, 4, 1, 5, 9, 2};
+  const std::vector<uint8_t> item = disc::ModelItem(vertices, indices);
+  const uint32_t m = Alloc(uint32_t(item.size()), 128);
+  PlantBytes(m, item);
+  const uint32_t released = PrepareItem(*this, m, uint32_t(item.size()), "flag.mdl");
+
+  ASSERT_EQ(vertexSizes, std::vector<uint32_t>{uint32_t(vertices.size())});
+  ASSERT_EQ(indexSizes, std::vector<uint32_t>{2 * uint32_t(indices.size())});
+  const core::ModelRecord& r = memory::Ref<core::ModelRecord>(m);
+  std::vector<uint8_t> gotVertices(vertices.size());
+  memory::CopyFromGuest(gotVertices.data(), memory::Load32(r.vertexBlock + 4), uint32_t(gotVertices.size()));
+  EXPECT_EQ(gotVertices, vertices);
+  for (size_t i = 0; i < indices.size(); ++i)
+    EXPECT_EQ(memory::Load16(memory::Load32(r.indexBlock + 4) + 2 * uint32_t(i)), indices[i]) << i;
+  EXPECT_EQ(released, 2 * indices.size()) << "only the indices, which sit last, are dropped";
+  // One part, drawn whole in the first pass: indices 0 to 7; the second pass spans none.
+  EXPECT_EQ(r.partCount, 1);
+  EXPECT_EQ(r.HiddenMask(), 0u);
+  EXPECT_EQ(r.buffersMade, 1);
+  const uint32_t starts[] = {0, 7, 7, 7};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(memory::Load32(m + 240 + 4 * i), starts[i]) << i;
+  for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(r.slots1[i], 0xFF) << "slot " << i << " has no bone";
+}
+
+// ---- Level geometry
+
+class DiscLevelTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    PlantF32(0x1BBD58, 1.0f / disc::kFloorCellUnits);
+    PlantF32(0x1B4A0C, disc::kFloorSamplesPerUnit);
+    PlantF32(0x1B99C0, 1.0f / disc::kFloorRotationUnit);
+    PlantF32(0x1B3D48, -5.0f);  // what the floor answers where it finds none
+    // The item directory lists no items; the grid record is not copied.
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x53755, [](uint32_t, uint32_t buffer, uint32_t, uint32_t) {
+      memory::Store32(buffer + 4, 0xFFFFFFFF);
+    });
+    Fake<Cdecl, void(uint32_t)>(0x53B84, [](uint32_t) {});
+  }
+  uint32_t Load(const std::vector<uint8_t>& item) {
+    const uint32_t at = Alloc(uint32_t(item.size()), 128);
+    PlantBytes(at, item);
+    EXPECT_EQ(PrepareItem(*this, at, uint32_t(item.size()), "floor.wld"), 0u) << "a level without meshes keeps it all";
+    return at;
+  }
+  double HeightAtPoint(uint32_t level, float x, float y) {
+    return Call<Cdecl, double(uint32_t, float, float)>(0x753A0, level, x, y);
+  }
+  double HeightUnderSphere(uint32_t level, float x, float y, float z, float radius) {
+    return Call<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, level, x, y, z, radius);
+  }
+};
+
+TEST_F(DiscLevelTest, TheFloorStandsAtItsHeightOverItsSquareAndNowhereElse) {
+  const uint32_t level = Load(disc::FloorLevelItem(10));
+  const float edge = disc::kFloorCellUnits - 1.0f;
+  for (auto [x, y] : {std::pair{0.0f, 0.0f}, {12.5f, 40.0f}, {edge, edge}, {edge, 0.0f}})
+    EXPECT_EQ(HeightAtPoint(level, x, y), 10.0) << x << "," << y;
+  // Past the patch's bounds but in its cell, and outside the floor grid.
+  EXPECT_EQ(HeightAtPoint(level, edge + 0.5f, 3.0f), -5.0);
+  EXPECT_EQ(HeightAtPoint(level, -1.0f, 3.0f), -5.0);
+  EXPECT_EQ(HeightAtPoint(level, 3.0f, disc::kFloorCellUnits + 1.0f), -5.0);
+  // A sphere standing on it finds it; one whose top is below the floor does not.
+  EXPECT_EQ(HeightUnderSphere(level, 20.0f, 30.0f, 10.0f, 2.0f), 10.0);
+  EXPECT_EQ(HeightUnderSphere(level, 20.0f, 30.0f, 4.0f, 2.0f), -1000000.0);
+}
+
+TEST_F(DiscLevelTest, TheEmptyLevelHasNoFloor) {
+  const uint32_t level = Load(disc::EmptyLevelItem());
+  EXPECT_EQ(HeightAtPoint(level, 10.0f, 10.0f), -5.0);
+  EXPECT_EQ(HeightUnderSphere(level, 10.0f, 10.0f, 10.0f, 2.0f), -1000000.0);
 }
 
 }  // namespace

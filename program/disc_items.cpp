@@ -42,6 +42,26 @@ std::vector<uint8_t> PictureItem(const Picture& p) {
   return b;
 }
 
+std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices) {
+  constexpr size_t kSlots1 = 92, kSlots2 = 156, kStarts = 240, kParts = 1;
+  constexpr size_t kBounds = kStarts + 8 * (kParts + 1), kVertexBlock = (kBounds + 16 * kParts + 15) & ~size_t(15);
+  const uint32_t count = uint32_t(indices.size());
+  std::vector<uint8_t> b(kVertexBlock, 0);
+  Put<int8_t>(b, 74, int8_t(kParts));
+  for (size_t i = 0; i < 64; ++i) b[kSlots1 + i] = b[kSlots2 + i] = 0xFF;
+  Put<uint32_t>(b, kStarts + 0, 0);  // pass 1: the part's indices
+  Put<uint32_t>(b, kStarts + 4, count);
+  Put<uint32_t>(b, kStarts + 8, count);  // pass 2: none, its end the total count
+  Put<uint32_t>(b, kStarts + 12, count);
+  Put<uint32_t>(b, 80, uint32_t(kVertexBlock));
+  Put<uint32_t>(b, kVertexBlock, uint32_t(vertices.size()));
+  b.insert(b.end(), vertices.begin(), vertices.end());
+  b.resize((b.size() + 63) & ~size_t(63), 0);
+  Put<uint32_t>(b, 84, uint32_t(b.size()));
+  for (uint16_t i : indices) Put<uint16_t>(b, b.size(), i);
+  return b;
+}
+
 Picture QuadrantPicture(int16_t w, int16_t h, const std::array<uint32_t, 4>& colours) {
   Picture p;
   p.width = w;
@@ -185,6 +205,31 @@ std::vector<uint8_t> EmptyLevelItem() {
   return b;
 }
 
+std::vector<uint8_t> FloorLevelItem(int32_t height) {
+  std::vector<uint8_t> b = EmptyLevelItem();
+  constexpr uint32_t kCellLists = 136;  // the empty level's cell-list area, its cell's list first
+  const int32_t edge = int32_t(kFloorCellUnits) - 1;
+  const int32_t samples = int32_t(kFloorCellUnits * kFloorSamplesPerUnit) + 1;  // both edges sampled
+  // The cell lists patch 0.
+  Put<uint16_t>(b, kCellLists, 0);
+  Put<uint16_t>(b, kCellLists + 2, 0xFFFF);
+  const uint32_t patch = uint32_t(b.size()), field = patch + 36;
+  Put<int32_t>(b, 28, 1);
+  Put<uint32_t>(b, 32, patch);
+  Put<int16_t>(b, patch + 0, 0);  // bounds
+  Put<int16_t>(b, patch + 2, 0);
+  Put<int16_t>(b, patch + 4, int16_t(edge));
+  Put<int16_t>(b, patch + 6, int16_t(edge));
+  Put<uint32_t>(b, patch + 12, field);
+  Put<int32_t>(b, patch + 28, height);  // base height; every sample is 0 above it
+  Put<int16_t>(b, patch + 32, int16_t(kFloorRotationUnit));  // cosine 1, sine 0
+  b.resize(field + 84, 0);
+  Put<int32_t>(b, field + 72, samples);
+  Put<int32_t>(b, field + 76, samples);
+  b.resize(field + 84 + 2 * size_t(samples) * size_t(samples), 0);
+  return b;
+}
+
 }  // namespace disc
 
 namespace disc::swf {
@@ -263,6 +308,28 @@ std::vector<uint8_t> Actions(const std::vector<std::vector<uint8_t>>& actions) {
 }
 std::vector<uint8_t> Stop() { return {0x07}; }
 std::vector<uint8_t> GotoFrame(uint16_t frame) { return {0x81, 2, 0, uint8_t(frame), uint8_t(frame >> 8)}; }
+std::vector<uint8_t> Push(const std::string& text) {
+  const size_t length = text.size() + 2;  // the type byte, the text and its terminator
+  std::vector<uint8_t> a = {0x96, uint8_t(length), uint8_t(length >> 8), 0};
+  a.insert(a.end(), text.begin(), text.end());
+  a.push_back(0);
+  return a;
+}
+std::vector<uint8_t> Trace() { return {0x26}; }
+std::vector<uint8_t> GetProperty() { return {0x22}; }
+std::vector<uint8_t> Equals() { return {0x0E}; }
+std::vector<uint8_t> Not() { return {0x12}; }
+std::vector<uint8_t> If(int16_t offset) { return {0x9D, 2, 0, uint8_t(offset), uint8_t(uint16_t(offset) >> 8)}; }
+
+std::vector<std::vector<uint8_t>> OnFrame(uint16_t frame, const std::vector<std::vector<uint8_t>>& actions) {
+  constexpr const char* kCurrentFrame = "4";  // the property that counts frames from 1
+  size_t skipped = 0;
+  for (const auto& a : actions) skipped += a.size();
+  std::vector<std::vector<uint8_t>> out = {Push("/"), Push(kCurrentFrame), GetProperty(), Push(std::to_string(frame + 1)),
+                                           Equals(), Not(), If(int16_t(skipped))};
+  out.insert(out.end(), actions.begin(), actions.end());
+  return out;
+}
 
 std::vector<uint8_t> KeyButton(uint16_t id, uint16_t hitShape,
                                const std::vector<std::pair<uint16_t, std::vector<uint8_t>>>& conditions) {

@@ -12,6 +12,7 @@
 #include "host/runtime/dispatch.h"
 #include "program/disc_formats.h"
 #include "program/disc_items.h"
+#include "program/hero_level_disc.h"
 #include "program/synthetic_disc.h"
 
 namespace disc {
@@ -120,7 +121,7 @@ void WriteHud(SyntheticDisc& d) {
 
 // The main menu: two entries and a cursor; frame k of the root timeline has entry k
 // selected. A button that draws nothing takes the pad's keys: down selects the second entry,
-// up the first.
+// up the first, and the select key on the first entry starts a new game.
 std::vector<uint8_t> MainMenuMovie() {
   using namespace swf;
   SwfWriter m(640, 480, 30, 2);
@@ -128,7 +129,8 @@ std::vector<uint8_t> MainMenuMovie() {
   m.Tag(2, Rectangle(2, kMenuEntryLeft, kMenuEntryTop[1], kMenuEntryRight, kMenuEntryTop[1] + kMenuEntryHeight, 0x2060C0));
   m.Tag(2, Rectangle(3, 0, 0, 16, kMenuEntryHeight, 0xF0D020));  // the cursor, placed beside an entry
   m.Tag(2, Rectangle(4, 0, 0, 640, 480, 0));
-  m.Tag(34, KeyButton(10, 4, {{KeyPress(15), Actions({GotoFrame(1)})}, {KeyPress(14), Actions({GotoFrame(0)})}}));
+  m.Tag(34, KeyButton(10, 4, {{KeyPress(15), Actions({GotoFrame(1)})}, {KeyPress(14), Actions({GotoFrame(0)})},
+                              {KeyPress(97), Actions(OnFrame(0, {Push(NewGameCommand()), Trace()}))}}));
   m.Tag(26, Place(1, 1, 0, 0));
   m.Tag(26, Place(2, 2, 0, 0));
   m.Tag(26, Place(3, 3, kMenuEntryLeft - 24, kMenuEntryTop[0]));
@@ -272,6 +274,7 @@ SyntheticDisc FrontEndDisc() {
   WriteFrontEnd(d);
   WriteLevelFormats(d);
   WriteLevel(d, StandIn("kSessionStartDestination"), EmptyLevelItem());
+  WriteHeroLevel(d);
   for (const char* empty : {"p1", "p2", "p3", "p4", "p5", "p6", "p7"}) d.packs[empty];
   return d;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,14 +30,21 @@
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
 #include "title/frontend/swf_records.h"
+#include "title/hero/player_slots.h"
+#include "title/main/game_session.h"
+#include "title/main/loading.h"
+#include "title/scene/level_geometry.h"
 #include "title/script/script_manager.h"
 #include "title/state/frame.h"
+#include "title/state/session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 std::atomic<int> g_traps{0};
+std::mutex g_trapLock;
+runtime::TrapInfo g_firstTrap;  // the first trap, under g_trapLock
 
 // Polls until the condition holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -111,6 +119,10 @@ class Program {
     d.WriteTo(folder_ / "game");
     log::OpenFile((folder_ / "halvern.log").string());
     runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
+      {
+        std::lock_guard lock(g_trapLock);
+        if (g_traps == 0) g_firstTrap = info;
+      }
       ++g_traps;
       std::fprintf(stderr, "guest trap at %08X: %s\n", info.address, info.message.c_str());
       log::Flush();
@@ -141,8 +153,8 @@ class Program {
   }
 
   // Ends the child: its checks decide the exit code.
-  [[noreturn]] void End() {
-    EXPECT_EQ(g_traps.load(), 0) << Log();
+  [[noreturn]] void End(int traps = 0) {
+    EXPECT_EQ(g_traps.load(), traps) << Log();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -199,6 +211,70 @@ void BootsToTheMenuAndThePadMovesItsSelection() {
 
 TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
   EXPECT_EXIT(BootsToTheMenuAndThePadMovesItsSelection(), ::testing::ExitedWithCode(0), "");
+}
+
+std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::kLevelNameBytes); }
+
+void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition() {
+  Program program("hvn-whole-game");
+  program.Boot(disc::FrontEndDisc());
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  EXPECT_EQ(LevelName(state::kCurrentLevelName), LevelName(mainloop::kSessionStartDestination));
+  EXPECT_EQ(mainloop::SessionInGame.Get(), 1) << "the front end's session runs";
+  EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, -1) << "no hero is chosen on the menu";
+
+  // Start takes the pad; the select key on the second entry does nothing.
+  program.Press(input::SdlButton::Start);
+  ASSERT_EQ(frontend::FrontEndActivePort.Get(), 0);
+  program.Press(input::SdlButton::DpadDown);
+  program.Press(input::SdlButton::South);
+  EXPECT_EQ(frontend::FrontEndMode.Get(), 0) << "the second entry starts nothing";
+  EXPECT_EQ(g_traps.load(), 0);
+  program.Press(input::SdlButton::DpadUp);
+
+  // On the first entry it sets up one player and leaves the front end, whose session ends
+  // with the game's first level requested; the level change makes it current and loads it.
+  program.Press(input::SdlButton::South);
+  const std::string gameLevel = LevelName(mainloop::kSessionEndDestination);
+  ASSERT_TRUE(WaitFor([&] { return LevelName(state::kCurrentLevelName) == gameLevel; }, 30s))
+      << LevelName(state::kCurrentLevelName) << "\n" << program.Log();
+  EXPECT_EQ(state::PlayerCount.Get(), 1);
+  EXPECT_EQ(frontend::GameSetupOption.Get(), 1);
+  EXPECT_EQ(frontend::FrontEndMode.Get(), 255) << "the front end has closed";
+  EXPECT_EQ(frontend::FrontEndLevelList.Get(), 0u);
+  EXPECT_EQ(frontend::FrontEndOpenLevels.Get(), 0u) << "its opened list is gone";
+  EXPECT_EQ(mainloop::SessionInGame.Get(), 0) << "the front end's session has ended";
+  EXPECT_EQ(LevelName(state::kRequestedLevelName), "");
+
+  // The load goes as far as the hero's packs: the level pack, the loading screen with its
+  // background, logo and flag, and the pack every hero's load starts with; the player plays
+  // hero 0. Then the title stops at the first write into hero 0's definition record (the word
+  // that takes its model's name): the disc's table of hero definitions points at no record,
+  // since nothing gives the records' place in the image.
+  ASSERT_TRUE(WaitFor([] { return g_traps.load() > 0; }, 30s)) << program.Log();
+  {
+    std::lock_guard lock(g_trapLock);
+    EXPECT_EQ(g_firstTrap.address, 0u);
+    EXPECT_NE(g_firstTrap.message.find("store to guest address 00000000"), std::string::npos) << g_firstTrap.message;
+  }
+  EXPECT_TRUE(PackLoaded(gameLevel + ".lvl"));
+  ASSERT_NE(scene::CurrentLevelGeometry.Get(), 0u) << "the level's scene is taken";
+  EXPECT_EQ(memory::Ref<scene::LevelGeometry>(scene::CurrentLevelGeometry.Get()).patchCount, 1) << "with its floor";
+  EXPECT_TRUE(PackLoaded("heroes"));
+  EXPECT_EQ(mainloop::LoadingActive.Get(), 1) << "the loading screen runs";
+  EXPECT_NE(mainloop::LoadingVertexBuffer.Get(), 0u) << "the background mesh has its buffers";
+  EXPECT_NE(mainloop::LoadingIndexBuffer.Get(), 0u);
+  EXPECT_NE(mainloop::LoadingBackgroundTexture.Get(), 0u);
+  EXPECT_NE(mainloop::LoadingLogoTexture.Get(), 0u);
+  EXPECT_NE(mainloop::LoadingModel.Get(), 0u) << "the flag is built";
+  EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, 0);
+  EXPECT_EQ(hero::PlayerSlotOf(0).hero, 0u);
+  program.End(1);
+}
+
+TEST(WholeProgram, TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition) {
+  EXPECT_EXIT(TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
