@@ -66,16 +66,16 @@ class EntrySources {
       }
     }
     for (const auto& [file, text] : files_) ReadConstants(text);
-    for (const auto& [file, text] : files_) ReadViews(file, text);
+    for (const auto& [file, text] : files_) {
+      ReadViews(file, text, "Entry<", views_);
+      ReadViews(file, text, "EntryAddress<", handed_);
+    }
   }
 
   bool Found() const { return !files_.empty(); }
-  std::vector<View> ViewsOf(uint32_t address) const {
-    auto [first, last] = views_.equal_range(address);
-    std::vector<View> out;
-    for (auto it = first; it != last; ++it) out.push_back(it->second);
-    return out;
-  }
+  // The Entry views of an address, or its EntryAddress declarations.
+  std::vector<View> ViewsOf(uint32_t address) const { return Of(views_, address); }
+  std::vector<View> HandedOf(uint32_t address) const { return Of(handed_, address); }
   // The constants that name an address (for views built inside templates from a constant).
   std::set<std::string> ConstantsOf(uint32_t address) const {
     std::set<std::string> out;
@@ -156,8 +156,14 @@ class EntrySources {
       constants_.emplace(name, text.substr(p + 1, end - p - 1));
     }
   }
-  void ReadViews(const std::string& file, const std::string& text) {
-    const std::string key = "Entry<";
+  static std::vector<View> Of(const std::multimap<uint32_t, View>& views, uint32_t address) {
+    auto [first, last] = views.equal_range(address);
+    std::vector<View> out;
+    for (auto it = first; it != last; ++it) out.push_back(it->second);
+    return out;
+  }
+  void ReadViews(const std::string& file, const std::string& text, const std::string& key,
+                 std::multimap<uint32_t, View>& views) {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
       if (at > 0 && IsNameChar(text[at - 1]) && text[at - 1] != ':') continue;  // another name ending in Entry
       size_t p = at + key.size();
@@ -179,13 +185,13 @@ class EntrySources {
       const std::optional<uint32_t> address = Evaluate(first);
       if (!address) continue;
       const bool literal = Number(first).has_value();
-      views_.emplace(*address, View{literal ? viewName : LastPart(first), file});
+      views.emplace(*address, View{literal ? viewName : LastPart(first), file});
     }
   }
 
   std::vector<std::pair<std::string, std::string>> files_;
   std::multimap<std::string, std::string> constants_;
-  std::multimap<uint32_t, View> views_;
+  std::multimap<uint32_t, View> views_, handed_;
 };
 
 std::filesystem::path SourceTop() {
@@ -248,12 +254,122 @@ TEST(ProgramBindings, CallersSeeTheContractOfTheBinding) {
   std::printf("%zu called entries that nothing binds yet.\n", unbound.size());
 }
 
-// Until a routine is bound, its callers at least agree with each other: two views that could
-// not both be right about one routine fail here already.
+// Where an address is handed on: the file and line of a table's registration, or the folder of an
+// EntryAddress (its view is recorded under the combined file of a unity build).
+std::string Place(const contracts::HandedEntry& h) {
+  return h.line ? std::string(h.file) + ":" + std::to_string(h.line) : FolderOf(h.file);
+}
+
+// Every routine address the program hands on as data (the initialisers of the image's table,
+// exit thunks, constructors given to array iterators, callbacks registered by address) fits the
+// binding at that address, as a caller's view does; the addresses that nothing binds yet are
+// listed with what holds them and where they are handed on.
+TEST(ProgramBindings, HandedOnEntriesSeeTheContractOfTheBinding) {
+  const auto byAddress = BindingsByAddress();
+  std::map<uint32_t, std::vector<contracts::HandedEntry>> unbound;
+  for (const contracts::HandedEntry& handed : contracts::HandedEntries()) {
+    auto [first, last] = byAddress.equal_range(handed.address);
+    if (first == last) {
+      unbound[handed.address].push_back(handed);
+      continue;
+    }
+    for (auto it = first; it != last; ++it) {
+      const std::string why = contracts::Mismatch(handed.contract, it->second.contract);
+      if (!why.empty())
+        ADD_FAILURE() << std::hex << std::uppercase << handed.address << ": " << why << "\n  handed on"
+                      << (*handed.use ? std::string(" as ") + handed.use : std::string()) << " in " << Place(handed)
+                      << ": " << contracts::Describe(handed.contract) << "\n  callee " << Where(it->second) << ": "
+                      << contracts::Describe(it->second.contract);
+    }
+  }
+  if (unbound.empty()) return;
+  const EntrySources sources(SourceTop());
+  std::printf("Entries handed on as data that nothing binds yet:\n");
+  for (const auto& [address, handed] : unbound) {
+    std::set<std::string> names, places;
+    for (const EntrySources::View& v : sources.HandedOf(address)) {
+      names.insert(v.name);
+      places.insert(v.file);
+    }
+    for (const contracts::HandedEntry& h : handed) {
+      if (*h.use) names.insert(h.use);
+      if (h.line) places.insert(Place(h));
+    }
+    if (places.empty())
+      for (const contracts::HandedEntry& h : handed) places.insert(Place(h));
+    std::printf("  %08X %s (%s)\n      handed on in %s\n", address, names.empty() ? "?" : Joined(names).c_str(),
+                contracts::Describe(handed.front().contract).c_str(), Joined(places).c_str());
+  }
+  std::printf("%zu entries handed on as data that nothing binds yet.\n", unbound.size());
+}
+
+// Every slot that a declaration of the image's virtual tables gives is bound: by a GUEST_VIRTUAL
+// of the slot, or, where the declaration gives the routine's entry, by the binding there. Its
+// contract fits what is bound. The slots that nothing binds yet are listed.
+TEST(ProgramBindings, ImageVtableSlotsAreBound) {
+  const auto byAddress = BindingsByAddress();
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<contracts::Binding>> virtuals;
+  for (const contracts::Binding& b : contracts::Bindings())
+    if (!b.address) virtuals[{b.vtable, b.slot}].push_back(b);
+  std::vector<contracts::ImageSlot> unbound;
+  for (const contracts::ImageSlot& slot : contracts::ImageSlots()) {
+    std::vector<contracts::Binding> bound;
+    if (auto it = virtuals.find({slot.vtable, slot.slot}); it != virtuals.end()) bound = it->second;
+    if (slot.entry) {
+      auto [first, last] = byAddress.equal_range(slot.entry);
+      for (auto it = first; it != last; ++it) bound.push_back(it->second);
+    }
+    if (bound.empty()) {
+      unbound.push_back(slot);
+      continue;
+    }
+    for (const contracts::Binding& b : bound) {
+      const std::string why = contracts::Mismatch(slot.contract, b.contract);
+      if (!why.empty())
+        ADD_FAILURE() << std::hex << std::uppercase << "slot " << std::dec << slot.slot << " of " << std::hex
+                      << slot.vtable << " (" << slot.name << "): " << why << "\n  declared at " << slot.file << ":"
+                      << std::dec << slot.line << ": " << contracts::Describe(slot.contract) << "\n  bound "
+                      << Where(b) << ": " << contracts::Describe(b.contract);
+    }
+  }
+  if (unbound.empty()) return;
+  std::map<uint32_t, std::string> classes;
+  for (const contracts::ImageVtable& t : contracts::ImageVtables()) classes[t.address] = t.name;
+  std::printf("Slots of the image's virtual tables that nothing binds yet:\n");
+  for (const contracts::ImageSlot& s : unbound) {
+    std::printf("  %08X slot %u: %s%s%s", s.vtable, s.slot, classes[s.vtable].c_str(),
+                classes[s.vtable].empty() ? "" : " ", s.name);
+    if (s.entry) std::printf(" (entry %08X)", s.entry);
+    std::printf(" (%s)\n      declared at %s:%d\n", contracts::Describe(s.contract).c_str(), s.file, s.line);
+  }
+  std::printf("%zu slots of the image's virtual tables that nothing binds yet.\n", unbound.size());
+}
+
+// One table is declared once, and each of its slots once.
+TEST(ProgramBindings, ImageVtablesAreDeclaredOnce) {
+  std::map<uint32_t, contracts::ImageVtable> tables;
+  for (const contracts::ImageVtable& t : contracts::ImageVtables()) {
+    auto [it, added] = tables.emplace(t.address, t);
+    EXPECT_TRUE(added) << std::hex << std::uppercase << t.address << " declared at " << it->second.file << ":"
+                       << std::dec << it->second.line << " and at " << t.file << ":" << t.line;
+  }
+  std::set<std::pair<uint32_t, uint32_t>> slots;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots()) {
+    if (!s.declared) continue;
+    EXPECT_TRUE(slots.insert({s.vtable, s.slot}).second)
+        << "slot " << s.slot << " of " << std::hex << std::uppercase << s.vtable << " declared twice, at " << s.file
+        << ":" << std::dec << s.line;
+  }
+}
+
+// Until a routine is bound, its callers (and those who hand its address on) at least agree with
+// each other: two views that could not both be right about one routine fail here already.
 TEST(ProgramBindings, CallersOfOneEntryAgree) {
   const auto bindings = BindingsByAddress();
   std::multimap<uint32_t, contracts::CallerView> byAddress;
   for (const contracts::CallerView& view : contracts::CallerViews()) byAddress.emplace(view.address, view);
+  for (const contracts::HandedEntry& h : contracts::HandedEntries())
+    byAddress.emplace(h.address, contracts::CallerView{h.address, h.contract, h.file});
   for (auto it = byAddress.begin(); it != byAddress.end(); ++it) {
     if (bindings.count(it->first)) continue;  // judged against the binding above
     for (auto other = std::next(it); other != byAddress.end() && other->first == it->first; ++other) {

@@ -92,6 +92,16 @@ TEST(ProgramData, EveryValueOfTheGameDataHasItsOwnName) {
   EXPECT_THAT(twice, ::testing::IsEmpty());
 }
 
+// Every value of the image without an address says whether it is the one its description states
+// or a stand-in for the game's data.
+TEST(ProgramData, EveryValueOfTheGameDataIsMarked) {
+  std::set<std::string> unmarked;
+  for (const guest::DataDeclaration& d : guest::DataDeclarations())
+    if (d.kind == DataKind::kImage && guest::IsUnlocatedData(d.address) && d.origin == guest::ValueOrigin::kUnmarked)
+      unmarked.insert(d.name);
+  EXPECT_THAT(unmarked, ::testing::IsEmpty());
+}
+
 // Every locator belongs to a stand-in of the program, names an element it has, and is the only
 // one of that element.
 TEST(ProgramData, LocatorsNameStandIns) {

@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -859,6 +860,73 @@ struct Entry<Address, Conv, R(A...)> {
   }
 };
 
+namespace detail {
+template <uint32_t Address, class Conv, class Sig, class File>
+struct HandedRecord {
+  static inline const bool kRecorded =
+      (contracts::RecordHandedEntry(Address, ContractOf<Conv, Sig>(), "", __BASE_FILE__, 0), true);
+};
+}  // namespace detail
+
+// A routine's guest entry that code hands on as data rather than calls: a constructor given to
+// an array iterator, a callback registered by address, a routine stored into a record. Whoever
+// holds the address calls it later with this view of its contract. Reading the address (it
+// converts to uint32_t, at compile time too) records the view once per file, as a call through
+// an Entry does, and program_bindings_tests checks it against the routine's binding.
+//
+//     constexpr guest::EntryAddress<0x4CC93, guest::Cdecl, void()> kHudStepCallbackAt;  // a frame callback
+//     kRegisterFrameCallback(c, kHudStepCallbackAt, 50, kHudStepName, 0);
+template <uint32_t Address, class Conv, class Sig>
+struct EntryAddress {
+  static constexpr uint32_t kAddress = Address;
+  using Convention = Conv;
+  [[gnu::always_inline]] constexpr operator uint32_t() const {
+    (void)&detail::HandedRecord<Address, Conv, Sig, detail::ThisFile>::kRecorded;
+    return Address;
+  }
+};
+
+// The same for the addresses of a table's rows (an initialiser table's, a table of callbacks):
+// each non-zero `row.*field` is recorded with the contract of Conv and Sig. Built with
+// GUEST_HANDED_ENTRIES, next to the table.
+template <class Conv, class Sig>
+struct HandedEntries {
+  template <class Rows, class Field>
+  HandedEntries(const Rows& rows, Field field, const char* use, const char* file, int line) {
+    for (const auto& row : rows)
+      if (const uint32_t address = Address(row, field))
+        contracts::RecordHandedEntry(address, kContract, use, file, line);
+  }
+
+ private:
+  static constexpr contracts::Contract kContract = ContractOf<Conv, Sig>();
+  template <class Row, class Field>
+  static uint32_t Address(const Row& row, Field field) {
+    if constexpr (std::is_member_object_pointer_v<Field>)
+      return uint32_t(row.*field);
+    else
+      return uint32_t(field(row));
+  }
+};
+
+// A slot of an image's virtual table: its number, the routine the description gives it, the
+// contract its callers call it with, and the routine's guest entry where that is given too.
+template <class Conv, class Sig>
+constexpr contracts::ImageSlot Slot(uint32_t slot, const char* name, uint32_t entry = 0) {
+  contracts::ImageSlot s;
+  s.slot = slot;
+  s.entry = entry;
+  s.contract = ContractOf<Conv, Sig>();
+  s.name = name;
+  return s;
+}
+struct ImageVtableDeclaration {
+  ImageVtableDeclaration(uint32_t address, const char* name, std::initializer_list<contracts::ImageSlot> slots,
+                         const char* file, int line) {
+    contracts::RecordImageVtable({address, name, file, line}, slots.begin(), slots.size());
+  }
+};
+
 // The frame of the bindings a file makes (TypedFrame in the title's folders, whose build
 // defines HVN_TITLE_BINDINGS; GuestFrame in host code).
 #ifdef HVN_TITLE_BINDINGS
@@ -1017,3 +1085,25 @@ class StackFrame {
 #define KERNEL_EXPORT(ordinal, function, ...)                                               \
   [[maybe_unused]] static const ::guest::ExportBinding<&function, __VA_ARGS__> HVN_CONCAT(  \
       hvn_export_, __COUNTER__)(ordinal, #function, __FILE__, __LINE__)
+
+// Records the addresses in a table's rows as handed-on entries (see HandedEntries): the rows,
+// the field (a member pointer or a function of a row), what holds them, the signature, and the
+// convention last (it may contain commas).
+#define GUEST_HANDED_ENTRIES(rows, field, use, signature, ...)                                      \
+  [[maybe_unused]] static const ::guest::HandedEntries<__VA_ARGS__, signature> HVN_CONCAT(            \
+      hvn_handed_, __COUNTER__)(rows, field, use, __FILE__, __LINE__)
+
+// Declares a virtual table of the image and the slots the title's description gives it:
+//
+//     GUEST_IMAGE_VTABLE(0x1B9E54, "DiveState",
+//                        guest::Slot<guest::Thiscall, void(uint32_t self)>(0, "DiveState::Enter", 0x889EE),
+//                        guest::Slot<guest::Thiscall, uint8_t(uint32_t self, uint32_t newState)>(
+//                            4, "DiveState::AllowsChangeTo"));
+//
+// A slot with an entry is bound where the routine is bound at that entry; one without is bound
+// by a GUEST_VIRTUAL of that slot. program_bindings_tests lists the slots that nothing binds and
+// checks the contracts of those that are bound. A GUEST_VIRTUAL declares its own slot.
+#define GUEST_IMAGE_VTABLE(address, name, ...)                                               \
+  [[maybe_unused]] static const ::guest::ImageVtableDeclaration HVN_CONCAT(hvn_image_vtable_, \
+                                                                           __COUNTER__)(      \
+      address, name, {__VA_ARGS__}, __FILE__, __LINE__)

@@ -1,7 +1,9 @@
 #include "host/runtime/contracts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <tuple>
 
 namespace contracts {
 namespace {
@@ -10,6 +12,9 @@ struct Records {
   std::mutex mutex;
   std::vector<Binding> bindings;
   std::vector<CallerView> callers;
+  std::vector<HandedEntry> handed;
+  std::vector<ImageVtable> vtables;
+  std::vector<ImageSlot> slots;
 };
 Records& records() {
   static Records* r = new Records;
@@ -116,6 +121,54 @@ std::vector<CallerView> CallerViews() {
   Records& r = records();
   std::lock_guard lock(r.mutex);
   return r.callers;
+}
+
+void RecordHandedEntry(uint32_t address, const Contract& contract, const char* use, const char* file, int line) {
+  Records& r = records();
+  std::lock_guard lock(r.mutex);
+  r.handed.push_back({address, contract, use, ShortPath(file), line});
+}
+
+std::vector<HandedEntry> HandedEntries() {
+  Records& r = records();
+  std::lock_guard lock(r.mutex);
+  return r.handed;
+}
+
+void RecordImageVtable(const ImageVtable& table, const ImageSlot* slots, size_t count) {
+  Records& r = records();
+  std::lock_guard lock(r.mutex);
+  r.vtables.push_back({table.address, table.name, ShortPath(table.file), table.line});
+  for (size_t i = 0; i < count; ++i) {
+    ImageSlot s = slots[i];
+    s.vtable = table.address;
+    s.file = r.vtables.back().file;
+    s.line = table.line;
+    r.slots.push_back(s);
+  }
+}
+
+std::vector<ImageVtable> ImageVtables() {
+  Records& r = records();
+  std::lock_guard lock(r.mutex);
+  return r.vtables;
+}
+
+std::vector<ImageSlot> ImageSlots() {
+  Records& r = records();
+  std::lock_guard lock(r.mutex);
+  std::vector<ImageSlot> out = r.slots;
+  for (const Binding& b : r.bindings) {
+    if (b.address != 0) continue;
+    const bool listed = std::any_of(out.begin(), out.end(), [&b](const ImageSlot& s) {
+      return s.vtable == b.vtable && s.slot == b.slot;
+    });
+    if (!listed) out.push_back({b.vtable, b.slot, 0, b.contract, b.name, b.file, b.line, false});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ImageSlot& a, const ImageSlot& b) {
+    return std::tie(a.vtable, a.slot) < std::tie(b.vtable, b.slot);
+  });
+  return out;
 }
 
 const char* ShortPath(const char* path) {

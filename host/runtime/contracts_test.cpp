@@ -3,6 +3,8 @@
 #include "host/runtime/contracts.h"
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "host/runtime/bind.h"
 #include "host/testing/guest_test.h"
@@ -25,6 +27,31 @@ GUEST_ROUTINE(kDoubleAt, DoubleIt, guest::Cdecl);
 constexpr guest::Entry<kDoubleAt, guest::Cdecl, uint32_t(uint32_t)> kDoubleIt;
 constexpr guest::Entry<kDoubleAt, guest::Stdcall, float(uint32_t)> kWrongView;
 [[maybe_unused]] float CallBothViews(X86Context& c) { return float(kDoubleIt(c, 1)) + kWrongView(c, 1); }
+
+// Addresses handed on as data: one through a view read in this file, two through a table.
+constexpr uint32_t kCallbackAt = dispatch::UnlocatedEntry(dispatch::kUnlocatedEntryCount - 12);
+constexpr guest::EntryAddress<kCallbackAt, guest::Thiscall, uint8_t(uint32_t self, uint32_t step)> kCallback;
+struct HandedRow {
+  uint32_t routine, other;
+};
+constexpr HandedRow kHandedRows[] = {{kCallbackAt + 4, 7}, {0, 8}, {kCallback, 9}};
+constexpr int kHandedLine = __LINE__ + 1;
+GUEST_HANDED_ENTRIES(kHandedRows, &HandedRow::routine, "test callback", void(), guest::Cdecl);
+
+// A table with two declared slots, and virtuals bound at one of them and at a third slot of the
+// table (recorded as GUEST_VIRTUAL records them, without a table to bind from). The key is far up
+// in the unlocated entries, which are not memory.
+constexpr uint32_t kTableAt = dispatch::UnlocatedEntry(dispatch::kUnlocatedEntryCount - 32);
+constexpr auto kTestStep = guest::Slot<guest::Thiscall, void(uint32_t self)>(3, "TestClass::Step");
+constexpr auto kTestMake = guest::Slot<guest::Cdecl, uint32_t()>(1, "TestClass::Make", kDoubleAt);
+constexpr int kTableLine = __LINE__ + 1;
+GUEST_IMAGE_VTABLE(kTableAt, "TestClass", kTestStep, kTestMake);
+[[maybe_unused]] const bool kTestVirtualsRecorded =
+    (contracts::RecordVirtualBinding(kTableAt, 3, ContractOf<guest::Thiscall, void(uint32_t)>(), "TestClassStep",
+                                     __FILE__, __LINE__),
+     contracts::RecordVirtualBinding(kTableAt, 5, ContractOf<guest::Thiscall, void(uint32_t)>(), "TestClassStep",
+                                     __FILE__, __LINE__),
+     true);
 
 struct MismatchCase {
   const char* what;
@@ -88,6 +115,38 @@ TEST(ContractsTest, BindingsAndCallersRecordTheirViewsWhereTheyAre) {
   }
   EXPECT_THAT(verdicts, testing::UnorderedElementsAre(
                             "", "caller expects the callee to pop the arguments; result read from ST(0), left in eax"));
+}
+
+TEST(ContractsTest, HandedOnEntriesRecordTheirHoldersView) {
+  std::vector<std::tuple<uint32_t, std::string, std::string, int, std::string>> seen;
+  for (const contracts::HandedEntry& h : contracts::HandedEntries())
+    if (h.address >= kCallbackAt && h.address <= kCallbackAt + 4)
+      seen.emplace_back(h.address, h.use, h.file, h.line, contracts::Describe(h.contract));
+  EXPECT_THAT(seen, testing::UnorderedElementsAre(
+                        std::make_tuple(kCallbackAt, "", "host/runtime/contracts_test.cpp", 0,
+                                        "registers ecx; 4 stack bytes popped by the callee; result al"),
+                        std::make_tuple(kCallbackAt + 4, "test callback", "host/runtime/contracts_test.cpp",
+                                        kHandedLine, "0 stack bytes; result none"),
+                        std::make_tuple(kCallbackAt, "test callback", "host/runtime/contracts_test.cpp", kHandedLine,
+                                        "0 stack bytes; result none")));
+}
+
+TEST(ContractsTest, ImageVtablesListTheirSlotsWithTheVirtualsBoundThere) {
+  std::vector<contracts::ImageVtable> tables;
+  for (const contracts::ImageVtable& t : contracts::ImageVtables())
+    if (t.address == kTableAt) tables.push_back(t);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_STREQ(tables[0].name, "TestClass");
+  EXPECT_STREQ(tables[0].file, "host/runtime/contracts_test.cpp");
+  EXPECT_EQ(tables[0].line, kTableLine);
+  std::vector<std::tuple<uint32_t, uint32_t, std::string, bool, std::string>> slots;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == kTableAt) slots.emplace_back(s.slot, s.entry, s.name, s.declared, contracts::Describe(s.contract));
+  // In slot order: the declared slot a virtual also binds is listed once, as declared.
+  EXPECT_THAT(slots, testing::ElementsAre(
+                         std::make_tuple(1u, kDoubleAt, "TestClass::Make", true, "0 stack bytes; result eax"),
+                         std::make_tuple(3u, 0u, "TestClass::Step", true, "registers ecx; 0 stack bytes; result none"),
+                         std::make_tuple(5u, 0u, "TestClassStep", false, "registers ecx; 0 stack bytes; result none")));
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ std::vector<LocatorDeclaration>& Locators() {
 }
 
 // The unlocated values of the image, by address, with where each element stands.
-struct Slot {
+struct ValueSlot {
   const DataDeclaration* d;
   std::vector<ElementSource> sources;
 };
 struct State {
   std::mutex mutex;
-  std::vector<Slot> slots;  // by address; built at first use, once every declaration is in
+  std::vector<ValueSlot> slots;  // by address; built at first use, once every declaration is in
   size_t builtFrom = 0;     // the number of declarations they were built from
   std::set<std::pair<const DataDeclaration*, uint32_t>> reported;
 };
@@ -58,12 +58,12 @@ void BuildSlots(State& s) {
   s.builtFrom = DataDeclarations().size();
   for (const DataDeclaration& d : DataDeclarations())
     if (d.kind == DataKind::kImage && IsUnlocatedData(d.address) && d.size) s.slots.push_back({&d, DefaultSources(d)});
-  std::sort(s.slots.begin(), s.slots.end(), [](const Slot& a, const Slot& b) { return a.d->address < b.d->address; });
+  std::sort(s.slots.begin(), s.slots.end(), [](const ValueSlot& a, const ValueSlot& b) { return a.d->address < b.d->address; });
 }
 
-Slot* SlotAt(State& s, uint32_t address) {
+ValueSlot* SlotAt(State& s, uint32_t address) {
   auto it = std::upper_bound(s.slots.begin(), s.slots.end(), address,
-                             [](uint32_t a, const Slot& slot) { return a < slot.d->address; });
+                             [](uint32_t a, const ValueSlot& slot) { return a < slot.d->address; });
   if (it == s.slots.begin()) return nullptr;
   --it;
   return address - it->d->address < it->d->size ? &*it : nullptr;
@@ -671,7 +671,7 @@ std::vector<FolderCount> GameDataByFolder() {
 void ForgetResolvedGameData() {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
-  for (Slot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
+  for (ValueSlot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
   s.reported.clear();
 }
 
@@ -680,7 +680,7 @@ bool FindElement(uint32_t address, ElementAt* out) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   BuildSlots(s);
-  const Slot* slot = SlotAt(s, address);
+  const ValueSlot* slot = SlotAt(s, address);
   if (!slot) return false;
   out->declaration = slot->d;
   out->element = (address - slot->d->address) / ElementSize(*slot->d);
@@ -693,7 +693,7 @@ void NoteStandInNotFound(uint32_t name, const char* what) {
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   BuildSlots(s);
-  const Slot* slot = SlotAt(s, name);
+  const ValueSlot* slot = SlotAt(s, name);
   if (!slot || slot->d->type != ValueType::kText) return;
   const uint32_t element = (name - slot->d->address) / ElementSize(*slot->d);
   if (slot->sources[element] != ElementSource::kStandIn) return;
@@ -706,14 +706,14 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   BuildSlots(s);
-  std::map<std::string_view, Slot*> byName;
-  for (Slot& slot : s.slots) byName[slot.d->name] = &slot;
+  std::map<std::string_view, ValueSlot*> byName;
+  for (ValueSlot& slot : s.slots) byName[slot.d->name] = &slot;
   std::vector<uint32_t> starts;  // of every declaration, for the room a text may take
   for (const DataDeclaration& d : DataDeclarations()) starts.push_back(d.address);
   std::sort(starts.begin(), starts.end());
 
   // The table first: an entry wins over a locator.
-  std::set<std::pair<Slot*, uint32_t>> fromTable;
+  std::set<std::pair<ValueSlot*, uint32_t>> fromTable;
   for (const GameDataEntry& e : table) {
     const std::string where = TableKey(e);
     std::string name = e.key;
@@ -734,7 +734,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       log::Print(log::kError, "game data: %s: no value of the game's data has that name; ignored", where.c_str());
       continue;
     }
-    Slot& slot = *it->second;
+    ValueSlot& slot = *it->second;
     const DataDeclaration& d = *slot.d;
     const uint32_t count = ElementCount(d);
     if (element >= count || (!indexed && count > 1)) {
@@ -775,7 +775,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
 
   WalkCache walks;  // several values are often read by one routine
   for (const LocatorDeclaration& l : Locators()) {
-    Slot* slot = SlotAt(s, l.address);
+    ValueSlot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
       log::Print(log::kError, "game data: the locator of %s (%s:%d) names no value of the game's data", l.name, l.file,
                  l.line);
@@ -806,7 +806,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   GameDataCount n;
   for (const DataDeclaration& d : DataDeclarations())
     if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address)) ++n.atImageAddresses;
-  for (const Slot& slot : s.slots)
+  for (const ValueSlot& slot : s.slots)
     for (ElementSource source : slot.sources) switch (source) {
         case ElementSource::kStated: ++n.stated; break;
         case ElementSource::kStandIn: ++n.standIn; break;

@@ -118,7 +118,7 @@ GUEST_LOCATE(kGdCountedCall, 0, guest::CallArgument(kCalling, kFinder, 1, 1).Of(
 GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
-GUEST_UNLOCATED_TEXT(kGdUnmarked, kBlock, 0x1190, "unmarked");
+GUEST_STAND_IN_TEXT(kGdWithoutLocator, kBlock, 0x1190, "unmarked");
 
 // A small assembler for the routines' code.
 struct Code {
@@ -238,7 +238,7 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Source(kGdPack), ElementSource::kLocated);
   EXPECT_EQ(Source(kGdItems + 16), ElementSource::kStandIn);
   EXPECT_EQ(Source(kGdStated), ElementSource::kStated);
-  EXPECT_EQ(Source(kGdUnmarked), ElementSource::kStandIn);
+  EXPECT_EQ(Source(kGdWithoutLocator), ElementSource::kStandIn);
   EXPECT_EQ(n.located, 10u);
   EXPECT_EQ(n.fromTable, 0u);
   EXPECT_TRUE(LogContains("10 found in their routines' code"));
@@ -356,16 +356,16 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       WithText("kGdCountedCall", ""),             // an empty name for a stand-in that has one
       WithText("kGdCallNames[1]", std::string(16, 'i')),  // a list's text before the last has its stride only
       bad,
-      WithText("kGdUnmarked", "unmark2"),
+      WithText("kGdWithoutLocator", "unmark2"),
   };
   const guest::GameDataCount n = guest::ResolveGameData(Image(), table);
   EXPECT_EQ(Text(kGdPack), "tablepack");
   EXPECT_EQ(kGdScale(), 3.5f);
   EXPECT_EQ(Text(kGdItems + 16), "tableitem");
   EXPECT_EQ(kGdWord(), 12);
-  EXPECT_EQ(Text(kGdUnmarked), "unmark2");
+  EXPECT_EQ(Text(kGdWithoutLocator), "unmark2");
   EXPECT_EQ(Source(kGdPack), ElementSource::kTable);
-  EXPECT_EQ(Source(kGdUnmarked), ElementSource::kTable);
+  EXPECT_EQ(Source(kGdWithoutLocator), ElementSource::kTable);
   EXPECT_EQ(kGdDouble(), 0.75);
   EXPECT_EQ(Text(kGdShort), "longer12345");
   EXPECT_EQ(n.fromTable, 7u);
@@ -414,7 +414,7 @@ TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {
   guest::NoteStandInNotFound(kGdScale.kAddress, "a table");             // not a text
   guest::NoteStandInNotFound(0x04100000, "a table");                    // not our storage
   EXPECT_EQ(reports(), 1u);
-  guest::NoteStandInNotFound(kGdUnmarked, "the text database");
+  guest::NoteStandInNotFound(kGdWithoutLocator, "the text database");
   EXPECT_EQ(reports(), 2u);
   // After a memory reset every stand-in may be reported again.
   guest::WriteUnlocatedData();

@@ -95,7 +95,8 @@ enum class DataKind : uint8_t { kGlobal, kImage };
 
 // Where an unlocated value of the image comes from: the value its description states
 // (kStated), or a working choice that stands in for the game's own data until it is read from
-// the player's image (kStandIn). kUnmarked: declared before the two were told apart.
+// the player's image (kStandIn). kUnmarked: a declaration that says neither, which the
+// program's data test refuses for values of the image.
 enum class ValueOrigin : uint8_t { kUnmarked, kStated, kStandIn };
 
 // What an unlocated value of the image holds, for the checks of a value read from the player's
@@ -220,23 +221,6 @@ constexpr uint32_t AddressOf(const V&) {
   inline constexpr uint32_t name = ::guest::UnlocatedData(subsystem, offset, size);   \
   inline const ::guest::DataRegistration name##Declared{                              \
       ::guest::DataDeclaration{#name, name, (size), ::guest::DataKind::kGlobal}}
-
-#define GUEST_UNLOCATED_VALUE(T, name, subsystem, offset, value)                                \
-  inline constexpr ::guest::ImageConstant<T, ::guest::UnlocatedData(subsystem, offset, sizeof(T))> name; \
-  inline const ::guest::DataRegistration name##Declared{::guest::FromFile(::guest::ValueDeclaration<T>( \
-      #name, ::guest::UnlocatedData(subsystem, offset, sizeof(T)), ::guest::DataKind::kImage, (value)), __FILE__)}
-
-#define GUEST_UNLOCATED_TEXT(name, subsystem, offset, text)                                         \
-  inline constexpr uint32_t name = ::guest::UnlocatedData(subsystem, offset, sizeof(text));         \
-  inline const ::guest::DataRegistration name##Declared{                                            \
-      ::guest::FromFile(::guest::TextsDeclaration(#name, name, sizeof(text), {text}), __FILE__)}
-
-// Texts `stride` bytes apart (each with its terminator, so each must be shorter than stride).
-#define GUEST_UNLOCATED_TEXTS(name, subsystem, offset, stride, ...)                                          \
-  inline constexpr uint32_t name =                                                                           \
-      ::guest::UnlocatedData(subsystem, offset, (stride) * std::initializer_list<const char*>{__VA_ARGS__}.size()); \
-  inline const ::guest::DataRegistration name##Declared{                                                     \
-      ::guest::FromFile(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), __FILE__)}
 
 // The two marked forms of an unlocated value of the image (see the top of this file).
 #define HVN_MARKED_VALUE(T, name, subsystem, offset, value, origin)                                  \

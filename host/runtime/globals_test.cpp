@@ -16,11 +16,11 @@ using ::testing::HasSubstr;
 constexpr uint32_t kBlock = guest::kUnlocatedBlockCount - 1;
 GUEST_UNLOCATED_GLOBAL(uint32_t, TestHandle, kBlock, 0x00, 0xFFFFFFFFu);
 GUEST_UNLOCATED_GLOBAL(uint16_t, TestCounter, kBlock, 0x04, 0);
-GUEST_UNLOCATED_VALUE(float, kTestScale, kBlock, 0x08, 0.25f);
+GUEST_STAND_IN_VALUE(float, kTestScale, kBlock, 0x08, 0.25f);
 GUEST_UNLOCATED_DATA(kTestBuffer, kBlock, 0x10, 32);
 GUEST_FIELD(uint32_t, TestBufferWord, kTestBuffer, 8);
-GUEST_UNLOCATED_TEXT(kTestFormat, kBlock, 0x30, "%s.pak");
-GUEST_UNLOCATED_TEXTS(kTestNames, kBlock, 0x40, 8, "one", "two", "three");
+GUEST_STAND_IN_TEXT(kTestFormat, kBlock, 0x30, "%s.pak");
+GUEST_STAND_IN_TEXTS(kTestNames, kBlock, 0x40, 8, "one", "two", "three");
 GUEST_STATED_VALUE(uint32_t, kTestStatedCount, kBlock, 0x60, 12u);
 GUEST_STAND_IN_TEXT(kTestStandInName, kBlock, 0x64, "menu");
 GUEST_STAND_IN_TEXTS(kTestStandInNames, kBlock, 0x70, 4, "ab", "cd");
@@ -68,7 +68,7 @@ TEST_F(GlobalsTest, DeclarationsAreListedWithTheirSize) {
   EXPECT_EQ(origins["kTestStatedCount"], guest::ValueOrigin::kStated);
   EXPECT_EQ(origins["kTestStandInName"], guest::ValueOrigin::kStandIn);
   EXPECT_EQ(origins["kTestStandInNames"], guest::ValueOrigin::kStandIn);
-  EXPECT_EQ(origins["kTestScale"], guest::ValueOrigin::kUnmarked);
+  EXPECT_EQ(origins["kTestScale"], guest::ValueOrigin::kStandIn);
   EXPECT_THAT(guest::DataConflicts(guest::DataDeclarations()), ::testing::IsEmpty());
 }
 

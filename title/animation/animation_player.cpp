@@ -23,7 +23,8 @@ namespace {
 using guest::Reg;
 using RezeroConv = guest::Conv<guest::kKeepsEax | guest::kKeepsEcx | guest::kKeepsEdx, Reg::Esi>;
 
-constexpr guest::Entry<0x1482C, guest::Thiscall, uint32_t(uint32_t self)> kTrackConstruct;
+// The tracks' element constructor, handed to the array constructor.
+constexpr guest::EntryAddress<0x1482C, guest::Thiscall, uint32_t(uint32_t self)> kTrackConstruct;
 constexpr guest::Entry<0x142A1, guest::Conv<guest::kKeepsEcx | guest::kKeepsEdx>, uint32_t()> kPlayerAllocate;
 constexpr guest::Entry<0x149A5, guest::Cdecl, void(uint32_t track)> kPlayerSample;
 constexpr guest::Entry<0x1552D, RezeroConv, void(uint32_t track)> kRezeroRootTranslation;
@@ -90,14 +91,14 @@ GUEST_ROUTINE(0x1482C, AnimationTrackConstruct, guest::Thiscall);
 
 uint32_t AnimationPlayerConstruct(X86Context& c, uint32_t self) {
   PlayerAt(self).pose = 0;
-  libs::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct.kAddress);
+  libs::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct);
   PlayerAt(self).capacity = 1;
   return self;
 }
 GUEST_ROUTINE(0x14886, AnimationPlayerConstruct, guest::Thiscall);
 
 uint32_t AnimationPlayerCopyConstruct(X86Context& c, uint32_t self, uint32_t from) {
-  libs::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct.kAddress);
+  libs::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct);
   memory::MoveInGuest(self, from, 40);
   PlayerAt(self).pose = 0;
   AnimationTrack& t = TrackAt(AnimationPlayer::Track(self, 0));

@@ -29,7 +29,8 @@ constexpr guest::Entry<0x14346, guest::Regs<Reg::Ecx, Reg::Esi, Reg::Edi>,
     kSamplerReadSigned;
 constexpr guest::Entry<0x14216, guest::Regs<Reg::Eax>, void(uint32_t sampler)> kSamplerTouch;
 constexpr guest::Entry<0x142A1, guest::Conv<guest::kKeepsEcx | guest::kKeepsEdx>, uint32_t()> kSamplerAllocate;
-constexpr guest::Entry<0x1483A, guest::Thiscall, uint32_t(uint32_t self)> kBoneChannelConstruct;
+// The bone channels' element constructor, handed to the array constructor.
+constexpr guest::EntryAddress<0x1483A, guest::Thiscall, uint32_t(uint32_t self)> kBoneChannelConstruct;
 constexpr guest::Entry<0x38A6A, guest::Cdecl, uint32_t(uint32_t out, int32_t angle, float x, float y, float z)>
     kSamplerSetAxisAngle;
 constexpr guest::Entry<0x38AE4, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kSamplerMultiply;
@@ -100,7 +101,7 @@ uint32_t ClipSampler::Construct(X86Context& c, uint32_t self) {
   s.next = 0;
   s.owner = 0;
   libs::kVectorConstructorIterator(c, self + offsetof(ClipSampler, bones), sizeof(BoneChannel), kMaxBones,
-                                   kBoneChannelConstruct.kAddress);
+                                   kBoneChannelConstruct);
   return self;
 }
 GUEST_ROUTINE(0x15507, ClipSampler::Construct, guest::Thiscall);

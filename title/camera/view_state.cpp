@@ -4,6 +4,7 @@
 
 #include "title/camera/view_state.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
 #include "title/core/lighting.h"
@@ -37,7 +38,7 @@ constexpr guest::Entry<0x59840, guest::Cdecl, int32_t(uint32_t list, uint32_t ke
 constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kViewStricmp;
 constexpr guest::Entry<0x1480A, guest::Stdcall, void(uint32_t first, uint32_t size, int32_t count, uint32_t ctor)>
     kViewVectorConstructorIterator;
-constexpr uint32_t kViewZeroVectorConstructor = 0x9376B;
+constexpr guest::EntryAddress<0x9376B, guest::Thiscall, uint32_t(uint32_t self)> kViewZeroVectorConstructor;
 
 ViewState& View(uint32_t v) { return memory::Ref<ViewState>(v); }
 double VR(const X86Context& c, double v) { return fpu::Round(c, v); }

@@ -1,5 +1,8 @@
 #include "title/characters/character_factory.h"
 
+#include <initializer_list>
+
+#include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "title/characters/character_calls.h"
 #include "title/libs/entries.h"
@@ -41,6 +44,27 @@ constexpr FactoryRow kFactoryRows[] = {
     {0x1C8308, false, 1024, 0x13286E, FactoryArgs::kHeading, NpcType11Slot.kAddress},
 };
 constexpr FactoryRow kFactoryPlainCharacter = {0, false, 1144, 0x1087B8, FactoryArgs::kHeading, 0};
+
+// The constructors, with the arguments each form passes them.
+auto FactoryConstructorsOf(FactoryArgs args) {
+  return [args](const FactoryRow& row) { return row.args == args ? row.constructor : 0u; };
+}
+GUEST_HANDED_ENTRIES(kFactoryRows, FactoryConstructorsOf(FactoryArgs::kHeading), "character constructor",
+                     uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
+                              uint32_t properties),
+                     guest::Thiscall);
+GUEST_HANDED_ENTRIES(std::initializer_list<FactoryRow>{kFactoryPlainCharacter},
+                     FactoryConstructorsOf(FactoryArgs::kHeading), "character constructor",
+                     uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
+                              uint32_t properties),
+                     guest::Thiscall);
+GUEST_HANDED_ENTRIES(kFactoryRows, FactoryConstructorsOf(FactoryArgs::kNoHeading), "character constructor",
+                     uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties),
+                     guest::Thiscall);
+GUEST_HANDED_ENTRIES(kFactoryRows, FactoryConstructorsOf(FactoryArgs::kVariant), "character constructor",
+                     uint32_t(uint32_t self, int32_t variant, uint32_t name, float x, float y, float z,
+                              uint32_t heading, uint32_t properties),
+                     guest::Thiscall);
 
 // The order the reset deletes the recorded characters in.
 constexpr uint32_t kFactoryResetOrder[] = {

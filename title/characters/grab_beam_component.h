@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "title/components/entries.h"
 #include "title/components/registered_object.h"
 #include "title/math/vector.h"
 
@@ -46,8 +47,7 @@ inline constexpr uint32_t kGrabRandomDirectionAt = dispatch::TitleEntry(24, 0x20
 inline constexpr uint32_t kGrabBeamDrawAt = dispatch::TitleEntry(24, 0x207);
 // The component slot the owner's component list calls when the owner draws.
 inline constexpr uint32_t kGrabBeamDrawSlot = 0;
-// The impact burst of the effects layer, whose entry its own folder has not placed.
-inline constexpr uint32_t kEmitImpactBurstAt = dispatch::TitleEntry(17, 0xF80);
+using components::kEmitImpactBurstAt;
 
 // Values of the image nobody has placed; each stands in with a working choice.
 GUEST_STAND_IN_VALUE(float, kGrabForwardJitter, 24, 0x40000, 0.5f);

@@ -3,14 +3,15 @@
 
 #include "title/characters/npc_type02.h"
 
+#include "host/runtime/bind.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/libs/entries.h"
 
 namespace characters {
 namespace {
 
-constexpr uint32_t kN2ZeroVectorConstructor = 0x9376B;
-constexpr uint32_t kN2BeamConstructor = 0x10FAD0;
+constexpr guest::EntryAddress<0x9376B, guest::Thiscall, uint32_t(uint32_t self)> kN2ZeroVectorConstructor;
+constexpr guest::EntryAddress<0x10FAD0, guest::Thiscall, uint32_t(uint32_t self)> kN2BeamConstructor;
 constexpr uint32_t kN2SoundBank = 0x1C83D4;
 constexpr uint32_t kN2Packs[3] = {0x1C85B0, 0x1C85A0, 0x1C8590};
 constexpr uint32_t kN2ScriptHome = 0x1C7E50;

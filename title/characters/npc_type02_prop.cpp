@@ -1,6 +1,7 @@
 // The NpcType02 prop: its mode, its display object, and its hit handler, whose collapse advances
 // the encounter one phase and removes the prop.
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
@@ -55,7 +56,7 @@ constexpr uint32_t kN2PropPack = 0x1C8480;
 constexpr uint32_t kN2DisplayModel = 0x1C8560;
 constexpr uint32_t kN2DisplaySecond = 0x1C8570;
 constexpr uint32_t kN2DisplayAnimation = 0x1C8580;
-constexpr uint32_t kN2ConeRoutine = 0xEEF9D;
+constexpr guest::EntryAddress<0xEEF9D, guest::Cdecl, void(uint32_t position, float param)> kN2ConeRoutine;
 constexpr uint32_t kN2PropertyKey = 0x1BA3C0;
 constexpr uint32_t kN2TwoPointValue = 0x1C849C;
 constexpr uint32_t kN2PointKeys[3] = {0x1C8498, 0x1C8494, 0x1C8490};

@@ -2,6 +2,7 @@
 // object, flashes at its section point, and arcs towards the encounter while the companion
 // emitter is in a low mode; two-point props also arc between their points near a view point.
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
@@ -21,7 +22,7 @@ constexpr uint32_t kN2PropModeTwoSound = 0x1C874C;
 constexpr uint32_t kN2ArcPack = 0x1C845C;
 constexpr uint32_t kN2ArcSoundName = 0x1C876C;
 constexpr uint32_t kN2ArcSparks = 0x453FB0;
-constexpr uint32_t kN2PropEffectPair = 0xEF83F;
+constexpr guest::EntryAddress<0xEF83F, guest::Cdecl, void(uint32_t position, float param)> kN2PropEffectPair;
 constexpr int32_t kN2TwoPointRange = 600;
 
 NpcType02Prop& N2P(uint32_t self) { return memory::Ref<NpcType02Prop>(self); }

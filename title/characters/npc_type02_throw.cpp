@@ -2,6 +2,7 @@
 // minions created there and carried along, the flash between the hands and the throws with a
 // trail of puffs behind each minion.
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
@@ -15,7 +16,7 @@ constexpr uint32_t kN2ScriptThrow = 0x1C86D0;
 constexpr uint32_t kN2ChargeA = 0x453AD0;
 constexpr uint32_t kN2ChargeB = 0x453B28;
 constexpr uint32_t kN2TrailPuff = 0x453B80;
-constexpr uint32_t kN2TrailPuffRoutine = 0x11079F;
+constexpr guest::EntryAddress<0x11079F, guest::Cdecl, void(uint32_t position, float param)> kN2TrailPuffRoutine;
 constexpr int32_t kN2TrailEntries = 60;
 constexpr int32_t kN2ChargeParticles = 50;
 constexpr uint32_t kN2SlotScale = 15;

@@ -1,6 +1,7 @@
 // NpcType02's transformation: a fixed 1050-frame sequence of lightning, particle rings, a
 // collapsing vortex, sounds and rumble, ending in the second form.
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
@@ -39,8 +40,8 @@ constexpr uint32_t kN2BlastSoundWordB = 0x1E66CC;
 constexpr uint32_t kN2SparkParticles = 0x453C30;
 constexpr uint32_t kN2VortexParticles = 0x453C88;
 constexpr uint32_t kN2EightParticles = 0x453D38;
-constexpr uint32_t kN2EffectPair = 0xEF83F;
-constexpr uint32_t kN2EffectBurstRoutine = 0x110B6E;
+constexpr guest::EntryAddress<0xEF83F, guest::Cdecl, void(uint32_t position, float param)> kN2EffectPair;
+constexpr guest::EntryAddress<0x110B6E, guest::Cdecl, void(uint32_t position, float param)> kN2EffectBurstRoutine;
 constexpr uint32_t kN2CompanionType = 0x1C8344;
 constexpr uint32_t kN2LastCreatedCharacter = 0x453A68;
 constexpr uint32_t kN2ViewObjectWord = 0x2C2FA4;

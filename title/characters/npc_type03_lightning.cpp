@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type03.h"
 #include "title/characters/npc_type03_calls.h"
@@ -17,7 +18,7 @@ constexpr uint32_t kN3SparkEmitter = 0x454150;
 constexpr uint32_t kN3RingEmitter = 0x4541A8;
 constexpr uint32_t kN3RingSparkEmitter = 0x454200;
 constexpr uint32_t kN3DischargeEmitter = 0x454258;
-constexpr uint32_t kN3EffectPairRoutine = 0xEF83F;
+constexpr guest::EntryAddress<0xEF83F, guest::Cdecl, void(uint32_t position, float param)> kN3EffectPairRoutine;
 constexpr uint32_t kN3BoltElements = 50;
 constexpr uint32_t kN3BoltDamageKind = 0x40000000;
 

@@ -15,6 +15,7 @@
 #include "title/characters/character_factory.h"
 #include "title/math/vector.h"
 #include "title/members/character.h"
+#include "title/world/entries.h"
 
 namespace characters {
 
@@ -208,7 +209,7 @@ inline constexpr uint32_t kArenaGridSweepStepAt = dispatch::TitleEntry(24, 0x142
 inline constexpr uint32_t kArenaGridUpdateAt = dispatch::TitleEntry(24, 0x143);
 // The burst object a cell builds (this, x, y, z, four floats); neither its entry nor its size
 // is known: the size is a working choice.
-inline constexpr uint32_t kGridCellBurstConstructAt = dispatch::TitleEntry(20, 0xF80);
+using world::kGridCellBurstConstructAt;
 inline constexpr uint32_t kGridCellBurstSize = 96;
 
 // The base object's size factor setter (this, value).

@@ -10,6 +10,7 @@
 #include "title/characters/npc_type08.h"
 #include "title/characters/npc_type08_calls.h"
 #include "title/components/attach.h"
+#include "title/components/entries.h"
 #include "title/components/override_components.h"
 #include "title/core/link_pairs.h"
 
@@ -22,8 +23,8 @@ using guest::Thiscall;
 
 // The trapping effect: (object, two effect items, frames); true when added. It adds nothing to
 // an object that already carries one.
-inline constexpr uint32_t kArenaAttachHeldEffectAt = dispatch::TitleEntry(14, 0xF40);
-constexpr Entry<kArenaAttachHeldEffectAt, Cdecl, bool(uint32_t owner, uint32_t itemA, uint32_t itemB, int32_t frames)>
+constexpr Entry<components::kArenaAttachHeldEffectAt, Cdecl,
+                bool(uint32_t owner, uint32_t itemA, uint32_t itemB, int32_t frames)>
     kArenaUpdAttachHeldEffect;
 constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kArenaUpdLinkPair;
 constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kArenaUpdReleaseLinkPair;

@@ -10,6 +10,7 @@
 #include "title/characters/character_routines.h"
 #include "title/characters/npc_type01_calls.h"
 #include "title/characters/npc_type10.h"
+#include "title/effects/entries.h"
 #include "title/members/animated_part.h"
 
 namespace characters {
@@ -148,8 +149,7 @@ void N10TrackTarget(X86Context& c, uint32_t owner);
 
 namespace characters {
 
-// The scene test that picks one of two particle templates for a point (no address is known).
-inline constexpr uint32_t kN10PickEffectBySceneTestAt = dispatch::TitleEntry(17, 0xF00);
+inline constexpr uint32_t kN10PickEffectBySceneTestAt = effects::kPickEffectBySceneTestAt;
 inline constexpr guest::Entry<kN10PickEffectBySceneTestAt, Cdecl, uint32_t(uint32_t position)>
     kN10PickEffectBySceneTest;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/characters/character_calls.h"
 #include "title/characters/character_routines.h"
@@ -109,7 +110,8 @@ void SpawnerTidyChildren(X86Context& c, uint32_t self) {
   }
 }
 
-void SpawnerForwardToLivingObjectStep(X86Context& c) { dispatch::JumpIndirect(c, 0xDBD5E); }
+constexpr guest::EntryAddress<0xDBD5E, guest::Raw, void(X86Context& c)> kSpawnerLivingObjectStep;
+void SpawnerForwardToLivingObjectStep(X86Context& c) { dispatch::JumpIndirect(c, kSpawnerLivingObjectStep); }
 template <uint32_t Slot>
 void SpawnerForwardToWorldObject(X86Context& c) {
   dispatch::JumpIndirect(c, memory::Load32(world::kWorldObjectVtable + 4 * Slot));

@@ -33,7 +33,7 @@ const guest::DataRegistration kRegisteredObjectTypeDeclared{[] {
   guest::DataDeclaration d("RegisteredObjectType", ComponentRecordAddress(kRegisteredObjectTypeOffset), 0x48,
                            guest::DataKind::kImage);
   d.initial = TypeDescriptorBytes("RegisteredObject", 0x48);
-  return d;
+  return guest::WithOrigin(std::move(d), guest::ValueOrigin::kStandIn, __FILE__);
 }()};
 
 // Record layout from the class's offset: type descriptor (+0, 0x48 bytes), complete object
@@ -63,7 +63,7 @@ uint32_t DeclareComponentTypeRecords(const char* name, uint32_t offset, uint32_t
   const uint32_t from = imageType ? kLocatorAt : 0;
   guest::DataDeclaration d(name, at + from, kComponentTypeRecordSize - from, guest::DataKind::kImage);
   d.initial.assign(bytes.begin() + from, bytes.end());
-  guest::Declare(std::move(d));
+  guest::Declare(guest::WithOrigin(std::move(d), guest::ValueOrigin::kStandIn, __FILE__));
   return type;
 }
 
@@ -102,7 +102,7 @@ ComponentTypeRecord::ComponentTypeRecord(const char* name, uint32_t recordOffset
     : typeId_(ComponentRecordAddress(recordOffset)) {
   guest::DataDeclaration d(name, typeId_, 0x48, guest::DataKind::kImage);
   d.initial = TypeDescriptorBytes(name, 0x48);
-  guest::Declare(std::move(d));
+  guest::Declare(guest::WithOrigin(std::move(d), guest::ValueOrigin::kStandIn, __FILE__));
 }
 
 uint32_t RegisteredObjectTypeId() { return ComponentRecordAddress(kRegisteredObjectTypeOffset); }

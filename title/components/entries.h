@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "title/core/model_corners.h"
 #include "title/math/bits.h"
@@ -55,7 +56,8 @@ inline constexpr uint32_t kEmitScatterAt = dispatch::TitleEntry(14, 0xA15);
 inline constexpr uint32_t kPlayCueSoundAtAt = dispatch::TitleEntry(14, 0xA16);
 inline constexpr uint32_t kEmitConeSprayAt = 0xEEF9D;
 inline constexpr uint32_t kSpawnPuffEffectAt = 0xEF112;
-inline constexpr uint32_t kEmitRandomEffectPairAt = 0xEF83F;
+inline constexpr guest::EntryAddress<0xEF83F, guest::Cdecl, void(uint32_t position, float param)>
+    kEmitRandomEffectPairAt;
 
 // Random vectors of the effects code: the cube draw, which no description places, and the
 // sphere draw on the object-seed generator (the effects code's own routine of that sampling).
@@ -145,8 +147,10 @@ inline constexpr uint32_t kDamageWhileAttachedAt = dispatch::TitleEntry(14, 0xB1
 // Owner-override components.
 inline constexpr uint32_t kAttachScriptHookComponentAt = 0x33313;
 inline constexpr uint32_t kTypedComponentMConstructAt = 0x2D495;
-// The model callback a script-hook component installs (ModelSettingsCallback).
-inline constexpr uint32_t kScriptHookCallbackAt = 0x23237;
+// The model callback a script-hook component installs (ModelSettingsCallback): called with
+// the game object and a flag.
+inline constexpr guest::EntryAddress<0x23237, guest::Cdecl, uint32_t(uint32_t object, uint32_t flag)>
+    kScriptHookCallbackAt;
 // Debris burst component.
 inline constexpr uint32_t kDebrisBurstDestroyAt = dispatch::TitleEntry(14, 0xB30);
 // The debris component's area damage (FallingModelComponent::HitArea).
@@ -452,5 +456,10 @@ inline constexpr uint32_t kAttachTypedComponentYAt = dispatch::TitleEntry(14, 0x
 inline constexpr uint32_t kAttachTypedComponentZAt = dispatch::TitleEntry(14, 0xF0A);
 // Effect routines of the effect ids.
 inline constexpr uint32_t kEmitPointsWithSoundAtAt = dispatch::TitleEntry(14, 0xF0C);
+// The grab beam's impact burst at a point: (point, size); a burst of effect points and one of two
+// sounds.
+inline constexpr uint32_t kEmitImpactBurstAt = dispatch::TitleEntry(14, 0xF10);
+// The trapping effect of the arena's traps: (object, two effect items, frames) -> true when added.
+inline constexpr uint32_t kArenaAttachHeldEffectAt = dispatch::TitleEntry(14, 0xF40);
 
 }  // namespace components

@@ -4,6 +4,7 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
+#include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/marker_components.h"
 #include "title/core/game_object.h"
@@ -111,5 +112,10 @@ bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float
 }
 GUEST_ROUTINE(0x33F46, AttachSparkBallComponent, Cdecl);
 GUEST_VIRTUAL(kSparkBallComponentVtable, kDeletingDestructorSlot, SparkDeleting, Thiscall);
+
+// The update walk calls the per-frame operation through the table with its step record, which the
+// operation does not read.
+uint8_t SparkBallStep(X86Context& c, uint32_t self, uint32_t) { return SparkBallComponent::Update(c, self) ? 1 : 0; }
+GUEST_VIRTUAL(kSparkBallComponentVtable, kComponentStepSlot, SparkBallStep, Thiscall);
 
 }  // namespace components

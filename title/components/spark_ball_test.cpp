@@ -122,5 +122,18 @@ TEST_F(SparkBallTest, DeadOwnerEndsTheBallWithOnePuff) {
   }
 }
 
+// The update walk reaches the per-frame operation through slot 1 of the class's table, with a step
+// record it does not read; the answer is the operation's, and the record's word is popped.
+TEST_F(SparkBallTest, TheUpdateWalkReachesTheOperationThroughItsSlot) {
+  memory::Ref<core::GameObject>(owner).stateMaskLow = 0x800000;
+  const uint32_t s = Attach(1.0f);
+  const uint32_t esp = c.esp;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(memory::Load32(kSparkBallComponentVtable + 4), s, 0x1234u)),
+            0);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(puffs.size(), 1u);
+  EXPECT_TRUE(Attached(owner).empty());
+}
+
 }  // namespace
 }  // namespace components

@@ -37,7 +37,7 @@ struct ParticleGroupRef {
 };
 static_assert(sizeof(ParticleGroupRef) == 56 && offsetof(ParticleGroupRef, transform) == 8);
 
-inline constexpr uint32_t kParticleGroupRefConstructAt = 0x2BEB9;
+inline constexpr guest::EntryAddress<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kParticleGroupRefConstructAt;
 inline constexpr uint32_t kParticleGroupBeginAt = 0x22DB7;
 inline constexpr uint32_t kParticleGroupSetTransformAt = 0x22DEB;
 

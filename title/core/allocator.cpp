@@ -8,6 +8,8 @@ namespace core {
 namespace {
 
 constexpr guest::Entry<0xE1B16, guest::Cdecl, void(uint32_t)> kDoNothing;
+// The empty routine as the C runtime's new handler (which our C runtime keeps and never calls).
+constexpr guest::EntryAddress<0xE1B16, guest::Cdecl, void(uint32_t size)> kNewHandlerDoNothing;
 constexpr guest::Entry<libs::kSetNewHandlerAt, guest::Cdecl, uint32_t(uint32_t handler)> kSetNewHandler;
 constexpr guest::Entry<0x125B03, guest::Thiscall, void(uint32_t self, uint32_t value)> kStoreWordAt24;
 
@@ -335,7 +337,7 @@ void SetAllocatorHooks(uint32_t table) { AllocatorHooksWord = table; }
 GUEST_ROUTINE(0x552B3, SetAllocatorHooks, guest::Cdecl);
 
 void MemoryInit(X86Context& c, uint32_t base, uint32_t size, uint32_t alignment, uint32_t minimum) {
-  kSetNewHandler(c, kDoNothing.kAddress);  // set_new_handler(DoNothing)
+  kSetNewHandler(c, kNewHandlerDoNothing);  // set_new_handler(DoNothing)
   GeneralHeap::Init(c, kGeneralHeap, base, size, alignment, 2, minimum);
   const int32_t count = BlockPoolCount;
   for (int32_t i = 0; i < count; ++i) {

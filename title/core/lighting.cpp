@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/core/conversions.h"
 
@@ -19,7 +20,7 @@ constexpr Entry<0x372FB, Cdecl, void(uint32_t out, uint32_t matrix, uint32_t vec
 constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kLightingSetVertexConstant;
 constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, uint32_t order, uint32_t name, uint32_t mask)>
     kRegisterFrameCallback;
-constexpr uint32_t kUpdateLightVectorsAt = 0x5128E;
+constexpr guest::EntryAddress<0x5128E, guest::Cdecl, void()> kUpdateLightVectorsAt;
 
 ListNode& ListNodeAt(uint32_t a) { return memory::Ref<ListNode>(a); }
 PointLight& PointLightAt(uint32_t a) { return memory::Ref<PointLight>(a); }

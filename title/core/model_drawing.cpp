@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/runtime/bind.h"
 #include "title/core/automap.h"
 #include "title/core/conversions.h"
 #include "title/core/lighting.h"
@@ -523,8 +524,8 @@ GUEST_ROUTINE(0x56420, InitModelShadowResources, Cdecl);
 
 // The view accessors: the current view object, handed on to the view code's own routines
 // (GetWord100 and IsStateNot123Or7, methods on the object in ecx).
-constexpr uint32_t kGetWord100At = 0x1756B;
-constexpr uint32_t kIsStateNot123Or7At = 0x17665;
+constexpr guest::EntryAddress<0x1756B, guest::Raw, void(X86Context& c)> kGetWord100At;
+constexpr guest::EntryAddress<0x17665, guest::Raw, void(X86Context& c)> kIsStateNot123Or7At;
 
 void GetViewWord100(X86Context& c) {
   c.ecx = CurrentViewObject;

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
@@ -25,7 +26,7 @@ constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint
     kDrawCursorFirst;
 constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kDrawCursorNext;
 constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kDrawCursorEnd;
-constexpr uint32_t kCompareDrawKeysAt = 0x590A5;
+constexpr guest::EntryAddress<0x590A5, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kCompareDrawKeysAt;
 constexpr uint32_t kFullyInside = 0x803F;
 
 struct Region {

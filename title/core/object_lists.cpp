@@ -1,3 +1,4 @@
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/core/game_object.h"
 #include "title/core/link_pairs.h"
@@ -30,8 +31,8 @@ constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t n
 constexpr Entry<0x5913D, Cdecl, void()> kListsClearPositionGrids;
 constexpr Entry<0x5935E, Cdecl, void()> kListsClearObjectNameTable;
 constexpr Entry<0x59238, Cdecl, void()> kListsDeleteAllGriddedObjects;
-constexpr uint32_t kUpdateObjectsStepAt = 0x5B72C;
-constexpr uint32_t kDrawObjectsFrameAt = 0x5B1BD;
+constexpr guest::EntryAddress<0x5B72C, guest::Cdecl, void()> kUpdateObjectsStepAt;
+constexpr guest::EntryAddress<0x5B1BD, guest::Cdecl, void()> kDrawObjectsFrameAt;
 
 GameObject& ListObj(uint32_t o) { return memory::Ref<GameObject>(o); }
 

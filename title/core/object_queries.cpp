@@ -1,5 +1,6 @@
 #include "title/core/object_queries.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/core/game_object.h"
 #include "title/core/guest_text.h"
@@ -28,7 +29,7 @@ constexpr Entry<0x79795, Cdecl,
                       uint32_t mask, uint32_t normal, uint32_t reach)>
     kSweepSphereFloorPatches;
 constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kQueryFindPackItem;
-constexpr uint32_t kDeleteGridObjectAt = 0x5915F;
+constexpr guest::EntryAddress<0x5915F, guest::Cdecl, void(uint32_t object)> kDeleteGridObjectAt;
 
 uint64_t Mask(uint32_t at) { return memory::Load64(at); }
 

@@ -1,5 +1,6 @@
 #include "title/core/pack_reader.h"
 
+#include "host/runtime/bind.h"
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/core/packs.h"
@@ -27,7 +28,9 @@ constexpr guest::Entry<kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kClos
 constexpr guest::Entry<kGetLastErrorAt, Stdcall, uint32_t()> kGetLastError;
 
 constexpr guest::Entry<0x105137, guest::Cdecl, uint32_t()> kReturnZero;
-constexpr uint32_t kEmptyCompletionRoutine = 0xEFF60;
+// ReadFileEx's completion routine: (error, bytes, overlapped record).
+constexpr guest::EntryAddress<0xEFF60, guest::Stdcall, void(uint32_t error, uint32_t bytes, uint32_t overlapped)>
+    kEmptyCompletionRoutine;
 
 constexpr uint32_t kGenericRead = 0x80000000;
 constexpr uint32_t kOpenExisting = 3;

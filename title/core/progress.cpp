@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/runtime/bind.h"
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/core/model_drawing.h"
@@ -28,8 +29,8 @@ constexpr Entry<0x5BB9F, Cdecl, int32_t(uint32_t block, uint32_t useFilter)> kLo
 constexpr Entry<0x698E2, Cdecl, uint32_t()> kScriptManagerInstance;
 constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t packName)> kScriptManagerLoad;
 constexpr Entry<0x50AAD, Cdecl, uint32_t()> kProgressGetSharedScriptSlot;
-constexpr uint32_t kProgressClockStepAt = 0x54CB7;
-constexpr uint32_t kDoNothingAt = 0xE1B16;
+constexpr guest::EntryAddress<0x54CB7, guest::Cdecl, void()> kProgressClockStepAt;
+constexpr guest::EntryAddress<0xE1B16, guest::Cdecl, void()> kDoNothingAt;
 constexpr uint32_t kEmptyScriptObject = 0x1DF280;
 
 void Store32(uint32_t a, int32_t v) { memory::Store32(a, uint32_t(v)); }

@@ -31,8 +31,8 @@ inline constexpr uint32_t kParticleTextureNames[10] = {0x1BA434, 0x1BA504, 0x1BA
                                                         0x1BA4B4, 0x1BA4A0, 0x1BA48C, 0x1BA478, 0x1BA464};
 inline constexpr uint32_t kParticleUpdateName = 0x1BA454;
 inline constexpr uint32_t kParticleDrawingName = 0x1BA444;
-inline constexpr uint32_t kUpdateParticleSystemAt = 0x61D4A;
-inline constexpr uint32_t kDrawParticleListsCallbackAt = 0x61D3E;
+inline constexpr guest::EntryAddress<0x61D4A, guest::Cdecl, void()> kUpdateParticleSystemAt;
+inline constexpr guest::EntryAddress<0x61D3E, guest::Cdecl, void()> kDrawParticleListsCallbackAt;
 
 void InitParticleSystem(X86Context& c);
 void DrawParticleListsCallback(X86Context& c);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/effects/quantise.h"
 #include "title/libs/entries.h"
@@ -23,7 +24,7 @@ constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kTrailRandomF
 constexpr Entry<0x1480A, guest::Stdcall, void(uint32_t first, uint32_t size, int32_t count, uint32_t constructor)>
     kTrailPairConstructNodes;
 // The zeroing constructor of a six-float record.
-constexpr uint32_t kTrailNodeConstructorAt = 0x64ADD;
+constexpr guest::EntryAddress<0x64ADD, guest::Thiscall, uint32_t(uint32_t self)> kTrailNodeConstructorAt;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kTrailTicksPerSecond;
 constexpr guest::ImageConstant<float, 0x1BA42C> kTrailPointValueLimit;

@@ -1,5 +1,8 @@
 #include "title/frontend/draw_context.h"
 
+#include <initializer_list>
+
+#include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 
@@ -36,6 +39,9 @@ void SwfDrawContextOps::Init() {
   }
 }
 GUEST_ROUTINE(kSwfDrawContextInitAt, SwfDrawContextOps::Init, guest::Cdecl);
+// Start-up runs it from the image's initialiser table, as it runs the static objects' initialisers.
+GUEST_HANDED_ENTRIES(std::initializer_list<uint32_t>{kSwfDrawContextInitAt}, [](uint32_t at) { return at; },
+                     contracts::kInitialiserUse, void(), guest::Cdecl);
 
 void SwfDrawContextOps::Reset(uint32_t list, uint32_t matrix, uint32_t transform) {
   SwfCurrentContext = SwfDisplayRecords;

@@ -118,7 +118,8 @@ void EarlySecondPlayer(X86Context& c, uint32_t timeline) {
 
 void EarlySaveWorkerState(X86Context& c, uint32_t timeline, uint32_t argument) {
   if (SaveWorkerActive == 0) return;
-  if (kEarlySaveResultByte(c) != 0) {
+  // The result byte is 0 while the worker has recorded no error.
+  if (kEarlySaveResultByte(c) == 0) {
     EarlyAnswer(c, timeline, kEarlyWorkerVariable, true);
     return;
   }

@@ -289,9 +289,9 @@ TEST_F(EarlyLetterCommandsTest, SaveStatusAndWorkerState) {
   Run(13, "save");
   EXPECT_TRUE(log.empty());
   SaveWorkerActive = 1;
-  result = 1;
+  result = 0;  // no error recorded
   Run(13, "save");
-  result = 0;
+  result = 9;
   Run(13, "save");
   Run(13, "load");
   EXPECT_EQ(Take(), (std::vector<std::string>{"worker=1", "worker=", "message=...", "option1=WORKER_1",

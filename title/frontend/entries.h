@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "title/hero/entries.h"
 #include "title/hero/hero_variants.h"
 #include "title/hero/player_stats.h"
+#include "title/main/entries.h"
 #include "title/main/front_end_services.h"
 #include "title/main/game_session.h"
 #include "title/main/hero_table.h"
@@ -257,10 +259,10 @@ inline constexpr uint32_t kGameResumeStepAt = 0x1B5D4;          // ()
 inline constexpr uint32_t kGameDrawOpenedOverlayAt = 0x1BC3F;   // ()
 inline constexpr uint32_t kGameSkipMediaAt = mainloop::kEndSessionMovieAt;           // ()
 inline constexpr uint32_t kGameRequestMediaAt = mainloop::kPlaySessionMovieAt;       // (name)
-inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);     // () -> byte
+using script::kSaveGetResultByteAt;  // () -> the save device's result byte
 inline constexpr uint32_t kGameDrawEnteredOverlayAt = 0x6DF73;  // ()
 inline constexpr uint32_t kHeroIsVariantUnlockedAt = hero::kIsHeroVariantAvailableAt;  // (hero, variant) -> byte
-inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);      // () -> byte
+using platform::kFindSaveOnDevicesAt;  // () -> byte
 inline constexpr uint32_t kSaveStartOperationAt = platform::kStartLoadAt;             // (slot, mode byte)
 inline constexpr uint32_t kHasFixedTextPrefixAt = FrontEndEntry(0x81);                 // () -> byte
 inline constexpr uint32_t kHeroSetPendingChangeAt = mainloop::kHeroStagePairAt;      // (hero, sub, pair, codes)
@@ -270,20 +272,20 @@ inline constexpr uint32_t kSaveSelectSlotAt = platform::kSetSaveSlotAt;         
 inline constexpr uint32_t kSaveStartSecondOperationAt = platform::kStartDeleteAt;     // (slot)
 inline constexpr uint32_t kTextEntryListAddAt = 0x50852;                              // (key) -> added byte
 inline constexpr uint32_t kGetPlayerPadAt = 0x7ED9F;         // (player) -> pad record
-inline constexpr uint32_t kGameSetStartRequestAt = dispatch::TitleEntry(10, 0xF50);   // (name, entry number)
-inline constexpr uint32_t kGameStepBackRecordAt = dispatch::TitleEntry(10, 0xF51);    // ()
-inline constexpr uint32_t kLoadingDisplayShowAt = dispatch::TitleEntry(10, 0xF52);    // thiscall (record)
+using mainloop::kGameSetStartRequestAt;  // (name, entry number)
+using mainloop::kGameStepBackRecordAt;   // ()
+using mainloop::kLoadingDisplayShowAt;   // thiscall (record)
 // The menus' own video plays in the second movie slot, opened from an item of a loaded pack.
 inline constexpr uint32_t kPlayVideoAt = platform::kOpenSecondMovieAt;               // (name)
-inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);           // (word, number)
-inline constexpr uint32_t kGameSwitchSetAt = dispatch::TitleEntry(25, 0xF42);         // (switch, value)
-inline constexpr uint32_t kPlayerSlotEquipPowerAt = dispatch::TitleEntry(25, 0xF43);  // (player slot, entry)
-inline constexpr uint32_t kHeroUnlockChecksPassedAt = dispatch::TitleEntry(25, 0xF44);  // (hero) -> 0..4
+using platform::kLaunchTitleAt;           // (word, number)
+using hero::kGameSwitchSetAt;            // (switch, value)
+using hero::kPlayerSlotEquipPowerAt;     // (player slot, entry)
+using hero::kHeroUnlockChecksPassedAt;   // (hero) -> 0..4
 inline constexpr uint32_t kCountFlaggedPadRecordsAt = platform::kCountConnectedPadsAt;  // () -> count
 inline constexpr uint32_t kPlayerSlotApplyHeroLevelAt = hero::kInitPlayerSlotStatsAt;  // (player slot)
-inline constexpr uint32_t kHeroApplyLevelStepAt = dispatch::TitleEntry(10, 0xF53);    // (hero)
-inline constexpr uint32_t kHeroStatTextNextAt = dispatch::TitleEntry(10, 0xF54);      // (hero, stat) -> text
-inline constexpr uint32_t kHeroStatTextAfterNextAt = dispatch::TitleEntry(10, 0xF55);  // (hero, stat) -> text
+using mainloop::kHeroApplyLevelStepAt;     // (hero)
+using mainloop::kHeroStatTextNextAt;       // (hero, stat) -> text
+using mainloop::kHeroStatTextAfterNextAt;  // (hero, stat) -> text
 // The opened front end's scrolling text panel; its first word heads the list of its lines.
 inline constexpr uint32_t kFrontEndLoadingDisplay = 0x1DD520;
 

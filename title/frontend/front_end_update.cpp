@@ -239,7 +239,8 @@ void FrontEndPollSaveNotice(X86Context& c) {
   // The save worker runs on its own thread: wait until its queue is empty.
   if (kUpdateSaveRequest(c, kSaveRequestOldest, 0, 0) != 0) return;
   FrontEndSaveNoticePending = 0;
-  if (kUpdateSaveResultByte(c) != 0) {
+  // The result byte is 0 while the worker has recorded no error.
+  if (kUpdateSaveResultByte(c) == 0) {
     FrontEndSaveNoticeResult = 0;
     FrontEndSaveNoticeDone = 1;
     kUpdateCancelScreen(c);

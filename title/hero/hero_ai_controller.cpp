@@ -75,9 +75,6 @@ constexpr Entry<0x1D4AB, Thiscall, void(uint32_t model)> kAiEnableRootMatrix;
 constexpr Entry<0x34393, Cdecl, bool(uint32_t owner, uint32_t valueA, uint32_t choice)> kAiAttachTypedComponentH;
 constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kAiMemFreeUncounted;
 
-constexpr uint32_t kAiDefaultStateVtable = 0x1BD3A8;
-constexpr uint32_t kAiAttackStateVtable = 0x1BD3C4;
-constexpr uint32_t kAiKnockbackStateVtable = 0x1BD3E0;
 constexpr uint32_t kAiStateOffsets[3] = {kAiDefaultState, kAiAttackState, kAiKnockbackState};
 constexpr guest::ImageConstant<float, 0x1BD384> kAiParamValue;
 constexpr int32_t kAiStartBudget = 20;

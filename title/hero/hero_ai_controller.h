@@ -86,6 +86,9 @@ inline HeroAiController& AiController(uint32_t self) { return memory::Ref<HeroAi
 GUEST_DATA(kAiControllerRecords, 0x44B220, 2 * sizeof(HeroAiController));
 GUEST_GLOBAL(uint8_t, AiControllerGuard, 0x44B608);
 inline constexpr uint32_t kAiControllerVtable = 0x1BD404;
+inline constexpr uint32_t kAiDefaultStateVtable = 0x1BD3A8;
+inline constexpr uint32_t kAiAttackStateVtable = 0x1BD3C4;
+inline constexpr uint32_t kAiKnockbackStateVtable = 0x1BD3E0;
 inline constexpr uint32_t kAiStateBaseVtable = 0x1BD38C;
 
 // Pending-action kinds (bits 1..4 of the word).
@@ -100,7 +103,7 @@ inline uint16_t AiActionKindOf(uint16_t word) { return uint16_t((word >> 1) & 0x
 inline constexpr uint32_t kAiGetInstanceAt = 0x9233C;  // cdecl (i)
 inline constexpr uint32_t kAiConstructAt = 0x9074A;
 inline constexpr uint32_t kAiDestructAt = 0x906C3;
-inline constexpr uint32_t kAiExitDestructAt = 0x17CAA5;  // cdecl ()
+inline constexpr guest::EntryAddress<0x17CAA5, guest::Cdecl, void()> kAiExitDestructAt;
 inline constexpr uint32_t kAiInitAt = 0x9170B;
 inline constexpr uint32_t kAiUpdateAt = 0x92384;
 inline constexpr uint32_t kAiGetFollowModeAt = 0x90716;
@@ -139,7 +142,8 @@ inline constexpr uint32_t kAiGetTargetAt = 0x8FCB3;
 inline constexpr uint32_t kAiSetTargetAt = 0x8FCC9;
 inline constexpr uint32_t kAiGetReachedTargetAt = 0x8FCDE;
 inline constexpr uint32_t kAiCheckIncomingAttackAt = 0x8FCF4;
-inline constexpr uint32_t kAiPowerCandidateCompareAt = 0x8FE88;  // cdecl (a, b)
+inline constexpr guest::EntryAddress<0x8FE88, guest::Cdecl, int32_t(uint32_t a, uint32_t b)>
+    kAiPowerCandidateCompareAt;
 inline constexpr uint32_t kAiSituationConstructAt = 0x8F5F3;
 inline constexpr uint32_t kAiStateBaseDeleteAt = 0x8F751;
 inline constexpr uint32_t kObjectHandleRefersToAt = 0x8F5D3;  // cdecl (object, handle)

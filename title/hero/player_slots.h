@@ -117,7 +117,7 @@ inline constexpr uint32_t kChooseHeroIndicesAt = 0x7F762;
 inline constexpr uint32_t kPlayerSlotConstructAt = dispatch::TitleEntry(11, 0xF61);
 // The element constructor that PlayerSlot::PlayerSlot hands the array constructor for the
 // equipped-power entries.
-inline constexpr uint32_t kEquippedPowerConstructAt = 0x67C0C;
+inline constexpr guest::EntryAddress<0x67C0C, guest::Thiscall, uint32_t(uint32_t self)> kEquippedPowerConstructAt;
 
 bool IsPlayerSlotAiDriven(int32_t i);
 void ReleasePlayerSlotObject(X86Context& c, int32_t i);

@@ -46,16 +46,19 @@ constexpr Entry<0x4D5FE, Thiscall, void(uint32_t self, uint32_t key, int32_t i)>
 constexpr Entry<0x4CFA5, Thiscall, void(uint32_t self, uint8_t shown)> kCallbacksSetEnabled;
 constexpr Entry<0x4D4EE, Thiscall, uint8_t(uint32_t self, uint32_t action, int32_t i)> kCallbacksSetOptionAction;
 
-constexpr uint32_t kHudStepCallbackAt = 0x4CC93;
-constexpr uint32_t kHudFrameCallbackAt = 0x4CCE6;
+// Frame callbacks (the frame loop calls them with nothing).
+constexpr guest::EntryAddress<0x4CC93, Cdecl, void()> kHudStepCallbackAt;
+constexpr guest::EntryAddress<0x4CCE6, Cdecl, void()> kHudFrameCallbackAt;
 constexpr uint32_t kHudStepName = 0x1B958C, kHudFrameName = 0x1B9580;  // texts of the image
-constexpr uint32_t kCallbacksDoNothing = 0xE1B16;
+// The HUD handles are made from the empty routine's address; nothing calls it through them.
+constexpr guest::EntryAddress<0xE1B16, Cdecl, void()> kCallbacksDoNothing;
 constexpr uint32_t kCallbacksHudList = 0x2C4B78;
 constexpr uint32_t kCallbacksGammaWord = 0x1DE27C;
 constexpr uint32_t kCallbacksPlayerViews = 0x1E0010;
 constexpr uint32_t kCallbacksBlockByteA = 0x2AE0C0, kCallbacksBlockByteB = 0x2C2F04;
 constexpr uint32_t kPadPromptTitleFormat = 0x1B8EC0, kPadPromptOptionFormat = 0x1B8EAC;
-constexpr uint32_t kPadPromptAction = 0x4AAEC;
+// The prompt's update calls its option action with the prompt and the option.
+constexpr guest::EntryAddress<0x4AAEC, Cdecl, uint32_t(uint32_t prompt, uint32_t option)> kPadPromptAction;
 constexpr uint32_t kPadPromptButton = 0x1000;
 constexpr int32_t kPadPromptStyle = 4;
 constexpr uint32_t kPadPromptModalSlot = 18, kPadPromptShowSlot = 14;

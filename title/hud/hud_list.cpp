@@ -47,6 +47,8 @@ constexpr KindMaking kMakeB{2144, 0x4E21B};
 constexpr KindMaking kMakeC{3556, 0x4E17F};
 constexpr KindMaking kMakeD{1964, 0x4DE55};
 constexpr KindMaking kMakeE{1632, 0x4EC70};
+constexpr KindMaking kMakings[] = {kMakeA, kMakeB, kMakeC, kMakeD, kMakeE};
+GUEST_HANDED_ENTRIES(kMakings, &KindMaking::construct, "HUD element constructor", uint32_t(uint32_t self), Thiscall);
 constexpr uint32_t kObjectiveCounter = 0x648;
 constexpr uint32_t kTimerColour = 0x654;
 constexpr uint32_t kTimerColourRgb = 0x26545F;

@@ -27,9 +27,11 @@ constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t n
     kHooksRegisterFrameCallback;
 constexpr Entry<0x1FD49, Thiscall, void(uint32_t set)> kHooksRunAll;
 
-constexpr uint32_t kScriptRefDerivedConstructAt = 0x509ED;
-constexpr uint32_t kFrameManagerExitRoutine = 0x17C322;
-constexpr uint32_t kSharedScriptExitRoutine = 0x17C321;
+// The element constructor the hook set's array constructor runs, and the exit thunks of the
+// statics made on first use.
+constexpr guest::EntryAddress<0x509ED, Thiscall, uint32_t(uint32_t self)> kScriptRefDerivedConstructAt;
+constexpr guest::EntryAddress<0x17C322, Cdecl, void()> kFrameManagerExitRoutine;
+constexpr guest::EntryAddress<0x17C321, Cdecl, void()> kSharedScriptExitRoutine;
 constexpr uint32_t kFrameCallbackName = 0x1B9998;
 constexpr int32_t kFrameCallbackOrder = 125;
 constexpr uint32_t kSharedScriptName = 0x1B9980;

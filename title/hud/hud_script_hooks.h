@@ -37,7 +37,8 @@ GUEST_GLOBAL(uint8_t, HudFrameManagerRegistered, 0x2C4C10);
 GUEST_GLOBAL(uint32_t, SharedHudScript, 0x2C4C14);
 GUEST_GLOBAL(uint32_t, SharedHudScriptMade, 0x2C4C18);      // bit 0
 
-inline constexpr uint32_t kHudFrameManagerCallbackAt = 0x50B89;
+// A frame callback (called with nothing).
+inline constexpr guest::EntryAddress<0x50B89, guest::Cdecl, void()> kHudFrameManagerCallbackAt;
 
 // The hook record's own routines (ScriptRefDerived::...).
 uint32_t ScriptRefDerivedConstruct(X86Context& c, uint32_t self);

@@ -317,6 +317,8 @@ EffectTemplateBindings::EffectTemplateBindings(std::span<const EffectTemplateRow
     }
     guest::Binding<&RunEffectTemplateInitialiser, guest::Cdecl, HVN_BINDING_FRAME>(
         row.initialiser, "RunEffectTemplateInitialiser", dispatch::Kind::Translated, file, line);
+    contracts::RecordHandedEntry(row.initialiser, guest::ContractOf<guest::Cdecl, void()>(), contracts::kInitialiserUse,
+                                 file, line);
   }
 }
 

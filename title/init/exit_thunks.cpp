@@ -155,6 +155,10 @@ constexpr ExitThunkRow kExitThunks[] = {
 };
 const StartupRows<ExitThunkRow, &ExitThunkRow::thunk, &RunExitThunk> kExitThunksBound(kExitThunks, "RunExitThunk",
                                                                                       __FILE__, __LINE__);
+GUEST_HANDED_ENTRIES(kExitThunks, &ExitThunkRow::thunk, contracts::kExitThunkUse, void(), guest::Cdecl);
+// The vector destructor iterator runs the element destructor on each element.
+GUEST_HANDED_ENTRIES(kExitThunks, &ExitThunkRow::elementDestructor, "array element destructor", void(uint32_t self),
+                     guest::Thiscall);
 
 }  // namespace
 

@@ -128,6 +128,8 @@ const StartupRows<DescriptorRow, &DescriptorRow::initialiser, &RunDescriptorInit
     kDescriptors, "RunDescriptorInitialiser", __FILE__, __LINE__);
 const StartupRows<DescriptorRow, &DescriptorRow::exitThunk, &RunDescriptorExitThunk> kDescriptorThunksBound(
     kDescriptors, "RunDescriptorExitThunk", __FILE__, __LINE__);
+GUEST_HANDED_ENTRIES(kDescriptors, &DescriptorRow::initialiser, contracts::kInitialiserUse, void(), guest::Cdecl);
+GUEST_HANDED_ENTRIES(kDescriptors, &DescriptorRow::exitThunk, contracts::kExitThunkUse, void(), guest::Cdecl);
 
 }  // namespace
 

@@ -196,6 +196,10 @@ void RunRegistration(X86Context& c, const RegistrationRow& row) {
 
 const StartupRows<RegistrationRow, &RegistrationRow::initialiser, &RunRegistration> kRegistrationsBound(
     kRegistrations, "RunRegistration", __FILE__, __LINE__);
+GUEST_HANDED_ENTRIES(kRegistrations, &RegistrationRow::initialiser, contracts::kInitialiserUse, void(), guest::Cdecl);
+// The script machine calls each handler with the running module and its argument block.
+GUEST_HANDED_ENTRIES(kRegistrations, &RegistrationRow::handler, "script command handler",
+                     uint32_t(uint32_t module, uint32_t args), guest::Cdecl);
 
 }  // namespace
 

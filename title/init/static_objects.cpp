@@ -211,12 +211,18 @@ constexpr PoolRow kAllocatorPools[] = {
     {0x1B9BE8, 192, 50},  {0x1B9BD8, 256, 400}, {0x1B9BC8, 384, 474}, {0x1B9BB8, 512, 128},
     {0x1B9BA8, 640, 120}, {0x1B9B98, 768, 16},  {0x1B9B84, 1024, 26},
 };
+// The exit thunks of the statics built by their own routines below.
+constexpr guest::EntryAddress<0x17C336, guest::Cdecl, void()> kAllocatorPoolsExitThunk;
+constexpr guest::EntryAddress<0x17CB06, guest::Cdecl, void()> kScriptRefWithByteExitThunk;
+constexpr guest::EntryAddress<0x17CB1A, guest::Cdecl, void()> kScriptRefWithWordExitThunk;
+constexpr guest::EntryAddress<0x17CC55, guest::Cdecl, void()> kLibraryLocksExitThunk;
+
 void BuildAllocatorPools(X86Context& c) {
   for (uint32_t i = 0; i < std::size(kAllocatorPools); ++i) {
     const PoolRow& p = kAllocatorPools[i];
     kStaticsBlockPoolConstruct(c, kAllocatorPoolsAt + kBlockPoolSize * i, p.name, p.blockSize, p.blocksPerChunk, 64);
   }
-  libs::kAtexit(c, 0x17C336);
+  libs::kAtexit(c, kAllocatorPoolsExitThunk);
 }
 
 // The script references with a byte and with a word beside the base reference.
@@ -226,7 +232,7 @@ void BuildScriptRefWithByte(X86Context& c) {
   memory::Store32(self, 0x1B5888);
   memory::Store32(self + 12, 0);
   memory::Store8(self + 16, 0);
-  libs::kAtexit(c, 0x17CB06);
+  libs::kAtexit(c, kScriptRefWithByteExitThunk);
 }
 void BuildScriptRefWithWord(X86Context& c) {
   constexpr uint32_t self = 0x44F9D4;
@@ -234,12 +240,12 @@ void BuildScriptRefWithWord(X86Context& c) {
   memory::Store32(self + 12, 0);
   memory::Store16(self + 18, 0);
   memory::Store32(self, 0x1B5890);
-  libs::kAtexit(c, 0x17CB1A);
+  libs::kAtexit(c, kScriptRefWithWordExitThunk);
 }
 
 void BuildLibraryLocks(X86Context& c) {
   kStaticsInitLibraryLocks(c, 0x478430);
-  libs::kAtexit(c, 0x17CC55);
+  libs::kAtexit(c, kLibraryLocksExitThunk);
 }
 
 // The power float: the image's value raised to 1.0, stored as a float.
@@ -400,6 +406,8 @@ constexpr StaticObjectRow kStaticObjects[] = {
 };
 const StartupRows<StaticObjectRow, &StaticObjectRow::initialiser, &RunStaticObject> kStaticObjectsBound(
     kStaticObjects, "RunStaticObject", __FILE__, __LINE__);
+GUEST_HANDED_ENTRIES(kStaticObjects, &StaticObjectRow::initialiser, contracts::kInitialiserUse, void(), guest::Cdecl);
+GUEST_HANDED_ENTRIES(kStaticObjects, &StaticObjectRow::exitThunk, contracts::kExitThunkUse, void(), guest::Cdecl);
 
 }  // namespace
 

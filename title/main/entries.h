@@ -82,3 +82,16 @@ inline constexpr uint32_t kDamageOptionsSetKeyedAt = dispatch::TitleEntry(10, 0x
 inline constexpr uint32_t kResetImpactEffectsAt = 0x7222C;
 
 }  // namespace mainloop
+
+namespace mainloop {
+
+// Routines of the game state, the loading display and the hero table that the front end calls
+// and no description places or describes.
+inline constexpr uint32_t kGameSetStartRequestAt = dispatch::TitleEntry(10, 0xF50);    // (name, entry number)
+inline constexpr uint32_t kGameStepBackRecordAt = dispatch::TitleEntry(10, 0xF51);     // ()
+inline constexpr uint32_t kLoadingDisplayShowAt = dispatch::TitleEntry(10, 0xF52);     // thiscall (record)
+inline constexpr uint32_t kHeroApplyLevelStepAt = dispatch::TitleEntry(10, 0xF53);     // (hero)
+inline constexpr uint32_t kHeroStatTextNextAt = dispatch::TitleEntry(10, 0xF54);       // (hero, stat) -> text
+inline constexpr uint32_t kHeroStatTextAfterNextAt = dispatch::TitleEntry(10, 0xF55);  // (hero, stat) -> text
+
+}  // namespace mainloop

@@ -18,7 +18,7 @@ namespace mainloop {
 inline constexpr uint32_t kStartGameSessionAt = 0x3E9D4;
 inline constexpr uint32_t kEndGameSessionAt = 0x3E96D;
 inline constexpr uint32_t kIsInGameAt = 0x3E619;
-inline constexpr uint32_t kSessionFrameCallbackAt = 0x3E74D;
+inline constexpr guest::EntryAddress<0x3E74D, guest::Cdecl, void()> kSessionFrameCallbackAt;
 inline constexpr uint32_t kGetSessionKindAt = dispatch::TitleEntry(10, 0x810);
 inline constexpr uint32_t kIsSessionMovieModeAt = dispatch::TitleEntry(10, 0x811);
 inline constexpr uint32_t kSetSessionStayAt = dispatch::TitleEntry(10, 0x812);

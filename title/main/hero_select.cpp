@@ -74,7 +74,7 @@ constexpr guest::Entry<0x7C656, guest::Cdecl, void(int32_t hero)> kSelectApplyPe
 constexpr guest::Entry<0x1D78F, guest::Thiscall, void(uint32_t self, float spacing)> kSelectClothSetVerticalSpacing;
 constexpr guest::Entry<0x1D4AB, guest::Thiscall, void(uint32_t self)> kSelectClothEnableRootMatrix;
 constexpr guest::Entry<0x3A95E, guest::Cdecl, void(uint32_t handler)> kSelectUnregisterFrameCallback;
-constexpr uint32_t kHeroSelectFrameCallback = 0x1B2D6;
+constexpr guest::EntryAddress<0x1B2D6, guest::Cdecl, void()> kHeroSelectFrameCallback;
 constexpr guest::Entry<0x7C681, guest::Cdecl, uint32_t(uint32_t base, uint32_t hero, uint32_t kind, uint32_t word)>
     kSelectHeroAssetName;
 constexpr guest::Entry<0x53940, guest::Cdecl, uint32_t(uint32_t name)> kSelectLoadPackByName;

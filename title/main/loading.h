@@ -40,7 +40,7 @@ GUEST_DATA(kLoadingModelDescription, 0x2ADFA8, 88);
 GUEST_GLOBAL(uint8_t, LoadingOverlayByte, 0x2C4B4F);
 GUEST_GLOBAL(int8_t, ReadFailureCount, 0x2AE2C1);
 
-inline constexpr uint32_t kLoadingThreadLoopAt = 0x20071;
+inline constexpr guest::EntryAddress<0x20071, guest::Stdcall, uint32_t(uint32_t parameter)> kLoadingThreadLoopAt;
 inline constexpr uint32_t kLoadingScreenModelVtable = 0x1B4E68;
 
 // The state byte is written by one thread and polled by the other.

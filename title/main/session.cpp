@@ -1,5 +1,6 @@
 #include "title/main/session.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/trap.h"
 #include "host/shell/log.h"
 #include "title/main/frame.h"
@@ -143,6 +144,7 @@ constexpr SessionCallback kSessionCallbacks[] = {
     {0x1FC59, 1000, 0x1B5064, 0}, {0x47138, 1, 0x1B5054, 0},  {0x1496D5, 998, 0x1B5044, 0},
     {0x14959E, 999, 0x1B5034, 1}, {0x64565, 1005, 0x1B5028, 1},
 };
+GUEST_HANDED_ENTRIES(kSessionCallbacks, &SessionCallback::handler, "frame callback", void(), guest::Cdecl);
 
 // Level groups by the first three letters of the level name, and the level factors of
 // modes 4 and 5 by group: the case table holds one of the switch's case addresses, each of
@@ -501,9 +503,12 @@ void InitGameSystems(X86Context& c, float musicLevel) {
 }
 GUEST_ROUTINE(0x3A643, InitGameSystems, guest::Cdecl);
 
+// The ring drawing's frame callback.
+constexpr guest::EntryAddress<0x3C5D2, guest::Cdecl, void()> kDrawRingsCallback;
+
 void InitRingDrawing(X86Context& c) {
   kResetRingTables(c);
-  kSessionRegisterFrameCallback(c, 0x3C5D2, 28, 0x1B7FE4, 1);
+  kSessionRegisterFrameCallback(c, kDrawRingsCallback, 28, 0x1B7FE4, 1);
 }
 GUEST_ROUTINE(0x3D24E, InitRingDrawing, guest::Cdecl);
 

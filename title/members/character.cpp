@@ -144,6 +144,18 @@ GUEST_ROUTINE(0x10893D, Character::GetMemberG, Thiscall);
 uint32_t Character::GetOwnedObjectList(uint32_t self) { return Member(self, offsetof(Character, components)); }
 GUEST_ROUTINE(0x108944, Character::GetOwnedObjectList, Thiscall);
 
+// The slots of the class's table that its description fixes.
+GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
+                   guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(20, "Character::DeletingDestructor",
+                                                                                0x10959B),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(34, "Character::GetMemberB", 0x10891A),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(36, "Character::GetMemberE", 0x108921),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(37, "Character::GetMemberD", 0x108928),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(38, "Character::GetMemberA", 0x108936),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(39, "Character::GetScriptRefPair", 0x10892F),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(40, "Character::GetMemberG", 0x10893D),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(41, "Character::GetOwnedObjectList", 0x108944));
+
 void Character::UpdateFrame(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto record = frame.New<world::MotionStep>();

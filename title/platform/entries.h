@@ -68,15 +68,16 @@ inline constexpr uint32_t kLoadNamedValuesAt = dispatch::TitleEntry(12, 0x544);
 inline constexpr uint32_t kSaveDeviceResetSlotsAt = dispatch::TitleEntry(11, 0x6F0);
 inline constexpr uint32_t kSaveDeviceRequestAt = 0x13FD24;
 inline constexpr uint32_t kSetMovieVolumeAt = dispatch::TitleEntry(11, 0x6F2);
-inline constexpr uint32_t kMovieMemoryAllocAt = dispatch::TitleEntry(11, 0x6F3);
+inline constexpr guest::EntryAddress<dispatch::TitleEntry(11, 0x6F3), guest::Cdecl, uint32_t(uint32_t size)>
+    kMovieMemoryAllocAt;
 // The video kit's set-up routines and its DirectSound driver's attach routine.
 inline constexpr uint32_t kVideoKitSetMemoryFunctionsAt = 0x19B800;  // (allocation, release)
 inline constexpr uint32_t kVideoKitLoadCodeSectionAt = 0x19CD20;     // (selector, load)
 inline constexpr uint32_t kVideoKitSetSoundSystemAt = 0x199AE0;      // (attach routine, argument)
 inline constexpr uint32_t kVideoKitSetFrameRateAt = 0x199F90;        // (numerator, divisor)
-inline constexpr uint32_t kDirectSoundAttachAt = 0x19CC80;
+inline constexpr guest::EntryAddress<0x19CC80, guest::Cdecl, uint32_t(uint32_t argument)> kDirectSoundAttachAt;
 // The title allocator's release routine (MemFree).
-inline constexpr uint32_t kTitleFreeAt = 0x5582A;
+inline constexpr guest::EntryAddress<0x5582A, guest::Cdecl, void(uint32_t block)> kTitleFreeAt;
 // Scene set-up of other subsystems that the device and frame routines call.
 inline constexpr uint32_t kSetPerspectiveAt = 0x762CD;  // SetFrustumShape
 inline constexpr uint32_t kAdvanceFrameDelayAt = dispatch::TitleEntry(17, 0x601);
@@ -396,5 +397,13 @@ GUEST_UNLOCATED_GLOBAL(int32_t, MapIndexCount, 11, 0x88004, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, MapLockedVertices, 11, 0x88008, 0);
 // The map object whose tile texture the mesh is built for (the map module sets it).
 GUEST_UNLOCATED_GLOBAL(uint32_t, CurrentMapObject, 11, 0x8800C, 0);
+
+}  // namespace platform
+
+namespace platform {
+
+// Save-device and launch routines that the front end calls and no description places.
+inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);  // () -> byte
+inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);        // (word, number)
 
 }  // namespace platform

@@ -40,9 +40,9 @@ inline constexpr uint32_t kSaveProgressAndNotifyAt = 0x68ABA;
 inline constexpr uint32_t kBeginProgressSaveAt = 0x68A95;
 inline constexpr uint32_t kStartLoadAt = 0x68154;
 inline constexpr uint32_t kStartDeleteAt = 0x681B3;
-inline constexpr uint32_t kSaveStepAt = 0x67D3F;
-inline constexpr uint32_t kDeleteStepAt = 0x67E92;
-inline constexpr uint32_t kLoadStepAt = 0x68204;
+inline constexpr guest::EntryAddress<0x67D3F, guest::Cdecl, void()> kSaveStepAt;
+inline constexpr guest::EntryAddress<0x67E92, guest::Cdecl, void()> kDeleteStepAt;
+inline constexpr guest::EntryAddress<0x68204, guest::Cdecl, void()> kLoadStepAt;
 
 // Routines of the save device that no known image address locates.
 inline constexpr uint32_t kSaveWorkerAt = dispatch::TitleEntry(11, 0x800);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
@@ -13,7 +14,7 @@ using math::Vec3f;
 
 namespace {
 
-constexpr uint32_t kEffectParticleGroupRefEntry = 0x2BEB9;
+constexpr guest::EntryAddress<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kEffectParticleGroupRefEntry;
 constexpr guest::Entry<0x1480A, guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>
     kEffectVectorConstructorIterator;
 constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kEffectHandleInit;

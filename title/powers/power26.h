@@ -81,7 +81,9 @@ inline constexpr uint32_t kPower26InstanceUpdateWindUpAt = 0xB0575;
 inline constexpr uint32_t kPower26InstanceUpdateReachAt = 0xAFEAB;
 inline constexpr uint32_t kPower26InstanceUpdateSwingAt = 0xB07F0;
 inline constexpr uint32_t kPower26InstanceDrawAt = 0xAF79A;
-inline constexpr uint32_t kPower26InstanceOnContactAt = 0xAFCC0;
+// The contact callback phase 1 installs on the seized target: (object, contact) -> al.
+inline constexpr guest::EntryAddress<0xAFCC0, guest::Cdecl, uint8_t(uint32_t object, uint32_t contact)>
+    kPower26InstanceOnContactAt;
 inline constexpr uint32_t kPower26InstanceDestructAt = 0xB03B4;
 inline constexpr uint32_t kPower26InstanceDeletingDestructorAt = 0xB0D43;
 

@@ -4,6 +4,7 @@
 // its time has run or another power starts; the release crushes through its first half and, once
 // its animation has played, gives every held object its own state mask back.
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/core/object_queries.h"
@@ -60,7 +61,9 @@ constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP47OperatorNew;
 constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP47OperatorDelete;
 
 // ObjectHandle::ObjectHandle and ~ObjectHandle, run over the handle slots by the array routines.
-constexpr uint32_t kP47HandleInitAt = 0x13C80, kP47HandleDestroyAt = 0x13CAC;
+// The handles' element constructor and destructor, handed to the array iterators.
+constexpr guest::EntryAddress<0x13C80, guest::Thiscall, uint32_t(uint32_t self)> kP47HandleInitAt;
+constexpr guest::EntryAddress<0x13CAC, guest::Thiscall, void(uint32_t self)> kP47HandleDestroyAt;
 constexpr uint32_t kP47KeyName = 0x1BB4B0, kP47NameB = 0x1C0410, kP47NameC = 0x1C0420;
 constexpr uint32_t kP47StartName = 0x1E498C, kP47HoldName = 0x1E4990, kP47ReleaseName = 0x1E4994;
 constexpr uint32_t kP47StartSoundName = 0x1E4998, kP47HeldSoundName = 0x1E499C, kP47ReleaseSoundName = 0x1E49A0;

@@ -164,7 +164,7 @@ inline constexpr uint32_t kPowerDescriptorByIdAt = 0x6A089;
 inline constexpr uint32_t kInstanceConstructAt = 0x6A792;
 inline constexpr uint32_t kInstanceDestructAt = 0x6A680;
 inline constexpr uint32_t kInstanceDeletingDestructorAt = 0x6A83F;
-inline constexpr uint32_t kInstanceEndAt = 0x69FD4;
+inline constexpr guest::EntryAddress<0x69FD4, guest::Raw, void(X86Context& c)> kInstanceEndAt;
 inline constexpr uint32_t kInstanceReleaseOwnerAt = 0x69F65;
 inline constexpr uint32_t kInstanceDrainEnergyAt = 0x6A69A;
 inline constexpr uint32_t kInstanceUpdateSustainedAt = 0x6A750;

@@ -22,6 +22,7 @@ constexpr Entry<kFindNavPathAt, guest::Regs<guest::Reg::Eax>,
                 uint32_t(uint32_t level, uint32_t goalTest, uint32_t out, int32_t capacity)>
     kPathFindNavPath;
 constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kPathReleaseLinkPair;
+constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kPathReleaseLinks;
 constexpr Entry<kCastSegmentAgainstWorldAt, Cdecl,
                 double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
                        uint32_t ignore, uint32_t hitOut, uint32_t mask, int32_t include, uint32_t testFloor,
@@ -163,9 +164,9 @@ void ProcessPathRequests(X86Context& c, int32_t force) {
         PathTestIgnore = memory::Load32(e.requester + kPathRequesterObject);
         PathTestLevel = e.level;
         PathRangeSq = float(Squared(c, e.range));
-        PathGoalTest = e.goalType == 1 ? kCastTestWithinRangeAt
-                       : e.goalType == 2 ? kFloorRayTestOutsideRangeAt
-                                         : kCastTestOutsideRangeAt;
+        PathGoalTest = e.goalType == 1   ? uint32_t(kCastTestWithinRangeAt)
+                       : e.goalType == 2 ? uint32_t(kFloorRayTestOutsideRangeAt)
+                                         : uint32_t(kCastTestOutsideRangeAt);
         break;
       default:
         break;  // the previous request's test and parameters stay
@@ -198,5 +199,11 @@ uint32_t CastTestOutsideRange(X86Context& c, float x, float y) {
   return CastTowardsTarget(c, x, y, p) < double(kPathBlockedThreshold()) ? 1 : 0;
 }
 GUEST_ROUTINE(kCastTestOutsideRangeAt, CastTestOutsideRange, Cdecl);
+
+// The ring's element destructor, which only its exit thunk runs: the requester's handle lets go.
+void DestroyPathRequest(X86Context& c, uint32_t self) {
+  kPathReleaseLinks(c, self + offsetof(PathRequest, requester));
+}
+GUEST_ROUTINE(0x76264, DestroyPathRequest, Thiscall);
 
 }  // namespace scene

@@ -44,10 +44,10 @@ GUEST_GLOBAL(float, PathTestZ, 0x44461C);
 GUEST_GLOBAL(uint32_t, PathTestIgnore, 0x444620);
 
 inline constexpr uint32_t kProcessPathRequestsAt = 0x7B78B;
-inline constexpr uint32_t kPointInQueryCircleAt = 0x7626F;
-inline constexpr uint32_t kCastTestWithinRangeAt = 0x7B5CA;
-inline constexpr uint32_t kFloorRayTestOutsideRangeAt = 0x796BF;
-inline constexpr uint32_t kCastTestOutsideRangeAt = 0x7B6A2;
+inline constexpr guest::EntryAddress<0x7626F, guest::Cdecl, uint32_t(float x, float y)> kPointInQueryCircleAt;
+inline constexpr guest::EntryAddress<0x7B5CA, guest::Cdecl, uint32_t(float x, float y)> kCastTestWithinRangeAt;
+inline constexpr guest::EntryAddress<0x796BF, guest::Cdecl, uint32_t(float x, float y)> kFloorRayTestOutsideRangeAt;
+inline constexpr guest::EntryAddress<0x7B6A2, guest::Cdecl, uint32_t(float x, float y)> kCastTestOutsideRangeAt;
 
 inline PathRequest& PathRequestAt(int32_t i) {
   return memory::Ref<PathRequest>(PathRequestRing + uint32_t(i & (kPathRequestCount - 1)) * sizeof(PathRequest));
@@ -57,5 +57,6 @@ void ProcessPathRequests(X86Context& c, int32_t force);
 uint32_t CastTestWithinRange(X86Context& c, float x, float y);
 uint32_t FloorRayTestOutsideRange(X86Context& c, float x, float y);
 uint32_t CastTestOutsideRange(X86Context& c, float x, float y);
+void DestroyPathRequest(X86Context& c, uint32_t self);
 
 }  // namespace scene

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/runtime/dispatch.h"
+#include "host/runtime/memory.h"
 #include "host/testing/guest_test.h"
 #include "title/scene/nav_path_search.h"
 #include "title/scene/segment_cast.h"
@@ -397,6 +398,23 @@ TEST_F(PathGoalTestsTest, OutsideRangeTests) {
       EXPECT_EQ(casts[0].sz, 3.5f);
     }
   }
+}
+
+// The ring's element destructor releases the links of the record's requester handle (+40) and
+// nothing else.
+TEST_F(PathRequestsTest, TheElementDestructorReleasesTheRequesterHandle) {
+  std::vector<uint32_t> released;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {
+    released.push_back(head);
+    return 0u;
+  });
+  const uint32_t record = Alloc(sizeof(PathRequest));
+  memory::FillGuest(record, 0x5A, sizeof(PathRequest));
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(0x76264, record);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(released, std::vector<uint32_t>{record + 40});
+  for (uint32_t at = record; at < record + sizeof(PathRequest); ++at) ASSERT_EQ(memory::Load8(at), 0x5A) << at - record;
 }
 
 }  // namespace

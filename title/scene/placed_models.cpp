@@ -20,6 +20,7 @@ constexpr Entry<0x143F9, Cdecl,
     kModelsPushAnimation;
 constexpr Entry<0x15FE5, Cdecl, void(uint32_t player)> kModelsStartAnimation;
 constexpr Entry<0x50C74, Cdecl, void()> kModelsRaiseDrawNesting;
+constexpr Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kModelsResetAnimationPlayer;
 constexpr Entry<0x51385, Cdecl, void(float r, float g, float b)> kModelsScaleDrawColours;
 constexpr Entry<0x50C0B, Cdecl, void(uint32_t values)> kModelsSetClipRect;
 constexpr Entry<0x50E31, Cdecl, void(uint32_t word)> kModelsClearLightConstants;
@@ -142,5 +143,10 @@ void DrawMeshModel(X86Context& c, uint32_t mesh) {
   if (i.flags & (kModelPointLights | kModelFlatTint)) kModelsLoadDrawSettings(c);
 }
 GUEST_ROUTINE(0x7765F, DrawMeshModel, guest::Regs<guest::Reg::Ecx>);
+
+// A level animation record's destructor, which only the records' exit thunk runs: the player
+// at its start is reset.
+void DestroyLevelAnimationRecord(X86Context& c, uint32_t self) { kModelsResetAnimationPlayer(c, self); }
+GUEST_ROUTINE(0x7765A, DestroyLevelAnimationRecord, guest::Thiscall);
 
 }  // namespace scene

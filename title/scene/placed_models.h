@@ -27,5 +27,6 @@ inline constexpr uint32_t kModelFlatTint = 0x8;
 inline constexpr uint32_t kModelNameCut = 0x10;  // the name had an underscore
 
 void DrawMeshModel(X86Context& c, uint32_t mesh);
+void DestroyLevelAnimationRecord(X86Context& c, uint32_t self);
 
 }  // namespace scene

@@ -205,5 +205,14 @@ TEST_F(PlacedModelsTest, AfterDrawStepByTheObjectsFlags) {
   }
 }
 
+// A level animation record's destructor resets the animation player at its start.
+TEST_F(PlacedModelsTest, TheRecordDestructorResetsItsAnimationPlayer) {
+  std::vector<uint32_t> reset;
+  Fake<guest::Thiscall, void(uint32_t)>(0x146F7, [&](uint32_t player) { reset.push_back(player); });
+  const uint32_t record = LevelAnimationAt(5);
+  Call<guest::Thiscall, void(uint32_t)>(0x7765A, record);
+  EXPECT_EQ(reset, std::vector<uint32_t>{0x448FF0u + 5 * 48});
+}
+
 }  // namespace
 }  // namespace scene

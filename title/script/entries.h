@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/math/constants.h"
@@ -85,7 +86,7 @@ inline constexpr uint32_t kScriptManagerFindAt = 0x69860;
 inline constexpr uint32_t kScriptManagerClearAt = 0x6976B;
 inline constexpr uint32_t kScriptManagerCtorAt = ScriptEntry(0x530);
 inline constexpr uint32_t kScriptManagerDtorAt = ScriptEntry(0x531);
-inline constexpr uint32_t kScriptManagerAtExitAt = 0x17C3FB;
+inline constexpr guest::EntryAddress<0x17C3FB, guest::Cdecl, void()> kScriptManagerAtExitAt;
 inline constexpr uint32_t kScriptNameHashAt = ScriptEntry(0x533);
 inline constexpr uint32_t kScriptSlotCtorAt = ScriptEntry(0x534);
 inline constexpr uint32_t kScriptSlotInitAt = ScriptEntry(0x535);
@@ -379,7 +380,8 @@ inline constexpr uint32_t kMaskedMarkerSetActiveAt = dispatch::TitleEntry(12, 0x
 inline constexpr uint32_t kZeroBlock36ConstructAt = dispatch::TitleEntry(12, 0x888);
 inline constexpr uint32_t kScriptRefDerivedConstructAt = 0x1122E;
 inline constexpr uint32_t kScriptRefDerivedAssignAt = 0x1125C;
-inline constexpr uint32_t kScriptRefDerivedDestroyAt = 0x1124E;
+// Handed to the vector destructor iterator as the element destructor.
+inline constexpr guest::EntryAddress<0x1124E, guest::Thiscall, void(uint32_t self)> kScriptRefDerivedDestroyAt;
 inline constexpr uint32_t kScriptRefDerivedVtable = 0x1B4760;
 // The deleting destructor is slot 0 of that table; it also stands here for callers by name.
 inline constexpr uint32_t kScriptRefDerivedDeletingDtorAt = dispatch::TitleEntry(12, 0x889);
@@ -515,5 +517,12 @@ inline constexpr uint32_t kOpenSceneDrawingAt = dispatch::TitleEntry(17, 0x880);
 inline constexpr uint32_t kCloseSceneDrawingAt = dispatch::TitleEntry(17, 0x881);
 inline constexpr uint32_t kFrontEndEnterAt = dispatch::TitleEntry(30, 0x880);
 inline constexpr uint32_t kFrontEndCloseAt = dispatch::TitleEntry(30, 0x881);
+
+}  // namespace script
+
+namespace script {
+
+// SaveDevice::GetResultByte () -> the save device's result byte (0 when no error is recorded).
+inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);
 
 }  // namespace script

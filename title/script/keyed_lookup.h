@@ -95,7 +95,10 @@ enum KeyedLookupSlot : uint32_t {
 
 inline constexpr uint32_t kKeyedLookupInstanceAt = 0x113CA;
 inline constexpr uint32_t kKeyedLookupLookupAt = 0x6FC67;
-inline constexpr uint32_t kLookUpTextAt = 0x7062E;
+// Slot 3 of the lookup's table: (key, buffer, size, table) -> the text.
+inline constexpr guest::EntryAddress<0x7062E, guest::Thiscall,
+                                     uint32_t(uint32_t self, uint32_t key, uint32_t text, int32_t size, uint32_t table)>
+    kLookUpTextAt;
 // The cache is emptied before a table lookup that finds it holding more than this.
 inline constexpr int32_t kAddressCacheLimit = 50;
 

@@ -265,9 +265,10 @@ uint32_t ScriptManagerCtor(X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(kScriptManagerCtorAt, ScriptManagerCtor, guest::Thiscall);
 
+constexpr guest::Entry<kScriptSlotDestructorAt, Thiscall, void(uint32_t self)> kScriptSlotDestroy;
+
 void ScriptManagerDtor(X86Context& c, uint32_t self) {
-  for (uint32_t i = kScriptSlotCount; i-- > 0;)
-    guest::CallAt<Thiscall, void(uint32_t)>(c, kScriptSlotDestructorAt, SlotAt(self, i));
+  for (uint32_t i = kScriptSlotCount; i-- > 0;) kScriptSlotDestroy(c, SlotAt(self, i));
 }
 GUEST_ROUTINE(kScriptManagerDtorAt, ScriptManagerDtor, guest::Thiscall);
 

@@ -2,6 +2,7 @@
 
 #include "title/session/level_load.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
@@ -92,7 +93,7 @@ constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t base, int32_t hero, int32_t ki
 constexpr Entry<0x45950, Cdecl, void(int32_t player)> kLoadFindHeroVariantPack;
 constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t part)> kLoadStrstr;
 
-constexpr uint32_t kIsHeroAssetInPlayAt = 0x458C8;
+constexpr guest::EntryAddress<0x458C8, guest::Cdecl, uint32_t(uint32_t name, uint32_t data)> kIsHeroAssetInPlayAt;
 
 // Texts, formats and keys of the image.
 constexpr uint32_t kLoadHudCloseNameA = 0x1B4A98, kLoadHudCloseNameB = 0x1B8D9C;

@@ -3,6 +3,7 @@
 
 #include "title/session/level_requests.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
@@ -29,7 +30,7 @@ constexpr Entry<0x3A95E, Cdecl, void(uint32_t handler)> kRequestsUnregisterFrame
 constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kRequestsLoadPackByName;
 constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t part)> kRequestsStrstr;
 
-constexpr uint32_t kRestartLevelSequenceAt = 0x45E98;
+constexpr guest::EntryAddress<0x45E98, guest::Cdecl, void()> kRestartLevelSequenceAt;
 constexpr uint32_t kRequestsStartTextSize = 256;  // room for the start text, which holds two numbers
 constexpr uint32_t kRequestsPackNameSize = 32;
 constexpr int32_t kRequestsFadeStep = 4;

@@ -2,6 +2,7 @@
 
 #include "title/session/player_modes.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "title/script/session_words.h"
 #include "title/session/level_load.h"
@@ -43,6 +44,9 @@ constexpr ModeCallback kModeCallbacks[] = {
     {0x47D8C, 22, 0x1B8DA4, 1},  // the radar
 };
 constexpr ModeCallback kRestartCallback = {0x45E98, 20, 0x1B4E9C, 0};
+GUEST_HANDED_ENTRIES(kModeCallbacks, &ModeCallback::handler, "frame callback", void(), Cdecl);
+GUEST_HANDED_ENTRIES(std::initializer_list<ModeCallback>{kRestartCallback}, &ModeCallback::handler, "frame callback",
+                     void(), Cdecl);
 
 // Saved option words and the live globals they go to, in the order they are copied.
 struct OptionCopy {

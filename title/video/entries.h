@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
 
 namespace video {
@@ -93,8 +94,10 @@ inline constexpr uint32_t kVideoKitDecodeFrameAt = 0x19B810;
 inline constexpr uint32_t kVideoKitNextFrameAt = 0x19BDD0;
 inline constexpr uint32_t kVideoKitCloseAt = 0x19BF70;
 inline constexpr uint32_t kVideoKitLoadCodeSectionAt = 0x19CD20;
-inline constexpr uint32_t kDirectSoundAttachAt = 0x19CC80;
-inline constexpr uint32_t kFileReaderOpenAt = 0x1A2370;
+inline constexpr guest::EntryAddress<0x19CC80, guest::Cdecl, uint32_t(uint32_t argument)> kDirectSoundAttachAt;
+inline constexpr guest::EntryAddress<0x1A2370, guest::Stdcall,
+                                     uint32_t(uint32_t reader, uint32_t source, uint32_t flags)>
+    kFileReaderOpenAt;
 
 // Job callbacks and reader hooks of a movie.
 inline constexpr uint32_t kSoundJobUrgencyAt = dispatch::TitleEntry(31, 0x40);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/runtime/bind.h"
 #include "title/libs/entries.h"
 #include "title/video/audio_decoder.h"
 #include "title/video/entries.h"
@@ -18,6 +19,7 @@ namespace {
 using guest::Cdecl;
 using guest::Stdcall;
 
+constexpr guest::Entry<kDirectSoundAttachAt, Cdecl, uint32_t(uint32_t argument)> kTracksDirectSoundAttach;
 constexpr uint32_t kTracksReaderJob = offsetof(VideoKitMovie, readerJob);
 constexpr uint32_t kTracksSoundJob = offsetof(VideoKitMovie, soundJob);
 constexpr uint32_t kTracksReader = offsetof(VideoKitMovie, reader);
@@ -43,7 +45,7 @@ bool TrackOpener(X86Context& c) {
   if (TrackOpenFunction != 0) return true;
   if (SoundOpenFunction != 0 && SoundOpenFunction != kDirectSoundAttachAt && OpenSoundTrackCount != 0) return false;
   SoundOpenFunction = kDirectSoundAttachAt;
-  uint32_t opener = guest::CallAt<Cdecl, uint32_t(uint32_t)>(c, kDirectSoundAttachAt, 0u);
+  uint32_t opener = kTracksDirectSoundAttach(c, 0u);
   if (opener != 0) TrackOpenFunction = opener;
   return TrackOpenFunction != 0;
 }

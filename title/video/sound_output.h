@@ -60,7 +60,8 @@ GUEST_IMAGE_DATA(CodeSectionNames, 0x4ACF70, 64);
 GUEST_IMAGE_DATA(CodeSectionShortSuffix, 0x1CD8C0, 2);
 GUEST_IMAGE_DATA(CodeSectionLongSuffix, 0x1CD8C4, 3);
 
-inline constexpr uint32_t kDirectSoundCreateAt = 0x192BB5;
+inline constexpr guest::EntryAddress<0x192BB5, guest::Stdcall, uint32_t(uint32_t guid, uint32_t device, uint32_t outer)>
+    kDirectSoundCreateAt;
 inline constexpr int32_t kSilentVolume = -10000;
 
 uint32_t DirectSoundAttach(X86Context& c, uint32_t device);

@@ -4,6 +4,7 @@
 
 #include "title/world/ambient_effect_object.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
 #include "title/libs/entries.h"
@@ -26,7 +27,7 @@ constexpr Entry<0x50D36, Cdecl, void(uint32_t record)> kAmbientSnapshotDrawSetti
 constexpr Entry<0x753A0, Cdecl, double(uint32_t level, float x, float y)> kAmbientFloorHeight;
 constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kAmbientCos;
 constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kAmbientSin;
-constexpr uint32_t kAmbientZeroVectorConstructor = 0x9376B;
+constexpr guest::EntryAddress<0x9376B, guest::Thiscall, uint32_t(uint32_t self)> kAmbientZeroVectorConstructor;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kAmbientHalf;
 constexpr guest::ImageConstant<float, 0x1B49F8> kAmbientAhead;

@@ -2,6 +2,7 @@
 
 #include "title/world/anim_state_records.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/core/lighting.h"
 #include "title/core/object_system.h"
@@ -40,7 +41,7 @@ constexpr uint32_t kAnimStandName = 0x1C2A14;
 constexpr uint32_t kAnimMoveName = 0x1BCA64;
 constexpr uint32_t kAnimIdleMoveName = 0x1BCEB8;
 // The destructor of the shared script key, run at exit.
-constexpr uint32_t kAnimScriptKeyDestructor = 0x17CADE;
+constexpr guest::EntryAddress<0x17CADE, guest::Cdecl, void()> kAnimScriptKeyDestructor;
 
 constexpr guest::ImageConstant<float, 0x1B4A24> kAnimHoverBand;
 constexpr guest::ImageConstant<float, 0x1B4A74> kAnimHoverStep;

@@ -2,6 +2,7 @@
 
 #include "title/world/damage_box.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
 
@@ -57,7 +58,7 @@ constexpr guest::ImageConstant<float, 0x1C5EE0> kBoxSpriteSize;
 constexpr guest::ImageConstant<float, 0x1B49BC> kBoxSpriteEnd;
 
 constexpr uint32_t kBoxName = 0x1BAEC4;
-constexpr uint32_t kBoxPointConstructor = 0x9376B;
+constexpr guest::EntryAddress<0x9376B, guest::Thiscall, uint32_t(uint32_t self)> kBoxPointConstructor;
 constexpr uint32_t kBoxWallTemplate = 0x4529C8;
 constexpr uint32_t kBoxNoVelocity = 0x2AFA3C;
 constexpr uint32_t kBoxSpriteWord = 0x2C2FD8;

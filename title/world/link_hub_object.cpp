@@ -4,6 +4,7 @@
 
 #include "title/world/link_hub_object.h"
 
+#include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
 #include "title/state/frame.h"
@@ -49,7 +50,7 @@ constexpr guest::ImageConstant<float, 0x1B5908> kHubGlowBoth;
 constexpr guest::ImageConstant<float, 0x1B49F4> kHubGlowLift;
 constexpr guest::ImageConstant<float, 0x1B478C> kHubTargetSplitX;
 
-constexpr uint32_t kHubPointConstructor = 0x9376B;
+constexpr guest::EntryAddress<0x9376B, guest::Thiscall, uint32_t(uint32_t self)> kHubPointConstructor;
 constexpr uint32_t kHubSoundPack = 0x1C606C, kHubStartSound = 0x1C6078, kHubActivateSound = 0x1C608C;
 constexpr uint32_t kHubInwardTemplate = 0x452AD8, kHubSpiralTemplateA = 0x452B30, kHubSpiralTemplateB = 0x452B88;
 constexpr uint32_t kHubSpriteWord = 0x2C2FD8;

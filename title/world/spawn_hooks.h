@@ -8,8 +8,10 @@
 
 namespace world {
 
-inline constexpr uint32_t kTypeNameFactoryAt = 0xE3934;
-inline constexpr uint32_t kIsQuarterTurnTypeAt = 0xE29E6;
+inline constexpr guest::EntryAddress<0xE3934, guest::Cdecl,
+                                     uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>
+    kTypeNameFactoryAt;
+inline constexpr guest::EntryAddress<0xE29E6, guest::Cdecl, uint32_t(uint32_t text)> kIsQuarterTurnTypeAt;
 
 void InstallSpawnHooks(X86Context& c);
 // Returns at once; every register and the stack stay as they were (callers push arguments

@@ -217,6 +217,17 @@ GUEST_ROUTINE(0xD9E8F, WorldObject::HitPoints, Thiscall);
 uint32_t WorldObject::OwnedObjects(uint32_t self) { return self + offsetof(WorldObject, ownedObjects); }
 GUEST_ROUTINE(0xD9ED7, WorldObject::OwnedObjects, Thiscall);
 
+// The slots of the class's table that its description fixes (the owned-object list and the
+// state record's operations sit in slots only the table names).
+GUEST_IMAGE_VTABLE(
+    kWorldObjectVtable, "WorldObject",
+    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(20, "WorldObject::DeletingDestructor", 0xDAA8F),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t record)>(29, "WorldObject::LivingObjectStep", 0xDBD5E),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(34, "WorldObject::Motion", 0xD9E88),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(37, "WorldObject::Attachment", 0xD9ED0),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(38, "WorldObject::RenderPart", 0xCD614),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(40, "WorldObject::HitPoints", 0xD9E8F));
+
 uint32_t WorldObject::WriteState(X86Context& c, uint32_t self, uint32_t buffer) {
   const WorldObject& w = WorldObjectAt(self);
   WorldObjectState s{};

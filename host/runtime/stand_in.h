@@ -1,0 +1,63 @@
+#pragma once
+// Stand-ins: routines the title calls whose body nothing describes. Each is bound at the entry
+// its callers use, with their contract, and does what leaves its callers on their "nothing
+// done" path: it changes nothing they rely on and answers the value that tells them so. The
+// first time one runs, the log says which it was.
+//
+//     // The element constructor the player slots' array iterator runs: the pairs keep the
+//     // zeros of their storage.
+//     uint32_t EquippedPowerConstruct(uint32_t self) { return self; }
+//     GUEST_STAND_IN(0x67C0C, EquippedPowerConstruct, guest::Thiscall);
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "host/runtime/bind.h"
+
+namespace guest {
+
+struct StandInRecord {
+  uint32_t address = 0;
+  const char* name = "";
+  std::atomic<bool> reached{false};
+};
+
+// Writes the stand-in's line to the log the first time it runs.
+void StandInReached(StandInRecord& record);
+// Every stand-in of the program (its record lives as long as the program).
+std::vector<const StandInRecord*> StandIns();
+// Lets every stand-in log again (tests, which check its line).
+void ForgetStandInsReached();
+
+namespace detail {
+void RegisterStandIn(StandInRecord& record, uint32_t address, const char* name);
+
+template <auto Fn, class Sig = typename FunctionType<decltype(Fn)>::Type>
+struct StandIn;
+template <auto Fn, class R, class... A>
+struct StandIn<Fn, R(A...)> {
+  static inline StandInRecord record;
+  static R Run(A... args) {
+    if (!record.reached.load(std::memory_order_relaxed)) [[unlikely]]
+      StandInReached(record);
+    return Fn(args...);
+  }
+};
+
+template <auto Fn, class Conv>
+struct StandInBinding {
+  StandInBinding(uint32_t address, const char* name, const char* file, int line)
+      : binding(address, name, dispatch::Kind::Translated, file, line) {
+    RegisterStandIn(StandIn<Fn>::record, address, name);
+  }
+  Binding<&StandIn<Fn>::Run, Conv, HVN_BINDING_FRAME> binding;
+};
+}  // namespace detail
+
+}  // namespace guest
+
+// Binds a stand-in at its entry: the function gives its answer, the binding logs its first run.
+#define GUEST_STAND_IN(address, function, ...)                                                   \
+  [[maybe_unused]] static const ::guest::detail::StandInBinding<&function, __VA_ARGS__> HVN_CONCAT( \
+      hvn_stand_in_, __COUNTER__)(address, #function, __FILE__, __LINE__)

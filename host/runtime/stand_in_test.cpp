@@ -1,0 +1,42 @@
+// Stand-ins: bound at their entry with their callers' contract, answering their value and
+// writing one line to the log the first time they run.
+#include "host/runtime/stand_in.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "host/testing/stand_in_testing.h"
+
+namespace {
+
+constexpr uint32_t kAbsentAt = dispatch::UnlocatedEntry(dispatch::kUnlocatedEntryCount - 20);
+
+uint32_t ThisStandIn(uint32_t self, uint32_t) { return self; }
+GUEST_STAND_IN(kAbsentAt, ThisStandIn, guest::Thiscall);
+
+using StandInTest = testing_guest::StandInTest;
+
+TEST_F(StandInTest, AnswersWithTheCallersContractAndLogsItsFirstRunOnly) {
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kAbsentAt, 0x12340000u, 7u)), 0x12340000u);
+  // Through the table (another view of the same contract): the binding reads ecx and pops its
+  // argument, or the call traps with a stack imbalance.
+  const uint32_t esp = c.esp;
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t, int32_t)>(kAbsentAt, 0x23450000u, 8)), 0x23450000u);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(StandInLines("ThisStandIn"), 1u);
+  char address[16];
+  std::snprintf(address, sizeof address, "%08X", kAbsentAt);
+  EXPECT_TRUE(LogContains(std::string("title: ThisStandIn (") + address + ") ran as a stand-in"));
+}
+
+TEST_F(StandInTest, IsListedWithItsEntry) {
+  const auto all = guest::StandIns();
+  const auto it = std::find_if(all.begin(), all.end(),
+                               [](const guest::StandInRecord* r) { return r->address == kAbsentAt; });
+  ASSERT_NE(it, all.end());
+  EXPECT_STREQ((*it)->name, "ThisStandIn");
+  EXPECT_STREQ(dispatch::FunctionName(kAbsentAt), "ThisStandIn");
+}
+
+}  // namespace

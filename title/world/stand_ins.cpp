@@ -1,0 +1,27 @@
+// Stand-ins for world-object routines that other families call and no description gives: each
+// leaves its callers on their "nothing done" path and says so in the log the first time it runs.
+
+#include <cstdint>
+
+#include "host/runtime/stand_in.h"
+#include "title/world/animated_sound_object.h"
+#include "title/world/entries.h"
+
+namespace world {
+namespace {
+
+// The world object's contact entry: the touch changes nothing.
+void WorldObjectTouch(uint32_t, float, uint32_t) {}
+GUEST_STAND_IN(kWorldObjectTouchAt, WorldObjectTouch, guest::Thiscall);
+
+// The sound of the effect ids: none is played.
+void PlayGlobalTargetSound(int32_t) {}
+GUEST_STAND_IN(kPlayGlobalTargetSoundAt, PlayGlobalTargetSound, guest::Cdecl);
+
+// The burst object an arena cell builds: the block its caller allocated is left as it is (the
+// caller keeps nothing of it), so no burst lives.
+uint32_t GridCellBurstConstruct(uint32_t self, float, float, float, float, float, float, float) { return self; }
+GUEST_STAND_IN(kGridCellBurstConstructAt, GridCellBurstConstruct, guest::Thiscall);
+
+}  // namespace
+}  // namespace world
