@@ -12,6 +12,7 @@
 #include "host/runtime/dispatch.h"
 #include "program/disc_formats.h"
 #include "program/disc_items.h"
+#include "program/game_data_disc.h"
 #include "program/hero_level_disc.h"
 #include "program/synthetic_disc.h"
 
@@ -33,33 +34,28 @@ std::string StandIn(const char* name) {
   throw std::logic_error(std::string("no declaration named ") + name);
 }
 
-bool IsInitialiser(const contracts::Binding& b) {
-  static const std::set<std::string> kBodies = {"RunEffectTemplateInitialiser", "RunStaticObject", "RunRegistration",
-                                                "RunDescriptorInitialiser"};
-  return b.address && kBodies.count(b.name);
-}
-
-// The initialiser table holds every initialiser the program binds, in address order.
+// The initialiser table holds every initialiser the program binds, in address order (the
+// order within each family is its address order).
 void WriteInitialisers(ImageBuilder& image) {
   std::vector<uint32_t> initialisers;
-  for (const contracts::Binding& b : contracts::Bindings())
-    if (IsInitialiser(b)) initialisers.push_back(b.address);
+  for (const contracts::HandedEntry& h : contracts::HandedEntries())
+    if (std::strcmp(h.use, contracts::kInitialiserUse) == 0) initialisers.push_back(h.address);
   std::sort(initialisers.begin(), initialisers.end());
   initialisers.erase(std::unique(initialisers.begin(), initialisers.end()), initialisers.end());
+  if (kInitialiserTable + 4 * initialisers.size() > kInitialiserTableEnd)
+    throw std::logic_error("more initialisers than the image's table holds");
   uint32_t slot = kInitialiserTable;
   for (uint32_t a : initialisers) {
-    if (slot >= kInitialiserTableEnd) break;
     image.U32(slot, a);
     slot += 4;
   }
 }
 
-// Each virtual table slot the program binds holds a code address: the routine's own where the
-// program binds it at one, else a free address of the code range, one per routine.
+// Each virtual-table slot the program knows holds a code address: the routine's own entry
+// where one is given, else a free address of the code range, one per routine, which the
+// program binds when it reads the table.
 void WriteVirtualTables(ImageBuilder& image) {
   std::map<std::string, uint32_t> byName;
-  for (const contracts::Binding& b : contracts::Bindings())
-    if ((b.address >= ImageBuilder::kCodeBegin && b.address < ImageBuilder::kCodeEnd)) byName.emplace(b.name, b.address);
   uint32_t next = ImageBuilder::kCodeBegin + 0x10;
   auto freeAddress = [&] {
     while (dispatch::FindFunction(next) != nullptr) next += 4;
@@ -67,14 +63,16 @@ void WriteVirtualTables(ImageBuilder& image) {
     next += 4;
     return a;
   };
-  for (const contracts::Binding& b : contracts::Bindings()) {
-    if (b.address || !b.vtable) continue;
-    auto it = byName.find(b.name);
-    if (it == byName.end()) it = byName.emplace(b.name, freeAddress()).first;
-    image.U32(b.vtable + 4 * b.slot, it->second);
+  for (const contracts::ImageSlot& s : contracts::ImageSlots()) {
+    uint32_t routine = s.entry;
+    if (!routine) {
+      auto it = byName.find(s.name);
+      if (it == byName.end()) it = byName.emplace(s.name, freeAddress()).first;
+      routine = it->second;
+    }
+    image.U32(s.vtable + 4 * s.slot, routine);
   }
 }
-
 
 // Virtual tables of the image whose slots the program binds at their routines' own addresses.
 void WriteKnownVirtualTables(ImageBuilder& image) {
@@ -91,8 +89,11 @@ void WriteKnownVirtualTables(ImageBuilder& image) {
                   0x1048CF}},
   };
   for (const auto& [table, slots] : tables)
-    for (size_t i = 0; i < slots.size(); ++i)
-      if (slots[i]) image.U32(table + 4 * uint32_t(i), slots[i]);
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const uint32_t at = table + 4 * uint32_t(i);
+      if (!slots[i] || image.ReadU32(at) == slots[i]) continue;
+      image.U32(at, slots[i]);
+    }
 }
 
 // A pack of small pictures whose item names the image holds at the given addresses; each item
@@ -147,15 +148,15 @@ std::vector<uint8_t> MainMenuMovie() {
 void WriteFrontEnd(SyntheticDisc& d) {
   SwfWriter screen(640, 480, 30, 1);
   screen.ShowFrame();
-  d.packs[StandIn("kFrontEndStartupItems")].Add("menu_screen.swf", screen.Finish());
+  d.packs[kStartupPack].Add(kScreenMovie, screen.Finish());
   SwfWriter enter(640, 480, 30, 1);
   enter.ShowFrame();
-  d.packs[StandIn("kFrontEndStartupItems")].Add("menu_enter.swf", enter.Finish());
+  d.packs[kStartupPack].Add(kEnterMovie, enter.Finish());
   // The opened front end: the main menu and the hero movie.
-  d.packs[StandIn("kFrontEndOpenItems")].Add("menu_open_a.swf", MainMenuMovie());
+  d.packs[kOpenPack].Add(kMainMenuMovie, MainMenuMovie());
   SwfWriter hero(640, 480, 30, 1);
   hero.ShowFrame();
-  d.packs[StandIn("kFrontEndOpenItems")].Add("menu_hero.swf", hero.Finish());
+  d.packs[kOpenPack].Add(kHeroMovie, hero.Finish());
 }
 
 // What every level load reads: its archive, its pack with the scene, its item directory and
@@ -272,8 +273,10 @@ SyntheticDisc FrontEndDisc() {
   WriteStartUp(d);
   WriteHud(d);
   WriteFrontEnd(d);
+  WriteFrontEndNames(d);
+  WriteRenderPrograms(d);
   WriteLevelFormats(d);
-  WriteLevel(d, StandIn("kSessionStartDestination"), EmptyLevelItem());
+  WriteLevel(d, kFrontEndLevel, EmptyLevelItem());
   WriteHeroLevel(d);
   for (const char* empty : {"p1", "p2", "p3", "p4", "p5", "p6", "p7"}) d.packs[empty];
   return d;

@@ -54,21 +54,36 @@ uint32_t ImageBuilder::ReadU32(uint32_t address) const {
   return v;
 }
 
+uint32_t ImageBuilder::PlaceConstant(const std::vector<uint8_t>& bytes) {
+  for (;;) {
+    const uint32_t at = (nextConstant_ + 15) & ~15u;
+    if (at + bytes.size() > kConstantsEnd) throw std::logic_error("the image's free constants are full");
+    auto taken = bytes_.lower_bound(at);
+    if (taken == bytes_.end() || taken->first >= at + bytes.size()) {
+      Bytes(at, bytes);
+      nextConstant_ = at + uint32_t(bytes.size());
+      return at;
+    }
+    nextConstant_ = taken->first + 1;
+  }
+}
+
 std::vector<uint8_t> ImageBuilder::Build() const {
   boot_test::XbeBuilder b;
   struct Range {
     const char* name;
-    uint32_t begin, end;
+    uint32_t begin, end, flags;
   };
-  for (const Range& r : {Range{".text", kCodeBegin, kCodeEnd}, Range{".rdata", kCodeEnd, kConstantsEnd},
-                         Range{".data", kConstantsEnd, kDataEnd}}) {
+  // Code: preload and executable; constants: preload; data: preload and writable.
+  for (const Range& r : {Range{".text", kCodeBegin, kCodeEnd, 0x6}, Range{".rdata", kCodeEnd, kConstantsEnd, 0x2},
+                         Range{".data", kConstantsEnd, kDataEnd, 0x3}}) {
     std::vector<uint8_t> raw;
     for (auto it = bytes_.lower_bound(r.begin); it != bytes_.end() && it->first < r.end; ++it) {
       const size_t at = it->first - r.begin;
       if (raw.size() <= at) raw.resize(at + 1, 0);
       raw[at] = it->second;
     }
-    b.sections.push_back({r.name, r.begin, r.end - r.begin, std::move(raw)});
+    b.sections.push_back({r.name, r.begin, r.end - r.begin, std::move(raw), r.flags});
   }
   b.libraries.push_back({"XAPILIB", 1, 0, 5849});
   b.entryPoint = entryPoint;
@@ -113,6 +128,12 @@ void SyntheticDisc::WriteTo(const std::filesystem::path& folder) const {
   WriteFile(folder / "default.xbe", image.Build());
   for (const auto& [file, pack] : packs) WriteFile(folder / file, pack.Build());
   for (const auto& [file, bytes] : files) WriteFile(folder / file, bytes);
+}
+
+void SyntheticDisc::WriteGameData(const std::filesystem::path& file) const {
+  std::string text = "[game_data]\n";
+  for (const auto& [name, value] : gameData) text += name + " = " + value + "\n";
+  WriteFile(file, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace disc

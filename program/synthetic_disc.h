@@ -28,6 +28,10 @@ class ImageBuilder {
   void U32(uint32_t address, uint32_t v);
   void F32(uint32_t address, float v);
   uint32_t ReadU32(uint32_t address) const;
+  // Puts bytes at the next free 16-byte boundary of the constants no routine of the program
+  // reads at a fixed address (kFreeConstantsBegin up), and answers where.
+  uint32_t PlaceConstant(const std::vector<uint8_t>& bytes);
+  static constexpr uint32_t kFreeConstantsBegin = 0x1D1000;
 
   // The image file (XBE) with the entry point, a kernel import table and the written bytes.
   std::vector<uint8_t> Build() const;
@@ -38,6 +42,7 @@ class ImageBuilder {
 
  private:
   std::map<uint32_t, uint8_t> bytes_;
+  uint32_t nextConstant_ = kFreeConstantsBegin;
 };
 
 // A resource pack file: a directory of named items sorted by name, then the names and the
@@ -56,9 +61,14 @@ struct SyntheticDisc {
   ImageBuilder image;
   std::map<std::string, PackBuilder> packs;  // by file name
   std::map<std::string, std::vector<uint8_t>> files;  // other files, by name
+  // Entries of the game-data table the program needs for this disc: a name and its value as
+  // the table writes it (an address, a quoted text, a number).
+  std::map<std::string, std::string> gameData;
 
   // Writes default.xbe and the packs into the folder.
   void WriteTo(const std::filesystem::path& folder) const;
+  // Writes the game-data entries as the file HVN_GAME_DATA names.
+  void WriteGameData(const std::filesystem::path& file) const;
 };
 
 // The four colours of the start-up picture's quadrants (top left, top right, bottom left,

@@ -21,6 +21,7 @@
 #include "host/shell/boot.h"
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
+#include "program/game_data_disc.h"
 #include "program/synthetic_disc.h"
 #include "title/audio/samples.h"
 #include "title/core/packs.h"
@@ -33,6 +34,7 @@
 #include "title/hero/player_slots.h"
 #include "title/main/game_session.h"
 #include "title/main/loading.h"
+#include "title/platform/entries.h"
 #include "title/scene/level_geometry.h"
 #include "title/script/script_manager.h"
 #include "title/state/frame.h"
@@ -117,6 +119,9 @@ class Program {
   void Boot(const disc::SyntheticDisc& d) {
     std::filesystem::remove_all(folder_);
     d.WriteTo(folder_ / "game");
+    // What the program does not hold for this disc comes from its game-data table.
+    d.WriteGameData(folder_ / "game_data.toml");
+    setenv("HVN_GAME_DATA", (folder_ / "game_data.toml").c_str(), 1);
     log::OpenFile((folder_ / "halvern.log").string());
     runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
       {
@@ -189,7 +194,14 @@ void BootsToTheMenuAndThePadMovesItsSelection() {
   EXPECT_TRUE(ScriptRunnable(memory::ReadGuestCString(core::kLevelScriptName, 64)));
   EXPECT_EQ(frontend::FrontEndLevelList.Get(), frontend::FrontEndOpenLevels.Get());
   const frontend::SwfLevel& level = memory::Ref<frontend::SwfLevel>(memory::Load32(frontend::FrontEndOpenLevels.Get()));
-  EXPECT_STREQ(level.fileName, "menu_open_a.swf");
+  EXPECT_STREQ(level.fileName, disc::kMainMenuMovie);
+  // The front end found its names where the disc has them: the packs and movies through the
+  // code that hands them on, the start level and the render programs from the table.
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndStartupItems, 32), disc::kStartupPack);
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndOpenItems + 32, 32), disc::kMainMenuMovie);
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndMovieNames + 16 * 4, 16), disc::kHeroMovie);
+  EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), disc::kFrontEndLevel);
+  EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
 
