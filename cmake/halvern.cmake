@@ -261,6 +261,9 @@ function(hvn_test name)
     # The Windows build is optimised for the product; a test program's own files gain nothing
     # from it and compile in less than half the time without it (the code under test keeps it).
     target_compile_options(${name} PRIVATE -O0)
+    # Under Wine the test programs compile shaders with the tests' own d3dcompiler_47.dll
+    # (host/shaders, cmake/wine-test.sh).
+    add_dependencies(${name} test_d3dcompiler)
   endif()
   target_link_libraries(${name} PRIVATE gmock gtest)
   hvn_link_whole(${name} hvn_testing ${A_LIBS} ${A_WHOLE})

@@ -9,7 +9,8 @@
 #   with its Windows.Gaming.Input back end, built against the WinRT headers of MinGW-w64 12:
 #   $deps/mingw-w64-winrt/include (headers only, beside the system's, never over them)
 # - vkd3d's HLSL compiler (from the Wine source package), natively, for the tests:
-#   $deps/vkd3d-shader/{include,lib/libvkd3d-shader.a}
+#   $deps/vkd3d-shader/{include,lib/libvkd3d-shader.a}; and for MinGW-w64, for the Windows
+#   tests' shader compiler under Wine: $deps/vkd3d-shader-mingw/{include,lib/libvkd3d-shader.a}
 # - lavapipe, Mesa's software Vulkan driver, from the backports of Debian 12 (Mesa 25; Debian
 #   12's own lacks descriptor indexing, which Wine's Direct3D 12 needs for every texture), for
 #   the Windows tests: $deps/lavapipe/lvp_icd.json names its library
@@ -201,18 +202,22 @@ build_sdl3() {
   rm -rf "$work" "$work.log"
 }
 
-# vkd3d-shader, the HLSL compiler bundled in Wine's sources (libs/vkd3d), built natively and
-# alone as a static library: the tests compile generated shader text to DXBC with it. Wine's
-# copy expects Wine's headers; the few Windows types and the enums it takes from
-# d3dcommon.idl and d3dx9shader.h are given here, the enums cut from those same files.
-build_vkd3d_shader() {
-  local out="$deps/vkd3d-shader"
+# vkd3d-shader, the HLSL compiler bundled in Wine's sources (libs/vkd3d), built alone as a
+# static library: natively, for the tests that compile generated shader text to DXBC, and
+# for MinGW-w64, for the Windows tests' stand-in for d3dcompiler_47.dll. Wine's copy expects
+# Wine's headers; the few Windows types and the enums it takes from d3dcommon.idl and
+# d3dx9shader.h are given here, the enums cut from those same files. For Windows the
+# system's own windows.h stands behind the small one, as Wine's does behind Wine's build.
+# Arguments: the output folder, the C compiler, the archiver, extra compiler flags.
+build_vkd3d_shader_with() {
+  local out=$1 cc=$2 archiver=$3
+  shift 3
   [ -f "$out/lib/libvkd3d-shader.a" ] && [ -f "$out/include/vkd3d_shader.h" ] && return 0
   local wine
   wine=$(fetch_source wine)
   local src="$wine/libs/vkd3d"
   [ -n "$wine" ] && [ -f "$src/include/vkd3d_shader.h" ] || { echo "setup: no vkd3d sources in $deps/src/wine" >&2; return 1; }
-  echo "setup: building vkd3d-shader ($(sed -n 's/.*PACKAGE_STRING "\(.*\)"/\1/p' "$src/config.h"), $(basename "$wine"))"
+  echo "setup: building vkd3d-shader ($(sed -n 's/.*PACKAGE_STRING "\(.*\)"/\1/p' "$src/config.h"), $(basename "$wine")) with $cc"
   local work="$out.build"
   rm -rf "$work" "$out"
   mkdir -p "$work/inc/wine" "$out/lib" "$out/include"
@@ -226,6 +231,9 @@ build_vkd3d_shader() {
 CONFIG
   cat >"$work/inc/windows.h" <<'WINDOWS'
 #pragma once
+#ifdef _WIN32
+#include_next <windows.h>
+#else
 #include <stddef.h>
 #include <stdint.h>
 typedef uint16_t WCHAR;
@@ -249,6 +257,7 @@ typedef struct _GUID { uint32_t Data1; uint16_t Data2; uint16_t Data3; uint8_t D
 #define CONTAINING_RECORD(address, type, field) ((type *)((char *)(address) - offsetof(type, field)))
 #define max(a, b) (((a) > (b)) ? (a) : (b))
 #define min(a, b) (((a) < (b)) ? (a) : (b))
+#endif
 WINDOWS
   local pair
   for pair in d3dcommon.h:d3dcommon.idl d3dx9shader.h:d3dx9shader.h; do
@@ -273,7 +282,7 @@ WINDOWS
   local objs=() pids=() s
   for s in "${sources[@]}"; do
     local o="$work/$(basename "${s%.c}").o"
-    gcc -std=gnu99 -O2 -fPIC -w -Werror=implicit-function-declaration -DLIBVKD3D_SHADER_SOURCE \
+    "$cc" -std=gnu99 -O2 "$@" -w -Werror=implicit-function-declaration -DLIBVKD3D_SHADER_SOURCE \
       -I"$work" -I"$work/inc" -I"$src/include" -I"$src/include/private" -I"$src/libs/vkd3d-shader" \
       -c "$s" -o "$o" 2>>"$work.log" &
     pids+=($!)
@@ -281,11 +290,16 @@ WINDOWS
   done
   local failed=0
   for p in "${pids[@]}"; do wait "$p" || failed=1; done
-  [ $failed -eq 0 ] || { tail -n 30 "$work.log" >&2; echo "setup: building vkd3d-shader failed" >&2; return 1; }
-  ar rcs "$out/lib/libvkd3d-shader.a" "${objs[@]}"
+  [ $failed -eq 0 ] || { tail -n 30 "$work.log" >&2; echo "setup: building vkd3d-shader with $cc failed" >&2; return 1; }
+  "$archiver" rcs "$out/lib/libvkd3d-shader.a" "${objs[@]}"
   cp "$src/include/vkd3d_shader.h" "$src/include/vkd3d_types.h" "$out/include/"
   echo "$(basename "$wine") $(sed -n 's/.*PACKAGE_STRING "\(.*\)"/\1/p' "$src/config.h")" >"$out/VERSION"
   rm -rf "$work" "$work.log"
+}
+
+build_vkd3d_shader() { build_vkd3d_shader_with "$deps/vkd3d-shader" gcc ar -fPIC; }
+build_vkd3d_shader_mingw() {
+  build_vkd3d_shader_with "$deps/vkd3d-shader-mingw" x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-ar
 }
 
 # Lavapipe from the backports suite, fetched with an apt configuration of our own (its own
@@ -339,4 +353,5 @@ build_imgui
 install_mingw_winrt_headers
 build_sdl3
 build_vkd3d_shader
+build_vkd3d_shader_mingw
 fetch_lavapipe

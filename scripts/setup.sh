@@ -69,9 +69,13 @@ for n in "${files[@]}"; do
 done
 ls /usr/share/vulkan/icd.d/lvp_icd*.json >/dev/null 2>&1 ||
   absent+=("the software Vulkan driver (package mesa-vulkan-drivers)")
-lavapipe="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}/lavapipe/lvp_icd.json"
+deps="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}"
+lavapipe="$deps/lavapipe/lvp_icd.json"
 [ -f "$lavapipe" ] ||
   absent+=("$lavapipe (the Windows tests' Vulkan driver: mesa-vulkan-drivers of bookworm-backports)")
+vkd3d_mingw="$deps/vkd3d-shader-mingw/lib/libvkd3d-shader.a"
+[ -f "$vkd3d_mingw" ] ||
+  absent+=("$vkd3d_mingw (the Windows tests' shader compiler: vkd3d-shader of the wine source package, built for MinGW-w64)")
 has_utf8_locale || absent+=("the C.UTF-8 locale (package libc-bin)")
 if [ ${#absent[@]} -gt 0 ]; then
   echo "setup: missing after set-up: $(IFS=,; echo "${absent[*]}" | sed 's/,/, /g')" >&2

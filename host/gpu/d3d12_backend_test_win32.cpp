@@ -1,13 +1,16 @@
 #include "host/gpu/d3d12_backend.h"
 
+#include <d3dcompiler.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -17,6 +20,8 @@
 #include "host/gpu/test_draw_table.h"
 #include "host/gpu/test_random_pixels.h"
 #include "host/shaders/declarations.h"
+#include "host/shaders/test_encoding.h"
+#include "host/shaders/vertex_program.h"
 #include "host/kernel/allocators.h"
 #include "host/testing/guest_test.h"
 
@@ -57,6 +62,8 @@ class D3D12BackendTest : public testing_guest::GuestTest {
     memory::CopyToGuest(data, texels.data(), texels.size() * 4);
     return testing::TableTextureDesc(t, data);
   }
+  // Draws each row of the draw table and compares the pixels (below).
+  void DrawTableRowsMatch(std::optional<testing::BytecodeByKey> shaders);
   // Whether the device samples a texture bound through a descriptor table: a 2 x 2 texture
   // drawn over a 4 x 4 target through the back end, with a pair of shaders simple enough for
   // the system's compiler. Wine's Direct3D 12 binds no descriptor table on a Vulkan driver
@@ -277,17 +284,16 @@ bool Near(uint32_t a, uint32_t b) {
 const std::set<std::string> kRowsReadingTextures = {"fixed function, one stage modulating a texture",
                                                     "depth-compare stage"};
 
-// Each row of the draw table with the generators' own texts, compiled by the test compiler
-// (vkd3d-shader, in the native build), drawn through the back end and read back.
-TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
-  testing::BytecodeByKey shaders;
-  ASSERT_TRUE(testing::ReadBytecodeFile(HVN_DRAW_TABLE_BYTECODE, shaders))
-      << HVN_DRAW_TABLE_BYTECODE << " is missing: build the native target draw_table_bytecode_file first";
+// Each row of the draw table with the generators' own texts, drawn through the back end
+// and read back; the shaders from the bytecode given (installed after the back end's own),
+// else compiled by the system's compiler as the program compiles them.
+void D3D12BackendTest::DrawTableRowsMatch(std::optional<testing::BytecodeByKey> shaders) {
   SetCurrentShaderHooks(nullptr);
   const bool textures = SamplesThroughDescriptorTables();
   D3D12Backend b({});
   ASSERT_TRUE(b.Init(testing::kTableWidth, testing::kTableHeight));
-  ScopedBytecode bytecode(std::move(shaders));  // after the back end's own shaders
+  std::optional<ScopedBytecode> bytecode;
+  if (shaders) bytecode.emplace(std::move(*shaders));
   for (const testing::DrawTableRow& row : testing::DrawTableRows()) {
     SCOPED_TRACE(row.name);
     uint32_t target = Surface(testing::kTableWidth, testing::kTableHeight);
@@ -328,6 +334,20 @@ TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
     }
   }
   EXPECT_EQ(RejectedShaderCount(), 0u);
+}
+
+// With the test compiler's bytecode (vkd3d-shader, in the native build).
+TEST_F(D3D12BackendTest, GeneratedShadersDrawWhatTheStateImplies) {
+  testing::BytecodeByKey shaders;
+  ASSERT_TRUE(testing::ReadBytecodeFile(HVN_DRAW_TABLE_BYTECODE, shaders))
+      << HVN_DRAW_TABLE_BYTECODE << " is missing: build the native target draw_table_bytecode_file first";
+  DrawTableRowsMatch(std::move(shaders));
+}
+
+// The same rows with the shaders compiled as the program compiles them.
+TEST_F(D3D12BackendTest, GeneratedShadersCompiledAsTheProgramDoesDrawTheSame) {
+  SetShaderBytecodeSourceForTests({});
+  DrawTableRowsMatch(std::nullopt);
 }
 
 // Seeded random pixel pipelines (fixed-function stages or register combiners, with alpha
@@ -465,6 +485,61 @@ TEST(CompileShaderCachedTest, AFailureIsLoggedAndCachedEmpty) {
   EXPECT_EQ(first.get(), again.get());
   auto good = CompileShaderCached("float4 main() : SV_Target { return float4(1, 0, 0, 1); }\n", "main", "ps_5_0");
   EXPECT_FALSE(good->empty());
+}
+
+// A vertex program as the generator translates it compiles to a vertex shader: its text
+// calls the prelude's helpers, which hold ternaries and the infinity literal.
+TEST(CompileShaderCachedTest, AGeneratedVertexProgramCompiles) {
+  SetShaderBytecodeSourceForTests({});  // the system's compiler, nothing rejected yet
+  testing::VpInstruction position, scaled, moved;
+  position.mac = 1, position.a.select = testing::kInput, position.input = 0;
+  position.output_register = true, position.output_address = 0, position.output_mask = 15;
+  // oD0 = v3 * c[5]; R1.x = rsq(v3.x)
+  scaled.mac = 2, scaled.a.select = testing::kInput, scaled.input = 3;
+  scaled.b.select = testing::kConstant, scaled.constant = 5;
+  scaled.ilu = 4, scaled.c.select = testing::kInput, scaled.ilu_mask = 8, scaled.temporary = 1;
+  scaled.output_register = true, scaled.output_address = 3, scaled.output_mask = 15;
+  // oD1 = R1
+  moved.mac = 1, moved.a = {testing::kTemporary, 1};
+  moved.output_register = true, moved.output_address = 4, moved.output_mask = 15;
+  moved.final = true;
+  const std::string text = GenerateVertexProgramHlsl(testing::Program({position, scaled, moved}), 0x9, 0);
+  ASSERT_NE(text.find("= mac_mul("), std::string::npos) << text;
+  ASSERT_NE(text.find("= ilu_rsq("), std::string::npos) << text;
+  auto code = CompileShaderCached(text, "main", "vs_5_0");
+  ASSERT_GE(code->size(), 32u);
+  EXPECT_EQ(std::memcmp(code->data(), "DXBC", 4), 0);
+  EXPECT_EQ(RejectedShaderCount(), 0u);
+}
+
+// D3DCompile's results as the program and Dear ImGui take them: a code blob, with or
+// without a place for messages; on a refusal no code and the messages as text with its
+// terminating zero.
+TEST(CompileShaderCachedTest, D3DCompileGivesCodeOrMessagesInBlobs) {
+  HMODULE module = LoadLibraryW(L"d3dcompiler_47.dll");
+  ASSERT_NE(module, nullptr);
+  auto compile = reinterpret_cast<pD3DCompile>(reinterpret_cast<void*>(GetProcAddress(module, "D3DCompile")));
+  ASSERT_NE(compile, nullptr);
+  const std::string good = "float4 main() : SV_Target { return float4(1, 0, 0, 1); }\n";
+  ID3DBlob* code = nullptr;
+  ASSERT_EQ(compile(good.data(), good.size(), nullptr, nullptr, nullptr, "main", "ps_5_0", 0, 0, &code, nullptr),
+            S_OK);
+  ASSERT_NE(code, nullptr);
+  ASSERT_GE(code->GetBufferSize(), 32u);
+  EXPECT_EQ(std::memcmp(code->GetBufferPointer(), "DXBC", 4), 0);
+  EXPECT_EQ(code->Release(), 0u);
+
+  const std::string bad = "float4 main() : SV_Target { return undefined_name; }\n";
+  code = reinterpret_cast<ID3DBlob*>(&module);  // must be cleared
+  ID3DBlob* errors = nullptr;
+  EXPECT_TRUE(FAILED(compile(bad.data(), bad.size(), nullptr, nullptr, nullptr, "main", "ps_5_0", 0, 0, &code, &errors)));
+  EXPECT_EQ(code, nullptr);
+  ASSERT_NE(errors, nullptr);
+  std::string messages(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());
+  EXPECT_NE(messages.find("undefined_name"), std::string::npos) << messages;
+  EXPECT_EQ(messages.back(), '\0');
+  errors->Release();
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -116,7 +116,13 @@ bool CompileForTests(const std::string& text, const char* entry, const char* pro
                      std::vector<uint8_t>& bytecode, std::string& messages) {
   // The compiler's own notes on what it does not fold yet are not about the text.
   static std::once_flag quiet;
-  std::call_once(quiet, [] { setenv("VKD3D_SHADER_DEBUG", "none", 0); });
+  std::call_once(quiet, [] {
+#ifdef _WIN32
+    if (!std::getenv("VKD3D_SHADER_DEBUG")) _putenv_s("VKD3D_SHADER_DEBUG", "none");
+#else
+    setenv("VKD3D_SHADER_DEBUG", "none", 0);
+#endif
+  });
   const std::string source = TestCompilerText(text);
   vkd3d_shader_hlsl_source_info hlsl{};
   hlsl.type = VKD3D_SHADER_STRUCTURE_TYPE_HLSL_SOURCE_INFO;

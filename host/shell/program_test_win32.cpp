@@ -34,6 +34,19 @@ namespace {
 
 using testing::HasSubstr;
 
+// Copies the program to start into a folder, with the shader compiler the test environment
+// put beside this test program, if any (under Wine, one that takes the generated shaders):
+// a program finds a library in its own folder before the system's.
+void CopyProgram(const std::filesystem::path& to) {
+  std::filesystem::copy_file(HVN_PROGRAM, to);
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::filesystem::path compiler = std::filesystem::path(self).parent_path() / "d3dcompiler_47.dll";
+  const std::filesystem::path beside = to.parent_path() / compiler.filename();
+  if (std::filesystem::exists(compiler) && !std::filesystem::exists(beside))
+    std::filesystem::copy_file(compiler, beside);
+}
+
 struct ProgramRun {
   bool finished = false;
   DWORD exitCode = 0;
@@ -52,7 +65,7 @@ class ProgramTest : public testing::Test {
     if (dir.empty()) dir = folder.path();
     std::filesystem::create_directories(dir);
     std::filesystem::path program = dir / "halvern.exe";
-    if (!std::filesystem::exists(program)) std::filesystem::copy_file(HVN_PROGRAM, program);
+    if (!std::filesystem::exists(program)) CopyProgram(program);
     SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
     for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY"}) SetEnvironmentVariableW(name, nullptr);
     for (auto [name, value] : environment) SetEnvironmentVariableW(name, value);
@@ -475,7 +488,7 @@ TEST_F(ProgramTest, RelaunchStartsTheNewInstanceWithTheSameArgumentsAndWaitsForI
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::filesystem::copy_file(self, folder.path() / "relauncher.exe");
-  std::filesystem::copy_file(HVN_PROGRAM, folder.path() / "Halvern.exe");
+  CopyProgram(folder.path() / "Halvern.exe");
   SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
   std::wstring line = L"\"" + (folder.path() / "relauncher.exe").wstring() +
                       L"\" --gtest_filter=RelaunchChild.* --gtest_also_run_disabled_tests --instance 2";
