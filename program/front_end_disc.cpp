@@ -126,9 +126,11 @@ void WriteHud(SyntheticDisc& d) {
 std::vector<uint8_t> MainMenuMovie() {
   using namespace swf;
   SwfWriter m(640, 480, 30, 2);
-  m.Tag(2, Rectangle(1, kMenuEntryLeft, kMenuEntryTop[0], kMenuEntryRight, kMenuEntryTop[0] + kMenuEntryHeight, 0x2060C0));
-  m.Tag(2, Rectangle(2, kMenuEntryLeft, kMenuEntryTop[1], kMenuEntryRight, kMenuEntryTop[1] + kMenuEntryHeight, 0x2060C0));
-  m.Tag(2, Rectangle(3, 0, 0, 16, kMenuEntryHeight, 0xF0D020));  // the cursor, placed beside an entry
+  m.Tag(2, Rectangle(1, kMenuEntryLeft, kMenuEntryTop[0], kMenuEntryRight, kMenuEntryTop[0] + kMenuEntryHeight, 0x2040C0));
+  m.Tag(2, Rectangle(2, kMenuEntryLeft, kMenuEntryTop[1], kMenuEntryRight, kMenuEntryTop[1] + kMenuEntryHeight, 0x2040C0));
+  // The cursor, placed beside an entry (its outline starts off the origin, where a shape's
+  // first move would drop its fill).
+  m.Tag(2, Rectangle(3, 2, 0, 18, kMenuEntryHeight, 0xF0D020));
   m.Tag(2, Rectangle(4, 0, 0, 640, 480, 0));
   m.Tag(34, KeyButton(10, 4, {{KeyPress(15), Actions({GotoFrame(1)})}, {KeyPress(14), Actions({GotoFrame(0)})},
                               {KeyPress(97), Actions(OnFrame(0, {Push(NewGameCommand()), Trace()}))}}));

@@ -178,6 +178,13 @@ void WriteRenderPrograms(SyntheticDisc& d) {
     definitions.insert(definitions.end(), one.begin(), one.end());
   }
   d.gameData["kPixelShaderDefinitions"] = Hex(Place(d, definitions));
+  // The Direct3D library's register method of each render state 0..91, for the states the
+  // title's drawing sets: alpha-blend enable, source and destination factor, depth-write
+  // enable, blend operation (the rest write nothing the draws read).
+  std::vector<uint8_t> methods(92 * 4, 0);
+  for (const auto& [state, method] : {std::pair{59, 0x304}, {62, 0x344}, {63, 0x348}, {64, 0x35C}, {74, 0x350}})
+    StoreWord(methods, 4 * size_t(state), 0x40000 + uint32_t(method));
+  d.gameData["kRegisterMethodTable"] = Hex(Place(d, methods));
 }
 
 void WriteFrontEndNames(SyntheticDisc& d) {

@@ -77,8 +77,10 @@ bool Leads(uint32_t c, int channel) {
 class SyntheticDiscProgram : public testing::Test {
  protected:
   void SetUp() override {
-    disc::FrontEndDisc().WriteTo(folder.path() / "assets");
-    std::filesystem::copy_file(HVN_PROGRAM, folder.path() / "halvern.exe");
+    const disc::SyntheticDisc d = disc::FrontEndDisc();
+    d.WriteTo(folder.path() / "assets");
+    d.WriteGameData(folder.path() / "game_data.toml");
+    shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe");
   }
   void TearDown() override {
     if (process) {
@@ -93,7 +95,8 @@ class SyntheticDiscProgram : public testing::Test {
     for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY"}) SetEnvironmentVariableW(name, nullptr);
     SetEnvironmentVariableW(L"XBE_CAPTURE_DIR", (folder.path() / "captures").wstring().c_str());
     std::filesystem::create_directories(folder.path() / "captures");
-    SetEnvironmentVariableW(L"XBE_CAPTURE_FRAME", L"9");  // the start-up picture's frame
+    SetEnvironmentVariableW(L"XBE_CAPTURE_FRAME", L"10");  // the start-up picture's frame
+    SetEnvironmentVariableW(L"HVN_GAME_DATA", (folder.path() / "game_data.toml").wstring().c_str());
     SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", PadFile().wstring().c_str());
     std::wstring line = L"\"" + (folder.path() / "halvern.exe").wstring() + L"\"";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -126,12 +129,17 @@ class SyntheticDiscProgram : public testing::Test {
     return condition();
   }
 
-  // The final images of the captures written so far, oldest first.
+  // The final images of the captures written so far, oldest first: each capture's folder lists
+  // an image in its frame.txt once the image is written.
   std::vector<std::filesystem::path> Captures() const {
     std::vector<std::filesystem::path> finals;
     std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "captures", error))
-      if (std::filesystem::exists(e.path() / "frame.txt")) finals.push_back(e.path() / "final.bmp");
+    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "captures", error)) {
+      std::ifstream frame(e.path() / "frame.txt");
+      for (std::string line; std::getline(frame, line);)
+        if (line.starts_with("image ") && line.find("-final.bmp") != std::string::npos)
+          finals.push_back(e.path() / line.substr(6, line.find(' ', 6) - 6));
+    }
     std::sort(finals.begin(), finals.end());
     return finals;
   }
@@ -148,7 +156,7 @@ class SyntheticDiscProgram : public testing::Test {
 
 TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   Start();
-  // The ninth presented frame is the start-up picture's, after eight of the loading display.
+  // The tenth presented frame is the start-up picture's.
   ASSERT_TRUE(WaitFor([&] { return !Captures().empty(); }, 60s)) << Log();
   const Image picture = ReadBmp(Captures().front());
   ASSERT_GT(picture.width, 0u) << Captures().front();
