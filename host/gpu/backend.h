@@ -137,6 +137,12 @@ std::shared_ptr<Extension> CurrentExtension();
 
 // Set by the shell's capture hotkey or thread; the present that takes it captures a frame.
 std::atomic<bool>& FrameCaptureRequest();
+// Whether the frame after the given number of presented frames is one that XBE_CAPTURE_FRAME
+// asks for: a comma-separated list of frame numbers, counting presented frames from 1 (a
+// maintainer's way to capture a frame the title shows only once, such as its first picture).
+bool CaptureFrameAfter(uint64_t presented);
+// The list as read from the text (read from the environment once by CaptureFrameAfter).
+std::vector<uint64_t> ParseCaptureFrames(const char* text);
 
 }  // namespace gpu
 

@@ -1,5 +1,7 @@
 #include "host/gpu/capture.h"
 
+#include "host/gpu/backend.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,6 +60,21 @@ TEST_F(CaptureTest, InactiveWithoutTheCaptureFolderVariable) {
   if (std::getenv("XBE_CAPTURE_DIR")) GTEST_SKIP() << "XBE_CAPTURE_DIR is set";
   FrameCapture unset;  // XBE_CAPTURE_DIR is not set in the test environment
   EXPECT_FALSE(unset.active());
+}
+
+}  // namespace
+}  // namespace gpu
+
+namespace gpu {
+namespace {
+
+TEST(CaptureFrames, TheListNamesFramesCountedFromOne) {
+  EXPECT_EQ(ParseCaptureFrames(nullptr), std::vector<uint64_t>{});
+  EXPECT_EQ(ParseCaptureFrames(""), std::vector<uint64_t>{});
+  EXPECT_EQ(ParseCaptureFrames("9"), std::vector<uint64_t>{9});
+  EXPECT_EQ(ParseCaptureFrames("9,120, 300"), (std::vector<uint64_t>{9, 120, 300}));
+  EXPECT_EQ(ParseCaptureFrames("0,4"), std::vector<uint64_t>{4}) << "there is no frame 0";
+  EXPECT_EQ(ParseCaptureFrames("5,x,7"), std::vector<uint64_t>{5}) << "the list ends at the first word that is no number";
 }
 
 }  // namespace

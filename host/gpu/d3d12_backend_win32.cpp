@@ -892,7 +892,7 @@ void D3D12Backend::Impl::PresentImpl(const PresentArgs& args) {
     capture->Finish();
     capture.reset();
   }
-  if (FrameCaptureRequest().exchange(false)) {
+  if (FrameCaptureRequest().exchange(false) || CaptureFrameAfter(frame_number)) {
     // The request is taken here; the frame that follows is traced draw by draw and ends
     // with its final image at the next present.
     capture = std::make_unique<FrameCapture>();

@@ -51,6 +51,10 @@ std::vector<std::pair<uint32_t, uint32_t>>& Pending() {
 
 void Queue(uint32_t slot, uint32_t value) { Pending().emplace_back(slot, value); }
 
+// Register-image methods whose start values the device sets.
+constexpr uint32_t kMethodColourMask = 0x358, kMethodBlendSource = 0x344, kMethodBlendTarget = 0x348;
+constexpr uint32_t kMethodBlendEquation = 0x350;
+
 uint32_t MakeSurface(uint32_t width, uint32_t height, uint32_t code) {
   uint32_t header = AllocateRecord(sizeof(gpu::SurfaceHeader));
   if (!header) return 0;
@@ -238,7 +242,14 @@ uint32_t ReleaseResource(uint32_t resource) {
     if (parent) {
       ReleaseResource(parent);
     } else {
-      FreeGuest(memory::Load32(resource + 4));
+      // Draws recorded before the release may still read the data on the render thread: they
+      // run first, as the console's GPU finishes with a resource before its memory is reused.
+      const uint32_t data = memory::Load32(resource + 4);
+      {
+        std::lock_guard lock(GpuMutex());
+        if (Device* d = CurrentDevice()) d->renderer->WaitForResource(data);
+      }
+      FreeGuest(data);
     }
     FreeGuest(resource);
   }
@@ -318,6 +329,15 @@ uint32_t CreateDevice(uint32_t adapter, uint32_t type, uint32_t window, uint32_t
   d->pacer = g_services.clock ? std::make_unique<gpu::FramePacer>(g_services.clock, g_services.sleep)
                               : std::make_unique<gpu::FramePacer>();
   d->tables_recorded = false;
+  // The library's device starts drawing every colour channel, blending (when on) one times the
+  // source plus zero times the target; a register image of zeros would write no channel at
+  // all, so nothing drawn before the title sets the mask itself would show.
+  const std::pair<uint32_t, uint32_t> defaults[] = {
+      {kMethodColourMask, 0x01010101}, {kMethodBlendSource, 1}, {kMethodBlendTarget, 0}, {kMethodBlendEquation, 0x8006}};
+  for (const auto& [method, value] : defaults) {
+    d->state.SetRegister(method, value);
+    Queue(gpu::kSlotRegister + method / 4, value);
+  }
   auto extension = std::make_shared<HvnParticleExtension>();
   gpu::SetCurrentExtension(extension);
   gpu::SetCurrentShaderHooks(extension->hooks());

@@ -196,6 +196,24 @@ TEST_F(D3d8Test, EntriesWithoutAKnownAddressAreReachableAtTheirUnlocatedEntries)
   }
 }
 
+// Until the title sets them, draws write every colour channel and blend source-over-nothing.
+TEST_F(D3d8Test, ANewDeviceWritesEveryColourChannel) {
+  Create();
+  SelectSimpleProgram();
+  SetStreamSource(0, MakeVertexBuffer({0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1}), 16);
+  DrawVertices(5, 0, 3);
+  WriteRegisterImage(0x40000 + 0x358, 0x00010000);
+  DrawVertices(5, 0, 3);
+  Flush();
+  ASSERT_EQ(seen.draws.size(), 2u);
+  const gpu::StateBlock& s = seen.draws[0].state;
+  EXPECT_EQ(s.Register(0x358), 0x01010101u);
+  EXPECT_EQ(s.Register(0x344), 1u);
+  EXPECT_EQ(s.Register(0x348), 0u);
+  EXPECT_EQ(s.Register(0x350), 0x8006u);
+  EXPECT_EQ(seen.draws[1].state.Register(0x358), 0x00010000u) << "the title's own mask wins";
+}
+
 TEST_F(D3d8Test, GuestTablesAndRegisterWritesReachTheDraw) {
   Create();
   SelectSimpleProgram();
@@ -394,6 +412,35 @@ TEST_F(D3d8Test, TexturesAndPalettesAreCopiedWhenTheDrawIsRecorded) {
   EXPECT_EQ(seen.draws[1].palette0.at(1), 0xFFFF0000u);
   Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17E540, 0u, 0u);
   EXPECT_EQ(memory::Load32(tex) & 0xFFFF, 1u);
+}
+
+// The last reference to a texture goes while a draw that samples it is still recorded: the
+// draw reaches the back end before the texture's memory is given back.
+TEST_F(D3d8Test, AReleasedTexturesDrawsRunBeforeItsMemoryIsFreed) {
+  std::vector<std::pair<uint32_t, size_t>> frees;  // address, draws seen then
+  HostServices s = Services();
+  s.free = [&](uint32_t address) {
+    frees.push_back({address, seen.draws.size()});
+    memory::FreePool(address);
+  };
+  SetHostServices(s);
+  Create();
+  SelectSimpleProgram();
+  SetStreamSource(0, MakeVertexBuffer({0, 0, 0, 1}), 16);
+  const uint32_t header = AllocateRecord(20);
+  const uint32_t data = AllocateRecord(64);
+  gpu::HeaderWords w = gpu::EncodeTextureFormat(4, 4, 1, 1, gpu::kFmtP8, false);
+  memory::Store32(header, 1 | gpu::kCommonLibraryOwned | 4u << 16);
+  memory::Store32(header + 4, data);
+  memory::Store32(header + 12, w.format);
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17E540, 0u, header);
+  DrawVertices(1, 0, 1);
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17E540, 0u, 0u);
+  ASSERT_TRUE(seen.draws.empty()) << "the draw is still recorded, not yet run";
+  EXPECT_EQ(ReleaseResource(header), 0u);
+  ASSERT_EQ(frees.size(), 2u);
+  EXPECT_EQ(frees[0], std::make_pair(data, size_t(1)));
+  EXPECT_EQ(frees[1].first, header);
 }
 
 TEST_F(D3d8Test, VertexProgramUploadIsBoundedBySlot136) {

@@ -34,18 +34,7 @@ namespace {
 
 using testing::HasSubstr;
 
-// Copies the program to start into a folder, with the shader compiler the test environment
-// put beside this test program, if any (under Wine, one that takes the generated shaders):
-// a program finds a library in its own folder before the system's.
-void CopyProgram(const std::filesystem::path& to) {
-  std::filesystem::copy_file(HVN_PROGRAM, to);
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const std::filesystem::path compiler = std::filesystem::path(self).parent_path() / "d3dcompiler_47.dll";
-  const std::filesystem::path beside = to.parent_path() / compiler.filename();
-  if (std::filesystem::exists(compiler) && !std::filesystem::exists(beside))
-    std::filesystem::copy_file(compiler, beside);
-}
+void CopyProgram(const std::filesystem::path& to) { shell_test::CopyProgram(HVN_PROGRAM, to); }
 
 struct ProgramRun {
   bool finished = false;

@@ -16,4 +16,16 @@ long ScratchFolder::Pid() {
 #endif
 }
 
+#ifdef _WIN32
+void CopyProgram(const std::filesystem::path& program, const std::filesystem::path& to) {
+  std::filesystem::copy_file(program, to);
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::filesystem::path compiler = std::filesystem::path(self).parent_path() / "d3dcompiler_47.dll";
+  const std::filesystem::path beside = to.parent_path() / compiler.filename();
+  if (std::filesystem::exists(compiler) && !std::filesystem::exists(beside))
+    std::filesystem::copy_file(compiler, beside);
+}
+#endif
+
 }  // namespace shell_test

@@ -45,4 +45,11 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+#ifdef _WIN32
+// Copies a program to start into a folder, with the shader compiler the test environment
+// put beside this test program, if any (under Wine, one that takes the generated shaders):
+// a program finds a library in its own folder before the system's.
+void CopyProgram(const std::filesystem::path& program, const std::filesystem::path& to);
+#endif
+
 }  // namespace shell_test

@@ -1,5 +1,6 @@
 #include "host/title/bridges.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@ struct Switches {
 Switches ReadSwitches() {
   return {std::getenv("HVN_MAX_LEVEL") != nullptr, std::getenv("HVN_TRACE_AUDIO") != nullptr};
 }
+std::atomic<bool> g_readFailureSaid{false};
+
 Switches& S() {
   static Switches s = ReadSwitches();
   return s;
@@ -114,6 +117,27 @@ void TraceMusicEnqueue(X86Context& c) {
 }
 GUEST_OVERRIDE(0x6cce4, TraceMusicEnqueue, guest::Raw);
 
-void ResetBridgesForTests() { S() = ReadSwitches(); }
+// The read-error screen shows one fixed message and never comes back; the log names the file
+// the title could not read, so that a player with a damaged or incomplete disc learns which.
+void ReportReadFailureToLog(X86Context& c) {
+  const bool force = uint8_t(Arg(c, 4)) != 0;
+  const uint32_t name = Arg(c, 8);
+  if (force || int8_t(memory::Load8(kReadFailureCount)) >= 10) {
+    if (!g_readFailureSaid.exchange(true)) {
+      if (name == 0)
+        log::Print(log::kError, "game: the game cannot read a file it streams from the disc; it stops at its read-error screen");
+      else
+        log::Print(log::kError, "game: the game cannot read \"%s\" from the disc; it stops at its read-error screen",
+                   memory::ReadGuestCString(name, kMusicNameLimit).c_str());
+    }
+  }
+  RunTranslated(c, kReportReadFailure);
+}
+GUEST_OVERRIDE(0x1fc62, ReportReadFailureToLog, guest::Raw);
+
+void ResetBridgesForTests() {
+  S() = ReadSwitches();
+  g_readFailureSaid = false;
+}
 
 }  // namespace title

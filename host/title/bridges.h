@@ -33,6 +33,10 @@ void TraceMusicEnqueue(X86Context& c);         // EnqueueMusic, 0x6cce4
 inline constexpr uint32_t kHeroTable = 0x1df638;  // 15 records of 120 bytes, level at +3
 inline constexpr uint32_t kHeroRecordSize = 120;
 inline constexpr uint32_t kHeroCount = 15;
+// The title's read-failure hook and its failure count: from the eleventh call, or a forced one,
+// it shows the read-error screen and never comes back.
+inline constexpr uint32_t kReportReadFailure = 0x1fc62;  // cdecl (force byte, file name or 0)
+inline constexpr uint32_t kReadFailureCount = 0x2ae2c1;  // signed byte
 inline constexpr uint32_t kMusicChannels = 0x42af00;  // 3 records of 840 bytes
 inline constexpr uint32_t kMusicChannelSize = 840;
 inline constexpr uint32_t kMusicQueuedOffset = 836;

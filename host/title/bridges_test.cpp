@@ -129,6 +129,30 @@ TEST_F(BridgesTest, TracesOffForwardOnly) {
   EXPECT_FALSE(LogContains("HVN music"));
 }
 
+// The read-error screen names the file once in the log; the unforced failures the title
+// shrugs off (the first ten) say nothing.
+TEST_F(BridgesTest, ReadFailureNamesTheFileOnceWhenTheErrorScreenComes) {
+  std::vector<std::pair<uint32_t, uint32_t>> calls;
+  Body(kReportReadFailure, [&](X86Context& c) {
+    calls.emplace_back(memory::Load32(c.esp + 4), memory::Load32(c.esp + 8));
+    c.esp += 4;
+  });
+  const uint32_t name = AllocString("levels.pak");
+  PlantU8(kReadFailureCount, 3);
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 0, name);
+  EXPECT_EQ(Lines("cannot read"), 0);
+  PlantU8(kReadFailureCount, 10);
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 0, name);
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 1, name);
+  EXPECT_EQ(Lines("error: game: the game cannot read \"levels.pak\" from the disc; it stops at its read-error screen"), 1);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2], std::make_pair(1u, name));
+
+  ResetBridgesForTests();
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(kReportReadFailure, 1, 0);
+  EXPECT_EQ(Lines("the game cannot read a file it streams from the disc"), 1);
+}
+
 TEST_F(BridgesTest, CaptureTimerSchedule) {
   EXPECT_FALSE(StartFrameCaptureTimer([](std::chrono::seconds) {}));
   std::vector<int64_t> sleeps;

@@ -83,7 +83,9 @@ void FillSoundCategoryLevels();
 namespace audio {
 
 // The extension of the sound records in a pack's directory (a stand-in for the image's).
-GUEST_STAND_IN_TEXT(kSoundRecordExtension, 13, 0x927F0, "snd");
+// A sample's registration names its pack entry with the samples' own extension, so the
+// records are found by that extension.
+GUEST_STAND_IN_TEXT(kSoundRecordExtension, 13, 0x927F0, "wav");
 
 void UpdateVoices(X86Context& c);
 void StopAllVoices(X86Context& c);

@@ -304,7 +304,7 @@ TEST_F(VoicesTest, StopsOfAllVoicesAndOfAPacksSounds) {
   std::vector<uint32_t> asked;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x52B70, [&](uint32_t p, uint32_t ext, uint32_t n) {
     EXPECT_EQ(p, pack);
-    EXPECT_EQ(memory::ReadGuestCString(ext, 8), "snd");
+    EXPECT_EQ(memory::ReadGuestCString(ext, 8), "wav");
     asked.push_back(n);
     return n == 0 ? first : n == 1 ? second : 0u;
   });

@@ -147,9 +147,10 @@ void ReleasePackItem(X86Context& c, uint32_t data, uint32_t name, uint32_t sizeW
     case kKindSoundHeader: kReleaseSoundSample(c, data); break;
     case kKindNameList: kUnregisterNameListItem(c, data); break;
     case kKindText: {
+      // The database unloads the tables of a file by the file's name alone: its slot 1 takes
+      // that one argument (the item's bytes and size are not its business).
       const uint32_t db = kTextDatabaseInstance(c);
-      guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(c, TextDatabaseSlot(c, db, 1), db,
-                                                                                   name, data, sizeWord);
+      guest::CallAt<guest::Thiscall, uint8_t(uint32_t, uint32_t)>(c, TextDatabaseSlot(c, db, 1), db, name);
       break;
     }
     default: break;
@@ -207,6 +208,10 @@ GUEST_ROUTINE(0x52EF0, FixupPack, guest::Cdecl);
 void CompletePackLoad(X86Context& c) {
   CheckTableRoom(c);
   const uint32_t buffer = PendingPackBuffer;
+  // Preparing an item may read a file of its own (a level's item directory) and so wait for
+  // reads again: the pack must not be completed a second time from inside its own preparation,
+  // which would relocate its directory twice.
+  PendingPackByte = 0;
   const int32_t s0 = kSoundMemoryFree(c);
   const int32_t m0 = AvailablePhysical(c);
   const uint32_t freed = FixupPack(c, buffer);

@@ -74,10 +74,11 @@ GUEST_UNLOCATED_DATA(kPackArchiveHeader, 8, 0x800, kPackArchiveHeaderSize);
 GUEST_UNLOCATED_DATA(kCurrentAudioSetName, 13, 0x000, 32);
 
 // Texts of the title's data. The image holds its own; these stand in for them until they are
-// located: a prefix, four dropping markers, the twelve extensions in kind order, the tag of
-// asynchronous pack buffers and the fixed audio-set name.
+// located: a prefix, four dropping markers, the twelve extensions in kind order (a sample's
+// registration renames its entry with the samples' own extension, so the sample kind's is that
+// one), the tag of asynchronous pack buffers and the fixed audio-set name.
 GUEST_STAND_IN_TEXTS(kPackNamePrefixes, 8, 0x400, 16, "x:", "!a", "!b", "!c", "!d");
-GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", "snd", "sfx",
+GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", "wav", "sfx",
                      "nam", "k8", "txt", "swf", "k11");
 GUEST_STAND_IN_TEXT(kAsyncPackTag, 8, 0x5C0, "pack");
 // Found in the image: what LoadPackAsync hands PackAlloc.

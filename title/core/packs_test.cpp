@@ -38,7 +38,7 @@ constexpr uint32_t kSetFlagAt = 0x52D28;
 constexpr uint32_t kClearFlagAt = 0x52D30;
 constexpr uint32_t kSetSoundFlagAt = 0x52D0B;
 
-const char* const kExtensions[12] = {"anm", "mdl", "tex", "trc", "wld", "snd", "sfx", "nam", "k8", "txt", "swf", "k11"};
+const char* const kExtensions[12] = {"anm", "mdl", "tex", "trc", "wld", "wav", "sfx", "nam", "k8", "txt", "swf", "k11"};
 const char* const kPrefixes[5] = {"x:", "!a", "!b", "!c", "!d"};
 
 struct Item {
@@ -231,7 +231,7 @@ TEST_F(PacksTest, ItemKindsReleaseWhatTheirPreparationGivesUp) {
   } cases[] = {
       {"s.sfx", 1000, (1000 - 64) & ~127u},  // K6: only the first 64 bytes stay
       {"m.swf", 512, 512},                   // K10: none stays
-      {"s.snd", 1000, 0},                    // K5 answering 0: all stays
+      {"s.wav", 1000, 0},                    // K5 answering 0: all stays
       {"t.tex", 1000, 896},                  // K2 keeping 100 bytes
   };
   for (const Case& k : cases) {
@@ -248,10 +248,34 @@ TEST_F(PacksTest, ItemKindsReleaseWhatTheirPreparationGivesUp) {
   }
 }
 
+// A world item's preparation reads a file of its own, so it waits for reads while its pack is
+// being completed: the pack is completed once, and its directory relocated once.
+TEST_F(PacksTest, AnItemThatReadsAFileWhilePreparedLeavesItsPackCompletedOnce) {
+  std::vector<uint32_t> off;
+  auto bytes = BuildPack({{"level.wld", 300}, {"z.k8", 16}}, &off);
+  AddFile("level.pak", bytes);
+  AddFile("level.dir", std::vector<uint8_t>(64, 0x5A));
+  std::vector<uint32_t> prepared;
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(0x78DE1, [&](uint32_t data, uint32_t size) {
+    prepared.push_back(data);
+    const uint32_t buffer = Alloc(2048);
+    Call<guest::Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x53755, AllocString("level.dir"), buffer, 0u, 0u);
+    EXPECT_EQ(memory::Load8(buffer + 63), 0x5A);
+    return size;
+  });
+  const uint32_t dir = Load("level.pak");
+  ASSERT_NE(dir, 0u);
+  EXPECT_EQ(prepared, (std::vector<uint32_t>{dir + off[0]}));
+  EXPECT_EQ(PackCount.Get(), 1);
+  EXPECT_EQ(DirName(dir, 0), "level.wld");
+  EXPECT_EQ(Dir(dir, 0).data, dir + off[0]);
+  EXPECT_EQ(Dir(dir, 1).data, dir + off[1]);
+}
+
 TEST_F(PacksTest, SoundItemsGetTheSoundItemFlagWhileTheSetMatches) {
   const std::string soundSet = memory::ReadGuestCString(kSoundSetName, 32);
   PlantString(kCurrentAudioSetName, soundSet);
-  AddFile("p.pak", BuildPack({{"a.snd", 100}}));
+  AddFile("p.pak", BuildPack({{"a.wav", 100}}));
   uint32_t dir = Load("p.pak");
   EXPECT_EQ(log.back(), "sound " + std::to_string(Dir(dir, 0).data) + " flag 1");
   EXPECT_EQ(SoundItemFlag.Get(), 0);
@@ -270,16 +294,20 @@ TEST_F(PacksTest, TextItemsGoThroughTheTextDatabaseSlots) {
         EXPECT_EQ(self, db);
         return size / 4;  // uses a quarter
       });
-  std::vector<uint32_t> released;
-  Fake<guest::Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
-      testing_core::TestRoutine(0x11), [&](uint32_t, uint32_t, uint32_t, uint32_t word) { released.push_back(word); });
+  // Unloading the file's tables takes its name alone.
+  std::vector<std::string> released;
+  Fake<guest::Thiscall, uint8_t(uint32_t, uint32_t)>(testing_core::TestRoutine(0x11), [&](uint32_t self, uint32_t name) {
+    EXPECT_EQ(self, db);
+    released.push_back(memory::ReadGuestCString(name, 16));
+    return uint8_t(1);
+  });
   std::vector<uint32_t> off;
   auto bytes = BuildPack({{"a.txt", 1024}, {"b.k8", 8}}, &off);
   AddFile("p.pak", bytes);
   uint32_t dir = Load("p.pak");
   EXPECT_EQ(Dir(dir, 1).data, dir + off[1] - 768);
   Call<guest::Cdecl, void(uint32_t)>(kUnloadPackAt, dir);
-  EXPECT_EQ(released, (std::vector<uint32_t>{1024}));
+  EXPECT_EQ(released, (std::vector<std::string>{"a.txt"}));
 }
 
 TEST_F(PacksTest, DirectoryBinarySearch) {

@@ -27,7 +27,7 @@ constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t dir, uint32_t name, uint32_t w
 // (block, use filter): the level load lets an installed record filter see each record.
 constexpr Entry<0x5BB9F, Cdecl, int32_t(uint32_t block, uint32_t useFilter)> kLoadObjectRecords;
 constexpr Entry<0x698E2, Cdecl, uint32_t()> kScriptManagerInstance;
-constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t pack)> kScriptManagerLoad;
+constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t packName)> kScriptManagerLoad;
 constexpr Entry<0x50AAD, Cdecl, uint32_t()> kProgressGetSharedScriptSlot;
 constexpr guest::EntryAddress<0x54CB7, guest::Cdecl, void()> kProgressClockStepAt;
 constexpr guest::EntryAddress<0xE1B16, guest::Cdecl, void()> kDoNothingAt;
@@ -76,9 +76,12 @@ uint32_t ProgressSharedScript(X86Context& c) {
   return script ? script : kEmptyScriptObject;
 }
 
+// A script object runs a public function by its name through its virtual slot 4.
+constexpr uint32_t kScriptRunByNameSlot = 4;
+
 void RunSharedScriptEntry(X86Context& c, uint32_t entryName) {
   const uint32_t script = ProgressSharedScript(c);
-  const uint32_t slot = memory::Load32(memory::Load32(script) + 4 * 41);
+  const uint32_t slot = memory::Load32(memory::Load32(script) + 4 * kScriptRunByNameSlot);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, slot, script, entryName);
 }
 
@@ -240,7 +243,8 @@ void LoadLevelScripts(X86Context& c, uint32_t level) {
   const uint32_t packName = frame.Alloc(80);
   memory::WriteGuestCString(packName, FormatGuest(kLevelPackFormat, {level}), 80);
   const uint32_t pack = kLoadPackByName(c, packName);
-  kScriptManagerLoad(c, kScriptManagerInstance(c), kLevelScriptName, pack);
+  // The script manager looks the script up by the pack's name.
+  kScriptManagerLoad(c, kScriptManagerInstance(c), kLevelScriptName, packName);
   if (LevelStartFlag != 0) {
     LevelStartFlag = 0;
     memory::Store8(0x2C3010, 3);

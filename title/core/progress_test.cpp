@@ -271,18 +271,18 @@ TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
   Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x697A1, [&](uint32_t m, uint32_t name, uint32_t p) {
     EXPECT_EQ(m, 0x4400u);
     EXPECT_EQ(name, kLevelScriptName);
-    EXPECT_EQ(p, pack);
-    order.push_back("script");
+    order.push_back("script from " + memory::ReadGuestCString(p, 80));
     return 1u;
   });
   uint32_t slotWord = Alloc(4);
   Fake<guest::Cdecl, uint32_t()>(0x50AAD, [&]() { return slotWord; });
   uint32_t script = Alloc(16);
   memory::Store32(slotWord, script);
-  std::vector<uint32_t> table(42, 0);
-  table[41] = testing_core::TestRoutine(0x10);
-  uint32_t vt = Alloc(4 * 42);
-  for (int i = 0; i < 42; ++i) memory::Store32(vt + 4 * i, table[i]);
+  // The script runs the entry by name through its slot 4.
+  std::vector<uint32_t> table(8, 0);
+  table[4] = testing_core::TestRoutine(0x10);
+  uint32_t vt = Alloc(4 * 8);
+  for (int i = 0; i < 8; ++i) memory::Store32(vt + 4 * i, table[i]);
   memory::Store32(script, vt);
   Fake<guest::Thiscall, void(uint32_t, uint32_t)>(testing_core::TestRoutine(0x10), [&](uint32_t self, uint32_t name) {
     EXPECT_EQ(self, script);
@@ -303,7 +303,7 @@ TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
   });
   LevelStartFlag = 1;
   Call<guest::Cdecl, void(uint32_t)>(kLoadLevelAt, AllocString("town"));
-  EXPECT_EQ(order, (std::vector<std::string>{"pack lv_town", "script", "entry1", "objects 30464", "entry2"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"pack lv_town", "script from lv_town", "entry1", "objects 30464", "entry2"}));
   EXPECT_EQ(memory::Load8(0x2C3010), 3);
   EXPECT_EQ(LevelStartFlag.Get(), 0);
 
@@ -311,7 +311,7 @@ TEST_F(ProgressTest, LoadingALevelRunsItsScriptsAndObjectTable) {
   found = 0;  // no object table: skipped
   memory::Store8(0x3161B8, 1);
   Call<guest::Cdecl, void(uint32_t)>(kLoadLevelAt, AllocString("town"));
-  EXPECT_EQ(order, (std::vector<std::string>{"pack lv_town", "script"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"pack lv_town", "script from lv_town"}));
   EXPECT_EQ(memory::Load8(0x2C3010), 0);
 }
 

@@ -188,7 +188,7 @@ void PrepareFullScreen(X86Context& c) {
   // Background: the level's own, else one of eight numbered ones.
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, name, kLevelPackFormat,
                                                                kCurrentLevelName);
-  uint32_t background = 0;
+  uint32_t background = 0, backgroundName = name;
   if (libs::kStrlen(c, name) <= 12) background = kLoadingLoadPack(c, name);
   if (background == 0) {
     int32_t k = int32_t((NextRandom() >> 16) & 7);
@@ -197,18 +197,19 @@ void PrepareFullScreen(X86Context& c) {
     else if (LoadingLastBackground == -1)
       k = 0;
     LoadingLastBackground = k;
-    if (k == 0)
-      background = kLoadingLoadPackByName(c, kFirstBackgroundName);
-    else {
+    if (k == 0) {
+      backgroundName = kFirstBackgroundName;
+    } else {
       guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kBackgroundFormat, k);
-      background = kLoadingLoadPackByName(c, name);
     }
+    background = kLoadingLoadPackByName(c, backgroundName);
   }
   kLoadingWStrCopy(c, kLoadingCaptionText, kLoadingLookupOrDefault(c, kCaptionKey));
   const uint32_t logoPack = kLoadingLoadPackByName(c, kLogoPackName);
-  const uint32_t mesh = kLoadingFindPackItem(c, background, kMeshItem, 1);
-  const uint32_t texture = kLoadingFindPackItem(c, background, kTextureItem, 1);
-  const uint32_t logo = kLoadingFindPackItem(c, logoPack, kLogoItem, 1);
+  // The items are looked up by their packs' names; the packs are loaded already.
+  const uint32_t mesh = kLoadingFindPackItem(c, backgroundName, kMeshItem, 1);
+  const uint32_t texture = kLoadingFindPackItem(c, backgroundName, kTextureItem, 1);
+  const uint32_t logo = kLoadingFindPackItem(c, kLogoPackName, kLogoItem, 1);
   LoadingVertexBuffer = memory::Load32(mesh + 80);
   LoadingIndexBuffer = memory::Load32(mesh + 84);
   LoadingBackgroundTexture = memory::Load32(texture + 8);

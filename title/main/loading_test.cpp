@@ -228,7 +228,10 @@ class LoadingScreenTest : public LoadingTest {
       packs.push_back(name);
       return Alloc(16);
     });
-    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t, uint32_t) { return Alloc(96); });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t) {
+      items.push_back({pack, item});
+      return Alloc(96);
+    });
     Fake<Cdecl, void(uint32_t)>(0x53225, [](uint32_t) {});
     Fake<Stdcall, uint32_t(uint32_t)>(libs::kAddRefResourceAt, [](uint32_t) { return 1u; });
     Fake<Stdcall, uint32_t(uint32_t)>(0x17CD40, [this](uint32_t) { return Alloc(16); });
@@ -253,6 +256,7 @@ class LoadingScreenTest : public LoadingTest {
     Fake<Stdcall, uint32_t(uint32_t)>(libs::kCloseHandleAt, [](uint32_t) { return 1u; });
   }
   std::vector<uint32_t> packs;
+  std::vector<std::pair<uint32_t, uint32_t>> items;  // (pack name, item name) of each lookup
   int threads = 0;
 };
 
@@ -275,6 +279,22 @@ TEST_F(LoadingScreenTest, TheFirstNumberedBackgroundIsTheFixedOne) {
   EXPECT_EQ(packs[0], 0x1B4F8Cu);
   EXPECT_EQ(packs[1], 0x1B4F6Cu);
   EXPECT_EQ(LoadingLastBackground.Get(), 0);
+  // The mesh and the texture of the background pack and the logo of the fixed one, by name.
+  const std::vector<std::pair<uint32_t, uint32_t>> looked = {{0x1B4F8C, 0x1B4F60}, {0x1B4F8C, 0x1B4F54}, {0x1B4F6C, 0x1B4F48}};
+  EXPECT_EQ(items, looked);
+}
+
+TEST_F(LoadingScreenTest, TheLevelsOwnBackgroundIsLookedUpByItsName) {
+  uint32_t opened = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x53835, [&](uint32_t name) {
+    opened = name;
+    return Alloc(16);
+  });
+  Call<Cdecl, void()>(kStartAt);
+  ASSERT_NE(opened, 0u);
+  ASSERT_EQ(packs, std::vector<uint32_t>{0x1B4F6Cu}) << "only the logo's pack is loaded by name";
+  const std::vector<std::pair<uint32_t, uint32_t>> looked = {{opened, 0x1B4F60}, {opened, 0x1B4F54}, {0x1B4F6C, 0x1B4F48}};
+  EXPECT_EQ(items, looked);
 }
 
 TEST_F(LoadingScreenTest, TwoStartsMakeOneThread) {

@@ -94,10 +94,17 @@ constexpr int32_t kVertexConstantSlotValues[10] = {-96, 30, 80, 81, 82, 83, 84, 
 
 uint32_t ModeAddress(int32_t index) { return kDisplayModes.kAddress + 20 * uint32_t(index); }
 
+// The programs lie back to back, so each one's place follows from the counts before it. One
+// that would run past the block (counts the block cannot hold) is the empty program at its end.
 uint32_t ProgramAddress(int32_t number) {
-  for (uint32_t i = 0; i < 12; ++i)
-    if (kVertexProgramImageOrder[i] == number) return kVertexProgramImages.kAddress + 4 * i;
-  return 0;
+  const uint32_t end = kVertexProgramImages.kAddress + kVertexProgramImagesSize;
+  uint32_t at = kVertexProgramImages.kAddress;
+  for (uint32_t i = 0; i < 12 && at + 4 <= end; ++i) {
+    const uint32_t size = 4 + kVertexProgramInstructionBytes * memory::Load16(at + 2);
+    if (kVertexProgramImageOrder[i] == number) return at + size <= end ? at : kEmptyVertexProgram;
+    at += size;
+  }
+  return kEmptyVertexProgram;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "title/platform/device.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -213,22 +214,39 @@ TEST_F(DeviceCreationTest, NoAvailableModeFallsBackToModeZero) {
 }
 
 TEST_F(DeviceCreationTest, ProgramsAreLoadedBackToBackAndPixelShadersTableTheDefinitions) {
-  // Program 8 is loaded first with 10 instructions, program 7 second with 20: 7 lands at slot 10.
-  auto setCount = [](int32_t number, uint16_t count) {
-    for (uint32_t i = 0; i < 12; ++i)
-      if (kVertexProgramImageOrder[i] == number) memory::Store16(kVertexProgramImages.kAddress + 4 * i + 2, count);
-  };
-  setCount(8, 10);
-  setCount(7, 20);
+  // The image holds the programs back to back in the order 9, 2, 8, 5, ...: 9 of 3
+  // instructions, 2 of 5, 8 of 10, 5 of 2, the rest empty. Program 8 is loaded first, program
+  // 7 second with 20 instructions: 7 lands at slot 10, the third load (6) at 30.
+  const uint16_t counts[12] = {3, 5, 10, 2, 0, 0, 0, 20, 0, 0, 0, 0};
+  uint32_t at = kVertexProgramImages.kAddress;
+  std::map<int32_t, uint32_t> placed;
+  for (uint32_t i = 0; i < 12; ++i) {
+    memory::Store16(at, uint16_t(0x2078 + i));
+    memory::Store16(at + 2, counts[i]);
+    placed[kVertexProgramImageOrder[i]] = at;
+    at += 4 + 16 * counts[i];
+  }
   videoFlags = 0x0F;
   Call<Cdecl, void()>(0x141D5D);
   ASSERT_GE(uploads.size(), 3u);
-  EXPECT_EQ(uploads[0].second, 0u);
-  EXPECT_EQ(uploads[1].second, 10u);
-  EXPECT_EQ(uploads[2].second, 30u);
+  EXPECT_EQ(uploads[0], std::make_pair(placed[8], 0u));
+  EXPECT_EQ(uploads[1], std::make_pair(placed[7], 10u));
+  EXPECT_EQ(uploads[2], std::make_pair(placed[6], 30u));
+  EXPECT_EQ(placed[8], kVertexProgramImages.kAddress + 4 + 16 * 3 + 4 + 16 * 5);
+  EXPECT_EQ(TheVertexPrograms->at(2).program, placed[2]);
+  EXPECT_EQ(TheVertexPrograms->at(12).program, placed[12]);
   EXPECT_EQ(TheVertexPrograms->at(7).attributes[1].offset, 12u);
   EXPECT_EQ(memory::Load32(kPixelShaderTable + 4 * 0), kPixelShaderDefinitions.kAddress + 240 * 1);
   EXPECT_EQ(memory::Load32(kPixelShaderTable + 4 * 13), kPixelShaderDefinitions.kAddress + 240 * 3);
+}
+
+// A count the block cannot hold loses the programs from there on, not memory past the block.
+TEST_F(DeviceCreationTest, ProgramsPastTheBlockLoadEmpty) {
+  memory::Store16(kVertexProgramImages.kAddress + 2, 0xFFFF);  // program 9, first in the block
+  videoFlags = 0x0F;
+  Call<Cdecl, void()>(0x141D5D);
+  ASSERT_EQ(uploads.size(), 12u);
+  for (const auto& [program, slot] : uploads) EXPECT_EQ(program, kEmptyVertexProgram) << slot;
 }
 
 }  // namespace

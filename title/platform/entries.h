@@ -249,9 +249,15 @@ GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c,
 GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
 GUEST_STAND_IN_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);        // s
 // The twelve vertex programs, consecutive in the order 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; each
-// {16-bit type, 16-bit instruction count, instructions}. The stand-ins are empty programs.
-using VertexProgramImages = std::array<uint32_t, 12>;
-GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0x69800, VertexProgramImages{});
+// {16-bit type, 16-bit instruction count, 16-byte instructions}. The block has room for twelve
+// programs of the 136 instructions program memory holds (too large for its share of the
+// subsystem's block, it lies in the range for large data); the stand-ins are empty programs.
+inline constexpr uint32_t kVertexProgramInstructionBytes = 16;
+inline constexpr uint32_t kVertexProgramImagesSize = 12 * (4 + 136 * kVertexProgramInstructionBytes);
+using VertexProgramImages = std::array<uint8_t, kVertexProgramImagesSize>;
+GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0xF0000, VertexProgramImages{});
+// A program of no instructions, loaded in place of one the block does not hold whole.
+GUEST_UNLOCATED_DATA(kEmptyVertexProgram, 11, 0xF6640, 4);
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
 
 // The draw-command queue: the current chain record, the eight layer heads and the count,
@@ -367,10 +373,11 @@ inline uint32_t DrawRecordAt(int32_t i) { return kDrawCommandRecords + 64 * uint
 namespace platform {
 
 // Screen-space drawing: where the texture record keeps its flag byte (bit 0x40 ready, bit 0x80
-// alpha-blended), and the image's colour, depth and angle constants. The offset is the free byte
-// between the size and the texture pointer; the stand-ins map colour bytes to 0..1, draw at depth
-// 0 and take angles in radians with a quarter turn between the two axes.
-GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 4);
+// alpha-blended), and the image's colour, depth and angle constants. The flag byte is the high
+// byte of the record's 16-bit flags, whose 0x4000 every prepared texture has; the stand-ins map
+// colour bytes to 0..1, draw at depth 0 and take angles in radians with a quarter turn between
+// the two axes.
+GUEST_STAND_IN_VALUE(uint32_t, kTextureFlagByteOffset, 11, 0x6A400, 5);
 GUEST_STAND_IN_VALUE(float, kScreenColourScale, 11, 0x6A404, 1.0f / 255.0f);   // C
 GUEST_STAND_IN_VALUE(float, kScreenAlphaScale, 11, 0x6A408, 1.0f / 255.0f);    // CA
 GUEST_STAND_IN_VALUE(float, kScreenVertexDepth, 11, 0x6A40C, 0.0f);            // Z

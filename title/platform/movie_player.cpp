@@ -2,6 +2,9 @@
 // two blocks of GPU-visible memory, and a screen quad with a colour-conversion pixel shader
 // turns the luma and chroma planes into the picture.
 #include <array>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
@@ -350,9 +353,13 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
     }
   }
   if (movie == 0) {
-    // A movie the player's files lack is skipped, not a disc error that holds the game.
-    log::Print(log::kError, "movie: %s cannot be opened; it is skipped",
-               memory::ReadGuestCString(name, 260).c_str());
+    // A movie the player's files lack is skipped, not a disc error that holds the game. The
+    // title asks for it again every frame; the log says so once for each name.
+    const std::string text = memory::ReadGuestCString(name, 260);
+    static std::mutex saidMutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(saidMutex);
+    if (said.insert(text).second) log::Print(log::kError, "movie: %s cannot be opened; it is skipped", text.c_str());
     return 0;
   }
   kPlayerKitGetInfo(c, movie, InfoAddress());

@@ -316,9 +316,14 @@ TEST_F(MovieTest, AMovieWithoutTextureMemoryIsClosed) {
 
 TEST_F(MovieTest, AMovieThatCannotBeOpenedIsSkippedWithALogLine) {
   Play("missing");
+  Play("missing");  // the title asks again every frame: one line for the name
+  Play("also gone");
   EXPECT_EQ(OpenMovie.Get(), 0u);
   EXPECT_EQ(ticks, 0);
-  EXPECT_TRUE(LogContains("missing cannot be opened"));
+  int lines = 0;
+  for (const std::string& line : LogLines()) lines += line.find("missing cannot be opened") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(LogContains("also gone cannot be opened"));
   EXPECT_EQ((Call<Cdecl, uint32_t()>(kIsMoviePlayingAt)), 0u);
   const uint32_t m = NewMovie(640, 480, 10, 1);
   memory::Store32(m + 12, 11);

@@ -110,6 +110,21 @@ TEST_F(ScreenDrawTest, ImageNotReadyDrawsNothingAndAlphaImageBlends) {
   EXPECT_TRUE(Called("rs 59 0"));
 }
 
+// A texture the texture cache has prepared (its 16-bit flags with 0x4000, the record owning its
+// GPU objects) is ready to draw; one without is not.
+TEST_F(ScreenDrawTest, APreparedTextureRecordIsReadyToDraw) {
+  Image(16, 16, 0);
+  memory::Store16(record + 4, 0x4008);  // prepared, palette colours kept
+  DrawImage(0, 0);
+  EXPECT_EQ(vertices.size(), 4u);
+  vertices.clear();
+  calls.clear();
+  memory::Store16(record + 4, 0x0108);
+  DrawImage(0, 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(vertices.empty());
+}
+
 TEST_F(ScreenDrawTest, ClipRectangleIsClampedToTheDisplay) {
   Image(64, 64, 0x40);
   DrawClipped(-10, -10, 10000, 10000, 0);

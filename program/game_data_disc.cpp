@@ -1,0 +1,223 @@
+#include "program/game_data_disc.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "host/runtime/globals.h"
+#include "host/shaders/test_encoding.h"
+#include "program/disc_items.h"
+
+namespace disc {
+namespace {
+
+using gpu::testing::kConstant;
+using gpu::testing::kInput;
+using gpu::testing::kTemporary;
+using gpu::testing::VpInstruction;
+
+// Routines whose code the locators read, and the routines those calls go to.
+constexpr uint32_t kFrontEndInit = 0x148B31, kFrontEndOpen = 0x148C2C, kOpenFrontEndMovie = 0x149447;
+constexpr uint32_t kStartFrontEndSession = 0x3E74D;
+constexpr uint32_t kFindPackItem = 0x53968, kCompareNoCase = 0x164A87, kLoadPackByName = 0x53940;
+
+// Output registers and write masks of a vertex program instruction.
+constexpr uint32_t kPosition = 0, kDiffuse = 3, kTexture0 = 9;
+constexpr uint32_t kX = 8, kY = 4, kZW = 3, kXY = 12, kAll = 15;
+
+VpInstruction Out(uint32_t mac, uint32_t address, uint32_t mask) {
+  VpInstruction in;
+  in.mac = mac;
+  in.output_register = true;
+  in.output_address = address;
+  in.output_mask = mask;
+  return in;
+}
+VpInstruction FromInput(VpInstruction in, uint32_t v, std::array<uint32_t, 4> swizzle = {0, 1, 2, 3}) {
+  in.input = v;
+  in.a.select = kInput;
+  in.a.swizzle = swizzle;
+  return in;
+}
+VpInstruction WithConstant(VpInstruction in, uint32_t k, bool asB) {
+  in.constant = k;
+  (asB ? in.b : in.c).select = kConstant;
+  return in;
+}
+VpInstruction Final(VpInstruction in) {
+  in.final = true;
+  return in;
+}
+
+constexpr uint32_t kMov = 1, kMul = 2, kAdd = 3, kDp3 = 5;
+
+// Program 2, the screen's images: positions from the display's centre, moved by constant 0
+// (half the display) into pixels; the colour and texture coordinate as they come.
+std::vector<uint32_t> ScreenProgram() {
+  return gpu::testing::Program({
+      WithConstant(FromInput(Out(kAdd, kPosition, kXY), 0), 0, false),
+      FromInput(Out(kMov, kPosition, kZW), 0),
+      FromInput(Out(kMov, kDiffuse, kAll), 2),
+      Final(FromInput(Out(kMov, kTexture0, kAll), 1)),
+  });
+}
+
+// Programs 11 and 12, the movies' shapes: (x, y, 1) through the two rows of the draw matrix
+// (constants 96 and 97), the vertex colour times constant 98 (12) or the colour of constant 99
+// times the multipliers of constant 100 (11), the texture coordinate as it comes.
+std::vector<uint32_t> ShapeProgram(bool colourTransform) {
+  const std::array<uint32_t, 4> xy1 = {0, 1, 3, 3};
+  std::vector<VpInstruction> steps = {
+      WithConstant(FromInput(Out(kDp3, kPosition, kX), 0, xy1), 96, true),
+      WithConstant(FromInput(Out(kDp3, kPosition, kY), 0, xy1), 97, true),
+      FromInput(Out(kMov, kPosition, kZW), 0),
+  };
+  if (colourTransform) {
+    VpInstruction load;  // R0 = constant 99
+    load.mac = kMov;
+    load.constant = 99;
+    load.a.select = kConstant;
+    load.mac_mask = kAll;
+    load.temporary = 0;
+    steps.push_back(load);
+    VpInstruction scale = WithConstant(Out(kMul, kDiffuse, kAll), 100, true);
+    scale.a.select = kTemporary;
+    scale.a.temporary = 0;
+    steps.push_back(scale);
+  } else {
+    steps.push_back(WithConstant(FromInput(Out(kMul, kDiffuse, kAll), 1), 98, true));
+  }
+  steps.push_back(Final(FromInput(Out(kMov, kTexture0, kAll), 2)));
+  std::vector<uint32_t> words;
+  for (const VpInstruction& in : steps)
+    for (uint32_t w : in.Encode()) words.push_back(w);
+  return words;
+}
+
+void StoreWord(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A pixel-shader definition of one combiner stage: r0 = the diffuse colour times the first
+// texture's (textured) or times 1, and the final combiner passes r0 on.
+std::vector<uint8_t> PixelShaderDefinition(bool textured) {
+  std::vector<uint8_t> d(240, 0);
+  StoreWord(d, 0, textured ? 0x18140000 : 0x14300000);    // alpha: t0.a * v0.a, or v0.a * 1
+  StoreWord(d, 32, 0x0000000C);                           // final: D = r0
+  StoreWord(d, 36, 0x00001C00);                           // final: G = r0.a
+  StoreWord(d, 104, 0x000000C0);                          // alpha: the product into r0
+  StoreWord(d, 136, textured ? 0x08040000 : 0x04200000);  // colour: t0 * v0, or v0 * 1
+  StoreWord(d, 180, 0x000000C0);                          // colour: the product into r0
+  StoreWord(d, 212, 1);                                   // one stage
+  StoreWord(d, 216, textured ? 1 : 0);                    // stage 0 samples a 2D texture
+  return d;
+}
+
+std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", v);
+  return text;
+}
+
+// Data placed in the image must not lie on anything the program declares there.
+void CheckUndeclared(uint32_t at, size_t size) {
+  for (const guest::DataDeclaration& d : guest::DataDeclarations())
+    if (d.kind == guest::DataKind::kImage && !guest::IsUnlocatedData(d.address) && d.address < at + size &&
+        at < d.address + d.size)
+      throw std::logic_error(std::string("the disc's data at ") + Hex(at) + " lies on " + d.name);
+}
+
+uint32_t Place(SyntheticDisc& d, const std::vector<uint8_t>& bytes) {
+  const uint32_t at = d.image.PlaceConstant(bytes);
+  CheckUndeclared(at, bytes.size());
+  return at;
+}
+uint32_t PlaceText(SyntheticDisc& d, const std::string& text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return Place(d, bytes);
+}
+
+// Code of the title's calling convention: arguments pushed last first, the caller pops them.
+struct Code {
+  uint32_t at;
+  std::vector<uint8_t> bytes;
+  void Raw(std::initializer_list<uint8_t> b) { bytes.insert(bytes.end(), b); }
+  void Push(uint32_t v) {
+    Raw({0x68});
+    Word(v);
+  }
+  void Word(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+  }
+  void Call(uint32_t target, uint8_t argumentBytes) {
+    Raw({0xE8});
+    Word(target - (at + uint32_t(bytes.size()) + 4));
+    Raw({0x83, 0xC4, argumentBytes});  // add esp, n
+  }
+};
+
+}  // namespace
+
+void WriteRenderPrograms(SyntheticDisc& d) {
+  std::map<int32_t, std::vector<uint32_t>> programs = {
+      {2, ScreenProgram()}, {11, ShapeProgram(true)}, {12, ShapeProgram(false)}};
+  std::vector<uint8_t> block;
+  for (int32_t number : {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12}) {
+    const std::vector<uint32_t>& words = programs[number];  // empty where the disc draws nothing with it
+    const size_t at = block.size();
+    block.resize(at + 4 + 4 * words.size(), 0);
+    block[at + 2] = uint8_t(words.size() / 4);
+    for (size_t i = 0; i < words.size(); ++i) StoreWord(block, at + 4 + 4 * i, words[i]);
+  }
+  d.gameData["kVertexProgramImages"] = Hex(Place(d, block));
+  // Definition 12 is pixel shader 11's, the shapes' (the table's entry k names definition
+  // 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3): untextured; the rest sample their texture.
+  std::vector<uint8_t> definitions;
+  for (int i = 0; i < 14; ++i) {
+    const std::vector<uint8_t> one = PixelShaderDefinition(i != 12);
+    definitions.insert(definitions.end(), one.begin(), one.end());
+  }
+  d.gameData["kPixelShaderDefinitions"] = Hex(Place(d, definitions));
+  // The Direct3D library's register method of each render state 0..91, for the states the
+  // title's drawing sets: alpha-blend enable, source and destination factor, depth-write
+  // enable, blend operation (the rest write nothing the draws read).
+  std::vector<uint8_t> methods(92 * 4, 0);
+  for (const auto& [state, method] : {std::pair{59, 0x304}, {62, 0x344}, {63, 0x348}, {64, 0x35C}, {74, 0x350}})
+    StoreWord(methods, 4 * size_t(state), 0x40000 + uint32_t(method));
+  d.gameData["kRegisterMethodTable"] = Hex(Place(d, methods));
+}
+
+void WriteFrontEndNames(SyntheticDisc& d) {
+  // FrontEndInit finds its two movies, FrontEndOpen its four: FindPackItem(pack, item).
+  auto finds = [&](uint32_t routine, std::initializer_list<std::pair<const char*, const char*>> items) {
+    Code code{routine, {}};
+    for (const auto& [pack, item] : items) {
+      code.Push(PlaceText(d, item));
+      code.Push(PlaceText(d, pack));
+      code.Call(kFindPackItem, 8);
+    }
+    code.Raw({0xC3});
+    d.image.Bytes(routine, code.bytes);
+  };
+  finds(kFrontEndInit, {{kStartupPack, kEnterMovie}, {kStartupPack, kScreenMovie}});
+  finds(kFrontEndOpen, {{kOpenPack, kMainMenuMovie}, {kOpenPack, kHeroMovie}, {kOpenPack, kOtherMenuMovie},
+                        {kOpenPack, kHeroMovie}});
+  // OpenFrontEndMovie compares the movie's file name (in esi) with the five it knows.
+  Code compare{kOpenFrontEndMovie, {}};
+  for (const char* movie : {kEnterMovie, kMainMenuMovie, kOtherMenuMovie, kScreenMovie, kHeroMovie}) {
+    compare.Push(PlaceText(d, movie));
+    compare.Raw({0x56});  // push esi
+    compare.Call(kCompareNoCase, 8);
+  }
+  compare.Raw({0xC3});
+  d.image.Bytes(kOpenFrontEndMovie, compare.bytes);
+  // The front end's session loads the start-up pack by name.
+  Code session{kStartFrontEndSession, {}};
+  session.Push(PlaceText(d, kStartupPack));
+  session.Call(kLoadPackByName, 4);
+  session.Raw({0xC3});
+  d.image.Bytes(kStartFrontEndSession, session.bytes);
+  d.gameData["kSessionStartDestination"] = std::string("\"") + kFrontEndLevel + "\"";
+}
+
+}  // namespace disc

@@ -1,0 +1,117 @@
+// The level a new game starts on, item by item.
+#include "program/hero_level_disc.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "host/runtime/globals.h"
+#include "program/disc_formats.h"
+#include "program/disc_items.h"
+
+namespace disc {
+namespace {
+
+// Text `index` of a declaration of texts `stride` bytes apart, as the program declares it.
+std::string DeclaredText(const char* name, uint32_t index = 0, uint32_t stride = 0) {
+  for (const guest::DataDeclaration& d : guest::DataDeclarations()) {
+    const std::string n(d.name);
+    if (n != name && !n.ends_with(std::string("::") + name)) continue;
+    const size_t at = size_t(index) * stride;
+    if (at >= d.initial.size()) throw std::logic_error(std::string("declaration too short: ") + name);
+    const char* text = reinterpret_cast<const char*>(d.initial.data() + at);
+    return std::string(text, strnlen(text, d.initial.size() - at));
+  }
+  throw std::logic_error(std::string("no declaration named ") + name);
+}
+
+constexpr int32_t kFloorHeight = 10;
+
+// Hero 0's model, which also names its pack.
+constexpr const char* kHeroAsset = "hero0.mdl";
+
+// The game-action command that sets up the players and leaves the front end.
+constexpr uint32_t kSetupPlayersCommand = 21, kActionCommandStride = 24;
+
+// The loading display of a level that is not the first: its texts and packs, the flag's
+// table and the constants its cloth reads.
+void WriteLoadingDisplay(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
+  image.Text(0x1B4FA4, "TIP%d");     // the tips' key format
+  image.Text(0x1B4F98, "%sbg");      // the level's own background pack
+  image.Text(0x1B4E4C, "LOADING");   // the caption's key
+  image.Text(0x1B4F6C, "loadlogo");  // the logo's pack
+  image.Text(0x1B4F60, "back.mdl");  // the background mesh
+  image.Text(0x1B4F54, "back.tex");
+  image.Text(0x1B4F48, "logo.tex");
+  // The background: a strip of four corners, drawn with the 508 indices the display draws.
+  std::vector<uint8_t> corners(4 * 32, 0);
+  std::vector<uint16_t> strip(508);
+  for (size_t i = 0; i < strip.size(); ++i) strip[i] = uint16_t(i % 4);
+  PackBuilder& background = d.packs[DeclaredText("kSessionEndDestination") + "bg"];
+  background.Add("back.mdl", ModelItem(corners, strip));
+  background.Add("back.tex", PictureItem(QuadrantPicture(16, 16, {0xFF203040, 0xFF304050, 0xFF405060, 0xFF506070})));
+  d.packs["loadlogo"].Add("logo.tex", PictureItem(QuadrantPicture(32, 16, {0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0})));
+  // The flag's class: the cloth's deleting destructor and update; both hooks of the update
+  // re-lay the flag's top row and pin its lower corners.
+  constexpr uint32_t kFlagTable = 0x1B4E68, kFlagHook = 0x1F35F;
+  const uint32_t slots[] = {kFlagHook, 0x1D5DA, kFlagHook, 0x1EFA5};
+  for (uint32_t i = 0; i < 4; ++i) image.U32(kFlagTable + 4 * i, slots[i]);
+  // The cloth's constants: the cubic's factor, the grid's rest lengths, pull and velocity
+  // factor, the half, the packing scales and the update's step. Its relaxation factor is the
+  // floor's sample scale, which the level writes.
+  image.F32(0x1B4788, 3.0f);
+  image.F32(0x1B4990, 0.5f);
+  image.F32(0x1B4F2C, 4.0f);
+  image.F32(0x1B49E0, 4.0f);
+  image.F32(0x1B4F30, -0.5f);
+  image.F32(0x1B4F34, 0.9f);
+  image.F32(0x1B4E0C, 64.0f);
+  image.F32(0x1B4E10, 127.0f);
+  image.F32(0x1B479C, 1.0f);
+}
+
+// The hero's packs: the pack every hero's load starts with, and hero 0's own, named after its
+// model. The default name has no text of its own in the image, so hero 0's default is the
+// text of its first variant's model.
+void WriteHeroPacks(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
+  image.Text(0x1B8CB4, "heroes");
+  d.packs["heroes"];
+  constexpr uint32_t kHeroDefaultAssets = 0x1E35F8, kHeroZeroModel = 0x1BBFEC;
+  image.Text(kHeroZeroModel, kHeroAsset);
+  image.U32(kHeroDefaultAssets, kHeroZeroModel);  // no further packs: the list's next word is 0
+  d.packs[kHeroAsset];
+}
+
+}  // namespace
+
+std::string NewGameCommand() {
+  return DeclaredText("kSwfCommandPrefix") + ":" +
+         DeclaredText("kGameActionCommandNames", kSetupPlayersCommand, kActionCommandStride) + ",0,0";
+}
+
+void WriteHeroLevel(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
+  const std::string name = DeclaredText("kSessionEndDestination");
+  d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
+  std::vector<uint8_t> directory(16, 0);
+  directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;
+  d.files[name + ".dir"] = directory;
+  // The scene: a flat floor over the level's one cell, ten units up.
+  d.packs[name + ".lvl"].Add(name + ".wld", FloorLevelItem(kFloorHeight));
+  image.F32(0x1BBD58, 1.0f / kFloorCellUnits);
+  image.F32(0x1B4A0C, kFloorSamplesPerUnit);
+  image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
+  // The level's script: the functions the level load runs, each doing nothing.
+  char scripts[64];
+  std::snprintf(scripts, sizeof scripts, DeclaredText("kLevelPackFormat").c_str(), name.c_str());
+  Script script;
+  script.publics = {ConstantFunction(DeclaredText("kLevelEntryName1"), 0), ConstantFunction(DeclaredText("kLevelEntryName2"), 0)};
+  d.packs[scripts].Add(DeclaredText("kLevelScriptName"), ScriptItem(script));
+  WriteLoadingDisplay(d);
+  WriteHeroPacks(d);
+}
+
+}  // namespace disc

@@ -1,0 +1,90 @@
+#pragma once
+// A synthetic game disc: an executable image and a disc folder of resource packs, made from
+// the formats the title reads, holding no byte of the real game. The whole-program tests boot
+// it; README.md beside this file says what each item stands for.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace disc {
+
+// The executable image: sections over the title's code, constants and data, with the bytes
+// start-up reads written where the title reads them.
+class ImageBuilder {
+ public:
+  static constexpr uint32_t kCodeBegin = 0x11000;
+  static constexpr uint32_t kCodeEnd = 0x1B3B30;
+  static constexpr uint32_t kConstantsEnd = 0x1DBF00;
+  static constexpr uint32_t kDataEnd = 0x4C0000;
+
+  void Bytes(uint32_t address, const std::vector<uint8_t>& bytes);
+  void Text(uint32_t address, const std::string& text);  // with its terminator
+  void U8(uint32_t address, uint8_t v);
+  void U16(uint32_t address, uint16_t v);
+  void U32(uint32_t address, uint32_t v);
+  void F32(uint32_t address, float v);
+  uint32_t ReadU32(uint32_t address) const;
+  // Puts bytes at the next free 16-byte boundary of the constants no routine of the program
+  // reads at a fixed address (kFreeConstantsBegin up), and answers where.
+  uint32_t PlaceConstant(const std::vector<uint8_t>& bytes);
+  static constexpr uint32_t kFreeConstantsBegin = 0x1D1000;
+
+  // The image file (XBE) with the entry point, a kernel import table and the written bytes.
+  std::vector<uint8_t> Build() const;
+
+  uint32_t entryPoint = kCodeBegin;
+  uint32_t thunkAddress = 0;
+  std::vector<uint32_t> imports;
+
+ private:
+  std::map<uint32_t, uint8_t> bytes_;
+  uint32_t nextConstant_ = kFreeConstantsBegin;
+};
+
+// A resource pack file: a directory of named items sorted by name, then the names and the
+// items' data in directory order.
+class PackBuilder {
+ public:
+  void Add(const std::string& name, std::vector<uint8_t> data);
+  std::vector<uint8_t> Build() const;
+  bool Empty() const { return items_.empty(); }
+
+ private:
+  std::map<std::string, std::vector<uint8_t>> items_;
+};
+
+struct SyntheticDisc {
+  ImageBuilder image;
+  std::map<std::string, PackBuilder> packs;  // by file name
+  std::map<std::string, std::vector<uint8_t>> files;  // other files, by name
+  // Entries of the game-data table the program needs for this disc: a name and its value as
+  // the table writes it (an address, a quoted text, a number).
+  std::map<std::string, std::string> gameData;
+
+  // Writes default.xbe and the packs into the folder.
+  void WriteTo(const std::filesystem::path& folder) const;
+  // Writes the game-data entries as the file HVN_GAME_DATA names.
+  void WriteGameData(const std::filesystem::path& file) const;
+};
+
+// The four colours of the start-up picture's quadrants (top left, top right, bottom left,
+// bottom right), which a frame capture shows where the title draws it.
+extern const std::array<uint32_t, 4> kLogoColours;
+
+// The main menu's two entries, in the movie's pixels.
+inline constexpr int kMenuEntryLeft = 200, kMenuEntryRight = 440, kMenuEntryHeight = 40;
+inline constexpr int kMenuEntryTop[2] = {160, 260};
+
+// The text table file of the start-up packs and the table in it, and the start-up sound.
+inline constexpr const char* kMenuTextFile = "menu.txt";
+inline constexpr const char* kMenuTextTable = "MenuText";
+inline constexpr const char* kMenuSound = "beep.wav";
+
+// The disc that boots through start-up to the front end's menu.
+SyntheticDisc FrontEndDisc();
+
+}  // namespace disc

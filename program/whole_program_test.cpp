@@ -1,0 +1,292 @@
+// The whole program on the synthetic disc: boot, the title thread's start-up, the session
+// loop and the front end's menu, driven through the pads. Each run is a process of its own
+// (the title thread runs until the process ends), so the checks run in a child and report
+// through its exit code.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "host/input/fake_gamepads.h"
+#include "host/input/gamepads.h"
+#include "host/runtime/memory.h"
+#include "host/runtime/trap.h"
+#include "host/shell/boot.h"
+#include "host/shell/log.h"
+#include "host/shell/title_profile.h"
+#include "program/game_data_disc.h"
+#include "program/synthetic_disc.h"
+#include "title/audio/samples.h"
+#include "title/core/packs.h"
+#include "title/core/progress.h"
+#include "title/script/text_database.h"
+#include "title/state/game_state.h"
+#include "title/frontend/front_end.h"
+#include "title/frontend/level_list.h"
+#include "title/frontend/swf_records.h"
+#include "title/hero/player_slots.h"
+#include "title/main/game_session.h"
+#include "title/main/loading.h"
+#include "title/platform/entries.h"
+#include "title/scene/level_geometry.h"
+#include "title/script/script_manager.h"
+#include "title/state/frame.h"
+#include "title/state/session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::atomic<int> g_traps{0};
+std::mutex g_trapLock;
+runtime::TrapInfo g_firstTrap;  // the first trap, under g_trapLock
+
+// Polls until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return condition();
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::FILE* f = std::fopen(file.string().c_str(), "rb");
+  if (!f) return {};
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+bool PackLoaded(const std::string& name) {
+  for (int32_t i = 0; i < core::PackCount.Get(); ++i)
+    if (name == core::PackTableEntry(i).name) return true;
+  return false;
+}
+
+// The text database has loaded a table file of that name.
+bool TextFileLoaded(const std::string& file) {
+  const uint32_t db = state::TextDatabasePointer.Get();
+  if (db == 0) return false;
+  const script::GrowArray& stats = memory::Ref<script::TextDatabase>(db).loadStats;
+  for (int32_t i = 0; i < stats.count; ++i)
+    if (memory::ReadGuestCString(stats.data + 48 * uint32_t(i), 32) == file) return true;
+  return false;
+}
+
+// A sound sample of that name is registered.
+bool SampleRegistered(const std::string& name) {
+  for (uint32_t i = 0; i < audio::SampleCount.Get(); ++i)
+    if (memory::ReadGuestCString(memory::Ref<audio::SoundSample>(audio::kSoundSamples + 16 * i).name, 64) == name)
+      return true;
+  return false;
+}
+
+// A script slot of that name holds a relocated module.
+bool ScriptRunnable(const std::string& name) {
+  const script::ScriptManager& m = memory::Ref<script::ScriptManager>(script::kScriptManager);
+  for (uint32_t i = 0; i < m.count && i < script::kScriptSlotCount; ++i)
+    if (std::string(m.slots[i].name) == name) return (m.slots[i].module.flags & 0x8000) != 0;
+  return false;
+}
+
+// The root timeline of the first movie of a level list, or 0.
+uint32_t RootTimeline(uint32_t list) {
+  if (list == 0 || memory::Load32(list) == 0) return 0;
+  const uint32_t movie = memory::Ref<frontend::SwfLevel>(memory::Load32(list)).movie;
+  return movie ? memory::Ref<frontend::SwfMovie>(movie).rootTimeline : 0;
+}
+int SelectedEntry() {
+  const uint32_t root = RootTimeline(frontend::FrontEndOpenLevels.Get());
+  return root ? memory::Ref<frontend::SwfSpriteInstance>(root).currentFrame : -1;
+}
+
+class Program {
+ public:
+  explicit Program(const std::string& name) : folder_(std::filesystem::temp_directory_path() / name) {}
+
+  // Writes the disc and boots it with the title thread started, a pad in port 0.
+  void Boot(const disc::SyntheticDisc& d) {
+    std::filesystem::remove_all(folder_);
+    d.WriteTo(folder_ / "game");
+    // What the program does not hold for this disc comes from its game-data table.
+    d.WriteGameData(folder_ / "game_data.toml");
+    setenv("HVN_GAME_DATA", (folder_ / "game_data.toml").c_str(), 1);
+    log::OpenFile((folder_ / "halvern.log").string());
+    runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
+      {
+        std::lock_guard lock(g_trapLock);
+        if (g_traps == 0) g_firstTrap = info;
+      }
+      ++g_traps;
+      std::fprintf(stderr, "guest trap at %08X: %s\n", info.address, info.message.c_str());
+      log::Flush();
+      for (;;) std::this_thread::sleep_for(1s);  // the title thread stops here
+    });
+    if (shell::Profile().startUp) shell::Profile().startUp();
+    pads_ = &input::InstallFakeGamepads();
+    pads_->Plug(kPad);
+    input::Start();
+    std::optional<GameLocation> game = boot::LocateGame({folder_, (folder_ / "game").string()});
+    ASSERT_TRUE(game) << Log();
+    ASSERT_TRUE(boot::Boot(std::move(*game), {folder_ / "hdd", true})) << Log();
+  }
+
+  // Holds a button of the pad for a few frames, then lets it go.
+  void Press(input::SdlButton button) {
+    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = true; });
+    const int32_t frame = state::FrameCounter.Get();
+    WaitFor([&] { return state::FrameCounter.Get() > frame + 6; }, 5s);
+    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = false; });
+    const int32_t released = state::FrameCounter.Get();
+    WaitFor([&] { return state::FrameCounter.Get() > released + 6; }, 5s);
+  }
+
+  std::string Log() {
+    log::Flush();
+    return ReadFile(folder_ / "halvern.log");
+  }
+
+  // Ends the child: its checks decide the exit code.
+  [[noreturn]] void End(int traps = 0) {
+    EXPECT_EQ(g_traps.load(), traps) << Log();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+
+ private:
+  static constexpr uint32_t kPad = 7;  // the SDL joystick id of the test's pad
+  std::filesystem::path folder_;
+  input::FakeGamepads* pads_ = nullptr;
+};
+
+void BootsToTheMenuAndThePadMovesItsSelection() {
+  Program program("hvn-whole-menu");
+  program.Boot(disc::FrontEndDisc());
+
+  // Start-up: the initialisers, the title's main function and its devices.
+  EXPECT_TRUE(WaitFor([&] { return program.Log().find("d3d: device 1280x720 created") != std::string::npos; }, 20s))
+      << program.Log();
+  const std::string log = program.Log();
+  EXPECT_NE(log.find("boot: static initialisation done; TitleMain at 0002148C"), std::string::npos);
+  EXPECT_GT(script::ScriptCommandCount.Get(), 100u) << "the script command registrations ran";
+
+  // The session loop runs frames and the front end opens its menu.
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  for (const char* pack : {"font", "common", "sounds", "hud", "panel", "system", "p1", "p7"})
+    EXPECT_TRUE(PackLoaded(pack)) << pack;
+  EXPECT_FALSE(PackLoaded("boot")) << "the start-up picture's pack goes once it is drawn";
+  // The start-up packs' text table, sound and the level's script reached their loaders.
+  EXPECT_TRUE(TextFileLoaded(disc::kMenuTextFile));
+  EXPECT_TRUE(SampleRegistered(disc::kMenuSound));
+  EXPECT_TRUE(ScriptRunnable(memory::ReadGuestCString(core::kLevelScriptName, 64)));
+  EXPECT_EQ(frontend::FrontEndLevelList.Get(), frontend::FrontEndOpenLevels.Get());
+  const frontend::SwfLevel& level = memory::Ref<frontend::SwfLevel>(memory::Load32(frontend::FrontEndOpenLevels.Get()));
+  EXPECT_STREQ(level.fileName, disc::kMainMenuMovie);
+  // The front end found its names where the disc has them: the packs and movies through the
+  // code that hands them on, the start level and the render programs from the table.
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndStartupItems, 32), disc::kStartupPack);
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndOpenItems + 32, 32), disc::kMainMenuMovie);
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndMovieNames + 16 * 4, 16), disc::kHeroMovie);
+  EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), disc::kFrontEndLevel);
+  EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
+  const int32_t frames = state::FrameCounter.Get();
+  EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
+
+  // The opened front end waits for a player: start takes the pad, then down and up move the
+  // selection between the two entries.
+  EXPECT_EQ(frontend::FrontEndActivePort.Get(), -1);
+  program.Press(input::SdlButton::Start);
+  EXPECT_EQ(frontend::FrontEndActivePort.Get(), 0);
+  EXPECT_EQ(SelectedEntry(), 0);
+  program.Press(input::SdlButton::DpadDown);
+  EXPECT_EQ(SelectedEntry(), 1);
+  program.Press(input::SdlButton::DpadDown);
+  EXPECT_EQ(SelectedEntry(), 1) << "the second entry is the last";
+  program.Press(input::SdlButton::DpadUp);
+  EXPECT_EQ(SelectedEntry(), 0);
+  EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
+  program.End();
+}
+
+TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
+  EXPECT_EXIT(BootsToTheMenuAndThePadMovesItsSelection(), ::testing::ExitedWithCode(0), "");
+}
+
+std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::kLevelNameBytes); }
+
+void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition() {
+  Program program("hvn-whole-game");
+  program.Boot(disc::FrontEndDisc());
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  EXPECT_EQ(LevelName(state::kCurrentLevelName), LevelName(mainloop::kSessionStartDestination));
+  EXPECT_EQ(mainloop::SessionInGame.Get(), 1) << "the front end's session runs";
+  EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, -1) << "no hero is chosen on the menu";
+
+  // Start takes the pad; the select key on the second entry does nothing.
+  program.Press(input::SdlButton::Start);
+  ASSERT_EQ(frontend::FrontEndActivePort.Get(), 0);
+  program.Press(input::SdlButton::DpadDown);
+  program.Press(input::SdlButton::South);
+  EXPECT_EQ(frontend::FrontEndMode.Get(), 0) << "the second entry starts nothing";
+  EXPECT_EQ(g_traps.load(), 0);
+  program.Press(input::SdlButton::DpadUp);
+
+  // On the first entry it sets up one player and leaves the front end, whose session ends
+  // with the game's first level requested; the level change makes it current and loads it.
+  program.Press(input::SdlButton::South);
+  const std::string gameLevel = LevelName(mainloop::kSessionEndDestination);
+  ASSERT_TRUE(WaitFor([&] { return LevelName(state::kCurrentLevelName) == gameLevel; }, 30s))
+      << LevelName(state::kCurrentLevelName) << "\n" << program.Log();
+  EXPECT_EQ(state::PlayerCount.Get(), 1);
+  EXPECT_EQ(frontend::GameSetupOption.Get(), 1);
+  EXPECT_EQ(frontend::FrontEndMode.Get(), 255) << "the front end has closed";
+  EXPECT_EQ(frontend::FrontEndLevelList.Get(), 0u);
+  EXPECT_EQ(frontend::FrontEndOpenLevels.Get(), 0u) << "its opened list is gone";
+  EXPECT_EQ(mainloop::SessionInGame.Get(), 0) << "the front end's session has ended";
+  EXPECT_EQ(LevelName(state::kRequestedLevelName), "");
+
+  // The load goes as far as the hero's packs: the level pack, the loading screen with its
+  // background, logo and flag, and the pack every hero's load starts with; the player plays
+  // hero 0. Then the title stops at the first write into hero 0's definition record (the word
+  // that takes its model's name): the disc's table of hero definitions points at no record,
+  // since nothing gives the records' place in the image.
+  ASSERT_TRUE(WaitFor([] { return g_traps.load() > 0; }, 30s)) << program.Log();
+  {
+    std::lock_guard lock(g_trapLock);
+    EXPECT_EQ(g_firstTrap.address, 0u);
+    EXPECT_NE(g_firstTrap.message.find("store to guest address 00000000"), std::string::npos) << g_firstTrap.message;
+  }
+  EXPECT_TRUE(PackLoaded(gameLevel + ".lvl"));
+  ASSERT_NE(scene::CurrentLevelGeometry.Get(), 0u) << "the level's scene is taken";
+  EXPECT_EQ(memory::Ref<scene::LevelGeometry>(scene::CurrentLevelGeometry.Get()).patchCount, 1) << "with its floor";
+  EXPECT_TRUE(PackLoaded("heroes"));
+  EXPECT_EQ(mainloop::LoadingActive.Get(), 1) << "the loading screen runs";
+  EXPECT_NE(mainloop::LoadingVertexBuffer.Get(), 0u) << "the background mesh has its buffers";
+  EXPECT_NE(mainloop::LoadingIndexBuffer.Get(), 0u);
+  EXPECT_NE(mainloop::LoadingBackgroundTexture.Get(), 0u);
+  EXPECT_NE(mainloop::LoadingLogoTexture.Get(), 0u);
+  EXPECT_NE(mainloop::LoadingModel.Get(), 0u) << "the flag is built";
+  EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, 0);
+  EXPECT_EQ(hero::PlayerSlotOf(0).hero, 0u);
+  program.End(1);
+}
+
+TEST(WholeProgram, TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition) {
+  EXPECT_EXIT(TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// The real program on the synthetic disc: halvern.exe started as a player would, with the disc
+// in `assets` beside it. Its pad is the diagnostic pad (a command file), and frame captures
+// show what it drew.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/shell/test_files.h"
+#include "program/synthetic_disc.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+struct Image {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, top-down
+  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// The 32-bit top-down BMP files the captures write.
+Image ReadBmp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Image image;
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return image;
+  auto u32 = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  const uint32_t offset = u32(10), width = u32(18);
+  const int32_t height = int32_t(u32(22));
+  const uint32_t rows = uint32_t(height < 0 ? -height : height);
+  if (bytes.size() < offset + size_t(width) * rows * 4) return image;
+  image.width = width;
+  image.height = rows;
+  image.pixels.resize(size_t(width) * rows);
+  for (uint32_t y = 0; y < rows; ++y) {
+    const uint32_t source = height < 0 ? y : rows - 1 - y;
+    std::memcpy(&image.pixels[size_t(y) * width], bytes.data() + offset + size_t(source) * width * 4, size_t(width) * 4);
+  }
+  return image;
+}
+
+// The centre of the pixels that satisfy a test, or (-1, -1) when none does.
+std::pair<double, double> CentreOf(const Image& image, const std::function<bool(uint32_t)>& test) {
+  double x = 0, y = 0;
+  uint64_t n = 0;
+  for (uint32_t j = 0; j < image.height; ++j)
+    for (uint32_t i = 0; i < image.width; ++i)
+      if (test(image.At(i, j))) x += i, y += j, ++n;
+  if (n == 0) return {-1, -1};
+  return {x / double(n), y / double(n)};
+}
+
+int R(uint32_t c) { return (c >> 16) & 0xFF; }
+int G(uint32_t c) { return (c >> 8) & 0xFF; }
+int B(uint32_t c) { return c & 0xFF; }
+// A colour whose one channel clearly leads (the texture's colours may come out scaled).
+bool Leads(uint32_t c, int channel) {
+  const int v[3] = {R(c), G(c), B(c)};
+  return v[channel] >= 24 && v[channel] > 2 * v[(channel + 1) % 3] && v[channel] > 2 * v[(channel + 2) % 3];
+}
+
+class SyntheticDiscProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    const disc::SyntheticDisc d = disc::FrontEndDisc();
+    d.WriteTo(folder.path() / "assets");
+    d.WriteGameData(folder.path() / "game_data.toml");
+    shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe");
+  }
+  void TearDown() override {
+    if (process) {
+      TerminateProcess(process, 99);
+      WaitForSingleObject(process, 5000);
+      CloseHandle(process);
+    }
+  }
+
+  void Start() {
+    SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
+    for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY"}) SetEnvironmentVariableW(name, nullptr);
+    SetEnvironmentVariableW(L"XBE_CAPTURE_DIR", (folder.path() / "captures").wstring().c_str());
+    std::filesystem::create_directories(folder.path() / "captures");
+    SetEnvironmentVariableW(L"XBE_CAPTURE_FRAME", L"10");  // the start-up picture's frame
+    SetEnvironmentVariableW(L"HVN_GAME_DATA", (folder.path() / "game_data.toml").wstring().c_str());
+    SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", PadFile().wstring().c_str());
+    std::wstring line = L"\"" + (folder.path() / "halvern.exe").wstring() + L"\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION info{};
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.path().c_str(), &startup, &info);
+    CloseHandle(nul);
+    ASSERT_TRUE(started) << GetLastError();
+    CloseHandle(info.hThread);
+    process = info.hProcess;
+  }
+
+  std::filesystem::path PadFile() const { return folder.path() / "pad.txt"; }
+  std::string Log() const { return folder.Read("logs/halvern.log"); }
+  bool Running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
+  bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (condition()) return true;
+      if (!Running()) return condition();
+      std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+  }
+
+  // The final images of the captures written so far, oldest first: each capture's folder lists
+  // an image in its frame.txt once the image is written.
+  std::vector<std::filesystem::path> Captures() const {
+    std::vector<std::filesystem::path> finals;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "captures", error)) {
+      std::ifstream frame(e.path() / "frame.txt");
+      for (std::string line; std::getline(frame, line);)
+        if (line.starts_with("image ") && line.find("-final.bmp") != std::string::npos)
+          finals.push_back(e.path() / line.substr(6, line.find(' ', 6) - 6));
+    }
+    std::sort(finals.begin(), finals.end());
+    return finals;
+  }
+
+  // One line for the diagnostic pad; true once the program has taken it.
+  bool Send(const std::string& command) {
+    folder.Write("pad.txt", command + "\n");
+    return WaitFor([&] { return std::filesystem::file_size(PadFile()) == 0; }, 20s);
+  }
+
+  shell_test::ScratchFolder folder;
+  HANDLE process = nullptr;
+};
+
+TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
+  Start();
+  // The tenth presented frame is the start-up picture's.
+  ASSERT_TRUE(WaitFor([&] { return !Captures().empty(); }, 60s)) << Log();
+  const Image picture = ReadBmp(Captures().front());
+  ASSERT_GT(picture.width, 0u) << Captures().front();
+  // The picture is centred: its four quadrants (red, green, blue leading, then grey) lie
+  // around the middle of the frame in their places.
+  const auto red = CentreOf(picture, [](uint32_t c) { return Leads(c, 0); });
+  const auto green = CentreOf(picture, [](uint32_t c) { return Leads(c, 1); });
+  const auto blue = CentreOf(picture, [](uint32_t c) { return Leads(c, 2); });
+  ASSERT_GE(red.first, 0) << "no red quadrant in " << Captures().front();
+  ASSERT_GE(green.first, 0);
+  ASSERT_GE(blue.first, 0);
+  EXPECT_LT(red.first, green.first) << "top left, then top right";
+  EXPECT_NEAR(red.second, green.second, 2.0);
+  EXPECT_LT(red.second, blue.second) << "top left above bottom left";
+  EXPECT_NEAR(red.first, blue.first, 2.0);
+  const double cx = (red.first + green.first) / 2, cy = (red.second + blue.second) / 2;
+  EXPECT_NEAR(cx, picture.width / 2.0, picture.width / 40.0);
+  EXPECT_NEAR(cy, picture.height / 2.0, picture.height / 40.0);
+
+  // The front end opens; start takes the pad and down moves the cursor to the second entry.
+  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: D:\\media\\") != std::string::npos; }, 60s)) << Log();
+  ASSERT_TRUE(Send("START")) << Log();
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(Send("DOWN")) << Log();
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(Send("CAPTURE")) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Captures().size() >= 2; }, 30s)) << Log();
+  const Image menu = ReadBmp(Captures().back());
+  ASSERT_GT(menu.width, 0u);
+  // The cursor (yellow) stands beside the entries (blue); on the second, it is level with the
+  // lower half of the entries.
+  const auto cursor = CentreOf(menu, [](uint32_t c) { return R(c) > 2 * B(c) && G(c) > 2 * B(c) && R(c) > 48; });
+  const auto entries = CentreOf(menu, [](uint32_t c) { return Leads(c, 2); });
+  ASSERT_GE(cursor.first, 0) << "no cursor in " << Captures().back();
+  ASSERT_GE(entries.first, 0);
+  EXPECT_LT(cursor.first, entries.first) << "the cursor is left of the entries";
+  EXPECT_GT(cursor.second, entries.second) << "the cursor is at the second entry";
+
+  const std::string log = Log();
+  EXPECT_THAT(log, HasSubstr("boot: game found in"));
+  EXPECT_THAT(log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
+  EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: DOWN"));
+  EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
+  EXPECT_TRUE(Running()) << log;
+}
+
+}  // namespace
