@@ -1,6 +1,9 @@
 #include "host/kernel/objects.h"
 
+#include <list>
+#include <optional>
 #include <queue>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -282,7 +285,70 @@ std::condition_variable& WaitCondition() {
   return *c;
 }
 
-void NotifyAll() { WaitCondition().notify_all(); }
+namespace {
+
+// A wait that found nothing to take and sleeps: what it waits on and, once a signal has
+// satisfied it, its result.
+struct Waiter {
+  kernel::Thread* thread;
+  std::span<const std::shared_ptr<kernel::Object>> objects;
+  bool waitAll;
+  bool alertable;
+  bool satisfied = false;
+  uint32_t result = 0;
+};
+
+// The sleeping waits, oldest first (under the wait mutex).
+std::list<Waiter*>& Sleepers() {
+  static std::list<Waiter*>* w = new std::list<Waiter*>;
+  return *w;
+}
+
+// Takes what a wait asks for when it is there for the thread; true then, with the result.
+bool TrySatisfy(std::span<const std::shared_ptr<kernel::Object>> objects, bool waitAll, kernel::Thread* self,
+                uint32_t* result) {
+  if (waitAll) {
+    bool all = !objects.empty();
+    for (const auto& o : objects) all = all && o && o->SignaledFor(self);
+    if (!all) return false;
+    *result = kernel::kStatusSuccess;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      if (*result == kernel::kStatusSuccess && objects[i]->abandoned()) *result = kernel::kStatusAbandoned + uint32_t(i);
+      objects[i]->Consume(self);
+    }
+    return true;
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i] && objects[i]->SignaledFor(self)) {
+      const bool abandoned = objects[i]->abandoned();
+      objects[i]->Consume(self);
+      *result = (abandoned ? kernel::kStatusAbandoned : kernel::kStatusSuccess) + uint32_t(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// A signal goes to the waits already sleeping, oldest first, as the console's kernel hands a
+// signalled object to its waiters: a thread that releases a mutex and asks for it again at
+// once does not take it from one that was waiting. A suspended thread, or an alertable one
+// with completion routines queued, is passed over (it leaves its wait for those first).
+void NotifyAll() {
+  for (Waiter* w : Sleepers()) {
+    if (w->satisfied) continue;
+    if (w->thread && w->thread->suspendCountLocked() > 0) continue;
+    if (w->alertable && w->thread && !w->thread->apcQueue().empty()) continue;
+    w->satisfied = TrySatisfy(w->objects, w->waitAll, w->thread, &w->result);
+  }
+  WaitCondition().notify_all();
+}
+
+size_t SleepingWaits() {
+  std::lock_guard lock(WaitMutex());
+  return Sleepers().size();
+}
 
 uint32_t CreateHandle(std::shared_ptr<kernel::Object> object) {
   HandleTable& t = handles();
@@ -371,38 +437,31 @@ uint32_t Wait(std::span<const std::shared_ptr<kernel::Object>> objects, bool wai
   const bool bounded = timeout.has_value();
   const auto deadline = bounded ? Clock::now() + *timeout : Clock::time_point::max();
   std::unique_lock lock(WaitMutex());
+  Waiter me{self, objects, waitAll, alertable};
+  std::optional<std::list<Waiter*>::iterator> sleeping;
+  auto leave = [&](uint32_t result) {
+    if (sleeping) Sleepers().erase(*sleeping);
+    return result;
+  };
   for (;;) {
+    if (me.satisfied) return leave(me.result);
     if (self && self->suspendCountLocked() > 0) {
       // Suspended: stay here until resumed, whatever the objects or the time-out say.
       WaitCondition().wait(lock);
       continue;
     }
     if (alertable && self && !self->apcQueue().empty()) {
+      // The completion routines end the wait; nothing is taken for it while they run.
+      if (sleeping) Sleepers().erase(*sleeping), sleeping.reset();
       RunApcs(lock, self->apcQueue());
       return kernel::kStatusUserApc;
     }
-    if (waitAll) {
-      bool all = !objects.empty();
-      for (const auto& o : objects) all = all && o && o->SignaledFor(self);
-      if (all) {
-        uint32_t result = kernel::kStatusSuccess;
-        for (size_t i = 0; i < objects.size(); ++i) {
-          if (result == kernel::kStatusSuccess && objects[i]->abandoned())
-            result = kernel::kStatusAbandoned + uint32_t(i);
-          objects[i]->Consume(self);
-        }
-        return result;
-      }
-    } else {
-      for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i] && objects[i]->SignaledFor(self)) {
-          bool abandoned = objects[i]->abandoned();
-          objects[i]->Consume(self);
-          return (abandoned ? kernel::kStatusAbandoned : kernel::kStatusSuccess) + uint32_t(i);
-        }
-      }
-    }
-    if (bounded && (timeout->count() <= 0 || Clock::now() >= deadline)) return kernel::kStatusTimeout;
+    // A sleeping wait takes a signal only in its turn (above); before it sleeps, or after a
+    // change nothing handed on, it looks for itself.
+    uint32_t result;
+    if (TrySatisfy(objects, waitAll, self, &result)) return leave(result);
+    if (bounded && (timeout->count() <= 0 || Clock::now() >= deadline)) return leave(kernel::kStatusTimeout);
+    if (!sleeping) sleeping = Sleepers().insert(Sleepers().end(), &me);
     if (bounded)
       WaitCondition().wait_until(lock, deadline);
     else

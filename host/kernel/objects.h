@@ -156,8 +156,11 @@ namespace objects {
 // The global wait mutex and condition.
 std::mutex& WaitMutex();
 std::condition_variable& WaitCondition();
-// Wakes every waiter (call after changing a signal state under the wait mutex).
+// Hands changed signals to the sleeping waits, oldest first, and wakes every waiter (call
+// after changing a signal state, under the wait mutex).
 void NotifyAll();
+// How many waits sleep now (for tests that must know a wait has begun).
+size_t SleepingWaits();
 
 // Handle table. Handles are multiples of 4, never 0; 0xFFFFFFFE names the calling thread.
 inline constexpr uint32_t kCurrentThreadHandle = 0xFFFFFFFE;

@@ -153,6 +153,58 @@ TEST_F(KernelTest, ThreadsRunOnTheirOwnGuestStackAndEndWithAnExitCode) {
   EXPECT_EQ(t->tlsSize(), 256u);
 }
 
+// Waits until n waits sleep (test helper).
+void UntilSleeping(size_t n) {
+  for (int i = 0; i < 5000 && objects::SleepingWaits() < n; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(objects::SleepingWaits(), n);
+}
+
+// A released mutex goes to the thread that was waiting for it: its owner, asking again at
+// once, finds it taken (a worker that releases and retakes its mutex in a loop cannot starve
+// a waiter).
+TEST_F(KernelTest, AReleasedMutexGoesToTheWaitingThread) {
+  auto mutant = Mutant::Create(nullptr);
+  std::atomic<uint32_t> waited{~0u}, retaken{~0u};
+  std::atomic<bool> taken{false}, release{false};
+  auto owner = StartHostThread("owner", [&](X86Context&) {
+    EXPECT_EQ(objects::Wait(mutant, 0ms, false), kStatusSuccess);
+    taken = true;
+    while (!release) std::this_thread::sleep_for(1ms);
+    {
+      std::lock_guard lock(objects::WaitMutex());
+      EXPECT_TRUE(mutant->Release(Thread::Current()));
+      objects::NotifyAll();
+    }
+    retaken = objects::Wait(mutant, 0ms, false);
+  });
+  while (!taken) std::this_thread::sleep_for(1ms);
+  auto waiter = StartHostThread("waiter", [&](X86Context&) {
+    waited = objects::Wait(mutant, 10s, false);
+    EXPECT_EQ(mutant->owner(), Thread::Current());
+  });
+  UntilSleeping(1);
+  release = true;
+  Join(owner);
+  Join(waiter);
+  EXPECT_EQ(retaken.load(), kStatusTimeout);
+  EXPECT_EQ(waited.load(), kStatusSuccess);
+}
+
+// One set of an auto-reset event releases the wait that began first.
+TEST_F(KernelTest, AnEventSetReleasesTheOldestWait) {
+  auto event = std::make_shared<Event>(false, false);
+  std::atomic<int> first{0}, second{0};
+  auto a = StartHostThread("first", [&](X86Context&) { first = objects::Wait(event, 10s, false) == kStatusSuccess ? 1 : 2; });
+  UntilSleeping(1);
+  auto b = StartHostThread("second", [&](X86Context&) { second = objects::Wait(event, 300ms, false) == kStatusSuccess ? 1 : 2; });
+  UntilSleeping(2);
+  objects::SetEvent(*event);
+  Join(a);
+  Join(b);
+  EXPECT_EQ(first.load(), 1);
+  EXPECT_EQ(second.load(), 2) << "the later wait times out";
+}
+
 TEST_F(KernelTest, AGuestThreadWaitsForAnEventSetByAnother) {
   auto event = std::make_shared<Event>(false, false);
   uint32_t handle = objects::CreateHandle(event);
