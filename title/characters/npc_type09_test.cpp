@@ -277,6 +277,8 @@ class NpcType09ChoiceTest : public NpcType09Test {
   void SetUp() override {
     NpcType09Test::SetUp();
     npc = Build();
+    calls.clear();
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
     NpcStateMachine::ApplyRequest(c, npc + offsetof(NpcType09, stateMachine));
     Game(npc).position = {0.0f, 0.0f, 0.0f};
     Game(heroes[1]).position = {5000.0f, 0.0f, 0.0f};
@@ -444,6 +446,8 @@ class NpcType09ApproachTest : public NpcType09Test {
   void SetUp() override {
     NpcType09Test::SetUp();
     npc = Build();
+    calls.clear();
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
     Fake<Thiscall, uint32_t(uint32_t)>(0x105708, [this](uint32_t) { return walking ? 1u : 0u; });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [](uint32_t, uint32_t out) {
       memory::Ref<Vec3f>(out) = {100.0f, 0.0f, 0.0f};
@@ -626,6 +630,256 @@ TEST_F(NpcType09Test, TheBurstLaunchesOnlyOnMultiplesOfSixWhileItsWindowIsOpen) 
   }
   EXPECT_EQ(launched, 2);
   EXPECT_EQ(Count("linked " + std::to_string(kN9BurstLinkedWord())), 2u);
+}
+
+// The attacks over a built NpcType09: the search ahead finds `found` (or nothing), markers are
+// numbered as they are added and fire when named, and damage, sounds, moves, particles and
+// lines are logged with all their arguments.
+class NpcType09AttackTest : public NpcType09Test {
+ protected:
+  void SetUp() override {
+    NpcType09Test::SetUp();
+    npc = Build();
+    calls.clear();
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) {
+      Log("exclude " + Hex(memory::Load32(m)) + " " + Hex(memory::Load32(m + 4)));
+    });
+    Fake<Cdecl, void()>(0x59128, [this] { Log("restore"); });
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t)>(
+        0xE5AB8, [this](float, float, float, uint32_t, float length, float width, uint32_t, uint32_t, uint32_t list,
+                        uint32_t, float, uint32_t) {
+          searches.push_back(std::to_string(int(length)) + " " + std::to_string(int(width)));
+          if (found == 0) return;
+          const uint32_t node = Alloc(16);
+          memory::Store32(node + 12, found);
+          memory::Store32(list, node);
+        });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t h) {
+      memory::Store32(h, 0);
+      return 0u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t item, float t, int32_t kind) {
+      EXPECT_EQ(kind, 3);
+      markers.push_back(0x700 + uint32_t(markers.size()));
+      Log("marker " + Name(item) + " " + Num(t));
+      return markers.back();
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x15473, [this](uint32_t, uint32_t, uint32_t marker, uint32_t consume) {
+          EXPECT_EQ(consume, 1u);
+          return marker == fired ? 0u : 1u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(
+        0x14484, [this](uint32_t, uint32_t item, float in, float out, uint32_t f) {
+          Log("play " + Name(item) + " " + Num(in) + " " + Num(out) + " " + Hex(f));
+          return 0u;
+        });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t a, uint32_t b,
+                        uint32_t cc, uint32_t d) {
+          Log("damage " + Hex(t) + " " + Hex(from) + " " + Num(lo) + " " + Num(hi) + " " + Hex(kind) + " " +
+              Hex(a | b | cc | d));
+        });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float v) {
+      Log("sound " + Name(item) + " " + Hex(emitter) + " " + Num(v));
+      return int32_t(0x51 + sounds++);
+    });
+    Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + Hex(uint32_t(h))); });
+    Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] {
+      const float r = randoms.empty() ? 0.75f : randoms.front();
+      if (!randoms.empty()) randoms.erase(randoms.begin());
+      return r;
+    });
+    target = MakeObject({}, 1900);
+    Game(target).stateMaskLow = 0x10;
+    SetTick(1000);
+  }
+  std::string Name(uint32_t item) {
+    for (const auto& [n, i] : items)
+      if (i == item) return n;
+    return Hex(item);
+  }
+  static std::string Num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+  }
+  uint32_t Attack(size_t offset) { return npc + offsetof(NpcType09, attackState) + uint32_t(offset); }
+  // Only the calls made since the last look.
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    for (const std::string& k : calls)
+      if (k.rfind("heading", 0) != 0) out.push_back(k);
+    calls.clear();
+    return out;
+  }
+
+  void Place(uint32_t o, float x, float y, float z) { Game(o).position = {x, y, z}; }
+  size_t Prefixed(const std::string& p) const {
+    return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& k) { return k.rfind(p, 0) == 0; }));
+  }
+
+  std::vector<std::string> searches;
+  std::vector<uint32_t> markers;
+  int sounds = 0;
+  std::vector<float> randoms;
+  uint32_t found = 0, fired = 0, target = 0;
+};
+
+// The combo strikes at its three marker times: light, light, then heavy, each only when the
+// target is strictly inside the reach (planar squared distance) as its marker fires.
+TEST_F(NpcType09AttackTest, TheComboStrikesTwiceLightlyThenHeavilyWhileTheTargetIsInReach) {
+  const uint32_t combo = Attack(offsetof(NpcType09AttackState, comboAttack));
+  const auto update = [&] { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09ComboUpdateAt, combo, npc); };
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09ComboEnterAt, combo, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"play attack_combo 0.2 0.2 800", "marker attack_combo 0.4"}));
+  EXPECT_EQ(memory::Ref<NpcType09Attack>(combo).endTick, 1090);
+  EXPECT_EQ(memory::Ref<NpcType09ComboAttack>(combo).hitIndex, 1);
+  found = target;
+  Place(target, 1.0f + 60.0f, 2.0f + 80.0f, 500.0f);  // 100 away in the plane: 10000 < 14400
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore"}));
+  EXPECT_EQ(searches, (std::vector<std::string>{"200 6000"}));
+  fired = markers[0];
+  EXPECT_EQ(update(), 1);
+  const std::string light = "damage " + Hex(target) + " " + Hex(npc) + " 10 10 4000001 0";
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", light, "marker attack_combo 0.9"}));
+  // exactly at the reach (120 away): no hit, but the next marker is set all the same
+  Place(target, 1.0f + 72.0f, 2.0f - 96.0f, 3.0f);
+  found = 0;  // the search finds nothing: the last target is kept
+  fired = markers[1];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", "marker attack_combo 1.5"}));
+  Place(target, 1.0f - 0.5f, 2.0f + 119.0f, 3.0f);
+  fired = markers[2];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore",
+                                              "damage " + Hex(target) + " " + Hex(npc) + " 25 25 40000001 0"}));
+  EXPECT_EQ(memory::Ref<NpcType09ComboAttack>(combo).marker, 0u);
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Prefixed("damage"), 0u);
+  SetTick(1090);
+  EXPECT_EQ(update(), 0);
+}
+
+// The lunge moves by the animation's root motion every frame, strikes once at its marker and,
+// when that struck, plays its follow-up once before it ends.
+TEST_F(NpcType09AttackTest, TheLungeMovesEveryFrameAndFollowsUpOnlyAfterAHit) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [this](uint32_t, uint32_t out, uint32_t angle) {
+    memory::Ref<Vec3f>(out) = {4.0f, -5.0f, 6.0f};
+    Log("root " + Hex(angle));
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t a, uint32_t b, uint32_t cc, uint32_t e) {
+        const Vec3f v = memory::Ref<Vec3f>(d);
+        Log("move " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z) + " " + Hex(a | b | cc | e));
+        return 0u;
+      });
+  const uint32_t lunge = Attack(offsetof(NpcType09AttackState, lungeAttack));
+  const auto update = [&] { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09LungeUpdateAt, lunge, npc); };
+  for (bool inReach : {true, false}) {
+    SCOPED_TRACE(inReach);
+    markers.clear();
+    SetTick(1000);
+    headings[npc] = 0x2468;
+    Take();
+    Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09LungeEnterAt, lunge, npc);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"play attack_lunge 0.2 0.2 800", "marker attack_lunge 1"}));
+    found = target;
+    Place(target, 1.0f + (inReach ? 30.0f : 200.0f), 2.0f, 3.0f);
+    fired = markers[0];
+    headings[npc] = 0x2468;
+    EXPECT_EQ(update(), 1);
+    std::vector<std::string> want = {"exclude 800200 20", "restore"};
+    if (inReach) want.push_back("damage " + Hex(target) + " " + Hex(npc) + " 25 25 40000001 0");
+    std::vector<std::string> got = Take();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end() - 2), want);
+    EXPECT_EQ(got[got.size() - 1], "move " + Hex(npc) + " 4 -5 6 0");
+    EXPECT_EQ(memory::Ref<NpcType09LungeAttack>(lunge).marker, 0u);
+    SetTick(1090);
+    fired = 0;
+    EXPECT_EQ(update(), inReach ? 1 : 0);
+    got = Take();
+    EXPECT_EQ(got.back(), inReach ? "play attack_lunge_end 0.25 0.25 800" : "move " + Hex(npc) + " 4 -5 6 0");
+    if (inReach) {
+      EXPECT_EQ(memory::Ref<NpcType09Attack>(lunge).endTick, 1180);
+      SetTick(1180);
+      EXPECT_EQ(update(), 0);  // the follow-up plays once
+    }
+  }
+}
+
+// The beam: the alternative animation only for a hero target whose variant byte is set; its
+// window opens with the start and loop sounds and a notice to the active players, and closes
+// with the end sound; Exit stops the loop.
+TEST_F(NpcType09AttackTest, TheBeamWindowOpensAndClosesWithItsSoundsAndNotices) {
+  const uint32_t beam = Attack(offsetof(NpcType09AttackState, beamAttack));
+  struct Case {
+    uint32_t low;
+    uint8_t variant;
+    bool alt;
+  } cases[] = {{0x100010, 1, true}, {0x100010, 0, false}, {0x10, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.low);
+    Game(target).stateMaskLow = k.low;
+    memory::Store8(target + 978, k.variant);
+    found = target;
+    N().noTurn = 0;
+    Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamEnterAt, beam, npc);
+    const std::string name = k.alt ? "attack_beam_low" : "attack_beam";
+    EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 820200 20", "restore", "play " + name + " 0.2 0.3 800",
+                                                "marker " + name + (k.alt ? " 1.2" : " 1")}));
+    EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).altAnimation, k.alt ? 1 : 0);
+    EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamOn, 0);
+    EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, -1);
+    EXPECT_EQ(N().noTurn, 1);
+  }
+  // open: only the active player of the two is told
+  const uint32_t sessions[2] = {MakeObject({}), MakeObject({})};
+  for (uint32_t i = 0; i < 2; ++i) {
+    memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, sessions[i]);
+    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
+      Log("notice " + std::to_string(i) + " " + std::to_string(v));
+    }));
+  }
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t) { return m; });
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
+                     uint32_t, uint32_t, uint32_t)>(
+      0x7B025, [](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
+                  uint32_t, uint32_t, uint32_t) { return 1.0; });
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t, float) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) { return out; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(0x22DB7, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t)>(0xF7922, [](uint32_t out) { return out; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  fired = markers.back();
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BeamUpdateAt, beam, npc);
+  std::vector<std::string> got = Take();
+  EXPECT_EQ(got, (std::vector<std::string>{"sound npc09_charge " + Hex(npc) + " 1",
+                                           "sound npc09_beam_loop " + Hex(npc) + " 1", "hold 52",
+                                           "marker attack_beam 3", "notice 1 1"}));
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamOn, 1);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, 0x52);
+  // close
+  fired = markers.back();
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BeamUpdateAt, beam, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"stop 82", "sound npc09_beam_end " + Hex(npc) + " 1", "exclude 820200 20",
+                                              "restore"}));
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamOn, 0);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, -1);
+  memory::Ref<NpcType09BeamAttack>(beam).beamSound = 0x61;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamExitAt, beam, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"stop 97"}));
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, -1);
+  for (uint32_t i = 0; i < 2; ++i) memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, 0);
 }
 
 }  // namespace
