@@ -696,6 +696,8 @@ class NpcType09AttackTest : public NpcType09Test {
     target = MakeObject({}, 1900);
     Game(target).stateMaskLow = 0x10;
     SetTick(1000);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B4944, 2.0f);
   }
   std::string Name(uint32_t item) {
     for (const auto& [n, i] : items)
@@ -747,12 +749,10 @@ TEST_F(NpcType09AttackTest, TheComboStrikesTwiceLightlyThenHeavilyWhileTheTarget
   EXPECT_EQ(update(), 1);
   const std::string light = "damage " + Hex(target) + " " + Hex(npc) + " 10 10 4000001 0";
   EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", light, "marker attack_combo 0.9"}));
-  // exactly at the reach (120 away): no hit, but the next marker is set all the same
-  Place(target, 1.0f + 72.0f, 2.0f - 96.0f, 3.0f);
   found = 0;  // the search finds nothing: the last target is kept
   fired = markers[1];
   EXPECT_EQ(update(), 1);
-  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", "marker attack_combo 1.5"}));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", light, "marker attack_combo 1.5"}));
   Place(target, 1.0f - 0.5f, 2.0f + 119.0f, 3.0f);
   fired = markers[2];
   EXPECT_EQ(update(), 1);
@@ -763,6 +763,21 @@ TEST_F(NpcType09AttackTest, TheComboStrikesTwiceLightlyThenHeavilyWhileTheTarget
   EXPECT_EQ(Prefixed("damage"), 0u);
   SetTick(1090);
   EXPECT_EQ(update(), 0);
+  // again, with the target exactly at the reach (120 away) when the first marker fires: that
+  // hit is missed, the next one lands, still light
+  SetTick(2000);
+  markers.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09ComboEnterAt, combo, npc);
+  found = target;
+  Place(target, 1.0f + 72.0f, 2.0f - 96.0f, 3.0f);
+  fired = markers[0];
+  Take();
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", "marker attack_combo 0.9"}));
+  Place(target, 1.0f + 72.0f, 2.0f - 95.0f, 3.0f);
+  fired = markers[1];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", light, "marker attack_combo 1.5"}));
 }
 
 // The lunge moves by the animation's root motion every frame, strikes once at its marker and,
@@ -879,6 +894,268 @@ TEST_F(NpcType09AttackTest, TheBeamWindowOpensAndClosesWithItsSoundsAndNotices) 
   Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamExitAt, beam, npc);
   EXPECT_EQ(Take(), (std::vector<std::string>{"stop 97"}));
   EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, -1);
+  for (uint32_t i = 0; i < 2; ++i) memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, 0);
+}
+
+// One frame of an open beam from node 16 (second row (0.36, 0.48, 0.8), at (100, 200, 300)):
+// what it hurts by the struck object's side bits, where it stops, how far it is drawn and the
+// particles along it.
+class NpcType09BeamFrameTest : public NpcType09AttackTest {
+ protected:
+  void SetUp() override {
+    NpcType09AttackTest::SetUp();
+    beam = Attack(offsetof(NpcType09AttackState, beamAttack));
+    memory::Ref<NpcType09BeamAttack>(beam).beamOn = 1;
+    memory::Ref<NpcType09BeamAttack>(beam).marker = 0;
+    memory::Ref<NpcType09Attack>(beam).endTick = 2000;
+    memory::Store32(0x2AFD54, 0x1E7E1);
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [this](uint32_t m, uint32_t o, int32_t node) {
+      EXPECT_EQ(o, npc);
+      EXPECT_EQ(node, 16);
+      const float rows[12] = {1, 0, 0, 0.36f, 0.48f, 0.8f, 0, 0, 1, 100, 200, 300};
+      for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(m + 4 * i, rows[i]);
+      return m;
+    });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t,
+                       int32_t, uint32_t, uint32_t, uint32_t)>(
+        0x7B025, [this](uint32_t level, float x, float y, float z, float mx, float my, float mz, float most,
+                        uint32_t ignore, uint32_t out, uint32_t samples, int32_t include, uint32_t floor,
+                        uint32_t normal, uint32_t mode) {
+          Log("collide " + Hex(level) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(mx) + " " + Num(my) +
+              " " + Num(mz) + " " + Num(most) + " " + Hex(ignore) + " " + std::to_string(samples) + " " +
+              std::to_string(include) + " " + std::to_string(floor) + " " + Hex(normal) + " " + std::to_string(mode));
+          memory::Store32(out, hit);
+          return fraction;
+        });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+      const Vec3f a = memory::Ref<Vec3f>(v);
+      Log("normalize " + Num(a.x) + " " + Num(a.y) + " " + Num(a.z));
+      const double n = std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+      memory::Ref<Vec3f>(out) = {float(a.x / n), float(a.y / n), float(a.z / n)};
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float margin) {
+      EXPECT_EQ(margin, 0.5f);
+      return uint32_t(views++ < outside ? 1 : 0);
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t g, uint32_t at, uint32_t up) {
+      const Vec3f p = memory::Ref<Vec3f>(at), u = memory::Ref<Vec3f>(up);
+      Log("group " + Hex(g - beam) + " " + Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + " " + Num(u.x) + " " +
+          Num(u.y) + " " + Num(u.z));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t) { Log("begin"); });
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t) { Log("end"); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xF7922, [](uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.25f, -0.5f, 0.125f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t at, uint32_t v,
+                                                                         float age) {
+      EXPECT_EQ(age, 0.0f);
+      emits.push_back({def, at == kN9CommonParticleVector ? Vec3f{-1, -1, -1} : memory::Ref<Vec3f>(at),
+                       memory::Ref<Vec3f>(v)});
+    });
+  }
+  std::vector<std::string> Frame() {
+    views = 0;
+    emits.clear();
+    Take();
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BeamUpdateAt, beam, npc)), 1);
+    return Take();
+  }
+  const Vec3f& Vector() { return memory::Ref<NpcType09BeamAttack>(beam).beamVector; }
+  struct Emitted {
+    uint32_t def;
+    Vec3f at, velocity;
+  };
+  uint32_t beam = 0, hit = 0;
+  double fraction = 0.5;
+  int outside = 0, views = 0;
+  std::vector<Emitted> emits;
+};
+
+TEST_F(NpcType09BeamFrameTest, TheStruckObjectIsHurtByItsSideBits) {
+  struct Case {
+    uint32_t high;
+    bool struck;
+    const char* amount;
+  } cases[] = {{2, true, "2"}, {8, true, "2"}, {0x12, true, "2"}, {0x10, true, "0"}, {4, true, nullptr},
+               {0, false, nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.high);
+    const uint32_t o = MakeObject({});
+    Game(o).stateMaskHigh = k.high;
+    hit = k.struck ? o : 0;
+    const std::vector<std::string> got = Frame();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "collide 1E7E1 1 2 40 432 576 960 1 " + Hex(npc) + " 3 0 1 0 1");
+    const std::string want =
+        k.amount ? "damage " + Hex(o) + " " + Hex(npc) + " " + k.amount + " " + k.amount + " 10000080 0" : "normalize";
+    EXPECT_EQ(got[1].substr(0, want.size()), want);
+  }
+}
+
+TEST_F(NpcType09BeamFrameTest, TheBeamStopsAtItsHitAndIsDrawnAsFarAsTheView) {
+  // stopped at a hit fraction of at least 0.01, left whole below it
+  for (double f : {0.01, 0.0099}) {
+    SCOPED_TRACE(f);
+    fraction = f;
+    const std::vector<std::string> got = Frame();
+    const float k = f >= 0.01 ? 0.01f : 1.0f;
+    EXPECT_EQ(got.at(1), "normalize " + Num(float(432.0f * k)) + " " + Num(float(576.0f * k)) + " " +
+                             Num(float(960.0f * k)));
+  }
+  // in view at once: the full length and the extension; after two steps back: 0.9 and the
+  // extension; never in view: a unit vector along the beam
+  const Vec3f d = {0.36f, 0.48f, 0.8f};
+  struct Case {
+    int outside;
+    float length;
+    int views;
+  } cases[] = {{0, 1200.0f * 1.1f, 1}, {2, 1200.0f * 1.0f, 3}, {100, 1.0f, 20}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.outside);
+    fraction = 0.5;
+    outside = k.outside;
+    Frame();
+    EXPECT_EQ(views, k.views);
+    EXPECT_NEAR(Vector().x, d.x * k.length, 1e-3 * k.length);
+    EXPECT_NEAR(Vector().y, d.y * k.length, 1e-3 * k.length);
+    EXPECT_NEAR(Vector().z, d.z * k.length, 1e-3 * k.length);
+  }
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamStart.x, 100.0f);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamStart.y, 200.0f);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamStart.z, 300.0f);
+}
+
+// Forty cloud particles at the group's origin, the body every 12 units up to the hit point, and
+// forty more at the drawn end, flying back along the beam.
+TEST_F(NpcType09BeamFrameTest, ParticlesFillTheBeamUpToItsHitPoint) {
+  fraction = 0.5;
+  const std::vector<std::string> got = Frame();
+  EXPECT_NE(std::find(got.begin(), got.end(), "group 14 100 200 300 0 1 0"), got.end());
+  ASSERT_EQ(emits.size(), 40u + 50u + 40u);  // 600 units of body at a spacing of 12
+  const Vec3f d = {0.36f, 0.48f, 0.8f}, r = {0.25f, -0.5f, 0.125f};
+  const float speed = 0.75f * 3.0f + 12.0f;
+  for (size_t i : {size_t(0), size_t(39)}) {
+    EXPECT_EQ(emits[i].def, kN9BeamCloudEmitter);
+    EXPECT_EQ(emits[i].at.x, -1.0f);  // the shared particle vector
+    EXPECT_NEAR(emits[i].velocity.x, (d.x + r.x) * speed, 1e-4);
+    EXPECT_NEAR(emits[i].velocity.y, (d.y + r.y) * speed, 1e-4);
+    EXPECT_NEAR(emits[i].velocity.z, (d.z + r.z) * speed, 1e-4);
+  }
+  for (size_t i : {size_t(0), size_t(1), size_t(49)}) {
+    const Emitted& e = emits[40 + i];
+    EXPECT_EQ(e.def, kN9BeamBodyEmitter);
+    EXPECT_NEAR(e.at.x, d.x * 12.0f * float(i), 1e-3);
+    EXPECT_NEAR(e.at.y, d.y * 12.0f * float(i), 1e-3);
+    EXPECT_NEAR(e.at.z, d.z * 12.0f * float(i), 1e-3);
+    EXPECT_NEAR(e.velocity.x, (d.x + r.x) * 2.0f, 1e-5);
+    EXPECT_NEAR(e.velocity.y, (d.y + r.y) * 2.0f, 1e-5);
+    EXPECT_NEAR(e.velocity.z, (d.z + r.z) * 2.0f, 1e-5);
+  }
+  const Emitted& last = emits.back();
+  EXPECT_EQ(last.def, kN9BeamCloudEmitter);
+  EXPECT_NEAR(last.at.x, 100.0f + Vector().x, 1e-3);
+  EXPECT_NEAR(last.at.y, 200.0f + Vector().y, 1e-3);
+  EXPECT_NEAR(last.at.z, 300.0f + Vector().z, 1e-3);
+  EXPECT_NEAR(last.velocity.x, (r.x - d.x) * speed, 1e-4);
+  EXPECT_NEAR(last.velocity.y, (r.y - d.y) * speed, 1e-4);
+  EXPECT_NEAR(last.velocity.z, (r.z - d.z) * speed, 1e-4);
+  // the whole beam's body, and none for a beam stopped at its start
+  fraction = 1.0;
+  Frame();
+  EXPECT_EQ(emits.size(), 40u + 100u + 40u);
+  fraction = 0.0;
+  Frame();
+  EXPECT_EQ(emits.size(), 80u);
+}
+
+// Thirty yellow lines parallel to the open beam, each moved by side x a and up x b with a and
+// b scattered in -1..1.
+TEST_F(NpcType09BeamFrameTest, TheOpenBeamIsDrawnAsThirtyScatteredLines) {
+  NpcType09BeamAttack& b = memory::Ref<NpcType09BeamAttack>(beam);
+  b.beamStart = {100.0f, 200.0f, 300.0f};
+  b.beamVector = {30.0f, 40.0f, 50.0f};
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x3A5B8, [this](uint32_t out, uint32_t v) {
+    const Vec3f a = memory::Ref<Vec3f>(v);
+    Log("side " + Num(a.x) + " " + Num(a.y) + " " + Num(a.z));
+    memory::Ref<Vec3f>(out) = {0.8f, -0.6f, 0.0f};
+    return out;
+  });
+  std::vector<std::string> lines;
+  Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                   uint32_t, uint32_t, uint32_t)>(
+      0x5E834, [&](float ax, float ay, float az, float bx, float by, float bz, uint32_t r1, uint32_t g1, uint32_t b1,
+                   uint32_t a1, uint32_t r2, uint32_t g2, uint32_t b2, uint32_t a2, uint32_t v) {
+        lines.push_back(Num(ax) + " " + Num(ay) + " " + Num(az) + " " + Num(bx) + " " + Num(by) + " " + Num(bz) + " " +
+                        std::to_string(r1) + " " + std::to_string(g1) + " " + std::to_string(b1) + " " +
+                        std::to_string(a1) + " " + std::to_string(r2) + " " + std::to_string(g2) + " " +
+                        std::to_string(b2) + " " + std::to_string(a2) + " " + std::to_string(v));
+      });
+  randoms = {0.75f, 0.25f, 0.125f, 1.0f};  // a = 0.5, b = -0.5; then a = -0.75, b = 1
+  Take();
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamDrawAt, beam, npc);
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[0], "100.4 199.7 299.5 130.4 239.7 349.5 255 255 0 50 255 255 0 50 0");
+  EXPECT_EQ(lines[1], "99.4 200.45 301 129.4 240.45 351 255 255 0 50 255 255 0 50 0");
+  const std::vector<std::string> got = Take();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[1], "side " + Num(30.0 / std::sqrt(5000.0)) + " " + Num(40.0 / std::sqrt(5000.0)) + " " +
+                        Num(50.0 / std::sqrt(5000.0)));
+  b.beamOn = 0;
+  lines.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamDrawAt, beam, npc);
+  EXPECT_TRUE(lines.empty());
+}
+
+// The burst's window: opening tells each present player (a draw below one half) or pushes it
+// sideways (a draw of one half or more); closing stops the loop and plays the end sound.
+TEST_F(NpcType09AttackTest, TheBurstWindowTellsOrPushesEachPlayerAndClosesWithItsEndSound) {
+  const uint32_t burst = Attack(offsetof(NpcType09AttackState, burstAttack));
+  found = target;
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, burst + offsetof(NpcType09Attack, target), target);
+  memory::Ref<NpcType09BurstAttack>(burst).bursting = 1;
+  memory::Ref<NpcType09BurstAttack>(burst).burstSound = 0x33;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BurstEnterAt, burst, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"play attack_burst 0.2 0.2 800", "marker attack_burst 0.8"}));
+  EXPECT_EQ(memory::Load32(burst + offsetof(NpcType09Attack, target)), 0u);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).bursting, 0);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).burstSound, -1);
+  EXPECT_EQ(memory::Ref<NpcType09Attack>(burst).endTick, 1090);
+  EXPECT_EQ(N().noTurn, 1);
+  const uint32_t sessions[2] = {MakeObject({}), MakeObject({})};
+  for (uint32_t i = 0; i < 2; ++i) {
+    memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, sessions[i]);
+    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
+      Log("notice " + std::to_string(i) + " " + std::to_string(v));
+    }));
+    SetSlot(sessions[i], 12, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this, i](uint32_t, uint32_t d, float f) {
+      const Vec3f v = memory::Ref<Vec3f>(d);
+      Log("push " + std::to_string(i) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z) + " " + Num(f));
+    }));
+  }
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
+    memory::Ref<Vec3f>(out) = {0.6f, -0.8f, 0.5f};
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t) { return m; });
+  SetTick(1001);  // not a multiple of six: nothing launched
+  randoms = {0.25f, 0.5f};
+  fired = markers.back();
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BurstUpdateAt, burst, npc)), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"marker attack_burst 2.6", "sound npc09_charge " + Hex(npc) + " 1",
+                                              "sound npc09_burst_loop " + Hex(npc) + " 1", "hold 52", "notice 0 1",
+                                              "push 1 0.6 -0.8 0.5 8"}));
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).bursting, 1);
+  fired = markers.back();
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BurstUpdateAt, burst, npc)), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"stop 82", "sound npc09_burst_end " + Hex(npc) + " 1",
+                                              "exclude 800200 20", "restore"}));
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).bursting, 0);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).marker, 0u);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).burstSound, -1);
   for (uint32_t i = 0; i < 2; ++i) memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, 0);
 }
 
