@@ -1385,7 +1385,8 @@ TEST_F(NpcType06SpawnTest, LevellingOutMovesByTheBandAndHoldsTheCruiseHeight) {
       {95.0f, 5, 14.5f, 11.0f, 100.0f, 4},    // 96.5 raised into the band
       {96.5f, 5, 14.5f, 11.0f, 100.0f, 4},    // exactly 98
       {100.5f, 5, 14.5f, 11.0f, 100.0f, 4},   // exactly 102
-      {99.0f, 29, 13.0f, 14.0f, 100.0f, 1},   // the thirtieth frame
+      {99.0f, 28, 14.5f, 11.0f, 100.0f, 4},   // the 29th frame at cruise height
+      {99.0f, 29, 13.0f, 14.0f, 100.0f, 1},   // the thirtieth
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.z);
