@@ -7,6 +7,7 @@
 
 #include "title/characters/npc_type09_values.h"
 #include "title/characters/test_characters.h"
+#include "title/characters/test_npc_type09.h"
 #include "title/state/frame.h"
 
 namespace characters {
@@ -1157,6 +1158,78 @@ TEST_F(NpcType09AttackTest, TheBurstWindowTellsOrPushesEachPlayerAndClosesWithIt
   EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).marker, 0u);
   EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).burstSound, -1);
   for (uint32_t i = 0; i < 2; ++i) memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, 0);
+}
+
+// Drawing and events over a bare record whose state table holds fake states: the draw runs
+// the components, the render part and the current state's draw unless hidden; an event goes
+// to the components as one record, and ends the approach when it names the goal's object.
+class NpcType09FrameTest : public characters_testing::NpcType09RecordTest {
+ protected:
+  void SetUp() override {
+    NpcType09RecordTest::SetUp();
+    const uint32_t table = Alloc(4 * 8);
+    for (uint32_t k = 0; k < 8; ++k) {
+      const uint32_t state = MakeObject({});
+      SetSlot(state, 3, Stub<Thiscall, void(uint32_t)>([this, k](uint32_t) { Log("state draw " + std::to_string(k)); }));
+      memory::Store32(table + 4 * k, state);
+    }
+    N().stateMachine.table = table;
+    N().stateMachine.current = 3;
+    SetSlot(owned, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("owned draw"); }));
+    SetSlot(owned, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+      Log("owned event " + characters_testing::Hex(memory::Load32(r)) + " " + characters_testing::Hex(memory::Load32(r + 4)));
+      record = r;
+    }));
+  }
+  uint32_t record = 0;
+};
+
+TEST_F(NpcType09FrameTest, DrawingSkipsEverythingWhileHidden) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [this](uint32_t o, uint32_t m, uint32_t a, uint32_t b) {
+    Log("render " + characters_testing::Hex(o) + " " + std::to_string(m) + " " + std::to_string(a) + " " +
+        std::to_string(b));
+  });
+  N().hidden = 1;
+  Call<Thiscall, void(uint32_t)>(kNpcType09DrawAt, npc);
+  EXPECT_TRUE(calls.empty());
+  N().hidden = 0;
+  Call<Thiscall, void(uint32_t)>(kNpcType09DrawAt, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"owned draw", "render " + characters_testing::Hex(npc) + " 0 1 1",
+                                             "state draw 3"}));
+}
+
+TEST_F(NpcType09FrameTest, AnEventNamingTheGoalsObjectEndsTheApproach) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0xD7450, [this](uint32_t r, uint32_t o, uint32_t kind, uint32_t object) {
+        memory::Store32(r, o);
+        memory::Store32(r + 4, kind);
+        Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, r + 8, object);
+        return r;
+      });
+  std::vector<uint32_t> released;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t h) {
+    released.push_back(h);
+    return 0u;
+  });
+  const uint32_t goalObject = MakeObject({}), other = MakeObject({});
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, npc + offsetof(NpcType09, moveGoal) + 4, goalObject);
+  struct Case {
+    uint32_t object;
+    uint8_t state;
+    uint8_t requested;
+  } cases[] = {{goalObject, 3, 0}, {goalObject, 0, 0xFF}, {other, 3, 0xFF}, {0, 3, 0xFF}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.object << " " << int(k.state));
+    N().stateMachine.current = k.state;
+    N().stateMachine.requested = 0xFF;
+    calls.clear();
+    released.clear();
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType09OnEventAt, npc, 0x61, k.object);
+    EXPECT_EQ(calls, std::vector<std::string>{"owned event " + characters_testing::Hex(npc) + " 61"});
+    EXPECT_EQ(N().stateMachine.requested, k.requested);
+    ASSERT_FALSE(released.empty());
+    EXPECT_EQ(released.back(), record + 8);  // the record's handle, last
+  }
 }
 
 }  // namespace
