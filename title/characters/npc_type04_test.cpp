@@ -814,6 +814,93 @@ TEST_F(NpcType04StateTest, TheShockRingHurtsEachHeroOnceInsideItsRadiusAndHeight
   EXPECT_EQ(N().glowOn, 0);
 }
 
+// The small decisions: state 0 sets the approach point and waits; state 3 engages once the
+// target is up again; state 6 picks a heavy attack after six visits on a 30 % chance, else
+// engages; state 11 waits and turns by its mode, gives up at its timeout, and leaves for the
+// middle range on its clock or the close attack within reach.
+TEST_F(NpcType04StateTest, WaitingEngagingAndTheMiddleRangeChoice) {
+  PlantF32(0x1C8B38, 11.0f);
+  PlantF32(0x1C8B34, -22.0f);
+  PlantF32(0x1B4FE8, 3.5f);
+  PlantF32(0x1B4948, 10.0f);  // clock steps per second
+  PlantF32(0x1B4990, 0.5f);   // the wait's clock: every 5 ticks
+  PlantF32(0x1B49FC, 2.0f);   // the middle-range clock: every 20 ticks
+  PlantU32(0x1E675C, 300);
+  PlantF32(0x1B5928, 40.0f);
+  Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(0x39034, [this](int32_t h, int32_t, float, float, float) {
+    Log("turn");
+    return h;
+  });
+  SetTarget(heroes[0]);
+  for (uint32_t h : heroes) Game(h).stateMaskHigh = 0x8;
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away
+  N().state = 0;
+  Call<Thiscall, void(uint32_t)>(0x11A055, npc);
+  EXPECT_EQ(N().approachPoint.x, 11.0f);
+  EXPECT_EQ(N().approachPoint.y, -22.0f);
+  EXPECT_EQ(N().approachPoint.z, 3.5f);
+  EXPECT_EQ(N().state, 2);
+  // state 3
+  for (int32_t heroState : {4, 6}) {
+    for (uint32_t h : heroes) memory::Store32(h + 1872, uint32_t(heroState));
+    N().state = 3;
+    N().targetDownLatch = 1;
+    Call<Thiscall, void(uint32_t)>(0x11A2D7, npc);
+    EXPECT_EQ(N().state, heroState == 4 ? 3 : 11);
+    EXPECT_EQ(N().targetDownLatch, heroState == 4 ? 1 : 0);
+  }
+  // state 6
+  struct Six {
+    uint8_t mode;
+    int32_t count;
+    std::vector<uint32_t> chances;
+    int32_t state, countAfter;
+  } sixes[] = {{5, 6, {1, 1}, 6, 6}, {1, 6, {1, 1}, 8, 0}, {1, 7, {1, 0}, 9, 0}, {1, 5, {1, 1}, 11, 5}, {1, 6, {0, 1}, 11, 6}};
+  for (const Six& k : sixes) {
+    SCOPED_TRACE(k.count);
+    Mode(k.mode);
+    N().state = 6;
+    N().state6Count = k.count;
+    chances = k.chances;
+    Call<Thiscall, void(uint32_t)>(0x11A55E, npc);
+    EXPECT_EQ(N().state, k.state);
+    EXPECT_EQ(N().state6Count, k.countAfter);
+  }
+  // state 11
+  struct Eleven {
+    int32_t engage, frames, tick;
+    uint8_t mode;
+    std::vector<uint32_t> chances;
+    float distance;
+    int32_t state, engageAfter;
+    bool turns;
+  } elevens[] = {
+      {2, 10, 5, 5, {1, 0}, 50.0f, 11, 3, false},   // the wait's clock and 30 %: turn next
+      {2, 10, 6, 5, {1, 0}, 50.0f, 11, 2, false},   // off the clock
+      {3, 10, 7, 5, {}, 50.0f, 11, 3, true},        // turning while the AI acts
+      {3, 10, 7, 1, {}, 50.0f, 2, 2, true},         // the AI idles: turning ends, back to waiting
+      {1, 300, 7, 5, {}, 50.0f, 9, 1, false},       // the timeout
+      {1, 299, 20, 5, {1}, 50.0f, 6, 1, false},     // the middle-range clock and 20 %
+      {1, 299, 20, 5, {0}, 40.0f, 4, 1, false},     // within reach (40)
+      {1, 299, 21, 5, {}, 40.5f, 11, 1, false},
+  };
+  for (const Eleven& k : elevens) {
+    SCOPED_TRACE(testing::Message() << k.engage << " " << k.frames << " " << k.tick << " " << int(k.mode));
+    Mode(k.mode);
+    N().state = 11;
+    N().engageMode = k.engage;
+    N().stateFrames = k.frames;
+    state::GameTick = k.tick;
+    chances = k.chances;
+    memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 20.0f + k.distance, 30.0f};
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11A5BA, npc);
+    EXPECT_EQ(N().state, k.state);
+    EXPECT_EQ(N().engageMode, k.engageAfter);
+    EXPECT_EQ(Called("turn"), k.turns);
+  }
+}
+
 TEST_F(NpcType04StateTest, ReachingTheTargetExactlyAtUpdate200TauntsInsteadOfTheMiss) {
   PlantF32(0x1B7AD0, 60.0f);
   memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away
