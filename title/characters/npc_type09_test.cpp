@@ -898,6 +898,58 @@ TEST_F(NpcType09AttackTest, TheBeamWindowOpensAndClosesWithItsSoundsAndNotices) 
   for (uint32_t i = 0; i < 2; ++i) memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, 0);
 }
 
+// A knock back plays its animation by mode and moves by the root motion every update until
+// its end tick asks for idle; death plays its animation and marks every minion.
+TEST_F(NpcType09AttackTest, KnockBacksMoveUntilTheirEndAndDeathMarksTheMinions) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [this](uint32_t, uint32_t out, uint32_t angle) {
+    memory::Ref<Vec3f>(out) = {-2.0f, 3.0f, 0.25f};
+    Log("root " + Hex(angle));
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t a, uint32_t b, uint32_t cc, uint32_t e) {
+        const Vec3f v = memory::Ref<Vec3f>(d);
+        Log("move " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z) + " " + Hex(a | b | cc | e));
+        return 0u;
+      });
+  const uint32_t displace = npc + offsetof(NpcType09, displaceState);
+  for (int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    memory::Ref<NpcType09DisplaceState>(displace).mode = mode;
+    SetTick(1000);
+    Take();
+    Call<Thiscall, void(uint32_t)>(kNpcType09DisplaceEnterAt, displace);
+    EXPECT_EQ(Take(), std::vector<std::string>{std::string("play ") + (mode == 0 ? "displace_a" : "displace_b") +
+                                               " 0.2 0.2 800"});
+    EXPECT_EQ(memory::Ref<NpcType09DisplaceState>(displace).endTick, 1090);
+    headings[npc] = 0x4321;
+    for (int32_t t : {1089, 1090}) {
+      N().stateMachine.requested = kNoStateRequest;
+      SetTick(t);
+      Call<Thiscall, void(uint32_t)>(kNpcType09DisplaceUpdateAt, displace);
+      EXPECT_EQ(Take(), (std::vector<std::string>{"root 4321", "move " + Hex(npc) + " -2 3 0.25 0"}));
+      EXPECT_EQ(N().stateMachine.requested, t < 1090 ? kNoStateRequest : 0);
+    }
+  }
+  std::vector<std::string> marked;
+  Fake<Cdecl, bool(uint32_t, uint8_t)>(0x34C26, [&](uint32_t o, uint8_t m) {
+    marked.push_back(Hex(o) + " " + std::to_string(m));
+    return true;
+  });
+  const uint32_t a = MakeObject({}), b = MakeObject({});
+  const uint32_t second = Alloc(16), first = Alloc(16);
+  memory::Store32(first, second);
+  memory::Store32(first + 12, a);
+  memory::Store32(second + 12, b);
+  NpcType09MinionList = first;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType09DeathEnterAt, npc + offsetof(NpcType09, deathState));
+  ASSERT_EQ(items.count("death"), 1u);
+  EXPECT_EQ(calls, std::vector<std::string>{"push " + Hex(items.at("death")) + " 6"});
+  EXPECT_EQ(marked, (std::vector<std::string>{Hex(a) + " 1", Hex(b) + " 1"}));
+  NpcType09MinionList = 0;
+}
+
 // One frame of an open beam from node 16 (second row (0.36, 0.48, 0.8), at (100, 200, 300)):
 // what it hurts by the struck object's side bits, where it stops, how far it is drawn and the
 // particles along it.
