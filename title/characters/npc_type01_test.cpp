@@ -375,26 +375,28 @@ TEST_F(NpcType01Test, ThePhaseSubStatesCompleteTheirOwnPhase) {
   struct Case {
     uint32_t at;
     int32_t sub, phase, nextPhase, done;
-    uint32_t heldSlot;  // a slot of the pair that holds an object: the pair waits
-  } cases[] = {{0x10DD74, 1, 0, 1, 0, 2}, {0x10DE00, 3, 2, -1, 2, 5}};
+    uint32_t pair[2];  // while either slot holds an object the pair waits
+  } cases[] = {{0x10DD74, 1, 0, 1, 0, {2, 3}}, {0x10DE00, 3, 2, -1, 2, {0, 5}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.sub);
     const uint32_t phaseObject = MakeObject({});
     N().phaseObjects[k.phase] = phaseObject;
-    // first with one slot of the pair held: nothing yet (before frame 30)
-    const uint32_t held = MakeObject({});
-    Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, npc + offsetof(NpcType01, linkHandles) + 4 * k.heldSlot, held);
     N().phase = k.phase;
     N().phaseDone[k.done] = 0;
     N().pending = 0;
     N().subState = k.sub;
-    N().subStateFrames = 12;
     Game(npc).stateMaskHigh = 0x80 | 0x4;
-    calls.clear();
-    Call<Thiscall, void(uint32_t)>(k.at, npc);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(N().subState, k.sub);
-    Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, npc + offsetof(NpcType01, linkHandles) + 4 * k.heldSlot, 0u);
+    // first with one slot of the pair held, then the other: nothing yet (before frame 30)
+    for (uint32_t slot : k.pair) {
+      const uint32_t handle = npc + offsetof(NpcType01, linkHandles) + 4 * slot;
+      Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle, MakeObject({}));
+      N().subStateFrames = 12;
+      calls.clear();
+      Call<Thiscall, void(uint32_t)>(k.at, npc);
+      EXPECT_TRUE(calls.empty()) << slot;
+      EXPECT_EQ(N().subState, k.sub);
+      Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle, 0u);
+    }
     N().heldSound = 66;
     calls.clear();
     Call<Thiscall, void(uint32_t)>(k.at, npc);
