@@ -447,6 +447,79 @@ TEST_F(NpcType06Test, TheMediumBandChoosesFollowUpsOnceAndAHighDrawStartsNothing
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("script", 0) == 0; }), 0);
 }
 
+// Far from home (100 away, beyond 50) the choice follows the way home against the facing:
+// ahead (above 0.5) the draw picks 2, 3 or 0; behind (below -0.5) always 1; otherwise the side
+// picks 3 when home lies on it, else 2. Pending follow-ups come first, near or far by the
+// height difference.
+TEST_F(NpcType06Test, FarFromHomeTheWayHomeChoosesTheScript) {
+  target = Escort(1.0);
+  Game(target).position = {100.0f, 30.0f, 10.0f};
+  Game(npc).position = {100.0f, 0.0f, 0.0f};
+  PlantF32(0x1E6818, 0.0f);
+  PlantF32(0x1E681C, 0.0f);
+  PlantF32(0x1E6820, 0.0f);
+  PlantF32(0x1E682C, 10.0f);
+  PlantF32(0x1E6830, 5.0f);
+  PlantF32(0x1E6828, 50.0f);
+  PlantF32(0x1C3990, 0.5f);
+  PlantF32(0x1C92A4, -0.5f);
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f d = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
+  math::Vec3f facing{}, side{};
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [&](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = facing;
+    return out;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [&](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = side;
+    return out;
+  });
+  Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                   float)>(0x33914, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc, uint32_t, float, uint32_t,
+                                           uint32_t, uint32_t, uint32_t, float, float) {
+    Log("trail " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc));
+    return true;
+  });
+  distance = 30.0;
+  clock = true;
+  const std::string scripts[4] = {"1C7E18", "1C7E0C", "1C7E38", "1C7E28"};
+  struct Case {
+    math::Vec3f facing, side;
+    int32_t draw;
+    int k;
+  } cases[] = {
+      {{-1, 0, 0}, {}, 32, 2},       {{-1, 0, 0}, {}, 33, 3},        {{-1, 0, 0}, {}, 65, 3},
+      {{-1, 0, 0}, {}, 66, 0},       {{1, 0, 0}, {}, 0, 1},          {{0, 1, 0}, {-0.8f, 0.6f, 0}, 0, 3},
+      {{0, 1, 0}, {0.8f, 0.6f, 0}, 0, 2}, {{-0.5f, 0.8f, 0}, {-1, 0, 0}, 0, 3},  // exactly 0.5 ahead: by the side
+      {{0.5f, 0.8f, 0}, {1, 0, 0}, 0, 2},                                         // exactly -0.5: by the side
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.facing.x << "," << k.facing.y << " draw " << k.draw);
+    facing = k.facing;
+    side = k.side;
+    draws = {k.draw + 6500};
+    N().followUpsLeft = 0;
+    N().followUpsChosen = 0;
+    N().reactionCooldown = 3;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+    EXPECT_TRUE(Logged("script " + Hex(npc) + " " + scripts[k.k]));
+    EXPECT_TRUE(Logged("trail 15 6 4"));
+    EXPECT_TRUE(Logged("trail 15 7 5"));
+  }
+  // follow-ups: near when the plane distance is at most twice the height difference
+  for (float z : {15.0f, 14.0f}) {
+    Game(target).position = {100.0f, 30.0f, z};
+    N().followUpsLeft = 2;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+    EXPECT_EQ(calls, std::vector<std::string>{"script " + Hex(npc) + (z == 15.0f ? " 1C92A8" : " 1C8B3C")});
+    EXPECT_EQ(N().followUpsLeft, 1);
+  }
+}
+
 TEST_F(NpcType06Test, TheCloseReactionAlternatesGuardAndPlain) {
   chances = {1};
   Call<Thiscall, void(uint32_t)>(0x12028F, npc);
