@@ -366,6 +366,52 @@ TEST_F(NpcType01Test, APairWithBothSlotsEmptyCompletesItsPhase) {
   EXPECT_EQ(N().subStateFrames, 0);
 }
 
+// Each phase sub-state completes its own phase when both slots of its pair are empty: phase 1
+// (slots 2 and 3) also clears the high mask bit 0x80, phase 3 (slots 0 and 5) leaves no phase
+// object current; a pair with a slot still held waits.
+TEST_F(NpcType01Test, ThePhaseSubStatesCompleteTheirOwnPhase) {
+  Fake<Thiscall, void(uint32_t, int32_t)>(0xFA3DE, [this](uint32_t o, int32_t mode) { Log("mode " + Hex(o) + " " + std::to_string(mode)); });
+  Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+  struct Case {
+    uint32_t at;
+    int32_t sub, phase, nextPhase, done;
+    uint32_t pair[2];  // while either slot holds an object the pair waits
+  } cases[] = {{0x10DD74, 1, 0, 1, 0, {2, 3}}, {0x10DE00, 3, 2, -1, 2, {0, 5}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sub);
+    const uint32_t phaseObject = MakeObject({});
+    N().phaseObjects[k.phase] = phaseObject;
+    N().phase = k.phase;
+    N().phaseDone[k.done] = 0;
+    N().pending = 0;
+    N().subState = k.sub;
+    Game(npc).stateMaskHigh = 0x80 | 0x4;
+    // first with one slot of the pair held, then the other: nothing yet (before frame 30)
+    for (uint32_t slot : k.pair) {
+      const uint32_t handle = npc + offsetof(NpcType01, linkHandles) + 4 * slot;
+      Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle, MakeObject({}));
+      N().subStateFrames = 12;
+      calls.clear();
+      Call<Thiscall, void(uint32_t)>(k.at, npc);
+      EXPECT_TRUE(calls.empty()) << slot;
+      EXPECT_EQ(N().subState, k.sub);
+      Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle, 0u);
+    }
+    N().heldSound = 66;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(k.at, npc);
+    const std::vector<std::string> want = {"mode " + Hex(phaseObject) + " 1", "mask " + Hex(phaseObject) + " 200 0",
+                                           "stop 66"};
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + std::min<size_t>(3, calls.size())), want);
+    EXPECT_EQ(N().phaseDone[k.done], 1u);
+    EXPECT_EQ(N().phase, k.nextPhase);
+    EXPECT_EQ(N().pending, 1u);
+    EXPECT_EQ(N().subState, 5);
+    EXPECT_EQ(N().subStateFrames, 0);
+    EXPECT_EQ(Game(npc).stateMaskHigh, k.sub == 1 ? 0x4u : 0x84u);
+  }
+}
+
 TEST_F(NpcType01Test, CountActiveLinksAddsTheLiveLinksOfStandingObjectsFrom0To12) {
   FakeCountLinks();
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0x10B3AB, npc)), 0);

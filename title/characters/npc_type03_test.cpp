@@ -353,6 +353,98 @@ TEST_F(NpcType03StateTest, TheZoneAlertIsConsumedWhetherOrNotTheQueryFindsAnObje
   EXPECT_EQ(Game(npc).stateMaskHigh & 0x80, 0x80u);
 }
 
+// State 0 engages a target of high bit 0x8 strictly nearer than the reach (5 away here);
+// state 1 keeps it up to the reach, starts and runs its idle gesture on its clock, chooses
+// the close attack or the lightning on the slower clock when facing the target in range,
+// and falls back to state 0 beyond the reach.
+TEST_F(NpcType03StateTest, EngagingGesturingAndTheFacingChoice) {
+  PlantF32(0x1B4948, 10.0f);   // steps per second: the 0.5 clock every 5 ticks, the 1.0 clock every 10
+  PlantF32(0x1B4990, 0.5f);
+  PlantF32(0x1B5918, 1.0f);
+  PlantF32(0x1B4A68, 3.0f);
+  PlantF32(0x1E6700, 6.0f);
+  inZone = false;
+  Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(0x39034, [this](int32_t h, int32_t, float, float, float) {
+    Log("turn");
+    return h;
+  });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0xCFC81, [this](uint32_t o, int32_t node, uint32_t a, uint32_t b) {
+    EXPECT_EQ(o, npc);
+    EXPECT_EQ(memory::LoadF32(a), 0.0f);
+    memory::Ref<math::Vec3f>(a) = {float(node), 1.0f, 2.0f};
+    memory::Ref<math::Vec3f>(b) = {0.5f, -1.0f, 1.5f};
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float age) {
+    const math::Vec3f a = memory::Ref<math::Vec3f>(p), b = memory::Ref<math::Vec3f>(v);
+    Log("emit " + Hex(def) + " " + std::to_string(int(a.x)) + " " + std::to_string(b.x) + " " + std::to_string(b.y) +
+        " " + std::to_string(b.z) + " " + std::to_string(age));
+  });
+  const auto run = [&](uint32_t at, int32_t tick) {
+    state::GameTick = tick;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(at, npc);
+  };
+  for (float reach : {5.0f, 5.5f}) {
+    PlantF32(0x1E66FC, reach);
+    N().state = 0;
+    N().stateFrames = 3;
+    run(0x117E1A, 1);
+    EXPECT_EQ(N().state, reach > 5.0f ? 1 : 0) << reach;
+  }
+  PlantF32(0x1E66FC, 5.0f);  // at the reach state 1 holds
+  // the gesture: the 40 % chance on the 0.5 clock, then the 50 % choice of its script and node
+  N().state = 1;
+  N().gestureKind = 0;
+  chances = {1, 1};
+  Mode(5);
+  run(0x117E57, 5);
+  EXPECT_EQ(N().state, 1);
+  EXPECT_EQ(N().gestureKind, 1);
+  EXPECT_EQ(N().gestureVariant, 1);
+  EXPECT_TRUE(Called("script 1C7E38"));
+  EXPECT_TRUE(Called("play 1C88A8 40 50 6 1.000000"));  // loop B
+  run(0x117E57, 6);
+  EXPECT_TRUE(Called("turn"));
+  EXPECT_TRUE(Called("emit 4540F8 7 1.500000 -3.000000 4.500000 0.000000"));
+  EXPECT_EQ(N().gestureKind, 1);
+  run(0x117E57, 7);  // odd ticks emit nothing
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& k) { return k.rfind("emit", 0) == 0; }), 0);
+  Mode(1);
+  run(0x117E57, 8);
+  EXPECT_EQ(N().gestureKind, 0);
+  EXPECT_TRUE(Called("play 1C88C0 40 50 6 1.000000"));  // loop C
+  N().gestureKind = 0;
+  chances = {1, 0};
+  run(0x117E57, 5);
+  EXPECT_EQ(N().gestureVariant, 0);
+  EXPECT_TRUE(Called("script 1C7E28"));
+  N().gestureKind = 1;
+  run(0x117E57, 4);
+  EXPECT_TRUE(Called("emit 4540F8 8 1.500000 -3.000000 4.500000 0.000000"));
+  // the facing choice on the 1.0 clock: the close attack, the lightning, or nothing
+  struct Choice {
+    std::vector<uint32_t> chances;
+    int32_t state;
+  } choices[] = {{{1, 1}, 4}, {{1, 0}, 5}, {{0, 1}, 1}};
+  for (const Choice& k : choices) {
+    N().state = 1;
+    N().gestureKind = 2;
+    chances = k.chances;
+    run(0x117E57, 10);
+    EXPECT_EQ(N().state, k.state);
+  }
+  // beyond the reach, or a target without the high bit: back to state 0
+  for (bool far : {true, false}) {
+    N().state = 1;
+    N().gestureKind = 2;
+    PlantF32(0x1E66FC, far ? 4.75f : 5.0f);
+    Game(heroes[0]).stateMaskHigh = far ? 0x8 : 0x0;
+    run(0x117E57, 3);
+    EXPECT_EQ(N().state, 0) << far;
+    Game(heroes[0]).stateMaskHigh = 0x8;
+  }
+}
+
 TEST_F(NpcType03StateTest, StrikeBMovesOnlyInsideItsWindow) {
   PlantU32(0x1E6704, 5);
   PlantU32(0x1E6708, 8);

@@ -709,6 +709,198 @@ TEST_F(NpcType04StateTest, Update121OfTheThrowIsOrdinaryAnd122EndsIt) {
   EXPECT_EQ(N().carriedLinks, 0u);
 }
 
+// The shock ring (growing by 10 to 30, centred 5 ahead and 2 up): 66 particles on its circle
+// in every update it grows, each hero hurt once when it is within the radius and at most 3
+// above the ring, and a new attack once the ring is full and the AI is idle.
+TEST_F(NpcType04StateTest, TheShockRingHurtsEachHeroOnceInsideItsRadiusAndHeight) {
+  PlantF32(0x1C581C, 55.0f);
+  PlantF32(0x1B4FE8, 0.75f);
+  PlantF32(0x1B589C, 30.0f);
+  PlantF32(0x1B8534, 10.0f);
+  PlantF32(0x1B7F50, 5.0f);
+  PlantF32(0x1B49F4, 2.0f);
+  PlantF32(0x1B3D48, 0.5f);
+  PlantF32(0x1B3E48, 3.0f);
+  PlantF32(0x1C8918, 7.0f);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
+    memory::Ref<math::Vec3f>(out) = {1.2f, 1.6f, 0.0f};  // normalised to (0.6, 0.8, 0)
+    return out;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    const double l = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    d = {float(d.x / l), float(d.y / l), float(d.z / l)};
+    memory::Ref<math::Vec3f>(out) = d;
+    return out;
+  });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return a == 0 ? 1.0 : std::cos(a * 6.283185307179586 / 65536.0); });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return a == 0 ? 0.0 : std::sin(a * 6.283185307179586 / 65536.0); });
+  std::vector<std::string> points;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+    EXPECT_EQ(def, 0x454600u);
+    EXPECT_EQ(v, 0x2AFA3Cu);
+    EXPECT_EQ(age, 0.0f);
+    const math::Vec3f q = memory::Ref<math::Vec3f>(p);
+    points.push_back(N4Text(q.x) + " " + N4Text(q.y) + " " + N4Text(q.z));
+  });
+  Fake<Cdecl, void(float, int32_t)>(0x453C2, [this](float s, int32_t f) { Log("rumble " + N4Text(s) + " " + std::to_string(f)); });
+  Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A554, [](uint32_t a, uint32_t b) {
+    const math::Vec3f p = memory::Ref<math::Vec3f>(a), q = memory::Ref<math::Vec3f>(b);
+    return std::sqrt(double(p.x - q.x) * (p.x - q.x) + double(p.y - q.y) * (p.y - q.y));
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t a, uint32_t b, uint32_t cc,
+                      uint32_t d) {
+        Log("damage " + Hex(t) + " " + Hex(from) + " " + N4Text(lo) + " " + N4Text(hi) + " " + Hex(kind) + " " +
+            Hex(a | b | cc | d));
+      });
+  // the centre is (13, 24, 32): hero 0 exactly 10 away and 3 above it, hero 1 12 away
+  Game(heroes[0]).position = {23.0f, 24.0f, 37.0f};
+  Game(heroes[1]).position = {13.0f, 36.0f, 34.0f};
+  memory::Store8(0x454764, 1);
+  memory::Store8(0x454765, 1);
+  memory::StoreF32(0x454760, 50.0f);
+  N().state = 7;
+  const auto frame = [&](int32_t n) {
+    N().stateFrames = n;
+    calls.clear();
+    points.clear();
+    Call<Thiscall, void(uint32_t)>(0x11A658, npc);
+  };
+  frame(1);
+  EXPECT_EQ(memory::Load8(0x454764), 0);
+  EXPECT_EQ(memory::Load8(0x454765), 0);
+  EXPECT_EQ(memory::LoadF32(0x454760), 0.0f);
+  EXPECT_TRUE(points.empty());
+  frame(39);
+  EXPECT_TRUE(points.empty());  // the ring starts at update 40
+  frame(40);
+  EXPECT_TRUE(Called("rumble " + N4Text(0.75f) + " 1"));
+  EXPECT_EQ(memory::LoadF32(0x454760), 10.0f);
+  ASSERT_EQ(points.size(), 66u);
+  EXPECT_EQ(points[0], N4Text(23.0f) + " " + N4Text(24.0f) + " " + N4Text(37.0f));
+  const std::string hurt0 = "damage " + Hex(heroes[0]) + " " + Hex(npc) + " " + N4Text(7.0f) + " " + N4Text(7.0f) +
+                            " 10000000 0";
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& k) { return k.rfind("damage", 0) == 0; }), 1);
+  EXPECT_TRUE(Called(hurt0));
+  EXPECT_EQ(memory::Load8(0x454764), 1);
+  frame(41);  // radius 20: hero 1 is inside; hero 0 was hurt already
+  ASSERT_EQ(points.size(), 66u);
+  EXPECT_EQ(points[0], N4Text(33.0f) + " " + N4Text(24.0f) + " " + N4Text(42.0f));
+  EXPECT_FALSE(Called(hurt0));
+  EXPECT_TRUE(Called("damage " + Hex(heroes[1]) + " " + Hex(npc) + " " + N4Text(7.0f) + " " + N4Text(7.0f) +
+                     " 10000000 0"));
+  // a hero too high above the ring is not hurt
+  memory::Store8(0x454764, 0);
+  memory::Store8(0x454765, 1);
+  memory::StoreF32(0x454760, 10.0f);
+  Game(heroes[0]).position = {13.0f, 24.0f, 37.125f};
+  frame(42);
+  EXPECT_EQ(memory::Load8(0x454764), 0);
+  // full: nothing drawn; a new attack once the AI is idle
+  memory::StoreF32(0x454760, 30.0f);
+  N().glowAlpha = 9;
+  N().glowOn = 1;
+  Mode(5);
+  frame(43);
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(N().state, 7);
+  EXPECT_EQ(N().glowOn, 1);
+  Mode(1);
+  frame(44);
+  EXPECT_NE(N().state, 7);
+  EXPECT_EQ(N().glowAlpha, 0);
+  EXPECT_EQ(N().glowOn, 0);
+}
+
+// The small decisions: state 0 sets the approach point and waits; state 3 engages once the
+// target is up again; state 6 picks a heavy attack after six visits on a 30 % chance, else
+// engages; state 11 waits and turns by its mode, gives up at its timeout, and leaves for the
+// middle range on its clock or the close attack within reach.
+TEST_F(NpcType04StateTest, WaitingEngagingAndTheMiddleRangeChoice) {
+  PlantF32(0x1C8B38, 11.0f);
+  PlantF32(0x1C8B34, -22.0f);
+  PlantF32(0x1B4FE8, 3.5f);
+  PlantF32(0x1B4948, 10.0f);  // clock steps per second
+  PlantF32(0x1B4990, 0.5f);   // the wait's clock: every 5 ticks
+  PlantF32(0x1B49FC, 2.0f);   // the middle-range clock: every 20 ticks
+  PlantU32(0x1E675C, 300);
+  PlantF32(0x1B5928, 40.0f);
+  Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(0x39034, [this](int32_t h, int32_t, float, float, float) {
+    Log("turn");
+    return h;
+  });
+  SetTarget(heroes[0]);
+  for (uint32_t h : heroes) Game(h).stateMaskHigh = 0x8;
+  memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away
+  N().state = 0;
+  Call<Thiscall, void(uint32_t)>(0x11A055, npc);
+  EXPECT_EQ(N().approachPoint.x, 11.0f);
+  EXPECT_EQ(N().approachPoint.y, -22.0f);
+  EXPECT_EQ(N().approachPoint.z, 3.5f);
+  EXPECT_EQ(N().state, 2);
+  // state 3
+  for (int32_t heroState : {4, 6}) {
+    for (uint32_t h : heroes) memory::Store32(h + 1872, uint32_t(heroState));
+    N().state = 3;
+    N().targetDownLatch = 1;
+    Call<Thiscall, void(uint32_t)>(0x11A2D7, npc);
+    EXPECT_EQ(N().state, heroState == 4 ? 3 : 11);
+    EXPECT_EQ(N().targetDownLatch, heroState == 4 ? 1 : 0);
+  }
+  // state 6
+  struct Six {
+    uint8_t mode;
+    int32_t count;
+    std::vector<uint32_t> chances;
+    int32_t state, countAfter;
+  } sixes[] = {{5, 6, {1, 1}, 6, 6}, {1, 6, {1, 1}, 8, 0}, {1, 7, {1, 0}, 9, 0}, {1, 5, {1, 1}, 11, 5}, {1, 6, {0, 1}, 11, 6}};
+  for (const Six& k : sixes) {
+    SCOPED_TRACE(k.count);
+    Mode(k.mode);
+    N().state = 6;
+    N().state6Count = k.count;
+    chances = k.chances;
+    Call<Thiscall, void(uint32_t)>(0x11A55E, npc);
+    EXPECT_EQ(N().state, k.state);
+    EXPECT_EQ(N().state6Count, k.countAfter);
+  }
+  // state 11
+  struct Eleven {
+    int32_t engage, frames, tick;
+    uint8_t mode;
+    std::vector<uint32_t> chances;
+    float distance;
+    int32_t state, engageAfter;
+    bool turns;
+  } elevens[] = {
+      {2, 10, 5, 5, {1, 0}, 50.0f, 11, 3, false},   // the wait's clock and 30 %: turn next
+      {2, 10, 6, 5, {1, 0}, 50.0f, 11, 2, false},   // off the clock
+      {3, 10, 7, 5, {}, 50.0f, 11, 3, true},        // turning while the AI acts
+      {3, 10, 7, 1, {}, 50.0f, 2, 2, true},         // the AI idles: turning ends, back to waiting
+      {1, 300, 7, 5, {}, 50.0f, 9, 1, false},       // the timeout
+      {1, 299, 20, 5, {1}, 50.0f, 6, 1, false},     // the middle-range clock and 20 %
+      {1, 299, 20, 5, {0}, 40.0f, 4, 1, false},     // within reach (40)
+      {1, 299, 21, 5, {}, 40.5f, 11, 1, false},
+  };
+  for (const Eleven& k : elevens) {
+    SCOPED_TRACE(testing::Message() << k.engage << " " << k.frames << " " << k.tick << " " << int(k.mode));
+    Mode(k.mode);
+    N().state = 11;
+    N().engageMode = k.engage;
+    N().stateFrames = k.frames;
+    state::GameTick = k.tick;
+    chances = k.chances;
+    memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 20.0f + k.distance, 30.0f};
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x11A5BA, npc);
+    EXPECT_EQ(N().state, k.state);
+    EXPECT_EQ(N().engageMode, k.engageAfter);
+    EXPECT_EQ(Called("turn"), k.turns);
+  }
+}
+
 TEST_F(NpcType04StateTest, ReachingTheTargetExactlyAtUpdate200TauntsInsteadOfTheMiss) {
   PlantF32(0x1B7AD0, 60.0f);
   memory::Ref<math::Vec3f>(recordPoint) = {10.0f, 70.0f, 30.0f};  // 50 away

@@ -447,6 +447,79 @@ TEST_F(NpcType06Test, TheMediumBandChoosesFollowUpsOnceAndAHighDrawStartsNothing
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("script", 0) == 0; }), 0);
 }
 
+// Far from home (100 away, beyond 50) the choice follows the way home against the facing:
+// ahead (above 0.5) the draw picks 2, 3 or 0; behind (below -0.5) always 1; otherwise the side
+// picks 3 when home lies on it, else 2. Pending follow-ups come first, near or far by the
+// height difference.
+TEST_F(NpcType06Test, FarFromHomeTheWayHomeChoosesTheScript) {
+  target = Escort(1.0);
+  Game(target).position = {100.0f, 30.0f, 10.0f};
+  Game(npc).position = {100.0f, 0.0f, 0.0f};
+  PlantF32(0x1E6818, 0.0f);
+  PlantF32(0x1E681C, 0.0f);
+  PlantF32(0x1E6820, 0.0f);
+  PlantF32(0x1E682C, 10.0f);
+  PlantF32(0x1E6830, 5.0f);
+  PlantF32(0x1E6828, 50.0f);
+  PlantF32(0x1C3990, 0.5f);
+  PlantF32(0x1C92A4, -0.5f);
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f d = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
+  math::Vec3f facing{}, side{};
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [&](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = facing;
+    return out;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [&](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = side;
+    return out;
+  });
+  Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                   float)>(0x33914, [this](uint32_t, uint32_t a, uint32_t b, uint32_t cc, uint32_t, float, uint32_t,
+                                           uint32_t, uint32_t, uint32_t, float, float) {
+    Log("trail " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(cc));
+    return true;
+  });
+  distance = 30.0;
+  clock = true;
+  const std::string scripts[4] = {"1C7E18", "1C7E0C", "1C7E38", "1C7E28"};
+  struct Case {
+    math::Vec3f facing, side;
+    int32_t draw;
+    int k;
+  } cases[] = {
+      {{-1, 0, 0}, {}, 32, 2},       {{-1, 0, 0}, {}, 33, 3},        {{-1, 0, 0}, {}, 65, 3},
+      {{-1, 0, 0}, {}, 66, 0},       {{1, 0, 0}, {}, 0, 1},          {{0, 1, 0}, {-0.8f, 0.6f, 0}, 0, 3},
+      {{0, 1, 0}, {0.8f, 0.6f, 0}, 0, 2}, {{-0.5f, 0.8f, 0}, {-1, 0, 0}, 0, 3},  // exactly 0.5 ahead: by the side
+      {{0.5f, 0.8f, 0}, {1, 0, 0}, 0, 2},                                         // exactly -0.5: by the side
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.facing.x << "," << k.facing.y << " draw " << k.draw);
+    facing = k.facing;
+    side = k.side;
+    draws = {k.draw + 6500};
+    N().followUpsLeft = 0;
+    N().followUpsChosen = 0;
+    N().reactionCooldown = 3;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+    EXPECT_TRUE(Logged("script " + Hex(npc) + " " + scripts[k.k]));
+    EXPECT_TRUE(Logged("trail 15 6 4"));
+    EXPECT_TRUE(Logged("trail 15 7 5"));
+  }
+  // follow-ups: near when the plane distance is at most twice the height difference
+  for (float z : {15.0f, 14.0f}) {
+    Game(target).position = {100.0f, 30.0f, z};
+    N().followUpsLeft = 2;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x12143A, npc);
+    EXPECT_EQ(calls, std::vector<std::string>{"script " + Hex(npc) + (z == 15.0f ? " 1C92A8" : " 1C8B3C")});
+    EXPECT_EQ(N().followUpsLeft, 1);
+  }
+}
+
 TEST_F(NpcType06Test, TheCloseReactionAlternatesGuardAndPlain) {
   chances = {1};
   Call<Thiscall, void(uint32_t)>(0x12028F, npc);
@@ -742,6 +815,7 @@ class NpcType06SpawnTest : public NpcType06Test {
 
   uint32_t spawn = 0, health6 = 0, render = 0;
   double maximum = 30.0, current = 30.0;
+  bool targetBusy = false;
 };
 
 TEST_F(NpcType06SpawnTest, AnyAmountButTheMarkedOneBreaksItRaisedToTheQuotient) {
@@ -1256,6 +1330,184 @@ TEST_F(NpcType06SpawnTest, ADiveThatWouldEndBelowTheFloorLimitIsShortenedToEndOn
   EXPECT_EQ(S().diveStart.z, 100.0f);
   EXPECT_EQ(S().animCurrent, 0xD1u);
   EXPECT_TRUE(Logged("push D1 1206"));
+}
+
+// Circling: the first steering rule that applies decides whether the spawn turns by
+// t x 100 x 3 this frame, each at the exact edge of its comparison; then it flies on along
+// its facing by 4 t, and a ready attack check turns it towards the target.
+TEST_F(NpcType06SpawnTest, CirclingSteersByTheFirstRuleThatAppliesAndFliesAlongItsFacing) {
+  PlantF32(0x1C936C, 100.0f);  // inner circle (squared)
+  PlantF32(0x1B3D48, 0.25f);
+  PlantF32(0x1C9364, 5.0f);  // low height
+  PlantF32(0x1BBD98, 10000.0f);
+  PlantF32(0x1B4FB4, 0.9f);
+  PlantF32(0x1BD3F8, 2500.0f);
+  PlantF32(0x1B49C0, 0.5f);
+  PlantF32(0x1BD464, 400.0f);
+  PlantF32(0x1B9CC0, 100.0f);
+  PlantF32(0x1C9368, 3.0f);
+  PlantF32(0x1B4DF0, 4.0f);
+  PlantF32(0x1B49E8, 50.0f);
+  SetSlot(spawn, 3, Stub<Thiscall, uint16_t(uint32_t)>([](uint32_t) { return uint16_t(0x1000); }));
+  math::Vec3f facing{};
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [&](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, spawn);
+    memory::Ref<math::Vec3f>(out) = facing;
+    return out;
+  });
+  Fake<Cdecl, bool(uint32_t)>(0x10EE78, [this](uint32_t) { return targetBusy; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float, uint32_t f) {
+    Log("push " + Hex(item) + " " + Hex(f));
+    return 1u;
+  });
+  target = Escort(1.0);
+  struct Case {
+    math::Vec3f at, toTarget, facing;
+    bool turns;
+  } cases[] = {
+      // inside the inner circle: towards the origin (0, 1) against the facing, above 0.25
+      {{0, -8, 50}, {0, 10, 0}, {0.8f, 0.26f, 0}, true},
+      {{0, -8, 50}, {0, 10, 0}, {0.8f, 0.25f, 0}, false},
+      // low (at most 5) and facing back along x
+      {{20, 0, 5}, {0, 10, 0}, {0.1f, 0.2f, 0}, false},
+      {{20, 0, 5}, {0, 10, 0}, {-0.1f, 0.2f, 0}, true},
+      {{20, 0, 5.5f}, {0, 10, 0}, {-0.1f, 0.2f, 0}, false},  // not low: the near band, 0.2 is not above 0.25
+      // far (above 10000): below 0.9
+      {{20, 0, 50}, {0, 200, 0}, {0, 0.5f, 0}, true},
+      {{20, 0, 50}, {0, 200, 0}, {0, 0.9f, 0}, false},
+      // exactly 10000 is the middle band: below 0.5
+      {{20, 0, 50}, {0, 100, 0}, {0, 0.6f, 0}, false},
+      {{20, 0, 50}, {0, 60, 0}, {0, 0.4f, 0}, true},
+      {{20, 0, 50}, {0, 60, 0}, {0, 0.5f, 0}, false},
+      // 2500 down to 400 inclusive: straight
+      {{20, 0, 50}, {0, 50, 0}, {0, 0, 0.5f}, false},
+      {{20, 0, 50}, {0, 20, 0}, {0, 1, 0}, false},
+      // below 400: above 0.25
+      {{20, 0, 50}, {0, 10, 0}, {0, 0.3f, 0}, true},
+      {{20, 0, 50}, {0, 10, 0}, {0, 0.25f, 0}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.at.x << " " << k.at.y << " " << k.at.z << " / " << k.toTarget.y << " / "
+                                    << k.facing.x << " " << k.facing.y);
+    S().mode = 1;
+    S().pitch = 200;
+    Game(spawn).position = k.at;
+    Game(target).position = {k.at.x + k.toTarget.x, k.at.y + k.toTarget.y, 0.0f};
+    facing = k.facing;
+    calls.clear();
+    SpawnUpdate();
+    EXPECT_EQ(Logged("heading ED4"), k.turns);  // 0x1000 - 300
+    EXPECT_EQ(S().pitch, 34);
+    EXPECT_EQ(S().mode, 1);
+    EXPECT_FLOAT_EQ(Game(spawn).position.x, k.at.x + 4.0f * k.facing.x);
+    EXPECT_FLOAT_EQ(Game(spawn).position.y, k.at.y + 4.0f * k.facing.y);
+    EXPECT_FLOAT_EQ(Game(spawn).position.z, k.at.z + 4.0f * k.facing.z);
+  }
+  // the other turning sense, and the pitch never below 0
+  S().turnSign = 1;
+  S().pitch = 100;
+  Game(spawn).position = {20, 0, 50};
+  Game(target).position = {20, 10, 0};
+  facing = {0, 0.3f, 0};
+  calls.clear();
+  SpawnUpdate();
+  EXPECT_TRUE(Logged("heading 112C"));  // 0x1000 + 300
+  EXPECT_EQ(S().pitch, 0);
+  // the attack check: on the clock, the 4 % draw, a free target strictly nearer than 50
+  S().turnSign = 0;
+  S().animTurn = 0xE2;
+  struct Check {
+    bool clock, chance, busy;
+    double distance;
+    bool attacks;
+  } checks[] = {{true, true, false, 49.0, true},  {true, true, false, 50.0, false}, {false, true, false, 49.0, false},
+                {true, false, false, 49.0, false}, {true, true, true, 49.0, false}};
+  for (const Check& k : checks) {
+    SCOPED_TRACE(k.distance);
+    S().mode = 1;
+    S().modeFrames = 7;
+    clock = k.clock;
+    chances = {k.chance ? 1u : 0u, 0u};
+    targetBusy = k.busy;
+    distance = k.distance;
+    calls.clear();
+    SpawnUpdate();
+    EXPECT_EQ(S().mode, k.attacks ? 2 : 1);
+    EXPECT_EQ(S().modeFrames, k.attacks ? 0 : 8);
+    EXPECT_EQ(Logged("push E2 1207"), k.attacks);
+    if (k.clock) EXPECT_TRUE(Logged("percent 4"));
+  }
+}
+
+// Levelling out (cruise 100, band 2, speed 3): a height outside the band moves into it by the
+// band; inside it, the height becomes the cruise height and the flight goes on at half speed
+// more, until the thirtieth frame returns to circling.
+TEST_F(NpcType06SpawnTest, LevellingOutMovesByTheBandAndHoldsTheCruiseHeight) {
+  PlantF32(0x1E6838, 100.0f);
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1B4788, 3.0f);
+  PlantF32(0x1B4990, 0.5f);
+  struct Case {
+    float z;
+    int32_t frames;
+    float x, y, h;
+    int32_t mode;
+  } cases[] = {
+      {90.0f, 5, 13.0f, 14.0f, 93.5f, 4},     // 91.5 below 98: raised by the band
+      {110.0f, 5, 13.0f, 14.0f, 109.5f, 4},   // 111.5 above 102: lowered by it
+      {95.0f, 5, 14.5f, 11.0f, 100.0f, 4},    // 96.5 raised into the band
+      {96.5f, 5, 14.5f, 11.0f, 100.0f, 4},    // exactly 98
+      {100.5f, 5, 14.5f, 11.0f, 100.0f, 4},   // exactly 102
+      {99.0f, 28, 14.5f, 11.0f, 100.0f, 4},   // the 29th frame at cruise height
+      {99.0f, 29, 13.0f, 14.0f, 100.0f, 1},   // the thirtieth
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.z);
+    S().mode = 4;
+    S().modeFrames = k.frames;
+    S().diveDir = {1.0f, -2.0f, 0.5f};
+    Game(spawn).position = {10.0f, 20.0f, k.z};
+    SpawnUpdate();
+    EXPECT_EQ(Game(spawn).position.x, k.x);
+    EXPECT_EQ(Game(spawn).position.y, k.y);
+    EXPECT_EQ(Game(spawn).position.z, k.h);
+    EXPECT_EQ(S().mode, k.mode);
+    EXPECT_EQ(S().modeFrames, k.mode == 1 ? 0 : k.frames + 1);
+  }
+}
+
+// A dive that hits nothing freezes its animation and passes through from its 26th frame, and
+// levels out once it has flown its planned length.
+TEST_F(NpcType06SpawnTest, AnUnhitDiveFreezesAtFrame26AndLevelsOutAtItsLength) {
+  Fake<Thiscall, double(uint32_t)>(0x22C54, [](uint32_t v) {
+    const math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+    return std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+  });
+  PlantF32(0x1B47B0, 1.0f);
+  PlantF32(0x1B4FEC, 10.0f);
+  target = Escort(1.0);
+  distance = 10.0;  // not nearer than 10: no hit test
+  S().mode = 3;
+  S().modeFrames = 25;
+  S().diveDir = {0.0f, 0.0f, -1.0f};
+  S().diveVelocity = {0.0f, 0.0f, -2.0f};
+  S().diveStart = {0.0f, 0.0f, 100.0f};
+  S().diveLength = 7.0f;
+  Game(spawn).position = {0.0f, 0.0f, 100.0f};
+  SpawnUpdate();
+  EXPECT_EQ(Game(spawn).position.z, 97.0f);
+  EXPECT_EQ(S().diveDone, 3.0f);
+  EXPECT_EQ(S().animFrozen, 1);
+  EXPECT_EQ(S().passThrough, 1);
+  EXPECT_EQ(S().mode, 3);
+  SpawnUpdate();  // 97 - 4: 7 flown, the planned length
+  EXPECT_EQ(S().diveDone, 7.0f);
+  EXPECT_EQ(S().mode, 4);
+  EXPECT_EQ(S().modeFrames, 0);
+  EXPECT_EQ(S().animFrozen, 0);
+  EXPECT_EQ(S().passThrough, 0);
+  EXPECT_EQ(S().diveDir.z, 0.0f);
+  EXPECT_FALSE(Logged("percent 80"));
 }
 
 TEST_F(NpcType06SpawnTest, TheFlightInEndsOnTheGoalAndStopsPassingThrough) {

@@ -7,6 +7,7 @@
 
 #include "title/characters/npc_type09_values.h"
 #include "title/characters/test_characters.h"
+#include "title/characters/test_npc_type09.h"
 #include "title/state/frame.h"
 
 namespace characters {
@@ -277,6 +278,8 @@ class NpcType09ChoiceTest : public NpcType09Test {
   void SetUp() override {
     NpcType09Test::SetUp();
     npc = Build();
+    calls.clear();
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
     NpcStateMachine::ApplyRequest(c, npc + offsetof(NpcType09, stateMachine));
     Game(npc).position = {0.0f, 0.0f, 0.0f};
     Game(heroes[1]).position = {5000.0f, 0.0f, 0.0f};
@@ -444,6 +447,8 @@ class NpcType09ApproachTest : public NpcType09Test {
   void SetUp() override {
     NpcType09Test::SetUp();
     npc = Build();
+    calls.clear();
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
     Fake<Thiscall, uint32_t(uint32_t)>(0x105708, [this](uint32_t) { return walking ? 1u : 0u; });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [](uint32_t, uint32_t out) {
       memory::Ref<Vec3f>(out) = {100.0f, 0.0f, 0.0f};
@@ -626,6 +631,657 @@ TEST_F(NpcType09Test, TheBurstLaunchesOnlyOnMultiplesOfSixWhileItsWindowIsOpen) 
   }
   EXPECT_EQ(launched, 2);
   EXPECT_EQ(Count("linked " + std::to_string(kN9BurstLinkedWord())), 2u);
+}
+
+// The attacks over a built NpcType09: the search ahead finds `found` (or nothing), markers are
+// numbered as they are added and fire when named, and damage, sounds, moves, particles and
+// lines are logged with all their arguments.
+class NpcType09AttackTest : public NpcType09Test {
+ protected:
+  void SetUp() override {
+    NpcType09Test::SetUp();
+    npc = Build();
+    calls.clear();
+    Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [](uint32_t) { return uint8_t(0); });
+    Fake<Cdecl, void(uint32_t)>(0x590FF, [this](uint32_t m) {
+      Log("exclude " + Hex(memory::Load32(m)) + " " + Hex(memory::Load32(m + 4)));
+    });
+    Fake<Cdecl, void()>(0x59128, [this] { Log("restore"); });
+    Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float,
+                     uint32_t)>(
+        0xE5AB8, [this](float, float, float, uint32_t, float length, float width, uint32_t, uint32_t, uint32_t list,
+                        uint32_t, float, uint32_t) {
+          searches.push_back(std::to_string(int(length)) + " " + std::to_string(int(width)));
+          if (found == 0) return;
+          const uint32_t node = Alloc(16);
+          memory::Store32(node + 12, found);
+          memory::Store32(list, node);
+        });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [](uint32_t h) {
+      memory::Store32(h, 0);
+      return 0u;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t item, float t, int32_t kind) {
+      EXPECT_EQ(kind, 3);
+      markers.push_back(0x700 + uint32_t(markers.size()));
+      Log("marker " + Name(item) + " " + Num(t));
+      return markers.back();
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x15473, [this](uint32_t, uint32_t, uint32_t marker, uint32_t consume) {
+          EXPECT_EQ(consume, 1u);
+          return marker == fired ? 0u : 1u;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(
+        0x14484, [this](uint32_t, uint32_t item, float in, float out, uint32_t f) {
+          Log("play " + Name(item) + " " + Num(in) + " " + Num(out) + " " + Hex(f));
+          return 0u;
+        });
+    Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x48E4A, [this](uint32_t t, uint32_t from, float lo, float hi, uint32_t kind, uint32_t a, uint32_t b,
+                        uint32_t cc, uint32_t d) {
+          Log("damage " + Hex(t) + " " + Hex(from) + " " + Num(lo) + " " + Num(hi) + " " + Hex(kind) + " " +
+              Hex(a | b | cc | d));
+        });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float v) {
+      Log("sound " + Name(item) + " " + Hex(emitter) + " " + Num(v));
+      return int32_t(0x51 + sounds++);
+    });
+    Fake<Cdecl, void(int32_t)>(0x6B03D, [this](int32_t h) { Log("hold " + Hex(uint32_t(h))); });
+    Fake<Cdecl, void(int32_t)>(0x6C560, [this](int32_t h) { Log("stop " + std::to_string(h)); });
+    Fake<guest::Conv<guest::kResultXmm0>, float()>(0xA39A7, [this] {
+      const float r = randoms.empty() ? 0.75f : randoms.front();
+      if (!randoms.empty()) randoms.erase(randoms.begin());
+      return r;
+    });
+    target = MakeObject({}, 1900);
+    Game(target).stateMaskLow = 0x10;
+    SetTick(1000);
+    PlantF32(0x1B4990, 0.5f);
+    PlantF32(0x1B4944, 2.0f);
+  }
+  std::string Name(uint32_t item) {
+    for (const auto& [n, i] : items)
+      if (i == item) return n;
+    return Hex(item);
+  }
+  static std::string Num(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+  }
+  uint32_t Attack(size_t offset) { return npc + offsetof(NpcType09, attackState) + uint32_t(offset); }
+  // Only the calls made since the last look.
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    for (const std::string& k : calls)
+      if (k.rfind("heading", 0) != 0) out.push_back(k);
+    calls.clear();
+    return out;
+  }
+
+  void Place(uint32_t o, float x, float y, float z) { Game(o).position = {x, y, z}; }
+  size_t Prefixed(const std::string& p) const {
+    return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& k) { return k.rfind(p, 0) == 0; }));
+  }
+
+  std::vector<std::string> searches;
+  std::vector<uint32_t> markers;
+  int sounds = 0;
+  std::vector<float> randoms;
+  uint32_t found = 0, fired = 0, target = 0;
+};
+
+// The combo strikes at its three marker times: light, light, then heavy, each only when the
+// target is strictly inside the reach (planar squared distance) as its marker fires.
+TEST_F(NpcType09AttackTest, TheComboStrikesTwiceLightlyThenHeavilyWhileTheTargetIsInReach) {
+  const uint32_t combo = Attack(offsetof(NpcType09AttackState, comboAttack));
+  const auto update = [&] { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09ComboUpdateAt, combo, npc); };
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09ComboEnterAt, combo, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"play attack_combo 0.2 0.2 800", "marker attack_combo 0.4"}));
+  EXPECT_EQ(memory::Ref<NpcType09Attack>(combo).endTick, 1090);
+  EXPECT_EQ(memory::Ref<NpcType09ComboAttack>(combo).hitIndex, 1);
+  found = target;
+  Place(target, 1.0f + 60.0f, 2.0f + 80.0f, 500.0f);  // 100 away in the plane: 10000 < 14400
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore"}));
+  EXPECT_EQ(searches, (std::vector<std::string>{"200 6000"}));
+  fired = markers[0];
+  EXPECT_EQ(update(), 1);
+  const std::string light = "damage " + Hex(target) + " " + Hex(npc) + " 10 10 4000001 0";
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", light, "marker attack_combo 0.9"}));
+  found = 0;  // the search finds nothing: the last target is kept
+  fired = markers[1];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", light, "marker attack_combo 1.5"}));
+  Place(target, 1.0f - 0.5f, 2.0f + 119.0f, 3.0f);
+  fired = markers[2];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore",
+                                              "damage " + Hex(target) + " " + Hex(npc) + " 25 25 40000001 0"}));
+  EXPECT_EQ(memory::Ref<NpcType09ComboAttack>(combo).marker, 0u);
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Prefixed("damage"), 0u);
+  SetTick(1090);
+  EXPECT_EQ(update(), 0);
+  // again, with the target exactly at the reach (120 away) when the first marker fires: that
+  // hit is missed, the next one lands, still light
+  SetTick(2000);
+  markers.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09ComboEnterAt, combo, npc);
+  found = target;
+  Place(target, 1.0f + 72.0f, 2.0f - 96.0f, 3.0f);
+  fired = markers[0];
+  Take();
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", "marker attack_combo 0.9"}));
+  Place(target, 1.0f + 72.0f, 2.0f - 95.0f, 3.0f);
+  fired = markers[1];
+  EXPECT_EQ(update(), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 800200 20", "restore", light, "marker attack_combo 1.5"}));
+}
+
+// The lunge moves by the animation's root motion every frame, strikes once at its marker and,
+// when that struck, plays its follow-up once before it ends.
+TEST_F(NpcType09AttackTest, TheLungeMovesEveryFrameAndFollowsUpOnlyAfterAHit) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [this](uint32_t, uint32_t out, uint32_t angle) {
+    memory::Ref<Vec3f>(out) = {4.0f, -5.0f, 6.0f};
+    Log("root " + Hex(angle));
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t a, uint32_t b, uint32_t cc, uint32_t e) {
+        const Vec3f v = memory::Ref<Vec3f>(d);
+        Log("move " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z) + " " + Hex(a | b | cc | e));
+        return 0u;
+      });
+  const uint32_t lunge = Attack(offsetof(NpcType09AttackState, lungeAttack));
+  const auto update = [&] { return Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09LungeUpdateAt, lunge, npc); };
+  for (bool inReach : {true, false}) {
+    SCOPED_TRACE(inReach);
+    markers.clear();
+    SetTick(1000);
+    headings[npc] = 0x2468;
+    Take();
+    Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09LungeEnterAt, lunge, npc);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"play attack_lunge 0.2 0.2 800", "marker attack_lunge 1"}));
+    found = target;
+    Place(target, 1.0f + (inReach ? 30.0f : 200.0f), 2.0f, 3.0f);
+    fired = markers[0];
+    headings[npc] = 0x2468;
+    EXPECT_EQ(update(), 1);
+    std::vector<std::string> want = {"exclude 800200 20", "restore"};
+    if (inReach) want.push_back("damage " + Hex(target) + " " + Hex(npc) + " 25 25 40000001 0");
+    std::vector<std::string> got = Take();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.end() - 2), want);
+    EXPECT_EQ(got[got.size() - 1], "move " + Hex(npc) + " 4 -5 6 0");
+    EXPECT_EQ(memory::Ref<NpcType09LungeAttack>(lunge).marker, 0u);
+    SetTick(1090);
+    fired = 0;
+    EXPECT_EQ(update(), inReach ? 1 : 0);
+    got = Take();
+    EXPECT_EQ(got.back(), inReach ? "play attack_lunge_end 0.25 0.25 800" : "move " + Hex(npc) + " 4 -5 6 0");
+    if (inReach) {
+      EXPECT_EQ(memory::Ref<NpcType09Attack>(lunge).endTick, 1180);
+      SetTick(1180);
+      EXPECT_EQ(update(), 0);  // the follow-up plays once
+    }
+  }
+}
+
+// The beam: the alternative animation only for a hero target whose variant byte is set; its
+// window opens with the start and loop sounds and a notice to the active players, and closes
+// with the end sound; Exit stops the loop.
+TEST_F(NpcType09AttackTest, TheBeamWindowOpensAndClosesWithItsSoundsAndNotices) {
+  const uint32_t beam = Attack(offsetof(NpcType09AttackState, beamAttack));
+  struct Case {
+    uint32_t low;
+    uint8_t variant;
+    bool alt;
+  } cases[] = {{0x100010, 1, true}, {0x100010, 0, false}, {0x10, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.low);
+    Game(target).stateMaskLow = k.low;
+    memory::Store8(target + 978, k.variant);
+    found = target;
+    N().noTurn = 0;
+    Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamEnterAt, beam, npc);
+    const std::string name = k.alt ? "attack_beam_low" : "attack_beam";
+    EXPECT_EQ(Take(), (std::vector<std::string>{"exclude 820200 20", "restore", "play " + name + " 0.2 0.3 800",
+                                                "marker " + name + (k.alt ? " 1.2" : " 1")}));
+    EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).altAnimation, k.alt ? 1 : 0);
+    EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamOn, 0);
+    EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, -1);
+    EXPECT_EQ(N().noTurn, 1);
+  }
+  // open: only the active player of the two is told
+  const uint32_t sessions[2] = {MakeObject({}), MakeObject({})};
+  for (uint32_t i = 0; i < 2; ++i) {
+    memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, sessions[i]);
+    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
+      Log("notice " + std::to_string(i) + " " + std::to_string(v));
+    }));
+  }
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t p) { return p == 1; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t) { return m; });
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
+                     uint32_t, uint32_t, uint32_t)>(
+      0x7B025, [](uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, int32_t,
+                  uint32_t, uint32_t, uint32_t) { return 1.0; });
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [](uint32_t, float) { return 0u; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) { return out; });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(0x22DB7, [](uint32_t) {});
+  Fake<Cdecl, void(uint32_t)>(0x5E534, [](uint32_t) {});
+  Fake<Cdecl, uint32_t(uint32_t)>(0xF7922, [](uint32_t out) { return out; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  fired = markers.back();
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BeamUpdateAt, beam, npc);
+  std::vector<std::string> got = Take();
+  EXPECT_EQ(got, (std::vector<std::string>{"sound npc09_charge " + Hex(npc) + " 1",
+                                           "sound npc09_beam_loop " + Hex(npc) + " 1", "hold 52",
+                                           "marker attack_beam 3", "notice 1 1"}));
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamOn, 1);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, 0x52);
+  // close
+  fired = markers.back();
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BeamUpdateAt, beam, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"stop 82", "sound npc09_beam_end " + Hex(npc) + " 1", "exclude 820200 20",
+                                              "restore"}));
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamOn, 0);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, -1);
+  memory::Ref<NpcType09BeamAttack>(beam).beamSound = 0x61;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamExitAt, beam, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"stop 97"}));
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamSound, -1);
+  for (uint32_t i = 0; i < 2; ++i) memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, 0);
+}
+
+// A knock back plays its animation by mode and moves by the root motion every update until
+// its end tick asks for idle; death plays its animation and marks every minion.
+TEST_F(NpcType09AttackTest, KnockBacksMoveUntilTheirEndAndDeathMarksTheMinions) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [this](uint32_t, uint32_t out, uint32_t angle) {
+    memory::Ref<Vec3f>(out) = {-2.0f, 3.0f, 0.25f};
+    Log("root " + Hex(angle));
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [this](uint32_t o, uint32_t d, uint32_t a, uint32_t b, uint32_t cc, uint32_t e) {
+        const Vec3f v = memory::Ref<Vec3f>(d);
+        Log("move " + Hex(o) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z) + " " + Hex(a | b | cc | e));
+        return 0u;
+      });
+  const uint32_t displace = npc + offsetof(NpcType09, displaceState);
+  for (int32_t mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    memory::Ref<NpcType09DisplaceState>(displace).mode = mode;
+    SetTick(1000);
+    Take();
+    Call<Thiscall, void(uint32_t)>(kNpcType09DisplaceEnterAt, displace);
+    EXPECT_EQ(Take(), std::vector<std::string>{std::string("play ") + (mode == 0 ? "displace_a" : "displace_b") +
+                                               " 0.2 0.2 800"});
+    EXPECT_EQ(memory::Ref<NpcType09DisplaceState>(displace).endTick, 1090);
+    headings[npc] = 0x4321;
+    for (int32_t t : {1089, 1090}) {
+      N().stateMachine.requested = kNoStateRequest;
+      SetTick(t);
+      Call<Thiscall, void(uint32_t)>(kNpcType09DisplaceUpdateAt, displace);
+      EXPECT_EQ(Take(), (std::vector<std::string>{"root 4321", "move " + Hex(npc) + " -2 3 0.25 0"}));
+      EXPECT_EQ(N().stateMachine.requested, t < 1090 ? kNoStateRequest : 0);
+    }
+  }
+  std::vector<std::string> marked;
+  Fake<Cdecl, bool(uint32_t, uint8_t)>(0x34C26, [&](uint32_t o, uint8_t m) {
+    marked.push_back(Hex(o) + " " + std::to_string(m));
+    return true;
+  });
+  const uint32_t a = MakeObject({}), b = MakeObject({});
+  const uint32_t second = Alloc(16), first = Alloc(16);
+  memory::Store32(first, second);
+  memory::Store32(first + 12, a);
+  memory::Store32(second + 12, b);
+  NpcType09MinionList = first;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType09DeathEnterAt, npc + offsetof(NpcType09, deathState));
+  ASSERT_EQ(items.count("death"), 1u);
+  EXPECT_EQ(calls, std::vector<std::string>{"push " + Hex(items.at("death")) + " 6"});
+  EXPECT_EQ(marked, (std::vector<std::string>{Hex(a) + " 1", Hex(b) + " 1"}));
+  NpcType09MinionList = 0;
+}
+
+// One frame of an open beam from node 16 (second row (0.36, 0.48, 0.8), at (100, 200, 300)):
+// what it hurts by the struck object's side bits, where it stops, how far it is drawn and the
+// particles along it.
+class NpcType09BeamFrameTest : public NpcType09AttackTest {
+ protected:
+  void SetUp() override {
+    NpcType09AttackTest::SetUp();
+    beam = Attack(offsetof(NpcType09AttackState, beamAttack));
+    memory::Ref<NpcType09BeamAttack>(beam).beamOn = 1;
+    memory::Ref<NpcType09BeamAttack>(beam).marker = 0;
+    memory::Ref<NpcType09Attack>(beam).endTick = 2000;
+    memory::Store32(0x2AFD54, 0x1E7E1);
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [this](uint32_t m, uint32_t o, int32_t node) {
+      EXPECT_EQ(o, npc);
+      EXPECT_EQ(node, 16);
+      const float rows[12] = {1, 0, 0, 0.36f, 0.48f, 0.8f, 0, 0, 1, 100, 200, 300};
+      for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(m + 4 * i, rows[i]);
+      return m;
+    });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t, uint32_t, uint32_t,
+                       int32_t, uint32_t, uint32_t, uint32_t)>(
+        0x7B025, [this](uint32_t level, float x, float y, float z, float mx, float my, float mz, float most,
+                        uint32_t ignore, uint32_t out, uint32_t samples, int32_t include, uint32_t floor,
+                        uint32_t normal, uint32_t mode) {
+          Log("collide " + Hex(level) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(mx) + " " + Num(my) +
+              " " + Num(mz) + " " + Num(most) + " " + Hex(ignore) + " " + std::to_string(samples) + " " +
+              std::to_string(include) + " " + std::to_string(floor) + " " + Hex(normal) + " " + std::to_string(mode));
+          memory::Store32(out, hit);
+          return fraction;
+        });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+      const Vec3f a = memory::Ref<Vec3f>(v);
+      Log("normalize " + Num(a.x) + " " + Num(a.y) + " " + Num(a.z));
+      const double n = std::sqrt(double(a.x) * a.x + double(a.y) * a.y + double(a.z) * a.z);
+      memory::Ref<Vec3f>(out) = {float(a.x / n), float(a.y / n), float(a.z / n)};
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float margin) {
+      EXPECT_EQ(margin, 0.5f);
+      return uint32_t(views++ < outside ? 1 : 0);
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [this](uint32_t g, uint32_t at, uint32_t up) {
+      const Vec3f p = memory::Ref<Vec3f>(at), u = memory::Ref<Vec3f>(up);
+      Log("group " + Hex(g - beam) + " " + Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + " " + Num(u.x) + " " +
+          Num(u.y) + " " + Num(u.z));
+    });
+    Fake<Thiscall, void(uint32_t)>(0x22DB7, [this](uint32_t) { Log("begin"); });
+    Fake<Cdecl, void(uint32_t)>(0x5E534, [this](uint32_t) { Log("end"); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0xF7922, [](uint32_t out) {
+      memory::Ref<Vec3f>(out) = {0.25f, -0.5f, 0.125f};
+      return out;
+    });
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t at, uint32_t v,
+                                                                         float age) {
+      EXPECT_EQ(age, 0.0f);
+      emits.push_back({def, at == kN9CommonParticleVector ? Vec3f{-1, -1, -1} : memory::Ref<Vec3f>(at),
+                       memory::Ref<Vec3f>(v)});
+    });
+  }
+  std::vector<std::string> Frame() {
+    views = 0;
+    emits.clear();
+    Take();
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BeamUpdateAt, beam, npc)), 1);
+    return Take();
+  }
+  const Vec3f& Vector() { return memory::Ref<NpcType09BeamAttack>(beam).beamVector; }
+  struct Emitted {
+    uint32_t def;
+    Vec3f at, velocity;
+  };
+  uint32_t beam = 0, hit = 0;
+  double fraction = 0.5;
+  int outside = 0, views = 0;
+  std::vector<Emitted> emits;
+};
+
+TEST_F(NpcType09BeamFrameTest, TheStruckObjectIsHurtByItsSideBits) {
+  struct Case {
+    uint32_t high;
+    bool struck;
+    const char* amount;
+  } cases[] = {{2, true, "2"}, {8, true, "2"}, {0x12, true, "2"}, {0x10, true, "0"}, {4, true, nullptr},
+               {0, false, nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.high);
+    const uint32_t o = MakeObject({});
+    Game(o).stateMaskHigh = k.high;
+    hit = k.struck ? o : 0;
+    const std::vector<std::string> got = Frame();
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], "collide 1E7E1 1 2 40 432 576 960 1 " + Hex(npc) + " 3 0 1 0 1");
+    const std::string want =
+        k.amount ? "damage " + Hex(o) + " " + Hex(npc) + " " + k.amount + " " + k.amount + " 10000080 0" : "normalize";
+    EXPECT_EQ(got[1].substr(0, want.size()), want);
+  }
+}
+
+TEST_F(NpcType09BeamFrameTest, TheBeamStopsAtItsHitAndIsDrawnAsFarAsTheView) {
+  // stopped at a hit fraction of at least 0.01, left whole below it
+  for (double f : {0.01, 0.0099}) {
+    SCOPED_TRACE(f);
+    fraction = f;
+    const std::vector<std::string> got = Frame();
+    const float k = f >= 0.01 ? 0.01f : 1.0f;
+    EXPECT_EQ(got.at(1), "normalize " + Num(float(432.0f * k)) + " " + Num(float(576.0f * k)) + " " +
+                             Num(float(960.0f * k)));
+  }
+  // in view at once: the full length and the extension; after two steps back: 0.9 and the
+  // extension; never in view: a unit vector along the beam
+  const Vec3f d = {0.36f, 0.48f, 0.8f};
+  struct Case {
+    int outside;
+    float length;
+    int views;
+  } cases[] = {{0, 1200.0f * 1.1f, 1}, {2, 1200.0f * 1.0f, 3}, {100, 1.0f, 20}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.outside);
+    fraction = 0.5;
+    outside = k.outside;
+    Frame();
+    EXPECT_EQ(views, k.views);
+    EXPECT_NEAR(Vector().x, d.x * k.length, 1e-3 * k.length);
+    EXPECT_NEAR(Vector().y, d.y * k.length, 1e-3 * k.length);
+    EXPECT_NEAR(Vector().z, d.z * k.length, 1e-3 * k.length);
+  }
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamStart.x, 100.0f);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamStart.y, 200.0f);
+  EXPECT_EQ(memory::Ref<NpcType09BeamAttack>(beam).beamStart.z, 300.0f);
+}
+
+// Forty cloud particles at the group's origin, the body every 12 units up to the hit point, and
+// forty more at the drawn end, flying back along the beam.
+TEST_F(NpcType09BeamFrameTest, ParticlesFillTheBeamUpToItsHitPoint) {
+  fraction = 0.5;
+  const std::vector<std::string> got = Frame();
+  EXPECT_NE(std::find(got.begin(), got.end(), "group 14 100 200 300 0 1 0"), got.end());
+  ASSERT_EQ(emits.size(), 40u + 50u + 40u);  // 600 units of body at a spacing of 12
+  const Vec3f d = {0.36f, 0.48f, 0.8f}, r = {0.25f, -0.5f, 0.125f};
+  const float speed = 0.75f * 3.0f + 12.0f;
+  for (size_t i : {size_t(0), size_t(39)}) {
+    EXPECT_EQ(emits[i].def, kN9BeamCloudEmitter);
+    EXPECT_EQ(emits[i].at.x, -1.0f);  // the shared particle vector
+    EXPECT_NEAR(emits[i].velocity.x, (d.x + r.x) * speed, 1e-4);
+    EXPECT_NEAR(emits[i].velocity.y, (d.y + r.y) * speed, 1e-4);
+    EXPECT_NEAR(emits[i].velocity.z, (d.z + r.z) * speed, 1e-4);
+  }
+  for (size_t i : {size_t(0), size_t(1), size_t(49)}) {
+    const Emitted& e = emits[40 + i];
+    EXPECT_EQ(e.def, kN9BeamBodyEmitter);
+    EXPECT_NEAR(e.at.x, d.x * 12.0f * float(i), 1e-3);
+    EXPECT_NEAR(e.at.y, d.y * 12.0f * float(i), 1e-3);
+    EXPECT_NEAR(e.at.z, d.z * 12.0f * float(i), 1e-3);
+    EXPECT_NEAR(e.velocity.x, (d.x + r.x) * 2.0f, 1e-5);
+    EXPECT_NEAR(e.velocity.y, (d.y + r.y) * 2.0f, 1e-5);
+    EXPECT_NEAR(e.velocity.z, (d.z + r.z) * 2.0f, 1e-5);
+  }
+  const Emitted& last = emits.back();
+  EXPECT_EQ(last.def, kN9BeamCloudEmitter);
+  EXPECT_NEAR(last.at.x, 100.0f + Vector().x, 1e-3);
+  EXPECT_NEAR(last.at.y, 200.0f + Vector().y, 1e-3);
+  EXPECT_NEAR(last.at.z, 300.0f + Vector().z, 1e-3);
+  EXPECT_NEAR(last.velocity.x, (r.x - d.x) * speed, 1e-4);
+  EXPECT_NEAR(last.velocity.y, (r.y - d.y) * speed, 1e-4);
+  EXPECT_NEAR(last.velocity.z, (r.z - d.z) * speed, 1e-4);
+  // the whole beam's body, and none for a beam stopped at its start
+  fraction = 1.0;
+  Frame();
+  EXPECT_EQ(emits.size(), 40u + 100u + 40u);
+  fraction = 0.0;
+  Frame();
+  EXPECT_EQ(emits.size(), 80u);
+}
+
+// Thirty yellow lines parallel to the open beam, each moved by side x a and up x b with a and
+// b scattered in -1..1.
+TEST_F(NpcType09BeamFrameTest, TheOpenBeamIsDrawnAsThirtyScatteredLines) {
+  NpcType09BeamAttack& b = memory::Ref<NpcType09BeamAttack>(beam);
+  b.beamStart = {100.0f, 200.0f, 300.0f};
+  b.beamVector = {30.0f, 40.0f, 50.0f};
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x3A5B8, [this](uint32_t out, uint32_t v) {
+    const Vec3f a = memory::Ref<Vec3f>(v);
+    Log("side " + Num(a.x) + " " + Num(a.y) + " " + Num(a.z));
+    memory::Ref<Vec3f>(out) = {0.8f, -0.6f, 0.0f};
+    return out;
+  });
+  std::vector<std::string> lines;
+  Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                   uint32_t, uint32_t, uint32_t)>(
+      0x5E834, [&](float ax, float ay, float az, float bx, float by, float bz, uint32_t r1, uint32_t g1, uint32_t b1,
+                   uint32_t a1, uint32_t r2, uint32_t g2, uint32_t b2, uint32_t a2, uint32_t v) {
+        lines.push_back(Num(ax) + " " + Num(ay) + " " + Num(az) + " " + Num(bx) + " " + Num(by) + " " + Num(bz) + " " +
+                        std::to_string(r1) + " " + std::to_string(g1) + " " + std::to_string(b1) + " " +
+                        std::to_string(a1) + " " + std::to_string(r2) + " " + std::to_string(g2) + " " +
+                        std::to_string(b2) + " " + std::to_string(a2) + " " + std::to_string(v));
+      });
+  randoms = {0.75f, 0.25f, 0.125f, 1.0f};  // a = 0.5, b = -0.5; then a = -0.75, b = 1
+  Take();
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamDrawAt, beam, npc);
+  ASSERT_EQ(lines.size(), 30u);
+  EXPECT_EQ(lines[0], "100.4 199.7 299.5 130.4 239.7 349.5 255 255 0 50 255 255 0 50 0");
+  EXPECT_EQ(lines[1], "99.4 200.45 301 129.4 240.45 351 255 255 0 50 255 255 0 50 0");
+  const std::vector<std::string> got = Take();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[1], "side " + Num(30.0 / std::sqrt(5000.0)) + " " + Num(40.0 / std::sqrt(5000.0)) + " " +
+                        Num(50.0 / std::sqrt(5000.0)));
+  b.beamOn = 0;
+  lines.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BeamDrawAt, beam, npc);
+  EXPECT_TRUE(lines.empty());
+}
+
+// The burst's window: opening tells each present player (a draw below one half) or pushes it
+// sideways (a draw of one half or more); closing stops the loop and plays the end sound.
+TEST_F(NpcType09AttackTest, TheBurstWindowTellsOrPushesEachPlayerAndClosesWithItsEndSound) {
+  const uint32_t burst = Attack(offsetof(NpcType09AttackState, burstAttack));
+  found = target;
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, burst + offsetof(NpcType09Attack, target), target);
+  memory::Ref<NpcType09BurstAttack>(burst).bursting = 1;
+  memory::Ref<NpcType09BurstAttack>(burst).burstSound = 0x33;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kNpcType09BurstEnterAt, burst, npc);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"play attack_burst 0.2 0.2 800", "marker attack_burst 0.8"}));
+  EXPECT_EQ(memory::Load32(burst + offsetof(NpcType09Attack, target)), 0u);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).bursting, 0);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).burstSound, -1);
+  EXPECT_EQ(memory::Ref<NpcType09Attack>(burst).endTick, 1090);
+  EXPECT_EQ(N().noTurn, 1);
+  const uint32_t sessions[2] = {MakeObject({}), MakeObject({})};
+  for (uint32_t i = 0; i < 2; ++i) {
+    memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, sessions[i]);
+    SetSlot(sessions[i], 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
+      Log("notice " + std::to_string(i) + " " + std::to_string(v));
+    }));
+    SetSlot(sessions[i], 12, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this, i](uint32_t, uint32_t d, float f) {
+      const Vec3f v = memory::Ref<Vec3f>(d);
+      Log("push " + std::to_string(i) + " " + Num(v.x) + " " + Num(v.y) + " " + Num(v.z) + " " + Num(f));
+    }));
+  }
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22EDD, [this](uint32_t o, uint32_t out) {
+    EXPECT_EQ(o, npc);
+    memory::Ref<Vec3f>(out) = {0.6f, -0.8f, 0.5f};
+    return out;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [](uint32_t m, uint32_t, int32_t) { return m; });
+  SetTick(1001);  // not a multiple of six: nothing launched
+  randoms = {0.25f, 0.5f};
+  fired = markers.back();
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BurstUpdateAt, burst, npc)), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"marker attack_burst 2.6", "sound npc09_charge " + Hex(npc) + " 1",
+                                              "sound npc09_burst_loop " + Hex(npc) + " 1", "hold 52", "notice 0 1",
+                                              "push 1 0.6 -0.8 0.5 8"}));
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).bursting, 1);
+  fired = markers.back();
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kNpcType09BurstUpdateAt, burst, npc)), 1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"stop 82", "sound npc09_burst_end " + Hex(npc) + " 1",
+                                              "exclude 800200 20", "restore"}));
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).bursting, 0);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).marker, 0u);
+  EXPECT_EQ(memory::Ref<NpcType09BurstAttack>(burst).burstSound, -1);
+  for (uint32_t i = 0; i < 2; ++i) memory::Store32(kPlayerSessionWord + kPlayerSlotStride * i, 0);
+}
+
+// Drawing and events over a bare record whose state table holds fake states: the draw runs
+// the components, the render part and the current state's draw unless hidden; an event goes
+// to the components as one record, and ends the approach when it names the goal's object.
+class NpcType09FrameTest : public characters_testing::NpcType09RecordTest {
+ protected:
+  void SetUp() override {
+    NpcType09RecordTest::SetUp();
+    const uint32_t table = Alloc(4 * 8);
+    for (uint32_t k = 0; k < 8; ++k) {
+      const uint32_t state = MakeObject({});
+      SetSlot(state, 3, Stub<Thiscall, void(uint32_t)>([this, k](uint32_t) { Log("state draw " + std::to_string(k)); }));
+      memory::Store32(table + 4 * k, state);
+    }
+    N().stateMachine.table = table;
+    N().stateMachine.current = 3;
+    SetSlot(owned, 6, Stub<Thiscall, void(uint32_t)>([this](uint32_t) { Log("owned draw"); }));
+    SetSlot(owned, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) {
+      Log("owned event " + characters_testing::Hex(memory::Load32(r)) + " " + characters_testing::Hex(memory::Load32(r + 4)));
+      record = r;
+    }));
+  }
+  uint32_t record = 0;
+};
+
+TEST_F(NpcType09FrameTest, DrawingSkipsEverythingWhileHidden) {
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [this](uint32_t o, uint32_t m, uint32_t a, uint32_t b) {
+    Log("render " + characters_testing::Hex(o) + " " + std::to_string(m) + " " + std::to_string(a) + " " +
+        std::to_string(b));
+  });
+  N().hidden = 1;
+  Call<Thiscall, void(uint32_t)>(kNpcType09DrawAt, npc);
+  EXPECT_TRUE(calls.empty());
+  N().hidden = 0;
+  Call<Thiscall, void(uint32_t)>(kNpcType09DrawAt, npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{"owned draw", "render " + characters_testing::Hex(npc) + " 0 1 1",
+                                             "state draw 3"}));
+}
+
+TEST_F(NpcType09FrameTest, AnEventNamingTheGoalsObjectEndsTheApproach) {
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0xD7450, [this](uint32_t r, uint32_t o, uint32_t kind, uint32_t object) {
+        memory::Store32(r, o);
+        memory::Store32(r + 4, kind);
+        Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, r + 8, object);
+        return r;
+      });
+  std::vector<uint32_t> released;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t h) {
+    released.push_back(h);
+    return 0u;
+  });
+  const uint32_t goalObject = MakeObject({}), other = MakeObject({});
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, npc + offsetof(NpcType09, moveGoal) + 4, goalObject);
+  struct Case {
+    uint32_t object;
+    uint8_t state;
+    uint8_t requested;
+  } cases[] = {{goalObject, 3, 0}, {goalObject, 0, 0xFF}, {other, 3, 0xFF}, {0, 3, 0xFF}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.object << " " << int(k.state));
+    N().stateMachine.current = k.state;
+    N().stateMachine.requested = 0xFF;
+    calls.clear();
+    released.clear();
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType09OnEventAt, npc, 0x61, k.object);
+    EXPECT_EQ(calls, std::vector<std::string>{"owned event " + characters_testing::Hex(npc) + " 61"});
+    EXPECT_EQ(N().stateMachine.requested, k.requested);
+    ASSERT_FALSE(released.empty());
+    EXPECT_EQ(released.back(), record + 8);  // the record's handle, last
+  }
 }
 
 }  // namespace

@@ -761,6 +761,77 @@ TEST_F(NpcType10AttackTest, AChargeWhoseTargetIsBehindEndsAtOnceInRecovery) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "push " + Hex(items["charge_run"]) + " 803"), calls.end());
 }
 
+// The machine hands its update and draw to the current sub-state (none above 7), asks for
+// state 0 when the draw says the attack is over, and on leaving stops the contact damage and
+// the loop, with the barrage's closing sound after sub-state 5 only.
+TEST_F(NpcType10AttackTest, TheMachineRunsTheCurrentSubStateAndCleansUpOnExit) {
+  const uint32_t machine = npc + offsetof(NpcType10, attackMachine);
+  uint8_t running = 1;
+  const uint32_t fake = MakeObject({});
+  SetSlot(fake, 2, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t o) { Log("update " + Hex(o)); }));
+  SetSlot(fake, 3, Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([&](uint32_t, uint32_t o) {
+    Log("draw " + Hex(o));
+    return running;
+  }));
+  N().attackMachine.attacks[6] = fake;
+  for (int32_t k : {6, 8}) {
+    SCOPED_TRACE(k);
+    N().attackMachine.currentAttack = k;
+    N().stateMachine.requested = 0xFF;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType10AttackMachineUpdateAt, machine);
+    Call<Thiscall, void(uint32_t)>(kNpcType10AttackMachineDrawAt, machine);
+    EXPECT_EQ(calls, (k == 6 ? std::vector<std::string>{"update " + Hex(npc), "draw " + Hex(npc)}
+                             : std::vector<std::string>{}));
+    EXPECT_EQ(N().stateMachine.requested, 0xFF);
+  }
+  N().attackMachine.currentAttack = 6;
+  running = 0;
+  Call<Thiscall, void(uint32_t)>(kNpcType10AttackMachineDrawAt, machine);
+  EXPECT_EQ(N().stateMachine.requested, 0);
+  for (int32_t k : {5, 4}) {
+    SCOPED_TRACE(k);
+    N().attackMachine.currentAttack = k;
+    N().contactDamageOn = 1;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType10AttackMachineExitAt, machine);
+    EXPECT_EQ(N().contactDamageOn, 0);
+    EXPECT_EQ(calls, (k == 5 ? std::vector<std::string>{"loop stop", "sound npc10_barrage_end"}
+                             : std::vector<std::string>{"loop stop"}));
+  }
+}
+
+// The barrage aims high when the target stands at least the low threshold (30) above it: the
+// high animation and the loop sound; lower, the low one without the loop.
+TEST_F(NpcType10AttackTest, TheBarrageAimsHighFromTheThresholdUp) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t, uint32_t name, uint32_t) {
+    Log("find " + memory::ReadGuestCString(name, 63));
+    return 0x9900u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float b, uint32_t f) {
+    Log("push " + Hex(item) + " " + std::to_string(b) + " " + Hex(f));
+    return 0u;
+  });
+  for (float dz : {30.0f, 29.75f}) {
+    SCOPED_TRACE(dz);
+    Game(npc).position = {0.0f, 0.0f, 4.0f};
+    Game(heroes[0]).position = {500.0f, 0.0f, 4.0f + dz};
+    SetTick(700);
+    NpcType10BarrageAttack& b = N().attackMachine.barrage;
+    b.word16 = 5.0f;
+    calls.clear();
+    Enter(5);
+    const bool high = dz >= 30.0f;
+    EXPECT_EQ(b.highTarget, high ? 1 : 0);
+    EXPECT_EQ(b.word16, 0.0f);
+    EXPECT_EQ(b.base.endTick, 900);
+    std::vector<std::string> want = {std::string("find ") + (high ? "barrage_high" : "barrage_low"),
+                                     "push 9900 " + std::to_string(kN10Blend()) + " 804"};
+    if (high) want.push_back("loop");
+    EXPECT_EQ(calls, want);
+  }
+}
+
 TEST_F(NpcType10AttackTest, TheMachineEndsAtOnceForAnAttackAboveSeven) {
   N().attackMachine.nextAttack = 8;
   N().stateMachine.requested = 0xFF;

@@ -525,6 +525,176 @@ TEST_F(NpcType11ChooseTest, TheRangedAttackNeedsTheFloorRaysNothingHitAnswer) {
   EXPECT_EQ(calls, std::vector<std::string>{ray});
 }
 
+// The walk of state 2 at (1000, 0, 5), outside the arena's zone: turning towards the route's
+// point on the first interval, a charge when the second interval and a 7 in 100 draw meet a
+// clear line to the target, the charge modes' 50 frames, the root motion and the floor.
+class NpcType11MoveTest : public NpcType11ChooseTest {
+ protected:
+  void SetUp() override {
+    NpcType11ChooseTest::SetUp();
+    PlantF32(0x1B47FC, -1.0f);  // the floor ray's answer for a clear segment
+    Game(npc).position = {1000.0f, 0.0f, 5.0f};
+    heading = 0x1234;
+    N().stateMachine.current = 2;
+    N().moveState.mode = 1;
+    N().moveState.modeFrames = 0;
+    SetSlot(npc, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t o, uint32_t p) {
+      Game(o).position = memory::Ref<math::Vec3f>(p);
+      Log("place " + std::to_string(Game(o).position.x) + " " + std::to_string(Game(o).position.y) + " " +
+          std::to_string(Game(o).position.z));
+    }));
+    SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 2.5; }));
+    Fake<Cdecl, bool(float)>(0x10EBC7, [this](float interval) {
+      return interval == kNpc11SteerInterval() ? steer : interval == kNpc11ChargeInterval() ? charge : false;
+    });
+    Fake<Cdecl, double(uint32_t, int32_t)>(0x10F035, [](uint32_t, int32_t p) { return p == 0 ? 10.0 : 20.0; });
+    Fake<Thiscall, void(uint32_t)>(0x105703, [this](uint32_t) { Log("refresh"); });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10572E, [](uint32_t, uint32_t out) {
+      memory::Ref<math::Vec3f>(out) = {1003.0f, 4.0f, 5.0f};
+      return out;
+    });
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      Log("atan " + std::to_string(y) + " " + std::to_string(x));
+      return 0x2000;
+    });
+    Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(0x39034, [this](int32_t h, int32_t a, float r, float lo,
+                                                                               float hi) {
+      Log("turn " + Hex(uint32_t(h)) + " " + Hex(uint32_t(a)) + " " + std::to_string(r) + " " + std::to_string(lo) +
+          " " + std::to_string(hi));
+      return 0x1500;
+    });
+    Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+        0x78091, [this](uint32_t, float sx, float sy, float sz, float mx, float my, float mz, float, uint32_t) {
+          Log("ray " + std::to_string(sx) + " " + std::to_string(sy) + " " + std::to_string(sz) + " " +
+              std::to_string(mx) + " " + std::to_string(my) + " " + std::to_string(mz));
+          return double(answer);
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t, float, uint32_t f) {
+      Log("push " + Hex(f));
+      return 0u;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x1042FC, [this](uint32_t, uint32_t out, uint32_t angle) {
+      Log("root " + Hex(angle));
+      memory::Ref<math::Vec3f>(out) = {1.5f, -2.5f, 0.5f};
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t a, uint32_t b, uint32_t out, uint32_t q) {
+          const math::Vec3f v = memory::Ref<math::Vec3f>(d);
+          Game(o).position.x += v.x;
+          Game(o).position.y += v.y;
+          Game(o).position.z += v.z;
+          Log("move " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) + " " +
+              Hex(a | b | q) + (out != 0 ? " out" : ""));
+          return 0u;
+        });
+    Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t level, float, float, float z,
+                                                                             float radius) {
+      Log("floor " + Hex(level) + " " + std::to_string(z) + " " + std::to_string(radius));
+      return 3.25;
+    });
+    memory::Store32(0x2AFD54, 0x1E7E1);
+    SetTarget(heroes[0]);
+    Game(heroes[0]).position = {1010.0f, 0.0f, 9.0f};
+  }
+  void Update() {
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType11MoveStateUpdateAt, npc + offsetof(NpcType11, moveState));
+  }
+  bool steer = true, charge = true;
+  float answer = -1.0f;
+};
+
+TEST_F(NpcType11MoveTest, TheWalkTurnsToTheRouteAndChargesOnAClearLine) {
+  struct Case {
+    bool steer, charge;
+    uint32_t seed;  // draws: 6 then 49, 6 then 50, 7
+    float answer;
+    bool target;
+    int32_t mode;
+  } cases[] = {
+      {true, true, 13210, -1.0f, true, 3}, {true, true, 3377, -1.0f, true, 2}, {true, true, 29, -1.0f, true, 1},
+      {true, true, 13210, 0.5f, true, 1},  {true, true, 13210, -1.0f, false, 1}, {true, false, 13210, -1.0f, true, 1},
+      {false, true, 13210, -1.0f, true, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.seed << " " << k.answer << " " << k.steer << k.charge << k.target);
+    N().moveState.mode = 1;
+    N().moveState.modeFrames = 9;
+    steer = k.steer;
+    charge = k.charge;
+    answer = k.answer;
+    memory::Store32(0x2AFA28, k.seed);
+    Game(heroes[1]).stateMaskLow = k.target ? 0x100000 : 0x900000;
+    Game(heroes[0]).stateMaskLow = k.target ? 0x100000 : 0x900000;
+    if (!k.target) SetTarget(0);
+    else SetTarget(heroes[0]);
+    Game(npc).position = {1000.0f, 0.0f, 5.0f};
+    Update();
+    EXPECT_EQ(N().moveState.mode, k.mode);
+    EXPECT_EQ(N().moveState.modeFrames, k.mode == 1 ? 9 : 1);  // a new charge restarts its count, then counts
+    EXPECT_EQ(Logged("atan 0.800000 0.600000"), k.steer);  // towards (3, 4) from the NPC, normalised
+    if (k.steer) EXPECT_TRUE(Logged("turn 1234 2000 " + std::to_string(kNpc11WalkTurnRate()) + " -1.000000 -1.000000"));
+    const bool rays = k.steer && k.charge && k.seed != 29 && k.target;
+    const float eye = kNpc11EyeHeight();
+    EXPECT_EQ(Logged("ray 1000.000000 0.000000 " + std::to_string(5.0f + eye) + " 10.000000 0.000000 4.000000"), rays);
+    EXPECT_EQ(Logged("push 803"), k.mode != 1);  // the charge's animation at once, since state 2 is current
+    // the root motion at the heading after turning, then the floor below the moved position
+    const std::vector<std::string> tail(calls.end() - 5, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"root " + Hex(0x1234), "move 1.500000 -2.500000 0.500000 0 out",
+                                              "floor 1E7E1 5.500000 2.500000", "place 1001.500000 -2.500000 3.250000",
+                                              "refresh"}));
+  }
+  // a charge lasts its 50th frame, then walks again
+  N().moveState.mode = 3;
+  N().moveState.modeFrames = 48;
+  steer = false;
+  Update();
+  EXPECT_EQ(N().moveState.mode, 3);
+  EXPECT_EQ(N().moveState.modeFrames, 49);
+  Update();
+  EXPECT_EQ(N().moveState.mode, 1);
+  EXPECT_EQ(N().moveState.modeFrames, 0);
+}
+
+// Idle tracking turns towards a target at another place at the idle rate; death plays its
+// animation and switches off the three beam slots in order.
+TEST_F(NpcType11MoveTest, TrackingTurnsToADistinctTargetAndDeathClearsTheBeamSlots) {
+  const uint32_t idle = MakeObject({});
+  memory::Store32(idle + 4, npc);
+  Game(heroes[0]).position = {1000.0f, 6.0f, 13.0f};  // (0, 6, 8) away
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType11TrackTargetAt, idle);
+  EXPECT_TRUE(Logged("atan 0.600000 0.000000"));
+  EXPECT_TRUE(Logged("turn 1234 2000 " + std::to_string(kNpc11IdleTurnRate()) + " -1.000000 -1.000000"));
+  Game(heroes[0]).position = Game(npc).position;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType11TrackTargetAt, idle);
+  for (const std::string& k : calls) EXPECT_NE(k.rfind("turn", 0), 0u) << k;
+  Fake<Cdecl, int32_t(uint32_t)>(dispatch::TitleEntry(14, 0xC11), [this](uint32_t name) {
+    Log("slot " + memory::ReadGuestCString(name, 32));
+    return int32_t(memory::ReadGuestCString(name, 32).back()) - 'a' + 40;
+  });
+  Fake<Cdecl, void(int32_t, uint8_t)>(dispatch::TitleEntry(14, 0xC15), [this](int32_t slot, uint8_t release) {
+    Log("clear " + std::to_string(slot) + " " + std::to_string(release));
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+    Log("find " + memory::ReadGuestCString(pack, 32) + " " + memory::ReadGuestCString(name, 32) + " " +
+        std::to_string(load));
+    return 0x7E0u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t, uint32_t item, float b, uint32_t f) {
+    Log("push " + Hex(item) + " " + std::to_string(b) + " " + Hex(f));
+    return 0u;
+  });
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType11DeadStateEnterAt, idle);
+  EXPECT_EQ(calls, (std::vector<std::string>{"find npc11_attack death 1",
+                                             "push 7E0 " + std::to_string(kNpc11AttackBlend()) + " 6",
+                                             "slot beam_slot_a", "clear 40 0", "slot beam_slot_b", "clear 41 0",
+                                             "slot beam_slot_c", "clear 42 0"}));
+}
+
 class NpcType11MachineTest : public NpcType11Test {};
 
 TEST_F(NpcType11MachineTest, AFreshMachineEntersTheGrabAndAnIndexOutOfRangeRequestsStateZero) {

@@ -203,5 +203,162 @@ TEST_F(ActionControllerStepTest, EventFlagsInMode15Request12) {
   EXPECT_EQ(calls[0], "lookup 1C7DB8 11");
 }
 
+// The requests an update or an event makes by the mode and the flag word, with the requests
+// themselves and the owner's motion member as fakes that log.
+class ActionControllerModeTest : public ActionControllerStepTest {
+ protected:
+  void SetUp() override {
+    ActionControllerStepTest::SetUp();
+    memory::Store32(memory::Load32(self) + 4 * 5,
+                    Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>([this](uint32_t, uint32_t o, uint32_t code) {
+                      EXPECT_EQ(o, owner);
+                      Log("request " + std::to_string(code));
+                    }));
+    motion = Alloc(8);
+    memory::Store32(motion, MakeVtable({0, 0, 0, 0,
+                                        Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
+                                            [this](uint32_t, uint32_t o, uint32_t v) {
+                                              EXPECT_EQ(o, owner);
+                                              const math::Vec3f w = memory::Ref<math::Vec3f>(v);
+                                              Log("motion " + Num(w.x) + " " + Num(w.y) + " " + Num(w.z));
+                                            }),
+                                        Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t out) {
+                                          memory::Ref<math::Vec3f>(out) = velocity;
+                                          return out;
+                                        })}));
+    SetSlot(owner, 34, Stub<Thiscall, uint32_t(uint32_t)>([this](uint32_t) { return motion; }));
+    PlantF32(0x1C7AD4, 25.0f);
+    PlantF32(0x1B7B54, 9.0f);
+    record = Alloc(28);
+    memory::Store32(record, owner);
+  }
+  static std::string Num(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", v);
+    return b;
+  }
+  uint32_t motion = 0, record = 0;
+  math::Vec3f velocity{3.0f, 4.0f, -6.5f};
+};
+
+TEST_F(ActionControllerModeTest, UpdatesRequestByTheModeAndTheFlagWord) {
+  struct Case {
+    uint8_t mode;
+    uint32_t state;
+    bool defeated;
+    math::Vec3f velocity;
+    std::vector<std::string> calls;
+    uint32_t after;
+  } cases[] = {
+      {2, 0x1, true, {}, {"request 18"}, 0x1},
+      {0, 0x200, false, {}, {"request 21"}, 0x200},
+      {1, 0x4, false, {}, {"request 22"}, 0x4},
+      {2, 0x204, false, {}, {"request 21"}, 0x204},
+      {2, 0x1, false, {}, {}, 0x1},
+      {3, 0x200, true, {}, {}, 0x200},  // from mode 3 on, only the modes below ask
+      {15, 0x2, false, {3.0f, 4.0f, -6.5f}, {}, 0x2},  // 25: not slower than 25
+      {15, 0x2, false, {3.0f, 3.875f, -6.5f}, {"request 1", "motion 0 0 -6.5"}, 0x2},
+      {16, 0x12, false, {-1.0f, 2.0f, 7.25f}, {"request 1", "motion 0 0 7.25"}, 0x12},
+      {15, 0x1, false, {0.0f, 0.0f, 1.0f}, {}, 0x1},
+      {13, 0x1, true, {}, {"request 18"}, 0x1},
+      {14, 0x1, true, {}, {"request 18"}, 0x1},
+      {19, 0x1, true, {}, {"request 18"}, 0x1},
+      {20, 0x1, true, {}, {"request 18"}, 0x1},
+      {20, 0x1, false, {}, {}, 0x1},
+      {21, 0x1, true, {}, {}, 0x1},
+      {12, 0x4C8, false, {}, {}, 0x489},  // state 0x40 with flags: back to state 1, flags kept
+      {12, 0x488, false, {}, {}, 0x488},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << int(k.mode) << " " << std::hex << k.state);
+    Ctl().current.mode = k.mode;
+    Ctl().state = k.state;
+    Game(owner).stateMaskLow = k.defeated ? 0x800010 : 0x10;
+    velocity = k.velocity;
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x107102, self, record);
+    EXPECT_EQ(calls, k.calls);
+    EXPECT_EQ(Ctl().state, k.after);
+  }
+}
+
+TEST_F(ActionControllerModeTest, AnEventWithBitTwoStopsASlowSlideOrEndsState40) {
+  memory::Store32(record + 12, 0);
+  struct Case {
+    uint8_t mode, byte4;
+    uint32_t state;
+    math::Vec3f velocity;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {3, 4, 0x40, {}, {"request 12"}},
+      {15, 4, 0x1, {2.0f, 2.0f, 5.0f}, {"request 12", "motion 0 0 5"}},  // 8 below 9
+      {16, 4, 0x1, {0.0f, -3.0f, 5.0f}, {}},                              // 9 is not
+      {17, 4, 0x1, {0.0f, 0.0f, 5.0f}, {}},
+      {15, 3, 0x40, {0.0f, 0.0f, 5.0f}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.mode));
+    Ctl().current.mode = k.mode;
+    Ctl().state = k.state;
+    memory::Store8(record + 4, k.byte4);
+    velocity = k.velocity;
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x10739B, self, record);
+    EXPECT_EQ(calls, k.calls);
+  }
+}
+
+// Aborting ends a running action with tick -1, drops the owner's 0x200 bit for states 0x4 and
+// 0x200, empties both actions and returns to state 1; an action that ends by returning -1
+// stays when its mode is 1, 2 or 18.
+TEST_F(ActionControllerModeTest, AbortEndsEverythingAndKeptModesOutliveTheirEnd) {
+  std::vector<uint32_t> run;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x696A2, [&](uint32_t ref, uint32_t v) {
+    EXPECT_EQ(ref, self + 8);
+    run.push_back(v);
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCDBCA, [](uint32_t o) { return o; });
+  int32_t result = -1;
+  Fake<Thiscall, int32_t(uint32_t)>(0x696B5, [&](uint32_t) { return result; });
+  for (uint32_t state : {0x24u, 0x280u, 0x21u}) {
+    SCOPED_TRACE(state);
+    Ctl().current.ref.entry = 0x21;
+    Ctl().queued.ref.entry = 0x22;
+    Ctl().state = state;
+    Game(owner).stateMaskLow = 0x10210;
+    run.clear();
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x107074, self, owner);
+    EXPECT_EQ(run, (std::vector<uint32_t>{owner, 0xFFFFFFFFu, 0u, state}));
+    EXPECT_EQ(Game(owner).stateMaskLow, state & 0x204 ? 0x10010u : 0x10210u);
+    EXPECT_EQ(Ctl().current.ref.entry, 0x7FFFFFFF);
+    EXPECT_EQ(Ctl().queued.ref.entry, 0x7FFFFFFF);
+    EXPECT_EQ(Ctl().state, 1u);
+  }
+  // nothing running: no script call
+  run.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x107074, self, owner);
+  EXPECT_TRUE(run.empty());
+
+  const uint32_t part = Alloc(8);
+  memory::Store32(part, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([](uint32_t, uint32_t) {
+                                      return uint8_t(1);
+                                    }),
+                                    0, 0, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0u; })}));
+  Ctl().part = part;
+  for (uint8_t mode : {1, 2, 18, 3, 17}) {
+    SCOPED_TRACE(int(mode));
+    Ctl().current.ref.entry = 0x21;
+    Ctl().current.mode = mode;
+    Ctl().current.tick = 0;
+    Ctl().state = 0x1;
+    result = -1;
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x107102, self, record);
+    const bool kept = mode == 1 || mode == 2 || mode == 18;
+    EXPECT_EQ(Ctl().current.ref.entry, kept ? 0x21 : 0x7FFFFFFF);
+    EXPECT_EQ(Ctl().current.tick, kept ? 1 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace members

@@ -126,7 +126,14 @@ class CharacterPartsStepTest : public MembersTest {
     memory::Store16(view + 52, w.viewMode);
     PlantU32(0x2C2FA4, view);
 
-    target = Object({{1, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; })}, {7, Float(targetHeight)}});
+    const uint32_t targetMotion = Object({{13, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this](uint32_t, uint32_t out) {
+                                            Log("target velocity");
+                                            memory::Ref<math::Vec3f>(out) = targetVelocity;
+                                            return out;
+                                          })}});
+    target = Object({{1, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; })},
+                     {7, Float(targetHeight)},
+                     {40, Value(targetMotion)}});
     Game(target).position = {40.0f, 50.0f, targetZ};
     handle = Alloc(4);
     memory::Store32(handle, target);
@@ -231,6 +238,7 @@ class CharacterPartsStepTest : public MembersTest {
   float timeScale = 0.75f, radius = 3.0f, ownerHeight = 2.0f, targetHeight = 6.0f, leadSpeed = 0.0f, targetZ = 0.0f;
   double floor = 0.0;
   math::Vec3f ownerPosition{30.0f, 40.0f, 0.0f}, targetPoint{60.0f, 80.0f, 0.0f}, routePoint{7.0f, 9.0f, 0.0f};
+  math::Vec3f targetVelocity{1.5f, -2.0f, 9.0f};
 };
 
 TEST_F(CharacterPartsStepTest, MembersStepInTheirOrder) {
@@ -379,6 +387,31 @@ TEST_F(CharacterPartsStepTest, FacingTurnsByStepOrAtOnce) {
   w.health = 0.0f;
   Run();
   EXPECT_EQ(Record().turn, 0x30);
+}
+
+// With a lead speed s the faced target is led by its motion: k = its plane distance / s, the
+// aim moves by k times its velocity in x and y and by k times 0.25 in height.
+TEST_F(CharacterPartsStepTest, AFacedTargetIsLedByItsMotion) {
+  PlantF32(0x1B3D48, 0.25f);
+  Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A554, [this](uint32_t a, uint32_t b) {
+    const math::Vec3f p = memory::Ref<math::Vec3f>(a), q = memory::Ref<math::Vec3f>(b);
+    Log("distance " + PartsStepNumber(p.x) + " " + PartsStepNumber(p.y) + " / " + PartsStepNumber(q.x) + " " +
+        PartsStepNumber(q.y));
+    return 20.0;
+  });
+  w = World{};
+  w.aims = true;
+  w.inRange = true;
+  w.rule = 0;
+  leadSpeed = 4.0f;  // k = 5
+  Run();
+  EXPECT_TRUE(Logged("distance 40 50 / 30 40"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "target velocity"), 2);
+  EXPECT_TRUE(Logged("turn towards 47.5 40 1.25"));
+  leadSpeed = 0.0f;
+  Run();
+  EXPECT_TRUE(Logged("turn towards 40 50 0"));
+  EXPECT_FALSE(Logged("target velocity"));
 }
 
 TEST_F(CharacterPartsStepTest, WalkingSlowsWithTheTurnStillToMake) {

@@ -66,6 +66,32 @@ class CompactWorldObjectTest : public MembersTest {
   std::vector<uint32_t> pieces;
 };
 
+// Drawing: the script member's draw hook with the object, the components' draw step, then the
+// render part at the object's attached world matrix with both draw words 1.
+TEST_F(CompactWorldObjectTest, DrawRunsTheHookAndComponentsThenTheRenderPart) {
+  const uint32_t hooks = Alloc(8), components = Alloc(8);
+  memory::Store32(hooks, MakeVtable({0, 0, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t h, uint32_t o) {
+                                       Log("hook " + Hex(o));
+                                     })}));
+  memory::Store32(components, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, void(uint32_t)>([this](uint32_t) {
+                                            Log("components draw");
+                                          })}));
+  const uint32_t o = MakeOwner({{39, hooks}, {41, components}}, 200);
+  uint32_t matrix = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&](uint32_t obj, uint32_t m) {
+    EXPECT_EQ(obj, o);
+    matrix = m;
+    Log("matrix");
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [&](uint32_t obj, uint32_t m, uint32_t a, uint32_t b) {
+    EXPECT_EQ(m, matrix);
+    Log("render " + Hex(obj) + " " + std::to_string(a) + " " + std::to_string(b));
+  });
+  Call<Thiscall, void(uint32_t)>(0x109633, o);
+  EXPECT_EQ(calls, (std::vector<std::string>{"hook " + Hex(o), "components draw", "matrix", "render " + Hex(o) + " 1 1"}));
+  EXPECT_NE(matrix, 0u);
+}
+
 TEST_F(CompactWorldObjectTest, ConstructStartsResting) {
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
       0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t props) {

@@ -57,6 +57,71 @@ TEST_F(MemberBTest, SetVectorWakesOnlyAResterWithANonZeroVector) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+// One step: the vector (with the fall added, its height dropped while animated or held, or all
+// of it zeroed when slow) goes into the step's displacement; an animated owner drags its
+// horizontal motion (more when defeated) and stops it below a speed.
+TEST_F(MemberBTest, StepAddsTheVectorWithFallDragAndStops) {
+  FakeStateMask();
+  PlantF32(0x1B4790, 1.0f);    // slow, squared
+  PlantF32(0x1C7890, 0.25f);   // drag when defeated
+  PlantF32(0x1BD0CC, 0.5f);    // drag
+  PlantF32(0x1B4B34, 0.125f);  // stop, squared
+  uint32_t animation = 0;
+  uint8_t held = 0, pending = 0;
+  const uint32_t controller = Alloc(8), parts = Alloc(8), d = Alloc(8);
+  memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0,
+                                          Stub<Thiscall, uint32_t(uint32_t)>([&](uint32_t) { return animation; })}));
+  memory::Store32(parts, MakeVtable({0, 0, 0, 0, 0, 0, Stub<Thiscall, uint32_t(uint32_t)>([=](uint32_t) { return controller; })}));
+  memory::Store32(d, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return pending; }),
+                                 Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return held; })}));
+  const uint32_t owner = MakeOwner({{35, parts}, {37, d}});
+  const uint32_t b = Filled(24);
+  memory::Store32(b, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x103CBB}));
+  const uint32_t record = Alloc(28);
+  memory::Store32(record, owner);
+  struct Case {
+    math::Vec3f vector;
+    uint8_t flags;
+    uint32_t animation;
+    uint8_t held, pending;
+    uint32_t ownerLow;
+    math::Vec3f after;
+    uint8_t moving;
+  } cases[] = {
+      {{3, -4, 5}, 0, 0, 0, 0, 0x10, {3, -4, 3.5f}, 1},          // the fall
+      {{0, 0, 0}, 0, 0, 0, 0, 0x10, {0, 0, -1.5f}, 0},           // at rest it still falls
+      {{3, -4, 5}, 0, 2, 0, 0, 0x10, {1.5f, -2, 0}, 1},          // animated: no height, dragged by 0.5
+      {{3, -4, 5}, 0, 2, 0, 0, 0x800010, {0.75f, -1, 0}, 1},     // defeated: dragged by 0.25
+      {{0.5f, 0.25f, 5}, 0, 2, 0, 0, 0x10, {0, 0, 0}, 1},        // 0.078 below the stop
+      {{0.5f, 0.5f, 5}, 0, 2, 0, 0, 0x10, {0.25f, 0.25f, 0}, 1},  // 0.125: not below it
+      {{3, -4, 5}, 0, 0, 1, 0, 0x10, {3, -4, 0}, 1},             // held: no height, no drag
+      {{1, 0, 5}, 2, 0, 0, 0, 0x10, {1, 0, 3.5f}, 1},            // 1.0: not slow
+      {{0.5f, 0.5f, 5}, 2, 0, 0, 0, 0x10, {0, 0, 0}, 1},         // slow: stopped
+      {{0.5f, 0.5f, 5}, 2, 0, 0, 1, 0x10, {0.5f, 0.5f, 3.5f}, 1},  // a pending release keeps it going
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.vector.x << "," << k.vector.y << " flags " << int(k.flags) << " anim "
+                                    << k.animation << " held " << int(k.held) << " low " << std::hex << k.ownerLow);
+    MemberB& m = memory::Ref<MemberB>(b);
+    m.vector = k.vector;
+    m.fall = -1.5f;
+    m.flags = k.flags;
+    animation = k.animation;
+    held = k.held;
+    pending = k.pending;
+    Game(owner).stateMaskLow = k.ownerLow;
+    memory::Ref<math::Vec3f>(record + 8) = {10.0f, 20.0f, 30.0f};
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1039FF, b, record)), k.moving);
+    EXPECT_FLOAT_EQ(m.vector.x, k.after.x);
+    EXPECT_FLOAT_EQ(m.vector.y, k.after.y);
+    EXPECT_FLOAT_EQ(m.vector.z, k.after.z);
+    const math::Vec3f moved = memory::Ref<math::Vec3f>(record + 8);
+    EXPECT_FLOAT_EQ(moved.x, 10.0f + k.after.x);
+    EXPECT_FLOAT_EQ(moved.y, 20.0f + k.after.y);
+    EXPECT_FLOAT_EQ(moved.z, 30.0f + k.after.z);
+  }
+}
+
 TEST_F(MemberBTest, AddVectorFromAndAccessors) {
   const uint32_t b = Filled(24);
   memory::Ref<MemberB>(b).vector = {1.0f, 2.0f, 3.0f};

@@ -1,5 +1,8 @@
 #include "title/members/member_d.h"
 
+#include <string>
+#include <vector>
+
 #include "title/members/test_members.h"
 
 namespace members {
@@ -119,6 +122,79 @@ TEST_F(MemberDHoldTest, ClearingKeepsARecordWhoseHolderHoldsAnother) {
   ASSERT_EQ(unbinds.size(), 1u);
   EXPECT_EQ(unbinds[0], std::make_pair(holder, 0u));
   EXPECT_EQ(notified.size(), 2u);
+}
+
+// A recorded hold is begun once: the object is marked (bit 0x4000000 unless its high word has
+// 0x4) and the holder is asked to take it when its MemberE is not active; a release request
+// marks the release pending and asks an active holder to let go; detaching empties the record.
+TEST_F(MemberDHoldTest, BeginReleaseAndDetach) {
+  const uint32_t t = memory::Load32(memberE);
+  uint8_t active = 0;
+  std::vector<std::string> asked;
+  memory::Store32(memberE, MakeVtable({0, memory::Load32(t + 4), memory::Load32(t + 8),
+                                       Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
+                                           [&](uint32_t m, uint32_t h, uint32_t o) {
+                                             EXPECT_EQ(m, memberE);
+                                             asked.push_back("take " + members_testing::Hex(h) + " " +
+                                                             members_testing::Hex(o));
+                                           }),
+                                       Stub<Thiscall, void(uint32_t, uint32_t)>([&](uint32_t m, uint32_t h) {
+                                         EXPECT_EQ(m, memberE);
+                                         asked.push_back("release " + members_testing::Hex(h));
+                                       }),
+                                       0, Stub<Thiscall, uint8_t(uint32_t)>([&](uint32_t) { return active; })}));
+  const auto begin = [&] { Call<Thiscall, void(uint32_t, uint32_t)>(0x103EBD, d, object); };
+  const auto isHeld = [&] { return Call<Thiscall, uint8_t(uint32_t)>(0x10402C, d); };
+  Game(object).stateMaskLow = 0x10;
+  Game(object).stateMaskHigh = 2;
+  begin();  // nobody recorded: nothing
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(Game(object).stateMaskLow, 0x10u);
+  EXPECT_EQ(isHeld(), 0);
+  Holds(object);
+  SetHolder(holder);
+  EXPECT_EQ(isHeld(), 0);  // recorded but not begun
+  begin();
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 1);
+  EXPECT_EQ(Game(object).stateMaskLow, 0x4000010u);
+  EXPECT_EQ(Game(object).stateMaskHigh, 2u);
+  EXPECT_EQ(asked, std::vector<std::string>{"take " + members_testing::Hex(holder) + " " + members_testing::Hex(object)});
+  EXPECT_EQ(isHeld(), 1);
+  asked.clear();
+  begin();  // begun already
+  EXPECT_TRUE(asked.empty());
+  // not active: no release asked
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x103F4F, d, 0x5EED);
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 0);
+  EXPECT_EQ(memory::Ref<MemberD>(d).releasePending, 1);
+  EXPECT_TRUE(asked.empty());
+  // an object with high bit 0x4 is not marked; an active holder is not asked to take it
+  Game(object).stateMaskLow = 0x10;
+  Game(object).stateMaskHigh = 4;
+  active = 1;
+  begin();
+  EXPECT_EQ(Game(object).stateMaskLow, 0x10u);
+  EXPECT_TRUE(asked.empty());
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x103F4F, d, 0x5EED);
+  EXPECT_EQ(asked, std::vector<std::string>{"release " + members_testing::Hex(holder)});
+  // detaching from the object the holder holds unbinds it there too
+  memory::Ref<MemberD>(d).holdBegun = 1;
+  memory::Ref<MemberD>(d).flags = 6;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x103CC9, d, object);
+  EXPECT_EQ(Holder(), 0u);
+  EXPECT_EQ(unbinds, (std::vector<std::pair<uint32_t, uint32_t>>{{holder, 0u}}));
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 0);
+  EXPECT_EQ(memory::Ref<MemberD>(d).releasePending, 0);
+  EXPECT_EQ(memory::Ref<MemberD>(d).flags, 1);
+  // a holder holding another object keeps it
+  Holds(object);
+  SetHolder(holder);
+  Holds(other);
+  unbinds.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x103CC9, d, object);
+  EXPECT_EQ(Holder(), 0u);
+  EXPECT_TRUE(unbinds.empty());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "title/members/member_e.h"
 
 #include <array>
+#include <map>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "title/members/member_calls.h"
@@ -480,6 +482,168 @@ TEST_F(MemberETakeHoldTest, PlainHoldWithoutModelOrTurning) {
   TakeHold();
   EXPECT_EQ(E().active, 0);
   EXPECT_EQ(calls.size(), 1u);
+}
+
+// Binding with the held objects' MemberDs as fakes: what each records as its holder, whether
+// it is held already, and the definition cell that sets word +12.
+class MemberEBindTest : public MemberETakeHoldTest {
+ protected:
+  void SetUp() override {
+    MemberETakeHoldTest::SetUp();
+    PlantString(0x1B4CC8, "Hold");
+    PlantString(0x1BD2CC, "One");
+    const uint32_t db = Alloc(8), vt = Alloc(4 * 18);
+    memory::Store32(vt + 4 * 15, Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+                                     [this](uint32_t, uint32_t t, uint32_t r, uint32_t k) {
+                                       asked.push_back(Text(memory::Load32(t)) + " " + Text(memory::Load32(r)) + " " +
+                                                       Text(memory::Load32(k)));
+                                       return uint8_t(cells.count(Text(memory::Load32(r))) ? 1 : 0);
+                                     }));
+    memory::Store32(db, vt);
+    Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+    Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(0x45381, [this](uint32_t t, uint32_t r, uint32_t k) {
+      EXPECT_EQ(Text(t) + " " + Text(k), "Hold One");
+      return cells.at(Text(r));
+    });
+    for (uint32_t i = 0; i < 3; ++i) {
+      objects[i] = MakeOwner({});
+      Game(objects[i]).name = AllocString("Thing" + std::to_string(i));
+      recorded[i] = Alloc(4);
+      const uint32_t md = Alloc(8);
+      memory::Store32(md, MakeVtable({0, 0, 0, 0,
+                                      Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
+                                          [this, i](uint32_t, uint32_t o, uint32_t h) {
+                                            EXPECT_EQ(o, objects[i]);
+                                            Log("holder " + std::to_string(i) + " " + Hex(h));
+                                          }),
+                                      Stub<Thiscall, uint32_t(uint32_t)>([this, i](uint32_t) { return recorded[i]; }),
+                                      0, 0,
+                                      Stub<Thiscall, uint8_t(uint32_t)>([this, i](uint32_t) { return pending[i]; }),
+                                      Stub<Thiscall, uint8_t(uint32_t)>([this, i](uint32_t) { return isHeld[i]; })}));
+      SetSlot(objects[i], 37, Stub<Thiscall, uint32_t(uint32_t)>([md](uint32_t) { return md; }));
+    }
+    memory::Store32(e, MakeVtable({0, 0x105F6B, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t m) { return m + 4; }),
+                                   0, 0, 0, 0, Value(7), 0, 0x104059, 0x10407D}));
+  }
+  void Set(uint32_t object) { Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x105F6B, e, holder, object); }
+  void Records(int i, uint32_t who) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, recorded[i], who); }
+  uint32_t Held() { return memory::Load32(e + 4) ? memory::Load32(memory::Load32(e + 4) + 12) : 0u; }
+
+  uint32_t objects[3] = {}, recorded[3] = {};
+  uint8_t isHeld[3] = {}, pending[3] = {};
+  std::map<std::string, int32_t> cells;
+  std::vector<std::string> asked;
+};
+
+TEST_F(MemberEBindTest, BindingReplacesUnbindsAndReadsTheDefinition) {
+  cells = {{"Thing0", 1}, {"Thing1", 2}};
+  E().active = 1;
+  Set(objects[0]);
+  EXPECT_EQ(Held(), objects[0]);
+  EXPECT_EQ(E().active, 0);
+  EXPECT_EQ(E().definedOne, 1u);
+  EXPECT_EQ(asked, std::vector<std::string>{"Hold Thing0 One"});
+  EXPECT_EQ(calls, std::vector<std::string>{"holder 0 " + Hex(holder)});
+  // an object held elsewhere changes nothing
+  isHeld[1] = 1;
+  calls.clear();
+  Set(objects[1]);
+  EXPECT_EQ(Held(), objects[0]);
+  EXPECT_TRUE(calls.empty());
+  // a second object unbinds the first; its cell holds 2, the third has none
+  isHeld[1] = 0;
+  Set(objects[1]);
+  EXPECT_EQ(Held(), objects[1]);
+  EXPECT_EQ(E().definedOne, 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"holder 0 0", "holder 1 " + Hex(holder)}));
+  calls.clear();
+  E().definedOne = 1;
+  Set(objects[2]);
+  EXPECT_EQ(E().definedOne, 0u);
+  // unbinding: a held object that records another holder stays; one that records nobody is
+  // let go silently; one that records this holder is told
+  const uint32_t someone = MakeOwner({});
+  Records(2, someone);
+  calls.clear();
+  Set(0);
+  EXPECT_EQ(Held(), objects[2]);
+  EXPECT_TRUE(calls.empty());
+  Records(2, 0);
+  Set(0);
+  EXPECT_EQ(Held(), 0u);
+  EXPECT_TRUE(calls.empty());
+  Set(objects[2]);
+  Records(2, holder);
+  calls.clear();
+  Set(0);
+  EXPECT_EQ(Held(), 0u);
+  EXPECT_EQ(calls, std::vector<std::string>{"holder 2 0"});
+  calls.clear();
+  Set(0);  // nothing held
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(MemberEBindTest, ClearingForgetsTheHoldAndTellsTheHeldObjectItsHolder) {
+  for (bool ours : {true, false}) {
+    SCOPED_TRACE(ours);
+    Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, e + 4, objects[0]);
+    Records(0, ours ? holder : MakeOwner({}));
+    E().active = 1;
+    E().definedOne = 1;
+    E().turns = 1;
+    E().turnAngle = 1800;
+    calls.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x103FB3, e, holder);
+    EXPECT_EQ(Held(), 0u);
+    EXPECT_EQ(calls, ours ? std::vector<std::string>{"holder 0 0"} : std::vector<std::string>{});
+    EXPECT_EQ(E().active, 0);
+    EXPECT_EQ(E().definedOne, 0u);
+    EXPECT_EQ(E().turns, 0);
+    EXPECT_EQ(E().turnAngle, 0);
+  }
+}
+
+// The held object's world matrix: the stored matrix times the holder's hand node, or times its
+// own place (angle 0, scale 1) while its release is pending; untouched without a model.
+TEST_F(MemberEBindTest, TheHeldWorldMatrixIsTheStoredOneAtTheHandOrTheObjectsOwnPlace) {
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, e + 4, objects[1]);
+  Records(1, holder);
+  memory::Ref<math::Vec3f>(objects[1] + 56) = {7.0f, -8.0f, 9.5f};
+  WriteMatrix(e + 16, Marked(100.0f));
+  std::vector<std::string> multiplied;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [&](uint32_t out, uint32_t a, uint32_t b) {
+    multiplied.push_back(std::to_string(ReadMatrix(a)[0]) + " " + std::to_string(ReadMatrix(b)[0]) + " " +
+                         (b == out ? "in place" : "elsewhere"));
+    WriteMatrix(out, Marked(-1.0f));
+    return out;
+  });
+  const uint32_t out = Alloc(48);
+  model = 0;
+  WriteMatrix(out, Marked(500.0f));
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x10694A, e, out);
+  EXPECT_EQ(ReadMatrix(out), Marked(500.0f));
+  EXPECT_TRUE(nodes.empty());
+  EXPECT_TRUE(multiplied.empty());
+  model = 0x3D00;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x10694A, e, out);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].model, 0x3D00u);
+  EXPECT_EQ(nodes[0].x, 10.0f);
+  EXPECT_EQ(nodes[0].y, 20.0f);
+  EXPECT_EQ(nodes[0].z, 30.0f);
+  EXPECT_EQ(nodes[0].heading, 0x9000);
+  EXPECT_EQ(nodes[0].pose, 0x4321u);
+  EXPECT_EQ(nodes[0].node, 11);
+  EXPECT_EQ(nodes[0].scale, 1.5f);
+  EXPECT_EQ(multiplied, std::vector<std::string>{"100.000000 60.000000 in place"});
+  EXPECT_EQ(ReadMatrix(out), Marked(-1.0f));
+  pending[1] = 1;
+  multiplied.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x10694A, e, out);
+  ASSERT_EQ(rotations.size(), 1u);
+  EXPECT_EQ(rotations[0], (std::array<float, 5>{7.0f, -8.0f, 9.5f, 0.0f, 1.0f}));
+  EXPECT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(multiplied, std::vector<std::string>{"100.000000 20.000000 in place"});
 }
 
 }  // namespace

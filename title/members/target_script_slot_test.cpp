@@ -369,6 +369,101 @@ TEST_F(MemberFRulesTest, ObjectRulesKeepDropAndSearch) {
   }
 }
 
+// Code 5: the last hero in slot order whose plane distance squared less its own size squared is
+// below the owner's range squared; down heroes and empty slots are skipped.
+TEST_F(MemberFRulesTest, PlayerInRangeTakesTheLastHeroStrictlyInside) {
+  memory::Store32(0x1E0010, 3);
+  range = 5.0;
+  const uint32_t heroes[3] = {Sized(1.0), Sized(2.0), Sized(0.5)};
+  struct Case {
+    math::Vec3f at[3];
+    uint32_t down;  // bit i: hero i is down
+    bool present[3];
+    int want;  // -1: none
+  } cases[] = {
+      {{{4.0f, 2.0f, 9.0f}, {30.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}}, 0, {true, true, true}, 0},  // 20 - 1
+      {{{5.0f, 1.0f, 0.0f}, {30.0f, 0.0f, 0.0f}, {30.0f, 0.0f, 0.0f}}, 0, {true, true, true}, -1}, // 26 - 1: not below 25
+      {{{3.0f, 4.0f, 0.0f}, {3.0f, 4.0f, 0.0f}, {30.0f, 0.0f, 0.0f}}, 0, {true, true, true}, 1},   // both in: the later
+      {{{30.0f, 0.0f, 0.0f}, {5.0f, 1.5f, 0.0f}, {30.0f, 0.0f, 0.0f}}, 0, {true, true, true}, 1},  // 27.25 - 2 x 2
+      {{{0.0f, 5.0f, 0.0f}, {0.0f, 5.0f, 0.0f}, {0.0f, 5.0f, 0.0f}}, 0, {true, true, true}, 2},    // 24, 21, 24.75
+      {{{3.0f, 4.0f, 0.0f}, {3.0f, 4.0f, 0.0f}, {1.0f, 1.0f, 0.0f}}, 0x4, {true, true, true}, 1},  // the third is down
+      {{{3.0f, 4.0f, 0.0f}, {3.0f, 4.0f, 0.0f}, {1.0f, 1.0f, 0.0f}}, 0, {true, false, true}, 2},   // the second missing
+      {{{3.0f, 4.0f, 0.0f}, {3.0f, 4.0f, 0.0f}, {1.0f, 1.0f, 0.0f}}, 0x3, {true, true, false}, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.want);
+    for (uint32_t i = 0; i < 3; ++i) {
+      Game(heroes[i]).position = k.at[i];
+      Game(heroes[i]).stateMaskLow = (k.down >> i) & 1 ? 0x800010 : 0x10;
+      memory::Store32(0x44A88C + 184 * i, k.present[i] ? heroes[i] : 0u);
+    }
+    Aim(Sized(1.0));  // an earlier target is dropped first
+    Call<Thiscall, void(uint32_t, uint32_t)>(0x106E32, f, owner);
+    EXPECT_EQ(Target(), k.want < 0 ? 0u : heroes[k.want]);
+  }
+  for (uint32_t i = 0; i < 3; ++i) memory::Store32(0x44A88C + 184 * i, 0);
+}
+
+// The target as an object, a point or a code, and where its position is read.
+TEST_F(MemberFRulesTest, TargetsAreAnObjectAPointOrACode) {
+  const uint32_t t = Sized(1.0);
+  Game(t).position = {-1.0f, 2.0f, -3.0f};
+  F().code = 9;
+  F().hasPoint = 1;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x104668, f, t);
+  EXPECT_EQ(Target(), t);
+  EXPECT_EQ(F().code, 0);
+  EXPECT_EQ(F().hasPoint, 0);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10464A, f)), 1u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x104702, f)), t + 56);
+  const uint32_t point = Alloc(12);
+  memory::Ref<math::Vec3f>(point) = {4.0f, -5.0f, 6.5f};
+  F().code = 7;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x10468A, f, point);
+  EXPECT_EQ(Target(), 0u);
+  EXPECT_EQ(F().point.x, 4.0f);
+  EXPECT_EQ(F().point.y, -5.0f);
+  EXPECT_EQ(F().point.z, 6.5f);
+  EXPECT_EQ(F().code, 0);
+  EXPECT_EQ(F().hasPoint, 1);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10464A, f)), 1u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x104702, f)), f + 8);
+  // the same code keeps the object but drops the point; another drops the object
+  Aim(t);
+  F().code = 5;
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x104773, f, 5);
+  EXPECT_EQ(Target(), t);
+  EXPECT_EQ(F().hasPoint, 0);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x104773, f, 0x105);  // compared as 32 bits
+  EXPECT_EQ(Target(), 0u);
+  EXPECT_EQ(F().code, 5);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10464A, f)), 0u);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(0x10479C, f)), 5);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x1047A0, f, 0x12345);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1047AC, f)), 0x2345u);
+  // the origin of the owner's settings becomes the point
+  Aim(t);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x1048CF, f, owner);
+  EXPECT_EQ(F().point.x, 100.0f);
+  EXPECT_EQ(F().point.y, -200.0f);
+  EXPECT_EQ(F().point.z, 50.0f);
+  EXPECT_EQ(F().hasPoint, 1);
+  // a reset forgets everything
+  memory::FillGuest(f + 8, 0x5A, 28);
+  Aim(t);
+  Call<Thiscall, void(uint32_t)>(0x10451D, f);
+  EXPECT_EQ(Target(), 0u);
+  EXPECT_EQ(memory::Load32(f + 28), 0u);
+  EXPECT_EQ(memory::Load16(f + 32), 0xFFFF);
+  EXPECT_EQ(F().point.x, 0.0f);
+  EXPECT_EQ(F().point.y, 0.0f);
+  EXPECT_EQ(F().point.z, 0.0f);
+  EXPECT_EQ(F().hasPoint, 0);
+  EXPECT_EQ(F().code, 0);
+  EXPECT_EQ(memory::Load16(f + 22), 2);
+  EXPECT_EQ(memory::Load16(f + 24), 2);
+}
+
 TEST_F(MemberFRulesTest, AHitOffersOnlyANearerAllowedAttacker) {
   Fake<Cdecl, double(uint32_t, uint32_t)>(0x3A597, [](uint32_t a, uint32_t b) {
     const math::Vec3f p = memory::Ref<math::Vec3f>(a), q = memory::Ref<math::Vec3f>(b);

@@ -235,6 +235,71 @@ TEST_F(AnimatedObjectTest, DefinitionPackNameIsBounded) {
   EXPECT_TRUE(LogContains("cut to 31"));
 }
 
+// Built by code: the empty name, both model items of the pack on the render part, bounds from
+// the model, the pack name kept, the animation started with 0x5805, active, on the floor and
+// at full value; it takes no damage.
+TEST_F(AnimatedObjectTest, CodeBuiltObjectsTakeTheirPackItemsAndStartTheirAnimation) {
+  PlantF32(0x1B49F4, 3.5f);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0xDA58E, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t w) {
+        calls.push_back("base " + std::to_string(name) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(z) + " " + std::to_string(w));
+        memory::Ref<core::GameObject>(o).position = {x, y, z};
+        return o;
+      });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) { return h; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t) { calls.push_back("active"); });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x7571A, [](uint32_t, float x, float, float, float r) {
+    EXPECT_EQ(r, 3.5f);
+    return double(x) + 0.5;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t pack, uint32_t item, uint32_t load) {
+    EXPECT_EQ(memory::ReadGuestCString(pack, 64), "props");
+    EXPECT_EQ(load, 1u);
+    return item + 0x100u;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x5D390, [this](uint32_t o, uint32_t model) {
+    EXPECT_EQ(o, self);
+    calls.push_back("bounds " + std::to_string(model));
+  });
+  memory::Store32(self + 96, Table(std::vector<uint32_t>(17, 0)));
+  const uint32_t part = memory::Load32(self + 96);
+  uint32_t model = 0;
+  memory::Store32(part + 4 * 1, Stub<uint32_t(uint32_t)>([&](uint32_t) { return model; }));
+  memory::Store32(part + 4 * 2, Stub<void(uint32_t, uint32_t)>([&](uint32_t, uint32_t m) {
+                    model = m;
+                    calls.push_back("model " + std::to_string(m));
+                  }));
+  memory::Store32(part + 4 * 4, Stub<void(uint32_t, uint32_t)>([this](uint32_t, uint32_t m) {
+                    calls.push_back("second " + std::to_string(m));
+                  }));
+  memory::Store32(part + 4 * 16, Stub<void(uint32_t, float)>([this](uint32_t, float h) {
+                    calls.push_back("floor " + std::to_string(h));
+                  }));
+  memory::Store32(self + 212, MakeVtable({0, 0, 0, 0, 0, 0, 0, Stub<double(uint32_t)>([](uint32_t) { return 42.0; }), 0,
+                                     Stub<double(uint32_t)>([this](uint32_t) { return current; }),
+                                     Stub<void(uint32_t, float)>([this](uint32_t, float v) {
+                                       calls.push_back("value " + std::to_string(v));
+                                     })}));
+  const uint32_t pack = AllocString("props");
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float)>(
+                0xFEADD, self, pack, 1000u, 2000u, 3000u, 7.0f, 8.0f, 9.0f)),
+            self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"base " + std::to_string(0x1BA3D0) + " 7.000000 8.000000 9.000000 0",
+                                             "model 1256", "second 2256", "bounds 1256", "clear 284", "clear 284",
+                                             "active", "floor 7.500000", "value 42.000000"}));
+  EXPECT_EQ(memory::ReadGuestCString(self + 252, 64), "props");
+  EXPECT_EQ(A().playFlags, 0x5805);
+  EXPECT_EQ(A().item, 3256u);
+  EXPECT_EQ(A().drawModel, 1);
+  EXPECT_EQ(A().paused, 0);
+  EXPECT_EQ(A().takesDamage, 0);
+  EXPECT_EQ(A().activateByDistance, 1);
+  EXPECT_EQ(A().lastResult, 0);
+  EXPECT_EQ(A().speed, 1.0f);
+}
+
 TEST_F(AnimatedObjectTest, DrawPassesThroughTheRenderPart) {
   // The render part answers with distinct values and logs each call.
   const uint32_t part = Alloc(8);

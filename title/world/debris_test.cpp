@@ -364,5 +364,317 @@ TEST_F(DebrisTest, FragmentPlaysItsRemovalSoundAfterRetiring) {
   }
 }
 
+// Mode 1 starts the piece beside and above the spawner with a velocity back over it; mode 0
+// starts it at a random distance around the spawner and lets the piece aim itself.
+TEST_F(DebrisTest, SpawnerStartModesPlaceAndAimThePiece) {
+  struct Case {
+    const char* mode;
+    math::Vec3f start, velocity;
+    float removal;
+    uint8_t hasVelocity;
+  } cases[] = {
+      // A = (10 + cos x 10, 20 + sin x 10, 30 + 10), V = ((Q - A) x 0.5 in x and y, -20)
+      {"mode=1", {5.0002768f, 28.660414f, 40.0f}, {2.4998616f, -4.3302069f, -20.0f}, 10.0f, 1},
+      // k = 50 + 100; B = (10 + k cos, 20 + k sin, 30 + k x 0.5 - 8), V = ((Q - B) x 0.5 x 0.5, 7)
+      {"mode=0", {-64.995848f, 149.906207f, 97.0f}, {18.748962f, -32.476552f, 7.0f}, 97.0f, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode);
+    drawsB = {0};
+    const uint32_t self = Spawner({k.mode, "attach=1", "traila=2", "trailb=3"});
+    Obj(self).heading = 0x2000;
+    S(self).counter = 239;
+    drawsB = {8653, 0x10000 + 50};  // angle 8653 + 0x2000 + 5000 = 0x5555 (just under 120 degrees); distance 50
+    uint32_t piece = 0;
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t n) {
+      EXPECT_EQ(n, kDebrisPieceSize);
+      return piece = Alloc(n);
+    });
+    Call<Thiscall, void(uint32_t)>(0x1012FD, self);
+    ASSERT_NE(piece, 0u);
+    const math::Vec3f at = Game(piece).position;
+    EXPECT_FLOAT_EQ(at.x, k.start.x);
+    EXPECT_FLOAT_EQ(at.y, k.start.y);
+    EXPECT_FLOAT_EQ(at.z, k.start.z);
+    EXPECT_FLOAT_EQ(P(piece).velocity.x, k.velocity.x);
+    EXPECT_FLOAT_EQ(P(piece).velocity.y, k.velocity.y);
+    EXPECT_FLOAT_EQ(P(piece).velocity.z, k.velocity.z);
+    EXPECT_FLOAT_EQ(P(piece).removalHeight, k.removal);
+    EXPECT_EQ(P(piece).hasVelocity, k.hasVelocity);
+    EXPECT_EQ(P(piece).groundEffects, self + offsetof(DebrisSpawner, groundEffects));
+    EXPECT_EQ(P(piece).attachSetting, 1);
+    EXPECT_EQ(P(piece).trailA, 2);
+    EXPECT_EQ(P(piece).trailB, 3);
+    EXPECT_EQ(Game(piece).rectAngle, uint16_t(0x2000 - 0x4000));  // the spawner's heading, turned right
+  }
+}
+
+// Piece and fragment draw the same way: grey offsets, a matrix at the position turned by
+// heading and spin, both model items and the variant bits widened with their sign.
+TEST_F(DebrisTest, PiecesAndFragmentsDrawTheirModelsTurnedAndSpun) {
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  const uint32_t fragment = Alloc(kDebrisFragmentSize);
+  drawsB = {1000, 2000, 3000, 4000, 6};
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xFC18C, fragment, piece, 0x50D);
+  uint32_t matrix = 0;
+  Fake<Cdecl, void(uint32_t)>(0x5131D, [this](uint32_t v) {
+    Log("offsets " + std::to_string(memory::Load16(v)) + " " + std::to_string(memory::Load16(v + 2)) + " " +
+        std::to_string(memory::Load16(v + 4)) + " " + std::to_string(memory::Load16(v + 6)));
+  });
+  Fake<Cdecl, void()>(0x50C3A, [this] { Log("clip"); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [&](uint32_t m) {
+    matrix = m;
+    Log("identity");
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x36E94, [&](uint32_t m, float x, float y, float z) {
+    EXPECT_EQ(m, matrix);
+    Log("translate " + Num(x) + " " + Num(y) + " " + Num(z));
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&](uint32_t m, int32_t mode, int32_t angle) {
+    EXPECT_EQ(m, matrix);
+    Log("rotate " + std::to_string(mode) + " " + std::to_string(angle));
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t second, float x, float y, float z, uint32_t word, uint32_t m,
+                   uint32_t pose, uint32_t low, uint32_t high) {
+        EXPECT_EQ(m, matrix);
+        Log("model " + Hex(model) + " " + Hex(second) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " +
+            Hex(word) + " " + Hex(pose) + " " + Hex(low) + " " + Hex(high));
+        return 0u;
+      });
+  Fake<Cdecl, void()>(0x51491, [this] { Log("settings"); });
+  Place(piece, 3.0f, -4.0f, 5.5f);
+  Obj(piece).heading = 0x1234;
+  P(piece).spin = 777;
+  P(piece).items[0] = 0xA1;
+  P(piece).items[1] = 0xA2;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0xFBE71, piece);
+  EXPECT_EQ(calls, (std::vector<std::string>{"offsets 16 16 16 0", "clip", "identity", "translate 3 -4 5.5",
+                                             "rotate 2 4660", "rotate 0 777", "model A1 A2 3 -4 5.5 0 0 FFFFFFFF FFFFFFFF",
+                                             "settings"}));
+  Place(fragment, -6.0f, 7.0f, 8.25f);
+  Game(fragment).rectAngle = 0x2345;  // its own heading word, no virtual call
+  Obj(fragment).heading = 0x7777;
+  memory::Ref<DebrisFragment>(fragment).spin = -99;
+  memory::Ref<DebrisFragment>(fragment).model = 0xB1;
+  memory::Ref<DebrisFragment>(fragment).secondModel = 0xB2;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0xFC400, fragment);
+  EXPECT_EQ(calls, (std::vector<std::string>{"offsets 16 16 16 0", "clip", "identity", "translate -6 7 8.25",
+                                             "rotate 2 9029", "rotate 0 -99", "model B1 B2 -6 7 8.25 0 0 4 0",
+                                             "settings"}));
+}
+
+// A bounce damps the speed (by 0.75 for a piece launched with a velocity, else by 0.5), sends
+// it upwards again, plays the first-contact sound once and, with the attach setting and a
+// 20 % chance, leaves an attached effect spread around the floor mark.
+TEST_F(DebrisTest, BouncesDampTheSpeedAndMayLeaveAnAttachedEffect) {
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t s, uint32_t o, float v) {
+    Log("sound " + Hex(s) + " " + Hex(o) + " " + Num(v));
+    return 1;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, int32_t, float, uint32_t, uint32_t)>(
+      0x3BEF5, [this](uint32_t e, float x, float y, float z, float size, int32_t life, float end, uint32_t owner,
+                      uint32_t attach) {
+        Log("attached " + Hex(e) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " + Num(size) + " " +
+            std::to_string(life) + " " + Num(end) + " " + Hex(owner) + " " + Hex(attach));
+        return e;
+      });
+  uint32_t effect = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t n) {
+    Log("new " + std::to_string(n));
+    return effect = Alloc(n);
+  });
+  const uint32_t counter = Alloc(4);
+  // u = 0.75, 0.25, 0.625, 0.125 from the four draws, then the lifetime draw
+  const std::deque<uint32_t> spread = {0xC000, 0x4000, 0xA000, 0x2000};
+  for (bool withVelocity : {true, false}) {
+    SCOPED_TRACE(withVelocity);
+    const uint32_t piece = Alloc(kDebrisPieceSize);
+    const uint32_t v = Alloc(12);
+    memory::Ref<math::Vec3f>(v) = {2.0f, -4.0f, -6.0f};
+    Call<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t, float, float, float, uint32_t,
+                            uint32_t, uint32_t, uint32_t)>(0xFBC1C, piece, 0.0f, 0.0f, 0.0f, 0x4000u, counter, 1.0f,
+                                                           2.0f, 10.0f, withVelocity ? v : 0u, 1u, 0u, 0u);
+    P(piece).velocity = {2.0f, -4.0f, -6.0f};
+    Place(piece, 10.0f, 20.0f, 30.0f);
+    P(piece).floorAtBounce = 4.0f;
+    chance = 1;
+    drawsB = spread;
+    drawsB.push_back(0x10007);  // 7 mod 10 x 60 + 240
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0xFBF60, piece);
+    const float k = withVelocity ? 0.75f : 0.5f;
+    EXPECT_EQ(P(piece).velocity.x, 2.0f * k);
+    EXPECT_EQ(P(piece).velocity.y, -4.0f * k);
+    EXPECT_EQ(P(piece).velocity.z, 6.0f * k);
+    EXPECT_EQ(P(piece).bounces, 1);
+    // S = (10 + (0.625 - 0.5) x (0.125 x 4 + 2.5), 20 + (0.75 - 0.5) x (0.25 x 4 + 2.5), floor mark)
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound 101C674C " + Hex(piece) + " 1", "chance 20", "drawB 49152",
+                                               "drawB 16384", "drawB 40960", "drawB 8192", "new 1208",
+                                               "drawB 65543",
+                                               "attached " + Hex(effect) + " 10.375 20.875 4 5 660 0.5 0 0"}));
+    // no chance, no effect; and the sound is for the first contact only
+    chance = 0;
+    P(piece).velocity.z = -1.0f;
+    drawsB = {1};  // a ground-effect draw that misses
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0xFBF60, piece);
+    EXPECT_EQ(calls, (std::vector<std::string>{"drawB 1", "chance 20"}));
+  }
+  // a fragment damps by 0.5 and spreads its effect by its own formula at its own height
+  const uint32_t piece = PieceAt(counter);
+  P(piece).attachSetting = 1;
+  const uint32_t f = Alloc(kDebrisFragmentSize);
+  drawsB = {1000, 2000, 3000, 4000, 5};
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xFC18C, f, piece, 0x50D);
+  DebrisFragment& d = memory::Ref<DebrisFragment>(f);
+  EXPECT_EQ(d.attachSetting, 1);
+  d.velocity = {2.0f, -4.0f, -6.0f};
+  Place(f, 10.0f, 20.0f, 30.0f);
+  chance = 1;
+  drawsB = spread;
+  drawsB.push_back(0x10005);  // 5 mod 3 x 60 + 120
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0xFC4DF, f);
+  EXPECT_EQ(d.velocity.x, 1.0f);
+  EXPECT_EQ(d.velocity.y, -2.0f);
+  EXPECT_EQ(d.velocity.z, 3.0f);
+  EXPECT_EQ(d.bounces, 1);
+  // S = (10 + (0.25 - 0.5) x (2.5 + 4 x 0.625), 20 + (0.75 x 4 + 2.5) x (0.125 - 0.5), 30)
+  EXPECT_EQ(calls, (std::vector<std::string>{"chance 20", "drawB 49152", "drawB 16384", "drawB 40960", "drawB 8192",
+                                             "new 1208", "drawB 65541",
+                                             "attached " + Hex(effect) + " 8.75 17.9375 30 5 240 0.5 0 0"}));
+}
+
+// A fragment lands when the floor (plus its radius) is at or above it, if it is not slower
+// than 1.0; landing deeper than the penetration depth turns it round, and each landing
+// halves its spin.
+TEST_F(DebrisTest, FragmentsLandAtTheFloorEdgeAndTurnWhenDeep) {
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t)>(
+      0x3FDEC, [this](uint32_t pos, uint32_t vel, float size, float scale, uint32_t z, uint32_t a, uint32_t b) {
+        const math::Vec3f p = memory::Ref<math::Vec3f>(pos);
+        Log("trail " + Num(p.x) + " " + Num(p.y) + " " + Num(p.z) + " " + Num(size) + " " + Num(scale) + " " +
+            Hex(z) + " " + std::to_string(a) + " " + std::to_string(b));
+        (void)vel;
+      });
+  struct Case {
+    float vz, floor;
+    bool lands, turns;
+    float z;
+  } cases[] = {
+      // start (10, 20, 30) with speed (2, -4, vz); P.z = 30 + vz; the floor plus 0.75
+      {-6.0f, 26.25f, true, false, 27.0f},   // 3.0 deep: not more than the depth of 3
+      {-6.0f, 26.5f, true, true, 27.25f},    // 3.25 deep
+      {-6.0f, 23.25f, true, false, 24.0f},   // level with the floor
+      {-6.0f, 23.0f, false, false, 24.0f},   // just above it
+  };
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  P(piece).trailA = 2;
+  P(piece).trailB = 3;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.floor);
+    const uint32_t f = Alloc(kDebrisFragmentSize);
+    drawsB = {1000, 2000, 3000, 4000, 5};
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xFC18C, f, piece, 0x50D);
+    DebrisFragment& d = memory::Ref<DebrisFragment>(f);
+    d.velocity = {2.0f, -4.0f, k.vz};
+    d.spinSpeed = -301;
+    d.spin = 10;
+    d.removalHeight = -100.0f;
+    Place(f, 10.0f, 20.0f, 30.0f);
+    Game(f).drawRadius = 9;
+    floor = k.floor;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x101A9E, f);
+    EXPECT_EQ(d.bounces, k.lands ? 1 : 0);
+    EXPECT_EQ(d.spin, 10 - 301);
+    EXPECT_EQ(d.spinSpeed, k.lands ? -150 : -301);
+    const float sx = k.lands ? (k.turns ? -1.0f : 1.0f) : 2.0f;
+    const float sy = k.lands ? (k.turns ? 2.0f : -2.0f) : -4.0f;
+    EXPECT_EQ(d.velocity.x, sx);
+    EXPECT_EQ(d.velocity.y, sy);
+    EXPECT_EQ(d.velocity.z, k.lands ? 3.5f : -7.0f);
+    EXPECT_EQ(Game(f).position.x, 12.0f);
+    EXPECT_EQ(Game(f).position.y, 16.0f);
+    EXPECT_EQ(Game(f).position.z, k.z);
+    EXPECT_EQ(Matching("trail "), std::vector<std::string>{"trail 12 16 " + Num(k.z) + " 9 0.25 0 2 3"});
+    EXPECT_EQ(d.retired, 0);
+  }
+  // exactly 1.0 fast it still bounces; slower it stops where it is
+  for (float vz : {0.0f, 0.25f}) {
+    SCOPED_TRACE(vz);
+    const uint32_t f = Alloc(kDebrisFragmentSize);
+    drawsB = {1000, 2000, 3000, 4000, 5};
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0xFC18C, f, piece, 0x50D);
+    DebrisFragment& d = memory::Ref<DebrisFragment>(f);
+    d.velocity = {0.0f, 0.0f, vz};
+    d.removalHeight = -100.0f;
+    Place(f, 10.0f, 20.0f, 30.0f);
+    floor = 40.0;
+    chance = 0;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x101A9E, f);
+    EXPECT_EQ(d.bounces, vz == 0.0f ? 1 : 0);
+    EXPECT_EQ(d.retired, vz == 0.0f ? 0 : 1);
+    EXPECT_EQ(Called("retire " + Hex(f)), vz != 0.0f);
+  }
+}
+
+// A rising piece skips the floor and the removal height; once it has bounced, a piece held at
+// the lowest vertical speed rests: no floor test and no damage pass that update.
+TEST_F(DebrisTest, RisingAndRestingPiecesSkipTheirFloorTests) {
+  Fake<Cdecl, uint8_t(float)>(0x10EBC7, [this](float) {
+    Log("clock");
+    return uint8_t(0);
+  });
+  Fake<Cdecl, double(uint32_t, float, float, float, float)>(0x759E4, [this](uint32_t, float, float, float, float) {
+    Log("floor");
+    return floor;
+  });
+  const uint32_t counter = Alloc(4);
+  const uint32_t piece = PieceAt(counter);
+  floor = 1000.0;  // far above: any floor test would land it
+  P(piece).velocity = {1.0f, 0.0f, 5.0f};
+  P(piece).removalHeight = 1000.0f;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).descending, 0);
+  EXPECT_EQ(P(piece).velocity.z, 4.0f);
+  EXPECT_EQ(Count("floor"), 0);
+  EXPECT_EQ(Count("clock"), 0);
+  EXPECT_EQ(P(piece).retired, 0);
+  // falling now: the floor is tested (and lands it)
+  P(piece).velocity.z = 0.5f;
+  P(piece).removalHeight = -1000.0f;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).descending, 1);
+  EXPECT_EQ(Count("floor"), 1);
+  EXPECT_EQ(Count("clock"), 1);
+  // bounced before and falling faster than the lowest speed: held there and resting
+  P(piece).bounces = 1;
+  P(piece).velocity = {1.0f, 0.0f, -19.5f};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(P(piece).velocity.z, -20.0f);
+  EXPECT_EQ(Count("floor"), 0);
+  EXPECT_EQ(Count("clock"), 0);
+  EXPECT_EQ(P(piece).bounces, 1);
+  // at the lowest speed exactly it is not held: the floor is tested again, and lands it
+  P(piece).velocity = {1.0f, 0.0f, -19.0f};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1014F0, piece);
+  EXPECT_EQ(Count("floor"), 1);
+  EXPECT_EQ(P(piece).bounces, 2);
+  EXPECT_EQ(P(piece).velocity.z, 15.0f);  // 20 x 0.75, upwards
+}
+
 }  // namespace
 }  // namespace world

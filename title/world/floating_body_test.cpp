@@ -547,6 +547,70 @@ TEST_F(FloatingBodyTest, DrawFloatsDrawsThePresentPointsAtTheirPlaces) {
   EXPECT_EQ(calls.back(), "reset");
 }
 
+// A body held by a parent draws each present float at node i of its model times the parent's
+// matrix, first setting the part's draw level when it has one.
+TEST_F(FloatingBodyTest, AnAttachedBodyDrawsItsFloatsAtTheModelNodes) {
+  SetCell(AllocString("objects"), AllocString("Raft"), AllocString("float"), "raft");
+  SetCell(AllocString("objects"), AllocString("Raft"), AllocString("float2"), "buoy");
+  const uint32_t self = Build("Raft");
+  B(self).present[2] = 0;
+  PartOf(self).model = 0x3E0;
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, Obj(self).attachment + 4, MakeObject().address);
+  uint32_t body = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t, uint32_t, float)>(
+      0x56848, [this](uint32_t model, uint32_t section, int32_t node, uint32_t out, float scale) {
+        Log("node " + Hex(model) + " " + Hex(section) + " " + std::to_string(node) + " " + Num(scale));
+        memory::StoreF32(out, float(node + 1));
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&](uint32_t o, uint32_t m) {
+    Log("parent " + Hex(o));
+    body = m;
+    memory::StoreF32(m, 10.0f);
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x382AE, [&](uint32_t out, uint32_t a, uint32_t b) {
+    EXPECT_EQ(b, body);
+    const float n = memory::LoadF32(a), w = memory::LoadF32(b);
+    Log("multiply " + Num(n) + " " + Num(w));
+    math::Matrix43& r = memory::Ref<math::Matrix43>(out);
+    r.m[3][0] = n * w;
+    r.m[3][1] = n + w;
+    r.m[3][2] = -n;
+    return out;
+  });
+  Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t level) { Log("level " + std::to_string(level)); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [this](uint32_t m, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t, uint32_t pose,
+                      uint32_t lo, uint32_t hi) {
+        Log("draw " + Hex(m) + " " + Hex(second) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " +
+            std::to_string(mode) + " " + Hex(pose) + " " + Hex(lo) + " " + Hex(hi));
+        return 0u;
+      });
+  Fake<Cdecl, void()>(0x51491, [this] { Log("settings"); });
+  Fake<Cdecl, uint32_t()>(0x55F14, [this] {
+    Log("reset");
+    return 0u;
+  });
+  const uint32_t first = B(self).floatModel, second = B(self).secondFloatModel;
+  for (uint32_t level : {7u, 0u}) {
+    SCOPED_TRACE(level);
+    PartOf(self).drawWord = level;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0xDCBFB, self);
+    std::vector<std::string> want;
+    for (int i : {0, 1, 3}) {
+      want.push_back("node 3E0 0 " + std::to_string(i) + " 1");
+      want.push_back("parent " + Hex(self));
+      want.push_back("multiply " + std::to_string(i + 1) + " 10");
+      if (level) want.push_back("level 7");
+      want.push_back("draw " + Hex(first) + " " + Hex(second) + " " + std::to_string(10 * (i + 1)) + " " +
+                     std::to_string(i + 11) + " " + std::to_string(-(i + 1)) + " 1 0 FFFFFFFF FFFFFFFF");
+    }
+    want.push_back("settings");
+    want.push_back("reset");
+    EXPECT_EQ(calls, want);
+  }
+}
+
 TEST_F(FloatingBodyTest, DrawPlacesTheBodyByItsOrientationAndHeadingOrItsParent) {
   const uint32_t self = Build("Plank", 0x4000);  // no float model: no floats drawn
   Obj(self).heading = 0x4000;

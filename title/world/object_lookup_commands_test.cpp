@@ -81,6 +81,39 @@ TEST_F(ObjectCommandsTest, FoundListGivesNinetyFiveMoreThenZero) {
   EXPECT_EQ(Command(0xD12E0), 0u);
 }
 
+// Texts compare case-sensitively with strcmp's sign; a definition name matches without case,
+// and an object that is 0 or has no name matches nothing.
+TEST_F(ObjectCommandsTest, TextsAndDefinitionNamesCompare) {
+  EXPECT_EQ(Command(0xD0FFC, AllocString("crate"), AllocString("crate")), 0u);
+  EXPECT_LT(int32_t(Command(0xD0FFC, AllocString("Crate"), AllocString("crate"))), 0);
+  EXPECT_GT(int32_t(Command(0xD0FFC, AllocString("crates"), AllocString("crate"))), 0);
+  const uint32_t o = Placed(1, 2, 3);
+  Game(o).name = AllocString("Barrel_Big");
+  EXPECT_EQ(Command(0xD39DA, o, AllocString("barrel_big")), 1u);
+  EXPECT_EQ(Command(0xD39DA, o, AllocString("barrel")), 0u);
+  EXPECT_EQ(Command(0xD39DA, 0, AllocString("barrel_big")), 0u);
+  Game(o).name = 0;
+  EXPECT_EQ(Command(0xD39DA, o, AllocString("")), 0u);
+}
+
+// Collecting walks the list states into the same found list as the name search, from word 0.
+TEST_F(ObjectCommandsTest, CollectedObjectsFillTheFoundListFromItsStart) {
+  std::vector<std::string> asked;
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x5B9FC, [&](uint32_t name, uint32_t out, int32_t capacity) {
+    asked.push_back(memory::ReadGuestCString(name, 64) + " " + Hex(out) + " " + std::to_string(capacity));
+    memory::Store32(out, 0x2100);
+    memory::Store32(out + 4, 0x2200);
+    memory::Store32(out + 8, 0);
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [&](uint32_t, uint32_t, int32_t) { asked.push_back("name table"); });
+  FoundObjectIndex = 17;
+  EXPECT_EQ(Command(0xD1305, AllocString("barrel")), 0x2100u);
+  EXPECT_EQ(asked, std::vector<std::string>{"barrel " + Hex(kFoundObjects) + " 96"});
+  EXPECT_EQ(uint32_t(FoundObjectIndex), 0u);
+  EXPECT_EQ(Command(0xD12E0), 0x2200u);
+  EXPECT_EQ(Command(0xD12E0), 0u);
+}
+
 TEST_F(ObjectCommandsTest, HeroIndexFromTheSlotOrFifteen) {
   const uint32_t hero = Placed(1, 1, 1), other = Placed(2, 2, 2);
   Game(hero).stateMaskLow |= 0x100000;

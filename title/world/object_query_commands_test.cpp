@@ -54,6 +54,22 @@ TEST_F(QueryCommandsTest, SharingNameFillsTheFoundListUnderTheNameProperty) {
   EXPECT_TRUE(calls.empty());
 }
 
+// A property is looked up by its key from the object's first value; an object 0 has none.
+TEST_F(QueryCommandsTest, PropertyIsTheValueTextOfTheKeyOrZero) {
+  const uint32_t o = Placed(1, 2, 3);
+  const uint32_t value = AllocString("12");
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0x59EE7, [&](uint32_t self, uint32_t key, int32_t n) {
+    Log("property " + Hex(self) + " " + memory::ReadGuestCString(key, 64) + " " + std::to_string(n));
+    return memory::ReadGuestCString(key, 64) == "speed" ? value : 0u;
+  });
+  EXPECT_EQ(Command(0xD4CD9, o, AllocString("speed")), value);
+  EXPECT_EQ(Command(0xD4CD9, o, AllocString("size")), 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"property " + Hex(o) + " speed 0", "property " + Hex(o) + " size 0"}));
+  calls.clear();
+  EXPECT_EQ(Command(0xD4CD9, 0, AllocString("speed")), 0u);
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(QueryCommandsTest, NamedObjectNearMatchesWithoutCaseInABoxThatSkipsGroupEight) {
   const uint32_t o = Placed(10, 20, 30);
   Obj(o).radius = 4;

@@ -287,6 +287,43 @@ class ScriptedWalkerStepTest : public WorldTest {
   }
 };
 
+// A hit reaches the action member and then the goal object of the current goal member, the
+// second one only while the goal byte is 2; queued actions go to the action member as given.
+TEST_F(ScriptedWalkerStepTest, HitsAndActionsReachTheActionMemberAndTheCurrentGoal) {
+  PlantU32(kScriptedWalkerControllerVtable + 4 * 8, 0xD6F71);
+  std::vector<std::string> got;
+  const uint32_t actions = Table({{2, S<void(uint32_t, uint32_t)>([&](uint32_t m, uint32_t r) {
+                                     got.push_back("actions.hit " + Hex(m - self) + " " + Hex(r));
+                                   })},
+                                  {3, S<void(uint32_t, uint32_t)>([&](uint32_t m, uint32_t a) {
+                                     got.push_back("actions.queue " + Hex(m - self) + " " + Hex(a));
+                                   })}});
+  memory::Store32(self + 4, actions);
+  for (uint32_t g = 0; g < 2; ++g)
+    memory::Store32(goalObject[g], Table({{2, S<void(uint32_t, uint32_t)>([&, g](uint32_t o, uint32_t r) {
+                                            EXPECT_EQ(o, goalObject[g]);
+                                            got.push_back("goal" + std::to_string(g) + ".hit " + Hex(r));
+                                          })}}));
+  for (auto [byte, goal] : {std::pair{uint8_t(2), 1}, {uint8_t(1), 0}, {uint8_t(3), 0}}) {
+    memory::Store8(self + 564, byte);
+    got.clear();
+    Call<Thiscall, void(uint32_t, uint32_t)>(0xD6F30, self, 0x5EC0DE);
+    EXPECT_EQ(got, (std::vector<std::string>{"actions.hit 4 5EC0DE", "goal" + std::to_string(goal) + ".hit 5EC0DE"}))
+        << int(byte);
+  }
+  got.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xD6F55, self, 0xAC7);
+  EXPECT_EQ(got, std::vector<std::string>{"actions.queue 4 AC7"});
+  // the flag word ORs and reads back; clearing it also sets the first goal member again
+  memory::Store32(self + 560, 0x10);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xD6F5D, self, 0x6);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xD6F6A, self)), 0x16u);
+  memory::Store8(self + 564, 2);
+  Call<Thiscall, void(uint32_t)>(0xD6C61, self);
+  EXPECT_EQ(memory::Load32(self + 560), 0u);
+  EXPECT_EQ(memory::Load8(self + 564), 1);
+}
+
 TEST_F(ScriptedWalkerStepTest, AFollowedTargetIsAimedAtOrLedByItsMotion) {
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, handle[0], target);
   struct Case {

@@ -104,6 +104,55 @@ TEST_F(WalkerObjectTest, NearTestUsesTheControllerRangeOrTheHomeDistance) {
   }
 }
 
+// A reset goes back to the far list with the sent-home and reset bits; drawing draws the owned
+// objects before the walker itself; a strike is one record handed to the owned objects and the
+// members, whose striker handle is released afterwards.
+TEST_F(WalkerObjectTest, ResetDrawAndStrikesReachTheOwnedObjectsAndMembers) {
+  Fake<Thiscall, void(uint32_t)>(0x5D85A, [this](uint32_t o) { Log("object.reset " + Hex(o)); });
+  Game(self).stateMaskLow = 0x8010;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0xD6B5C, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"object.reset " + Hex(self), "mask " + Hex(self) + " 208210 4", "list40"}));
+
+  memory::Store32(self + 688,
+                  SlotTable({{6, S<void(uint32_t)>([this](uint32_t l) { Log("owned.draw " + Hex(l - self)); })},
+                             {10, S<void(uint32_t, uint32_t)>([this](uint32_t l, uint32_t r) {
+                                const RefRecord& k = memory::Ref<RefRecord>(r);
+                                Log("owned.strike " + Hex(l - self) + " " + Hex(k.object) + " " + Hex(k.flags));
+                              })}}));
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0xD0B15, [this](uint32_t o, uint32_t a, uint32_t b) {
+    Log("render " + Hex(o) + " " + std::to_string(a) + " " + std::to_string(b));
+  });
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0xD6B82, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"owned.draw 2B0", "render " + Hex(self) + " 1 1"}));
+
+  uint32_t record = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0xD7450, [&](uint32_t r, uint32_t object, uint32_t flags, uint32_t striker) {
+        record = r;
+        memory::Ref<RefRecord>(r).object = object;
+        memory::Ref<RefRecord>(r).flags = flags;
+        Log("record " + Hex(object) + " " + Hex(flags) + " " + Hex(striker));
+        return r;
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCE49E, [&](uint32_t o, uint32_t r) {
+    EXPECT_EQ(r, record);
+    Log("broadcast " + Hex(o));
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t h) {
+    EXPECT_EQ(h, record + 8);
+    Log("release");
+    return 0u;
+  });
+  const uint32_t striker = Alloc(96);
+  calls.clear();
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0xD834B, self, 0x21, striker);
+  EXPECT_EQ(calls, (std::vector<std::string>{"record " + Hex(self) + " 21 " + Hex(striker),
+                                             "owned.strike 2B0 " + Hex(self) + " 21", "broadcast " + Hex(self),
+                                             "release"}));
+}
+
 TEST_F(WalkerObjectTest, FarActiveWalkerStopsAndAFarSentHomeWalkerIsResetHome) {
   Game(self).stateMaskLow = 0x8210 | kWalkerSentHome;
   distance = 1e9;
