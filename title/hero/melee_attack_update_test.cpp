@@ -592,6 +592,204 @@ TEST_F(MeleeAttackUpdateTest, ASwingIntoAWallSpawnsAnImpactAtTheHitPoint) {
   }
 }
 
+// Between hits the jump, lift and power buttons hand the hero to other states.
+TEST_F(MeleeAttackUpdateTest, WithoutAChainTheButtonsHandTheHeroToOtherStates) {
+  QuietSweep();
+  HeroSlots({{5, 0x0F7005}});
+  Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t) { return 0.75; });
+  PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
+  PlantU32(0x2AFD54, 0x0C2000);
+  uint8_t power = 0, floorFlag = 0;
+  uint32_t accepted = 1;
+  int32_t pick = 0;
+  double floor = 0.0;
+  std::vector<int32_t> subStates;
+  std::vector<std::string> queries;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [&](uint32_t h, uint32_t p) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(p, pad);
+    return power;
+  });
+  Fake<Cdecl, uint8_t(int32_t)>(0x7F241, [&](int32_t i) {
+    EXPECT_EQ(i, 0);
+    return floorFlag;
+  });
+  Fake<Cdecl, double(uint32_t, float, float, float, float, uint32_t)>(
+      0x75C61, [&](uint32_t level, float x, float y, float z, float r, uint32_t mode) {
+        queries.push_back(std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) +
+                          " " + std::to_string(r) + " " + std::to_string(mode));
+        return floor;
+      });
+  Fake<Thiscall, int32_t(uint32_t)>(0x7EBCD, [&](uint32_t) { return pick; });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [&](uint32_t h, int32_t m) {
+    EXPECT_EQ(h, hero);
+    subStates.push_back(m);
+  });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [&](uint32_t, int32_t st) { return requests.push_back(st), accepted; });
+  const uint32_t J = 0x4, L = 0x2;
+  struct Case {
+    const char* name;
+    uint32_t pressed;
+    int32_t carry;
+    uint8_t hover, power, floorFlag, lock;
+    uint32_t accepted;
+    double floor;
+    int32_t pick;
+    std::vector<int32_t> requests, played, subStates;
+    bool jumpCleared, diveCleared, queried;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"power", 0, 0, 0, 1, 0, 0, 1, 0.0, 0, {17}, {}, {}, false, false, false},
+           {"power while carrying is not asked", 0, 1, 0, 1, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+           {"jump off the floor", J, 0, 0, 0, 0, 0, 1, 0.25, 0, {6}, {}, {}, true, false, true},
+           {"jump needs the floor below the limit", J, 0, 0, 0, 0, 0, 1, 0.5, 0, {}, {}, {}, false, false, true},
+           {"jump locked", J, 0, 0, 0, 0, 0x10, 1, 0.25, 0, {}, {}, {}, false, false, false},
+           {"hover kind dives", J, 0, 1, 0, 1, 0, 1, 0.0, 0, {10}, {}, {}, false, true, false},
+           {"dive refused", J, 0, 1, 0, 1, 0, 0, 0.0, 0, {10}, {}, {}, false, false, false},
+           {"no floor flag", J, 0, 1, 0, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+           {"throw the lifted object", L, 1, 0, 0, 0, 0, 1, 0.0, 0, {0}, {37}, {2}, false, false, false},
+           {"throw the grabbed character", L, 4, 0, 0, 0, 0, 1, 0.0, 0, {0}, {47}, {5}, false, false, false},
+           {"another carry mode ends", L, 2, 0, 0, 0, 0, 1, 0.0, 0, {0}, {}, {}, false, false, false},
+           {"grab", L, 0, 0, 0, 0, 0, 1, 0.0, 2, {14}, {}, {}, false, false, false},
+           {"lift", L, 0, 0, 0, 0, 0, 1, 0.0, 1, {13}, {}, {}, false, false, false},
+           {"nothing to lift", L, 0, 0, 0, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+           {"no lift for the hover kind", L, 1, 1, 0, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+       }) {
+    SCOPED_TRACE(k.name);
+    Start(1);
+    PlantU32(0x2AFD58, 101);
+    Hero(hero).carryMode = k.carry;
+    Hero(hero).hoverMode = k.hover;
+    Hero(hero).heroFlags = 0;
+    power = k.power, floorFlag = k.floorFlag, accepted = k.accepted, floor = k.floor, pick = k.pick;
+    PlantU8(0x2AFCDD, k.lock);
+    PlantU8(hero + 1444, 0x77);
+    PlantF32(hero + 1532, 3.0f);
+    requests.clear(), played.clear(), subStates.clear(), queries.clear();
+    Update(k.pressed);
+    EXPECT_EQ(requests, k.requests);
+    EXPECT_EQ(played, k.played);
+    EXPECT_EQ(subStates, k.subStates);
+    EXPECT_EQ(memory::Load8(hero + 1444), k.jumpCleared ? 0 : 0x77);
+    EXPECT_EQ(memory::LoadF32(hero + 1532), k.diveCleared ? 0.0f : 3.0f);
+    EXPECT_EQ(queries, k.queried ? std::vector<std::string>{std::to_string(0x0C2000) + " 1.000000 2.000000 3.000000 0.750000 8"}
+                                 : std::vector<std::string>{});
+  }
+}
+
+// After a cancel the state waits for an attack button; steering past the cancel time cancels.
+TEST_F(MeleeAttackUpdateTest, ACancelWaitsEighteenTicksForAnAttackButton) {
+  PlantF32(0x1B47B0, 0.375f);
+  PlantF32(0x1B4FB4, 0.5f);
+  std::vector<std::string> fades;
+  Fake<Cdecl, void(uint32_t, uint32_t, float)>(0x14FFF, [&](uint32_t player, uint32_t clip, float seconds) {
+    fades.push_back(std::to_string(player - hero) + " " + std::to_string(clip - 0x0E7000) + " " + std::to_string(seconds));
+  });
+  // the stick at the dead zone does not steer; above it, past the cancel time, it cancels
+  for (const float stick : {0.5f, 0.5625f}) {
+    Start(1);
+    PlantF32(pad + 24, 0.0f), PlantF32(pad + 28, stick);
+    PlantU32(0x2AFD58, 110);  // t = 10 > (chain -1 + 1.0) x 1
+    fades.clear(), requests.clear();
+    Update(0);
+    if (stick > 0.5f) {
+      EXPECT_EQ(M().waiting, 1);
+      EXPECT_EQ(M().endTick, 128);
+      EXPECT_EQ(fades, std::vector<std::string>{"164 54 0.375000"});
+      EXPECT_TRUE(requests.empty());
+    } else {
+      EXPECT_EQ(M().waiting, 0);
+      EXPECT_TRUE(fades.empty());
+      EXPECT_TRUE(requests.empty());  // the attack still runs (t < its 20 ticks)
+    }
+  }
+  // waiting: the move step of mode 0 until the end tick, then the default state
+  PlantF32(pad + 28, 0.0f);
+  for (const int32_t tick : {127, 128}) {
+    moves.clear(), requests.clear();
+    PlantU32(0x2AFD58, uint32_t(tick));
+    Update(0);
+    EXPECT_EQ(moves, std::vector<int32_t>{0});
+    EXPECT_EQ(requests, tick >= 128 ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+    EXPECT_EQ(M().waiting, 1);
+  }
+  // an attack button ends the wait and the update runs on in the same call
+  moves.clear(), requests.clear();
+  Update(0x8);
+  EXPECT_EQ(M().waiting, 0);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.front(), 9);
+}
+
+// A hovering hero sinks towards its ground height by the blend factor each step, and asks the
+// ground height anew on odd ticks.
+TEST_F(MeleeAttackUpdateTest, AHoveringHeroSinksTowardsItsGroundHeight) {
+  HeroSlots({{0, 0x0F7000}});
+  std::vector<std::vector<float>> placed;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7000, [&](uint32_t h, uint32_t to) {
+    EXPECT_EQ(h, hero);
+    placed.push_back({memory::LoadF32(to), memory::LoadF32(to + 4), memory::LoadF32(to + 8)});
+  });
+  int grounds = 0;
+  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [&](uint32_t) { ++grounds; });
+  PlantF32(hero + 8, 4.0f), PlantF32(hero + 12, -6.0f), PlantF32(hero + 16, 10.0f);
+  PlantF32(hero + 1860, 2.0f);
+  Hero(hero).hoverMode = 1;
+  Hero(hero).heroFlags = 1;
+  for (const int32_t tick : {101, 102}) {
+    Start(1);
+    PlantU32(0x2AFD58, uint32_t(tick));
+    placed.clear();
+    grounds = 0;
+    Update(0);
+    EXPECT_EQ(grounds, tick % 2);
+    EXPECT_EQ(placed, (std::vector<std::vector<float>>{{4.0f, -6.0f, 6.0f}}));  // 10 - (10 - 2) x 0.5
+  }
+}
+
+// A plain B after a grab throws the victim (state 7); a defeated victim is let go instead.
+TEST_F(MeleeAttackUpdateTest, BAfterAGrabThrowsTheVictim) {
+  const uint32_t victimNode = Alloc(16), victim = Alloc(128);
+  PlantU32(victimNode + 12, victim);
+  std::vector<std::pair<uint32_t, uint32_t>> sets;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [&](uint32_t h, uint32_t t) {
+    sets.push_back({h, t});
+    if (t == 0) return memory::Store32(h, 0);
+    memory::Store32(node + 12, t);
+    memory::Store32(h, node);
+  });
+  for (const bool defeated : {false, true}) {
+    SCOPED_TRACE(defeated);
+    Start(1);
+    PlantU32(0x2AFD58, 130);  // past the chain time
+    memory::Store32(self + 28, victimNode);
+    memory::Store32(victim + 80, defeated ? 0x800000 : 0);
+    sets.clear(), requests.clear();
+    Update(0x8);
+    if (!defeated) {
+      EXPECT_EQ(requests, std::vector<int32_t>{7});
+      ASSERT_FALSE(sets.empty());
+      EXPECT_EQ(sets[0], (std::pair<uint32_t, uint32_t>{hero + 1464, victim}));
+      EXPECT_EQ(memory::Load32(self + 28), victimNode);
+    } else {
+      EXPECT_TRUE(requests.empty());
+      ASSERT_FALSE(sets.empty());
+      EXPECT_EQ(sets[0], (std::pair<uint32_t, uint32_t>{self + 28, 0u}));
+      EXPECT_EQ(M().kind, 2);  // the chain goes on to a plain B
+    }
+  }
+  // with the lock bit the victim stays held and B chains as usual
+  PlantU8(0x2AFCDD, 0x10);
+  Start(1);
+  PlantU32(0x2AFD58, 130);
+  memory::Store32(self + 28, victimNode);
+  memory::Store32(victim + 80, 0);
+  requests.clear();
+  Update(0x8);
+  EXPECT_TRUE(requests.empty());
+  EXPECT_EQ(memory::Load32(self + 28), victimNode);
+}
+
 TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {
   reach = target;
   memory::Store32(target + 84, 0x10);
