@@ -479,6 +479,34 @@ TEST_F(Power10Test, DrawShowsTheLineTheTipAndTheHand) {
   }
 }
 
+// Destruction: a hover-kind hero is handed back to state 10; the strand's buffer and the target
+// go before the base; the memory goes only with bit 0.
+TEST_F(Power10Test, DestructionSendsAHoverKindHeroToStateTen) {
+  Create();
+  std::vector<std::string> calls;
+  uint32_t points = 0;
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t b) { calls.push_back(b == points && b != 0 ? "strand" : "?"); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back(h == instance + 68 ? "target" : "?"); });
+  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [&](uint32_t i) {
+    EXPECT_EQ(memory::Load32(i), kPower10InstanceVtable);
+    calls.push_back("base, saved " + std::to_string(memory::Ref<PowerInstance>(i).savedState));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t b) { calls.push_back(b == instance ? "delete" : "delete?"); });
+  for (const auto& [hover, flags] : {std::pair{1, 1}, std::pair{0, 0}}) {
+    SCOPED_TRACE(hover);
+    calls.clear();
+    memory::Store8(hero + 978, uint8_t(hover));
+    memory::Ref<PowerInstance>(instance).savedState = 6;
+    points = P().strand.points = Alloc(48);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower10InstanceDeletingDestructorAt, instance, uint32_t(flags))),
+              instance);
+    std::vector<std::string> expected{"strand", "target", std::string("base, saved ") + (hover ? "10" : "6")};
+    if (flags) expected.push_back("delete");
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(P().strand.points, 0u);
+  }
+}
+
 TEST_F(Power10Test, LineSpritesStandOneUnitApartAlongEachSegment) {
   PlantF32(0x1B8498, 7.0f);
   PlantU32(0x2C2FD8, 0x5151);
