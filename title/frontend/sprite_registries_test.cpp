@@ -263,6 +263,129 @@ TEST_F(SpriteRegistriesTest, DrawBuildsTheMatrixAndAlphaFromTheProperties) {
   EXPECT_EQ(transforms[0].addAlpha, 0.0f);
 }
 
+// Text fields: each added field is a copy of its definition, clipped like the owner, appended in
+// order; a field is found by its variable name (any case) and, when given, its id; text, wide
+// text and colour go to every field bound to the name.
+TEST_F(SpriteRegistriesTest, TextFieldsAreFoundAndFilledByTheirVariableName) {
+  const uint32_t fieldTable = Alloc(4 * 20);
+  memory::Store32(fieldTable + 4 * 19, swf_testing::SwfTestEntry(40));
+  Fake<Thiscall, uint32_t(uint32_t)>(swf_testing::SwfTestEntry(40), [](uint32_t f) {
+    return memory::Ref<SwfEditText>(f).variableName;
+  });
+  std::vector<uint32_t> copied;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfEditTextCopyConstructAt, [&](uint32_t self, uint32_t source) {
+    copied.push_back(source);
+    memory::Ref<SwfEditText>(self) = memory::Ref<SwfEditText>(source);
+    memory::Store32(self, fieldTable);
+    return self;
+  });
+  std::vector<std::vector<float>> clips;
+  Fake<Thiscall, void(uint32_t, float, float, float, float)>(kSwfCharacterSetClipRectAt, [&](uint32_t, float a, float b,
+                                                                                             float c2, float d) {
+    clips.push_back({a, b, c2, d});
+  });
+  const auto definition = [&](const char* name, uint16_t id) {
+    const uint32_t d = New<SwfEditText>();
+    memory::Ref<SwfEditText>(d).base.id = id;
+    memory::Ref<SwfEditText>(d).variableName = name ? AllocString(name) : 0;
+    return d;
+  };
+  const uint32_t owner = New<SwfCharacter>();
+  memory::Ref<SwfCharacter>(owner).hasClipRect = 1;
+  const float rect[4] = {10.0f, 20.0f, 30.0f, 40.0f};  // x0, x1, y0, y1
+  for (int i = 0; i < 4; ++i) memory::Ref<SwfCharacter>(owner).clipRect[i] = rect[i];
+  memory::Ref<SwfSpriteInstance>(instance).owner = owner;
+  const auto add = [&](uint32_t d) { return Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfAddTextFieldAt, instance, d); };
+  const uint32_t d1 = definition("Score", 7), d2 = definition("score", 9), d3 = definition("lives", 7), d4 = definition(nullptr, 3);
+  const uint32_t f1 = add(d1), f2 = add(d2), f3 = add(d3), f4 = add(d4);
+  EXPECT_EQ(copied, (std::vector<uint32_t>{d1, d2, d3, d4}));
+  EXPECT_EQ(clips, std::vector<std::vector<float>>(4, {10.0f, 30.0f, 20.0f, 40.0f}));  // (x0, y0, x1, y1)
+  std::vector<uint32_t> order;
+  for (uint32_t n = memory::Ref<SwfSpriteInstance>(instance).textFields; n != 0; n = memory::Ref<SwfTextFieldNode>(n).next)
+    order.push_back(memory::Ref<SwfTextFieldNode>(n).field);
+  EXPECT_EQ(order, (std::vector<uint32_t>{f1, f2, f3, f4}));
+  const auto find = [&](const char* name, int32_t id) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindTextFieldAt, instance, name ? AllocString(name) : 0, id);
+  };
+  EXPECT_EQ(find("SCORE", 0), f1);
+  EXPECT_EQ(find("score", 9), f2);
+  EXPECT_EQ(find("score", 3), 0u);
+  EXPECT_EQ(find("lives", 7), f3);
+  EXPECT_EQ(find("", 3), 0u);
+  EXPECT_EQ(find(nullptr, 3), 0u);
+  // filling: every field of the name
+  std::vector<std::pair<uint32_t, std::string>> texts;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint8_t)>(kSwfEditTextSetTextAt, [&](uint32_t f, uint32_t t, uint8_t keep) {
+    EXPECT_EQ(keep, 0);
+    texts.push_back({f, Text(t)});
+  });
+  std::vector<std::pair<uint32_t, uint32_t>> wide;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint8_t)>(kSwfEditTextSetWideTextAt, [&](uint32_t f, uint32_t t, uint8_t keep) {
+    EXPECT_EQ(keep, 0);
+    wide.push_back({f, t});
+  });
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfSetFieldTextAt, instance, AllocString("Score"), AllocString("120"));
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfSetFieldTextAt, instance, AllocString(""), AllocString("x"));
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfSetFieldTextAt, instance, AllocString("none"), AllocString("y"));
+  EXPECT_EQ(texts, (std::vector<std::pair<uint32_t, std::string>>{{f1, "120"}, {f2, "120"}}));
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfSetFieldWideTextAt, instance, AllocString("LIVES"), 0x5150u);
+  EXPECT_EQ(wide, (std::vector<std::pair<uint32_t, uint32_t>>{{f3, 0x5150}}));
+  for (uint32_t f : {f1, f2, f3, f4}) memory::Ref<SwfEditText>(f).currentColor = 0x11111111;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfSetFieldColorAt, instance, AllocString("score"), 0xFF204060u);
+  EXPECT_EQ(memory::Ref<SwfEditText>(f1).currentColor, 0xFF204060u);
+  EXPECT_EQ(memory::Ref<SwfEditText>(f2).currentColor, 0xFF204060u);
+  EXPECT_EQ(memory::Ref<SwfEditText>(f3).currentColor, 0x11111111u);
+  // without an owner's clip rectangle no clip is given
+  clips.clear();
+  memory::Ref<SwfCharacter>(owner).hasClipRect = 0;
+  add(definition("more", 1));
+  EXPECT_TRUE(clips.empty());
+}
+
+// Named children: the first with the name, of the id when one is given; FindChild asks the
+// display list first and answers the instance of what it finds.
+TEST_F(SpriteRegistriesTest, NamedChildrenAndFindChild) {
+  const auto child = [&](const char* name, int32_t id) {
+    const uint32_t sprite = New<SwfSprite>(), timeline = New<SwfSpriteInstance>();
+    memory::Ref<SwfSprite>(sprite).instance = timeline;
+    memory::Ref<SwfSpriteInstance>(timeline).owner = sprite;
+    memory::Ref<SwfSpriteInstance>(timeline).name = name ? AllocString(name) : 0;
+    const uint32_t node = New<SwfNamedChild>();
+    memory::Ref<SwfNamedChild>(node) = {timeline, id, 0, 0, 0};
+    uint32_t at = instance + offsetof(SwfSpriteInstance, namedChildren);
+    while (memory::Load32(at) != 0) at = memory::Load32(at) + offsetof(SwfNamedChild, next);
+    memory::Store32(at, node);
+    return sprite;
+  };
+  child(nullptr, 5);  // a child without a name never matches
+  const uint32_t a = child("Menu", 5), b = child("menu", 6), shown = New<SwfSprite>();
+  const uint32_t shownTimeline = New<SwfSpriteInstance>();
+  memory::Ref<SwfSprite>(shown).instance = shownTimeline;
+  const auto named = [&](const char* name, int32_t id) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindNamedChildAt, instance, AllocString(name), id);
+  };
+  EXPECT_EQ(named("MENU", 0), a);
+  EXPECT_EQ(named("menu", 6), b);
+  EXPECT_EQ(named("menu", 7), 0u);
+  EXPECT_EQ(named("other", 0), 0u);
+  uint32_t inList = 0;
+  std::vector<std::string> asked;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfDisplayListFindSpriteAt, [&](uint32_t self, uint32_t name) {
+    EXPECT_EQ(self, instance);
+    asked.push_back(Text(name));
+    return inList;
+  });
+  const auto findChild = [&](uint32_t name, int32_t id) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindChildAt, instance, name, id);
+  };
+  EXPECT_EQ(findChild(AllocString("menu"), 6), memory::Ref<SwfSprite>(b).instance);
+  inList = shown;
+  EXPECT_EQ(findChild(AllocString("menu"), 6), shownTimeline);
+  EXPECT_EQ(asked, (std::vector<std::string>{"menu", "menu"}));
+  EXPECT_EQ(findChild(0, 0), 0u);
+  EXPECT_EQ(asked.size(), 2u);
+}
+
 TEST_F(SpriteRegistriesTest, FindTextListIndexComparesTheTableEntries) {
   // The text database answers its entry count (slot 19) and entry texts (slot 23) for the
   // table whose key record it is given.

@@ -281,8 +281,9 @@ void RunOneByte(X86Context& c, uint32_t running, uint32_t& current, int32_t code
   guest::StackFrame frame(c);
   const uint32_t C = current;
   switch (code) {
-    case 0x04: kInterpGotoFrame(c, C, uint16_t(Timeline(C).currentFrame + 1), 0); break;
-    case 0x05: kInterpGotoFrame(c, C, uint16_t(Timeline(C).currentFrame - 1), 0); break;
+    // NextFrame and PrevFrame go to their frame and stop there, as GotoFrame does.
+    case 0x04: kInterpGotoFrame(c, C, uint16_t(Timeline(C).currentFrame + 1), 1); break;
+    case 0x05: kInterpGotoFrame(c, C, uint16_t(Timeline(C).currentFrame - 1), 1); break;
     case 0x06: {
       SwfSpriteInstance& t = Timeline(C);
       t.gotoState |= 1;
@@ -441,7 +442,7 @@ bool RunLong(X86Context& c, uint32_t running, uint32_t& current, uint32_t record
   const SwfAction a = memory::Ref<SwfAction>(record);
   const uint32_t C = current;
   switch (a.code) {
-    case kSwfActionGotoFrame: kInterpGotoFrame(c, C, a.frame, 0); break;
+    case kSwfActionGotoFrame: kInterpGotoFrame(c, C, a.frame, 1); break;
     case kSwfActionGetUrl:
       if (SwfTextEmpty(a.url)) {
         if (a.target != 0) kInterpUnloadLevel(c, FrontEndLevelList, a.target);

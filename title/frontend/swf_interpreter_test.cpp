@@ -1,6 +1,7 @@
 #include "title/frontend/swf_interpreter.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -180,6 +181,129 @@ TEST_F(SwfInterpreterTest, GotoFrame2ClampsAndStopsOnAMissingLabel) {
   EXPECT_TRUE(seeks.empty());
   EXPECT_EQ(t.nextFrame, 5);
   EXPECT_EQ(t.playing, 0);
+}
+
+// The frame controls: NextFrame and PrevFrame (16-bit, so frame 0 goes to 65535) and GotoFrame go
+// to their frame and stop there; Play plays on, stepping a stopped timeline; Stop holds it.
+TEST_F(SwfInterpreterTest, FrameControlsGoToTheirFrameAndStop) {
+  std::vector<std::tuple<uint32_t, uint16_t, uint8_t>> gotos;
+  Fake<Thiscall, void(uint32_t, uint16_t, uint8_t)>(kSwfGotoFrameAt, [&](uint32_t self, uint16_t f, uint8_t stop) {
+    gotos.push_back({self, f, stop});
+  });
+  int advances = 0;
+  Fake<Thiscall, void(uint32_t)>(kSwfAdvanceFrameAt, [&](uint32_t self) {
+    EXPECT_EQ(self, timeline);
+    ++advances;
+  });
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  const uint32_t jump = Actions({{kSwfActionGotoFrame, ""}});
+  memory::Ref<SwfAction>(jump).frame = 7;
+  Run({{0x04, ""}, {0x05, ""}});
+  Call<Cdecl, void(uint32_t, uint32_t)>(kRunActionsAt, timeline, jump);
+  t.currentFrame = 0;
+  Run({{0x05, ""}});
+  EXPECT_EQ(gotos, (std::vector<std::tuple<uint32_t, uint16_t, uint8_t>>{
+                       {timeline, 5, 1}, {timeline, 3, 1}, {timeline, 7, 1}, {timeline, 0xFFFF, 1}}));
+  // Play: a stopped timeline steps once; one already playing does not
+  t.currentFrame = t.nextFrame = 2, t.playing = 0, t.gotoFlag = 1, t.gotoState = 2;
+  Run({{0x06, ""}});
+  EXPECT_EQ(t.playing, 1);
+  EXPECT_EQ(t.gotoFlag, 0);
+  EXPECT_EQ(t.gotoState, 3);
+  EXPECT_EQ(advances, 1);
+  t.nextFrame = 3;
+  Run({{0x06, ""}});
+  EXPECT_EQ(advances, 1);
+  // Stop: the next frame is the current one; go-to bits and flag stay
+  t.gotoFlag = 1;
+  Run({{0x07, ""}});
+  EXPECT_EQ(t.playing, 0);
+  EXPECT_EQ(t.nextFrame, 2);
+  EXPECT_EQ(t.gotoFlag, 1);
+  EXPECT_EQ(t.gotoState, 3);
+}
+
+// GoToLabel, the long SetTarget, GetURL and Call.
+TEST_F(SwfInterpreterTest, LongActionsLabelTargetUrlAndCall) {
+  std::vector<std::pair<uint32_t, std::string>> labels;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfGotoLabelAt, [&](uint32_t self, uint32_t label, uint32_t) {
+    labels.push_back({self, Text(label)});
+  });
+  const uint32_t child = New<SwfSpriteInstance>();
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindChildAt, [&](uint32_t, uint32_t name, int32_t) {
+    return Text(name) == "kid" || Text(name) == " kid" ? child : 0u;
+  });
+  const auto longAction = [&](int32_t code, const char* label, const char* target, const char* url) {
+    const uint32_t a = Actions({{code, ""}});
+    if (label) memory::Ref<SwfAction>(a).label = AllocString(label);
+    if (target) memory::Ref<SwfAction>(a).target = AllocString(target);
+    if (url) memory::Ref<SwfAction>(a).url = AllocString(url);
+    return a;
+  };
+  const auto link = [&](std::vector<uint32_t> records) {
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+      memory::Ref<SwfAction>(records[i]).next = records[i + 1];
+      memory::Ref<SwfAction>(records[i + 1]).prev = records[i];
+    }
+    return records.front();
+  };
+  // SetTarget to the child, GoToLabel there; a blank target returns to the running timeline
+  Call<Cdecl, void(uint32_t, uint32_t)>(
+      kRunActionsAt, timeline,
+      link({longAction(kSwfActionSetTarget, nullptr, "kid", nullptr), longAction(kSwfActionGoToLabel, "menu", nullptr, nullptr),
+            longAction(kSwfActionSetTarget, nullptr, " kid", nullptr), longAction(kSwfActionGoToLabel, "top", nullptr, nullptr),
+            longAction(kSwfActionSetTarget, nullptr, "nobody", nullptr), longAction(kSwfActionGoToLabel, "end", nullptr, nullptr)}));
+  EXPECT_EQ(labels, (std::vector<std::pair<uint32_t, std::string>>{{child, "menu"}, {timeline, "top"}, {timeline, "end"}}));
+  // GetURL: an empty url unloads the target's level, any other loads under the fixed level name
+  const uint32_t list = Alloc(4);
+  FrontEndLevelList = list;
+  std::vector<std::string> unloaded, loaded;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(kUnloadLevelByNameAt, [&](uint32_t l, uint32_t name) {
+    EXPECT_EQ(l, list);
+    unloaded.push_back(Text(name));
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kLoadSwfMovieAt, [&](uint32_t l, uint32_t file, uint32_t image,
+                                                                                      uint32_t level) {
+    EXPECT_EQ(l, list);
+    EXPECT_EQ(image, 0u);
+    EXPECT_EQ(level, kSwfGetUrlLevelName);
+    loaded.push_back(Text(file));
+    return 0u;
+  });
+  Call<Cdecl, void(uint32_t, uint32_t)>(
+      kRunActionsAt, timeline,
+      link({longAction(kSwfActionGetUrl, nullptr, "_level1", ""), longAction(kSwfActionGetUrl, nullptr, nullptr, nullptr),
+            longAction(kSwfActionGetUrl, nullptr, "_level1", "next.swf")}));
+  EXPECT_EQ(unloaded, std::vector<std::string>{"_level1"});
+  EXPECT_EQ(loaded, std::vector<std::string>{"next.swf"});
+  // Call runs the actions commands of the labelled frame of C or of the path's timeline
+  SwfSpriteInstance& k = memory::Ref<SwfSpriteInstance>(child);
+  k.frameCount = 8;
+  k.frames = Alloc(8 * sizeof(SwfFrame));
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  t.frames = Alloc(10 * sizeof(SwfFrame));
+  const auto frameActions = [&](uint32_t frames, uint32_t tag) {
+    const uint32_t place = New<SwfFrameCommand>(), act = New<SwfFrameCommand>();
+    memory::Ref<SwfFrameCommand>(place).kind = kSwfPlaceObject2;
+    memory::Ref<SwfFrameCommand>(place).next = act;
+    memory::Ref<SwfFrameCommand>(act).kind = kSwfActions;
+    memory::Ref<SwfFrameCommand>(act).actions = Actions({Push(std::to_string(tag))});
+    memory::Ref<SwfFrame>(frames + 6 * sizeof(SwfFrame)).firstCommand = place;
+  };
+  frameActions(t.frames, 11);
+  frameActions(k.frames, 22);
+  t.stack = 0;
+  Run({Push(":menu"), {0x9E, ""}, Push("menu"), {0x9E, ""}, Push("kid:menu"), {0x9E, ""}, Push("nowhere"), {0x9E, ""}});
+  EXPECT_EQ(Stack(timeline), (std::vector<std::string>{"11", "11"}));  // "kid:menu" has no '/': a label of C
+  t.stack = 0;
+  Run({Push("kid/:menu"), {0x9E, ""}, Push("kid/menu"), {0x9E, ""}, Push("/kid:menu"), {0x9E, ""}});
+  EXPECT_EQ(Stack(child), std::vector<std::string>{"22"});
+  EXPECT_TRUE(Stack(timeline).empty());
+  k.frameCount = 6;  // the labelled frame must lie inside the timeline
+  Run({Push("kid/:menu"), {0x9E, ""}});
+  EXPECT_EQ(Stack(child), std::vector<std::string>{"22"});
+  EXPECT_EQ(t.currentFrame, 4);
+  EXPECT_TRUE(seeks.empty());  // the playhead does not move
 }
 
 TEST_F(SwfInterpreterTest, TraceHandsCommandsToTheDispatcher) {

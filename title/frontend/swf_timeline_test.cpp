@@ -139,6 +139,254 @@ TEST_F(SwfTimelineTest, PlaceTakesOnlyTheFlaggedParts) {
   EXPECT_EQ(placed, (std::vector<Placed>{{character, 5, first + 16, 0, 33, 10}, {0, 6, 0, second + 40, 0, 0}}));
 }
 
+// Labels: GotoLabel shows the labelled frame with its actions and stops there; GotoLabelAndPlay
+// seeks it and plays on; an unknown label does nothing.
+TEST_F(SwfTimelineTest, GotoLabelShowsTheFrameAndGotoLabelAndPlayPlaysOn) {
+  uint16_t found = 0xFFFF;
+  std::vector<uint32_t> asked;
+  Fake<Thiscall, uint16_t(uint32_t, uint32_t)>(kSwfFindFrameLabelAt, [&](uint32_t self, uint32_t label) {
+    EXPECT_EQ(self, timeline);
+    asked.push_back(label);
+    return found;
+  });
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  t.currentFrame = t.nextFrame = 1, t.playing = 1, t.gotoState = 1, t.gotoFlag = 1;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfGotoLabelAt, timeline, 0x6100, 0xCCCC);
+  Call<Thiscall, void(uint32_t, uint32_t)>(kSwfGotoLabelAndPlayAt, timeline, 0x6101);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{0x6100, 0x6101}));
+  EXPECT_EQ(t.currentFrame, 1);
+  EXPECT_EQ(t.nextFrame, 1);
+  EXPECT_EQ(t.playing, 1);
+  EXPECT_TRUE(clears.empty());
+  found = 4;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfGotoLabelAt, timeline, 0x6100, 0xCCCC);
+  EXPECT_EQ(clears, std::vector<uint32_t>{timeline});
+  EXPECT_EQ(ran, std::vector<uint32_t>{4});  // the seek runs none; the frame itself runs its own
+  EXPECT_EQ(t.currentFrame, 4);
+  EXPECT_EQ(t.nextFrame, 4);
+  EXPECT_EQ(t.playing, 0);
+  EXPECT_EQ(t.gotoState, 0);
+  found = 7;
+  ran.clear(), clears.clear();
+  t.gotoState = 0, t.gotoFlag = 1;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kSwfGotoLabelAndPlayAt, timeline, 0x6101);
+  EXPECT_EQ(clears, std::vector<uint32_t>{timeline});
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(t.currentFrame, 4);
+  EXPECT_EQ(t.nextFrame, 7);
+  EXPECT_EQ(t.playing, 1);
+  EXPECT_EQ(t.gotoState, 3);
+  EXPECT_EQ(t.gotoFlag, 0);
+}
+
+// An event runs the actions its hit test gives; a pending go-to is followed (with the frame's
+// actions while stopped); the answer is whether something changed or the timeline plays.
+TEST_F(SwfTimelineTest, HandleEventRunsTheHitActionsAndFollowsAGoto) {
+  uint32_t holder = 0;
+  std::vector<int32_t> events;
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kSwfDisplayListHitTestAt, [&](uint32_t self, int32_t e) {
+    EXPECT_EQ(self, timeline);
+    events.push_back(e);
+    return holder;
+  });
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  const auto handle = [&](int32_t e) { return Call<Thiscall, uint8_t(uint32_t, int32_t)>(kSwfTimelineHandleEventAt, timeline, e); };
+  // nothing hit, stopped, nothing pending
+  EXPECT_EQ(handle(0x40), 0);
+  EXPECT_EQ(events, std::vector<int32_t>{0x40});
+  // a hit whose holder has actions
+  holder = New<SwfAction>();
+  memory::Ref<SwfAction>(holder).next = 0x7000 + 8;
+  EXPECT_EQ(handle(0x41), 0);
+  EXPECT_EQ(ran, std::vector<uint32_t>{8});
+  // a holder without actions runs nothing; playing answers true
+  memory::Ref<SwfAction>(holder).next = 0;
+  ran.clear();
+  t.playing = 1;
+  EXPECT_EQ(handle(0x42), 1);
+  EXPECT_TRUE(ran.empty());
+  // event 0 asks no hit test but follows the go-to: stopped, the destination runs its actions
+  events.clear();
+  t.playing = 0, t.gotoState = 2, t.nextFrame = 6;
+  EXPECT_EQ(handle(0), 1);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(ran, std::vector<uint32_t>{6});
+  EXPECT_EQ(clears, std::vector<uint32_t>{timeline});
+  // a play request alone (bit 1) or a destination past the frames is not followed
+  ran.clear(), clears.clear();
+  t.gotoState = 1;
+  EXPECT_EQ(handle(0), 0);
+  t.gotoState = 2, t.nextFrame = kTimelineFrames;
+  EXPECT_EQ(handle(0), 0);
+  EXPECT_TRUE(clears.empty());
+  // playing, a go-to is sought but its frame waits for the tick
+  t.playing = 1, t.gotoState = 3, t.nextFrame = 5;
+  EXPECT_EQ(handle(0), 1);
+  EXPECT_EQ(clears.size(), 1u);
+  EXPECT_TRUE(ran.empty());
+}
+
+// A child timeline ticks (stopping only for a one-frame timeline or a go-to's stop) and draws
+// with its display properties: their alpha scales the transform's alpha multiplier and their
+// matrix goes after the parent's.
+TEST_F(SwfTimelineTest, TickAndDrawAdvancesAndDrawsWithItsProperties) {
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  const uint32_t parentMatrix = New<SwfMatrix>(), parentTransform = New<SwfColorTransform>();
+  memory::Ref<SwfColorTransform>(parentTransform) = {0.5f, 0.75f, 1.25f, 0.8f, 1.0f, 2.0f, 3.0f, 4.0f, 1, {}};
+  std::vector<std::string> draws;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfDisplayListDrawAt, [&](uint32_t self, uint32_t m, uint32_t x) {
+    EXPECT_EQ(self, timeline);
+    const SwfColorTransform& k = memory::Ref<SwfColorTransform>(x);
+    draws.push_back(std::string(m == parentMatrix ? "parent" : "own:" + std::to_string(memory::LoadF32(m + 16))) +
+                    (x == parentTransform ? " parent" : " copy") + " " + std::to_string(k.mulRed) + " " +
+                    std::to_string(k.mulAlpha) + " " + std::to_string(k.addAlpha));
+  });
+  std::vector<std::string> matrices;
+  Fake<Thiscall, void(uint32_t)>(kSwfMatrixSetIdentityAt, [&](uint32_t m) {
+    memory::Ref<SwfMatrix>(m) = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    matrices.push_back("identity");
+  });
+  uint32_t properties = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(kSwfPropertiesBuildMatrixAt, [&](uint32_t p, uint32_t m) {
+    EXPECT_EQ(p, properties);
+    EXPECT_EQ(memory::LoadF32(m), 1.0f);
+    memory::StoreF32(m + 16, 7.0f);
+    matrices.push_back("build");
+    return m;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfMatrixMultiplyAt, [&](uint32_t self, uint32_t result, uint32_t other) {
+    EXPECT_EQ(self, parentMatrix);
+    EXPECT_EQ(memory::LoadF32(other + 16), 7.0f);
+    memory::StoreF32(result + 16, 9.0f);
+    matrices.push_back("multiply");
+  });
+  const auto draw = [&] {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kSwfTickAndDrawAt, timeline, parentMatrix, parentTransform);
+  };
+  // no properties: the parent's matrix and transform
+  draw();
+  EXPECT_EQ(draws, std::vector<std::string>{"parent parent 0.500000 0.800000 4.000000"});
+  EXPECT_TRUE(matrices.empty());
+  // properties without alpha: own matrix, the parent's transform
+  properties = New<SwfDisplayProperties>();
+  t.properties = properties;
+  draws.clear();
+  draw();
+  EXPECT_EQ(draws, std::vector<std::string>{"own:9.000000 parent 0.500000 0.800000 4.000000"});
+  EXPECT_EQ(matrices, (std::vector<std::string>{"identity", "build", "multiply"}));
+  // with an alpha: a copy whose alpha multiplier is scaled
+  const uint32_t alpha = Alloc(4);
+  memory::StoreF32(alpha, 0.5f);
+  memory::Ref<SwfDisplayProperties>(properties).alpha = alpha;
+  draws.clear();
+  draw();
+  EXPECT_EQ(draws, std::vector<std::string>{"own:9.000000 copy 0.500000 0.400000 4.000000"});
+  EXPECT_EQ(memory::Ref<SwfColorTransform>(parentTransform).mulAlpha, 0.8f);
+  // hidden: no draw
+  t.visible = 0;
+  draws.clear();
+  draw();
+  EXPECT_TRUE(draws.empty());
+  // the tick: a child with the looping bit clear plays on past its last frame
+  t.visible = 1, t.looping = 0, t.playing = 1;
+  t.currentFrame = 8, t.nextFrame = 9, t.startTime = 100, t.framePeriod = 10;
+  SwfCurrentTime = 111;
+  draw();
+  EXPECT_EQ(t.currentFrame, 9);
+  EXPECT_EQ(t.playing, 1);
+  EXPECT_EQ(t.startTime, 111u);
+  EXPECT_EQ(ran, std::vector<uint32_t>{9});
+  // a go-to's stop flag stops it
+  t.gotoFlag = 1, t.nextFrame = 3;
+  SwfCurrentTime = 122;
+  draw();
+  EXPECT_EQ(t.currentFrame, 3);
+  EXPECT_EQ(t.playing, 0);
+  EXPECT_EQ(t.nextFrame, 3);
+}
+
+// Reset: back to frame 0, stopped, shown, without properties and with an empty stack, and the
+// same for every named child.
+TEST_F(SwfTimelineTest, ResetRewindsTheTimelineAndItsNamedChildren) {
+  const uint32_t child = New<SwfSpriteInstance>();
+  SwfSpriteInstance& k = memory::Ref<SwfSpriteInstance>(child);
+  k.frameCount = 1, k.frames = Alloc(sizeof(SwfFrame)), k.currentFrame = 0, k.nextFrame = 1, k.playing = 1, k.visible = 0;
+  const uint32_t node = New<SwfNamedChild>();
+  memory::Ref<SwfNamedChild>(node).child = child;
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  t.namedChildren = node;
+  t.currentFrame = 5, t.nextFrame = 6, t.playing = 1, t.gotoState = 3, t.gotoFlag = 1, t.visible = 0;
+  t.properties = New<SwfDisplayProperties>();
+  const uint32_t properties = t.properties;
+  std::vector<std::string> calls;
+  Fake<Thiscall, void(uint32_t)>(kSwfClearDisplayTreeAt, [&](uint32_t self) {
+    calls.push_back(self == timeline ? "tree" : "child tree");
+  });
+  Fake<Thiscall, void(uint32_t)>(kSwfPropertiesFreeAt, [&](uint32_t p) {
+    EXPECT_EQ(p, properties);
+    calls.push_back("properties");
+  });
+  Fake<Cdecl, void(uint32_t)>(kFreeAt, [&](uint32_t p) { calls.push_back(p == properties ? "free properties" : "free"); });
+  Fake<Thiscall, void(uint32_t)>(kSwfStackClearAt, [&](uint32_t s) {
+    calls.push_back(s == timeline + 124 ? "stack" : s == child + 124 ? "child stack" : "?");
+  });
+  Call<Thiscall, void(uint32_t)>(kSwfTimelineResetAt, timeline);
+  EXPECT_EQ(calls, (std::vector<std::string>{"tree", "properties", "free properties", "stack", "child tree",
+                                             "child stack"}));
+  EXPECT_EQ(t.properties, 0u);
+  EXPECT_EQ(t.visible, 1);
+  EXPECT_EQ(t.currentFrame, 0);
+  EXPECT_EQ(t.nextFrame, 0);
+  EXPECT_EQ(t.playing, 0);
+  EXPECT_EQ(t.gotoState, 0);
+  EXPECT_EQ(t.gotoFlag, 0);
+  EXPECT_EQ(clears, (std::vector<uint32_t>{timeline, child}));  // each sought to frame 0
+  EXPECT_EQ(ran, std::vector<uint32_t>{});                       // without actions
+  EXPECT_EQ(k.visible, 1);
+  EXPECT_EQ(k.nextFrame, 0);
+  EXPECT_EQ(k.playing, 0);
+}
+
+// Removals: a RemoveObject takes the character at its depth and notifies it; a RemoveObject2 the
+// entry at the depth, notifying what it removed; either changes the frame only with actions.
+TEST_F(SwfTimelineTest, RemovalsNotifyTheRemovedCharacter) {
+  std::vector<uint32_t> notified;
+  const uint32_t vtable = Alloc(4 * 26);
+  memory::Store32(vtable + 4 * 25, swf_testing::SwfTestEntry(30));
+  Fake<Thiscall, void(uint32_t)>(swf_testing::SwfTestEntry(30), [&](uint32_t ch) { notified.push_back(ch); });
+  const uint32_t a = New<SwfCharacter>(), b = New<SwfCharacter>();
+  memory::Store32(a, vtable), memory::Store32(b, vtable);
+  std::vector<std::pair<uint32_t, uint16_t>> removed;
+  uint32_t removes = b;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint16_t)>(kSwfDisplayListRemoveAt, [&](uint32_t self, uint32_t ch, uint16_t d) {
+    EXPECT_EQ(self, timeline);
+    removed.push_back({ch, d});
+    return ch == 0 ? removes : ch;
+  });
+  const uint32_t first = New<SwfFrameCommand>(), second = New<SwfFrameCommand>(), third = New<SwfFrameCommand>();
+  memory::Ref<SwfFrameCommand>(first) = {};
+  memory::Ref<SwfFrameCommand>(first).kind = kSwfRemoveObject;
+  memory::Ref<SwfFrameCommand>(first).character = a;
+  memory::Ref<SwfFrameCommand>(first).depth = 3;
+  memory::Ref<SwfFrameCommand>(first).next = second;
+  memory::Ref<SwfFrameCommand>(second) = {};
+  memory::Ref<SwfFrameCommand>(second).kind = kSwfRemoveObject2;
+  memory::Ref<SwfFrameCommand>(second).depth = 4;
+  memory::Ref<SwfFrameCommand>(second).next = third;
+  memory::Ref<SwfFrameCommand>(third) = {};
+  memory::Ref<SwfFrameCommand>(third).kind = kSwfRemoveObject;  // without a character: nothing
+  memory::Ref<SwfFrameCommand>(third).depth = 5;
+  memory::Ref<SwfFrame>(memory::Ref<SwfSpriteInstance>(timeline).frames + 2 * sizeof(SwfFrame)).firstCommand = first;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint16_t, uint8_t)>(kSwfRunFrameAt, timeline, 2, 1)), 1);
+  EXPECT_EQ(removed, (std::vector<std::pair<uint32_t, uint16_t>>{{a, 3}, {0, 4}}));
+  EXPECT_EQ(notified, (std::vector<uint32_t>{a, b}));
+  // without actions the frame reports no change; an empty depth notifies nobody
+  removed.clear(), notified.clear();
+  removes = 0;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint16_t, uint8_t)>(kSwfRunFrameAt, timeline, 2, 0)), 0);
+  EXPECT_EQ(notified, std::vector<uint32_t>{a});
+}
+
 TEST_F(SwfTimelineTest, JumpToFrameClampsAndMakesTheFrameCurrent) {
   Call<Thiscall, void(uint32_t, uint16_t, int32_t)>(kSwfJumpToFrameAt, timeline, 70, 1);
   SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);

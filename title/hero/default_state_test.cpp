@@ -258,6 +258,66 @@ TEST_F(DefaultStateTest, CarryModesOneAndFourHandTheirLoads) {
   EXPECT_EQ(log, (std::vector<std::string>{"move 6", "power?", "begin 6 1"}));
 }
 
+// The power button while carrying: a lifted load is dropped first (unless it is pushed), a
+// grabbed character let go; then the power state. B1 lifts the load over the head or starts the
+// character's throw with their animations; b2 with a load jumps where the floor allows.
+TEST_F(DefaultStateTest, CarryModesTurnToPowersOverHeadAndThrows) {
+  const uint32_t node = Alloc(16), object = Alloc(128);
+  handle = Alloc(4);
+  PlantU32(handle, node);
+  PlantU32(node + 12, object);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x2BDFB, [](uint32_t local, uint32_t source) {
+    memory::Store32(local, memory::Load32(source));
+    return local;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t) { L("release copy"); });
+  Fake<Thiscall, void(uint32_t)>(0x84DCB, [this](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    L("drop");
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [this](uint32_t, uint32_t w) { L("let go " + std::to_string(w)); });
+  const uint32_t table = Alloc(8 * 100);
+  PlantU32(hero + 608, table);
+  PlantU32(table + 300, 0x0E5300), PlantU32(table + 380, 0x0E5380);  // entries 37 and 47
+  PlantF32(0x1B58D0, 0.25f), PlantF32(0x1B4A24, 0.375f);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, uint32_t)>(0x14484, [this](uint32_t player, uint32_t clip, float a,
+                                                                                     float b, uint32_t flags) {
+    EXPECT_EQ(player, hero + 164);
+    L("play " + std::to_string(clip) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(flags));
+    return 0u;
+  });
+  const std::string overHead = "play " + std::to_string(0x0E5300) + " 0.250000 0.375000 2050";
+  const std::string throwing = "play " + std::to_string(0x0E5380) + " 0.250000 0.375000 2050";
+  struct Case {
+    const char* name;
+    int32_t carry;
+    uint32_t high;
+    uint8_t power;
+    uint32_t pressed;
+    double floor;
+    std::vector<std::string> log;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"power with a load", 1, 0, 1, 0, 1.0, {"move 6", "power?", "drop", "state 17", "release copy"}},
+           {"power with a pushed load", 1, 0x4, 1, 0, 1.0, {"move 6", "power?", "release copy"}},
+           {"b1 lifts the load over the head", 1, 0, 0, 0x2, 1.0, {"move 6", "power?", overHead, "carry 2", "release copy"}},
+           {"b2 jumps with the load", 1, 0, 0, 0x4, 0.0, {"move 6", "power?", "state 6", "release copy"}},
+           {"b2 where the floor is not free", 1, 0, 0, 0x4, 1.0, {"move 6", "power?", "release copy"}},
+           {"power with a grabbed character", 4, 0, 1, 0, 1.0, {"move 6", "power?", "let go 0", "state 17"}},
+           {"b1 throws the grabbed character", 4, 0, 0, 0x2, 1.0, {"move 6", "power?", throwing, "carry 5"}},
+       }) {
+    SCOPED_TRACE(k.name);
+    Hero(hero).carryMode = k.carry;
+    memory::Store32(object + 84, k.high);
+    power = k.power, floor = k.floor, events = 0;
+    PlantU8(hero + 1444, 0x55);
+    log.clear();
+    Update(k.pressed);
+    EXPECT_EQ(log, k.log);
+    if (k.pressed == 0x4 && k.floor == 0.0) EXPECT_EQ(memory::Load8(hero + 1444), 0);
+  }
+}
+
 TEST_F(DefaultStateTest, OverHeadAndThrowModesLetGoOnTheAnimationsEvents) {
   Fake<Thiscall, uint16_t(uint32_t, float)>(0x7DDC8, [this](uint32_t, float dt) {
     EXPECT_EQ(dt, 1.0f);

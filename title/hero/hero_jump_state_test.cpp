@@ -1,4 +1,5 @@
 #include "title/hero/hero_jump_state.h"
+#include "title/hero/view_planes.h"
 
 #include "title/hero/test_hero_state_fixture.h"
 
@@ -245,6 +246,155 @@ TEST_F(HeroJumpStateTest, AirAttackBlow) {
     EXPECT_TRUE(Called("burst BEEF 3"));
   }
   EXPECT_EQ(keys, (std::vector<uint32_t>{0x1B4CC8, 0x5150, 0x1BA938, 0x1B4CC8, 0x5150, 0x1BA938}));
+}
+
+// The air attack's blow by variant: the second button's sound, amount and hit word, the meter
+// (negated for a target in state 4, scaled for the partner), the stagger, the chance bit and the
+// burst's reaction type.
+TEST_F(HeroJumpStateTest, AirAttackBlowByVariant) {
+  const uint32_t victim = Alloc(2048);
+  memory::Store32(victim + 44, 0x5150);
+  memory::Store32(table + 8 * 76, 0xBEE2);
+  const uint32_t db = Alloc(64);
+  PlantU32(db, FixtureTable(std::vector<uint32_t>(15, FixtureSlot(400))));
+  Fake<Cdecl, uint32_t()>(0x1C90F, [db] { return db; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x6FC67, [](uint32_t r, uint32_t) { return r; });
+  uint8_t present = 0;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(FixtureSlot(400), [&](uint32_t, uint32_t, uint32_t,
+                                                                                        uint32_t) { return present; });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [victim](uint32_t, int32_t e) { return e == 76 ? victim : 0; });
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+  uint32_t flag1 = 0;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [&](uint32_t r) {
+    EXPECT_EQ(r, 0x2ADF14u);
+    return flag1;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(
+      0x7C53B, [this](uint32_t, uint32_t dmg, uint32_t roll, int32_t k, int32_t slot) {
+        Log("level stats " + std::to_string(k) + " " + std::to_string(slot));
+        memory::Store16(dmg, 10);
+        if (memory::LoadF32(roll) > -1.0f) memory::StoreF32(roll, 0.75f);  // the rank's chance
+      });
+  Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t b) { return 5 + b; });
+  uint32_t stagger = 0;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [&](uint32_t) {
+    Log("stagger roll");
+    return stagger;
+  });
+  Fake<Thiscall, void(uint32_t, int16_t)>(0x8003A, [this](uint32_t, int16_t m) { Log("meter " + std::to_string(m)); });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [this](uint32_t, int32_t k) { Log("sound " + std::to_string(k)); });
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+      0x81C17, [this](uint32_t, uint32_t, float, uint32_t kind, uint32_t) {
+        Log("strike " + Hex(kind));
+        return uint8_t(1);
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x2E276, [this](uint32_t, uint32_t, uint32_t w, int32_t y) {
+    Log("burst " + Hex(w) + " " + std::to_string(y));
+  });
+  PlantF32(0x1B47FC, -1.0f);
+  PlantF32(0x1B5918, 0.5f);
+  PlantF32(0x1B4954, 1.0f / 65536.0f);
+  struct Case {
+    const char* name;
+    uint32_t variant, high, flag1;
+    uint8_t present;
+    int32_t ai, tick;
+    uint32_t stagger;
+    std::vector<std::string> calls;
+  };
+  // tick 110 draws 0x232F (0.137 of the range), tick 111 0xD278 (0.822)
+  for (const Case& k : std::vector<Case>{
+           {"second button", 2, 0x10, 0, 0, -1, 110, 0,
+            {"sound 1", "level stats 1 2", "stagger roll", "meter 7", "strike 8000000", "burst BEE2 2"}},
+           {"second button, flag", 2, 0x10, 1, 0, -1, 110, 0,
+            {"sound 1", "level stats 1 2", "stagger roll", "meter 7", "strike 10000000", "burst BEE2 2"}},
+           {"second button on a target in state 4", 2, 0x14, 0, 0, -1, 110, 1, {"sound 1", "meter -7", "strike 8000000"}},
+           {"state 4 alone", 2, 0x4, 0, 0, -1, 110, 1, {"sound 1", "meter -7", "strike 8000000"}},
+           {"first button, the partner's meter", 1, 0x4000, 0, 0, 0, 110, 0, {"level stats 0 1", "stagger roll", "strike 4000000", "burst 0 0"}},
+           {"first button, the partner's half", 1, 0x10, 0, 0, 0, 110, 1,
+            {"level stats 0 1", "stagger roll", "meter 3", "strike 4000800", "burst 0 3"}},
+           {"a chance below the rank's", 1, 0x10, 0, 1, -1, 110, 0,
+            {"level stats 0 1", "stagger roll", "meter 6", "strike 4000100", "burst 0 0"}},
+           {"a chance above it", 1, 0x10, 0, 1, -1, 111, 0,
+            {"level stats 0 1", "stagger roll", "meter 6", "strike 4000000", "burst 0 0"}},
+       }) {
+    SCOPED_TRACE(k.name);
+    memory::Store32(victim + 84, k.high);
+    flag1 = k.flag1, present = k.present, aiSlot = k.ai, stagger = k.stagger;
+    J().attackVariant = k.variant;
+    J().attackEntry = 76;
+    J().hitFrame = 9;
+    J().attackStart = k.tick - 9;
+    memory::Store32(table + 8 * 76 + 0, k.variant == 2 ? 0xBEE2 : 0);
+    Tick(k.tick);
+    Run(kJumpUpdateAirAttackAt, 6);
+    std::vector<std::string> blow;
+    for (const std::string& line : calls) {
+      if (line.rfind("sound", 0) == 0 || line.rfind("level", 0) == 0 || line.rfind("stagger", 0) == 0 ||
+          line.rfind("meter", 0) == 0 || line.rfind("strike", 0) == 0 || line.rfind("burst", 0) == 0) {
+        blow.push_back(line);
+      }
+    }
+    EXPECT_EQ(blow, k.calls);
+  }
+}
+
+// Before its hit frame the air attack turns the hero towards its first target (in the twenty
+// ticks before it); with more than one player the motion is held inside the view.
+TEST_F(HeroJumpStateTest, AirAttackTurnsTowardsItsTargetAndKeepsInView) {
+  const uint32_t target = Alloc(64), node = Alloc(16);
+  PlantU32(target, FixtureTable({0, FixtureSlot(601)}));
+  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(601), [](uint32_t o) { return o + 8; });
+  memory::Ref<math::Vec3f>(target + 8) = {4.0f, 7.0f, 3.0f};  // the hero stands at (1, 2, 3)
+  PlantU32(node + 12, target);
+  PlantU32(hero + 432, node);
+  std::vector<std::pair<float, float>> atans;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return 0x2222;
+  });
+  Fake<Cdecl, uint32_t(int32_t)>(kGetPlayerPadAt, [this](int32_t) { return Pad(); });
+  std::vector<math::Vec3f> moved;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [&](uint32_t o, uint32_t v, uint32_t, uint32_t, uint32_t, uint32_t) {
+        EXPECT_EQ(o, hero);
+        moved.push_back(memory::Ref<math::Vec3f>(v));
+        return 0u;
+      });
+  std::vector<std::string> constrained;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kConstrainToViewPlanesAt, [&](uint32_t o, uint32_t v, uint32_t mask) {
+    EXPECT_EQ(o, hero);
+    constrained.push_back(F(memory::LoadF32(v)) + " " + F(memory::LoadF32(v + 4)) + " " + F(memory::LoadF32(v + 8)) + " " +
+                          std::to_string(memory::Load32(mask)));
+    memory::StoreF32(v, 0.5f);
+    return 0u;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x82540, [](uint32_t, int32_t) { return 0u; });
+  motionVelocity = {2.0f, -1.0f, 0.25f};
+  J().hitFrame = 30;
+  J().attackStart = 100;
+  for (const int32_t t : {10, 11, 29}) {
+    atans.clear();
+    Tick(100 + t);
+    Run(kJumpUpdateAirAttackAt, 6);
+    const std::vector<std::pair<float, float>> turned{{5.0f, 3.0f}}, none;
+    EXPECT_EQ(atans, t > 10 ? turned : none) << t;
+    EXPECT_EQ(Called("heading 2222"), t > 10) << t;
+  }
+  for (const uint32_t players : {1u, 2u}) {
+    PlantU32(0x2C2F8C, players);
+    constrained.clear(), moved.clear();
+    Tick(110);
+    Run(kJumpUpdateAirAttackAt, 6);
+    const std::vector<std::string> held{"2 -1 0.25 0"};
+    EXPECT_EQ(constrained, players > 1 ? held : std::vector<std::string>());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].x, players > 1 ? 0.5f : 2.0f);
+    EXPECT_EQ(moved[0].y, -1.0f);
+    EXPECT_EQ(moved[0].z, 0.25f);
+  }
 }
 
 TEST_F(HeroJumpStateTest, SecondButtonAttackAndHeroFourTrails) {

@@ -1,3 +1,7 @@
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "title/hero/hero_lift_search.h"
 
 #include "title/hero/test_hero_state_fixture.h"
@@ -100,6 +104,12 @@ class HeroLiftStateTest : public HeroStateFixture {
     Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x45381, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 1; });
     Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t) { return 0u; });
+    Fake<Cdecl, double(uint32_t)>(0x112FF, [](uint32_t v) {
+      math::Vec3f& d = memory::Ref<math::Vec3f>(v);
+      const double n = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+      d = {float(d.x / n), float(d.y / n), float(d.z / n)};
+      return n;
+    });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [](uint32_t b, uint32_t, int32_t) {
       memory::Store8(b, 0);
       return 0;
@@ -234,6 +244,254 @@ TEST_F(HeroLiftStateTest, TheCueComponentGoesOnTheHeroAndTheObject) {
   RunWith(kLiftUpdateAt, 13, Pad());
   EXPECT_TRUE(Called("carry 1"));
   EXPECT_EQ(cues, (std::vector<std::pair<uint32_t, int32_t>>{{hero, 2}, {object, 2}}));
+}
+
+// The grab moment of an object of the first liftable class: it goes into the hero's hands, lower
+// and nearer when it is tall, raised when it is short, with the name-given shifts.
+TEST_F(HeroLiftStateTest, TheFirstClassIsPlacedInTheHerosHands) {
+  PlantF32(0x1B83D4, 2.0f), PlantF32(0x1B3E48, 0.5f), PlantF32(0x1B84E0, 1.5f), PlantF32(0x1B4B2C, 0.25f);
+  PlantF32(0x1B49F4, 0.125f);
+  PlantString(0x1BD33C, "beam"), PlantString(0x1BD32C, "side"), PlantString(0x1BD31C, "short");
+  PlantString(0x1BD2B4, "partner");
+  PlantU32(object, FixtureTable({FixtureSlot(700), FixtureSlot(701), FixtureSlot(702), 0, 0, 0, 0, FixtureSlot(707), 0,
+                                 FixtureSlot(709), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 0, 0, 0, FixtureSlot(736), FixtureSlot(737)}));
+  double height = 0.0;
+  Fake<Thiscall, double(uint32_t)>(FixtureSlot(707), [&](uint32_t) { return height; });
+  std::vector<math::Vec3f> placed;
+  std::vector<int32_t> turned;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(700), [&](uint32_t o, uint32_t p) {
+    placed.push_back(memory::Ref<math::Vec3f>(p));
+    memory::Ref<math::Vec3f>(o + 1900) = memory::Ref<math::Vec3f>(p);
+  });
+  Fake<Thiscall, void(uint32_t, int32_t)>(FixtureSlot(702), [&](uint32_t, int32_t a) { turned.push_back(a); });
+  std::vector<std::pair<float, float>> atans;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return 0x4000;
+  });
+  std::vector<uint32_t> castTo;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [&](uint32_t o, int32_t, uint32_t from, uint32_t to, uint32_t) {
+        EXPECT_EQ(from, 0x1DCEC4u);
+        castTo.push_back(to);
+        return to == 0x1E385C ? o : 0u;
+      });
+  // D = the unit vector from the object at (0, 4, 14) to the hero at (0, 1, 10): (0, -0.6, -0.8)
+  struct Case {
+    const char* name;
+    double height;
+    uint32_t high;
+    bool placed;
+    math::Vec3f at;
+  };
+  for (const Case& k : {Case{"crate", 3.0, 0, true, {0.0f, 3.85f, 13.3f}},
+                        Case{"BEAM", 3.0, 0, true, {0.0f, 2.95f, 12.1f}},
+                        Case{"side", 3.0, 0, true, {0.45f, 3.85f, 13.3f}},
+                        Case{"crate", 2.0, 0, true, {0.0f, 4.0f, 14.125f}},
+                        Case{"Short", 2.0, 0, true, {0.0f, 3.1f, 12.925f}},
+                        Case{"partner", 1.0, 0, true, {0.0f, 4.0f, 14.0f}},
+                        Case{"crate", 3.0, 4, false, {}}}) {
+    SCOPED_TRACE(testing::Message() << k.name << " " << k.height << " high " << k.high);
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+    memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 4.0f, 14.0f};
+    memory::Store32(object + 44, AllocString(k.name));
+    memory::Store32(object + 84, k.high);
+    memory::Store32(State(13) + 20, 0);
+    height = k.height;
+    Phase(0);
+    RunWith(kLiftUpdateAt, 13, Pad());
+    ASSERT_EQ(Phase(), 1);
+    placed.clear(), turned.clear(), atans.clear(), castTo.clear();
+    animationEvents = 0x10;
+    RunWith(kLiftUpdateAt, 13, Pad());
+    animationEvents = 0;
+    EXPECT_TRUE(Called("hold object"));
+    EXPECT_EQ(castTo, (std::vector<uint32_t>{0x1E385C, 0x1E3878}));
+    if (!k.placed) {
+      EXPECT_TRUE(placed.empty());
+      EXPECT_TRUE(turned.empty());
+      continue;
+    }
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0].x, k.at.x, 1e-5);
+    EXPECT_NEAR(placed[0].y, k.at.y, 1e-5);
+    EXPECT_NEAR(placed[0].z, k.at.z, 1e-5);
+    ASSERT_EQ(atans.size(), 1u);
+    EXPECT_NEAR(atans[0].first, 0.6f, 1e-6);  // -D.y
+    EXPECT_EQ(atans[0].second, 0.0f);         // -D.x
+    EXPECT_EQ(turned, std::vector<int32_t>{0x4000});
+  }
+}
+
+// The second liftable class: a heavy one starts its heavy lift and rumbles; its name picks how it
+// is placed and turned; at the finish a release-ready one ends its lift.
+TEST_F(HeroLiftStateTest, TheSecondClassIsPlacedByItsName) {
+  PlantF32(0x1B4B2C, 0.25f), PlantF32(0x1B4994, 0.375f), PlantF32(0x1B4A68, 0.625f), PlantF32(0x1B4788, 0.25f);
+  PlantString(0x1BD2F4, "turn"), PlantString(0x1BD2E4, "up"), PlantString(0x1BD274, "heavy");
+  PlantString(0x1BD2D4, "post");
+  std::vector<math::Vec3f> placed;
+  std::vector<int32_t> turned;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(700), [&](uint32_t o, uint32_t p) {
+    placed.push_back(memory::Ref<math::Vec3f>(p));
+    memory::Ref<math::Vec3f>(o + 1900) = memory::Ref<math::Vec3f>(p);
+  });
+  Fake<Thiscall, void(uint32_t, int32_t)>(FixtureSlot(702), [&](uint32_t, int32_t a) { turned.push_back(a); });
+  std::vector<std::pair<float, float>> atans;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return 0x2000;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>(
+      0x162571, [&](uint32_t o, int32_t, uint32_t, uint32_t to, uint32_t) { return to == 0x1E3878 ? o : 0u; });
+  std::vector<std::string> lifts;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB750, [&](uint32_t y, uint32_t f) {
+    EXPECT_EQ(y, object);
+    lifts.push_back("heavy " + std::to_string(f));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0xDB7C1, [&](uint32_t y, uint32_t f) {
+    EXPECT_EQ(y, object);
+    lifts.push_back("end " + std::to_string(f));
+  });
+  std::vector<float> rumbles;
+  Fake<Cdecl, void(float, int32_t)>(0x453C2, [&](float s, int32_t f) {
+    EXPECT_EQ(f, 0);
+    rumbles.push_back(s);
+  });
+  // hero at (0, 1, 10), object at (-3, 5, 14): the flat direction to the hero D2 = (0.6, -0.8, 0)
+  struct Case {
+    const char* name;
+    std::vector<math::Vec3f> at;
+    std::vector<std::pair<float, float>> atan;
+    std::vector<int32_t> turned;
+  };
+  for (const Case& k : {Case{"Turn", {{-3.2f, 4.85f, 14.0f}}, {{0.8f, -0.6f}}, {0x2000}},
+                        Case{"up", {{-3.0f, 5.0f, 14.375f}}, {{4.0f, -3.0f}}, {0x2000}},
+                        Case{"heavy", {}, {}, {0x1000}},
+                        Case{"post", {{-2.775f, 4.7f, 14.625f}}, {}, {}},
+                        Case{"crate", {}, {}, {}}}) {
+    SCOPED_TRACE(k.name);
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+    memory::Ref<math::Vec3f>(object + 1900) = {-3.0f, 5.0f, 14.0f};
+    memory::Store32(object + 44, AllocString(k.name));
+    memory::Store32(State(13) + 20, 0);
+    Phase(0);
+    RunWith(kLiftUpdateAt, 13, Pad());
+    ASSERT_EQ(Phase(), 1);
+    placed.clear(), turned.clear(), atans.clear();
+    animationEvents = 0x10;
+    RunWith(kLiftUpdateAt, 13, Pad());
+    animationEvents = 0;
+    ASSERT_EQ(placed.size(), k.at.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_NEAR(placed[i].x, k.at[i].x, 1e-5);
+      EXPECT_NEAR(placed[i].y, k.at[i].y, 1e-5);
+      EXPECT_NEAR(placed[i].z, k.at[i].z, 1e-5);
+    }
+    ASSERT_EQ(atans.size(), k.atan.size());
+    for (size_t i = 0; i < atans.size(); ++i) {
+      EXPECT_NEAR(atans[i].first, k.atan[i].first, 1e-6);
+      EXPECT_NEAR(atans[i].second, k.atan[i].second, 1e-6);
+    }
+    EXPECT_EQ(turned, k.turned);
+  }
+  // heavy: the heavy lift starts and all players rumble with (size class + 1) x 0.25
+  heavy = true;
+  sizeClass = 2;
+  lifts.clear();
+  memory::Ref<math::Vec3f>(object + 1900) = {0.0f, 4.0f, 14.0f};
+  memory::Store32(State(13) + 20, 0);
+  Phase(0);
+  RunWith(kLiftUpdateAt, 13, Pad());
+  animationEvents = 0x10;
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_EQ(lifts, std::vector<std::string>{"heavy 0"});
+  EXPECT_EQ(rumbles, std::vector<float>{0.75f});
+  // the finish: only a release-ready object (byte +227 set, +228 clear) ends its lift
+  for (const auto& [ready, busy, ends] : {std::tuple{1, 0, true}, std::tuple{1, 1, false}, std::tuple{0, 0, false}}) {
+    PlantU8(object + 227, uint8_t(ready)), PlantU8(object + 228, uint8_t(busy));
+    lifts.clear();
+    Phase(3);
+    RunWith(kLiftUpdateAt, 13, Pad());
+    EXPECT_EQ(lifts, ends ? std::vector<std::string>{"end 1"} : std::vector<std::string>{}) << ready << busy;
+    EXPECT_TRUE(Called("turn tracks"));
+  }
+}
+
+// The lift sound: variant 1 + (the stepped generator >> 16) mod 3, played at the hero.
+TEST_F(HeroLiftStateTest, TheLiftSoundIsAVariantPlayedAtTheHero) {
+  PlantU32(0x2AFA28, 1);  // steps to 0x3C88596C: 0x3C88 = 15496, mod 3 = 1, variant 2
+  PlantU32(table, AllocString("HEROPACK"));
+  std::vector<int32_t> variants;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(0x1620E6, [&](uint32_t b, uint32_t format, int32_t v) {
+    EXPECT_EQ(format, 0x1BD000u);
+    variants.push_back(v);
+    memory::WriteGuestCString(b, "lift" + std::to_string(v), 32);
+    return 5;
+  });
+  std::vector<std::string> finds;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t name, uint32_t load) {
+    finds.push_back(memory::ReadGuestCString(pack, 16) + " " + memory::ReadGuestCString(name, 32) + " " + std::to_string(load));
+    return 0x0E9000u;
+  });
+  std::vector<std::string> sounds;
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [&](uint32_t item, float x, float y, float z, float v) {
+    sounds.push_back(Hex(item) + " " + F(x) + " " + F(y) + " " + F(z) + " " + F(v));
+    return 1;
+  });
+  memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+  Phase(0);
+  RunWith(kLiftUpdateAt, 13, Pad());
+  animationEvents = 0x10;
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_EQ(variants, std::vector<int32_t>{2});
+  EXPECT_EQ(memory::Load32(0x2AFA28), 0x3C88596Cu);
+  EXPECT_EQ(finds, std::vector<std::string>{"HEROPACK lift2 1"});
+  EXPECT_EQ(sounds, std::vector<std::string>{"E9000 0 1 10 1"});
+  // hero 6 gets its jet component at the grab
+  PlayerSlotOf(0).heroIndex = 6;
+  std::vector<uint32_t> jets;
+  Fake<Cdecl, void(uint32_t)>(0x35E58, [&](uint32_t h) { jets.push_back(h); });
+  memory::Store32(State(13) + 20, 0);
+  Phase(0);
+  animationEvents = 0;
+  RunWith(kLiftUpdateAt, 13, Pad());
+  animationEvents = 0x10;
+  RunWith(kLiftUpdateAt, 13, Pad());
+  EXPECT_EQ(jets, std::vector<uint32_t>{hero});
+}
+
+// The snap marks the render part of heroes 11 and 12 (and 3 in option 11) with bit 1, hero 9's
+// with bit 2.
+TEST_F(HeroLiftStateTest, TheSnapMarksTheRenderPartOfSomeHeroes) {
+  std::vector<uint32_t> heroSlots(42, 0);
+  for (uint32_t k = 0; k < 42; ++k) heroSlots[k] = memory::Load32(memory::Load32(hero) + 4 * k);
+  heroSlots[38] = FixtureSlot(38);
+  PlantU32(hero, FixtureTable(heroSlots));
+  const uint32_t renderPart = Alloc(16);
+  PlantU32(renderPart, FixtureTable({0, 0, 0, 0, 0, 0, 0, FixtureSlot(957), FixtureSlot(958)}));
+  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(38), [&](uint32_t) { return renderPart; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(957), [](uint32_t) { return 0x40u; });
+  std::vector<uint32_t> written;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(FixtureSlot(958), [&](uint32_t, uint32_t f) { written.push_back(f); });
+  int32_t option = 0;
+  Fake<Cdecl, int32_t()>(0x4A93B, [&] { return option; });
+  struct Case {
+    int32_t index, option;
+    std::vector<uint32_t> written;
+  };
+  for (const Case& k : {Case{11, 0, {0x41}}, Case{12, 0, {0x41}}, Case{3, 11, {0x41}}, Case{3, 10, {}}, Case{9, 0, {0x42}},
+                        Case{4, 11, {}}}) {
+    PlayerSlotOf(0).heroIndex = k.index;
+    option = k.option;
+    written.clear();
+    memory::Ref<math::Vec3f>(position) = {0.0f, 0.0f, 10.0f};
+    memory::Store32(State(13) + 20, 0);
+    Phase(0);
+    RunWith(kLiftUpdateAt, 13, Pad());
+    EXPECT_EQ(Phase(), 1);
+    EXPECT_EQ(written, k.written) << k.index << " " << k.option;
+  }
 }
 
 TEST_F(HeroLiftStateTest, ObjectLostBeforeTheGrab) {

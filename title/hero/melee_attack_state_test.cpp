@@ -140,6 +140,183 @@ TEST_F(MeleeAttackStateTest, BeginPlaysTheKindsFirstVariantWithItsHitFrames) {
   EXPECT_EQ(memory::Load32(self + 20), 0u);
 }
 
+// The base animation of each kind on the ground and hovering; kind 7 is the thrust.
+TEST_F(MeleeAttackStateTest, BeginPicksTheBaseOfEachKind) {
+  struct Case {
+    int32_t kind;
+    uint8_t hover;
+    int32_t tick;
+    int8_t index;
+    uint8_t thrust;
+  };
+  for (const Case& k : {Case{1, 1, 41, 95, 0}, Case{2, 1, 41, 99, 0}, Case{6, 0, 41, 44, 0}, Case{6, 1, 41, 91, 0},
+                        Case{7, 0, 41, 25, 1}, Case{7, 1, 41, 79, 1}, Case{1, 0, 40, 54, 0}, Case{2, 0, 41, 59, 0},
+                        Case{3, 0, 41, 58, 0}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << " hover " << int(k.hover));
+    Hero(hero).hoverMode = k.hover;
+    M().thrust = 0;
+    PlantU32(0x2AFD58, uint32_t(k.tick));
+    Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kMeleeBeginAt, self, k.kind, 0);
+    EXPECT_EQ(M().animationIndex, k.index);
+    EXPECT_EQ(M().thrust, k.thrust);
+    EXPECT_EQ(M().kind, k.kind);
+  }
+}
+
+// Hero 2's render part is cleared when it begins an attack; its byte +16 halves when the part's
+// flag bit 0 is set, and byte +104 clears.
+TEST_F(MeleeAttackStateTest, HeroTwoDimsItsRenderPartOnBegin) {
+  PlayerSlotOf(1).heroIndex = 2;
+  const uint32_t part = Alloc(16);
+  PlantU32(part, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0x0F7307, 0x0F7308}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7038, [&](uint32_t) { return part; });
+  uint32_t flags = 0;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7307, [&](uint32_t) { return flags; });
+  std::vector<uint32_t> written;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7308, [&](uint32_t p, uint32_t f) {
+    EXPECT_EQ(p, part);
+    written.push_back(f);
+  });
+  for (const uint32_t f : {3u, 2u}) {
+    flags = f;
+    written.clear();
+    PlantU8(hero + 16, 0x36), PlantU8(hero + 104, 0x77);
+    Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kMeleeBeginAt, self, 1, 0);
+    EXPECT_EQ(written, std::vector<uint32_t>{0});
+    EXPECT_EQ(memory::Load8(hero + 16), (f & 1) != 0 ? 0x1B : 0x36);
+    EXPECT_EQ(memory::Load8(hero + 104), 0);
+  }
+  // other heroes leave the part alone
+  PlayerSlotOf(1).heroIndex = 6;
+  written.clear();
+  Call<Thiscall, void(uint32_t, int32_t, uint32_t)>(kMeleeBeginAt, self, 1, 0);
+  EXPECT_TRUE(written.empty());
+}
+
+// The hero turns towards its target unless the target is defeated.
+TEST_F(MeleeAttackStateTest, FaceTargetTurnsTheHeroTowardsItsTarget) {
+  const uint32_t target = Alloc(128), node = Alloc(16);
+  PlantU32(target, vt);
+  PlantF32(target + 8, 4.0f), PlantF32(target + 12, -3.0f), PlantF32(target + 16, 9.0f);
+  PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
+  PlantU32(node + 12, target);
+  PlantU32(self + 20, node);
+  std::vector<std::pair<float, float>> atans;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return 0x1234;
+  });
+  std::vector<int32_t> headings;
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x0F7002, [&](uint32_t o, int32_t h) {
+    EXPECT_EQ(o, hero);
+    headings.push_back(h);
+  });
+  Call<Thiscall, void(uint32_t)>(kMeleeFaceTargetAt, self);
+  EXPECT_EQ(atans, (std::vector<std::pair<float, float>>{{-5.0f, 3.0f}}));
+  EXPECT_EQ(headings, std::vector<int32_t>{0x1234});
+  PlantU32(target + 80, 0x800000);
+  atans.clear(), headings.clear();
+  Call<Thiscall, void(uint32_t)>(kMeleeFaceTargetAt, self);
+  EXPECT_TRUE(atans.empty());
+  EXPECT_TRUE(headings.empty());
+}
+
+// A swing of a big lifted object or a heavy grabbed character starts with the heavy swing sound.
+TEST_F(MeleeAttackStateTest, ABigLoadStartsWithTheHeavySwingSound) {
+  const uint32_t object = Alloc(32), handle = Alloc(4);
+  PlantU32(handle, 0x0E9100);
+  PlantU32(object, MakeVtable({0, 0, 0, 0, 0, 0x0F7405, 0, 0x0F7407}));
+  double radius = 0.0, weight = 0.0;
+  Fake<Thiscall, double(uint32_t)>(0x0F7405, [&](uint32_t) { return radius; });
+  Fake<Thiscall, double(uint32_t)>(0x0F7407, [&](uint32_t) { return weight; });
+  uint32_t holds = 1;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [&](uint32_t) { return holds; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
+  PlantF32(0x1B83D4, 3.0f), PlantF32(0x1B7F50, 5.0f);
+  std::vector<std::string> finds;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t name, uint32_t load) {
+    finds.push_back(std::to_string(pack) + " " + std::to_string(name) + " " + std::to_string(load));
+    return 0x0E9200u;
+  });
+  std::vector<std::string> sounds;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [&](uint32_t item, uint32_t emitter, float v) {
+    sounds.push_back(std::to_string(item) + " " + std::to_string(emitter == hero) + " " + std::to_string(v));
+    return 1;
+  });
+  struct Case {
+    uint8_t kind;
+    double radius, weight;
+    uint32_t holds;
+    bool sound;
+  };
+  for (const Case& k : {Case{7, 3.5, 0.0, 1, true}, Case{7, 3.0, 9.0, 1, false}, Case{6, 9.0, 5.5, 1, true},
+                        Case{6, 9.0, 5.0, 1, false}, Case{1, 9.0, 9.0, 1, false}, Case{7, 3.5, 0.0, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << " " << k.radius << " " << k.weight);
+    M().kind = k.kind;
+    radius = k.radius, weight = k.weight, holds = k.holds;
+    finds.clear(), sounds.clear();
+    Call<Thiscall, void(uint32_t)>(kMeleePlayStartSoundAt, self);
+    if (k.sound) {
+      EXPECT_EQ(finds, std::vector<std::string>{std::to_string(0x1B47DC) + " " + std::to_string(0x1BD1D0) + " 1"});
+      EXPECT_EQ(sounds, std::vector<std::string>{std::to_string(0x0E9200) + " 1 1.000000"});
+    } else {
+      EXPECT_TRUE(finds.empty());
+      EXPECT_TRUE(sounds.empty());
+    }
+  }
+  // an empty handle plays nothing
+  PlantU32(handle, 0);
+  M().kind = 7, radius = 9.0, holds = 1;
+  finds.clear();
+  Call<Thiscall, void(uint32_t)>(kMeleePlayStartSoundAt, self);
+  EXPECT_TRUE(finds.empty());
+}
+
+// A grabbed character swung (kind 6) trails too; a hovering hero's attack starts at its ground.
+TEST_F(MeleeAttackStateTest, TheGrabbedCharacterTrailsAndTheHoverEntersAtItsGround) {
+  const uint32_t object = Alloc(32), handle = Alloc(4);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [](uint32_t) { return 1u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
+  std::vector<std::string> trails;
+  Fake<Cdecl, void(uint32_t, int32_t, float, uint32_t)>(0x338CB, [&](uint32_t o, int32_t x, float zero, uint32_t one) {
+    EXPECT_EQ(o, object);
+    trails.push_back(std::to_string(x) + " " + std::to_string(zero) + " " + std::to_string(one));
+  });
+  for (const uint8_t kind : {6, 7}) {
+    M().kind = kind;
+    trails.clear();
+    Call<Thiscall, void(uint32_t, uint32_t, int32_t)>(kMeleeStartEffectsAt, self, 0x0E9300, 44);
+    EXPECT_EQ(trails, kind == 6 ? std::vector<std::string>{"15 0.000000 1"} : std::vector<std::string>{});
+  }
+  // Enter: a hovering hero asks its ground height and stops its shape's vertical motion
+  const uint32_t shape = Alloc(16);
+  PlantU32(shape, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0x0F7508}));
+  std::vector<uint32_t> slots(42, 0);
+  for (uint32_t k = 0; k < 42; ++k) slots[k] = memory::Load32(vt + 4 * k);
+  slots[34] = 0x0F7034;
+  const uint32_t table2 = Alloc(4 * 42);
+  for (uint32_t k = 0; k < 42; ++k) PlantU32(table2 + 4 * k, slots[k]);
+  PlantU32(hero, table2);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [&](uint32_t) { return shape; });
+  std::vector<float> vertical;
+  Fake<Thiscall, void(uint32_t, float)>(0x0F7508, [&](uint32_t, float v) { vertical.push_back(v); });
+  int grounds = 0;
+  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [&](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    ++grounds;
+  });
+  Fake<Cdecl, uint32_t()>(0x13FDD2, [] { return 1u; });
+  for (const uint8_t hover : {0, 1}) {
+    Hero(hero).hoverMode = hover;
+    grounds = 0, vertical.clear();
+    Call<Thiscall, void(uint32_t)>(kMeleeEnterAt, self);
+    EXPECT_EQ(grounds, hover);
+    EXPECT_EQ(vertical, hover ? std::vector<float>{0.0f} : std::vector<float>{});
+  }
+}
+
 TEST_F(MeleeAttackStateTest, HeroFoursSpeedRules) {
   PlayerSlotOf(1).heroIndex = 4;
   PlantF32(0x1B4FC8, 3.0f);
@@ -232,6 +409,26 @@ TEST_F(MeleeAttackStateTest, StepIndexChoices) {
   EXPECT_EQ(advance(3, 4, 5, 2, 1, 1), 3);  // low draw: stays
   Hero(hero).carryMode = 4;
   EXPECT_EQ(advance(2, 3, 1, 1, 1, 1), 1);  // ((2 + 1) mod 3) + 1
+
+  // a lifted object bigger than the limit always swings with the first variant; hovering, or at
+  // the limit, the variants turn as for a grabbed character
+  Hero(hero).carryMode = 1;
+  const uint32_t object = Alloc(32), handle = Alloc(4);
+  PlantU32(object, MakeVtable({0, 0, 0, 0, 0, 0x0F7405}));
+  double radius = 0.0;
+  Fake<Thiscall, double(uint32_t)>(0x0F7405, [&](uint32_t) { return radius; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
+  PlantF32(0x1B7B10, 4.0f);
+  radius = 4.5;
+  EXPECT_EQ(advance(2, 3, 1, 1, 1, 1), 1);
+  EXPECT_EQ(advance(1, 3, 1, 1, 1, 1), 1);
+  radius = 4.0;
+  EXPECT_EQ(advance(1, 3, 1, 1, 1, 1), 3);  // ((1 + 1) mod 3) + 1
+  radius = 4.5;
+  Hero(hero).hoverMode = 1;
+  EXPECT_EQ(advance(1, 3, 1, 1, 1, 1), 3);
+  Hero(hero).hoverMode = 0;
 
   PlantU32(0x2AFA2C, 9);
   Hero(hero).carryMode = 0;

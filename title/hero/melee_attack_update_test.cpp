@@ -125,8 +125,48 @@ class MeleeAttackUpdateTest : public testing_guest::GuestTest {
     Fake<Cdecl, int32_t(int32_t)>(0x7C349, [](int32_t k) { return 3 + k; });
     Fake<Thiscall, void(uint32_t, int32_t)>(0x8003A, [this](uint32_t, int32_t g) { gains.push_back(int16_t(g)); });
     Fake<Thiscall, void(uint32_t)>(0x7D667, [this](uint32_t) { ++tiersLost; });
+    Fake<Cdecl, uint32_t(int32_t)>(0x22E3F, [](int32_t code) { return code == 5 || code == 7 || code == 8 ? 1u : 0u; });
   }
   MeleeAttackState& M() { return memory::Ref<MeleeAttackState>(self); }
+  // One hit frame at tick 200 of an attack of the given kind; the frame is the attack's last
+  // when `last` is set.
+  void HitFrameOfKind(uint8_t kind, bool last) {
+    M().kind = kind;
+    M().startTick = 195;
+    M().nextHitTick = 5;
+    M().endTick = 300;
+    M().frameCount = last ? 1 : 2;
+    M().frameIndex = 0;
+    PlantU32(0x2AFD58, 200);
+    Update(0);
+  }
+  // The sweep of a lifted object (carry mode 1) meets nothing.
+  void QuietSweep() {
+    HeroSlots({{7, 0x0F7007}});
+    Fake<Thiscall, double(uint32_t)>(0x0F7007, [](uint32_t) { return 2.0; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+      memory::StoreF32(out, 1.0f), memory::StoreF32(out + 4, 0.0f), memory::StoreF32(out + 8, 0.0f);
+      return out;
+    });
+    Fake<Thiscall, double(uint32_t)>(0x7EA21, [](uint32_t) { return 1.0; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x36CC4, [](uint32_t m) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [](uint32_t m, int32_t, int32_t) { return m; });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [](uint32_t out, uint32_t, uint32_t v) {
+      memory::MoveInGuest(out, v, 12);
+      return out;
+    });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, float, uint32_t, uint32_t, uint32_t)>(
+        0x59CD8, [](uint32_t, float, float, float, float, uint32_t, uint32_t, uint32_t) { return 0u; });
+  }
+  // A hero vtable with the given extra slots on top of the fixture's.
+  void HeroSlots(std::initializer_list<std::pair<uint32_t, uint32_t>> extra) {
+    std::vector<uint32_t> slots(42, 0);
+    for (uint32_t k = 0; k < 42; ++k) slots[k] = memory::Load32(memory::Load32(hero) + 4 * k);
+    for (const auto& [slot, at] : extra) slots[slot] = at;
+    const uint32_t vt = Alloc(4 * 42);
+    for (uint32_t k = 0; k < slots.size(); ++k) PlantU32(vt + 4 * k, slots[k]);
+    PlantU32(hero, vt);
+  }
   void Update(uint32_t pressed) {
     PlantU32(pad + 16, pressed);
     Call<Thiscall, void(uint32_t, uint32_t)>(kMeleeUpdateAt, self, pad);
@@ -242,6 +282,512 @@ TEST_F(MeleeAttackUpdateTest, FivePlainHitsOnOneTargetStaggerIt) {
   }
   EXPECT_EQ(strikes.back().hit & 0x800, 0x800u);
   EXPECT_TRUE(components.empty());
+}
+
+// Kinds 2 to 5 on one target: the amount's name kind, the hit word, the launch or the grab, the
+// action sound, the rumble and the burst's reaction type.
+TEST_F(MeleeAttackUpdateTest, EachKindBuildsItsHitWordLaunchOrGrab) {
+  reach = target;
+  PlantF32(0x1B4A68, 0.625f);   // rumble strength
+  PlantF32(0x1BD200, 7.25f);    // the grab's lift
+  std::vector<int32_t> nameKinds, slotsAsked, launches, sounds;
+  std::vector<float> rumbles;
+  std::vector<std::vector<float>> knocks;
+  std::vector<std::pair<uint32_t, uint32_t>> masks;
+  uint32_t assignedFrom = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(
+      0x7C53B, [&](uint32_t stats, uint32_t out, uint32_t, int32_t k, int32_t slot) {
+        EXPECT_EQ(stats, 0x449C68u);
+        nameKinds.push_back(k), slotsAsked.push_back(slot);
+        memory::Store16(out, 10);
+      });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t)>(0x7BF27, [&](uint32_t stats, uint32_t out, uint32_t t, int32_t k) {
+    EXPECT_EQ(stats, 0x449C68u);
+    EXPECT_EQ(t, target);
+    launches.push_back(k);
+    PlantF32(out, 1.5f), PlantF32(out + 4, -2.5f), PlantF32(out + 8, 3.25f);
+  });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x7F496, [&](uint32_t h, int32_t k) {
+    EXPECT_EQ(h, hero);
+    sounds.push_back(k);
+  });
+  Fake<Cdecl, void(float, int32_t)>(0x453C2, [&](float strength, int32_t flag) {
+    EXPECT_EQ(flag, 1);
+    rumbles.push_back(strength);
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x22BDF, [&](uint32_t h, uint32_t from) {
+    assignedFrom = from;
+    memory::Store32(h, memory::Load32(from));
+    return h;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t o, uint32_t low, uint32_t high) {
+    EXPECT_EQ(o, target);
+    masks.push_back({low, high});
+  });
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, float, uint32_t, uint32_t)>(
+      0x81C17, [&](uint32_t, uint32_t t, float, uint32_t hit, uint32_t knock) {
+        strikes.push_back({t, hit, knock});
+        knocks.push_back(knock == 0 ? std::vector<float>{}
+                                    : std::vector<float>{memory::LoadF32(knock), memory::LoadF32(knock + 4),
+                                                         memory::LoadF32(knock + 8)});
+        return uint8_t(1);
+      });
+  struct Case {
+    uint8_t kind;
+    bool last, grounded;
+    uint32_t high;
+    uint32_t hit;
+    int32_t nameKind, launch;  // launch -1: none
+    std::vector<float> knock;
+    int32_t burst;
+    bool rumble, grab;
+  };
+  const std::vector<float> launched{1.5f, -2.5f, 3.25f}, grabbed{0.0f, 0.0f, 7.25f}, none{};
+  for (const Case& k : {
+           Case{2, true, false, 0x0, 0x08000000, 1, -1, none, 2, false, false},
+           Case{3, false, false, 0x0, 0x04000000, 2, -1, none, 1, true, false},
+           Case{3, true, true, 0x0, 0x50000000, 2, 0, launched, 1, true, false},
+           Case{3, true, true, 0x40, 0x08000000, 2, -1, none, 1, true, false},
+           Case{3, true, false, 0x10, 0x20000000, 2, -1, grabbed, 1, true, true},
+           Case{3, true, false, 0x50, 0x08000000, 2, -1, none, 1, true, false},
+           Case{3, true, false, 0x0, 0x04000000, 2, -1, none, 1, true, false},
+           Case{4, false, false, 0x0, 0x04000000, 2, -1, none, 1, true, false},
+           Case{4, true, false, 0x0, 0x20000000, 2, 1, launched, 1, true, false},
+           Case{4, true, false, 0x40, 0x08000000, 2, -1, none, 1, true, false},
+           Case{5, true, false, 0x0, 0x10000000, 3, 2, launched, 2, true, false},
+           Case{5, false, false, 0x0, 0x04000000, 3, -1, none, 2, true, false},
+       }) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << " last " << k.last << " high " << k.high);
+    Hero(hero).hoverMode = k.grounded ? 1 : 0;
+    memory::Store32(target + 80, 0x1000);
+    memory::Store32(target + 84, k.high);
+    memory::Store32(self + 28, 0);
+    M().repeats = 3;
+    nameKinds.clear(), slotsAsked.clear(), launches.clear(), sounds.clear(), rumbles.clear(), knocks.clear();
+    masks.clear(), strikes.clear(), bursts.clear(), requests.clear();
+    assignedFrom = 0;
+    HitFrameOfKind(k.kind, k.last);
+    EXPECT_EQ(nameKinds, std::vector<int32_t>{k.nameKind});
+    EXPECT_EQ(slotsAsked, std::vector<int32_t>{int32_t(k.kind)});
+    EXPECT_EQ(sounds, std::vector<int32_t>{1});
+    ASSERT_EQ(strikes.size(), 1u);
+    EXPECT_EQ(strikes[0].target, target);
+    EXPECT_EQ(strikes[0].hit, k.hit);
+    EXPECT_EQ(knocks[0], k.knock);
+    EXPECT_EQ(launches, k.launch < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{k.launch});
+    EXPECT_EQ(rumbles, k.rumble ? std::vector<float>{0.625f} : std::vector<float>{});
+    EXPECT_EQ(bursts, std::vector<int32_t>{k.burst});
+    EXPECT_EQ(M().repeats, 0);
+    if (k.grab) {
+      EXPECT_EQ(assignedFrom, self + 20);
+      EXPECT_EQ(memory::Load32(self + 28), node);
+      EXPECT_EQ(masks, (std::vector<std::pair<uint32_t, uint32_t>>{{0x1200, 0x10}}));
+    } else {
+      EXPECT_EQ(memory::Load32(self + 28), 0u);
+      EXPECT_TRUE(masks.empty());
+    }
+    // a hero on the ground with the hover kind goes to state 10 after its hit
+    EXPECT_EQ(!requests.empty() && requests.front() == 10, k.grounded);
+  }
+  // with the option record's first flag, kind 2 strikes with 0x10000000 and reacts with type 2
+  Hero(hero).hoverMode = 0;
+  memory::Store32(target + 84, 0);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1C42B, [](uint32_t r) { return r == 0x2ADF14 ? 1u : 0u; });
+  strikes.clear(), bursts.clear();
+  HitFrameOfKind(2, true);
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_EQ(strikes[0].hit, 0x10000000u);
+  EXPECT_EQ(bursts, std::vector<int32_t>{2});
+}
+
+// The reaction type of the burst: the option flag's 2 before the stagger's 3 before the kind's.
+TEST_F(MeleeAttackUpdateTest, TheBurstsReactionTypeFollowsFlagStaggerThenKind) {
+  reach = target;
+  Fake<Cdecl, void(float, int32_t)>(0x453C2, [](float, int32_t) {});
+  uint32_t stagger = 0;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x7C135, [&](uint32_t) { return stagger; });
+  for (uint32_t s : {0u, 1u}) {
+    stagger = s;
+    for (uint8_t kind : {1, 2, 3, 4, 5}) {
+      bursts.clear(), strikes.clear();
+      HitFrameOfKind(kind, false);
+      ASSERT_EQ(strikes.size(), 1u);
+      EXPECT_EQ(strikes[0].hit & 0x800, s != 0 ? 0x800u : 0u);
+      const int32_t byKind = kind == 3 || kind == 4 ? 1 : kind == 2 || kind == 5 ? 2 : 0;
+      EXPECT_EQ(bursts, std::vector<int32_t>{s != 0 ? 3 : byKind}) << int(kind) << " " << s;
+    }
+  }
+  // a target in high state 4 is struck with no amount, no meter and no burst
+  memory::Store32(target + 84, 0x4);
+  bursts.clear(), strikes.clear(), gains.clear();
+  int asked = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(
+      0x7C53B, [&](uint32_t, uint32_t out, uint32_t, int32_t, int32_t) { ++asked, memory::Store16(out, 10); });
+  HitFrameOfKind(2, false);
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(PlayerSlotOf(0).damageMin, 0);
+  EXPECT_TRUE(bursts.empty());
+  EXPECT_TRUE(gains.empty());
+}
+
+// Swings of a grabbed character (kind 6, carry mode 4) and of a lifted object (kind 7, carry
+// mode 1) strike every target in range; the fifth swing that reaches one lets the load go.
+TEST_F(MeleeAttackUpdateTest, CarriedSwingsStrikeEveryTargetAndTheFifthLetsGo) {
+  const uint32_t second = Alloc(128), n1 = Alloc(16), n2 = Alloc(16), held = Alloc(32), heldHandle = Alloc(4);
+  PlantU32(second, memory::Load32(target));
+  PlantU32(n1, n2), PlantU32(n1 + 12, target);
+  PlantU32(n2, 0), PlantU32(n2 + 12, second);
+  PlantU32(hero + 432, n1);
+  PlantU32(holder, MakeVtable({0, 0, 0x0F7202, 0, 0, 0, 0x0F7206}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return heldHandle; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == heldHandle ? held : 0u; });
+  int32_t sizeClass = 0;
+  PlantU32(held, MakeVtable({0, 0, 0, 0, 0, 0x0F7805, 0, 0, 0, 0x0F7809, 0, 0x0F7811}));
+  Fake<Thiscall, double(uint32_t)>(0x0F7805, [](uint32_t) { return 1.0; });
+  Fake<Thiscall, int32_t(uint32_t)>(0x0F7809, [&](uint32_t) { return sizeClass; });
+  std::vector<std::pair<int32_t, int32_t>> intStats;
+  Fake<Thiscall, int32_t(uint32_t, int32_t, int32_t)>(0x7C416, [&](uint32_t stats, int32_t k, int32_t slot) {
+    EXPECT_EQ(stats, 0x449C68u);
+    intStats.push_back({k, slot});
+    return 21;
+  });
+  int released = 0, dropped = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x82769, [&](uint32_t h, uint32_t how) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(how, 1u);
+    ++released;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x84DCB, [&](uint32_t h) {
+    EXPECT_EQ(h, hero);
+    ++dropped;
+  });
+  QuietSweep();
+
+  PlantF32(0x1B4FEC, 100.0f);  // the buffered swing waits for its chain time
+  struct Case {
+    uint8_t kind;
+    int32_t carry, size;
+    uint32_t hit;
+  };
+  for (const Case& k : {Case{6, 4, 0, 0x08000000}, Case{6, 4, 1, 0x10000000}, Case{7, 1, 0, 0x10000000}}) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(k.kind) << " size " << k.size);
+    Hero(hero).carryMode = k.carry;
+    sizeClass = k.size;
+    PlantU8(hero + 990, 0);
+    released = dropped = 0;
+    for (int swing = 1; swing <= 5; ++swing) {
+      strikes.clear(), intStats.clear();
+      M().buffered = k.kind;
+      HitFrameOfKind(k.kind, false);
+      ASSERT_EQ(strikes.size(), 2u) << swing;
+      EXPECT_EQ(strikes[0].target, target);
+      EXPECT_EQ(strikes[1].target, second);
+      for (const ComboStrike& s : strikes) {
+        EXPECT_EQ(s.hit, k.hit);
+        EXPECT_EQ(s.knock, 0u);
+      }
+      EXPECT_EQ(intStats, (std::vector<std::pair<int32_t, int32_t>>{{1, k.kind}}));
+      EXPECT_EQ(PlayerSlotOf(0).damageMin, 31);  // 21 x 150 / 100
+      EXPECT_EQ(memory::Load8(hero + 990), swing < 5 ? swing : 0);
+      EXPECT_EQ(M().buffered, swing < 5 ? k.kind : 0);
+      EXPECT_EQ(released, k.kind == 6 && swing == 5 ? 1 : 0);
+      EXPECT_EQ(dropped, k.kind == 7 && swing == 5 ? 1 : 0);
+    }
+  }
+}
+
+// A thrust of a lifted object bigger than the limit strikes the ground in front of the hero.
+TEST_F(MeleeAttackUpdateTest, AThrustOfABigObjectSpawnsAnImpactAtTheHero) {
+  const uint32_t held = Alloc(32), heldHandle = Alloc(4);
+  Hero(hero).carryMode = 4;
+  PlantU32(hero + 432, 0);
+  PlantU32(holder, MakeVtable({0, 0, 0x0F7202, 0, 0, 0, 0x0F7206}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return heldHandle; });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == heldHandle ? held : 0u; });
+  double radius = 0.0;
+  PlantU32(held, MakeVtable({0, 0, 0, 0, 0, 0x0F7805, 0, 0, 0, 0x0F7809, 0, 0x0F7811}));
+  Fake<Thiscall, double(uint32_t)>(0x0F7805, [&](uint32_t) { return radius; });
+  std::vector<uint32_t> sizeArgs;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7809, [&](uint32_t, uint32_t a) { return sizeArgs.push_back(a), 3u; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7811, [](uint32_t, uint32_t size) { return 40 + size; });
+  PlantF32(0x1B4A74, 2.5f), PlantF32(0x1B4994, 1.75f);
+  std::vector<std::string> impacts;
+  Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, uint32_t, uint32_t)>(
+      0x72769, [&](uint32_t at, float size, int32_t surface, int32_t a, uint32_t b, uint32_t d) {
+        EXPECT_EQ(at, hero + 8);
+        impacts.push_back(std::to_string(size) + " " + std::to_string(surface) + " " + std::to_string(a) + " " +
+                          std::to_string(b) + " " + std::to_string(d));
+      });
+  for (const double r : {2.5, 2.5625}) {
+    impacts.clear(), sizeArgs.clear();
+    radius = r;
+    M().thrust = 1;
+    HitFrameOfKind(6, false);
+    if (r > 2.5) {
+      EXPECT_EQ(impacts, std::vector<std::string>{"1.750000 43 0 0 0"});
+      EXPECT_EQ(sizeArgs, std::vector<uint32_t>{1});
+    } else {
+      EXPECT_TRUE(impacts.empty()) << "a radius at the limit is not above it";
+    }
+  }
+}
+
+// A swing into the air whose ray meets a wall before its end spawns one impact at the hit point,
+// of the hero's own surface kind.
+TEST_F(MeleeAttackUpdateTest, ASwingIntoAWallSpawnsAnImpactAtTheHitPoint) {
+  reach = 0;
+  PlantF32(hero + 8, 10.0f), PlantF32(hero + 12, 20.0f), PlantF32(hero + 16, 30.0f);
+  PlantU16(hero + 4, 0x1234);
+  PlantU32(0x2AFD54, 0x0C1000);
+  PlantF32(0x1B4A58, 1.5f), PlantF32(0x1B7F50, 8.0f), PlantF32(0x1BBD94, 0.75f), PlantF32(0x1B3D48, 4.0f);
+  PlantF32(0x1B49F4, 0.375f);
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) { return angles.push_back(a), 0.5; });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) { return angles.push_back(a), -0.25; });
+  double fraction = 0.0;
+  std::vector<std::string> rayArgs;
+  Fake<Cdecl, double(uint32_t, float, float, float, float, float, float, float, uint32_t)>(
+      0x78091, [&](uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float radius, uint32_t kind) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%x %g %g %g %g %g %g %g %u", level, sx, sy, sz, mx, my, mz, radius, kind);
+        rayArgs.push_back(line);
+        return fraction;
+      });
+  int32_t option = 0;
+  Fake<Cdecl, int32_t()>(0x4A93B, [&] { return option; });
+  QuietSweep();
+  std::vector<std::string> impacts;
+  Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
+      0x722EA, [&](uint32_t at, float size, int32_t kind, int32_t a, int32_t b, int32_t d, uint32_t e) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%g %g %g %g %d %d %d %d %u", memory::LoadF32(at), memory::LoadF32(at + 4),
+                      memory::LoadF32(at + 8), size, kind, a, b, d, e);
+        impacts.push_back(line);
+      });
+  struct Case {
+    double f;
+    int32_t heroIndex, option, carry;
+    std::string impact;  // empty: none
+  };
+  // X = (10 + f x 4, 20 - f x 2, 31.5 + f x 4)
+  for (const Case& k : {Case{0.5, 1, 0, 0, "12 19 33.5 0.375 1 0 4 0 2"}, Case{0.0, 1, 0, 0, "10 20 31.5 0.375 1 0 4 0 2"},
+                        Case{1.0, 1, 0, 0, ""}, Case{-0.5, 1, 0, 0, ""}, Case{0.25, 3, 11, 0, "11 19.5 32.5 0.375 20 0 4 0 2"},
+                        Case{0.25, 3, 10, 0, "11 19.5 32.5 0.375 1 0 4 0 2"}, Case{0.25, 11, 0, 0, "11 19.5 32.5 0.375 21 0 4 0 2"},
+                        Case{0.25, 11, 0, 1, "11 19.5 32.5 0.375 1 0 4 0 2"},
+                        Case{0.25, 3, 11, 1, "11 19.5 32.5 0.375 1 0 4 0 2"}}) {
+    SCOPED_TRACE(testing::Message() << k.f << " hero " << k.heroIndex << " option " << k.option << " carry " << k.carry);
+    fraction = k.f;
+    PlayerSlotOf(0).heroIndex = k.heroIndex;
+    option = k.option;
+    Hero(hero).carryMode = k.carry;
+    impacts.clear(), rayArgs.clear(), angles.clear();
+    M().repeats = 2;
+    HitFrameOfKind(1, false);
+    EXPECT_EQ(rayArgs, std::vector<std::string>{"c1000 10 20 31.5 4 -2 0 0.75 7"});
+    EXPECT_EQ(angles, (std::vector<int32_t>{0x1234, 0x1234}));
+    EXPECT_EQ(impacts, k.impact.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.impact});
+    EXPECT_EQ(M().repeats, 0);
+    EXPECT_TRUE(strikes.empty());
+  }
+}
+
+// Between hits the jump, lift and power buttons hand the hero to other states.
+TEST_F(MeleeAttackUpdateTest, WithoutAChainTheButtonsHandTheHeroToOtherStates) {
+  QuietSweep();
+  HeroSlots({{5, 0x0F7005}});
+  Fake<Thiscall, double(uint32_t)>(0x0F7005, [](uint32_t) { return 0.75; });
+  PlantF32(hero + 8, 1.0f), PlantF32(hero + 12, 2.0f), PlantF32(hero + 16, 3.0f);
+  PlantU32(0x2AFD54, 0x0C2000);
+  uint8_t power = 0, floorFlag = 0;
+  uint32_t accepted = 1;
+  int32_t pick = 0;
+  double floor = 0.0;
+  std::vector<int32_t> subStates;
+  std::vector<std::string> queries;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x82374, [&](uint32_t h, uint32_t p) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(p, pad);
+    return power;
+  });
+  Fake<Cdecl, uint8_t(int32_t)>(0x7F241, [&](int32_t i) {
+    EXPECT_EQ(i, 0);
+    return floorFlag;
+  });
+  Fake<Cdecl, double(uint32_t, float, float, float, float, uint32_t)>(
+      0x75C61, [&](uint32_t level, float x, float y, float z, float r, uint32_t mode) {
+        queries.push_back(std::to_string(level) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) +
+                          " " + std::to_string(r) + " " + std::to_string(mode));
+        return floor;
+      });
+  Fake<Thiscall, int32_t(uint32_t)>(0x7EBCD, [&](uint32_t) { return pick; });
+  Fake<Thiscall, void(uint32_t, int32_t)>(0x7E79C, [&](uint32_t h, int32_t m) {
+    EXPECT_EQ(h, hero);
+    subStates.push_back(m);
+  });
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(0x69B33, [&](uint32_t, int32_t st) { return requests.push_back(st), accepted; });
+  const uint32_t J = 0x4, L = 0x2;
+  struct Case {
+    const char* name;
+    uint32_t pressed;
+    int32_t carry;
+    uint8_t hover, power, floorFlag, lock;
+    uint32_t accepted;
+    double floor;
+    int32_t pick;
+    std::vector<int32_t> requests, played, subStates;
+    bool jumpCleared, diveCleared, queried;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"power", 0, 0, 0, 1, 0, 0, 1, 0.0, 0, {17}, {}, {}, false, false, false},
+           {"power while carrying is not asked", 0, 1, 0, 1, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+           {"jump off the floor", J, 0, 0, 0, 0, 0, 1, 0.25, 0, {6}, {}, {}, true, false, true},
+           {"jump needs the floor below the limit", J, 0, 0, 0, 0, 0, 1, 0.5, 0, {}, {}, {}, false, false, true},
+           {"jump locked", J, 0, 0, 0, 0, 0x10, 1, 0.25, 0, {}, {}, {}, false, false, false},
+           {"hover kind dives", J, 0, 1, 0, 1, 0, 1, 0.0, 0, {10}, {}, {}, false, true, false},
+           {"dive refused", J, 0, 1, 0, 1, 0, 0, 0.0, 0, {10}, {}, {}, false, false, false},
+           {"no floor flag", J, 0, 1, 0, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+           {"throw the lifted object", L, 1, 0, 0, 0, 0, 1, 0.0, 0, {0}, {37}, {2}, false, false, false},
+           {"throw the grabbed character", L, 4, 0, 0, 0, 0, 1, 0.0, 0, {0}, {47}, {5}, false, false, false},
+           {"another carry mode ends", L, 2, 0, 0, 0, 0, 1, 0.0, 0, {0}, {}, {}, false, false, false},
+           {"grab", L, 0, 0, 0, 0, 0, 1, 0.0, 2, {14}, {}, {}, false, false, false},
+           {"lift", L, 0, 0, 0, 0, 0, 1, 0.0, 1, {13}, {}, {}, false, false, false},
+           {"nothing to lift", L, 0, 0, 0, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+           {"no lift for the hover kind", L, 1, 1, 0, 0, 0, 1, 0.0, 0, {}, {}, {}, false, false, false},
+       }) {
+    SCOPED_TRACE(k.name);
+    Start(1);
+    PlantU32(0x2AFD58, 101);
+    Hero(hero).carryMode = k.carry;
+    Hero(hero).hoverMode = k.hover;
+    Hero(hero).heroFlags = 0;
+    power = k.power, floorFlag = k.floorFlag, accepted = k.accepted, floor = k.floor, pick = k.pick;
+    PlantU8(0x2AFCDD, k.lock);
+    PlantU8(hero + 1444, 0x77);
+    PlantF32(hero + 1532, 3.0f);
+    requests.clear(), played.clear(), subStates.clear(), queries.clear();
+    Update(k.pressed);
+    EXPECT_EQ(requests, k.requests);
+    EXPECT_EQ(played, k.played);
+    EXPECT_EQ(subStates, k.subStates);
+    EXPECT_EQ(memory::Load8(hero + 1444), k.jumpCleared ? 0 : 0x77);
+    EXPECT_EQ(memory::LoadF32(hero + 1532), k.diveCleared ? 0.0f : 3.0f);
+    EXPECT_EQ(queries, k.queried ? std::vector<std::string>{std::to_string(0x0C2000) + " 1.000000 2.000000 3.000000 0.750000 8"}
+                                 : std::vector<std::string>{});
+  }
+}
+
+// After a cancel the state waits for an attack button; steering past the cancel time cancels.
+TEST_F(MeleeAttackUpdateTest, ACancelWaitsEighteenTicksForAnAttackButton) {
+  PlantF32(0x1B47B0, 0.375f);
+  PlantF32(0x1B4FB4, 0.5f);
+  std::vector<std::string> fades;
+  Fake<Cdecl, void(uint32_t, uint32_t, float)>(0x14FFF, [&](uint32_t player, uint32_t clip, float seconds) {
+    fades.push_back(std::to_string(player - hero) + " " + std::to_string(clip - 0x0E7000) + " " + std::to_string(seconds));
+  });
+  // the stick at the dead zone does not steer; above it, past the cancel time, it cancels
+  for (const float stick : {0.5f, 0.5625f}) {
+    Start(1);
+    PlantF32(pad + 24, 0.0f), PlantF32(pad + 28, stick);
+    PlantU32(0x2AFD58, 110);  // t = 10 > (chain -1 + 1.0) x 1
+    fades.clear(), requests.clear();
+    Update(0);
+    if (stick > 0.5f) {
+      EXPECT_EQ(M().waiting, 1);
+      EXPECT_EQ(M().endTick, 128);
+      EXPECT_EQ(fades, std::vector<std::string>{"164 54 0.375000"});
+      EXPECT_TRUE(requests.empty());
+    } else {
+      EXPECT_EQ(M().waiting, 0);
+      EXPECT_TRUE(fades.empty());
+      EXPECT_TRUE(requests.empty());  // the attack still runs (t < its 20 ticks)
+    }
+  }
+  // waiting: the move step of mode 0 until the end tick, then the default state
+  PlantF32(pad + 28, 0.0f);
+  for (const int32_t tick : {127, 128}) {
+    moves.clear(), requests.clear();
+    PlantU32(0x2AFD58, uint32_t(tick));
+    Update(0);
+    EXPECT_EQ(moves, std::vector<int32_t>{0});
+    EXPECT_EQ(requests, tick >= 128 ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+    EXPECT_EQ(M().waiting, 1);
+  }
+  // an attack button ends the wait and the update runs on in the same call
+  moves.clear(), requests.clear();
+  Update(0x8);
+  EXPECT_EQ(M().waiting, 0);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.front(), 9);
+}
+
+// A hovering hero sinks towards its ground height by the blend factor each step, and asks the
+// ground height anew on odd ticks.
+TEST_F(MeleeAttackUpdateTest, AHoveringHeroSinksTowardsItsGroundHeight) {
+  HeroSlots({{0, 0x0F7000}});
+  std::vector<std::vector<float>> placed;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7000, [&](uint32_t h, uint32_t to) {
+    EXPECT_EQ(h, hero);
+    placed.push_back({memory::LoadF32(to), memory::LoadF32(to + 4), memory::LoadF32(to + 8)});
+  });
+  int grounds = 0;
+  Fake<Thiscall, void(uint32_t)>(0x7F2A8, [&](uint32_t) { ++grounds; });
+  PlantF32(hero + 8, 4.0f), PlantF32(hero + 12, -6.0f), PlantF32(hero + 16, 10.0f);
+  PlantF32(hero + 1860, 2.0f);
+  Hero(hero).hoverMode = 1;
+  Hero(hero).heroFlags = 1;
+  for (const int32_t tick : {101, 102}) {
+    Start(1);
+    PlantU32(0x2AFD58, uint32_t(tick));
+    placed.clear();
+    grounds = 0;
+    Update(0);
+    EXPECT_EQ(grounds, tick % 2);
+    EXPECT_EQ(placed, (std::vector<std::vector<float>>{{4.0f, -6.0f, 6.0f}}));  // 10 - (10 - 2) x 0.5
+  }
+}
+
+// A plain B after a grab throws the victim (state 7); a defeated victim is let go instead.
+TEST_F(MeleeAttackUpdateTest, BAfterAGrabThrowsTheVictim) {
+  const uint32_t victimNode = Alloc(16), victim = Alloc(128);
+  PlantU32(victimNode + 12, victim);
+  std::vector<std::pair<uint32_t, uint32_t>> sets;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [&](uint32_t h, uint32_t t) {
+    sets.push_back({h, t});
+    if (t == 0) return memory::Store32(h, 0);
+    memory::Store32(node + 12, t);
+    memory::Store32(h, node);
+  });
+  for (const bool defeated : {false, true}) {
+    SCOPED_TRACE(defeated);
+    Start(1);
+    PlantU32(0x2AFD58, 130);  // past the chain time
+    memory::Store32(self + 28, victimNode);
+    memory::Store32(victim + 80, defeated ? 0x800000 : 0);
+    sets.clear(), requests.clear();
+    Update(0x8);
+    if (!defeated) {
+      EXPECT_EQ(requests, std::vector<int32_t>{7});
+      ASSERT_FALSE(sets.empty());
+      EXPECT_EQ(sets[0], (std::pair<uint32_t, uint32_t>{hero + 1464, victim}));
+      EXPECT_EQ(memory::Load32(self + 28), victimNode);
+    } else {
+      EXPECT_TRUE(requests.empty());
+      ASSERT_FALSE(sets.empty());
+      EXPECT_EQ(sets[0], (std::pair<uint32_t, uint32_t>{self + 28, 0u}));
+      EXPECT_EQ(M().kind, 2);  // the chain goes on to a plain B
+    }
+  }
+  // with the lock bit the victim stays held and B chains as usual
+  PlantU8(0x2AFCDD, 0x10);
+  Start(1);
+  PlantU32(0x2AFD58, 130);
+  memory::Store32(self + 28, victimNode);
+  memory::Store32(victim + 80, 0);
+  requests.clear();
+  Update(0x8);
+  EXPECT_TRUE(requests.empty());
+  EXPECT_EQ(memory::Load32(self + 28), victimNode);
 }
 
 TEST_F(MeleeAttackUpdateTest, TheFullMeterTriplesTheAmountAndCostsATier) {

@@ -113,6 +113,80 @@ constexpr DescriptorCase kDescriptorCases[] = {
     {78, 13, 0xC9133, 0x427D28, "110000", 0x17338A, 0x17CA09},
     {79, 13, 0xCC9CD, 0x427658, "100100", 0x17335E, 0x17C9E1},
 };
+// The names each class constructor gives the base constructor: slot +260, the word holding its
+// address when the class reads it at construction, slot +516 (0: none) and slot +4.
+struct DescriptorNames {
+  uint32_t constructor, slot260, slot260Pointer, slot516, slot4;
+};
+constexpr DescriptorNames kDescriptorNames[] = {
+    {0xAC699, 0x1BEE9C, 0, 0x1BEF14, 0x1BEF28},  // Power01
+    {0x9EEA6, 0x1BDF94, 0, 0x1BE058, 0x1BE06C},  // Power04
+    {0xA0A24, 0x1BE28C, 0, 0x1BE294, 0x1BE2A8},  // Power05
+    {0xA00B6, 0x1BE0C4, 0, 0x1BE168, 0x1BE17C},  // Power06
+    {0xA2A0E, 0x1BE464, 0, 0x1BE470, 0x1BE484},  // Power07
+    {0x9E0D7, 0x1BDE9C, 0, 0x1BDF60, 0x1BDF78},  // Power08
+    {0xA6226, 0x1BB588, 0, 0x1BE864, 0x1BE878},  // Power10
+    {0xA289A, 0x1BE2FC, 0, 0x1BE384, 0x1BE394},  // Power11
+    {0xA8299, 0x1BE938, 0, 0x1BE988, 0x1BE9A0},  // Power12
+    {0xA8A91, 0x1BEA08, 0, 0x1BEA60, 0x1BEA70},  // Power13
+    {0xA34BF, 0, 0x1E3E2C, 0x1BE524, 0x1BE534},  // Power14
+    {0xA5783, 0x1BB570, 0, 0x1BE764, 0x1BE774},  // Power15
+    {0xAA8AB, 0x1BB434, 0, 0x1BEE0C, 0x1BEE10},  // Power18
+    {0xAA684, 0x1BB440, 0, 0x1BED58, 0x1BED64},  // Power21
+    {0xACF19, 0x1BB448, 0, 0x1BF01C, 0x1BF030},  // Power29
+    {0xA8DF2, 0x1BEA98, 0, 0x1BEC08, 0x1BEC14},  // Power33
+    {0xAA30C, 0x1BECC4, 0, 0x1BECD0, 0x1BECE8},  // Power36
+    {0xA4048, 0x1BB564, 0, 0x1BE5B0, 0x1BE5C0},  // Power54
+    {0xB0DB4, 0x1BB514, 0, 0x1BF328, 0x1BF338},  // Power09
+    {0xB8880, 0x1BFDB8, 0, 0x1BFDC4, 0x1BFDD4},  // Power16
+    {0xAD70F, 0x1BB500, 0, 0x1BEE0C, 0x1BF0A0},  // Power17
+    {0xB97DC, 0x1BB5FC, 0, 0x1BFFC8, 0x1BFFDC},  // Power24
+    {0xAEA1E, 0x1BB51C, 0, 0x1BF1A0, 0x1BF1B4},  // Power25
+    {0xAF702, 0x1BB50C, 0, 0x1BF25C, 0x1BF26C},  // Power26
+    {0xB9458, 0x1BB5E4, 0, 0x1BFF10, 0x1BFF24},  // Power27
+    {0xB2A60, 0x1BF4BC, 0, 0x1BF584, 0x1BF598},  // Power28
+    {0xB2634, 0x1BF360, 0, 0x1BF4A0, 0x1BF4B0},  // Power32
+    {0xB9CF3, 0x1BB5D4, 0, 0x1BEE0C, 0x1C0048},  // Power39
+    {0xB805A, 0x1BB5DC, 0, 0, 0x1BFC9C},  // Power40
+    {0xB8C62, 0x1BB5F0, 0, 0x1BFE58, 0x1BFE6C},  // Power41
+    {0xB447A, 0x1BB3F4, 0, 0x1BF704, 0x1BF714},  // Power45
+    {0xB7456, 0x1BB3D4, 0, 0x1BFB30, 0x1BFB40},  // Power46
+    {0xB6A7C, 0x1BB3E0, 0, 0x1BFA80, 0x1BFA90},  // Power48
+    {0xB5A5D, 0x1BB3EC, 0, 0x1BF8A4, 0x1BF8B0},  // Power49
+    {0xB7E79, 0x1BB3CC, 0, 0x1BFC14, 0x1BFC24},  // Power51
+    {0xB5E54, 0x1BF984, 0, 0x1BF990, 0x1BF9A4},  // Power52
+    {0xBB9D0, 0x1BB498, 0, 0x1C0328, 0x1C0340},  // Power42
+    {0xBB106, 0x1BB4C4, 0, 0x1C02C0, 0x1C02CC},  // Power43
+    {0xBAED5, 0x1BB4A4, 0, 0x1C0214, 0x1C0228},  // Power44
+    {0xBBD3F, 0x1BB4B0, 0, 0x1C0410, 0x1C0420},  // Power47
+    {0xBA3AB, 0x1BB4B8, 0, 0x1C01B8, 0x1C01C8},  // Power50
+    {0xB9E42, 0x1C00C4, 0, 0x1C00D0, 0x1C00E0},  // Power53
+    {0xBD6CB, 0x1BB390, 0, 0x1C056C, 0x1C057C},  // Power55
+    {0xBDE96, 0x1BB384, 0, 0x1C0610, 0x1C0620},  // Power56
+    {0xBEE93, 0x1BB378, 0, 0x1C079C, 0x1C07AC},  // Power57
+    {0xBE67A, 0x1C06B4, 0, 0x1C06C0, 0x1C06D0},  // Power58
+    {0xBFAC3, 0x1C0878, 0, 0x1C0884, 0x1C0894},  // Power59
+    {0xC0356, 0x1C093C, 0, 0x1C0944, 0x1C0950},  // Power60
+    {0xC1D2E, 0x1B59BC, 0, 0x1C0B00, 0x1C0B0C},  // Power61
+    {0xC0DA0, 0x1BB310, 0, 0x1C09E8, 0x1C09F8},  // Power62
+    {0xC177C, 0x1BB31C, 0, 0x1C0A70, 0x1C0A7C},  // Power63
+    {0xC3704, 0x1BB2D4, 0, 0x1B91E0, 0x1C0E30},  // Power64
+    {0xC2FF2, 0x1BB2C8, 0, 0x1C0D1C, 0x1C0D28},  // Power65
+    {0xC2B6D, 0x1BB2BC, 0, 0x1C0C60, 0x1C0C70},  // Power66
+    {0xC21D2, 0x1BB2B0, 0, 0x1C0BB4, 0x1C0BC0},  // Power67
+    {0xC520E, 0x1BB274, 0, 0x1C10E8, 0x1C10F4},  // Power68
+    {0xC5815, 0x1BB26C, 0, 0x1C11AC, 0x1C11B8},  // Power69
+    {0xC3E7C, 0x1BB264, 0, 0x1C0F18, 0x1C0F24},  // Power70
+    {0xC4B94, 0x1BB25C, 0, 0x1C101C, 0x1C1028},  // Power71
+    {0xC77E8, 0x1BB1A8, 0, 0x1BEE0C, 0x1C14C8},  // Power72
+    {0xC63B3, 0x1C1214, 0, 0x1C1264, 0x1C1274},  // Power73
+    {0xC6C73, 0x1C127C, 0, 0x1C1398, 0x1C13AC},  // Power74
+    {0xC6DBA, 0x1BB1BC, 0, 0x1C1454, 0x1C1468},  // Power75
+    {0xCAABC, 0x1BB210, 0, 0x1C17F0, 0x1C1804},  // Power76
+    {0xCA184, 0x1C1664, 0, 0x1BE168, 0x1C1764},  // Power77
+    {0xC9133, 0x1C153C, 0, 0x1BE058, 0x1BE06C},  // Power78
+    {0xCC9CD, 0x1BB21C, 0, 0x1BE470, 0x1BE484},  // Power79
+};
 bool SharedClass(uint32_t constructor) {
   for (uint32_t shared : {0xAC699u, 0xAA8ABu, 0xAA684u, 0xACF19u, 0xA8DF2u, 0xAA30Cu}) {
     if (constructor == shared) return true;
@@ -305,6 +379,55 @@ TEST_F(StartupStaticsTest, DescriptorExitThunkRestoresOnlyTheTwoVtables) {
     ASSERT_EQ(memory::Load8(power5.descriptor + b), before[b]) << b;
   }
   EXPECT_TRUE(exits.empty());
+}
+
+
+// Every descriptor's class constructor puts its three names into their slots: planted texts at
+// the names' addresses come back from +260, +516 and +4; a missing name leaves its slot as it was.
+TEST_F(StartupStaticsTest, DescriptorConstructorsFillTheirNameSlots) {
+  std::map<uint32_t, std::string> texts;
+  const auto name = [&](uint32_t at) {
+    if (at == 0) return std::string();
+    if (!texts.count(at)) {
+      char b[4];
+      std::snprintf(b, sizeof b, "%03zu", texts.size());
+      texts[at] = b;
+      PlantString(at, b);
+    }
+    return texts[at];
+  };
+  for (const DescriptorNames& n : kDescriptorNames) {
+    name(n.slot516), name(n.slot4);
+    if (n.slot260Pointer != 0) {
+      const uint32_t text = AllocString("ptr");
+      PlantU32(n.slot260Pointer, text);
+      texts[n.slot260Pointer] = "ptr";
+    } else {
+      name(n.slot260);
+    }
+  }
+  size_t checked = 0;
+  for (const DescriptorCase& k : kDescriptorCases) {
+    const DescriptorNames* n = nullptr;
+    for (const DescriptorNames& r : kDescriptorNames) {
+      if (r.constructor == k.constructor) n = &r;
+    }
+    ASSERT_NE(n, nullptr) << k.id;
+    memory::FillGuest(k.descriptor, 'Z', 1024 - 128);
+    memory::Store8(k.descriptor + 516 + 255, 0);
+    RunInitialiser(k.initialiser);
+    SCOPED_TRACE(testing::Message() << "power " << k.id);
+    EXPECT_EQ(memory::ReadGuestCString(k.descriptor + 260, 256),
+              n->slot260Pointer != 0 ? std::string("ptr") : texts[n->slot260]);
+    EXPECT_EQ(memory::ReadGuestCString(k.descriptor + 4, 256), texts[n->slot4]);
+    if (n->slot516 != 0) {
+      EXPECT_EQ(memory::ReadGuestCString(k.descriptor + 516, 256), texts[n->slot516]);
+    } else {
+      EXPECT_EQ(memory::ReadGuestCString(k.descriptor + 516, 256), std::string(255, 'Z'));
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, std::size(kDescriptorCases));
 }
 
 }  // namespace

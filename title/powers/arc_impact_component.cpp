@@ -118,7 +118,7 @@ constexpr guest::ImageConstant<float, 0x1B7AD0> kArcBoxHeight;
 constexpr guest::Global<uint8_t, 0x2C301C> kArcTeardown;
 
 constexpr uint32_t kArcModelName = 0x1BDD24, kArcModelSecondName = 0x1BDD34;
-constexpr uint32_t kArcMarkName = 0x1BDD0C, kArcMarkSecondName = 0x1BDD18;
+constexpr uint32_t kArcMarkName = 0x1BDD18, kArcMarkSecondName = 0x1BDD0C;
 constexpr uint32_t kArcStartSoundName = 0x1E39A4, kArcImpactSoundName = 0x1E39A8;  // image words naming the items
 constexpr uint32_t kArcFloorTree = 0x2AFD54, kArcZeroVector = 0x2AFA3C;
 constexpr uint32_t kArcRingParticles = 0x44BC58, kArcPowerKey = 0x1BB448;
@@ -207,8 +207,8 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   const uint32_t pack = ArcPack(hero);
   a.modelSecond = kArcFindPackItem(c, pack, kArcModelSecondName, 1);
   a.model = kArcFindPackItem(c, pack, kArcModelName, 1);
-  a.markModelSecond = kArcFindPackItem(c, pack, kArcMarkSecondName, 1);
   a.markModel = kArcFindPackItem(c, pack, kArcMarkName, 1);
+  a.markModelSecond = kArcFindPackItem(c, pack, kArcMarkSecondName, 1);
 
   a.scale = kStatTableGetNamed13(c, stats, level);
   {

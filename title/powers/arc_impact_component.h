@@ -45,8 +45,8 @@ struct ArcImpactComponent {
   int32_t steps;           // +408
   uint8_t thrown;          // +412
   uint8_t pad413[3];
-  uint32_t markModel;        // +416
-  uint32_t markModelSecond;  // +420
+  uint32_t markModelSecond;  // +416
+  uint32_t markModel;        // +420, drawn first
   math::Vec3f mark;        // +424
   int32_t markLevel;       // +436
   uint8_t knockBack;       // +440
@@ -65,7 +65,7 @@ struct ArcImpactComponent {
 static_assert(sizeof(ArcImpactComponent) == 448 && offsetof(ArcImpactComponent, heroMatrix) == 88 &&
               offsetof(ArcImpactComponent, effect) == 144 && offsetof(ArcImpactComponent, state) == 344 &&
               offsetof(ArcImpactComponent, start) == 380 && offsetof(ArcImpactComponent, steps) == 408 &&
-              offsetof(ArcImpactComponent, markModel) == 416 && offsetof(ArcImpactComponent, knockBack) == 440 &&
+              offsetof(ArcImpactComponent, markModel) == 420 && offsetof(ArcImpactComponent, knockBack) == 440 &&
               offsetof(ArcImpactComponent, knockStrength) == 444);
 
 inline constexpr uint32_t kArcImpactVtable = 0x1BDB84;

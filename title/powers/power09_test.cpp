@@ -239,6 +239,35 @@ class Power09Test : public PowersTest {
   std::vector<std::string> log, blows, drawnBeams;
 };
 
+// Destruction gives the hero back its own strand and releases the target and the three strands
+// (C, B, A) before the base; the memory goes only with bit 0.
+TEST_F(Power09Test, DestructionHandsTheHeroItsStrandBack) {
+  Create();
+  std::vector<std::string> calls;
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back(h == instance + 464 ? "links" : "links?"); });
+  Fake<Thiscall, void(uint32_t)>(0x64C0A, [&](uint32_t b) {
+    calls.push_back(b == instance + 336 ? "C" : b == instance + 208 ? "B" : b == instance + 80 ? "A" : "?");
+  });
+  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [&](uint32_t i) {
+    EXPECT_EQ(i, instance);
+    EXPECT_EQ(memory::Load32(i), kPower09InstanceVtable);
+    calls.push_back("base");
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t b) { calls.push_back(b == instance ? "delete" : "delete?"); });
+  for (const uint8_t flags : {1, 0}) {
+    SCOPED_TRACE(int(flags));
+    calls.clear();
+    P().heroBeam = 0x5150;
+    Hero().powerBeam = 0x6160;
+    memory::Store32(instance, 0x12345678);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower09InstanceDeletingDestructorAt, instance, flags)), instance);
+    EXPECT_EQ(Hero().powerBeam, 0x5150u);
+    std::vector<std::string> expected{"links", "C", "B", "A", "base"};
+    if (flags & 1) expected.push_back("delete");
+    EXPECT_EQ(calls, expected);
+  }
+}
+
 TEST_F(Power09Test, SeizePullAndASingleBlow) {
   const uint32_t t = Target({16, 0, 0});
   Create();

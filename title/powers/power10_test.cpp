@@ -1,6 +1,7 @@
 #include "title/powers/power10.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -388,6 +389,122 @@ TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
   EXPECT_EQ(strikes, std::vector<std::string>{"strike"});
   EXPECT_EQ(P().state, 2);
   EXPECT_TRUE(pushes.empty());
+}
+
+// Drawing: the line's sprites while it is out, the tip model at the strand's far end with the
+// emit matrix moved there, and the hand model at the emit point once the wind-up marker fired.
+TEST_F(Power10Test, DrawShowsTheLineTheTipAndTheHand) {
+  PlantF32(0x1B8498, 7.0f);
+  Create();
+  memory::Ref<Vec3f>(hero + 240) = {10.0f, 20.0f, 30.0f};  // heading 0: the emit point is (14, 20, 35)
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(
+      0x568E9, [this](uint32_t, float x, float y, float z, int32_t h, uint32_t pose, int32_t node, uint32_t out, float scale) {
+        EXPECT_EQ(Vec3f({x, y, z}).x, 10.0f);
+        EXPECT_EQ(h, 0);
+        EXPECT_EQ(pose, hero + 164);
+        EXPECT_EQ(node, 0);
+        EXPECT_EQ(scale, 1.0f);
+        for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(out + 4 * k, float(k + 1));
+      });
+  const uint32_t part = Alloc(8);
+  memory::Store32(part, Table({0, kP10TestZeroWord, 0, 0x0F90B0}));
+  Fake<Thiscall, uint32_t(uint32_t)>(kP10TestRenderPart, [part](uint32_t) { return part; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F90B0, [](uint32_t) { return 0x7777u; });
+  std::vector<std::string> draws;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t word, float x, float y, float z, uint32_t mode, uint32_t m, uint32_t pose,
+                   uint32_t low, uint32_t high) {
+        char b[160];
+        std::snprintf(b, sizeof b, "%x %x %g %g %g %u [%g %g %g %g] %u %x %x", model, word, x, y, z, mode,
+                      memory::LoadF32(m), memory::LoadF32(m + 36), memory::LoadF32(m + 40), memory::LoadF32(m + 44), pose,
+                      low, high);
+        draws.push_back(b);
+        return 0u;
+      });
+  int sprites = 0;
+  Fake<Cdecl, void(float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t)>(
+      0x606D9, [&](float, float, float, float, float, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t) {
+        ++sprites;
+      });
+  PlantU32(0x2C44EC, 1);  // the overlay holds the strand still
+  P().handModel = 0xA48, P().tipModel = 0xA52;
+  P().aim = {50.0f, 60.0f, 70.0f};
+  PowerBeam& b = P().strand;
+  b.count = 2;
+  b.points = Alloc(48);
+  memory::Ref<Vec3f>(b.points) = {1.0f, 2.0f, 3.0f};
+  memory::Ref<Vec3f>(b.points + 24) = {1.0f, 4.5f, 3.0f};
+  struct Case {
+    const char* name;
+    uint8_t thrown, trailing;
+    int32_t kind;
+    uint32_t marker;
+    int sprites;
+    std::vector<std::string> draws;
+  };
+  const std::string tip = "a52 7777 1 4.5 3 1 [1 1 4.5 3] 0 ffffffff ffffffff";
+  const std::string hand = "a48 7777 14 20 35 1 [1 10 11 12] 0 ffffffff ffffffff";
+  for (const Case& k : std::vector<Case>{{"out, kind 2, marker fired", 1, 1, 2, 0, 3, {tip, hand}},
+                                         {"out, kind 0", 1, 1, 0, 0, 3, {tip, hand}},
+                                         {"out, kind 5: no tip", 1, 1, 5, 0, 3, {hand}},
+                                         {"before the marker", 1, 1, 2, 0x10001, 3, {tip}},
+                                         {"not trailing", 1, 0, 2, 0, 0, {hand}},
+                                         {"not thrown", 0, 1, 2, 0, 0, {hand}}}) {
+    SCOPED_TRACE(k.name);
+    P().thrown = k.thrown, P().trailing = k.trailing, P().marker = k.marker;
+    b.kind = k.kind;
+    b.end = {0.0f, 0.0f, 0.0f};
+    draws.clear();
+    sprites = 0;
+    Call<Thiscall, void(uint32_t)>(kPower10InstanceDrawAt, instance);
+    EXPECT_EQ(draws, k.draws);
+    EXPECT_EQ(sprites, k.sprites);
+    if (k.thrown && k.trailing) {
+      EXPECT_EQ(b.end.x, 50.0f);
+      EXPECT_EQ(b.end.y, 60.0f);
+      EXPECT_EQ(b.end.z, 70.0f);
+    } else {
+      EXPECT_EQ(b.end.x, 0.0f);
+    }
+  }
+  // the hero turns to the aim while throwing or pulling, not in the recovery
+  aimTarget = 0;
+  memory::Store32(instance + 68, target);
+  P().thrown = 0;
+  for (const int32_t state : {1, 2}) {
+    headings.clear();
+    P().state = state;
+    Call<Thiscall, void(uint32_t)>(kPower10InstanceDrawAt, instance);
+    EXPECT_EQ(headings.size(), state == 2 ? 0u : 1u) << state;
+  }
+}
+
+// Destruction: a hover-kind hero is handed back to state 10; the strand's buffer and the target
+// go before the base; the memory goes only with bit 0.
+TEST_F(Power10Test, DestructionSendsAHoverKindHeroToStateTen) {
+  Create();
+  std::vector<std::string> calls;
+  uint32_t points = 0;
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t b) { calls.push_back(b == points && b != 0 ? "strand" : "?"); });
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { calls.push_back(h == instance + 68 ? "target" : "?"); });
+  Fake<Thiscall, void(uint32_t)>(kInstanceDestructAt, [&](uint32_t i) {
+    EXPECT_EQ(memory::Load32(i), kPower10InstanceVtable);
+    calls.push_back("base, saved " + std::to_string(memory::Ref<PowerInstance>(i).savedState));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t b) { calls.push_back(b == instance ? "delete" : "delete?"); });
+  for (const auto& [hover, flags] : {std::pair{1, 1}, std::pair{0, 0}}) {
+    SCOPED_TRACE(hover);
+    calls.clear();
+    memory::Store8(hero + 978, uint8_t(hover));
+    memory::Ref<PowerInstance>(instance).savedState = 6;
+    points = P().strand.points = Alloc(48);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower10InstanceDeletingDestructorAt, instance, uint32_t(flags))),
+              instance);
+    std::vector<std::string> expected{"strand", "target", std::string("base, saved ") + (hover ? "10" : "6")};
+    if (flags) expected.push_back("delete");
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(P().strand.points, 0u);
+  }
 }
 
 TEST_F(Power10Test, LineSpritesStandOneUnitApartAlongEachSegment) {

@@ -180,6 +180,130 @@ TEST_F(Power17Test, ABlockedMoveOrAMissingStartAnimationEndsAtOnce) {
   EXPECT_EQ(freed, std::vector<uint32_t>{instance});
 }
 
+// A hit check: each object the two queries found, unless marked 0x100000, is probed with the hero
+// moved between its hands and grown by the level; one it touches takes the damage with its kind
+// bits, the impact ahead of the probe and a rumble; the hero gets its place and radius back.
+TEST_F(Power17Test, HitChecksProbeBetweenTheHandsAndStrikeWhatTheyTouch) {
+  Create();
+  P().facing = {0.0f, 1.0f, 0.0f};
+  PlantF32(0x1B4990, 0.25f), PlantF32(0x1B3D48, 1.5f), PlantF32(0x1BF070, 2.0f);
+  PlantF32(0x1B49F4, 2.0f), PlantF32(0x1B479C, 0.5f), PlantF32(0x1B4A6C, 3.0f), PlantF32(0x1B4A58, 4.0f);
+  PlantF32(0x1B4A24, 0.75f), PlantF32(0x1BEE28, 0.0f), PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x1BF06C, 9.0f), PlantF32(0x1B47FC, -1.0f);
+  const uint32_t skipped = Alloc(64), touched = Alloc(64), missed = Alloc(64);
+  std::vector<uint32_t> objectSlots(48, 0);
+  objectSlots[1] = 0x0F6530, objectSlots[11] = 0x0F6534, objectSlots[13] = 0x0F6538;
+  const uint32_t table = Table(objectSlots);
+  for (uint32_t o : {skipped, touched, missed}) memory::Store32(o, table);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6530, [](uint32_t o) { return o + 40; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F6538, [](uint32_t, uint32_t a) { return 60 + a; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F6534, [](uint32_t, uint32_t s) { return s + 5; });
+  memory::Ref<math::Vec3f>(touched + 40) = {7.0f, 8.0f, 9.0f};
+  masks[skipped] = 0x100000, masks[touched] = 0x200000, masks[missed] = 0;
+  std::vector<std::string> queries;
+  Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t,
+                   uint32_t, uint32_t)>(
+      0xE3573, [&](float x, float y, float z, uint32_t a, float r, float v, uint32_t b, uint32_t mask, uint32_t list,
+                   uint32_t d, float e, uint32_t f, uint32_t g, uint32_t h) {
+        queries.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(r) + " " + std::to_string(v) +
+                          " " + std::to_string(a | b | d | f | g | h) + " " + std::to_string(e) + " " +
+                          std::to_string(mask));
+        if (queries.size() == 1) {
+          uint32_t head = 0;
+          for (uint32_t o : {missed, touched, skipped}) {
+            const uint32_t n = Alloc(16);
+            memory::Store32(n, head), memory::Store32(n + 12, o);
+            head = n;
+          }
+          memory::Store32(list, head);
+        }
+      });
+  std::vector<std::string> probes;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x5D4D4, [&](uint32_t h, uint32_t o) {
+    EXPECT_EQ(h, hero);
+    const math::Vec3f p = memory::Ref<math::Vec3f>(hero + 56);
+    probes.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + " " +
+                     std::to_string(radius));
+    return o == touched ? 1u : 0u;
+  });
+  Fake<Thiscall, float(uint32_t)>(kInstanceScaledValueAt, [this](uint32_t i) {
+    EXPECT_EQ(i, instance);
+    return 30.0f;
+  });
+  uint8_t chance = 0;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [&](uint32_t h, uint32_t key) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(key, PowerDescriptorAddress(17) + 260);
+    return chance;
+  });
+  float critical = 0.0f;
+  Fake<Thiscall, float(uint32_t, int32_t)>(0x93454, [&](uint32_t, int32_t) { return critical; });
+  Fake<Thiscall, float(uint32_t)>(kInstanceRandomFloatAt, [](uint32_t) { return 0.5f; });
+  std::vector<uint32_t> procs;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [&](uint32_t o, uint32_t h, uint32_t key) {
+    EXPECT_EQ(h, hero);
+    EXPECT_EQ(key, PowerDescriptorAddress(17) + 260);
+    procs.push_back(o);
+  });
+  std::vector<std::string> damage;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t o, uint32_t a, float lo, float hi, uint32_t kind, uint32_t x, uint32_t y, uint32_t z, uint32_t w) {
+        EXPECT_EQ(o, touched);
+        EXPECT_EQ(a, hero);
+        EXPECT_EQ(x | y | z | w, 0u);
+        damage.push_back(std::to_string(lo) + " " + std::to_string(hi) + " " + std::to_string(kind));
+      });
+  std::vector<std::string> impacts;
+  Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
+      0x722EA, [&](uint32_t at, float size, int32_t a, int32_t b, int32_t s, int32_t d, uint32_t e) {
+        const math::Vec3f p = memory::Ref<math::Vec3f>(at);
+        impacts.push_back(std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + " " +
+                          std::to_string(size) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+                          std::to_string(s) + " " + std::to_string(d | int32_t(e)));
+      });
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [] { return 0.5f; });
+  std::vector<std::string> rumbles;
+  Fake<Cdecl, int32_t(int32_t)>(0x7ED93, [](int32_t p) { return p + 2; });
+  Fake<Cdecl, void(int32_t, float)>(0x5DF36, [&](int32_t port, float s) {
+    rumbles.push_back(std::to_string(port) + " " + std::to_string(s));
+  });
+  struct Case {
+    uint8_t chance;
+    float critical;
+    bool partner;
+    uint32_t kind;
+  };
+  // the hands at node 1 (10, 1, 5) and node 0 (0, 0, 5) of the hero's model; level 2 grows the probe to 3.5
+  for (const Case& k : {Case{0, 0.5f, false, 0x8000401}, Case{1, 0.5f, false, 0x8000501}, Case{0, 0.75f, true, 0x8000C01},
+                        Case{1, 0.75f, false, 0x8000D01}}) {
+    SCOPED_TRACE(k.kind);
+    chance = k.chance, critical = k.critical, partner = k.partner;
+    queries.clear(), probes.clear(), procs.clear(), damage.clear(), impacts.clear(), rumbles.clear();
+    memory::Ref<math::Vec3f>(hero + 56) = {100.0f, 200.0f, 10.0f};
+    radius = 6.0f;
+    PlantU32(kP17TestTick, 1010);
+    Call<Thiscall, void(uint32_t)>(kPower17InstanceCheckHitsAt, instance);
+    EXPECT_EQ(queries, (std::vector<std::string>{"10.000000 1.000000 9.000000 -1.000000 0 0.000000 18",
+                                                 "0.000000 0.000000 9.000000 -1.000000 0 0.000000 18"}));
+    // (0 + 10 x 0.25, 0 + 1 x 0.25, the hero's own z), radius (2 - 1) x 1.5 + 2
+    EXPECT_EQ(probes, (std::vector<std::string>{"2.500000 0.250000 10.000000 3.500000",
+                                                "2.500000 0.250000 10.000000 3.500000"}));
+    EXPECT_EQ(procs, std::vector<uint32_t>{touched});
+    EXPECT_EQ(damage, std::vector<std::string>{"30.000000 30.000000 " + std::to_string(k.kind)});  // 2 x (0.5 x 30)
+    EXPECT_EQ(impacts, std::vector<std::string>{"5.500000 0.250000 14.000000 3.000000 1 0 65 0"});
+    EXPECT_EQ(rumbles, k.partner ? std::vector<std::string>{} : std::vector<std::string>{"3 0.750000"});
+    EXPECT_EQ(memory::Ref<math::Vec3f>(hero + 56).x, 100.0f);
+    EXPECT_EQ(memory::Ref<math::Vec3f>(hero + 56).y, 200.0f);
+    EXPECT_EQ(memory::Ref<math::Vec3f>(hero + 56).z, 10.0f);
+    EXPECT_EQ(radius, 6.0f);
+  }
+  // off the tens nothing is asked
+  queries.clear();
+  PlantU32(kP17TestTick, 1011);
+  Call<Thiscall, void(uint32_t)>(kPower17InstanceCheckHitsAt, instance);
+  EXPECT_TRUE(queries.empty());
+}
+
 TEST_F(Power17Test, ImpactBurstPassesGrowWithSizeCubed) {
   PlantF32(0x1BEE28, 2.0f);
   PlantF32(0x1B4944, 2.0f);

@@ -489,6 +489,67 @@ TEST_F(Power18Test, AimAndUnitBallServeOtherPowers) {
   EXPECT_EQ(memory::LoadF32(out + 8), -0.5f);
 }
 
+// From the act time each update loops the rush's sound (started once and held), rumbles the
+// player's port, widens the hand points by the level and switches the hero's animation when the
+// seize begins or ends.
+TEST_F(Power18GrabTest, TheRunLoopsItsSoundRumblesAndSwitchesAnimationsWithTheSeize) {
+  PlantU32(0x1E410C, AllocString("loop"));
+  PlantF32(0x1BEDD4, 2.0f), PlantF32(0x1BEDCC, 3.0f), PlantF32(0x1B4A0C, 0.75f), PlantF32(0x1B47B0, 0.125f);
+  SetStat("p18", kP18Named01, 2, 1.0f);
+  PlantF32(0x1B4944, 4.0f);
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t name, uint32_t load) {
+    EXPECT_EQ(load, 1u);
+    const std::string n = memory::ReadGuestCString(name, 8);
+    return n == "loop" ? 0x7701u : name == 0x1BEE80 ? 0x7702u : name == 0x1BEE4C ? 0x7703u : 0u;
+  });
+  std::vector<std::string> calls;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [&](uint32_t item, uint32_t emitter, float v) {
+    EXPECT_EQ(emitter, hero);
+    EXPECT_EQ(v, 1.0f);
+    calls.push_back("play " + std::to_string(item));
+    return 44;
+  });
+  Fake<Cdecl, void(int32_t)>(0x6B03D, [&](int32_t h) { calls.push_back("hold " + std::to_string(h)); });
+  Fake<Cdecl, void(int32_t, float, float)>(0x5DF65, [&](int32_t port, float d, float l) {
+    calls.push_back("rumble " + std::to_string(port) + " " + std::to_string(d) + " " + std::to_string(l));
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [&](uint32_t player, uint32_t clip, float b, uint32_t f) {
+    EXPECT_EQ(player, hero + 164);
+    calls.push_back("push " + std::to_string(clip) + " " + std::to_string(b) + " " + std::to_string(f));
+    return 0u;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(kP18TestObjectState, [](uint32_t) { return 1u; });
+  P().actTick = 1000;
+  P().loopSound = -1;
+  PlantU32(kP18TestTick, 1000);
+  contact = 1;
+  Update();
+  // spread ((2 - 1) x 2 + 3) x 2 = 10, doubled again while seizing
+  EXPECT_EQ(calls, (std::vector<std::string>{"play 30465", "hold 44", "rumble 3 0.750000 0.125000",
+                                             "push 30466 0.125000 2051"}));
+  EXPECT_EQ(P().loopSound, 44);
+  EXPECT_EQ(P().spread, 20.0f);
+  EXPECT_EQ(P().seizing, 1);
+  calls.clear();
+  Update();  // still seizing: no new animation, the loop plays on
+  EXPECT_EQ(calls, (std::vector<std::string>{"rumble 3 0.750000 0.125000"}));
+  calls.clear();
+  contact = 0;
+  partner = true;  // the partner's port is not rumbled
+  Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"push 30467 0.125000 2051"}));
+  EXPECT_EQ(P().spread, 10.0f);
+  EXPECT_EQ(P().seizing, 0);
+  EXPECT_EQ(P().wasSeizing, 0);
+  // before the act time nothing of this runs
+  calls.clear();
+  P().actTick = 2000;
+  Update();
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(Power18GrabTest, TheRunSlowsOrStopsWithASeizedObjectAndKeepsToTheSharedView) {
   SetStat("p18", kP18Named01, 2, 9.0f);  // above the cap 4
   PlantF32(0x1B4944, 4.0f);

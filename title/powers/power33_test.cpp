@@ -1,7 +1,9 @@
 #include "title/powers/power33.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "title/powers/shared_power_routines.h"
@@ -183,6 +185,260 @@ TEST_F(Power33Test, WithoutAWindUpThePowerEndsOnItsNextUpdate) {
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kPower33InstanceUpdateAt, instance, 1, 2, 3,
                                                                           4);
   EXPECT_EQ(steps, (std::vector<std::string>{"phase 3 " + std::to_string(0x1BEBD8) + " 99999", "delete"}));
+}
+
+// Phase 1 raises four walls round the aim point once its delay has passed: a square of side
+// min(size stat, cap) x scale, its corners half a side along the direction to the aim and its
+// perpendicular, each wall from its first corner to the next with its centre half way.
+TEST_F(Power33Test, PhaseOneRaisesFourWallsRoundTheAim) {
+  const uint32_t d = Alloc(sizeof(PowerDescriptor)), instance = Alloc(124);
+  Power33Instance& p = memory::Ref<Power33Instance>(instance);
+  p.base.owner = hero, p.base.level = 2, p.base.descriptor = d;
+  p.aim = {10.0f, 20.0f, 1.0f};
+  SetSlot(hero, 1, 0x0F6330);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6330, [](uint32_t o) { return o + 56; });
+  memory::Ref<math::Vec3f>(hero + 56) = {4.0f, 12.0f, 7.0f};  // the aim lies along (0.6, 0.8)
+  const uint32_t stats = d + offsetof(PowerDescriptor, stats);
+  std::vector<std::string> asked;
+  Fake<Cdecl, int32_t(int32_t)>(0x69C6E, [](int32_t level) { return level + 1; });
+  float size = 3.0f;
+  Fake<Thiscall, float(uint32_t, int32_t)>(0x934A4, [&](uint32_t t, int32_t level) {
+    EXPECT_EQ(t, stats);
+    asked.push_back("size " + std::to_string(level));
+    return size;
+  });
+  Fake<Thiscall, float(uint32_t, int32_t)>(0x934CC, [&](uint32_t t, int32_t level) {
+    EXPECT_EQ(t, stats);
+    asked.push_back("life " + std::to_string(level));
+    return 2.75f;
+  });
+  Fake<Thiscall, float(uint32_t, int32_t)>(0x9347C, [&](uint32_t t, int32_t level) {
+    EXPECT_EQ(t, stats);
+    asked.push_back("strength " + std::to_string(level));
+    return 9.5f;
+  });
+  PlantF32(0x1B4944, 4.0f), PlantF32(0x1B4B3C, 2.0f), PlantF32(0x1B7AD0, 5.0f), PlantF32(0x1B49C0, 0.25f);
+  std::vector<std::pair<float, float>> atans;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return int32_t(atans.size());
+  });
+  std::vector<int32_t> sides;
+  Fake<Cdecl, uint32_t(uint32_t, int32_t)>(0xA8D10, [&](uint32_t out, int32_t a) {
+    sides.push_back(a);
+    memory::Ref<math::Vec3f>(out) = {0.8f, -0.6f, 0.0f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x49D83, [](uint32_t v) {
+    return std::sqrt(double(memory::LoadF32(v)) * memory::LoadF32(v) + double(memory::LoadF32(v + 4)) * memory::LoadF32(v + 4));
+  });
+  std::vector<math::Vec3f> placed;
+  std::vector<uint32_t> walls;
+  int failing = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0xD91F8, [&](uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties) {
+        EXPECT_EQ(name, 0u);
+        EXPECT_EQ(properties, 0u);
+        placed.push_back({x, y, z});
+        walls.push_back(self);
+        masks[self] = 0;
+        return self;
+      });
+  int allocations = 0;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t bytes) {
+    EXPECT_EQ(bytes, 136u);
+    return ++allocations == failing ? 0u : Alloc(bytes);
+  });
+  std::vector<std::string> animations;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
+      kPlayOwnerAnimationByNameAt, [&](uint32_t h, uint32_t alt, uint32_t name, int32_t mode, float rate, uint32_t flags,
+                                       uint32_t out) {
+        EXPECT_EQ(h, hero);
+        animations.push_back(std::to_string(alt) + " " + std::to_string(name) + " " + std::to_string(mode) + " " +
+                             std::to_string(rate) + " " + std::to_string(flags) + " " + std::to_string(out));
+        return 5;
+      });
+  std::vector<std::string> phases;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, int32_t)>(0x9B8A7, [&](uint32_t t, uint32_t code, uint32_t name,
+                                                                                int32_t count) {
+    EXPECT_EQ(t, instance + 64);
+    phases.push_back(std::to_string(code) + " " + std::to_string(name) + " " + std::to_string(count));
+    return uint8_t(1);
+  });
+  // the phase was set at tick 82 for 18: it is over from tick 101 on
+  p.phase.setTick = 82, p.phase.delay = 18;
+  PlantU32(kP33TestTick, 100);
+  Call<Thiscall, void(uint32_t)>(kPower33InstanceUpdatePhase1At, instance);
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(sides.size(), 1u);
+  EXPECT_TRUE(phases.empty());
+  ASSERT_EQ(atans.size(), 1u);
+  EXPECT_NEAR(atans[0].first, 0.8f, 1e-6);
+  EXPECT_NEAR(atans[0].second, 0.6f, 1e-6);
+  EXPECT_EQ(sides, std::vector<int32_t>{1});
+  EXPECT_EQ(asked, (std::vector<std::string>{"size 3", "life 3", "strength 3"}));
+
+  PlantU32(kP33TestTick, 101);
+  atans.clear(), sides.clear(), asked.clear();
+  Call<Thiscall, void(uint32_t)>(kPower33InstanceUpdatePhase1At, instance);
+  EXPECT_EQ(allocations, 4);
+  // corners (5.8, 19.4), (10.6, 15.8), (14.2, 20.6), (9.4, 24.2); walls C0-C3, C0-C1, C2-C3, C1-C2
+  const math::Vec3f centres[4] = {{7.6f, 21.8f, 1.0f}, {8.2f, 17.6f, 1.0f}, {11.8f, 22.4f, 1.0f}, {12.4f, 18.2f, 1.0f}};
+  const std::pair<float, float> edges[4] = {{4.8f, 3.6f}, {-3.6f, 4.8f}, {3.6f, -4.8f}, {4.8f, 3.6f}};
+  ASSERT_EQ(placed.size(), 4u);
+  ASSERT_EQ(atans.size(), 5u);  // the direction's, then one per wall
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(placed[size_t(k)].x, centres[k].x, 1e-5);
+    EXPECT_NEAR(placed[size_t(k)].y, centres[k].y, 1e-5);
+    EXPECT_EQ(placed[size_t(k)].z, 1.0f);
+    EXPECT_NEAR(atans[size_t(k) + 1].first, edges[k].first, 1e-5);
+    EXPECT_NEAR(atans[size_t(k) + 1].second, edges[k].second, 1e-5);
+  }
+  // the walls: their headings, half lengths 6 x 0.5, height, lifetime trunc(2.75) x 60, strength
+  EXPECT_EQ(memory::Load32(0x44D1D0), 4u);
+  ASSERT_EQ(walls.size(), 4u);
+  for (uint32_t w : walls) {
+    EXPECT_EQ(memory::Ref<CageWall>(w).lifetime, 120);
+    EXPECT_EQ(memory::Ref<CageWall>(w).strength, 9.5f);
+    EXPECT_NEAR(memory::LoadF32(w + 8), 3.0f, 1e-5);
+    EXPECT_EQ(memory::LoadF32(w + 12), 5.0f);
+  }
+  EXPECT_EQ(animations, std::vector<std::string>{std::to_string(0x1BEAC4) + " " + std::to_string(0x1BEAD8) +
+                                                 " 1 0.250000 2050 0"});
+  EXPECT_EQ(phases, std::vector<std::string>{"2 " + std::to_string(0x1BEC38) + " 0"});
+
+  // a failed allocation skips its wall; a size above the cap is capped
+  size = 5.0f;
+  failing = 2;
+  allocations = 0;
+  placed.clear(), walls.clear();
+  Call<Thiscall, void(uint32_t)>(kPower33InstanceUpdatePhase1At, instance);
+  EXPECT_EQ(allocations, 4);
+  ASSERT_EQ(placed.size(), 3u);
+  // side 4 x 2: C0 = A - 4P - 4D = (10 - 3.2 - 2.4, 20 + 2.4 - 3.2) = (4.4, 19.2); C3 = (9.2, 25.6)
+  EXPECT_NEAR(placed[0].x, 6.8f, 1e-5);
+  EXPECT_NEAR(placed[0].y, 22.4f, 1e-5);
+}
+
+// The aim: the first target in range (kept once found), else the point ahead of the hero.
+TEST_F(Power33Test, TheAimIsTheTargetOrThePointAhead) {
+  const uint32_t instance = Alloc(124);
+  Power33Instance& p = memory::Ref<Power33Instance>(instance);
+  p.base.owner = hero;
+  SetSlot(hero, 1, 0x0F6330);
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6330, [](uint32_t o) { return o + 56; });
+  memory::Ref<math::Vec3f>(hero + 56) = {4.0f, 12.0f, 7.0f};
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x179A0, [](uint32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.6f, -0.8f, 0.0f};
+    return out;
+  });
+  PlantF32(0x1B49E0, 3.0f), PlantF32(0x1B9568, 40.0f), PlantF32(0x1B4DEC, 0.5f), PlantF32(0x1B4A24, 10.0f);
+  uint32_t found = 0;
+  std::vector<std::string> searches;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+      kFindTargetInRangeAt, [&](uint32_t o, float a, float b, float r, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
+                                uint32_t g) {
+        EXPECT_EQ(o, hero);
+        searches.push_back(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(r) + " " + std::to_string(d) +
+                           " " + std::to_string(turn) + " " + std::to_string(e) + " " + std::to_string(f) + " " +
+                           std::to_string(g));
+        return found;
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t o) { memory::Store32(h, o); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  const std::string search = "3.000000 40.000000 0.500000 0 1 0 16 0";
+  Call<Thiscall, void(uint32_t)>(kPower33InstanceUpdateAimPointAt, instance);
+  EXPECT_EQ(searches, std::vector<std::string>{search});
+  EXPECT_EQ(p.aim.x, 10.0f);   // 4 + 0.6 x 10
+  EXPECT_EQ(p.aim.y, 4.0f);    // 12 - 0.8 x 10
+  EXPECT_EQ(p.aim.z, 7.0f);
+  const uint32_t target = Alloc(96);
+  memory::Store32(target, memory::Load32(hero));
+  memory::Ref<math::Vec3f>(target + 56) = {-3.0f, 5.0f, 2.0f};
+  found = target;
+  Call<Thiscall, void(uint32_t)>(kPower33InstanceUpdateAimPointAt, instance);
+  EXPECT_EQ(memory::Load32(instance + 48), target);
+  EXPECT_EQ(p.aim.x, -3.0f);
+  EXPECT_EQ(p.aim.y, 5.0f);
+  EXPECT_EQ(p.aim.z, 2.0f);
+  // once held, the target is not searched again
+  searches.clear();
+  found = 0;
+  memory::Ref<math::Vec3f>(target + 56) = {-6.0f, 1.0f, 0.5f};
+  Call<Thiscall, void(uint32_t)>(kPower33InstanceUpdateAimPointAt, instance);
+  EXPECT_TRUE(searches.empty());
+  EXPECT_EQ(p.aim.x, -6.0f);
+}
+
+// Contact with the wall: a touch with bit 2 sparks and marks the wall; an overlap test only for a
+// marked object that overlaps; a hit takes its amount off the strength and sparks at its source;
+// the outline is four green lines.
+TEST_F(Power33Test, ContactOverlapHitAndOutline) {
+  const uint32_t w = MakeWall(50);
+  const uint32_t other = Alloc(96);
+  std::vector<uint32_t> slots(48, 0);
+  slots[1] = 0x0F6320, slots[7] = 0x0F6324;
+  memory::Store32(other, Table(slots));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6320, [other](uint32_t) { return other + 56; });
+  Fake<Thiscall, float(uint32_t)>(0x0F6324, [](uint32_t) { return 2.0f; });
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [] { return 0.5f; });
+  PlantF32(0x1B4944, 2.0f), PlantF32(0x1B4A38, 0.5f), PlantF32(0x1B4FE8, 1.0f);
+  memory::Ref<math::Vec3f>(other + 56) = {12.0f, 25.0f, 0.0f};
+  int sparks = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t, uint32_t, uint32_t, float) { ++sparks; });
+  // contact
+  for (const auto& [flags, with, expect] : {std::tuple{2u, true, 20}, std::tuple{1u, true, 0}, std::tuple{3u, false, 0}}) {
+    sparks = 0;
+    masks[w] = 0x0000020900002001ull;
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kCageWallOnContactAt, w, flags, with ? other : 0u);
+    EXPECT_EQ(sparks, expect) << flags << with;
+    EXPECT_EQ(masks[w], expect ? 0x0000030900002001ull : 0x0000020900002001ull) << flags << with;
+  }
+  // overlap
+  bool overlap = true;
+  Fake<Cdecl, uint8_t(uint32_t, uint32_t, uint32_t)>(0x5C0E7, [&](uint32_t a, uint32_t b, uint32_t offset) {
+    EXPECT_EQ(a, other);
+    EXPECT_EQ(b, w);
+    EXPECT_EQ(memory::Load32(offset) | memory::Load32(offset + 4), 0u);
+    return uint8_t(overlap ? 1 : 0);
+  });
+  for (const auto& [high, over, expect] : {std::tuple{0x100u, true, 1}, std::tuple{0x100u, false, 0}, std::tuple{0xFEu, true, 0}}) {
+    sparks = 0;
+    masks[other] = uint64_t(high) << 32;
+    overlap = over;
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kCageWallTestOverlapAt, w, other)), expect) << high << over;
+    EXPECT_EQ(sparks, expect ? 20 : 0);
+  }
+  // hit
+  const uint32_t hit = Alloc(12);
+  memory::StoreF32(hit + 8, 1.75f);
+  memory::Store32(hit + 4, 0);
+  sparks = 0;
+  Call<Thiscall, void(uint32_t, uint32_t)>(kCageWallOnHitAt, w, hit);
+  EXPECT_EQ(memory::Ref<CageWall>(w).strength, 3.25f);
+  EXPECT_EQ(sparks, 0);
+  Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [](uint32_t h) { return memory::Load32(h); });
+  memory::Store32(hit + 4, other);
+  Call<Thiscall, void(uint32_t, uint32_t)>(kCageWallOnHitAt, w, hit);
+  EXPECT_EQ(memory::Ref<CageWall>(w).strength, 1.5f);
+  EXPECT_EQ(sparks, 20);
+  // outline: ends at x 10 -/+ 4 (the wall along +x), raised by the height 6
+  std::vector<std::string> lines;
+  Fake<Cdecl, void(float, float, float, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                   uint32_t, uint32_t, uint32_t)>(
+      0x5E834, [&](float ax, float ay, float az, float bx, float by, float bz, uint32_t ar, uint32_t ag, uint32_t ab,
+                   uint32_t aa, uint32_t br, uint32_t bg, uint32_t bb, uint32_t ba, uint32_t value) {
+        char b[160];
+        std::snprintf(b, sizeof b, "%g %g %g - %g %g %g %u %u %u %u %u %u %u %u %u", ax, ay, az, bx, by, bz, ar, ag, ab, aa,
+                      br, bg, bb, ba, value);
+        lines.push_back(b);
+      });
+  Call<Thiscall, void(uint32_t)>(kCageWallQueueOutlineAt, w);
+  EXPECT_EQ(lines, (std::vector<std::string>{"14 20 0 - 6 20 0 0 255 0 128 0 255 0 128 0",
+                                             "14 20 6 - 6 20 6 0 255 0 128 0 255 0 128 0",
+                                             "14 20 0 - 14 20 6 0 255 0 128 0 255 0 128 0",
+                                             "6 20 0 - 6 20 6 0 255 0 128 0 255 0 128 0"}));
 }
 
 TEST_F(Power33Test, ContactSparksOnlyWithinTheWallsLength) {

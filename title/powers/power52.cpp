@@ -66,7 +66,7 @@ constexpr Entry<0x5779D, Cdecl,
                          uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
     kP52DrawModel;
 
-constexpr uint32_t kP52KeyName = 0x1BF9A4, kP52NameB = 0x1BF990, kP52NameC = 0x1BF984;
+constexpr uint32_t kP52KeyName = 0x1BF984, kP52NameB = 0x1BF990, kP52NameC = 0x1BF9A4;
 constexpr uint32_t kP52ModelPack = 0x1BF9BC, kP52ModelName = 0x1BF9C8, kP52ModelSecondName = 0x1BF9B0;
 constexpr uint32_t kP52StartSound = 0x1E4500, kP52SpreadSound = 0x1E44FC;
 constexpr uint32_t kP52StartAnimationAlt = 0x1E44F0, kP52StartAnimation = 0x1E44EC;

@@ -7,6 +7,7 @@
 #include "host/testing/guest_test.h"
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
+#include "title/powers/shared_power_routines.h"
 
 namespace powers {
 namespace {
@@ -327,6 +328,59 @@ TEST_F(PowerBeamTest, RingAndLoopStartsKeepTheirArgumentsInRange) {
   EXPECT_EQ(B().kind, 3);
   EXPECT_EQ(B().loops, 1);
   EXPECT_TRUE(LogContains("cannot make 7 loops"));
+}
+
+// The ring: its angle moves on by max(sin(phase x rate x angle), least) x speed x dt and wraps at
+// 0xFFFE; its centre circles the origin at the radius; each point lies on the ring round the
+// centre, from the side facing the origin, at a radius pulsed by one random draw per point.
+TEST_F(PowerBeamTest, TheRingCirclesTheOriginWithAPulsingRadius) {
+  PlantF32(0x1B4988, 1.0f), PlantF32(0x1BA744, 1e-5f), PlantF32(0x1B47B0, 0.25f), PlantF32(0x1BA3A8, 65532.0f);
+  PlantF32(0x1BA730, 2.0f), PlantF32(0x1B4A0C, 0.5f);
+  const auto cosA = [](int32_t a) { return std::cos((a & 0xFFFF) * 6.283185307179586 / 65536); };
+  const auto sinA = [](int32_t a) { return std::sin((a & 0xFFFF) * 6.283185307179586 / 65536); };
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) { return angles.push_back(a), cosA(a); });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) { return sinA(a); });
+  std::vector<float> draws{0.125f, 0.25f, 0.375f, 0.5f};
+  size_t drawn = 0;
+  Fake<guest::Conv<guest::kResultXmm0>, float()>(kRandomFloatAt, [&] { return draws[drawn++ % draws.size()]; });
+  Build(4);
+  Call<Thiscall, void(uint32_t, float, float, int32_t)>(kPowerBeamStartKind3At, beam, 2.0f, 65536.0f, 65520);
+  for (int32_t i = 0; i < 4; ++i) P(i) = {{1.0f, 1.0f, 1.0f}, {9.0f, 9.0f, 9.0f}};
+  Update(Frame({3.0f, -4.0f, 5.0f}), 0.25f);
+  // f = sin(65520e-5) = 0.6093; g = trunc(0.6093 x 65536 x 0.25 + 65520 + 0.5) mod 0xFFFE
+  const double f = std::sin(1.0 * (1e-5 * 65520.0));
+  const int32_t g = int32_t(f * 65536.0 * 0.25 + 65520.0 + 0.5) % 0xFFFE;
+  EXPECT_EQ(g, 9969);
+  EXPECT_EQ(B().ringAngle, g);
+  EXPECT_EQ(B().kind, 3);
+  const double cx = 3.0 + 2.0 * cosA(g), cy = -4.0 + 2.0 * sinA(g);
+  const int32_t step = 16383;  // trunc(65532 / 4 + 0.5)
+  int32_t a2 = g + 0x7FFF;
+  ASSERT_EQ(angles.size(), 5u);
+  EXPECT_EQ(angles[0], g);
+  EXPECT_EQ(drawn, 4u);
+  for (int32_t k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const int32_t m = k % 4;
+    const double t = (1.0 + m) / 4.0;
+    const double pulse = std::sin(2.0 * (f + t));
+    const double rr = (draws[size_t(k - 1)] + 1.0) * 0.5 * pulse + 2.0;
+    EXPECT_EQ(angles[size_t(k)], a2);
+    const StrandPoint& p = P(k - 1);
+    EXPECT_NEAR(p.position.x, cx + rr * cosA(a2), 1e-4);
+    EXPECT_NEAR(p.position.y, cy + rr * sinA(a2), 1e-4);
+    EXPECT_EQ(p.position.z, 5.0f);
+    EXPECT_NEAR(p.velocity.x, (p.position.x - 1.0) * 4.0, 1e-3);
+    EXPECT_NEAR(p.velocity.y, (p.position.y - 1.0) * 4.0, 1e-3);
+    EXPECT_EQ(p.velocity.z, 16.0f);
+    a2 = (a2 + step) % 0xFFFE;
+  }
+  // a small sine gives way to the least factor
+  PlantF32(0x1BA744, 0.0f);
+  Call<Thiscall, void(uint32_t, float, float, int32_t)>(kPowerBeamStartKind3At, beam, 2.0f, 65536.0f, 100);
+  Update(Frame({3.0f, -4.0f, 5.0f}), 0.25f);
+  EXPECT_EQ(B().ringAngle, 4196);  // trunc(0.25 x 65536 x 0.25 + 100 + 0.5)
 }
 
 TEST_F(PowerBeamTest, LessXYWithToleranceSortsByYWhenTheXAreClose) {

@@ -1,6 +1,7 @@
 #include "title/video/file_reader.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -112,6 +113,42 @@ TEST_F(FileReaderTest, ReadAheadReadsWholeBlocksAndTheFrameReadTheRest) {
   EXPECT_EQ(r.buffered, 0u);
   EXPECT_EQ(r.consumerPosition, 20000u);
   EXPECT_EQ(r.error, 0u);
+}
+
+// The read-ahead control: bit 0 suspends (with bit 31 it waits out a step in progress through
+// the lock hooks), bit 1 resumes (with bit 31 it reads ahead at once); the answer is the word.
+TEST_F(FileReaderTest, ControlSuspendsAndResumesTheReadAhead) {
+  Content(20000);
+  FileReaderOpen(c, reader, AllocString("m"), 0);
+  const U ring = Alloc(0x8000 + 100);
+  Call<Stdcall, void(U, U, U, U, U)>(kFileSetBufferAt, reader, ring, 0x8000u + 100, 20000u, 0u);
+  VideoKitReader& r = memory::Ref<VideoKitReader>(reader);
+  std::vector<std::string> hooks;
+  r.lockHook = 0x0F8100, r.unlockHook = 0x0F8104;
+  Fake<Stdcall, void(U)>(0x0F8100, [&](U who) {
+    EXPECT_EQ(who, reader);
+    hooks.push_back("lock");
+  });
+  Fake<Stdcall, void(U)>(0x0F8104, [&](U who) {
+    EXPECT_EQ(who, reader);
+    hooks.push_back("unlock");
+  });
+  const auto control = [&](U flags) { return Call<Stdcall, U(U, U)>(kFileControlAt, reader, flags); };
+  EXPECT_EQ(control(1u), 1u);
+  EXPECT_EQ(r.suspended, 1u);
+  EXPECT_TRUE(hooks.empty());
+  EXPECT_EQ(control(0x80000001u), 1u);
+  EXPECT_EQ(hooks, (std::vector<std::string>{"lock", "unlock"}));
+  EXPECT_EQ(control(0u), 1u);  // neither bit: nothing changes
+  EXPECT_EQ(control(2u), 0u);
+  EXPECT_TRUE(reads.empty());
+  EXPECT_EQ(control(0x80000002u), 0u);
+  EXPECT_EQ(reads, std::vector<U>{0x4000});  // one read-ahead step
+  EXPECT_EQ(r.buffered, 0x4000u);
+  // a suspended word other than 0 or 1 is left as it is
+  r.suspended = 5;
+  EXPECT_EQ(control(1u), 5u);
+  EXPECT_EQ(control(2u), 5u);
 }
 
 TEST_F(FileReaderTest, AShortBlockSetsTheErrorFlag) {

@@ -1,5 +1,6 @@
 #include "title/video/movie_tracks.h"
 
+#include <tuple>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -262,6 +263,16 @@ TEST_F(MovieTracksTest, LookupLevelsAndStartStop) {
   Call<Stdcall, void(U, U, U)>(kVideoKitSetTrackLevelAt, movie, 7u, 0x6000u);
   Call<Stdcall, void(U, U, U)>(kVideoKitSetTrackLevelAt, 0u, 4u, 0x6000u);
   EXPECT_EQ(levels, (std::vector<std::pair<U, U>>{{Movie().tracks + 2 * 380, 0x6000}}));
+
+  // Mix bins: the list and count go to the track's operation; no operation, no call.
+  std::vector<std::tuple<U, U, U>> binCalls;
+  Fake<Stdcall, void(U, U, U)>(0x0F8200, [&](U track, U list, U count) { binCalls.push_back({track, list, count}); });
+  TrackRecord(0).setMixBins = 0x0F8200;
+  EXPECT_EQ((Call<Stdcall, U(U, U, U, U)>(kVideoKitSetTrackMixBinsAt, movie, 9u, 0x4321u, 5u)), 0u);
+  Call<Stdcall, U(U, U, U, U)>(kVideoKitSetTrackMixBinsAt, movie, 4u, 0x4321u, 5u);
+  Call<Stdcall, U(U, U, U, U)>(kVideoKitSetTrackMixBinsAt, movie, 7u, 0x4321u, 5u);
+  Call<Stdcall, U(U, U, U, U)>(kVideoKitSetTrackMixBinsAt, 0u, 9u, 0x4321u, 5u);
+  EXPECT_EQ(binCalls, (std::vector<std::tuple<U, U, U>>{{Movie().tracks, 0x4321, 5}}));
 
   // Start/stop: only tracks with the operation; the first change resets the ring and clock.
   std::vector<std::pair<U, U>> calls;

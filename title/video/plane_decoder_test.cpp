@@ -1,5 +1,6 @@
 #include "title/video/plane_decoder.h"
 
+#include <utility>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -120,6 +121,140 @@ TEST_F(PlaneDecoderTest, RunBlocksEndingAt63And64) {
   memory::FillGuest(dest, 0xEE, 16 * 8);
   DecodePlaneFrom(c, Stream(past), dest, previous, 16, 8, 16, map, 4, 2, buffers, 0, skip);
   for (uint32_t i = 0; i < 16 * 8; ++i) ASSERT_EQ(memory::Load8(dest + i), uint8_t(0x80 + i)) << i;
+}
+
+// A value-list chunk: its count, the one-value flag clear (pattern chunks have none), then each
+// value's bits.
+void Chunk(BitWriter& w, std::vector<std::vector<std::pair<uint32_t, uint32_t>>> values, bool flag = true) {
+  w.Put(uint32_t(values.size()), 10);
+  if (flag) w.Put(0, 1);
+  for (const auto& v : values)
+    for (const auto& [value, bits] : v) w.Put(value, bits);
+}
+// A colour: its two nibbles, high first.
+std::vector<std::pair<uint32_t, uint32_t>> Colour(uint32_t c) { return {{c >> 4, 4}, {c & 15, 4}}; }
+// A pattern byte: its two nibbles, low first.
+std::vector<std::pair<uint32_t, uint32_t>> Pattern(uint32_t p) { return {{p & 15, 4}, {p >> 4, 4}}; }
+// A motion value: its size, then its sign when it is not 0.
+std::vector<std::pair<uint32_t, uint32_t>> Motion(int32_t m) {
+  std::vector<std::pair<uint32_t, uint32_t>> v{{uint32_t(m < 0 ? -m : m), 4}};
+  if (m != 0) v.push_back({m < 0 ? 1u : 0u, 1});
+  return v;
+}
+
+// Motion blocks copy the previous plane from the block's place moved by (mx, my).
+TEST_F(PlaneDecoderTest, MotionBlocksCopyFromTheMovedPlace) {
+  BitWriter w = Descriptors();
+  Chunk(w, {{{kMotionBlock, 4}}, {{kMotionBlock, 4}}, {{10, 4}}, {{10, 4}}});  // block types for both rows
+  w.Zeros(3 * 10);                                                             // sub-types, colours, patterns
+  Chunk(w, {Motion(2), Motion(-2)});
+  Chunk(w, {Motion(1), Motion(3)});
+  w.Zeros(3 * 10);
+  const uint32_t dest = Alloc(16 * 16), previous = Alloc(16 * 16), map = Alloc(8), skip = Alloc(4);
+  for (uint32_t i = 0; i < 256; ++i) memory::Store8(previous + i, uint8_t(i * 3 + 1));
+  memory::FillGuest(dest, 0xAA, 256);
+  DecodePlaneFrom(c, Stream(w), dest, previous, 16, 16, 16, map, 4, 1, buffers, 0, skip);
+  for (uint32_t y = 0; y < 8; ++y) {
+    for (uint32_t x = 0; x < 8; ++x) {
+      ASSERT_EQ(memory::Load8(dest + 16 * y + x), uint8_t(((y + 1) * 16 + x + 2) * 3 + 1)) << x << " " << y;
+      ASSERT_EQ(memory::Load8(dest + 16 * y + 8 + x), uint8_t(((y + 3) * 16 + 8 + x - 2) * 3 + 1)) << x << " " << y;
+    }
+  }
+  for (uint32_t i = 16 * 8; i < 256; ++i) ASSERT_EQ(memory::Load8(dest + i), 0xAA) << i;  // types 10: untouched
+  EXPECT_EQ(memory::Load8(map), 1);
+}
+
+// Pattern and raw blocks: each line's pattern byte picks colour a or b per pixel through the mask
+// tables, low nibble for pixels 0..3; raw blocks take 64 colours line by line.
+TEST_F(PlaneDecoderTest, PatternAndRawBlocks) {
+  // masks A: byte k full where bit k of the nibble is set; masks B: the rest
+  for (uint32_t n = 0; n < 16; ++n) {
+    uint32_t m = 0;
+    for (uint32_t k = 0; k < 4; ++k) m |= ((n >> k) & 1) ? 0xFFu << (8 * k) : 0;
+    PlantU32(0x1CDD30 + 4 * n, m);
+    PlantU32(0x1CDCF0 + 4 * n, ~m);
+  }
+  const uint32_t patterns[8] = {0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78, 0x87};
+  BitWriter w = Descriptors();
+  Chunk(w, {{{kPatternBlock, 4}}, {{kRawBlock, 4}}});
+  w.Zeros(10);
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> colours{Colour(0xA1), Colour(0xB2)};
+  for (uint32_t i = 0; i < 64; ++i) colours.push_back(Colour(0x40 + i));
+  Chunk(w, colours);
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> lines;
+  for (uint32_t p : patterns) lines.push_back(Pattern(p));
+  Chunk(w, lines, false);
+  w.Zeros(5 * 10);
+  const uint32_t dest = Alloc(16 * 8), previous = Alloc(16 * 8), map = Alloc(4), skip = Alloc(4);
+  memory::FillGuest(dest, 0xEE, 128);
+  DecodePlaneFrom(c, Stream(w), dest, previous, 16, 8, 16, map, 4, 2, buffers, 0, skip);
+  for (uint32_t y = 0; y < 8; ++y) {
+    for (uint32_t x = 0; x < 8; ++x) {
+      const uint32_t nibble = x < 4 ? patterns[y] & 15 : patterns[y] >> 4;
+      ASSERT_EQ(memory::Load8(dest + 16 * y + x), ((nibble >> (x % 4)) & 1) ? 0xA1 : 0xB2) << x << " " << y;
+      ASSERT_EQ(memory::Load8(dest + 16 * y + 8 + x), 0x40 + 8 * y + x) << x << " " << y;
+    }
+  }
+  EXPECT_EQ(memory::Load8(map), 1);
+  EXPECT_EQ(memory::Load8(map + 1), 1);
+}
+
+// A scaled block draws a 16x16 area from its sub-type in the even row and nothing in the odd one:
+// a fill, raw colours as 2x2 squares, a pattern of 2-bit groups over two lines, or nothing.
+TEST_F(PlaneDecoderTest, ScaledBlocksDrawSixteenSquare) {
+  for (uint32_t n = 0; n < 4; ++n) {
+    uint32_t m = ((n & 1) ? 0xFFFFu : 0) | ((n & 2) ? 0xFFFF0000u : 0);
+    PlantU32(0x1CDD80 + 4 * n, m);
+    PlantU32(0x1CDD70 + 4 * n, ~m);
+  }
+  const uint32_t patterns[8] = {0x1B, 0xE4, 0x27, 0x72, 0x8D, 0xD8, 0x36, 0x63};
+  struct Case {
+    uint32_t subType;
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> colours, patterns;
+  };
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> raw, lines;
+  for (uint32_t i = 0; i < 64; ++i) raw.push_back(Colour(0x80 + i));
+  for (uint32_t p : patterns) lines.push_back(Pattern(p));
+  for (const Case& k : std::vector<Case>{{kFillBlock, {Colour(0x5C)}, {}},
+                                         {kRawBlock, raw, {}},
+                                         {kPatternBlock, {Colour(0xA1), Colour(0xB2)}, lines},
+                                         {4, {}, {}}}) {
+    SCOPED_TRACE(k.subType);
+    BitWriter w = Descriptors();
+    Chunk(w, {{{kScaledBlock, 4}}, {{kScaledBlock, 4}}});  // one for the even row, one for the odd
+    Chunk(w, {{{k.subType, 4}}});
+    if (k.colours.empty()) {
+      w.Zeros(10);
+    } else {
+      Chunk(w, k.colours);
+    }
+    if (k.patterns.empty()) {
+      w.Zeros(10);
+    } else {
+      Chunk(w, k.patterns, false);
+    }
+    w.Zeros(5 * 10);
+    const uint32_t dest = Alloc(16 * 16), previous = Alloc(16 * 16), map = Alloc(8), skip = Alloc(4);
+    memory::FillGuest(dest, 0xEE, 256);
+    DecodePlaneFrom(c, Stream(w), dest, previous, 16, 16, 16, map, 4, 2, buffers, 0, skip);
+    for (uint32_t y = 0; y < 16; ++y) {
+      for (uint32_t x = 0; x < 16; ++x) {
+        uint8_t expected = 0xEE;
+        if (k.subType == kFillBlock) expected = 0x5C;
+        if (k.subType == kRawBlock) expected = uint8_t(0x80 + 8 * (y / 2) + x / 2);
+        if (k.subType == kPatternBlock) {
+          const uint32_t group = (patterns[y / 2] >> (2 * (x / 4))) & 3;
+          expected = ((group >> ((x % 4) / 2)) & 1) ? 0xA1 : 0xB2;
+        }
+        ASSERT_EQ(memory::Load8(dest + 16 * y + x), expected) << x << " " << y;
+      }
+    }
+    // both block columns of both rows are marked; a chroma plane's map moves on every row
+    EXPECT_EQ(memory::Load8(map), 1);
+    EXPECT_EQ(memory::Load8(map + 1), 1);
+    EXPECT_EQ(memory::Load8(map + 4), 1);
+    EXPECT_EQ(memory::Load8(map + 5), 1);
+  }
 }
 
 TEST_F(PlaneDecoderTest, FrameBufferSizesAndTheirSets) {

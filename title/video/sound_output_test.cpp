@@ -179,6 +179,177 @@ TEST_F(SoundOutputTest, LevelsAndMixBins) {
   EXPECT_EQ(mixBins.back(), (std::vector<U>{0, 1, 2, 3, 4, 5}));
 }
 
+// A start re-arms a stopped output for a fresh prefill; a stop halts the buffer, waits for its
+// status to clear, rewinds it and fills it with silence.
+TEST_F(SoundOutputTest, StartAndStopRearmTheOutput) {
+  memory::Ref<VideoKitMovie>(movie).rateNumerator = 0;
+  Open(22050, 16, 1);
+  std::vector<std::string> calls;
+  U stopResult = 0;
+  Fake<Stdcall, U(U)>(0x191986, [&](U b) {
+    EXPECT_EQ(b, kOutputTestBuffer);
+    calls.push_back("stop");
+    return stopResult;
+  });
+  std::vector<U> statuses;
+  Fake<Stdcall, U(U, U)>(0x1919DA, [&](U, U out) {
+    EXPECT_EQ(memory::Load32(out), 0u);
+    const U v = statuses.empty() ? 0 : statuses.front();
+    if (!statuses.empty()) statuses.erase(statuses.begin());
+    memory::Store32(out, v);
+    calls.push_back("status " + std::to_string(v));
+    return 0u;
+  });
+  Fake<Stdcall, U(U, U)>(0x191A16, [&](U, U offset) {
+    calls.push_back("rewind " + std::to_string(offset));
+    return 0u;
+  });
+  const U bytes = State().bufferBytes;
+  // armed already: a start answers the armed word and changes nothing
+  State().playing = 1, State().writePosition = 640, State().grant = 12;
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kStartStopOutputAt, track, 1u)), 1u);
+  EXPECT_EQ(State().playing, 1u);
+  EXPECT_EQ(State().writePosition, 640u);
+  // a stop that succeeds polls the status until it reads 0
+  statuses = {1, 2, 0};
+  memory::FillGuest(State().memory, 0x5A, bytes);
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kStartStopOutputAt, track, 0u)), 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "status 1", "status 2", "status 0", "rewind 0"}));
+  EXPECT_EQ(Track().armed, 0u);
+  EXPECT_EQ(memory::Load8(State().memory), 0);
+  EXPECT_EQ(memory::Load8(State().memory + bytes - 1), 0);
+  // stopped: a second stop does nothing
+  calls.clear();
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kStartStopOutputAt, track, 0u)), 0u);
+  EXPECT_TRUE(calls.empty());
+  // a start from stopped: not playing, write from 0, the whole prefill granted again
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kStartStopOutputAt, track, 1u)), 1u);
+  EXPECT_EQ(Track().armed, 1u);
+  EXPECT_EQ(State().playing, 0u);
+  EXPECT_EQ(State().writePosition, 0u);
+  EXPECT_EQ(State().grant, State().prefill);
+  EXPECT_EQ(State().prefill, State().chunk);
+  // a stop the library refuses is not waited for
+  stopResult = 0x80004005;
+  statuses = {1};
+  calls.clear();
+  Call<Stdcall, U(U, U)>(kStartStopOutputAt, track, 0u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "rewind 0"}));
+  EXPECT_EQ(Track().armed, 0u);
+}
+
+// Bin levels: at most eight, each level a volume (0 silent, above 32767 full), handed on as
+// (bin, volume) pairs after the mix bins; the factor is kept, at most 0x10000.
+TEST_F(SoundOutputTest, BinLevelsAndTheFactor) {
+  Open(22050, 16, 1);
+  std::vector<std::vector<std::pair<U, int32_t>>> binVolumes;
+  Fake<Stdcall, U(U, U)>(0x191946, [&](U b, U record) {
+    EXPECT_EQ(b, kOutputTestBuffer);
+    std::vector<std::pair<U, int32_t>> pairs;
+    for (U i = 0; i < memory::Load32(record); ++i) {
+      pairs.push_back({memory::Load32(memory::Load32(record + 4) + 8 * i),
+                       int32_t(memory::Load32(memory::Load32(record + 4) + 8 * i + 4))});
+    }
+    binVolumes.push_back(pairs);
+    return 0u;
+  });
+  const U bins = Alloc(48), levels = Alloc(48);
+  const int32_t given[12] = {0, 40000, 3277, 32767, 0x7FFF, 3277, 0, 32767, 5, 5, 5, 5};
+  for (U i = 0; i < 12; ++i) memory::Store32(bins + 4 * i, 30 + i), memory::Store32(levels + 4 * i, U(given[i]));
+  mixBins.clear();
+  Call<Stdcall, void(U, U, U, U)>(kSetOutputMixBinLevelsAt, track, bins, levels, 12u);
+  EXPECT_EQ(State().levelBinCount, 8u);
+  const std::vector<std::pair<U, int32_t>> expected{{30, kSilentVolume}, {31, 0}, {32, -2000}, {33, 0},
+                                                    {34, 0},            {35, -2000}, {36, kSilentVolume}, {37, 0}};
+  ASSERT_EQ(binVolumes.size(), 1u);
+  EXPECT_EQ(binVolumes[0], expected);
+  EXPECT_EQ(mixBins, (std::vector<std::vector<U>>{{0, 1, 2, 3, 4, 5}}));  // the mix bins go first
+  Call<Stdcall, void(U, U, U, U)>(kSetOutputMixBinLevelsAt, track, bins, levels, 2u);
+  const std::vector<std::pair<U, int32_t>> two{{30, kSilentVolume}, {31, 0}}, one{{30, kSilentVolume}};
+  EXPECT_EQ(binVolumes.back(), two);
+  Call<Stdcall, void(U, U, U, U)>(kSetOutputMixBinLevelsAt, track, bins, levels, 1u);
+  EXPECT_EQ(binVolumes.back(), one);
+  binVolumes.clear();
+  Call<Stdcall, void(U, U, U, U)>(kSetOutputMixBinLevelsAt, track, bins, levels, 0u);
+  EXPECT_TRUE(binVolumes.empty());
+
+  volumes.clear();
+  Call<Stdcall, void(U, int32_t)>(kStoreOutputFactorAt, track, 0x20000);
+  EXPECT_EQ(State().factor, 0x10000u);
+  Call<Stdcall, void(U, int32_t)>(kStoreOutputFactorAt, track, 0x1234);
+  EXPECT_EQ(State().factor, 0x1234u);
+  EXPECT_EQ(volumes, (std::vector<int32_t>{0, 0}));  // the level, not the factor, sets the volume
+}
+
+// Pause stops a playing buffer; resume plays it again, or starts a prefilled one, which waits for
+// the play cursor to move and plays again every 50 ms while it does not.
+TEST_F(SoundOutputTest, PauseAndResume) {
+  memory::Ref<VideoKitMovie>(movie).rateNumerator = 0;
+  Open(22050, 16, 1);
+  std::vector<std::string> calls;
+  Fake<Stdcall, U(U)>(0x191986, [&](U) { return calls.push_back("stop"), 0u; });
+  Fake<Stdcall, U(U, U, U, U)>(0x191962, [&](U b, U a, U d, U flags) {
+    EXPECT_EQ(b, kOutputTestBuffer);
+    calls.push_back("play " + std::to_string(a) + " " + std::to_string(d) + " " + std::to_string(flags));
+    return 0u;
+  });
+  // the play cursor stays at 3000 for the first 70 ms, then runs back to the start
+  U reads = 0;
+  Fake<Stdcall, U(U, U, U)>(0x1919F6, [&](U, U play, U write) {
+    ++reads;
+    now += 10;
+    memory::Store32(play, now < 0x1000 + 70 ? 3000u : 100u);
+    memory::Store32(write, 5000);
+    return 0u;
+  });
+  struct Case {
+    const char* name;
+    U flag, playing, grant;
+    std::vector<std::string> calls;
+    U result;
+  };
+  const std::string play = "play 0 0 1";
+  for (const Case& k : std::vector<Case>{{"pause playing", 1, 1, 5, {"stop"}, 1},
+                                         {"pause prefilling", 1, 0, 5, {}, 1},
+                                         {"resume playing", 0, 1, 5, {play}, 0},
+                                         {"resume a prefill", 0, 0, 5, {}, 0}}) {
+    SCOPED_TRACE(k.name);
+    calls.clear();
+    State().playing = k.playing, State().grant = k.grant, State().paused = 1 - k.flag;
+    EXPECT_EQ((Call<Stdcall, U(U, U)>(kPauseOutputAt, track, k.flag)), k.result);
+    EXPECT_EQ(calls, k.calls);
+    EXPECT_EQ(State().paused, k.flag);
+    EXPECT_EQ(State().playing, k.playing);
+  }
+  // resume with the prefill complete: the output starts
+  calls.clear();
+  State().playing = 0, State().grant = 0, State().paused = 1;
+  now = 0x1000;
+  EXPECT_EQ((Call<Stdcall, U(U, U)>(kPauseOutputAt, track, 0u)), 0u);
+  EXPECT_EQ(State().playing, 1u);
+  EXPECT_EQ(State().paused, 0u);
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls, std::vector<std::string>(calls.size(), play));
+  EXPECT_EQ(State().playCursor, 100u);
+  EXPECT_EQ(State().writeCursor, 5000u);
+  EXPECT_GT(reads, 0u);
+}
+
+// A buffer the device refuses: the memory goes back and the device user is dropped.
+TEST_F(SoundOutputTest, AFailedBufferGivesTheMemoryAndTheUserBack) {
+  std::vector<U> freedBlocks;
+  Fake<Cdecl, void(U)>(libs::kFreeAt, [&](U b) { freedBlocks.push_back(b); });
+  Fake<Stdcall, U(U, U, U, U)>(0x1929C7, [](U, U, U, U) { return 0x88780078u; });
+  SoundDeviceUsers = 0;
+  OwnSoundDevice = 0;
+  EXPECT_EQ(Open(22050, 16, 1), 0u);
+  EXPECT_EQ(State().buffer, 0u);
+  EXPECT_EQ(State().memory, 0u);
+  EXPECT_EQ(freedBlocks.size(), 1u);
+  EXPECT_EQ(SoundDeviceUsers, 0u);
+  EXPECT_EQ(OpenOutputCount, 0u);
+}
+
 TEST_F(SoundOutputTest, AttachKeepsItsDeviceWhileOutputsAreOpen) {
   SoundDevice = 0xFFFFFFFF;
   EXPECT_EQ((Call<Cdecl, U(U)>(kDirectSoundAttachAt, 0x4440u)), kDirectSoundTrackOpenAt);
