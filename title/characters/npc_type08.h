@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/characters/arena_machine.h"
 #include "title/math/vector.h"
@@ -132,9 +133,13 @@ GUEST_UNLOCATED_GLOBAL(float, Npc08ArenaDamageValue, 24, 0x58000, 0.0f);
 
 // Title constants of the class (working values).
 GUEST_STAND_IN_VALUE(float, kNpc08HealCueFade, 24, 0x4C000, 0.05f);
+// Found in the image: the rate NpcType08::NpcType08 hands PowerCue::PowerCue.
+GUEST_LOCATE(kNpc08HealCueFade, 0, guest::CallArgumentWord(0x138970, 0x9C546, 1, 4).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
 GUEST_STAND_IN_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
+// Found in the image: the float NpcType08::NpcType08 scales the maximum health by.
+GUEST_LOCATE(kNpc08HeavyHitFactor, 0, guest::FloatRead(0x138970, 1).Of(1).Within(0.0, 100.0));
 // One title value serves as the regeneration interval (seconds) and the arena damage factor.
 GUEST_STAND_IN_VALUE(float, kNpc08RegenInterval, 24, 0x4E000, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpc08RegenAboveMark, 24, 0x4E004, 2.0f);
