@@ -136,6 +136,8 @@ GUEST_STAND_IN_VALUE(float, kNpc08HealCueFade, 24, 0x4C000, 0.05f);
 // Found in the image: the rate NpcType08::NpcType08 hands PowerCue::PowerCue.
 GUEST_LOCATE(kNpc08HealCueFade, 0, guest::CallArgumentWord(0x138970, 0x9C546, 1, 4).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
+// Found in the image: the word NpcType08::NpcType08 reads for its stagger share.
+GUEST_LOCATE(kNpc08StaggerFractionNormal, 0, guest::WordRead(0x138970, 1).Of(1).Within(0.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
 GUEST_STAND_IN_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
 // Found in the image: the float NpcType08::NpcType08 scales the maximum health by.

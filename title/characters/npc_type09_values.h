@@ -17,8 +17,6 @@ GUEST_STAND_IN_TEXT(kN9PackName, 23, 0xCA000, "npc09");
 // Found in the image: what NpcType09::NpcType09 hands FindPackItem.
 GUEST_LOCATE(kN9PackName, 0, guest::CallArgument(0x1249BA, 0x53968, 1, 0).Of(2));
 GUEST_STAND_IN_TEXT(kN9SoundPackName, 23, 0xCA010, "npc09_sounds");
-// Found in the image: what NpcType09::NpcType09 hands LoadPackByName first.
-GUEST_LOCATE(kN9SoundPackName, 0, guest::CallArgument(0x1249BA, 0x53940, 1, 0).Of(4));
 GUEST_STAND_IN_TEXT(kN9SharedPackA, 23, 0xCA030, "npc_common");
 GUEST_STAND_IN_TEXT(kN9SharedPackB, 23, 0xCA050, "fx_common");
 // The title's empty name, which a definition name is compared with before definitions are read.
