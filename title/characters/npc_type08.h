@@ -300,6 +300,8 @@ GUEST_STAND_IN_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
+// Found in the image: the first float NpcType08::EmitRingBurst reads, how far ahead the ring sits.
+GUEST_LOCATE(kNpc08RingForwardOffset, 0, guest::FloatRead(0x137186, 1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);
