@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
@@ -104,15 +105,27 @@ GUEST_UNLOCATED_GLOBAL(int32_t, ArenaMachineCounter, 24, 0x60000, 0);
 GUEST_UNLOCATED_DATA(kArenaMachineSparkDef, 24, 0x60010, 88);
 // Title constants of the machine (working values).
 GUEST_STAND_IN_VALUE(float, kArenaMachineAnimEnd, 24, 0x60100, 120.0f);
+// Found in the image: the word ArenaMachine::ArenaMachine reads for the end of its opening.
+GUEST_LOCATE(kArenaMachineAnimEnd, 0, guest::WordRead(0x137D43, 1).Of(1).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kArenaMachineBlend, 24, 0x60104, 0.25f);
+// Found in the image: the blend ArenaMachine::ArenaMachine hands AnimationPlayer::PushBlended.
+GUEST_LOCATE(kArenaMachineBlend, 0, guest::CallArgumentWord(0x137D43, 0x1455F, 1, 2).Of(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kArenaMachineRateFactor, 24, 0x60108, 1.0f / 180.0f);
 GUEST_STAND_IN_VALUE(float, kArenaMachineSparkFactor, 24, 0x6010C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kArenaMachineSparkLift, 24, 0x60110, 2.0f);
 GUEST_STAND_IN_TEXT(kArenaMachinePack, 24, 0x60200, "arena_machine");
+// Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
+GUEST_LOCATE(kArenaMachinePack, 0, guest::CallArgument(0x137D43, 0x53968, 1, 0).Of(2));
 GUEST_STAND_IN_TEXTS(kArenaMachineItems, 24, 0x60220, 32, "machine_idle", "machine_opening", "machine_open",
                      "machine_closing", "machine_closed");
+// Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
+GUEST_LOCATE(kArenaMachineItems, 0, guest::CallArgument(0x137D43, 0x53968, 1, 1).Of(2));
 GUEST_STAND_IN_TEXT(kArenaMachineSoundBank, 24, 0x602C0, "arena_machine_sfx");
+// Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
+GUEST_LOCATE(kArenaMachineSoundBank, 0, guest::CallArgument(0x137D43, 0x53968, 2, 0).Of(2));
 GUEST_STAND_IN_TEXT(kArenaMachineLoopSound, 24, 0x602E0, "machine_loop");
+// Found in the image: what ArenaMachine::ArenaMachine hands FindPackItem.
+GUEST_LOCATE(kArenaMachineLoopSound, 0, guest::CallArgument(0x137D43, 0x53968, 2, 1).Of(2));
 GUEST_STAND_IN_TEXT(kArenaMachineCloseSound, 24, 0x60300, "machine_close");
 // Activation, closing and drawing.
 GUEST_STAND_IN_TEXT(kArenaMachineViewPoint, 24, 0x62000, "machine_view");

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/pack_model.h"
 #include "title/components/registered_object.h"
@@ -71,6 +72,8 @@ using components::kNegTicksPerSecond;
 // Values of the image nobody has placed; each stands in with a working choice.
 GUEST_STAND_IN_VALUE(float, kBeamEmitterValue, 24, 0x46004, 1.0f);
 GUEST_STAND_IN_VALUE(float, kBeamLength, 24, 0x46008, 200.0f);
+// Found in the image: the length BeamBurstComponent::Update hands CastRayAtObjects.
+GUEST_LOCATE(kBeamLength, 0, guest::CallArgumentWord(0x133BB5, 0xE3573, 1, 4).Of(1).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kBeamTetherDuration, 24, 0x4600C, 3.0f);
 GUEST_STAND_IN_VALUE(float, kBeamTickDamage, 24, 0x46010, 5.0f);
 

@@ -7,6 +7,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/characters/beam_components.h"
@@ -83,13 +84,23 @@ inline constexpr int32_t kBeamDeviceResetTick = 151;
 GUEST_STAND_IN_TEXT(kBeamCharacterHitSound, 24, 0x48040, "beam_zap");
 GUEST_STAND_IN_TEXT(kBeamDeviceHumSound, 24, 0x48050, "beam_hum");
 GUEST_STAND_IN_TEXT(kBeamDeviceHitSound, 24, 0x48060, "beam_hit");
+// Found in the image: what BeamDevice::BeamDevice hands SoundRef::SoundRef.
+GUEST_LOCATE(kBeamDeviceHitSound, 0, guest::CallArgument(0x133581, 0x6B45E, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kBeamDeviceFireSound, 24, 0x48070, "beam_fire");
 GUEST_STAND_IN_TEXT(kBeamDeviceFireStartAnimation, 24, 0x48080, "rig_fire");
 GUEST_STAND_IN_TEXT(kBeamDeviceFireEndAnimation, 24, 0x48090, "rig_fire_end");
 GUEST_STAND_IN_TEXT(kBeamDeviceRigPack, 24, 0x480A0, "beam_rig");
+// Found in the image: what BeamDeviceRig::BeamDeviceRig hands AnimatedObject::AnimatedObject.
+GUEST_LOCATE(kBeamDeviceRigPack, 0, guest::CallArgument(0x133376, 0xFEADD, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kBeamDeviceRigModel, 24, 0x480B0, "rig_model");
+// Found in the image: what BeamDeviceRig::BeamDeviceRig hands AnimatedObject::AnimatedObject.
+GUEST_LOCATE(kBeamDeviceRigModel, 0, guest::CallArgument(0x133376, 0xFEADD, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kBeamDeviceRigItem, 24, 0x480C0, "rig_item");
+// Found in the image: what BeamDeviceRig::BeamDeviceRig hands AnimatedObject::AnimatedObject.
+GUEST_LOCATE(kBeamDeviceRigItem, 0, guest::CallArgument(0x133376, 0xFEADD, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kBeamDeviceRigIdleAnimation, 24, 0x480D0, "rig_idle");
+// Found in the image: what BeamDeviceRig::BeamDeviceRig hands AnimatedObject::AnimatedObject.
+GUEST_LOCATE(kBeamDeviceRigIdleAnimation, 0, guest::CallArgument(0x133376, 0xFEADD, 1, 3).Of(1));
 // The drawing pulse of phases 1 to 4 (rate per tick in radians, amplitude).
 GUEST_STAND_IN_VALUE(float, kBeamPulseRate1, 24, 0x48200, 0.05f);
 GUEST_STAND_IN_VALUE(float, kBeamPulseRate2, 24, 0x48204, 0.1f);

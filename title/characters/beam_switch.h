@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/members/member_a.h"
@@ -70,11 +71,17 @@ inline constexpr uint32_t kSwitchGlowDrawable = 0x4561C0;
 
 // Names and values nobody has placed; each stands in with a working choice.
 GUEST_STAND_IN_TEXT(kBeamSwitchIndexKey, 24, 0x4A000, "switch_index");
+// Found in the image: what BeamSwitch::BeamSwitch hands FindPropertyIntIn.
+GUEST_LOCATE(kBeamSwitchIndexKey, 0, guest::CallArgument(0x132FF5, 0x59840, 1, 1).Of(1));
 // The linked object's name: its ninth character becomes the switch's digit.
 GUEST_STAND_IN_TEXT(kBeamSwitchLinkName, 24, 0x4A010, "beamlink0");
 GUEST_STAND_IN_TEXT(kBeamSwitchActivateSound, 24, 0x4A020, "switch_on");
 GUEST_STAND_IN_VALUE(float, kBeamSwitchSizeScale, 24, 0x4A030, 1.0f);
+// Found in the image: the float BeamSwitch::BeamSwitch scales its size by.
+GUEST_LOCATE(kBeamSwitchSizeScale, 0, guest::FloatRead(0x132FF5, 1).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBeamSwitchViewFactor, 24, 0x4A034, 0.5f);
+// Found in the image: the first float BeamSwitch::UpdateFrame reads.
+GUEST_LOCATE(kBeamSwitchViewFactor, 0, guest::FloatRead(0x13393E, 1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBeamSwitchHintScale, 24, 0x4A038, 0.5f);
 GUEST_STAND_IN_VALUE(float, kBeamSwitchHintRadius, 24, 0x4A03C, 30.0f);
 GUEST_STAND_IN_VALUE(float, kBeamSwitchHintBase, 24, 0x4A040, 4.0f);

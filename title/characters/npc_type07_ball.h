@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/characters/npc_type07.h"
 #include "title/world/animated_object.h"
@@ -125,6 +126,8 @@ GUEST_STAND_IN_VALUE(float, kNpcType07FieldPushRadius, 24, 0x26118, 6.0f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldPush, 24, 0x2611C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldBossPush, 24, 0x26120, 0.75f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldRingRadius, 24, 0x26124, 3.0f);
+// Found in the image: the first float NpcType07BallField::EmitRings reads.
+GUEST_LOCATE(kNpcType07FieldRingRadius, 0, guest::FloatRead(0x13072B, 1).Within(0.0, 10000.0));
 GUEST_STATED_VALUE(float, kNpcType07FieldRingScale, 24, 0x26128, 1.0f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldWeakRingScale, 24, 0x2612C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpcType07FieldDustFactor, 24, 0x26130, 2.5f);

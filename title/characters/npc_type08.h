@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/characters/arena_machine.h"
 #include "title/math/vector.h"
@@ -132,9 +133,15 @@ GUEST_UNLOCATED_GLOBAL(float, Npc08ArenaDamageValue, 24, 0x58000, 0.0f);
 
 // Title constants of the class (working values).
 GUEST_STAND_IN_VALUE(float, kNpc08HealCueFade, 24, 0x4C000, 0.05f);
+// Found in the image: the rate NpcType08::NpcType08 hands PowerCue::PowerCue.
+GUEST_LOCATE(kNpc08HealCueFade, 0, guest::CallArgumentWord(0x138970, 0x9C546, 1, 4).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
+// Found in the image: the word NpcType08::NpcType08 reads for its stagger share.
+GUEST_LOCATE(kNpc08StaggerFractionNormal, 0, guest::WordRead(0x138970, 1).Of(1).Within(0.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
 GUEST_STAND_IN_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
+// Found in the image: the float NpcType08::NpcType08 scales the maximum health by.
+GUEST_LOCATE(kNpc08HeavyHitFactor, 0, guest::FloatRead(0x138970, 1).Of(1).Within(0.0, 100.0));
 // One title value serves as the regeneration interval (seconds) and the arena damage factor.
 GUEST_STAND_IN_VALUE(float, kNpc08RegenInterval, 24, 0x4E000, 0.5f);
 GUEST_STAND_IN_VALUE(float, kNpc08RegenAboveMark, 24, 0x4E004, 2.0f);
@@ -293,6 +300,8 @@ GUEST_STAND_IN_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
+// Found in the image: the first float NpcType08::EmitRingBurst reads, how far ahead the ring sits.
+GUEST_LOCATE(kNpc08RingForwardOffset, 0, guest::FloatRead(0x137186, 1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);

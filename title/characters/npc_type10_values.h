@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/pack_model.h"
 #include "title/core/object_system.h"
@@ -14,10 +15,16 @@ namespace characters {
 // Construction.
 GUEST_STAND_IN_TEXT(kN10PackName, 24, 0x4000, "npc10");
 GUEST_STAND_IN_TEXT(kN10LoopSoundBank, 24, 0x4010, "npc10");
+// Found in the image: what NpcType10::NpcType10 hands SoundRef::SoundRef.
+GUEST_LOCATE(kN10LoopSoundBank, 0, guest::CallArgument(0x12A63F, 0x6B45E, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kN10LoopSoundName, 24, 0x4020, "npc10_barrage_loop");
+// Found in the image: what NpcType10::NpcType10 hands SoundRef::SoundRef.
+GUEST_LOCATE(kN10LoopSoundName, 0, guest::CallArgument(0x12A63F, 0x6B45E, 1, 1).Of(1));
 // The title's empty name, which a definition name is compared with before definitions are read.
 inline constexpr uint32_t kN10EmptyDefinitionName = core::kEmptyObjectName;
 GUEST_STAND_IN_VALUE(float, kN10RadiusFactor, 24, 0x4044, 1.5f);
+// Found in the image: the float NpcType10::NpcType10 scales its radius by.
+GUEST_LOCATE(kN10RadiusFactor, 0, guest::FloatRead(0x12A63F, 1).Of(1).Within(0.0, 100.0));
 
 // The move tables' constants.
 GUEST_STAND_IN_VALUE(float, kN10MeleeFacing, 24, 0x7000, 4000.0f);

@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/math/constants.h"
@@ -192,6 +193,8 @@ inline constexpr uint32_t kNpc11GetBeamDeviceAt = dispatch::TitleEntry(24, 0x240
 // Values of the image nobody has placed; each stands in with a working choice.
 // Construction (names and scales).
 GUEST_STAND_IN_VALUE(float, kNpc11SizeScale, 24, 0x34010, 1.5f);
+// Found in the image: the float NpcType11::NpcType11 scales its size by.
+GUEST_LOCATE(kNpc11SizeScale, 0, guest::FloatRead(0x13286E, 1).Of(1).Within(0.0, 100.0));
 // The update and the action choice: distances in world units, facings as cosines.
 GUEST_STAND_IN_VALUE(float, kNpc11ActivationLine, 24, 0x36000, 40.0f);
 GUEST_STAND_IN_VALUE(float, kNpc11TurnRate, 24, 0x36004, 0.1f);
@@ -234,6 +237,8 @@ GUEST_STAND_IN_VALUE(float, kNpc11BeamDamageFactor, 24, 0x3A038, 4.0f);
 GUEST_STAND_IN_VALUE(float, kNpc11AngleUnit, 24, 0x3A03C, 0.0054931640625f);
 // The move state's animations: the attack pack, the four modes' names and the shared blend.
 GUEST_STAND_IN_TEXT(kNpc11AttackPack, 24, 0x42000, "npc11_attack");
+// Found in the image: what BeamDevice::BeamDevice hands SoundRef::SoundRef.
+GUEST_LOCATE(kNpc11AttackPack, 0, guest::CallArgument(0x133581, 0x6B45E, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kNpc11ModeAnimation0, 24, 0x42020, "walk_start");
 GUEST_STAND_IN_TEXT(kNpc11ModeAnimation1, 24, 0x42030, "walk");
 GUEST_STAND_IN_TEXT(kNpc11ModeAnimation2, 24, 0x42040, "charge_a");

@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/members/animated_part.h"
 #include "title/world/world_object.h"
@@ -42,7 +43,11 @@ inline constexpr uint32_t kShieldPylonUpdateFrameAt = dispatch::TitleEntry(24, 0
 uint32_t ShieldPylonVtable();
 
 GUEST_STAND_IN_TEXT(kShieldPylonPack, 24, 0x2A000, "pylon");
+// Found in the image: what ShieldPylon::ShieldPylon hands FindPackItem.
+GUEST_LOCATE(kShieldPylonPack, 0, guest::CallArgument(0x130B6C, 0x53968, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kShieldPylonIdle, 24, 0x2A010, "pylon_idle");
+// Found in the image: what ShieldPylon::ShieldPylon hands FindPackItem.
+GUEST_LOCATE(kShieldPylonIdle, 0, guest::CallArgument(0x130B6C, 0x53968, 1, 1).Of(1));
 // A hit of exactly this amount does nothing (the shield's own feedback).
 GUEST_STAND_IN_VALUE(float, kShieldPylonIgnoredHit, 24, 0x2A020, 0.0f);
 // Waking with the shield, and the effects thrown at NpcType07.

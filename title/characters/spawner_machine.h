@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
 #include "title/members/animated_part.h"
@@ -91,18 +92,28 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetGrow, 24, 0x2E000, 0);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SpawnerJetFade, 24, 0x2E001, 0);
 // Title constants and names of the machine (working values).
 GUEST_STAND_IN_VALUE(float, kSpawnerCountdownLength, 24, 0x2E100, 8.0f);
+// Found in the image: the first word SpawnerMachine::SpawnerMachine reads, its countdown.
+GUEST_LOCATE(kSpawnerCountdownLength, 0, guest::WordRead(0x13A6D8, 1).Of(2).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerCountdownRate, 24, 0x2E104, 60.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerIdleSparkTime, 24, 0x2E108, 20.0f);
+// Found in the image: the second word SpawnerMachine::SpawnerMachine reads, the sparks' frames per node.
+GUEST_LOCATE(kSpawnerIdleSparkTime, 0, guest::WordRead(0x13A6D8, 2).Of(2).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerOpeningSparkTime, 24, 0x2E10C, 6.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerBlend, 24, 0x2E110, 0.3f);
+// Found in the image: the blend SpawnerMachine::SpawnerMachine hands AnimationPlayer::PushBlended.
+GUEST_LOCATE(kSpawnerBlend, 0, guest::CallArgumentWord(0x13A6D8, 0x1455F, 1, 2).Of(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerChildComponentValue, 24, 0x2E114, 1.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightMax, 24, 0x2E118, 40.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStart1, 24, 0x2E11C, 10.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStart2, 24, 0x2E120, 20.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStart3, 24, 0x2E124, 30.0f);
 GUEST_STAND_IN_TEXT(kSpawnerPack, 24, 0x2E200, "spawner");
+// Found in the image: what SpawnerMachine::SpawnerMachine hands FindPackItem.
+GUEST_LOCATE(kSpawnerPack, 0, guest::CallArgument(0x13A6D8, 0x53968, 1, 0).Of(1));
 GUEST_STAND_IN_TEXTS(kSpawnerItems, 24, 0x2E220, 32, "spawner_idle", "spawner_opening", "spawner_opened",
                      "spawner_closing", "spawner_spawn");
+// Found in the image: what SpawnerMachine::SpawnerMachine hands FindPackItem.
+GUEST_LOCATE(kSpawnerItems, 0, guest::CallArgument(0x13A6D8, 0x53968, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kSpawnerChildType, 24, 0x2E2C0, "spawnling");
 GUEST_STAND_IN_TEXT(kSpawnerChildScript, 24, 0x2E2E0, "spawnling_enter");
 inline constexpr uint32_t kSpawnerIdle = 0, kSpawnerOpening = 1, kSpawnerOpened = 2, kSpawnerClosing = 3,
@@ -115,13 +126,21 @@ GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpeed, 24, 0x30004, 4.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpread, 24, 0x30008, 10.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerRandomScale, 24, 0x3000C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkTolerance, 24, 0x30010, 1.0f);
+// Found in the image: the first float SpawnerMachine::MoveSparks reads.
+GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(0x139B32, 1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteA, 24, 0x30014, 0.0f);
+// Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
+GUEST_LOCATE(kSpawnerSparkSpriteA, 0, guest::CallArgumentWord(0x139B32, 0x606D9, 1, 3).Within(-10000.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteSize, 24, 0x30018, 6.0f);
+// Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
+GUEST_LOCATE(kSpawnerSparkSpriteSize, 0, guest::CallArgumentWord(0x139B32, 0x606D9, 1, 4).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerJetOffset, 24, 0x3001C, 20.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetHeight, 24, 0x30020, 15.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpeed, 24, 0x30024, 3.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpacing, 24, 0x30028, 5.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerNozzleSpeed, 24, 0x3002C, 0.5f);
+// Found in the image: the first float SpawnerMachine::EmitNozzles reads.
+GUEST_LOCATE(kSpawnerNozzleSpeed, 0, guest::FloatRead(0x139FC9, 1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerLightFloor, 24, 0x30030, 8.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStep, 24, 0x30034, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightSize, 24, 0x30038, 0.0f);

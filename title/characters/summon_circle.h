@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/main/game_state.h"
@@ -117,7 +118,11 @@ uint32_t SummonCircleVtable();
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_STAND_IN_TEXT(kSummonCircleSoundPack, 23, 0xE0000, "npc09_sounds");
+// Found in the image: what SummonCircle::SummonCircle hands FindPackItem.
+GUEST_LOCATE(kSummonCircleSoundPack, 0, guest::CallArgument(0x1269D2, 0x53968, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kSummonCircleAppearSound, 23, 0xE0020, "circle_appear");
+// Found in the image: what SummonCircle::SummonCircle hands FindPackItem.
+GUEST_LOCATE(kSummonCircleAppearSound, 0, guest::CallArgument(0x1269D2, 0x53968, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kSummonCircleVanishSound, 23, 0xE0040, "circle_vanish");
 GUEST_STAND_IN_TEXT(kSummonCircleLoopSound, 23, 0xE0060, "circle_loop");
 GUEST_STAND_IN_TEXT(kSummonCircleBeamLoopSound, 23, 0xE0080, "circle_beam_loop");

@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 #include "title/members/animated_part.h"
@@ -72,12 +73,20 @@ GUEST_STAND_IN_VALUE(float, kBombDamage, 23, 0xDE004, 40.0f);
 GUEST_STAND_IN_VALUE(float, kBombEffectSize, 23, 0xDE008, 2.0f);
 GUEST_STAND_IN_VALUE(float, kBombLandingBlend, 23, 0xDE00C, 0.1f);
 GUEST_STAND_IN_TEXT(kBombPack, 23, 0xDE020, "bomb");
+// Found in the image: what TimedBomb::TimedBomb hands FindPackItem.
+GUEST_LOCATE(kBombPack, 0, guest::CallArgument(0x125575, 0x53968, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kBombLandingItem, 23, 0xDE030, "bomb_land");
 GUEST_STAND_IN_TEXT(kBombIdleItem, 23, 0xDE040, "bomb_idle");
+// Found in the image: what TimedBomb::TimedBomb hands FindPackItem.
+GUEST_LOCATE(kBombIdleItem, 0, guest::CallArgument(0x125575, 0x53968, 1, 1).Of(1));
 // Objects of this name let a flying bomb through.
 GUEST_STAND_IN_TEXT(kBombPassThroughName, 23, 0xDE050, "bomb_thrower");
 GUEST_STAND_IN_VALUE(float, kBombRadius, 23, 0xDE060, 1.5f);
+// Found in the image: the radius TimedBomb::TimedBomb hands GameObject::SetIndexedWord8.
+GUEST_LOCATE(kBombRadius, 0, guest::CallArgumentWord(0x125575, 0x5A1CB, 1, 0).Of(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kBombSizeFactor, 23, 0xDE064, 1.0f);
+// Found in the image: the word TimedBomb::TimedBomb reads for its size factor.
+GUEST_LOCATE(kBombSizeFactor, 0, guest::WordRead(0x125575, 1).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBombLightSize, 23, 0xDE068, 1.2f);
 GUEST_STAND_IN_VALUE(float, kBombBlastRadius, 23, 0xDE06C, 12.0f);
 // The texture record of the blinking light's sprite.
