@@ -141,7 +141,11 @@ GUEST_LOCATE(kPower76QuadSize, 0, guest::CallArgumentWord(0xCB39B, 0x75087, 1, 3
 GUEST_STAND_IN_VALUE(float, kPower76FlashAlpha, 29, 0xEA10C, 200.0f);
 GUEST_STAND_IN_VALUE(float, kPower76FlashLead, 29, 0xEA110, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower76FlashDepth, 29, 0xEA114, 2.0f);
+// Found in the image: the word the beam's step visuals hand QueueSprite.
+GUEST_LOCATE(kPower76FlashDepth, 0, guest::CallArgumentWord(0xCB79A, 0x606D9, 1, 3).Of(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashSize, 29, 0xEA118, 32.0f);
+// Found in the image: the word the beam's step visuals hand QueueSprite.
+GUEST_LOCATE(kPower76FlashSize, 0, guest::CallArgumentWord(0xCB79A, 0x606D9, 1, 4).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76OpeningSpeedA, 29, 0xEA11C, 3.0f);
 GUEST_STAND_IN_VALUE(float, kPower76OpeningSpeedB, 29, 0xEA120, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower76SparkBack, 29, 0xEA124, 2.0f);
