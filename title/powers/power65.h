@@ -77,10 +77,10 @@ GUEST_STAND_IN_VALUE(float, kPower65ChargeStep, 29, 0xC80AC, 0.05f);
 GUEST_STAND_IN_VALUE(float, kPower65SparkScale, 29, 0xC80B0, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower65SparkLength, 29, 0xC80B4, 0.4f);
 GUEST_STAND_IN_VALUE(float, kPower65SparkWidthA, 29, 0xC80B8, 0.05f);
-// Found in the image: the words Power65Instance::Update hands AddSegment.
+// Found in the image: the word Power65Instance::Update hands AddSegment.
 GUEST_LOCATE(kPower65SparkWidthA, 0, guest::CallArgumentWord(0xC32F0, 0x2C04D, 1, 4).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower65SparkWidthB, 29, 0xC80BC, 0.02f);
-// Found in the image: the words Power65Instance::Update hands AddSegment.
+// Found in the image: the word Power65Instance::Update hands AddSegment.
 GUEST_LOCATE(kPower65SparkWidthB, 0, guest::CallArgumentWord(0xC32F0, 0x2C04D, 1, 5).Of(1).Within(0.0, 1.0e4));
 
 }  // namespace powers

@@ -130,10 +130,10 @@ GUEST_STAND_IN_VALUE(float, kPower76HoldTicks, 29, 0xE8278, 60.0f);
 GUEST_UNLOCATED_DATA(kPower76GlowTextureWord, 29, 0xEA000, 4);
 GUEST_UNLOCATED_DATA(kPower76FlashTextureWord, 29, 0xEA004, 4);
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize0, 29, 0xEA100, 6.0f);
-// Found in the image: the words Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
+// Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
 GUEST_LOCATE(kPower76OpeningBSize0, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 9).Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize1, 29, 0xEA104, 3.0f);
-// Found in the image: the words Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
+// Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
 GUEST_LOCATE(kPower76OpeningBSize1, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 10).Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76QuadSize, 29, 0xEA108, 24.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands GridNode::Refresh.
