@@ -124,6 +124,8 @@ GUEST_STAND_IN_VALUE(float, kPower76SeekRadiusFactor, 29, 0xE8268, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower76SeekRangeA, 29, 0xE826C, 192.0f);
 GUEST_STAND_IN_VALUE(float, kPower76SeekRangeB, 29, 0xE8270, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower76LeastHold, 29, 0xE8274, 1.0f);
+// Found in the image: the least hold DamageHeldTarget takes against the stat, its first constant.
+GUEST_LOCATE(kPower76LeastHold, 0, guest::FloatRead(kPower76DamageTargetAt, 1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76HoldTicks, 29, 0xE8278, 60.0f);
 
 // Stand-ins of the visuals.
