@@ -141,6 +141,8 @@ GUEST_STAND_IN_VALUE(float, kPower76QuadSize, 29, 0xEA108, 24.0f);
 // Found in the image: the word Power76Instance::Power76Instance hands GridNode::Refresh.
 GUEST_LOCATE(kPower76QuadSize, 0, guest::CallArgumentWord(0xCB39B, 0x75087, 1, 3).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashAlpha, 29, 0xEA10C, 200.0f);
+// Found in the image: the opening flash's full alpha, the first constant of the beam's step visuals.
+GUEST_LOCATE(kPower76FlashAlpha, 0, guest::FloatRead(0xCB79A, 1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashLead, 29, 0xEA110, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower76FlashDepth, 29, 0xEA114, 2.0f);
 // Found in the image: the word the beam's step visuals hand QueueSprite.
