@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace audio {
@@ -54,9 +55,15 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, AmbientMusicSetCount, 13, 0x96C00, 0u);
 // Stand-ins for the image's names: the bank's pack (formatted with the area name) and item,
 // the music file of an area, the music list's pack, item and file.
 GUEST_STAND_IN_TEXT(kMusicBankPackFormat, 13, 0x96C10, "%s_music");
+// Found in the image: what FindMusicBank hands sprintf.
+GUEST_LOCATE(kMusicBankPackFormat, 0, guest::CallArgument(0x6AF56, 0x1620E6, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kMusicBankItem, 13, 0x96C20, "tracks");
+// Found in the image: what FindMusicBank hands FindPackItem.
+GUEST_LOCATE(kMusicBankItem, 0, guest::CallArgument(0x6AF56, 0x53968, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kMusicFileFormat, 13, 0x96C30, "%s.xmu");
 GUEST_STAND_IN_TEXT(kMusicListFile, 13, 0x96C60, "music.xmu");
+// Found in the image: what PlayListedMusic hands EnqueueMusic.
+GUEST_LOCATE(kMusicListFile, 0, guest::CallArgument(0x6D6EE, 0x6CCE4, 1, 1).Of(1));
 // The music list's cached item record (generation stamp, pack, item, address), which the
 // image's static initialisation builds with the image's pack and item names.
 GUEST_DATA(kMusicListCache, 0x436808, 16);
@@ -73,6 +80,8 @@ GUEST_STAND_IN_TEXT(kAmbientOneNumberForm, 13, 0x96CB0, "%d");
 GUEST_STAND_IN_TEXT(kAmbientNameMarker, 13, 0x96CC0, "name=");
 GUEST_STAND_IN_TEXT(kAmbientNameForm, 13, 0x96CD0, "name=%s");
 GUEST_STAND_IN_VALUE(float, kAmbientRandomScale, 13, 0x96CE0, 1.0f / 65536.0f);
+// Found in the image: the scale of the first countdown ParseAmbientMusicSets draws for a set.
+GUEST_LOCATE(kAmbientRandomScale, 0, guest::FloatRead(0x6B21F, 1).Of(2).Within(1.0e-9, 1.0));
 GUEST_STAND_IN_VALUE(float, kAmbientVolumeScale, 13, 0x96CE4, 1.0f);
 GUEST_STAND_IN_VALUE(float, kAmbientGainScale, 13, 0x96CE8, 1.0f);
 // The parse's line buffer and the scratch a name is read into; lines are cut to fit.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace audio {
@@ -65,7 +66,11 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, SampleRemovalEnabled, 13, 0x91E09, uint8_t(0));
 // The name ending every registered sample takes, and the part of a name that makes it loop
 // (stand-ins for the image's texts).
 GUEST_STAND_IN_TEXT(kSampleExtension, 13, 0x91E10, ".wav");
+// Found in the image: the addresses RegisterSample pushes.
+GUEST_LOCATE(kSampleExtension, 0, guest::PushedAddress(0x6C318, 1).Of(2));
 GUEST_STAND_IN_TEXT(kSampleLoopMarker, 13, 0x91E18, "loop");
+// Found in the image: the addresses RegisterSample pushes.
+GUEST_LOCATE(kSampleLoopMarker, 0, guest::PushedAddress(0x6C318, 2).Of(2));
 GUEST_UNLOCATED_DATA(kSoundBufferSlots, 13, 0x91E20, kSoundBufferSlotCount * sizeof(SoundBufferSlot));
 GUEST_UNLOCATED_DATA(kSoundBuffers, 13, 0x92060, kSoundBufferSlotCount * 4);
 // The volume the options screens set (shared with the music) and its scale (a stand-in).

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
 
@@ -65,8 +66,18 @@ GUEST_STAND_IN_VALUE(float, kCloudSpread, 13, 0x97008, 1.0f);
 GUEST_STAND_IN_VALUE(float, kCloudZOffset, 13, 0x9700C, 0.0f);
 GUEST_STAND_IN_VALUE(float, kCloudOffsetScale, 13, 0x97010, 400.0f);
 GUEST_STAND_IN_VALUE(float, kCloudUnit, 13, 0x97014, 0.01f);
+// Found in the image: the offset unit, the first constant of the cloud's draw.
+GUEST_LOCATE(kCloudUnit, 0, guest::InVirtual(0x1BA97C, core::kSlotDraw, guest::FloatRead(0, 1).Within(1.0e-6, 1.0)));
 GUEST_STAND_IN_VALUE(float, kCloudRadius, 13, 0x97018, 40.0f);
+// Found in the image: the word the cloud's update hands IsNearAnyPlayer.
+GUEST_LOCATE(kCloudRadius, 0,
+             guest::InVirtual(0x1BA97C, core::kSlotUpdate,
+                              guest::CallArgumentWord(0, 0x45EFD, 1, 1).Of(1).Within(0.01, 1.0e6)));
 GUEST_STAND_IN_VALUE(float, kCloudRandomCentre, 13, 0x9701C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kCloudSpriteDepth, 13, 0x97020, 0.0f);
+// Found in the image: the word the cloud's draw hands QueueSprite.
+GUEST_LOCATE(kCloudSpriteDepth, 0,
+             guest::InVirtual(0x1BA97C, core::kSlotDraw,
+                              guest::CallArgumentWord(0, 0x606D9, 1, 3).Of(1).Within(-1.0e4, 1.0e4)));
 
 }  // namespace audio

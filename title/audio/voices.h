@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace audio {
@@ -86,6 +87,8 @@ namespace audio {
 // A sample's registration names its pack entry with the samples' own extension, so the
 // records are found by that extension.
 GUEST_STAND_IN_TEXT(kSoundRecordExtension, 13, 0x927F0, "wav");
+// Found in the image: what StopSoundsOfPack hands FindPackEntryByExtension.
+GUEST_LOCATE(kSoundRecordExtension, 0, guest::CallArgument(0x6CC3E, 0x52B70, 1, 1).Of(1));
 
 void UpdateVoices(X86Context& c);
 void StopAllVoices(X86Context& c);

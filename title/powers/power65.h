@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
@@ -52,6 +53,8 @@ GUEST_STAND_IN_TEXT(kPower65AnimationAlt, 29, 0xC8000, "p65_cast_alt");
 GUEST_STAND_IN_TEXT(kPower65Animation, 29, 0xC8020, "p65_cast");
 GUEST_STAND_IN_TEXT(kPower65StartSound, 29, 0xC8040, "p65_start");
 GUEST_STAND_IN_TEXT(kPower65BoltSound, 29, 0xC8060, "p65_bolt");
+// Found in the image: what Power65Instance::Update hands FindPackItem.
+GUEST_LOCATE(kPower65BoltSound, 0, guest::CallArgument(0xC32F0, 0x53968, 1, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kPower65Blend, 29, 0xC8080, 0.2f);
 GUEST_STAND_IN_VALUE(float, kPower65FireTime, 29, 0xC8084, 0.6f);
 GUEST_STAND_IN_VALUE(float, kPower65ChargeTime, 29, 0xC8088, 0.2f);
@@ -62,12 +65,22 @@ GUEST_STAND_IN_VALUE(float, kPower65ScatterShift, 29, 0xC8094, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower65SegmentWidthA, 29, 0xC8098, 0.3f);
 GUEST_STAND_IN_VALUE(float, kPower65SegmentWidthB, 29, 0xC809C, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPower65BoltRadius, 29, 0xC80A0, 30.0f);
+// Found in the image: the word Power65Instance::Update hands CastRayAtObjectsDefault.
+GUEST_LOCATE(kPower65BoltRadius, 0, guest::CallArgumentWord(0xC32F0, 0xE5AB8, 1, 4).Of(1).Within(0.01, 1.0e5));
 GUEST_STAND_IN_VALUE(float, kPower65BoltSector, 29, 0xC80A4, 20.0f);
+// Found in the image: the word Power65Instance::Update hands CastRayAtObjectsDefault.
+GUEST_LOCATE(kPower65BoltSector, 0, guest::CallArgumentWord(0xC32F0, 0xE5AB8, 1, 5).Of(1).Within(-1.0, 65536.0));
 GUEST_STAND_IN_VALUE(float, kPower65BurstSize, 29, 0xC80A8, 1.0f);
+// Found in the image: the word Power65Instance::Update hands SpawnEffectBurst.
+GUEST_LOCATE(kPower65BurstSize, 0, guest::CallArgumentWord(0xC32F0, 0x40A70, 1, 3).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower65ChargeStep, 29, 0xC80AC, 0.05f);
 GUEST_STAND_IN_VALUE(float, kPower65SparkScale, 29, 0xC80B0, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower65SparkLength, 29, 0xC80B4, 0.4f);
 GUEST_STAND_IN_VALUE(float, kPower65SparkWidthA, 29, 0xC80B8, 0.05f);
+// Found in the image: the word Power65Instance::Update hands AddSegment.
+GUEST_LOCATE(kPower65SparkWidthA, 0, guest::CallArgumentWord(0xC32F0, 0x2C04D, 1, 4).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower65SparkWidthB, 29, 0xC80BC, 0.02f);
+// Found in the image: the word Power65Instance::Update hands AddSegment.
+GUEST_LOCATE(kPower65SparkWidthB, 0, guest::CallArgumentWord(0xC32F0, 0x2C04D, 1, 5).Of(1).Within(0.0, 1.0e4));
 
 }  // namespace powers

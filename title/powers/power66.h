@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/sound_name_components.h"
 #include "title/math/vector.h"
@@ -53,11 +54,21 @@ GUEST_STAND_IN_VALUE(float, kPower66ImpactTime, 29, 0xCE044, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower66SoundStart, 29, 0xCE048, 1.0f);
 // The circle's radius grows by the first value a level from the second.
 GUEST_STAND_IN_VALUE(float, kPower66CirclePerLevel, 29, 0xCE04C, 0.5f);
+// Found in the image: the circle's growth per level, the first constant of Power66Instance::Update.
+GUEST_LOCATE(kPower66CirclePerLevel, 0, guest::FloatRead(kPower66InstanceUpdateAt, 1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66CircleBase, 29, 0xCE050, 1.5f);
+// Found in the image: the circle's base radius, the second constant of Power66Instance::Update.
+GUEST_LOCATE(kPower66CircleBase, 0, guest::FloatRead(kPower66InstanceUpdateAt, 2).Within(-1.0e4, 1.0e4));
 // The blast radius is the stat times this factor.
 GUEST_STAND_IN_VALUE(float, kPower66RadiusFactor, 29, 0xCE054, 1.0f);
+// Found in the image: the blast radius factor, the third constant of Power66Instance::Update.
+GUEST_LOCATE(kPower66RadiusFactor, 0, guest::FloatRead(kPower66InstanceUpdateAt, 3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66BlastSize, 29, 0xCE058, 1.0f);
+// Found in the image: the size added to the blast radius, the fourth constant of Power66Instance::Update.
+GUEST_LOCATE(kPower66BlastSize, 0, guest::FloatRead(kPower66InstanceUpdateAt, 4).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66BlastSecond, 29, 0xCE05C, 0.5f);
+// Found in the image: the word Power66Instance::Update hands AttachTypedComponentE.
+GUEST_LOCATE(kPower66BlastSecond, 0, guest::CallArgumentWord(0xC2C7E, 0x33E11, 1, 3).Of(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66RumblePerLevel, 29, 0xCE060, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPower66RumbleBase, 29, 0xCE064, 0.3f);
 // Objects higher than the hero's height times this above its feet are spared.

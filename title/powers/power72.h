@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
@@ -59,8 +60,13 @@ inline constexpr uint32_t kPower72Templates[5] = {0x44EA48, 0x44EAA0, 0x44EAF8, 
 
 // Stand-ins for the image's names and constants.
 GUEST_STAND_IN_TEXTS(kPower72AnimationNames, 29, 0xE2000, 32, "p72_start", "p72_run", "p72_close");
+// Found in the image: what Power72Instance::Update hands FindPackItem.
+GUEST_LOCATE(kPower72AnimationNames, 1, guest::CallArgument(0xC7F5B, 0x53968, 1, 1).Of(2));
+GUEST_LOCATE(kPower72AnimationNames, 2, guest::CallArgument(0xC7F5B, 0x53968, 2, 1).Of(2));
 GUEST_STAND_IN_VALUE(float, kPower72StartBlend, 29, 0xE2100, 0.125f);
 GUEST_STAND_IN_VALUE(float, kPower72RunBlend, 29, 0xE2104, 0.25f);
+// Found in the image: the word Power72Instance::Update hands AnimationPlayer::PushBlended.
+GUEST_LOCATE(kPower72RunBlend, 0, guest::CallArgumentWord(0xC7F5B, 0x1455F, 1, 2).Of(2).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kPower72SpeedFactor, 29, 0xE2108, 6.0f);
 GUEST_STAND_IN_VALUE(float, kPower72MoveScale, 29, 0xE210C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StrikeRadius, 29, 0xE2110, 9.0f);
@@ -76,7 +82,11 @@ GUEST_STAND_IN_VALUE(float, kPower72ImpactForward, 29, 0xE212C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactUp, 29, 0xE2130, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactSize, 29, 0xE2134, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower72SprayCountFactor, 29, 0xE2138, 4.0f);
+// Found in the image: the count factor of the hit spray, the spray's first constant.
+GUEST_LOCATE(kPower72SprayCountFactor, 0, guest::FloatRead(0xC7446, 1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower72SprayMinimum, 29, 0xE213C, 6.0f);
+// Found in the image: the least count of the hit spray, its second constant.
+GUEST_LOCATE(kPower72SprayMinimum, 0, guest::FloatRead(0xC7446, 2).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);

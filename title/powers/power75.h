@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power_classes_11_14.h"
@@ -51,7 +52,11 @@ GUEST_STAND_IN_VALUE(float, kPower75Blend, 29, 0xE0100, 0.125f);
 GUEST_STAND_IN_VALUE(float, kPower75CloseBlend, 29, 0xE0104, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower75ChannelRate, 29, 0xE0108, 0.375f);
 GUEST_STAND_IN_VALUE(float, kPower75ReachFactor, 29, 0xE010C, 2.0f);
+// Found in the image: the spray's reach factor, the spray's first constant.
+GUEST_LOCATE(kPower75ReachFactor, 0, guest::FloatRead(0xC6EE1, 1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower75ReachCap, 29, 0xE0110, 60.0f);
+// Found in the image: the cap the spray holds the reach to, its second constant.
+GUEST_LOCATE(kPower75ReachCap, 0, guest::FloatRead(0xC6EE1, 2).Within(0.0, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kPower75ReachOffset, 29, 0xE0114, 5.0f);
 GUEST_STAND_IN_VALUE(float, kPower75MinimumSpeed, 29, 0xE0118, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower75SpraySpeed, 29, 0xE011C, 3.0f);

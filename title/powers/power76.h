@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/main/game_state.h"
 #include "title/math/vector.h"
@@ -93,6 +94,8 @@ GUEST_STAND_IN_TEXTS(kPower76Names, 29, 0xE8000, 32, "p76_start_alt", "p76_start
                      "p76_arm", "p76_close_alt", "p76_close", "p76_beam_snd", "p76_start_snd");
 GUEST_STAND_IN_VALUE(float, kPower76Length, 29, 0xE8200, 256.0f);
 GUEST_STAND_IN_VALUE(float, kPower76StartBlend, 29, 0xE8204, 0.125f);
+// Found in the image: the word Power76Instance::Power76Instance hands AnimationPlayer::PushBlended.
+GUEST_LOCATE(kPower76StartBlend, 0, guest::CallArgumentWord(0xCB39B, 0x1455F, 1, 2).Of(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kPower76AimRange, 29, 0xE8208, 160.0f);
 GUEST_STAND_IN_VALUE(float, kPower76BeamClipRate, 29, 0xE820C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower76BeamBlend, 29, 0xE8210, 0.2f);
@@ -121,18 +124,32 @@ GUEST_STAND_IN_VALUE(float, kPower76SeekRadiusFactor, 29, 0xE8268, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower76SeekRangeA, 29, 0xE826C, 192.0f);
 GUEST_STAND_IN_VALUE(float, kPower76SeekRangeB, 29, 0xE8270, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower76LeastHold, 29, 0xE8274, 1.0f);
+// Found in the image: the least hold DamageHeldTarget takes against the stat, its first constant.
+GUEST_LOCATE(kPower76LeastHold, 0, guest::FloatRead(kPower76DamageTargetAt, 1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76HoldTicks, 29, 0xE8278, 60.0f);
 
 // Stand-ins of the visuals.
 GUEST_UNLOCATED_DATA(kPower76GlowTextureWord, 29, 0xEA000, 4);
 GUEST_UNLOCATED_DATA(kPower76FlashTextureWord, 29, 0xEA004, 4);
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize0, 29, 0xEA100, 6.0f);
+// Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
+GUEST_LOCATE(kPower76OpeningBSize0, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 9).Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76OpeningBSize1, 29, 0xEA104, 3.0f);
+// Found in the image: the word Power76Instance::Power76Instance hands DrawableDef::Reinit for template B.
+GUEST_LOCATE(kPower76OpeningBSize1, 0, guest::CallArgumentWord(0xCB39B, 0x60126, 2, 10).Of(3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76QuadSize, 29, 0xEA108, 24.0f);
+// Found in the image: the word Power76Instance::Power76Instance hands GridNode::Refresh.
+GUEST_LOCATE(kPower76QuadSize, 0, guest::CallArgumentWord(0xCB39B, 0x75087, 1, 3).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashAlpha, 29, 0xEA10C, 200.0f);
+// Found in the image: the opening flash's full alpha, the first constant of the beam's step visuals.
+GUEST_LOCATE(kPower76FlashAlpha, 0, guest::FloatRead(0xCB79A, 1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashLead, 29, 0xEA110, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower76FlashDepth, 29, 0xEA114, 2.0f);
+// Found in the image: the word the beam's step visuals hand QueueSprite.
+GUEST_LOCATE(kPower76FlashDepth, 0, guest::CallArgumentWord(0xCB79A, 0x606D9, 1, 3).Of(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76FlashSize, 29, 0xEA118, 32.0f);
+// Found in the image: the word the beam's step visuals hand QueueSprite.
+GUEST_LOCATE(kPower76FlashSize, 0, guest::CallArgumentWord(0xCB79A, 0x606D9, 1, 4).Of(1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower76OpeningSpeedA, 29, 0xEA11C, 3.0f);
 GUEST_STAND_IN_VALUE(float, kPower76OpeningSpeedB, 29, 0xEA120, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower76SparkBack, 29, 0xEA124, 2.0f);

@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
@@ -95,6 +96,8 @@ inline constexpr uint32_t kPower77TrailDef = 0x44EDC0, kPower77BlastDef = 0x44EE
 // the hero's starting record and constants.
 GUEST_STAND_IN_TEXTS(kPower77Names, 29, 0xE6000, 32, "p77_start_alt", "p77_start", "p77_dash", "p77_recover",
                      "p77_close", "p77_start_snd", "p77_contact_snd", "p77_blast_snd");
+// Found in the image: what Power77Instance::Update hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower77Names, 4, guest::CallArgument(0xCA8BD, 0x9B782, 1, 2).Of(1));
 GUEST_UNLOCATED_DATA(kPower77StartPosition, 29, 0xE6210, 12);
 GUEST_STAND_IN_VALUE(float, kPower77InitialSpeed, 29, 0xE6300, 8.0f);
 GUEST_STAND_IN_VALUE(float, kPower77RangeA, 29, 0xE6304, 0.0f);
@@ -102,6 +105,8 @@ GUEST_STAND_IN_VALUE(float, kPower77RangeB, 29, 0xE6308, 160.0f);
 GUEST_STAND_IN_VALUE(float, kPower77RangeC, 29, 0xE630C, 0.0f);
 GUEST_STAND_IN_VALUE(float, kPower77Blend, 29, 0xE6310, 0.125f);
 GUEST_STAND_IN_VALUE(float, kPower77CloseBlend, 29, 0xE6314, 0.25f);
+// Found in the image: the word Power77Instance::Update hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower77CloseBlend, 0, guest::CallArgumentWord(0xCA8BD, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kPower77BlastRadiusFactor, 29, 0xE6318, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower77DistanceFactor, 29, 0xE631C, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower77MinimumSpeed, 29, 0xE6324, 1.0f);
@@ -118,11 +123,15 @@ GUEST_STAND_IN_VALUE(float, kPower77RumblePerLevel, 29, 0xE6344, 0.0625f);
 GUEST_STAND_IN_VALUE(float, kPower77RumbleBase, 29, 0xE6348, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77BlastSize, 29, 0xE634C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower77BlastWidth, 29, 0xE6350, 12.0f);
+// Found in the image: the word Power77Instance::UpdateBlast hands AttachTypedComponentE.
+GUEST_LOCATE(kPower77BlastWidth, 0, guest::CallArgumentWord(0xCA67F, 0x33E11, 1, 3).Of(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower77BlastGrowth, 29, 0xE6354, 16.0f);
 GUEST_STAND_IN_VALUE(float, kPower77StrikeSpread, 29, 0xE6358, 4096.0f);
 GUEST_STAND_IN_VALUE(float, kPower77ShoveChance, 29, 0xE635C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77ShoveDistance, 29, 0xE6360, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailAim, 29, 0xE6364, 2.0f);
+// Found in the image: the aim scale of the dash trail, the trail's first constant.
+GUEST_LOCATE(kPower77TrailAim, 0, guest::FloatRead(0xC9A15, 1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower77TrailStep, 29, 0xE6368, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailLead, 29, 0xE636C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower77TrailRise, 29, 0xE6370, 0.25f);

@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power_classes_11_14.h"
@@ -72,14 +73,20 @@ GUEST_UNLOCATED_DATA(kPower79GlowTextureWord, 29, 0xEC200, 4);
 GUEST_STAND_IN_VALUE(float, kPower79ChargeBlend, 29, 0xEC008, 0.125f);
 GUEST_STAND_IN_VALUE(float, kPower79ReleaseBlend, 29, 0xEC00C, 0.25f);  // also the blast marker's time
 GUEST_STAND_IN_VALUE(float, kPower79SecondMarker, 29, 0xEC010, 0.75f);
+// Found in the image: the word Power79Instance::ReleaseStep hands AnimationPlayer::AddMarker.
+GUEST_LOCATE(kPower79SecondMarker, 0, guest::CallArgumentWord(0xCD27C, 0x153A3, 1, 1).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kPower79RateFactor, 29, 0xEC014, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower79ProgressCap, 29, 0xEC018, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower79LoopThreshold, 29, 0xEC01C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower79AimRange, 29, 0xEC020, 160.0f);
 GUEST_STAND_IN_VALUE(float, kPower79StrikeReachFactor, 29, 0xEC024, 3.0f);
 GUEST_STAND_IN_VALUE(float, kPower79StrikeRange, 29, 0xEC028, 40.0f);
+// Found in the image: the word Power79Instance::ReleaseStep hands HeroCharacter::CollectTargetsInRange.
+GUEST_LOCATE(kPower79StrikeRange, 0, guest::CallArgumentWord(0xCD27C, 0x7E4F0, 1, 3).Of(1).Within(0.0, 1.0e5));
 GUEST_STAND_IN_VALUE(float, kPower79BurstRadiusFactor, 29, 0xEC02C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower79BurstWidth, 29, 0xEC030, 12.0f);
+// Found in the image: the word Power79Instance::ReleaseStep hands AttachTypedComponentE.
+GUEST_LOCATE(kPower79BurstWidth, 0, guest::CallArgumentWord(0xCD27C, 0x33E11, 1, 3).Of(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower79RumblePerLevel, 29, 0xEC034, 0.125f);
 GUEST_STAND_IN_VALUE(float, kPower79RumblePerCharge, 29, 0xEC038, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower79RumbleBase, 29, 0xEC03C, 0.5f);
@@ -87,6 +94,8 @@ GUEST_STAND_IN_VALUE(float, kPower79AuxA, 29, 0xEC040, 6.0f);
 GUEST_STAND_IN_VALUE(float, kPower79AuxB, 29, 0xEC044, 9.0f);
 GUEST_STAND_IN_VALUE(float, kPower79EndProgress, 29, 0xEC048, 0.875f);
 GUEST_STAND_IN_VALUE(float, kPower79GlowDepth, 29, 0xEC04C, 4.0f);
+// Found in the image: the word Power79Instance::EmitCharge hands QueueSprite.
+GUEST_LOCATE(kPower79GlowDepth, 0, guest::CallArgumentWord(0xCCB2B, 0x606D9, 1, 3).Of(1).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower79GlowSizeA, 29, 0xEC050, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower79GlowSizeB, 29, 0xEC054, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower79InwardSpeed, 29, 0xEC058, 2.0f);
@@ -98,6 +107,8 @@ GUEST_STAND_IN_VALUE(float, kPower79BurstSpeed, 29, 0xEC06C, 1.5f);
 
 // Stand-ins for the image's constants of the blast.
 GUEST_STAND_IN_VALUE(float, kPower79BoxFactor, 29, 0xEC000, 1.5f);
+// Found in the image: the factor of the blast's box, the blast's first constant.
+GUEST_LOCATE(kPower79BoxFactor, 0, guest::FloatRead(kPower79BlastAt, 1).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower79MiddleFactor, 29, 0xEC004, 0.5f);
 
 }  // namespace powers
