@@ -148,6 +148,8 @@ GUEST_STAND_IN_TEXT(kChanceColumn, 10, 0x705E0, "chance");
 // Found in the image: what RollStatChance hands GetFloatByKeys first.
 GUEST_LOCATE(kChanceColumn, 0, guest::CallArgument(0x70FEC, 0x45340, 1, 1).Of(2));
 GUEST_STAND_IN_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
+// Found in the image: the third address RollStatChance pushes (the chance column twice, then this).
+GUEST_LOCATE(kChanceBonusSuffix, 0, guest::PushedAddress(0x70FEC, 3).Of(3));
 GUEST_STAND_IN_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
 GUEST_STAND_IN_TEXT(kNamed19Column, 10, 0x70600, "procchance");
 // The scale of a 16-bit random value, and the update steps per unit of an effect's duration.
