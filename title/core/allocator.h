@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace core {
@@ -79,11 +80,15 @@ GUEST_GLOBAL(int32_t, MemoryInitCount, 0x31626C);
 
 // Fixed tags, name texts of the title's data (NewTag's text stands in for the image's).
 GUEST_STAND_IN_TEXT(NewTag, 8, 0x030, "new");
+// Found in the image: what OperatorNew hands MemAlloc.
+GUEST_LOCATE(NewTag, 0, guest::CallArgument(0x558BA, 0x557C8, 1, 1).Of(1));
 GUEST_IMAGE_DATA(TagA, 0x1B9B6C, 1);  // texts: their first byte (their length is the image's)
 GUEST_IMAGE_DATA(TagB, 0x1B9B74, 1);
 // The format a pool's name field is printed with (name, pool address); stands in for the
 // image's text: the name alone.
 GUEST_STAND_IN_TEXT(kPoolNameFormat, 8, 0x040, "%s");
+// Found in the image: the address BlockPool::BlockPool pushes for snprintf.
+GUEST_LOCATE(kPoolNameFormat, 0, guest::PushedAddress(0x55A93, 1).Of(1));
 
 // Trim counts free blocks per chunk in a table of this many entries.
 inline constexpr int32_t kTrimTableEntries = 1024;

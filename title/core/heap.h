@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace core {
@@ -82,8 +83,14 @@ GUEST_UNLOCATED_DATA(kGeneralHeap, 8, 0x100, sizeof(GeneralHeap));
 // Tags the heap stores itself: name texts of the title's data. The texts stand in for the
 // image's own (only their addresses and HeapStats' text matching use them).
 GUEST_STAND_IN_TEXT(DefaultTag, 8, 0x000, "default");
+// Found in the image: the tag HeapBlockHeader::Init stores.
+GUEST_LOCATE(DefaultTag, 0, guest::StoredAddress(0x55081, 1).Of(1));
 GUEST_STAND_IN_TEXT(HeapStartTag, 8, 0x010, "heap start");
+// Found in the image: the tag GeneralHeap::Init stores in the first block.
+GUEST_LOCATE(HeapStartTag, 0, guest::StoredAddress(0x552F7, 1).Of(1));
 GUEST_STAND_IN_TEXT(FreedTag, 8, 0x020, "freed");
+// Found in the image: the tag GeneralHeap::Free stores.
+GUEST_LOCATE(FreedTag, 0, guest::StoredAddress(0x55777, 1).Of(1));
 
 uint32_t TagContains(uint32_t text, uint32_t filter);
 uint32_t HeapLargestFreeBlock();

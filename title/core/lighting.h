@@ -114,12 +114,18 @@ inline constexpr auto kLitH = math::kHalf;
 GUEST_IMAGE_VALUE(float, kConstColourScale, 0x1B4E84);
 GUEST_STAND_IN_VALUE(float, kColourByteScale, 8, 0x1040, 2.0f);
 GUEST_STAND_IN_VALUE(float, kFillHeightFactor, 8, 0x1044, 0.5f);
+// Found in the image: UpdateLightVectors' only float constant, the fill light's height factor.
+GUEST_LOCATE(kFillHeightFactor, 0, guest::FloatRead(0x5128E, 1).Of(1).Within(-1.0e3, 1.0e3));
 GUEST_STAND_IN_VALUE(float, kAxisScale, 8, 0x1048, 3.0f);
 GUEST_STAND_IN_VALUE(float, kLitE, 8, 0x1050, 0.25f);    // e of register +95
 GUEST_STAND_IN_VALUE(float, kLitC, 8, 0x1054, 0.125f);   // c of register -87
 GUEST_STAND_IN_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);   // InitLighting's c
+// Found in the image: the word InitLighting hands SetDrawSettings first (and second).
+GUEST_LOCATE(kInitDirection, 0, guest::CallArgumentWord(0x5192B, 0x515BD, 1, 0).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kNoBoxRadius, 8, 0x1060, -1.0f);
 GUEST_STAND_IN_VALUE(float, kDirectionByteScale, 8, 0x1064, 100.0f);
+// Found in the image: LightDirectionBytes' first float constant, the scale of both direction bytes.
+GUEST_LOCATE(kDirectionByteScale, 0, guest::FloatRead(0x51A0F, 1).Within(1.0, 1000.0));
 GUEST_STAND_IN_TEXT(kLightCallbackName, 8, 0x1070, "light vectors");
 // Found in the image: what InitLighting hands RegisterFrameCallback.
 GUEST_LOCATE(kLightCallbackName, 0, guest::CallArgument(0x5192B, 0x3A8CE, 1, 2).Of(1));

@@ -61,7 +61,11 @@ GUEST_STAND_IN_TEXT(kFrameCallbackName, 8, 0x1460, "progress");
 // Found in the image: what InitProgressState hands RegisterFrameCallback.
 GUEST_LOCATE(kFrameCallbackName, 0, guest::CallArgument(0x54EB5, 0x3A8CE, 2, 2).Of(2));
 GUEST_STAND_IN_TEXT(kCountdownCallbackName, 8, 0x1470, "countdown");
+// Found in the image: what ArmProgressCountdown hands FindFrameCallbackByName.
+GUEST_LOCATE(kCountdownCallbackName, 0, guest::CallArgument(0x54ACE, 0x3A144, 1, 0).Of(1));
 GUEST_STAND_IN_VALUE(float, kLivingHealthThreshold, 8, 0x1480, 0.0f);
+// Found in the image: the health ReportOutcome compares with, its only float constant.
+GUEST_LOCATE(kLivingHealthThreshold, 0, guest::FloatRead(0x54B9B, 1).Of(1).Within(-1000.0, 1000.0));
 
 int32_t GetProgressState();
 void ArmProgressCountdown(X86Context& c);

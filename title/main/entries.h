@@ -38,6 +38,7 @@ inline constexpr uint32_t kSetTextArenaAt = 0x3D99F;
 
 }  // namespace mainloop
 
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace mainloop {
@@ -68,7 +69,11 @@ namespace mainloop {
 // names, and the layout of its stage rectangles, a grid of columns x rows cells filled row by
 // row, stage 0 at the top left.
 GUEST_STAND_IN_TEXT(kRingTexturePack, 10, 0x40000, "rings");
+// Found in the image: what DrawRings hands LazyResource::LazyResource.
+GUEST_LOCATE(kRingTexturePack, 0, guest::CallArgument(0x3C5D2, 0x52D38, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kRingTextureName, 10, 0x40010, "rings.tex");
+// Found in the image: what DrawRings hands LazyResource::LazyResource.
+GUEST_LOCATE(kRingTextureName, 0, guest::CallArgument(0x3C5D2, 0x52D38, 1, 1).Of(1));
 GUEST_STAND_IN_VALUE(int32_t, kRingAtlasColumns, 10, 0x40020, 4);
 GUEST_STAND_IN_VALUE(int32_t, kRingAtlasRows, 10, 0x40024, 6);
 

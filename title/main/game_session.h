@@ -74,6 +74,9 @@ GUEST_STAND_IN_TEXT(kSessionMovieMarked, 10, 0x80100, "attract2");
 GUEST_LOCATE(kSessionMovieMarked, 0, guest::CallArgument(0x3E74D, 0x161EB0, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
 GUEST_STAND_IN_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
+// Found in the image: what StartGameSession hands strcpy last (a movie text for each kind,
+// then this).
+GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 3, 1).Of(3));
 GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
 // Found in the image: what EndGameSession hands strcpy.
 GUEST_LOCATE(kSessionTimeoutDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 1, 1).Of(2));
@@ -93,6 +96,8 @@ GUEST_STAND_IN_VALUE(SessionScreenTable, kSessionScreenTable, 10, 0x801A0,
 // Found in the image: the table SessionFrameCallback reads.
 GUEST_LOCATE(kSessionScreenTable, 0, guest::TableAddress(0x3E74D, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kSessionScreenVolume, 10, 0x801B0, 1.0f);
+// Found in the image: what SessionFrameCallback hands SetModalScreenVolume.
+GUEST_LOCATE(kSessionScreenVolume, 0, guest::CallArgumentWord(0x3E74D, 0x22005, 1, 0).Of(1).Within(0.0, 100.0));
 
 inline constexpr int32_t kSessionIdleTimeoutFrames = 5400;
 inline constexpr int32_t kSessionScreenCount = 3;

@@ -141,13 +141,21 @@ GUEST_STAND_IN_TEXTS(kKindNameTextsA, 10, 0x70510, 8, "_k0", "_k1", "_k2", "_k3"
 GUEST_STAND_IN_VALUE(NameTableValue<8>, kKindNamesA, 10, 0x70550, (MakeNameTable<8>(kKindNameTextsA, 8)));
 GUEST_IMAGE_VALUE(NameTableValue<8>, kLevelNames, 0x1DFD80);
 GUEST_STAND_IN_TEXT(kSpecialColumn, 10, 0x705D0, "damage");
+// Found in the image: the one address StatTableRef::GetValue pushes (for stricmp).
+GUEST_LOCATE(kSpecialColumn, 0, guest::PushedAddress(0x70DF4, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kSpecialFloorFactor, 10, 0x705D8, 0.25f);
 GUEST_STAND_IN_TEXT(kChanceColumn, 10, 0x705E0, "chance");
+// Found in the image: what RollStatChance hands GetFloatByKeys first.
+GUEST_LOCATE(kChanceColumn, 0, guest::CallArgument(0x70FEC, 0x45340, 1, 1).Of(2));
 GUEST_STAND_IN_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
+// Found in the image: the third address RollStatChance pushes (the chance column twice, then this).
+GUEST_LOCATE(kChanceBonusSuffix, 0, guest::PushedAddress(0x70FEC, 3).Of(3));
 GUEST_STAND_IN_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
 GUEST_STAND_IN_TEXT(kNamed19Column, 10, 0x70600, "procchance");
 // The scale of a 16-bit random value, and the update steps per unit of an effect's duration.
 GUEST_STAND_IN_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
+// Found in the image: RollStatChance's only float constant, the scale of its draw.
+GUEST_LOCATE(kRandomScale, 0, guest::FloatRead(0x70FEC, 1).Of(1).Within(1.0e-9, 1.0));
 // The amount scale is the image's update steps per second (0x1B4948), declared with the game
 // objects' constants.
 inline constexpr guest::ImageConstant<float, 0x1B4948> kAmountScale;
@@ -157,8 +165,14 @@ inline constexpr guest::ImageConstant<float, 0x1B4948> kAmountScale;
 // and the bounds.
 // These stand in for the game's data.
 GUEST_STAND_IN_TEXT(kBonusRow, 10, 0x70620, "bonus");
+// Found in the image: what HeroStatLookup hands GetFloatByKeys.
+GUEST_LOCATE(kBonusRow, 0, guest::CallArgument(0x711AE, 0x45340, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kPowerStatColumn, 10, 0x70628, "power");
+// Found in the image: what HeroTable::PowerStatValue hands GetFloatByKeys.
+GUEST_LOCATE(kPowerStatColumn, 0, guest::CallArgument(0x7125C, 0x45340, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kPowerBonusTable, 10, 0x70630, "powerbonus");
+// Found in the image: what HeroTable::PowerStatValue hands HeroStatLookup.
+GUEST_LOCATE(kPowerBonusTable, 0, guest::CallArgument(0x7125C, 0x711AE, 1, 3).Of(1));
 GUEST_STAND_IN_TEXTS(kPerHeroKeyTextsB, 10, 0x70640, 16, "traitsB0", "traitsB1", "traitsB2", "traitsB3", "traitsB4",
                      "traitsB5", "traitsB6", "traitsB7", "traitsB8", "traitsB9", "traitsB10", "traitsB11", "traitsB12",
                      "traitsB13", "traitsB14");
@@ -168,14 +182,22 @@ GUEST_STAND_IN_TEXT(kTrackSpecialColumn, 10, 0x70770, "armour");
 GUEST_STAND_IN_TEXT(kTrackSpecialBonusTable, 10, 0x70780, "armourbonus");
 GUEST_STAND_IN_TEXT(kTrackOtherBonusTable, 10, 0x70790, "traitbonus");
 GUEST_STAND_IN_TEXT(kBonusPrefixA, 10, 0x707A0, "a");
+// Found in the image: what HeroTable::AttributeValueA hands strcpy for its bonus tables.
+GUEST_LOCATE(kBonusPrefixA, 0, guest::CallArgument(0x715C7, 0x161EB0, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kBonusPrefixB, 10, 0x707A4, "b");
+// Found in the image: what HeroTable::AttributeRank hands strcpy for its bonus tables.
+GUEST_LOCATE(kBonusPrefixB, 0, guest::CallArgument(0x71968, 0x161EB0, 1, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kUpgradeOne, 10, 0x707A8, 1.0f);
 GUEST_STAND_IN_VALUE(float, kTrackLowerBound, 10, 0x707AC, 0.0f);
 
 // The attribute tracks: the attribute table and its column A, factor table A, the per-hero
 // key table A, value column 1 and the upper bound, standing in for the image's names and value.
 GUEST_STAND_IN_TEXT(kAttributeTable, 10, 0xD6000, "attributes");
+// Found in the image: what HeroTable::AttributeValueA hands GetFloatByKeys.
+GUEST_LOCATE(kAttributeTable, 0, guest::CallArgument(0x715C7, 0x45340, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kAttributeColumnA, 10, 0xD6010, "attribute");
+// Found in the image: what HeroTable::AttributeValueA hands GetFloatByKeys.
+GUEST_LOCATE(kAttributeColumnA, 0, guest::CallArgument(0x715C7, 0x45340, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kFactorTableA, 10, 0xD6020, "factors");
 GUEST_STAND_IN_TEXT(kValueColumn1, 10, 0xD6030, "value1");
 GUEST_STAND_IN_VALUE(float, kTrackUpperBound, 10, 0xD6040, 1000.0f);

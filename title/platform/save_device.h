@@ -258,6 +258,8 @@ GUEST_STAND_IN_TEXTS(kSaveStatusKeys, 11, 0x810A0, 12, "SaveStat1", "SaveStat2",
 GUEST_IMAGE_DATA(kUnlockEntryFormat, 0x1BA750, 5);
 // The names of the three sequences' frame callbacks and the level the new-game load goes to.
 GUEST_STAND_IN_TEXT(kSaveStepName, 11, 0x810E0, "save step");
+// Found in the image: what BeginProgressSave hands RegisterFrameCallback.
+GUEST_LOCATE(kSaveStepName, 0, guest::CallArgument(0x68A95, 0x3A8CE, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kLoadStepName, 11, 0x810F0, "load step");
 // Found in the image: what StartLoad hands RegisterFrameCallback.
 GUEST_LOCATE(kLoadStepName, 0, guest::CallArgument(0x68154, 0x3A8CE, 1, 2).Of(1));

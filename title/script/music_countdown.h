@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/context.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 
@@ -16,7 +17,11 @@ GUEST_GLOBAL(int32_t, MusicCountdownParam, 0x1DF4E4);
 
 // Name fragments of the image; the values stand in for the image's data.
 GUEST_STAND_IN_TEXT(kMusicCueFragment, 12, 0x88300, "_cue");
+// Found in the image: the first of the two addresses UpdateMusicCountdown pushes (for strstr).
+GUEST_LOCATE(kMusicCueFragment, 0, guest::PushedAddress(0x6E952, 1).Of(2));
 GUEST_STAND_IN_TEXT(kMusicThemeFragment, 12, 0x88310, "theme");
+// Found in the image: the second address UpdateMusicCountdown pushes.
+GUEST_LOCATE(kMusicThemeFragment, 0, guest::PushedAddress(0x6E952, 2).Of(2));
 
 inline constexpr uint32_t kMusicBankEntrySize = 80;
 inline constexpr uint32_t kMusicChannel2HeldBit = 0x20;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 #include "title/script/script_machine.h"
@@ -71,6 +72,8 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, ScriptManagerBuilt, 12, 0x50200, 0);
 // The text a cleared slot is named with.
 // These stand in for the game's data.
 GUEST_STAND_IN_TEXT(kScriptNoName, 12, 0x50210, "");
+// Found in the image: the one address ScriptManager::Clear pushes (for ScriptSlot::Init).
+GUEST_LOCATE(kScriptNoName, 0, guest::PushedAddress(0x6976B, 1).Of(1));
 
 struct ScriptRef {
   uint32_t vtable;

@@ -50,6 +50,8 @@ inline constexpr uint16_t kTableCellGrowth = 5;
 
 // These stand in for the game's data.
 GUEST_STAND_IN_TEXT(kTextTableTag, 12, 0x70600, "TextTable");
+// Found in the image: what TextDatabase::Load hands AllocWithTag.
+GUEST_LOCATE(kTextTableTag, 0, guest::CallArgument(0x44D79, 0x558DF, 1, 1).Of(1));
 // The name the load's timer is given.
 GUEST_STAND_IN_TEXT(kTableLoadTimerFormat, 12, 0x70610, "TextLoad %s");
 // Found in the image: what TextDatabase::Load hands the load timer.
