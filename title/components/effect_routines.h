@@ -44,20 +44,20 @@ GUEST_STAND_IN_VALUE(float, kConeFactor2, 14, 0xA0104, 4.0f);
 // Found in the image: the second factor EmitConeSpray scales the size by.
 GUEST_LOCATE(kConeFactor2, 0, guest::FloatRead(0xEEF9D, 2).Of(2).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffSizeFactor, 14, 0xA0108, 1.0f / 65536);
-// Found in the image: the factors and offsets SpawnPuffEffect reads, in its order.
-GUEST_LOCATE(kPuffSizeFactor, 0, guest::FloatRead(0xEF112, 1).Of(5).Within(0.0, 1000.0));
+// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
+GUEST_LOCATE(kPuffSizeFactor, 0, guest::FloatRead(0xEF112, 1).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffSizeBase, 14, 0xA010C, 0.5f);
-// Found in the image: the factors and offsets SpawnPuffEffect reads, in its order.
-GUEST_LOCATE(kPuffSizeBase, 0, guest::FloatRead(0xEF112, 2).Of(5).Within(0.0, 1000.0));
+// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
+GUEST_LOCATE(kPuffSizeBase, 0, guest::FloatRead(0xEF112, 2).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffLiftFactor, 14, 0xA0110, 1.0f / 65536);
-// Found in the image: the factors and offsets SpawnPuffEffect reads, in its order.
-GUEST_LOCATE(kPuffLiftFactor, 0, guest::FloatRead(0xEF112, 3).Of(5).Within(-1000.0, 1000.0));
+// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
+GUEST_LOCATE(kPuffLiftFactor, 0, guest::FloatRead(0xEF112, 3).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffLiftBase, 14, 0xA0114, 0.5f);
-// Found in the image: the factors and offsets SpawnPuffEffect reads, in its order.
-GUEST_LOCATE(kPuffLiftBase, 0, guest::FloatRead(0xEF112, 4).Of(5).Within(-1000.0, 1000.0));
+// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
+GUEST_LOCATE(kPuffLiftBase, 0, guest::FloatRead(0xEF112, 4).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffReach, 14, 0xA0118, 0.5f);
-// Found in the image: the factors and offsets SpawnPuffEffect reads, in its order.
-GUEST_LOCATE(kPuffReach, 0, guest::FloatRead(0xEF112, 5).Of(5).Within(0.0, 1000.0));
+// Found in the image: the factors and offsets SpawnPuffEffect reads first, in its order.
+GUEST_LOCATE(kPuffReach, 0, guest::FloatRead(0xEF112, 5).Within(0.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kPuffSizedLift, 14, 0xA011C, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPuffFixedSize, 14, 0xA0120, 1.0f);
 GUEST_STAND_IN_VALUE(float, kRingLift, 14, 0xA0124, 0.25f);
