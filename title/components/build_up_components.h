@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/effect_routines.h"
 
@@ -15,6 +16,9 @@ GUEST_STAND_IN_VALUE(float, kBuildUpFadeRate, 14, 0xC8000, 1.0f / 15.0f);
 GUEST_STAND_IN_VALUE(float, kBuildUpTitleScaleB, 14, 0xC8004, 0.75f);
 // The two definition names whose owners always run the forced step count.
 GUEST_STAND_IN_TEXTS(kBuildUpForcedNames, 14, 0xC8010, 16, "BuildUpBossA", "BuildUpBossB");
+// Found in the image: what AttachTypedComponentL hands stricmp.
+GUEST_LOCATE(kBuildUpForcedNames, 0, guest::CallArgument(0x36BD0, 0x164A87, 1, guest::kTheDataArgument).Of(2));
+GUEST_LOCATE(kBuildUpForcedNames, 1, guest::CallArgument(0x36BD0, 0x164A87, 2, guest::kTheDataArgument).Of(2));
 // The particle template thrown from the owner's model.
 GUEST_UNLOCATED_DATA(kBuildUpPulseDef, 14, 0xC8040, kDrawableDefBytes);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/registered_object.h"
 
@@ -39,7 +40,11 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, GlobalModeByte, 14, 0xB9000, 0);
 
 // Values of the title's data that no description gives (stand-ins).
 GUEST_STAND_IN_VALUE(float, kBurstPuffLift, 14, 0xB9010, 0.5f);       // of the owner's height
+// Found in the image: the factor AttachBurstEffectComponent raises the puff by.
+GUEST_LOCATE(kBurstPuffLift, 0, guest::FloatRead(0x33085, 1).Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(float, kBurstPuffSize, 14, 0xB9014, 1.0f);       // handed to the puff
+// Found in the image: the size AttachBurstEffectComponent hands SpawnPuffEffect.
+GUEST_LOCATE(kBurstPuffSize, 0, guest::FloatRead(0x33085, 2).Of(2).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBurstRandomScale, 14, 0xB9018, 1.0f / 65536.0f);  // 16-bit draw to 0..1
 GUEST_STAND_IN_VALUE(float, kBurstHeightScale, 14, 0xB901C, 0.1f);    // size byte to height
 GUEST_STAND_IN_VALUE(float, kBurstSpreadScale, 14, 0xB9020, 1.0f);    // of the owner's radius

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/component_classes.h"
 #include "title/components/entries.h"
@@ -167,6 +168,8 @@ inline constexpr uint32_t kNameSetTextAt[10] = {0x1B653C, 0x1B650C, 0x1B64EC, 0x
 GUEST_STAND_IN_VALUE(float, kTemplateSpread, 14, 0xC0A00, 1.0f);
 // The anchor offsets: rear, side, front, wing, nose, low height, high height, nose height.
 GUEST_STAND_IN_VALUE(float, kAnchorRear, 14, 0xC0B00, 40.0f);
+// Found in the image: the first offset AttachAnchorPointsComponent takes from the owner's position.
+GUEST_LOCATE(kAnchorRear, 0, guest::FloatRead(0x33DC5, 1).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kAnchorSide, 14, 0xC0B04, 40.0f);
 GUEST_STAND_IN_VALUE(float, kAnchorFront, 14, 0xC0B08, 50.0f);
 GUEST_STAND_IN_VALUE(float, kAnchorWing, 14, 0xC0B0C, 30.0f);

@@ -2,6 +2,7 @@
 #include "title/components/kind_classes.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/trap.h"
 #include "title/components/entries.h"
 #include "title/components/kind_factory.h"
@@ -52,9 +53,13 @@ GUEST_STAND_IN_TEXT(kKindModelPack, 14, 0xA1080, "KindModels");
 GUEST_STAND_IN_TEXTS(kKindModelItems, 14, 0xA10A0, 16, "Rock1", "Rock1B", "Rock2", "Rock2B", "Rock3", "Rock3B",
                      "Kind22", "Kind22B", "Kind23", "Kind23B", "Kind29", "Kind29B");
 GUEST_STAND_IN_TEXT(kKindSoundPackA, 14, 0xA1160, "KindSoundsA");
+// Found in the image: the pack KindObject52's constructor hands FindPackItem.
+GUEST_LOCATE(kKindSoundPackA, 0, guest::CallArgument(0xF1E6D, 0x53968, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kKindSoundPackB, 14, 0xA1180, "KindSoundsB");
 GUEST_STAND_IN_TEXTS(kKindTrailSounds, 14, 0xA11A0, 16, "SoundA", "SoundB", "SoundC", "SoundD", "SoundE", "SoundF");
 GUEST_STAND_IN_TEXT(kKind52SoundItem, 14, 0xA1200, "SwirlLoop");
+// Found in the image: the ring sound KindObject52's constructor hands FindPackItem.
+GUEST_LOCATE(kKind52SoundItem, 0, guest::CallArgument(0xF1E6D, 0x53968, 1, 1).Of(1));
 // The swirl kind's closing sound: the image's pack name, and the image's word that holds the
 // item name's address.
 inline constexpr uint32_t kKind52ClosingPack = 0x1B72C0;

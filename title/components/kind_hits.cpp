@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/trap.h"
 #include "title/components/effect_routines.h"
 #include "title/components/entries.h"
@@ -42,7 +43,11 @@ GUEST_STAND_IN_TEXTS(kKindPowerNames, 14, 0xA1A40, 16, "Power43", "Power44", "Po
                      "Power48", "Power49", "Power54", "Power55", "Power57");
 GUEST_STAND_IN_TEXT(kKind6SourceName, 14, 0xA1AE0, "Kind6Source");
 GUEST_STAND_IN_TEXT(kKindHitSoundPack, 14, 0xA1B00, "KindHitSounds");
+// Found in the image: the pack KindObject52::Hit hands FindPackItem.
+GUEST_LOCATE(kKindHitSoundPack, 0, guest::InVirtual(kKindObject52Vtable, kKindHitSlot, guest::CallArgument(0, 0x53968, 1, 0).Of(1)));
 GUEST_STAND_IN_TEXTS(kKindHitSoundItems, 14, 0xA1B20, 16, "Hit47", "Hit48", "Ring52");
+// Found in the image: the ring sound KindObject52::Hit hands FindPackItem.
+GUEST_LOCATE(kKindHitSoundItems, 2, guest::InVirtual(kKindObject52Vtable, kKindHitSlot, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_UNLOCATED_DATA(kKind52RingTemplates, 14, 0xA1B60, 3 * kDrawableDefBytes);
 // The character class whose power procs apply (kind 54's conversion): its type descriptor,
 // which no description places (the descriptor's table and name words, then the name).

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/object_routines.h"
 #include "title/components/registered_object.h"
@@ -57,6 +58,8 @@ uint32_t TypedComponentMCompanionType();
 
 // The smallest size factor (stand-in for the title's value).
 GUEST_STAND_IN_VALUE(float, kTypedComponentMMinimumSize, 14, 0xB0400, 0.5f);
+// Found in the image: the least size TypedComponentM's constructor compares the size with.
+GUEST_LOCATE(kTypedComponentMMinimumSize, 0, guest::FloatRead(0x2D495, 1).Within(0.0, 1000.0));
 // Values of the title's data for the update (stand-ins): the particle direction's scale, the
 // random drop of its height (a 16-bit draw times the scale, plus the base), the step of the
 // running point, and the size of the closing burst.

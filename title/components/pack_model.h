@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "title/core/game_object.h"
@@ -202,12 +203,22 @@ inline constexpr auto kProbeRadius = physics::kBoxInertiaFactor;
 
 // Texts of the title's data (stand-ins: no description locates them).
 GUEST_STAND_IN_TEXT(kCommonSoundPack, 14, 0xB0100, "common");
+// Found in the image: the pack RefillComponent's constructor hands FindPackItem.
+GUEST_LOCATE(kCommonSoundPack, 0, guest::CallArgument(0x2F992, 0x53968, 1, 0).Of(1));
 GUEST_STAND_IN_TEXT(kFirstContactFormat, 14, 0xB0120, "land%d");
+// Found in the image: the format RigidBodyObject::Update hands sprintf first.
+GUEST_LOCATE(kFirstContactFormat, 0, guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1620E6, 1, 1).Of(2)));
 GUEST_STAND_IN_TEXT(kHitSoundFormat, 14, 0xB0140, "%s_hit%d");
+// Found in the image: the format RigidBodyObject::Update hands sprintf for the hit sound.
+GUEST_LOCATE(kHitSoundFormat, 0, guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1620E6, 2, 1).Of(2)));
 GUEST_STAND_IN_TEXT(kImpactItemA, 14, 0xB0160, "impact_a");
 GUEST_STAND_IN_TEXT(kImpactItemB, 14, 0xB0180, "impact_b");
 GUEST_STAND_IN_TEXT(kHitSoundKeyA, 14, 0xB01A0, "debris");
+// Found in the image: the keys RigidBodyObject::Update hands TextDatabase::FindByKeys.
+GUEST_LOCATE(kHitSoundKeyA, 0, guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1C923, 1, 0).Of(1)));
 GUEST_STAND_IN_TEXT(kHitSoundKeyB, 14, 0xB01C0, "sound");
+// Found in the image: the keys RigidBodyObject::Update hands TextDatabase::FindByKeys.
+GUEST_LOCATE(kHitSoundKeyB, 0, guest::InVirtual(kPresetRigidBodyVtable, kPackSlotUpdate, guest::CallArgument(0, 0x1C923, 1, 2).Of(1)));
 
 // Fixed names of the two preset classes, in the image.
 inline constexpr uint32_t kPresetPackName = 0x1B60A4, kPresetItemName = 0x1B60B4, kPresetSecondName = 0x1B60C4;

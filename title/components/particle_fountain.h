@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/registered_object.h"
 
@@ -58,7 +59,11 @@ GUEST_STAND_IN_VALUE(float, kStreamSpeedB, 14, 0xB826C, 2.5f);
 GUEST_STAND_IN_VALUE(float, kMarkRandomScale, 14, 0xB8270, 1.0f / 32768.0f);
 GUEST_STAND_IN_VALUE(float, kMarkSizeRandom, 14, 0xB8274, 1.0f / 65536.0f);
 GUEST_STAND_IN_TEXT(kFountainSoundPack, 14, 0xB8280, "ambient");
+// Found in the image: the pack the fountain's per-frame operation hands FindPackItem.
+GUEST_LOCATE(kFountainSoundPack, 0, guest::InVirtual(kParticleFountainComponentVtable, kComponentStepSlot, guest::CallArgument(0, 0x53968, 1, 0).Of(1)));
 GUEST_STAND_IN_TEXT(kFountainSound, 14, 0xB82A0, "fountain");
+// Found in the image: the sound the fountain's per-frame operation hands FindPackItem.
+GUEST_LOCATE(kFountainSound, 0, guest::InVirtual(kParticleFountainComponentVtable, kComponentStepSlot, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 // The two stream templates (particle definitions the effects code fills).
 GUEST_UNLOCATED_DATA(kFountainStreamA, 14, 0xB8400, 0x100);
 GUEST_UNLOCATED_DATA(kFountainStreamB, 14, 0xB8500, 0x100);

@@ -2,6 +2,7 @@
 #include "title/components/positioned_objects.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/game_data.h"
 #include "title/components/effect_routines.h"
 #include "title/components/effect_support.h"
 #include "title/components/entries.h"
@@ -18,6 +19,8 @@ using math::Vec3f;
 
 // The class's name and constants stand in for the image's.
 GUEST_STAND_IN_TEXT(kPositionedObjectName, 14, 0xA0800, "PositionedObject");
+// Found in the image: the name PositionedObject's constructor hands the GameObject constructor.
+GUEST_LOCATE(kPositionedObjectName, 0, guest::CallArgument(0xEEC81, 0x5D65A, 1, 0).Of(1));
 GUEST_STAND_IN_VALUE(float, kPositionedSpriteDepth, 14, 0xA0820, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPositionedFadeSpriteDepth, 14, 0xA0824, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPositionedSizeS1, 14, 0xA0828, 1.0f);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/hero_state_components.h"
 #include "title/components/registered_object.h"
@@ -82,6 +83,8 @@ GUEST_STAND_IN_VALUE(float, kRefillEffectD, 14, 0xB8214, 1.0f);
 // The effect's life word after its sizes (the flash effects of the title pass 0.5 there).
 GUEST_STAND_IN_VALUE(float, kRefillEffectLife, 14, 0xB8218, 0.5f);
 GUEST_STAND_IN_TEXT(kRefillSound, 14, 0xB8220, "levelup");
+// Found in the image: what RefillComponent's constructor hands FindPackItem.
+GUEST_LOCATE(kRefillSound, 0, guest::CallArgument(0x2F992, 0x53968, 1, 1).Of(1));
 
 bool AttachRefillComponent(X86Context& c, uint32_t owner, uint32_t unusedByte);
 bool AttachHeroFlagsComponent(X86Context& c, uint32_t owner);

@@ -2,6 +2,7 @@
 #include "title/components/ring_and_trail_components.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/game_data.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/entries.h"
@@ -25,7 +26,11 @@ constexpr guest::ImageConstant<float, 0x1B4788> kRingHeightStep;
 constexpr auto kTickToTime = kPackTickToTime;
 // The closing sound's pack and item stand in for the image's names.
 GUEST_STAND_IN_TEXT(kRingClosingPack, 14, 0xA20A0, "Components");
+// Found in the image: the closing sound's pack ParticleRingComponent's destructor hands FindPackItem.
+GUEST_LOCATE(kRingClosingPack, 0, guest::InVirtual(kParticleRingComponentVtable, kDeletingDestructorSlot, guest::CallArgument(0, 0x53968, 1, 0).Of(1)));
 GUEST_STAND_IN_TEXT(kRingClosingItem, 14, 0xA20C0, "RingEnd");
+// Found in the image: the closing sound ParticleRingComponent's destructor hands FindPackItem.
+GUEST_LOCATE(kRingClosingItem, 0, guest::InVirtual(kParticleRingComponentVtable, kDeletingDestructorSlot, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 
 constexpr guest::Global<uint32_t, 0x2AFD58> kRingGameTick;
 constexpr uint32_t kTrailFlags = 2;

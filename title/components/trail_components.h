@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/registered_object.h"
 #include "title/math/vector.h"
@@ -75,6 +76,8 @@ GUEST_STAND_IN_VALUE(float, kFixedTrailWidth, 14, 0xB0300, 1.0f);
 GUEST_STAND_IN_VALUE(float, kFixedTrailC, 14, 0xB0304, 1.0f);
 GUEST_STAND_IN_VALUE(float, kFixedTrailPointWidth, 14, 0xB0308, 0.5f);
 GUEST_STAND_IN_VALUE(float, kRingTrailLowering, 14, 0xB030C, 0.5f);
+// Found in the image: how far AttachRingTrailComponent lowers a mode-2 ring's point.
+GUEST_LOCATE(kRingTrailLowering, 0, guest::FloatRead(0x33A58, 1).Of(1).Within(-100.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kRingTrailSpeed, 14, 0xB0310, 2.0f);
 // The ring's particle template of the effects code (stand-in).
 GUEST_UNLOCATED_DATA(kRingTrailTemplate, 17, 0xB0800, 256);
