@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/components/component_classes.h"
 #include "title/components/registered_object.h"
 
 namespace components {
