@@ -9,6 +9,8 @@
 #include "title/math/constants.h"
 #include "title/math/noise.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/animation/entries.h"
 
 namespace animation {
 
@@ -25,11 +27,8 @@ using RezeroConv = guest::Conv<guest::kKeepsEax | guest::kKeepsEcx | guest::kKee
 
 // The tracks' element constructor, handed to the array constructor.
 constexpr guest::EntryAddress<0x1482C, guest::Thiscall, uint32_t(uint32_t self)> kTrackConstruct;
-constexpr guest::Entry<0x142A1, guest::Conv<guest::kKeepsEcx | guest::kKeepsEdx>, uint32_t()> kPlayerAllocate;
-constexpr guest::Entry<0x149A5, guest::Cdecl, void(uint32_t track)> kPlayerSample;
 constexpr guest::Entry<0x1552D, RezeroConv, void(uint32_t track)> kRezeroRootTranslation;
 constexpr guest::Entry<0x14642, guest::Cdecl, uint32_t(uint32_t player, uint32_t clip)> kFindTrack;
-constexpr guest::Entry<0x14302, guest::Cdecl, double(float a, float b)> kPlayerFmodf;
 constexpr guest::Entry<0x147A7, guest::Cdecl, uint32_t(int32_t kind, uint32_t used)> kFindFreeMarkerBit;
 constexpr guest::Entry<0x147F2, guest::Cdecl, uint8_t(uint32_t word)> kIsSingleBit;
 
@@ -91,20 +90,20 @@ GUEST_ROUTINE(0x1482C, AnimationTrackConstruct, guest::Thiscall);
 
 uint32_t AnimationPlayerConstruct(X86Context& c, uint32_t self) {
   PlayerAt(self).pose = 0;
-  libs::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct);
+  crt::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct);
   PlayerAt(self).capacity = 1;
   return self;
 }
 GUEST_ROUTINE(0x14886, AnimationPlayerConstruct, guest::Thiscall);
 
 uint32_t AnimationPlayerCopyConstruct(X86Context& c, uint32_t self, uint32_t from) {
-  libs::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct);
+  crt::kVectorConstructorIterator(c, self + AnimationPlayer::kTracks, 32, 1, kTrackConstruct);
   memory::MoveInGuest(self, from, 40);
   PlayerAt(self).pose = 0;
   AnimationTrack& t = TrackAt(AnimationPlayer::Track(self, 0));
   if (t.flags & (kTrackRootTranslation | kTrackRootYaw)) {
     const uint32_t source = t.sampler;
-    const uint32_t s = kPlayerAllocate(c);
+    const uint32_t s = kClipSamplerAllocate(c);
     memory::Ref<ClipSampler>(s).owner = AnimationPlayer::Track(self, 0);
     memory::MoveInGuest(s, source, 12);
     memory::MoveInGuest(s + offsetof(ClipSampler, bones), source + offsetof(ClipSampler, bones),
@@ -206,7 +205,7 @@ GUEST_ROUTINE(0x14FFF, AnimationPlayerFadeOutTrack, guest::Cdecl);
 void AnimationTrackRezeroRootTranslation(X86Context& c, uint32_t track) {
   AnimationTrack& t = TrackAt(track);
   if (!(t.flags & kTrackRootTranslation)) return;
-  kPlayerSample(c, track);
+  kClipSamplerSample(c, track);
   if (t.sampler == 0) return;
   BoneChannel& root = memory::Ref<ClipSampler>(t.sampler).bones[0];
   const double d = fpu::Round(c, double(t.time) - double(root.t0));
@@ -222,7 +221,7 @@ void AnimationPlayerSyncToGameTick(X86Context& c, uint32_t player) {
     const uint32_t track = AnimationPlayer::Track(player, i);
     const float elapsed =
         float(fpu::Round(c, fpu::Round(c, double(int32_t(state::GameTick)) * kAnimTickPeriod()) * double(kAnimFrameRate())));
-    TrackAt(track).time = float(kPlayerFmodf(c, elapsed, float(ClipFrames(TrackAt(track).clip))));
+    TrackAt(track).time = float(math::kFmodf(c, elapsed, float(ClipFrames(TrackAt(track).clip))));
     kRezeroRootTranslation(c, track);
   }
 }

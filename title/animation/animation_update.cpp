@@ -11,6 +11,8 @@
 #include "title/math/noise.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/animation/entries.h"
 
 namespace animation {
 
@@ -26,21 +28,10 @@ using guest::Reg;
 constexpr uint32_t kSoundGroupVoiceLimits = 0x4340B0;  // signed byte per sound group
 constexpr uint32_t kCategoryVolumeOffsets = 0x433FE0;  // signed 16-bit per category
 
-constexpr guest::Entry<0x149A5, guest::Cdecl, void(uint32_t track)> kUpdateSample;
-constexpr guest::Entry<0x141AF, guest::Regs<Reg::Eax>, uint32_t(uint32_t q)> kUpdateYawAngle16;
 constexpr guest::Entry<0x15E63, guest::Regs<Reg::Eax>, void(int32_t first, uint32_t clip, int32_t end, uint32_t pos)>
     kFireAnimationEvents;
-constexpr guest::Entry<0x16073, guest::Cdecl,
-                       uint16_t(uint32_t player, float step, uint32_t pos, uint32_t trans, uint32_t yaw)>
-    kAnimationUpdate;
 constexpr guest::Entry<0x1506F, guest::Cdecl, void(uint32_t sample, uint32_t pos, uint32_t event, uint32_t category)>
     kPlayAnimationSoundEvent;
-constexpr guest::Entry<0x6CE7F, guest::Cdecl,
-                       int32_t(uint32_t sample, uint32_t pos, float pitch, float volume, float delay)>
-    kPlaySampleBuffer;
-constexpr guest::Entry<0x6C269, guest::Cdecl, uint32_t(uint32_t name)> kFindSoundSampleByName;
-constexpr guest::Entry<0x6AFB9, guest::Cdecl, double(uint32_t clip)> kClipSoundEndTime;
-constexpr guest::Entry<0x1436F, guest::Cdecl, double(float a, float b)> kUpdatePowf;
 
 AnimationTrack& TrackOf(uint32_t t) { return memory::Ref<AnimationTrack>(t); }
 AnimationClip& ClipOf(uint32_t c) { return memory::Ref<AnimationClip>(c); }
@@ -75,7 +66,7 @@ BoneChannel& RootChannel(const AnimationTrack& t) { return memory::Ref<ClipSampl
 
 // Adds the root's translation at the track's time, weighted, and zeroes it there.
 void ExtractRootTranslation(X86Context& c, uint32_t track, float w, uint32_t trans, bool clearBase) {
-  kUpdateSample(c, track);
+  kClipSamplerSample(c, track);
   const AnimationTrack& t = TrackOf(track);
   if (t.sampler == 0) return;
   BoneChannel& root = RootChannel(t);
@@ -92,7 +83,7 @@ void ExtractRootTranslation(X86Context& c, uint32_t track, float w, uint32_t tra
 
 // Adds the change of the root's heading since the last extraction.
 void ExtractRootYaw(X86Context& c, uint32_t track, uint32_t yaw) {
-  kUpdateSample(c, track);
+  kClipSamplerSample(c, track);
   const AnimationTrack& t = TrackOf(track);
   if (t.sampler == 0) return;
   ClipSampler& s = memory::Ref<ClipSampler>(t.sampler);
@@ -103,7 +94,7 @@ void ExtractRootYaw(X86Context& c, uint32_t track, uint32_t yaw) {
   for (int i = 0; i < 4; ++i)
     memory::StoreF32(q + 4 * uint32_t(i),
                      float(fpu::Round(c, double(root.rotation[i]) + fpu::Round(c, double(root.rotationDelta[i]) * d))));
-  const int16_t heading = int16_t(kUpdateYawAngle16(c, q));
+  const int16_t heading = int16_t(kQuaternionYawAngle16(c, q));
   if (yaw != 0) memory::Store16(yaw, uint16_t(memory::Load16(yaw) + uint16_t(heading - s.rootHeading)));
   s.rootHeading = heading;
 }
@@ -298,7 +289,7 @@ uint16_t AnimationPlayerUpdate(X86Context& c, uint32_t player, float step, uint3
 GUEST_ROUTINE(0x16073, AnimationPlayerUpdate, guest::Cdecl);
 
 void AnimationPlayerUpdateAtNormalSpeed(X86Context& c, uint32_t player, uint32_t pos, uint32_t trans, uint32_t yaw) {
-  kAnimationUpdate(c, player, kOne(), pos, trans, yaw);
+  kAnimationPlayerUpdate(c, player, kOne(), pos, trans, yaw);
 }
 GUEST_ROUTINE(0x169AA, AnimationPlayerUpdateAtNormalSpeed, guest::Cdecl);
 
@@ -344,7 +335,7 @@ void PlayAnimationSoundEvent(X86Context& c, uint32_t sample, uint32_t pos, uint3
     const int32_t p = ev.pitchSpread;
     const int32_t k = int32_t(NextRandom16() % uint32_t(16 * p)) - 8 * p;
     const float exponent = float(fpu::Round(c, double(k) * kLevelExponentScale()));
-    pitch = float(fpu::Round(c, double(pitch) * kUpdatePowf(c, kLevelBase(), exponent)));
+    pitch = float(fpu::Round(c, double(pitch) * math::kPowf(c, kLevelBase(), exponent)));
   }
   float delay = 0.0f;
   if (ev.maxDelay != 0) {
@@ -390,7 +381,7 @@ void BindAnimationSounds(X86Context& c, uint32_t clip) {
       // Names from the pack are cut to the buffer rather than written past it.
       const std::string name = memory::ReadGuestCString(memory::Load32(e), kNameBuffer) + suffix;
       memory::WriteGuestCString(buffer, name, kNameBuffer);
-      memory::Store32(e + 4, kFindSoundSampleByName(c, buffer));
+      memory::Store32(e + 4, kFindSample(c, buffer));
     }
   }
   if (k.events != 0) {

@@ -9,6 +9,8 @@
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/animation/entries.h"
 
 namespace animation {
 
@@ -19,8 +21,6 @@ namespace {
 
 using guest::Reg;
 
-constexpr guest::Entry<0x38BDE, guest::Cdecl, int64_t(float y, float x)> kSamplerAtan2Angle16;
-constexpr guest::Entry<0x141AF, guest::Regs<Reg::Eax>, uint32_t(uint32_t q)> kSamplerYawAngle16;
 constexpr guest::Entry<0x1431D, guest::Regs<Reg::Ecx, Reg::Esi, Reg::Edi>,
                        uint32_t(uint32_t stream, uint32_t position, uint32_t bits)>
     kSamplerReadUnsigned;
@@ -28,13 +28,8 @@ constexpr guest::Entry<0x14346, guest::Regs<Reg::Ecx, Reg::Esi, Reg::Edi>,
                        int32_t(uint32_t stream, uint32_t position, uint32_t bits)>
     kSamplerReadSigned;
 constexpr guest::Entry<0x14216, guest::Regs<Reg::Eax>, void(uint32_t sampler)> kSamplerTouch;
-constexpr guest::Entry<0x142A1, guest::Conv<guest::kKeepsEcx | guest::kKeepsEdx>, uint32_t()> kSamplerAllocate;
 // The bone channels' element constructor, handed to the array constructor.
 constexpr guest::EntryAddress<0x1483A, guest::Thiscall, uint32_t(uint32_t self)> kBoneChannelConstruct;
-constexpr guest::Entry<0x38A6A, guest::Cdecl, uint32_t(uint32_t out, int32_t angle, float x, float y, float z)>
-    kSamplerSetAxisAngle;
-constexpr guest::Entry<0x38AE4, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kSamplerMultiply;
-constexpr guest::Entry<0x1436F, guest::Cdecl, double(float a, float b)> kSamplerPowf;
 
 // The 32 bits from the word holding the position on, shifted so the position's bit is the top.
 uint32_t BitWindow(uint32_t stream, uint32_t position) {
@@ -74,16 +69,16 @@ uint32_t QuaternionYawAngle16(X86Context& c, uint32_t q) {
   const double ww = fpu::Round(c, double(r.w) * r.w), xx = fpu::Round(c, double(r.x) * r.x);
   const double yy = fpu::Round(c, double(r.y) * r.y), zz = fpu::Round(c, double(r.z) * r.z);
   const float x = float(fpu::Round(c, fpu::Round(c, fpu::Round(c, ww + xx) - yy) - zz));
-  return uint32_t(kSamplerAtan2Angle16(c, y, x));
+  return uint32_t(math::kAtan2Angle16(c, y, x));
 }
 GUEST_ROUTINE(0x141AF, QuaternionYawAngle16, guest::Regs<Reg::Eax>);
 
 int16_t QuaternionStripYaw(X86Context& c, uint32_t q) {
-  const int16_t h = int16_t(kSamplerYawAngle16(c, q));
+  const int16_t h = int16_t(kQuaternionYawAngle16(c, q));
   guest::StackFrame frame(c);
   const uint32_t r = frame.Alloc(sizeof(Quaternion));
-  kSamplerSetAxisAngle(c, r, -int32_t(h), 0.0f, 0.0f, kOne());
-  kSamplerMultiply(c, q, r, q);
+  math::kSetAxisAngle(c, r, -int32_t(h), 0.0f, 0.0f, kOne());
+  math::kQuaternionMultiply(c, q, r, q);
   return h;
 }
 GUEST_ROUTINE(0x148A6, QuaternionStripYaw, guest::Cdecl);
@@ -100,7 +95,7 @@ uint32_t ClipSampler::Construct(X86Context& c, uint32_t self) {
   s.previous = 0;
   s.next = 0;
   s.owner = 0;
-  libs::kVectorConstructorIterator(c, self + offsetof(ClipSampler, bones), sizeof(BoneChannel), kMaxBones,
+  crt::kVectorConstructorIterator(c, self + offsetof(ClipSampler, bones), sizeof(BoneChannel), kMaxBones,
                                    kBoneChannelConstruct);
   return self;
 }
@@ -161,7 +156,7 @@ GUEST_ROUTINE(0x142A1, ClipSampler::Allocate, guest::Conv<guest::kKeepsEcx | gue
 void ClipSampler::Sample(X86Context& c, uint32_t track) {
   AnimationTrack& t = memory::Ref<AnimationTrack>(track);
   if (t.sampler == 0) {
-    const uint32_t s = kSamplerAllocate(c);
+    const uint32_t s = kClipSamplerAllocate(c);
     memory::Ref<ClipSampler>(s).owner = track;
     t.sampler = s;
   }
@@ -198,7 +193,7 @@ void ClipSampler::Sample(X86Context& c, uint32_t track) {
       for (int i = 0; i < 3; ++i) ch.rotation[i] = Scaled(c, bitsS(m), kClipRotationScale());
       for (float& d : ch.rotationDelta) d = 0.0f;
     }
-    s.rootHeading = int16_t(kSamplerYawAngle16(c, sampler + offsetof(ClipSampler, bones) +
+    s.rootHeading = int16_t(kQuaternionYawAngle16(c, sampler + offsetof(ClipSampler, bones) +
                                                          offsetof(BoneChannel, rotation)));
     s.stream = stream;
     s.bitPosition = int32_t(memory::Load32(position));
@@ -255,7 +250,7 @@ void InitAnimationSystem(X86Context& c) {
   }
 
   for (int32_t k = -64; k < 64; ++k)
-    memory::StoreF32(kLevelTable + 4 * uint32_t(k + 64), float(kSamplerPowf(c, kLevelBase(), float(k))));
+    memory::StoreF32(kLevelTable + 4 * uint32_t(k + 64), float(math::kPowf(c, kLevelBase(), float(k))));
 }
 GUEST_ROUTINE(0x151D7, InitAnimationSystem, guest::Cdecl);
 

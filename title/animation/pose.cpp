@@ -11,6 +11,8 @@
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/animation/entries.h"
 
 namespace animation {
 
@@ -23,20 +25,12 @@ namespace {
 
 using guest::Reg;
 
-constexpr guest::Entry<0x149A5, guest::Cdecl, void(uint32_t track)> kPoseSample;
 constexpr guest::Entry<0x148A6, guest::Cdecl, int16_t(uint32_t q)> kPoseStripYaw;
 constexpr guest::Entry<0x1424E, guest::Regs<Reg::Eax>, void(uint32_t entry)> kPoseTouch;
 constexpr guest::Entry<0x15585, guest::Cdecl, void(uint32_t player, uint32_t mode)> kComputePose;
 constexpr guest::Entry<0x14906, guest::Cdecl, void(uint32_t entry, int32_t bone, uint32_t out)> kDecodeBoneMatrix;
 constexpr guest::Entry<0x1468F, guest::Regs<Reg::Ecx>, double(uint32_t q)> kQuaternionLengthSquared;
 constexpr guest::Entry<0x146B9, guest::Thiscall, uint32_t(uint32_t q, uint32_t out)> kQuaternionNormalizeApprox;
-constexpr guest::Entry<0x14616, guest::Cdecl, double(float x)> kPoseInvSqrtApprox;
-constexpr guest::Entry<0x36DAA, guest::Cdecl, double(float t, float p0, float p1, float m0, float m1)>
-    kPoseHermite;
-constexpr guest::Entry<0x36D00, guest::Cdecl, uint32_t(uint32_t out)> kPoseSetIdentity;
-constexpr guest::Entry<0x37C5F, guest::Cdecl, uint32_t(uint32_t out, uint32_t q)> kPoseQuaternionToMatrix43;
-constexpr guest::Entry<0x382AE, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kPoseMultiply;
-constexpr guest::Entry<0x36E94, guest::Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kPoseTranslateLocal;
 
 struct BoneState {
   float rotation[4];
@@ -82,7 +76,7 @@ double QuaternionLengthSquared(X86Context& c, uint32_t q) {
 GUEST_ROUTINE(0x1468F, QuaternionLengthSquared, guest::Regs<Reg::Ecx>);
 
 uint32_t QuaternionNormalizeApprox(X86Context& c, uint32_t q, uint32_t out) {
-  const float inv = float(kPoseInvSqrtApprox(c, float(kQuaternionLengthSquared(c, q))));
+  const float inv = float(math::kInvSqrtApprox(c, float(kQuaternionLengthSquared(c, q))));
   Quaternion& r = memory::Ref<Quaternion>(q);
   r.x = float(fpu::Round(c, double(r.x) * inv));
   r.y = float(fpu::Round(c, double(r.y) * inv));
@@ -170,7 +164,7 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
   guest::StackFrame frame(c);
   const uint32_t scratch = frame.Alloc(sizeof(Quaternion));
   BoneState acc[kMaxBones];
-  kPoseSample(c, baseTrack);
+  kClipSamplerSample(c, baseTrack);
   {
     const AnimationTrack& t = TrackRef(baseTrack);
     for (int32_t b = 0; b < n; ++b) {
@@ -184,9 +178,9 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
     const uint32_t track = AnimationPlayer::Track(player, j);
     if (!(TrackRef(track).time >= 0.0f)) continue;
     float w = std::clamp(std::min(TrackRef(track).wIn, TrackRef(track).wOut), 0.0f, kOne());
-    if (TrackRef(track).flags & kTrackEased) w = float(kPoseHermite(c, w, 0.0f, kOne(), 0.0f, 0.0f));
+    if (TrackRef(track).flags & kTrackEased) w = float(math::kHermiteInterpolate(c, w, 0.0f, kOne(), 0.0f, 0.0f));
     if (!(w >= kContactEps())) continue;  // the same image value is the smallest weight that counts
-    kPoseSample(c, track);
+    kClipSamplerSample(c, track);
     const AnimationTrack& t = TrackRef(track);
     const AnimationClip& clip = memory::Ref<AnimationClip>(t.clip);
     const double keep = fpu::Round(c, double(kOne()) - w);
@@ -219,21 +213,21 @@ void AnimationPlayerComputePose(X86Context& c, uint32_t player, uint32_t mode) {
   const uint32_t stack = frame.Alloc(uint32_t(kMaxBones + 1) * sizeof(Matrix43));
   const uint32_t local = frame.Alloc(sizeof(Matrix43));
   const uint32_t q = frame.Alloc(sizeof(Quaternion));
-  kPoseSetIdentity(c, stack);
+  math::kMatrix43SetIdentity(c, stack);
   const AnimationClip& skeleton = memory::Ref<AnimationClip>(levelClip);
   for (int32_t b = 0; b < n; ++b) {
     const uint32_t level = memory::Load8(skeleton.boneLevels + uint32_t(b));
     for (int i = 0; i < 4; ++i) memory::StoreF32(q + 4 * uint32_t(i), acc[b].rotation[i]);
     kQuaternionNormalizeApprox(c, q, q);
-    kPoseQuaternionToMatrix43(c, local, q);
+    math::kQuaternionToMatrix43(c, local, q);
     for (int i = 0; i < 3; ++i) memory::Ref<Matrix43>(local).m[3][i] = acc[b].position[i];
     const uint32_t parent = stack + level * uint32_t(sizeof(Matrix43));
     const uint32_t slot = parent + uint32_t(sizeof(Matrix43));
-    kPoseMultiply(c, slot, local, parent);
+    math::kMatrix43Multiply(c, slot, local, parent);
     memory::Ref<Matrix43>(local) = memory::Ref<Matrix43>(slot);
     const uint32_t offset = skeleton.boneOffsets + 8 * uint32_t(b);
     const double scale = kClipPositionScale();
-    kPoseTranslateLocal(c, local, float(fpu::Round(c, double(int16_t(memory::Load16(offset))) * scale)),
+    math::kMatrix43TranslateLocal(c, local, float(fpu::Round(c, double(int16_t(memory::Load16(offset))) * scale)),
                         float(fpu::Round(c, double(int16_t(memory::Load16(offset + 2))) * scale)),
                         float(fpu::Round(c, double(int16_t(memory::Load16(offset + 4))) * scale)));
     const Matrix43& out = memory::Ref<Matrix43>(local);
@@ -273,7 +267,7 @@ GUEST_ROUTINE(0x14906, DecodeBoneMatrix, guest::Cdecl);
 
 void GetBoneMatrix(X86Context& c, uint32_t player, int32_t bone, uint32_t out) {
   if (player == 0 || player == kNullPlayer) {
-    kPoseSetIdentity(c, out);
+    math::kMatrix43SetIdentity(c, out);
     return;
   }
   AnimationPlayer& p = memory::Ref<AnimationPlayer>(player);

@@ -5,6 +5,8 @@
 #include "title/audio/samples.h"
 #include "title/audio/voices.h"
 #include "title/libs/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace audio {
 namespace {
@@ -21,11 +23,7 @@ constexpr Entry<0x1929EB, Stdcall, uint32_t(uint32_t device, uint32_t descriptio
 constexpr Entry<0x19192A, Stdcall, uint32_t(uint32_t buffer, uint32_t headroom)> kFrameSetHeadroom;
 constexpr Entry<0x1918A0, Stdcall, uint32_t(uint32_t stream, int32_t volume)> kFrameSetStreamVolume;
 constexpr Entry<0x191E74, Stdcall, uint32_t(uint32_t stream, uint32_t frequency)> kFrameSetStreamFrequency;
-constexpr Entry<libs::kAllocatePhysicalMemoryAt, Stdcall,
-                uint32_t(uint32_t size, uint32_t highest, uint32_t alignment, uint32_t protection)>
-    kFrameAllocatePhysical;
 constexpr Entry<0x191A67, Stdcall, uint32_t()> kFrameDoWork;
-constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kFramePlatformQueueIsFull;
 
 constexpr Entry<kMusicFadeStepAt, Cdecl, void()> kFrameMusicFadeStep;
 constexpr Entry<kStartDelayedSamplesAt, Cdecl, void()> kFrameStartDelayedSamples;
@@ -34,13 +32,8 @@ constexpr Entry<kServiceMusicStreamsAt, Cdecl, void()> kFrameServiceMusicStreams
 constexpr Entry<kUpdateVoicesAt, Cdecl, void()> kFrameUpdateVoices;
 constexpr Entry<kUpdateAmbientMusicAt, Cdecl, void()> kFrameUpdateAmbientMusic;
 constexpr Entry<kMusicChannelQueuedFlagsAt, Cdecl, uint32_t(uint32_t channel)> kFrameQueuedFlags;
-constexpr Entry<kApplyMusicVolumesAt, Cdecl, void()> kFrameApplyMusicVolumes;
 constexpr Entry<kResetMusicChannelsAt, Cdecl, void()> kFrameResetMusicChannels;
-constexpr Entry<kRefreshMusicChannel2VolumeAt, Cdecl, void()> kFrameRefreshChannel2;
-constexpr Entry<kStopMusicChannelAt, Stdcall, void(uint32_t channel)> kFrameStopMusicChannel;
-constexpr Entry<kQueueMusicNullEntryAt, Cdecl, void(uint32_t channel)> kFrameQueueNullEntry;
 constexpr Entry<kStopAllVoicesAt, Cdecl, void()> kFrameStopAllVoices;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kFrameStopSound;
 constexpr Entry<kMusicCommandAt, Cdecl, void(uint32_t code, uint32_t message)> kFrameMusicCommand;
 
 constexpr uint32_t kSampleRate = 48000;
@@ -94,7 +87,7 @@ void InitSoundDevice(X86Context& c) {
   }
   for (uint32_t channel = 0; channel < kMusicChannelCount; ++channel) {
     uint32_t ringSize = memory::Load32(kMusicRingSizes + 4 * channel);
-    uint32_t block = kFrameAllocatePhysical(c, ringSize + kRingSlack, kAnywhere, 0, kReadWrite);
+    uint32_t block = xapi::kAllocatePhysicalMemory(c, ringSize + kRingSlack, kAnywhere, 0, kReadWrite);
     MusicChannelState& ch = MusicChannel(channel);
     ch.readCursor = 0;
     ch.name[0] = 0;
@@ -132,16 +125,16 @@ void InitAudioEngine(X86Context& c, float) {
   kFrameResetMusicChannels(c);
   FillSoundCategoryLimits();
   FillSoundCategoryLevels();
-  kFrameRefreshChannel2(c);
+  platform::kRefreshMusicChannel2Volume(c);
   SetMusicFactor(1, SoundVolumeSetting.Get());
-  kFrameApplyMusicVolumes(c);
+  kApplyMusicVolumes(c);
   SetMusicFactor(0, SoundVolumeSetting.Get());
-  kFrameApplyMusicVolumes(c);
+  kApplyMusicVolumes(c);
 }
 GUEST_ROUTINE(0x6D929, InitAudioEngine, guest::Cdecl);
 
 void UpdateAudioFrame(X86Context& c) {
-  if (kFramePlatformQueueIsFull(c)) return;
+  if (platform::kIsMoviePlaying(c)) return;
   kFrameDoWork(c);
   kFrameMusicFadeStep(c);
   kFrameStartDelayedSamples(c);
@@ -152,16 +145,16 @@ void UpdateAudioFrame(X86Context& c) {
   AudioFrameCounter = AudioFrameCounter.Get() + 1;
   if (!(kFrameQueuedFlags(c, 0) & kForegroundFlag)) {
     SetMusicFactor(0, SoundVolumeSetting.Get());
-    kFrameApplyMusicVolumes(c);
+    kApplyMusicVolumes(c);
   }
   if (int32_t(SampleStartSuppression.Get()) > 0) SampleStartSuppression = SampleStartSuppression.Get() - 1;
 }
 GUEST_ROUTINE(0x6DBB8, UpdateAudioFrame, guest::Cdecl);
 
 void StopAllSounds(X86Context& c) {
-  for (uint32_t channel = 0; channel < kMusicChannelCount; ++channel) kFrameStopMusicChannel(c, channel);
+  for (uint32_t channel = 0; channel < kMusicChannelCount; ++channel) kStopMusicChannel(c, channel);
   kFrameStopAllVoices(c);
-  for (uint32_t slot = 0; slot < kSoundBufferSlotCount; ++slot) kFrameStopSound(c, int32_t(slot));
+  for (uint32_t slot = 0; slot < kSoundBufferSlotCount; ++slot) script::kStopSound(c, int32_t(slot));
 }
 GUEST_ROUTINE(0x6CA36, StopAllSounds, guest::Cdecl);
 
@@ -180,7 +173,7 @@ void ReleaseLevelSounds(X86Context& c, int32_t level) {
   }
   SampleCount = first;
   kFrameStopAllVoices(c);
-  for (uint32_t channel = 0; channel < kMusicChannelCount; ++channel) kFrameQueueNullEntry(c, channel);
+  for (uint32_t channel = 0; channel < kMusicChannelCount; ++channel) script::kQueueMusicNullEntry(c, channel);
 }
 GUEST_ROUTINE(0x6CA99, ReleaseLevelSounds, guest::Cdecl);
 

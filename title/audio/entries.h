@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
+#include "host/runtime/bind.h"
 
 namespace audio {}  // namespace audio
 
@@ -42,5 +43,49 @@ inline constexpr uint32_t kSetMusicChannelVolumeAt = 0x6C1ED;
 inline constexpr uint32_t kMusicRequestAt = 0x6D77C;
 inline constexpr uint32_t kMusicLookupAt = 0x6B718;
 inline constexpr uint32_t kRefreshMusicChannel2VolumeAt = 0x6CCBA;
+
+}  // namespace audio
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace audio {
+
+inline constexpr guest::Entry<kApplyMusicVolumesAt, guest::Cdecl, void()> kApplyMusicVolumes;
+inline constexpr guest::Entry<0x6AEBA, guest::Cdecl, void(float amount)> kDuckMusic;
+inline constexpr guest::Entry<0x6D929, guest::Cdecl, void(float)> kInitAudioEngine;
+inline constexpr guest::Entry<0x45EFD, guest::Cdecl,
+                              uint32_t(uint32_t position, float radius)>
+    kIsNearAnyPlayer;
+inline constexpr guest::Entry<0x6B21F, guest::Cdecl, void(uint32_t text)> kParseAmbientMusicSets;
+inline constexpr guest::Entry<0x6D6EE, guest::Cdecl,
+                              void(uint32_t channel, uint32_t name, uint32_t flags)>
+    kPlayListedMusic;
+inline constexpr guest::Entry<0x6C759, guest::Cdecl,
+                              int32_t(uint32_t sound, float x, float y, float z, float volume)>
+    kPlaySoundAtAt6C759;
+inline constexpr guest::Entry<0x6CBC6, guest::Cdecl,
+                              int32_t(uint32_t packName, uint32_t soundName, uint32_t emitter, float volume)>
+    kPlaySoundByName;
+inline constexpr guest::Entry<0x6CB92, guest::Cdecl,
+                              int32_t(uint32_t packName, uint32_t soundName, float x, float y, float z,
+                                      float volume)>
+    kPlaySoundByNameAt;
+inline constexpr guest::Entry<0x606D9, guest::Cdecl,
+                              void(float x, float y, float z, float depthBias, float size, int32_t red,
+                                   int32_t green, int32_t blue, int32_t alpha, uint32_t texture,
+                                   int32_t rotation, int32_t flags)>
+    kQueueSprite;
+inline constexpr guest::Entry<0x6B454, guest::Cdecl, void(uint8_t value)> kSetAudioStateByteA;
+inline constexpr guest::Entry<0x6AF2F, guest::Cdecl, void(uint8_t value)> kSetAudioStateByteB;
+inline constexpr guest::Entry<0x6AED1, guest::Cdecl, void(float level)> kSetMusicLevel;
+inline constexpr guest::Entry<0x6B45E, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t packName, uint32_t soundName)>
+    kSoundRefConstruct;
+inline constexpr guest::Entry<0x6CBEE, guest::Thiscall, void(uint32_t self, uint32_t emitter)> kSoundRefPlay;
+inline constexpr guest::Entry<0x6CC26, guest::Thiscall, void(uint32_t self)> kSoundRefStop;
+inline constexpr guest::Entry<0x6CA36, guest::Cdecl, void()> kStopAllSounds;
+inline constexpr guest::Entry<0x6BA4B, guest::Stdcall, void(uint32_t channel)> kStopMusicChannel;
+inline constexpr guest::Entry<0x6CC3E, guest::Cdecl, void(uint32_t pack)> kStopSoundsOfPack;
+inline constexpr guest::Entry<0x6DBB8, guest::Cdecl, void()> kUpdateAudioFrame;
 
 }  // namespace audio

@@ -8,6 +8,7 @@
 #include "title/audio/entries.h"
 #include "title/audio/samples.h"
 #include "title/platform/entries.h"
+#include "title/core/entries.h"
 
 namespace audio {
 namespace {
@@ -16,12 +17,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x535FC, Cdecl, uint32_t(uint32_t name, uint32_t offsetWord, uint32_t sizeWord)> kMusicOpenPackFile;
 constexpr Entry<0x1FC62, Cdecl, void(uint32_t force, uint32_t name)> kMusicLoadingDisplayTick;
-constexpr Entry<0x52CA3, Cdecl, uint32_t()> kMusicIsPackReadActive;
-constexpr Entry<0x53683, Cdecl, void(uint32_t name, uint32_t buffer, uint32_t done, uint32_t length, uint32_t offset)>
-    kMusicStartPackRead;
-constexpr Entry<platform::kReturnsOneAt, Cdecl, uint32_t()> kMusicReturnsOne;
 constexpr Entry<0x1918A0, Stdcall, uint32_t(uint32_t stream, int32_t volume)> kMusicSetStreamVolume;
 
 // The stream's operations by virtual slot.
@@ -110,9 +106,9 @@ uint32_t WholeBlocks(int32_t length) { return uint32_t(length) - uint32_t(length
 
 void StartRead(X86Context& c, uint32_t channel, uint32_t name, uint32_t buffer, uint32_t m, uint32_t offset,
                uint32_t forTrack, uint32_t forNext) {
-  if (!kMusicReturnsOne(c)) return;
+  if (!core::kReturnsOne(c)) return;
   uint32_t request = (m + kMusicSectorBytes - 1) & ~(kMusicSectorBytes - 1);
-  kMusicStartPackRead(c, name, buffer, MusicReadDone.kAddress, request, offset);
+  core::kStartPackRead(c, name, buffer, MusicReadDone.kAddress, request, offset);
   MusicReadChannel = channel;
   MusicReadForTrack = forTrack;
   MusicReadForNext = forNext;
@@ -136,7 +132,7 @@ void EnqueueMusic(X86Context& c, uint32_t channel, uint32_t fileName, uint32_t f
   if (channel >= kMusicChannelCount || MusicChannel(channel).queued >= kMusicQueueCapacity) return;
   guest::StackFrame frame(c);
   uint32_t offsetWord = frame.Alloc(4), sizeWord = frame.Alloc(4);
-  if (!kMusicOpenPackFile(c, fileName, offsetWord, sizeWord)) {
+  if (!core::kOpenPackFile(c, fileName, offsetWord, sizeWord)) {
     kMusicLoadingDisplayTick(c, 0, 0);
     return;
   }
@@ -242,7 +238,7 @@ uint32_t AdvanceMusicQueues(X86Context& c) {
 GUEST_ROUTINE(kAdvanceMusicQueuesAt, AdvanceMusicQueues, guest::Cdecl);
 
 void ServiceMusicStreams(X86Context& c) {
-  if (kMusicIsPackReadActive(c) || MusicReadDone.Get() == 0) return;
+  if (core::kIsPackReadActive(c) || MusicReadDone.Get() == 0) return;
   if (MusicReadInFlight.Get()) {
     MusicReadInFlight = 0;
     uint32_t channel = MusicReadChannel.Get();

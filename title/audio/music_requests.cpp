@@ -9,6 +9,10 @@
 #include "title/audio/samples.h"
 #include "title/libs/entries.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace audio {
 namespace {
@@ -17,20 +21,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kRequestsFindPack;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kRequestsFindPackItem;
-constexpr Entry<0x539FA, guest::Thiscall, uint32_t(uint32_t self)> kRequestsCachedItemGet;
-constexpr Entry<0x14F85, Cdecl, double(uint32_t ignored, int32_t spread)> kRequestsRandomGain;
 constexpr Entry<kMusicLookupAt, Stdcall, uint32_t(uint32_t name)> kRequestsLookup;
-constexpr Entry<kMusicRequestAt, Stdcall, void(uint32_t channel, uint32_t name, uint32_t flags)> kRequestsRequest;
 constexpr Entry<kEnqueueMusicAt, Stdcall,
                 void(uint32_t channel, uint32_t fileName, uint32_t flags, uint32_t start, int32_t length,
                      uint32_t wordA, uint32_t wordB, uint32_t loopOffset)>
     kRequestsEnqueue;
-constexpr Entry<kApplyMusicVolumesAt, Cdecl, void()> kRequestsApplyVolumes;
-constexpr Entry<kMusicChannelStatusAt, Cdecl, uint32_t(uint32_t channel)> kRequestsStatus;
 constexpr Entry<kMusicChannelQueuedFlagsAt, Cdecl, uint32_t(uint32_t channel)> kRequestsQueuedFlags;
-constexpr Entry<kRefreshMusicChannel2VolumeAt, Cdecl, void()> kRequestsRefreshChannel2;
 
 inline constexpr guest::Global<uint32_t, 0x2AFA28> SoundRandomState;
 
@@ -97,8 +93,8 @@ uint32_t FindMusicBank(X86Context& c) {
   uint32_t pack = frame.Alloc(64);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, pack, kMusicBankPackFormat,
                                                               state::kCurrentLevelName);
-  if (!kRequestsFindPack(c, pack)) return 0;
-  return kRequestsFindPackItem(c, pack, kMusicBankItem, 1);
+  if (!core::kFindPack(c, pack)) return 0;
+  return core::kFindPackItem(c, pack, kMusicBankItem, 1);
 }
 GUEST_ROUTINE(0x6AF56, FindMusicBank, guest::Cdecl);
 
@@ -114,7 +110,7 @@ uint32_t MusicLookup(X86Context& c, uint32_t name) {
   if (!bank) return 0;
   int32_t fallback = -1, choice = -1;
   for (uint32_t i = 0; Track(bank, i).name[0] != 0; ++i) {
-    if (libs::kStrcmp(c, TrackAddress(bank, i), name) != 0) continue;
+    if (crt::kStrcmp(c, TrackAddress(bank, i), name) != 0) continue;
     int16_t locale = Track(bank, i).locale;
     if (locale == 0) fallback = int32_t(i);
     if (locale == state::LanguageIndex.Get()) choice = int32_t(i);
@@ -144,10 +140,10 @@ void PlayMusicByIndex(X86Context& c, uint32_t channel, int32_t index, uint32_t f
 GUEST_ROUTINE(kPlayMusicByIndexAt, PlayMusicByIndex, guest::Cdecl);
 
 uint32_t MusicListLookup(X86Context& c, uint32_t name) {
-  uint32_t list = kRequestsCachedItemGet(c, kMusicListCache);
+  uint32_t list = core::kCachedPackItemGet(c, kMusicListCache);
   if (!list) return 0;
   for (uint32_t i = 0; Track(list, i).name[0] != 0; ++i) {
-    if (libs::kStrcmp(c, TrackAddress(list, i), name) != 0) continue;
+    if (crt::kStrcmp(c, TrackAddress(list, i), name) != 0) continue;
     int16_t locale = Track(list, i).locale;
     return locale == 0 || locale == state::LanguageIndex.Get() ? TrackAddress(list, i) : 0;
   }
@@ -163,7 +159,7 @@ void PlayListedMusic(X86Context& c, uint32_t channel, uint32_t name, uint32_t fl
 GUEST_ROUTINE(0x6D6EE, PlayListedMusic, guest::Cdecl);
 
 void PlayRandomMusicTrack(X86Context& c, uint32_t channel, uint32_t prefix, uint32_t flags) {
-  uint32_t list = kRequestsCachedItemGet(c, kMusicListCache);
+  uint32_t list = core::kCachedPackItemGet(c, kMusicListCache);
   if (!list) return;
   uint32_t length = libs::kStrlen(c, prefix);
   auto matches = [&](uint32_t i) {
@@ -186,15 +182,15 @@ GUEST_ROUTINE(0x6D89B, PlayRandomMusicTrack, guest::Cdecl);
 
 void PlayMusicChannel2(X86Context& c, uint32_t name, uint32_t flags) {
   SetChannel2Factor(Channel2Level(c));
-  kRequestsApplyVolumes(c);
-  kRequestsRequest(c, kMusicChannel2, name, flags | kCutForeground);
+  kApplyMusicVolumes(c);
+  script::kMusicRequest(c, kMusicChannel2, name, flags | kCutForeground);
 }
 GUEST_ROUTINE(0x6DB84, PlayMusicChannel2, guest::Cdecl);
 
 void RefreshMusicChannel2Volume(X86Context& c) {
-  if (!(kRequestsStatus(c, kMusicChannel2) & kForeground)) return;
+  if (!(script::kMusicChannelStatus(c, kMusicChannel2) & kForeground)) return;
   SetChannel2Factor(Channel2Level(c));
-  kRequestsApplyVolumes(c);
+  kApplyMusicVolumes(c);
 }
 GUEST_ROUTINE(0x6CCBA, RefreshMusicChannel2Volume, guest::Cdecl);
 
@@ -205,7 +201,7 @@ GUEST_ROUTINE(0x6AEBA, DuckMusic, guest::Cdecl);
 
 void MusicFadeStep(X86Context& c) {
   float old = MusicFadeLevel.Get();
-  kRequestsStatus(c, 1);
+  script::kMusicChannelStatus(c, 1);
   double target = fpu::Round(c, double(MusicFadeTarget.Get()) + double(kMusicFrameTime()));
   if (target > 1.0) target = 1.0;
   MusicFadeTarget = float(target);
@@ -215,10 +211,10 @@ void MusicFadeStep(X86Context& c) {
   else if (level > t)
     level = std::max(fpu::Round(c, level - step), t);
   MusicFadeLevel = float(level);
-  if (libs::kStrcmp(c, state::kCurrentLevelName, kMusicSilentArea) == 0 &&
+  if (crt::kStrcmp(c, state::kCurrentLevelName, kMusicSilentArea) == 0 &&
       state::LanguageIndex.Get() != kPlainLocale)
     MusicFadeLevel = 0.0f;
-  if (MusicFadeLevel.Get() != old) kRequestsRefreshChannel2(c);
+  if (MusicFadeLevel.Get() != old) platform::kRefreshMusicChannel2Volume(c);
 }
 GUEST_ROUTINE(kMusicFadeStepAt, MusicFadeStep, guest::Cdecl);
 
@@ -284,7 +280,7 @@ void ParseAmbientMusicSets(X86Context& c, uint32_t text) {
 GUEST_ROUTINE(0x6B21F, ParseAmbientMusicSets, guest::Cdecl);
 
 void UpdateAmbientMusic(X86Context& c) {
-  if ((kRequestsStatus(c, 1) & kForeground) || (kRequestsQueuedFlags(c, kMusicChannel2) & kForeground)) return;
+  if ((script::kMusicChannelStatus(c, 1) & kForeground) || (kRequestsQueuedFlags(c, kMusicChannel2) & kForeground)) return;
   uint32_t count = std::min(AmbientMusicSetCount.Get(), kAmbientSetCount);
   for (uint32_t i = 0; i < count; ++i) {
     AmbientMusicSet& set = AmbientSet(i);
@@ -305,12 +301,12 @@ void UpdateAmbientMusic(X86Context& c) {
       }
     }
     double volume = std::min(1.0, fpu::Round(c, double(MusicVolumeSetting.Get()) * double(kAmbientVolumeScale())));
-    double gain = kRequestsRandomGain(c, 0, set.spread);
+    double gain = animation::kRandomLevelFactor(c, 0, set.spread);
     SetChannel2Factor(float(fpu::Round(c, fpu::Round(c, volume * gain) * double(kAmbientGainScale()))));
-    kRequestsApplyVolumes(c);
+    kApplyMusicVolumes(c);
     uint32_t name = kAmbientMusicSets + i * sizeof(AmbientMusicSet) + offsetof(AmbientMusicSet, names) +
                     chosen * sizeof(AmbientMusicName);
-    kRequestsRequest(c, kMusicChannel2, name, kAmbientRequest);
+    script::kMusicRequest(c, kMusicChannel2, name, kAmbientRequest);
     AmbientMusicSet& after = AmbientSet(i);
     if (unplayed == 1)
       for (uint32_t k = 0; k < names; ++k) after.names[k].played = 0;

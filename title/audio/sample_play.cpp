@@ -6,6 +6,8 @@
 #include "title/audio/voices.h"
 #include "title/core/lighting.h"
 #include "title/core/model_drawing.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace audio {
 namespace {
@@ -14,9 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x112B8, Cdecl, double(uint32_t v)> kPlayVec3Length;
-constexpr Entry<0x4617F, Cdecl, int32_t()> kPlayOverlayState;
-constexpr Entry<0x6BA4B, Stdcall, void(uint32_t channel)> kPlayStopMusicChannel;
 constexpr Entry<0x1919DA, Stdcall, uint32_t(uint32_t buffer, uint32_t status)> kPlayGetStatus;
 constexpr Entry<0x19243E, Stdcall, uint32_t(uint32_t buffer, uint32_t data, uint32_t bytes)> kPlaySetData;
 constexpr Entry<0x19190E, Stdcall, uint32_t(uint32_t buffer, int32_t pitch)> kPlaySetPitch;
@@ -37,7 +36,7 @@ void StereoGains(X86Context& c, uint32_t position, float nearDistance, float far
     dv[k] = float(fpu::Round(c, double(memory::LoadF32(position + 4 * k)) - double(memory::LoadF32(core::kCameraPosition + 4 * k))));
     memory::StoreF32(d + 4 * k, dv[k]);
   }
-  double len = fpu::Round(c, kPlayVec3Length(c, d));
+  double len = fpu::Round(c, math::kVec3Length(c, d));
   double g = 1.0;
   if (len > double(kSoundNearDistance())) {
     g = fpu::Round(c, 1.0 - fpu::Round(c, fpu::Round(c, len - double(nearDistance)) /
@@ -138,17 +137,17 @@ void StartDelayedSamples(X86Context& c) {
 GUEST_ROUTINE(kStartDelayedSamplesAt, StartDelayedSamples, guest::Cdecl);
 
 void PauseForOverlay(X86Context& c) {
-  if (kPlayOverlayState(c) != 0 && SamplesOverlayPaused.Get() == 0) {
+  if (core::kGetOverlayState(c) != 0 && SamplesOverlayPaused.Get() == 0) {
     for (uint32_t i = 0; i < kSoundBufferSlotCount; ++i) {
       Ptr<SoundBufferSlot> s = PlaySlot(i);
       if ((s->flags & kSlotUnpausable) || !(s->flags & (kSlotHeld | kSlotPlaying))) continue;
       kPlayPause(c, PlayBufferOf(i), 1);
       s->flags = uint16_t(s->flags | kSlotOverlayPaused);
     }
-    kPlayStopMusicChannel(c, 1);
+    kStopMusicChannel(c, 1);
     SamplesOverlayPaused = 1;
   }
-  if (kPlayOverlayState(c) == 0 && SamplesOverlayPaused.Get() == 1) {
+  if (core::kGetOverlayState(c) == 0 && SamplesOverlayPaused.Get() == 1) {
     for (uint32_t i = 0; i < kSoundBufferSlotCount; ++i) {
       Ptr<SoundBufferSlot> s = PlaySlot(i);
       if (!(s->flags & kSlotOverlayPaused)) continue;

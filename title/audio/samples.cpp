@@ -23,7 +23,7 @@ uint32_t DataSlot(uint32_t i) { return kSampleData + 4 * i; }
 uint32_t FindSample(X86Context& c, uint32_t name) {
   for (uint32_t i = SampleCount.Get(); i-- > 0;) {
     if (i >= kSampleCapacity) continue;
-    if (libs::kStricmp(c, SampleAt(i)->name, name) == 0) return SampleAt(i)->header;
+    if (crt::kStricmp(c, SampleAt(i)->name, name) == 0) return SampleAt(i)->header;
   }
   return 0;
 }

@@ -3,18 +3,14 @@
 #include <string>
 
 #include "title/audio/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace audio {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kRefsFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kRefsPlaySound;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kRefsPlaySoundAt;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kRefsStopSound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kRefsHoldSound;
 
 // The names are copied cut to the record's 31 characters, so a long name cannot spill into
 // the rest of the owner.
@@ -37,17 +33,17 @@ GUEST_ROUTINE(0x6B45E, SoundRef::Construct, guest::Thiscall);
 void SoundRef::Play(X86Context& c, uint32_t self, uint32_t emitter) {
   Ptr<SoundRef> r = self;
   if (r->handle != -1) return;
-  uint32_t sound = kRefsFindPackItem(c, self + offsetof(SoundRef, packName), self + offsetof(SoundRef, soundName), 1);
-  int32_t handle = kRefsPlaySound(c, sound, emitter, 1.0f);
+  uint32_t sound = core::kFindPackItem(c, self + offsetof(SoundRef, packName), self + offsetof(SoundRef, soundName), 1);
+  int32_t handle = script::kPlaySound(c, sound, emitter, 1.0f);
   r->handle = handle;
-  kRefsHoldSound(c, handle);
+  script::kHoldSound(c, handle);
 }
 GUEST_ROUTINE(0x6CBEE, SoundRef::Play, guest::Thiscall);
 
 void SoundRef::Stop(X86Context& c, uint32_t self) {
   Ptr<SoundRef> r = self;
   if (r->handle == -1) return;
-  kRefsStopSound(c, r->handle);
+  script::kStopSound(c, r->handle);
   r->handle = -1;
 }
 GUEST_ROUTINE(0x6CC26, SoundRef::Stop, guest::Thiscall);
@@ -56,13 +52,13 @@ void SoundRef::StopForwarded(X86Context& c, uint32_t self) { Stop(c, self); }
 GUEST_ROUTINE(dispatch::TitleEntry(13, 0x905), SoundRef::StopForwarded, guest::Thiscall);
 
 int32_t PlaySoundByName(X86Context& c, uint32_t packName, uint32_t soundName, uint32_t emitter, float volume) {
-  return kRefsPlaySound(c, kRefsFindPackItem(c, packName, soundName, 1), emitter, volume);
+  return script::kPlaySound(c, core::kFindPackItem(c, packName, soundName, 1), emitter, volume);
 }
 GUEST_ROUTINE(0x6CBC6, PlaySoundByName, guest::Cdecl);
 
 int32_t PlaySoundByNameAt(X86Context& c, uint32_t packName, uint32_t soundName, float x, float y, float z,
                           float volume) {
-  return kRefsPlaySoundAt(c, kRefsFindPackItem(c, packName, soundName, 1), x, y, z, volume);
+  return kPlaySoundAtAt6C759(c, core::kFindPackItem(c, packName, soundName, 1), x, y, z, volume);
 }
 GUEST_ROUTINE(0x6CB92, PlaySoundByNameAt, guest::Cdecl);
 

@@ -2,6 +2,9 @@
 
 #include "host/runtime/fpu.h"
 #include "title/audio/samples.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
 
 namespace audio {
 namespace {
@@ -9,23 +12,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kCloudObjectConstruct;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kCloudNextRandom;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kCloudNextRandomFloat;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kCloudRandomPoint;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kCloudGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kCloudSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kCloudEnterListState10;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kCloudCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kCloudSin;
-constexpr Entry<0x45EFD, Cdecl, uint32_t(uint32_t position, float radius)> kCloudIsNearAnyPlayer;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
-    kCloudQueueSprite;
 
 constexpr uint32_t kCloudStateBits = 0x04040200;
 constexpr int32_t kCloudSpriteMode = 5;
@@ -39,7 +25,7 @@ double CloudLife(const X86Context& c, const SpriteCloud& k) {
 }
 
 double CloudFraction(X86Context& c, uint32_t self) {
-  return fpu::Round(c, kCloudNextRandomFloat(c, self) - double(kCloudRandomCentre()));
+  return fpu::Round(c, core::kNextRandomFloat(c, self) - double(kCloudRandomCentre()));
 }
 
 uint32_t CloudPosition(X86Context& c, uint32_t self) {
@@ -49,7 +35,7 @@ uint32_t CloudPosition(X86Context& c, uint32_t self) {
 void Birth(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   uint32_t v = frame.Alloc(12);
-  kCloudRandomPoint(c, self, v);
+  core::kRandomPointInUnitSphere(c, self, v);
   SpriteCloud& k = CloudAt(self);
   if (NextRecord(k.tail) == k.head) return;
   CloudSprite& s = k.sprites[k.tail];
@@ -66,10 +52,10 @@ void Birth(X86Context& c, uint32_t self) {
 
 void Nudge(X86Context& c, uint32_t self) {
   SpriteCloud& k = CloudAt(self);
-  int32_t angle = kCloudNextRandom(c, self);
-  int16_t ax = int16_t(fpu::Truncate(fpu::Round(c, kCloudCos(c, angle) * double(k.nudgeStrength))));
-  int16_t ay = int16_t(fpu::Truncate(fpu::Round(c, kCloudSin(c, angle) * double(k.nudgeStrength))));
-  uint32_t group = uint32_t(kCloudNextRandom(c, self)) & 3;
+  int32_t angle = core::kNextRandom(c, self);
+  int16_t ax = int16_t(fpu::Truncate(fpu::Round(c, math::kCosAngle16(c, angle) * double(k.nudgeStrength))));
+  int16_t ay = int16_t(fpu::Truncate(fpu::Round(c, math::kSinAngle16(c, angle) * double(k.nudgeStrength))));
+  uint32_t group = uint32_t(core::kNextRandom(c, self)) & 3;
   for (uint32_t i = k.head; i != k.tail; i = NextRecord(i)) {
     if ((i & 3) != group) continue;
     k.sprites[i].driftX = int16_t(k.sprites[i].driftX + ax);
@@ -81,7 +67,7 @@ void Nudge(X86Context& c, uint32_t self) {
 
 void Tick(X86Context& c, uint32_t self) {
   SpriteCloud& k = CloudAt(self);
-  if ((uint32_t(kCloudNextRandom(c, self)) & 0xFFFF) % uint32_t(int32_t(k.birthInterval)) == 0) Birth(c, self);
+  if ((uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % uint32_t(int32_t(k.birthInterval)) == 0) Birth(c, self);
   if (k.nudgePeriod > 0 && k.tickCounter >= k.nextNudge) Nudge(c, self);
   double life = CloudLife(c, k);
   for (uint32_t i = k.head; i != k.tail; i = NextRecord(i)) {
@@ -97,7 +83,7 @@ void Tick(X86Context& c, uint32_t self) {
 }  // namespace
 
 uint32_t SpriteCloud::Construct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t, uint32_t) {
-  kCloudObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   SpriteCloud& k = CloudAt(self);
   k.base.vtable = kSpriteCloudVtable;
   k.nextNudge = 0;
@@ -123,22 +109,22 @@ uint32_t SpriteCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
   int32_t n = fpu::Truncate(fpu::Round(c, double(k.lifetime) * double(kAudioFrameRate())));
   k.head = k.tail = 0;
   for (int32_t i = 0; i < n; ++i) Tick(c, self);
-  uint64_t mask = kCloudGetStateMask(c, self);
-  kCloudSetStateMask(c, self, uint32_t(mask) | kCloudStateBits, uint32_t(mask >> 32));
-  kCloudEnterListState10(c, self);
+  uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | kCloudStateBits, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(kConstructSpriteCloudAt, SpriteCloud::Construct, guest::Thiscall);
 
 void SpriteCloud::Update(X86Context& c, uint32_t self) {
   uint32_t position = CloudPosition(c, self);
-  if (kCloudIsNearAnyPlayer(c, position, kCloudRadius())) Tick(c, self);
+  if (kIsNearAnyPlayer(c, position, kCloudRadius())) Tick(c, self);
 }
 GUEST_VIRTUAL(kSpriteCloudVtable, core::kSlotUpdate, SpriteCloud::Update, guest::Thiscall);
 
 void SpriteCloud::Draw(X86Context& c, uint32_t self) {
   uint32_t position = CloudPosition(c, self);
-  if (!kCloudIsNearAnyPlayer(c, position, kCloudRadius())) return;
+  if (!kIsNearAnyPlayer(c, position, kCloudRadius())) return;
   SpriteCloud& k = CloudAt(self);
   if (k.head == k.tail) return;
   double life = CloudLife(c, k), unit = kCloudUnit();
@@ -156,7 +142,7 @@ void SpriteCloud::Draw(X86Context& c, uint32_t self) {
     float size = float(fpu::Round(c, double(k.startSize) + fpu::Round(c, double(k.endSize - k.startSize) * t)));
     int32_t angle = int32_t(uint32_t(int32_t(k.spinRate)) * uint32_t(k.tickCounter)) % 65536;
     if (i & 1) angle = -angle;
-    kCloudQueueSprite(c, x, y, z, kCloudSpriteDepth(), size, colour[0], colour[1], colour[2], colour[3], k.sprite,
+    kQueueSprite(c, x, y, z, kCloudSpriteDepth(), size, colour[0], colour[1], colour[2], colour[3], k.sprite,
                       angle, kCloudSpriteMode);
   }
 }

@@ -81,3 +81,13 @@ GUEST_LOCATE(kCloudSpriteDepth, 0,
                               guest::CallArgumentWord(0, 0x606D9, 1, 3).Of(1).Within(-1.0e4, 1.0e4)));
 
 }  // namespace audio
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace audio {
+
+inline constexpr guest::Entry<kConstructSpriteCloudAt, guest::Thiscall,
+                              uint32_t(uint32_t self, float x, float y, float z, uint32_t, uint32_t)>
+    kSpriteCloudConstruct;
+
+}  // namespace audio

@@ -4,6 +4,9 @@
 #include "title/audio/entries.h"
 #include "title/audio/samples.h"
 #include "title/core/model_drawing.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
 
 namespace audio {
 namespace {
@@ -12,18 +15,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x143F9, Cdecl,
-                uint32_t(uint32_t player, uint32_t clip, uint32_t flags, float wIn, float rateIn, float wOut,
-                         float rateOut, float time)>
-    kVoicePush;
-constexpr Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kVoicePlayerReset;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kVoiceLinkPair;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kVoiceReleaseLinks;
-constexpr Entry<0x4617F, Cdecl, int32_t()> kVoiceOverlayState;
 constexpr Entry<0x191986, Stdcall, uint32_t(uint32_t buffer)> kVoiceStopBuffer;
-constexpr Entry<0x14886, guest::Thiscall, uint32_t(uint32_t player)> kVoicePlayerConstruct;
-constexpr Entry<0x169AA, Cdecl, void(uint32_t player, uint32_t position, uint32_t, uint32_t)> kVoicePlayerUpdate;
-constexpr Entry<0x52B70, Cdecl, uint32_t(uint32_t pack, uint32_t extension, uint32_t n)> kVoiceFindPackEntry;
 
 constexpr uint32_t kEventEndTime = 0x7FFFFFFF;
 constexpr uint32_t kEventSize = 28;
@@ -65,9 +57,9 @@ int32_t StartSound(X86Context& c, uint32_t sound, float volume, Place place) {
   uint32_t voice = VoiceAt(uint32_t(chosen));
   Ptr<SoundVoice> v = voice;
   v->playerFlags = 0;
-  kVoicePush(c, voice, sound, 4, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+  animation::kAnimationPlayerPush(c, voice, sound, 4, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
   place(voice);
-  v->unpausable = uint8_t(kVoiceOverlayState(c));
+  v->unpausable = uint8_t(core::kGetOverlayState(c));
   uint16_t sequence = SoundSequenceCounter.Get();
   v->sequence = sequence;
   SoundSequenceCounter = uint16_t((sequence + 1) & 0x7F);
@@ -85,9 +77,9 @@ int32_t PlaySound(X86Context& c, uint32_t sound, uint32_t emitter, float volume)
   return StartSound(c, sound, volume, [&](uint32_t voice) {
     Ptr<SoundVoice> v = voice;
     if (emitter) {
-      kVoiceReleaseLinks(c, voice + offsetof(SoundVoice, emitterLinks));
+      math::kReleaseLinks(c, voice + offsetof(SoundVoice, emitterLinks));
       // The voice's node names the emitter, as a handle's does.
-      kVoiceLinkPair(c, voice + offsetof(SoundVoice, emitterLinks), emitter + kEmitterHandleListOffset, emitter);
+      core::kLinkPair(c, voice + offsetof(SoundVoice, emitterLinks), emitter + kEmitterHandleListOffset, emitter);
       uint32_t at = EmitterPosition(c, emitter);
       for (int k = 0; k < 3; ++k) v->position[k] = memory::LoadF32(at + 4 * k);
       v->followsListener = 0;
@@ -101,7 +93,7 @@ GUEST_ROUTINE(0x6C5E6, PlaySound, guest::Cdecl);
 int32_t PlaySoundAt(X86Context& c, uint32_t sound, float x, float y, float z, float volume) {
   return StartSound(c, sound, volume, [&](uint32_t voice) {
     Ptr<SoundVoice> v = voice;
-    kVoiceReleaseLinks(c, voice + offsetof(SoundVoice, emitterLinks));
+    math::kReleaseLinks(c, voice + offsetof(SoundVoice, emitterLinks));
     v->position[0] = x;
     v->position[1] = y;
     v->position[2] = z;
@@ -158,8 +150,8 @@ void MakeSoundUnpausable(int32_t handle) {
 GUEST_ROUTINE(dispatch::TitleEntry(13, 0x904), MakeSoundUnpausable, guest::Cdecl);
 
 void DestroySoundVoice(X86Context& c, uint32_t self) {
-  kVoiceReleaseLinks(c, self + offsetof(SoundVoice, emitterLinks));
-  kVoicePlayerReset(c, self);
+  math::kReleaseLinks(c, self + offsetof(SoundVoice, emitterLinks));
+  animation::kAnimationPlayerReset(c, self);
 }
 GUEST_ROUTINE(0x6B4A7, DestroySoundVoice, guest::Thiscall);
 
@@ -199,7 +191,7 @@ void FillSoundCategoryLevels() {
 namespace audio {
 
 void UpdateVoices(X86Context& c) {
-  int32_t overlay = kVoiceOverlayState(c);
+  int32_t overlay = core::kGetOverlayState(c);
   for (uint32_t i = 0; i < kVoiceCount; ++i) {
     uint32_t voice = VoiceAt(i);
     Ptr<SoundVoice> v = voice;
@@ -230,7 +222,7 @@ void UpdateVoices(X86Context& c) {
     CurrentSoundVoice = int32_t(i);
     CurrentSoundVolume = v->volume;
     uint32_t position = voice + offsetof(SoundVoice, position);
-    kVoicePlayerUpdate(c, voice, position, 0, 0);
+    animation::kAnimationPlayerUpdateAtNormalSpeed(c, voice, position, 0, 0);
     for (uint32_t s = 0; s < kSoundBufferSlotCount; ++s) {
       if (SlotAt(s)->ownerVoice != int16_t(i)) continue;
       float left = 0.0f, right = 0.0f;
@@ -248,13 +240,13 @@ void StopAllVoices(X86Context& c) {
   for (uint32_t i = 0; i < kVoiceCount; ++i)
     if (VoiceAt(i)->trackCount) StopSound(c, HandleOf(i));
   for (uint32_t i = 0; i < kVoiceCount; ++i)
-    kVoiceReleaseLinks(c, VoiceAt(i).address + offsetof(SoundVoice, emitterLinks));
+    math::kReleaseLinks(c, VoiceAt(i).address + offsetof(SoundVoice, emitterLinks));
 }
 GUEST_ROUTINE(kStopAllVoicesAt, StopAllVoices, guest::Cdecl);
 
 void StopSoundsOfPack(X86Context& c, uint32_t pack) {
   for (uint32_t n = 0;; ++n) {
-    uint32_t entry = kVoiceFindPackEntry(c, pack, kSoundRecordExtension, n);
+    uint32_t entry = core::kFindPackEntryByExtension(c, pack, kSoundRecordExtension, n);
     if (!entry) return;
     uint32_t data = memory::Load32(entry + 4);
     for (uint32_t i = 0; i < kVoiceCount; ++i)
@@ -264,7 +256,7 @@ void StopSoundsOfPack(X86Context& c, uint32_t pack) {
 GUEST_ROUTINE(0x6CC3E, StopSoundsOfPack, guest::Cdecl);
 
 uint32_t ConstructSoundVoice(X86Context& c, uint32_t self) {
-  kVoicePlayerConstruct(c, self);
+  animation::kAnimationPlayerConstruct(c, self);
   Ptr<SoundVoice> v = self;
   v->emitterLinks = 0;
   for (float& p : v->position) p = 0.0f;

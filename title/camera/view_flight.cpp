@@ -13,6 +13,9 @@
 #include "title/math/constants.h"
 #include "title/math/noise.h"
 #include "title/physics/rigid_body.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
 
 namespace camera {
 
@@ -31,31 +34,10 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x17C2E, Thiscall, void(uint32_t self, float x, float y, float z, uint32_t direction)>
-    kFlightPlaceCamera;
-constexpr guest::Entry<0x179D8, Thiscall, void(uint32_t self)> kFlightSaveSnapshot;
-constexpr guest::Entry<0x19D65, Thiscall, void(uint32_t self)> kFlightRestoreSnapshot;
-constexpr guest::Entry<0x17A3D, Thiscall, void(uint32_t self, int32_t mode, uint32_t name)> kFlightSetMode;
-constexpr guest::Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kFlightNormalize;
-constexpr guest::Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kFlightFindObjectsByName;
 constexpr guest::Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kFlightGetPlayerPort;
-constexpr guest::Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kFlightGetRumbleState;
-constexpr guest::Entry<0x5DE52, Cdecl, void()> kFlightStopAllRumble;
-constexpr guest::Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kFlightStartFrameCountdown;
-constexpr guest::Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kFlightDirectionFromAngle16;
-constexpr guest::Entry<0x13FCF9, Cdecl, int32_t()> kFlightGetDisplayWidth;
-constexpr guest::Entry<0x13FD02, Cdecl, int32_t()> kFlightGetDisplayHeight;
-constexpr guest::Entry<0x68C68, Cdecl, int32_t(int32_t value)> kFlightScreenYFromUnitArg;
 // The image's screen-pass routine is a jump into the platform layer's SetupScreenPass; call
 // that directly.
-constexpr guest::Entry<0x72FF1, Cdecl,
-                       void(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode, uint32_t colour)>
-    kFlightSetupScreenPass;
 constexpr uint32_t kFlightSlotCollisionHeight = 7;
-constexpr guest::Entry<0x18E04, Thiscall, uint32_t(uint32_t self, uint32_t out)> kFlightComputeFocus;
-constexpr guest::Entry<0x112FF, Cdecl, double(uint32_t v)> kFlightVec3Normalize;
-constexpr guest::Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kFlightCross;
-constexpr guest::Entry<0x37531, Cdecl, double(uint32_t a, uint32_t b, uint32_t c)> kFlightDotOfDifference;
 
 // The players whose heroes exist (four player numbers) and their count, kept by the session.
 constexpr uint32_t kFlightPlayerList = 0x2C2F84;
@@ -78,9 +60,9 @@ bool FlightSkipRequested(X86Context& c) {
   bool skip = false;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t player = int32_t(memory::Load32(kFlightPlayerList + 4 * i));
-    const uint32_t pad = kFlightGetRumbleState(c, int32_t(kFlightGetPlayerPort(c, player)));
+    const uint32_t pad = kGetPadState(c, int32_t(kFlightGetPlayerPort(c, player)));
     if (memory::Load8(pad + 13) & 0x10) {
-      kFlightStopAllRumble(c);
+      kStopAllRumble(c);
       skip = true;
     }
   }
@@ -89,9 +71,9 @@ bool FlightSkipRequested(X86Context& c) {
 
 // Scripted moves end in the following camera after putting the camera back.
 void FlightBackToFollow(X86Context& c, uint32_t self) {
-  kFlightRestoreSnapshot(c, self);
-  kFlightStartFrameCountdown(c, 10, 0);
-  kFlightSetMode(c, self, 1, 0);
+  kViewStateRestoreSnapshot(c, self);
+  kStartFrameCountdown(c, 10, 0);
+  kViewStateSetMode(c, self, 1, 0);
 }
 
 bool FlightNear(const X86Context& c, const Vec3f& a, const Vec3f& b) {
@@ -101,7 +83,7 @@ bool FlightNear(const X86Context& c, const Vec3f& a, const Vec3f& b) {
 
 void FlightPlaceAtEye(X86Context& c, uint32_t self) {
   const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
-  kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  kViewStatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
 }
 
 // Advances the ramp of a turn or track towards 1.0 and returns its eased value.
@@ -116,11 +98,11 @@ float FlightRamp(X86Context& c, ViewState& v) {
 
 // The scripted moves' bars over the top and bottom of a low display.
 void DrawLetterboxBars(X86Context& c) {
-  if (kFlightGetDisplayHeight(c) > 719) return;
-  const int32_t w = kFlightGetDisplayWidth(c), h = kFlightGetDisplayHeight(c);
-  const int32_t y = kFlightScreenYFromUnitArg(c, 80);
-  kFlightSetupScreenPass(c, 0, 0, w, y, 7, 0x80000000u);
-  kFlightSetupScreenPass(c, 0, h - y, w, h, 7, 0x80000000u);
+  if (core::kGetDisplayHeight(c) > 719) return;
+  const int32_t w = core::kGetDisplayWidth(c), h = core::kGetDisplayHeight(c);
+  const int32_t y = kScreenYFromUnitArg(c, 80);
+  kSetupScreenPass(c, 0, 0, w, y, 7, 0x80000000u);
+  kSetupScreenPass(c, 0, h - y, w, h, 7, 0x80000000u);
 }
 
 void UpdateFlightOutbound(X86Context& c, uint32_t self) {
@@ -173,7 +155,7 @@ void UpdateTurnAround(X86Context& c, uint32_t self) {
   const uint32_t d = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(v.centre.x) - o.x)), float(FlightRound(c, double(v.centre.y) - o.y)),
                            float(FlightRound(c, double(v.centre.z) - o.z))};
-  kFlightNormalize(c, d, d);
+  math::kVec3fNormalize(c, d, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   ViewState& w = FView(self);
   w.yaw = int16_t(Atan2Angle16(c, dir.x, dir.y));
@@ -206,7 +188,7 @@ void UpdateTrackObject(X86Context& c, uint32_t self) {
   target.z = float(FlightRound(c, target.z + lift));
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  kFlightDirectionFromAngle16(c, object, d);
+  kDirectionFromAngle16(c, object, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   const double distance = FView(self).radius;
   target = {float(FlightRound(c, target.x + FlightRound(c, dir.x * distance))),
@@ -229,7 +211,7 @@ namespace {
 // The focus countdown of the camera-point modes: false when there is nothing to look at.
 bool PointFocusReady(X86Context& c, uint32_t self) {
   ViewState& v = FView(self);
-  if (v.snapCountdown == 0) return kFlightComputeFocus(c, self, self + uint32_t(offsetof(ViewState, focus))) != 0;
+  if (v.snapCountdown == 0) return kViewStateComputeFocus(c, self, self + uint32_t(offsetof(ViewState, focus))) != 0;
   if (int8_t(v.snapCountdown) > 0) --v.snapCountdown;
   return true;
 }
@@ -250,11 +232,11 @@ void UpdateAtCameraPoint(X86Context& c, uint32_t self) {
   const uint32_t d = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(f.x) - p.x)), float(FlightRound(c, double(f.y) - p.y)),
                            float(FlightRound(c, double(f.z) - p.z))};
-  kFlightVec3Normalize(c, d);
+  math::kVec3Normalize(c, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   FView(self).yaw = int16_t(Atan2Angle16(c, dir.x, dir.y));
   memory::Ref<Vec3f>(core::kCameraPosition) = p;
-  kFlightPlaceCamera(c, self, p.x, p.y, p.z, d);
+  kViewStatePlaceCamera(c, self, p.x, p.y, p.z, d);
 }
 
 void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
@@ -265,16 +247,16 @@ void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
   const uint32_t axes = frame.Alloc(36), d = frame.Alloc(12);
   const uint32_t side = axes, ahead = axes + 12, up = axes + 24;
   memory::Ref<Vec3f>(ahead) = {float(CosAngle16(c, cp.angle)), float(SinAngle16(c, cp.angle)), 0.0f};
-  kFlightVec3Normalize(c, ahead);
+  math::kVec3Normalize(c, ahead);
   memory::Ref<Vec3f>(up) = {0.0f, 0.0f, 1.0f};
-  kFlightCross(c, side, ahead, up);
-  kFlightVec3Normalize(c, side);
+  math::kVec3fCross(c, side, ahead, up);
+  math::kVec3Normalize(c, side);
   const uint32_t focus = self + uint32_t(offsetof(ViewState, focus));
   Vec3f q = cp.position;
   for (int i = 0; i < 3; ++i) {
     if (!(cp.axisBits & (1u << i))) continue;
     const uint32_t axis = axes + 12 * uint32_t(i);
-    const double k = FlightRound(c, kFlightDotOfDifference(c, point, axis, focus) -
+    const double k = FlightRound(c, math::kDotOfDifference(c, point, axis, focus) -
                                  FlightRound(c, double(cp.axisValue[i]) * double(kBoxInertiaFactor())));
     const Vec3f a = memory::Ref<Vec3f>(axis);
     q = {float(FlightRound(c, q.x + FlightRound(c, a.x * k))), float(FlightRound(c, q.y + FlightRound(c, a.y * k))),
@@ -283,7 +265,7 @@ void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
   const Vec3f f = FView(self).focus;
   memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(f.x) - q.x)), float(FlightRound(c, double(f.y) - q.y)),
                            float(FlightRound(c, double(f.z) - q.z))};
-  const double length = kFlightVec3Normalize(c, d);
+  const double length = math::kVec3Normalize(c, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   ViewState& v = FView(self);
   v.yaw = int16_t(Atan2Angle16(c, dir.x, dir.y));
@@ -302,7 +284,7 @@ void UpdateAtCameraPointAxes(X86Context& c, uint32_t self) {
                      float(FlightRound(c, e.y + FlightRound(c, FlightRound(c, double(q.y) - e.y) * ease))),
                      float(FlightRound(c, e.z + FlightRound(c, FlightRound(c, double(q.z) - e.z) * ease)))};
   memory::Ref<Vec3f>(core::kCameraPosition) = eye;
-  kFlightPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  kViewStatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
 }
 
 void ViewStateStartFlyToObject(X86Context& c, uint32_t self, uint32_t name, float speed, float hold, float height,
@@ -311,10 +293,10 @@ void ViewStateStartFlyToObject(X86Context& c, uint32_t self, uint32_t name, floa
   const uint32_t list = frame.Alloc(8);
   memory::Store32(list, 0);
   memory::Store32(list + 4, 0);
-  kFlightFindObjectsByName(c, name, list, 2);
+  core::kFindObjectsByName(c, name, list, 2);
   const uint32_t object = memory::Load32(list);
   if (object == 0) return;
-  kFlightSaveSnapshot(c, self);
+  kViewStateSaveSnapshot(c, self);
   ViewState& v = FView(self);
   v.startYaw = v.yaw;
   const uint16_t heading =
@@ -343,7 +325,7 @@ GUEST_ROUTINE(0x1983E, ViewStateStartFlyToObject, Thiscall);
 
 void ViewStateStartTurnAround(X86Context& c, uint32_t self, uint32_t centre, float duration, float radius,
                               int32_t yawStep) {
-  kFlightSaveSnapshot(c, self);
+  kViewStateSaveSnapshot(c, self);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
   const Vec3f at = memory::Ref<Vec3f>(centre);
@@ -351,7 +333,7 @@ void ViewStateStartTurnAround(X86Context& c, uint32_t self, uint32_t centre, flo
   const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
   memory::Ref<Vec3f>(d) = {float(FlightRound(c, double(at.x) - eye.x)), float(FlightRound(c, double(at.y) - eye.y)),
                            float(FlightRound(c, double(at.z) - eye.z))};
-  kFlightNormalize(c, d, d);
+  math::kVec3fNormalize(c, d, d);
   const Vec3f dir = memory::Ref<Vec3f>(d);
   ViewState& v = FView(self);
   v.orbitHeading = int16_t(Atan2Angle16(c, dir.x, dir.y) + 0x4000);
@@ -372,7 +354,7 @@ GUEST_ROUTINE(0x19991, ViewStateStartTurnAround, Thiscall);
 void ViewStateStartTrackObject(X86Context& c, uint32_t self, uint32_t object, float distance, int32_t height,
                                float duration, uint32_t targetPitch, uint32_t restoreYaw) {
   if (object == 0) return;
-  kFlightSaveSnapshot(c, self);
+  kViewStateSaveSnapshot(c, self);
   ViewState& v = FView(self);
   v.snapshotYaw = int16_t(restoreYaw);
   v.trackedObject = object;
@@ -410,13 +392,13 @@ void ViewStateUpdateFlight(X86Context& c, uint32_t self) {
   FView(self).skipWord = 0;
   if (FView(self).flightFlags[0] && FlightSkipRequested(c)) {
     FView(self).skipWord = 0xFFFF;
-    kFlightRestoreSnapshot(c, self);
-    kFlightSetMode(c, self, 1, 0);
+    kViewStateRestoreSnapshot(c, self);
+    kViewStateSetMode(c, self, 1, 0);
     return;
   }
   if (FlightNear(c, memory::Ref<Vec3f>(core::kCameraPosition), FView(self).flightStart)) {
-    kFlightRestoreSnapshot(c, self);
-    kFlightSetMode(c, self, 1, 0);
+    kViewStateRestoreSnapshot(c, self);
+    kViewStateSetMode(c, self, 1, 0);
     FView(self).skipWord = 1;
   }
 }

@@ -15,6 +15,8 @@
 #include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace camera {
 
@@ -24,11 +26,6 @@ using math::kTwo;
 namespace {
 
 using guest::Cdecl;
-
-constexpr guest::Entry<0x140460, Cdecl, uint32_t()> kFocusReturnsOne;
-constexpr guest::Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kFocusDistance2D;
-constexpr guest::Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kFocusTransformPoint;
-constexpr guest::Entry<0x388D8, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kFocusTransformBack;
 
 constexpr uint32_t kFocusPlayersInPlay = 0x2C2F74;
 constexpr uint32_t kFocusPlayersWithHeroes = 0x2C2F84;
@@ -57,7 +54,7 @@ uint32_t FocusHeroPosition(X86Context& c, uint32_t hero) {
 int8_t FindFocusPlayer(X86Context& c) {
   const int32_t walk = FocusListLength(state::ModalPortsToPoll);
   for (int32_t i = 0; i < walk; ++i) {
-    if (kFocusReturnsOne(c) == 0) continue;
+    if (core::kReturnsOne(c) == 0) continue;
     const uint32_t player = memory::Load32(kFocusPlayersInPlay + 4 * uint32_t(i));
     const uint32_t slot = FocusSlot(player);
     if (memory::LoadF32(slot + kFocusSlotHealth) > 0.0f && memory::Load32(slot + kFocusSlotHero) != 0)
@@ -90,7 +87,7 @@ void PlaceFocusOnAverage(X86Context& c, uint32_t self, uint32_t out, int32_t cou
     if (other == 0) continue;
     const uint32_t a = FocusHeroPosition(c, first);
     const uint32_t b = FocusHeroPosition(c, other);
-    widest = std::max(widest, kFocusDistance2D(c, a, b));
+    widest = std::max(widest, core::kDistance2D(c, a, b));
   }
   const double g = std::min(FocusRound(c, widest * kFocusSpreadScale()), 1.0);
   v.spread[0] = v.spread[1] = float(g);
@@ -114,7 +111,7 @@ void PlaceFocusOnScreenExtents(X86Context& c, uint32_t self, uint32_t out, int32
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t hero = FocusHeroOf(kFocusPlayersInPlay, i);
     if (hero == 0) continue;
-    kFocusTransformPoint(c, viewPoint, core::kSceneViewMatrix, FocusHeroPosition(c, hero));
+    math::kTransformPoint(c, viewPoint, core::kSceneViewMatrix, FocusHeroPosition(c, hero));
     const Vec3f& q = memory::Ref<Vec3f>(viewPoint);
     const double depth = q.z;
     const double inverse = FocusRound(c, 1.0 / depth);
@@ -135,7 +132,7 @@ void PlaceFocusOnScreenExtents(X86Context& c, uint32_t self, uint32_t out, int32
   p.x = float(FocusRound(c, x * z));
   p.y = float(FocusRound(c, y * z));
   p.z = float(z);
-  kFocusTransformBack(c, world, core::kSceneViewMatrix, viewPoint);
+  math::kTransformVectorTransposed(c, world, core::kSceneViewMatrix, viewPoint);
   const Vec3f& w = memory::Ref<Vec3f>(world);
   const Vec3f& eye = memory::Ref<Vec3f>(core::kCameraPosition);
   Vec3f& o = memory::Ref<Vec3f>(out);

@@ -14,6 +14,8 @@
 #include "title/math/contacts.h"
 #include "title/math/handles_and_floats.h"
 #include "title/math/noise.h"
+#include "title/math/entries.h"
+#include "title/camera/entries.h"
 
 namespace camera {
 
@@ -33,25 +35,13 @@ namespace {
 
 using guest::Cdecl;
 
-constexpr guest::Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kFollowPadRecord;
-constexpr guest::Entry<0x7ED93, Cdecl, int32_t(uint32_t player)> kFollowPlayerPort;
-constexpr guest::Entry<0x3A02A, Cdecl, int32_t(int32_t amount)> kFollowLimitFade;
-constexpr guest::Entry<0x17AF9, guest::Thiscall, void(uint32_t self, float distance)> kFollowSetDistance;
 constexpr guest::Entry<0x17685, guest::Thiscall, uint32_t(uint32_t self)> kFollowClampBlend;
-constexpr guest::Entry<0x17C2E, guest::Thiscall, void(uint32_t self, float x, float y, float z, uint32_t direction)>
-    kFollowPlaceCamera;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kFollowNormalize;
-constexpr guest::Entry<0x49E29, Cdecl, double(uint32_t point, float radius, uint32_t normal, uint32_t direction)>
-    kFollowProbeFloor;
-constexpr guest::Entry<0x18E04, guest::Thiscall, uint32_t(uint32_t self, uint32_t out)> kFollowComputeFocus;
 constexpr guest::Entry<0x177B5, guest::Thiscall, int32_t(uint32_t self)> kFollowChoosePort;
 constexpr guest::Entry<0x176AE, guest::Thiscall, void(uint32_t self)> kFollowRecentre;
 constexpr guest::Entry<0x18717, guest::Thiscall, void(uint32_t self)> kFollowZoom;
 constexpr guest::Entry<0x18A71, guest::Thiscall, void(uint32_t self)> kFollowYaw;
 constexpr guest::Entry<0x1840D, guest::Thiscall, void(uint32_t self)> kFollowPitch;
 constexpr guest::Entry<0x178E9, guest::Stdcall, void(uint32_t step)> kFollowClampStep;
-constexpr guest::Entry<0x38C01, Cdecl, double(uint32_t p, uint32_t d, uint32_t q, uint32_t n)> kFollowRayPlane;
-constexpr guest::Entry<0x4AA7C, Cdecl, uint32_t(int32_t port, int32_t kind)> kFollowHintText;
 
 constexpr uint32_t kFollowOptionByte = 0x2AFCDF;
 constexpr uint32_t kFollowAutoTurnWord = 0x2C2EF0;
@@ -77,7 +67,7 @@ int32_t FollowRoundHalfAway(double v) {
 
 void ShowFollowHint(X86Context& c, int32_t port) {
   memory::Store32(kFollowHintTimers + 32 * uint32_t(port), 120);
-  const uint32_t text = kFollowHintText(c, port, 0);
+  const uint32_t text = kCountPlayerFlagSlots(c, port, 0);
   memory::Store32(kFollowHintTexts + 32 * uint32_t(port), text);
 }
 
@@ -93,7 +83,7 @@ void FollowBlendDistance(X86Context& c, uint32_t self) {
   const uint32_t d = self + uint32_t(offsetof(ViewState, presetDistance));
   const double from = memory::LoadF32(d + 4 * uint32_t(v.previousPreset));
   const double to = memory::LoadF32(d + 4 * uint32_t(v.preset));
-  kFollowSetDistance(c, self, float(FR(c, from + FR(c, FR(c, to - from) * v.blend))));
+  kViewStateSetDistance(c, self, float(FR(c, from + FR(c, FR(c, to - from) * v.blend))));
 }
 
 }  // namespace
@@ -102,18 +92,18 @@ int32_t ViewStateChooseControllingPort(X86Context& c, uint32_t self) {
   const int32_t current = memory::Ref<ViewState>(self).previousPort;
   const int count = FollowPlayersInPlay();
   for (int i = 0; i < count; ++i) {
-    if (kFollowPlayerPort(c, memory::Load32(kFollowPlayersInPlay + 4 * i)) != current) continue;
-    const uint32_t pad = kFollowPadRecord(c, current);
+    if (kGetPlayerPort(c, memory::Load32(kFollowPlayersInPlay + 4 * i)) != current) continue;
+    const uint32_t pad = kGetPadState(c, current);
     if (std::fabs(memory::LoadF32(pad + 32)) >= kHalf() || std::fabs(memory::LoadF32(pad + 36)) >= kFollowStickDeadZone() ||
         (memory::Load32(pad + 16) & 0x4000) != 0)
       return current;
   }
   if (count == 0) return current;
-  int32_t result = kFollowPlayerPort(c, memory::Load32(kFollowPlayersInPlay));
+  int32_t result = kGetPlayerPort(c, memory::Load32(kFollowPlayersInPlay));
   double best = 0;
   for (int i = 1; i < count; ++i) {
-    const int32_t port = kFollowPlayerPort(c, memory::Load32(kFollowPlayersInPlay + 4 * i));
-    const uint32_t pad = kFollowPadRecord(c, port);
+    const int32_t port = kGetPlayerPort(c, memory::Load32(kFollowPlayersInPlay + 4 * i));
+    const uint32_t pad = kGetPadState(c, port);
     double v = FR(c, std::fabs(memory::LoadF32(pad + 32)) + std::fabs(memory::LoadF32(pad + 36)));
     if (memory::Load32(pad + 16) & 0x4000) v = FR(c, v + double(kHalf()));
     if (v > best) best = v, result = port;
@@ -126,7 +116,7 @@ void ViewStateRecentreOnButton(X86Context& c, uint32_t self) {
   const ViewState& v = memory::Ref<ViewState>(self);
   if ((memory::Load8(kFollowOptionByte) & 2) != 0 || v.multiPlayer != 0 || v.turnDirection != 0) return;
   const int32_t port = v.port;
-  const uint32_t pad = kFollowPadRecord(c, port);
+  const uint32_t pad = kGetPadState(c, port);
   if ((memory::Load32(pad + 16) & 0x8000) == 0) return;
   const double lx = memory::LoadF32(pad + 24), ly = memory::LoadF32(pad + 28);
   if (!(FR(c, FR(c, lx * lx) + FR(c, ly * ly)) < kFollowStillStick())) return;
@@ -142,7 +132,7 @@ GUEST_ROUTINE(0x176AE, ViewStateRecentreOnButton, guest::Thiscall);
 
 void ViewStateUpdateZoom(X86Context& c, uint32_t self) {
   const int32_t port = memory::Ref<ViewState>(self).port;
-  const uint32_t pad = kFollowPadRecord(c, port);
+  const uint32_t pad = kGetPadState(c, port);
   const double stickY = memory::LoadF32(pad + 36);
   const double deadZone = kFollowStickDeadZone();
   const bool deflected = std::fabs(stickY) > deadZone;
@@ -156,11 +146,11 @@ void ViewStateUpdateZoom(X86Context& c, uint32_t self) {
       if (v.handOver == 0 && v.snapCountdown == 0) blend = FR(c, v.blend + FR(c, FR(c, blend - v.blend) * kFollowEase()));
       v.blend = v.blendCopy = float(blend);
       const double d2 = v.presetDistance[2], d1 = v.presetDistance[1];
-      kFollowSetDistance(c, self, float(FR(c, d2 + FR(c, FR(c, d1 - d2) * float(blend)))));
+      kViewStateSetDistance(c, self, float(FR(c, d2 + FR(c, FR(c, d1 - d2) * float(blend)))));
       if (deflected) ShowFollowHint(c, port);
     }
   } else if (v.blendRate != 0) {
-    if (v.blend == 0) kFollowLimitFade(c, 100);
+    if (v.blend == 0) kLimitFadeLevel(c, 100);
     ViewState& w = memory::Ref<ViewState>(self);
     w.blendTime = float(FR(c, w.blendTime + FR(c, double(w.blendRate) * FR(c, 1.0 - FR(c, 0.5 * w.floorLift)))));
     const float eased = float(HermiteInterpolate(c, w.blendTime, 0.0f, 1.0f, 0.5f, 0.5f));
@@ -209,7 +199,7 @@ void ViewStateUpdateFollow(X86Context& c, uint32_t self) {
     return;
   }
   if (memory::Ref<ViewState>(self).focusRecheck == 0) {
-    if (kFollowComputeFocus(c, self, self + uint32_t(offsetof(ViewState, focus))) == 0) return;
+    if (kViewStateComputeFocus(c, self, self + uint32_t(offsetof(ViewState, focus))) == 0) return;
   } else if (memory::Ref<ViewState>(self).focusRecheck > 0) {
     --memory::Ref<ViewState>(self).focusRecheck;
   }
@@ -270,7 +260,7 @@ void ViewStateUpdateFollow(X86Context& c, uint32_t self) {
     kFollowZoom(c, self);
   }
   const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
-  kFollowPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  kViewStatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
   const uint32_t m = core::kSceneViewMatrix;
   const Vec3f ahead = {memory::LoadF32(m + 8), memory::LoadF32(m + 20), memory::LoadF32(m + 32)};
   double distance = memory::Ref<ViewState>(self).distance;
@@ -280,14 +270,14 @@ void ViewStateUpdateFollow(X86Context& c, uint32_t self) {
     memory::Ref<Vec3f>(back) = {-ahead.x, -ahead.y, -ahead.z};
     memory::Ref<Vec3f>(plane) = {0.0f, 0.0f, ceiling};
     memory::Ref<Vec3f>(down) = {0.0f, 0.0f, kMinusOne()};
-    const double t = kFollowRayPlane(c, self + uint32_t(offsetof(ViewState, look)), back, plane, down);
+    const double t = math::kRayPlaneIntersect(c, self + uint32_t(offsetof(ViewState, look)), back, plane, down);
     distance = std::min(t, distance);
   }
   const Vec3f look = memory::Ref<ViewState>(self).look;
   const Vec3f placed = {float(FR(c, look.x - FR(c, ahead.x * distance))), float(FR(c, look.y - FR(c, ahead.y * distance))),
                         float(FR(c, look.z - FR(c, ahead.z * distance)))};
   memory::Ref<Vec3f>(core::kCameraPosition) = placed;
-  kFollowPlaceCamera(c, self, placed.x, placed.y, placed.z, 0);
+  kViewStatePlaceCamera(c, self, placed.x, placed.y, placed.z, 0);
   if (memory::Ref<ViewState>(self).handOver != 0) kFollowPitch(c, self);
   ViewState& w = memory::Ref<ViewState>(self);
   w.handOver = 0;
@@ -297,15 +287,15 @@ GUEST_ROUTINE(0x19DD9, ViewStateUpdateFollow, guest::Thiscall);
 
 void ViewStateUpdatePitch(X86Context& c, uint32_t self) {
   const Vec3f eye = memory::Ref<Vec3f>(core::kCameraPosition);
-  kFollowPlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  kViewStatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
   guest::StackFrame frame(c);
   const uint32_t ahead = frame.Alloc(12), normal = frame.Alloc(12);
   const uint32_t view = core::kSceneViewMatrix;
   memory::Ref<Vec3f>(ahead) = {memory::LoadF32(view + 8), memory::LoadF32(view + 20), 0.0f};
   const Vec3f a0 = memory::Ref<Vec3f>(ahead);
-  if (std::fabs(a0.x) > kTinyThreshold() || std::fabs(a0.y) > kTinyThreshold()) kFollowNormalize(c, ahead, ahead);
+  if (std::fabs(a0.x) > kTinyThreshold() || std::fabs(a0.y) > kTinyThreshold()) math::kVec3fNormalize(c, ahead, ahead);
   memory::Ref<Vec3f>(normal) = {0.0f, 0.0f, 0.0f};
-  const double w = kFollowProbeFloor(c, core::kCameraPosition, kFollowProbeRadius(), normal, kFollowProbeDirection);
+  const double w = kNearestPathEdge(c, core::kCameraPosition, kFollowProbeRadius(), normal, kFollowProbeDirection);
   const Vec3f n = memory::Ref<Vec3f>(normal), a = memory::Ref<Vec3f>(ahead);
   const double dot = FR(c, FR(c, FR(c, double(n.x) * a.x) + FR(c, double(n.y) * a.y)) + FR(c, double(n.z) * a.z));
   const double s = std::max(-dot, 0.0);
@@ -352,7 +342,7 @@ void ViewStateUpdateYaw(X86Context& c, uint32_t self) {
   ViewState& v0 = memory::Ref<ViewState>(self);
   if ((memory::Load8(kFollowOptionByte) & 2) != 0 || v0.blendRate != kSmallThreshold()) return;
   const int32_t port = v0.port;
-  const uint32_t pad = kFollowPadRecord(c, port);
+  const uint32_t pad = kGetPadState(c, port);
   const float rightX = memory::LoadF32(pad + 32);
   double x = std::fabs(rightX);
   ViewState& v = memory::Ref<ViewState>(self);

@@ -12,6 +12,9 @@
 #include "title/math/angles.h"
 #include "title/math/constants.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
 
 namespace camera {
 
@@ -25,19 +28,6 @@ namespace {
 
 using guest::Thiscall;
 
-constexpr guest::Entry<0x17C2E, Thiscall, void(uint32_t self, float x, float y, float z, uint32_t direction)>
-    kViewPlaceCamera;
-constexpr guest::Entry<0x19B65, Thiscall, void(uint32_t self, int32_t full, int32_t select, int32_t angle)> kViewReset;
-constexpr guest::Entry<0x17A3D, Thiscall, void(uint32_t self, int32_t mode, uint32_t name)> kViewSetMode;
-constexpr guest::Entry<0x17AF9, Thiscall, void(uint32_t self, float distance)> kViewSetDistance;
-constexpr guest::Entry<0x3E619, guest::Cdecl, uint8_t()> kViewIsInGame;
-constexpr guest::Entry<0x45550, guest::Cdecl, void(int32_t index)> kViewGetIndexedText;
-constexpr guest::Entry<0x4552A, guest::Cdecl, void(uint32_t flag)> kViewEnterOverlayMode;
-constexpr guest::Entry<0x59840, guest::Cdecl, int32_t(uint32_t list, uint32_t key, int32_t occurrence)>
-    kViewFindPropertyInt;
-constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kViewStricmp;
-constexpr guest::Entry<0x1480A, guest::Stdcall, void(uint32_t first, uint32_t size, int32_t count, uint32_t ctor)>
-    kViewVectorConstructorIterator;
 constexpr guest::EntryAddress<0x9376B, guest::Thiscall, uint32_t(uint32_t self)> kViewZeroVectorConstructor;
 
 ViewState& View(uint32_t v) { return memory::Ref<ViewState>(v); }
@@ -59,7 +49,7 @@ bool CameraPointNameIs(X86Context& c, uint32_t self, int i, uint32_t name) {
   }
   memory::Store8(a + 16, 0);
   memory::Store8(b + 16, 0);
-  return kViewStricmp(c, a, b) == 0;
+  return crt::kStricmp(c, a, b) == 0;
 }
 
 int FindCameraPoint(X86Context& c, uint32_t self, uint32_t name) {
@@ -80,10 +70,10 @@ uint32_t ViewStateConstruct(X86Context& c, uint32_t self) {
   v.endTangent = {};
   v.flightStart.x = 0;
   v.flightEnd = {};
-  kViewVectorConstructorIterator(c, PointAddress(self, 0), uint32_t(sizeof(CameraPoint)), kCameraPointCount,
+  crt::kVectorConstructorIterator(c, PointAddress(self, 0), uint32_t(sizeof(CameraPoint)), kCameraPointCount,
                                  kViewZeroVectorConstructor);
-  kViewSetMode(c, self, 1, 0);
-  kViewReset(c, self, 1, 1, -8192);
+  kViewStateSetMode(c, self, 1, 0);
+  kViewStateReset(c, self, 1, 1, -8192);
   View(self).noSpreadScaling = 0;
   return self;
 }
@@ -110,7 +100,7 @@ void ViewStateReset(X86Context& c, uint32_t self, int32_t full, int32_t select, 
     v.ceiling = kMinusOne();
     v.presetLock = 0;
     v.pointCount = 0;
-    const int32_t mode = kViewIsInGame(c) ? 11 : 1;
+    const int32_t mode = kIsInGame(c) ? 11 : 1;
     View(self).mode = mode;
   }
   ViewState& w = View(self);
@@ -142,8 +132,8 @@ void ViewStateReset(X86Context& c, uint32_t self, int32_t full, int32_t select, 
   const int16_t pitch = int16_t(memory::Load16(self + uint32_t(offsetof(ViewState, presetPitch)) + 2 * preset));
   w.lastPitch = pitch;
   w.pitch = pitch;
-  kViewSetDistance(c, self, memory::LoadF32(self + uint32_t(offsetof(ViewState, presetDistance)) + 4 * preset));
-  kViewPlaceCamera(c, self, 0.0f, 0.0f, 0.0f, 0);
+  kViewStateSetDistance(c, self, memory::LoadF32(self + uint32_t(offsetof(ViewState, presetDistance)) + 4 * preset));
+  kViewStatePlaceCamera(c, self, 0.0f, 0.0f, 0.0f, 0);
   View(self).handOver = 1;
   ScriptedCameraCaption = 0;
 }
@@ -158,7 +148,7 @@ void ViewStateSetMode(X86Context& c, uint32_t self, int32_t mode, uint32_t name)
     FreeCameraHold = 0;
     if (ScriptedCameraCaption) {
       ScriptedCameraCaption = 0;
-      kViewGetIndexedText(c, -1);
+      kEndOverlayAndRequestLevel(c, -1);
     }
   } else if (mode == 2 || mode == 3) {
     // A name no point has selects the free entry after the last point; with all points in
@@ -174,7 +164,7 @@ void ViewStateSetMode(X86Context& c, uint32_t self, int32_t mode, uint32_t name)
     FreeCameraHold = 1;
   } else if (mode >= 8 && mode <= 10) {
     ScriptedCameraCaption = 1;
-    kViewEnterOverlayMode(c, 0);
+    kBeginOverlay(c, 0);
   }
   View(self).mode = mode;
 }
@@ -222,7 +212,7 @@ GUEST_ROUTINE(0x17372, ViewStateSetPresetPitch, Thiscall);
 
 void ViewStateSetPresetDistance(X86Context& c, uint32_t self, int32_t index, float distance) {
   memory::StoreF32(self + uint32_t(offsetof(ViewState, presetDistance)) + 4 * uint32_t(index), distance);
-  if (index == View(self).preset) kViewSetDistance(c, self, distance);
+  if (index == View(self).preset) kViewStateSetDistance(c, self, distance);
 }
 GUEST_ROUTINE(0x17B72, ViewStateSetPresetDistance, Thiscall);
 
@@ -301,9 +291,9 @@ void ViewStateAddCameraPoint(X86Context& c, uint32_t self, uint32_t name, float 
   }
   p.angle = int16_t(angle);
   p.position = {x, y, z};
-  const int32_t lowest = kViewFindPropertyInt(c, properties, kCameraLowestPitchKey, 0);
+  const int32_t lowest = core::kFindPropertyIntIn(c, properties, kCameraLowestPitchKey, 0);
   memory::Ref<CameraPoint>(at).lowestPitch = int16_t(lowest);
-  const int32_t highest = kViewFindPropertyInt(c, properties, kCameraHighestPitchKey, 0);
+  const int32_t highest = core::kFindPropertyIntIn(c, properties, kCameraHighestPitchKey, 0);
   CameraPoint& q = memory::Ref<CameraPoint>(at);
   q.highestPitch = int16_t(highest);
   if (q.lowestPitch == 0) q.lowestPitch = 9000;
@@ -340,12 +330,12 @@ GUEST_ROUTINE(0x179D8, ViewStateSaveSnapshot, Thiscall);
 void ViewStateRestoreSnapshot(X86Context& c, uint32_t self) {
   const ViewState& v = View(self);
   const uint32_t name = PointAddress(self, v.snapshotPoint) + uint32_t(offsetof(CameraPoint, name));
-  kViewSetMode(c, self, int8_t(v.snapshotMode), name);
+  kViewStateSetMode(c, self, int8_t(v.snapshotMode), name);
   ViewState& w = View(self);
   w.yaw = w.snapshotYaw;
   w.pitch = w.snapshotPitch;
-  kViewPlaceCamera(c, self, w.snapshotEye.x, w.snapshotEye.y, w.snapshotEye.z, 0);
-  kViewSetDistance(c, self, View(self).snapshotDistance);
+  kViewStatePlaceCamera(c, self, w.snapshotEye.x, w.snapshotEye.y, w.snapshotEye.z, 0);
+  kViewStateSetDistance(c, self, View(self).snapshotDistance);
 }
 GUEST_ROUTINE(0x19D65, ViewStateRestoreSnapshot, Thiscall);
 
@@ -380,7 +370,7 @@ uint32_t ViewStateReadSaveRecord(X86Context& c, uint32_t self, uint32_t buffer) 
   v.previousPreset = preset(int32_t(memory::Load32(buffer + 84)));
   v.blend = memory::LoadF32(buffer + 88);
   v.spread[2] = memory::LoadF32(buffer + 92);
-  kViewSetDistance(c, self, memory::LoadF32(buffer + 96));
+  kViewStateSetDistance(c, self, memory::LoadF32(buffer + 96));
   View(self).resetPlayerCount = memory::Load8(buffer + 100);
   return kViewSaveRecordSize;
 }

@@ -15,6 +15,9 @@
 #include "title/physics/rigid_body.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
 
 namespace camera {
 
@@ -32,19 +35,8 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x17C2E, Thiscall, void(uint32_t self, float x, float y, float z, uint32_t direction)>
-    kUpdatePlaceCamera;
 constexpr guest::Entry<0x19DD9, Thiscall, void(uint32_t self)> kUpdateFollow;
-constexpr guest::Entry<0x4617F, Cdecl, int32_t()> kUpdateOverlayState;
-constexpr guest::Entry<0x7E40A, Cdecl, uint32_t()> kUpdateFirstHeroBusy;
-constexpr guest::Entry<0x3E619, Cdecl, uint8_t()> kUpdateIsInGame;
 // The shared generator's float draw comes back in XMM0, the x87 stack left alone.
-constexpr guest::Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kUpdateRandomFloat;
-constexpr guest::Entry<0x77EE3, Cdecl, void(uint32_t eye, uint32_t rotation)> kUpdateBuildViewMatrices;
-constexpr guest::Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kUpdateCross;
-constexpr guest::Entry<0x112FF, Cdecl, double(uint32_t v)> kUpdateNormalize;
-constexpr guest::Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kUpdateSetIdentity;
-constexpr guest::Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kUpdateRotateAboutAxis;
 
 // Words other families keep; read here only.
 constexpr uint32_t kCameraResetByte = 0x2C4AAA;
@@ -68,9 +60,9 @@ int32_t RoundHalfAway(double v) {
 }
 
 void BuildFromAngles(X86Context& c, uint32_t m, const ViewState& v) {
-  kUpdateSetIdentity(c, m);
-  kUpdateRotateAboutAxis(c, m, 0, int32_t(uint16_t(v.pitch + 0x3FD3)));
-  kUpdateRotateAboutAxis(c, m, 2, int32_t(v.yaw));
+  math::kMatrix43SetIdentity(c, m);
+  math::kRotateAboutAxis(c, m, 0, int32_t(uint16_t(v.pitch + 0x3FD3)));
+  math::kRotateAboutAxis(c, m, 2, int32_t(v.yaw));
 }
 
 Vec3f Eye() { return memory::Ref<Vec3f>(core::kCameraPosition); }
@@ -82,7 +74,7 @@ Vec3f ViewColumn(int k) {
 
 void MoveEye(X86Context& c, uint32_t self, double mx, double my, double mz) {
   const Vec3f e = Eye();
-  kUpdatePlaceCamera(c, self, float(UR(c, e.x + mx)), float(UR(c, e.y + my)), float(UR(c, e.z + mz)), 0);
+  kViewStatePlaceCamera(c, self, float(UR(c, e.x + mx)), float(UR(c, e.y + my)), float(UR(c, e.z + mz)), 0);
 }
 
 void TurnFree(const X86Context& c, ViewState& v, double yawDelta, double pitchDelta) {
@@ -127,8 +119,8 @@ void UpdateFreeLowBlock(X86Context& c, uint32_t self, int32_t mode) {
     const Vec3f right = ViewColumn(0), ahead = ViewColumn(2);
     memory::Ref<Vec3f>(r) = {right.x, right.y, 0};
     memory::Ref<Vec3f>(f) = {ahead.x, ahead.y, 0};
-    kUpdateNormalize(c, r);
-    kUpdateNormalize(c, f);
+    math::kVec3Normalize(c, r);
+    math::kVec3Normalize(c, f);
     const Vec3f rn = memory::Ref<Vec3f>(r), fn = memory::Ref<Vec3f>(f);
     const double k = kFreeFlatSpeed();
     MoveEye(c, self, UR(c, UR(c, UR(c, side * rn.x) - UR(c, forward * fn.x)) * k), UR(c, UR(c, UR(c, side * rn.y) - UR(c, forward * fn.y)) * k),
@@ -148,12 +140,12 @@ void UpdateIdleOrbit(X86Context& c, uint32_t self) {
   const double s = SinAngle16(c, g * 40);
   v.pitch = int16_t(7000 - fpu::Truncate(UR(c, s * double(kIdlePitchSwing()))));
   v.yaw = int16_t(g * 20);
-  kUpdatePlaceCamera(c, self, 0.0f, 0.0f, 0.0f, 0);
+  kViewStatePlaceCamera(c, self, 0.0f, 0.0f, 0.0f, 0);
   const Vec3f f = ViewColumn(2);
   const double r = UR(c, double(kIdleRadius()) + UR(c, double(kIdleRadiusSwing()) * CosAngle16(c, g * 60)));
   const Vec3f eye = {float(UR(c, -double(f.x) * r)), float(UR(c, -double(f.y) * r)), float(UR(c, -double(f.z) * r))};
   memory::Ref<Vec3f>(core::kCameraPosition) = eye;
-  kUpdatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
+  kViewStatePlaceCamera(c, self, eye.x, eye.y, eye.z, 0);
 }
 
 }  // namespace
@@ -166,10 +158,10 @@ void ViewStatePlaceCamera(X86Context& c, uint32_t self, float x, float y, float 
   if (direction) {
     const uint32_t up = frame.Alloc(12), right = frame.Alloc(12), upAxis = frame.Alloc(12);
     memory::Ref<Vec3f>(up) = {0.0f, 0.0f, 1.0f};
-    kUpdateCross(c, right, direction, up);
-    kUpdateNormalize(c, right);
-    kUpdateCross(c, upAxis, direction, right);
-    kUpdateNormalize(c, upAxis);
+    math::kVec3fCross(c, right, direction, up);
+    math::kVec3Normalize(c, right);
+    math::kVec3fCross(c, upAxis, direction, right);
+    math::kVec3Normalize(c, upAxis);
     const Vec3f r = memory::Ref<Vec3f>(right), u = memory::Ref<Vec3f>(upAxis), f = memory::Ref<Vec3f>(direction);
     Matrix43& mm = memory::Ref<Matrix43>(m);
     mm.m[0][0] = r.x, mm.m[0][1] = u.x, mm.m[0][2] = f.x;
@@ -179,11 +171,11 @@ void ViewStatePlaceCamera(X86Context& c, uint32_t self, float x, float y, float 
     BuildFromAngles(c, m, UView(self));
   }
   const double amplitude = memory::LoadF32(kShakeAmplitude);
-  if (amplitude > kSmallThreshold() && kUpdateOverlayState(c) == 0) {
+  if (amplitude > kSmallThreshold() && core::kGetOverlayState(c) == 0) {
     double a = amplitude;
     if (UView(self).mode != 1) a = UR(c, a * double(kHalf()));
     BuildFromAngles(c, m, UView(self));
-    const double k = UR(c, UR(c, UR(c, double(kUpdateRandomFloat(c)) - 0.5) * a) * double(kTwo()));
+    const double k = UR(c, UR(c, UR(c, double(kRandomFloat(c)) - 0.5) * a) * double(kTwo()));
     const Matrix43& mm = memory::Ref<Matrix43>(m);
     Vec3f& e = memory::Ref<Vec3f>(eye);
     e.x = float(UR(c, e.x + UR(c, k * mm.m[0][1])));
@@ -191,17 +183,17 @@ void ViewStatePlaceCamera(X86Context& c, uint32_t self, float x, float y, float 
     e.z = float(UR(c, e.z + UR(c, k * mm.m[2][1])));
     memory::StoreF32(kShakeAmplitude, float(UR(c, memory::LoadF32(kShakeAmplitude) - 0.5)));
   }
-  kUpdateBuildViewMatrices(c, eye, m);
+  kBuildViewMatrices(c, eye, m);
 }
 GUEST_ROUTINE(0x17C2E, ViewStatePlaceCamera, Thiscall);
 
 void UpdateViewState(X86Context& c, uint32_t self) {
   if (state::ClearColourGate != 0) return;
   memory::Store8(kCameraResetByte, 0);
-  const bool control = kUpdateOverlayState(c) == 0 && core::FloorObjectWord != 0 &&
+  const bool control = core::kGetOverlayState(c) == 0 && core::FloorObjectWord != 0 &&
                        memory::Load32(kOverlayPendingWord) == 0 && memory::Load32(kStreamingWaitWord) == 0 &&
                        memory::Load32(kHoldTimerWord) == 0 && memory::Load8(kControlBlockedByte) == 0 &&
-                       kUpdateFirstHeroBusy(c) == 0 && kUpdateIsInGame(c) != 0;
+                       kFirstLivingHeroHasFlag(c) == 0 && kIsInGame(c) != 0;
   UView(self).playerControl = control ? 1 : 0;
   if (UView(self).mode == 1 || UView(self).handOver != 0) {
     kUpdateFollow(c, self);

@@ -8,6 +8,12 @@
 #include "title/characters/npc_type07.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/audio/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -15,17 +21,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kGridRandomNext;
-constexpr Entry<0x6CBC6, Cdecl, int32_t(uint32_t bank, uint32_t name, uint32_t emitter, float volume)>
-    kGridPlaySoundByName;
-constexpr Entry<0x6CB92, Cdecl, int32_t(uint32_t bank, uint32_t name, float x, float y, float z, float volume)>
-    kGridPlaySoundByNameAt;
-constexpr Entry<kGridCellBurstConstructAt, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float a, float b, float cc, float d)>
-    kGridCellBurstConstruct;
-constexpr Entry<0x10EBC7, Cdecl, bool(float interval)> kGridIsClockOnInterval;
-constexpr Entry<0x5B9FC, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kGridCollectObjectsByName;
 
 constexpr int32_t kGridCycle = 720, kGridSweepStep = 45, kGridPatternCycle = 480, kGridPatternTick = 120;
 constexpr int32_t kGridMinionListSize = 32;
@@ -41,8 +36,8 @@ math::Vec3f CellPoint(const X86Context& c, int32_t row, int32_t column) {
 }
 
 void BuildBurst(X86Context& c, const math::Vec3f& p, float a, float b, float cc, float d) {
-  const uint32_t block = world::kWorldOperatorNew(c, kGridCellBurstSize);
-  if (block != 0) kGridCellBurstConstruct(c, block, p.x, p.y, p.z, a, b, cc, d);
+  const uint32_t block = core::kOperatorNew(c, kGridCellBurstSize);
+  if (block != 0) world::kGridCellBurstConstruct(c, block, p.x, p.y, p.z, a, b, cc, d);
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ void BuildBurst(X86Context& c, const math::Vec3f& p, float a, float b, float cc,
 bool ArenaGrid::IsCellActive(X86Context& c, uint32_t self, int32_t row, int32_t column, int32_t mode) {
   const int32_t t = runtime::RemainderSigned(c, state::GameTick - Grid(self).stampTick, kGridCycle);
   if ((t == 0 && row == 0 && column == 0) || Grid(self).variant == -1)
-    Grid(self).variant = 4 + int32_t(kGridRandomNext(c) & 1);
+    Grid(self).variant = 4 + int32_t(math::kRandomNext(c) & 1);
   if (Grid(self).cells[column + int32_t(kArenaGridColumns) * row] == 0) return false;
   if (mode == 1) return (row == 3 || row == 6) && (column == 3 || column == 4 || column == 6 || column == 7);
   if (mode >= 2 && mode <= 4) {
@@ -62,17 +57,17 @@ bool ArenaGrid::IsCellActive(X86Context& c, uint32_t self, int32_t row, int32_t 
 GUEST_ROUTINE(kArenaGridIsCellActiveAt, ArenaGrid::IsCellActive, Thiscall);
 
 void ArenaGrid::BurstPattern(X86Context& c, uint32_t self, int32_t mode) {
-  kGridPlaySoundByName(c, kArenaGridSoundBank, kArenaGridBurstSound1, 0, 1.0f);
-  kGridPlaySoundByName(c, kArenaGridSoundBank, kArenaGridBurstSound2, 0, 1.0f);
+  audio::kPlaySoundByName(c, kArenaGridSoundBank, kArenaGridBurstSound1, 0, 1.0f);
+  audio::kPlaySoundByName(c, kArenaGridSoundBank, kArenaGridBurstSound2, 0, 1.0f);
   for (int32_t row = 0; row < int32_t(kArenaGridRows); ++row) {
     for (int32_t column = 0; column < int32_t(kArenaGridColumns); ++column) {
       if (!IsCellActive(c, self, row, column, mode)) continue;
       const math::Vec3f p = CellPoint(c, row, column);
       BuildBurst(c, p, kArenaGridPatternA(), kArenaGridPatternB(), kArenaGridPatternC(), kArenaGridPatternB());
       for (uint32_t slot = 0; slot < 2; ++slot) {
-        if (kCharIsPlayerSlotActive(c, int32_t(slot)) == 0) continue;
+        if (platform::kIsPlayerSlotAiDriven(c, int32_t(slot)) == 0) continue;
         const uint32_t hero = PlayerHero(slot);
-        if (hero == 0 || (uint32_t(world::kWorldGetStateMask(c, hero)) & kGridDead) != 0) continue;
+        if (hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & kGridDead) != 0) continue;
         const math::Vec3f h = world::WorldPosition(c, hero);
         const double dx = fpu::Round(c, double(h.x) - p.x), dy = fpu::Round(c, double(h.y) - p.y);
         const double d2 = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy));
@@ -99,21 +94,21 @@ void ArenaGrid::SweepStep(X86Context& c, uint32_t self, int32_t mode) {
     }
     if (!any) continue;
     const math::Vec3f p = {kArenaGridSweepSoundX(), CellPoint(c, 0, column).y, kArenaGridHeight()};
-    kGridPlaySoundByNameAt(c, kArenaGridSoundBank, kArenaGridBurstSound1, p.x, p.y, p.z, 1.0f);
-    kGridPlaySoundByNameAt(c, kArenaGridSoundBank, kArenaGridBurstSound2, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundByNameAt(c, kArenaGridSoundBank, kArenaGridBurstSound1, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundByNameAt(c, kArenaGridSoundBank, kArenaGridBurstSound2, p.x, p.y, p.z, 1.0f);
   }
 }
 GUEST_ROUTINE(kArenaGridSweepStepAt, ArenaGrid::SweepStep, Thiscall);
 
 void ArenaGrid::Update(X86Context& c, uint32_t self, int32_t mode) {
   if (Grid(self).running == 0) return;
-  if (kGridIsClockOnInterval(c, 1.0f)) {
+  if (kIsClockOnInterval(c, 1.0f)) {
     bool present = false;
     guest::StackFrame frame(c);
     const uint32_t found = frame.Alloc(4 * (kGridMinionListSize + 1));
     for (uint32_t k = 0; k < 3 && !present; ++k) {
       memory::Store32(found, 0);
-      kGridCollectObjectsByName(c, kNpcType07MinionTypes + 16 * k, found, kGridMinionListSize);
+      core::kCollectObjectsByName(c, kNpcType07MinionTypes + 16 * k, found, kGridMinionListSize);
       present = memory::Load32(found) != 0;
     }
     if (Grid(self).minionsPresent != 0 && !present) {

@@ -14,6 +14,17 @@
 #include "title/state/session.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -22,55 +33,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kMachGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kMachGameObjectDestroy;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kMachHandleInit;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kMachReleaseLinks;
-constexpr Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kMachClearBlock48;
-constexpr Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kMachHolderConstruct;
-constexpr Entry<0x105094, Thiscall, void(uint32_t self)> kMachHolderDestroy;
-constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kMachMemberBConstruct;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kMachMemberBDestroy;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kMachMemberAConstruct;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kMachMemberADestroy;
-constexpr Entry<0x108702, Thiscall, uint32_t(uint32_t self)> kMachOwnedListConstruct;
-constexpr Entry<0x10871C, Thiscall, void(uint32_t self)> kMachOwnedListDestroy;
-constexpr Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kMachMemberGConstruct;
-constexpr Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kMachReadDefinitionProperties;
-constexpr Entry<0xCF6E2, Cdecl, void(uint32_t object, uint32_t name)> kMachReadDefinitionBehaviour;
-constexpr Entry<0xCE281, Cdecl, void(uint32_t object, uint32_t name)> kMachReadDefinitionFlags;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kMachPushBlended;
-constexpr Entry<0x1040F4, Thiscall, void(uint32_t self, uint32_t record, float rate)> kMachPartUpdate;
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kMachNodeWorldPoints;
-constexpr Entry<0x17961, Thiscall, uint16_t(uint32_t view)> kMachViewSkipWord;
-constexpr Entry<0x1983E, Thiscall,
-                void(uint32_t view, uint32_t name, float speed, float hold, float height, uint32_t returnFlag,
-                     uint32_t skipFlag)>
-    kMachViewFlyToObject;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kMachStopSound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kMachHoldSound;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kMachAttachedWorldMatrix;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kMachDrawModel;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kMachNormalize;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kMachRandomFloat;
-constexpr Entry<0x5E834, Cdecl,
-                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t redA, uint32_t greenA,
-                     uint32_t blueA, uint32_t alphaA, uint32_t redB, uint32_t greenB, uint32_t blueB, uint32_t alphaB,
-                     uint32_t value)>
-    kMachQueueLine;
-constexpr Entry<0x5EBF1, Cdecl, uint8_t(int32_t trail)> kMachTrailHasRoom;
-constexpr Entry<0x5EA1D, Cdecl,
-                int32_t(uint32_t drawA, int32_t drawB, float seconds, uint32_t flags, uint32_t red, uint32_t green,
-                        uint32_t blue, uint32_t alpha)>
-    kMachCreateTrail;
-constexpr Entry<0x610A2, Cdecl, void(int32_t handle, float x, float y, float z, float x2, float y2, float z2, float value)>
-    kMachAddTrailPoint;
 constexpr guest::ImageConstant<float, 0x1B3D70> kMachUnit;
 
 // The word that points at the title's view object.
@@ -91,7 +53,7 @@ uint32_t MachPart(uint32_t self) {
 }
 uint32_t MachPlayer(uint32_t self) { return MachPart(self) + members::kAnimatedPartPlayer; }
 uint32_t MachItem(X86Context& c, uint32_t k) {
-  return kN8FindPackItem(c, kArenaMachinePack, kArenaMachineItems + 32 * k, 1);
+  return core::kFindPackItem(c, kArenaMachinePack, kArenaMachineItems + 32 * k, 1);
 }
 void MachSetRadius(X86Context& c, uint32_t self, float r) {
   CharSlot<void(uint32_t, float)>(c, self, core::kSlotSetRadius, r);
@@ -110,7 +72,7 @@ const dispatch::OwnedVtable kArenaMachineTable = components::GameObjectTable(
 uint32_t ArenaMachineVtable() { return kArenaMachineTable.address(); }
 
 void ArenaMachineSetPartnerFlags(X86Context& c, uint32_t machine, uint8_t first, uint8_t second, uint8_t third) {
-  const uint32_t partner = kWorldHandleGet(c, MachField(machine, offsetof(ArenaMachine, partner)));
+  const uint32_t partner = core::kObjectHandleGet(c, MachField(machine, offsetof(ArenaMachine, partner)));
   if (partner == 0 || partner == core::kNullGameObject) return;
   memory::Store8(partner + kArenaMachinePartnerFlags, first);
   memory::Store8(partner + kArenaMachinePartnerFlags + 1, second);
@@ -120,12 +82,12 @@ void ArenaMachineSetPartnerFlags(X86Context& c, uint32_t machine, uint8_t first,
 // The type-name factory passes five words: the name, the position and the properties.
 uint32_t ArenaMachine::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                  uint32_t properties) {
-  kMachGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   Mach(self).base.vtable = ArenaMachineVtable();
   Mach(self).cycleOpen = 0;
   Mach(self).counting = 0;
-  kMachHandleInit(c, MachField(self, offsetof(ArenaMachine, partner)));
-  kMachClearBlock48(c, MachField(self, offsetof(ArenaMachine, worldMatrix)));
+  math::kObjectHandleInit(c, MachField(self, offsetof(ArenaMachine, partner)));
+  math::kClearBlock48(c, MachField(self, offsetof(ArenaMachine, worldMatrix)));
   ArenaMachine& m = Mach(self);
   m.modeFrames = 0;
   m.mode = 0;
@@ -134,11 +96,11 @@ uint32_t ArenaMachine::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   m.skipViewFocus = 0;
   m.viewFocusedBefore = 0;
   m.beamsStale = 1;
-  kMachHolderConstruct(c, MachField(self, offsetof(ArenaMachine, model)), self);
-  kMachMemberBConstruct(c, MachField(self, offsetof(ArenaMachine, motion)));
-  kMachMemberAConstruct(c, MachField(self, offsetof(ArenaMachine, renderPart)));
-  kMachOwnedListConstruct(c, MachField(self, offsetof(ArenaMachine, ownedObjects)));
-  kMachMemberGConstruct(c, MachField(self, offsetof(ArenaMachine, vitals)));
+  world::kAnimatedPartHolderConstruct(c, MachField(self, offsetof(ArenaMachine, model)), self);
+  components::kMemberBConstruct(c, MachField(self, offsetof(ArenaMachine, motion)));
+  mainloop::kMemberAConstruct(c, MachField(self, offsetof(ArenaMachine, renderPart)));
+  effects::kOwnedObjectListConstruct(c, MachField(self, offsetof(ArenaMachine, ownedObjects)));
+  world::kMemberGConstruct(c, MachField(self, offsetof(ArenaMachine, vitals)));
   for (uint32_t n = 0; n < 8; ++n) {
     Mach(self).beamStarts[n] = {0.0f, 0.0f, 0.0f};
     Mach(self).beamVectors[n] = {0.0f, 0.0f, 0.0f};
@@ -146,41 +108,41 @@ uint32_t ArenaMachine::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   Mach(self).loopSound = -1;
   Mach(self).soundItem = 0;
   const uint32_t definition = Mach(self).base.name;
-  if (libs::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
-    kMachReadDefinitionProperties(c, self, definition);
-    kMachReadDefinitionBehaviour(c, self, definition);
-    kMachReadDefinitionFlags(c, self, definition);
+  if (crt::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
+    components::kReadDefinitionProperties(c, self, definition);
+    world::kReadDefinitionBehaviour(c, self, definition);
+    world::kReadDefinitionValuePair(c, self, definition);
   }
   CharChangeMask(c, self, 0, kMachRectangle, 0, 0);
   CharChangeMask(c, self, kMachHidden, 0, 0, 0);
-  kMachPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineIdle), kArenaMachineBlend(), 3);
+  animation::kAnimationPlayerPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineIdle), kArenaMachineBlend(), 3);
   Mach(self).modeFrames = 0;
   Mach(self).mode = 0;
-  kN8EnterListState10(c, self);
+  core::kEnterListState10(c, self);
   Mach(self).animStart = Mach(self).base.word8;
   Mach(self).animEnd = kArenaMachineAnimEnd();
   for (uint32_t n = 0; n < 8; ++n) Mach(self).nodeTrails[n] = 0;
   kN8AttachTypedComponentJ(c, self, 1, 0, 1);
-  world::kWorldLoadPackByName(c, kArenaMachinePack);
-  Mach(self).soundItem = kN8FindPackItem(c, kArenaMachineSoundBank, kArenaMachineLoopSound, 1);
+  core::kLoadPackByName(c, kArenaMachinePack);
+  Mach(self).soundItem = core::kFindPackItem(c, kArenaMachineSoundBank, kArenaMachineLoopSound, 1);
   return self;
 }
 GUEST_ROUTINE(kArenaMachineConstructAt, ArenaMachine::Construct, Thiscall);
 
 void ArenaMachine::Destroy(X86Context& c, uint32_t self) {
   Mach(self).base.vtable = ArenaMachineVtable();
-  kMachOwnedListDestroy(c, MachField(self, offsetof(ArenaMachine, ownedObjects)));
-  kMachMemberADestroy(c, MachField(self, offsetof(ArenaMachine, renderPart)));
-  kMachMemberBDestroy(c, MachField(self, offsetof(ArenaMachine, motion)));
-  kMachHolderDestroy(c, MachField(self, offsetof(ArenaMachine, model)));
-  kMachReleaseLinks(c, MachField(self, offsetof(ArenaMachine, partner)));
-  kMachGameObjectDestroy(c, self);
+  effects::kOwnedObjectListDestroy(c, MachField(self, offsetof(ArenaMachine, ownedObjects)));
+  mainloop::kMemberADestroy(c, MachField(self, offsetof(ArenaMachine, renderPart)));
+  components::kMemberBDestroy(c, MachField(self, offsetof(ArenaMachine, motion)));
+  world::kAnimatedPartHolderDestroy(c, MachField(self, offsetof(ArenaMachine, model)));
+  math::kReleaseLinks(c, MachField(self, offsetof(ArenaMachine, partner)));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kArenaMachineDestroyAt, ArenaMachine::Destroy, Thiscall);
 
 uint32_t ArenaMachine::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kArenaMachineDeletingDestructorAt, ArenaMachine::DeletingDestructor, Thiscall);
@@ -200,7 +162,7 @@ void ArenaMachine::Update(X86Context& c, uint32_t self) {
     auto step = frame.New<world::MotionStep>();
     step->object = self;
     step->scale = kMachUnit();
-    kMachPartUpdate(c, MachPart(self), step.address, 1.0f);
+    members::kAnimatedPartUpdate(c, MachPart(self), step.address, 1.0f);
   }
   Mach(self).modeFrames += 1;
   if (Mach(self).mode == 1) {
@@ -215,20 +177,20 @@ void ArenaMachine::Update(X86Context& c, uint32_t self) {
   auto position = frame.New<math::Vec3f>();
   auto velocity = frame.New<math::Vec3f>();
   for (int32_t node = 8; node <= 11; ++node) {
-    kMachNodeWorldPoints(c, self, node, a.address, b.address);
+    components::kGetNodeWorldPoints(c, self, node, a.address, b.address);
     const double k = kArenaMachineSparkFactor();
     *position = {float(fpu::Round(c, double(b->x) - fpu::Round(c, double(a->x) * k))),
                  float(fpu::Round(c, double(b->y) - fpu::Round(c, double(a->y) * k))),
                  float(fpu::Round(c, double(b->z) - fpu::Round(c, double(a->z) * k)))};
     *velocity = {a->x, a->y, float(fpu::Round(c, double(a->z) + kArenaMachineSparkLift()))};
     if (Mach(self).emitAlways || kCharPercentChance(c, kMachSparkChance) != 0)
-      kN8Emit(c, kArenaMachineSparkDef, position.address, velocity.address, 0.0f);
+      script::kEmit(c, kArenaMachineSparkDef, position.address, velocity.address, 0.0f);
   }
 }
 GUEST_ROUTINE(kArenaMachineUpdateAt, ArenaMachine::Update, Thiscall);
 
 void ArenaMachine::RunCycle(X86Context& c, uint32_t self) {
-  const int16_t v = int16_t(kMachViewSkipWord(c, memory::Load32(kMachViewPointer)));
+  const int16_t v = int16_t(camera::kViewStateGetSkipWord(c, memory::Load32(kMachViewPointer)));
   if (v == -1) Mach(self).skipViewFocus = 1;
   if (v != -1 && v != 1) {
     // The view's shot is running: the cycle waits, and a machine that is not open sparks.
@@ -238,7 +200,7 @@ void ArenaMachine::RunCycle(X86Context& c, uint32_t self) {
     }
   } else if (Mach(self).firstCycle) {
     CharChangeMask(c, self, 0, kMachHidden, 0, 0);
-    kMachPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineOpening), kArenaMachineBlend(), 6);
+    animation::kAnimationPlayerPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineOpening), kArenaMachineBlend(), 6);
     Mach(self).animRate = float(fpu::Round(
         c, fpu::Round(c, double(Mach(self).animEnd) - Mach(self).animStart) * kArenaMachineRateFactor()));
     Mach(self).firstCycle = 0;
@@ -249,14 +211,14 @@ void ArenaMachine::RunCycle(X86Context& c, uint32_t self) {
   } else if (Mach(self).cycleOpen) {
     const int32_t counter = ArenaMachineCounter.Get();
     if (counter % kMachCloseBeat == 0) {
-      const uint32_t last = kWorldHandleGet(c, kLastCreatedCharacter);
-      if (counter >= kMachCloseAfter || (uint32_t(kWorldGetStateMask(c, last)) & kMachDefeated) != 0) {
+      const uint32_t last = core::kObjectHandleGet(c, kLastCreatedCharacter);
+      if (counter >= kMachCloseAfter || (uint32_t(core::kGetStateMask(c, last)) & kMachDefeated) != 0) {
         BeginClose(c, self);
         if (Mach(self).loopSound != -1) {
-          kMachStopSound(c, Mach(self).loopSound);
+          script::kStopSound(c, Mach(self).loopSound);
           Mach(self).loopSound = -1;
           const math::Vec3f p = Mach(self).base.position;
-          kN8PlaySoundAt(c, kN8FindPackItem(c, kArenaMachineSoundBank, kArenaMachineCloseSound, 1), p.x, p.y, p.z,
+          audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kArenaMachineSoundBank, kArenaMachineCloseSound, 1), p.x, p.y, p.z,
                          1.0f);
         }
         Mach(self).cycleOpen = 0;
@@ -271,10 +233,10 @@ void ArenaMachine::RunCycle(X86Context& c, uint32_t self) {
     if (Mach(self).modeFrames == kMachOpenFrame) {
       if (Mach(self).loopSound == -1) {
         const math::Vec3f p = Mach(self).base.position;
-        Mach(self).loopSound = kN8PlaySoundAt(c, Mach(self).soundItem, p.x, p.y, p.z, 1.0f);
-        kMachHoldSound(c, Mach(self).loopSound);
+        Mach(self).loopSound = audio::kPlaySoundAtAt6C759(c, Mach(self).soundItem, p.x, p.y, p.z, 1.0f);
+        script::kHoldSound(c, Mach(self).loopSound);
       }
-      kMachPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineOpen), kArenaMachineBlend(), 1);
+      animation::kAnimationPlayerPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineOpen), kArenaMachineBlend(), 1);
       Mach(self).cycleOpen = 1;
       Mach(self).counting = 1;
       ArenaMachineCounter = 0;
@@ -289,7 +251,7 @@ void ArenaMachine::Activate(X86Context& c, uint32_t self) {
   Mach(self).modeFrames = 0;
   Mach(self).mode = 1;
   if (Mach(self).skipViewFocus == 0) {
-    kMachViewFlyToObject(c, memory::Load32(kMachViewPointer), kArenaMachineViewPoint, kArenaMachineViewSpeed(),
+    camera::kViewStateStartFlyToObject(c, memory::Load32(kMachViewPointer), kArenaMachineViewPoint, kArenaMachineViewSpeed(),
                          kArenaMachineViewHold(), kArenaMachineViewHeight(), 1, Mach(self).viewFocusedBefore);
   }
   Mach(self).viewFocusedBefore = 1;
@@ -301,7 +263,7 @@ GUEST_ROUTINE(kArenaMachineActivateAt, ArenaMachine::Activate, Thiscall);
 void ArenaMachine::BeginClose(X86Context& c, uint32_t self) {
   Mach(self).animRate = float(
       fpu::Round(c, fpu::Round(c, double(Mach(self).animStart) - Mach(self).animEnd) * kArenaMachineCloseRate()));
-  kMachPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineClosing), 0.0f, 6);
+  animation::kAnimationPlayerPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineClosing), 0.0f, 6);
   Mach(self).modeFrames = 0;
   Mach(self).mode = 2;
 }
@@ -317,7 +279,7 @@ void ArenaMachine::UpdateClose(X86Context& c, uint32_t self) {
   CharChangeMask(c, self, kMachHidden, 0, 0, 0);
   Mach(self).modeFrames = 0;
   Mach(self).mode = 0;
-  kMachPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineClosed), 0.0f, 3);
+  animation::kAnimationPlayerPushBlended(c, MachPlayer(self), MachItem(c, kArenaMachineClosed), 0.0f, 3);
   Mach(self).emitting = 1;
   Mach(self).emitAlways = 0;
 }
@@ -325,13 +287,13 @@ GUEST_ROUTINE(kArenaMachineUpdateCloseAt, ArenaMachine::UpdateClose, Thiscall);
 
 void ArenaMachine::Draw(X86Context& c, uint32_t self) {
   const uint32_t matrix = MachField(self, offsetof(ArenaMachine, worldMatrix));
-  kMachAttachedWorldMatrix(c, self, matrix);
+  components::kGetAttachedWorldMatrix(c, self, matrix);
   const uint32_t render = MachField(self, offsetof(ArenaMachine, renderPart));
   const uint64_t mask = CharSlot<uint64_t(uint32_t)>(c, render, kMachRenderMask);
   const uint32_t second = CharMember(c, render, kMachRenderSecond);
   const uint32_t model = CharMember(c, render, kMachRenderModel);
   const math::Vec3f p = Mach(self).base.position;
-  kMachDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, MachPlayer(self), uint32_t(mask), uint32_t(mask >> 32));
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, MachPlayer(self), uint32_t(mask), uint32_t(mask >> 32));
   if (Mach(self).cycleOpen) {
     guest::StackFrame frame(c);
     auto a = frame.New<math::Vec3f>();
@@ -340,9 +302,9 @@ void ArenaMachine::Draw(X86Context& c, uint32_t self) {
     auto dir = frame.New<math::Vec3f>();
     auto unit = frame.New<math::Vec3f>();
     for (int32_t n = 0; n < 8; ++n) {
-      kMachNodeWorldPoints(c, self, n, a.address, b.address);
+      components::kGetNodeWorldPoints(c, self, n, a.address, b.address);
       *b = {-b->x, -b->y, -b->z};
-      kMachNormalize(c, b.address, v.address);
+      math::kVec3fNormalize(c, b.address, v.address);
       const double length = double(Npc08WallRadius.Get() - kMachBeamShort);
       *v = {float(fpu::Round(c, double(v->x) * length)), float(fpu::Round(c, double(v->y) * length)),
             float(fpu::Round(c, double(v->z) * length))};
@@ -351,24 +313,24 @@ void ArenaMachine::Draw(X86Context& c, uint32_t self) {
       if (!Mach(self).beamsStale) {
         const double f = kArenaMachineFlickerFactor(), o = kArenaMachineFlickerOffset();
         for (int32_t line = 0; line < kMachFlickerLines; ++line) {
-          const double rx = kMachRandomFloat(c);
-          const double ry = kMachRandomFloat(c);
-          const double rz = kMachRandomFloat(c);
+          const double rx = camera::kRandomFloat(c);
+          const double ry = camera::kRandomFloat(c);
+          const double rz = camera::kRandomFloat(c);
           *dir = {float(fpu::Round(c, fpu::Round(c, rx * f) - o)), float(fpu::Round(c, fpu::Round(c, ry * f) - o)),
                   float(fpu::Round(c, fpu::Round(c, rz * f) - o))};
-          kMachNormalize(c, dir.address, unit.address);
+          math::kVec3fNormalize(c, dir.address, unit.address);
           *dir = {unit->x, unit->y, 0.0f};
-          kMachNormalize(c, dir.address, unit.address);
+          math::kVec3fNormalize(c, dir.address, unit.address);
           const math::Vec3f off = {float(fpu::Round(c, double(unit->x) * f)), float(fpu::Round(c, double(unit->y) * f)),
                                    float(fpu::Round(c, double(unit->z) * f))};
           const float sx = float(fpu::Round(c, double(start.x) + off.x));
           const float sy = float(fpu::Round(c, double(start.y) + off.y));
           const float sz = float(fpu::Round(c, double(start.z) + off.z));
-          kMachQueueLine(c, sx, sy, sz, float(fpu::Round(c, double(sx) + beam.x)),
+          effects::kQueueLine(c, sx, sy, sz, float(fpu::Round(c, double(sx) + beam.x)),
                          float(fpu::Round(c, double(sy) + beam.y)), float(fpu::Round(c, double(sz) + beam.z)), 255, 0,
                          0, 128, 255, 0, 0, 128, 0);
         }
-        kMachQueueLine(c, start.x, start.y, start.z, float(fpu::Round(c, double(start.x) + beam.x)),
+        effects::kQueueLine(c, start.x, start.y, start.z, float(fpu::Round(c, double(start.x) + beam.x)),
                        float(fpu::Round(c, double(start.y) + beam.y)), float(fpu::Round(c, double(start.z) + beam.z)),
                        255, 0, 0, 255, 255, 0, 0, 255, 0);
       }
@@ -376,9 +338,9 @@ void ArenaMachine::Draw(X86Context& c, uint32_t self) {
         Mach(self).beamStarts[n] = *a;
         Mach(self).beamVectors[n] = *v;
       }
-      if (!kMachTrailHasRoom(c, Mach(self).nodeTrails[n]))
-        Mach(self).nodeTrails[n] = kMachCreateTrail(c, 3, 10, kArenaMachineTrailWidth(), 2, 180, 20, 10, 30);
-      kMachAddTrailPoint(c, Mach(self).nodeTrails[n], a->x, a->y, a->z, float(fpu::Round(c, double(a->x) + v->x)),
+      if (!components::kTrailHasRoom(c, Mach(self).nodeTrails[n]))
+        Mach(self).nodeTrails[n] = effects::kCreateTrail(c, 3, 10, kArenaMachineTrailWidth(), 2, 180, 20, 10, 30);
+      components::kAddTrailPoint(c, Mach(self).nodeTrails[n], a->x, a->y, a->z, float(fpu::Round(c, double(a->x) + v->x)),
                          float(fpu::Round(c, double(a->y) + v->y)), float(fpu::Round(c, double(a->z) + v->z)),
                          kArenaMachineTrailPointWidth());
     }

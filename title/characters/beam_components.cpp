@@ -11,6 +11,9 @@
 #include "title/components/entries.h"
 #include "title/core/link_pairs.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace characters {
 namespace {
@@ -18,27 +21,6 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x590FF, Cdecl, void(uint32_t mask)> kBeamPushQueryExcludeMask;
-constexpr guest::Entry<0x59128, Cdecl, void()> kBeamPopQueryExcludeMask;
-constexpr guest::Entry<0xE3573, Cdecl,
-                       void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                            uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                            uint32_t frontOnly, uint32_t keepState800000)>
-    kBeamCastRayAtObjects;
-constexpr guest::Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kBeamReleaseLinks;
-constexpr guest::Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kBeamHandleInit;
-constexpr guest::Entry<0x2C0F3, Thiscall, void(uint32_t self)> kBeamRegisteredObjectDestroy;
-constexpr guest::Entry<0x558D4, Cdecl, void(uint32_t address)> kBeamOperatorDelete;
-constexpr guest::Entry<components::kAddSegmentEffectAt, Cdecl, void(uint32_t a, uint32_t b, int32_t lifetime)>
-    kBeamAddSegmentEffect;
-constexpr guest::Entry<0x48E4A, Cdecl,
-                       uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                                uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
-    kBeamApplyDamage;
-constexpr guest::Entry<kAttachEmitterComponentAt, Cdecl,
-                       uint8_t(uint32_t object, uint32_t position, float value, uint32_t def, int32_t count, float a,
-                               float b, uint32_t mask, int32_t mode)>
-    kBeamAttachEmitter;
 constexpr guest::Entry<kBeamDevicePlayHitSoundAt, Thiscall, void(uint32_t device)> kBeamPlayHitSound;
 constexpr guest::Entry<kBeamDeviceOnTetheredCharacterAt, Thiscall, void(uint32_t device)> kBeamOnTetheredCharacter;
 
@@ -95,26 +77,26 @@ uint8_t BeamBurstComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t device = memory::Ref<BeamBurstComponent>(self).device;
   const uint32_t position = CharMember(c, device, kCharSlotPosition);
   if (memory::Ref<BeamBurstComponent>(self).started == 0) {
-    kBeamAttachEmitter(c, device, position, kBeamEmitterValue(), kBeamDrawable, 20, 0.0f, 0.0f, 0xFFFE, 4);
+    kAttachEmitterComponent(c, device, position, kBeamEmitterValue(), kBeamDrawable, 20, 0.0f, 0.0f, 0xFFFE, 4);
     memory::Ref<BeamBurstComponent>(self).started = 1;
   }
   guest::StackFrame frame(c);
   auto mask = frame.New<uint64_t>();
   auto hits = frame.New<uint32_t>();
   *mask = (uint64_t(0x20) << 32) | 0x820200u;
-  kBeamPushQueryExcludeMask(c, mask.address);
+  core::kPushQueryExcludeMask(c, mask.address);
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, device, kCharSlotPosition));
   const uint16_t heading = CharSlot<uint16_t(uint32_t)>(c, device, kCharSlotHeading);
-  kBeamCastRayAtObjects(c, p.x, p.y, p.z, heading, kBeamLength(), -1.0f, 0, 16, hits.address, 0, 0.0f, 0, 0, 0);
-  kBeamPopQueryExcludeMask(c);
+  components::kCastRayAtObjects(c, p.x, p.y, p.z, heading, kBeamLength(), -1.0f, 0, 16, hits.address, 0, 0.0f, 0, 0, 0);
+  core::kPopQueryExcludeMask(c);
   for (uint32_t node = *hits; node != 0; node = memory::Ref<core::LinkNode>(node).next.address) {
     const uint32_t object = memory::Ref<core::LinkNode>(node).value;
     kBeamPlayHitSound(c, device);
-    if ((kWorldGetStateMask(c, object) >> 32) & 0x40) kBeamOnTetheredCharacter(c, device);
+    if ((core::kGetStateMask(c, object) >> 32) & 0x40) kBeamOnTetheredCharacter(c, device);
     AttachBeamTether(c, device, object, kBeamTetherDuration());
   }
   CharSlot<uint32_t(uint32_t, uint32_t)>(c, self, kCharSlotDelete, 1u);
-  kBeamReleaseLinks(c, hits.address);
+  math::kReleaseLinks(c, hits.address);
   return 0;
 }
 GUEST_ROUTINE(kBeamBurstUpdateAt, BeamBurstComponent::Update, Thiscall);
@@ -128,11 +110,11 @@ GUEST_ROUTINE(kAttachBeamBurstAt, AttachBeamBurst, Cdecl);
 uint32_t BeamTetherComponent::Construct(X86Context& c, uint32_t self, uint32_t source, uint32_t target,
                                         float duration) {
   components::ConstructComponentBase(c, self, target, kBeamTetherClass.vtable());
-  kBeamHandleInit(c, self + offsetof(BeamTetherComponent, source));
-  kBeamHandleInit(c, self + offsetof(BeamTetherComponent, held));
+  math::kObjectHandleInit(c, self + offsetof(BeamTetherComponent, source));
+  math::kObjectHandleInit(c, self + offsetof(BeamTetherComponent, held));
   memory::Ref<BeamTetherComponent>(self).active = 1;
-  kWorldHandleSet(c, self + offsetof(BeamTetherComponent, source), source);
-  kWorldHandleSet(c, self + offsetof(BeamTetherComponent, held), target);
+  math::kObjectHandleSet(c, self + offsetof(BeamTetherComponent, source), source);
+  math::kObjectHandleSet(c, self + offsetof(BeamTetherComponent, held), target);
   memory::Ref<BeamTetherComponent>(self).startTick = state::GameTick;
   memory::Ref<BeamTetherComponent>(self).endTick = BeamEndTick(c, duration);
   return self;
@@ -141,43 +123,43 @@ GUEST_ROUTINE(kBeamTetherConstructAt, BeamTetherComponent::Construct, Thiscall);
 
 void BeamTetherComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<BeamTetherComponent>(self).base.vtable = kBeamTetherClass.vtable();
-  kBeamReleaseLinks(c, self + offsetof(BeamTetherComponent, held));
-  kBeamReleaseLinks(c, self + offsetof(BeamTetherComponent, source));
-  kBeamRegisteredObjectDestroy(c, self);
+  math::kReleaseLinks(c, self + offsetof(BeamTetherComponent, held));
+  math::kReleaseLinks(c, self + offsetof(BeamTetherComponent, source));
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kBeamTetherDestroyAt, BeamTetherComponent::Destroy, Thiscall);
 
 uint32_t BeamTetherComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kBeamOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kBeamTetherDeletingDestructorAt, BeamTetherComponent::DeletingDestructor, Thiscall);
 
 uint8_t BeamTetherComponent::Update(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t heldObject = kWorldHandleGet(c, self + offsetof(BeamTetherComponent, held));
+  const uint32_t heldObject = core::kObjectHandleGet(c, self + offsetof(BeamTetherComponent, held));
   if (heldObject == 0 || heldObject == core::kNullGameObject ||
-      (uint32_t(kWorldGetStateMask(c, heldObject)) & kStateOut) != 0) {
+      (uint32_t(core::kGetStateMask(c, heldObject)) & kStateOut) != 0) {
     CharSlot<uint32_t(uint32_t, uint32_t)>(c, self, kCharSlotDelete, 1u);
     return 0;
   }
-  const uint32_t owner = kWorldHandleGet(c, self + offsetof(components::RegisteredObject, owner));
-  if ((kWorldGetStateMask(c, owner) >> 32) & 0x40) {
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(components::RegisteredObject, owner));
+  if ((core::kGetStateMask(c, owner) >> 32) & 0x40) {
     Npc11StateSwitch& m = memory::Ref<NpcType11>(owner).stateMachine;
     // A death under way wins over the hold.
     if (m.current != 1 && m.requested != 1) m.requested = 4;
   }
-  const uint32_t source = kWorldHandleGet(c, self + offsetof(BeamTetherComponent, source));
-  kBeamAddSegmentEffect(c, CharMember(c, source, kCharSlotPosition), CharMember(c, owner, kCharSlotPosition), 1);
+  const uint32_t source = core::kObjectHandleGet(c, self + offsetof(BeamTetherComponent, source));
+  components::kAddSegmentEffect(c, CharMember(c, source, kCharSlotPosition), CharMember(c, owner, kCharSlotPosition), 1);
   const float tick = kBeamTickDamage();
   if (state::GameTick % 10 == 0) {
     guest::StackFrame frame(c);
     auto flag = frame.New<uint8_t>();
     *flag = 1;
-    kBeamApplyDamage(c, heldObject, source, tick, tick, 64, 0, 0, flag.address, 10);
+    mainloop::kApplyDamage(c, heldObject, source, tick, tick, 64, 0, 0, flag.address, 10);
   }
   if (state::GameTick > memory::Ref<BeamTetherComponent>(self).endTick) {
-    kBeamApplyDamage(c, heldObject, source, 1.0f, 1.0f, 0x2000000, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, heldObject, source, 1.0f, 1.0f, 0x2000000, 0, 0, 0, 0);
     CharSlot<uint32_t(uint32_t, uint32_t)>(c, self, kCharSlotDelete, 1u);
     return 0;
   }

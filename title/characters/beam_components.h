@@ -78,3 +78,14 @@ GUEST_STAND_IN_VALUE(float, kBeamTetherDuration, 24, 0x4600C, 3.0f);
 GUEST_STAND_IN_VALUE(float, kBeamTickDamage, 24, 0x46010, 5.0f);
 
 }  // namespace characters
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace characters {
+
+inline constexpr guest::Entry<kAttachEmitterComponentAt, guest::Cdecl,
+                              uint8_t(uint32_t, uint32_t, float, uint32_t, int32_t, float, float, uint32_t,
+                                      int32_t)>
+    kAttachEmitterComponent;
+
+}  // namespace characters

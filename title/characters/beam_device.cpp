@@ -16,47 +16,18 @@
 #include "title/state/session.h"
 #include "title/world/link_hub_object.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
 
-constexpr guest::Entry<components::kSlotTableFindByNameAt, guest::Cdecl, int32_t(uint32_t name)> kDeviceSlotFindByName;
-constexpr guest::Entry<components::kSlotTableSetActiveAt, guest::Cdecl, void(int32_t slot, uint8_t reset)>
-    kDeviceSlotSetActive;
-constexpr guest::Entry<components::kSlotTableClearActiveAt, guest::Cdecl, void(int32_t slot, uint8_t release)>
-    kDeviceSlotClearActive;
-
-constexpr guest::Entry<0x6CBEE, guest::Thiscall, void(uint32_t self, uint32_t emitter)> kDeviceSoundRefPlay;
-constexpr guest::Entry<0x6CBC6, guest::Cdecl, int32_t(uint32_t pack, uint32_t sound, uint32_t emitter, float volume)>
-    kDevicePlaySoundByName;
-constexpr guest::Entry<0xFAB8A, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kDeviceActiveGroupConstruct;
-constexpr guest::Entry<0x108795, guest::Thiscall, void(uint32_t self)> kDeviceGroupDestroy;
-constexpr guest::Entry<0xD747A, guest::Thiscall, uint32_t(uint32_t self)> kDeviceVitalsConstruct;
-constexpr guest::Entry<0x1084DF, guest::Thiscall, uint32_t(uint32_t self)> kDeviceRenderPartConstruct;
-constexpr guest::Entry<0x10513A, guest::Thiscall, void(uint32_t self)> kDeviceRenderPartDestroy;
-constexpr guest::Entry<0x108702, guest::Thiscall, uint32_t(uint32_t self)> kDeviceOwnedListConstruct;
-constexpr guest::Entry<0x10871C, guest::Thiscall, void(uint32_t self)> kDeviceOwnedListDestroy;
-constexpr guest::Entry<0x6B45E, guest::Thiscall, uint32_t(uint32_t self, uint32_t bank, uint32_t name)>
-    kDeviceSoundRefConstruct;
-constexpr guest::Entry<0x6CC26, guest::Thiscall, void(uint32_t self)> kDeviceSoundRefStop;
 constexpr guest::Entry<dispatch::TitleEntry(13, 0x905), guest::Thiscall, void(uint32_t self)> kDeviceSoundRefStopForward;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t address)> kDeviceOperatorDelete;
-constexpr guest::Entry<0x5DBEF, guest::Cdecl, void(uint32_t object)> kDeviceMarkPending;
-constexpr guest::Entry<0x5A217, guest::Thiscall, void(uint32_t self, uint32_t value)> kDeviceSetIndexedShort68;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kDeviceFindPackItem;
-constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kDevicePlaySoundAt;
-constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kDeviceHoldSound;
-constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kDeviceStopSound;
-constexpr guest::Entry<0xF8637, guest::Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)>
-    kDevicePlayAnimation;
 constexpr guest::Entry<kAttachBeamBurstAt, guest::Cdecl, bool(uint32_t object, float duration)> kDeviceAttachBeamBurst;
-constexpr guest::Entry<0x606D9, guest::Cdecl,
-                       void(float x, float y, float z, float depthBias, float size, int32_t red, int32_t green,
-                            int32_t blue, int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kDeviceQueueSprite;
 constexpr uint32_t kDeviceListStep = 7;
 constexpr uint32_t kDeviceFilterSlot = 42;
 
@@ -102,7 +73,7 @@ void DeviceSetPulse(BeamDeviceFields& d) {
 // Plays one of the rig's animations, when the level has a rig.
 void DevicePlayRig(X86Context& c, uint32_t animation) {
   const uint32_t rig = RegisteredBeamDeviceRig;
-  if (rig != 0) kDevicePlayAnimation(c, rig, animation, 0x1004);
+  if (rig != 0) world::kPlayAnimation(c, rig, animation, 0x1004);
 }
 
 // Phase 4's fixed timeline, counted from the phase's start.
@@ -113,7 +84,7 @@ void DeviceRunShot(X86Context& c, uint32_t self) {
     kDeviceAttachBeamBurst(c, self, kBeamBurstDuration());
     BeamDeviceOf(self).slotsOffTimer = kBeamSlotsOffTime();
     SwitchNamedSlotObjects(c, 0);
-    kDevicePlaySoundByName(c, kNpc11AttackPack, kBeamDeviceFireSound, self, 1.0f);
+    audio::kPlaySoundByName(c, kNpc11AttackPack, kBeamDeviceFireSound, self, 1.0f);
   }
   if (t <= kBeamDeviceFireTick) return;
   BeamDeviceOf(self).pulseRate = 0.0f;
@@ -139,11 +110,11 @@ uint32_t BeamDeviceVtable() { return kBeamDeviceTable.address(); }
 
 uint32_t BeamDeviceConstruct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
                              uint32_t properties) {
-  kDeviceActiveGroupConstruct(c, self, name, x, y, z, properties);
+  world::kActiveGroupObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, BeamDeviceVtable());
-  kDeviceVitalsConstruct(c, self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, vitals));
-  kDeviceRenderPartConstruct(c, BeamDeviceGetRenderPart(self));
-  kDeviceOwnedListConstruct(c, BeamDeviceGetOwnedObjects(self));
+  world::kMemberGConstruct(c, self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, vitals));
+  mainloop::kMemberAConstruct(c, BeamDeviceGetRenderPart(self));
+  effects::kOwnedObjectListConstruct(c, BeamDeviceGetOwnedObjects(self));
   BeamDeviceFields& d = BeamDeviceOf(self);
   d.zapCount = 0;
   d.humSound = -1;
@@ -153,31 +124,31 @@ uint32_t BeamDeviceConstruct(X86Context& c, uint32_t self, uint32_t name, float 
   for (uint32_t& s : d.switches) s = 0;
   d.phaseStartTick = 0;
   d.slotsOffTimer = 0;
-  kDeviceSoundRefConstruct(c, DeviceSoundRef(self), kNpc11AttackPack, kBeamDeviceHitSound);
+  audio::kSoundRefConstruct(c, DeviceSoundRef(self), kNpc11AttackPack, kBeamDeviceHitSound);
   BeamDeviceOf(self).hitSoundTimer = -1;
   RegisteredBeamDevice = self;
   BeamDeviceOf(self).phase = 0;
   CharChangeMask(c, self, 0, 0, 0, 0x18);
-  kDeviceMarkPending(c, self);
-  kDeviceSetIndexedShort68(c, self, 2);
+  core::kMarkUnculled(c, self);
+  core::kSetIndexedShort68(c, self, 2);
   return self;
 }
 GUEST_ROUTINE(kBeamDeviceConstructAt, BeamDeviceConstruct, guest::Thiscall);
 
 void BeamDeviceDestroy(X86Context& c, uint32_t self) {
   memory::Store32(self, BeamDeviceVtable());
-  if (BeamDeviceOf(self).humSound != -1) kDeviceStopSound(c, BeamDeviceOf(self).humSound);
+  if (BeamDeviceOf(self).humSound != -1) script::kStopSound(c, BeamDeviceOf(self).humSound);
   kDeviceSoundRefStopForward(c, DeviceSoundRef(self));
-  kDeviceOwnedListDestroy(c, BeamDeviceGetOwnedObjects(self));
-  kDeviceRenderPartDestroy(c, BeamDeviceGetRenderPart(self));
+  effects::kOwnedObjectListDestroy(c, BeamDeviceGetOwnedObjects(self));
+  mainloop::kMemberADestroy(c, BeamDeviceGetRenderPart(self));
   memory::Store32(self, world::kActiveGroupObjectVtable);
-  kDeviceGroupDestroy(c, self);
+  world::kGroupObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kBeamDeviceDestroyAt, BeamDeviceDestroy, guest::Thiscall);
 
 uint32_t BeamDeviceDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   BeamDeviceDestroy(c, self);
-  if (flags & 1) kDeviceOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kBeamDeviceDeletingDestructorAt, BeamDeviceDeletingDestructor, guest::Thiscall);
@@ -193,18 +164,18 @@ GUEST_ROUTINE(kBeamDeviceGetOwnedObjectsAt, BeamDeviceGetOwnedObjects, guest::Th
 
 void BeamDeviceUpdateFrame(X86Context& c, uint32_t self) {
   if (BeamDeviceOf(self).humSound == -1) {
-    const uint32_t item = kDeviceFindPackItem(c, kNpc11AttackPack, kBeamDeviceHumSound, 1);
+    const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kBeamDeviceHumSound, 1);
     const math::Vec3f at = memory::Ref<core::GameObject>(self).position;
-    BeamDeviceOf(self).humSound = kDevicePlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
-    kDeviceHoldSound(c, BeamDeviceOf(self).humSound);
+    BeamDeviceOf(self).humSound = audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
+    script::kHoldSound(c, BeamDeviceOf(self).humSound);
   }
   if (BeamDeviceOf(self).hitSoundTimer >= 0) {
-    if (BeamDeviceOf(self).hitSoundTimer-- == 0) kDeviceSoundRefStop(c, DeviceSoundRef(self));
+    if (BeamDeviceOf(self).hitSoundTimer-- == 0) audio::kSoundRefStop(c, DeviceSoundRef(self));
   }
   if (BeamDeviceOf(self).slotsOffTimer > 0) {
     if (BeamDeviceOf(self).slotsOffTimer-- == 1) {
-      const uint32_t last = kWorldHandleGet(c, kLastCreatedCharacter);
-      if (last != 0 && last != core::kNullGameObject && (uint32_t(kWorldGetStateMask(c, last)) & 0x800000) == 0)
+      const uint32_t last = core::kObjectHandleGet(c, kLastCreatedCharacter);
+      if (last != 0 && last != core::kNullGameObject && (uint32_t(core::kGetStateMask(c, last)) & 0x800000) == 0)
         SwitchNamedSlotObjects(c, 1);
     }
   }
@@ -235,7 +206,7 @@ void BeamDeviceDraw(X86Context& c, uint32_t self) {
   const float size = float(fpu::Round(c, fpu::Round(c, base * scale) + base));
   const math::Vec3f at = memory::Ref<core::GameObject>(self).position;
   // The sprite texture the switches' hints use too.
-  kDeviceQueueSprite(c, at.x, at.y, at.z, kBeamDeviceSpriteConstant(), size, 64, 128, 200, 255,
+  audio::kQueueSprite(c, at.x, at.y, at.z, kBeamDeviceSpriteConstant(), size, 64, 128, 200, 255,
                      BeamSwitchSpriteTexture, 0, 6);
 }
 GUEST_ROUTINE(kBeamDeviceDrawAt, BeamDeviceDraw, guest::Thiscall);
@@ -250,14 +221,14 @@ GUEST_ROUTINE(kBeamDeviceAdvancePhaseAt, BeamDeviceAdvancePhase, guest::Thiscall
 void BeamDevicePlayHitSound(X86Context& c, uint32_t self) {
   if (BeamDeviceOf(self).hitSoundTimer >= 0) return;
   BeamDeviceOf(self).hitSoundTimer = 150;
-  kDeviceSoundRefPlay(c, self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, hitSound), self);
+  audio::kSoundRefPlay(c, self + kBeamDeviceFieldsAt + offsetof(BeamDeviceFields, hitSound), self);
 }
 GUEST_ROUTINE(kBeamDevicePlayHitSoundAt, BeamDevicePlayHitSound, guest::Thiscall);
 
 void BeamDeviceOnTetheredCharacter(X86Context& c, uint32_t self) {
   BeamDeviceOf(self).zapCount += 1;
-  kDevicePlaySoundByName(c, kNpc11AttackPack, kBeamCharacterHitSound,
-                         kWorldHandleGet(c, kLastCreatedCharacter), 1.0f);
+  audio::kPlaySoundByName(c, kNpc11AttackPack, kBeamCharacterHitSound,
+                         core::kObjectHandleGet(c, kLastCreatedCharacter), 1.0f);
 }
 GUEST_ROUTINE(kBeamDeviceOnTetheredCharacterAt, BeamDeviceOnTetheredCharacter, guest::Thiscall);
 
@@ -266,16 +237,16 @@ GUEST_ROUTINE(kGetBeamDeviceAt, GetBeamDevice, guest::Cdecl);
 
 uint8_t BeamDeviceIsBeamTarget(X86Context& c, uint32_t, uint32_t object) {
   if (object == 0) return 0;
-  const uint64_t mask = kWorldGetStateMask(c, object);
+  const uint64_t mask = core::kGetStateMask(c, object);
   return ((uint32_t(mask) & 0x100000) != 0 || (uint32_t(mask >> 32) & 0x50) != 0) ? 1 : 0;
 }
 GUEST_ROUTINE(kBeamDeviceIsBeamTargetAt, BeamDeviceIsBeamTarget, guest::Thiscall);
 
 void SwitchNamedSlotObjects(X86Context& c, uint8_t on) {
   for (uint32_t name : {kNpc11SlotName0, kNpc11SlotName1, kNpc11SlotName2}) {
-    const int32_t slot = kDeviceSlotFindByName(c, name);
-    if (on) kDeviceSlotSetActive(c, slot, 0);
-    else kDeviceSlotClearActive(c, slot, 0);
+    const int32_t slot = components::kObjectSlotFindByName(c, name);
+    if (on) components::kObjectSlotSetActive(c, slot, 0);
+    else components::kObjectSlotClearActive(c, slot, 0);
   }
 }
 GUEST_ROUTINE(kSwitchNamedSlotObjectsAt, SwitchNamedSlotObjects, guest::Cdecl);

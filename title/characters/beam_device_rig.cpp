@@ -5,19 +5,11 @@
 #include "title/characters/beam_device.h"
 #include "title/characters/character_calls.h"
 #include "title/world/animated_object.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
-
-constexpr guest::Entry<0xFEADD, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t pack, uint32_t modelItem, uint32_t secondItem,
-                                uint32_t animation, float x, float y, float z)>
-    kRigAnimatedObjectConstruct;
-constexpr guest::Entry<0xFED07, guest::Thiscall, void(uint32_t self)> kRigAnimatedObjectDestroy;
-constexpr guest::Entry<0xF8637, guest::Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)>
-    kRigPlayAnimation;
-constexpr guest::Entry<0x5A186, guest::Thiscall, void(uint32_t self, uint32_t value)> kRigSetIndexedShort4;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t address)> kRigOperatorDelete;
 
 // Slots the rig does not replace run the animated object's, read from its table.
 template <uint32_t Slot>
@@ -41,20 +33,20 @@ uint32_t BeamDeviceRigVtable() { return kBeamDeviceRigTable.address(); }
 
 uint32_t BeamDeviceRigConstruct(X86Context& c, uint32_t self, uint32_t, int32_t heading, float x, float y, float z,
                                 uint32_t) {
-  kRigAnimatedObjectConstruct(c, self, kBeamDeviceRigPack, kBeamDeviceRigModel, kBeamDeviceRigItem,
+  world::kAnimatedObjectConstruct(c, self, kBeamDeviceRigPack, kBeamDeviceRigModel, kBeamDeviceRigItem,
                               kBeamDeviceRigIdleAnimation, x, y, z);
   memory::Store32(self, BeamDeviceRigVtable());
   CharChangeMask(c, self, 0x200, 0, 0, 0);
   RegisteredBeamDeviceRig = self;
-  kRigSetIndexedShort4(c, self, uint32_t(heading));
-  kRigPlayAnimation(c, self, kBeamDeviceRigIdleAnimation, 0x1000);
+  core::kSetIndexedShort4(c, self, uint32_t(heading));
+  world::kPlayAnimation(c, self, kBeamDeviceRigIdleAnimation, 0x1000);
   return self;
 }
 GUEST_ROUTINE(kBeamDeviceRigConstructAt, BeamDeviceRigConstruct, guest::Thiscall);
 
 uint32_t BeamDeviceRigDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kRigAnimatedObjectDestroy(c, self);
-  if (flags & 1) kRigOperatorDelete(c, self);
+  world::kAnimatedObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kBeamDeviceRigDeletingDestructorAt, BeamDeviceRigDeletingDestructor, guest::Thiscall);

@@ -13,6 +13,15 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -20,45 +29,9 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x5D65A, Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kSwitchGameObjectConstruct;
-constexpr guest::Entry<0x5D7EA, Thiscall, void(uint32_t self)> kSwitchGameObjectDestroy;
-constexpr guest::Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kSwitchMemberAConstruct;
-constexpr guest::Entry<0x10513A, Thiscall, void(uint32_t self)> kSwitchMemberADestroy;
-constexpr guest::Entry<0x108702, Thiscall, uint32_t(uint32_t self)> kSwitchOwnedListConstruct;
-constexpr guest::Entry<0x10871C, Thiscall, void(uint32_t self)> kSwitchOwnedListDestroy;
-constexpr guest::Entry<0x558D4, Cdecl, void(uint32_t address)> kSwitchOperatorDelete;
-constexpr guest::Entry<0x5A845, Cdecl, void(uint32_t object)> kSwitchEnterListState10;
-constexpr guest::Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kSwitchReadDefinitionProperties;
-constexpr guest::Entry<0xCF6E2, Cdecl, void(uint32_t object, uint32_t name)> kSwitchReadDefinitionBehaviour;
-constexpr guest::Entry<0xCE281, Cdecl, void(uint32_t object, uint32_t name)> kSwitchReadDefinitionFlags;
-constexpr guest::Entry<0x59840, Cdecl, int32_t(uint32_t list, uint32_t key, int32_t n)> kSwitchFindPropertyIntIn;
 constexpr guest::Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kSwitchSetIndexedWord8;
-constexpr guest::Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kSwitchSetIndexedShort68;
 constexpr guest::Entry<kGetBeamDeviceAt, Cdecl, uint32_t()> kSwitchGetBeamDevice;
 constexpr guest::Entry<kBeamDeviceAdvancePhaseAt, Thiscall, void(uint32_t self)> kSwitchAdvancePhase;
-constexpr guest::Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kSwitchFindObjectsByName;
-constexpr guest::Entry<0x6CBC6, Cdecl, int32_t(uint32_t bank, uint32_t name, uint32_t emitter, float volume)>
-    kSwitchPlaySoundByName;
-constexpr guest::Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSwitchModelSectionEnd;
-constexpr guest::Entry<0x560FF, Cdecl,
-                       void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t section,
-                            uint32_t out, uint32_t outExtent, uint32_t outMatrix, float scale)>
-    kSwitchModelBuildSectionMatrices;
-constexpr guest::Entry<0x7D77F, Cdecl, uint32_t(uint32_t point, float margin)> kSwitchIsOutsideViewPlanes;
-constexpr guest::Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
-    kSwitchEmit;
-constexpr guest::Entry<0xD04C8, Cdecl,
-                       void(uint32_t object, uint32_t matrix, uint32_t drawArgument, uint32_t shadowArgument)>
-    kSwitchUpdateRenderPart;
-constexpr guest::Entry<0x112B8, Cdecl, double(uint32_t v)> kSwitchVec3Length;
-constexpr guest::Entry<0x37520, Cdecl, double(int32_t angle)> kSwitchSinAngle16;
-constexpr guest::Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kSwitchNodePoint;
-constexpr guest::Entry<0x606D9, Cdecl,
-                       void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                            uint32_t alpha, uint32_t word, uint32_t angle, uint32_t last)>
-    kSwitchQueueSprite;
 
 // The emission vector every glow particle starts with.
 constexpr uint32_t kSwitchEmissionVector = 0x2AFA3C;
@@ -82,7 +55,7 @@ void SwitchSignalLinked(X86Context& c, uint32_t self, int32_t value) {
   memory::Store8(kBeamSwitchLinkName + 8, uint8_t('0' + Switch(self).index));
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(8);
-  kSwitchFindObjectsByName(c, kBeamSwitchLinkName, found, 2);
+  core::kFindObjectsByName(c, kBeamSwitchLinkName, found, 2);
   const uint32_t linked = memory::Load32(found);
   if (linked != 0) CharSlot<void(uint32_t, int32_t)>(c, linked, kGameObjectSlotSignal, value);
 }
@@ -90,7 +63,7 @@ void SwitchSignalLinked(X86Context& c, uint32_t self, int32_t value) {
 // The hero the hint is for: player 1's when player 0 is absent or player 1 stands strictly
 // nearer on the ground.
 uint32_t SwitchHintHero(X86Context& c, uint32_t self) {
-  if (kCharIsPlayerSlotActive(c, 0)) return PlayerHero(1);
+  if (platform::kIsPlayerSlotAiDriven(c, 0)) return PlayerHero(1);
   // A missing hero leaves the other one (or none).
   if (PlayerHero(0) == 0 || PlayerHero(1) == 0) return PlayerHero(0) != 0 ? PlayerHero(0) : PlayerHero(1);
   const math::Vec3f at = Switch(self).base.position;
@@ -109,10 +82,10 @@ uint32_t BeamSwitchVtable() { return kBeamSwitchTable.address(); }
 
 uint32_t BeamSwitch::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                uint32_t heading, uint32_t properties) {
-  kSwitchGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   Switch(self).base.vtable = BeamSwitchVtable();
-  kSwitchMemberAConstruct(c, self + offsetof(BeamSwitch, renderPart));
-  kSwitchOwnedListConstruct(c, self + offsetof(BeamSwitch, ownedObjects));
+  mainloop::kMemberAConstruct(c, self + offsetof(BeamSwitch, renderPart));
+  effects::kOwnedObjectListConstruct(c, self + offsetof(BeamSwitch, ownedObjects));
   const uint32_t device = kSwitchGetBeamDevice(c);
   BeamSwitch& s = Switch(self);
   s.device = device;
@@ -121,15 +94,15 @@ uint32_t BeamSwitch::Construct(X86Context& c, uint32_t self, uint32_t name, floa
   s.activated = 0;
   s.registered = 0;
   s.disabled = 0;
-  kSwitchEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const uint32_t definition = Switch(self).base.name;
-  if (libs::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
-    kSwitchReadDefinitionProperties(c, self, definition);
-    kSwitchReadDefinitionBehaviour(c, self, definition);
-    kSwitchReadDefinitionFlags(c, self, definition);
+  if (crt::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
+    components::kReadDefinitionProperties(c, self, definition);
+    world::kReadDefinitionBehaviour(c, self, definition);
+    world::kReadDefinitionValuePair(c, self, definition);
   }
-  Switch(self).index = uint8_t(kSwitchFindPropertyIntIn(c, properties, kBeamSwitchIndexKey, 0));
-  kSwitchSetIndexedShort68(c, self, 2);
+  Switch(self).index = uint8_t(core::kFindPropertyIntIn(c, properties, kBeamSwitchIndexKey, 0));
+  core::kSetIndexedShort68(c, self, 2);
   kSwitchSetIndexedWord8(c, self, float(fpu::Round(c, double(Switch(self).base.word8) * kBeamSwitchSizeScale())));
   return self;
 }
@@ -137,15 +110,15 @@ GUEST_ROUTINE(kBeamSwitchConstructAt, BeamSwitch::Construct, Thiscall);
 
 void BeamSwitch::Destroy(X86Context& c, uint32_t self) {
   Switch(self).base.vtable = BeamSwitchVtable();
-  kSwitchOwnedListDestroy(c, self + offsetof(BeamSwitch, ownedObjects));
-  kSwitchMemberADestroy(c, self + offsetof(BeamSwitch, renderPart));
-  kSwitchGameObjectDestroy(c, self);
+  effects::kOwnedObjectListDestroy(c, self + offsetof(BeamSwitch, ownedObjects));
+  mainloop::kMemberADestroy(c, self + offsetof(BeamSwitch, renderPart));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kBeamSwitchDestroyAt, BeamSwitch::Destroy, Thiscall);
 
 uint32_t BeamSwitch::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kSwitchOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kBeamSwitchDeletingDestructorAt, BeamSwitch::DeletingDestructor, Thiscall);
@@ -158,7 +131,7 @@ GUEST_ROUTINE(kBeamSwitchGetOwnedObjectsAt, BeamSwitch::GetOwnedObjects, Thiscal
 void BeamSwitch::Activate(X86Context& c, uint32_t self, int32_t value) {
   const BeamSwitch& s = Switch(self);
   if (value != 1 || s.activated != 0 || s.cooldown >= 1 || s.disabled != 0) return;
-  kSwitchPlaySoundByName(c, kNpc11AttackPack, kBeamSwitchActivateSound, self, 1.0f);
+  audio::kPlaySoundByName(c, kNpc11AttackPack, kBeamSwitchActivateSound, self, 1.0f);
   Switch(self).activated = 1;
   if (Switch(self).device != 0) kSwitchAdvancePhase(c, Switch(self).device);
   SwitchSignalLinked(c, self, -1);
@@ -175,7 +148,7 @@ void BeamSwitch::UpdateFrame(X86Context& c, uint32_t self) {
     Switch(self).registered = 1;
   }
   const uint32_t model = CharMember(c, CharMember(c, self, kCharSlotRender), kSwitchRenderSlotModel);
-  const int32_t count = model != 0 ? kSwitchModelSectionEnd(c, model) : 0;
+  const int32_t count = model != 0 ? core::kModelSectionEnd(c, model) : 0;
 
   bool glow = true;
   if (Switch(self).cooldown > 0) {
@@ -192,24 +165,24 @@ void BeamSwitch::UpdateFrame(X86Context& c, uint32_t self) {
     auto probe = frame.New<math::Vec3f>();
     *probe = Switch(self).base.position;
     probe->z = float(fpu::Round(c, double(probe->z) + fpu::Round(c, double(kBeamSwitchViewFactor()) * height)));
-    if (kSwitchIsOutsideViewPlanes(c, probe.address, 0.0f) == 0) {
+    if (components::kIsOutsideViewPlanes(c, probe.address, 0.0f) == 0) {
       NodeEmissionFlag = 0;
       auto p = frame.New<math::Vec3f>();
       const uint32_t scratch = frame.Alloc(48);
       for (int32_t i = 0; i < count; ++i) {
         const math::Vec3f at = Switch(self).base.position;
         const int32_t heading = int32_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
-        kSwitchModelBuildSectionMatrices(c, model, 0, at.x, at.y, at.z, heading, i, p.address, scratch, 0, 1.0f);
+        core::kModelSectionPointPlaced(c, model, 0, at.x, at.y, at.z, heading, i, p.address, scratch, 0, 1.0f);
         if (Switch(self).cooldown < 1) {
           if (Switch(self).activated != 0) {
-            if ((state::GameTick & 1) == 0) kSwitchEmit(c, kSwitchActiveDrawable, p.address, kSwitchEmissionVector, 0.0f);
+            if ((state::GameTick & 1) == 0) script::kEmit(c, kSwitchActiveDrawable, p.address, kSwitchEmissionVector, 0.0f);
           } else {
-            kSwitchEmit(c, kSwitchIdleDrawable, p.address, kSwitchEmissionVector, 0.0f);
+            script::kEmit(c, kSwitchIdleDrawable, p.address, kSwitchEmissionVector, 0.0f);
           }
         } else {
-          kSwitchEmit(c, kSwitchCooldownDrawable, p.address, kSwitchEmissionVector, 0.0f);
+          script::kEmit(c, kSwitchCooldownDrawable, p.address, kSwitchEmissionVector, 0.0f);
         }
-        kSwitchEmit(c, kSwitchGlowDrawable, p.address, kSwitchEmissionVector, 0.0f);
+        script::kEmit(c, kSwitchGlowDrawable, p.address, kSwitchEmissionVector, 0.0f);
       }
       NodeEmissionFlag = 1;
     }
@@ -225,7 +198,7 @@ void BeamSwitch::UpdateFrame(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kBeamSwitchUpdateFrameAt, BeamSwitch::UpdateFrame, Thiscall);
 
 void BeamSwitch::Draw(X86Context& c, uint32_t self) {
-  kSwitchUpdateRenderPart(c, self, 0, 1, 1);
+  effects::kUpdateRenderPart(c, self, 0, 1, 1);
   CharSlot<void(uint32_t)>(c, CharMember(c, self, kCharSlotComponents), kSwitchListDraw);
   const BeamSwitch& s = Switch(self);
   if (s.cooldown >= 1 || s.activated != 0 || s.disabled != 0) return;
@@ -236,15 +209,15 @@ void BeamSwitch::Draw(X86Context& c, uint32_t self) {
   const math::Vec3f h = memory::Ref<math::Vec3f>(CharMember(c, hero, kCharSlotPosition));
   const math::Vec3f at = Switch(self).base.position;
   *offset = {h.x - at.x, h.y - at.y, h.z - at.z};
-  const double distance = kSwitchVec3Length(c, offset.address);
-  const double sine = kSwitchSinAngle16(c, int32_t(uint32_t(state::GameTick.Get()) * kSwitchHintPulseStep));
+  const double distance = math::kVec3Length(c, offset.address);
+  const double sine = math::kSinAngle16(c, int32_t(uint32_t(state::GameTick.Get()) * kSwitchHintPulseStep));
   const double pulse = fpu::Round(c, double(kBeamSwitchHintScale()) * fpu::Round(c, 1.0 + sine));
   if (!(distance < double(kBeamSwitchHintRadius()))) return;
   auto point = frame.New<math::Vec3f>();
-  kSwitchNodePoint(c, point.address, self, 0);
+  core::kGetNodePoint(c, point.address, self, 0);
   const double base = kBeamSwitchHintBase();
   const float size = float(fpu::Round(c, fpu::Round(c, base * pulse) + base));
-  kSwitchQueueSprite(c, point->x, point->y, point->z, kBeamSwitchSpriteConstant(), size, 64, 128, 200, 255,
+  audio::kQueueSprite(c, point->x, point->y, point->z, kBeamSwitchSpriteConstant(), size, 64, 128, 200, 255,
                      BeamSwitchSpriteTexture, 0, 6);
 }
 GUEST_ROUTINE(kBeamSwitchDrawAt, BeamSwitch::Draw, Thiscall);

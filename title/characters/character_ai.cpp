@@ -13,6 +13,11 @@
 #include "title/math/vector.h"
 #include "title/script/script_manager.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -20,13 +25,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x698E2, Cdecl, uint32_t()> kAiScriptManagerInstance;
-constexpr Entry<0x69860, Thiscall, uint32_t(uint32_t self, uint32_t name)> kAiScriptManagerFind;
-constexpr Entry<0x6945D, Thiscall, void(uint32_t self)> kAiScriptRefDestroy;
-constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)> kAiScriptRefWithByteCopy;
-constexpr Entry<0x22B5C, Thiscall, uint32_t(uint32_t self, uint32_t source)> kAiScriptRefWithWordCopy;
-constexpr Entry<0x10E396, Cdecl, uint32_t(uint32_t out)> kAiRandomFloatUnitVector;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kAiStepsPerUnit;
 constexpr guest::ImageConstant<float, 0x1B3D48> kAiZero;
@@ -68,8 +66,8 @@ void AiFindEntry(X86Context& c, uint32_t character, uint32_t name, uint32_t ref)
   uint32_t script = word != 0 ? memory::Load32(word) : 0;
   if (script == 0) script = kAiEmptyScript;
   const uint32_t scriptName = CharMember(c, script, 5);
-  const uint32_t manager = kAiScriptManagerInstance(c);
-  const uint32_t slot = kAiScriptManagerFind(c, manager, scriptName);
+  const uint32_t manager = core::kScriptManagerInstance(c);
+  const uint32_t slot = script::kScriptManagerFind(c, manager, scriptName);
   CharSlot<uint32_t(uint32_t, uint32_t, uint32_t)>(c, slot, 0, ref, name);
 }
 
@@ -87,7 +85,7 @@ void AiSetGoal(X86Context& c, uint32_t character, uint32_t slot, float v) {
 
 // A player slot counts while it is active and has a hero.
 bool AiPlayerCounts(X86Context& c, uint32_t i) {
-  return kCharIsPlayerSlotActive(c, int32_t(i)) != 0 && PlayerHero(i) != 0;
+  return platform::kIsPlayerSlotAiDriven(c, int32_t(i)) != 0 && PlayerHero(i) != 0;
 }
 void AiSessionPush(X86Context& c, uint32_t i, uint32_t slot, uint32_t direction, float strength) {
   const uint32_t session = PlayerSession(i);
@@ -113,7 +111,7 @@ void AiCheckPlayers(X86Context& c, uint32_t character, float range, float streng
     if (planar == double(kAiZero())) {
       // Straight above: a random horizontal direction instead of none.
       auto u = frame.New<math::Vec3f>();
-      kAiRandomFloatUnitVector(c, u.address);
+      kRandomFloatUnitVector(c, u.address);
       v->x = u->x;
       v->y = u->y;
       v->z = 0.0f;
@@ -129,13 +127,13 @@ void CharacterStartNamedScript(X86Context& c, uint32_t character, uint32_t name)
   auto found = frame.New<script::ScriptRef>();
   auto local = frame.New<components::ScriptRefWithByte>();
   AiFindEntry(c, character, name, found.address);
-  kAiScriptRefWithByteCopy(c, local.address, found.address, kAiScriptMode);
-  kAiScriptRefDestroy(c, found.address);
+  components::kScriptRefWithByteCopyConstruct(c, local.address, found.address, kAiScriptMode);
+  script::kScriptRefDtor(c, found.address);
   const uint32_t behaviour = AiChannel(c, character, kPartsBehaviour);
   CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, behaviour, kBehaviourSetFlags, character, kAiBehaviourHold);
   const uint32_t behaviour2 = AiChannel(c, character, kPartsBehaviour);
   CharSlot<void(uint32_t, uint32_t)>(c, behaviour2, kBehaviourSetScript, local.address);
-  kAiScriptRefDestroy(c, local.address);
+  script::kScriptRefDtor(c, local.address);
 }
 GUEST_ROUTINE(0x10F20C, CharacterStartNamedScript, guest::Cdecl);
 
@@ -144,12 +142,12 @@ bool CharacterIsRunningNamedScript(X86Context& c, uint32_t character, uint32_t n
   auto found = frame.New<script::ScriptRef>();
   auto local = frame.New<components::ScriptRefWithByte>();
   AiFindEntry(c, character, name, found.address);
-  kAiScriptRefWithByteCopy(c, local.address, found.address, 0);
-  kAiScriptRefDestroy(c, found.address);
+  components::kScriptRefWithByteCopyConstruct(c, local.address, found.address, 0);
+  script::kScriptRefDtor(c, found.address);
   const script::ScriptRef& current =
       memory::Ref<script::ScriptRef>(CharMember(c, AiChannel(c, character, kPartsBehaviour), kBehaviourCurrent));
   const bool same = current.entry == local->ref.entry && current.target == local->ref.target;
-  kAiScriptRefDestroy(c, local.address);
+  script::kScriptRefDtor(c, local.address);
   return same;
 }
 GUEST_ROUTINE(0x10F2B0, CharacterIsRunningNamedScript, guest::Cdecl);
@@ -159,11 +157,11 @@ void CharacterSetTargetScript(X86Context& c, uint32_t character, uint32_t name) 
   auto found = frame.New<script::ScriptRef>();
   auto local = frame.New<components::ScriptRefWithWord>();
   AiFindEntry(c, character, name, found.address);
-  kAiScriptRefWithWordCopy(c, local.address, found.address);
-  kAiScriptRefDestroy(c, found.address);
+  components::kScriptRefWithWordCopyConstruct(c, local.address, found.address);
+  script::kScriptRefDtor(c, found.address);
   const uint32_t channel = AiChannel(c, character, kPartsTarget);
   CharSlot<void(uint32_t, uint32_t)>(c, channel, kTargetSetScript, local.address);
-  kAiScriptRefDestroy(c, local.address);
+  script::kScriptRefDtor(c, local.address);
 }
 GUEST_ROUTINE(0x10F343, CharacterSetTargetScript, guest::Cdecl);
 
@@ -172,13 +170,13 @@ bool CharacterIsTargetScript(X86Context& c, uint32_t character, uint32_t name) {
   auto found = frame.New<script::ScriptRef>();
   auto local = frame.New<components::ScriptRefWithWord>();
   AiFindEntry(c, character, name, found.address);
-  kAiScriptRefWithWordCopy(c, local.address, found.address);
-  kAiScriptRefDestroy(c, found.address);
+  components::kScriptRefWithWordCopyConstruct(c, local.address, found.address);
+  script::kScriptRefDtor(c, found.address);
   const uint32_t current = CharMember(c, AiChannel(c, character, kPartsTarget), kTargetCurrent);
   const bool same = memory::Load32(current + 4) == memory::Load32(local.address + 4) &&
                     memory::Load32(current + 8) == memory::Load32(local.address + 8) &&
                     memory::Load32(current + 12) == memory::Load32(local.address + 12);
-  kAiScriptRefDestroy(c, local.address);
+  script::kScriptRefDtor(c, local.address);
   return same;
 }
 GUEST_ROUTINE(0x10F3C7, CharacterIsTargetScript, guest::Cdecl);
@@ -261,10 +259,10 @@ bool IsClockOnInterval(const X86Context& c, float interval) {
 GUEST_ROUTINE(0x10EBC7, IsClockOnInterval, guest::Cdecl);
 
 void SetStateMaskBit39(X86Context& c, uint32_t object, uint32_t flag) {
-  const uint64_t m = kWorldGetStateMask(c, object);
+  const uint64_t m = core::kGetStateMask(c, object);
   uint32_t high = uint32_t(m >> 32);
   high = (flag & 0xFF) != 0 ? (high | 0x80) : (high & ~0x80u);
-  kWorldSetStateMask(c, object, uint32_t(m), high);
+  core::kSetStateMask(c, object, uint32_t(m), high);
 }
 GUEST_ROUTINE(0x10EE4D, SetStateMaskBit39, guest::Cdecl);
 

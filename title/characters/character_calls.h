@@ -8,20 +8,21 @@
 #include "host/runtime/bind.h"
 #include "title/core/game_object.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace characters {
 
-using world::kWorldGetStateMask;
-using world::kWorldHandleGet;
-using world::kWorldHandleSet;
-using world::kWorldNextRandom;
-using world::kWorldOperatorDelete;
-using world::kWorldOperatorNew;
-using world::kWorldSetStateMask;
+using core::kGetStateMask;
+using core::kObjectHandleGet;
+using math::kObjectHandleSet;
+using core::kNextRandom;
+using core::kOperatorDelete;
+using core::kOperatorNew;
+using core::kSetStateMask;
 
-inline constexpr guest::Entry<0x3A554, guest::Cdecl, double(uint32_t a, uint32_t b)> kCharDistance2D;
 inline constexpr guest::Entry<0x38BDE, guest::Cdecl, int32_t(float y, float x)> kCharAtan2Angle16;
-inline constexpr guest::Entry<0x7ED0F, guest::Cdecl, bool(int32_t player)> kCharIsPlayerSlotActive;
 inline constexpr guest::Entry<0x131CB8, guest::Cdecl, uint32_t(int32_t n)> kCharPercentChance;
 
 // Slot `slot` of `object`'s table, the object in ecx, the callee popping the arguments.
@@ -58,8 +59,8 @@ inline constexpr uint32_t kChannelRecord = 5;
 // The state mask read and written back with bits set or cleared.
 inline void CharChangeMask(X86Context& c, uint32_t object, uint32_t setLow, uint32_t clearLow, uint32_t setHigh,
                            uint32_t clearHigh) {
-  const uint64_t m = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, (uint32_t(m) & ~clearLow) | setLow, (uint32_t(m >> 32) & ~clearHigh) | setHigh);
+  const uint64_t m = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, (uint32_t(m) & ~clearLow) | setLow, (uint32_t(m >> 32) & ~clearHigh) | setHigh);
 }
 
 }  // namespace characters

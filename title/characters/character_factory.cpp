@@ -6,6 +6,8 @@
 #include "host/runtime/memory.h"
 #include "title/characters/character_calls.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace characters {
 namespace {
@@ -13,8 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t pattern)> kFactoryCharStrstr;
 
 // How a class's constructor takes the entity.
 enum class FactoryArgs { kHeading, kNoHeading, kVariant };
@@ -74,8 +74,8 @@ constexpr uint32_t kFactoryResetOrder[] = {
 };
 
 bool FactoryRowMatches(X86Context& c, const FactoryRow& row, uint32_t name) {
-  if (row.contains) return kFactoryCharStrstr(c, name, row.name) != 0;
-  return libs::kStricmp(c, name, row.name) == 0;
+  if (row.contains) return crt::kStrstr(c, name, row.name) != 0;
+  return crt::kStricmp(c, name, row.name) == 0;
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ uint32_t CreateCharacter(X86Context& c, uint32_t name, float x, float y, float z
     const uint32_t length = libs::kStrlen(c, name);
     variant = int32_t(int8_t(memory::Load8(name + length - 1))) - '1';
   }
-  uint32_t object = kWorldOperatorNew(c, row->size);
+  uint32_t object = core::kOperatorNew(c, row->size);
   if (object != 0) {
     switch (row->args) {
       case FactoryArgs::kHeading:
@@ -115,7 +115,7 @@ uint32_t CreateCharacter(X86Context& c, uint32_t name, float x, float y, float z
     }
   }
   if (slot != 0) memory::Store32(slot, object);
-  kWorldHandleSet(c, kLastCreatedCharacter, object);
+  math::kObjectHandleSet(c, kLastCreatedCharacter, object);
   if (object == 0) return 0;
   CharChangeMask(c, object, 0, 0, 0x40, 0);
   return object;
@@ -123,7 +123,7 @@ uint32_t CreateCharacter(X86Context& c, uint32_t name, float x, float y, float z
 GUEST_ROUTINE(0x10E3F2, CreateCharacter, guest::Cdecl);
 
 void ResetCharacterRegistry(X86Context& c) {
-  kWorldHandleSet(c, kLastCreatedCharacter, 0);
+  math::kObjectHandleSet(c, kLastCreatedCharacter, 0);
   memory::FillGuest(kLastCharacterLabel, 0, kLastCharacterLabelSize);
   for (const uint32_t slot : kFactoryResetOrder) {
     const uint32_t object = memory::Load32(slot);

@@ -8,15 +8,15 @@
 #include "title/characters/character_calls.h"
 #include "title/characters/character_routines.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace characters {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float limit1, float limit2)>
-    kTargetsTurnTowardsAngle16;
 
 constexpr guest::ImageConstant<float, 0x1BD134> kTargetsAngleUnits;
 constexpr guest::ImageConstant<float, 0x1B4A24> kTargetsTurnRate;
@@ -61,7 +61,7 @@ void TargetsSetFlags(X86Context& c, uint32_t character, uint32_t flags) {
 }
 uint32_t TargetsPosition(X86Context& c, uint32_t object) { return CharMember(c, object, kCharSlotPosition); }
 bool TargetsIsOut(X86Context& c, uint32_t object) {
-  return (uint32_t(kWorldGetStateMask(c, object)) & kStateOut) != 0;
+  return (uint32_t(core::kGetStateMask(c, object)) & kStateOut) != 0;
 }
 // The direction to a point as an angle.
 int32_t TargetsAngleTo(X86Context& c, uint32_t object, uint32_t point) {
@@ -74,7 +74,7 @@ double TargetsHeroDistance(X86Context& c, uint32_t object, uint32_t i) {
   const uint32_t hero = PlayerHero(i);
   if (hero == 0) return kTargetsNoHeroDistance();
   const uint32_t own = TargetsPosition(c, object);
-  return kCharDistance2D(c, own, TargetsPosition(c, hero));
+  return core::kDistance2D(c, own, TargetsPosition(c, hero));
 }
 void TargetsEngage(X86Context& c, uint32_t character, int32_t p, uint32_t k, uint32_t flags) {
   uint32_t order = kTargetsOrderNoPlayer;
@@ -87,7 +87,7 @@ void TargetsEngage(X86Context& c, uint32_t character, int32_t p, uint32_t k, uin
   TargetsRecordCall(c, character, kRecordValue14, 2);
   TargetsRecordCall(c, character, kRecordValue16, k);
   if (uint32_t(p) < 2) {
-    kWorldHandleSet(c, TargetsHandle(c, character), PlayerHero(uint32_t(p)));
+    math::kObjectHandleSet(c, TargetsHandle(c, character), PlayerHero(uint32_t(p)));
   } else if (p == 3) {
     CharacterPickNearestPlayer(c, character);
   }
@@ -100,7 +100,7 @@ void TargetsPickOf(X86Context& c, uint32_t character, uint32_t first, uint32_t s
   for (const uint32_t i : heroes) {
     const uint32_t hero = PlayerHero(i);
     if (hero != 0 && !TargetsIsOut(c, hero) && allowed(i)) {
-      kWorldHandleSet(c, TargetsHandle(c, character), hero);
+      math::kObjectHandleSet(c, TargetsHandle(c, character), hero);
       return;
     }
   }
@@ -109,7 +109,7 @@ void TargetsPickOf(X86Context& c, uint32_t character, uint32_t first, uint32_t s
 }  // namespace
 
 uint32_t CharacterGetTarget(X86Context& c, uint32_t character) {
-  return kWorldHandleGet(c, TargetsHandle(c, character));
+  return core::kObjectHandleGet(c, TargetsHandle(c, character));
 }
 GUEST_ROUTINE(0x10E9EC, CharacterGetTarget, guest::Cdecl);
 
@@ -117,7 +117,7 @@ double CharacterDistanceToTarget(X86Context& c, uint32_t character) {
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
   *point = memory::Ref<math::Vec3f>(CharMember(c, TargetsRecord(c, character), kRecordPoint));
-  return kCharDistance2D(c, TargetsPosition(c, character), point.address);
+  return core::kDistance2D(c, TargetsPosition(c, character), point.address);
 }
 GUEST_ROUTINE(0x10E91B, CharacterDistanceToTarget, guest::Cdecl);
 
@@ -140,7 +140,7 @@ GUEST_ROUTINE(0x10F10B, CharacterFacingAngleToTarget, guest::Cdecl);
 void CharacterTurnTowardsPoint(X86Context& c, uint32_t object, uint32_t point) {
   const int32_t a = TargetsAngleTo(c, object, point);
   const uint16_t heading = CharSlot<uint16_t(uint32_t)>(c, object, kCharSlotHeading);
-  const int32_t h = kTargetsTurnTowardsAngle16(c, heading, a, kTargetsTurnRate(), kTargetsNoLimit(), kTargetsNoLimit());
+  const int32_t h = math::kTurnTowardsAngle16(c, heading, a, kTargetsTurnRate(), kTargetsNoLimit(), kTargetsNoLimit());
   CharSlot<void(uint32_t, int32_t)>(c, object, kCharSlotSetHeading, h);
 }
 GUEST_ROUTINE(0x10EBE9, CharacterTurnTowardsPoint, guest::Cdecl);
@@ -173,9 +173,9 @@ int32_t FacingAngleToPlayerHero(X86Context& c, uint32_t object, int32_t p) {
     const uint32_t h0 = PlayerHero(0), h1 = PlayerHero(1);
     if (h0 != 0 && h1 != 0) {
       const uint32_t own = TargetsPosition(c, object);
-      const double d0 = kCharDistance2D(c, own, TargetsPosition(c, h0));
+      const double d0 = core::kDistance2D(c, own, TargetsPosition(c, h0));
       const uint32_t own1 = TargetsPosition(c, object);
-      const double d1 = kCharDistance2D(c, own1, TargetsPosition(c, h1));
+      const double d1 = core::kDistance2D(c, own1, TargetsPosition(c, h1));
       hero = d0 < d1 ? h0 : h1;
     } else {
       hero = h0 != 0 ? h0 : h1;
@@ -187,7 +187,7 @@ int32_t FacingAngleToPlayerHero(X86Context& c, uint32_t object, int32_t p) {
 GUEST_ROUTINE(0x10F14F, FacingAngleToPlayerHero, guest::Cdecl);
 
 bool CharacterTargetHasState8(X86Context& c, uint32_t character) {
-  return ((kWorldGetStateMask(c, CharacterGetTarget(c, character)) >> 32) & 0x8) != 0;
+  return ((core::kGetStateMask(c, CharacterGetTarget(c, character)) >> 32) & 0x8) != 0;
 }
 GUEST_ROUTINE(0x10ECD7, CharacterTargetHasState8, guest::Cdecl);
 
@@ -211,15 +211,15 @@ void CharacterPickNearestPlayer(X86Context& c, uint32_t character) {
   const double d1 = DistanceToPlayerHero(c, character, 1);
   const uint32_t h0 = PlayerHero(0), h1 = PlayerHero(1);
   if (h0 != 0 && TargetsIsOut(c, h0)) {
-    kWorldHandleSet(c, TargetsHandle(c, character), h1);
+    math::kObjectHandleSet(c, TargetsHandle(c, character), h1);
   } else if (h1 != 0 && TargetsIsOut(c, h1)) {
-    kWorldHandleSet(c, TargetsHandle(c, character), h0);
+    math::kObjectHandleSet(c, TargetsHandle(c, character), h0);
   }
   if (d1 > d0 && h0 != 0 && !TargetsIsOut(c, h0)) {
-    kWorldHandleSet(c, TargetsHandle(c, character), h0);
+    math::kObjectHandleSet(c, TargetsHandle(c, character), h0);
     return;
   }
-  if (h1 != 0 && !TargetsIsOut(c, h1)) kWorldHandleSet(c, TargetsHandle(c, character), h1);
+  if (h1 != 0 && !TargetsIsOut(c, h1)) math::kObjectHandleSet(c, TargetsHandle(c, character), h1);
 }
 GUEST_ROUTINE(0x10F6D6, CharacterPickNearestPlayer, guest::Cdecl);
 
@@ -232,7 +232,7 @@ GUEST_ROUTINE(0x10EEA6, CharacterTargetRandomHero, guest::Cdecl);
 void CharacterTargetRandomInactiveHero(X86Context& c, uint32_t character) {
   const bool zeroFirst = kCharPercentChance(c, 50) != 0;
   TargetsPickOf(c, character, zeroFirst ? 0 : 1, zeroFirst ? 1 : 0,
-                [&c](uint32_t i) { return kCharIsPlayerSlotActive(c, int32_t(i)) == 0; });
+                [&c](uint32_t i) { return platform::kIsPlayerSlotAiDriven(c, int32_t(i)) == 0; });
 }
 GUEST_ROUTINE(0x10EF39, CharacterTargetRandomInactiveHero, guest::Cdecl);
 
@@ -241,7 +241,7 @@ void CharacterSetTargetPlayer(X86Context& c, uint32_t character, int32_t p) {
   TargetsRecordCall(c, character, kRecordValue14, 2);
   TargetsRecordCall(c, character, kRecordValue16, 2);
   if (uint32_t(p) < 2) {
-    kWorldHandleSet(c, TargetsHandle(c, character), PlayerHero(uint32_t(p)));
+    math::kObjectHandleSet(c, TargetsHandle(c, character), PlayerHero(uint32_t(p)));
     TargetsSetFlags(c, character, kTargetsFlagsPlayer);
   } else if (p == 3) {
     CharacterPickNearestPlayer(c, character);

@@ -12,6 +12,13 @@
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/math/random.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace characters {
 namespace {
@@ -19,32 +26,9 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kGrabHandleInit;
-constexpr guest::Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kGrabReleaseLinks;
-constexpr guest::Entry<0x2C0F3, Thiscall, void(uint32_t self)> kGrabRegisteredObjectDestroy;
-constexpr guest::Entry<0x558D4, Cdecl, void(uint32_t address)> kGrabOperatorDelete;
-constexpr guest::Entry<0x56A71, Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDirection, float scale)>
-    kGrabModelNodePoint;
 constexpr guest::Entry<kEmitImpactBurstAt, Cdecl, void(uint32_t point, float size)> kGrabEmitImpactBurst;
 constexpr guest::Entry<0xEF83F, Cdecl, void(uint32_t point, float size)> kGrabEmitRandomEffectPair;
-constexpr guest::Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kGrabHeroRequestState;
-constexpr guest::Entry<0x48E4A, Cdecl,
-                       uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                                uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
-    kGrabApplyDamage;
 
-constexpr guest::Entry<0x1C8A1, Cdecl, double(uint32_t v)> kGrabVec2Norm;
-constexpr guest::Entry<0x606D9, Cdecl,
-                       void(float x, float y, float z, float depthBias, float size, int32_t red, int32_t green,
-                            int32_t blue, int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kGrabQueueSprite;
-constexpr guest::Entry<0x5E834, Cdecl,
-                       void(float ax, float ay, float az, float bx, float by, float bz, uint32_t redA, uint32_t greenA,
-                            uint32_t blueA, uint32_t alphaA, uint32_t redB, uint32_t greenB, uint32_t blueB,
-                            uint32_t alphaB, uint32_t value)>
-    kGrabQueueLine;
 constexpr int kGrabSparks = 45;
 
 constexpr uint32_t kGrabBeamTypeOffset = 0xCFA00;
@@ -83,17 +67,17 @@ uint32_t GrabRandomDirection(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);
   auto d = frame.New<math::Vec3f>();
   *d = {v[0], v[1], v[2]};
-  kN11Normalize(c, d.address, out);
+  math::kVec3fNormalize(c, d.address, out);
   return out;
 }
 GUEST_ROUTINE(kGrabRandomDirectionAt, GrabRandomDirection, Cdecl);
 
 uint32_t GrabBeamComponent::Construct(X86Context& c, uint32_t self, uint32_t grabber, uint32_t target) {
   components::ConstructComponentBase(c, self, grabber, kGrabBeamClass.vtable());
-  kGrabHandleInit(c, self + offsetof(GrabBeamComponent, grabber));
-  kWorldHandleSet(c, self + offsetof(GrabBeamComponent, grabber), grabber);
-  kGrabHandleInit(c, self + offsetof(GrabBeamComponent, target));
-  kWorldHandleSet(c, self + offsetof(GrabBeamComponent, target), target);
+  math::kObjectHandleInit(c, self + offsetof(GrabBeamComponent, grabber));
+  math::kObjectHandleSet(c, self + offsetof(GrabBeamComponent, grabber), grabber);
+  math::kObjectHandleInit(c, self + offsetof(GrabBeamComponent, target));
+  math::kObjectHandleSet(c, self + offsetof(GrabBeamComponent, target), target);
   Grab(self).sweepFrames = 0;
   Grab(self).endPoint = {};
   Grab(self).tip = {};
@@ -104,22 +88,22 @@ GUEST_ROUTINE(kGrabBeamConstructAt, GrabBeamComponent::Construct, Thiscall);
 
 void GrabBeamComponent::Destroy(X86Context& c, uint32_t self) {
   Grab(self).base.vtable = kGrabBeamClass.vtable();
-  kGrabReleaseLinks(c, self + offsetof(GrabBeamComponent, target));
-  kGrabReleaseLinks(c, self + offsetof(GrabBeamComponent, grabber));
-  kGrabRegisteredObjectDestroy(c, self);
+  math::kReleaseLinks(c, self + offsetof(GrabBeamComponent, target));
+  math::kReleaseLinks(c, self + offsetof(GrabBeamComponent, grabber));
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kGrabBeamDestroyAt, GrabBeamComponent::Destroy, Thiscall);
 
 uint32_t GrabBeamComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kGrabOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kGrabBeamDeletingDestructorAt, GrabBeamComponent::DeletingDestructor, Thiscall);
 
 uint8_t GrabBeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t target = kWorldHandleGet(c, self + offsetof(GrabBeamComponent, target));
-  const uint32_t grabber = kWorldHandleGet(c, self + offsetof(GrabBeamComponent, grabber));
+  const uint32_t target = core::kObjectHandleGet(c, self + offsetof(GrabBeamComponent, target));
+  const uint32_t grabber = core::kObjectHandleGet(c, self + offsetof(GrabBeamComponent, grabber));
   auto end = [&] {
     Grab(self).sweepFrames = 0;
     CharSlot<uint32_t(uint32_t, uint32_t)>(c, self, kCharSlotDelete, 1u);
@@ -130,15 +114,15 @@ uint8_t GrabBeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   auto b = frame.New<math::Vec3f>();
   const double radius = CharSlot<double(uint32_t)>(c, target, kGrabSlotRadius);
   if (Grab(self).sweepFrames == 0) {
-    if ((uint32_t(kWorldGetStateMask(c, target)) & 0x100000) != 0 && memory::Load8(target + kN11HeroVariantByte) == 0)
+    if ((uint32_t(core::kGetStateMask(c, target)) & 0x100000) != 0 && memory::Load8(target + kN11HeroVariantByte) == 0)
       return end();
     const math::Vec3f t = N11Position(c, target);
-    kN11DirectionFromAngle16(c, target, a.address);
+    camera::kDirectionFromAngle16(c, target, a.address);
     const math::Vec3f fwd = *a;
     const double frac = GrabRandomFraction();
     GrabRandomDirection(c, b.address);
     const math::Vec3f side = *b;
-    kN11DirectionFromAngle16(c, grabber, a.address);
+    camera::kDirectionFromAngle16(c, grabber, a.address);
     const math::Vec3f own = *a;
     // Per axis: the target's facing x radius x fraction x jitter, the random side x radius x
     // jitter, less the grabber's facing x radius.
@@ -156,8 +140,8 @@ uint8_t GrabBeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t model = CharMember(c, CharMember(c, grabber, kCharSlotRender), kGrabRenderSlotModel);
   const math::Vec3f g = N11Position(c, grabber);
   const int32_t heading = N11Heading(c, grabber);
-  kGrabModelNodePoint(c, model, g.x, g.y, g.z, heading, N11Player(grabber), 1, a.address, 0, 1.0f);
-  kGrabModelNodePoint(c, model, g.x, g.y, g.z, heading, N11Player(grabber), 2, b.address, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, g.x, g.y, g.z, heading, N11Player(grabber), 1, a.address, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, g.x, g.y, g.z, heading, N11Player(grabber), 2, b.address, 0, 1.0f);
   const math::Vec3f A = *a, B = *b;
   const double m = kGrabMidFactor();
   math::Vec3f hand{float(GrabRound(c, A.x + GrabRound(c, GrabRound(c, double(B.x) - A.x) * m))),
@@ -183,8 +167,8 @@ uint8_t GrabBeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     kGrabEmitImpactBurst(c, at.address, kGrabContactFactor());
     kGrabEmitRandomEffectPair(c, at.address, kGrabEffectValue());
     if (contact > distance) {
-      kGrabHeroRequestState(c, target, 10);
-      kGrabApplyDamage(c, target, grabber, kGrabDamage(), kGrabDamage(), 0, 0, 0, 0, 0);
+      components::kRequestState(c, target, 10);
+      mainloop::kApplyDamage(c, target, grabber, kGrabDamage(), kGrabDamage(), 0, 0, 0, 0, 0);
     }
     return end();
   }
@@ -201,8 +185,8 @@ void GrabBeamComponent::Draw(X86Context& c, uint32_t self) {
   const math::Vec3f hand = Grab(self).handPoint, tip = Grab(self).tip;
   *d = {float(GrabRound(c, double(tip.x) - hand.x)), float(GrabRound(c, double(tip.y) - hand.y)),
         float(GrabRound(c, double(tip.z) - hand.z))};
-  const double length = GrabRound(c, kGrabVec2Norm(c, d.address) + kGrabDrawLengthPad());
-  kN11Normalize(c, d.address, copy.address);
+  const double length = GrabRound(c, core::kVec2fLength(c, d.address) + kGrabDrawLengthPad());
+  math::kVec3fNormalize(c, d.address, copy.address);
   const math::Vec3f dir = *d;
 
   // Sprites from the hands, shrinking along the beam's horizontal length.
@@ -212,7 +196,7 @@ void GrabBeamComponent::Draw(X86Context& c, uint32_t self) {
   if (length > 0.0) {
     do {
       const double size = std::max(GrabRound(c, f * kGrabSpriteSize()), double(kGrabSpriteMinSize()));
-      kGrabQueueSprite(c, float(GrabRound(c, hand.x + GrabRound(c, dir.x * s))),
+      audio::kQueueSprite(c, float(GrabRound(c, hand.x + GrabRound(c, dir.x * s))),
                        float(GrabRound(c, hand.y + GrabRound(c, dir.y * s))),
                        float(GrabRound(c, hand.z + GrabRound(c, dir.z * s))), kGrabSpriteConstant(), float(size), 92,
                        128, 196, 25, GrabSpriteTexture, 0, 0);
@@ -230,7 +214,7 @@ void GrabBeamComponent::Draw(X86Context& c, uint32_t self) {
     const double z = GrabRound(c, GrabRound(c, v.z * spacing) * kGrabSparkHeightFactor());
     const math::Vec3f from{float(GrabRound(c, hand.x + x)), float(GrabRound(c, hand.y + y)),
                            float(GrabRound(c, hand.z + z))};
-    kGrabQueueLine(c, from.x, from.y, from.z, tip.x, tip.y, tip.z, 100, 100, 200, 64, 0, 0, 255, 0, 0);
+    effects::kQueueLine(c, from.x, from.y, from.z, tip.x, tip.y, tip.z, 100, 100, 200, 64, 0, 0, 255, 0, 0);
   }
 }
 GUEST_ROUTINE(kGrabBeamDrawAt, GrabBeamComponent::Draw, Thiscall);
@@ -239,7 +223,7 @@ uint8_t AttachGrabBeam(X86Context& c, uint32_t grabber, uint32_t target) {
   if (components::FindComponent(c, target, kGrabBeamClass.typeId()) != 0 ||
       components::FindComponent(c, target, BeamTetherComponentType()) != 0)
     return 0;
-  const uint32_t at = components::kComponentOperatorNew(c, sizeof(GrabBeamComponent));
+  const uint32_t at = core::kOperatorNew(c, sizeof(GrabBeamComponent));
   if (at == 0) return 0;
   const uint32_t beam = GrabBeamComponent::Construct(c, at, grabber, target);
   return components::AddOrDelete(c, grabber, beam) ? 1 : 0;

@@ -6,6 +6,12 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type01.h"
 #include "title/characters/npc_type01_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -27,13 +33,13 @@ double N1Health(X86Context& c, uint32_t self, uint32_t slot) {
 }
 // The point at angle `a` on the ring of radius `r` around (0, c0).
 math::Vec3f N1RingPoint(X86Context& c, int32_t a, double r, double c0, float z) {
-  const double cosA = kN1CosAngle16(c, a);
-  const double sinA = kN1SinAngle16(c, a);
+  const double cosA = math::kCosAngle16(c, a);
+  const double sinA = math::kSinAngle16(c, a);
   return {float(fpu::Round(-r * cosA)), float(fpu::Round(c0 - fpu::Round(r * sinA))), z};
 }
 void N1AddRingTrailPoint(X86Context& c, uint32_t trail, int32_t a, double r, double c0, float h) {
   const math::Vec3f top = N1RingPoint(c, a, r, c0, h);
-  kN1AddTrailPoint(c, trail, top.x, top.y, top.z, top.x, top.y, 0.0f, N1F<0x1B4A24>());
+  components::kAddTrailPoint(c, trail, top.x, top.y, top.z, top.x, top.y, 0.0f, N1F<0x1B4A24>());
 }
 
 }  // namespace
@@ -66,7 +72,7 @@ void NpcType01::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
     }
   }
   if (replace) memory::StoreF32(record + 8, float(amount));
-  kN1CharacterTakeHit(c, self, record);
+  members::kTakeHit(c, self, record);
   if (N1Health(c, self, 9) <= 0.0) EnterState10(c, self);
 }
 GUEST_ROUTINE(0x10D01F, NpcType01::ReceiveDamage, guest::Thiscall);
@@ -75,15 +81,15 @@ void NpcType01::HandleMessage(X86Context& c, uint32_t self, uint32_t code, uint3
   const int32_t state = N1(self).state;
   if (state == 7 || state == 8) {
     if ((code & 2) != 0) {
-      kN1ApplyDamage(c, object, self, N1F<0x1B49F4>(), N1F<0x1B49F4>(), kN1MessageKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, object, self, N1F<0x1B49F4>(), N1F<0x1B49F4>(), kN1MessageKind, 0, 0, 0, 0);
       return;
     }
     if (state == 7) {
-      kN1CharacterPostEvent(c, self, 4, 0);
+      members::kPostEvent(c, self, 4, 0);
       return;
     }
   }
-  kN1CharacterPostEvent(c, self, code, object);
+  members::kPostEvent(c, self, code, object);
 }
 GUEST_ROUTINE(0x10B43B, NpcType01::HandleMessage, guest::Thiscall);
 
@@ -103,20 +109,20 @@ void NpcType01::CheckPhaseObjectContacts(X86Context& c, uint32_t self) {
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x24);
   const uint32_t found = frame.Alloc(4 * 32);
-  kN1PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const math::Vec3f p = N1Vec(N1Position(c, phaseObject));
   const double r = N1F<0x1B49F8>();
-  const uint32_t count = kN1QueryObjectsInBox(c, float(fpu::Round(p.x - r)), float(fpu::Round(p.y - r)),
+  const uint32_t count = core::kQueryObjectsInBox(c, float(fpu::Round(p.x - r)), float(fpu::Round(p.y - r)),
                                               float(fpu::Round(p.z - r)), float(fpu::Round(p.x + r)),
                                               float(fpu::Round(p.y + r)), float(fpu::Round(p.z + r)), found, 32);
-  kN1PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   for (uint32_t i = 0; i < count && i < 32; ++i) {
     const uint32_t o = memory::Load32(found + 4 * i);
     if (o == self || N1IsOut(c, o)) continue;
     const double oy = N1Vec(N1Position(c, o)).y;
     const double py = N1Vec(N1Position(c, phaseObject)).y;
     if (fpu::Round(oy - py) > N1F<0x1B4994>()) {
-      kN1ApplyDamage(c, o, phaseObject, N1F<0x1BBD9C>(), N1F<0x1BBD9C>(), kN1MessageKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, o, phaseObject, N1F<0x1BBD9C>(), N1F<0x1BBD9C>(), kN1MessageKind, 0, 0, 0, 0);
     }
   }
 }
@@ -130,16 +136,16 @@ void NpcType01::UpdateRing(X86Context& c, uint32_t self) {
     for (uint32_t k = 0; k < kN1CurtainParticles; ++k) {
       guest::StackFrame frame(c);
       auto point = frame.New<math::Vec3f>();
-      const int32_t b = kN1RandomIntInRange(c, 0, 0x7FFE);
+      const int32_t b = components::kRandomIntInRange(c, 0, 0x7FFE);
       const math::Vec3f at = N1RingPoint(c, b, r1, c0, 0.0f);
-      const double lift = fpu::Round(double(N1F<0x1BD138>()) * kN1NextRandomFloat(c, self));
+      const double lift = fpu::Round(double(N1F<0x1BD138>()) * core::kNextRandomFloat(c, self));
       *point = {at.x, at.y, float(fpu::Round(h - lift))};
-      kN1Emit(c, kN1CurtainTemplate, point.address, kNpcZeroVector, 0.0f);
+      script::kEmit(c, kN1CurtainTemplate, point.address, kNpcZeroVector, 0.0f);
     }
   }
   for (uint32_t* trail : {&N1(self).innerTrail, &N1(self).outerTrail}) {
     const uint32_t at = N1Field(self, trail);
-    if (kN1TrailHasRoom(c, memory::Load32(at)) == 0) {
+    if (components::kTrailHasRoom(c, memory::Load32(at)) == 0) {
       memory::Store32(at, kN1CreateTrail(c, 3, 1000, 1.0f, 2, 150, 50, 200, 128));
     }
   }

@@ -6,6 +6,11 @@
 #include "title/characters/npc_type01.h"
 #include "title/characters/npc_type01_calls.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -27,9 +32,9 @@ void N1CountAndSend(X86Context& c, uint32_t self, int32_t slot, int32_t& counter
   if (counter < 301 || !N1SlotSet(self, slot)) return;
   const uint32_t object = N1(self).links[slot];
   if (memory::Load8(object + kN1BusyByte) != 0) return;
-  const uint32_t point = N1Point(self, 2 * uint32_t(slot) + (uint32_t(kWorldNextRandom(c, self)) & 1));
-  kN1PointTargetPoint(c, object, point, 1);
-  counter = int32_t(uint32_t(kWorldNextRandom(c, self)) % 300);
+  const uint32_t point = N1Point(self, 2 * uint32_t(slot) + (uint32_t(core::kNextRandom(c, self)) & 1));
+  world::kSetDestination(c, object, point, 1);
+  counter = int32_t(uint32_t(core::kNextRandom(c, self)) % 300);
 }
 
 }  // namespace
@@ -39,18 +44,18 @@ bool NpcType01::UpdateLinkPair(X86Context& c, uint32_t self, int32_t i, int32_t 
   if (!N1SlotSet(self, i) && !N1SlotSet(self, j)) {
     // Without its phase object the steps on it are left out.
     if (phaseObject != 0) {
-      kN1SetObjectMode(c, phaseObject, 1);
+      world::kSetObjectMode(c, phaseObject, 1);
       CharChangeMask(c, phaseObject, 0x200, 0, 0, 0);
     }
     if (N1(self).heldSound >= 0) {
-      kN1StopSound(c, N1(self).heldSound);
+      script::kStopSound(c, N1(self).heldSound);
       N1(self).heldSound = -1;
     }
     return true;
   }
   if (N1(self).subStateFrames < 30) return false;
   if (N1(self).subStateFrames == 30 && phaseObject != 0) {
-    kN1SetObjectMode(c, phaseObject, 0);
+    world::kSetObjectMode(c, phaseObject, 0);
     CharChangeMask(c, phaseObject, 0, 0x200, 0, 0);
   }
   if (N1(self).subStateFrames > 90) {
@@ -111,24 +116,24 @@ void NpcType01::UpdateSubstate0(X86Context& c, uint32_t self) {
     memory::Store32(mask, 0x800000);
     memory::Store32(mask + 4, 0x2C);
     const uint32_t found = frame.Alloc(4 * 32);
-    kN1PushQueryExcludeMask(c, mask);
+    core::kPushQueryExcludeMask(c, mask);
     const math::Vec3f home = N1(self).home;
     const double r = N1F<0x1BA748>();
-    const uint32_t count = kN1QueryObjectsInBox(
+    const uint32_t count = core::kQueryObjectsInBox(
         c, float(fpu::Round(home.x - r)), float(fpu::Round(home.y - r)), float(fpu::Round(home.z - r)),
         float(fpu::Round(home.x + r)), float(fpu::Round(home.y + r)), float(fpu::Round(home.z + r)), found, 32);
-    kN1PopQueryExcludeMask(c);
+    core::kPopQueryExcludeMask(c);
     for (uint32_t i = 0; i < count && i < 32; ++i) {
       const uint32_t object = memory::Load32(found + 4 * i);
-      if (libs::kStricmp(c, memory::Ref<core::GameObject>(object).name, kN1ExcludedName) == 0) return;
+      if (crt::kStricmp(c, memory::Ref<core::GameObject>(object).name, kN1ExcludedName) == 0) return;
     }
   }
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t hero = PlayerHero(i);
     if (hero == 0 || N1IsOut(c, hero)) continue;
-    if (int32_t(memory::Load32(hero + kHeroStateOffset)) == kN1SeizedHeroState) kN1HeroRequestState(c, hero, 0);
+    if (int32_t(memory::Load32(hero + kHeroStateOffset)) == kN1SeizedHeroState) components::kRequestState(c, hero, 0);
   }
-  kN1FocusOnObject(c, memory::Load32(kNpcViewObjectWord), self, N1F<0x1B49F8>(), -24, N1F<0x1B4FDC>(), 0, 0);
+  camera::kViewStateStartTrackObject(c, memory::Load32(kNpcViewObjectWord), self, N1F<0x1B49F8>(), -24, N1F<0x1B4FDC>(), 0, 0);
   EnterState3(c, self);
 }
 GUEST_ROUTINE(0x10DBA6, NpcType01::UpdateSubstate0, guest::Thiscall);
@@ -141,7 +146,7 @@ void NpcType01::CheckPhaseProgress(X86Context& c, uint32_t self) {
     const double dn = DistanceToPlayerHero(c, self, 3);
     if (dn <= N1F<0x1B7F00>() && N1(self).modalRequested == 0) {
       N1(self).modalRequested = 1;
-      kN1RequestModalScreen(c, kN1ModalScreenName, 1, 0, 0x1000);
+      script::kRequestModalScreen(c, kN1ModalScreenName, 1, 0, 0x1000);
     }
     if (dn <= N1F<0x1B4794>() && FacingAngleToPlayerHero(c, self, 3) <= 59) {
       N1(self).lowering = 1;
@@ -164,11 +169,11 @@ int32_t NpcType01::CountActiveLinks(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 6; ++i) {
     const uint32_t handle = self + 1248 + 4 * i;
     if (memory::Load32(handle) == 0) continue;
-    const uint32_t object = kWorldHandleGet(c, handle);
+    const uint32_t object = core::kObjectHandleGet(c, handle);
     if (N1IsOut(c, object)) continue;
     const uint32_t vital = CharMember(c, object, kCharSlotHealth);
     if (!(CharSlot<double(uint32_t)>(c, vital, 9) > 0.0)) continue;
-    count += kN1PointTargetCountLinks(c, N1(self).links[i]);
+    count += world::kCountLiveHeldObjects(c, N1(self).links[i]);
   }
   return count;
 }

@@ -7,6 +7,10 @@
 #include "title/characters/npc_type01_calls.h"
 #include "title/core/link_pairs.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -43,7 +47,7 @@ void N1BehaviourSlot5(X86Context& c, uint32_t self, uint32_t n) {
   CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, behaviour, 5, self, n);
 }
 double N1DistanceHome(X86Context& c, uint32_t self) {
-  return kCharDistance2D(c, N1Position(c, self), N1Field(self, &N1(self).home));
+  return core::kDistance2D(c, N1Position(c, self), N1Field(self, &N1(self).home));
 }
 void N1PlaceHome(X86Context& c, uint32_t self) {
   CharSlot<void(uint32_t, uint32_t)>(c, self, kCharSlotSetPosition, N1Field(self, &N1(self).home));
@@ -55,7 +59,7 @@ void N1FaceHome(X86Context& c, uint32_t self) {
 void N1Taunt(X86Context& c, uint32_t self) {
   if (FacingAngleToPlayerHero(c, self, 3) > 29) return;
   if (kCharPercentChance(c, 80) != 0) {
-    const int32_t r = kWorldNextRandom(c, self);
+    const int32_t r = core::kNextRandom(c, self);
     CharacterStartPlayerScript(c, self, r & 1);
   } else {
     CharacterStartNamedScript(c, self, kN1ScriptTaunt);
@@ -78,7 +82,7 @@ void NpcType01::Update(X86Context& c, uint32_t self) {
     const uint32_t record = frame.Alloc(28);
     memory::Store32(record, self);
     memory::Store32(record + 4, memory::Load32(0x1B3D70));
-    kN1UpdateObjectFrame(c, self, record);
+    mainloop::kUpdateObjectFrame(c, self, record);
   }
   N1(self).stateFrames += 1;
   N1(self).subStateFrames += 1;
@@ -140,7 +144,7 @@ void NpcType01::UpdateState0(X86Context& c, uint32_t self) {
       slot = left ? 2 : 3;
     }
     if (slot < 0) continue;
-    kWorldHandleSet(c, self + 1248 + 4 * uint32_t(slot), o);
+    math::kObjectHandleSet(c, self + 1248 + 4 * uint32_t(slot), o);
     N1(self).links[slot] = o;
   }
   const float heights[3] = {N1F<0x1B7EFC>(), N1F<0x1B4A94>(), N1F<0x1B8C24>()};
@@ -148,15 +152,15 @@ void NpcType01::UpdateState0(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto at = frame.New<math::Vec3f>();
     *at = {0.0f, heights[k], N1F<0x1B49F0>()};
-    uint32_t object = kWorldOperatorNew(c, 112);
+    uint32_t object = core::kOperatorNew(c, 112);
     if (object != 0) {
-      object = kN1ListedWorldObjectConstruct(c, object, 0, at.address, 0x3FFF, N1F<0x1B4A7C>(), N1F<0x1C8304>(),
+      object = world::kListedWorldObjectConstruct(c, object, 0, at.address, 0x3FFF, N1F<0x1B4A7C>(), N1F<0x1C8304>(),
                                              N1F<0x1B4FE8>(), 1, 1);
     }
     N1(self).phaseObjects[k] = object;
     // A phase object that could not be made is left out; its phase completes with its pair.
     if (object == 0) continue;
-    kN1SetObjectMode(c, object, 2);
+    world::kSetObjectMode(c, object, 2);
     CharChangeMask(c, object, 0x4002200, 0, 0x90, 0);
   }
   N1(self).phase = 0;

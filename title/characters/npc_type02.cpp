@@ -6,6 +6,13 @@
 #include "host/runtime/bind.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/damage/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -45,17 +52,17 @@ GUEST_ROUTINE(0x10FABB, ModalEmitterIsModeBelow2, guest::Thiscall);
 
 uint32_t NpcType02::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5,
                               uint32_t properties) {
-  kN1CharacterConstruct(c, self, name, x, y, z, word5, properties);
+  members::kCharacterConstruct(c, self, name, x, y, z, word5, properties);
   NpcType02& n = N2(self);
   n.base.base.vtable = kNpcType02Vtable;
-  libs::kVectorConstructorIterator(c, N2Field(self, &n.pointsA), 12, 8, kN2ZeroVectorConstructor);
-  kN1HandleInit(c, N2Field(self, &n.handleA));
-  kN1HandleInit(c, N2Field(self, &n.handleB));
+  crt::kVectorConstructorIterator(c, N2Field(self, &n.pointsA), 12, 8, kN2ZeroVectorConstructor);
+  math::kObjectHandleInit(c, N2Field(self, &n.handleA));
+  math::kObjectHandleInit(c, N2Field(self, &n.handleB));
   n.soundBankName = kN2SoundBank;
   n.homePosition = {};
-  libs::kVectorConstructorIterator(c, N2Field(self, &n.pointsB), 12, 8, kN2ZeroVectorConstructor);
-  libs::kVectorConstructorIterator(c, N2Field(self, &n.beamsA), 88, 2, kN2BeamConstructor);
-  libs::kVectorConstructorIterator(c, N2Field(self, &n.beamsB), 88, 4, kN2BeamConstructor);
+  crt::kVectorConstructorIterator(c, N2Field(self, &n.pointsB), 12, 8, kN2ZeroVectorConstructor);
+  crt::kVectorConstructorIterator(c, N2Field(self, &n.beamsA), 88, 2, kN2BeamConstructor);
+  crt::kVectorConstructorIterator(c, N2Field(self, &n.beamsB), 88, 4, kN2BeamConstructor);
 
   n.nextCloseScript = -1;
   n.lastCloseScript = -1;
@@ -73,11 +80,11 @@ uint32_t NpcType02::Construct(X86Context& c, uint32_t self, uint32_t name, float
   n.eventFrame[3] = 114;
   n.eventFrame[4] = 55;
   n.spawnedCount = 0;
-  for (uint32_t pack : kN2Packs) kWorldLoadPackByName(c, pack);
-  kN2SetFloatParam(c, self, N1F<0x1B8524>());
+  for (uint32_t pack : kN2Packs) core::kLoadPackByName(c, pack);
+  mainloop::kSetFloatParam(c, self, N1F<0x1B8524>());
 
-  uint32_t companion = kWorldOperatorNew(c, kN2EmitterSize);
-  if (companion != 0) companion = kN2ModalEmitterConstruct(c, companion, self + 56);
+  uint32_t companion = core::kOperatorNew(c, kN2EmitterSize);
+  if (companion != 0) companion = world::kParticleColumnConstruct(c, companion, self + 56);
   N2(self).companion = companion;
   if (companion != 0) {
     CharSlot<void(uint32_t, float)>(c, companion, 4, N1F<0x1BE2DC>());
@@ -91,23 +98,23 @@ uint32_t NpcType02::Construct(X86Context& c, uint32_t self, uint32_t name, float
     at->z = at->z - N1F<0x1B4794>();
     CharSlot<void(uint32_t, uint32_t)>(c, companion, kCharSlotSetPosition, at.address);
     CharChangeMask(c, companion, 0, 0, 0x90, 0);
-    kN2ModalEmitterSetMode(c, companion, 0);
+    world::kSetMode(c, companion, 0);
   }
   N2(self).homePosition = N2(self).base.base.position;
-  kN2StartNamedScript(c, self, kN2ScriptHome);
+  kCharacterStartNamedScript(c, self, kN2ScriptHome);
   N2(self).closeRange = N1F<0x1B83D4>();
   kN2SetGoalValueB(c, self, N1F<0x1B4A68>());
   N2(self).loopSoundHandle = -1;
   N2(self).soundHandleA = -1;
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   CharChangeMask(c, self, 0x1000, 0, 0, 0);
-  const uint64_t mask = kWorldGetStateMask(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
   N2(self).savedMaskLow = uint32_t(mask);
   N2(self).savedMaskHigh = uint32_t(mask >> 32);
   N2(self).turnScriptTimer = N2(self).turnAccumulator = N2(self).clearedWord1148 = 0;
   memory::Store32(kNpcType02PropSlotIndex, 0);
   kN1AttachTypedComponentJ(c, self, 0, 1, 1);
-  kN2AttachTypedMarkerComponent(c, self);
+  kAttachTypedMarkerComponent(c, self);
   N2(self).propsFound = 0;
   N2(self).retargetPending = 0;
   return self;
@@ -116,9 +123,9 @@ GUEST_ROUTINE(0x111378, NpcType02::Construct, guest::Thiscall);
 
 void NpcType02::Destroy(X86Context& c, uint32_t self) {
   N2(self).base.base.vtable = kNpcType02Vtable;
-  kN1ReleaseLinks(c, N2Field(self, &N2(self).handleB));
-  kN1ReleaseLinks(c, N2Field(self, &N2(self).handleA));
-  kN1CharacterDestroy(c, self);
+  math::kReleaseLinks(c, N2Field(self, &N2(self).handleB));
+  math::kReleaseLinks(c, N2Field(self, &N2(self).handleA));
+  members::kCharacterDestroy(c, self);
 }
 GUEST_ROUTINE(0x1116AB, NpcType02::Destroy, guest::Thiscall);
 
@@ -145,7 +152,7 @@ GUEST_ROUTINE(0x10FB61, NpcType02::EnterState3, guest::Thiscall);
 
 void NpcType02::EnterState4(X86Context& c, uint32_t self, int32_t count) {
   N2(self).state4Param = count > 7 ? 7 : count;
-  kN2SetTargetPlayer(c, self, 3);
+  kCharacterSetTargetPlayer(c, self, 3);
   N2ChangeState(self, 4);
   SetBehaviourSet(self, 1);
 }
@@ -153,7 +160,7 @@ GUEST_ROUTINE(0x10FB99, NpcType02::EnterState4, guest::Thiscall);
 
 void NpcType02::EnterState5(X86Context& c, uint32_t self, int32_t param) {
   N2(self).state5Param = param;
-  kN2SetTargetPlayer(c, self, 3);
+  kCharacterSetTargetPlayer(c, self, 3);
   N2ChangeState(self, 5);
   SetBehaviourSet(self, 1);
 }
@@ -168,7 +175,7 @@ GUEST_ROUTINE(0x110702, NpcType02::EnterState7, guest::Thiscall);
 
 void NpcType02::EnterState8(X86Context& c, uint32_t self) {
   N2(self).ignoreDamage = 1;
-  kN2SetTargetPlayer(c, self, 3);
+  kCharacterSetTargetPlayer(c, self, 3);
   N2ChangeState(self, 8);
   SetBehaviourSet(self, 2);
 }
@@ -183,7 +190,7 @@ GUEST_ROUTINE(0x110773, NpcType02::EnterState9, guest::Thiscall);
 
 void NpcType02::EnterState10(X86Context& c, uint32_t self) {
   if (N2(self).companion != 0) {
-    kWorldRetire(c, N2(self).companion);
+    core::kGameObjectRetire(c, N2(self).companion);
     N2(self).companion = 0;
   }
   N2ChangeState(self, 10);
@@ -196,15 +203,15 @@ void NpcType02::EnterState12(X86Context& c, uint32_t self) {
   N2ChangeState(self, 12);
   SetBehaviourSet(self, 3);
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
-  kN2SpawnRewardPickups(c, p.x, p.y, p.z, kN2RewardAmount);
+  damage::kSpawnRewardPickups(c, p.x, p.y, p.z, kN2RewardAmount);
 }
 GUEST_ROUTINE(0x110CCD, NpcType02::EnterState12, guest::Thiscall);
 
 void NpcType02::CheckRetarget(X86Context& c, uint32_t self) {
-  if (N2(self).retargetPending == 0 || !kN2AIModeBelow7(c, self)) return;
+  if (N2(self).retargetPending == 0 || !kCharacterAIModeBelow7(c, self)) return;
   N2(self).retargetPending = 0;
-  kN2SetAIFlag400000(c, self);
-  kN2GoToPoint(c, self, N2Field(self, &N2(self).homePosition), N1F<0x1B4994>());
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterGoToPoint(c, self, N2Field(self, &N2(self).homePosition), N1F<0x1B4994>());
 }
 GUEST_ROUTINE(0x1106C3, NpcType02::CheckRetarget, guest::Thiscall);
 

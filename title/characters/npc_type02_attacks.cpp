@@ -6,6 +6,9 @@
 
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -15,7 +18,7 @@ constexpr int32_t kN2PickFrames = 121;
 constexpr int32_t kN2FacingLimit = 19;
 constexpr uint8_t kN2GuardClose = 1, kN2GuardPhase2 = 2, kN2GuardPhase3 = 4;
 
-int32_t N2Pick(X86Context& c, uint32_t self) { return int32_t(uint16_t(kWorldNextRandom(c, self))) % 100; }
+int32_t N2Pick(X86Context& c, uint32_t self) { return int32_t(uint16_t(core::kNextRandom(c, self))) % 100; }
 
 // A pick redrawn once when it lies within `band` of the remembered one; the first pick of each
 // kind is remembered as drawn, so it is always redrawn.
@@ -33,25 +36,25 @@ int32_t N2DrawPick(X86Context& c, uint32_t self, G remembered, uint8_t guard, in
 }  // namespace
 
 void NpcType02::ChooseAttack(X86Context& c, uint32_t self, uint32_t) {
-  if (kN2AIModeBelow2(c, self)) {
-    kN2SetAIFlag400000(c, self);
-    kN2EngagePlayer(c, self, 3, 0);
+  if (kCharacterAIModeBelow2(c, self)) {
+    kCharacterSetAIFlag400000(c, self);
+    world::kCharacterEngagePlayer(c, self, 3, 0);
   }
   N2(self).decisionTimer += 1;
-  const double dist = kN2DistanceToTarget(c, self);
+  const double dist = kCharacterDistanceToTarget(c, self);
   if (N2(self).closeRange > dist) {
     if (N2(self).decisionTimer < kN2DecisionFrames) return;
-    if (kN2FacingAngleToTarget(c, self) <= kN2FacingLimit) {
-      const int32_t r = kWorldNextRandom(c, self);
+    if (kCharacterFacingAngleToTarget(c, self) <= kN2FacingLimit) {
+      const int32_t r = core::kNextRandom(c, self);
       N2(self).decisionTimer = 0;
       const int32_t next = ((r & 1) + N2(self).lastCloseScript + 1) % 3;
       N2(self).lastCloseScript = next;
       N2(self).nextCloseScript = next;
-      const uint32_t target = kN2GetTarget(c, self);
-      if (target != 0 && ((kWorldGetStateMask(c, target) >> 32) & 0x8) != 0 && memory::Load8(target + 978) != 0) {
+      const uint32_t target = kCharacterGetTarget(c, self);
+      if (target != 0 && ((core::kGetStateMask(c, target) >> 32) & 0x8) != 0 && memory::Load8(target + 978) != 0) {
         N2(self).nextCloseScript = 3;
       }
-      kN2StartPlayerScript(c, self, N2(self).nextCloseScript);
+      kCharacterStartPlayerScript(c, self, N2(self).nextCloseScript);
       return;
     }
     if (N2(self).decisionTimer < kN2PickFrames || N2(self).phase < 2) return;
@@ -61,7 +64,7 @@ void NpcType02::ChooseAttack(X86Context& c, uint32_t self, uint32_t) {
     return;
   }
   if (N2(self).decisionTimer < kN2PickFrames) return;
-  kN2EngagePlayer(c, self, 3, 0);
+  world::kCharacterEngagePlayer(c, self, 3, 0);
   const int32_t phase = N2(self).phase;
   if (phase == 1 && dist > N1F<0x1B49E8>()) {
     if (kCharPercentChance(c, 25) != 0) {

@@ -7,21 +7,15 @@
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
-
-inline constexpr guest::Entry<0x37395, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kN2Vec2fNormalize;
-inline constexpr guest::Entry<0x37531, guest::Cdecl, double(uint32_t a, uint32_t b, uint32_t cc)> kN2DotOfDifference;
-inline constexpr guest::Entry<0x39BBF, guest::Cdecl, bool(uint32_t ray, uint32_t circle, uint32_t t)> kN2SphereTest;
-inline constexpr guest::Entry<0x6121C, guest::Cdecl,
-                              uint32_t(float ax, float ay, float az, float bx, float by, float bz, int32_t width,
-                                       int32_t bands, float paramA, float paramB, uint32_t colour)>
-    kN2CreateTrailPair;
-inline constexpr guest::Entry<0x5F22E, guest::Cdecl,
-                              void(uint32_t pair, float ax, float ay, float az, float bx, float by, float bz,
-                                   int32_t alpha, int32_t width)>
-    kN2MoveTrailPair;
 
 constexpr uint32_t kN2WallSparks = 0x453E98;
 
@@ -35,7 +29,7 @@ float N2HitDistance(X86Context& c, uint32_t hero, const math::Vec3f& p, const ma
   const uint32_t n = frame.Alloc(8), ray = frame.Alloc(16), circle = frame.Alloc(12), t = frame.Alloc(4);
   memory::StoreF32(n, N2Sum(c, q.x, -double(p.x)));
   memory::StoreF32(n + 4, N2Sum(c, q.y, -double(p.y)));
-  kN2Vec2fNormalize(c, n, n);
+  math::kVec2fNormalize(c, n, n);
   memory::StoreF32(ray, p.x);
   memory::StoreF32(ray + 4, p.y);
   memory::StoreF32(ray + 8, memory::LoadF32(n));
@@ -45,14 +39,14 @@ float N2HitDistance(X86Context& c, uint32_t hero, const math::Vec3f& p, const ma
   memory::StoreF32(circle + 4, h.y);
   memory::StoreF32(circle + 8, float(CharSlot<double(uint32_t)>(c, hero, 5)));
   memory::StoreF32(t, 0.0f);
-  kN2SphereTest(c, ray, circle, t);
+  math::kSegmentCircleTest(c, ray, circle, t);
   return memory::LoadF32(t);
 }
 
 void N2Hurt(X86Context& c, uint32_t hero, float lo, float hi, int32_t reaction) {
-  kN1HeroRequestState(c, hero, reaction);
+  components::kRequestState(c, hero, reaction);
   kN1AttachSegmentDamage(c, hero, 0.0f, 60, 0.0f, 255, 100, 120);
-  kN1ApplyDamage(c, hero, N2Instance(), lo, hi, 0, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, hero, N2Instance(), lo, hi, 0, 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -80,16 +74,16 @@ void NpcType02Beam::UpdateBar(X86Context& c, uint32_t self) {
                           N2Sum(c, t->y, -fpu::Round(c, double(b.side.y) * m)),
                           N2Sum(c, t->z, -fpu::Round(c, double(b.side.z) * m))};
   if (N2Beam(self).trails[0] == 0) {
-    N2Beam(self).trails[0] = kN2CreateTrailPair(c, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 100, 8, 0.0f, 0.0f, 0xFF7864C8);
+    N2Beam(self).trails[0] = components::kCreateTrailPair(c, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 100, 8, 0.0f, 0.0f, 0xFF7864C8);
   }
-  kN2MoveTrailPair(c, N2Beam(self).trails[0], p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 255, 750);
+  components::kMoveTrailPair(c, N2Beam(self).trails[0], p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 255, 750);
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t hero = PlayerHero(i);
     // A player without a hero is left out.
     if (hero == 0) continue;
     const float hit = N2HitDistance(c, hero, p1, p2);
-    if (N2Beam(self).crossed[i] == 0 && kCharIsPlayerSlotActive(c, int32_t(i)) != 0) {
-      const double d = kN2DotOfDifference(c, t.address, self + 12, CharMember(c, hero, kCharSlotPosition));
+    if (N2Beam(self).crossed[i] == 0 && platform::kIsPlayerSlotAiDriven(c, int32_t(i)) != 0) {
+      const double d = math::kDotOfDifference(c, t.address, self + 12, CharMember(c, hero, kCharSlotPosition));
       if (d >= 0.0 && d < N1F<0x1B5928>()) {
         const uint32_t session = PlayerSession(i);
         if (CharSlot<uint32_t(uint32_t)>(c, session, 14) != 0) {
@@ -114,8 +108,8 @@ void NpcType02Beam::UpdateWall(X86Context& c, uint32_t self) {
   b.progress = float(fpu::Round(c, double(b.count) / double(b.total)));
   const int32_t p = _mm_cvttsd_si32(_mm_set_sd(fpu::Round(c, double(b.progress) * N1F<0x1BA3A8>())));
   const int32_t a = p + b.countdown;
-  const double sn = kN1SinAngle16(c, a);
-  const double cs = kN1CosAngle16(c, a);
+  const double sn = math::kSinAngle16(c, a);
+  const double cs = math::kCosAngle16(c, a);
   if (p <= 0x1554) {
     N2Beam(self).intensity = N2Beam(self).intensity + 10 > 200 ? 200 : N2Beam(self).intensity + 10;
   } else if (uint32_t(p) >= 0xEAAA) {
@@ -130,23 +124,23 @@ void NpcType02Beam::UpdateWall(X86Context& c, uint32_t self) {
   if (w.count == 1) {
     for (int k = 0; k < 6; ++k) {
       if (N2Beam(self).trails[k] != 0) continue;
-      N2Beam(self).trails[k] = kN2CreateTrailPair(c, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, 500, 8, 0.0f, 0.0f, 0x7864C8);
+      N2Beam(self).trails[k] = components::kCreateTrailPair(c, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, 500, 8, 0.0f, 0.0f, 0x7864C8);
     }
   }
-  const double wave = kN1CosAngle16(c, 350 * state::GameTick.Get() + N2Beam(self).countdown);
+  const double wave = math::kCosAngle16(c, 350 * state::GameTick.Get() + N2Beam(self).countdown);
   float layer[6];
   layer[0] = float(fpu::Round(c, fpu::Round(c, pa.z + wave) + N1F<0x1B4FF8>()));
   for (int k = 1; k < 6; ++k) layer[k] = float(fpu::Round(c, fpu::Round(c, layer[k - 1] + wave) + N1F<0x1B49F4>()));
   for (int k = 0; k < 6; ++k) {
-    kN2MoveTrailPair(c, N2Beam(self).trails[k], pa.x, pa.y, layer[k], pb.x, pb.y, layer[k], N2Beam(self).intensity, 500);
+    components::kMoveTrailPair(c, N2Beam(self).trails[k], pa.x, pa.y, layer[k], pb.x, pb.y, layer[k], N2Beam(self).intensity, 500);
   }
   const double spark = N1F<0x1B4FF8>();
   const float ex = N2Sum(c, pa.x, fpu::Round(c, cs * spark)), ey = N2Sum(c, pa.y, fpu::Round(c, sn * spark));
   guest::StackFrame frame(c);
   auto at = frame.New<math::Vec3f>();
   for (int k = 0; k < 6; ++k) {
-    *at = {ex, ey, N2Sum(c, layer[k], fpu::Round(c, double(kN1RandomFloat(c)) * N1F<0x1B4FE8>()))};
-    kN1Emit(c, kN2WallSparks, at.address, kNpcZeroVector, 0.0f);
+    *at = {ex, ey, N2Sum(c, layer[k], fpu::Round(c, double(camera::kRandomFloat(c)) * N1F<0x1B4FE8>()))};
+    script::kEmit(c, kN2WallSparks, at.address, kNpcZeroVector, 0.0f);
   }
   if (N2Beam(self).intensity < 16) return;
   for (uint32_t i = 0; i < 2; ++i) {

@@ -7,20 +7,19 @@
 #include "title/characters/npc_type02_calls.h"
 #include "title/libs/entries.h"
 #include "title/math/random.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
 
-inline constexpr guest::Entry<0x406BD, guest::Cdecl,
-                              void(float x, float y, float z, float size, int32_t count, int32_t steps, uint32_t def,
-                                   float vx, float vy, float vz)>
-    kN2SpawnEffectPoints;
 inline constexpr guest::Entry<0x40A70, guest::Cdecl,
                               void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc,
                                    float value)>
     kN2SpawnEffectBurst;
-inline constexpr guest::Entry<0x7571A, guest::Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kN2FloorHeightAt;
 inline constexpr guest::Entry<0x3C4EE, guest::Cdecl,
                               void(float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b,
                                    uint32_t cc)>
@@ -45,7 +44,7 @@ int32_t N2GlobalPercent() { return int32_t(uint16_t(N2NextGlobalRandom() % 100))
 
 void NpcType02RememberProp(X86Context& c, uint32_t object) {
   if (NpcType02PropSlotIndex.Get() >= 4) NpcType02PropSlotIndex = 0;
-  kWorldHandleSet(c, N2PropHandle(uint32_t(NpcType02PropSlotIndex.Get())), object);
+  math::kObjectHandleSet(c, N2PropHandle(uint32_t(NpcType02PropSlotIndex.Get())), object);
   NpcType02PropSlotIndex = NpcType02PropSlotIndex.Get() + 1;
 }
 GUEST_ROUTINE(0x110B43, NpcType02RememberProp, guest::Cdecl);
@@ -54,7 +53,7 @@ uint32_t RandomPointInUnitSphereGlobal(X86Context& c, uint32_t out) {
   const float unit = N1F<0x1B3D70>();
   float v[3];
   for (;;) {
-    for (float& k : v) k = float(fpu::Round(c, fpu::Round(c, double(kN1RandomFloat(c)) * N1F<0x1B4944>()) - unit));
+    for (float& k : v) k = float(fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * N1F<0x1B4944>()) - unit));
     double s = fpu::Round(c, double(v[0]) * v[0]);
     s = fpu::Round(c, s + fpu::Round(c, double(v[1]) * v[1]));
     s = fpu::Round(c, s + fpu::Round(c, double(v[2]) * v[2]));
@@ -68,8 +67,8 @@ GUEST_ROUTINE(0x10FA35, RandomPointInUnitSphereGlobal, guest::Cdecl);
 uint32_t NpcType02MinionBurst(X86Context& c, uint32_t minion) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, minion, kCharSlotPosition));
   const float unit = N1F<0x1B3D70>();
-  const float r = float(fpu::Round(c, fpu::Round(c, double(kN1RandomFloat(c)) + unit) * N1F<0x1B4DF0>()));
-  const float k = float(fpu::Round(c, fpu::Round(c, double(kN1RandomFloat(c)) * N1F<0x1B4944>()) + N1F<0x1B4990>()));
+  const float r = float(fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) + unit) * N1F<0x1B4DF0>()));
+  const float k = float(fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * N1F<0x1B4944>()) + N1F<0x1B4990>()));
   {
     guest::StackFrame frame(c);
     auto v = frame.New<math::Vec3f>();
@@ -78,11 +77,11 @@ uint32_t NpcType02MinionBurst(X86Context& c, uint32_t minion) {
     const float cx = float(fpu::Round(c, p.x + fpu::Round(c, v->x * s)));
     const float cy = float(fpu::Round(c, p.y + fpu::Round(c, v->y * s)));
     const float cz = float(fpu::Round(c, p.z + fpu::Round(c, v->z * s)));
-    kN2SpawnEffectPoints(c, cx, cy, cz, r, 10, 30, kN2BurstPoints, 0.0f, 0.0f, k);
+    components::kSpawnEffectPoints(c, cx, cy, cz, r, 10, 30, kN2BurstPoints, 0.0f, 0.0f, k);
   }
   kN2SpawnEffectBurst(c, p.x, p.y, p.z, N1F<0x1B49FC>(), 0, 0, 0, 0.0f);
   if (N2GlobalPercent() <= 19) {
-    const double floor = kN2FloorHeightAt(c, memory::Load32(kN2FloorPatches), p.x, p.y, p.z, N1F<0x1B4FD4>());
+    const double floor = core::kFloorHeightAt(c, memory::Load32(kN2FloorPatches), p.x, p.y, p.z, N1F<0x1B4FD4>());
     const uint32_t a = N2NextGlobalRandom();
     kN2PointOnCircle(c, p.x, p.y, float(floor), a, N1F<0x1B83D4>(), 0, 0, 0);
   }
@@ -93,7 +92,7 @@ uint32_t NpcType02MinionBurst(X86Context& c, uint32_t minion) {
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kN2BurstListSize);
   const float h = float(fpu::Round(c, double(N1F<0x1B3D70>()) * N1F<0x1B7AFC>()));
-  kN1QueryObjectsInBox(c, float(fpu::Round(c, double(p.x) - h)), float(fpu::Round(c, double(p.y) - h)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, double(p.x) - h)), float(fpu::Round(c, double(p.y) - h)),
                        float(fpu::Round(c, double(p.z) - h)), float(fpu::Round(c, double(p.x) + h)),
                        float(fpu::Round(c, double(p.y) + h)), float(fpu::Round(c, double(p.z) + h)), list,
                        kN2BurstListSize);
@@ -102,17 +101,17 @@ uint32_t NpcType02MinionBurst(X86Context& c, uint32_t minion) {
   for (int32_t i = 0; i < kN2BurstListSize; ++i) {
     const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
     if (o == 0) break;
-    if ((uint32_t(kWorldGetStateMask(c, o)) & 0x200) != 0) continue;
+    if ((uint32_t(core::kGetStateMask(c, o)) & 0x200) != 0) continue;
     if (o == N2Instance()) {
       const float amount = N1F<0x1B4A94>();
-      kN1ApplyDamage(c, o, minion, amount, amount, 0, 0, 0, 0, 0);
-    } else if (libs::kStricmp(c, memory::Load32(minion + 44), memory::Load32(o + 44)) != 0) {
+      mainloop::kApplyDamage(c, o, minion, amount, amount, 0, 0, 0, 0, 0);
+    } else if (crt::kStricmp(c, memory::Load32(minion + 44), memory::Load32(o + 44)) != 0) {
       const float amount = N1F<0x1B478C>();
-      kN1ApplyDamage(c, o, minion, amount, amount, 0x10000, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, o, minion, amount, amount, 0x10000, 0, 0, 0, 0);
     }
   }
   if (N2Instance() != 0) N2(N2Instance()).spawnedCount -= 1;
-  kWorldRetire(c, minion);
+  core::kGameObjectRetire(c, minion);
   return 0;
 }
 GUEST_ROUTINE(0x1107D0, NpcType02MinionBurst, guest::Cdecl);
@@ -120,7 +119,7 @@ GUEST_ROUTINE(0x1107D0, NpcType02MinionBurst, guest::Cdecl);
 void NpcType02EffectBurst(X86Context& c, uint32_t position, float size) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
   const math::Vec3f& z = memory::Ref<math::Vec3f>(kN2ZeroVector);
-  kN2SpawnEffectPoints(c, p.x, p.y, p.z, size, 25, 25, kN2CallbackPoints, z.x, z.y, z.z);
+  components::kSpawnEffectPoints(c, p.x, p.y, p.z, size, 25, 25, kN2CallbackPoints, z.x, z.y, z.z);
   if (N2GlobalPercent() > 29) return;
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();

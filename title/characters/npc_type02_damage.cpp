@@ -5,6 +5,8 @@
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -31,8 +33,8 @@ void NpcType02::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
   memory::Store32(record + 24, memory::Load32(kNpcZeroVector + 4));
   memory::Store32(record + 28, memory::Load32(kNpcZeroVector + 8));
   if (N2(self).secondForm != 0) {
-    const uint32_t attacker = kWorldHandleGet(c, record + 4);
-    if (libs::kStricmp(c, memory::Load32(attacker + 44), kNpcType02MinionName) == 0) {
+    const uint32_t attacker = core::kObjectHandleGet(c, record + 4);
+    if (crt::kStricmp(c, memory::Load32(attacker + 44), kNpcType02MinionName) == 0) {
       CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotRender), kN2RenderTint, kN2MinionTint);
     } else {
       memory::StoreF32(record + 8, float(fpu::Round(c, double(memory::LoadF32(record + 8)) * N1F<0x1B4990>())));
@@ -58,7 +60,7 @@ void NpcType02::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
       EnterState7(self, 0);
     }
   }
-  kN1CharacterTakeHit(c, self, record);
+  members::kTakeHit(c, self, record);
   if (N2Health(c, self, kN2HealthCurrent) <= 0.0) {
     if (N2(self).secondForm != 0) {
       EnterState12(c, self);
@@ -71,11 +73,11 @@ GUEST_ROUTINE(0x110D17, NpcType02::ReceiveDamage, guest::Thiscall);
 
 bool NpcType02::IsHarmless(X86Context& c, uint32_t self, uint32_t object) {
   if (object == N2(self).companion) return true;
-  if (libs::kStricmp(c, memory::Load32(object + 44), kNpcType02MinionName) != 0) return false;
+  if (crt::kStricmp(c, memory::Load32(object + 44), kNpcType02MinionName) != 0) return false;
   guest::StackFrame frame(c);
   auto velocity = frame.New<math::Vec3f>();
   CharSlot<uint32_t(uint32_t, uint32_t)>(c, CharMember(c, object, 34), kN2MotionVelocity, velocity.address);
-  return N1F<0x1B49F4>() > kN2Vec3fLength(c, velocity.address);
+  return N1F<0x1B49F4>() > core::kVec3fLength(c, velocity.address);
 }
 GUEST_ROUTINE(0x110F56, NpcType02::IsHarmless, guest::Thiscall);
 

@@ -5,11 +5,18 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
 
-using world::kWorldOperatorDelete;
+using core::kOperatorDelete;
 
 constexpr uint32_t kN2SoundPackWord = 0x1E6678;
 constexpr uint32_t kN2PhaseSoundWordA = 0x1E6668;
@@ -38,8 +45,8 @@ double N2Radius(X86Context& c, uint32_t object) { return CharSlot<double(uint32_
 
 // A hero standing inside the character is pushed out of it.
 void N2Shove(X86Context& c, uint32_t self) {
-  const double d0 = kN2DistanceToPlayerHero(c, self, 0);
-  const double d1 = kN2DistanceToPlayerHero(c, self, 1);
+  const double d0 = world::kDistanceToPlayerHero(c, self, 0);
+  const double d1 = world::kDistanceToPlayerHero(c, self, 1);
   const uint32_t player = d1 > d0 ? 0 : 1;
   const double dmin = player == 0 ? d0 : d1;
   const uint32_t hero = memory::Load32(kN2PlayerSlots[player] + kN2PlayerSlotHero);
@@ -56,12 +63,12 @@ void N2Shove(X86Context& c, uint32_t self) {
   *theirs = {h.x, h.y, float(fpu::Round(c, 2.0 * N2Radius(c, hero)))};
   memory::Store32(out, 0);
   memory::Store32(out + 4, 0);
-  if (!kN2DistanceTest2D(c, theirs.address, mine.address, out)) return;
+  if (!math::kDistanceTest2D(c, theirs.address, mine.address, out)) return;
   auto push = frame.New<math::Vec3f>();
   const float k = N1F<0x1B4948>();
   *push = {float(fpu::Round(c, double(memory::LoadF32(out)) * k)),
            float(fpu::Round(c, double(memory::LoadF32(out + 4)) * k)), 0.0f};
-  kN2MoveWithCollision(c, hero, push.address, 0, 0, 0, 0);
+  core::kMoveWithCollision(c, hero, push.address, 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -70,9 +77,9 @@ void NpcType02::SetPropsMode(X86Context& c, uint32_t, int32_t mode) {
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t entry = N2PropHandle(i);
     if (memory::Load32(entry) == 0) continue;
-    const uint32_t prop = N2AsProp(c, kWorldHandleGet(c, entry));
+    const uint32_t prop = N2AsProp(c, core::kObjectHandleGet(c, entry));
     if (prop == 0) continue;
-    if ((uint32_t(kWorldGetStateMask(c, prop)) & kStateOut) != 0) continue;
+    if ((uint32_t(core::kGetStateMask(c, prop)) & kStateOut) != 0) continue;
     if (mode == 0) {
       CharChangeMask(c, prop, 0, 0, 0x80, 0);
     } else if (mode == 1 || mode == 2) {
@@ -87,24 +94,24 @@ void NpcType02::StartPhase(X86Context& c, uint32_t self) {
   SetPropsMode(c, self, 0);
   CharChangeMask(c, self, 0, 0, 0x80, 0);
   for (int32_t i = 0; i < 2; ++i) {
-    if (kCharIsPlayerSlotActive(c, i) != 0) {
+    if (platform::kIsPlayerSlotAiDriven(c, i) != 0) {
       CharSlot<void(uint32_t)>(c, memory::Load32(kN2PlayerSlots[i] + kN2PlayerSlotSession), 6);
     }
   }
-  if (N2(self).companion != 0) kN2ModalEmitterSetMode(c, N2(self).companion, 0);
+  if (N2(self).companion != 0) world::kSetMode(c, N2(self).companion, 0);
   const uint32_t pack = memory::Load32(kN2SoundPackWord);
-  const uint32_t a = kN1FindPackItem(c, pack, memory::Load32(kN2PhaseSoundWordA), 1);
-  const uint32_t b = kN1FindPackItem(c, pack, memory::Load32(kN2PhaseSoundWordB), 1);
-  kN1PlaySound(c, a, self, 1.0f);
+  const uint32_t a = core::kFindPackItem(c, pack, memory::Load32(kN2PhaseSoundWordA), 1);
+  const uint32_t b = core::kFindPackItem(c, pack, memory::Load32(kN2PhaseSoundWordB), 1);
+  script::kPlaySound(c, a, self, 1.0f);
   // A second start without an end leaves the first loop playing, as the game does.
-  N2(self).loopSoundHandle = kN1PlaySound(c, b, self, 1.0f);
-  kN1HoldSound(c, N2(self).loopSoundHandle);
+  N2(self).loopSoundHandle = script::kPlaySound(c, b, self, 1.0f);
+  script::kHoldSound(c, N2(self).loopSoundHandle);
   switch (N2(self).phase) {
     case 0: EnterState3(self, 4); break;
     case 1: EnterState4(c, self, 4); break;
     case 2: EnterState5(c, self, 4); break;
     case 3: {
-      kN2SetTargetPlayer(c, self, 3);
+      kCharacterSetTargetPlayer(c, self, 3);
       NpcType02& n = N2(self);
       n.stateTimer = 0;
       n.previousState = n.state;
@@ -121,12 +128,12 @@ GUEST_ROUTINE(0x113587, NpcType02::StartPhase, guest::Thiscall);
 void NpcType02::EndPhase(X86Context& c, uint32_t self) {
   SetPropsMode(c, self, 0);
   CharChangeMask(c, self, 0, 0, 0, 0x80);
-  if (N2(self).companion != 0) kN2ModalEmitterSetMode(c, N2(self).companion, 2);
-  kN2StartNamedScript(c, self, kN2ScriptPhaseEnd);
+  if (N2(self).companion != 0) world::kSetMode(c, N2(self).companion, 2);
+  kCharacterStartNamedScript(c, self, kN2ScriptPhaseEnd);
   const uint32_t pack = memory::Load32(kN2SoundPackWord);
-  kN1PlaySound(c, kN1FindPackItem(c, pack, memory::Load32(kN2PhaseEndSoundWord), 1), self, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kN2PhaseEndSoundWord), 1), self, 1.0f);
   if (N2(self).loopSoundHandle >= 0) {
-    kN1StopSound(c, N2(self).loopSoundHandle);
+    script::kStopSound(c, N2(self).loopSoundHandle);
     N2(self).loopSoundHandle = -1;
   }
   EnterState1(self, 0);
@@ -134,8 +141,8 @@ void NpcType02::EndPhase(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x11367B, NpcType02::EndPhase, guest::Thiscall);
 
 void NpcType02::EnterState0(X86Context& c, uint32_t self, uint8_t flag) {
-  kN2StartNamedScript(c, self, kN2ScriptWait);
-  kN2SetTargetPlayer(c, self, 3);
+  kCharacterStartNamedScript(c, self, kN2ScriptWait);
+  kCharacterSetTargetPlayer(c, self, 3);
   NpcType02& n = N2(self);
   n.previousState = n.state;
   n.state = 0;
@@ -160,10 +167,10 @@ GUEST_ROUTINE(0x115467, NpcType02::StateWait, guest::Thiscall);
 
 void NpcType02::StateReturnHome(X86Context& c, uint32_t self, uint8_t flag) {
   const uint32_t home = N2Field(self, &N2(self).homePosition);
-  const double d = kN2Distance2DSquared(c, CharMember(c, self, kCharSlotPosition), home);
+  const double d = mainloop::kDistance2DSquared(c, CharMember(c, self, kCharSlotPosition), home);
   const bool atHome = d < N1F<0x1BA728>();
   if (N2(self).stateTimer == 1) {
-    kN2SetAIFlag400000(c, self);
+    kCharacterSetAIFlag400000(c, self);
     if (atHome) {
       if (flag != 0) {
         EnterState0(c, self, 1);
@@ -171,7 +178,7 @@ void NpcType02::StateReturnHome(X86Context& c, uint32_t self, uint8_t flag) {
         EnterState8(c, self);
       }
     } else {
-      kN2GoToPoint(c, self, home, N1F<0x1B4994>());
+      kCharacterGoToPoint(c, self, home, N1F<0x1B4994>());
     }
     return;
   }
@@ -179,7 +186,7 @@ void NpcType02::StateReturnHome(X86Context& c, uint32_t self, uint8_t flag) {
   const uint16_t status = CharSlot<uint16_t(uint32_t)>(c, channel, 8);
   if (flag != 0) {
     if ((status & kN2ArrivedBit) != 0 || N2(self).stateTimer >= kN2ReturnFrames) {
-      kN2SetAIFlag400000(c, self);
+      kCharacterSetAIFlag400000(c, self);
       EnterState0(c, self, 1);
     }
     return;
@@ -187,7 +194,7 @@ void NpcType02::StateReturnHome(X86Context& c, uint32_t self, uint8_t flag) {
   if ((status & kN2ArrivedBit) != 0) {
     EnterState8(c, self);
   } else if (atHome) {
-    kN2SetAIFlag400000(c, self);
+    kCharacterSetAIFlag400000(c, self);
     EnterState8(c, self);
   } else {
     CheckRetarget(c, self);
@@ -198,7 +205,7 @@ GUEST_ROUTINE(0x115620, NpcType02::StateReturnHome, guest::Thiscall);
 
 uint32_t NpcType02::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1153EC, NpcType02::DeletingDestructor, guest::Thiscall);

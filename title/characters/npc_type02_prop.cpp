@@ -7,14 +7,18 @@
 #include "title/characters/npc_type02_calls.h"
 #include "title/core/game_object.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
 
-using world::kWorldOperatorDelete;
+using core::kOperatorDelete;
 
-inline constexpr guest::Entry<0xDBD5E, guest::Thiscall, void(uint32_t self, uint32_t record)> kN2LivingObjectStep;
-inline constexpr guest::Entry<0xEF112, guest::Cdecl, void(uint32_t position, float size)> kN2SpawnSparksWithSound;
 inline constexpr guest::Entry<0x40A70, guest::Cdecl,
                               void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc,
                                    float value)>
@@ -23,34 +27,6 @@ inline constexpr guest::Entry<0x3C4EE, guest::Cdecl,
                               void(float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b,
                                    uint32_t cc)>
     kN2PropPointOnCircle;
-inline constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kN2PlaySoundAt;
-inline constexpr guest::Entry<0xFEADD, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t pack, uint32_t modelItem, uint32_t secondItem,
-                                       uint32_t animation, float x, float y, float z)>
-    kN2AnimatedObjectConstruct;
-inline constexpr guest::Entry<0xF8637, guest::Thiscall, void(uint32_t self, uint32_t name, int32_t flags)>
-    kN2AnimatedObjectPlayAnimation;
-inline constexpr guest::Entry<0xDA58E, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kN2WorldObjectConstruct;
-inline constexpr guest::Entry<0xD9E96, guest::Thiscall, void(uint32_t self)> kN2WorldObjectDestroy;
-inline constexpr guest::Entry<0x1467B, guest::Thiscall, uint32_t(uint32_t block)> kN2ClearBlock48;
-inline constexpr guest::Entry<0x14886, guest::Thiscall, uint32_t(uint32_t self)> kN2AnimationPlayerConstruct;
-inline constexpr guest::Entry<0x1438A, guest::Cdecl, void(uint32_t player)> kN2AnimationPlayerClear;
-inline constexpr guest::Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kN2AnimationPlayerReset;
-inline constexpr guest::Entry<0x59908, guest::Cdecl, double(uint32_t list, uint32_t key, int32_t n)>
-    kN2FindPropertyFloatIn;
-inline constexpr guest::Entry<0xCFB57, guest::Cdecl, void(uint32_t object, uint32_t matrix)> kN2AttachedWorldMatrix;
-inline constexpr guest::Entry<0x5635C, guest::Cdecl,
-                              void(uint32_t model, uint32_t out, int32_t node, uint32_t matrix, uint32_t size,
-                                   float scale)>
-    kN2ModelSectionPoint;
-
-inline constexpr guest::Entry<0x5779D, guest::Cdecl,
-                              uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                       uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kN2PropDrawModel;
 
 constexpr uint32_t kN2PropPack = 0x1C8480;
 constexpr uint32_t kN2DisplayModel = 0x1C8560;
@@ -69,63 +45,63 @@ NpcType02Prop& N2Prop(uint32_t self) { return memory::Ref<NpcType02Prop>(self); 
 
 void N2RemoveProp(X86Context& c, uint32_t self) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
-  kN2PlaySoundAt(c, kN1FindPackItem(c, 0x1B47DC, 0x1B8084, 1), p.x, p.y, p.z, 1.0f);
-  kWorldRetire(c, self);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, 0x1B47DC, 0x1B8084, 1), p.x, p.y, p.z, 1.0f);
+  core::kGameObjectRetire(c, self);
 }
 
 }  // namespace
 
 uint32_t NpcType02Prop::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                   uint32_t properties) {
-  kN2WorldObjectConstruct(c, self, name, x, y, z, properties);
+  world::kWorldObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kNpcType02PropVtable);
-  kN2ClearBlock48(c, self + offsetof(NpcType02Prop, worldMatrix));
+  math::kClearBlock48(c, self + offsetof(NpcType02Prop, worldMatrix));
   N2Prop(self).sectionPoint = {0.0f, 0.0f, 0.0f};
   N2Prop(self).propertyValues = {0.0f, 0.0f, 0.0f};
   const uint32_t animation = self + offsetof(NpcType02Prop, animation);
-  kN2AnimationPlayerConstruct(c, animation);
+  animation::kAnimationPlayerConstruct(c, animation);
   N2Prop(self).unit = N1F<0x1B3D70>();
   N2Prop(self).mode = 0;
   N2Prop(self).usesDisplayObject = 1;
   N2Prop(self).displayObject = 0;
-  const uint32_t value = world::kWorldFindPropertyIn(c, properties, kN2PropertyKey, 0);
-  if (value != 0 && libs::kStricmp(c, value, kN2TwoPointValue) == 0) {
+  const uint32_t value = core::kFindPropertyIn(c, properties, kN2PropertyKey, 0);
+  if (value != 0 && crt::kStricmp(c, value, kN2TwoPointValue) == 0) {
     N2Prop(self).usesDisplayObject = 0;
     float* point[3] = {&N2Prop(self).propertyValues.x, &N2Prop(self).propertyValues.y, &N2Prop(self).propertyValues.z};
-    for (int i = 0; i < 3; ++i) *point[i] = float(kN2FindPropertyFloatIn(c, properties, kN2PointKeys[i], 0));
+    for (int i = 0; i < 3; ++i) *point[i] = float(core::kFindPropertyFloatIn(c, properties, kN2PointKeys[i], 0));
   }
-  kWorldLoadPackByName(c, kN2PropPack);
+  core::kLoadPackByName(c, kN2PropPack);
   const uint32_t companion = kN2InvokeEventHook(c, kN2PropCompanionName, x, y, z, 0, 0.0f);
   N2Prop(self).companionObject = companion;
   // Without an event hook nothing is created and there is nothing to mark.
   if (companion != 0) CharChangeMask(c, companion, 0x4001200, 0, 0, 0);
-  kN2AnimationPlayerClear(c, animation);
+  animation::kAnimationPlayerClear(c, animation);
   memory::Store8(self + 324, 1);
-  memory::Store32(self + 328, kN1FindPackItem(c, kN2PropAnimationPack, kN2PropAnimationItem, 1));
+  memory::Store32(self + 328, core::kFindPackItem(c, kN2PropAnimationPack, kN2PropAnimationItem, 1));
   memory::StoreF32(self + 336, N1F<0x1B3D70>());
   memory::StoreF32(self + 344, N1F<0x1B3D70>());
   memory::StoreF32(self + 352, 0.0f);
   memory::Store16(self + 356, 0x1205);
   CharChangeMask(c, self, 0x1000, 0, 0x90, 0);
   const uint32_t matrix = self + offsetof(NpcType02Prop, worldMatrix);
-  kN2AttachedWorldMatrix(c, self, matrix);
+  components::kGetAttachedWorldMatrix(c, self, matrix);
   {
     guest::StackFrame frame(c);
     const uint32_t scratch = frame.Alloc(4);
     const uint32_t model = CharMember(c, self + 96, 1);  // the render part's model
-    kN2ModelSectionPoint(c, model, self + offsetof(NpcType02Prop, sectionPoint), 0, matrix, scratch, 1.0f);
+    core::kModelSectionPoint(c, model, self + offsetof(NpcType02Prop, sectionPoint), 0, matrix, scratch, 1.0f);
   }
   const float radius = memory::Ref<core::GameObject>(self).word8;
   kN1SetIndexedWord8(c, self, float(fpu::Round(c, double(radius) * N1F<0x1B4944>())));
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0x110FAF, NpcType02Prop::Construct, guest::Thiscall);
 
 void NpcType02Prop::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kNpcType02PropVtable);
-  kN2AnimationPlayerReset(c, self + offsetof(NpcType02Prop, animation));
-  kN2WorldObjectDestroy(c, self);
+  animation::kAnimationPlayerReset(c, self + offsetof(NpcType02Prop, animation));
+  world::kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x1111B6, NpcType02Prop::Destroy, guest::Thiscall);
 
@@ -140,20 +116,20 @@ void NpcType02Prop::SetMode(uint32_t self, int32_t mode) {
 GUEST_ROUTINE(0x1112AD, NpcType02Prop::SetMode, guest::Thiscall);
 
 void NpcType02Prop::CreateDisplayObject(X86Context& c, uint32_t self) {
-  uint32_t object = kWorldOperatorNew(c, 336);
+  uint32_t object = core::kOperatorNew(c, 336);
   if (object == 0) {
     N2Prop(self).displayObject = 0;
     return;
   }
   const math::Vec3f p = memory::Ref<core::GameObject>(self).position;
-  object = kN2AnimatedObjectConstruct(c, object, kN2PropPack, kN2DisplayModel, kN2DisplaySecond, kN2DisplayAnimation,
+  object = world::kAnimatedObjectConstruct(c, object, kN2PropPack, kN2DisplayModel, kN2DisplaySecond, kN2DisplayAnimation,
                                       p.x, p.y, p.z);
   N2Prop(self).displayObject = object;
   memory::Store8(object + 328, 1);
   memory::Store8(object + 331, 0);
   memory::Store8(object + 330, 1);
   memory::StoreF32(object + 324, N1F<0x1B3D70>());
-  kN2AnimatedObjectPlayAnimation(c, object, kN2DisplayAnimation, 0x1004);
+  world::kPlayAnimation(c, object, kN2DisplayAnimation, 0x1004);
   CharChangeMask(c, object, 0, 0x400, 0, 0);
   CharChangeMask(c, object, 0x4001000, 0, 0, 0);
 }
@@ -161,12 +137,12 @@ GUEST_ROUTINE(0x1111D2, NpcType02Prop::CreateDisplayObject, guest::Thiscall);
 
 void NpcType02Prop::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
   if (N2Prop(self).usesDisplayObject == 0) {
-    kN2LivingObjectStep(c, self, record);
+    world::kLivingObjectStep(c, self, record);
     const double health = CharSlot<double(uint32_t)>(c, CharMember(c, self, kCharSlotHealth), 9);
-    if (health <= 0.0 || (uint32_t(kWorldGetStateMask(c, self)) & kStateOut) != 0) N2RemoveProp(c, self);
+    if (health <= 0.0 || (uint32_t(core::kGetStateMask(c, self)) & kStateOut) != 0) N2RemoveProp(c, self);
     return;
   }
-  if (N2Prop(self).mode == 1) kN2LivingObjectStep(c, self, record);
+  if (N2Prop(self).mode == 1) world::kLivingObjectStep(c, self, record);
   const uint32_t s = CharSlot<uint32_t(uint32_t)>(c, CharMember(c, self, kCharSlotRender), 7);
   if (s == 1) {
     N2Prop(self).unit = N1F<0x1B49FC>();
@@ -178,14 +154,14 @@ void NpcType02Prop::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record)
   *v = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
   v->z = float(fpu::Round(c, double(v->z) + N1F<0x1B4FD4>()));
   for (int32_t i = 0; i < kN2ConeEntries; ++i) {
-    kN2AddSlotEntry(c, kN1GetSegmentEffectManager(c), kN2ConeRoutine, 8 * i, N1F<0x1B4A38>(), v->x, v->y, v->z, 0);
+    components::kAddSlotEntry(c, components::kGetSegmentEffectManager(c), kN2ConeRoutine, 8 * i, N1F<0x1B4A38>(), v->x, v->y, v->z, 0);
   }
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
-  const uint32_t angle = uint32_t(kWorldNextRandom(c, self));
+  const uint32_t angle = uint32_t(core::kNextRandom(c, self));
   kN2PropPointOnCircle(c, p.x, p.y, p.z, angle, N1F<0x1B80A8>(), 0, 0, 0);
   const double height = CharSlot<double(uint32_t)>(c, self, 7);
   v->z = float(fpu::Round(c, double(v->z) + fpu::Round(c, height * N1F<0x1B4990>())));
-  kN2SpawnSparksWithSound(c, v.address, N1F<0x1B4DF0>());
+  components::kSpawnPuffEffect(c, v.address, N1F<0x1B4DF0>());
   kN2PropSpawnEffectBurst(c, v->x, v->y, v->z, N1F<0x1B5910>(), 0, 0, 0, 0.0f);
   const uint32_t boss = N2Instance();
   if (boss == 0) return;
@@ -201,7 +177,7 @@ void NpcType02Prop::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record)
     memory::Store8(display + 288, 1);
     const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
     CharSlot<void(uint32_t, int32_t)>(c, display, kCharSlotSetHeading, heading);
-    kWorldSetStateMask(c, display, 0x8200, 2);
+    core::kSetStateMask(c, display, 0x8200, 2);
     memory::Store8(display + 330, 1);
   }
   N2RemoveProp(c, self);
@@ -210,19 +186,19 @@ GUEST_ROUTINE(0x11514B, NpcType02Prop::ReceiveDamage, guest::Thiscall);
 
 void NpcType02Prop::Draw(X86Context& c, uint32_t self) {
   const uint32_t matrix = self + offsetof(NpcType02Prop, worldMatrix);
-  kN2AttachedWorldMatrix(c, self, matrix);
+  components::kGetAttachedWorldMatrix(c, self, matrix);
   const uint64_t mask = CharSlot<uint64_t(uint32_t)>(c, CharMember(c, self, kCharSlotRender), 5);
   const uint32_t second = CharMember(c, CharMember(c, self, kCharSlotRender), 3);
   const uint32_t model = CharMember(c, CharMember(c, self, kCharSlotRender), 1);
   const math::Vec3f p = memory::Ref<core::GameObject>(self).position;
-  kN2PropDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, self + offsetof(NpcType02Prop, animation),
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, self + offsetof(NpcType02Prop, animation),
                    uint32_t(mask), uint32_t(mask >> 32));
 }
 GUEST_ROUTINE(0x1112ED, NpcType02Prop::Draw, guest::Thiscall);
 
 uint32_t NpcType02Prop::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x114808, NpcType02Prop::DeletingDestructor, guest::Thiscall);

@@ -7,14 +7,15 @@
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/core/game_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
-
-inline constexpr guest::Entry<0x16073, guest::Cdecl,
-                              uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation,
-                                       uint32_t yaw)>
-    kN2PropAnimationUpdate;
 
 constexpr uint32_t kN2PropUpdatePack = 0x1C8480;
 constexpr uint32_t kN2PropModeZeroSound = 0x1C875C;
@@ -26,14 +27,14 @@ constexpr guest::EntryAddress<0xEF83F, guest::Cdecl, void(uint32_t position, flo
 constexpr int32_t kN2TwoPointRange = 600;
 
 NpcType02Prop& N2P(uint32_t self) { return memory::Ref<NpcType02Prop>(self); }
-int32_t N2PropRandom(X86Context& c, uint32_t self) { return int32_t(uint16_t(kWorldNextRandom(c, self))); }
+int32_t N2PropRandom(X86Context& c, uint32_t self) { return int32_t(uint16_t(core::kNextRandom(c, self))); }
 
 void N2PropAnimate(X86Context& c, uint32_t self, float speed) {
-  kN2PropAnimationUpdate(c, self + offsetof(NpcType02Prop, animation), speed, 0, 0, 0);
+  animation::kAnimationPlayerUpdate(c, self + offsetof(NpcType02Prop, animation), speed, 0, 0, 0);
 }
 
 void N2PropFlash(X86Context& c, uint32_t self) {
-  const uint32_t n = kWorldOperatorNew(c, 200);
+  const uint32_t n = core::kOperatorNew(c, 200);
   if (n == 0) return;
   const math::Vec3f a = N2P(self).sectionPoint;
   const float f = N1F<0x1B80A8>();
@@ -42,11 +43,11 @@ void N2PropFlash(X86Context& c, uint32_t self) {
 }
 
 void N2PropSegment(X86Context& c, uint32_t p, uint32_t q) {
-  kN1AddSegment(c, kN1GetSegmentEffectManager(c), p, q, 15, 250, N1F<0x1B4A6C>(), N1F<0x1B4990>(), 255, 100, 120, 0);
+  components::kAddSegment(c, components::kGetSegmentEffectManager(c), p, q, 15, 250, N1F<0x1B4A6C>(), N1F<0x1B4990>(), 255, 100, 120, 0);
 }
 
 void N2PropEntry(X86Context& c, int32_t delay, float value, const math::Vec3f& p) {
-  kN2AddSlotEntry(c, kN1GetSegmentEffectManager(c), kN2PropEffectPair, delay, value, p.x, p.y, p.z, 0);
+  components::kAddSlotEntry(c, components::kGetSegmentEffectManager(c), kN2PropEffectPair, delay, value, p.x, p.y, p.z, 0);
 }
 
 void N2PropArcSound(X86Context& c, uint32_t self) {
@@ -56,7 +57,7 @@ void N2PropArcSound(X86Context& c, uint32_t self) {
   const int32_t r = N2PropRandom(c, self) % 3;
   if (r == 1) memory::Store8(name + 10, 'b');
   if (r == 2) memory::Store8(name + 10, 'c');
-  kN1PlaySound(c, kN1FindPackItem(c, kN2ArcPack, name, 1), self, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, kN2ArcPack, name, 1), self, 1.0f);
 }
 
 // Flash, arc across and two delayed effect pairs, now and then.
@@ -74,11 +75,11 @@ void NpcType02Prop::Update(X86Context& c, uint32_t self) {
     const uint32_t record = frame.Alloc(28);
     memory::Store32(record, self);
     memory::Store32(record + 4, memory::Load32(0x1B3D70));
-    kN1UpdateObjectFrame(c, self, record);
+    mainloop::kUpdateObjectFrame(c, self, record);
   }
   const uint32_t a = self + offsetof(NpcType02Prop, sectionPoint);
   if (N2P(self).usesDisplayObject == 0) {
-    if (!kN2UpdateActivation(c, self, kN2TwoPointRange)) return;
+    if (!core::kUpdateActivationByDistance(c, self, kN2TwoPointRange)) return;
     N2PropAnimate(c, self, 1.0f);
     if (N2PropRandom(c, self) % 150 < 5) {
       const uint32_t b = self + offsetof(NpcType02Prop, propertyValues);
@@ -96,16 +97,16 @@ void NpcType02Prop::Update(X86Context& c, uint32_t self) {
     const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
     CharSlot<void(uint32_t, int32_t)>(c, display, kCharSlotSetHeading, heading);
   }
-  const bool destroyed = (uint32_t(kWorldGetStateMask(c, self)) & kStateOut) != 0;
+  const bool destroyed = (uint32_t(core::kGetStateMask(c, self)) & kStateOut) != 0;
   const int32_t mode = N2P(self).mode;
   if (mode == 0) {
     N2PropAnimate(c, self, N2P(self).unit);
     if (display != 0 && !destroyed) {
-      if ((uint32_t(kWorldGetStateMask(c, display)) & 0x200) != 0) {
+      if ((uint32_t(core::kGetStateMask(c, display)) & 0x200) != 0) {
         CharChangeMask(c, display, 0, 0x200, 0, 0);
         memory::Store8(display + 330, 0);
         memory::StoreF32(display + 324, N1F<0x1B47FC>());
-        kN1PlaySound(c, kN1FindPackItem(c, kN2PropUpdatePack, kN2PropModeZeroSound, 1), self, 1.0f);
+        script::kPlaySound(c, core::kFindPackItem(c, kN2PropUpdatePack, kN2PropModeZeroSound, 1), self, 1.0f);
       }
       if (memory::LoadF32(display + 316) <= 0.0f) memory::Store8(display + 330, 1);
     }
@@ -124,10 +125,10 @@ void NpcType02Prop::Update(X86Context& c, uint32_t self) {
       const math::Vec3f from = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
       *d = {float(fpu::Round(c, double(to.x) - from.x)), float(fpu::Round(c, double(to.y) - from.y)),
             float(fpu::Round(c, double(to.z) - from.z))};
-      kN1Normalize(c, d.address, d.address);
+      math::kVec3fNormalize(c, d.address, d.address);
       const double len = N1F<0x1C62F4>();
       *d = {float(fpu::Round(c, d->x * len)), float(fpu::Round(c, d->y * len)), float(fpu::Round(c, d->z * len))};
-      const double rise = fpu::Round(c, double(N1F<0x1B589C>()) * kN1NextRandomFloat(c, self));
+      const double rise = fpu::Round(c, double(N1F<0x1B589C>()) * core::kNextRandomFloat(c, self));
       d->z = float(fpu::Round(c, d->z + rise));
       *e = {float(fpu::Round(c, double(from.x) + d->x)), float(fpu::Round(c, double(from.y) + d->y)),
             float(fpu::Round(c, double(from.z) + d->z))};
@@ -136,9 +137,9 @@ void NpcType02Prop::Update(X86Context& c, uint32_t self) {
       auto v = frame.New<math::Vec3f>();
       const double k = N1F<0x1B49F4>();
       for (int i = 0; i < 25; ++i) {
-        kN1RandomPointInUnitSphere(c, self, v.address);
+        core::kRandomPointInUnitSphere(c, self, v.address);
         *v = {float(fpu::Round(c, v->x * k)), float(fpu::Round(c, v->y * k)), float(fpu::Round(c, v->z * k))};
-        kN1Emit(c, kN2ArcSparks, e.address, v.address, 0.0f);
+        script::kEmit(c, kN2ArcSparks, e.address, v.address, 0.0f);
       }
     } else if (N2PropRandom(c, self) % 150 <= 4) {
       N2PropSpark(c, self, a, a);
@@ -151,9 +152,9 @@ void NpcType02Prop::Update(X86Context& c, uint32_t self) {
   } else if (mode == 2) {
     N2PropAnimate(c, self, float(fpu::Round(c, double(N2P(self).unit) * N1F<0x1B4990>())));
     if (display != 0 && !destroyed) {
-      if ((uint32_t(kWorldGetStateMask(c, display)) & 0x200) == 0) {
+      if ((uint32_t(core::kGetStateMask(c, display)) & 0x200) == 0) {
         CharChangeMask(c, display, 0x200, 0, 0, 0);
-        kN1PlaySound(c, kN1FindPackItem(c, kN2PropUpdatePack, kN2PropModeTwoSound, 1), self, 1.0f);
+        script::kPlaySound(c, core::kFindPackItem(c, kN2PropUpdatePack, kN2PropModeTwoSound, 1), self, 1.0f);
       }
       const uint32_t item = memory::Load32(display + 292);
       if (memory::LoadF32(display + 316) < float(int32_t(memory::Load32(item + 4)))) return;

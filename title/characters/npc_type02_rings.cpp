@@ -5,14 +5,17 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
-
-inline constexpr guest::Entry<0x33D0F, guest::Cdecl,
-                              bool(uint32_t owner, uint32_t valueA, uint32_t point, uint32_t valueB, uint8_t flagA,
-                                   uint8_t flagB)>
-    kN2AttachTypedComponentD;
 
 constexpr uint32_t kN2ScriptRings = 0x1C86AC;
 constexpr uint32_t kN2RingPackWord = 0x1E6678;
@@ -30,16 +33,16 @@ void N2RingSweep(X86Context& c, uint32_t self, uint32_t hero) {
   const math::Vec3f own = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
   const math::Vec3f h = memory::Ref<math::Vec3f>(CharMember(c, hero, kCharSlotPosition));
   if (!(fpu::Round(c, double(own.z) + N1F<0x1B49F4>()) > h.z)) return;
-  if ((uint32_t(kWorldGetStateMask(c, hero)) & kStateOut) != 0) return;
-  kN1HeroRequestState(c, hero, 2);
-  kN1ApplyDamage(c, hero, self, N1F<0x1C83CC>(), N1F<0x1C83C4>(), 0, 0, 0, 0, 0);
+  if ((uint32_t(core::kGetStateMask(c, hero)) & kStateOut) != 0) return;
+  components::kRequestState(c, hero, 2);
+  mainloop::kApplyDamage(c, hero, self, N1F<0x1C83CC>(), N1F<0x1C83C4>(), 0, 0, 0, 0, 0);
   guest::StackFrame frame(c);
   auto k = frame.New<math::Vec3f>();
   *k = {float(fpu::Round(c, double(h.x) - own.x)), float(fpu::Round(c, double(h.y) - own.y)), 0.0f};
-  kN1Normalize(c, k.address, k.address);
+  math::kVec3fNormalize(c, k.address, k.address);
   const double push = N1F<0x1C83C4>();
   *k = {float(fpu::Round(c, k->x * push)), float(fpu::Round(c, k->y * push)), float(fpu::Round(c, k->z * push))};
-  kN2AttachTypedComponentD(c, hero, 30, k.address, 0, 0, 1);
+  components::kAttachTypedComponentD(c, hero, 30, k.address, 0, 0, 1);
   kN1AttachSegmentDamage(c, hero, 0.0f, 60, 0.0f, 255, 100, 120);
 }
 
@@ -55,7 +58,7 @@ void NpcType02::StateRingWaves(X86Context& c, uint32_t self) {
   }
   NpcType02WaveClock = NpcType02WaveClock.Get() + 1;
   if (t == N2(self).state4Delay) {
-    kN2StartNamedScript(c, self, kN2ScriptRings);
+    kCharacterStartNamedScript(c, self, kN2ScriptRings);
     NpcType02WaveRingCount = -1;
     NpcType02WaveClock = 0;
     for (int32_t i = 0; i < kN2Rings; ++i) N2WaveRadius(i) = 0.0f;
@@ -64,8 +67,8 @@ void NpcType02::StateRingWaves(X86Context& c, uint32_t self) {
     return;
   }
   if (NpcType02WaveClock.Get() == kN2RingSoundClock) {
-    const uint32_t sound = kN1FindPackItem(c, memory::Load32(kN2RingPackWord), memory::Load32(kN2RingSoundWord), 1);
-    kN1PlaySound(c, sound, self, 1.0f);
+    const uint32_t sound = core::kFindPackItem(c, memory::Load32(kN2RingPackWord), memory::Load32(kN2RingSoundWord), 1);
+    script::kPlaySound(c, sound, self, 1.0f);
   }
   if (NpcType02WaveClock.Get() == kN2RingLaunchClock) {
     const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
@@ -81,20 +84,20 @@ void NpcType02::StateRingWaves(X86Context& c, uint32_t self) {
       const double r = N2WaveRadius(i);
       const math::Vec3f centre = memory::Ref<math::Vec3f>(NpcType02WaveCentre);
       for (int32_t k = 0; k < kN2RingParticlesPerFrame; ++k) {
-        const int32_t a = int32_t(uint32_t(uint16_t(kWorldNextRandom(c, self))) % 0xFFFE);
-        const double cs = kN1CosAngle16(c, a);
-        const double sn = kN1SinAngle16(c, a);
+        const int32_t a = int32_t(uint32_t(uint16_t(core::kNextRandom(c, self))) % 0xFFFE);
+        const double cs = math::kCosAngle16(c, a);
+        const double sn = math::kSinAngle16(c, a);
         *point = {float(fpu::Round(c, fpu::Round(c, cs * r) + centre.x)),
                   float(fpu::Round(c, fpu::Round(c, sn * r) + centre.y)),
                   float(fpu::Round(c, fpu::Round(c, fpu::Round(c, r * N1F<0x1B3D48>()) + centre.z) + N1F<0x1B4FE8>()))};
-        kN1Emit(c, kN2RingParticles, point.address, kNpcZeroVector, 0.0f);
+        script::kEmit(c, kN2RingParticles, point.address, kNpcZeroVector, 0.0f);
       }
     }
     for (int32_t p = 0; p < 2; ++p) {
-      const double d = kN2DistanceToPlayerHero(c, self, p);
+      const double d = world::kDistanceToPlayerHero(c, self, p);
       const double r = N2WaveRadius(i);
       const uint32_t warned = N2WaveFlag(NpcType02WaveWarned, i, p);
-      if (d < fpu::Round(c, r + N1F<0x1B4948>()) && memory::Load8(warned) == 0 && kCharIsPlayerSlotActive(c, p) != 0) {
+      if (d < fpu::Round(c, r + N1F<0x1B4948>()) && memory::Load8(warned) == 0 && platform::kIsPlayerSlotAiDriven(c, p) != 0) {
         const uint32_t session = PlayerSession(uint32_t(p));
         if (CharSlot<uint32_t(uint32_t)>(c, session, 14) != 0) {
           memory::Store8(warned, 1);
@@ -120,7 +123,7 @@ void NpcType02::StateRingWaves(X86Context& c, uint32_t self) {
       EnterState7(self, 1);
     }
   } else if (NpcType02WaveRingCount.Get() >= 0 && N2WaveRadius(NpcType02WaveRingCount.Get()) >= full) {
-    kN2StartNamedScript(c, self, kN2ScriptRings);
+    kCharacterStartNamedScript(c, self, kN2ScriptRings);
     NpcType02WaveClock = 0;
   }
 }

@@ -6,15 +6,15 @@
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
-
-inline constexpr guest::Entry<0xEE9A2, guest::Cdecl, uint32_t()> kN2GetKindRegistry;
-inline constexpr guest::Entry<0xEEA15, guest::Thiscall,
-                              void(uint32_t registry, uint32_t owner, uint32_t position, uint32_t direction,
-                                   int32_t kind, uint32_t name)>
-    kN2SpawnEffectObjects;
 
 constexpr uint32_t kN2ScriptShot = 0x1C8694;
 constexpr uint32_t kN2ProjectileName = 0x1C8674;
@@ -35,34 +35,34 @@ void NpcType02::StateChargedShots(X86Context& c, uint32_t self) {
   auto v = frame.New<math::Vec3f>();
   auto s = frame.New<math::Vec3f>();
   if (t == 1) {
-    kN2SetAIFlag400000(c, self);
+    kCharacterSetAIFlag400000(c, self);
     kN2EngagePlayerDirect(c, self, 3);
-    kN2StartNamedScript(c, self, kN2ScriptShot);
-    kN2AIAddFlag10(c, self);
+    kCharacterStartNamedScript(c, self, kN2ScriptShot);
+    kCharacterAIAddFlag10(c, self);
     N2(self).state3Count += 1;
     math::Vec3f f = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
     f.z = float(fpu::Round(c, double(f.z) + N1F<0x1B49F4>()));
-    const uint32_t flash = kWorldOperatorNew(c, 200);
+    const uint32_t flash = core::kOperatorNew(c, 200);
     if (flash != 0) {
       const float a = N1F<0x1B80A8>(), b = N1F<0x1B5904>();
       kN1SpawnEffectAt(c, flash, f.x, f.y, f.z, a, a, b, 0.0f, a, a, b, 0.0f, N1F<0x1B7AD0>(), N1F<0x1B4994>(), 1.0f,
                        N1F<0x1C8690>(), 0.0f, 0.0f);
     }
     const uint32_t sound =
-        kN1FindPackItem(c, memory::Load32(kN2ShotPackWord), memory::Load32(kN2ShotSoundWord), 1);
-    kN1PlaySound(c, sound, self, 1.0f);
+        core::kFindPackItem(c, memory::Load32(kN2ShotPackWord), memory::Load32(kN2ShotSoundWord), 1);
+    script::kPlaySound(c, sound, self, 1.0f);
   }
   if (t < shotFrame) {
     *v = NpcType02NodePoint(c, self, sel, memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition)));
     const double k = N1F<0x1B49F4>();
     for (int i = 0; i < 5; ++i) {
-      kN1RandomPointInUnitSphere(c, self, s.address);
+      core::kRandomPointInUnitSphere(c, self, s.address);
       *s = {float(fpu::Round(c, v->x + fpu::Round(c, s->x * k))), float(fpu::Round(c, v->y + fpu::Round(c, s->y * k))),
             float(fpu::Round(c, v->z + fpu::Round(c, s->z * k)))};
-      kN1Emit(c, kN2GatherParticles, s.address, kNpcZeroVector, 0.0f);
+      script::kEmit(c, kN2GatherParticles, s.address, kNpcZeroVector, 0.0f);
     }
     if (state::GameTick.Get() % 2 == 0) {
-      kN1AddSegment(c, kN1GetSegmentEffectManager(c), v.address, v.address, 7, 100, N1F<0x1B4A68>(), N1F<0x1B4990>(),
+      components::kAddSegment(c, components::kGetSegmentEffectManager(c), v.address, v.address, 7, 100, N1F<0x1B4A68>(), N1F<0x1B4990>(),
                     255, 100, 120, 0);
     }
   } else if (t == shotFrame) {
@@ -70,21 +70,21 @@ void NpcType02::StateChargedShots(X86Context& c, uint32_t self) {
     const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
     *v = {float(fpu::Round(c, double(p.x) + offset.x)), float(fpu::Round(c, double(p.y) + offset.y)),
           float(fpu::Round(c, double(p.z) + offset.z))};
-    kN1DirectionFromAngle16(c, self, s.address);
-    const uint32_t target = kN2GetTarget(c, self);
+    camera::kDirectionFromAngle16(c, self, s.address);
+    const uint32_t target = kCharacterGetTarget(c, self);
     if (target != 0) {
       const math::Vec3f tp = memory::Ref<math::Vec3f>(CharMember(c, target, kCharSlotPosition));
       const double h = CharSlot<double(uint32_t)>(c, target, 7);
       auto d = frame.New<math::Vec3f>();
       *d = {float(fpu::Round(c, double(tp.x) - v->x)), float(fpu::Round(c, double(tp.y) - v->y)),
             float(fpu::Round(c, fpu::Round(c, tp.z + fpu::Round(c, h * N1F<0x1B4990>())) - v->z))};
-      kN1Normalize(c, d.address, s.address);
+      math::kVec3fNormalize(c, d.address, s.address);
     }
-    kN2SpawnEffectObjects(c, kN2GetKindRegistry(c), self, v.address, s.address, kN2ShotKind, kN2ProjectileName);
+    components::kSpawnEffectObjects(c, components::kGetKindRegistry(c), self, v.address, s.address, kN2ShotKind, kN2ProjectileName);
   } else if (t <= kN2ShotEnd - 1) {
     if (state::GameTick.Get() % 5 == 0) {
       *v = NpcType02NodePoint(c, self, sel, memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition)));
-      kN1AddSegment(c, kN1GetSegmentEffectManager(c), v.address, v.address, 7, 100, N1F<0x1B4FE8>(), N1F<0x1B4990>(),
+      components::kAddSegment(c, components::kGetSegmentEffectManager(c), v.address, v.address, 7, 100, N1F<0x1B4FE8>(), N1F<0x1B4990>(),
                     255, 100, 120, 0);
     }
   } else if (t == kN2ShotEnd) {

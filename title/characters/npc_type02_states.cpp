@@ -5,6 +5,10 @@
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -20,36 +24,36 @@ constexpr int32_t kN2ResumeFrames = 121;
 }  // namespace
 
 void NpcType02::StateCloseRange(X86Context& c, uint32_t self) {
-  if (kN2AIModeBelow2(c, self)) {
-    kN2SetAIFlag400000(c, self);
-    kN2EngagePlayer(c, self, 3, 0);
+  if (kCharacterAIModeBelow2(c, self)) {
+    kCharacterSetAIFlag400000(c, self);
+    world::kCharacterEngagePlayer(c, self, 3, 0);
   }
   N2(self).decisionTimer += 1;
-  const double d = kN2DistanceToTarget(c, self);
+  const double d = kCharacterDistanceToTarget(c, self);
   if (N2(self).closeRange > d) {
-    if (N2(self).decisionTimer >= kN2CloseScriptFrames && kN2FacingAngleToTarget(c, self) <= 19) {
-      const int32_t r = kWorldNextRandom(c, self);
+    if (N2(self).decisionTimer >= kN2CloseScriptFrames && kCharacterFacingAngleToTarget(c, self) <= 19) {
+      const int32_t r = core::kNextRandom(c, self);
       N2(self).decisionTimer = 0;
       const int32_t n = ((r & 1) + N2(self).lastCloseScript + 1) % 3;
       N2(self).nextCloseScript = n;
       N2(self).lastCloseScript = n;
-      kN2StartPlayerScript(c, self, n);
+      kCharacterStartPlayerScript(c, self, n);
     }
     return;
   }
   if (N2(self).decisionTimer < kN2FarAttackFrames) return;
   if (d > N1F<0x1B478C>()) {
-    const int32_t r = int32_t(uint16_t(kWorldNextRandom(c, self))) % 100;
+    const int32_t r = int32_t(uint16_t(core::kNextRandom(c, self))) % 100;
     if (r <= 39) {
       EnterState9(self);
     } else if (r <= 69) {
       EnterState3(self, 1);
     } else {
-      kN2EngagePlayer(c, self, 3, 0);
+      world::kCharacterEngagePlayer(c, self, 3, 0);
       N2(self).decisionTimer = 0;
     }
   } else {
-    kN2EngagePlayer(c, self, 3, 0);
+    world::kCharacterEngagePlayer(c, self, 3, 0);
   }
 }
 
@@ -64,8 +68,8 @@ void NpcType02::StateResume(X86Context& c, uint32_t self) {
 
 void NpcType02::StateDefeated(X86Context& c, uint32_t self) {
   if (N2(self).stateTimer != 1) return;
-  kN2SetTargetPlayer(c, self, -1);
-  kN2StartNamedScript(c, self, kN2ScriptDefeat);
+  kCharacterSetTargetPlayer(c, self, -1);
+  kCharacterStartNamedScript(c, self, kN2ScriptDefeat);
   CharChangeMask(c, self, kStateOut, 0, 0, 0);
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
   const double h = fpu::Round(c, double(N1F<0x1B3D70>()) * N1F<0x1BBD9C>());
@@ -74,21 +78,21 @@ void NpcType02::StateDefeated(X86Context& c, uint32_t self) {
   memory::Store32(mask, 0x40820200);
   memory::Store32(mask + 4, 0);
   const uint32_t list = frame.Alloc(4 * kN2DefeatListSize);
-  kN1PushQueryExcludeMask(c, mask);
-  kN1QueryObjectsInBox(c, float(fpu::Round(c, p.x - h)), float(fpu::Round(c, p.y - h)), float(fpu::Round(c, p.z - h)),
+  core::kPushQueryExcludeMask(c, mask);
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - h)), float(fpu::Round(c, p.y - h)), float(fpu::Round(c, p.z - h)),
                        float(fpu::Round(c, p.x + h)), float(fpu::Round(c, p.y + h)), float(fpu::Round(c, p.z + h)), list,
                        kN2DefeatListSize);
-  kN1PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const uint32_t record = frame.Alloc(36);
   for (int32_t i = 0; i < kN2DefeatListSize; ++i) {
     const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
     if (o == 0) break;
     const uint32_t name = memory::Load32(o + 44);
-    if (libs::kStricmp(c, name, kN2DefeatNameA) != 0 && libs::kStricmp(c, name, kN2DefeatNameB) != 0) continue;
-    world::kWorldHitRecordConstruct(c, record, o);
+    if (crt::kStricmp(c, name, kN2DefeatNameA) != 0 && crt::kStricmp(c, name, kN2DefeatNameB) != 0) continue;
+    math::kHitRecordConstruct(c, record, o);
     memory::StoreF32(record + 8, N1F<0x1B4A54>());
     CharSlot<void(uint32_t, uint32_t)>(c, o, kCharSlotHit, record);
-    world::kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
 }
 

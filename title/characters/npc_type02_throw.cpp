@@ -8,6 +8,12 @@
 #include "title/characters/npc_type02_calls.h"
 #include "title/state/frame.h"
 #include "title/world/object_handles.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -34,8 +40,8 @@ math::Vec3f N2Lowered(X86Context& c, math::Vec3f v) {
 }
 
 math::Vec3f N2Heading(X86Context& c, uint32_t self, uint32_t at) {
-  kN1DirectionFromAngle16(c, self, at);
-  kN1Normalize(c, at, at);
+  camera::kDirectionFromAngle16(c, self, at);
+  math::kVec3fNormalize(c, at, at);
   return memory::Ref<math::Vec3f>(at);
 }
 
@@ -44,8 +50,8 @@ void N2SpawnMinion(X86Context& c, uint32_t self, const math::Vec3f& p, uint32_t 
   const int32_t heading = int16_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
   const uint32_t object =
       kN2InvokeEventHook(c, kNpcType02MinionName, p.x, p.y, p.z, uint32_t(heading + 0x4000), 0.0f);
-  kWorldHandleSet(c, handle, object);
-  const uint32_t minion = kWorldHandleGet(c, handle);
+  math::kObjectHandleSet(c, handle, object);
+  const uint32_t minion = core::kObjectHandleGet(c, handle);
   if (!N2IsMissing(minion)) {
     const uint32_t health = CharMember(c, minion, kCharSlotHealth);
     CharSlot<void(uint32_t, float)>(c, health, 8, N1F<0x1B58B0>());
@@ -61,10 +67,10 @@ void N2SpawnMinion(X86Context& c, uint32_t self, const math::Vec3f& p, uint32_t 
 
 // The minion of the handle is carried at point V.
 void N2Carry(X86Context& c, uint32_t handle, uint32_t at) {
-  const uint32_t minion = kWorldHandleGet(c, handle);
+  const uint32_t minion = core::kObjectHandleGet(c, handle);
   if (!N2IsMissing(minion)) CharSlot<void(uint32_t, uint32_t)>(c, minion, kCharSlotSetPosition, at);
   if (state::GameTick.Get() % 5 == 0) {
-    kN1AddSegment(c, kN1GetSegmentEffectManager(c), at, at, 5, 75, N1F<0x1B4FE8>(), N1F<0x1B4990>(), 255, 100, 120, 0);
+    components::kAddSegment(c, components::kGetSegmentEffectManager(c), at, at, 5, 75, N1F<0x1B4FE8>(), N1F<0x1B4990>(), 255, 100, 120, 0);
   }
 }
 
@@ -73,15 +79,15 @@ void N2Throw(X86Context& c, uint32_t self, uint32_t handle) {
   auto d = frame.New<math::Vec3f>();
   N2Heading(c, self, d.address);
   d->z = float(fpu::Round(c, double(d->z) + N1F<0x1B5918>()));
-  const double random = kN1NextRandomFloat(c, self);
+  const double random = core::kNextRandomFloat(c, self);
   const double speed = fpu::Round(c, N1F<0x1B589C>() + fpu::Round(c, random * N1F<0x1B4A58>()));
   *d = {float(fpu::Round(c, d->x * speed)), float(fpu::Round(c, d->y * speed)), float(fpu::Round(c, d->z * speed))};
-  const uint32_t minion = kWorldHandleGet(c, handle);
+  const uint32_t minion = core::kObjectHandleGet(c, handle);
   if (!N2IsMissing(minion)) {
     CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, CharMember(c, minion, 34), 4, minion, d.address);
   }
   for (int32_t i = 0; i < kN2TrailEntries; ++i) {
-    kN2AddSlotEntry(c, kN1GetSegmentEffectManager(c), kN2TrailPuffRoutine, i, 1.0f, 0.0f, 0.0f, N1F<0x1B4FD4>(),
+    components::kAddSlotEntry(c, components::kGetSegmentEffectManager(c), kN2TrailPuffRoutine, i, 1.0f, 0.0f, 0.0f, N1F<0x1B4FD4>(),
                     minion);
   }
 }
@@ -97,7 +103,7 @@ math::Vec3f NpcType02NodePoint(X86Context& c, uint32_t self, int32_t node, const
   const uint32_t pose = CharMember(c, skeleton, 10);
   const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
   const uint32_t model = CharMember(c, render, 1);
-  kN1ModelNodeMatrixRotated(c, model, origin.x, origin.y, origin.z, heading, pose, node, out.address, 0, scale);
+  core::kModelNodePointPlaced(c, model, origin.x, origin.y, origin.z, heading, pose, node, out.address, 0, scale);
   return *out;
 }
 
@@ -109,14 +115,14 @@ void NpcType02::OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_
   auto b = locals.New<math::Vec3f>();
   auto v1 = locals.New<math::Vec3f>();
   auto v2 = locals.New<math::Vec3f>();
-  if (frame == 1) kN2StartNamedScript(c, self, kN2ScriptThrow);
+  if (frame == 1) kCharacterStartNamedScript(c, self, kN2ScriptThrow);
   if (frame == e[0]) {
     *a = N2HandPoint(c, self, 1);
     *b = N2HandPoint(c, self, 0);
     const int32_t heading = int16_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
     auto d = locals.New<math::Vec3f>();
-    *d = {float(kN1SinAngle16(c, heading)), float(-kN1CosAngle16(c, heading)), 0.0f};
-    kN1Normalize(c, d.address, d.address);
+    *d = {float(math::kSinAngle16(c, heading)), float(-math::kCosAngle16(c, heading)), 0.0f};
+    math::kVec3fNormalize(c, d.address, d.address);
     const double w = N1F<0x1B4B34>();
     *a = {float(fpu::Round(c, a->x - fpu::Round(c, d->x * w))), float(fpu::Round(c, a->y - fpu::Round(c, d->y * w))),
           float(fpu::Round(c, a->z - fpu::Round(c, d->z * w)))};
@@ -124,16 +130,16 @@ void NpcType02::OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_
           float(fpu::Round(c, b->z + fpu::Round(c, d->z * w)))};
     const double k = N1F<0x1B4FE4>();
     for (int32_t i = 0; i < kN2ChargeParticles; ++i) {
-      kN1RandomPointInUnitSphere(c, self, v1.address);
+      core::kRandomPointInUnitSphere(c, self, v1.address);
       *v1 = {float(fpu::Round(c, v1->x * k)), float(fpu::Round(c, v1->y * k)), float(fpu::Round(c, v1->z * k))};
-      kN1RandomPointInUnitSphere(c, self, v2.address);
+      core::kRandomPointInUnitSphere(c, self, v2.address);
       *v2 = {float(fpu::Round(c, v2->x * k)), float(fpu::Round(c, v2->y * k)), float(fpu::Round(c, v2->z * k))};
       if (firstForm) {
-        kN1Emit(c, kN2ChargeA, a.address, v1.address, 0.0f);
-        kN1Emit(c, kN2ChargeB, a.address, v2.address, 0.0f);
+        script::kEmit(c, kN2ChargeA, a.address, v1.address, 0.0f);
+        script::kEmit(c, kN2ChargeB, a.address, v2.address, 0.0f);
       }
-      kN1Emit(c, kN2ChargeA, b.address, v1.address, 0.0f);
-      kN1Emit(c, kN2ChargeB, b.address, v2.address, 0.0f);
+      script::kEmit(c, kN2ChargeA, b.address, v1.address, 0.0f);
+      script::kEmit(c, kN2ChargeB, b.address, v2.address, 0.0f);
     }
   } else if (frame == e[1]) {
     *v1 = N2Lowered(c, N2HandPoint(c, self, 1));
@@ -150,9 +156,9 @@ void NpcType02::OnThrowFrame(X86Context& c, uint32_t self, int32_t frame, uint8_
       **v = {float(fpu::Round(c, (*v)->x + fpu::Round(c, f->x * k))), float(fpu::Round(c, (*v)->y + fpu::Round(c, f->y * k))),
              float(fpu::Round(c, (*v)->z + fpu::Round(c, f->z * k)))};
     }
-    const uint32_t manager = kN1GetSegmentEffectManager(c);
-    kN1AddSegment(c, manager, v1.address, v2.address, 10, 150, N1F<0x1B4A68>(), N1F<0x1B4990>(), 255, 100, 120, 0);
-    kN1AddSegment(c, manager, v1.address, v2.address, 25, 150, N1F<0x1B4FE8>(), N1F<0x1B4990>(), 255, 100, 120, 0);
+    const uint32_t manager = components::kGetSegmentEffectManager(c);
+    components::kAddSegment(c, manager, v1.address, v2.address, 10, 150, N1F<0x1B4A68>(), N1F<0x1B4990>(), 255, 100, 120, 0);
+    components::kAddSegment(c, manager, v1.address, v2.address, 25, 150, N1F<0x1B4FE8>(), N1F<0x1B4990>(), 255, 100, 120, 0);
   }
   if (e[1] < frame && frame < e[2] && firstForm) {
     *a = N2Lowered(c, N2HandPoint(c, self, 1));
@@ -180,7 +186,7 @@ void NpcType02::EmitTrailPuff(X86Context& c, uint32_t point) {
   guest::StackFrame frame(c);
   auto copy = frame.New<math::Vec3f>();
   *copy = memory::Ref<math::Vec3f>(point);
-  kN1Emit(c, kN2TrailPuff, copy.address, kNpcZeroVector, 0.0f);
+  script::kEmit(c, kN2TrailPuff, copy.address, kNpcZeroVector, 0.0f);
 }
 GUEST_ROUTINE(0x11079F, NpcType02::EmitTrailPuff, guest::Cdecl);
 

@@ -6,21 +6,18 @@
 #include "title/characters/npc_type02.h"
 #include "title/characters/npc_type02_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
-
-inline constexpr guest::Entry<0x6CB92, guest::Cdecl,
-                              int32_t(uint32_t pack, uint32_t name, float x, float y, float z, float volume)>
-    kN2PlaySoundByNameAt;
-inline constexpr guest::Entry<0x6CBC6, guest::Cdecl,
-                              int32_t(uint32_t pack, uint32_t name, uint32_t emitter, float volume)>
-    kN2PlaySoundByName;
-inline constexpr guest::Entry<0x453C2, guest::Cdecl, void(float strength, uint8_t recordOnly)> kN2RumbleAllPlayers;
-inline constexpr guest::Entry<0xCE33B, guest::Cdecl, void(uint32_t object)> kN2CallObjectHooks;
-inline constexpr guest::Entry<0x19991, guest::Thiscall,
-                              void(uint32_t view, uint32_t centre, float duration, float radius, int32_t yawStep)>
-    kN2CopyPositionToObject;
 
 // The frame marks in table order, with their values.
 constexpr uint32_t kN2MarkAt[9] = {0x454088, 0x454084, 0x454080, 0x45407C, 0x454078,
@@ -54,7 +51,7 @@ int32_t N2Mark(N2MarkIndex m) {
   return int32_t(memory::Load32(kN2MarkAt[m]));
 }
 
-int32_t N2Random(X86Context& c, uint32_t self) { return int32_t(uint16_t(kWorldNextRandom(c, self))); }
+int32_t N2Random(X86Context& c, uint32_t self) { return int32_t(uint16_t(core::kNextRandom(c, self))); }
 
 math::Vec3f N2Position(X86Context& c, uint32_t self) {
   return memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
@@ -70,15 +67,15 @@ void N2SectionPoint(X86Context& c, uint32_t self, int32_t n, uint32_t out) {
   const uint32_t pose = CharMember(c, skeleton, 10);
   const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
   const uint32_t model = CharMember(c, render, 1);
-  kN1ModelBuildSectionMatrices(c, model, pose, p.x, p.y, p.z, heading, n, out, 0, 0, scale);
+  core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, n, out, 0, 0, scale);
 }
 
 void N2Segment(X86Context& c, uint32_t a, uint32_t b, uint32_t lifetime, uint32_t width, float param) {
-  kN1AddSegment(c, kN1GetSegmentEffectManager(c), a, b, lifetime, width, param, N1F<0x1B4990>(), 255, 100, 120, 0);
+  components::kAddSegment(c, components::kGetSegmentEffectManager(c), a, b, lifetime, width, param, N1F<0x1B4990>(), 255, 100, 120, 0);
 }
 
 void N2Delayed(X86Context& c, uint32_t routine, int32_t delay, float value, const math::Vec3f& at) {
-  kN2AddSlotEntry(c, kN1GetSegmentEffectManager(c), routine, delay, value, at.x, at.y, at.z, 0);
+  components::kAddSlotEntry(c, components::kGetSegmentEffectManager(c), routine, delay, value, at.x, at.y, at.z, 0);
 }
 
 void N2Tint(X86Context& c, uint32_t self, uint32_t colour) {
@@ -91,17 +88,17 @@ float N2Mul(X86Context& c, double a, double b) { return float(fpu::Round(c, a * 
 void N2Sparks(X86Context& c, uint32_t self, uint32_t q, uint32_t v) {
   math::Vec3f p = N2Position(c, self);
   p.z = N2Add(c, p.z, N2(self).value1340);
-  if (kCharPercentChance(c, 50) != 0) kN2PlaySoundByNameAt(c, kN2PackBlast, 0x1B8094, p.x, p.y, p.z, 1.0f);
+  if (kCharPercentChance(c, 50) != 0) audio::kPlaySoundByNameAt(c, kN2PackBlast, 0x1B8094, p.x, p.y, p.z, 1.0f);
   const double f = N1F<0x1B58B0>();
   for (int32_t k = 0; k < 50; ++k) {
-    const int32_t a = kN1RandomIntInRange(c, -0xFFFE, 0xFFFE);
-    const double cs = kN1CosAngle16(c, a), sn = kN1SinAngle16(c, a);
+    const int32_t a = components::kRandomIntInRange(c, -0xFFFE, 0xFFFE);
+    const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
     const float fc = float(fpu::Round(c, f * cs)), fs = float(fpu::Round(c, f * sn));
     for (int side : {1, -1}) {
       math::Vec3f& at = memory::Ref<math::Vec3f>(q);
       at = {N2Add(c, p.x, side * fc), N2Add(c, p.y, side * fs), N2Add(c, p.z, fs)};
       memory::Ref<math::Vec3f>(v) = {N2Add(c, at.x, -double(p.x)), N2Add(c, at.y, -double(p.y)), N2Add(c, at.z, -double(p.z))};
-      kN1Emit(c, kN2SparkParticles, q, v, 0.0f);
+      script::kEmit(c, kN2SparkParticles, q, v, 0.0f);
     }
   }
 }
@@ -117,8 +114,8 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   const uint32_t ring = frame.Alloc(4 * 12);
   const uint32_t v1 = frame.Alloc(12), v2 = frame.Alloc(12);
   if (t == 1) {
-    kN2SetTargetPlayer(c, self, -1);
-    kN2StartNamedScript(c, self, kN2ScriptTransform);
+    kCharacterSetTargetPlayer(c, self, -1);
+    kCharacterStartNamedScript(c, self, kN2ScriptTransform);
   }
   if (t > lightningFrom && N2Random(c, self) % 100 < 5) {
     for (int k = 0; k < 2; ++k) {
@@ -134,13 +131,13 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   if (t == ringFrom) {
     for (uint32_t i = 0; i < 2; ++i) {
       const uint32_t hero = PlayerHero(i);
-      if (hero == 0 || (uint32_t(kWorldGetStateMask(c, hero)) & kStateOut) != 0) continue;
-      if (memory::Load32(hero + kHeroStateOffset) == 17) kN1HeroRequestState(c, hero, 0);
+      if (hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & kStateOut) != 0) continue;
+      if (memory::Load32(hero + kHeroStateOffset) == 17) components::kRequestState(c, hero, 0);
     }
     math::Vec3f& p = memory::Ref<math::Vec3f>(v1);
     p = N2Position(c, self);
     p.z = N2Add(c, p.z, N1F<0x1B49F4>());
-    kN2CopyPositionToObject(c, memory::Load32(kN2ViewObjectWord), v1, N1F<0x1B4E0C>(), N1F<0x1B4A78>(), 80);
+    camera::kViewStateStartTurnAround(c, memory::Load32(kN2ViewObjectWord), v1, N1F<0x1B4E0C>(), N1F<0x1B4A78>(), 80);
   }
   if (t > ringFrom && t < doneAt) {
     const math::Vec3f p = N2Position(c, self);
@@ -155,16 +152,16 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
     const float z = N2Add(c, N2Mul(c, f, N1F<0x1B3D48>()), h);
     for (int32_t k = 0; k < 4; ++k) {
       const int32_t a = a0 + k * 0x3FFF;
-      memory::Ref<math::Vec3f>(ring + 12 * uint32_t(k)) = {N2Add(c, p.x, fpu::Round(c, r * kN1CosAngle16(c, a))),
-                                                          N2Add(c, p.y, fpu::Round(c, r * kN1SinAngle16(c, a))), z};
-      kN1Emit(c, kN2SparkParticles, ring + 12 * uint32_t(k), kNpcZeroVector, 0.0f);
+      memory::Ref<math::Vec3f>(ring + 12 * uint32_t(k)) = {N2Add(c, p.x, fpu::Round(c, r * math::kCosAngle16(c, a))),
+                                                          N2Add(c, p.y, fpu::Round(c, r * math::kSinAngle16(c, a))), z};
+      script::kEmit(c, kN2SparkParticles, ring + 12 * uint32_t(k), kNpcZeroVector, 0.0f);
     }
     if (N2Random(c, self) % 100 < 20) {
       const uint32_t i = uint32_t(N2Random(c, self) & 3), j = uint32_t(N2Random(c, self) & 3);
       N2Segment(c, ring + 12 * i, ring + 12 * j, 5, 100, N1F<0x1B4FE8>());
       for (int k = 0; k < 3; ++k) {
-        kN1Emit(c, kN2SparkParticles, ring + 12 * i, kNpcZeroVector, 0.0f);
-        kN1Emit(c, kN2SparkParticles, ring + 12 * j, kNpcZeroVector, 0.0f);
+        script::kEmit(c, kN2SparkParticles, ring + 12 * i, kNpcZeroVector, 0.0f);
+        script::kEmit(c, kN2SparkParticles, ring + 12 * j, kNpcZeroVector, 0.0f);
       }
     }
     if (t > lightningFrom && N2Random(c, self) % 100 < 20) {
@@ -178,7 +175,7 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
         if (N2Random(c, self) % 100 < 20) {
           const math::Vec3f v = memory::Ref<math::Vec3f>(v1);
           N2Delayed(c, kN2EffectPair, 0, N1F<0x1B58B0>(), v);
-          kN2PlaySoundByNameAt(c, kN2PackFirst, 0x1C8724, v.x, v.y, v.z, 1.0f);
+          audio::kPlaySoundByNameAt(c, kN2PackFirst, 0x1C8724, v.x, v.y, v.z, 1.0f);
         }
       }
     }
@@ -186,9 +183,9 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   if (t >= vortexFrom) {
     if (t == vortexFrom) {
       const uint32_t sound =
-          kN1FindPackItem(c, memory::Load32(kN2LoopPackWord), memory::Load32(kN2LoopSoundWord), 1);
-      N2(self).loopSoundHandle = kN1PlaySound(c, sound, self, 1.0f);
-      kN1HoldSound(c, N2(self).loopSoundHandle);
+          core::kFindPackItem(c, memory::Load32(kN2LoopPackWord), memory::Load32(kN2LoopSoundWord), 1);
+      N2(self).loopSoundHandle = script::kPlaySound(c, sound, self, 1.0f);
+      script::kHoldSound(c, N2(self).loopSoundHandle);
     }
     float radius = N2Add(c, N2(self).value1332, -double(N1F<0x1B4A0C>()));
     if (radius < 0.0f) radius = 0.0f;
@@ -201,15 +198,15 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
       const int32_t a = tick * 1500 + i;
       const double lift = fpu::Round(c, double(N1F<0x1B3D70>()) - fpu::Round(c, double(i) * N1F<0x1C871C>()));
       memory::Ref<math::Vec3f>(v1) = {
-          N2Add(c, p.x, fpu::Round(c, r * kN1CosAngle16(c, a))), N2Add(c, p.y, fpu::Round(c, r * kN1SinAngle16(c, a))),
+          N2Add(c, p.x, fpu::Round(c, r * math::kCosAngle16(c, a))), N2Add(c, p.y, fpu::Round(c, r * math::kSinAngle16(c, a))),
           float(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(N1F<0x1B3D48>()) * r) + p.z) -
                                   fpu::Round(c, lift * N2(self).word1336)))};
       if (r < N1F<0x1B4A58>()) r = N2Add(c, r, N1F<0x1C8720>());
-      kN1Emit(c, kN2VortexParticles, v1, kNpcZeroVector, 0.0f);
+      script::kEmit(c, kN2VortexParticles, v1, kNpcZeroVector, 0.0f);
     }
   }
   if (t >= rampFrom) {
-    if (t == rampFrom) kN2PlaySoundByName(c, kN2PackFirst, 0x1C8420, self, 1.0f);
+    if (t == rampFrom) audio::kPlaySoundByName(c, kN2PackFirst, 0x1C8420, self, 1.0f);
     const float w = N2(self).word1336, v = N2(self).value1340;
     if (w < v) {
       N2(self).word1336 = N2Add(c, w, N1F<0x1B3D70>());
@@ -219,15 +216,15 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
     }
   }
   if (t >= eightFrom && t < whiteAt) {
-    if (t == eightFrom) kN2PlaySoundByName(c, kN2PackFirst, 0x1C840C, self, 1.0f);
-    kN2RumbleAllPlayers(c, N1F<0x1B4B34>(), 1);
+    if (t == eightFrom) audio::kPlaySoundByName(c, kN2PackFirst, 0x1C840C, self, 1.0f);
+    session::kRumbleAllPlayers(c, N1F<0x1B4B34>(), 1);
     if (t == eightFrom) {
       const math::Vec3f p = N2Position(c, self);
       const double reach = N1F<0x1B4A54>();
       for (int32_t k = 0; k < 8; ++k) {
         const int32_t a = k * 0x1FFF;
-        N2(self).pointsB[k] = {N2Add(c, p.x, fpu::Round(c, reach * kN1CosAngle16(c, a))),
-                               N2Add(c, p.y, fpu::Round(c, reach * kN1SinAngle16(c, a))), N1F<0x1B49F4>()};
+        N2(self).pointsB[k] = {N2Add(c, p.x, fpu::Round(c, reach * math::kCosAngle16(c, a))),
+                               N2Add(c, p.y, fpu::Round(c, reach * math::kSinAngle16(c, a))), N1F<0x1B49F4>()};
       }
     } else {
       const float f = float(double(t - eightFrom) / double(whiteAt - eightFrom));
@@ -235,54 +232,54 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
       target.z = N2Add(c, target.z, N1F<0x1B49F4>());
       for (int32_t k = 0; k < 8; ++k) {
         const math::Vec3f b = N2(self).pointsB[k];
-        kN1RandomPointInUnitSphere(c, self, v2);
+        core::kRandomPointInUnitSphere(c, self, v2);
         const math::Vec3f s = memory::Ref<math::Vec3f>(v2);
         const double spread = N1F<0x1B4788>();
         auto axis = [&](float from, float to, float rnd) {
           return N2Add(c, N2Add(c, from, fpu::Round(c, fpu::Round(c, double(to) - from) * f)), fpu::Round(c, rnd * spread));
         };
         memory::Ref<math::Vec3f>(v1) = {axis(b.x, target.x, s.x), axis(b.y, target.y, s.y), axis(b.z, target.z, s.z)};
-        kN1Emit(c, kN2EightParticles, v1, kNpcZeroVector, 0.0f);
+        script::kEmit(c, kN2EightParticles, v1, kNpcZeroVector, 0.0f);
         if (N2Random(c, self) % 100 < 20) N2Segment(c, v1, v1, 5, 100, N1F<0x1B4A6C>());
       }
     }
   }
   if (t == whiteAt) {
-    kN1StopSound(c, N2(self).loopSoundHandle);
+    script::kStopSound(c, N2(self).loopSoundHandle);
     N2(self).loopSoundHandle = -1;
     N2Tint(c, self, 0xFFFFFF);
     for (int32_t k = 0; k < 12; ++k) {
       const math::Vec3f p = N2Position(c, self);
-      const float dx = N2Add(c, N2Mul(c, kN1RandomFloat(c), N1F<0x1B49C8>()), -double(N1F<0x1B4A6C>()));
-      const float dy = N2Add(c, N2Mul(c, kN1RandomFloat(c), N1F<0x1B49C8>()), -double(N1F<0x1B4A6C>()));
-      const float dz = N2Add(c, N2Mul(c, kN1RandomFloat(c), N1F<0x1C8718>()), -double(N1F<0x1B4FE8>()));
+      const float dx = N2Add(c, N2Mul(c, camera::kRandomFloat(c), N1F<0x1B49C8>()), -double(N1F<0x1B4A6C>()));
+      const float dy = N2Add(c, N2Mul(c, camera::kRandomFloat(c), N1F<0x1B49C8>()), -double(N1F<0x1B4A6C>()));
+      const float dz = N2Add(c, N2Mul(c, camera::kRandomFloat(c), N1F<0x1C8718>()), -double(N1F<0x1B4FE8>()));
       const math::Vec3f at = {N2Add(c, p.x, dx), N2Add(c, p.y, dy), N2Add(c, p.z, dz)};
       N2Delayed(c, kN2EffectBurstRoutine, (N2Random(c, self) & 7) * k, N1F<0x1B49F4>(), at);
     }
   }
   if (t >= whiteAt && t < doneAt) {
-    kN2RumbleAllPlayers(c, N1F<0x1B49F4>(), 1);
+    session::kRumbleAllPlayers(c, N1F<0x1B49F4>(), 1);
     if (kCharPercentChance(c, 10) != 0 || t == whiteAt) {
       const uint32_t word = kCharPercentChance(c, 50) != 0 ? kN2BlastSoundWordA : kN2BlastSoundWordB;
-      kN1PlaySound(c, kN1FindPackItem(c, kN2PackBlast, memory::Load32(word), 1), self, 1.0f);
+      script::kPlaySound(c, core::kFindPackItem(c, kN2PackBlast, memory::Load32(word), 1), self, 1.0f);
     }
   }
   if (t != doneAt) return;
   NpcType02& n = N2(self);
   n.soundBankName = kN2PackSecond;
   n.secondForm = 1;
-  kN2CallObjectHooks(c, self);
+  components::kCallObjectHooks(c, self);
   const uint32_t vitals = CharMember(c, self, kCharSlotHealth);
   const double maximum = CharSlot<double(uint32_t)>(c, vitals, 7);
   CharSlot<void(uint32_t, float)>(c, vitals, 10, float(fpu::Round(c, maximum * N1F<0x1B5918>())));
   const uint32_t render = CharMember(c, self, kCharSlotRender);
-  CharSlot<void(uint32_t, uint32_t)>(c, render, 2, kN1FindPackItem(c, kN2PackSecond, 0x1C8708, 1));
+  CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::kFindPackItem(c, kN2PackSecond, 0x1C8708, 1));
   const uint32_t render2 = CharMember(c, self, kCharSlotRender);
-  CharSlot<void(uint32_t, uint32_t)>(c, render2, 4, kN1FindPackItem(c, kN2PackSecond, 0x1C86F8, 1));
-  kN2StartNamedScript(c, self, kN2ScriptIdle);
+  CharSlot<void(uint32_t, uint32_t)>(c, render2, 4, core::kFindPackItem(c, kN2PackSecond, 0x1C86F8, 1));
+  kCharacterStartNamedScript(c, self, kN2ScriptIdle);
   N2Tint(c, self, 0x80808080u);
   CharSlot<void(uint32_t, float)>(c, self, 14, N1F<0x1B8524>());
-  kWorldSetStateMask(c, self, N2(self).savedMaskLow, N2(self).savedMaskHigh & ~0x80u);
+  core::kSetStateMask(c, self, N2(self).savedMaskLow, N2(self).savedMaskHigh & ~0x80u);
   N2Delayed(c, kN2EffectBurstRoutine, 0, N1F<0x1B49F4>(), N2Position(c, self));
   const int32_t frames[5] = {12, 23, 98, 105, 55};
   for (int i = 0; i < 5; ++i) N2(self).eventFrame[i] = frames[i];
@@ -292,12 +289,12 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   // Without a hook nothing comes back, and there is nothing to set up.
   if (companion != 0) {
     CharSlot<void(uint32_t, float)>(c, companion, 14, N1F<0x1B8524>());
-    kWorldSetStateMask(c, companion, 0x1200, 0);
+    core::kSetStateMask(c, companion, 0x1200, 0);
   }
-  kWorldHandleSet(c, kN2LastCreatedCharacter, self);
+  math::kObjectHandleSet(c, kN2LastCreatedCharacter, self);
   N2(self).ignoreDamage = 0;
   for (int32_t i = 0; i < 2; ++i) {
-    if (kCharIsPlayerSlotActive(c, i) == 0) continue;
+    if (platform::kIsPlayerSlotAiDriven(c, i) == 0) continue;
     CharSlot<void(uint32_t)>(c, PlayerSession(uint32_t(i)), 6);
     CharSlot<void(uint32_t, uint32_t)>(c, PlayerSession(uint32_t(i)), 11, self);
   }

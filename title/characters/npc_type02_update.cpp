@@ -10,6 +10,14 @@
 #include "title/characters/npc_type02_calls.h"
 #include "title/libs/entries.h"
 #include "title/world/object_frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -37,10 +45,6 @@ constexpr uint32_t kN2Set2Table = 0x11601E;
 constexpr uint32_t kN2Set2Count = 9;
 
 inline constexpr guest::Entry<0x1111D2, guest::Thiscall, void(uint32_t prop)> kN2PropCreateDisplayObject;
-inline constexpr guest::Entry<0xCE49E, guest::Cdecl, void(uint32_t object, uint32_t record)> kN2ForwardToAttached;
-inline constexpr guest::Entry<0xD7450, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t sender, uint32_t code, uint32_t object)>
-    kN2RefRecordConstruct;
 
 // The handlers of the first two sets, by the state whose table entry names them first.
 void N2RunTableHandler(X86Context& c, uint32_t self, uint32_t table, uint32_t count, uint8_t flag) {
@@ -71,39 +75,39 @@ void N2AmbientEffects(X86Context& c, uint32_t self) {
   auto v = frame.New<math::Vec3f>();
   auto at = frame.New<math::Vec3f>();
   auto dx = [&c](float x, double k) { return float(fpu::Round(c, double(x) * k)); };
-  if (int32_t(uint16_t(kWorldNextRandom(c, self))) % 100 <= 19) {
-    kN1RandomPointInUnitSphere(c, self, a.address);
+  if (int32_t(uint16_t(core::kNextRandom(c, self))) % 100 <= 19) {
+    core::kRandomPointInUnitSphere(c, self, a.address);
     const math::Vec3f ra = *a;
-    const double rf = kN1NextRandomFloat(c, self);
+    const double rf = core::kNextRandomFloat(c, self);
     *a = {dx(ra.x, f1), dx(ra.y, f1), float(fpu::Round(c, f2 + fpu::Round(c, f3 * rf)))};
-    kN1RandomPointInUnitSphere(c, self, b.address);
+    core::kRandomPointInUnitSphere(c, self, b.address);
     const math::Vec3f rb = *b;
     *b = {dx(rb.x, f4), dx(rb.y, f4), 0.0f};
-    const int32_t n = int32_t(uint16_t(kWorldNextRandom(c, self))) % 35 + 15;
-    kN1AddSegment(c, kN1GetSegmentEffectManager(c), b.address, a.address, uint32_t(n), 100, N1F<0x1B4A68>(),
+    const int32_t n = int32_t(uint16_t(core::kNextRandom(c, self))) % 35 + 15;
+    components::kAddSegment(c, components::kGetSegmentEffectManager(c), b.address, a.address, uint32_t(n), 100, N1F<0x1B4A68>(),
                   N1F<0x1B4990>(), 255, 100, 120, self);
-    if (int32_t(uint16_t(kWorldNextRandom(c, self))) % 100 <= 39) {
+    if (int32_t(uint16_t(core::kNextRandom(c, self))) % 100 <= 39) {
       const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
       *at = {float(fpu::Round(c, double(p.x) + a->x)), float(fpu::Round(c, double(p.y) + a->y)),
              float(fpu::Round(c, double(p.z) + a->z))};
       for (int i = 0; i < 5; ++i) {
-        kN1RandomPointInUnitSphere(c, self, v.address);
+        core::kRandomPointInUnitSphere(c, self, v.address);
         const math::Vec3f r = *v;
         *v = {dx(r.x, f3), dx(r.y, f3), dx(r.z, f3)};
-        kN1Emit(c, kN2AmbientSparks, at.address, v.address, 0.0f);
+        script::kEmit(c, kN2AmbientSparks, at.address, v.address, 0.0f);
       }
     }
     const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
     *at = {float(fpu::Round(c, double(p.x) + b->x)), float(fpu::Round(c, double(p.y) + b->y)), 0.0f};
     for (int i = 0; i < 10; ++i) {
-      kN1RandomPointInUnitSphere(c, self, v.address);
+      core::kRandomPointInUnitSphere(c, self, v.address);
       const math::Vec3f r = *v;
       *v = {dx(r.x, f1), dx(r.y, f1), float(fpu::Round(c, fpu::Round(c, double(r.z) * f1) + f1))};
-      kN1Emit(c, kN2AmbientDust, at.address, v.address, 0.0f);
-      kN1Emit(c, kN2AmbientSparks, at.address, v.address, 0.0f);
+      script::kEmit(c, kN2AmbientDust, at.address, v.address, 0.0f);
+      script::kEmit(c, kN2AmbientSparks, at.address, v.address, 0.0f);
     }
   }
-  kN1RandomPointInUnitSphere(c, self, v.address);
+  core::kRandomPointInUnitSphere(c, self, v.address);
   const math::Vec3f e = *v;
   const double k = N1F<0x1B4DF0>();
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
@@ -112,7 +116,7 @@ void N2AmbientEffects(X86Context& c, uint32_t self) {
   float sz = float(fpu::Round(c, p.z + fpu::Round(c, e.z * k)));
   sz = float(fpu::Round(c, double(sz) + N1F<0x1B4A6C>()));
   for (int i = 0; i < 2; ++i) {
-    kN1QueueSprite(c, sx, sy, sz, N1F<0x1B4FD4>(), N1F<0x1C4F60>(), 100, 100, 200, 72, memory::Load32(kN2SpriteWord),
+    audio::kQueueSprite(c, sx, sy, sz, N1F<0x1B4FD4>(), N1F<0x1C4F60>(), 100, 100, 200, 72, memory::Load32(kN2SpriteWord),
                    0, 2);
     sz = float(fpu::Round(c, double(sz) - f4));
   }
@@ -124,7 +128,7 @@ void N2FindProps(X86Context& c, uint32_t self) {
   const double r = N1F<0x1B8490>();
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kN2PropListSize);
-  kN1QueryObjectsInBox(c, float(fpu::Round(c, h.x - r)), float(fpu::Round(c, h.y - r)), float(fpu::Round(c, h.z - r)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, h.x - r)), float(fpu::Round(c, h.y - r)), float(fpu::Round(c, h.z - r)),
                        float(fpu::Round(c, h.x + r)), float(fpu::Round(c, h.y + r)), float(fpu::Round(c, h.z + r)), list,
                        kN2PropListSize);
   uint32_t found = 0;
@@ -154,23 +158,23 @@ void NpcType02::StepFrame(X86Context& c, uint32_t self) {
   record->displacement = {0.0f, 0.0f, 0.0f};
   record->turn = 0;
   record->flags = 0;
-  const uint32_t before = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  const uint32_t before = uint32_t(core::kGetStateMask(c, self)) & 0x10;
   const uint32_t goal = CharMember(c, CharMember(c, self, kCharSlotParts), kPartsGoal);
   double radius = CharSlot<double(uint32_t)>(c, goal, 9);
   *radiusRead = float(radius);
   const float minimum = N1F<0x1B4A94>();
   if (!(radius > minimum)) radius = minimum;
-  kN2UpdateActivation(c, self, N2TruncateRadius(radius));
-  const uint32_t after = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  core::kUpdateActivationByDistance(c, self, N2TruncateRadius(radius));
+  const uint32_t after = uint32_t(core::kGetStateMask(c, self)) & 0x10;
   if (before != 0 && after == 0) record->flags = 2;
   if (before == 0 && after != 0) record->flags = 1;
 
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN2SlotMotion), 1, record.address);
-  kN2DimRenderPartColors(c, self);
+  world::kDimRenderPartColors(c, self);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotParts), 1, record.address);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotComponents), 7, record.address);
   if (CharSlot<uint32_t(uint32_t)>(c, CharMember(c, self, kN2SlotAttachment), 9) == 0) {
-    if (kN2AIModeBelow2(c, self) && N2(self).state != 7) {
+    if (kCharacterAIModeBelow2(c, self) && N2(self).state != 7) {
       N2(self).turnAccumulator += record->turn;
       uint32_t script = 0;
       if (N2(self).turnAccumulator > kN2TurnScriptAngle) {
@@ -179,14 +183,14 @@ void NpcType02::StepFrame(X86Context& c, uint32_t self) {
         script = kN2ScriptTurnNegative;
       }
       if (script != 0) {
-        kN2StartNamedScript(c, self, script);
+        kCharacterStartNamedScript(c, self, script);
         N2(self).turnAccumulator = 0;
         N2(self).turnScriptTimer = kN2TurnScriptFrames;
       }
     }
     const int32_t heading = int16_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
     CharSlot<void(uint32_t, int32_t)>(c, self, kCharSlotSetHeading, heading + record->turn);
-    kN2MoveWithCollision(c, self, record.address + 8, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, self, record.address + 8, 0, 0, 0, 0);
   }
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN2SlotStepSink), 5, record.address);
 }
@@ -198,8 +202,8 @@ void NpcType02::UpdateBehaviour(X86Context& c, uint32_t self) {
   N2(self).behaviourSetTimer += 1;
   if (int32_t(memory::Load32(kN2HeroesAvailable)) <= 0) {
     if (N2(self).state != 0) {
-      kN2StartNamedScript(c, self, kN2ScriptReset);
-      kN2SetTargetPlayer(c, self, -1);
+      kCharacterStartNamedScript(c, self, kN2ScriptReset);
+      kCharacterSetTargetPlayer(c, self, -1);
       N2(self).previousState = N2(self).state;
       N2(self).state = 0;
       N2(self).stateTimer = 0;
@@ -213,7 +217,7 @@ void NpcType02::UpdateBehaviour(X86Context& c, uint32_t self) {
     case 3: RunStateSet3(c, self); break;
     default: break;
   }
-  if (N2(self).secondForm != 0 && (uint32_t(kWorldGetStateMask(c, self)) & kStateOut) == 0) N2AmbientEffects(c, self);
+  if (N2(self).secondForm != 0 && (uint32_t(core::kGetStateMask(c, self)) & kStateOut) == 0) N2AmbientEffects(c, self);
   if (N2(self).propsFound == 0) N2FindProps(c, self);
 }
 GUEST_ROUTINE(0x116091, NpcType02::UpdateBehaviour, guest::Thiscall);
@@ -241,19 +245,19 @@ GUEST_ROUTINE(0x116042, NpcType02::RunStateSet3, guest::Thiscall);
 void NpcType02::HandleMessage(X86Context& c, uint32_t self, uint32_t code, uint32_t object) {
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(20);
-  kN2RefRecordConstruct(c, record, self, code, object);
-  kN2ForwardToAttached(c, self, record);
-  bool stop = object == 0 || ((kWorldGetStateMask(c, object) >> 32) & 0x2) == 0;
+  effects::kRefRecordConstruct(c, record, self, code, object);
+  world::kBroadcastToMembers(c, self, record);
+  bool stop = object == 0 || ((core::kGetStateMask(c, object) >> 32) & 0x2) == 0;
   for (uint32_t i = 0; i < 4 && !stop; ++i) {
-    if (kWorldHandleGet(c, N2PropHandle(i)) == object) stop = true;
-    else if (libs::kStricmp(c, memory::Load32(object + 44), kN2EmptyName) == 0) stop = true;
+    if (core::kObjectHandleGet(c, N2PropHandle(i)) == object) stop = true;
+    else if (crt::kStricmp(c, memory::Load32(object + 44), kN2EmptyName) == 0) stop = true;
   }
-  if (!stop && kN2AIModeBelow7(c, self)) {
-    kN2SetTargetObject(c, self, object);
-    kN2StartPlayerScript(c, self, 2);
+  if (!stop && kCharacterAIModeBelow7(c, self)) {
+    kCharacterSetTargetObject(c, self, object);
+    kCharacterStartPlayerScript(c, self, 2);
     N2(self).retargetPending = 1;
   }
-  kN1ReleaseLinks(c, record + 8);
+  math::kReleaseLinks(c, record + 8);
 }
 GUEST_ROUTINE(0x115EDE, NpcType02::HandleMessage, guest::Thiscall);
 

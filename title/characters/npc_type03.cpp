@@ -5,6 +5,13 @@
 
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type03_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -20,26 +27,26 @@ void N3PlayLoop(X86Context& c, uint32_t self, int32_t NpcType03::*loop, uint32_t
   NpcType03& n = N3(self);
   for (int32_t NpcType03::*other : {&NpcType03::loopSoundA, &NpcType03::loopSoundB, &NpcType03::loopSoundC}) {
     if (other == loop || N3(self).*other == -1) continue;
-    kN1StopSound(c, N3(self).*other);
+    script::kStopSound(c, N3(self).*other);
     N3(self).*other = -1;
   }
   if (n.*loop != -1) return;
   const math::Vec3f p = N3Position(c, self);
-  const uint32_t sound = kN1FindPackItem(c, kN3SoundPack, item, 1);
-  N3(self).*loop = kN3PlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
-  kN1HoldSound(c, N3(self).*loop);
+  const uint32_t sound = core::kFindPackItem(c, kN3SoundPack, item, 1);
+  N3(self).*loop = audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
+  script::kHoldSound(c, N3(self).*loop);
 }
 
 void N3NodePosition(X86Context& c, uint32_t self, int32_t node, uint32_t out) {
   N3Vec(out) = {};
-  kN1NodeWorldPosition(c, self, node, out);
+  components::kGetNodeWorldPosition(c, self, node, out);
 }
 
 }  // namespace
 
 uint32_t NpcType03::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
                               uint32_t properties) {
-  kN1CharacterConstruct(c, self, name, x, y, z, heading, properties);
+  members::kCharacterConstruct(c, self, name, x, y, z, heading, properties);
   NpcType03& n = N3(self);
   n.base.base.vtable = kNpcType03Vtable;
   n.state = n.gestureKind = n.stateFrames = 0;
@@ -60,13 +67,13 @@ void NpcType03::Destroy(X86Context& c, uint32_t self) {
   N3(self).base.base.vtable = kNpcType03Vtable;
   StopLoops(c, self);
   if (N3(self).boltSound != -1) N3StopBoltSound(c, self);
-  kN1CharacterDestroy(c, self);
+  members::kCharacterDestroy(c, self);
 }
 GUEST_ROUTINE(0x11739D, NpcType03::Destroy, guest::Thiscall);
 
 uint32_t NpcType03::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x117DFE, NpcType03::DeletingDestructor, guest::Thiscall);
@@ -83,7 +90,7 @@ GUEST_ROUTINE(0x116B86, NpcType03::PlayLoopC, guest::Thiscall);
 void NpcType03::StopLoops(X86Context& c, uint32_t self) {
   for (int32_t NpcType03::*loop : {&NpcType03::loopSoundA, &NpcType03::loopSoundB, &NpcType03::loopSoundC}) {
     if (N3(self).*loop == -1) continue;
-    kN1StopSound(c, N3(self).*loop);
+    script::kStopSound(c, N3(self).*loop);
     N3(self).*loop = -1;
   }
 }
@@ -93,7 +100,7 @@ void NpcType03::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
   const uint8_t kinds = memory::Load8(record + 19);
   memory::Store8(record + 19, uint8_t(kinds & ~kN3IgnoredKinds));
   if (kinds & kN3HitKinds) N3(self).hitFlag = 1;
-  kN1CharacterTakeHit(c, self, record);
+  members::kTakeHit(c, self, record);
 }
 GUEST_ROUTINE(0x1166F5, NpcType03::ReceiveDamage, guest::Thiscall);
 
@@ -104,13 +111,13 @@ void NpcType03::HandleMessage(X86Context& c, uint32_t self, uint32_t code, uint3
       N3(self).zoneAlert = 1;
     }
   }
-  kN1CharacterPostEvent(c, self, code, object);
+  members::kPostEvent(c, self, code, object);
 }
 GUEST_ROUTINE(0x116713, NpcType03::HandleMessage, guest::Thiscall);
 
 void NpcType03::Render(X86Context& c, uint32_t self) {
   if (N3(self).pendingMarked == 0) {
-    kN3MarkPending(c, self);
+    core::kMarkUnculled(c, self);
     N3(self).pendingMarked = 1;
   }
   guest::StackFrame frame(c);
@@ -118,7 +125,7 @@ void NpcType03::Render(X86Context& c, uint32_t self) {
     auto p = frame.New<math::Vec3f>();
     N3NodePosition(c, self, 13, p.address);
     const math::Vec3f v = *p;
-    kN1QueueSprite(c, v.x, v.y, v.z, N3F<0x1B49F4>(), N3F<0x1B5898>(), 30, 30, 255, uint32_t(N3(self).glow13Value),
+    audio::kQueueSprite(c, v.x, v.y, v.z, N3F<0x1B49F4>(), N3F<0x1B5898>(), 30, 30, 255, uint32_t(N3(self).glow13Value),
                    memory::Load32(kN3SpriteTextureWord), 0, 2);
   }
   if (N3(self).glow23On) {
@@ -127,7 +134,7 @@ void NpcType03::Render(X86Context& c, uint32_t self) {
     N3NodePosition(c, self, 3, p3.address);
     N3NodePosition(c, self, 2, p2.address);
     for (const math::Vec3f v : {*p3, *p2}) {
-      kN1QueueSprite(c, v.x, v.y, v.z, N3F<0x1B49F4>(), N3F<0x1B8164>(), 30, 30, 255, uint32_t(N3(self).glow23Value),
+      audio::kQueueSprite(c, v.x, v.y, v.z, N3F<0x1B49F4>(), N3F<0x1B8164>(), 30, 30, 255, uint32_t(N3(self).glow23Value),
                      memory::Load32(kN3SpriteTextureWord), 0, 2);
     }
   }
@@ -139,12 +146,12 @@ void NpcType03::Render(X86Context& c, uint32_t self) {
       kN3QueueLine(c, a.x, a.y, a.z, b.x, b.y, b.z, r, g, bl, kN3BoltAlpha, r, g, bl, kN3BoltAlpha, 1.0f);
     }
   }
-  kN3PrepareRenderNow(c, self);
+  world::kPrepareObjectRenderNow(c, self);
 }
 GUEST_ROUTINE(0x11678C, NpcType03::Render, guest::Thiscall);
 
 // The same code as the shared random unit vector, at an address of its own.
-uint32_t NpcType03::RandomUnitVector(X86Context& c, uint32_t out) { return kN3RandomFloatUnitVector(c, out); }
+uint32_t NpcType03::RandomUnitVector(X86Context& c, uint32_t out) { return kRandomFloatUnitVector(c, out); }
 GUEST_ROUTINE(0x116564, NpcType03::RandomUnitVector, guest::Cdecl);
 
 }  // namespace characters

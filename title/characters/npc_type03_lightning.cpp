@@ -9,6 +9,14 @@
 #include "title/characters/npc_type03.h"
 #include "title/characters/npc_type03_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
 
 namespace characters {
 namespace {
@@ -35,21 +43,21 @@ math::Vec3f N3Normalised(X86Context& c, guest::StackFrame& frame, const math::Ve
   auto a = frame.New<math::Vec3f>();
   auto r = frame.New<math::Vec3f>();
   *a = v;
-  kN1Normalize(c, a.address, r.address);
+  math::kVec3fNormalize(c, a.address, r.address);
   return *a;
 }
 double N3Length(X86Context& c, guest::StackFrame& frame, const math::Vec3f& v) {
   auto a = frame.New<math::Vec3f>();
   *a = v;
-  return kN3Length(c, a.address);
+  return core::kVec3fLength(c, a.address);
 }
 float N3FloorBelow(X86Context& c, const math::Vec3f& p) {
-  return float(kN3FloorHeightAtSimple(c, memory::Load32(kN3PatchListWord), p.x, p.y, p.z, N3F<0x1B4994>()));
+  return float(core::kFloorHeightAtSimple(c, memory::Load32(kN3PatchListWord), p.x, p.y, p.z, N3F<0x1B4994>()));
 }
 math::Vec3f N3Node(X86Context& c, guest::StackFrame& frame, uint32_t self, int32_t node) {
   auto p = frame.New<math::Vec3f>();
   *p = {};
-  kN1NodeWorldPosition(c, self, node, p.address);
+  components::kGetNodeWorldPosition(c, self, node, p.address);
   return *p;
 }
 
@@ -78,7 +86,7 @@ bool N3Bolt(X86Context& c, uint32_t self, uint32_t k, const math::Vec3f& aim, co
     auto hit = frame.New<uint32_t>();
     *hit = 0;
     const math::Vec3f move = m.Mul(d, reach);
-    const float f = float(kN3ResolveObjectCollision(c, memory::Load32(kN3PatchListWord), pulled.x, pulled.y, pulled.z,
+    const float f = float(scene::kCastSegmentAgainstWorld(c, memory::Load32(kN3PatchListWord), pulled.x, pulled.y, pulled.z,
                                                     move.x, move.y, move.z, 1.0f, self, hit.address, 0, 0, 0, 0, 1));
     N3(self).*length = m.R(double(reach) * f);
     if (*hit == 0) {
@@ -87,13 +95,13 @@ bool N3Bolt(X86Context& c, uint32_t self, uint32_t k, const math::Vec3f& aim, co
       const uint32_t object = *hit;
       const uint32_t w = CharMember(c, CharMember(c, object, kN3SlotStruckKind), 2);
       float amount;
-      if ((w & 0x1) != 0 && (uint32_t(kWorldGetStateMask(c, object) >> 32) & 0x10) == 0) {
+      if ((w & 0x1) != 0 && (uint32_t(core::kGetStateMask(c, object) >> 32) & 0x10) == 0) {
         amount = N3F<0x1B5904>();
       } else {
         amount = N3F<0x1B7EFC>();
         struck = true;
       }
-      kN1ApplyDamage(c, object, self, amount, amount, kN3BoltDamageKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, object, self, amount, amount, kN3BoltDamageKind, 0, 0, 0, 0);
       N3(self).*length = m.R(double(N3(self).*length) + N3F<0x1B3E48>());
     }
   }
@@ -103,18 +111,18 @@ bool N3Bolt(X86Context& c, uint32_t self, uint32_t k, const math::Vec3f& aim, co
   const double one = N3F<0x1B3D70>();
   for (uint32_t i = 0; i < kN3BoltElements; ++i) {
     const uint32_t el = kN3BoltElements * k + i;
-    const float r1 = m.R(m.R(2.0 * kN1NextRandomFloat(c, self)) - one);
-    const float r2 = m.R(m.R(2.0 * kN1NextRandomFloat(c, self)) - one);
+    const float r1 = m.R(m.R(2.0 * core::kNextRandomFloat(c, self)) - one);
+    const float r2 = m.R(m.R(2.0 * core::kNextRandomFloat(c, self)) - one);
     const math::Vec3f j = m.Add(m.Mul(m.Mul(side, r1), jitter), m.Mul(m.Mul(up, r2), jitter));
     N3(self).boltStart[el] = m.Add(s, j);
     N3(self).boltEnd[el] = m.Add(end, j);
-    N3(self).boltRed[el] = kWorldNextRandom(c, self) & 15;
-    N3(self).boltGreen[el] = kWorldNextRandom(c, self) & 15;
-    N3(self).boltBlue[el] = int32_t((uint32_t(kWorldNextRandom(c, self)) & 0xFFFF) % 100);
+    N3(self).boltRed[el] = core::kNextRandom(c, self) & 15;
+    N3(self).boltGreen[el] = core::kNextRandom(c, self) & 15;
+    N3(self).boltBlue[el] = int32_t((uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 100);
   }
 
   if (state::GameTick.Get() % 16 != 0) {
-    kN3AddSlotEntry(c, kN1GetSegmentEffectManager(c), kN3EffectPairRoutine, 0, 1.0f, end.x, end.y, end.z, 0);
+    components::kAddSlotEntry(c, components::kGetSegmentEffectManager(c), kN3EffectPairRoutine, 0, 1.0f, end.x, end.y, end.z, 0);
     auto u = frame.New<math::Vec3f>();
     auto p = frame.New<math::Vec3f>();
     for (int i = 0; i < 10; ++i) {
@@ -122,7 +130,7 @@ bool N3Bolt(X86Context& c, uint32_t self, uint32_t k, const math::Vec3f& aim, co
       const math::Vec3f uv = *u;
       const double spread = N3F<0x1B4B34>();
       *p = {m.R(end.x + m.R(uv.x * spread)), m.R(end.y + m.R(uv.y * spread)), end.z};
-      kN1Emit(c, kN3SparkEmitter, p.address, kN3ZeroVector, 0.0f);
+      script::kEmit(c, kN3SparkEmitter, p.address, kN3ZeroVector, 0.0f);
     }
   }
   return struck;
@@ -175,9 +183,9 @@ void NpcType03::RunState5(X86Context& c, uint32_t self) {
   if (h >= 60) {
     if (h == 60) {
       const math::Vec3f p = N3Position(c, self);
-      const uint32_t sound = kN1FindPackItem(c, kN3SoundPack, kN3BoltItem, 1);
-      N3(self).boltSound = kN3PlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
-      kN1HoldSound(c, N3(self).boltSound);
+      const uint32_t sound = core::kFindPackItem(c, kN3SoundPack, kN3BoltItem, 1);
+      N3(self).boltSound = audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
+      script::kHoldSound(c, N3(self).boltSound);
     }
     N3(self).boltLinesOn = 1;
     const math::Vec3f p = N3Position(c, self);
@@ -185,7 +193,7 @@ void NpcType03::RunState5(X86Context& c, uint32_t self) {
     auto nv = frame.New<math::Vec3f>();
     auto sv = frame.New<math::Vec3f>();
     *nv = n;
-    kN3SideVector(c, sv.address, nv.address);
+    mainloop::kSideVector(c, sv.address, nv.address);
     const math::Vec3f side = *sv;
     const math::Vec3f up = {m.R(m.R(double(side.y) * n.z) - m.R(double(side.z) * n.y)),
                             m.R(m.R(double(side.z) * n.x) - m.R(double(side.x) * n.z)),
@@ -218,15 +226,15 @@ void NpcType03::RunState6(X86Context& c, uint32_t self) {
   auto p = frame.New<math::Vec3f>();
   auto w = frame.New<math::Vec3f>();
   for (int i = 0; i < 100; ++i) {
-    uint32_t a = uint16_t(kWorldNextRandom(c, self));
+    uint32_t a = uint16_t(core::kNextRandom(c, self));
     if (a > 0xFFFD) a -= 0xFFFE;
-    const float s = float(kN1SinAngle16(c, int32_t(a)));
-    const float k = float(kN1CosAngle16(c, int32_t(a)));
+    const float s = float(math::kSinAngle16(c, int32_t(a)));
+    const float k = float(math::kCosAngle16(c, int32_t(a)));
     const float r = NpcType03CollapseRadius.Get();
     *p = m.Add(N3Position(c, self), {m.R(double(k) * r), m.R(double(s) * r), m.R(double(r) * N3F<0x1B3D48>())});
-    kN1Emit(c, kN3RingEmitter, p.address, kN3ZeroVector, 0.0f);
+    script::kEmit(c, kN3RingEmitter, p.address, kN3ZeroVector, 0.0f);
     *w = {m.R(double(k) * N3F<0x1B4A68>()), m.R(double(s) * N3F<0x1B4A68>()), 0.0f};
-    if (kCharPercentChance(c, chance) != 0) kN1Emit(c, kN3RingSparkEmitter, p.address, w.address, 0.0f);
+    if (kCharPercentChance(c, chance) != 0) script::kEmit(c, kN3RingSparkEmitter, p.address, w.address, 0.0f);
   }
   NpcType03CollapseRadius = m.R(double(NpcType03CollapseRadius.Get()) + N3F<0x1B4B34>());
   if (NpcType03CollapseRadius.Get() > N3F<0x1B5904>()) {
@@ -243,11 +251,11 @@ void NpcType03::RunState7(X86Context& c, uint32_t self) {
   if (at.x > N3F<0x1C88F4>() && at.x < N3F<0x1B616C>() && at.y > N3F<0x1BD138>()) CharChangeMask(c, self, 0x200, 0, 0, 0);
   if (kCharPercentChance(c, 15) != 0) {
     const uint32_t model = CharMember(c, CharMember(c, self, kCharSlotRender), 1);
-    const int32_t n = kN1ModelSectionEnd(c, model);
+    const int32_t n = core::kModelSectionEnd(c, model);
     // A model without sections has nothing to arc between.
     if (n > 0) {
-      const int32_t i1 = int32_t(uint32_t(uint16_t(kWorldNextRandom(c, self))) % uint32_t(n));
-      const int32_t i2 = int32_t(uint32_t(uint16_t(kWorldNextRandom(c, self))) % uint32_t(n));
+      const int32_t i1 = int32_t(uint32_t(uint16_t(core::kNextRandom(c, self))) % uint32_t(n));
+      const int32_t i2 = int32_t(uint32_t(uint16_t(core::kNextRandom(c, self))) % uint32_t(n));
       auto q1 = frame.New<math::Vec3f>();
       auto q2 = frame.New<math::Vec3f>();
       *q1 = {};
@@ -258,9 +266,9 @@ void NpcType03::RunState7(X86Context& c, uint32_t self) {
         const int32_t heading = int32_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
         const float scale = float(CharSlot<double(uint32_t)>(c, self, kN3SlotScale));
         const uint32_t drawModel = CharMember(c, CharMember(c, self, kCharSlotRender), 1);
-        kN1ModelBuildSectionMatrices(c, drawModel, part, own.x, own.y, own.z, heading, index, out, 0, 0, scale);
+        core::kModelSectionPointPlaced(c, drawModel, part, own.x, own.y, own.z, heading, index, out, 0, 0, scale);
       }
-      kN1AddSegment(c, kN1GetSegmentEffectManager(c), q1.address, q2.address, 7, 200, N3F<0x1B4A6C>(), N3F<0x1B4990>(),
+      components::kAddSegment(c, components::kGetSegmentEffectManager(c), q1.address, q2.address, 7, 200, N3F<0x1B4A6C>(), N3F<0x1B4990>(),
                     255, 100, 120, 0);
       if (kCharPercentChance(c, 25) != 0) kN1EmitRandomEffectPair(c, q1.address, N3F<0x1B4FE8>());
     }
@@ -271,13 +279,13 @@ void NpcType03::RunState7(X86Context& c, uint32_t self) {
   auto dir = frame.New<math::Vec3f>();
   for (int32_t node : {2, 3}) {
     *p = {};
-    kN1NodeWorldPosition(c, self, node, p.address);
+    components::kGetNodeWorldPosition(c, self, node, p.address);
     RandomUnitVector(c, u.address);
     *v = m.Mul(*u, N3F<0x1B4990>());
-    kN1DirectionFromAngle16(c, self, dir.address);
+    camera::kDirectionFromAngle16(c, self, dir.address);
     *p = m.Add(*p, m.Mul(*dir, N3F<0x1C87B8>()));
-    const float k = m.R(kN1NextRandomFloat(c, self) * N3F<0x1B7B24>());
-    kN1Emit(c, kN3DischargeEmitter, p.address, v.address, k);
+    const float k = m.R(core::kNextRandomFloat(c, self) * N3F<0x1B7B24>());
+    script::kEmit(c, kN3DischargeEmitter, p.address, v.address, k);
   }
 }
 GUEST_ROUTINE(0x1170BC, NpcType03::RunState7, guest::Thiscall);

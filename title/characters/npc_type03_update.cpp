@@ -5,6 +5,12 @@
 #include "title/characters/npc_type03.h"
 #include "title/characters/npc_type03_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -43,11 +49,11 @@ void N3EmitFromNode(X86Context& c, uint32_t self, int32_t node, float scale, uin
   auto b = frame.New<math::Vec3f>();
   *a = {};
   *b = {};
-  kN3NodeWorldPoints(c, self, node, a.address, b.address);
+  components::kGetNodeWorldPoints(c, self, node, a.address, b.address);
   const math::Vec3f v = *b;
   *b = {float(fpu::Round(double(v.x) * scale)), float(fpu::Round(double(v.y) * scale)),
         float(fpu::Round(double(v.z) * scale))};
-  kN1Emit(c, emitter, a.address, b.address, 0.0f);
+  script::kEmit(c, emitter, a.address, b.address, 0.0f);
 }
 void N3RunState(X86Context& c, uint32_t self, uint32_t state) {
   const uint32_t handler = memory::Load32(kN3StateJumpTable + 4 * state);
@@ -77,24 +83,24 @@ void NpcType03::Update(X86Context& c, uint32_t self) {
   const uint32_t parts = CharMember(c, self, kCharSlotParts);
   const uint32_t record = CharMember(c, CharMember(c, parts, kPartsTarget), kChannelRecord);
   auto h = frame.New<uint32_t>();
-  kN3HandleCopy(c, h.address, CharMember(c, record, 5));
+  core::kCopyObjectHandle(c, h.address, CharMember(c, record, 5));
 
   const uint32_t behaviour = CharMember(c, CharMember(c, self, kCharSlotParts), kPartsBehaviour);
-  const uint32_t target = kWorldHandleGet(c, h.address);
+  const uint32_t target = core::kObjectHandleGet(c, h.address);
   const uint32_t mode = CharMember(c, behaviour, kN3BehaviourMode);
   if (N3(self).state != 6 && memory::Load8(target + 978) != 0) {
     if ((mode & 0x2) == 0) CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, behaviour, kN3BehaviourSetMode, self, 2u);
   } else if ((mode & 0x1) == 0) {
     CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, behaviour, kN3BehaviourSetMode, self, 1u);
   }
-  if ((uint32_t(kWorldGetStateMask(c, target)) & kStateOut) != 0 && N3(self).state != 0) {
+  if ((uint32_t(core::kGetStateMask(c, target)) & kStateOut) != 0 && N3(self).state != 0) {
     if (N3(self).boltSound != -1) N3StopBoltSound(c, self);
     EnterState0(c, self);
   }
-  if ((uint32_t(kWorldGetStateMask(c, self)) & 0x7) != 0 && N3(self).state != 6 && N3(self).state != 7) {
+  if ((uint32_t(core::kGetStateMask(c, self)) & 0x7) != 0 && N3(self).state != 6 && N3(self).state != 7) {
     EnterState6(c, self);
   }
-  kN3CharacterUpdateFrame(c, self);
+  members::kUpdateFrame(c, self);
   N3(self).stateFrames += 1;
   const uint32_t state = uint32_t(N3(self).state);
   if (state < kN3StateCount) N3RunState(c, self, state);
@@ -102,7 +108,7 @@ void NpcType03::Update(X86Context& c, uint32_t self) {
     for (int32_t node : {7, 8}) N3EmitFromNode(c, self, node, N3F<0x1B4A6C>(), kN3UpdateEmitter);
   }
   N3(self).hitFlag = 0;
-  kN1ReleaseLinks(c, h.address);
+  math::kReleaseLinks(c, h.address);
 }
 GUEST_ROUTINE(0x117FDA, NpcType03::Update, guest::Thiscall);
 
@@ -183,8 +189,8 @@ void NpcType03::BeginStrikeB(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto d = frame.New<math::Vec3f>();
     auto n = frame.New<math::Vec3f>();
-    kN1DirectionFromAngle16(c, self, d.address);
-    kN1Normalize(c, d.address, n.address);
+    camera::kDirectionFromAngle16(c, self, d.address);
+    math::kVec3fNormalize(c, d.address, n.address);
     const math::Vec3f u = *d;
     const double k = N3F<0x1C87B4>();
     N3(self).lungeVelocity = {float(fpu::Round(u.x * k)), float(fpu::Round(u.y * k)), float(fpu::Round(u.z * k))};
@@ -196,7 +202,7 @@ GUEST_ROUTINE(0x1165F6, NpcType03::BeginStrikeB, guest::Thiscall);
 void NpcType03::LungeStep(X86Context& c, uint32_t self) {
   const int32_t f = N3(self).stateFrames;
   if (kN3LungeFirst() <= f && f < kN3LungeEnd()) {
-    kN3MoveWithCollision(c, self, N3Field(self, N3(self).lungeVelocity), 0, 0, 0, 0);
+    core::kMoveWithCollision(c, self, N3Field(self, N3(self).lungeVelocity), 0, 0, 0, 0);
   }
   if (N3(self).stateFrames == kN3LungeUnlock()) SetStateMaskBit39(c, self, 0);
 }
@@ -259,7 +265,7 @@ void NpcType03::RunState1(X86Context& c, uint32_t self) {
   }
   const float zone = float(fpu::Round(double(N3F<0x1E66F8>()) * N3F<0x1B7FA4>()));
   if (kN3IsTargetInZone(c, self, zone, N3F<0x1B9568>(), N3F<0x1C87AC>(), N3F<0x1C87B0>())) {
-    const uint32_t r = uint32_t(uint16_t(kWorldNextRandom(c, self))) % 100;
+    const uint32_t r = uint32_t(uint16_t(core::kNextRandom(c, self))) % 100;
     if (r < 20) {
       EnterState4(c, self);
     } else if (r < 40) {

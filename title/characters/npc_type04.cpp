@@ -6,6 +6,12 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type04_calls.h"
 #include "title/core/guest_text.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -37,7 +43,7 @@ GUEST_ROUTINE(0x118291, NpcType04Sector::Construct, guest::Thiscall);
 
 uint32_t NpcType04::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
                               uint32_t properties) {
-  kN1CharacterConstruct(c, self, name, x, y, z, heading, properties);
+  members::kCharacterConstruct(c, self, name, x, y, z, heading, properties);
   {
     NpcType04& n = N4(self);
     n.loopSound = -1;
@@ -53,12 +59,12 @@ uint32_t NpcType04::Construct(X86Context& c, uint32_t self, uint32_t name, float
     n.glowAlpha = 0;
     n.glowSize = 3000;
   }
-  world::kWorldHandleInitFrom(c, N4Field(self, N4(self).carried), 0);
+  math::kInitFrom(c, N4Field(self, N4(self).carried), 0);
   N4(self).approachPoint = {};
   N4(self).carriedLinks = N4(self).minionLinks = 0;
   for (float& w : N4(self).words1256) w = 0.0f;
   for (uint32_t i = 0; i < 8; ++i) NpcType04Sector::Construct(N4Field(self, N4(self).sectors[i]));
-  kN1EnterListState10(c, self);
+  core::kEnterListState10(c, self);
   CharChangeMask(c, self, 0x1000, 0, 0, 0);
 
   {
@@ -68,7 +74,7 @@ uint32_t NpcType04::Construct(X86Context& c, uint32_t self, uint32_t name, float
     auto diagonal = frame.New<math::Vec3f>();
     auto copy = frame.New<math::Vec3f>();
     *diagonal = {one, one, 0.0f};
-    kN1Normalize(c, diagonal.address, copy.address);
+    math::kVec3fNormalize(c, diagonal.address, copy.address);
     const math::Vec3f d = *diagonal;
     const math::Vec3f ax = {one, 0.0f, 0.0f}, ay = {0.0f, one, 0.0f};
     const math::Vec3f mx = {minus, 0.0f, 0.0f}, my = {0.0f, minus, 0.0f};
@@ -84,8 +90,8 @@ uint32_t NpcType04::Construct(X86Context& c, uint32_t self, uint32_t name, float
   N4(self).value1228 = 0.0f;
   N4(self).attachedModel = CreateAttachedModel(c, self);
   kN1AttachTypedComponentJ(c, self, 0, 0, 1);
-  kN4AttachTypedComponentM(c, self);
-  kN5LoadPackByName(c, kN4Pack);
+  components::kAttachTypedComponentMOfCharacters(c, self);
+  core::kLoadPackByName(c, kN4Pack);
   return self;
 }
 GUEST_ROUTINE(0x119A7E, NpcType04::Construct, guest::Thiscall);
@@ -97,16 +103,16 @@ void NpcType04::Destroy(X86Context& c, uint32_t self) {
     CharSlot<uint32_t(uint32_t, uint32_t)>(c, model, kN4ModelDeleteSlot, 1u);
     N4(self).attachedModel = 0;
   }
-  kN1ReleaseLinks(c, N4Field(self, N4(self).minionLinks));
-  kN1ReleaseLinks(c, N4Field(self, N4(self).carriedLinks));
-  kN1ReleaseLinks(c, N4Field(self, N4(self).carried));
-  kN1CharacterDestroy(c, self);
+  math::kReleaseLinks(c, N4Field(self, N4(self).minionLinks));
+  math::kReleaseLinks(c, N4Field(self, N4(self).carriedLinks));
+  math::kReleaseLinks(c, N4Field(self, N4(self).carried));
+  members::kCharacterDestroy(c, self);
 }
 GUEST_ROUTINE(0x119D71, NpcType04::Destroy, guest::Thiscall);
 
 uint32_t NpcType04::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x11A21F, NpcType04::DeletingDestructor, guest::Thiscall);
@@ -117,16 +123,16 @@ uint32_t NpcType04::CreateAttachedModel(X86Context& c, uint32_t self) {
   memory::FillGuest(matrix.address, 0, sizeof(math::Matrix43));
   const int32_t heading = int32_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
   const math::Vec3f p = N3Position(c, self);
-  kN4SetRotationZ(c, matrix.address, p.x, p.y, p.z, heading);
+  math::kMatrix43SetRotationZ(c, matrix.address, p.x, p.y, p.z, heading);
   const uint32_t first = frame.Alloc(kN4NameBytes);
   const uint32_t second = frame.Alloc(kN4NameBytes);
   N4FormatName(first, kN4FirstNameFormat);
   N4FormatName(second, kN4SecondNameFormat);
-  const uint32_t itemA = kN1FindPackItem(c, kN4ModelPack, first, 1);
+  const uint32_t itemA = core::kFindPackItem(c, kN4ModelPack, first, 1);
   if (itemA == 0) return 0;
-  const uint32_t itemB = kN1FindPackItem(c, kN4ModelPack, second, 1);
+  const uint32_t itemB = core::kFindPackItem(c, kN4ModelPack, second, 1);
   if (itemB == 0) return 0;
-  const uint32_t memory = kN1AllocWithTagA(c, kN4ModelSize);
+  const uint32_t memory = core::kAllocWithTagA(c, kN4ModelSize);
   if (memory == 0) return 0;
   auto p1 = frame.New<math::Vec3f>();
   auto p2 = frame.New<math::Vec3f>();
@@ -138,14 +144,14 @@ uint32_t NpcType04::CreateAttachedModel(X86Context& c, uint32_t self) {
   *p3 = *p2;
   *p4 = {0.0f, N3F<0x1BCF34>(), N3F<0x1B4F3C>()};
   *zero = {};
-  return kN4ClothCreate(c, memory, itemA, itemB, matrix.address, p1.address, p2.address, p3.address, p4.address,
+  return mainloop::kClothModelCreate(c, memory, itemA, itemB, matrix.address, p1.address, p2.address, p3.address, p4.address,
                         kN4ModelGrid, kN4ModelGrid, N3F<0x1B4DF0>(), N3F<0x1C8928>(), N3F<0x1B4A60>(), N3F<0x1BCEDC>(),
                         zero.address);
 }
 GUEST_ROUTINE(0x1182D3, NpcType04::CreateAttachedModel, guest::Thiscall);
 
 uint8_t NpcType04::HoldsObject(X86Context& c, uint32_t self, uint32_t object) {
-  return kN4HandleRefersTo(c, object, N4Field(self, N4(self).carried)) ? 1 : 0;
+  return effects::kObjectHandleRefersTo(c, object, N4Field(self, N4(self).carried)) ? 1 : 0;
 }
 GUEST_ROUTINE(0x118BAF, NpcType04::HoldsObject, guest::Thiscall);
 

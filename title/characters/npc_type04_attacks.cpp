@@ -3,6 +3,13 @@
 
 #include "title/characters/npc_type04.h"
 #include "title/characters/npc_type04_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -27,14 +34,14 @@ math::Vec3f N4Normalised(X86Context& c, guest::StackFrame& frame, const math::Ve
   auto a = frame.New<math::Vec3f>();
   auto r = frame.New<math::Vec3f>();
   *a = v;
-  kN1Normalize(c, a.address, r.address);
+  math::kVec3fNormalize(c, a.address, r.address);
   return *a;
 }
 // The target the character's AI tracks, through a copy of its handle.
 uint32_t N4TargetHandleCopy(X86Context& c, guest::StackFrame& frame, uint32_t self) {
   const uint32_t record = CharMember(c, CharMember(c, CharMember(c, self, kCharSlotParts), kPartsTarget), kChannelRecord);
   auto h = frame.New<uint32_t>();
-  kN3HandleCopy(c, h.address, CharMember(c, record, 5));
+  core::kCopyObjectHandle(c, h.address, CharMember(c, record, 5));
   return h.address;
 }
 
@@ -55,7 +62,7 @@ void NpcType04::RunState7(X86Context& c, uint32_t self) {
     NpcType04RingRadius = r;
     guest::StackFrame frame(c);
     auto dir = frame.New<math::Vec3f>();
-    kN1DirectionFromAngle16(c, self, dir.address);
+    camera::kDirectionFromAngle16(c, self, dir.address);
     const math::Vec3f f = N4Normalised(c, frame, *dir);
     const math::Vec3f p = N3Position(c, self);
     const double k = N3F<0x1B7F50>();
@@ -63,11 +70,11 @@ void NpcType04::RunState7(X86Context& c, uint32_t self) {
                                 m.R(m.R(p.z + m.R(f.z * k)) + N3F<0x1B49F4>())};
     auto point = frame.New<math::Vec3f>();
     for (int32_t a = 0; a <= 0xFFFD; a += 1000) {
-      const double cs = kN1CosAngle16(c, a);
-      const double sn = kN1SinAngle16(c, a);
+      const double cs = math::kCosAngle16(c, a);
+      const double sn = math::kSinAngle16(c, a);
       *point = {m.R(centre.x + m.R(r * cs)), m.R(centre.y + m.R(r * sn)),
                 m.R(centre.z + m.R(double(r) * N3F<0x1B3D48>()))};
-      kN1Emit(c, kN4RingTemplate, point.address, kN3ZeroVector, 0.0f);
+      script::kEmit(c, kN4RingTemplate, point.address, kN3ZeroVector, 0.0f);
     }
     auto at = frame.New<math::Vec3f>();
     *at = centre;
@@ -75,10 +82,10 @@ void NpcType04::RunState7(X86Context& c, uint32_t self) {
       // A player slot without a hero has nothing to hit.
       const uint32_t hero = PlayerHero(i);
       if (hero == 0) continue;
-      const double d = kCharDistance2D(c, at.address, CharMember(c, hero, kCharSlotPosition));
+      const double d = core::kDistance2D(c, at.address, CharMember(c, hero, kCharSlotPosition));
       const float z = m.R(m.R(double(N3Position(c, hero).z) - centre.z) - N3F<0x1B49F4>());
       if (d <= r && memory::Load8(kN4RingHit + i) == 0 && z <= N3F<0x1B3E48>()) {
-        kN1ApplyDamage(c, hero, self, N3F<0x1C8918>(), N3F<0x1C8918>(), kN4RingDamageKind, 0, 0, 0, 0);
+        mainloop::kApplyDamage(c, hero, self, N3F<0x1C8918>(), N3F<0x1C8918>(), kN4RingDamageKind, 0, 0, 0, 0);
         memory::Store8(kN4RingHit + i, 1);
       }
     }
@@ -110,7 +117,7 @@ void NpcType04::RunState8(X86Context& c, uint32_t self) {
     N4(self).glowOn = 0;
   } else if (d <= N3F<0x1B7AD0>() && N4(self).pursuitArmed != 0) {
     const uint32_t t = CharacterGetTarget(c, self);
-    if (((kWorldGetStateMask(c, t) >> 32) & 0x8) != 0) {
+    if (((core::kGetStateMask(c, t) >> 32) & 0x8) != 0) {
       CharacterStartNamedScript(c, self, memory::Load8(t + 978) == 0 ? kN4AttacksScriptMiss : kN4AttacksScriptTaunt);
       N4(self).pursuitArmed = 0;
       N4(self).glowOn = 0;
@@ -127,9 +134,9 @@ void NpcType04::RunState9(X86Context& c, uint32_t self) {
   N4(self).throwFrames += 1;
   if (N4(self).throwFrames == 120) {
     const uint32_t h = N4TargetHandleCopy(c, frame, self);
-    const uint32_t t = kWorldHandleGet(c, h);
+    const uint32_t t = core::kObjectHandleGet(c, h);
     bool repeat = false;
-    if ((uint32_t(kWorldGetStateMask(c, t)) & kStateOut) != 0) {
+    if ((uint32_t(core::kGetStateMask(c, t)) & kStateOut) != 0) {
       N4(self).glowOn = 0;
       ChooseAttack(c, self);
       N4(self).throwCount = 0;
@@ -152,7 +159,7 @@ void NpcType04::RunState9(X86Context& c, uint32_t self) {
         }
       }
     }
-    kN1ReleaseLinks(c, h);
+    math::kReleaseLinks(c, h);
     if (!repeat) return;
   } else if (N4(self).throwFrames >= 122) {
     ChooseAttack(c, self);
@@ -165,7 +172,7 @@ void NpcType04::RunState9(X86Context& c, uint32_t self) {
   auto a = frame.New<math::Vec3f>();
   *p = {};
   *a = {};
-  kN3NodeWorldPoints(c, self, 0, p.address, a.address);
+  components::kGetNodeWorldPoints(c, self, 0, p.address, a.address);
   const math::Vec3f dirA = N4Normalised(c, frame, *a);
   const math::Vec3f hand = *p;
   const int32_t n = N4(self).throwFrames;
@@ -174,8 +181,8 @@ void NpcType04::RunState9(X86Context& c, uint32_t self) {
   *s = {m.R(hand.x + m.R(dirA.x * reach)), m.R(hand.y + m.R(dirA.y * reach)), m.R(hand.z + m.R(dirA.z * reach))};
   if (n == 35) {
     kN4SpawnEffectBurst(c, hand.x, hand.y, hand.z, N3F<0x1B4944>(), 0, kN4HandBurstA, kN4HandBurstB, 0.0f);
-    const uint32_t item = kN1FindPackItem(c, 0x1C891C, kN4ThrowSoundItem, 1);
-    kN3PlaySoundAt(c, item, hand.x, hand.y, hand.z, 1.0f);
+    const uint32_t item = core::kFindPackItem(c, 0x1C891C, kN4ThrowSoundItem, 1);
+    audio::kPlaySoundAtAt6C759(c, item, hand.x, hand.y, hand.z, 1.0f);
   }
   const int32_t heading = int32_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));
   if (n == 37) {
@@ -184,34 +191,34 @@ void NpcType04::RunState9(X86Context& c, uint32_t self) {
     // Without a hook nothing is picked up and the handle stays empty.
     if (o != 0) {
       CharChangeMask(c, o, 0, 0, 0x810, 0);
-      kWorldHandleSet(c, N4Field(self, N4(self).carried), o);
-      world::kWorldLinkPair(c, N4Field(self, N4(self).carriedLinks), o + 32, o);
+      math::kObjectHandleSet(c, N4Field(self, N4(self).carried), o);
+      core::kLinkPair(c, N4Field(self, N4(self).carriedLinks), o + 32, o);
     }
   }
   if (n >= 38 && n <= 77) {
-    const uint32_t o = kWorldHandleGet(c, N4Field(self, N4(self).carried));
+    const uint32_t o = core::kObjectHandleGet(c, N4Field(self, N4(self).carried));
     CharSlot<void(uint32_t, uint32_t)>(c, o, kCharSlotSetPosition, s.address);
     CharSlot<void(uint32_t, int32_t)>(c, o, kCharSlotSetHeading, heading - kN4CarryTurn);
   }
   if (n == 77) {
     const uint32_t h = N4TargetHandleCopy(c, frame, self);
-    const math::Vec3f q = N3Position(c, kWorldHandleGet(c, h));
+    const math::Vec3f q = N3Position(c, core::kObjectHandleGet(c, h));
     const math::Vec3f sv = *s;
     const math::Vec3f d = N4Normalised(c, frame, {m.R(double(q.x) - sv.x), m.R(double(q.y) - sv.y), m.R(double(q.z) - sv.z)});
     math::Vec3f v = CharacterFacingAngleToTarget(c, self) < 10 ? d : dirA;
     const uint32_t t = CharacterGetTarget(c, self);
-    if (((kWorldGetStateMask(c, t) >> 32) & 0x8) != 0 && memory::Load8(t + 978) != 0) {
+    if (((core::kGetStateMask(c, t) >> 32) & 0x8) != 0 && memory::Load8(t + 978) != 0) {
       const double k = N3F<0x1B4944>();
       v = {m.R(v.x * k), m.R(v.y * k), m.R(m.R(v.z * k) + N3F<0x1B4990>())};
     }
     const double sp = N3F<0x1B8498>();
     auto w = frame.New<math::Vec3f>();
     *w = {m.R(v.x * sp), m.R(v.y * sp), m.R(m.R(double(v.z) + N3F<0x1B4A24>()) * sp)};
-    const uint32_t o = kWorldHandleGet(c, N4Field(self, N4(self).carried));
+    const uint32_t o = core::kObjectHandleGet(c, N4Field(self, N4(self).carried));
     CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, CharMember(c, o, kN3SlotMotion), 4, o, w.address);
     memory::Store8(o + kN4Thrown, 1);
     CharacterNotifyTargetedPlayers(c, self);
-    kN1ReleaseLinks(c, h);
+    math::kReleaseLinks(c, h);
   }
 }
 GUEST_ROUTINE(0x11A9EA, NpcType04::RunState9, guest::Thiscall);

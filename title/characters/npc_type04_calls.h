@@ -10,34 +10,14 @@
 #include "title/characters/npc_type04.h"
 #include "title/characters/npc_type05_calls.h"
 #include "title/math/matrix.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace characters {
 
-inline constexpr guest::Entry<0x357C0, guest::Cdecl, void(uint32_t owner)> kN4AttachTypedComponentM;
-inline constexpr guest::Entry<0x8F5D3, guest::Cdecl, bool(uint32_t object, uint32_t handle)> kN4HandleRefersTo;
-inline constexpr guest::Entry<0x375C3, guest::Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
-    kN4SetRotationZ;
-inline constexpr guest::Entry<0x568E9, guest::Cdecl,
-                              void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose,
-                                   int32_t node, uint32_t out, float scale)>
-    kN4NodeMatrixScaled;
-inline constexpr guest::Entry<0x382AE, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kN4Multiply;
-inline constexpr guest::Entry<0x38972, guest::Cdecl, uint32_t(uint32_t out, uint32_t m)> kN4InvertRigid;
-inline constexpr guest::Entry<0x37252, guest::Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kN4TransformPoint;
-inline constexpr guest::Entry<0xCFB57, guest::Cdecl, void(uint32_t object, uint32_t matrix)> kN4AttachedWorldMatrix;
-inline constexpr guest::Entry<0x3A139, guest::Cdecl, int32_t()> kN4StepIndex;
-inline constexpr guest::Entry<0x1F081, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t model, uint32_t modelWord, uint32_t matrix, uint32_t p0,
-                                       uint32_t p1, uint32_t p2, uint32_t p3, uint32_t columns, uint32_t rows,
-                                       float horizontal, float vertical, float pull, float velocity, uint32_t wind)>
-    kN4ClothCreate;
-inline constexpr guest::Entry<0x1D474, guest::Thiscall, void(uint32_t self, uint32_t matrix)> kN4SetRootMatrix;
-inline constexpr guest::Entry<0x1D4B6, guest::Thiscall,
-                              void(uint32_t self, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)>
-    kN4SetVectors;
-inline constexpr guest::Entry<0x1D4F1, guest::Thiscall, uint32_t(uint32_t self, uint32_t index)> kN4GetNodeMatrix;
-inline constexpr guest::Entry<0x1D513, guest::Thiscall, void(uint32_t self, uint32_t position, float a, float b, uint32_t word)>
-    kN4ModelDraw;
 inline constexpr guest::Entry<0x40A70, guest::Cdecl,
                               void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc,
                                    float value)>

@@ -4,17 +4,18 @@
 #include "title/characters/npc_type04.h"
 #include "title/characters/npc_type04_calls.h"
 #include "title/core/link_pairs.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
 
 using guest::Cdecl;
 
-constexpr guest::Entry<0x5AE4B, Cdecl,
-                       uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                                uint32_t found, uint32_t anyHeight)>
-    kN4SegmentQueryObjects;
-constexpr guest::Entry<0x35653, Cdecl, void(uint32_t owner, float value)> kN4AttachTypedComponentI;
 constexpr guest::Entry<0x34C26, Cdecl, void(uint32_t owner, uint32_t flag)> kN4AttachStateBitComponentB;
 
 constexpr uint32_t kN4MinionPoints = 0x4542B8;
@@ -37,8 +38,8 @@ constexpr uint32_t kN4BarrierParticles = 10;
 
 math::Vec3f& N4MinionPoint(uint32_t i) { return memory::Ref<math::Vec3f>(kN4MinionPoints + 12 * i); }
 void N4PlayAt(X86Context& c, uint32_t item, const math::Vec3f& p) {
-  const uint32_t sound = kN1FindPackItem(c, kN4MinionsPack, item, 1);
-  kN3PlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+  const uint32_t sound = core::kFindPackItem(c, kN4MinionsPack, item, 1);
+  audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
 }
 // The minions of the character's link list, latest first.
 template <class F>
@@ -54,11 +55,11 @@ void N4ForEachMinion(uint32_t self, F&& fn) {
 void N4SpawnMinion(X86Context& c, uint32_t self, uint32_t i, float lift) {
   const N4Math m{c};
   guest::StackFrame frame(c);
-  const float r1 = float(kN1NextRandomFloat(c, self));
-  const float r2 = float(kN1NextRandomFloat(c, self));
+  const float r1 = float(core::kNextRandomFloat(c, self));
+  const float r2 = float(core::kNextRandomFloat(c, self));
   math::Vec3f v = {r2, r1, lift};
   auto f = frame.New<math::Vec3f>();
-  kN1DirectionFromAngle16(c, self, f.address);
+  camera::kDirectionFromAngle16(c, self, f.address);
   const math::Vec3f fv = *f;
   if (m.R(m.R(m.R(double(fv.x) * r2) + m.R(double(fv.y) * r1)) + m.R(double(fv.z) * N3F<0x1B3D48>())) < 0.0f) {
     v.x = m.R(double(v.x) * N3F<0x1B47FC>());
@@ -67,11 +68,11 @@ void N4SpawnMinion(X86Context& c, uint32_t self, uint32_t i, float lift) {
   auto vn = frame.New<math::Vec3f>();
   auto copy = frame.New<math::Vec3f>();
   *vn = v;
-  kN1Normalize(c, vn.address, copy.address);
+  math::kVec3fNormalize(c, vn.address, copy.address);
   const double s = N3F<0x1B4B1C>(), k = N3F<0x1B58D8>();
   const math::Vec3f u = {m.R(vn->x * s), m.R(vn->y * s), m.R(vn->z * s)};
   const math::Vec3f j = {m.R(v.x * k), m.R(v.y * k), 0.0f};
-  kN1DirectionFromAngle16(c, self, f.address);
+  camera::kDirectionFromAngle16(c, self, f.address);
   const math::Vec3f d = *f;
   const math::Vec3f p = N3Position(c, self);
   const math::Vec3f at = {m.R(m.R(m.R(double(p.x) + d.x) + u.x) + j.x), m.R(m.R(m.R(double(p.y) + d.y) + u.y) + j.y),
@@ -81,7 +82,7 @@ void N4SpawnMinion(X86Context& c, uint32_t self, uint32_t i, float lift) {
   auto hit = frame.New<uint32_t>();
   *result = {};
   *hit = 0;
-  kN4SegmentQueryObjects(c, result.address, at.x, at.y, at.z, 86, 24, hit.address, 0);
+  core::kFindFreeSpotNear(c, result.address, at.x, at.y, at.z, 86, 24, hit.address, 0);
   if (memory::Load8(hit.address) != 0) N4MinionPoint(i) = *result;
   const math::Vec3f q = N4MinionPoint(i);
   const uint32_t o = world::kWorldInvokeEventHook(c, kN4MinionType, q.x, q.y, q.z, 0, 0);
@@ -93,12 +94,12 @@ void N4SpawnMinion(X86Context& c, uint32_t self, uint32_t i, float lift) {
   const uint32_t vital = CharMember(c, o, kCharSlotHealth);
   const double maximum = CharSlot<double(uint32_t)>(c, vital, 7);
   CharSlot<void(uint32_t, float)>(c, CharMember(c, o, kCharSlotHealth), 10, m.R(maximum * N3F<0x1B59A8>()));
-  kN4AttachTypedComponentI(c, o, N3F<0x1B4790>());
+  components::kAttachTypedComponentI(c, o, N3F<0x1B4790>());
   CharChangeMask(c, o, 0, 0, 0x800, 0);
   memory::Store8(o + kN4MinionFlags, uint8_t((memory::Load8(o + kN4MinionFlags) & 3) | 0x40));
-  world::kWorldLinkPair(c, N4Field(self, N4(self).minionLinks), o + 32, o);
+  core::kLinkPair(c, N4Field(self, N4(self).minionLinks), o + 32, o);
   CharacterStartNamedScript(c, o, kN4MinionScript);
-  kN1EnterListState10(c, o);
+  core::kEnterListState10(c, o);
 }
 
 }  // namespace
@@ -120,10 +121,10 @@ void NpcType04::EnterState10(X86Context& c, uint32_t self) {
   CharSlot<void(uint32_t, float)>(c, self, 6, N3F<0x1B4798>());
   N4(self).nextPlan = 2;
   SetStateMaskBit39(c, self, 1);
-  const uint32_t item = kN1FindPackItem(c, kN4MinionsPack, kN4LoopItem, 1);
+  const uint32_t item = core::kFindPackItem(c, kN4MinionsPack, kN4LoopItem, 1);
   const math::Vec3f p = N3Position(c, self);
-  N4(self).loopSound = kN3PlaySoundAt(c, item, p.x, p.y, p.z, 1.0f);
-  kN1HoldSound(c, N4(self).loopSound);
+  N4(self).loopSound = audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
+  script::kHoldSound(c, N4(self).loopSound);
 }
 GUEST_ROUTINE(0x1190AD, NpcType04::EnterState10, guest::Thiscall);
 
@@ -145,17 +146,17 @@ void NpcType04::RunState10(X86Context& c, uint32_t self) {
     auto inner = frame.New<math::Vec3f>();
     auto d = frame.New<math::Vec3f>();
     for (int32_t a = 0; a <= 0xFFFD; a += 1500) {
-      *d = {float(kN1CosAngle16(c, a)), float(kN1SinAngle16(c, a)), 0.0f};
+      *d = {float(math::kCosAngle16(c, a)), float(math::kSinAngle16(c, a)), 0.0f};
       for (uint32_t i = 0; i < kN4MinionCount; ++i) {
         const math::Vec3f q = N4MinionPoint(i);
         const math::Vec3f dv = *d;
         const double k = N3F<0x1B3E48>();
         *ring = {m.R(q.x + m.R(dv.x * k)), m.R(q.y + m.R(dv.y * k)), m.R(q.z + m.R(dv.z * k))};
-        const double ki = m.R(k * kN1NextRandomFloat(c, self));
+        const double ki = m.R(k * core::kNextRandomFloat(c, self));
         *inner = {m.R(q.x + m.R(dv.x * ki)), m.R(q.y + m.R(dv.y * ki)), m.R(q.z + m.R(dv.z * ki))};
-        if (kCharPercentChance(c, 30) != 0) kN1Emit(c, kN4RingA, ring.address, kN3ZeroVector, 0.0f);
-        if (kCharPercentChance(c, 30) != 0) kN1Emit(c, kN4RingB, ring.address, d.address, 0.0f);
-        if (kCharPercentChance(c, 1) != 0) kN1Emit(c, kN4RingSpark, inner.address, kN3ZeroVector, 0.0f);
+        if (kCharPercentChance(c, 30) != 0) script::kEmit(c, kN4RingA, ring.address, kN3ZeroVector, 0.0f);
+        if (kCharPercentChance(c, 30) != 0) script::kEmit(c, kN4RingB, ring.address, d.address, 0.0f);
+        if (kCharPercentChance(c, 1) != 0) script::kEmit(c, kN4RingSpark, inner.address, kN3ZeroVector, 0.0f);
       }
     }
   }
@@ -168,7 +169,7 @@ void NpcType04::RunState10(X86Context& c, uint32_t self) {
   if (n > spawnAt + 30 && IsClockOnInterval(c, 1.0f)) {
     bool alive = false;
     N4ForEachMinion(self, [&](uint32_t minion) {
-      const uint32_t low = uint32_t(kWorldGetStateMask(c, minion));
+      const uint32_t low = uint32_t(core::kGetStateMask(c, minion));
       if ((low & kStateOut) == 0) {
         alive = true;
       } else if ((low & 0x200000) == 0) {
@@ -176,10 +177,10 @@ void NpcType04::RunState10(X86Context& c, uint32_t self) {
       }
     });
     if (!alive) {
-      kN1StopSound(c, N4(self).loopSound);
+      script::kStopSound(c, N4(self).loopSound);
       N4(self).loopSound = -1;
       N4PlayAt(c, kN4DoneSoundItem, N3Position(c, self));
-      kN1ReleaseLinks(c, N4Field(self, N4(self).minionLinks));
+      math::kReleaseLinks(c, N4Field(self, N4(self).minionLinks));
       N4(self).stateFrames = 0;
       N4(self).previousState = 10;
       N4(self).state = 3;
@@ -205,10 +206,10 @@ void NpcType04::RunState10(X86Context& c, uint32_t self) {
                              m.R(p.z + m.R(sector.end.z * s))};
       const math::Vec3f dd = {m.R(double(b.x) - a.x), m.R(double(b.y) - a.y), m.R(double(b.z) - a.z)};
       for (uint32_t i = 0; i < kN4BarrierParticles; ++i) {
-        const double t = float(kN1NextRandomFloat(c, self));
+        const double t = float(core::kNextRandomFloat(c, self));
         *point = {m.R(a.x + m.R(dd.x * t)), m.R(a.y + m.R(dd.y * t)), m.R(a.z + m.R(dd.z * t))};
-        point->z = m.R(point->z + m.R(double(N3F<0x1C8914>()) * float(kN1NextRandomFloat(c, self))));
-        kN1Emit(c, kN4BarrierTemplate, point.address, kN3ZeroVector, 0.0f);
+        point->z = m.R(point->z + m.R(double(N3F<0x1C8914>()) * float(core::kNextRandomFloat(c, self))));
+        script::kEmit(c, kN4BarrierTemplate, point.address, kN3ZeroVector, 0.0f);
       }
     }
   }
@@ -218,11 +219,11 @@ void NpcType04::RunState10(X86Context& c, uint32_t self) {
     auto v = frame.New<math::Vec3f>();
     *p = {};
     *v = {};
-    kN3NodeWorldPoints(c, self, 0, p.address, v.address);
+    components::kGetNodeWorldPoints(c, self, 0, p.address, v.address);
     const double k = N3F<0x1B4B34>();
     const math::Vec3f pv = *p, vv = *v;
     *p = {m.R(pv.x + m.R(vv.x * k)), m.R(pv.y + m.R(vv.y * k)), m.R(pv.z + m.R(vv.z * k))};
-    kN1Emit(c, kN4NodeTemplate, p.address, kN3ZeroVector, 0.0f);
+    script::kEmit(c, kN4NodeTemplate, p.address, kN3ZeroVector, 0.0f);
     auto zero = frame.New<math::Vec3f>();
     *zero = {};
     CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, CharMember(c, self, kN3SlotMotion), 4, self, zero.address);

@@ -4,6 +4,12 @@
 #include "title/characters/npc_type04.h"
 #include "title/characters/npc_type04_calls.h"
 #include "title/core/game_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -33,7 +39,7 @@ int32_t N4Heading16(uint32_t self) { return int32_t(memory::Ref<core::GameObject
 math::Vec3f N4NodePoint(X86Context& c, guest::StackFrame& frame, uint32_t self, int32_t node) {
   auto p = frame.New<math::Vec3f>();
   *p = {};
-  kN1NodeWorldPosition(c, self, node, p.address);
+  components::kGetNodeWorldPosition(c, self, node, p.address);
   return *p;
 }
 
@@ -46,12 +52,12 @@ void NpcType04::Render(X86Context& c, uint32_t self) {
     const math::Vec3f b = N4NodePoint(c, frame, self, 19);
     for (const math::Vec3f& p : {b, a}) {
       const NpcType04& n = N4(self);
-      kN1QueueSprite(c, p.x, p.y, p.z, N3F<0x1B4FD4>(), float(n.glowSize), uint32_t(n.glowRed), uint32_t(n.glowGreen),
+      audio::kQueueSprite(c, p.x, p.y, p.z, N3F<0x1B4FD4>(), float(n.glowSize), uint32_t(n.glowRed), uint32_t(n.glowGreen),
                      uint32_t(n.glowBlue), uint32_t(n.glowAlpha), memory::Load32(kN4SpriteTexture), 0, 2);
     }
   }
   DrawAttachedModel(c, self);
-  kN3PrepareRenderNow(c, self);
+  world::kPrepareObjectRenderNow(c, self);
 }
 GUEST_ROUTINE(0x118ABB, NpcType04::Render, guest::Thiscall);
 
@@ -65,11 +71,11 @@ void NpcType04::DrawAttachedModel(X86Context& c, uint32_t self) {
   memory::FillGuest(base.address, 0, sizeof(math::Matrix43));
   memory::FillGuest(node.address, 0, sizeof(math::Matrix43));
   const math::Vec3f p = N3Position(c, self);
-  kN4SetRotationZ(c, base.address, p.x, p.y, p.z, N4Heading16(self));
+  math::kMatrix43SetRotationZ(c, base.address, p.x, p.y, p.z, N4Heading16(self));
   const uint32_t pose = N4Pose(c, self);
-  kN4NodeMatrixScaled(c, N4ModelRecord(c, self), 0.0f, 0.0f, 0.0f, 0, pose, kN4RootNode, node.address, 1.0f);
-  kN4Multiply(c, node.address, node.address, base.address);
-  kN4SetRootMatrix(c, model, node.address);
+  core::kModelNodeMatrixScaled(c, N4ModelRecord(c, self), 0.0f, 0.0f, 0.0f, 0, pose, kN4RootNode, node.address, 1.0f);
+  math::kMatrix43Multiply(c, node.address, node.address, base.address);
+  mainloop::kSetRootMatrix(c, model, node.address);
 
   auto light = frame.New<math::Vec3f>();
   const math::Vec3f q = N3Position(c, self);
@@ -77,14 +83,14 @@ void NpcType04::DrawAttachedModel(X86Context& c, uint32_t self) {
   if (CharSlot<double(uint32_t)>(c, self, kN4AheadSlot) != 0.0) {
     const int32_t h = N4Heading16(self);
     const double ax = CharSlot<double(uint32_t)>(c, self, kN4AheadSlot);
-    light->x = m.R(light->x + m.R(ax * kN1CosAngle16(c, h)));
+    light->x = m.R(light->x + m.R(ax * math::kCosAngle16(c, h)));
     const double ay = CharSlot<double(uint32_t)>(c, self, kN4AheadSlot);
-    light->y = m.R(light->y + m.R(ay * kN1SinAngle16(c, h)));
+    light->y = m.R(light->y + m.R(ay * math::kSinAngle16(c, h)));
   }
   light->z = m.R(light->z + m.R(double(N3F<0x1B4990>()) * CharSlot<double(uint32_t)>(c, self, kN4HeightSlot)));
   const float drawByte = float(memory::Load8(self + 16));
   const float scale = float(CharSlot<double(uint32_t)>(c, CharMember(c, self, kCharSlotRender), kN4RenderScaleSlot));
-  kN4ModelDraw(c, model, light.address, drawByte, scale, kN4DrawWord);
+  mainloop::kClothModelDraw(c, model, light.address, drawByte, scale, kN4DrawWord);
 }
 GUEST_ROUTINE(0x1188DF, NpcType04::DrawAttachedModel, guest::Thiscall);
 
@@ -98,7 +104,7 @@ void NpcType04::UpdateAttachedModel(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto base = frame.New<math::Matrix43>();
   memory::FillGuest(base.address, 0, sizeof(math::Matrix43));
-  kN4SetRotationZ(c, base.address, p.x, p.y, p.z, h);
+  math::kMatrix43SetRotationZ(c, base.address, p.x, p.y, p.z, h);
 
   // The capsules between two nodes of the own model, as its section records list them.
   if ((memory::Load8(record + kN4SectionFlag) & 1) != 0) {
@@ -108,9 +114,9 @@ void NpcType04::UpdateAttachedModel(X86Context& c, uint32_t self) {
     for (uint32_t i = 0;; ++i) {
       const uint32_t e = table + 16 * i;
       if (int16_t(memory::Load16(e)) < 0) break;
-      const uint32_t s = kN4GetNodeMatrix(c, model, i);
-      kN1ModelBuildSectionMatrices(c, record, pose, p.x, p.y, p.z, h, int16_t(memory::Load16(e + 2)), a.address, 0, 0, 1.0f);
-      kN1ModelBuildSectionMatrices(c, record, pose, p.x, p.y, p.z, h, int16_t(memory::Load16(e + 4)), b.address, 0, 0, 1.0f);
+      const uint32_t s = mainloop::kGetNodeMatrix(c, model, i);
+      core::kModelSectionPointPlaced(c, record, pose, p.x, p.y, p.z, h, int16_t(memory::Load16(e + 2)), a.address, 0, 0, 1.0f);
+      core::kModelSectionPointPlaced(c, record, pose, p.x, p.y, p.z, h, int16_t(memory::Load16(e + 4)), b.address, 0, 0, 1.0f);
       auto word = [&](uint32_t at) { return float(int16_t(memory::Load16(e + at))); };
       memory::Ref<math::Vec3f>(s) = *a;
       memory::StoreF32(s + 12, word(6));
@@ -126,29 +132,29 @@ void NpcType04::UpdateAttachedModel(X86Context& c, uint32_t self) {
   uint32_t points[4];
   for (uint32_t k = 0; k < 4; ++k) {
     points[k] = frame.New<math::Vec3f>().address;
-    kN1ModelNodeMatrixRotated(c, record, 0.0f, 0.0f, 0.0f, 0, pose, int32_t(10 + k), points[k], 0, 1.0f);
+    core::kModelNodePointPlaced(c, record, 0.0f, 0.0f, 0.0f, 0, pose, int32_t(10 + k), points[k], 0, 1.0f);
   }
   auto n14 = frame.New<math::Matrix43>();
   memory::FillGuest(n14.address, 0, sizeof(math::Matrix43));
-  kN4NodeMatrixScaled(c, record, 0.0f, 0.0f, 0.0f, 0, pose, kN4RootNode, n14.address, 1.0f);
+  core::kModelNodeMatrixScaled(c, record, 0.0f, 0.0f, 0.0f, 0, pose, kN4RootNode, n14.address, 1.0f);
   auto inverse = frame.New<math::Matrix43>();
-  kN4InvertRigid(c, inverse.address, n14.address);
-  for (uint32_t at : points) kN4TransformPoint(c, at, inverse.address, at);
-  kN4Multiply(c, n14.address, n14.address, base.address);
-  kN4SetRootMatrix(c, model, n14.address);
-  kN4SetVectors(c, model, points[3], points[2], points[1], points[0]);
+  math::kInvertRigid(c, inverse.address, n14.address);
+  for (uint32_t at : points) math::kTransformPoint(c, at, inverse.address, at);
+  math::kMatrix43Multiply(c, n14.address, n14.address, base.address);
+  mainloop::kSetRootMatrix(c, model, n14.address);
+  mainloop::kSetVectors(c, model, points[3], points[2], points[1], points[0]);
 
   // A frame's second step only advances the model; the first carries it with the character.
-  if (kN4StepIndex(c) != 0) {
+  if (mainloop::kGetStepIndex(c) != 0) {
     CharSlot<void(uint32_t)>(c, model, kN4ModelStep);
     return;
   }
   auto world = frame.New<math::Matrix43>();
   memory::FillGuest(world.address, 0, sizeof(math::Matrix43));
-  kN4AttachedWorldMatrix(c, self, world.address);
+  components::kGetAttachedWorldMatrix(c, self, world.address);
   auto r = frame.New<math::Matrix43>();
-  kN4InvertRigid(c, r.address, world.address);
-  kN4Multiply(c, r.address, model + kN4ModelInstanceMatrix, r.address);
+  math::kInvertRigid(c, r.address, world.address);
+  math::kMatrix43Multiply(c, r.address, model + kN4ModelInstanceMatrix, r.address);
   // The model's update takes its three floats first and the matrix as its fourth word.
   CharSlot<void(uint32_t, float, float, float, uint32_t)>(c, model, kN4ModelAdvance, N3F<0x1B479C>(),
                                                            N3F<0x1B479C>(), N3F<0x1B49C0>(), r.address);

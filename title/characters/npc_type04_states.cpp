@@ -3,6 +3,7 @@
 
 #include "title/characters/npc_type04.h"
 #include "title/characters/npc_type04_calls.h"
+#include "title/core/entries.h"
 
 namespace characters {
 namespace {
@@ -27,7 +28,7 @@ void NpcType04::RunState1(X86Context& c, uint32_t self) {
   const uint32_t point = N4Field(self, N4(self).approachPoint);
   CharacterGoToPoint(c, self, point, N3F<0x1B4948>());
   NpcType04ApproachFrames = NpcType04ApproachFrames.Get() + 1;
-  const double d = kCharDistance2D(c, CharMember(c, self, kCharSlotPosition), point);
+  const double d = core::kDistance2D(c, CharMember(c, self, kCharSlotPosition), point);
   if (d <= N4ArriveRange()) {
     CharacterPickNearestPlayer(c, self);
     CharacterTurnTowardsTarget(c, self);
@@ -70,7 +71,7 @@ void NpcType04::RunState4(X86Context& c, uint32_t self) {
   }
   if (!(CharacterDistanceToTarget(c, self) <= N4CloseRange())) return;
   const uint32_t t = CharacterGetTarget(c, self);
-  if (((kWorldGetStateMask(c, t) >> 32) & 0x8) == 0 || (memory::Load32(t + kHeroStateOffset) | 0x10) != 0x11) return;
+  if (((core::kGetStateMask(c, t) >> 32) & 0x8) == 0 || (memory::Load32(t + kHeroStateOffset) | 0x10) != 0x11) return;
   if (FacingAngleToPoint(c, t, CharMember(c, self, kCharSlotPosition)) > 50) return;
   // The chance is drawn before the health is read.
   const bool counter = N4StatesChance(c, 20);

@@ -4,21 +4,18 @@
 
 #include "title/characters/npc_type04.h"
 #include "title/characters/npc_type04_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
 
 using guest::Cdecl;
 using guest::Thiscall;
-
-constexpr guest::Entry<0x33914, Cdecl,
-                       bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width,
-                            uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kN4AttachTrailMode3;
-constexpr guest::Entry<0x1011AE, Thiscall, void(uint32_t self)> kN4ApplyLethalSelfDamage;
-constexpr guest::Entry<0x50AAD, Cdecl, uint32_t()> kN4SharedScriptSlot;
-constexpr guest::Entry<0xD0ADB, Cdecl, void(uint32_t object)> kN4DimRenderPartColors;
-constexpr guest::Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kN4UpdateActivation;
 
 // Globals and tuning values of the class.
 GUEST_GLOBAL(int32_t, NpcType04HitCounter, 0x4542B0);
@@ -51,15 +48,15 @@ void N4Enter(uint32_t self, int32_t state) {
   N4(self).previousState = N4(self).state;
   N4(self).state = state;
 }
-bool N4Out(X86Context& c, uint32_t object) { return (uint32_t(kWorldGetStateMask(c, object)) & kStateOut) != 0; }
+bool N4Out(X86Context& c, uint32_t object) { return (uint32_t(core::kGetStateMask(c, object)) & kStateOut) != 0; }
 void N4AttachTrail(X86Context& c, uint32_t self) {
-  kN4AttachTrailMode3(c, self, 50, 1, 18, 1000, N3F<0x1B4A24>(), 50, 0, 101, 50, N3F<0x1BD178>(), N3F<0x1B58D0>());
+  components::kAttachTrailComponentMode3(c, self, 50, 1, 18, 1000, N3F<0x1B4A24>(), 50, 0, 101, 50, N3F<0x1BD178>(), N3F<0x1B58D0>());
 }
 // What reaches the base reaction: no push, and only the kind bits 0x83.
 void N4PassHit(X86Context& c, uint32_t self, uint32_t record) {
   memory::Ref<math::Vec3f>(record + 20) = memory::Ref<math::Vec3f>(kN3ZeroVector);
   memory::Store8(record + 19, uint8_t(memory::Load8(record + 19) & kN4HitKindsKept));
-  kN1CharacterTakeHit(c, self, record);
+  members::kTakeHit(c, self, record);
 }
 void N4ScaleAmount(const X86Context& c, uint32_t record, float k) {
   memory::StoreF32(record + 8, float(fpu::Round(c, double(memory::LoadF32(record + 8)) * k)));
@@ -111,7 +108,7 @@ void NpcType04::Update(X86Context& c, uint32_t self) {
   }
   N4RunState(c, self, uint32_t(N4(self).state));
   if (N4(self).holdInPlace == 0) {
-    kN3CharacterUpdateFrame(c, self);
+    members::kUpdateFrame(c, self);
   } else {
     StepFrameInPlace(c, self);
   }
@@ -150,13 +147,13 @@ GUEST_ROUTINE(0x118BC9, NpcType04::EnterState3, guest::Thiscall);
 void NpcType04::EnterState4(X86Context& c, uint32_t self) {
   N4Enter(self, 4);
   const uint32_t target = CharacterGetTarget(c, self);
-  const uint64_t mask = kWorldGetStateMask(c, target);
+  const uint64_t mask = core::kGetStateMask(c, target);
   if (((mask >> 32) & 0x8) != 0 && memory::Load8(target + 978) != 0) {
     CharacterStartNamedScript(c, self, kN4ScriptGrab);
     CharacterAIAddFlag10(c, self);
     return;
   }
-  const uint32_t r = uint32_t(kWorldNextRandom(c, self));
+  const uint32_t r = uint32_t(core::kNextRandom(c, self));
   N4(self).playerScriptIndex = int32_t(((r & 1) + uint32_t(N4(self).playerScriptIndex) + 1) % 3);
   CharacterStartPlayerScript(c, self, N4(self).playerScriptIndex);
   N4AttachTrail(c, self);
@@ -257,8 +254,8 @@ void NpcType04::EnterState12(X86Context& c, uint32_t self) {
   N4(self).glowOn = 0;
   CharacterSetAIFlag400000(c, self);
   const uint32_t handle = N4Field(self, N4(self).carried);
-  if (memory::Load32(handle) != 0) kN4ApplyLethalSelfDamage(c, kWorldHandleGet(c, handle));
-  kN1ReleaseLinks(c, N4Field(self, N4(self).carriedLinks));
+  if (memory::Load32(handle) != 0) world::kSpinningObjectExpire(c, core::kObjectHandleGet(c, handle));
+  math::kReleaseLinks(c, N4Field(self, N4(self).carriedLinks));
 }
 GUEST_ROUTINE(0x1199F6, NpcType04::EnterState12, guest::Thiscall);
 
@@ -299,10 +296,10 @@ void NpcType04::SetAmberGlow(uint32_t self) {
 GUEST_ROUTINE(0x118C6A, NpcType04::SetAmberGlow, guest::Thiscall);
 
 void NpcType04::OnLowHealth(X86Context& c, uint32_t self) {
-  const uint32_t item = kN1FindPackItem(c, kN4LowHealthPack, kN4LowHealthItem, 1);
+  const uint32_t item = core::kFindPackItem(c, kN4LowHealthPack, kN4LowHealthItem, 1);
   const math::Vec3f p = N3Position(c, self);
-  kN3PlaySoundAt(c, item, p.x, p.y, p.z, 1.0f);
-  uint32_t script = memory::Load32(kN4SharedScriptSlot(c));
+  audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
+  uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
   if (script == 0) script = kN4EmptyScript;
   CharSlot<void(uint32_t, uint32_t)>(c, script, 4, kN4LowHealthEvent);
 }
@@ -314,17 +311,17 @@ void NpcType04::StepFrameInPlace(X86Context& c, uint32_t self) {
   memory::FillGuest(record, 0, 32);
   memory::Store32(record, self);
   memory::Store32(record + 4, memory::Load32(0x1B3D70));
-  const uint32_t before = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  const uint32_t before = uint32_t(core::kGetStateMask(c, self)) & 0x10;
   const uint32_t origin = CharMember(c, CharMember(c, self, kCharSlotParts), 12);
   double radius = CharSlot<double(uint32_t)>(c, origin, 9);
   const float minimum = N3F<0x1B4A94>();
   if (!(radius > minimum)) radius = minimum;
-  kN4UpdateActivation(c, self, fpu::Truncate(radius));
-  const uint32_t after = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  core::kUpdateActivationByDistance(c, self, fpu::Truncate(radius));
+  const uint32_t after = uint32_t(core::kGetStateMask(c, self)) & 0x10;
   memory::Store32(record + 24, before == 0 && after != 0 ? 1u : before != 0 && after == 0 ? 2u : 0u);
   memory::StoreF32(record + 28, float(radius));
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN3SlotMotion), 1, record);
-  kN4DimRenderPartColors(c, self);
+  world::kDimRenderPartColors(c, self);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotParts), 1, record);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN4SlotComponents), 7, record);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN4SlotMember36), 5, record);
@@ -351,7 +348,7 @@ void NpcType04::HandleMessage(X86Context& c, uint32_t self, uint32_t word, uint3
       N4AttachTrail(c, self);
     }
   }
-  kN1CharacterPostEvent(c, self, word, object);
+  members::kPostEvent(c, self, word, object);
 }
 GUEST_ROUTINE(0x119F2E, NpcType04::HandleMessage, guest::Thiscall);
 
@@ -362,8 +359,8 @@ void NpcType04::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
     return;
   }
   if (N4(self).state5Repeat != 0) {
-    const uint32_t source = kWorldHandleGet(c, record + 4);
-    if ((uint32_t(kWorldGetStateMask(c, source)) & 0x100000) != 0 &&
+    const uint32_t source = core::kObjectHandleGet(c, record + 4);
+    if ((uint32_t(core::kGetStateMask(c, source)) & 0x100000) != 0 &&
         FacingAngleToPoint(c, self, CharMember(c, source, kCharSlotPosition)) <= 90) {
       CharChangeMask(c, self, 0x400000, 0, 0, 0);
       N4ScaleAmount(c, record, N3F<0x1B4990>());

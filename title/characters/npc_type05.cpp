@@ -5,6 +5,14 @@
 
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -24,10 +32,10 @@ constexpr uint32_t kN5RenderColour = 0x20643232;
 
 // A prop at home, hidden and idle; 0 when it cannot be allocated.
 uint32_t N5NewProp(X86Context& c, uint32_t self, const uint32_t (&items)[3]) {
-  uint32_t prop = kWorldOperatorNew(c, kN5PropSize);
+  uint32_t prop = core::kOperatorNew(c, kN5PropSize);
   if (prop == 0) return 0;
   const math::Vec3f home = N5(self).home;
-  prop = kN1AnimatedObjectConstruct(c, prop, kNpcType05Pack, items[0], items[1], items[2], home.x, home.y, home.z);
+  prop = world::kAnimatedObjectConstruct(c, prop, kNpcType05Pack, items[0], items[1], items[2], home.x, home.y, home.z);
   memory::Store8(prop + kN5PropRunning, 0);
   memory::Store8(prop + kN5PropByte329, 0);
   memory::Store8(prop + kN5PropIdle, 1);
@@ -39,7 +47,7 @@ uint32_t N5NewProp(X86Context& c, uint32_t self, const uint32_t (&items)[3]) {
 
 uint32_t NpcType05::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
                               uint32_t properties) {
-  kN1CharacterConstruct(c, self, name, x, y, z, heading, properties);
+  members::kCharacterConstruct(c, self, name, x, y, z, heading, properties);
   {
     NpcType05& n = N5(self);
     n.state = n.stateFrames = n.updateCount = 0;
@@ -69,8 +77,8 @@ uint32_t NpcType05::Construct(X86Context& c, uint32_t self, uint32_t name, float
     n.segmentEffectDone = 0;
     n.home = n.orbitPoint = {N3F<0x1C8E08>(), N3F<0x1C8E04>(), N3F<0x1B49F4>()};
   }
-  kN5SetFloatParam(c, self, N3F<0x1B59A0>());
-  for (uint32_t pack : kN5Packs) kN5LoadPackByName(c, pack);
+  mainloop::kSetFloatParam(c, self, N3F<0x1B59A0>());
+  for (uint32_t pack : kN5Packs) core::kLoadPackByName(c, pack);
   CharacterStartNamedScript(c, self, kN5StartScript);
   EnterState2(c, self, 1);
 
@@ -82,25 +90,25 @@ uint32_t NpcType05::Construct(X86Context& c, uint32_t self, uint32_t name, float
     CharSlot<void(uint32_t, float)>(c, first, 14, N3F<0x1B5910>());
     CharSlot<void(uint32_t, float)>(c, first, 4, N3F<0x1B957C>());
     memory::Store8(first + kN5PropHolds, 0);
-    kN5AttachTypedMarkerComponent(c, first);
+    kAttachTypedMarkerComponent(c, first);
   }
   const uint32_t hold = N5NewProp(c, self, kN5HoldPropItems);
   N5(self).holdProp = hold;
   if (hold != 0) {
     CharSlot<void(uint32_t, float)>(c, hold, 14, 1.0f);
     CharSlot<void(uint32_t, float)>(c, hold, 4, N3F<0x1B4A58>());
-    kN5SetVitalValue(c, hold, N3F<0x1B4A54>());
+    world::kSetValue(c, hold, N3F<0x1B4A54>());
     memory::Store8(hold + kN5PropHolds, 1);
-    kN5AttachTypedMarkerComponent(c, hold);
+    kAttachTypedMarkerComponent(c, hold);
   }
-  kN5AttachTypedMarkerComponent(c, self);
-  kN5AttachTypedComponentG(c, self, N3F<0x1B49FC>());
+  kAttachTypedMarkerComponent(c, self);
+  components::kAttachTypedComponentG(c, self, N3F<0x1B49FC>());
   N5(self).fenceCountdown[0] = N5(self).fenceCountdown[1] = 0;
   if (first != 0) kN1AttachTypedComponentJ(c, first, 1, 1, 1);
   if (hold != 0) kN1AttachTypedComponentJ(c, hold, 1, 1, 1);
   kN1AttachTypedComponentJ(c, self, 1, 1, 1);
 
-  const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(kN5AmbientItemWord), 1);
+  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5AmbientItemWord), 1);
   const math::Vec3f home = N5(self).home;
   const double d = N3F<0x1C82FC>(), h = N3F<0x1B4A58>();
   const float up = float(fpu::Round(c, home.z + h));
@@ -108,32 +116,32 @@ uint32_t NpcType05::Construct(X86Context& c, uint32_t self, uint32_t name, float
                              {home.x, float(fpu::Round(c, home.y - d)), up},
                              {float(fpu::Round(c, home.x - d)), home.y, up}};
   for (uint32_t i = 0; i < 3; ++i) {
-    N5(self).ambientSounds[i] = kN3PlaySoundAt(c, item, at[i].x, at[i].y, at[i].z, 1.0f);
-    kN1HoldSound(c, N5(self).ambientSounds[i]);
+    N5(self).ambientSounds[i] = audio::kPlaySoundAtAt6C759(c, item, at[i].x, at[i].y, at[i].z, 1.0f);
+    script::kHoldSound(c, N5(self).ambientSounds[i]);
   }
-  kN1EnterListState10(c, self);
-  kN3MarkPending(c, self);
+  core::kEnterListState10(c, self);
+  core::kMarkUnculled(c, self);
   return self;
 }
 GUEST_ROUTINE(0x11CAF1, NpcType05::Construct, guest::Thiscall);
 
 void NpcType05::Destroy(X86Context& c, uint32_t self) {
   N5(self).base.base.vtable = kNpcType05Vtable;
-  if (N5(self).drainSound != -1) kN1StopSound(c, N5(self).drainSound);
+  if (N5(self).drainSound != -1) script::kStopSound(c, N5(self).drainSound);
   for (uint32_t i = 0; i < 3; ++i) {
-    if (N5(self).ambientSounds[i] != -1) kN1StopSound(c, N5(self).ambientSounds[i]);
+    if (N5(self).ambientSounds[i] != -1) script::kStopSound(c, N5(self).ambientSounds[i]);
   }
   if (N5(self).timerElement != 0) {
-    kN5HudRemoveByKey(c, memory::Load32(kN5HudListWord), memory::Load32(N5(self).timerElement + kN5HudElementKey));
+    components::kRemoveByKey(c, memory::Load32(kN5HudListWord), memory::Load32(N5(self).timerElement + kN5HudElementKey));
     N5(self).timerElement = 0;
   }
-  kN1CharacterDestroy(c, self);
+  members::kCharacterDestroy(c, self);
 }
 GUEST_ROUTINE(0x11B1BF, NpcType05::Destroy, guest::Thiscall);
 
 uint32_t NpcType05::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x11D077, NpcType05::DeletingDestructor, guest::Thiscall);
@@ -145,7 +153,7 @@ uint8_t NpcType05::IsFirstProp(uint32_t self, uint32_t object) {
 GUEST_ROUTINE(0x11CAE1, NpcType05::IsFirstProp, guest::Thiscall);
 
 void NpcType05::PrepareRender(X86Context& c, uint32_t self) {
-  kN3PrepareRenderNow(c, self);
+  world::kPrepareObjectRenderNow(c, self);
   const uint32_t render = CharMember(c, self, kCharSlotRender);
   CharSlot<void(uint32_t, uint32_t)>(c, render, 12, kN5RenderColour);
 }

@@ -11,25 +11,19 @@
 #include "title/characters/npc_type01_calls.h"
 #include "title/characters/npc_type03_calls.h"
 #include "title/characters/npc_type05.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 
-inline constexpr guest::Entry<0x10CB9E, guest::Cdecl, bool(uint32_t object)> kN5AttachTypedMarkerComponent;
-inline constexpr guest::Entry<0x34132, guest::Cdecl, void(uint32_t owner, float value)> kN5AttachTypedComponentG;
-inline constexpr guest::Entry<0x2FEF6, guest::Thiscall, void(uint32_t self, float value)> kN5SetFloatParam;
-inline constexpr guest::Entry<0x53940, guest::Cdecl, uint32_t(uint32_t name)> kN5LoadPackByName;
-inline constexpr guest::Entry<0xF8848, guest::Thiscall, void(uint32_t self, float value)> kN5SetVitalValue;
-inline constexpr guest::Entry<0x4EF37, guest::Thiscall, void(uint32_t list, uint32_t key)> kN5HudRemoveByKey;
 inline constexpr guest::Entry<0x3A7DC, guest::Cdecl,
                               void(uint32_t out, uint32_t format, float value, uint32_t a, uint32_t b, uint32_t cc,
                                    uint32_t d, uint32_t e, uint32_t f)>
     kN5FormatWideText;
-inline constexpr guest::Entry<0x113CA, guest::Cdecl, uint32_t()> kN5KeyedLookupInstance;
-inline constexpr guest::Entry<0x5060A, guest::Cdecl, uint32_t(uint32_t keyA, uint32_t keyB, int32_t number)>
-    kN5CreateHudElementD;
-inline constexpr guest::Entry<0x4CF94, guest::Thiscall, void(uint32_t element, float value)> kN5HudSetParamFloat;
-inline constexpr guest::Entry<0x4DCC1, guest::Thiscall, void(uint32_t element, int32_t r, int32_t g, int32_t b)>
-    kN5HudSetColour;
 inline constexpr guest::Entry<0x60126, guest::Cdecl,
                               void(uint32_t def, uint32_t a, uint32_t b, uint32_t cc, uint32_t d, uint32_t e,
                                    uint32_t f, uint32_t g, float h, float i, float j, float k, uint32_t l, uint32_t m,

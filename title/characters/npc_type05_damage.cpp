@@ -4,6 +4,11 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/damage/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -14,13 +19,6 @@ constexpr uint32_t kN5DamageRewardTable = 0x1B4CC8, kN5DamageRewardColumn = 0x1B
 constexpr uint32_t kN5DamageHasEntrySlot = 14;
 constexpr uint32_t kN5DamageCurrentSlot = 9, kN5DamageMaximumSlot = 7;
 
-inline constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kN5DamageLookup;
-inline constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kN5DamageTextDatabase;
-inline constexpr guest::Entry<0x45381, guest::Cdecl, int32_t(uint32_t table, uint32_t row, uint32_t column)>
-    kN5DamageGetIntByKeys;
-inline constexpr guest::Entry<0x46D64, guest::Cdecl, void(float x, float y, float z, int32_t amount)>
-    kN5DamageSpawnReward;
-
 double N5DamageVital(X86Context& c, uint32_t self, uint32_t slot) {
   return CharSlot<double(uint32_t)>(c, CharMember(c, self, kCharSlotHealth), slot);
 }
@@ -30,13 +28,13 @@ int32_t N5DamageReward(X86Context& c, uint32_t self) {
   const uint32_t name = memory::Ref<core::GameObject>(self).name;
   guest::StackFrame frame(c);
   const uint32_t r1 = frame.Alloc(8), r2 = frame.Alloc(8), r3 = frame.Alloc(8);
-  kN5DamageLookup(c, r3, kN5DamageRewardColumn);
-  kN5DamageLookup(c, r2, name);
-  kN5DamageLookup(c, r1, kN5DamageRewardTable);
-  const uint32_t db = kN5DamageTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, r3, kN5DamageRewardColumn);
+  script::kKeyedLookupSingletonLookup(c, r2, name);
+  script::kKeyedLookupSingletonLookup(c, r1, kN5DamageRewardTable);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint32_t found = CharSlot<uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, db, kN5DamageHasEntrySlot, r1, r2, r3);
   if ((found & 0xFF) == 0) return 0;
-  return kN5DamageGetIntByKeys(c, kN5DamageRewardTable, name, kN5DamageRewardColumn);
+  return mainloop::kTextDatabaseGetIntByKeys(c, kN5DamageRewardTable, name, kN5DamageRewardColumn);
 }
 
 }  // namespace
@@ -78,10 +76,10 @@ void NpcType05::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
     EnterState11(c, self);
     const int32_t reward = N5DamageReward(c, self);
     const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
-    kN5DamageSpawnReward(c, p.x, p.y, p.z, reward);
+    damage::kSpawnRewardPickups(c, p.x, p.y, p.z, reward);
   }
   if (clamped) memory::StoreF32(record + 8, float(n));
-  kN1CharacterTakeHit(c, self, record);
+  members::kTakeHit(c, self, record);
 }
 GUEST_ROUTINE(0x11C8BB, NpcType05::ReceiveDamage, guest::Thiscall);
 

@@ -6,6 +6,13 @@
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -26,29 +33,12 @@ GUEST_DATA(NpcType05FenceWest, 0x454784, 12);
 GUEST_DATA(NpcType05FenceEast, 0x454790, 12);
 GUEST_GLOBAL(uint8_t, NpcType05FenceBuilt, 0x45479C);
 
-inline constexpr guest::Entry<0x33D0F, guest::Cdecl,
-                              bool(uint32_t target, uint32_t duration, uint32_t push, uint32_t a, uint8_t b,
-                                   uint8_t flag)>
-    kN5FenceAttachPush;
-inline constexpr guest::Entry<0x6CBC6, guest::Cdecl, int32_t(uint32_t pack, uint32_t sound, uint32_t emitter, float volume)>
-    kN5FencePlaySoundByName;
-inline constexpr guest::Entry<0x33C25, guest::Cdecl,
-                              bool(uint32_t owner, int32_t word, uint32_t point, float size, uint8_t flag)>
-    kN5RockAttachBlast;
-inline constexpr guest::Entry<0xF59FB, guest::Thiscall,
-                              uint32_t(uint32_t self, float x, float y, float z, uint32_t packName, uint32_t itemName,
-                                       uint32_t secondName, uint32_t maskLow, uint32_t maskHigh, uint32_t spawnFlags,
-                                       uint32_t unused, float scale)>
-    kN5RockRigidBodyAt;
-inline constexpr guest::Entry<0xF3DF7, guest::Thiscall, void(uint32_t self, int16_t timer)> kN5RockActivate;
-inline constexpr guest::Entry<0xF3E24, guest::Thiscall, void(uint32_t self, uint8_t fade)> kN5RockActivateWithByte;
-
 using N5FenceVec = math::Vec3f;
 
 N5FenceVec& N5FenceAt(uint32_t at) { return memory::Ref<N5FenceVec>(at); }
 N5FenceVec N5FencePosition(X86Context& c, uint32_t object) { return N5FenceAt(CharMember(c, object, kCharSlotPosition)); }
 bool N5FenceSkipped(X86Context& c, uint32_t hero) {
-  return hero == 0 || (uint32_t(kWorldGetStateMask(c, hero)) & kStateOut) != 0;
+  return hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & kStateOut) != 0;
 }
 
 // The fence points, each worked out from home the first time it is needed.
@@ -85,15 +75,15 @@ void N5FenceShock(X86Context& c, uint32_t self, uint32_t hero) {
   const uint32_t v = frame.Alloc(12), push = frame.Alloc(12);
   const N5FenceVec h = N5FencePosition(c, hero), p = N5FencePosition(c, self);
   N5FenceAt(v) = {float(fpu::Round(c, h.x - p.x)), float(fpu::Round(c, h.y - p.y)), float(fpu::Round(c, h.z - p.z))};
-  kN1Normalize(c, v, push);
+  math::kVec3fNormalize(c, v, push);
   const double k = N3F<0x1B49F8>();
   const N5FenceVec n = N5FenceAt(push);
   N5FenceAt(push) = {float(fpu::Round(c, n.x * k)), float(fpu::Round(c, n.y * k)), float(fpu::Round(c, n.z * k))};
-  kN5FenceAttachPush(c, hero, 60, push, 0, 0, 0);
-  kN1ApplyDamage(c, hero, self, N3F<0x1B58D8>(), N3F<0x1B58D8>(), 0, 0, 0, 0, 0);
-  kN1HeroRequestState(c, hero, 4);
+  components::kAttachTypedComponentD(c, hero, 60, push, 0, 0, 0);
+  mainloop::kApplyDamage(c, hero, self, N3F<0x1B58D8>(), N3F<0x1B58D8>(), 0, 0, 0, 0, 0);
+  components::kRequestState(c, hero, 4);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, hero, kN5FenceMotionSlot), kN5FenceMotionPush, push);
-  kN5FencePlaySoundByName(c, kNpcType05Pack, kN5FenceShockSound, hero, 1.0f);
+  audio::kPlaySoundByName(c, kNpcType05Pack, kN5FenceShockSound, hero, 1.0f);
 }
 
 // The arc from the hero to the character: twenty steps along the segment, each point shaken
@@ -109,21 +99,21 @@ void N5FenceArc(X86Context& c, uint32_t self, uint32_t hero) {
   const uint32_t at = frame.Alloc(12);
   N5FenceVec walk = a;
   for (int32_t k = 0; k < kN5FenceArcSteps; ++k) {
-    const double fraction = kN1NextRandomFloat(c, hero);
+    const double fraction = core::kNextRandomFloat(c, hero);
     const double turn = fpu::Round(c, double(int32_t(600u * uint32_t(state::GameTick.Get()))) + fpu::Round(c, fraction * N3F<0x1BA3A8>()));
     const int32_t angle = fpu::Truncate(turn);
-    const double s = float(kN1SinAngle16(c, angle));
-    const double co = float(kN1CosAngle16(c, angle));
+    const double s = float(math::kSinAngle16(c, angle));
+    const double co = float(math::kCosAngle16(c, angle));
     const double across = N3F<0x1B4FE0>(), up = N3F<0x1B4DF0>();
     walk = {float(fpu::Round(c, walk.x + step.x)), float(fpu::Round(c, walk.y + step.y)),
             float(fpu::Round(c, walk.z + step.z))};
     N5FenceAt(at) = {float(fpu::Round(c, walk.x + fpu::Round(c, co * across))),
                      float(fpu::Round(c, walk.y + fpu::Round(c, s * across))),
                      float(fpu::Round(c, walk.z + fpu::Round(c, s * up)))};
-    kN1Emit(c, kN5FenceArcTemplate, at, kN5FenceStill, 0.0f);
-    kN1Emit(c, kN5FenceArcTemplate, at, kN5FenceStill, 0.0f);
-    kN1Emit(c, kN5FenceGlowTemplate, at, kN5FenceStill, 0.0f);
-    kN1Emit(c, kN5FenceGlowTemplate, at, kN5FenceStill, 0.0f);
+    script::kEmit(c, kN5FenceArcTemplate, at, kN5FenceStill, 0.0f);
+    script::kEmit(c, kN5FenceArcTemplate, at, kN5FenceStill, 0.0f);
+    script::kEmit(c, kN5FenceGlowTemplate, at, kN5FenceStill, 0.0f);
+    script::kEmit(c, kN5FenceGlowTemplate, at, kN5FenceStill, 0.0f);
   }
 }
 
@@ -131,7 +121,7 @@ void N5FenceArc(X86Context& c, uint32_t self, uint32_t hero) {
 void N5RockfallOn(X86Context& c, uint32_t self, uint32_t hero) {
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), dir = frame.Alloc(12);
-  const int32_t n = int32_t(uint32_t(kWorldNextRandom(c, self)) & 3) + 2;
+  const int32_t n = int32_t(uint32_t(core::kNextRandom(c, self)) & 3) + 2;
   for (int32_t k = 0; k < n; ++k) {
     RandomUnitDirection(c, dir);
     const N5FenceVec h = N5FencePosition(c, hero), u = N5FenceAt(dir);
@@ -139,10 +129,10 @@ void N5RockfallOn(X86Context& c, uint32_t self, uint32_t hero) {
     N5FenceAt(point) = {float(fpu::Round(c, h.x + fpu::Round(c, u.x * r))),
                         float(fpu::Round(c, h.y + fpu::Round(c, u.y * r))),
                         float(fpu::Round(c, h.z + fpu::Round(c, u.z * r)))};
-    const int32_t word = int32_t(uint16_t(kWorldNextRandom(c, self)) % 6) + 60 + 20 * k;
-    kN5RockAttachBlast(c, self, word, point, N3F<0x1B49F4>(), 0);
+    const int32_t word = int32_t(uint16_t(core::kNextRandom(c, self)) % 6) + 60 + 20 * k;
+    components::kAttachDebrisBurstComponent(c, self, word, point, N3F<0x1B49F4>(), 0);
   }
-  N5(self).rockfallTimer = -int32_t(uint16_t(kWorldNextRandom(c, self)) % 60) - 60;
+  N5(self).rockfallTimer = -int32_t(uint16_t(core::kNextRandom(c, self)) % 60) - 60;
   for (int32_t j = 0; j < 3 * n; ++j) {
     RandomUnitDirection(c, dir);
     const N5FenceVec h = N5FencePosition(c, hero), v = N5FenceAt(dir);
@@ -151,11 +141,11 @@ void N5RockfallOn(X86Context& c, uint32_t self, uint32_t hero) {
     const float y = float(fpu::Round(c, h.y + fpu::Round(c, v.y * spread)));
     const float z = float(fpu::Round(c, fpu::Round(c, double(j) * N3F<0x1B3E48>()) + memory::LoadF32(kN5RockBaseHeight)));
     // A rock that cannot be allocated is left out.
-    uint32_t rock = kWorldOperatorNew(c, kN5RockSize);
+    uint32_t rock = core::kOperatorNew(c, kN5RockSize);
     if (rock == 0) continue;
-    rock = kN5RockRigidBodyAt(c, rock, x, y, z, kN5RockPack, kN5RockModel, kN5RockSecond, 1, 0, 0x8102, 0, 1.0f);
-    kN5RockActivate(c, rock, 0);
-    kN5RockActivateWithByte(c, rock, 60);
+    rock = components::kConstructUnposed(c, rock, x, y, z, kN5RockPack, kN5RockModel, kN5RockSecond, 1, 0, 0x8102, 0, 1.0f);
+    pack_slots::kPackModelObjectActivate(c, rock, 0);
+    pack_slots::kActivateWithByte(c, rock, 60);
     memory::Store8(rock + 309, memory::Load8(rock + 309) | 4);
     memory::Store8(rock + 387, 1);
   }
@@ -168,11 +158,11 @@ uint32_t RandomUnitDirection(X86Context& c, uint32_t out) {
   auto v = frame.New<math::Vec3f>();
   float p[3];
   for (float& k : p) {
-    const float scaled = kN1RandomFloat(c) * N3F<0x1B4944>();  // mulss, then subss
+    const float scaled = camera::kRandomFloat(c) * N3F<0x1B4944>();  // mulss, then subss
     k = scaled - N3F<0x1B3D70>();
   }
   *v = {p[0], p[1], p[2]};
-  kN1Normalize(c, v.address, out);
+  math::kVec3fNormalize(c, v.address, out);
   return out;
 }
 GUEST_ROUTINE(0x11B14E, RandomUnitDirection, guest::Cdecl);
@@ -214,7 +204,7 @@ void NpcType05::UpdateRockfall(X86Context& c, uint32_t self) {
     const uint32_t hero = PlayerHero(i);
     if (hero == 0) continue;
     const double d = DistanceToPlayerHero(c, self, int32_t(i));
-    const double h = kCharDistance2D(c, CharMember(c, hero, kCharSlotPosition), N5Field(self, N5(self).home));
+    const double h = core::kDistance2D(c, CharMember(c, hero, kCharSlotPosition), N5Field(self, N5(self).home));
     const double t = N5(self).state == 9 ? N3F<0x1B7EFC>() : N3F<0x1B9568>();
     if (h < N3F<0x1B7F00>() && d > t && !N5FenceSkipped(c, hero) && N5(self).rockfallTimer > 60) {
       N5RockfallOn(c, self, hero);

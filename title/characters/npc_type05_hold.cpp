@@ -7,6 +7,13 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -29,37 +36,22 @@ constexpr int32_t kN5HoldViewSkew = 16834;
 GUEST_DATA(NpcType05HoldPoint, 0x4547A4, 12);
 GUEST_GLOBAL(uint8_t, NpcType05HoldPointBuilt, 0x4547B0);
 
-inline constexpr guest::Entry<0xF8637, guest::Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)>
-    kN5HoldPlayAnimation;
-inline constexpr guest::Entry<0xF6C82, guest::Thiscall,
-                              uint32_t(uint32_t self, float x, float y, float z, int32_t kind)>
-    kN5HoldPresetRigidBody;
-inline constexpr guest::Entry<0xF4689, guest::Thiscall, void(uint32_t self, uint32_t flags)> kN5HoldUpdateTransform;
-inline constexpr guest::Entry<0xF3E24, guest::Thiscall, void(uint32_t self, uint8_t fade)> kN5HoldActivateWithByte;
-inline constexpr guest::Entry<0xF8862, guest::Thiscall, double(uint32_t self)> kN5HoldGetVitalValue;
-inline constexpr guest::Entry<0x33085, guest::Cdecl, bool(uint32_t owner, int32_t count)> kN5HoldAttachBurst;
-inline constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kN5HoldGetPlayerPad;
-inline constexpr guest::Entry<0x1756B, guest::Thiscall, uint16_t(uint32_t view)> kN5HoldViewHeading;
-inline constexpr guest::Entry<0x39034, guest::Cdecl,
-                              int32_t(int32_t current, int32_t target, float rate, float limit1, float limit2)>
-    kN5HoldTurnTowards;
-
 using N5HoldVec = math::Vec3f;
 
 N5HoldVec& N5HoldAt(uint32_t at) { return memory::Ref<N5HoldVec>(at); }
 N5HoldVec N5HoldPosition(X86Context& c, uint32_t object) { return N5HoldAt(CharMember(c, object, kCharSlotPosition)); }
-uint32_t N5HoldR16(X86Context& c, uint32_t self) { return uint16_t(kWorldNextRandom(c, self)); }
+uint32_t N5HoldR16(X86Context& c, uint32_t self) { return uint16_t(core::kNextRandom(c, self)); }
 
 void N5HoldSound(X86Context& c, uint32_t self, uint32_t word) {
-  const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(word), 1);
-  kN1PlaySound(c, item, self, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(word), 1);
+  script::kPlaySound(c, item, self, 1.0f);
 }
 
 // The prop closes on the hero and fifteen pieces of rubble fly up around it.
 void N5HoldGrab(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
   CharacterStartNamedScript(c, self, kN5HoldScriptGrab);
   N5HoldAt(NpcType05HoldPoint) = N5HoldPosition(c, hero);
-  kN5HoldPlayAnimation(c, prop, kN5HoldCloseAnimation, 0x1004);
+  world::kPlayAnimation(c, prop, kN5HoldCloseAnimation, 0x1004);
   memory::Store8(prop + kN5HoldPropRunning, 1);
   memory::Store32(prop + kN5HoldPropRate, memory::Load32(0x1B3D70));
   memory::Store8(prop + kN5HoldPropIdle, 0);
@@ -70,17 +62,17 @@ void N5HoldGrab(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
     if (a >= 0xFFFE) a -= 0xFFFE;
     const N5HoldVec h = N5HoldAt(NpcType05HoldPoint);
     const double r = N3F<0x1B7F50>();
-    const double k = float(kN1CosAngle16(c, int32_t(a)));
-    const double s = float(kN1SinAngle16(c, int32_t(a)));
+    const double k = float(math::kCosAngle16(c, int32_t(a)));
+    const double s = float(math::kSinAngle16(c, int32_t(a)));
     const float x = float(fpu::Round(c, h.x + fpu::Round(c, k * r)));
     const float y = float(fpu::Round(c, h.y + fpu::Round(c, s * r)));
     // A piece that cannot be allocated is left out.
-    uint32_t piece = kWorldOperatorNew(c, kN5HoldRubbleSize);
+    uint32_t piece = core::kOperatorNew(c, kN5HoldRubbleSize);
     if (piece == 0) continue;
     const int32_t kind = int32_t(N5HoldR16(c, self) % 5) + 5;
-    piece = kN5HoldPresetRigidBody(c, piece, x, y, h.z, kind);
-    kN5HoldUpdateTransform(c, piece, 0x20050);
-    kN5HoldActivateWithByte(c, piece, 120);
+    piece = components::kConstructPreset(c, piece, x, y, h.z, kind);
+    components::kUpdateTransform(c, piece, 0x20050);
+    pack_slots::kActivateWithByte(c, piece, 120);
     memory::Store8(piece + 309, memory::Load8(piece + 309) | 4);
     memory::Store8(piece + 387, 1);
   }
@@ -90,7 +82,7 @@ void N5HoldGrab(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
 void N5HoldClose(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
   const uint32_t propAt = CharMember(c, prop, kCharSlotPosition);
   const uint32_t heroAt = CharMember(c, hero, kCharSlotPosition);
-  const bool near = kCharDistance2D(c, propAt, heroAt) < N3F<0x1B4A68>();
+  const bool near = core::kDistance2D(c, propAt, heroAt) < N3F<0x1B4A68>();
   const bool caught = near && memory::Load8(hero + kN5HoldHeroBusy) == 0 &&
                       fpu::Round(c, double(N5HoldAt(heroAt).z) - N5HoldAt(propAt).z) < N3F<0x1B3D70>();
   if (caught) {
@@ -118,22 +110,22 @@ void N5HoldKeep(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
   if (DistanceToPlayerHero(c, self, 3) < N3F<0x1B7AD0>() && CharacterAIModeBelow7(c, self)) {
     NpcType05::EnterState5(c, self, 900);
   }
-  const uint32_t pad = kN5HoldGetPlayerPad(c, int32_t(memory::Load32(hero + kN5HoldHeroPlayer)));
+  const uint32_t pad = components::kGetPlayerPad(c, int32_t(memory::Load32(hero + kN5HoldHeroPlayer)));
   const float x = memory::LoadF32(pad + kN5HoldPadX), y = memory::LoadF32(pad + kN5HoldPadY);
   if (std::fabs(fpu::Round(c, double(x) * y)) > N3F<0x1B47F8>()) {
-    const int32_t view = kN5HoldViewHeading(c, memory::Load32(kN5HoldViewWord));
+    const int32_t view = camera::kGetWord100(c, memory::Load32(kN5HoldViewWord));
     const int32_t target = kCharAtan2Angle16(c, x, y) - view - kN5HoldViewSkew;
     const int32_t current = CharSlot<uint16_t(uint32_t)>(c, hero, kCharSlotHeading);
-    const int32_t turned = kN5HoldTurnTowards(c, current, target, 1.0f, N3F<0x1B47FC>(), N3F<0x1B47FC>());
+    const int32_t turned = math::kTurnTowardsAngle16(c, current, target, 1.0f, N3F<0x1B47FC>(), N3F<0x1B47FC>());
     CharSlot<void(uint32_t, int32_t)>(c, hero, kCharSlotSetHeading, turned);
   }
   for (uint32_t i = 0; i < 2; ++i) {
-    if (!kCharIsPlayerSlotActive(c, int32_t(i))) continue;
+    if (!platform::kIsPlayerSlotAiDriven(c, int32_t(i))) continue;
     CharSlot<void(uint32_t, uint32_t)>(c, PlayerSession(i), kN5HoldSessionTake, prop);
   }
   guest::StackFrame frame(c);
   const uint32_t dir = frame.Alloc(12), point = frame.Alloc(12);
-  kN1DirectionFromAngle16(c, hero, dir);
+  camera::kDirectionFromAngle16(c, hero, dir);
   const N5HoldVec h = N5HoldPosition(c, hero), f = N5HoldAt(dir);
   const double k = N3F<0x1B4790>();
   N5HoldAt(point) = {float(fpu::Round(c, h.x + fpu::Round(c, f.x * k))),
@@ -150,7 +142,7 @@ void N5HoldBreak(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
   for (int i = 0; i < 20; ++i) {
     const uint32_t r16 = N5HoldR16(c, self);
     const uint32_t model = CharMember(c, CharMember(c, prop, kCharSlotRender), 1);
-    const int32_t n = kN1ModelSectionEnd(c, model);
+    const int32_t n = core::kModelSectionEnd(c, model);
     // A model without sections has no pieces to throw.
     if (n <= 0) continue;
     const int32_t index = int32_t(r16 % uint32_t(n));
@@ -161,9 +153,9 @@ void N5HoldBreak(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
     const uint32_t pose = CharMember(c, part, kN5HoldModelPoseSlot);
     const N5HoldVec p = N5HoldPosition(c, prop);
     const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, prop, kCharSlotHeading);
-    kN1ModelBuildSectionMatrices(c, model, pose, p.x, p.y, p.z, heading, index, out, 0, 0, scale);
+    core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, index, out, 0, 0, scale);
   }
-  kN5HoldAttachBurst(c, prop, 40);
+  components::kAttachBurstEffectComponent(c, prop, 40);
   NpcType05::EnterState2(c, self, 1);
   memory::Store8(hero + kN5HoldHeroHeldB, 0);
   memory::Store8(hero + kN5HoldHeroHeldA, 0);
@@ -172,7 +164,7 @@ void N5HoldBreak(X86Context& c, uint32_t self, uint32_t hero, uint32_t prop) {
   memory::Store8(prop + kN5HoldPropIdle, 1);
   CharChangeMask(c, prop, 0x200, 0, 0, 0);
   NpcType05PropSetHeldObject(c, prop, 0);
-  kN5SetVitalValue(c, prop, N3F<0x1B4A54>());
+  world::kSetValue(c, prop, N3F<0x1B4A54>());
   N5(self).heldHero = 0;
   CharChangeMask(c, self, 0, 0, 0, 0x80);
 }
@@ -202,7 +194,7 @@ void NpcType05::UpdateHold(X86Context& c, uint32_t self) {
     if (k == 20) memory::Store8(prop + kN5HoldPropIdle, 1);
     if (k == 45) N5HoldClose(c, self, hero, prop);
     if (k > 105) N5HoldKeep(c, self, hero, prop);
-    const double v = kN5HoldGetVitalValue(c, prop);
+    const double v = world::kGetValue(c, prop);
     if (v <= 0.0 || N5(self).holdFrames > kN5HoldMaxFrames) N5HoldBreak(c, self, hero, prop);
   } else if (prop != 0) {
     if (memory::LoadF32(prop + kN5HoldPropTime) > 0.0f) {

@@ -4,6 +4,11 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -12,12 +17,6 @@ constexpr uint32_t kN5RangedScriptBeam = 0x1C8D40;
 constexpr uint32_t kN5RangedScriptBlast = 0x1C8E50;
 constexpr uint32_t kN5RangedBeamEndItemWord = 0x1E6768;
 constexpr int32_t kN5RangedSeizeLimit = 900;
-
-inline constexpr guest::Entry<0x11BFFE, guest::Thiscall, void(uint32_t self)> kN5RangedDrainBeam;
-inline constexpr guest::Entry<0x11B14E, guest::Cdecl, uint32_t(uint32_t out)> kN5RangedRandomUnitDirection;
-inline constexpr guest::Entry<0x33C25, guest::Cdecl,
-                              bool(uint32_t owner, int32_t word, uint32_t point, float size, uint8_t flag)>
-    kN5RangedAttachBlast;
 
 struct N5RangedBlastRow {
   int32_t frame;
@@ -43,15 +42,15 @@ void N5RangedBlastLine(X86Context& c, uint32_t self, const N5RangedBlastRow& row
   math::Vec3f& q = memory::Ref<math::Vec3f>(point);
   q = {float(fpu::Round(c, p.x + fpu::Round(c, g.x * k))), float(fpu::Round(c, p.y + fpu::Round(c, g.y * k))),
        float(fpu::Round(c, p.z + fpu::Round(c, g.z * k)))};
-  kN5RangedAttachBlast(c, self, 0, point, memory::LoadF32(row.sizes[0]), 1);
+  components::kAttachDebrisBurstComponent(c, self, 0, point, memory::LoadF32(row.sizes[0]), 1);
   for (int i = 1; i < row.count; ++i) {
-    kN5RangedRandomUnitDirection(c, dir);
+    kRandomUnitDirection(c, dir);
     const math::Vec3f u = memory::Ref<math::Vec3f>(dir);
     const double s = N3F<0x1B4994>();
     math::Vec3f& m = memory::Ref<math::Vec3f>(point);
     m = {float(fpu::Round(c, m.x + fpu::Round(c, u.x * s))), float(fpu::Round(c, m.y + fpu::Round(c, u.y * s))),
          float(fpu::Round(c, m.z + fpu::Round(c, u.z * s)))};
-    kN5RangedAttachBlast(c, self, 0, point, memory::LoadF32(row.sizes[i]), 1);
+    components::kAttachDebrisBurstComponent(c, self, 0, point, memory::LoadF32(row.sizes[i]), 1);
   }
 }
 
@@ -63,14 +62,14 @@ void NpcType05::RunState5(X86Context& c, uint32_t self) {
     return;
   }
   if (N5(self).stateFrames == 37) CharacterStartNamedScript(c, self, kN5RangedScriptBeam);
-  kN5RangedDrainBeam(c, self);
+  kDrainBeam(c, self);
   const double d = DistanceToPlayerHero(c, self, 3);
   bool leave = d > N3F<0x1B5930>() || N5(self).stateFrames > N5(self).drainLimit;
   if (N5(self).drainLimit == kN5RangedSeizeLimit && N5(self).seizing == 0) leave = true;
   if (!leave) return;
-  if (N5(self).drainSound != -1) kN1StopSound(c, N5(self).drainSound);
-  const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(kN5RangedBeamEndItemWord), 1);
-  kN1PlaySound(c, item, self, 1.0f);
+  if (N5(self).drainSound != -1) script::kStopSound(c, N5(self).drainSound);
+  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5RangedBeamEndItemWord), 1);
+  script::kPlaySound(c, item, self, 1.0f);
   CharacterSetAIFlag400000(c, self);
   EnterState4(c, self);
 }
@@ -80,7 +79,7 @@ void NpcType05::RunState8(X86Context& c, uint32_t self) {
   if (N5(self).blastDirection.x == N3F<0x1B3D48>()) {
     if (FacingAngleToPlayerHero(c, self, 3) <= 4 && N5(self).heldHero == 0) {
       CharacterStartNamedScript(c, self, kN5RangedScriptBlast);
-      kN1DirectionFromAngle16(c, self, N5Field(self, N5(self).blastDirection));
+      camera::kDirectionFromAngle16(c, self, N5Field(self, N5(self).blastDirection));
       N5(self).stateFrames = 0;
     } else if (N5(self).stateFrames > 90) {
       EnterState4(c, self);

@@ -5,6 +5,13 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -22,34 +29,15 @@ constexpr uint32_t kN5PhaseRingName = 0x1C8D1C;
 constexpr uint32_t kN5PhaseRubbleSize = 568;
 constexpr uint32_t kN5PhaseTargetStatusSlot = 8;
 
-inline constexpr guest::Entry<0xF8637, guest::Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)>
-    kN5PhasePlayAnimation;
-inline constexpr guest::Entry<0xF6C82, guest::Thiscall,
-                              uint32_t(uint32_t self, float x, float y, float z, int32_t kind)>
-    kN5PhasePresetRigidBody;
-inline constexpr guest::Entry<0xF4689, guest::Thiscall, void(uint32_t self, uint32_t flags)> kN5PhaseUpdateTransform;
-inline constexpr guest::Entry<0xF3E24, guest::Thiscall, void(uint32_t self, uint8_t fade)> kN5PhaseActivateWithByte;
-inline constexpr guest::Entry<0xEEDBD, guest::Thiscall,
-                              void(uint32_t self, int32_t delay, uint32_t keyA, uint32_t keyB, int32_t kind,
-                                   uint32_t extra)>
-    kN5PhaseAddSecondary;
-inline constexpr guest::Entry<0x5AE4B, guest::Cdecl,
-                              uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                                       uint32_t found, uint32_t anyHeight)>
-    kN5PhaseSegmentQuery;
 inline constexpr guest::Entry<0x59653, guest::Cdecl,
                               uint32_t(uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
     kN5PhaseInvokeEventHook;
-inline constexpr guest::Entry<0x339CB, guest::Cdecl,
-                              bool(uint32_t owner, uint32_t first, float value, uint32_t second, uint32_t key)>
-    kN5PhaseAttachTypedComponentC;
-inline constexpr guest::Entry<0x11BFFE, guest::Thiscall, void(uint32_t self)> kN5PhaseDrainBeam;
 
-uint32_t N5PhaseR16(X86Context& c, uint32_t self) { return uint16_t(kWorldNextRandom(c, self)); }
+uint32_t N5PhaseR16(X86Context& c, uint32_t self) { return uint16_t(core::kNextRandom(c, self)); }
 
 void N5PhaseSound(X86Context& c, uint32_t self, uint32_t word) {
-  const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(word), 1);
-  kN1PlaySound(c, item, self, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(word), 1);
+  script::kPlaySound(c, item, self, 1.0f);
 }
 
 // Fifteen pieces of rubble thrown up around the character; a piece that cannot be allocated is
@@ -60,17 +48,17 @@ void N5PhaseRubble(X86Context& c, uint32_t self) {
     uint32_t a = N5PhaseR16(c, self);
     if (a >= 0xFFFE) a -= 0xFFFE;
     const double r = N3F<0x1B83D4>();
-    const double k = float(kN1CosAngle16(c, int32_t(a)));
-    const double s = float(kN1SinAngle16(c, int32_t(a)));
+    const double k = float(math::kCosAngle16(c, int32_t(a)));
+    const double s = float(math::kSinAngle16(c, int32_t(a)));
     const float x = float(fpu::Round(c, p.x + fpu::Round(c, k * r)));
     const float y = float(fpu::Round(c, p.y + fpu::Round(c, s * r)));
     const float z = float(fpu::Round(c, p.z + N3F<0x1B3E48>()));
-    uint32_t piece = kWorldOperatorNew(c, kN5PhaseRubbleSize);
+    uint32_t piece = core::kOperatorNew(c, kN5PhaseRubbleSize);
     if (piece == 0) continue;
-    const int32_t kind = int32_t(kWorldNextRandom(c, self) & 3) + 1;
-    piece = kN5PhasePresetRigidBody(c, piece, x, y, z, kind);
-    kN5PhaseUpdateTransform(c, piece, 0x20050);
-    kN5PhaseActivateWithByte(c, piece, 90);
+    const int32_t kind = int32_t(core::kNextRandom(c, self) & 3) + 1;
+    piece = components::kConstructPreset(c, piece, x, y, z, kind);
+    components::kUpdateTransform(c, piece, 0x20050);
+    pack_slots::kActivateWithByte(c, piece, 90);
     memory::Store8(piece + 309, memory::Load8(piece + 309) | 4);
     memory::Store8(piece + 387, 1);
   }
@@ -78,7 +66,7 @@ void N5PhaseRubble(X86Context& c, uint32_t self) {
 
 // The prop rises under the character.
 void N5PhaseRaiseProp(X86Context& c, uint32_t self, uint32_t prop) {
-  kN5PhasePlayAnimation(c, prop, kN5PhaseRiseAnimation, 0x1004);
+  world::kPlayAnimation(c, prop, kN5PhaseRiseAnimation, 0x1004);
   CharSlot<void(uint32_t, uint32_t)>(c, prop, kCharSlotSetPosition, CharMember(c, self, kCharSlotPosition));
   memory::Store8(prop + 328, 1);
   memory::Store32(prop + 324, memory::Load32(0x1B3D70));
@@ -102,17 +90,17 @@ void N5PhaseBeamCycle(X86Context& c, uint32_t self) {
   if (N5(self).beamFrames == 37) {
     CharacterStartNamedScript(c, self, kN5PhaseScriptBeam);
     if (N5(self).drainSound == -1) {
-      const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(kN5PhaseDrainItemWord), 1);
-      N5(self).drainSound = kN1PlaySound(c, item, self, 1.0f);
-      kN1HoldSound(c, N5(self).drainSound);
+      const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5PhaseDrainItemWord), 1);
+      N5(self).drainSound = script::kPlaySound(c, item, self, 1.0f);
+      script::kHoldSound(c, N5(self).drainSound);
     }
   }
-  kN5PhaseDrainBeam(c, self);
+  kDrainBeam(c, self);
   if (N5(self).beamFrames > 180 || d > N3F<0x1B49E8>()) {
     CharacterStartNamedScript(c, self, kN5PhaseScriptIdle);
     N5(self).beamOn = 0;
     N5(self).beamFrames = int32_t(N5PhaseR16(c, self) % 60) + 60;
-    if (N5(self).drainSound != -1) kN1StopSound(c, N5(self).drainSound);
+    if (N5(self).drainSound != -1) script::kStopSound(c, N5(self).drainSound);
     N5PhaseSound(c, self, kN5PhaseBeamEndItemWord);
   }
 }
@@ -140,8 +128,8 @@ void NpcType05::RunState9(X86Context& c, uint32_t self) {
       const uint32_t hero = PlayerHero(i);
       if (hero == 0) continue;
       if (!(DistanceToPlayerHero(c, self, int32_t(i)) < N3F<0x1B5928>())) continue;
-      if ((uint32_t(kWorldGetStateMask(c, hero)) & 0x800000) != 0) continue;
-      kN1ApplyDamage(c, hero, self, N3F<0x1B49F4>(), N3F<0x1B49F4>(), 0x40000020, 0, 0, 0, 0);
+      if ((uint32_t(core::kGetStateMask(c, hero)) & 0x800000) != 0) continue;
+      mainloop::kApplyDamage(c, hero, self, N3F<0x1B49F4>(), N3F<0x1B49F4>(), 0x40000020, 0, 0, 0, 0);
     }
   }
   if (frames == 60) {
@@ -153,7 +141,7 @@ void NpcType05::RunState9(X86Context& c, uint32_t self) {
   if (frames > 75) N5PhaseBeamCycle(c, self);
   if (N5(self).stateFrames > 600 && N5(self).segmentEffectDone == 0 && N5(self).sweepActive == 0) {
     N5(self).segmentEffectDone = 1;
-    kN5PhaseAddSecondary(c, kN1GetSegmentEffectManager(c), 0, kN5PhaseSegmentA, kN5PhaseSegmentB, 4, ~0u);
+    components::kAddSecondary(c, components::kGetSegmentEffectManager(c), 0, kN5PhaseSegmentA, kN5PhaseSegmentB, 4, ~0u);
   }
 }
 GUEST_ROUTINE(0x11EE0F, NpcType05::RunState9, guest::Thiscall);
@@ -163,8 +151,8 @@ void NpcType05::SpawnRingObjects(X86Context& c, uint32_t self) {
     const int32_t a = 10922 * k;
     const math::Vec3f h = N5(self).home;
     const double r = N3F<0x1B4F3C>();
-    const float x = float(fpu::Round(c, h.x + fpu::Round(c, r * float(kN1CosAngle16(c, a)))));
-    const float y = float(fpu::Round(c, h.y + fpu::Round(c, r * float(kN1SinAngle16(c, a)))));
+    const float x = float(fpu::Round(c, h.x + fpu::Round(c, r * float(math::kCosAngle16(c, a)))));
+    const float y = float(fpu::Round(c, h.y + fpu::Round(c, r * float(math::kSinAngle16(c, a)))));
     math::Vec3f q{};
     {
       // The result starts at the ring point, so that a query that hits nothing leaves it there.
@@ -172,16 +160,16 @@ void NpcType05::SpawnRingObjects(X86Context& c, uint32_t self) {
       const uint32_t result = frame.Alloc(12);
       const uint32_t hit = frame.Alloc(4);
       memory::Ref<math::Vec3f>(result) = {x, y, h.z};
-      kN5PhaseSegmentQuery(c, result, x, y, h.z, 24, 24, hit, 0);
+      core::kFindFreeSpotNear(c, result, x, y, h.z, 24, 24, hit, 0);
       q = memory::Ref<math::Vec3f>(result);
     }
-    const uint32_t seed = kWorldNextRandom(c, self);
+    const uint32_t seed = core::kNextRandom(c, self);
     const uint32_t j = kN5PhaseInvokeEventHook(c, kN5PhaseRingName, q.x, q.y, q.z, int32_t(seed), 0);
     if (j == 0) continue;
     CharChangeMask(c, j, 0, 0, 0x800, 0);
     CharSlot<void(uint32_t, float)>(c, j, 14, 0.0f);
     CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, j, kCharSlotRender), 10, 0x80C0C0C0u);
-    kN5PhaseAttachTypedComponentC(c, j, 0, 1.0f, 15, 0);
+    components::kAttachTypedComponentC(c, j, 0, 1.0f, 15, 0);
     CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, CharMember(c, j, kCharSlotParts), kPartsGoal), 6, 0xFFFE);
     memory::Store8(j + 70, uint8_t((memory::Load8(j + 70) & 3) | 0x40));
   }

@@ -2,6 +2,8 @@
 
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace characters {
 namespace {
@@ -13,14 +15,14 @@ constexpr int32_t kN5SeizeArcFrames = 48;
 // A hero can be seized while present, not shielded and not already caught elsewhere.
 bool N5SeizeEligible(X86Context& c, uint32_t hero) {
   if (hero == 0) return false;
-  return (uint32_t(kWorldGetStateMask(c, hero)) & 0x800000) == 0 && memory::Load8(hero + kN5SeizeHeroBusy) == 0;
+  return (uint32_t(core::kGetStateMask(c, hero)) & 0x800000) == 0 && memory::Load8(hero + kN5SeizeHeroBusy) == 0;
 }
 
 }  // namespace
 
 // The prop's handle points at the object, or is emptied by 0.
 void NpcType05PropSetHeldObject(X86Context& c, uint32_t prop, uint32_t object) {
-  kWorldHandleSet(c, prop + kN5SeizePropHandle, object);
+  math::kObjectHandleSet(c, prop + kN5SeizePropHandle, object);
 }
 GUEST_ROUTINE(0x11B1AA, NpcType05PropSetHeldObject, guest::Thiscall);
 

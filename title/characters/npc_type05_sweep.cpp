@@ -5,6 +5,15 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -37,32 +46,8 @@ GUEST_GLOBAL(uint8_t, N5SweepTimerExpired, 0x4547B4);
 GUEST_GLOBAL(int32_t, N5SweepMarkerCycle, 0x454768);
 GUEST_GLOBAL(int32_t, N5SweepFrame, 0x454774);
 
-inline constexpr guest::Entry<0x50657, guest::Cdecl, uint32_t(uint32_t keyA, uint32_t keyB, int32_t number)>
-    kN5SweepCreateHudElementC;
-inline constexpr guest::Entry<0x4CEA8, guest::Thiscall, void(uint32_t element, uint32_t key)> kN5SweepSetTextKey;
-inline constexpr guest::Entry<0x48C1B, guest::Cdecl, uint32_t(uint8_t mode)> kN5SweepBeginPlayerMode;
-inline constexpr guest::Entry<0x11B14E, guest::Cdecl, uint32_t(uint32_t out)> kN5SweepRandomUnitDirection;
-inline constexpr guest::Entry<0x453C2, guest::Cdecl, void(float strength, uint8_t recordOnly)> kN5SweepRumble;
-inline constexpr guest::Entry<0x33D0F, guest::Cdecl,
-                              bool(uint32_t target, uint32_t duration, uint32_t push, uint32_t a, uint8_t b,
-                                   uint8_t flag)>
-    kN5SweepAttachPush;
-inline constexpr guest::Entry<0x19991, guest::Thiscall,
-                              void(uint32_t view, uint32_t point, float duration, float radius, int32_t step)>
-    kN5SweepViewTurnTo;
-inline constexpr guest::Entry<0xF78CE, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kN5SweepNpcType12;
-inline constexpr guest::Entry<0x5D390, guest::Cdecl, void(uint32_t object, uint32_t model)> kN5SweepFitBounds;
-inline constexpr guest::Entry<0x3C4EE, guest::Cdecl,
-                              void(float x, float y, float z, int16_t angle, float radius, int16_t a, uint8_t b,
-                                   int32_t cc)>
-    kN5SweepPointOnCircle;
-inline constexpr guest::Entry<0xEEC81, guest::Thiscall, uint32_t(uint32_t self, uint32_t point, int32_t kind)>
-    kN5SweepPositionedObject;
 inline constexpr guest::Entry<0x32FFB, guest::Cdecl, void(uint32_t owner, int32_t word, float value)>
     kN5SweepAttachLoopSound;
-inline constexpr guest::Entry<0x33085, guest::Cdecl, bool(uint32_t owner, int32_t count)> kN5SweepAttachBurst;
 
 double N5SweepR(X86Context& c, double v) { return fpu::Round(c, v); }
 
@@ -70,7 +55,7 @@ void N5SweepSetText(X86Context& c, int32_t index, int32_t value, uint32_t format
   guest::StackFrame frame(c);
   const uint32_t text = frame.Alloc(kN5SweepWideTextBytes);
   kN5FormatWideText(c, text, format, float(value), 0, 0, 0, 0, 0, 0);
-  const uint32_t lookup = kN5KeyedLookupInstance(c);
+  const uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   CharSlot<void(uint32_t, int32_t, uint32_t)>(c, lookup, kN5SweepSetText, index, text);
 }
 
@@ -78,7 +63,7 @@ void N5SweepSetText(X86Context& c, int32_t index, int32_t value, uint32_t format
 void N5SweepWriteCountdown(X86Context& c, uint32_t self, int32_t minutes, int32_t seconds) {
   N5SweepSetText(c, 0, minutes, kN5SweepFormat);
   N5SweepSetText(c, 1, seconds, seconds < 10 ? kN5SweepFormatPadded : kN5SweepFormat);
-  kN5SweepSetTextKey(c, N5(self).timerElement, kN5SweepTimerKey);
+  script::kSetTextKey(c, N5(self).timerElement, kN5SweepTimerKey);
 }
 
 // The direction a sweep from side s pushes towards home.
@@ -109,12 +94,12 @@ math::Vec3f N5SweepScaled(X86Context& c, const math::Vec3f& v, double k) {
 math::Vec3f N5SweepRandomDirection(X86Context& c, double k) {
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(12);
-  kN5SweepRandomUnitDirection(c, out);
+  kRandomUnitDirection(c, out);
   return N5SweepScaled(c, memory::Ref<math::Vec3f>(out), k);
 }
 
 void N5SweepHit(X86Context& c, uint32_t target, float amount, uint32_t kind) {
-  kN1ApplyDamage(c, target, 0, amount, amount, kind, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, target, 0, amount, amount, kind, 0, 0, 0, 0);
 }
 
 // What the wall leaves at the end of its run on side s: a ruin at B and two rings at A.
@@ -133,17 +118,17 @@ void N5SweepLeaveRuin(X86Context& c, uint32_t self, int32_t s) {
     b = {float(N5SweepR(c, h.x - N3F<0x1C8E7C>())), h.y, z};
   }
   // The ruin is left out when it cannot be allocated.
-  if (uint32_t ruin = kWorldOperatorNew(c, kN5SweepRuinSize)) {
-    ruin = kN5SweepNpcType12(c, ruin, kN5SweepRuinName, b.x, b.y, b.z, 0);
+  if (uint32_t ruin = core::kOperatorNew(c, kN5SweepRuinSize)) {
+    ruin = world::kNpcType12Construct(c, ruin, kN5SweepRuinName, b.x, b.y, b.z, 0);
     const uint32_t render = CharMember(c, ruin, kCharSlotRender);
-    CharSlot<void(uint32_t, uint32_t)>(c, render, 2, kN1FindPackItem(c, kN5SweepRuinPack, kN5SweepRuinModel, 1));
-    CharSlot<void(uint32_t, uint32_t)>(c, render, 4, kN1FindPackItem(c, kN5SweepRuinPack, kN5SweepRuinSkin, 1));
+    CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::kFindPackItem(c, kN5SweepRuinPack, kN5SweepRuinModel, 1));
+    CharSlot<void(uint32_t, uint32_t)>(c, render, 4, core::kFindPackItem(c, kN5SweepRuinPack, kN5SweepRuinSkin, 1));
     CharChangeMask(c, ruin, 0x2000, 0, 0, 0);
     if (s == 1) CharSlot<void(uint32_t, int32_t)>(c, ruin, kCharSlotSetHeading, 0x3FFF);
     const uint32_t model = CharMember(c, CharMember(c, ruin, kCharSlotRender), 1);
-    kN5SweepFitBounds(c, ruin, model);
+    core::kSetExtentsFromModel(c, ruin, model);
   }
-  for (int i = 0; i < 2; ++i) kN5SweepPointOnCircle(c, a.x, a.y, a.z, 0, N3F<0x1B49E8>(), 0, 0, 0);
+  for (int i = 0; i < 2; ++i) mainloop::kAddRingAtAngle(c, a.x, a.y, a.z, 0, N3F<0x1B49E8>(), 0, 0, 0);
 }
 
 // The character waiting at home takes the wall's blow through its first prop.
@@ -154,14 +139,14 @@ void N5SweepStrikeHome(X86Context& c, uint32_t self) {
     math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, prop, kCharSlotPosition));
     p.z = float(N5SweepR(c, p.z + N3F<0x1B7AFC>()));
     const uint32_t at = N5SweepPlace(frame, p);
-    kN1GetSegmentEffectManager(c);
-    if (const uint32_t mark = kWorldOperatorNew(c, kN5SweepMarkSize)) kN5SweepPositionedObject(c, mark, at, 1);
+    components::kGetSegmentEffectManager(c);
+    if (const uint32_t mark = core::kOperatorNew(c, kN5SweepMarkSize)) components::kPositionedObjectConstruct(c, mark, at, 1);
   }
   kN5SweepAttachLoopSound(c, self, 120, 0.0f);
   memory::Store8(prop + kN5SweepPropRunning, 0);
   memory::Store8(prop + kN5SweepPropIdle, 1);
   CharChangeMask(c, prop, 0x200, 0, 0, 0);
-  kN5SweepAttachBurst(c, prop, 50);
+  components::kAttachBurstEffectComponent(c, prop, 50);
   N5(self).atHome = 0;
   CharChangeMask(c, self, 0, 0, 0, 0x80);
   if (N5(self).phase == 1) N5SweepHit(c, self, N3F<0x1BA3BC>(), 0);
@@ -193,7 +178,7 @@ void NpcType05::UpdateTimer(X86Context& c, uint32_t self) {
       if (n.timerMinutes < 0) {
         n.timerMinutes = 0;
         N5SweepTimerExpired = 1;
-        if (n.sweepActive == 0) kN5SweepCreateHudElementC(c, kN5SweepExpiredKey, kN5SweepExpiredName, 0);
+        if (n.sweepActive == 0) script::kCreateHudElementC(c, kN5SweepExpiredKey, kN5SweepExpiredName, 0);
       }
     }
     if (N5(self).timerMinutes == 0 && N5(self).timerSeconds == 4 && N5(self).sweepActive == 0 &&
@@ -209,7 +194,7 @@ void NpcType05::UpdateTimer(X86Context& c, uint32_t self) {
     N5(self).timerMinutes = 0;
     N5(self).timerSeconds = 0;
     N5SweepTimerExpired = 0;
-    kN5SweepBeginPlayerMode(c, 0);
+    script::kBeginPlayerMode(c, 0);
     return;
   }
   if (RunSweep(c, self, N5(self).sweepSide) != 0) return;
@@ -217,7 +202,7 @@ void NpcType05::UpdateTimer(X86Context& c, uint32_t self) {
   N5(self).phase = before + 1;
   N5(self).timerMinutes = before == 1 ? 0 : 1;
   N5(self).timerSeconds = 30;
-  kN5HudSetColour(c, N5(self).timerElement, 128, 128, 64);
+  components::kSetTextColour(c, N5(self).timerElement, 128, 128, 64);
   N5SweepTimerExpired = 0;
   N5(self).sweepActive = 0;
 }
@@ -227,10 +212,10 @@ void NpcType05::BeginSweep(X86Context& c, uint32_t self, int32_t side) {
   if (N5(self).sweepActive != 0) return;
   N5(self).sweepSide = side;
   SetupSweepMarkers(c, self);
-  const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepWarnItemWord), 1);
+  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepWarnItemWord), 1);
   const math::Vec3f m2 = N5(self).sweepMarkers[2];
-  kN3PlaySoundAt(c, item, m2.x, m2.y, m2.z, 1.0f);
-  kN5SweepCreateHudElementC(c, kN5SweepWarnKey, kN5SweepWarnName, 0);
+  audio::kPlaySoundAtAt6C759(c, item, m2.x, m2.y, m2.z, 1.0f);
+  script::kCreateHudElementC(c, kN5SweepWarnKey, kN5SweepWarnName, 0);
   N5(self).timerSeconds = 5;
   N5(self).timerMinutes = 0;
   N5(self).timerFrames = 0;
@@ -238,7 +223,7 @@ void NpcType05::BeginSweep(X86Context& c, uint32_t self, int32_t side) {
   N5(self).timerPhaseStart = 0;
   if (N5(self).timerElement != 0) {
     N5SweepWriteCountdown(c, self, 0, 5);
-    kN5HudSetColour(c, N5(self).timerElement, 255, 32, 32);
+    components::kSetTextColour(c, N5(self).timerElement, 255, 32, 32);
   }
 }
 GUEST_ROUTINE(0x11D634, NpcType05::BeginSweep, guest::Thiscall);
@@ -285,15 +270,15 @@ void NpcType05::DrawSweepMarkers(X86Context& c, uint32_t self) {
   N5SweepMarkerCycle = n;
   if (n >= 24) {
     if (N5(self).sweepActive != 0 && n == 24) {
-      const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepMarkerItemWord), 1);
+      const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepMarkerItemWord), 1);
       const math::Vec3f m1 = N5(self).sweepMarkers[1];
-      kN3PlaySoundAt(c, item, m1.x, m1.y, m1.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, item, m1.x, m1.y, m1.z, 1.0f);
     }
     math::Vec3f m[3] = {N5(self).sweepMarkers[0], N5(self).sweepMarkers[1], N5(self).sweepMarkers[2]};
     const double step = N3F<0x1B4FE0>();
     for (int row = 0; row < 6; ++row) {
       for (math::Vec3f& p : m) {
-        kN1QueueSprite(c, p.x, p.y, p.z, N3F<0x1B49F4>(), N3F<0x1C4F60>(), 200, 50, 50, 50,
+        audio::kQueueSprite(c, p.x, p.y, p.z, N3F<0x1B49F4>(), N3F<0x1C4F60>(), 200, 50, 50, 50,
                        memory::Load32(kN5SweepSpriteTexture), 0, 6);
         const math::Vec3f d = N5SweepScaled(c, N5(self).sweepDirection, step);
         p = {float(N5SweepR(c, p.x + d.x)), float(N5SweepR(c, p.y + d.y)), float(N5SweepR(c, p.z + d.z))};
@@ -309,8 +294,8 @@ uint8_t NpcType05::RunSweep(X86Context& c, uint32_t self, int32_t s) {
   N5SweepFrame = f;
   const double t = N5SweepR(c, double(f) * N3F<0x1C8EAC>());
   if (f == 1) {
-    const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepStartItemWord), 1);
-    kN1PlaySound(c, item, self, 1.0f);
+    const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepStartItemWord), 1);
+    script::kPlaySound(c, item, self, 1.0f);
   }
   // The wall's point C.
   const math::Vec3f home = N5(self).home;
@@ -338,7 +323,7 @@ uint8_t NpcType05::RunSweep(X86Context& c, uint32_t self, int32_t s) {
       for (int32_t k = 0; k < 3; ++k) {
         guest::StackFrame frame(c);
         const uint32_t side = N5SweepPlace(frame, N5SweepSidePoint(c, home, k, d, z));
-        if (kCharDistance2D(c, CharMember(c, hero, kCharSlotPosition), side) >= N3F<0x1B7EFC>()) continue;
+        if (core::kDistance2D(c, CharMember(c, hero, kCharSlotPosition), side) >= N3F<0x1B7EFC>()) continue;
         const math::Vec3f v = N5SweepScaled(c, N5SweepInward(k), k == s ? N3F<0x1B4A54>() : N3F<0x1B4794>());
         const math::Vec3f sp = memory::Ref<math::Vec3f>(side);
         const uint32_t to = N5SweepPlace(frame, {float(N5SweepR(c, sp.x + v.x)), float(N5SweepR(c, sp.y + v.y)),
@@ -356,11 +341,11 @@ uint8_t NpcType05::RunSweep(X86Context& c, uint32_t self, int32_t s) {
     const uint32_t v = frame.Alloc(12);
     for (int i = 0; i < 35; ++i) {
       memory::Ref<math::Vec3f>(v) = N5SweepRandomDirection(c, N3F<0x1B4FF8>());
-      if (kCharPercentChance(c, 6) != 0) kN1Emit(c, kN5SweepRareTemplate, e, v, 0.0f);
-      kN1Emit(c, kN5SweepTemplate, e, v, 0.0f);
+      if (kCharPercentChance(c, 6) != 0) script::kEmit(c, kN5SweepRareTemplate, e, v, 0.0f);
+      script::kEmit(c, kN5SweepTemplate, e, v, 0.0f);
     }
     memory::Store8(kN5SweepEmitGuard, 1);
-    kN5SweepRumble(c, N3F<0x1B4994>(), 1);
+    session::kRumbleAllPlayers(c, N3F<0x1B4994>(), 1);
   }
   {
     guest::StackFrame frame(c);
@@ -371,38 +356,38 @@ uint8_t NpcType05::RunSweep(X86Context& c, uint32_t self, int32_t s) {
     const uint32_t wallAt = N5SweepPlace(frame, wall);
     const uint32_t own = N5SweepPlace(frame, N5SweepSidePoint(c, home, s, d, z));
     const double k = N3F<0x1B8490>();
-    kN1PushQueryExcludeMask(c, mask);
-    kN1QueryObjectsInBox(c, float(N5SweepR(c, home.x - k)), float(N5SweepR(c, home.y - k)),
+    core::kPushQueryExcludeMask(c, mask);
+    core::kQueryObjectsInBox(c, float(N5SweepR(c, home.x - k)), float(N5SweepR(c, home.y - k)),
                          float(N5SweepR(c, home.z - k)), float(N5SweepR(c, home.x + k)),
                          float(N5SweepR(c, home.y + k)), float(N5SweepR(c, home.z + k)), list,
                          int32_t(kN5SweepQueryCapacity));
-    kN1PopQueryExcludeMask(c);
+    core::kPopQueryExcludeMask(c);
     const uint32_t push = frame.Alloc(12);
     const uint32_t out = frame.Alloc(12);
     for (uint32_t i = 0; i < kN5SweepQueryCapacity; ++i) {
       const uint32_t q = memory::Load32(list + 4 * i);
       if (q == 0) break;
       if (q == self || q == N5(self).firstProp) continue;
-      if (f == 1 && kCharDistance2D(c, CharMember(c, q, kCharSlotPosition), own) < N3F<0x1C8EA4>()) {
+      if (f == 1 && core::kDistance2D(c, CharMember(c, q, kCharSlotPosition), own) < N3F<0x1C8EA4>()) {
         const math::Vec3f o = N5SweepScaled(c, N5SweepInward(s), -double(N3F<0x1B4A94>()));
         memory::Ref<math::Vec3f>(out) = {float(N5SweepR(c, home.x + o.x)), float(N5SweepR(c, home.y + o.y)),
                                          float(N5SweepR(c, home.z + o.z))};
         CharSlot<void(uint32_t, uint32_t)>(c, q, kCharSlotSetPosition, out);
       }
       memory::Ref<math::Vec3f>(push) = inward;
-      if (kCharDistance2D(c, CharMember(c, q, kCharSlotPosition), wallAt) < N3F<0x1B4960>()) {
+      if (core::kDistance2D(c, CharMember(c, q, kCharSlotPosition), wallAt) < N3F<0x1B4960>()) {
         memory::Ref<math::Vec3f>(push) = N5SweepScaled(c, inward, N3F<0x1B4A54>());
-        const uint64_t m = kWorldGetStateMask(c, q);
+        const uint64_t m = core::kGetStateMask(c, q);
         if ((uint32_t(m) & 0x100000) != 0 && int32_t(memory::Load32(q + kN5SweepHeroState)) == 15) {
-          kN1HeroRequestState(c, q, 3);
+          components::kRequestState(c, q, 3);
         }
         if (f < 38) {
-          kN5SweepAttachPush(c, q, 5, push, 0, 0, 1);
+          components::kAttachTypedComponentD(c, q, 5, push, 0, 0, 1);
         } else {
           N5SweepHit(c, q, 0.0f, 0x40000020);
         }
         N5SweepHit(c, q, N3F<0x1B58D8>(), 32);
-      } else if ((uint32_t(kWorldGetStateMask(c, q) >> 32) & 0x10) != 0) {
+      } else if ((uint32_t(core::kGetStateMask(c, q) >> 32) & 0x10) != 0) {
         N5SweepHit(c, q, N3F<0x1B8490>(), 32);
       }
     }
@@ -411,14 +396,14 @@ uint8_t NpcType05::RunSweep(X86Context& c, uint32_t self, int32_t s) {
     for (uint32_t i = 0; i < 2; ++i) {
       const uint32_t hero = PlayerHero(i);
       if (hero == 0) continue;
-      if ((uint32_t(kWorldGetStateMask(c, hero)) & 0x800000) != 0) continue;
-      if (int32_t(memory::Load32(hero + kN5SweepHeroState)) == 17) kN1HeroRequestState(c, hero, 3);
+      if ((uint32_t(core::kGetStateMask(c, hero)) & 0x800000) != 0) continue;
+      if (int32_t(memory::Load32(hero + kN5SweepHeroState)) == 17) components::kRequestState(c, hero, 3);
     }
     guest::StackFrame frame(c);
     math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
     p.z = float(N5SweepR(c, p.z + N3F<0x1B49F4>()));
     const uint32_t at = N5SweepPlace(frame, p);
-    kN5SweepViewTurnTo(c, memory::Load32(kN5SweepViewWord), at, N3F<0x1B4FD4>(), N3F<0x1B4A78>(), 80);
+    camera::kViewStateStartTurnAround(c, memory::Load32(kN5SweepViewWord), at, N3F<0x1B4FD4>(), N3F<0x1B4A78>(), 80);
   }
   if (t < N3F<0x1B3D70>()) return 1;
   N5SweepFrame = 0;

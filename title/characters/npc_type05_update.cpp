@@ -5,6 +5,11 @@
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -42,14 +47,14 @@ float N5D() { return N3F<0x1E6798>(); }
 float N5E() { return N3F<0x1B7F50>(); }
 
 double N5Distance(X86Context& c, uint32_t self) { return DistanceToPlayerHero(c, self, 3); }
-uint32_t N5R16(X86Context& c, uint32_t self) { return uint16_t(kWorldNextRandom(c, self)); }
+uint32_t N5R16(X86Context& c, uint32_t self) { return uint16_t(core::kNextRandom(c, self)); }
 bool N5Chance(X86Context& c, int32_t p) { return kCharPercentChance(c, p) != 0; }
 
 void N5SetCountdownText(X86Context& c, int32_t index, int32_t value) {
   guest::StackFrame frame(c);
   const uint32_t text = frame.Alloc(kN5WideTextBytes);
   kN5FormatWideText(c, text, kN5TimerFormat, float(value), 0, 0, 0, 0, 0, 0);
-  const uint32_t lookup = kN5KeyedLookupInstance(c);
+  const uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   CharSlot<void(uint32_t, int32_t, uint32_t)>(c, lookup, kN5KeyedLookupSetText, index, text);
 }
 
@@ -81,7 +86,7 @@ void NpcType05::Update(X86Context& c, uint32_t self) {
     memory::FillGuest(record, 0, 28);
     memory::Store32(record, self);
     memory::Store32(record + 4, memory::Load32(0x1B3D70));
-    kN1UpdateObjectFrame(c, self, record);
+    mainloop::kUpdateObjectFrame(c, self, record);
   }
   NpcType05& n = N5(self);
   n.stateFrames += 1;
@@ -91,19 +96,19 @@ void NpcType05::Update(X86Context& c, uint32_t self) {
   if (N5(self).timerElement == 0) {
     N5SetCountdownText(c, 0, N5(self).timerMinutes);
     N5SetCountdownText(c, 1, N5(self).timerSeconds);
-    const uint32_t element = kN5CreateHudElementD(c, kN5TimerKey, kN5TimerName, 20);
+    const uint32_t element = script::kCreateHudElementD(c, kN5TimerKey, kN5TimerName, 20);
     N5(self).timerElement = element;
     // The element's set-up is left out when the HUD could not make one.
     if (element != 0) {
-      kN5HudSetParamFloat(c, element, N3F<0x1B47FC>());
+      script::kSetParamFloat(c, element, N3F<0x1B47FC>());
       memory::Store8(element + kN5HudElementShown, 1);
-      kN5HudSetColour(c, element, 128, 128, 64);
+      components::kSetTextColour(c, element, 128, 128, 64);
     }
   }
   {
     const int32_t a = int32_t(uint16_t(uint32_t(state::GameTick.Get()) * 125u));
-    const double s = float(kN1SinAngle16(c, a));
-    const double k = float(kN1CosAngle16(c, a));
+    const double s = float(math::kSinAngle16(c, a));
+    const double k = float(math::kCosAngle16(c, a));
     const double r = N5(self).orbitRadius;
     const math::Vec3f home = N5(self).home;
     N5(self).orbitPoint = {float(fpu::Round(c, home.x + fpu::Round(c, k * r))),
@@ -159,9 +164,9 @@ void NpcType05::EnterState5(X86Context& c, uint32_t self, int32_t limit) {
   N5(self).state = 5;
   N5(self).drainLimit = limit < 300 ? 300 : limit;
   if (N5(self).drainSound == -1) {
-    const uint32_t item = kN1FindPackItem(c, kNpcType05Pack, memory::Load32(kN5DrainItemWord), 1);
-    N5(self).drainSound = kN1PlaySound(c, item, self, 1.0f);
-    kN1HoldSound(c, N5(self).drainSound);
+    const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5DrainItemWord), 1);
+    N5(self).drainSound = script::kPlaySound(c, item, self, 1.0f);
+    script::kHoldSound(c, N5(self).drainSound);
   }
 }
 GUEST_ROUTINE(0x11F274, NpcType05::EnterState5, guest::Thiscall);

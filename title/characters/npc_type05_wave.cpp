@@ -4,6 +4,11 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type05.h"
 #include "title/characters/npc_type05_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -16,11 +21,6 @@ constexpr int32_t kN5WaveSpin = 1500;
 
 GUEST_GLOBAL(uint8_t, NpcType05WaveHitA, 0x4547A0);
 GUEST_GLOBAL(uint8_t, NpcType05WaveHitB, 0x4547A1);
-
-inline constexpr guest::Entry<0x33D0F, guest::Cdecl,
-                              bool(uint32_t target, uint32_t duration, uint32_t push, uint32_t a, uint8_t b,
-                                   uint8_t flag)>
-    kN5WaveAttachPush;
 
 using N5WaveVec = math::Vec3f;
 
@@ -39,7 +39,7 @@ N5WaveVec N5WaveNodePoint(X86Context& c, uint32_t self, int32_t node) {
   const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
   const uint32_t model = CharMember(c, render, 1);
   const N5WaveVec p = N5WavePosition(c, self);
-  kN1ModelNodeMatrixRotated(c, model, p.x, p.y, p.z, heading, pose, node, out.address, 0, scale);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, pose, node, out.address, 0, scale);
   return *out;
 }
 
@@ -56,7 +56,7 @@ int32_t N5WaveFadedAlpha(X86Context& c, double r) {
 void N5WaveHitHeroes(X86Context& c, uint32_t self, double r) {
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t hero = PlayerHero(i);
-    if (hero == 0 || (uint32_t(kWorldGetStateMask(c, hero)) & kStateOut) != 0) continue;
+    if (hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & kStateOut) != 0) continue;
     if (N5(self).stateFrames <= 10) continue;
     const double q = fpu::Round(c, r + N3F<0x1B4948>());
     const double d = DistanceToPlayerHero(c, self, int32_t(i));
@@ -67,17 +67,17 @@ void N5WaveHitHeroes(X86Context& c, uint32_t self, double r) {
     const uint32_t v = frame.Alloc(12), push = frame.Alloc(12);
     const N5WaveVec h = N5WavePosition(c, hero), p = N5WavePosition(c, self);
     N5WaveAt(v) = {float(fpu::Round(c, h.x - p.x)), float(fpu::Round(c, h.y - p.y)), float(fpu::Round(c, h.z - p.z))};
-    kN1Normalize(c, v, push);
+    math::kVec3fNormalize(c, v, push);
     const double k = N3F<0x1B4948>();
     const N5WaveVec n = N5WaveAt(push);
     N5WaveAt(push) = {float(fpu::Round(c, n.x * k)), float(fpu::Round(c, n.y * k)), float(fpu::Round(c, n.z * k))};
-    kN5WaveAttachPush(c, hero, 30, push, 0, 0, 1);
+    components::kAttachTypedComponentD(c, hero, 30, push, 0, 0, 1);
     if (!(d < fpu::Round(c, q * N3F<0x1B4A38>()))) continue;
     if (kCharPercentChance(c, 65) != 0) {
-      kN1ApplyDamage(c, hero, self, N3F<0x1B4A58>(), N3F<0x1B4A58>(), 0x10000000, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, self, N3F<0x1B4A58>(), N3F<0x1B4A58>(), 0x10000000, 0, 0, 0, 0);
     } else {
-      kN1HeroRequestState(c, hero, 2);
-      kN1ApplyDamage(c, hero, self, N3F<0x1B4A68>(), N3F<0x1B4A68>(), 0, 0, 0, 0, 0);
+      components::kRequestState(c, hero, 2);
+      mainloop::kApplyDamage(c, hero, self, N3F<0x1B4A68>(), N3F<0x1B4A68>(), 0, 0, 0, 0, 0);
     }
   }
 }
@@ -85,8 +85,8 @@ void N5WaveHitHeroes(X86Context& c, uint32_t self, double r) {
 // The ring's two opposite points, each sending its particles outwards.
 void N5WaveRing(X86Context& c, uint32_t self, double r) {
   const int32_t a = N5(self).waveAngle;
-  const double co = float(kN1CosAngle16(c, a));
-  const double s = float(kN1SinAngle16(c, a));
+  const double co = float(math::kCosAngle16(c, a));
+  const double s = float(math::kSinAngle16(c, a));
   const N5WaveVec v = {float(fpu::Round(c, r * co)), float(fpu::Round(c, r * s)),
                        float(fpu::Round(c, r * N3F<0x1B3D48>()))};
   const N5WaveVec p = N5WavePosition(c, self);
@@ -99,7 +99,7 @@ void N5WaveRing(X86Context& c, uint32_t self, double r) {
   N5WaveAt(p2) = {float(fpu::Round(c, p.x - v.x)), float(fpu::Round(c, p.y - v.y)),
                   float(fpu::Round(c, fpu::Round(c, p.z - v.z) + lift))};
   N5WaveAt(flat) = {v.x, v.y, 0.0f};
-  kN1Normalize(c, flat, unit);
+  math::kVec3fNormalize(c, flat, unit);
   const double reach = N3F<0x1B58D8>();
   N5WaveVec u = N5WaveAt(unit);
   u = {float(fpu::Round(c, u.x * reach)), float(fpu::Round(c, u.y * reach)), float(fpu::Round(c, u.z * reach))};
@@ -108,8 +108,8 @@ void N5WaveRing(X86Context& c, uint32_t self, double r) {
     u = {float(fpu::Round(c, u.x * g)), float(fpu::Round(c, u.y * g)), float(fpu::Round(c, u.z * g))};
     N5WaveAt(out) = u;
     N5WaveAt(back) = {-u.x, -u.y, -u.z};
-    kN1Emit(c, kN5WaveRingTemplate, p1, out, 0.0f);
-    kN1Emit(c, kN5WaveRingTemplate, p2, back, 0.0f);
+    script::kEmit(c, kN5WaveRingTemplate, p1, out, 0.0f);
+    script::kEmit(c, kN5WaveRingTemplate, p2, back, 0.0f);
   }
   N5WaveHitHeroes(c, self, r);
 }
@@ -145,8 +145,8 @@ void NpcType05::RunState6(X86Context& c, uint32_t self) {
     N5WaveAt(hand1) = N5WaveNodePoint(c, self, 1);
     N5WaveAt(hand0) = N5WaveNodePoint(c, self, 0);
     for (int i = 0; i < 10; ++i) {
-      kN1Emit(c, kN5WaveGlowTemplate, hand1, kN5WaveStill, 0.0f);
-      kN1Emit(c, kN5WaveGlowTemplate, hand0, kN5WaveStill, 0.0f);
+      script::kEmit(c, kN5WaveGlowTemplate, hand1, kN5WaveStill, 0.0f);
+      script::kEmit(c, kN5WaveGlowTemplate, hand0, kN5WaveStill, 0.0f);
     }
   }
   if (r < N3F<0x1B58B0>()) N5WaveRing(c, self, r);

@@ -9,6 +9,15 @@
 
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type06_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -48,7 +57,7 @@ void N6ForEachEscort(X86Context& c, F fn) {
   for (uint32_t name : kN6EscortNames) {
     guest::StackFrame frame(c);
     const uint32_t list = frame.Alloc(4 * kN6EscortListWords);
-    kN6CollectObjectsByName(c, name, list, kN6EscortListWords);
+    core::kCollectObjectsByName(c, name, list, kN6EscortListWords);
     for (uint32_t at = list; memory::Load32(at) != 0 && at < list + 4 * (kN6EscortListWords - 1); at += 4)
       fn(memory::Load32(at));
   }
@@ -58,7 +67,7 @@ void N6ForEachEscort(X86Context& c, F fn) {
 
 uint32_t NpcType06::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5,
                               uint32_t properties) {
-  kN6CharacterConstruct(c, self, name, x, y, z, word5, properties);
+  members::kCharacterConstruct(c, self, name, x, y, z, word5, properties);
   NpcType06& n = N6(self);
   n.base.base.vtable = kNpcType06Vtable;
   n.invulnerable = n.guardUsed = n.guarding = n.anchored = n.auraOn = 0;
@@ -67,13 +76,13 @@ uint32_t NpcType06::Construct(X86Context& c, uint32_t self, uint32_t name, float
   n.slideFrom = {};
   n.drawOffset = n.markerFrom = n.markerTo = {};
   n.stuckCheckPos = {};
-  for (uint32_t i = 0; i < 3; ++i) kN6ZeroVec3f(c, self + offsetof(NpcType06, impactPoints) + 12 * i);
-  kN6SoundRefConstruct(c, self + offsetof(NpcType06, spawnLoop), kN6Pack, kN6SpawnLoopSound);
-  kN6SoundRefConstruct(c, self + offsetof(NpcType06, auraLoop), kN6Pack, kN6AuraLoopSound);
-  uint32_t marker = kWorldOperatorNew(c, kN6MarkerSize);
+  for (uint32_t i = 0; i < 3; ++i) kVec3fConstruct(c, self + offsetof(NpcType06, impactPoints) + 12 * i);
+  audio::kSoundRefConstruct(c, self + offsetof(NpcType06, spawnLoop), kN6Pack, kN6SpawnLoopSound);
+  audio::kSoundRefConstruct(c, self + offsetof(NpcType06, auraLoop), kN6Pack, kN6AuraLoopSound);
+  uint32_t marker = core::kOperatorNew(c, kN6MarkerSize);
   if (marker != 0) marker = NpcType06Marker::Construct(c, marker);
   N6(self).marker = marker;
-  N6(self).debrisModel = kWorldFindPackItem(c, kN6Pack, kN6DebrisItem, 1);
+  N6(self).debrisModel = core::kFindPackItem(c, kN6Pack, kN6DebrisItem, 1);
   kN6AttachTypedComponentJ(c, self, 0, 0, 0);
   memory::Store8(kN6PresentByte, 1);
   return self;
@@ -83,15 +92,15 @@ GUEST_ROUTINE(0x122399, NpcType06::Construct, guest::Thiscall);
 void NpcType06::Destroy(X86Context& c, uint32_t self) {
   N6(self).base.base.vtable = kNpcType06Vtable;
   memory::Store8(kN6PresentByte, 0);
-  kN6SoundRefStop(c, self + offsetof(NpcType06, auraLoop));
-  kN6SoundRefStop(c, self + offsetof(NpcType06, spawnLoop));
-  kN6CharacterDestroy(c, self);
+  audio::kSoundRefStop(c, self + offsetof(NpcType06, auraLoop));
+  audio::kSoundRefStop(c, self + offsetof(NpcType06, spawnLoop));
+  members::kCharacterDestroy(c, self);
 }
 GUEST_ROUTINE(0x120B53, NpcType06::Destroy, guest::Thiscall);
 
 uint32_t NpcType06::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x122501, NpcType06::DeletingDestructor, guest::Thiscall);
@@ -109,7 +118,7 @@ bool IsPlayer1HeroStanding(X86Context& c) {
 }
 GUEST_ROUTINE(0x1201C9, IsPlayer1HeroStanding, guest::Cdecl);
 
-void NpcType06PlayCue(X86Context& c, uint32_t name) { kN6PlayRandomMusicTrack(c, 1, name, 36); }
+void NpcType06PlayCue(X86Context& c, uint32_t name) { script::kPlayRandomMusicTrack(c, 1, name, 36); }
 GUEST_ROUTINE(0x120203, NpcType06PlayCue, guest::Cdecl);
 
 void NpcType06::Update(X86Context& c, uint32_t self) {
@@ -118,30 +127,30 @@ void NpcType06::Update(X86Context& c, uint32_t self) {
   *saved = N6Vec(N6Position(c, self));
   if (N6(self).invulnerable != 0)
     CharSlot<void(uint32_t, float)>(c, CharMember(c, self, kCharSlotComponents), 12, N6F<0x1B3D70>());
-  kN6CharacterUpdateFrame(c, self);
+  members::kUpdateFrame(c, self);
   if (N6(self).anchored != 0) {
     CharSlot<void(uint32_t, uint32_t)>(c, self, kCharSlotSetPosition, saved.address);
     if (N6(self).state != 3 || N6(self).subState != 1)
       CharSlot<void(uint32_t, int32_t)>(c, self, kCharSlotSetHeading, 0x7FFF);
   }
   if (N6IsOut(c, self) && N6(self).state != 8) EnterState8(c, self);
-  const uint32_t target = kN6GetTarget(c, self);
-  if (target != 0 && N6IsOut(c, target)) kN6ClearTargetMode(c, self);
+  const uint32_t target = kCharacterGetTarget(c, self);
+  if (target != 0 && N6IsOut(c, target)) kCharacterClearTargetMode(c, self);
   if (N6(self).state != 8)
     CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotRender), 12, kN6RenderColour);
-  if (kN6IsClockOnInterval(c, N6F<0x1B4990>())) {
+  if (kIsClockOnInterval(c, N6F<0x1B4990>())) {
     N6ForEachEscort(c, [&](uint32_t escort) {
       if (NpcType06Defeated != 0) {
         const float amount = N6F<0x1B4798>();
-        kN6ApplyDamage(c, escort, 0, amount, amount, 0, 0, 0, 0, 0);
+        mainloop::kApplyDamage(c, escort, 0, amount, amount, 0, 0, 0, 0, 0);
       }
-      if (N6IsOut(c, escort)) kN6AttachStateBitComponentB(c, escort, 1);
+      if (N6IsOut(c, escort)) components::kAttachStateBitComponentB(c, escort, 1);
     });
   }
   if (NpcType06SpawnCount > 0)
-    kN6SoundRefPlay(c, self + offsetof(NpcType06, spawnLoop), 0);
+    audio::kSoundRefPlay(c, self + offsetof(NpcType06, spawnLoop), 0);
   else
-    kN6SoundRefStop(c, self + offsetof(NpcType06, spawnLoop));
+    audio::kSoundRefStop(c, self + offsetof(NpcType06, spawnLoop));
   TickCounters(self);
   EmitAura(c, self);
 
@@ -182,7 +191,7 @@ GUEST_ROUTINE(0x1208EA, NpcType06::TickCounters, guest::Thiscall);
 
 void NpcType06::EmitAura(X86Context& c, uint32_t self) {
   if (N6(self).auraOn == 0) return;
-  if (!kN6IsClockOnInterval(c, N6F<0x1B4A24>())) return;
+  if (!kIsClockOnInterval(c, N6F<0x1B4A24>())) return;
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
   const uint32_t zero = frame.New<math::Vec3f>().address;
@@ -196,15 +205,15 @@ void NpcType06::EmitAura(X86Context& c, uint32_t self) {
     const double v = fpu::Round(r * N6F<0x1B4990>());
     const int32_t n = std::max(fpu::Truncate(fpu::Round(v * N6F<0x1B47B0>())), 1);
     const int32_t b = 0xFFFE / n;
-    int32_t a = fpu::Truncate(fpu::Round(kN6NextRandomFloat(c, self) * b));
+    int32_t a = fpu::Truncate(fpu::Round(core::kNextRandomFloat(c, self) * b));
     while (a < 0xFFFE) {
-      const double cosine = kN6CosAngle16(c, a);
-      const double sine = kN6SinAngle16(c, a);
-      const double x = kN6NextRandomFloat(c, self);
+      const double cosine = math::kCosAngle16(c, a);
+      const double sine = math::kSinAngle16(c, a);
+      const double x = core::kNextRandomFloat(c, self);
       const double lift = fpu::Round(double(N6F<0x1B49E0>()) *
                                      fpu::Round(fpu::Round(2.0 * x) - double(N6F<0x1B3D70>())));
       *point = {float(fpu::Round(v * cosine)), float(fpu::Round(v * sine)), float(fpu::Round(s + lift))};
-      kN6Emit(c, NpcType06AuraTemplate, point.address, zero, 0.0f);
+      script::kEmit(c, NpcType06AuraTemplate, point.address, zero, 0.0f);
       a += b;
     }
   }
@@ -232,7 +241,7 @@ void NpcType06::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
   const double floor = fpu::Round(double(N6(self).healthThreshold) - N6F<0x1B4A24>());
   if (floor > fpu::Round(N6Health(c, self) - amount))
     amount = float(fpu::Round(N6Health(c, self) - floor));
-  kN6CharacterTakeHit(c, self, record);
+  members::kTakeHit(c, self, record);
 }
 GUEST_ROUTINE(0x120611, NpcType06::ReceiveDamage, guest::Thiscall);
 
@@ -244,7 +253,7 @@ void NpcType06::PrepareRender(X86Context& c, uint32_t self) {
   const math::Vec3f& o = N6(self).drawOffset;
   *moved = {kept->x + o.x, kept->y + o.y, kept->z + o.z};
   CharSlot<void(uint32_t, uint32_t)>(c, self, kCharSlotSetPosition, moved.address);
-  kN6PrepareObjectRenderNow(c, self);
+  world::kPrepareObjectRenderNow(c, self);
   CharSlot<void(uint32_t, uint32_t)>(c, self, kCharSlotSetPosition, kept.address);
 }
 GUEST_ROUTINE(0x1206F4, NpcType06::PrepareRender, guest::Thiscall);
@@ -262,13 +271,13 @@ GUEST_ROUTINE(0x120924, NpcType06::CountLivingEscorts, guest::Thiscall);
 void NpcType06::UpdateState0(X86Context& c, uint32_t self) {
   // A missing hero gets no marker component.
   for (uint32_t i = 0; i < 2; ++i)
-    if (N6Hero(i) != 0) kN6AttachMarkerComponentB(c, N6Hero(i));
-  kN6AttachMarkerComponentC(c, self);
+    if (N6Hero(i) != 0) components::kAttachMarkerComponentB(c, N6Hero(i));
+  components::kAttachMarkerComponentC(c, self);
   N6(self).startHealth = float(N6Health(c, self));
   N6(self).healthThreshold = float(fpu::Round(double(N6(self).startHealth) * N6F<0x1B49DC>()));
   const uint32_t behaviour = CharMember(c, CharMember(c, self, kCharSlotParts), kPartsBehaviour);
   CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, behaviour, 6, self, 2u);
-  kN6AIAddFlag10(c, self);
+  kCharacterAIAddFlag10(c, self);
   N6ForEachEscort(c, [&](uint32_t escort) { CharChangeMask(c, escort, 0, 0, 0x800, 0); });
   EnterState1(c, self);
   NpcType06SpawnCount = 0;
@@ -281,11 +290,11 @@ void NpcType06::EnterState1(X86Context& c, uint32_t self) {
   n.stateFrames = 0;
   n.state = 1;
   n.invulnerable = n.auraOn = n.anchored = 1;
-  kN6ClearTargetMode(c, self);
-  kN6SetStateMaskBit39(c, self, 1);
+  kCharacterClearTargetMode(c, self);
+  kSetStateMaskBit39(c, self, 1);
   CharSlot<void(uint32_t, uint32_t)>(c, self, kCharSlotSetPosition, NpcType06Home);
-  kN6StartNamedScript(c, self, kN6ScriptHome);
-  kN6SoundRefPlay(c, self + offsetof(NpcType06, auraLoop), self);
+  kCharacterStartNamedScript(c, self, kN6ScriptHome);
+  audio::kSoundRefPlay(c, self + offsetof(NpcType06, auraLoop), self);
 }
 GUEST_ROUTINE(0x120214, NpcType06::EnterState1, guest::Thiscall);
 
@@ -294,7 +303,7 @@ void NpcType06::UpdateState1(X86Context& c, uint32_t self) {
     NpcType06PlayCue(c, kN6CueWait);
     if (IsPlayer1HeroStanding(c)) NpcType06PlayCue(c, kN6CueWaitSecond);
   }
-  if (kN6IsClockOnInterval(c, N6F<0x1B4990>()) && CountLivingEscorts(c, self) == 0) {
+  if (kIsClockOnInterval(c, N6F<0x1B4990>()) && CountLivingEscorts(c, self) == 0) {
     EnterState7(c, self);
     if (IsPlayer0HeroStanding(c)) {
       NpcType06PlayCue(c, kN6CueOpen);
@@ -309,9 +318,9 @@ void NpcType06::EnterState7(X86Context& c, uint32_t self) {
   N6(self).stateFrames = 0;
   N6(self).state = 7;
   N6(self).auraOn = 0;
-  kN6SoundRefStop(c, self + offsetof(NpcType06, auraLoop));
-  kN6PlaySoundByName(c, kN6Pack, kN6AuraOnSound, self, N6F<0x1B3D70>());
-  kN6StartNamedScript(c, self, kN6ScriptMove);
+  audio::kSoundRefStop(c, self + offsetof(NpcType06, auraLoop));
+  audio::kPlaySoundByName(c, kN6Pack, kN6AuraOnSound, self, N6F<0x1B3D70>());
+  kCharacterStartNamedScript(c, self, kN6ScriptMove);
   if (N6(self).phase == 1 && IsPlayer1HeroStanding(c)) NpcType06PlayCue(c, kN6CueGlide);
 }
 GUEST_ROUTINE(0x120569, NpcType06::EnterState7, guest::Thiscall);
@@ -332,7 +341,7 @@ void NpcType06::UpdateState7(X86Context& c, uint32_t self) {
     N6(self).invulnerable = 0;
     N6(self).anchored = 0;
     EnterState2(c, self);
-    kN6StartNamedScript(c, self, kN6ScriptFight);
+    kCharacterStartNamedScript(c, self, kN6ScriptFight);
   }
 }
 GUEST_ROUTINE(0x1222D1, NpcType06::UpdateState7, guest::Thiscall);
@@ -340,7 +349,7 @@ GUEST_ROUTINE(0x1222D1, NpcType06::UpdateState7, guest::Thiscall);
 void NpcType06::EnterState8(X86Context& c, uint32_t self) {
   N6(self).stateFrames = 0;
   N6(self).state = 8;
-  kN6SetAIFlag400000(c, self);
+  kCharacterSetAIFlag400000(c, self);
   const uint32_t behaviour = CharMember(c, CharMember(c, self, kCharSlotParts), kPartsBehaviour);
   CharSlot<void(uint32_t, uint32_t, uint32_t)>(c, behaviour, 6, self, 1u);
   NpcType06Defeated = 1;

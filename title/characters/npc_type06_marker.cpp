@@ -7,6 +7,11 @@
 
 #include "title/characters/npc_type06_calls.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -24,43 +29,19 @@ constexpr uint32_t kN6MarkerKeyTable = 0x1B4CC8;
 constexpr uint32_t kN6MarkerTextSlot = 15;
 constexpr uint32_t kN6MarkerDrawMode = 4;
 
-constexpr guest::Entry<0x79371, guest::Cdecl, double(uint32_t level, uint32_t object)> kN6MarkerGroundContact;
-constexpr guest::Entry<0x590FF, guest::Cdecl, void(uint32_t mask)> kN6MarkerPushExcludeMask;
-constexpr guest::Entry<0x59128, guest::Cdecl, void()> kN6MarkerPopExcludeMask;
-constexpr guest::Entry<0xE3573, guest::Cdecl,
-                       void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                            uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                            uint32_t frontOnly, uint32_t keep)>
-    kN6MarkerCastRay;
-constexpr guest::Entry<0x36D00, guest::Cdecl, uint32_t(uint32_t m)> kN6MarkerSetIdentity;
-constexpr guest::Entry<0x3762E, guest::Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kN6MarkerSetRotationZScale;
-constexpr guest::Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kN6MarkerRotateX;
-constexpr guest::Entry<0x382AE, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kN6MarkerMultiply;
-constexpr guest::Entry<0x5131D, guest::Cdecl, void(uint32_t values)> kN6MarkerSetColourOffsets;
-constexpr guest::Entry<0x56B65, guest::Cdecl, void(int32_t level)> kN6MarkerSetDrawLevel;
-constexpr guest::Entry<0x55EE5, guest::Cdecl, void()> kN6MarkerSetDrawFlag;
-constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kN6MarkerDrawModel;
-constexpr guest::Entry<0x55F14, guest::Cdecl, uint32_t()> kN6MarkerResetDrawState;
-constexpr guest::Entry<0x51491, guest::Cdecl, void()> kN6MarkerLoadDrawSettings;
-constexpr guest::Entry<0x528A8, guest::Cdecl, uint32_t(uint32_t head)> kN6MarkerReleaseLinks;
-
 inline NpcType06Marker& N6M(uint32_t self) { return memory::Ref<NpcType06Marker>(self); }
 
 }  // namespace
 
 uint32_t NpcType06Marker::Construct(X86Context& c, uint32_t self) {
-  kWorldGameObjectConstruct(c, self, kN6MarkerName, 0.0f, 0.0f, 0.0f, 0);
+  core::kGameObjectConstruct(c, self, kN6MarkerName, 0.0f, 0.0f, 0.0f, 0);
   N6M(self).base.vtable = kNpcType06MarkerVtable;
   N6M(self).position = {};
-  kN6SoundRefConstruct(c, self + offsetof(NpcType06Marker, sound), kN6MarkerPack, kN6MarkerSound);
-  kWorldEnterListState10(c, self);
+  audio::kSoundRefConstruct(c, self + offsetof(NpcType06Marker, sound), kN6MarkerPack, kN6MarkerSound);
+  core::kEnterListState10(c, self);
   CharChangeMask(c, self, 0x20000200, 0, 0, 0);
-  N6M(self).drawItemA = kWorldFindPackItem(c, kN6MarkerPack, kN6MarkerItemA, 1);
-  N6M(self).drawItemB = kWorldFindPackItem(c, kN6MarkerPack, kN6MarkerItemB, 1);
+  N6M(self).drawItemA = core::kFindPackItem(c, kN6MarkerPack, kN6MarkerItemA, 1);
+  N6M(self).drawItemB = core::kFindPackItem(c, kN6MarkerPack, kN6MarkerItemB, 1);
   NpcType06Marker& m = N6M(self);
   m.spin = 0;
   m.scale = N6F<0x1B4B2C>();
@@ -75,14 +56,14 @@ GUEST_ROUTINE(0x120FF3, NpcType06Marker::Construct, guest::Thiscall);
 
 void NpcType06Marker::Destroy(X86Context& c, uint32_t self) {
   N6M(self).base.vtable = kNpcType06MarkerVtable;
-  kN6SoundRefStop(c, self + offsetof(NpcType06Marker, sound));
-  kN6GameObjectDestroy(c, self);
+  audio::kSoundRefStop(c, self + offsetof(NpcType06Marker, sound));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x1210FA, NpcType06Marker::Destroy, guest::Thiscall);
 
 uint32_t NpcType06Marker::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1238A2, NpcType06Marker::DeletingDestructor, guest::Thiscall);
@@ -97,7 +78,7 @@ void NpcType06Marker::Draw(X86Context& c, uint32_t self) {
   if (N6M(self).visible == 0) return;
   const double lift = N6F<0x1B4994>();
   N6M(self).position.z =
-      float(fpu::Round(kN6MarkerGroundContact(c, memory::Load32(kN6MarkerPatchList), self) + lift));
+      float(fpu::Round(core::kObjectGroundHeight(c, memory::Load32(kN6MarkerPatchList), self) + lift));
 
   // Objects below it whose text entry says so lift it onto their top.
   guest::StackFrame frame(c);
@@ -106,15 +87,15 @@ void NpcType06Marker::Draw(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, 0);
   const uint32_t list = frame.Alloc(4);
   memory::Store32(list, 0);
-  kN6MarkerPushExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const math::Vec3f p = N6M(self).position;
-  kN6MarkerCastRay(c, p.x, p.y, p.z, 0, N6F<0x1B4A6C>(), N6F<0x1B47FC>(), 0, 0, list, 0, 0.0f, 0, 0, 0);
-  kN6MarkerPopExcludeMask(c);
+  components::kCastRayAtObjects(c, p.x, p.y, p.z, 0, N6F<0x1B4A6C>(), N6F<0x1B47FC>(), 0, 0, list, 0, 0.0f, 0, 0, 0);
+  core::kPopQueryExcludeMask(c);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
     const uint32_t name = memory::Load32(object + 44);
     if (!world::WorldAskCell(c, kN6MarkerTextSlot, kN6MarkerKeyTable, name, kN6MarkerKeyColumn)) continue;
-    if (world::kWorldGetIntByKeys(c, kN6MarkerKeyTable, name, kN6MarkerKeyColumn) != 1) continue;
+    if (mainloop::kTextDatabaseGetIntByKeys(c, kN6MarkerKeyTable, name, kN6MarkerKeyColumn) != 1) continue;
     CharMember(c, object, 1);
     const double top = fpu::Round(double(CharSlot<float(uint32_t)>(c, object, 7)) + lift);
     if (top > N6M(self).position.z) N6M(self).position.z = float(top);
@@ -124,11 +105,11 @@ void NpcType06Marker::Draw(X86Context& c, uint32_t self) {
   // The model lies flat: a half turn about the first axis comes before the spin.
   const uint32_t m = frame.Alloc(48), f = frame.Alloc(48);
   const NpcType06Marker& k = N6M(self);
-  kN6MarkerSetIdentity(c, m);
-  kN6MarkerSetRotationZScale(c, m, k.position.x, k.position.y, k.position.z, k.spin, k.scale);
-  kN6MarkerSetIdentity(c, f);
-  kN6MarkerRotateX(c, f, 1, -0x8000);
-  kN6MarkerMultiply(c, m, f, m);
+  math::kMatrix43SetIdentity(c, m);
+  math::kSetRotationZScale(c, m, k.position.x, k.position.y, k.position.z, k.spin, k.scale);
+  math::kMatrix43SetIdentity(c, f);
+  math::kRotateAboutAxis(c, f, 1, -0x8000);
+  math::kMatrix43Multiply(c, m, f, m);
 
   const uint32_t offsets = frame.Alloc(8);
   const bool tracking = N6M(self).mode == 0;
@@ -136,15 +117,15 @@ void NpcType06Marker::Draw(X86Context& c, uint32_t self) {
   memory::Store16(offsets + 2, tracking ? 0x80 : 0x0A);
   memory::Store16(offsets + 4, 0);
   memory::Store16(offsets + 6, 0);
-  kN6MarkerSetColourOffsets(c, offsets);
-  kN6MarkerSetDrawLevel(c, tracking ? 90 : 60);
-  kN6MarkerSetDrawFlag(c);
+  core::kSetDrawColourOffsets(c, offsets);
+  core::kSetModelDrawLevel(c, tracking ? 90 : 60);
+  core::kSetModelDrawFlag(c);
   const NpcType06Marker& d = N6M(self);
-  kN6MarkerDrawModel(c, d.drawItemA, d.drawItemB, d.position.x, d.position.y, d.position.z, kN6MarkerDrawMode, m, 0,
+  core::kDrawModel(c, d.drawItemA, d.drawItemB, d.position.x, d.position.y, d.position.z, kN6MarkerDrawMode, m, 0,
                      0xFFFFFFFFu, 0xFFFFFFFFu);
-  kN6MarkerResetDrawState(c);
-  kN6MarkerLoadDrawSettings(c);
-  kN6MarkerReleaseLinks(c, list);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(0x121113, NpcType06Marker::Draw, guest::Thiscall);
 

@@ -10,6 +10,16 @@
 
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type06_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -17,55 +27,8 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kN6sMemberAConstruct;
-constexpr guest::Entry<0x10513A, Thiscall, void(uint32_t self)> kN6sMemberADestroy;
-constexpr guest::Entry<0x108702, Thiscall, uint32_t(uint32_t self)> kN6sOwnedListConstruct;
-constexpr guest::Entry<0x10871C, Thiscall, void(uint32_t self)> kN6sOwnedListDestroy;
-constexpr guest::Entry<0x10772D, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kN6sPartsConstruct;
-constexpr guest::Entry<0x1077A2, Thiscall, void(uint32_t self)> kN6sPartsDestroy;
-constexpr guest::Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kN6sPlayerConstruct;
-constexpr guest::Entry<0x146F7, Thiscall, void(uint32_t player)> kN6sPlayerReset;
-constexpr guest::Entry<0x1438A, Cdecl, void(uint32_t player)> kN6sPlayerClear;
-constexpr guest::Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kN6sPushBlended;
-constexpr guest::Entry<0x16073, Cdecl,
-                       uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation, uint32_t yaw)>
-    kN6sPlayerUpdate;
-constexpr guest::Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kN6sMemberGConstruct;
-constexpr guest::Entry<0x2FEF6, Thiscall, void(uint32_t self, float value)> kN6sSetFloatParam;
-constexpr guest::Entry<0x5D390, Cdecl, void(uint32_t object, uint32_t model)> kN6sSetExtentsFromModel;
 constexpr guest::Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kN6sSetIndexedWord8;
-constexpr guest::Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kN6sSetIndexedShort4;
-constexpr guest::Entry<0x337A7, Cdecl, bool(uint32_t owner)> kN6sAttachMarkerComponent;
-constexpr guest::Entry<0x3A5B8, Cdecl, uint32_t(uint32_t result, uint32_t v)> kN6sSideVector;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kN6sAtan2Angle16;
-constexpr guest::Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kN6sSetIdentity;
-constexpr guest::Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kN6sRotateX;
-constexpr guest::Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kN6sTransformVector;
-constexpr guest::Entry<0x41365, Cdecl, void(int32_t count, float x, float y, float z, float vx, float vy, float vz)>
-    kN6sSpawnCompositeEffect;
-constexpr guest::Entry<0x47011, Cdecl, double()> kN6sGetAttackScale;
-constexpr guest::Entry<0xF5821, Thiscall,
-                       uint32_t(uint32_t self, float x, float y, float z, int32_t heading, uint32_t model, uint32_t pose,
-                                uint32_t pack, uint32_t item, uint32_t second, uint32_t maskLow, uint32_t maskHigh,
-                                uint32_t flags, uint32_t word, float scale)>
-    kN6sRigidBodyConstruct;
-constexpr guest::Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kN6sRigidBodyUpdateTransform;
-
-constexpr guest::Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kN6sAttachedWorldMatrix;
-constexpr guest::Entry<0x5131D, Cdecl, void(uint32_t values)> kN6sSetColourOffsets;
-constexpr guest::Entry<0x56B65, Cdecl, void(int32_t level)> kN6sSetDrawLevel;
-constexpr guest::Entry<0x5779D, Cdecl,
-                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kN6sDrawModel;
-constexpr guest::Entry<0x51491, Cdecl, void()> kN6sLoadDrawSettings;
-constexpr guest::Entry<0x55F14, Cdecl, uint32_t()> kN6sResetDrawState;
-constexpr guest::Entry<0x79371, Cdecl, double(uint32_t level, uint32_t object)> kN6sGroundContact;
-constexpr guest::Entry<0x57760, Cdecl,
-                       void(uint32_t model, float floor, float size, uint32_t word, uint32_t matrix, uint32_t maskLow,
-                            uint32_t maskHigh, uint32_t animation, uint32_t last)>
-    kN6sPrepareModel;
 
 constexpr uint32_t kN6sName = 0x1C9188;
 constexpr uint32_t kN6sPack = 0x1C8FC8;
@@ -97,14 +60,14 @@ math::Vec3f N6sTowards(X86Context& c, const math::Vec3f& from, const math::Vec3f
   auto d = frame.New<math::Vec3f>();
   auto n = frame.New<math::Vec3f>();
   *d = {float(fpu::Round(double(to.x) - from.x)), float(fpu::Round(double(to.y) - from.y)), 0.0f};
-  kN6Normalize(c, d.address, n.address);
+  math::kVec3fNormalize(c, d.address, n.address);
   return *n;
 }
 
 }  // namespace
 
 uint32_t NpcType06Spawn::Construct(X86Context& c, uint32_t self) {
-  kWorldGameObjectConstruct(c, self, kN6sName, 0.0f, 0.0f, 0.0f, 0);
+  core::kGameObjectConstruct(c, self, kN6sName, 0.0f, 0.0f, 0.0f, 0);
   NpcType06Spawn& s = N6S(self);
   s.base.vtable = kNpcType06SpawnVtable;
   memory::Store32(self + 92, 0);
@@ -114,36 +77,36 @@ uint32_t NpcType06Spawn::Construct(X86Context& c, uint32_t self) {
   s.diveStart = {};
   s.animFrames = 0;
   s.animFrozen = 0;
-  kN6sMemberAConstruct(c, N6sRender(self));
-  kN6sOwnedListConstruct(c, self + offsetof(NpcType06Spawn, ownedList));
-  kN6sPartsConstruct(c, self + offsetof(NpcType06Spawn, parts), self);
-  kN6sPlayerConstruct(c, N6sAnim(self));
-  kN6sMemberGConstruct(c, N6sHealth(self));
+  mainloop::kMemberAConstruct(c, N6sRender(self));
+  effects::kOwnedObjectListConstruct(c, self + offsetof(NpcType06Spawn, ownedList));
+  members::kCharacterPartsConstruct(c, self + offsetof(NpcType06Spawn, parts), self);
+  animation::kAnimationPlayerConstruct(c, N6sAnim(self));
+  world::kMemberGConstruct(c, N6sHealth(self));
   NpcType06SpawnCount = NpcType06SpawnCount + 1;
-  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 2, kWorldFindPackItem(c, kN6sPack, kN6sModel, 1));
-  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 4, kWorldFindPackItem(c, kN6sPack, kN6sModelSecond, 1));
-  kWorldEnterListState10(c, self);
+  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 2, core::kFindPackItem(c, kN6sPack, kN6sModel, 1));
+  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 4, core::kFindPackItem(c, kN6sPack, kN6sModelSecond, 1));
+  core::kEnterListState10(c, self);
   N6S(self).mode = 0;
   N6S(self).modeFrames = 0;
   N6S(self).passThrough = 1;
-  kN6sSetFloatParam(c, self, N6F<0x1B3D70>());
-  N6S(self).animFly = kWorldFindPackItem(c, kN6sPack, kN6sAnimFly, 1);
-  N6S(self).animTurn = kWorldFindPackItem(c, kN6sPack, kN6sAnimTurn, 1);
-  N6S(self).animDive = kWorldFindPackItem(c, kN6sPack, kN6sAnimDive, 1);
+  mainloop::kSetFloatParam(c, self, N6F<0x1B3D70>());
+  N6S(self).animFly = core::kFindPackItem(c, kN6sPack, kN6sAnimFly, 1);
+  N6S(self).animTurn = core::kFindPackItem(c, kN6sPack, kN6sAnimTurn, 1);
+  N6S(self).animDive = core::kFindPackItem(c, kN6sPack, kN6sAnimDive, 1);
   // The first track is written in place: rates, item, flags, time, then the count.
-  kN6sPlayerClear(c, N6sAnim(self));
+  animation::kAnimationPlayerClear(c, N6sAnim(self));
   memory::Store32(self + 1000, memory::Load32(0x1B3D70));
   memory::Store32(self + 1008, memory::Load32(0x1B3D70));
   memory::Store32(self + 992, N6S(self).animFly);
   memory::Store16(self + 1020, 0x1205);
   memory::Store32(self + 1016, 0);
   memory::Store8(self + 988, 1);
-  kN6sSetExtentsFromModel(c, self, CharMember(c, N6sRender(self), 1));
+  core::kSetExtentsFromModel(c, self, CharMember(c, N6sRender(self), 1));
   kN6sSetIndexedWord8(c, self, float(fpu::Round(double(N6S(self).base.word8) * N6F<0x1BDA00>())));
   CharChangeMask(c, self, 0, 0x3001, 0, 0);
   CharChangeMask(c, self, 0x800, 0, 0x111, 0);
   CharChangeMask(c, self, 0x4000000, 0, 0, 0);
-  kN6sAttachMarkerComponent(c, self);
+  components::kAttachMarkerComponent(c, self);
   CharSlot<void(uint32_t, float)>(c, N6sHealth(self), 8, N6F<0x1B4A58>());
   N6S(self).turnSign = uint8_t(kCharPercentChance(c, 50));
 
@@ -157,20 +120,20 @@ uint32_t NpcType06Spawn::Construct(X86Context& c, uint32_t self) {
   *d = {float(fpu::Round(double(v.x) - cam.x)), float(fpu::Round(double(v.y) - cam.y)),
         float(fpu::Round(double(v.z) - cam.z))};
   const math::Vec3f along = *d;
-  kN6Normalize(c, d.address, f.address);
-  kN6sSideVector(c, side.address, f.address);
+  math::kVec3fNormalize(c, d.address, f.address);
+  mainloop::kSideVector(c, side.address, f.address);
   const math::Vec3f fv = *f, sv = *side;
   const math::Vec3f uv = {float(fpu::Round(fpu::Round(double(fv.y) * sv.z) - fpu::Round(double(fv.z) * sv.y))),
                           float(fpu::Round(fpu::Round(double(fv.z) * sv.x) - fpu::Round(double(fv.x) * sv.z))),
                           float(fpu::Round(fpu::Round(double(fv.x) * sv.y) - fpu::Round(double(fv.y) * sv.x)))};
-  const int32_t a = int32_t(uint32_t(kWorldNextRandom(c, self)) & 0xFFFF);
-  const double ca = kN6CosAngle16(c, a), sa = kN6SinAngle16(c, a);
+  const int32_t a = int32_t(uint32_t(core::kNextRandom(c, self)) & 0xFFFF);
+  const double ca = math::kCosAngle16(c, a), sa = math::kSinAngle16(c, a);
   const double ring = N6F<0x1B4B3C>();
   auto on = [&](float sx, float ux, float cx) {
     return float(fpu::Round(double(cx) + fpu::Round(fpu::Round(fpu::Round(sx * ca) + fpu::Round(ux * sa)) * ring)));
   };
   *p = {on(sv.x, uv.x, cam.x), on(sv.y, uv.y, cam.y), on(sv.z, uv.z, cam.z)};
-  kN6SetPosition(c, self, p.address);
+  core::kSetPosition(c, self, p.address);
 
   // The goal: where the view line meets the floor plane, at cruise height, pulled in when far.
   const double k = fpu::Round(double(cam.z) / fpu::Round(double(cam.z) - v.z));
@@ -184,7 +147,7 @@ uint32_t NpcType06Spawn::Construct(X86Context& c, uint32_t self) {
     else
       g = {float(fpu::Round(fpu::Round(g.x / l) * r)), float(fpu::Round(fpu::Round(g.y / l) * r)), g.z};
   }
-  const double jitter = fpu::Round(kN6NextRandomFloat(c, self) * N6F<0x1B478C>());
+  const double jitter = fpu::Round(core::kNextRandomFloat(c, self) * N6F<0x1B478C>());
   N6S(self).goal = {float(fpu::Round(g.x + fpu::Round(jitter * ca))), float(fpu::Round(g.y + fpu::Round(jitter * sa))),
                     g.z};
 
@@ -193,13 +156,13 @@ uint32_t NpcType06Spawn::Construct(X86Context& c, uint32_t self) {
   const math::Vec3f goal = N6S(self).goal;
   *d = {float(fpu::Round(double(goal.x) - now.x)), float(fpu::Round(double(goal.y) - now.y)),
         float(fpu::Round(double(goal.z) - now.z))};
-  kN6Normalize(c, d.address, f.address);
+  math::kVec3fNormalize(c, d.address, f.address);
   const int32_t heading = kN6sAtan2Angle16(c, f->y, f->x);
-  kN6sSetIndexedShort4(c, self, uint32_t(heading));
+  core::kSetIndexedShort4(c, self, uint32_t(heading));
   const uint32_t m = frame.Alloc(48);
-  kN6sSetIdentity(c, m);
-  kN6sRotateX(c, m, 2, -heading);
-  kN6sTransformVector(c, side.address, m, f.address);
+  math::kMatrix43SetIdentity(c, m);
+  math::kRotateAboutAxis(c, m, 2, -heading);
+  math::kTransformVector(c, side.address, m, f.address);
   N6S(self).pitch = -int32_t(int16_t(kN6sAtan2Angle16(c, side->z, side->x)));
   return self;
 }
@@ -207,17 +170,17 @@ GUEST_ROUTINE(0x12251D, NpcType06Spawn::Construct, guest::Thiscall);
 
 void NpcType06Spawn::Destroy(X86Context& c, uint32_t self) {
   N6S(self).base.vtable = kNpcType06SpawnVtable;
-  kN6sPlayerReset(c, N6sAnim(self));
-  kN6sPartsDestroy(c, self + offsetof(NpcType06Spawn, parts));
-  kN6sOwnedListDestroy(c, self + offsetof(NpcType06Spawn, ownedList));
-  kN6sMemberADestroy(c, N6sRender(self));
-  kN6GameObjectDestroy(c, self);
+  animation::kAnimationPlayerReset(c, N6sAnim(self));
+  members::kCharacterPartsDestroy(c, self + offsetof(NpcType06Spawn, parts));
+  effects::kOwnedObjectListDestroy(c, self + offsetof(NpcType06Spawn, ownedList));
+  mainloop::kMemberADestroy(c, N6sRender(self));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x120B81, NpcType06Spawn::Destroy, guest::Thiscall);
 
 uint32_t NpcType06Spawn::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x122B10, NpcType06Spawn::DeletingDestructor, guest::Thiscall);
@@ -242,7 +205,7 @@ uint8_t NpcType06Spawn::Filter(uint32_t self, uint32_t object) {
 GUEST_ROUTINE(0x120F87, NpcType06Spawn::Filter, guest::Thiscall);
 
 uint32_t NpcType06Spawn::PlayAnimation(X86Context& c, uint32_t self, uint32_t item, uint8_t loop) {
-  const uint32_t r = kN6sPushBlended(c, N6sAnim(self), item, N6F<0x1B4A24>(), loop != 0 ? 0x1207u : 0x1206u);
+  const uint32_t r = animation::kAnimationPlayerPushBlended(c, N6sAnim(self), item, N6F<0x1B4A24>(), loop != 0 ? 0x1207u : 0x1206u);
   N6S(self).animFrames = 0;
   N6S(self).animCurrent = item;
   return r;
@@ -252,9 +215,9 @@ GUEST_ROUTINE(0x120FB1, NpcType06Spawn::PlayAnimation, guest::Thiscall);
 void NpcType06Spawn::Draw(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kN6sAttachedWorldMatrix(c, self, m);
-  kN6sRotateX(c, m, 1, int16_t(N6S(self).drawTurn));
-  kN6sRotateX(c, m, 0, N6S(self).pitch);
+  components::kGetAttachedWorldMatrix(c, self, m);
+  math::kRotateAboutAxis(c, m, 1, int16_t(N6S(self).drawTurn));
+  math::kRotateAboutAxis(c, m, 0, N6S(self).pitch);
 
   const uint32_t render = N6sRender(self);
   const uint32_t w = CharSlot<uint32_t(uint32_t)>(c, render, 9);
@@ -263,8 +226,8 @@ void NpcType06Spawn::Draw(X86Context& c, uint32_t self) {
   memory::Store16(offsets + 2, uint16_t((w >> 8) & 0xFF));
   memory::Store16(offsets + 4, uint16_t((w >> 16) & 0xFF));
   memory::Store16(offsets + 6, 0);
-  kN6sSetColourOffsets(c, offsets);
-  kN6sSetDrawLevel(c, fpu::Truncate(fpu::Round(fpu::Round(double(w >> 24) * N6F<0x1B4E84>()) * N6F<0x1B4E60>())));
+  core::kSetDrawColourOffsets(c, offsets);
+  core::kSetModelDrawLevel(c, fpu::Truncate(fpu::Round(fpu::Round(double(w >> 24) * N6F<0x1B4E84>()) * N6F<0x1B4E60>())));
 
   // The records the render part hands out are passed on by value, word for word.
   const uint64_t mask = CharSlot<uint64_t(uint32_t, uint32_t, uint32_t)>(c, render, 5, 0u, 0u);
@@ -275,25 +238,25 @@ void NpcType06Spawn::Draw(X86Context& c, uint32_t self) {
   const uint32_t draw = CharSlot<uint32_t(uint32_t, uint32_t)>(c, render, 1, instance);
   auto word = [](uint32_t at) { return memory::Load32(at); };
   auto real = [](uint32_t at) { return memory::LoadF32(at); };
-  kN6sDrawModel(c, word(draw), word(draw + 4), real(draw + 8), real(draw + 12), real(draw + 16), word(draw + 20),
+  core::kDrawModel(c, word(draw), word(draw + 4), real(draw + 8), real(draw + 12), real(draw + 16), word(draw + 20),
                 word(draw + 24), word(draw + 28), word(draw + 32), word(draw + 36));
-  kN6sLoadDrawSettings(c);
-  kN6sResetDrawState(c);
+  core::kLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
 
-  const float h = float(kN6sGroundContact(c, memory::Load32(kN6sPatchList), self));
+  const float h = float(core::kObjectGroundHeight(c, memory::Load32(kN6sPatchList), self));
   CharSlot<void(uint32_t, float, uint32_t, uint32_t)>(c, render, 16, h, self, N6sAnim(self));
   const uint64_t shadowMask = CharSlot<uint64_t(uint32_t, uint32_t, uint32_t)>(c, render, 5, N6sAnim(self), 0u);
   const float f1 = CharSlot<float(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, self, 15, 1u, m, uint32_t(shadowMask), uint32_t(shadowMask >> 32));
   const float f2 = CharSlot<float(uint32_t, float)>(c, render, 15, f1);
   const uint32_t record = CharSlot<uint32_t(uint32_t, float)>(c, render, 1, f2);
-  kN6sPrepareModel(c, word(record), real(record + 4), real(record + 8), word(record + 12), word(record + 16),
+  core::kPrepareModel(c, word(record), real(record + 4), real(record + 8), word(record + 12), word(record + 16),
                    word(record + 20), word(record + 24), word(record + 28), word(record + 32));
 }
 GUEST_ROUTINE(0x120BD3, NpcType06Spawn::Draw, guest::Thiscall);
 
 void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
-  kN6AIAddFlag10(c, self);
+  kCharacterAIAddFlag10(c, self);
   ++N6S(self).modeFrames;
   if (N6S(self).animCurrent == N6S(self).animDive && N6S(self).animFrames == 38)
     PlayAnimation(c, self, N6S(self).animFly, 1);
@@ -303,7 +266,7 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
       c, self + offsetof(NpcType06Spawn, ownedList), 13, position, 0u, 0u);
   if (N6S(self).mode != 5) {
     const float rate = N6S(self).animFrozen != 0 ? 0.0f : N6F<0x1B3D70>();
-    kN6sPlayerUpdate(c, N6sAnim(self), float(fpu::Round(double(rate) * t)), 0, 0, 0);
+    animation::kAnimationPlayerUpdate(c, N6sAnim(self), float(fpu::Round(double(rate) * t)), 0, 0, 0);
     if (rate == N6F<0x1B3D70>()) ++N6S(self).animFrames;
   }
   if (NpcType06Defeated != 0 && N6S(self).mode != 5) BreakUp(c, self);
@@ -323,7 +286,7 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
         N6S(self).mode = 1;
         N6S(self).passThrough = 0;
       } else {
-        kN6Normalize(c, d.address, f.address);
+        math::kVec3fNormalize(c, d.address, f.address);
         const double speed = N6F<0x1B49F4>();
         *next = {float(fpu::Round(p.x + fpu::Round(f->x * speed))), float(fpu::Round(p.y + fpu::Round(f->y * speed))),
                  float(fpu::Round(p.z + fpu::Round(f->z * speed)))};
@@ -333,9 +296,9 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
     }
     case 1: {
       if (N6S(self).pitch > 0) N6S(self).pitch = std::max(N6S(self).pitch - 166, 0);
-      kN6PickNearestPlayer(c, self);
-      const math::Vec3f target = N6Vec(N6Position(c, kN6GetTarget(c, self)));
-      kN6DirectionFromAngle16(c, self, f.address);
+      kCharacterPickNearestPlayer(c, self);
+      const math::Vec3f target = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
+      camera::kDirectionFromAngle16(c, self, f.address);
       const math::Vec3f facing = *f;
       const double dx = fpu::Round(double(target.x) - p.x), dy = fpu::Round(double(target.y) - p.y);
       const double d2 = fpu::Round(fpu::Round(dx * dx) + fpu::Round(dy * dy));
@@ -361,8 +324,8 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
         const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
         CharSlot<void(uint32_t, int32_t)>(c, self, kCharSlotSetHeading, heading - s * a);
       }
-      if (kN6IsClockOnInterval(c, N6F<0x1B49C0>()) && kCharPercentChance(c, 4) != 0 &&
-          !kN6TargetInStates3To5(c, self) && kN6DistanceToTarget(c, self) < N6F<0x1B49E8>()) {
+      if (kIsClockOnInterval(c, N6F<0x1B49C0>()) && kCharPercentChance(c, 4) != 0 &&
+          !kCharacterTargetInStates3To5(c, self) && kCharacterDistanceToTarget(c, self) < N6F<0x1B49E8>()) {
         N6S(self).modeFrames = 0;
         N6S(self).mode = 2;
         PlayAnimation(c, self, N6S(self).animTurn, 1);
@@ -374,19 +337,19 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
       break;
     }
     case 2: {
-      kN6TurnTowardsTarget(c, self);
+      kCharacterTurnTowardsTarget(c, self);
       if (N6S(self).modeFrames <= 60) break;
       N6S(self).mode = 3;
       N6S(self).modeFrames = 0;
       PlayAnimation(c, self, N6S(self).animDive, 0);
-      math::Vec3f target = N6Vec(N6Position(c, kN6GetTarget(c, self)));
+      math::Vec3f target = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
       target.z = float(fpu::Round(double(target.z) + N6F<0x1B83D4>()));
       const math::Vec3f own = N6Vec(N6Position(c, self));
       NpcType06Spawn& s = N6S(self);
       s.diveDir = {float(fpu::Round(double(target.x) - own.x)), float(fpu::Round(double(target.y) - own.y)),
                    float(fpu::Round(double(target.z) - own.z))};
       N6S(self).diveLength = float(kN6Length(c, self + offsetof(NpcType06Spawn, diveDir)));
-      kN6Normalize(c, self + offsetof(NpcType06Spawn, diveDir), f.address);
+      math::kVec3fNormalize(c, self + offsetof(NpcType06Spawn, diveDir), f.address);
       N6S(self).diveDone = 0.0f;
       N6S(self).diveHit = 0;
       const double limit = N6F<0x1B3E48>();
@@ -416,13 +379,13 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
                 float(fpu::Round(double(next->z) - s.diveStart.z))};
       N6S(self).diveDone = float(kN6Length(c, flown.address));
       N6sSetPosition(c, self, next.address);
-      if (N6S(self).diveHit == 0 && kN6DistanceToTarget(c, self) < N6F<0x1B4FEC>()) {
-        const uint32_t target = kN6GetTarget(c, self);
+      if (N6S(self).diveHit == 0 && kCharacterDistanceToTarget(c, self) < N6F<0x1B4FEC>()) {
+        const uint32_t target = kCharacterGetTarget(c, self);
         const math::Vec3f tp = N6Vec(N6Position(c, target));
         if (next->z >= tp.z && next->z <= fpu::Round(double(tp.z) + N6F<0x1B8418>())) {
           const uint32_t r = kCharPercentChance(c, 80);
           const float amount = N6F<0x1B7AFC>();
-          kN6ApplyDamage(c, target, self, amount, amount, r != 0 ? 0 : kN6sDiveHitKind, 0, 0, 0, 0);
+          mainloop::kApplyDamage(c, target, self, amount, amount, r != 0 ? 0 : kN6sDiveHitKind, 0, 0, 0, 0);
           NpcType06Spawn& h = N6S(self);
           h.diveDir.z = 0.0f;
           h.diveHit = 1;
@@ -474,8 +437,8 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
       break;
     }
     case 5:
-      kN6sSpawnCompositeEffect(c, kN6sBreakEffect, p.x, p.y, p.z, 0.0f, 0.0f, 0.0f);
-      kWorldRetire(c, self);
+      components::kSpawnCompositeEffect(c, kN6sBreakEffect, p.x, p.y, p.z, 0.0f, 0.0f, 0.0f);
+      core::kGameObjectRetire(c, self);
       break;
     default:
       break;
@@ -483,7 +446,7 @@ void NpcType06Spawn::Update(X86Context& c, uint32_t self) {
 
   // The common tail.
   const math::Vec3f q = N6Vec(N6Position(c, self));
-  if (kN6IsClockOnInterval(c, N6F<0x1B49C0>()) && kCharPercentChance(c, 5) != 0 &&
+  if (kIsClockOnInterval(c, N6F<0x1B49C0>()) && kCharPercentChance(c, 5) != 0 &&
       fpu::Round(fpu::Round(double(q.x) * q.x) + fpu::Round(double(q.y) * q.y)) > N6F<0x1C936C>())
     N6S(self).turnSign = uint8_t(1 - N6S(self).turnSign);
   const uint32_t record = frame.Alloc(24);
@@ -509,7 +472,7 @@ void NpcType06Spawn::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record
   if (amount == N6F<0x1B3D48>() || N6S(self).mode == 5) return;
   auto quotient = [&] {
     const double maximum = CharSlot<double(uint32_t)>(c, CharMember(c, self, kCharSlotHealth), 7);
-    return fpu::Round(maximum / kN6sGetAttackScale(c));
+    return fpu::Round(maximum / components::kGetAttackScale(c));
   };
   if (quotient() > amount) amount = float(fpu::Round(quotient() + N6F<0x1B3D70>()));
   BreakUp(c, self);
@@ -524,7 +487,7 @@ void NpcType06Spawn::BreakUp(X86Context& c, uint32_t self) {
   N6S(self).mode = 5;
   const math::Vec3f p = N6Vec(N6Position(c, self));
   const float radius = CharSlot<float(uint32_t)>(c, self, 5);
-  const double h = kN6FloorHeightAt(c, memory::Load32(kN6sPatchList), p.x, p.y, p.z, radius);
+  const double h = core::kFloorHeightAt(c, memory::Load32(kN6sPatchList), p.x, p.y, p.z, radius);
   N6S(self).pitch = 0;
   const float least = N6F<0x1C9184>();
   N6S(self).floorHeight = h > least ? float(h) : least;
@@ -539,7 +502,7 @@ void NpcType06Spawn::BreakUp(X86Context& c, uint32_t self) {
     uint64_t mask = CharSlot<uint64_t(uint32_t, uint32_t, uint32_t)>(c, render, 5, 0u, 0u);
     for (uint32_t i = 0; mask != 0; ++i, mask >>= 1) {
       if ((mask & 1) == 0) continue;
-      uint32_t piece = kWorldOperatorNew(c, 568);
+      uint32_t piece = core::kOperatorNew(c, 568);
       if (piece == 0) continue;
       const math::Vec3f at = N6Vec(N6Position(c, self));
       const int32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
@@ -547,15 +510,15 @@ void NpcType06Spawn::BreakUp(X86Context& c, uint32_t self) {
       const uint32_t pose = CharSlot<uint32_t(uint32_t)>(c, CharMember(c, CharMember(c, self, kCharSlotParts), 7), 10);
       const uint64_t only = uint64_t(1) << i;
       const float scale = CharSlot<float(uint32_t)>(c, self, 15);
-      piece = kN6sRigidBodyConstruct(c, piece, at.x, at.y, at.z, heading, model, pose, kN6sPack, kN6sModel,
+      piece = components::kRigidBodyObjectConstruct(c, piece, at.x, at.y, at.z, heading, model, pose, kN6sPack, kN6sModel,
                                      kN6sModelSecond, uint32_t(only), uint32_t(only >> 32), 33070, 0, scale);
       if (piece == 0) continue;
-      kN6RandomPointInUnitSphere(c, self, r.address);
+      core::kRandomPointInUnitSphere(c, self, r.address);
       const double s = N6F<0x1B49C8>();
       const math::Vec3f push = N6Vec(CharMember(c, CharMember(c, self, 34), 5));
       memory::Ref<float>(piece + 244) = float(fpu::Round(fpu::Round(r->x * s) + push.x));
       memory::Ref<float>(piece + 248) = float(fpu::Round(fpu::Round(r->y * s) + push.y));
-      kN6sRigidBodyUpdateTransform(c, piece, 577);
+      components::kUpdateTransform(c, piece, 577);
     }
   }
   CharSlot<void(uint32_t, uint32_t)>(c, render, 8, kept);

@@ -6,6 +6,12 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type06.h"
 #include "title/characters/npc_type06_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -27,7 +33,7 @@ constexpr uint32_t kN6StuckBit = 0x200;
 constexpr int32_t kN6StuckCheckFrames = 90;
 constexpr int32_t kN6WalkLimit = 901;
 
-int32_t N6Percent(X86Context& c, uint32_t self) { return int32_t(uint32_t(kWorldNextRandom(c, self)) & 0xFFFF) % 100; }
+int32_t N6Percent(X86Context& c, uint32_t self) { return int32_t(uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 100; }
 void N6SetPosition(X86Context& c, uint32_t self, uint32_t at) {
   CharSlot<void(uint32_t, uint32_t)>(c, self, kCharSlotSetPosition, at);
 }
@@ -38,7 +44,7 @@ void NpcType06::EnterState2(X86Context& c, uint32_t self) {
   N6(self).stateFrames = 0;
   N6(self).state = 2;
   ResetScriptChoice(self);
-  kN6SetStateMaskBit39(c, self, 0);
+  kSetStateMaskBit39(c, self, 0);
 }
 GUEST_ROUTINE(0x121419, NpcType06::EnterState2, guest::Thiscall);
 
@@ -51,7 +57,7 @@ uint32_t NpcType06::ResetScriptChoice(uint32_t self) {
 GUEST_ROUTINE(0x120274, NpcType06::ResetScriptChoice, guest::Thiscall);
 
 void NpcType06::UpdateState2(X86Context& c, uint32_t self) {
-  kN6PickNearestPlayer(c, self);
+  kCharacterPickNearestPlayer(c, self);
   if (N6(self).subState == 0)
     ChooseScript(c, self);
   else if (N6(self).subState == 1)
@@ -62,9 +68,9 @@ void NpcType06::UpdateState2(X86Context& c, uint32_t self) {
   n.guarding = 0;
   n.stateFrames = 0;
   n.state = 3;
-  kN6ClearTargetMode(c, self);
+  kCharacterClearTargetMode(c, self);
   N6(self).invulnerable = 1;
-  kN6SetStateMaskBit39(c, self, 1);
+  kSetStateMaskBit39(c, self, 1);
   const int32_t p = N6(self).phase;
   N6(self).phase = p + 1;
   const double start = N6(self).startHealth;
@@ -76,22 +82,22 @@ void NpcType06::UpdateState2(X86Context& c, uint32_t self) {
     N6(self).healthThreshold = N6F<0x1B849C>();
   N6(self).anchored = 0;
   N6(self).subState = N6(self).subStateFrames = 0;
-  kN6StartNamedScript(c, self, kN6StatesScriptMove);
+  kCharacterStartNamedScript(c, self, kN6StatesScriptMove);
   N6(self).stuckCheckFrames = 0;
   N6(self).stuckCheckPos = N6Vec(N6Position(c, self));
 }
 GUEST_ROUTINE(0x1239A8, NpcType06::UpdateState2, guest::Thiscall);
 
 void NpcType06::ChooseScript(X86Context& c, uint32_t self) {
-  const double d = kN6DistanceToTarget(c, self);
+  const double d = kCharacterDistanceToTarget(c, self);
   const math::Vec3f own = N6Vec(N6Position(c, self));
-  const math::Vec3f target = N6Vec(N6Position(c, kN6GetTarget(c, self)));
+  const math::Vec3f target = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
   if (d < N6F<0x1E682C>() && std::fabs(fpu::Round(double(own.z) - target.z)) < N6F<0x1E6830>() &&
       N6(self).reactionCooldown == 0) {
     StartCloseReaction(c, self);
     return;
   }
-  if (!kN6AIModeBelow2(c, self)) return;
+  if (!kCharacterAIModeBelow2(c, self)) return;
 
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
@@ -103,11 +109,11 @@ void NpcType06::ChooseScript(X86Context& c, uint32_t self) {
     const double t = std::fabs(fpu::Round(double(target.z) - own.z));
     *v = {float(fpu::Round(double(target.x) - own.x)), float(fpu::Round(double(target.y) - own.y)), 0.0f};
     const double l = kN6Length(c, v.address);
-    kN6StartNamedScript(c, self, l <= fpu::Round(t + t) ? kN6FollowUpNear : kN6FollowUpFar);
+    kCharacterStartNamedScript(c, self, l <= fpu::Round(t + t) ? kN6FollowUpNear : kN6FollowUpFar);
     --N6(self).followUpsLeft;
     return;
   }
-  if (!kN6IsClockOnInterval(c, N6F<0x1B4990>())) return;
+  if (!kIsClockOnInterval(c, N6F<0x1B4990>())) return;
   if (N6(self).followUpsChosen == 0) kCharPercentChance(c, 0);
 
   int32_t k = -1;
@@ -117,8 +123,8 @@ void NpcType06::ChooseScript(X86Context& c, uint32_t self) {
     auto u = frame.New<math::Vec3f>();
     auto f = frame.New<math::Vec3f>();
     *v = {float(fpu::Round(double(home.x) - own.x)), float(fpu::Round(double(home.y) - own.y)), 0.0f};
-    kN6Normalize(c, v.address, u.address);
-    kN6DirectionFromAngle16(c, self, f.address);
+    math::kVec3fNormalize(c, v.address, u.address);
+    camera::kDirectionFromAngle16(c, self, f.address);
     const double uf = fpu::Round(fpu::Round(fpu::Round(double(u->x) * f->x) + fpu::Round(double(u->y) * f->y)) +
                                  fpu::Round(double(u->z) * f->z));
     if (uf > N6F<0x1C3990>()) {
@@ -127,7 +133,7 @@ void NpcType06::ChooseScript(X86Context& c, uint32_t self) {
     } else if (uf < N6F<0x1C92A4>()) {
       k = 1;
     } else {
-      kN6SideDirectionFromAngle16(c, self, f.address);
+      components::kSideDirectionFromAngle16(c, self, f.address);
       const double us = fpu::Round(fpu::Round(fpu::Round(double(u->x) * f->x) + fpu::Round(double(u->y) * f->y)) +
                                    fpu::Round(double(u->z) * f->z));
       k = us > N6F<0x1C3990>() ? 3 : 2;
@@ -141,7 +147,7 @@ void NpcType06::ChooseScript(X86Context& c, uint32_t self) {
   } else {
     if (N6(self).followUpsChosen == 0 && kCharPercentChance(c, 40) != 0) {
       N6(self).followUpsChosen = 1;
-      N6(self).followUpsLeft = int32_t(uint32_t(kWorldNextRandom(c, self)) & 1) + 1;
+      N6(self).followUpsLeft = int32_t(uint32_t(core::kNextRandom(c, self)) & 1) + 1;
       return;
     }
     const int32_t m = N6Percent(c, self);
@@ -149,11 +155,11 @@ void NpcType06::ChooseScript(X86Context& c, uint32_t self) {
   }
   N6(self).followUpsChosen = 0;
   if (k < 0) return;
-  kN6StartNamedScript(c, self, kN6ChoiceScripts[k]);
+  kCharacterStartNamedScript(c, self, kN6ChoiceScripts[k]);
   const float width = N6F<0x1B4A24>();
   const float value = N6F<0x1B47B0>();
-  kN6AttachTrailComponentMode3(c, self, 15, 6, 4, 250, width, 200, 100, 0, 50, value, 0.0f);
-  kN6AttachTrailComponentMode3(c, self, 15, 7, 5, 250, width, 200, 100, 0, 50, value, 0.0f);
+  components::kAttachTrailComponentMode3(c, self, 15, 6, 4, 250, width, 200, 100, 0, 50, value, 0.0f);
+  components::kAttachTrailComponentMode3(c, self, 15, 7, 5, 250, width, 200, 100, 0, 50, value, 0.0f);
 }
 GUEST_ROUTINE(0x12143A, NpcType06::ChooseScript, guest::Thiscall);
 
@@ -161,19 +167,19 @@ void NpcType06::StartCloseReaction(X86Context& c, uint32_t self) {
   N6(self).subStateFrames = 0;
   N6(self).subState = 1;
   if (N6(self).guardUsed == 0 && kCharPercentChance(c, 30) != 0) {
-    kN6StartNamedScript(c, self, kN6ReactionGuard);
+    kCharacterStartNamedScript(c, self, kN6ReactionGuard);
     N6(self).guarding = 1;
     N6(self).guardUsed = 1;
   } else {
     N6(self).guardUsed = 0;
-    kN6StartNamedScript(c, self, kN6ReactionPlain);
+    kCharacterStartNamedScript(c, self, kN6ReactionPlain);
     N6(self).reactionCooldown = kN6ReactionCooldown;
   }
 }
 GUEST_ROUTINE(0x12028F, NpcType06::StartCloseReaction, guest::Thiscall);
 
 void NpcType06::WaitCloseReaction(X86Context& c, uint32_t self) {
-  if (!kN6AIModeBelow2(c, self)) return;
+  if (!kCharacterAIModeBelow2(c, self)) return;
   N6(self).guarding = 0;
   ResetScriptChoice(self);
 }
@@ -212,11 +218,11 @@ void NpcType06::UpdateState3(X86Context& c, uint32_t self) {
     }
   } else if (sub == 1) {
     kN6TurnTowardsPoint(c, self, NpcType06FacePoint);
-    if (kN6FacingAngleToPoint(c, self, NpcType06FacePoint) <= 9) {
+    if (components::kFacingAngleToPoint(c, self, NpcType06FacePoint) <= 9) {
       N6(self).subStateFrames = 0;
       N6(self).subState = 2;
       N6(self).slideFrom = N6Vec(N6Position(c, self));
-      kN6StartNamedScript(c, self, kN6StatesScriptTurned);
+      kCharacterStartNamedScript(c, self, kN6StatesScriptTurned);
     }
   } else if (sub == 2) {
     const double frames = double(N6(self).subStateFrames);
@@ -230,11 +236,11 @@ void NpcType06::UpdateState3(X86Context& c, uint32_t self) {
           float(fpu::Round(fpu::Round(from.y * keep) + fpu::Round(home.y * t))),
           float(fpu::Round(fpu::Round(from.z * keep) + fpu::Round(home.z * t)))};
     N6SetPosition(c, self, p.address);
-    if (frames == N6F<0x1B4994>()) kN6StartNamedScript(c, self, kN6StatesScriptHome);
+    if (frames == N6F<0x1B4994>()) kCharacterStartNamedScript(c, self, kN6StatesScriptHome);
     if (frames >= N6F<0x1B3E48>()) {
       N6(self).auraOn = 1;
-      kN6PlaySoundByName(c, kN6StatesPack, kN6StatesAuraOnSound, self, N6F<0x1B3D70>());
-      kN6SoundRefPlay(c, self + offsetof(NpcType06, auraLoop), self);
+      audio::kPlaySoundByName(c, kN6StatesPack, kN6StatesAuraOnSound, self, N6F<0x1B3D70>());
+      audio::kSoundRefPlay(c, self + offsetof(NpcType06, auraLoop), self);
       N6(self).summonWave = 0;
       EnterState4(c, self);
     }
@@ -247,7 +253,7 @@ void NpcType06::ArriveAtReturnPoint(X86Context& c, uint32_t self) {
   N6(self).drawOffset = {};
   N6(self).subState = 1;
   N6(self).anchored = 1;
-  kN6StartNamedScript(c, self, kN6StatesScriptFight);
+  kCharacterStartNamedScript(c, self, kN6StatesScriptFight);
   CharChangeMask(c, self, 0, kN6StuckBit, 0, 0);
 }
 GUEST_ROUTINE(0x12034C, NpcType06::ArriveAtReturnPoint, guest::Thiscall);

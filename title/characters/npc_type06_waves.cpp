@@ -6,6 +6,14 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type06.h"
 #include "title/characters/npc_type06_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -13,22 +21,11 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x40A70, Cdecl,
-                void(float x, float y, float z, float size, uint32_t smoke, uint32_t trail, uint32_t shell,
-                     uint32_t quiet)>
-    kN6SpawnEffectBurst;
 constexpr guest::Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kN6RumbleAllPlayers;
 constexpr guest::Entry<0xCFD57, Cdecl,
                 void(uint32_t attacker, float amount, uint32_t kind, float range, float angleDegrees, float offset,
                      float height)>
     kN6DamageObjectsAround;
-constexpr guest::Entry<0x55E51, Cdecl, uint64_t(uint32_t model, uint32_t variants)> kN6ModelBoundsHelper;
-constexpr guest::Entry<0xF59FB, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t packName, uint32_t itemName,
-                         uint32_t secondName, uint32_t maskLow, uint32_t maskHigh, uint32_t spawnFlags, uint32_t unused,
-                         float scale)>
-    kN6RigidBodyAt;
-constexpr guest::Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kN6RigidBodyUpdateTransform;
 constexpr guest::Entry<0x59653, Cdecl,
                 uint32_t(uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
     kN6InvokeEventHook;
@@ -74,7 +71,7 @@ N6Wave N6WaveFor(int32_t phase, int32_t wave) {
 // A hero that can anchor an escort: present, standing and not an active player slot.
 bool N6Anchors(X86Context& c, uint32_t i) {
   const uint32_t hero = N6WavesHero(i);
-  return hero != 0 && !N6IsOut(c, hero) && kCharIsPlayerSlotActive(c, int32_t(i)) == 0;
+  return hero != 0 && !N6IsOut(c, hero) && platform::kIsPlayerSlotAiDriven(c, int32_t(i)) == 0;
 }
 
 void N6PlaceEscort(X86Context& c, uint32_t self) {
@@ -89,14 +86,14 @@ void N6PlaceEscort(X86Context& c, uint32_t self) {
     hero = N6WavesHero(0);
   const math::Vec3f p = N6Vec(N6Position(c, hero));
   for (int32_t attempt = 0; attempt < 10; ++attempt) {
-    const int32_t angle = int32_t(uint32_t(kWorldNextRandom(c, self)) & 0xFFFF);
-    const double f1 = kN6NextRandomFloat(c, self);
+    const int32_t angle = int32_t(uint32_t(core::kNextRandom(c, self)) & 0xFFFF);
+    const double f1 = core::kNextRandomFloat(c, self);
     const double radius = N6F<0x1B49E0>();
-    const float x = float(fpu::Round(double(p.x) + fpu::Round(radius * fpu::Round(f1 * kN6CosAngle16(c, angle)))));
-    const double f2 = kN6NextRandomFloat(c, self);
-    const float y = float(fpu::Round(double(p.y) + fpu::Round(radius * fpu::Round(f2 * kN6SinAngle16(c, angle)))));
+    const float x = float(fpu::Round(double(p.x) + fpu::Round(radius * fpu::Round(f1 * math::kCosAngle16(c, angle)))));
+    const double f2 = core::kNextRandomFloat(c, self);
+    const float y = float(fpu::Round(double(p.y) + fpu::Round(radius * fpu::Round(f2 * math::kSinAngle16(c, angle)))));
     const float z = N6F<0x1B9568>();
-    const double h = kN6FloorHeightAt(c, memory::Load32(kN6PatchList), x, y, z, N6F<0x1B5214>());
+    const double h = core::kFloorHeightAt(c, memory::Load32(kN6PatchList), x, y, z, N6F<0x1B5214>());
     if (h >= N6F<0x1C9370>() && h <= N6F<0x1B4A68>()) {
       const uint32_t escort = kN6InvokeEventHook(c, kN6EscortType, x, y, z, 0, 0);
       // Without an object from the hook there is nothing to mark.
@@ -106,7 +103,7 @@ void N6PlaceEscort(X86Context& c, uint32_t self) {
   }
 }
 
-void N6Emit(X86Context& c, uint32_t point, uint32_t velocity) { kN6Emit(c, NpcType06SlamTemplate, point, velocity, 0.0f); }
+void N6Emit(X86Context& c, uint32_t point, uint32_t velocity) { script::kEmit(c, NpcType06SlamTemplate, point, velocity, 0.0f); }
 
 }  // namespace
 
@@ -128,7 +125,7 @@ void NpcType06::UpdateState4(X86Context& c, uint32_t self) {
   const int32_t step = N6(self).phase == 3 && N6(self).summonWave == 3 ? 6 : 63;
   const int32_t frames = N6(self).stateFrames;
   if (frames == 60) {
-    kN6StartNamedScript(c, self, kN6ScriptSummon);
+    kCharacterStartNamedScript(c, self, kN6ScriptSummon);
     NpcType06PlayCue(c, kN6CueSummon);
     if (N6(self).phase == 1 && N6(self).summonWave == 1 && IsPlayer0HeroStanding(c))
       NpcType06PlayCue(c, kN6CueFirstSummon);
@@ -147,7 +144,7 @@ void NpcType06::UpdateState4(X86Context& c, uint32_t self) {
   }
   for (int32_t i = 0; i < N6(self).spawnsToMake; ++i) {
     if (N6(self).stateFrames != 190 + 10 * i) continue;
-    const uint32_t spawn = kWorldOperatorNew(c, kN6SpawnSize);
+    const uint32_t spawn = core::kOperatorNew(c, kN6SpawnSize);
     if (spawn != 0) kN6SpawnConstruct(c, spawn);
     if (i == N6(self).spawnsToMake - 1) N6(self).spawnsDone = 1;
   }
@@ -157,7 +154,7 @@ void NpcType06::UpdateState4(X86Context& c, uint32_t self) {
     if (j == N6(self).escortsToMake - 1) N6(self).escortsDone = 1;
   }
   if (N6(self).spawnsDone == 0 || N6(self).escortsDone == 0) return;
-  if (!kN6IsClockOnInterval(c, N6F<0x1B4990>())) return;
+  if (!kIsClockOnInterval(c, N6F<0x1B4990>())) return;
   const int32_t s = NpcType06SpawnCount;
   const int32_t e = CountLivingEscorts(c, self);
   const int32_t phase = N6(self).phase, wave = N6(self).summonWave;
@@ -185,14 +182,14 @@ GUEST_ROUTINE(0x123A1F, NpcType06::UpdateState4, guest::Thiscall);
 void NpcType06::EnterState5(X86Context& c, uint32_t self) {
   N6(self).stateFrames = 0;
   N6(self).state = 5;
-  kN6StartNamedScript(c, self, kN6ScriptCharge);
+  kCharacterStartNamedScript(c, self, kN6ScriptCharge);
   N6(self).drawOffset = {};
   kN6TargetRandomInactiveHero(c, self);
   // Without a marker its steps are left out.
   const uint32_t marker = N6(self).marker;
   if (marker != 0) memory::Ref<NpcType06Marker>(marker).mode = 0;
-  N6(self).markerFrom = N6Vec(N6Position(c, kN6GetTarget(c, self)));
-  N6(self).markerTo = N6Vec(N6Position(c, kN6GetTarget(c, self)));
+  N6(self).markerFrom = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
+  N6(self).markerTo = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
   const int32_t r = N6(self).slamCycles;
   N6(self).slamCycles = r + 1;
   if (r == 0 && N6(self).phase == 1) NpcType06PlayCue(c, kN6CueFirstSlam);
@@ -206,8 +203,8 @@ void NpcType06::UpdateMarkerTrack(X86Context& c, uint32_t self) {
   if (k == 0) {
     NpcType06& n = N6(self);
     n.markerFrom = n.markerTo;
-    N6(self).markerTo = N6Vec(N6Position(c, kN6GetTarget(c, self)));
-    const double x = kN6NextRandomFloat(c, self);
+    N6(self).markerTo = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
+    const double x = core::kNextRandomFloat(c, self);
     const double h = fpu::Round(double(N6F<0x1B7F50>()) * fpu::Round(fpu::Round(2.0 * x) - one));
     guest::StackFrame frame(c);
     auto d = frame.New<math::Vec3f>();
@@ -218,7 +215,7 @@ void NpcType06::UpdateMarkerTrack(X86Context& c, uint32_t self) {
     const double l2 = fpu::Round(fpu::Round(fpu::Round(double(d->x) * d->x) + fpu::Round(double(d->y) * d->y)) +
                                  fpu::Round(double(d->z) * d->z));
     if (l2 == 0.0) *d = {float(one), 0.0f, 0.0f};
-    kN6Normalize(c, d.address, u.address);
+    math::kVec3fNormalize(c, d.address, u.address);
     N6(self).markerTo.x = float(fpu::Round(double(N6(self).markerTo.x) + fpu::Round(double(u->y) * h)));
     N6(self).markerTo.y = float(fpu::Round(double(N6(self).markerTo.y) - fpu::Round(double(u->x) * h)));
   }
@@ -235,7 +232,7 @@ void NpcType06::UpdateMarkerTrack(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x120997, NpcType06::UpdateMarkerTrack, guest::Thiscall);
 
 void NpcType06::UpdateState5(X86Context& c, uint32_t self) {
-  const uint32_t target = kN6GetTarget(c, self);
+  const uint32_t target = kCharacterGetTarget(c, self);
   if (target != memory::Load32(0x44A88C) && target != memory::Load32(0x44A944)) kN6TargetRandomHero(c, self);
   const int32_t frames = N6(self).stateFrames;
   if (frames >= 15) UpdateMarkerTrack(c, self);
@@ -250,15 +247,15 @@ void NpcType06::UpdateState5(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 3; ++i) {
     if (kN6ChargeFrames[i] > frames) continue;
     const int32_t u = frames - kN6ChargeFrames[i];
-    if (u == 0) kN6PlaySoundByName(c, kN6WavesPack, kN6ChargeSound, self, N6F<0x1B3D70>());
+    if (u == 0) audio::kPlaySoundByName(c, kN6WavesPack, kN6ChargeSound, self, N6F<0x1B3D70>());
     math::Vec3f centre = centres[i];
     centre.z = float(fpu::Round(double(centre.z) + fpu::Round(double(u) * N6F<0x1B4B2C>())));
     for (int32_t k = 0; k < 10; ++k) {
-      kN6RandomPointInUnitSphere(c, self, r1.address);
+      core::kRandomPointInUnitSphere(c, self, r1.address);
       const double s = N6F<0x1B49F4>(), q = N6F<0x1B4944>();
       *velocity = {float(fpu::Round(r1->x * s)), float(fpu::Round(r1->y * s)),
                    float(fpu::Round(fpu::Round(double(r1->z) - q) * s))};
-      kN6RandomPointInUnitSphere(c, self, r2.address);
+      core::kRandomPointInUnitSphere(c, self, r2.address);
       const double w = N6F<0x1B4B34>();
       *point = {float(fpu::Round(centre.x + fpu::Round(r2->x * w))), float(fpu::Round(centre.y + fpu::Round(r2->y * w))),
                 float(fpu::Round(centre.z + fpu::Round(r2->z * w)))};
@@ -266,16 +263,16 @@ void NpcType06::UpdateState5(X86Context& c, uint32_t self) {
     }
   }
   if (frames == 60) {
-    N6(self).markerFrom = N6Vec(N6Position(c, kN6GetTarget(c, self)));
-    N6(self).markerTo = N6Vec(N6Position(c, kN6GetTarget(c, self)));
+    N6(self).markerFrom = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
+    N6(self).markerTo = N6Vec(N6Position(c, kCharacterGetTarget(c, self)));
     const uint32_t marker = N6(self).marker;
     if (marker != 0) {
       memory::Ref<NpcType06Marker>(marker).visible = 1;
-      kN6SoundRefPlay(c, marker + kN6MarkerSoundOffset, marker);
+      audio::kSoundRefPlay(c, marker + kN6MarkerSoundOffset, marker);
       memory::Ref<NpcType06Marker>(marker).position = N6(self).markerFrom;
     }
   }
-  if (frames == 90) kN6StartNamedScript(c, self, kN6ScriptSlam);
+  if (frames == 90) kCharacterStartNamedScript(c, self, kN6ScriptSlam);
   if (frames >= 138) EnterState6(c, self);
 }
 GUEST_ROUTINE(0x121B1D, NpcType06::UpdateState5, guest::Thiscall);
@@ -287,7 +284,7 @@ void NpcType06::EnterState6(X86Context& c, uint32_t self) {
   N6(self).slamInterrupted = 0;
   if (marker == 0) return;
   memory::Ref<NpcType06Marker>(marker).mode = 1;
-  kN6CheckPlayersInRange(c, marker, N6F<0x1C8FB8>(), N6F<0x1B3D70>());
+  kCharacterCheckPlayersInRange(c, marker, N6F<0x1C8FB8>(), N6F<0x1B3D70>());
 }
 GUEST_ROUTINE(0x120529, NpcType06::EnterState6, guest::Thiscall);
 
@@ -307,11 +304,11 @@ void NpcType06::UpdateState6(X86Context& c, uint32_t self) {
       auto velocity = frame.New<math::Vec3f>();
       auto point = frame.New<math::Vec3f>();
       for (int32_t k = 0; k < 20; ++k) {
-        kN6RandomPointInUnitSphere(c, self, r1.address);
+        core::kRandomPointInUnitSphere(c, self, r1.address);
         const double a = N6F<0x1B4A68>(), qq = N6F<0x1B4944>();
         *velocity = {float(fpu::Round(r1->x * a)), float(fpu::Round(r1->y * a)),
                      float(fpu::Round(fpu::Round(double(r1->z) + qq) * a))};
-        kN6RandomPointInUnitSphere(c, self, r2.address);
+        core::kRandomPointInUnitSphere(c, self, r2.address);
         const math::Vec3f& base = N6Vec(q);
         const double lift = fpu::Round(double(t - frames) * N6F<0x1B4E0C>());
         const double w = N6F<0x1B4B2C>();
@@ -327,7 +324,7 @@ void NpcType06::UpdateState6(X86Context& c, uint32_t self) {
   auto hide = [&] {
     if (marker == 0) return;
     memory::Ref<NpcType06Marker>(marker).visible = 0;
-    kN6SoundRefStop(c, marker + kN6MarkerSoundOffset);
+    audio::kSoundRefStop(c, marker + kN6MarkerSoundOffset);
   };
   if (frames > 60) hide();
   if (frames <= 150) return;
@@ -345,49 +342,49 @@ GUEST_ROUTINE(0x121D79, NpcType06::UpdateState6, guest::Thiscall);
 void NpcType06::Strike(X86Context& c, uint32_t self, uint32_t point) {
   const math::Vec3f q = N6Vec(point);
   const float e = N6F<0x1B4A58>();
-  kN6SpawnEffectBurst(c, q.x, q.y, q.z, e, 0, 0, 0, 1);
-  kN6SpawnEffectBurst(c, q.x, q.y, float(fpu::Round(double(q.z) + N6F<0x1B4B3C>())), e, 0, 0, 0, 0);
-  kN6SpawnEffectBurst(c, q.x, q.y, float(fpu::Round(double(q.z) + N6F<0x1B4A30>())), e, 0, 0, 0, 0);
+  effects::kSpawnEffectBurst(c, q.x, q.y, q.z, e, 0, 0, 0, 1);
+  effects::kSpawnEffectBurst(c, q.x, q.y, float(fpu::Round(double(q.z) + N6F<0x1B4B3C>())), e, 0, 0, 0, 0);
+  effects::kSpawnEffectBurst(c, q.x, q.y, float(fpu::Round(double(q.z) + N6F<0x1B4A30>())), e, 0, 0, 0, 0);
   kN6RumbleAllPlayers(c, N6F<0x1B4A68>(), 0);
   N6(self).hitBySlam = 0;
   guest::StackFrame frame(c);
   const uint32_t temp = frame.Alloc(sizeof(core::GameObject));
-  kN6GameObjectConstructDefault(c, temp, 0);
+  core::kConstructDefault(c, temp, 0);
   memory::Store32(temp, kN6TempObjectVtable);
-  kN6SetPosition(c, temp, point);
+  core::kSetPosition(c, temp, point);
   kN6DamageObjectsAround(c, temp, N6F<0x1B8498>(), kN6SlamKind, N6F<0x1B5928>(), N6F<0x1B9568>(), 0.0f,
                          N6F<0x1BBD94>());
   if (N6(self).hitBySlam != 0) {
     N6(self).slamInterrupted = 1;
     const math::Vec3f p = N6Vec(N6Position(c, self));
-    kN6SpawnEffectBurst(c, p.x, p.y, float(fpu::Round(double(p.z) + N6F<0x1B7F50>())), e, 0, 0, 0, 0);
+    effects::kSpawnEffectBurst(c, p.x, p.y, float(fpu::Round(double(p.z) + N6F<0x1B7F50>())), e, 0, 0, 0, 0);
     const math::Vec3f& home = N6Vec(NpcType06Home);
     auto r = frame.New<math::Vec3f>();
     for (int32_t pass = 0; pass < 15; ++pass) {
-      const int32_t angle = int32_t(uint32_t(kWorldNextRandom(c, self)) & 0xFFFF);
+      const int32_t angle = int32_t(uint32_t(core::kNextRandom(c, self)) & 0xFFFF);
       const double g = N6F<0x1B7AD0>();
-      const double ox = fpu::Round(g * kN6CosAngle16(c, angle));
-      const double oy = fpu::Round(g * kN6SinAngle16(c, angle));
-      const uint32_t n = (uint32_t(kWorldNextRandom(c, self)) & 0xFFFF) % 5 + 1;
-      uint64_t mask = kN6ModelBoundsHelper(c, N6(self).debrisModel, n);
+      const double ox = fpu::Round(g * math::kCosAngle16(c, angle));
+      const double oy = fpu::Round(g * math::kSinAngle16(c, angle));
+      const uint32_t n = (uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 5 + 1;
+      uint64_t mask = core::kModelPartMask(c, N6(self).debrisModel, n);
       for (uint32_t i = 0; mask != 0; ++i, mask >>= 1) {
         if ((mask & 1) == 0) continue;
-        uint32_t piece = kWorldOperatorNew(c, 568);
+        uint32_t piece = core::kOperatorNew(c, 568);
         if (piece == 0) continue;
         const uint64_t only = uint64_t(1) << i;
-        piece = kN6RigidBodyAt(c, piece, float(fpu::Round(home.x + ox)), float(fpu::Round(home.y + oy)), home.z,
+        piece = components::kConstructUnposed(c, piece, float(fpu::Round(home.x + ox)), float(fpu::Round(home.y + oy)), home.z,
                                kN6WavesPack, kN6WavesDebrisItem, kN6DebrisItem2, uint32_t(only), uint32_t(only >> 32),
                                33070, 0, 1.0f);
         if (piece == 0) continue;
-        kN6RandomPointInUnitSphere(c, self, r.address);
+        core::kRandomPointInUnitSphere(c, self, r.address);
         const double s = N6F<0x1B6718>();
         memory::Ref<float>(piece + 244) = float(fpu::Round(r->x * s));
         memory::Ref<float>(piece + 248) = float(fpu::Round(r->y * s));
-        kN6RigidBodyUpdateTransform(c, piece, 584);
+        components::kUpdateTransform(c, piece, 584);
       }
     }
   }
-  kN6GameObjectDestroy(c, temp);
+  core::kGameObjectDestroy(c, temp);
 }
 
 }  // namespace characters

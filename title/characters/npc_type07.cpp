@@ -9,6 +9,9 @@
 #include "title/components/damage_event.h"
 #include "title/components/entries.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -17,20 +20,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1087B8, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5, uint32_t properties)>
-    kN7CharacterConstruct;
-constexpr Entry<0x10894B, Thiscall, void(uint32_t self)> kN7CharacterDestroy;
-constexpr Entry<0x6B45E, Thiscall, uint32_t(uint32_t self, uint32_t packName, uint32_t soundName)> kN7SoundRefConstruct;
 constexpr Entry<dispatch::TitleEntry(13, 0x905), Thiscall, void(uint32_t self)> kN7SoundRefStopForward;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kN7EnterListState10;
-constexpr Entry<kGameObjectSetSizeFactorAt, Thiscall, void(uint32_t self, float value)> kN7SetSizeFactor;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kN7AllocWithTagA;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kN7MemFreeUncounted;
-constexpr Entry<components::kAttachTypedComponentJAt, Cdecl, bool(uint32_t owner, uint8_t f1, uint8_t f2, uint8_t f3)>
-    kN7AttachTypedComponentJ;
 
-constexpr Entry<0x108A5F, Thiscall, void(uint32_t self, uint32_t record)> kN7CharacterOnHit;
 constexpr uint32_t kN7VitalsCurrent = 9;
 
 constexpr uint32_t kN7StateListed = 0x1000, kN7StatePending = 0x200000;
@@ -89,7 +80,7 @@ GUEST_ROUTINE(kBeamSegmentConstructAt, BeamSegment::Construct, Thiscall);
 
 uint32_t NpcType07::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5,
                               uint32_t properties) {
-  kN7CharacterConstruct(c, self, name, x, y, z, word5, properties);
+  members::kCharacterConstruct(c, self, name, x, y, z, word5, properties);
   NpcType07& n = N7(self);
   n.base.base.vtable = NpcType07Vtable();
   n.state = 0;
@@ -124,14 +115,14 @@ uint32_t NpcType07::Construct(X86Context& c, uint32_t self, uint32_t name, float
     BeamSegment::Construct(self + offsetof(NpcType07, beamSegments) + i * sizeof(BeamSegment));
   N7(self).beamSegmentCount = 0;
   N7(self).beamTarget = 0;
-  kN7SoundRefConstruct(c, self + offsetof(NpcType07, beamSound), kNpcType07SoundBank, kNpcType07BeamSoundName);
-  kN7SoundRefConstruct(c, self + offsetof(NpcType07, shieldSound), kNpcType07SoundBank, kNpcType07ShieldSoundName);
-  kN7EnterListState10(c, self);
-  kN7SetSizeFactor(c, self, 1.0f);
-  const uint32_t grid = kN7AllocWithTagA(c, sizeof(ArenaGrid));
+  audio::kSoundRefConstruct(c, self + offsetof(NpcType07, beamSound), kNpcType07SoundBank, kNpcType07BeamSoundName);
+  audio::kSoundRefConstruct(c, self + offsetof(NpcType07, shieldSound), kNpcType07SoundBank, kNpcType07ShieldSoundName);
+  core::kEnterListState10(c, self);
+  core::kSetSizeFactor(c, self, 1.0f);
+  const uint32_t grid = core::kAllocWithTagA(c, sizeof(ArenaGrid));
   N7(self).arenaGrid = grid != 0 ? ArenaGrid::Construct(grid) : 0;
   CharChangeMask(c, self, kN7StateListed, 0, 0, 0);
-  kN7AttachTypedComponentJ(c, self, 1, 0, 1);
+  components::kAttachTypedComponentJ(c, self, 1, 0, 1);
   CharChangeMask(c, self, kN7StatePending, 0, 0, 0);
   return self;
 }
@@ -139,16 +130,16 @@ GUEST_ROUTINE(kNpcType07ConstructAt, NpcType07::Construct, Thiscall);
 
 void NpcType07::Destroy(X86Context& c, uint32_t self) {
   N7(self).base.base.vtable = NpcType07Vtable();
-  kN7MemFreeUncounted(c, N7(self).arenaGrid);
+  core::kMemFreeUncounted(c, N7(self).arenaGrid);
   kN7SoundRefStopForward(c, self + offsetof(NpcType07, shieldSound));
   kN7SoundRefStopForward(c, self + offsetof(NpcType07, beamSound));
-  kN7CharacterDestroy(c, self);
+  members::kCharacterDestroy(c, self);
 }
 GUEST_ROUTINE(kNpcType07DestroyAt, NpcType07::Destroy, Thiscall);
 
 uint32_t NpcType07::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) world::kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType07DeletingDestructorAt, NpcType07::DeletingDestructor, Thiscall);
@@ -171,7 +162,7 @@ void NpcType07::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
     }
   }
   if (memory::Ref<components::DamageEvent>(hit).amount < 0.0f) memory::Ref<components::DamageEvent>(hit).amount = 0.0f;
-  kN7CharacterOnHit(c, self, hit);
+  members::kTakeHit(c, self, hit);
 }
 GUEST_ROUTINE(kNpcType07OnHitAt, NpcType07::OnHit, Thiscall);
 

@@ -11,6 +11,14 @@
 #include "title/math/handles_and_floats.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -20,21 +28,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xFEC14, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5)>
-    kN7BallAnimatedFromDefinition;
-constexpr Entry<0xFED07, Thiscall, void(uint32_t self)> kN7BallAnimatedDestroy;
-constexpr Entry<0xFED30, Thiscall, void(uint32_t self)> kN7BallAnimatedUpdate;
-constexpr Entry<0xF8637, Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)> kN7BallPlayAnimation;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kN7BallSetPosition;
-constexpr Entry<0x33C84, Cdecl, bool(uint32_t owner)> kN7BallAttachSlotTableComponent;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kN7BallPlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kN7BallHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kN7BallStopSound;
-constexpr Entry<0x103C39, Thiscall, uint32_t(uint32_t self, uint32_t out)> kN7BallMotionGetVector;
-constexpr Entry<0x103C4C, Thiscall, void(uint32_t self, uint32_t owner, uint32_t vector)> kN7BallMotionSetVector;
-constexpr Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kN7BallStricmp;
-constexpr Entry<0xD0B52, Cdecl, uint8_t(uint32_t object, uint32_t step)> kN7BallUpdateObjectFrame;
 constexpr Entry<kNpcType07BallFieldConstructAt, Thiscall, uint32_t(uint32_t self, float x, float y, float z)>
     kN7BallFieldConstruct;
 
@@ -49,7 +42,7 @@ NpcType07Ball& N7Ball(uint32_t self) { return memory::Ref<NpcType07Ball>(self); 
 uint32_t N7BallBoss() { return memory::Load32(CurrentNpcType07.kAddress); }
 Vec3f N7BallPosition(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(CharMember(c, o, kCharSlotPosition)); }
 bool N7BallIsPylon(X86Context& c, uint32_t other) {
-  return kN7BallStricmp(c, memory::Ref<core::GameObject>(other).name, kShieldPylonTypeName) == 0;
+  return crt::kStricmp(c, memory::Ref<core::GameObject>(other).name, kShieldPylonTypeName) == 0;
 }
 
 template <uint32_t Slot>
@@ -73,8 +66,8 @@ const dispatch::OwnedVtable kNpcType07BallTable = N7BallTable(std::make_integer_
 
 // Retires the ball and builds its successor: a ball or a field at the point.
 void N7BallReplace(X86Context& c, uint32_t self, bool field, const Vec3f& at) {
-  world::kWorldRetire(c, self);
-  uint32_t next = kWorldOperatorNew(c, field ? kNpcType07BallFieldSize : kNpcType07BallSize);
+  core::kGameObjectRetire(c, self);
+  uint32_t next = core::kOperatorNew(c, field ? kNpcType07BallFieldSize : kNpcType07BallSize);
   if (next != 0) {
     if (field) kN7BallFieldConstruct(c, next, at.x, at.y, at.z);
     else NpcType07Ball::Construct(c, next, at.x, at.y, at.z);
@@ -88,7 +81,7 @@ Vec3f N7BallSpawnPoint() { return {kNpcType07BallSpawnX(), kNpcType07BallSpawnY(
 uint32_t NpcType07BallVtable() { return kNpcType07BallTable.address(); }
 
 uint32_t NpcType07Ball::Construct(X86Context& c, uint32_t self, float x, float y, float z) {
-  kN7BallAnimatedFromDefinition(c, self, kNpcType07BallDefinition, x, y, z, 0);
+  world::kConstructFromDefinition(c, self, kNpcType07BallDefinition, x, y, z, 0);
   NpcType07Ball& b = N7Ball(self);
   b.loopSound = -1;
   b.wallBounces = 0;
@@ -109,28 +102,28 @@ uint32_t NpcType07Ball::Construct(X86Context& c, uint32_t self, float x, float y
     auto p = frame.New<Vec3f>();
     const Vec3f own = N7BallPosition(c, self);
     *p = {own.x, own.y, kNpcType07BallHeight()};
-    kN7BallSetPosition(c, self, p.address);
+    core::kSetPosition(c, self, p.address);
   }
-  kN7BallPlayAnimation(c, self, kNpcType07BallAnimation, kN7BallPlayFlags);
+  world::kPlayAnimation(c, self, kNpcType07BallAnimation, kN7BallPlayFlags);
   N7Ball(self).base.drawModel = 0;
-  kN7BallAttachSlotTableComponent(c, self);
-  const uint32_t item = world::kWorldFindPackItem(c, kNpcType07BallPack, kNpcType07BallLoopSound, 1);
-  N7Ball(self).loopSound = kN7BallPlaySound(c, item, self, 1.0f);
-  kN7BallHoldSound(c, N7Ball(self).loopSound);
+  components::kAttachSlotTableComponent(c, self);
+  const uint32_t item = core::kFindPackItem(c, kNpcType07BallPack, kNpcType07BallLoopSound, 1);
+  N7Ball(self).loopSound = script::kPlaySound(c, item, self, 1.0f);
+  script::kHoldSound(c, N7Ball(self).loopSound);
   return self;
 }
 GUEST_ROUTINE(kNpcType07BallConstructAt, NpcType07Ball::Construct, Thiscall);
 
 void NpcType07Ball::Destroy(X86Context& c, uint32_t self) {
   N7Ball(self).base.base.base.vtable = NpcType07BallVtable();
-  if (N7Ball(self).loopSound != -1) kN7BallStopSound(c, N7Ball(self).loopSound);
-  kN7BallAnimatedDestroy(c, self);
+  if (N7Ball(self).loopSound != -1) script::kStopSound(c, N7Ball(self).loopSound);
+  world::kAnimatedObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kNpcType07BallDestroyAt, NpcType07Ball::Destroy, Thiscall);
 
 uint32_t NpcType07Ball::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType07BallDeletingDestructorAt, NpcType07Ball::DeletingDestructor, Thiscall);
@@ -151,10 +144,10 @@ void NpcType07Ball::OnContact(X86Context& c, uint32_t self, uint32_t flags, uint
   auto v = frame.New<Vec3f>();
   if ((flags & kN7BallWall) != 0 || ((flags & kN7BallObject) != 0 && other != 0 && N7BallIsPylon(c, other))) {
     const uint32_t motion = CharMember(c, self, kN7BallMotionSlot);
-    kN7BallMotionGetVector(c, motion, v.address);
+    members::kGetVector(c, motion, v.address);
     v->x = -v->x;
     v->y = -v->y;
-    kN7BallMotionSetVector(c, CharMember(c, self, kN7BallMotionSlot), self, v.address);
+    members::kSetVector(c, CharMember(c, self, kN7BallMotionSlot), self, v.address);
     N7Ball(self).wallBounces += 1;
     if (N7Ball(self).wallBounces > kN7BallMostBounces && !N7Ball(self).replaced)
       N7BallReplace(c, self, false, N7BallSpawnPoint());
@@ -164,9 +157,9 @@ void NpcType07Ball::OnContact(X86Context& c, uint32_t self, uint32_t flags, uint
   if ((flags & kN7BallFloor) != 0) {
     if (N7Ball(self).floorBounces < kN7BallFloorBounces) {
       const double k = kNpcType07BallDamping();
-      kN7BallMotionGetVector(c, CharMember(c, self, kN7BallMotionSlot), v.address);
+      members::kGetVector(c, CharMember(c, self, kN7BallMotionSlot), v.address);
       *v = {float(fpu::Round(c, v->x * k)), float(fpu::Round(c, v->y * k)), float(fpu::Round(c, -double(v->z) * k))};
-      kN7BallMotionSetVector(c, CharMember(c, self, kN7BallMotionSlot), self, v.address);
+      members::kSetVector(c, CharMember(c, self, kN7BallMotionSlot), self, v.address);
       N7Ball(self).floorBounces += 1;
     } else if (!N7Ball(self).replaced) {
       N7BallReplace(c, self, true, N7BallPosition(c, self));
@@ -179,7 +172,7 @@ GUEST_ROUTINE(kNpcType07BallOnContactAt, NpcType07Ball::OnContact, Thiscall);
 
 void NpcType07Ball::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
   if (!N7Ball(self).pickedUp) return;
-  if (kWorldHandleGet(c, hit + offsetof(math::HitRecord, source)) == self) return;
+  if (core::kObjectHandleGet(c, hit + offsetof(math::HitRecord, source)) == self) return;
   if (!N7Ball(self).replaced) N7BallReplace(c, self, false, N7BallPosition(c, self));
 }
 GUEST_ROUTINE(kNpcType07BallOnHitAt, NpcType07Ball::OnHit, Thiscall);
@@ -198,10 +191,10 @@ void NpcType07Ball::UpdateFrame(X86Context& c, uint32_t self) {
   const uint32_t attachment = CharMember(c, self, kN7BallAttachmentSlot);
   if (CharSlot<uint8_t(uint32_t)>(c, attachment, kN7BallAttachedSlot) != 0) {
     N7Ball(self).pickedUp = 1;
-    const uint32_t holder = kWorldHandleGet(c, CharMember(c, CharMember(c, self, kN7BallAttachmentSlot), kN7BallHolderSlot));
+    const uint32_t holder = core::kObjectHandleGet(c, CharMember(c, CharMember(c, self, kN7BallAttachmentSlot), kN7BallHolderSlot));
     if (holder == N7BallBoss()) N7Ball(self).thrownByBoss = 1;
   }
-  kN7BallAnimatedUpdate(c, self);
+  world::kAnimatedObjectUpdate(c, self);
   {
     guest::StackFrame frame(c);
     auto step = frame.New<world::MotionStep>();
@@ -211,17 +204,17 @@ void NpcType07Ball::UpdateFrame(X86Context& c, uint32_t self) {
     step->turn = 0;
     step->pad22 = 0;
     step->flags = 0;
-    kN7BallUpdateObjectFrame(c, self, step.address);
+    mainloop::kUpdateObjectFrame(c, self, step.address);
   }
   world::WorldObject& w = N7Ball(self).base.base;
   while (w.selfHits != 0 && w.stage != w.stageCount) {
     guest::StackFrame frame(c);
     const uint32_t record = frame.Alloc(sizeof(math::HitRecord));
-    world::kWorldHitRecordConstruct(c, record, self);
+    math::kHitRecordConstruct(c, record, self);
     memory::StoreF32(record + offsetof(math::HitRecord, strength), float(N7Ball(self).base.base.stagePoints));
     CharSlot<void(uint32_t, uint32_t)>(c, self, kCharSlotHit, record);
     N7Ball(self).base.base.selfHits -= 1;
-    world::kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
 }
 GUEST_ROUTINE(kNpcType07BallUpdateFrameAt, NpcType07Ball::UpdateFrame, Thiscall);

@@ -13,6 +13,15 @@
 #include "title/components/damage_event.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/damage/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -21,27 +30,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0xFEADD, Thiscall,
-                uint32_t(uint32_t self, uint32_t pack, uint32_t modelItem, uint32_t secondItem, uint32_t animation,
-                         float x, float y, float z)>
-    kN7FieldAnimatedConstruct;
-constexpr Entry<0xFED07, Thiscall, void(uint32_t self)> kN7FieldAnimatedDestroy;
-constexpr Entry<0xFED30, Thiscall, void(uint32_t self)> kN7FieldAnimatedUpdate;
-constexpr Entry<0xF8637, Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)> kN7FieldPlayAnimation;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kN7FieldSetPosition;
-constexpr Entry<0x33C84, Cdecl, bool(uint32_t owner)> kN7FieldAttachSlotTableComponent;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kN7FieldPlaySoundAt;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kN7FieldHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kN7FieldStopSound;
-constexpr Entry<0x1C8A1, Cdecl, double(uint32_t v)> kN7FieldVec2Length;
-constexpr Entry<0x4700A, Cdecl, double()> kN7FieldGetDamageScale;
-constexpr Entry<0x10F5E6, Cdecl, void(uint32_t character, float range, float strength)> kN7FieldCheckPlayersInRange;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
-                         uint32_t quiet)>
-    kN7FieldMoveWithCollision;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kN7FieldNextRandom;
 
 constexpr uint32_t kN7FieldStateLow = 0x4000000, kN7FieldStateHigh = 0x20, kN7FieldBaseLow = 0x200;
 constexpr uint32_t kN7FieldPlayFlags = 0x1001;
@@ -52,7 +40,7 @@ constexpr int32_t kN7FieldRingTicks = 60, kN7FieldRingTurn = 65534, kN7FieldDust
 NpcType07BallField& N7F(uint32_t self) { return memory::Ref<NpcType07BallField>(self); }
 uint32_t N7FBoss() { return memory::Load32(CurrentNpcType07.kAddress); }
 Vec3f N7FPosition(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(CharMember(c, o, kCharSlotPosition)); }
-bool N7FOut(X86Context& c, uint32_t o) { return (uint32_t(kWorldGetStateMask(c, o)) & kStateOut) != 0; }
+bool N7FOut(X86Context& c, uint32_t o) { return (uint32_t(core::kGetStateMask(c, o)) & kStateOut) != 0; }
 Vec3f N7FSub(const X86Context& c, const Vec3f& a, const Vec3f& b) {
   return {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
           float(fpu::Round(c, double(a.z) - b.z))};
@@ -62,7 +50,7 @@ double N7FDistance(X86Context& c, const Vec3f& d) {
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
   *v = d;
-  return kN7FieldVec2Length(c, v.address);
+  return core::kVec2fLength(c, v.address);
 }
 
 template <uint32_t Slot>
@@ -93,19 +81,19 @@ const dispatch::OwnedVtable kNpcType07BallPropTable = N7FPropTable(std::make_int
 
 void N7FPlayAt(X86Context& c, uint32_t self, uint32_t item, bool hold) {
   const Vec3f p = N7FPosition(c, self);
-  const uint32_t sound = world::kWorldFindPackItem(c, kNpcType07BallPack, item, 1);
-  const int32_t h = kN7FieldPlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+  const uint32_t sound = core::kFindPackItem(c, kNpcType07BallPack, item, 1);
+  const int32_t h = audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
   if (hold) {
     N7F(self).humSound = h;
-    kN7FieldHoldSound(c, h);
+    script::kHoldSound(c, h);
   }
 }
 
 // Retires the field, builds the ball where it lies and plays the end sound.
 void N7FTurnBack(X86Context& c, uint32_t self) {
-  world::kWorldRetire(c, self);
+  core::kGameObjectRetire(c, self);
   const Vec3f p = N7FPosition(c, self);
-  if (const uint32_t ball = kWorldOperatorNew(c, kNpcType07BallSize)) NpcType07Ball::Construct(c, ball, p.x, p.y, p.z);
+  if (const uint32_t ball = core::kOperatorNew(c, kNpcType07BallSize)) NpcType07Ball::Construct(c, ball, p.x, p.y, p.z);
   N7F(self).replaced = 1;
   N7FPlayAt(c, self, kNpcType07FieldEndSound, false);
 }
@@ -116,7 +104,7 @@ uint32_t NpcType07BallFieldVtable() { return kNpcType07BallFieldTable.address();
 uint32_t NpcType07BallPropVtable() { return kNpcType07BallPropTable.address(); }
 
 uint32_t NpcType07BallField::Construct(X86Context& c, uint32_t self, float x, float y, float z) {
-  kN7FieldAnimatedConstruct(c, self, kNpcType07BallPack, kNpcType07FieldModel, kNpcType07FieldModel2,
+  world::kAnimatedObjectConstruct(c, self, kNpcType07BallPack, kNpcType07FieldModel, kNpcType07FieldModel2,
                             kNpcType07BallAnimation, x, y, z);
   NpcType07BallField& f = N7F(self);
   f.base.base.base.vtable = NpcType07BallFieldVtable();
@@ -127,9 +115,9 @@ uint32_t NpcType07BallField::Construct(X86Context& c, uint32_t self, float x, fl
     auto p = frame.New<Vec3f>();
     const Vec3f own = N7FPosition(c, self);
     *p = {own.x, own.y, kNpcType07FieldHeight()};
-    kN7FieldSetPosition(c, self, p.address);
+    core::kSetPosition(c, self, p.address);
   }
-  kWorldSetStateMask(c, self, kN7FieldBaseLow, 0);
+  core::kSetStateMask(c, self, kN7FieldBaseLow, 0);
   if (const uint32_t boss = N7FBoss()) {
     memory::Ref<NpcType07>(boss).ballField = self;
     memory::Ref<NpcType07>(boss).ball = 0;
@@ -144,14 +132,14 @@ GUEST_ROUTINE(kNpcType07BallFieldConstructAt, NpcType07BallField::Construct, Thi
 
 void NpcType07BallField::Destroy(X86Context& c, uint32_t self) {
   N7F(self).base.base.base.vtable = NpcType07BallFieldVtable();
-  if (N7F(self).humSound != -1) kN7FieldStopSound(c, N7F(self).humSound);
-  kN7FieldAnimatedDestroy(c, self);
+  if (N7F(self).humSound != -1) script::kStopSound(c, N7F(self).humSound);
+  world::kAnimatedObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kNpcType07BallFieldDestroyAt, NpcType07BallField::Destroy, Thiscall);
 
 uint32_t NpcType07BallField::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType07BallFieldDeletingDestructorAt, NpcType07BallField::DeletingDestructor, Thiscall);
@@ -167,8 +155,8 @@ void NpcType07BallField::UpdateFrame(X86Context& c, uint32_t self) {
     N7FTurnBack(c, self);
     N7F(self).released = 1;
   }
-  if (kN7IsClockOnInterval(c, 1.0f)) kN7FieldCheckPlayersInRange(c, self, kNpcType07FieldPushRadius(), 1.0f);
-  kN7FieldAnimatedUpdate(c, self);
+  if (kIsClockOnInterval(c, 1.0f)) kCharacterCheckPlayersInRange(c, self, kNpcType07FieldPushRadius(), 1.0f);
+  world::kAnimatedObjectUpdate(c, self);
 }
 GUEST_ROUTINE(kNpcType07BallFieldUpdateFrameAt, NpcType07BallField::UpdateFrame, Thiscall);
 
@@ -178,16 +166,16 @@ void NpcType07BallField::HurtPlayers(X86Context& c, uint32_t self) {
     if (hero == 0 || N7FOut(c, hero)) continue;
     const double d = N7FDistance(c, N7FSub(c, N7FPosition(c, hero), N7FPosition(c, self)));
     if (!(d < double(BallFieldHurtRadius.Get()))) continue;
-    if (!kN7IsClockOnInterval(c, kNpcType07FieldHurtInterval())) continue;
+    if (!kIsClockOnInterval(c, kNpcType07FieldHurtInterval())) continue;
     if (N7F(self).weak) {
       const float w = kNpcType07FieldWeakDamage();
-      components::kHitApplyDamage(c, hero, 0, w, w, kN7FieldHurtKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, 0, w, w, kN7FieldHurtKind, 0, 0, 0, 0);
       continue;
     }
-    const double scale = kN7FieldGetDamageScale(c);
+    const double scale = damage::kGetDamageScale(c);
     const float amount =
         float(double(kNpcType07FieldDamageMargin()) + float(float(N7MaxHealth(c, hero)) / float(scale)));
-    components::kHitApplyDamage(c, hero, 0, amount, amount, kN7FieldHurtKind, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, hero, 0, amount, amount, kN7FieldHurtKind, 0, 0, 0, 0);
     const uint32_t still = PlayerHero(i);
     if (!N7F(self).nearBoss && still != 0) {
       const int32_t state = int32_t(memory::Load32(still + kHeroStateOffset));
@@ -235,10 +223,10 @@ void NpcType07BallField::PushObjects(X86Context& c, uint32_t self) {
       strength = fpu::Round(c, strength * fpu::Round(c, 1.0 - share));
     }
     if (N7F(self).weak) strength = 0.0;
-    kN7Vec3Normalize(c, diff.address, scratch.address);
+    math::kVec3fNormalize(c, diff.address, scratch.address);
     *diff = {float(fpu::Round(c, diff->x * strength)), float(fpu::Round(c, diff->y * strength)),
              float(fpu::Round(c, diff->z * strength))};
-    kN7FieldMoveWithCollision(c, o, diff.address, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, o, diff.address, 0, 0, 0, 0);
   }
 }
 GUEST_ROUTINE(kNpcType07BallFieldPushObjectsAt, NpcType07BallField::PushObjects, Thiscall);
@@ -247,7 +235,7 @@ void NpcType07BallField::EmitRings(X86Context& c, uint32_t self) {
   const Vec3f p = N7FPosition(c, self);
   const int32_t t = int32_t(uint32_t(state::GameTick) % kN7FieldRingTicks);
   const int32_t a = t * kN7FieldRingTurn / kN7FieldRingTicks;
-  const double cs = kN7CosAngle16(c, a), sn = kN7SinAngle16(c, a);
+  const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
   const double r = kNpcType07FieldRingRadius();
   const double w = N7F(self).weak ? double(kNpcType07FieldWeakRingScale()) : double(kNpcType07FieldRingScale());
   guest::StackFrame frame(c);
@@ -261,49 +249,49 @@ void NpcType07BallField::EmitRings(X86Context& c, uint32_t self) {
   const uint32_t ring = even ? kNpcType07RingTemplate1 : kNpcType07RingTemplate2;
   const float vx = float(even ? ax : cx), vy = float(even ? ay : cy);
   *v = {vx, vy, 0.0f};
-  kN7Emit(c, ring, at.address, v.address, 0.0f);
+  script::kEmit(c, ring, at.address, v.address, 0.0f);
   *v = {-vx, -vy, -0.0f};
-  kN7Emit(c, ring, at.address, v.address, 0.0f);
+  script::kEmit(c, ring, at.address, v.address, 0.0f);
   const double dust = fpu::Round(c, w * kNpcType07FieldDustFactor());
   for (int32_t i = 0; i < kN7FieldDust; ++i) {
-    const int32_t q = int16_t(kN7FieldNextRandom(c, self));
-    *at = {float(fpu::Round(c, p.x + fpu::Round(c, kN7CosAngle16(c, q) * dust))),
-           float(fpu::Round(c, p.y + fpu::Round(c, kN7SinAngle16(c, q) * dust))), p.z};
-    kN7Emit(c, kNpcType07DustTemplate, at.address, zero.address, 0.0f);
+    const int32_t q = int16_t(core::kNextRandom(c, self));
+    *at = {float(fpu::Round(c, p.x + fpu::Round(c, math::kCosAngle16(c, q) * dust))),
+           float(fpu::Round(c, p.y + fpu::Round(c, math::kSinAngle16(c, q) * dust))), p.z};
+    script::kEmit(c, kNpcType07DustTemplate, at.address, zero.address, 0.0f);
   }
-  const int32_t q = int16_t(kN7FieldNextRandom(c, self));
+  const int32_t q = int16_t(core::kNextRandom(c, self));
   const double push = kNpcType07FieldPushRadius();
-  const Vec3f offset = {float(fpu::Round(c, kN7CosAngle16(c, q) * push)),
-                        float(fpu::Round(c, kN7SinAngle16(c, q) * push)), 0.0f};
+  const Vec3f offset = {float(fpu::Round(c, math::kCosAngle16(c, q) * push)),
+                        float(fpu::Round(c, math::kSinAngle16(c, q) * push)), 0.0f};
   *at = {float(fpu::Round(c, double(p.x) + offset.x)), float(fpu::Round(c, double(p.y) + offset.y)),
          float(fpu::Round(c, double(p.z) + offset.z))};
   auto inflow = frame.New<Vec3f>();
   auto scratch = frame.New<Vec3f>();
   *inflow = {-offset.x, -offset.y, -offset.z};
-  kN7Vec3Normalize(c, inflow.address, scratch.address);
+  math::kVec3fNormalize(c, inflow.address, scratch.address);
   const double speed = kNpcType07FieldInflowSpeed();
   *v = {float(fpu::Round(c, inflow->x * speed)), float(fpu::Round(c, inflow->y * speed)),
         float(fpu::Round(c, inflow->z * speed))};
-  kN7Emit(c, kNpcType07InflowTemplate, at.address, v.address, 0.0f);
+  script::kEmit(c, kNpcType07InflowTemplate, at.address, v.address, 0.0f);
 }
 GUEST_ROUTINE(kNpcType07BallFieldEmitRingsAt, NpcType07BallField::EmitRings, Thiscall);
 
 uint32_t NpcType07BallProp::Construct(X86Context& c, uint32_t self, float x, float y, float z) {
-  kN7FieldAnimatedConstruct(c, self, kNpcType07BallPack, kNpcType07FieldModel, kNpcType07FieldModel2,
+  world::kAnimatedObjectConstruct(c, self, kNpcType07BallPack, kNpcType07FieldModel, kNpcType07FieldModel2,
                             kNpcType07BallAnimation, x, y, z);
   memory::Store32(self, NpcType07BallPropVtable());
-  kWorldSetStateMask(c, self, kN7FieldBaseLow, 0);
+  core::kSetStateMask(c, self, kN7FieldBaseLow, 0);
   CharChangeMask(c, self, kN7FieldStateLow, 0, kN7FieldStateHigh, 0);
-  kN7FieldPlayAnimation(c, self, kNpcType07BallAnimation, kN7FieldPlayFlags);
+  world::kPlayAnimation(c, self, kNpcType07BallAnimation, kN7FieldPlayFlags);
   memory::Ref<world::AnimatedObject>(self).drawModel = 0;
-  kN7FieldAttachSlotTableComponent(c, self);
+  components::kAttachSlotTableComponent(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType07BallPropConstructAt, NpcType07BallProp::Construct, Thiscall);
 
 uint32_t NpcType07BallProp::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kN7FieldAnimatedDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  world::kAnimatedObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType07BallPropDeletingDestructorAt, NpcType07BallProp::DeletingDestructor, Thiscall);

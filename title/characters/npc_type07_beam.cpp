@@ -14,6 +14,17 @@
 #include "title/characters/npc_type07_calls.h"
 #include "title/characters/summon_circle.h"
 #include "title/components/damage_event.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/scene/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -23,21 +34,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x10EA4F, Cdecl, void(uint32_t character)> kN7BeamAIAddFlag10;
-constexpr Entry<0x10F20C, Cdecl, void(uint32_t character, uint32_t name)> kN7BeamStartNamedScript;
-constexpr Entry<0x10F938, Cdecl, void(uint32_t character, int32_t p)> kN7BeamSetTargetPlayer;
 constexpr Entry<kCharacterPickPlayerTargetAt, Cdecl, void(uint32_t character, float range)> kN7BeamPickPlayerTarget;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kN7BeamNodeWorldPosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kN7BeamDirectionFromAngle16;
-constexpr Entry<0x3A5B8, Cdecl, uint32_t(uint32_t result, uint32_t v)> kN7BeamSideVector;
-constexpr Entry<0x112B8, Cdecl, double(uint32_t v)> kN7BeamVec3Length;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kN7BeamNextRandom;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kN7BeamNextRandomFloat;
-constexpr Entry<0x7B025, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t ignore, uint32_t hitOut, uint32_t mask, int32_t include, uint32_t testFloor,
-                       uint32_t normalOut, uint32_t mode3d)>
-    kN7BeamResolveObjectCollision;
 constexpr uint32_t kN7BeamLevelWord = 0x2AFD54;
 constexpr uint32_t kN7BeamSessionPush = 12;
 
@@ -72,7 +69,7 @@ Vec3f N7BNormalized(X86Context& c, const Vec3f& v) {
   auto a = frame.New<Vec3f>();
   auto r = frame.New<Vec3f>();
   *a = v;
-  kN7Vec3Normalize(c, a.address, r.address);
+  math::kVec3fNormalize(c, a.address, r.address);
   return *r;
 }
 Vec3f N7BSide(X86Context& c, const Vec3f& v) {
@@ -80,13 +77,13 @@ Vec3f N7BSide(X86Context& c, const Vec3f& v) {
   auto a = frame.New<Vec3f>();
   auto r = frame.New<Vec3f>();
   *a = v;
-  kN7BeamSideVector(c, r.address, a.address);
+  mainloop::kSideVector(c, r.address, a.address);
   return *r;
 }
 Vec3f N7BNode(X86Context& c, uint32_t self, int32_t node) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
-  kN7BeamNodeWorldPosition(c, self, node, p.address);
+  components::kGetNodeWorldPosition(c, self, node, p.address);
   return *p;
 }
 double N7BTurnOffset(const X86Context& c) {
@@ -100,7 +97,7 @@ Vec3f N7BHomingPoint(X86Context& c, const Vec3f& tip, const Vec3f& dir) {
   double bestD2 = 0.0;
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t hero = PlayerHero(i);
-    if (hero == 0 || (uint32_t(kWorldGetStateMask(c, hero)) & kStateOut) != 0) continue;
+    if (hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & kStateOut) != 0) continue;
     const Vec3f h = memory::Ref<Vec3f>(CharMember(c, hero, kCharSlotPosition));
     const double dx = fpu::Round(c, double(h.x) - tip.x), dy = fpu::Round(c, double(h.y) - tip.y);
     const double d2 = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy));
@@ -118,7 +115,7 @@ Vec3f N7BHomingPoint(X86Context& c, const Vec3f& tip, const Vec3f& dir) {
 }
 
 N7Turn N7BChooseTurn(X86Context& c, uint32_t self, const Vec3f& h, const Vec3f& dir) {
-  const uint32_t r = uint32_t(uint16_t(kN7BeamNextRandom(c, self))) % 100;
+  const uint32_t r = uint32_t(uint16_t(core::kNextRandom(c, self))) % 100;
   const bool phaseOne = N7B(self).phase == 1;
   const int32_t balance = N7B(self).beamTurnBalance;
   const Vec3f s = N7BSide(c, dir);
@@ -158,12 +155,12 @@ void N7BGrow(X86Context& c, uint32_t self, int32_t limit) {
     memory::Store8(entry, 0);
     memory::Store8(entry + offsetof(BeamSegment, start), turn == N7Turn::kPositive ? 1 : 0);
     N7B(self).beamTurnBalance += turn == N7Turn::kPositive ? 1 : -1;
-    kN7PlaySoundByNameAt(c, kNpcType07SoundBank, kNpcType07BeamTurnSound, tip.x, tip.y, tip.z, 1.0f);
+    audio::kPlaySoundByNameAt(c, kNpcType07SoundBank, kNpcType07BeamTurnSound, tip.x, tip.y, tip.z, 1.0f);
     N7B(self).beamSegmentCount += 1;
     return;
   }
   const double length = fpu::Round(
-      c, double(kNpcType07BeamBaseLength()) + fpu::Round(c, kN7BeamNextRandomFloat(c, self) * kNpcType07BeamExtraLength()));
+      c, double(kNpcType07BeamBaseLength()) + fpu::Round(c, core::kNextRandomFloat(c, self) * kNpcType07BeamExtraLength()));
   BeamSegment& seg = N7BSeg(self, n);
   seg.active = 1;
   seg.start = tip;
@@ -182,20 +179,20 @@ void N7BDamage(X86Context& c, uint32_t self) {
     if (!seg.active) continue;
     const Vec3f d = N7BSub(c, seg.end, seg.start);
     *dv = d;
-    const double length = kN7BeamVec3Length(c, dv.address);
+    const double length = math::kVec3Length(c, dv.address);
     const Vec3f u = N7BNormalized(c, d);
     double reach = length;
     if (i == n - 1) reach = fpu::Round(c, reach * N7B(self).beamGrowth);
     const Vec3f v = N7BScale(c, u, reach);
     *hitSlot = 0;
-    kN7BeamResolveObjectCollision(c, memory::Load32(kN7BeamLevelWord), seg.start.x, seg.start.y, seg.start.z, v.x, v.y,
+    scene::kCastSegmentAgainstWorld(c, memory::Load32(kN7BeamLevelWord), seg.start.x, seg.start.y, seg.start.z, v.x, v.y,
                                   v.z, 1.0f, self, hitSlot.address, 0, 0, 0, 0, 1);
     const uint32_t hit = *hitSlot;
-    if (hit == 0 || (uint32_t(kWorldGetStateMask(c, hit) >> 32) & kN7BeamDamageableHigh) == 0) continue;
+    if (hit == 0 || (uint32_t(core::kGetStateMask(c, hit) >> 32) & kN7BeamDamageableHigh) == 0) continue;
     const float damage = kNpcType07BeamDamage();
-    components::kHitApplyDamage(c, hit, self, damage, damage, 0, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, hit, self, damage, damage, 0, 0, 0, 0, 0);
     for (uint32_t p = 0; p < 2; ++p) {
-      if (hit != PlayerHero(p) || !kCharIsPlayerSlotActive(c, int32_t(p))) continue;
+      if (hit != PlayerHero(p) || !platform::kIsPlayerSlotAiDriven(c, int32_t(p))) continue;
       *shove = {u.y, -u.x, 0.0f};
       CharSlot<void(uint32_t, uint32_t, float)>(c, PlayerSession(p), kN7BeamSessionPush, shove.address,
                                                 kNpcType07BeamShoveStrength());
@@ -251,14 +248,14 @@ void EmitBeamParticleLine(X86Context& c, Vec3f from, Vec3f to) {
   auto p = frame.New<Vec3f>();
   auto zero = frame.New<Vec3f>();
   *d = N7BSub(c, to, from);
-  const double length = kN7BeamVec3Length(c, d.address);
+  const double length = math::kVec3Length(c, d.address);
   const double spacing = kNpcType07BeamLineSpacing();
   const Vec3f step = N7BScale(c, N7BScale(c, *d, fpu::Round(c, 1.0 / length)), spacing);
   *p = from;
   if (!(length > 0.0)) return;
   double s = 0.0;
   do {
-    kN7Emit(c, kNpcType07BeamTemplate, p.address, zero.address, 0.0f);
+    script::kEmit(c, kNpcType07BeamTemplate, p.address, zero.address, 0.0f);
     *p = N7BAdd(c, *p, step);
     s = fpu::Round(c, s + spacing);
   } while (s < length);
@@ -268,12 +265,12 @@ GUEST_ROUTINE(kEmitBeamParticleLineAt, EmitBeamParticleLine, Cdecl);
 void NpcType07::EnterBeam(X86Context& c, uint32_t self) {
   N7B(self).stateFrames = 0;
   N7B(self).state = kN7StateBeam;
-  kN7BeamAIAddFlag10(c, self);
-  kN7SetAIFlag400000(c, self);
-  kN7BeamStartNamedScript(c, self, kNpcType07BeamScript);
-  kN7SoundRefPlay(c, self + offsetof(NpcType07, beamSound), 0);
-  kN7PlaySoundByName(c, kNpcType07SoundBank, kNpcType07BeamStartSound, self, 1.0f);
-  kN7BeamSetTargetPlayer(c, self, -1);
+  kCharacterAIAddFlag10(c, self);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, kNpcType07BeamScript);
+  audio::kSoundRefPlay(c, self + offsetof(NpcType07, beamSound), 0);
+  audio::kPlaySoundByName(c, kNpcType07SoundBank, kNpcType07BeamStartSound, self, 1.0f);
+  kCharacterSetTargetPlayer(c, self, -1);
   const Vec3f a = N7BNode(c, self, kN7BeamLeftHand);
   const Vec3f b = N7BNode(c, self, kN7BeamRightHand);
   const Vec3f m = N7BScale(c, N7BAdd(c, a, b), kNpcType07MidpointFactor());
@@ -285,11 +282,11 @@ void NpcType07::EnterBeam(X86Context& c, uint32_t self) {
   {
     guest::StackFrame frame(c);
     auto dir = frame.New<Vec3f>();
-    kN7BeamDirectionFromAngle16(c, self, dir.address);
+    camera::kDirectionFromAngle16(c, self, dir.address);
     N7BSeg(self, 0).end = N7BAdd(c, m, N7BScale(c, *dir, kNpcType07BeamFirstLength()));
   }
   N7B(self).beamTurnBalance = 0;
-  N7B(self).beamTarget = kN7GetTarget(c, self);
+  N7B(self).beamTarget = kCharacterGetTarget(c, self);
   kN7BeamPickPlayerTarget(c, self, kNpcType07BeamPickRange());
 }
 GUEST_ROUTINE(kNpcType07EnterBeamAt, NpcType07::EnterBeam, Thiscall);
@@ -308,13 +305,13 @@ void NpcType07::UpdateBeam(X86Context& c, uint32_t self) {
     N7B(self).beamFade = float(fpu::Round(c, double(N7B(self).beamFade) + kNpcType07BeamFadeStep()));
     N7B(self).beamGrowth = 1.0f;
   }
-  if (kN7IsClockOnInterval(c, kNpcType07BeamDamageInterval())) N7BDamage(c, self);
+  if (kIsClockOnInterval(c, kNpcType07BeamDamageInterval())) N7BDamage(c, self);
   const int32_t b = fpu::Truncate(fpu::Round(c, fpu::Round(c, 1.0 - N7B(self).beamFade) * kNpcType07BeamColourScale()));
   const float size = kNpcType07BeamParticleSize();
-  kN7Reinit(c, kNpcType07BeamTemplate, 255, 50, b, 20, 255, 50, b - 100, 20, size, size, 0.0f, 0, 1, 6, 0);
+  effects::kDrawableDefReinit(c, kNpcType07BeamTemplate, 255, 50, b, 20, 255, 50, b - 100, 20, size, size, 0.0f, 0, 1, 6, 0);
   N7BDraw(c, self);
-  if (kN7GetTarget(c, self) != N7B(self).beamTarget || N7B(self).ballField != 0) {
-    kN7SetAIFlag400000(c, self);
+  if (kCharacterGetTarget(c, self) != N7B(self).beamTarget || N7B(self).ballField != 0) {
+    kCharacterSetAIFlag400000(c, self);
     EnterEngage(c, self);
   } else if (N7B(self).beamFade >= 1.0f) {
     EnterEngage(c, self);

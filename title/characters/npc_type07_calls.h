@@ -7,36 +7,15 @@
 #include "host/runtime/bind.h"
 #include "title/characters/character_calls.h"
 #include "title/characters/npc_type07.h"
+#include "title/math/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/effects/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 
-// Sounds, effects and maths.
-inline constexpr guest::Entry<0x6CBEE, guest::Thiscall, void(uint32_t self, uint32_t emitter)> kN7SoundRefPlay;
-inline constexpr guest::Entry<0x6CC26, guest::Thiscall, void(uint32_t self)> kN7SoundRefStop;
-inline constexpr guest::Entry<0x6CBC6, guest::Cdecl, int32_t(uint32_t bank, uint32_t name, uint32_t emitter, float volume)>
-    kN7PlaySoundByName;
-inline constexpr guest::Entry<0x6CB92, guest::Cdecl,
-                              int32_t(uint32_t bank, uint32_t name, float x, float y, float z, float volume)>
-    kN7PlaySoundByNameAt;
-inline constexpr guest::Entry<0x60571, guest::Cdecl,
-                              void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
-    kN7Emit;
-inline constexpr guest::Entry<0x60126, guest::Cdecl,
-                              void(uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1,
-                                   int32_t g1, int32_t b1, int32_t a1, float size0, float size1, float gravity,
-                                   int32_t lifetimeClass, int32_t kind, int32_t texture, uint32_t expiry)>
-    kN7Reinit;
-inline constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kN7CosAngle16;
-inline constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kN7SinAngle16;
-inline constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kN7Vec3Normalize;
-
 // The shared character routines.
-inline constexpr guest::Entry<0x10E9EC, guest::Cdecl, uint32_t(uint32_t character)> kN7GetTarget;
-inline constexpr guest::Entry<0x10F6D6, guest::Cdecl, void(uint32_t character)> kN7PickNearestPlayer;
-inline constexpr guest::Entry<0x10EB22, guest::Cdecl, void(uint32_t character)> kN7SetAIFlag400000;
-inline constexpr guest::Entry<0x10EBC7, guest::Cdecl, bool(float interval)> kN7IsClockOnInterval;
-inline constexpr guest::Entry<kCharacterSetTrackerScriptAt, guest::Cdecl, void(uint32_t character, uint32_t name)>
-    kN7SetTrackerScript;
 inline constexpr guest::Entry<kCharacterTrackerScriptIsAt, guest::Cdecl, bool(uint32_t character, uint32_t name)>
     kN7TrackerScriptIs;
 

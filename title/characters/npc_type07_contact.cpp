@@ -8,6 +8,12 @@
 #include "title/characters/character_routines.h"
 #include "title/characters/npc_type07_calls.h"
 #include "title/components/damage_event.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -16,11 +22,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1095B7, Thiscall, void(uint32_t self, uint32_t value, uint32_t other)> kN7ContactCharacterAttachTo;
-constexpr Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kN7ContactStricmp;
-constexpr Entry<0x10F2B0, Cdecl, bool(uint32_t character, uint32_t name)> kN7ContactRunningScriptIs;
-constexpr Entry<0x10F20C, Cdecl, void(uint32_t character, uint32_t name)> kN7ContactStartNamedScript;
-
 constexpr uint32_t kN7ContactDamageableHigh = 0x8;  // state-mask bit 35
 constexpr uint32_t kN7ContactHeroBit = 0x100000;
 constexpr uint32_t kN7ContactDamageKind = 0x10000000;
@@ -28,7 +29,7 @@ constexpr uint32_t kN7ContactDamageKind = 0x10000000;
 NpcType07& N7C(uint32_t self) { return memory::Ref<NpcType07>(self); }
 
 bool N7CHitReactionRunning(X86Context& c, uint32_t self) {
-  return kN7ContactRunningScriptIs(c, self, kNpcType07HitScriptA) || kN7ContactRunningScriptIs(c, self, kNpcType07HitScriptB);
+  return kCharacterIsRunningNamedScript(c, self, kNpcType07HitScriptA) || kCharacterIsRunningNamedScript(c, self, kNpcType07HitScriptB);
 }
 
 // The target tracker's handle, through the character's AI parts.
@@ -40,10 +41,10 @@ uint32_t N7CTargetHandle(X86Context& c, uint32_t self) {
 }  // namespace
 
 void NpcType07::AttachTo(X86Context& c, uint32_t self, uint32_t value, uint32_t other) {
-  kN7ContactCharacterAttachTo(c, self, value, other);
+  members::kPostEvent(c, self, value, other);
   if (other != 0) {
-    const uint64_t mask = kWorldGetStateMask(c, other);
-    if (kN7ContactStricmp(c, memory::Ref<core::GameObject>(other).name, kNpcType07SpecialObjectName) == 0 &&
+    const uint64_t mask = core::kGetStateMask(c, other);
+    if (crt::kStricmp(c, memory::Ref<core::GameObject>(other).name, kNpcType07SpecialObjectName) == 0 &&
         (uint32_t(mask >> 32) & kN7ContactDamageableHigh) != 0) {
       bool react = false;
       const int32_t state = N7C(self).state;
@@ -53,25 +54,25 @@ void NpcType07::AttachTo(X86Context& c, uint32_t self, uint32_t value, uint32_t 
         if (kN7TrackerScriptIs(c, self, kNpcType07RepositionTracker)) {
           react = true;
         } else if (kN7TrackerScriptIs(c, self, kNpcType07RepositionHoldTracker)) {
-          kN7ContactStartNamedScript(c, self, kNpcType07HitScriptB);
+          kCharacterStartNamedScript(c, self, kNpcType07HitScriptB);
         }
       }
       if (react) {
-        kWorldHandleSet(c, N7CTargetHandle(c, self), other);
+        math::kObjectHandleSet(c, N7CTargetHandle(c, self), other);
         EnterAttackA(c, self);
       }
     }
-    if ((uint32_t(kWorldGetStateMask(c, other)) & kN7ContactHeroBit) != 0 && N7C(self).state == kN7StateReposition &&
+    if ((uint32_t(core::kGetStateMask(c, other)) & kN7ContactHeroBit) != 0 && N7C(self).state == kN7StateReposition &&
         !N7CHitReactionRunning(c, self) && kN7TrackerScriptIs(c, self, kNpcType07RepositionTracker)) {
       EnterEngage(c, self);
     }
   }
-  if (N7C(self).contactDamageOn && kN7IsClockOnInterval(c, kNpcType07ContactInterval())) {
+  if (N7C(self).contactDamageOn && kIsClockOnInterval(c, kNpcType07ContactInterval())) {
     for (uint32_t i = 0; i < 2; ++i) {
       const uint32_t hero = PlayerHero(i);
       if (hero == 0 || other != hero) continue;
       const float d = kNpcType07TouchDamage();
-      components::kHitApplyDamage(c, hero, self, d, d, kN7ContactDamageKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, self, d, d, kN7ContactDamageKind, 0, 0, 0, 0);
     }
   }
 }

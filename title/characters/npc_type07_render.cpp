@@ -13,6 +13,11 @@
 #include "title/math/matrix.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -21,20 +26,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kN7RenderNodeWorldPosition;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float word, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kN7RenderQueueSprite;
-constexpr Entry<0xD9277, Thiscall, void(uint32_t self)> kN7RenderPrepareObjectRenderNow;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kN7RenderGetAttachedWorldMatrix;
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t maskLow, uint32_t maskHigh)> kN7RenderBuildSectionBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t n)> kN7RenderTestSectionBit;
-constexpr Entry<0x5635C, Cdecl,
-                void(uint32_t model, uint32_t out, int32_t section, uint32_t matrix, uint32_t outExtent, float scale)>
-    kN7RenderModelSectionMatrix;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kN7RenderNextRandom;
 
 // The title's shared sprite texture, and the animation data no model loads.
 constexpr uint32_t kN7RenderSpriteTexture = 0x2C2FD8;
@@ -59,8 +50,8 @@ void NpcType07::PrepareRender(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto p = frame.New<Vec3f>();
     for (const int32_t node : kN7RenderHands) {
-      kN7RenderNodeWorldPosition(c, self, node, p.address);
-      kN7RenderQueueSprite(c, p->x, p->y, p->z, kNpcType07GlowWord(), kNpcType07GlowSize(), 255, 130, 0, 200,
+      components::kGetNodeWorldPosition(c, self, node, p.address);
+      audio::kQueueSprite(c, p->x, p->y, p->z, kNpcType07GlowWord(), kNpcType07GlowSize(), 255, 130, 0, 200,
                            memory::Load32(kN7RenderSpriteTexture), 0, 2);
     }
   }
@@ -69,7 +60,7 @@ void NpcType07::PrepareRender(X86Context& c, uint32_t self) {
     CharSlot<void(uint32_t, uint32_t)>(c, part, world::kPartSetColourA, uint32_t(N7P(self).tintColour));
   }
   DrawShieldSparkles(c, self);
-  kN7RenderPrepareObjectRenderNow(c, self);
+  world::kPrepareObjectRenderNow(c, self);
 }
 GUEST_ROUTINE(kNpcType07PrepareRenderAt, NpcType07::PrepareRender, Thiscall);
 
@@ -78,12 +69,12 @@ void NpcType07::DrawShieldSparkles(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t w = frame.Alloc(sizeof(math::Matrix43));
   memory::FillGuest(w, 0, sizeof(math::Matrix43));
-  kN7RenderGetAttachedWorldMatrix(c, self, w);
+  components::kGetAttachedWorldMatrix(c, self, w);
   const uint32_t part = CharMember(c, self, kCharSlotRender);
   const uint32_t model = CharMember(c, part, world::kPartModel);
-  const int32_t n = world::kWorldModelSectionEnd(c, model);
+  const int32_t n = core::kModelSectionEnd(c, model);
   const uint64_t mask = CharSlot<uint64_t(uint32_t)>(c, part, world::kPartSelectedMask);
-  kN7RenderBuildSectionBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
+  core::kBuildModelSectionBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
   const int32_t limit = std::min(n, kN7RenderMostSparkles);
   core::GameObject& g = memory::Ref<core::GameObject>(self);
   const uint32_t saved = g.randomState;
@@ -91,22 +82,22 @@ void NpcType07::DrawShieldSparkles(X86Context& c, uint32_t self) {
   int32_t hits = 0, misses = 0;
   const uint32_t point = frame.Alloc(12), extent = frame.Alloc(4);
   while (n > 0) {
-    const int32_t k = int32_t(uint32_t(uint16_t(kN7RenderNextRandom(c, self))) % uint32_t(n));
-    if (kN7RenderTestSectionBit(c, model, uint32_t(k))) {
+    const int32_t k = int32_t(uint32_t(uint16_t(core::kNextRandom(c, self))) % uint32_t(n));
+    if (core::kTestModelSectionBit(c, model, uint32_t(k))) {
       const uint32_t pose = N7PPose(c, self);
       if (pose == kN7RenderNoAnimation) {
-        kN7RenderModelSectionMatrix(c, model, point, k, w, extent, 1.0f);
+        core::kModelSectionPoint(c, model, point, k, w, extent, 1.0f);
       } else {
         const Vec3f p = memory::Ref<Vec3f>(CharMember(c, self, kCharSlotPosition));
         const uint16_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
         const float scale = float(CharSlot<double(uint32_t)>(c, self, core::kSlotScale));
-        world::kWorldModelBuildSectionMatrices(c, model, pose, p.x, p.y, p.z, heading, k, point, extent, 0, scale);
+        core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, k, point, extent, 0, scale);
       }
       const double pulse = fpu::Round(
-          c, kNpcType07SparkleAmplitude() * kN7SinAngle16(c, int32_t(uint32_t(state::GameTick) * 1024)));
+          c, kNpcType07SparkleAmplitude() * math::kSinAngle16(c, int32_t(uint32_t(state::GameTick) * 1024)));
       const float size = float(fpu::Round(c, double(kNpcType07SparkleSize()) + pulse));
       const Vec3f at = memory::Ref<Vec3f>(point);
-      kN7RenderQueueSprite(c, at.x, at.y, at.z, 0.0f, size, 250, 0, 0, 50, memory::Load32(kN7RenderSpriteTexture),
+      audio::kQueueSprite(c, at.x, at.y, at.z, 0.0f, size, 250, 0, 0, 50, memory::Load32(kN7RenderSpriteTexture),
                            int32_t(uint16_t(uint32_t(state::GameTick) * 64)), 7);
       hits += 1;
     } else if (++misses == kN7RenderMissesPerSparkle) {

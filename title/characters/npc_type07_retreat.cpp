@@ -11,6 +11,12 @@
 #include "title/characters/npc_type07_ball.h"
 #include "title/characters/npc_type07_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -20,20 +26,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x10EFEB, Cdecl, void(uint32_t character)> kN7RetreatClearTargetMode;
-constexpr Entry<0x10F938, Cdecl, void(uint32_t character, int32_t p)> kN7RetreatSetTargetPlayer;
-constexpr Entry<0x10F20C, Cdecl, void(uint32_t character, uint32_t name)> kN7RetreatStartNamedScript;
-constexpr Entry<0x10EE4D, Cdecl, void(uint32_t object, uint32_t flag)> kN7RetreatSetStateMaskBit39;
 constexpr Entry<0x10E9CB, Cdecl, bool(uint32_t character)> kN7RetreatTrackerHasBit100;
-constexpr Entry<0x10F9E5, Cdecl, void(uint32_t character, uint32_t point, float value)> kN7RetreatMoveToPoint;
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outA, uint32_t outB)>
-    kN7RetreatNodeWorldPoints;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kN7RetreatNodeWorldPosition;
-constexpr Entry<0x40A70, Cdecl,
-                void(float x, float y, float z, float size, uint32_t smoke, uint32_t trail, uint32_t shell,
-                     uint32_t quiet)>
-    kN7RetreatSpawnEffectBurst;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kN7RetreatRetire;
 constexpr Entry<kNpcType07BallConstructAt, Thiscall, uint32_t(uint32_t self, float x, float y, float z)>
     kN7RetreatBallConstruct;
 
@@ -70,7 +63,7 @@ void N7TGrid(uint32_t self, bool running) {
   if (running) memory::Ref<ArenaGrid>(grid).stampTick = state::GameTick;
 }
 void N7TBurst(X86Context& c, const Vec3f& p) {
-  kN7RetreatSpawnEffectBurst(c, p.x, p.y, p.z, kNpcType07BurstSize(), 0, 0, 0, 0);
+  effects::kSpawnEffectBurst(c, p.x, p.y, p.z, kNpcType07BurstSize(), 0, 0, 0, 0);
 }
 // base x (1 - t) + base x g x t
 float N7TGrow(const X86Context& c, float base, double t) {
@@ -86,10 +79,10 @@ void NpcType07::EnterRetreat(X86Context& c, uint32_t self) {
   if (field == 0) return;  // the retreat point is measured from the field
   N7T(self).stateFrames = 0;
   N7T(self).state = kN7StateRetreat;
-  kN7RetreatClearTargetMode(c, self);
-  kN7RetreatSetTargetPlayer(c, self, -1);
-  kN7SetAIFlag400000(c, self);
-  kN7RetreatStartNamedScript(c, self, kNpcType07RetreatScript);
+  kCharacterClearTargetMode(c, self);
+  kCharacterSetTargetPlayer(c, self, -1);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, kNpcType07RetreatScript);
   N7T(self).holdPose = 1;
   N7T(self).retreatRequest = 0;
   N7T(self).contactDamageOn = 0;
@@ -100,7 +93,7 @@ void NpcType07::EnterRetreat(X86Context& c, uint32_t self) {
   auto d = frame.New<Vec3f>();
   auto scratch = frame.New<Vec3f>();
   *d = {float(fpu::Round(c, double(p.x) - f.x)), float(fpu::Round(c, double(p.y) - f.y)), 0.0f};
-  kN7Vec3Normalize(c, d.address, scratch.address);
+  math::kVec3fNormalize(c, d.address, scratch.address);
   CharSlot<void(uint32_t, int32_t)>(c, self, kCharSlotSetHeading, kCharAtan2Angle16(c, d->y, d->x));
   const double r = kNpcType07RetreatDistance();
   N7T(self).retreatPoint = {float(fpu::Round(c, f.x + fpu::Round(c, d->x * r))),
@@ -116,12 +109,12 @@ void NpcType07::EnterChargeUp(X86Context& c, uint32_t self) {
   if (NpcType07BallField* f = N7TField(self)) f->weak = 1;
   N7TSetHeight(c, self, N7TChargeHeight(c, self));
   const float s = kNpcType07BeamParticleSize();
-  kN7Reinit(c, kNpcType07BeamTemplate, 255, 50, 0, 20, 255, 50, 0, 20, s, s, 0.0f, 0, 1, 6, 0);
+  effects::kDrawableDefReinit(c, kNpcType07BeamTemplate, 255, 50, 0, 20, 255, 50, 0, 20, s, s, 0.0f, 0, 1, 6, 0);
   {
     guest::StackFrame frame(c);
     auto a = frame.New<Vec3f>();
     auto b = frame.New<Vec3f>();
-    kN7RetreatNodeWorldPoints(c, self, kN7RetreatHands[0], a.address, b.address);
+    components::kGetNodeWorldPoints(c, self, kN7RetreatHands[0], a.address, b.address);
     N7T(self).chargeDirection = *b;
   }
   N7TGrid(self, false);
@@ -131,8 +124,8 @@ GUEST_ROUTINE(kNpcType07EnterChargeUpAt, NpcType07::EnterChargeUp, Thiscall);
 void NpcType07::EnterChannel(X86Context& c, uint32_t self) {
   N7T(self).stateFrames = 0;
   N7T(self).state = kN7StateChannel;
-  kN7SetAIFlag400000(c, self);
-  kN7RetreatStartNamedScript(c, self, kNpcType07ChannelScript);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, kNpcType07ChannelScript);
 }
 GUEST_ROUTINE(kNpcType07EnterChannelAt, NpcType07::EnterChannel, Thiscall);
 
@@ -143,11 +136,11 @@ void NpcType07::EnterPhaseChange(X86Context& c, uint32_t self) {
   N7T(self).vulnerable = 0;
   N7T(self).contactDamageOn = 0;
   N7TGrid(self, false);
-  kN7RetreatClearTargetMode(c, self);
-  kN7RetreatSetTargetPlayer(c, self, -1);
-  kN7SetAIFlag400000(c, self);
-  kN7RetreatStartNamedScript(c, self, kNpcType07PhaseChangeScript);
-  kN7RetreatSetStateMaskBit39(c, self, 1);
+  kCharacterClearTargetMode(c, self);
+  kCharacterSetTargetPlayer(c, self, -1);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, kNpcType07PhaseChangeScript);
+  kSetStateMaskBit39(c, self, 1);
 }
 GUEST_ROUTINE(kNpcType07EnterPhaseChangeAt, NpcType07::EnterPhaseChange, Thiscall);
 
@@ -178,7 +171,7 @@ void NpcType07::UpdateChargeUp(X86Context& c, uint32_t self) {
   for (const int32_t node : kN7RetreatHands) {
     guest::StackFrame frame(c);
     auto p = frame.New<Vec3f>();
-    kN7RetreatNodeWorldPosition(c, self, node, p.address);
+    components::kGetNodeWorldPosition(c, self, node, p.address);
     const Vec3f a = *p;
     kN7EmitBeamParticleLine(c, a,
                             {float(fpu::Round(c, a.x + fpu::Round(c, d.x * length))),
@@ -199,8 +192,8 @@ void NpcType07::UpdateChannel(X86Context& c, uint32_t self) {
   if (N7T(self).stateFrames < frames) return;
   N7T(self).stateFrames = 0;
   N7T(self).state = kN7StateRelease;
-  kN7SetAIFlag400000(c, self);
-  kN7RetreatStartNamedScript(c, self, kNpcType07ReleaseScript);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, kNpcType07ReleaseScript);
   N7TSetHeight(c, self, N7T(self).savedHeight);
   N7TGrid(self, true);
 }
@@ -233,26 +226,26 @@ void NpcType07::UpdatePhaseChange(X86Context& c, uint32_t self) {
     CharSlot<void(uint32_t, float)>(c, CharMember(c, self, kCharSlotHealth), kN7VitalsSet,
                                     float(N7MaxHealth(c, self)));
     N7TGrid(self, true);
-    kN7SetAIFlag400000(c, self);
-    kN7SetTrackerScript(c, self, kNpcType07RoamTracker);
+    kCharacterSetAIFlag400000(c, self);
+    kCharacterSetTargetScript(c, self, kNpcType07RoamTracker);
     if (N7T(self).phase == 2) {
       N7T(self).shieldUp = 1;
-      kN7SoundRefPlay(c, self + offsetof(NpcType07, shieldSound), self);
-      kN7PlaySoundByName(c, kNpcType07SoundBank, kNpcType07ShieldRaiseSound, self, 1.0f);
+      audio::kSoundRefPlay(c, self + offsetof(NpcType07, shieldSound), self);
+      audio::kPlaySoundByName(c, kNpcType07SoundBank, kNpcType07ShieldRaiseSound, self, 1.0f);
       N7T(self).savedHeight = float(CharSlot<double(uint32_t)>(c, self, core::kSlotHeight));
       {
         guest::StackFrame frame(c);
         auto point = frame.New<Vec3f>();
         *point = {0.0f, kNpcType07BurstSize(), 0.0f};
-        kN7RetreatMoveToPoint(c, self, point.address, kNpcType07AITiming());
+        kCharacterGoToPoint(c, self, point.address, kNpcType07AITiming());
       }
       const Vec3f ballPoint = {kNpcType07BallX(), kNpcType07BallY(), kNpcType07BallZ()};
       N7TBurst(c, ballPoint);
       if (const uint32_t prop = N7T(self).ballProp) {
         N7TBurst(c, N7TPosition(c, prop));
-        kN7RetreatRetire(c, prop);
+        core::kGameObjectRetire(c, prop);
       }
-      uint32_t ball = kWorldOperatorNew(c, kNpcType07BallSize);
+      uint32_t ball = core::kOperatorNew(c, kNpcType07BallSize);
       if (ball != 0) ball = kN7RetreatBallConstruct(c, ball, ballPoint.x, ballPoint.y, ballPoint.z);
       N7T(self).ball = ball;
     } else {
@@ -262,7 +255,7 @@ void NpcType07::UpdatePhaseChange(X86Context& c, uint32_t self) {
   if (N7T(self).stateFrames >= kN7RetreatChangeAt + 1) {
     if (N7T(self).phase == 4) {
       N7T(self).vulnerable = 1;
-      kN7RetreatSetStateMaskBit39(c, self, 0);
+      kSetStateMaskBit39(c, self, 0);
       EnterEngage(c, self);
     } else if (kN7RetreatTrackerHasBit100(c, self) || N7T(self).stateFrames > kN7RetreatChangeGiveUp) {
       EnterReposition(c, self);

@@ -12,6 +12,10 @@
 #include "title/characters/character_routines.h"
 #include "title/characters/npc_type07_calls.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -21,14 +25,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x10F2B0, Cdecl, bool(uint32_t character, uint32_t name)> kN7RoamRunningScriptIs;
-constexpr Entry<0x10F7B8, Cdecl, void(uint32_t character, int32_t p, uint32_t flag)> kN7RoamEngagePlayer;
-constexpr Entry<0x10F9E5, Cdecl, void(uint32_t character, uint32_t point, float value)> kN7RoamMoveToPoint;
-constexpr Entry<0x1C8A1, Cdecl, double(uint32_t v)> kN7RoamVec2Length;
-constexpr Entry<0x10ECD7, Cdecl, bool(uint32_t character)> kN7RoamTargetHasState8;
-constexpr Entry<0x10F10B, Cdecl, int32_t(uint32_t character)> kN7RoamFacingAngleToTarget;
-constexpr Entry<0x10E91B, Cdecl, double(uint32_t character)> kN7RoamDistanceToTarget;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kN7RoamNextRandom;
 constexpr Entry<kNpcType07EnterBeamAt, Thiscall, void(uint32_t self)> kN7RoamEnterBeam;
 
 constexpr int32_t kN7RoamNearerHero = 3;
@@ -44,15 +40,15 @@ bool N7ROnRing(X86Context& c, uint32_t self) {
   return kN7TrackerScriptIs(c, self, kNpcType07RingFarTracker) || kN7TrackerScriptIs(c, self, kNpcType07RingNearTracker);
 }
 bool N7RTargetAlternate(X86Context& c, uint32_t self) {
-  return memory::Load8(kN7GetTarget(c, self) + kN7RoamHeroAlternateMode) != 0;
+  return memory::Load8(kCharacterGetTarget(c, self) + kN7RoamHeroAlternateMode) != 0;
 }
 
 }  // namespace
 
 uint8_t NpcType07::Roam(X86Context& c, uint32_t self) {
-  if (N7R(self).stateFrames > 1 && kN7RoamRunningScriptIs(c, self, kNpcType07IdleScript)) {
-    kN7SetAIFlag400000(c, self);
-    kN7RoamEngagePlayer(c, self, kN7RoamNearerHero, 0);
+  if (N7R(self).stateFrames > 1 && kCharacterIsRunningNamedScript(c, self, kNpcType07IdleScript)) {
+    kCharacterSetAIFlag400000(c, self);
+    world::kCharacterEngagePlayer(c, self, kN7RoamNearerHero, 0);
   }
   bool onRing = false;
   uint32_t back = kNpcType07RoamTracker;
@@ -72,8 +68,8 @@ uint8_t NpcType07::Roam(X86Context& c, uint32_t self) {
       const double inner = kNpcType07InnerRingRadius();
       const uint32_t script = d2 > fpu::Round(c, inner * inner) ? kNpcType07RingFarTracker : kNpcType07RingNearTracker;
       if (!kN7TrackerScriptIs(c, self, script)) {
-        kN7SetAIFlag400000(c, self);
-        kN7SetTrackerScript(c, self, script);
+        kCharacterSetAIFlag400000(c, self);
+        kCharacterSetTargetScript(c, self, script);
       }
       guest::StackFrame frame(c);
       auto v = frame.New<Vec3f>();
@@ -81,11 +77,11 @@ uint8_t NpcType07::Roam(X86Context& c, uint32_t self) {
       auto point = frame.New<Vec3f>();
       *v = {float(-dx), float(-dy), 0.0f};
       if (v->x == 0.0f && v->y == 0.0f) *v = {1.0f, 0.0f, 0.0f};
-      kN7Vec3Normalize(c, v.address, scratch.address);
+      math::kVec3fNormalize(c, v.address, scratch.address);
       const double step = kNpcType07FieldStep();
       *point = {float(fpu::Round(c, p.x + fpu::Round(c, v->x * step))), float(fpu::Round(c, p.y + fpu::Round(c, v->y * step))),
                 float(fpu::Round(c, p.z + fpu::Round(c, v->z * step)))};
-      kN7RoamMoveToPoint(c, self, point.address, kNpcType07AITiming());
+      kCharacterGoToPoint(c, self, point.address, kNpcType07AITiming());
       return 0;
     }
     N7R(self).nearAnchor = 0;
@@ -93,21 +89,21 @@ uint8_t NpcType07::Roam(X86Context& c, uint32_t self) {
     back = kNpcType07EngageTracker;
   }
   if (onRing) {
-    kN7SetAIFlag400000(c, self);
-    kN7SetTrackerScript(c, self, back);
-    kN7RoamEngagePlayer(c, self, kN7RoamNearerHero, 0);
+    kCharacterSetAIFlag400000(c, self);
+    kCharacterSetTargetScript(c, self, back);
+    world::kCharacterEngagePlayer(c, self, kN7RoamNearerHero, 0);
   }
-  kN7PickNearestPlayer(c, self);
+  kCharacterPickNearestPlayer(c, self);
   if (ChooseAttack(c, self) == 1) return 1;
   const uint32_t ball = N7R(self).ball;
   if (ball != 0 && memory::Load8(ball + kNpcType07BallPickedUpOffset) == 0 &&
-      kN7IsClockOnInterval(c, kNpcType07BallInterval())) {
+      kIsClockOnInterval(c, kNpcType07BallInterval())) {
     guest::StackFrame frame(c);
     auto d = frame.New<Vec3f>();
     const Vec3f p = N7RPosition(c, self), b = N7RPosition(c, ball);
     *d = {float(fpu::Round(c, double(p.x) - b.x)), float(fpu::Round(c, double(p.y) - b.y)),
           float(fpu::Round(c, double(p.z) - b.z))};
-    double distance = kN7RoamVec2Length(c, d.address);
+    double distance = core::kVec2fLength(c, d.address);
     if (distance == 0.0) distance = 1.0;
     const int32_t base = std::min(runtime::DivideSigned(c, N7R(self).stateFrames * kN7RoamFullBase, kN7RoamBaseFrames),
                                   kN7RoamFullBase);
@@ -125,20 +121,20 @@ uint8_t NpcType07::Roam(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kNpcType07RoamAt, NpcType07::Roam, Thiscall);
 
 uint8_t NpcType07::ChooseAttack(X86Context& c, uint32_t self) {
-  if (!kN7RoamTargetHasState8(c, self)) return 0;
-  if (!(double(kN7RoamFacingAngleToTarget(c, self)) <= double(kNpcType07AttackCone()))) return 0;
-  const double distance = kN7RoamDistanceToTarget(c, self);
-  if (distance <= double(kNpcType07BeamRange()) && kN7IsClockOnInterval(c, 1.0f)) {
+  if (!kCharacterTargetHasState8(c, self)) return 0;
+  if (!(double(kCharacterFacingAngleToTarget(c, self)) <= double(kNpcType07AttackCone()))) return 0;
+  const double distance = kCharacterDistanceToTarget(c, self);
+  if (distance <= double(kNpcType07BeamRange()) && kIsClockOnInterval(c, 1.0f)) {
     const int32_t chance = distance > double(kNpcType07LongRange()) ? 50 : 20;
     if (kCharPercentChance(c, chance) != 0 && N7R(self).ballField == 0) kN7RoamEnterBeam(c, self);
   }
-  if (kN7IsClockOnInterval(c, 1.0f) && N7R(self).finalStage &&
-      kN7RoamDistanceToTarget(c, self) < double(kNpcType07ChargeRange()) && kCharPercentChance(c, 50) != 0) {
+  if (kIsClockOnInterval(c, 1.0f) && N7R(self).finalStage &&
+      kCharacterDistanceToTarget(c, self) < double(kNpcType07ChargeRange()) && kCharPercentChance(c, 50) != 0) {
     EnterCharge(c, self);
     return 1;
   }
-  if (!(kN7RoamDistanceToTarget(c, self) <= double(kNpcType07MeleeRange()))) return 0;
-  const uint32_t r = uint32_t(uint16_t(kN7RoamNextRandom(c, self))) % 100;
+  if (!(kCharacterDistanceToTarget(c, self) <= double(kNpcType07MeleeRange()))) return 0;
+  const uint32_t r = uint32_t(uint16_t(core::kNextRandom(c, self))) % 100;
   if (r < 25) {
     if (N7RTargetAlternate(c, self)) return 0;
     EnterShockwave(c, self);

@@ -5,6 +5,9 @@
 
 #include "title/characters/character_calls.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -12,15 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5DBEF, Cdecl, void(uint32_t object)> kN7StatesMarkPending;
-constexpr Entry<0x10EB22, Cdecl, void(uint32_t character)> kN7StatesSetAIFlag400000;
-constexpr Entry<0x10EA4F, Cdecl, void(uint32_t character)> kN7StatesAIAddFlag10;
-constexpr Entry<0x10EFEB, Cdecl, void(uint32_t character)> kN7StatesClearTargetMode;
-constexpr Entry<0x10F20C, Cdecl, void(uint32_t character, uint32_t name)> kN7StatesStartNamedScript;
-constexpr Entry<0x10F7B8, Cdecl, void(uint32_t character, int32_t p, uint32_t flag)> kN7StatesEngagePlayer;
-constexpr Entry<kCharacterSetTrackerScriptAt, Cdecl, void(uint32_t character, uint32_t name)>
-    kN7StatesSetTrackerScript;
 
 constexpr int32_t kN7PendingFires = 7;  // the count at which the pending mark is made
 constexpr int32_t kN7NearerHero = 3;
@@ -40,9 +34,9 @@ void N7StatesBegin(uint32_t self, NpcType07State state) {
 // The scripted attacks: the AI's flags, then the named script.
 void N7StatesScripted(X86Context& c, uint32_t self, NpcType07State state, uint32_t script) {
   N7StatesBegin(self, state);
-  kN7StatesAIAddFlag10(c, self);
-  kN7StatesSetAIFlag400000(c, self);
-  kN7StatesStartNamedScript(c, self, script);
+  kCharacterAIAddFlag10(c, self);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, script);
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ void NpcType07::UpdateTimers(X86Context& c, uint32_t self) {
   if (n.pendingCountdown >= 0) {
     n.pendingCountdown += 1;
     if (n.pendingCountdown == kN7PendingFires) {
-      kN7StatesMarkPending(c, self);
+      core::kMarkUnculled(c, self);
       N7S(self).pendingCountdown = -1;
     }
   }
@@ -64,17 +58,17 @@ GUEST_ROUTINE(kNpcType07UpdateTimersAt, NpcType07::UpdateTimers, Thiscall);
 
 void NpcType07::EnterEngage(X86Context& c, uint32_t self) {
   N7StatesBegin(self, kN7StateEngage);
-  kN7StatesSetAIFlag400000(c, self);
-  kN7StatesSetTrackerScript(c, self, kNpcType07EngageTracker);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterSetTargetScript(c, self, kNpcType07EngageTracker);
   N7S(self).contactDamageOn = 0;
-  kN7StatesEngagePlayer(c, self, kN7NearerHero, 0);
+  world::kCharacterEngagePlayer(c, self, kN7NearerHero, 0);
 }
 GUEST_ROUTINE(kNpcType07EnterEngageAt, NpcType07::EnterEngage, Thiscall);
 
 void NpcType07::EnterReposition(X86Context& c, uint32_t self) {
   N7StatesBegin(self, kN7StateReposition);
-  kN7StatesSetAIFlag400000(c, self);
-  kN7StatesSetTrackerScript(c, self, kNpcType07RepositionTracker);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterSetTargetScript(c, self, kNpcType07RepositionTracker);
 }
 GUEST_ROUTINE(kNpcType07EnterRepositionAt, NpcType07::EnterReposition, Thiscall);
 
@@ -95,18 +89,18 @@ GUEST_ROUTINE(kNpcType07EnterAttackBAt, NpcType07::EnterAttackB, Thiscall);
 
 void NpcType07::EnterCharge(X86Context& c, uint32_t self) {
   N7StatesBegin(self, kN7StateCharge);
-  kN7StatesAIAddFlag10(c, self);
-  kN7StatesClearTargetMode(c, self);
-  kN7StatesSetAIFlag400000(c, self);
-  kN7StatesStartNamedScript(c, self, kNpcType07ChargeScript);
+  kCharacterAIAddFlag10(c, self);
+  kCharacterClearTargetMode(c, self);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, kNpcType07ChargeScript);
 }
 GUEST_ROUTINE(kNpcType07EnterChargeAt, NpcType07::EnterCharge, Thiscall);
 
 void NpcType07::EnterDead(X86Context& c, uint32_t self) {
   N7StatesBegin(self, kN7StateDead);
-  kN7StatesSetAIFlag400000(c, self);
-  kN7StatesStartNamedScript(c, self, kNpcType07DeathScript);
-  kN7StatesClearTargetMode(c, self);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterStartNamedScript(c, self, kNpcType07DeathScript);
+  kCharacterClearTargetMode(c, self);
   N7S(self).contactDamageOn = 0;
   if (const uint32_t field = N7S(self).ballField) memory::Store8(field + kN7BallFieldReleaseRequest, 1);
   // The grid is stopped only when there is one.

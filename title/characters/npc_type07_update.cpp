@@ -12,6 +12,16 @@
 #include "title/components/damage_event.h"
 #include "title/state/frame.h"
 #include "title/world/object_frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -20,21 +30,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x220FC, Cdecl, void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
-    kN7UpdRequestModalScreen;
-constexpr Entry<0x103C39, Thiscall, uint32_t(uint32_t self, uint32_t out)> kN7UpdMotionGetVector;
-constexpr Entry<0x103C4C, Thiscall, void(uint32_t self, uint32_t owner, uint32_t vector)> kN7UpdMotionSetVector;
-constexpr Entry<0xD0B52, Cdecl, uint8_t(uint32_t object, uint32_t step)> kN7UpdUpdateObjectFrame;
-constexpr Entry<0x34D16, Cdecl, bool(uint32_t owner)> kN7UpdAttachTypedComponentN;
-constexpr Entry<0x5B9FC, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kN7UpdCollectObjectsByName;
-constexpr Entry<0x40A70, Cdecl,
-                void(float x, float y, float z, float size, uint32_t smoke, uint32_t trail, uint32_t shell,
-                     uint32_t quiet)>
-    kN7UpdSpawnEffectBurst;
 constexpr Entry<0x10F597, Cdecl, void(uint32_t character, float range)> kN7UpdNotifyPlayersInRange;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kN7UpdRumbleAllPlayers;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kN7UpdDirectionFromAngle16;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kN7UpdSideDirectionFromAngle16;
 
 constexpr uint32_t kN7UpdMotionSlot = 34;
 constexpr uint32_t kN7UpdListRateSlot = 12;
@@ -75,8 +72,8 @@ void N7UInit(X86Context& c, uint32_t self) {
   N7U(self).baseScale = float(CharSlot<double(uint32_t)>(c, self, core::kSlotScale));
   N7U(self).baseRadius = float(CharSlot<double(uint32_t)>(c, self, core::kSlotRadius));
   N7U(self).baseHeight = float(CharSlot<double(uint32_t)>(c, self, core::kSlotHeight));
-  kN7UpdAttachTypedComponentN(c, self);
-  uint32_t prop = kWorldOperatorNew(c, kNpcType07BallPropSize);
+  components::kAttachBlockComponent(c, self);
+  uint32_t prop = core::kOperatorNew(c, kNpcType07BallPropSize);
   if (prop != 0)
     prop = kN7BallPropConstruct(c, prop, kNpcType07PropX(), kNpcType07PropY(), kNpcType07PropZ());
   N7U(self).ballProp = prop;
@@ -100,12 +97,12 @@ void N7UAwaitPlayers(X86Context& c, uint32_t self) {
   N7U(self).introTimer = 0;
   guest::StackFrame frame(c);
   auto found = frame.New<uint32_t[3]>();
-  kN7UpdCollectObjectsByName(c, kNpcType07GateName, found.address, 2);
+  core::kCollectObjectsByName(c, kNpcType07GateName, found.address, 2);
   if (const uint32_t gate = memory::Load32(found.address)) {
     const float g = kNpcType07GateDamage();
-    components::kHitApplyDamage(c, gate, 0, g, g, kN7UpdGateDamageKind, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, gate, 0, g, g, kN7UpdGateDamageKind, 0, 0, 0, 0);
     const math::Vec3f p = N7UPosition(c, gate);
-    kN7UpdSpawnEffectBurst(c, p.x, p.y, p.z, kNpcType07BurstSize(), 0, 0, 0, 0);
+    effects::kSpawnEffectBurst(c, p.x, p.y, p.z, kNpcType07BurstSize(), 0, 0, 0, 0);
   }
   kN7NotifyLinkedObjects(c, self, 1);
 }
@@ -115,8 +112,8 @@ void N7UEngage(X86Context& c, uint32_t self) {
   if (N7U(self).stateFrames > 479 || N7U(self).phase == 1) {
     N7U(self).stateFrames = 0;
     N7U(self).state = kN7StateRoam;
-    kN7SetTrackerScript(c, self, kNpcType07RoamTracker);
-    kN7SetAIFlag400000(c, self);
+    kCharacterSetTargetScript(c, self, kNpcType07RoamTracker);
+    kCharacterSetAIFlag400000(c, self);
   }
 }
 
@@ -126,7 +123,7 @@ void N7UReposition(X86Context& c, uint32_t self) {
     return;
   }
   if (N7U(self).stateFrames <= 10) return;
-  const uint32_t target = kN7GetTarget(c, self);
+  const uint32_t target = kCharacterGetTarget(c, self);
   if (target != core::kNullGameObject && target != PlayerHero(0) && target != PlayerHero(1)) return;
   if (!kN7TrackerScriptIs(c, self, kNpcType07RepositionHoldTracker)) NpcType07::EnterEngage(c, self);
 }
@@ -138,10 +135,10 @@ math::Vec3f N7URingCentre(X86Context& c, uint32_t self) {
   auto side = frame.New<math::Vec3f>();
   auto scratch = frame.New<math::Vec3f>();
   const math::Vec3f p = N7UPosition(c, self);
-  kN7UpdDirectionFromAngle16(c, self, ahead.address);
-  kN7Vec3Normalize(c, ahead.address, scratch.address);
-  kN7UpdSideDirectionFromAngle16(c, self, side.address);
-  kN7Vec3Normalize(c, side.address, scratch.address);
+  camera::kDirectionFromAngle16(c, self, ahead.address);
+  math::kVec3fNormalize(c, ahead.address, scratch.address);
+  components::kSideDirectionFromAngle16(c, self, side.address);
+  math::kVec3fNormalize(c, side.address, scratch.address);
   const double f = kNpcType07ShockwaveForward(), s = kNpcType07ShockwaveSide();
   const math::Vec3f a = *ahead, b = *side;
   math::Vec3f centre;
@@ -162,12 +159,12 @@ void N7UShockwave(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto point = frame.New<math::Vec3f>();
     for (int32_t a = 0; a <= kN7UpdRingEnd; a += kN7UpdRingStep) {
-      point->x = float(fpu::Round(c, centre.x + fpu::Round(c, r * kN7CosAngle16(c, a))));
-      point->y = float(fpu::Round(c, centre.y + fpu::Round(c, r * kN7SinAngle16(c, a))));
+      point->x = float(fpu::Round(c, centre.x + fpu::Round(c, r * math::kCosAngle16(c, a))));
+      point->y = float(fpu::Round(c, centre.y + fpu::Round(c, r * math::kSinAngle16(c, a))));
       point->z = float(fpu::Round(c, centre.z + fpu::Round(c, r * kNpcType07RingRise())));
-      kN7Emit(c, kNpcType07RingTemplate, point.address, kNpcType07SharedVelocity, 0.0f);
+      script::kEmit(c, kNpcType07RingTemplate, point.address, kNpcType07SharedVelocity, 0.0f);
     }
-    if (kN7IsClockOnInterval(c, kNpcType07ShockwaveDamageInterval())) {
+    if (kIsClockOnInterval(c, kNpcType07ShockwaveDamageInterval())) {
       const double r2 = fpu::Round(c, r * r);
       for (uint32_t i = 0; i < 2; ++i) {
         const uint32_t hero = PlayerHero(i);
@@ -179,7 +176,7 @@ void N7UShockwave(X86Context& c, uint32_t self) {
             fpu::Round(c, fpu::Round(c, double(h.z) - centre.z) - double(kNpcType07ShockwaveAllowance()));
         if (rise > double(kNpcType07ShockwaveHeightLimit())) continue;
         const float d = kNpcType07ContactDamage();
-        components::kHitApplyDamage(c, hero, self, d, d, kN7UpdContactDamageKind, 0, 0, 0, 0);
+        mainloop::kApplyDamage(c, hero, self, d, d, kN7UpdContactDamageKind, 0, 0, 0, 0);
       }
     }
   }
@@ -189,18 +186,18 @@ void N7UShockwave(X86Context& c, uint32_t self) {
 }  // namespace
 
 void NpcType07::UpdateCommon(X86Context& c, uint32_t self) {
-  if (N7U(self).state != kN7StateBeam) kN7SoundRefStop(c, self + offsetof(NpcType07, beamSound));
+  if (N7U(self).state != kN7StateBeam) audio::kSoundRefStop(c, self + offsetof(NpcType07, beamSound));
   UpdateTimers(c, self);
   {
     guest::StackFrame frame(c);
     auto v = frame.New<math::Vec3f>();
-    kN7UpdMotionGetVector(c, CharMember(c, self, kN7UpdMotionSlot), v.address);
+    members::kGetVector(c, CharMember(c, self, kN7UpdMotionSlot), v.address);
     v->x = 0.0f;
     v->y = 0.0f;
-    kN7UpdMotionSetVector(c, CharMember(c, self, kN7UpdMotionSlot), self, v.address);
+    members::kSetVector(c, CharMember(c, self, kN7UpdMotionSlot), self, v.address);
   }
   if (N7U(self).introTimer == kN7UpdFightStarts) {
-    kN7UpdRequestModalScreen(c, kNpcType07FightScreen, 1, 0, kN7UpdScreenButtons);
+    script::kRequestModalScreen(c, kNpcType07FightScreen, 1, 0, kN7UpdScreenButtons);
     EnterEngage(c, self);
     N7UGrid(c, self, true, true);
     N7U(self).vulnerable = 1;
@@ -229,14 +226,14 @@ void NpcType07::UpdateCommon(X86Context& c, uint32_t self) {
     step->turn = 0;
     step->pad22 = 0;
     step->flags = 0;
-    kN7UpdUpdateObjectFrame(c, self, step.address);
+    mainloop::kUpdateObjectFrame(c, self, step.address);
   }
   if (!N7U(self).finalStage && N7U(self).finalArmed && N7U(self).phase == 4 &&
       N7UHealthBelowShare(c, self, kNpcType07MidpointFactor())) {
     N7U(self).finalStage = 1;
     N7UGrid(c, self, false, false);
   }
-  if ((uint32_t(kWorldGetStateMask(c, self)) & kStateOut) != 0 && N7U(self).state != kN7StateDead) EnterDead(c, self);
+  if ((uint32_t(core::kGetStateMask(c, self)) & kStateOut) != 0 && N7U(self).state != kN7StateDead) EnterDead(c, self);
   kN7UpdateFightEvents(c, self);
   if (N7U(self).state == kN7StateDead) return;
   CharSlot<void(uint32_t, float)>(c, CharMember(c, self, kCharSlotComponents), kN7UpdListRateSlot, 1.0f);
@@ -253,7 +250,7 @@ void NpcType07::UpdateCommon(X86Context& c, uint32_t self) {
   if ((N7U(self).phase == 1 || N7U(self).phase == 3) &&
       N7CurrentHealth(c, self) < double(kNpcType07PhaseChangeHealth()))
     kN7EnterPhaseChange(c, self);
-  if ((uint32_t(kWorldGetStateMask(c, kN7GetTarget(c, self))) & kStateOut) != 0) kN7PickNearestPlayer(c, self);
+  if ((uint32_t(core::kGetStateMask(c, kCharacterGetTarget(c, self))) & kStateOut) != 0) kCharacterPickNearestPlayer(c, self);
   if (N7U(self).retreatRequest && !N7U(self).holdPose) kN7EnterRetreat(c, self);
   if (const uint32_t grid = N7U(self).arenaGrid) kN7ArenaGridUpdate(c, grid, N7U(self).phase);
   kN7CheckShieldBreak(c, self);

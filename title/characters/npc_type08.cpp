@@ -7,6 +7,9 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/character_calls.h"
 #include "title/characters/npc_type08_calls.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -55,7 +58,7 @@ uint32_t NpcType08Vtable() { return kNpc08Table.address(); }
 
 uint32_t NpcType08::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                               uint32_t heading, uint32_t properties) {
-  kN8CharacterConstruct(c, self, name, x, y, z, heading, properties);
+  members::kCharacterConstruct(c, self, name, x, y, z, heading, properties);
   N8(self).base.base.vtable = NpcType08Vtable();
   NpcType08& n = N8(self);
   n.startPending = 1;
@@ -70,15 +73,15 @@ uint32_t NpcType08::Construct(X86Context& c, uint32_t self, uint32_t name, float
   kN8ArenaConstruct(c, self + offsetof(NpcType08, arena));
   for (float& r : N8(self).ringRadius) r = 0.0f;
 
-  uint32_t cue = kN8AllocWithTagA(c, kNpc08HealCueSize);
-  if (cue != 0) cue = kN8PowerCueConstruct(c, cue, self, kNpc08HealCueColour, 10, 50, kNpc08HealCueFade(), 1, 1);
+  uint32_t cue = core::kAllocWithTagA(c, kNpc08HealCueSize);
+  if (cue != 0) cue = components::kPowerCueConstruct(c, cue, self, kNpc08HealCueColour, 10, 50, kNpc08HealCueFade(), 1, 1);
   N8(self).healCue = cue;
 
   Npc08StaggerFraction = kNpc08StaggerFractionNormal();
   Npc08WallRadius = 302;
   const double maximum = N8MaxHealth(c, self);
   Npc08HeavyHitDamage = float(fpu::Round(c, maximum * kNpc08HeavyHitFactor()));
-  kN8EnterListState10(c, self);
+  core::kEnterListState10(c, self);
   kN8AttachTypedComponentJ(c, self, 1, 0, 1);
   return self;
 }
@@ -87,13 +90,13 @@ GUEST_ROUTINE(0x138970, NpcType08::Construct, guest::Thiscall);
 void NpcType08::Destroy(X86Context& c, uint32_t self) {
   N8(self).base.base.vtable = NpcType08Vtable();
   kN8ArenaDestroy(c, self + offsetof(NpcType08, arena));
-  kN8CharacterDestroy(c, self);
+  members::kCharacterDestroy(c, self);
 }
 GUEST_ROUTINE(kNpc08Entry(0x260), NpcType08::Destroy, guest::Thiscall);
 
 uint32_t NpcType08::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpc08Entry(0x261), NpcType08::DeletingDestructor, guest::Thiscall);

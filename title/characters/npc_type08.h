@@ -320,3 +320,16 @@ GUEST_STAND_IN_TEXT(kNpc08HealEndScript, 24, 0x542C0, "hound_heal_end");
 GUEST_STAND_IN_TEXT(kNpc08ExposedScript, 24, 0x542E0, "hound_exposed");
 
 }  // namespace characters
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace characters {
+
+inline constexpr guest::Entry<kNpc08ArenaLowerWallAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kNpcType08ArenaLowerWall;
+inline constexpr guest::Entry<kNpc08ArenaShowMessageAt, guest::Thiscall,
+                              void(uint32_t self, int32_t index, int32_t style)>
+    kNpcType08ArenaShowMessage;
+
+}  // namespace characters

@@ -6,6 +6,14 @@
 #include "title/characters/npc_type08.h"
 #include "title/characters/npc_type08_calls.h"
 #include "title/components/attach.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -53,15 +61,15 @@ void NpcType08::UpdateSlam(X86Context& c, uint32_t self) {
     for (int32_t a = 0; a <= kNpc08RingLastAngle; a += kNpc08RingStep) {
       const math::Vec3f p = Npc08Position(c, self);
       const float r = kNpc08SlamRingRadius();
-      const float px = float(fpu::Round(c, double(p.x) + fpu::Round(c, kN8CosAngle16(c, a) * r)));
-      const float py = float(fpu::Round(c, double(p.y) + fpu::Round(c, kN8SinAngle16(c, a) * r)));
+      const float px = float(fpu::Round(c, double(p.x) + fpu::Round(c, math::kCosAngle16(c, a) * r)));
+      const float py = float(fpu::Round(c, double(p.y) + fpu::Round(c, math::kSinAngle16(c, a) * r)));
       *velocity = {float(fpu::Round(c, double(px) - p.x)), float(fpu::Round(c, double(py) - p.y)),
                    float(fpu::Round(c, double(kNpc08SlamLift()) - p.z))};
       const int32_t h = Npc08Heading(c, self);
-      *point = {float(fpu::Round(c, double(px) + kN8CosAngle16(c, h))),
-                float(fpu::Round(c, double(py) + kN8SinAngle16(c, h))), p.z};
-      kN8Emit(c, kNpc08SlamDustDef, point.address, velocity.address, 0.0f);
-      kN8Emit(c, kNpc08SlamSparkDef, point.address, velocity.address, 0.0f);
+      *point = {float(fpu::Round(c, double(px) + math::kCosAngle16(c, h))),
+                float(fpu::Round(c, double(py) + math::kSinAngle16(c, h))), p.z};
+      script::kEmit(c, kNpc08SlamDustDef, point.address, velocity.address, 0.0f);
+      script::kEmit(c, kNpc08SlamSparkDef, point.address, velocity.address, 0.0f);
     }
   }
   if (f == 100) EnterChoose(c, self);
@@ -71,15 +79,15 @@ GUEST_ROUTINE(kNpc08UpdateSlamAt, NpcType08::UpdateSlam, guest::Thiscall);
 void NpcType08::UpdateHeal(X86Context& c, uint32_t self) {
   const int32_t f = N8(self).stateFrames;
   if (f == 50) {
-    kN8StartNamedScript(c, self, kNpc08GlowScript);
+    kCharacterStartNamedScript(c, self, kNpc08GlowScript);
     N8(self).healActive = 1;
-    kN8AttachNamedSoundComponent(c, self, kNpc08EffectSoundBank, kNpc08HealSound, 0);
+    components::kAttachNamedSoundComponent(c, self, kNpc08EffectSoundBank, kNpc08HealSound, 0);
   }
   // Frame 230 ends the heal before its step: the last step is on frame 228.
   if (f == 230) {
     N8(self).healActive = 0;
-    kN8PickNearestPlayer(c, self);
-    kN8StartNamedScript(c, self, kNpc08HealEndScript);
+    kCharacterPickNearestPlayer(c, self);
+    kCharacterStartNamedScript(c, self, kNpc08HealEndScript);
     if (uint32_t found = components::FindComponent(c, self, kNpc08ScriptComponentType))
       components::DeleteComponent(c, found);
   }
@@ -90,10 +98,10 @@ void NpcType08::UpdateHeal(X86Context& c, uint32_t self) {
     if (const uint32_t cue = N8(self).healCue) CharSlot<uint8_t(uint32_t)>(c, cue, kNpc08CueUpdateSlot);
   }
   if (f == 260) {
-    const bool near = kN8DistanceToPlayerHero(c, self, 0) <= double(kNpc08HealEndReach()) ||
-                      kN8DistanceToPlayerHero(c, self, 1) <= double(kNpc08HealEndReach());
+    const bool near = world::kDistanceToPlayerHero(c, self, 0) <= double(kNpc08HealEndReach()) ||
+                      world::kDistanceToPlayerHero(c, self, 1) <= double(kNpc08HealEndReach());
     if (near) {
-      kN8TurnTowardsTarget(c, self);
+      kCharacterTurnTowardsTarget(c, self);
       EnterAttack(c, self, 2);
     } else {
       EnterChoose(c, self);
@@ -108,13 +116,13 @@ void NpcType08::UpdateSpecial(X86Context& c, uint32_t self) {
   const int32_t f = N8(self).stateFrames;
   for (uint32_t i = 0; i < 3; ++i) {
     if (f != kNpc08Rings[i].start) continue;
-    const uint32_t sound = kN8FindPackItem(c, kNpc08EffectSoundBank, kNpc08RingSounds + 32 * i, 2);
+    const uint32_t sound = core::kFindPackItem(c, kNpc08EffectSoundBank, kNpc08RingSounds + 32 * i, 2);
     const math::Vec3f p = Npc08Position(c, self);
-    kN8PlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
     kN8RumbleAllPlayers(c, kNpc08Rings[i].rumble(), 0);
   }
   double d[2];
-  for (uint32_t h = 0; h < 2; ++h) d[h] = kN8DistanceToPlayerHero(c, self, int32_t(h));
+  for (uint32_t h = 0; h < 2; ++h) d[h] = world::kDistanceToPlayerHero(c, self, int32_t(h));
   for (uint32_t i = 0; i < 3; ++i) {
     if (f < kNpc08Rings[i].start) continue;
     const uint32_t radius = self + uint32_t(offsetof(NpcType08, ringRadius)) + 4 * i;
@@ -133,12 +141,12 @@ void NpcType08::UpdateSpecial(X86Context& c, uint32_t self) {
         if (!(rise <= double(kNpc08RingHeightTolerance()))) continue;
       }
       const float damage = kNpc08RingDamage();
-      kN8ApplyDamage(c, hero, self, damage, damage, kNpc08RingHitKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, self, damage, damage, kNpc08RingHitKind, 0, 0, 0, 0);
       memory::Store8(Npc08RingHit + h, 1);
     }
   }
   if (f == 220) {
-    kN8StartNamedScript(c, self, kNpc08ExposedScript);
+    kCharacterStartNamedScript(c, self, kNpc08ExposedScript);
     N8(self).ringsExposed = 1;
   }
   if (N8(self).ringsExposed && f - 220 > 299) {
@@ -157,23 +165,23 @@ void NpcType08::EmitRingBurst(X86Context& c, uint32_t self, uint32_t def, float 
   const math::Vec3f p = Npc08Position(c, self);
   const int32_t h = Npc08Heading(c, self);
   const float forward = kNpc08RingForwardOffset();
-  const math::Vec3f centre = {float(fpu::Round(c, double(p.x) + fpu::Round(c, kN8CosAngle16(c, h) * forward))),
-                              float(fpu::Round(c, double(p.y) + fpu::Round(c, kN8SinAngle16(c, h) * forward))),
+  const math::Vec3f centre = {float(fpu::Round(c, double(p.x) + fpu::Round(c, math::kCosAngle16(c, h) * forward))),
+                              float(fpu::Round(c, double(p.y) + fpu::Round(c, math::kSinAngle16(c, h) * forward))),
                               float(fpu::Round(c, double(p.z) + kNpc08RingHeightOffset()))};
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
   auto raised = frame.New<math::Vec3f>();
   for (int32_t a = 0; a <= kNpc08RingLastAngle; a += kNpc08RingStep) {
-    *point = {float(fpu::Round(c, double(centre.x) + fpu::Round(c, kN8CosAngle16(c, a) * r))),
-              float(fpu::Round(c, double(centre.y) + fpu::Round(c, kN8SinAngle16(c, a) * r))),
+    *point = {float(fpu::Round(c, double(centre.x) + fpu::Round(c, math::kCosAngle16(c, a) * r))),
+              float(fpu::Round(c, double(centre.y) + fpu::Round(c, math::kSinAngle16(c, a) * r))),
               float(fpu::Round(c, double(centre.z) + fpu::Round(c, double(r) * kNpc08RingRise())))};
-    kN8Emit(c, def, point.address, kNpc08NoVelocity, 0.0f);
+    script::kEmit(c, def, point.address, kNpc08NoVelocity, 0.0f);
     if (!extrasOn) continue;
     for (int32_t k = 0; k < kNpc08RingExtras; ++k) {
       const math::Vec3f at = *point;
-      const double lift = fpu::Round(c, double(extraHeight) * kN8NextRandomFloat(c, self));
+      const double lift = fpu::Round(c, double(extraHeight) * core::kNextRandomFloat(c, self));
       *raised = {at.x, at.y, float(fpu::Round(c, double(at.z) + lift))};
-      kN8Emit(c, extraDef, raised.address, kNpc08NoVelocity, 0.0f);
+      script::kEmit(c, extraDef, raised.address, kNpc08NoVelocity, 0.0f);
     }
   }
 }

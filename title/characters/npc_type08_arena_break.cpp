@@ -6,6 +6,11 @@
 #include "title/characters/npc_type01.h"
 #include "title/characters/npc_type08.h"
 #include "title/characters/npc_type08_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
 
 namespace characters {
 
@@ -15,8 +20,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kNpc08ArenaLowerWallAt, Thiscall, void(uint32_t arena)> kArenaBreakLowerWall;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kArenaBreakRandomFloat;
 constexpr int32_t kArenaBreakChord = 1560;
 constexpr int32_t kArenaBreakParticles = 10;
 constexpr int32_t kArenaBreakCountdown = 480;
@@ -26,7 +29,7 @@ NpcType08Arena& BreakArena(uint32_t self) { return memory::Ref<NpcType08Arena>(s
 // The machine's partner's flags all go up and the machine's sparks start again, every emitter
 // at its own chance.
 void BreakRestartMachine(X86Context& c, uint32_t self) {
-  const uint32_t machine = kWorldHandleGet(c, self + uint32_t(offsetof(NpcType08Arena, machine)));
+  const uint32_t machine = core::kObjectHandleGet(c, self + uint32_t(offsetof(NpcType08Arena, machine)));
   if (machine == core::kNullGameObject) return;
   ArenaMachineSetPartnerFlags(c, machine, 1, 1, 1);
   memory::Store8(machine + kNpc08MachineEmitting, 1);
@@ -39,17 +42,17 @@ void BreakRing(X86Context& c, uint32_t self) {
   const double radius = BreakArena(self).confineRadius;
   // 43 chords: the last starts at 65520 and closes the circle.
   for (int32_t a = 0; a <= 0xFFFD; a += kArenaBreakChord) {
-    const float px = float(fpu::Round(c, radius * kN8CosAngle16(c, a)));
-    const float py = float(fpu::Round(c, radius * kN8SinAngle16(c, a)));
-    const float qx = float(fpu::Round(c, radius * kN8CosAngle16(c, a + kArenaBreakChord)));
-    const float qy = float(fpu::Round(c, radius * kN8SinAngle16(c, a + kArenaBreakChord)));
+    const float px = float(fpu::Round(c, radius * math::kCosAngle16(c, a)));
+    const float py = float(fpu::Round(c, radius * math::kSinAngle16(c, a)));
+    const float qx = float(fpu::Round(c, radius * math::kCosAngle16(c, a + kArenaBreakChord)));
+    const float qy = float(fpu::Round(c, radius * math::kSinAngle16(c, a + kArenaBreakChord)));
     for (int32_t k = 0; k < kArenaBreakParticles; ++k) {
-      const double r = kArenaBreakRandomFloat(c);
+      const double r = camera::kRandomFloat(c);
       const float x = float(fpu::Round(c, double(px) + fpu::Round(c, fpu::Round(c, double(qx) - px) * r)));
       const float y = float(fpu::Round(c, double(py) + fpu::Round(c, fpu::Round(c, double(qy) - py) * r)));
-      const double h = kArenaBreakRandomFloat(c);
+      const double h = camera::kRandomFloat(c);
       *point = {x, y, float(fpu::Round(c, h * kNpc08RingParticleHeight()))};
-      kN8Emit(c, kNpc08BreakRingDef, point.address, kNpcZeroVector, 0.0f);
+      script::kEmit(c, kNpc08BreakRingDef, point.address, kNpcZeroVector, 0.0f);
     }
   }
 }
@@ -61,9 +64,9 @@ void NpcType08ArenaPlayBreakSequence(X86Context& c, uint32_t self) {
   Npc08BreakSequenceFrames = f;
   if (f <= 60) return;
   if (f == 180) {
-    const uint32_t item = kN8FindPackItem(c, kNpc08EffectSoundBank, kNpc08BreakSoundName, 1);
+    const uint32_t item = core::kFindPackItem(c, kNpc08EffectSoundBank, kNpc08BreakSoundName, 1);
     const math::Vec3f zero = memory::Ref<math::Vec3f>(kNpcZeroVector);
-    kN8PlaySoundAt(c, item, zero.x, zero.y, zero.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, item, zero.x, zero.y, zero.z, 1.0f);
   }
   if (f > 180) {
     if (!BreakArena(self).active) {
@@ -87,10 +90,10 @@ void NpcType08ArenaPlayBreakSequence(X86Context& c, uint32_t self) {
     BreakArena(self).modeValue = 0.0f;
     BreakArena(self).mode = 1;
     BreakArena(self).drawPending = 0;
-    kArenaBreakLowerWall(c, self);
+    kNpcType08ArenaLowerWall(c, self);
     BreakRestartMachine(c, self);
     const uint32_t objects = self + uint32_t(offsetof(NpcType08Arena, levelObjects));
-    const uint32_t target = kWorldHandleGet(c, objects + (BreakArena(self).trapped ? 8 : 0));
+    const uint32_t target = core::kObjectHandleGet(c, objects + (BreakArena(self).trapped ? 8 : 0));
     CharSlot<void(uint32_t, int32_t)>(c, target, kNpc08SlotSetMode, 1);
     if (BreakArena(self).trapped) BreakArena(self).countdown = kArenaBreakCountdown;
   }

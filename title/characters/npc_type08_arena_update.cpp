@@ -13,6 +13,11 @@
 #include "title/components/entries.h"
 #include "title/components/override_components.h"
 #include "title/core/link_pairs.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/scene/entries.h"
 
 namespace characters {
 namespace {
@@ -20,27 +25,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-// The trapping effect: (object, two effect items, frames); true when added. It adds nothing to
-// an object that already carries one.
-constexpr Entry<components::kArenaAttachHeldEffectAt, Cdecl,
-                bool(uint32_t owner, uint32_t itemA, uint32_t itemB, int32_t frames)>
-    kArenaUpdAttachHeldEffect;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kArenaUpdLinkPair;
-constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kArenaUpdReleaseLinkPair;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kArenaUpdDistance2D;
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outA, uint32_t outB)>
-    kArenaUpdNodeWorldPoints;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kArenaUpdNormalize;
-constexpr Entry<0x7B025, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t ignore, uint32_t hitOut, uint32_t mask, int32_t include, uint32_t testFloor,
-                       uint32_t normalOut, uint32_t mode3d)>
-    kArenaUpdResolveObjectCollision;
-constexpr Entry<0x506E8, Cdecl, uint32_t(uint32_t key, int32_t style)> kArenaUpdCreateHudElementA;
-constexpr Entry<kNpc08ArenaLowerWallAt, Thiscall, void(uint32_t arena)> kArenaUpdLowerWall;
-constexpr Entry<kNpc08ArenaShowMessageAt, Thiscall, void(uint32_t arena, int32_t index, int32_t style)>
-    kArenaUpdShowMessage;
 
 // The level's collision data.
 constexpr uint32_t kArenaUpdLevelWord = 0x2AFD54;
@@ -63,15 +47,15 @@ uint32_t UpdFindLink(uint32_t head, uint32_t object) {
 }
 
 void UpdRecord(X86Context& c, uint32_t head, uint32_t object) {
-  kArenaUpdLinkPair(c, head, object + uint32_t(offsetof(core::GameObject, referrers)), object);
+  core::kLinkPair(c, head, object + uint32_t(offsetof(core::GameObject, referrers)), object);
 }
 
 void UpdTrapObject(X86Context& c, uint32_t self, uint32_t object, bool recorded, bool owner) {
   if (!UpdIsObject(object)) return;
   const uint32_t position = CharMember(c, object, kCharSlotPosition);
-  const double d = kArenaUpdDistance2D(c, position, UpdField(self, offsetof(NpcType08Arena, centre)));
+  const double d = core::kDistance2D(c, position, UpdField(self, offsetof(NpcType08Arena, centre)));
   if (!(d < double(UpdArena(self).confineRadius))) return;
-  kArenaUpdAttachHeldEffect(c, object, UpdArena(self).trapEffect[0], UpdArena(self).trapEffect[1], kArenaHeldFrames);
+  components::kAttachHeldEffectComponent(c, object, UpdArena(self).trapEffect[0], UpdArena(self).trapEffect[1], kArenaHeldFrames);
   UpdArena(self).trapped = 1;
   if (!recorded) return;
   const uint32_t confined = UpdField(self, offsetof(NpcType08Arena, confined));
@@ -85,9 +69,9 @@ void UpdTrapObject(X86Context& c, uint32_t self, uint32_t object, bool recorded,
 void UpdTrap(X86Context& c, uint32_t self) {
   UpdTrapObject(c, self, PlayerHero(0), true, false);
   UpdTrapObject(c, self, PlayerHero(1), true, false);
-  UpdTrapObject(c, self, kWorldHandleGet(c, UpdField(self, offsetof(NpcType08Arena, owner))), true, true);
+  UpdTrapObject(c, self, core::kObjectHandleGet(c, UpdField(self, offsetof(NpcType08Arena, owner))), true, true);
   for (uint32_t g = 0; g < 2; ++g) {
-    const uint32_t group = kWorldHandleGet(c, UpdField(self, offsetof(NpcType08Arena, groups)) + 4 * g);
+    const uint32_t group = core::kObjectHandleGet(c, UpdField(self, offsetof(NpcType08Arena, groups)) + 4 * g);
     if (!UpdIsObject(group)) continue;
     const uint32_t list = CharMember(c, group, kCharSlotComponents);
     if (list == 0) continue;
@@ -103,19 +87,19 @@ void UpdTrap(X86Context& c, uint32_t self) {
 
 // Whether an object already struck by the beams may be struck again.
 bool UpdBeamsStrikeAgain(X86Context& c, uint32_t self, uint32_t hit) {
-  const uint64_t mask = kWorldGetStateMask(c, hit);
+  const uint64_t mask = core::kGetStateMask(c, hit);
   if ((uint32_t(mask >> 32) & kArenaBit35) != 0) {
     const int32_t heroState = memory::Load<int32_t>(hit + kHeroStateOffset);
     if (heroState < 3 || heroState > 5) return true;
   }
-  const uint32_t owner = kWorldHandleGet(c, UpdField(self, offsetof(NpcType08Arena, owner)));
+  const uint32_t owner = core::kObjectHandleGet(c, UpdField(self, offsetof(NpcType08Arena, owner)));
   return UpdIsObject(owner) && memory::Load32(hit) == memory::Load32(owner) && N8(hit).flinchActive == 0;
 }
 
 void UpdBeams(X86Context& c, uint32_t self) {
   UpdArena(self).mode = 8;
   UpdArena(self).modeValue = 0.0f;
-  const uint32_t machine = kWorldHandleGet(c, UpdField(self, offsetof(NpcType08Arena, machine)));
+  const uint32_t machine = core::kObjectHandleGet(c, UpdField(self, offsetof(NpcType08Arena, machine)));
   if (memory::Load8(machine + kNpc08MachineCycleOpen) != 0) {
     guest::StackFrame frame(c);
     auto a = frame.New<math::Vec3f>();
@@ -124,37 +108,37 @@ void UpdBeams(X86Context& c, uint32_t self) {
     const uint32_t hitSlot = frame.Alloc(4);
     const uint32_t beamed = UpdField(self, offsetof(NpcType08Arena, beamed));
     for (int32_t n = 0; n < 8; ++n) {
-      kArenaUpdNodeWorldPoints(c, machine, n, a.address, b.address);
+      components::kGetNodeWorldPoints(c, machine, n, a.address, b.address);
       Npc08WallRadius = UpdArena(self).active ? 302 : 600;
       const math::Vec3f v = *b;
       *b = {-v.x, -v.y, -v.z};
-      kArenaUpdNormalize(c, b.address, e.address);
+      math::kVec3fNormalize(c, b.address, e.address);
       const double length = double(float(Npc08WallRadius.Get() - 90));
       const math::Vec3f u = *e;
       *e = {float(fpu::Round(c, double(u.x) * length)), float(fpu::Round(c, double(u.y) * length)),
             float(fpu::Round(c, double(u.z) * length))};
       memory::Store32(hitSlot, 0);
-      kArenaUpdResolveObjectCollision(c, memory::Load32(kArenaUpdLevelWord), a->x, a->y, a->z, e->x, e->y, e->z, 1.0f,
+      scene::kCastSegmentAgainstWorld(c, memory::Load32(kArenaUpdLevelWord), a->x, a->y, a->z, e->x, e->y, e->z, 1.0f,
                                       machine, hitSlot, 0, 0, 0, 0, 1);
       const uint32_t hit = memory::Load32(hitSlot);
       if (hit == 0) continue;
       const uint32_t node = UpdFindLink(beamed, hit);
       if (node != 0) {
         if (!UpdBeamsStrikeAgain(c, self, hit)) continue;
-        kArenaUpdReleaseLinkPair(c, node);
+        core::kReleaseLinkPair(c, node);
       }
       UpdRecord(c, beamed, hit);
       const float amount = components::FindComponent(c, hit, components::kTypedComponentMType) != 0
                                ? Npc08ArenaDamageValue.Get()
                                : Npc08HeavyHitDamage.Get();
-      kN8ApplyDamage(c, hit, machine, amount, amount, kArenaBeamKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hit, machine, amount, amount, kArenaBeamKind, 0, 0, 0, 0);
     }
     UpdArena(self).sealed = 1;
   } else if (memory::Load8(machine + kNpc08MachineCounting) != 0) {
     UpdArena(self).sealed = 0;
     UpdArena(self).mode = 1;
     UpdArena(self).modeValue = 0.0f;
-    kArenaUpdLowerWall(c, self);
+    kNpcType08ArenaLowerWall(c, self);
     memory::Store8(machine + kNpc08MachineCounting, 0);
     UpdArena(self).trapped = 0;
   }
@@ -176,19 +160,19 @@ void NpcType08ArenaUpdate(X86Context& c, uint32_t self) {
     UpdArena(self).countdown -= 1;
     if (UpdArena(self).countdown == 0) {
       if (UpdArena(self).active) {
-        kArenaUpdLowerWall(c, self);
-        kArenaUpdShowMessage(c, self, 1, 1);
+        kNpcType08ArenaLowerWall(c, self);
+        kNpcType08ArenaShowMessage(c, self, 1, 1);
       } else {
-        const uint32_t third = kWorldHandleGet(c, UpdField(self, offsetof(NpcType08Arena, levelObjects)) + 8);
+        const uint32_t third = core::kObjectHandleGet(c, UpdField(self, offsetof(NpcType08Arena, levelObjects)) + 8);
         CharSlot<void(uint32_t, int32_t)>(c, third, kNpc08SlotSetMode, 0);
       }
       UpdArena(self).countdown = -1;
     }
   }
   if (Npc08HintCounter.Get() >= Npc08HintInterval.Get()) {
-    const uint32_t owner = kWorldHandleGet(c, UpdField(self, offsetof(NpcType08Arena, owner)));
+    const uint32_t owner = core::kObjectHandleGet(c, UpdField(self, offsetof(NpcType08Arena, owner)));
     if (UpdIsObject(owner) && N8(owner).state != 2) {
-      kArenaUpdCreateHudElementA(c, UpdArena(self).messages[4], 4);
+      script::kCreateHudElementA(c, UpdArena(self).messages[4], 4);
       Npc08HintCounter = 0;
       Npc08HintInterval = 3600;
     }

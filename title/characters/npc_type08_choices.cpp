@@ -3,6 +3,9 @@
 #include "title/characters/npc_type01.h"
 #include "title/characters/npc_type08.h"
 #include "title/characters/npc_type08_calls.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -14,7 +17,7 @@ constexpr int32_t kNpc08SpecialAfter = 5;
 
 bool Npc08Inside(X86Context& c, uint32_t object) {
   if (object == 0) return false;  // an empty player slot stands nowhere
-  const double d = kCharDistance2D(c, CharMember(c, object, kCharSlotPosition), kNpc08Origin);
+  const double d = core::kDistance2D(c, CharMember(c, object, kCharSlotPosition), kNpc08Origin);
   return double(kNpc08ArenaRadius()) > d;
 }
 
@@ -22,7 +25,7 @@ bool Npc08Inside(X86Context& c, uint32_t object) {
 bool Npc08TargetHeroInside(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 2; ++i) {
     if (Npc08Inside(c, PlayerHero(i))) {
-      kN8SetTargetObject(c, self, PlayerHero(i));
+      kCharacterSetTargetObject(c, self, PlayerHero(i));
       return true;
     }
   }
@@ -41,8 +44,8 @@ void Npc08HealOrSlam(X86Context& c, uint32_t self, int32_t chance) {
 }  // namespace
 
 void NpcType08::UpdateChoose(X86Context& c, uint32_t self) {
-  kN8SetTargetPlayer(c, self, 3);
-  const double d = kN8DistanceToTarget(c, self);
+  kCharacterSetTargetPlayer(c, self, 3);
+  const double d = kCharacterDistanceToTarget(c, self);
   if (d <= double(kNpc08AttackRange())) {
     EnterAttack(c, self, -1);
     return;
@@ -60,24 +63,24 @@ GUEST_ROUTINE(kNpc08Entry(0x290), NpcType08::UpdateChoose, guest::Thiscall);
 void NpcType08::UpdatePursue(X86Context& c, uint32_t self) {
   if (N8(self).arena.active) {
     const bool inside = Npc08Inside(c, self);
-    kN8EngagePlayer(c, self, 3, 0);
+    world::kCharacterEngagePlayer(c, self, 3, 0);
     if (inside) {
       if (!Npc08TargetHeroInside(c, self)) EnterChoose(c, self);
       return;
     }
     const uint32_t hero0 = PlayerHero(0);
     const bool outside0 =
-        hero0 != 0 && kCharDistance2D(c, CharMember(c, hero0, kCharSlotPosition), kNpc08Origin) > double(kNpc08ArenaRadius());
-    kN8SetTargetObject(c, self, outside0 ? hero0 : PlayerHero(1));
-    if (kN8DistanceToTarget(c, self) <= double(kNpc08AttackRange()) && kN8TargetHasState8(c, self))
+        hero0 != 0 && core::kDistance2D(c, CharMember(c, hero0, kCharSlotPosition), kNpc08Origin) > double(kNpc08ArenaRadius());
+    kCharacterSetTargetObject(c, self, outside0 ? hero0 : PlayerHero(1));
+    if (kCharacterDistanceToTarget(c, self) <= double(kNpc08AttackRange()) && kCharacterTargetHasState8(c, self))
       EnterAttack(c, self, -1);
     return;
   }
-  if (!kN8TargetHasState8(c, self)) {
-    kN8PickNearestPlayer(c, self);
+  if (!kCharacterTargetHasState8(c, self)) {
+    kCharacterPickNearestPlayer(c, self);
     return;
   }
-  const double d = kN8DistanceToTarget(c, self);
+  const double d = kCharacterDistanceToTarget(c, self);
   if (d <= double(kNpc08AttackRange())) EnterAttack(c, self, -1);
   else if (Npc08InMidRange(d)) Npc08HealOrSlam(c, self, 20);
   else EnterPursue(c, self);
@@ -88,15 +91,15 @@ void NpcType08::EnterAttack(X86Context& c, uint32_t self, int32_t kind) {
   N8EnterState(self, 5);
   NpcType08& n = N8(self);
   if (kind == -1) {
-    const uint32_t target = kN8GetTarget(c, self);
-    const uint32_t high = uint32_t(kWorldGetStateMask(c, target) >> 32);
+    const uint32_t target = kCharacterGetTarget(c, self);
+    const uint32_t high = uint32_t(core::kGetStateMask(c, target) >> 32);
     if ((high & kNpc08HeroMarkBit) != 0 && memory::Load8(target + kNpc08HeroMarkedByte) != 0) {
       N8(self).attackKind = 5;
-      kN8StartNamedScript(c, self, kNpc08CloseScript);
-      kN8AIAddFlag10(c, self);
+      kCharacterStartNamedScript(c, self, kNpc08CloseScript);
+      kCharacterAIAddFlag10(c, self);
       return;
     }
-    const uint32_t r = uint32_t(kWorldNextRandom(c, self)) & 0xFFFF;
+    const uint32_t r = uint32_t(core::kNextRandom(c, self)) & 0xFFFF;
     int32_t k = (N8(self).lastAttackKind + int32_t(r % 3) + 1) % 4;
     if (N8(self).held) {
       k = 1;
@@ -113,17 +116,17 @@ void NpcType08::EnterAttack(X86Context& c, uint32_t self, int32_t kind) {
       Npc08AttacksSinceSpecial = Npc08AttacksSinceSpecial.Get() + 1;
     }
     N8(self).lastAttackKind = N8(self).attackKind = k;
-    kN8StartPlayerScript(c, self, k);
+    kCharacterStartPlayerScript(c, self, k);
     return;
   }
   n.attackKind = n.lastAttackKind = kind;
-  if (kind >= 0 && kind <= 2) kN8StartNamedScript(c, self, kNpc08AttackScripts + 32 * uint32_t(kind));
+  if (kind >= 0 && kind <= 2) kCharacterStartNamedScript(c, self, kNpc08AttackScripts + 32 * uint32_t(kind));
   else if (kind == 3) EnterSpecial(c, self);
 }
 GUEST_ROUTINE(kNpc08Entry(0x292), NpcType08::EnterAttack, guest::Thiscall);
 
 void NpcType08::UpdateAttack(X86Context& c, uint32_t self) {
-  if (kN8AIModeBelow2(c, self)) EnterChoose(c, self);
+  if (kCharacterAIModeBelow2(c, self)) EnterChoose(c, self);
 }
 GUEST_ROUTINE(kNpc08Entry(0x2A0), NpcType08::UpdateAttack, guest::Thiscall);
 

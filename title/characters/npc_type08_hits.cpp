@@ -4,6 +4,10 @@
 #include "host/runtime/fpu.h"
 #include "title/characters/npc_type08.h"
 #include "title/characters/npc_type08_calls.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -20,7 +24,7 @@ constexpr uint32_t kNpc08PlainHit = 0x10000;
 constexpr uint32_t kNpc08KeptFlags = 0x81FFFFFF;
 
 void Npc08FlinchFromAttacker(X86Context& c, uint32_t self, uint32_t record) {
-  const uint32_t attacker = kWorldHandleGet(c, record + kNpc08HitAttacker);
+  const uint32_t attacker = core::kObjectHandleGet(c, record + kNpc08HitAttacker);
   const math::Vec3f at = memory::Ref<math::Vec3f>(CharMember(c, attacker, kCharSlotPosition));
   NpcType08::EnterFlinch(c, self, at);
 }
@@ -54,7 +58,7 @@ void NpcType08::OnHit(X86Context& c, uint32_t self, uint32_t record) {
       n.staggerDamage = float(fpu::Round(c, double(n.staggerDamage) + memory::LoadF32(record + kNpc08HitAmount)));
     }
   }
-  kN8CharacterTakeHit(c, self, record);
+  members::kTakeHit(c, self, record);
 }
 GUEST_ROUTINE(kNpc08Entry(0x2B0), NpcType08::OnHit, guest::Thiscall);
 
@@ -73,18 +77,18 @@ void NpcType08::EnterHitReaction(X86Context& c, uint32_t self) {
   n.hitReactionActive = 1;
   n.staggerDamage = 0.0f;
   if (heavy) {
-    kN8AttachTypedComponentB(c, self, 1);
-    kN8StartNamedScript(c, self, kNpc08HeavyStaggerScript);
+    components::kAttachTypedComponentB(c, self, 1);
+    kCharacterStartNamedScript(c, self, kNpc08HeavyStaggerScript);
     N8(self).hitReactionCount = 0;
     Npc08StaggerFraction = kNpc08StaggerFractionNormal();
   } else {
-    kN8StartNamedScript(c, self, kNpc08RecoverScript);
+    kCharacterStartNamedScript(c, self, kNpc08RecoverScript);
     N8(self).previousState = 3;
     N8(self).state = 4;
     N8(self).stateFrames = 0;
     if (N8(self).hitReactionCount == 2) Npc08StaggerFraction = kNpc08StaggerFractionLow();
   }
-  kN8SetTargetPlayer(c, self, -1);
+  kCharacterSetTargetPlayer(c, self, -1);
 }
 GUEST_ROUTINE(kNpc08Entry(0x2B1), NpcType08::EnterHitReaction, guest::Thiscall);
 

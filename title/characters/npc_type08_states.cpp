@@ -10,6 +10,12 @@
 #include "title/components/overlay_components.h"
 #include "title/components/override_components.h"
 #include "title/world/object_frame.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -22,7 +28,7 @@ bool Npc08BothHeroesOut(X86Context& c) {
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t hero = PlayerHero(i);
     if (hero == 0) return false;  // an empty slot is not a defeated hero
-    if ((uint32_t(kWorldGetStateMask(c, hero)) & kStateOut) == 0) return false;
+    if ((uint32_t(core::kGetStateMask(c, hero)) & kStateOut) == 0) return false;
   }
   return true;
 }
@@ -38,12 +44,12 @@ void NpcType08::UpdateFrame(X86Context& c, uint32_t self) {
   kN8ArenaUpdate(c, N8Arena(self));
   if (!N8(self).held) {
     N8(self).stateFrames += 1;
-    const uint32_t mask = uint32_t(kWorldGetStateMask(c, self));
+    const uint32_t mask = uint32_t(core::kGetStateMask(c, self));
     if ((mask & kStateOut) != 0 || N8CurrentHealth(c, self) <= 0.0) {
       if (N8(self).state != 2) EnterDefeated(c, self);
     } else {
       if (Npc08BothHeroesOut(c)) EnterIdle(c, self);
-      if (kN8IsClockOnInterval(c, kNpc08RegenInterval())) {
+      if (kIsClockOnInterval(c, kNpc08RegenInterval())) {
         const double current = N8CurrentHealth(c, self);
         if (current < N8MaxHealth(c, self)) {
           const bool above = current > double(float(N8(self).healthMark));
@@ -63,7 +69,7 @@ void NpcType08::UpdateFrame(X86Context& c, uint32_t self) {
           kN8HealthFraction(c, self) > kNpc08StaggerMinFraction() && N8(self).state != 11) {
         EnterHitReaction(c, self);
       }
-      if (kN8TargetInStates3To5(c, self) && !N8(self).tauntActive && !N8(self).flinchActive &&
+      if (kCharacterTargetInStates3To5(c, self) && !N8(self).tauntActive && !N8(self).flinchActive &&
           N8(self).attackKind != 3) {
         EnterTaunt(c, self);
       }
@@ -82,7 +88,7 @@ void NpcType08::UpdateFrame(X86Context& c, uint32_t self) {
       case 12: UpdateSpecial(c, self); break;
       default: break;  // 0 and 6 run nothing
     }
-  } else if (kN8IsClockOnInterval(c, 1.0f)) {
+  } else if (kIsClockOnInterval(c, 1.0f)) {
     if (components::FindComponent(c, self, components::kTypedComponentMType) == 0) N8(self).held = 0;
   }
   kN8ArenaDraw(c, N8Arena(self));
@@ -94,7 +100,7 @@ void NpcType08::UpdateFrame(X86Context& c, uint32_t self) {
   step->turn = 0;
   step->pad22 = 0;
   step->flags = 0;
-  kN8UpdateObjectFrame(c, self, step.address);
+  mainloop::kUpdateObjectFrame(c, self, step.address);
 }
 GUEST_ROUTINE(kNpc08Entry(0x270), NpcType08::UpdateFrame, guest::Thiscall);
 
@@ -113,88 +119,88 @@ void NpcType08::AttachTo(X86Context& c, uint32_t self, uint32_t first, uint32_t 
       if (kN8QueryNearbyObjects(c, self, kNpc08AttackRange(), kNpc08ReactionHalfAngle(), kNpc08ReactionOffset(),
                                 kNpc08ReactionHeight()) != 0 &&
           kN8GetAIMode(c, self) != kNpc08NamedScriptMode) {
-        kN8StartNamedScript(c, self, kNpc08ReactionScript);
+        kCharacterStartNamedScript(c, self, kNpc08ReactionScript);
       }
     }
   }
-  kN8CharacterPostEvent(c, self, first, second);
+  members::kPostEvent(c, self, first, second);
 }
 GUEST_ROUTINE(kNpc08Entry(0x281), NpcType08::AttachTo, guest::Thiscall);
 
 void NpcType08::EnterIdle(X86Context& c, uint32_t self) {
   Npc08DeleteComponent(c, self, kNpc08ScriptComponentType);
   N8EnterState(self, 0);
-  kN8SetAIFlag400000(c, self);
-  kN8SetTargetPlayer(c, self, -1);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterSetTargetPlayer(c, self, -1);
 }
 GUEST_ROUTINE(kNpc08Entry(0x271), NpcType08::EnterIdle, guest::Thiscall);
 
 void NpcType08::EnterChoose(X86Context& c, uint32_t self) {
   N8EnterState(self, 1);
-  kN8SetAIFlag400000(c, self);
+  kCharacterSetAIFlag400000(c, self);
 }
 GUEST_ROUTINE(kNpc08Entry(0x272), NpcType08::EnterChoose, guest::Thiscall);
 
 void NpcType08::EnterDefeated(X86Context& c, uint32_t self) {
   N8EnterState(self, 2);
-  kN8SetAIFlag400000(c, self);
+  kCharacterSetAIFlag400000(c, self);
   Npc08DeleteComponent(c, self, kNpc08ScriptComponentType);
 }
 GUEST_ROUTINE(kNpc08Entry(0x273), NpcType08::EnterDefeated, guest::Thiscall);
 
 void NpcType08::EnterPursue(X86Context& c, uint32_t self) {
   N8EnterState(self, 7);
-  kN8EngagePlayer(c, self, 3, 0);
+  world::kCharacterEngagePlayer(c, self, 3, 0);
 }
 GUEST_ROUTINE(kNpc08Entry(0x274), NpcType08::EnterPursue, guest::Thiscall);
 
 void NpcType08::EnterTaunt(X86Context& c, uint32_t self) {
   N8EnterState(self, 8);
   N8(self).tauntActive = 1;
-  kN8StartNamedScript(c, self, kNpc08TauntScript);
+  kCharacterStartNamedScript(c, self, kNpc08TauntScript);
 }
 GUEST_ROUTINE(kNpc08Entry(0x275), NpcType08::EnterTaunt, guest::Thiscall);
 
 void NpcType08::EnterFlinch(X86Context& c, uint32_t self, math::Vec3f point) {
   N8EnterState(self, 9);
-  kN8SetAIFlag400000(c, self);
-  kN8SetTargetPlayer(c, self, -1);
+  kCharacterSetAIFlag400000(c, self);
+  kCharacterSetTargetPlayer(c, self, -1);
   guest::StackFrame frame(c);
   auto at = frame.New<math::Vec3f>();
   *at = point;
-  const int32_t d = kN8FacingAngleToPoint(c, self, at.address);
+  const int32_t d = components::kFacingAngleToPoint(c, self, at.address);
   uint32_t script = 0;
   if (d <= 30 || d >= 340) script = 0;
   else if (d <= 120) script = 1;
   else if (d <= 210) script = 2;
   else script = 3;
-  kN8StartNamedScript(c, self, kNpc08FlinchScripts + 32 * script);
+  kCharacterStartNamedScript(c, self, kNpc08FlinchScripts + 32 * script);
   N8(self).flinchActive = 1;
 }
 GUEST_ROUTINE(kNpc08Entry(0x276), NpcType08::EnterFlinch, guest::Thiscall);
 
 void NpcType08::EnterSlam(X86Context& c, uint32_t self) {
   N8EnterState(self, 10);
-  kN8StartNamedScript(c, self, kNpc08SlamScript);
+  kCharacterStartNamedScript(c, self, kNpc08SlamScript);
 }
 GUEST_ROUTINE(kNpc08Entry(0x277), NpcType08::EnterSlam, guest::Thiscall);
 
 void NpcType08::EnterHeal(X86Context& c, uint32_t self) {
   N8EnterState(self, 11);
-  kN8StartNamedScript(c, self, kNpc08HealScript);
-  kN8SetTargetPlayer(c, self, -1);
+  kCharacterStartNamedScript(c, self, kNpc08HealScript);
+  kCharacterSetTargetPlayer(c, self, -1);
 }
 GUEST_ROUTINE(kNpc08Entry(0x278), NpcType08::EnterHeal, guest::Thiscall);
 
 void NpcType08::EnterSpecial(X86Context& c, uint32_t self) {
   N8EnterState(self, 12);
-  kN8StartNamedScript(c, self, kNpc08SpecialScript);
+  kCharacterStartNamedScript(c, self, kNpc08SpecialScript);
 }
 GUEST_ROUTINE(kNpc08Entry(0x279), NpcType08::EnterSpecial, guest::Thiscall);
 
 void NpcType08::UpdateDefeated(X86Context& c, uint32_t self) {
   if (N8(self).stateFrames != 1) return;
-  kN8SetTargetPlayer(c, self, -1);
+  kCharacterSetTargetPlayer(c, self, -1);
   CharChangeMask(c, self, kStateOut, 0, 0, 0);
 }
 GUEST_ROUTINE(kNpc08Entry(0x27A), NpcType08::UpdateDefeated, guest::Thiscall);
@@ -203,7 +209,7 @@ void NpcType08::UpdateStagger(X86Context& c, uint32_t self) {
   const int32_t f = N8(self).stateFrames;
   if (f < 180 || f % 120 != 0) return;
   Npc08DeleteComponent(c, self, components::TypedComponentBType());
-  kN8StartNamedScript(c, self, kNpc08RecoverScript);
+  kCharacterStartNamedScript(c, self, kNpc08RecoverScript);
   N8(self).staggerDamage = 0.0f;
   N8EnterState(self, 4);
   Npc08StaggerFraction = kNpc08StaggerFractionNormal();
@@ -211,7 +217,7 @@ void NpcType08::UpdateStagger(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kNpc08Entry(0x27B), NpcType08::UpdateStagger, guest::Thiscall);
 
 void NpcType08::UpdateRecover(X86Context& c, uint32_t self) {
-  if (kN8AIModeBelow2(c, self) || kN8AIModeBelow7(c, self)) {
+  if (kCharacterAIModeBelow2(c, self) || kCharacterAIModeBelow7(c, self)) {
     N8(self).hitReactionActive = 0;
     EnterChoose(c, self);
   }
@@ -219,8 +225,8 @@ void NpcType08::UpdateRecover(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kNpc08Entry(0x27C), NpcType08::UpdateRecover, guest::Thiscall);
 
 void NpcType08::UpdateTaunt(X86Context& c, uint32_t self) {
-  kN8SetTargetPlayer(c, self, 3);
-  if (!kN8TargetInStates3To5(c, self)) {
+  kCharacterSetTargetPlayer(c, self, 3);
+  if (!kCharacterTargetInStates3To5(c, self)) {
     N8(self).tauntActive = 0;
     EnterChoose(c, self);
   }
@@ -228,7 +234,7 @@ void NpcType08::UpdateTaunt(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kNpc08Entry(0x27D), NpcType08::UpdateTaunt, guest::Thiscall);
 
 void NpcType08::UpdateFlinch(X86Context& c, uint32_t self) {
-  if (kN8AIModeBelow7(c, self)) {
+  if (kCharacterAIModeBelow7(c, self)) {
     N8(self).flinchActive = 0;
     EnterChoose(c, self);
   }

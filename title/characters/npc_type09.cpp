@@ -9,6 +9,15 @@
 #include "title/components/object_vtable.h"
 #include "title/components/value_records.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -18,7 +27,6 @@ using guest::Thunk;
 
 inline constexpr guest::Entry<components::kParticleGroupRefConstructAt, Thiscall, uint32_t(uint32_t self)>
     kN9ParticleGroupConstruct;
-inline constexpr guest::Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kN9ClearBlock48;
 
 void N9StateNothing(uint32_t) {}
 GUEST_ROUTINE(kNpcType09StateNothingAt, N9StateNothing, Thiscall);
@@ -102,12 +110,12 @@ constexpr uint32_t kN9AttackSlotUpdate = 4;
 // The base's destruction: its own table back, its target released.
 void N9AttackDestroy(X86Context& c, uint32_t self) {
   memory::Ref<NpcType09Attack>(self).vtable = kN9AttackBaseTable.address();
-  kN1ReleaseLinks(c, self + offsetof(NpcType09Attack, target));
+  math::kReleaseLinks(c, self + offsetof(NpcType09Attack, target));
 }
 
 uint32_t N9AttackDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   N9AttackDestroy(c, self);
-  if (flags & 1) kN1MemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType09AttackDeletingDestructorAt, N9AttackDeletingDestructor, Thiscall);
@@ -116,7 +124,7 @@ void N9AttackConstruct(X86Context& c, uint32_t self, uint32_t table) {
   NpcType09Attack& a = memory::Ref<NpcType09Attack>(self);
   a.vtable = table;
   a.endTick = 0;
-  kN1HandleInit(c, self + offsetof(NpcType09Attack, target));
+  math::kObjectHandleInit(c, self + offsetof(NpcType09Attack, target));
 }
 
 // The attack state's attack `n` when `n` is 0..4, else 0.
@@ -187,7 +195,7 @@ GUEST_ROUTINE(kNpcType09AttackStateDestroyAt, NpcType09AttackState::Destroy, Thi
 
 uint32_t NpcType09AttackState::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kN1MemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType09AttackStateDeletingDestructorAt, NpcType09AttackState::DeletingDestructor, Thiscall);
@@ -233,7 +241,7 @@ GUEST_ROUTINE(kNpcType09StateSetOwnerAt, NpcType09::StateSetOwner, Thiscall);
 
 uint32_t NpcType09::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
                               uint32_t properties) {
-  kN10GameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   NpcStateMachine& sm = N9(self).stateMachine;
   sm.current = sm.requested = sm.previous = 0;
   sm.table = self + offsetof(NpcType09, stateTable);
@@ -254,10 +262,10 @@ uint32_t NpcType09::Construct(X86Context& c, uint32_t self, uint32_t name, float
     s.point = {0.0f, 0.0f, 0.0f};
   }
   const uint32_t summon = self + offsetof(NpcType09, summonState);
-  kN9ClearBlock48(c, summon + offsetof(NpcType09SummonState, markMatrix));
-  const uint32_t markA = kN1FindPackItem(c, kN9PackName, kN9MarkModelA, 1);
+  math::kClearBlock48(c, summon + offsetof(NpcType09SummonState, markMatrix));
+  const uint32_t markA = core::kFindPackItem(c, kN9PackName, kN9MarkModelA, 1);
   N9(self).summonState.markModelA = markA;
-  const uint32_t markB = kN1FindPackItem(c, kN9PackName, kN9MarkModelB, 1);
+  const uint32_t markB = core::kFindPackItem(c, kN9PackName, kN9MarkModelB, 1);
   N9(self).summonState.markModelB = markB;
   N9(self).summonState.phaseSummon = 0;
   {
@@ -274,26 +282,26 @@ uint32_t NpcType09::Construct(X86Context& c, uint32_t self, uint32_t name, float
 
   // The members.
   N9(self).hidden = N9(self).ignoreHits = N9(self).holdDecisions = 0;
-  kN10ModelConstruct(c, self + offsetof(NpcType09, model), self);
-  kN10MotionConstruct(c, self + offsetof(NpcType09, motion));
-  kN10RenderPartConstruct(c, self + offsetof(NpcType09, renderPart));
-  kN10OwnedListConstruct(c, self + offsetof(NpcType09, ownedObjects));
-  kN10VitalsConstruct(c, self + offsetof(NpcType09, vitals));
-  kN9GoalConstruct(c, self + offsetof(NpcType09, moveGoal));
+  world::kAnimatedPartHolderConstruct(c, self + offsetof(NpcType09, model), self);
+  components::kMemberBConstruct(c, self + offsetof(NpcType09, motion));
+  mainloop::kMemberAConstruct(c, self + offsetof(NpcType09, renderPart));
+  effects::kOwnedObjectListConstruct(c, self + offsetof(NpcType09, ownedObjects));
+  world::kMemberGConstruct(c, self + offsetof(NpcType09, vitals));
+  members::kMemberFConstruct(c, self + offsetof(NpcType09, moveGoal));
   N9(self).phase = 0;
   N9(self).pendingState = -1;
-  kN1HandleInit(c, self + offsetof(NpcType09, target));
-  kN1HandleInit(c, self + offsetof(NpcType09, summonedA));
-  kN1HandleInit(c, self + offsetof(NpcType09, summonedB));
+  math::kObjectHandleInit(c, self + offsetof(NpcType09, target));
+  math::kObjectHandleInit(c, self + offsetof(NpcType09, summonedA));
+  math::kObjectHandleInit(c, self + offsetof(NpcType09, summonedB));
 
-  kN1EnterListState10(c, self);
-  kN9GoalReset(c, self + offsetof(NpcType09, moveGoal));
-  kN9GoalSetObject(c, self + offsetof(NpcType09, moveGoal), 0);
+  core::kEnterListState10(c, self);
+  members::kMemberFReset(c, self + offsetof(NpcType09, moveGoal));
+  members::kSetTargetObject(c, self + offsetof(NpcType09, moveGoal), 0);
   const uint32_t definition = N9(self).base.name;
-  if (kN10Stricmp(c, definition, kN9EmptyDefinitionName) != 0) {
-    kN10ReadDefinitionProperties(c, self, definition);
-    kN10ReadDefinitionBehaviour(c, self, definition);
-    kN10ReadDefinitionFlags(c, self, definition);
+  if (crt::kStricmp(c, definition, kN9EmptyDefinitionName) != 0) {
+    components::kReadDefinitionProperties(c, self, definition);
+    world::kReadDefinitionBehaviour(c, self, definition);
+    world::kReadDefinitionValuePair(c, self, definition);
   }
 
   const uint32_t states[7] = {self + uint32_t(offsetof(NpcType09, idleState)),
@@ -313,14 +321,14 @@ uint32_t NpcType09::Construct(X86Context& c, uint32_t self, uint32_t name, float
   guest::StackFrame frame(c);
   auto p = frame.New<math::Vec3f>();
   *p = N9(self).base.position;
-  p->z = float(fpu::Round(c, kN9FloorHeightAtSimple(c, memory::Load32(kN9LevelWord), p->x, p->y, p->z,
+  p->z = float(fpu::Round(c, core::kFloorHeightAtSimple(c, memory::Load32(kN9LevelWord), p->x, p->y, p->z,
                                                     N9(self).base.word8)));
-  kN1SetPosition(c, self, p.address);
+  core::kSetPosition(c, self, p.address);
   kN9SetSizeFactor(c, self, kN9SizeFactor());
   CharChangeMask(c, self, 0, 0, 0x40, 0);
-  for (uint32_t pack : {kN9SoundPackName, kN9PackName, kN9SharedPackA, kN9SharedPackB}) kN9LoadPackByName(c, pack);
+  for (uint32_t pack : {kN9SoundPackName, kN9PackName, kN9SharedPackA, kN9SharedPackB}) core::kLoadPackByName(c, pack);
   kN1AttachTypedComponentJ(c, self, 0, 0, 1);
-  kN9MarkPending(c, self);
+  core::kMarkUnculled(c, self);
   N9(self).noTurn = 0;
   return self;
 }
@@ -330,25 +338,25 @@ void NpcType09::Destroy(X86Context& c, uint32_t self) {
   N9(self).base.vtable = kN9Table.address();
   CallStateSlot(c, NpcStateObject(N9Machine(self), N9(self).stateMachine.current), kStateSlotExit);
   for (int32_t i = 0; i < state::PlayerSlotCount.Get(); ++i) {
-    if (kCharIsPlayerSlotActive(c, i) == 0) continue;
+    if (platform::kIsPlayerSlotAiDriven(c, i) == 0) continue;
     kN9SessionSetFloatParameter(c, PlayerSession(uint32_t(i)), 1.0f);
   }
-  kN1ReleaseLinks(c, self + offsetof(NpcType09, summonedB));
-  kN1ReleaseLinks(c, self + offsetof(NpcType09, summonedA));
-  kN1ReleaseLinks(c, self + offsetof(NpcType09, target));
-  kN9GoalDestroy(c, self + offsetof(NpcType09, moveGoal));
-  kN10OwnedListDestroy(c, self + offsetof(NpcType09, ownedObjects));
-  kN10RenderPartDestroy(c, self + offsetof(NpcType09, renderPart));
-  kN10MotionDestroy(c, self + offsetof(NpcType09, motion));
-  kN10ModelDestroy(c, self + offsetof(NpcType09, model));
+  math::kReleaseLinks(c, self + offsetof(NpcType09, summonedB));
+  math::kReleaseLinks(c, self + offsetof(NpcType09, summonedA));
+  math::kReleaseLinks(c, self + offsetof(NpcType09, target));
+  members::kMemberFDestroy(c, self + offsetof(NpcType09, moveGoal));
+  effects::kOwnedObjectListDestroy(c, self + offsetof(NpcType09, ownedObjects));
+  mainloop::kMemberADestroy(c, self + offsetof(NpcType09, renderPart));
+  components::kMemberBDestroy(c, self + offsetof(NpcType09, motion));
+  world::kAnimatedPartHolderDestroy(c, self + offsetof(NpcType09, model));
   NpcType09AttackState::Destroy(c, self + offsetof(NpcType09, attackState));
-  kN10GameObjectDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kNpcType09DestroyAt, NpcType09::Destroy, Thiscall);
 
 uint32_t NpcType09::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType09DeletingDestructorAt, NpcType09::DeletingDestructor, Thiscall);

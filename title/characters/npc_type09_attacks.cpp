@@ -8,6 +8,13 @@
 #include "title/characters/npc_type09_values.h"
 #include "title/core/link_pairs.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -21,14 +28,6 @@ constexpr uint32_t kN9HeavyKind = 0x40000001;
 constexpr uint32_t kN9SweepKind = 0x10000021;
 constexpr int32_t kN9ComboHits = 3;
 
-inline constexpr guest::Entry<0x590FF, Cdecl, void(uint32_t mask)> kN9PushQueryExcludeMask;
-inline constexpr guest::Entry<0x59128, Cdecl, void()> kN9PopQueryExcludeMask;
-inline constexpr guest::Entry<0xE3573, Cdecl,
-                              void(float x, float y, float z, uint32_t heading, float radius, float wedge,
-                                   uint32_t maskLow, uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor,
-                                   uint32_t sorted, uint32_t frontOnly, uint32_t keep)>
-    kN9CastRayAtObjects;
-
 float N9ComboTime(int32_t i) {
   return i == 0 ? kN9ComboTime0() : i == 1 ? kN9ComboTime1() : kN9ComboTime2();
 }
@@ -40,17 +39,17 @@ void N9AcquireTargetAhead(X86Context& c, uint32_t self, uint32_t owner, uint32_t
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, excludeLow);
   memory::Store32(mask + 4, kN9SearchExcludeHigh);
-  kN9PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const uint32_t list = frame.Alloc(4);
-  kN1HandleInit(c, list);
+  math::kObjectHandleInit(c, list);
   const math::Vec3f p = N10Position(c, owner);
-  kN10CastRayAtObjectsDefault(c, p.x, p.y, p.z, N10Heading(c, owner), length, width, 0, kN9MaxHits, list, 0, 0.0f, 1);
-  kN9PopQueryExcludeMask(c);
+  world::kCastRayAtObjectsDefault(c, p.x, p.y, p.z, N10Heading(c, owner), length, width, 0, kN9MaxHits, list, 0, 0.0f, 1);
+  core::kPopQueryExcludeMask(c);
   const uint32_t first = memory::Load32(list);
   if (first != 0) {
-    kWorldHandleSet(c, self + offsetof(NpcType09Attack, target), memory::Ref<core::LinkNode>(first).value);
+    math::kObjectHandleSet(c, self + offsetof(NpcType09Attack, target), memory::Ref<core::LinkNode>(first).value);
   }
-  kN1ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 
 void N9AcquireA(X86Context& c, uint32_t self, uint32_t owner) {
@@ -80,7 +79,7 @@ void N9AttackAcquire(X86Context& c, uint32_t self, uint32_t owner, char copy) {
 
 uint32_t N9AttackTarget(X86Context& c, uint32_t self) {
   const uint32_t handle = self + offsetof(NpcType09Attack, target);
-  return memory::Load32(handle) == 0 ? 0 : kWorldHandleGet(c, handle);
+  return memory::Load32(handle) == 0 ? 0 : core::kObjectHandleGet(c, handle);
 }
 
 bool N9AttackAim(X86Context& c, uint32_t self, uint32_t owner, float rate, math::Vec3f* direction) {
@@ -95,12 +94,12 @@ bool N9AttackAim(X86Context& c, uint32_t self, uint32_t owner, float rate, math:
 }
 
 void N9AttackPlay(X86Context& c, uint32_t self, uint32_t owner, uint32_t item, float blendIn, float blendOut) {
-  kN10Play(c, N10Player(c, owner), item, blendIn, blendOut, 0x800);
-  memory::Ref<NpcType09Attack>(self).endTick = state::GameTick.Get() + int32_t(kN10AnimationLength(c, item));
+  animation::kAnimationPlayerPlay(c, N10Player(c, owner), item, blendIn, blendOut, 0x800);
+  memory::Ref<NpcType09Attack>(self).endTick = state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item));
 }
 
 bool N9MarkerFired(X86Context& c, uint32_t owner, uint32_t item, uint32_t marker) {
-  return kN10TestMarker(c, N10Player(c, owner), item, marker, 1) == 0;
+  return animation::kAnimationPlayerTestMarker(c, N10Player(c, owner), item, marker, 1) == 0;
 }
 
 namespace {
@@ -115,14 +114,14 @@ bool N9InReach(X86Context& c, const math::Vec3f& d) {
 // Combo.
 
 void NpcType09ComboAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  kWorldHandleSet(c, self + offsetof(NpcType09Attack, target), 0);
+  math::kObjectHandleSet(c, self + offsetof(NpcType09Attack, target), 0);
   NpcType09ComboAttack& a = memory::Ref<NpcType09ComboAttack>(self);
   a.base.endTick = 0;
   a.hitIndex = 0;
-  const uint32_t item = kN1FindPackItem(c, kN9PackName, kN9ComboAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9ComboAnimation, 1);
   memory::Ref<NpcType09ComboAttack>(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9ComboBlend(), kN9ComboBlend());
-  const uint32_t marker = kN10AddMarker(c, item, N9ComboTime(0), 3);
+  const uint32_t marker = animation::kAnimationClipAddMarker(c, item, N9ComboTime(0), 3);
   NpcType09ComboAttack& b = memory::Ref<NpcType09ComboAttack>(self);
   b.marker = marker;
   b.hitIndex += 1;
@@ -138,12 +137,12 @@ uint8_t NpcType09ComboAttack::Update(X86Context& c, uint32_t self, uint32_t owne
     if (aimed && N9AttackTarget(c, self) != 0 && N9InReach(c, d)) {
       const bool heavy = memory::Ref<NpcType09ComboAttack>(self).hitIndex == kN9ComboHits;
       const float amount = heavy ? kN9HeavyDamage() : kN9LightDamage();
-      kN1ApplyDamage(c, N9AttackTarget(c, self), owner, amount, amount, heavy ? kN9HeavyKind : kN9LightKind, 0, 0, 0,
+      mainloop::kApplyDamage(c, N9AttackTarget(c, self), owner, amount, amount, heavy ? kN9HeavyKind : kN9LightKind, 0, 0, 0,
                      0);
     }
     NpcType09ComboAttack& b = memory::Ref<NpcType09ComboAttack>(self);
     if (b.hitIndex < kN9ComboHits) {
-      const uint32_t marker = kN10AddMarker(c, b.animation, N9ComboTime(b.hitIndex), 3);
+      const uint32_t marker = animation::kAnimationClipAddMarker(c, b.animation, N9ComboTime(b.hitIndex), 3);
       NpcType09ComboAttack& e = memory::Ref<NpcType09ComboAttack>(self);
       e.marker = marker;
       e.hitIndex += 1;
@@ -158,12 +157,12 @@ GUEST_ROUTINE(kNpcType09ComboUpdateAt, NpcType09ComboAttack::Update, Thiscall);
 // Lunge.
 
 void NpcType09LungeAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  kWorldHandleSet(c, self + offsetof(NpcType09Attack, target), 0);
+  math::kObjectHandleSet(c, self + offsetof(NpcType09Attack, target), 0);
   memory::Ref<NpcType09Attack>(self).endTick = 0;
-  const uint32_t item = kN1FindPackItem(c, kN9PackName, kN9LungeAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9LungeAnimation, 1);
   memory::Ref<NpcType09LungeAttack>(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9LungeBlend(), kN9LungeBlend());
-  const uint32_t marker = kN10AddMarker(c, item, 1.0f, 3);
+  const uint32_t marker = animation::kAnimationClipAddMarker(c, item, 1.0f, 3);
   memory::Ref<NpcType09LungeAttack>(self).marker = marker;
   memory::Ref<NpcType09LungeAttack>(self).hitLanded = 0;
 }
@@ -176,7 +175,7 @@ uint8_t NpcType09LungeAttack::Update(X86Context& c, uint32_t self, uint32_t owne
   const NpcType09LungeAttack& a = memory::Ref<NpcType09LungeAttack>(self);
   if (a.marker != 0 && N9MarkerFired(c, owner, a.animation, a.marker)) {
     if (aimed && N9InReach(c, d)) {
-      kN1ApplyDamage(c, N9AttackTarget(c, self), owner, kN9HeavyDamage(), kN9HeavyDamage(), kN9HeavyKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, N9AttackTarget(c, self), owner, kN9HeavyDamage(), kN9HeavyDamage(), kN9HeavyKind, 0, 0, 0, 0);
       memory::Ref<NpcType09LungeAttack>(self).hitLanded = 1;
     }
     memory::Ref<NpcType09LungeAttack>(self).marker = 0;
@@ -184,13 +183,13 @@ uint8_t NpcType09LungeAttack::Update(X86Context& c, uint32_t self, uint32_t owne
   {
     guest::StackFrame frame(c);
     auto motion = frame.New<math::Vec3f>();
-    const uint32_t part = kN10ModelAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
-    kN10PartRootMotion(c, part, motion.address, N10Heading(c, owner));
-    kN10MoveWithCollision(c, owner, motion.address, 0, 0, 0, 0);
+    const uint32_t part = members::kGetAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
+    members::kGetMotion(c, part, motion.address, N10Heading(c, owner));
+    core::kMoveWithCollision(c, owner, motion.address, 0, 0, 0, 0);
   }
   if (state::GameTick.Get() < memory::Ref<NpcType09Attack>(self).endTick) return 1;
   if (memory::Ref<NpcType09LungeAttack>(self).hitLanded == 0) return 0;
-  const uint32_t item = kN1FindPackItem(c, kN9PackName, kN9LungeFollowUpAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9LungeFollowUpAnimation, 1);
   N9AttackPlay(c, self, owner, item, kN9FollowUpBlend(), kN9FollowUpBlend());
   memory::Ref<NpcType09LungeAttack>(self).hitLanded = 0;
   return 1;
@@ -200,10 +199,10 @@ GUEST_ROUTINE(kNpcType09LungeUpdateAt, NpcType09LungeAttack::Update, Thiscall);
 // Sweep.
 
 void NpcType09SweepAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  const uint32_t item = kN1FindPackItem(c, kN9PackName, kN9SweepAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9SweepAnimation, 1);
   memory::Ref<NpcType09SweepAttack>(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9SweepBlend(), kN9SweepBlend());
-  const uint32_t marker = kN10AddMarker(c, item, kN9SweepOnTime(), 3);
+  const uint32_t marker = animation::kAnimationClipAddMarker(c, item, kN9SweepOnTime(), 3);
   memory::Ref<NpcType09SweepAttack>(self).marker = marker;
   memory::Ref<NpcType09SweepAttack>(self).sweeping = 0;
   N9(owner).noTurn = 1;
@@ -217,22 +216,22 @@ uint8_t NpcType09SweepAttack::Update(X86Context& c, uint32_t self, uint32_t owne
     b.marker = 0;
     b.sweeping = b.sweeping == 0 ? 1 : 0;
     if (b.sweeping == 1) {
-      const uint32_t marker = kN10AddMarker(c, b.animation, kN9SweepOffTime(), 3);
+      const uint32_t marker = animation::kAnimationClipAddMarker(c, b.animation, kN9SweepOffTime(), 3);
       memory::Ref<NpcType09SweepAttack>(self).marker = marker;
     }
   }
   if (memory::Ref<NpcType09SweepAttack>(self).sweeping == 1) {
     guest::StackFrame frame(c);
     const uint32_t list = frame.Alloc(4);
-    kN1HandleInit(c, list);
+    math::kObjectHandleInit(c, list);
     const math::Vec3f p = N10Position(c, owner);
-    kN9CastRayAtObjects(c, p.x, p.y, p.z, N10Heading(c, owner), kN9SweepLength(), kN9SweepWidth(), 0, kN9MaxHits, list,
+    components::kCastRayAtObjects(c, p.x, p.y, p.z, N10Heading(c, owner), kN9SweepLength(), kN9SweepWidth(), 0, kN9MaxHits, list,
                         0, 0.0f, 1, 0, 0);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       const float amount = kN9SweepDamage();
-      kN1ApplyDamage(c, memory::Ref<core::LinkNode>(node).value, owner, amount, amount, kN9SweepKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, memory::Ref<core::LinkNode>(node).value, owner, amount, amount, kN9SweepKind, 0, 0, 0, 0);
     }
-    kN1ReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
   }
   return state::GameTick.Get() < memory::Ref<NpcType09Attack>(self).endTick ? 1 : 0;
 }

@@ -6,13 +6,13 @@
 #include "title/characters/npc_type09_calls.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
 
 using guest::Thiscall;
-
-
 
 int32_t N9CountMinions() {
   int32_t n = 0;
@@ -31,7 +31,7 @@ int32_t N9MinionLimit() {
   return limits[i];
 }
 
-double N9Draw(X86Context& c, uint32_t self) { return kN1NextRandomFloat(c, self); }
+double N9Draw(X86Context& c, uint32_t self) { return core::kNextRandomFloat(c, self); }
 
 void N9RequestAttack(X86Context& c, uint32_t self, int32_t attack) {
   N9(self).attackState.requestedAttack = attack;
@@ -42,7 +42,7 @@ double N9Planar(X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
   guest::StackFrame frame(c);
   auto d = frame.New<math::Vec3f>();
   *d = {a.x - b.x, a.y - b.y, a.z - b.z};
-  return kN10Vec2Length(c, d.address);
+  return core::kVec2fLength(c, d.address);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ uint8_t NpcType09::ChooseAction(X86Context& c, uint32_t self) {
     if (N9Draw(c, self) < double(kN9ChanceCharge())) {
       N9RequestAttack(c, self, 3);
       ChooseNearestHero(c, self);
-      kN9GoalSetObject(c, self + offsetof(NpcType09, moveGoal), N9TargetObject(c, self));
+      members::kSetTargetObject(c, self + offsetof(NpcType09, moveGoal), N9TargetObject(c, self));
       NpcType09ApproachState::SetMode(c, self + offsetof(NpcType09, approachState), 1);
       N9Request(self, kN9ApproachState);
       return 0;

@@ -6,6 +6,10 @@
 #include "title/characters/npc_type09_calls.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/characters/summon_circle.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -31,7 +35,7 @@ void NpcType09HiddenState::Enter(X86Context& c, uint32_t self) {
   N9(owner).hidden = 1;
   N9(owner).ignoreHits = 1;
   N9(owner).holdDecisions = 0;
-  kN9GoalSetObject(c, owner + offsetof(NpcType09, moveGoal), 0);
+  members::kSetTargetObject(c, owner + offsetof(NpcType09, moveGoal), 0);
   // The model needs no word of its own: drawing stops on `hidden`.
   CharChangeMask(c, owner, kN9HiddenOutOfIndex, 0, kN9HiddenHighBit, 0);
   N9Hidden(self).effectSpawned = 0;
@@ -45,7 +49,7 @@ void NpcType09HiddenState::Update(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto p = frame.New<math::Vec3f>();
     *p = N10Position(c, owner);
-    const int32_t angle = int32_t(uint16_t(kN10RandomNext(c)));
+    const int32_t angle = int32_t(uint16_t(math::kRandomNext(c)));
     CharSlot<void(uint32_t, uint32_t)>(c, owner, kCharSlotSetPosition, p.address);
     CharSlot<void(uint32_t, int32_t)>(c, owner, kCharSlotSetHeading, angle);
     const math::Vec3f at = *p;
@@ -66,7 +70,7 @@ GUEST_ROUTINE(kNpcType09HiddenUpdateAt, NpcType09HiddenState::Update, Thiscall);
 
 void NpcType09HiddenState::Exit(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
-  kN1PlaySound(c, kN1FindPackItem(c, kN9SoundPackName, kN9ReappearSound, 1), owner, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, kN9SoundPackName, kN9ReappearSound, 1), owner, 1.0f);
   N9(owner).hidden = 0;
   N9(owner).ignoreHits = 0;
   CharChangeMask(c, owner, 0, kN9HiddenOutOfIndex, 0, kN9HiddenHighBit);

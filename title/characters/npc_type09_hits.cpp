@@ -7,6 +7,9 @@
 #include "title/characters/npc_type09_calls.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/components/object_routines.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -17,11 +20,6 @@ constexpr uint32_t kN9HitHurtBit = 0x400000;
 constexpr uint32_t kN9HitDeadBits = 0x800200;
 constexpr uint32_t kN9HitHeavyKind = 0x04000000;
 constexpr uint32_t kN9HitVitalsMaximum = 7;
-
-inline constexpr guest::Entry<components::kObjectHandleAssignFromAt, Thiscall, uint32_t(uint32_t self, uint32_t source)>
-    kN9HitAssignFrom;
-inline constexpr guest::Entry<components::kObjectHandleDiffersAt, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)>
-    kN9HitHandleDiffers;
 
 bool N9HitHandleSet(uint32_t handle) { return memory::Load32(handle) != 0; }
 
@@ -39,12 +37,12 @@ void N9HitSetHealth(X86Context& c, uint32_t self, float v) {
 
 uint32_t NpcType09::PickHitAnimation(X86Context& c, uint32_t, uint32_t kindFlags) {
   const uint32_t name = (kindFlags & kN9HitHeavyKind) != 0 ? kN9FlinchAnimationA : kN9FlinchAnimationB;
-  return kN1FindPackItem(c, kN9PackName, name, 1);
+  return core::kFindPackItem(c, kN9PackName, name, 1);
 }
 GUEST_ROUTINE(kNpcType09PickHitAnimationAt, NpcType09::PickHitAnimation, Thiscall);
 
 void NpcType09::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
-  if ((uint32_t(kWorldGetStateMask(c, self)) & kStateOut) != 0) return;
+  if ((uint32_t(core::kGetStateMask(c, self)) & kStateOut) != 0) return;
   if (N9(self).ignoreHits != 0) return;
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN10SlotOwnedObjects), kN10ListHit, hit);
   CharChangeMask(c, self, kN9HitHurtBit, 0, 0, 0);
@@ -52,7 +50,7 @@ void NpcType09::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
   if ((m.current == 0 || m.current == kN9ApproachState) && m.requested == kNoStateRequest) {
     const uint32_t item = PickHitAnimation(c, self, memory::Load32(hit + offsetof(math::HitRecord, words)));
     const float blend = kN9FlinchBlend();
-    kN10Play(c, N10Player(c, self), item, blend, blend, 0x800);
+    animation::kAnimationPlayerPlay(c, N10Player(c, self), item, blend, blend, 0x800);
   }
   const double before = fpu::Round(c, N9HitHealth(c, self) / N9HitMaximum(c, self));
   const double amount = memory::LoadF32(hit + offsetof(math::HitRecord, strength));
@@ -60,7 +58,7 @@ void NpcType09::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
   const double after = fpu::Round(c, N9HitHealth(c, self) / N9HitMaximum(c, self));
 
   const uint32_t idle = self + offsetof(NpcType09, idleState);
-  if (kN1NextRandomFloat(c, self) < double(kN9ChanceTaunt()) && NpcType09IdleState::IsFree(idle) != 0) {
+  if (core::kNextRandomFloat(c, self) < double(kN9ChanceTaunt()) && NpcType09IdleState::IsFree(idle) != 0) {
     NpcType09IdleState::SetPendingAnimation(idle, kN9TauntAnimation);
   }
 
@@ -77,17 +75,17 @@ void NpcType09::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
   }
 
   const uint32_t attacker = hit + offsetof(math::HitRecord, source);
-  if (N9HitHandleSet(attacker) && kN1NextRandomFloat(c, self) < double(kN9ChanceRetarget())) {
-    kN9HitAssignFrom(c, self + offsetof(NpcType09, target), attacker);
+  if (N9HitHandleSet(attacker) && core::kNextRandomFloat(c, self) < double(kN9ChanceRetarget())) {
+    core::kObjectHandleAssignFrom(c, self + offsetof(NpcType09, target), attacker);
   }
 
   // Exactly 0 is still alive.
   if (N9HitHealth(c, self) < 0.0) {
     N9Request(self, kN9DyingState);
     const uint32_t a = self + offsetof(NpcType09, summonedA), b = self + offsetof(NpcType09, summonedB);
-    if (N9HitHandleSet(a)) world::kWorldRetire(c, kWorldHandleGet(c, a));
-    if (N9HitHandleSet(b) && kN9HitHandleDiffers(c, b, kWorldHandleGet(c, a)) != 0) {
-      world::kWorldRetire(c, kWorldHandleGet(c, b));
+    if (N9HitHandleSet(a)) core::kGameObjectRetire(c, core::kObjectHandleGet(c, a));
+    if (N9HitHandleSet(b) && components::kObjectHandleDiffers(c, b, core::kObjectHandleGet(c, a)) != 0) {
+      core::kGameObjectRetire(c, core::kObjectHandleGet(c, b));
     }
     CharChangeMask(c, self, kN9HitDeadBits, 0, 0, 0);
   }

@@ -10,6 +10,17 @@
 #include "title/effects/effect_objects.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/scene/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -27,40 +38,18 @@ constexpr int32_t kN9BurstEffectKind = 58;
 constexpr uint32_t kN9SessionNotify = 8;
 constexpr uint32_t kN9SessionPush = 12;
 
-inline constexpr guest::Entry<0x7B025, Cdecl,
-                              double(uint32_t level, float startX, float startY, float startZ, float moveX, float moveY,
-                                     float moveZ, float maxFraction, uint32_t ignore, uint32_t hitOut,
-                                     uint32_t sampleMask, int32_t include, uint32_t testFloor, uint32_t normalOut,
-                                     uint32_t mode3d)>
-    kN9ResolveObjectCollision;
-inline constexpr guest::Entry<0x7D77F, Cdecl, uint32_t(uint32_t position, float margin)> kN9IsOutsideViewPlanes;
-inline constexpr guest::Entry<0x5E834, Cdecl,
-                              void(float ax, float ay, float az, float bx, float by, float bz, uint32_t redA,
-                                   uint32_t greenA, uint32_t blueA, uint32_t alphaA, uint32_t redB, uint32_t greenB,
-                                   uint32_t blueB, uint32_t alphaB, uint32_t value)>
-    kN9QueueLine;
-inline constexpr guest::Entry<0x3A5B8, Cdecl, uint32_t(uint32_t result, uint32_t v)> kN9SideVector;
-inline constexpr guest::Entry<0xF7922, Cdecl, uint32_t(uint32_t out)> kN9RandomDirection;
-inline constexpr guest::Entry<0x5E534, Cdecl, void(uint32_t handle)> kN9EndParticleGroup;
-inline constexpr guest::Entry<components::kParticleGroupBeginAt, Thiscall, void(uint32_t self)> kN9ParticleGroupBegin;
-inline constexpr guest::Entry<components::kParticleGroupSetTransformAt, Thiscall,
-                              void(uint32_t self, uint32_t position, uint32_t direction)>
-    kN9ParticleGroupSetTransform;
-inline constexpr guest::Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kN9SideDirectionFromAngle16;
-inline constexpr guest::Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kN9SetLinkedWord;
-
 NpcType09BeamAttack& Beam(uint32_t self) { return memory::Ref<NpcType09BeamAttack>(self); }
 NpcType09BurstAttack& Burst(uint32_t self) { return memory::Ref<NpcType09BurstAttack>(self); }
 
 float N9R(X86Context& c, double v) { return float(fpu::Round(c, v)); }
 
 void N9PlayPackSound(X86Context& c, uint32_t owner, uint32_t name) {
-  kN1PlaySound(c, kN1FindPackItem(c, kN9PackName, name, 1), owner, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, kN9PackName, name, 1), owner, 1.0f);
 }
 
 int32_t N9StartLoop(X86Context& c, uint32_t owner, uint32_t name) {
-  const int32_t sound = kN1PlaySound(c, kN1FindPackItem(c, kN9PackName, name, 1), owner, 1.0f);
-  kN1HoldSound(c, sound);
+  const int32_t sound = script::kPlaySound(c, core::kFindPackItem(c, kN9PackName, name, 1), owner, 1.0f);
+  script::kHoldSound(c, sound);
   return sound;
 }
 
@@ -68,14 +57,14 @@ int32_t N9StartLoop(X86Context& c, uint32_t owner, uint32_t name) {
 void N9NodeMatrix(X86Context& c, uint32_t owner, float* out) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kN10GetWorldMatrix(c, m, owner, kN9BeamNode);
+  core::kGetWorldMatrix(c, m, owner, kN9BeamNode);
   for (uint32_t i = 0; i < 12; ++i) out[i] = memory::LoadF32(m + 4 * i);
 }
 
 math::Vec3f N9RandomDirection(X86Context& c) {
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
-  kN9RandomDirection(c, v.address);
+  world::kRandomDirection(c, v.address);
   return *v;
 }
 
@@ -84,7 +73,7 @@ void N9EmitCloud(X86Context& c, uint32_t position, const math::Vec3f& direction,
   auto velocity = frame.New<math::Vec3f>();
   for (int32_t i = 0; i < kN9CloudParticles; ++i) {
     const math::Vec3f r = N9RandomDirection(c);
-    const float speed = N9R(c, fpu::Round(c, double(kN1RandomFloat(c)) * double(kN9CloudSpeedRange())) +
+    const float speed = N9R(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kN9CloudSpeedRange())) +
                                    double(kN9CloudMinSpeed()));
     math::Vec3f v;
     if (sign > 0.0f) {
@@ -96,7 +85,7 @@ void N9EmitCloud(X86Context& c, uint32_t position, const math::Vec3f& direction,
     }
     *velocity = {N9R(c, double(v.x) * double(speed)), N9R(c, double(v.y) * double(speed)),
                  N9R(c, double(v.z) * double(speed))};
-    kN1Emit(c, kN9BeamCloudEmitter, position, velocity.address, 0.0f);
+    script::kEmit(c, kN9BeamCloudEmitter, position, velocity.address, 0.0f);
   }
 }
 
@@ -110,16 +99,16 @@ void NpcType09BeamAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
   uint32_t name = kN9BeamAnimation;
   N9AttackAcquire(c, self, owner, 'A');
   const uint32_t target = N9AttackTarget(c, self);
-  if (target != 0 && (uint32_t(kWorldGetStateMask(c, target)) & kN9HeroBit) != 0 &&
+  if (target != 0 && (uint32_t(core::kGetStateMask(c, target)) & kN9HeroBit) != 0 &&
       memory::Load8(target + kN9HeroAltModeByte) != 0) {
     name = kN9BeamAltAnimation;
     Beam(self).altAnimation = 1;
   }
-  const uint32_t item = kN1FindPackItem(c, kN9PackName, name, 1);
+  const uint32_t item = core::kFindPackItem(c, kN9PackName, name, 1);
   Beam(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9BeamBlendIn(), kN9BeamBlendOut());
   const float open = Beam(self).altAnimation != 0 ? kN9BeamAltOpenTime() : kN9BeamOpenTime();
-  const uint32_t marker = kN10AddMarker(c, item, open, 3);
+  const uint32_t marker = animation::kAnimationClipAddMarker(c, item, open, 3);
   Beam(self).marker = marker;
   Beam(self).beamOn = 0;
   N9(owner).noTurn = 1;
@@ -127,7 +116,7 @@ void NpcType09BeamAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
 GUEST_ROUTINE(kNpcType09BeamEnterAt, NpcType09BeamAttack::Enter, Thiscall);
 
 void NpcType09BeamAttack::Exit(X86Context& c, uint32_t self, uint32_t) {
-  kN1StopSound(c, Beam(self).beamSound);
+  script::kStopSound(c, Beam(self).beamSound);
   Beam(self).beamSound = -1;
 }
 GUEST_ROUTINE(kNpcType09BeamExitAt, NpcType09BeamAttack::Exit, Thiscall);
@@ -137,7 +126,7 @@ uint8_t NpcType09BeamAttack::Update(X86Context& c, uint32_t self, uint32_t owner
     Beam(self).marker = 0;
     if (Beam(self).beamOn != 0) {
       Beam(self).beamOn = 0;
-      kN1StopSound(c, Beam(self).beamSound);
+      script::kStopSound(c, Beam(self).beamSound);
       Beam(self).beamSound = -1;
       N9PlayPackSound(c, owner, kN9BeamEndSound);
     } else {
@@ -145,10 +134,10 @@ uint8_t NpcType09BeamAttack::Update(X86Context& c, uint32_t self, uint32_t owner
       N9PlayPackSound(c, owner, kN9StartSound);
       Beam(self).beamSound = N9StartLoop(c, owner, kN9BeamLoopSound);
       const float close = Beam(self).altAnimation != 0 ? kN9BeamAltCloseTime() : kN9BeamCloseTime();
-      const uint32_t marker = kN10AddMarker(c, Beam(self).animation, close, 3);
+      const uint32_t marker = animation::kAnimationClipAddMarker(c, Beam(self).animation, close, 3);
       Beam(self).marker = marker;
       for (int32_t i = 0; i < state::PlayerSlotCount.Get(); ++i) {
-        if (kCharIsPlayerSlotActive(c, i) == 0) continue;
+        if (platform::kIsPlayerSlotAiDriven(c, i) == 0) continue;
         CharSlot<void(uint32_t, uint32_t)>(c, PlayerSession(uint32_t(i)), kN9SessionNotify, 1u);
       }
     }
@@ -165,15 +154,15 @@ uint8_t NpcType09BeamAttack::Update(X86Context& c, uint32_t self, uint32_t owner
     memory::Store32(hitSlot, 0);
     const math::Vec3f p = N10Position(c, owner);
     const math::Vec3f v = Beam(self).beamVector;
-    const float fraction = float(kN9ResolveObjectCollision(c, memory::Load32(kN9LevelWord), p.x, p.y, p.z, v.x, v.y,
+    const float fraction = float(scene::kCastSegmentAgainstWorld(c, memory::Load32(kN9LevelWord), p.x, p.y, p.z, v.x, v.y,
                                                            v.z, 1.0f, owner, hitSlot, 3, 0, 1, 0, 1));
     const uint32_t hit = memory::Load32(hitSlot);
     if (hit != 0) {
-      const uint32_t high = uint32_t(kWorldGetStateMask(c, hit) >> 32);
+      const uint32_t high = uint32_t(core::kGetStateMask(c, hit) >> 32);
       if ((high & 0xA) != 0) {
-        kN1ApplyDamage(c, hit, owner, kN9BeamDamage(), kN9BeamDamage(), kN9BeamKind, 0, 0, 0, 0);
+        mainloop::kApplyDamage(c, hit, owner, kN9BeamDamage(), kN9BeamDamage(), kN9BeamKind, 0, 0, 0, 0);
       } else if ((high & 0x10) != 0) {
-        kN1ApplyDamage(c, hit, owner, 0.0f, 0.0f, kN9BeamKind, 0, 0, 0, 0);
+        mainloop::kApplyDamage(c, hit, owner, 0.0f, 0.0f, kN9BeamKind, 0, 0, 0, 0);
       }
     }
     const float threshold = kN9HitFractionThreshold();
@@ -185,7 +174,7 @@ uint8_t NpcType09BeamAttack::Update(X86Context& c, uint32_t self, uint32_t owner
     // The visible length: walk back from the full length until the end point is in view.
     auto direction = frame.New<math::Vec3f>();
     *direction = Beam(self).beamVector;
-    kN1Normalize(c, direction.address, direction.address);
+    math::kVec3fNormalize(c, direction.address, direction.address);
     const math::Vec3f d = *direction;
     const math::Vec3f s = {N9R(c, double(d.x) * double(length)), N9R(c, double(d.y) * double(length)),
                            N9R(c, double(d.z) * double(length))};
@@ -197,7 +186,7 @@ uint8_t NpcType09BeamAttack::Update(X86Context& c, uint32_t self, uint32_t owner
       *point = {N9R(c, double(start.x) + double(N9R(c, double(s.x) * double(f)))),
                 N9R(c, double(start.y) + double(N9R(c, double(s.y) * double(f)))),
                 N9R(c, double(start.z) + double(N9R(c, double(s.z) * double(f))))};
-      if (kN9IsOutsideViewPlanes(c, point.address, kN9RoundingHalf()) == 0) {
+      if (components::kIsOutsideViewPlanes(c, point.address, kN9RoundingHalf()) == 0) {
         inside = true;
         break;
       }
@@ -227,8 +216,8 @@ void NpcType09BeamAttack::EmitBeamParticles(X86Context& c, uint32_t self, float 
   auto up = frame.New<math::Vec3f>();
   *start = Beam(self).beamStart;
   *up = {0.0f, 1.0f, 0.0f};
-  kN9ParticleGroupSetTransform(c, particles, start.address, up.address);
-  kN9ParticleGroupBegin(c, particles);
+  components::kSetTransformFromDirection(c, particles, start.address, up.address);
+  components::kParticleGroupRefBegin(c, particles);
   const math::Vec3f d = {dx, dy, dz};
   N9EmitCloud(c, kN9CommonParticleVector, d, 1.0f);
 
@@ -243,9 +232,9 @@ void NpcType09BeamAttack::EmitBeamParticles(X86Context& c, uint32_t self, float 
     *velocity = {N9R(c, fpu::Round(c, double(d.x) * double(speed)) + fpu::Round(c, double(r.x) * double(speed))),
                  N9R(c, fpu::Round(c, double(d.y) * double(speed)) + fpu::Round(c, double(r.y) * double(speed))),
                  N9R(c, fpu::Round(c, double(d.z) * double(speed)) + fpu::Round(c, double(r.z) * double(speed)))};
-    kN1Emit(c, kN9BeamBodyEmitter, position.address, velocity.address, 0.0f);
+    script::kEmit(c, kN9BeamBodyEmitter, position.address, velocity.address, 0.0f);
   }
-  kN9EndParticleGroup(c, memory::Ref<components::ParticleGroupRef>(particles).group);
+  components::kEndParticleGroup(c, memory::Ref<components::ParticleGroupRef>(particles).group);
 
   auto end = frame.New<math::Vec3f>();
   const math::Vec3f a = Beam(self).beamStart;
@@ -261,18 +250,18 @@ void NpcType09BeamAttack::Draw(X86Context& c, uint32_t self, uint32_t) {
   auto v = frame.New<math::Vec3f>();
   auto side = frame.New<math::Vec3f>();
   *v = Beam(self).beamVector;
-  kN1Normalize(c, v.address, v.address);
-  kN9SideVector(c, side.address, v.address);
+  math::kVec3fNormalize(c, v.address, v.address);
+  mainloop::kSideVector(c, side.address, v.address);
   const math::Vec3f sd = *side;
   const float scale = kN9RandomScale();
   for (int32_t i = 0; i < kN9BeamLines; ++i) {
-    const float a = N9R(c, fpu::Round(c, double(scale) * double(kN1RandomFloat(c))) - 1.0);
-    const float b = N9R(c, fpu::Round(c, double(scale) * double(kN1RandomFloat(c))) - 1.0);
+    const float a = N9R(c, fpu::Round(c, double(scale) * double(camera::kRandomFloat(c))) - 1.0);
+    const float b = N9R(c, fpu::Round(c, double(scale) * double(camera::kRandomFloat(c))) - 1.0);
     const math::Vec3f o = {N9R(c, double(sd.x) * double(a)), N9R(c, double(sd.y) * double(a)),
                            N9R(c, double(N9R(c, double(sd.z) * double(a))) + double(b))};
     const math::Vec3f s = Beam(self).beamStart;
     const math::Vec3f w = Beam(self).beamVector;
-    kN9QueueLine(c, N9R(c, double(s.x) + double(o.x)), N9R(c, double(s.y) + double(o.y)),
+    effects::kQueueLine(c, N9R(c, double(s.x) + double(o.x)), N9R(c, double(s.y) + double(o.y)),
                  N9R(c, double(s.z) + double(o.z)), N9R(c, double(N9R(c, double(s.x) + double(w.x))) + double(o.x)),
                  N9R(c, double(N9R(c, double(s.y) + double(w.y))) + double(o.y)),
                  N9R(c, double(N9R(c, double(s.z) + double(w.z))) + double(o.z)), 255, 255, 0, 50, 255, 255, 0, 50,
@@ -284,14 +273,14 @@ GUEST_ROUTINE(kNpcType09BeamDrawAt, NpcType09BeamAttack::Draw, Thiscall);
 // Burst.
 
 void NpcType09BurstAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  kWorldHandleSet(c, self + offsetof(NpcType09Attack, target), 0);
+  math::kObjectHandleSet(c, self + offsetof(NpcType09Attack, target), 0);
   Burst(self).base.endTick = 0;
   Burst(self).bursting = 0;
   Burst(self).burstSound = -1;
-  const uint32_t item = kN1FindPackItem(c, kN9PackName, kN9BurstAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kN9PackName, kN9BurstAnimation, 1);
   Burst(self).animation = item;
   N9AttackPlay(c, self, owner, item, kN9BurstBlend(), kN9BurstBlend());
-  const uint32_t marker = kN10AddMarker(c, item, kN9BurstOpenTime(), 3);
+  const uint32_t marker = animation::kAnimationClipAddMarker(c, item, kN9BurstOpenTime(), 3);
   Burst(self).marker = marker;
   N9(owner).noTurn = 1;
 }
@@ -302,11 +291,11 @@ uint8_t NpcType09BurstAttack::Update(X86Context& c, uint32_t self, uint32_t owne
     if (Burst(self).bursting == 1) {
       Burst(self).marker = 0;
       Burst(self).bursting = 0;
-      kN1StopSound(c, Burst(self).burstSound);
+      script::kStopSound(c, Burst(self).burstSound);
       Burst(self).burstSound = -1;
       N9PlayPackSound(c, owner, kN9BurstEndSound);
     } else {
-      const uint32_t marker = kN10AddMarker(c, Burst(self).animation, kN9BurstCloseTime(), 3);
+      const uint32_t marker = animation::kAnimationClipAddMarker(c, Burst(self).animation, kN9BurstCloseTime(), 3);
       Burst(self).marker = marker;
       Burst(self).bursting = 1;
       N9PlayPackSound(c, owner, kN9StartSound);
@@ -314,12 +303,12 @@ uint8_t NpcType09BurstAttack::Update(X86Context& c, uint32_t self, uint32_t owne
       for (int32_t i = 0; i < state::PlayerSlotCount.Get(); ++i) {
         const uint32_t session = PlayerSession(uint32_t(i));
         if (session == 0) continue;
-        if (double(kN9RoundingHalf()) > double(kN1RandomFloat(c))) {
+        if (double(kN9RoundingHalf()) > double(camera::kRandomFloat(c))) {
           CharSlot<void(uint32_t, uint32_t)>(c, session, kN9SessionNotify, 1u);
         } else {
           guest::StackFrame frame(c);
           auto side = frame.New<math::Vec3f>();
-          kN9SideDirectionFromAngle16(c, owner, side.address);
+          components::kSideDirectionFromAngle16(c, owner, side.address);
           CharSlot<void(uint32_t, uint32_t, float)>(c, session, kN9SessionPush, side.address, kN9BurstPushStrength());
         }
       }
@@ -329,11 +318,11 @@ uint8_t NpcType09BurstAttack::Update(X86Context& c, uint32_t self, uint32_t owne
     float m[12];
     N9NodeMatrix(c, owner, m);
     if (state::GameTick.Get() % kN9BurstEveryTicks == 0) {
-      const uint32_t storage = kWorldOperatorNew(c, uint32_t(sizeof(effects::EffectObject)));
+      const uint32_t storage = core::kOperatorNew(c, uint32_t(sizeof(effects::EffectObject)));
       if (storage != 0) {
-        const uint32_t effect = kN10EffectObjectAt(c, storage, owner, m[9], m[10], m[11], m[3], m[4], m[5],
+        const uint32_t effect = components::kEffectObjectConstructAt(c, storage, owner, m[9], m[10], m[11], m[3], m[4], m[5],
                                                    kN9BurstEffectKind, kN9BurstEffectName);
-        kN9SetLinkedWord(c, effect, uint32_t(kN9BurstLinkedWord()));
+        world::kEffectSetLinkedWord(c, effect, uint32_t(kN9BurstLinkedWord()));
       }
     }
   } else {

@@ -5,6 +5,11 @@
 #include "title/characters/npc_type09_calls.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -14,12 +19,10 @@ using guest::Thiscall;
 constexpr int32_t kN9StuckLimit = 59;
 constexpr uint32_t kN9BumpHighBit = 0x2;
 
-inline constexpr guest::Entry<0x34C26, Cdecl, bool(uint32_t owner, uint8_t mode)> kN9AttachStateBitComponentB;
-
 uint32_t N9Player(X86Context& c, uint32_t owner) { return N10Player(c, owner); }
-uint32_t N9Item(X86Context& c, uint32_t name) { return kN1FindPackItem(c, kN9PackName, name, 1); }
+uint32_t N9Item(X86Context& c, uint32_t name) { return core::kFindPackItem(c, kN9PackName, name, 1); }
 int32_t N9EndTick(X86Context& c, uint32_t item) {
-  const float length = kN10AnimationLength(c, item);
+  const float length = animation::kAnimationLength(c, item);
   return state::GameTick.Get() + int32_t(length);
 }
 
@@ -27,9 +30,9 @@ int32_t N9EndTick(X86Context& c, uint32_t item) {
 void N9RootMotion(X86Context& c, uint32_t owner) {
   guest::StackFrame frame(c);
   auto d = frame.New<math::Vec3f>();
-  const uint32_t part = kN10ModelAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
-  kN10PartRootMotion(c, part, d.address, N10Heading(c, owner));
-  kN10MoveWithCollision(c, owner, d.address, 0, 0, 0, 0);
+  const uint32_t part = members::kGetAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
+  members::kGetMotion(c, part, d.address, N10Heading(c, owner));
+  core::kMoveWithCollision(c, owner, d.address, 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -54,14 +57,14 @@ GUEST_ROUTINE(kNpcType09IdleSetPendingAnimationAt, NpcType09IdleState::SetPendin
 
 void NpcType09IdleState::Enter(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
-  kN10PushBlended(c, N9Player(c, owner), N9Item(c, kN9IdleAnimation), kN9Blend(), 0x803);
+  animation::kAnimationPlayerPushBlended(c, N9Player(c, owner), N9Item(c, kN9IdleAnimation), kN9Blend(), 0x803);
   const uint32_t pending = self + offsetof(NpcType09IdleState, pendingAnimation);
   if (memory::Load8(pending) != 0) {
     const uint32_t item = N9Item(c, pending);
     if (item != 0) {
       const float blend = kN9OneShotBlend();
-      kN10Play(c, N9Player(c, owner), item, blend, blend, 0x800);
-      memory::Ref<NpcType09IdleState>(self).oneShotFrames = int32_t(kN10AnimationLength(c, item));
+      animation::kAnimationPlayerPlay(c, N9Player(c, owner), item, blend, blend, 0x800);
+      memory::Ref<NpcType09IdleState>(self).oneShotFrames = int32_t(animation::kAnimationLength(c, item));
     }
   }
   memory::Store8(pending, 0);
@@ -75,22 +78,22 @@ void NpcType09IdleState::Update(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
   guest::StackFrame frame(c);
   const uint32_t handle = frame.Alloc(4);
-  const uint32_t target = N9(owner).target == 0 ? 0 : kWorldHandleGet(c, owner + offsetof(NpcType09, target));
-  kN1HandleInit(c, handle);
-  if (target != 0) kWorldHandleSet(c, handle, target);
+  const uint32_t target = N9(owner).target == 0 ? 0 : core::kObjectHandleGet(c, owner + offsetof(NpcType09, target));
+  math::kObjectHandleInit(c, handle);
+  if (target != 0) math::kObjectHandleSet(c, handle, target);
   if (memory::Load32(handle) != 0) {
     const math::Vec3f from = N10Position(c, owner);
-    const math::Vec3f to = N10Position(c, kWorldHandleGet(c, handle));
+    const math::Vec3f to = N10Position(c, core::kObjectHandleGet(c, handle));
     auto d = frame.New<math::Vec3f>();
     *d = {to.x - from.x, to.y - from.y, to.z - from.z};
     if (d->x != 0.0f || d->y != 0.0f || d->z != 0.0f) {
-      kN1Normalize(c, d.address, d.address);
+      math::kVec3fNormalize(c, d.address, d.address);
       NpcType09::TurnTowardsDirection(c, owner, d->x, d->y, d->z, kN9TurnRate());
     }
   }
   NpcType09IdleState& s = memory::Ref<NpcType09IdleState>(self);
   if (s.oneShotFrames > 0) --s.oneShotFrames;
-  kN1ReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
 }
 GUEST_ROUTINE(kNpcType09IdleUpdateAt, NpcType09IdleState::Update, Thiscall);
 
@@ -98,9 +101,9 @@ GUEST_ROUTINE(kNpcType09IdleUpdateAt, NpcType09IdleState::Update, Thiscall);
 
 void NpcType09::DeathEnter(X86Context& c, uint32_t state) {
   const uint32_t owner = N9Owner(state);
-  kN10PushBlended(c, N9Player(c, owner), N9Item(c, kN9DeathAnimation), kN9Blend(), 6);
+  animation::kAnimationPlayerPushBlended(c, N9Player(c, owner), N9Item(c, kN9DeathAnimation), kN9Blend(), 6);
   for (uint32_t node = NpcType09MinionList.Get(); node != 0; node = memory::Load32(node + kN9NodeNext)) {
-    kN9AttachStateBitComponentB(c, memory::Load32(node + kN9NodeValue), 1);
+    components::kAttachStateBitComponentB(c, memory::Load32(node + kN9NodeValue), 1);
   }
 }
 GUEST_ROUTINE(kNpcType09DeathEnterAt, NpcType09::DeathEnter, Thiscall);
@@ -112,7 +115,7 @@ void NpcType09DisplaceState::Enter(X86Context& c, uint32_t self) {
   const int32_t mode = memory::Ref<NpcType09DisplaceState>(self).mode;
   const uint32_t item = N9Item(c, mode == 0 ? kN9DisplaceAnimationA : kN9DisplaceAnimationB);
   const float blend = kN9Blend();
-  kN10Play(c, N9Player(c, owner), item, blend, blend, 0x800);
+  animation::kAnimationPlayerPlay(c, N9Player(c, owner), item, blend, blend, 0x800);
   memory::Ref<NpcType09DisplaceState>(self).endTick = N9EndTick(c, item);
 }
 GUEST_ROUTINE(kNpcType09DisplaceEnterAt, NpcType09DisplaceState::Enter, Thiscall);
@@ -130,7 +133,7 @@ void NpcType09ApproachState::StartAnimation(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
   const int32_t mode = memory::Ref<NpcType09ApproachState>(self).mode;
   const uint32_t item = N9Item(c, mode == 0 ? kN9WalkAnimationA : kN9WalkAnimationB);
-  kN10PushBlended(c, N9Player(c, owner), item, kN9Blend(), 0x803);
+  animation::kAnimationPlayerPushBlended(c, N9Player(c, owner), item, kN9Blend(), 0x803);
 }
 GUEST_ROUTINE(kNpcType09ApproachStartAnimationAt, NpcType09ApproachState::StartAnimation, Thiscall);
 
@@ -166,30 +169,30 @@ GUEST_ROUTINE(kNpcType09ApproachEnterAt, NpcType09ApproachState::Enter, Thiscall
 void NpcType09ApproachState::Update(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
   memory::Ref<NpcType09ApproachState>(self).lastPosition = N10Position(c, owner);
-  const uint32_t route = kN9ModelRoute(c, CharMember(c, owner, kN10SlotModel));
-  if (kN9RouteActive(c, route) != 0) {
+  const uint32_t route = members::kGetMemberH(c, CharMember(c, owner, kN10SlotModel));
+  if (members::kHasCurrentPoint(c, route) != 0) {
     guest::StackFrame frame(c);
     auto motion = frame.New<math::Vec3f>();
     auto goal = frame.New<math::Vec3f>();
     auto direction = frame.New<math::Vec3f>();
     auto step = frame.New<math::Vec3f>();
     const uint32_t hit = frame.Alloc(4);
-    const uint32_t part = kN10ModelAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
-    kN10PartRootMotion(c, part, motion.address, N10Heading(c, owner));
+    const uint32_t part = members::kGetAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
+    members::kGetMotion(c, part, motion.address, N10Heading(c, owner));
     const double scale = CharSlot<double(uint32_t)>(c, owner, core::kSlotScale);
-    const float length = float(fpu::Round(c, scale * kN10Vec3Length(c, motion.address)));
-    kN9RouteGoalPoint(c, route, goal.address);
+    const float length = float(fpu::Round(c, scale * math::kVec3Length(c, motion.address)));
+    members::kGetCurrentPointVec3(c, route, goal.address);
     const math::Vec3f p = N10Position(c, owner);
     *direction = {goal->x - p.x, goal->y - p.y, goal->z - p.z};
-    kN1Normalize(c, direction.address, direction.address);
+    math::kVec3fNormalize(c, direction.address, direction.address);
     NpcType09::TurnTowardsDirection(c, owner, direction->x, direction->y, direction->z, kN9TurnRate());
     *step = {float(fpu::Round(c, double(direction->x) * double(length))),
              float(fpu::Round(c, double(direction->y) * double(length))),
              float(fpu::Round(c, double(direction->z) * double(length)))};
     memory::Store32(hit, 0);
-    kN10MoveWithCollision(c, owner, step.address, 0, 0, hit, 0);
+    core::kMoveWithCollision(c, owner, step.address, 0, 0, hit, 0);
     const uint32_t bumped = memory::Load32(hit);
-    if (bumped != 0 && ((kWorldGetStateMask(c, bumped) >> 32) & kN9BumpHighBit) != 0) {
+    if (bumped != 0 && ((core::kGetStateMask(c, bumped) >> 32) & kN9BumpHighBit) != 0) {
       N9(owner).attackState.requestedAttack = 1;
       N9Request(owner, kN9AttackState);
     }
@@ -203,9 +206,9 @@ void NpcType09ApproachState::Update(X86Context& c, uint32_t self) {
   if (memory::Ref<NpcType09ApproachState>(self).stuckFrames > kN9StuckLimit) {
     N9(owner).attackState.requestedAttack = 1;
     N9Request(owner, kN9AttackState);
-    kN9RouteReset(c, route);
+    members::kMemberHReset(c, route);
   }
-  if (kN9RouteActive(c, route) == 0) N9Request(owner, 0);
+  if (members::kHasCurrentPoint(c, route) == 0) N9Request(owner, 0);
 }
 GUEST_ROUTINE(kNpcType09ApproachUpdateAt, NpcType09ApproachState::Update, Thiscall);
 

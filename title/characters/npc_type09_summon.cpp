@@ -8,6 +8,13 @@
 #include "title/characters/npc_type09_values.h"
 #include "title/characters/summon_circle.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -23,22 +30,9 @@ constexpr int32_t kN9SummonWorldNode = 16;
 constexpr int32_t kN9SummonMaxMarks = 3;
 constexpr int32_t kN9SummonDustPerMark = 5;
 
-inline constexpr guest::Entry<0x5AE4B, guest::Cdecl,
-                              uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                                       uint32_t found, uint32_t anyHeight)>
-    kN9SummonFindClearFloorSpot;
 inline constexpr guest::Entry<0x59653, guest::Cdecl,
                               uint32_t(uint32_t name, float x, float y, float z, int32_t heading, uint32_t extra)>
     kN9SummonInvokeEventHook;
-inline constexpr guest::Entry<0x7571A, guest::Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kN9SummonFloorHeightAt;
-inline constexpr guest::Entry<0x36D00, guest::Cdecl, uint32_t(uint32_t m)> kN9SummonSetIdentity;
-inline constexpr guest::Entry<0x3707C, guest::Cdecl, uint32_t(uint32_t m, float s)> kN9SummonScale;
-inline constexpr guest::Entry<0x382AE, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kN9SummonMultiply;
-inline constexpr guest::Entry<0x5779D, guest::Cdecl,
-                              uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                       uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kN9SummonDrawModel;
 
 NpcType09SummonState& N9Summon(uint32_t self) { return memory::Ref<NpcType09SummonState>(self); }
 math::Vec3f& N9SummonVec(uint32_t at) { return memory::Ref<math::Vec3f>(at); }
@@ -48,13 +42,13 @@ uint32_t N9SummonMatrixAt(uint32_t self) { return self + offsetof(NpcType09Summo
 math::Vec3f N9SummonFacing(X86Context& c, uint32_t owner) {
   guest::StackFrame frame(c);
   auto f = frame.New<math::Vec3f>();
-  kN1DirectionFromAngle16(c, owner, f.address);
+  camera::kDirectionFromAngle16(c, owner, f.address);
   return *f;
 }
 
 bool N9SummonMarkerFired(X86Context& c, uint32_t self, uint32_t marker) {
   const uint32_t owner = N9Owner(self);
-  return kN10TestMarker(c, N10Player(c, owner), N9Summon(self).animation, marker, 1) == 0;
+  return animation::kAnimationPlayerTestMarker(c, N10Player(c, owner), N9Summon(self).animation, marker, 1) == 0;
 }
 
 // The circle comes at its moment: its mode and flag from the state, set on the floor at the
@@ -70,13 +64,13 @@ void N9SummonSpawn(X86Context& c, uint32_t self) {
   memory::Ref<SummonCircle>(circle).mode = s.mode;
   const double radius = CharSlot<double(uint32_t)>(c, circle, kN9SummonRadiusSlot);
   N9Summon(self).point.z =
-      float(kN9SummonFloorHeightAt(c, memory::Load32(kN9LevelWord), p.x, p.y, p.z, float(radius)));
+      float(core::kFloorHeightAt(c, memory::Load32(kN9LevelWord), p.x, p.y, p.z, float(radius)));
   CharSlot<void(uint32_t, uint32_t)>(c, circle, kCharSlotSetPosition, N9SummonPointAt(self));
   memory::Ref<SummonCircle>(circle).phaseSummon = N9Summon(self).phaseSummon;
   const int32_t mode = N9Summon(self).mode;
-  if (mode == kSummonMinionWave) kWorldHandleSet(c, owner + offsetof(NpcType09, summonedB), circle);
-  if (mode == kSummonTwinBeams || mode == kSummonVortex) kWorldHandleSet(c, owner + offsetof(NpcType09, summonedA), circle);
-  if (mode == kSummonGather) kN9GoalSetObject(c, owner + offsetof(NpcType09, moveGoal), circle);
+  if (mode == kSummonMinionWave) math::kObjectHandleSet(c, owner + offsetof(NpcType09, summonedB), circle);
+  if (mode == kSummonTwinBeams || mode == kSummonVortex) math::kObjectHandleSet(c, owner + offsetof(NpcType09, summonedA), circle);
+  if (mode == kSummonGather) members::kSetTargetObject(c, owner + offsetof(NpcType09, moveGoal), circle);
   if (mode == kSummonTwinBeams) {
     CharSlot<void(uint32_t, int32_t)>(c, owner, kCharSlotSetHeading, int32_t(N10Heading(c, owner)) + 0x4000);
   }
@@ -85,7 +79,7 @@ void N9SummonSpawn(X86Context& c, uint32_t self) {
 // Each update, a hero standing near the spawn point is pushed off it.
 void N9SummonPushHeroes(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 2; ++i) {
-    if (!kCharIsPlayerSlotActive(c, int32_t(i))) continue;
+    if (!platform::kIsPlayerSlotAiDriven(c, int32_t(i))) continue;
     const uint32_t hero = PlayerHero(i);
     // An active slot without a hero has nobody to push.
     if (hero == 0) continue;
@@ -94,7 +88,7 @@ void N9SummonPushHeroes(X86Context& c, uint32_t self) {
     const math::Vec3f h = N10Position(c, hero), p = N9Summon(self).point;
     *offset = {float(fpu::Round(c, double(h.x) - p.x)), float(fpu::Round(c, double(h.y) - p.y)),
                float(fpu::Round(c, double(h.z) - p.z))};
-    if (kN10Vec2Length(c, offset.address) < double(kN9FarDistance())) {
+    if (core::kVec2fLength(c, offset.address) < double(kN9FarDistance())) {
       CharSlot<void(uint32_t, uint32_t, float)>(c, hero, kN9SummonHeroPush, offset.address, kN9PushStrength());
     }
   }
@@ -108,10 +102,10 @@ void N9SummonPlaceMark(X86Context& c, uint32_t self) {
   if (k == 1) {
     guest::StackFrame frame(c);
     const uint32_t scale = frame.Alloc(48), world = frame.Alloc(48);
-    kN9SummonSetIdentity(c, scale);
-    kN9SummonScale(c, scale, kN9MarkScale());
-    kN10GetWorldMatrix(c, world, owner, kN9SummonWorldNode);
-    kN9SummonMultiply(c, N9SummonMatrixAt(self), scale, world);
+    math::kMatrix43SetIdentity(c, scale);
+    math::kMatrix33Scale(c, scale, kN9MarkScale());
+    core::kGetWorldMatrix(c, world, owner, kN9SummonWorldNode);
+    math::kMatrix43Multiply(c, N9SummonMatrixAt(self), scale, world);
     N9Summon(self).marks[0] = N9SummonVec(N9SummonMatrixAt(self) + 36);
     return;
   }
@@ -132,9 +126,9 @@ void N9SummonDust(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < N9Summon(self).markCount && i < kN9SummonMaxMarks; ++i) {
     for (int32_t k = 0; k < kN9SummonDustPerMark; ++k) {
       float r[3];
-      for (float& x : r) x = float(fpu::Round(c, fpu::Round(c, double(kN1RandomFloat(c)) * kN9DustRandomScale()) - 1.0));
+      for (float& x : r) x = float(fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * kN9DustRandomScale()) - 1.0));
       N9SummonVec(v) = {r[0], r[1], r[2]};
-      kN1Normalize(c, v, v);
+      math::kVec3fNormalize(c, v, v);
       const double step = kN9MarkStep();
       const math::Vec3f n = N9SummonVec(v);
       const math::Vec3f sv = {float(fpu::Round(c, n.x * step)), float(fpu::Round(c, n.y * step)),
@@ -146,7 +140,7 @@ void N9SummonDust(X86Context& c, uint32_t self) {
       N9SummonVec(at) = {float(fpu::Round(c, fpu::Round(c, double(m.x) + sv.x) - fpu::Round(c, f.x * along))),
                          float(fpu::Round(c, fpu::Round(c, double(m.y) + sv.y) - fpu::Round(c, f.y * along))),
                          float(fpu::Round(c, fpu::Round(c, double(m.z) + sv.z) - fpu::Round(c, f.z * along)))};
-      kN1Emit(c, kN9DustEmitter, at, kN9CommonParticleVector, 0.0f);
+      script::kEmit(c, kN9DustEmitter, at, kN9CommonParticleVector, 0.0f);
     }
   }
 }
@@ -158,17 +152,17 @@ GUEST_ROUTINE(kNpcType09SummonSetModeAt, NpcType09SummonState::SetMode, Thiscall
 
 void NpcType09SummonState::Enter(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
-  const uint32_t animation = kN1FindPackItem(c, kN9PackName, kN9SummonAnimation, 1);
+  const uint32_t animation = core::kFindPackItem(c, kN9PackName, kN9SummonAnimation, 1);
   N9Summon(self).animation = animation;
-  N9Summon(self).endTick = state::GameTick.Get() + int32_t(kN10AnimationLength(c, animation));
-  kN10Play(c, N10Player(c, owner), animation, kN9Blend(), kN9Blend(), 0);
-  N9Summon(self).markerA = kN10AddMarker(c, animation, kN9SpawnTime(), 3);
+  N9Summon(self).endTick = state::GameTick.Get() + int32_t(animation::kAnimationLength(c, animation));
+  animation::kAnimationPlayerPlay(c, N10Player(c, owner), animation, kN9Blend(), kN9Blend(), 0);
+  N9Summon(self).markerA = animation::kAnimationClipAddMarker(c, animation, kN9SpawnTime(), 3);
   N9(owner).ignoreHits = 1;
-  N9Summon(self).markerB = kN10AddMarker(c, animation, kN9FirstMarkTime(), 3);
+  N9Summon(self).markerB = animation::kAnimationClipAddMarker(c, animation, kN9FirstMarkTime(), 3);
   N9Summon(self).markCount = 0;
 
   const math::Vec3f f = N9SummonFacing(c, owner);
-  const double distance = fpu::Round(c, fpu::Round(c, double(kN1RandomFloat(c)) + 1.0) * kN9FarDistance());
+  const double distance = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) + 1.0) * kN9FarDistance());
   const math::Vec3f o = N10Position(c, owner);
   math::Vec3f p = {float(fpu::Round(c, o.x + fpu::Round(c, f.x * distance))),
                    float(fpu::Round(c, o.y + fpu::Round(c, f.y * distance))),
@@ -179,10 +173,10 @@ void NpcType09SummonState::Enter(X86Context& c, uint32_t self) {
     auto second = frame.New<math::Vec3f>();
     const uint32_t found = frame.Alloc(4);
     memory::Store32(found, 0);
-    kN9SummonFindClearFloorSpot(c, first.address, p.x, p.y, p.z, kN9SummonNearSearch, kN9SummonClearance, found, 0);
+    core::kFindFreeSpotNear(c, first.address, p.x, p.y, p.z, kN9SummonNearSearch, kN9SummonClearance, found, 0);
     p = *first;
     if (memory::Load8(found) == 0) {
-      kN9SummonFindClearFloorSpot(c, second.address, p.x, p.y, p.z, kN9SummonFarSearch, kN9SummonClearance, found, 0);
+      core::kFindFreeSpotNear(c, second.address, p.x, p.y, p.z, kN9SummonFarSearch, kN9SummonClearance, found, 0);
       if (memory::Load8(found) != 0) {
         p = *second;
         const math::Vec3f now = N10Position(c, owner);
@@ -209,7 +203,7 @@ void NpcType09SummonState::Update(X86Context& c, uint32_t self) {
     const math::Vec3f o = N10Position(c, owner), p = N9Summon(self).point;
     *d = {float(fpu::Round(c, double(p.x) - o.x)), float(fpu::Round(c, double(p.y) - o.y)),
           float(fpu::Round(c, double(p.z) - o.z))};
-    kN1Normalize(c, d.address, d.address);
+    math::kVec3fNormalize(c, d.address, d.address);
     NpcType09::TurnTowardsDirection(c, owner, d->x, d->y, d->z, 1.0f);
   }
   if (N9Summon(self).markerA != 0 && N9SummonMarkerFired(c, self, N9Summon(self).markerA)) {
@@ -224,7 +218,7 @@ void NpcType09SummonState::Update(X86Context& c, uint32_t self) {
       N9Summon(self).markerB = 0;
     } else {
       const float time = k == 1 ? kN9MarkTime1() : kN9MarkTime2();
-      N9Summon(self).markerB = kN10AddMarker(c, N9Summon(self).animation, time, 3);
+      N9Summon(self).markerB = animation::kAnimationClipAddMarker(c, N9Summon(self).animation, time, 3);
     }
     N9SummonPlaceMark(c, self);
   }
@@ -255,7 +249,7 @@ void NpcType09SummonState::Draw(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < N9Summon(self).markCount && i < kN9SummonMaxMarks; ++i) {
     const math::Vec3f m = N9Summon(self).marks[i];
     N9SummonVec(matrix + 36) = m;
-    kN9SummonDrawModel(c, N9Summon(self).markModelA, N9Summon(self).markModelB, m.x, m.y, m.z, 1, matrix, 0,
+    core::kDrawModel(c, N9Summon(self).markModelA, N9Summon(self).markModelB, m.x, m.y, m.z, 1, matrix, 0,
                        0xFFFFFFFFu, 0xFFFFFFFFu);
   }
 }

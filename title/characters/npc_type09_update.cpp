@@ -7,6 +7,11 @@
 #include "title/characters/npc_type09_values.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/effects/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -18,20 +23,12 @@ constexpr uint32_t kN9ListEvent = 10;
 constexpr uint32_t kN9RefRecordBytes = 20;
 constexpr uint32_t kN9RefRecordHandle = 8;
 
-inline constexpr guest::Entry<0xD7450, Thiscall,
-                              uint32_t(uint32_t self, uint32_t object, uint32_t kind, uint32_t other)>
-    kN9RefRecordConstruct;
-inline constexpr guest::Entry<0x39034, Cdecl,
-                              int32_t(int32_t current, int32_t target, float rate, float minStep, float maxStep)>
-    kN9TurnTowardsAngle16;
-inline constexpr guest::Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kN9HandleGetPlain;
-
 // The planar distance between two points.
 double N9PlanarDistance(X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
   guest::StackFrame frame(c);
   auto d = frame.New<math::Vec3f>();
   *d = {a.x - b.x, a.y - b.y, a.z - b.z};
-  return kN10Vec2Length(c, d.address);
+  return core::kVec2fLength(c, d.address);
 }
 
 uint32_t N9Goal(uint32_t self) { return self + offsetof(NpcType09, moveGoal); }
@@ -39,12 +36,12 @@ uint32_t N9Goal(uint32_t self) { return self + offsetof(NpcType09, moveGoal); }
 }  // namespace
 
 uint32_t N9TargetObject(X86Context& c, uint32_t self) {
-  return N9(self).target == 0 ? 0 : kWorldHandleGet(c, self + offsetof(NpcType09, target));
+  return N9(self).target == 0 ? 0 : core::kObjectHandleGet(c, self + offsetof(NpcType09, target));
 }
 
 void NpcType09::UpdateFrame(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < state::PlayerSlotCount.Get(); ++i) {
-    if (kCharIsPlayerSlotActive(c, i) == 0) continue;
+    if (platform::kIsPlayerSlotAiDriven(c, i) == 0) continue;
     kN9SessionSetFloatParameter(c, PlayerSession(uint32_t(i)), kN9ChanceSummon());
   }
   guest::StackFrame frame(c);
@@ -53,8 +50,8 @@ void NpcType09::UpdateFrame(X86Context& c, uint32_t self) {
   record->factor = 1.0f;
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN10SlotOwnedObjects), kN10ListStep, record.address);
   const uint32_t model = CharMember(c, self, kN10SlotModel);
-  kN9RouteUpdate(c, kN9ModelRoute(c, model), record.address, N9Goal(self), 1);
-  kN10PartAdvance(c, kN10ModelAnimatedPart(c, CharMember(c, self, kN10SlotModel)), record.address, 1.0f);
+  members::kMemberHUpdate(c, members::kGetMemberH(c, model), record.address, N9Goal(self), 1);
+  members::kAnimatedPartUpdate(c, members::kGetAnimatedPart(c, CharMember(c, self, kN10SlotModel)), record.address, 1.0f);
 
   const NpcStateMachine& m = N9(self).stateMachine;
   if (m.current == kN9DyingState) {
@@ -62,7 +59,7 @@ void NpcType09::UpdateFrame(X86Context& c, uint32_t self) {
     return;
   }
   if (m.current == kN9ApproachState && m.requested != kN9ApproachState && m.requested != kNoStateRequest) {
-    kN9GoalSetObject(c, N9Goal(self), 0);
+    members::kSetTargetObject(c, N9Goal(self), 0);
   }
   if (state::GameTick.Get() % kN9RetargetTicks == 0) ChooseNearestHero(c, self);
   if (N9(self).noTurn == 0 && m.current != kN9SummonState && m.current != kN9ApproachState &&
@@ -85,7 +82,7 @@ GUEST_ROUTINE(kNpcType09UpdateFrameAt, NpcType09::UpdateFrame, Thiscall);
 void NpcType09::Draw(X86Context& c, uint32_t self) {
   if (N9(self).hidden != 0) return;
   CharSlot<void(uint32_t)>(c, CharMember(c, self, kN10SlotOwnedObjects), kN10ListDraw);
-  kN10UpdateRenderPart(c, self, 0, 1, 1);
+  effects::kUpdateRenderPart(c, self, 0, 1, 1);
   CallStateSlot(c, NpcStateObject(N9Machine(self), N9(self).stateMachine.current), kStateSlotDraw);
 }
 GUEST_ROUTINE(kNpcType09DrawAt, NpcType09::Draw, Thiscall);
@@ -93,13 +90,13 @@ GUEST_ROUTINE(kNpcType09DrawAt, NpcType09::Draw, Thiscall);
 void NpcType09::OnEvent(X86Context& c, uint32_t self, uint32_t kind, uint32_t object) {
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(kN9RefRecordBytes);
-  kN9RefRecordConstruct(c, record, self, kind, object);
+  effects::kRefRecordConstruct(c, record, self, kind, object);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kN10SlotOwnedObjects), kN9ListEvent, record);
   if (object != 0) {
     const uint32_t goal = kN9GoalHandle(c, N9Goal(self));
-    if (kN9HandleIs(c, goal, object) != 0 && N9(self).stateMachine.current == kN9ApproachState) N9Request(self, 0);
+    if (core::kObjectHandleIs(c, goal, object) != 0 && N9(self).stateMachine.current == kN9ApproachState) N9Request(self, 0);
   }
-  kN1ReleaseLinks(c, record + kN9RefRecordHandle);
+  math::kReleaseLinks(c, record + kN9RefRecordHandle);
 }
 GUEST_ROUTINE(kNpcType09OnEventAt, NpcType09::OnEvent, Thiscall);
 
@@ -114,8 +111,8 @@ void NpcType09::ChooseNearestHero(X86Context& c, uint32_t self) {
     }
   }
   const uint32_t handle = self + offsetof(NpcType09, target);
-  kWorldHandleSet(c, handle, distance[1] > distance[0] ? PlayerHero(0) : PlayerHero(1));
-  if (N9(self).target != 0 && N10IsOut(c, kWorldHandleGet(c, handle))) kWorldHandleSet(c, handle, 0);
+  math::kObjectHandleSet(c, handle, distance[1] > distance[0] ? PlayerHero(0) : PlayerHero(1));
+  if (N9(self).target != 0 && N10IsOut(c, core::kObjectHandleGet(c, handle))) math::kObjectHandleSet(c, handle, 0);
 }
 GUEST_ROUTINE(kNpcType09ChooseNearestHeroAt, NpcType09::ChooseNearestHero, Thiscall);
 
@@ -124,17 +121,17 @@ void NpcType09::TurnTowardsDirection(X86Context& c, uint32_t self, float x, floa
   auto d = frame.New<math::Vec3f>();
   auto n = frame.New<math::Vec3f>();
   *d = {x, y, z};
-  kN1Normalize(c, d.address, n.address);
+  math::kVec3fNormalize(c, d.address, n.address);
   const int32_t heading = int32_t(N10Heading(c, self));
   const int32_t target = kCharAtan2Angle16(c, d->y, d->x);
   if (kN9ModelTurnQuery(c, CharMember(c, self, kN10SlotModel)) != 0) rate = kN9TurnRate();
-  const int32_t next = kN9TurnTowardsAngle16(c, heading, target, rate, -1.0f, -1.0f);
+  const int32_t next = math::kTurnTowardsAngle16(c, heading, target, rate, -1.0f, -1.0f);
   CharSlot<void(uint32_t, int32_t)>(c, self, kCharSlotSetHeading, next);
 }
 GUEST_ROUTINE(kNpcType09TurnTowardsDirectionAt, NpcType09::TurnTowardsDirection, Thiscall);
 
 void NpcType09::SetPendingState(X86Context& c, uint32_t self, int32_t state) {
-  kN9GoalSetObject(c, N9Goal(self), 0);
+  members::kSetTargetObject(c, N9Goal(self), 0);
   N9(self).pendingState = state;
 }
 GUEST_ROUTINE(kNpcType09SetPendingStateAt, NpcType09::SetPendingState, Thiscall);
@@ -148,7 +145,7 @@ uint8_t NpcType09::CheckPendingState(X86Context& c, uint32_t self) {
   if (N9PlanarDistance(c, from, to) < double(kN9FarDistance())) return 1;
   if (N9(self).stateMachine.current != kN9ApproachState) {
     ChooseNearestHero(c, self);
-    kN9GoalSetObject(c, N9Goal(self), N9TargetObject(c, self));
+    members::kSetTargetObject(c, N9Goal(self), N9TargetObject(c, self));
     NpcType09ApproachState::SetMode(c, self + offsetof(NpcType09, approachState), 1);
     N9Request(self, kN9ApproachState);
   }

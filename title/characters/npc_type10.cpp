@@ -7,6 +7,15 @@
 #include "title/characters/npc_type10_calls.h"
 #include "title/characters/npc_type10_values.h"
 #include "title/components/object_vtable.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -85,12 +94,12 @@ const dispatch::OwnedVtable kN10AttackBaseTable(
 // The base's destruction: its own table back, its target released.
 void N10AttackDestroy(X86Context& c, uint32_t self) {
   memory::Ref<NpcType10Attack>(self).vtable = kN10AttackBaseTable.address();
-  kN1ReleaseLinks(c, self + offsetof(NpcType10Attack, target));
+  math::kReleaseLinks(c, self + offsetof(NpcType10Attack, target));
 }
 
 uint32_t N10AttackDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   N10AttackDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType10AttackDeletingDestructorAt, N10AttackDeletingDestructor, Thiscall);
@@ -99,9 +108,8 @@ void N10AttackConstruct(X86Context& c, uint32_t self, uint32_t table) {
   NpcType10Attack& a = memory::Ref<NpcType10Attack>(self);
   a.vtable = table;
   a.endTick = 0;
-  kN1HandleInit(c, self + offsetof(NpcType10Attack, target));
+  math::kObjectHandleInit(c, self + offsetof(NpcType10Attack, target));
 }
-
 
 // Move-table helpers: a hit and a record written field by field.
 NpcType10MoveHit Hit(float time, float minRange, float maxRange, float maxAngle, float angleOffset, float damage,
@@ -276,7 +284,7 @@ GUEST_ROUTINE(kNpcType10StateSetOwnerAt, NpcType10::StateSetOwner, Thiscall);
 
 uint32_t NpcType10::Construct(X86Context& c, uint32_t self, int32_t variant, uint32_t name, float x, float y, float z,
                               uint32_t, uint32_t properties) {
-  kN10GameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   N10(self).base.vtable = kN10Table.address();
   NpcStateMachine& sm = N10(self).stateMachine;
   sm.current = sm.requested = sm.previous = 0;
@@ -287,26 +295,26 @@ uint32_t NpcType10::Construct(X86Context& c, uint32_t self, int32_t variant, uin
   N10(self).engageState.vtable = kN10StateTables[3].address();
   N10(self).recoverState.base.vtable = kN10StateTables[4].address();
   NpcType10AttackMachine::Construct(c, self + offsetof(NpcType10, attackMachine));
-  kN10SoundRefConstruct(c, self + offsetof(NpcType10, loopSound), kN10LoopSoundBank, kN10LoopSoundName);
+  audio::kSoundRefConstruct(c, self + offsetof(NpcType10, loopSound), kN10LoopSoundBank, kN10LoopSoundName);
   N10(self).variant = variant;
-  kN10ModelConstruct(c, self + offsetof(NpcType10, model), self);
-  kN10MotionConstruct(c, self + offsetof(NpcType10, motion));
-  kN10RenderPartConstruct(c, self + offsetof(NpcType10, renderPart));
-  kN10OwnedListConstruct(c, self + offsetof(NpcType10, ownedObjects));
-  kN10VitalsConstruct(c, self + offsetof(NpcType10, vitals));
-  kN1HandleInit(c, self + offsetof(NpcType10, target));
-  kN1HandleInit(c, self + offsetof(NpcType10, contactObject));
+  world::kAnimatedPartHolderConstruct(c, self + offsetof(NpcType10, model), self);
+  components::kMemberBConstruct(c, self + offsetof(NpcType10, motion));
+  mainloop::kMemberAConstruct(c, self + offsetof(NpcType10, renderPart));
+  effects::kOwnedObjectListConstruct(c, self + offsetof(NpcType10, ownedObjects));
+  world::kMemberGConstruct(c, self + offsetof(NpcType10, vitals));
+  math::kObjectHandleInit(c, self + offsetof(NpcType10, target));
+  math::kObjectHandleInit(c, self + offsetof(NpcType10, contactObject));
   NpcType10& n = N10(self);
   n.contactTick = 0;
   n.contactDamageOn = n.awake = n.viewModeSeen = 0;
 
   FillMoveTables();
-  kN1EnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const uint32_t definition = N10(self).base.name;
-  if (kN10Stricmp(c, definition, kN10EmptyDefinitionName) != 0) {
-    kN10ReadDefinitionProperties(c, self, definition);
-    kN10ReadDefinitionBehaviour(c, self, definition);
-    kN10ReadDefinitionFlags(c, self, definition);
+  if (crt::kStricmp(c, definition, kN10EmptyDefinitionName) != 0) {
+    components::kReadDefinitionProperties(c, self, definition);
+    world::kReadDefinitionBehaviour(c, self, definition);
+    world::kReadDefinitionValuePair(c, self, definition);
   }
   int32_t& v = N10(self).variant;
   if (v > 2) v = 2;
@@ -324,7 +332,7 @@ uint32_t NpcType10::Construct(X86Context& c, uint32_t self, int32_t variant, uin
   }
   // The mask follows the index as the factory gave it, not the clamped variant.
   if (variant != 0) {
-    kN10RenderPartSetVariantBits(c, self + offsetof(NpcType10, renderPart), 1u << (uint32_t(variant - 1) & 31));
+    members::kSetVariantBits(c, self + offsetof(NpcType10, renderPart), 1u << (uint32_t(variant - 1) & 31));
   }
   CallStateSlot(c, NpcStateObject(N10Machine(self), N10(self).stateMachine.current), kStateSlotEnter);
   const double radius = CharSlot<double(uint32_t)>(c, self, core::kSlotRadius);
@@ -337,21 +345,21 @@ GUEST_ROUTINE(0x12A63F, NpcType10::Construct, Thiscall);
 void NpcType10::Destroy(X86Context& c, uint32_t self) {
   N10(self).base.vtable = kN10Table.address();
   CallStateSlot(c, NpcStateObject(N10Machine(self), N10(self).stateMachine.current), kStateSlotExit);
-  kN1ReleaseLinks(c, self + offsetof(NpcType10, contactObject));
-  kN1ReleaseLinks(c, self + offsetof(NpcType10, target));
-  kN10OwnedListDestroy(c, self + offsetof(NpcType10, ownedObjects));
-  kN10RenderPartDestroy(c, self + offsetof(NpcType10, renderPart));
-  kN10MotionDestroy(c, self + offsetof(NpcType10, motion));
-  kN10ModelDestroy(c, self + offsetof(NpcType10, model));
+  math::kReleaseLinks(c, self + offsetof(NpcType10, contactObject));
+  math::kReleaseLinks(c, self + offsetof(NpcType10, target));
+  effects::kOwnedObjectListDestroy(c, self + offsetof(NpcType10, ownedObjects));
+  mainloop::kMemberADestroy(c, self + offsetof(NpcType10, renderPart));
+  components::kMemberBDestroy(c, self + offsetof(NpcType10, motion));
+  world::kAnimatedPartHolderDestroy(c, self + offsetof(NpcType10, model));
   kN10SoundRefStopForward(c, self + offsetof(NpcType10, loopSound));
   NpcType10AttackMachine::Destroy(c, self + offsetof(NpcType10, attackMachine));
-  kN10GameObjectDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kNpcType10DestroyAt, NpcType10::Destroy, Thiscall);
 
 uint32_t NpcType10::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType10DeletingDestructorAt, NpcType10::DeletingDestructor, Thiscall);

@@ -7,6 +7,14 @@
 #include "title/characters/npc_type10_values.h"
 #include "title/effects/effect_objects.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -28,7 +36,7 @@ void N10AttackSlot(X86Context& c, uint32_t attack, uint32_t slot, uint32_t owner
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(attack, slot), attack, owner);
 }
 
-void N10PlaySound(X86Context& c, uint32_t owner, uint32_t name) { kN10PlaySoundByName(c, kN10SoundBank, name, owner, 1.0f); }
+void N10PlaySound(X86Context& c, uint32_t owner, uint32_t name) { audio::kPlaySoundByName(c, kN10SoundBank, name, owner, 1.0f); }
 
 // The world matrix's translation and third row.
 struct N10Muzzle {
@@ -38,11 +46,11 @@ struct N10Muzzle {
 N10Muzzle N10MuzzleOf(X86Context& c, uint32_t owner) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kN10GetWorldMatrix(c, m, owner, -1);
+  core::kGetWorldMatrix(c, m, owner, -1);
   return {memory::Ref<Vec3f>(m + 36), memory::Ref<Vec3f>(m + 24)};
 }
 
-uint32_t N10NewShot(X86Context& c) { return kWorldOperatorNew(c, uint32_t(sizeof(effects::EffectObject))); }
+uint32_t N10NewShot(X86Context& c) { return core::kOperatorNew(c, uint32_t(sizeof(effects::EffectObject))); }
 
 }  // namespace
 
@@ -61,7 +69,7 @@ GUEST_ROUTINE(kNpcType10AttackMachineEnterAt, NpcType10AttackMachine::Enter, Thi
 void NpcType10AttackMachine::Exit(X86Context& c, uint32_t self) {
   const uint32_t owner = Machine(self).base.owner;
   N10(owner).contactDamageOn = 0;
-  kN10SoundRefStop(c, owner + offsetof(NpcType10, loopSound));
+  audio::kSoundRefStop(c, owner + offsetof(NpcType10, loopSound));
   if (Machine(self).currentAttack == kN10BarrageAttack) N10PlaySound(c, owner, kN10BarrageEndSound);
 }
 GUEST_ROUTINE(kNpcType10AttackMachineExitAt, NpcType10AttackMachine::Exit, Thiscall);
@@ -101,32 +109,32 @@ void NpcType10MeleeAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
 GUEST_ROUTINE(kNpcType10MeleeEnterAt, NpcType10MeleeAttack::Enter, Thiscall);
 
 void NpcType10MeleeAttack::StartMove(X86Context& c, uint32_t self, uint32_t owner, uint32_t name) {
-  const uint32_t item = kN1FindPackItem(c, kN10PackName, name, 1);
+  const uint32_t item = core::kFindPackItem(c, kN10PackName, name, 1);
   Melee(self).item = item;
   Melee(self).hitMarker = 0;
   if (Melee(self).hitCount > 0) {
     const NpcType10Move& m = Move10(Melee(self).moveRecord);
-    Melee(self).hitMarker = kN10AddMarker(c, item, m.hits[Melee(self).hitIndex].time, kN10MarkerKind);
+    Melee(self).hitMarker = animation::kAnimationClipAddMarker(c, item, m.hits[Melee(self).hitIndex].time, kN10MarkerKind);
     Melee(self).hitIndex += 1;
   }
-  Melee(self).base.endTick = state::GameTick.Get() + int32_t(kN10AnimationLength(c, item));
-  kN10PushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
+  Melee(self).base.endTick = state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item));
+  animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
 }
 GUEST_ROUTINE(kNpcType10MeleeStartMoveAt, NpcType10MeleeAttack::StartMove, Thiscall);
 
 void NpcType10MeleeAttack::FindTargetAhead(X86Context& c, uint32_t self, uint32_t owner) {
   guest::StackFrame frame(c);
   const uint32_t result = frame.Alloc(4);
-  kN1HandleInit(c, result);
+  math::kObjectHandleInit(c, result);
   const Vec3f p = N10Position(c, owner);
   const uint32_t heading = N10Heading(c, owner);
   const float radius =
       float(N10ARnd(c, CharSlot<double(uint32_t)>(c, owner, core::kSlotRadius) + double(kN10RayRadius())));
-  kN10CastRayAtObjectsDefault(c, p.x, p.y, p.z, heading, radius, kN10RayRange(), 0, 8, result, 0, 0.0f, 1);
+  world::kCastRayAtObjectsDefault(c, p.x, p.y, p.z, heading, radius, kN10RayRange(), 0, 8, result, 0, 0.0f, 1);
   if (memory::Load32(result) != 0) {
-    kWorldHandleSet(c, self + offsetof(NpcType10Attack, target), kWorldHandleGet(c, result));
+    math::kObjectHandleSet(c, self + offsetof(NpcType10Attack, target), core::kObjectHandleGet(c, result));
   }
-  kN1ReleaseLinks(c, result);
+  math::kReleaseLinks(c, result);
 }
 GUEST_ROUTINE(kNpcType10MeleeFindTargetAheadAt, NpcType10MeleeAttack::FindTargetAhead, Thiscall);
 
@@ -141,12 +149,12 @@ uint8_t NpcType10MeleeAttack::Draw(X86Context& c, uint32_t self, uint32_t owner)
   }
 
   if (Melee(self).hitMarker != 0 &&
-      kN10TestMarker(c, N10Player(c, owner), Melee(self).item, Melee(self).hitMarker, 1) == 0) {
+      animation::kAnimationPlayerTestMarker(c, N10Player(c, owner), Melee(self).item, Melee(self).hitMarker, 1) == 0) {
     const NpcType10Move& m = Move10(Melee(self).moveRecord);
     const NpcType10MoveHit hit = m.hits[Melee(self).hitIndex - 1];
     Melee(self).hitMarker = 0;
     if (Melee(self).hitIndex != Melee(self).hitCount) {
-      Melee(self).hitMarker = kN10AddMarker(c, Melee(self).item, m.hits[Melee(self).hitIndex].time, kN10MarkerKind);
+      Melee(self).hitMarker = animation::kAnimationClipAddMarker(c, Melee(self).item, m.hits[Melee(self).hitIndex].time, kN10MarkerKind);
       Melee(self).hitIndex += 1;
     }
     for (uint32_t i = 0; i < 2; ++i) {
@@ -157,7 +165,7 @@ uint8_t NpcType10MeleeAttack::Draw(X86Context& c, uint32_t self, uint32_t owner)
       guest::StackFrame frame(c);
       auto d = frame.New<Vec3f>();
       *d = {float(N10ARnd(c, double(hp.x) - op.x)), float(N10ARnd(c, double(hp.y) - op.y)), 0.0f};
-      const double r = kN10Vec2Length(c, d.address);
+      const double r = core::kVec2fLength(c, d.address);
       if (double(hit.minRange) > r || r > double(hit.maxRange)) continue;
       const double dz = N10ARnd(c, double(hp.z) - op.z);
       const NpcType10Move& mm = Move10(Melee(self).moveRecord);
@@ -168,7 +176,7 @@ uint8_t NpcType10MeleeAttack::Draw(X86Context& c, uint32_t self, uint32_t owner)
       const int32_t s = int16_t(uint16_t(a));
       const double error = N10ARnd(c, double(s < 0 ? -s : s) * kN10AngleScale());
       if (error > double(hit.maxAngle)) continue;
-      kN1ApplyDamage(c, hero, owner, hit.damage, hit.damage, uint32_t(hit.kind), 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, owner, hit.damage, hit.damage, uint32_t(hit.kind), 0, 0, 0, 0);
     }
   }
 
@@ -197,16 +205,16 @@ GUEST_ROUTINE(kNpcType10MeleeDrawAt, NpcType10MeleeAttack::Draw, Thiscall);
 
 void NpcType10BarrageAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
   NpcType10BarrageAttack& b = memory::Ref<NpcType10BarrageAttack>(self);
-  const Vec3f t = N10Position(c, kWorldHandleGet(c, owner + offsetof(NpcType10, target)));
+  const Vec3f t = N10Position(c, core::kObjectHandleGet(c, owner + offsetof(NpcType10, target)));
   const Vec3f p = N10Position(c, owner);
   b.highTarget = N10ARnd(c, double(t.z) - p.z) >= double(kN10HitLow()) ? 1 : 0;
   b.word16 = 0.0f;
   const uint32_t item =
-      kN1FindPackItem(c, kN10PackName, b.highTarget != 0 ? kN10BarrageHighAnimation : kN10BarrageLowAnimation, 1);
-  kN10PushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
-  memory::Ref<NpcType10BarrageAttack>(self).base.endTick = state::GameTick.Get() + int32_t(kN10AnimationLength(c, item));
+      core::kFindPackItem(c, kN10PackName, b.highTarget != 0 ? kN10BarrageHighAnimation : kN10BarrageLowAnimation, 1);
+  animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
+  memory::Ref<NpcType10BarrageAttack>(self).base.endTick = state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item));
   if (memory::Ref<NpcType10BarrageAttack>(self).highTarget != 0) {
-    kN10SoundRefPlay(c, owner + offsetof(NpcType10, loopSound), owner);
+    audio::kSoundRefPlay(c, owner + offsetof(NpcType10, loopSound), owner);
   }
 }
 GUEST_ROUTINE(kNpcType10BarrageEnterAt, NpcType10BarrageAttack::Enter, Thiscall);
@@ -216,7 +224,7 @@ uint8_t NpcType10BarrageAttack::Draw(X86Context& c, uint32_t self, uint32_t owne
   const int32_t endTick = memory::Ref<NpcType10BarrageAttack>(self).base.endTick;
   if (tick >= endTick) return 0;
   const bool high = memory::Ref<NpcType10BarrageAttack>(self).highTarget != 0;
-  const uint32_t target = kWorldHandleGet(c, owner + offsetof(NpcType10, target));
+  const uint32_t target = core::kObjectHandleGet(c, owner + offsetof(NpcType10, target));
   guest::StackFrame frame(c);
   {
     const Vec3f t = N10Position(c, target);
@@ -224,17 +232,17 @@ uint8_t NpcType10BarrageAttack::Draw(X86Context& c, uint32_t self, uint32_t owne
     auto d = frame.New<Vec3f>();
     *d = {float(N10ARnd(c, double(t.x) - p.x)), float(N10ARnd(c, double(t.y) - p.y)), 0.0f};
     if (d->x != 0.0f || d->y != 0.0f) {
-      const double r = kN10Vec2Length(c, d.address);
+      const double r = core::kVec2fLength(c, d.address);
       const float stop = Move10(NpcType10SpecialMove(high ? 2 : 3)).hits[0].maxRange;
       if (double(stop) > r) return 0;
       if (high) {
         auto n = frame.New<Vec3f>();
-        kN1Normalize(c, d.address, n.address);
+        math::kVec3fNormalize(c, d.address, n.address);
         NpcType10::TurnTowardsDirection(c, owner, n->x, n->y, n->z, 0);
       }
     }
   }
-  if (!high && endTick == tick + kN10BarrageTicks) kN10SoundRefPlay(c, owner + offsetof(NpcType10, loopSound), owner);
+  if (!high && endTick == tick + kN10BarrageTicks) audio::kSoundRefPlay(c, owner + offsetof(NpcType10, loopSound), owner);
   if (tick % 2 == 0 && tick > endTick - kN10BarrageTicks) {
     const N10Muzzle muzzle = N10MuzzleOf(c, owner);
     Vec3f dir = muzzle.axis;
@@ -245,12 +253,12 @@ uint8_t NpcType10BarrageAttack::Draw(X86Context& c, uint32_t self, uint32_t owne
               float(N10ARnd(c, N10ARnd(c, double(t.y)) - muzzle.start.y)),
               float(N10ARnd(c, N10ARnd(c, double(t.z) + kN10AimHeight()) - muzzle.start.z))};
       auto n = frame.New<Vec3f>();
-      kN1Normalize(c, aim.address, n.address);
+      math::kVec3fNormalize(c, aim.address, n.address);
       dir = *n;
     }
     const uint32_t shot = N10NewShot(c);
     if (shot != 0) {
-      kN10EffectObjectAt(c, shot, owner, muzzle.start.x, muzzle.start.y, muzzle.start.z, dir.x, dir.y, dir.z, 16,
+      components::kEffectObjectConstructAt(c, shot, owner, muzzle.start.x, muzzle.start.y, muzzle.start.z, dir.x, dir.y, dir.z, 16,
                          kN10ShotName);
     }
   }
@@ -259,11 +267,11 @@ uint8_t NpcType10BarrageAttack::Draw(X86Context& c, uint32_t self, uint32_t owne
 GUEST_ROUTINE(kNpcType10BarrageDrawAt, NpcType10BarrageAttack::Draw, Thiscall);
 
 void NpcType10SpreadShotAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  const uint32_t item = kN1FindPackItem(c, kN10PackName, kN10SpreadAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kN10PackName, kN10SpreadAnimation, 1);
   memory::Ref<NpcType10SpreadShotAttack>(self).item = item;
-  kN10PushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
+  animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
   memory::Ref<NpcType10SpreadShotAttack>(self).base.endTick =
-      state::GameTick.Get() + int32_t(kN10AnimationLength(c, item));
+      state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item));
 }
 GUEST_ROUTINE(kNpcType10SpreadShotEnterAt, NpcType10SpreadShotAttack::Enter, Thiscall);
 
@@ -271,7 +279,7 @@ uint8_t NpcType10SpreadShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
   const int32_t endTick = memory::Ref<NpcType10SpreadShotAttack>(self).base.endTick;
   if (state::GameTick.Get() >= endTick) return 0;
   const uint32_t item = memory::Ref<NpcType10SpreadShotAttack>(self).item;
-  const int32_t elapsed = int32_t(kN10AnimationLength(c, item)) + state::GameTick.Get() - endTick;
+  const int32_t elapsed = int32_t(animation::kAnimationLength(c, item)) + state::GameTick.Get() - endTick;
   const NpcType10Move& s1 = Move10(NpcType10SpecialMove(1));
   bool fire = false;
   for (const NpcType10MoveHit& h : s1.hits) {
@@ -285,23 +293,23 @@ uint8_t NpcType10SpreadShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
     auto a = frame.New<Vec3f>();
     *a = muzzle.axis;
     auto flat = frame.New<Vec3f>();
-    kN10Vec2Normalize(c, a.address, flat.address);
-    const uint32_t r1 = kN10RandomNext(c) & 0xFFFF;
+    math::kVec2fNormalize(c, a.address, flat.address);
+    const uint32_t r1 = math::kRandomNext(c) & 0xFFFF;
     const int32_t s = int32_t(N10ARnd(c, N10ARnd(c, double(r1) * kN10SpreadScale()) - kN10SpreadBias()));
-    const double co = kN1CosAngle16(c, s), si = kN1SinAngle16(c, s);
+    const double co = math::kCosAngle16(c, s), si = math::kSinAngle16(c, s);
     const Vec3f v = *a;
-    const uint32_t r2 = kN10RandomNext(c) & 0xFFFF;
+    const uint32_t r2 = math::kRandomNext(c) & 0xFFFF;
     auto dir = frame.New<Vec3f>();
     *dir = {float(N10ARnd(c, N10ARnd(c, v.x * co) - N10ARnd(c, v.y * si))),
             float(N10ARnd(c, N10ARnd(c, v.x * si) + N10ARnd(c, v.y * co))),
             float(N10ARnd(c, N10ARnd(c, v.z + N10ARnd(c, double(r2) * kN10LiftScale())) - kN10LiftBias()))};
     auto n = frame.New<Vec3f>();
-    kN1Normalize(c, dir.address, n.address);
-    const uint32_t itemA = kN1FindPackItem(c, kN10PackName, kN10ShotItemA, 1);
-    const uint32_t itemB = kN1FindPackItem(c, kN10PackName, kN10ShotItemB, 1);
+    math::kVec3fNormalize(c, dir.address, n.address);
+    const uint32_t itemA = core::kFindPackItem(c, kN10PackName, kN10ShotItemA, 1);
+    const uint32_t itemB = core::kFindPackItem(c, kN10PackName, kN10ShotItemB, 1);
     const uint32_t shot = N10NewShot(c);
     if (shot != 0) {
-      kN10EffectObjectConstruct(c, shot, owner, start.address, int32_t(N10Heading(c, owner)) + s, n.address, itemA,
+      effects::kEffectObjectConstruct(c, shot, owner, start.address, int32_t(N10Heading(c, owner)) + s, n.address, itemA,
                                 itemB, 32, kN10ShotName);
     }
   }
@@ -311,26 +319,26 @@ uint8_t NpcType10SpreadShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
 GUEST_ROUTINE(kNpcType10SpreadShotDrawAt, NpcType10SpreadShotAttack::Draw, Thiscall);
 
 void NpcType10MarkedShotAttack::Enter(X86Context& c, uint32_t self, uint32_t owner) {
-  const uint32_t item = kN1FindPackItem(c, kN10PackName, kN10MarkedAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kN10PackName, kN10MarkedAnimation, 1);
   NpcType10MarkedShotAttack& m = memory::Ref<NpcType10MarkedShotAttack>(self);
   m.item = item;
-  m.hitMarker = kN10AddMarker(c, item, Move10(NpcType10SpecialMove(0)).hits[0].time, kN10MarkerKind);
+  m.hitMarker = animation::kAnimationClipAddMarker(c, item, Move10(NpcType10SpecialMove(0)).hits[0].time, kN10MarkerKind);
   memory::Ref<NpcType10MarkedShotAttack>(self).hitIndex = 1;
-  kN10PushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
+  animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), 0x804);
   memory::Ref<NpcType10MarkedShotAttack>(self).base.endTick =
-      state::GameTick.Get() + int32_t(kN10AnimationLength(c, item));
+      state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item));
 }
 GUEST_ROUTINE(kNpcType10MarkedShotEnterAt, NpcType10MarkedShotAttack::Enter, Thiscall);
 
 uint8_t NpcType10MarkedShotAttack::Draw(X86Context& c, uint32_t self, uint32_t owner) {
   if (state::GameTick.Get() >= memory::Ref<NpcType10MarkedShotAttack>(self).base.endTick) return 0;
   const NpcType10MarkedShotAttack& m = memory::Ref<NpcType10MarkedShotAttack>(self);
-  if (m.hitMarker != 0 && kN10TestMarker(c, N10Player(c, owner), m.item, m.hitMarker, 1) == 0) {
+  if (m.hitMarker != 0 && animation::kAnimationPlayerTestMarker(c, N10Player(c, owner), m.item, m.hitMarker, 1) == 0) {
     NpcType10MarkedShotAttack& w = memory::Ref<NpcType10MarkedShotAttack>(self);
     w.hitMarker = 0;
     const NpcType10Move& s0 = Move10(NpcType10SpecialMove(0));
     if (w.hitIndex != s0.hitCount) {
-      w.hitMarker = kN10AddMarker(c, w.item, s0.hits[w.hitIndex].time, kN10MarkerKind);
+      w.hitMarker = animation::kAnimationClipAddMarker(c, w.item, s0.hits[w.hitIndex].time, kN10MarkerKind);
       memory::Ref<NpcType10MarkedShotAttack>(self).hitIndex += 1;
     }
     guest::StackFrame frame(c);
@@ -339,11 +347,11 @@ uint8_t NpcType10MarkedShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
     *start = muzzle.start;
     auto dir = frame.New<Vec3f>();
     *dir = muzzle.axis;
-    const uint32_t itemA = kN1FindPackItem(c, kN10PackName, kN10ShotItemA, 1);
-    const uint32_t itemB = kN1FindPackItem(c, kN10PackName, kN10ShotItemB, 1);
+    const uint32_t itemA = core::kFindPackItem(c, kN10PackName, kN10ShotItemA, 1);
+    const uint32_t itemB = core::kFindPackItem(c, kN10PackName, kN10ShotItemB, 1);
     const uint32_t shot = N10NewShot(c);
     if (shot != 0) {
-      kN10EffectObjectConstruct(c, shot, owner, start.address, -1, dir.address, itemA, itemB, 33, kN10ShotName);
+      effects::kEffectObjectConstruct(c, shot, owner, start.address, -1, dir.address, itemA, itemB, 33, kN10ShotName);
     }
   }
   N10TrackTarget(c, owner);

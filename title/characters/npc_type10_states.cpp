@@ -6,6 +6,11 @@
 #include "title/characters/npc_type10_calls.h"
 #include "title/characters/npc_type10_values.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -29,32 +34,32 @@ double N10Rnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 }  // namespace
 
 void N10PlayBlended(X86Context& c, uint32_t owner, uint32_t name, uint32_t flags) {
-  const uint32_t item = name != 0 ? kN1FindPackItem(c, kN10PackName, name, 1) : 0;
-  kN10PushBlended(c, N10Player(c, owner), item, kN10Blend(), flags);
+  const uint32_t item = name != 0 ? core::kFindPackItem(c, kN10PackName, name, 1) : 0;
+  animation::kAnimationPlayerPushBlended(c, N10Player(c, owner), item, kN10Blend(), flags);
 }
 
 void N10RootMotion(X86Context& c, uint32_t owner, bool scaled, uint32_t narrow) {
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
-  const uint32_t part = kN10ModelAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
-  kN10PartRootMotion(c, part, d.address, N10Heading(c, owner));
+  const uint32_t part = members::kGetAnimatedPart(c, CharMember(c, owner, kN10SlotModel));
+  members::kGetMotion(c, part, d.address, N10Heading(c, owner));
   if (scaled) {
     const double s = CharSlot<double(uint32_t)>(c, owner, core::kSlotScale);
     Vec3f& v = *d;
     v = {float(N10Rnd(c, double(v.x) * s)), float(N10Rnd(c, double(v.y) * s)), float(N10Rnd(c, double(v.z) * s))};
   }
-  kN10MoveWithCollision(c, owner, d.address, 0, narrow, 0, 0);
+  core::kMoveWithCollision(c, owner, d.address, 0, narrow, 0, 0);
 }
 
 void N10TrackTarget(X86Context& c, uint32_t owner) {
-  const Vec3f t = N10Position(c, kWorldHandleGet(c, owner + offsetof(NpcType10, target)));
+  const Vec3f t = N10Position(c, core::kObjectHandleGet(c, owner + offsetof(NpcType10, target)));
   const Vec3f p = N10Position(c, owner);
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   *d = {float(N10Rnd(c, double(t.x) - p.x)), float(N10Rnd(c, double(t.y) - p.y)), float(N10Rnd(c, double(t.z) - p.z))};
   if (d->x == 0.0f && d->y == 0.0f && d->z == 0.0f) return;
   auto n = frame.New<Vec3f>();
-  kN1Normalize(c, d.address, n.address);
+  math::kVec3fNormalize(c, d.address, n.address);
   NpcType10::TurnTowardsDirection(c, owner, n->x, n->y, n->z, 0);
 }
 
@@ -66,7 +71,7 @@ GUEST_ROUTINE(kNpcType10IdleUpdateAt, NpcType10::IdleUpdate, Thiscall);
 
 void NpcType10::EngageUpdate(X86Context& c, uint32_t state) {
   const uint32_t owner = N10Owner(state);
-  const uint32_t target = kWorldHandleGet(c, owner + offsetof(NpcType10, target));
+  const uint32_t target = core::kObjectHandleGet(c, owner + offsetof(NpcType10, target));
   N10TrackTarget(c, owner);
   if (!IsClockOnInterval(c, kN10ChoiceInterval())) return;
   const int32_t heroState = int32_t(memory::Load32(target + kHeroStateOffset));
@@ -79,7 +84,7 @@ void NpcType10::EngageUpdate(X86Context& c, uint32_t state) {
   const Vec3f p = N10Position(c, owner);
   auto d = frame.New<Vec3f>();
   *d = {float(N10Rnd(c, double(t.x) - p.x)), float(N10Rnd(c, double(t.y) - p.y)), float(N10Rnd(c, double(t.z) - p.z))};
-  const double r = kN10Vec2Length(c, d.address);
+  const double r = core::kVec2fLength(c, d.address);
   const double h = N10Rnd(c, double(t.z) - p.z);
 
   const int32_t variant = N10(owner).variant;
@@ -106,7 +111,7 @@ void NpcType10::EngageUpdate(X86Context& c, uint32_t state) {
     sum += m.weight;
   }
   if (count == 0 || sum <= 0) return;
-  const int32_t roll = int32_t((kN10RandomNext(c) & 0xFFFF) % uint32_t(sum));
+  const int32_t roll = int32_t((math::kRandomNext(c) & 0xFFFF) % uint32_t(sum));
   int32_t running = 0;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t k = eligible[i];
@@ -140,7 +145,7 @@ void NpcType10ChargeState::Update(X86Context& c, uint32_t self) {
   N10RootMotion(c, owner, false, 0);
   guest::StackFrame frame(c);
   const uint32_t copy = frame.Alloc(4);
-  world::kWorldHandleInitFrom(c, copy, kWorldHandleGet(c, owner + offsetof(NpcType10, target)));
+  math::kInitFrom(c, copy, core::kObjectHandleGet(c, owner + offsetof(NpcType10, target)));
   int32_t& countdown = memory::Ref<NpcType10ChargeState>(self).countdown;
   countdown -= 1;
   const bool done = countdown <= 0;
@@ -153,14 +158,14 @@ void NpcType10ChargeState::Update(X86Context& c, uint32_t self) {
   }
   memory::Ref<Vec3f>(NpcType10ChargeTrailPoint) = memory::Ref<Vec3f>(CharMember(c, owner, kCharSlotPosition));
 
-  const Vec3f tp = N10Position(c, kWorldHandleGet(c, copy));
+  const Vec3f tp = N10Position(c, core::kObjectHandleGet(c, copy));
   const Vec3f p = N10Position(c, owner);
   auto d = frame.New<Vec3f>();
   *d = {float(N10Rnd(c, double(tp.x) - p.x)), float(N10Rnd(c, double(tp.y) - p.y)), 0.0f};
-  const bool near = double(Move10(NpcType10SpecialMove(4)).hits[0].maxRange) > kN10Vec2Length(c, d.address);
+  const bool near = double(Move10(NpcType10SpecialMove(4)).hits[0].maxRange) > core::kVec2fLength(c, d.address);
   const uint32_t heading = N10Heading(c, owner);
-  const double ahead = N10Rnd(c, N10Rnd(c, double(d->x) * kN1CosAngle16(c, int32_t(heading))) +
-                                     N10Rnd(c, double(d->y) * kN1SinAngle16(c, int32_t(heading))));
+  const double ahead = N10Rnd(c, N10Rnd(c, double(d->x) * math::kCosAngle16(c, int32_t(heading))) +
+                                     N10Rnd(c, double(d->y) * math::kSinAngle16(c, int32_t(heading))));
   if (done || near || ahead < 0.0) {
     NpcType10RecoverState& r = N10(owner).recoverState;
     r.animation = kN10RecoverAnimation;
@@ -168,7 +173,7 @@ void NpcType10ChargeState::Update(X86Context& c, uint32_t self) {
     r.word20 = 0;
     N10Request(owner, kN10RecoverState);
   }
-  kN1ReleaseLinks(c, copy);
+  math::kReleaseLinks(c, copy);
 }
 GUEST_ROUTINE(kNpcType10ChargeUpdateAt, NpcType10ChargeState::Update, Thiscall);
 
@@ -207,15 +212,15 @@ void EmitParticleLine(X86Context& c, uint32_t owner, uint32_t from, uint32_t to)
   guest::StackFrame frame(c);
   const uint32_t h = N10Heading(c, owner);
   auto side = frame.New<Vec3f>();
-  *side = {float(kN1SinAngle16(c, int32_t(h))), float(-kN1CosAngle16(c, int32_t(h))), 0.0f};
+  *side = {float(math::kSinAngle16(c, int32_t(h))), float(-math::kCosAngle16(c, int32_t(h))), 0.0f};
   auto unit = frame.New<Vec3f>();
-  kN1Normalize(c, side.address, unit.address);
+  math::kVec3fNormalize(c, side.address, unit.address);
   const double w = kN10LineSide();
   *side = {float(N10Rnd(c, unit->x * w)), float(N10Rnd(c, unit->y * w)), float(N10Rnd(c, unit->z * w))};
   const Vec3f a = memory::Ref<Vec3f>(from), b = memory::Ref<Vec3f>(to);
   auto d = frame.New<Vec3f>();
   *d = {float(N10Rnd(c, double(b.x) - a.x)), float(N10Rnd(c, double(b.y) - a.y)), float(N10Rnd(c, double(b.z) - a.z))};
-  const double length = kN10Vec3Length(c, d.address);
+  const double length = math::kVec3Length(c, d.address);
   if (!(length > 0.0)) return;
   const Vec3f u = {float(N10Rnd(c, d->x / length)), float(N10Rnd(c, d->y / length)), float(N10Rnd(c, d->z / length))};
   auto velocity = frame.New<Vec3f>();
@@ -229,8 +234,8 @@ void EmitParticleLine(X86Context& c, uint32_t owner, uint32_t from, uint32_t to)
     for (int32_t sign : {-1, 1}) {
       *point = {float(N10Rnd(c, px + sign * double(side->x))), float(N10Rnd(c, py + sign * double(side->y))), z};
       const uint32_t def = kN10PickEffectBySceneTest(c, point.address);
-      kN1Emit(c, def, point.address, velocity.address, 0.0f);
-      kN1Emit(c, def, point.address, velocity.address, 0.0f);
+      script::kEmit(c, def, point.address, velocity.address, 0.0f);
+      script::kEmit(c, def, point.address, velocity.address, 0.0f);
     }
   }
 }
@@ -238,10 +243,10 @@ GUEST_ROUTINE(kEmitParticleLineAt, EmitParticleLine, guest::Cdecl);
 
 void NpcType10RecoverState::Enter(X86Context& c, uint32_t self) {
   const uint32_t owner = N10Owner(self);
-  const uint32_t item = kN1FindPackItem(c, kN10PackName, memory::Ref<NpcType10RecoverState>(self).animation, 1);
-  kN10Play(c, N10Player(c, owner), item, kN10RecoverBlendIn(), kN10RecoverBlendOut(), 0x802);
+  const uint32_t item = core::kFindPackItem(c, kN10PackName, memory::Ref<NpcType10RecoverState>(self).animation, 1);
+  animation::kAnimationPlayerPlay(c, N10Player(c, owner), item, kN10RecoverBlendIn(), kN10RecoverBlendOut(), 0x802);
   memory::Ref<NpcType10RecoverState>(self).endTick =
-      state::GameTick.Get() + int32_t(kN10AnimationLength(c, item)) - 15;
+      state::GameTick.Get() + int32_t(animation::kAnimationLength(c, item)) - 15;
 }
 GUEST_ROUTINE(kNpcType10RecoverEnterAt, NpcType10RecoverState::Enter, Thiscall);
 

@@ -7,6 +7,14 @@
 #include "title/characters/npc_type10_values.h"
 #include "title/math/handles_and_floats.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -39,9 +47,9 @@ GUEST_ROUTINE(kNpcType10PickHitAnimationAt, N10PickHitAnimationEntry, guest::Raw
 uint32_t CopyHitRecord(X86Context& c, uint32_t destination, uint32_t source) {
   for (uint32_t handle : {uint32_t(offsetof(math::HitRecord, target)), uint32_t(offsetof(math::HitRecord, source))}) {
     if (memory::Load32(source + handle) == 0) {
-      kN1HandleInit(c, destination + handle);
+      math::kObjectHandleInit(c, destination + handle);
     } else {
-      world::kWorldHandleInitFrom(c, destination + handle, kWorldHandleGet(c, source + handle));
+      math::kInitFrom(c, destination + handle, core::kObjectHandleGet(c, source + handle));
     }
   }
   memory::MoveInGuest(destination + offsetof(math::HitRecord, strength), source + offsetof(math::HitRecord, strength),
@@ -57,8 +65,8 @@ void NpcType10::UpdateFrame(X86Context& c, uint32_t self) {
   record->factor = 1.0f;
   const uint32_t list = CharMember(c, self, kN10SlotOwnedObjects);
   CharSlot<void(uint32_t, uint32_t)>(c, list, kN10ListStep, record.address);
-  const uint32_t part = kN10ModelAnimatedPart(c, CharMember(c, self, kN10SlotModel));
-  kN10PartAdvance(c, part, record.address, 1.0f);
+  const uint32_t part = members::kGetAnimatedPart(c, CharMember(c, self, kN10SlotModel));
+  members::kAnimatedPartUpdate(c, part, record.address, 1.0f);
 
   const NpcStateMachine& m = N10(self).stateMachine;
   if (m.current != kN10DeadState && m.requested != kN10DeadState) {
@@ -68,7 +76,7 @@ void NpcType10::UpdateFrame(X86Context& c, uint32_t self) {
       return;
     }
     if (N10(self).awake == 0) {
-      const uint32_t mode = kN10GetMember52(c, memory::Load32(kNpcViewObjectWord));
+      const uint32_t mode = script::kGetMember52(c, memory::Load32(kNpcViewObjectWord));
       if (N10(self).viewModeSeen == 0) {
         if (mode == kN10ShowMode) N10(self).viewModeSeen = 1;
       } else if (mode != kN10ShowMode) {
@@ -84,7 +92,7 @@ GUEST_ROUTINE(kNpcType10UpdateFrameAt, NpcType10::UpdateFrame, Thiscall);
 
 void NpcType10::Draw(X86Context& c, uint32_t self) {
   CharSlot<void(uint32_t)>(c, CharMember(c, self, kN10SlotOwnedObjects), kN10ListDraw);
-  kN10UpdateRenderPart(c, self, 0, 1, 1);
+  effects::kUpdateRenderPart(c, self, 0, 1, 1);
   CallStateSlot(c, NpcStateObject(N10Machine(self), N10(self).stateMachine.current), kStateSlotDraw);
 }
 GUEST_ROUTINE(kNpcType10DrawAt, NpcType10::Draw, Thiscall);
@@ -101,8 +109,8 @@ void NpcType10::ChooseNearestHero(X86Context& c, uint32_t self) {
     }
   }
   const uint32_t handle = self + offsetof(NpcType10, target);
-  kWorldHandleSet(c, handle, distance[1] > distance[0] ? PlayerHero(0) : PlayerHero(1));
-  if (N10(self).target != 0 && N10IsOut(c, kWorldHandleGet(c, handle))) kWorldHandleSet(c, handle, 0);
+  math::kObjectHandleSet(c, handle, distance[1] > distance[0] ? PlayerHero(0) : PlayerHero(1));
+  if (N10(self).target != 0 && N10IsOut(c, core::kObjectHandleGet(c, handle))) math::kObjectHandleSet(c, handle, 0);
 }
 GUEST_ROUTINE(kNpcType10ChooseNearestHeroAt, NpcType10::ChooseNearestHero, Thiscall);
 
@@ -135,7 +143,7 @@ void NpcType10::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
     CopyHitRecord(c, copy, hit);
     const uint32_t item = PickHitAnimation(c, self, copy);
     const float blend = kN10HitBlend();
-    kN10Play(c, N10Player(c, self), item, blend, blend, 0x800);
+    animation::kAnimationPlayerPlay(c, N10Player(c, self), item, blend, blend, 0x800);
   }
   const uint32_t vitals = CharMember(c, self, kN10SlotVitals);
   const double current = CharSlot<double(uint32_t)>(c, vitals, kN10VitalsCurrent);
@@ -151,31 +159,31 @@ GUEST_ROUTINE(kNpcType10OnHitAt, NpcType10::OnHit, Thiscall);
 uint32_t NpcType10::PickHitAnimation(X86Context& c, uint32_t, uint32_t hit) {
   const uint32_t kind = memory::Load32(hit + offsetof(math::HitRecord, words));
   const uint32_t name = (kind & kN10HeavyHitKind) != 0 ? kN10HeavyHitAnimation : kN10HitAnimation;
-  const uint32_t item = kN1FindPackItem(c, kN10PackName, name, 1);
-  kN1ReleaseLinks(c, hit + offsetof(math::HitRecord, source));
-  kN1ReleaseLinks(c, hit + offsetof(math::HitRecord, target));
+  const uint32_t item = core::kFindPackItem(c, kN10PackName, name, 1);
+  math::kReleaseLinks(c, hit + offsetof(math::HitRecord, source));
+  math::kReleaseLinks(c, hit + offsetof(math::HitRecord, target));
   return item;
 }
 
 void NpcType10::OnContact(X86Context& c, uint32_t self, uint32_t, uint32_t other) {
   if (other == 0) return;
   N10(self).contactTick = state::GameTick.Get();
-  kWorldHandleSet(c, self + offsetof(NpcType10, contactObject), other);
+  math::kObjectHandleSet(c, self + offsetof(NpcType10, contactObject), other);
   if (N10(self).contactDamageOn != 0 && IsClockOnInterval(c, kN10ContactInterval())) {
     for (uint32_t i = 0; i < 2; ++i) {
       const uint32_t hero = PlayerHero(i);
       if (hero != other) continue;
       const float d = float(fpu::Round(
           c, double(kN10ContactDamage()) + fpu::Round(c, double(kN10ContactDamageStep()) * double(N10(self).variant))));
-      kN1ApplyDamage(c, hero, self, d, d, 0x10000000, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, self, d, d, 0x10000000, 0, 0, 0, 0);
     }
   }
-  const uint32_t victim = kN10DynamicCast(c, other, 0, kN10GameObjectType, kN10DestroyableType, 0);
+  const uint32_t victim = crt::kDynamicCast(c, other, 0, kN10GameObjectType, kN10DestroyableType, 0);
   if (victim != 0) {
     const uint32_t vitals = CharMember(c, victim, kN10SlotVitals);
     const double health = CharSlot<double(uint32_t)>(c, vitals, kN10VitalsCurrent);
     const float sum = float(fpu::Round(c, health + double(kN10DestroyExtra())));
-    kN1ApplyDamage(c, victim, self, sum, sum, 0, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, victim, self, sum, sum, 0, 0, 0, 0, 0);
   }
 }
 GUEST_ROUTINE(kNpcType10OnContactAt, NpcType10::OnContact, Thiscall);

@@ -11,6 +11,13 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/world/hit_point_members.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
@@ -18,31 +25,8 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x5A845, Cdecl, void(uint32_t object)> kN11EnterListState10;
-constexpr guest::Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kN11ReadDefinitionProperties;
-constexpr guest::Entry<0xCF6E2, Cdecl, void(uint32_t object, uint32_t name)> kN11ReadDefinitionBehaviour;
-constexpr guest::Entry<0xCE281, Cdecl, void(uint32_t object, uint32_t name)> kN11ReadDefinitionFlags;
-constexpr guest::Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kN11FloorHeightAtSimple;
 constexpr guest::Entry<0x3596E, Cdecl, uint8_t(uint32_t object, uint32_t a, uint32_t b, uint32_t cc)>
     kN11AttachTypedComponentJ;
-constexpr guest::Entry<0x5DBEF, Cdecl, void(uint32_t object)> kN11MarkPending;
-constexpr guest::Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kN11MemberAConstruct;
-constexpr guest::Entry<0x10513A, Thiscall, void(uint32_t self)> kN11MemberADestroy;
-constexpr guest::Entry<0x108702, Thiscall, uint32_t(uint32_t self)> kN11OwnedListConstruct;
-constexpr guest::Entry<0x10871C, Thiscall, void(uint32_t self)> kN11OwnedListDestroy;
-constexpr guest::Entry<0x5D7EA, Thiscall, void(uint32_t self)> kN11GameObjectDestroy;
-constexpr guest::Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kN11ReleaseLinks;
-constexpr guest::Entry<0x558D4, Cdecl, void(uint32_t address)> kN11OperatorDelete;
-constexpr guest::Entry<0x558B5, Cdecl, void(uint32_t block)> kN11MemFreeUncounted;
-constexpr guest::Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
-    kN11RefRecordConstruct;
-constexpr guest::Entry<0x1042FC, Thiscall, uint32_t(uint32_t self, uint32_t out, uint32_t angle)> kN11PartMotion;
-constexpr guest::Entry<0x104392, Thiscall, uint32_t(uint32_t self)> kN11PartTurn;
-constexpr guest::Entry<0x5C83C, Cdecl,
-                       uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow,
-                                uint32_t contactOut, uint32_t quiet)>
-    kN11MoveWithCollision;
 
 // The component list's operation that takes a reference record.
 constexpr uint32_t kN11ListSlotRecord = 10;
@@ -54,7 +38,6 @@ template <uint32_t Address>
 void N11Forward(X86Context& c) {
   dispatch::JumpIndirect(c, Address);
 }
-
 
 const dispatch::OwnedVtable kNpcType11Table = components::GameObjectTable(
     "NpcType11", {{core::kSlotDelete, &guest::Thunk<&NpcType11::DeletingDestructor, Thiscall>},
@@ -128,7 +111,7 @@ uint32_t NpcType11AttackMachineConstruct(X86Context& c, uint32_t self) {
     auto& s = memory::Ref<NpcType11AttackState>(state);
     s.vtable = kNpcType11AttackBaseTable.address();
     s.endTick = 0;
-    kN11HandleInit(c, state + offsetof(NpcType11AttackState, handle));
+    math::kObjectHandleInit(c, state + offsetof(NpcType11AttackState, handle));
     memory::Ref<NpcType11AttackState>(state).vtable = kNpcType11AttackTables[k].address();
     memory::Ref<NpcType11AttackMachine>(self).slots[k] = state;
   }
@@ -143,15 +126,15 @@ void NpcType11AttackMachineDestroy(X86Context& c, uint32_t self) {
   for (int32_t k = 5; k >= 0; --k) {
     const uint32_t state = N11MachineSlot(self, k);
     memory::Ref<NpcType11AttackState>(state).vtable = kNpcType11AttackBaseTable.address();
-    kN11ReleaseLinks(c, state + offsetof(NpcType11AttackState, handle));
+    math::kReleaseLinks(c, state + offsetof(NpcType11AttackState, handle));
   }
 }
 GUEST_ROUTINE(kNpcType11AttackMachineDestroyAt, NpcType11AttackMachineDestroy, Thiscall);
 
 uint32_t NpcType11AttackStateDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Ref<NpcType11AttackState>(self).vtable = kNpcType11AttackBaseTable.address();
-  kN11ReleaseLinks(c, self + offsetof(NpcType11AttackState, handle));
-  if (flags & 1) kN11MemFreeUncounted(c, self);
+  math::kReleaseLinks(c, self + offsetof(NpcType11AttackState, handle));
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType11AttackStateDeletingDestructorAt, NpcType11AttackStateDeletingDestructor, Thiscall);
@@ -182,10 +165,10 @@ void NpcType11AttackMachineUpdate(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto motion = frame.New<math::Vec3f>();
     auto moved = frame.New<uint32_t>();
-    kN11PartMotion(c, N11Part(owner), motion.address, N11Heading(c, owner));
-    kN11MoveWithCollision(c, owner, motion.address, 0, 0, moved.address, 0);
+    members::kGetMotion(c, N11Part(owner), motion.address, N11Heading(c, owner));
+    core::kMoveWithCollision(c, owner, motion.address, 0, 0, moved.address, 0);
   }
-  const uint32_t turn = kN11PartTurn(c, N11Part(owner));
+  const uint32_t turn = members::kGetTurn(c, N11Part(owner));
   CharSlot<void(uint32_t, int32_t)>(c, owner, kCharSlotSetHeading,
                                     int32_t(uint16_t(N11Heading(c, owner) + uint16_t(turn))));
   const int32_t k = memory::Ref<NpcType11AttackMachine>(self).currentAttack;
@@ -204,16 +187,16 @@ GUEST_ROUTINE(kNpcType11StateNothingAt, NpcType11StateNothing, Thiscall);
 // The fifth word goes nowhere: the base takes position, name and properties only.
 uint32_t NpcType11::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
                               uint32_t properties) {
-  kN11GameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   N11(self).stateMachine = {0, 0, 0, 0, N11At(self, &NpcType11::stateTable)};
   N11(self).base.vtable = kNpcType11Table.address();
-  kN11MemberBConstruct(c, N11At(self, &NpcType11::motion));
-  kN11MemberFConstruct(c, N11At(self, &NpcType11::moveGoal));
-  kN11MemberAConstruct(c, N11At(self, &NpcType11::renderPart));
-  kN11HandleInit(c, N11At(self, &NpcType11::target));
-  kN11MemberGConstruct(c, N11At(self, &NpcType11::vitals));
-  kN11OwnedListConstruct(c, N11At(self, &NpcType11::ownedObjects));
-  kN11ModelConstruct(c, N11At(self, &NpcType11::model), self);
+  components::kMemberBConstruct(c, N11At(self, &NpcType11::motion));
+  members::kMemberFConstruct(c, N11At(self, &NpcType11::moveGoal));
+  mainloop::kMemberAConstruct(c, N11At(self, &NpcType11::renderPart));
+  math::kObjectHandleInit(c, N11At(self, &NpcType11::target));
+  world::kMemberGConstruct(c, N11At(self, &NpcType11::vitals));
+  effects::kOwnedObjectListConstruct(c, N11At(self, &NpcType11::ownedObjects));
+  world::kAnimatedPartHolderConstruct(c, N11At(self, &NpcType11::model), self);
   NpcType11& n = N11(self);
   n.pendingState = -1;
   n.idleState.vtable = kNpcType11IdleTable.address();
@@ -228,15 +211,15 @@ uint32_t NpcType11::Construct(X86Context& c, uint32_t self, uint32_t name, float
   N11(self).state6.vtable = kNpcType11State6Table.address();
   N11(self).started = 0;
   N11(self).dormant = 1;
-  kN11EnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const uint32_t goal = N11At(self, &NpcType11::moveGoal);
-  kN11MemberFReset(c, goal);
-  kN11GoalSetObject(c, goal, 0);
+  members::kMemberFReset(c, goal);
+  members::kSetTargetObject(c, goal, 0);
   const uint32_t definition = N11(self).base.name;
-  if (libs::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
-    kN11ReadDefinitionProperties(c, self, definition);
-    kN11ReadDefinitionBehaviour(c, self, definition);
-    kN11ReadDefinitionFlags(c, self, definition);
+  if (crt::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
+    components::kReadDefinitionProperties(c, self, definition);
+    world::kReadDefinitionBehaviour(c, self, definition);
+    world::kReadDefinitionValuePair(c, self, definition);
   }
   const uint32_t states[7] = {N11At(self, &NpcType11::idleState),     N11At(self, &NpcType11::deadState),
                               N11At(self, &NpcType11::moveState),     N11At(self, &NpcType11::attackMachine),
@@ -246,19 +229,19 @@ uint32_t NpcType11::Construct(X86Context& c, uint32_t self, uint32_t name, float
   for (uint32_t k = 0; k < 7; ++k) CharSlot<void(uint32_t, uint32_t)>(c, states[k], 4, self);
 
   const float size = N11(self).base.word8;
-  const float height = float(kN11FloorHeightAtSimple(c, core::FloorObjectWord, x, y, z, size));
+  const float height = float(core::kFloorHeightAtSimple(c, core::FloorObjectWord, x, y, z, size));
   {
     guest::StackFrame frame(c);
     auto at = frame.New<math::Vec3f>();
     *at = {x, y, height};
-    kN11SetPosition(c, self, at.address);
+    core::kSetPosition(c, self, at.address);
   }
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x40);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x40);
   CharSlot<void(uint32_t)>(c, N11(self).stateTable[N11(self).stateMachine.current], kN11StateSlotEnter);
   kN11AttachTypedComponentJ(c, self, 1, 1, 1);
   kN11SetIndexedWord8(c, self, float(fpu::Round(c, double(N11(self).base.word8) * kNpc11SizeScale())));
-  kN11MarkPending(c, self);
+  core::kMarkUnculled(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType11ConstructAt, NpcType11::Construct, Thiscall);
@@ -267,19 +250,19 @@ void NpcType11::Destroy(X86Context& c, uint32_t self) {
   N11(self).base.vtable = kNpcType11Table.address();
   CharSlot<void(uint32_t)>(c, N11(self).stateTable[N11(self).stateMachine.current], kN11StateSlotExit);
   NpcType11AttackMachineDestroy(c, N11At(self, &NpcType11::attackMachine));
-  kN11ModelDestroy(c, N11At(self, &NpcType11::model));
-  kN11OwnedListDestroy(c, N11At(self, &NpcType11::ownedObjects));
-  kN11ReleaseLinks(c, N11At(self, &NpcType11::target));
-  kN11MemberADestroy(c, N11At(self, &NpcType11::renderPart));
-  kN11MemberFDestroy(c, N11At(self, &NpcType11::moveGoal));
-  kN11MemberBDestroy(c, N11At(self, &NpcType11::motion));
-  kN11GameObjectDestroy(c, self);
+  world::kAnimatedPartHolderDestroy(c, N11At(self, &NpcType11::model));
+  effects::kOwnedObjectListDestroy(c, N11At(self, &NpcType11::ownedObjects));
+  math::kReleaseLinks(c, N11At(self, &NpcType11::target));
+  mainloop::kMemberADestroy(c, N11At(self, &NpcType11::renderPart));
+  members::kMemberFDestroy(c, N11At(self, &NpcType11::moveGoal));
+  components::kMemberBDestroy(c, N11At(self, &NpcType11::motion));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kNpcType11DestroyAt, NpcType11::Destroy, Thiscall);
 
 uint32_t NpcType11::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kN11OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kNpcType11DeletingDestructorAt, NpcType11::DeletingDestructor, Thiscall);
@@ -294,9 +277,9 @@ GUEST_ROUTINE(kNpcType11GetVitalsAt, NpcType11::GetVitals, Thiscall);
 void NpcType11::AttachTo(X86Context& c, uint32_t self, uint32_t a, uint32_t b) {
   guest::StackFrame frame(c);
   auto record = frame.New<world::RefRecord>();
-  kN11RefRecordConstruct(c, record.address, self, a, b);
+  effects::kRefRecordConstruct(c, record.address, self, a, b);
   CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotComponents), kN11ListSlotRecord, record.address);
-  kN11ReleaseLinks(c, record.address + offsetof(world::RefRecord, striker));
+  math::kReleaseLinks(c, record.address + offsetof(world::RefRecord, striker));
 }
 GUEST_ROUTINE(kNpcType11AttachToAt, NpcType11::AttachTo, Thiscall);
 

@@ -6,18 +6,14 @@
 #include "title/characters/grab_beam_component.h"
 #include "title/characters/npc_type11_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
 
-constexpr guest::Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kN11AnimationLength;
-constexpr guest::Entry<0x153A3, guest::Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kN11AddMarker;
-constexpr guest::Entry<0x15473, guest::Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kN11TestMarker;
-constexpr guest::Entry<0x33914, guest::Cdecl,
-                       bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width,
-                            uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kN11AttachTrail;
 constexpr guest::Entry<kNpcType11GrabBeamAttachAt, guest::Cdecl, uint8_t(uint32_t grabber, uint32_t target)>
     kN11AttachGrabBeam;
 // The component list's search by kind.
@@ -62,15 +58,15 @@ NpcType11AnimationAttack& N11Attack(uint32_t self) { return memory::Ref<NpcType1
 template <uint32_t Slot>
 void N11AttackEnter(X86Context& c, uint32_t self, uint32_t owner) {
   const N11AttackKind& k = kN11Attacks[Slot];
-  kWorldHandleSet(c, self + offsetof(NpcType11AttackState, handle), 0);
+  math::kObjectHandleSet(c, self + offsetof(NpcType11AttackState, handle), 0);
   N11Attack(self).base.endTick = 0;
   N11Attack(self).markerCount = 0;
-  N11Attack(self).animation = kN11FindPackItem(c, kNpc11AttackPack, k.name, 1);
-  kN11AnimationPlay(c, N11Player(owner), N11Attack(self).animation, kNpc11AttackBlend(), kNpc11AttackBlend(), 0x800);
+  N11Attack(self).animation = core::kFindPackItem(c, kNpc11AttackPack, k.name, 1);
+  animation::kAnimationPlayerPlay(c, N11Player(owner), N11Attack(self).animation, kNpc11AttackBlend(), kNpc11AttackBlend(), 0x800);
   N11Attack(self).base.endTick =
-      state::GameTick + fpu::Truncate(double(kN11AnimationLength(c, N11Attack(self).animation)));
+      state::GameTick + fpu::Truncate(double(animation::kAnimationLength(c, N11Attack(self).animation)));
   const int32_t count = N11Attack(self).markerCount;
-  N11Attack(self).marker = kN11AddMarker(c, N11Attack(self).animation, k.marker[count](), 3);
+  N11Attack(self).marker = animation::kAnimationClipAddMarker(c, N11Attack(self).animation, k.marker[count](), 3);
   // The ring attack registers its one marker without counting it.
   if (Slot != 3) N11Attack(self).markerCount = count + 1;
 }
@@ -79,11 +75,11 @@ template <uint32_t Slot>
 uint8_t N11AttackUpdate(X86Context& c, uint32_t self, uint32_t owner) {
   const N11AttackKind& k = kN11Attacks[Slot];
   if (N11Attack(self).marker != 0 &&
-      kN11TestMarker(c, N11Player(owner), N11Attack(self).animation, N11Attack(self).marker, 1) == 0) {
+      animation::kAnimationPlayerTestMarker(c, N11Player(owner), N11Attack(self).animation, N11Attack(self).marker, 1) == 0) {
     NpcType11StrikeInArc(c, owner, k.rMin(), k.rMax(), k.rise(), k.angle(), k.damage(), k.kind);
     const int32_t count = N11Attack(self).markerCount;
     if (Slot != 3 && count < k.limit) {
-      N11Attack(self).marker = kN11AddMarker(c, N11Attack(self).animation, k.marker[count](), 3);
+      N11Attack(self).marker = animation::kAnimationClipAddMarker(c, N11Attack(self).animation, k.marker[count](), 3);
       N11Attack(self).markerCount = count + 1;
     } else {
       N11Attack(self).marker = 0;
@@ -92,7 +88,7 @@ uint8_t N11AttackUpdate(X86Context& c, uint32_t self, uint32_t owner) {
   if (Slot == 1 && N11Attack(self).base.endTick - 57 == state::GameTick) {
     static constexpr uint32_t kChain[3][2] = {{3, 9}, {9, 7}, {7, 4}};
     for (const auto& nodes : kChain)
-      kN11AttachTrail(c, owner, 35, nodes[0], nodes[1], 125, kNpc11TrailWidth(), 200, 200, 200, 4, kNpc11TrailValue(),
+      components::kAttachTrailComponentMode3(c, owner, 35, nodes[0], nodes[1], 125, kNpc11TrailWidth(), 200, 200, 200, 4, kNpc11TrailValue(),
                       0.0f);
   }
   return state::GameTick < N11Attack(self).base.endTick - k.lead ? 1 : 0;
@@ -118,10 +114,10 @@ void NpcType11AttackExit(uint32_t, uint32_t) {}
 GUEST_ROUTINE(kNpcType11AttackExitAt, NpcType11AttackExit, guest::Thiscall);
 
 void NpcType11GrabAttackEnter(X86Context& c, uint32_t, uint32_t owner) {
-  const uint32_t target = kWorldHandleGet(c, N11At(owner, &NpcType11::target));
+  const uint32_t target = core::kObjectHandleGet(c, N11At(owner, &NpcType11::target));
   kN11AttachGrabBeam(c, owner, target);
-  const uint32_t item = kN11FindPackItem(c, kNpc11AttackPack, kNpc11GrabAnimation, 1);
-  kN11PushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 0x803);
+  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kNpc11GrabAnimation, 1);
+  animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 0x803);
 }
 GUEST_ROUTINE(NpcType11AttackEnterAt(4), NpcType11GrabAttackEnter, guest::Thiscall);
 

@@ -8,23 +8,15 @@
 #include "title/core/lighting.h"
 #include "title/math/random.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/scene/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
-
-constexpr guest::Entry<components::kSlotTableFindByNameAt, guest::Cdecl, int32_t(uint32_t name)> kN11SlotFindByName;
-constexpr guest::Entry<components::kSlotTableClearActiveAt, guest::Cdecl, void(int32_t slot, uint8_t release)>
-    kN11SlotClearActive;
-constexpr guest::Entry<0x10572E, guest::Thiscall, uint32_t(uint32_t self, uint32_t out)> kN11RoutePoint;
-constexpr guest::Entry<0x105703, guest::Thiscall, void(uint32_t self)> kN11RouteRefresh;
-constexpr guest::Entry<0x1042FC, guest::Thiscall, uint32_t(uint32_t self, uint32_t out, uint32_t angle)>
-    kN11StatePartMotion;
-constexpr guest::Entry<0x5C83C, guest::Cdecl,
-                       uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow,
-                                uint32_t contactOut, uint32_t quiet)>
-    kN11StateMoveWithCollision;
-constexpr guest::Entry<0x759E4, guest::Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kN11StateFloorHeight;
 
 uint32_t N11StateOwner(uint32_t state) { return memory::Ref<NpcType11SimpleState>(state).owner; }
 
@@ -48,20 +40,20 @@ GUEST_ROUTINE(kNpcType11MoveStateEnterAt, NpcType11MoveStateEnter, guest::Thisca
 
 void NpcType11MoveStateUpdate(X86Context& c, uint32_t self) {
   const uint32_t owner = N11StateOwner(self);
-  const bool steer = kN11IsClockOnInterval(c, kNpc11SteerInterval());
+  const bool steer = kIsClockOnInterval(c, kNpc11SteerInterval());
   if (steer) NpcType11::SteerTowardsTarget(c, owner);
-  kN11RouteRefresh(c, N11Route(owner));
+  members::kClearEntry(c, N11Route(owner));
   if (memory::Ref<NpcType11MoveState>(self).mode == 1 && steer) {
     guest::StackFrame frame(c);
     auto dir = frame.New<math::Vec3f>();
-    kN11RoutePoint(c, N11Route(owner), dir.address);
+    members::kGetCurrentPointVec3(c, N11Route(owner), dir.address);
     const math::Vec3f P = N11Position(c, owner);
     *dir = {float(fpu::Round(c, double(dir->x) - P.x)), float(fpu::Round(c, double(dir->y) - P.y)),
             float(fpu::Round(c, double(dir->z) - P.z))};
-    kN11Normalize(c, dir.address, dir.address);
+    math::kVec3fNormalize(c, dir.address, dir.address);
     const math::Vec3f d = *dir;
     NpcType11::TurnTowardsDirection(c, owner, d.x, d.y, d.z, kNpc11WalkTurnRate());
-    if (kN11IsClockOnInterval(c, kNpc11ChargeInterval()) && N11PercentDraw() <= 6) {
+    if (kIsClockOnInterval(c, kNpc11ChargeInterval()) && N11PercentDraw() <= 6) {
       const uint32_t t = N11HandleObject(c, N11At(owner, &NpcType11::target));
       if (t != 0) {
         const float h = kNpc11EyeHeight();
@@ -70,7 +62,7 @@ void NpcType11MoveStateUpdate(X86Context& c, uint32_t self) {
         const float ox = float(fpu::Round(c, double(T.x) - S.x));
         const float oy = float(fpu::Round(c, double(T.y) - S.y));
         const float oz = float(fpu::Round(c, fpu::Round(c, double(T.z) + h) - sz));
-        const double f = kN11RaycastFloorPatches(c, core::FloorObjectWord, S.x, S.y, sz, ox, oy, oz, 1.0f, 15);
+        const double f = scene::kRaycastFloorPatches(c, core::FloorObjectWord, S.x, S.y, sz, ox, oy, oz, 1.0f, 15);
         if (f == double(kNpc11RayNothingHit())) NpcType11MoveStateSetMode(c, self, N11PercentDraw() < 50 ? 3 : 2);
       }
     }
@@ -82,24 +74,24 @@ void NpcType11MoveStateUpdate(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     auto motion = frame.New<math::Vec3f>();
     auto moved = frame.New<uint32_t>();
-    kN11StatePartMotion(c, N11Part(owner), motion.address, N11Heading(c, owner));
-    kN11StateMoveWithCollision(c, owner, motion.address, 0, 0, moved.address, 0);
+    members::kGetMotion(c, N11Part(owner), motion.address, N11Heading(c, owner));
+    core::kMoveWithCollision(c, owner, motion.address, 0, 0, moved.address, 0);
     auto at = frame.New<math::Vec3f>();
     *at = N11Position(c, owner);
     const float radius = float(CharSlot<double(uint32_t)>(c, owner, core::kSlotRadius));
-    at->z = float(kN11StateFloorHeight(c, core::FloorObjectWord, at->x, at->y, at->z, radius));
+    at->z = float(core::kFloorHeightAtSimple(c, core::FloorObjectWord, at->x, at->y, at->z, radius));
     CharSlot<void(uint32_t, uint32_t)>(c, owner, kCharSlotSetPosition, at.address);
   }
-  kN11RouteRefresh(c, N11Route(owner));
+  members::kClearEntry(c, N11Route(owner));
 }
 GUEST_ROUTINE(kNpcType11MoveStateUpdateAt, NpcType11MoveStateUpdate, guest::Thiscall);
 
 void NpcType11DeadStateEnter(X86Context& c, uint32_t self) {
   const uint32_t owner = N11StateOwner(self);
-  const uint32_t item = kN11FindPackItem(c, kNpc11AttackPack, kNpc11DeathAnimation, 1);
-  kN11PushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 6);
+  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kNpc11DeathAnimation, 1);
+  animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 6);
   for (uint32_t name : {kNpc11SlotName0, kNpc11SlotName1, kNpc11SlotName2})
-    kN11SlotClearActive(c, kN11SlotFindByName(c, name), 0);
+    components::kObjectSlotClearActive(c, components::kObjectSlotFindByName(c, name), 0);
 }
 GUEST_ROUTINE(kNpcType11DeadStateEnterAt, NpcType11DeadStateEnter, guest::Thiscall);
 
@@ -107,15 +99,15 @@ void NpcType11TetheredStateEnter(X86Context& c, uint32_t self) {
   const uint32_t owner = N11StateOwner(self);
   if (N11(owner).stateMachine.previous == 4) return;
   memory::Ref<NpcType11TetheredState>(self).endTick = state::GameTick + 180;
-  const uint32_t item = kN11FindPackItem(c, kNpc11BasePack, kNpc11TetheredAnimation, 1);
-  kN11PushBlended(c, N11Player(owner), item, kNpc11ReactionBlend(), 1);
+  const uint32_t item = core::kFindPackItem(c, kNpc11BasePack, kNpc11TetheredAnimation, 1);
+  animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11ReactionBlend(), 1);
 }
 GUEST_ROUTINE(kNpcType11TetheredStateEnterAt, NpcType11TetheredStateEnter, guest::Thiscall);
 
 // When the hold ends the new state is entered twice: once by the switch, once more here.
 void NpcType11TetheredStateUpdate(X86Context& c, uint32_t self) {
   const uint32_t owner = N11StateOwner(self);
-  if ((uint32_t(kWorldGetStateMask(c, owner)) & kStateOut) != 0) {
+  if ((uint32_t(core::kGetStateMask(c, owner)) & kStateOut) != 0) {
     N11(owner).stateMachine.requested = 1;
   } else if (state::GameTick < memory::Ref<NpcType11TetheredState>(self).endTick) {
     N11(owner).stateMachine.requested = 4;
@@ -130,14 +122,14 @@ void NpcType11TetheredStateUpdate(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kNpcType11TetheredStateUpdateAt, NpcType11TetheredStateUpdate, guest::Thiscall);
 
 void NpcType11PlayIdleFromBasePack(X86Context& c, uint32_t self) {
-  const uint32_t item = kN11FindPackItem(c, kNpc11BasePack, kNpc11IdleAnimation, 1);
-  kN11PushBlended(c, N11Player(N11StateOwner(self)), item, kNpc11ReactionBlend(), 0);
+  const uint32_t item = core::kFindPackItem(c, kNpc11BasePack, kNpc11IdleAnimation, 1);
+  animation::kAnimationPlayerPushBlended(c, N11Player(N11StateOwner(self)), item, kNpc11ReactionBlend(), 0);
 }
 GUEST_ROUTINE(kNpcType11PlayIdleFromBasePackAt, NpcType11PlayIdleFromBasePack, guest::Thiscall);
 
 void NpcType11PlayIdleFromAttackPack(X86Context& c, uint32_t self) {
-  const uint32_t item = kN11FindPackItem(c, kNpc11AttackPack, kNpc11IdleAnimation, 1);
-  kN11PushBlended(c, N11Player(N11StateOwner(self)), item, kNpc11AttackBlend(), 0x803);
+  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kNpc11IdleAnimation, 1);
+  animation::kAnimationPlayerPushBlended(c, N11Player(N11StateOwner(self)), item, kNpc11AttackBlend(), 0x803);
 }
 GUEST_ROUTINE(kNpcType11PlayIdleFromAttackPackAt, NpcType11PlayIdleFromAttackPack, guest::Thiscall);
 
@@ -152,7 +144,7 @@ void NpcType11TrackTarget(X86Context& c, uint32_t self) {
   auto d = frame.New<math::Vec3f>();
   *d = {float(fpu::Round(c, double(T.x) - P.x)), float(fpu::Round(c, double(T.y) - P.y)),
         float(fpu::Round(c, double(T.z) - P.z))};
-  kN11Normalize(c, d.address, d.address);
+  math::kVec3fNormalize(c, d.address, d.address);
   const math::Vec3f v = *d;
   NpcType11::TurnTowardsDirection(c, owner, v.x, v.y, v.z, kNpc11IdleTurnRate());
 }

@@ -8,6 +8,10 @@
 #include "title/characters/character_routines.h"
 #include "title/characters/npc_type11_calls.h"
 #include "title/core/lighting.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 
@@ -41,7 +45,7 @@ math::Vec3f N11Waypoint(int32_t octant) {
 
 bool N11HeroOut(X86Context& c, uint32_t hero) {
   // A missing hero counts as out, where the game would read through a null pointer.
-  return hero == 0 || (uint32_t(kWorldGetStateMask(c, hero)) & kStateOut) != 0;
+  return hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & kStateOut) != 0;
 }
 
 }  // namespace
@@ -49,23 +53,23 @@ bool N11HeroOut(X86Context& c, uint32_t hero) {
 void NpcType11::SteerTowardsTarget(X86Context& c, uint32_t self) {
   const uint32_t goal = N11At(self, &NpcType11::moveGoal);
   const uint32_t handle = N11At(self, &NpcType11::target);
-  kN11GoalSetObject(c, goal, kWorldHandleGet(c, handle));
+  members::kSetTargetObject(c, goal, core::kObjectHandleGet(c, handle));
   double d[2];
   for (int32_t p = 0; p < 2; ++p)
     d[p] = N11HeroOut(c, PlayerHero(uint32_t(p))) ? double(kNpc11MissingHeroDistance())
-                                                   : kN11DistanceToPlayerHero(c, self, p);
+                                                   : world::kDistanceToPlayerHero(c, self, p);
   const uint32_t h0 = PlayerHero(0), h1 = PlayerHero(1);
   uint32_t chosen;
   if (h0 != 0 && memory::Load8(h0 + kN11HeroVariantByte) != 0) chosen = h0;
   else if (h1 != 0 && memory::Load8(h1 + kN11HeroVariantByte) != 0) chosen = h1;
   else if (d[1] <= d[0]) chosen = h1;
   else chosen = h0;
-  kWorldHandleSet(c, handle, chosen);
+  math::kObjectHandleSet(c, handle, chosen);
 
   uint32_t t = N11HandleObject(c, handle);
   if (t == 0) return;
-  if ((uint32_t(kWorldGetStateMask(c, t)) & kStateOut) != 0) {
-    kWorldHandleSet(c, handle, 0);
+  if ((uint32_t(core::kGetStateMask(c, t)) & kStateOut) != 0) {
+    math::kObjectHandleSet(c, handle, 0);
     t = N11HandleObject(c, handle);
     if (t == 0) return;
   }
@@ -93,17 +97,17 @@ void NpcType11::SteerTowardsTarget(X86Context& c, uint32_t self) {
     if (tt == o || tt == oct(s) || tt == oct(-s)) return;
     way = (tt == oct(2 * s) || tt == oct(3 * s)) ? oct(s) : o;
   }
-  kN11GoalSetObject(c, goal, 0);
+  members::kSetTargetObject(c, goal, 0);
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
   *point = N11Waypoint(way);
-  kN11GoalSetPoint(c, goal, point.address);
+  members::kSetTargetPoint(c, goal, point.address);
 }
 GUEST_ROUTINE(kNpcType11SteerTowardsTargetAt, NpcType11::SteerTowardsTarget, guest::Thiscall);
 
 void NpcType11::TurnTowardsDirection(X86Context& c, uint32_t self, float dx, float dy, float, float rate) {
   const int32_t angle = kCharAtan2Angle16(c, dy, dx);
-  const int32_t heading = kN11TurnTowardsAngle16(c, N11Heading(c, self), angle, rate, -1.0f, -1.0f);
+  const int32_t heading = math::kTurnTowardsAngle16(c, N11Heading(c, self), angle, rate, -1.0f, -1.0f);
   CharSlot<void(uint32_t, int32_t)>(c, self, kCharSlotSetHeading, heading);
 }
 GUEST_ROUTINE(kNpcType11TurnTowardsDirectionAt, NpcType11::TurnTowardsDirection, guest::Thiscall);

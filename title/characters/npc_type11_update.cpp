@@ -10,6 +10,13 @@
 #include "title/core/lighting.h"
 #include "title/state/frame.h"
 #include "title/world/object_frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/scene/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -27,8 +34,8 @@ void N11ChooseAttack(uint32_t self, int32_t k) {
 
 void NpcType11::UpdateFrame(X86Context& c, uint32_t self) {
   if (N11(self).started == 0) N11(self).started = 1;
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x40);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x40);
   if (N11(self).dormant != 0) {
     for (uint32_t p = 0; p < 2; ++p) {
       const uint32_t hero = PlayerHero(p);
@@ -43,9 +50,9 @@ void NpcType11::UpdateFrame(X86Context& c, uint32_t self) {
     record->object = self;
     record->scale = 1.0f;
     CharSlot<uint8_t(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotComponents), kN11ListSlotStep, record.address);
-    kN11RouteStep(c, N11At(self, &NpcType11::model) + offsetof(members::AnimatedPartHolder, route), record.address,
+    members::kMemberHUpdate(c, N11At(self, &NpcType11::model) + offsetof(members::AnimatedPartHolder, route), record.address,
                   N11At(self, &NpcType11::moveGoal), 1);
-    kN11PartAdvance(c, N11Part(self), record.address, 1.0f);
+    members::kAnimatedPartUpdate(c, N11Part(self), record.address, 1.0f);
   }
   if (N11(self).stateMachine.requested != 1) {
     const uint8_t current = N11(self).stateMachine.current;
@@ -100,9 +107,9 @@ uint8_t NpcType11::ChooseAction(X86Context& c, uint32_t self) {
     *ground = {1.0f, 0.0f, 0.0f};
   } else {
     *ground = {dx, dy, 0.0f};
-    kN11Normalize(c, ground.address, ground.address);
+    math::kVec3fNormalize(c, ground.address, ground.address);
   }
-  kN11DirectionFromAngle16(c, self, facingDir.address);
+  camera::kDirectionFromAngle16(c, self, facingDir.address);
   const math::Vec3f g = *ground, f = *facingDir;
   const double facing = fpu::Round(
       c, fpu::Round(c, fpu::Round(c, double(f.x) * g.x) + fpu::Round(c, double(f.y) * g.y)) + fpu::Round(c, double(f.z) * g.z));
@@ -118,7 +125,7 @@ uint8_t NpcType11::ChooseAction(X86Context& c, uint32_t self) {
       const float h = kNpc11SightHeight();
       const float sz = float(fpu::Round(c, double(P.z) + h));
       const float tz = float(fpu::Round(c, double(T.z) + h));
-      const double hit = kN11RaycastFloorPatches(c, core::FloorObjectWord, P.x, P.y, sz, dx, dy,
+      const double hit = scene::kRaycastFloorPatches(c, core::FloorObjectWord, P.x, P.y, sz, dx, dy,
                                                  float(fpu::Round(c, double(tz) - sz)), 1.0f, 15);
       if (hit == double(kNpc11RayNothingHit())) {
         N11ChooseAttack(self, 5);
@@ -129,7 +136,7 @@ uint8_t NpcType11::ChooseAction(X86Context& c, uint32_t self) {
     if (distance <= kNpc11R4() && facing > kNpc11C34()) {
       if (kCharPercentChance(c, 30) != 0) {
         N11(self).pendingState = 2;
-        kN11GoalSetObject(c, N11At(self, &NpcType11::moveGoal), kWorldHandleGet(c, handle));
+        members::kSetTargetObject(c, N11At(self, &NpcType11::moveGoal), core::kObjectHandleGet(c, handle));
         NpcType11MoveStateSetMode(c, move, kCharPercentChance(c, 50) != 0 ? 2 : 3);
         return 1;
       }
@@ -137,7 +144,7 @@ uint8_t NpcType11::ChooseAction(X86Context& c, uint32_t self) {
       return 1;
     }
     // 8. Now and then one of the melee attacks.
-    if (kN11IsClockOnInterval(c, kNpc11DecisionInterval()) && kCharPercentChance(c, 30) != 0) {
+    if (kIsClockOnInterval(c, kNpc11DecisionInterval()) && kCharPercentChance(c, 30) != 0) {
       if (distance > kNpc11R3Min() && distance < kNpc11R3Max() && facing > kNpc11C34()) {
         N11ChooseAttack(self, 3);
         return 1;
@@ -172,8 +179,8 @@ void NpcType11MoveStatePlayModeAnimation(X86Context& c, uint32_t self) {
   // A mode outside the four passes no name.
   const uint32_t name = uint32_t(m.mode) < 4 ? kNames[m.mode] : 0;
   const uint32_t owner = m.owner;
-  const uint32_t item = kN11FindPackItem(c, kNpc11AttackPack, name, 1);
-  kN11PushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 0x803);
+  const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, name, 1);
+  animation::kAnimationPlayerPushBlended(c, N11Player(owner), item, kNpc11AttackBlend(), 0x803);
 }
 GUEST_ROUTINE(kNpcType11MoveStatePlayModeAnimationAt, NpcType11MoveStatePlayModeAnimation, guest::Thiscall);
 

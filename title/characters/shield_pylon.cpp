@@ -7,6 +7,10 @@
 #include "title/characters/npc_type07.h"
 #include "title/members/member_b.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -14,12 +18,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPylonHolderConstruct;
-constexpr Entry<0x105094, Thiscall, void(uint32_t self)> kPylonHolderDestroy;
-constexpr Entry<0x337A7, Cdecl, bool(uint32_t owner)> kPylonAttachMarkerComponent;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kPylonPushBlended;
 
 constexpr uint32_t kPylonStateLow = 0x1000, kPylonStateHigh = 0x90;
 constexpr uint32_t kPylonMotionFlag = 0x100;
@@ -55,16 +53,16 @@ uint32_t ShieldPylon::Construct(X86Context& c, uint32_t self, uint32_t name, flo
                                 uint32_t properties) {
   world::kWorldObjectConstruct(c, self, name, x, y, z, properties);
   Pylon(self).base.base.vtable = ShieldPylonVtable();
-  kPylonHolderConstruct(c, self + offsetof(ShieldPylon, model), self);
+  world::kAnimatedPartHolderConstruct(c, self + offsetof(ShieldPylon, model), self);
   Pylon(self).dormant = 1;
   CharChangeMask(c, self, kPylonStateLow, 0, kPylonStateHigh, 0);
   const uint32_t motion = world::WorldMember(c, self, world::kSlotMotion);
   const uint32_t flags = world::WorldSlot<uint32_t(uint32_t)>(c, motion, members::kMemberBSlotGetFlags);
   world::WorldSlot<void(uint32_t, uint32_t)>(c, motion, members::kMemberBSlotSetFlags, flags | kPylonMotionFlag);
-  world::kWorldEnterListState10(c, self);
-  kPylonAttachMarkerComponent(c, self);
-  Pylon(self).idleAnimation = world::kWorldFindPackItem(c, kShieldPylonPack, kShieldPylonIdle, 1);
-  kPylonPushBlended(c, self + offsetof(ShieldPylon, model) + offsetof(members::AnimatedPartHolder, part) +
+  core::kEnterListState10(c, self);
+  components::kAttachMarkerComponent(c, self);
+  Pylon(self).idleAnimation = core::kFindPackItem(c, kShieldPylonPack, kShieldPylonIdle, 1);
+  animation::kAnimationPlayerPushBlended(c, self + offsetof(ShieldPylon, model) + offsetof(members::AnimatedPartHolder, part) +
                            offsetof(members::AnimatedPart, playerOwner),
                     Pylon(self).idleAnimation, 0.0f, kPylonIdleFlags);
   return self;
@@ -75,14 +73,14 @@ void ShieldPylon::Destroy(X86Context& c, uint32_t self) {
   Pylon(self).base.base.vtable = ShieldPylonVtable();
   const uint32_t boss = CurrentNpcType07;
   if (boss != 0) memory::Ref<NpcType07>(boss).shieldSources -= 1;
-  kPylonHolderDestroy(c, self + offsetof(ShieldPylon, model));
+  world::kAnimatedPartHolderDestroy(c, self + offsetof(ShieldPylon, model));
   world::kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kShieldPylonDestroyAt, ShieldPylon::Destroy, Thiscall);
 
 uint32_t ShieldPylon::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) world::kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kShieldPylonDeletingDestructorAt, ShieldPylon::DeletingDestructor, Thiscall);
@@ -90,9 +88,9 @@ GUEST_ROUTINE(kShieldPylonDeletingDestructorAt, ShieldPylon::DeletingDestructor,
 void ShieldPylon::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
   if (Pylon(self).dormant != 0) return;
   if (memory::LoadF32(hit + 8) == kShieldPylonIgnoredHit()) return;
-  world::kWorldObjectLivingObjectStep(c, self, hit);
+  world::kLivingObjectStep(c, self, hit);
   const uint32_t vitals = world::WorldMember(c, self, world::kSlotHitPoints);
-  if (world::WorldSlot<double(uint32_t)>(c, vitals, kPylonVitalsCurrent) <= 0.0) world::kWorldRetire(c, self);
+  if (world::WorldSlot<double(uint32_t)>(c, vitals, kPylonVitalsCurrent) <= 0.0) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(kShieldPylonOnHitAt, ShieldPylon::OnHit, Thiscall);
 

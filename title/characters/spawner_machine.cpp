@@ -14,6 +14,16 @@
 #include "title/core/link_pairs.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -22,43 +32,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSpawnHolderConstruct;
-constexpr Entry<0x105094, Thiscall, void(uint32_t self)> kSpawnHolderDestroy;
-constexpr Entry<0x1050BD, Thiscall, uint32_t(uint32_t self)> kSpawnHolderPart;
-constexpr Entry<0x1040F4, Thiscall, void(uint32_t self, uint32_t record, float rate)> kSpawnPartUpdate;
-constexpr Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kSpawnClearBlock48;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kSpawnReleaseLinks;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kSpawnLinkPair;
-constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kSpawnReleaseLinkPair;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kSpawnNextRandomFloat;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSpawnRandomPointInUnitSphere;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kSpawnRandomNext;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kSpawnRandomFloat;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSpawnNormalize;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kSpawnPushBlended;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSpawnFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSpawnPlaySoundAt;
 constexpr Entry<0x59653, Cdecl,
                 uint32_t(uint32_t type, float x, float y, float z, int32_t heading, uint32_t extra)>
     kSpawnInvokeEventHook;
-constexpr Entry<0x35653, Cdecl, void(uint32_t owner, float value)> kSpawnAttachTypedComponentI;
-constexpr Entry<0x34C26, Cdecl, bool(uint32_t owner, uint8_t mode)> kSpawnAttachStateBitComponentB;
-constexpr Entry<0x10F20C, Cdecl, void(uint32_t character, uint32_t name)> kSpawnStartNamedScript;
-constexpr Entry<0x10EBC7, Cdecl, bool(float interval)> kSpawnIsClockOnInterval;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kSpawnNodeWorldPosition;
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kSpawnNodeWorldPoints;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSpawnEmit;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha,
-                     uint32_t texture, uint32_t angle, uint32_t last)>
-    kSpawnQueueSprite;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kSpawnAttachedWorldMatrix;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kSpawnDrawModel;
 constexpr guest::ImageConstant<float, 0x1B3D70> kSpawnUnit;
 
 constexpr uint32_t kSpawnDefeated = 0x800000;
@@ -75,17 +51,17 @@ constexpr uint32_t kSpawnRenderModel = 1, kSpawnRenderSecond = 3, kSpawnRenderMa
 SpawnerMachine& Spawner(uint32_t self) { return memory::Ref<SpawnerMachine>(self); }
 uint32_t SpawnerField(uint32_t self, size_t offset) { return self + uint32_t(offset); }
 uint32_t SpawnerPlayer(X86Context& c, uint32_t self) {
-  return kSpawnHolderPart(c, SpawnerField(self, offsetof(SpawnerMachine, model))) + members::kAnimatedPartPlayer;
+  return members::kGetAnimatedPart(c, SpawnerField(self, offsetof(SpawnerMachine, model))) + members::kAnimatedPartPlayer;
 }
 void SpawnerPlay(X86Context& c, uint32_t self, uint32_t item, float blend, uint32_t flags) {
-  kSpawnPushBlended(c, SpawnerPlayer(c, self), kSpawnFindPackItem(c, kSpawnerPack, kSpawnerItems + 32 * item, 1), blend,
+  animation::kAnimationPlayerPushBlended(c, SpawnerPlayer(c, self), core::kFindPackItem(c, kSpawnerPack, kSpawnerItems + 32 * item, 1), blend,
                     flags);
 }
-bool SpawnerChance(X86Context& c, uint32_t percent) { return kSpawnRandomNext(c) % 100 < percent; }
+bool SpawnerChance(X86Context& c, uint32_t percent) { return math::kRandomNext(c) % 100 < percent; }
 math::Vec3f SpawnerNode(X86Context& c, uint32_t self, int32_t node) {
   guest::StackFrame frame(c);
   auto p = frame.New<math::Vec3f>();
-  kSpawnNodeWorldPosition(c, self, node, p.address);
+  components::kGetNodeWorldPosition(c, self, node, p.address);
   return *p;
 }
 // step = (target - position) x (1 / frames)
@@ -101,9 +77,9 @@ void SpawnerTidyChildren(X86Context& c, uint32_t self) {
   for (uint32_t guard = 0; n != 0 && guard < core::kLinkNodeCount; ++guard) {
     const uint32_t next = memory::Load32(n);
     const uint32_t child = memory::Load32(n + 12);
-    if (child != 0 && (uint32_t(kWorldGetStateMask(c, child)) & kSpawnDefeated) != 0) {
-      kSpawnReleaseLinkPair(c, n);
-      kSpawnAttachStateBitComponentB(c, child, 0);
+    if (child != 0 && (uint32_t(core::kGetStateMask(c, child)) & kSpawnDefeated) != 0) {
+      core::kReleaseLinkPair(c, n);
+      components::kAttachStateBitComponentB(c, child, 0);
       Spawner(self).alive -= 1;
     }
     n = next;
@@ -153,18 +129,18 @@ uint32_t SpawnerMachine::Construct(X86Context& c, uint32_t self, uint32_t name, 
   m.sparkSegmentFrames = kSpawnerIdleSparkTime();
   m.children = 0;
   for (SparkMover& s : m.sparks) s.target = s.position = s.step = {0.0f, 0.0f, 0.0f};
-  kSpawnClearBlock48(c, SpawnerField(self, offsetof(SpawnerMachine, worldMatrix)));
-  kSpawnHolderConstruct(c, SpawnerField(self, offsetof(SpawnerMachine, model)), self);
+  math::kClearBlock48(c, SpawnerField(self, offsetof(SpawnerMachine, worldMatrix)));
+  world::kAnimatedPartHolderConstruct(c, SpawnerField(self, offsetof(SpawnerMachine, model)), self);
   const double pulse = kSpawnerLightMax();
-  const double r0 = kSpawnNextRandomFloat(c, self);
+  const double r0 = core::kNextRandomFloat(c, self);
   Spawner(self).lightPulse[0] = float(fpu::Round(c, fpu::Round(c, 1.0 + r0) * pulse));
   const float starts[3] = {kSpawnerLightStart1(), kSpawnerLightStart2(), kSpawnerLightStart3()};
   for (uint32_t k = 1; k < 4; ++k) {
-    const double r = kSpawnNextRandomFloat(c, self);
+    const double r = core::kNextRandomFloat(c, self);
     Spawner(self).lightPulse[k] = float(fpu::Round(c, double(starts[k - 1]) + fpu::Round(c, r * pulse)));
   }
   Spawner(self).jetLength = 0;
-  world::kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   SpawnerPlay(c, self, kSpawnerIdle, kSpawnerBlend(), 1);
   for (int32_t k = 0; k < 3; ++k) {
     const math::Vec3f first = SpawnerNode(c, self, 8 * k);
@@ -182,15 +158,15 @@ GUEST_ROUTINE(kSpawnerConstructAt, SpawnerMachine::Construct, Thiscall);
 
 void SpawnerMachine::Destroy(X86Context& c, uint32_t self) {
   Spawner(self).base.base.vtable = SpawnerMachineVtable();
-  kSpawnHolderDestroy(c, SpawnerField(self, offsetof(SpawnerMachine, model)));
-  kSpawnReleaseLinks(c, SpawnerField(self, offsetof(SpawnerMachine, children)));
+  world::kAnimatedPartHolderDestroy(c, SpawnerField(self, offsetof(SpawnerMachine, model)));
+  math::kReleaseLinks(c, SpawnerField(self, offsetof(SpawnerMachine, children)));
   world::kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kSpawnerDestroyAt, SpawnerMachine::Destroy, Thiscall);
 
 uint32_t SpawnerMachine::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kSpawnerDeletingDestructorAt, SpawnerMachine::DeletingDestructor, Thiscall);
@@ -201,9 +177,9 @@ void SpawnerMachine::UpdateFrame(X86Context& c, uint32_t self) {
     auto step = frame.New<world::MotionStep>();
     step->object = self;
     step->scale = kSpawnUnit();
-    kSpawnPartUpdate(c, kSpawnHolderPart(c, SpawnerField(self, offsetof(SpawnerMachine, model))), step.address, 1.0f);
+    members::kAnimatedPartUpdate(c, members::kGetAnimatedPart(c, SpawnerField(self, offsetof(SpawnerMachine, model))), step.address, 1.0f);
   }
-  if ((uint32_t(kWorldGetStateMask(c, self)) & kSpawnDefeated) != 0) {
+  if ((uint32_t(core::kGetStateMask(c, self)) & kSpawnDefeated) != 0) {
     Spawner(self).state = 3;
     Spawner(self).stateFrames = 0;
     Spawner(self).effectsOn = 0;
@@ -225,24 +201,24 @@ void SpawnerMachine::UpdateFrame(X86Context& c, uint32_t self) {
     auto velocity = frame.New<math::Vec3f>();
     const int32_t count = kSpawnerSparkleCount();
     for (int32_t i = 0; i < count; ++i) {
-      const float speed = float(fpu::Round(c, kSpawnNextRandomFloat(c, self) * kSpawnerSparkleSpeed()));
+      const float speed = float(fpu::Round(c, core::kNextRandomFloat(c, self) * kSpawnerSparkleSpeed()));
       const double scale = kSpawnerRandomScale();
-      const double rx = kSpawnRandomFloat(c);
-      const double ry = kSpawnRandomFloat(c);
-      const double rz = kSpawnRandomFloat(c);
+      const double rx = camera::kRandomFloat(c);
+      const double ry = camera::kRandomFloat(c);
+      const double rz = camera::kRandomFloat(c);
       *dir = {float(fpu::Round(c, fpu::Round(c, rx * scale) - 1.0)), float(fpu::Round(c, fpu::Round(c, ry * scale) - 1.0)),
               float(fpu::Round(c, fpu::Round(c, rz * scale) - 1.0))};
-      kSpawnNormalize(c, dir.address, unit.address);
+      math::kVec3fNormalize(c, dir.address, unit.address);
       const math::Vec3f p = Spawner(self).base.base.position;
       const math::Vec3f d = *unit;
       const double spread = kSpawnerSparkleSpread();
       *point = {float(fpu::Round(c, double(p.x) + fpu::Round(c, fpu::Round(c, double(d.x) * speed) * spread))),
                 float(fpu::Round(c, double(p.y) + fpu::Round(c, fpu::Round(c, double(d.y) * speed) * spread))),
                 float(fpu::Round(c, double(p.z) + fpu::Round(c, fpu::Round(c, double(d.z) * speed) * spread)))};
-      const double lift = kSpawnNextRandomFloat(c, self);
-      kSpawnRandomPointInUnitSphere(c, self, velocity.address);
+      const double lift = core::kNextRandomFloat(c, self);
+      core::kRandomPointInUnitSphere(c, self, velocity.address);
       velocity->z = float(fpu::Round(c, double(velocity->z) + lift));
-      kSpawnEmit(c, kSpawnerSparkleDef, point.address, velocity.address, 0.0f);
+      script::kEmit(c, kSpawnerSparkleDef, point.address, velocity.address, 0.0f);
     }
   }
   MoveSparks(c, self);
@@ -308,12 +284,12 @@ void SpawnerMachine::Spawn(X86Context& c, uint32_t self) {
     if (child != 0) {
       CharChangeMask(c, child, 0, 0, kSpawnChildHigh, 0);
       const math::Vec3f q = Spawner(self).base.base.position;
-      kSpawnPlaySoundAt(c, kSpawnFindPackItem(c, kSpawnerPack, kSpawnerItems + 32 * kSpawnerSpawnSound, 1), q.x, q.y,
+      audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kSpawnerPack, kSpawnerItems + 32 * kSpawnerSpawnSound, 1), q.x, q.y,
                         q.z, 1.0f);
-      kSpawnAttachTypedComponentI(c, child, kSpawnerChildComponentValue());
-      kSpawnLinkPair(c, SpawnerField(self, offsetof(SpawnerMachine, children)),
+      components::kAttachTypedComponentI(c, child, kSpawnerChildComponentValue());
+      core::kLinkPair(c, SpawnerField(self, offsetof(SpawnerMachine, children)),
                      self + uint32_t(offsetof(core::GameObject, referrers)), child);
-      kSpawnStartNamedScript(c, child, kSpawnerChildScript);
+      kCharacterStartNamedScript(c, child, kSpawnerChildScript);
       CharChangeMask(c, child, kSpawnChildPending, 0, 0, 0);
       // The child's AI setting is left out: where the spawned class keeps it is not known.
       core::GameObject& g = memory::Ref<core::GameObject>(child);
@@ -331,7 +307,7 @@ void SpawnerMachine::Spawn(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kSpawnerSpawnAt, SpawnerMachine::Spawn, Thiscall);
 
 void SpawnerMachine::ReleaseDefeated(X86Context& c, uint32_t self) {
-  if (kSpawnIsClockOnInterval(c, 1.0f)) SpawnerTidyChildren(c, self);
+  if (kIsClockOnInterval(c, 1.0f)) SpawnerTidyChildren(c, self);
 }
 GUEST_ROUTINE(kSpawnerReleaseDefeatedAt, SpawnerMachine::ReleaseDefeated, Thiscall);
 
@@ -360,9 +336,9 @@ void SpawnerMachine::MoveSparks(X86Context& c, uint32_t self) {
       SpawnerAimSpark(c, Spawner(self).sparks[k], Spawner(self).sparkSegmentFrames);
     }
     const math::Vec3f p = Spawner(self).sparks[k].position;
-    kSpawnQueueSprite(c, p.x, p.y, p.z, kSpawnerSparkSpriteA(), kSpawnerSparkSpriteSize(), 255, 255, 255, 200,
+    audio::kQueueSprite(c, p.x, p.y, p.z, kSpawnerSparkSpriteA(), kSpawnerSparkSpriteSize(), 255, 255, 255, 200,
                       SpawnerSparkSprite.Get(), 0, 2);
-    kSpawnEmit(c, kSpawnerSparkDef,
+    script::kEmit(c, kSpawnerSparkDef,
                SpawnerField(self, offsetof(SpawnerMachine, sparks) + k * sizeof(SparkMover) + offsetof(SparkMover, position)),
                kNpcZeroVector, 0.0f);
   }
@@ -380,10 +356,10 @@ void SpawnerMachine::EmitJet(X86Context& c, uint32_t self) {
   const math::Vec3f b = SpawnerNode(c, self, 8);
   const math::Vec3f p = Spawner(self).base.base.position;
   *flat = {float(fpu::Round(c, double(a.x) - p.x)), float(fpu::Round(c, double(a.y) - p.y)), 0.0f};
-  kSpawnNormalize(c, flat.address, away.address);
+  math::kVec3fNormalize(c, flat.address, away.address);
   *away = {-away->x, -away->y, -away->z};
   *flat = {float(fpu::Round(c, double(b.x) - p.x)), float(fpu::Round(c, double(b.y) - p.y)), 0.0f};
-  kSpawnNormalize(c, flat.address, along.address);
+  math::kVec3fNormalize(c, flat.address, along.address);
   const double off = kSpawnerJetOffset(), height = kSpawnerJetHeight();
   *start = {float(fpu::Round(c, fpu::Round(c, double(p.x) + fpu::Round(c, along->x * off)) + fpu::Round(c, away->x * off))),
             float(fpu::Round(c, fpu::Round(c, double(p.y) + fpu::Round(c, along->y * off)) + fpu::Round(c, away->y * off))),
@@ -392,11 +368,11 @@ void SpawnerMachine::EmitJet(X86Context& c, uint32_t self) {
                                     height))};
   const double spacing = kSpawnerJetSpacing();
   for (int32_t i = 0; i < Spawner(self).jetLength; ++i) {
-    const double r = fpu::Round(c, kSpawnNextRandomFloat(c, self) * kSpawnerJetSpeed());
+    const double r = fpu::Round(c, core::kNextRandomFloat(c, self) * kSpawnerJetSpeed());
     *velocity = {float(fpu::Round(c, away->x * r)), float(fpu::Round(c, away->y * r)), 0.0f};
-    kSpawnEmit(c, kSpawnerJetDefs, start.address, velocity.address, 0.0f);
+    script::kEmit(c, kSpawnerJetDefs, start.address, velocity.address, 0.0f);
     velocity->z = float(height);
-    kSpawnEmit(c, kSpawnerJetDefs + 88, start.address, velocity.address, 0.0f);
+    script::kEmit(c, kSpawnerJetDefs + 88, start.address, velocity.address, 0.0f);
     *start = {float(fpu::Round(c, double(start->x) - fpu::Round(c, along->x * spacing))),
               float(fpu::Round(c, double(start->y) - fpu::Round(c, along->y * spacing))),
               float(fpu::Round(c, double(start->z) - fpu::Round(c, along->z * spacing)))};
@@ -410,38 +386,38 @@ void SpawnerMachine::EmitNozzles(X86Context& c, uint32_t self) {
   auto b30 = frame.New<math::Vec3f>();
   auto a31 = frame.New<math::Vec3f>();
   auto b31 = frame.New<math::Vec3f>();
-  kSpawnNodeWorldPoints(c, self, kSpawnNozzleNodes[0], a30.address, b30.address);
-  kSpawnNodeWorldPoints(c, self, kSpawnNozzleNodes[1], a31.address, b31.address);
+  components::kGetNodeWorldPoints(c, self, kSpawnNozzleNodes[0], a30.address, b30.address);
+  components::kGetNodeWorldPoints(c, self, kSpawnNozzleNodes[1], a31.address, b31.address);
   const double k = kSpawnerNozzleSpeed();
   for (auto b : {b30, b31}) *b = {float(fpu::Round(c, b->x * k)), float(fpu::Round(c, b->y * k)), float(fpu::Round(c, b->z * k))};
-  kSpawnEmit(c, kSpawnerNozzleDef, a30.address, b30.address, 0.0f);
-  kSpawnEmit(c, kSpawnerNozzleDef, a31.address, b31.address, 0.0f);
+  script::kEmit(c, kSpawnerNozzleDef, a30.address, b30.address, 0.0f);
+  script::kEmit(c, kSpawnerNozzleDef, a31.address, b31.address, 0.0f);
 }
 GUEST_ROUTINE(kSpawnerEmitNozzlesAt, SpawnerMachine::EmitNozzles, Thiscall);
 
 void SpawnerMachine::Draw(X86Context& c, uint32_t self) {
   const uint32_t matrix = SpawnerField(self, offsetof(SpawnerMachine, worldMatrix));
-  kSpawnAttachedWorldMatrix(c, self, matrix);
+  components::kGetAttachedWorldMatrix(c, self, matrix);
   const uint32_t render = CharMember(c, self, kCharSlotRender);
   const uint64_t mask = CharSlot<uint64_t(uint32_t)>(c, render, kSpawnRenderMask);
   const uint32_t second = CharMember(c, render, kSpawnRenderSecond);
   const uint32_t model = CharMember(c, render, kSpawnRenderModel);
   const math::Vec3f p = Spawner(self).base.base.position;
-  kSpawnDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, SpawnerPlayer(c, self), uint32_t(mask),
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, SpawnerPlayer(c, self), uint32_t(mask),
                   uint32_t(mask >> 32));
   guest::StackFrame frame(c);
   auto a = frame.New<math::Vec3f>();
   auto b = frame.New<math::Vec3f>();
   for (int32_t k = 0; k < 4; ++k) {
-    kSpawnNodeWorldPoints(c, self, kSpawnLightNode + k, a.address, b.address);
+    components::kGetNodeWorldPoints(c, self, kSpawnLightNode + k, a.address, b.address);
     const float x = float(fpu::Round(c, double(a->x) + b->x));
     const float y = float(fpu::Round(c, double(a->y) + b->y));
     const float z = float(fpu::Round(c, double(a->z) + b->z));
     float v = Spawner(self).lightPulse[k];
     v = kSpawnerLightFloor() >= v ? kSpawnerLightMax() : float(fpu::Round(c, double(v) - kSpawnerLightStep()));
     Spawner(self).lightPulse[k] = v;
-    kSpawnQueueSprite(c, x, y, z, kSpawnerLightSize(), v, 255, 0, 0, 146, SpawnerGlowSprite.Get(), 0, 2);
-    kSpawnQueueSprite(c, x, y, z, kSpawnerLightSize(), kSpawnerLightMax(), 239, 250, 81, 146, SpawnerSparkSprite.Get(),
+    audio::kQueueSprite(c, x, y, z, kSpawnerLightSize(), v, 255, 0, 0, 146, SpawnerGlowSprite.Get(), 0, 2);
+    audio::kQueueSprite(c, x, y, z, kSpawnerLightSize(), kSpawnerLightMax(), 239, 250, 81, 146, SpawnerSparkSprite.Get(),
                       0, 2);
   }
 }

@@ -10,6 +10,14 @@
 #include "title/components/object_vtable.h"
 #include "title/libs/entries.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/scene/entries.h"
+#include "title/world/entries.h"
 
 namespace characters {
 namespace {
@@ -17,24 +25,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kSummonMemberGConstruct;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kSummonHandleInit;
-constexpr Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kSummonReadDefinitionProperties;
-constexpr Entry<0xCF6E2, Cdecl, void(uint32_t object, uint32_t name)> kSummonReadDefinitionBehaviour;
-constexpr Entry<0xCE281, Cdecl, void(uint32_t object, uint32_t name)>
-    kSummonReadDefinitionFlags;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kSummonPlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kSummonHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kSummonStopSound;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kSummonUnlinkListNode;
-constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kSummonListNodeUnlink;
-constexpr Entry<0x75087, Thiscall,
-                void(uint32_t record, float x, float y, float z, float size, float value, int16_t a, int16_t b,
-                     int16_t cc, uint32_t unused, uint8_t kind)>
-    kSummonInitQuadRecord;
-constexpr Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t drawArgument, uint32_t shadowArgument)>
-    kSummonUpdateRenderPart;
 
 // The mode steps and effects reached through their entries.
 constexpr Entry<kSummonCircleEmitModelSparklesAt, Thiscall, void(uint32_t self)> kSummonEmitModelSparkles;
@@ -63,7 +53,7 @@ uint32_t SummonMember(X86Context& c, uint32_t object, uint32_t slot) {
   return SummonSlot<uint32_t(uint32_t)>(c, object, slot);
 }
 int32_t PlayCircleSound(X86Context& c, uint32_t name, uint32_t emitter) {
-  return kSummonPlaySound(c, world::kWorldFindPackItem(c, kSummonCircleSoundPack, name, 1), emitter, 1.0f);
+  return script::kPlaySound(c, core::kFindPackItem(c, kSummonCircleSoundPack, name, 1), emitter, 1.0f);
 }
 
 uint32_t SummonCircleRenderPart(uint32_t self) { return self + offsetof(SummonCircle, renderPart); }
@@ -86,10 +76,10 @@ uint32_t SummonCircleVtable() { return kSummonCircleTable.address(); }
 
 uint32_t SummonCircle::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                  int32_t /*heading: the creator turns the circle afterwards*/, uint32_t properties) {
-  world::kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   Circle(self).base.vtable = SummonCircleVtable();
-  kSummonMemberGConstruct(c, self + offsetof(SummonCircle, vitals));
-  world::kWorldMemberAConstruct(c, self + offsetof(SummonCircle, renderPart));
+  world::kMemberGConstruct(c, self + offsetof(SummonCircle, vitals));
+  mainloop::kMemberAConstruct(c, self + offsetof(SummonCircle, renderPart));
   SummonCircle& s = Circle(self);
   s.glow.next = 0;
   s.glow.prev = 0;
@@ -98,18 +88,18 @@ uint32_t SummonCircle::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   s.countdown = -1;
   s.spawnCount = -1;
   s.waitFrames = 0;
-  kSummonHandleInit(c, self + offsetof(SummonCircle, linkedObject));
+  math::kObjectHandleInit(c, self + offsetof(SummonCircle, linkedObject));
   Circle(self).sparklesOff = 0;
   Circle(self).phaseSummon = 0;
   Circle(self).loopSoundPending = 1;
   Circle(self).loopSound = -1;
   Circle(self).children = 0;
-  world::kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const uint32_t defName = Circle(self).base.name;
-  if (libs::kStricmp(c, defName, kSummonEmptyName) != 0) {
-    kSummonReadDefinitionProperties(c, self, defName);
-    kSummonReadDefinitionBehaviour(c, self, defName);
-    kSummonReadDefinitionFlags(c, self, defName);
+  if (crt::kStricmp(c, defName, kSummonEmptyName) != 0) {
+    components::kReadDefinitionProperties(c, self, defName);
+    world::kReadDefinitionBehaviour(c, self, defName);
+    world::kReadDefinitionValuePair(c, self, defName);
   }
   CharChangeMask(c, self, kSummonStateLow, 0, kSummonStateHigh, 0);
   const uint32_t part = SummonMember(c, self, world::kSlotRenderPart);
@@ -122,27 +112,27 @@ GUEST_ROUTINE(kSummonCircleConstructAt, SummonCircle::Construct, Thiscall);
 
 void SummonCircle::Destroy(X86Context& c, uint32_t self) {
   Circle(self).base.vtable = SummonCircleVtable();
-  kSummonUnlinkListNode(c, self + offsetof(SummonCircle, glow));
-  kSummonStopSound(c, Circle(self).loopSound);
+  core::kUnlinkListNode(c, self + offsetof(SummonCircle, glow));
+  script::kStopSound(c, Circle(self).loopSound);
   PlayCircleSound(c, kSummonCircleVanishSound, 0);
-  world::kWorldReleaseLinks(c, self + offsetof(SummonCircle, children));
-  world::kWorldReleaseLinks(c, self + offsetof(SummonCircle, linkedObject));
-  kSummonListNodeUnlink(c, self + offsetof(SummonCircle, glow));
-  world::kWorldMemberADestroy(c, self + offsetof(SummonCircle, renderPart));
-  world::kWorldGameObjectDestroy(c, self);
+  math::kReleaseLinks(c, self + offsetof(SummonCircle, children));
+  math::kReleaseLinks(c, self + offsetof(SummonCircle, linkedObject));
+  core::kListNodeUnlink(c, self + offsetof(SummonCircle, glow));
+  mainloop::kMemberADestroy(c, self + offsetof(SummonCircle, renderPart));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kSummonCircleDestroyAt, SummonCircle::Destroy, Thiscall);
 
 uint32_t SummonCircle::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) world::kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kSummonCircleDeletingDestructorAt, SummonCircle::DeletingDestructor, Thiscall);
 
 void SummonCircle::UpdateFrame(X86Context& c, uint32_t self) {
   if (Circle(self).mode == kSummonSpawner &&
-      !world::kWorldUpdateActivationByDistance(c, self, kSummonActivationRadius))
+      !core::kUpdateActivationByDistance(c, self, kSummonActivationRadius))
     return;
   if (Circle(self).sparklesOff == 0) kSummonEmitModelSparkles(c, self);
   RunMode(c, self);
@@ -180,7 +170,7 @@ void SummonCircle::RunMode(X86Context& c, uint32_t self) {
   if (Circle(self).loopSoundPending != 0 && sound != 0) {
     const int32_t handle = PlayCircleSound(c, sound, self);
     Circle(self).loopSound = handle;
-    kSummonHoldSound(c, handle);
+    script::kHoldSound(c, handle);
     Circle(self).loopSoundPending = 0;
   }
 }
@@ -200,7 +190,7 @@ void SummonCircle::DrawGlow(X86Context& c, uint32_t self) {
   const int32_t c1 = fpu::Truncate(fpu::Round(c, double(kSummonCircleGlowColour1()) * fade));
   const int32_t c2 = fpu::Truncate(fpu::Round(c, double(kSummonCircleGlowColour2()) * fade));
   const int32_t c3 = fpu::Truncate(fpu::Round(c, double(kSummonCircleGlowColour3()) * fade));
-  kSummonInitQuadRecord(c, self + offsetof(SummonCircle, glow), centre.x, centre.y, centre.z, size, 0.0f, int16_t(c1),
+  scene::kGridNodeRefresh(c, self + offsetof(SummonCircle, glow), centre.x, centre.y, centre.z, size, 0.0f, int16_t(c1),
                         int16_t(c1), int16_t(c2), uint32_t(c3), uint8_t(0));
 }
 GUEST_ROUTINE(kSummonCircleDrawGlowAt, SummonCircle::DrawGlow, Thiscall);
@@ -212,7 +202,7 @@ void SummonCircle::EndMode(X86Context& c, uint32_t self) {
     s.spawnCount = -1;
     s.mode = kSummonMinionWave;
   } else {
-    world::kWorldRetire(c, self);
+    core::kGameObjectRetire(c, self);
   }
 }
 GUEST_ROUTINE(kSummonCircleEndModeAt, SummonCircle::EndMode, Thiscall);
@@ -223,7 +213,7 @@ void SummonCircle::Draw(X86Context& c, uint32_t self) {
   if (Circle(self).sparklesOff != 0) return;
   const uint32_t list = SummonMember(c, self, world::kSlotComponents);
   SummonSlot<void(uint32_t)>(c, list, 6u);  // the list's draw step
-  kSummonUpdateRenderPart(c, self, 0, 1, 1);
+  effects::kUpdateRenderPart(c, self, 0, 1, 1);
 }
 GUEST_ROUTINE(kSummonCircleDrawAt, SummonCircle::Draw, Thiscall);
 
@@ -233,7 +223,7 @@ void SummonCircle::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
   const double current = SummonSlot<double(uint32_t)>(c, vitals, kSummonVitalsCurrent);
   const double health = fpu::Round(c, current - double(memory::LoadF32(hit + 8)));
   // Exactly 0 is enough to end the spawner.
-  if (health <= 0.0) world::kWorldRetire(c, self);
+  if (health <= 0.0) core::kGameObjectRetire(c, self);
   const uint32_t vitals2 = SummonMember(c, self, world::kSlotHitPoints);
   SummonSlot<void(uint32_t, float)>(c, vitals2, kSummonVitalsSetCurrent, float(health));
 }

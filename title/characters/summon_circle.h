@@ -215,3 +215,12 @@ GUEST_UNLOCATED_DATA(kSummonCircleSparkleEmitter, 23, 0xE0100, 88);
 // NpcType09's words (npc_type09_values.h).
 
 }  // namespace characters
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace characters {
+
+// SummonCircle::EndMode
+inline constexpr guest::Entry<kSummonCircleEndModeAt, guest::Thiscall, void(uint32_t self)> kEndMode;
+
+}  // namespace characters

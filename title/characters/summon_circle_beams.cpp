@@ -14,6 +14,12 @@
 #include "title/math/vector.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace characters {
 namespace {
@@ -22,29 +28,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kSummonBeamPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kSummonBeamPopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
-                     uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
-    kSummonBeamCastRayAtObjects;
-constexpr Entry<components::kApplyDamageAt, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t cc, uint32_t push)>
-    kSummonBeamApplyDamage;
-constexpr Entry<components::kAttachLoopSoundComponentAt, Cdecl, bool(uint32_t owner, uint32_t value, uint32_t target)>
-    kSummonBeamAttachLoopSound;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kSummonBeamNextRandomFloat;
-constexpr Entry<components::kSideDirectionFromAngle16At, Thiscall, uint32_t(uint32_t object, uint32_t out)>
-    kSummonBeamSideDirection;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSummonBeamDirection;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSummonBeamNormalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSummonBeamEmit;
-constexpr Entry<kSummonCircleEndModeAt, Thiscall, void(uint32_t self)> kSummonBeamEndMode;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSummonBeamGetStateMask;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kSummonBeamPlanarNorm;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kSummonBeamIsPlayerSlotActive;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kSummonBeamEnterListState10;
 constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, float third, uint32_t flag, uint32_t contact,
                          uint32_t quiet)>
@@ -87,7 +70,7 @@ void SummonCircleTimedCountdown(X86Context& c, uint32_t self) {
     return;
   }
   BeamCircle(self).countdown = was - 1;
-  if (was == 1) kSummonBeamEndMode(c, self);
+  if (was == 1) kEndMode(c, self);
 }
 
 void SummonCircle::UpdateTwinBeams(X86Context& c, uint32_t self) {
@@ -102,26 +85,26 @@ void SummonCircle::UpdateTwinBeams(X86Context& c, uint32_t self) {
       memory::Store32(mask, kSummonBeamExcludeLow);
       memory::Store32(mask + 4, kSummonBeamExcludeHigh);
       memory::Store32(hits, 0);
-      kSummonBeamPushQueryExcludeMask(c, mask);
+      core::kPushQueryExcludeMask(c, mask);
       const math::Vec3f p = world::WorldPosition(c, self);
       const float radius = float(world::WorldSlot<double(uint32_t)>(c, self, core::kSlotRadius));
-      kSummonBeamCastRayAtObjects(c, p.x, p.y, p.z, angle, kSummonCircleBeamLength(), kSummonCircleBeamWidth(), 0,
+      components::kCastRayAtObjects(c, p.x, p.y, p.z, angle, kSummonCircleBeamLength(), kSummonCircleBeamWidth(), 0,
                                   kSummonBeamMaxHits, hits, 0, radius, 0, 0, 0);
-      kSummonBeamPopQueryExcludeMask(c);
+      core::kPopQueryExcludeMask(c);
       for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Ref<core::LinkNode>(node).next) {
         const uint32_t object = memory::Ref<core::LinkNode>(node).value;
-        kSummonBeamApplyDamage(c, object, self, kSummonCircleBeamDamage(), kSummonCircleBeamDamage(),
+        mainloop::kApplyDamage(c, object, self, kSummonCircleBeamDamage(), kSummonCircleBeamDamage(),
                                kSummonBeamDamageKind, 0, 0, 0, 0);
-        kSummonBeamAttachLoopSound(c, object, kSummonBeamSoundFrames, 0);
+        components::kAttachLoopSoundComponent(c, object, kSummonBeamSoundFrames, 0);
       }
-      world::kWorldReleaseLinks(c, hits);
+      math::kReleaseLinks(c, hits);
     }
   }
 
   auto side = frame.New<math::Vec3f>();
   auto facing = frame.New<math::Vec3f>();
-  kSummonBeamSideDirection(c, self, side.address);
-  kSummonBeamDirection(c, self, facing.address);
+  components::kSideDirectionFromAngle16(c, self, side.address);
+  camera::kDirectionFromAngle16(c, self, facing.address);
   const math::Vec3f s = *side;
   const math::Vec3f f = *facing;
   const double height =
@@ -138,33 +121,33 @@ void SummonCircle::UpdateTwinBeams(X86Context& c, uint32_t self) {
   auto tilt = frame.New<math::Vec3f>();
   effects::EmissionCullFlag = 0;
   for (int i = 0; i < kSummonBeamBandParticles; ++i) {
-    const double h = fpu::Round(c, height * kSummonBeamNextRandomFloat(c, self));
-    const double r = kSummonBeamNextRandomFloat(c, self);
+    const double h = fpu::Round(c, height * core::kNextRandomFloat(c, self));
+    const double r = core::kNextRandomFloat(c, self);
     const double w = fpu::Round(c, width * fpu::Round(c, fpu::Round(c, 2.0 * r) - 1.0));
     const math::Vec3f across = BeamScaled(c, s, w);
     *point = {float(fpu::Round(c, double(base.x) + across.x)), float(fpu::Round(c, double(base.y) + across.y)),
               float(fpu::Round(c, fpu::Round(c, double(base.z) + across.z) + h))};
-    kSummonBeamEmit(c, kSummonCircleBeamBandEmitter, point.address, kNpcZeroVector, 0.0f);
+    script::kEmit(c, kSummonCircleBeamBandEmitter, point.address, kNpcZeroVector, 0.0f);
     if (i % 4 == 0) continue;
     const math::Vec3f v = BeamScaled(c, f, kSummonCircleSparkSpeed());
     *velocity = v;
-    kSummonBeamEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
+    script::kEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
     *velocity = {-v.x, -v.y, -v.z};
-    kSummonBeamEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
+    script::kEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
     SummonCircleRandomDirection(c, tilt.address);
     const math::Vec3f t = BeamScaled(c, *tilt, kSummonCircleSparkTilt());
     *tilt = {float(fpu::Round(c, double(t.x) - v.x)), float(fpu::Round(c, double(t.y) - v.y)),
              float(fpu::Round(c, double(t.z) - v.z))};
-    kSummonBeamNormalize(c, tilt.address, velocity.address);
+    math::kVec3fNormalize(c, tilt.address, velocity.address);
     const math::Vec3f u = BeamScaled(c, *tilt, kSummonCircleSparkSpeed());
     *velocity = u;
-    kSummonBeamEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
+    script::kEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
     *velocity = {-u.x, -u.y, -u.z};
-    kSummonBeamEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
+    script::kEmit(c, kSummonCircleSparkEmitter, point.address, velocity.address, 0.0f);
     *velocity = v;
-    kSummonBeamEmit(c, kSummonCircleFlareEmitter, point.address, velocity.address, 0.0f);
+    script::kEmit(c, kSummonCircleFlareEmitter, point.address, velocity.address, 0.0f);
     *velocity = {-v.x, -v.y, -v.z};
-    kSummonBeamEmit(c, kSummonCircleFlareEmitter, point.address, velocity.address, 0.0f);
+    script::kEmit(c, kSummonCircleFlareEmitter, point.address, velocity.address, 0.0f);
   }
   effects::EmissionCullFlag = 1;
 }
@@ -180,12 +163,12 @@ void SummonCircle::UpdateVortex(X86Context& c, uint32_t self) {
     memory::Store32(mask, kSummonBeamExcludeLow);
     memory::Store32(mask + 4, kSummonBeamExcludeHigh);
     memory::Store32(hits, 0);
-    kSummonBeamPushQueryExcludeMask(c, mask);
+    core::kPushQueryExcludeMask(c, mask);
     const math::Vec3f p = world::WorldPosition(c, self);
     const uint16_t heading = world::WorldSlot<uint16_t(uint32_t)>(c, self, core::kSlotHeading);
-    kSummonBeamCastRayAtObjects(c, p.x, p.y, p.z, heading, kSummonCircleVortexReach(), kSummonCircleVortexReach(), 0,
+    components::kCastRayAtObjects(c, p.x, p.y, p.z, heading, kSummonCircleVortexReach(), kSummonCircleVortexReach(), 0,
                                 kSummonBeamMaxHits, hits, 0, 0.0f, 0, 0, 0);
-    kSummonBeamPopQueryExcludeMask(c);
+    core::kPopQueryExcludeMask(c);
     auto offset = frame.New<math::Vec3f>();
     auto move = frame.New<math::Vec3f>();
     auto away = frame.New<math::Vec3f>();
@@ -195,33 +178,33 @@ void SummonCircle::UpdateVortex(X86Context& c, uint32_t self) {
       const math::Vec3f own = world::WorldPosition(c, self);
       *offset = {float(fpu::Round(c, double(at.x) - own.x)), float(fpu::Round(c, double(at.y) - own.y)),
                  float(fpu::Round(c, double(at.z) - own.z))};
-      const double planar = kSummonBeamPlanarNorm(c, offset.address);
+      const double planar = mainloop::kVec2fNorm(c, offset.address);
       const double reach = fpu::Round(
           c, world::WorldSlot<double(uint32_t)>(c, victim, core::kSlotRadius) + double(kSummonCircleCoreMargin()));
-      const bool hero = (uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexHero) != 0;
+      const bool hero = (uint32_t(core::kGetStateMask(c, victim)) & kSummonVortexHero) != 0;
       const double share = hero ? kRoundingHalf() : kSummonCircleOtherShare();
       if (reach > planar) {
         const uint32_t vitals = world::WorldMember(c, victim, world::kSlotHitPoints);
         const double current = world::WorldSlot<double(uint32_t)>(c, vitals, kSummonVortexVitalsCurrent);
         const float amount = float(fpu::Round(c, share * current));
-        kSummonBeamApplyDamage(c, victim, self, amount, amount, kSummonVortexDamageKind, 0, 0, 0, kNpcZeroVector);
+        mainloop::kApplyDamage(c, victim, self, amount, amount, kSummonVortexDamageKind, 0, 0, 0, kNpcZeroVector);
         // A hero in the core ends the vortex in the next frame, hurt or not.
-        if ((uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexHero) != 0) BeamCircle(self).countdown = 1;
+        if ((uint32_t(core::kGetStateMask(c, victim)) & kSummonVortexHero) != 0) BeamCircle(self).countdown = 1;
       }
       double pull = fpu::Round(c, 1.0 - fpu::Round(c, fpu::Round(c, planar - reach) * kSummonCirclePullRamp()));
       if (pull > 1.0) pull = 1.0;
       if (!(pull > double(kSummonCirclePullThreshold()))) continue;
-      if ((uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexHero) != 0) {
+      if ((uint32_t(core::kGetStateMask(c, victim)) & kSummonVortexHero) != 0) {
         const int32_t player = int32_t(memory::Load32(victim + kSummonVortexHeroPlayerIndex));
-        if (kSummonBeamIsPlayerSlotActive(c, player) != 0) {
+        if (platform::kIsPlayerSlotAiDriven(c, player) != 0) {
           const uint32_t session = memory::Load32(kSummonVortexPlayerObjects + kSummonVortexPlayerStride * uint32_t(player));
           *away = {-offset->x, -offset->y, -offset->z};
           world::WorldSlot<void(uint32_t, uint32_t, float)>(c, session, kSummonVortexPush, away.address,
                                                             kSummonCircleHeroPush());
         }
       }
-      if ((uint32_t(kSummonBeamGetStateMask(c, victim)) & kSummonVortexListed) == 0)
-        kSummonBeamEnterListState10(c, victim);
+      if ((uint32_t(core::kGetStateMask(c, victim)) & kSummonVortexListed) == 0)
+        core::kEnterListState10(c, victim);
       const uint32_t part = world::WorldMember(c, victim, world::kSlotRenderPart);
       const uint32_t colour = world::WorldSlot<uint32_t(uint32_t)>(c, part, kSummonVortexColour);
       const int32_t alpha = fpu::Truncate(fpu::Round(c, double(kSummonCircleTintAlpha()) * pull));
@@ -230,7 +213,7 @@ void SummonCircle::UpdateVortex(X86Context& c, uint32_t self) {
       *move = BeamScaled(c, BeamScaled(c, *offset, pull), kSummonCirclePullScale());
       kSummonBeamMoveWithCollision(c, victim, move.address, 0.0f, 0, 0, 0);
     }
-    world::kWorldReleaseLinks(c, hits);
+    math::kReleaseLinks(c, hits);
   }
   SummonCircleEmitSwirl(c, self, kSummonCircleInnerSwirlEmitter, kSummonCircleGatherDistance(), kSummonVortexInner);
   SummonCircleEmitSwirl(c, self, kSummonCircleOuterSwirlEmitter, kSummonCircleOuterDistance(), kSummonVortexOuter);

@@ -11,6 +11,11 @@
 #include "title/math/vector.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -18,19 +23,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kSummonFxRandomFloat;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSummonFxNormalize;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kSummonFxNextRandomFloat;
-constexpr Entry<components::kSideDirectionFromAngle16At, Thiscall, uint32_t(uint32_t object, uint32_t out)>
-    kSummonFxSideDirection;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSummonFxEmit;
-
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSummonFxModelSectionEnd;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kSummonFxGetAttachedWorldMatrix;
-constexpr Entry<0x5635C, Cdecl,
-                void(uint32_t model, uint32_t out, int32_t section, uint32_t matrix, uint32_t outExtent, float scale)>
-    kSummonFxModelSectionMatrix;
 
 constexpr int kSummonGatherParticles = 30;
 constexpr int kSummonBandParticles = 12;
@@ -43,15 +35,15 @@ double SummonFxSlot(X86Context& c, uint32_t self, uint32_t slot) {
 
 uint32_t SummonCircleRandomDirection(X86Context& c, uint32_t out) {
   math::Vec3f& v = memory::Ref<math::Vec3f>(out);
-  const float x = kSummonFxRandomFloat(c) * kSummonCircleRandomScale() - 1.0f;
+  const float x = camera::kRandomFloat(c) * kSummonCircleRandomScale() - 1.0f;
   v.x = x;
-  const float y = kSummonFxRandomFloat(c) * kSummonCircleRandomScale() - 1.0f;
+  const float y = camera::kRandomFloat(c) * kSummonCircleRandomScale() - 1.0f;
   memory::Ref<math::Vec3f>(out).y = y;
-  const float z = kSummonFxRandomFloat(c) * kSummonCircleRandomScale() - 1.0f;
+  const float z = camera::kRandomFloat(c) * kSummonCircleRandomScale() - 1.0f;
   memory::Ref<math::Vec3f>(out).z = z;
   guest::StackFrame frame(c);
   auto copy = frame.New<math::Vec3f>();
-  kSummonFxNormalize(c, out, copy.address);
+  math::kVec3fNormalize(c, out, copy.address);
   return out;
 }
 GUEST_ROUTINE(kSummonCircleRandomDirectionAt, SummonCircleRandomDirection, Cdecl);
@@ -59,11 +51,11 @@ GUEST_ROUTINE(kSummonCircleRandomDirectionAt, SummonCircleRandomDirection, Cdecl
 void SummonCircle::EmitModelSparkles(X86Context& c, uint32_t self) {
   const uint32_t part = world::WorldMember(c, self, world::kSlotRenderPart);
   const uint32_t model = world::WorldMember(c, part, world::kPartModel);
-  const int32_t sections = kSummonFxModelSectionEnd(c, model);
+  const int32_t sections = core::kModelSectionEnd(c, model);
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(sizeof(math::Matrix43));
   memory::FillGuest(matrix, 0, sizeof(math::Matrix43));
-  kSummonFxGetAttachedWorldMatrix(c, self, matrix);
+  components::kGetAttachedWorldMatrix(c, self, matrix);
   auto at = frame.New<math::Vec3f>();
   auto point = frame.New<math::Vec3f>();
   auto d = frame.New<math::Vec3f>();
@@ -72,7 +64,7 @@ void SummonCircle::EmitModelSparkles(X86Context& c, uint32_t self) {
   // Even sections on even ticks, odd ones on odd ticks.
   for (int32_t i = 0; i < sections; ++i) {
     if ((i & 1) != (state::GameTick & 1)) continue;
-    kSummonFxModelSectionMatrix(c, model, at.address, i, matrix, extent, 1.0f);
+    core::kModelSectionPoint(c, model, at.address, i, matrix, extent, 1.0f);
     for (int k = 0; k < 2; ++k) {
       SummonCircleRandomDirection(c, d.address);
       const math::Vec3f p = *at, r = *d;
@@ -80,7 +72,7 @@ void SummonCircle::EmitModelSparkles(X86Context& c, uint32_t self) {
       *point = {float(fpu::Round(c, double(p.x) + fpu::Round(c, double(r.x) * spread))),
                 float(fpu::Round(c, double(p.y) + fpu::Round(c, double(r.y) * spread))),
                 float(fpu::Round(c, double(p.z) + fpu::Round(c, double(r.z) * spread)))};
-      kSummonFxEmit(c, kSummonCircleSparkleEmitter, point.address, kNpcZeroVector, 0.0f);
+      script::kEmit(c, kSummonCircleSparkleEmitter, point.address, kNpcZeroVector, 0.0f);
     }
   }
   effects::EmissionCullFlag = 1;
@@ -97,7 +89,7 @@ void SummonCircleEmitSwirl(X86Context& c, uint32_t self, uint32_t emitter, float
   centre.z = float(fpu::Round(c, double(centre.z) + raise));
   for (int i = 0; i < count; ++i) {
     SummonCircleRandomDirection(c, d.address);
-    const double r = kSummonFxNextRandomFloat(c, self);
+    const double r = core::kNextRandomFloat(c, self);
     const double distance = fpu::Round(c, double(spread) * fpu::Round(c, 1.0 + r));
     const math::Vec3f dir = *d;
     const float vx = float(fpu::Round(c, double(dir.x) * distance));
@@ -106,7 +98,7 @@ void SummonCircleEmitSwirl(X86Context& c, uint32_t self, uint32_t emitter, float
     *point = {float(fpu::Round(c, double(centre.x) - vx)), float(fpu::Round(c, double(centre.y) - vy)),
               float(fpu::Round(c, double(centre.z) - vz))};
     *velocity = {vx, vy, vz};
-    kSummonFxEmit(c, emitter, point.address, velocity.address, 0.0f);
+    script::kEmit(c, emitter, point.address, velocity.address, 0.0f);
   }
 }
 
@@ -116,7 +108,7 @@ void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter) {
   const double height = fpu::Round(c, double(kSummonCircleBandHeight()) * SummonFxSlot(c, self, core::kSlotHeight));
   const double width = fpu::Round(c, double(kSummonCircleBandWidth()) * SummonFxSlot(c, self, core::kSlotRadius));
   auto side = frame.New<math::Vec3f>();
-  kSummonFxSideDirection(c, self, side.address);
+  components::kSideDirectionFromAngle16(c, self, side.address);
   const math::Vec3f s = *side;
   const math::Vec3f position = world::WorldPosition(c, self);
   const double offset = kSummonCircleBandOffset();
@@ -124,13 +116,13 @@ void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter) {
                             float(fpu::Round(c, double(position.y) + fpu::Round(c, double(s.y) * offset))),
                             float(fpu::Round(c, double(position.z) + fpu::Round(c, double(s.z) * offset)))};
   for (int i = 0; i < kSummonBandParticles; ++i) {
-    const double h = fpu::Round(c, height * kSummonFxNextRandomFloat(c, self));
-    const double r = kSummonFxNextRandomFloat(c, self);
+    const double h = fpu::Round(c, height * core::kNextRandomFloat(c, self));
+    const double r = core::kNextRandomFloat(c, self);
     const double w = fpu::Round(c, width * fpu::Round(c, fpu::Round(c, 2.0 * r) - 1.0));
     *point = {float(fpu::Round(c, double(base.x) + fpu::Round(c, double(s.x) * w))),
               float(fpu::Round(c, double(base.y) + fpu::Round(c, double(s.y) * w))),
               float(fpu::Round(c, fpu::Round(c, double(base.z) + fpu::Round(c, double(s.z) * w)) + h))};
-    kSummonFxEmit(c, emitter, point.address, kNpcZeroVector, 0.0f);
+    script::kEmit(c, emitter, point.address, kNpcZeroVector, 0.0f);
   }
 }
 

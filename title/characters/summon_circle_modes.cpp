@@ -15,6 +15,10 @@
 #include "title/libs/entries.h"
 #include "title/state/session.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/world/entries.h"
+#include "title/characters/entries.h"
 
 namespace characters {
 namespace {
@@ -23,18 +27,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kSummonModesNextRandomFloat;
-constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kSummonModesReleaseLinkPair;
-constexpr Entry<0x10F035, Cdecl, double(uint32_t object, int32_t player)> kSummonModesDistanceToPlayerHero;
-constexpr Entry<0x10F938, Cdecl, void(uint32_t character, int32_t player)> kSummonModesSetTargetPlayer;
-constexpr Entry<components::kAttachTypedComponentIAt, Cdecl, bool(uint32_t owner, float value)>
-    kSummonModesAttachTypedComponentI;
 constexpr Entry<kCharacterAiOrderAt, Cdecl, void(int32_t order, uint32_t character)> kSummonModesAiOrder;
 constexpr Entry<kSummonCircleDrawCoreAt, Thiscall, void(uint32_t self, bool withGather)> kSummonModesDrawCore;
-constexpr Entry<kSummonCircleEndModeAt, Thiscall, void(uint32_t self)> kSummonModesEndMode;
-constexpr Entry<0x5B9FC, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kSummonModesCollectObjectsByName;
 constexpr Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t v)> kSummonModesLength;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kSummonModesPlaySound;
 
 constexpr int32_t kSummonGatherPatience = 120;  // far frames waited before the hiding starts anyway
 constexpr int32_t kSummonGatherRun = 60;        // frames of the run after the hiding
@@ -89,7 +84,7 @@ void SummonCircle::UpdateGather(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     const uint32_t found = frame.Alloc(4 * kSummonGatherCapacity);
     memory::Store32(found, 0);
-    kSummonModesCollectObjectsByName(c, kSummonCircleNpcType09Name, found, kSummonGatherCapacity);
+    core::kCollectObjectsByName(c, kSummonCircleNpcType09Name, found, kSummonGatherCapacity);
     // The answer is a plain array of objects: there are no link pairs to give back.
     const uint32_t npc = memory::Load32(found);
     if (npc != 0) {
@@ -108,7 +103,7 @@ void SummonCircle::UpdateGather(X86Context& c, uint32_t self) {
       if (!wait) {
         N9(npc).hiddenState.duration = HiddenFrames(c, WaveSize());
         N9Request(npc, kSummonHiddenState);
-        kSummonModesPlaySound(c, world::kWorldFindPackItem(c, kSummonCircleSoundPack, kSummonCircleHideSound, 1), npc,
+        script::kPlaySound(c, core::kFindPackItem(c, kSummonCircleSoundPack, kSummonCircleHideSound, 1), npc,
                               1.0f);
         ModeCircle(self).spawnCount = 0;
         ModeCircle(self).countdown = kSummonGatherRun;
@@ -116,7 +111,7 @@ void SummonCircle::UpdateGather(X86Context& c, uint32_t self) {
     }
   } else if (ModeCircle(self).spawnCount == 0) {
     ModeCircle(self).countdown -= 1;
-    if (ModeCircle(self).countdown == 0) kSummonModesEndMode(c, self);
+    if (ModeCircle(self).countdown == 0) kEndMode(c, self);
   }
   kSummonModesDrawCore(c, self, true);
   effects::EmissionCullFlag = 1;
@@ -128,7 +123,7 @@ void SummonCircle::UpdateMinionWave(X86Context& c, uint32_t self) {
   const int32_t size = WaveSize();
   if (size <= 0) {
     log::Print(log::kError, "SummonCircle: wave size %d for setting %d, the wave ends", size, int32_t(GameSettingIndex));
-    world::kWorldRetire(c, self);
+    core::kGameObjectRetire(c, self);
     return;
   }
   effects::EmissionCullFlag = 0;
@@ -137,19 +132,19 @@ void SummonCircle::UpdateMinionWave(X86Context& c, uint32_t self) {
   ModeCircle(self).countdown = was < 0 ? kSummonWaveInterval - 1 : was - 1;
   if (was == 1) {
     ModeCircle(self).countdown = -1;
-    const double draw = kSummonModesNextRandomFloat(c, self);
+    const double draw = core::kNextRandomFloat(c, self);
     const uint32_t choice = double(kRoundingHalf()) > draw ? 0 : 1;
     const uint32_t minion = SpawnAtCircle(c, self, kSummonCircleMinionTypes + 16 * choice);
     if (minion != 0) {
       MarkSpawned(minion);
-      world::kWorldLinkPair(c, NpcType09MinionList.kAddress, minion + offsetof(core::GameObject, referrers), minion);
+      core::kLinkPair(c, NpcType09MinionList.kAddress, minion + offsetof(core::GameObject, referrers), minion);
       kSummonModesAiOrder(c, 1, minion);
       CharChangeMask(c, minion, kSummonSpawnedLow, 0, kSummonWaveHigh, 0);
-      world::kWorldEnterListState10(c, minion);
-      kSummonModesSetTargetPlayer(c, minion, world::kWorldNextRandom(c, self) & 1);
-      kSummonModesAttachTypedComponentI(c, minion, kSummonCircleCreatureParameter());
+      core::kEnterListState10(c, minion);
+      kCharacterSetTargetPlayer(c, minion, core::kNextRandom(c, self) & 1);
+      components::kAttachTypedComponentI(c, minion, kSummonCircleCreatureParameter());
       ModeCircle(self).spawnCount += 1;
-      if (ModeCircle(self).spawnCount == size) world::kWorldRetire(c, self);
+      if (ModeCircle(self).spawnCount == size) core::kGameObjectRetire(c, self);
     }
   }
   kSummonModesDrawCore(c, self, true);
@@ -163,21 +158,21 @@ void SummonCircle::UpdateSpawner(X86Context& c, uint32_t self) {
   if (was <= 1 && CountLiveChildren(c, self) <= kSummonSpawnerLiveLimit) {
     const double range = kSummonCircleHeroRange();
     const bool heroNear =
-        kSummonModesDistanceToPlayerHero(c, self, 0) < range || kSummonModesDistanceToPlayerHero(c, self, 1) < range;
+        world::kDistanceToPlayerHero(c, self, 0) < range || world::kDistanceToPlayerHero(c, self, 1) < range;
     if (heroNear) {
       ModeCircle(self).spawnCount += 1;
-      ModeCircle(self).countdown = libs::kStricmp(c, state::kCurrentLevelName, kSummonCircleLongIntervalName) == 0
+      ModeCircle(self).countdown = crt::kStricmp(c, state::kCurrentLevelName, kSummonCircleLongIntervalName) == 0
                                        ? kSummonSpawnerLongInterval
                                        : kSummonSpawnerInterval;
-      const uint32_t choice = uint32_t(world::kWorldNextRandom(c, self)) & 1;
+      const uint32_t choice = uint32_t(core::kNextRandom(c, self)) & 1;
       const uint32_t creature = SpawnAtCircle(c, self, kSummonCircleCreatureTypes + 16 * choice);
       if (creature != 0) {
         kSummonModesAiOrder(c, 1, creature);
         MarkSpawned(creature);
-        world::kWorldLinkPair(c, self + offsetof(SummonCircle, children),
+        core::kLinkPair(c, self + offsetof(SummonCircle, children),
                               creature + offsetof(core::GameObject, referrers), creature);
-        world::kWorldEnterListState10(c, creature);
-        kSummonModesAttachTypedComponentI(c, creature, kSummonCircleCreatureParameter());
+        core::kEnterListState10(c, creature);
+        components::kAttachTypedComponentI(c, creature, kSummonCircleCreatureParameter());
         const int32_t n = ModeCircle(self).spawnCount;
         if (n > 2) CharChangeMask(c, creature, 0, 0, kSummonSpawnerThirdHigh, 0);
         if (n > 12) CharChangeMask(c, creature, 0, 0, kSummonSpawnerThirteenthHigh, 0);
@@ -196,10 +191,10 @@ int32_t SummonCircle::CountLiveChildren(X86Context& c, uint32_t self) {
     const core::LinkNode& n = memory::Ref<core::LinkNode>(node);
     const uint32_t next = n.next.address;
     const uint32_t object = n.value;
-    if (object != 0 && (uint32_t(world::kWorldGetStateMask(c, object)) & kSummonDead) == 0)
+    if (object != 0 && (uint32_t(core::kGetStateMask(c, object)) & kSummonDead) == 0)
       ++live;
     else
-      kSummonModesReleaseLinkPair(c, node);
+      core::kReleaseLinkPair(c, node);
     node = next;
   }
   return live;

@@ -12,74 +12,26 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace characters {
 namespace {
 
 using guest::Thiscall;
 
-constexpr guest::Entry<0x1040F4, Thiscall, void(uint32_t self, uint32_t record, float rate)> kBombPartAdvance;
-constexpr guest::Entry<0x103C39, Thiscall, uint32_t(uint32_t self, uint32_t out)> kBombGetVector;
-constexpr guest::Entry<0x103C4C, Thiscall, void(uint32_t self, uint32_t owner, uint32_t vector)> kBombSetVector;
-constexpr guest::Entry<0x103CA9, Thiscall, double(uint32_t self)> kBombFallAmount;
-constexpr guest::Entry<0x5C83C, guest::Cdecl,
-                       uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow,
-                                uint32_t contactOut, uint32_t quiet)>
-    kBombMoveWithCollision;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kBombFindPackItem;
-constexpr guest::Entry<0x1455F, guest::Cdecl, uint32_t(uint32_t player, uint32_t item, float blend, uint32_t flags)>
-    kBombPushBlended;
-constexpr guest::Entry<0x48E4A, guest::Cdecl,
-                       uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                                uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
-    kBombApplyDamage;
 constexpr guest::Entry<0x40A70, guest::Cdecl,
                        void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
     kBombSpawnEffectBurst;
-constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kBombRetire;
 constexpr guest::Entry<kTimedBombArmedStepAt, Thiscall, void(uint32_t self)> kBombArmedStep;
-constexpr guest::Entry<0x5D65A, Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kBombGameObjectConstruct;
-constexpr guest::Entry<0x5D7EA, Thiscall, void(uint32_t self)> kBombGameObjectDestroy;
-constexpr guest::Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kBombVitalsConstruct;
-constexpr guest::Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kBombRenderPartConstruct;
-constexpr guest::Entry<0x10513A, Thiscall, void(uint32_t self)> kBombRenderPartDestroy;
-constexpr guest::Entry<0x1051F2, Thiscall, uint8_t(uint32_t self)> kBombRenderPartGetFlag;
-constexpr guest::Entry<0x1051F6, Thiscall, void(uint32_t self, uint32_t value)> kBombRenderPartSetFlag;
-constexpr guest::Entry<0x105EDC, Thiscall, uint32_t(uint32_t self)> kBombCarryConstruct;
-constexpr guest::Entry<0x105EFD, Thiscall, void(uint32_t self)> kBombCarryDestroy;
-constexpr guest::Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kBombModelConstruct;
-constexpr guest::Entry<0x105094, Thiscall, void(uint32_t self)> kBombModelDestroy;
-constexpr guest::Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kBombMotionConstruct;
-constexpr guest::Entry<0x1039B8, Thiscall, void(uint32_t self)> kBombMotionDestroy;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t address)> kBombOperatorDelete;
-constexpr guest::Entry<0x5A845, guest::Cdecl, void(uint32_t object)> kBombEnterListState10;
 constexpr guest::Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kBombSetIndexedWord8;
-constexpr guest::Entry<0xCDF6F, guest::Cdecl, void(uint32_t object, uint32_t name)> kBombReadDefinitionProperties;
-constexpr guest::Entry<0xCF6E2, guest::Cdecl, void(uint32_t object, uint32_t name)> kBombReadDefinitionBehaviour;
-constexpr guest::Entry<0xCE281, guest::Cdecl, void(uint32_t object, uint32_t name)> kBombReadDefinitionFlags;
-constexpr guest::Entry<0x590FF, guest::Cdecl, void(uint32_t mask)> kBombPushQueryExcludeMask;
-constexpr guest::Entry<0x59128, guest::Cdecl, void()> kBombPopQueryExcludeMask;
-constexpr guest::Entry<0xE3573, guest::Cdecl,
-                       void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                            uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                            uint32_t frontOnly, uint32_t keepState800000)>
-    kBombCastRayAtObjects;
-constexpr guest::Entry<0x528A8, guest::Cdecl, uint32_t(uint32_t head)> kBombReleaseLinks;
-constexpr guest::Entry<0x569E5, guest::Cdecl,
-                       void(uint32_t model, uint32_t pose, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kBombModelNodeMatrix;
-constexpr guest::Entry<0xCFB57, guest::Cdecl, void(uint32_t object, uint32_t matrix)> kBombGetAttachedWorldMatrix;
-constexpr guest::Entry<0x37252, guest::Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)>
-    kBombTransformPoint;
-constexpr guest::Entry<0x606D9, guest::Cdecl,
-                       void(float x, float y, float z, float depthBias, float size, int32_t red, int32_t green,
-                            int32_t blue, int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kBombQueueSprite;
-constexpr guest::Entry<0xD04C8, guest::Cdecl,
-                       void(uint32_t object, uint32_t matrix, uint32_t drawArgument, uint32_t shadowArgument)>
-    kBombUpdateRenderPart;
 constexpr uint32_t kBombListDraw = 6, kBombListStep = 7;
 // The attachment member's queries: thrown, and held by a carrier.
 constexpr uint32_t kBombCarrySetOwner = 1, kBombCarryThrown = 8, kBombCarryHeld = 9;
@@ -118,11 +70,11 @@ uint32_t BombMove(X86Context& c, uint32_t self, uint32_t hit) {
   const uint32_t motion = self + offsetof(TimedBomb, motion);
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
-  kBombGetVector(c, motion, v.address);
-  v->z = float(fpu::Round(c, double(v->z) + kBombFallAmount(c, motion)));
+  members::kGetVector(c, motion, v.address);
+  v->z = float(fpu::Round(c, double(v->z) + members::kGetFallAmount(c, motion)));
   memory::Store32(hit, 0);
-  const uint32_t flags = kBombMoveWithCollision(c, self, v.address, self, 0, hit, 0);
-  kBombSetVector(c, motion, self, v.address);
+  const uint32_t flags = core::kMoveWithCollision(c, self, v.address, self, 0, hit, 0);
+  members::kSetVector(c, motion, self, v.address);
   return flags;
 }
 
@@ -132,7 +84,7 @@ void BombBurst(X86Context& c, uint32_t self) {
 }
 
 void BombDamage(X86Context& c, uint32_t self, uint32_t object) {
-  kBombApplyDamage(c, object, self, kBombDamage(), kBombDamage(), 0x08000000, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, object, self, kBombDamage(), kBombDamage(), 0x08000000, 0, 0, 0, 0);
 }
 
 // The blast: every object in the radius but the defeated, unindexed and masked-off ones.
@@ -144,15 +96,15 @@ void BombExplode(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, 0x30);
   const uint32_t list = frame.Alloc(4);
   memory::Store32(list, 0);
-  kBombPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const math::Vec3f at = memory::Ref<TimedBomb>(self).base.position;
   const uint32_t heading = CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading);
-  kBombCastRayAtObjects(c, at.x, at.y, at.z, heading, kBombBlastRadius(), -1.0f, 0, 8, list, self, 0.0f, 0, 0, 0);
-  kBombPopQueryExcludeMask(c);
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, heading, kBombBlastRadius(), -1.0f, 0, 8, list, self, 0.0f, 0, 0, 0);
+  core::kPopQueryExcludeMask(c);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node))
     BombDamage(c, self, memory::Ref<core::LinkNode>(node).value);
-  kBombRetire(c, self);
-  kBombReleaseLinks(c, list);
+  core::kGameObjectRetire(c, self);
+  math::kReleaseLinks(c, list);
 }
 
 // One update of the blink: when the frames run out they reload from the period (1 for a
@@ -179,47 +131,47 @@ uint32_t TimedBombVtable() { return kTimedBombTable.address(); }
 
 uint32_t TimedBomb::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
                               uint32_t properties) {
-  kBombGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Ref<TimedBomb>(self).base.vtable = TimedBombVtable();
-  kBombVitalsConstruct(c, self + offsetof(TimedBomb, vitals));
-  kBombRenderPartConstruct(c, self + offsetof(TimedBomb, renderPart));
-  kBombCarryConstruct(c, BombCarry(self));
-  kBombModelConstruct(c, self + offsetof(TimedBomb, model), self);
-  kBombMotionConstruct(c, self + offsetof(TimedBomb, motion));
+  world::kMemberGConstruct(c, self + offsetof(TimedBomb, vitals));
+  mainloop::kMemberAConstruct(c, self + offsetof(TimedBomb, renderPart));
+  world::kMemberDConstruct(c, BombCarry(self));
+  world::kAnimatedPartHolderConstruct(c, self + offsetof(TimedBomb, model), self);
+  components::kMemberBConstruct(c, self + offsetof(TimedBomb, motion));
   // Flying, no countdown, light off, 30 frames to the first toggle and a period of 30.
   BombState(self) = (BombState(self) & 0xE0000000u) | 0x1EF00000u;
-  kBombEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   kBombSetIndexedWord8(c, self, kBombRadius());
   const uint32_t definition = memory::Ref<TimedBomb>(self).base.name;
-  if (libs::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
-    kBombReadDefinitionProperties(c, self, definition);
-    kBombReadDefinitionBehaviour(c, self, definition);
-    kBombReadDefinitionFlags(c, self, definition);
+  if (crt::kStricmp(c, definition, core::kEmptyObjectName) != 0) {
+    components::kReadDefinitionProperties(c, self, definition);
+    world::kReadDefinitionBehaviour(c, self, definition);
+    world::kReadDefinitionValuePair(c, self, definition);
   }
   CharSlot<void(uint32_t, uint32_t)>(c, BombCarry(self), kBombCarrySetOwner, self);
   CharChangeMask(c, self, 0x80001000u, 0, 0x10, 0);
   const uint32_t part = self + offsetof(TimedBomb, renderPart);
-  kBombRenderPartSetFlag(c, part, kBombRenderPartGetFlag(c, part) | 1u);
+  members::kSetFlag36(c, part, members::kGetFlag36(c, part) | 1u);
   memory::Ref<TimedBomb>(self).base.scaleDefault = kBombSizeFactor();
-  const uint32_t item = kBombFindPackItem(c, kBombPack, kBombIdleItem, 1);
-  kBombPushBlended(c, BombPlayer(self), item, 0.0f, 0x806);
+  const uint32_t item = core::kFindPackItem(c, kBombPack, kBombIdleItem, 1);
+  animation::kAnimationPlayerPushBlended(c, BombPlayer(self), item, 0.0f, 0x806);
   return self;
 }
 GUEST_ROUTINE(kTimedBombConstructAt, TimedBomb::Construct, Thiscall);
 
 void TimedBomb::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<TimedBomb>(self).base.vtable = TimedBombVtable();
-  kBombMotionDestroy(c, self + offsetof(TimedBomb, motion));
-  kBombModelDestroy(c, self + offsetof(TimedBomb, model));
-  kBombCarryDestroy(c, BombCarry(self));
-  kBombRenderPartDestroy(c, self + offsetof(TimedBomb, renderPart));
-  kBombGameObjectDestroy(c, self);
+  components::kMemberBDestroy(c, self + offsetof(TimedBomb, motion));
+  world::kAnimatedPartHolderDestroy(c, self + offsetof(TimedBomb, model));
+  world::kMemberDDestroy(c, BombCarry(self));
+  mainloop::kMemberADestroy(c, self + offsetof(TimedBomb, renderPart));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kTimedBombDestroyAt, TimedBomb::Destroy, Thiscall);
 
 uint32_t TimedBomb::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kBombOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kTimedBombDeletingDestructorAt, TimedBomb::DeletingDestructor, Thiscall);
@@ -233,7 +185,7 @@ void TimedBomb::UpdateFrame(X86Context& c, uint32_t self) {
     record->object = self;
     record->factor = 1.0f;
     CharSlot<void(uint32_t, uint32_t)>(c, CharMember(c, self, kCharSlotComponents), kBombListStep, record.address);
-    kBombPartAdvance(c, self + offsetof(TimedBomb, model) + offsetof(members::AnimatedPartHolder, part),
+    members::kAnimatedPartUpdate(c, self + offsetof(TimedBomb, model) + offsetof(members::AnimatedPartHolder, part),
                      record.address, 1.0f);
   }
   switch (BombState(self) & kBombPhaseMask) {
@@ -250,13 +202,13 @@ void TimedBomb::FlyStep(X86Context& c, uint32_t self) {
   auto hit = frame.New<uint32_t>();
   const uint32_t flags = BombMove(c, self, hit.address);
   if (flags & 4) {
-    const uint32_t item = kBombFindPackItem(c, kBombPack, kBombLandingItem, 1);
-    kBombPushBlended(c, BombPlayer(self), item, kBombLandingBlend(), 0x806);
+    const uint32_t item = core::kFindPackItem(c, kBombPack, kBombLandingItem, 1);
+    animation::kAnimationPlayerPushBlended(c, BombPlayer(self), item, kBombLandingBlend(), 0x806);
     BombState(self) = (BombState(self) & ~(kBombPhaseMask | kBombCountdownMask)) | 1 | (1u << kBombCountdownShift);
   } else if (flags & 3) {
     if (*hit != 0) BombDamage(c, self, *hit);
     BombBurst(c, self);
-    kBombRetire(c, self);
+    core::kGameObjectRetire(c, self);
   }
 }
 GUEST_ROUTINE(kTimedBombFlyStepAt, TimedBomb::FlyStep, Thiscall);
@@ -277,7 +229,7 @@ void TimedBomb::ArmedStep(X86Context& c, uint32_t self) {
     if (BombMove(c, self, hit.address) != 0) {
       BombBurst(c, self);
       if (*hit != 0) BombDamage(c, self, *hit);
-      kBombRetire(c, self);
+      core::kGameObjectRetire(c, self);
     }
     return;
   }
@@ -297,27 +249,27 @@ void TimedBomb::Draw(X86Context& c, uint32_t self) {
     auto point = frame.New<math::Vec3f>();
     const uint32_t matrix = frame.Alloc(48);
     const uint32_t model = CharMember(c, self + offsetof(TimedBomb, renderPart), kBombRenderSlotModel);
-    kBombModelNodeMatrix(c, model, BombPlayer(self), kBombLightNode, point.address, 0);
+    core::kModelNodePoint(c, model, BombPlayer(self), kBombLightNode, point.address, 0);
     memory::FillGuest(matrix, 0, 48);
-    kBombGetAttachedWorldMatrix(c, self, matrix);
-    kBombTransformPoint(c, point.address, matrix, point.address);
+    components::kGetAttachedWorldMatrix(c, self, matrix);
+    math::kTransformPoint(c, point.address, matrix, point.address);
     const math::Vec3f p = *point;
-    kBombQueueSprite(c, p.x, p.y, p.z, 0.0f, kBombLightSize(), 255, 0, 0, 128, BombSpriteTexture, 0, 0);
+    audio::kQueueSprite(c, p.x, p.y, p.z, 0.0f, kBombLightSize(), 255, 0, 0, 128, BombSpriteTexture, 0, 0);
   }
   CharSlot<void(uint32_t)>(c, CharMember(c, self, kCharSlotComponents), kBombListDraw);
-  kBombUpdateRenderPart(c, self, 0, 1, 1);
+  effects::kUpdateRenderPart(c, self, 0, 1, 1);
 }
 GUEST_ROUTINE(kTimedBombDrawAt, TimedBomb::Draw, Thiscall);
 
 uint8_t TimedBomb::IgnoresContact(X86Context& c, uint32_t self, uint32_t other) {
   const uint32_t phase = BombState(self) & kBombPhaseMask;
-  if (phase == 0) return libs::kStricmp(c, memory::Ref<core::GameObject>(other).name, kBombPassThroughName) == 0 ? 1 : 0;
+  if (phase == 0) return crt::kStricmp(c, memory::Ref<core::GameObject>(other).name, kBombPassThroughName) == 0 ? 1 : 0;
   if (phase != 2 || !BombCarryAsks(c, self, kBombCarryThrown)) return 0;
   const math::Vec3f o = memory::Ref<math::Vec3f>(CharMember(c, other, kCharSlotPosition));
   const math::Vec3f b = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
-  kBombGetVector(c, self + offsetof(TimedBomb, motion), v.address);
+  members::kGetVector(c, self + offsetof(TimedBomb, motion), v.address);
   const double dx = fpu::Round(c, double(o.x) - b.x), dy = fpu::Round(c, double(o.y) - b.y),
                dz = fpu::Round(c, double(o.z) - b.z);
   const double dot = fpu::Round(

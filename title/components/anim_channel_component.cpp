@@ -7,6 +7,9 @@
 #include "title/components/attach.h"
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -15,17 +18,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kChannelHandleGet;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kChannelGetPlayerPad;
-constexpr Entry<0x7D9A3, Cdecl, double(int32_t player)> kChannelPlayerMoveSpeed;
 constexpr Entry<0x57F76, Cdecl, uint16_t(int32_t player)> kChannelViewHeading;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float first, float second)> kChannelAtan2Angle16;
-constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float limit1, float limit2)>
-    kChannelTurnTowards;
-constexpr Entry<0x7DDC8, Thiscall, uint16_t(uint32_t hero, float rate)> kChannelUpdateAnimation;
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kChannelBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kChannelBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kChannelOperatorDelete;
 
 constexpr uint32_t kChannelHeroPlayerIndex = 872;
 constexpr uint32_t kChannelHeroHeading = 4;
@@ -60,7 +54,7 @@ void HoldChannelWeight(uint32_t record) {
 
 uint32_t AnimChannelComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t channel,
                                          float turnFactor, uint8_t turnAlways) {
-  kChannelBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   AnimChannelComponent& k = AnimChannelOf(self);
   k.base.vtable = kAnimChannelComponentVtable;
   k.channel = channel;
@@ -77,8 +71,8 @@ GUEST_ROUTINE(0x31A5C, AnimChannelComponent::Construct, Thiscall);
 uint32_t AnimChannelComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   AnimChannelOf(self).base.vtable = kAnimChannelComponentVtable;
   Reset(c, self);
-  kChannelBaseDestroy(c, self);
-  if (flags & 1) kChannelOperatorDelete(c, self);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kAnimChannelComponentVtable, kDeletingDestructorSlot, AnimChannelComponent::DeletingDestructor, Thiscall);
@@ -95,7 +89,7 @@ void AnimChannelComponent::Reset(X86Context& c, uint32_t self) {
     AnimChannelOf(self).flags &= uint8_t(~kAnimChannelRunning);
     return;
   }
-  const uint32_t owner = kChannelHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   AnimChannelRecord& r = memory::Ref<AnimChannelRecord>(ChannelRecordAt(owner, AnimChannelOf(self).channel));
   if (r.clip != 0) {
     r.weight = 0.0f;
@@ -110,14 +104,14 @@ void AnimChannelComponent::Reset(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x29B22, AnimChannelComponent::Reset, Thiscall);
 
 bool AnimChannelComponent::Update(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t owner = kChannelHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   if (!(AnimChannelOf(self).flags & kAnimChannelRunning)) {
     DeleteComponent(c, self);
     return false;
   }
   const int32_t player = int32_t(memory::Load32(owner + kChannelHeroPlayerIndex));
-  const uint32_t pad = kChannelGetPlayerPad(c, player);
-  const double speed = kChannelPlayerMoveSpeed(c, player);
+  const uint32_t pad = kGetPlayerPad(c, player);
+  const double speed = kGetPlayerSpeedScale(c, player);
   const float x = memory::LoadF32(pad + kChannelPadStickX), y = memory::LoadF32(pad + kChannelPadStickY);
   const double m = std::sqrt(fpu::Round(c, fpu::Round(c, double(x) * x) + fpu::Round(c, double(y) * y)));
   double s = fpu::Round(c, m * speed);
@@ -162,14 +156,14 @@ bool AnimChannelComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       const uint32_t list = CallObjectSlot<uint32_t(uint32_t)>(c, owner, kGetComponentListSlot);
       const double scale = CallObjectSlot<double(uint32_t)>(c, list, kChannelTurnRateSlot);
       const float rate = float(fpu::Round(c, double(AnimChannelOf(self).turnFactor) * scale));
-      const int32_t turned = kChannelTurnTowards(c, heading, int32_t(target), rate, kChannelTurnLimit(),
+      const int32_t turned = math::kTurnTowardsAngle16(c, heading, int32_t(target), rate, kChannelTurnLimit(),
                                                  kChannelTurnLimit());
       memory::Store16(owner + kChannelHeroHeading, uint16_t(turned));
     }
   } else if (exists) {
     HoldChannelWeight(record);
   }
-  kChannelUpdateAnimation(c, owner, kChannelOne());
+  kUpdateAnimation(c, owner, kChannelOne());
   return true;
 }
 GUEST_ROUTINE(0x29BC5, AnimChannelComponent::Update, Thiscall);

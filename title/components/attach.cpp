@@ -1,4 +1,5 @@
 #include "title/components/attach.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -9,7 +10,7 @@ uint32_t ComponentListOf(X86Context& c, uint32_t owner) {
 }
 
 uint32_t FindComponent(X86Context& c, uint32_t owner, uint32_t typeId) {
-  return kComponentListFindByType(c, ComponentListOf(c, owner), typeId);
+  return kFindByType(c, ComponentListOf(c, owner), typeId);
 }
 
 void DeleteComponent(X86Context& c, uint32_t component) {
@@ -19,7 +20,7 @@ void DeleteComponent(X86Context& c, uint32_t component) {
 }
 
 bool AddOrDelete(X86Context& c, uint32_t owner, uint32_t component) {
-  if (kComponentListAdd(c, ComponentListOf(c, owner), component)) return true;
+  if (kOwnedObjectListAdd(c, ComponentListOf(c, owner), component)) return true;
   DeleteComponent(c, component);
   return false;
 }

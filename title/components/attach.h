@@ -7,17 +7,14 @@
 
 #include "host/runtime/bind.h"
 #include "title/components/registered_object.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
 // The owner's side and the component list's operations (the list's code lies with the
 // shared member classes).
 inline constexpr uint32_t kGetComponentListSlot = 41;
-inline constexpr guest::Entry<0x1052A9, guest::Thiscall, uint8_t(uint32_t list, uint32_t component)>
-    kComponentListAdd;
-inline constexpr guest::Entry<0x10538A, guest::Thiscall, uint32_t(uint32_t list, uint32_t typeId)>
-    kComponentListFindByType;
-inline constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kComponentOperatorNew;
 
 uint32_t ComponentListOf(X86Context& c, uint32_t owner);
 uint32_t FindComponent(X86Context& c, uint32_t owner, uint32_t typeId);
@@ -29,7 +26,7 @@ bool AddOrDelete(X86Context& c, uint32_t owner, uint32_t component);
 // always adds
 template <class Construct>
 bool AttachAlwaysAdds(X86Context& c, uint32_t owner, uint32_t size, Construct construct) {
-  uint32_t at = kComponentOperatorNew(c, size);
+  uint32_t at = core::kOperatorNew(c, size);
   if (!at) return false;  // nothing to add when storage ran out
   return AddOrDelete(c, owner, construct(at));
 }
@@ -46,9 +43,9 @@ template <class Construct>
 bool AttachGetOrAddUnchecked(X86Context& c, uint32_t owner, uint32_t typeId, uint32_t size,
                              Construct construct) {
   if (FindComponent(c, owner, typeId)) return false;
-  uint32_t at = kComponentOperatorNew(c, size);
+  uint32_t at = core::kOperatorNew(c, size);
   if (!at) return false;
-  kComponentListAdd(c, ComponentListOf(c, owner), construct(at));
+  kOwnedObjectListAdd(c, ComponentListOf(c, owner), construct(at));
   return true;
 }
 
@@ -63,7 +60,7 @@ bool AttachReplace(X86Context& c, uint32_t owner, uint32_t typeId, uint32_t size
 // it, so nothing of the object is touched again.
 template <class Construct>
 bool AttachOneShot(X86Context& c, uint32_t size, Construct construct) {
-  uint32_t at = kComponentOperatorNew(c, size);
+  uint32_t at = core::kOperatorNew(c, size);
   if (!at) return false;
   construct(at);
   return true;

@@ -16,6 +16,9 @@
 #include "title/core/game_object.h"
 #include "title/core/object_queries.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 
@@ -25,33 +28,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kBeamBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kBeamBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kBeamOperatorDelete;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBeamHandleGet;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kBeamHandleInit;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t self, uint32_t object)> kBeamHandleInitFrom;
-constexpr Entry<0x22BDF, Thiscall, uint32_t(uint32_t handle, uint32_t from)> kBeamHandleAssign;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kBeamHandleCopy;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kBeamReleaseLinks;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kBeamGetStateMask;
-constexpr Entry<0x11D093, Thiscall, void(uint32_t self)> kBeamReactingEnterState10;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kBeamQueryObjectsInBox;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBeamVec3fLength;
-constexpr Entry<0x67016, Thiscall, void(uint32_t beam, int32_t count)> kBeamBuildPoints;
-constexpr Entry<0x65039, Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)> kBeamStartKind4;
-constexpr Entry<0x7CD9D, Cdecl, uint32_t(int32_t hero)> kBeamHeroTuningValue;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kBeamFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kBeamPlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kBeamHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kBeamStopSound;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kBeamRandomNext;
-constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t out)> kBeamRandomPointInUnitSphere;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kBeamEmit;
 
 constexpr guest::Global<uint32_t, 0x2AFD58> kBeamGameTick;
 constexpr guest::Global<uint8_t, 0x2C301C> kBeamGlobalModeByte;
@@ -81,7 +57,7 @@ BeamChainComponent& BeamChainAt(uint32_t self) { return memory::Ref<BeamChainCom
 uint32_t ChainHandle(uint32_t self, int32_t i) {
   return self + uint32_t(offsetof(BeamChainComponent, chain)) + 4 * uint32_t(i);
 }
-uint32_t ChainObject(X86Context& c, uint32_t self, int32_t i) { return kBeamHandleGet(c, ChainHandle(self, i)); }
+uint32_t ChainObject(X86Context& c, uint32_t self, int32_t i) { return core::kObjectHandleGet(c, ChainHandle(self, i)); }
 Vec3f BeamObjectPosition(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, object, core::kSlotPosition));
 }
@@ -101,19 +77,19 @@ double BeamVectorLength(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   auto at = frame.New<Vec3f>();
   *at = v;
-  return kBeamVec3fLength(c, at.address);
+  return core::kVec3fLength(c, at.address);
 }
 void BeamStartKind4(X86Context& c, uint32_t beam, float rate, uint32_t mode) {
   guest::StackFrame frame(c);
   const uint32_t direction = frame.Alloc(8);
   memory::StoreF32(direction, 1.0f);
   memory::StoreF32(direction + 4, 0.0f);
-  kBeamStartKind4(c, beam, rate, mode, direction);
+  kStartKind4(c, beam, rate, mode, direction);
 }
 
 uint32_t BeamChainConstructWith(X86Context& c, uint32_t self, uint32_t owner, float value, uint32_t target, float range,
                        float duration, int32_t limit) {
-  kBeamBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   BeamChainComponent& k = BeamChainAt(self);
   k.base.vtable = kBeamChainVtable;
   k.storedValue = value;
@@ -122,23 +98,23 @@ uint32_t BeamChainConstructWith(X86Context& c, uint32_t self, uint32_t owner, fl
   k.beam = 0;
   k.sound = -1;
   k.ownerObject = owner;
-  for (int32_t i = 0; i < kBeamChainHandles; ++i) kBeamHandleInit(c, ChainHandle(self, i));
+  for (int32_t i = 0; i < kBeamChainHandles; ++i) math::kObjectHandleInit(c, ChainHandle(self, i));
   const float least = kBeamMinChainDuration();
   BeamChainAt(self).duration = duration > least ? duration : least;
-  if (BeamExcludedFromChain(c, kBeamHandleGet(c, target))) {
+  if (BeamExcludedFromChain(c, core::kObjectHandleGet(c, target))) {
     BeamChainAt(self).count = 0;
   } else {
     BeamChainAt(self).count = 1;
-    kBeamHandleAssign(c, ChainHandle(self, 0), target);
+    core::kObjectHandleAssignFrom(c, ChainHandle(self, 0), target);
   }
   BeamChainAt(self).range = range;
   BeamChainAt(self).limit = limit;
   BeamChainComponent::CollectTargets(c, self);
-  const uint32_t item = kBeamFindPackItem(c, kBeamHeroTuningValue(c, kBeamSoundHero), kBeamChainSoundItem, 1);
-  const int32_t sound = kBeamPlaySound(c, item, owner, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, kGetHeroAssetName(c, kBeamSoundHero), kBeamChainSoundItem, 1);
+  const int32_t sound = script::kPlaySound(c, item, owner, 1.0f);
   BeamChainAt(self).sound = sound;
-  kBeamHoldSound(c, sound);
-  kBeamReleaseLinks(c, target);
+  script::kHoldSound(c, sound);
+  math::kReleaseLinks(c, target);
   return self;
 }
 
@@ -151,7 +127,7 @@ bool BeamChainFull(uint32_t self) {
 void BeamPruneChain(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < BeamChainAt(self).count; ++i) {
     const uint32_t t = ChainObject(c, self, i);
-    bool remove = (uint32_t(kBeamGetStateMask(c, t)) & kBeamDefeated) != 0;
+    bool remove = (uint32_t(core::kGetStateMask(c, t)) & kBeamDefeated) != 0;
     if (!remove) remove = FindComponent(c, t, kTypedComponentMType) != 0;
     if (!remove) {
       const uint32_t attachment = CallObjectSlot<uint32_t(uint32_t)>(c, t, kBeamSlotAttachment);
@@ -159,7 +135,7 @@ void BeamPruneChain(X86Context& c, uint32_t self) {
     }
     if (!remove) continue;
     const int32_t count = BeamChainAt(self).count;
-    for (int32_t j = i; j + 1 < count; ++j) kBeamHandleAssign(c, ChainHandle(self, j), ChainHandle(self, j + 1));
+    for (int32_t j = i; j + 1 < count; ++j) core::kObjectHandleAssignFrom(c, ChainHandle(self, j), ChainHandle(self, j + 1));
     BeamChainAt(self).count = count - 1;
   }
 }
@@ -173,20 +149,20 @@ void BeamThrowSparks(X86Context& c, uint32_t beam) {
     const Vec3f d{float(BRnd(c, double(b.x) - a.x)), float(BRnd(c, double(b.y) - a.y)), float(BRnd(c, double(b.z) - a.z))};
     const double length = BeamVectorLength(c, d);
     for (double s = 0.0; s < length; s = BRnd(c, s + double(kBeamSparkStep()))) {
-      const uint32_t r = kBeamRandomNext(c);
+      const uint32_t r = math::kRandomNext(c);
       if (!(double(kBeamSparkChance()) > BRnd(c, double(r & 0xFFFF) * double(kFountainRandomUnit())))) continue;
       guest::StackFrame frame(c);
       auto j = frame.New<Vec3f>();
-      kBeamRandomPointInUnitSphere(c, j.address);
+      kRandomPointInUnitSphere(c, j.address);
       const double q = BRnd(c, s / length);
       const double jitter = kBeamSparkJitter();
       auto p = frame.New<Vec3f>();
       *p = {float(BRnd(c, BRnd(c, double(a.x) + BRnd(c, double(d.x) * q)) + BRnd(c, double(j->x) * jitter))),
             float(BRnd(c, BRnd(c, double(a.y) + BRnd(c, double(d.y) * q)) + BRnd(c, double(j->y) * jitter))),
             float(BRnd(c, BRnd(c, double(a.z) + BRnd(c, double(d.z) * q)) + BRnd(c, double(j->z) * jitter)))};
-      const uint32_t r2 = kBeamRandomNext(c);
+      const uint32_t r2 = math::kRandomNext(c);
       const bool detailed = double(kDebrisDetailLimit()) > BRnd(c, double(r2 & 0xFFFF) * double(kFountainRandomUnit()));
-      kBeamEmit(c, detailed ? kBeamChainEffectDefB : kBeamChainEffectDefA, p.address, kBeamSharedZeroVector, 0.0f);
+      script::kEmit(c, detailed ? kBeamChainEffectDefB : kBeamChainEffectDefA, p.address, kBeamSharedZeroVector, 0.0f);
     }
   }
 }
@@ -228,20 +204,20 @@ bool AttachBeamChainComponent(X86Context& c, uint32_t owner, float value, uint32
                               float duration, int32_t limit) {
   const uint32_t target = c.esp + 12;
   memory::Store32(target, handle);
-  const uint32_t object = kBeamHandleGet(c, target);
+  const uint32_t object = core::kObjectHandleGet(c, target);
   bool result = false;
   const uint32_t reacting = memory::Load32(kBeamChainReactingCharacter);
   if (reacting && reacting == object) {
-    if (memory::Load8(reacting + kBeamChainReactLock) == 0) kBeamReactingEnterState10(c, reacting);
+    if (memory::Load8(reacting + kBeamChainReactLock) == 0) kEnterState10(c, reacting);
   } else if (!BeamExcludedFromChain(c, owner)) {
-    if (const uint32_t at = kComponentOperatorNew(c, sizeof(BeamChainComponent))) {
+    if (const uint32_t at = core::kOperatorNew(c, sizeof(BeamChainComponent))) {
       guest::StackFrame frame(c);
       const uint32_t copy = frame.Alloc(4);
-      kBeamHandleCopy(c, copy, target);
+      core::kCopyObjectHandle(c, copy, target);
       result = AddOrDelete(c, owner, BeamChainConstructWith(c, at, owner, value, copy, range, duration, limit));
     }
   }
-  kBeamReleaseLinks(c, target);
+  math::kReleaseLinks(c, target);
   return result;
 }
 GUEST_ROUTINE(kAttachBeamChainComponentAt, AttachBeamChainComponent, Cdecl);
@@ -264,7 +240,7 @@ void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
   const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
   memory::Store32(core::kQueryExcludeMask, kBeamQueryMaskLow);
   memory::Store32(core::kQueryExcludeMask + 4, kBeamQueryMaskHigh);
-  kBeamQueryObjectsInBox(c, float(BRnd(c, at.x - h)), float(BRnd(c, at.y - h)), float(BRnd(c, at.z - h)),
+  core::kQueryObjectsInBox(c, float(BRnd(c, at.x - h)), float(BRnd(c, at.y - h)), float(BRnd(c, at.z - h)),
                          float(BRnd(c, at.x + h)), float(BRnd(c, at.y + h)), float(BRnd(c, at.z + h)), list,
                          kBeamChainQuerySize);
   memory::Store32(core::kQueryExcludeMask, savedLow);
@@ -272,7 +248,7 @@ void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
   for (int32_t n = 0; n < kBeamChainQuerySize; ++n) {
     const uint32_t x = memory::Load32(list + 4 * uint32_t(n));
     if (!x || BeamChainFull(self)) break;
-    const uint64_t mask = kBeamGetStateMask(c, x);
+    const uint64_t mask = core::kGetStateMask(c, x);
     if (!(uint32_t(mask) & kBeamChainableLow) || !(uint32_t(mask >> 32) & kBeamChainableHigh)) continue;
     if (BeamExcludedFromChain(c, x)) continue;
     bool held = false;
@@ -283,9 +259,9 @@ void BeamChainComponent::CollectTargets(X86Context& c, uint32_t self) {
     if (BeamVectorLength(c, d) > BRnd(c, double(kSpawnProbeRadius()) * BeamChainAt(self).range)) continue;
     guest::StackFrame inner(c);
     const uint32_t temp = inner.Alloc(4);
-    kBeamHandleInitFrom(c, temp, x);
-    kBeamHandleAssign(c, ChainHandle(self, BeamChainAt(self).count), temp);
-    kBeamReleaseLinks(c, temp);
+    math::kInitFrom(c, temp, x);
+    core::kObjectHandleAssignFrom(c, ChainHandle(self, BeamChainAt(self).count), temp);
+    math::kReleaseLinks(c, temp);
     BeamChainAt(self).count += 1;
   }
 }
@@ -294,7 +270,7 @@ GUEST_ROUTINE(kBeamChainCollectTargetsAt, BeamChainComponent::CollectTargets, Th
 uint8_t BeamChainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t hero = BeamChainAt(self).ownerObject;
   if (kBeamGlobalModeByte.Get() &&
-      ((uint32_t(kBeamGetStateMask(c, hero)) & kBeamDefeated) ||
+      ((uint32_t(core::kGetStateMask(c, hero)) & kBeamDefeated) ||
        int32_t(memory::Load32(hero + kBeamChainHeroState)) == kBeamHeroEndState)) {
     DeleteComponent(c, self);
     return 0;
@@ -304,7 +280,7 @@ uint8_t BeamChainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     if (!beam) return 1;
     BeamChainAt(self).beam = beam;
     BeamChainAt(self).savedPointCount = memory::Load32(beam);
-    kBeamBuildPoints(c, beam, kBeamChainPoints);
+    kBuildPoints(c, beam, kBeamChainPoints);
     const uint32_t first = ChainObject(c, self, 0);
     const double v = CallObjectSlot<double(uint32_t)>(c, first, kBeamSlotRate);
     BeamStartKind4(c, beam, float(BRnd(c, double(kBeamRateFactor()) * v)), kBeamChainMode);
@@ -332,20 +308,20 @@ GUEST_ROUTINE(kBeamChainUpdateAt, BeamChainComponent::Update, Thiscall);
 void BeamChainComponent::Destroy(X86Context& c, uint32_t self) {
   BeamChainAt(self).base.vtable = kBeamChainVtable;
   if (const uint32_t beam = BeamChainAt(self).beam) {
-    kBeamBuildPoints(c, beam, int32_t(BeamChainAt(self).savedPointCount));
+    kBuildPoints(c, beam, int32_t(BeamChainAt(self).savedPointCount));
     BeamStartKind4(c, beam, kBeamRestoreRate(), kBeamRestoreMode);
     memory::Store32(BeamChainAt(self).ownerObject + kBeamChainHeroBeam, beam);
   }
-  kBeamStopSound(c, BeamChainAt(self).sound);
+  script::kStopSound(c, BeamChainAt(self).sound);
   for (int32_t i = 0; i < BeamChainAt(self).count; ++i) BeamChainAiFlag(c, ChainObject(c, self, i), 7);
-  for (int32_t i = kBeamChainHandles - 1; i >= 0; --i) kBeamReleaseLinks(c, ChainHandle(self, i));
-  kBeamBaseDestroy(c, self);
+  for (int32_t i = kBeamChainHandles - 1; i >= 0; --i) math::kReleaseLinks(c, ChainHandle(self, i));
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kBeamChainDestroyAt, BeamChainComponent::Destroy, Thiscall);
 
 uint32_t BeamChainComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kBeamOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kBeamChainVtable, kDeletingDestructorSlot, BeamChainComponent::DeletingDestructor, Thiscall);

@@ -6,6 +6,8 @@
 #include "host/runtime/globals.h"
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
+#include "title/math/entries.h"
+#include "title/audio/entries.h"
 
 namespace components {
 
@@ -46,7 +48,7 @@ void BeamComponent::Draw(X86Context& c, uint32_t self) {
   for (int arm = 0; arm < 2; ++arm) {
     const BeamComponent& b = memory::Ref<BeamComponent>(self);
     BeamArmLine(c, b.start[arm], b.target, kBeamArmSpriteStep(), [&](const Vec3f& p) {
-      kFxQueueSprite(c, p.x, p.y, p.z, kBeamArmSpriteDepth(), kBeamArmSpriteSize(), 25, 200, 50, 12,
+      audio::kQueueSprite(c, p.x, p.y, p.z, kBeamArmSpriteDepth(), kBeamArmSpriteSize(), 25, 200, 50, 12,
                      kBeamArmSpriteTexture, 0, 6);
     });
   }
@@ -61,7 +63,7 @@ bool BeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     for (int i = 0; i < kBeamArmRingParticles; ++i) {
       int32_t a = int32_t(FxRandom16(c));
       if (a >= 0xFFFE) a -= 0xFFFE;
-      const double s = kFxSinAngle16(c, a), co = kFxCosAngle16(c, a);
+      const double s = math::kSinAngle16(c, a), co = math::kCosAngle16(c, a);
       EmitParticleStill(c, kBeamComponentTemplate,
                         {float(fpu::Round(c, centre.x + fpu::Round(c, radius * co))),
                          float(fpu::Round(c, centre.y + fpu::Round(c, radius * s))), centre.z});

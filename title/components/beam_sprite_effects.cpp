@@ -10,6 +10,9 @@
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -19,15 +22,10 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x7D77F, Cdecl, uint32_t(uint32_t position, float margin)> kBeamFxOutsideView;
-constexpr guest::Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kBeamFxTrailHasRoom;
 constexpr guest::Entry<0x5EA1D, Cdecl,
                        uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
                                 int32_t blue, int32_t alpha)>
     kBeamFxCreateTrail;
-constexpr guest::Entry<0x610A2, Cdecl,
-                       void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kBeamFxAddTrailPoint;
 
 // The effects code skips emissions outside the view while this byte is set.
 constexpr guest::Global<uint8_t, 0x1DEFF8> kBeamFxEmissionCull;
@@ -72,7 +70,7 @@ void EmitHelix(X86Context& c, const BeamEffectComponent& b) {
   do {
     const Vec3f base = FxAddScaled(c, b.start, d, t);
     const int32_t a = int32_t(uint32_t(state::GameTick.Get()) * 500u) + phase;
-    const double s = kFxSinAngle16(c, a), co = kFxCosAngle16(c, a);
+    const double s = math::kSinAngle16(c, a), co = math::kCosAngle16(c, a);
     const double ox = fpu::Round(c, co * radius), oy = fpu::Round(c, s * radius);
     EmitParticleStill(c, kBeamHelixTemplate,
                       {float(fpu::Round(c, base.x + ox)), float(fpu::Round(c, base.y + oy)), base.z});
@@ -87,7 +85,7 @@ void EmitHelix(X86Context& c, const BeamEffectComponent& b) {
 // half of the ring go in twice. Then now and then a sparkle near the start.
 void EmitRingTrail(X86Context& c, uint32_t self) {
   BeamEffectComponent& b = memory::Ref<BeamEffectComponent>(self);
-  if (!kBeamFxTrailHasRoom(c, b.trail)) {
+  if (!kTrailHasRoom(c, b.trail)) {
     b.trail = kBeamFxCreateTrail(c, 6, 10, 1.0f, 18, 128, 128, 200, 32);
     b.ringAdded = 0;
   }
@@ -100,18 +98,18 @@ void EmitRingTrail(X86Context& c, uint32_t self) {
       const double y = fpu::Round(c, std::sin(double(angle)) * radius);
       const float ax = float(fpu::Round(c, b.start.x + x)), ay = float(fpu::Round(c, b.start.y + y));
       const float bx = float(fpu::Round(c, b.end.x + x)), by = float(fpu::Round(c, b.end.y + y));
-      kBeamFxAddTrailPoint(c, b.trail, bx, by, b.end.z, ax, ay, b.start.z, 1.0f);
-      if (angle < 0.0f) kBeamFxAddTrailPoint(c, b.trail, bx, by, b.end.z, ax, ay, b.start.z, 1.0f);
+      kAddTrailPoint(c, b.trail, bx, by, b.end.z, ax, ay, b.start.z, 1.0f);
+      if (angle < 0.0f) kAddTrailPoint(c, b.trail, bx, by, b.end.z, ax, ay, b.start.z, 1.0f);
     }
   }
-  if (!kFxRandomPercentChance(c, 20)) return;
+  if (!kRandomPercentChance(c, 20)) return;
   int32_t a = int32_t(FxRandom16(c));
   if (a >= 0xFFFE) a -= 0xFFFE;
   const double u = fpu::Round(c, double(FxRandom16(c)) * kBeamFxFraction16());
   const double reach = kBeamFxSparkleReach();
   const Vec3f s = memory::Ref<BeamEffectComponent>(self).start;
-  const double x = fpu::Round(c, fpu::Round(c, kFxCosAngle16(c, a) * u) * reach);
-  const double y = fpu::Round(c, fpu::Round(c, kFxSinAngle16(c, a) * u) * reach);
+  const double x = fpu::Round(c, fpu::Round(c, math::kCosAngle16(c, a) * u) * reach);
+  const double y = fpu::Round(c, fpu::Round(c, math::kSinAngle16(c, a) * u) * reach);
   const double z = fpu::Round(c, fpu::Round(c, u * kBeamFxSparkleHeight()) * reach);
   EmitParticleStill(c, kBeamSparkleTemplate,
                     {float(fpu::Round(c, s.x + x)), float(fpu::Round(c, s.y + y)), float(fpu::Round(c, s.z + z))});
@@ -126,13 +124,13 @@ int32_t PopupLerp(X86Context& c, double from, double to, double a) {
 void BeamEffectComponent::Draw(X86Context& c, uint32_t self) {
   BeamEffectComponent& b = memory::Ref<BeamEffectComponent>(self);
   if (b.mode != 1) return;
-  const double pulse = kFxSinAngle16(c, int32_t(uint32_t(state::GameTick.Get()) * 750u));
+  const double pulse = math::kSinAngle16(c, int32_t(uint32_t(state::GameTick.Get()) * 750u));
   b.alpha = 24 - fpu::Truncate(fpu::Round(c, pulse * kBeamFxPulse()));
   const Vec3f d = FxDifference(c, b.end, b.start);
   float t = kBeamFxSpriteStep();
   do {
     const Vec3f p = FxAddScaled(c, b.start, d, t);
-    kFxQueueSprite(c, p.x, p.y, p.z, kBeamFxSpriteDepth(), kBeamFxSpriteSize(), 0, 128, 200, b.alpha,
+    audio::kQueueSprite(c, p.x, p.y, p.z, kBeamFxSpriteDepth(), kBeamFxSpriteSize(), 0, 128, 200, b.alpha,
                    kBeamFxSpriteTexture, 0, 6);
     t = float(fpu::Round(c, double(t) + kBeamFxSpriteStep()));
   } while (t < kBeamFxSpriteEnd());
@@ -151,7 +149,7 @@ bool BeamEffectComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   *middle = {float(fpu::Round(c, fpu::Round(c, double(b.start.x) + b.end.x) * half)),
              float(fpu::Round(c, fpu::Round(c, double(b.start.y) + b.end.y) * half)),
              float(fpu::Round(c, fpu::Round(c, double(b.start.z) + b.end.z) * half))};
-  if (kBeamFxOutsideView(c, middle.address, kBeamFxViewMargin())) return true;
+  if (kIsOutsideViewPlanes(c, middle.address, kBeamFxViewMargin())) return true;
   kBeamFxEmissionCull = 0;
   if (b.mode == 1)
     EmitHelix(c, b);
@@ -178,7 +176,7 @@ bool SpritePopupComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   for (int k = 0; k < 4; ++k) colour[k] = PopupLerp(c, s.colour[0][k], s.colour[1][k], a);
   const double away = std::fabs(fpu::Round(c, a - kBeamFxHalf()));
   const int32_t alpha = fpu::Truncate(fpu::Round(c, fpu::Round(c, colour[3] * away) * 2.0));
-  kFxQueueSprite(c, s.position.x, s.position.y, s.position.z, kPopupDepth(), float(size), colour[0], colour[1],
+  audio::kQueueSprite(c, s.position.x, s.position.y, s.position.z, kPopupDepth(), float(size), colour[0], colour[1],
                  colour[2], alpha, s.spriteWord, word, 0);
   SpritePopupComponent& w = memory::Ref<SpritePopupComponent>(self);
   w.elapsed = int32_t(uint32_t(w.elapsed) + 1);

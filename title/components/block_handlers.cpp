@@ -11,6 +11,9 @@
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
 
 namespace components {
 namespace {
@@ -18,14 +21,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBlockHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kBlockGetStateMask;
-constexpr Entry<0x59BAA, Cdecl, double(uint32_t object, uint32_t position)> kBlockForwardDistanceTo;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kBlockAnimationPlay;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kBlockCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBlockSinAngle16;
 
 constexpr guest::ImageConstant<float, 0x1B5970> kBlockFront;
 constexpr guest::ImageConstant<float, 0x1B4990> kBlockPartial;
@@ -41,7 +36,7 @@ constexpr uint32_t kTintBlockCount = 7;
 constexpr uint32_t kBlockVelocitySlot = 5;  // of a movement object: (out)
 
 uint32_t BlockOwner(X86Context& c, uint32_t self) {
-  return kBlockHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 uint8_t& BlockFlags(uint32_t self) { return memory::Ref<GuardStanceBase>(self).flags; }
 
@@ -53,13 +48,13 @@ struct BlockTest {
 
 // Steps 1 and 2 of the frontal block: who hit, and from in front of the owner or not.
 BlockTest BlockFind(X86Context& c, uint32_t self, uint32_t event) {
-  const uint32_t attacker = kBlockHandleGet(c, event + offsetof(DamageEvent, attacker));
+  const uint32_t attacker = core::kObjectHandleGet(c, event + offsetof(DamageEvent, attacker));
   if ((memory::Ref<DamageEvent>(event).flags & kDamageUnblockable) || attacker == 0 ||
       attacker == core::kNullGameObject)
     return {attacker, false, false};
   const uint32_t owner = BlockOwner(c, self);
   const uint32_t at = CallObjectSlot<uint32_t(uint32_t)>(c, attacker, core::kSlotPosition);
-  return {attacker, true, kBlockForwardDistanceTo(c, owner, at) > kBlockFront()};
+  return {attacker, true, core::kForwardDistanceTo(c, owner, at) > kBlockFront()};
 }
 
 // Step 3: the blocked hit keeps a part of its amount only when it may be partly blocked.
@@ -70,7 +65,7 @@ void BlockApply(X86Context& c, uint32_t event) {
 
 // A blocked projectile is marked in the event's result byte.
 void BlockMark(X86Context& c, uint32_t event, uint32_t attacker) {
-  if (uint32_t(kBlockGetStateMask(c, attacker)) & kProjectileBit) memory::Ref<DamageEvent>(event).result = 1;
+  if (uint32_t(core::kGetStateMask(c, attacker)) & kProjectileBit) memory::Ref<DamageEvent>(event).result = 1;
 }
 
 // The frontal block with its mark; true when the hit was blocked.
@@ -91,7 +86,7 @@ void BlockFlinch(X86Context& c, uint32_t self) {
   state::SessionSecondRandomState = state;
   if (state <= kBlockFlinchAbove) return;
   const uint32_t animation = memory::Load32(memory::Load32(owner + kGuardOwnerRecord) + kBlockFlinchAnimation);
-  kBlockAnimationPlay(c, owner + kGuardOwnerAnimation, animation, kBlockFlinchBlend(), kBlockFlinchBlend(),
+  animation::kAnimationPlayerPlay(c, owner + kGuardOwnerAnimation, animation, kBlockFlinchBlend(), kBlockFlinchBlend(),
                       kBlockFlinchFlags);
 }
 
@@ -111,14 +106,14 @@ void GuardTintComponent::OnDamageEvent(X86Context& c, uint32_t self, uint32_t ev
     BlockFlags(self) = WithGuardStanceCount(BlockFlags(self), kTintBlockCount);
     return;
   }
-  if (!t.blockable || !(uint32_t(kBlockGetStateMask(c, t.attacker)) & kProjectileBit)) return;
+  if (!t.blockable || !(uint32_t(core::kGetStateMask(c, t.attacker)) & kProjectileBit)) return;
   const uint32_t owner = BlockOwner(c, self);
   const int32_t h = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, owner, core::kSlotHeading));
   const uint32_t movement = CallObjectSlot<uint32_t(uint32_t)>(c, t.attacker, kSlotMovement);
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
   CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, movement, kBlockVelocitySlot, v.address);
-  const double ch = kBlockCosAngle16(c, h), sh = kBlockSinAngle16(c, h);
+  const double ch = math::kCosAngle16(c, h), sh = math::kSinAngle16(c, h);
   double along = fpu::Round(c, fpu::Round(c, ch * v->x) + fpu::Round(c, sh * v->y));
   along = fpu::Round(c, along + fpu::Round(c, double(kBlockUp()) * v->z));
   if (along < 0.0) {
@@ -152,8 +147,8 @@ GUEST_ROUTINE(0x28BCF, GuardFlinchComponent::OnDamageEvent, Thiscall);
 
 // From any direction, blockable or not.
 void AttackerDamageScaleComponent::OnDamageEvent(X86Context& c, uint32_t self, uint32_t event) {
-  const uint32_t attacker = kBlockHandleGet(c, event + offsetof(DamageEvent, attacker));
-  if (!(uint32_t(kBlockGetStateMask(c, attacker)) & kBlockHeroBit)) return;
+  const uint32_t attacker = core::kObjectHandleGet(c, event + offsetof(DamageEvent, attacker));
+  if (!(uint32_t(core::kGetStateMask(c, attacker)) & kBlockHeroBit)) return;
   DamageEvent& e = memory::Ref<DamageEvent>(event);
   e.amount = float(fpu::Round(c, double(e.amount) * memory::Ref<AttackerDamageScaleComponent>(self).factor));
 }

@@ -4,6 +4,8 @@
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/core/game_object.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 namespace {
@@ -12,19 +14,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSweepHandleGet;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kSweepPushExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kSweepPopExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kSweepQueryObjectsInBox;
 constexpr Entry<0x33278, Cdecl, void(uint32_t owner, float a, int32_t b, float cc, int32_t d, int32_t e, int32_t f)>
     kSweepAttachSegmentDamage;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kSweepApplyDamage;
 
 constexpr uint32_t kSweepExcludeLow = 0x40800200;
 constexpr uint32_t kSweepExcludeHigh = 0x32;
@@ -43,7 +34,7 @@ math::Vec3f SweepPositionOf(X86Context& c, uint32_t object) {
       guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotPosition), object));
 }
 
-uint32_t SweepOwner(X86Context& c, uint32_t self) { return kSweepHandleGet(c, self + offsetof(RegisteredObject, owner)); }
+uint32_t SweepOwner(X86Context& c, uint32_t self) { return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner)); }
 
 }  // namespace
 
@@ -67,11 +58,11 @@ void BoxSweepDamageComponent::DamageInBox(X86Context& c, uint32_t self) {
   const uint32_t found = frame.Alloc(4 * kBoxSweepHitCapacity);
   memory::Store32(mask, kSweepExcludeLow);
   memory::Store32(mask + 4, kSweepExcludeHigh);
-  kSweepPushExcludeMask(c, mask);
-  kSweepQueryObjectsInBox(c, float(fpu::Round(c, p.x - s)), float(fpu::Round(c, p.y - s)), float(fpu::Round(c, p.z - s)),
+  core::kPushQueryExcludeMask(c, mask);
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - s)), float(fpu::Round(c, p.y - s)), float(fpu::Round(c, p.z - s)),
                           float(fpu::Round(c, p.x + s)), float(fpu::Round(c, p.y + s)), float(fpu::Round(c, p.z + s)), found,
                           int32_t(kBoxSweepHitCapacity));
-  kSweepPopExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   for (uint32_t i = 0; i < kBoxSweepHitCapacity; ++i) {
     const uint32_t o = memory::Load32(found + 4 * i);
     if (!o) break;
@@ -85,7 +76,7 @@ void BoxSweepDamageComponent::DamageInBox(X86Context& c, uint32_t self) {
     if (z > fpu::Round(c, p.z + tolerance) || z < fpu::Round(c, p.z - tolerance)) continue;
     kSweepAttachSegmentDamage(c, o, 0.0f, 120, 0.0f, 255, 100, 120);
     const float amount = kBoxSweepDamage();
-    kSweepApplyDamage(c, o, SweepOwner(c, self), amount, amount, 0, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, o, SweepOwner(c, self), amount, amount, 0, 0, 0, 0, 0);
     BoxSweepDamageComponent& b = memory::Ref<BoxSweepDamageComponent>(self);
     b.hits[b.hitCount < kSweepLastHit ? b.hitCount : kSweepLastHit] = o;
     b.hitCount = b.hitCount + 1 >= kSweepLastHit ? kSweepLastHit : b.hitCount + 1;

@@ -8,6 +8,9 @@
 #include "title/components/effect_support.h"
 #include "title/components/model_sample_components.h"
 #include "title/core/game_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -15,20 +18,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kRingHandleGet;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kRingRandomNext;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kRingCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kRingSinAngle16;
-constexpr Entry<0x5F1F1, Cdecl, bool(uint32_t pair)> kRingIsTrailPairActive;
-constexpr Entry<0x5F22E, Cdecl,
-                void(uint32_t pair, float ax, float ay, float az, float bx, float by, float bz, int32_t alpha,
-                     int32_t width)>
-    kRingMoveTrailPair;
-constexpr Entry<0x6121C, Cdecl,
-                uint32_t(float ax, float ay, float az, float bx, float by, float bz, int32_t width, int32_t bands,
-                         float paramA, float paramB, uint32_t colour)>
-    kRingCreateTrailPair;
 
 constexpr int32_t kRingAngleStep = 2730;
 constexpr uint32_t kRingAngleRange = 65534;
@@ -41,7 +30,7 @@ constexpr uint32_t kRingColour = 0xFF7864FF;
 // owner's position (read afresh) and lifted to the ring's height.
 math::Vec3f RingPoint(X86Context& c, uint32_t self, double r, double cosine, double sine) {
   math::Vec3f p{float(fpu::Round(c, r * cosine)), float(fpu::Round(c, r * sine)), 0.0f};
-  const uint32_t owner = kRingHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   const math::Vec3f at = memory::Ref<math::Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
       c, core::VirtualSlot(owner, core::kSlotPosition), owner));
   p.x = float(fpu::Round(c, double(p.x) + at.x));
@@ -61,11 +50,11 @@ bool BoxSweepDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   for (uint32_t k = 0; k < kBoxSweepRingSegments; ++k) {
     const int32_t a = int32_t(k) * kRingAngleStep;
     const int32_t b = int32_t(k + 1) * kRingAngleStep;
-    uint32_t q = kRingRandomNext(c) & 0xFFFF;
+    uint32_t q = math::kRandomNext(c) & 0xFFFF;
     if (q >= kRingAngleRange) q -= kRingAngleRange;
-    const double sinB = kRingSinAngle16(c, b), cosB = kRingCosAngle16(c, b);
-    const double sinA = kRingSinAngle16(c, a), cosA = kRingCosAngle16(c, a);
-    const double sinQ = kRingSinAngle16(c, int32_t(q)), cosQ = kRingCosAngle16(c, int32_t(q));
+    const double sinB = math::kSinAngle16(c, b), cosB = math::kCosAngle16(c, b);
+    const double sinA = math::kSinAngle16(c, a), cosA = math::kCosAngle16(c, a);
+    const double sinQ = math::kSinAngle16(c, int32_t(q)), cosQ = math::kCosAngle16(c, int32_t(q));
     math::Vec3f p1 = RingPoint(c, self, r, cosB, sinB);
     math::Vec3f p0 = RingPoint(c, self, r, cosA, sinA);
     math::Vec3f pq = RingPoint(c, self, r, cosQ, sinQ);
@@ -73,10 +62,10 @@ bool BoxSweepDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     p0.z = Lifted(c, p0.z);
     pq.z = Lifted(c, pq.z);
     const uint32_t pair = memory::Ref<BoxSweepDamageComponent>(self).slots[k];
-    if (kRingIsTrailPairActive(c, pair)) {
-      kRingMoveTrailPair(c, pair, p1.x, p1.y, p1.z, p0.x, p0.y, p0.z, kRingAlpha, kRingWidth);
+    if (kIsTrailPairActive(c, pair)) {
+      kMoveTrailPair(c, pair, p1.x, p1.y, p1.z, p0.x, p0.y, p0.z, kRingAlpha, kRingWidth);
     } else {
-      const uint32_t fresh = kRingCreateTrailPair(c, p1.x, p1.y, p1.z, p0.x, p0.y, p0.z, kRingWidth, kRingBands,
+      const uint32_t fresh = kCreateTrailPair(c, p1.x, p1.y, p1.z, p0.x, p0.y, p0.z, kRingWidth, kRingBands,
                                                   kRingTrailParamA(), kParamW1(), kRingColour);
       memory::Ref<BoxSweepDamageComponent>(self).slots[k] = fresh;
     }

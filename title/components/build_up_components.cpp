@@ -22,6 +22,9 @@
 #include "title/core/game_object.h"
 #include "title/libs/entries.h"
 #include "title/math/matrix.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 
@@ -31,29 +34,7 @@ using guest::Thiscall;
 
 namespace {
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBuildUpHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kBuildUpGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kBuildUpSetStateMask;
-constexpr Entry<0x162571, Cdecl,
-                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType, uint32_t isReference)>
-    kBuildUpDynamicCast;
-constexpr Entry<0x339CB, Cdecl, bool(uint32_t owner, uint32_t first, float value, uint32_t second, uint32_t key)>
-    kBuildUpAttachTypedC;
-constexpr Entry<kAttachTypedComponentGAt, Cdecl, bool(uint32_t owner, float level)> kBuildUpAttachTypedG;
-constexpr Entry<kAttachIntValueComponentAt, Cdecl, bool(uint32_t owner, uint32_t value)> kBuildUpAttachIntValue;
-constexpr Entry<kAttachBurstEffectComponentAt, Cdecl, bool(uint32_t owner, int32_t limit)> kBuildUpAttachBurstEffect;
 constexpr Entry<kTypedComponentMStartAt, Thiscall, void(uint32_t self)> kBuildUpTypedMStart;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kBuildUpRandomNext;
-constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t out)> kBuildUpRandomUnitVector;
-constexpr Entry<0x22EB4, Cdecl, double()> kBuildUpByteSettingFraction;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kBuildUpModelSectionEnd;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kBuildUpSectionPoint;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kBuildUpAttachedWorldMatrix;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kBuildUpTransformPoint;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kBuildUpEmit;
 constexpr guest::Global<uint32_t, 0x2AFD58> kBuildUpGameTick;
 
 constexpr uint32_t kBuildUpNoEntryHigh = 0x40;    // bit 38
@@ -65,7 +46,7 @@ constexpr int32_t kBuildUpBurstLimit = 25;
 constexpr int32_t kBuildUpPoseHeading = -0x4000;
 
 uint32_t BuildUpOwner(X86Context& c, uint32_t self) {
-  return kBuildUpHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 uint32_t BuildUpSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return CallObjectSlot<uint32_t(uint32_t)>(c, object, slot);
@@ -79,7 +60,7 @@ void BuildUpReact(X86Context& c, uint32_t owner) {
   const uint32_t first = BuildUpSlot(c, owner, core::kSlotAttachment);
   const uint32_t second = BuildUpSlot(c, owner, core::kSlotAttachment);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, second, 3, BuildUpSlot(c, first, 2) | 1u);
-  kBuildUpAttachTypedG(c, owner, kBurstLevel());
+  kAttachTypedComponentG(c, owner, kBurstLevel());
 }
 
 void BuildUpFadeColour(const X86Context& c, TypedComponentL& t) {
@@ -107,47 +88,47 @@ void BuildUpWorldMatrix(X86Context& c, uint32_t owner, uint32_t matrix) {
   const uint32_t attachment = BuildUpSlot(c, owner, core::kSlotAttachment);
   const uint32_t handle = BuildUpSlot(c, attachment, 5);
   if (memory::Load32(handle) == 0) {
-    kBuildUpAttachedWorldMatrix(c, owner, matrix);
+    kGetAttachedWorldMatrix(c, owner, matrix);
     return;
   }
-  const uint32_t parent = kBuildUpHandleGet(c, handle);
+  const uint32_t parent = core::kObjectHandleGet(c, handle);
   const uint32_t source = BuildUpSlot(c, parent, 36);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, source, 11, matrix);
 }
 
 void BuildUpThrowParticles(X86Context& c, uint32_t owner) {
   const uint32_t model = BuildUpSlot(c, BuildUpSlot(c, owner, core::kSlotRender), 1);
-  const int32_t n = kBuildUpModelSectionEnd(c, model);
-  if (n < 1 || (uint32_t(kBuildUpGetStateMask(c, owner)) & kBuildUpNoParticles)) return;
+  const int32_t n = core::kModelSectionEnd(c, model);
+  if (n < 1 || (uint32_t(core::kGetStateMask(c, owner)) & kBuildUpNoParticles)) return;
   guest::StackFrame frame(c);
   auto world = frame.New<math::Matrix43>();
   BuildUpWorldMatrix(c, owner, world.address);
   for (int k = 0; k < 2; ++k) {
-    const int32_t idx = runtime::RemainderSigned(c, int32_t(kBuildUpRandomNext(c) & 0xFFFF), n);
+    const int32_t idx = runtime::RemainderSigned(c, int32_t(math::kRandomNext(c) & 0xFFFF), n);
     auto p = frame.New<math::Vec3f>();
     auto work = frame.New<uint32_t>();
     const float s = float(CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotScale));
     const uint32_t source = BuildUpSlot(c, BuildUpSlot(c, owner, core::kSlotAnimation), 7);
     const uint32_t pose = BuildUpSlot(c, source, 10);
     const math::Vec3f zero = memory::Ref<math::Vec3f>(kSharedZeroVectorAt);
-    kBuildUpSectionPoint(c, model, pose, zero.x, zero.y, zero.z, kBuildUpPoseHeading, idx, p.address, work.address,
+    core::kModelSectionPointPlaced(c, model, pose, zero.x, zero.y, zero.z, kBuildUpPoseHeading, idx, p.address, work.address,
                          0, s);
-    kBuildUpTransformPoint(c, p.address, world.address, p.address);
+    math::kTransformPoint(c, p.address, world.address, p.address);
     auto direction = frame.New<math::Vec3f>();
-    kBuildUpRandomUnitVector(c, direction.address);
-    kBuildUpEmit(c, kBuildUpPulseDef, p.address, direction.address, 0.0f);
+    kRandomUnitVector(c, direction.address);
+    script::kEmit(c, kBuildUpPulseDef, p.address, direction.address, 0.0f);
   }
 }
 
 }  // namespace
 
 bool AttachTypedComponentL(X86Context& c, uint32_t owner, float f, int32_t steps, uint32_t v) {
-  if ((kBuildUpGetStateMask(c, owner) >> 32) & kBuildUpNoEntryHigh) return false;
+  if ((core::kGetStateMask(c, owner) >> 32) & kBuildUpNoEntryHigh) return false;
   const uint32_t name = memory::Ref<core::GameObject>(owner).name;
-  if (libs::kStricmp(c, name, kBuildUpForcedNames) == 0 || libs::kStricmp(c, name, kBuildUpForcedNames + 16) == 0)
+  if (crt::kStricmp(c, name, kBuildUpForcedNames) == 0 || crt::kStricmp(c, name, kBuildUpForcedNames + 16) == 0)
     steps = kBuildUpForcedSteps;
   if (const uint32_t found = FindComponent(c, owner, kTypedComponentLType)) {
-    const uint32_t l = kBuildUpDynamicCast(c, found, 0, RegisteredObjectTypeId(), kTypedComponentLType, 0);
+    const uint32_t l = crt::kDynamicCast(c, found, 0, RegisteredObjectTypeId(), kTypedComponentLType, 0);
     if (l) TypedComponentL::Refresh(c, l, steps);
     return false;
   }
@@ -163,20 +144,20 @@ void TypedComponentL::Refresh(X86Context& c, uint32_t self, int32_t steps) {
   if (t.mode == 1) return;
   t.buildUp += 2;
   const uint32_t owner = BuildUpOwner(c, self);
-  const bool factorBit = (kBuildUpGetStateMask(c, owner) >> 32) & kBuildUpFactorHigh;
+  const bool factorBit = (core::kGetStateMask(c, owner) >> 32) & kBuildUpFactorHigh;
   const float first = factorBit ? kFountainFadeIn() : kBuildUpTitleScaleB();
   const float second = factorBit ? 0.0f : kFountainFadeIn();
   const int32_t buildUp = int32_t(memory::Ref<TypedComponentL>(self).buildUp);
   const int32_t threshold = memory::Ref<TypedComponentL>(self).threshold;
   if (buildUp < threshold) {
     const int32_t half = threshold / 2;  // a constant divisor: the guest shifts, nothing traps
-    if (buildUp == half) kBuildUpAttachTypedC(c, owner, std::bit_cast<uint32_t>(1.0f), first, uint32_t(half), 1);
+    if (buildUp == half) kAttachTypedComponentC(c, owner, std::bit_cast<uint32_t>(1.0f), first, uint32_t(half), 1);
     return;
   }
-  kBuildUpAttachTypedC(c, owner, std::bit_cast<uint32_t>(first), second, 30, 1);
+  kAttachTypedComponentC(c, owner, std::bit_cast<uint32_t>(first), second, 30, 1);
   if (const uint32_t found = FindComponent(c, owner, kKindHolderComponentType))
     if (const uint32_t holder =
-            kBuildUpDynamicCast(c, found, 0, RegisteredObjectTypeId(), kKindHolderComponentType, 0))
+            crt::kDynamicCast(c, found, 0, RegisteredObjectTypeId(), kKindHolderComponentType, 0))
       DeleteComponent(c, holder);
   memory::Ref<TypedComponentL>(self).mode = 1;
 }
@@ -199,12 +180,12 @@ uint8_t TypedComponentL::Update(X86Context& c, uint32_t self, uint32_t) {
   BuildUpFadeColour(c, memory::Ref<TypedComponentL>(self));
   BuildUpThrowParticles(c, owner);
   const bool defeated =
-      (uint32_t(kBuildUpGetStateMask(c, owner)) & kBuildUpDefeated) ||
+      (uint32_t(core::kGetStateMask(c, owner)) & kBuildUpDefeated) ||
       CallObjectSlot<double(uint32_t)>(c, BuildUpSlot(c, owner, 40), 9) < 0.0;
-  if (defeated && double(kBuildUpTitleScaleB()) > kBuildUpByteSettingFraction(c)) {
-    kBuildUpAttachBurstEffect(c, owner, kBuildUpBurstLimit);
-    const uint64_t mask = kBuildUpGetStateMask(c, owner);
-    kBuildUpSetStateMask(c, owner, uint32_t(mask) | kBuildUpNoParticles, uint32_t(mask >> 32));
+  if (defeated && double(kBuildUpTitleScaleB()) > kGetByteSettingFraction(c)) {
+    kAttachBurstEffectComponent(c, owner, kBuildUpBurstLimit);
+    const uint64_t mask = core::kGetStateMask(c, owner);
+    core::kSetStateMask(c, owner, uint32_t(mask) | kBuildUpNoParticles, uint32_t(mask >> 32));
     memory::Ref<TypedComponentL>(self).tintFlags &= uint8_t(~1u);
   }
   TypedComponentL& after = memory::Ref<TypedComponentL>(self);
@@ -215,17 +196,17 @@ uint8_t TypedComponentL::Update(X86Context& c, uint32_t self, uint32_t) {
 GUEST_ROUTINE(kTypedComponentLUpdateAt, TypedComponentL::Update, Thiscall);
 
 bool AttachTypedComponentM(X86Context& c, uint32_t owner, float a, float b) {
-  const uint64_t mask = kBuildUpGetStateMask(c, owner);
+  const uint64_t mask = core::kGetStateMask(c, owner);
   if ((uint32_t(mask) & kBuildUpDefeated) || ((mask >> 32) & kBuildUpNoEntryHigh)) return false;
   if (FindComponent(c, owner, kTypedComponentMType)) return false;
   if (const uint32_t holder = FindComponent(c, owner, kKindHolderComponentType))
     DeleteComponent(c, holder);
-  const uint32_t at = kComponentOperatorNew(c, sizeof(TypedComponentM));
+  const uint32_t at = core::kOperatorNew(c, sizeof(TypedComponentM));
   if (!at) return false;
   // The constructor takes whole steps: the first value is converted as the C runtime does.
   const uint32_t m = TypedComponentM::Construct(c, at, owner, fpu::Truncate(double(a)), b);
   if (!AddOrDelete(c, owner, m)) return false;
-  kBuildUpAttachIntValue(c, owner, 2);
+  kAttachIntValueComponent(c, owner, 2);
   kBuildUpTypedMStart(c, m);
   return true;
 }

@@ -13,6 +13,9 @@
 #include "title/components/value_records.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
 
 namespace components {
 
@@ -23,26 +26,11 @@ using math::Vec3f;
 
 namespace {
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kOneShotBaseConstruct;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kOneShotHandleGet;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kOneShotCopyHandle;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kOneShotReleaseLinks;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kOneShotModelSectionEnd;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kOneShotRandomNext;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kOneShotGetStateMask;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kOneShotOrientedRect;
-constexpr Entry<0x41365, Cdecl, void(int32_t count, float x, float y, float z, float vx, float vy, float vz)>
-    kOneShotCompositeEffect;
 // The section-debris routines of the effects code, one per rigid-body class.
 using OneShotDebrisSig = void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading,
                             uint32_t unused, int32_t count, float scale, float pushOut);
 constexpr Entry<0x3FA8E, Cdecl, OneShotDebrisSig> kOneShotSectionDebris;
 constexpr Entry<0x3FBAD, Cdecl, OneShotDebrisSig> kOneShotSectionDebrisB;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kOneShotFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kOneShotPlaySoundAt;
-constexpr Entry<kSpawnPuffEffectAt, Cdecl, void(uint32_t position, float ignored)> kOneShotSpawnPuff;
 
 constexpr uint32_t kOneShotFootprintBit = 0x2000;
 constexpr int32_t kOneShotCompositeCount = 10;
@@ -56,7 +44,7 @@ double OneShotSlotFloat(X86Context& c, uint32_t object, uint32_t slot) {
 }
 // A 16-bit draw as a fraction 0..1.
 double OneShotFraction(X86Context& c) {
-  return fpu::Round(c, double(kOneShotRandomNext(c) & 0xFFFF) * kBurstRandomScale());
+  return fpu::Round(c, double(math::kRandomNext(c) & 0xFFFF) * kBurstRandomScale());
 }
 
 // A random offset on the owner's collision rectangle, turned by its heading: a point inside
@@ -66,11 +54,11 @@ void OneShotFootprintOffset(X86Context& c, uint32_t owner, Vec3f& p) {
   const uint32_t rect = frame.Alloc(sizeof(OrientedRect));
   const uint32_t centre = frame.Alloc(8);
   const uint32_t angle = uint16_t(OneShotSlot(c, owner, core::kSlotHeading));
-  kOneShotOrientedRect(c, rect, centre, 0.0f, owner + offsetof(core::GameObject, rectHalfSize), angle);
+  core::kOrientedRectConstruct(c, rect, centre, 0.0f, owner + offsetof(core::GameObject, rectHalfSize), angle);
   const OrientedRect r = memory::Ref<OrientedRect>(rect);
   const double u = OneShotFraction(c);
   const double v = OneShotFraction(c);
-  const bool rim = (kOneShotRandomNext(c) & 0xFFFF) > 0xC000;
+  const bool rim = (math::kRandomNext(c) & 0xFFFF) > 0xC000;
   const double ta = fpu::Round(c, fpu::Round(c, u + u) - 1.0);
   double tb = fpu::Round(c, fpu::Round(c, v + v) - 1.0);
   if (rim) tb = tb < 0.0 ? -1.0 : 1.0;
@@ -92,16 +80,16 @@ double OneShotRadialOffset(X86Context& c, uint32_t owner) {
 // The whole life of either class; `b` selects the second one's smaller effect, its debris
 // routine and no sound.
 void RunOneShot(X86Context& c, uint32_t self, int32_t limit, bool b) {
-  const uint32_t first = kOneShotHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t first = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   const uint32_t model = OneShotSlot(c, OneShotSlot(c, first, core::kSlotRender), 1);
-  const int32_t debrisCount = std::min(kOneShotModelSectionEnd(c, model), limit);
+  const int32_t debrisCount = std::min(core::kModelSectionEnd(c, model), limit);
 
   guest::StackFrame frame(c);
   const uint32_t handle = frame.Alloc(4);
-  kOneShotCopyHandle(c, handle, self + offsetof(RegisteredObject, owner));
-  auto ownerNow = [&] { return kOneShotHandleGet(c, handle); };
+  core::kCopyObjectHandle(c, handle, self + offsetof(RegisteredObject, owner));
+  auto ownerNow = [&] { return core::kObjectHandleGet(c, handle); };
 
-  const int32_t passes = 15 + int32_t((kOneShotRandomNext(c) & 0xFFFF) % 10);
+  const int32_t passes = 15 + int32_t((math::kRandomNext(c) & 0xFFFF) % 10);
   for (int32_t i = 0; i < passes; ++i) {
     uint32_t owner = ownerNow();
     Vec3f p = memory::Ref<Vec3f>(OneShotSlot(c, owner, core::kSlotPosition));
@@ -109,7 +97,7 @@ void RunOneShot(X86Context& c, uint32_t self, int32_t limit, bool b) {
     const double lift = fpu::Round(c, fpu::Round(c, size * OneShotFraction(c)) * kBurstHeightScale());
     p.z = float(fpu::Round(c, p.z + lift));
     owner = ownerNow();
-    if (uint32_t(kOneShotGetStateMask(c, owner)) & kOneShotFootprintBit) {
+    if (uint32_t(core::kGetStateMask(c, owner)) & kOneShotFootprintBit) {
       OneShotFootprintOffset(c, owner, p);
     } else {
       const double dx = OneShotRadialOffset(c, owner);
@@ -117,7 +105,7 @@ void RunOneShot(X86Context& c, uint32_t self, int32_t limit, bool b) {
       p.x = float(fpu::Round(c, p.x + dx));
       p.y = float(fpu::Round(c, p.y + dy));
     }
-    kOneShotCompositeEffect(c, b ? kOneShotCompositeCountB : kOneShotCompositeCount, p.x, p.y, p.z, 0.0f, 0.0f, 0.0f);
+    kSpawnCompositeEffect(c, b ? kOneShotCompositeCountB : kOneShotCompositeCount, p.x, p.y, p.z, 0.0f, 0.0f, 0.0f);
   }
 
   // The debris: sections of the owner's model as it stands, at scale 1.0.
@@ -132,12 +120,12 @@ void RunOneShot(X86Context& c, uint32_t self, int32_t limit, bool b) {
     kOneShotSectionDebris(c, pieces, pose, at.x, at.y, at.z, heading, 0u, debrisCount, 1.0f, 0.0f);
 
   if (!b) {
-    const uint32_t item = kOneShotFindPackItem(c, kBurstSoundPack, kBurstSoundItem, 1);
+    const uint32_t item = core::kFindPackItem(c, kBurstSoundPack, kBurstSoundItem, 1);
     const Vec3f s = memory::Ref<Vec3f>(OneShotSlot(c, ownerNow(), core::kSlotPosition));
-    kOneShotPlaySoundAt(c, item, s.x, s.y, s.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, item, s.x, s.y, s.z, 1.0f);
   }
   DeleteComponent(c, self);
-  kOneShotReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
 }
 
 uint32_t OneShotDeleting(X86Context& c, uint32_t self, uint32_t flags) {
@@ -158,7 +146,7 @@ uint32_t BurstEffectComponentVtable() { return kBurstEffectClass.vtable(); }
 uint32_t BurstEffectComponentBVtable() { return kBurstEffectBClass.vtable(); }
 
 uint32_t BurstEffectComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t limit) {
-  kOneShotBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   memory::Store32(self, BurstEffectComponentVtable());
   RunOneShot(c, self, limit, false);
   return self;
@@ -166,7 +154,7 @@ uint32_t BurstEffectComponent::Construct(X86Context& c, uint32_t self, uint32_t 
 GUEST_ROUTINE(kBurstEffectComponentConstructAt, BurstEffectComponent::Construct, Thiscall);
 
 uint32_t BurstEffectComponentB::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t limit) {
-  kOneShotBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   memory::Store32(self, BurstEffectComponentBVtable());
   RunOneShot(c, self, limit, true);
   return self;
@@ -180,7 +168,7 @@ bool AttachBurstEffectComponent(X86Context& c, uint32_t owner, int32_t limit) {
     *point = memory::Ref<Vec3f>(OneShotSlot(c, owner, core::kSlotPosition));
     const double height = OneShotSlotFloat(c, owner, core::kSlotHeight);
     point->z = float(fpu::Round(c, point->z + fpu::Round(c, height * kBurstPuffLift())));
-    kOneShotSpawnPuff(c, point.address, kBurstPuffSize());
+    kSpawnPuffEffect(c, point.address, kBurstPuffSize());
     return false;
   }
   return AttachOneShot(c, sizeof(BurstEffectComponent),

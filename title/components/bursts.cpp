@@ -5,6 +5,9 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 
@@ -14,19 +17,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kBurstRandomNext;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kBurstCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBurstSinAngle16;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kBurstEmit;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kBurstGetSegmentEffectManager;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kBurstOperatorNew;
-constexpr Entry<0xEEC81, Thiscall, uint32_t(uint32_t self, uint32_t point, int32_t mode)> kBurstPositionedObject;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBurstNormalize;
-constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t result)> kBurstRandomPointInUnitSphere;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kBurstNodePoint;
-constexpr Entry<0x24ADB, Cdecl, uint32_t(uint32_t out, uint32_t object, uint32_t a, uint32_t b)>
-    kBurstPointInFrontOfObject;
 
 constexpr uint32_t kPositionedObjectSize = 104;
 constexpr int kRingPasses = 150;
@@ -38,22 +28,22 @@ struct BurstSigns {
 
 // Odd draws give +1, even ones -1.
 BurstSigns DrawBurstSigns(X86Context& c) {
-  auto sign = [&]() { return (kBurstRandomNext(c) & 1) ? 1.0 : -1.0; };
+  auto sign = [&]() { return (math::kRandomNext(c) & 1) ? 1.0 : -1.0; };
   const double x = sign();
   const double y = sign();
   return {x, y, sign()};
 }
 
 int32_t DrawBurstAngle(X86Context& c) {
-  int32_t a = int32_t(kBurstRandomNext(c) & 0xFFFF);
+  int32_t a = int32_t(math::kRandomNext(c) & 0xFFFF);
   if (a >= 0xFFFE) a -= 0xFFFE;
   return a;
 }
 
 // The positioned object that marks the burst; the burst runs without it when storage is short.
 void LeaveBurstMarker(X86Context& c, uint32_t point, int32_t mode) {
-  kBurstGetSegmentEffectManager(c);
-  if (const uint32_t at = kBurstOperatorNew(c, kPositionedObjectSize)) kBurstPositionedObject(c, at, point, mode);
+  kGetSegmentEffectManager(c);
+  if (const uint32_t at = core::kOperatorNew(c, kPositionedObjectSize)) kPositionedObjectConstruct(c, at, point, mode);
 }
 
 void BurstByMode(X86Context& c, uint32_t point, int32_t mode) {
@@ -84,12 +74,12 @@ void SpawnRingBurst(X86Context& c, uint32_t point, int32_t style) {
   const uint32_t dir = frame.Alloc(sizeof(Vec3f));
   for (int pass = 0; pass < kRingPasses; ++pass) {
     const int32_t a = DrawBurstAngle(c);
-    const double cs = kBurstCosAngle16(c, a), sn = kBurstSinAngle16(c, a);
+    const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
     memory::Ref<Vec3f>(dir) = {float(fpu::Round(c, fpu::Round(c, cs * kRingBurstSpeed()) * s.x)),
                                float(fpu::Round(c, fpu::Round(c, sn * kRingBurstSpeed()) * s.y)),
                                float(fpu::Round(c, double(kRingBurstRise()) * s.z))};
-    kBurstEmit(c, first, point, dir, 0.0f);
-    kBurstEmit(c, second, point, dir, 0.0f);
+    script::kEmit(c, first, point, dir, 0.0f);
+    script::kEmit(c, second, point, dir, 0.0f);
   }
 }
 GUEST_ROUTINE(kSpawnRingBurstAt, SpawnRingBurst, Cdecl);
@@ -101,20 +91,20 @@ void SpawnSphereBurst(X86Context& c, uint32_t point, float scale) {
   const uint32_t dir = frame.Alloc(sizeof(Vec3f)), unit = frame.Alloc(sizeof(Vec3f));
   for (int pass = 0; pass < kRingPasses; ++pass) {
     const int32_t a = DrawBurstAngle(c);
-    const double cs = kBurstCosAngle16(c, a), sn = kBurstSinAngle16(c, a);
+    const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
     memory::Ref<Vec3f>(dir) = {float(fpu::Round(c, cs * s.x)), float(fpu::Round(c, sn * s.y)), 0.0f};
-    kBurstNormalize(c, dir, unit);
+    math::kVec3fNormalize(c, dir, unit);
     Vec3f& u = memory::Ref<Vec3f>(unit);
     u = {float(fpu::Round(c, u.x * radius)), float(fpu::Round(c, u.y * radius)), float(fpu::Round(c, u.z * radius))};
-    kBurstEmit(c, kSphereRingTemplate, point, unit, 0.0f);
+    script::kEmit(c, kSphereRingTemplate, point, unit, 0.0f);
   }
   for (int pass = 0; pass < kSpherePasses; ++pass) {
-    kBurstRandomPointInUnitSphere(c, dir);
-    kBurstEmit(c, kSphereTemplateA, point, dir, 0.0f);
-    kBurstNormalize(c, dir, unit);
+    kRandomPointInUnitSphere(c, dir);
+    script::kEmit(c, kSphereTemplateA, point, dir, 0.0f);
+    math::kVec3fNormalize(c, dir, unit);
     Vec3f& u = memory::Ref<Vec3f>(unit);
     u = {float(fpu::Round(c, u.x * radius)), float(fpu::Round(c, u.y * radius)), float(fpu::Round(c, u.z * radius))};
-    kBurstEmit(c, kSphereTemplateB, point, unit, 0.0f);
+    script::kEmit(c, kSphereTemplateB, point, unit, 0.0f);
   }
   LeaveBurstMarker(c, point, 4);
 }
@@ -123,7 +113,7 @@ GUEST_ROUTINE(0x2DF41, SpawnSphereBurst, Cdecl);
 void SpawnBurstAtObject(X86Context& c, uint32_t object, int32_t node, int32_t mode, uint32_t other) {
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(sizeof(Vec3f));
-  kBurstNodePoint(c, point, object, node);
+  core::kGetNodePoint(c, point, object, node);
   if (other) {
     const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(other, core::kSlotPosition),
                                                                     other);
@@ -140,7 +130,7 @@ GUEST_ROUTINE(0x2E1A2, SpawnBurstAtObject, Cdecl);
 void SpawnBurstByMode(X86Context& c, uint32_t object, uint32_t a, uint32_t b, int32_t mode) {
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(sizeof(Vec3f));
-  kBurstPointInFrontOfObject(c, point, object, a, b);
+  kPointInFrontOfObject(c, point, object, a, b);
   BurstByMode(c, point, mode);
 }
 GUEST_ROUTINE(0x2E276, SpawnBurstByMode, Cdecl);

@@ -9,6 +9,8 @@
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -18,10 +20,7 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x5E4A7, Cdecl, uint32_t()> kAuraCreateParticleGroup;
-constexpr guest::Entry<0x5E534, Cdecl, void(uint32_t group)> kChargeAuraEndGroup;
 constexpr guest::Entry<0x22E1C, Thiscall, void(uint32_t self, uint32_t position, int32_t angle)> kAuraGroupPlace;
-constexpr guest::Entry<0x22DB7, Thiscall, void(uint32_t self)> kChargeAuraGroupBegin;
 
 constexpr guest::ImageConstant<float, 0x1B4FF8> kAuraAgeUnit;
 constexpr guest::ImageConstant<float, 0x1B4F38> kAuraStartRadius;
@@ -61,7 +60,7 @@ void EmitSpiral(X86Context& c, uint32_t self, double k, float age) {
   int32_t i = 0, along = 0;
   do {
     const int32_t angle = int16_t(fpu::Truncate(fpu::Round(c, double(along) * scale)) + turn);
-    const double s = kFxSinAngle16(c, angle), co = kFxCosAngle16(c, angle);
+    const double s = math::kSinAngle16(c, angle), co = math::kCosAngle16(c, angle);
     const Vec3f at = {float(fpu::Round(c, origin.x + fpu::Round(c, radius * co))),
                       float(fpu::Round(c, origin.y + fpu::Round(c, radius * s))),
                       float(fpu::Round(c, origin.z + fpu::Round(c, double(a.maximum) - i)))};
@@ -73,7 +72,7 @@ void EmitSpiral(X86Context& c, uint32_t self, double k, float age) {
       velocity = FxScaled(c, FxScaled(c, inward, kAuraInwardSpeed()), scale);
     }
     EmitParticle(c, kChargeAuraSpiralTemplate, at, velocity, age);
-    if (kFxRandomPercentChance(c, 8)) {
+    if (kRandomPercentChance(c, 8)) {
       velocity = FxScaled(c, velocity, fpu::Round(c, scale * kAuraSparkSpeed()));
       EmitParticle(c, kChargeAuraSparkTemplate, at, velocity, age);
     }
@@ -129,14 +128,14 @@ bool ChargeAuraComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (draw) {
     const uint32_t group = self + offsetof(ChargeAuraComponent, groupCreated);
     if (a.groupCreated == 0) {
-      a.group = kAuraCreateParticleGroup(c);
+      a.group = kCreateParticleGroup(c);
       a.groupCreated = 1;
     }
     const int32_t heading = FxSlotAngle(c, FxOwner(c, self), kFxSlotHeading);
     kAuraGroupPlace(c, group, FxSlot(c, FxOwner(c, self), kFxSlotPosition), heading);
-    kChargeAuraGroupBegin(c, group);
+    kParticleGroupRefBegin(c, group);
     if (ChargeAura(self).level > 0.0f) EmitSpiral(c, self, k, age);
-    kChargeAuraEndGroup(c, ChargeAura(self).group);
+    kEndParticleGroup(c, ChargeAura(self).group);
     ChargeAuraComponent& t = ChargeAura(self);
     t.tintCounter = int32_t(uint32_t(t.tintCounter) + 1);
     const double f = std::min(fpu::Round(c, fpu::Round(c, t.tintCounter * scale) * kAuraTintSpeed()),

@@ -8,6 +8,8 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/trap.h"
 #include "title/components/registered_object.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -116,17 +118,14 @@ ComponentClass::ComponentClass(const char* name, uint32_t recordOffset, LocatedT
                                 std::make_index_sequence<kOwnedComponentSlots>())) {}
 
 uint32_t PlainComponentDelete(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable) {
-  constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t address)> kPlainOperatorDelete;
-  constexpr guest::Entry<0x2C0F3, guest::Thiscall, void(uint32_t self)> kPlainBaseDestroy;
   memory::Store32(self, vtable);
-  kPlainBaseDestroy(c, self);
-  if (flags & 1) kPlainOperatorDelete(c, self);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 uint32_t ConstructComponentBase(X86Context& c, uint32_t self, uint32_t owner, uint32_t vtable) {
-  constexpr guest::Entry<0x2C0BC, guest::Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSharedBaseConstruct;
-  kSharedBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   memory::Store32(self, vtable);
   return self;
 }

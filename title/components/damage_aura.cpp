@@ -8,6 +8,11 @@
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -15,17 +20,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kAuraHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kAuraGetStateMask;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kAuraTryHeroPowerProc;
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)> kAuraGroupSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kAuraGroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kAuraEndParticleGroup;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kAuraEmit;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kAuraRandomNext;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kAuraCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kAuraSinAngle16;
 
 // Under this level mode the aura also needs a live attacker.
 constexpr guest::Global<uint8_t, 0x2C301C> kAuraLevelModeByte;
@@ -51,7 +45,7 @@ constexpr uint32_t kAuraNoSpinBit = 0x8;
 
 DamageAuraComponent& Aura(uint32_t self) { return memory::Ref<DamageAuraComponent>(self); }
 
-bool AuraDead(X86Context& c, uint32_t object) { return uint32_t(kAuraGetStateMask(c, object)) & kAuraDeadBit; }
+bool AuraDead(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object)) & kAuraDeadBit; }
 
 bool AuraDelete(X86Context& c, uint32_t self) {
   CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, self, kDeletingDestructorSlot, 1u);
@@ -60,7 +54,7 @@ bool AuraDelete(X86Context& c, uint32_t self) {
 
 // One step of a ring's random walk: radius += r * K - 0.5.
 float AuraWalk(X86Context& c, float radius) {
-  const double r = double(kAuraRandomNext(c) & 0xFFFF);
+  const double r = double(math::kRandomNext(c) & 0xFFFF);
   const double step = fpu::Round(c, fpu::Round(c, r * kAuraDrawUnit()) - kAuraHalf());
   return float(fpu::Round(c, step + radius));
 }
@@ -71,8 +65,8 @@ struct AuraOffset {
 // (radius cos a, -radius sin a) of a ring element.
 AuraOffset AuraRingOffset(X86Context& c, const DamageAuraRing& ring) {
   const int32_t a = int16_t(ring.angle);
-  const double cosine = kAuraCosAngle16(c, a);
-  const double sine = kAuraSinAngle16(c, a);
+  const double cosine = math::kCosAngle16(c, a);
+  const double sine = math::kSinAngle16(c, a);
   return {fpu::Round(c, double(ring.radius) * cosine), -fpu::Round(c, double(ring.radius) * sine)};
 }
 
@@ -80,7 +74,7 @@ void AuraEmit(X86Context& c, uint32_t def, const math::Vec3f& at, uint32_t veloc
   guest::StackFrame frame(c);
   auto p = frame.New<math::Vec3f>();
   *p = at;
-  kAuraEmit(c, def, p.address, velocity, 0.0f);
+  script::kEmit(c, def, p.address, velocity, 0.0f);
 }
 
 // The live update: spin, the rings in the group and in the world, and the damage.
@@ -96,8 +90,8 @@ bool AuraLive(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacker) {
   auto up = frame.New<math::Vec3f>();
   *up = {0.0f, kAuraOne(), 0.0f};
   const uint32_t group = self + offsetof(DamageAuraComponent, particles);
-  kAuraGroupSetTransform(c, group, p.address, up.address);
-  kAuraGroupBegin(c, group);
+  kSetTransformFromDirection(c, group, p.address, up.address);
+  kParticleGroupRefBegin(c, group);
   for (uint32_t k = 0; k < kDamageAuraRingCount; ++k) {
     Aura(self).rings[k].radius = AuraWalk(c, Aura(self).rings[k].radius);
     const DamageAuraRing ring = Aura(self).rings[k];
@@ -109,7 +103,7 @@ bool AuraLive(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacker) {
     local.z = kAuraTopHeight();
     AuraEmit(c, Aura(self).defC, local, kAuraStillVelocity);
   }
-  kAuraEndParticleGroup(c, Aura(self).particles.group);
+  kEndParticleGroup(c, Aura(self).particles.group);
   auto v = frame.New<math::Vec3f>();
   for (uint32_t k = 0; k < kDamageAuraRingCount; ++k) {
     Aura(self).rings[k].radius = AuraWalk(c, Aura(self).rings[k].radius);
@@ -117,15 +111,15 @@ bool AuraLive(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacker) {
     const AuraOffset o = AuraRingOffset(c, ring);
     const math::Vec3f world{float(fpu::Round(c, p->x + o.x)), float(fpu::Round(c, p->y + o.y)),
                             float(fpu::Round(c, double(p->z) + ring.height))};
-    const double r2 = double(kAuraRandomNext(c) & 0xFFFF);
+    const double r2 = double(math::kRandomNext(c) & 0xFFFF);
     *v = {float(fpu::Round(c, o.x * kAuraHalf())), float(fpu::Round(c, o.y * kAuraHalf())),
           float(fpu::Round(c, r2 * kAuraRiseScale()))};
     AuraEmit(c, Aura(self).defC, world, v.address);
   }
   if (int32_t(state::GameTick) % kAuraDamagePeriod == 0) {
-    const uint32_t flags = (uint32_t(kAuraGetStateMask(c, owner)) & kAuraLightBit) ? kAuraLightFlags : kAuraFlags;
+    const uint32_t flags = (uint32_t(core::kGetStateMask(c, owner)) & kAuraLightBit) ? kAuraLightFlags : kAuraFlags;
     const float amount = float(fpu::Round(c, double(kAuraDamageScale()) * Aura(self).damageBase));
-    kHitApplyDamage(c, owner, attacker, amount, amount, flags, 0, 0, 0, kAuraStillVelocity);
+    mainloop::kApplyDamage(c, owner, attacker, amount, amount, flags, 0, 0, 0, kAuraStillVelocity);
   }
   return true;
 }
@@ -134,20 +128,20 @@ bool AuraLive(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacker) {
 
 bool DamageAuraComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (!(Aura(self).flags & 1)) return AuraDelete(c, self);
-  const uint32_t owner = kAuraHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   if (AuraDead(c, owner)) return AuraDelete(c, self);
   uint32_t attacker = 0;
   if (kAuraLevelModeByte != 0) {
     if (Aura(self).attacker == 0) return AuraDelete(c, self);
-    attacker = kAuraHandleGet(c, self + offsetof(DamageAuraComponent, attacker));
+    attacker = core::kObjectHandleGet(c, self + offsetof(DamageAuraComponent, attacker));
     // From here on the update runs with the attacker in hand.
     if (AuraDead(c, attacker)) return AuraDelete(c, self);
   } else {
-    attacker = kAuraHandleGet(c, self + offsetof(DamageAuraComponent, attacker));
+    attacker = core::kObjectHandleGet(c, self + offsetof(DamageAuraComponent, attacker));
   }
   if (int32_t(state::GameTick) >= Aura(self).endTick) {
-    const uint32_t last = kAuraHandleGet(c, self + offsetof(DamageAuraComponent, attacker));
-    kAuraTryHeroPowerProc(c, owner, last, kAuraPowerName);
+    const uint32_t last = core::kObjectHandleGet(c, self + offsetof(DamageAuraComponent, attacker));
+    mainloop::kTryHeroPowerProc(c, owner, last, kAuraPowerName);
     return AuraDelete(c, self);
   }
   return AuraLive(c, self, owner, attacker);

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "title/math/vector.h"
+#include "title/main/entries.h"
 
 namespace components {
 
@@ -35,10 +36,6 @@ inline constexpr uint32_t kDamagePartlyBlockable = 0x8000;
 inline constexpr uint32_t kApplyDamageAt = 0x48E4A;
 // ApplyDamage(target, attacker or 0, minimum, maximum, flags, unused, amount out, result byte
 // out, impulse or 0): 1 when the hit reached the target.
-inline constexpr guest::Entry<kApplyDamageAt, guest::Cdecl,
-                              uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags,
-                                       uint32_t unused, uint32_t amountOut, uint32_t resultOut, uint32_t impulse)>
-    kHitApplyDamage;
 
 // Virtual slots of game objects and components that the hit routines call.
 inline constexpr uint32_t kSlotMovement = 34;      // () -> movement object: slot 5 (out) velocity, slot 4 (object, v)

@@ -9,6 +9,8 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 namespace {
@@ -17,17 +19,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBlastHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kBlastGetStateMask;
 constexpr Entry<0x40A70, Cdecl,
                 void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
     kBlastSpawnEffectBurst;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kBlastPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kBlastPopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kBlastQueryObjectsInBox;
 
 constexpr guest::ImageConstant<float, 0x1B4FD4> kBlastLargestBurst;
 constexpr guest::ImageConstant<float, 0x1B58B4> kBlastBurstPerRadius;
@@ -44,7 +38,7 @@ math::Vec3f BlastOwnerPosition(X86Context& c, uint32_t owner) {
 }
 
 uint32_t BlastOwner(X86Context& c, uint32_t self) {
-  return kBlastHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 }  // namespace
@@ -69,26 +63,26 @@ void DeathBlastComponent::OnDamageEvent(X86Context& c, uint32_t self, uint32_t e
   memory::Store32(mask, kBlastQueryExclusion[0]);
   memory::Store32(mask + 4, kBlastQueryExclusion[1]);
   const uint32_t list = frame.Alloc(4 * kBlastCapacity);
-  kBlastPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   // Each corner asks the owner for its position afresh.
   const math::Vec3f high = BlastOwnerPosition(c, owner);
   const math::Vec3f low = BlastOwnerPosition(c, owner);
   const double r = blast.radius;
-  kBlastQueryObjectsInBox(c, float(fpu::Round(c, low.x - r)), float(fpu::Round(c, low.y - r)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, low.x - r)), float(fpu::Round(c, low.y - r)),
                           float(fpu::Round(c, low.z - r)), float(fpu::Round(c, high.x + r)),
                           float(fpu::Round(c, high.y + r)), float(fpu::Round(c, high.z + r)), list, kBlastCapacity);
-  kBlastPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   for (uint32_t at = list;; at += 4) {
     const uint32_t object = memory::Load32(at);
     if (object == 0) break;
-    const uint64_t m = kBlastGetStateMask(c, object);
+    const uint64_t m = core::kGetStateMask(c, object);
     if ((uint32_t(m) & blast.spareLow) | (uint32_t(m >> 32) & blast.spareHigh)) continue;
     const uint32_t components = CallObjectSlot<uint32_t(uint32_t)>(c, object, kSlotComponentList);
     if (CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, components, kBlastFindTypeSlot, kDeathBlastComponentType))
       continue;  // blasts do not chain through objects that blast themselves
     const uint32_t me = BlastOwner(c, self);
     if (object == me) continue;
-    kHitApplyDamage(c, object, me, blast.damage, blast.damage, kBlastFlags, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, object, me, blast.damage, blast.damage, kBlastFlags, 0, 0, 0, 0);
   }
   CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, self, kDeletingDestructorSlot, 1u);
 }

@@ -9,6 +9,9 @@
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -18,15 +21,8 @@ using guest::Entry;
 using guest::ThisCdecl;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kOverTimeHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kOverTimeGetStateMask;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kOverTimeAttachedWorldMatrix;
 // Sparks over the model's sections: model, pose, position, heading, scale, matrix and the two
 // section-mask words (the argument block the two queries before it leave on the stack).
-constexpr Entry<0x3F8AA, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, float scale,
-                     uint32_t matrix, uint32_t maskLow, uint32_t maskHigh)>
-    kOverTimeEmitEffectOverModel;
 
 constexpr guest::ImageConstant<float, 0x1B5744> kOverTimeStep;      // added per update
 constexpr guest::ImageConstant<float, 0x1B3D48> kOverTimeSmallest;  // smallest rest worth a last delivery
@@ -47,17 +43,17 @@ constexpr int32_t kOverTimeStaleTicks = 3;
 DamageOverTimeComponent& OverTime(uint32_t self) { return memory::Ref<DamageOverTimeComponent>(self); }
 
 uint32_t OverTimeOwner(X86Context& c, uint32_t self) {
-  return kOverTimeHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 bool OverTimeOwnerDead(X86Context& c, uint32_t owner) {
-  return uint32_t(kOverTimeGetStateMask(c, owner)) & kOverTimeDeadBit;
+  return uint32_t(core::kGetStateMask(c, owner)) & kOverTimeDeadBit;
 }
 
 void OverTimeDeliver(X86Context& c, uint32_t self, uint32_t owner) {
-  const uint32_t attacker = kOverTimeHandleGet(c, self + offsetof(DamageOverTimeComponent, attacker));
+  const uint32_t attacker = core::kObjectHandleGet(c, self + offsetof(DamageOverTimeComponent, attacker));
   const float amount = OverTime(self).accumulator;
-  kHitApplyDamage(c, owner, attacker, amount, amount, kOverTimeFlags, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, owner, attacker, amount, amount, kOverTimeFlags, 0, 0, 0, 0);
   OverTime(self).accumulator = 0.0f;
 }
 
@@ -70,7 +66,7 @@ void OverTimeDelete(X86Context& c, uint32_t self) {
 void OverTimeModelEffect(X86Context& c, uint32_t owner) {
   guest::StackFrame frame(c);
   auto m = frame.New<math::Matrix43>();
-  kOverTimeAttachedWorldMatrix(c, owner, m.address);
+  kGetAttachedWorldMatrix(c, owner, m.address);
   const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotAnimation);
   const uint32_t nodes = CallObjectSlot<uint32_t(uint32_t)>(c, model, kOverTimeNodeSetSlot);
   const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
@@ -85,7 +81,7 @@ void OverTimeModelEffect(X86Context& c, uint32_t owner) {
                                                         uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(part, kOverTimePartRecordSlot), part, r1, p.x, p.y, p.z, kOverTimeModelAngle, 1.0f,
       m.address, lo, hi);
-  kOverTimeEmitEffectOverModel(c, r2, r1, p.x, p.y, p.z, kOverTimeModelAngle, 1.0f, m.address, lo, hi);
+  kSpawnModelSectionSparks(c, r2, r1, p.x, p.y, p.z, kOverTimeModelAngle, 1.0f, m.address, lo, hi);
 }
 
 }  // namespace

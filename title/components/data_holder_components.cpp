@@ -4,6 +4,10 @@
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/core/game_object.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -13,16 +17,9 @@ using guest::Entry;
 using guest::Thiscall;
 using U = uint32_t;
 
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kHolderFamilyBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHolderFamilyOperatorDelete;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kHolderFamilyInitHandle;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kHolderFamilyHandleGet;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kHolderFamilyReleaseLinks;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kHolderFamilyRandomNext;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)>
     kHolderFamilyReinitTemplate;
 constexpr Entry<kGetTypeColourAt, Cdecl, void(U object, U c0, U c1, U c2, U c3)> kHolderFamilyTypeColour;
-constexpr Entry<0x161EB0, Cdecl, uint32_t(uint32_t to, uint32_t from)> kHolderFamilyStrcpy;
 // The game clock, declared with the main loop's words.
 constexpr guest::Global<int32_t, 0x2AFD58> kHolderFamilyGameTick;
 
@@ -34,9 +31,9 @@ constexpr int32_t kColourTable[kTypeColourKinds][4] = {{236, 29, 0, 44}, {163, 5
 template <uint32_t Vtable, uint32_t HandleOffset>
 uint32_t HolderHandleDelete(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, Vtable);
-  kHolderFamilyReleaseLinks(c, self + HandleOffset);
-  kHolderFamilyBaseDestroy(c, self);
-  if (flags & 1) kHolderFamilyOperatorDelete(c, self);
+  math::kReleaseLinks(c, self + HandleOffset);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -135,7 +132,7 @@ bool AttachTemplatePulseComponent(X86Context& c, uint32_t owner, uint32_t valueA
     p.valueA = valueA;
     // A period of 0 would divide by zero here and in the per-frame code: it counts as 1.
     p.period = period == 0 ? 1 : period;
-    const int32_t phase = runtime::RemainderSigned(c, int32_t(kHolderFamilyRandomNext(c)), HolderAt<TemplatePulseComponent>(at).period);
+    const int32_t phase = runtime::RemainderSigned(c, int32_t(math::kRandomNext(c)), HolderAt<TemplatePulseComponent>(at).period);
     HolderAt<TemplatePulseComponent>(at).phase = phase;
     return at;
   });
@@ -145,7 +142,7 @@ GUEST_ROUTINE(kAttachTemplatePulseComponentAt, AttachTemplatePulseComponent, Cde
 bool AttachAnchorPointsComponent(X86Context& c, uint32_t owner) {
   return AttachAlwaysAdds(c, owner, sizeof(AnchorPointsComponent), [&](uint32_t at) {
     ConstructComponentBase(c, at, owner, kAnchorPointsVtable);
-    const uint32_t o = kHolderFamilyHandleGet(c, at + offsetof(RegisteredObject, owner));
+    const uint32_t o = core::kObjectHandleGet(c, at + offsetof(RegisteredObject, owner));
     const math::Vec3f p = memory::Ref<math::Vec3f>(
         guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(o, core::kSlotPosition), o));
     const float rear = kAnchorRear(), side = kAnchorSide(), front = kAnchorFront(), wing = kAnchorWing();
@@ -204,7 +201,7 @@ bool AttachNameSetComponent(X86Context& c, uint32_t owner, uint32_t point) {
     n.flag = 0;
     n.stateA = n.stateB = 0;
     for (uint32_t i = 0; i < kNameSetCount; ++i)
-      kHolderFamilyStrcpy(c, at + offsetof(NameSetComponent, names) + 256 * i, kNameSetTextAt[i]);
+      crt::kStrcpy(c, at + offsetof(NameSetComponent, names) + 256 * i, kNameSetTextAt[i]);
     return at;
   });
 }
@@ -246,7 +243,7 @@ GUEST_ROUTINE(kAttachTickStampComponentAt, AttachTickStampComponent, Cdecl);
 
 bool AttachTemplateReinitComponent(X86Context& c, uint32_t owner, uint32_t source) {
   if (FindComponent(c, owner, kTemplateReinitType)) return false;
-  const uint32_t at = kComponentOperatorNew(c, sizeof(TemplateReinitComponent));
+  const uint32_t at = core::kOperatorNew(c, sizeof(TemplateReinitComponent));
   if (!at) return false;
   // A source without a colour ends the component in its constructor: nothing is left to add.
   if (!BuildTemplateReinit(c, at, owner, source)) return false;
@@ -261,7 +258,7 @@ bool AttachTypedComponentH(X86Context& c, uint32_t owner, uint32_t valueA, uint3
     h.state = 0;
     h.valueA = valueA;
     h.templ = choice ? kHTemplateB : kHTemplateA;
-    kHolderFamilyInitHandle(c, at + offsetof(TypedComponentH, ownerRef), owner);
+    math::kInitFrom(c, at + offsetof(TypedComponentH, ownerRef), owner);
     return at;
   });
 }
@@ -270,7 +267,7 @@ GUEST_ROUTINE(kAttachTypedComponentHAt, AttachTypedComponentH, Cdecl);
 bool AttachOwnerHandleComponent(X86Context& c, uint32_t owner, float level) {
   return AttachGetOrAdd(c, owner, kOwnerHandleType, sizeof(OwnerHandleComponent), [&](uint32_t at) {
     ConstructComponentBase(c, at, owner, kOwnerHandleVtable);
-    kHolderFamilyInitHandle(c, at + offsetof(OwnerHandleComponent, ownerRef), owner);
+    math::kInitFrom(c, at + offsetof(OwnerHandleComponent, ownerRef), owner);
     HolderAt<OwnerHandleComponent>(at).level = level;
     return at;
   });

@@ -10,6 +10,11 @@
 #include "title/components/pack_model_services.h"
 #include "title/components/slot_calls.h"
 #include "title/core/object_system.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 
@@ -20,23 +25,6 @@ using math::Vec3f;
 
 namespace {
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kDebrisBaseConstruct;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kDebrisMemberAConstruct;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kDebrisMemberADestroy;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kDebrisRandomNext;
-constexpr Entry<0x22EB4, Cdecl, double()> kDebrisByteSettingFraction;
-constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t result)> kDebrisRandomUnitVector;
-constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kDebrisRandomFloatInRange;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kDebrisOperatorNew;
-constexpr Entry<0xF6C82, Thiscall, uint32_t(uint32_t self, float x, float y, float z, int32_t mask)>
-    kDebrisPresetRigidBody;
-constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kDebrisUpdateTransform;
-constexpr Entry<0xF3DF7, Thiscall, void(uint32_t self, int16_t timer)> kDebrisActivate;
-constexpr Entry<0xF3E24, Thiscall, void(uint32_t self, uint8_t fade)> kDebrisActivateWithByte;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kDebrisPlaySoundAt;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kDebrisCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kDebrisSinAngle16;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kDebrisEmit;
 constexpr Entry<kDebrisBurstDamageAreaAt, Thiscall,
                 void(uint32_t self, float radius, float minimum, float maximum, uint32_t kind)>
     kDebrisDamageArea;
@@ -49,36 +37,36 @@ DebrisBurstComponent& Debris(uint32_t self) { return memory::Ref<DebrisBurstComp
 uint32_t DebrisModel(uint32_t self) { return self + offsetof(DebrisBurstComponent, model); }
 
 void SetDebrisModel(X86Context& c, uint32_t self, uint32_t pack, uint32_t a, uint32_t b) {
-  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 2, kPackFindPackItem(c, pack, a, 1));
-  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 4, kPackFindPackItem(c, pack, b, 1));
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 2, core::kFindPackItem(c, pack, a, 1));
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 4, core::kFindPackItem(c, pack, b, 1));
 }
 
 void PlayDebrisSound(X86Context& c, uint32_t self, uint32_t pack, uint32_t name) {
   const Vec3f& p = Debris(self).position;
-  kDebrisPlaySoundAt(c, kPackFindPackItem(c, pack, name, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, name, 1), p.x, p.y, p.z, 1.0f);
 }
 
 // Rigid-body pieces around the position, unless the detail setting is high enough to skip
 // them; a piece whose storage runs out is left out.
 void SpawnDebrisPieces(X86Context& c, uint32_t self, int count, float spread, bool falling) {
-  if (!(kDebrisDetailLimit() > kDebrisByteSettingFraction(c))) return;
+  if (!(kDebrisDetailLimit() > kGetByteSettingFraction(c))) return;
   guest::StackFrame frame(c);
   const uint32_t dir = frame.Alloc(sizeof(Vec3f));
   for (int i = 0; i < count; ++i) {
-    kDebrisRandomUnitVector(c, dir);
+    kRandomUnitVector(c, dir);
     const Vec3f d = memory::Ref<Vec3f>(dir);
     const Vec3f& p = Debris(self).position;
     const Vec3f at = {float(fpu::Round(c, p.x + fpu::Round(c, double(d.x) * spread))),
                       float(fpu::Round(c, p.y + fpu::Round(c, double(d.y) * spread))),
                       float(fpu::Round(c, p.z + fpu::Round(c, double(d.z) * spread)))};
-    const uint32_t r = kDebrisRandomNext(c);
+    const uint32_t r = math::kRandomNext(c);
     const int32_t piece = falling ? int32_t(r % 10) + 5 : int32_t(r & 1) + 1;
-    const uint32_t body = kDebrisOperatorNew(c, sizeof(RigidBodyObject));
+    const uint32_t body = core::kOperatorNew(c, sizeof(RigidBodyObject));
     if (!body) continue;
-    kDebrisPresetRigidBody(c, body, at.x, at.y, at.z, piece);
-    kDebrisUpdateTransform(c, body, falling ? 0x28050 : 0x28048);
-    kDebrisActivate(c, body, 0);
-    kDebrisActivateWithByte(c, body, 60);
+    kConstructPreset(c, body, at.x, at.y, at.z, piece);
+    kUpdateTransform(c, body, falling ? 0x28050 : 0x28048);
+    pack_slots::kPackModelObjectActivate(c, body, 0);
+    pack_slots::kActivateWithByte(c, body, 60);
     memory::Ref<PackModelObject>(body).modelFlags |= kPackCopyRuns;
     memory::Ref<PackModelObject>(body).timerRunning = 1;
   }
@@ -86,18 +74,18 @@ void SpawnDebrisPieces(X86Context& c, uint32_t self, int count, float spread, bo
 
 double DebrisFloor(X86Context& c, uint32_t self) {
   const Vec3f& p = Debris(self).position;
-  return kPackFloorHeightAt(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, kProbeRadius());
+  return core::kFloorHeightAt(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, kProbeRadius());
 }
 
-uint32_t DebrisSound(X86Context& c) { return kDebrisSounds + 32 * (kDebrisRandomNext(c) % 3); }
+uint32_t DebrisSound(X86Context& c) { return kDebrisSounds + 32 * (math::kRandomNext(c) % 3); }
 
 }  // namespace
 
 uint32_t DebrisBurstComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t delay, uint32_t point,
                                          float fallStep, uint8_t burstMode) {
-  kDebrisBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   memory::Store32(self, kDebrisBurstComponentVtable);
-  kDebrisMemberAConstruct(c, DebrisModel(self));
+  mainloop::kMemberAConstruct(c, DebrisModel(self));
   DebrisBurstComponent& d = Debris(self);
   d.position = memory::Ref<Vec3f>(point);
   d.framesRun = 0;
@@ -106,7 +94,7 @@ uint32_t DebrisBurstComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   d.burstMode = burstMode;
   if (burstMode) {
     SetDebrisModel(c, self, kBurstModelPack, kBurstModelA, kBurstModelB);
-    const uint32_t r = kDebrisRandomNext(c);
+    const uint32_t r = math::kRandomNext(c);
     CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, DebrisModel(self), 6, 1u << (r % 3), 0u);
     d.effectLevel = 0.0f;
     SpawnDebrisPieces(c, self, 4, kBurstPieceSpread(), false);
@@ -121,7 +109,7 @@ uint32_t DebrisBurstComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   const double h = DebrisFloor(c, self);
   CallObjectSlot<void(uint32_t, float)>(c, DebrisModel(self), 16, float(fpu::Round(c, h + kShadowLift())));
   d.position.z = float(fpu::Round(c, double(core::ViewHeight) + kDebrisSpan()));
-  d.effectLevel = float(kDebrisRandomFloatInRange(c, kDebrisLevelMin(), kDebrisLevelMax()));
+  d.effectLevel = float(kRandomFloatInRange(c, kDebrisLevelMin(), kDebrisLevelMax()));
   PlayDebrisSound(c, self, kDebrisModelPack, DebrisSound(c));
   return self;
 }
@@ -129,7 +117,7 @@ GUEST_ROUTINE(0x2E9C8, DebrisBurstComponent::Construct, Thiscall);
 
 void DebrisBurstComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kDebrisBurstComponentVtable);
-  kDebrisMemberADestroy(c, DebrisModel(self));
+  mainloop::kMemberADestroy(c, DebrisModel(self));
 }
 GUEST_ROUTINE(kDebrisBurstDestroyAt, DebrisBurstComponent::Destroy, Thiscall);
 
@@ -174,11 +162,11 @@ bool DebrisBurstComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     memory::Ref<Vec3f>(at) = {d.position.x, d.position.y, float(fpu::Round(c, double(d.position.z) + kProbeRadius()))};
     const double speed = kRingSpeed();
     for (int i = 0; i < 50; ++i) {
-      int32_t a = int32_t(kDebrisRandomNext(c) & 0xFFFF);
+      int32_t a = int32_t(math::kRandomNext(c) & 0xFFFF);
       if (a >= 0xFFFE) a -= 0xFFFE;
-      memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, kDebrisCosAngle16(c, a) * speed)),
-                                      float(fpu::Round(c, kDebrisSinAngle16(c, a) * speed)), 0.0f};
-      kDebrisEmit(c, kDebrisRingTemplate, at, velocity, 0.0f);
+      memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, math::kCosAngle16(c, a) * speed)),
+                                      float(fpu::Round(c, math::kSinAngle16(c, a) * speed)), 0.0f};
+      script::kEmit(c, kDebrisRingTemplate, at, velocity, 0.0f);
     }
   }
   kDebrisDamageArea(c, self, kImpactRadius(), kImpactDamage(), kImpactDamage(), 0x08000020);

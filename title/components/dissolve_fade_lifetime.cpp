@@ -9,6 +9,11 @@
 #include "title/core/game_object.h"
 #include "title/libs/entries.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -18,19 +23,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kDissolveHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kDissolveGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kDissolveSetStateMask;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kDissolveRetire;
-constexpr Entry<0x5A964, Cdecl, void(uint32_t object)> kDissolveEnterListState80;
-constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kDissolveSetObjectDisabled;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kDissolveModelSectionEnd;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kDissolveRandomNext;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kDissolveNormalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kDissolveEmit;
 constexpr Entry<0x22C1B, Thiscall, bool(uint32_t self, uint32_t other)> kIdleWatchVec3fDiffers;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kIdleWatchIsPlayerSlotActive;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kIdleWatchGetPlayerPad;
 
 constexpr uint32_t kDissolveRenderColourSlot = 10;
 constexpr uint32_t kDissolveRenderModelSlot = 1;
@@ -60,7 +53,7 @@ constexpr uint32_t kIdleWatchPadButtons = 16;
 constexpr guest::ImageConstant<float, 0x1B4A18> kIdleWatchDeadZone;
 
 uint32_t DissolveOwner(X86Context& c, uint32_t self) {
-  return kDissolveHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 void DissolveSetRenderColour(X86Context& c, uint32_t owner, uint32_t colour) {
@@ -71,14 +64,14 @@ void DissolveSetRenderColour(X86Context& c, uint32_t owner, uint32_t colour) {
 // The owner disabled and out of play: retired, or moved to list state 0x80 when its byte +70
 // says it may not be retired; then the component deletes itself.
 void DissolveEndOwnerPlay(X86Context& c, uint32_t self, uint32_t owner) {
-  kDissolveSetObjectDisabled(c, owner);
-  if (memory::Ref<core::GameObject>(owner).flags70 < kEndRetireBelow) kDissolveRetire(c, owner);
-  else if (!(uint32_t(kDissolveGetStateMask(c, owner)) & kEndListed80)) kDissolveEnterListState80(c, owner);
+  core::kSetObjectDisabled(c, owner);
+  if (memory::Ref<core::GameObject>(owner).flags70 < kEndRetireBelow) core::kGameObjectRetire(c, owner);
+  else if (!(uint32_t(core::kGetStateMask(c, owner)) & kEndListed80)) core::kEnterListState80(c, owner);
   DeleteComponent(c, self);
 }
 
 int32_t DissolveSectionDraw(X86Context& c, int32_t n) {
-  return runtime::RemainderSigned(c, int32_t(kDissolveRandomNext(c) & 0xFFFF), n);
+  return runtime::RemainderSigned(c, int32_t(math::kRandomNext(c) & 0xFFFF), n);
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ bool DissolveComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   if (count <= kDissolveSparkUpdates) {
     const uint32_t render = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
     const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, render, kDissolveRenderModelSlot);
-    const int32_t n = kDissolveModelSectionEnd(c, model);
+    const int32_t n = core::kModelSectionEnd(c, model);
     if (n > 0) {
       guest::StackFrame frame(c);
       auto pi = frame.New<Vec3f>();
@@ -109,16 +102,16 @@ bool DissolveComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
         const Vec3f pj = OwnerModelPoint(c, owner, model, j, 0);
         *d = {float(fpu::Round(c, double(pj.x) - pi->x)), float(fpu::Round(c, double(pj.y) - pi->y)),
               float(fpu::Round(c, double(pj.z) - pi->z))};
-        kDissolveNormalize(c, d.address, unit.address);
+        math::kVec3fNormalize(c, d.address, unit.address);
         const double speed = kDissolveSparkSpeed();
         *d = {float(fpu::Round(c, double(unit->x) * speed)), float(fpu::Round(c, double(unit->y) * speed)),
               float(fpu::Round(c, double(unit->z) * speed))};
-        kDissolveEmit(c, kDissolveFirstDef, pi.address, d.address, 0.0f);
-        kDissolveEmit(c, kDissolveSecondDef, pi.address, d.address, 0.0f);
+        script::kEmit(c, kDissolveFirstDef, pi.address, d.address, 0.0f);
+        script::kEmit(c, kDissolveSecondDef, pi.address, d.address, 0.0f);
       }
     }
   }
-  const uint32_t mask = uint32_t(kDissolveGetStateMask(c, owner));
+  const uint32_t mask = uint32_t(core::kGetStateMask(c, owner));
   if ((mask & kEndUpdated) && !(mask & kEndFaded)) return true;
   DissolveEndOwnerPlay(c, self, owner);
   return true;
@@ -131,13 +124,13 @@ bool FadeOutComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t owner = DissolveOwner(c, self);
   const int32_t count = int32_t(++memory::Ref<StateBitComponentB>(self).value);
   if (count < kFadeOutUpdates) DissolveSetRenderColour(c, owner, (uint32_t(count) << 26) | kFadeOutGrey);
-  const uint64_t mask = kDissolveGetStateMask(c, owner);
+  const uint64_t mask = core::kGetStateMask(c, owner);
   if (count < kFadeOutUpdates && (uint32_t(mask) & kEndUpdated) && !(uint32_t(mask) & kEndFaded)) return true;
-  kDissolveSetStateMask(c, owner, uint32_t(mask) | kEndFaded, uint32_t(mask >> 32));
+  core::kSetStateMask(c, owner, uint32_t(mask) | kEndFaded, uint32_t(mask >> 32));
   if (memory::Ref<StateBitComponentB>(self).mode == 0) {
-    if (!(uint32_t(kDissolveGetStateMask(c, owner)) & kEndListed80)) kDissolveEnterListState80(c, owner);
+    if (!(uint32_t(core::kGetStateMask(c, owner)) & kEndListed80)) core::kEnterListState80(c, owner);
   } else {
-    kDissolveRetire(c, owner);
+    core::kGameObjectRetire(c, owner);
   }
   DeleteComponent(c, self);
   return true;
@@ -159,7 +152,7 @@ GUEST_ROUTINE(0x29988, LifetimeComponent::Update, Thiscall);
 
 // Lives while neither level-name text names the fixed level, letter case aside.
 bool OptionTextWatchComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
-  if (libs::kStricmp(c, kOptionTextA, kOptionTextMatch) != 0 && libs::kStricmp(c, kOptionTextB, kOptionTextMatch) != 0)
+  if (crt::kStricmp(c, kOptionTextA, kOptionTextMatch) != 0 && crt::kStricmp(c, kOptionTextB, kOptionTextMatch) != 0)
     return true;
   DeleteComponent(c, self);
   return false;
@@ -174,8 +167,8 @@ bool IdleWatchComponentIsOwnerActive(X86Context& c, uint32_t self) {
   if (kIdleWatchVec3fDiffers(c, position, self + kIdleWatchStoredPosition)) return true;
   if (memory::Load32(owner + kIdleWatchMode) != 0) return true;
   const int32_t player = int32_t(memory::Load32(owner + kIdleWatchPlayerIndex));
-  if (!kIdleWatchIsPlayerSlotActive(c, player)) return true;
-  const uint32_t pad = kIdleWatchGetPlayerPad(c, player);
+  if (!platform::kIsPlayerSlotAiDriven(c, player)) return true;
+  const uint32_t pad = kGetPlayerPad(c, player);
   const double x = memory::LoadF32(pad + kIdleWatchPadStickX), y = memory::LoadF32(pad + kIdleWatchPadStickY);
   if (fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) > kIdleWatchDeadZone()) return true;
   return memory::Load32(pad + kIdleWatchPadButtons) != 0;

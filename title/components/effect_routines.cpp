@@ -7,6 +7,9 @@
 #include "title/components/entries.h"
 #include "title/components/segment_effects.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
 
 namespace components {
 namespace {
@@ -17,31 +20,12 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr guest::Global<int32_t, 0x2AFD58> kEffectsGameTick;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kEffectsRandomNext;
-constexpr Entry<0xD9E5F, Cdecl, double()> kEffectsObjectRandomFloat;
-constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kEffectsRandomFloatInRange;
-constexpr Entry<0x5FC34, Cdecl, void(uint32_t cone, uint32_t offset, uint32_t velocity)> kEffectsRandomDirectionInCone;
-constexpr Entry<0x406BD, Cdecl,
-                void(float x, float y, float z, float size, int32_t count, int32_t steps, uint32_t def, float vx,
-                     float vy, float vz)>
-    kEffectsSpawnEffectPoints;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kEffectsFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kEffectsPlaySoundAt;
-constexpr Entry<0x6CB92, Cdecl, int32_t(uint32_t pack, uint32_t name, float x, float y, float z, float volume)>
-    kEffectsPlaySoundByNameAt;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kEffectsCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kEffectsSin;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kEffectsVec3Normalize;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kEffectsRumbleAllPlayers;
-constexpr Entry<0xE7DC5, Thiscall,
-                void(uint32_t manager, uint32_t routine, int32_t delay, float value, float x, float y, float z,
-                     uint32_t object)>
-    kEffectsAddSlotEntry;
 
 double Rnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 // A 16-bit draw of the shared generator, as an unsigned number.
-uint32_t Draw16(X86Context& c) { return kEffectsRandomNext(c) & 0xFFFF; }
+uint32_t Draw16(X86Context& c) { return math::kRandomNext(c) & 0xFFFF; }
 
 Vec3f Load(uint32_t at) { return memory::Ref<Vec3f>(at); }
 
@@ -51,13 +35,11 @@ Vec3f AddScaled(const X86Context& c, const Vec3f& p, const Vec3f& v, double k) {
           float(Rnd(c, double(p.z) + Rnd(c, double(v.z) * k)))};
 }
 
-
-
 // One of two sound names of the effects bank, even odds, at the position.
 void PlayOneOfTwo(X86Context& c, uint32_t names, const Vec3f& at) {
   const uint32_t name = Draw16(c) % 100 < 50 ? names : names + 16;
-  const uint32_t item = kEffectsFindPackItem(c, kEffectsBankName, name, 1);
-  kEffectsPlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, kEffectsBankName, name, 1);
+  audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
 }
 
 // A cube vector flattened by `side` and lifted, emitted as a spark; one in ten also echoes.
@@ -76,7 +58,7 @@ void SparkWithEcho(X86Context& c, uint32_t spark, const Vec3f& at, double side, 
 
 void PuffPoints(X86Context& c, uint32_t position, float size, float lift, uint32_t names) {
   const Vec3f p = Load(position);
-  kEffectsSpawnEffectPoints(c, p.x, p.y, p.z, size, 20, 20, kPuffTemplate, 0.0f, 0.0f, lift);
+  kSpawnEffectPoints(c, p.x, p.y, p.z, size, 20, 20, kPuffTemplate, 0.0f, 0.0f, lift);
   PlayOneOfTwo(c, names, p);
 }
 
@@ -108,7 +90,7 @@ uint32_t FreeDelayedCallSlots(uint32_t manager) {
 }
 
 void Later(X86Context& c, uint32_t manager, uint32_t routine, int32_t delay, float value, const Vec3f& at) {
-  kEffectsAddSlotEntry(c, manager, routine, delay, value, at.x, at.y, at.z, 0);
+  kAddSlotEntry(c, manager, routine, delay, value, at.x, at.y, at.z, 0);
 }
 
 void StrikeSequence(X86Context& c, uint32_t position) {
@@ -161,9 +143,9 @@ void EmitConeSpray(X86Context& c, uint32_t position, float size) {
   auto velocity = frame.New<Vec3f>();
   const Vec3f p = Load(position);
   for (int pass = 0; pass < 25; ++pass) {
-    kEffectsRandomDirectionInCone(c, cone1, offset.address, velocity.address);
+    kRandomDirectionInCone(c, cone1, offset.address, velocity.address);
     EmitParticle(c, kConeSprayTemplateA, AddScaled(c, p, *offset, 1.0), *velocity);
-    kEffectsRandomDirectionInCone(c, cone2, offset.address, velocity.address);
+    kRandomDirectionInCone(c, cone2, offset.address, velocity.address);
     EmitParticle(c, kConeSprayTemplateB, AddScaled(c, p, *offset, 1.0), *velocity);
   }
 }
@@ -174,7 +156,7 @@ void SpawnPuffEffect(X86Context& c, uint32_t position, float) {
   const float lift = float(Rnd(c, Rnd(c, double(Draw16(c)) * kPuffLiftFactor()) + kPuffLiftBase()));
   const Vec3f p = Load(position);
   const Vec3f point = AddScaled(c, p, DrawRandomVector<kRandomInUnitSphereAt>(c), kPuffReach());
-  kEffectsSpawnEffectPoints(c, point.x, point.y, point.z, size, 10, 30, kPuffTemplate, 0.0f, 0.0f, lift);
+  kSpawnEffectPoints(c, point.x, point.y, point.z, size, 10, 30, kPuffTemplate, 0.0f, 0.0f, lift);
   PlayOneOfTwo(c, kPuffSoundNames, p);
 }
 GUEST_ROUTINE(kSpawnPuffEffectAt, SpawnPuffEffect, guest::Cdecl);
@@ -192,7 +174,7 @@ GUEST_ROUTINE(kSpawnPuffEffectFixedAt, SpawnPuffEffectFixed, guest::Cdecl);
 void EmitRing(X86Context& c, uint32_t position, float speed) {
   const Vec3f p = Load(position);
   for (int32_t angle = 0; angle <= 64000; angle += 2000) {
-    const double cosine = kEffectsCos(c, angle), sine = kEffectsSin(c, angle);
+    const double cosine = math::kCosAngle16(c, angle), sine = math::kSinAngle16(c, angle);
     const Vec3f v{float(Rnd(c, double(speed) * cosine)), float(Rnd(c, double(speed) * sine)),
                   float(Rnd(c, double(speed) * kRingLift()))};
     EmitParticle(c, kRingTemplate, p, v);
@@ -204,8 +186,8 @@ void EmitScatter(X86Context& c, uint32_t position, int32_t count, float radius) 
   const float r = float(Rnd(c, double(radius) * kScatterSpread()));
   for (int32_t i = 0; i < count; ++i) {
     Vec3f point = Load(position);
-    point.x = float(Rnd(c, double(point.x) + kEffectsRandomFloatInRange(c, -r, r)));
-    point.y = float(Rnd(c, double(point.y) + kEffectsRandomFloatInRange(c, -r, r)));
+    point.x = float(Rnd(c, double(point.x) + kRandomFloatInRange(c, -r, r)));
+    point.y = float(Rnd(c, double(point.y) + kRandomFloatInRange(c, -r, r)));
     for (int k = 0; k < 2; ++k) SparkWithEcho(c, kScatterSparkTemplate, point, kScatterSide(), kScatterLift());
   }
 }
@@ -223,7 +205,7 @@ GUEST_ROUTINE(kEmitRandomEffectPairAt, EmitRandomEffectPair, guest::Cdecl);
 
 void EmitBlast(X86Context& c, uint32_t position, float scale) {
   const Vec3f p = Load(position);
-  kEffectsPlaySoundByNameAt(c, kEffectsBankName, kBlastSoundName, p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundByNameAt(c, kEffectsBankName, kBlastSoundName, p.x, p.y, p.z, 1.0f);
   const double s = scale;
   guest::StackFrame frame(c);
   auto direction = frame.New<Vec3f>();
@@ -232,7 +214,7 @@ void EmitBlast(X86Context& c, uint32_t position, float scale) {
     const double reach = Rnd(c, s * kBlastA());
     cube = {float(Rnd(c, double(cube.x) * reach)), float(Rnd(c, double(cube.y) * reach)), float(Rnd(c, double(cube.z) * reach))};
     *direction = cube;
-    kEffectsVec3Normalize(c, direction.address);
+    math::kVec3Normalize(c, direction.address);
     const double speed = Rnd(c, s * kBlastB());
     const Vec3f v{float(Rnd(c, double(direction->x) * speed)), float(Rnd(c, double(direction->y) * speed)),
                   float(Rnd(c, double(direction->z) * speed))};
@@ -241,10 +223,10 @@ void EmitBlast(X86Context& c, uint32_t position, float scale) {
   }
   const int32_t debris = 1 - fpu::Truncate(Rnd(c, s * kBlastD()));
   for (int32_t i = 0; i < debris; ++i) {
-    const double u = kEffectsObjectRandomFloat(c);
+    const double u = kObjectRandomFloat(c);
     const double r = Rnd(c, Rnd(c, Rnd(c, u * kBlastE()) + kBlastA()) * s);
     Vec3f point = AddScaled(c, p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), r);
-    const double u2 = kEffectsObjectRandomFloat(c);
+    const double u2 = kObjectRandomFloat(c);
     point.z = float(Rnd(c, double(point.z) + Rnd(c, Rnd(c, u2 * kBlastF()) + kBlastG())));
     const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
     const double k = Rnd(c, s * kBlastE());
@@ -255,7 +237,7 @@ void EmitBlast(X86Context& c, uint32_t position, float scale) {
   const int32_t smoke = 2 - fpu::Truncate(Rnd(c, s * kBlastH()));
   for (int32_t i = 0; i < smoke; ++i) {
     const Vec3f point = AddScaled(c, p, DrawRandomVector<kSeedRandomInUnitSphereAt>(c), Rnd(c, double(kBlastI()) * s));
-    const double u = kEffectsObjectRandomFloat(c);
+    const double u = kObjectRandomFloat(c);
     const Vec3f sphere = DrawRandomVector<kSeedRandomInUnitSphereAt>(c);
     const double k = Rnd(c, Rnd(c, u * kBlastB()) + kBlastJ());
     Vec3f v{float(Rnd(c, double(sphere.x) * k)), float(Rnd(c, double(sphere.y) * k)), float(Rnd(c, double(sphere.z) * k))};
@@ -267,7 +249,7 @@ GUEST_ROUTINE(kEmitBlastAt, EmitBlast, guest::Cdecl);
 
 void PlayCueSoundAt(X86Context& c, uint32_t position, float) {
   const Vec3f p = Load(position);
-  kEffectsPlaySoundByNameAt(c, kEffectsBankName, kCueSoundName, p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundByNameAt(c, kEffectsBankName, kCueSoundName, p.x, p.y, p.z, 1.0f);
 }
 GUEST_ROUTINE(kPlayCueSoundAtAt, PlayCueSoundAt, guest::Cdecl);
 

@@ -6,6 +6,7 @@
 #include "title/components/attach.h"
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
+#include "title/math/entries.h"
 
 namespace components {
 
@@ -22,7 +23,7 @@ constexpr int32_t kRingFullTurn = 0xFFFE;
 void EmitRing(X86Context& c, uint32_t self, double reach, const double* speed) {
   const ExpandingRingComponent& r = memory::Ref<ExpandingRingComponent>(self);
   for (int32_t a = 0; a < kRingFullTurn; a += r.angleStep) {
-    const double s = kFxSinAngle16(c, a), co = kFxCosAngle16(c, a);
+    const double s = math::kSinAngle16(c, a), co = math::kCosAngle16(c, a);
     const Vec3f at = {float(fpu::Round(c, r.centre.x + fpu::Round(c, reach * co))),
                       float(fpu::Round(c, r.centre.y + fpu::Round(c, reach * s))),
                       float(fpu::Round(c, r.centre.z + fpu::Round(c, reach * 0.0)))};

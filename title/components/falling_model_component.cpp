@@ -6,6 +6,9 @@
 #include "title/components/owner_effect_calls.h"
 #include "title/math/matrix.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 
@@ -15,26 +18,11 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x3769C, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kFallingSetTranslation;
-constexpr guest::Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kFallingScale;
-constexpr guest::Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kFallingRotate;
-constexpr guest::Entry<0x57D0C, Cdecl, void(float x, float y, float z, float size, float strength, uint32_t flag)>
-    kFallingDrawModelLit;
-constexpr guest::Entry<0x590FF, Cdecl, void(uint32_t mask)> kFallingPushExcludeMask;
-constexpr guest::Entry<0x59128, Cdecl, void()> kFallingPopExcludeMask;
-constexpr guest::Entry<0x5AC73, Cdecl,
-                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                                int32_t capacity)>
-    kFallingQueryObjectsInBox;
 constexpr guest::Entry<0x3943F, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kFallingDistanceTest2D;
 constexpr guest::Entry<0x5C83C, Cdecl,
                        uint32_t(uint32_t object, uint32_t displacement, float third, uint32_t flag, uint32_t contact,
                                 uint32_t quiet)>
     kFallingMoveWithCollision;
-constexpr guest::Entry<0x48E4A, Cdecl,
-                       void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags,
-                            uint32_t sixth, uint32_t amountOut, uint32_t resultOut, uint32_t impulse)>
-    kFallingApplyDamage;
 
 constexpr guest::ImageConstant<float, 0x1B58E8> kFallingLitStrength;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kFallingLitFactor;
@@ -51,7 +39,7 @@ void DrawFallingModel(X86Context& c, uint32_t self, uint32_t m) {
   const uint32_t second = FxSlot(c, member, 3);
   const uint32_t model = FxSlot(c, member, 1);
   const Vec3f p = memory::Ref<FallingModelComponent>(self).position;
-  kFxDrawModel(c, model, second, p.x, p.y, p.z, 1, m, 0, uint32_t(sections), uint32_t(sections >> 32));
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 1, m, 0, uint32_t(sections), uint32_t(sections >> 32));
 }
 
 }  // namespace
@@ -61,18 +49,18 @@ void FallingModelComponent::Draw(X86Context& c, uint32_t self) {
   if (f.delay > 0) return;
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(sizeof(math::Matrix43));
-  kFallingSetTranslation(c, m, f.position.x, f.position.y, f.position.z);
-  kFallingScale(c, m, f.scale);
+  math::kSetTranslation(c, m, f.position.x, f.position.y, f.position.z);
+  math::kMatrix33Scale(c, m, f.scale);
   if (f.resting) {
-    kFallingRotate(c, m, 2, fpu::Truncate(f.fallOrAngle));
+    math::kRotateAboutAxis(c, m, 2, fpu::Truncate(f.fallOrAngle));
     DrawFallingModel(c, self, m);
     return;
   }
   // The spin follows the game clock, so every falling model turns in step.
   const uint32_t tick = uint32_t(state::GameTick.Get());
-  kFallingRotate(c, m, 0, int32_t(tick * 500u));
-  kFallingRotate(c, m, 1, int32_t(tick * 1000u));
-  kFallingRotate(c, m, 2, int32_t(tick * 1500u));
+  math::kRotateAboutAxis(c, m, 0, int32_t(tick * 500u));
+  math::kRotateAboutAxis(c, m, 1, int32_t(tick * 1000u));
+  math::kRotateAboutAxis(c, m, 2, int32_t(tick * 1500u));
   const uint32_t member = self + offsetof(FallingModelComponent, model);
   const float lz = float(FxSlotFloat(c, member, kFxSlotScale));
   DrawFallingModel(c, self, m);
@@ -80,7 +68,7 @@ void FallingModelComponent::Draw(X86Context& c, uint32_t self) {
   const float size = float(FxSlotFloat(c, member, kFxSlotScale));
   const float strength =
       float(fpu::Round(c, fpu::Round(c, kFallingLitStrength() * double(g.strength)) * kFallingLitFactor()));
-  kFallingDrawModelLit(c, g.position.x, g.position.y, lz, size, strength, 1);
+  core::kDrawModelLit(c, g.position.x, g.position.y, lz, size, strength, 1);
 }
 GUEST_ROUTINE(0x24CBE, FallingModelComponent::Draw, Thiscall);
 
@@ -94,15 +82,15 @@ void FallingModelComponent::HitArea(X86Context& c, uint32_t self, float radius, 
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, kFallingExcludeLow);
   memory::Store32(mask + 4, (high & kFallingOwnerHighBits) | kFallingExcludeHigh);
-  kFallingPushExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const uint32_t list = frame.Alloc(4 * kFallingQueryCapacity);
   const Vec3f p = memory::Ref<FallingModelComponent>(self).position;
   const double r = radius;
-  kFallingQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)),
                             float(fpu::Round(c, p.z - r)), float(fpu::Round(c, p.x + r)),
                             float(fpu::Round(c, p.y + r)), float(fpu::Round(c, p.z + r)), list,
                             kFallingQueryCapacity);
-  kFallingPopExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const uint32_t area = frame.Alloc(12), body = frame.Alloc(12), out = frame.Alloc(8), d = frame.Alloc(12);
   for (int32_t i = 0; i < kFallingQueryCapacity; ++i) {
     const uint32_t x = memory::Load32(list + 4 * uint32_t(i));
@@ -121,7 +109,7 @@ void FallingModelComponent::HitArea(X86Context& c, uint32_t self, float radius, 
       }
     } else {
       const uint32_t attacker = FxOwner(c, self);
-      if (x != attacker) kFallingApplyDamage(c, x, attacker, minimum, maximum, uint32_t(flags), 0, 0, 0, 0);
+      if (x != attacker) mainloop::kApplyDamage(c, x, attacker, minimum, maximum, uint32_t(flags), 0, 0, 0, 0);
     }
   }
 }

@@ -4,6 +4,10 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -12,14 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kFloorTrailSinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kFloorTrailCosAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kFloorTrailNormalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kFloorTrailLength;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kFloorTrailHeightAt;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kFloorTrailSelectDef;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kFloorTrailEmit;
 
 constexpr uint32_t kFloorTrailLevel = 0x2AFD54;
 constexpr uint32_t kFloorTrailStill = 0x2AFA3C;
@@ -41,10 +37,10 @@ void EmitEffectTrail(X86Context& c, uint32_t def, uint32_t owner, uint32_t start
   auto side = frame.New<Vec3f>();
   auto unit = frame.New<Vec3f>();
   const int32_t a = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, owner, core::kSlotHeading));
-  const double sine = kFloorTrailSinAngle16(c, a);
-  const double cosine = kFloorTrailCosAngle16(c, a);
+  const double sine = math::kSinAngle16(c, a);
+  const double cosine = math::kCosAngle16(c, a);
   *side = {float(sine), float(-cosine), 0.0f};
-  kFloorTrailNormalize(c, side.address, unit.address);
+  math::kVec3fNormalize(c, side.address, unit.address);
   const double width =
       fpu::Round(c, CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotRadius) * double(kFloorTrailWidth()));
   const Vec3f s{FloorTrailScaled(c, unit->x, width), FloorTrailScaled(c, unit->y, width),
@@ -54,7 +50,7 @@ void EmitEffectTrail(X86Context& c, uint32_t def, uint32_t owner, uint32_t start
   auto delta = frame.New<Vec3f>();
   *delta = {float(fpu::Round(c, double(to.x) - from.x)), float(fpu::Round(c, double(to.y) - from.y)),
             float(fpu::Round(c, double(to.z) - from.z))};
-  const float length = float(kFloorTrailLength(c, delta.address));
+  const float length = float(core::kVec3fLength(c, delta.address));
   // Too short a line (coincident points among them) emits nothing; the test comes before the
   // line's direction is divided out of its length.
   if (!(length > kFloorTrailMinLength())) return;
@@ -75,19 +71,19 @@ void EmitEffectTrail(X86Context& c, uint32_t def, uint32_t owner, uint32_t start
     const Vec3f p{float(fpu::Round(c, double(from.x) + fpu::Round(c, double(dir.x) * t))),
                   float(fpu::Round(c, double(from.y) + fpu::Round(c, double(dir.y) * t))),
                   float(fpu::Round(c, double(from.z) + fpu::Round(c, double(dir.z) * t)))};
-    const float h = float(kFloorTrailHeightAt(c, memory::Load32(kFloorTrailLevel), p.x, p.y, p.z, kFloorTrailProbe()));
+    const float h = float(core::kFloorHeightAt(c, memory::Load32(kFloorTrailLevel), p.x, p.y, p.z, kFloorTrailProbe()));
     const float z = float(fpu::Round(c, fpu::Round(c, double(h) + rise) - fpu::Round(c, double(t) * taper)));
     *a1 = {float(fpu::Round(c, double(p.x) + s.x)), float(fpu::Round(c, double(p.y) + s.y)),
            float(fpu::Round(c, double(z) + s.z))};
     *b1 = {float(fpu::Round(c, double(p.x) - s.x)), float(fpu::Round(c, double(p.y) - s.y)),
            float(fpu::Round(c, double(z) - s.z))};
-    kFloorTrailEmit(c, kFloorTrailSelectDef(c, a1.address), a1.address, velocity.address, 0.0f);
-    kFloorTrailEmit(c, kFloorTrailSelectDef(c, b1.address), b1.address, velocity.address, 0.0f);
+    script::kEmit(c, kChooseImpactParticleTemplate(c, a1.address), a1.address, velocity.address, 0.0f);
+    script::kEmit(c, kChooseImpactParticleTemplate(c, b1.address), b1.address, velocity.address, 0.0f);
     const float lifted = float(fpu::Round(c, double(h) + kFloorTrailLift()));
     a1->z = lifted;
     b1->z = lifted;
-    kFloorTrailEmit(c, def, a1.address, kFloorTrailStill, 0.0f);
-    kFloorTrailEmit(c, def, b1.address, kFloorTrailStill, 0.0f);
+    script::kEmit(c, def, a1.address, kFloorTrailStill, 0.0f);
+    script::kEmit(c, def, b1.address, kFloorTrailStill, 0.0f);
   }
 }
 GUEST_ROUTINE(0x28FDC, EmitEffectTrail, Cdecl);

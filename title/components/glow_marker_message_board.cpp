@@ -8,6 +8,14 @@
 #include "title/libs/entries.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -16,23 +24,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kGlowHandleGet;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kGlowSideDirection;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kGlowDirection;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kGlowCosAngle16;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
-    kGlowQueueSprite;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kBoardGetStateMask;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kBoardPlanarNorm;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kBoardGetPlayerPad;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kBoardDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kBoardDisplayHeight;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t flag)> kBoardSetTextStyle;
-constexpr Entry<0x3D9A4, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kBoardDrawTextCentred;
-constexpr Entry<0x140307, Cdecl, void()> kBoardQueueStateCommand;
 
 constexpr guest::ImageConstant<float, 0x1B4FF8> kGlowSpriteDepth;
 constexpr guest::ImageConstant<float, 0x1B5908> kGlowSpriteSize;
@@ -69,19 +60,19 @@ NameSetComponent& BoardRecord(uint32_t self) { return memory::Ref<NameSetCompone
 }  // namespace
 
 void GlowMarkerComponentDraw(X86Context& c, uint32_t self) {
-  const uint32_t owner = kGlowHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   Vec3f at = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
   at.z = float(fpu::Round(c, double(at.z) + memory::Ref<SparkBallComponent>(self).heightOffset));
   guest::StackFrame frame(c);
   auto direction = frame.New<Vec3f>();
-  kGlowSideDirection(c, owner, direction.address);
+  kSideDirectionFromAngle16(c, owner, direction.address);
   at = GlowOffset(c, at, *direction, memory::Ref<SparkBallComponent>(self).sideOffset);
-  kGlowDirection(c, owner, direction.address);
+  camera::kDirectionFromAngle16(c, owner, direction.address);
   at = GlowOffset(c, at, *direction, memory::Ref<SparkBallComponent>(self).forwardOffset);
   const uint32_t tick = uint32_t(int32_t(state::GameTick));
-  const double cosine = kGlowCosAngle16(c, int16_t(tick * uint32_t(kGlowTickAngle)));
+  const double cosine = math::kCosAngle16(c, int16_t(tick * uint32_t(kGlowTickAngle)));
   const int32_t pulse = fpu::Truncate(fpu::Round(c, cosine * kGlowPulseDepth()));
-  kGlowQueueSprite(c, at.x, at.y, at.z, kGlowSpriteDepth(), kGlowSpriteSize(), kGlowRed, kGlowGreen, kGlowBlue,
+  audio::kQueueSprite(c, at.x, at.y, at.z, kGlowSpriteDepth(), kGlowSpriteSize(), kGlowRed, kGlowGreen, kGlowBlue,
                    kGlowAlpha - pulse, memory::Load32(kGlowSpriteImage),
                    int32_t(uint16_t(tick * uint32_t(kGlowTickRotation))), kGlowSpriteMode);
 }
@@ -92,16 +83,16 @@ GUEST_ROUTINE(0x26404, GlowMarkerComponentDraw, Thiscall);
 bool MessageBoardComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t hero = memory::Load32(kBoardPlayerOneHero);
   if (hero == 0) return false;
-  if (uint32_t(kBoardGetStateMask(c, hero)) & kBoardDefeated) return false;
+  if (uint32_t(core::kGetStateMask(c, hero)) & kBoardDefeated) return false;
   const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, hero, core::kSlotPosition));
   const Vec3f b = BoardRecord(self).point;
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   *d = {float(fpu::Round(c, double(p.x) - b.x)), float(fpu::Round(c, double(p.y) - b.y)),
         float(fpu::Round(c, double(p.z) - b.z))};
-  const double distance = kBoardPlanarNorm(c, d.address);
+  const double distance = mainloop::kVec2fNorm(c, d.address);
   if (distance < kBoardRadius() && BoardRecord(self).flag == 0) {
-    const uint32_t pad = kBoardGetPlayerPad(c, int32_t(memory::Load32(hero + kBoardHeroPlayerIndex)));
+    const uint32_t pad = kGetPlayerPad(c, int32_t(memory::Load32(hero + kBoardHeroPlayerIndex)));
     const uint32_t buttons = memory::Load32(pad + kBoardPadButtons);
     NameSetComponent& n = BoardRecord(self);
     if (buttons & kBoardHoldButton) n.count = uint16_t(n.count + 1);
@@ -136,14 +127,14 @@ void MessageBoardComponentDraw(X86Context& c, uint32_t self) {
       alpha = fpu::Truncate(fpu::Round(c, scale - fpu::Round(c, e * scale)));
     }
   }
-  const int32_t h = kBoardDisplayHeight(c);
-  const int32_t w = kBoardDisplayWidth(c);
+  const int32_t h = core::kGetDisplayHeight(c);
+  const int32_t w = core::kGetDisplayWidth(c);
   const uint32_t text = self + offsetof(NameSetComponent, names) + 256 * BoardRecord(self).stateA;
   const int32_t length = int32_t(libs::kStrlen(c, text));
-  kBoardSetTextStyle(c, memory::Load32(kBoardFontWord), kBoardTextLayer, (uint32_t(alpha) << 24) | kBoardTextColour,
+  script::kSetTextStyle(c, memory::Load32(kBoardFontWord), kBoardTextLayer, (uint32_t(alpha) << 24) | kBoardTextColour,
                      -1);
-  kBoardDrawTextCentred(c, w / 2 - length / 2, h / 2, text, length);
-  kBoardQueueStateCommand(c);
+  mainloop::kDrawTextCentered(c, w / 2 - length / 2, h / 2, text, length);
+  platform::kQueueStateCommand(c);
   BoardRecord(self).stateB += 1;
 }
 GUEST_ROUTINE(0x26264, MessageBoardComponentDraw, Thiscall);

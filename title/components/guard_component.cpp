@@ -10,6 +10,10 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 namespace {
@@ -18,28 +22,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kGuardCompHandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kGuardCompHandleSet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kGuardCompGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kGuardCompSetStateMask;
-constexpr Entry<0x59BAA, Cdecl, double(uint32_t object, uint32_t position)> kGuardCompForwardDistanceTo;
-constexpr Entry<0x59C0A, Cdecl, double(uint32_t object, uint32_t position)> kGuardCompSideDistanceTo;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kGuardCompPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kGuardCompPopQueryExcludeMask;
 constexpr Entry<0xE5AB8, Cdecl,
                 void(float x, float y, float z, uint32_t heading, float reachA, float reachB, uint32_t low,
                      uint32_t high, uint32_t list, uint32_t, uint32_t, uint32_t)>
     kGuardCompCastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kGuardCompReleaseLinks;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kGuardCompRandomNext;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kGuardCompPushBlended;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kGuardCompFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kGuardCompPlaySound;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kGuardCompCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kGuardCompSinAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kGuardCompVec3fNormalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kGuardCompVec3fLength;
 
 constexpr guest::ImageConstant<float, 0x1B5970> kGuardFront;
 constexpr guest::ImageConstant<float, 0x1B4990> kGuardPartial;
@@ -75,7 +61,7 @@ bool GuardActive(uint32_t self, uint32_t owner) { return (Guard(self).flags & 1)
 // Bits 1-2 take the animation's index; the owner blends into item 1 + index.
 void GuardPlayBlockAnimation(X86Context& c, uint32_t self, uint32_t owner, uint32_t index) {
   GuardSetFlagField(self, 0x06, 1, index);
-  kGuardCompPushBlended(c, owner + kGuardOwnerAnimation, Guard(self).items[1 + index], kGuardBlendTime(),
+  animation::kAnimationPlayerPushBlended(c, owner + kGuardOwnerAnimation, Guard(self).items[1 + index], kGuardBlendTime(),
                         kGuardBlendFlags);
 }
 
@@ -101,15 +87,15 @@ math::Vec3f GuardDeflection(X86Context& c, uint32_t owner, uint32_t attacker, ui
     *d = {float(fpu::Round(c, double(t.x) - a.x)), float(fpu::Round(c, double(t.y) - a.y)),
           float(fpu::Round(c, fpu::Round(c, t.z + rise) - a.z))};
     auto n = frame.New<math::Vec3f>();
-    kGuardCompVec3fNormalize(c, d.address, n.address);
-    return GuardScaled(c, *n, kGuardCompVec3fLength(c, rv.address));
+    math::kVec3fNormalize(c, d.address, n.address);
+    return GuardScaled(c, *n, core::kVec3fLength(c, rv.address));
   }
   if (zone != 0) {
     const math::Vec3f o = GuardPosition(c, owner);
     auto d = frame.New<math::Vec3f>();
     *d = {float(fpu::Round(c, double(a.x) - o.x)), float(fpu::Round(c, double(a.y) - o.y)), 0.0f};
     auto u = frame.New<math::Vec3f>();
-    kGuardCompVec3fNormalize(c, d.address, u.address);
+    math::kVec3fNormalize(c, d.address, u.address);
     double dot = fpu::Round(c, fpu::Round(c, double(u->x) * r.x) + fpu::Round(c, double(u->y) * r.y));
     dot = fpu::Round(c, dot + fpu::Round(c, double(u->z) * r.z));
     const float along[3] = {u->x, u->y, u->z};
@@ -122,8 +108,8 @@ math::Vec3f GuardDeflection(X86Context& c, uint32_t owner, uint32_t attacker, ui
     return {w[0], w[1], w[2]};
   }
   const int32_t h = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, owner, core::kSlotHeading));
-  const double speed = kGuardCompVec3fLength(c, rv.address);
-  const math::Vec3f facing{float(kGuardCompCosAngle16(c, h)), float(kGuardCompSinAngle16(c, h)), kGuardUp()};
+  const double speed = core::kVec3fLength(c, rv.address);
+  const math::Vec3f facing{float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), kGuardUp()};
   return GuardScaled(c, facing, speed);
 }
 
@@ -133,16 +119,16 @@ void GuardDeflect(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacke
   memory::Store32(mask, kGuardRayExclusion[0]);
   memory::Store32(mask + 4, kGuardRayExclusion[1]);
   const uint32_t list = frame.Alloc(4);
-  kGuardCompPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const math::Vec3f o = GuardPosition(c, owner);
   const int32_t heading = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, owner, core::kSlotHeading));
   kGuardCompCastRayAtObjects(c, o.x, o.y, o.z, uint32_t(heading), kGuardRayReach(), kGuardRayWidth(), 0,
                              kGuardRayCategory, list, 0, 0, 1);
-  kGuardCompPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const uint32_t first = memory::Load32(list);
   const uint32_t target = first ? memory::Load32(first + 12) : 0;
 
-  const double side = kGuardCompSideDistanceTo(c, owner, attackerAt);
+  const double side = core::kSideDistanceTo(c, owner, attackerAt);
   const uint32_t zone = side < kGuardSideLeft() ? 1 : (side > kGuardSideRight() ? 2 : 0);
   GuardPlayBlockAnimation(c, self, owner, zone);
 
@@ -155,22 +141,22 @@ void GuardDeflect(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacke
   *w = GuardDeflection(c, owner, attacker, target, zone, r);
 
   const uint32_t pack = memory::Load32(memory::Load32(owner + kGuardOwnerRecord));
-  if (const uint32_t sound = kGuardCompFindPackItem(c, pack, kGuardDeflectSoundName, 1))
-    kGuardCompPlaySound(c, sound, owner, 1.0f);
-  const uint64_t theirs = kGuardCompGetStateMask(c, attacker);
-  const uint32_t ours = uint32_t(kGuardCompGetStateMask(c, owner) >> 32);
-  kGuardCompSetStateMask(c, attacker, uint32_t(theirs), uint32_t(theirs >> 32) | (ours & kGuardSideBits));
-  kGuardCompHandleSet(c, attacker + kGuardProjectileOwner, owner);
+  if (const uint32_t sound = core::kFindPackItem(c, pack, kGuardDeflectSoundName, 1))
+    script::kPlaySound(c, sound, owner, 1.0f);
+  const uint64_t theirs = core::kGetStateMask(c, attacker);
+  const uint32_t ours = uint32_t(core::kGetStateMask(c, owner) >> 32);
+  core::kSetStateMask(c, attacker, uint32_t(theirs), uint32_t(theirs >> 32) | (ours & kGuardSideBits));
+  math::kObjectHandleSet(c, attacker + kGuardProjectileOwner, owner);
   const uint32_t mover = CallObjectSlot<uint32_t(uint32_t)>(c, attacker, kSlotMovement);
   CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, mover, kGuardSetVelocitySlot, attacker, w.address);
-  kGuardCompReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
   Guard(self).timer = kGuardHitTimer;
 }
 
 }  // namespace
 
 bool GuardComponent::Update(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t owner = kGuardCompHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   if (GuardActive(self, owner)) {
     Guard(self).timer -= 1;
     return true;
@@ -181,21 +167,21 @@ bool GuardComponent::Update(X86Context& c, uint32_t self, uint32_t) {
 GUEST_ROUTINE(0x279D5, GuardComponent::Update, Thiscall);
 
 void GuardComponent::OnDamageEvent(X86Context& c, uint32_t self, uint32_t event) {
-  const uint32_t owner = kGuardCompHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   if (!GuardActive(self, owner)) return;
-  const uint32_t attacker = kGuardCompHandleGet(c, event + offsetof(DamageEvent, attacker));
+  const uint32_t attacker = core::kObjectHandleGet(c, event + offsetof(DamageEvent, attacker));
   if ((memory::Ref<DamageEvent>(event).flags & kDamageUnblockable) || attacker == 0 ||
       attacker == core::kNullGameObject)
     return;
   const uint32_t at = CallObjectSlot<uint32_t(uint32_t)>(c, attacker, core::kSlotPosition);
-  if (!(kGuardCompForwardDistanceTo(c, owner, at) > kGuardFront())) return;  // from behind
+  if (!(core::kForwardDistanceTo(c, owner, at) > kGuardFront())) return;  // from behind
   DamageEvent& e = memory::Ref<DamageEvent>(event);
   e.amount = (e.flags & kDamagePartlyBlockable) ? float(fpu::Round(c, double(e.amount) * kGuardPartial())) : 0.0f;
-  if (!(uint32_t(kGuardCompGetStateMask(c, attacker)) & kProjectileBit)) {
+  if (!(uint32_t(core::kGetStateMask(c, attacker)) & kProjectileBit)) {
     const uint32_t last = (Guard(self).flags >> 1) & 3;
     uint32_t b = 0;
     do {
-      b = (kGuardCompRandomNext(c) & 0xFFFF) % 3;
+      b = (math::kRandomNext(c) & 0xFFFF) % 3;
     } while (b == last);
     GuardPlayBlockAnimation(c, self, owner, b);
     Guard(self).timer = kGuardHitTimer;

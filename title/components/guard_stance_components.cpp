@@ -13,6 +13,11 @@
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -20,40 +25,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kStanceHandleGet;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kStanceAttachmentPoint;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kStanceVec3fNormalize;
-constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t out)> kStanceRandomUnitVector;
-constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t out)> kStanceRandomPointInUnitSphere;
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)> kStanceGroupSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kStanceGroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kStanceEndParticleGroup;
-constexpr Entry<0x5E5C9, Cdecl, uint8_t(uint32_t handle)> kStanceIsParticleGroupValid;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kStanceEmit;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kStanceCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kStanceSinAngle16;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kStanceRandomNext;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
-                       uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
-    kStanceCastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kStanceReleaseLinks;
-constexpr Entry<0x9CAAD, Cdecl,
-                void(uint32_t position, uint32_t direction, float scale, uint32_t a, uint32_t b, uint32_t cc,
-                     uint32_t d, float e, float f)>
-    kStanceSpawnPowerObject;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kStanceDirectionFromAngle16;
-constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t out, float x, float y, float z)> kStanceSetTranslation;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kStanceRotateAboutAxis;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t record)> kStanceSetDrawColourOffsets;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kStanceSetModelDrawLevel;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused, uint32_t world,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kStanceDrawModel;
-constexpr Entry<0x51491, Cdecl, void()> kStanceLoadDrawSettings;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kStanceResetModelDrawState;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kStanceOne;
 constexpr guest::ImageConstant<float, 0x1B4990> kStanceRaise;
@@ -89,7 +60,7 @@ constexpr int32_t kStanceQuarterTurn = 0x4000;
 constexpr int32_t kStanceShieldLevel = 64;
 
 uint32_t StanceOwner(X86Context& c, uint32_t self) {
-  return kStanceHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 uint8_t& StanceFlags(uint32_t self) { return memory::Ref<GuardStanceBase>(self).flags; }
 bool StanceActive(uint32_t self, uint32_t owner) { return (StanceFlags(self) & 1) && GuardStanceHeld(owner); }
@@ -131,7 +102,7 @@ void StanceEmit(X86Context& c, uint32_t def, const math::Vec3f& at, uint32_t vel
   guest::StackFrame frame(c);
   auto p = frame.New<math::Vec3f>();
   *p = at;
-  kStanceEmit(c, def, p.address, velocity, 0.0f);
+  script::kEmit(c, def, p.address, velocity, 0.0f);
 }
 
 // The aura's group transform follows the owner: at its raised position, facing +y.
@@ -141,7 +112,7 @@ void StanceAuraFollow(X86Context& c, uint32_t self, uint32_t owner) {
   *p = StanceRaised(c, owner);
   auto up = frame.New<math::Vec3f>();
   *up = {0.0f, kStanceOne(), 0.0f};
-  kStanceGroupSetTransform(c, self + offsetof(GuardAuraComponent, particles), p.address, up.address);
+  kSetTransformFromDirection(c, self + offsetof(GuardAuraComponent, particles), p.address, up.address);
 }
 
 }  // namespace
@@ -151,8 +122,8 @@ void StanceBurstComponent::EmitNodeBurst(X86Context& c, uint32_t self, int32_t h
   guest::StackFrame frame(c);
   auto f = frame.New<math::Vec3f>();
   auto g = frame.New<math::Vec3f>();
-  kStanceAttachmentPoint(c, f.address, owner, hand != 1 ? 1 : 0);
-  kStanceAttachmentPoint(c, g.address, owner, hand != 1 ? 5 : 4);
+  core::kGetNodePoint(c, f.address, owner, hand != 1 ? 1 : 0);
+  core::kGetNodePoint(c, g.address, owner, hand != 1 ? 5 : 4);
   const float fa[3] = {f->x, f->y, f->z}, ga[3] = {g->x, g->y, g->z};
   float q[3];
   for (int i = 0; i < 3; ++i)
@@ -164,16 +135,16 @@ void StanceBurstComponent::EmitNodeBurst(X86Context& c, uint32_t self, int32_t h
   *d = {float(fpu::Round(c, double(q[0]) - o.x)), float(fpu::Round(c, double(q[1]) - o.y)),
         float(fpu::Round(c, double(q[2]) - o.z))};
   auto out = frame.New<math::Vec3f>();
-  kStanceVec3fNormalize(c, d.address, out.address);
+  math::kVec3fNormalize(c, d.address, out.address);
   auto v = frame.New<math::Vec3f>();
   for (int k = 0; k < kStanceBurstCount; ++k) {
-    kStanceRandomUnitVector(c, v.address);
+    kRandomUnitVector(c, v.address);
     const double s = kStanceSpark();
     *v = {float(fpu::Round(c, v->x * s)), float(fpu::Round(c, v->y * s)), float(fpu::Round(c, v->z * s))};
     // Only the horizontal part of the outward direction counts.
     const double along = fpu::Round(c, fpu::Round(c, double(v->x) * out->x) + fpu::Round(c, double(v->y) * out->y));
     if (along < 0.0) *v = {-v->x, -v->y, -v->z};
-    kStanceEmit(c, kStanceBurstDef, at.address, v.address, 0.0f);
+    script::kEmit(c, kStanceBurstDef, at.address, v.address, 0.0f);
   }
 }
 GUEST_ROUTINE(0x27F0A, StanceBurstComponent::EmitNodeBurst, Thiscall);
@@ -181,24 +152,24 @@ GUEST_ROUTINE(0x27F0A, StanceBurstComponent::EmitNodeBurst, Thiscall);
 bool GuardAuraComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t owner = StanceOwner(c, self);
   if (!StanceActive(self, owner)) {
-    if (!kStanceIsParticleGroupValid(c, memory::Ref<GuardAuraComponent>(self).particles.group))
+    if (!kIsParticleGroupValid(c, memory::Ref<GuardAuraComponent>(self).particles.group))
       return StanceDelete(c, self);
     StanceAuraFollow(c, self, owner);
     return true;
   }
   StanceAuraFollow(c, self, owner);
-  kStanceGroupBegin(c, self + offsetof(GuardAuraComponent, particles));
+  kParticleGroupRefBegin(c, self + offsetof(GuardAuraComponent, particles));
   const int32_t h = StanceHeading(c, owner);
   const double radius = fpu::Round(c, 2.0 * CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotRadius));
   const double height = CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotHeight);
-  const double ch = kStanceCosAngle16(c, h), sh = kStanceSinAngle16(c, h);
+  const double ch = math::kCosAngle16(c, h), sh = math::kSinAngle16(c, h);
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
   auto rise = frame.New<math::Vec3f>();
   *rise = {0.0f, 0.0f, kStanceSpark()};
   const uint32_t count = GuardStanceCount(StanceFlags(self));
   for (int k = 0; k < kStanceShellCount; ++k) {
-    kStanceRandomUnitVector(c, v.address);
+    kRandomUnitVector(c, v.address);
     const double front = fpu::Round(c, fpu::Round(c, ch * v->x) + fpu::Round(c, sh * v->y));
     if (front < 0.0) *v = {-v->x, -v->y, -v->z};  // the half shell in front
     const math::Vec3f p{float(fpu::Round(c, v->x * radius)), float(fpu::Round(c, v->y * radius)),
@@ -211,7 +182,7 @@ bool GuardAuraComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     }
   }
   if (count != 0) StanceFlags(self) = WithGuardStanceCount(StanceFlags(self), count - 1);
-  kStanceEndParticleGroup(c, memory::Ref<GuardAuraComponent>(self).particles.group);
+  kEndParticleGroup(c, memory::Ref<GuardAuraComponent>(self).particles.group);
   return true;
 }
 GUEST_ROUTINE(0x280D3, GuardAuraComponent::Update, Thiscall);
@@ -235,10 +206,10 @@ bool GuardTintComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     const int32_t h = StanceHeading(c, owner);
     const float reach =
         float(fpu::Round(c, CallObjectSlot<double(uint32_t)>(c, owner, core::kSlotRadius) * kStanceNear()));
-    kStanceCastRayAtObjects(c, p.x, p.y, p.z, uint32_t(h), reach, kStanceNearLimit(), 0, kStanceNearCategory, list, 0,
+    kCastRayAtObjects(c, p.x, p.y, p.z, uint32_t(h), reach, kStanceNearLimit(), 0, kStanceNearCategory, list, 0,
                             0.0f, 0, 0, 0);
     if (memory::Load32(list) != 0) StanceSetColour(c, owner, kStanceNearColour);
-    kStanceReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
   }
   StanceRunDrawObject(c, owner);
   return true;
@@ -260,8 +231,8 @@ bool GuardGrowComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   }
   memory::Store8(owner + kGuardOwnerGrowing, 0);
   StanceSetRenderValue(c, owner, 0);
-  if ((kStanceRandomNext(c) & 0xFFFF) % 100 <= kStanceShardChance) {
-    const uint32_t n = (kStanceRandomNext(c) & 1) + 1;
+  if ((math::kRandomNext(c) & 0xFFFF) % 100 <= kStanceShardChance) {
+    const uint32_t n = (math::kRandomNext(c) & 1) + 1;
     guest::StackFrame frame(c);
     auto r = frame.New<math::Vec3f>();
     auto d = frame.New<math::Vec3f>();
@@ -269,17 +240,17 @@ bool GuardGrowComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     auto p = frame.New<math::Vec3f>();
     for (uint32_t k = 0; k < n; ++k) {
       const int32_t h = StanceHeading(c, owner);
-      kStanceRandomPointInUnitSphere(c, r.address);
+      kRandomPointInUnitSphere(c, r.address);
       const double spread = kStanceSpread();
-      *d = {float(fpu::Round(c, kStanceCosAngle16(c, h) + fpu::Round(c, r->x * spread))),
-            float(fpu::Round(c, kStanceSinAngle16(c, h) + fpu::Round(c, r->y * spread))),
+      *d = {float(fpu::Round(c, math::kCosAngle16(c, h) + fpu::Round(c, r->x * spread))),
+            float(fpu::Round(c, math::kSinAngle16(c, h) + fpu::Round(c, r->y * spread))),
             float(std::fabs(fpu::Round(c, r->z * spread)))};
-      kStanceVec3fNormalize(c, d.address, unit.address);
+      math::kVec3fNormalize(c, d.address, unit.address);
       const double shard = kStanceShard();
       *d = {float(fpu::Round(c, unit->x * shard)), float(fpu::Round(c, unit->y * shard)),
             float(fpu::Round(c, unit->z * shard))};
       *p = StanceRaised(c, owner);
-      kStanceSpawnPowerObject(c, p.address, d.address, 1.0f, kStanceShardParts[0], kStanceShardParts[1],
+      kSpawnPowerObject(c, p.address, d.address, 1.0f, kStanceShardParts[0], kStanceShardParts[1],
                               kStanceShardParts[2], kStanceShardParts[3], 0.0f, 0.0f);
     }
   }
@@ -293,26 +264,26 @@ void ShieldModelComponent::Draw(X86Context& c, uint32_t self) {
   StanceRunDrawObject(c, owner);
   guest::StackFrame frame(c);
   auto dir = frame.New<math::Vec3f>();
-  kStanceDirectionFromAngle16(c, owner, dir.address);
+  camera::kDirectionFromAngle16(c, owner, dir.address);
   auto node = frame.New<math::Vec3f>();
-  kStanceAttachmentPoint(c, node.address, owner, 1);
+  core::kGetNodePoint(c, node.address, owner, 1);
   auto m = frame.New<math::Matrix43>();
   const double raise = kStanceRaise();
-  kStanceSetTranslation(c, m.address, float(fpu::Round(c, node->x - fpu::Round(c, dir->x * raise))),
+  math::kSetTranslation(c, m.address, float(fpu::Round(c, node->x - fpu::Round(c, dir->x * raise))),
                         float(fpu::Round(c, node->y - fpu::Round(c, dir->y * raise))),
                         float(fpu::Round(c, node->z - fpu::Round(c, dir->z * raise))));
-  kStanceRotateAboutAxis(c, m.address, 2, StanceHeading(c, owner));
-  kStanceRotateAboutAxis(c, m.address, 1, kStanceQuarterTurn);
+  math::kRotateAboutAxis(c, m.address, 2, StanceHeading(c, owner));
+  math::kRotateAboutAxis(c, m.address, 1, kStanceQuarterTurn);
   const uint32_t colour = memory::Load32(memory::Load32(owner + kGuardOwnerDrawObject) + 8);
   auto offsets = frame.New<std::array<int16_t, 4>>();
   *offsets = {int16_t((colour >> 1) & 0x7F), int16_t((colour >> 9) & 0x7F), int16_t((colour >> 17) & 0x7F), 0};
-  kStanceSetDrawColourOffsets(c, offsets.address);
-  kStanceSetModelDrawLevel(c, kStanceShieldLevel);
+  core::kSetDrawColourOffsets(c, offsets.address);
+  core::kSetModelDrawLevel(c, kStanceShieldLevel);
   const ShieldModelComponent shield = memory::Ref<ShieldModelComponent>(self);
   const math::Vec3f p = StancePosition(c, owner);
-  kStanceDrawModel(c, shield.model, shield.item, p.x, p.y, p.z, 0, m.address, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
-  kStanceLoadDrawSettings(c);
-  kStanceResetModelDrawState(c);
+  core::kDrawModel(c, shield.model, shield.item, p.x, p.y, p.z, 0, m.address, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
 }
 GUEST_ROUTINE(0x288CB, ShieldModelComponent::Draw, Thiscall);
 

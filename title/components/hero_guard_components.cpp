@@ -10,6 +10,12 @@
 #include "title/core/game_object.h"
 #include "title/core/object_system.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -18,24 +24,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kGuardHandleGet;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kGuardRandomNext;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kGuardFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kGuardPlaySound;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kGuardPushBlended;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kGuardAttachTrailMode3;
-constexpr Entry<0x59BAA, Cdecl, double(uint32_t object, uint32_t position)> kGuardForwardDistanceTo;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kGuardGetStateMask;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kGuardCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kGuardSinAngle16;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kGuardParticleGroupRef;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kGuardDynamicCast;
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kGuardIsFiveSevenOrEight;
 constexpr Entry<kVariantSwapEmitNodeSparksAt, Thiscall, void(uint32_t self, int32_t mode)> kSwapEmitNodeSparks;
 
 constexpr int32_t kGuardStateFifteen = 15;
@@ -60,7 +49,7 @@ constexpr GuardTrailArgs kGuardTrails[4] = {
     {4, 6, 2500, 64, 15, 15}, {5, 7, 2500, 64, 15, 15}, {6, 2, 1250, 102, 102, 0}, {7, 3, 1250, 102, 102, 0}};
 
 uint32_t GuardHeroOf(X86Context& c, uint32_t component) {
-  return kGuardHandleGet(c, component + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, component + offsetof(RegisteredObject, owner));
 }
 int32_t GuardCurrentState(uint32_t hero) { return int32_t(memory::Load32(hero + kHeroCurrentStateOffset)); }
 
@@ -83,7 +72,7 @@ bool GuardStays(uint32_t hero, uint8_t flags) {
 
 uint32_t GuardHeroItem(X86Context& c, uint32_t hero, uint32_t name) {
   const uint32_t pack = memory::Load32(memory::Load32(hero + kGuardHeroDefinition));
-  return kGuardFindPackItem(c, pack, name, 1);
+  return core::kFindPackItem(c, pack, name, 1);
 }
 
 uint32_t GuardRenderOf(X86Context& c, uint32_t hero) {
@@ -153,17 +142,17 @@ void GuardAnimationComponent::Hit(X86Context& c, uint32_t self, uint32_t record)
     const uint32_t last = (memory::Ref<GuardAnimationComponent>(self).flags >> 1) & 7;
     uint32_t a = 0;
     do {
-      a = kGuardRandomNext(c) % kGuardAnimCount;
+      a = math::kRandomNext(c) % kGuardAnimCount;
     } while (a == last);
     GuardAnimationComponent& g = memory::Ref<GuardAnimationComponent>(self);
     g.flags = uint8_t((g.flags & ~0x0E) | (a << 1));
     const uint32_t anim = g.guardAnims[a];
-    kGuardPushBlended(c, hero + kGuardHeroAnimationPlayer, anim, kGuardBlend(), kGuardPushFlags);
+    animation::kAnimationPlayerPushBlended(c, hero + kGuardHeroAnimationPlayer, anim, kGuardBlend(), kGuardPushFlags);
     const int32_t length = int32_t(memory::Load32(anim + 4));
     memory::Ref<GuardAnimationComponent>(self).guardCounter = length;
     const uint32_t n = uint32_t(2 * length);
     for (const GuardTrailArgs& t : kGuardTrails)
-      kGuardAttachTrailMode3(c, hero, n, t.x2, t.x3, t.length, kGuardTrailWidth(), t.red, t.green, t.blue, 50, 1.0f,
+      kAttachTrailComponentMode3(c, hero, n, t.x2, t.x3, t.length, kGuardTrailWidth(), t.red, t.green, t.blue, 50, 1.0f,
                              1.0f);
     GuardAnimationComponent& after = memory::Ref<GuardAnimationComponent>(self);
     if (after.flags & 0x08) {
@@ -174,23 +163,23 @@ void GuardAnimationComponent::Hit(X86Context& c, uint32_t self, uint32_t record)
   }
   const ComponentHitRecord& r = memory::Ref<ComponentHitRecord>(record);
   if (r.flagsA & kGuardIgnoreBit) return;
-  const uint32_t source = kGuardHandleGet(c, record + offsetof(ComponentHitRecord, source));
+  const uint32_t source = core::kObjectHandleGet(c, record + offsetof(ComponentHitRecord, source));
   if (!source || source == core::kNullGameObject) return;
   const uint32_t at = CallObjectSlot<uint32_t(uint32_t)>(c, source, core::kSlotPosition);
-  const double d = kGuardForwardDistanceTo(c, hero, at);
+  const double d = core::kForwardDistanceTo(c, hero, at);
   if (d > kGuardReach()) {
     ComponentHitRecord& w = memory::Ref<ComponentHitRecord>(record);
     w.amount = (w.flagsB & kGuardReduceOnlyBit) ? float(fpu::Round(c, double(w.amount) * kGuardReduce())) : 0.0f;
     return;
   }
-  if (!(uint32_t(kGuardGetStateMask(c, source)) & kGuardMovingBit)) return;
+  if (!(uint32_t(core::kGetStateMask(c, source)) & kGuardMovingBit)) return;
   const uint16_t h = CallObjectSlot<uint16_t(uint32_t)>(c, hero, core::kSlotHeading);
   const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, source, kGuardMotionSlot);
   guest::StackFrame frame(c);
   auto tmp = frame.New<math::Vec3f>();
   const math::Vec3f v =
       memory::Ref<math::Vec3f>(CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, kGuardMotionReadSlot, tmp.address));
-  const double ch = kGuardCosAngle16(c, h), sh = kGuardSinAngle16(c, h);
+  const double ch = math::kCosAngle16(c, h), sh = math::kSinAngle16(c, h);
   double along = fpu::Round(c, ch * v.x);
   along = fpu::Round(c, along + fpu::Round(c, sh * v.y));
   along = fpu::Round(c, along + fpu::Round(c, double(kGuardVertical()) * v.z));
@@ -207,7 +196,7 @@ uint32_t VariantSwapComponent::Construct(X86Context& c, uint32_t self, uint32_t 
     const uint32_t item = GuardHeroItem(c, owner, names + kSwapNameStride * i);
     memory::Ref<VariantSwapComponent>(self).swapItems[i] = item;
   }
-  kGuardPlaySound(c, GuardHeroItem(c, owner, kSwapSoundName), owner, 1.0f);
+  script::kPlaySound(c, GuardHeroItem(c, owner, kSwapSoundName), owner, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kVariantSwapConstructAt, VariantSwapComponent::Construct, Thiscall);
@@ -241,7 +230,7 @@ uint32_t HeroItemPairComponent::Construct(X86Context& c, uint32_t self, uint32_t
   p.flags |= 1;
   p.itemA = 0;
   p.itemB = 0;
-  const uint32_t hero = kGuardDynamicCast(c, owner, 0, kGameObjectTypeRecord, core::kHeroCharacterType, 0);
+  const uint32_t hero = crt::kDynamicCast(c, owner, 0, kGameObjectTypeRecord, core::kHeroCharacterType, 0);
   const uint32_t a = GuardHeroItem(c, hero, kItemPairNameA);
   memory::Ref<HeroItemPairComponent>(self).itemA = a;
   const uint32_t b = GuardHeroItem(c, hero, kItemPairNameB);
@@ -293,7 +282,7 @@ GUEST_ROUTINE(kAttachHeroTimerComponentAt, AttachHeroTimerComponent, Cdecl);
 // Heroes 5, 7 and 8 in state 15; each call while that holds adds one more pair.
 bool AttachHeroItemPairComponent(X86Context& c, uint32_t owner) {
   const int32_t index = GuardHeroIndex(owner);
-  if (index < 0 || !kGuardIsFiveSevenOrEight(c, index) || GuardCurrentState(owner) != kGuardStateFifteen) return false;
+  if (index < 0 || !kIsTypeCodeFiveSevenOrEight(c, index) || GuardCurrentState(owner) != kGuardStateFifteen) return false;
   return AttachAlwaysAdds(c, owner, sizeof(HeroItemPairComponent),
                           [&](uint32_t at) { return HeroItemPairComponent::Construct(c, at, owner); });
 }

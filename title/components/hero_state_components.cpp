@@ -2,6 +2,7 @@
 
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -9,8 +10,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kHeroFlagIsFiveSevenOrEight;
 
 constexpr int32_t kGuardState = 15;
 constexpr int32_t kBurstState = 8;
@@ -83,7 +82,7 @@ GUEST_ROUTINE(kAttachHeroStateFlagComponentCAt, AttachHeroStateFlagComponentC, C
 
 bool AttachHeroStateFlagComponentD(X86Context& c, uint32_t owner) {
   const int32_t hero = HeroIndexOf(owner);
-  if (hero < 0 || !kHeroFlagIsFiveSevenOrEight(c, hero) || !EntersOrIsInBurst(owner)) return false;
+  if (hero < 0 || !kIsTypeCodeFiveSevenOrEight(c, hero) || !EntersOrIsInBurst(owner)) return false;
   return AttachFlagReArm(c, owner, kHeroStateFlagDType, kHeroStateFlagDVtable);
 }
 GUEST_ROUTINE(kAttachHeroStateFlagComponentDAt, AttachHeroStateFlagComponentD, Cdecl);

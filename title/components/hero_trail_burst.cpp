@@ -7,6 +7,9 @@
 #include "title/components/model_sample_components.h"
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -15,21 +18,11 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBurstTrailHandleGet;
 constexpr Entry<0x5EA1D, Cdecl,
                 uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
                          int32_t blue, int32_t alpha)>
     kBurstTrailCreate;
-constexpr Entry<0x610A2, Cdecl,
-                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kBurstTrailAddPoint;
-constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kBurstTrailRelease;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kBurstTrailNodePoint;
-constexpr Entry<0x28FDC, Cdecl, void(uint32_t def, uint32_t owner, uint32_t from, uint32_t to)> kBurstTrailEmitLine;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kBurstTrailCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBurstTrailSin;
 constexpr Entry<kHeroTrailBurstIsInterruptedAt, Thiscall, bool(uint32_t self)> kBurstTrailIsInterrupted;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kBurstTrailOperatorDelete;
 
 constexpr int32_t kBurstTrailHero = 4;
 constexpr uint32_t kBurstTrailRenderSwitchSlot = 8;
@@ -51,7 +44,7 @@ constexpr uint32_t kBurstTrailFillOrder[4] = {0, 2, 1, 3};
 
 uint32_t BurstTrailDelete(X86Context& c, uint32_t self, uint32_t flags) {
   HeroTrailBurstComponent::Destroy(c, self);
-  if (flags & 1) kBurstTrailOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 const ComponentClass kBurstTrailClass("HeroTrailBurstComponent", kHeroTrailBurstTypeOffset,
@@ -59,7 +52,7 @@ const ComponentClass kBurstTrailClass("HeroTrailBurstComponent", kHeroTrailBurst
                                        {kDeletingDestructorSlot, &guest::Thunk<&BurstTrailDelete, Thiscall>}});
 
 uint32_t BurstTrailOwner(X86Context& c, uint32_t self) {
-  return kBurstTrailHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 math::Vec3f BurstTrailPosition(X86Context& c, uint32_t object) {
@@ -75,7 +68,7 @@ void CreateBurstTrails(X86Context& c, uint32_t self, float width) {
 }
 
 void ReleaseBurstTrails(X86Context& c, uint32_t self) {
-  for (uint32_t i : kBurstTrailFillOrder) kBurstTrailRelease(c, memory::Ref<HeroTrailBurstComponent>(self).trails[i]);
+  for (uint32_t i : kBurstTrailFillOrder) kReleaseTrail(c, memory::Ref<HeroTrailBurstComponent>(self).trails[i]);
 }
 
 math::Vec3f Pushed(const X86Context& c, const math::Vec3f& p, const math::Vec3f& d) {
@@ -90,7 +83,7 @@ void AddBurstPairs(X86Context& c, uint32_t self, const math::Vec3f& d, bool move
     const math::Vec3f p = moved ? Pushed(c, b.nodePoints[kBurstTrailSpecs[i].first], d) : b.nodePoints[kBurstTrailSpecs[i].first];
     const math::Vec3f q =
         moved ? Pushed(c, b.nodePoints[kBurstTrailSpecs[i].second], d) : b.nodePoints[kBurstTrailSpecs[i].second];
-    kBurstTrailAddPoint(c, b.trails[i], p.x, p.y, p.z, q.x, q.y, q.z, 1.0f);
+    kAddTrailPoint(c, b.trails[i], p.x, p.y, p.z, q.x, q.y, q.z, 1.0f);
   }
 }
 
@@ -100,7 +93,7 @@ void EmitBurstLine(X86Context& c, uint32_t owner, const math::Vec3f& from) {
   auto b = frame.New<math::Vec3f>();
   *a = from;
   *b = BurstTrailPosition(c, owner);
-  kBurstTrailEmitLine(c, kBurstLineTemplate, owner, a.address, b.address);
+  kEmitEffectTrail(c, kBurstLineTemplate, owner, a.address, b.address);
 }
 
 void SwitchBurstRender(X86Context& c, uint32_t owner, int32_t mode) {
@@ -127,7 +120,7 @@ uint32_t HeroTrailBurstComponent::Construct(X86Context& c, uint32_t self, uint32
   CreateBurstTrails(c, self, kParamW1());
   for (uint32_t i = 0; i < 6; ++i) {
     const uint32_t o = BurstTrailOwner(c, self);
-    kBurstTrailNodePoint(c, self + offsetof(HeroTrailBurstComponent, nodePoints) + 12 * i, o, kBurstTrailNodes[i]);
+    core::kGetNodePoint(c, self + offsetof(HeroTrailBurstComponent, nodePoints) + 12 * i, o, kBurstTrailNodes[i]);
   }
   for (uint32_t n = 0; n < kBurstTrailFillCount; ++n) AddBurstPairs(c, self, {0, 0, 0}, false);
   const math::Vec3f start = BurstTrailPosition(c, owner);
@@ -185,7 +178,7 @@ void HeroTrailBurstComponent::Step(X86Context& c, uint32_t self) {
   const uint32_t s = (memory::Ref<HeroTrailBurstComponent>(self).flags >> 1) & 0xF;
   const uint32_t owner = BurstTrailOwner(c, self);
   const int32_t h = CallObjectSlot<uint16_t(uint32_t)>(c, owner, core::kSlotHeading);
-  const double sh = kBurstTrailSin(c, h), ch = kBurstTrailCos(c, h);
+  const double sh = math::kSinAngle16(c, h), ch = math::kCosAngle16(c, h);
   if (s == 1) {
     const double k1 = kBurstPushNear();
     const math::Vec3f p = BurstTrailPosition(c, owner);

@@ -8,6 +8,9 @@
 #include "title/components/kind_factory.h"
 #include "title/components/kind_support.h"
 #include "title/core/game_object.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
 
 namespace components {
 namespace {
@@ -65,15 +68,7 @@ GUEST_LOCATE(kKind52SoundItem, 0, guest::CallArgument(0xF1E6D, 0x53968, 1, 1).Of
 inline constexpr uint32_t kKind52ClosingPack = 0x1B72C0;
 inline constexpr uint32_t kKind52ClosingItemWord = 0x1E5914;
 
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kKindsAllocWithTagA;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kKindsMemFreeUncounted;
 constexpr Entry<0xEFA7F, Thiscall, uint32_t(uint32_t self, uint32_t owner, int32_t kind)> kKindsBaseConstruct;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kKindsUnlinkListNode;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kKindsNodePoint;
-constexpr Entry<0x55D77, Cdecl,
-                void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t x0, uint32_t y0, uint32_t z0,
-                     uint32_t x1, uint32_t y1, uint32_t z1)>
-    kKindsComputeModelBounds;
 constexpr Entry<kAttachFollowTrailComponentAt, Cdecl,
                 bool(uint32_t owner, uint32_t tag, uint32_t trailKind, uint32_t length, float width, int32_t red,
                      int32_t green, int32_t blue, int32_t alpha, float sideWidth, float pointWeight)>
@@ -110,7 +105,6 @@ int32_t StartKindSound(X86Context& c, uint32_t owner, uint32_t pack, uint32_t it
 }
 
 void ClearGridNode(uint32_t node) { memory::FillGuest(node, 0, sizeof(KindGridNode)); }
-
 
 uint32_t KindClassDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 
@@ -170,13 +164,13 @@ bool IsClass(uint32_t self, const dispatch::OwnedVtable& table) { return Kind(se
 
 uint32_t KindClassDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   if (IsClass(self, kKindObject14Table))
-    kKindsUnlinkListNode(c, self + offsetof(KindObject14, gridNode));
+    core::kUnlinkListNode(c, self + offsetof(KindObject14, gridNode));
   else if (IsClass(self, kKindObject37Table))
-    kKindsUnlinkListNode(c, self + offsetof(KindObject37, gridNode));
+    core::kUnlinkListNode(c, self + offsetof(KindObject37, gridNode));
   else if (IsClass(self, kKindObject54Table))
-    kKindsUnlinkListNode(c, self + offsetof(KindObject54, gridNode));
+    core::kUnlinkListNode(c, self + offsetof(KindObject54, gridNode));
   KindObject::DestroyBase(c, self);
-  if (flags & 1) kKindsMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 
@@ -208,7 +202,7 @@ void SizeFromOwnerModel(X86Context& c, uint32_t owner, uint32_t sizeField, uint3
   const uint32_t bounds = frame.Alloc(24);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(render, 5), render, bounds, bounds + 4, bounds + 8, bounds + 12, bounds + 16, bounds + 20);
-  kKindsComputeModelBounds(c, model, memory::Load32(bounds), memory::Load32(bounds + 4), bounds, bounds + 4,
+  core::kComputeModelBounds(c, model, memory::Load32(bounds), memory::Load32(bounds + 4), bounds, bounds + 4,
                            bounds + 8, bounds + 12, bounds + 16, bounds + 20);
   int32_t largest = 0;
   for (uint32_t axis = 0; axis < 3; ++axis) {
@@ -239,7 +233,7 @@ void ConstructKind43(X86Context& c, uint32_t self, uint32_t owner) {
   const uint32_t source = KindEffectSource(c, owner);
   // The level of the source hero's power would be read here; that member of the hero is not
   // known, so the level stays 1.
-  kKindsNodePoint(c, self + offsetof(KindObject43, origin), source, 9);
+  core::kGetNodePoint(c, self + offsetof(KindObject43, origin), source, 9);
   KindAddOwnerState(c, owner, 0, 0x8);
 }
 
@@ -257,11 +251,11 @@ void ConstructKind52(X86Context& c, uint32_t self, uint32_t owner) {
     k->ring[i].angle = uint16_t(KindDraw16(c));
   }
   KindAddOwnerState(c, owner, 0, 0x8);
-  const uint32_t item = kKindFindPackItem(c, kKindSoundPackA, kKind52SoundItem, 1);
+  const uint32_t item = core::kFindPackItem(c, kKindSoundPackA, kKind52SoundItem, 1);
   const uint32_t effect = KindAsEffectObject(c, owner);
   const uint32_t source = effect ? KindEffectSource(c, effect) : core::kNullGameObject;
-  k->sound = kKindPlaySound(c, item, source, 1.0f);
-  kKindHoldSound(c, k->sound);
+  k->sound = script::kPlaySound(c, item, source, 1.0f);
+  script::kHoldSound(c, k->sound);
 }
 
 uint32_t BuildKind(X86Context& c, KindClassId id, uint32_t self, uint32_t owner, int32_t kind, int32_t variant) {
@@ -508,7 +502,6 @@ uint32_t BuildKind(X86Context& c, KindClassId id, uint32_t self, uint32_t owner,
 
 }  // namespace
 
-
 // The constructors, one per class, where the factory reaches them.
 #define KIND_CONSTRUCTOR(id, entry)                                                              \
   uint32_t ConstructKindClass##id(X86Context& c, uint32_t self, uint32_t owner, int32_t kind) {   \
@@ -584,12 +577,12 @@ uint32_t KindObject52DeletingDestructor(X86Context& c, uint32_t self, uint32_t f
   Ptr<KindObject52> k = self;
   if (!k->done) {
     const Vec3f at = KindPositionOf(c, k->base.owner);
-    kKindPlaySoundAt(c, kKindFindPackItem(c, kKind52ClosingPack, memory::Load32(kKind52ClosingItemWord), 1), at.x, at.y,
+    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKind52ClosingPack, memory::Load32(kKind52ClosingItemWord), 1), at.x, at.y,
                      at.z, 1.0f);
-    kKindStopSound(c, k->sound);
+    script::kStopSound(c, k->sound);
   }
   KindObject::DestroyBase(c, self);
-  if (flags & 1) kKindsMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kKindObject52DeletingDestructorAt, KindObject52DeletingDestructor, guest::Thiscall);

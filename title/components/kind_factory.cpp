@@ -2,6 +2,7 @@
 
 #include "title/components/entries.h"
 #include "title/components/kind_registry.h"
+#include "title/core/entries.h"
 
 namespace components {
 namespace {
@@ -9,8 +10,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kFactoryAllocWithTagA;
 
 constexpr uint32_t kLastKind = 58;
 
@@ -69,7 +68,7 @@ KindChoice ChooseKindClass(int32_t kind) {
 
 uint32_t CreateKindObject(X86Context& c, uint32_t, uint32_t owner, int32_t kind) {
   const KindChoice choice = ChooseKindClass(kind);
-  uint32_t self = kFactoryAllocWithTagA(c, kKindClasses[choice.row].size);
+  uint32_t self = core::kAllocWithTagA(c, kKindClasses[choice.row].size);
   if (!self) return 0;
   const uint32_t construct = KindClassConstructorAt(choice.row);
   switch (choice.arguments) {

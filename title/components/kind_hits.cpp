@@ -13,6 +13,10 @@
 #include "title/components/segment_effects.h"
 #include "title/components/sound_components.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 namespace {
@@ -62,46 +66,10 @@ GUEST_STAND_IN_VALUE(KindCharacterTypeRecord, kProcCharacterType, 14, 0xA1C80,
 enum PowerName : uint32_t { k43, k44, k45, k46, k47, k48, k49, k54, k55, k57 };
 uint32_t Power(PowerName n) { return kKindPowerNames + 16 * n; }
 
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kHitRollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kHitTryHeroPowerProc;
-constexpr Entry<0x722EA, Cdecl,
-                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
-                     uint32_t flags)>
-    kHitSpawnImpactEffect;
-constexpr Entry<0x72769, Cdecl,
-                void(uint32_t position, float size, int32_t kind, int32_t variant, uint32_t flags, uint32_t burst)>
-    kHitSpawnImpactEffectAt;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kHitPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kHitPopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
-                       uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
-    kHitCastRayAtObjects;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kHitVec3Normalize;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kHitModelSectionEnd;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kHitSectionPoint;
-constexpr Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kHitRequestState;
-constexpr Entry<0xE7DC5, Thiscall,
-                void(uint32_t manager, uint32_t routine, int32_t delay, float value, float x, float y, float z,
-                     uint32_t object)>
-    kHitAddSlotEntry;
-constexpr Entry<kAttachLoopSoundComponentAt, Cdecl, bool(uint32_t owner, uint32_t value, uint32_t target)>
-    kHitAttachLoopSound;
-constexpr Entry<kAttachSegmentDamageComponentAt, Cdecl,
-                bool(uint32_t owner, float damage, int32_t duration, uint32_t source, int32_t blue, int32_t green,
-                     int32_t red)>
-    kHitAttachSegmentDamage;
 constexpr Entry<kAttachParticleRingComponentAt, Cdecl,
                 bool(uint32_t owner, uint32_t target, int32_t duration, uint32_t param3, float rate, uint32_t a,
                      uint32_t b, uint32_t cc, int32_t sound)>
     kHitAttachParticleRing;
-constexpr Entry<kAttachTypedComponentAAt, Cdecl, bool(uint32_t owner, int32_t duration)> kHitAttachTypedComponentA;
-constexpr Entry<0x10538A, Thiscall, uint32_t(uint32_t list, uint32_t typeId)> kHitFindByType;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kHitGetStateMask;
-
 
 constexpr uint32_t kHeroCurrentState = 1872;  // the hero's state number
 
@@ -111,11 +79,11 @@ bool PowerHits(uint32_t self) { return (Flags(self) & kKindFlagPowerHits) != 0; 
 bool Exists(uint32_t object) { return object && object != core::kNullGameObject; }
 
 uint32_t RollBits(X86Context& c, uint32_t base, uint32_t source, PowerName power) {
-  if (Exists(source) && kHitRollHeroPowerChance(c, source, Power(power))) base |= 0x100;
+  if (Exists(source) && mainloop::kRollHeroPowerChance(c, source, Power(power))) base |= 0x100;
   return base;
 }
 void Proc(X86Context& c, uint32_t target, uint32_t source, PowerName power) {
-  if (Exists(source)) kHitTryHeroPowerProc(c, target, source, Power(power));
+  if (Exists(source)) mainloop::kTryHeroPowerProc(c, target, source, Power(power));
 }
 
 void Impact(X86Context& c, uint32_t target, float size) {
@@ -124,12 +92,12 @@ void Impact(X86Context& c, uint32_t target, float size) {
       c, core::VirtualSlot(target, 13), target, 0));
   const int32_t word = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t)>(
       c, core::VirtualSlot(target, 11), target, surface));
-  kHitSpawnImpactEffect(c, position, size, 6, 1, word, surface, 0);
+  kSpawnImpactEffect(c, position, size, 6, 1, word, surface, 0);
 }
 
 void Damage(X86Context& c, uint32_t self, uint32_t target, uint32_t effect, float d, uint32_t bits, uint32_t amountOut,
             uint32_t stopOut, uint32_t push = 0) {
-  kKindApplyDamage(c, target, effect, d, d, bits, 0, amountOut, stopOut, push);
+  mainloop::kApplyDamage(c, target, effect, d, d, bits, 0, amountOut, stopOut, push);
   (void)self;
 }
 
@@ -160,11 +128,11 @@ void ForObjectsNear(X86Context& c, const Vec3f& at, uint32_t maskLow, uint32_t m
   memory::Store32(mask, maskLow);
   memory::Store32(mask + 4, maskHigh);
   const uint32_t list = frame.Alloc(4);
-  kHitPushQueryExcludeMask(c, mask);
-  kHitCastRayAtObjects(c, at.x, at.y, at.z, 0, range, value, 0, 16, list, 0, 0.0f, 0, 0, 0);
-  kHitPopQueryExcludeMask(c);
+  core::kPushQueryExcludeMask(c, mask);
+  kCastRayAtObjects(c, at.x, at.y, at.z, 0, range, value, 0, 16, list, 0, 0.0f, 0, 0, 0);
+  core::kPopQueryExcludeMask(c);
   for (uint32_t node = memory::Load32(list); node; node = memory::Load32(node)) each(memory::Load32(node + 12));
-  kKindReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 
 // A push from one object to another, normalised and scaled.
@@ -172,7 +140,7 @@ uint32_t PushVector(X86Context& c, guest::StackFrame& frame, uint32_t from, uint
   const Vec3f a = KindPositionOf(c, from), b = KindPositionOf(c, to);
   auto push = frame.New<Vec3f>();
   *push = {float(HRnd(c, double(b.x) - a.x)), float(HRnd(c, double(b.y) - a.y)), float(HRnd(c, double(b.z) - a.z))};
-  kHitVec3Normalize(c, push.address);
+  math::kVec3Normalize(c, push.address);
   const double k = kKind46PushScale();
   *push = {float(HRnd(c, double(push->x) * k)), float(HRnd(c, double(push->y) * k)), float(HRnd(c, double(push->z) * k))};
   return push.address;
@@ -190,7 +158,7 @@ void KindObject6Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t targ
   float d = KindDamage(self);
   const uint32_t source = KindEffectSource(c, effect);
   const uint32_t name = memory::Load32(source + offsetof(core::GameObject, name));
-  if (name && libs::kStricmp(c, name, kKind6SourceName) == 0) d = float(HRnd(c, double(d) * kKind6NamedScale()));
+  if (name && crt::kStricmp(c, name, kKind6SourceName) == 0) d = float(HRnd(c, double(d) * kKind6NamedScale()));
   Damage(c, self, target, effect, d, 0, amountOut, stopOut);
 }
 
@@ -215,9 +183,9 @@ void KindObject57Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
 void KindObject49Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
                      uint32_t stopOut) {
   float d = KindDamage(self);
-  if (kHitGetStateMask(c, target) & (uint64_t(0x40) << 32)) d = float(HRnd(c, double(d) * kKind49BigTargetScale()));
+  if (core::kGetStateMask(c, target) & (uint64_t(0x40) << 32)) d = float(HRnd(c, double(d) * kKind49BigTargetScale()));
   RunCommonHit(c, self, effect, target, amountOut, stopOut, {0x08000000, k49, true, false}, d);
-  kHitSpawnImpactEffectAt(c, KindCallSlot(c, target, core::kSlotPosition), kKind49ImpactSize(), 6, 1, 0, 0);
+  kSpawnImpactEffectAt(c, KindCallSlot(c, target, core::kSlotPosition), kKind49ImpactSize(), 6, 1, 0, 0);
 }
 
 void KindObject45Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
@@ -228,10 +196,10 @@ void KindObject45Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
   const float range = Ptr<KindObject45>(self)->chainRange;
   ForObjectsNear(c, KindPositionOf(c, target), 0x00020200, 0x2C, range, -1.0f, [&](uint32_t object) {
     if (object == target || object == effect) return;
-    if (kHitGetStateMask(c, object) & (uint64_t(0x8) << 32)) return;
+    if (core::kGetStateMask(c, object) & (uint64_t(0x8) << 32)) return;
     const uint32_t bits = RollBits(c, 0x08000000, source, k45);
     Damage(c, self, object, effect, d, bits, amountOut, stopOut);
-    kHitTryHeroPowerProc(c, object, source, Power(k45));
+    mainloop::kTryHeroPowerProc(c, object, source, Power(k45));
   });
 }
 
@@ -245,60 +213,60 @@ void KindObject46Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
       guest::StackFrame frame(c);
       Damage(c, self, target, effect, d, bits, amountOut, stopOut, PushVector(c, frame, Ptr<KindObject>(self)->owner, target));
     }
-    kHitTryHeroPowerProc(c, target, source, Power(k46));
+    mainloop::kTryHeroPowerProc(c, target, source, Power(k46));
     ForObjectsNear(c, KindPositionOf(c, target), 0, 0, kKind46CastRange(), kKind46CastAngle(), [&](uint32_t object) {
       if (object == target || object == effect) return;
-      if (kHitGetStateMask(c, object) & (uint64_t(0x8) << 32)) return;
+      if (core::kGetStateMask(c, object) & (uint64_t(0x8) << 32)) return;
       guest::StackFrame frame(c);
       Damage(c, self, object, effect, d, bits, amountOut, stopOut, PushVector(c, frame, target, object));
-      kHitTryHeroPowerProc(c, object, source, Power(k46));
+      mainloop::kTryHeroPowerProc(c, object, source, Power(k46));
       Impact(c, object, kImpactSize());
     });
     return;
   }
   Damage(c, self, target, effect, d, bits, amountOut, stopOut, kSharedZeroVector);
-  kHitTryHeroPowerProc(c, target, source, Power(k46));
+  mainloop::kTryHeroPowerProc(c, target, source, Power(k46));
 }
 
 void KindObject47Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
                      uint32_t stopOut) {
   Damage(c, self, target, effect, KindDamage(self), PowerHits(self) ? 0x04000800 : 0x04000000, amountOut, stopOut);
   const Vec3f at = KindPositionOf(c, target);
-  kKindPlaySoundAt(c, kKindFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems, 1), at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems, 1), at.x, at.y, at.z, 1.0f);
   Impact(c, target, kImpactSize());
   const uint32_t asEffect = KindAsEffectObject(c, effect);
-  if (kHitGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
+  if (core::kGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
   uint32_t source = 0;
   if (asEffect && memory::Load32(asEffect + kEffectObjectSource)) source = KindEffectSource(c, asEffect);
   const int32_t duration =
       fpu::Truncate(HRnd(c, double(Ptr<KindObject47>(self)->pulse) * kKind47PulseTicks()));
-  kHitAttachLoopSound(c, target, uint32_t(duration), source);
+  kAttachLoopSoundComponent(c, target, uint32_t(duration), source);
 }
 
 void KindObject48Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
                      uint32_t stopOut) {
   const Vec3f at = KindPositionOf(c, target);
-  kKindPlaySoundAt(c, kKindFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 16, 1), at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 16, 1), at.x, at.y, at.z, 1.0f);
   const uint32_t source = KindEffectSource(c, effect);
   uint32_t bits = 0x04000000 | (PowerHits(self) ? 0x800 : 0);
   bits = RollBits(c, bits, source, k48);
   Damage(c, self, target, effect, KindDamage(self), bits, amountOut, stopOut);
   Proc(c, target, source, k48);
   Impact(c, target, kImpactSize());
-  if (kHitGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
+  if (core::kGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
   Ptr<KindObject48> k = self;
   const float damage = float(HRnd(c, double(k->hitScale) * kKind48DamageScale()));
   const int32_t duration = fpu::Truncate(HRnd(c, double(k->pulse) * kKind48PulseTicks()));
-  kHitAttachSegmentDamage(c, target, damage, duration, source, 255, 100, 120);
+  kAttachSegmentDamageComponent(c, target, damage, duration, source, 255, 100, 120);
 }
 
 void KindObject52Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t, uint32_t stopOut) {
   Ptr<KindObject52> k = self;
-  if (kHitGetStateMask(c, target) & (uint64_t(0x18) << 32)) {
+  if (core::kGetStateMask(c, target) & (uint64_t(0x18) << 32)) {
     const uint32_t list = KindCallSlot(c, target, 41);
-    if (uint32_t ring = kHitFindByType(c, list, kParticleRingComponentType)) {
+    if (uint32_t ring = kFindByType(c, list, kParticleRingComponentType)) {
       const Vec3f at = KindPositionOf(c, target);
-      kKindPlaySoundAt(c, kKindFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 32, 1), at.x, at.y, at.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 32, 1), at.x, at.y, at.z, 1.0f);
       memory::Store32(ring + kParticleRingEndTick, memory::Load32(ring + kParticleRingEndTick) + uint32_t(k->ringDuration));
     } else {
       const uint32_t source = KindEffectSource(c, effect);
@@ -318,9 +286,9 @@ void KindObject54Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 12), render, 0x4000C800);
   const uint32_t bits = 0x08080080 | (PowerHits(self) ? 0x800 : 0);
   const uint32_t source = KindEffectSource(c, effect);
-  const uint32_t hero = kKindDynamicCast(c, source, 0, kGameObjectTypeRecord, kProcCharacterType.kAddress, 0);
-  if (hero) kHitTryHeroPowerProc(c, target, hero, Power(k54));
-  kKindApplyDamage(c, target, effect, KindDamage(self), KindDamage(self), bits, hero, amountOut, stopOut, hero);
+  const uint32_t hero = crt::kDynamicCast(c, source, 0, kGameObjectTypeRecord, kProcCharacterType.kAddress, 0);
+  if (hero) mainloop::kTryHeroPowerProc(c, target, hero, Power(k54));
+  mainloop::kApplyDamage(c, target, effect, KindDamage(self), KindDamage(self), bits, hero, amountOut, stopOut, hero);
 }
 
 void KindObject14Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
@@ -328,10 +296,10 @@ void KindObject14Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
   const double height = guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(target, core::kSlotHeight), target);
   const float h = float(HRnd(c, height * kKind14HeightScale()));
   if (uint32_t manager = GetSegmentEffectManager(c))
-    kHitAddSlotEntry(c, manager, kKindShockCallbackAt, 25, 1.0f, 0.0f, 0.0f, h, target);
+    kAddSlotEntry(c, manager, kKindShockCallbackAt, 25, 1.0f, 0.0f, 0.0f, h, target);
   const uint32_t render = KindCallSlot(c, target, core::kSlotRender);
   if (const uint32_t model = KindCallSlot(c, render, 1)) {
-    const int32_t n = kHitModelSectionEnd(c, model);
+    const int32_t n = core::kModelSectionEnd(c, model);
     if (n > 0) {
       const Vec3f p = KindPositionOf(c, target);
       for (int i = 0; i < 10; ++i) {
@@ -340,16 +308,16 @@ void KindObject14Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
         guest::StackFrame frame(c);
         auto pa = frame.New<Vec3f>();
         auto pb = frame.New<Vec3f>();
-        kHitSectionPoint(c, model, 0, p.x, p.y, p.z, 0, a, pa.address, 0, 0, 1.0f);
-        kHitSectionPoint(c, model, 0, p.x, p.y, p.z, 0, b, pb.address, 0, 0, 1.0f);
+        core::kModelSectionPointPlaced(c, model, 0, p.x, p.y, p.z, 0, a, pa.address, 0, 0, 1.0f);
+        core::kModelSectionPointPlaced(c, model, 0, p.x, p.y, p.z, 0, b, pb.address, 0, 0, 1.0f);
         const int32_t lifetime = 40 + int32_t(KindDraw16(c) % 50);
         SegmentEffectManager::AddSegment(c, GetSegmentEffectManager(c), pa.address, pb.address, lifetime, 150,
                                          kKind14SegmentParamA(), kKind14SegmentParamB(), 255, 100, 120, 0);
       }
     }
   }
-  if (kHitGetStateMask(c, target) & 0x100000) {
-    if (int32_t(memory::Load32(target + kHeroCurrentState)) != 15) kHitRequestState(c, target, 2);
+  if (core::kGetStateMask(c, target) & 0x100000) {
+    if (int32_t(memory::Load32(target + kHeroCurrentState)) != 15) kRequestState(c, target, 2);
     const uint32_t heroRender = KindCallSlot(c, target, core::kSlotRender);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(heroRender, 12), heroRender, 0x64AA7878);
   }
@@ -365,7 +333,7 @@ void KindHitAreaComponent(X86Context& c, uint32_t self, uint32_t effect, uint32_
   ForObjectsNear(c, KindPositionOf(c, target), 0x800300, 0x2C, radius, kAreaCastValue(),
                  [&](uint32_t object) { found.push_back(object); });
   const int32_t ticks = fpu::Truncate(HRnd(c, double(duration) * kAreaDurationFactor()));
-  for (uint32_t object : found) kHitAttachTypedComponentA(c, object, ticks);
+  for (uint32_t object : found) kAttachTypedComponentA(c, object, ticks);
   memory::Store8(stopOut, 1);
 }
 GUEST_ROUTINE(kKindHitAreaComponentAt, KindHitAreaComponent, guest::Thiscall);

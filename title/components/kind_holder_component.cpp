@@ -4,6 +4,9 @@
 #include "title/components/component_classes.h"
 #include "title/components/override_components.h"
 #include "title/components/tint_component.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -11,16 +14,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kHolderBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kHolderBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHolderOperatorDelete;
-constexpr Entry<kGetKindRegistryAt, Cdecl, uint32_t()> kHolderGetKindRegistry;
-constexpr Entry<kCreateKindObjectAt, Thiscall, uint32_t(uint32_t registry, uint32_t owner, int32_t kind)>
-    kHolderCreateKindObject;
-constexpr Entry<0x162571, Cdecl,
-                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType, uint32_t isReference)>
-    kHolderDynamicCast;
 
 struct KindHolderMode {
   int32_t kind;
@@ -34,7 +27,7 @@ uint32_t KindHolderComponentVtable() { return kKindHolderComponentVtable; }
 
 uint32_t KindHolderComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t mode, float param,
                                         uint32_t point, uint32_t valueA, uint32_t valueB) {
-  kHolderBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   KindHolderComponent& k = memory::Ref<KindHolderComponent>(self);
   k.base.vtable = KindHolderComponentVtable();
   k.mode = mode;
@@ -47,7 +40,7 @@ uint32_t KindHolderComponent::Construct(X86Context& c, uint32_t self, uint32_t o
   k.kindObject = 0;
   if (mode >= 0 && mode <= 3) {
     const KindHolderMode& m = kKindHolderModes[mode];
-    const uint32_t object = kHolderCreateKindObject(c, kHolderGetKindRegistry(c), owner, m.kind);
+    const uint32_t object = kCreateKindObject(c, kGetKindRegistry(c), owner, m.kind);
     memory::Ref<KindHolderComponent>(self).kindObject = object;
     memory::Ref<KindHolderComponent>(self).kindStep = m.step;
   }
@@ -61,13 +54,13 @@ void KindHolderComponent::Destroy(X86Context& c, uint32_t self) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(object)), object, 1u);
     memory::Ref<KindHolderComponent>(self).kindObject = 0;
   }
-  kHolderBaseDestroy(c, self);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kKindHolderDestroyAt, KindHolderComponent::Destroy, Thiscall);
 
 uint32_t KindHolderComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHolderOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kKindHolderComponentVtable, kDeletingDestructorSlot, KindHolderComponent::DeletingDestructor, Thiscall);
@@ -76,7 +69,7 @@ bool AttachKindHolderComponent(X86Context& c, uint32_t owner, int32_t mode, floa
                                uint32_t valueA, uint32_t valueB) {
   const uint32_t typedL = kTypedComponentLType;
   if (const uint32_t l = FindComponent(c, owner, typedL)) {
-    if (kHolderDynamicCast(c, l, 0, RegisteredObjectTypeId(), typedL, 0)) return false;
+    if (crt::kDynamicCast(c, l, 0, RegisteredObjectTypeId(), typedL, 0)) return false;
   }
   if (FindComponent(c, owner, kKindHolderComponentType)) return false;
   if (FindComponent(c, owner, kTypedComponentMType)) return false;

@@ -11,6 +11,12 @@
 #include "title/components/segment_effects.h"
 #include "title/core/progress.h"
 #include "title/math/matrix.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 namespace {
@@ -83,46 +89,12 @@ constexpr uint32_t kPlayerSlotHero = 0x6C;
 constexpr uint32_t kPlayerSlotSession = 0x70;
 constexpr uint32_t kSpriteThird = kThirdSpriteImage;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kKindOpsOperatorNew;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kKindOpsMemFreeUncounted;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kKindOpsSetIdentity;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kKindOpsRotateX;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kKindOpsTransformVector;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kKindOpsVec3Normalize;
-constexpr Entry<kParticleGroupSetTransformAt, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
-    kKindOpsGroupSetTransform;
-constexpr Entry<kParticleGroupBeginAt, Thiscall, void(uint32_t self)> kKindOpsGroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kKindOpsEndParticleGroup;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kKindOpsFloorHeightAt;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kKindOpsCellGridMove;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kKindOpsIsPlayerSlotActive;
-constexpr Entry<0x1C8A1, Cdecl, double(uint32_t v)> kKindOpsVec2Norm;
-constexpr Entry<kSpawnEffectObjectsAt, Thiscall,
-                void(uint32_t registry, uint32_t creator, uint32_t position, uint32_t direction, int32_t kind,
-                     uint32_t extra)>
-    kKindOpsSpawnEffectObjects;
 constexpr Entry<0x402CD, Thiscall,
                 uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
                          float a5, float a6, float a7, float a8, float a9, float a10, float a11, float a12,
                          float a13)>
     kKindOpsSpawnEffectAt;
-constexpr Entry<0xE7DC5, Thiscall,
-                void(uint32_t manager, uint32_t routine, int32_t delay, float value, float x, float y, float z,
-                     uint32_t object)>
-    kKindOpsAddSlotEntry;
-constexpr Entry<kPositionedObjectConstructAt, Thiscall, uint32_t(uint32_t self, uint32_t position, int32_t mode)>
-    kKindOpsPositionedObject;
-constexpr Entry<0x406BD, Cdecl,
-                void(float x, float y, float z, float size, int32_t count, int32_t steps, uint32_t def, float vx,
-                     float vy, float vz)>
-    kKindOpsSpawnEffectPoints;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kKindOpsUnlinkListNode;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kKindOpsSinAngle16;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kKindOpsAtan2Angle16;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
-    kKindOpsQueueSprite;
 
 double KRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 Vec3f KLoad(uint32_t at) { return memory::Ref<Vec3f>(at); }
@@ -141,11 +113,9 @@ Vec3f Normalised(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   auto copy = frame.New<Vec3f>();
   *copy = v;
-  kKindOpsVec3Normalize(c, copy.address);
+  math::kVec3Normalize(c, copy.address);
   return *copy;
 }
-
-
 
 // A blue segment of the kind effects between two points, with no target.
 void KindSegment(X86Context& c, const Vec3f& a, const Vec3f& b, int32_t lifetime, int32_t width) {
@@ -164,22 +134,22 @@ void PushHeroOnce(X86Context& c, uint32_t self, const Vec3f& p) {
   Ptr<KindObject14> k = self;
   for (int32_t player = 0; player < 2 && !k->pushed; ++player) {
     const uint32_t slot = state::kPlayerSlots + kPlayerSlotBytes * uint32_t(player);
-    if (!kKindOpsIsPlayerSlotActive(c, player)) continue;
+    if (!platform::kIsPlayerSlotAiDriven(c, player)) continue;
     const uint32_t hero = memory::Load32(slot + kPlayerSlotHero);
     if (!hero || KindHasState(c, hero, 0x800000)) continue;
     const Vec3f h = KindPositionOf(c, hero);
     guest::StackFrame frame(c);
     auto d = frame.New<math::Vec2f>();
     *d = {float(KRnd(c, double(h.x) - p.x)), float(KRnd(c, double(h.y) - p.y))};
-    if (!(kKindOpsVec2Norm(c, d.address) < kKind14PushRadius())) continue;
+    if (!(core::kVec2fLength(c, d.address) < kKind14PushRadius())) continue;
     const uint32_t session = memory::Load32(slot + kPlayerSlotSession);
-    if (!kKindOpsIsPlayerSlotActive(c, player) ||
+    if (!platform::kIsPlayerSlotAiDriven(c, player) ||
         !(guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, core::VirtualSlot(session, 14), session)))
       continue;
     k->pushed = 1;
     auto push = frame.New<Vec3f>();
     *push = {float(-d->y), d->x, 0.0f};  // across the line from the effect to the hero
-    kKindOpsVec3Normalize(c, push.address);
+    math::kVec3Normalize(c, push.address);
     if (KindDraw16(c) % 10 < 5) *push = Scaled(c, *push, kKind14PushScale());
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float)>(c, core::VirtualSlot(session, 12), session,
                                                             push.address, kKind14PushStrength());
@@ -192,11 +162,11 @@ void KindObject18Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   if (Ptr<KindObject18>(self)->variant != 1) return;
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(sizeof(math::Matrix43));
-  kKindOpsSetIdentity(c, m);
-  kKindOpsRotateX(c, m, 1, 0x3FFF);
+  math::kMatrix43SetIdentity(c, m);
+  math::kRotateAboutAxis(c, m, 1, 0x3FFF);
   auto side = frame.New<Vec3f>();
-  kKindOpsTransformVector(c, side.address, m, velocity);
-  kKindOpsVec3Normalize(c, side.address);
+  math::kTransformVector(c, side.address, m, velocity);
+  math::kVec3Normalize(c, side.address);
   const Vec3f p = KLoad(position);
   const Vec3f offset = Scaled(c, *side, kKind18HalfWidth());
   KindSegment(c, Sum(c, p, offset), Difference(c, p, offset), 2, 150);
@@ -212,12 +182,12 @@ void KindObject48Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   *front = f;
   *direction = d;
   const uint32_t group = self + offsetof(KindObject48, particles);
-  kKindOpsGroupSetTransform(c, group, front.address, direction.address);
-  kKindOpsGroupBegin(c, group);
+  kSetTransformFromDirection(c, group, front.address, direction.address);
+  kParticleGroupRefBegin(c, group);
   const Vec3f offset = Scaled(c, DrawRandomVector<kRandomVector3At>(c), kKind48OffsetScale());
   const Vec3f drift = Scaled(c, DrawRandomVector<kRandomInUnitCubeAt>(c), kKind48VelocityScale());
   EmitParticle(c, kKind48Template, offset, drift);
-  kKindOpsEndParticleGroup(c, k->particles.group);
+  kEndParticleGroup(c, k->particles.group);
   const Vec3f across = Scaled(c, Vec3f{float(-d.y), d.x, 0.0f}, kKind48SideOffset());
   if (kKindOpsGameTick.Get() & 1) KindSegment(c, Sum(c, f, across), Difference(c, f, across), 6, 40);
 }
@@ -229,9 +199,9 @@ void KindObject14Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t)
   node->x = p.x;
   node->y = p.y;
   const double floor =
-      kKindOpsFloorHeightAt(c, memory::Load32(kLevelFloorWord), p.x, p.y, p.z, kKind14SearchRadius());
+      core::kFloorHeightAt(c, memory::Load32(kLevelFloorWord), p.x, p.y, p.z, kKind14SearchRadius());
   node->z = float(KRnd(c, floor + kKind14Lift()));
-  kKindOpsCellGridMove(c, node.address);
+  core::kCellGridMove(c, node.address);
   if (kKindOpsGameTick.Get() % 3 == 0) KindSegment(c, p, p, 20, 150);
   PushHeroOnce(c, self, p);
 }
@@ -242,7 +212,7 @@ void KindObject23Finish(X86Context& c, uint32_t self, uint32_t position, uint32_
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   *d = Normalised(c, KLoad(velocity));
-  kKindOpsSpawnEffectObjects(c, GetKindRegistry(c), Owner(self), position, d.address, 24, kKind23SpawnValue());
+  kSpawnEffectObjects(c, GetKindRegistry(c), Owner(self), position, d.address, 24, kKind23SpawnValue());
   k->done = 1;
   const Vec3f p = KLoad(position);
   for (int i = 0; i < 50; ++i) {
@@ -262,17 +232,17 @@ void KindShockCallback(X86Context& c, uint32_t position, float) {
   const Vec3f p = KLoad(position);
   const double growth = KRnd(c, double(kShockGrowthA()) * kShockGrowthB());
   for (int32_t i = 0; i <= 3; ++i) {
-    const uint32_t object = kKindOpsOperatorNew(c, 200);
+    const uint32_t object = core::kOperatorNew(c, 200);
     if (!object) continue;
     kKindOpsSpawnEffectAt(c, object, p.x, p.y, p.z, kShockSize(), kShockSize(), kShockSize(), 0.0f, 0.0f, 0.0f,
                           0.0f, 1.0f, 1.0f, 1.0f, float(KRnd(c, double(i) * growth)), 0.0f, 0.0f, 0.0f);
   }
   SpawnPuffEffect(c, position, 1.0f);
   if (uint32_t manager = GetSegmentEffectManager(c)) {
-    kKindOpsAddSlotEntry(c, manager, kEmitRandomEffectPairAt, 3, kShockPairSize(), p.x, p.y, p.z, 0);
-    kKindOpsAddSlotEntry(c, manager, kEmitRandomEffectPairAt, 9, kShockPairSize(), p.x, p.y, p.z, 0);
+    kAddSlotEntry(c, manager, kEmitRandomEffectPairAt, 3, kShockPairSize(), p.x, p.y, p.z, 0);
+    kAddSlotEntry(c, manager, kEmitRandomEffectPairAt, 9, kShockPairSize(), p.x, p.y, p.z, 0);
   }
-  if (uint32_t object = kKindOpsOperatorNew(c, sizeof(PositionedObject))) kKindOpsPositionedObject(c, object, position, 0);
+  if (uint32_t object = core::kOperatorNew(c, sizeof(PositionedObject))) kPositionedObjectConstruct(c, object, position, 0);
 }
 GUEST_ROUTINE(kKindShockCallbackAt, KindShockCallback, guest::Cdecl);
 
@@ -298,10 +268,10 @@ void KindDrawPulseSprite(X86Context& c, uint32_t, uint32_t position, uint32_t) {
   const int32_t period = kPulsePeriod() ? kPulsePeriod() : 1;
   const int32_t phase = runtime::RemainderSigned(c, tick, period);
   const int32_t angle = fpu::Truncate(KRnd(c, KRnd(c, double(phase) / double(period)) * kPulseFullTurn()));
-  const float size = float(KRnd(c, double(kPulseBase()) + KRnd(c, double(kPulseAmplitude()) * kKindOpsSinAngle16(c, angle))));
+  const float size = float(KRnd(c, double(kPulseBase()) + KRnd(c, double(kPulseAmplitude()) * math::kSinAngle16(c, angle))));
   const int32_t spin = fpu::Truncate(KRnd(c, double(int32_t(uint32_t(tick) * 512u)) * kPulseSpin()));
   const Vec3f p = KLoad(position);
-  kKindOpsQueueSprite(c, p.x, p.y, p.z, kPulseDepth(), size, 40, 200, 40, 128, memory::Load32(kSpriteThird), spin, 7);
+  audio::kQueueSprite(c, p.x, p.y, p.z, kPulseDepth(), size, 40, 200, 40, 128, memory::Load32(kSpriteThird), spin, 7);
 }
 GUEST_ROUTINE(kKindDrawPulseSpriteAt, KindDrawPulseSprite, guest::Thiscall);
 
@@ -330,16 +300,16 @@ void KindDrawNodeTrail(X86Context& c, uint32_t self, uint32_t position, uint32_t
   auto up = frame.New<Vec3f>();
   *up = {0.0f, 1.0f, 0.0f};
   const uint32_t group = self + offsetof(KindObjectParticles, particles);
-  kKindOpsGroupSetTransform(c, group, node.address, up.address);
+  kSetTransformFromDirection(c, group, node.address, up.address);
   const Vec3f direction = Scaled(c, back, kNodeTrailSpeed());
-  kKindOpsGroupBegin(c, group);
+  kParticleGroupRefBegin(c, group);
   for (int i = 0; i < 20; ++i) {
     const Vec3f a = Scaled(c, DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread());
     EmitParticle(c, kNodeTrailTemplates, a, Scaled(c, Difference(c, direction, a), kNodeTrailDrift()));
     const Vec3f b = Scaled(c, DrawRandomVector<kRandomVector3At>(c), kNodeTrailSpread2());
     EmitParticle(c, kNodeTrailTemplates + kDrawableDefBytes, b, Scaled(c, Difference(c, direction, b), kNodeTrailDrift()));
   }
-  kKindOpsEndParticleGroup(c, memory::Load32(group + offsetof(ParticleGroupRef, group)));
+  kEndParticleGroup(c, memory::Load32(group + offsetof(ParticleGroupRef, group)));
   EmitParticleStill(c, kNodeTrailTemplates + 2 * kDrawableDefBytes, *node);
   KindSetHeading(c, owner, kKindOpsAtan2Angle16(c, v.y, v.x));
 }
@@ -351,35 +321,35 @@ void KindFinishPointBursts(X86Context& c, uint32_t self, uint32_t position, uint
   const Vec3f p = KLoad(position);
   const Vec3f zero = KLoad(kSharedZeroVector);
   for (uint32_t t = 0; t < 2; ++t)
-    kKindOpsSpawnEffectPoints(c, p.x, p.y, p.z, float(spread), 15, 20, kPointBurstTemplates + t * kDrawableDefBytes,
+    kSpawnEffectPoints(c, p.x, p.y, p.z, float(spread), 15, 20, kPointBurstTemplates + t * kDrawableDefBytes,
                               zero.x, zero.y, zero.z);
-  kKindOpsUnlinkListNode(c, self + 24);
+  core::kUnlinkListNode(c, self + 24);
 }
 
 void KindFinishEndSound(X86Context& c, uint32_t self, uint32_t, uint32_t) {
   KindPlaySound(c, kKindEndSoundPack, kKindEndSoundItems, Owner(self));
-  kKindStopSound(c, int32_t(memory::Load32(self + 20)));
+  script::kStopSound(c, int32_t(memory::Load32(self + 20)));
 }
 
 void KindFinishFlashBurst(X86Context& c, uint32_t self, uint32_t position, uint32_t) {
   const Vec3f p = KLoad(position);
   kKindSpawnEffectBurst(c, p.x, p.y, p.z, kFinishBurstSize(), kFinishTemplates, kFinishTemplates + kDrawableDefBytes,
                         kFinishTemplates + 2 * kDrawableDefBytes, 0.0f);
-  if (uint32_t object = kKindOpsOperatorNew(c, 200)) {
+  if (uint32_t object = core::kOperatorNew(c, 200)) {
     const float s = kFlashScale(), v = kFlashValue();
     kKindOpsSpawnEffectAt(c, object, p.x, p.y, p.z, s, s, s, v, 0.0f, 0.0f, 0.0f, 0.0f, v, v, 1.0f, v, 0.0f, 0.0f);
   }
   KindPlaySound(c, kKindEndSoundPack, kKindEndSoundItems + 16, Owner(self));
-  kKindStopSound(c, int32_t(memory::Load32(self + 28)));
+  script::kStopSound(c, int32_t(memory::Load32(self + 28)));
 }
 
 void KindFinishTimedSound(X86Context& c, uint32_t self, uint32_t position, uint32_t) {
   const Vec3f p = KLoad(position);
   kKindSpawnEffectBurst(c, p.x, p.y, p.z, kFinishBurstSize(), 0, kFinishTemplates + kDrawableDefBytes,
                         kFinishTemplates + 2 * kDrawableDefBytes, 0.0f);
-  kKindPlaySoundAt(c, kKindFindPackItem(c, kKindEndSoundPack2, kKindEndSoundItems + 32, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindEndSoundPack2, kKindEndSoundItems + 32, 1), p.x, p.y, p.z, 1.0f);
   Ptr<KindObject57> k = self;
-  if (k->timer < kTimerLimit()) kKindStopSound(c, k->sound);
+  if (k->timer < kTimerLimit()) script::kStopSound(c, k->sound);
 }
 
 void KindFinishHeroBlast(X86Context& c, uint32_t self, uint32_t position, uint32_t) {
@@ -393,7 +363,7 @@ void KindFinishHeroBlast(X86Context& c, uint32_t self, uint32_t position, uint32
     const double dx = KRnd(c, double(h.x) - p.x), dy = KRnd(c, double(h.y) - p.y), dz = KRnd(c, double(h.z) - p.z);
     if (KRnd(c, KRnd(c, dx * dx) + KRnd(c, dy * dy)) <= kHeroBlastRadiusSquared() &&
         KRnd(c, dz - kHeroBlastHeightOffset()) <= kHeroBlastHeight())
-      kKindApplyDamage(c, hero, Owner(self), d, d, 0x10000000, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, Owner(self), d, d, 0x10000000, 0, 0, 0, 0);
   }
 }
 GUEST_ROUTINE(kKindFinishHeroBlastAt, KindFinishHeroBlast, guest::Thiscall);
@@ -403,7 +373,7 @@ void KindRegistryClear(X86Context& c) {
   const uint32_t registry = KindRegistryPointer.Get();
   if (!registry) return;
   for (uint32_t kind = 0; kind < kKindCount; ++kind) {
-    kKindOpsMemFreeUncounted(c, memory::Load32(registry + 4 * kind));
+    core::kMemFreeUncounted(c, memory::Load32(registry + 4 * kind));
     memory::Store32(registry + 4 * kind, 0);
   }
 }

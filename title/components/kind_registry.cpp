@@ -1,4 +1,6 @@
 #include "title/components/kind_registry.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 namespace {
@@ -7,10 +9,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kKindAllocWithTagA;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kKindMemFreeUncounted;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kKindKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kKindTextDatabase;
 constexpr Entry<0x45340, Cdecl, float(uint32_t key1, uint32_t key2, uint32_t key3)> kKindGetFloatByKeys;
 constexpr uint32_t kTextDatabaseRowCountSlot = 19;
 constexpr uint32_t kTextDatabaseRowSlot = 23;
@@ -23,13 +21,13 @@ void FillKindProperties(X86Context& c, uint32_t record, int32_t kind) {
   uint32_t row = kind < 0 ? 0 : uint32_t(kind);
   guest::StackFrame frame(c);
   uint32_t key = frame.Alloc(8);
-  kKindKeyedLookup(c, key, kKindTableKey);
-  uint32_t db = kKindTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, key, kKindTableKey);
+  uint32_t db = core::kTextDatabaseInstance(c);
   uint32_t rows = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, TextDatabaseSlot(db, kTextDatabaseRowCountSlot), db, key);
   if (row < rows) {
-    kKindKeyedLookup(c, key, kKindTableKey);
-    db = kKindTextDatabase(c);
+    script::kKeyedLookupSingletonLookup(c, key, kKindTableKey);
+    db = core::kTextDatabaseInstance(c);
     uint32_t rowKey = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
         c, TextDatabaseSlot(db, kTextDatabaseRowSlot), db, key, row);
     p->speed = kKindGetFloatByKeys(c, kKindTableKey, rowKey, kKindSpeedKey);
@@ -47,7 +45,7 @@ void FillKindProperties(X86Context& c, uint32_t record, int32_t kind) {
 
 uint32_t GetKindRegistry(X86Context& c) {
   if (!KindRegistryPointer.Get()) {
-    uint32_t r = kKindAllocWithTagA(c, sizeof(KindRegistry));
+    uint32_t r = core::kAllocWithTagA(c, sizeof(KindRegistry));
     if (r)
       for (uint32_t i = 0; i < kKindCount; ++i) memory::Store32(r + 4 * i, 0);
     KindRegistryPointer = r;
@@ -61,12 +59,12 @@ uint32_t CreateKindInstanceRecord(X86Context& c, uint32_t registry, int32_t kind
   if (kind < 0 || kind >= int32_t(kKindCount)) return 0;
   uint32_t slot = registry + 4 * uint32_t(kind);
   if (!memory::Load32(slot)) {
-    uint32_t shared = kKindAllocWithTagA(c, sizeof(KindProperties));
+    uint32_t shared = core::kAllocWithTagA(c, sizeof(KindProperties));
     if (!shared) return 0;
     FillKindProperties(c, shared, kind);
     memory::Store32(slot, shared);
   }
-  uint32_t copy = kKindAllocWithTagA(c, sizeof(KindProperties));
+  uint32_t copy = core::kAllocWithTagA(c, sizeof(KindProperties));
   if (!copy) return 0;
   memory::Ref<KindProperties>(copy) = memory::Ref<KindProperties>(memory::Load32(slot));
   return copy;
@@ -88,7 +86,7 @@ GUEST_ROUTINE(0xEFA7F, KindObject::Construct, guest::Thiscall);
 
 void KindObject::DestroyBase(X86Context& c, uint32_t self) {
   memory::Store32(self, kKindObjectVtable);
-  kKindMemFreeUncounted(c, memory::Load32(self + offsetof(KindObject, properties)));
+  core::kMemFreeUncounted(c, memory::Load32(self + offsetof(KindObject, properties)));
 }
 
 }  // namespace components
@@ -97,7 +95,7 @@ namespace components {
 
 uint32_t KindObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   KindObject::DestroyBase(c, self);
-  if (flags & 1) kKindMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_VIRTUAL(kKindObjectVtable, 0, KindObjectDeletingDestructor, guest::Thiscall);

@@ -6,6 +6,7 @@
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/entries.h"
+#include "title/core/entries.h"
 
 namespace components {
 
@@ -14,10 +15,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 namespace {
-
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kMarkerBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kMarkerBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kMarkerOperatorDelete;
 
 uint32_t MarkerDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, MarkerComponentVtable());
@@ -47,14 +44,14 @@ uint32_t EarlyComponentDeletingDestructor(X86Context& c, uint32_t self, uint32_t
                                           ComponentDestructionWork work) {
   memory::Store32(self, vtable);
   if (work) work(c, self);
-  kMarkerBaseDestroy(c, self);
-  if (flags & 1) kMarkerOperatorDelete(c, self);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 bool AttachMarkerComponent(X86Context& c, uint32_t owner) {
   return AttachGetOrAdd(c, owner, kMarkerComponentType, sizeof(MarkerComponent), [&](uint32_t at) {
-    kMarkerBaseConstruct(c, at, owner);
+    kRegisteredObjectConstruct(c, at, owner);
     memory::Store32(at, MarkerComponentVtable());
     return at;
   });
@@ -63,7 +60,7 @@ GUEST_ROUTINE(0x337A7, AttachMarkerComponent, Cdecl);
 
 bool AttachPairValueComponent(X86Context& c, uint32_t owner, uint32_t first, uint32_t second) {
   return AttachReplace(c, owner, PairValueComponentType(), sizeof(PairValueComponent), [&](uint32_t at) {
-    kMarkerBaseConstruct(c, at, owner);
+    kRegisteredObjectConstruct(c, at, owner);
     PairValueComponent& p = memory::Ref<PairValueComponent>(at);
     p.base.vtable = PairValueComponentVtable();
     p.first = first;
@@ -79,7 +76,7 @@ bool AttachTypedComponentC(X86Context& c, uint32_t owner, uint32_t first, float 
   if (const uint32_t old = FindComponent(c, owner, kTypedComponentCType))
     if (memory::Ref<TypedComponentC>(old).key == key) DeleteComponent(c, old);
   return AttachAlwaysAdds(c, owner, sizeof(TypedComponentC), [&](uint32_t at) {
-    kMarkerBaseConstruct(c, at, owner);
+    kRegisteredObjectConstruct(c, at, owner);
     TypedComponentC& t = memory::Ref<TypedComponentC>(at);
     t.base.vtable = TypedComponentCVtable();
     t.first = first;

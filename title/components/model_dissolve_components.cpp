@@ -10,6 +10,8 @@
 #include "title/components/attach.h"
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
 
 namespace components {
 
@@ -18,11 +20,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr guest::Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kDissolveSectionEnd;
-constexpr guest::Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kDissolveFindPackItem;
-constexpr guest::Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kDissolvePlaySoundAt;
 
 constexpr guest::ImageConstant<float, 0x1B591C> kScanFarthest;
 constexpr guest::ImageConstant<float, 0x1B5920> kDissolveAlphaScale;
@@ -41,7 +38,7 @@ constexpr int kScanParticles = 10;
 std::unordered_map<uint32_t, Vec3f> g_scanPoints;
 
 int32_t ModelEndOf(X86Context& c, uint32_t object) {
-  return kDissolveSectionEnd(c, FxSlot(c, FxSlot(c, object, kFxSlotRender), 1));
+  return core::kModelSectionEnd(c, FxSlot(c, FxSlot(c, object, kFxSlotRender), 1));
 }
 
 // Node m's point relative to the object, placed with the object's pose at the position that
@@ -57,7 +54,7 @@ Vec3f DissolveNodePoint(X86Context& c, Object object, int32_t m, Place place) {
   const Vec3f at = place();
   const uint32_t pose = FxSlot(c, set, 10);
   const uint32_t model = FxSlot(c, render, 1);
-  kFxModelSectionPoint(c, model, pose, at.x, at.y, at.z, heading, m, v.address, w.address, 0, 1.0f);
+  core::kModelSectionPointPlaced(c, model, pose, at.x, at.y, at.z, heading, m, v.address, w.address, 0, 1.0f);
   return *v;
 }
 
@@ -119,12 +116,12 @@ bool HeroFlagsComponent::Update(X86Context& c, uint32_t self, uint32_t) {
 GUEST_ROUTINE(0x26EE7, HeroFlagsComponent::Update, Thiscall);
 
 bool DisintegrateComponent::Update(X86Context& c, uint32_t self, uint32_t) {
-  auto target = [&c, self] { return kFxHandleGet(c, self + offsetof(DisintegrateComponent, target)); };
+  auto target = [&c, self] { return core::kObjectHandleGet(c, self + offsetof(DisintegrateComponent, target)); };
   DisintegrateComponent& d = memory::Ref<DisintegrateComponent>(self);
   if (d.elapsed == 0) {
-    const uint32_t sound = kDissolveFindPackItem(c, kDisintegrateSoundPack, kDisintegrateSoundItem, 1);
+    const uint32_t sound = core::kFindPackItem(c, kDisintegrateSoundPack, kDisintegrateSoundItem, 1);
     const Vec3f p = memory::Ref<Vec3f>(FxSlot(c, target(), kFxSlotPosition));
-    kDissolvePlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
   }
   d.elapsed = int32_t(uint32_t(d.elapsed) + 1);
   if (d.elapsed > d.duration) {

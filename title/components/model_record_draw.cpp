@@ -7,6 +7,8 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace components {
 namespace {
@@ -15,13 +17,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kDrawRecordsHandleGet;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kDrawRecordsSectionMatrices;
-constexpr Entry<0x37F36, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kDrawRecordsMultiply33;
-
 constexpr uint32_t kDrawRecordsModelSlot = 1;
 constexpr uint32_t kDrawRecordsAnimationSourceSlot = 7;
 constexpr uint32_t kDrawRecordsPoseSlot = 10;
@@ -29,7 +24,7 @@ constexpr uint32_t kDrawRecordsDrawMode = 1;
 constexpr uint32_t kDrawRecordsAllSections = 0xFFFFFFFF;
 
 uint32_t DrawRecordsOwner(X86Context& c, uint32_t self) {
-  return kDrawRecordsHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 math::Vec3f DrawRecordsPosition(X86Context& c, uint32_t object) {
@@ -59,16 +54,16 @@ void ModelRecordComponent::Draw(X86Context& c, uint32_t self) {
         CallObjectSlot<uint32_t(uint32_t, float, float, float, int32_t)>(c, source, kDrawRecordsPoseSlot, p.x, p.y, p.z,
                                                                         int32_t(h));
     const ModelRecord& entry = memory::Ref<ModelRecord>(e);
-    kDrawRecordsSectionMatrices(c, model, pose, p.x, p.y, p.z, int32_t(h), int32_t(memory::Load32(e + offsetof(ModelRecord, poseParam))), q.address,
+    core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, int32_t(h), int32_t(memory::Load32(e + offsetof(ModelRecord, poseParam))), q.address,
                                 0, r, s);
-    kDrawRecordsMultiply33(c, r, r, e + offsetof(ModelRecord, rotation));
+    math::kMatrix33Multiply(c, r, r, e + offsetof(ModelRecord, rotation));
     memory::MoveInGuest(w, r, 36);
     memory::Ref<math::Vec3f>(w + 36) = *q;
-    kPackTranslateLocal(c, w, 0.0f, entry.lift, 0.0f);
+    math::kMatrix43TranslateLocal(c, w, 0.0f, entry.lift, 0.0f);
     owner = DrawRecordsOwner(c, self);
     const math::Vec3f at = DrawRecordsPosition(c, owner);
     const ModelRecord& drawn = memory::Ref<ModelRecord>(e);
-    kPackDrawModel(c, drawn.model, drawn.modelArg, at.x, at.y, at.z, kDrawRecordsDrawMode, w, 0, kDrawRecordsAllSections,
+    core::kDrawModel(c, drawn.model, drawn.modelArg, at.x, at.y, at.z, kDrawRecordsDrawMode, w, 0, kDrawRecordsAllSections,
                    kDrawRecordsAllSections);
   }
 }

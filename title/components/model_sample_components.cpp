@@ -10,6 +10,10 @@
 #include "title/math/vector.h"
 #include "title/script/entries.h"
 #include "title/script/script_manager.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -18,28 +22,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSampleHandleGet;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kSampleRandomNext;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSampleModelSectionEnd;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSampleGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSampleSetStateMask;
-constexpr Entry<0x47011, Cdecl, double()> kSampleGetAttackScale;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSampleFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSamplePlaySoundAt;
-constexpr Entry<0x33085, Cdecl, bool(uint32_t owner, int32_t limit)> kSampleAttachBurstEffect;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kSampleOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSampleOperatorDelete;
-constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t result)> kSampleRandomPointInUnitSphere;
-constexpr Entry<0xF59FB, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t packName, uint32_t itemName,
-                         uint32_t secondName, uint32_t maskLow, uint32_t maskHigh, uint32_t spawnFlags, uint32_t unused,
-                         float scale)>
-    kSampleRigidBodyUnposed;
-constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kSampleRigidBodyUpdateTransform;
-constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)>
-    kStartScriptRefWithByteCopy;
-constexpr Entry<0x22B1F, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kStartScriptRefWithByteDestroy;
-constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kStartScriptRefDestroy;
 constexpr guest::ImageConstant<float, 0x1B4948> kStartTicksPerSecond;
 
 constexpr uint32_t kSampleModelSlot = 1;       // the render part's model
@@ -69,15 +51,14 @@ uint32_t SampleModelOf(X86Context& c, uint32_t object) {
 }
 
 uint32_t SampleOwnerOf(X86Context& c, uint32_t component) {
-  return kSampleHandleGet(c, component + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, component + offsetof(RegisteredObject, owner));
 }
 
 uint32_t PointSampleDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ModelPointSampleComponent::Destroy(c, self);
-  if (flags & 1) kSampleOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
-
 
 uint32_t PieceScatterVtableOf();
 const ComponentClass kPieceScatterClass(
@@ -103,10 +84,10 @@ uint32_t ModelPointSampleComponent::Construct(X86Context& c, uint32_t self, uint
   s.sampleC = cc;
   // Without a current section no index is drawn; the entries stay 0 rather than stale.
   for (int32_t& i : s.pointIndex) i = 0;
-  const int32_t n = kSampleModelSectionEnd(c, SampleModelOf(c, owner));
+  const int32_t n = core::kModelSectionEnd(c, SampleModelOf(c, owner));
   for (uint32_t k = 0; k < kModelSampleCount; ++k) {
     if (n <= 0) continue;
-    const uint32_t r = kSampleRandomNext(c) & 0xFFFF;
+    const uint32_t r = math::kRandomNext(c) & 0xFFFF;
     memory::Ref<ModelPointSampleComponent>(self).pointIndex[k] = int32_t(r % uint32_t(n));
   }
   return self;
@@ -123,7 +104,7 @@ GUEST_ROUTINE(kModelPointSampleDestroyAt, ModelPointSampleComponent::Destroy, Th
 
 void ModelPointSampleComponent::AdjustHit(X86Context& c, uint32_t self, uint32_t record) {
   const uint32_t owner = SampleOwnerOf(c, self);
-  const uint64_t mask = kSampleGetStateMask(c, owner);
+  const uint64_t mask = core::kGetStateMask(c, owner);
   ComponentHitRecord& r = memory::Ref<ComponentHitRecord>(record);
   const uint32_t valueObject = SampleSlot(c, owner, kSampleValueObjectSlot);
   if (uint32_t(mask >> 32) & kSampleFlaggedHigh) {
@@ -133,13 +114,13 @@ void ModelPointSampleComponent::AdjustHit(X86Context& c, uint32_t self, uint32_t
     memory::Ref<ComponentHitRecord>(record).flagsA |= 1;
   } else {
     const double v = CallObjectSlot<double(uint32_t)>(c, valueObject, kSampleValueSlot);
-    const double scaled = fpu::Round(c, v / kSampleGetAttackScale(c));
+    const double scaled = fpu::Round(c, v / kGetAttackScale(c));
     memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(c, double(kRingTrailParamA()) + scaled));
   }
-  const uint32_t sound = kSampleFindPackItem(c, kSampleHitSoundPack, kSampleHitSoundName, 1);
+  const uint32_t sound = core::kFindPackItem(c, kSampleHitSoundPack, kSampleHitSoundName, 1);
   const math::Vec3f at = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));
-  kSamplePlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
-  kSampleAttachBurstEffect(c, owner, kSampleHitBurst);
+  audio::kPlaySoundAtAt6C759(c, sound, at.x, at.y, at.z, 1.0f);
+  kAttachBurstEffectComponent(c, owner, kSampleHitBurst);
   DeleteComponent(c, self);
 }
 GUEST_ROUTINE(kModelPointSampleAdjustHitAt, ModelPointSampleComponent::AdjustHit, Thiscall);
@@ -158,20 +139,20 @@ uint32_t PieceScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t
   math::Vec3f p = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));
   p.z = float(fpu::Round(c, double(p.z) - kPieceScatterDrop()));
   for (uint32_t i = 1; i <= kPieceScatterCount; ++i) {
-    const uint32_t piece = kSampleOperatorNew(c, sizeof(RigidBodyObject));
+    const uint32_t piece = core::kOperatorNew(c, sizeof(RigidBodyObject));
     if (!piece) continue;
     // The part mask is 64 bits wide: 1 << i lies in its low word for these six parts.
-    kSampleRigidBodyUnposed(c, piece, p.x, p.y, p.z, kPieceScatterPack, kPieceScatterItemA, kPieceScatterItemB,
+    kConstructUnposed(c, piece, p.x, p.y, p.z, kPieceScatterPack, kPieceScatterItemA, kPieceScatterItemB,
                             1u << i, 0, kPieceScatterSpawnFlags, 0, 1.0f);
     guest::StackFrame frame(c);
     auto v = frame.New<math::Vec3f>();
-    kSampleRandomPointInUnitSphere(c, v.address);
+    kRandomPointInUnitSphere(c, v.address);
     const double speed = kPieceScatterSpeed();
     const math::Vec3f d = *v;
     RigidBodyObject& body = memory::Ref<RigidBodyObject>(piece);
     body.pack.planarVelocity[0] = float(fpu::Round(c, double(d.x) * speed));
     body.pack.planarVelocity[1] = float(fpu::Round(c, double(d.y) * speed));
-    kSampleRigidBodyUpdateTransform(c, piece, kPieceScatterTransformFlags);
+    kUpdateTransform(c, piece, kPieceScatterTransformFlags);
   }
   return self;
 }
@@ -187,34 +168,34 @@ uint32_t ScriptStartComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   ConstructComponentBase(c, self, owner, kScriptStartVtable);
   memory::Ref<ScriptStartComponent>(self).scriptTicks =
       fpu::Truncate(fpu::Round(c, double(seconds) * kStartTicksPerSecond()));
-  const uint64_t mask = kSampleGetStateMask(c, owner);
-  kSampleSetStateMask(c, owner, uint32_t(mask) | kStartPendingBit, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, owner);
+  core::kSetStateMask(c, owner, uint32_t(mask) | kStartPendingBit, uint32_t(mask >> 32));
   const uint32_t source = SampleSlot(c, owner, kStartScriptSourceSlot);
   const uint32_t scriptWord = SampleSlot(c, source, 1);
   uint32_t script = memory::Load32(scriptWord);
   if (!script) script = script::kEmptyScript;
   const uint32_t name = SampleSlot(c, script, kStartScriptNameSlot);
-  const uint32_t found = script::kScriptManagerFind(c, script::kScriptManagerInstance(c), name);
+  const uint32_t found = script::kScriptManagerFind(c, core::kScriptManagerInstance(c), name);
   guest::StackFrame frame(c);
   const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
   const uint32_t wrapped = frame.Alloc(kStartScriptRefWithByteSize);
   CallObjectSlot<uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, found, 0, ref, entry, kStartScriptMode);
-  kStartScriptRefWithByteCopy(c, wrapped, ref, kStartScriptMode);
-  kStartScriptRefDestroy(c, ref);
+  kScriptRefWithByteCopyConstruct(c, wrapped, ref, kStartScriptMode);
+  script::kScriptRefDtor(c, ref);
   const uint32_t holder = SampleSlot(c, SampleSlot(c, owner, core::kSlotAnimation), kStartAiHolderSlot);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, holder, kStartAiRaiseSlot, wrapped);
-  kStartScriptRefWithByteDestroy(c, wrapped, 0);
+  kScriptRefWithByteDeletingDestructor(c, wrapped, 0);
   return self;
 }
 GUEST_ROUTINE(kScriptStartConstructAt, ScriptStartComponent::Construct, Thiscall);
 
 bool AttachScriptStartComponent(X86Context& c, uint32_t owner, float seconds, uint32_t entry) {
   if (FindComponent(c, owner, ImageClassType(kScriptStartVtable))) return false;
-  const uint32_t at = kSampleOperatorNew(c, sizeof(ScriptStartComponent));
+  const uint32_t at = core::kOperatorNew(c, sizeof(ScriptStartComponent));
   if (!at) return false;
   ScriptStartComponent::Construct(c, at, owner, seconds, entry);
   // A refused component is left for the next construction to sweep up.
-  return kComponentListAdd(c, ComponentListOf(c, owner), at) != 0;
+  return kOwnedObjectListAdd(c, ComponentListOf(c, owner), at) != 0;
 }
 GUEST_ROUTINE(kAttachScriptStartComponentAt, AttachScriptStartComponent, Cdecl);
 

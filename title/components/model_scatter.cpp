@@ -10,6 +10,10 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/core/object_system.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -17,16 +21,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kScatterHandleGet;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kScatterRandomNext;
-constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kScatterRandomFloatInRange;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kScatterModelSectionEnd;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kScatterGetStateMask;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kScatterDynamicCast;
-constexpr Entry<kHeroFindHeldObjectOfTypeAt, Thiscall, uint32_t(uint32_t hero, uint32_t type)> kScatterFindHeld;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kScatterOperatorDelete;
 
 constexpr uint32_t kScatterModelSlot = 1;
 constexpr uint32_t kScatterListRateSlot = 12;
@@ -37,7 +31,7 @@ constexpr uint32_t kScatterChoiceHalf = 50;
 
 uint32_t ScatterDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ModelScatterComponent::Destroy(c, self);
-  if (flags & 1) kScatterOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -47,12 +41,12 @@ uint32_t ScatterModelOf(X86Context& c, uint32_t owner) {
 }
 
 void SetScatterListRate(X86Context& c, uint32_t self, float rate) {
-  const uint32_t owner = kScatterHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   CallObjectSlot<void(uint32_t, float)>(c, ComponentListOf(c, owner), kScatterListRateSlot, rate);
 }
 
 // The low 16 bits of one draw, as a remainder of 100.
-uint32_t ScatterChoiceDraw(X86Context& c) { return (kScatterRandomNext(c) & 0xFFFF) % kScatterChoiceRange; }
+uint32_t ScatterChoiceDraw(X86Context& c) { return (math::kRandomNext(c) & 0xFFFF) % kScatterChoiceRange; }
 
 }  // namespace
 
@@ -66,15 +60,15 @@ uint32_t ModelScatterComponent::Construct(X86Context& c, uint32_t self, uint32_t
     for (math::Vec3f& v : s.sampleOffset) v = {0.0f, 0.0f, 0.0f};
     s.param3 = param3;
   }
-  const int32_t n = kScatterModelSectionEnd(c, ScatterModelOf(c, owner));
+  const int32_t n = core::kModelSectionEnd(c, ScatterModelOf(c, owner));
   for (uint32_t k = 0; k < kScatterSamples; ++k) {
     // Without usable nodes every sample takes node 0 rather than whatever the storage held.
     int32_t index = 0;
-    if (n > 0) index = int32_t((kScatterRandomNext(c) & 0xFFFF) % uint32_t(n));
+    if (n > 0) index = int32_t((math::kRandomNext(c) & 0xFFFF) % uint32_t(n));
     memory::Ref<ModelScatterComponent>(self).sampleIndex[k] = index;
-    const float x = float(kScatterRandomFloatInRange(c, kScatterOffsetMinX(), kScatterOffsetMaxX()));
-    const float y = float(kScatterRandomFloatInRange(c, kScatterOffsetMinY(), kScatterOffsetMaxY()));
-    const float z = float(kScatterRandomFloatInRange(c, kScatterOffsetMinZ(), kScatterOffsetMaxZ()));
+    const float x = float(kRandomFloatInRange(c, kScatterOffsetMinX(), kScatterOffsetMaxX()));
+    const float y = float(kRandomFloatInRange(c, kScatterOffsetMinY(), kScatterOffsetMaxY()));
+    const float z = float(kRandomFloatInRange(c, kScatterOffsetMinZ(), kScatterOffsetMaxZ()));
     memory::Ref<ModelScatterComponent>(self).sampleOffset[k] = {x, y, z};
     const uint8_t a = ScatterChoiceDraw(c) < kScatterChoiceHalf ? 1 : 0;
     const uint8_t b = ScatterChoiceDraw(c) <= kScatterChoiceHalf ? 1 : 0;
@@ -101,14 +95,14 @@ bool AttachModelScatterComponent(X86Context& c, uint32_t owner, float param1, fl
   if (param1 == 0.0f && !std::signbit(param1)) return false;  // all bits clear
   const uint32_t model = ScatterModelOf(c, owner);
   if (!model) return false;
-  if (kScatterModelSectionEnd(c, model) <= 0) return false;
-  if (uint32_t(kScatterGetStateMask(c, owner)) & kScatterHeroBit) {
-    const uint32_t hero = kScatterDynamicCast(c, owner, 0, kGameObjectTypeRecord, core::kHeroCharacterType, 0);
+  if (core::kModelSectionEnd(c, model) <= 0) return false;
+  if (uint32_t(core::kGetStateMask(c, owner)) & kScatterHeroBit) {
+    const uint32_t hero = crt::kDynamicCast(c, owner, 0, kGameObjectTypeRecord, core::kHeroCharacterType, 0);
     const uint32_t player = hero ? memory::Load32(hero + kHeroPlayerIndexOffset) : kHeroPlayerSlotCount;
     const int32_t index = player < kHeroPlayerSlotCount
                               ? int32_t(memory::Load32(kHeroPlayerSlots + kHeroPlayerSlotSize * player))
                               : -1;
-    if (index == kScatterGuardedHero && kScatterFindHeld(c, hero, kScatterHeldClassType)) return false;
+    if (index == kScatterGuardedHero && kFindAttachedObjectOfType(c, hero, kScatterHeldClassType)) return false;
   }
   return AttachGetOrAdd(c, owner, kModelScatterType, sizeof(ModelScatterComponent), [&](uint32_t at) {
     return ModelScatterComponent::Construct(c, at, owner, param1, param2, param3);

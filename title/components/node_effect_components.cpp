@@ -12,6 +12,10 @@
 #include "title/math/random.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -21,38 +25,13 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kNodeEffectBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kNodeEffectBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kNodeEffectOperatorDelete;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kNodeEffectHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kNodeEffectGetStateMask;
-constexpr Entry<0x5A8F1, Cdecl, void(uint32_t object)> kNodeEffectEnterListState40;
-constexpr Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kNodeEffectUpdateActivation;
-constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)> kNodeEffectGetPropertyInt;
-constexpr Entry<libs::kStrcatAt, Cdecl, uint32_t(uint32_t destination, uint32_t source)> kNodeEffectStrcat;
-constexpr Entry<0x601B3, Thiscall, void(uint32_t self)> kNodeEffectDrawableInitDefault;
 using U = uint32_t;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, float)>
     kNodeEffectDrawableReinit;
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kNodeEffectNodeWorldPoints;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kNodeEffectNodeWorldPosition;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kNodeEffectAtan2Angle16;
-constexpr Entry<0x618EF, Cdecl,
-                void(float x, float y, float z, uint32_t def, uint32_t block, int32_t frames, int32_t angle,
-                     uint32_t mirrorX, uint32_t mirrorY, uint32_t swap)>
-    kNodeEffectEmitParticleStream;
 constexpr Entry<0x75087, Thiscall,
                 void(uint32_t self, float x, float y, float z, float size, float value, uint32_t a, uint32_t b,
                      uint32_t cc, uint32_t unused, uint32_t kind)>
     kNodeEffectInitQuadRecord;
-constexpr Entry<0x37DB8, Cdecl, double(int32_t position)> kNodeEffectInterpolateShortTable;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kNodeEffectQueueSprite;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kNodeEffectUnlinkListNode;
-constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kNodeEffectListNodeUnlink;
 
 constexpr guest::ImageConstant<float, 0x1B4954> kNodeEffectDrawUnit;
 constexpr guest::ImageConstant<float, 0x1B4794> kGlowSizeLimit;
@@ -84,7 +63,7 @@ constexpr uint32_t kKeyCapacity = 32, kSuffixCapacity = 8;
 class SetKeys {
  public:
   SetKeys(X86Context& c, uint32_t component, bool suffixed, uint32_t index) : c_(c), frame_(c) {
-    owner_ = kNodeEffectHandleGet(c, component + offsetof(RegisteredObject, owner));
+    owner_ = core::kObjectHandleGet(c, component + offsetof(RegisteredObject, owner));
     suffix_ = frame_.Alloc(kSuffixCapacity);
     key_ = frame_.Alloc(kKeyCapacity);
     if (suffixed)
@@ -92,9 +71,9 @@ class SetKeys {
                                                                    index);
   }
   int32_t Read(uint32_t base) {
-    libs::kStrcpy(c_, key_, base);
-    kNodeEffectStrcat(c_, key_, suffix_);
-    return kNodeEffectGetPropertyInt(c_, owner_, key_, 0);
+    crt::kStrcpy(c_, key_, base);
+    crt::kStrcat(c_, key_, suffix_);
+    return core::kGetPropertyInt(c_, owner_, key_, 0);
   }
 
  private:
@@ -107,10 +86,10 @@ bool HasIndexedProperty(X86Context& c, uint32_t owner, uint32_t format, int32_t 
   guest::StackFrame frame(c);
   const uint32_t key = frame.Alloc(kKeyCapacity);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, key, format, index);
-  return kNodeEffectGetPropertyInt(c, owner, key, 0) != 0;
+  return core::kGetPropertyInt(c, owner, key, 0) != 0;
 }
 
-uint64_t StateOf(X86Context& c, uint32_t object) { return kNodeEffectGetStateMask(c, object); }
+uint64_t StateOf(X86Context& c, uint32_t object) { return core::kGetStateMask(c, object); }
 
 }  // namespace
 
@@ -149,17 +128,17 @@ GUEST_ROUTINE(0xD6690, AttachNodeGlowComponent, Cdecl);
 
 // The stream's own words start at 0: the first frame then opens an emitting phase.
 uint32_t NodeParticleComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t index) {
-  kNodeEffectBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   NodeParticleComponent& p = memory::Ref<NodeParticleComponent>(self);
   p.base.vtable = kNodeParticleVtable;
   p.index = uint8_t(index);
   p.nextChange = 0;
   p.emitting = 0;
-  kNodeEffectDrawableInitDefault(c, self + offsetof(NodeParticleComponent, drawable));
+  kInitDefault(c, self + offsetof(NodeParticleComponent, drawable));
   memory::Ref<NodeParticleComponent>(self).frames = 0;
   memory::Ref<NodeParticleComponent>(self).node = -1;
   ReadProperties(c, self);
-  if (uint32_t(StateOf(c, owner) >> 32) & kStateBit32) kNodeEffectEnterListState40(c, owner);
+  if (uint32_t(StateOf(c, owner) >> 32) & kStateBit32) core::kEnterListState40(c, owner);
   return self;
 }
 GUEST_ROUTINE(0xD6638, NodeParticleComponent::Construct, Thiscall);
@@ -195,13 +174,13 @@ void NodeParticleComponent::ApplyEmitterDef(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xD57CD, NodeParticleComponent::ApplyEmitterDef, Thiscall);
 
 uint32_t NodeParticleComponent::Update(X86Context& c, uint32_t self) {
-  const uint32_t owner = kNodeEffectHandleGet(c, self + offsetof(RegisteredObject, owner));
-  if (uint32_t(StateOf(c, owner) >> 32) & kStateBit32) kNodeEffectUpdateActivation(c, owner, kNodeEffectActiveRadius);
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
+  if (uint32_t(StateOf(c, owner) >> 32) & kStateBit32) core::kUpdateActivationByDistance(c, owner, kNodeEffectActiveRadius);
   ++memory::Ref<NodeParticleComponent>(self).frames;
   guest::StackFrame frame(c);
   auto p0 = frame.New<Vec3f>();
   auto p1 = frame.New<Vec3f>();
-  kNodeEffectNodeWorldPoints(c, owner, memory::Ref<NodeParticleComponent>(self).node, p0.address, p1.address);
+  kGetNodeWorldPoints(c, owner, memory::Ref<NodeParticleComponent>(self).node, p0.address, p1.address);
   const Vec3f at = *p0, dir = *p1;
   const uint32_t def = self + offsetof(NodeParticleComponent, drawable);
   const uint32_t block = self + offsetof(NodeParticleComponent, emitter);
@@ -209,12 +188,12 @@ uint32_t NodeParticleComponent::Update(X86Context& c, uint32_t self) {
   if (dir.x != 0 || dir.y != 0 || dir.z != 0) {
     int16_t& angle = memory::Ref<NodeParticleComponent>(self).stream[7];  // the block's +48
     const int16_t saved = angle;
-    angle = int16_t(angle - int16_t(kNodeEffectAtan2Angle16(c, dir.y, dir.z)));
-    const int32_t heading = int32_t(kNodeEffectAtan2Angle16(c, dir.y, dir.x));
-    kNodeEffectEmitParticleStream(c, at.x, at.y, at.z, def, block, frames, heading, 0, 0, 0);
+    angle = int16_t(angle - int16_t(math::kAtan2Angle16(c, dir.y, dir.z)));
+    const int32_t heading = int32_t(math::kAtan2Angle16(c, dir.y, dir.x));
+    kEmitFromEmitterRecord(c, at.x, at.y, at.z, def, block, frames, heading, 0, 0, 0);
     memory::Ref<NodeParticleComponent>(self).stream[7] = saved;
   } else {
-    kNodeEffectEmitParticleStream(c, at.x, at.y, at.z, def, block, frames, 0, 0, 0, 0);
+    kEmitFromEmitterRecord(c, at.x, at.y, at.z, def, block, frames, 0, 0, 0, 0);
   }
   return 1;
 }
@@ -222,8 +201,8 @@ GUEST_ROUTINE(0xD568E, NodeParticleComponent::Update, Thiscall);
 
 uint32_t NodeParticleComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kNodeParticleVtable);
-  kNodeEffectBaseDestroy(c, self);
-  if (flags & 1) kNodeEffectOperatorDelete(c, self);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD5F33, NodeParticleComponent::DeletingDestructor, Thiscall);
@@ -231,7 +210,7 @@ GUEST_ROUTINE(0xD5F33, NodeParticleComponent::DeletingDestructor, Thiscall);
 // The glow's change tick and ramp direction start at 0: waveforms 1..3 change on the first
 // frame and the ramp starts from the maximum side.
 uint32_t NodeGlowComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t index) {
-  kNodeEffectBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   NodeGlowComponent& g = memory::Ref<NodeGlowComponent>(self);
   g.base.vtable = kNodeGlowVtable;
   g.index = int8_t(index);
@@ -274,7 +253,7 @@ void NodeGlowComponent::ReadProperties(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xD5AD0, NodeGlowComponent::ReadProperties, Thiscall);
 
 uint32_t NodeGlowComponent::Update(X86Context& c, uint32_t self) {
-  const uint32_t owner = kNodeEffectHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   if (uint32_t(StateOf(c, owner)) & kStateRemovesGlow) {
     DeleteComponent(c, self);
     return 0;
@@ -284,10 +263,10 @@ uint32_t NodeGlowComponent::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xD5A9A, NodeGlowComponent::Update, Thiscall);
 
 void NodeGlowComponent::Draw(X86Context& c, uint32_t self) {
-  const uint32_t owner = kNodeEffectHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   guest::StackFrame frame(c);
   auto pos = frame.New<Vec3f>();
-  kNodeEffectNodeWorldPosition(c, owner, memory::Ref<NodeGlowComponent>(self).node, pos.address);
+  kGetNodeWorldPosition(c, owner, memory::Ref<NodeGlowComponent>(self).node, pos.address);
   const Vec3f at = *pos;
   auto g = [self]() -> NodeGlowComponent& { return memory::Ref<NodeGlowComponent>(self); };
   const int32_t now = state::GameTick;
@@ -335,10 +314,10 @@ void NodeGlowComponent::Draw(X86Context& c, uint32_t self) {
   if (g().spriteEnabled) {
     const uint32_t seed = self * 0x19660Du + uint32_t(now) * 16u + 0x7EFE41u;
     const int32_t f =
-        fpu::Truncate(fpu::Round(c, kNodeEffectInterpolateShortTable(c, int32_t(seed)) * kFlickerScale()));
+        fpu::Truncate(fpu::Round(c, math::kInterpolateShortTable(c, int32_t(seed)) * kFlickerScale()));
     const int32_t n = int32_t(uint32_t(f) << (g().flickerShift & 31)) + g().spriteSize;
     const NodeGlowComponent& k = g();
-    kNodeEffectQueueSprite(c, at.x, at.y, at.z, float(k.spriteExtra), float(n), k.spriteColour[0], k.spriteColour[1],
+    audio::kQueueSprite(c, at.x, at.y, at.z, float(k.spriteExtra), float(n), k.spriteColour[0], k.spriteColour[1],
                            k.spriteColour[2], k.spriteColour[3], kNodeEffectSpriteTexture, 0, 2);
   }
 }
@@ -347,15 +326,15 @@ GUEST_ROUTINE(0xD5863, NodeGlowComponent::Draw, Thiscall);
 void NodeGlowComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kNodeGlowVtable);
   const uint32_t record = self + offsetof(NodeGlowComponent, record);
-  kNodeEffectUnlinkListNode(c, record);
-  kNodeEffectListNodeUnlink(c, record);
-  kNodeEffectBaseDestroy(c, self);
+  core::kUnlinkListNode(c, record);
+  core::kListNodeUnlink(c, record);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xD583F, NodeGlowComponent::Destroy, Thiscall);
 
 uint32_t NodeGlowComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kNodeEffectOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD661C, NodeGlowComponent::DeletingDestructor, Thiscall);

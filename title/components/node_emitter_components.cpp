@@ -7,6 +7,8 @@
 #include "title/components/attach.h"
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -15,8 +17,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr guest::Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kCycleNodeWorldPosition;
 
 constexpr guest::ImageConstant<float, 0x1B49FC> kEmitterLead;
 constexpr guest::ImageConstant<float, 0x1B5900> kCycleGlideStep;
@@ -49,7 +49,7 @@ bool NodeEmitterComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const Vec3f p = memory::Ref<Vec3f>(FxSlot(c, owner(), kFxSlotPosition));
   const uint32_t model = FxSlot(c, FxSlot(c, owner(), kFxSlotRender), 1);
   NodeEmitterComponent& e = memory::Ref<NodeEmitterComponent>(self);
-  kFxModelNodePoint(c, model, p.x, p.y, p.z, heading, pose, e.node, point.address, direction.address, scale);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, pose, e.node, point.address, direction.address, scale);
   // A little ahead along the node's direction.
   const Vec3f v = FxAddScaled(c, *point, *direction, kEmitterLead());
   e.counter = int32_t(uint32_t(e.counter) + 1);
@@ -81,7 +81,7 @@ bool NodeCycleComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       const int32_t heading = FxSlotAngle(c, owner(), kFxSlotHeading);
       const uint32_t pose = FxSlot(c, set, 10);
       const uint32_t model = FxSlot(c, render, 1);
-      kFxModelSectionPoint(c, model, pose, p.x, p.y, p.z, heading, n.current, v.address, 0, 0, scale);
+      core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, n.current, v.address, 0, 0, scale);
       EmitParticleStill(c, kNodeCycleParticleTemplate, *v);
       break;
     }
@@ -96,8 +96,8 @@ bool NodeCycleComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       guest::StackFrame frame(c);
       auto a = frame.New<Vec3f>();
       auto b = frame.New<Vec3f>();
-      kCycleNodeWorldPosition(c, owner(), n.current, a.address);
-      kCycleNodeWorldPosition(c, owner(), n.current + 1, b.address);
+      kGetNodeWorldPosition(c, owner(), n.current, a.address);
+      kGetNodeWorldPosition(c, owner(), n.current + 1, b.address);
       EmitParticleStill(c, kNodeCycleGlideTemplate, FxAddScaled(c, *a, FxDifference(c, *b, *a), f));
       break;
     }

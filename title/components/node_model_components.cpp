@@ -7,6 +7,9 @@
 #include "host/runtime/fpu.h"
 #include "title/components/owner_effect_calls.h"
 #include "title/math/matrix.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -14,12 +17,6 @@ using guest::Cdecl;
 using math::Vec3f;
 
 namespace {
-
-constexpr guest::Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kNodeModelAttachedWorldMatrix;
-constexpr guest::Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)>
-    kNodeModelTransformVector;
-constexpr guest::Entry<0x5131D, Cdecl, void(uint32_t values)> kNodeModelSetDrawColourOffsets;
-constexpr guest::Entry<0x51491, Cdecl, void()> kNodeModelLoadDrawSettings;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kNodeModelHeightBlend;
 constexpr uint32_t kNodeModelZeroVector = 0x2AFA3C;
@@ -38,16 +35,16 @@ void DrawNodeModel(X86Context& c, uint32_t self, const NodeModelLayout& at) {
   // The owner's world transform: through the parent's attachment point while it hangs on one.
   const uint32_t handle = FxSlot(c, FxSlot(c, owner(), kFxSlotAttachment), 5);
   if (memory::Load32(handle) != 0)
-    CallObjectSlot<void(uint32_t, uint32_t)>(c, FxSlot(c, kFxHandleGet(c, handle), kFxSlotMount), 11, m);
+    CallObjectSlot<void(uint32_t, uint32_t)>(c, FxSlot(c, core::kObjectHandleGet(c, handle), kFxSlotMount), 11, m);
   else
-    kNodeModelAttachedWorldMatrix(c, owner(), m);
+    kGetAttachedWorldMatrix(c, owner(), m);
 
   // Node 9 in the model's own frame.
   auto z = frame.New<Vec3f>();
   const uint32_t pose = FxSlot(c, FxSlot(c, FxSlot(c, owner(), kFxSlotModel), 7), 10);
   const uint32_t record = FxSlot(c, FxSlot(c, owner(), kFxSlotRender), 1);
   const Vec3f origin = memory::Ref<Vec3f>(kNodeModelZeroVector);
-  kFxModelNodePoint(c, record, origin.x, origin.y, origin.z, kNodeModelHeading, pose, kNodeModelNode, z.address, 0,
+  core::kModelNodePointPlaced(c, record, origin.x, origin.y, origin.z, kNodeModelHeading, pose, kNodeModelNode, z.address, 0,
                     1.0f);
   Vec3f p = *z;
   // Half way up to the owner's height, and never below it.
@@ -57,7 +54,7 @@ void DrawNodeModel(X86Context& c, uint32_t self, const NodeModelLayout& at) {
   if (floor > p.z) p.z = float(floor);
   const uint32_t pointAt = self + at.point;
   memory::Ref<Vec3f>(pointAt) = p;
-  kNodeModelTransformVector(c, pointAt, m, pointAt);
+  math::kTransformVector(c, pointAt, m, pointAt);
   math::Matrix43& world = memory::Ref<math::Matrix43>(m);
   const Vec3f moved = memory::Ref<Vec3f>(pointAt);
   world.m[3][0] = float(fpu::Round(c, double(world.m[3][0]) + moved.x));
@@ -72,15 +69,15 @@ void DrawNodeModel(X86Context& c, uint32_t self, const NodeModelLayout& at) {
   memory::Store16(offsets + 2, uint16_t((colour >> 8) & 0xFF));
   memory::Store16(offsets + 4, uint16_t((colour >> 16) & 0xFF));
   memory::Store16(offsets + 6, 0);
-  kNodeModelSetDrawColourOffsets(c, offsets);
+  core::kSetDrawColourOffsets(c, offsets);
 
   const uint64_t sections = CallObjectSlot<uint64_t(uint32_t)>(c, e, 5);
   const Vec3f position = memory::Ref<Vec3f>(FxSlot(c, owner(), kFxSlotPosition));
   const uint32_t second = FxSlot(c, e, 3);
   const uint32_t drawn = FxSlot(c, e, 1);
-  kFxDrawModel(c, drawn, second, position.x, position.y, position.z, 0, m, self + at.record, uint32_t(sections),
+  core::kDrawModel(c, drawn, second, position.x, position.y, position.z, 0, m, self + at.record, uint32_t(sections),
                uint32_t(sections >> 32));
-  kNodeModelLoadDrawSettings(c);
+  core::kLoadDrawSettings(c);
 }
 
 }  // namespace

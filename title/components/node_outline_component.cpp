@@ -7,6 +7,9 @@
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
 #include "title/math/matrix.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -15,8 +18,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr guest::Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kOutlineAttachedWorldMatrix;
 
 constexpr guest::Global<uint32_t, 0x453A60> kOutlineAltCloudCharacter;
 constexpr guest::Global<uint32_t, 0x2C2FC8> kOutlineGlowTexture;
@@ -45,7 +46,7 @@ double OutlineLift(X86Context& c, uint32_t owner) {
 Vec3f OutlineBase(X86Context& c, uint32_t owner) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(sizeof(math::Matrix43));
-  kOutlineAttachedWorldMatrix(c, owner, m);
+  kGetAttachedWorldMatrix(c, owner, m);
   const math::Matrix43& w = memory::Ref<math::Matrix43>(m);
   return {w.m[3][0], w.m[3][1], float(fpu::Round(c, w.m[3][2] + OutlineLift(c, owner)))};
 }
@@ -60,7 +61,7 @@ Vec3f OutlineNodePoint(X86Context& c, uint32_t owner, int32_t n, const Vec3f& ba
   const int32_t heading = FxSlotAngle(c, owner, kFxSlotHeading);
   const uint32_t model = FxSlot(c, render, 1);
   const Vec3f origin = memory::Ref<Vec3f>(kOutlineZeroVector);
-  kFxModelSectionPoint(c, model, owner + kNodeOutlineOwnerPose, origin.x, origin.y, origin.z, heading, n, q.address,
+  core::kModelSectionPointPlaced(c, model, owner + kNodeOutlineOwnerPose, origin.x, origin.y, origin.z, heading, n, q.address,
                        0, 0, scale);
   const Vec3f p = *q;
   const float z = float(fpu::Round(c, double(p.z) + base.z));
@@ -82,7 +83,7 @@ void OutlineLine(X86Context& c, const Vec3f& a, const Vec3f& b) {
 
 void NodeOutlineComponent::Draw(X86Context& c, uint32_t self) {
   const Vec3f p = OutlineBase(c, OutlineOwner(self));
-  kFxQueueSprite(c, p.x, p.y, p.z, kOutlineGlowDepth(), kOutlineGlowSize(), 250, 190, 50, 72, kOutlineGlowTexture, 0,
+  audio::kQueueSprite(c, p.x, p.y, p.z, kOutlineGlowDepth(), kOutlineGlowSize(), 250, 190, 50, 72, kOutlineGlowTexture, 0,
                  2);
 }
 GUEST_ROUTINE(0x25038, NodeOutlineComponent::Draw, Thiscall);

@@ -4,6 +4,9 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/owner_effect_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -12,17 +15,11 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)>
-    kNodeTrailTransformPoint;
-constexpr guest::Entry<0x610A2, Cdecl,
-                       void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kNodeTrailAddPoint;
-
 constexpr guest::ImageConstant<float, 0x1B5750> kNodeTrailStretch;
 
 void AddNodeTrailPair(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& b) {
   const NodeTrailComponent& t = memory::Ref<NodeTrailComponent>(self);
-  kNodeTrailAddPoint(c, t.trail, a.x, a.y, a.z, b.x, b.y, b.z, t.width);
+  kAddTrailPoint(c, t.trail, a.x, a.y, a.z, b.x, b.y, b.z, t.width);
 }
 
 }  // namespace
@@ -43,16 +40,16 @@ void NodeTrailComponent::Draw(X86Context& c, uint32_t self) {
   // In the model's own frame, then through the parent's attachment point.
   for (int i = 0; i < 2; ++i) {
     const uint32_t model = FxSlot(c, FxSlot(c, owner(), kFxSlotRender), 1);
-    kFxModelNodePoint(c, model, 0.0f, 0.0f, 0.0f, 0, 0, nodes[i], i == 0 ? a.address : b.address, 0, 1.0f);
+    core::kModelNodePointPlaced(c, model, 0.0f, 0.0f, 0.0f, 0, 0, nodes[i], i == 0 ? a.address : b.address, 0, 1.0f);
   }
   const uint32_t m = frame.Alloc(48);
   const uint32_t handle = FxSlot(c, FxSlot(c, owner(), kFxSlotAttachment), 5);
-  const uint32_t parent = kFxHandleGet(c, handle);
+  const uint32_t parent = core::kObjectHandleGet(c, handle);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, FxSlot(c, parent, kFxSlotMount), 11, m);
   auto a1 = frame.New<Vec3f>();
   auto b1 = frame.New<Vec3f>();
-  kNodeTrailTransformPoint(c, a1.address, m, a.address);
-  kNodeTrailTransformPoint(c, b1.address, m, b.address);
+  math::kTransformPoint(c, a1.address, m, a.address);
+  math::kTransformPoint(c, b1.address, m, b.address);
   const double k = kNodeTrailStretch();
   const Vec3f q = *b1;
   AddNodeTrailPair(c, self, FxAddScaled(c, q, FxDifference(c, *a1, q), k), q);

@@ -11,6 +11,10 @@
 #include "title/components/value_records.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -19,36 +23,13 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSharedHandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kSharedHandleSet;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kSharedRandomNext;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSharedVec3fNormalize;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSharedSinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kSharedCosAngle16;
-constexpr Entry<0x5E5C9, Cdecl, uint8_t(uint32_t handle)> kSharedIsParticleGroupValid;
-constexpr Entry<0x5E4A7, Cdecl, uint32_t()> kSharedCreateParticleGroup;
-constexpr Entry<0x5E506, Cdecl, void(uint32_t handle)> kSharedBeginParticleGroup;
-constexpr Entry<0x5E564, Cdecl, void(uint32_t handle, uint32_t transform)> kSharedSetParticleGroupTransform;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kSharedSetFromDirection;
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
-    kSharedSetRotationZ;
-constexpr Entry<0x59097, Cdecl, uint32_t()> kSharedGetByteSetting;
-constexpr Entry<0x5909F, Cdecl, uint32_t()> kSharedGetByteSettingMax;
-constexpr Entry<0x69449, Thiscall, uint32_t(uint32_t self)> kSharedScriptRefConstruct;
-constexpr Entry<0x69659, Thiscall, uint32_t(uint32_t self, uint32_t source)> kSharedScriptRefCopy;
-constexpr Entry<0x69681, Thiscall, uint32_t(uint32_t self, uint32_t source)> kSharedScriptRefAssign;
-constexpr Entry<0x6945D, Thiscall, void(uint32_t self)> kSharedScriptRefDestroy;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kSharedMemFreeUncounted;
-
 // S stretches a 16-bit draw over 0..2, K scales a draw to 0..1, and the unit constant.
 constexpr guest::ImageConstant<float, 0x1B5894> kSharedDrawScale;
 constexpr guest::ImageConstant<float, 0x1B4954> kSharedDrawUnit;
 constexpr guest::ImageConstant<float, 0x1B3D70> kSharedOne;
 
 // One draw of the title's generator, as the 16-bit value the routines use.
-uint32_t SharedDraw(X86Context& c) { return kSharedRandomNext(c) & 0xFFFF; }
+uint32_t SharedDraw(X86Context& c) { return math::kRandomNext(c) & 0xFFFF; }
 
 // One coordinate of the cube -1..1 from one draw: r * S - 1.0.
 float SharedCubeCoordinate(X86Context& c) {
@@ -67,7 +48,7 @@ math::Vec3f SharedCubePoint(X86Context& c) {
 }  // namespace
 
 uint32_t ObjectHandleAssignFrom(X86Context& c, uint32_t self, uint32_t source) {
-  kSharedHandleSet(c, self, kSharedHandleGet(c, source));
+  math::kObjectHandleSet(c, self, core::kObjectHandleGet(c, source));
   return self;
 }
 GUEST_ROUTINE(kObjectHandleAssignFromAt, ObjectHandleAssignFrom, Thiscall);
@@ -114,7 +95,7 @@ uint32_t RandomUnitVector(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
   *v = SharedCubePoint(c);
-  kSharedVec3fNormalize(c, v.address, out);
+  math::kVec3fNormalize(c, v.address, out);
   return out;
 }
 GUEST_ROUTINE(kRandomUnitVectorAt, RandomUnitVector, Cdecl);
@@ -125,15 +106,15 @@ uint32_t RandomPercentChance(X86Context& c, int32_t percent) {
 GUEST_ROUTINE(kRandomPercentChanceAt, RandomPercentChance, Cdecl);
 
 void ParticleGroupRef::Begin(X86Context& c, uint32_t self) {
-  if (!kSharedIsParticleGroupValid(c, memory::Ref<ParticleGroupRef>(self).group)) {
-    const uint32_t handle = kSharedCreateParticleGroup(c);
+  if (!kIsParticleGroupValid(c, memory::Ref<ParticleGroupRef>(self).group)) {
+    const uint32_t handle = kCreateParticleGroup(c);
     ParticleGroupRef& g = memory::Ref<ParticleGroupRef>(self);
     g.group = handle;
     g.created = 1;
   }
   const uint32_t handle = memory::Ref<ParticleGroupRef>(self).group;
-  kSharedBeginParticleGroup(c, handle);
-  kSharedSetParticleGroupTransform(c, handle, self + offsetof(ParticleGroupRef, transform));
+  kBeginParticleGroup(c, handle);
+  kSetParticleGroupTransform(c, handle, self + offsetof(ParticleGroupRef, transform));
 }
 GUEST_ROUTINE(kParticleGroupBeginAt, ParticleGroupRef::Begin, Thiscall);
 
@@ -141,14 +122,14 @@ void ParticleGroupRef::SetTransformFromDirection(X86Context& c, uint32_t self, u
                                                  uint32_t direction) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
   const math::Vec3f d = memory::Ref<math::Vec3f>(direction);
-  kSharedSetFromDirection(c, self + offsetof(ParticleGroupRef, transform), p.x, p.y, p.z, d.x, d.y, d.z,
+  math::kSetFromDirection(c, self + offsetof(ParticleGroupRef, transform), p.x, p.y, p.z, d.x, d.y, d.z,
                           kSharedOne());
 }
 GUEST_ROUTINE(kParticleGroupSetTransformAt, ParticleGroupRef::SetTransformFromDirection, Thiscall);
 
 void ParticleGroupRef::SetTransformRotationZ(X86Context& c, uint32_t self, uint32_t position, int32_t angle) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
-  kSharedSetRotationZ(c, self + offsetof(ParticleGroupRef, transform), p.x, p.y, p.z, angle);
+  math::kMatrix43SetRotationZ(c, self + offsetof(ParticleGroupRef, transform), p.x, p.y, p.z, angle);
 }
 GUEST_ROUTINE(kParticleGroupSetTransformRotationZAt, ParticleGroupRef::SetTransformRotationZ, Thiscall);
 
@@ -187,16 +168,16 @@ GUEST_ROUTINE(kScaleRecordConstructAt, ScaleRecord::Construct, Thiscall);
 
 // b / (m - 1.0): the byte over the largest value it can take less one.
 double GetByteSettingFraction(X86Context& c) {
-  const double b = double(kSharedGetByteSetting(c));
-  const double m = double(int32_t(kSharedGetByteSettingMax(c)));
+  const double b = double(core::kGetByteSetting(c));
+  const double m = double(int32_t(core::kGetByteSettingMax(c)));
   return fpu::Round(c, b / fpu::Round(c, m - kSharedOne()));
 }
 GUEST_ROUTINE(kGetByteSettingFractionAt, GetByteSettingFraction, Cdecl);
 
 uint32_t SideDirectionFromAngle16(X86Context& c, uint32_t object, uint32_t out) {
   const int32_t h = int16_t(memory::Ref<core::GameObject>(object).rectAngle);
-  const double s = kSharedSinAngle16(c, h);
-  const double k = kSharedCosAngle16(c, h);
+  const double s = math::kSinAngle16(c, h);
+  const double k = math::kCosAngle16(c, h);
   math::Vec3f& v = memory::Ref<math::Vec3f>(out);
   v.x = float(s);
   v.y = float(-k);
@@ -217,7 +198,7 @@ void DeleteOrphanRegisteredObject(X86Context& c) {
 GUEST_ROUTINE(kDeleteOrphanRegisteredObjectAt, DeleteOrphanRegisteredObject, Cdecl);
 
 uint32_t ScriptRefWithByte::CopyConstruct(X86Context& c, uint32_t self, uint32_t source, uint32_t mode) {
-  kSharedScriptRefCopy(c, self, source);
+  script::kScriptRefCopy(c, self, source);
   ScriptRefWithByte& r = memory::Ref<ScriptRefWithByte>(self);
   r.wordA = 0;
   r.wordB = 0;
@@ -229,14 +210,14 @@ GUEST_ROUTINE(0x22AF6, ScriptRefWithByte::CopyConstruct, Thiscall);
 
 uint32_t ScriptRefWithByte::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Ref<ScriptRefWithByte>(self).ref.vtable = kScriptRefWithByteVtable;
-  kSharedScriptRefDestroy(c, self);
-  if (flags & 1) kSharedMemFreeUncounted(c, self);
+  script::kScriptRefDtor(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x22B1F, ScriptRefWithByte::DeletingDestructor, Thiscall);
 
 uint32_t ScriptRefWithWord::Construct(X86Context& c, uint32_t self) {
-  kSharedScriptRefConstruct(c, self);
+  script::kScriptRefCtor(c, self);
   ScriptRefWithWord& r = memory::Ref<ScriptRefWithWord>(self);
   r.word = 0;
   r.cleared = 0;
@@ -247,7 +228,7 @@ GUEST_ROUTINE(0x22B41, ScriptRefWithWord::Construct, Thiscall);
 
 // The source is a plain reference: its word, if it has one, is not copied.
 uint32_t ScriptRefWithWord::CopyConstruct(X86Context& c, uint32_t self, uint32_t source) {
-  kSharedScriptRefCopy(c, self, source);
+  script::kScriptRefCopy(c, self, source);
   ScriptRefWithWord& r = memory::Ref<ScriptRefWithWord>(self);
   r.word = 0;
   r.cleared = 0;
@@ -257,7 +238,7 @@ uint32_t ScriptRefWithWord::CopyConstruct(X86Context& c, uint32_t self, uint32_t
 GUEST_ROUTINE(0x22B5C, ScriptRefWithWord::CopyConstruct, Thiscall);
 
 uint32_t ScriptRefWithWord::ConstructWithWord(X86Context& c, uint32_t self, uint32_t word) {
-  kSharedScriptRefConstruct(c, self);
+  script::kScriptRefCtor(c, self);
   ScriptRefWithWord& r = memory::Ref<ScriptRefWithWord>(self);
   r.word = word;
   r.cleared = 0;
@@ -267,7 +248,7 @@ uint32_t ScriptRefWithWord::ConstructWithWord(X86Context& c, uint32_t self, uint
 GUEST_ROUTINE(0x22B7D, ScriptRefWithWord::ConstructWithWord, Thiscall);
 
 uint32_t ScriptRefWithWord::Assign(X86Context& c, uint32_t self, uint32_t source) {
-  kSharedScriptRefAssign(c, self, source);
+  script::kScriptRefAssign(c, self, source);
   ScriptRefWithWord& r = memory::Ref<ScriptRefWithWord>(self);
   r.word = memory::Ref<ScriptRefWithWord>(source).word;
   r.cleared = 0;
@@ -277,8 +258,8 @@ GUEST_ROUTINE(0x22B9D, ScriptRefWithWord::Assign, Thiscall);
 
 uint32_t ScriptRefWithWord::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Ref<ScriptRefWithWord>(self).ref.vtable = kScriptRefWithWordVtable;
-  kSharedScriptRefDestroy(c, self);
-  if (flags & 1) kSharedMemFreeUncounted(c, self);
+  script::kScriptRefDtor(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x22BBD, ScriptRefWithWord::DeletingDestructor, Thiscall);

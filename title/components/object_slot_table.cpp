@@ -8,6 +8,9 @@
 #include "title/components/spawn_points.h"
 #include "title/core/game_object.h"
 #include "title/script/fixed_string.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace components {
 namespace {
@@ -16,19 +19,11 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSlotHandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kSlotHandleSet;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kSlotLinkPair;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kSlotReleaseLinks;
-constexpr Entry<0x5A88C, Cdecl, void(uint32_t object)> kSlotEnterListState20;
-constexpr Entry<0x59177, Cdecl, void(uint32_t routine)> kSlotForEachGridObject;
-constexpr Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kSlotStricmp;
-
 constexpr uint32_t kSlotMaskDead = 0x800000;
 
 // The target of a handle, 0 when it is empty.
 uint32_t SlotTarget(X86Context& c, uint32_t i) {
-  const uint32_t o = kSlotHandleGet(c, ObjectSlotHandle(i));
+  const uint32_t o = core::kObjectHandleGet(c, ObjectSlotHandle(i));
   return o == core::kNullGameObject ? 0 : o;
 }
 
@@ -70,7 +65,7 @@ int32_t ObjectSlotFindByName(X86Context& c, uint32_t name) {
     const uint32_t o = SlotTarget(c, uint32_t(i));
     if (!o) continue;
     const uint32_t slotName = SlotRecord(o).slotName;
-    if (slotName && kSlotStricmp(c, slotName, name) == 0) return i;
+    if (slotName && crt::kStricmp(c, slotName, name) == 0) return i;
   }
   return -1;
 }
@@ -102,8 +97,8 @@ void ObjectSlotClearActive(X86Context& c, int32_t slot, uint8_t release) {
   const uint32_t o = SlotSpawner(c, slot);
   if (!o) return;
   SlotRecord(o).settingsWord &= ~(kSpawnActive | kSpawnWaveRunning);
-  if (release) kSlotReleaseLinks(c, o + offsetof(SpawnPointObject, spawnedObjects));
-  kSlotEnterListState20(c, o);
+  if (release) math::kReleaseLinks(c, o + offsetof(SpawnPointObject, spawnedObjects));
+  core::kEnterListState20(c, o);
 }
 GUEST_ROUTINE(kSlotTableClearActiveAt, ObjectSlotClearActive, Cdecl);
 
@@ -205,14 +200,14 @@ void ObjectSlotAttachListener(X86Context& c, uint32_t listener) {
   SpawnListener& x = memory::Ref<SpawnListener>(listener);
   x.attached = 1;
   x.slotIndex = int32_t(memory::Load32(index));
-  if (s) kSlotLinkPair(c, s + offsetof(SpawnPointObject, listeners), listener + offsetof(SpawnListener, membership), listener);
+  if (s) core::kLinkPair(c, s + offsetof(SpawnPointObject, listeners), listener + offsetof(SpawnListener, membership), listener);
 }
 GUEST_ROUTINE(kSlotTableAttachListenerAt, ObjectSlotAttachListener, Cdecl);
 
 void ObjectSlotRelinkObject(X86Context& c, uint32_t object) {
   const core::GameObject& a = memory::Ref<core::GameObject>(object);
   if (a.stateMaskLow & kSlotMaskDead) return;
-  if (a.name && kSlotStricmp(c, a.name, kSpawnPointTypeName) == 0) return;
+  if (a.name && crt::kStricmp(c, a.name, kSpawnPointTypeName) == 0) return;
   const uint32_t listener =
       guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, kSlotSpawnListener), object);
   if (listener) {
@@ -222,7 +217,7 @@ void ObjectSlotRelinkObject(X86Context& c, uint32_t object) {
   const uint32_t slot = SlotNumberOf(object);
   if (slot >= kObjectSlotCapacity) return;
   if (const uint32_t s = SlotTarget(c, slot))
-    kSlotLinkPair(c, s + offsetof(SpawnPointObject, spawnedObjects), object + offsetof(core::GameObject, referrers),
+    core::kLinkPair(c, s + offsetof(SpawnPointObject, spawnedObjects), object + offsetof(core::GameObject, referrers),
                   object);
 }
 GUEST_ROUTINE(kSlotTableRelinkObjectAt, ObjectSlotRelinkObject, Cdecl);
@@ -240,12 +235,12 @@ void ObjectSlotRestoreOrder(X86Context& c) {
         const uint32_t j = SlotNumberOf(a);
         if (j == uint32_t(i)) break;
         const uint32_t b = SlotTarget(c, j);
-        kSlotHandleSet(c, ObjectSlotHandle(uint32_t(i)), b);
-        kSlotHandleSet(c, ObjectSlotHandle(j), a);
+        math::kObjectHandleSet(c, ObjectSlotHandle(uint32_t(i)), b);
+        math::kObjectHandleSet(c, ObjectSlotHandle(j), a);
       }
     }
   }
-  kSlotForEachGridObject(c, kSlotTableRelinkObjectAt);
+  core::kForEachGridObject(c, kSlotTableRelinkObjectAt);
 }
 GUEST_ROUTINE(kObjectSlotRestoreOrderAt, ObjectSlotRestoreOrder, Cdecl);
 

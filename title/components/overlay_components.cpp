@@ -6,6 +6,10 @@
 #include "title/components/component_classes.h"
 #include "title/components/entries.h"
 #include "title/components/kind_support.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 namespace {
@@ -29,15 +33,6 @@ constexpr uint32_t kAttachmentReadSlot = 2;
 constexpr uint32_t kAttachmentWriteSlot = 3;
 constexpr uint64_t kRefusingState = uint64_t(0x2 | 0x40) << 32;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kOverlayRegisteredConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kOverlayRegisteredDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kOverlayOperatorDelete;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kOverlayMemberAConstruct;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kOverlayMemberADestroy;
-constexpr Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kOverlayPlayerConstruct;
-constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kOverlayPlayerClear;
-constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kOverlayPlayerReset;
-
 uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 uint32_t TypedComponentBDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 
@@ -49,7 +44,7 @@ const ComponentClass kTypedComponentBClass(
     {{kDeletingDestructorSlot, &guest::Thunk<&TypedComponentBDeletingDestructor, Thiscall>}});
 
 uint32_t OwnerOfComponent(X86Context& c, uint32_t self) {
-  return kKindHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 void CallControl(X86Context& c, uint32_t owner, uint32_t slot) {
@@ -74,12 +69,12 @@ void SetAttachmentFlags(X86Context& c, uint32_t owner, uint32_t flags) {
 void LoadOverlay(X86Context& c, uint32_t offset, uint32_t render, uint32_t player) {
   memory::Ref<math::Vec3f>(offset) = OverlayOffset.Get();
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 2), render,
-                                                   kKindFindPackItem(c, kOverlayPack, kOverlayItems, 1));
+                                                   core::kFindPackItem(c, kOverlayPack, kOverlayItems, 1));
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 4), render,
-                                                   kKindFindPackItem(c, kOverlayPack, kOverlayItems + 16, 1));
-  kOverlayPlayerClear(c, player);
+                                                   core::kFindPackItem(c, kOverlayPack, kOverlayItems + 16, 1));
+  animation::kAnimationPlayerClear(c, player);
   animation::AnimationTrack& track = memory::Ref<animation::AnimationTrack>(player + 8);
-  track.clip = kKindFindPackItem(c, kOverlayPack, kOverlayItems + 32, 1);
+  track.clip = core::kFindPackItem(c, kOverlayPack, kOverlayItems + 32, 1);
   track.rateIn = 1.0f;
   track.rateOut = 1.0f;
   track.flags = 1;
@@ -87,9 +82,9 @@ void LoadOverlay(X86Context& c, uint32_t offset, uint32_t render, uint32_t playe
 }
 
 void DestroyOverlay(X86Context& c, uint32_t self, uint32_t render, uint32_t player) {
-  kOverlayPlayerReset(c, player);
-  kOverlayMemberADestroy(c, render);
-  kOverlayRegisteredDestroy(c, self);
+  animation::kAnimationPlayerReset(c, player);
+  mainloop::kMemberADestroy(c, render);
+  kRegisteredObjectDestroy(c, self);
 }
 
 uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
@@ -99,7 +94,7 @@ uint32_t TypedComponentADeletingDestructor(X86Context& c, uint32_t self, uint32_
   CallControl(c, owner, kControlClearSlot);
   if (k->markedAttachment == 1) SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) & ~1u);
   DestroyOverlay(c, self, self + offsetof(TypedComponentA, renderPart), self + offsetof(TypedComponentA, animation));
-  if (flags & 1) kOverlayOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -108,7 +103,7 @@ uint32_t TypedComponentBDeletingDestructor(X86Context& c, uint32_t self, uint32_
   const uint32_t owner = OwnerOfComponent(c, self);
   SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) & ~1u);
   DestroyOverlay(c, self, self + offsetof(TypedComponentB, renderPart), self + offsetof(TypedComponentB, animation));
-  if (flags & 1) kOverlayOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -120,14 +115,14 @@ uint32_t TypedComponentAType() { return kTypedComponentAClass.typeId(); }
 uint32_t TypedComponentBType() { return kTypedComponentBClass.typeId(); }
 
 uint32_t TypedComponentA::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t duration) {
-  kOverlayRegisteredConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   Ptr<TypedComponentA> k = self;
   k->base.vtable = kTypedComponentAClass.vtable();
   k->duration = duration;
   k->markedAttachment = 0;
   k->offset = {0.0f, 0.0f, 0.0f};
-  kOverlayMemberAConstruct(c, self + offsetof(TypedComponentA, renderPart));
-  kOverlayPlayerConstruct(c, self + offsetof(TypedComponentA, animation));
+  mainloop::kMemberAConstruct(c, self + offsetof(TypedComponentA, renderPart));
+  animation::kAnimationPlayerConstruct(c, self + offsetof(TypedComponentA, animation));
   CallControl(c, owner, kControlRaiseSlot);
   const uint32_t flags = AttachmentFlags(c, owner);
   if ((flags & 0xFF) == 0) {
@@ -141,12 +136,12 @@ uint32_t TypedComponentA::Construct(X86Context& c, uint32_t self, uint32_t owner
 GUEST_ROUTINE(kTypedComponentAConstructAt, TypedComponentA::Construct, guest::Thiscall);
 
 uint32_t TypedComponentB::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  kOverlayRegisteredConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   Ptr<TypedComponentB> k = self;
   k->base.vtable = kTypedComponentBClass.vtable();
   k->offset = {0.0f, 0.0f, 0.0f};
-  kOverlayMemberAConstruct(c, self + offsetof(TypedComponentB, renderPart));
-  kOverlayPlayerConstruct(c, self + offsetof(TypedComponentB, animation));
+  mainloop::kMemberAConstruct(c, self + offsetof(TypedComponentB, renderPart));
+  animation::kAnimationPlayerConstruct(c, self + offsetof(TypedComponentB, animation));
   SetAttachmentFlags(c, owner, AttachmentFlags(c, owner) | 1);
   LoadOverlay(c, self + offsetof(TypedComponentB, offset), self + offsetof(TypedComponentB, renderPart),
               self + offsetof(TypedComponentB, animation));
@@ -155,11 +150,11 @@ uint32_t TypedComponentB::Construct(X86Context& c, uint32_t self, uint32_t owner
 GUEST_ROUTINE(kTypedComponentBConstructAt, TypedComponentB::Construct, guest::Thiscall);
 
 bool AttachTypedComponentA(X86Context& c, uint32_t owner, int32_t duration) {
-  if (kKindGetStateMask(c, owner) & kRefusingState) return false;
+  if (core::kGetStateMask(c, owner) & kRefusingState) return false;
   if (!OwnerIsReady(c, owner)) return false;
   if (uint32_t found = FindComponent(c, owner, kTypedComponentAClass.typeId())) {
     // A repeated attach only refreshes the duration of the one already there.
-    const uint32_t a = kKindDynamicCast(c, found, 0, RegisteredObjectTypeId(), kTypedComponentAClass.typeId(), 0);
+    const uint32_t a = crt::kDynamicCast(c, found, 0, RegisteredObjectTypeId(), kTypedComponentAClass.typeId(), 0);
     if (a) Ptr<TypedComponentA>(a)->duration = duration;
     return false;
   }
@@ -169,7 +164,7 @@ bool AttachTypedComponentA(X86Context& c, uint32_t owner, int32_t duration) {
 GUEST_ROUTINE(kAttachTypedComponentAAt, AttachTypedComponentA, guest::Cdecl);
 
 bool AttachTypedComponentB(X86Context& c, uint32_t owner, uint8_t force) {
-  if (!force && (kKindGetStateMask(c, owner) & kRefusingState)) return false;
+  if (!force && (core::kGetStateMask(c, owner) & kRefusingState)) return false;
   if (!OwnerIsReady(c, owner)) return false;
   return AttachAlwaysAdds(c, owner, sizeof(TypedComponentB),
                           [&](uint32_t at) { return TypedComponentB::Construct(c, at, owner); });

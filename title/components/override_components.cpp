@@ -16,6 +16,9 @@
 #include "title/core/progress.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 
@@ -25,25 +28,10 @@ using guest::Thiscall;
 
 namespace {
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kOverrideBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kOverrideBaseDestroy;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kOverrideHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kOverrideGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kOverrideSetStateMask;
-constexpr Entry<0x22B41, Thiscall, uint32_t(uint32_t self)> kScriptRefWithWordConstruct;
-constexpr Entry<0x22B9D, Thiscall, uint32_t(uint32_t self, uint32_t source)> kScriptRefWithWordAssign;
-constexpr Entry<0x6945D, Thiscall, void(uint32_t self)> kOverrideScriptRefDestroy;
-
-constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t out)> kTypedMRandomPointInUnitSphere;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kTypedMRandomNext;
 constexpr Entry<0x40A70, Cdecl,
                 void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
     kTypedMSpawnEffectBurst;
 constexpr Entry<kTypedComponentMFadeStepAt, Thiscall, void(uint32_t self)> kTypedMFadeStep;
-constexpr Entry<0xCE33B, Cdecl, void(uint32_t object)> kTypedMCallObjectHooks;
-constexpr Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t key)> kTypedMReadDefinitionProperties;
-constexpr Entry<0xCDCAC, Cdecl, void(uint32_t object, uint32_t key)> kTypedMReadDefinitionLinks;
-constexpr Entry<0xCF475, Cdecl, void(uint32_t object, uint32_t key)> kTypedMLoadDefinitionResources;
 
 constexpr uint32_t kOverrideHighBits = 0x1E;
 constexpr uint32_t kTypedMDefeated = 0x800000;
@@ -60,7 +48,7 @@ constexpr uint32_t kOverrideSlotModel = 35;
 constexpr uint32_t kOverrideSlotHookHolder = 10;
 
 uint32_t OverrideOwner(X86Context& c, uint32_t self) {
-  return kOverrideHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 // The object that holds the owner model's hook (owner slot 35, then slot 10).
 uint32_t HookHolder(X86Context& c, uint32_t owner) {
@@ -99,7 +87,7 @@ uint32_t TypedComponentMVtable() { return kTypedComponentMVtable; }
 
 uint32_t ScriptHookComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t, uint32_t stateBits,
                                         uint32_t value, uint32_t countSource) {
-  kOverrideBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   ScriptHookComponent& h = memory::Ref<ScriptHookComponent>(self);
   h.value = value;
   h.savedLowBits = 0;
@@ -108,10 +96,10 @@ uint32_t ScriptHookComponent::Construct(X86Context& c, uint32_t self, uint32_t o
   kScriptRefWithWordConstruct(c, self + offsetof(ScriptHookComponent, savedHook));
   h.count = countSource ? memory::Load32(countSource) : 128;
   const uint32_t target = OverrideOwner(c, self);
-  const uint64_t mask = kOverrideGetStateMask(c, target);
+  const uint64_t mask = core::kGetStateMask(c, target);
   const uint32_t high = uint32_t(mask >> 32);
   h.savedHighBits = high & kOverrideHighBits;
-  kOverrideSetStateMask(c, target, uint32_t(mask), (stateBits & kOverrideHighBits) | (high & ~kOverrideHighBits));
+  core::kSetStateMask(c, target, uint32_t(mask), (stateBits & kOverrideHighBits) | (high & ~kOverrideHighBits));
   const uint32_t current = CallObjectSlot<uint32_t(uint32_t)>(c, HookHolder(c, target), 4);
   kScriptRefWithWordAssign(c, self + offsetof(ScriptHookComponent, savedHook), current);
   guest::StackFrame frame(c);
@@ -119,7 +107,7 @@ uint32_t ScriptHookComponent::Construct(X86Context& c, uint32_t self, uint32_t o
   kScriptRefWithWordConstruct(c, hook);
   memory::Ref<ScriptRefWithWord>(hook).word = kScriptHookCallbackAt;
   CallObjectSlot<void(uint32_t, uint32_t)>(c, HookHolder(c, target), 3, hook);
-  kOverrideScriptRefDestroy(c, hook);
+  script::kScriptRefDtor(c, hook);
   return self;
 }
 
@@ -127,11 +115,11 @@ void ScriptHookComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, ScriptHookComponentVtable());
   const ScriptHookComponent& h = memory::Ref<ScriptHookComponent>(self);
   const uint32_t target = OverrideOwner(c, self);
-  const uint64_t mask = kOverrideGetStateMask(c, target);
-  kOverrideSetStateMask(c, target, uint32_t(mask) | h.savedLowBits,
+  const uint64_t mask = core::kGetStateMask(c, target);
+  core::kSetStateMask(c, target, uint32_t(mask) | h.savedLowBits,
                         h.savedHighBits | (uint32_t(mask >> 32) & ~kOverrideHighBits));
   CallObjectSlot<void(uint32_t, uint32_t)>(c, HookHolder(c, target), 3, self + offsetof(ScriptHookComponent, savedHook));
-  kOverrideScriptRefDestroy(c, self + offsetof(ScriptHookComponent, savedHook));
+  script::kScriptRefDtor(c, self + offsetof(ScriptHookComponent, savedHook));
 }
 
 bool AttachScriptHookComponent(X86Context& c, uint32_t owner, uint32_t extraArg, uint32_t stateBits, uint32_t value,
@@ -143,7 +131,7 @@ bool AttachScriptHookComponent(X86Context& c, uint32_t owner, uint32_t extraArg,
 GUEST_ROUTINE(kAttachScriptHookComponentAt, AttachScriptHookComponent, Cdecl);
 
 uint32_t TypedComponentM::Construct(X86Context& c, uint32_t self, uint32_t owner, int32_t duration, float size) {
-  kOverrideBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   TypedComponentM& m = memory::Ref<TypedComponentM>(self);
   m.base.vtable = TypedComponentMVtable();
   m.counter = m.duration = duration;
@@ -167,7 +155,7 @@ void TypedComponentM::Destroy(X86Context& c, uint32_t self) {
   CallObjectSlot<void(uint32_t, float)>(c, target, 4, m.savedProperty);
   if (const uint32_t companion = FindComponent(c, target, TypedComponentMCompanionType()))
     DeleteComponent(c, companion);
-  kOverrideScriptRefDestroy(c, self + offsetof(TypedComponentM, hook));
+  script::kScriptRefDtor(c, self + offsetof(TypedComponentM, hook));
 }
 
 namespace {
@@ -181,7 +169,7 @@ bool TypedMHeroEnded(X86Context& c) {
     const uint32_t slot = state::kPlayerSlots + kTypedMPlayerSlotBytes * uint32_t(i);
     const uint32_t hero = memory::Load32(slot + kTypedMPlayerSlotHero);
     if (hero == 0 || memory::Load32(slot) != kTypedMHeroKind) continue;
-    if ((uint32_t(kOverrideGetStateMask(c, hero)) & kTypedMDefeated) ||
+    if ((uint32_t(core::kGetStateMask(c, hero)) & kTypedMDefeated) ||
         int32_t(memory::Load32(hero + kTypedMHeroStateOffset)) == kTypedMHeroEndState)
       return true;
   }
@@ -198,7 +186,7 @@ void TypedMParticles(X86Context& c, uint32_t owner) {
   for (int32_t pass = 0; pass < kTypedMPasses; ++pass) {
     const math::Vec3f a = DrawRandomVector<0x22C99>(c);
     const double drop =
-        fpu::Round(c, fpu::Round(c, double(kTypedMRandomNext(c) & 0xFFFF) * kTypedComponentMDropScale()) +
+        fpu::Round(c, fpu::Round(c, double(math::kRandomNext(c) & 0xFFFF) * kTypedComponentMDropScale()) +
                    kTypedComponentMDropBase());
     const math::Vec3f direction = {float(fpu::Round(c, a.x * directionScale)), float(fpu::Round(c, a.y * directionScale)),
                                    float(fpu::Round(c, fpu::Round(c, a.z * directionScale) - drop))};
@@ -224,7 +212,7 @@ bool TypedComponentM::Update(X86Context& c, uint32_t self) {
   const int32_t before = m.counter;
   m.counter = before - 1;
   if (before > m.duration - kTypedMParticleSteps) TypedMParticles(c, OverrideOwner(c, self));
-  if (!m.ended && (m.counter <= 0 || (uint32_t(kOverrideGetStateMask(c, OverrideOwner(c, self))) & kTypedMDefeated))) {
+  if (!m.ended && (m.counter <= 0 || (uint32_t(core::kGetStateMask(c, OverrideOwner(c, self))) & kTypedMDefeated))) {
     const math::Vec3f p =
         memory::Ref<math::Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, OverrideOwner(c, self), core::kSlotPosition));
     kTypedMSpawnEffectBurst(c, p.x, p.y, p.z, kTypedComponentMBurstSize(), TypedMTemplate(2), TypedMTemplate(3),
@@ -242,18 +230,18 @@ bool TypedComponentM::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kTypedComponentMUpdateAt, TypedComponentM::Update, Thiscall);
 
 void TypedComponentM::Reapply(X86Context& c, uint32_t self) {
-  const bool defeated = uint32_t(kOverrideGetStateMask(c, OverrideOwner(c, self))) & kTypedMDefeated;
+  const bool defeated = uint32_t(core::kGetStateMask(c, OverrideOwner(c, self))) & kTypedMDefeated;
   uint32_t owner = OverrideOwner(c, self);
   CallObjectSlot<void(uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender), 0);
-  kTypedMCallObjectHooks(c, OverrideOwner(c, self));
+  kCallObjectHooks(c, OverrideOwner(c, self));
   owner = OverrideOwner(c, self);
   CallObjectSlot<void(uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, owner, 39), 0);
   // The owner's own definition, by its definition name.
   owner = OverrideOwner(c, self);
   const uint32_t key = memory::Ref<core::GameObject>(owner).name;
-  kTypedMReadDefinitionProperties(c, owner, key);
-  kTypedMReadDefinitionLinks(c, OverrideOwner(c, self), key);
-  kTypedMLoadDefinitionResources(c, OverrideOwner(c, self), key);
+  kReadDefinitionProperties(c, owner, key);
+  kReadDefinitionControllerParams(c, OverrideOwner(c, self), key);
+  kLoadDefinitionResources(c, OverrideOwner(c, self), key);
   owner = OverrideOwner(c, self);
   const TypedComponentM& m = memory::Ref<TypedComponentM>(self);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender), 8,

@@ -11,6 +11,10 @@
 #include "title/components/registered_object.h"
 #include "title/components/slot_calls.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -29,33 +33,8 @@ inline constexpr uint32_t kFxSlotRender = 38;      // the render part
 inline constexpr uint32_t kFxSlotValue = 40;       // slot 7: maximum, 9: value, 10: set value
 inline constexpr uint32_t kFxSlotList = 41;        // the component list (slot 2 finds, slot 12 rate)
 
-inline constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kFxHandleGet;
-inline constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kFxStateMask;
-inline constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kFxRandomNext;
-inline constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kFxSinAngle16;
-inline constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kFxCosAngle16;
-inline constexpr guest::Entry<0x22C99, guest::Cdecl, uint32_t(uint32_t result)> kFxRandomPointInUnitSphere;
-inline constexpr guest::Entry<0x22D2E, guest::Cdecl, uint32_t(uint32_t result)> kFxRandomUnitVector;
-inline constexpr guest::Entry<0x22D9F, guest::Cdecl, uint32_t(int32_t percent)> kFxRandomPercentChance;
-inline constexpr guest::Entry<0x606D9, guest::Cdecl,
-                              void(float x, float y, float z, float depth, float size, int32_t red, int32_t green,
-                                   int32_t blue, int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kFxQueueSprite;
 // ModelNodeMatrixRotated: a node's point placed at a position and heading.
-inline constexpr guest::Entry<0x56A71, guest::Cdecl,
-                              void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose,
-                                   int32_t node, uint32_t outPoint, uint32_t outDirection, float scale)>
-    kFxModelNodePoint;
 // ModelBuildSectionMatrices: a section element's point placed at a position and heading.
-inline constexpr guest::Entry<0x560FF, guest::Cdecl,
-                              void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading,
-                                   int32_t element, uint32_t outPoint, uint32_t outSize, uint32_t outMatrix,
-                                   float scale)>
-    kFxModelSectionPoint;
-inline constexpr guest::Entry<0x5779D, guest::Cdecl,
-                              uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                       uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kFxDrawModel;
 
 // The player records (PlayerSlot, 184 bytes each) and the word of a hero object that names
 // its record.
@@ -90,7 +69,7 @@ inline math::Vec3f FxSubScaled(X86Context& c, const math::Vec3f& a, const math::
 
 // The owner of a component, fetched afresh from its handle.
 inline uint32_t FxOwner(X86Context& c, uint32_t component) {
-  return kFxHandleGet(c, component + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, component + offsetof(RegisteredObject, owner));
 }
 // A slot without stack arguments that answers a word, a float or an Angle16.
 inline uint32_t FxSlot(X86Context& c, uint32_t object, uint32_t slot) {
@@ -105,8 +84,8 @@ inline int32_t FxSlotAngle(X86Context& c, uint32_t object, uint32_t slot) {
 inline bool FxSlotFlag(X86Context& c, uint32_t object, uint32_t slot) {
   return CallObjectSlot<uint8_t(uint32_t)>(c, object, slot) != 0;
 }
-inline uint64_t FxMask(X86Context& c, uint32_t object) { return kFxStateMask(c, object); }
-inline uint32_t FxRandom16(X86Context& c) { return kFxRandomNext(c) & 0xFFFF; }
+inline uint64_t FxMask(X86Context& c, uint32_t object) { return core::kGetStateMask(c, object); }
+inline uint32_t FxRandom16(X86Context& c) { return math::kRandomNext(c) & 0xFFFF; }
 
 // One of the shared random vectors, drawn into a guest local.
 template <const auto& Draw>
@@ -116,8 +95,8 @@ math::Vec3f FxDrawVector(X86Context& c) {
   Draw(c, v.address);
   return *v;
 }
-inline math::Vec3f FxRandomPointInUnitSphere(X86Context& c) { return FxDrawVector<kFxRandomPointInUnitSphere>(c); }
-inline math::Vec3f FxRandomUnitVector(X86Context& c) { return FxDrawVector<kFxRandomUnitVector>(c); }
+inline math::Vec3f FxRandomPointInUnitSphere(X86Context& c) { return FxDrawVector<kRandomPointInUnitSphere>(c); }
+inline math::Vec3f FxRandomUnitVector(X86Context& c) { return FxDrawVector<kRandomUnitVector>(c); }
 
 // The world point of node n of an object's model, asked in the order the title asks it: the
 // node-matrix set's pose (model slot 7, then its slot 10), the heading, the position, then the
@@ -130,7 +109,7 @@ void FxNodeWorldPoint(X86Context& c, Object object, int32_t n, uint32_t out) {
   const int32_t heading = FxSlotAngle(c, object(), kFxSlotHeading);
   const math::Vec3f p = memory::Ref<math::Vec3f>(FxSlot(c, object(), kFxSlotPosition));
   const uint32_t model = FxSlot(c, FxSlot(c, object(), kFxSlotRender), 1);
-  kFxModelNodePoint(c, model, p.x, p.y, p.z, heading, pose, n, out, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, pose, n, out, 0, 1.0f);
 }
 
 }  // namespace components

@@ -9,13 +9,10 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/core/entries.h"
 
 namespace components {
 
-inline constexpr guest::Entry<0x560FF, guest::Cdecl,
-                              void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                                   uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kOwnerModelSectionPoint;
 inline constexpr uint32_t kOwnerModelSkeletonSlot = 7;  // of the model node object
 inline constexpr uint32_t kOwnerModelPoseSlot = 10;     // of the skeleton
 
@@ -29,7 +26,7 @@ inline math::Vec3f OwnerModelPoint(X86Context& c, uint32_t owner, uint32_t model
   const uint32_t nodes = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotAnimation);
   const uint32_t skeleton = CallObjectSlot<uint32_t(uint32_t)>(c, nodes, kOwnerModelSkeletonSlot);
   const uint32_t pose = CallObjectSlot<uint32_t(uint32_t)>(c, skeleton, kOwnerModelPoseSlot);
-  kOwnerModelSectionPoint(c, model, pose, p.x, p.y, p.z, heading, node, out.address, outSize, 0, scale);
+  core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, node, out.address, outSize, 0, scale);
   return *out;
 }
 

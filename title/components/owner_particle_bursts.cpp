@@ -6,6 +6,8 @@
 #include "title/components/attach.h"
 #include "title/components/effect_support.h"
 #include "title/components/owner_effect_calls.h"
+#include "title/math/entries.h"
+#include "title/animation/entries.h"
 
 namespace components {
 
@@ -14,10 +16,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr guest::Entry<0x16073, Cdecl,
-                       uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation, uint32_t yaw)>
-    kBurstsAnimationUpdate;
 
 constexpr guest::ImageConstant<float, 0x1B4FE8> kCloudRadius;
 constexpr guest::ImageConstant<float, 0x1B4990> kCloudAttachedOffsetFactor;
@@ -46,11 +44,11 @@ void EmitCloudParticle(X86Context& c, uint32_t self, const Vec3f& offset) {
     return float(fpu::Round(c, base + (attached ? fpu::Round(c, oa * k) : double(oa))));
   };
   const Vec3f at = {axis(p.x, v.x, offset.x), axis(p.y, v.y, offset.y), axis(p.z, v.z, offset.z)};
-  const uint32_t def = (kFxRandomNext(c) & 1) ? kCloudTemplateB : kCloudTemplateA;
+  const uint32_t def = (math::kRandomNext(c) & 1) ? kCloudTemplateB : kCloudTemplateA;
   EmitParticleStill(c, def, at);
 }
 
-void AdvanceCloudPlayer(X86Context& c, uint32_t player) { kBurstsAnimationUpdate(c, player, 1.0f, 0, 0, 0); }
+void AdvanceCloudPlayer(X86Context& c, uint32_t player) { animation::kAnimationPlayerUpdate(c, player, 1.0f, 0, 0, 0); }
 
 }  // namespace
 

@@ -14,6 +14,10 @@
 #include "title/core/object_system.h"
 #include "title/core/progress.h"
 #include "title/script/hero_distance_command.h"
+#include "title/math/bits.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 
@@ -23,24 +27,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kPackGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kPackGameObjectDestroy;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kPackMemberAConstruct;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kPackMemberADestroy;
-constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kPackMemberBConstruct;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kPackMemberBDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kPackOperatorDelete;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kPackEnterListState10;
-constexpr Entry<0x5A9AB, Cdecl, void(uint32_t object)> kPackLeaveListState;
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
-    kPackSetRotationZ;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kPackSetModelDrawLevel;
-constexpr Entry<kStringPoolInternAt, Cdecl, int32_t(uint32_t text)> kPackStringPoolIntern;
-constexpr Entry<kStringPoolTextAt, Cdecl, uint32_t(int32_t offset)> kPackStringPoolText;
-constexpr Entry<kHighestSetBit64At, Cdecl, int32_t(uint32_t low, uint32_t high)> kPackHighestSetBit64;
-constexpr Entry<0x37C5F, Cdecl, uint32_t(uint32_t frame, uint32_t q)> kPackQuaternionToFrame;
 
 constexpr uint32_t kPackPlayerSlotBytes = 184;
 constexpr uint32_t kPackPlayerSlotHero = 0x6C;
@@ -96,8 +82,8 @@ uint32_t RenderPart(X86Context& c, uint32_t object) {
 }
 
 void OrState(X86Context& c, uint32_t object, uint32_t low, uint32_t high = 0) {
-  const uint64_t mask = kPackGetStateMask(c, object);
-  kPackSetStateMask(c, object, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
 }
 
 }  // namespace pack_slots
@@ -127,15 +113,15 @@ void PackCopyNames(uint32_t self, uint32_t pack, uint32_t item, uint32_t second)
 // The shared start of every form: the base, the members and their first values.
 void PackBuildBase(X86Context& c, uint32_t self, float x, float y, float z, uint32_t modelFlags) {
   using namespace pack_slots;
-  kPackGameObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   PackModelObject& o = PackAt(self);
   o.base.vtable = kPackModelObjectVtable;
   o.boundsCentre = {0.0f, 0.0f, 0.0f};
   o.planarVelocity[0] = o.planarVelocity[1] = 0.0f;
   o.frame = {};
   o.modelFlags = modelFlags;
-  kPackMemberAConstruct(c, PackPartOf(self));
-  kPackMemberBConstruct(c, self + offsetof(PackModelObject, motion));
+  mainloop::kMemberAConstruct(c, PackPartOf(self));
+  kMemberBConstruct(c, self + offsetof(PackModelObject, motion));
   o.lifeTimer = 0;
   o.fadeSteps = 240;
   o.timerRunning = 0;
@@ -154,13 +140,13 @@ void PackSetItems(X86Context& c, uint32_t self, uint32_t item, uint32_t second, 
 void PackFinishSpawned(X86Context& c, uint32_t self, float x, float y, float z, uint32_t model, uint32_t flags) {
   using namespace pack_slots;
   PackModelObject& o = PackAt(self);
-  o.base.rectAngle = uint16_t(kPackNextRandom(c, self));
+  o.base.rectAngle = uint16_t(core::kNextRandom(c, self));
   o.spinSpeed = 0;
   o.planarVelocity[0] = o.planarVelocity[1] = 0.0f;
   const uint64_t mask = Mask(c, PackPartOf(self));
   guest::StackFrame frame(c);
   const uint32_t b = frame.Alloc(24);
-  kPackComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), b, b + 4, b + 8, b + 12, b + 16, b + 20);
+  core::kComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), b, b + 4, b + 8, b + 12, b + 16, b + 20);
   int32_t lo[3], hi[3];
   for (uint32_t k = 0; k < 3; ++k) {
     lo[k] = int32_t(memory::Load32(b + 4 * k));
@@ -174,7 +160,7 @@ void PackFinishSpawned(X86Context& c, uint32_t self, float x, float y, float z, 
     memory::Ref<Vec3f>(p) = {float(fpu::Round(c, double(x) + o.boundsCentre.x)),
                              float(fpu::Round(c, double(y) + o.boundsCentre.y)),
                              float(fpu::Round(c, double(z) + o.boundsCentre.z))};
-    kPackSetPosition(c, self, p);
+    core::kSetPosition(c, self, p);
   }
   PackModelObject::ApplySpawnFlags(c, self, flags);
   PackModelObject::StartLifeTimer(c, self);
@@ -190,8 +176,8 @@ uint32_t PackModelObject::Construct(X86Context& c, uint32_t self, float x, float
   using namespace pack_slots;
   PackBuildBase(c, self, x, y, z, 0);
   PackCopyNames(self, packName, itemName, secondName);
-  const uint32_t item = kPackFindPackItem(c, packName, itemName, 1);
-  const uint32_t second = kPackFindPackItem(c, packName, secondName, 1);
+  const uint32_t item = core::kFindPackItem(c, packName, itemName, 1);
+  const uint32_t second = core::kFindPackItem(c, packName, secondName, 1);
   PackSetItems(c, self, item, second, maskLow, maskHigh);
   PackFinishSpawned(c, self, x, y, z, item, spawnFlags);
   return self;
@@ -222,7 +208,7 @@ uint32_t PackModelObject::ConstructFixed(X86Context& c, uint32_t self, float x, 
   PackAt(self).frame = memory::Ref<math::Matrix43>(frame);
   PackSetItems(c, self, item, secondItem, maskLow, maskHigh);
   if (PackAt(self).modelFlags & kPackTimed) {
-    kPackEnterListState10(c, self);
+    core::kEnterListState10(c, self);
     OrState(c, self, kPackMortalState);
   }
   if (PackAt(self).modelFlags & kPackFlag2) OrState(c, self, kPackDisposableState);
@@ -241,11 +227,11 @@ uint32_t PackModelObject::ConstructFixedByName(X86Context& c, uint32_t self, flo
   SetSize(c, self, kPackSlot4Value());
   PackAt(self).modelFlags |= kPackStatic;
   PackAt(self).frame = memory::Ref<math::Matrix43>(frame);
-  const uint32_t item = kPackFindPackItem(c, packName, itemName, 1);
-  const uint32_t second = kPackFindPackItem(c, packName, secondName, 1);
+  const uint32_t item = core::kFindPackItem(c, packName, itemName, 1);
+  const uint32_t second = core::kFindPackItem(c, packName, secondName, 1);
   PackSetItems(c, self, item, second, maskLow, maskHigh);
   if (PackAt(self).modelFlags & kPackTimed) {
-    kPackEnterListState10(c, self);
+    core::kEnterListState10(c, self);
     OrState(c, self, kPackMortalState);
   }
   if (PackAt(self).modelFlags & kPackFlag2) OrState(c, self, kPackDisposableState);
@@ -256,16 +242,16 @@ GUEST_ROUTINE(kPackModelObjectFixedByNameAt, PackModelObject::ConstructFixedByNa
 
 void PackModelObject::Destroy(X86Context& c, uint32_t self) {
   using namespace pack_slots;
-  kPackMemberBDestroy(c, self + offsetof(PackModelObject, motion));
-  kPackMemberADestroy(c, PackPartOf(self));
-  kPackGameObjectDestroy(c, self);
+  kMemberBDestroy(c, self + offsetof(PackModelObject, motion));
+  mainloop::kMemberADestroy(c, PackPartOf(self));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kPackModelDestroyAt, PackModelObject::Destroy, Thiscall);
 
 uint32_t PackModelObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   using namespace pack_slots;
   Destroy(c, self);
-  if (flags & 1) kPackOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kPackModelObjectVtable, core::kSlotDelete, PackModelObject::DeletingDestructor, Thiscall);
@@ -283,7 +269,7 @@ void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t fla
   const uint32_t motion = Motion(c, self);
   // A fresh random fraction at each use, centred and scaled.
   auto drift = [&](float scale) {
-    return float(fpu::Round(c, double(scale) * fpu::Round(c, kPackNextRandomFloat(c, self) - kRandomCentre())));
+    return float(fpu::Round(c, double(scale) * fpu::Round(c, core::kNextRandomFloat(c, self) - kRandomCentre())));
   };
   OrState(c, self, 0x1808200);
   SetSize(c, self, kPackSlot4Value());
@@ -316,21 +302,21 @@ void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t fla
   if (flags & 0x10) {
     o.planarVelocity[0] = drift(kDriftC());
     o.planarVelocity[1] = drift(kDriftC());
-    const double r = kPackNextRandomFloat(c, self);
+    const double r = core::kNextRandomFloat(c, self);
     SetVelocity(c, motion, self, {0.0f, 0.0f, float(fpu::Round(c, double(kRiseC()) * r))});
   }
   if ((flags & 0x20) && MotionSign(c, motion) < 0.0) {
-    const double r = kPackNextRandomFloat(c, self);
+    const double r = core::kNextRandomFloat(c, self);
     SetVelocity(c, motion, self,
                 {0.0f, 0.0f, float(fpu::Round(c, kRiseD() + fpu::Round(c, double(kRiseDSpread()) * r)))});
   }
   if ((flags & 0x40) && MotionSign(c, motion) < 0.0) {
-    const double r = kPackNextRandomFloat(c, self);
+    const double r = core::kNextRandomFloat(c, self);
     SetVelocity(c, motion, self,
                 {0.0f, 0.0f, float(fpu::Round(c, kRiseE() + fpu::Round(c, double(kRiseESpread()) * r)))});
   }
   if (flags & 0x2) o.spinSpeed = 2000;
-  kPackEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   if (flags & 0x1000)
     o.modelFlags |= kPackImpactSoundA;
   else if (flags & 0x2000)
@@ -339,7 +325,7 @@ void PackModelObject::ApplySpawnFlags(X86Context& c, uint32_t self, uint32_t fla
   if (flags & 0x80) {
     const bool wasTimed = (o.modelFlags & kPackTimed) != 0;
     o.modelFlags |= kPackStatic;
-    if (!wasTimed) kPackLeaveListState(c, self);
+    if (!wasTimed) core::kLeaveListState(c, self);
   }
   if (GameStateFlags & 1) {
     Vec3f v = Velocity(c, motion);
@@ -358,7 +344,7 @@ void PackModelObject::StartLifeTimer(X86Context& c, uint32_t self) {
   using namespace pack_slots;
   PackModelObject& o = PackAt(self);
   if (!(MotionSign(c, Motion(c, self)) < 0.0)) {
-    const int32_t n = fpu::Truncate(fpu::Round(c, kPackNextRandomFloat(c, self) * kNegTicksPerSecond()));
+    const int32_t n = fpu::Truncate(fpu::Round(c, core::kNextRandomFloat(c, self) * kNegTicksPerSecond()));
     o.fadeSteps = 60;
     o.lifeTimer = int16_t(60 - n);
     return;
@@ -389,7 +375,6 @@ GUEST_ROUTINE(0xF3E24, PackModelObject::ActivateWithByte, Thiscall);
 
 // ---- update ------------------------------------------------------------------------------
 
-
 bool PackModelObject::RetireFarBelowHero(X86Context& c, uint32_t self) {
   using namespace pack_slots;
   const float z = Position(c, self).z;
@@ -399,7 +384,7 @@ bool PackModelObject::RetireFarBelowHero(X86Context& c, uint32_t self) {
   const uint32_t hero = memory::Load32(state::kPlayerSlots + uint32_t(slot) * kPackPlayerSlotBytes + kPackPlayerSlotHero);
   if (!hero) return false;
   if (memory::Ref<core::GameObject>(hero).position.z > fpu::Round(c, double(z) + kBelowHeroLimit())) {
-    kPackRetire(c, self);
+    core::kGameObjectRetire(c, self);
     return true;
   }
   return false;
@@ -414,7 +399,7 @@ bool PackModelObject::SetFadeLevel(X86Context& c, uint32_t self) {
   // Out of range (no fade length) counts as the lowest integer, which the draw level clamps to 0.
   int32_t level = (q > -2147483649.0 && q < 2147483648.0) ? fpu::Truncate(q) : INT32_MIN;
   if (level > 128) level = 128;
-  kPackSetModelDrawLevel(c, level);
+  core::kSetModelDrawLevel(c, level);
   return true;
 }
 
@@ -429,7 +414,7 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
       guest::StackFrame frame(c);
       const uint32_t normal = frame.Alloc(16);
       const Vec3f p = Position(c, self);
-      const double f = kPackSweepSphereFloorPatches(c, level, p.x, p.y, p.z, dx, dy, 0.0f, o.base.word8, 1,
+      const double f = core::kSweepSphereFloorPatches(c, level, p.x, p.y, p.z, dx, dy, 0.0f, o.base.word8, 1,
                                                    normal, 0);
       const double s = fpu::Round(c, double(o.stepLength) * f);
       MoveTo(c, self, {float(fpu::Round(c, p.x + fpu::Round(c, s * dx))), float(fpu::Round(c, p.y + fpu::Round(c, s * dy))),
@@ -446,7 +431,7 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
       }
     }
     Vec3f p = Position(c, self);
-    const double target = fpu::Round(c, kPackFloorHeightAt(c, level, p.x, p.y, p.z, o.base.word8) + o.centreHeight);
+    const double target = fpu::Round(c, core::kFloorHeightAt(c, level, p.x, p.y, p.z, o.base.word8) + o.centreHeight);
     const uint32_t motion = Motion(c, self);
     Vec3f v = Velocity(c, motion);
     SetVelocity(c, motion, self,
@@ -477,17 +462,17 @@ void PackModelObject::Update(X86Context& c, uint32_t self) {
     if (!(o.modelFlags & kPackStatic)) {
       o.modelFlags |= kPackStatic;
       if (!(o.modelFlags & kPackTimed)) {
-        kPackLeaveListState(c, self);
+        core::kLeaveListState(c, self);
         return;
       }
     }
     if (o.modelFlags & kPackBlastOnExpiry) {
       kPackEmitBlast(c, CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotPosition), kRandomCentre());
-      kPackRetire(c, self);
+      core::kGameObjectRetire(c, self);
       return;
     }
     if ((o.modelFlags & kPackTimed) && t < -int32_t(o.fadeSteps)) {
-      kPackRetire(c, self);
+      core::kGameObjectRetire(c, self);
       return;
     }
   }
@@ -504,14 +489,14 @@ void PackModelObject::Draw(X86Context& c, uint32_t self) {
   o.timerRunning = 1;
   const Vec3f p = Position(c, self);
   const uint32_t frameAt = self + offsetof(PackModelObject, frame);
-  if (!(o.modelFlags & kPackStatic)) kPackSetRotationZ(c, frameAt, p.x, p.y, p.z, int32_t(o.base.rectAngle) + 0x4000);
+  if (!(o.modelFlags & kPackStatic)) math::kMatrix43SetRotationZ(c, frameAt, p.x, p.y, p.z, int32_t(o.base.rectAngle) + 0x4000);
   const bool faded = SetFadeLevel(c, self);
   const uint32_t part = RenderPart(c, self);
   const uint64_t mask = Mask(c, part);
   const uint32_t second = SecondItem(c, part);
   const uint32_t model = Model(c, part);
-  kPackDrawModel(c, model, second, p.x, p.y, p.z, 1, frameAt, 0, uint32_t(mask), uint32_t(mask >> 32));
-  if (faded) kPackResetModelDrawState(c);
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 1, frameAt, 0, uint32_t(mask), uint32_t(mask >> 32));
+  if (faded) core::kResetModelDrawState(c);
 }
 GUEST_VIRTUAL(kPackModelObjectVtable, kPackSlotDraw, PackModelObject::Draw, Thiscall);
 GUEST_ROUTINE(kPackModelDrawAt, PackModelObject::Draw, Thiscall);
@@ -531,11 +516,11 @@ int32_t PackFieldInt(double v) {
 
 uint32_t PackModelObject::WriteState(X86Context& c, uint32_t self, uint32_t stream) {
   using namespace pack_slots;
-  memory::Store32(stream, uint32_t(kPackStringPoolIntern(c, self + offsetof(PackModelObject, packName))));
-  memory::Store32(stream + 4, uint32_t(kPackStringPoolIntern(c, self + offsetof(PackModelObject, modelItemName))));
-  memory::Store32(stream + 8, uint32_t(kPackStringPoolIntern(c, self + offsetof(PackModelObject, secondItemName))));
+  memory::Store32(stream, uint32_t(core::kInternString(c, self + offsetof(PackModelObject, packName))));
+  memory::Store32(stream + 4, uint32_t(core::kInternString(c, self + offsetof(PackModelObject, modelItemName))));
+  memory::Store32(stream + 8, uint32_t(core::kInternString(c, self + offsetof(PackModelObject, secondItemName))));
   const uint64_t mask = Mask(c, RenderPart(c, self));
-  const int32_t b = kPackHighestSetBit64(c, uint32_t(mask), uint32_t(mask >> 32));
+  const int32_t b = math::kHighestSetBit64(c, uint32_t(mask), uint32_t(mask >> 32));
   const uint64_t single = uint64_t(int64_t(int32_t(1u << (uint32_t(b) & 31))));
   uint32_t at = stream + 12;
   if (mask == single) {
@@ -550,8 +535,8 @@ uint32_t PackModelObject::WriteState(X86Context& c, uint32_t self, uint32_t stre
   }
   guest::StackFrame frame(c);
   const uint32_t q = frame.Alloc(sizeof(math::Quaternion));
-  kPackMatrixToQuaternion(c, q, self + offsetof(PackModelObject, frame));
-  kPackQuaternionNormalize(c, q);
+  math::kMatrixToQuaternion(c, q, self + offsetof(PackModelObject, frame));
+  math::kQuaternionNormalize(c, q);
   const math::Quaternion quat = memory::Ref<math::Quaternion>(q);
   const double byteScale = kFadeLevelScale();
   memory::Store8(at, uint8_t(PackFieldInt(fpu::Round(c, quat.x * byteScale))));
@@ -575,7 +560,7 @@ uint32_t PackModelObject::ReadState(X86Context& c, uint32_t self, uint32_t strea
   std::string names[3];
   for (uint32_t k = 0; k < 3; ++k) {
     const int32_t offset = int32_t(memory::Load32(stream + 4 * k));
-    const uint32_t text = offset < 0 ? 0 : kPackStringPoolText(c, offset);
+    const uint32_t text = offset < 0 ? 0 : core::kLevelStringAtAt5970C(c, offset);
     if (!text) {
       log::Print(log::kError, "pack model state record refused: name %u has no text at offset %d", k, offset);
       return 0;
@@ -610,12 +595,12 @@ uint32_t PackModelObject::ReadState(X86Context& c, uint32_t self, uint32_t strea
                                       float(fpu::Round(c, int8_t(memory::Load8(at + 2)) * byteInverse)),
                                       float(fpu::Round(c, int16_t(memory::Load16(at + 3)) * double(kQuatWInverse())))};
   const uint32_t frameAt = self + offsetof(PackModelObject, frame);
-  kPackQuaternionToFrame(c, frameAt, q);
+  math::kQuaternionToMatrix43(c, frameAt, q);
   math::Matrix43& f = PackAt(self).frame;
   for (uint32_t k = 0; k < 3; ++k) f.m[3][k] = float(int16_t(memory::Load16(at + 5 + 2 * k)));
   const uint32_t pack = self + offsetof(PackModelObject, packName);
-  const uint32_t item = kPackFindPackItem(c, pack, self + offsetof(PackModelObject, modelItemName), 1);
-  const uint32_t second = kPackFindPackItem(c, pack, self + offsetof(PackModelObject, secondItemName), 1);
+  const uint32_t item = core::kFindPackItem(c, pack, self + offsetof(PackModelObject, modelItemName), 1);
+  const uint32_t second = core::kFindPackItem(c, pack, self + offsetof(PackModelObject, secondItemName), 1);
   const uint32_t part = RenderPart(c, self);
   SetItem(c, part, item);
   SetSecondItem(c, part, second);

@@ -18,8 +18,6 @@ using guest::Thiscall;
 
 namespace {
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kParamBaseConstruct;
-
 constexpr int32_t kSlotSequence[52] = {14, 3,  12, 15, 14, 5, 11, 15, 4,  12, 11, 6,  4,  6,  5,  3,  6, 5,
                                        13, 1,  2,  16, 1,  2, 9,  16, 10, 10, 1,  7,  7,  13, 8,  8,  2, 9,
                                        16, 14, 1,  15, 13, 11, 2, 12, 8,  6,  10, 5,  7,  4,  9,  3};
@@ -36,7 +34,7 @@ DualParamComponent& Dual(uint32_t self) { return memory::Ref<DualParamComponent>
 // ---- slot table --------------------------------------------------------------------------
 
 uint32_t SlotTableComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  kParamBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   SlotTableComponent& s = memory::Ref<SlotTableComponent>(self);
   s.base.vtable = kSlotTableComponentVtable;
   s.ownerObject = owner;
@@ -67,7 +65,7 @@ GUEST_ROUTINE(0x33C84, AttachSlotTableComponent, Cdecl);
 
 uint32_t ParamComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float level, float floatParam,
                                    uint16_t wordA, uint16_t wordB, float duration) {
-  kParamBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   ParamComponent& p = Param(self);
   p.base.vtable = kParamComponentVtable;
   p.endTick = 0;

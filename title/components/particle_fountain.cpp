@@ -12,6 +12,10 @@
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
 
 namespace components {
 
@@ -22,17 +26,6 @@ using math::Vec3f;
 
 namespace {
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kFountainBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kFountainBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kFountainOperatorDelete;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kFountainHandleGet;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kFountainFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kFountainPlaySoundAt;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kFountainHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kFountainStopSound;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kFountainRandomNext;
-constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t result)> kFountainRandomPointInUnitSphere;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kFountainEmit;
 constexpr Entry<0x3C4EE, Cdecl,
                 void(float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b, uint32_t cc)>
     kFountainPointOnCircle;
@@ -43,13 +36,13 @@ constexpr int32_t kFountainMaxMarks = 10;
 ParticleFountainComponent& FountainAt(uint32_t self) { return memory::Ref<ParticleFountainComponent>(self); }
 
 const Vec3f& FountainOwnerPosition(X86Context& c, uint32_t self) {
-  const uint32_t owner = kFountainHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
+  const uint32_t owner = core::kObjectHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
   return memory::Ref<Vec3f>(
       guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(owner, core::kSlotPosition), owner));
 }
 
 // A raw draw, as the x87 loads it.
-double FountainDraw(X86Context& c) { return double(int32_t(kFountainRandomNext(c))); }
+double FountainDraw(X86Context& c) { return double(int32_t(math::kRandomNext(c))); }
 // u: a draw mapped into the unit range.
 double FountainUnit(X86Context& c) { return fpu::Round(c, FountainDraw(c) * kFountainRandomUnit()); }
 
@@ -65,7 +58,7 @@ void FountainStream(X86Context& c, const Vec3f& centre, double s, double v, bool
   const uint32_t velocity = frame.New<Vec3f>();
   const double fadeIn = kFountainFadeIn();
   for (int i = 0; i < kFountainStreamCount; ++i) {
-    kFountainRandomPointInUnitSphere(c, p);
+    kRandomPointInUnitSphere(c, p);
     Vec3f& pos = memory::Ref<Vec3f>(p);
     pos = {float(fpu::Round(c, double(centre.x) + pos.x)), float(fpu::Round(c, double(centre.y) + pos.y)),
            float(fpu::Round(c, double(centre.z) + pos.z))};
@@ -89,7 +82,7 @@ void FountainStream(X86Context& c, const Vec3f& centre, double s, double v, bool
     const double factor = fpu::Round(c, fpu::Round(c, fpu::Round(c, uk - fadeIn) * spread) + fpu::Round(c, speed / len));
     const double k = fpu::Round(c, fpu::Round(c, fpu::Round(c, lift / v) * factor) * s);
     memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, hx * k)), float(fpu::Round(c, hy * k)), float(vz)};
-    kFountainEmit(c, first ? kFountainStreamA : kFountainStreamB, p, velocity, 0.0f);
+    script::kEmit(c, first ? kFountainStreamA : kFountainStreamB, p, velocity, 0.0f);
   }
 }
 
@@ -107,7 +100,7 @@ uint32_t ParticleFountainComponentVtable() { return kParticleFountainComponentVt
 
 uint32_t ParticleFountainComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t extraA,
                                               uint32_t extraB, uint32_t extraC, float x, float y, float z) {
-  kFountainBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   ParticleFountainComponent& f = FountainAt(self);
   f.base.vtable = ParticleFountainComponentVtable();
   f.lifetime = kFountainLifetime();
@@ -127,14 +120,14 @@ GUEST_ROUTINE(kParticleFountainConstructAt, ParticleFountainComponent::Construct
 
 void ParticleFountainComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, ParticleFountainComponentVtable());
-  kFountainStopSound(c, FountainAt(self).sound);
-  kFountainBaseDestroy(c, self);
+  script::kStopSound(c, FountainAt(self).sound);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kParticleFountainDestroyAt, ParticleFountainComponent::Destroy, Thiscall);
 
 uint32_t ParticleFountainComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kFountainOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kParticleFountainDeletingDestructorAt, ParticleFountainComponent::DeletingDestructor, Thiscall);
@@ -142,10 +135,10 @@ GUEST_ROUTINE(kParticleFountainDeletingDestructorAt, ParticleFountainComponent::
 bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   ParticleFountainComponent& f = FountainAt(self);
   if (f.sound == -1) {
-    const uint32_t item = kFountainFindPackItem(c, kFountainSoundPack, kFountainSound, 1);
+    const uint32_t item = core::kFindPackItem(c, kFountainSoundPack, kFountainSound, 1);
     const Vec3f at = FountainOwnerPosition(c, self);
-    f.sound = kFountainPlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
-    kFountainHoldSound(c, f.sound);
+    f.sound = audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
+    script::kHoldSound(c, f.sound);
   }
   const Vec3f& position = FountainOwnerPosition(c, self);
   const Vec3f centre = {float(fpu::Round(c, double(position.x) + f.offset[0])),
@@ -175,7 +168,7 @@ bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
                         float(fpu::Round(c, centre.y + fpu::Round(c, dy * r))), centre.z};
     const double size =
         fpu::Round(c, fpu::Round(c, fpu::Round(c, FountainDraw(c) * kMarkSizeRandom()) + fadeIn) * kFountainRise());
-    FountainMark(c, mark, size, kFountainRandomNext(c));
+    FountainMark(c, mark, size, math::kRandomNext(c));
     f.marksDropped += 1;
   }
 
@@ -190,7 +183,7 @@ bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (f.elapsed > f.lifetime) {
     const double size =
         fpu::Round(c, fpu::Round(c, fpu::Round(c, FountainDraw(c) * kMarkRandomScale()) + fadeRate) * kFountainRise());
-    FountainMark(c, centre, size, kFountainRandomNext(c));
+    FountainMark(c, centre, size, math::kRandomNext(c));
     DeleteComponent(c, self);
   }
   return true;

@@ -12,6 +12,10 @@
 #include "title/core/game_object.h"
 #include "title/libs/entries.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -20,19 +24,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kPiecesHandleGet;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kPiecesModelSectionEnd;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kPiecesSetIdentity;
-constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kPiecesTranslateLocal;
-constexpr Entry<0x37103, Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)> kPiecesScaleRows;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t word, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kPiecesDrawModel;
-constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t result)> kSectionSparkleRandomUnitVector;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
-    kSectionSparkleEmit;
 
 constexpr uint32_t kPiecesModelSlot = 1;     // of the render part: the model record
 constexpr uint32_t kPiecesGetColourSlot = 9;
@@ -58,7 +49,7 @@ constexpr int32_t kSectionSparkleStride = 5;  // a node step is rand() mod this
 constexpr guest::ImageConstant<float, 0x1B5920> kModelFadeAlphaScale;
 
 uint32_t PiecesOwner(X86Context& c, uint32_t self) {
-  return kPiecesHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 uint32_t PiecesOwnerRender(X86Context& c, uint32_t owner) {
@@ -114,16 +105,16 @@ void PulsingPiecesComponentDraw(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < kScatterSamples; ++i) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
-    kPiecesSetIdentity(c, m);
+    math::kMatrix43SetIdentity(c, m);
     auto second = frame.New<Vec3f>();
     const Vec3f o =
         OwnerModelPoint(c, owner, model, memory::Ref<ModelScatterComponent>(self).sampleIndex[i], second.address);
-    kPiecesTranslateLocal(c, m, o.x, o.y, o.z);
+    math::kMatrix43TranslateLocal(c, m, o.x, o.y, o.z);
     const Vec3f s = memory::Ref<ModelScatterComponent>(self).sampleOffset[i];
-    kPiecesScaleRows(c, m, s.x, s.y, s.z);
+    math::kScaleRows(c, m, s.x, s.y, s.z);
     const uint32_t piece = memory::Load32(self + kPiecesModel);
     const int32_t section = int8_t(memory::Load8(piece + kPiecesModelSectionByte));
-    kPiecesDrawModel(c, piece, memory::Load32(self + kPiecesDrawWord), 0.0f, 0.0f, 0.0f, 0, m, 0, uint32_t(section),
+    core::kDrawModel(c, piece, memory::Load32(self + kPiecesDrawWord), 0.0f, 0.0f, 0.0f, 0, m, 0, uint32_t(section),
                      uint32_t(section >> 31));
   }
 }
@@ -135,7 +126,7 @@ void SectionSparkleComponentDraw(X86Context& c, uint32_t self) {
   const uint32_t owner = PiecesOwner(c, self);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, PiecesOwnerRender(c, owner), kPiecesSetColourSlot, kSectionSparkleTint);
   const uint32_t model = PiecesOwnerModel(c, owner);
-  const int32_t n = kPiecesModelSectionEnd(c, model);
+  const int32_t n = core::kModelSectionEnd(c, model);
   if (n <= 0) return;
   guest::StackFrame frame(c);
   auto o = frame.New<Vec3f>();
@@ -144,8 +135,8 @@ void SectionSparkleComponentDraw(X86Context& c, uint32_t self) {
   int32_t i = 0;
   do {
     *o = OwnerModelPoint(c, owner, model, i, second.address);
-    kSectionSparkleRandomUnitVector(c, v.address);
-    kSectionSparkleEmit(c, kSectionSparkleDef, o.address, v.address, 0.0f);
+    kRandomUnitVector(c, v.address);
+    script::kEmit(c, kSectionSparkleDef, o.address, v.address, 0.0f);
     i += runtime::RemainderSigned(c, libs::kRand(c), kSectionSparkleStride);
   } while (i < n);
 }

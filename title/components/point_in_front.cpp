@@ -4,6 +4,10 @@
 
 #include "host/runtime/fpu.h"
 #include "title/components/owner_effect_calls.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -13,29 +17,21 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x162571, Cdecl,
-                       uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType,
-                                uint32_t isReference)>
-    kPointDynamicCast;
-constexpr guest::Entry<0xDF18C, Cdecl, int32_t(uint32_t object, int32_t index, uint32_t key)>
-    kPointLookupDefinitionNumber;
-constexpr guest::Entry<0x22C54, Thiscall, double(uint32_t vector)> kPointVec3fLength;
-
 constexpr guest::ImageConstant<float, 0x1B4990> kPointHeightFraction;
 
 }  // namespace
 
 uint32_t PointInFrontOfObject(X86Context& c, uint32_t result, uint32_t object, uint32_t other, uint32_t key) {
-  const uint32_t carrier = kPointDynamicCast(c, object, 0, kPointGameObjectType, kPointNodeCarrierType, 0);
+  const uint32_t carrier = crt::kDynamicCast(c, object, 0, kPointGameObjectType, kPointNodeCarrierType, 0);
   guest::StackFrame frame(c);
   auto point = frame.New<Vec3f>();
   if (carrier == 0 || key == 0) {
     Vec3f& l = *point;
     l = memory::Ref<Vec3f>(FxSlot(c, object, kFxSlotPosition));
     const int32_t h = FxSlotAngle(c, object, kFxSlotHeading);
-    const double cosine = kFxCosAngle16(c, h);
+    const double cosine = math::kCosAngle16(c, h);
     l.x = float(fpu::Round(c, l.x + fpu::Round(c, cosine * FxSlotFloat(c, object, kFxSlotRadius))));
-    const double sine = kFxSinAngle16(c, h);
+    const double sine = math::kSinAngle16(c, h);
     l.y = float(fpu::Round(c, l.y + fpu::Round(c, sine * FxSlotFloat(c, object, kFxSlotRadius))));
     const double height = FxSlotFloat(c, object, kFxSlotHeight);
     l.z = float(fpu::Round(c, l.z + fpu::Round(c, kPointHeightFraction() * height)));
@@ -44,13 +40,13 @@ uint32_t PointInFrontOfObject(X86Context& c, uint32_t result, uint32_t object, u
       const Vec3f q = memory::Ref<Vec3f>(FxSlot(c, other, kFxSlotPosition));
       auto d = frame.New<Vec3f>();
       *d = FxDifference(c, q, l);
-      const double length = kPointVec3fLength(c, d.address);
+      const double length = core::kVec3fLength(c, d.address);
       const double reach = FxSlotFloat(c, other, kFxSlotRadius);
       const double k = fpu::Round(c, fpu::Round(c, length - reach) / length);
       *point = FxAddScaled(c, *point, *d, k);
     }
   } else {
-    const int32_t n = kPointLookupDefinitionNumber(c, carrier, 0, key);
+    const int32_t n = kLookupDefinitionNumber(c, carrier, 0, key);
     if (n >= 0) FxNodeWorldPoint(c, [object] { return object; }, n, point.address);
   }
   memory::Ref<Vec3f>(result) = *point;

@@ -8,6 +8,10 @@
 #include "title/components/entries.h"
 #include "title/components/object_vtable.h"
 #include "title/components/segment_effects.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/audio/entries.h"
 
 namespace components {
 namespace {
@@ -38,30 +42,6 @@ GUEST_UNLOCATED_DATA(kGrowingRingTemplate, 14, 0xA0940, kDrawableDefBytes);
 GUEST_UNLOCATED_DATA(kFixedRingTemplate, 14, 0xA09A0, kDrawableDefBytes);
 
 constexpr guest::Global<int32_t, 0x2AFD58> kPositionedGameTick;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kPositionedOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kPositionedOperatorDelete;
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kPositionedObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kPositionedObjectDestroy;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kPositionedGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kPositionedSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kPositionedEnterListState10;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kPositionedRetire;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kPositionedRandomPoint;
-constexpr Entry<0xE7C24, Cdecl, uint32_t(uint32_t result)> kPositionedRandomVector3;
-constexpr Entry<0xE7B8F, Cdecl, uint32_t(uint32_t out)> kSpawnRandomInUnitSphere;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSpawnDirectionFromAngle16;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
-    kPositionedQueueSprite;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kPositionedCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kPositionedSin;
-constexpr Entry<kEffectObjectAtAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
-                         int32_t kind, uint32_t name)>
-    kSpawnEffectObjectAt;
 
 double PRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
@@ -77,23 +57,22 @@ Vec3f Plus(const X86Context& c, const Vec3f& p, const Vec3f& v, double k) {
           float(PRnd(c, double(p.z) + PRnd(c, double(v.z) * k)))};
 }
 
-
 void Sprite(X86Context& c, const Vec3f& p, float depth, float size, int32_t r, int32_t g, int32_t b, int32_t alpha,
             uint32_t image) {
-  kPositionedQueueSprite(c, p.x, p.y, p.z, depth, size, r, g, b, alpha, memory::Load32(image), 0, 0);
+  audio::kQueueSprite(c, p.x, p.y, p.z, depth, size, r, g, b, alpha, memory::Load32(image), 0, 0);
 }
 
 Ptr<Vec3f> TablePoint(uint32_t i) { return Ptr<Vec3f>(PositionedPointTable + 12 * i); }
 
 void Cloud(X86Context& c, uint32_t self, const Vec3f& p, bool jitter) {
   if (Positioned(self)->frameCount == 1)
-    for (uint32_t i = 0; i < kPositionedPointCount; ++i) kPositionedRandomPoint(c, self, TablePoint(i).address);
+    for (uint32_t i = 0; i < kPositionedPointCount; ++i) core::kRandomPointInUnitSphere(c, self, TablePoint(i).address);
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
   for (uint32_t i = 0; i < kPositionedPointCount; ++i) {
     Vec3f at = Plus(c, p, *TablePoint(i), Positioned(self)->radius);
     if (jitter) {
-      kPositionedRandomVector3(c, v.address);
+      math::kRandomVector3(c, v.address);
       at = Plus(c, at, *v, kPositionedJitter());
     }
     EmitParticleStill(c, jitter ? kJitterCloudTemplate : kCloudTemplate, at);
@@ -106,7 +85,7 @@ void CloudSegment(X86Context& c, uint32_t self, const Vec3f& p) {
   auto r = frame.New<Vec3f>();
   auto first = frame.New<Vec3f>();
   auto second = frame.New<Vec3f>();
-  kPositionedRandomPoint(c, self, r.address);
+  core::kRandomPointInUnitSphere(c, self, r.address);
   *first = Plus(c, p, *r, kPositionedReach());
   *second = p;
   SegmentEffectManager::AddSegment(c, GetSegmentEffectManager(c), first.address, second.address, 5, 150,
@@ -121,15 +100,15 @@ const dispatch::OwnedVtable kPositionedObjectTable = GameObjectTable(
 
 uint32_t PositionedObject::Construct(X86Context& c, uint32_t self, uint32_t position, int32_t mode) {
   const Vec3f p = memory::Ref<Vec3f>(position);
-  kPositionedObjectConstruct(c, self, kPositionedObjectName, p.x, p.y, p.z, 0);
+  core::kGameObjectConstruct(c, self, kPositionedObjectName, p.x, p.y, p.z, 0);
   Ptr<PositionedObject> o = self;
   o->base.vtable = kPositionedObjectTable.address();
   o->mode = mode;
   o->frameCount = 0;
   o->radius = 0.0f;
-  const uint64_t mask = kPositionedGetStateMask(c, self);
-  kPositionedSetStateMask(c, self, uint32_t(mask) | 0x200200u, uint32_t(mask >> 32));
-  kPositionedEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200200u, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(kPositionedObjectConstructAt, PositionedObject::Construct, guest::Thiscall);
@@ -165,11 +144,11 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
       break;
     case 5: {
       o->radius = float(PRnd(c, double(o->radius) + kPositionedRingGrowth()));
-      if (o->radius >= kPositionedRingLimit()) kPositionedRetire(c, self);
+      if (o->radius >= kPositionedRingLimit()) core::kGameObjectRetire(c, self);
       const double r = o->radius;
       for (int32_t angle = 0, i = 0; i < 30; ++i, angle += 2184) {
-        const Vec3f at{float(PRnd(c, double(p.x) + PRnd(c, kPositionedCos(c, angle) * r))),
-                       float(PRnd(c, double(p.y) + PRnd(c, kPositionedSin(c, angle) * r))),
+        const Vec3f at{float(PRnd(c, double(p.x) + PRnd(c, math::kCosAngle16(c, angle) * r))),
+                       float(PRnd(c, double(p.y) + PRnd(c, math::kSinAngle16(c, angle) * r))),
                        float(PRnd(c, double(p.z) + PRnd(c, r * kPositionedRingHeight())))};
         EmitParticleStill(c, kGrowingRingTemplate, at);
         EmitParticleStill(c, kGrowingRingTemplate, at);
@@ -179,8 +158,8 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
     case 6:
       for (int32_t angle = 2000; angle <= 65533; angle += 4095) {
         const double ring = kPositionedFixedRing();
-        const Vec3f at{float(PRnd(c, double(p.x) + PRnd(c, kPositionedCos(c, angle) * ring))),
-                       float(PRnd(c, double(p.y) + PRnd(c, kPositionedSin(c, angle) * ring))), kPositionedFixedHeight()};
+        const Vec3f at{float(PRnd(c, double(p.x) + PRnd(c, math::kCosAngle16(c, angle) * ring))),
+                       float(PRnd(c, double(p.y) + PRnd(c, math::kSinAngle16(c, angle) * ring))), kPositionedFixedHeight()};
         EmitParticleStill(c, kFixedRingTemplate, at);
       }
       retireAfter = 60;
@@ -195,13 +174,13 @@ void PositionedObject::Update(X86Context& c, uint32_t self) {
     default:
       break;
   }
-  if (retireAfter >= 0 && o->frameCount > retireAfter) kPositionedRetire(c, self);
+  if (retireAfter >= 0 && o->frameCount > retireAfter) core::kGameObjectRetire(c, self);
 }
 
 uint32_t PositionedObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Positioned(self)->base.vtable = kPositionedObjectTable.address();
-  kPositionedObjectDestroy(c, self);
-  if (flags & 1) kPositionedOperatorDelete(c, self);
+  core::kGameObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -220,15 +199,15 @@ void SpawnEffectObjects(X86Context& c, uint32_t, uint32_t creator, uint32_t posi
     Vec3f d = memory::Ref<Vec3f>(direction);
     if (count > 1) {
       if (kind == 8) {
-        kSpawnDirectionFromAngle16(c, creator, base.address);
+        camera::kDirectionFromAngle16(c, creator, base.address);
         d = *base;
       }
-      kSpawnRandomInUnitSphere(c, r.address);
+      math::kRandomInUnitSphere(c, r.address);
       d = Plus(c, d, *r, spread);
     }
-    const uint32_t object = kPositionedOperatorNew(c, kEffectObjectBytes);
+    const uint32_t object = core::kOperatorNew(c, kEffectObjectBytes);
     if (!object) continue;
-    kSpawnEffectObjectAt(c, object, creator, p.x, p.y, p.z, d.x, d.y, d.z, kind, extra);
+    kEffectObjectConstructAt(c, object, creator, p.x, p.y, p.z, d.x, d.y, d.z, kind, extra);
   }
 }
 GUEST_ROUTINE(kSpawnEffectObjectsAt, SpawnEffectObjects, guest::Thiscall);

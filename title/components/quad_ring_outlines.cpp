@@ -8,6 +8,9 @@
 #include "title/components/state_marker_components.h"
 #include "title/core/game_object.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -17,12 +20,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kOutlineHandleGet;
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t first, uint32_t second)>
-    kOutlineNodePoints;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kOutlineDistance2D;
 constexpr Entry<0x22D9F, Cdecl, bool(int32_t percent)> kOutlinePercentChance;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kOutlineEmit;
 
 constexpr uint32_t kOutlineHeroes[2] = {0x44A88C, 0x44A944};  // the two PlayerSlots' heroes
 constexpr int32_t kOutlineExtraChance = 20;
@@ -57,7 +55,7 @@ Vec3f OutlineAdd(X86Context& c, const Vec3f& a, const Vec3f& b) { return {Outlin
 Vec3f OutlineMul(X86Context& c, const Vec3f& a, float k) { return {OutlineMul(c, a.x, k), OutlineMul(c, a.y, k), OutlineMul(c, a.z, k)}; }
 
 uint32_t OutlineOwner(X86Context& c, uint32_t self) {
-  return kOutlineHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 // The distance in x, y from the owner to a player's hero; a player without a hero is beyond
@@ -67,16 +65,16 @@ double HeroDistance(X86Context& c, uint32_t owner, uint32_t heroWord) {
   if (hero == 0) return std::numeric_limits<double>::infinity();
   const uint32_t a = CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition);
   const uint32_t b = CallObjectSlot<uint32_t(uint32_t)>(c, hero, core::kSlotPosition);
-  return kOutlineDistance2D(c, a, b);
+  return core::kDistance2D(c, a, b);
 }
 
 // Emit(T, P, Q) and Emit(T, R, S), both again on a 20 percent chance.
 void EmitEdgePair(X86Context& c, uint32_t def, uint32_t p, uint32_t q, uint32_t r, uint32_t s, float age) {
-  kOutlineEmit(c, def, p, q, age);
-  kOutlineEmit(c, def, r, s, age);
+  script::kEmit(c, def, p, q, age);
+  script::kEmit(c, def, r, s, age);
   if (kOutlinePercentChance(c, kOutlineExtraChance)) {
-    kOutlineEmit(c, def, p, q, age);
-    kOutlineEmit(c, def, r, s, age);
+    script::kEmit(c, def, p, q, age);
+    script::kEmit(c, def, r, s, age);
   }
 }
 
@@ -88,7 +86,7 @@ void NodeQuadOutlineComponentDraw(X86Context& c, uint32_t self) {
   if (memory::Ref<TypedComponentK>(self).activeFlag) {
     const uint32_t corners = self + offsetof(TypedComponentK, kWords);
     for (int32_t i = 0; i < 4; ++i)
-      kOutlineNodePoints(c, owner, i, corners + offsetof(QuadOutlineCorners, first) + 12 * uint32_t(i),
+      kGetNodeWorldPoints(c, owner, i, corners + offsetof(QuadOutlineCorners, first) + 12 * uint32_t(i),
                          corners + offsetof(QuadOutlineCorners, second) + 12 * uint32_t(i));
     QuadOutlineCorners& q = QuadCornersOf(self);
     q.edge1 = OutlineSub(c, q.first[1], q.first[0]);
@@ -167,17 +165,17 @@ void NodeRingOutlineComponentDraw(X86Context& c, uint32_t self) {
   auto velocity = frame.New<Vec3f>();
   auto p = frame.New<Vec3f>();
   for (int32_t node = 0; node < kRingNodes; ++node) {
-    kOutlineNodePoints(c, OutlineOwner(c, self), node, a.address, b.address);
-    kOutlineNodePoints(c, OutlineOwner(c, self), (node + 4) % kRingNodes, o.address, scratch.address);
-    kOutlineNodePoints(c, OutlineOwner(c, self), (node + 1) % kRingNodes, n.address, scratch.address);
+    kGetNodeWorldPoints(c, OutlineOwner(c, self), node, a.address, b.address);
+    kGetNodeWorldPoints(c, OutlineOwner(c, self), (node + 4) % kRingNodes, o.address, scratch.address);
+    kGetNodeWorldPoints(c, OutlineOwner(c, self), (node + 1) % kRingNodes, n.address, scratch.address);
     *velocity = OutlineAdd(c, OutlineMul(c, OutlineSub(c, *a, *o), kRingAwayScale()), OutlineMul(c, *b, kRingSecondScale()));
-    kOutlineEmit(c, def, a.address, velocity.address, 0.0f);
+    script::kEmit(c, def, a.address, velocity.address, 0.0f);
     const Vec3f d = OutlineMul(c, OutlineSub(c, *n, *a), kRingStep());
     *p = *a;
     for (int32_t k = 0; k < kRingSegmentSteps; ++k) {
       *p = OutlineAdd(c, *p, d);
-      kOutlineEmit(c, def, p.address, velocity.address, 0.0f);
-      if (kOutlinePercentChance(c, kOutlineExtraChance)) kOutlineEmit(c, def, p.address, velocity.address, 0.0f);
+      script::kEmit(c, def, p.address, velocity.address, 0.0f);
+      if (kOutlinePercentChance(c, kOutlineExtraChance)) script::kEmit(c, def, p.address, velocity.address, 0.0f);
     }
   }
 }

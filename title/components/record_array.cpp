@@ -2,6 +2,8 @@
 
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -10,16 +12,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRecordsBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRecordsBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRecordsOperatorDelete;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kRecordsAllocWithTag;
-constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t block, uint32_t size)> kRecordsRealloc;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kRecordsMemFreeUncounted;
 constexpr Entry<kRecordArraySetCapacityAt, Thiscall, void(uint32_t self, int32_t n)> kRecordsSetCapacity;
 constexpr Entry<kRecordArrayConstructAt, Thiscall, uint32_t(uint32_t self, int32_t capacity)> kRecordsConstruct;
 constexpr Entry<kRecordArrayDestroyAt, Thiscall, void(uint32_t self)> kRecordsDestroy;
-constexpr Entry<0xDF18C, Cdecl, int32_t(uint32_t object, int32_t index, uint32_t key)> kRecordsLookupDefinitionNumber;
 constexpr Entry<kAttachFixedTrailComponentAt, Cdecl, bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3)>
     kRecordsAttachFixedTrail;
 
@@ -37,7 +32,7 @@ GUEST_VIRTUAL(kModelRecordComponentVtable, kModelRecordDrawSlot, ModelRecordComp
 GUEST_VIRTUAL(kModelRecordComponentVtable, kDeletingDestructorSlot, ModelRecordDelete, Thiscall);
 uint32_t ModelRecordDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ModelRecordComponent::Destroy(c, self);
-  if (flags & 1) kRecordsOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -50,7 +45,7 @@ uint32_t RecordArray::Construct(X86Context& c, uint32_t self, int32_t capacity) 
   r.growStep = 0;
   r.capacity = capacity;
   r.vtable = kRecordArrayVtable;
-  const uint32_t data = kRecordsAllocWithTag(c, uint32_t(capacity) * kRecordSize, kRecordArrayTag);
+  const uint32_t data = core::kAllocWithTag(c, uint32_t(capacity) * kRecordSize, kRecordArrayTag);
   Records(self).data = data;
   return self;
 }
@@ -59,13 +54,13 @@ GUEST_ROUTINE(kRecordArrayConstructAt, RecordArray::Construct, Thiscall);
 // EntryArray::~EntryArray.
 void RecordArray::Destroy(X86Context& c, uint32_t self) {
   Records(self).vtable = kRecordArrayVtable;
-  kRecordsMemFreeUncounted(c, Records(self).data);
+  core::kMemFreeUncounted(c, Records(self).data);
 }
 GUEST_ROUTINE(kRecordArrayDestroyAt, RecordArray::Destroy, Thiscall);
 
 uint32_t RecordArray::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kRecordsMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kRecordArrayDeletingDestructorAt, RecordArray::DeletingDestructor, Thiscall);
@@ -74,7 +69,7 @@ GUEST_ROUTINE(kRecordArrayDeletingDestructorAt, RecordArray::DeletingDestructor,
 // the count down to it, a larger one keeps it.
 void RecordArray::SetCapacity(X86Context& c, uint32_t self, int32_t n) {
   Records(self).capacity = n;
-  const uint32_t data = kRecordsRealloc(c, Records(self).data, uint32_t(n) * kRecordSize);
+  const uint32_t data = core::kMemRealloc(c, Records(self).data, uint32_t(n) * kRecordSize);
   RecordArray& r = Records(self);
   r.data = data;
   if (r.count > n) r.count = n;
@@ -101,7 +96,7 @@ void RecordArray::PushBack(X86Context& c, uint32_t self, uint32_t record) {
 GUEST_ROUTINE(kRecordArrayPushBackAt, RecordArray::PushBack, Thiscall);
 
 uint32_t ModelRecordComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  kRecordsBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   memory::Store32(self, kModelRecordComponentVtable);
   kRecordsConstruct(c, self + offsetof(ModelRecordComponent, records), 1);
   return self;
@@ -111,7 +106,7 @@ GUEST_ROUTINE(kModelRecordConstructAt, ModelRecordComponent::Construct, Thiscall
 void ModelRecordComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kModelRecordComponentVtable);
   kRecordsDestroy(c, self + offsetof(ModelRecordComponent, records));
-  kRecordsBaseDestroy(c, self);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kModelRecordDestroyAt, ModelRecordComponent::Destroy, Thiscall);
 
@@ -120,10 +115,10 @@ bool AttachModelRecordComponent(X86Context& c, uint32_t owner, uint32_t record) 
     RecordArray::PushBack(c, found + offsetof(ModelRecordComponent, records), record);
     return false;
   }
-  const uint32_t at = kComponentOperatorNew(c, sizeof(ModelRecordComponent));
+  const uint32_t at = core::kOperatorNew(c, sizeof(ModelRecordComponent));
   if (!at) return false;
   ModelRecordComponent::Construct(c, at, owner);
-  if (!kComponentListAdd(c, ComponentListOf(c, owner), at)) {
+  if (!kOwnedObjectListAdd(c, ComponentListOf(c, owner), at)) {
     DeleteComponent(c, at);
     return false;
   }
@@ -136,9 +131,9 @@ GUEST_ROUTINE(kAttachModelRecordComponentAt, AttachModelRecordComponent, Cdecl);
 // number ends the list.
 void AttachNodePairTrails(X86Context& c, uint32_t object, uint32_t value, uint32_t key) {
   for (int32_t k = 1; k <= 4; ++k) {
-    const int32_t first = kRecordsLookupDefinitionNumber(c, object, 2 * k - 1, key);
+    const int32_t first = kLookupDefinitionNumber(c, object, 2 * k - 1, key);
     if (first < 0) return;
-    const int32_t second = kRecordsLookupDefinitionNumber(c, object, 2 * k, key);
+    const int32_t second = kLookupDefinitionNumber(c, object, 2 * k, key);
     if (second < 0) return;
     kRecordsAttachFixedTrail(c, object, value, uint32_t(first), uint32_t(second));
   }

@@ -8,6 +8,9 @@
 #include "title/components/pack_model.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 
@@ -17,23 +20,8 @@ using guest::Thiscall;
 
 namespace {
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRefillBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRefillBaseDestroy;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kRefillParticleGroupRef;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kRefillGetStateMask;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kRefillHandleGet;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kRefillReleaseLinks;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kRefillOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRefillOperatorDelete;
-constexpr Entry<0x402CD, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
-                         float a5, float a6, float a7, float a8, float a9, float one, float scaled, uint32_t zero0,
-                         uint32_t zero1)>
-    kRefillSpawnEffectAt;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kRefillFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kRefillPlaySound;
 // The hero's three flag bytes lie with the hero's own layout: its family sets them.
-constexpr Entry<kSetHeroFlagBytesAt, Cdecl, void(uint32_t hero, uint32_t value)> kRefillSetHeroFlagBytes;
 
 constexpr uint32_t kRefillSlotValueObject = 40;
 constexpr uint32_t kRefillSlotCeiling = 7;
@@ -52,7 +40,7 @@ auto RefillSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
 uint32_t HeroFlagsComponentVtable() { return kHeroFlagsComponentVtable; }
 
 uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t) {
-  kRefillBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   RefillComponent& r = memory::Ref<RefillComponent>(self);
   r.base.vtable = kRefillComponentVtable;
   r.stateA = 0;
@@ -69,7 +57,7 @@ uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner
       c, RefillSlot<uint32_t(uint32_t)>(c, owner, kRefillSlotValueObject), kRefillSlotCurrent);
   r.valueRate = float(fpu::Round(c, fpu::Round(c, ceiling - current) / double(r.refillFrames)));
 
-  if (uint32_t(kRefillGetStateMask(c, owner)) & kStateHero) {
+  if (uint32_t(core::kGetStateMask(c, owner)) & kStateHero) {
     memory::Store8(owner + kHeroRefillActiveOffset, 1);
     const uint32_t slot = kRefillPlayerSlots + memory::Load32(owner + kHeroPlayerIndexOffset) * kRefillPlayerSlotSize;
     const float energy = memory::LoadF32(slot + kPlayerSlotEnergyOffset);
@@ -83,40 +71,40 @@ uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner
   r.flagB = 0;
 
   // A rising flash at the owner, lifted by its height.
-  const uint32_t held = kRefillHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
+  const uint32_t held = core::kObjectHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
   const math::Vec3f p = memory::Ref<math::Vec3f>(RefillSlot<uint32_t(uint32_t)>(c, held, core::kSlotPosition));
   const double s = RefillSlot<double(uint32_t)>(c, held, core::kSlotHeight);
   const float z = float(fpu::Round(c, fpu::Round(c, double(kRefillLift()) * s) + p.z));
-  if (const uint32_t effect = kRefillOperatorNew(c, kRefillEffectSize)) {
+  if (const uint32_t effect = core::kOperatorNew(c, kRefillEffectSize)) {
     const float a = kRefillEffectA(), b = kRefillEffectB(), cc = kRefillEffectC(), d = kRefillEffectD();
     const float size = float(fpu::Round(c, s + s));
-    kRefillSpawnEffectAt(c, effect, p.x, p.y, z, a, b, cc, d, a, b, cc, d, size, size, 1.0f, kRefillEffectLife(), 0u,
+    script::kEffectLightConstruct(c, effect, p.x, p.y, z, a, b, cc, d, a, b, cc, d, size, size, 1.0f, kRefillEffectLife(), 0u,
                          0u);
   }
   r.effectScale = kRefillScale();
   r.flagC = 0;
-  kRefillPlaySound(c, kRefillFindPackItem(c, kCommonSoundPack, kRefillSound, 1), 0, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, kCommonSoundPack, kRefillSound, 1), 0, 1.0f);
   return self;
 }
 GUEST_ROUTINE(0x2F992, RefillComponent::Construct, Thiscall);
 
 void RefillComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kRefillComponentVtable);
-  kRefillReleaseLinks(c, self + uint32_t(offsetof(RefillComponent, links)));
-  kRefillBaseDestroy(c, self);
+  math::kReleaseLinks(c, self + uint32_t(offsetof(RefillComponent, links)));
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kRefillComponentDestroyAt, RefillComponent::Destroy, Thiscall);
 
 uint32_t RefillComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kRefillOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kRefillComponentVtable, kDeletingDestructorSlot, RefillComponent::DeletingDestructor, Thiscall);
 GUEST_ROUTINE(kRefillDeletingDestructorAt, RefillComponent::DeletingDestructor, Thiscall);
 
 bool AttachRefillComponent(X86Context& c, uint32_t owner, uint32_t unusedByte) {
-  if (uint32_t(kRefillGetStateMask(c, owner)) & kStateDead) return false;
+  if (uint32_t(core::kGetStateMask(c, owner)) & kStateDead) return false;
   return AttachGetOrAdd(c, owner, kRefillComponentType, sizeof(RefillComponent), [&](uint32_t at) {
     return RefillComponent::Construct(c, at, owner, unusedByte);
   });
@@ -124,7 +112,7 @@ bool AttachRefillComponent(X86Context& c, uint32_t owner, uint32_t unusedByte) {
 GUEST_ROUTINE(0x341A0, AttachRefillComponent, Cdecl);
 
 uint32_t HeroFlagsComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  kRefillBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   HeroFlagsComponent& h = memory::Ref<HeroFlagsComponent>(self);
   h.base.vtable = HeroFlagsComponentVtable();
   h.duration = 60;
@@ -136,15 +124,15 @@ GUEST_ROUTINE(kHeroFlagsConstructAt, HeroFlagsComponent::Construct, Thiscall);
 
 void HeroFlagsComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, HeroFlagsComponentVtable());
-  const uint32_t owner = kRefillHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
-  if (uint32_t(kRefillGetStateMask(c, owner)) & kStateHero) kRefillSetHeroFlagBytes(c, owner, 0);
-  kRefillBaseDestroy(c, self);
+  const uint32_t owner = core::kObjectHandleGet(c, self + uint32_t(offsetof(RegisteredObject, owner)));
+  if (uint32_t(core::kGetStateMask(c, owner)) & kStateHero) kSetHeroFlagBytes(c, owner, 0);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kHeroFlagsComponentDestroyAt, HeroFlagsComponent::Destroy, Thiscall);
 
 uint32_t HeroFlagsComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kRefillOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kHeroFlagsDeletingDestructorAt, HeroFlagsComponent::DeletingDestructor, Thiscall);
@@ -154,7 +142,7 @@ bool AttachHeroFlagsComponent(X86Context& c, uint32_t owner) {
   if (!AttachGetOrAdd(c, owner, kHeroFlagsComponentType, sizeof(HeroFlagsComponent),
                       [&](uint32_t at) { return HeroFlagsComponent::Construct(c, at, owner); }))
     return false;
-  if (uint32_t(kRefillGetStateMask(c, owner)) & kStateHero) kRefillSetHeroFlagBytes(c, owner, 1);
+  if (uint32_t(core::kGetStateMask(c, owner)) & kStateHero) kSetHeroFlagBytes(c, owner, 1);
   return true;
 }
 GUEST_ROUTINE(kAttachHeroFlagsComponentAt, AttachHeroFlagsComponent, Cdecl);

@@ -5,6 +5,7 @@
 #include "host/runtime/fpu.h"
 #include "title/components/param_components.h"
 #include "title/components/slot_calls.h"
+#include "title/core/entries.h"
 
 namespace components {
 namespace {
@@ -12,9 +13,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kRegenHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kRegenGetStateMask;
 
 constexpr uint32_t kRegenVitalsSlot = 9;
 constexpr uint32_t kRegenStill = 0x8;  // the owner's state bit that stops all regeneration
@@ -40,11 +38,11 @@ double RegenBase(X86Context& c, float base, float maximum, float factor, float r
 }  // namespace
 
 bool RegenerationComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t owner = kRegenHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   const int32_t mode = int32_t(memory::Load32(owner + kRegenHeroMode));
   if (mode == kRegenModeNone) return true;
   if (!(CallObjectSlot<double(uint32_t)>(c, owner + kRegenHeroVitals, kRegenVitalsSlot) > 0.0)) return true;
-  if (uint32_t(kRegenGetStateMask(c, owner)) & kRegenStill) return true;
+  if (uint32_t(core::kGetStateMask(c, owner)) & kRegenStill) return true;
 
   DualParamComponent& g = memory::Ref<DualParamComponent>(self);
   const uint32_t slot = kRegenSlots + kRegenSlotSize * memory::Load32(owner + kRegenHeroPlayerIndex);

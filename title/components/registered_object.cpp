@@ -1,4 +1,7 @@
 #include "title/components/registered_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 #include "host/runtime/trap.h"
 
@@ -8,14 +11,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kRegisteredInitHandle;
-constexpr Entry<0x22F17, Cdecl, void()> kDeleteOrphanRegisteredObject;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kRegisteredLinkPair;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kRegisteredReleaseLinks;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRegisteredOperatorDelete;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kRegisteredHandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kRegisteredHandleSet;
 
 // The slots the base class leaves to its derived classes: reached only on a bare base,
 // which no attach factory builds.
@@ -38,30 +33,30 @@ uint32_t RegisteredObjectVtable() { return kRegisteredObjectTable.address(); }
 uint32_t RegisteredObject::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Store32(self + offsetof(RegisteredObject, vtable), RegisteredObjectVtable());
   memory::Store32(self + offsetof(RegisteredObject, registryLinks), 0);
-  kRegisteredInitHandle(c, self + offsetof(RegisteredObject, owner), owner);
+  math::kInitFrom(c, self + offsetof(RegisteredObject, owner), owner);
   // The orphan may be deleted here; this object is not yet listed, so it is never the one.
   kDeleteOrphanRegisteredObject(c);
-  kRegisteredLinkPair(c, RegistryList.kAddress, self + offsetof(RegisteredObject, registryLinks), self);
+  core::kLinkPair(c, RegistryList.kAddress, self + offsetof(RegisteredObject, registryLinks), self);
   return self;
 }
 GUEST_ROUTINE(0x2C0BC, RegisteredObject::Construct, guest::Thiscall);
 
 void RegisteredObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self + offsetof(RegisteredObject, vtable), RegisteredObjectVtable());
-  kRegisteredReleaseLinks(c, self + offsetof(RegisteredObject, owner));
-  kRegisteredReleaseLinks(c, self + offsetof(RegisteredObject, registryLinks));
+  math::kReleaseLinks(c, self + offsetof(RegisteredObject, owner));
+  math::kReleaseLinks(c, self + offsetof(RegisteredObject, registryLinks));
 }
 GUEST_ROUTINE(0x2C0F3, RegisteredObject::Destroy, guest::Thiscall);
 
 uint32_t RegisteredObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kRegisteredOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 uint32_t CopyObjectHandle(X86Context& c, uint32_t self, uint32_t source) {
   memory::Store32(self, 0);
-  kRegisteredHandleSet(c, self, kRegisteredHandleGet(c, source));
+  math::kObjectHandleSet(c, self, core::kObjectHandleGet(c, source));
   return self;
 }
 GUEST_ROUTINE(0x2BDFB, CopyObjectHandle, guest::Thiscall);

@@ -6,6 +6,8 @@
 #include "title/components/slot_calls.h"
 #include "title/components/sparkle_edge_trail.h"
 #include "title/core/game_object.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -13,17 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kRenderFlagsHandleGet;
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRenderFlagsBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRenderFlagsBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRenderFlagsOperatorDelete;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kRenderFlagsAllocWithTagA;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kRenderFlagsGetStateMask;
-constexpr Entry<0x9C546, Thiscall,
-                uint32_t(uint32_t self, uint32_t target, uint32_t colour, int32_t low, int32_t high, float rate,
-                         uint8_t bounceAtLow, uint8_t stopEnd)>
-    kRenderFlagsCueConstruct;
 
 constexpr uint32_t kRenderFlagsHeroState = 0x100000;
 constexpr uint32_t kRenderFlagsCueSize = 48;
@@ -44,11 +35,11 @@ RenderFlagsComponent& RenderFlagsRecord(uint32_t self) { return memory::Ref<Rend
 uint32_t RenderFlagsMode(uint32_t self) { return (RenderFlagsRecord(self).flags & kRenderFlagsModeMask) >> 2; }
 
 uint32_t RenderFlagsOwner(X86Context& c, uint32_t self) {
-  return kRenderFlagsHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 bool RenderFlagsOnHero(X86Context& c, uint32_t owner) {
-  return uint32_t(kRenderFlagsGetStateMask(c, owner)) & kRenderFlagsHeroState;
+  return uint32_t(core::kGetStateMask(c, owner)) & kRenderFlagsHeroState;
 }
 
 }  // namespace
@@ -67,7 +58,7 @@ void RenderFlagsComponent::ApplyRenderFlags(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x29490, RenderFlagsComponent::ApplyRenderFlags, Thiscall);
 
 uint32_t RenderFlagsComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  kRenderFlagsBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   RenderFlagsComponent& k = RenderFlagsRecord(self);
   k.base.vtable = kRenderFlagsComponentVtable;
   // Active; attached mode, render mode and channel bit clear; the upper bits stay.
@@ -78,8 +69,8 @@ uint32_t RenderFlagsComponent::Construct(X86Context& c, uint32_t self, uint32_t 
     return self;
   }
   // Without storage for the cue the owner simply does not glow.
-  if (const uint32_t cue = kRenderFlagsAllocWithTagA(c, kRenderFlagsCueSize)) {
-    RenderFlagsRecord(self).cue = kRenderFlagsCueConstruct(c, cue, owner, kRenderFlagsCueColour, kRenderFlagsCueLow,
+  if (const uint32_t cue = core::kAllocWithTagA(c, kRenderFlagsCueSize)) {
+    RenderFlagsRecord(self).cue = kPowerCueConstruct(c, cue, owner, kRenderFlagsCueColour, kRenderFlagsCueLow,
                                                            kRenderFlagsCueHigh, kRenderFlagsCueRate(), 1, 1);
   }
   return self;
@@ -90,8 +81,8 @@ uint32_t RenderFlagsComponent::DeletingDestructor(X86Context& c, uint32_t self, 
   RenderFlagsRecord(self).base.vtable = kRenderFlagsComponentVtable;
   if (const uint32_t cue = RenderFlagsRecord(self).cue)
     CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, cue, kRenderFlagsCueDeleteSlot, 1u);
-  kRenderFlagsBaseDestroy(c, self);
-  if (flags & 1) kRenderFlagsOperatorDelete(c, self);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kRenderFlagsComponentVtable, kDeletingDestructorSlot, RenderFlagsComponent::DeletingDestructor, Thiscall);
@@ -103,7 +94,7 @@ bool AttachHeroCueComponent(X86Context& c, uint32_t owner, int32_t level) {
     RenderFlagsRecord(found).flags |= kRenderFlagsActive;
     return false;
   }
-  const uint32_t at = kComponentOperatorNew(c, sizeof(RenderFlagsComponent));
+  const uint32_t at = core::kOperatorNew(c, sizeof(RenderFlagsComponent));
   if (!at) return false;
   RenderFlagsComponent::Construct(c, at, owner);
   RenderFlagsComponent& k = RenderFlagsRecord(at);

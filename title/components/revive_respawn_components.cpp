@@ -5,6 +5,9 @@
 #include "title/components/state_bit_components.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -12,13 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kReviveHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kReviveGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kReviveSetStateMask;
-constexpr Entry<0xCE418, Cdecl, void(uint32_t object)> kReviveRunObjectSequence;
-constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kReviveApplyDefinition;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kReviveNodeWorldPosition;
 
 constexpr uint32_t kReviveDead = 0x800000;
 // The model node object's members: slot 6's object answers its state record through slot 9,
@@ -48,14 +44,14 @@ uint32_t ModelNodeMember(X86Context& c, uint32_t owner, uint32_t first, uint32_t
 // A dead owner comes back once its model is in state 18 with flag 0x80; the component stays
 // and acts again whenever it finds the same.
 bool ReviveComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t owner = kReviveHandleGet(c, self + offsetof(RegisteredObject, owner));
-  if (!(uint32_t(kReviveGetStateMask(c, owner)) & kReviveDead)) return true;
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
+  if (!(uint32_t(core::kGetStateMask(c, owner)) & kReviveDead)) return true;
   const uint32_t state = ModelNodeMember(c, owner, kReviveStateHolderSlot, kReviveStateRecordSlot);
   if (memory::Load8(state + kReviveStateByte) != kReviveReadyState) return true;
   const uint32_t flags = ModelNodeMember(c, owner, kReviveFlagsHolderSlot, kReviveFlagsRecordSlot);
   if (!(memory::Load8(flags + kReviveFlagsByte) & kReviveReadyFlag)) return true;
-  kReviveRunObjectSequence(c, owner);
-  kReviveApplyDefinition(c, owner);
+  kRunObjectSequence(c, owner);
+  mainloop::kApplyDefinition(c, owner);
   const uint32_t place = ModelNodeMember(c, owner, kRevivePlaceHolderSlot, kRevivePlaceSlot);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, owner, core::kSlotMoveTo, place);
   return true;
@@ -65,17 +61,17 @@ GUEST_ROUTINE(0x292F2, ReviveComponentUpdate, Thiscall);
 // One update: a dead attached object is reset, placed at the owner's node and attached again;
 // the component ends either way.
 bool RespawnAttachedComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
-  const uint32_t attached = kReviveHandleGet(c, self + offsetof(HandleByteComponent, other));
-  if (uint32_t(kReviveGetStateMask(c, attached)) & kReviveDead) {
-    kReviveRunObjectSequence(c, attached);
-    kReviveApplyDefinition(c, attached);
-    const uint64_t mask = kReviveGetStateMask(c, attached);
-    kReviveSetStateMask(c, attached, uint32_t(mask) & ~kReviveDead, uint32_t(mask >> 32));
-    const uint32_t owner = kReviveHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t attached = core::kObjectHandleGet(c, self + offsetof(HandleByteComponent, other));
+  if (uint32_t(core::kGetStateMask(c, attached)) & kReviveDead) {
+    kRunObjectSequence(c, attached);
+    mainloop::kApplyDefinition(c, attached);
+    const uint64_t mask = core::kGetStateMask(c, attached);
+    core::kSetStateMask(c, attached, uint32_t(mask) & ~kReviveDead, uint32_t(mask >> 32));
+    const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
     guest::StackFrame frame(c);
     auto p = frame.New<math::Vec3f>();
     *p = {0.0f, 0.0f, 0.0f};
-    kReviveNodeWorldPosition(c, owner, memory::Ref<HandleByteComponent>(self).value, p.address);
+    kGetNodeWorldPosition(c, owner, memory::Ref<HandleByteComponent>(self).value, p.address);
     CallObjectSlot<void(uint32_t, uint32_t)>(c, attached, core::kSlotMoveTo, p.address);
     const uint32_t attach = CallObjectSlot<uint32_t(uint32_t)>(c, owner, kRespawnAttachSlot);
     CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, attach, kRespawnAttachCallSlot, owner, attached);

@@ -9,6 +9,9 @@
 #include "title/components/pack_model.h"
 #include "title/components/pack_model_services.h"
 #include "title/components/slot_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/physics/entries.h"
 
 namespace components {
 
@@ -18,20 +21,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr Entry<0x171CF, Cdecl, void(uint32_t body, float mass, float k, float sx, float sy, float sz)> kBodyObjInit;
-constexpr Entry<0x170DF, Cdecl, void(uint32_t body)> kBodyObjUpdateDerived;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kBodyObjSetIdentity;
-constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kBodyObjObjectLookupOrLoad;
-constexpr Entry<0x55D5F, Cdecl, int32_t(uint32_t model, int32_t part)> kBodyObjModelPartWord;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kBodyObjSetRotationZScale;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kBodyObjMultiply;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kBodyObjTransformPoint;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t record)> kBodyObjSetDrawColourOffsets;
-constexpr Entry<0x51491, Cdecl, void()> kBodyObjLoadDrawSettings;
-constexpr Entry<0xCF5D6, Cdecl, void(uint32_t part, int32_t r, int32_t g, int32_t b, int32_t a)>
-    kBodyObjAddToObjectColor;
 
 RigidBodyObject& BodyObjAt(uint32_t self) { return memory::Ref<RigidBodyObject>(self); }
 uint32_t BodyOf(uint32_t self) { return self + offsetof(RigidBodyObject, body); }
@@ -61,8 +50,8 @@ uint32_t RigidBodyVtable() {
 }
 
 void OrBodyState(X86Context& c, uint32_t self, uint32_t low, uint32_t high) {
-  const uint64_t mask = kPackGetStateMask(c, self);
-  kPackSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
 }
 
 // Steps 2 and 3 of every form, after the pack model base.
@@ -93,11 +82,11 @@ void PoseAndPlace(X86Context& c, uint32_t self, int32_t heading, uint32_t poseSo
   guest::StackFrame frame(c);
   const uint32_t pose = frame.Alloc(48), local = frame.Alloc(48);
   if (poseSource)
-    kBodyObjObjectLookupOrLoad(c, poseSource, kBodyObjModelPartWord(c, model, BodyObjAt(self).lastVisiblePart), pose);
+    core::kGetBoneMatrix(c, poseSource, core::kModelPartValue(c, model, BodyObjAt(self).lastVisiblePart), pose);
   else
-    kBodyObjSetIdentity(c, pose);
-  kBodyObjSetRotationZScale(c, local, 0.0f, 0.0f, 0.0f, heading + 0x4000, BodyObjAt(self).scale);
-  kBodyObjMultiply(c, BodyFrameOf(self), pose, local);
+    math::kMatrix43SetIdentity(c, pose);
+  math::kSetRotationZScale(c, local, 0.0f, 0.0f, 0.0f, heading + 0x4000, BodyObjAt(self).scale);
+  math::kMatrix43Multiply(c, BodyFrameOf(self), pose, local);
 }
 
 void CorrectPosition(X86Context& c, uint32_t self, float x, float y, float z) {
@@ -106,11 +95,11 @@ void CorrectPosition(X86Context& c, uint32_t self, float x, float y, float z) {
   const Vec3f p = BodyPosition(c, self);
   memory::Ref<Vec3f>(offset) = {float(fpu::Round(c, double(p.x) - x)), float(fpu::Round(c, double(p.y) - y)),
                                 float(fpu::Round(c, double(p.z) - z))};
-  kBodyObjTransformPoint(c, moved, BodyFrameOf(self), offset);
+  math::kTransformPoint(c, moved, BodyFrameOf(self), offset);
   const Vec3f d = memory::Ref<Vec3f>(moved);
   memory::Ref<Vec3f>(moved) = {float(fpu::Round(c, double(x) + d.x)), float(fpu::Round(c, double(y) + d.y)),
                                float(fpu::Round(c, double(z) + d.z))};
-  kPackSetPosition(c, self, moved);
+  core::kSetPosition(c, self, moved);
 }
 
 }  // namespace
@@ -214,14 +203,14 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
   {
     guest::StackFrame frame(c);
     const uint32_t b = frame.Alloc(24);
-    kPackComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), b, b + 4, b + 8, b + 12, b + 16,
+    core::kComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), b, b + 4, b + 8, b + 12, b + 16,
                                b + 20);
     float extent[3];
     for (uint32_t k = 0; k < 3; ++k) {
       const double lo = int32_t(memory::Load32(b + 4 * k)), hi = int32_t(memory::Load32(b + 12 + 4 * k));
       extent[k] = float(fpu::Round(c, fpu::Round(c, hi * o.scale) - fpu::Round(c, lo * o.scale)));
     }
-    kBodyObjInit(c, BodyOf(self), 1.0f, 1.0f, extent[0], extent[1], extent[2]);
+    physics::kRigidBodyInit(c, BodyOf(self), 1.0f, 1.0f, extent[0], extent[1], extent[2]);
   }
   o.body.position = BodyPosition(c, self);
   const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, self, kSlotMotion);
@@ -239,16 +228,16 @@ void RigidBodyObject::UpdateTransform(X86Context& c, uint32_t self, uint32_t spa
     o.body.angularMomentum = {0.0f, 0.0f, kSpinZ()};
   } else {
     for (int k = 0; k < 3; ++k) {
-      const double r = kPackNextRandomFloat(c, self);
+      const double r = core::kNextRandomFloat(c, self);
       (&o.body.angularMomentum.x)[k] = float(fpu::Round(c, s * fpu::Round(c, fpu::Round(c, r + r) - 1.0)));
     }
   }
   o.lastVisiblePart = -1;
   o.lastVisiblePart = BodyHighestPart(PartMaskOf(c, part));
   const uint32_t q = BodyOf(self) + offsetof(physics::RigidBody, orientation);
-  kPackMatrixToQuaternion(c, q, BodyFrameOf(self));
-  kPackQuaternionNormalize(c, q);
-  kBodyObjUpdateDerived(c, BodyOf(self));
+  math::kMatrixToQuaternion(c, q, BodyFrameOf(self));
+  math::kQuaternionNormalize(c, q);
+  physics::kRigidBodyUpdateDerived(c, BodyOf(self));
   o.bounceFactor = (spawnFlags & 0x400) ? kImpactSpeed() : kBounce();
   if (spawnFlags & 0x800) o.body.inverseInertia[0] = o.body.inverseInertia[1] = o.body.inverseInertia[2] = 0.0f;
 }
@@ -283,8 +272,8 @@ void RigidBodyObject::Draw(X86Context& c, uint32_t self) {
   f.m[3][1] = o.body.position.y;
   f.m[3][2] = o.body.position.z;
   o.pack.timerRunning = 1;
-  kPackScale33(c, BodyFrameOf(self), o.scale);
-  kPackTranslateLocal(c, BodyFrameOf(self), -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
+  math::kMatrix33Scale(c, BodyFrameOf(self), o.scale);
+  math::kMatrix43TranslateLocal(c, BodyFrameOf(self), -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
   const bool faded = PackModelObject::SetFadeLevel(c, self);
   const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
   const uint32_t colour = CallObjectSlot<uint32_t(uint32_t)>(c, part, 9);
@@ -295,16 +284,16 @@ void RigidBodyObject::Draw(X86Context& c, uint32_t self) {
     memory::Store16(offsets + 2, uint16_t((colour >> 8) & 0xFF));
     memory::Store16(offsets + 4, uint16_t((colour >> 16) & 0xFF));
     memory::Store16(offsets + 6, 0);
-    kBodyObjSetDrawColourOffsets(c, offsets);
+    core::kSetDrawColourOffsets(c, offsets);
   }
   const uint64_t mask = PartMaskOf(c, part);
   const uint32_t second = CallObjectSlot<uint32_t(uint32_t)>(c, part, 3);
   const uint32_t model = PartModel(c, part);
-  kPackDrawModel(c, model, second, o.body.position.x, o.body.position.y, o.body.position.z, 1, BodyFrameOf(self), 0,
+  core::kDrawModel(c, model, second, o.body.position.x, o.body.position.y, o.body.position.z, 1, BodyFrameOf(self), 0,
                     uint32_t(mask), uint32_t(mask >> 32));
-  kBodyObjLoadDrawSettings(c);
-  kBodyObjAddToObjectColor(c, part, -2, -2, -2, -2);
-  if (faded) kPackResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
+  kAddToObjectColor(c, part, -2, -2, -2, -2);
+  if (faded) core::kResetModelDrawState(c);
 }
 GUEST_VIRTUAL(kPresetRigidBodyVtable, kPackSlotDraw, RigidBodyObject::Draw, Thiscall);
 GUEST_ROUTINE(kRigidBodyDrawAt, RigidBodyObject::Draw, Thiscall);

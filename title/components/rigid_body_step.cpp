@@ -12,6 +12,13 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/core/model_corners.h"
+#include "title/physics/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 
@@ -22,41 +29,9 @@ using math::Vec3f;
 
 namespace {
 
-constexpr Entry<0x77BA4, Cdecl, uint32_t(uint32_t level, float x, float y, float z, float radius, uint32_t height)>
-    kStepQueryLevelTreeSphere;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kStepPlaySound;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kStepPlaySoundAt;
 constexpr Entry<0x590FF, Cdecl, void(uint32_t low, uint32_t high)> kStepPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kStepPopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kStepQueryObjectsInBox;
-constexpr Entry<0x10E966, Cdecl, int32_t(uint32_t object, uint32_t point)> kStepFacingAngleToPoint;
-constexpr Entry<0x5C63C, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t support, uint32_t stand)>
-    kStepTestObjectContact;
-constexpr Entry<0x2DF41, Cdecl, void(uint32_t point, float scale)> kStepSpawnSphereBurst;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kStepApplyDamage;
-constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t c)> kStepFindByKeys;
-constexpr Entry<kModelPartCornersAt, Cdecl, uint32_t(uint32_t model, int32_t part)> kStepModelPartCorners;
-constexpr Entry<0x388D8, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kStepTransformVectorTransposed;
-constexpr Entry<0x16C5D, Cdecl, void(uint32_t body, uint32_t point, uint32_t out)> kStepPointVelocity;
 constexpr Entry<0x16D03, Cdecl, void(uint32_t body, Vec3f point, Vec3f normal, float k)> kStepCollisionImpulse;
-constexpr Entry<0x17115, Cdecl,
-                void(uint32_t body, uint32_t point, uint32_t force, uint32_t forceSum, uint32_t torqueSum)>
-    kStepAccumulateAtPoint;
 constexpr Entry<0x16F7B, Cdecl, void(uint32_t body, Vec3f force, Vec3f torque, float h)> kStepIntegrate;
-constexpr Entry<0x3FDEC, Cdecl,
-                void(uint32_t position, uint32_t velocity, float size, float scale, uint32_t a, uint32_t b, uint32_t cc)>
-    kStepSpawnEffectSequence;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kStepOperatorNew;
-constexpr Entry<kCreateAttachedEffectAt, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float size, int32_t duration, float endSize,
-                         uint32_t owner, uint32_t attach)>
-    kStepCreateAttachedEffect;
 
 constexpr uint32_t kAttachedEffectSize = 1208;
 constexpr uint32_t kHitCandidates = 8;
@@ -75,20 +50,20 @@ void StepMoveTo(X86Context& c, uint32_t object, const Vec3f& p) {
   CallObjectSlot<void(uint32_t, uint32_t)>(c, object, core::kSlotMoveTo, at);
 }
 
-uint32_t StepSoundItem(X86Context& c, uint32_t name) { return kPackFindPackItem(c, kCommonSoundPack, name, 1); }
+uint32_t StepSoundItem(X86Context& c, uint32_t name) { return core::kFindPackItem(c, kCommonSoundPack, name, 1); }
 
 // The first contact with level geometry, tried on every eighth tick until it happens.
 void FirstContact(X86Context& c, uint32_t self) {
   RigidBodyObject& o = StepBody(self);
   if (o.touchedLevel || state::GameTick % 8 != 0) return;
   const Vec3f p = StepPosition(c, self);
-  if (!kStepQueryLevelTreeSphere(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, kProbeRadius(), 0)) return;
+  if (!kQueryLevelTreeSphere(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, kProbeRadius(), 0)) return;
   o.touchedLevel = 1;
-  kPackNextRandom(c, self);
+  core::kNextRandom(c, self);
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(64);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kFirstContactFormat, 1);
-  kStepPlaySound(c, StepSoundItem(c, name), self, kContactVolume());
+  script::kPlaySound(c, StepSoundItem(c, name), self, kContactVolume());
 }
 
 // A harmful body hurts the first object in front of it, once.
@@ -99,36 +74,36 @@ void HarmfulHit(X86Context& c, uint32_t self) {
   const Vec3f& ctr = o.body.position;
   const double reach = kHitReach();
   kStepPushQueryExcludeMask(c, 0x800200, 0x2C);
-  kStepQueryObjectsInBox(c, float(fpu::Round(c, ctr.x - reach)), float(fpu::Round(c, ctr.y - reach)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, ctr.x - reach)), float(fpu::Round(c, ctr.y - reach)),
                          float(fpu::Round(c, ctr.z - reach)), float(fpu::Round(c, ctr.x + reach)),
                          float(fpu::Round(c, ctr.y + reach)), float(fpu::Round(c, ctr.z + reach)), found,
                          int32_t(kHitCandidates));
-  kStepPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   uint32_t victim = 0;
   const uint32_t contact = frame.Alloc(64);
   for (uint32_t i = 0; i < kHitCandidates && !victim; ++i) {
     const uint32_t other = memory::Load32(found + 4 * i);
     if (!other) break;
-    if (kStepFacingAngleToPoint(c, self, StepPositionAt(c, other)) > 120) continue;
-    if (!(kPackGetStateMask(c, other) & 0x2000) || (kStepTestObjectContact(c, self, other, contact, 0) & 0x2))
+    if (kFacingAngleToPoint(c, self, StepPositionAt(c, other)) > 120) continue;
+    if (!(core::kGetStateMask(c, other) & 0x2000) || (core::kTestObjectContact(c, self, other, contact, 0) & 0x2))
       victim = other;
   }
   if (!victim) return;
-  kStepSpawnSphereBurst(c, StepPositionAt(c, self), kRandomCentre());
-  kStepApplyDamage(c, victim, self, kHitDamage(), kHitDamage(), 0x4000000, 0, 0, 0, 0);
+  kSpawnSphereBurst(c, StepPositionAt(c, self), kRandomCentre());
+  mainloop::kApplyDamage(c, victim, self, kHitDamage(), kHitDamage(), 0x4000000, 0, 0, 0, 0);
   o.pack.planarVelocity[0] = float(fpu::Round(c, double(o.pack.planarVelocity[0]) * kHitSlowdown()));
   o.pack.planarVelocity[1] = float(fpu::Round(c, double(o.pack.planarVelocity[1]) * kHitSlowdown()));
   const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, self, kSlotMotion);
   CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, motion, 4, self, SharedZeroVector);
   RigidBodyObject::UpdateTransform(c, self, 0x2A);
   o.pack.modelFlags &= ~kPackHarmful;
-  const uint32_t text = kStepFindByKeys(c, kHitSoundKeyA, o.pack.base.name, kHitSoundKeyB);
+  const uint32_t text = mainloop::kFindByKeys(c, kHitSoundKeyA, o.pack.base.name, kHitSoundKeyB);
   const int32_t surface = CallObjectSlot<int32_t(uint32_t)>(c, self, 13);
   const uint32_t name = frame.Alloc(64);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kHitSoundFormat,
                                                                         text, surface);
   const Vec3f p = StepPosition(c, self);
-  kStepPlaySoundAt(c, StepSoundItem(c, name), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, StepSoundItem(c, name), p.x, p.y, p.z, 1.0f);
 }
 
 // The corners of every visible part below the contact height bounce and push the body.
@@ -142,7 +117,7 @@ void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t to
   const uint32_t v = frame.Alloc(sizeof(Vec3f)), push = frame.Alloc(sizeof(Vec3f));
   for (int32_t n = 0; mask != 0; ++n, mask >>= 1) {
     if (!(mask & 1)) continue;
-    const uint32_t corners = kStepModelPartCorners(c, CallObjectSlot<uint32_t(uint32_t)>(c, part, 1), n);
+    const uint32_t corners = core::kModelPartCorners(c, CallObjectSlot<uint32_t(uint32_t)>(c, part, 1), n);
     if (!corners) continue;
     for (uint32_t k = 0; k < 8; ++k) {
       const uint32_t at = corners + 6 * k;
@@ -156,7 +131,7 @@ void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t to
                      o.body.position.z);
       if (quick >= h) continue;
       memory::Ref<Vec3f>(rel) = r;
-      kStepTransformVectorTransposed(c, p, BodyAt(self) + offsetof(physics::RigidBody, rotation), rel);
+      math::kTransformVectorTransposed(c, p, BodyAt(self) + offsetof(physics::RigidBody, rotation), rel);
       Vec3f& pt = memory::Ref<Vec3f>(p);
       pt = {float(fpu::Round(c, double(o.body.position.x) + pt.x)), float(fpu::Round(c, double(o.body.position.y) + pt.y)),
             float(fpu::Round(c, double(o.body.position.z) + pt.z))};
@@ -166,10 +141,10 @@ void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t to
       }
       if (!(pt.z < h)) continue;
       touched = true;
-      kStepPointVelocity(c, BodyAt(self), p, v);
+      physics::kRigidBodyPointVelocity(c, BodyAt(self), p, v);
       const float vz = memory::Ref<Vec3f>(v).z;
       if (vz < kImpactVelocity() && !o.touchedLevel && (o.pack.modelFlags & (kPackImpactSoundA | kPackImpactSoundB)))
-        kStepPlaySound(c, StepSoundItem(c, (o.pack.modelFlags & kPackImpactSoundA) ? kImpactItemA : kImpactItemB), self,
+        script::kPlaySound(c, StepSoundItem(c, (o.pack.modelFlags & kPackImpactSoundA) ? kImpactItemA : kImpactItemB), self,
                        1.0f);
       if (vz < 0.0f) {
         kStepCollisionImpulse(c, BodyAt(self), pt, {0.0f, 0.0f, 1.0f}, o.bounceFactor);
@@ -180,7 +155,7 @@ void CornerContacts(X86Context& c, uint32_t self, uint32_t forceSum, uint32_t to
       const double f = fpu::Round(c, d * kPushOut());
       if (f > 0.0) {
         memory::Ref<Vec3f>(push) = {0.0f, 0.0f, float(f)};
-        kStepAccumulateAtPoint(c, BodyAt(self), p, push, forceSum, torqueSum);
+        physics::kRigidBodyAddForceAtPoint(c, BodyAt(self), p, push, forceSum, torqueSum);
       }
     }
   }
@@ -196,15 +171,15 @@ void FrameFromBody(X86Context& c, uint32_t self) {
   f.m[3][1] = o.body.position.y;
   f.m[3][2] = o.body.position.z;
   const uint32_t frameAt = self + offsetof(PackModelObject, frame);
-  kPackScale33(c, frameAt, o.scale);
-  kPackTranslateLocal(c, frameAt, -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
+  math::kMatrix33Scale(c, frameAt, o.scale);
+  math::kMatrix43TranslateLocal(c, frameAt, -o.pack.boundsCentre.x, -o.pack.boundsCentre.y, -o.pack.boundsCentre.z);
 }
 
 // The body rests (or ran out of steps): a static pack model object takes its place.
 void FreezeBody(X86Context& c, uint32_t self) {
   RigidBodyObject& o = StepBody(self);
   FrameFromBody(c, self);
-  if (const uint32_t copy = kStepOperatorNew(c, sizeof(PackModelObject))) {
+  if (const uint32_t copy = core::kOperatorNew(c, sizeof(PackModelObject))) {
     const Vec3f p = StepPosition(c, self);
     const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, self, core::kSlotRender);
     const uint64_t mask = CallObjectSlot<uint64_t(uint32_t)>(c, part, 5);
@@ -223,7 +198,7 @@ void FreezeBody(X86Context& c, uint32_t self) {
     if (o.pack.modelFlags & kPackCopyRuns) memory::Ref<PackModelObject>(copy).timerRunning = 1;
     PackModelObject::Activate(c, copy, o.pack.lifeTimer);
   }
-  kPackRetire(c, self);
+  core::kGameObjectRetire(c, self);
 }
 
 }  // namespace
@@ -271,14 +246,14 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   o.body.position.z = float(fpu::Round(c, o.body.position.z + fpu::Round(c, fpu::Round(c, fpu::Round(c, h * h) * o.body.momentum.z) * im)));
 
   Vec3f p = StepPosition(c, self);
-  o.floorHeight = float(kPackFloorHeightAt(c, level, p.x, p.y, p.z, o.pack.base.word8));
+  o.floorHeight = float(core::kFloorHeightAt(c, level, p.x, p.y, p.z, o.pack.base.word8));
   if (o.floorHeight >= fpu::Round(c, double(p.z) - kSnapMargin())) StepMoveTo(c, self, {p.x, p.y, o.floorHeight});
 
   if (fpu::Round(c, fpu::Round(c, double(mx) * mx) + fpu::Round(c, double(my) * my)) > kMinPlanarSpeed()) {
     const uint32_t normal = frame.Alloc(16);
     p = StepPosition(c, self);
     const double f =
-        kPackSweepSphereFloorPatches(c, level, p.x, p.y, p.z, mx, my, 0.0f, o.pack.base.word8, 1, normal, 0);
+        core::kSweepSphereFloorPatches(c, level, p.x, p.y, p.z, mx, my, 0.0f, o.pack.base.word8, 1, normal, 0);
     const double s = fpu::Round(c, h * f);
     StepMoveTo(c, self, {float(fpu::Round(c, p.x + fpu::Round(c, s * mx))), float(fpu::Round(c, p.y + fpu::Round(c, s * my))),
                          float(fpu::Round(c, p.z + fpu::Round(c, s * kSweepZ())))});
@@ -295,8 +270,8 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
 
   if (o.trailMode != 0) {
     const uint32_t v = frame.Alloc(sizeof(Vec3f));
-    kStepPointVelocity(c, BodyAt(self), StepPositionAt(c, self), v);
-    kStepSpawnEffectSequence(c, BodyAt(self) + offsetof(physics::RigidBody, position), v,
+    physics::kRigidBodyPointVelocity(c, BodyAt(self), StepPositionAt(c, self), v);
+    kSpawnEffectSequence(c, BodyAt(self) + offsetof(physics::RigidBody, position), v,
                              float(fpu::Round(c, double(o.pack.base.drawRadius) * kTrailSize())), 1.0f, 0, 0, 0);
   }
   p = StepPosition(c, self);
@@ -305,11 +280,11 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
 
   if (o.trailMode == 1 && !IsMoving(c, self)) {
     o.trailMode = 2;
-    if (const uint32_t effect = kStepOperatorNew(c, kAttachedEffectSize)) {
-      const int32_t r = kPackNextRandom(c, self);
+    if (const uint32_t effect = core::kOperatorNew(c, kAttachedEffectSize)) {
+      const int32_t r = core::kNextRandom(c, self);
       p = StepPosition(c, self);
       // No owner, and not attached to one.
-      kStepCreateAttachedEffect(c, effect, p.x, p.y, p.z, kLastingEffectSize(), (r % 8) * 60 + 120, kRandomCentre(),
+      mainloop::kHazardCloudConstruct(c, effect, p.x, p.y, p.z, kLastingEffectSize(), (r % 8) * 60 + 120, kRandomCentre(),
                                 0u, 0u);
     }
   }
@@ -320,12 +295,12 @@ void RigidBodyObject::Update(X86Context& c, uint32_t self) {
   if ((o.pack.modelFlags & kPackTimed) && o.pack.lifeTimer < 0) {
     if (o.pack.modelFlags & kPackBlastOnExpiry) {
       kPackEmitBlast(c, StepPositionAt(c, self), kRandomCentre());
-      kPackRetire(c, self);
+      core::kGameObjectRetire(c, self);
       return;
     }
     // Retiring twice would list the object twice for deletion: a faded body ends here.
     if (o.pack.lifeTimer < -int32_t(o.pack.fadeSteps)) {
-      kPackRetire(c, self);
+      core::kGameObjectRetire(c, self);
       return;
     }
   } else if (o.restBudget == 0 || !IsMoving(c, self)) {

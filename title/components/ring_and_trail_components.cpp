@@ -8,6 +8,9 @@
 #include "title/components/entries.h"
 #include "title/components/kind_support.h"
 #include "title/components/pack_model.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 namespace {
@@ -35,22 +38,14 @@ GUEST_LOCATE(kRingClosingItem, 0, guest::InVirtual(kParticleRingComponentVtable,
 constexpr guest::Global<uint32_t, 0x2AFD58> kRingGameTick;
 constexpr uint32_t kTrailFlags = 2;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kRingRegisteredConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kRingRegisteredDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kRingOperatorDelete;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kRingHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kRingHandleSet;
 constexpr Entry<0x5EA1D, Cdecl,
                 uint32_t(uint32_t a, uint32_t b, float width, uint32_t flags, int32_t red, int32_t green, int32_t blue,
                          int32_t alpha)>
     kTrailCreate;
-constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kTrailHasRoom;
-constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailRelease;
 constexpr Entry<kFollowTrailAppendPointAt, Thiscall, void(uint32_t self)> kTrailAppendPoint;
 
 uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
 uint32_t ParticleRingDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags);
-
 
 uint32_t NewTrail(X86Context& c, uint32_t self) {
   Ptr<FollowTrailComponent> k = self;
@@ -60,21 +55,21 @@ uint32_t NewTrail(X86Context& c, uint32_t self) {
 
 uint32_t FollowTrailDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kFollowTrailComponentVtable);
-  kTrailRelease(c, Ptr<FollowTrailComponent>(self)->trail);
-  kRingRegisteredDestroy(c, self);
-  if (flags & 1) kRingOperatorDelete(c, self);
+  kReleaseTrail(c, Ptr<FollowTrailComponent>(self)->trail);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 uint32_t ParticleRingDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Ptr<ParticleRingComponent> k = self;
   memory::Store32(self, kParticleRingComponentVtable);
-  kKindStopSound(c, k->sound);
-  const uint32_t owner = kKindHandleGet(c, self + offsetof(RegisteredObject, owner));
+  script::kStopSound(c, k->sound);
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   KindPlaySound(c, kRingClosingPack, kRingClosingItem, owner);
-  kKindReleaseLinks(c, self + offsetof(ParticleRingComponent, target));
-  kRingRegisteredDestroy(c, self);
-  if (flags & 1) kRingOperatorDelete(c, self);
+  math::kReleaseLinks(c, self + offsetof(ParticleRingComponent, target));
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -87,7 +82,7 @@ uint32_t FollowTrailComponent::Construct(X86Context& c, uint32_t self, uint32_t 
                                          uint32_t trailKind, uint32_t trailLength, float trailWidth, int32_t red,
                                          int32_t green, int32_t blue, int32_t alpha, float sideWidth,
                                          float pointWeight) {
-  kRingRegisteredConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   Ptr<FollowTrailComponent> k = self;
   k->base.vtable = kFollowTrailComponentVtable;
   k->flags = uint8_t(k->flags | 1);
@@ -140,13 +135,13 @@ GUEST_ROUTINE(kAttachFollowTrailComponentAt, AttachFollowTrailComponent, guest::
 uint32_t ParticleRingComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t target,
                                           int32_t duration, uint32_t param3, float rate, uint32_t effectA,
                                           uint32_t effectB, uint32_t effectC, int32_t sound) {
-  kRingRegisteredConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   Ptr<ParticleRingComponent> k = self;
   k->base.vtable = kParticleRingComponentVtable;
   k->flags = uint8_t(k->flags | 1);
   for (RingParticle& p : k->particles) p = {1.0f, 0.0f, 0, 0};
   ParticleGroupRef::Construct(c, self + offsetof(ParticleRingComponent, group));
-  kRingHandleInit(c, self + offsetof(ParticleRingComponent, target));
+  math::kObjectHandleInit(c, self + offsetof(ParticleRingComponent, target));
   k->endTick = uint32_t(duration) + kRingGameTick.Get();
   k->param3 = param3;
   k->rate = float(fpu::Round(c, double(rate) * kTickToTime()));
@@ -159,12 +154,12 @@ uint32_t ParticleRingComponent::Construct(X86Context& c, uint32_t self, uint32_t
     for (uint32_t i = 2 * pair; i < 2 * pair + 2; ++i) {
       k->particles[i].radius = float(r);
       k->particles[i].height = float(h);
-      k->particles[i].angle = uint16_t(kKindRandomNext(c));
+      k->particles[i].angle = uint16_t(math::kRandomNext(c));
     }
     r = fpu::Round(c, r + kRingRadiusStep());
     h = fpu::Round(c, h + kRingHeightStep());
   }
-  kRingHandleSet(c, self + offsetof(ParticleRingComponent, target), target);
+  math::kObjectHandleSet(c, self + offsetof(ParticleRingComponent, target), target);
   return self;
 }
 GUEST_ROUTINE(kParticleRingComponentConstructAt, ParticleRingComponent::Construct, guest::Thiscall);

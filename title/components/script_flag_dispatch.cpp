@@ -4,6 +4,10 @@
 #include "title/components/slot_calls.h"
 #include "title/components/state_bit_components.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 namespace {
@@ -12,15 +16,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kScriptsHandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kScriptsHandleSet;
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kScriptsHandleDiffers;
-constexpr Entry<0xCDBCA, Cdecl, uint32_t(uint32_t object)> kScriptsNullToZero;
-constexpr Entry<0x696A2, Thiscall, uint32_t(uint32_t ref, uint32_t value)> kScriptsRun;
-constexpr Entry<0x696B5, Thiscall, int32_t(uint32_t ref)> kScriptsRunEntry;
-constexpr Entry<0x69681, Thiscall, uint32_t(uint32_t ref, uint32_t source)> kScriptsAssign;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kScriptsGetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kScriptsEnterListState10;
 
 constexpr uint32_t kScriptsRef = offsetof(ScriptHandleComponent, script);
 constexpr uint32_t kScriptsEntry = kScriptsRef + 8;
@@ -37,7 +33,7 @@ constexpr uint32_t kOwnerByte1149 = 1149;
 constexpr uint32_t kOwnerByte1174 = 1174;
 
 uint32_t ScriptsOwner(X86Context& c, uint32_t self) {
-  return kScriptsHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 bool ScriptsMarkedForDeletion(uint32_t self) { return int32_t(memory::Load32(self + kScriptsEntry)) == kScriptRefDeleteMark; }
@@ -61,15 +57,15 @@ bool ScriptEventComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
     return false;
   const uint32_t bit = (memory::Load32(self + kScriptEventPending) & kScriptEventBitFlag) ? 1 : 0;
   const uint32_t other = kScriptsHandleDiffers(c, self + kScriptEventAttacker, 0)
-                             ? kScriptsHandleGet(c, self + kScriptEventAttacker)
+                             ? core::kObjectHandleGet(c, self + kScriptEventAttacker)
                              : 0;
   const uint32_t ref = self + kScriptsRef;
-  kScriptsRun(c, ref, kScriptsNullToZero(c, ScriptsOwner(c, self)));
-  kScriptsRun(c, ref, kScriptsNullToZero(c, other));
-  kScriptsRun(c, ref, bit);
-  kScriptsRunEntry(c, ref);
+  script::kScriptRefPushArg(c, ref, mainloop::kNullToZero(c, ScriptsOwner(c, self)));
+  script::kScriptRefPushArg(c, ref, mainloop::kNullToZero(c, other));
+  script::kScriptRefPushArg(c, ref, bit);
+  script::kScriptRefRunEntry(c, ref);
   memory::Store32(self + kScriptEventPending, 0);
-  kScriptsHandleSet(c, self + kScriptEventAttacker, 0);
+  math::kObjectHandleSet(c, self + kScriptEventAttacker, 0);
   return false;
 }
 GUEST_ROUTINE(0x2A513, ScriptEventComponentUpdate, Thiscall);
@@ -80,9 +76,9 @@ void ScriptEventComponentRecordDamage(X86Context& c, uint32_t self, uint32_t eve
   memory::Store32(self + kScriptEventPending,
                   memory::Load32(self + kScriptEventPending) | memory::Load32(event + kHitRecordFlags));
   if (kScriptsHandleDiffers(c, event + kHitRecordAttacker, 0))
-    kScriptsHandleSet(c, self + kScriptEventAttacker, kScriptsHandleGet(c, event + kHitRecordAttacker));
+    math::kObjectHandleSet(c, self + kScriptEventAttacker, core::kObjectHandleGet(c, event + kHitRecordAttacker));
   const uint32_t owner = ScriptsOwner(c, self);
-  if (!(uint32_t(kScriptsGetStateMask(c, owner)) & kScriptsUpdated)) kScriptsEnterListState10(c, owner);
+  if (!(uint32_t(core::kGetStateMask(c, owner)) & kScriptsUpdated)) core::kEnterListState10(c, owner);
 }
 GUEST_ROUTINE(0x2A5CA, ScriptEventComponentRecordDamage, Thiscall);
 
@@ -93,7 +89,7 @@ GUEST_ROUTINE(0x2A629, ScriptEventComponentAccept, Thiscall);
 
 // The whole reference is taken over, entry parameter and with it a deletion mark.
 bool ScriptEventComponentTakeOver(X86Context& c, uint32_t self, uint32_t other) {
-  kScriptsAssign(c, self + kScriptsRef, other + kScriptsRef);
+  script::kScriptRefAssign(c, self + kScriptsRef, other + kScriptsRef);
   return false;
 }
 GUEST_ROUTINE(0x2A638, ScriptEventComponentTakeOver, Thiscall);
@@ -105,9 +101,9 @@ bool ScriptCounterComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
     return true;
   }
   const uint32_t ref = self + kScriptsRef;
-  kScriptsRun(c, ref, kScriptsNullToZero(c, ScriptsOwner(c, self)));
-  kScriptsRun(c, ref, memory::Ref<ScriptComponent>(self).value);
-  kScriptsRunEntry(c, ref);
+  script::kScriptRefPushArg(c, ref, mainloop::kNullToZero(c, ScriptsOwner(c, self)));
+  script::kScriptRefPushArg(c, ref, memory::Ref<ScriptComponent>(self).value);
+  script::kScriptRefRunEntry(c, ref);
   memory::Ref<ScriptComponent>(self).value += 1;
   return true;
 }
@@ -119,7 +115,7 @@ uint32_t ScriptCounterComponentAccept(X86Context& c, uint32_t self, uint32_t vis
 GUEST_ROUTINE(0x2A69A, ScriptCounterComponentAccept, Thiscall);
 
 bool ScriptCounterComponentTakeOver(X86Context& c, uint32_t self, uint32_t other) {
-  kScriptsAssign(c, self + kScriptsRef, other + kScriptsRef);
+  script::kScriptRefAssign(c, self + kScriptsRef, other + kScriptsRef);
   memory::Ref<ScriptComponent>(self).value = 0;
   return false;
 }

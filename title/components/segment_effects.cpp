@@ -6,6 +6,11 @@
 #include "title/components/entries.h"
 #include "title/components/object_vtable.h"
 #include "title/core/model_drawing.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 namespace {
@@ -39,48 +44,7 @@ constexpr uint32_t kHudElementKey = 0x530;
 constexpr int32_t kCountdownFramesPerSecond = 60;
 constexpr uint32_t kManagerWideTextBytes = 256;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kManagerOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kManagerOperatorDelete;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kManagerAllocWithTagA;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kManagerMemFreeUncounted;
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kManagerObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kManagerObjectDestroy;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kManagerGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kManagerSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kManagerEnterListState10;
-constexpr Entry<0x5A9AB, Cdecl, void(uint32_t object)> kManagerLeaveListState;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kSegmentHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kSegmentHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSegmentHandleGet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kSegmentReleaseLinks;
-constexpr Entry<0x6121C, Cdecl,
-                uint32_t(float ax, float ay, float az, float bx, float by, float bz, int32_t width, int32_t bands,
-                         float paramA, float paramB, uint32_t colour)>
-    kSegmentCreateTrailPair;
-constexpr Entry<0x5F22E, Cdecl,
-                void(uint32_t pair, float ax, float ay, float az, float bx, float by, float bz, int32_t alpha,
-                     int32_t width)>
-    kSegmentMoveTrailPair;
-constexpr Entry<0x506E8, Cdecl, uint32_t(uint32_t key, int32_t number)> kManagerCreateHudElementA;
-constexpr Entry<0x50657, Cdecl, uint32_t(uint32_t keyA, uint32_t keyB, int32_t number)> kManagerCreateHudElementC;
-constexpr Entry<0x5060A, Cdecl, uint32_t(uint32_t keyA, uint32_t keyB, int32_t number)> kManagerCreateHudElementD;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t element, float value)> kManagerHudSetParamFloat;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t element, int32_t frames)> kManagerHudSetFadeFrames;
-constexpr Entry<0x4CEA8, Thiscall, void(uint32_t element, uint32_t key)> kManagerHudSetTextKey;
-constexpr Entry<0x4DCC1, Thiscall, void(uint32_t element, int32_t c0, int32_t c1, int32_t c2)> kManagerHudSetColour;
-constexpr Entry<kHudSetItemCallbackAt, Thiscall, bool(uint32_t element, uint32_t callback, int32_t item)>
-    kManagerHudSetItemCallback;
-constexpr Entry<kHudSetScreenPositionAt, Thiscall, void(uint32_t element, int32_t x, int32_t y)>
-    kManagerHudSetScreenPosition;
-constexpr Entry<0x4EF37, Thiscall, void(uint32_t list, uint32_t key)> kManagerHudRemoveByKey;
-constexpr Entry<0x68C55, Cdecl, int32_t(int32_t units)> kManagerScreenX;
-constexpr Entry<0x68C68, Cdecl, int32_t(int32_t units)> kManagerScreenY;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kManagerDynamicCast;
 constexpr Entry<0x3A7DC, Cdecl, void(uint32_t out, uint32_t format, double value)> kManagerFormatWideText;
-constexpr Entry<0x113CA, Cdecl, uint32_t()> kManagerKeyedLookupInstance;
 constexpr uint32_t kKeyedLookupSetTextParamSlot = 5;
 
 Ptr<SegmentEffectManager> Manager(uint32_t self) { return Ptr<SegmentEffectManager>(self); }
@@ -102,12 +66,11 @@ void SegmentEnds(X86Context& c, uint32_t self, math::Vec3f& a, math::Vec3f& b) {
   a = s->pointA;
   b = s->pointB;
   if (memory::Load32(self + offsetof(SegmentEntry, target))) {
-    uint32_t at = ObjectPosition(c, kSegmentHandleGet(c, self + offsetof(SegmentEntry, target)));
+    uint32_t at = ObjectPosition(c, core::kObjectHandleGet(c, self + offsetof(SegmentEntry, target)));
     a = Offset(c, a, at);
     b = Offset(c, b, at);
   }
 }
-
 
 const dispatch::OwnedVtable kSegmentManagerTable = GameObjectTable(
     "SegmentEffectManager", {{core::kSlotDelete, &guest::Thunk<&SegmentEffectManager::DeletingDestructor, Thiscall>},
@@ -118,13 +81,13 @@ void SetCountdownValue(X86Context& c, int32_t index, int32_t value, uint32_t for
   guest::StackFrame frame(c);
   uint32_t text = frame.Alloc(kManagerWideTextBytes);
   kManagerFormatWideText(c, text, format, double(value));
-  uint32_t lookup = kManagerKeyedLookupInstance(c);
+  uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   guest::CallAt<Thiscall, uint8_t(uint32_t, int32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(lookup) + 4 * kKeyedLookupSetTextParamSlot), lookup, index, text);
 }
 
 void RemoveHudElement(X86Context& c, uint32_t element) {
-  kManagerHudRemoveByKey(c, memory::Load32(kHudListPointer), memory::Load32(element + kHudElementKey));
+  kRemoveByKey(c, memory::Load32(kHudListPointer), memory::Load32(element + kHudElementKey));
 }
 
 // Copies a text key into its 256-byte field, cut to fit.
@@ -140,13 +103,13 @@ void RunDelayedCalls(X86Context& c, uint32_t self) {
     e->delay = e->delay - 1;
     if (e->delay >= 1) continue;
     if (e->object) {
-      const uint64_t mask = kManagerGetStateMask(c, e->object);
+      const uint64_t mask = core::kGetStateMask(c, e->object);
       if (!(mask & (core::kMaskLocked | 0x800000u))) e->position = Offset(c, e->position, ObjectPosition(c, e->object));
     }
     // An entry added without a routine has nothing to run; it is consumed all the same.
     if (e->callback)
       guest::CallAt<Cdecl, void(uint32_t, float)>(c, e->callback, entry + offsetof(SlotEntry, position), e->param);
-    kManagerMemFreeUncounted(c, entry);
+    core::kMemFreeUncounted(c, entry);
     Manager(self)->slotEntries[i] = 0;
     Manager(self)->slotEntryCount = Manager(self)->slotEntryCount - 1;
   }
@@ -171,22 +134,22 @@ uint32_t ShowMessage(X86Context& c, uint32_t entry) {
   const uint32_t keyA = entry + offsetof(SecondaryEntry, keyA), keyB = entry + offsetof(SecondaryEntry, keyB);
   uint32_t element = 0;
   switch (m->messageKind) {
-    case 0: return kManagerCreateHudElementA(c, keyB, 7);
-    case 3: return kManagerCreateHudElementC(c, keyA, keyB, 2);
-    case 4: return kManagerCreateHudElementA(c, keyB, 5);
+    case 0: return script::kCreateHudElementA(c, keyB, 7);
+    case 3: return script::kCreateHudElementC(c, keyA, keyB, 2);
+    case 4: return script::kCreateHudElementA(c, keyB, 5);
     case 1:
-    case 2: element = kManagerCreateHudElementC(c, keyA, keyB, 1); break;
+    case 2: element = script::kCreateHudElementC(c, keyA, keyB, 1); break;
     default: return 0;
   }
   if (!element) return 0;
-  kManagerHudSetParamFloat(c, element, kMessageDisplaySeconds());
+  script::kSetParamFloat(c, element, kMessageDisplaySeconds());
   if (m->messageKind != 2) return element;
-  const uint32_t menu = kManagerDynamicCast(c, element, 0, kHudElementTypeRecord, kMenuElementTypeRecord, 0);
-  if (menu) kManagerHudSetItemCallback(c, menu, kNoticeDialogItemCallbackAt, 0);
+  const uint32_t menu = crt::kDynamicCast(c, element, 0, kHudElementTypeRecord, kMenuElementTypeRecord, 0);
+  if (menu) kSetOptionAction(c, menu, kNoticeDialogItemCallbackAt, 0);
   NoticeTimer = int16_t(9999);
-  kManagerHudSetFadeFrames(c, element, 0);
-  const int32_t x = kManagerScreenX(c, 320);
-  kManagerHudSetScreenPosition(c, element, x, kManagerScreenY(c, 128));
+  kSetFadeFrames(c, element, 0);
+  const int32_t x = script::kScreenXFromUnitArg(c, 320);
+  kSetPosition(c, element, x, camera::kScreenYFromUnitArg(c, 128));
   return element;
 }
 
@@ -197,8 +160,8 @@ void RunMessages(X86Context& c, uint32_t self) {
     Ptr<SecondaryEntry> m = entry;
     m->delay = m->delay - 1;
     if (m->delay >= 1) continue;
-    if (uint32_t element = ShowMessage(c, entry)) kManagerHudSetFadeFrames(c, element, 30);
-    kManagerMemFreeUncounted(c, entry);
+    if (uint32_t element = ShowMessage(c, entry)) kSetFadeFrames(c, element, 30);
+    core::kMemFreeUncounted(c, entry);
     Manager(self)->secondaries[i] = 0;
     Manager(self)->secondaryCount = Manager(self)->secondaryCount - 1;
   }
@@ -223,7 +186,7 @@ void RunCountdown(X86Context& c, uint32_t self) {
   SetCountdownValue(c, 0, m->countdownMinutes, kCountdownFormat);
   const int32_t seconds = m->countdownSeconds;
   SetCountdownValue(c, 1, seconds, seconds < 10 ? kCountdownTwoDigitFormat : kCountdownFormat);
-  kManagerHudSetTextKey(c, m->countdownElement, kCountdownKeyA);
+  script::kSetTextKey(c, m->countdownElement, kCountdownKeyA);
 }
 
 }  // namespace
@@ -234,16 +197,16 @@ uint32_t SegmentEntry::Construct(X86Context& c, uint32_t self, uint32_t a, uint3
   Ptr<SegmentEntry> s = self;
   s->pointA = {0.0f, 0.0f, 0.0f};
   s->pointB = {0.0f, 0.0f, 0.0f};
-  kSegmentHandleInit(c, self + offsetof(SegmentEntry, target));
+  math::kObjectHandleInit(c, self + offsetof(SegmentEntry, target));
   s->pointA = memory::Ref<math::Vec3f>(a);
   s->pointB = memory::Ref<math::Vec3f>(b);
   s->lifetime = lifetime;
-  kSegmentHandleSet(c, self + offsetof(SegmentEntry, target), target);
+  math::kObjectHandleSet(c, self + offsetof(SegmentEntry, target), target);
   math::Vec3f pa, pb;
   SegmentEnds(c, self, pa, pb);
   const uint32_t colour = kSegmentAlpha | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
   s->trailPair =
-      kSegmentCreateTrailPair(c, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, width, bands, paramA, paramB, colour);
+      kCreateTrailPair(c, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, width, bands, paramA, paramB, colour);
   return self;
 }
 GUEST_ROUTINE(kSegmentEntryConstructAt, SegmentEntry::Construct, guest::Thiscall);
@@ -251,20 +214,20 @@ GUEST_ROUTINE(kSegmentEntryConstructAt, SegmentEntry::Construct, guest::Thiscall
 void SegmentEntry::Update(X86Context& c, uint32_t self) {
   math::Vec3f a, b;
   SegmentEnds(c, self, a, b);
-  kSegmentMoveTrailPair(c, Ptr<SegmentEntry>(self)->trailPair, a.x, a.y, a.z, b.x, b.y, b.z, 255, -1);
+  kMoveTrailPair(c, Ptr<SegmentEntry>(self)->trailPair, a.x, a.y, a.z, b.x, b.y, b.z, 255, -1);
 }
 GUEST_ROUTINE(kSegmentEntryUpdateAt, SegmentEntry::Update, guest::Thiscall);
 
 uint32_t SegmentEntry::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kSegmentReleaseLinks(c, self + offsetof(SegmentEntry, target));
-  if (flags & 1) kManagerMemFreeUncounted(c, self);
+  math::kReleaseLinks(c, self + offsetof(SegmentEntry, target));
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kSegmentEntryDeletingDestructorAt, SegmentEntry::DeletingDestructor, guest::Thiscall);
 
 uint32_t SegmentEffectManager::Construct(X86Context& c, uint32_t self) {
   const math::Vec3f view = memory::Ref<math::Vec3f>(core::kCameraPosition);
-  kManagerObjectConstruct(c, self, kSegmentManagerName, view.x, view.y, view.z, 0);
+  core::kGameObjectConstruct(c, self, kSegmentManagerName, view.x, view.y, view.z, 0);
   Ptr<SegmentEffectManager> m = self;
   m->base.vtable = kSegmentManagerTable.address();
   m->slotEntryCount = m->segmentCount = m->secondaryCount = 0;
@@ -272,9 +235,9 @@ uint32_t SegmentEffectManager::Construct(X86Context& c, uint32_t self) {
                     4 * (kSlotEntryCapacity + kSegmentCapacity + kSecondaryCapacity));
   m->countdownElement = 0;
   m->countdownFrames = m->countdownMinutes = m->countdownSeconds = 0;
-  const uint64_t mask = kManagerGetStateMask(c, self);
-  kManagerSetStateMask(c, self, uint32_t(mask) | core::kMaskNotIndexed, uint32_t(mask >> 32) | 0x20);
-  kManagerEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | core::kMaskNotIndexed, uint32_t(mask >> 32) | 0x20);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(kSegmentEffectManagerConstructAt, SegmentEffectManager::Construct, guest::Thiscall);
@@ -283,7 +246,7 @@ void SegmentEffectManager::Destroy(X86Context& c, uint32_t self) {
   Ptr<SegmentEffectManager> m = self;
   m->base.vtable = kSegmentManagerTable.address();
   for (uint32_t i = 0; i < kSlotEntryCapacity; ++i) {
-    if (uint32_t e = m->slotEntries[i]) kManagerMemFreeUncounted(c, e);
+    if (uint32_t e = m->slotEntries[i]) core::kMemFreeUncounted(c, e);
     m->slotEntries[i] = 0;
   }
   for (uint32_t i = 0; i < kSegmentCapacity; ++i) {
@@ -291,7 +254,7 @@ void SegmentEffectManager::Destroy(X86Context& c, uint32_t self) {
     m->segments[i] = 0;
   }
   for (uint32_t i = 0; i < kSecondaryCapacity; ++i) {
-    if (uint32_t e = m->secondaries[i]) kManagerMemFreeUncounted(c, e);
+    if (uint32_t e = m->secondaries[i]) core::kMemFreeUncounted(c, e);
     m->secondaries[i] = 0;
   }
   if (m->countdownElement) {
@@ -299,20 +262,20 @@ void SegmentEffectManager::Destroy(X86Context& c, uint32_t self) {
     m->countdownElement = 0;
   }
   SegmentEffectManagerPointer = 0u;
-  kManagerLeaveListState(c, self);
-  kManagerObjectDestroy(c, self);
+  core::kLeaveListState(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xF3D3F, SegmentEffectManager::Destroy, guest::Thiscall);
 
 uint32_t SegmentEffectManager::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kManagerOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 uint32_t GetSegmentEffectManager(X86Context& c) {
   if (!SegmentEffectManagerPointer.Get()) {
-    uint32_t m = kManagerOperatorNew(c, sizeof(SegmentEffectManager));
+    uint32_t m = core::kOperatorNew(c, sizeof(SegmentEffectManager));
     if (m) {
       SegmentEffectManagerPointer = SegmentEffectManager::Construct(c, m);
     } else {
@@ -333,7 +296,7 @@ void SegmentEffectManager::AddSegment(X86Context& c, uint32_t self, uint32_t a, 
   uint32_t i = 0;
   while (i < kSegmentCapacity && Manager(self)->segments[i]) ++i;
   if (i == kSegmentCapacity) return;
-  uint32_t entry = kManagerAllocWithTagA(c, sizeof(SegmentEntry));
+  uint32_t entry = core::kAllocWithTagA(c, sizeof(SegmentEntry));
   if (!entry) return;
   SegmentEntry::Construct(c, entry, a, b, lifetime, width, paramA, paramB, blue, green, red, kSegmentBandCount,
                           target);
@@ -355,7 +318,7 @@ void SegmentEffectManager::AddSecondary(X86Context& c, uint32_t self, int32_t de
   uint32_t i = 0;
   while (i < kSecondaryCapacity && Manager(self)->secondaries[i]) ++i;
   if (i == kSecondaryCapacity) return;
-  uint32_t entry = kManagerAllocWithTagA(c, sizeof(SecondaryEntry));
+  uint32_t entry = core::kAllocWithTagA(c, sizeof(SecondaryEntry));
   if (!entry) return;
   Ptr<SecondaryEntry> m = entry;
   m->delay = delay;
@@ -376,12 +339,12 @@ void SegmentEffectManager::StartCountdown(X86Context& c, uint32_t self, int16_t 
   m->countdownSeconds = seconds;
   SetCountdownValue(c, 0, minutes, kCountdownFormat);
   SetCountdownValue(c, 1, seconds, kCountdownFormat);
-  const uint32_t element = kManagerCreateHudElementD(c, kCountdownKeyA, kCountdownKeyB, 20);
+  const uint32_t element = script::kCreateHudElementD(c, kCountdownKeyA, kCountdownKeyB, 20);
   m->countdownElement = element;
   if (!element) return;
-  kManagerHudSetParamFloat(c, element, kCountdownDisplaySeconds());
+  script::kSetParamFloat(c, element, kCountdownDisplaySeconds());
   memory::Store8(element + kHudElementShown, 1);
-  kManagerHudSetColour(c, element, 128, 128, 64);
+  kSetTextColour(c, element, 128, 128, 64);
 }
 GUEST_ROUTINE(kStartCountdownAt, SegmentEffectManager::StartCountdown, guest::Thiscall);
 

@@ -10,6 +10,10 @@
 #include "host/runtime/trap.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 namespace {
@@ -38,33 +42,6 @@ constexpr uint32_t kSectionTries = 5;
 constexpr uint32_t kSegmentDamageKind = 0x40;
 constexpr uint32_t kSegmentDamageMarkKind = 0x4000040;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSoundRegisteredConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kSoundRegisteredDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSoundOperatorDelete;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kSoundHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kSoundHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSoundHandleGet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kSoundReleaseLinks;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSoundFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kSoundPlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kSoundHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kSoundStopSound;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSoundGetStateMask;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kSoundRandomNext;
-constexpr Entry<0x22C99, Cdecl, uint32_t(uint32_t out)> kSoundRandomPointInUnitSphere;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSoundModelSectionEnd;
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t maskLow, uint32_t maskHigh)> kSoundBuildSectionBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t n)> kSoundTestSectionBit;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                     uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kSoundSectionPoint;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSoundEmit;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kSoundApplyDamage;
-
 double SRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 uint32_t Slot(X86Context& c, uint32_t object, uint32_t slot) {
@@ -72,11 +49,11 @@ uint32_t Slot(X86Context& c, uint32_t object, uint32_t slot) {
 }
 
 uint32_t OwnerOf(X86Context& c, uint32_t component) {
-  return kSoundHandleGet(c, component + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, component + offsetof(RegisteredObject, owner));
 }
 
 int32_t StartHeldLoop(X86Context& c, uint32_t owner, uint32_t item) {
-  const int32_t sound = kSoundPlaySound(c, kSoundFindPackItem(c, kSoundComponentPack, item, 1), owner, 1.0f);
+  const int32_t sound = script::kPlaySound(c, core::kFindPackItem(c, kSoundComponentPack, item, 1), owner, 1.0f);
   return sound;
 }
 
@@ -95,30 +72,30 @@ const ComponentClass kSegmentDamageClass(
 // classes keep their handle and sound at different places.
 void DestroySoundComponent(X86Context& c, uint32_t self, uint32_t table, uint32_t handle, uint32_t sound) {
   memory::Store32(self, table);
-  kSoundStopSound(c, int32_t(memory::Load32(self + sound)));
-  kSoundReleaseLinks(c, self + handle);
-  kSoundRegisteredDestroy(c, self);
+  script::kStopSound(c, int32_t(memory::Load32(self + sound)));
+  math::kReleaseLinks(c, self + handle);
+  kRegisteredObjectDestroy(c, self);
 }
 
 uint32_t LoopSoundDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   DestroySoundComponent(c, self, kLoopSoundClass.vtable(), offsetof(LoopSoundComponent, target),
                         offsetof(LoopSoundComponent, sound));
-  if (flags & 1) kSoundOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 uint32_t SegmentDamageDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   DestroySoundComponent(c, self, kSegmentDamageClass.vtable(), offsetof(SegmentDamageComponent, source),
                         offsetof(SegmentDamageComponent, sound));
-  if (flags & 1) kSoundOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 // A random eligible section, or -1 after five refused draws.
 int32_t PickSection(X86Context& c, uint32_t model, int32_t end) {
   for (uint32_t tries = 0; tries < kSectionTries; ++tries) {
-    const int32_t n = runtime::RemainderSigned(c, int32_t(kSoundRandomNext(c)), end);
-    if (kSoundTestSectionBit(c, model, uint32_t(n))) return n;
+    const int32_t n = runtime::RemainderSigned(c, int32_t(math::kRandomNext(c)), end);
+    if (core::kTestModelSectionBit(c, model, uint32_t(n))) return n;
   }
   return -1;
 }
@@ -130,24 +107,24 @@ Vec3f SectionPoint(X86Context& c, uint32_t owner, uint32_t model, int32_t n) {
   const Vec3f p = memory::Ref<Vec3f>(Slot(c, owner, core::kSlotPosition));
   const int32_t heading = int16_t(Slot(c, owner, core::kSlotHeading));
   const float scale = float(guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(owner, core::kSlotScale), owner));
-  kSoundSectionPoint(c, model, pose, p.x, p.y, p.z, heading, n, out.address, 0, 0, scale);
+  core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, n, out.address, 0, 0, scale);
   return *out;
 }
 
 }  // namespace
 
 uint32_t LoopSoundComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t value, uint32_t target) {
-  kSoundRegisteredConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   Ptr<LoopSoundComponent> k = self;
   k->base.vtable = kLoopSoundClass.vtable();
   k->counter = 0;
   k->value = value;
   k->startTick = k->lastTick = kSoundComponentsGameTick.Get();
-  kSoundHandleInit(c, self + offsetof(LoopSoundComponent, target));
+  math::kObjectHandleInit(c, self + offsetof(LoopSoundComponent, target));
   k->sound = -1;
-  kSoundHandleSet(c, self + offsetof(LoopSoundComponent, target), target);
+  math::kObjectHandleSet(c, self + offsetof(LoopSoundComponent, target), target);
   k->sound = StartHeldLoop(c, owner, kLoopSoundItem);
-  kSoundHoldSound(c, k->sound);
+  script::kHoldSound(c, k->sound);
   return self;
 }
 GUEST_ROUTINE(kLoopSoundComponentConstructAt, LoopSoundComponent::Construct, guest::Thiscall);
@@ -155,7 +132,7 @@ GUEST_ROUTINE(kLoopSoundComponentConstructAt, LoopSoundComponent::Construct, gue
 uint32_t SegmentDamageComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, float damage,
                                            int32_t duration, uint32_t source, int32_t blue, int32_t green,
                                            int32_t red) {
-  kSoundRegisteredConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   Ptr<SegmentDamageComponent> k = self;
   k->base.vtable = kSegmentDamageClass.vtable();
   k->counter = duration;
@@ -164,12 +141,12 @@ uint32_t SegmentDamageComponent::Construct(X86Context& c, uint32_t self, uint32_
   k->blue = blue;
   k->green = green;
   k->red = red;
-  kSoundHandleInit(c, self + offsetof(SegmentDamageComponent, source));
+  math::kObjectHandleInit(c, self + offsetof(SegmentDamageComponent, source));
   k->sound = -1;
   k->stateWords[3] = k->stateWords[5] = k->stateWords[7] = 0;
-  kSoundHandleSet(c, self + offsetof(SegmentDamageComponent, source), source);
+  math::kObjectHandleSet(c, self + offsetof(SegmentDamageComponent, source), source);
   k->sound = StartHeldLoop(c, owner, kDamageLoopSoundItem);
-  kSoundHoldSound(c, k->sound);
+  script::kHoldSound(c, k->sound);
   return self;
 }
 GUEST_ROUTINE(kSegmentDamageComponentConstructAt, SegmentDamageComponent::Construct, guest::Thiscall);
@@ -196,9 +173,9 @@ uint8_t SegmentDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t owner = OwnerOf(c, self);
   const uint32_t render = Slot(c, owner, core::kSlotRender);
   const uint32_t model = Slot(c, render, 1);
-  const int32_t end = kSoundModelSectionEnd(c, model);
+  const int32_t end = core::kModelSectionEnd(c, model);
   if (end == 0) return 1;
-  kSoundBuildSectionBits(c, model, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kBuildModelSectionBits(c, model, 0xFFFFFFFFu, 0xFFFFFFFFu);
   const int32_t a = PickSection(c, model, end);
   const int32_t b = PickSection(c, model, end);
   Ptr<SegmentDamageComponent> k = self;
@@ -213,21 +190,21 @@ uint8_t SegmentDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
                                      owner);
     auto v = frame.New<Vec3f>();
     auto at = frame.New<Vec3f>();
-    kSoundRandomPointInUnitSphere(c, v.address);
+    kRandomPointInUnitSphere(c, v.address);
     const double side = kDamageSparkSide();
     v->x = float(SRnd(c, double(v->x) * side));
     v->y = float(SRnd(c, double(v->y) * side));
     v->z = float(SRnd(c, SRnd(c, double(v->z) * side) + kDamageSparkLift()));
     const Vec3f p = memory::Ref<Vec3f>(Slot(c, owner, core::kSlotPosition));
     *at = {float(SRnd(c, double(p.x) + v->x)), float(SRnd(c, double(p.y) + v->y)), float(SRnd(c, double(p.z) + v->z))};
-    kSoundEmit(c, kDamageSparkTemplate, at.address, v.address, 0.0f);
-    if (runtime::RemainderSigned(c, int32_t(kSoundRandomNext(c)), 10) == 0) {
+    script::kEmit(c, kDamageSparkTemplate, at.address, v.address, 0.0f);
+    if (runtime::RemainderSigned(c, int32_t(math::kRandomNext(c)), 10) == 0) {
       const double echo = kDamageSparkEcho();
       *v = {float(SRnd(c, double(v->x) * echo)), float(SRnd(c, double(v->y) * echo)), float(SRnd(c, double(v->z) * echo))};
-      kSoundEmit(c, kDamageEchoTemplate, at.address, v.address, 0.0f);
+      script::kEmit(c, kDamageEchoTemplate, at.address, v.address, 0.0f);
     }
     const int32_t tick = int32_t(kSoundComponentsGameTick.Get());
-    if (kSoundGetStateMask(c, owner) & 0x800000u) {
+    if (core::kGetStateMask(c, owner) & 0x800000u) {
       k->counter = 0;
     } else if (runtime::RemainderSigned(c, tick, 15) == 0) {
       const int32_t since = int32_t(uint32_t(tick) - k->startTick);
@@ -235,8 +212,8 @@ uint8_t SegmentDamageComponent::Update(X86Context& c, uint32_t self, uint32_t) {
           runtime::RemainderSigned(c, since, 120) == 0 ? kSegmentDamageMarkKind : kSegmentDamageKind;
       if (k->damage > kDamageThreshold()) {
         const float amount = float(SRnd(c, double(k->damage) * kDamageAmountFactor()));
-        const uint32_t attacker = kSoundHandleGet(c, self + offsetof(SegmentDamageComponent, source));
-        kSoundApplyDamage(c, owner, attacker, amount, amount, kind, 0, 0, 0, 0);
+        const uint32_t attacker = core::kObjectHandleGet(c, self + offsetof(SegmentDamageComponent, source));
+        mainloop::kApplyDamage(c, owner, attacker, amount, amount, kind, 0, 0, 0, 0);
       }
     }
   }

@@ -5,6 +5,9 @@
 #include "host/runtime/fpu.h"
 #include "title/components/attach.h"
 #include "title/core/game_object.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -13,11 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSoundNameBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kSoundNameBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSoundNameOperatorDelete;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSoundNameHandleGet;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kSoundNameStopSound;
 // Seconds to steps: the image word the object constants declare.
 constexpr guest::ImageConstant<float, 0x1B4948> kSoundNameTicksPerSecond;
 
@@ -36,7 +34,7 @@ void CopySoundName(uint32_t to, uint32_t from) {
 uint32_t PositionalSoundComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t packName,
                                              uint32_t soundName, float secondsA, uint32_t position, uint8_t flagA,
                                              float secondsB, uint8_t flagB) {
-  kSoundNameBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   PositionalSoundComponent& s = memory::Ref<PositionalSoundComponent>(self);
   s.base.vtable = kPositionalSoundVtable;
   s.soundFlagA = flagA;
@@ -55,32 +53,32 @@ GUEST_ROUTINE(kPositionalSoundConstructAt, PositionalSoundComponent::Construct, 
 void PositionalSoundComponent::Destroy(X86Context& c, uint32_t self) {
   PositionalSoundComponent& s = memory::Ref<PositionalSoundComponent>(self);
   s.base.vtable = kPositionalSoundVtable;
-  if (s.sound != -1) kSoundNameStopSound(c, s.sound);
+  if (s.sound != -1) script::kStopSound(c, s.sound);
   memory::Ref<PositionalSoundComponent>(self).sound = -1;
-  kSoundNameBaseDestroy(c, self);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kPositionalSoundDestroyAt, PositionalSoundComponent::Destroy, Thiscall);
 
 uint32_t PositionalSoundComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kSoundNameOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kPositionalSoundVtable, 20, PositionalSoundComponent::DeletingDestructor, Thiscall);
 
 bool AttachPositionalSoundComponent(X86Context& c, uint32_t owner, uint32_t packName, uint32_t soundName,
                                     float secondsA, uint32_t position, uint8_t flagA, float secondsB, uint8_t flagB) {
-  const uint32_t at = kComponentOperatorNew(c, sizeof(PositionalSoundComponent));
+  const uint32_t at = core::kOperatorNew(c, sizeof(PositionalSoundComponent));
   if (!at) return false;  // nothing to add when storage ran out
   PositionalSoundComponent::Construct(c, at, owner, packName, soundName, secondsA, position, flagA, secondsB, flagB);
-  kComponentListAdd(c, ComponentListOf(c, owner), at);
+  kOwnedObjectListAdd(c, ComponentListOf(c, owner), at);
   return true;
 }
 GUEST_ROUTINE(kAttachPositionalSoundComponentAt, AttachPositionalSoundComponent, Cdecl);
 
 uint32_t NamedSoundComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t packName,
                                         uint32_t soundName, uint8_t atOwner) {
-  kSoundNameBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   NamedSoundComponent& s = memory::Ref<NamedSoundComponent>(self);
   s.base.vtable = kNamedSoundVtable;
   s.position = {0, 0, 0};
@@ -89,7 +87,7 @@ uint32_t NamedSoundComponent::Construct(X86Context& c, uint32_t self, uint32_t o
   CopySoundName(self + offsetof(NamedSoundComponent, packName), packName);
   CopySoundName(self + offsetof(NamedSoundComponent, soundName), soundName);
   if (atOwner) {
-    const uint32_t o = kSoundNameHandleGet(c, self + offsetof(RegisteredObject, owner));
+    const uint32_t o = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
     const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(o, core::kSlotPosition), o);
     memory::Ref<NamedSoundComponent>(self).position = memory::Ref<math::Vec3f>(at);
   }
@@ -99,14 +97,14 @@ GUEST_ROUTINE(kNamedSoundConstructAt, NamedSoundComponent::Construct, Thiscall);
 
 void NamedSoundComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<NamedSoundComponent>(self).base.vtable = kNamedSoundVtable;
-  kSoundNameStopSound(c, memory::Ref<NamedSoundComponent>(self).sound);
-  kSoundNameBaseDestroy(c, self);
+  script::kStopSound(c, memory::Ref<NamedSoundComponent>(self).sound);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kNamedSoundDestroyAt, NamedSoundComponent::Destroy, Thiscall);
 
 uint32_t NamedSoundComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kSoundNameOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_VIRTUAL(kNamedSoundVtable, 20, NamedSoundComponent::DeletingDestructor, Thiscall);

@@ -10,6 +10,10 @@
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 
@@ -19,23 +23,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 namespace {
-
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSparkBaseConstruct;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSparkHandleGet;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSparkSideDirection;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kSparkDirection;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kSparkGetStateMask;
-constexpr Entry<kSpawnPuffEffectAt, Cdecl, void(uint32_t position, float ignored)> kSparkSpawnPuff;
-constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t position, float margin)> kSparkOutsideView;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kSparkCosAngle16;
-constexpr Entry<0x22D9F, Cdecl, uint32_t(int32_t percent)> kSparkPercentChance;
-constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t result)> kSparkRandomUnitVector;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kSparkSegmentManager;
-constexpr Entry<0x2C04D, Thiscall,
-                void(uint32_t manager, uint32_t a, uint32_t b, uint32_t lifetime, uint32_t width, float paramA,
-                     float paramB, uint32_t blue, uint32_t green, uint32_t red, uint32_t target)>
-    kSparkAddSegment;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSparkEmit;
 
 uint32_t SparkDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   return EarlyComponentDeletingDestructor(c, self, flags, kSparkBallComponentVtable);
@@ -50,7 +37,7 @@ Vec3f SparkScaled(const X86Context& c, const Vec3f& p, const Vec3f& d, double k)
 
 bool SparkBallComponent::Update(X86Context& c, uint32_t self) {
   const SparkBallComponent& s = memory::Ref<SparkBallComponent>(self);
-  const uint32_t owner = kSparkHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(sizeof(Vec3f)), dir = frame.Alloc(sizeof(Vec3f));
   const uint32_t b = frame.Alloc(sizeof(Vec3f));
@@ -58,40 +45,40 @@ bool SparkBallComponent::Update(X86Context& c, uint32_t self) {
   point = memory::Ref<Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
       c, core::VirtualSlot(owner, core::kSlotPosition), owner));
   point.z = float(fpu::Round(c, double(point.z) + s.heightOffset));
-  kSparkSideDirection(c, owner, dir);
+  kSideDirectionFromAngle16(c, owner, dir);
   point = SparkScaled(c, point, memory::Ref<Vec3f>(dir), s.sideOffset);
-  kSparkDirection(c, owner, dir);
+  camera::kDirectionFromAngle16(c, owner, dir);
   point = SparkScaled(c, point, memory::Ref<Vec3f>(dir), s.forwardOffset);
 
-  bool dead = (kSparkGetStateMask(c, owner) & 0x800000) != 0;
+  bool dead = (core::kGetStateMask(c, owner) & 0x800000) != 0;
   if (!dead) {
     const uint32_t part = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(owner, core::kSlotRender),
                                                                       owner);
     dead = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(part, 7), part) == 1;
   }
   if (dead) {
-    kSparkSpawnPuff(c, p, 0.0f);
+    kSpawnPuffEffect(c, p, 0.0f);
     DeleteComponent(c, self);
     return false;
   }
-  if (kSparkOutsideView(c, p, kSparkViewMargin()) & 0xFF) return true;
+  if (kIsOutsideViewPlanes(c, p, kSparkViewMargin()) & 0xFF) return true;
 
   const int32_t angle = int32_t(uint32_t(state::GameTick) * 750u);
   const double r = fpu::Round(c, 
-      s.radius + fpu::Round(c, fpu::Round(c, double(s.radius) * kSparkPulse()) * kSparkCosAngle16(c, angle)));
-  if (kSparkPercentChance(c, 20) & 0xFF) {
-    kSparkRandomUnitVector(c, dir);
+      s.radius + fpu::Round(c, fpu::Round(c, double(s.radius) * kSparkPulse()) * math::kCosAngle16(c, angle)));
+  if (kRandomPercentChance(c, 20) & 0xFF) {
+    kRandomUnitVector(c, dir);
     const Vec3f d = memory::Ref<Vec3f>(dir);
     const uint32_t a = frame.Alloc(sizeof(Vec3f));
     memory::Ref<Vec3f>(a) = SparkScaled(c, point, d, r);
     memory::Ref<Vec3f>(b) = SparkScaled(c, point, d, fpu::Round(c, r * -1.0));
-    kSparkAddSegment(c, kSparkSegmentManager(c), a, b, 30, 50, kSparkBandA(), kSparkBandB(), 255, 100, 120, 0);
+    kAddSegment(c, kGetSegmentEffectManager(c), a, b, 30, 50, kSparkBandA(), kSparkBandB(), 255, 100, 120, 0);
   }
   const int32_t n = fpu::Truncate(fpu::Round(c, r * kSparkDensity()));
   for (int32_t i = 0; i < n; ++i) {
-    kSparkRandomUnitVector(c, dir);
+    kRandomUnitVector(c, dir);
     memory::Ref<Vec3f>(b) = SparkScaled(c, point, memory::Ref<Vec3f>(dir), r);
-    kSparkEmit(c, kSparkTemplate, b, kSparkEmitVector, 0.0f);
+    script::kEmit(c, kSparkTemplate, b, kSparkEmitVector, 0.0f);
   }
   return true;
 }
@@ -100,7 +87,7 @@ GUEST_ROUTINE(kSparkBallUpdateAt, SparkBallComponent::Update, Thiscall);
 bool AttachSparkBallComponent(X86Context& c, uint32_t owner, float radius, float forwardOffset, float sideOffset,
                               float heightOffset) {
   return AttachGetOrAdd(c, owner, kSparkBallComponentType, sizeof(SparkBallComponent), [&](uint32_t at) {
-    kSparkBaseConstruct(c, at, owner);
+    kRegisteredObjectConstruct(c, at, owner);
     SparkBallComponent& s = memory::Ref<SparkBallComponent>(at);
     s.base.vtable = kSparkBallComponentVtable;
     s.radius = radius;

@@ -9,6 +9,10 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -17,16 +21,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSparkleHandleGet;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kSparkleRandomNext;
-constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t result)> kSparkleRandomUnitVector;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t out, uint32_t object, int32_t node)> kSparkleNodePoint;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kSparkleEmit;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kEdgeTrailNormalize;
-constexpr Entry<0x610A2, Cdecl,
-                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kEdgeTrailAddPoint;
 
 constexpr uint32_t kSparkleOddDef = 0x2AF1A0;
 constexpr uint32_t kSparkleEvenDef = 0x2AF1F8;
@@ -50,7 +44,7 @@ constexpr uint32_t kEdgeTrailMotionSlot = 34;
 constexpr uint32_t kEdgeTrailVelocitySlot = 5;
 
 uint32_t SparkleOwner(X86Context& c, uint32_t self) {
-  return kSparkleHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 bool SparkleOwnerInChannelMode(uint32_t owner) {
@@ -68,15 +62,15 @@ void SparkleEmitAroundNode(X86Context& c, uint32_t owner, int32_t node, double r
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   auto u = frame.New<Vec3f>();
-  kSparkleNodePoint(c, p.address, owner, node);
-  kSparkleRandomUnitVector(c, u.address);
+  core::kGetNodePoint(c, p.address, owner, node);
+  kRandomUnitVector(c, u.address);
   *p = {float(fpu::Round(c, double(p->x) + float(fpu::Round(c, double(u->x) * r)))),
         float(fpu::Round(c, double(p->y) + float(fpu::Round(c, double(u->y) * r)))),
         float(fpu::Round(c, double(p->z) + float(fpu::Round(c, double(u->z) * r))))};
-  kSparkleEmit(c, def, p.address, kSparkleStill, 0.0f);
+  script::kEmit(c, def, p.address, kSparkleStill, 0.0f);
 }
 
-double SparkleDraw(X86Context& c) { return double(kSparkleRandomNext(c) & 0xFFFF); }
+double SparkleDraw(X86Context& c) { return double(math::kRandomNext(c) & 0xFFFF); }
 
 }  // namespace
 
@@ -143,11 +137,11 @@ void FollowTrailComponent::AppendPoint(X86Context& c, uint32_t self) {
   const uint32_t motion = CallObjectSlot<uint32_t(uint32_t)>(c, owner, kEdgeTrailMotionSlot);
   CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, motion, kEdgeTrailVelocitySlot, v.address);
   if (v->x == 0.0f && v->y == 0.0f && v->z == 0.0f) return;
-  kEdgeTrailNormalize(c, v.address, unit.address);
+  math::kVec3fNormalize(c, v.address, unit.address);
   const Vec3f s{float(fpu::Round(c, double(v->y) * w)), float(fpu::Round(c, -double(v->x) * w)), 0.0f};
   const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
   const FollowTrailComponent& t = memory::Ref<FollowTrailComponent>(self);
-  kEdgeTrailAddPoint(c, t.trail, float(fpu::Round(c, double(p.x) - s.x)), float(fpu::Round(c, double(p.y) - s.y)),
+  kAddTrailPoint(c, t.trail, float(fpu::Round(c, double(p.x) - s.x)), float(fpu::Round(c, double(p.y) - s.y)),
                      float(fpu::Round(c, double(p.z) - s.z)), float(fpu::Round(c, double(p.x) + s.x)),
                      float(fpu::Round(c, double(p.y) + s.y)), float(fpu::Round(c, double(p.z) + s.z)),
                      t.pointWeight);

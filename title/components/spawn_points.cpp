@@ -7,6 +7,9 @@
 #include "host/shell/log.h"
 #include "title/components/object_slot_table.h"
 #include "title/components/object_vtable.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -14,33 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kSpawnOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSpawnOperatorDelete;
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kSpawnGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kSpawnGameObjectDestroy;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSpawnGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSpawnSetStateMask;
-constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, uint32_t value)> kSpawnSetIndexedWord8;
-constexpr Entry<0x5A88C, Cdecl, void(uint32_t object)> kSpawnEnterListState20;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kSpawnNextRandom;
-constexpr Entry<0x59840, Cdecl, int32_t(uint32_t list, uint32_t key, int32_t occurrence)> kSpawnPropertyInt;
-constexpr Entry<0x59908, Cdecl, double(uint32_t list, uint32_t key, int32_t occurrence)> kSpawnPropertyFloat;
-constexpr Entry<0x599D4, Cdecl, uint32_t(uint32_t list, uint32_t key, int32_t occurrence)> kSpawnPropertyText;
-constexpr Entry<0x59653, Cdecl,
-                uint32_t(uint32_t type, uint32_t x, uint32_t y, uint32_t z, uint32_t value, uint32_t properties)>
-    kSpawnInvokeEventHook;
-constexpr Entry<0x5AE4B, Cdecl,
-                uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                         uint32_t found, uint32_t anyHeight)>
-    kSpawnFindFreeSpot;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kSpawnLinkPair;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kSpawnReleaseLinks;
-constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kSpawnReleaseLinkPair;
-constexpr Entry<0x34B41, Cdecl, bool(uint32_t object)> kSpawnAttachStateBitComponent;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kSpawnHandleSet;
 
 constexpr uint32_t kSpawnMaskDead = 0x800000;
 constexpr uint32_t kSpawnEscalateAt = 4, kSpawnEscalateMoreAfter = 13;
@@ -68,7 +44,7 @@ const dispatch::OwnedVtable kSpawnPointTable = GameObjectTable(
 uint32_t SpawnPointVtable() { return kSpawnPointTable.address(); }
 
 uint32_t SpawnPointObject::Construct(X86Context& c, uint32_t self, uint32_t position, uint32_t properties) {
-  kSpawnGameObjectConstruct(c, self, kSpawnPointTypeName, memory::LoadF32(position), memory::LoadF32(position + 4),
+  core::kGameObjectConstruct(c, self, kSpawnPointTypeName, memory::LoadF32(position), memory::LoadF32(position + 4),
                             memory::LoadF32(position + 8), properties);
   SpawnPointObject& s = Spawner(self);
   s.base.vtable = SpawnPointVtable();
@@ -76,27 +52,27 @@ uint32_t SpawnPointObject::Construct(X86Context& c, uint32_t self, uint32_t posi
   s.settingsWord &= ~kSpawnWaveRunning;
   s.countdownWord &= ~(kSpawnLiveMask | kSpawnCountdownMask);
   s.spawnedObjects = s.listeners = s.slotName = s.spawnTypeName = 0;
-  const uint64_t mask = kSpawnGetStateMask(c, self);
-  kSpawnSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32) | 0x20);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32) | 0x20);
 
   uint32_t settings = Spawner(self).settingsWord;
-  settings = (settings & ~kSpawnActive) | (uint32_t(kSpawnPropertyInt(c, properties, kSpawnActiveKey, 0)) & 1);
+  settings = (settings & ~kSpawnActive) | (uint32_t(core::kFindPropertyIntIn(c, properties, kSpawnActiveKey, 0)) & 1);
   settings = (settings & ~kSpawnWaitForClear) |
-             ((uint32_t(kSpawnPropertyInt(c, properties, kSpawnWaitForClearKey, 0)) & 1) << 1);
+             ((uint32_t(core::kFindPropertyIntIn(c, properties, kSpawnWaitForClearKey, 0)) & 1) << 1);
   settings = (settings & ~kSpawnGroupMask) |
-             ((uint32_t(kSpawnPropertyInt(c, properties, kSpawnGroupSizeKey, 0)) & 7) << kSpawnGroupShift);
+             ((uint32_t(core::kFindPropertyIntIn(c, properties, kSpawnGroupSizeKey, 0)) & 7) << kSpawnGroupShift);
   Spawner(self).settingsWord = settings;
-  Spawner(self).spawnLimit = int16_t(kSpawnPropertyInt(c, properties, kSpawnLimitKey, 0));
-  const double interval = fpu::Round(c, kSpawnPropertyFloat(c, properties, kSpawnIntervalKey, 0) * kSpawnTicksPerSecond());
+  Spawner(self).spawnLimit = int16_t(core::kFindPropertyIntIn(c, properties, kSpawnLimitKey, 0));
+  const double interval = fpu::Round(c, core::kFindPropertyFloatIn(c, properties, kSpawnIntervalKey, 0) * kSpawnTicksPerSecond());
   Spawner(self).settingsWord = (Spawner(self).settingsWord & ~kSpawnIntervalMask) |
                                ((uint32_t(fpu::Truncate(interval)) & 0xFFF) << kSpawnIntervalShift);
-  const float radius = float(fpu::Round(c, kSpawnPropertyFloat(c, properties, kSpawnRadiusKey, 0) * kSpawnProbeRadius()));
-  kSpawnSetIndexedWord8(c, self, std::bit_cast<uint32_t>(radius));
-  Spawner(self).slotName = kSpawnPropertyText(c, properties, kSpawnNameKey, 0);
-  Spawner(self).spawnTypeName = kSpawnPropertyText(c, properties, kSpawnTypeKey, 0);
+  const float radius = float(fpu::Round(c, core::kFindPropertyFloatIn(c, properties, kSpawnRadiusKey, 0) * kSpawnProbeRadius()));
+  core::kSetIndexedWord8(c, self, std::bit_cast<uint32_t>(radius));
+  Spawner(self).slotName = core::kFindPropertyIn(c, properties, kSpawnNameKey, 0);
+  Spawner(self).spawnTypeName = core::kFindPropertyIn(c, properties, kSpawnTypeKey, 0);
 
   const math::Vec3f at = Spawner(self).base.position;
-  const uint32_t sample = kSpawnInvokeEventHook(c, Spawner(self).spawnTypeName, std::bit_cast<uint32_t>(at.x),
+  const uint32_t sample = core::kInvokeEventHook(c, Spawner(self).spawnTypeName, std::bit_cast<uint32_t>(at.x),
                                                 std::bit_cast<uint32_t>(at.y), std::bit_cast<uint32_t>(at.z), 0, 0);
   if (sample) {
     Spawner(self).clearance = float(fpu::Round(c, SpawnSizeValue(c, sample) + kSpawnClearanceMargin()));
@@ -107,22 +83,22 @@ uint32_t SpawnPointObject::Construct(X86Context& c, uint32_t self, uint32_t posi
     log::Print(log::kError, "spawn point: no object of the spawn type to measure; using the bare clearance");
     Spawner(self).clearance = kSpawnClearanceMargin();
   }
-  kSpawnEnterListState20(c, self);
+  core::kEnterListState20(c, self);
   return self;
 }
 GUEST_ROUTINE(kSpawnPointConstructAt, SpawnPointObject::Construct, Thiscall);
 
 void SpawnPointObject::Destroy(X86Context& c, uint32_t self) {
   Spawner(self).base.vtable = SpawnPointVtable();
-  kSpawnReleaseLinks(c, self + offsetof(SpawnPointObject, listeners));
-  kSpawnReleaseLinks(c, self + offsetof(SpawnPointObject, spawnedObjects));
-  kSpawnGameObjectDestroy(c, self);
+  math::kReleaseLinks(c, self + offsetof(SpawnPointObject, listeners));
+  math::kReleaseLinks(c, self + offsetof(SpawnPointObject, spawnedObjects));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kSpawnPointDestroyAt, SpawnPointObject::Destroy, Thiscall);
 
 uint32_t SpawnPointObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kSpawnOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -133,8 +109,8 @@ int32_t SpawnPointObject::PruneSpawned(X86Context& c, uint32_t self) {
     const uint32_t next = memory::Load32(node);
     const uint32_t object = memory::Load32(node + 12);
     if (memory::Ref<core::GameObject>(object).stateMaskLow & kSpawnMaskDead) {
-      kSpawnAttachStateBitComponent(c, object);
-      kSpawnReleaseLinkPair(c, node);
+      kAttachStateBitComponent(c, object);
+      core::kReleaseLinkPair(c, node);
     } else {
       ++live;
     }
@@ -153,18 +129,18 @@ bool SpawnPointObject::Spawn(X86Context& c, uint32_t self) {
   const double s = SpawnSizeValue(c, self);
   if (s > 0) {
     // The query takes whole units for both the spread and the clearance.
-    const uint32_t at = kSpawnFindFreeSpot(c, place, p.x, p.y, p.z, fpu::Truncate(s),
+    const uint32_t at = core::kFindFreeSpotNear(c, place, p.x, p.y, p.z, fpu::Truncate(s),
                                            fpu::Truncate(Spawner(self).clearance), found, 0);
     p = memory::Ref<math::Vec3f>(at);
     ok = memory::Load8(found) != 0;
   }
   if (!ok) return false;
-  const uint32_t a = kSpawnInvokeEventHook(c, Spawner(self).spawnTypeName, std::bit_cast<uint32_t>(p.x),
+  const uint32_t a = core::kInvokeEventHook(c, Spawner(self).spawnTypeName, std::bit_cast<uint32_t>(p.x),
                                            std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z),
-                                           uint32_t(kSpawnNextRandom(c, self)), 0);
+                                           uint32_t(core::kNextRandom(c, self)), 0);
   if (!a) return false;  // a type the hook cannot build: nothing spawned, nothing counted
   const uint32_t referrers = a + offsetof(core::GameObject, referrers);
-  kSpawnLinkPair(c, self + offsetof(SpawnPointObject, spawnedObjects), referrers, a);
+  core::kLinkPair(c, self + offsetof(SpawnPointObject, spawnedObjects), referrers, a);
   SetSlotNumber(a, SlotNumberOf(self));
   SpawnPointObject& sp = Spawner(self);
   sp.countdownWord = (sp.countdownWord & ~kSpawnLiveMask) | ((sp.countdownWord + 1) & kSpawnLiveMask);
@@ -178,7 +154,7 @@ bool SpawnPointObject::Spawn(X86Context& c, uint32_t self) {
   while (node) {
     const uint32_t next = memory::Load32(node);
     const uint32_t listener = memory::Load32(node + 12);
-    kSpawnLinkPair(c, listener + offsetof(SpawnListener, spawnedObjects), referrers, a);
+    core::kLinkPair(c, listener + offsetof(SpawnListener, spawnedObjects), referrers, a);
     guest::CallAt<Thiscall, void(uint32_t)>(
         c, memory::Load32(memory::Load32(listener) + 4 * kSpawnListenerNotifySlot), listener);
     node = next;
@@ -223,11 +199,11 @@ uint32_t CreateSpawnPoint(X86Context& c, uint32_t position, uint32_t properties)
                kObjectSlotCapacity);
     return 0;
   }
-  const uint32_t self = kSpawnOperatorNew(c, sizeof(SpawnPointObject));
+  const uint32_t self = core::kOperatorNew(c, sizeof(SpawnPointObject));
   if (!self) return 0;
   SpawnPointObject::Construct(c, self, position, properties);
   SetSlotNumber(self, uint32_t(n));
-  kSpawnHandleSet(c, ObjectSlotHandle(uint32_t(n)), self);
+  math::kObjectHandleSet(c, ObjectSlotHandle(uint32_t(n)), self);
   ObjectSlotCount = n + 1;
   return self;
 }

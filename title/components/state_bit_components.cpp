@@ -5,6 +5,10 @@
 #include "title/core/game_object.h"
 #include "title/script/entries.h"
 #include "title/script/script_manager.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -12,24 +16,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kSmallBaseDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kSmallOperatorDelete;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kSmallInitHandle;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kSmallHandleGet;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kSmallReleaseLinks;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSmallGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSmallSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kSmallEnterListState10;
-constexpr Entry<0xCE418, Cdecl, void(uint32_t object)> kSmallRunObjectSequence;
-constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kSmallApplyDefinition;
-constexpr Entry<script::kScriptRefCopyAt, Thiscall, uint32_t(uint32_t self, uint32_t other)> kSmallScriptRefCopy;
-constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kSmallScriptRefDestroy;
-constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)>
-    kSmallScriptRefWithByteCopy;
-constexpr Entry<0x22B1F, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kSmallScriptRefWithByteDestroy;
-constexpr Entry<0xEE9A2, Cdecl, uint32_t()> kSmallGetKindRegistry;
-constexpr Entry<0xF25FF, Thiscall, uint32_t(uint32_t registry, uint32_t owner, int32_t kind)> kSmallCreateKindObject;
 
 constexpr uint32_t kSmallOutOfIndex = 0x200;
 constexpr uint32_t kSmallPending = 0x200000;
@@ -44,17 +30,17 @@ constexpr uint32_t kScriptRefWithByteSize = 20;
 constexpr uint32_t kSmallScriptHookMode = 19;
 
 uint32_t SmallOwnerOf(X86Context& c, uint32_t component) {
-  return kSmallHandleGet(c, component + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, component + offsetof(RegisteredObject, owner));
 }
 
 // Bit 0x200 of the owner's low state word, which takes it out of the world index.
 void SetOutOfIndexBit(X86Context& c, uint32_t owner) {
-  const uint64_t mask = kSmallGetStateMask(c, owner);
-  kSmallSetStateMask(c, owner, uint32_t(mask) | kSmallOutOfIndex, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, owner);
+  core::kSetStateMask(c, owner, uint32_t(mask) | kSmallOutOfIndex, uint32_t(mask >> 32));
 }
 
 void EnterUpdateListUnlessThere(X86Context& c, uint32_t object) {
-  if (!(memory::Ref<core::GameObject>(object).stateMaskLow & kSmallListState10)) kSmallEnterListState10(c, object);
+  if (!(memory::Ref<core::GameObject>(object).stateMaskLow & kSmallListState10)) core::kEnterListState10(c, object);
 }
 
 uint32_t CallSlot(X86Context& c, uint32_t object, uint32_t slot) {
@@ -66,23 +52,23 @@ template <uint32_t (*Vtable)(), void (*Work)(X86Context&, uint32_t)>
 uint32_t SmallDeleteWith(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, Vtable());
   Work(c, self);
-  kSmallBaseDestroy(c, self);
-  if (flags & 1) kSmallOperatorDelete(c, self);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 void ReleaseHandleByteOther(X86Context& c, uint32_t self) {
-  kSmallReleaseLinks(c, self + offsetof(HandleByteComponent, other));
+  math::kReleaseLinks(c, self + offsetof(HandleByteComponent, other));
 }
 void ReleasePairedPartner(X86Context& c, uint32_t self) {
-  kSmallReleaseLinks(c, self + offsetof(PairedMoveComponent, partner));
+  math::kReleaseLinks(c, self + offsetof(PairedMoveComponent, partner));
 }
 void ReleaseScriptHandle(X86Context& c, uint32_t self) {
-  kSmallReleaseLinks(c, self + offsetof(ScriptHandleComponent, target));
-  kSmallScriptRefDestroy(c, self + offsetof(ScriptHandleComponent, script));
+  math::kReleaseLinks(c, self + offsetof(ScriptHandleComponent, target));
+  script::kScriptRefDtor(c, self + offsetof(ScriptHandleComponent, script));
 }
 void ReleaseScript(X86Context& c, uint32_t self) {
-  kSmallScriptRefDestroy(c, self + offsetof(ScriptComponent, script));
+  script::kScriptRefDtor(c, self + offsetof(ScriptComponent, script));
 }
 
 uint32_t MarkerBVtable();
@@ -100,8 +86,8 @@ template <uint32_t Vtable, void (*Work)(X86Context&, uint32_t)>
 uint32_t SmallImageClassDeleteWith(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, Vtable);
   Work(c, self);
-  kSmallBaseDestroy(c, self);
-  if (flags & 1) kSmallOperatorDelete(c, self);
+  kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
@@ -204,7 +190,7 @@ bool AttachHandleByteComponent(X86Context& c, uint32_t owner, uint8_t value, uin
   return AttachGetOrAdd(c, owner, ImageClassType(kHandleByteComponentVtable), sizeof(HandleByteComponent), [&](uint32_t at) {
     ConstructComponentBase(c, at, owner, kHandleByteComponentVtable);
     memory::Ref<HandleByteComponent>(at).value = value;
-    kSmallInitHandle(c, at + offsetof(HandleByteComponent, other), other);
+    math::kInitFrom(c, at + offsetof(HandleByteComponent, other), other);
     return at;
   });
 }
@@ -213,11 +199,11 @@ GUEST_ROUTINE(kAttachHandleByteComponentAt, AttachHandleByteComponent, Cdecl);
 bool AttachPairedMoveComponent(X86Context& c, uint32_t owner, uint32_t partner) {
   return AttachGetOrAddUnchecked(c, owner, kPairedMoveClass.typeId(), sizeof(PairedMoveComponent), [&](uint32_t at) {
     ConstructComponentBase(c, at, owner, PairedMoveVtable());
-    kSmallInitHandle(c, at + offsetof(PairedMoveComponent, partner), partner);
+    math::kInitFrom(c, at + offsetof(PairedMoveComponent, partner), partner);
     memory::Ref<PairedMoveComponent>(at).updates = 0;
     SetOutOfIndexBit(c, SmallOwnerOf(c, at));
     EnterUpdateListUnlessThere(c, SmallOwnerOf(c, at));
-    EnterUpdateListUnlessThere(c, kSmallHandleGet(c, at + offsetof(PairedMoveComponent, partner)));
+    EnterUpdateListUnlessThere(c, core::kObjectHandleGet(c, at + offsetof(PairedMoveComponent, partner)));
     return at;
   });
 }
@@ -227,11 +213,11 @@ bool PairedMoveComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t updates = ++memory::Ref<PairedMoveComponent>(self).updates;
   const uint32_t o = SmallOwnerOf(c, self);
   EnterUpdateListUnlessThere(c, o);
-  const uint32_t partner = kSmallHandleGet(c, self + offsetof(PairedMoveComponent, partner));
+  const uint32_t partner = core::kObjectHandleGet(c, self + offsetof(PairedMoveComponent, partner));
   EnterUpdateListUnlessThere(c, partner);
   if (updates == 1) {
-    kSmallRunObjectSequence(c, o);
-    kSmallApplyDefinition(c, o);
+    kRunObjectSequence(c, o);
+    mainloop::kApplyDefinition(c, o);
     const uint32_t source = CallSlot(c, o, kSmallScriptSourceSlot);
     const uint32_t scriptSlot = source ? CallSlot(c, source, 1) : 0;
     uint32_t script = scriptSlot ? memory::Load32(scriptSlot) : 0;
@@ -241,19 +227,19 @@ bool PairedMoveComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     const uint32_t wrapped = frame.Alloc(kScriptRefWithByteSize);
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(c, core::VirtualSlot(script, 0), script, ref,
                                                                     kPairedMoveEntryName);
-    kSmallScriptRefWithByteCopy(c, wrapped, ref, kSmallScriptHookMode);
+    kScriptRefWithByteCopyConstruct(c, wrapped, ref, kSmallScriptHookMode);
     const uint32_t holder = CallSlot(c, CallSlot(c, o, core::kSlotAnimation), kSmallAiHolderSlot);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(holder, kSmallAiRaiseSlot), holder, wrapped);
-    kSmallScriptRefWithByteDestroy(c, wrapped, 0);
-    kSmallScriptRefDestroy(c, ref);
+    kScriptRefWithByteDeletingDestructor(c, wrapped, 0);
+    script::kScriptRefDtor(c, ref);
     const uint32_t at = CallSlot(c, partner, core::kSlotPosition);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(o, core::kSlotMoveTo), o, at);
-    const uint64_t mask = kSmallGetStateMask(c, o);
-    kSmallSetStateMask(c, o, uint32_t(mask) | kSmallPending, uint32_t(mask >> 32));
-    kSmallEnterListState10(c, o);
+    const uint64_t mask = core::kGetStateMask(c, o);
+    core::kSetStateMask(c, o, uint32_t(mask) | kSmallPending, uint32_t(mask >> 32));
+    core::kEnterListState10(c, o);
   } else if (updates > 1) {
-    const uint64_t mask = kSmallGetStateMask(c, o);
-    kSmallSetStateMask(c, o, uint32_t(mask) & ~kSmallPending, uint32_t(mask >> 32));
+    const uint64_t mask = core::kGetStateMask(c, o);
+    core::kSetStateMask(c, o, uint32_t(mask) & ~kSmallPending, uint32_t(mask >> 32));
     DeleteComponent(c, self);
   }
   return true;
@@ -276,7 +262,7 @@ GUEST_ROUTINE(kAttachBlockComponentAt, AttachBlockComponent, Cdecl);
 bool AttachScriptHandleComponent(X86Context& c, uint32_t owner, uint32_t script) {
   return AttachAlwaysAdds(c, owner, sizeof(ScriptHandleComponent), [&](uint32_t at) {
     ConstructComponentBase(c, at, owner, kScriptHandleComponentVtable);
-    kSmallScriptRefCopy(c, at + offsetof(ScriptHandleComponent, script), script);
+    script::kScriptRefCopy(c, at + offsetof(ScriptHandleComponent, script), script);
     memory::Ref<ScriptHandleComponent>(at).target = 0;
     memory::Ref<ScriptHandleComponent>(at).value = 0;
     return at;
@@ -287,7 +273,7 @@ GUEST_ROUTINE(kAttachScriptHandleComponentAt, AttachScriptHandleComponent, Cdecl
 bool AttachScriptComponent(X86Context& c, uint32_t owner, uint32_t script) {
   return AttachAlwaysAdds(c, owner, sizeof(ScriptComponent), [&](uint32_t at) {
     ConstructComponentBase(c, at, owner, kScriptComponentVtable);
-    kSmallScriptRefCopy(c, at + offsetof(ScriptComponent, script), script);
+    script::kScriptRefCopy(c, at + offsetof(ScriptComponent, script), script);
     memory::Ref<ScriptComponent>(at).value = 0;
     return at;
   });
@@ -297,7 +283,7 @@ GUEST_ROUTINE(kAttachScriptComponentAt, AttachScriptComponent, Cdecl);
 uint32_t KindObjectComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   ConstructComponentBase(c, self, owner, KindObjectComponentVtable());
   memory::Ref<KindObjectComponent>(self).value = 0;
-  const uint32_t object = kSmallCreateKindObject(c, kSmallGetKindRegistry(c), owner, kSmallHeldKind);
+  const uint32_t object = kCreateKindObject(c, kGetKindRegistry(c), owner, kSmallHeldKind);
   memory::Ref<KindObjectComponent>(self).kindObject = object;
   return self;
 }

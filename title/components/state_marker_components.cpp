@@ -4,6 +4,8 @@
 #include "title/components/component_classes.h"
 #include "title/components/state_bit_components.h"
 #include "title/core/game_object.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace components {
 namespace {
@@ -14,8 +16,6 @@ using guest::Thiscall;
 
 constexpr Entry<kKindObjectComponentConstructAt, Thiscall, uint32_t(uint32_t self, uint32_t owner)>
     kMarkerKindObjectConstruct;
-constexpr Entry<0x599D4, Cdecl, uint32_t(uint32_t list, uint32_t key, int32_t occurrence)> kMarkerPropertyText;
-constexpr Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kMarkerStricmp;
 
 constexpr int32_t kDefinitionModeWordCount = 4;
 
@@ -62,10 +62,10 @@ uint32_t MarkerImageClassDelete(X86Context& c, uint32_t self, uint32_t flags) {
 }
 
 int32_t DefinitionModeOf(X86Context& c, uint32_t owner) {
-  const uint32_t value = kMarkerPropertyText(c, memory::Ref<core::GameObject>(owner).properties, kDefinitionModeKey, 0);
+  const uint32_t value = core::kFindPropertyIn(c, memory::Ref<core::GameObject>(owner).properties, kDefinitionModeKey, 0);
   if (!value) return kDefinitionModeWordCount;
   for (int32_t i = 0; i < kDefinitionModeWordCount; ++i)
-    if (kMarkerStricmp(c, value, kDefinitionModeWordAt[i]) == 0) return i;
+    if (crt::kStricmp(c, value, kDefinitionModeWordAt[i]) == 0) return i;
   return kDefinitionModeWordCount;
 }
 

@@ -7,6 +7,9 @@
 #include "title/components/owner_effect_calls.h"
 #include "title/core/object_queries.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 
@@ -16,21 +19,10 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outA, uint32_t outB)>
-    kSwingNodeWorldPoints;
 constexpr guest::Entry<0xCE777, Cdecl,
                        uint8_t(uint32_t object, uint32_t origin, float minimum, float maximum, int32_t heading,
                                int32_t halfArc)>
     kSwingIsObjectInArc;
-constexpr guest::Entry<0x5AC73, Cdecl,
-                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                                int32_t capacity)>
-    kSwingQueryObjectsInBox;
-constexpr guest::Entry<0x162571, Cdecl,
-                       uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType,
-                                uint32_t isReference)>
-    kSwingDynamicCast;
-constexpr guest::Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kSwingIsTypeCodeFiveSevenOrEight;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kSwingHeightFraction;
 
@@ -45,9 +37,9 @@ constexpr int32_t kSwingDegreeUnits = 182;
 // A hero of the kinds 5, 7 and 8 that carries the stopping component.
 bool StopsSwing(X86Context& c, uint32_t y) {
   if (!(uint32_t(FxMask(c, y)) & kSwingPlayerHero)) return false;
-  const uint32_t hero = kSwingDynamicCast(c, y, 0, kSwingGameObjectType, kSwingHeroType, 0);
+  const uint32_t hero = crt::kDynamicCast(c, y, 0, kSwingGameObjectType, kSwingHeroType, 0);
   if (hero == 0) return false;
-  if (!kSwingIsTypeCodeFiveSevenOrEight(c, int32_t(memory::Load32(FxPlayerSlotOf(hero))))) return false;
+  if (!kIsTypeCodeFiveSevenOrEight(c, int32_t(memory::Load32(FxPlayerSlotOf(hero))))) return false;
   return CallObjectSlot<uint32_t(uint32_t, uint32_t)>(c, FxSlot(c, y, kFxSlotList), 2, kSwingStopperType) != 0;
 }
 
@@ -66,7 +58,7 @@ bool SwingComponent::Update(X86Context& c, uint32_t self, uint32_t record) {
     if (n < 0) continue;
     auto a = frame.New<Vec3f>();
     auto b = frame.New<Vec3f>();
-    kSwingNodeWorldPoints(c, x, n, a.address, b.address);
+    kGetNodeWorldPoints(c, x, n, a.address, b.address);
     CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, memory::Ref<SwingComponent>(self).kindObject, 2, a.address,
                                                        b.address);
   }
@@ -87,7 +79,7 @@ bool SwingComponent::Update(X86Context& c, uint32_t self, uint32_t record) {
   const uint32_t list = frame.Alloc(4 * kSwingQueryCapacity);
   const Vec3f p = *origin;
   const double r = t.range;
-  kSwingQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)), float(fpu::Round(c, p.z - r)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)), float(fpu::Round(c, p.z - r)),
                           float(fpu::Round(c, p.x + r)), float(fpu::Round(c, p.y + r)), float(fpu::Round(c, p.z + r)),
                           list, kSwingQueryCapacity);
   memory::Store64(core::kQueryExcludeMask, saved);

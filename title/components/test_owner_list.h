@@ -83,7 +83,7 @@ class OwnerListTest : public testing_guest::GuestTest {
     });
     Fake<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kOwnerListTestListFindAt, [this](uint32_t list, uint32_t type) {
       for (uint32_t v : OwnerListMembers(list))
-        if (libs::kTypeIdOfObject(c, v) == type) return v;
+        if (crt::kTypeIdOfObject(c, v) == type) return v;
       return 0u;
     });
     Fake<guest::Thiscall, uint64_t(uint32_t)>(kOwnerListTestGetStateMaskAt, [](uint32_t o) {
@@ -114,7 +114,7 @@ class OwnerListTest : public testing_guest::GuestTest {
     return o;
   }
   std::vector<uint32_t> Attached(uint32_t o) { return OwnerListMembers(o + kListOffset); }
-  uint32_t TypeOf(uint32_t component) { return libs::kTypeIdOfObject(c, component); }
+  uint32_t TypeOf(uint32_t component) { return crt::kTypeIdOfObject(c, component); }
   uint32_t Slot20(uint32_t component, uint32_t flags) {
     return guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(
         c, memory::Load32(memory::Load32(component) + 4 * kDeletingDestructorSlot), component, flags);

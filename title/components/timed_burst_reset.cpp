@@ -10,6 +10,11 @@
 #include "title/components/state_bit_components.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -19,23 +24,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBurstsHandleGet;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t out, uint32_t object, int32_t selector)> kBurstsWorldPoint;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kBurstsRandomNext;
-constexpr Entry<0x22D2E, Cdecl, uint32_t(uint32_t result)> kBurstsRandomUnitVector;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kBurstsEmit;
-constexpr Entry<0x5A40F, Cdecl,
-                void(uint32_t object, int32_t first, int32_t second, uint32_t out, int32_t count, float lift)>
-    kBeamLinkSamplePoints;
-constexpr Entry<0x6490E, Thiscall, void(uint32_t beam, int32_t repetitions, uint32_t points, int32_t count)>
-    kBeamLinkSetPolyline;
-constexpr Entry<0x67B52, Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kBeamLinkBeamUpdate;
-constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kListPauseViewState;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kTimerGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kTimerSetStateMask;
-constexpr Entry<0x22B5C, Thiscall, uint32_t(uint32_t self, uint32_t source)> kResetCopyScriptRef;
 constexpr Entry<0x22BBD, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kResetDestroyScriptRef;
-constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kResetApplyDefinition;
 
 constexpr uint32_t kBurstsEvenDef = 0x2AF1F8;
 constexpr uint32_t kBurstsOddDef = 0x2AF1A0;
@@ -94,7 +83,7 @@ constexpr uint32_t kResetLowWord = 0x80000000;
 constexpr uint32_t kResetScriptRefSize = 20;
 
 uint32_t BurstsOwner(X86Context& c, uint32_t self) {
-  return kBurstsHandleGet(c, self + offsetof(RegisteredObject, owner));
+  return core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
 }
 
 uint32_t BurstsSlot(X86Context& c, uint32_t object, uint32_t slot) {
@@ -107,15 +96,15 @@ void BurstsAroundPoint(X86Context& c, uint32_t owner, int32_t selector) {
   auto p = frame.New<Vec3f>();
   auto u = frame.New<Vec3f>();
   auto q = frame.New<Vec3f>();
-  kBurstsWorldPoint(c, p.address, owner, selector);
+  core::kGetNodePoint(c, p.address, owner, selector);
   for (int32_t i = 0; i < kBurstsParticles; ++i) {
     const double d =
-        fpu::Round(c, fpu::Round(c, double(kBurstsRandomNext(c) & 0xFFFF) * kBurstsRange()) + kBurstsMinimum());
-    kBurstsRandomUnitVector(c, u.address);
+        fpu::Round(c, fpu::Round(c, double(math::kRandomNext(c) & 0xFFFF) * kBurstsRange()) + kBurstsMinimum());
+    kRandomUnitVector(c, u.address);
     *q = {float(fpu::Round(c, double(p->x) + float(fpu::Round(c, double(u->x) * d)))),
           float(fpu::Round(c, double(p->y) + float(fpu::Round(c, double(u->y) * d)))),
           float(fpu::Round(c, double(p->z) + float(fpu::Round(c, double(u->z) * d))))};
-    kBurstsEmit(c, (i & 1) ? kBurstsOddDef : kBurstsEvenDef, q.address, kBurstsStill, 0.0f);
+    script::kEmit(c, (i & 1) ? kBurstsOddDef : kBurstsEvenDef, q.address, kBurstsStill, 0.0f);
   }
 }
 
@@ -184,15 +173,15 @@ void BeamLinkComponentUpdateBeam(X86Context& c, uint32_t self) {
   const uint32_t points = frame.Alloc(pointBytes * kBeamLinkMostObjects);
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t object =
-        kBurstsHandleGet(c, self + offsetof(BeamChainComponent, chain) + 4 * uint32_t(i));
-    kBeamLinkSamplePoints(c, object, kBeamLinkFromSelector, kBeamLinkToSelector, points + pointBytes * uint32_t(i),
+        core::kObjectHandleGet(c, self + offsetof(BeamChainComponent, chain) + 4 * uint32_t(i));
+    core::kComputeNodeArc(c, object, kBeamLinkFromSelector, kBeamLinkToSelector, points + pointBytes * uint32_t(i),
                           kBeamLinkPointsPerObject, 0.0f);
   }
   const uint32_t beam = memory::Ref<BeamChainComponent>(self).beam;
-  kBeamLinkSetPolyline(c, beam, kBeamLinkRepetitions, points, kBeamLinkPointsPerObject * n);
+  kStartKind6(c, beam, kBeamLinkRepetitions, points, kBeamLinkPointsPerObject * n);
   const uint32_t matrix = frame.Alloc(48);
-  kBeamLinkBeamUpdate(c, beam, matrix, kBeamLinkStep());
-  kBeamLinkSetPolyline(c, beam, 0, 0, 0);
+  kPowerBeamUpdate(c, beam, matrix, kBeamLinkStep());
+  kStartKind6(c, beam, 0, 0, 0);
 }
 GUEST_ROUTINE(0x2A8F9, BeamLinkComponentUpdateBeam, Thiscall);
 
@@ -200,7 +189,7 @@ GUEST_ROUTINE(0x2A8F9, BeamLinkComponentUpdateBeam, Thiscall);
 // still while the view is in state 4.
 bool ListPauseTimerComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   BurstsSetListRate(c, BurstsOwner(c, self), 0.0f);
-  if (kListPauseViewState(c, memory::Load32(kListPauseView)) != kListPauseStillViewState)
+  if (script::kGetMember52(c, memory::Load32(kListPauseView)) != kListPauseStillViewState)
     memory::Ref<ModelPointSampleComponent>(self).sampleC -= 1;
   if (int32_t(memory::Ref<ModelPointSampleComponent>(self).sampleC) < 0) DeleteComponent(c, self);
   return true;
@@ -220,14 +209,14 @@ GUEST_ROUTINE(0x2A6C6, ListRateComponentUpdate, Thiscall);
 
 bool StateBitTimerComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t owner = BurstsOwner(c, self);
-  const uint64_t mask = kTimerGetStateMask(c, owner);
+  const uint64_t mask = core::kGetStateMask(c, owner);
   if (uint32_t(mask) & kTimerDead) {
     DeleteComponent(c, self);
     return false;
   }
   const int32_t remaining = int32_t(memory::Load32(self + kStateBitTimerRemaining));
   if (remaining <= 0) {
-    kTimerSetStateMask(c, owner, uint32_t(mask) & ~kTimerBit, uint32_t(mask >> 32));
+    core::kSetStateMask(c, owner, uint32_t(mask) & ~kTimerBit, uint32_t(mask >> 32));
     DeleteComponent(c, self);
     return false;
   }
@@ -250,9 +239,9 @@ bool OwnerResetComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   guest::StackFrame frame(c);
   const uint32_t refA = frame.Alloc(kResetScriptRefSize);
   const uint32_t refB = frame.Alloc(kResetScriptRefSize);
-  kResetCopyScriptRef(c, refA, BurstsSlot(c, BurstsSlot(c, nodes(), kResetScriptHolderA), kResetScriptGetSlot));
-  kResetCopyScriptRef(c, refB, BurstsSlot(c, BurstsSlot(c, nodes(), kResetScriptHolderB), kResetScriptGetSlot));
-  const uint32_t kept = uint32_t(kTimerGetStateMask(c, owner) >> 32) & kResetKeptHighBits;
+  kScriptRefWithWordCopyConstruct(c, refA, BurstsSlot(c, BurstsSlot(c, nodes(), kResetScriptHolderA), kResetScriptGetSlot));
+  kScriptRefWithWordCopyConstruct(c, refB, BurstsSlot(c, BurstsSlot(c, nodes(), kResetScriptHolderB), kResetScriptGetSlot));
+  const uint32_t kept = uint32_t(core::kGetStateMask(c, owner) >> 32) & kResetKeptHighBits;
 
   CallObjectSlot<void(uint32_t)>(c, owner, kResetOwnerSlot);
   ResetClearMember(c, BurstsSlot(c, owner, 34));
@@ -268,7 +257,7 @@ bool OwnerResetComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   ResetClearMemberOf(c, BurstsSlot(c, owner, 37), owner);
   for (uint32_t slot = 38; slot <= 41; ++slot) ResetClearMember(c, BurstsSlot(c, owner, slot));
 
-  kResetApplyDefinition(c, owner);
+  mainloop::kApplyDefinition(c, owner);
 
   CallObjectSlot<void(uint32_t, uint32_t)>(c, BurstsSlot(c, owner, core::kSlotRender), kResetModelWordSetSlot,
                                            modelWord);
@@ -277,7 +266,7 @@ bool OwnerResetComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
                                                     kResetStateSetSlot, owner, (stateFlags & 4) ? 22 : 21);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, BurstsSlot(c, nodes(), kResetScriptHolderA), kResetScriptSetSlot, refA);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, BurstsSlot(c, nodes(), kResetScriptHolderB), kResetScriptSetSlot, refB);
-  kTimerSetStateMask(c, owner, kResetLowWord, kept);
+  core::kSetStateMask(c, owner, kResetLowWord, kept);
 
   DeleteComponent(c, self);
   kResetDestroyScriptRef(c, refB, 0);

@@ -11,6 +11,9 @@
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
 #include "title/math/handles_and_floats.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace components {
 
@@ -19,16 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 namespace {
-
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kTintBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kTintBaseDestroy;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kTintHandleGet;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kTintApplyDamage;
-constexpr Entry<0x13CB4, Thiscall, uint32_t(uint32_t self, uint32_t object)> kTintHitRecord;
-constexpr Entry<0x13CF1, Thiscall, void(uint32_t self)> kTintHitRecordDestroy;
 
 constexpr uint32_t kTintSlotHeading = 3;
 constexpr uint32_t kTintSlotModel = 35;
@@ -53,14 +46,14 @@ uint32_t TypedComponentLVtable() { return kTypedComponentLClass.vtable(); }
 
 uint32_t TypedComponentL::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t, int32_t steps,
                                     int32_t level) {
-  kTintBaseConstruct(c, self, owner);
+  kRegisteredObjectConstruct(c, self, owner);
   TypedComponentL& t = memory::Ref<TypedComponentL>(self);
   t.remaining = steps;
   t.auxWord = 0;
   t.total = steps;
   t.base.vtable = TypedComponentLVtable();
   t.tintFlags = uint8_t((t.tintFlags & ~0x7u) | 0x1u);
-  const uint32_t target = kTintHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t target = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   const uint32_t part = CallObjectSlot<uint32_t(uint32_t)>(c, target, core::kSlotRender);
   const uint32_t colour = CallObjectSlot<uint32_t(uint32_t)>(c, part, 9);
   for (uint32_t k = 0; k < 4; ++k) t.startColour[k] = t.currentColour[k] = (colour >> (8 * k)) & 0xFF;
@@ -76,7 +69,7 @@ GUEST_ROUTINE(kTypedComponentLConstructAt, TypedComponentL::Construct, Thiscall)
 
 void TypedComponentL::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, TypedComponentLVtable());
-  const uint32_t target = kTintHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t target = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   const uint32_t list = ComponentListOf(c, target);
   CallObjectSlot<void(uint32_t, float)>(c, list, kListScaleSlot, 1.0f);
   const uint32_t model = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotModel);
@@ -88,28 +81,28 @@ void TypedComponentL::Destroy(X86Context& c, uint32_t self) {
     CallObjectSlot<void(uint32_t, uint32_t)>(c, attachment, 3, flags & ~1u);
   }
   if (const uint32_t companion = FindComponent(c, target, ImageClassType(kTypedComponentGVtable))) DeleteComponent(c, companion);
-  kTintBaseDestroy(c, self);
+  kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kTypedComponentLDestroyAt, TypedComponentL::Destroy, Thiscall);
 
 void DamageWhileAttached(X86Context& c, uint32_t self) {
-  const uint32_t target = kTintHandleGet(c, self + offsetof(RegisteredObject, owner));
+  const uint32_t target = core::kObjectHandleGet(c, self + offsetof(RegisteredObject, owner));
   const uint32_t attachment = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotAttachment);
   if (!(CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 8) & 0xFF)) return;
   const uint32_t values = CallObjectSlot<uint32_t(uint32_t)>(c, target, kTintSlotMotionValues);
   const float v = float(fpu::Round(c, 2.0 * CallObjectSlot<double(uint32_t)>(c, values, 9)));
   const uint32_t parentHandle = CallObjectSlot<uint32_t(uint32_t)>(c, attachment, 5);
-  const uint32_t parent = kTintHandleGet(c, parentHandle);
+  const uint32_t parent = core::kObjectHandleGet(c, parentHandle);
   if (parent != core::kNullGameObject) {
-    kTintApplyDamage(c, target, parent, v, v, 32, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, target, parent, v, v, 32, 0, 0, 0, 0);
     return;
   }
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(sizeof(math::HitRecord));
-  kTintHitRecord(c, record, target);
+  math::kHitRecordConstruct(c, record, target);
   memory::Ref<math::HitRecord>(record).strength = v;
   CallObjectSlot<void(uint32_t, uint32_t)>(c, target, kTintSlotHit, record);
-  kTintHitRecordDestroy(c, record);
+  math::kHitRecordDestroy(c, record);
 }
 GUEST_ROUTINE(kDamageWhileAttachedAt, DamageWhileAttached, Thiscall);
 

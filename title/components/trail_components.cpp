@@ -10,6 +10,9 @@
 #include "title/components/marker_components.h"
 #include "title/components/slot_calls.h"
 #include "title/core/game_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace components {
 
@@ -20,26 +23,10 @@ using math::Vec3f;
 
 namespace {
 
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kTrailBaseConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kTrailBaseDestroy;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kTrailHandleGet;
 constexpr Entry<0x5EA1D, Cdecl,
                 uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
                          int32_t blue, int32_t alpha)>
     kTrailCompCreate;
-constexpr Entry<0x610A2, Cdecl,
-                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kTrailCompAddPoint;
-constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kTrailCompRelease;
-constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kTrailCompHasRoom;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kTrailNodePoint;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kTrailRandomNext;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kTrailCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kTrailSinAngle16;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kTrailEmit;
 
 constexpr int kRingTrailEmits = 200;
 constexpr uint32_t kSlotModelSource = 35;
@@ -70,7 +57,7 @@ void OwnerNodePoint(X86Context& c, uint32_t owner, uint32_t node, uint32_t out) 
   const uint32_t pose = CallObjectSlot<uint32_t(uint32_t)>(c, source, 7);
   const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition));
   const int32_t heading = int32_t(uint16_t(CallObjectSlot<uint32_t(uint32_t)>(c, owner, kSlotHeadingOf)));
-  kTrailNodePoint(c, model, p.x, p.y, p.z, heading, pose, int32_t(node), out, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, pose, int32_t(node), out, 0, 1.0f);
 }
 
 }  // namespace
@@ -78,7 +65,7 @@ void OwnerNodePoint(X86Context& c, uint32_t owner, uint32_t node, uint32_t out) 
 uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner, uint32_t nodeA, uint32_t nodeB,
                                    uint32_t span, uint32_t kind, uint32_t length, float width, uint32_t red,
                                    uint32_t green, uint32_t blue, uint32_t alpha, float c, float pointWidth) {
-  kTrailBaseConstruct(cx, self, owner);
+  kRegisteredObjectConstruct(cx, self, owner);
   TrailComponent& t = memory::Ref<TrailComponent>(self);
   t.nodeA = nodeA;
   t.nodeB = nodeB;
@@ -89,11 +76,11 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   t.trail = kTrailCompCreate(cx, kind, length, width, 2, int32_t(red), int32_t(green), int32_t(blue), int32_t(alpha));
   guest::StackFrame frame(cx);
   const uint32_t a = frame.Alloc(sizeof(Vec3f)), b = frame.Alloc(sizeof(Vec3f));
-  const uint32_t target = kTrailHandleGet(cx, self + offsetof(RegisteredObject, owner));
+  const uint32_t target = core::kObjectHandleGet(cx, self + offsetof(RegisteredObject, owner));
   OwnerNodePoint(cx, target, nodeA, a);
   OwnerNodePoint(cx, target, nodeB, b);
   const Vec3f pa = memory::Ref<Vec3f>(a), pb = memory::Ref<Vec3f>(b);
-  kTrailCompAddPoint(cx, memory::Ref<TrailComponent>(self).trail, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, pointWidth);
+  kAddTrailPoint(cx, memory::Ref<TrailComponent>(self).trail, pa.x, pa.y, pa.z, pb.x, pb.y, pb.z, pointWidth);
   return self;
 }
 GUEST_ROUTINE(0x2D7DB, TrailComponent::Construct, Thiscall);
@@ -103,7 +90,7 @@ GUEST_VIRTUAL(kTrailComponentVtable, 21, TrailComponent::GetNodeA, Thiscall);
 
 void TrailComponent::Destroy(X86Context& cx, uint32_t self) {
   memory::Store32(self, kTrailComponentVtable);
-  kTrailCompRelease(cx, memory::Ref<TrailComponent>(self).trail);
+  kReleaseTrail(cx, memory::Ref<TrailComponent>(self).trail);
 }
 
 uint32_t TrailComponent::GetNodeA(uint32_t self) { return memory::Ref<TrailComponent>(self).nodeA; }
@@ -112,17 +99,17 @@ void RingTrailComponent::Destroy(X86Context& cx, uint32_t self) {
   RingTrailComponent& r = memory::Ref<RingTrailComponent>(self);
   r.base.vtable = kRingTrailComponentVtable;
   if (r.mode == 2) {
-    if (kTrailCompHasRoom(cx, r.trail)) kTrailCompRelease(cx, r.trail);
+    if (kTrailHasRoom(cx, r.trail)) kReleaseTrail(cx, r.trail);
   } else if (r.mode == 1) {
     guest::StackFrame frame(cx);
     const uint32_t dir = frame.Alloc(sizeof(Vec3f));
     const double k = kRingTrailSpeed();
     for (int pass = 0; pass < kRingTrailEmits; ++pass) {
-      int32_t a = int32_t(kTrailRandomNext(cx) & 0xFFFF);
+      int32_t a = int32_t(math::kRandomNext(cx) & 0xFFFF);
       if (a >= 0xFFFE) a -= 0xFFFE;
-      memory::Ref<Vec3f>(dir) = {float(fpu::Round(cx, kTrailCosAngle16(cx, a) * k)),
-                                 float(fpu::Round(cx, kTrailSinAngle16(cx, a) * k)), 0.0f};
-      kTrailEmit(cx, kRingTrailTemplate, self + offsetof(RingTrailComponent, start), dir, 0.0f);
+      memory::Ref<Vec3f>(dir) = {float(fpu::Round(cx, math::kCosAngle16(cx, a) * k)),
+                                 float(fpu::Round(cx, math::kSinAngle16(cx, a) * k)), 0.0f};
+      script::kEmit(cx, kRingTrailTemplate, self + offsetof(RingTrailComponent, start), dir, 0.0f);
     }
   }
 }
@@ -152,13 +139,13 @@ GUEST_ROUTINE(kAttachFixedTrailComponentAt, AttachFixedTrailComponent, Cdecl);
 
 bool AttachRingTrailComponent(X86Context& c, uint32_t owner, int32_t mode) {
   return AttachGetOrAdd(c, owner, kRingTrailComponentType, sizeof(RingTrailComponent), [&](uint32_t at) {
-    kTrailBaseConstruct(c, at, owner);
+    kRegisteredObjectConstruct(c, at, owner);
     RingTrailComponent& r = memory::Ref<RingTrailComponent>(at);
     r.base.vtable = kRingTrailComponentVtable;
     r.mode = mode;
     r.start = r.point = {0.0f, 0.0f, 0.0f};
     r.count = 24;
-    const uint32_t target = kTrailHandleGet(c, at + offsetof(RegisteredObject, owner));
+    const uint32_t target = core::kObjectHandleGet(c, at + offsetof(RegisteredObject, owner));
     const Vec3f p = memory::Ref<Vec3f>(CallObjectSlot<uint32_t(uint32_t)>(c, target, core::kSlotPosition));
     r.start = p;
     r.point = p;
@@ -179,7 +166,7 @@ bool AttachDeferredTrailComponent(X86Context& c, uint32_t owner, uint32_t a2, ui
                                   uint32_t a6, uint32_t a7, uint32_t a8, uint32_t a9, uint32_t a10, uint32_t a11,
                                   uint32_t a12, uint32_t a13) {
   return AttachAlwaysAdds(c, owner, sizeof(DeferredTrailComponent), [&](uint32_t at) {
-    kTrailBaseConstruct(c, at, owner);
+    kRegisteredObjectConstruct(c, at, owner);
     DeferredTrailComponent& d = memory::Ref<DeferredTrailComponent>(at);
     d.base.vtable = kDeferredTrailClass.vtable();
     d.a2 = a2;

@@ -2,6 +2,8 @@
 #include "title/components/value_records.h"
 
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -11,11 +13,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kRecordsOne;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kRectCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kRectSinAngle16;
-constexpr Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kGroupClearBlock48;
-constexpr Entry<kParticleGroupSetTransformAt, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
-    kGroupSetTransformFromDirection;
 
 }  // namespace
 
@@ -28,8 +25,8 @@ uint32_t OrientedRect::Construct(X86Context& c, uint32_t self, uint32_t centre, 
   r->halfExtents[1] = memory::Load32(halfExtents + 4);
   r->extra = extra;
   const int32_t a = int16_t(angle);
-  const double cosine = kRectCosAngle16(c, a);
-  const double sine = kRectSinAngle16(c, a);
+  const double cosine = math::kCosAngle16(c, a);
+  const double sine = math::kSinAngle16(c, a);
   r->axisA[0] = float(-sine);
   r->axisA[1] = float(cosine);
   r->axisB[0] = float(cosine);
@@ -42,12 +39,12 @@ uint32_t ParticleGroupRef::Construct(X86Context& c, uint32_t self) {
   Ptr<ParticleGroupRef> g = self;
   g->created = 0;
   g->group = 0;
-  kGroupClearBlock48(c, self + offsetof(ParticleGroupRef, transform));
+  math::kClearBlock48(c, self + offsetof(ParticleGroupRef, transform));
   guest::StackFrame frame(c);
   auto origin = frame.New<math::Vec3f>();
   auto direction = frame.New<math::Vec3f>();
   *direction = {0.0f, kRecordsOne(), 0.0f};
-  kGroupSetTransformFromDirection(c, self, origin.address, direction.address);
+  kSetTransformFromDirection(c, self, origin.address, direction.address);
   return self;
 }
 GUEST_ROUTINE(kParticleGroupRefConstructAt, ParticleGroupRef::Construct, guest::Thiscall);

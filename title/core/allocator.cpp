@@ -3,6 +3,7 @@
 #include "title/core/guest_text.h"
 #include "title/core/heap.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -10,8 +11,6 @@ namespace {
 constexpr guest::Entry<0xE1B16, guest::Cdecl, void(uint32_t)> kDoNothing;
 // The empty routine as the C runtime's new handler (which our C runtime keeps and never calls).
 constexpr guest::EntryAddress<0xE1B16, guest::Cdecl, void(uint32_t size)> kNewHandlerDoNothing;
-constexpr guest::Entry<libs::kSetNewHandlerAt, guest::Cdecl, uint32_t(uint32_t handler)> kSetNewHandler;
-constexpr guest::Entry<0x125B03, guest::Thiscall, void(uint32_t self, uint32_t value)> kStoreWordAt24;
 
 BlockPool& Pool(uint32_t self) { return memory::Ref<BlockPool>(self); }
 PoolChunk& Chunk(uint32_t chunk) { return memory::Ref<PoolChunk>(chunk); }
@@ -337,7 +336,7 @@ void SetAllocatorHooks(uint32_t table) { AllocatorHooksWord = table; }
 GUEST_ROUTINE(0x552B3, SetAllocatorHooks, guest::Cdecl);
 
 void MemoryInit(X86Context& c, uint32_t base, uint32_t size, uint32_t alignment, uint32_t minimum) {
-  kSetNewHandler(c, kNewHandlerDoNothing);  // set_new_handler(DoNothing)
+  crt::kSetNewHandler(c, kNewHandlerDoNothing);  // set_new_handler(DoNothing)
   GeneralHeap::Init(c, kGeneralHeap, base, size, alignment, 2, minimum);
   const int32_t count = BlockPoolCount;
   for (int32_t i = 0; i < count; ++i) {

@@ -4,6 +4,8 @@
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
 #include "title/math/contacts.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -13,29 +15,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kArcNodePoint;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kArcNormalize;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kArcSinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kArcCosAngle16;
-constexpr Entry<0x1730D, Thiscall, double(uint32_t self)> kSweepLengthSquared;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kSweepAtan2Angle16;
 constexpr Entry<0xE5AB8, Cdecl,
                 void(float x, float y, float z, uint32_t heading, float reachA, float reachB, uint32_t low,
                      uint32_t high, uint32_t list, uint32_t, uint32_t, uint32_t)>
     kSweepCastRayAtObjects;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t rect, uint32_t centre, float radius, uint32_t halfSizes, uint32_t heading)>
-    kSweepOrientedRect;
-constexpr Entry<0x39D1C, Cdecl,
-                bool(uint32_t segment, uint32_t rect, uint32_t outT, uint32_t outNormal, uint32_t outPoint)>
-    kSweepSegmentRect;
-constexpr Entry<0x39BBF, Cdecl, bool(uint32_t segment, uint32_t circle, uint32_t outT)> kSweepSegmentCircle;
-constexpr Entry<0x59CD8, Cdecl,
-                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t mode,
-                         uint32_t normalOut, uint32_t word)>
-    kSweepTestObjects;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kSweepVec3Length;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kSweepReleaseLinks;
 
 double SweepSlotFloat(X86Context& c, uint32_t o, uint32_t slot) {
   return guest::CallAt<Thiscall, double(uint32_t)>(c, VirtualSlot(o, slot), o);
@@ -50,13 +33,13 @@ void ComputeNodeArc(X86Context& c, uint32_t object, int32_t first, int32_t secon
                     float lift) {
   guest::StackFrame frame(c);
   const uint32_t pa = frame.Alloc(12), pb = frame.Alloc(12), unit = frame.Alloc(12), side = frame.Alloc(12);
-  kArcNodePoint(c, pa, object, first);
-  kArcNodePoint(c, pb, object, second);
+  kGetNodePoint(c, pa, object, first);
+  kGetNodePoint(c, pb, object, second);
   const Vec3f a = memory::Ref<Vec3f>(pa), b = memory::Ref<Vec3f>(pb);
   const Vec3f d = {float(fpu::Round(c, double(b.x) - a.x)), float(fpu::Round(c, double(b.y) - a.y)),
                    float(fpu::Round(c, double(b.z) - a.z))};
   memory::Ref<Vec3f>(unit) = d;
-  kArcNormalize(c, unit, unit);
+  math::kVec3fNormalize(c, unit, unit);
   const Vec3f u = memory::Ref<Vec3f>(unit);
   const double half = math::kHalf(), margin = kOverlapMargin();
   auto mid = [&](float p, float q) { return fpu::Round(c, fpu::Round(c, double(p) + q) * half); };
@@ -64,7 +47,7 @@ void ComputeNodeArc(X86Context& c, uint32_t object, int32_t first, int32_t secon
   auto reach = [&](float dv, float uv) { return float(fpu::Round(c, fpu::Round(c, dv * half) + fpu::Round(c, uv * margin))); };
   const Vec3f w = {reach(d.x, u.x), reach(d.y, u.y), reach(d.z, u.z)};
   memory::Ref<Vec3f>(side) = {-u.y, u.x, 0.0f};
-  kArcNormalize(c, side, side);
+  math::kVec3fNormalize(c, side, side);
   const Vec3f s = memory::Ref<Vec3f>(side);
   const double r = SweepSlotFloat(c, object, kSlotRadius);
   auto apex = [&](float sv) { return float(fpu::Round(c, fpu::Round(c, sv * r) * half)); };
@@ -73,8 +56,8 @@ void ComputeNodeArc(X86Context& c, uint32_t object, int32_t first, int32_t secon
   for (int32_t i = 0; i < count; ++i) {
     const int32_t turn = math::TruncateSingle((float(i) / float(count)) * k);
     const int32_t angle = int32_t(uint16_t(turn));
-    const float sine = float(kArcSinAngle16(c, angle));
-    const float cosine = float(kArcCosAngle16(c, angle));
+    const float sine = float(math::kSinAngle16(c, angle));
+    const float cosine = float(math::kCosAngle16(c, angle));
     memory::Ref<Vec3f>(out + 12 * uint32_t(i)) = {(m.x + w.x * cosine) + v.x * sine, (m.y + w.y * cosine) + v.y * sine,
                                                    (m.z + w.z * cosine) + v.z * sine};
   }
@@ -87,13 +70,13 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
   float best = kSweepLargestReach();
   uint32_t result = 0;
   Vec3f normal = {0.0f, 0.0f, 0.0f};
-  if (kSweepLengthSquared(c, direction) <= double(math::kContactEps())) return 0;
+  if (math::kLengthSquared(c, direction) <= double(math::kContactEps())) return 0;
   const Vec3f p = memory::Ref<Vec3f>(position), d = memory::Ref<Vec3f>(direction);
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4), segment = frame.Alloc(sizeof(math::Segment2D));
   const uint32_t t = frame.Alloc(4), sideNormal = frame.Alloc(8), rect = frame.Alloc(sizeof(math::OrientedRect));
   const uint32_t centre = frame.Alloc(8), circle = frame.Alloc(sizeof(math::Circle2D));
-  const uint32_t heading = uint32_t(kSweepAtan2Angle16(c, d.y, d.x)) & 0xFFFF;
+  const uint32_t heading = uint32_t(math::kAtan2Angle16(c, d.y, d.x)) & 0xFFFF;
   kSweepCastRayAtObjects(c, p.x, p.y, p.z, heading, kSweepRayReach(), kFreeTurnRate(), low, high, list, 0, 0,
                          1);
   memory::Ref<math::Segment2D>(segment) = {p.x, p.y, d.x, d.y};
@@ -106,9 +89,9 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
       memory::Ref<math::Vec2f>(sideNormal) = {0.0f, 0.0f};
       const Vec3f at = SweepPositionOf(c, o);
       memory::Ref<math::Vec2f>(centre) = {at.x, at.y};
-      kSweepOrientedRect(c, rect, centre, float(SweepSlotFloat(c, o, kSlotRadius)),
+      kOrientedRectConstruct(c, rect, centre, float(SweepSlotFloat(c, o, kSlotRadius)),
                          o + offsetof(GameObject, rectHalfSize), memory::Ref<GameObject>(o).rectAngle);
-      kSweepSegmentRect(c, segment, rect, t, sideNormal, 0);
+      math::kSegmentRectTest(c, segment, rect, t, sideNormal, 0);
       const float hitT = memory::LoadF32(t);
       if (hitT > math::kSmallThreshold() && hitT < best) {
         best = hitT;
@@ -119,7 +102,7 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
     } else {
       const Vec3f at = SweepPositionOf(c, o);
       memory::Ref<math::Circle2D>(circle) = {at.x, at.y, float(SweepSlotFloat(c, o, kSlotRadius))};
-      kSweepSegmentCircle(c, segment, circle, t);
+      math::kSegmentCircleTest(c, segment, circle, t);
       const float hitT = memory::LoadF32(t);
       if (hitT > math::kSmallThreshold() && hitT < best) {
         best = hitT;
@@ -150,19 +133,19 @@ uint32_t SweepPointAgainstObjects(X86Context& c, uint32_t position, uint32_t dir
     const Vec3f q = memory::Ref<Vec3f>(moved);
     memory::Ref<Vec3f>(gap) = {float(fpu::Round(c, double(q.x) - p.x)), float(fpu::Round(c, double(q.y) - p.y)),
                                float(fpu::Round(c, double(q.z) - p.z))};
-    best = float(kSweepVec3Length(c, gap));
+    best = float(kVec3fLength(c, gap));
     memory::Ref<Vec3f>(unit) = memory::Ref<Vec3f>(surface);
-    kArcNormalize(c, unit, unit);
+    math::kVec3fNormalize(c, unit, unit);
     normal = memory::Ref<Vec3f>(unit);
     result = 1;
     if (objectOut) memory::Store32(objectOut, 0);
   } else if (stood) {
     memory::Ref<Vec3f>(unit) = normal;
-    kArcNormalize(c, unit, unit);
+    math::kVec3fNormalize(c, unit, unit);
     normal = memory::Ref<Vec3f>(unit);
     result = 2;
   }
-  kSweepReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
   if (result != 0) {
     if (distanceOut) memory::StoreF32(distanceOut, best);
     if (normalOut) memory::Ref<Vec3f>(normalOut) = normal;

@@ -7,6 +7,8 @@
 #include "host/shell/log.h"
 #include "title/core/conversions.h"
 #include "title/core/guest_text.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -15,34 +17,13 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x1566AF, Stdcall, uint32_t(uint32_t handle, uint32_t ms)> kWaitForSingleObject;
-constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kReleaseMutex;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kReleaseResource;
-constexpr Entry<0x13F159, Cdecl, void()> kCreateMapMeshIndices;
-constexpr Entry<0x13F240, Cdecl, void()> kFillMapMesh;
-constexpr Entry<0x13F57A, Cdecl, void()> kLockMapMesh;
-constexpr Entry<0x13F58D, Cdecl, void(int32_t column, int32_t row, uint32_t alpha)> kSetMapMeshAlpha;
-constexpr Entry<0x13F130, Cdecl, void()> kUnlockMapMesh;
-constexpr Entry<0x13F993, Cdecl,
-                void(uint32_t record, float x, float y, float zoom, float width, float height, uint32_t value,
-                     float cx, float cy, uint32_t angle)>
-    kDrawMapMesh;
-constexpr Entry<0x13F609, Cdecl, void(uint32_t v1, uint32_t v2, uint32_t v3, uint32_t heading, float x, float y)>
-    kDrawMapArrow;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kGetDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kGetDisplayHeight;
-constexpr Entry<0x140254, Cdecl, void(uint32_t value)> kSetPlatformWord;
 constexpr Entry<0x72F5D, Cdecl,
                 void(uint32_t image, float x, float y, uint32_t zero, float size, uint32_t five, uint32_t colour,
                      float constant)>
     kDrawQuadScreen;
-constexpr Entry<0x68AD9, Cdecl, int32_t(float)> kScreenXFromUnit;
-constexpr Entry<0x68B97, Cdecl, int32_t(float)> kScreenYFromUnit;
 constexpr Entry<0x3748B, Cdecl, float(int32_t angle)> kCosAngle16;
 constexpr Entry<0x37520, Cdecl, float(int32_t angle)> kSinAngle16;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kFindPackItem;
 constexpr Entry<0x69069, Cdecl, int8_t(uint32_t name)> kGetScriptVariable;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kGetSharedScriptSlot;
 
 constexpr uint32_t kImageNameCapacity = 256;
 
@@ -89,17 +70,17 @@ GUEST_ROUTINE(0x53B84, LoadAutomapGrid, Cdecl);
 
 void BuildAutomapMesh(X86Context& c) {
   AutomapRevealedAll = 0;
-  kWaitForSingleObject(c, DrawMutexHandle, 0xFFFFFFFF);
-  kCreateMapMeshIndices(c);
-  kFillMapMesh(c);
-  kReleaseMutex(c, DrawMutexHandle);
+  xapi::kWaitForSingleObject(c, DrawMutexHandle, 0xFFFFFFFF);
+  kBuildMapIndexBuffer(c);
+  kBuildMapVertices(c);
+  xapi::kReleaseMutex(c, DrawMutexHandle);
 }
 GUEST_ROUTINE(0x53C32, BuildAutomapMesh, Cdecl);
 
 void ReleaseAutomapMesh(X86Context& c) {
   for (uint32_t word : {kMapMeshVertexBuffer, kMapMeshIndexBuffer}) {
     if (const uint32_t resource = memory::Load32(word)) {
-      kReleaseResource(c, resource);
+      d3d8::kReleaseResource(c, resource);
       memory::Store32(word, 0);
     }
   }
@@ -107,15 +88,15 @@ void ReleaseAutomapMesh(X86Context& c) {
 GUEST_ROUTINE(0x53C45, ReleaseAutomapMesh, Cdecl);
 
 void RevealWholeMap(X86Context& c) {
-  kLockMapMesh(c);
+  kLockMapVertices(c);
   for (int32_t r = 0; r < AutomapRows; ++r) {
     for (int32_t col = 0; col < AutomapColumns; ++col) {
       SetNibble(col, r, 15);
-      kSetMapMeshAlpha(c, col, r, 255);
+      kSetMapCornerAlpha(c, col, r, 255);
     }
   }
   AutomapRevealedAll = 1;
-  kUnlockMapMesh(c);
+  kUnlockMapVertices(c);
 }
 GUEST_ROUTINE(0x53C4A, RevealWholeMap, Cdecl);
 
@@ -158,11 +139,11 @@ uint32_t UnpackAutomap(X86Context& c, uint32_t source) {
       SetNibble(col, r, (ExploredNibble(col, r - 1) + ExploredNibble(col, r + 1) + 1) >> 1);
     SetNibble(col, 215, ExploredNibble(col, 214));
   }
-  kLockMapMesh(c);
+  kLockMapVertices(c);
   for (int32_t r = 0; r < AutomapRows; ++r)
     for (int32_t col = 0; col < AutomapColumns; ++col)
-      if (const uint32_t n = ExploredNibble(col, r)) kSetMapMeshAlpha(c, col, r, n * 16);
-  kUnlockMapMesh(c);
+      if (const uint32_t n = ExploredNibble(col, r)) kSetMapCornerAlpha(c, col, r, n * 16);
+  kUnlockMapVertices(c);
   return kPackedSizeWord();
 }
 GUEST_ROUTINE(0x53D12, UnpackAutomap, Cdecl);
@@ -227,7 +208,7 @@ void MapToScreen(X86Context& c, float angle, float cx, float cy, float px, float
 GUEST_ROUTINE(0x54076, MapToScreen, Cdecl);
 
 void RevealAround(X86Context& c, float x, float y) {
-  kLockMapMesh(c);
+  kLockMapVertices(c);
   const float gx = x * kWorldToGrid() + AutomapOriginX, gy = y * kWorldToGrid() + AutomapOriginY;
   const float radius = kRevealRadius();
   auto low = [](float v) {
@@ -246,12 +227,12 @@ void RevealAround(X86Context& c, float x, float y) {
       const double fade = fpu::Round(c, 1.0 - fpu::Round(c, std::sqrt(double(d2)) * inverse));
       const int32_t v = std::min(RoundHalfAway(fpu::Round(c, fade * scale)), 255);
       if (int32_t(ExploredNibble(col, row)) < (v >> 4)) {
-        kSetMapMeshAlpha(c, col, row, uint32_t(v));
+        kSetMapCornerAlpha(c, col, row, uint32_t(v));
         SetNibble(col, row, uint32_t(v >> 4));
       }
     }
   }
-  kUnlockMapMesh(c);
+  kUnlockMapVertices(c);
 }
 GUEST_ROUTINE(0x541D7, RevealAround, Cdecl);
 
@@ -279,9 +260,9 @@ void DrawMapMarkers(X86Context& c, float m00, float m01, float m10, float m11, f
     const float x = memory::LoadF32(outX) + float(kGetDisplayWidth(c) / 2);
     const float y = memory::LoadF32(outY) + float(kGetDisplayHeight(c) / 2);
     const uint32_t saved = PlatformDrawWord;
-    kSetPlatformWord(c, 0);
+    kSetDrawDepthWrite(c, 0);
     kDrawQuadScreen(c, m.image, x, y, 0, size, 5, (alpha << 24) | 0xFFFFFF, kMarkerQuadConstant());
-    kSetPlatformWord(c, saved);
+    kSetDrawDepthWrite(c, saved);
   }
 }
 GUEST_ROUTINE(0x543F9, DrawMapMarkers, Cdecl);
@@ -311,7 +292,7 @@ void DrawAutomap(X86Context& c, uint32_t record, float x, float y, float zoom, f
   const float rowLo = std::floor(std::max(gy - h - 1.0f, 0.0f)), rowHi = std::ceil(std::min(gy + h, rows));
   if (!(colLo < colHi && rowLo < rowHi)) return;
 
-  kDrawMapMesh(c, record, x, y, zoom, width, height, meshValue, cx, cy, angleWord);
+  kDrawMap(c, record, x, y, zoom, width, height, meshValue, cx, cy, angleWord);
   DrawMapMarkers(c, m00, m01, m10, m11, tx, ty, size, cx, cy, x, y, zoom, float(angle));
   if (!(zoom > kArrowZoomThreshold())) return;
   guest::StackFrame frame(c);

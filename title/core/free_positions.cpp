@@ -2,6 +2,8 @@
 #include "title/core/game_object.h"
 #include "title/core/object_system.h"
 #include "title/math/contacts.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -9,18 +11,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x61FE4, Cdecl, int32_t(uint32_t point, uint32_t column, uint32_t row)> kFreePointToCell;
-constexpr Entry<0x6206A, Cdecl, int32_t(uint32_t position, uint32_t column, uint32_t row)> kFreePositionToCell;
-constexpr Entry<0x62127, Cdecl, bool(int32_t index, uint32_t ignore, int32_t except)> kFreeIsCellBlocked;
-constexpr Entry<0x6216F, Cdecl, bool(uint32_t position, uint32_t ignore, int32_t except)> kFreeIsPositionBlocked;
-constexpr Entry<0x1C8A1, Cdecl, double(uint32_t v)> kFreeVec2Length;
-constexpr Entry<0x112B8, Cdecl, double(uint32_t v)> kFreeVec3Length;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kFreeVec3Normalize;
-constexpr Entry<0x6264B, Cdecl, void(uint32_t object, uint32_t goal, float reach)> kFreeMoveOut;
-constexpr Entry<0x633D1, Cdecl,
-                uint32_t(uint32_t result, uint32_t requester, uint32_t goal, float radius, uint32_t ignore)>
-    kFreeFindNear;
 
 uint32_t PositionPointer(X86Context& c, uint32_t o) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(o, kSlotPosition), o);
@@ -53,10 +43,10 @@ void MoveOutOfBlockedCell(X86Context& c, uint32_t object, uint32_t goal, float r
     const float cy = memory::LoadF32(PositionPointer(c, object) + 4) + OffsetY(d);
     memory::StoreF32(point, cx);
     memory::StoreF32(point + 4, cy);
-    if (kFreeIsCellBlocked(c, kFreePointToCell(c, point, cells, cells + 4), 0, -1)) continue;
+    if (kNavIsCellBlocked(c, kNavPointToCell(c, point, cells, cells + 4), 0, -1)) continue;
     memory::StoreF32(diff, gx - cx);
     memory::StoreF32(diff + 4, gy - cy);
-    const double dist = kFreeVec2Length(c, diff);
+    const double dist = kVec2fLength(c, diff);
     if (bestDistance > dist) {
       bestDistance = float(dist);
       best = int32_t(d);
@@ -70,7 +60,7 @@ void MoveOutOfBlockedCell(X86Context& c, uint32_t object, uint32_t goal, float r
     const math::Vec3f p = memory::Ref<math::Vec3f>(PositionPointer(c, object));
     const math::Vec3f g = memory::Ref<math::Vec3f>(goal);
     memory::Ref<math::Vec3f>(dir) = {g.x - p.x, g.y - p.y, g.z - p.z};
-    kFreeVec3Normalize(c, dir, dir);
+    math::kVec3fNormalize(c, dir, dir);
     const double scale = fpu::Round(c, double(reach) + double(kNavOutlineStep()));
     math::Vec3f& v = memory::Ref<math::Vec3f>(dir);
     v = {float(fpu::Round(c, v.x * scale)), float(fpu::Round(c, v.y * scale)), float(fpu::Round(c, v.z * scale))};
@@ -83,7 +73,7 @@ GUEST_ROUTINE(0x6264B, MoveOutOfBlockedCell, Cdecl);
 
 void MoveOutOfBlockedCellTowardObject(X86Context& c, uint32_t object, uint32_t goalObject) {
   const float reach = float(RadiusOf(c, goalObject));
-  kFreeMoveOut(c, object, PositionPointer(c, goalObject), reach);
+  kMoveOutOfBlockedCell(c, object, PositionPointer(c, goalObject), reach);
 }
 GUEST_ROUTINE(0x6286D, MoveOutOfBlockedCellTowardObject, Cdecl);
 
@@ -95,18 +85,18 @@ uint32_t FindFreePositionNear(X86Context& c, uint32_t result, uint32_t requester
   if (math::kContactEps() > radius) radius = kNavOutlineStep();
   const math::Vec3f g = memory::Ref<math::Vec3f>(goal);
   FreePosition& out = memory::Ref<FreePosition>(result);
-  out = {g.x, g.y, g.z, kFreePositionToCell(c, goal, cells, cells + 4)};
+  out = {g.x, g.y, g.z, kNavPositionToCell(c, goal, cells, cells + 4)};
   int32_t best = -1;
   for (uint32_t d = 0; d < 24; ++d) {
     if (d == 8 && best != -1) break;
     const float cx = g.x + OffsetX(d), cy = g.y + OffsetY(d);
     memory::StoreF32(point, cx);
     memory::StoreF32(point + 4, cy);
-    const int32_t cell = kFreePointToCell(c, point, cells, cells + 4);
-    if (kFreeIsCellBlocked(c, cell, 0, -1)) continue;
+    const int32_t cell = kNavPointToCell(c, point, cells, cells + 4);
+    if (kNavIsCellBlocked(c, cell, 0, -1)) continue;
     memory::StoreF32(diff, g.x - cx);
     memory::StoreF32(diff + 4, g.y - cy);
-    const double dist = kFreeVec2Length(c, diff);
+    const double dist = kVec2fLength(c, diff);
     if (bestDistance > dist) {
       bestDistance = float(dist);
       best = int32_t(d);
@@ -121,7 +111,7 @@ uint32_t FindFreePositionNear(X86Context& c, uint32_t result, uint32_t requester
     const float px = memory::LoadF32(PositionPointer(c, requester));
     const float py = memory::LoadF32(PositionPointer(c, requester) + 4);
     memory::Ref<math::Vec3f>(diff) = {px - x, py - y, 0.0f};
-    return kFreeVec3Length(c, diff);
+    return math::kVec3Length(c, diff);
   };
   const double limit = fpu::Round(c, planarFrom(g.x, g.y) - double(radius));
   bestDistance = kFarDistance();
@@ -130,12 +120,12 @@ uint32_t FindFreePositionNear(X86Context& c, uint32_t result, uint32_t requester
       const float cx = float(fpu::Round(c, double(g.x) + fpu::Round(c, double(memory::LoadF32(kRingFactorsX + 4 * u)) * radius)));
       const float cy = float(fpu::Round(c, double(g.y) + fpu::Round(c, double(memory::LoadF32(kRingFactorsY + 4 * u)) * radius)));
       memory::Ref<math::Vec3f>(point) = {cx, cy, 0.0f};
-      if (kFreeIsPositionBlocked(c, point, ignore, -1)) continue;
+      if (kNavIsPositionBlocked(c, point, ignore, -1)) continue;
       const double dist = planarFrom(cx, cy);
       if (bestDistance > dist) {
         bestDistance = float(dist);
         best = int32_t(u);
-        out = {cx, cy, 0.0f, kFreePointToCell(c, point, cells, cells + 4)};
+        out = {cx, cy, 0.0f, kNavPointToCell(c, point, cells, cells + 4)};
       }
     }
     if (best != -1) return result;
@@ -151,7 +141,7 @@ uint32_t FindFreePositionNearObject(X86Context& c, uint32_t result, uint32_t req
   guest::StackFrame frame(c);
   const uint32_t local = frame.Alloc(sizeof(FreePosition));
   const float radius = float(RadiusOf(c, goalObject));
-  kFreeFindNear(c, local, requester, PositionPointer(c, goalObject), radius, ignore);
+  kFindFreePositionNear(c, local, requester, PositionPointer(c, goalObject), radius, ignore);
   memory::MoveInGuest(result, local, sizeof(FreePosition));
   return result;
 }

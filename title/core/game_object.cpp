@@ -6,6 +6,8 @@
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
 #include "title/math/noise.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -14,24 +16,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x637E3, Cdecl, void(uint32_t object)> kWorldIndexInsert;
-constexpr Entry<0x637F1, Cdecl, void(uint32_t object)> kWorldIndexRemove;
 constexpr Entry<0x5AB33, Cdecl, void(uint32_t object)> kLinkIntoPositionGrid;
-constexpr Entry<0x5ABC8, Cdecl, void(uint32_t object)> kRelinkInPositionGrid;
-constexpr Entry<0x59EE7, Thiscall, uint32_t(uint32_t object, uint32_t key, int32_t n)> kFindProperty;
-constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t object, uint32_t key, int32_t n)> kGetPropertyInt;
-constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kSetObjectDisabled;
 constexpr Entry<0x5B990, Cdecl, void(uint32_t object, uint32_t name)> kObjectNameTableAdd;
 constexpr Entry<0x593C4, Cdecl, void(uint32_t object, uint32_t name)> kObjectNameTableRemove;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kReleaseLinks;
-constexpr Entry<0x568E9, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t out, float scale)>
-    kModelNodeMatrixScaled;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDirection, float scale)>
-    kModelNodeMatrixRotated;
 
 GameObject& Obj(uint32_t o) { return memory::Ref<GameObject>(o); }
 
@@ -127,9 +114,9 @@ void GameObject::Destroy(X86Context& c, uint32_t self) {
   Obj(self).vtable = kGameObjectVtable;
   for (int32_t n = 0; kFindProperty(c, self, kObjectNameKey, n) != 0; ++n)
     kObjectNameTableRemove(c, self, kFindProperty(c, self, kObjectNameKey, n));
-  kReleaseLinks(c, self + offsetof(GameObject, gridMembership));
-  kReleaseLinks(c, self + offsetof(GameObject, listMembership));
-  kReleaseLinks(c, self + offsetof(GameObject, referrers));
+  math::kReleaseLinks(c, self + offsetof(GameObject, gridMembership));
+  math::kReleaseLinks(c, self + offsetof(GameObject, listMembership));
+  math::kReleaseLinks(c, self + offsetof(GameObject, referrers));
 }
 GUEST_ROUTINE(0x5D7EA, GameObject::Destroy, Thiscall);
 
@@ -269,7 +256,7 @@ uint32_t GameObject::GetNodePoint(X86Context& c, uint32_t result, uint32_t objec
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
   const NodeSources s = GatherNodeSources(c, object);
-  kModelNodeMatrixRotated(c, s.model, s.x, s.y, s.z, s.heading, s.pose, node, v, 0, s.scale);
+  kModelNodePointPlaced(c, s.model, s.x, s.y, s.z, s.heading, s.pose, node, v, 0, s.scale);
   memory::MoveInGuest(result, v, 12);
   return result;
 }

@@ -13,11 +13,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<libs::kStrncmpAt, Cdecl, int32_t(uint32_t a, uint32_t b, uint32_t count)> kStrncmp;
-constexpr Entry<libs::kAtoiAt, Cdecl, int32_t(uint32_t text)> kAtoi;
-constexpr Entry<libs::kAtofAt, Cdecl, double(uint32_t text)> kAtof;
-constexpr Entry<libs::kTolowerAt, Cdecl, int32_t(int32_t character)> kTolower;
-
 // The guest context these routines run on: the calling thread's.
 X86Context& Guest() {
   X86Context* c = runtime::CurrentContext();
@@ -27,12 +22,12 @@ X86Context& Guest() {
 
 }  // namespace
 
-uint8_t ToLower(uint8_t ch) { return uint8_t(kTolower(Guest(), ch)); }
+uint8_t ToLower(uint8_t ch) { return uint8_t(crt::kTolower(Guest(), ch)); }
 
 uint32_t GuestStrlen(uint32_t text) { return libs::kStrlen(Guest(), text); }
-int GuestStrcmp(uint32_t a, uint32_t b) { return libs::kStrcmp(Guest(), a, b); }
-int GuestStrncmp(uint32_t a, uint32_t b, uint32_t n) { return kStrncmp(Guest(), a, b, n); }
-int GuestStricmp(uint32_t a, uint32_t b) { return libs::kStricmp(Guest(), a, b); }
+int GuestStrcmp(uint32_t a, uint32_t b) { return crt::kStrcmp(Guest(), a, b); }
+int GuestStrncmp(uint32_t a, uint32_t b, uint32_t n) { return crt::kStrncmp(Guest(), a, b, n); }
+int GuestStricmp(uint32_t a, uint32_t b) { return crt::kStricmp(Guest(), a, b); }
 
 int GuestStrcmpHost(uint32_t a, const std::string& b) {
   for (uint32_t i = 0;; ++i) {
@@ -43,8 +38,8 @@ int GuestStrcmpHost(uint32_t a, const std::string& b) {
   }
 }
 
-int32_t GuestAtoi(uint32_t text) { return kAtoi(Guest(), text); }
-double GuestAtof(uint32_t text) { return kAtof(Guest(), text); }
+int32_t GuestAtoi(uint32_t text) { return crt::kAtoi(Guest(), text); }
+double GuestAtof(uint32_t text) { return crt::kAtof(Guest(), text); }
 
 std::string FormatGuest(uint32_t format, std::span<const uint32_t> words) {
   // snprintf into a buffer of the guest frame: the bound keeps a long text from running over

@@ -1,6 +1,8 @@
 #include "title/core/hero_copy.h"
 
 #include "title/core/game_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -10,14 +12,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x52834, Thiscall, uint32_t(uint32_t self, uint32_t from)> kLinkListConstruct;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t from)> kObjectHandleCopy;
-constexpr Entry<0x152FC, Thiscall, uint32_t(uint32_t self, uint32_t from)> kAnimationPlayerCopy;
-constexpr Entry<0x1482C, Thiscall, uint32_t(uint32_t self)> kAnimationTrackConstruct;
-constexpr Entry<0x51991, Cdecl, void(uint32_t light)> kCellGridInsert;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kOperatorDelete;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kMemFreeUncounted;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t list)> kHeroCopyReleaseLinks;
 
 enum class Kind : uint8_t { Plain, List, Handle };
 struct Field {
@@ -33,7 +27,7 @@ void CopyFields(X86Context& c, uint32_t self, uint32_t source, std::initializer_
     switch (f.kind) {
       case Kind::Plain: memory::MoveInGuest(self + f.offset, source + f.offset, f.width); break;
       case Kind::List: kLinkListConstruct(c, self + f.offset, source + f.offset); break;
-      case Kind::Handle: kObjectHandleCopy(c, self + f.offset, source + f.offset); break;
+      case Kind::Handle: kCopyObjectHandle(c, self + f.offset, source + f.offset); break;
     }
   }
 }
@@ -104,7 +98,7 @@ uint32_t PointLightCopy(X86Context& c, uint32_t self, uint32_t source) {
 GUEST_ROUTINE(0x57EB4, PointLightCopy, Thiscall);
 
 uint32_t AnimationPlayer::CopyConstruct(X86Context& c, uint32_t self, uint32_t source) {
-  kAnimationPlayerCopy(c, self, source);
+  kAnimationPlayerCopyConstruct(c, self, source);
   for (uint32_t track = 1; track < 8; ++track) kAnimationTrackConstruct(c, self + 8 + 32 * track);
   return self;
 }
@@ -211,7 +205,7 @@ uint32_t HeroCharacterCopy(X86Context& c, uint32_t self, uint32_t source) {
   PointLightCopy(c, self + 1012, source + 1012);
   PointLightCopy(c, self + 1072, source + 1072);
   CopyFields(c, self, source, {{1132, 16}});
-  kAnimationPlayerCopy(c, self + 1148, source + 1148);
+  kAnimationPlayerCopyConstruct(c, self + 1148, source + 1148);
   CopyFields(c, self, source, {{1188, 4}, {1192, 4}});
   using Copy = uint32_t (*)(X86Context&, uint32_t, uint32_t);
   static constexpr Copy kStateCopies[19] = {
@@ -249,9 +243,9 @@ GUEST_ROUTINE(0x586F9, (DeletingDestructor<0xDED13, false>), Thiscall);   // Mem
 
 // State destructors: the states that hold links give them back.
 void MeleeStateDestruct(X86Context& c, uint32_t self) {
-  kHeroCopyReleaseLinks(c, self + 28);
-  kHeroCopyReleaseLinks(c, self + 24);
-  kHeroCopyReleaseLinks(c, self + 20);
+  math::kReleaseLinks(c, self + 28);
+  math::kReleaseLinks(c, self + 24);
+  math::kReleaseLinks(c, self + 20);
 }
 GUEST_ROUTINE(0x57FB5, MeleeStateDestruct, Thiscall);
 
@@ -264,7 +258,7 @@ GUEST_ROUTINE(0x57FDE, MeleeStateDeletingDestructor, Thiscall);
 
 template <uint32_t ListOffset>
 uint32_t LinkedStateDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kHeroCopyReleaseLinks(c, self + ListOffset);
+  math::kReleaseLinks(c, self + ListOffset);
   if (flags & 1) kMemFreeUncounted(c, self);
   return self;
 }

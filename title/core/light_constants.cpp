@@ -7,6 +7,8 @@
 #include "host/runtime/fpu.h"
 #include "title/core/conversions.h"
 #include "title/core/lighting.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -17,8 +19,6 @@ using math::Vec3f;
 
 constexpr Entry<0x50FFB, Cdecl, void(float, float, float, uint32_t, int32_t)> kQueryPoint;
 constexpr Entry<0x51134, Cdecl, void(float, float, float, float, float, float, uint32_t, int32_t)> kQueryBox;
-constexpr Entry<0x372FB, Cdecl, void(uint32_t out, uint32_t matrix, uint32_t vector)> kTransformVector;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kSetVertexShaderConstant;
 constexpr Entry<0x7863F, Cdecl, float(uint32_t object, float x, float y, float z)> kUpdateObjectFloorCell;
 
 PointLight& Light(uint32_t a) { return memory::Ref<PointLight>(a); }
@@ -27,7 +27,7 @@ void SetConstants(X86Context& c, int32_t reg, const float* values, uint32_t coun
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(16 * count, 16);
   memory::CopyToGuest(at, values, 16 * count);
-  kSetVertexShaderConstant(c, reg, at, count);
+  kSetVertexConstants(c, reg, at, count);
 }
 
 int32_t Key(float distance, int32_t index) { return int32_t((uint32_t(TruncOrZero(distance)) << 7) | uint32_t(index)); }
@@ -115,7 +115,7 @@ void ApplyPointLights(X86Context& c, uint32_t ignored, float x, float y, float z
       const double inv = fpu::Round(c, one / std::sqrt(double(d2)));
       *dir = {float(fpu::Round(c, v.x * inv)), float(fpu::Round(c, v.y * inv)), float(fpu::Round(c, v.z * inv))};
     }
-    kTransformVector(c, dir, kSceneViewMatrix, dir);
+    math::kTransformVector(c, dir, kSceneViewMatrix, dir);
     columns[k] = {dir->x * axis[0], dir->y * axis[1], dir->z * axis[2]};
   }
   const Vec3f fill = Settings().fillDirection;

@@ -6,6 +6,8 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/core/conversions.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -15,11 +17,6 @@ using guest::Entry;
 using math::Vec3f;
 
 // Leaves the length on ST(0); the lighting steps drop it.
-constexpr Entry<0x112FF, Cdecl, double(uint32_t vector)> kVec3Normalize;
-constexpr Entry<0x372FB, Cdecl, void(uint32_t out, uint32_t matrix, uint32_t vector)> kLightingTransformVector;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kLightingSetVertexConstant;
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, uint32_t order, uint32_t name, uint32_t mask)>
-    kRegisterFrameCallback;
 constexpr guest::EntryAddress<0x5128E, guest::Cdecl, void()> kUpdateLightVectorsAt;
 
 ListNode& ListNodeAt(uint32_t a) { return memory::Ref<ListNode>(a); }
@@ -96,7 +93,7 @@ GUEST_ROUTINE(0x50E28, UnlinkListNode, Cdecl);
 void SetDrawSettings(X86Context& c, float x, float y, float z, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3,
                      uint32_t b0, uint32_t b1, uint32_t b2, uint32_t b3, uint32_t kept) {
   Settings().direction = {x, y, z};
-  kVec3Normalize(c, kDrawSettings + offsetof(DrawSettings, direction));
+  math::kVec3Normalize(c, kDrawSettings + offsetof(DrawSettings, direction));
   StoreSettingsFromWords(a0, a1, a2, a3, b0, b1, b2, b3, kept);
   UpdateLightVectors(c);
   LoadDrawSettings();
@@ -142,15 +139,15 @@ GUEST_ROUTINE(0x51491, LoadDrawSettings, Cdecl);
 
 void UpdateLightVectors(X86Context& c) {
   const uint32_t settings = kDrawSettings;
-  kLightingTransformVector(c, settings + offsetof(DrawSettings, viewDirection), kSceneViewMatrix,
+  math::kTransformVector(c, settings + offsetof(DrawSettings, viewDirection), kSceneViewMatrix,
                    settings + offsetof(DrawSettings, direction));
   V(kMainLightViewDir) = Settings().viewDirection;
   guest::StackFrame frame(c);
   auto f = frame.New<Vec3f>();
   const Vec3f d = Settings().direction;
   *f = {-d.x, -d.y, d.z * kFillHeightFactor()};
-  kVec3Normalize(c, f);
-  kLightingTransformVector(c, settings + offsetof(DrawSettings, fillDirection), kSceneViewMatrix, f);
+  math::kVec3Normalize(c, f);
+  math::kTransformVector(c, settings + offsetof(DrawSettings, fillDirection), kSceneViewMatrix, f);
   V(kFillLightViewDir) = Settings().fillDirection;
 }
 GUEST_ROUTINE(0x5128E, UpdateLightVectors, Cdecl);
@@ -204,7 +201,7 @@ void SetLight(X86Context& c, float x, float y, float z, uint32_t record, int16_t
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
   *v = {x, y, z};
-  kLightingTransformVector(c, dirOut, kSceneViewMatrix, v);
+  math::kTransformVector(c, dirOut, kSceneViewMatrix, v);
   V(dirOut).z = -V(dirOut).z;
 }
 }  // namespace
@@ -263,10 +260,10 @@ void BeginLitFrame(X86Context& c) {
   const float e = kLitE(), h = kLitH();
   const float plus95[4] = {LightAxisScale(0) * e, LightAxisScale(1) * e, LightAxisScale(2) * e, h};
   memory::CopyToGuest(v, plus95, 16);
-  kLightingSetVertexConstant(c, 95, v, 1);
+  kSetVertexConstants(c, 95, v, 1);
   const float minus87[4] = {0.0f, kOne(), kLitC(), h};
   memory::CopyToGuest(v, minus87, 16);
-  kLightingSetVertexConstant(c, -87, v, 1);
+  kSetVertexConstants(c, -87, v, 1);
 }
 GUEST_ROUTINE(0x516ED, BeginLitFrame, Cdecl);
 

@@ -21,3 +21,13 @@ GUEST_UNLOCATED_DATA(kModelCornerRecord, 8, 0xF8000, kModelCornerRecordSize);
 uint32_t ModelPartCorners(uint32_t model, int32_t part);
 
 }  // namespace core
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace core {
+
+inline constexpr guest::Entry<kModelPartCornersAt, guest::Cdecl,
+                              uint32_t(uint32_t model, int32_t part)>
+    kModelPartCorners;
+
+}  // namespace core

@@ -10,6 +10,9 @@
 #include "title/core/lighting.h"
 #include "title/core/models.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -19,20 +22,6 @@ using guest::Entry;
 using guest::Stdcall;
 using math::Vec3f;
 
-// Platform layer.
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kSetRenderStateCached;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kSetTextureCached;
-constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kSetTextureStageStateCached;
-constexpr Entry<0x1407A4, Cdecl, void(uint32_t program)> kSetVertexProgramCached;
-constexpr Entry<0x14082E, Cdecl, void(uint32_t mode)> kSetShaderStateIfChanged;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kDrawingSetVertexConstant;
-constexpr Entry<0x140890, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kSetPixelShaderConstant;
-constexpr Entry<0x140060, Cdecl, uint32_t()> kGetPlatformWord467110;
-constexpr Entry<0x140460, Cdecl, uint32_t()> kReturnsOne;
-constexpr Entry<0x140561, Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> kCreateRenderTexture;
-constexpr Entry<0x140F89, Cdecl, void(uint32_t out, uint32_t m43, uint32_t m44)> kBuildScreenMatrix;
-constexpr Entry<0x140464, Cdecl, void(uint32_t out, uint32_t m43, uint32_t m44)> kProduct43By44;
-constexpr Entry<0x140F44, Cdecl, void()> kResetScissor;
 // Direct3D 8 entry points (host overrides and library routines).
 constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kSetScissors;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kSetStreamSource;
@@ -47,39 +36,11 @@ constexpr Entry<0x17F240, Stdcall,
     kClear;
 constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kBegin;
 constexpr Entry<0x17D1B0, Stdcall, void()> kEnd;
-constexpr Entry<0x17D0D0, Stdcall, void(uint32_t reg, float a, float b)> kSetVertexData2f;
-constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kSetVertexData4f;
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t bytes)> kCreateVertexBuffer;
-constexpr Entry<0x17CC60, Stdcall, uint32_t(uint32_t bytes)> kCreateIndexBuffer;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kLockVertexBuffer;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kDrawingReleaseResource;
-constexpr Entry<kGetSurfaceLevelAt, Stdcall, uint32_t(uint32_t texture, uint32_t level)> kGetSurfaceLevel;
 // System library: the drawing mutex.
-constexpr Entry<0x1566AF, Stdcall, uint32_t(uint32_t handle, uint32_t ms)> kDrawingWaitForSingleObject;
-constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kDrawingReleaseMutex;
 // Other families and subsystems.
-constexpr Entry<0x381EE, Cdecl, uint32_t(uint32_t out, uint32_t a43, uint32_t b44)> kMultiply43By44;
-constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kDrawingObjectLookupOrLoad;
-constexpr Entry<0x1696B, Cdecl, uint32_t(uint32_t pose)> kTouchPoseResource;
-constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t out, float x, float y, float z)> kSetTranslation;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kDrawingMatrix33Scale;
-constexpr Entry<0x36F2B, Cdecl, uint32_t(uint32_t m, float s)> kMatrix44Scale3x3;
-constexpr Entry<0x36FB2, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kMatrix44TranslateLocal;
 constexpr Entry<0x11343, Cdecl, float(uint32_t a, uint32_t b)> kVec3Distance;
-constexpr Entry<0x51C95, Cdecl, void(uint32_t, float, float, float)> kApplyPointLights;
 constexpr Entry<0x50DE2, Cdecl, void(uint32_t out)> kGetLightDirection;
 constexpr Entry<0x51A0F, Cdecl, uint32_t(float, float, float, uint32_t entries)> kLightDirectionBytes;
-constexpr Entry<0x51491, Cdecl, void()> kLoadDrawSettings;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kCopyDrawColourOffsets;
-constexpr Entry<0x50C3A, Cdecl, void()> kResetDrawColourState;
-constexpr Entry<0x56B83, Cdecl, void(float scale)> kSetModelShadowScale;
-constexpr Entry<0x55F40, Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)> kQueueModelShadow;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kSetModelDrawLevel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kResetModelDrawState;
-constexpr Entry<0x52D38, guest::Thiscall, uint32_t(uint32_t self, uint32_t a, uint32_t b)> kLazyResourceConstruct;
-constexpr Entry<0x539FA, guest::Thiscall, uint32_t(uint32_t self)> kCachedPackItemGet;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kDrawingFindPackItem;
-constexpr Entry<0x735F0, Cdecl, void()> kEvictOneCachedTexture;
 
 void State(X86Context& c, uint32_t state, uint32_t value) { kSetRenderStateCached(c, state, value); }
 
@@ -88,14 +49,14 @@ void PixelConstant0(X86Context& c, float v) {
   const uint32_t at = frame.Alloc(16, 16);
   const float f[4] = {v, v, v, v};
   memory::CopyToGuest(at, f, 16);
-  kSetPixelShaderConstant(c, 0, at, 1);
+  kSetPixelShaderConstantWrapper(c, 0, at, 1);
 }
 
 void VertexConstants(X86Context& c, int32_t reg, const float* values, uint32_t count) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(16 * count, 16);
   memory::CopyToGuest(at, values, 16 * count);
-  kDrawingSetVertexConstant(c, reg, at, count);
+  kSetVertexConstants(c, reg, at, count);
 }
 
 uint32_t IndexData(uint32_t indexBuffer) { return memory::Load32(indexBuffer + 4); }
@@ -109,21 +70,21 @@ void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, 
   for (int32_t s = 0; s < 64; ++s) {
     const uint8_t byte = memory::Load8(table + uint32_t(s));
     if (byte == 0xFF) continue;
-    kDrawingObjectLookupOrLoad(c, pose, byte, m);
+    kGetBoneMatrix(c, pose, byte, m);
     if (shadow)
-      kProduct43By44(c, b, m, combined);
+      kBuildScreenMatrixAt140464(c, b, m, combined);
     else
-      kBuildScreenMatrix(c, b, m, combined);
-    kDrawingSetVertexConstant(c, -86 + 4 * s, b, 4);
+      kBuildScreenMatrixAt140F89(c, b, m, combined);
+    kSetVertexConstants(c, -86 + 4 * s, b, 4);
   }
 }
 
 // A buffer of the Direct3D library, made however many evictions it takes.
 uint32_t CreateWithRetry(X86Context& c, bool index, uint32_t bytes) {
   for (;;) {
-    const uint32_t buffer = index ? kCreateIndexBuffer(c, bytes) : kCreateVertexBuffer(c, bytes);
+    const uint32_t buffer = index ? d3d8::kCreateIndexBuffer(c, bytes) : d3d8::kCreateVertexBuffer(c, bytes);
     if (buffer != 0 && kReturnsOne(c) != 0) return buffer;
-    kEvictOneCachedTexture(c);
+    kEvictOneTexture(c);
   }
 }
 
@@ -136,7 +97,7 @@ uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, flo
                    uint32_t world, uint32_t pose, uint32_t maskLow, uint32_t maskHigh) {
   const ModelRecord& rec = Model(model);
   if (rec.indexBlock == 0) return 0;
-  kMultiply43By44(c, kCurrentModelMatrix, world, kSceneCameraMatrix);
+  math::kMultiply43By44(c, kCurrentModelMatrix, world, kSceneCameraMatrix);
   const int32_t level = ModelDrawLevel;
   const float fade = ModelDrawFade();
   CurrentModelPose = pose;
@@ -175,7 +136,7 @@ uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, flo
 
   kSetStreamSource(c, 0, rec.vertexBlock, (rec.flags & kModelShells) ? 38 : 32);
   kSetIndices(c, rec.indexBlock, 0);
-  kTouchPoseResource(c, pose);
+  kAnimationPlayerGetPose(c, pose);
   if ((rec.flags & kModelShells) && ShellPassCount > 0) DrawModelShells(c, 0, model, 1, ShellRecords, ShellPassCount);
 
   const bool translucent = (rec.flags & kModelTranslucent) != 0;
@@ -303,8 +264,8 @@ void DrawModelLit(X86Context& c, float a1, float a2, float a3, float a4, float a
   const float d = (a3 - a4) + (1.0f - r->z) * kLitK1() + kLitK2();
   if (d > kLitK3()) return;
   const uint32_t m = frame.Alloc(48, 16);
-  kSetTranslation(c, m, a1 - r->x * d, a2 - r->y * d, a4 + 1.0f);
-  kDrawingMatrix33Scale(c, m, d * kLitK4() * kLitK5() + a5 * kLitK6());
+  math::kSetTranslation(c, m, a1 - r->x * d, a2 - r->y * d, a4 + 1.0f);
+  math::kMatrix33Scale(c, m, d * kLitK4() * kLitK5() + a5 * kLitK6());
   const uint32_t clip = frame.Alloc(8);
   for (uint32_t k = 0; k < 3; ++k)
     memory::Store16(clip + 2 * k, uint16_t(TruncOrIndefinite(memory::LoadF32(kModelDrawParams + 8 + 4 * k))));
@@ -342,7 +303,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
   const uint32_t paletteWord = memory::Load32(kCachedPackItemGet(c, kShadowCachedItem) + 16);
   kSetTextureCached(c, 3, textureWord, paletteWord);
   const float grey = kShadowGrey();
-  kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
+  d3d8::kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
   State(c, kRsAlphaBlend, 1);
   State(c, kRsSrcBlend, 1);
   State(c, kRsDestBlend, 1);
@@ -403,8 +364,8 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
                                     kShadowBandBase() + float(i) * kShadowBandStep(), kShadowBandBase(),
                                     kShadowBandDepth(), 1.0f};
             memory::CopyToGuest(matrix, rows, 64);
-            kMatrix44Scale3x3(c, matrix, ShadowScaleInverse * kShadowAxisScale());
-            kDrawingSetVertexConstant(c, -95, matrix, 4);
+            math::kMatrix44Scale3x3(c, matrix, ShadowScaleInverse * kShadowAxisScale());
+            kSetVertexConstants(c, -95, matrix, 4);
             kDrawVertices(c, 1, cursor + uint32_t(first), uint32_t(length));
           }
         }
@@ -414,8 +375,8 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
   }
 
   kSetRenderTarget(c, savedTarget, savedDepth);
-  kDrawingReleaseResource(c, savedTarget);
-  kDrawingReleaseResource(c, savedDepth);
+  d3d8::kReleaseResource(c, savedTarget);
+  d3d8::kReleaseResource(c, savedDepth);
   kResetScissor(c);
 
   State(c, kRsPointSprites, 0);
@@ -439,15 +400,15 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
   for (uint32_t i = 0; i < kShadowBands(); ++i) {
     if (!drawn[i]) continue;
     memory::CopyToGuest(matrix, memory::GuestBase + kSceneCameraMatrix, 64);
-    kMatrix44TranslateLocal(c, matrix, centre.x, centre.y, centre.z);
-    kDrawingSetVertexConstant(c, kShadowQuadRegister(), matrix, 4);
+    math::kMatrix44TranslateLocal(c, matrix, centre.x, centre.y, centre.z);
+    kSetVertexConstants(c, kShadowQuadRegister(), matrix, 4);
     kBegin(c, 8);
-    kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
+    d3d8::kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
     const float u0 = float(i) / kShadowBands(), u1 = float(i + 1) / kShadowBands();
     const float corners[4][4] = {{u0, 0, -size, -size}, {u1, 0, size, -size}, {u1, 1, size, size}, {u0, 1, -size, size}};
     for (const auto& v : corners) {
-      kSetVertexData2f(c, 1, v[0], v[1]);
-      kSetVertexData4f(c, 0, v[2], v[3], p2, 1.0f);
+      d3d8::kSetVertexData2f(c, 1, v[0], v[1]);
+      d3d8::kSetVertexData4f(c, 0, v[2], v[3], p2, 1.0f);
     }
     kEnd(c);
   }
@@ -463,7 +424,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
 GUEST_ROUTINE(0x56C02, DrawShadowPass, Cdecl);
 
 uint32_t CreateModelBuffers(X86Context& c, uint32_t unused, uint32_t model) {
-  kDrawingWaitForSingleObject(c, DrawMutexHandle, 0xFFFFFFFF);
+  xapi::kWaitForSingleObject(c, DrawMutexHandle, 0xFFFFFFFF);
   ModelRecord& rec = Model(model);
   if (rec.buffersMade <= 0) rec.buffersMade = 1;
   const uint32_t indexOffset = rec.indexBlock;
@@ -475,7 +436,7 @@ uint32_t CreateModelBuffers(X86Context& c, uint32_t unused, uint32_t model) {
     const uint32_t count = IndexWord(IndexList(model, 1), n) & 0x3FFFFFFF;
     ModelBufferBytes = ModelBufferBytes + bytes + 2 * count;
     const uint32_t vb = CreateWithRetry(c, false, bytes);
-    memory::MoveInGuest(kLockVertexBuffer(c, vb, 0), vertexBlock + 4, bytes);
+    memory::MoveInGuest(d3d8::kLockVertexBuffer(c, vb, 0), vertexBlock + 4, bytes);
     Model(model).vertexBlock = vb;
     const uint32_t ib = CreateWithRetry(c, true, 2 * count);
     memory::MoveInGuest(IndexData(ib), indexBlock, 2 * count);
@@ -488,11 +449,11 @@ uint32_t CreateModelBuffers(X86Context& c, uint32_t unused, uint32_t model) {
     if (points != 0) {
       ModelBufferBytes = ModelBufferBytes + 10 * points;
       const uint32_t buffer = CreateWithRetry(c, false, 10 * points);
-      memory::MoveInGuest(kLockVertexBuffer(c, buffer, 0), header + 12, 10 * points);
+      memory::MoveInGuest(d3d8::kLockVertexBuffer(c, buffer, 0), header + 12, 10 * points);
       memory::Ref<ModelSection>(header).buffer = buffer;
     }
   }
-  kDrawingReleaseMutex(c, DrawMutexHandle);
+  xapi::kReleaseMutex(c, DrawMutexHandle);
   return (indexOffset + 63) & ~63u;
 }
 GUEST_ROUTINE(0x5647C, CreateModelBuffers, Cdecl);
@@ -501,13 +462,13 @@ void ReleaseModelBuffers(X86Context& c, uint32_t model) {
   kSetStreamSource(c, 0, 0, 0);
   ModelRecord& rec = Model(model);
   if (rec.vertexBlock != 0) {
-    kDrawingReleaseResource(c, rec.vertexBlock);
-    kDrawingReleaseResource(c, Model(model).indexBlock);
+    d3d8::kReleaseResource(c, rec.vertexBlock);
+    d3d8::kReleaseResource(c, Model(model).indexBlock);
     Model(model).vertexBlock = 0;
     Model(model).indexBlock = 0;
   }
   if (Model(model).section != 0) {
-    kDrawingReleaseResource(c, memory::Ref<ModelSection>(SectionHeader(model)).buffer);
+    d3d8::kReleaseResource(c, memory::Ref<ModelSection>(SectionHeader(model)).buffer);
     Model(model).section = 0;
   }
 }
@@ -516,9 +477,9 @@ GUEST_ROUTINE(0x565FA, ReleaseModelBuffers, Cdecl);
 void InitModelShadowResources(X86Context& c) {
   const uint32_t texture = kCreateRenderTexture(c, ShadowTexture.kAddress, 512, 128, 6, 1);
   ShadowTexture = texture;
-  ShadowSurface = kGetSurfaceLevel(c, texture, 0);
-  ShadowModelItem = kDrawingFindPackItem(c, kShadowPackName, kShadowModelItemName, 1);
-  ShadowTextureItem = kDrawingFindPackItem(c, kShadowPackName, kShadowTextureItemName, 1);
+  ShadowSurface = d3d8::kGetSurfaceLevel(c, texture, 0);
+  ShadowModelItem = kFindPackItem(c, kShadowPackName, kShadowModelItemName, 1);
+  ShadowTextureItem = kFindPackItem(c, kShadowPackName, kShadowTextureItemName, 1);
 }
 GUEST_ROUTINE(0x56420, InitModelShadowResources, Cdecl);
 

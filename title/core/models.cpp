@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -11,16 +13,6 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kTransformPoint;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kModelTransformVector;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kMatrix43SetIdentity;
-constexpr Entry<0x36CC4, Cdecl, uint32_t(uint32_t out)> kMatrix33SetIdentity;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kMatrix43Multiply;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kSetRotationZScale;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kMatrix33Scale;
-constexpr Entry<0x385A1, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kMatrix43PostRotate;
-constexpr Entry<0x16910, Cdecl, void(uint32_t pose, int32_t index, uint32_t out)> kObjectLookupOrLoad;
 constexpr Entry<0x37520, Cdecl, float(int32_t angle)> kModelSinAngle16;
 constexpr Entry<0x3748B, Cdecl, float(int32_t angle)> kModelCosAngle16;
 
@@ -36,9 +28,9 @@ SectionPoint PointAt(uint32_t model, uint32_t n) {
 // The pose's matrix of a bone, or the identity without a pose.
 void PoseMatrix(X86Context& c, uint32_t pose, int32_t bone, uint32_t out) {
   if (pose)
-    kObjectLookupOrLoad(c, pose, bone, out);
+    kGetBoneMatrix(c, pose, bone, out);
   else
-    kMatrix43SetIdentity(c, out);
+    math::kMatrix43SetIdentity(c, out);
 }
 
 // A model-space point turned by heading - 0x4000 and moved to (x, y, z).
@@ -156,10 +148,10 @@ void ModelSectionPoint(X86Context& c, uint32_t model, uint32_t out, int32_t n, u
     const SectionPoint p = PointAt(model, uint32_t(n));
     const float k = kPointCoordinateScale();
     *v = {float(p.x) * k * scale, float(p.y) * k * scale, float(p.z) * k * scale};
-    kTransformPoint(c, out, matrix, v);
+    math::kTransformPoint(c, out, matrix, v);
     memory::StoreF32(outSize, float(p.w) * scale);
   } else {
-    kTransformPoint(c, out, matrix, v);
+    math::kTransformPoint(c, out, matrix, v);
     memory::StoreF32(outSize, 0.0f);
   }
 }
@@ -171,27 +163,27 @@ void ModelSectionPointPlaced(X86Context& c, uint32_t model, uint32_t pose, float
   auto v = frame.New<Vec3f>();
   if (n < ModelSectionEnd(model)) {
     const uint32_t m = frame.Alloc(48);
-    kMatrix43SetIdentity(c, m);
+    math::kMatrix43SetIdentity(c, m);
     const SectionPoint p = PointAt(model, uint32_t(n));
     if (pose != 0) {
       const int32_t slot = p.w >> 2;
       const ModelSection& s = memory::Ref<ModelSection>(SectionHeader(model));
       const uint32_t table = model + (n < s.part1 ? offsetof(ModelRecord, slots1) : offsetof(ModelRecord, slots2));
       const uint8_t byte = memory::Load8(table + uint32_t(slot));
-      if (!(byte & 0x80)) kObjectLookupOrLoad(c, pose, byte & 0x7F, m);
+      if (!(byte & 0x80)) kGetBoneMatrix(c, pose, byte & 0x7F, m);
     }
     const float k = kPointCoordinateScale();
     auto local = frame.New<Vec3f>();
     *local = {float(p.x) * k, float(p.y) * k, float(p.z) * k};
-    kTransformPoint(c, v, m, local);
+    math::kTransformPoint(c, v, m, local);
     if (outSize) memory::StoreF32(outSize, float(p.w) * scale);
     if (outMatrix) {
       memory::MoveInGuest(outMatrix, m, 36);
-      kMatrix43PostRotate(c, outMatrix, 2, heading - 0x4000);
+      math::kPostRotate(c, outMatrix, 2, heading - 0x4000);
     }
   } else {
     if (outSize) memory::StoreF32(outSize, 0.0f);
-    if (outMatrix) kMatrix33SetIdentity(c, outMatrix);
+    if (outMatrix) math::kMatrix33SetIdentity(c, outMatrix);
   }
   memory::Ref<Vec3f>(out) = Place(c, *v, x, y, z, heading, scale);
 }
@@ -202,8 +194,8 @@ void ModelNodePoint(X86Context& c, uint32_t model, uint32_t pose, int32_t k, uin
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
   PoseMatrix(c, pose, memory::Ref<ModelNode>(node).bone, m);
-  if (outPoint) kTransformPoint(c, outPoint, m, node + 40);
-  if (outDir) kModelTransformVector(c, outDir, m, node + 16);
+  if (outPoint) math::kTransformPoint(c, outPoint, m, node + 40);
+  if (outDir) math::kTransformVector(c, outDir, m, node + 16);
 }
 GUEST_ROUTINE(0x569E5, ModelNodePoint, Cdecl);
 
@@ -225,13 +217,13 @@ void ModelNodeMatrixScaled(X86Context& c, uint32_t model, float x, float y, floa
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48), placement = frame.Alloc(48);
   PoseMatrix(c, pose, memory::Ref<ModelNode>(node).bone, m);
-  kMatrix43Multiply(c, out, node + 4, m);
+  math::kMatrix43Multiply(c, out, node + 4, m);
   if (scale != 1.0f) {
     const float inverse = 1.0f / scale;
     for (uint32_t i = 0; i < 9; ++i) memory::StoreF32(out + 4 * i, memory::LoadF32(out + 4 * i) * inverse);
   }
-  kSetRotationZScale(c, placement, x, y, z, heading + 0x4000, scale);
-  kMatrix43Multiply(c, out, out, placement);
+  math::kSetRotationZScale(c, placement, x, y, z, heading + 0x4000, scale);
+  math::kMatrix43Multiply(c, out, out, placement);
 }
 GUEST_ROUTINE(0x568E9, ModelNodeMatrixScaled, Cdecl);
 
@@ -240,10 +232,10 @@ void ModelNodeMatrixLocal(X86Context& c, uint32_t model, uint32_t pose, int32_t 
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48), s = frame.Alloc(48);
   PoseMatrix(c, pose, memory::Ref<ModelNode>(node).bone, m);
-  kMatrix43Multiply(c, out, node + 4, m);
-  kMatrix43SetIdentity(c, s);
-  kMatrix33Scale(c, s, scale);
-  kMatrix43Multiply(c, out, out, s);
+  math::kMatrix43Multiply(c, out, node + 4, m);
+  math::kMatrix43SetIdentity(c, s);
+  math::kMatrix33Scale(c, s, scale);
+  math::kMatrix43Multiply(c, out, out, s);
 }
 GUEST_ROUTINE(0x56848, ModelNodeMatrixLocal, Cdecl);
 

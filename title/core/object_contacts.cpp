@@ -5,6 +5,8 @@
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
 #include "title/math/contacts.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -13,14 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x3943F, Cdecl, bool(uint32_t a, uint32_t b, uint32_t out)> kContactsDistanceTest2D;
-constexpr Entry<0x391A7, Cdecl, bool(uint32_t circle, uint32_t rect, uint32_t out)> kContactsCircleRectPushOut;
-constexpr Entry<0x39552, Cdecl, bool(uint32_t a, uint32_t b, uint32_t out)> kContactsRectRectTest;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t rect, uint32_t centre, float radius, uint32_t halfSizes, uint32_t heading)>
-    kContactsOrientedRect;
-constexpr Entry<0x59A95, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t out)> kContactsBoundsOverlap;
-constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kContactsShapesOverlap;
 constexpr Entry<0x5BFC0, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kContactsRectsOverlap;
 constexpr Entry<0x5C291, Cdecl,
                 uint32_t(uint32_t a, uint32_t b, uint32_t v, uint32_t support, uint32_t stand)>
@@ -28,22 +22,6 @@ constexpr Entry<0x5C291, Cdecl,
 constexpr Entry<0x5C539, Cdecl,
                 uint32_t(uint32_t a, uint32_t b, uint32_t v, uint32_t support, uint32_t stand)>
     kContactsApplySupport;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
-                         uint32_t quiet)>
-    kContactsMoveWithCollision;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kContactsFloorHeightAtSimple;
-constexpr Entry<0x59CD8, Cdecl,
-                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t mode,
-                         uint32_t normalOut, uint32_t word)>
-    kContactsSweepTestObjects;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kContactsVec3Length;
-constexpr Entry<0x55D77, Cdecl,
-                void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
-                     uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
-    kContactsComputeModelBounds;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kContactsDistance2D;
 
 GameObject& Body(uint32_t o) { return memory::Ref<GameObject>(o); }
 
@@ -73,7 +51,7 @@ void BuildRect(X86Context& c, uint32_t o, uint32_t at, uint32_t centre) {
   const math::Vec3f p = Where(c, o);
   memory::StoreF32(centre, p.x);
   memory::StoreF32(centre + 4, p.y);
-  kContactsOrientedRect(c, at, centre, Reach(c, o), o + offsetof(GameObject, rectHalfSize), Body(o).rectAngle);
+  kOrientedRectConstruct(c, at, centre, Reach(c, o), o + offsetof(GameObject, rectHalfSize), Body(o).rectAngle);
 }
 
 // Step 1 of both responses: a support when either object has a standable top.
@@ -96,7 +74,7 @@ uint32_t PushA(X86Context& c, uint32_t a, uint32_t v) {
   guest::StackFrame frame(c);
   const uint32_t q = frame.Alloc(12);
   memory::Ref<math::Vec3f>(q) = Where(c, a);
-  kContactsSweepTestObjects(c, q, memory::LoadF32(v), memory::LoadF32(v + 4), 0.0f, Reach(c, a), 1, 0, 0);
+  kSweepTestObjects(c, q, memory::LoadF32(v), memory::LoadF32(v + 4), 0.0f, Reach(c, a), 1, 0, 0);
   MoveTo(c, a, q);
   return 2;
 }
@@ -120,7 +98,7 @@ uint8_t ObjectShapesOverlap(X86Context& c, uint32_t a, uint32_t b, uint32_t out)
   const uint32_t circle = frame.Alloc(sizeof(math::Circle2D));
   BuildRect(c, b, rect, centre);
   BuildCircle(c, a, circle);
-  return kContactsCircleRectPushOut(c, circle, rect, out) ? 1 : 0;
+  return math::kCircleRectPushOut(c, circle, rect, out) ? 1 : 0;
 }
 GUEST_ROUTINE(0x5C0E7, ObjectShapesOverlap, Cdecl);
 
@@ -131,7 +109,7 @@ uint8_t ObjectRectsOverlap(X86Context& c, uint32_t a, uint32_t b, uint32_t out) 
   const uint32_t centre = frame.Alloc(8);
   BuildRect(c, b, rectB, centre);
   BuildRect(c, a, rectA, centre);
-  return kContactsRectRectTest(c, rectA, rectB, out) ? 1 : 0;
+  return math::kRectRectTest(c, rectA, rectB, out) ? 1 : 0;
 }
 GUEST_ROUTINE(0x5BFC0, ObjectRectsOverlap, Cdecl);
 
@@ -144,15 +122,15 @@ uint32_t TestObjectContactFull(X86Context& c, uint32_t a, uint32_t b) {
     const uint32_t ca = frame.Alloc(12), cb = frame.Alloc(12);
     BuildCircle(c, a, ca);
     BuildCircle(c, b, cb);
-    if (kContactsDistanceTest2D(c, ca, cb, 0) && !VerticallyApart(c, a, b)) r = 1;
+    if (math::kDistanceTest2D(c, ca, cb, 0) && !VerticallyApart(c, a, b)) r = 1;
   }
   const bool ra = la & kMaskRectangle, rb = lb & kMaskRectangle;
   if (ra && rb)
     r = kContactsRectsOverlap(c, a, b, kContactScratch);
   else if (ra)
-    r = kContactsShapesOverlap(c, b, a, kContactScratch);
+    r = kObjectShapesOverlap(c, b, a, kContactScratch);
   else if (rb)
-    r = kContactsShapesOverlap(c, a, b, kContactScratch);
+    r = kObjectShapesOverlap(c, a, b, kContactScratch);
   return r;
 }
 GUEST_ROUTINE(0x5D4D4, TestObjectContactFull, Cdecl);
@@ -162,7 +140,7 @@ double ObjectGapDistance(X86Context& c, uint32_t a, uint32_t b) {
   const uint32_t d = frame.Alloc(12);
   const math::Vec3f pa = Where(c, a), pb = Where(c, b);
   memory::Ref<math::Vec3f>(d) = {pa.x - pb.x, pa.y - pb.y, pa.z - pb.z};
-  const double length = kContactsVec3Length(c, d);
+  const double length = kVec3fLength(c, d);
   const double g = fpu::Round(c, length - fpu::Round(c, double(Reach(c, b)) + Reach(c, a)));
   return g >= 0 ? g : 0.0;
 }
@@ -188,11 +166,11 @@ uint32_t ApplyObjectContact(X86Context& c, uint32_t a, uint32_t b, uint32_t v, u
   memory::Ref<math::Vec3f>(p0) = Where(c, b);
   const double p = kPushScale();
   memory::Ref<math::Vec3f>(step) = {float(fpu::Round(c, -double(vx) * p)), float(fpu::Round(c, -double(vy) * p)), 0.0f};
-  const uint32_t r = kContactsMoveWithCollision(c, b, step, 0, 0, 0, 0);
+  const uint32_t r = kMoveWithCollision(c, b, step, 0, 0, 0, 0);
   if (Body(b).stateMaskHigh & 0x100) return 2;
   const math::Vec3f moved = Where(c, b);
   const float radius = Reach(c, b);
-  const double h = kContactsFloorHeightAtSimple(c, memory::Load32(kCurrentLevel), moved.x, moved.y, moved.z, radius);
+  const double h = kFloorHeightAtSimple(c, memory::Load32(kCurrentLevel), moved.x, moved.y, moved.z, radius);
   if ((r & 3) || fpu::Round(c, h - memory::Ref<math::Vec3f>(p0).z) > double(math::kTwo())) {
     MoveTo(c, b, p0);
     return PushA(c, a, v);
@@ -209,19 +187,19 @@ uint32_t ApplySupportContact(X86Context& c, uint32_t a, uint32_t b, uint32_t, ui
 GUEST_ROUTINE(0x5C539, ApplySupportContact, Cdecl);
 
 uint32_t ContactCirclesPush(X86Context& c, uint32_t a, uint32_t b, uint32_t support) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsBoundsOverlap(c, a, b, v) != 0; },
+  return Wrapped(c, [&](uint32_t v) { return kObjectBoundsOverlap(c, a, b, v) != 0; },
                  [&](uint32_t v) { return kContactsApply(c, a, b, v, support, 0); });
 }
 GUEST_ROUTINE(0x5C5F7, ContactCirclesPush, Cdecl);
 
 uint32_t TestObjectContact(X86Context& c, uint32_t a, uint32_t b, uint32_t support, uint32_t stand) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsShapesOverlap(c, a, b, v) != 0; },
+  return Wrapped(c, [&](uint32_t v) { return kObjectShapesOverlap(c, a, b, v) != 0; },
                  [&](uint32_t v) { return kContactsApply(c, a, b, v, support, stand); });
 }
 GUEST_ROUTINE(0x5C63C, TestObjectContact, Cdecl);
 
 uint32_t ContactRectOfOtherSwapped(X86Context& c, uint32_t a, uint32_t b, uint32_t support) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsShapesOverlap(c, b, a, v) != 0; },
+  return Wrapped(c, [&](uint32_t v) { return kObjectShapesOverlap(c, b, a, v) != 0; },
                  [&](uint32_t v) {
                    memory::StoreF32(v, -memory::LoadF32(v));
                    memory::StoreF32(v + 4, -memory::LoadF32(v + 4));
@@ -237,19 +215,19 @@ uint32_t ContactRectsPush(X86Context& c, uint32_t a, uint32_t b, uint32_t suppor
 GUEST_ROUTINE(0x5C6E2, ContactRectsPush, Cdecl);
 
 uint32_t SupportCircles(X86Context& c, uint32_t a, uint32_t b, uint32_t support) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsBoundsOverlap(c, a, b, v) != 0; },
+  return Wrapped(c, [&](uint32_t v) { return kObjectBoundsOverlap(c, a, b, v) != 0; },
                  [&](uint32_t v) { return kContactsApplySupport(c, a, b, v, support, 0); });
 }
 GUEST_ROUTINE(0x5C727, SupportCircles, Cdecl);
 
 uint32_t SupportCircleRect(X86Context& c, uint32_t a, uint32_t b, uint32_t support, uint32_t stand) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsShapesOverlap(c, a, b, v) != 0; },
+  return Wrapped(c, [&](uint32_t v) { return kObjectShapesOverlap(c, a, b, v) != 0; },
                  [&](uint32_t v) { return kContactsApplySupport(c, a, b, v, support, stand); });
 }
 GUEST_ROUTINE(0x5C76C, SupportCircleRect, Cdecl);
 
 uint32_t SupportRectCircle(X86Context& c, uint32_t a, uint32_t b, uint32_t support) {
-  return Wrapped(c, [&](uint32_t v) { return kContactsShapesOverlap(c, b, a, v) != 0; },
+  return Wrapped(c, [&](uint32_t v) { return kObjectShapesOverlap(c, b, a, v) != 0; },
                  [&](uint32_t v) { return kContactsApplySupport(c, a, b, v, support, 0); });
 }
 GUEST_ROUTINE(0x5C7B2, SupportRectCircle, Cdecl);
@@ -273,7 +251,7 @@ void SetExtentsFromModel(X86Context& c, uint32_t object, uint32_t model) {
   }
   guest::StackFrame frame(c);
   const uint32_t bounds = frame.Alloc(24), low = frame.Alloc(12), high = frame.Alloc(12);
-  kContactsComputeModelBounds(c, model, 0xFFFFFFFF, 0xFFFFFFFF, bounds, bounds + 4, bounds + 8, bounds + 12,
+  kComputeModelBounds(c, model, 0xFFFFFFFF, 0xFFFFFFFF, bounds, bounds + 4, bounds + 8, bounds + 12,
                               bounds + 16, bounds + 20);
   int32_t v[6];
   for (uint32_t i = 0; i < 6; ++i) v[i] = int32_t(memory::Load32(bounds + 4 * i));
@@ -281,7 +259,7 @@ void SetExtentsFromModel(X86Context& c, uint32_t object, uint32_t model) {
   memory::Ref<math::Vec3f>(high) = {float(v[3]), float(v[4]), float(v[5])};
   const double half = math::kHalf();
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, setRadius, object,
-                                                 float(fpu::Round(c, half * kContactsDistance2D(c, low, high))));
+                                                 float(fpu::Round(c, half * kDistance2D(c, low, high))));
   g.rectHalfSize[0] = float(fpu::Round(c, double(v[3] - v[0]) * half));
   g.rectHalfSize[1] = float(fpu::Round(c, double(v[4] - v[1]) * half));
   g.objectHeight = float(v[5] - v[2]);

@@ -7,6 +7,7 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -15,17 +16,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x7685D, Cdecl, uint32_t(uint32_t box, uint32_t mask)> kDrawCullBoxAgainstFrustum;
-constexpr Entry<0x7692E, Cdecl, uint32_t(uint32_t box, uint32_t mask)> kDrawBoxPlanesInsideMask;
-constexpr Entry<libs::kQsortAt, Cdecl, void(uint32_t base, uint32_t count, uint32_t width, uint32_t compare)>
-    kDrawQsort;
 constexpr Entry<0x5A7F5, QueueDrawConvention, void(uint32_t object, uint32_t clip)> kDrawQueue;
 constexpr Entry<0x5A738, DrawSortedConvention, void(uint32_t object, uint8_t clip)> kDrawSorted;
 constexpr Entry<0x5A703, Cdecl, void()> kDrawDeferred;
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kDrawCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kDrawCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kDrawCursorEnd;
 constexpr guest::EntryAddress<0x590A5, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kCompareDrawKeysAt;
 constexpr uint32_t kFullyInside = 0x803F;
 
@@ -46,12 +39,12 @@ uint32_t RenderCall(X86Context& c, uint32_t object, uint32_t slot) {
 template <class Visit>
 void WalkDrawList(X86Context& c, uint32_t cursor, uint32_t head, Visit visit) {
   const uint64_t mask = memory::Load64(kQueryExcludeMask);
-  kDrawCursorFirst(c, cursor, head, uint32_t(mask), uint32_t(mask >> 32));
+  kLinkCursorFirst(c, cursor, head, uint32_t(mask), uint32_t(mask >> 32));
   while (const uint32_t current = memory::Ref<LinkCursor>(cursor).node.prev) {
     visit(memory::Ref<LinkNode>(current).value);
-    kDrawCursorNext(c, cursor);
+    kLinkCursorNext(c, cursor);
   }
-  kDrawCursorEnd(c, cursor);
+  kLinkCursorEnd(c, cursor);
 }
 
 // Queues the objects of one cell of both grids, culling each unless the cell is fully inside.
@@ -71,10 +64,10 @@ void QueueCell(X86Context& c, uint32_t cursor, uint32_t box, uint32_t mask, uint
                                 float(fpu::Round(c, x + radius)), float(fpu::Round(c, y + radius)),
                                 float(fpu::Round(c, z + height))};
       memory::CopyToGuest(box, corners, sizeof(corners));
-      const uint32_t seen = kDrawCullBoxAgainstFrustum(c, box, mask);
+      const uint32_t seen = kCullBoxAgainstFrustum(c, box, mask);
       if (seen == 0) return;
       if (grid == 0)
-        kDrawQueue(c, o, kDrawBoxPlanesInsideMask(c, box, seen) == kFullyInside ? 0 : 1);
+        kDrawQueue(c, o, kMarkBoxInsideSecondFrustum(c, box, seen) == kFullyInside ? 0 : 1);
       else
         kDrawQueue(c, o, 0);
     });
@@ -105,7 +98,7 @@ void DrawObjectsFrame(X86Context& c) {
                                 float(fpu::Round(c, fpu::Round(c, (r.r1 + 1) * 256.0 - a) + b)),
                                 float(fpu::Round(c, n + e))};
       memory::CopyToGuest(box, corners, sizeof(corners));
-      const uint32_t seen = kDrawCullBoxAgainstFrustum(c, box, r.mask);
+      const uint32_t seen = kCullBoxAgainstFrustum(c, box, r.mask);
       if (seen == 0) continue;
       r.mask = seen;
     }
@@ -128,7 +121,7 @@ void DrawObjectsFrame(X86Context& c) {
   }
   const uint32_t count = ByteSetting;
   if (count) {
-    kDrawQsort(c, kDrawOrder, count, 1, kCompareDrawKeysAt);
+    crt::kQsort(c, kDrawOrder, count, 1, kCompareDrawKeysAt);
     for (uint32_t i = 0; i < count; ++i) {
       const DrawEntry& entry = memory::Ref<DrawEntry>(kDrawEntryTable + 12 * uint32_t(memory::Load8(kDrawOrder + i)));
       kDrawSorted(c, entry.object, entry.clip);

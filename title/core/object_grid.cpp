@@ -8,6 +8,7 @@
 #include "title/core/object_names.h"
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -16,18 +17,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kGridLinkPair;
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kGridCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kGridCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kGridCursorEnd;
 constexpr Entry<0x59C6C, Cdecl, void(uint32_t name)> kGridStripNameQuotes;
 constexpr Entry<0x59381, Cdecl, uint32_t(uint32_t text, int32_t length)> kGridObjectNameHash;
 constexpr Entry<0x590D6, guest::Conv<guest::kResultXmm0>, float()> kGridGlobalRandomFloat;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kGridQueryFloorPatches;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kGridFloorHeightAtSimple;
 
 constexpr int32_t kGridSide = 120;
 constexpr uint32_t kCellsPerGrid = 14400;
@@ -75,7 +67,7 @@ void LinkIntoPositionGrid(X86Context& c, uint32_t object) {
   const uint32_t low = GridObj(object).stateMaskLow;
   uint32_t target = CellHeadOf(c, object, low & kMaskSecondGrid);
   if (low & kMaskUnculled) target = kPositionGridOverflow;
-  kGridLinkPair(c, target, object + offsetof(GameObject, gridMembership), object);
+  kLinkPair(c, target, object + offsetof(GameObject, gridMembership), object);
 }
 GUEST_ROUTINE(0x5AB33, LinkIntoPositionGrid, Cdecl);
 
@@ -141,11 +133,11 @@ uint32_t FindFreeSpotNear(X86Context& c, uint32_t result, float cx, float cy, fl
     } while (vx * vx + vy * vy + vz * vz > 1.0f);
     sx = float(fpu::Round(c, fpu::Round(c, double(vx) * double(spread)) + cx));
     sy = float(fpu::Round(c, fpu::Round(c, double(vy) * double(spread)) + cy));
-    if (kGridQueryFloorPatches(c, level, sx, sy, cz, r, 1) != 0) continue;
-    const float h = float(kGridFloorHeightAtSimple(c, level, sx, sy, cz, r));
+    if (kQueryFloorPatches(c, level, sx, sy, cz, r, 1) != 0) continue;
+    const float h = float(kFloorHeightAtSimple(c, level, sx, sy, cz, r));
     z = h;
     if ((LevelSpotFlags & 0x4) ||
-        (LevelOutdoorFlag != 0 && kGridQueryFloorPatches(c, level, sx, sy, h, r, 8) != 0)) {
+        (LevelOutdoorFlag != 0 && kQueryFloorPatches(c, level, sx, sy, h, r, 8) != 0)) {
       z = float(fpu::Round(c, double(cz) + double(LevelSpotLift)));
       anyHeight = 1;
     }
@@ -180,7 +172,7 @@ void CollectObjectsByName(X86Context& c, uint32_t name, uint32_t out, int32_t ca
   const uint64_t mask = memory::Load64(kQueryExcludeMask);
   int32_t count = 0;
   auto search = [&](uint32_t head) {
-    kGridCursorFirst(c, cursor, head, uint32_t(mask), uint32_t(mask >> 32));
+    kLinkCursorFirst(c, cursor, head, uint32_t(mask), uint32_t(mask >> 32));
     bool more = true;
     while (const uint32_t current = memory::Ref<LinkCursor>(cursor).node.prev) {
       const uint32_t o = memory::Ref<LinkNode>(current).value;
@@ -191,9 +183,9 @@ void CollectObjectsByName(X86Context& c, uint32_t name, uint32_t out, int32_t ca
           break;
         }
       }
-      kGridCursorNext(c, cursor);
+      kLinkCursorNext(c, cursor);
     }
-    kGridCursorEnd(c, cursor);
+    kLinkCursorEnd(c, cursor);
     return more;
   };
   bool more = search(kListState10);

@@ -5,6 +5,8 @@
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -13,21 +15,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x637F1, Cdecl, void(uint32_t object)> kListsWorldIndexRemove;
-constexpr Entry<0x5ABC8, Cdecl, void(uint32_t object)> kListsRelinkInPositionGrid;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kListsLinkPair;
-constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kListsReleaseLinkPair;
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kListsCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kListsCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kListsCursorEnd;
 constexpr Entry<0x59244, Cdecl, void(uint32_t object)> kListsMoveGridNodeToOverflow;
-constexpr Entry<0x1139B, Cdecl, double(uint32_t a, uint32_t b)> kListsDistanceSquared;
 constexpr Entry<0x55075, Cdecl, int32_t()> kListsGetFreeAllocationCount;
-constexpr Entry<0x4617F, Cdecl, int32_t()> kListsGetOverlayState;
-constexpr Entry<0x64896, Cdecl, void()> kListsStepPendingFade;
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kListsRegisterFrameCallback;
 constexpr Entry<0x5913D, Cdecl, void()> kListsClearPositionGrids;
 constexpr Entry<0x5935E, Cdecl, void()> kListsClearObjectNameTable;
 constexpr Entry<0x59238, Cdecl, void()> kListsDeleteAllGriddedObjects;
@@ -44,8 +33,8 @@ void CallSlot(X86Context& c, uint32_t object, uint32_t slot) {
 void EnterList(X86Context& c, uint32_t object, uint32_t head, uint8_t state) {
   GameObject& g = ListObj(object);
   if (g.stateMaskLow & kMaskLocked) return;
-  if (g.listMembership) kListsReleaseLinkPair(c, g.listMembership);
-  kListsLinkPair(c, head, object + offsetof(GameObject, listMembership), object);
+  if (g.listMembership) kReleaseLinkPair(c, g.listMembership);
+  kLinkPair(c, head, object + offsetof(GameObject, listMembership), object);
   const uint8_t low = memory::Load8(object + offsetof(GameObject, stateMaskLow));
   memory::Store8(object + offsetof(GameObject, stateMaskLow), uint8_t((low & 0x0F) | state));
 }
@@ -63,12 +52,12 @@ uint32_t NextRotatingList(int32_t& counter, int32_t count, uint32_t base) {
 template <class Visit>
 void WalkObjects(X86Context& c, uint32_t cursor, uint32_t head, Visit visit) {
   const uint64_t mask = memory::Load64(kQueryExcludeMask);
-  kListsCursorFirst(c, cursor, head, uint32_t(mask), uint32_t(mask >> 32));
+  kLinkCursorFirst(c, cursor, head, uint32_t(mask), uint32_t(mask >> 32));
   while (const uint32_t current = memory::Ref<LinkCursor>(cursor).node.prev) {
     visit(memory::Ref<LinkNode>(current).value);
-    kListsCursorNext(c, cursor);
+    kLinkCursorNext(c, cursor);
   }
-  kListsCursorEnd(c, cursor);
+  kLinkCursorEnd(c, cursor);
 }
 
 void UpdateList(X86Context& c, uint32_t cursor, uint32_t head) {
@@ -83,7 +72,7 @@ void SweepFarObjectsInCell(X86Context& c, uint32_t head) {
     const uint32_t position = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(o, kSlotPosition), o);
     if (!(ListObj(o).stateMaskLow & kMaskDisposable)) continue;
     if (memory::Load8(kSweepEverythingFlag) != 0 ||
-        kListsDistanceSquared(c, position, kViewPoint) > double(kFarObjectDistanceSquared())) {
+        math::kVec3DistanceSquared(c, position, kViewPoint) > double(kFarObjectDistanceSquared())) {
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, VirtualSlot(o, kSlotDelete), o, 1);
       return;
     }
@@ -107,9 +96,9 @@ void GameObject::SetStateMask(X86Context& c, uint32_t self, uint32_t low, uint32
       }
     }
   }
-  if (n & (kMaskNotIndexed | kMaskRectangle)) kListsWorldIndexRemove(c, self);
-  if ((ListObj(self).stateMaskLow & kMaskRectangle) && !(n & kMaskRectangle)) kListsWorldIndexRemove(c, self);
-  if ((ListObj(self).stateMaskLow & kMaskIndexable) && !(n & kMaskIndexable)) kListsWorldIndexRemove(c, self);
+  if (n & (kMaskNotIndexed | kMaskRectangle)) kWorldIndexRemove(c, self);
+  if ((ListObj(self).stateMaskLow & kMaskRectangle) && !(n & kMaskRectangle)) kWorldIndexRemove(c, self);
+  if ((ListObj(self).stateMaskLow & kMaskIndexable) && !(n & kMaskIndexable)) kWorldIndexRemove(c, self);
   uint32_t h = high;
   for (uint32_t side : {2u, 4u, 8u, 0x10u}) {
     if ((h & side) && !(oldHigh & side)) {
@@ -121,10 +110,10 @@ void GameObject::SetStateMask(X86Context& c, uint32_t self, uint32_t low, uint32
   ListObj(self).stateMaskHigh = h;
   if ((h & 0x1E) == 0) ListObj(self).stateMaskHigh = h | 2;
   const bool wasSecond = oldLow & kMaskSecondGrid, isSecond = n & kMaskSecondGrid;
-  if (wasSecond && !isSecond) kListsRelinkInPositionGrid(c, self);
+  if (wasSecond && !isSecond) kRelinkInPositionGrid(c, self);
   if (!wasSecond && isSecond) {
-    kListsRelinkInPositionGrid(c, self);
-    kListsWorldIndexRemove(c, self);
+    kRelinkInPositionGrid(c, self);
+    kWorldIndexRemove(c, self);
   }
 }
 GUEST_ROUTINE(0x5D91F, GameObject::SetStateMask, Thiscall);
@@ -156,22 +145,22 @@ GUEST_ROUTINE(0x5A964, GameObject::EnterListState80, Cdecl);
 void GameObject::LeaveListState(X86Context& c, uint32_t object) {
   GameObject& g = ListObj(object);
   if (g.stateMaskLow & kMaskLocked) return;
-  if (g.listMembership) kListsReleaseLinkPair(c, g.listMembership);
+  if (g.listMembership) kReleaseLinkPair(c, g.listMembership);
   ListObj(object).stateMaskLow &= ~kMaskListStates;
 }
 GUEST_ROUTINE(0x5A9AB, GameObject::LeaveListState, Cdecl);
 
 void GameObject::Retire(X86Context& c, uint32_t object) {
   if (object == kNullGameObject) return;
-  if (ListObj(object).listMembership) kListsReleaseLinkPair(c, ListObj(object).listMembership);
-  kListsLinkPair(c, kRetireList, object + offsetof(GameObject, referrers), object);
+  if (ListObj(object).listMembership) kReleaseLinkPair(c, ListObj(object).listMembership);
+  kLinkPair(c, kRetireList, object + offsetof(GameObject, referrers), object);
   kListsMoveGridNodeToOverflow(c, object);
   ListObj(object).stateMaskLow = (ListObj(object).stateMaskLow & ~0x10u) | kMaskLocked;
 }
 GUEST_ROUTINE(0x5AA98, GameObject::Retire, Cdecl);
 
 void GameObject::MarkUnculled(X86Context& c, uint32_t object) {
-  kListsLinkPair(c, kUnculledList, object + offsetof(GameObject, referrers), object);
+  kLinkPair(c, kUnculledList, object + offsetof(GameObject, referrers), object);
   SetStateMask(c, object, ListObj(object).stateMaskLow | kMaskUnculled, ListObj(object).stateMaskHigh);
 }
 GUEST_ROUTINE(0x5DBEF, GameObject::MarkUnculled, Cdecl);
@@ -184,11 +173,11 @@ bool GameObject::UpdateActivationByDistance(X86Context& c, uint32_t object, int3
   const int32_t r2 = int32_t(uint32_t(radius) * uint32_t(radius));
   bool inside = false;
   if (ActivateByViewPoint != 0) {
-    inside = double(r2) > kListsDistanceSquared(c, p, kViewPoint);
+    inside = double(r2) > math::kVec3DistanceSquared(c, p, kViewPoint);
   } else {
     const int32_t count = ActivationPointCount;
     for (int32_t i = 0; i < count && !inside; ++i)
-      inside = double(float(r2)) > kListsDistanceSquared(c, p, kActivationPoints + 12 * uint32_t(i));
+      inside = double(float(r2)) > math::kVec3DistanceSquared(c, p, kActivationPoints + 12 * uint32_t(i));
   }
   if (inside) {
     if (!(ListObj(object).stateMaskLow & 0x10)) EnterListState10(c, object);
@@ -223,13 +212,13 @@ void UpdateObjectsStep(X86Context& c) {
       SweepFarObjectsInCell(c, kSecondPositionGrid + 4 * (row * 120 + column));
     }
   }
-  if (kListsGetOverlayState(c) == 0) {
+  if (kGetOverlayState(c) == 0) {
     guest::StackFrame frame(c);
     const uint32_t cursor = frame.Alloc(sizeof(LinkCursor));
     UpdateList(c, cursor, kListState10);
     UpdateList(c, cursor, kListState20 + 4 * uint32_t(tick % 15));
     UpdateList(c, cursor, kListState40 + 4 * uint32_t(tick % 60));
-    kListsStepPendingFade(c);
+    kUpdateRumbleRamp(c);
   }
 }
 GUEST_ROUTINE(0x5B72C, UpdateObjectsStep, Cdecl);
@@ -241,8 +230,8 @@ void InitGameObjectSystem(X86Context& c) {
   memory::StoreF32(kLevelParameters + 28, math::kMinusOne());
   memory::StoreF32(kLevelParameters + 32, 1.0f);
   kListsClearPositionGrids(c);
-  kListsRegisterFrameCallback(c, kUpdateObjectsStepAt, 10, kObjectStepName, 0);
-  kListsRegisterFrameCallback(c, kDrawObjectsFrameAt, 21, kObjectDrawName, 1);
+  kRegisterFrameCallback(c, kUpdateObjectsStepAt, 10, kObjectStepName, 0);
+  kRegisterFrameCallback(c, kDrawObjectsFrameAt, 21, kObjectDrawName, 1);
   kListsClearObjectNameTable(c);
 }
 GUEST_ROUTINE(0x5DB38, InitGameObjectSystem, Cdecl);

@@ -8,6 +8,7 @@
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/math/contacts.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -16,25 +17,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x59CD8, Cdecl,
-                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t mode,
-                         uint32_t normalOut, uint32_t word)>
-    kMoveSweepTestObjects;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kMoveQueryObjectsInBox;
 constexpr Entry<0x5C6E2, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t support)> kMoveContactRectsPush;
 constexpr Entry<0x5C682, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t support)> kMoveContactRectOfOtherSwapped;
-constexpr Entry<0x5C63C, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t support, uint32_t stand)>
-    kMoveTestObjectContact;
 constexpr Entry<0x5C5F7, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t support)> kMoveContactCirclesPush;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kMoveObjectHandleGet;
-constexpr Entry<0x79371, Cdecl, double(uint32_t level, uint32_t object)> kMoveUpdateGroundContact;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kMoveFloorHeightAt;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kMoveFloorHeightAtSimple;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kMoveRetire;
 
 GameObject& Mover(uint32_t o) { return memory::Ref<GameObject>(o); }
 
@@ -58,12 +43,12 @@ void StoreGround(X86Context& c, uint32_t o, double h) {
 }
 bool Attached(X86Context& c, uint32_t o) { return Slot0(c, Slot0(c, o, kSlotAttachment), 8) != 0; }
 uint32_t ParentOf(X86Context& c, uint32_t o) {
-  return kMoveObjectHandleGet(c, Slot0(c, Slot0(c, o, kSlotAttachment), 5));
+  return kObjectHandleGet(c, Slot0(c, Slot0(c, o, kSlotAttachment), 5));
 }
 
 bool IsHeroCharacter(X86Context& c, uint32_t o) {
-  const uint32_t type = guest::CallAt<Cdecl, uint32_t(uint32_t)>(c, libs::kTypeIdOfObject.kAddress, o);
-  return libs::kTypeInfoEquals(c, type, kHeroCharacterType) != 0;
+  const uint32_t type = guest::CallAt<Cdecl, uint32_t(uint32_t)>(c, crt::kTypeIdOfObject.kAddress, o);
+  return crt::kTypeInfoEquals(c, type, kHeroCharacterType) != 0;
 }
 
 // The airborne flag of the sweep mode.
@@ -104,7 +89,7 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
     if (Airborne(c, m)) mode |= 0x8;
     memory::Ref<math::Vec3f>(p) = PositionNow(c, m);
     const float radius = float(FloatSlot(c, m, kSlotRadius));
-    if (kMoveSweepTestObjects(c, p, d.x, d.y, d.z, radius, mode, 0, 0)) {
+    if (kSweepTestObjects(c, p, d.x, d.y, d.z, radius, mode, 0, 0)) {
       result |= 1;
       if (!quiet) Event(c, m, 1, 0);
     }
@@ -116,7 +101,7 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
       uint64_t mask = saved | kMaskNotIndexed;
       if (narrow) mask |= 0x80000 | (uint64_t(0x1C) << 32);
       memory::Store64(kQueryExcludeMask, mask);
-      kMoveQueryObjectsInBox(c, float(fpu::Round(c, at.x - rho)), float(fpu::Round(c, at.y - rho)),
+      kQueryObjectsInBox(c, float(fpu::Round(c, at.x - rho)), float(fpu::Round(c, at.y - rho)),
                              float(fpu::Round(c, at.z - z1)), float(fpu::Round(c, at.x + rho)),
                              float(fpu::Round(c, at.y + rho)), float(fpu::Round(c, at.z + z1)), found, 64);
       memory::Store64(kQueryExcludeMask, saved);
@@ -136,7 +121,7 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
         } else if (rm) {
           code = kMoveContactRectOfOtherSwapped(c, m, o, support);
         } else if (ro) {
-          code = kMoveTestObjectContact(c, m, o, support, 0);
+          code = kTestObjectContact(c, m, o, support, 0);
         } else {
           const double mz = PositionNow(c, m).z, oz = PositionNow(c, o).z;
           if (mz > fpu::Round(c, oz + FloatSlot(c, o, kSlotHeight))) continue;
@@ -158,15 +143,15 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
       const uint32_t level = memory::Load32(kCurrentLevel);
       double ground;
       if (GroundContactMode != 0) {
-        ground = kMoveUpdateGroundContact(c, level, m);
+        ground = kObjectGroundHeight(c, level, m);
       } else {
         const math::Vec3f at = PositionNow(c, m);
-        ground = kMoveFloorHeightAt(c, level, at.x, at.y, at.z, r);
+        ground = kFloorHeightAt(c, level, at.x, at.y, at.z, r);
       }
       StoreGround(c, m, ground);
       if (StoredGround(c, m) < double(kNoSupport())) {
         const math::Vec3f at = PositionNow(c, m);
-        StoreGround(c, m, kMoveFloorHeightAtSimple(c, level, at.x, at.y, at.z, r));
+        StoreGround(c, m, kFloorHeightAtSimple(c, level, at.x, at.y, at.z, r));
       }
     }
   }
@@ -181,7 +166,7 @@ uint32_t MoveWithCollision(X86Context& c, uint32_t m, uint32_t displacement, uin
       result |= 4;
     }
   }
-  if (!quiet && !(Mover(m).stateMaskLow & 0x100000) && PositionNow(c, m).z < LevelFallOutHeight) kMoveRetire(c, m);
+  if (!quiet && !(Mover(m).stateMaskLow & 0x100000) && PositionNow(c, m).z < LevelFallOutHeight) kGameObjectRetire(c, m);
   return result;
 }
 GUEST_ROUTINE(0x5C83C, MoveWithCollision, Cdecl);

@@ -2,14 +2,12 @@
 
 #include "title/core/game_object.h"
 #include "title/core/guest_text.h"
+#include "title/libs/entries.h"
 
 namespace core {
 namespace {
 
 using guest::Cdecl;
-
-constexpr guest::Entry<kTypeIdOfObjectAt, Cdecl, uint32_t(uint32_t object)> kTypeIdOfObject;
-constexpr guest::Entry<kTypeInfoNameAt, guest::Thiscall, uint32_t(uint32_t type)> kTypeInfoName;
 
 constexpr uint32_t kKeyBuffer = 128;
 constexpr uint32_t kNameBuffer = 512;
@@ -123,7 +121,7 @@ uint32_t LevelStringAt(int32_t handle) { return handle < 0 ? 0 : LevelStringBase
 GUEST_ROUTINE(0x5970C, LevelStringAt, Cdecl);
 
 uint32_t ObjectTypeName(X86Context& c, uint32_t object) {
-  uint32_t name = kTypeInfoName(c, kTypeIdOfObject(c, object));
+  uint32_t name = crt::kTypeInfoName(c, crt::kTypeIdOfObject(c, object));
   while (memory::Load8(name) >= '0' && memory::Load8(name) <= '9') ++name;
   return name;
 }

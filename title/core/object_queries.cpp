@@ -7,6 +7,8 @@
 #include "title/core/link_pairs.h"
 #include "title/core/object_names.h"
 #include "title/core/packs.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -16,19 +18,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kLinkCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kLinkCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kLinkCursorEnd;
 constexpr Entry<0x3943F, Cdecl, uint8_t(uint32_t circle1, uint32_t circle2, uint32_t out)> kDistanceTest2D;
 // On the x87 stack, at the precision the caller runs with.
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kQuerySinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kQueryCosAngle16;
-constexpr Entry<0x79795, Cdecl,
-                float(uint32_t level, float x, float y, float z, float mx, float my, float mz, float radius,
-                      uint32_t mask, uint32_t normal, uint32_t reach)>
-    kSweepSphereFloorPatches;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kQueryFindPackItem;
 constexpr guest::EntryAddress<0x5915F, guest::Cdecl, void(uint32_t object)> kDeleteGridObjectAt;
 
 uint64_t Mask(uint32_t at) { return memory::Load64(at); }
@@ -162,8 +153,8 @@ struct Facing {
 Facing FacingOf(X86Context& c, uint32_t a, uint32_t b) {
   const uint16_t heading = guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, VirtualSlot(a, kSlotHeading), a);
   Facing f;
-  f.s = kQuerySinAngle16(c, heading);
-  f.c = kQueryCosAngle16(c, heading);
+  f.s = math::kSinAngle16(c, heading);
+  f.c = math::kCosAngle16(c, heading);
   f.dx = fpu::Round(c, double(PositionComponent(c, b, 0)) - PositionComponent(c, a, 0));
   f.dy = fpu::Round(c, double(PositionComponent(c, b, 1)) - PositionComponent(c, a, 1));
   return f;
@@ -252,7 +243,7 @@ void ResolveCachedPackItems(X86Context& c, uint32_t table, uint32_t names) {
   }
   if (table == 0 || memory::Load32(table + 4) == PackGeneration) return;
   for (uint32_t entry = table + 8; memory::Load32(entry) != 0; entry += 8)
-    memory::Store32(entry + 4, kQueryFindPackItem(c, memory::Load32(table), memory::Load32(entry), 1));
+    memory::Store32(entry + 4, kFindPackItem(c, memory::Load32(table), memory::Load32(entry), 1));
   memory::Store32(table + 4, PackGeneration);
 }
 GUEST_ROUTINE(0x59E7A, ResolveCachedPackItems, Cdecl);

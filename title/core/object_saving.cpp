@@ -4,6 +4,7 @@
 #include "title/core/link_pairs.h"
 #include "title/core/object_names.h"
 #include "title/core/object_system.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -12,20 +13,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kSaveCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kSaveCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kSaveCursorEnd;
 constexpr Entry<0x59720, guest::Regs<guest::Reg::Ecx, guest::Reg::Esi>, uint32_t(uint32_t record, uint32_t object)>
     kSaveWriteObjectRecord;
 constexpr Entry<0x5BCD7, SaveObjectsConvention,
                 int32_t(uint32_t countWord, uint32_t buffer, int32_t capacity, int32_t pass, uint32_t thinnable,
                         uint32_t skipped)>
     kSaveObjectsToBlock;
-constexpr Entry<0x5970C, Cdecl, uint32_t(int32_t word)> kSaveTextPointer;
-constexpr Entry<0x59653, Cdecl,
-                uint32_t(uint32_t type, uint32_t x, uint32_t y, uint32_t z, uint32_t value, uint32_t properties)>
-    kSaveInvokeEventHook;
 constexpr Entry<0x5AAEB, Cdecl, void()> kSaveDeleteRetiredObjects;
 
 // Slack behind the work areas: an object's own state writer is trusted to stay within the
@@ -99,7 +92,7 @@ int32_t SaveObjectsToBlock(X86Context& c, uint32_t countWord, uint32_t buffer, i
   const uint32_t link = frame.Alloc(sizeof(LinkCursor));
   const uint64_t mask = memory::Load64(kQueryExcludeMask);
   auto walk = [&](uint32_t head) {
-    kSaveCursorFirst(c, link, head, uint32_t(mask), uint32_t(mask >> 32));
+    kLinkCursorFirst(c, link, head, uint32_t(mask), uint32_t(mask >> 32));
     while (const uint32_t current = memory::Ref<LinkCursor>(link).node.prev) {
       const uint32_t o = memory::Ref<LinkNode>(current).value;
       const GameObject& g = memory::Ref<GameObject>(o);
@@ -122,9 +115,9 @@ int32_t SaveObjectsToBlock(X86Context& c, uint32_t countWord, uint32_t buffer, i
         }
       }
       if (result < 0) break;
-      kSaveCursorNext(c, link);
+      kLinkCursorNext(c, link);
     }
-    kSaveCursorEnd(c, link);
+    kLinkCursorEnd(c, link);
   };
   for (uint32_t i = 0; result >= 0 && i < kPositionGridCellCount; ++i) walk(kPositionGridCells + 4 * i);
   if (result >= 0) walk(kPositionGridOverflow);
@@ -188,13 +181,13 @@ int32_t RestoreObjectsFromBlock(X86Context& c, uint32_t block, uint32_t useFilte
   uint32_t record = block + 8;
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t next = record + uint32_t(int16_t(memory::Load16(record + 4)));
-    const uint32_t type = kSaveTextPointer(c, int32_t(memory::Load32(record)));
+    const uint32_t type = kLevelStringAtAt5970C(c, int32_t(memory::Load32(record)));
     if (useFilter == 0 || Filtered(c, type)) {
       const uint32_t list = record + 20;
       uint32_t n = 0;
       for (; memory::Load32(list + 4 * n) != 0; ++n)
-        if (!(flags & 2)) memory::Store32(list + 4 * n, kSaveTextPointer(c, int32_t(memory::Load32(list + 4 * n))));
-      const uint32_t o = kSaveInvokeEventHook(c, type, memory::Load32(record + 8), memory::Load32(record + 12),
+        if (!(flags & 2)) memory::Store32(list + 4 * n, kLevelStringAtAt5970C(c, int32_t(memory::Load32(list + 4 * n))));
+      const uint32_t o = kInvokeEventHook(c, type, memory::Load32(record + 8), memory::Load32(record + 12),
                                               memory::Load32(record + 16), uint32_t(int16_t(memory::Load16(record + 6))),
                                               list);
       if ((flags & 1) && o != 0) {

@@ -4,30 +4,14 @@
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/core/packs.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
 
 using guest::Stdcall;
 
-constexpr guest::Entry<kCreateFileAt, Stdcall,
-                       uint32_t(uint32_t name, uint32_t access, uint32_t share, uint32_t security,
-                                uint32_t disposition, uint32_t flags, uint32_t templateFile)>
-    kCreateFile;
-constexpr guest::Entry<kGetFileSizeAt, Stdcall, uint32_t(uint32_t handle, uint32_t high)> kGetFileSize;
-constexpr guest::Entry<kReadFileExAt, Stdcall,
-                       uint32_t(uint32_t handle, uint32_t buffer, uint32_t length, uint32_t overlapped,
-                                uint32_t routine)>
-    kReadFileEx;
-constexpr guest::Entry<kWaitForSingleObjectExAt, Stdcall, uint32_t(uint32_t handle, uint32_t ms, uint32_t alertable)>
-    kWaitForSingleObjectEx;
-constexpr guest::Entry<kCreateEventAt, Stdcall,
-                       uint32_t(uint32_t attributes, uint32_t manualReset, uint32_t initialState, uint32_t name)>
-    kCreateEvent;
-constexpr guest::Entry<kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kCloseHandle;
-constexpr guest::Entry<kGetLastErrorAt, Stdcall, uint32_t()> kGetLastError;
-
-constexpr guest::Entry<0x105137, guest::Cdecl, uint32_t()> kReturnZero;
 // ReadFileEx's completion routine: (error, bytes, overlapped record).
 constexpr guest::EntryAddress<0xEFF60, guest::Stdcall, void(uint32_t error, uint32_t bytes, uint32_t overlapped)>
     kEmptyCompletionRoutine;
@@ -43,21 +27,21 @@ void ReadErrorScreen(X86Context& c, uint32_t name) { kLoadingDisplayTick(c, 1, n
 // A read the system refused: anything but "pending" ends on the read-error screen.
 void CheckReadStarted(X86Context& c, uint32_t started, uint32_t name) {
   if (started != 0) return;
-  if (kGetLastError(c) == 0) return;
-  if (kGetLastError(c) != kErrorIoPending) ReadErrorScreen(c, name);
+  if (xapi::kGetLastError(c) == 0) return;
+  if (xapi::kGetLastError(c) != kErrorIoPending) ReadErrorScreen(c, name);
 }
 
 }  // namespace
 
 void InitPackReader(X86Context& c) {
-  PackReadEvent = kCreateEvent(c, 0, 0, 0, 0);
+  PackReadEvent = xapi::kCreateEvent(c, 0, 0, 0, 0);
   PackAllocatorHooks = 0;
 }
 GUEST_ROUTINE(0x53358, InitPackReader, guest::Cdecl);
 
 uint32_t OpenPackPath(X86Context& c, uint32_t name) {
   if (PackFileHandle != kInvalidHandle) {
-    kCloseHandle(c, PackFileHandle);
+    xapi::kCloseHandleAtUnlocatedEntry_19(c, PackFileHandle);
     PackFileHandle = kInvalidHandle;
   }
   const uint8_t first = memory::Load8(name);
@@ -72,9 +56,9 @@ uint32_t OpenPackPath(X86Context& c, uint32_t name) {
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kPathBufferSize);
   memory::WriteGuestCString(buffer, path, kPathBufferSize);
-  const uint32_t handle = kCreateFile(c, buffer, kGenericRead, plain ? 3 : 0, 0, kOpenExisting,
+  const uint32_t handle = xapi::kCreateFileAtUnlocatedEntry_32(c, buffer, kGenericRead, plain ? 3 : 0, 0, kOpenExisting,
                                       plain ? 0x48000000 : 0x60000000, 0);
-  if (handle != kInvalidHandle) LastFileSize = kGetFileSize(c, handle, 0);
+  if (handle != kInvalidHandle) LastFileSize = xapi::kGetFileSizeAtUnlocatedEntry_36(c, handle, 0);
   PackFileHandle = handle;
   return handle;
 }
@@ -105,7 +89,7 @@ void StartPackRead(X86Context& c, uint32_t name, uint32_t buffer, uint32_t done,
   Record().offset = offset;
   Record().handle = handle;
   Record().length = n;
-  CheckReadStarted(c, kReadFileEx(c, handle, buffer, n, kPackReadOverlapped, kEmptyCompletionRoutine), name);
+  CheckReadStarted(c, xapi::kReadFileExAtUnlocatedEntry_37(c, handle, buffer, n, kPackReadOverlapped, kEmptyCompletionRoutine), name);
   PackReadState = kReadInFlight;
 }
 GUEST_ROUTINE(0x53683, StartPackRead, guest::Cdecl);
@@ -123,7 +107,7 @@ GUEST_ROUTINE(0x53755, ReadPackFile, guest::Cdecl);
 
 void WaitForPackRead(X86Context& c, uint32_t wait) {
   if (PackReadState == kReadInFlight) {
-    const uint32_t r = kWaitForSingleObjectEx(c, PackReadEvent, wait ? 0xFFFFFFFF : 0, 1);
+    const uint32_t r = xapi::kWaitForSingleObjectEx(c, PackReadEvent, wait ? 0xFFFFFFFF : 0, 1);
     if (r != kWaitTimeout) {
       memory::Store8(ReadDoneByte, 1);
       PackReadState = kReadIdle;
@@ -171,7 +155,7 @@ void IssueStreamRead(X86Context& c, uint32_t buffer, uint32_t done, uint32_t len
   Record().offset = uint32_t(int32_t(StreamPosition));
   Record().handle = PackFileHandle;
   Record().length = length;
-  CheckReadStarted(c, kReadFileEx(c, PackFileHandle, buffer, length, kPackReadOverlapped, kEmptyCompletionRoutine),
+  CheckReadStarted(c, xapi::kReadFileExAtUnlocatedEntry_37(c, PackFileHandle, buffer, length, kPackReadOverlapped, kEmptyCompletionRoutine),
                    0);
   StreamPosition = int32_t(uint32_t(int32_t(StreamPosition)) + length);
   PackReadState = kReadInFlight;

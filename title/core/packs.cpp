@@ -3,6 +3,8 @@
 #include "host/runtime/game_data.h"
 #include "title/core/guest_text.h"
 #include "title/core/pack_reader.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -10,38 +12,11 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-// The reader (by its guest entries).
-constexpr Entry<0x535FC, Cdecl, uint32_t(uint32_t name, uint32_t offsetWord, uint32_t sizeWord)> kOpenPackFile;
-constexpr Entry<0x53683, Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> kStartPackRead;
-constexpr Entry<0x53755, Cdecl, void(uint32_t name, uint32_t buffer, uint32_t length, uint32_t offset)>
-    kReadPackFile;
-constexpr Entry<0x5343D, Cdecl, void(uint32_t wait)> kWaitForPackRead;
 // The allocator.
 constexpr Entry<0x552B3, Cdecl, void(uint32_t table)> kSetAllocatorHooks;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kAllocWithTag;
-constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t address, uint32_t size)> kMemRealloc;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kPacksMemFreeUncounted;
 // Other subsystems.
-constexpr Entry<0x6AF0E, Cdecl, int32_t()> kSoundMemoryFree;
-constexpr Entry<0x6C318, Cdecl, int32_t(uint32_t name, uint32_t data, uint32_t flag, uint32_t size)> kLoadSoundSample;
-constexpr Entry<0x6C2A8, Cdecl, void(uint32_t data)> kReleaseSoundSample;
-constexpr Entry<0x6CA99, Cdecl, void(int32_t level)> kStopLevelSounds;
-constexpr Entry<0x6AEE9, Cdecl, void(int32_t level)> kRaiseSampleLevels;
-constexpr Entry<0x143B9, Cdecl, uint32_t(uint32_t data)> kPrepareAnimationItem;
-constexpr Entry<0x14D64, Cdecl, void(uint32_t data)> kFinishAnimationItem;
 constexpr Entry<0x5647C, Cdecl, uint32_t(uint32_t name, uint32_t data)> kCreateModelBuffers;
 constexpr Entry<0x565FA, Cdecl, void(uint32_t data)> kReleaseModelBuffers;
-constexpr Entry<0x73EE3, Cdecl, uint32_t(uint32_t data)> kPrepareTexture;
-constexpr Entry<0x73DB4, Cdecl, void(uint32_t data)> kReleaseTexture;
-constexpr Entry<0x3D44A, Cdecl, uint32_t(uint32_t data)> kPrepareTexturedRecord;
-constexpr Entry<0x3D461, Cdecl, void(uint32_t data)> kReleaseTexturedRecord;
-constexpr Entry<0x78DE1, Cdecl, uint32_t(uint32_t data, uint32_t size)> kPrepareWorldItem;
-constexpr Entry<0x752B2, Cdecl, void(uint32_t data)> kReleaseWorldItem;
-constexpr Entry<0x72CB6, Cdecl, void(uint32_t data)> kRegisterNameListItem;
-constexpr Entry<0x72C64, Cdecl, void(uint32_t data)> kUnregisterNameListItem;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kTextDatabaseInstance;
-constexpr Entry<0x149447, Cdecl, void(uint32_t name, uint32_t data)> kOpenFrontEndMovie;
-constexpr Entry<kGlobalMemoryStatusAt, guest::Stdcall, void(uint32_t status)> kGlobalMemoryStatus;
 
 constexpr uint32_t kMaxPackName = 15;
 
@@ -67,7 +42,7 @@ int32_t AvailablePhysical(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t status = frame.Alloc(32);
   memory::Store32(status, 32);
-  kGlobalMemoryStatus(c, status);
+  xapi::kGlobalMemoryStatus(c, status);
   return int32_t(memory::Load32(status + 12));
 }
 
@@ -101,24 +76,24 @@ uint32_t PreparePackItem(X86Context& c, uint32_t data, uint32_t size, uint32_t n
     case kKindNone:
       return 0;
     case kKindAnimation:
-      kPrepareAnimationItem(c, data);
+      kFixupAnimationClip(c, data);
       return 0;
     case kKindModel:
       return dropTail(kCreateModelBuffers(c, name, data));
     case kKindTexture:
       return dropTail(kPrepareTexture(c, data));
     case kKindTexturedRecord:
-      kPrepareTexturedRecord(c, data);
+      kFontRelocate(c, data);
       return 0;
     case kKindWorld:
-      return dropTail(kPrepareWorldItem(c, data, size));
+      return dropTail(kPrepareLevelGeometry(c, data, size));
     case kKindSound:
-      return kLoadSoundSample(c, name, data, SoundItemFlag, size) == -1 ? size - 64 : 0;
+      return kRegisterSample(c, name, data, SoundItemFlag, size) == -1 ? size - 64 : 0;
     case kKindSoundHeader:
-      kLoadSoundSample(c, name, data, SoundItemFlag, size);
+      kRegisterSample(c, name, data, SoundItemFlag, size);
       return size - 64;
     case kKindNameList:
-      kRegisterNameListItem(c, data);
+      kRegisterStringBlock(c, data);
       return 0;
     case kKind8:
     case kKind11:
@@ -141,11 +116,11 @@ void ReleasePackItem(X86Context& c, uint32_t data, uint32_t name, uint32_t sizeW
   switch (KindOfItemName(name)) {
     case kKindModel: kReleaseModelBuffers(c, data); break;
     case kKindTexture: kReleaseTexture(c, data); break;
-    case kKindTexturedRecord: kReleaseTexturedRecord(c, data); break;
-    case kKindWorld: kReleaseWorldItem(c, data); break;
+    case kKindTexturedRecord: kFontRelease(c, data); break;
+    case kKindWorld: kReleaseLevelResources(c, data); break;
     case kKindSound:
-    case kKindSoundHeader: kReleaseSoundSample(c, data); break;
-    case kKindNameList: kUnregisterNameListItem(c, data); break;
+    case kKindSoundHeader: kRemoveSample(c, data); break;
+    case kKindNameList: kUnregisterStringBlock(c, data); break;
     case kKindText: {
       // The database unloads the tables of a file by the file's name alone: its slot 1 takes
       // that one argument (the item's bytes and size are not its business).
@@ -200,7 +175,7 @@ uint32_t FixupPack(X86Context& c, uint32_t pack) {
     }
   }
   for (uint32_t i = 0; i < n; ++i)
-    if (KindOfItemName(DirEntry(pack, i).name) == kKindAnimation) kFinishAnimationItem(c, DirEntry(pack, i).data);
+    if (KindOfItemName(DirEntry(pack, i).name) == kKindAnimation) kBindAnimationSounds(c, DirEntry(pack, i).data);
   return freed;
 }
 GUEST_ROUTINE(0x52EF0, FixupPack, guest::Cdecl);
@@ -428,7 +403,7 @@ GUEST_ROUTINE(0x53225, UnloadPack, guest::Cdecl);
 
 void UnloadPacksAtOrBelow(X86Context& c, int32_t level) {
   PackFlag = 0;
-  kStopLevelSounds(c, level);
+  kReleaseLevelSounds(c, level);
   while (PackCount >= 1 && PackTableEntry(PackCount - 1).loadLevel <= level)
     UnloadPack(c, PackTableEntry(PackCount - 1).data);
   PackGeneration = PackGeneration + 1;
@@ -476,7 +451,7 @@ GUEST_ROUTINE(0x52A98, PackRealloc, guest::Cdecl);
 
 void PackFree(X86Context& c, uint32_t address) {
   if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, PackAllocatorHooks);
-  kPacksMemFreeUncounted(c, address);
+  kMemFreeUncounted(c, address);
   if (PackAllocatorHooks != 0) kSetAllocatorHooks(c, 0);
 }
 GUEST_ROUTINE(0x52ACF, PackFree, guest::Cdecl);

@@ -5,6 +5,7 @@
 #include "title/core/object_system.h"
 #include "title/core/paths.h"
 #include "title/math/constants.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -13,8 +14,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x55CB7, Thiscall, uint32_t(uint32_t pool)> kSearchPoolAlloc;
-constexpr Entry<0x559CB, Thiscall, void(uint32_t pool, uint32_t block)> kSearchPoolFree;
 constexpr Entry<0x61F16, Cdecl, int32_t(int32_t index, uint32_t x, uint32_t y)> kSearchCellToPointInt;
 constexpr Entry<0x61F51, Cdecl, uint32_t(uint32_t result, int32_t index)> kSearchCellToPoint;
 
@@ -54,7 +53,7 @@ void AppendChild(PathNode& parent, uint32_t child) {
 void FreeNodeList(X86Context& c, uint32_t head) {
   for (uint32_t n = head; n;) {
     const uint32_t next = N(n).next;
-    kSearchPoolFree(c, kPathNodePool, n);
+    kBlockPoolFree(c, kPathNodePool, n);
     n = next;
   }
 }
@@ -133,7 +132,7 @@ int32_t PathSearch::OpenDepth(uint32_t self) {
 GUEST_ROUTINE(0x62463, PathSearch::OpenDepth, Thiscall);
 
 void PathSearch::PushStack(X86Context& c, uint32_t self, uint32_t node) {
-  const uint32_t entry = kSearchPoolAlloc(c, kPathStackPool);
+  const uint32_t entry = kBlockPoolAlloc(c, kPathStackPool);
   if (entry == 0) return;
   memory::Ref<PathStackEntry>(entry) = {node, S(self).stack};
   S(self).stack = entry;
@@ -144,7 +143,7 @@ uint32_t PathSearch::PopStack(X86Context& c, uint32_t self) {
   const uint32_t top = S(self).stack;
   const PathStackEntry e = memory::Ref<PathStackEntry>(top);
   S(self).stack = e.next;
-  kSearchPoolFree(c, kPathStackPool, top);
+  kBlockPoolFree(c, kPathStackPool, top);
   return e.node;
 }
 GUEST_ROUTINE(0x624BD, PathSearch::PopStack, Thiscall);
@@ -184,7 +183,7 @@ int32_t PathSearch::Heuristic(X86Context& c, uint32_t self, int32_t, int32_t cel
 GUEST_ROUTINE(0x63135, PathSearch::Heuristic, Thiscall);
 
 uint8_t PathSearch::CreateStartNode(X86Context& c, uint32_t self) {
-  const uint32_t node = kSearchPoolAlloc(c, kPathNodePool);
+  const uint32_t node = kBlockPoolAlloc(c, kPathNodePool);
   PathSearch& s = S(self);
   s.stop = 0;
   if (node == 0) return 0;
@@ -317,7 +316,7 @@ uint8_t PathSearch::ConsiderNeighbour(X86Context& c, uint32_t self, uint32_t par
     }
     return 1;
   }
-  const uint32_t node = kSearchPoolAlloc(c, kPathNodePool);
+  const uint32_t node = kBlockPoolAlloc(c, kPathNodePool);
   if (node == 0) return 0;
   PathNode& n = N(node);
   const PathNode& k = N(candidate);

@@ -5,6 +5,8 @@
 #include "title/core/object_system.h"
 #include "title/core/paths.h"
 #include "title/math/constants.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -13,17 +15,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x6206A, Cdecl, int32_t(uint32_t position, uint32_t column, uint32_t row)> kServicePositionToCell;
-constexpr Entry<0x62099, Cdecl, int32_t(uint32_t position, float radius, uint32_t column, uint32_t row)>
-    kServiceFootprintCell;
-constexpr Entry<0x6216F, Cdecl, bool(uint32_t position, uint32_t ignore, int32_t except)> kServicePositionBlocked;
-constexpr Entry<0x637E3, Cdecl, void(uint32_t object)> kServiceIndexInsert;
-constexpr Entry<0x637F1, Cdecl, void(uint32_t object)> kServiceIndexRemove;
-constexpr Entry<0x6264B, Cdecl, void(uint32_t object, uint32_t goal, float reach)> kServiceMoveOut;
 constexpr Entry<0x6286D, Cdecl, void(uint32_t object, uint32_t goalObject)> kServiceMoveOutToward;
-constexpr Entry<0x633D1, Cdecl,
-                uint32_t(uint32_t result, uint32_t requester, uint32_t goal, float radius, uint32_t ignore)>
-    kServiceFindFreeNear;
 constexpr Entry<0x636B1, Cdecl, uint32_t(uint32_t result, uint32_t requester, uint32_t goalObject, uint32_t ignore)>
     kServiceFindFreeNearObject;
 constexpr Entry<0x63877, Thiscall,
@@ -35,17 +27,6 @@ constexpr Entry<0x62371, Thiscall, void(uint32_t search)> kServiceSearchReset;
 constexpr Entry<0x62393, Thiscall, void(uint32_t search)> kServiceSearchFreeLists;
 constexpr Entry<0x63125, Thiscall, void(uint32_t search)> kServiceSearchClear;
 constexpr Entry<0x624D8, Thiscall, void(uint32_t search)> kServiceSearchFreeOpen;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kServiceHandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kServiceHandleSet;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kServiceHandleInit;
-constexpr Entry<0x22BDF, Thiscall, uint32_t(uint32_t handle, uint32_t from)> kServiceHandleAssign;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t handle, uint32_t from)> kServiceHandleCopy;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kServiceReleaseLinks;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kServiceAllocWithTag;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kServiceAllocWithTagA;
-constexpr Entry<0x55B8B, Thiscall, void(uint32_t pool)> kServicePoolTrim;
-constexpr Entry<0x13FDDE, Cdecl, double()> kServiceTimeSeconds;
-constexpr Entry<0x735A5, Cdecl, int32_t()> kServiceStreamingState;
 constexpr Entry<0x4547A, Cdecl, bool()> kServiceGameplaySuspended;
 
 PathSlot& Slot(uint32_t slot) { return memory::Ref<PathSlot>(slot); }
@@ -68,7 +49,7 @@ void TellPathListener(X86Context& c, uint32_t object, uint32_t list, int32_t cou
 int32_t CellOfPosition(X86Context& c, uint32_t position) {
   guest::StackFrame frame(c);
   const uint32_t cells = frame.Alloc(8);
-  return kServicePositionToCell(c, position, cells, cells + 4);
+  return kNavPositionToCell(c, position, cells, cells + 4);
 }
 
 // Starts a search for the requester in the first slot that holds it or is free (step 7 of a
@@ -84,12 +65,12 @@ bool StartInSlots(X86Context& c, uint32_t self, uint32_t requester, uint32_t goa
       return true;
     }
     if (Slot(slot).requester != 0) continue;
-    kServiceHandleSet(c, slot + offsetof(PathSlot, requester), requester);
+    math::kObjectHandleSet(c, slot + offsetof(PathSlot, requester), requester);
     if (PathSlot::Start(c, slot, goal, goalRadius, ignore, kind)) {
       ++s.running;
       return true;
     }
-    kServiceHandleSet(c, slot + offsetof(PathSlot, requester), 0);
+    math::kObjectHandleSet(c, slot + offsetof(PathSlot, requester), 0);
     return false;
   }
   return false;
@@ -117,30 +98,30 @@ GUEST_ROUTINE(0x61EF6, ObjectHandleIs, Cdecl);
 // --- Requests -------------------------------------------------------------------------------
 
 uint32_t PathRequest::Construct(X86Context& c, uint32_t self) {
-  kServiceHandleInit(c, self + offsetof(PathRequest, requester));
-  kServiceHandleInit(c, self + offsetof(PathRequest, goalObject));
+  math::kObjectHandleInit(c, self + offsetof(PathRequest, requester));
+  math::kObjectHandleInit(c, self + offsetof(PathRequest, goalObject));
   memory::Ref<PathRequest>(self).goal = {0.0f, 0.0f, 0.0f};
   return self;
 }
 GUEST_ROUTINE(0x637FF, PathRequest::Construct, Thiscall);
 
 void PathRequest::Destroy(X86Context& c, uint32_t self) {
-  kServiceReleaseLinks(c, self + offsetof(PathRequest, goalObject));
-  kServiceReleaseLinks(c, self + offsetof(PathRequest, requester));
+  math::kReleaseLinks(c, self + offsetof(PathRequest, goalObject));
+  math::kReleaseLinks(c, self + offsetof(PathRequest, requester));
 }
 GUEST_ROUTINE(0x636F0, PathRequest::Destroy, Thiscall);
 
 uint32_t PathRequest::Assign(X86Context& c, uint32_t self, uint32_t from) {
-  kServiceHandleAssign(c, self + offsetof(PathRequest, requester), from + offsetof(PathRequest, requester));
-  kServiceHandleAssign(c, self + offsetof(PathRequest, goalObject), from + offsetof(PathRequest, goalObject));
+  kObjectHandleAssignFrom(c, self + offsetof(PathRequest, requester), from + offsetof(PathRequest, requester));
+  kObjectHandleAssignFrom(c, self + offsetof(PathRequest, goalObject), from + offsetof(PathRequest, goalObject));
   CopyRequestFields(self, from);
   return self;
 }
 GUEST_ROUTINE(0x630E3, PathRequest::Assign, Thiscall);
 
 uint32_t PathRequest::CopyConstruct(X86Context& c, uint32_t self, uint32_t from) {
-  kServiceHandleCopy(c, self + offsetof(PathRequest, requester), from + offsetof(PathRequest, requester));
-  kServiceHandleCopy(c, self + offsetof(PathRequest, goalObject), from + offsetof(PathRequest, goalObject));
+  kCopyObjectHandle(c, self + offsetof(PathRequest, requester), from + offsetof(PathRequest, requester));
+  kCopyObjectHandle(c, self + offsetof(PathRequest, goalObject), from + offsetof(PathRequest, goalObject));
   CopyRequestFields(self, from);
   return self;
 }
@@ -186,10 +167,10 @@ void PathRequestQueue::PushPosition(X86Context& c, uint32_t self, uint32_t reque
                                     uint32_t kind) {
   const uint32_t e = PathQueueFreeEntry(self, requester);
   if (e == 0) return;
-  kServiceHandleSet(c, e + offsetof(PathRequest, requester), requester);
+  math::kObjectHandleSet(c, e + offsetof(PathRequest, requester), requester);
   PathRequest& r = memory::Ref<PathRequest>(e);
   r.goal = memory::Ref<math::Vec3f>(goal);
-  kServiceHandleSet(c, e + offsetof(PathRequest, goalObject), 0);
+  math::kObjectHandleSet(c, e + offsetof(PathRequest, goalObject), 0);
   r.ignoreMask = uint16_t(ignore);
   r.heuristic = uint8_t(kind);
   r.hasPosition = 1;
@@ -201,10 +182,10 @@ void PathRequestQueue::PushObject(X86Context& c, uint32_t self, uint32_t request
                                   uint32_t ignore, uint32_t kind) {
   const uint32_t e = PathQueueFreeEntry(self, requester);
   if (e == 0) return;
-  kServiceHandleSet(c, e + offsetof(PathRequest, requester), requester);
+  math::kObjectHandleSet(c, e + offsetof(PathRequest, requester), requester);
   PathRequest& r = memory::Ref<PathRequest>(e);
   r.goal = {0.0f, 0.0f, 0.0f};
-  kServiceHandleSet(c, e + offsetof(PathRequest, goalObject), goalObject);
+  math::kObjectHandleSet(c, e + offsetof(PathRequest, goalObject), goalObject);
   r.ignoreMask = uint16_t(ignore);
   r.heuristic = uint8_t(kind);
   r.hasPosition = 0;
@@ -216,12 +197,12 @@ uint32_t PathRequestQueue::Pop(X86Context& c, uint32_t self, uint32_t result) {
   guest::StackFrame frame(c);
   const uint32_t local = frame.Alloc(sizeof(PathRequest));
   PathRequest::Construct(c, local);
-  kServiceHandleSet(c, local + offsetof(PathRequest, requester), 0);
+  math::kObjectHandleSet(c, local + offsetof(PathRequest, requester), 0);
   PathRequestQueue& q = memory::Ref<PathRequestQueue>(self);
   if (q.count > 0) {
     const uint32_t head = self + uint32_t(q.head) % kPathQueueCapacity * sizeof(PathRequest);
     PathRequest::Assign(c, local, head);
-    kServiceHandleSet(c, head + offsetof(PathRequest, requester), 0);
+    math::kObjectHandleSet(c, head + offsetof(PathRequest, requester), 0);
     q.head = int32_t((uint32_t(q.head) + 1) % kPathQueueCapacity);
     --q.count;
   }
@@ -234,13 +215,13 @@ GUEST_ROUTINE(0x63FBF, PathRequestQueue::Pop, Thiscall);
 // --- Slots ----------------------------------------------------------------------------------
 
 uint32_t PathSlot::Construct(X86Context& c, uint32_t self) {
-  kServiceHandleInit(c, self + offsetof(PathSlot, requester));
+  math::kObjectHandleInit(c, self + offsetof(PathSlot, requester));
   PathSlot& s = Slot(self);
   s.startCell = s.goalCell = -1;
   s.word12 = 0;
   s.count = 0;
   s.active = 0;
-  s.search = kServiceAllocWithTagA(c, sizeof(PathSearch));
+  s.search = kAllocWithTagA(c, sizeof(PathSearch));
   if (s.search) kServiceSearchReset(c, s.search);
   return self;
 }
@@ -249,7 +230,7 @@ GUEST_ROUTINE(0x63346, PathSlot::Construct, Thiscall);
 // A slot whose search could not be allocated never starts one.
 void PathSlot::Reset(X86Context& c, uint32_t self) {
   if (Slot(self).search) kServiceSearchClear(c, Slot(self).search);
-  kServiceHandleSet(c, self + offsetof(PathSlot, requester), 0);
+  math::kObjectHandleSet(c, self + offsetof(PathSlot, requester), 0);
   PathSlot& s = Slot(self);
   s.startCell = s.goalCell = -1;
   s.count = 0;
@@ -280,13 +261,13 @@ GUEST_ROUTINE(0x624FD, PathSlot::ClearPath, Thiscall);
 uint8_t PathSlot::Start(X86Context& c, uint32_t self, uint32_t goal, float goalRadius, uint32_t ignore,
                         uint32_t kind) {
   ClearWaypoints(Slot(self));
-  const uint32_t requester = kServiceHandleGet(c, self + offsetof(PathSlot, requester));
-  kServiceIndexRemove(c, requester);
+  const uint32_t requester = kObjectHandleGet(c, self + offsetof(PathSlot, requester));
+  kWorldIndexRemove(c, requester);
   guest::StackFrame frame(c);
   const uint32_t cells = frame.Alloc(8);
   const uint32_t position = ServicePosition(c, requester);
-  const int32_t start = kServiceFootprintCell(c, position, ServiceRadius(c, requester), cells, cells + 4);
-  const int32_t target = kServiceFootprintCell(c, goal, goalRadius, cells, cells + 4);
+  const int32_t start = kNavFootprintCell(c, position, ServiceRadius(c, requester), cells, cells + 4);
+  const int32_t target = kNavFootprintCell(c, goal, goalRadius, cells, cells + 4);
   Slot(self).startCell = start;
   Slot(self).goalCell = target;
   const uint32_t search = Slot(self).search;
@@ -295,17 +276,17 @@ uint8_t PathSlot::Start(X86Context& c, uint32_t self, uint32_t goal, float goalR
     return 1;
   }
   Slot(self).active = 0;
-  kServiceIndexInsert(c, requester);
+  kWorldIndexInsert(c, requester);
   return 0;
 }
 GUEST_ROUTINE(0x63A9B, PathSlot::Start, Thiscall);
 
 uint8_t PathSlot::Step(X86Context& c, uint32_t self) {
-  const uint32_t requester = kServiceHandleGet(c, self + offsetof(PathSlot, requester));
-  kServiceIndexRemove(c, requester);
+  const uint32_t requester = kObjectHandleGet(c, self + offsetof(PathSlot, requester));
+  kWorldIndexRemove(c, requester);
   const uint32_t search = Slot(self).search;
   const uint8_t r = search ? kServiceSearchStep(c, search) : kPathNone;
-  kServiceIndexInsert(c, requester);
+  kWorldIndexInsert(c, requester);
   if (r == kPathNone) {
     Slot(self).active = 0;
   } else if (r == kPathFinished) {
@@ -361,20 +342,20 @@ uint8_t PathService::RequestToPosition(X86Context& c, uint32_t self, uint32_t re
     TellPathListener(c, requester, 0, 0);
     return 0;
   }
-  kServiceIndexRemove(c, requester);
-  if (kServicePositionBlocked(c, ServicePosition(c, requester), 0, -1)) {
-    kServiceMoveOut(c, requester, goal, kNavHalfCellShift());
-    kServiceIndexInsert(c, requester);
+  kWorldIndexRemove(c, requester);
+  if (kNavIsPositionBlocked(c, ServicePosition(c, requester), 0, -1)) {
+    kMoveOutOfBlockedCell(c, requester, goal, kNavHalfCellShift());
+    kWorldIndexInsert(c, requester);
     return 1;
   }
   guest::StackFrame frame(c);
   const uint32_t target = frame.Alloc(sizeof(FreePosition));
   memory::Ref<math::Vec3f>(target) = memory::Ref<math::Vec3f>(goal);
-  if (kServicePositionBlocked(c, goal, ignore, -1))
-    kServiceFindFreeNear(c, target, requester, goal, kNavOutlineStep(), ignore);
+  if (kNavIsPositionBlocked(c, goal, ignore, -1))
+    kFindFreePositionNear(c, target, requester, goal, kNavOutlineStep(), ignore);
   if (StartInSlots(c, self, requester, target, 0.0f, ignore, kind)) return 1;
   PathRequestQueue::PushPosition(c, memory::Ref<PathService>(self).queue, requester, target, ignore, kind);
-  kServiceIndexInsert(c, requester);
+  kWorldIndexInsert(c, requester);
   return 0;
 }
 GUEST_ROUTINE(0x63B8D, PathService::RequestToPosition, Thiscall);
@@ -387,25 +368,25 @@ uint8_t PathService::RequestToObject(X86Context& c, uint32_t self, uint32_t requ
     TellPathListener(c, requester, 0, 0);
     return 0;
   }
-  kServiceIndexRemove(c, requester);
-  if (kServicePositionBlocked(c, ServicePosition(c, requester), ignore, -1)) {
+  kWorldIndexRemove(c, requester);
+  if (kNavIsPositionBlocked(c, ServicePosition(c, requester), ignore, -1)) {
     kServiceMoveOutToward(c, requester, goalObject);
-    kServiceIndexInsert(c, requester);
+    kWorldIndexInsert(c, requester);
     return 1;
   }
-  kServiceIndexRemove(c, goalObject);
+  kWorldIndexRemove(c, goalObject);
   guest::StackFrame frame(c);
   const uint32_t target = frame.Alloc(sizeof(FreePosition));
   memory::Ref<math::Vec3f>(target) = memory::Ref<math::Vec3f>(ServicePosition(c, goalObject));
-  if (kServicePositionBlocked(c, target, ignore, -1))
+  if (kNavIsPositionBlocked(c, target, ignore, -1))
     kServiceFindFreeNearObject(c, target, requester, goalObject, ignore);
   if (StartInSlots(c, self, requester, target, goalRadius, ignore, kind)) {
-    kServiceIndexInsert(c, goalObject);
+    kWorldIndexInsert(c, goalObject);
     return 1;
   }
   PathRequestQueue::PushObject(c, memory::Ref<PathService>(self).queue, requester, goalObject, ignore, kind);
-  kServiceIndexInsert(c, requester);
-  kServiceIndexInsert(c, goalObject);
+  kWorldIndexInsert(c, requester);
+  kWorldIndexInsert(c, goalObject);
   return 0;
 }
 GUEST_ROUTINE(0x63D59, PathService::RequestToObject, Thiscall);
@@ -423,7 +404,7 @@ uint8_t RequestPathToObject(X86Context& c, uint32_t requester, uint32_t goalObje
 GUEST_ROUTINE(0x63F72, RequestPathToObject, Cdecl);
 
 void PathService::Update(X86Context& c, uint32_t self) {
-  const double t0 = kServiceTimeSeconds(c);
+  const double t0 = kGetTimeSeconds(c);
   const int32_t n = fpu::Truncate(fpu::Round(c, t0 * double(kPathBudgetScale())));
   const float deadline =
       float(fpu::Round(c, fpu::Round(c, double(int32_t(1u - uint32_t(n))) * double(kPathBudgetStep())) - double(math::kTwo())));
@@ -434,12 +415,12 @@ void PathService::Update(X86Context& c, uint32_t self) {
     bool drop;
     if (r.goalObject != 0) {
       drop = r.requester == 0 ||
-             RequestToObject(c, self, kServiceHandleGet(c, head + offsetof(PathRequest, requester)),
-                             kServiceHandleGet(c, head + offsetof(PathRequest, goalObject)), r.ignoreMask,
+             RequestToObject(c, self, kObjectHandleGet(c, head + offsetof(PathRequest, requester)),
+                             kObjectHandleGet(c, head + offsetof(PathRequest, goalObject)), r.ignoreMask,
                              r.heuristic) == 1;
     } else {
       drop = r.hasPosition == 0 || r.requester == 0 ||
-             RequestToPosition(c, self, kServiceHandleGet(c, head + offsetof(PathRequest, requester)),
+             RequestToPosition(c, self, kObjectHandleGet(c, head + offsetof(PathRequest, requester)),
                                head + offsetof(PathRequest, goal), r.ignoreMask, r.heuristic) == 1;
     }
     if (drop) {
@@ -449,30 +430,30 @@ void PathService::Update(X86Context& c, uint32_t self) {
       PathRequest::Destroy(c, local);
     }
   }
-  if (kServiceStreamingState(c) != 0) return;
+  if (kGetStreamingBusyFlag2(c) != 0) return;
   for (;;) {
     if (memory::Ref<PathService>(self).running == 0) return;
     PathService& service = memory::Ref<PathService>(self);
     const uint32_t slot = SlotAt(service, int32_t(uint32_t(service.nextSlot) % kPathSlotCount));
     const uint32_t handle = slot + offsetof(PathSlot, requester);
     if (Slot(slot).requester != 0) {
-      const uint32_t requester = kServiceHandleGet(c, handle);
+      const uint32_t requester = kObjectHandleGet(c, handle);
       const uint8_t r = PathSlot::Step(c, slot);
       if (r == kPathFinished) TellPathListener(c, requester, slot + offsetof(PathSlot, waypoints), Slot(slot).count);
       if (r == kPathNone) TellPathListener(c, requester, 0, 0);
       if (r == kPathNone || r == kPathFinished) {
-        kServiceHandleSet(c, handle, 0);
+        math::kObjectHandleSet(c, handle, 0);
         --memory::Ref<PathService>(self).running;
       }
     } else if (Slot(slot).active) {
       // Its requester was destroyed while the search ran.
-      kServiceHandleSet(c, handle, 0);
+      math::kObjectHandleSet(c, handle, 0);
       --memory::Ref<PathService>(self).running;
       Slot(slot).active = 0;
     }
     PathService& after = memory::Ref<PathService>(self);
     after.nextSlot = int32_t((uint32_t(after.nextSlot) + 1) % kPathSlotCount);
-    if (kServiceTimeSeconds(c) > double(deadline)) return;
+    if (kGetTimeSeconds(c) > double(deadline)) return;
   }
 }
 GUEST_ROUTINE(0x643E4, PathService::Update, Thiscall);
@@ -491,8 +472,8 @@ GUEST_ROUTINE(0x6262B, PathService::ClearAllPaths, Thiscall);
 
 void PathService::ReleaseMemory(X86Context& c) {
   if (PathServicePointer != 0) ClearAllPaths(c, PathServicePointer);
-  kServicePoolTrim(c, kPathNodePool);
-  kServicePoolTrim(c, kPathStackPool);
+  kBlockPoolTrim(c, kPathNodePool);
+  kBlockPoolTrim(c, kPathStackPool);
 }
 GUEST_ROUTINE(0x633B2, PathService::ReleaseMemory, Cdecl);
 
@@ -510,9 +491,9 @@ GUEST_ROUTINE(0x63867, PathService::Reset, Cdecl);
 // Without memory for the service, its slots or its queue no service exists: requests then
 // answer as handled and the update does nothing.
 void PathService::Create(X86Context& c) {
-  const uint32_t self = kServiceAllocWithTag(c, sizeof(PathService), kPathServiceTag);
-  const uint32_t slots = self ? kServiceAllocWithTag(c, kPathSlotCount * sizeof(PathSlot), kPathSlotsTag) : 0;
-  const uint32_t queue = slots ? kServiceAllocWithTag(c, sizeof(PathRequestQueue), kPathQueueTag) : 0;
+  const uint32_t self = kAllocWithTag(c, sizeof(PathService), kPathServiceTag);
+  const uint32_t slots = self ? kAllocWithTag(c, kPathSlotCount * sizeof(PathSlot), kPathSlotsTag) : 0;
+  const uint32_t queue = slots ? kAllocWithTag(c, sizeof(PathRequestQueue), kPathQueueTag) : 0;
   if (queue == 0) {
     log::Print(log::kError, "game: no memory for the path service; objects will not find paths");
     PathServicePointer = 0;

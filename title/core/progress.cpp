@@ -6,6 +6,7 @@
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/core/model_drawing.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -14,21 +15,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x459D5, Cdecl, void(int32_t mode)> kResetSessionSettings;
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, uint32_t order, uint32_t name, uint32_t mask)>
-    kProgressRegisterFrameCallback;
-constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kFindFrameCallbackByName;
-constexpr Entry<0x17665, Thiscall, bool(uint32_t object)> kIsStateNot123Or7;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kGetStateMask;
-constexpr Entry<0x140460, Cdecl, uint32_t()> kProgressReturnsOne;
-constexpr Entry<0x4B15C, Cdecl, void(int32_t outcome, uint32_t one, uint32_t zero)> kSessionOutcomeHook;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kLoadPackByName;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t dir, uint32_t name, uint32_t word)> kFindPackDirectoryEntry;
 // (block, use filter): the level load lets an installed record filter see each record.
-constexpr Entry<0x5BB9F, Cdecl, int32_t(uint32_t block, uint32_t useFilter)> kLoadObjectRecords;
-constexpr Entry<0x698E2, Cdecl, uint32_t()> kScriptManagerInstance;
-constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t packName)> kScriptManagerLoad;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kProgressGetSharedScriptSlot;
 constexpr guest::EntryAddress<0x54CB7, guest::Cdecl, void()> kProgressClockStepAt;
 constexpr guest::EntryAddress<0xE1B16, guest::Cdecl, void()> kDoNothingAt;
 constexpr uint32_t kEmptyScriptObject = 0x1DF280;
@@ -72,7 +59,7 @@ bool AppendIfRoom(uint32_t end, uint32_t name, int32_t value) {
 }
 
 uint32_t ProgressSharedScript(X86Context& c) {
-  const uint32_t script = memory::Load32(kProgressGetSharedScriptSlot(c));
+  const uint32_t script = memory::Load32(kGetSharedScriptSlot(c));
   return script ? script : kEmptyScriptObject;
 }
 
@@ -148,13 +135,13 @@ void ReportOutcome(X86Context& c, int32_t outcome) {
     living = memory::LoadF32(slot + 0x0C) > kLivingHealthThreshold();
   }
   if (!living || ProgressBlock != 0 || ProgressState != -1 || memory::Load32(0x315044) != 0) return;
-  if (PauseByte != 0 && kProgressReturnsOne(c) == 0) return;
+  if (PauseByte != 0 && kReturnsOne(c) == 0) return;
   RecordProgressHistory();
   ProgressOutcome = uint8_t(outcome);
   Store32(0x315028, 0);
   Store32(0x315034, 0);
   memory::Store8(0x314FD8, 0);
-  kSessionOutcomeHook(c, outcome, 1, 0);
+  kSendSessionMessage(c, outcome, 1, 0);
   SetProgressState(3, 0);
 }
 GUEST_ROUTINE(0x54B9B, ReportOutcome, Cdecl);
@@ -216,7 +203,7 @@ int32_t GetProgressValue(X86Context& c, uint32_t name) {
 GUEST_ROUTINE(0x54E11, GetProgressValue, Cdecl);
 
 void InitProgressState(X86Context& c, int32_t block) {
-  kResetSessionSettings(c, -1);
+  kResetOptionSettings(c, -1);
   for (uint32_t word : {0x315038u, 0x315054u, 0x315050u, 0x31502Cu, 0x31501Cu, 0x315024u, 0x315020u})
     Store32(word, -1);
   ProgressBlock = block;
@@ -231,8 +218,8 @@ void InitProgressState(X86Context& c, int32_t block) {
   memory::Store8(0x314A5C, 0);
   Store32(0x3161BC, 0);
   ResetProgressClock();
-  kProgressRegisterFrameCallback(c, kProgressClockStepAt, 20, kClockCallbackName, 0);
-  kProgressRegisterFrameCallback(c, kDoNothingAt, 20, kFrameCallbackName, 1);
+  kRegisterFrameCallback(c, kProgressClockStepAt, 20, kClockCallbackName, 0);
+  kRegisterFrameCallback(c, kDoNothingAt, 20, kFrameCallbackName, 1);
   if (memory::Load8(0x2C301E) != 0 && memory::Load8(0x3161B9) == 0) ProgressBlock = 1;
   memory::Store8(0x3161B9, 1);
 }
@@ -255,7 +242,7 @@ void LoadLevelScripts(X86Context& c, uint32_t level) {
   if (pack != 0) {
     // A level pack without an object table has no objects to load.
     if (const uint32_t entry = kFindPackDirectoryEntry(c, pack, kObjectTableName, 1))
-      kLoadObjectRecords(c, memory::Load32(entry + 4), 1);
+      kRestoreObjectsFromBlock(c, memory::Load32(entry + 4), 1);
   }
   if (memory::Load8(0x3161B8) == 0) RunSharedScriptEntry(c, kLevelEntryName2);
 }

@@ -6,6 +6,7 @@
 #include "title/math/constants.h"
 #include "title/core/conversions.h"
 #include "title/math/contacts.h"
+#include "title/core/entries.h"
 
 namespace core {
 namespace {
@@ -18,16 +19,7 @@ constexpr Entry<0x63745, Cdecl, void(uint32_t object, uint8_t set)> kNavStampObj
 constexpr Entry<0x62893, Cdecl, void(uint32_t rect, uint32_t mask, uint8_t set)> kNavStampRect;
 constexpr Entry<0x62D3C, Cdecl, void(uint32_t position, float radius, uint32_t mask, uint8_t set)>
     kNavStampFootprint;
-constexpr Entry<0x61FE4, Cdecl, int32_t(uint32_t point, uint32_t column, uint32_t row)> kNavPointToCell;
-constexpr Entry<0x6206A, Cdecl, int32_t(uint32_t position, uint32_t column, uint32_t row)> kNavPositionToCell;
-constexpr Entry<0x62099, Cdecl, int32_t(uint32_t position, float radius, uint32_t column, uint32_t row)>
-    kNavFootprintCell;
 constexpr Entry<0x61F9F, Cdecl, uint32_t(uint32_t result, int32_t column, int32_t row)> kNavCoordsToPoint;
-constexpr Entry<0x62127, Cdecl, bool(int32_t index, uint32_t ignore, int32_t except)> kNavIsCellBlocked;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t rect, uint32_t centre, float radius, uint32_t halfSizes, uint32_t heading)>
-    kNavOrientedRect;
-constexpr Entry<0x1C8A1, Cdecl, double(uint32_t v)> kNavVec2Length;
 
 // The grid of the loaded level, or null while none is loaded (or its size is not sound).
 const NavGrid* Grid() {
@@ -82,7 +74,7 @@ void NavStampObject(X86Context& c, uint32_t object, uint8_t set) {
     const uint32_t heading = Slot(c, object, kSlotHeading) & 0xFFFF;
     const float radius =
         float(guest::CallAt<Thiscall, double(uint32_t)>(c, VirtualSlot(object, kSlotRadius), object));
-    kNavOrientedRect(c, rect, centre, radius, object + offsetof(GameObject, rectHalfSize), heading);
+    kOrientedRectConstruct(c, rect, centre, radius, object + offsetof(GameObject, rectHalfSize), heading);
     kNavStampRect(c, rect, Slot(c, object, kSlotBlockerMask), set);
     return;
   }
@@ -104,7 +96,7 @@ void NavStampRect(X86Context& c, uint32_t rect, uint32_t mask, uint8_t set) {
   };
   auto length = [&](V2 v) {
     memory::Ref<V2>(vec) = v;
-    return kNavVec2Length(c, vec);
+    return kVec2fLength(c, vec);
   };
   stamp({r.x, r.y});
   const V2 a = {r.e0 * r.axis0x, r.e0 * r.axis0y}, b = {r.e1 * r.axis1x, r.e1 * r.axis1y};

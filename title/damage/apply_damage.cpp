@@ -12,6 +12,12 @@
 #include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/damage/entries.h"
 
 namespace damage {
 namespace {
@@ -21,41 +27,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kDamageHandleInitFrom;
-constexpr Entry<0x13CF1, Thiscall, void(uint32_t self)> kDamageEventRelease;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kDamageHandleGet;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kDamageHandleCopy;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kDamageReleaseLinks;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kDamageGetStateMask;
-constexpr Entry<0x1C450, Thiscall, uint32_t(uint32_t self)> kDamageOptionHasFlag16;
-constexpr Entry<0x1C45B, Thiscall, uint32_t(uint32_t self)> kDamageOptionHasFlag64;
-constexpr Entry<0x7ECA3, Thiscall, void(uint32_t hero)> kDamageHeroResetOnHit;
-constexpr Entry<0x7D6E2, Thiscall, void(uint32_t hero)> kDamageHeroReduceSlotByte6;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t event)> kDamagePlayHeroVoiceLine;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kDamageIsPlayerSlotActive;
 constexpr Entry<0xCE815, Cdecl, void(uint32_t object)> kDamageRollAIMode20;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kDamageRandomNext;
 constexpr Entry<0x45327, Cdecl, double(float a, float b)> kDamageFloatRemainder;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kDamageVec3Normalize;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kDamageCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kDamageSinAngle16;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kDamageFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kDamagePlaySound;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
-    kDamageEmit;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kDamageDynamicCast;
-constexpr Entry<0x4B54F, Cdecl, uint32_t()> kDamageGetHitDisplayState;
 constexpr Entry<0x4B575, Thiscall, void(uint32_t self, uint32_t target, int32_t player)> kDamageShowTarget;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kDamageOperatorNew;
-constexpr Entry<0x3EED0, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t text, int32_t emphasis, uint32_t hero,
-                         uint32_t style, uint32_t mode, uint32_t wide)>
-    kDamageNumberConstruct;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kDamageKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kDamageTextDatabase;
-constexpr Entry<0x45381, Cdecl, int32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kDamageGetIntByKeys;
-constexpr Entry<0x46D64, Cdecl, void(float x, float y, float z, int32_t amount)> kDamageSpawnRewardPickups;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kDamageOne;
 constexpr guest::ImageConstant<float, 0x1B4944> kDamagePlayerBoost;  // option 0x10
@@ -106,7 +80,7 @@ constexpr uint32_t kAttachmentParentSlot = 5;
 constexpr uint32_t kListHitSlot = 9;
 constexpr uint32_t kHasEntrySlot = 14;
 
-uint64_t Mask(X86Context& c, uint32_t object) { return kDamageGetStateMask(c, object); }
+uint64_t Mask(X86Context& c, uint32_t object) { return core::kGetStateMask(c, object); }
 bool HasLow(X86Context& c, uint32_t object, uint32_t bits) { return uint32_t(Mask(c, object)) & bits; }
 bool HasHigh(X86Context& c, uint32_t object, uint32_t bits) { return uint32_t(Mask(c, object) >> 32) & bits; }
 
@@ -142,7 +116,7 @@ void ScaleAmount(X86Context& c, uint32_t event, double factor) {
 bool KeepChanceRoll(X86Context& c, uint32_t target) {
   const uint32_t parameters = Slot(c, Slot(c, target, kSlotAI), kAIParametersSlot);
   const int32_t p = int8_t(CallObjectSlot<uint8_t(uint32_t)>(c, parameters, kKeepChanceSlot));
-  const int32_t r = int32_t((kDamageRandomNext(c) & 0xFFFF) % 100);
+  const int32_t r = int32_t((math::kRandomNext(c) & 0xFFFF) % 100);
   return p >= r;
 }
 
@@ -182,7 +156,7 @@ math::Vec3f KnockBack(X86Context& c, uint32_t target, const math::Vec3f& dir, ui
   guest::StackFrame frame(c);
   auto vp = frame.New<math::Vec3f>();
   *vp = {-dir.x, -dir.y, -dir.z};
-  kDamageVec3Normalize(c, vp.address);
+  math::kVec3Normalize(c, vp.address);
   const math::Vec3f v = *vp;
   if (flags & kFlagsKnockBack) {
     if (flags & 0x20000000) {
@@ -213,7 +187,7 @@ math::Vec3f SparkSpread(X86Context& c) {
   for (;;) {
     float d[3];
     for (float& x : d) {
-      const double r = double(kDamageRandomNext(c) & 0xFFFF);
+      const double r = double(math::kRandomNext(c) & 0xFFFF);
       x = float(fpu::Round(c, fpu::Round(c, r * kSparkDrawScale()) - kDamageOne()));
     }
     double s = fpu::Round(c, fpu::Round(c, double(d[0]) * d[0]) + fpu::Round(c, double(d[1]) * d[1]));
@@ -223,12 +197,12 @@ math::Vec3f SparkSpread(X86Context& c) {
 }
 
 void BlockEffects(X86Context& c, uint32_t target) {
-  kDamagePlaySound(c, kDamageFindPackItem(c, kBlockSoundPack, kBlockSoundItem, 1), target, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, kBlockSoundPack, kBlockSoundItem, 1), target, 1.0f);
   const int32_t g = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, target, core::kSlotHeading));
   const double speed = kKnockG();
   guest::StackFrame frame(c);
   auto w = frame.New<math::Vec3f>();
-  *w = {float(fpu::Round(c, speed * kDamageCosAngle16(c, g))), float(fpu::Round(c, speed * kDamageSinAngle16(c, g))),
+  *w = {float(fpu::Round(c, speed * math::kCosAngle16(c, g))), float(fpu::Round(c, speed * math::kSinAngle16(c, g))),
         float(speed)};
   auto o = frame.New<math::Vec3f>();
   *o = Position(c, target);
@@ -239,7 +213,7 @@ void BlockEffects(X86Context& c, uint32_t target) {
     const double s = kSparkSpread();
     *w = {float(fpu::Round(c, w->x + fpu::Round(c, d.x * s))), float(fpu::Round(c, w->y + fpu::Round(c, d.y * s))),
           float(fpu::Round(c, w->z + fpu::Round(c, d.z * s)))};
-    kDamageEmit(c, kBlockSparksDef, o.address, w.address, 0.0f);
+    script::kEmit(c, kBlockSparksDef, o.address, w.address, 0.0f);
   }
 }
 
@@ -255,7 +229,7 @@ bool Blocks(X86Context& c, uint32_t target, uint32_t attacker, const math::Vec3f
   if (!guards || attacker == 0) return false;
   const int32_t h = int16_t(memory::Ref<core::GameObject>(target).rectAngle);
   const double front =
-      fpu::Round(c, fpu::Round(c, dir.x * kDamageCosAngle16(c, h)) + fpu::Round(c, dir.y * kDamageSinAngle16(c, h)));
+      fpu::Round(c, fpu::Round(c, dir.x * math::kCosAngle16(c, h)) + fpu::Round(c, dir.y * math::kSinAngle16(c, h)));
   return front > 0.0;
 }
 
@@ -267,11 +241,11 @@ uint32_t PopupStyle(X86Context& c, uint32_t target, uint32_t flags) {
 
 uint32_t AttachedParent(X86Context& c, uint32_t attacker) {
   const uint32_t handle = Slot(c, Slot(c, attacker, kSlotAttachment), kAttachmentParentSlot);
-  return kDamageHandleGet(c, handle);
+  return core::kObjectHandleGet(c, handle);
 }
 
 uint32_t CastToHero(X86Context& c, uint32_t object) {
-  return kDamageDynamicCast(c, object, 0, kGameObjectType, core::kHeroCharacterType, 0);
+  return crt::kDynamicCast(c, object, 0, kGameObjectType, core::kHeroCharacterType, 0);
 }
 
 // The hero behind the hit: the parent of an attached attacker, the owner of a projectile, or
@@ -279,13 +253,13 @@ uint32_t CastToHero(X86Context& c, uint32_t object) {
 uint32_t AttackingHero(X86Context& c, uint32_t attacker, bool parentSide) {
   if (parentSide) return CastToHero(c, AttachedParent(c, attacker));
   if (!HasLow(c, attacker, kStateProjectile)) return CastToHero(c, attacker);
-  const uint32_t holder = kDamageDynamicCast(c, attacker, 0, kGameObjectType, kHandleHolderType, 0);
+  const uint32_t holder = crt::kDynamicCast(c, attacker, 0, kGameObjectType, kHandleHolderType, 0);
   if (holder == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t copy = frame.Alloc(4);
-  kDamageHandleCopy(c, copy, holder + kHandleHolderOwner);
-  const uint32_t hero = CastToHero(c, kDamageHandleGet(c, copy));
-  kDamageReleaseLinks(c, copy);
+  core::kCopyObjectHandle(c, copy, holder + kHandleHolderOwner);
+  const uint32_t hero = CastToHero(c, core::kObjectHandleGet(c, copy));
+  math::kReleaseLinks(c, copy);
   return hero;
 }
 
@@ -298,9 +272,9 @@ void ShowHitDisplay(X86Context& c, uint32_t target, uint32_t attacker, int32_t d
   const uint32_t hero = AttackingHero(c, attacker, parentSide);
   if (hero == 0) return;
   const int32_t player = int32_t(memory::Load32(hero + kHeroPlayerIndex));
-  if (kDamageIsPlayerSlotActive(c, player) != 0) return;
+  if (platform::kIsPlayerSlotAiDriven(c, player) != 0) return;
   // No record when its allocation failed: then nothing is shown.
-  if (const uint32_t display = kDamageGetHitDisplayState(c)) kDamageShowTarget(c, display, target, player);
+  if (const uint32_t display = kGetHitDisplayState(c)) kDamageShowTarget(c, display, target, player);
 }
 
 int32_t RewardOf(X86Context& c, uint32_t target) {
@@ -309,13 +283,13 @@ int32_t RewardOf(X86Context& c, uint32_t target) {
   {
     guest::StackFrame frame(c);
     const uint32_t r1 = frame.Alloc(8), r2 = frame.Alloc(8), r3 = frame.Alloc(8);
-    kDamageKeyedLookup(c, r3, kRewardColumnKey);
-    kDamageKeyedLookup(c, r2, name);
-    kDamageKeyedLookup(c, r1, kRewardTableKey);
-    const uint32_t db = kDamageTextDatabase(c);
+    script::kKeyedLookupSingletonLookup(c, r3, kRewardColumnKey);
+    script::kKeyedLookupSingletonLookup(c, r2, name);
+    script::kKeyedLookupSingletonLookup(c, r1, kRewardTableKey);
+    const uint32_t db = core::kTextDatabaseInstance(c);
     const uint32_t found = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
         c, core::VirtualSlot(db, kHasEntrySlot), db, r1, r2, r3);
-    if (found & 0xFF) reward = kDamageGetIntByKeys(c, kRewardTableKey, name, kRewardColumnKey);
+    if (found & 0xFF) reward = mainloop::kTextDatabaseGetIntByKeys(c, kRewardTableKey, name, kRewardColumnKey);
   }
   if (HasHigh(c, target, kHighSmallReward) && reward >= kSmallRewardMost) reward = kSmallRewardMost;
   if (HasHigh(c, target, kHighNoReward)) reward = 0;
@@ -343,7 +317,7 @@ uint32_t FullPath(X86Context& c, uint32_t target, uint32_t attacker, const Argum
   if (flags & kFlagHeavy) {
     emphasis = 1;
     if (attacker && HasLow(c, attacker, kStateHero))
-      kDamagePlayHeroVoiceLine(c, int32_t(memory::Load32(attacker + kHeroPlayerIndex)), kHeavyVoiceLine);
+      script::kPlayHeroVoiceLine(c, int32_t(memory::Load32(attacker + kHeroPlayerIndex)), kHeavyVoiceLine);
     ScaleAmount(c, event, kDamageHeavy());
   }
   const uint32_t style = PopupStyle(c, target, flags);
@@ -351,7 +325,7 @@ uint32_t FullPath(X86Context& c, uint32_t target, uint32_t attacker, const Argum
   if (hero && HeroDamageFactorSwitch != 0) ScaleAmount(c, event, kDamageHalf());
   if (HasLow(c, target, kStateHero)) {
     const int32_t player = target == memory::Load32(kFirstHero) ? 0 : 1;
-    if (kDamageIsPlayerSlotActive(c, player) == 1) ScaleAmount(c, event, kDamageJoinedHero());
+    if (platform::kIsPlayerSlotAiDriven(c, player) == 1) ScaleAmount(c, event, kDamageJoinedHero());
   }
   const double before = Health(c, target);
   CallObjectSlot<void(uint32_t, uint32_t)>(c, target, components::kSlotReceiveHit, event);
@@ -361,17 +335,17 @@ uint32_t FullPath(X86Context& c, uint32_t target, uint32_t attacker, const Argum
   ShowHitDisplay(c, target, attacker, dealt, after);
   if (DamageNumbersOption != 0 && double(dealt) >= kDamageOne() && !(flags & kFlagNoPopup) &&
       ((attacker && HasHigh(c, attacker, kHighPlayerSide)) || HasHigh(c, target, kHighEnemySide))) {
-    if (const uint32_t popup = kDamageOperatorNew(c, kDamageNumberSize)) {
+    if (const uint32_t popup = core::kOperatorNew(c, kDamageNumberSize)) {
       const math::Vec3f p = Position(c, target);
-      kDamageNumberConstruct(c, popup, p.x, p.y, p.z, text, emphasis, hero, style, 0, 0);
+      kFloatingTextObjectConstruct(c, popup, p.x, p.y, p.z, text, emphasis, hero, style, 0, 0);
     }
   }
   if (HasLow(c, target, kStateHero) && memory::Ref<DamageEvent>(event).amount >= kDamageOne())
-    kDamageHeroReduceSlotByte6(c, target);
+    kHeroCharacterDrainMeter(c, target);
   if (HasLow(c, target, kStateDead) && HasHigh(c, target, kHighPlayerSide | kHighEnemySide)) {
     const int32_t reward = RewardOf(c, target);
     const math::Vec3f p = Position(c, target);
-    kDamageSpawnRewardPickups(c, p.x, p.y, p.z, reward);
+    kSpawnRewardPickups(c, p.x, p.y, p.z, reward);
   }
   if (amountOut) memory::StoreF32(amountOut, memory::Ref<DamageEvent>(event).amount);
   if (resultOut) memory::Store8(resultOut, memory::Ref<DamageEvent>(event).result);
@@ -395,9 +369,9 @@ uint32_t ApplyDamage(X86Context& c, uint32_t target, uint32_t attacker, float mi
     args.Scale(c, AttackScale);
   }
   if (HasLow(c, target, kStateDead)) return 0;
-  if (attacker && kDamageOptionHasFlag16(c, kOptionByte) && HasHigh(c, attacker, kHighPlayerSide))
+  if (attacker && mainloop::kHasFlag10(c, kOptionByte) && HasHigh(c, attacker, kHighPlayerSide))
     args.Scale(c, kDamagePlayerBoost());
-  if (kDamageOptionHasFlag64(c, kOptionByte) && HasHigh(c, target, kHighPlayerSide)) args.Scale(c, kDamageHalf());
+  if (mainloop::kHasFlag40(c, kOptionByte) && HasHigh(c, target, kHighPlayerSide)) args.Scale(c, kDamageHalf());
   if (attacker && HasLow(c, attacker, kStateNoDamageDealt)) return 0;
 
   math::Vec3f dir{0.0f, 0.0f, 0.0f};
@@ -406,9 +380,9 @@ uint32_t ApplyDamage(X86Context& c, uint32_t target, uint32_t attacker, float mi
     const math::Vec3f t = Position(c, target);
     dir = {float(fpu::Round(c, double(a.x) - t.x)), float(fpu::Round(c, double(a.y) - t.y)), 0.0f};
   }
-  if (HasLow(c, target, kStateHero)) kDamageHeroResetOnHit(c, target);
+  if (HasLow(c, target, kStateHero)) kResetDamageState(c, target);
   if (attacker) {
-    if (HasLow(c, attacker, kStateHero) && HasHigh(c, target, kHighEnemySide)) kDamageHeroResetOnHit(c, attacker);
+    if (HasLow(c, attacker, kStateHero) && HasHigh(c, target, kHighEnemySide)) kResetDamageState(c, attacker);
     if (HasHigh(c, target, kHighShielded) && HasHigh(c, attacker, kHighPlayerSide)) {
       args.minimum() = 0.0f;
       args.maximum() = 0.0f;
@@ -437,7 +411,7 @@ uint32_t ApplyDamage(X86Context& c, uint32_t target, uint32_t attacker, float mi
   } else {
     result = FullPath(c, target, attacker, args, event, dir, scale, text, amountOut, resultOut);
   }
-  kDamageEventRelease(c, event);
+  math::kHitRecordDestroy(c, event);
   return result;
 }
 GUEST_ROUTINE(components::kApplyDamageAt, ApplyDamage, Cdecl);
@@ -447,8 +421,8 @@ GUEST_ROUTINE(components::kApplyDamageAt, ApplyDamage, Cdecl);
 namespace components {
 
 uint32_t DamageEvent::Construct(X86Context& c, uint32_t self, uint32_t target, uint32_t attacker) {
-  damage::kDamageHandleInitFrom(c, self + offsetof(DamageEvent, target), target);
-  damage::kDamageHandleInitFrom(c, self + offsetof(DamageEvent, attacker), attacker);
+  math::kInitFrom(c, self + offsetof(DamageEvent, target), target);
+  math::kInitFrom(c, self + offsetof(DamageEvent, attacker), attacker);
   DamageEvent& e = memory::Ref<DamageEvent>(self);
   e.amount = e.baseAmount = 0.0f;
   e.flags = 0;

@@ -4,6 +4,9 @@
 
 #include "title/math/constants.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/damage/entries.h"
 
 namespace damage {
 namespace {
@@ -12,19 +15,13 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kRewardOperatorNew;
-constexpr Entry<0xE212A, Thiscall, uint32_t(uint32_t self, float x, float y, float z, int32_t value, uint32_t large)>
-    kRewardPickupConstruct;
-constexpr Entry<0x14302, Cdecl, double(float a, float b)> kTuningFmod;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kTuningRandomNext;
-
 constexpr int32_t kLargeFrom = 143;       // eleven small pickups or more
 constexpr int32_t kMostSmallPickups = 10;  // beyond this, five small become one large
 constexpr int32_t kSmallPerLarge = 5;
 
 void SpawnPickups(X86Context& c, float x, float y, float z, int32_t count, int32_t value, uint32_t large) {
   for (int32_t i = 0; i < count; ++i) {
-    const uint32_t block = kRewardOperatorNew(c, kRewardPickupSize);
+    const uint32_t block = core::kOperatorNew(c, kRewardPickupSize);
     if (block) kRewardPickupConstruct(c, block, x, y, z, value, large);  // a failed allocation skips one
   }
 }
@@ -46,10 +43,10 @@ void SpawnRewardPickups(X86Context& c, float x, float y, float z, int32_t amount
 }
 GUEST_ROUTINE(0x46D64, SpawnRewardPickups, Cdecl);
 
-double FloatRemainder(X86Context& c, float a, float b) { return kTuningFmod(c, a, b); }
+double FloatRemainder(X86Context& c, float a, float b) { return math::kFmodf(c, a, b); }
 GUEST_ROUTINE(0x45327, FloatRemainder, Cdecl);
 
-uint32_t RandomBit(X86Context& c) { return kTuningRandomNext(c) & 1; }
+uint32_t RandomBit(X86Context& c) { return math::kRandomNext(c) & 1; }
 GUEST_ROUTINE(0x46C23, RandomBit, Cdecl);
 
 double GetDamageScale() { return DamageScale; }

@@ -13,6 +13,12 @@
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/damage/entries.h"
 
 namespace damage {
 namespace {
@@ -21,36 +27,6 @@ using components::CallObjectSlot;
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kDisplayAllocWithTagA;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kDisplayHandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kDisplayHandleSet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kDisplayGetStateMask;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kDisplayKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kDisplayTextDatabase;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kDisplayFindPackItem;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kDisplayFindDirectoryEntry;
-constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kDisplayLookupOrDefault;
-constexpr Entry<0x3A221, Cdecl, void(uint32_t dst, uint32_t src, int32_t n)> kDisplayWStrCopyBounded;
-constexpr Entry<0x3A201, Cdecl, void(uint32_t dst, uint32_t src)> kDisplayWStrToNarrow;
-constexpr Entry<0x68CF8, Cdecl, int32_t()> kDisplayViewportLeft;
-constexpr Entry<0x68D5D, Cdecl, int32_t()> kDisplayViewportRight;
-constexpr Entry<0x68E32, Cdecl, int32_t()> kDisplayViewportBottom;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kDisplayWidth;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, uint32_t size, uint32_t colour, int32_t flags)>
-    kDisplaySetTextStyle;
-constexpr Entry<0x3D550, Cdecl, int32_t(uint32_t font, uint32_t text, int32_t count)> kDisplayMeasureNarrowText;
-constexpr Entry<0x3D986, Cdecl, int32_t()> kDisplayFontHeight;
-constexpr Entry<0x3E449, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kDisplayDrawNarrowText;
-constexpr Entry<0x3D9A4, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)>
-    kDisplayDrawNarrowTextCentred;
-constexpr Entry<0x140307, Cdecl, void()> kDisplayQueueStateCommand;
-constexpr Entry<0x735E7, Cdecl,
-                void(uint32_t texture, int32_t x, int32_t y, int32_t layer, uint32_t colour, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom, uint32_t a, uint32_t b)>
-    kDisplayDrawTexturedRectEntry;
-constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kDisplayGetMember52;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kDisplayStatusFlag;
 
 // Words of the HUD and of the character code that the display reads.
 constexpr guest::Global<uint32_t, 0x453A68> kLargeBarHandle;  // ObjectHandle
@@ -126,12 +102,12 @@ double HealthFraction(X86Context& c, uint32_t object) {
 // text) its own 8-bit name, cut to the field's 31 characters.
 void FillName(X86Context& c, uint32_t field, uint32_t target) {
   const uint32_t name = memory::Ref<core::GameObject>(target).name;
-  const uint32_t wide = kDisplayLookupOrDefault(c, name);
+  const uint32_t wide = platform::kLookupOrDefault(c, name);
   if (wide != 0 && wide != kDefaultKeyedText) {
     guest::StackFrame frame(c);
     const uint32_t cut = frame.Alloc(2 * kNameSize);
-    kDisplayWStrCopyBounded(c, cut, wide, int32_t(kWideNameUnits));
-    kDisplayWStrToNarrow(c, field, cut);
+    platform::kWStrCopyBounded(c, cut, wide, int32_t(kWideNameUnits));
+    platform::kWStrToNarrow(c, field, cut);
     return;
   }
   memory::WriteGuestCString(field, memory::ReadGuestCString(name, kNameSize - 1), kNameSize);
@@ -142,10 +118,10 @@ void FillName(X86Context& c, uint32_t field, uint32_t target) {
 bool LookUpPortrait(X86Context& c, uint32_t target, uint32_t& portrait) {
   guest::StackFrame frame(c);
   const uint32_t r1 = frame.Alloc(8), r2 = frame.Alloc(8), r3 = frame.Alloc(8), value = frame.Alloc(4);
-  kDisplayKeyedLookup(c, r3, kPortraitColumnKey);
-  kDisplayKeyedLookup(c, r2, memory::Ref<core::GameObject>(target).name);
-  kDisplayKeyedLookup(c, r1, kPortraitTableKey);
-  const uint32_t db = kDisplayTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, r3, kPortraitColumnKey);
+  script::kKeyedLookupSingletonLookup(c, r2, memory::Ref<core::GameObject>(target).name);
+  script::kKeyedLookupSingletonLookup(c, r1, kPortraitTableKey);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint8_t found = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(db, kPortraitValueSlot), db, r1, r2, r3, value);
   if (!found) return false;
@@ -154,9 +130,9 @@ bool LookUpPortrait(X86Context& c, uint32_t target, uint32_t& portrait) {
       c, libs::kSnprintfAt, pack, kPortraitPackNameSize - 1, kPortraitPackFormat, memory::Load32(value),
       kPortraitPackSuffix);
   memory::Store8(pack + kPortraitPackNameSize - 1, 0);
-  portrait = kDisplayFindPackItem(c, pack, kPortraitItemName, 1);
+  portrait = core::kFindPackItem(c, pack, kPortraitItemName, 1);
   if (portrait == 0) {
-    const uint32_t entry = kDisplayFindDirectoryEntry(c, kHudPackDirectory, kPortraitItemName, 1);
+    const uint32_t entry = core::kFindPackDirectoryEntry(c, kHudPackDirectory, kPortraitItemName, 1);
     portrait = entry ? memory::Load32(entry + 4) : 0;
   }
   return true;
@@ -176,12 +152,12 @@ void UpdatePanel(X86Context& c, uint32_t self, int panel) {
   }
   if (timer < 0) {
     Display(self).timers[panel] = 0;
-    kDisplayHandleSet(c, PanelHandle(panel), 0);
+    math::kObjectHandleSet(c, PanelHandle(panel), 0);
   }
 }
 
 void DrawRect(X86Context& c, uint32_t texture, int32_t x, int32_t y, int32_t right, int32_t bottom, uint32_t colour) {
-  kDisplayDrawTexturedRectEntry(c, texture, x, y, kLayer, colour, x, y, right, bottom, 0, 0);
+  kDrawClippedSpriteEntry(c, texture, x, y, kLayer, colour, x, y, right, bottom, 0, 0);
 }
 
 void DrawPanel(X86Context& c, uint32_t self, int panel, int32_t x, int32_t y0, double fraction) {
@@ -190,11 +166,11 @@ void DrawPanel(X86Context& c, uint32_t self, int panel, int32_t x, int32_t y0, d
   const uint32_t fill = kPanelFillTexture, frame = kPanelFrameTexture, portrait = PanelPortrait(panel);
   const TextureSize fs = SizeOf(fill);
   const uint32_t name = self + offsetof(HitDisplayState, names) + kNameSize * uint32_t(panel);
-  kDisplaySetTextStyle(c, kPanelFont, kLayer, colour, -1);
-  const int32_t width = kDisplayMeasureNarrowText(c, kPanelFont, name, kTextLimit);
-  const int32_t raise = fpu::Truncate(fpu::Round(c, double(kDisplayFontHeight(c)) * kNameRaise()));
-  kDisplayDrawNarrowText(c, x + 34 + (fs.w - width) / 2, y0 + 5 - raise, name, kTextLimit);
-  kDisplayQueueStateCommand(c);
+  script::kSetTextStyle(c, kPanelFont, kLayer, colour, -1);
+  const int32_t width = mainloop::kMeasureText(c, kPanelFont, name, kTextLimit);
+  const int32_t raise = fpu::Truncate(fpu::Round(c, double(mainloop::kGetFontLineHeight(c)) * kNameRaise()));
+  script::kDrawNarrowText(c, x + 34 + (fs.w - width) / 2, y0 + 5 - raise, name, kTextLimit);
+  platform::kQueueStateCommand(c);
   const TextureSize ps = SizeOf(portrait);
   DrawRect(c, portrait, x + 4, y0 + 3, x + 4 + ps.w, y0 + 3 + ps.h, colour);
   const int32_t shown = fpu::Truncate(fpu::Round(c, double(fs.w) * fraction));
@@ -205,7 +181,7 @@ void DrawPanel(X86Context& c, uint32_t self, int panel, int32_t x, int32_t y0, d
 
 double PanelFraction(X86Context& c, int panel) {
   if (memory::Load32(PanelHandle(panel)) == 0) return 0.0;
-  return HealthFraction(c, kDisplayHandleGet(c, PanelHandle(panel)));
+  return HealthFraction(c, core::kObjectHandleGet(c, PanelHandle(panel)));
 }
 
 // An end moves toward the target end at its speed for the direction and snaps to it when close.
@@ -236,7 +212,7 @@ GUEST_ROUTINE(0x4B513, HitDisplayState::Construct, Thiscall);
 // 0 when the record cannot be allocated; the word stays 0 and the next call tries again.
 uint32_t GetHitDisplayState(X86Context& c) {
   if (HitDisplayRecord == 0) {
-    const uint32_t block = kDisplayAllocWithTagA(c, sizeof(HitDisplayState));
+    const uint32_t block = core::kAllocWithTagA(c, sizeof(HitDisplayState));
     if (block) HitDisplayRecord = HitDisplayState::Construct(block);
   }
   return HitDisplayRecord;
@@ -245,17 +221,17 @@ GUEST_ROUTINE(0x4B54F, GetHitDisplayState, Cdecl);
 
 void HitDisplayState::ShowTarget(X86Context& c, uint32_t self, uint32_t target, int32_t player) {
   if (target == 0) return;
-  const uint32_t high = uint32_t(kDisplayGetStateMask(c, target) >> 32);
+  const uint32_t high = uint32_t(core::kGetStateMask(c, target) >> 32);
   if ((high & kHiddenHigh) && !(high & kShownAnywayHigh)) return;
   int panel = 0;
   if (player == 0 || SingleView()) panel = 0;
   else if (player == 1) panel = 1;
   else return;
-  if (kDisplayHandleGet(c, PanelHandle(panel)) != target) {
+  if (core::kObjectHandleGet(c, PanelHandle(panel)) != target) {
     uint32_t portrait = 0;
     if (LookUpPortrait(c, target, portrait)) {
       memory::Store32(kHitPanelPortraits + 4 * uint32_t(panel), portrait);
-      kDisplayHandleSet(c, PanelHandle(panel), target);
+      math::kObjectHandleSet(c, PanelHandle(panel), target);
       FillName(c, self + offsetof(HitDisplayState, names) + kNameSize * uint32_t(panel), target);
     }
   }
@@ -310,7 +286,7 @@ GUEST_ROUTINE(0x4BC32, HitDisplayState::GetSecondSlide, Thiscall);
 
 void HitDisplayState::DrawTargetPanels(X86Context& c, uint32_t self) {
   if (kLargeBarHandle != 0) return;
-  const int32_t y0 = kDisplayViewportBottom(c) - 50;
+  const int32_t y0 = script::kScaleToViewportYFromBottom(c) - 50;
   const double first = PanelFraction(c, 0);
   HitDisplayState& d = Display(self);
   if (SingleView() && d.alphas[1] > 0 && d.timers[1] > d.timers[0]) {
@@ -321,12 +297,12 @@ void HitDisplayState::DrawTargetPanels(X86Context& c, uint32_t self) {
   }
   if (Display(self).alphas[0] > 0 && PanelPortrait(0) != 0) {
     const int32_t frameWidth = SizeOf(kPanelFrameTexture).w;
-    const int32_t x = SingleView() ? kDisplayWidth(c) / 2 - frameWidth / 2 : kDisplayViewportLeft(c) + 10;
+    const int32_t x = SingleView() ? core::kGetDisplayWidth(c) / 2 - frameWidth / 2 : script::kScaleToViewportX(c) + 10;
     DrawPanel(c, self, 0, x, y0, first);
   }
   const double second = PanelFraction(c, 1);
   if (Display(self).alphas[1] > 0 && PanelPortrait(1) != 0) {
-    const int32_t x = kDisplayViewportRight(c) - SizeOf(kPanelFrameTexture).w;
+    const int32_t x = script::kScaleToViewportXFromRight(c) - SizeOf(kPanelFrameTexture).w;
     DrawPanel(c, self, 1, x, y0, second);
   }
 }
@@ -334,15 +310,15 @@ GUEST_ROUTINE(0x4BC4B, HitDisplayState::DrawTargetPanels, Thiscall);
 
 void HitDisplayState::DrawLargeBar(X86Context& c, uint32_t self) {
   if (kLargeBarHandle == 0) return;
-  const uint32_t object = kDisplayHandleGet(c, kLargeBarHandle.kAddress);
-  if (uint32_t(kDisplayGetStateMask(c, object)) & kBarHiddenLow) return;
-  if (kDisplayGetMember52(c, core::CurrentViewObject) != 1) return;
+  const uint32_t object = core::kObjectHandleGet(c, kLargeBarHandle.kAddress);
+  if (uint32_t(core::kGetStateMask(c, object)) & kBarHiddenLow) return;
+  if (script::kGetMember52(c, core::CurrentViewObject) != 1) return;
   double fraction = HealthFraction(c, object);
   if (!Display(self).filledOnce) fraction = kDisplayOne();  // a full bar until it has filled once
-  const int32_t y = kDisplayViewportBottom(c) - 55;
+  const int32_t y = script::kScaleToViewportYFromBottom(c) - 55;
   LargeBarY = y;
   const TextureSize bs = SizeOf(kBarFirstFill);
-  const int32_t m = (kDisplayWidth(c) >> 1) - (bs.w >> 1);
+  const int32_t m = (core::kGetDisplayWidth(c) >> 1) - (bs.w >> 1);
   const int32_t start = m - 7;
   const int32_t target = start + fpu::Truncate(fpu::Round(c, double(bs.w) * fraction));
   const int32_t b = y - fpu::Truncate(fpu::Round(c, double(bs.h) * kBarHeightPart()));
@@ -381,9 +357,9 @@ void HitDisplayState::DrawLargeBar(X86Context& c, uint32_t self) {
   if (memory::Load8(kLargeBarName) == 0) FillName(c, kLargeBarName, object);
   const uint32_t alpha = uint32_t(Display(self).barAlpha) << 24;
   const TextureSize fs = SizeOf(kBarFrameTexture);
-  kDisplaySetTextStyle(c, kBarFont, kLayer, alpha | 0x808080u, -1);
-  kDisplayDrawNarrowTextCentred(c, start + (fs.w >> 1), y + 27, kLargeBarName, kWholeName);
-  kDisplayQueueStateCommand(c);
+  script::kSetTextStyle(c, kBarFont, kLayer, alpha | 0x808080u, -1);
+  mainloop::kDrawTextCentered(c, start + (fs.w >> 1), y + 27, kLargeBarName, kWholeName);
+  platform::kQueueStateCommand(c);
   const int32_t trailing = fpu::Truncate(Display(self).trailingEnd);
   const int32_t shown = fpu::Truncate(Display(self).shownEnd);
   DrawRect(c, kBarFirstFill, start + 8, y + 9, trailing + 8, b + 9, alpha + 0xFFFFFFu);
@@ -394,7 +370,7 @@ GUEST_ROUTINE(0x4B7F2, HitDisplayState::DrawLargeBar, Thiscall);
 
 // Without a record (its allocation failed) there is nothing to draw.
 void DrawStatusPanels(X86Context& c) {
-  if (kFrontEndByte != 0 || kDisplayStatusFlag(c) != 0) return;
+  if (kFrontEndByte != 0 || platform::kIsSaveBusy(c) != 0) return;
   const uint32_t display = GetHitDisplayState(c);
   if (display == 0) return;
   HitDisplayState::DrawLargeBar(c, display);

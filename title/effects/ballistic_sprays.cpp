@@ -1,6 +1,8 @@
 #include "title/effects/ballistic_sprays.h"
 
 #include "title/effects/effect_spawner_steps.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace effects {
 namespace {
@@ -54,9 +56,9 @@ GUEST_ROUTINE(0x3EBBC, SpawnerRandomInUnitSphere, guest::Cdecl);
 Vec3f DrawObjectSeedPointInSphere(X86Context& c) {
   for (;;) {
     Vec3f v;
-    v.x = float(R(c, R(c, steps::kStepsObjectRandomFloat(c) * double(kObjectSamplerScale())) - kSamplerOne()));
-    v.y = float(R(c, R(c, steps::kStepsObjectRandomFloat(c) * double(kObjectSamplerScale())) - kSamplerOne()));
-    v.z = float(R(c, R(c, steps::kStepsObjectRandomFloat(c) * double(kObjectSamplerScale())) - kSamplerOne()));
+    v.x = float(R(c, R(c, components::kObjectRandomFloat(c) * double(kObjectSamplerScale())) - kSamplerOne()));
+    v.y = float(R(c, R(c, components::kObjectRandomFloat(c) * double(kObjectSamplerScale())) - kSamplerOne()));
+    v.z = float(R(c, R(c, components::kObjectRandomFloat(c) * double(kObjectSamplerScale())) - kSamplerOne()));
     const double lengthSquared =
         R(c, R(c, R(c, double(v.x) * v.x) + R(c, double(v.y) * v.y)) + R(c, double(v.z) * v.z));
     if (!(lengthSquared > kSamplerOne())) return v;
@@ -93,7 +95,7 @@ void ThrowBallisticPoints(X86Context& c, const BallisticThrow& t) {
       *jitter = {0.0f, 0.0f, 0.0f};
       SpawnerRandomInUnitSphereInPlace(c, jitter.address);
       *jitter = steps::Scale(c, *jitter, jitterScale);
-      steps::kStepsEmit(c, t.def, p.address, jitter.address, parameter);
+      script::kEmit(c, t.def, p.address, jitter.address, parameter);
     }
   }
 }

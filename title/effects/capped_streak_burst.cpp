@@ -4,6 +4,9 @@
 
 #include "host/shell/log.h"
 #include "title/effects/kind_fx_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -14,15 +17,6 @@ using guest::Thiscall;
 using kindfx::K;
 using kindfx::Vec3f;
 
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kStreakVec3fLength;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kStreakOwnPoint;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kStreakCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kStreakSinAngle16;
-constexpr Entry<0x5E834, Cdecl,
-                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t ar, uint32_t ag, uint32_t ab,
-                     uint32_t aa, uint32_t br, uint32_t bg, uint32_t bb, uint32_t ba, uint32_t value)>
-    kStreakQueueLine;
-
 constexpr uint32_t kStreakParticle = 0x451530, kStreakRing = 0x451588, kOwnerBurstSecond = 0x4514D8;
 constexpr uint32_t kStreakLineValue = 0x3F800000;  // the float 1.0
 
@@ -30,7 +24,7 @@ constexpr uint32_t kStreakLineValue = 0x3F800000;  // the float 1.0
 Vec3f Own(X86Context& c, uint32_t owner, double r) {
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
-  kStreakOwnPoint(c, owner, v.address);
+  core::kRandomPointInUnitSphere(c, owner, v.address);
   return kindfx::Scale(c, *v, r);
 }
 
@@ -44,13 +38,13 @@ void EffectCappedStreak(X86Context& c, uint32_t self, uint32_t position, uint32_
   guest::StackFrame frame(c);
   auto toKept = frame.New<Vec3f>();
   *toKept = kindfx::Sub(c, k.kept, p);
-  double length = kStreakVec3fLength(c, toKept.address);
+  double length = core::kVec3fLength(c, toKept.address);
   if (length > double(K<0x1B4994>())) length = K<0x1B4994>();
   const Vec3f u = kindfx::Scale(c, kindfx::NormalisedAt(c, direction), length);
   const Vec3f w = kindfx::Scale(c, d, K<0x1B479C>());
   for (int32_t i = 0; i < 10; ++i) {
     const Vec3f e = kindfx::Add(c, kindfx::Sub(c, p, u), Own(c, k.owner, K<0x1B4994>()));
-    kStreakQueueLine(c, e.x, e.y, e.z, p.x, p.y, p.z, 64, 0, 255, 255, 64, 0, 255, 255, kStreakLineValue);
+    kQueueLine(c, e.x, e.y, e.z, p.x, p.y, p.z, 64, 0, 255, 255, 64, 0, 255, 255, kStreakLineValue);
   }
   for (int32_t i = 0; i < 10; ++i) {
     const Vec3f at = kindfx::Add(c, p, Own(c, k.owner, K<0x1B4FD4>()));
@@ -68,8 +62,8 @@ void EffectCappedStreak(X86Context& c, uint32_t self, uint32_t position, uint32_
   const int64_t step = 15000 - 2000 * int64_t(level);
   int64_t a = 0;
   do {
-    const double si = kStreakSinAngle16(c, int32_t(a));
-    const double co = kStreakCosAngle16(c, int32_t(a));
+    const double si = math::kSinAngle16(c, int32_t(a));
+    const double co = math::kCosAngle16(c, int32_t(a));
     const double r = K<0x1B58B0>();
     const Vec3f v = {kindfx::RndF(c, co * r), kindfx::RndF(c, si * r), 0.0f};
     const Vec3f at = kindfx::Add(c, p, kindfx::Sphere(c, K<0x1B4B34>()));

@@ -5,6 +5,11 @@
 #include "title/effects/kind_effects_second.h"
 #include "title/effects/kind_fx_calls.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -15,24 +20,9 @@ using guest::Thiscall;
 using kindfx::K;
 using kindfx::Vec3f;
 
-constexpr Entry<0x45FFB, Cdecl, uint32_t(uint32_t position)> kCompositeIsNearViewPoint;
 constexpr Entry<0x3EB36, Thiscall, void(uint32_t self)> kCompositeSphereInPlace;
 constexpr Entry<0x3EBBC, Cdecl, uint32_t(uint32_t out)> kCompositeSphere;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kCompositeChooseImpactTemplate;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kCompositeVec3Normalize;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kCompositeCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kCompositeSinAngle16;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kCompositeOperatorNew;
 constexpr Entry<0x3ECD7, Thiscall, uint32_t(uint32_t self, float x, float y, float z)> kCompositeGlowSprite;
-constexpr Entry<0x601E9, Thiscall,
-                uint32_t(uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1,
-                         int32_t b1, int32_t a1, float size0, float size1, float gravity, int32_t lifetime, int32_t kind,
-                         int32_t texture, uint32_t expiry)>
-    kCompositeDrawableDef;
-constexpr Entry<0x5FC34, Cdecl, void(uint32_t shape, uint32_t position, uint32_t velocity)>
-    kCompositeRandomDirectionInCone;
-constexpr Entry<libs::kSnprintfAt, Cdecl, int32_t(uint32_t buffer, uint32_t size, uint32_t format, int32_t n)>
-    kCompositeSnprintf;
 
 // Image texts of the sparks' sound: the pack and the item-name format.
 constexpr uint32_t kSparkSoundPack = 0x1B47DC, kSparkSoundFormat = 0x1B8468;
@@ -112,7 +102,7 @@ struct Composite {
       guest::StackFrame frame(c);
       auto p = frame.New<Vec3f>();
       *p = Around(centre, 12);
-      const uint32_t def = kCompositeChooseImpactTemplate(c, p.address);
+      const uint32_t def = components::kChooseImpactParticleTemplate(c, p.address);
       Emit(def, *p, w);
     }
   }
@@ -144,17 +134,16 @@ struct Composite {
       guest::StackFrame frame(c);
       auto n = frame.New<Vec3f>();
       *n = S();
-      kCompositeVec3Normalize(c, n.address);
+      math::kVec3Normalize(c, n.address);
       u = Lifted(*n, K<0x1B8480>(), K<0x1B8070>());
     }
     {
       const int32_t n = int32_t(kindfx::R16(c) & 3) + 1;
       guest::StackFrame frame(c);
       const uint32_t name = frame.Alloc(kSparkSoundNameBytes);
-      kCompositeSnprintf(c, name, kSparkSoundNameBytes, kSparkSoundFormat, n);
+      crt::kSnprintf(c, name, kSparkSoundNameBytes, kSparkSoundFormat, n);
       memory::Store8(name + kSparkSoundNameBytes - 1, 0);
-      constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> find;
-      kindfx::PlaySoundAt(c, find(c, kSparkSoundPack, name, 1), pos);
+      kindfx::PlaySoundAt(c, core::kFindPackItem(c, kSparkSoundPack, name, 1), pos);
     }
     const uint32_t def = kind == 1 ? kSparksFirstKind : kSparksOtherKinds;
     for (int32_t i = 0; i < 300; ++i) {
@@ -172,8 +161,8 @@ struct Composite {
     const int32_t a = int32_t(Draw());
     const double r = F();
     const double k = K<0x1B4FE8>();
-    const float x = RndF(double(pos.x) + Rnd(k * Rnd(r * kCompositeCosAngle16(c, a))));
-    const float y = RndF(double(pos.y) + Rnd(k * Rnd(r * kCompositeSinAngle16(c, a))));
+    const float x = RndF(double(pos.x) + Rnd(k * Rnd(r * math::kCosAngle16(c, a))));
+    const float y = RndF(double(pos.y) + Rnd(k * Rnd(r * math::kSinAngle16(c, a))));
     const float z = RndF(double(pos.z) + Rnd(Rnd(F() - K<0x1B4990>()) * k));
     if (def) EmitStill(def, {x, y, z});
   }
@@ -256,7 +245,7 @@ struct Composite {
       const float x = RndF(Rnd(double(pos.x) - K<0x1B49E0>()) + double(s1 % 12));
       const float y = RndF(Rnd(double(pos.y) - K<0x1B49E0>()) + double(s2 % 12));
       const float z = RndF(double(pos.z) + double(s3 % 18));
-      if (const uint32_t block = kCompositeOperatorNew(c, 96)) kCompositeGlowSprite(c, block, x, y, z);
+      if (const uint32_t block = core::kOperatorNew(c, 96)) kCompositeGlowSprite(c, block, x, y, z);
     }
   }
   void Flash() {
@@ -268,7 +257,7 @@ struct Composite {
   void Build(uint32_t def, uint8_t bit, const TemplateValues& v) {
     if (CompositeTemplateGuards & bit) return;
     CompositeTemplateGuards = uint8_t(CompositeTemplateGuards | bit);
-    kCompositeDrawableDef(c, def, v.start[0], v.start[1], v.start[2], v.start[3], v.end[0], v.end[1], v.end[2],
+    kDrawableDefConstruct(c, def, v.start[0], v.start[1], v.start[2], v.start[3], v.end[0], v.end[1], v.end[2],
                           v.end[3], v.size0, v.size1, v.gravity, v.lifetime, v.kind, v.texture, 0);
   }
   void BurstOwnTemplates() {
@@ -291,7 +280,7 @@ struct Composite {
       *shape = kUpwardConeShape;
       *offset = {0.0f, 0.0f, 0.0f};
       *velocity = {0.0f, 0.0f, 0.0f};
-      kCompositeRandomDirectionInCone(c, shape.address, offset.address, velocity.address);
+      components::kRandomDirectionInCone(c, shape.address, offset.address, velocity.address);
       if (!(dir.x == 0.0f && dir.y == 0.0f && dir.z == 0.0f)) TurnToDirection(c, dir, offset.address, velocity.address);
       Emit(kCompositeConeSpray, Add(pos, *offset), *velocity);
     }
@@ -342,7 +331,7 @@ void SpawnCompositeEffect(X86Context& c, int32_t kind, float x, float y, float z
     guest::StackFrame frame(c);
     auto at = frame.New<Vec3f>();
     *at = {x, y, z};
-    if (kCompositeIsNearViewPoint(c, at.address) == 0) return;
+    if (session::kIsNearViewCentre(c, at.address) == 0) return;
   }
   if (uint32_t(kind - 1) >= uint32_t(kCompositeKinds)) return;
   const uint32_t body = memory::Load32(kCompositeKindTable + 4 * uint32_t(kind - 1));

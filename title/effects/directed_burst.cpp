@@ -1,6 +1,7 @@
 #include "title/effects/directed_burst.h"
 
 #include "title/effects/effect_spawner_steps.h"
+#include "title/session/entries.h"
 
 namespace effects {
 namespace {
@@ -18,8 +19,6 @@ constexpr guest::ImageConstant<float, 0x1B8070> kSequenceRandomSpeed;
 constexpr guest::ImageConstant<float, 0x1B49DC> kSequenceBodyDirection;
 constexpr guest::ImageConstant<float, 0x1B49F4> kSequenceDriftCount;
 
-constexpr Entry<0x45FFB, Cdecl, uint32_t(uint32_t position)> kSequenceIsNearViewPoint;
-
 Vec3f SequenceSample(X86Context& c) { return steps::DrawVector<0x3EBBC>(c); }
 
 // U * random speed + D * k, each product and sum on the x87 stack.
@@ -34,7 +33,7 @@ Vec3f Thrown(X86Context& c, const Vec3f& u, const Vec3f& d, double k) {
 
 void SpawnEffectSequence(X86Context& c, uint32_t position, uint32_t direction, float spread, float size,
                          uint32_t backOff, uint32_t marked, uint32_t strong) {
-  if (!kSequenceIsNearViewPoint(c, position)) return;
+  if (!session::kIsNearViewCentre(c, position)) return;
   const Vec3f p = steps::LoadVec(position);
   const Vec3f d = steps::LoadVec(direction);
   bool nearView = false;

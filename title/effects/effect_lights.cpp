@@ -3,6 +3,8 @@
 #include "host/runtime/fpu.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace effects {
 namespace {
@@ -25,12 +27,6 @@ constexpr Entry<0x1C964, Thiscall,
                 void(uint32_t self, float x, float y, float z, float radius, float value, int32_t red,
                      int32_t green, int32_t blue, int32_t unused, uint32_t type)>
     kLightGridNodeSet;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kLightHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kLightHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kLightHandleGet;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kLightCellGridMove;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kLightReleaseLinks;
-constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t self)> kLightUnlinkNode;
 
 double LRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
@@ -52,13 +48,13 @@ uint32_t EffectLight::Construct(X86Context& c, uint32_t self, float x, float y, 
                                 float blue, float alpha, float endRed, float endGreen, float endBlue, float endAlpha,
                                 float radius, float endRadius, float nodeValue, float duration, uint32_t target,
                                 uint32_t allowNegative) {
-  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<EffectLight> l = self;
   l->base.vtable = kEffectLightVtable;
   kLightGridNodeSet(c, self + offsetof(EffectLight, node), x, y, z, radius, nodeValue, fpu::Truncate(red),
                     fpu::Truncate(green), fpu::Truncate(blue), fpu::Truncate(alpha), 0);
-  kLightHandleInit(c, self + offsetof(EffectLight, target));
-  if (target) kLightHandleSet(c, self + offsetof(EffectLight, target), target);
+  math::kObjectHandleInit(c, self + offsetof(EffectLight, target));
+  if (target) math::kObjectHandleSet(c, self + offsetof(EffectLight, target), target);
   steps::AddLowStateBits(c, self, 0x200200u);
   int32_t steps = fpu::Truncate(LRnd(c, double(duration) * kLightStepsPerSecond()));
   if (steps < 1) steps = 1;
@@ -80,7 +76,7 @@ uint32_t EffectLight::Construct(X86Context& c, uint32_t self, float x, float y, 
   l->alphaStep = float(LRnd(c, LRnd(c, double(endAlpha) - alpha) * k));
   l->radius = radius;
   l->radiusStep = float(LRnd(c, LRnd(c, double(endRadius) - radius) * k));
-  steps::kStepsEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   l->allowNegative = allowNegative;
   return self;
 }
@@ -117,8 +113,8 @@ void EffectLight::Update(X86Context& c, uint32_t self) {
   const uint32_t handle = self + offsetof(EffectLight, target);
   bool followed = false;
   if (l->target) {
-    const uint32_t object = kLightHandleGet(c, handle);
-    if (uint32_t(steps::kStepsGetStateMask(c, object)) & kLightFollowedGone) kLightHandleSet(c, handle, 0);
+    const uint32_t object = core::kObjectHandleGet(c, handle);
+    if (uint32_t(core::kGetStateMask(c, object)) & kLightFollowedGone) math::kObjectHandleSet(c, handle, 0);
     if (l->target) {
       followed = true;
       const double h = LRnd(c, guest::CallAt<Thiscall, double(uint32_t)>(
@@ -131,22 +127,22 @@ void EffectLight::Update(X86Context& c, uint32_t self) {
       n.z = float(LRnd(c, double(p.z) + h));
     }
   }
-  kLightCellGridMove(c, self + offsetof(EffectLight, node));
+  core::kCellGridMove(c, self + offsetof(EffectLight, node));
   const int32_t end = l->endTick;
-  if ((!followed && end < 0) || (end > 0 && state::GameTick >= end)) steps::kStepsRetire(c, self);
+  if ((!followed && end < 0) || (end > 0 && state::GameTick >= end)) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0x40474, EffectLight::Update, guest::Thiscall);
 
 void EffectLight::Destroy(X86Context& c, uint32_t self) {
-  kLightReleaseLinks(c, self + offsetof(EffectLight, target));
-  kLightUnlinkNode(c, self + offsetof(EffectLight, node));
-  steps::kStepsObjectDestroy(c, self);
+  math::kReleaseLinks(c, self + offsetof(EffectLight, target));
+  core::kListNodeUnlink(c, self + offsetof(EffectLight, node));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x41345, EffectLight::Destroy, guest::Thiscall);
 
 uint32_t EffectLight::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) steps::kStepsOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x41329, EffectLight::DeletingDestructor, guest::Thiscall);

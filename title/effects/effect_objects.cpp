@@ -4,6 +4,11 @@
 
 #include "title/effects/effect_spawner_steps.h"
 #include "title/effects/kind_records.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -32,54 +37,7 @@ constexpr uint32_t kRenderModelSlot = 1, kRenderArgASlot = 2, kRenderWordSlot = 
 constexpr uint32_t kOwnedDrawSlot = 6, kOwnedStepSlot = 7, kOwnedContactSlot = 10;
 constexpr uint32_t kModelHolderSlot = 35;
 
-constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kEffectSetIndexedShort4;
-constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, uint32_t value)> kEffectSetIndexedWord8;
-constexpr Entry<0x5D390, Cdecl, void(uint32_t object, uint32_t model)> kEffectSetExtentsFromModel;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t self, uint32_t target)> kEffectHandleInitFrom;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kEffectHandleGet;
-constexpr Entry<0x8F5D3, Cdecl, bool(uint32_t object, uint32_t handle)> kEffectHandleRefersTo;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kEffectReleaseLinks;
-constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kEffectMemberBConstruct;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kEffectMemberAConstruct;
-constexpr Entry<0x108702, Thiscall, uint32_t(uint32_t self)> kEffectOwnedListConstruct;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kEffectMemberBDestroy;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kEffectMemberADestroy;
-constexpr Entry<0x10871C, Thiscall, void(uint32_t self)> kEffectOwnedListDestroy;
-constexpr Entry<0xEE9A2, Cdecl, uint32_t()> kEffectGetKindRegistry;
-constexpr Entry<0xF25FF, Thiscall, uint32_t(uint32_t registry, uint32_t owner, int32_t kind)> kEffectCreateKindObject;
-constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kEffectRandomFloatInRange;
-constexpr Entry<0xE6563, Thiscall, void(uint32_t self, uint32_t target)> kEffectHomeOnTarget;
-constexpr Entry<0xE69D3, Cdecl,
-                uint32_t(uint32_t object, float dx, float dy, float dz, uint32_t ignore, uint32_t maskA,
-                         uint32_t maskB)>
-    kEffectSweepObjectMove;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kEffectSetFromDirection;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kEffectAttachedWorldMatrix;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kEffectSetIdentity;
-constexpr Entry<0x37103, Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)> kEffectScaleRows;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kEffectMultiply;
-constexpr Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t a, uint32_t b)> kEffectUpdateRenderPart;
-constexpr Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t other)>
-    kEffectRefRecord;
-constexpr Entry<0x55D77, Cdecl,
-                void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
-                     uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
-    kEffectComputeModelBounds;
-constexpr Entry<0xE63F5, Cdecl, int32_t(uint32_t target, float x, float y, float z)> kEffectFindSectionNear;
-constexpr Entry<0xE63C8, Thiscall, uint32_t(uint32_t self)> kEffectStuckRecord;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t section,
-                     uint32_t centre, uint32_t radius, uint32_t matrix, float scale)>
-    kEffectSectionMatrices;
-constexpr Entry<0x38A1E, Cdecl, uint32_t(uint32_t out, uint32_t in)> kEffectTranspose33;
-constexpr Entry<0x36CC4, Cdecl, uint32_t(uint32_t m)> kEffectIdentity33;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kEffectRotateAboutAxis;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kEffectAtan2Angle16;
-constexpr Entry<0x37F36, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kEffectMultiply33;
-constexpr Entry<0x367D2, Cdecl, void(uint32_t target, uint32_t record)> kEffectAttachTypedComponentN;
-constexpr Entry<0xB2AB3, Thiscall, void(uint32_t self)> kHandleMotionDestroy;
 
 Ptr<EffectObject> Effect(uint32_t self) { return Ptr<EffectObject>(self); }
 uint32_t Motion(uint32_t self) { return self + offsetof(EffectObject, motion); }
@@ -95,7 +53,7 @@ auto Slot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
 uint32_t PositionAddress(X86Context& c, uint32_t self) {
   return Slot<uint32_t(uint32_t)>(c, self, core::kSlotPosition);
 }
-uint32_t HighWord(X86Context& c, uint32_t object) { return uint32_t(steps::kStepsGetStateMask(c, object) >> 32); }
+uint32_t HighWord(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object) >> 32); }
 uint32_t SideOf(X86Context& c, uint32_t object) { return HighWord(c, object) & kSideMask; }
 
 // The motion member's velocity, written into a local of the caller's frame.
@@ -116,13 +74,13 @@ void KindImpact(X86Context& c, uint32_t self) {
 uint32_t BuildEffectObject(X86Context& c, uint32_t self, uint32_t creator, uint32_t position, uint32_t direction,
                            int32_t kindNumber, uint32_t name, const uint32_t* renderArguments) {
   const Vec3f p = steps::LoadVec(position);
-  steps::kStepsObjectConstruct(c, self, name, p.x, p.y, p.z, 0);
+  core::kGameObjectConstruct(c, self, name, p.x, p.y, p.z, 0);
   Ptr<EffectObject> e = self;
   e->base.vtable = kEffectObjectVtableAt;
-  kEffectHandleInitFrom(c, self + offsetof(EffectObject, creator), creator);
-  kEffectMemberBConstruct(c, Motion(self));
-  kEffectMemberAConstruct(c, Render(self));
-  kEffectOwnedListConstruct(c, Owned(self));
+  math::kInitFrom(c, self + offsetof(EffectObject, creator), creator);
+  components::kMemberBConstruct(c, Motion(self));
+  mainloop::kMemberAConstruct(c, Render(self));
+  kOwnedObjectListConstruct(c, Owned(self));
   e->startDelay = 0;
   e->stretch = 1.0f;
   e->sweepMaskA = 0;
@@ -134,15 +92,15 @@ uint32_t BuildEffectObject(X86Context& c, uint32_t self, uint32_t creator, uint3
     Slot<void(uint32_t, uint32_t)>(c, Render(self), kRenderArgASlot, renderArguments[0]);
     Slot<void(uint32_t, uint32_t)>(c, Render(self), kRenderArgBSlot, renderArguments[1]);
   }
-  const uint32_t kind = kEffectCreateKindObject(c, kEffectGetKindRegistry(c), self, kindNumber);
+  const uint32_t kind = components::kCreateKindObject(c, components::kGetKindRegistry(c), self, kindNumber);
   e->kind = kind;
 
   const uint32_t record = memory::Load32(kind + 8);
   const float spread = float(R(c, double(memory::LoadF32(record + offsetof(KindRecord, spread))) *
                                       kEffectSpreadFactor()));
   Vec3f d = steps::LoadVec(direction);
-  d.x = float(R(c, double(d.x) + kEffectRandomFloatInRange(c, -spread, spread)));
-  d.y = float(R(c, double(d.y) + kEffectRandomFloatInRange(c, -spread, spread)));
+  d.x = float(R(c, double(d.x) + components::kRandomFloatInRange(c, -spread, spread)));
+  d.y = float(R(c, double(d.y) + components::kRandomFloatInRange(c, -spread, spread)));
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
   *v = steps::Scale(c, steps::NormalizedCopy(c, d), memory::LoadF32(record + offsetof(KindRecord, speed)));
@@ -152,12 +110,12 @@ uint32_t BuildEffectObject(X86Context& c, uint32_t self, uint32_t creator, uint3
   if (kind)
     Slot<void(uint32_t, uint32_t, uint32_t, uint32_t)>(c, kind, kKindOpStart, position, velocity,
                                                        self + offsetof(EffectObject, startDelay));
-  steps::kStepsEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 
 void Finish(X86Context& c, uint32_t self) {
-  kEffectSetIndexedWord8(c, self, memory::Load32(kEffectIndexWord.kAddress));
+  core::kSetIndexedWord8(c, self, memory::Load32(kEffectIndexWord.kAddress));
   Effect(self)->life = kEffectObjectLife;
 }
 
@@ -168,7 +126,7 @@ void Stick(X86Context& c, uint32_t self, uint32_t target) {
   const uint64_t mask = Slot<uint64_t(uint32_t)>(c, Render(self), kRenderMaskSlot);
   const uint32_t model = Slot<uint32_t(uint32_t)>(c, Render(self), kRenderModelSlot);
   const uint32_t bounds = frame.Alloc(24);
-  kEffectComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), bounds, bounds + 4, bounds + 8,
+  core::kComputeModelBounds(c, model, uint32_t(mask), uint32_t(mask >> 32), bounds, bounds + 4, bounds + 8,
                             bounds + 12, bounds + 16, bounds + 20);
   int32_t extent = 0;
   for (uint32_t axis = 0; axis < 3; ++axis)
@@ -178,30 +136,30 @@ void Stick(X86Context& c, uint32_t self, uint32_t target) {
     VelocityInto(c, self, velocity.address);
     p = steps::AddScaled(c, p, steps::NormalizedCopy(c, *velocity), double(extent));
   }
-  const int32_t section = kEffectFindSectionNear(c, target, p.x, p.y, p.z);
+  const int32_t section = kNearestModelSection(c, target, p.x, p.y, p.z);
   if (!section) return;
   auto record = frame.New<StuckModelRecord>();
-  kEffectStuckRecord(c, record.address);
+  kSectionAttachmentConstruct(c, record.address);
   const uint32_t holder = Slot<uint32_t(uint32_t)>(c, target, kModelHolderSlot);
   const Vec3f at = steps::LoadVec(PositionAddress(c, target));
   const int32_t heading = int32_t(Slot<uint32_t(uint32_t)>(c, target, core::kSlotHeading));
   const float scale = float(Slot<double(uint32_t)>(c, target, core::kSlotScale));
   auto centre = frame.New<Vec3f>();
   const uint32_t sectionMatrix = frame.Alloc(48);
-  kEffectSectionMatrices(c, holder, 0, at.x, at.y, at.z, heading, section, centre.address, 0, sectionMatrix, scale);
-  kEffectTranspose33(c, sectionMatrix, sectionMatrix);
+  core::kModelSectionPointPlaced(c, holder, 0, at.x, at.y, at.z, heading, section, centre.address, 0, sectionMatrix, scale);
+  math::kMatrix33Transpose(c, sectionMatrix, sectionMatrix);
   VelocityInto(c, self, velocity.address);
   velocity->z = 0.0f;
   const Vec3f h = steps::NormalizedCopy(c, *velocity);
   const uint32_t turn = frame.Alloc(48);
-  kEffectIdentity33(c, turn);
-  kEffectRotateAboutAxis(c, turn, 2, kEffectAtan2Angle16(c, h.x, h.y) + 0x4000);
-  kEffectMultiply33(c, record.address + offsetof(StuckModelRecord, orientation), turn, sectionMatrix);
+  math::kMatrix33SetIdentity(c, turn);
+  math::kRotateAboutAxis(c, turn, 2, kEffectAtan2Angle16(c, h.x, h.y) + 0x4000);
+  math::kMatrix33Multiply(c, record.address + offsetof(StuckModelRecord, orientation), turn, sectionMatrix);
   record->model = model;
   record->renderWord = Slot<uint32_t(uint32_t)>(c, Render(self), kRenderWordSlot);
   record->section = section;
   record->extent = float(extent);
-  kEffectAttachTypedComponentN(c, target, record.address);
+  components::kAttachModelRecordComponent(c, target, record.address);
 }
 
 }  // namespace
@@ -211,8 +169,8 @@ uint32_t EffectObject::Construct(X86Context& c, uint32_t self, uint32_t creator,
                                  int32_t kind, uint32_t name) {
   const uint32_t render[2] = {renderA, renderB};
   BuildEffectObject(c, self, creator, position, direction, kind, name, render);
-  kEffectSetExtentsFromModel(c, self, Slot<uint32_t(uint32_t)>(c, Render(self), kRenderModelSlot));
-  kEffectSetIndexedShort4(c, self, uint32_t(indexValue));
+  core::kSetExtentsFromModel(c, self, Slot<uint32_t(uint32_t)>(c, Render(self), kRenderModelSlot));
+  core::kSetIndexedShort4(c, self, uint32_t(indexValue));
   Finish(c, self);
   return self;
 }
@@ -235,17 +193,17 @@ void EffectObject::Destroy(X86Context& c, uint32_t self) {
   Ptr<EffectObject> e = self;
   e->base.vtable = kEffectObjectVtableAt;
   if (e->kind) Slot<uint32_t(uint32_t, uint32_t)>(c, e->kind, kKindOpDelete, 1u);
-  kEffectOwnedListDestroy(c, Owned(self));
-  kEffectMemberADestroy(c, Render(self));
-  kEffectMemberBDestroy(c, Motion(self));
-  kEffectReleaseLinks(c, self + offsetof(EffectObject, creator));
-  steps::kStepsObjectDestroy(c, self);
+  kOwnedObjectListDestroy(c, Owned(self));
+  mainloop::kMemberADestroy(c, Render(self));
+  components::kMemberBDestroy(c, Motion(self));
+  math::kReleaseLinks(c, self + offsetof(EffectObject, creator));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xE7201, EffectObject::Destroy, guest::Thiscall);
 
 uint32_t EffectObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) steps::kStepsOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE761B, EffectObject::DeletingDestructor, guest::Thiscall);
@@ -257,9 +215,9 @@ void EffectObject::Update(X86Context& c, uint32_t self) {
   Ptr<EffectObject> e = self;
   if (memory::Load8(kEffectEndsWithCreatorByte)) {
     const uint32_t handle = self + offsetof(EffectObject, creator);
-    if (uint32_t(steps::kStepsGetStateMask(c, kEffectHandleGet(c, handle))) & kCreatorEnding &&
-        uint32_t(steps::kStepsGetStateMask(c, kEffectHandleGet(c, handle))) & kCreatorGone) {
-      steps::kStepsRetire(c, self);
+    if (uint32_t(core::kGetStateMask(c, core::kObjectHandleGet(c, handle))) & kCreatorEnding &&
+        uint32_t(core::kGetStateMask(c, core::kObjectHandleGet(c, handle))) & kCreatorGone) {
+      core::kGameObjectRetire(c, self);
       return;
     }
   }
@@ -271,11 +229,11 @@ void EffectObject::Update(X86Context& c, uint32_t self) {
   record->timeScale = 1.0f;
   const uint32_t kind = e->kind;
   const uint32_t flags = KindFlags(kind);
-  if (flags & kKindHoming) kEffectHomeOnTarget(c, self, 0);
+  if (flags & kKindHoming) kEffectSteerTowards(c, self, 0);
   Slot<void(uint32_t, uint32_t)>(c, Owned(self), kOwnedStepSlot, record.address);
   Slot<void(uint32_t, uint32_t)>(c, Motion(self), kMotionStepSlot, record.address);
   const Vec3f old = steps::LoadVec(PositionAddress(c, self));
-  kEffectSweepObjectMove(c, self, record->displacement.x, record->displacement.y, record->displacement.z, 0,
+  kSweepObjectMove(c, self, record->displacement.x, record->displacement.y, record->displacement.z, 0,
                          e->sweepMaskA, e->sweepMaskB);
   const Vec3f delta = steps::Sub(c, steps::LoadVec(PositionAddress(c, self)), old);
   // A step fraction that is not positive would never reach the end of the movement.
@@ -289,7 +247,7 @@ void EffectObject::Update(X86Context& c, uint32_t self) {
     }
   }
   e->life = int16_t(e->life - 1);
-  if (e->life <= 0 && !(flags & kKindPersistent)) steps::kStepsRetire(c, self);
+  if (e->life <= 0 && !(flags & kKindPersistent)) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0xE73DD, EffectObject::Update, guest::Thiscall);
 
@@ -306,16 +264,16 @@ void EffectObject::Draw(X86Context& c, uint32_t self) {
       const Vec3f n = steps::NormalizedCopy(c, *v);
       const Vec3f p = steps::LoadVec(PositionAddress(c, self));
       const float scale = float(Slot<double(uint32_t)>(c, self, core::kSlotScale));
-      kEffectSetFromDirection(c, matrix, p.x, p.y, p.z, -n.x, -n.y, -n.z, scale);
+      math::kSetFromDirection(c, matrix, p.x, p.y, p.z, -n.x, -n.y, -n.z, scale);
     } else {
-      kEffectAttachedWorldMatrix(c, self, matrix);
+      components::kGetAttachedWorldMatrix(c, self, matrix);
     }
     const uint32_t stretch = frame.Alloc(48);
-    kEffectSetIdentity(c, stretch);
-    kEffectScaleRows(c, stretch, 1.0f, e->stretch, e->stretch);
-    kEffectMultiply(c, matrix, stretch, matrix);
+    math::kMatrix43SetIdentity(c, stretch);
+    math::kScaleRows(c, stretch, 1.0f, e->stretch, e->stretch);
+    math::kMatrix43Multiply(c, matrix, stretch, matrix);
   }
-  kEffectUpdateRenderPart(c, self, matrix, 1, 1);
+  kUpdateRenderPart(c, self, matrix, 1, 1);
   if (!e->kind) return;
   auto velocity = frame.New<Vec3f>();
   const uint32_t v = VelocityInto(c, self, velocity.address);
@@ -327,24 +285,24 @@ void EffectObject::HandleContact(X86Context& c, uint32_t self, uint32_t flags, u
   Ptr<EffectObject> e = self;
   const uint32_t creatorHandle = self + offsetof(EffectObject, creator);
   // An effect never hits its maker.
-  if (other && kEffectHandleRefersTo(c, other, creatorHandle)) return;
+  if (other && kObjectHandleRefersTo(c, other, creatorHandle)) return;
   guest::StackFrame frame(c);
   const uint32_t contact = frame.Alloc(20);
-  kEffectRefRecord(c, contact, self, flags, other);
+  kRefRecordConstruct(c, contact, self, flags, other);
   Slot<void(uint32_t, uint32_t)>(c, Owned(self), kOwnedContactSlot, contact);
   const uint32_t kind = e->kind;
   const uint32_t kindFlags = KindFlags(kind);
   if ((flags & 1) && !(kindFlags & kKindScenePassThrough)) {
     e->life = -1;
     KindImpact(c, self);
-    steps::kStepsRetire(c, self);
+    core::kGameObjectRetire(c, self);
   } else if (other && !(kindFlags & kKindIgnoresObjects)) {
     auto amount = frame.New<float>();
     const uint32_t stop = frame.Alloc(4);
     const bool ignored = (HighWord(c, other) & kHighBit34) && (kindFlags & kKindIgnoresBit34);
     if (!ignored) {
       const uint32_t otherSide = SideOf(c, other);
-      const uint32_t creatorSide = SideOf(c, kEffectHandleGet(c, creatorHandle));
+      const uint32_t creatorSide = SideOf(c, core::kObjectHandleGet(c, creatorHandle));
       if (otherSide != creatorSide && kind)
         Slot<uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(c, kind, kKindOpHit, self, other,
                                                                         amount.address, stop);
@@ -355,17 +313,17 @@ void EffectObject::HandleContact(X86Context& c, uint32_t self, uint32_t flags, u
             Slot<uint32_t(uint32_t)>(c, Render(self), kRenderModelSlot) &&
             Slot<uint32_t(uint32_t)>(c, Render(self), kRenderWordSlot))
           Stick(c, self, other);
-        if (!(kindFlags & kKindPersistent)) steps::kStepsRetire(c, self);
+        if (!(kindFlags & kKindPersistent)) core::kGameObjectRetire(c, self);
       }
     }
   }
-  kEffectReleaseLinks(c, contact + 8);
+  math::kReleaseLinks(c, contact + 8);
 }
 GUEST_ROUTINE(0xE7637, EffectObject::HandleContact, guest::Thiscall);
 
 uint32_t HandleMotionObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kHandleMotionDestroy(c, self);
-  if (flags & 1) steps::kStepsOperatorDelete(c, self);
+  kProjectileBaseDestruct(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE75FF, HandleMotionObjectDeletingDestructor, guest::Thiscall);

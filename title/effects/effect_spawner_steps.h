@@ -10,6 +10,11 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace effects::steps {
 
@@ -18,38 +23,10 @@ using math::Vec3f;
 // The vector that effects pass wherever a particle has no velocity of its own; nothing writes it.
 inline constexpr uint32_t kNoVelocity = 0x2AFA3C;
 
-inline constexpr guest::Entry<0x60571, guest::Cdecl,
-                              void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
-    kStepsEmit;
-inline constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kStepsRandomNext;
-inline constexpr guest::Entry<0xE7B8F, guest::Cdecl, uint32_t(uint32_t out)> kStepsRandomInUnitSphere;
-inline constexpr guest::Entry<0xE7C24, guest::Cdecl, uint32_t(uint32_t out)> kStepsRandomVector3;
-inline constexpr guest::Entry<0xE7B09, guest::Thiscall, void(uint32_t self)> kStepsSetRandomInUnitSphere;
-inline constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kStepsNormalize;
-inline constexpr guest::Entry<0x112FF, guest::Cdecl, double(uint32_t v)> kStepsVec3Normalize;
-inline constexpr guest::Entry<0xD9E5F, guest::Cdecl, double()> kStepsObjectRandomFloat;
-
-// The game-object services the effect objects share.
-inline constexpr guest::Entry<0x5D65A, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kStepsObjectConstruct;
-inline constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kStepsObjectDestroy;
-inline constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t self)> kStepsGetStateMask;
-inline constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t self, uint32_t low, uint32_t high)>
-    kStepsSetStateMask;
-inline constexpr guest::Entry<0x5A845, guest::Cdecl, void(uint32_t object)> kStepsEnterListState10;
-inline constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kStepsRetire;
-inline constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kStepsOperatorDelete;
-inline constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
-    kStepsFindPackItem;
-inline constexpr guest::Entry<0x6C759, guest::Cdecl,
-                              int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kStepsPlaySoundAt;
-
 // ORs bits into an object's low state word; the high word is written back unchanged.
 inline void AddLowStateBits(X86Context& c, uint32_t object, uint32_t bits) {
-  const uint64_t mask = kStepsGetStateMask(c, object);
-  kStepsSetStateMask(c, object, uint32_t(mask) | bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(mask) | bits, uint32_t(mask >> 32));
 }
 
 inline double R(const X86Context& c, double v) { return fpu::Round(c, v); }
@@ -98,11 +75,11 @@ inline Vec3f Direction(X86Context& c) { return DrawVector<0xE7C24>(c); }
 inline Vec3f Ball(X86Context& c) {
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
-  kStepsSetRandomInUnitSphere(c, v.address);
+  math::kSetRandomInUnitSphere(c, v.address);
   return *v;
 }
 // The low 16 bits of one RandomNext draw.
-inline uint32_t Draw16(X86Context& c) { return kStepsRandomNext(c) & 0xFFFF; }
+inline uint32_t Draw16(X86Context& c) { return math::kRandomNext(c) & 0xFFFF; }
 
 // A copy of v normalised with the title's approximate normalisation.
 inline Vec3f NormalizedCopy(X86Context& c, const Vec3f& v) {
@@ -110,7 +87,7 @@ inline Vec3f NormalizedCopy(X86Context& c, const Vec3f& v) {
   auto copy = frame.New<Vec3f>();
   auto result = frame.New<Vec3f>();
   *copy = v;
-  kStepsNormalize(c, copy.address, result.address);
+  math::kVec3fNormalize(c, copy.address, result.address);
   return *result;
 }
 // A copy of v normalised by its length (Vec3Normalize).
@@ -118,7 +95,7 @@ inline Vec3f DividedByLength(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   auto copy = frame.New<Vec3f>();
   *copy = v;
-  kStepsVec3Normalize(c, copy.address);
+  math::kVec3Normalize(c, copy.address);
   return *copy;
 }
 
@@ -129,14 +106,14 @@ inline void Emit(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velo
   auto v = frame.New<Vec3f>();
   *p = at;
   *v = velocity;
-  kStepsEmit(c, def, p.address, v.address, preAge);
+  script::kEmit(c, def, p.address, v.address, preAge);
 }
 // The same with the shared vector of no velocity.
 inline void EmitStill(X86Context& c, uint32_t def, const Vec3f& at) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   *p = at;
-  kStepsEmit(c, def, p.address, kNoVelocity, 0.0f);
+  script::kEmit(c, def, p.address, kNoVelocity, 0.0f);
 }
 
 }  // namespace effects::steps

@@ -4,6 +4,9 @@
 #include "title/math/constants.h"
 #include "title/math/random.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
 
 namespace effects {
 namespace {
@@ -11,13 +14,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
-
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kEmitterRandomFloat;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kEmitterRotateAboutAxis;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kEmitterCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kEmitterSinAngle16;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kEmitterVec3Normalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kEmitterEmit;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kEmitterHalf;    // centres a 0..1 draw
 constexpr guest::ImageConstant<float, 0x1B47FC> kEmitterMirror;  // -1.0
@@ -34,8 +30,8 @@ static_assert(sizeof(Axes) == 48);
 constexpr int32_t kNoTurn = -1;
 uint32_t Turned(X86Context& c, uint32_t at, int32_t aboutZ, int32_t aboutY) {
   memory::Ref<Axes>(at) = Axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}};
-  if (aboutZ != kNoTurn) kEmitterRotateAboutAxis(c, at, kAxisZ, aboutZ);
-  kEmitterRotateAboutAxis(c, at, kAxisY, aboutY);
+  if (aboutZ != kNoTurn) math::kRotateAboutAxis(c, at, kAxisZ, aboutZ);
+  math::kRotateAboutAxis(c, at, kAxisY, aboutY);
   return at;
 }
 
@@ -74,7 +70,7 @@ void EmitFromEmitterRecord(X86Context& c, float baseX, float baseY, float baseZ,
       e.on = 1;
     } else {
       const int32_t d = e.on ? e.offLength : e.onLength;
-      const float r = kEmitterRandomFloat(c);
+      const float r = camera::kRandomFloat(c);
       e.nextSwitch = math::TruncateSingle(float(d) * (r - h) + float(int32_t(uint32_t(d) + uint32_t(time))));
       e.on = e.on ? 0 : 1;
     }
@@ -84,11 +80,11 @@ void EmitFromEmitterRecord(X86Context& c, float baseX, float baseY, float baseZ,
   const uint32_t m = frame.Alloc(48), turn = frame.Alloc(48), aim = frame.Alloc(48);
   const uint32_t position = frame.Alloc(12), velocity = frame.Alloc(12), direction = frame.Alloc(12);
   for (int32_t i = 0; i < n; ++i) {
-    const float r1 = kEmitterRandomFloat(c), r2 = kEmitterRandomFloat(c), r3 = kEmitterRandomFloat(c);
+    const float r1 = camera::kRandomFloat(c), r2 = camera::kRandomFloat(c), r3 = camera::kRandomFloat(c);
     Vec3f o{(r3 - h) * float(e.spread[0]), (r2 - h) * float(e.spread[1]), (r1 - h) * float(e.spread[2])};
     Turned(c, m, int32_t((uint32_t(orientation) + e.yaw) & 0xFFFF), e.pitch);
     o = Applied(m, o);
-    const double co = kEmitterCosAngle16(c, orientation), si = kEmitterSinAngle16(c, orientation);
+    const double co = math::kCosAngle16(c, orientation), si = math::kSinAngle16(c, orientation);
     const double bx = e.offsetX, by = e.offsetY;
     o.x = float(fpu::Round(c, o.x + fpu::Round(c, fpu::Round(c, bx * co) + fpu::Round(c, by * si))));
     o.y = float(fpu::Round(c, o.y + fpu::Round(c, fpu::Round(c, by * co) - fpu::Round(c, bx * si))));
@@ -98,13 +94,13 @@ void EmitFromEmitterRecord(X86Context& c, float baseX, float baseY, float baseZ,
 
     Vec3f v{float(e.velocity[0]), float(e.velocity[1]), float(e.velocity[2])};
     memory::Ref<Vec3f>(direction) = v;
-    kEmitterVec3Normalize(c, direction);
+    math::kVec3Normalize(c, direction);
     const Vec3f nrm = memory::Ref<Vec3f>(direction);
-    const float k = (kEmitterRandomFloat(c) - h) * float(e.speedSpread);
+    const float k = (camera::kRandomFloat(c) - h) * float(e.speedSpread);
     v = {v.x + nrm.x * k, v.y + nrm.y * k, v.z + nrm.z * k};
     math::RandomState = math::RandomState * math::kRandomMultiplier + math::kRandomIncrement;
     const int32_t spin = int32_t(math::RandomState >> 16);
-    const float r5 = kEmitterRandomFloat(c);
+    const float r5 = camera::kRandomFloat(c);
     v = Applied(Turned(c, turn, spin, math::TruncateSingle(float(e.cone) * r5)), v);
     if (e.frame & 1) {
       v = Applied(Turned(c, aim, kNoTurn, e.pitch), v);
@@ -115,7 +111,7 @@ void EmitFromEmitterRecord(X86Context& c, float baseX, float baseY, float baseZ,
       MirrorAndSwap(v, mirrorX, mirrorY, swap);
     }
     memory::Ref<Vec3f>(velocity) = v;
-    kEmitterEmit(c, def, position, velocity, 0.0f);
+    script::kEmit(c, def, position, velocity, 0.0f);
   }
 }
 GUEST_ROUTINE(0x618EF, EmitFromEmitterRecord, Cdecl);

@@ -2,6 +2,9 @@
 
 #include "title/effects/ballistic_sprays.h"
 #include "title/effects/effect_spawner_steps.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace effects {
 namespace {
@@ -22,7 +25,6 @@ constexpr BurstK<0x1B4B28> kBurstPointsPerSize;
 constexpr BurstK<0x1B83E0> kBurstTrailStep;
 constexpr BurstK<0x1B7F50> kBurstRiseBase;
 constexpr BurstK<0x1B4788> kBurstPuffSpeed;
-
 
 // What differs between the two routines: each phase's constants, as floats read from the image.
 struct BurstLook {
@@ -60,12 +62,12 @@ Vec3f BurstUpward(Vec3f v) {
 
 void FirePuffs(X86Context& c, const Vec3f& origin, float size, int32_t count, const BurstLook& look) {
   for (int32_t i = 0; i < count; ++i) {
-    const double r = steps::kStepsObjectRandomFloat(c);
+    const double r = components::kObjectRandomFloat(c);
     const double spread = look.puffSpreadScaled ? R(c, R(c, r * look.puffSpreadFactor) + look.puffSpreadBase)
                                                 : R(c, r + look.puffSpreadBase);
     const double s = R(c, spread * size);
     Vec3f position = steps::AddScaled(c, origin, DrawObjectSeedPointInSphere(c), s);
-    const double r2 = steps::kStepsObjectRandomFloat(c);
+    const double r2 = components::kObjectRandomFloat(c);
     position.z = float(R(c, double(position.z) + R(c, R(c, r2 * look.puffRise) + kBurstRiseBase())));
     const Vec3f velocity =
         BurstUpward(steps::Scale(c, DrawObjectSeedPointInSphere(c), R(c, double(size) * kBurstPuffSpeed())));
@@ -77,7 +79,7 @@ void SmokePuffs(X86Context& c, const Vec3f& origin, float size, int32_t count, u
   for (int32_t i = 0; i < count; ++i) {
     const Vec3f position =
         steps::AddScaled(c, origin, DrawObjectSeedPointInSphere(c), R(c, double(kBurstMaximumSize()) * size));
-    const double r = steps::kStepsObjectRandomFloat(c);
+    const double r = components::kObjectRandomFloat(c);
     const double speed = R(c, R(c, r * look.smokeSpeedFactor) + look.smokeSpeedBase);
     const Vec3f velocity = BurstUpward(steps::Scale(c, DrawObjectSeedPointInSphere(c), speed));
     steps::Emit(c, def, position, velocity);
@@ -91,7 +93,7 @@ void BurstSound(X86Context& c, float x, float y, float z, float size) {
     name = memory::Load32(kBurstSmallSoundWord);
   else if (size < kBurstMediumBound())
     name = memory::Load32(kBurstMediumSoundWord);
-  steps::kStepsPlaySoundAt(c, steps::kStepsFindPackItem(c, kEffectSoundPack, name, 1), x, y, z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kEffectSoundPack, name, 1), x, y, z, 1.0f);
 }
 
 int32_t PuffCount(X86Context& c, float size, float factor) { return 2 - fpu::Truncate(R(c, double(size) * factor)); }

@@ -5,6 +5,11 @@
 #include "host/runtime/fpu.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace effects {
 namespace {
@@ -19,20 +24,10 @@ constexpr guest::ImageConstant<float, 0x1B4948> kTextKind1Lift;
 constexpr guest::ImageConstant<float, 0x1B4994> kTextKind2Lift;
 constexpr guest::ImageConstant<float, 0x1B3D70> kTextOne;
 
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kTextNextRandom;
-constexpr Entry<0x17665, Thiscall, bool(uint32_t self)> kTextIsStateNot123Or7;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t style, uint32_t colour, int32_t word)> kTextSetStyle;
-constexpr Entry<0x37190, Cdecl, double(uint32_t out, uint32_t matrix, uint32_t in)> kTextTransformPoint44;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kTextDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kTextDisplayHeight;
-constexpr Entry<0x3D9A4, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t depth)> kTextDrawF;
-constexpr Entry<0x3D6EE, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t depth)> kTextDrawBox;
-constexpr Entry<0x140307, Cdecl, void()> kTextQueueStateCommand;
-
 double TRnd(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 int32_t ScreenOffset(X86Context& c, uint32_t self) {
-  return int32_t(uint32_t(kTextNextRandom(c, self)) & 0xFFFF) % 60 - 30;
+  return int32_t(uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 60 - 30;
 }
 
 // A UTF-16 text cut to what the field holds.
@@ -56,7 +51,7 @@ float PositionComponent(X86Context& c, uint32_t self, uint32_t offset) {
 
 uint32_t FloatingTextObject::Construct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t text,
                                        uint32_t flag, float valueB, float valueA, int32_t kind, uint32_t wideText) {
-  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<FloatingTextObject> o = self;
   o->base.vtable = kFloatingTextVtable;
   steps::AddLowStateBits(c, self, 0x4800200u);
@@ -77,7 +72,7 @@ uint32_t FloatingTextObject::Construct(X86Context& c, uint32_t self, float x, fl
   o->offsetX = ScreenOffset(c, self);
   o->offsetY = ScreenOffset(c, self);
   o->base.drawRadius = 240;
-  steps::kStepsEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   int32_t life;
   if (kind == 1 || kind == 2) {
     life = 180;
@@ -100,13 +95,13 @@ void FloatingTextObject::Update(X86Context& c, uint32_t self) {
     if (o->alpha < 0) o->alpha = 0;
   }
   o->life = int16_t(o->life - 1);
-  if (o->life <= 0) steps::kStepsRetire(c, self);
+  if (o->life <= 0) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0x3EFFC, FloatingTextObject::Update, guest::Thiscall);
 
 void FloatingTextObject::Draw(X86Context& c, uint32_t self) {
   if (!memory::Load32(kFloatingTextEnabledWord) || memory::Load32(kFloatingTextOverlayWord) ||
-      memory::Load8(kFloatingTextPauseByte) || kTextIsStateNot123Or7(c, memory::Load32(kFloatingTextViewStateWord)))
+      memory::Load8(kFloatingTextPauseByte) || core::kIsStateNot123Or7(c, memory::Load32(kFloatingTextViewStateWord)))
     return;
   Ptr<FloatingTextObject> o = self;
   guest::StackFrame frame(c);
@@ -128,20 +123,20 @@ void FloatingTextObject::Draw(X86Context& c, uint32_t self) {
   } else {
     colour = o->flag ? 0x008080 : 0x323C3C;
   }
-  kTextSetStyle(c, state::DefaultFont, 5, colour | uint32_t(int32_t(o->alpha)) << 24, -1);
+  script::kSetTextStyle(c, state::DefaultFont, 5, colour | uint32_t(int32_t(o->alpha)) << 24, -1);
   auto q = frame.New<Vec3f>();
-  const double w = kTextTransformPoint44(c, q.address, kFloatingTextViewProjection, p.address);
+  const double w = math::kTransformPoint44(c, q.address, kFloatingTextViewProjection, p.address);
   const double inverse = TRnd(c, double(kTextOne()) / w);
   q->x = float(TRnd(c, double(q->x) * inverse));
   q->y = float(TRnd(c, double(q->y) * inverse));
   q->z = float(TRnd(c, double(q->z) * inverse));
-  const int32_t sx = fpu::Truncate(q->x) + o->offsetX + (kTextDisplayWidth(c) >> 1);
-  const int32_t sy = fpu::Truncate(q->y) + o->offsetY + (kTextDisplayHeight(c) >> 1);
+  const int32_t sx = fpu::Truncate(q->x) + o->offsetX + (core::kGetDisplayWidth(c) >> 1);
+  const int32_t sy = fpu::Truncate(q->y) + o->offsetY + (core::kGetDisplayHeight(c) >> 1);
   if (!o->noNarrowText)
-    kTextDrawF(c, sx, sy, self + offsetof(FloatingTextObject, text), 10000);
+    mainloop::kDrawTextCentered(c, sx, sy, self + offsetof(FloatingTextObject, text), 10000);
   else
-    kTextDrawBox(c, sx, sy, self + offsetof(FloatingTextObject, wideText), 10000);
-  kTextQueueStateCommand(c);
+    mainloop::kDrawWTextCentered(c, sx, sy, self + offsetof(FloatingTextObject, wideText), 10000);
+  platform::kQueueStateCommand(c);
 }
 GUEST_ROUTINE(0x3F03A, FloatingTextObject::Draw, guest::Thiscall);
 

@@ -3,6 +3,9 @@
 #include "host/runtime/fpu.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
 
 namespace effects {
 namespace {
@@ -24,33 +27,14 @@ constexpr guest::ImageConstant<float, 0x1B8408> kSpinLift;
 constexpr guest::ImageConstant<float, 0x1B49C0> kSpinSecondZ;
 constexpr guest::ImageConstant<float, 0x1B83D0> kSpinThirdZ;
 
-constexpr Entry<0x5A0A8, Thiscall, void(uint32_t self, uint32_t out)> kGlowRandomPoint;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kGlowSin;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kGlowQueueSprite;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t values)> kSpinSetClipRect;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kSpinSetModelDrawLevel;
-constexpr Entry<0x55EE5, Cdecl, void()> kSpinSetModelDrawFlag;
-constexpr Entry<0x55EED, Cdecl, void()> kSpinSetModelDrawFlagB;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kSpinResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kSpinLoadDrawSettings;
-constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kSpinSetTranslation;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSpinRotateAboutAxis;
-constexpr Entry<0x37103, Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)> kSpinScaleRows;
 // The model draw: model, second item, position, a mode word, the placement matrix, the pose
 // and the two section-mask words.
-constexpr Entry<0x5779D, Cdecl,
-                void(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                     uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kSpinDrawModel;
 
 // The object generator's point of the unit sphere, scaled.
 Vec3f GlowPoint(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
-  kGlowRandomPoint(c, self, v.address);
+  core::kRandomPointInUnitSphereInPlace(c, self, v.address);
   return steps::Scale(c, *v, kGlowSpread());
 }
 
@@ -63,12 +47,12 @@ struct SpinCopy {
 }  // namespace
 
 uint32_t GlowSpriteObject::Construct(X86Context& c, uint32_t self, float x, float y, float z) {
-  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<GlowSpriteObject> o = self;
   o->base.vtable = kGlowSpriteVtable;
   steps::AddLowStateBits(c, self, 0x4000200u);
   o->base.drawRadius = 240;
-  steps::kStepsEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   o->countdown = 100;
   return self;
 }
@@ -85,9 +69,9 @@ void GlowSpriteObject::Update(X86Context& c, uint32_t self) {
   else
     alpha = 300 - 3 * countdown;
   const double size =
-      R(c, double(kGlowBaseSize()) + R(c, double(kGlowPulse()) * kGlowSin(c, int32_t(uint32_t(state::GameTick) << 10))));
+      R(c, double(kGlowBaseSize()) + R(c, double(kGlowPulse()) * math::kSinAngle16(c, int32_t(uint32_t(state::GameTick) << 10))));
   const Vec3f at = o->base.position;
-  kGlowQueueSprite(c, at.x, at.y, at.z, kGlowDepthBias(), float(size), 255, 150, 0, alpha,
+  audio::kQueueSprite(c, at.x, at.y, at.z, kGlowDepthBias(), float(size), 255, 150, 0, alpha,
                    memory::Load32(kGlowSpriteTextureWord), 0, 0);
   Vec3f velocity = GlowPoint(c, self);
   velocity.z = float(R(c, double(velocity.z) + kGlowDrift()));
@@ -95,14 +79,14 @@ void GlowSpriteObject::Update(X86Context& c, uint32_t self) {
   if (offset.z < 0.0f) offset.z = -offset.z;
   steps::Emit(c, kGlowParticleTemplate, steps::Add(c, o->base.position, offset), velocity);
   o->countdown = int16_t(countdown - 1);
-  if (o->countdown <= 0) steps::kStepsRetire(c, self);
+  if (o->countdown <= 0) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0x3ED25, GlowSpriteObject::Update, guest::Thiscall);
 
 uint32_t SpinningModelObject::Construct(X86Context& c, uint32_t self, float x, float y, float z, int32_t duration,
                                         int32_t red, int32_t green, int32_t blue, uint32_t extra, uint32_t modelPack,
                                         uint32_t modelItem, uint32_t secondPack, uint32_t secondItem) {
-  steps::kStepsObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   Ptr<SpinningModelObject> o = self;
   o->left = duration;
   o->total = duration;
@@ -112,9 +96,9 @@ uint32_t SpinningModelObject::Construct(X86Context& c, uint32_t self, float x, f
   o->extra = int16_t(uint8_t(extra));
   o->base.vtable = kSpinningModelVtable;
   steps::AddLowStateBits(c, self, 0x24800200u);
-  steps::kStepsEnterListState10(c, self);
-  o->model = steps::kStepsFindPackItem(c, modelPack, modelItem, 1);
-  o->secondItem = steps::kStepsFindPackItem(c, secondPack, secondItem ? secondItem : modelItem, 1);
+  core::kEnterListState10(c, self);
+  o->model = core::kFindPackItem(c, modelPack, modelItem, 1);
+  o->secondItem = core::kFindPackItem(c, secondPack, secondItem ? secondItem : modelItem, 1);
   o->base.drawRadius = 48;
   return self;
 }
@@ -123,7 +107,7 @@ GUEST_ROUTINE(0x4021B, SpinningModelObject::Construct, guest::Thiscall);
 void SpinningModelObject::Update(X86Context& c, uint32_t self) {
   Ptr<SpinningModelObject> o = self;
   o->left = o->left - 1;
-  if (o->left <= 0) steps::kStepsRetire(c, self);
+  if (o->left <= 0) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0x402BC, SpinningModelObject::Update, guest::Thiscall);
 
@@ -141,16 +125,16 @@ void SpinningModelObject::Draw(X86Context& c, uint32_t self) {
   memory::Store16(tint, uint16_t(fpu::Truncate(R(c, double(o->red) * t))));
   memory::Store16(tint + 2, uint16_t(fpu::Truncate(R(c, double(o->green) * t))));
   memory::Store16(tint + 4, uint16_t(fpu::Truncate(R(c, double(o->blue) * t))));
-  kSpinSetClipRect(c, tint);
+  core::kCopyDrawColourOffsets(c, tint);
 
   const double s = -R(c, t + kSpinOffset());
   const double lift = R(c, double(kSpinLift()) + s);
   const Vec3f at = o->base.position;
   const float liftedZ = float(R(c, double(at.z) + lift));
 
-  kSpinSetModelDrawLevel(c, 99);
-  kSpinSetModelDrawFlag(c);
-  kSpinSetModelDrawFlagB(c);
+  core::kSetModelDrawLevel(c, 99);
+  core::kSetModelDrawFlag(c);
+  core::kSetModelDrawFlag2(c);
   const uint8_t kept = memory::Load8(kSpinDrawByte);
   memory::Store8(kSpinDrawByte, 1);
 
@@ -166,14 +150,14 @@ void SpinningModelObject::Draw(X86Context& c, uint32_t self) {
   const uint32_t m = frame.Alloc(48);
   for (const SpinCopy& copy : copies) {
     memory::FillGuest(m, 0, 48);
-    kSpinSetTranslation(c, m, at.x, at.y, liftedZ);
-    kSpinRotateAboutAxis(c, m, 2, copy.angle);
-    kSpinScaleRows(c, m, copy.xScale, copy.yScale, float(copy.zScale));
-    kSpinDrawModel(c, o->model, o->secondItem, at.x, at.y, at.z, 3, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    math::kSetTranslation(c, m, at.x, at.y, liftedZ);
+    math::kRotateAboutAxis(c, m, 2, copy.angle);
+    math::kScaleRows(c, m, copy.xScale, copy.yScale, float(copy.zScale));
+    core::kDrawModel(c, o->model, o->secondItem, at.x, at.y, at.z, 3, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
   }
   memory::Store8(kSpinDrawByte, kept);
-  kSpinResetModelDrawState(c);
-  kSpinLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(0x41038, SpinningModelObject::Draw, guest::Thiscall);
 

@@ -1,6 +1,7 @@
 #include "title/effects/grouped_effects.h"
 
 #include "title/effects/kind_fx_calls.h"
+#include "title/components/entries.h"
 
 namespace effects {
 namespace {
@@ -10,10 +11,6 @@ using guest::Entry;
 using guest::Thiscall;
 using kindfx::K;
 using kindfx::Vec3f;
-
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t position, uint32_t direction)> kGroupedSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kGroupedBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t handle)> kGroupedEndParticleGroup;
 
 constexpr uint32_t kPuffGrouped = 0x4515E0, kPuffTrail = 0x451638;
 constexpr uint32_t kTipGrouped = 0x4518F8, kTipSmoke = 0x451950;
@@ -41,11 +38,11 @@ void BeginKindGroup(X86Context& c, uint32_t group, const Vec3f& at, const Vec3f&
   auto d = frame.New<Vec3f>();
   *p = at;
   *d = facing;
-  kGroupedSetTransform(c, group, p.address, d.address);
-  kGroupedBegin(c, group);
+  components::kSetTransformFromDirection(c, group, p.address, d.address);
+  components::kParticleGroupRefBegin(c, group);
 }
 void EndKindGroup(X86Context& c, uint32_t group) {
-  kGroupedEndParticleGroup(c, memory::Load32(group + kGroupHandle));
+  components::kEndParticleGroup(c, memory::Load32(group + kGroupHandle));
 }
 
 void EffectGroupedLevelPuff(X86Context& c, uint32_t self, uint32_t position, uint32_t direction) {

@@ -2,6 +2,7 @@
 
 #include "host/runtime/globals.h"
 #include "title/math/vector.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -18,18 +19,9 @@ constexpr int32_t kImpactLifetimeClass = 2;
 constexpr int32_t kImpactKind = 0;
 constexpr int32_t kImpactTexture = 2;
 
-// The template, then its fifteen values: colours and alphas, sizes, gravity, lifetime class,
-// kind, texture and expiry routine.
-constexpr Entry<0x60126, Cdecl,
-                void(uint32_t def, int32_t red, int32_t green, int32_t blue, int32_t alpha, int32_t endRed,
-                     int32_t endGreen, int32_t endBlue, int32_t endAlpha, float size, float endSize, float gravity,
-                     int32_t lifetime, int32_t kind, int32_t texture, uint32_t expiry)>
-    kImpactReinit;
-constexpr Entry<0x7863F, Cdecl, double(uint32_t level, float x, float y, float z)> kImpactSampleLightMap;
-
 void ReinitImpactTemplate(X86Context& c, uint32_t def, int32_t red, int32_t green, int32_t blue, int32_t endRed,
                           int32_t endGreen, int32_t endBlue) {
-  kImpactReinit(c, def, red, green, blue, kImpactStartAlpha, endRed, endGreen, endBlue, 0, kImpactStartSize(),
+  kDrawableDefReinit(c, def, red, green, blue, kImpactStartAlpha, endRed, endGreen, endBlue, 0, kImpactStartSize(),
                 kImpactEndSize(), kImpactGravity(), kImpactLifetimeClass, kImpactKind, kImpactTexture, 0);
 }
 
@@ -50,7 +42,7 @@ GUEST_ROUTINE(0x4101F, ResetImpactParticleColours, guest::Cdecl);
 // An unordered comparison picks the shaded template.
 uint32_t ChooseImpactParticleTemplate(X86Context& c, uint32_t position) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
-  const double sample = kImpactSampleLightMap(c, memory::Load32(kCurrentLevelGeometryWord), p.x, p.y, p.z);
+  const double sample = kSampleLightMap(c, memory::Load32(kCurrentLevelGeometryWord), p.x, p.y, p.z);
   return double(kImpactLightThreshold()) <= sample ? kImpactParticleLit : kImpactParticleShaded;
 }
 GUEST_ROUTINE(0x3FDB5, ChooseImpactParticleTemplate, guest::Cdecl);

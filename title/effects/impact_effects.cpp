@@ -4,6 +4,12 @@
 #include "title/core/game_object.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace effects {
 namespace {
@@ -26,17 +32,9 @@ constexpr uint32_t kImpactNameBytes = 256;
 constexpr uint32_t kImpactKindSlot = 11;
 constexpr uint32_t kImpactVariantSlot = 13;
 
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kImpactRandomFloat;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kImpactChooseTemplate;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kImpactPlaySound;
-constexpr Entry<0x1630B0, Cdecl, int32_t(uint32_t a, uint32_t b)> kImpactStrcmp;
 constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, uint32_t name, int32_t variant,
                                         int32_t index)>
     kImpactFormatItem;
-constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, uint32_t bank)> kImpactFormatPack;
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kImpactFindPack;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t pack, uint32_t name, uint32_t word)> kImpactFindDirectoryEntry;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kImpactAllocWithTag;
 
 Ptr<ImpactKindRecord> KindRecordOf(int32_t kind) {
   return Ptr<ImpactKindRecord>(kImpactKindTable + uint32_t(kind) * sizeof(ImpactKindRecord));
@@ -52,9 +50,9 @@ int32_t SoundBaseOf(int32_t kind, int32_t variant) {
 Vec3f UnitSpherePoint(X86Context& c) {
   for (;;) {
     Vec3f v;
-    v.x = kImpactRandomFloat(c) * kImpactDrawScale() - kImpactOne();
-    v.y = kImpactRandomFloat(c) * kImpactDrawScale() - kImpactOne();
-    v.z = kImpactRandomFloat(c) * kImpactDrawScale() - kImpactOne();
+    v.x = camera::kRandomFloat(c) * kImpactDrawScale() - kImpactOne();
+    v.y = camera::kRandomFloat(c) * kImpactDrawScale() - kImpactOne();
+    v.z = camera::kRandomFloat(c) * kImpactDrawScale() - kImpactOne();
     if (!(v.x * v.x + v.y * v.y + v.z * v.z > kImpactOne())) return v;
   }
 }
@@ -77,7 +75,7 @@ void EmitImpactParticles(X86Context& c, uint32_t position, float size, bool burs
     const Vec3f offset = Scaled(UnitSpherePoint(c), size);
     *p = Plus(origin, offset);
     Vec3f velocity = offset;
-    steps::Emit(c, kImpactChooseTemplate(c, p.address), *p, velocity);
+    steps::Emit(c, components::kChooseImpactParticleTemplate(c, p.address), *p, velocity);
     if (!burst) continue;
     RandomFloatInUnitSphere(c, t.address);
     *p = Plus(*p, Scaled(*t, kImpactMinimumCount()));
@@ -101,9 +99,9 @@ uint32_t ChooseImpactSound(X86Context& c, int32_t kind, int32_t variant) {
 void PlayImpactSound(X86Context& c, uint32_t sound, uint32_t position) {
   if (position) {
     const Vec3f p = steps::LoadVec(position);
-    steps::kStepsPlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
   } else {
-    kImpactPlaySound(c, sound, 0, 1.0f);
+    script::kPlaySound(c, sound, 0, 1.0f);
   }
 }
 
@@ -118,15 +116,15 @@ void ImpactSoundPass(X86Context& c, bool record, uint32_t pack, uint32_t item) {
         kImpactFormatItem(c, item, kImpactItemFormat, r->name, v, 0);
         bool found = false;
         for (uint32_t bank = kImpactSoundBankNames; memory::Load32(bank) && !found; bank += 4) {
-          kImpactFormatPack(c, pack, kImpactPackFormat, memory::Load32(bank));
-          found = kImpactFindDirectoryEntry(c, kImpactFindPack(c, pack), item, 0) != 0;
+          crt::kSprintf(c, pack, kImpactPackFormat, memory::Load32(bank));
+          found = core::kFindPackDirectoryEntry(c, core::kFindPack(c, pack), item, 0) != 0;
         }
         if (!found) memory::Store8(pack, 0);
       }
       if (!memory::Load8(pack)) continue;
       for (int32_t i = 0;; ++i) {
         kImpactFormatItem(c, item, kImpactItemFormat, r->name, v, i);
-        const uint32_t sound = steps::kStepsFindPackItem(c, pack, item, 1);
+        const uint32_t sound = core::kFindPackItem(c, pack, item, 1);
         if (!sound) break;
         if (record) {
           if (i == 0) r->base[v] = int16_t(ImpactSoundCount.Get());
@@ -181,14 +179,14 @@ void SpawnImpactEffectAt(X86Context& c, uint32_t position, float size, int32_t k
   if (flags & kImpactNoSounds) return;
   if (const uint32_t sound = ChooseImpactSound(c, kind, variant); SoundCountOf(kind, variant)) {
     const Vec3f p = steps::LoadVec(position);
-    steps::kStepsPlaySoundAt(c, sound, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
   }
 }
 GUEST_ROUTINE(0x72769, SpawnImpactEffectAt, guest::Cdecl);
 
 int32_t FindImpactKindByName(X86Context& c, uint32_t name) {
   for (int32_t k = 0; k < kImpactKindCount; ++k)
-    if (kImpactStrcmp(c, name, KindRecordOf(k)->name) == 0) return k;
+    if (crt::kStrcmp(c, name, KindRecordOf(k)->name) == 0) return k;
   return kImpactUnknownKind;
 }
 GUEST_ROUTINE(0x72A7B, FindImpactKindByName, guest::Cdecl);
@@ -198,7 +196,7 @@ void LoadImpactSounds(X86Context& c) {
   const uint32_t pack = frame.Alloc(kImpactNameBytes);
   const uint32_t item = frame.Alloc(kImpactNameBytes);
   ImpactSoundPass(c, false, pack, item);
-  ImpactSoundList = kImpactAllocWithTag(c, 4 * ImpactSoundCount.Get(), kImpactListTag);
+  ImpactSoundList = core::kAllocWithTag(c, 4 * ImpactSoundCount.Get(), kImpactListTag);
   ImpactSoundCount = 0;
   ImpactSoundPass(c, true, pack, item);
 }

@@ -1,6 +1,11 @@
 #include "title/effects/kind_contact_finish.h"
 
 #include "title/effects/kind_fx_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -11,19 +16,9 @@ using guest::Thiscall;
 using kindfx::K;
 using kindfx::Vec3f;
 
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags,
-                         uint32_t word, uint32_t amountOut, uint32_t stopOut, uint32_t last)>
-    kContactApplyDamage;
 constexpr Entry<0x33278, Cdecl, void(uint32_t owner, float a, int32_t b, float cc, int32_t d, int32_t e, int32_t f)>
     kContactAttachSegmentDamage;
 constexpr Entry<0x32FFB, Cdecl, void(uint32_t owner, int32_t word, float value)> kContactAttachLoopSound;
-constexpr Entry<0x33313, Cdecl, void(uint32_t owner, uint32_t word, uint32_t bits, uint32_t kept, uint32_t value)>
-    kContactAttachStateFlags;
-constexpr Entry<0xB88C7, Cdecl, uint32_t(uint32_t object)> kContactHasStateFlagsComponent;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kContactGetStateMask;
-constexpr Entry<0x2DF41, Cdecl, void(uint32_t position, float scale)> kContactSpawnBurstScaled;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kContactPlaySound;
 
 // The sounds' name words.
 constexpr uint32_t kBurstSoundWord = 0x1E58E8, kSecondSoundWord = 0x1E58F0, kThirdSoundWord = 0x1E58F4;
@@ -42,7 +37,7 @@ float KindDamage(uint32_t self) { return memory::LoadF32(memory::Load32(self + 8
 uint32_t Hit(X86Context& c, uint32_t self, uint32_t attacker, uint32_t target, uint32_t amountOut, uint32_t stopOut,
              uint32_t flags) {
   const float damage = KindDamage(self);
-  return kContactApplyDamage(c, target, attacker, damage, damage, flags, 0, amountOut, stopOut, 0);
+  return mainloop::kApplyDamage(c, target, attacker, damage, damage, flags, 0, amountOut, stopOut, 0);
 }
 
 void AttachSegmentDamage(X86Context& c, uint32_t target) {
@@ -56,7 +51,7 @@ void StopLoop(X86Context& c, uint32_t self, uint32_t field) {
 }
 
 void BurstScaledWithSound(X86Context& c, uint32_t self, uint32_t position, uint32_t field) {
-  kContactSpawnBurstScaled(c, position, K<0x1B4990>());
+  components::kSpawnSphereBurst(c, position, K<0x1B4990>());
   kindfx::PlaySoundAt(c, kindfx::FindSound(c, kindfx::kSoundPackA, kBurstSoundWord), kindfx::Load(position));
   StopLoop(c, self, field);
 }
@@ -72,7 +67,7 @@ GUEST_ROUTINE(0xEA535, HitSegmentOnly, Thiscall);
 // Tints before it damages, and damages whether or not it tinted.
 uint32_t HitDamageTint(X86Context& c, uint32_t self, uint32_t attacker, uint32_t target, uint32_t amountOut,
                        uint32_t stopOut) {
-  if (!(kContactGetStateMask(c, target) & (uint64_t(1) << 33))) {
+  if (!(core::kGetStateMask(c, target) & (uint64_t(1) << 33))) {
     const uint32_t render = kindfx::CallSlot(c, target, core::kSlotRender);
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, core::VirtualSlot(render, kRenderColourBSlot), render,
                                                            kHitTintColour);
@@ -105,13 +100,13 @@ GUEST_ROUTINE(0xEC05B, HitDamagePlain, Thiscall);
 // The state bits 1 to 4 of the target become 8 (bit 3) through the component, for targets
 // with state bit 36, without bit 30 and without the component already.
 uint32_t HitStateFlags(X86Context& c, uint32_t self, uint32_t, uint32_t target, uint32_t, uint32_t) {
-  if (!(kContactGetStateMask(c, target) & (uint64_t(1) << 36))) return 0;
-  if (kContactGetStateMask(c, target) & (uint64_t(1) << 30)) return 0;
-  if (kContactHasStateFlagsComponent(c, target)) return 0;
+  if (!(core::kGetStateMask(c, target) & (uint64_t(1) << 36))) return 0;
+  if (core::kGetStateMask(c, target) & (uint64_t(1) << 30)) return 0;
+  if (kCarriesEffectComponent(c, target)) return 0;
   guest::StackFrame frame(c);
   const uint32_t value = frame.Alloc(4);
   memory::Store32(value, kHitStateValue);
-  kContactAttachStateFlags(c, target, 0, 8, memory::Load32(self + kStateWord), value);
+  components::kAttachScriptHookComponent(c, target, 0, 8, memory::Load32(self + kStateWord), value);
   return 0;
 }
 GUEST_ROUTINE(0xEC7D2, HitStateFlags, Thiscall);
@@ -122,7 +117,7 @@ uint32_t HitDamageFiltered(X86Context& c, uint32_t self, uint32_t attacker, uint
   if (guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, core::VirtualSlot(attacker, kFilterSlot), attacker,
                                                             target) != 0)
     memory::Store8(self + kFilteredMarker, 1);
-  return kContactApplyDamage(c, target, attacker, K<0x1B4FD4>(), K<0x1B49F4>(), 0, 0, amountOut, stopOut, 0);
+  return mainloop::kApplyDamage(c, target, attacker, K<0x1B4FD4>(), K<0x1B49F4>(), 0, 0, amountOut, stopOut, 0);
 }
 GUEST_ROUTINE(0xED3FC, HitDamageFiltered, Thiscall);
 
@@ -172,7 +167,7 @@ GUEST_ROUTINE(0xED230, FinishBurstSoundB, Thiscall);
 // The sound follows the owner.
 void FinishBurstOwnerSound(X86Context& c, uint32_t self, uint32_t position, uint32_t) {
   kindfx::Burst(c, kindfx::Load(position), K<0x1B4944>(), 0, kOwnerBurstTrail, kOwnerBurstShell, 0);
-  kContactPlaySound(c, kindfx::FindSound(c, kindfx::kSoundPackB, kOwnerSoundWord), kindfx::Owner(self), 1.0f);
+  script::kPlaySound(c, kindfx::FindSound(c, kindfx::kSoundPackB, kOwnerSoundWord), kindfx::Owner(self), 1.0f);
 }
 GUEST_ROUTINE(0xED935, FinishBurstOwnerSound, Thiscall);
 

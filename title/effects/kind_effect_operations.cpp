@@ -5,6 +5,14 @@
 #include "title/effects/effect_spawner_steps.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -21,56 +29,15 @@ double KindK() {
   return guest::ImageConstant<float, A>()();
 }
 
-constexpr Entry<0x406BD, Cdecl,
-                void(float x, float y, float z, float size, int32_t count, int32_t steps, uint32_t def, float vx,
-                     float vy, float vz)>
-    kKopSpawnEffectPoints;
-constexpr Entry<0x4087C, Cdecl,
-                void(float x, float y, float z, float size, uint32_t def, float vx, float vy, float vz)>
-    kKopSpawnScaledEffect;
-constexpr Entry<0x40A70, Cdecl,
-                void(float x, float y, float z, float size, uint32_t smoke, uint32_t trail, uint32_t shell,
-                     uint32_t quiet)>
-    kKopSpawnEffectBurst;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kKopQueueSprite;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags,
-                         uint32_t word, uint32_t amount, uint32_t stop, uint32_t last)>
-    kKopApplyDamage;
-constexpr Entry<0x6CB92, Cdecl, int32_t(uint32_t pack, uint32_t item, float x, float y, float z, float volume)>
-    kKopPlaySoundByNameAt;
 constexpr Entry<0x75087, Thiscall,
                 void(uint32_t self, float x, float y, float z, float radius, float value, int32_t red, int32_t green,
                      int32_t blue, int32_t unused, uint32_t type)>
     kKopGridNodeRefresh;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kKopFloorHeightAt;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kKopCellGridMove;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kKopUnlinkListNode;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kKopSetFromDirection;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t v)> kKopTransformVector;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kKopCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kKopSin;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kKopDynamicCast;
 constexpr Entry<0x33278, Cdecl,
                 void(uint32_t owner, float a, int32_t b, float cc, int32_t d, int32_t e, int32_t f)>
     kKopAttachSegmentDamage;
 // The scatter component's attach: the target, the value, and two further values that this
 // caller leaves at 0.
-constexpr Entry<0x353D3, Cdecl, bool(uint32_t target, uint32_t value, float second, float third)>
-    kKopAttachTypedComponentM;
-constexpr Entry<0x10E966, Cdecl, int32_t(uint32_t object, uint32_t point)> kKopFacingAngleToPoint;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kKopIsPlayerSlotActive;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kKopOperatorNew;
-constexpr Entry<0xE6E4B, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
-                         int32_t kind, uint32_t name)>
-    kKopEffectObjectAt;
 
 constexpr uint32_t kGameObjectTypeRecord = 0x1DCEC4;
 constexpr uint32_t kHeroTypeRecord = 0x1DD738;
@@ -102,14 +69,14 @@ auto KopSlot(X86Context& c, uint32_t object, uint32_t slot, A... args) {
 }
 
 void Points(X86Context& c, const Vec3f& p, double size, int32_t count, int32_t steps, uint32_t def, const Vec3f& v) {
-  kKopSpawnEffectPoints(c, p.x, p.y, p.z, float(size), count, steps, def, v.x, v.y, v.z);
+  components::kSpawnEffectPoints(c, p.x, p.y, p.z, float(size), count, steps, def, v.x, v.y, v.z);
 }
 void Scaled(X86Context& c, const Vec3f& p, double size, uint32_t def, const Vec3f& v) {
-  kKopSpawnScaledEffect(c, p.x, p.y, p.z, float(size), def, v.x, v.y, v.z);
+  kSpawnScaledEffect(c, p.x, p.y, p.z, float(size), def, v.x, v.y, v.z);
 }
 void Sprite(X86Context& c, const Vec3f& p, double bias, double size, int32_t red, int32_t green, int32_t blue,
             int32_t alpha, uint32_t textureWord, int32_t rotation, int32_t flags) {
-  kKopQueueSprite(c, p.x, p.y, p.z, float(bias), float(size), red, green, blue, alpha, memory::Load32(textureWord),
+  audio::kQueueSprite(c, p.x, p.y, p.z, float(bias), float(size), red, green, blue, alpha, memory::Load32(textureWord),
                   rotation, flags);
 }
 // The game clock times a factor, kept as an Angle16.
@@ -132,7 +99,7 @@ Vec3f KopUpward(Vec3f v) {
 uint32_t HitShape(X86Context& c, uint32_t self, uint32_t attacker, uint32_t target, uint32_t amount, uint32_t stop,
                   uint32_t flags) {
   const float damage = KopDamage(self);
-  return kKopApplyDamage(c, target, attacker, damage, damage, flags, 0, amount, stop, 0);
+  return mainloop::kApplyDamage(c, target, attacker, damage, damage, flags, 0, amount, stop, 0);
 }
 
 void TurnOwner(X86Context& c, uint32_t owner) {
@@ -162,15 +129,15 @@ void Blast(X86Context& c, const Vec3f& p, const BlastLook& look) {
     steps::Emit(c, 0x4501F0, at, w, preAge);
   }
   for (int32_t i = 0; i < look.puffs; ++i) {
-    const double t = R(c, R(c, steps::kStepsObjectRandomFloat(c) * look.puffSpread) + look.puffBase);
+    const double t = R(c, R(c, components::kObjectRandomFloat(c) * look.puffSpread) + look.puffBase);
     Vec3f at = steps::Add(c, p, OBall(c, t));
-    at.z = float(R(c, double(at.z) + R(c, R(c, steps::kStepsObjectRandomFloat(c) * KindK<0x1B3E48>()) +
+    at.z = float(R(c, double(at.z) + R(c, R(c, components::kObjectRandomFloat(c) * KindK<0x1B3E48>()) +
                                              KindK<0x1B7F50>())));
     steps::Emit(c, 0x2C1E48, at, KopUpward(OBall(c, look.puffSpeed)));
   }
   for (int32_t i = 0; i < look.smokes; ++i) {
     const Vec3f at = steps::Add(c, p, OBall(c, look.smokeSpread));
-    const double s = R(c, R(c, steps::kStepsObjectRandomFloat(c) * KindK<0x1B4A68>()) + KindK<0x1B4FF8>());
+    const double s = R(c, R(c, components::kObjectRandomFloat(c) * KindK<0x1B4A68>()) + KindK<0x1B4FF8>());
     steps::Emit(c, 0x450248, at, KopUpward(OBall(c, s)));
   }
 }
@@ -258,8 +225,8 @@ GUEST_ROUTINE(0xE83BD, EffectPointsStillByVariant, guest::Thiscall);
 uint32_t HitDamageMarked(X86Context& c, uint32_t self, uint32_t attacker, uint32_t target, uint32_t amount,
                          uint32_t stop) {
   uint32_t flags = 0;
-  if (KopVariant(self) && (uint32_t(steps::kStepsGetStateMask(c, target)) & 0x100000)) {
-    const uint32_t hero = kKopDynamicCast(c, target, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
+  if (KopVariant(self) && (uint32_t(core::kGetStateMask(c, target)) & 0x100000)) {
+    const uint32_t hero = crt::kDynamicCast(c, target, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
     if (hero && memory::Load8(hero + kHeroMarkedByte)) flags = 0x40000000;
   }
   return HitShape(c, self, attacker, target, amount, stop, flags);
@@ -277,14 +244,14 @@ void EffectRotatingSpray(X86Context& c, uint32_t, uint32_t position, uint32_t di
   const Vec3f d = steps::LoadVec(direction);
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kKopSetFromDirection(c, m, p.x, p.y, p.z, d.x, d.y, d.z, 1.0f);
+  math::kSetFromDirection(c, m, p.x, p.y, p.z, d.x, d.y, d.z, 1.0f);
   const int32_t a = TickAngle(1000);
   auto local = frame.New<Vec3f>();
-  local->x = float(kKopCos(c, a));
+  local->x = float(math::kCosAngle16(c, a));
   local->y = 0.0f;
-  local->z = float(kKopSin(c, a));
+  local->z = float(math::kSinAngle16(c, a));
   auto w = frame.New<Vec3f>();
-  kKopTransformVector(c, w.address, m, local.address);
+  math::kTransformVector(c, w.address, m, local.address);
   const Vec3f velocity = steps::Scale(c, *w, KindK<0x1B4FE8>());
   for (int i = 0; i < 2; ++i) {
     steps::Emit(c, 0x44FF30, DirectionAt(c, p, KindK<0x1B49FC>()), velocity);
@@ -312,7 +279,7 @@ void GroundBurstStart(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   if (k->soundAndPalette) {
     static constexpr uint32_t kStartSounds[3] = {0x1C4F48, 0x1C4F38, 0x1C4F28};
     const uint32_t item = kStartSounds[steps::Draw16(c) % 3];
-    kKopPlaySoundByNameAt(c, 0x1C4F18, item, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundByNameAt(c, 0x1C4F18, item, p.x, p.y, p.z, 1.0f);
   }
   const Vec3f v = Forward(c, direction, KindK<0x1B4DF0>());
   Points(c, p, KindK<0x1B4DF0>(), 12, 40, 0x44FFE0, v);
@@ -325,11 +292,11 @@ GUEST_ROUTINE(0xE8747, GroundBurstStart, guest::Thiscall);
 void GroundBurstStep(X86Context& c, uint32_t self, uint32_t position, uint32_t direction) {
   Ptr<GroundBurstKind> k = self;
   const Vec3f p = steps::LoadVec(position);
-  const double h = kKopFloorHeightAt(c, memory::Load32(0x2AFD54), p.x, p.y, p.z, float(KindK<0x1B7AD0>()));
+  const double h = core::kFloorHeightAt(c, memory::Load32(0x2AFD54), p.x, p.y, p.z, float(KindK<0x1B7AD0>()));
   k->light.x = p.x;
   k->light.y = p.y;
   k->light.z = float(R(c, h + KindK<0x1B4FE8>()));
-  kKopCellGridMove(c, self + offsetof(GroundBurstKind, light));
+  core::kCellGridMove(c, self + offsetof(GroundBurstKind, light));
   const Vec3f v = Forward(c, direction, KindK<0x1B4FD4>());
   const bool second = k->soundAndPalette != 0;
   const uint32_t a = second ? 0x4500E8 : 0x44FFE0;
@@ -352,7 +319,7 @@ void GroundBurstImpact(X86Context& c, uint32_t self, uint32_t position, uint32_t
   Blast(c, steps::LoadVec(position),
         {44, KindK<0x1C4F58>(), KindK<0x1BD078>(), 11, KindK<0x1B8494>(), KindK<0x1B7F50>(), KindK<0x1B8494>(), 17,
          R(c, KindK<0x1B4FD4>() * KindK<0x1B4788>())});
-  kKopUnlinkListNode(c, self + offsetof(GroundBurstKind, light));
+  core::kUnlinkListNode(c, self + offsetof(GroundBurstKind, light));
 }
 GUEST_ROUTINE(0xE8BA5, GroundBurstImpact, guest::Thiscall);
 
@@ -390,8 +357,8 @@ void EffectCrossedRings(X86Context& c, uint32_t, uint32_t position, uint32_t) {
   for (int i = 0; i < 20; ++i) steps::Emit(c, 0x450400, p, steps::Scale(c, steps::Direction(c), KindK<0x1B4A68>()));
   const double k = KindK<0x1B4F3C>();
   for (int32_t a = 0; a <= 0xFFFD; a += 1500) {
-    const double s = kKopSin(c, a);
-    const double co = kKopCos(c, a);
+    const double s = math::kSinAngle16(c, a);
+    const double co = math::kCosAngle16(c, a);
     const Vec3f at = SphereAt(c, p, KindK<0x1B4B34>());
     const float kc = float(R(c, k * co)), ks = float(R(c, k * s));
     steps::Emit(c, 0x450400, at, Vec3f{kc, ks, ks});
@@ -420,7 +387,7 @@ GUEST_ROUTINE(0xE936D, EffectPuffs, guest::Thiscall);
 
 void EffectBurstDefault(X86Context& c, uint32_t, uint32_t position, uint32_t) {
   const Vec3f p = steps::LoadVec(position);
-  kKopSpawnEffectBurst(c, p.x, p.y, p.z, float(KindK<0x1B5910>()), 0, 0, 0, 0);
+  kSpawnEffectBurst(c, p.x, p.y, p.z, float(KindK<0x1B5910>()), 0, 0, 0, 0);
 }
 GUEST_ROUTINE(0xE9418, EffectBurstDefault, guest::Thiscall);
 
@@ -478,7 +445,7 @@ void EffectRisingPuffsPush(X86Context& c, uint32_t, uint32_t position, uint32_t)
   auto d = frame.New<Vec3f>();
   for (int32_t i = 0; i < state::PlayerCount; ++i) {
     const uint32_t slot = state::kPlayerSlots + kKopPlayerSlotBytes * uint32_t(i);
-    if (!kKopIsPlayerSlotActive(c, i)) continue;
+    if (!platform::kIsPlayerSlotAiDriven(c, i)) continue;
     const uint32_t hero = memory::Load32(slot + kKopPlayerSlotHero);
     if (!hero) continue;
     *d = steps::Sub(c, steps::LoadVec(KopSlot<uint32_t(uint32_t)>(c, hero, core::kSlotPosition)), p);
@@ -503,8 +470,8 @@ void EffectShardsWithDebris(X86Context& c, uint32_t self, uint32_t position, uin
   const int32_t n = int32_t(steps::Draw16(c) % 5);
   for (int32_t i = 0; i < n; ++i) {
     const Vec3f w = steps::Scale(c, steps::NormalizedCopy(c, SphereAt(c, v, KindK<0x1B4FD4>())), KindK<0x1B59A8>());
-    const uint32_t block = kKopOperatorNew(c, 208);
-    if (block) kKopEffectObjectAt(c, block, KopOwner(self), p.x, p.y, p.z, w.x, w.y, w.z, kDebrisKind, kDebrisName);
+    const uint32_t block = core::kOperatorNew(c, 208);
+    if (block) components::kEffectObjectConstructAt(c, block, KopOwner(self), p.x, p.y, p.z, w.x, w.y, w.z, kDebrisKind, kDebrisName);
     const uint32_t r = steps::Draw16(c);
     if (block)
       KopSlot<void(uint32_t, float)>(c, block, kKopSetScaleSlot,
@@ -529,8 +496,8 @@ GUEST_ROUTINE(0xE9E65, EffectPuffsTurnOwner, guest::Thiscall);
 uint32_t HitDamageOrDeflect(X86Context& c, uint32_t self, uint32_t attacker, uint32_t target, uint32_t amount,
                             uint32_t stop) {
   const uint32_t owner = KopOwner(self);
-  if ((uint32_t(steps::kStepsGetStateMask(c, target)) & 0x100000) && memory::Load32(target + kTargetStanceWord) == 15 &&
-      kKopFacingAngleToPoint(c, target, KopSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition)) < 60) {
+  if ((uint32_t(core::kGetStateMask(c, target)) & 0x100000) && memory::Load32(target + kTargetStanceWord) == 15 &&
+      components::kFacingAngleToPoint(c, target, KopSlot<uint32_t(uint32_t)>(c, owner, core::kSlotPosition)) < 60) {
     guest::StackFrame frame(c);
     auto d = frame.New<Vec3f>();
     const uint32_t motion = KopSlot<uint32_t(uint32_t)>(c, owner, kKopMotionSlot);
@@ -548,7 +515,7 @@ uint32_t HitDamageOrDeflect(X86Context& c, uint32_t self, uint32_t attacker, uin
   const uint32_t render = KopSlot<uint32_t(uint32_t)>(c, owner, core::kSlotRender);
   const uint32_t word = KopSlot<uint32_t(uint32_t, uint32_t)>(c, render, 3, 300u);
   const uint32_t value = KopSlot<uint32_t(uint32_t, uint32_t)>(c, render, 1, word);
-  kKopAttachTypedComponentM(c, target, value, 0.0f, 0.0f);
+  components::kAttachModelScatterComponent(c, target, value, 0.0f, 0.0f);
   return HitShape(c, self, attacker, target, amount, stop, 0);
 }
 GUEST_ROUTINE(0xE9F6A, HitDamageOrDeflect, guest::Thiscall);

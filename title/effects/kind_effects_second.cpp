@@ -1,4 +1,7 @@
 #include "title/effects/kind_effects_second.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace effects {
 namespace {
@@ -10,21 +13,6 @@ using kindfx::K;
 using kindfx::Vec3f;
 
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kSecondAtan2Angle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kSecondCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSecondSinAngle16;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kSecondSetIdentity;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSecondRotateAboutAxis;
-constexpr Entry<0x1C8A1, Cdecl, double(uint32_t v)> kSecondVec2Length;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kSecondTransformVector;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kSecondSetFromDirection;
-constexpr Entry<0x5FC34, Cdecl, void(uint32_t shape, uint32_t position, uint32_t velocity)>
-    kSecondRandomDirectionInCone;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kSecondVec3Normalize;
-constexpr Entry<0x72769, Cdecl,
-                void(uint32_t position, float size, int32_t kind, int32_t variant, uint32_t flags, uint32_t burst)>
-    kSecondSpawnImpactEffectAt;
 
 // Templates of the group (static emitter templates of the image).
 constexpr uint32_t kFanParticle = 0x4509D8, kFanStreak = 0x450A30;
@@ -116,14 +104,14 @@ kindfx::LightFlashSet LightFlashValues(LightFlashKind kind) {
 void TurnToDirection(X86Context& c, const Vec3f& d, uint32_t first, uint32_t second) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);  // cleared, then made the identity
-  kSecondSetIdentity(c, m);
-  kSecondRotateAboutAxis(c, m, 2, kSecondAtan2Angle16(c, d.y, d.x) + 0x4000);
+  math::kMatrix43SetIdentity(c, m);
+  math::kRotateAboutAxis(c, m, 2, kSecondAtan2Angle16(c, d.y, d.x) + 0x4000);
   auto plane = frame.New<math::Vec2f>();
   *plane = {d.x, d.y};
-  const double length = kSecondVec2Length(c, plane.address);
-  kSecondRotateAboutAxis(c, m, 0, kSecondAtan2Angle16(c, float(length), d.z));
-  kSecondTransformVector(c, first, m, first);
-  kSecondTransformVector(c, second, m, second);
+  const double length = core::kVec2fLength(c, plane.address);
+  math::kRotateAboutAxis(c, m, 0, kSecondAtan2Angle16(c, float(length), d.z));
+  math::kTransformVector(c, first, m, first);
+  math::kTransformVector(c, second, m, second);
 }
 
 void EffectSpinSpriteMid(X86Context& c, uint32_t, uint32_t position, uint32_t) {
@@ -140,8 +128,8 @@ void EffectHeadingFan(X86Context& c, uint32_t, uint32_t position, uint32_t direc
   const int32_t h = int16_t(kSecondAtan2Angle16(c, d.x, d.y));
   int32_t count = 0;
   for (int32_t a = h - 8191; a < h + 8191; a += 500) {
-    const double co = kSecondCosAngle16(c, a);
-    const double si = kSecondSinAngle16(c, a);
+    const double co = math::kCosAngle16(c, a);
+    const double si = math::kSinAngle16(c, a);
     const Vec3f p = {RndF(c, p0.x + si), RndF(c, p0.y + co), p0.z};
     const double k = K<0x1B4A6C>();
     const Vec3f v = {RndF(c, si * k), RndF(c, co * k), 0.0f};
@@ -242,7 +230,7 @@ void EffectConeBursts(X86Context& c, uint32_t, uint32_t position, uint32_t direc
   for (int32_t i = 0; i < 5; ++i) {
     *o1 = {0.0f, 0.0f, 0.0f};
     *o2 = {0.0f, 0.0f, 0.0f};
-    kSecondRandomDirectionInCone(c, shape.address, o1.address, o2.address);
+    components::kRandomDirectionInCone(c, shape.address, o1.address, o2.address);
     if (IsNonZero(d.x) || IsNonZero(d.y) || IsNonZero(d.z)) TurnToDirection(c, d, o1.address, o2.address);
     const Vec3f back = kindfx::Scale(c, *o2, K<0x1B4A24>());
     const Vec3f tip = kindfx::Sub(c, kindfx::Add(c, p0, *o1), back);
@@ -261,15 +249,15 @@ void EffectDirectedBlast(X86Context& c, uint32_t, uint32_t position, uint32_t di
   kindfx::Scaled(c, p0, 1.0f, kBlastSpray, kindfx::NoVelocity());
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kSecondSetFromDirection(c, m, p0.x, p0.y, p0.z, n.x, n.y, n.z, 1.0f);
+  math::kSetFromDirection(c, m, p0.x, p0.y, p0.z, n.x, n.y, n.z, 1.0f);
   const Vec3f w = kindfx::Scale(c, n, K<0x1B49C8>());
   auto local = frame.New<Vec3f>();
   auto turned = frame.New<Vec3f>();
   for (int32_t a = 0; a <= 0xFFFD; a += 4000) {
-    const double si = kSecondSinAngle16(c, a);
-    const double co = kSecondCosAngle16(c, a);
+    const double si = math::kSinAngle16(c, a);
+    const double co = math::kCosAngle16(c, a);
     *local = {float(co), 0.0f, float(si)};
-    kSecondTransformVector(c, turned.address, m, local.address);
+    math::kTransformVector(c, turned.address, m, local.address);
     const Vec3f p = kindfx::Add(c, p0, kindfx::Sphere(c, K<0x1B4B34>()));
     const Vec3f v = kindfx::Add(c, kindfx::Scale(c, *turned, K<0x1B4B2C>()), w);
     kindfx::Emit(c, kBlastRing, p, v);
@@ -290,8 +278,8 @@ void EffectCrossedRingsB(X86Context& c, uint32_t, uint32_t position, uint32_t) {
   const Vec3f p0 = kindfx::Load(position);
   for (int32_t i = 0; i < 20; ++i) kindfx::Emit(c, kRingsB, p0, kindfx::Dir(c, K<0x1B4A68>()));
   for (int32_t a = 0; a <= 0xFFFD; a += 1500) {
-    const double s = kSecondSinAngle16(c, a);
-    const double co = kSecondCosAngle16(c, a);
+    const double s = math::kSinAngle16(c, a);
+    const double co = math::kCosAngle16(c, a);
     const Vec3f p = kindfx::Add(c, p0, kindfx::Sphere(c, K<0x1B4B34>()));
     const double k = K<0x1B4F3C>();
     kindfx::Emit(c, kRingsB, p, {RndF(c, k * co), RndF(c, k * s), RndF(c, k * s)});
@@ -310,7 +298,7 @@ void EffectTrailBehind(X86Context& c, uint32_t, uint32_t position, uint32_t dire
   guest::StackFrame frame(c);
   auto n = frame.New<Vec3f>();
   *n = kindfx::Load(direction);
-  kSecondVec3Normalize(c, n.address);
+  math::kVec3Normalize(c, n.address);
   const Vec3f p0 = kindfx::Load(position);
   double e = 0.0;
   for (int32_t i = 0; i < 20; ++i) {
@@ -409,7 +397,7 @@ void EffectImpactCloud(X86Context& c, uint32_t, uint32_t position, uint32_t) {
     const Vec3f v = kindfx::Sphere(c, K<0x1B8410>());
     kindfx::Emit(c, kImpactCloud, p, v);
   }
-  kSecondSpawnImpactEffectAt(c, position, K<0x1B49F4>(), 20, 0, 0, 0);
+  components::kSpawnImpactEffectAt(c, position, K<0x1B49F4>(), 20, 0, 0, 0);
 }
 GUEST_ROUTINE(0xED2E5, EffectImpactCloud, Thiscall);
 

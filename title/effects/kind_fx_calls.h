@@ -1,7 +1,7 @@
 #pragma once
 // The steps the kind effect operations and the composite effects share: vector arithmetic on
 // the x87 unit (every step rounded to the thread's precision), the title's random samplers
-// drawn into guest locals, and one emission, spray, sprite, sound or light at a point.
+// drawn into guest locals, and one emission, spray, audio::kQueueSprite, sound or script::kEffectLightConstruct at a point.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,12 @@
 #include "host/runtime/memory.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects::kindfx {
 
@@ -25,7 +31,7 @@ inline float K() {
 
 inline constexpr uint32_t kNoVelocity = 0x2AFA3C;  // the shared zero velocity; nothing writes it
 inline constexpr uint32_t kGameTickWord = 0x2AFD58;
-inline constexpr uint32_t kGlowSpriteWord = 0x2AFAC8;  // the texture record of the glow sprite
+inline constexpr uint32_t kGlowSpriteWord = 0x2AFAC8;  // the texture record of the glow audio::kQueueSprite
 inline constexpr uint32_t kSoundPackA = 0x1BC428;
 inline constexpr uint32_t kSoundPackB = 0x1B72C0;
 inline constexpr uint32_t kKindVariant = 20;  // the variant word of a kind object
@@ -50,12 +56,11 @@ inline uint32_t GameTick() { return memory::Load32(kGameTickWord); }
 
 // A copy of v normalised by the title's approximate normaliser (Vec3f::Normalize).
 inline Vec3f Normalised(X86Context& c, const Vec3f& v) {
-  constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> normalize;
   guest::StackFrame frame(c);
   auto copy = frame.New<Vec3f>();
   auto out = frame.New<Vec3f>();
   *copy = v;
-  normalize(c, copy.address, out.address);
+  math::kVec3fNormalize(c, copy.address, out.address);
   return *out;
 }
 inline Vec3f NormalisedAt(X86Context& c, uint32_t v) { return Normalised(c, Load(v)); }
@@ -88,8 +93,7 @@ inline Vec3f Dir(X86Context& c, double r) { return Scale(c, Dir(c), r); }
 inline Vec3f Ball(X86Context& c, double r) { return Scale(c, Ball(c), r); }
 // The low 16 bits of one RandomNext draw.
 inline uint32_t R16(X86Context& c) {
-  constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> next;
-  return next(c) & 0xFFFF;
+  return math::kRandomNext(c) & 0xFFFF;
 }
 
 // DrawableDef::Emit of template `def` at p with velocity v (guest copies of both).
@@ -116,67 +120,41 @@ inline void EmitStill(X86Context& c, uint32_t def, const Vec3f& p) {
 // SpawnEffectPoints, SpawnScaledEffect and SpawnEffectBurst, all by value.
 inline void Points(X86Context& c, const Vec3f& p, float size, int32_t count, int32_t steps, uint32_t def,
                    const Vec3f& v) {
-  constexpr guest::Entry<0x406BD, guest::Cdecl,
-                         void(float x, float y, float z, float size, int32_t count, int32_t steps, uint32_t def,
-                              float vx, float vy, float vz)>
-      points;
-  points(c, p.x, p.y, p.z, size, count, steps, def, v.x, v.y, v.z);
+  components::kSpawnEffectPoints(c, p.x, p.y, p.z, size, count, steps, def, v.x, v.y, v.z);
 }
 inline void Scaled(X86Context& c, const Vec3f& p, float size, uint32_t def, const Vec3f& v) {
-  constexpr guest::Entry<0x4087C, guest::Cdecl,
-                         void(float x, float y, float z, float size, uint32_t def, float vx, float vy, float vz)>
-      scaled;
-  scaled(c, p.x, p.y, p.z, size, def, v.x, v.y, v.z);
+  effects::kSpawnScaledEffect(c, p.x, p.y, p.z, size, def, v.x, v.y, v.z);
 }
 inline void Burst(X86Context& c, const Vec3f& p, float size, uint32_t smoke = 0, uint32_t trail = 0,
                   uint32_t shell = 0, uint32_t quiet = 0) {
-  constexpr guest::Entry<0x40A70, guest::Cdecl,
-                         void(float x, float y, float z, float size, uint32_t smoke, uint32_t trail, uint32_t shell,
-                              uint32_t quiet)>
-      burst;
-  burst(c, p.x, p.y, p.z, size, smoke, trail, shell, quiet);
+  effects::kSpawnEffectBurst(c, p.x, p.y, p.z, size, smoke, trail, shell, quiet);
 }
 
 // QueueSprite with the position by value; the texture record is the one a title word holds.
 inline void Sprite(X86Context& c, const Vec3f& p, float bias, float size, int32_t red, int32_t green, int32_t blue,
                    int32_t alpha, uint32_t textureWord, uint32_t rotation, uint32_t flags) {
-  constexpr guest::Entry<0x606D9, guest::Cdecl,
-                         void(float x, float y, float z, float bias, float size, int32_t red, int32_t green,
-                              int32_t blue, int32_t alpha, uint32_t texture, uint32_t rotation, uint32_t flags)>
-      sprite;
-  sprite(c, p.x, p.y, p.z, bias, size, red, green, blue, alpha, memory::Load32(textureWord), rotation, flags);
+  audio::kQueueSprite(c, p.x, p.y, p.z, bias, size, red, green, blue, alpha, memory::Load32(textureWord), rotation, flags);
 }
 
 // FindPackItem of the item name the title keeps in a word, played at p with volume 1.0.
 inline uint32_t FindSound(X86Context& c, uint32_t pack, uint32_t nameWord) {
-  constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> find;
-  return find(c, pack, memory::Load32(nameWord), 1);
+  return core::kFindPackItem(c, pack, memory::Load32(nameWord), 1);
 }
 inline void PlaySoundAt(X86Context& c, uint32_t item, const Vec3f& p) {
-  constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-      play;
-  play(c, item, p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
 }
 inline void StopSound(X86Context& c, int32_t handle) {
-  constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> stop;
-  stop(c, handle);
+  script::kStopSound(c, handle);
 }
 
-// The values of an effect light after its position, in its constructor's order.
+// The values of an effect script::kEffectLightConstruct after its position, in its constructor's order.
 struct LightFlashSet {
   float red, green, blue, alpha, endRed, endGreen, endBlue, endAlpha, radius, endRadius, nodeValue, duration;
 };
-// An effect light of 200 bytes at p, with no target; a failed allocation builds nothing.
+// An effect script::kEffectLightConstruct of 200 bytes at p, with no target; a failed allocation builds nothing.
 inline void LightFlash(X86Context& c, const Vec3f& p, const LightFlashSet& s) {
-  constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> operatorNew;
-  constexpr guest::Entry<0x402CD, guest::Thiscall,
-                         uint32_t(uint32_t self, float x, float y, float z, float red, float green, float blue,
-                                  float alpha, float endRed, float endGreen, float endBlue, float endAlpha,
-                                  float radius, float endRadius, float nodeValue, float duration, uint32_t target,
-                                  uint32_t allowNegative)>
-      light;
-  if (const uint32_t block = operatorNew(c, 200))
-    light(c, block, p.x, p.y, p.z, s.red, s.green, s.blue, s.alpha, s.endRed, s.endGreen, s.endBlue, s.endAlpha,
+  if (const uint32_t block = core::kOperatorNew(c, 200))
+    script::kEffectLightConstruct(c, block, p.x, p.y, p.z, s.red, s.green, s.blue, s.alpha, s.endRed, s.endGreen, s.endBlue, s.endAlpha,
           s.radius, s.endRadius, s.nodeValue, s.duration, 0, 0);
 }
 

@@ -1,4 +1,7 @@
 #include "title/effects/kind_records.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/session/entries.h"
 
 #include <string>
 
@@ -16,11 +19,6 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kKindRecordOne;
 constexpr uint32_t kKindRecordCountSlot = 19;
 constexpr uint32_t kKindRecordKeySlot = 23;
 
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kKindRecordLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kKindRecordTextDatabase;
-constexpr Entry<0x45340, Cdecl, double(uint32_t table, uint32_t row, uint32_t column)> kKindRecordFloatByKeys;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kSlotEntryAlloc;
-
 uint32_t TextDatabaseSlot(uint32_t db, uint32_t slot) { return memory::Load32(memory::Load32(db) + 4 * slot); }
 
 void CopyEntryText(uint32_t to, uint32_t from) {
@@ -36,16 +34,16 @@ uint32_t KindRecordConstruct(X86Context& c, uint32_t self, int32_t kind) {
   const int32_t row = kind < 0 ? 0 : kind;
   guest::StackFrame frame(c);
   const uint32_t table = frame.Alloc(8);
-  kKindRecordLookup(c, table, kKindTableKey);
-  const uint32_t db = kKindRecordTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, table, kKindTableKey);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const int32_t rows = int32_t(
       guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, TextDatabaseSlot(db, kKindRecordCountSlot), db, table));
   if (row < rows) {
     const uint32_t key = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(
         c, TextDatabaseSlot(db, kKindRecordKeySlot), db, table, row);
-    r->speed = float(kKindRecordFloatByKeys(c, kKindTableKey, key, kKindSpeedKey));
-    r->spread = float(kKindRecordFloatByKeys(c, kKindTableKey, key, kKindSpreadKey));
-    r->damage = float(kKindRecordFloatByKeys(c, kKindTableKey, key, kKindDamageKey));
+    r->speed = float(session::kTextDatabaseGetFloatByKeys(c, kKindTableKey, key, kKindSpeedKey));
+    r->spread = float(session::kTextDatabaseGetFloatByKeys(c, kKindTableKey, key, kKindSpreadKey));
+    r->damage = float(session::kTextDatabaseGetFloatByKeys(c, kKindTableKey, key, kKindDamageKey));
   } else {
     r->speed = kKindRecordOne();
     r->spread = 0.0f;
@@ -81,7 +79,7 @@ void AddSlotEntry(X86Context& c, uint32_t manager, uint32_t routine, int32_t cou
   uint32_t slot = 0;
   while (slot < components::kSlotEntryCapacity && m->slotEntries[slot]) ++slot;
   if (slot == components::kSlotEntryCapacity) return;
-  const uint32_t entry = kSlotEntryAlloc(c, sizeof(SlotEntry));
+  const uint32_t entry = core::kAllocWithTagA(c, sizeof(SlotEntry));
   // A block that could not be had is neither kept nor counted: the count covers real entries only.
   if (!entry) return;
   SlotEntryConstruct(c, entry, routine, count, value, x, y, z);

@@ -1,6 +1,9 @@
 #include "title/effects/light_node_kinds.h"
 
 #include "title/effects/kind_fx_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace effects {
 namespace {
@@ -15,15 +18,6 @@ constexpr Entry<0x75087, Thiscall,
                 void(uint32_t node, float x, float y, float z, float radius, float value, int32_t red, int32_t green,
                      int32_t blue, uint32_t unread, uint32_t type)>
     kNodeRefresh;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kNodeUnlinkListNode;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kNodeCellGridMove;
-constexpr Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kNodeRandomFloatInRange;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kNodeSetFromDirection;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kNodeTransformVector;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kNodeCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kNodeSinAngle16;
 
 constexpr uint32_t kColumnParticle = 0x450AE0, kTipSpark = 0x451E20, kCirclingSpark = 0x451E78;
 
@@ -53,16 +47,16 @@ void NodeLightAFinish(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   double s = 1.0, e = 0.0;
   for (int32_t ring = 0; ring < 10; ++ring) {
     for (int32_t i = 0; i < 20; ++i) {
-      const float a = float(kNodeRandomFloatInRange(c, float(-s), float(s)));
-      const float b = float(kNodeRandomFloatInRange(c, float(-s), float(s)));
-      const float cc = float(kNodeRandomFloatInRange(c, float(-s), float(s)));
+      const float a = float(components::kRandomFloatInRange(c, float(-s), float(s)));
+      const float b = float(components::kRandomFloatInRange(c, float(-s), float(s)));
+      const float cc = float(components::kRandomFloatInRange(c, float(-s), float(s)));
       const Vec3f p = kindfx::Add(c, kindfx::Add(c, p0, kindfx::Scale(c, n, e)), {b, cc, a});
       kindfx::Emit(c, kColumnParticle, p, u);
     }
     e = kindfx::Rnd(c, e + K<0x1B4788>());
     s = kindfx::Rnd(c, s + K<0x1B4FD4>());
   }
-  kNodeUnlinkListNode(c, self + kLightNode);
+  core::kUnlinkListNode(c, self + kLightNode);
 }
 GUEST_ROUTINE(0xEA592, NodeLightAFinish, Thiscall);
 
@@ -71,24 +65,24 @@ void NodeLightBUpdate(X86Context& c, uint32_t self, uint32_t position, uint32_t 
   if (int32_t(memory::Load32(self + kLightNodeLevel)) > kCirclingLevel) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
-    kNodeSetFromDirection(c, m, p0.x, p0.y, p0.z, n.x, n.y, n.z, 1.0f);
+    math::kSetFromDirection(c, m, p0.x, p0.y, p0.z, n.x, n.y, n.z, 1.0f);
     auto local = frame.New<Vec3f>();
     auto l = frame.New<Vec3f>();
     const int32_t turn = int32_t(kindfx::GameTick() * uint32_t(kCirclingTurnPerTick));
     for (int32_t base = 0; base <= 0xFFFB; base += 0x3FFF) {
       const int32_t a = int32_t(uint32_t(base) + uint32_t(turn));
-      const double si = kNodeSinAngle16(c, a);
-      const double co = kNodeCosAngle16(c, a);
+      const double si = math::kSinAngle16(c, a);
+      const double co = math::kCosAngle16(c, a);
       const double r = K<0x1B4994>();
       *local = {kindfx::RndF(c, co * r), 0.0f, kindfx::RndF(c, si * r)};
-      kNodeTransformVector(c, l.address, m, local.address);
+      math::kTransformVector(c, l.address, m, local.address);
       kindfx::Emit(c, kCirclingSpark, kindfx::Add(c, p0, *l), {-l->x, -l->y, -l->z});
     }
   }
   const Vec3f tip = kindfx::Add(c, p0, kindfx::Scale(c, n, K<0x1B4FD4>()));
   for (int32_t i = 0; i < 5; ++i) kindfx::EmitStill(c, kTipSpark, kindfx::Add(c, tip, kindfx::Dir(c, K<0x1B49FC>())));
   memory::Ref<Vec3f>(self + kLightNodeCentre) = p0;
-  kNodeCellGridMove(c, self + kLightNode);
+  core::kCellGridMove(c, self + kLightNode);
 }
 GUEST_ROUTINE(0xEDE2D, NodeLightBUpdate, Thiscall);
 

@@ -3,6 +3,12 @@
 #include "host/runtime/trap.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace effects {
 namespace {
@@ -26,25 +32,6 @@ constexpr uint32_t kBreakupPending = 0x200000;
 constexpr uint32_t kPresetMotionMember = 360;
 constexpr uint32_t kPresetRenderMember = 312;
 
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kSectionEnd;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t section,
-                     uint32_t centre, uint32_t radius, uint32_t matrix, float scale)>
-    kSectionBuildMatrices;
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t maskA, uint32_t maskB)> kSectionBuildBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, int32_t section)> kSectionTestBit;
-constexpr Entry<0x45FFB, Cdecl, uint32_t(uint32_t position)> kSectionIsNearViewPoint;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t in)> kSectionTransformPoint;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kSectionCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSectionSin;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kSectionOperatorNew;
-constexpr Entry<0xF6C82, Thiscall, uint32_t(uint32_t self, float x, float y, float z, int32_t kind)>
-    kSectionPresetRigidBody;
-constexpr Entry<0xF6CCD, Thiscall, uint32_t(uint32_t self, float x, float y, float z, int32_t kind)>
-    kSectionPresetRigidBodyB;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kSectionMemberBDestroy;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kSectionMemberADestroy;
-
 // A 16-bit draw as an offset centred on 0.
 double Centred(X86Context& c) {
   return R(c, R(c, double(steps::Draw16(c)) * kBreakupDrawScale()) - kBreakupHalf());
@@ -58,7 +45,7 @@ void ThrowDebris(X86Context& c, bool second, uint32_t countSlot, uint32_t model,
   // The count is kept in the routine's own argument slot, which it fills from its parameter
   // first (a direct call leaves it to the routine).
   memory::Store32(countSlot, uint32_t(count));
-  const int32_t sections = kSectionEnd(c, model);
+  const int32_t sections = core::kModelSectionEnd(c, model);
   if (sections <= 0 || count <= 0) return;
   guest::StackFrame frame(c);
   auto centre = frame.New<Vec3f>();
@@ -66,22 +53,22 @@ void ThrowDebris(X86Context& c, bool second, uint32_t countSlot, uint32_t model,
     memory::Store32(countSlot, uint32_t(--count));
     const int32_t section = runtime::RemainderSigned(c, int32_t(steps::Draw16(c)), sections);
     *centre = {0.0f, 0.0f, 0.0f};
-    kSectionBuildMatrices(c, model, pose, x, y, z, heading, section, centre.address, 0, 0, scale);
+    core::kModelSectionPointPlaced(c, model, pose, x, y, z, heading, section, centre.address, 0, 0, scale);
     DebrisSeedState = DebrisSeedState * 1664525u + 1013904223u;
     const uint32_t t = (DebrisSeedState >> 16) % 10;
     const int32_t kind = t == 0 ? 2 : t <= 2 ? 3 : 4;
     Vec3f p = *centre;
     if (pushOut != kSectionZero()) {
       const int32_t angle = int16_t(heading);
-      p.x = float(R(c, double(p.x) + R(c, double(pushOut) * kSectionCos(c, angle))));
-      p.y = float(R(c, double(p.y) + R(c, double(pushOut) * kSectionSin(c, angle))));
+      p.x = float(R(c, double(p.x) + R(c, double(pushOut) * math::kCosAngle16(c, angle))));
+      p.y = float(R(c, double(p.y) + R(c, double(pushOut) * math::kSinAngle16(c, angle))));
     }
-    const uint32_t block = kSectionOperatorNew(c, kDebrisBlockSize);
+    const uint32_t block = core::kOperatorNew(c, kDebrisBlockSize);
     if (!block) continue;
     if (second)
-      kSectionPresetRigidBodyB(c, block, p.x, p.y, p.z, kind);
+      components::kConstructPresetB(c, block, p.x, p.y, p.z, kind);
     else
-      kSectionPresetRigidBody(c, block, p.x, p.y, p.z, kind);
+      components::kConstructPreset(c, block, p.x, p.y, p.z, kind);
   }
 }
 
@@ -91,14 +78,14 @@ void SpawnModelBreakup(X86Context& c, uint32_t object, uint32_t model, uint32_t 
                        int32_t heading, float scale, float pushOut, uint32_t templateFlag) {
   if (!model) return;
   steps::AddLowStateBits(c, object, kBreakupPending);
-  steps::kStepsPlaySoundAt(c, steps::kStepsFindPackItem(c, 0x1B47DC, kBreakupSoundItem, 1), x, y, z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, 0x1B47DC, kBreakupSoundItem, 1), x, y, z, 1.0f);
   guest::StackFrame frame(c);
   auto centre = frame.New<Vec3f>();
   auto radius = frame.New<float>();
-  const int32_t sections = kSectionEnd(c, model);
+  const int32_t sections = core::kModelSectionEnd(c, model);
   float acc = 0.0f;
   for (int32_t s = 0; s < sections; ++s) {
-    kSectionBuildMatrices(c, model, pose, x, y, z, heading, s, centre.address, radius.address, 0, scale);
+    core::kModelSectionPointPlaced(c, model, pose, x, y, z, heading, s, centre.address, radius.address, 0, scale);
     const double r = *radius;
     acc = float(R(c, double(acc) + R(c, R(c, r * r) * r)));
     while (acc > kSectionZero()) {
@@ -112,8 +99,8 @@ void SpawnModelBreakup(X86Context& c, uint32_t object, uint32_t model, uint32_t 
       const double speed = kBreakupSpeed();
       const Vec3f velocity{float(R(c, e5 * speed)), float(R(c, e4 * speed)), float(R(c, e6 * speed))};
       if (pushOut != kSectionZero()) {
-        const double sine = kSectionSin(c, heading);
-        const double cosine = kSectionCos(c, heading);
+        const double sine = math::kSinAngle16(c, heading);
+        const double cosine = math::kCosAngle16(c, heading);
         position.x = float(R(c, double(position.x) + R(c, double(pushOut) * cosine)));
         position.y = float(R(c, double(position.y) + R(c, double(pushOut) * sine)));
       }
@@ -130,24 +117,24 @@ void SpawnModelSectionSparks(X86Context& c, uint32_t model, uint32_t pose, float
   // parameters first (a direct call leaves them to the routine).
   const uint32_t at = c.esp + 4 + 8;
   memory::Ref<Vec3f>(at) = {x, y, z};
-  if (!kSectionIsNearViewPoint(c, at) || !model) return;
-  const int32_t sections = kSectionEnd(c, model);
+  if (!session::kIsNearViewCentre(c, at) || !model) return;
+  const int32_t sections = core::kModelSectionEnd(c, model);
   if (!sections) return;
-  kSectionBuildBits(c, model, maskA, maskB);
+  core::kBuildModelSectionBits(c, model, maskA, maskB);
   guest::StackFrame frame(c);
   auto centre = frame.New<Vec3f>();
   for (int pass = 0; pass < 10; ++pass) {
     int32_t candidate = runtime::RemainderSigned(c, int32_t(steps::Draw16(c)), sections);
     bool enabled = false;
     for (int test = 0; test < 5 && !enabled; ++test) {
-      enabled = kSectionTestBit(c, model, candidate) != 0;
+      enabled = core::kTestModelSectionBit(c, model, candidate) != 0;
       if (!enabled) candidate = runtime::RemainderSigned(c, int32_t(steps::Draw16(c)), sections);
     }
     if (!enabled) continue;
-    kSectionBuildMatrices(c, model, pose, x, y, z, heading, candidate, centre.address, 0, 0, scale);
+    core::kModelSectionPointPlaced(c, model, pose, x, y, z, heading, candidate, centre.address, 0, 0, scale);
     if (matrix) {
       *centre = steps::Sub(c, *centre, Vec3f{x, y, z});
-      kSectionTransformPoint(c, centre.address, matrix, centre.address);
+      math::kTransformPoint(c, centre.address, matrix, centre.address);
     }
     for (int twice = 0; twice < 2; ++twice) {
       *centre = steps::AddScaled(c, *centre, SectionSample(c), kSparkJitter());
@@ -172,9 +159,9 @@ void SpawnModelDebrisB(X86Context& c, uint32_t model, uint32_t pose, float x, fl
 GUEST_ROUTINE(0x3FBAD, SpawnModelDebrisB, guest::Cdecl);
 
 void PresetRigidBodyObjectDestroy(X86Context& c, uint32_t self) {
-  kSectionMemberBDestroy(c, self + kPresetMotionMember);
-  kSectionMemberADestroy(c, self + kPresetRenderMember);
-  steps::kStepsObjectDestroy(c, self);
+  components::kMemberBDestroy(c, self + kPresetMotionMember);
+  mainloop::kMemberADestroy(c, self + kPresetRenderMember);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x3FCCC, PresetRigidBodyObjectDestroy, guest::Thiscall);
 

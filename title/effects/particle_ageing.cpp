@@ -10,6 +10,7 @@
 #include "title/effects/sprite_lists.h"
 #include "title/effects/trails.h"
 #include "title/state/session.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -18,9 +19,7 @@ using guest::Cdecl;
 using guest::Entry;
 
 constexpr Entry<0x5EC60, Cdecl, void()> kAgeingUpdateTrails;
-constexpr Entry<0x5E595, Cdecl, void(uint32_t handle)> kAgeingDestroyGroup;
 constexpr Entry<0x5E405, guest::Thiscall, void(uint32_t table)> kAgeingReleaseBins;
-constexpr Entry<0x5ED0D, Cdecl, void()> kAgeingResetTrails;
 
 constexpr int32_t kAgeingStreakKind = 2;
 
@@ -99,7 +98,7 @@ void UpdateParticleSystem(X86Context& c) {
     }
     const int32_t before = g.emptyUpdates;
     g.emptyUpdates = before + 1;
-    if (before >= kEmptyGroupUpdates) kAgeingDestroyGroup(c, g.id);
+    if (before >= kEmptyGroupUpdates) kDestroyParticleGroup(c, g.id);
   }
 }
 GUEST_ROUTINE(0x61D4A, UpdateParticleSystem, Cdecl);
@@ -190,7 +189,7 @@ void ResetParticleSystem(X86Context& c) {
   ParticlePageFreeList = PageLinkAt(0);
   for (uint32_t page = 0; page + 1 < kParticlePageCount; ++page) memory::Store32(PageLinkAt(page), PageLinkAt(page + 1));
   memory::Store32(PageLinkAt(kParticlePageCount - 1), 0);
-  kAgeingResetTrails(c);
+  kResetTrails(c);
   ClearParticleGroupIds();
 }
 GUEST_ROUTINE(0x5FEB3, ResetParticleSystem, Cdecl);

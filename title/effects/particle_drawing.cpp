@@ -21,6 +21,10 @@
 #include "title/platform/platform_words.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
@@ -30,24 +34,10 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t length)> kSetupCreateVertexBuffer;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kParticleLockVertexBuffer;
-constexpr Entry<0x5FE62, Thiscall, uint32_t(uint32_t self)> kSetupAcquireParameterSlot;
-constexpr Entry<0x5FEB3, Cdecl, void()> kSetupResetParticleSystem;
-constexpr Entry<0x5ED0D, Cdecl, void()> kSetupResetTrails;
 constexpr Entry<0x5E488, Cdecl, void()> kSetupClearParticleGroupIds;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSetupFindPackItem;
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kSetupRegisterFrameCallback;
-constexpr Entry<0x52D38, Thiscall, uint32_t(uint32_t self, uint32_t a, uint32_t b)> kParticleLazyResourceBuild;
 constexpr Entry<0x5F4B4, Cdecl, void()> kParticleDrawTrails;
 constexpr Entry<0x60C67, Cdecl, void()> kParticleDrawSpriteList;
 constexpr Entry<0x5F2D1, Cdecl, void()> kParticleDrawLineList;
-constexpr Entry<0x13FFA8, Cdecl, double()> kParticlePointScale;
-constexpr Entry<0x1424ED, Cdecl, uint32_t()> kQuadScreenCopy;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kQuadNormalize;
-constexpr Entry<0x17F800, Stdcall, void(uint32_t surface, uint32_t desc)> kQuadSurfaceDesc;
-constexpr Entry<0x17F6E0, Stdcall, void(uint32_t texture, uint32_t level, uint32_t desc)> kQuadLevelDesc;
 
 constexpr guest::ImageConstant<float, 0x1B4E78> kProjectionA;
 constexpr guest::ImageConstant<float, 0x1B4E7C> kProjectionB;
@@ -111,7 +101,7 @@ void CopyBin(X86Context& c, uint32_t table, uint32_t binIndex, Batch& b) {
         b.pending = 0;
       }
       const uint32_t flags = kDrawOverlayState(c) == 0 ? kLockNoWait : 0;
-      const uint32_t data = kParticleLockVertexBuffer(c, ParticleVertexBuffer, flags);
+      const uint32_t data = d3d8::kLockVertexBuffer(c, ParticleVertexBuffer, flags);
       libs::kMemcpy(c, data + uint32_t(ParticleBufferFill + b.pending) * kRecordBytes,
                     PageVertices(page) + uint32_t(start) * kRecordBytes, uint32_t(range) * kRecordBytes);
       b.pending += range;
@@ -129,8 +119,8 @@ void FinishBatch(X86Context& c, const Batch& b) {
 
 // The projection the particle vertex program takes, from half the display width.
 void BuildParticleProjection(X86Context& c, uint32_t out) {
-  const float half = float(fpu::Round(c, double(kDrawDisplayWidth(c)) * math::kHalf()));
-  kDrawProjection(c, out, half, half, kProjectionA(), kProjectionB(), kProjectionC(), kProjectionD());
+  const float half = float(fpu::Round(c, double(core::kGetDisplayWidth(c)) * math::kHalf()));
+  platform::kBuildProjectionMatrix(c, out, half, half, kProjectionA(), kProjectionB(), kProjectionC(), kProjectionD());
 }
 
 uint32_t GroupTransform(uint32_t slot) { return GroupAt(slot) + offsetof(ParticleGroup, transform); }
@@ -144,7 +134,7 @@ void UploadVector(X86Context& c, uint32_t at, float x, float y, float z, float w
 
 // The corner offsets from the camera's right and up axes, and the screen-copy lookup scale.
 bool SetUpQuads(X86Context& c, uint32_t view) {
-  const uint32_t screen = kQuadScreenCopy(c);
+  const uint32_t screen = platform::kQuadScreenCopy(c);
   if (screen == 0) return false;
   guest::StackFrame frame(c);
   const uint32_t right = frame.Alloc(12), up = frame.Alloc(12), result = frame.Alloc(12);
@@ -153,8 +143,8 @@ bool SetUpQuads(X86Context& c, uint32_t view) {
   memory::Ref<math::Vec3f>(right) = {memory::LoadF32(view), memory::LoadF32(view + 12), memory::LoadF32(view + 24)};
   memory::Ref<math::Vec3f>(up) = {memory::LoadF32(view + 4), memory::LoadF32(view + 16),
                                   memory::LoadF32(view + 28)};
-  kQuadNormalize(c, right, result);
-  kQuadNormalize(c, up, result);
+  math::kVec3fNormalize(c, right, result);
+  math::kVec3fNormalize(c, up, result);
   const math::Vec3f r = memory::Ref<math::Vec3f>(right), u = memory::Ref<math::Vec3f>(up);
   const float signs[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
   for (int i = 0; i < 4; ++i) {
@@ -162,46 +152,46 @@ bool SetUpQuads(X86Context& c, uint32_t view) {
     UploadVector(c, corner, float(fpu::Round(c, double(sr * r.x) + su * u.x)),
                  float(fpu::Round(c, double(sr * r.y) + su * u.y)), float(fpu::Round(c, double(sr * r.z) + su * u.z)),
                  0.0f);
-    kDrawVertexConstantsByIndex(c, 2 + i, corner, 1);
+    platform::kSetVertexConstantsBySlot(c, 2 + i, corner, 1);
   }
   UploadVector(c, corner, kQuadRegisterX(), 0.0f, 0.0f, 1.0f);
-  kDrawVertexConstantsByIndex(c, 6, corner, 1);
+  platform::kSetVertexConstantsBySlot(c, 6, corner, 1);
 
-  kQuadSurfaceDesc(c, PlatformSurfaceWord, desc);
+  d3d8::kGetSurfaceDesc(c, PlatformSurfaceWord, desc);
   const uint32_t wa = memory::Ref<d3d8::SurfaceDesc>(desc).width, ha = memory::Ref<d3d8::SurfaceDesc>(desc).height;
-  kQuadLevelDesc(c, screen, 0, desc);
+  d3d8::kGetLevelDesc(c, screen, 0, desc);
   const uint32_t wb = memory::Ref<d3d8::SurfaceDesc>(desc).width, hb = memory::Ref<d3d8::SurfaceDesc>(desc).height;
   const platform::DisplayInfoRecord& info = *platform::TheDisplayInfo;
-  const uint32_t qx = runtime::DivideUnsigned(c, wa, uint32_t(kDrawDisplayWidth(c)));
-  const uint32_t qy = runtime::DivideUnsigned(c, ha, uint32_t(kDrawDisplayHeight(c)));
+  const uint32_t qx = runtime::DivideUnsigned(c, wa, uint32_t(core::kGetDisplayWidth(c)));
+  const uint32_t qy = runtime::DivideUnsigned(c, ha, uint32_t(core::kGetDisplayHeight(c)));
   double x = fpu::Round(c, double(qx) / double(info.xFactor));
   x = fpu::Round(c, fpu::Round(c, x * wb) / double(wa));
   double y = fpu::Round(c, double(hb) / double(ha));
   y = fpu::Round(c, fpu::Round(c, y * double(qy)) / double(info.yFactor));
   UploadVector(c, corner, float(x), float(y), 0.0f, 1.0f);
-  kDrawVertexConstantsByIndex(c, 7, corner, 1);
+  platform::kSetVertexConstantsBySlot(c, 7, corner, 1);
 
-  kDrawRenderState(c, kStatePointSprite, 0);
-  kDrawRenderState(c, kStatePointScale, 0);
-  kDrawRenderState(c, kStateZWrite, 0);
-  kDrawRenderState(c, kStateAlphaBlend, 1);
-  kDrawRenderState(c, kStateAlphaTest, 0);
-  kDrawRenderState(c, kStateSourceBlend, kBlendSourceAlpha);
-  kDrawRenderState(c, kStateDestinationBlend, kBlendInverseSourceAlpha);
-  kDrawRenderState(c, kStateBlendOperation, kBlendAdd);
-  kDrawRenderState(c, kStateQuadOption, 1);
-  kDrawStageState(c, 0, 0, 1);
-  kDrawStageState(c, 0, 1, 1);
+  core::kSetRenderStateCached(c, kStatePointSprite, 0);
+  core::kSetRenderStateCached(c, kStatePointScale, 0);
+  core::kSetRenderStateCached(c, kStateZWrite, 0);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 1);
+  core::kSetRenderStateCached(c, kStateAlphaTest, 0);
+  core::kSetRenderStateCached(c, kStateSourceBlend, kBlendSourceAlpha);
+  core::kSetRenderStateCached(c, kStateDestinationBlend, kBlendInverseSourceAlpha);
+  core::kSetRenderStateCached(c, kStateBlendOperation, kBlendAdd);
+  core::kSetRenderStateCached(c, kStateQuadOption, 1);
+  core::kSetTextureStageStateCached(c, 0, 0, 1);
+  core::kSetTextureStageStateCached(c, 0, 1, 1);
   const TextureRecord& held = memory::Ref<TextureRecord>(platform::PlatformFontB);
-  kDrawStageTexture(c, 0, held.data, held.palette);
-  kDrawStageState(c, 2, 0, 3);
-  kDrawStageState(c, 2, 1, 3);
-  kDrawStageState(c, 2, 4, 2);
-  kDrawStageState(c, 2, 3, 2);
-  kDrawStageState(c, 2, 5, 0);
-  kDrawStageTexture(c, 2, screen, 0);
-  kDrawVertexProgram(c, kQuadProgram);
-  kDrawShaderState(c, kQuadShading);
+  core::kSetTextureCached(c, 0, held.data, held.palette);
+  core::kSetTextureStageStateCached(c, 2, 0, 3);
+  core::kSetTextureStageStateCached(c, 2, 1, 3);
+  core::kSetTextureStageStateCached(c, 2, 4, 2);
+  core::kSetTextureStageStateCached(c, 2, 3, 2);
+  core::kSetTextureStageStateCached(c, 2, 5, 0);
+  core::kSetTextureCached(c, 2, screen, 0);
+  core::kSetVertexProgramCached(c, kQuadProgram);
+  core::kSetShaderStateIfChanged(c, kQuadShading);
   return true;
 }
 
@@ -209,23 +199,23 @@ bool SetUpQuads(X86Context& c, uint32_t view) {
 
 void InitParticleSystem(X86Context& c) {
   if (ParticleVertexBuffer == 0) {
-    kDrawRenderDevice(c);
-    ParticleVertexBuffer = kSetupCreateVertexBuffer(c, kParticleBufferBytes);
-    const uint32_t data = kParticleLockVertexBuffer(c, ParticleVertexBuffer, 0);
+    platform::kGetRenderDevice(c);
+    ParticleVertexBuffer = d3d8::kCreateVertexBuffer(c, kParticleBufferBytes);
+    const uint32_t data = d3d8::kLockVertexBuffer(c, ParticleVertexBuffer, 0);
     libs::kMemset(c, data, 0, kParticleBufferBytes);
   }
   for (int32_t slot = 0; slot < kParameterSlotCount; ++slot) memory::Store32(SlotInUseAt(slot), uint32_t(kSlotFree));
   SpriteCount = 0;
   LineCount = 0;
   ParticleClock = 0;
-  kSetupAcquireParameterSlot(c, kBuiltInTemplate);
-  kSetupResetParticleSystem(c);
-  kSetupResetTrails(c);
+  kAcquireParameterSlot(c, kBuiltInTemplate);
+  mainloop::kResetParticleSystem(c);
+  kResetTrails(c);
   kSetupClearParticleGroupIds(c);
   for (int32_t t = 0; t < kParticleTextureCount; ++t)
-    memory::Store32(kParticleTextures + 4 * uint32_t(t), kSetupFindPackItem(c, kParticlePackName, kParticleTextureNames[t], 1));
-  kSetupRegisterFrameCallback(c, kUpdateParticleSystemAt, kUpdateOrder, kParticleUpdateName, kEveryStep);
-  kSetupRegisterFrameCallback(c, kDrawParticleListsCallbackAt, kDrawingOrder, kParticleDrawingName, kEveryFrame);
+    memory::Store32(kParticleTextures + 4 * uint32_t(t), core::kFindPackItem(c, kParticlePackName, kParticleTextureNames[t], 1));
+  core::kRegisterFrameCallback(c, kUpdateParticleSystemAt, kUpdateOrder, kParticleUpdateName, kEveryStep);
+  core::kRegisterFrameCallback(c, kDrawParticleListsCallbackAt, kDrawingOrder, kParticleDrawingName, kEveryFrame);
 }
 GUEST_ROUTINE(0x61DEC, InitParticleSystem, Cdecl);
 
@@ -239,40 +229,40 @@ void DrawParticleLists(X86Context& c, uint32_t view) {
   kParticleDrawSpriteList(c);
   if (!(ParticleDrawingFlags & 1)) {
     ParticleDrawingFlags = uint8_t(ParticleDrawingFlags | 1);
-    kParticleLazyResourceBuild(c, kParticleLazyResource, kParticlePackName, kParticleTextureNames[0]);
+    core::kLazyResourceConstruct(c, kParticleLazyResource, kParticlePackName, kParticleTextureNames[0]);
   }
-  kDrawRenderState(c, kStatePointSprite, 1);
-  kDrawRenderState(c, kStatePointScale, 1);
-  kDrawRenderState(c, kStateZWrite, 0);
-  kDrawRenderState(c, kStateAlphaBlend, 1);
+  core::kSetRenderStateCached(c, kStatePointSprite, 1);
+  core::kSetRenderStateCached(c, kStatePointScale, 1);
+  core::kSetRenderStateCached(c, kStateZWrite, 0);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 1);
   guest::StackFrame frame(c);
   const uint32_t projection = frame.Alloc(64), m = frame.Alloc(64), g = frame.Alloc(48);
   const uint32_t clock = frame.Alloc(16);
   BuildParticleProjection(c, projection);
-  kDrawMultiply43By44(c, m, view, projection);
-  kDrawVertexConstants(c, 1, m, 4);
+  math::kMultiply43By44(c, m, view, projection);
+  core::kSetVertexConstants(c, 1, m, 4);
   UploadVector(c, clock, float(fpu::Round(c, double(ParticleClock.Get()) * kParticleClockFactor())),
-               kParticleRegisterY(), float(kParticlePointScale(c)), 0.0f);
-  kDrawVertexConstants(c, 5, clock, 1);
-  kDrawVertexConstants(c, 10, kParameterSlots, 64);
-  kDrawVertexProgram(c, kParticleProgram);
-  kDrawShaderState(c, kParticleShading);
-  kDrawVertexData2f(c, 3, math::kTwo(), 0.0f);
-  kDrawVertexData4f(c, 2, 0.0f, 0.0f, 1.0f, 1.0f);
+               kParticleRegisterY(), float(platform::kGetScaledScreenHeight(c)), 0.0f);
+  core::kSetVertexConstants(c, 5, clock, 1);
+  core::kSetVertexConstants(c, 10, kParameterSlots, 64);
+  core::kSetVertexProgramCached(c, kParticleProgram);
+  core::kSetShaderStateIfChanged(c, kParticleShading);
+  d3d8::kSetVertexData2f(c, 3, math::kTwo(), 0.0f);
+  d3d8::kSetVertexData4f(c, 2, 0.0f, 0.0f, 1.0f, 1.0f);
   DrawParticleBins(c, kGlobalParticleBins);
   for (uint32_t slot = 0; slot < kParticleGroupCount; ++slot) {
     if (Group(slot).id == 0) continue;
-    kDrawMultiply43(c, g, GroupTransform(slot), view);
-    kDrawMultiply43By44(c, m, g, projection);
-    kDrawVertexConstants(c, 1, m, 4);
+    math::kMatrix43Multiply(c, g, GroupTransform(slot), view);
+    math::kMultiply43By44(c, m, g, projection);
+    core::kSetVertexConstants(c, 1, m, 4);
     DrawParticleBins(c, GroupAt(slot));
   }
-  kDrawRenderState(c, kStatePointSprite, 0);
-  kDrawRenderState(c, kStateAlphaBlend, 0);
-  kDrawRenderState(c, kStateZWrite, 1);
-  kDrawStageTexture(c, 3, 0, 0);
-  kDrawRenderState(c, kStateAlphaBlend, 0);
-  kDrawShaderState(c, kPlainShading);
+  core::kSetRenderStateCached(c, kStatePointSprite, 0);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 0);
+  core::kSetRenderStateCached(c, kStateZWrite, 1);
+  core::kSetTextureCached(c, 3, 0, 0);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 0);
+  core::kSetShaderStateIfChanged(c, kPlainShading);
   kParticleDrawSpriteList(c);
   kParticleDrawLineList(c);
   DrawQuadParticles(c, view);
@@ -282,14 +272,14 @@ GUEST_ROUTINE(0x61673, DrawParticleLists, Cdecl);
 void DrawParticleBins(X86Context& c, uint32_t table) {
   for (int32_t t = 0; t < kParticleTextureCount; ++t) {
     const TextureRecord& texture = memory::Ref<TextureRecord>(TextureWord(t));
-    kDrawStageTexture(c, 3, texture.data, texture.palette);
+    core::kSetTextureCached(c, 3, texture.data, texture.palette);
     for (int32_t k = 0; k < 3; ++k) {
       const bool streak = k == 2;
-      kDrawRenderState(c, kStatePointSprite, streak ? 0 : 1);
-      kDrawShaderState(c, streak ? kStreakShading : kParticleShading);
-      kDrawRenderState(c, kStateSourceBlend, kBlendSourceAlpha);
-      kDrawRenderState(c, kStateDestinationBlend, k == 0 ? kBlendInverseSourceAlpha : kBlendOne);
-      kDrawRenderState(c, kStateBlendOperation, kBlendAdd);
+      core::kSetRenderStateCached(c, kStatePointSprite, streak ? 0 : 1);
+      core::kSetShaderStateIfChanged(c, streak ? kStreakShading : kParticleShading);
+      core::kSetRenderStateCached(c, kStateSourceBlend, kBlendSourceAlpha);
+      core::kSetRenderStateCached(c, kStateDestinationBlend, k == 0 ? kBlendInverseSourceAlpha : kBlendOne);
+      core::kSetRenderStateCached(c, kStateBlendOperation, kBlendAdd);
       if (ParticleBufferFill & 1) ParticleBufferFill = ParticleBufferFill + 1;
       Batch b{streak ? kPrimitiveLines : kPrimitivePoints, kRecordBytes, kRecordLimit};
       for (int32_t lc = 0; lc < kLifetimeClassCount; ++lc) CopyBin(c, table, BinIndexOf(t, k, lc), b);
@@ -307,23 +297,23 @@ void DrawQuadParticles(X86Context& c, uint32_t view) {
   DrawQuadBins(c, kGlobalParticleBins, view);
   for (uint32_t slot = 0; slot < kParticleGroupCount; ++slot) {
     if (Group(slot).id == 0) continue;
-    kDrawMultiply43(c, g, GroupTransform(slot), view);
-    kDrawMultiply43By44(c, m, g, projection);
-    kDrawVertexConstants(c, 1, m, 4);
+    math::kMatrix43Multiply(c, g, GroupTransform(slot), view);
+    math::kMultiply43By44(c, m, g, projection);
+    core::kSetVertexConstants(c, 1, m, 4);
     DrawQuadBins(c, GroupAt(slot), g);
   }
-  kDrawRenderState(c, kStatePointSprite, 0);
-  kDrawRenderState(c, kStatePointScale, 0);
-  kDrawRenderState(c, kStateZWrite, 1);
-  kDrawRenderState(c, kStateAlphaBlend, 0);
-  kDrawRenderState(c, kStateQuadOption, 0);
-  kDrawStageState(c, 0, 0, 1);
-  kDrawStageState(c, 0, 1, 1);
-  kDrawStageState(c, 2, 0, 1);
-  kDrawStageState(c, 2, 1, 1);
-  kDrawStageTexture(c, 0, 0, 0);
-  kDrawStageTexture(c, 2, 0, 0);
-  kDrawShaderState(c, kPlainShading);
+  core::kSetRenderStateCached(c, kStatePointSprite, 0);
+  core::kSetRenderStateCached(c, kStatePointScale, 0);
+  core::kSetRenderStateCached(c, kStateZWrite, 1);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 0);
+  core::kSetRenderStateCached(c, kStateQuadOption, 0);
+  core::kSetTextureStageStateCached(c, 0, 0, 1);
+  core::kSetTextureStageStateCached(c, 0, 1, 1);
+  core::kSetTextureStageStateCached(c, 2, 0, 1);
+  core::kSetTextureStageStateCached(c, 2, 1, 1);
+  core::kSetTextureCached(c, 0, 0, 0);
+  core::kSetTextureCached(c, 2, 0, 0);
+  core::kSetShaderStateIfChanged(c, kPlainShading);
 }
 GUEST_ROUTINE(0x5E8A7, DrawQuadParticles, Cdecl);
 

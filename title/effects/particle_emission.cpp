@@ -13,20 +13,16 @@
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/math/random.h"
+#include "title/math/entries.h"
+#include "title/camera/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace effects {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kEmitTransformPoint;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kEmitSetIdentity;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kEmitRotateAboutAxis;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kEmitVec3Normalize;
-constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t point, float margin)> kEmitIsOutsideViewPlanes;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kEmitRandomFloat;
-constexpr Entry<0x5FE62, guest::Thiscall, uint32_t(uint32_t self)> kEmitAcquireParameterSlot;
 
 constexpr guest::ImageConstant<float, 0x1BA424> kEmitVelocityFactor;
 constexpr guest::ImageConstant<float, 0x1B47F8> kEmitLoadFactor;
@@ -64,7 +60,7 @@ int32_t ValidGroup(uint32_t handle) {
 
 // One coordinate of the spray's offset: (r - 1/2) * spread.
 double SprayOffset(X86Context& c, uint16_t spread) {
-  const double r = kEmitRandomFloat(c);
+  const double r = camera::kRandomFloat(c);
   return fpu::Round(c, fpu::Round(c, r - math::kHalf()) * double(spread));
 }
 
@@ -85,7 +81,7 @@ uint8_t WriteParticles(X86Context& c, uint32_t def, uint32_t position, uint32_t 
     if (bin.firstPage == 0) bin.firstPage = page;
     bin.writeCount = 0;
   }
-  if (d.liveCount == 0) kEmitAcquireParameterSlot(c, def);
+  if (d.liveCount == 0) kAcquireParameterSlot(c, def);
   const int32_t first = bin.writeCount;
   bin.writeCount += count;
   d.liveCount += count;
@@ -152,11 +148,11 @@ void Emit(X86Context& c, uint32_t def, uint32_t position, uint32_t velocity, flo
   memory::MoveInGuest(point, position, sizeof(math::Vec3f));
   // A group's particles are written in its own coordinates; only the view test sees them moved.
   if (CurrentParticleGroup != 0)
-    kEmitTransformPoint(c, point, CurrentParticleGroup + offsetof(ParticleGroup, transform), point);
-  if (EmissionCullFlag != 0 && kEmitIsOutsideViewPlanes(c, point, kEmitViewMargin()) != 0) return;
+    math::kTransformPoint(c, point, CurrentParticleGroup + offsetof(ParticleGroup, transform), point);
+  if (EmissionCullFlag != 0 && components::kIsOutsideViewPlanes(c, point, kEmitViewMargin()) != 0) return;
   double load = fpu::Round(c, double(ParticleLoad.Get()) * kEmitLoadFactor());
   if (load > math::kOne()) load = math::kOne();
-  const double r = kEmitRandomFloat(c);
+  const double r = camera::kRandomFloat(c);
   if (r > fpu::Round(c, double(math::kOne()) - load)) return;
   DrawableDef& d = memory::Ref<DrawableDef>(def);
   const int32_t count = d.kind == 2 ? 2 : d.kind == 3 ? 8 : 1;
@@ -179,7 +175,7 @@ uint32_t CreateParticleGroup(X86Context& c) {
     const uint32_t handle = slot | ParticleGroupSerial << 8;
     ParticleGroupSerial = ParticleGroupSerial + 1;
     g.id = handle;
-    kEmitSetIdentity(c, GroupAt(slot) + offsetof(ParticleGroup, transform));
+    math::kMatrix43SetIdentity(c, GroupAt(slot) + offsetof(ParticleGroup, transform));
     Group(slot).emptyUpdates = 0;
     return handle;
   }
@@ -266,10 +262,10 @@ void RandomDirectionInCone(X86Context& c, uint32_t shape, uint32_t positionOut, 
   memory::Ref<math::Vec3f>(offset) = {float(cc), float(b), float(a)};
 
   libs::kMemset(c, m, 0, 48);
-  kEmitSetIdentity(c, m);
-  kEmitRotateAboutAxis(c, m, 2, int32_t(s.turnZ));
-  kEmitRotateAboutAxis(c, m, 1, int32_t(s.turnY));
-  kEmitTransformPoint(c, positionOut, m, offset);
+  math::kMatrix43SetIdentity(c, m);
+  math::kRotateAboutAxis(c, m, 2, int32_t(s.turnZ));
+  math::kRotateAboutAxis(c, m, 1, int32_t(s.turnY));
+  math::kTransformPoint(c, positionOut, m, offset);
   math::Vec3f& out = memory::Ref<math::Vec3f>(positionOut);
   out.x = float(fpu::Round(c, double(out.x) + s.position[0]));
   out.y = float(fpu::Round(c, double(out.y) + s.position[1]));
@@ -277,9 +273,9 @@ void RandomDirectionInCone(X86Context& c, uint32_t shape, uint32_t positionOut, 
 
   const math::Vec3f base = {float(s.velocity[0]), float(s.velocity[1]), float(s.velocity[2])};
   memory::Ref<math::Vec3f>(n) = base;
-  kEmitVec3Normalize(c, n);
+  math::kVec3Normalize(c, n);
   const math::Vec3f unit = memory::Ref<math::Vec3f>(n);
-  const double r4 = fpu::Round(c, double(kEmitRandomFloat(c)) - math::kHalf());
+  const double r4 = fpu::Round(c, double(camera::kRandomFloat(c)) - math::kHalf());
   auto speed = [&](float baseComponent, float unitComponent) {
     const double step = fpu::Round(c, fpu::Round(c, double(unitComponent) * r4) * double(s.speedSpread));
     return float(fpu::Round(c, double(baseComponent) + step));
@@ -288,12 +284,12 @@ void RandomDirectionInCone(X86Context& c, uint32_t shape, uint32_t positionOut, 
 
   const uint32_t state = math::RandomState * math::kRandomMultiplier + math::kRandomIncrement;
   math::RandomState = state;
-  kEmitSetIdentity(c, m2);
-  kEmitRotateAboutAxis(c, m2, 2, int32_t(state >> 16));
-  const double r5 = kEmitRandomFloat(c);
-  kEmitRotateAboutAxis(c, m2, 1, TruncateToInt32(fpu::Round(c, double(s.coneAngle) * r5)));
-  kEmitTransformPoint(c, turned, m2, d);
-  kEmitTransformPoint(c, velocityOut, m, turned);
+  math::kMatrix43SetIdentity(c, m2);
+  math::kRotateAboutAxis(c, m2, 2, int32_t(state >> 16));
+  const double r5 = camera::kRandomFloat(c);
+  math::kRotateAboutAxis(c, m2, 1, TruncateToInt32(fpu::Round(c, double(s.coneAngle) * r5)));
+  math::kTransformPoint(c, turned, m2, d);
+  math::kTransformPoint(c, velocityOut, m, turned);
 }
 GUEST_ROUTINE(0x5FC34, RandomDirectionInCone, Cdecl);
 

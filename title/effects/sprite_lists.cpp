@@ -10,16 +10,16 @@
 #include "title/effects/texture_record.h"
 #include "title/effects/view_matrices.h"
 #include "title/math/constants.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace effects {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x13FF58, Cdecl, double()> kSpriteScreenSizeScale;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kSpriteCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSpriteSinAngle16;
 
 constexpr guest::ImageConstant<float, 0x1B4E84> kSpriteColourFactor;
 constexpr guest::ImageConstant<float, 0x1B4E88> kSpriteAlphaFactor;
@@ -37,19 +37,19 @@ LineRecord& Line(int32_t i) { return memory::Ref<LineRecord>(kLines + uint32_t(i
 
 // The immediate-mode writers are reached with the render device asked for first.
 void SpriteVertex4(X86Context& c, uint32_t reg, float x, float y, float z, float w) {
-  kDrawRenderDevice(c);
-  kDrawVertexData4f(c, reg, x, y, z, w);
+  platform::kGetRenderDevice(c);
+  d3d8::kSetVertexData4f(c, reg, x, y, z, w);
 }
 void SpriteVertex2(X86Context& c, uint32_t reg, float x, float y) {
-  kDrawRenderDevice(c);
-  kDrawVertexData2f(c, reg, x, y);
+  platform::kGetRenderDevice(c);
+  d3d8::kSetVertexData2f(c, reg, x, y);
 }
 void SpriteBegin(X86Context& c, uint32_t primitive) {
-  kDrawRenderDevice(c);
+  platform::kGetRenderDevice(c);
   kDrawBegin(c, primitive);
 }
 void SpriteEnd(X86Context& c) {
-  kDrawRenderDevice(c);
+  platform::kGetRenderDevice(c);
   kDrawEnd(c);
 }
 
@@ -68,7 +68,7 @@ void DrawSprite(X86Context& c, SpriteRecord& s, const math::Vec3f& view, float u
   memory::Ref<math::Vec3f>(in) = {float(fpu::Round(c, s.position.x - fpu::Round(c, view.x * bias))),
                                   float(fpu::Round(c, s.position.y - fpu::Round(c, view.y * bias))),
                                   float(fpu::Round(c, s.position.z - fpu::Round(c, view.z * bias)))};
-  const double w = kDrawTransformPoint44(c, out, kViewProjMatrix, in);
+  const double w = math::kTransformPoint44(c, out, kViewProjMatrix, in);
   const math::Vec3f p = memory::Ref<math::Vec3f>(out);
   const double d = fpu::Round(c, bias + w);
   if (!(d > kSpriteNearLimit())) return;
@@ -76,14 +76,14 @@ void DrawSprite(X86Context& c, SpriteRecord& s, const math::Vec3f& view, float u
   const float sx = float(fpu::Round(c, p.x * i));
   const float sy = float(fpu::Round(c, p.y * i));
   const float sz = float(fpu::Round(c, p.z / fpu::Round(c, d - bias)));
-  kDrawRenderState(c, kStateSourceBlend, kBlendSourceAlpha);
-  kDrawRenderState(c, kStateDestinationBlend, (s.flags & kSpriteAdditive) ? kBlendOne : kBlendInverseSourceAlpha);
-  kDrawRenderState(c, kStateBlendOperation, kBlendAdd);
+  core::kSetRenderStateCached(c, kStateSourceBlend, kBlendSourceAlpha);
+  core::kSetRenderStateCached(c, kStateDestinationBlend, (s.flags & kSpriteAdditive) ? kBlendOne : kBlendInverseSourceAlpha);
+  core::kSetRenderStateCached(c, kStateBlendOperation, kBlendAdd);
   SpriteBegin(c, kPrimitiveQuads);
   VertexColour(c, s.colour);
   const double q = fpu::Round(c, fpu::Round(c, double(kSpriteProjectedSize()) * s.size) * i);
-  const float cq = float(fpu::Round(c, q * kSpriteCosAngle16(c, s.rotation)));
-  const float sq = float(fpu::Round(c, q * kSpriteSinAngle16(c, s.rotation)));
+  const float cq = float(fpu::Round(c, q * math::kCosAngle16(c, s.rotation)));
+  const float sq = float(fpu::Round(c, q * math::kSinAngle16(c, s.rotation)));
   const float corners[4][4] = {{sx - cq, sy - sq, 0.0f, 0.0f},
                                {sx + sq, sy - cq, u, 0.0f},
                                {sx + cq, sy + sq, u, v},
@@ -104,7 +104,7 @@ void QueueSprite(X86Context& c, float x, float y, float z, float depthBias, floa
   SpriteRecord& s = Sprite(n);
   s.position = {x, y, z};
   s.depthBias = depthBias;
-  s.size = float(fpu::Round(c, double(size) * kSpriteScreenSizeScale(c)));
+  s.size = float(fpu::Round(c, double(size) * platform::kGetPixelScale(c)));
   s.colour[0] = uint8_t(red);
   s.colour[1] = uint8_t(green);
   s.colour[2] = uint8_t(blue);
@@ -138,11 +138,11 @@ GUEST_ROUTINE(0x5E834, QueueLine, Cdecl);
 void DrawSpriteList(X86Context& c) {
   const int32_t count = std::min<int32_t>(SpriteCount, kSpriteCapacity);
   if (count <= 0) return;
-  kDrawRenderState(c, kStateAlphaBlend, 1);
-  kDrawRenderState(c, kStateZWrite, 0);
-  kDrawRenderState(c, kStateSpriteOption, 0);
-  kDrawVertexProgram(c, kSpriteProgram);
-  kDrawShaderState(c, kSpriteShading);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 1);
+  core::kSetRenderStateCached(c, kStateZWrite, 0);
+  core::kSetRenderStateCached(c, kStateSpriteOption, 0);
+  core::kSetVertexProgramCached(c, kSpriteProgram);
+  core::kSetShaderStateIfChanged(c, kSpriteShading);
   const math::Vec3f view = ViewDirection();
   for (;;) {
     int32_t first = 0;
@@ -151,7 +151,7 @@ void DrawSpriteList(X86Context& c) {
     const uint32_t texture = Sprite(first).texture;
     const int16_t flags = Sprite(first).flags;
     const TextureRecord& r = memory::Ref<TextureRecord>(texture);
-    kDrawStageTexture(c, 0, r.data, r.palette);
+    core::kSetTextureCached(c, 0, r.data, r.palette);
     const float u = TexelScale(c, memory::Ref<TextureRecord>(texture).width);
     const float v = TexelScale(c, memory::Ref<TextureRecord>(texture).height);
     for (int32_t i = first; i < count; ++i) {
@@ -161,9 +161,9 @@ void DrawSpriteList(X86Context& c) {
       DrawSprite(c, s, view, u, v);
     }
   }
-  kDrawShaderState(c, kSpriteShading);
-  kDrawRenderState(c, kStateAlphaBlend, 0);
-  kDrawRenderState(c, kStateZWrite, 1);
+  core::kSetShaderStateIfChanged(c, kSpriteShading);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 0);
+  core::kSetRenderStateCached(c, kStateZWrite, 1);
   SpriteCount = 0;
 }
 GUEST_ROUTINE(0x60C67, DrawSpriteList, Cdecl);
@@ -171,15 +171,15 @@ GUEST_ROUTINE(0x60C67, DrawSpriteList, Cdecl);
 void DrawLineList(X86Context& c) {
   const int32_t count = std::min<int32_t>(LineCount, kLineCapacity);
   if (count <= 0) return;
-  kDrawRenderState(c, kStateAlphaBlend, 1);
-  kDrawRenderState(c, kStateZWrite, 0);
-  kDrawVertexProgram(c, kLineProgram);
-  kDrawRenderState(c, kStateSourceBlend, kBlendSourceAlpha);
-  kDrawRenderState(c, kStateDestinationBlend, kBlendOne);
-  kDrawRenderState(c, kStateBlendOperation, kBlendAdd);
-  kDrawStageTexture(c, 0, 0, 0);
-  kDrawShaderState(c, kLineShading);
-  kDrawVertexConstants(c, 1, kViewProjMatrixCopy, 4);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 1);
+  core::kSetRenderStateCached(c, kStateZWrite, 0);
+  core::kSetVertexProgramCached(c, kLineProgram);
+  core::kSetRenderStateCached(c, kStateSourceBlend, kBlendSourceAlpha);
+  core::kSetRenderStateCached(c, kStateDestinationBlend, kBlendOne);
+  core::kSetRenderStateCached(c, kStateBlendOperation, kBlendAdd);
+  core::kSetTextureCached(c, 0, 0, 0);
+  core::kSetShaderStateIfChanged(c, kLineShading);
+  core::kSetVertexConstants(c, 1, kViewProjMatrixCopy, 4);
   SpriteBegin(c, kPrimitiveLines);
   for (int32_t i = 0; i < count; ++i) {
     const LineRecord& l = Line(i);
@@ -189,15 +189,15 @@ void DrawLineList(X86Context& c) {
     SpriteVertex4(c, 0, l.b.x, l.b.y, l.b.z, 0.0f);
   }
   SpriteEnd(c);
-  kDrawRenderState(c, kStateAlphaBlend, 0);
-  kDrawRenderState(c, kStateDestinationBlend, kBlendOne);
-  kDrawRenderState(c, kStateZWrite, 1);
-  kDrawShaderState(c, kSpriteShading);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 0);
+  core::kSetRenderStateCached(c, kStateDestinationBlend, kBlendOne);
+  core::kSetRenderStateCached(c, kStateZWrite, 1);
+  core::kSetShaderStateIfChanged(c, kSpriteShading);
   LineCount = 0;
 }
 GUEST_ROUTINE(0x5F2D1, DrawLineList, Cdecl);
 
-float TexelScale(X86Context& c, int32_t n) { return float(n) / float(kDrawNextPowerOfTwo(c, n)); }
+float TexelScale(X86Context& c, int32_t n) { return float(n) / float(platform::kNextPowerOfTwo(c, n)); }
 GUEST_ROUTINE(0x5E460, TexelScale, guest::Conv<guest::kResultXmm0>);
 
 }  // namespace effects

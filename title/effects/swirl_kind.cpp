@@ -2,6 +2,8 @@
 
 #include "title/effects/grouped_effects.h"
 #include "title/effects/kind_fx_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace effects {
 namespace {
@@ -11,10 +13,6 @@ using guest::Entry;
 using guest::Thiscall;
 using kindfx::K;
 using kindfx::Vec3f;
-
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kSwirlCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSwirlSinAngle16;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kSwirlMemFreeUncounted;
 
 constexpr uint32_t kSwirlInner = 0x451D18, kSwirlInnerGlow = 0x451CC0, kSwirlOuter = 0x451D70;
 constexpr uint32_t kSwirlMotionSlot = 34, kSwirlMotionApplySlot = 4;
@@ -43,8 +41,8 @@ void SwirlKindUpdate(X86Context& c, uint32_t self, uint32_t position, uint32_t m
   BeginKindGroup(c, group, p0, {0.0f, 1.0f, 0.0f});
   for (SwirlRecord& r : k.rings) {
     Wander(c, r);
-    const double co = kSwirlCosAngle16(c, r.angle);
-    const double si = kSwirlSinAngle16(c, r.angle);
+    const double co = math::kCosAngle16(c, r.angle);
+    const double si = math::kSinAngle16(c, r.angle);
     const Vec3f q = {kindfx::RndF(c, r.radius * co), float(-kindfx::Rnd(c, r.radius * si)), r.height};
     kindfx::EmitStill(c, kSwirlInner, q);
     kindfx::EmitStill(c, kSwirlInnerGlow, q);
@@ -53,8 +51,8 @@ void SwirlKindUpdate(X86Context& c, uint32_t self, uint32_t position, uint32_t m
   EndKindGroup(c, group);
   for (SwirlRecord& r : k.rings) {
     Wander(c, r);
-    const double co = kSwirlCosAngle16(c, r.angle);
-    const double si = kSwirlSinAngle16(c, r.angle);
+    const double co = math::kCosAngle16(c, r.angle);
+    const double si = math::kSinAngle16(c, r.angle);
     kindfx::EmitStill(c, kSwirlOuter,
                       {kindfx::RndF(c, p0.x + kindfx::Rnd(c, r.radius * co)),
                        kindfx::RndF(c, p0.y - kindfx::Rnd(c, r.radius * si)), kindfx::RndF(c, double(p0.z) + r.height)});
@@ -73,7 +71,7 @@ void SwirlKindDestroy(X86Context& c, uint32_t self) {
     kindfx::StopSound(c, k.loopSound);
   }
   k.vtable = kKindBaseVtable;
-  kSwirlMemFreeUncounted(c, k.record);
+  core::kMemFreeUncounted(c, k.record);
 }
 GUEST_ROUTINE(0xED9D1, SwirlKindDestroy, Thiscall);
 

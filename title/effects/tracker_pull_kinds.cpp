@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "title/effects/kind_fx_calls.h"
+#include "title/math/entries.h"
+#include "title/main/entries.h"
 
 namespace effects {
 namespace {
@@ -12,9 +14,6 @@ using guest::Entry;
 using guest::Thiscall;
 using kindfx::K;
 using kindfx::Vec3f;
-
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kTrackerNormalize;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kTrackerPlanarNorm;
 
 constexpr uint32_t kTrackerStartPoints = 0x451798;
 constexpr uint32_t kPullSparkle = 0x451848;
@@ -33,7 +32,7 @@ void TrackerStart(X86Context& c, uint32_t self, uint32_t position, uint32_t dire
   k.drift = kindfx::Load(direction);
   guest::StackFrame frame(c);
   auto copy = frame.New<Vec3f>();
-  kTrackerNormalize(c, self + offsetof(TrackerKind, drift), copy.address);
+  math::kVec3fNormalize(c, self + offsetof(TrackerKind, drift), copy.address);
   k.drift = kindfx::Scale(c, k.drift, K<0x1B4A68>());
 }
 GUEST_ROUTINE(0xEC9AC, TrackerStart, Thiscall);
@@ -64,7 +63,7 @@ void TrackerSpark(X86Context& c, uint32_t self, uint32_t point, float) {
   guest::StackFrame frame(c);
   auto w = frame.New<Vec3f>();
   *w = kindfx::Sub(c, a, k.drift);
-  const double rho = std::fabs(kTrackerPlanarNorm(c, w.address));
+  const double rho = std::fabs(mainloop::kVec2fNorm(c, w.address));
   const double u = Rnd(c, double(k.updates) * K<0x1B4A20>());
   const Vec3f b = kindfx::Add(c, kindfx::Load(point), kindfx::Sphere(c, rho));
   const double s = Rnd(c, double(kindfx::R16(c)) * K<0x1C4F9C>());

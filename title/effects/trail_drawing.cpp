@@ -14,6 +14,11 @@
 #include "title/math/constants.h"
 #include "title/math/random.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/components/entries.h"
 
 namespace effects {
 namespace {
@@ -26,8 +31,6 @@ constexpr Entry<0x5EF2D, Cdecl,
                 void(uint32_t pair, float ax, float ay, float az, float bx, float by, float bz, float amplitude,
                      int32_t depth)>
     kRebuildBolt;
-constexpr Entry<0x5EC39, Cdecl, void(int32_t handle)> kRebuildReleaseTrail;
-constexpr Entry<0x539FA, guest::Thiscall, uint32_t(uint32_t self)> kTrailTextureGet;
 
 constexpr guest::ImageConstant<float, 0x1B4E84> kTrailColourFactor;
 constexpr guest::ImageConstant<float, 0x1B4E88> kTrailAlphaFactor;
@@ -43,7 +46,7 @@ constexpr int32_t kTrailProgram = 2;
 constexpr int32_t kTrailShading = 1;
 
 void ReleasePairTrail(X86Context& c, uint32_t trail) {
-  if (trail != 0) kRebuildReleaseTrail(c, memory::Ref<Trail>(trail).id);
+  if (trail != 0) components::kReleaseTrail(c, memory::Ref<Trail>(trail).id);
 }
 
 void EmptyTrail(uint32_t trail) {
@@ -90,7 +93,7 @@ Projected Project(X86Context& c, const TrailEntry& e, const math::Vec3f& view) {
   memory::Ref<math::Vec3f>(in) = {float(fpu::Round(c, double(e.x) - view.x)),
                                   float(fpu::Round(c, double(e.y) - view.y)),
                                   float(fpu::Round(c, double(e.z) - view.z))};
-  const double w = kDrawTransformPoint44(c, out, kViewProjMatrix, in);
+  const double w = math::kTransformPoint44(c, out, kViewProjMatrix, in);
   const math::Vec3f p = memory::Ref<math::Vec3f>(out);
   const double j = fpu::Round(c, double(math::kOne()) / w);
   return {fpu::Round(c, p.x * j), fpu::Round(c, p.y * j), fpu::Round(c, p.z * j), w, j};
@@ -101,7 +104,7 @@ void DrawTrail(X86Context& c, uint32_t slot, const math::Vec3f& view, double us,
   const double f = kTrailColourFactor();
   const float red = float(fpu::Round(c, t.colour[0] * f)), green = float(fpu::Round(c, t.colour[1] * f));
   const float blue = float(fpu::Round(c, t.colour[2] * f));
-  kDrawVertexData4f(c, 2, red, green, blue, float(fpu::Round(c, t.colour[3] * f)));
+  d3d8::kSetVertexData4f(c, 2, red, green, blue, float(fpu::Round(c, t.colour[3] * f)));
   const uint32_t n = (uint32_t(t.head) - t.tail) & kTrailRingMask;
   if (n < 3) return;
   kDrawBegin(c, kPrimitiveStrip);
@@ -120,9 +123,9 @@ void DrawTrail(X86Context& c, uint32_t slot, const math::Vec3f& view, double us,
     const TrailEntry& e = r.ring[(firstDrawn + k) & kTrailRingMask];
     const Projected q = Project(c, e, view);
     if (r.flags & kTrailAgedInTwos) {
-      kDrawVertexData4f(c, 2, red, green, blue, float(alpha));
-      kDrawVertexData2f(c, 1, float(u), (k & 1) ? vB : vA);
-      kDrawVertexData4f(c, 0, float(q.x), float(q.y), float(q.z), float(q.w));
+      d3d8::kSetVertexData4f(c, 2, red, green, blue, float(alpha));
+      d3d8::kSetVertexData2f(c, 1, float(u), (k & 1) ? vB : vA);
+      d3d8::kSetVertexData4f(c, 0, float(q.x), float(q.y), float(q.z), float(q.w));
       if (k & 1)
         u = fpu::Round(c, u - fpu::Round(c, double(r.inverseDuration) * us));
       else
@@ -137,10 +140,10 @@ void DrawTrail(X86Context& c, uint32_t slot, const math::Vec3f& view, double us,
         const double s = fpu::Round(
             c, fpu::Round(c, fpu::Round(c, double(r.drawB) / length) * q.j) * double(kTrailWidthFactor()));
         const double ox = fpu::Round(c, dy * s), oy = fpu::Round(c, dx * s);
-        kDrawVertexData2f(c, 1, float(u), vA);
-        kDrawVertexData4f(c, 0, float(fpu::Round(c, q.x - ox)), float(fpu::Round(c, q.y + oy)), float(q.z), 1.0f);
-        kDrawVertexData2f(c, 1, float(u), vB);
-        kDrawVertexData4f(c, 0, float(fpu::Round(c, q.x + ox)), float(fpu::Round(c, q.y - oy)), float(q.z), 1.0f);
+        d3d8::kSetVertexData2f(c, 1, float(u), vA);
+        d3d8::kSetVertexData4f(c, 0, float(fpu::Round(c, q.x - ox)), float(fpu::Round(c, q.y + oy)), float(q.z), 1.0f);
+        d3d8::kSetVertexData2f(c, 1, float(u), vB);
+        d3d8::kSetVertexData4f(c, 0, float(fpu::Round(c, q.x + ox)), float(fpu::Round(c, q.y - oy)), float(q.z), 1.0f);
       }
       u = fpu::Round(c, u - r.inverseDuration);
     }
@@ -153,21 +156,21 @@ void DrawTrail(X86Context& c, uint32_t slot, const math::Vec3f& view, double us,
 
 void DrawTrails(X86Context& c) {
   RebuildTrailPairs(c);
-  kDrawRenderState(c, kStateAlphaTest, 0);
-  kDrawRenderState(c, kStateAlphaBlend, 1);
-  kDrawRenderState(c, kStateSourceBlend, kBlendSourceAlpha);
-  kDrawRenderState(c, kStateDestinationBlend, kBlendInverseSourceAlpha);
-  kDrawRenderState(c, kStateBlendOperation, kBlendAdd);
-  kDrawRenderState(c, kStateZWrite, 0);
-  kDrawStageState(c, 0, 0, 1);
-  kDrawStageState(c, 0, 1, 1);
-  kDrawVertexProgram(c, kTrailProgram);
-  kDrawShaderState(c, kTrailShading);
-  const uint32_t texture = kTrailTextureGet(c, kTrailTextureItem);
+  core::kSetRenderStateCached(c, kStateAlphaTest, 0);
+  core::kSetRenderStateCached(c, kStateAlphaBlend, 1);
+  core::kSetRenderStateCached(c, kStateSourceBlend, kBlendSourceAlpha);
+  core::kSetRenderStateCached(c, kStateDestinationBlend, kBlendInverseSourceAlpha);
+  core::kSetRenderStateCached(c, kStateBlendOperation, kBlendAdd);
+  core::kSetRenderStateCached(c, kStateZWrite, 0);
+  core::kSetTextureStageStateCached(c, 0, 0, 1);
+  core::kSetTextureStageStateCached(c, 0, 1, 1);
+  core::kSetVertexProgramCached(c, kTrailProgram);
+  core::kSetShaderStateIfChanged(c, kTrailShading);
+  const uint32_t texture = core::kCachedPackItemGet(c, kTrailTextureItem);
   const TextureRecord& r = memory::Ref<TextureRecord>(texture);
   const double us = kDrawTexelScale(c, r.width);
-  const double vs = fpu::Round(c, double(math::kOne()) / double(kDrawNextPowerOfTwo(c, memory::Ref<TextureRecord>(texture).height)));
-  kDrawStageTexture(c, 0, memory::Ref<TextureRecord>(texture).data, memory::Ref<TextureRecord>(texture).palette);
+  const double vs = fpu::Round(c, double(math::kOne()) / double(platform::kNextPowerOfTwo(c, memory::Ref<TextureRecord>(texture).height)));
+  core::kSetTextureCached(c, 0, memory::Ref<TextureRecord>(texture).data, memory::Ref<TextureRecord>(texture).palette);
   const math::Vec3f view = ViewDirection();
   for (uint32_t slot = 0; slot < kTrailCount; ++slot) {
     const Trail& t = TrailRecord(slot);

@@ -13,6 +13,7 @@
 #include "title/math/constants.h"
 #include "title/math/random.h"
 #include "title/state/frame.h"
+#include "title/camera/entries.h"
 
 namespace effects {
 namespace {
@@ -20,9 +21,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kTrailRandomFloat;
-constexpr Entry<0x1480A, guest::Stdcall, void(uint32_t first, uint32_t size, int32_t count, uint32_t constructor)>
-    kTrailPairConstructNodes;
 // The zeroing constructor of a six-float record.
 constexpr guest::EntryAddress<0x64ADD, guest::Thiscall, uint32_t(uint32_t self)> kTrailNodeConstructorAt;
 
@@ -71,7 +69,7 @@ void AddEntry(Trail& t, float x, float y, float z) {
 
 // A draw of the cube -1..1 scaled by an amplitude: (r * 2 - 1) * a.
 double NodeDraw(X86Context& c, double amplitude) {
-  const double r = kTrailRandomFloat(c);
+  const double r = camera::kRandomFloat(c);
   return fpu::Round(c, fpu::Round(c, fpu::Round(c, r * math::kTwo()) - math::kOne()) * amplitude);
 }
 
@@ -272,7 +270,7 @@ void BuildTrailPairBolt(X86Context& c, uint32_t pair, float ax, float ay, float 
     const TrailNode& node = NextNode(pair);
     // The draws land in z, y, x order.
     auto jitterDraw = [&]() {
-      const double r = fpu::Round(c, fpu::Round(c, double(kTrailRandomFloat(c)) * math::kTwo()) - math::kOne());
+      const double r = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * math::kTwo()) - math::kOne());
       return fpu::Round(c, fpu::Round(c, r * p.jitter) * amplitude);
     };
     const double jz = jitterDraw();
@@ -326,7 +324,7 @@ uint8_t IsTrailPairActive(uint32_t handle) {
 GUEST_ROUTINE(0x5F1F1, IsTrailPairActive, Cdecl);
 
 uint32_t TrailPair::Construct(X86Context& c, uint32_t self) {
-  kTrailPairConstructNodes(c, self, uint32_t(sizeof(TrailNode)), int32_t(kTrailNodeCount), kTrailNodeConstructorAt);
+  crt::kVectorConstructorIterator(c, self, uint32_t(sizeof(TrailNode)), int32_t(kTrailNodeCount), kTrailNodeConstructorAt);
   memory::FillGuest(self + offsetof(TrailPair, a), 0, 24);
   return self;
 }

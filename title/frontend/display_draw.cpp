@@ -12,6 +12,7 @@
 #include "title/frontend/swf_records.h"
 #include "title/state/frame.h"
 #include "title/frontend/draw_state.h"
+#include "title/script/entries.h"
 #include "host/runtime/fpu.h"
 
 namespace frontend {
@@ -29,17 +30,9 @@ constexpr Entry<d3d::kSetRenderState145At, Stdcall, void(uint32_t value)> kDispl
 constexpr Entry<0x17F240, Stdcall, void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z,
                                         uint32_t stencil)>
     kDisplayDrawClear;
-constexpr Entry<0x68CB4, guest::Cdecl, float(float value)> kDisplayDrawScreenHeightScaled;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kDisplayDrawMatrixIdentity;
-constexpr Entry<kSwfMatrixCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kDisplayDrawMatrixCopy;
-constexpr Entry<kSwfMatrixMultiplyAt, Thiscall, void(uint32_t self, uint32_t result, uint32_t other)>
-    kDisplayDrawMatrixMultiply;
-constexpr Entry<kSwfColorTransformSetIdentityAt, Thiscall, void(uint32_t self)> kDisplayDrawTransformIdentity;
 constexpr Entry<kSwfColorTransformCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kDisplayDrawTransformCopy;
 constexpr Entry<kSwfColorTransformConcatAt, Thiscall, void(uint32_t self, uint32_t other, uint32_t result)>
     kDisplayDrawTransformConcat;
-constexpr Entry<kSwfCharacterSetClipRectAt, Thiscall, void(uint32_t self, float x0, float y0, float x1, float y1)>
-    kDisplayDrawSetClipRect;
 constexpr Entry<kSwfDisplayListDrawClipEntryAt, Thiscall,
                 uint8_t(uint32_t self, uint32_t entry, uint16_t depth, uint32_t matrix, uint32_t transform)>
     kDisplayDrawClipEntry;
@@ -51,10 +44,10 @@ SwfCharacter& CharacterAt(uint32_t at) { return memory::Ref<SwfCharacter>(at); }
 void WriteMaskRegister(X86Context& c, uint32_t method, uint32_t value) { SwfWriteMaskRegister(c, method, value); }
 
 void WorldMatrix(X86Context& c, uint32_t world, uint32_t entry, uint32_t parent) {
-  kDisplayDrawMatrixIdentity(c, world);
-  if (parent != 0) kDisplayDrawMatrixCopy(c, world, parent);
+  kSwfMatrixOpsSetIdentity(c, world);
+  if (parent != 0) kSwfMatrixOpsCopy(c, world, parent);
   const uint32_t own = EntryAt(entry).matrix;
-  if (own != 0) kDisplayDrawMatrixMultiply(c, world, world, own);
+  if (own != 0) kSwfMatrixOpsMultiply(c, world, world, own);
 }
 
 void SetMorphRatio(X86Context& c, uint32_t character, uint32_t entry) {
@@ -74,7 +67,7 @@ void ClipRectanglePass(X86Context& c, uint32_t head, uint32_t owner, uint32_t pa
     const float x0 = o.clipRect[0], x1 = o.clipRect[1], y0 = o.clipRect[2], y1 = o.clipRect[3];
     for (uint32_t e = head; e != 0; e = EntryAt(e).next) {
       const uint32_t ch = EntryAt(e).character;
-      if (ch != 0 && CharacterAt(ch).isClipLayer == 0) kDisplayDrawSetClipRect(c, ch, x0, y0, x1, y1);
+      if (ch != 0 && CharacterAt(ch).isClipLayer == 0) kSetClipRect(c, ch, x0, y0, x1, y1);
     }
     return;
   }
@@ -102,7 +95,7 @@ void ClipRectanglePass(X86Context& c, uint32_t head, uint32_t owner, uint32_t pa
       if (state::FrontEndWideScreen != 0) {
         bounds[1] = float(fpu::Round(c, double(bounds[1]) + kSwfWideScreenOffset()));
       } else {
-        const float shift = kDisplayDrawScreenHeightScaled(c, kSwfVerticalOffset());
+        const float shift = script::kScreenHeightScaled(c, kSwfVerticalOffset());
         bounds[2] = float(fpu::Round(c, double(bounds[2]) + shift));
         bounds[3] = float(fpu::Round(c, double(bounds[3]) + shift));
       }
@@ -112,7 +105,7 @@ void ClipRectanglePass(X86Context& c, uint32_t head, uint32_t owner, uint32_t pa
     for (uint32_t k = e; k != 0; k = EntryAt(k).next) {
       const uint32_t covered = EntryAt(k).character;
       if (covered == 0 || CharacterAt(covered).isClipLayer != 0 || EntryAt(k).depth >= SwfClipBoundsDepth) continue;
-      kDisplayDrawSetClipRect(c, covered, bounds[0], bounds[2], bounds[1], bounds[3]);
+      kSetClipRect(c, covered, bounds[0], bounds[2], bounds[1], bounds[3]);
     }
   }
 }
@@ -134,7 +127,7 @@ void SwfDisplayDraw::Draw(X86Context& c, uint32_t self, uint32_t matrix, uint32_
       continue;
     }
     WorldMatrix(c, world, e, matrix);
-    kDisplayDrawTransformIdentity(c, colour);
+    kSwfColorTransformOpsSetIdentity(c, colour);
     const uint32_t own = EntryAt(e).colorTransform;
     if (own != 0 && transform != 0) {
       if (CharacterAt(ch).kind == kSwfSprite) {
@@ -233,7 +226,6 @@ uint32_t SwfClipMask::Invalidate() {
   return mask;
 }
 GUEST_ROUTINE(kSwfClipMaskInvalidateAt, SwfClipMask::Invalidate, guest::Cdecl);
-
 
 void SwfWriteMaskRegister(X86Context& c, uint32_t method, uint32_t value) {
   kDisplayDrawWriteRegister(c, kRegisterMethodBase + method, value);

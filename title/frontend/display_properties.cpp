@@ -7,6 +7,7 @@
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
@@ -31,7 +32,7 @@ void SwfDisplayPropertiesOps::Copy(X86Context& c, uint32_t self, uint32_t source
     const uint32_t from = memory::Load32(source + uint32_t(offset));
     uint32_t value = 0;
     if (from != 0) {
-      value = kSwfAllocWithTagA(c, 4);
+      value = core::kAllocWithTagA(c, 4);
       if (value != 0) memory::StoreF32(value, memory::LoadF32(from));
     }
     memory::Store32(self + uint32_t(offset), value);

@@ -7,6 +7,8 @@
 #include "title/platform/entries.h"
 #include "title/script/entries.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
@@ -16,16 +18,10 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<script::kScreenWidthScaledAt, Cdecl, float(float value)> kDrawStateScreenWidthScaled;
-constexpr Entry<0x68CB4, Cdecl, float(float value)> kDrawStateScreenHeightScaled;
-constexpr Entry<0x140182, Cdecl, uint32_t()> kDrawStateGetDisplayInfo;
-constexpr Entry<0x17D690, Stdcall, void(uint32_t reg, uint32_t data, uint32_t words)> kDrawStateVertexConstants;
 constexpr Entry<0x17D4A0, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t reg, uint32_t data)>
     kDrawStateVertexConstant1;
 constexpr Entry<0x181F50, Stdcall, void(uint32_t reg, uint32_t data, uint32_t count)> kDrawStatePixelConstant;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kDrawStateStreamSource;
-constexpr Entry<0x1407A4, Cdecl, void(int32_t program)> kDrawStateVertexProgram;
-constexpr Entry<kSwfColorTransformApplyAt, Thiscall, uint32_t(uint32_t self, uint32_t colour)> kDrawStateApply;
 constexpr Entry<kSwfColorTransformApplyToGreyAt, Thiscall, uint32_t(uint32_t self)> kDrawStateApplyToGrey;
 
 float Add(X86Context& c, float a, float b) { return float(fpu::Round(c, double(a) + b)); }
@@ -35,8 +31,8 @@ float Add(X86Context& c, float a, float b) { return float(fpu::Round(c, double(a
 void SetDrawMatrix(X86Context& c, uint32_t matrix) {
   const SwfMatrix m = memory::Ref<SwfMatrix>(matrix);
   float* block = &memory::Ref<float>(kSwfDrawMatrixConstants);
-  const float tx = kDrawStateScreenWidthScaled(c, m.tx);
-  const float ty = kDrawStateScreenHeightScaled(c, m.ty);
+  const float tx = script::kScreenWidthScaled(c, m.tx);
+  const float ty = script::kScreenHeightScaled(c, m.ty);
   block[0] = m.a;
   block[1] = m.c;
   block[2] = tx;
@@ -46,10 +42,10 @@ void SetDrawMatrix(X86Context& c, uint32_t matrix) {
   const bool wide = state::FrontEndWideScreen != 0;
   // The whole movie moves sideways on a wide display, else down.
   if (wide)
-    block[2] = Add(c, block[2], kDrawStateScreenWidthScaled(c, kSwfWideScreenOffset()));
+    block[2] = Add(c, block[2], script::kScreenWidthScaled(c, kSwfWideScreenOffset()));
   else
-    block[6] = Add(c, block[6], kDrawStateScreenHeightScaled(c, kSwfVerticalOffset()));
-  kDrawStateVertexConstants(c, kSwfDrawMatrixRegister, kSwfDrawMatrixConstants, 8);
+    block[6] = Add(c, block[6], script::kScreenHeightScaled(c, kSwfVerticalOffset()));
+  d3d8::kSetVertexConstantsShadowed(c, kSwfDrawMatrixRegister, kSwfDrawMatrixConstants, 8);
 
   float* draw = &memory::Ref<float>(kSwfDrawMatrix);
   draw[0] = m.a;
@@ -57,15 +53,15 @@ void SetDrawMatrix(X86Context& c, uint32_t matrix) {
   draw[2] = m.b;
   draw[3] = m.d;
   // Centred on the display: the centring factors times the display size, halved toward zero.
-  const platform::DisplayInfoRecord& info = memory::Ref<platform::DisplayInfoRecord>(kDrawStateGetDisplayInfo(c));
+  const platform::DisplayInfoRecord& info = memory::Ref<platform::DisplayInfoRecord>(platform::kGetDisplayInfo(c));
   const int32_t halfX = int32_t(info.xFactor * info.width) / 2;
   const int32_t halfY = int32_t(info.yFactor * info.height) / 2;
   draw[4] = float(fpu::Round(c, double(tx) - halfX));
   draw[5] = float(fpu::Round(c, double(ty) - halfY));
   if (wide)
-    draw[4] = Add(c, draw[4], kDrawStateScreenWidthScaled(c, kSwfWideScreenOffset()));
+    draw[4] = Add(c, draw[4], script::kScreenWidthScaled(c, kSwfWideScreenOffset()));
   else
-    draw[5] = Add(c, draw[5], kDrawStateScreenHeightScaled(c, kSwfVerticalOffset()));
+    draw[5] = Add(c, draw[5], script::kScreenHeightScaled(c, kSwfVerticalOffset()));
 }
 GUEST_ROUTINE(kSetDrawMatrixAt, SetDrawMatrix, guest::Cdecl);
 
@@ -85,22 +81,22 @@ uint32_t SetColorTransformConstants(X86Context& c, uint32_t transform, uint32_t 
   t.scaleAdds = flag;
   kDrawStatePixelConstant(c, 0, kSwfColorConstants + 16, 2);
   if (colour == 0) {
-    kDrawStateVertexProgram(c, kSwfPlainProgram);
+    core::kSetVertexProgramCached(c, kSwfPlainProgram);
     return kDrawStateApplyToGrey(c, transform);
   }
   const uint32_t argb = memory::Load32(colour);
-  const uint32_t result = kDrawStateApply(c, transform, argb);
+  const uint32_t result = kSwfColorTransformOpsApply(c, transform, argb);
   // The colour passed in, not the transformed one: the program applies register 100.
   const uint8_t channels[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
   for (int i = 0; i < 4; ++i) block[i] = float(fpu::Round(c, double(channels[i]) * kSwfColorByteScale()));
-  kDrawStateVertexProgram(c, kSwfColorProgram);
-  kDrawStateVertexConstants(c, kSwfColorRegister, kSwfColorConstants, 8);
+  core::kSetVertexProgramCached(c, kSwfColorProgram);
+  d3d8::kSetVertexConstantsShadowed(c, kSwfColorRegister, kSwfColorConstants, 8);
   return result;
 }
 GUEST_ROUTINE(kSetColorTransformConstantsAt, SetColorTransformConstants, guest::Cdecl);
 
 void SelectPlainVertexProgram(X86Context& c) {
-  kDrawStateVertexProgram(c, kSwfPlainProgram);
+  core::kSetVertexProgramCached(c, kSwfPlainProgram);
   kDrawStateVertexConstant1(c, kSwfPlainConstantRegister, kSwfPlainProgramConstant.kAddress);
 }
 GUEST_ROUTINE(kSelectPlainVertexProgramAt, SelectPlainVertexProgram, guest::Cdecl);

@@ -12,6 +12,12 @@
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
 #include "title/state/session.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/main/front_end_services.h"
+#include "title/main/game_session.h"
+#include "title/components/entries.h"
 
 namespace frontend {
 namespace {
@@ -20,31 +26,11 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
-    kEarlySetVariable;
-constexpr Entry<kSwfSetFieldTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)> kEarlySetFieldText;
-constexpr Entry<kParseIntListAt, Cdecl, void(uint32_t values, int32_t count, uint32_t text)> kEarlyParseIntList;
-constexpr Entry<kGetPlayerPadAt, Cdecl, uint32_t(int32_t player)> kEarlyGetPlayerPad;
-constexpr Entry<0x45AF8, Cdecl, void()> kEarlyCaptureSettings;
 constexpr Entry<kHeroSetPendingChangeAt, Cdecl, void(int32_t hero, int32_t sub, int32_t pair, uint32_t codes)>
     kEarlySetPendingChange;
-constexpr Entry<mainloop::kTextEntryListInsertSortedAt, Cdecl, void(uint32_t name)> kEarlyInsertSorted;
-constexpr Entry<kTextEntryListAddAt, Cdecl, uint8_t(uint32_t key)> kEarlyAddEntry;
 constexpr Entry<kHeroSetVariantAt, Cdecl, void(int32_t hero, int32_t variant)> kEarlySetVariant;
-constexpr Entry<0x1B473, Cdecl, int32_t()> kEarlyPartySize;
-constexpr Entry<0x1B479, Cdecl, int32_t(int32_t side)> kEarlyPartyCount;
-constexpr Entry<0x1B4BC, Cdecl, void(int32_t side, int32_t hero)> kEarlyPartyAdd;
-constexpr Entry<0x1B577, Cdecl, int32_t(int32_t side)> kEarlyPartyRemoveLast;
-constexpr Entry<0x1B810, Cdecl, void(int32_t side, int32_t hero)> kEarlyPartyShowModel;
 constexpr Entry<kSaveSelectSlotAt, Cdecl, void(int32_t slot)> kEarlySelectSlot;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kEarlyGetRumbleState;
-constexpr Entry<0x5DE32, Cdecl, void(int32_t a, int32_t b)> kEarlySwapPorts;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kEarlySaveRequest;
-constexpr Entry<kSaveGetResultByteAt, Cdecl, uint8_t()> kEarlySaveResultByte;
-constexpr Entry<platform::kIsPadConnectedAt, Cdecl, uint8_t(int32_t port)> kEarlyIsPadConnected;
-constexpr Entry<kGameFirstClearMarkerBitAt, Cdecl, int32_t()> kEarlyFirstClearMarkerBit;
 constexpr Entry<kSaveStartSecondOperationAt, Cdecl, void(int32_t slot)> kEarlyStartSecondOperation;
-constexpr Entry<kRequestFrontEndScreenAt, Cdecl, void(int32_t screen)> kEarlyRequestScreen;
 
 constexpr uint32_t kEarlyTextBytes = 32;
 constexpr int32_t kEarlyMaxSlot = 5;
@@ -53,7 +39,7 @@ constexpr uint8_t kEarlyJoinBit = 0x10;
 uint32_t EarlyText(EarlyLetterText t) { return kEarlyLetterTexts + kEarlyTextBytes * uint32_t(t); }
 
 void EarlySet(X86Context& c, uint32_t timeline, EarlyLetterText variable, uint32_t value) {
-  kEarlySetVariable(c, timeline, EarlyText(variable), value, 0);
+  kSetVariable(c, timeline, EarlyText(variable), value, 0);
 }
 void EarlySet(X86Context& c, uint32_t timeline, EarlyLetterText variable, EarlyLetterText value) {
   EarlySet(c, timeline, variable, EarlyText(value));
@@ -69,7 +55,7 @@ std::string EarlyCount(int32_t n) {
 // A number in the count format, through the front end's format buffer.
 void EarlyNumber(X86Context& c, uint32_t timeline, uint32_t variable, int32_t n) {
   memory::WriteGuestCString(kFrontEndFormatBuffer, EarlyCount(n), kEarlyTextBytes);
-  kEarlySetVariable(c, timeline, variable, kFrontEndFormatBuffer, 0);
+  kSetVariable(c, timeline, variable, kFrontEndFormatBuffer, 0);
 }
 bool EarlyArgumentIs(uint32_t argument, EarlyLetterText text) {
   return argument != 0 && SwfCompare(argument, EarlyText(text)) == 0;
@@ -84,18 +70,18 @@ void EarlyControllerNotice(X86Context& c, uint32_t timeline, bool second, int32_
     if (!second) {
       EarlyNumber(c, timeline, EarlyText(kEarlyPlayerVariable), player + 1);
       EarlyAnswer(c, timeline, kEarlyNoticeVariable, true);
-      kEarlySetFieldText(c, timeline, EarlyText(kEarlyMessageField1), line1);
-      kEarlySetFieldText(c, timeline, EarlyText(kEarlyMessageField2), line2);
+      kSetFieldText(c, timeline, EarlyText(kEarlyMessageField1), line1);
+      kSetFieldText(c, timeline, EarlyText(kEarlyMessageField2), line2);
     } else {
       EarlyAnswer(c, timeline, kEarlyNoticeVariable, true);
       EarlyNumber(c, timeline, EarlyText(kEarlyPlayerVariable), player + 1);
       const bool pairA = state::PlayerCount == 2 ? player == 0 : n == 2;
-      kEarlySetFieldText(c, timeline, EarlyText(pairA ? kEarlyPairAField1 : kEarlyPairBField1), line1);
-      kEarlySetFieldText(c, timeline, EarlyText(pairA ? kEarlyPairAField2 : kEarlyPairBField2), line2);
+      kSetFieldText(c, timeline, EarlyText(pairA ? kEarlyPairAField1 : kEarlyPairBField1), line1);
+      kSetFieldText(c, timeline, EarlyText(pairA ? kEarlyPairAField2 : kEarlyPairBField2), line2);
     }
   }
   if (FrontEndPadNoticeShown != 1) return;
-  const bool connected = memory::Load32(kEarlyGetPlayerPad(c, player)) != 0;
+  const bool connected = memory::Load32(components::kGetPlayerPad(c, player)) != 0;
   if (!second) {
     if (connected) EarlyAnswer(c, timeline, kEarlyReconnectVariable, true);
   } else {
@@ -107,9 +93,9 @@ void EarlySecondPlayer(X86Context& c, uint32_t timeline) {
   EarlyAnswer(c, timeline, kEarlyJoinVariable, false);
   for (int32_t port = 0; port < 4; ++port) {
     if (port == FrontEndActivePort) continue;
-    const uint32_t record = kEarlyGetRumbleState(c, port);
+    const uint32_t record = camera::kGetPadState(c, port);
     if (memory::Load32(record) == 0 || (memory::Load8(record + kFrontEndPadTriggerByte) & kEarlyJoinBit) == 0) continue;
-    kEarlySwapPorts(c, 1, port);
+    platform::kSwapPadPorts(c, 1, port);
     EarlyAnswer(c, timeline, kEarlyJoinVariable, true);
     FrontEndCommandFlag = 0;
     return;
@@ -119,7 +105,7 @@ void EarlySecondPlayer(X86Context& c, uint32_t timeline) {
 void EarlySaveWorkerState(X86Context& c, uint32_t timeline, uint32_t argument) {
   if (SaveWorkerActive == 0) return;
   // The result byte is 0 while the worker has recorded no error.
-  if (kEarlySaveResultByte(c) == 0) {
+  if (script::kSaveDeviceGetResultByte(c) == 0) {
     EarlyAnswer(c, timeline, kEarlyWorkerVariable, true);
     return;
   }
@@ -134,12 +120,12 @@ void EarlySaveWorkerState(X86Context& c, uint32_t timeline, uint32_t argument) {
 }
 
 void EarlySaveStatus(X86Context& c, uint32_t timeline, uint32_t argument) {
-  if (kEarlySaveRequest(c, 20, 0, 0) != 0) {
+  if (platform::kSaveDeviceRequest(c, 20, 0, 0) != 0) {
     EarlyAnswer(c, timeline, kEarlyIdleVariable, false);
     EarlyAnswer(c, timeline, kEarlyErrorVariable, false);
     return;
   }
-  int32_t error = kEarlySaveRequest(c, 23, 0, 0);
+  int32_t error = platform::kSaveDeviceRequest(c, 23, 0, 0);
   if (FrontEndSaveNoticeResult != 0) {
     error = FrontEndSaveNoticeResult;
     FrontEndSaveNoticeResult = 0;
@@ -212,7 +198,7 @@ void EarlyEntryKeys(X86Context& c, uint32_t argument) {
   guest::StackFrame frame(c);
   const uint32_t values = frame.Alloc(16);
   const uint32_t key = frame.Alloc(kEarlyTextBytes);
-  kEarlyParseIntList(c, values, 4, argument);
+  kParseIntList(c, values, 4, argument);
   for (uint32_t i = 0; i < 4; ++i) {
     const int32_t v = int32_t(memory::Load32(values + 4 * i));
     // The tens table has ten texts; a number outside 0..99 takes none.
@@ -222,9 +208,9 @@ void EarlyEntryKeys(X86Context& c, uint32_t argument) {
                              EarlyCount(v % 10);
     memory::WriteGuestCString(key, text.substr(0, kEarlyTextBytes - 1), kEarlyTextBytes);
     if (i < 3) {
-      kEarlyInsertSorted(c, key);
+      mainloop::kTextEntryListInsertSorted(c, key);
     } else {
-      kEarlyAddEntry(c, key);
+      mainloop::kTextEntryListAdd(c, key);
     }
   }
 }
@@ -244,7 +230,7 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       EarlyControllerNotice(c, timeline, command == 2, number);
       break;
     case 3:
-      kEarlyCaptureSettings(c);
+      mainloop::kCaptureSessionSettings(c);
       break;
     case 4: {
       const int32_t option = FrontEndScreenOption;
@@ -257,7 +243,7 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       break;
     }
     case 5: {
-      kEarlyParseIntList(c, values, 4, argument);
+      kParseIntList(c, values, 4, argument);
       const int32_t code = int32_t(memory::Load32(values + 12));
       const uint32_t codes = frame.Alloc(4);
       memory::Store8(codes, uint8_t(code / 10 + 1));
@@ -267,22 +253,22 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       break;
     }
     case 6:
-      for (int32_t i = 0; i < number; ++i) kEarlyInsertSorted(c, EarlyText(kEarlyFixedEntryKey));
+      for (int32_t i = 0; i < number; ++i) mainloop::kTextEntryListInsertSorted(c, EarlyText(kEarlyFixedEntryKey));
       break;
     case 7:
-      kEarlyParseIntList(c, values, 2, argument);
+      kParseIntList(c, values, 2, argument);
       kEarlySetVariant(c, int32_t(memory::Load32(values)), int32_t(memory::Load32(values + 4)));
       break;
     case 8: {
-      kEarlyParseIntList(c, values, 2, argument);
+      kParseIntList(c, values, 2, argument);
       const int32_t side = int32_t(memory::Load32(values));
-      if (uint8_t(kEarlyPartyCount(c, side)) < uint8_t(kEarlyPartySize(c) / 2)) {
-        kEarlyPartyAdd(c, side, int32_t(memory::Load32(values + 4)));
+      if (uint8_t(mainloop::kHeroSelectGetPickCount(c, side)) < uint8_t(mainloop::kHeroSelectGetPickTotal(c) / 2)) {
+        mainloop::kHeroSelectAddPick(c, side, int32_t(memory::Load32(values + 4)));
       }
       break;
     }
     case 9: {
-      const int32_t removed = kEarlyPartyRemoveLast(c, number);
+      const int32_t removed = mainloop::kHeroSelectRemovePick(c, number);
       if (removed == -1) break;
       uint32_t variable = EarlyText(kEarlyPickVariable);
       if (state::PlayerCount != 1) {
@@ -296,8 +282,8 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       break;
     }
     case 10:
-      kEarlyParseIntList(c, values, 2, argument);
-      kEarlyPartyShowModel(c, int32_t(memory::Load32(values)), int32_t(memory::Load32(values + 4)));
+      kParseIntList(c, values, 2, argument);
+      mainloop::kHeroSelectPlaceModel(c, int32_t(memory::Load32(values)), int32_t(memory::Load32(values + 4)));
       break;
     case 11: {
       const int32_t slot = number <= kEarlyMaxSlot ? number : -1;
@@ -309,13 +295,13 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       EarlySecondPlayer(c, timeline);
       break;
     case 13:
-      kEarlySaveRequest(c, 1, 0, 0);
+      platform::kSaveDeviceRequest(c, 1, 0, 0);
       break;
     case 14:
       EarlySaveWorkerState(c, timeline, argument);
       break;
     case 15:
-      kEarlySaveRequest(c, 17, 0, 0);
+      platform::kSaveDeviceRequest(c, 17, 0, 0);
       break;
     case 16:
       EarlySaveStatus(c, timeline, argument);
@@ -324,13 +310,13 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       EarlyNumber(c, timeline, EarlyText(kEarlyInfoVariable), FrontEndSaveInfoA);
       break;
     case 18:
-      kEarlySaveRequest(c, 2, 0, 0);
+      platform::kSaveDeviceRequest(c, 2, 0, 0);
       break;
     case 19:
-      kEarlySaveRequest(c, 7, int32_t(FrontEndSaveInfoA.kAddress), 0);
+      platform::kSaveDeviceRequest(c, 7, int32_t(FrontEndSaveInfoA.kAddress), 0);
       break;
     case 20:
-      kEarlySaveRequest(c, 8, int32_t(FrontEndSaveInfoB.kAddress), 0);
+      platform::kSaveDeviceRequest(c, 8, int32_t(FrontEndSaveInfoB.kAddress), 0);
       break;
     case 21:
       EarlyDeviceCount(c, timeline);
@@ -340,19 +326,19 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       break;
     case 23:
       EarlyAnswer(c, timeline, number == 1 ? kEarlySecondPadVariable : kEarlyFirstPadVariable,
-                  kEarlyIsPadConnected(c, number) != 0);
+                  platform::kIsPadConnected(c, number) != 0);
       break;
     case 24:
-      kEarlySaveRequest(c, 3, 0, 0);
+      platform::kSaveDeviceRequest(c, 3, 0, 0);
       break;
     case 25:
-      kEarlySaveRequest(c, 4, 0, 0);
+      platform::kSaveDeviceRequest(c, 4, 0, 0);
       break;
     case 26:
-      kEarlySaveRequest(c, 5, 0, 0);
+      platform::kSaveDeviceRequest(c, 5, 0, 0);
       break;
     case 27:
-      EarlyNumber(c, timeline, EarlyText(kEarlyMarkerVariable), kEarlyFirstClearMarkerBit(c));
+      EarlyNumber(c, timeline, EarlyText(kEarlyMarkerVariable), mainloop::kGameFirstClearMarkerBit(c));
       break;
     case 28:
       GamePartyOption = number != 0 ? 1 : 0;
@@ -361,7 +347,7 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       if (number >= 0) kEarlyStartSecondOperation(c, number);
       break;
     case 30:
-      EarlyAnswer(c, timeline, kEarlyQueueVariable, kEarlySaveRequest(c, 20, 0, 0) == 0);
+      EarlyAnswer(c, timeline, kEarlyQueueVariable, platform::kSaveDeviceRequest(c, 20, 0, 0) == 0);
       break;
     case 31:
       GamePadMissing = 0;
@@ -369,12 +355,12 @@ void RunEarlyLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint
       break;
     case 32:
     case 34:
-      kEarlyRequestScreen(c, -1);
+      mainloop::kRequestFrontEndScreen(c, -1);
       break;
     case 33:
       FrontEndPendingReset = 1;
       state::PlayerCount = 1;
-      kEarlyRequestScreen(c, -1);
+      mainloop::kRequestFrontEndScreen(c, -1);
       break;
     case 35:
       FrontEndSaveSlotChoice = number;

@@ -19,6 +19,7 @@
 #include "title/platform/movie.h"
 #include "title/platform/save_device.h"
 #include "title/script/entries.h"
+#include "host/runtime/bind.h"
 
 namespace frontend {
 
@@ -353,5 +354,174 @@ inline constexpr uint32_t kSwfPropertiesCopyAt = FrontEndEntry(0x261);        //
 inline constexpr uint32_t kSwfPropertiesFreeAt = FrontEndEntry(0x262);        // ()
 inline constexpr uint32_t kSwfPropertiesApplyAlphaAt = FrontEndEntry(0x263);  // (cxform); this may be null
 inline constexpr uint32_t kSwfPropertiesBuildMatrixAt = FrontEndEntry(0x264); // cdecl (properties, matrix) -> matrix
+
+}  // namespace frontend
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace frontend {
+
+// SwfCharacterListOps::AddCharacter
+inline constexpr guest::Entry<kSwfAddCharacterAt, guest::Thiscall,
+                              void(uint32_t movie, uint32_t character)>
+    kAddCharacter;
+// SwfInstanceOps::AddFrameCommand
+inline constexpr guest::Entry<kSwfAddFrameCommandAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t command)>
+    kAddFrameCommand;
+// SwfInstanceOps::AdvanceFrame
+inline constexpr guest::Entry<kSwfAdvanceFrameAt, guest::Thiscall, void(uint32_t self)> kAdvanceFrame;
+// SwfInstanceOps::ClearNamedChildren
+inline constexpr guest::Entry<kSwfClearNamedChildrenAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kClearNamedChildren;
+// SwfCharacterListOps::FindCharacter
+inline constexpr guest::Entry<kSwfFindCharacterAt, guest::Thiscall,
+                              uint32_t(uint32_t movie, uint16_t id)>
+    kFindCharacter;
+// SwfInstanceOps::FindChild
+inline constexpr guest::Entry<kSwfFindChildAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t name, int32_t id)>
+    kFindChild;
+// SwfInstanceOps::FindFrameLabel
+inline constexpr guest::Entry<kSwfFindFrameLabelAt, guest::Thiscall,
+                              uint16_t(uint32_t self, uint32_t label)>
+    kFindFrameLabel;
+// SwfInstanceOps::FindTextField
+inline constexpr guest::Entry<kSwfFindTextFieldAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t name, int32_t id)>
+    kFindTextField;
+// SwfTimelineOps::GotoLabel
+inline constexpr guest::Entry<kSwfGotoLabelAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t label, uint32_t)>
+    kGotoLabel;
+// SwfDisplayListOps::HitTest
+inline constexpr guest::Entry<kSwfDisplayListHitTestAt, guest::Thiscall,
+                              uint32_t(uint32_t self, int32_t event)>
+    kHitTest;
+inline constexpr guest::Entry<kInitNullWordAt, guest::Thiscall, uint32_t(uint32_t self)> kInitNullWord;
+inline constexpr guest::Entry<kLoadSwfMovieAt, guest::Cdecl,
+                              uint32_t(uint32_t list, uint32_t fileName, uint32_t image, uint32_t levelName)>
+    kLoadSwfMovie;
+inline constexpr guest::Entry<kParseIntListAt, guest::Cdecl,
+                              void(uint32_t values, int32_t count, uint32_t text)>
+    kParseIntList;
+// SwfMovieOps::ReadBits
+inline constexpr guest::Entry<kSwfReadBitsAt, guest::Thiscall, uint32_t(uint32_t self, uint32_t n)> kReadBits;
+// SwfMovieOps::ReadColorAligned
+inline constexpr guest::Entry<kSwfReadColorAlignedAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint8_t withAlpha)>
+    kReadColorAligned;
+// SwfMovieOps::ReadColorTransform
+inline constexpr guest::Entry<kSwfReadColorTransformAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t destination, uint8_t withAlpha)>
+    kReadColorTransform;
+// SwfMovieOps::ReadMatrix
+inline constexpr guest::Entry<kSwfReadMatrixAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t destination)>
+    kReadMatrix;
+// SwfMovieOps::ReadRect
+inline constexpr guest::Entry<kSwfReadRectAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t destination)>
+    kReadRect;
+// SwfMovieOps::ReadSignedBits
+inline constexpr guest::Entry<kSwfReadSignedBitsAt, guest::Thiscall,
+                              int32_t(uint32_t self, uint32_t n)>
+    kReadSignedBits;
+// SwfMovieOps::ReadString
+inline constexpr guest::Entry<kSwfReadStringAt, guest::Thiscall, uint32_t(uint32_t self)> kReadString;
+// SwfMovieOps::ReadU16
+inline constexpr guest::Entry<kSwfReadU16At, guest::Thiscall, uint16_t(uint32_t self)> kReadU16;
+// SwfMovieOps::ReadU32
+inline constexpr guest::Entry<kSwfReadU32At, guest::Thiscall, uint32_t(uint32_t self)> kReadU32;
+inline constexpr guest::Entry<kRunActionsAt, guest::Cdecl,
+                              void(uint32_t timeline, uint32_t first)>
+    kRunActions;
+// SwfCharacterOps::SetClipRect
+inline constexpr guest::Entry<kSwfCharacterSetClipRectAt, guest::Thiscall,
+                              void(uint32_t self, float x0, float y0, float x1, float y1)>
+    kSetClipRect;
+inline constexpr guest::Entry<kSetColorTransformConstantsAt, guest::Cdecl,
+                              uint32_t(uint32_t transform, uint32_t colour, uint8_t flag)>
+    kSetColorTransformConstants;
+inline constexpr guest::Entry<kSetDrawMatrixAt, guest::Cdecl, void(uint32_t matrix)> kSetDrawMatrix;
+// SwfInstanceOps::SetFieldText
+inline constexpr guest::Entry<kSwfSetFieldTextAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t name, uint32_t text)>
+    kSetFieldText;
+// SwfInstanceOps::SetFieldWideText
+inline constexpr guest::Entry<kSwfSetFieldWideTextAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t name, uint32_t text)>
+    kSetFieldWideText;
+inline constexpr guest::Entry<kSetStreamSourceCachedAt, guest::Cdecl,
+                              void(uint32_t buffer, uint32_t stride)>
+    kSetStreamSourceCached;
+// SwfInstanceOps::SetVariable
+inline constexpr guest::Entry<0x14AF8A, guest::Thiscall,
+                              void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
+    kSetVariable;
+inline constexpr guest::Entry<kSwfActionConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self)>
+    kSwfActionOpsConstruct;
+inline constexpr guest::Entry<kSwfActionDestructAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kSwfActionOpsDestruct;
+inline constexpr guest::Entry<kSwfPropertiesBuildMatrixAt, guest::Cdecl,
+                              uint32_t(uint32_t properties, uint32_t matrix)>
+    kSwfBuildPropertiesMatrix;
+inline constexpr guest::Entry<kSwfCharacterConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self, int32_t kind, uint16_t id)>
+    kSwfCharacterOpsConstruct;
+inline constexpr guest::Entry<kSwfCharacterDestructAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t flags)>
+    kSwfCharacterOpsDestruct;
+inline constexpr guest::Entry<kSwfClipMaskBuildAt, guest::Cdecl, void(uint32_t entry)> kSwfClipMaskBuild;
+inline constexpr guest::Entry<kSwfColorTransformApplyAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t colour)>
+    kSwfColorTransformOpsApply;
+inline constexpr guest::Entry<0x14451A, guest::Thiscall,
+                              void(uint32_t self)>
+    kSwfColorTransformOpsSetIdentity;
+inline constexpr guest::Entry<kSwfDisplayListDrawAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t matrix, uint32_t transform)>
+    kSwfDisplayDrawDraw;
+inline constexpr guest::Entry<kSwfDisplayListClearAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kSwfDisplayListOpsClear;
+inline constexpr guest::Entry<kSwfPropertiesConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self)>
+    kSwfDisplayPropertiesOpsConstruct;
+inline constexpr guest::Entry<kSwfPropertiesFreeAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kSwfDisplayPropertiesOpsFree;
+inline constexpr guest::Entry<kSwfFrameCommandConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self, int32_t kind)>
+    kSwfFrameCommandOpsConstruct;
+inline constexpr guest::Entry<kSwfInstanceDestroyAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kSwfInstanceOpsDestroy;
+inline constexpr guest::Entry<kSwfRewindAt, guest::Thiscall, void(uint32_t self)> kSwfInstanceOpsRewind;
+inline constexpr guest::Entry<kSwfMatrixCopyAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t source)>
+    kSwfMatrixOpsCopy;
+inline constexpr guest::Entry<kSwfMatrixMultiplyAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t result, uint32_t other)>
+    kSwfMatrixOpsMultiply;
+inline constexpr guest::Entry<0x14531E, guest::Thiscall, void(uint32_t self)> kSwfMatrixOpsSetIdentity;
+inline constexpr guest::Entry<kSwfMovieDeleteAt, guest::Thiscall, void(uint32_t self)> kSwfMovieOpsDelete;
+inline constexpr guest::Entry<kSwfSpriteInstanceConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint16_t frameCount)>
+    kSwfSpriteInstanceOpsConstruct;
+inline constexpr guest::Entry<kSwfStackClearAt, guest::Thiscall, void(uint32_t self)> kSwfStringStackOpsClear;
+inline constexpr guest::Entry<kSwfInstanceClearAt, guest::Thiscall, void(uint32_t self)> kSwfTimelineOpsClear;
+inline constexpr guest::Entry<kSwfInstanceDestructAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kSwfTimelineOpsDestruct;
+inline constexpr guest::Entry<kSwfVariablesClearAt, guest::Thiscall,
+                              void(uint32_t self)>
+    kSwfVariableListOpsClear;
+inline constexpr guest::Entry<kUnloadLevelByNameAt, guest::Cdecl,
+                              void(uint32_t list, uint32_t levelName)>
+    kUnloadLevelByName;
 
 }  // namespace frontend

@@ -12,6 +12,13 @@
 #include "title/platform/save_device.h"
 #include "title/script/entries.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/main/front_end_services.h"
+#include "title/session/entries.h"
 
 namespace frontend {
 namespace {
@@ -20,70 +27,39 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x467A4, Cdecl, int32_t(uint32_t flag)> kEntryComputeFreeMemoryKB;
-constexpr Entry<0x552F1, Cdecl, uint32_t()> kEntryHeapFreeBytes;
-constexpr Entry<0x552EC, Cdecl, uint32_t()> kEntryHeapLargestFreeBlock;
-constexpr Entry<0x55648, Cdecl, void()> kEntryMemoryTrimAll;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kEntryDisplayWidth;
-constexpr Entry<script::kSetScreenScaleModeAt, Cdecl, void(uint8_t mode)> kEntrySetScreenScaleMode;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kEntryFindPackItem;
-constexpr Entry<0x52D28, Cdecl, void()> kEntrySetPackFlag;
-constexpr Entry<0x52D30, Cdecl, void()> kEntryClearPackFlag;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kEntryTextDatabase;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kEntryFindDirectoryEntry;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kEntryPlaySound;
-constexpr Entry<0x5DE52, Cdecl, void()> kEntryStopAllRumble;
-constexpr Entry<kGetSessionPresetByteAt, Cdecl, uint8_t()> kEntrySessionPresetByte;
-constexpr Entry<kLoadingDisplayStartAt, Thiscall, void(uint32_t self, uint8_t busy)> kEntryLoadingDisplayStart;
-constexpr Entry<kFreeGlobalBufferAt, Thiscall, void(uint32_t self)> kEntryFreeGlobalBuffer;
-constexpr Entry<kGameResetSaveMarkerAt, Cdecl, void()> kEntryResetSaveMarker;
-constexpr Entry<kGameCancelStepAt, Cdecl, void()> kEntryCancelStep;
-constexpr Entry<kGameResumeStepAt, Cdecl, void()> kEntryResumeStep;
-constexpr Entry<mainloop::kEndGameSessionAt, Cdecl, void()> kEntryEndGameSession;
-constexpr Entry<0x45550, Cdecl, void(int32_t index)> kEntryIndexedText;
-constexpr Entry<platform::kSaveProgressAndNotifyAt, Cdecl, void(uint8_t flag)> kEntrySaveProgressAndNotify;
-constexpr Entry<0x46D1F, Cdecl, void()> kEntryResetPresentationState;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t argument)> kEntrySetIdentityGamma;
-constexpr Entry<0x6CA36, Cdecl, void()> kEntryStopAllSounds;
-constexpr Entry<script::kClearTextBuffer4KAt, Cdecl, void()> kEntryClearTextBuffer4K;
-constexpr Entry<platform::kLoadTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kEntryLoadTextEntries;
-constexpr Entry<platform::kLoadViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kEntryLoadView;
-constexpr Entry<platform::kAssignPlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kEntryAssignPlayerPorts;
-constexpr Entry<platform::kHeroTableLoadAt, Cdecl, uint32_t(uint32_t address)> kEntryRestoreHeroRecords;
 constexpr Entry<kSwfLevelListStartAllAt, Thiscall, void(uint32_t self, uint16_t frame, int32_t flag)> kEntryStartAll;
 constexpr Entry<kSwfLevelListResetAllAt, Thiscall, void(uint32_t self)> kEntryResetAll;
 constexpr Entry<kSwfLevelListReleaseDisplayAt, Thiscall, void(uint32_t self)> kEntryReleaseDisplay;
 constexpr Entry<kSwfLevelListDeleteAllAt, Thiscall, void(uint32_t self)> kEntryDeleteAll;
-constexpr Entry<kUnloadLevelByNameAt, Cdecl, void(uint32_t list, uint32_t levelName)> kEntryUnloadLevelByName;
 
 constexpr int32_t kDisplayWidthWide = 1280;
 constexpr int32_t kStartGameQuietly = -2;
 
 void EntryStatistics(X86Context& c) {
-  kEntryHeapFreeBytes(c);
-  kEntryHeapLargestFreeBlock(c);
+  core::kHeapFreeBytes(c);
+  core::kHeapLargestFreeBlock(c);
 }
 
 void EntrySetWideScale(X86Context& c, uint8_t mode) {
-  if (FrontEndWideScreen != 0) kEntrySetScreenScaleMode(c, mode);
+  if (FrontEndWideScreen != 0) script::kSetScreenScaleMode(c, mode);
 }
 
 void EntryPlaySoundNamed(X86Context& c, uint32_t name) {
-  const uint32_t entry = kEntryFindDirectoryEntry(c, SoundPackDirectory, name, 1);
+  const uint32_t entry = core::kFindPackDirectoryEntry(c, SoundPackDirectory, name, 1);
   // A sound the pack does not hold is not played.
-  if (entry != 0) kEntryPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
+  if (entry != 0) script::kPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
 }
 
 uint32_t EntryNewLevelList(X86Context& c) {
-  const uint32_t list = kSwfAllocWithTagA(c, 4);
+  const uint32_t list = core::kAllocWithTagA(c, 4);
   if (list != 0) memory::Store32(list, 0);
   return list;
 }
 
 void EntryFindItems(X86Context& c, uint32_t names, uint32_t* first) {
-  const uint32_t item = kEntryFindPackItem(c, names, names + kFrontEndPackNameSize, 1);
+  const uint32_t item = core::kFindPackItem(c, names, names + kFrontEndPackNameSize, 1);
   if (first != nullptr) *first = item;
-  kEntryFindPackItem(c, names + 2 * kFrontEndPackNameSize, names + 3 * kFrontEndPackNameSize, 1);
+  core::kFindPackItem(c, names + 2 * kFrontEndPackNameSize, names + 3 * kFrontEndPackNameSize, 1);
 }
 
 uint32_t EntryAlignUp4(uint32_t at) { return (at + 3) & ~3u; }
@@ -91,16 +67,16 @@ uint32_t EntryAlignUp4(uint32_t at) { return (at + 3) & ~3u; }
 // The loaded game record: its first byte, then the text entries, the view state, the player
 // ports and the hero records, each section starting on a word.
 void EntryRestoreLoadedGame(X86Context& c) {
-  kEntrySetIdentityGamma(c, 8);
-  kEntryStopAllSounds(c);
-  kEntryClearTextBuffer4K(c);
+  platform::kSetIdentityGamma(c, 8);
+  audio::kStopAllSounds(c);
+  script::kClearTextBuffer4K(c);
   const uint32_t record = platform::kLoadedSave;
   const int8_t first = int8_t(memory::Load8(record));
   uint32_t at = EntryAlignUp4(record + 2);
-  at = EntryAlignUp4(at + kEntryLoadTextEntries(c, at));
-  at = EntryAlignUp4(at + kEntryLoadView(c, core::CurrentViewObject, at));
-  at = EntryAlignUp4(at + kEntryAssignPlayerPorts(c, at));
-  kEntryRestoreHeroRecords(c, at);
+  at = EntryAlignUp4(at + platform::kTextEntryListLoad(c, at));
+  at = EntryAlignUp4(at + camera::kViewStateReadSaveRecord(c, core::CurrentViewObject, at));
+  at = EntryAlignUp4(at + platform::kAssignPlayerPorts(c, at));
+  platform::kHeroLoad(c, at);
   const std::string format = memory::ReadGuestCString(kFrontEndStartTextFormat, 32);
   char text[64];
   std::snprintf(text, sizeof text, format.c_str(), int(first));
@@ -113,16 +89,16 @@ void EntryRestoreLoadedGame(X86Context& c) {
 }  // namespace
 
 void FrontEndInit(X86Context& c) {
-  kEntryComputeFreeMemoryKB(c, 1);  // statistics only: the plain figure
+  session::kComputeFreeMemoryKB(c, 1);  // statistics only: the plain figure
   EntryStatistics(c);
-  FrontEndWideScreen = kEntryDisplayWidth(c) == kDisplayWidthWide ? 1 : 0;
+  FrontEndWideScreen = core::kGetDisplayWidth(c) == kDisplayWidthWide ? 1 : 0;
   EntrySetWideScale(c, 1);
   if (FrontEndScreenLevels == 0) FrontEndScreenLevels = EntryNewLevelList(c);
   if (FrontEndEnterLevels == 0) FrontEndEnterLevels = EntryNewLevelList(c);
   EntryFindItems(c, kFrontEndStartupItems, nullptr);
   FrontEndLevelList = 0;
   FrontEndMode = kFrontEndClosed;
-  const uint32_t db = kEntryTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint32_t lookup = memory::Load32(memory::Load32(db) + 4 * kFrontEndTextSourceSlot);
   FrontEndTextSource = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, lookup, db, kFrontEndTextSourceKey());
   EntrySetWideScale(c, 0);
@@ -130,12 +106,12 @@ void FrontEndInit(X86Context& c) {
 GUEST_ROUTINE(kFrontEndInitAt, FrontEndInit, guest::Cdecl);
 
 void FrontEndOpen(X86Context& c, uint8_t kind) {
-  const uint8_t wasBusy = kEntrySessionPresetByte(c);
+  const uint8_t wasBusy = mainloop::kGetSessionPresetByte(c);
   EntrySetWideScale(c, 1);
   EntryPlaySoundNamed(c, kFrontEndOpenSoundName);
   FrontEndLevelList = 0;
   if (FrontEndOpenLevels == 0) {
-    kEntrySetPackFlag(c);
+    core::kSetPackFlag(c);
     FrontEndOpenLevels = EntryNewLevelList(c);
     if (kind == 0) {
       FrontEndIdleFlag = 0;
@@ -143,12 +119,12 @@ void FrontEndOpen(X86Context& c, uint8_t kind) {
       uint32_t item = 0;
       EntryFindItems(c, kFrontEndOpenItems, &item);
       FrontEndOpenItem = item;
-      kEntryLoadingDisplayStart(c, kFrontEndLoadingDisplay, wasBusy);
-      if (wasBusy != 0) kEntryResetSaveMarker(c);
+      mainloop::kScrollTextPanelBuild(c, kFrontEndLoadingDisplay, wasBusy);
+      if (wasBusy != 0) mainloop::kGameResetSaveMarker(c);
     } else {
       EntryFindItems(c, kFrontEndOpenItems + 4 * kFrontEndPackNameSize, nullptr);
     }
-    kEntryClearPackFlag(c);
+    core::kClearPackFlag(c);
   }
   FrontEndSavedByte = GameMenuActive;
   GameMenuActive = 1;
@@ -167,10 +143,10 @@ GUEST_ROUTINE(kFrontEndOpenAt, FrontEndOpen, guest::Cdecl);
 
 void FrontEndEnter(X86Context& c, int32_t port) {
   if (FrontEndLoaded == 0) return;
-  kEntryStopAllRumble(c);
-  FrontEndFreeBytesBefore = int32_t(kEntryHeapFreeBytes(c));
+  camera::kStopAllRumble(c);
+  FrontEndFreeBytesBefore = int32_t(core::kHeapFreeBytes(c));
   EntryStatistics(c);
-  FrontEndWideScreen = kEntryDisplayWidth(c) == kDisplayWidthWide ? 1 : 0;
+  FrontEndWideScreen = core::kGetDisplayWidth(c) == kDisplayWidthWide ? 1 : 0;
   EntrySetWideScale(c, 1);  // kept until the front end closes
   FrontEndSavedByte = GameMenuActive;
   GameMenuActive = 1;
@@ -181,14 +157,14 @@ void FrontEndEnter(X86Context& c, int32_t port) {
   kEntryStartAll(c, FrontEndLevelList, 0, 0);
   FrontEndRequestedScreen = -1;
   FrontEndScreenRequestPending = 0;
-  FrontEndFreeBytesAfter = int32_t(kEntryHeapFreeBytes(c));
+  FrontEndFreeBytesAfter = int32_t(core::kHeapFreeBytes(c));
   EntryStatistics(c);
 }
 GUEST_ROUTINE(kFrontEndEnterAt, FrontEndEnter, guest::Cdecl);
 
 void FrontEndShowScreen(X86Context& c, int32_t port, int32_t option) {
   if (FrontEndLoaded == 0) return;
-  kEntryStopAllRumble(c);
+  camera::kStopAllRumble(c);
   if (port != -1) {
     FrontEndSavedByte = GameMenuActive;
     GameMenuActive = 1;
@@ -200,19 +176,19 @@ void FrontEndShowScreen(X86Context& c, int32_t port, int32_t option) {
   GameMenuPlayer = 0;
   FrontEndScreenRequestPending = 0;
   FrontEndLoadGameRequested = 0;
-  FrontEndFreeBytesBefore = int32_t(kEntryHeapFreeBytes(c));
+  FrontEndFreeBytesBefore = int32_t(core::kHeapFreeBytes(c));
   EntrySetWideScale(c, 1);
   FrontEndLevelList = FrontEndScreenLevels;
   kEntryStartAll(c, FrontEndLevelList, 0, 0);
   EntryPlaySoundNamed(c, kFrontEndOpenSoundName);
-  FrontEndFreeBytesAfter = int32_t(kEntryHeapFreeBytes(c));
+  FrontEndFreeBytesAfter = int32_t(core::kHeapFreeBytes(c));
 }
 GUEST_ROUTINE(kFrontEndShowScreenAt, FrontEndShowScreen, guest::Cdecl);
 
 void FrontEndStartGame(X86Context& c, int32_t screen) {
   if (FrontEndScreenOption > 0) {
     FrontEndScreenOption = 0;
-    kEntrySaveProgressAndNotify(c, FrontEndSaveSlot != -1 ? 1 : 0);
+    platform::kSaveProgressAndNotify(c, FrontEndSaveSlot != -1 ? 1 : 0);
     FrontEndLoadGameRequested = 0;
   }
   FrontEndActivePort = -1;
@@ -224,16 +200,16 @@ void FrontEndStartGame(X86Context& c, int32_t screen) {
   kEntryResetAll(c, FrontEndScreenLevels);
   kEntryReleaseDisplay(c, FrontEndScreenLevels);
   EntrySetWideScale(c, 0);
-  kEntryMemoryTrimAll(c);
+  core::kMemoryTrimAll(c);
   if (screen == kStartGameQuietly) return;
   EntryPlaySoundNamed(c, kFrontEndCloseSoundName);
-  kEntryIndexedText(c, screen);
+  camera::kEndOverlayAndRequestLevel(c, screen);
   if (FrontEndLoadGameRequested != 0) {
     FrontEndLoadGameRequested = 0;
     EntryRestoreLoadedGame(c);
   } else if (FrontEndPendingReset != 0) {
     FrontEndPendingReset = 0;
-    kEntryResetPresentationState(c);
+    script::kResetPresentationState(c);
   }
 }
 GUEST_ROUTINE(kFrontEndStartGameAt, FrontEndStartGame, guest::Cdecl);
@@ -241,24 +217,24 @@ GUEST_ROUTINE(kFrontEndStartGameAt, FrontEndStartGame, guest::Cdecl);
 void FrontEndReturn(X86Context& c, int32_t screen) {
   if (FrontEndOpenLevels == 0) return;
   const uint8_t mode = FrontEndMode;
-  if (mode == 0) kEntrySetIdentityGamma(c, 4);
+  if (mode == 0) platform::kSetIdentityGamma(c, 4);
   kEntryDeleteAll(c, FrontEndOpenLevels);
-  kSwfMemFreeUncounted(c, FrontEndOpenLevels);
+  core::kMemFreeUncounted(c, FrontEndOpenLevels);
   FrontEndOpenLevels = 0;
   FrontEndLevelList = 0;
   GameMenuActive = FrontEndSavedByte;
   EntryStatistics(c);
   if (mode == 0) {
-    kEntryEndGameSession(c);
-    kEntryFreeGlobalBuffer(c, kFrontEndLoadingDisplay);
+    mainloop::kEndGameSession(c);
+    mainloop::kFreeLines(c, kFrontEndLoadingDisplay);
   } else {
     EntryPlaySoundNamed(c, kFrontEndCloseSoundName);
-    kEntryResumeStep(c);
+    mainloop::kHeroSelectLeave(c);
   }
   EntrySetWideScale(c, 0);
-  kEntryMemoryTrimAll(c);
+  core::kMemoryTrimAll(c);
   FrontEndMode = kFrontEndClosed;
-  kEntryIndexedText(c, screen);
+  camera::kEndOverlayAndRequestLevel(c, screen);
 }
 GUEST_ROUTINE(kFrontEndReturnAt, FrontEndReturn, guest::Cdecl);
 
@@ -273,7 +249,7 @@ void FrontEndClose(X86Context& c) {
   FrontEndScreenRequestPending = 0;
   kEntryReleaseDisplay(c, FrontEndEnterLevels);
   EntrySetWideScale(c, 0);
-  kEntryMemoryTrimAll(c);
+  core::kMemoryTrimAll(c);
   EntryStatistics(c);
 }
 GUEST_ROUTINE(kFrontEndCloseAt, FrontEndClose, guest::Cdecl);
@@ -287,19 +263,19 @@ GUEST_ROUTINE(kRequestFrontEndScreenAt, RequestFrontEndScreen, guest::Cdecl);
 void FrontEndCancelScreen(X86Context& c) {
   GameMenuInputWord = 256;
   FrontEndSaveSlot = FrontEndSaveSlotChoice;
-  if (FrontEndMode == 0) kEntryCancelStep(c);
+  if (FrontEndMode == 0) mainloop::kGameCancelStep(c);
   RequestFrontEndScreen(-1);
 }
 GUEST_ROUTINE(kFrontEndCancelScreenAt, FrontEndCancelScreen, guest::Cdecl);
 
 void FrontEndUnloadFixedLevels(X86Context& c) {
-  kEntryUnloadLevelByName(c, FrontEndEnterLevels, kFrontEndFixedLevelNames);
-  kEntryUnloadLevelByName(c, FrontEndEnterLevels, kFrontEndFixedLevelNames + kFrontEndPackNameSize);
+  kUnloadLevelByName(c, FrontEndEnterLevels, kFrontEndFixedLevelNames);
+  kUnloadLevelByName(c, FrontEndEnterLevels, kFrontEndFixedLevelNames + kFrontEndPackNameSize);
 }
 GUEST_ROUTINE(kFrontEndUnloadFixedLevelsAt, FrontEndUnloadFixedLevels, guest::Cdecl);
 
 void FrontEndUnloadLevelByIndex(X86Context& c, int32_t index) {
-  kEntryUnloadLevelByName(c, FrontEndEnterLevels, memory::Load32(kFrontEndLevelNames + 4 * uint32_t(index)));
+  kUnloadLevelByName(c, FrontEndEnterLevels, memory::Load32(kFrontEndLevelNames + 4 * uint32_t(index)));
   FrontEndLevelToggle = uint8_t(index);
 }
 GUEST_ROUTINE(kFrontEndUnloadLevelByIndexAt, FrontEndUnloadLevelByIndex, guest::Cdecl);

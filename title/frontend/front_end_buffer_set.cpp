@@ -2,6 +2,7 @@
 
 #include "host/runtime/memory.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 
@@ -11,7 +12,7 @@ void FrontEndBufferSet::Destruct(X86Context& c, uint32_t self) {
   s.word40 = 0;
   for (uint32_t& buffer : s.buffers) {
     if (buffer == 0) continue;
-    kSwfMemFreeUncounted(c, buffer);
+    core::kMemFreeUncounted(c, buffer);
     buffer = 0;
   }
 }

@@ -7,15 +7,13 @@
 #include "title/frontend/front_end.h"
 #include "title/hud/hud_callbacks.h"
 #include "title/state/session.h"
+#include "title/camera/entries.h"
 
 namespace frontend {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kKeysGetRumbleState;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kKeysGetPlayerPort;
 
 struct KeysRow {
   bool direction;  // tests the direction word, else the button word
@@ -46,7 +44,7 @@ struct KeysPadCopy {
 };
 
 KeysPadCopy KeysReadPad(X86Context& c, int32_t port) {
-  const uint32_t record = kKeysGetRumbleState(c, port);
+  const uint32_t record = camera::kGetPadState(c, port);
   KeysPadCopy copy{};
   memory::CopyFromGuest(&copy.pad, record, sizeof copy.pad);
   copy.trigger = memory::Load8(record + kFrontEndPadTriggerByte);
@@ -85,7 +83,7 @@ int32_t PollFrontEndKey(X86Context& c) {
   const uint8_t mode = FrontEndMode;
   if (mode == 1 || mode == kFrontEndEntered) {
     for (int32_t player = 0; player < 2; ++player) {
-      const bool upper = kKeysGetPlayerPort(c, player) != 0;
+      const bool upper = camera::kGetPlayerPort(c, player) != 0;
       const int32_t code = KeysOfPad(KeysReadPad(c, player), upper);
       if (code != 0) return code;
     }
@@ -95,7 +93,7 @@ int32_t PollFrontEndKey(X86Context& c) {
     if (GamePadMissing == 0) return 0;
     // Only the start button of the missing controller's port answers the notice.
     for (int32_t player = 0; player < 2; ++player) {
-      const int32_t port = kKeysGetPlayerPort(c, player);
+      const int32_t port = camera::kGetPlayerPort(c, player);
       if (port != hud::MissingPadPlayer) continue;
       if ((KeysReadPad(c, port).pad.pressed & kStartButton) != 0) return port == 0 ? kStartLower : kStartUpper;
     }

@@ -14,6 +14,14 @@
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_sprite.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/platform/save_device.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
+#include "title/hud/entries.h"
 
 namespace frontend {
 namespace {
@@ -25,41 +33,21 @@ using guest::Thiscall;
 using UpdateRegisters = guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>;
 
 constexpr Entry<kGetSessionBusyByteAt, Cdecl, uint8_t()> kUpdateSessionBusy;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kUpdateGetRumbleState;
-constexpr Entry<0x5DE32, Cdecl, void(int32_t a, int32_t b)> kUpdateSwapPorts;
-constexpr Entry<0x13FDD2, Cdecl, uint32_t()> kUpdateElapsedTime;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kUpdateGetPlayerPort;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kUpdatePlayVoiceLine;
 constexpr Entry<kGameSkipMediaAt, Cdecl, void()> kUpdateSkipMedia;
 constexpr Entry<kGameRequestMediaAt, Cdecl, void(uint32_t name)> kUpdateRequestMedia;
-constexpr Entry<script::kEnsureTextTablesAt, Cdecl, void(bool now)> kUpdateEnsureTextTables;
-constexpr Entry<kFrontEndStartGameAt, Cdecl, void(int32_t screen)> kUpdateStartGame;
 constexpr Entry<kFrontEndReturnAt, Cdecl, void(int32_t screen)> kUpdateReturn;
-constexpr Entry<kFrontEndCancelScreenAt, Cdecl, void()> kUpdateCancelScreen;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kUpdateSaveRequest;
-constexpr Entry<kSaveGetResultByteAt, Cdecl, uint8_t()> kUpdateSaveResultByte;
-constexpr Entry<kLoadingDisplayUpdateAt, Thiscall, void(uint32_t self)> kUpdateLoadingDisplay;
-constexpr Entry<kLoadingDisplayDrawAt, Thiscall, void(uint32_t self)> kUpdateDrawLoadingDisplay;
 constexpr Entry<kPollFrontEndKeyAt, Cdecl, int32_t()> kUpdatePollKey;
 constexpr Entry<kSwfTimelineHandleEventAt, Thiscall, uint8_t(uint32_t self, int32_t event)> kUpdateHandleEvent;
 constexpr Entry<kSwfTimelineTickAt, Thiscall, void(uint32_t self)> kUpdateTick;
-constexpr Entry<0x14017C, Cdecl, uint32_t()> kUpdateGetRenderDevice;
 constexpr Entry<d3d::kWriteRegisterImageAt, UpdateRegisters, void(uint32_t method, uint32_t value)> kUpdateWriteRegister;
 constexpr Entry<d3d::kSetRenderState139At, Stdcall, void(uint32_t value)> kUpdateRenderState139;
 constexpr Entry<d3d::kSetRenderState142At, Stdcall, void(uint32_t value)> kUpdateRenderState142;
 constexpr Entry<d3d::kSetRenderState147At, Stdcall, void(uint32_t value)> kUpdateRenderState147;
 constexpr Entry<0x17E540, Stdcall, void(uint32_t stage, uint32_t texture)> kUpdateSetTexture;
 constexpr Entry<kSelectPlainVertexProgramAt, Cdecl, void()> kUpdatePlainProgram;
-constexpr Entry<0x14082E, Cdecl, void(int32_t mode)> kUpdateShaderState;
-constexpr Entry<kSetColorTransformConstantsAt, Cdecl, uint32_t(uint32_t transform, uint32_t colour, uint8_t flag)>
-    kUpdateColorConstants;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kUpdateMatrixIdentity;
-constexpr Entry<kSwfColorTransformSetIdentityAt, Thiscall, void(uint32_t self)> kUpdateTransformIdentity;
 constexpr Entry<kSwfDrawContextResetAt, Cdecl, void(uint32_t list, uint32_t matrix, uint32_t transform)>
     kUpdateResetContext;
 constexpr Entry<kSwfInstanceDrawAt, Thiscall, void(uint32_t self)> kUpdateDrawInstance;
-constexpr Entry<kGameDrawEnteredOverlayAt, Cdecl, void()> kUpdateDrawEnteredOverlay;
-constexpr Entry<kGameDrawOpenedOverlayAt, Cdecl, void()> kUpdateDrawOpenedOverlay;
 
 constexpr uint32_t kSkipButton = 0x1000;
 constexpr uint32_t kJoinButtons = 0x1000 | 0x0008;
@@ -71,7 +59,7 @@ constexpr int32_t kVoiceLineSequence = 2;
 
 FrontEndPad UpdatePad(X86Context& c, int32_t port) {
   FrontEndPad pad{};
-  memory::CopyFromGuest(&pad, kUpdateGetRumbleState(c, port), sizeof pad);
+  memory::CopyFromGuest(&pad, camera::kGetPadState(c, port), sizeof pad);
   return pad;
 }
 
@@ -99,8 +87,8 @@ bool UpdateEnteredSequences(X86Context& c) {
       s = UpdateStep(s, 2);
     } else if (pad.pressed & 0x4000) {
       if (s == 3) {
-        const int32_t who = state::PlayerCount == 1 ? GameMenuPlayer.Get() : kUpdateGetPlayerPort(c, player);
-        kUpdatePlayVoiceLine(c, who, kVoiceLineSequence);
+        const int32_t who = state::PlayerCount == 1 ? GameMenuPlayer.Get() : camera::kGetPlayerPort(c, player);
+        script::kPlayHeroVoiceLine(c, who, kVoiceLineSequence);
       }
       s = 0;
     }
@@ -157,7 +145,7 @@ void FrontEndUpdate(X86Context& c) {
   if (FrontEndScreenRequestPending != 0) {
     const uint8_t mode = FrontEndMode;
     if (mode == kFrontEndShown) {
-      kUpdateStartGame(c, FrontEndRequestedScreen);
+      session::kFrontEndStartGame(c, FrontEndRequestedScreen);
       FrontEndRequestedScreen = -1;
       return;
     }
@@ -167,20 +155,20 @@ void FrontEndUpdate(X86Context& c) {
       return;
     }
     // An entered menu keeps running: the request is dropped.
-    kUpdateEnsureTextTables(c, false);
+    script::kEnsureTextTables(c, false);
     FrontEndScreenRequestPending = 0;
   } else if (FrontEndMode == 0 && FrontEndActivePort == -1) {
     // Waiting for a player: the pad that presses start or 0x0008 becomes port 0.
     for (int32_t port = 0; port < 4; ++port) {
       if (UpdatePad(c, port).pressed & kJoinButtons) {
         FrontEndActivePort = 0;
-        kUpdateSwapPorts(c, port, 0);
+        platform::kSwapPadPorts(c, port, 0);
       }
     }
   }
-  SwfCurrentTime = kUpdateElapsedTime(c);
+  SwfCurrentTime = platform::kGetElapsedTime(c);
   FrontEndHandleInput(c, FrontEndLevelList);
-  if (FrontEndLoadingDisplay != 0) kUpdateLoadingDisplay(c, kFrontEndLoadingDisplay);
+  if (FrontEndLoadingDisplay != 0) mainloop::kScrollTextPanelScroll(c, kFrontEndLoadingDisplay);
 }
 GUEST_ROUTINE(kFrontEndUpdateAt, FrontEndUpdate, guest::Cdecl);
 
@@ -237,15 +225,15 @@ GUEST_ROUTINE(kSwfClearGotoStatesAt, SwfClearGotoStates, guest::Cdecl);
 void FrontEndPollSaveNotice(X86Context& c) {
   if (FrontEndSaveNoticePending == 0) return;
   // The save worker runs on its own thread: wait until its queue is empty.
-  if (kUpdateSaveRequest(c, kSaveRequestOldest, 0, 0) != 0) return;
+  if (platform::kSaveDeviceRequest(c, kSaveRequestOldest, 0, 0) != 0) return;
   FrontEndSaveNoticePending = 0;
   // The result byte is 0 while the worker has recorded no error.
-  if (kUpdateSaveResultByte(c) == 0) {
+  if (script::kSaveDeviceGetResultByte(c) == 0) {
     FrontEndSaveNoticeResult = 0;
     FrontEndSaveNoticeDone = 1;
-    kUpdateCancelScreen(c);
+    platform::kFrontEndCancelScreen(c);
   } else {
-    FrontEndSaveNoticeResult = kUpdateSaveRequest(c, kSaveRequestError, 0, 0);
+    FrontEndSaveNoticeResult = platform::kSaveDeviceRequest(c, kSaveRequestError, 0, 0);
     FrontEndSaveNoticeDone = 0;
   }
 }
@@ -253,7 +241,7 @@ GUEST_ROUTINE(kFrontEndPollSaveNoticeAt, FrontEndPollSaveNotice, guest::Cdecl);
 
 void FrontEndDrawCallback(X86Context& c) {
   if (FrontEndLevelList == 0) return;
-  if (FrontEndLoadingDisplay != 0) kUpdateDrawLoadingDisplay(c, kFrontEndLoadingDisplay);
+  if (FrontEndLoadingDisplay != 0) mainloop::kScrollTextPanelDraw(c, kFrontEndLoadingDisplay);
   if (kUpdateSessionBusy(c) == 0) FrontEndDraw(c, FrontEndLevelList);
 }
 GUEST_ROUTINE(kFrontEndDrawCallbackAt, FrontEndDrawCallback, guest::Cdecl);
@@ -261,7 +249,7 @@ GUEST_ROUTINE(kFrontEndDrawCallbackAt, FrontEndDrawCallback, guest::Cdecl);
 void FrontEndDraw(X86Context& c, uint32_t list) {
   SwfMaskCount = 0;
   SwfBuildingMask = 0;
-  FrontEndRenderDevice = kUpdateGetRenderDevice(c);
+  FrontEndRenderDevice = platform::kGetRenderDevice(c);
   kUpdateRenderState139(c, 0x1B02);
   UpdateWriteFixedRegister(c, 0x35C, 0);
   UpdateWriteFixedRegister(c, 0x344, 1);
@@ -279,23 +267,23 @@ void FrontEndDraw(X86Context& c, uint32_t list) {
   UpdateWriteFixedRegister(c, 0x37C, 0x1D01);
   UpdateWriteFixedRegister(c, 0x358, 0x01010101);
   kUpdatePlainProgram(c);
-  kUpdateShaderState(c, 11);
-  kUpdateColorConstants(c, 0, 0, 0);
+  core::kSetShaderStateIfChanged(c, 11);
+  kSetColorTransformConstants(c, 0, 0, 0);
   for (uint32_t level = list != 0 ? memory::Load32(list) : 0; level != 0; level = memory::Ref<SwfLevel>(level).next) {
     guest::StackFrame frame(c);
     const uint32_t matrix = frame.Alloc(sizeof(SwfMatrix));
     const uint32_t transform = frame.Alloc(sizeof(SwfColorTransform));
-    kUpdateMatrixIdentity(c, matrix);
-    kUpdateTransformIdentity(c, transform);
+    kSwfMatrixOpsSetIdentity(c, matrix);
+    kSwfColorTransformOpsSetIdentity(c, transform);
     const uint32_t timeline = memory::Ref<SwfMovie>(memory::Ref<SwfLevel>(level).movie).currentTimeline;
     kUpdateResetContext(c, timeline, matrix, transform);
     kUpdateDrawInstance(c, timeline);
   }
-  kUpdateShaderState(c, 1);
+  core::kSetShaderStateIfChanged(c, 1);
   if (FrontEndMode == kFrontEndEntered) {
-    kUpdateDrawEnteredOverlay(c);
+    hud::kDrawHeroView(c);
   } else if (FrontEndMode == 0) {
-    kUpdateDrawOpenedOverlay(c);
+    mainloop::kHeroSelectDraw(c);
   }
 }
 GUEST_ROUTINE(kFrontEndDrawAt, FrontEndDraw, guest::Cdecl);

@@ -16,6 +16,14 @@
 #include "title/script/keyed_lookup.h"
 #include "title/state/hero_table.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/main/front_end_services.h"
+#include "title/main/game_session.h"
+#include "title/hero/entries.h"
 
 namespace frontend {
 namespace {
@@ -24,44 +32,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
-    kActionSetVariable;
-constexpr Entry<kSwfSetFieldWideTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)>
-    kActionSetFieldWideText;
-constexpr Entry<kSwfFindTextFieldAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kActionFindTextField;
-constexpr Entry<kSwfFindChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kActionFindChild;
-constexpr Entry<kSwfGotoLabelAt, Thiscall, void(uint32_t self, uint32_t label, uint32_t unused)> kActionGotoLabel;
 constexpr Entry<kSwfEditTextIsScrollableAt, Thiscall, uint8_t(uint32_t self)> kActionIsScrollable;
 constexpr Entry<kSwfEditTextScrollUpAt, Thiscall, uint8_t(uint32_t self)> kActionScrollUp;
 constexpr Entry<kSwfEditTextScrollDownAt, Thiscall, uint8_t(uint32_t self)> kActionScrollDown;
-constexpr Entry<kParseIntListAt, Cdecl, void(uint32_t values, int32_t count, uint32_t text)> kActionParseIntList;
 constexpr Entry<kParseNameListAt, Cdecl, void(uint32_t slots, int32_t count, uint32_t text)> kActionParseNameList;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kActionFindDirectoryEntry;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kActionPlaySound;
 constexpr Entry<kPlayVideoAt, Cdecl, void(uint32_t name)> kActionPlayVideo;
-constexpr Entry<kGameSetStartRequestAt, Cdecl, void(uint32_t name, int32_t entry)> kActionSetStartRequest;
-constexpr Entry<kGameStepBackRecordAt, Cdecl, void()> kActionStepBackRecord;
-constexpr Entry<kLaunchTitleAt, Cdecl, void(uint32_t word, int32_t number)> kActionLaunchTitle;
-constexpr Entry<0x48ABC, Cdecl, void()> kActionRestoreSettings;
-constexpr Entry<kRequestFrontEndScreenAt, Cdecl, void(int32_t screen)> kActionRequestScreen;
 constexpr Entry<kHeroSetVariantAt, Cdecl, void(int32_t hero, int32_t variant)> kActionSetVariant;
-constexpr Entry<kGameSwitchSetAt, Cdecl, void(int32_t which, int32_t value)> kActionSetSwitch;
-constexpr Entry<kLoadingDisplayShowAt, Thiscall, void(uint32_t self, uint32_t record)> kActionShowLoading;
-constexpr Entry<kGetSessionPresetByteAt, Cdecl, uint8_t()> kActionSessionPresetByte;
-constexpr Entry<mainloop::kHeroInitAt, Cdecl, void(uint8_t keep)> kActionInitHero;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kActionSaveRequest;
-constexpr Entry<kPlayerSlotEquipPowerAt, Cdecl, void(uint32_t slot, int32_t entry)> kActionEquipPower;
-constexpr Entry<0x3A1C2, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrCopy;
-constexpr Entry<0x3A24C, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppend;
-constexpr Entry<0x3A275, Cdecl, void(uint32_t to, uint32_t from)> kActionWStrAppendNarrow;
-constexpr Entry<0x3A1E2, Cdecl, void(uint32_t to, uint32_t from)> kActionNarrowToWide;
-constexpr Entry<hero::kGetPlayerPortAt, Cdecl, int32_t(int32_t player)> kActionGetPlayerPort;
-constexpr Entry<hero::kCountEquippedPowersAt, Cdecl, int32_t(int32_t player)> kActionCountEquippedPowers;
-constexpr Entry<hero::kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kActionCountSlotPowers;
-constexpr Entry<hero::kRecomputePlayerStatsAt, Cdecl, int32_t(int32_t player)> kActionRecomputePlayerStats;
-constexpr Entry<state::kHeroSetLevelAt, guest::Stdcall, void(int32_t hero, int32_t level)> kActionSetHeroLevel;
-constexpr Entry<kHeroStatTextNextAt, Cdecl, uint32_t(int32_t hero, int32_t stat)> kActionStatTextNext;
-constexpr Entry<kHeroStatTextAfterNextAt, Cdecl, uint32_t(int32_t hero, int32_t stat)> kActionStatTextAfterNext;
 
 constexpr uint32_t kActionTextBytes = 32;
 constexpr uint32_t kActionNameSlot = 32;
@@ -75,7 +51,6 @@ std::string ActionCount(int32_t n) {
   std::snprintf(text, sizeof text, memory::ReadGuestCString(kSwfCountFormat, kActionTextBytes).c_str(), n);
   return text;
 }
-
 
 // The hero whose variant the menus may not change while the game's number text reads the
 // blocked number.
@@ -95,25 +70,25 @@ bool ActionPlainFileName(uint32_t name) {
 
 // The field's arrows: the first shows while it can scroll, both hide otherwise.
 void ActionArrows(X86Context& c, uint32_t timeline, uint32_t field) {
-  const uint32_t up = kActionFindChild(c, timeline, ActionText(kActionUpArrow), 0);
-  const uint32_t down = kActionFindChild(c, timeline, ActionText(kActionDownArrow), 0);
+  const uint32_t up = kFindChild(c, timeline, ActionText(kActionUpArrow), 0);
+  const uint32_t down = kFindChild(c, timeline, ActionText(kActionDownArrow), 0);
   if (kActionIsScrollable(c, field) != 0) {
-    if (up != 0) kActionGotoLabel(c, up, ActionText(kActionShownLabel), 0);
+    if (up != 0) kGotoLabel(c, up, ActionText(kActionShownLabel), 0);
   } else {
-    if (up != 0) kActionGotoLabel(c, up, ActionText(kActionHiddenLabel), 0);
-    if (down != 0) kActionGotoLabel(c, down, ActionText(kActionHiddenLabel), 0);
+    if (up != 0) kGotoLabel(c, up, ActionText(kActionHiddenLabel), 0);
+    if (down != 0) kGotoLabel(c, down, ActionText(kActionHiddenLabel), 0);
   }
 }
 
 // The upgrade view's player: the menu player, and the hero its slot holds (-1 for none).
 int32_t ActionMenuPlayer() { return GameMenuPlayer & 1; }
 int32_t ActionMenuHero(X86Context& c) {
-  const int32_t port = kActionGetPlayerPort(c, ActionMenuPlayer()) & 1;
+  const int32_t port = camera::kGetPlayerPort(c, ActionMenuPlayer()) & 1;
   const int32_t hero = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port)).heroIndex;
   return hero >= 0 && uint32_t(hero) < state::kHeroCount ? hero : -1;
 }
 void ActionStatText(X86Context& c, uint32_t timeline, GameActionText variable, uint32_t text) {
-  if (text != 0) kActionSetVariable(c, timeline, ActionText(variable), text, 0);
+  if (text != 0) kSetVariable(c, timeline, ActionText(variable), text, 0);
 }
 
 // An upgrade: the sub-record byte that (hero, sub-record, step, kind or level) names gets the
@@ -130,12 +105,12 @@ void ActionUpgrade(X86Context& c, uint32_t timeline, uint32_t values) {
   state::HeroRecord& record = MenuHero(n[0]);
   record.subRecords[n[1]].pairs[n[2]][n[3]] = uint8_t(n[4]);
   const int32_t player = ActionMenuPlayer();
-  const int32_t equipped = kActionCountEquippedPowers(c, player);
-  const int32_t inSlot = kActionCountSlotPowers(c, hero::PlayerSlotAddress(player));
-  if (equipped > 0 && inSlot > 0) kActionRecomputePlayerStats(c, player);
-  kActionSetHeroLevel(c, n[0], record.level);
-  ActionStatText(c, timeline, kActionNextStatVariable, kActionStatTextNext(c, n[0], n[1]));
-  ActionStatText(c, timeline, kActionAfterNextStatVariable, kActionStatTextAfterNext(c, n[0], n[1]));
+  const int32_t equipped = script::kCountEquippedPowers(c, player);
+  const int32_t inSlot = mainloop::kCountPlayerSlotPowers(c, hero::PlayerSlotAddress(player));
+  if (equipped > 0 && inSlot > 0) hero::kRecomputePlayerStats(c, player);
+  mainloop::kHeroSetLevel(c, n[0], record.level);
+  ActionStatText(c, timeline, kActionNextStatVariable, mainloop::kHeroStatTextNext(c, n[0], n[1]));
+  ActionStatText(c, timeline, kActionAfterNextStatVariable, mainloop::kHeroStatTextAfterNext(c, n[0], n[1]));
 }
 
 }  // namespace
@@ -153,26 +128,26 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       GameMenuFlagByte = 1;
       break;
     case 2: {
-      const uint32_t entry = argument != 0 ? kActionFindDirectoryEntry(c, SoundPackDirectory, argument, 1) : 0;
-      if (entry != 0) kActionPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
+      const uint32_t entry = argument != 0 ? core::kFindPackDirectoryEntry(c, SoundPackDirectory, argument, 1) : 0;
+      if (entry != 0) script::kPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
       break;
     }
     case 3:
       if (argument != 0 && ActionPlainFileName(argument)) kActionPlayVideo(c, argument);
       break;
     case 4:
-      if (argument != 0) kActionSetStartRequest(c, argument, number);
+      if (argument != 0) mainloop::kGameSetStartRequest(c, argument, number);
       break;
     case 5: {
-      kActionStepBackRecord(c);
+      mainloop::kGameStepBackRecord(c);
       const std::string text = memory::ReadGuestCString(ActionText(kActionRecordPrefix), kActionTextBytes) +
                                memory::ReadGuestCString(kGameCurrentRecordName, kActionTextBytes);
       const uint32_t buffer = frame.Alloc(2 * kActionTextBytes);
       memory::WriteGuestCString(buffer, text, 2 * kActionTextBytes);
-      kActionSetVariable(c, timeline, ActionText(kActionRecordVariable), buffer, 1);
+      kSetVariable(c, timeline, ActionText(kActionRecordVariable), buffer, 1);
       for (uint32_t i = 0; i < 2; ++i) {
         memory::WriteGuestCString(buffer, ActionCount(int32_t(memory::Load32(kGameCounters + 4 * i))), kActionTextBytes);
-        kActionSetVariable(c, timeline, ActionText(i == 0 ? kActionCountVariable1 : kActionCountVariable2), buffer, 0);
+        kSetVariable(c, timeline, ActionText(i == 0 ? kActionCountVariable1 : kActionCountVariable2), buffer, 0);
       }
       break;
     }
@@ -180,21 +155,21 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       const uint32_t word = FrontEndLaunchWordA != 0 ? FrontEndLaunchWordA.Get() : FrontEndLaunchWordB.Get();
       FrontEndLaunchWordA = 0;
       FrontEndLaunchWordB = 0;
-      kActionLaunchTitle(c, word, number);
+      platform::kLaunchTitle(c, word, number);
       break;
     }
     case 8:
       GameMenuFlagByte = 0;
       break;
     case 9:
-      kActionRestoreSettings(c);
+      mainloop::kRestoreSessionSettings(c);
       break;
     case 10:
       FrontEndActivePort = -1;
       break;
     case 11:
       FrontEndLoadGameRequested = 1;
-      kActionRequestScreen(c, -1);
+      mainloop::kRequestFrontEndScreen(c, -1);
       break;
     case 15:
       for (int32_t hero = 0; hero < 7; ++hero) {
@@ -206,37 +181,37 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
         const uint32_t nameAt = frame.Alloc(kActionTextBytes), valueAt = frame.Alloc(kActionTextBytes);
         memory::WriteGuestCString(nameAt, variable, kActionTextBytes);
         memory::WriteGuestCString(valueAt, ActionCount(variant), kActionTextBytes);
-        kActionSetVariable(c, timeline, nameAt, valueAt, 0);
+        kSetVariable(c, timeline, nameAt, valueAt, 0);
       }
       break;
     case 16: {
-      kActionParseIntList(c, values, 2, argument);
+      kParseIntList(c, values, 2, argument);
       const int32_t hero = int32_t(memory::Load32(values));
       if (!ActionVariantBlocked(hero)) kActionSetVariant(c, hero, int32_t(memory::Load32(values + 4)));
       break;
     }
     case 17:
-      kActionParseIntList(c, values, 2, argument);
-      kActionSetSwitch(c, int32_t(memory::Load32(values)), int32_t(memory::Load32(values + 4)));
+      kParseIntList(c, values, 2, argument);
+      hero::kGameSwitchSet(c, int32_t(memory::Load32(values)), int32_t(memory::Load32(values + 4)));
       break;
     case 18:
     case 29:
       kActionParseNameList(c, names, 2, argument);
-      kActionSetFieldWideText(c, timeline, names,
+      kSetFieldWideText(c, timeline, names,
                               MenuLabel(c, ActionText(command == 18 ? kActionLabelTable1 : kActionLabelTable2),
                                           names + kActionNameSlot));
       break;
     case 19:
       if (number != 0) {
-        kActionShowLoading(c, kFrontEndLoadingDisplay, kActionLoadingRecord);
+        mainloop::kLoadingDisplayShow(c, kFrontEndLoadingDisplay, kActionLoadingRecord);
         FrontEndLoadingDisplay = 1;
       } else {
         FrontEndLoadingDisplay = 0;
       }
       break;
     case 20: {
-      const bool busy = kActionSessionPresetByte(c) != 0;
-      kActionSetVariable(c, timeline, ActionText(kActionBusyVariable), busy ? kFrontEndSetText : kFrontEndEmptyText, 0);
+      const bool busy = mainloop::kGetSessionPresetByte(c) != 0;
+      kSetVariable(c, timeline, ActionText(kActionBusyVariable), busy ? kFrontEndSetText : kFrontEndEmptyText, 0);
       FrontEndLoadingDisplay = busy ? 1 : 0;
       break;
     }
@@ -244,11 +219,11 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       FrontEndMenuWord = number;
       break;
     case 22:
-      kActionParseIntList(c, values, 2, argument);
+      kParseIntList(c, values, 2, argument);
       state::PlayerCount = int32_t(memory::Load32(values)) + 1;
       GameSetupOption = int32_t(memory::Load32(values + 4)) + 1;
-      kActionInitHero(c, 0);
-      kActionRequestScreen(c, -1);
+      mainloop::kHeroInit(c, 0);
+      mainloop::kRequestFrontEndScreen(c, -1);
       break;
     case 23:
       GameMenuPlayer = number - 1;
@@ -256,7 +231,7 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       break;
     case 24: {
       kActionParseNameList(c, names, 2, argument);
-      const uint32_t field = kActionFindTextField(c, timeline, names, 0);
+      const uint32_t field = kFindTextField(c, timeline, names, 0);
       if (field != 0) {
         memory::Ref<SwfEditText>(field).changed =
             uint8_t(std::atoi(memory::ReadGuestCString(names + kActionNameSlot, kActionNameSlot).c_str()));
@@ -266,7 +241,7 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
     case 25:
     case 26:
     case 27: {
-      const uint32_t field = argument != 0 ? kActionFindTextField(c, timeline, argument, 0) : 0;
+      const uint32_t field = argument != 0 ? kFindTextField(c, timeline, argument, 0) : 0;
       if (field == 0) break;
       if (command == 26) kActionScrollUp(c, field);
       if (command == 27) kActionScrollDown(c, field);
@@ -274,50 +249,50 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       break;
     }
     case 28:
-      FrontEndStorageWord = kActionSaveRequest(c, kActionStorageRequest, 0, 0);
+      FrontEndStorageWord = platform::kSaveDeviceRequest(c, kActionStorageRequest, 0, 0);
       break;
     case 30: {
       kActionParseNameList(c, names, 4, argument);
       const uint32_t text = frame.Alloc(2 * kActionWideUnits);
-      kActionNarrowToWide(c, text, names + kActionNameSlot);
-      kActionWStrAppendNarrow(c, text, ActionText(kActionSeparator));
+      platform::kNarrowToWide(c, text, names + kActionNameSlot);
+      mainloop::kWStrAppendNarrow(c, text, ActionText(kActionSeparator));
       const uint32_t label = MenuLabel(c, ActionText(kActionLabelTable1), names + 2 * kActionNameSlot);
-      if (label != 0) kActionWStrAppend(c, text, label);
-      kActionSetFieldWideText(c, timeline, names, text);
+      if (label != 0) mainloop::kWStrAppend(c, text, label);
+      kSetFieldWideText(c, timeline, names, text);
       break;
     }
     case 31: {
       const uint32_t text = frame.Alloc(2 * kActionWideUnits);
       const uint32_t first = MenuLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey1));
       memory::Store16(text, 0);
-      if (first != 0) kActionWStrCopy(c, text, first);
+      if (first != 0) mainloop::kWStrCopy(c, text, first);
       const uint32_t count = frame.Alloc(kActionTextBytes);
       memory::WriteGuestCString(count, ActionCount(int32_t(memory::Load32(kGameCounters))), kActionTextBytes);
-      kActionWStrAppendNarrow(c, text, count);
+      mainloop::kWStrAppendNarrow(c, text, count);
       const uint32_t second = MenuLabel(c, ActionText(kActionLabelTable1), ActionText(kActionSummaryKey2));
-      if (second != 0) kActionWStrAppend(c, text, second);
+      if (second != 0) mainloop::kWStrAppend(c, text, second);
       memory::WriteGuestCString(count, ActionCount(int32_t(memory::Load32(kGameCounters + 4))), kActionTextBytes);
-      kActionWStrAppendNarrow(c, text, count);
-      kActionSetFieldWideText(c, timeline, ActionText(kActionSummaryField), text);
+      mainloop::kWStrAppendNarrow(c, text, count);
+      kSetFieldWideText(c, timeline, ActionText(kActionSummaryField), text);
       break;
     }
     case 32: {
-      const uint32_t field = argument != 0 ? kActionFindTextField(c, timeline, argument, 0) : 0;
+      const uint32_t field = argument != 0 ? kFindTextField(c, timeline, argument, 0) : 0;
       if (field != 0) memory::Ref<SwfEditText>(field).currentColor = memory::Ref<SwfEditText>(field).textColor;
       break;
     }
     case 33:
-      kActionRequestScreen(c, -1);
+      mainloop::kRequestFrontEndScreen(c, -1);
       break;
     case 34: {
-      kActionParseIntList(c, values, 2, argument);
+      kParseIntList(c, values, 2, argument);
       const int32_t player = int32_t(memory::Load32(values)) - 1;
-      kActionEquipPower(c, state::kPlayerSlotBase + state::kPlayerSlotSize * uint32_t(player & 1),
+      hero::kPlayerSlotEquipPower(c, state::kPlayerSlotBase + state::kPlayerSlotSize * uint32_t(player & 1),
                         int32_t(memory::Load32(values + 4)) - 1);
       break;
     }
     case 12:
-      kActionParseIntList(c, values, 5, argument);
+      kParseIntList(c, values, 5, argument);
       ActionUpgrade(c, timeline, values);
       break;
     case 13:
@@ -326,16 +301,16 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       const int32_t hero = ActionMenuHero(c);
       if (command == 13) {
         memory::WriteGuestCString(values, ActionCount(FrontEndMenuWord), 20);
-        kActionSetVariable(c, timeline, ActionText(kActionUpgradeCountVariable), values, 0);
+        kSetVariable(c, timeline, ActionText(kActionUpgradeCountVariable), values, 0);
       } else {
         memory::WriteGuestCString(values, ActionCount(hero >= 0 ? MenuHero(hero).level : 0), 20);
-        kActionSetVariable(c, timeline, ActionText(kActionStatValueVariable), values, 0);
+        kSetVariable(c, timeline, ActionText(kActionStatValueVariable), values, 0);
       }
       if (hero < 0) break;
       if (command == 13)
-        ActionStatText(c, timeline, kActionNextStatVariable, kActionStatTextNext(c, hero, FrontEndMenuWord));
+        ActionStatText(c, timeline, kActionNextStatVariable, mainloop::kHeroStatTextNext(c, hero, FrontEndMenuWord));
       else
-        ActionStatText(c, timeline, kActionAfterNextStatVariable, kActionStatTextAfterNext(c, hero, FrontEndMenuWord));
+        ActionStatText(c, timeline, kActionAfterNextStatVariable, mainloop::kHeroStatTextAfterNext(c, hero, FrontEndMenuWord));
       break;
     }
     default:

@@ -5,6 +5,8 @@
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_texts.h"
 #include "title/state/hero_table.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
 
 namespace frontend {
 namespace {
@@ -16,18 +18,7 @@ using guest::Thiscall;
 
 // The game's flag record and the operations on its flag byte.
 constexpr uint32_t kGameFlags = 0x2ADF14;
-constexpr Entry<0x1C22C, Thiscall, void(uint32_t self, uint32_t on)> kFlagsSetFlag1;
-constexpr Entry<0x1C23E, Thiscall, void(uint32_t self, uint32_t on)> kFlagsSetFlag2;
-constexpr Entry<0x1C2A5, Thiscall, void(uint32_t self, uint32_t on)> kFlagsSetFlag4;
-constexpr Entry<0x1C2D7, Thiscall, void(uint32_t self)> kFlagsSetFlag8;
-constexpr Entry<0x1C471, Thiscall, void(uint32_t self, int32_t count)> kFlagsGrantEntries;
-constexpr Entry<0x1C653, Thiscall, void(uint32_t self, int32_t count)> kFlagsFillEntries;
-constexpr Entry<0x17A3D, Thiscall, void(uint32_t self, int32_t mode, uint32_t name)> kFlagsSetViewMode;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kFlagsGetPlayerPort;
-constexpr Entry<state::kHeroSetLevelAt, Stdcall, void(int32_t hero, int32_t level)> kFlagsSetHeroLevel;
 constexpr Entry<kPlayerSlotApplyHeroLevelAt, Cdecl, void(uint32_t slot)> kFlagsApplyHeroLevel;
-constexpr Entry<state::kHeroMenuEntryAt, Cdecl, void(uint32_t slot)> kFlagsHeroMenuEntry;
-constexpr Entry<0x70C94, Cdecl, void(int32_t hero, int32_t value)> kFlagsSetPowerLevels;
 
 constexpr int32_t kFlagsViewModeFree = 7;
 constexpr int32_t kFlagsViewModeFollow = 1;
@@ -39,7 +30,7 @@ constexpr int32_t kFlagsFillCount = 250;
 uint32_t FlagsMenuSlot(X86Context& c) {
   const int32_t active = FrontEndActivePort;
   if (active < 0) return 0;
-  const int32_t slot = kFlagsGetPlayerPort(c, active);
+  const int32_t slot = camera::kGetPlayerPort(c, active);
   return state::kPlayerSlotBase + state::kPlayerSlotSize * uint32_t(slot & 3);
 }
 
@@ -52,25 +43,25 @@ void RunGameFlagCommand(X86Context& c, uint32_t, uint32_t name, uint32_t, int32_
   }
   switch (command) {
     case 1:
-      kFlagsSetFlag8(c, kGameFlags);
+      mainloop::kSetFlag8(c, kGameFlags);
       break;
     case 2:
-      kFlagsSetViewMode(c, core::CurrentViewObject, number != 0 ? kFlagsViewModeFree : kFlagsViewModeFollow, 0);
+      camera::kViewStateSetMode(c, core::CurrentViewObject, number != 0 ? kFlagsViewModeFree : kFlagsViewModeFollow, 0);
       break;
     case 3:
-      kFlagsGrantEntries(c, kGameFlags, kFlagsGrantCount);
+      mainloop::kAddNumberedEntries(c, kGameFlags, kFlagsGrantCount);
       break;
     case 4:
-      kFlagsFillEntries(c, kGameFlags, kFlagsFillCount);
+      mainloop::kAddFixedEntries(c, kGameFlags, kFlagsFillCount);
       break;
     case 5:
-      kFlagsSetFlag2(c, kGameFlags, uint32_t(number));
+      mainloop::kSetFlag2(c, kGameFlags, uint32_t(number));
       break;
     case 6:
-      kFlagsSetFlag1(c, kGameFlags, uint32_t(number));
+      mainloop::kSetFlag1(c, kGameFlags, uint32_t(number));
       break;
     case 7:
-      kFlagsSetFlag4(c, kGameFlags, uint32_t(number));
+      mainloop::kSetFlag4(c, kGameFlags, uint32_t(number));
       break;
     case 8:
     case 9: {
@@ -78,12 +69,12 @@ void RunGameFlagCommand(X86Context& c, uint32_t, uint32_t name, uint32_t, int32_
       if (slot == 0) break;
       const int32_t hero = int32_t(memory::Load32(slot));
       if (command == 8) {
-        kFlagsSetHeroLevel(c, hero, number);
+        mainloop::kHeroSetLevel(c, hero, number);
         kFlagsApplyHeroLevel(c, slot);
       } else {
-        kFlagsSetPowerLevels(c, hero, number);
+        mainloop::kHeroSetAllSubRecordCounts(c, hero, number);
       }
-      kFlagsHeroMenuEntry(c, slot);
+      mainloop::kHeroMenuEntry(c, slot);
       break;
     }
     default:

@@ -23,6 +23,14 @@
 #include "title/session/option_settings.h"
 #include "title/state/hero_table.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/main/front_end_services.h"
+#include "title/session/entries.h"
+#include "title/hud/entries.h"
+#include "title/hero/entries.h"
 
 namespace frontend {
 namespace {
@@ -31,39 +39,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
-    kStateSetVariable;
-constexpr Entry<0x507BB, Cdecl, int32_t(uint32_t destination)> kStateSaveEntries;
-constexpr Entry<0x507DB, Cdecl, uint32_t(int32_t key)> kStateDescribeEntry;
-constexpr Entry<0x1C42B, Thiscall, uint32_t(uint32_t self)> kStateHasFlag1;
-constexpr Entry<0x1C432, Thiscall, uint32_t(uint32_t self)> kStateHasFlag2;
-constexpr Entry<0x1C418, Thiscall, uint32_t(uint32_t self)> kStateHasFlag4;
-constexpr Entry<0x1C445, Thiscall, uint32_t(uint32_t self)> kStateHasFlag8;
-constexpr Entry<0x46FD2, Cdecl, float()> kStateMusicVolume;
-constexpr Entry<0x67CC3, Cdecl, uint8_t()> kStateAnySaveDeviceFlagged;
-constexpr Entry<kHeroUnlockChecksPassedAt, Cdecl, int32_t(int32_t hero)> kStateUnlockChecksPassed;
 constexpr Entry<kCountFlaggedPadRecordsAt, Cdecl, int32_t()> kStateCountFlaggedPadRecords;
-constexpr Entry<kSwfSetFieldTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)> kStateSetFieldText;
-constexpr Entry<kSwfSetFieldWideTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)>
-    kStateSetFieldWideText;
-constexpr Entry<kSwfFindChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kStateFindChild;
 constexpr Entry<kFindTextListIndexAt, Cdecl, int32_t(uint32_t name)> kStateFindTextListIndex;
-constexpr Entry<hero::kGetPlayerPortAt, Cdecl, int32_t(int32_t player)> kStateGetPlayerPort;
-constexpr Entry<hero::kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kStateCountSlotPowers;
-constexpr Entry<hero::kGetEquippedPowerDescriptorAt, Cdecl, uint32_t(int32_t player, int32_t entry)>
-    kStateEquippedDescriptor;
-constexpr Entry<hero::kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t player)> kStateIsPlayerSlotActive;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kStateGetStateMask;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kStateTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kStateKeyedRecord;
-constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t table, uint32_t row, uint32_t column)> kStateFindByKeys;
-constexpr Entry<script::kKeyedLookupInstanceAt, Cdecl, uint32_t()> kStateLookupInstance;
-constexpr Entry<kGameFirstClearMarkerBitAt, Cdecl, int32_t()> kStateFirstClearMarkerBit;
-constexpr Entry<hero::kGetHeroVariantAt, Cdecl, int32_t(int32_t hero)> kStateGetHeroVariant;
-constexpr Entry<kFindSaveOnDevicesAt, Cdecl, uint8_t()> kStateFindSaveOnDevices;
-constexpr Entry<kGameResetSaveMarkerAt, Cdecl, void()> kStateResetSaveMarker;
-constexpr Entry<kHeroApplyLevelStepAt, Cdecl, void(int32_t hero)> kStateApplyLevelStep;
-constexpr Entry<0x3A1E2, Cdecl, void(uint32_t to, uint32_t from)> kStateNarrowToWide;
 constexpr uint32_t kStateTableCountSlot = 19;
 constexpr uint32_t kStateTableEntrySlot = 23;
 constexpr uint32_t kStateHeroCodeOffset = 80;
@@ -84,7 +61,7 @@ void StateSetText(X86Context& c, uint32_t timeline, uint32_t variable, const std
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(2 * kStateTextBytes);
   memory::WriteGuestCString(at, value.substr(0, 2 * kStateTextBytes - 1), 2 * kStateTextBytes);
-  kStateSetVariable(c, timeline, variable, at, update);
+  kSetVariable(c, timeline, variable, at, update);
 }
 std::string StateCount(int32_t n) {
   char text[kStateTextBytes];
@@ -95,7 +72,7 @@ void StateNumber(X86Context& c, uint32_t timeline, GameStateText variable, int32
   StateSetText(c, timeline, StateText(variable), StateCount(n));
 }
 void StateAnswer(X86Context& c, uint32_t timeline, GameStateText variable, bool yes) {
-  kStateSetVariable(c, timeline, StateText(variable), yes ? kFrontEndSetText : kFrontEndEmptyText, 0);
+  kSetVariable(c, timeline, StateText(variable), yes ? kFrontEndSetText : kFrontEndEmptyText, 0);
 }
 void StateSlot(X86Context& c, uint32_t timeline, int32_t slot, uint32_t value) {
   char name[kStateTextBytes];
@@ -103,7 +80,7 @@ void StateSlot(X86Context& c, uint32_t timeline, int32_t slot, uint32_t value) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(kStateTextBytes);
   memory::WriteGuestCString(at, name, kStateTextBytes);
-  kStateSetVariable(c, timeline, at, value, 0);
+  kSetVariable(c, timeline, at, value, 0);
 }
 
 // The class of a graded item from the middle of its description, 1 when no prefix matches.
@@ -118,13 +95,13 @@ int32_t StateGradeClass(const std::string& middle) {
 void StateCollected(X86Context& c, uint32_t timeline) {
   guest::StackFrame frame(c);
   const uint32_t entries = frame.Alloc(4 * kStateEntryCapacity);
-  int32_t count = kStateSaveEntries(c, entries);
+  int32_t count = hud::kTextEntryListSave(c, entries);
   if (count > kStateEntryCapacity) count = kStateEntryCapacity;  // the list holds no more
   int32_t slot = 1, total = 0;
   for (int32_t i = 0; i < count; ++i) {
     const uint16_t key = memory::Load16(entries + 4 * uint32_t(i));
     const int32_t n = memory::Load16(entries + 4 * uint32_t(i) + 2);
-    const std::string text = memory::ReadGuestCString(kStateDescribeEntry(c, key), 64);
+    const std::string text = memory::ReadGuestCString(mainloop::kTextEntryListDescribe(c, key), 64);
     if (text.empty() || text[0] != 'b' || text.size() < 7) {
       total += n;
       continue;
@@ -157,13 +134,13 @@ void StateHeroes(X86Context& c, uint32_t timeline) {
     guest::StackFrame frame(c);
     bool available = memory::Load8(state::HeroTableRecords + 120 * uint32_t(hero)) == 1;
     for (uint32_t i = 0; i < 4; ++i) available = available || int32_t(memory::Load32(kGameAvailableHeroes + 4 * i)) == hero;
-    kStateSetVariable(c, timeline, StateNamed(frame, kHeroStateFormats, hero),
+    kSetVariable(c, timeline, StateNamed(frame, kHeroStateFormats, hero),
                       available ? kFrontEndSetText : kFrontEndEmptyText, 0);
     const uint32_t second = StateNamed(frame, kHeroStateFormats + 16, hero);
     if (hero >= 7 || (hero == 3 && blocked)) {
-      kStateSetVariable(c, timeline, second, kFrontEndSetText, 0);
+      kSetVariable(c, timeline, second, kFrontEndSetText, 0);
     } else {
-      StateSetText(c, timeline, second, StateCount(kStateUnlockChecksPassed(c, hero)));
+      StateSetText(c, timeline, second, StateCount(hero::kHeroUnlockChecksPassed(c, hero)));
     }
   }
 }
@@ -190,24 +167,24 @@ void ViewSetNumber(X86Context& c, uint32_t timeline, uint32_t variable, int32_t 
   StateSetText(c, timeline, variable, StateCount(n), update);
 }
 void ViewAnswer(X86Context& c, uint32_t timeline, GameStateViewText variable, bool yes) {
-  kStateSetVariable(c, timeline, ViewText(variable), yes ? kFrontEndSetText : kFrontEndEmptyText, 0);
+  kSetVariable(c, timeline, ViewText(variable), yes ? kFrontEndSetText : kFrontEndEmptyText, 0);
 }
 
 // The text database's tables: the number of entries of the table a key names (its slot 19)
 // and the key text of entry i (its slot 23).
 int32_t ViewTableCount(X86Context& c, uint32_t key) {
-  const uint32_t db = kStateTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(db) + 4 * kStateTableCountSlot), db, key));
 }
 uint32_t ViewTableEntry(X86Context& c, uint32_t key, int32_t i) {
-  const uint32_t db = kStateTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(
       c, memory::Load32(memory::Load32(db) + 4 * kStateTableEntrySlot), db, key, i);
 }
 uint32_t ViewKeyRecord(X86Context& c, guest::StackFrame& frame, GameStateViewText table) {
   const uint32_t record = frame.Alloc(8);
-  kStateKeyedRecord(c, record, ViewText(table));
+  script::kKeyedLookupSingletonLookup(c, record, ViewText(table));
   return record;
 }
 bool ViewHeroInTable(int32_t hero) { return hero >= 0 && uint32_t(hero) < state::kHeroCount; }
@@ -231,7 +208,7 @@ void ViewPlayers(X86Context& c, uint32_t timeline) {
   int32_t last = 1;
   for (int32_t p = 1; p <= 2; ++p) {
     guest::StackFrame frame(c);
-    const int32_t port = kStateGetPlayerPort(c, p - 1);
+    const int32_t port = camera::kGetPlayerPort(c, p - 1);
     const uint32_t slot = hero::PlayerSlotAddress(port & 1);
     const int32_t index = memory::Ref<hero::PlayerSlot>(slot).heroIndex;
     const uint32_t heroName = ViewName(frame, kViewHeroFormat, p);
@@ -248,10 +225,10 @@ void ViewPlayers(X86Context& c, uint32_t timeline) {
                  }(),
                  code);
     if (ViewHeroInTable(index)) ViewSetNumber(c, timeline, ViewName(frame, kViewHeroWordFormat, p), MenuHero(index).points);
-    const int32_t powers = kStateCountSlotPowers(c, slot);
+    const int32_t powers = mainloop::kCountPlayerSlotPowers(c, slot);
     ViewSetNumber(c, timeline, ViewName(frame, kViewPowerCountFormat, p), powers + 4, 1);
     for (int32_t k = 0; k < powers && k < int32_t(state::kHeroSubRecordCount); ++k) {
-      const uint32_t descriptor = kStateEquippedDescriptor(c, port & 1, k);
+      const uint32_t descriptor = hero::kGetEquippedPowerDescriptor(c, port & 1, k);
       if (descriptor != 0)
         StateSetText(c, timeline, ViewName(frame, kViewPowerTextFormat, p, k),
                      memory::ReadGuestCString(descriptor + 260, 2 * kStateTextBytes));
@@ -261,8 +238,8 @@ void ViewPlayers(X86Context& c, uint32_t timeline) {
                       ViewStepValue(MenuHero(index).subRecords[k], step));
     }
     const uint32_t character = memory::Ref<hero::PlayerSlot>(slot).hero;
-    if (character != 0 && (kStateGetStateMask(c, character) & kStateFreezeBit) == 0 &&
-        !kStateIsPlayerSlotActive(c, port & 1))
+    if (character != 0 && (core::kGetStateMask(c, character) & kStateFreezeBit) == 0 &&
+        !platform::kIsPlayerSlotAiDriven(c, port & 1))
       last = p;
   }
   ViewSetNumber(c, timeline, ViewText(kViewLastPlayerVariable), last);
@@ -279,8 +256,8 @@ void ViewTextList(X86Context& c, uint32_t timeline) {
     guest::StackFrame each(c);
     const uint32_t key = ViewTableEntry(c, table, i);
     if (key == 0) continue;
-    kStateSetVariable(c, timeline, ViewName(each, kViewListKeyFormat, i), key, 0);
-    const uint32_t text = kStateFindByKeys(c, ViewText(kViewTextListTable), key, ViewText(kViewTextListRow));
+    kSetVariable(c, timeline, ViewName(each, kViewListKeyFormat, i), key, 0);
+    const uint32_t text = mainloop::kFindByKeys(c, ViewText(kViewTextListTable), key, ViewText(kViewTextListRow));
     StateSetText(c, timeline, ViewName(each, kViewListTextFormat, i),
                  ViewString(kViewFrameOpen) + (text != 0 ? memory::ReadGuestCString(text, 256) : std::string()) +
                      ViewString(kViewFrameClose));
@@ -290,15 +267,15 @@ void ViewTextList(X86Context& c, uint32_t timeline) {
 // A page of up to eight rows of the start-name list from the given entry: each row's child
 // gets the label of its entry's name.
 void ViewListPage(X86Context& c, uint32_t timeline, int32_t first) {
-  const int32_t count = kStateFirstClearMarkerBit(c);
+  const int32_t count = mainloop::kGameFirstClearMarkerBit(c);
   for (int32_t i = 0; i < kStatePageRows; ++i) {
     const int32_t entry = first + i;
     if (entry < 0 || entry >= count || entry >= kGameStartNameCount) break;
     guest::StackFrame frame(c);
-    const uint32_t child = kStateFindChild(c, timeline, ViewName(frame, kViewPageRowFormat, i), 0);
+    const uint32_t child = kFindChild(c, timeline, ViewName(frame, kViewPageRowFormat, i), 0);
     if (child == 0) continue;
     const uint32_t label = MenuLabel(c, ViewText(kViewPageTable), kGameStartNames + kGameStartNameBytes * uint32_t(entry));
-    if (label != 0) kStateSetFieldWideText(c, child, ViewText(kViewPageField), label);
+    if (label != 0) kSetFieldWideText(c, child, ViewText(kViewPageField), label);
   }
 }
 
@@ -311,17 +288,17 @@ void ViewTableRows(X86Context& c, uint32_t timeline, int32_t first) {
     const int32_t entry = first + i;
     if (entry < 0 || entry >= count) break;
     guest::StackFrame each(c);
-    const uint32_t child = kStateFindChild(c, timeline, ViewName(each, kViewRowsFormat, i), 0);
+    const uint32_t child = kFindChild(c, timeline, ViewName(each, kViewRowsFormat, i), 0);
     if (child == 0) continue;
     const uint32_t key = ViewTableEntry(c, table, entry);
-    const uint32_t text = key != 0 ? kStateFindByKeys(c, ViewText(kViewRowsTable), key, ViewText(kViewRowsRow)) : 0;
+    const uint32_t text = key != 0 ? mainloop::kFindByKeys(c, ViewText(kViewRowsTable), key, ViewText(kViewRowsRow)) : 0;
     const uint32_t at = each.Alloc(256);
     memory::WriteGuestCString(at,
                               ViewString(kViewRowsOpen) +
                                   (text != 0 ? memory::ReadGuestCString(text, 200) : std::string()) +
                                   ViewString(kViewRowsClose),
                               256);
-    kStateSetFieldText(c, child, ViewText(kViewRowsField), at);
+    kSetFieldText(c, child, ViewText(kViewRowsField), at);
   }
 }
 
@@ -335,19 +312,19 @@ void ViewSaveFields(X86Context& c, uint32_t timeline, int32_t n) {
   guest::StackFrame frame(c);
   const uint32_t table = ViewText(kViewSlotTable);
   const uint32_t state = MenuLabel(c, table, ViewText(ours ? kViewSlotUsedKey : kViewSlotFreeKey));
-  if (state != 0) kStateSetFieldWideText(c, timeline, ViewText(kViewSlotStateField), state);
+  if (state != 0) kSetFieldWideText(c, timeline, ViewText(kViewSlotStateField), state);
   const uint32_t narrow = frame.Alloc(sizeof slot.name + 1);
   memory::WriteGuestCString(narrow, name, sizeof slot.name + 1);
   const uint32_t wide = frame.Alloc(2 * kStateWideUnits);
-  kStateNarrowToWide(c, wide, narrow);
-  kStateSetFieldWideText(c, timeline, ViewText(kViewSlotNameField), wide);
+  platform::kNarrowToWide(c, wide, narrow);
+  kSetFieldWideText(c, timeline, ViewText(kViewSlotNameField), wide);
   const uint8_t heroes[2] = {slot.playerOneHero, slot.playerTwoHero};
   for (int32_t part = 0; part < 2; ++part) {
     const uint32_t label = MenuLabel(c, table, ViewName(frame, kViewSlotPartKeyFormat, int32_t(heroes[part])));
-    if (label != 0) kStateSetFieldWideText(c, timeline, ViewName(frame, kViewSlotPartFormat, part + 1), label);
+    if (label != 0) kSetFieldWideText(c, timeline, ViewName(frame, kViewSlotPartFormat, part + 1), label);
   }
   const uint32_t space = MenuLabel(c, table, ViewText(kViewSlotSpaceKey));
-  if (space != 0) kStateSetFieldWideText(c, timeline, ViewText(kViewSlotSpaceField), space);
+  if (space != 0) kSetFieldWideText(c, timeline, ViewText(kViewSlotSpaceField), space);
   ViewSetNumber(c, timeline, ViewText(kViewSlotVariable), FrontEndSaveSlot);
 }
 
@@ -356,7 +333,7 @@ void ViewClearSaveFields(X86Context& c, uint32_t timeline) {
   for (const uint32_t field : {ViewText(kViewSlotStateField), ViewText(kViewSlotNameField),
                                ViewName(frame, kViewSlotPartFormat, 1), ViewName(frame, kViewSlotPartFormat, 2),
                                ViewText(kViewSlotSpaceField)})
-    kStateSetFieldText(c, timeline, field, kFrontEndEmptyText);
+    kSetFieldText(c, timeline, field, kFrontEndEmptyText);
 }
 
 // The chosen slot: its number and text, whether it holds one of the title's saves, whether a
@@ -376,19 +353,19 @@ void ViewFindSave(X86Context& c, uint32_t timeline) {
     ours = name == ViewString(kViewSaveNameA) || name == ViewString(kViewSaveNameB);
   }
   ViewAnswer(c, timeline, kViewSlotNamedVariable, ours);
-  ViewAnswer(c, timeline, kViewSaveFoundVariable, kStateFindSaveOnDevices(c) != 0);
-  kStateResetSaveMarker(c);
+  ViewAnswer(c, timeline, kViewSaveFoundVariable, platform::kFindSaveOnDevices(c) != 0);
+  mainloop::kGameResetSaveMarker(c);
 }
 
 // The level-up view of the menu player's hero: its level and points before and after one
 // level step, then the save view of the chosen slot.
 void ViewLevelUp(X86Context& c, uint32_t timeline) {
-  const int32_t port = kStateGetPlayerPort(c, GameMenuPlayer & 1);
+  const int32_t port = camera::kGetPlayerPort(c, GameMenuPlayer & 1);
   const int32_t index = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port & 1)).heroIndex;
   if (ViewHeroInTable(index)) {
     ViewSetNumber(c, timeline, ViewText(kViewLevelNowVariable), MenuHero(index).level, 1);
     ViewSetNumber(c, timeline, ViewText(kViewPointsNowVariable), MenuHero(index).points, 1);
-    kStateApplyLevelStep(c, index);
+    mainloop::kHeroApplyLevelStep(c, index);
     ViewSetNumber(c, timeline, ViewText(kViewLevelNextVariable), MenuHero(index).level);
     ViewSetNumber(c, timeline, ViewText(kViewPointsNextVariable), MenuHero(index).points);
   }
@@ -405,7 +382,7 @@ state::HeroRecord& MenuHero(int32_t hero) {
 }
 
 uint32_t MenuLabel(X86Context& c, uint32_t table, uint32_t key) {
-  const uint32_t lookup = kStateLookupInstance(c);
+  const uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(lookup, script::kSlotLookUpTextStatic), lookup, key, table);
 }
@@ -429,10 +406,10 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
       StateSetText(c, timeline, kHeroStateFormats + 32, StateCount(kStateCountFlaggedPadRecords(c)));
       break;
     case 6:
-      StateAnswer(c, timeline, kStateFlag1Variable, kStateHasFlag1(c, kStateGameFlags) != 0);
-      StateAnswer(c, timeline, kStateFlag2Variable, kStateHasFlag2(c, kStateGameFlags) != 0);
-      StateAnswer(c, timeline, kStateFlag4Variable, kStateHasFlag4(c, kStateGameFlags) != 0);
-      StateAnswer(c, timeline, kStateFlag8Variable, kStateHasFlag8(c, kStateGameFlags) != 0);
+      StateAnswer(c, timeline, kStateFlag1Variable, mainloop::kHasFlag1(c, kStateGameFlags) != 0);
+      StateAnswer(c, timeline, kStateFlag2Variable, mainloop::kHasFlag2(c, kStateGameFlags) != 0);
+      StateAnswer(c, timeline, kStateFlag4Variable, mainloop::kHasFlag4(c, kStateGameFlags) != 0);
+      StateAnswer(c, timeline, kStateFlag8Variable, mainloop::kHasFlag8(c, kStateGameFlags) != 0);
       break;
     case 9:
       StateNumber(c, timeline, kStateSaveSlotVariable, FrontEndSaveSlot);
@@ -447,7 +424,7 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
       StateNumber(c, timeline, kStateModeVariable, FrontEndMode);
       break;
     case 17: {
-      const float music = kStateMusicVolume(c);
+      const float music = session::kGetMusicVolumeSetting(c);
       StateNumber(c, timeline, kStateBrightnessVariable, StateOptionValue(c, platform::BrightnessSetting));
       StateNumber(c, timeline, kStateSoundVariable, StateOptionValue(c, audio::MusicVolumeSetting));
       StateNumber(c, timeline, kStateMusicVariable, StateOptionValue(c, music));
@@ -458,12 +435,12 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
     }
     case 19:
       StateAnswer(c, timeline, kStateDisplayVariable, true);
-      kStateSetVariable(c, timeline, StateText(kStateWideVariable),
+      kSetVariable(c, timeline, StateText(kStateWideVariable),
                         StateText(FrontEndWideScreen != 0 ? kStateWideText : kStateNarrowText), 0);
       break;
     case 20:
       StateNumber(c, timeline, kStatePlayersVariable, state::PlayerCount);
-      if (kStateAnySaveDeviceFlagged(c) != 0) StateAnswer(c, timeline, kStateAnySaveVariable, true);
+      if (platform::kAnySlotFlagged(c) != 0) StateAnswer(c, timeline, kStateAnySaveVariable, true);
       break;
     case 26:
       StateNumber(c, timeline, kStateCounterVariable, int32_t(memory::Load32(kGameCounters + 8)));
@@ -477,7 +454,7 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
     case 8: {
       ViewAnswer(c, timeline, kViewScreenSetVariable, true);
       // The screen number picks the player: screen 1 the second, any other the first.
-      const int32_t port = kStateGetPlayerPort(c, FrontEndRequestedScreen == 1 ? 1 : 0);
+      const int32_t port = camera::kGetPlayerPort(c, FrontEndRequestedScreen == 1 ? 1 : 0);
       const int32_t index = memory::Ref<hero::PlayerSlot>(hero::PlayerSlotAddress(port & 1)).heroIndex;
       ViewSetNumber(c, timeline, ViewText(kViewHeroByteVariable), ViewHeroInTable(index) ? MenuHero(index).level : 0);
       break;
@@ -494,7 +471,7 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
                     ViewTableCount(c, ViewKeyRecord(c, frame, kViewHeroCountTable)));
       for (int32_t hero = 0; hero < int32_t(state::kHeroCount); ++hero) {
         if (SwfCompare(mainloop::kHeroNames().names[hero], ViewText(kViewVariantKey)) != 0) continue;
-        ViewSetNumber(c, timeline, ViewText(kViewVariantVariable), kStateGetHeroVariant(c, hero));
+        ViewSetNumber(c, timeline, ViewText(kViewVariantVariable), hero::kGetHeroVariant(c, hero));
         break;
       }
       break;
@@ -504,15 +481,15 @@ void RunGameStateCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32
       break;
     case 16:
       ViewSetNumber(c, timeline, ViewText(kViewCounterVariable), int32_t(memory::Load32(kGameCounters)));
-      kStateSetVariable(c, timeline, ViewText(kViewConditionVariable),
+      kSetVariable(c, timeline, ViewText(kViewConditionVariable),
                         ViewText(GameStateCondition != 0 ? kViewConditionYes : kViewConditionNo), 0);
       break;
     case 21: {
       guest::StackFrame frame(c);
       for (int32_t p = 1; p <= 2; ++p)
-        ViewSetNumber(c, timeline, ViewName(frame, kViewPortFormat, p), kStateGetPlayerPort(c, p - 1));
-      kStateSetFieldText(c, timeline, ViewText(kViewPortsFieldA), ViewText(kViewPortsTextA));
-      kStateSetFieldText(c, timeline, ViewText(kViewPortsFieldB), ViewText(kViewPortsTextB));
+        ViewSetNumber(c, timeline, ViewName(frame, kViewPortFormat, p), camera::kGetPlayerPort(c, p - 1));
+      kSetFieldText(c, timeline, ViewText(kViewPortsFieldA), ViewText(kViewPortsTextA));
+      kSetFieldText(c, timeline, ViewText(kViewPortsFieldB), ViewText(kViewPortsTextB));
       break;
     }
     case 22:

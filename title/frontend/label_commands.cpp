@@ -10,6 +10,7 @@
 #include "title/script/keyed_lookup.h"
 #include "title/session/option_settings.h"
 #include "title/state/session.h"
+#include "title/script/entries.h"
 
 namespace frontend {
 namespace {
@@ -18,18 +19,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<script::kKeyedLookupInstanceAt, Cdecl, uint32_t()> kLabelLookupInstance;
-constexpr Entry<kSwfFindChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kLabelFindChild;
-constexpr Entry<kSwfSetFieldWideTextAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t text)>
-    kLabelSetFieldWideText;
-constexpr Entry<0x67CC3, Cdecl, uint8_t()> kLabelAnySaveDeviceFlagged;
-
 constexpr uint32_t kLabelNameBytes = 32;
 constexpr uint32_t kLabelPairBytes = 64;
 
 // The text of an entry key in the labels' table.
 uint32_t LabelText(X86Context& c, uint32_t key) {
-  const uint32_t lookup = kLabelLookupInstance(c);
+  const uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(lookup, script::kSlotLookUpTextStatic), lookup, key, kLabelTable);
 }
@@ -45,8 +40,8 @@ uint32_t LabelFormatted(guest::StackFrame& frame, uint32_t format, int32_t n) {
 
 // Writes the label of `key` into the field of the named child; a missing child is skipped.
 void LabelChild(X86Context& c, uint32_t timeline, uint32_t child, uint32_t field, uint32_t key) {
-  const uint32_t target = kLabelFindChild(c, timeline, child, 0);
-  if (target != 0) kLabelSetFieldWideText(c, target, field, LabelText(c, key));
+  const uint32_t target = kFindChild(c, timeline, child, 0);
+  if (target != 0) kSetFieldWideText(c, target, field, LabelText(c, key));
 }
 
 }  // namespace
@@ -66,17 +61,17 @@ void RunLabelCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t, 
       break;
     case 2:
       for (int32_t row = 0; row < 6; ++row) {
-        const uint32_t target = kLabelFindChild(c, timeline, LabelFormatted(frame, kLabelOptionRowFormat, row), 0);
+        const uint32_t target = kFindChild(c, timeline, LabelFormatted(frame, kLabelOptionRowFormat, row), 0);
         if (target == 0) continue;
-        kLabelSetFieldWideText(c, target, kLabelField,
+        kSetFieldWideText(c, target, kLabelField,
                                LabelText(c, LabelFormatted(frame, kLabelOptionKeyFormat, row + 1)));
         if (row < 4) continue;
         const bool on = row == 4 ? session::OptionWord != 0 : platform::VibrationOption != 0;
-        kLabelSetFieldWideText(c, target, kLabelValueField, LabelText(c, kLabelOnOffKeys + (on ? 0 : kLabelNameBytes)));
+        kSetFieldWideText(c, target, kLabelValueField, LabelText(c, kLabelOnOffKeys + (on ? 0 : kLabelNameBytes)));
       }
       break;
     case 3: {
-      const int pairs = kLabelAnySaveDeviceFlagged(c) != 0 ? 9 : 7;
+      const int pairs = platform::kAnySlotFlagged(c) != 0 ? 9 : 7;
       for (int i = 0; i < pairs; ++i) {
         const uint32_t pair = kLabelPagePairs + kLabelPairBytes * uint32_t(i);
         const uint32_t key = i == 3 && state::PlayerCount == 1 ? kLabelOnePlayerKey : pair + kLabelNameBytes;
@@ -86,7 +81,7 @@ void RunLabelCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t, 
     }
     case 4:
       for (int32_t i = 0; i < 3; ++i) {
-        kLabelSetFieldWideText(c, timeline, LabelFormatted(frame, kLabelFieldFormat, i),
+        kSetFieldWideText(c, timeline, LabelFormatted(frame, kLabelFieldFormat, i),
                                LabelText(c, kLabelPromptKeys + kLabelNameBytes * uint32_t(i)));
       }
       break;

@@ -4,6 +4,7 @@
 #include "title/frontend/menu_commands.h"
 #include "title/frontend/swf_texts.h"
 #include "title/platform/entries.h"
+#include "title/main/game_session.h"
 
 namespace frontend {
 namespace {
@@ -12,11 +13,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kLateRequestRumble;
-constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
-    kLateSetVariable;
-constexpr Entry<kRequestFrontEndScreenAt, Cdecl, void(int32_t screen)> kLateRequestScreen;
-
 }  // namespace
 
 void RunLateLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t, int32_t number) {
@@ -24,13 +20,13 @@ void RunLateLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
     // The test vibrates even while rumble is switched off.
     const uint32_t rumble = platform::VibrationOption;
     platform::VibrationOption = 1;
-    kLateRequestRumble(c, FrontEndActivePort, kRumbleTestStrength());
+    platform::kRequestRumble(c, FrontEndActivePort, kRumbleTestStrength());
     platform::VibrationOption = rumble;
   } else if (SwfCompare(name, kLateLetterCommandNames + 24) == 0) {
     FrontEndCommandFlag = 1;
   } else if (SwfCompare(name, kLateLetterCommandNames + 48) == 0) {
-    kLateSetVariable(c, timeline, kScreenChangeVariable, kFrontEndSetText, 0);
-    kLateRequestScreen(c, number);
+    kSetVariable(c, timeline, kScreenChangeVariable, kFrontEndSetText, 0);
+    mainloop::kRequestFrontEndScreen(c, number);
   }
 }
 GUEST_ROUTINE(kRunLateLetterCommandAt, RunLateLetterCommand, guest::Cdecl);

@@ -10,6 +10,8 @@
 #include "title/frontend/swf_texts.h"
 #include "title/script/entries.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace frontend {
 namespace {
@@ -18,24 +20,14 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x552F1, Cdecl, uint32_t()> kLevelHeapFreeBytes;
-constexpr Entry<0x552EC, Cdecl, uint32_t()> kLevelHeapLargestFreeBlock;
-constexpr Entry<0x55648, Cdecl, void()> kLevelMemoryTrimAll;
-constexpr Entry<0x14017C, Cdecl, uint32_t()> kLevelGetRenderDevice;
-constexpr Entry<script::kSetScreenScaleModeAt, Cdecl, void(uint8_t mode)> kLevelSetScreenScaleMode;
 constexpr Entry<kSwfMovieConstructAt, Thiscall, uint32_t(uint32_t self)> kLevelConstructMovie;
 constexpr Entry<kSwfMovieOpenAt, Thiscall, uint8_t(uint32_t self, uint32_t name, uint32_t image)> kLevelOpenMovie;
-constexpr Entry<kSwfMovieDeleteAt, Thiscall, void(uint32_t self)> kLevelDeleteMovie;
 constexpr Entry<kSwfPrepareCharactersAt, Thiscall, void(uint32_t self)> kLevelPrepareCharacters;
 constexpr Entry<kSwfFinishCharactersAt, Thiscall, void(uint32_t self)> kLevelFinishCharacters;
 constexpr Entry<kSwfReleaseSpriteCharactersAt, Thiscall, void(uint32_t self)> kLevelReleaseSpriteCharacters;
-constexpr Entry<kSwfInstanceDestroyAt, Thiscall, void(uint32_t self)> kLevelDestroyInstance;
-constexpr Entry<kSwfClearNamedChildrenAt, Thiscall, void(uint32_t self)> kLevelClearNamedChildren;
 constexpr Entry<kSwfTimelineResetAt, Thiscall, void(uint32_t self)> kLevelResetTimeline;
 constexpr Entry<kSwfCreateTextFieldsAt, Thiscall, void(uint32_t self)> kLevelCreateTextFields;
 constexpr Entry<kSwfJumpToFrameAt, Thiscall, void(uint32_t self, uint16_t frame, int32_t stopFlag)> kLevelJumpToFrame;
-constexpr Entry<kLoadSwfMovieAt, Cdecl, uint32_t(uint32_t list, uint32_t file, uint32_t image, uint32_t level)>
-    kLevelLoadMovie;
 
 constexpr uint32_t kLevelNameLimit = 31;  // characters kept of a file or level name
 
@@ -44,13 +36,13 @@ SwfMovie& M(uint32_t movie) { return memory::Ref<SwfMovie>(movie); }
 uint32_t Head(uint32_t list) { return memory::Load32(list); }
 
 void HeapStatistics(X86Context& c) {
-  kLevelHeapFreeBytes(c);
-  kLevelHeapLargestFreeBlock(c);
+  core::kHeapFreeBytes(c);
+  core::kHeapLargestFreeBlock(c);
 }
 
 void FreeMovie(X86Context& c, uint32_t movie) {
-  kLevelDeleteMovie(c, movie);
-  kSwfMemFreeUncounted(c, movie);
+  kSwfMovieOpsDelete(c, movie);
+  core::kMemFreeUncounted(c, movie);
 }
 
 uint32_t FindLevel(uint32_t list, int32_t number) {
@@ -95,7 +87,7 @@ void SwfLevelListOps::Unload(X86Context& c, uint32_t self, int32_t number) {
   L(level).movie = 0;
   L(level).next = 0;
   L(level).prev = 0;
-  kSwfMemFreeUncounted(c, level);
+  core::kMemFreeUncounted(c, level);
 }
 GUEST_ROUTINE(kSwfLevelListUnloadAt, SwfLevelListOps::Unload, guest::Thiscall);
 
@@ -113,8 +105,8 @@ void SwfLevelListOps::ReleaseDisplay(X86Context& c, uint32_t self) {
   for (uint32_t level = Head(self); level != 0; level = L(level).next) {
     const uint32_t movie = L(level).movie;
     kLevelReleaseSpriteCharacters(c, movie);
-    kLevelDestroyInstance(c, M(movie).currentTimeline);
-    kLevelClearNamedChildren(c, M(movie).rootTimeline);
+    kSwfInstanceOpsDestroy(c, M(movie).currentTimeline);
+    kClearNamedChildren(c, M(movie).rootTimeline);
   }
 }
 GUEST_ROUTINE(kSwfLevelListReleaseDisplayAt, SwfLevelListOps::ReleaseDisplay, guest::Thiscall);
@@ -124,7 +116,7 @@ void SwfLevelListOps::DeleteAll(X86Context& c, uint32_t self) {
   for (uint32_t level = Head(self); level != 0;) {
     const uint32_t next = L(level).next;
     FreeMovie(c, L(level).movie);
-    kSwfMemFreeUncounted(c, level);
+    core::kMemFreeUncounted(c, level);
     level = next;
   }
   memory::Store32(self, 0);
@@ -153,7 +145,7 @@ uint32_t LoadSwfMovie(X86Context& c, uint32_t list, uint32_t fileName, uint32_t 
   const int32_t number = SwfLevelNumber(levelName);
   if (number > 0 && SwfLevelListOps::Has(list, number)) SwfLevelListOps::Unload(c, list, number);
   HeapStatistics(c);
-  const uint32_t movie = kSwfAllocWithTagA(c, kSwfMovieBytes);
+  const uint32_t movie = core::kAllocWithTagA(c, kSwfMovieBytes);
   if (movie == 0) return 0;
   kLevelConstructMovie(c, movie);
   if (!kLevelOpenMovie(c, movie, fileName, image)) {
@@ -162,7 +154,7 @@ uint32_t LoadSwfMovie(X86Context& c, uint32_t list, uint32_t fileName, uint32_t 
   }
   kLevelPrepareCharacters(c, movie);
   kLevelFinishCharacters(c, movie);
-  const uint32_t record = kSwfAllocWithTagA(c, sizeof(SwfLevel));
+  const uint32_t record = core::kAllocWithTagA(c, sizeof(SwfLevel));
   if (record == 0) {
     FreeMovie(c, movie);
     return 0;
@@ -190,7 +182,7 @@ uint32_t LoadSwfMovie(X86Context& c, uint32_t list, uint32_t fileName, uint32_t 
     L(after).next = record;
   }
   FrontEndLoaded = 1;
-  kLevelMemoryTrimAll(c);
+  core::kMemoryTrimAll(c);
   HeapStatistics(c);
   return 8;
 }
@@ -203,7 +195,7 @@ GUEST_ROUTINE(kUnloadLevelByNameAt, UnloadLevelByName, guest::Cdecl);
 
 void OpenFrontEndMovie(X86Context& c, uint32_t fileName, uint32_t image) {
   if (FrontEndScreenLevels == 0 || FrontEndEnterLevels == 0) return;
-  FrontEndRenderDevice = kLevelGetRenderDevice(c);
+  FrontEndRenderDevice = platform::kGetRenderDevice(c);
   FrontEndLoaded = 0;
   int match = -1;
   for (int i = 0; i < 5 && match < 0; ++i) {
@@ -211,22 +203,22 @@ void OpenFrontEndMovie(X86Context& c, uint32_t fileName, uint32_t image) {
   }
   switch (match) {
     case 0:
-      kLevelLoadMovie(c, FrontEndEnterLevels, fileName, image, kFrontEndSharedLevelName);
+      kLoadSwfMovie(c, FrontEndEnterLevels, fileName, image, kFrontEndSharedLevelName);
       break;
     case 1:
     case 2:
       HeapStatistics(c);
-      kLevelLoadMovie(c, FrontEndOpenLevels, fileName, image, kFrontEndSharedLevelName);
+      kLoadSwfMovie(c, FrontEndOpenLevels, fileName, image, kFrontEndSharedLevelName);
       break;
     case 3:
-      kLevelLoadMovie(c, FrontEndScreenLevels, fileName, image, kFrontEndSharedLevelName);
+      kLoadSwfMovie(c, FrontEndScreenLevels, fileName, image, kFrontEndSharedLevelName);
       break;
     case 4: {
       const bool wide = state::FrontEndWideScreen != 0;
-      if (wide) kLevelSetScreenScaleMode(c, 1);
+      if (wide) script::kSetScreenScaleMode(c, 1);
       const uint32_t levelName = memory::Load32(kFrontEndLevelNames + 4 * uint32_t(FrontEndLevelToggle & 1));
-      kLevelLoadMovie(c, FrontEndEnterLevels, fileName, image, levelName);
-      if (wide) kLevelSetScreenScaleMode(c, 0);
+      kLoadSwfMovie(c, FrontEndEnterLevels, fileName, image, levelName);
+      if (wide) script::kSetScreenScaleMode(c, 0);
       FrontEndLevelToggle = uint8_t(FrontEndLevelToggle ^ 1);
       break;
     }

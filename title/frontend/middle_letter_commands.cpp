@@ -7,6 +7,9 @@
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
 #include "title/state/session.h"
+#include "title/platform/entries.h"
+#include "title/main/entries.h"
+#include "title/main/front_end_services.h"
 
 namespace frontend {
 namespace {
@@ -15,19 +18,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfFindTextFieldAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kMiddleFindTextField;
-constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
-    kMiddleSetVariable;
-constexpr Entry<kParseIntListAt, Cdecl, void(uint32_t values, int32_t count, uint32_t text)> kMiddleParseIntList;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kMiddleSaveRequest;
 constexpr Entry<kHasFixedTextPrefixAt, Cdecl, uint8_t()> kMiddleHasFixedTextPrefix;
 constexpr Entry<kHeroIsVariantUnlockedAt, Cdecl, uint8_t(int32_t hero, int32_t variant)> kMiddleIsVariantUnlocked;
-constexpr Entry<kFindSaveOnDevicesAt, Cdecl, uint8_t()> kMiddleFindSaveOnDevices;
-constexpr Entry<kGameResetSaveMarkerAt, Cdecl, void()> kMiddleResetSaveMarker;
 constexpr Entry<kSaveStartOperationAt, Cdecl, void(int32_t slot, uint8_t mode)> kMiddleStartOperation;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kMiddleSaveStatusFlag;
-constexpr Entry<0x1B408, Cdecl, void()> kMiddleArchiveSelection;
-constexpr Entry<0x1B485, Cdecl, uint32_t()> kMiddleStageName;
 
 constexpr int32_t kMiddleSaveRequestOldest = 20;
 constexpr uint32_t kMiddleStageTextBytes = 32;
@@ -49,7 +42,7 @@ enum MiddleVariable : uint32_t {
 uint32_t MiddleVariableName(MiddleVariable v) { return kMiddleLetterVariables + 24 * uint32_t(v); }
 
 void MiddleAnswer(X86Context& c, uint32_t timeline, MiddleVariable v, bool yes) {
-  kMiddleSetVariable(c, timeline, MiddleVariableName(v), yes ? kFrontEndSetText : kFrontEndEmptyText, 0);
+  kSetVariable(c, timeline, MiddleVariableName(v), yes ? kFrontEndSetText : kFrontEndEmptyText, 0);
 }
 
 void MiddleStartSaveOperation(X86Context& c, int32_t slot, uint8_t mode) {
@@ -70,20 +63,20 @@ void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uin
   switch (command) {
     case 1: {
       // A command without an argument names no field.
-      const uint32_t field = argument != 0 ? kMiddleFindTextField(c, timeline, argument, 0) : 0;
+      const uint32_t field = argument != 0 ? kFindTextField(c, timeline, argument, 0) : 0;
       if (field != 0) memory::Ref<SwfEditText>(field).currentColor = kHighlightColour;
       break;
     }
     case 2: {
       guest::StackFrame frame(c);
       const uint32_t values = frame.Alloc(8);
-      kMiddleParseIntList(c, values, 2, argument);
+      kParseIntList(c, values, 2, argument);
       state::PlayerCount = int32_t(memory::Load32(values)) + 1;
       GameSetupOption = int32_t(memory::Load32(values + 4)) + 1;
       break;
     }
     case 3:
-      MiddleAnswer(c, timeline, kSavingVariable, kMiddleSaveRequest(c, kMiddleSaveRequestOldest, 0, 0) != 0);
+      MiddleAnswer(c, timeline, kSavingVariable, platform::kSaveDeviceRequest(c, kMiddleSaveRequestOldest, 0, 0) != 0);
       break;
     case 4:
       MiddleAnswer(c, timeline, kHasPrefixVariable, kMiddleHasFixedTextPrefix(c) != 0);
@@ -91,7 +84,7 @@ void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uin
     case 5: {
       guest::StackFrame frame(c);
       const uint32_t values = frame.Alloc(12);
-      kMiddleParseIntList(c, values, 3, argument);
+      kParseIntList(c, values, 3, argument);
       const int32_t which = int32_t(memory::Load32(values));
       const bool open = kMiddleIsVariantUnlocked(c, int32_t(memory::Load32(values + 4)),
                                                  int32_t(memory::Load32(values + 8))) != 0;
@@ -105,9 +98,9 @@ void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uin
       MiddleAnswer(c, timeline, kAnswerVariable, false);
       break;
     case 8:
-      if (kMiddleFindSaveOnDevices(c) != 0) {
+      if (platform::kFindSaveOnDevices(c) != 0) {
         MiddleAnswer(c, timeline, kSaveFoundVariable, true);
-        kMiddleResetSaveMarker(c);
+        mainloop::kGameResetSaveMarker(c);
       } else {
         MiddleAnswer(c, timeline, kSaveFoundVariable, false);
       }
@@ -123,21 +116,21 @@ void RunMiddleLetterCommand(X86Context& c, uint32_t timeline, uint32_t name, uin
       MiddleStartSaveOperation(c, number, 1);
       break;
     case 12:
-      MiddleAnswer(c, timeline, kStatusVariable, kMiddleSaveStatusFlag(c) != 0);
+      MiddleAnswer(c, timeline, kStatusVariable, platform::kIsSaveBusy(c) != 0);
       break;
     case 13:
       MiddleAnswer(c, timeline, kNoticeVariable, FrontEndSaveNoticeDone == 0);
       break;
     case 14: {
-      kMiddleArchiveSelection(c);
-      const std::string stage = memory::ReadGuestCString(kMiddleStageName(c), 16);
+      mainloop::kHeroSelectCommitStage(c);
+      const std::string stage = memory::ReadGuestCString(mainloop::kHeroSelectGetStageName(c), 16);
       if (stage.empty()) {
-        kMiddleSetVariable(c, timeline, MiddleVariableName(kStageVariable), kStageFixedText, 1);
+        kSetVariable(c, timeline, MiddleVariableName(kStageVariable), kStageFixedText, 1);
       } else {
         // The prefix and the name, cut to the buffer.
         const std::string text = memory::ReadGuestCString(kStageNamePrefix, kMiddleStageTextBytes) + stage;
         memory::WriteGuestCString(kStageTextBuffer, text.substr(0, kMiddleStageTextBytes - 1), kMiddleStageTextBytes);
-        kMiddleSetVariable(c, timeline, MiddleVariableName(kStageVariable), kStageTextBuffer, 1);
+        kSetVariable(c, timeline, MiddleVariableName(kStageVariable), kStageTextBuffer, 1);
       }
       break;
     }

@@ -14,6 +14,10 @@
 #include "title/session/option_settings.h"
 #include "title/state/hero_table.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/session/entries.h"
+#include "title/hero/entries.h"
 
 namespace frontend {
 namespace {
@@ -22,17 +26,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x6CCBA, Cdecl, void()> kOptionRefreshChannel2;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kOptionIsInGame;
-constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kOptionQueueIsFull;
-constexpr Entry<0x13FDB4, Cdecl, void(float level)> kOptionSetSoundVolume;
-constexpr Entry<0x46FD9, Cdecl, void(float volume)> kOptionSetMusicVolume;
-constexpr Entry<0x7ED27, Cdecl, void(int32_t player)> kOptionReleaseSlotObject;
-constexpr Entry<0x83301, Cdecl, void(int32_t port)> kOptionCreateSlotObject;
-constexpr Entry<0x7ED81, Cdecl, void()> kOptionSwapPlayerPorts;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kOptionGetPlayerPort;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kOptionGetStateMask;
-constexpr Entry<kSwfFindTextFieldAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kOptionFindTextField;
 constexpr Entry<kSwfSetFieldColorAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t colour)> kOptionSetFieldColor;
 
 // The game's option words.
@@ -65,29 +58,29 @@ uint32_t OptionSplitValue(uint32_t argument) {
 bool OptionHeroOutOfPlay(X86Context& c, int32_t player) {
   const uint32_t hero = memory::Load32(state::kPlayerSlotBase + state::kPlayerSlotSize * uint32_t(player & 3) + 0x6C);
   // A slot without a hero character has no state to test.
-  return hero != 0 && (uint32_t(kOptionGetStateMask(c, hero)) & kOptionOutOfPlayBit) != 0;
+  return hero != 0 && (uint32_t(core::kGetStateMask(c, hero)) & kOptionOutOfPlayBit) != 0;
 }
 
 void OptionSetUpPlayers(X86Context& c, int32_t n) {
   if (n == 2) {
-    kOptionReleaseSlotObject(c, 0);
-    kOptionReleaseSlotObject(c, 1);
+    session::kReleasePlayerSlotObject(c, 0);
+    session::kReleasePlayerSlotObject(c, 1);
     return;
   }
   const int32_t active = FrontEndActivePort;
-  const int32_t port = kOptionGetPlayerPort(c, active);
+  const int32_t port = camera::kGetPlayerPort(c, active);
   if (active == 1) {
-    kOptionCreateSlotObject(c, port);
+    session::kCreatePlayerSlotObject(c, port);
     if (OptionHeroOutOfPlay(c, port ^ 1)) {
-      kOptionReleaseSlotObject(c, port);
-      kOptionSwapPlayerPorts(c);
+      session::kReleasePlayerSlotObject(c, port);
+      hero::kSwapPlayerPorts(c);
     }
     FrontEndActivePort = 0;
   } else {
-    kOptionCreateSlotObject(c, port ^ 1);
+    session::kCreatePlayerSlotObject(c, port ^ 1);
     if (OptionHeroOutOfPlay(c, port)) {
-      kOptionReleaseSlotObject(c, port ^ 1);
-      kOptionSwapPlayerPorts(c);
+      session::kReleasePlayerSlotObject(c, port ^ 1);
+      hero::kSwapPlayerPorts(c);
     }
   }
 }
@@ -118,14 +111,14 @@ void RunOptionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t 
       const uint32_t value = OptionSplitValue(argument);
       if (value == 0) break;
       const float height = float(std::atof(memory::ReadGuestCString(value, kOptionFieldTextLimit).c_str()));
-      const uint32_t field = kOptionFindTextField(c, timeline, argument, 0);
+      const uint32_t field = kFindTextField(c, timeline, argument, 0);
       if (field != 0) memory::Ref<SwfEditText>(field).lineHeight = height;
       break;
     }
     case 6:
       OptionSoundVolume = OptionPercent(c, number);
-      kOptionRefreshChannel2(c);
-      if (kOptionIsInGame(c) != 0 && kOptionQueueIsFull(c) != 0) kOptionSetSoundVolume(c, OptionSoundVolume);
+      platform::kRefreshMusicChannel2Volume(c);
+      if (camera::kIsInGame(c) != 0 && platform::kIsMoviePlaying(c) != 0) platform::kSetSoundVolume(c, OptionSoundVolume);
       break;
     case 7:
       OptionRumble = uint32_t(number);
@@ -135,7 +128,7 @@ void RunOptionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint32_t 
       OptionSetUpPlayers(c, number);
       break;
     case 9:
-      kOptionSetMusicVolume(c, OptionPercent(c, number));
+      platform::kSetMusicVolumeSettings(c, OptionPercent(c, number));
       break;
     case 10:
       OptionB = uint32_t(number);

@@ -13,7 +13,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<kSetStreamSourceCachedAt, Cdecl, void(uint32_t buffer, uint32_t stride)> kPolygonStreamSource;
 constexpr Entry<0x17CDD0, guest::Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)>
     kPolygonDrawVertices;
 
@@ -123,7 +122,7 @@ GUEST_ROUTINE(kReverseContourAt, ReverseContour, guest::Cdecl);
 void DrawPartTriangles(X86Context& c, uint32_t part) {
   const SwfTriangleList list = memory::Ref<SwfTriangleList>(part);
   if (list.vertexData == 0) return;
-  kPolygonStreamSource(c, list.vertexBuffer, kSwfVertexStride);
+  kSetStreamSourceCached(c, list.vertexBuffer, kSwfVertexStride);
   kPolygonDrawVertices(c, kSwfTriangleListPrimitive, uint32_t(list.firstVertex), uint32_t(list.vertexCount));
 }
 GUEST_ROUTINE(kDrawPartTrianglesAt, DrawPartTriangles, guest::Cdecl);

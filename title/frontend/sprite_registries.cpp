@@ -8,6 +8,9 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_texts.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace frontend {
 namespace {
@@ -16,41 +19,19 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x13FDD2, Cdecl, uint32_t()> kRegistriesGetElapsedTime;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kRegistriesTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kRegistriesKeyedLookup;
 constexpr uint32_t kTextDatabaseCountSlot = 19;
 constexpr uint32_t kTextDatabaseEntrySlot = 23;
 constexpr Entry<kSwfDisplayListFindSpriteAt, Thiscall, uint32_t(uint32_t self, uint32_t name)> kRegistriesFindSprite;
-constexpr Entry<kSwfDisplayListClearAt, Thiscall, void(uint32_t self)> kRegistriesClearDisplay;
-constexpr Entry<kSwfDisplayListDrawAt, Thiscall, void(uint32_t self, uint32_t matrix, uint32_t transform)>
-    kRegistriesDrawDisplay;
 constexpr Entry<kSwfEditTextCopyConstructAt, Thiscall, uint32_t(uint32_t self, uint32_t source)> kRegistriesCopyField;
 constexpr Entry<kSwfEditTextSetTextAt, Thiscall, void(uint32_t self, uint32_t text, uint8_t keep)>
     kRegistriesSetFieldText;
 constexpr Entry<kSwfEditTextSetWideTextAt, Thiscall, void(uint32_t self, uint32_t text, uint8_t keep)>
     kRegistriesSetFieldWideText;
-constexpr Entry<kSwfCharacterSetClipRectAt, Thiscall, void(uint32_t self, float x0, float y0, float x1, float y1)>
-    kRegistriesSetClipRect;
 constexpr Entry<kSwfVariablesSetAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value)> kRegistriesSetVar;
-constexpr Entry<kSwfVariablesClearAt, Thiscall, void(uint32_t self)> kRegistriesClearVars;
-constexpr Entry<kSwfStackClearAt, Thiscall, void(uint32_t self)> kRegistriesClearStack;
-constexpr Entry<kInitNullWordAt, Thiscall, uint32_t(uint32_t self)> kRegistriesInitNullWord;
-constexpr Entry<kSwfPropertiesConstructAt, Thiscall, uint32_t(uint32_t self)> kRegistriesNewProperties;
 constexpr Entry<kSwfPropertiesCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kRegistriesCopyProperties;
-constexpr Entry<kSwfPropertiesFreeAt, Thiscall, void(uint32_t self)> kRegistriesFreeProperties;
 constexpr Entry<kSwfPropertiesApplyAlphaAt, Thiscall, void(uint32_t self, uint32_t transform)>
     kRegistriesApplyAlpha;
-constexpr Entry<kSwfPropertiesBuildMatrixAt, Cdecl, uint32_t(uint32_t properties, uint32_t matrix)>
-    kRegistriesBuildMatrix;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kRegistriesMatrixIdentity;
-constexpr Entry<kSwfMatrixCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kRegistriesMatrixCopy;
-constexpr Entry<kSwfColorTransformSetIdentityAt, Thiscall, void(uint32_t self)> kRegistriesTransformIdentity;
-constexpr Entry<kSwfFrameCommandConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind)> kRegistriesNewCommand;
-constexpr Entry<kSwfActionConstructAt, Thiscall, uint32_t(uint32_t self)> kRegistriesNewAction;
 constexpr Entry<kSwfActionCopyFromAt, Thiscall, void(uint32_t self, uint32_t source)> kRegistriesCopyAction;
-constexpr Entry<kSwfActionDestructAt, Thiscall, void(uint32_t self)> kRegistriesDestroyAction;
-constexpr Entry<kSwfMovieDeleteAt, Thiscall, void(uint32_t self)> kRegistriesDeleteMovie;
 
 SwfSpriteInstance& Instance(uint32_t self) { return memory::Ref<SwfSpriteInstance>(self); }
 uint32_t Field(uint32_t self, size_t offset) { return self + uint32_t(offset); }
@@ -96,7 +77,7 @@ void SwfInstanceOps::SetName(X86Context& c, uint32_t self, uint32_t text) {
 GUEST_ROUTINE(kSwfSetNameAt, SwfInstanceOps::SetName, guest::Thiscall);
 
 void SwfInstanceOps::AddNamedChild(X86Context& c, uint32_t self, uint32_t child, int32_t id, uint16_t depth) {
-  const uint32_t node = kSwfAllocWithTagA(c, sizeof(SwfNamedChild));
+  const uint32_t node = core::kAllocWithTagA(c, sizeof(SwfNamedChild));
   if (node == 0) return;
   SwfNamedChild& n = memory::Ref<SwfNamedChild>(node);
   n.child = child;
@@ -132,7 +113,7 @@ void SwfInstanceOps::ClearNamedChildren(X86Context& c, uint32_t self) {
     const SwfNamedChild n = memory::Ref<SwfNamedChild>(node);
     const uint32_t owner = Instance(n.child).owner;
     if (owner != 0) SwfDeleteCharacter(c, owner);
-    kSwfMemFreeUncounted(c, node);
+    core::kMemFreeUncounted(c, node);
     node = n.next;
   }
   Instance(self).namedChildren = 0;
@@ -140,18 +121,18 @@ void SwfInstanceOps::ClearNamedChildren(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kSwfClearNamedChildrenAt, SwfInstanceOps::ClearNamedChildren, guest::Thiscall);
 
 uint32_t SwfInstanceOps::AddTextField(X86Context& c, uint32_t self, uint32_t definition) {
-  const uint32_t node = kSwfAllocWithTagA(c, sizeof(SwfTextFieldNode));
+  const uint32_t node = core::kAllocWithTagA(c, sizeof(SwfTextFieldNode));
   if (node == 0) return 0;
-  const uint32_t field = kSwfAllocWithTagA(c, sizeof(SwfEditText));
+  const uint32_t field = core::kAllocWithTagA(c, sizeof(SwfEditText));
   if (field == 0) {
-    kSwfMemFreeUncounted(c, node);
+    core::kMemFreeUncounted(c, node);
     return 0;
   }
   kRegistriesCopyField(c, field, definition);
   const uint32_t owner = Instance(self).owner;
   if (owner != 0 && memory::Ref<SwfCharacter>(owner).hasClipRect) {
     const SwfCharacter& o = memory::Ref<SwfCharacter>(owner);
-    kRegistriesSetClipRect(c, field, o.clipRect[0], o.clipRect[2], o.clipRect[1], o.clipRect[3]);
+    kSetClipRect(c, field, o.clipRect[0], o.clipRect[2], o.clipRect[1], o.clipRect[3]);
   }
   memory::Ref<SwfTextFieldNode>(node) = {field, 0};
   AppendNode(Field(self, offsetof(SwfSpriteInstance, textFields)), node, offsetof(SwfTextFieldNode, next));
@@ -192,7 +173,7 @@ void SwfInstanceOps::ClearTextFields(X86Context& c, uint32_t self) {
     const SwfTextFieldNode n = memory::Ref<SwfTextFieldNode>(node);
     guest::CallAt<Thiscall, void(uint32_t)>(c, SwfCharacterSlotAddress(n.field, kSwfSlotReleaseDrawing), n.field);
     SwfDeleteCharacter(c, n.field);
-    kSwfMemFreeUncounted(c, node);
+    core::kMemFreeUncounted(c, node);
     node = n.next;
   }
   Instance(self).textFields = 0;
@@ -232,7 +213,7 @@ void SwfInstanceOps::AddFrameCommand(X86Context& c, uint32_t self, uint32_t comm
   if (frame == 0) {
     // A command for a frame the table does not have is dropped.
     SwfFrameCommandCopyOps::Clear(c, command);
-    kSwfMemFreeUncounted(c, command);
+    core::kMemFreeUncounted(c, command);
     return;
   }
   SwfFrame& f = memory::Ref<SwfFrame>(frame);
@@ -277,14 +258,14 @@ void SwfInstanceOps::Rewind(X86Context& c, uint32_t self) {
   s.playing = 1;
   if (s.properties != 0) {
     const uint32_t properties = s.properties;
-    kRegistriesFreeProperties(c, properties);
-    kSwfMemFreeUncounted(c, properties);
+    kSwfDisplayPropertiesOpsFree(c, properties);
+    core::kMemFreeUncounted(c, properties);
     Instance(self).properties = 0;
   }
   for (uint32_t node = Instance(self).namedChildren; node != 0; node = memory::Ref<SwfNamedChild>(node).next)
     Rewind(c, memory::Ref<SwfNamedChild>(node).child);
-  kRegistriesClearStack(c, Field(self, offsetof(SwfSpriteInstance, stack)));
-  kRegistriesClearDisplay(c, self);
+  kSwfStringStackOpsClear(c, Field(self, offsetof(SwfSpriteInstance, stack)));
+  kSwfDisplayListOpsClear(c, self);
 }
 GUEST_ROUTINE(kSwfRewindAt, SwfInstanceOps::Rewind, guest::Thiscall);
 
@@ -301,9 +282,9 @@ uint32_t SwfInstanceOps::CopyFrom(X86Context& c, uint32_t self, uint32_t definit
     uint32_t link = to + offsetof(SwfFrame, firstCommand);
     for (uint32_t cmd = memory::Ref<SwfFrame>(from).firstCommand; cmd != 0;
          cmd = memory::Ref<SwfFrameCommand>(cmd).next) {
-      const uint32_t copy = kSwfAllocWithTagA(c, sizeof(SwfFrameCommand));
+      const uint32_t copy = core::kAllocWithTagA(c, sizeof(SwfFrameCommand));
       if (copy == 0) continue;  // the command is skipped
-      kRegistriesNewCommand(c, copy, memory::Ref<SwfFrameCommand>(cmd).kind);
+      kSwfFrameCommandOpsConstruct(c, copy, memory::Ref<SwfFrameCommand>(cmd).kind);
       SwfFrameCommandCopyOps::CopyFrom(c, copy, cmd);
       memory::Ref<SwfFrameCommand>(copy).next = 0;
       memory::Store32(link, copy);
@@ -316,7 +297,7 @@ uint32_t SwfInstanceOps::CopyFrom(X86Context& c, uint32_t self, uint32_t definit
   t.changed = 1;
   t.playing = 1;
   t.looping = 1;
-  t.startTime = kRegistriesGetElapsedTime(c);
+  t.startTime = platform::kGetElapsedTime(c);
   SwfSpriteInstance& u = Instance(self);
   u.framePeriod = d.framePeriod;
   u.parent = d.parent;
@@ -324,9 +305,9 @@ uint32_t SwfInstanceOps::CopyFrom(X86Context& c, uint32_t self, uint32_t definit
   u.namedChildren = 0;
   u.properties = 0;
   if (d.properties != 0) {
-    const uint32_t properties = kSwfAllocWithTagA(c, sizeof(SwfDisplayProperties));
+    const uint32_t properties = core::kAllocWithTagA(c, sizeof(SwfDisplayProperties));
     if (properties != 0) {
-      kRegistriesNewProperties(c, properties);
+      kSwfDisplayPropertiesOpsConstruct(c, properties);
       kRegistriesCopyProperties(c, properties, d.properties);
     }
     Instance(self).properties = properties;
@@ -335,28 +316,28 @@ uint32_t SwfInstanceOps::CopyFrom(X86Context& c, uint32_t self, uint32_t definit
   v.gotoFlag = 0;
   v.visible = 1;
   v.name = SwfCopyText(c, d.name);
-  kRegistriesInitNullWord(c, Field(self, offsetof(SwfSpriteInstance, stack)));
+  kInitNullWord(c, Field(self, offsetof(SwfSpriteInstance, stack)));
   Instance(self).textFields = 0;
   return 1;
 }
 GUEST_ROUTINE(kSwfInstanceCopyFromAt, SwfInstanceOps::CopyFrom, guest::Thiscall);
 
 void SwfInstanceOps::Destroy(X86Context& c, uint32_t self) {
-  kRegistriesClearStack(c, Field(self, offsetof(SwfSpriteInstance, stack)));
+  kSwfStringStackOpsClear(c, Field(self, offsetof(SwfSpriteInstance, stack)));
   ClearTextFields(c, self);
-  kRegistriesClearDisplay(c, self);
-  kRegistriesClearVars(c, Field(self, offsetof(SwfSpriteInstance, variables)));
+  kSwfDisplayListOpsClear(c, self);
+  kSwfVariableListOpsClear(c, Field(self, offsetof(SwfSpriteInstance, variables)));
   if (Instance(self).properties != 0) {
     const uint32_t properties = Instance(self).properties;
-    kRegistriesFreeProperties(c, properties);
-    kSwfMemFreeUncounted(c, properties);
+    kSwfDisplayPropertiesOpsFree(c, properties);
+    core::kMemFreeUncounted(c, properties);
     Instance(self).properties = 0;
   }
   SwfFreeText(c, Field(self, offsetof(SwfSpriteInstance, name)));
   if (Instance(self).ownedMovie != 0) {
     const uint32_t movie = Instance(self).ownedMovie;
-    kRegistriesDeleteMovie(c, movie);
-    kSwfMemFreeUncounted(c, movie);
+    kSwfMovieOpsDelete(c, movie);
+    core::kMemFreeUncounted(c, movie);
     Instance(self).ownedMovie = 0;
   }
   ClearNamedChildren(c, self);
@@ -364,7 +345,7 @@ void SwfInstanceOps::Destroy(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kSwfInstanceDestroyAt, SwfInstanceOps::Destroy, guest::Thiscall);
 
 void SwfInstanceOps::ClearDisplayTree(X86Context& c, uint32_t self) {
-  kRegistriesClearDisplay(c, self);
+  kSwfDisplayListOpsClear(c, self);
   for (uint32_t node = Instance(self).namedChildren; node != 0; node = memory::Ref<SwfNamedChild>(node).next)
     ClearDisplayTree(c, memory::Ref<SwfNamedChild>(node).child);
 }
@@ -375,20 +356,20 @@ void SwfInstanceOps::Draw(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(sizeof(SwfMatrix));
   const uint32_t transform = frame.Alloc(sizeof(SwfColorTransform));
-  kRegistriesMatrixIdentity(c, matrix);
-  kRegistriesTransformIdentity(c, transform);
+  kSwfMatrixOpsSetIdentity(c, matrix);
+  kSwfColorTransformOpsSetIdentity(c, transform);
   const uint32_t properties = Instance(self).properties;
   kRegistriesApplyAlpha(c, properties, transform);
-  kRegistriesBuildMatrix(c, properties, matrix);
-  kRegistriesDrawDisplay(c, self, matrix, transform);
+  kSwfBuildPropertiesMatrix(c, properties, matrix);
+  kSwfDisplayDrawDraw(c, self, matrix, transform);
 }
 GUEST_ROUTINE(kSwfInstanceDrawAt, SwfInstanceOps::Draw, guest::Thiscall);
 
 void SwfFrameCommandCopyOps::Clear(X86Context& c, uint32_t self) {
   for (uint32_t action = memory::Ref<SwfFrameCommand>(self).actions; action != 0;) {
     const uint32_t next = memory::Ref<SwfAction>(action).next;
-    kRegistriesDestroyAction(c, action);
-    kSwfMemFreeUncounted(c, action);
+    kSwfActionOpsDestruct(c, action);
+    core::kMemFreeUncounted(c, action);
     action = next;
   }
   memory::Ref<SwfFrameCommand>(self).actions = 0;
@@ -404,7 +385,7 @@ void SwfFrameCommandCopyOps::CopyFrom(X86Context& c, uint32_t self, uint32_t sou
   d.depth = s.depth;
   d.word10 = s.word10;
   d.flags = s.flags;
-  kRegistriesMatrixCopy(c, Field(self, offsetof(SwfFrameCommand, matrix)), Field(source, offsetof(SwfFrameCommand, matrix)));
+  kSwfMatrixOpsCopy(c, Field(self, offsetof(SwfFrameCommand, matrix)), Field(source, offsetof(SwfFrameCommand, matrix)));
   memory::MoveInGuest(Field(self, offsetof(SwfFrameCommand, colorTransform)),
                       Field(source, offsetof(SwfFrameCommand, colorTransform)), offsetof(SwfColorTransform, scaleAdds));
   SwfFrameCommand& e = memory::Ref<SwfFrameCommand>(self);
@@ -415,9 +396,9 @@ void SwfFrameCommandCopyOps::CopyFrom(X86Context& c, uint32_t self, uint32_t sou
   e.name = SwfCopyText(c, s.name);
   uint32_t tail = 0;
   for (uint32_t action = s.actions; action != 0; action = memory::Ref<SwfAction>(action).next) {
-    const uint32_t copy = kSwfAllocWithTagA(c, sizeof(SwfAction));
+    const uint32_t copy = core::kAllocWithTagA(c, sizeof(SwfAction));
     if (copy == 0) break;
-    kRegistriesNewAction(c, copy);
+    kSwfActionOpsConstruct(c, copy);
     kRegistriesCopyAction(c, copy, action);
     memory::Ref<SwfAction>(copy).prev = tail;
     if (tail == 0)
@@ -466,8 +447,8 @@ GUEST_ROUTINE(kParseNameListAt, ParseNameList, guest::Cdecl);
 int32_t FindTextListIndex(X86Context& c, uint32_t name) {
   guest::StackFrame frame(c);
   const uint32_t key = frame.Alloc(8);
-  kRegistriesKeyedLookup(c, key, kSwfTextListKey);
-  const uint32_t db = kRegistriesTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, key, kSwfTextListKey);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint32_t table = memory::Load32(db);
   const int32_t count = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, memory::Load32(table + 4 * kTextDatabaseCountSlot), db, key));

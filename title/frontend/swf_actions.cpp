@@ -8,18 +8,13 @@
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_stream.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
 
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<kSwfReadU16At, Thiscall, uint16_t(uint32_t self)> kActionsReadU16;
-constexpr Entry<kSwfReadU32At, Thiscall, uint32_t(uint32_t self)> kActionsReadU32;
-constexpr Entry<kSwfReadStringAt, Thiscall, uint32_t(uint32_t self)> kActionsReadString;
-constexpr Entry<kSwfFrameCommandConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind)> kActionsNewCommand;
-constexpr Entry<kSwfAddFrameCommandAt, Thiscall, void(uint32_t self, uint32_t command)> kActionsAddFrameCommand;
 
 SwfAction& Action(uint32_t a) { return memory::Ref<SwfAction>(a); }
 
@@ -80,37 +75,37 @@ GUEST_ROUTINE(kSwfActionSetLabelAt, SwfActionOps::SetLabel, guest::Thiscall);
 uint32_t SwfDecodeActions(X86Context& c, uint32_t movie) {
   const uint8_t code = SwfReadAlignedByte(movie);
   if (code == 0) return 0;
-  const uint32_t action = kSwfAllocWithTagA(c, sizeof(SwfAction));
+  const uint32_t action = core::kAllocWithTagA(c, sizeof(SwfAction));
   if (action == 0) return 0;
   SwfActionOps::Construct(action);
   Action(action).code = code;
   SwfMovie& m = memory::Ref<SwfMovie>(movie);
   uint32_t end = m.position;
   if (code >= 0x80) {
-    const uint16_t length = kActionsReadU16(c, movie);
+    const uint16_t length = kReadU16(c, movie);
     Action(action).encodedLength = uint16_t(length + 3);
     end = memory::Ref<SwfMovie>(movie).position + length;
   }
   switch (code) {
-    case kSwfActionGotoFrame: Action(action).frame = kActionsReadU16(c, movie); break;
+    case kSwfActionGotoFrame: Action(action).frame = kReadU16(c, movie); break;
     case kSwfActionGetUrl: {
-      SwfActionOps::SetUrl(c, action, kActionsReadString(c, movie));
-      SwfActionOps::SetTarget(c, action, kActionsReadString(c, movie));
+      SwfActionOps::SetUrl(c, action, kReadString(c, movie));
+      SwfActionOps::SetTarget(c, action, kReadString(c, movie));
       break;
     }
     case kSwfActionWaitForFrame:
-      Action(action).frame = kActionsReadU16(c, movie);
+      Action(action).frame = kReadU16(c, movie);
       Action(action).skipCount = SwfReadAlignedByte(movie);
       break;
     case kSwfActionWaitForFrame2: Action(action).skipCount = SwfReadAlignedByte(movie); break;
-    case kSwfActionSetTarget: SwfActionOps::SetTarget(c, action, kActionsReadString(c, movie)); break;
-    case kSwfActionGoToLabel: SwfActionOps::SetLabel(c, action, kActionsReadString(c, movie)); break;
+    case kSwfActionSetTarget: SwfActionOps::SetTarget(c, action, kReadString(c, movie)); break;
+    case kSwfActionGoToLabel: SwfActionOps::SetLabel(c, action, kReadString(c, movie)); break;
     case kSwfActionPush: {
       const uint8_t type = SwfReadAlignedByte(movie);
       if (type == 0) {
-        SwfActionOps::SetPushValue(c, action, kActionsReadString(c, movie));
+        SwfActionOps::SetPushValue(c, action, kReadString(c, movie));
       } else if (type == 1) {
-        const uint32_t bits = kActionsReadU32(c, movie);
+        const uint32_t bits = kReadU32(c, movie);
         float value;
         std::memcpy(&value, &bits, sizeof value);
         const double wide = value;
@@ -123,7 +118,7 @@ uint32_t SwfDecodeActions(X86Context& c, uint32_t movie) {
       break;
     }
     case kSwfActionJump:
-    case kSwfActionIf: Action(action).branchOffset = int16_t(kActionsReadU16(c, movie)); break;
+    case kSwfActionIf: Action(action).branchOffset = int16_t(kReadU16(c, movie)); break;
     case kSwfActionGetUrl2: Action(action).getUrlMethod = SwfReadAlignedByte(movie); break;
     case kSwfActionGotoFrame2: Action(action).playFlag = SwfReadAlignedByte(movie); break;
     default: break;
@@ -134,10 +129,10 @@ uint32_t SwfDecodeActions(X86Context& c, uint32_t movie) {
 GUEST_ROUTINE(kSwfDecodeActionsAt, SwfDecodeActions, guest::Cdecl);
 
 void SwfDoActionTag(X86Context& c, uint32_t movie) {
-  const uint32_t command = kSwfAllocWithTagA(c, sizeof(SwfFrameCommand));
+  const uint32_t command = core::kAllocWithTagA(c, sizeof(SwfFrameCommand));
   // Without a command the actions have nowhere to go; the tag loop skips the record's bytes.
   if (command == 0) return;
-  kActionsNewCommand(c, command, 4);
+  kSwfFrameCommandOpsConstruct(c, command, 4);
   uint32_t tail = 0;
   for (uint32_t action = SwfDecodeActions(c, movie); action != 0; action = SwfDecodeActions(c, movie)) {
     Action(action).prev = tail;
@@ -148,7 +143,7 @@ void SwfDoActionTag(X86Context& c, uint32_t movie) {
       Action(tail).next = action;
     tail = action;
   }
-  kActionsAddFrameCommand(c, memory::Ref<SwfMovie>(movie).currentTimeline, command);
+  kAddFrameCommand(c, memory::Ref<SwfMovie>(movie).currentTimeline, command);
 }
 GUEST_ROUTINE(kSwfDoActionTagAt, SwfDoActionTag, guest::Cdecl);
 

@@ -3,20 +3,14 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
+#include "title/frontend/entries.h"
 
 namespace frontend {
 namespace {
 
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<kSwfCharacterConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kButtonCharacterConstruct;
-constexpr Entry<kSwfCharacterDestructAt, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kButtonCharacterDestruct;
-constexpr Entry<kSwfActionConstructAt, Thiscall, uint32_t(uint32_t self)> kButtonActionConstruct;
-constexpr Entry<kSwfActionDestructAt, Thiscall, void(uint32_t self)> kButtonActionDestruct;
-constexpr Entry<kSwfMatrixMultiplyAt, Thiscall, void(uint32_t self, uint32_t result, uint32_t other)>
-    kButtonMatrixMultiply;
 
 const dispatch::OwnedVtable kSwfButtonTable = SwfCharacterTable(
     "SwfButton", {{kSwfSlotDelete, &guest::Thunk<&SwfButtonOps::DeletingDestructor, Thiscall>},
@@ -36,8 +30,8 @@ bool Visible(uint32_t self, uint32_t record) {
 void FreeActions(X86Context& c, uint32_t action) {
   while (action != 0) {
     const uint32_t next = ButtonAction(action).next;
-    kButtonActionDestruct(c, action);
-    kSwfMemFreeUncounted(c, action);
+    kSwfActionOpsDestruct(c, action);
+    core::kMemFreeUncounted(c, action);
     action = next;
   }
 }
@@ -47,7 +41,7 @@ void FreeActions(X86Context& c, uint32_t action) {
 uint32_t SwfButtonOps::Vtable() { return kSwfButtonTable.address(); }
 
 uint32_t SwfButtonOps::Construct(X86Context& c, uint32_t self, uint16_t id, int32_t interactive) {
-  kButtonCharacterConstruct(c, self, kSwfButton, id);
+  kSwfCharacterOpsConstruct(c, self, kSwfButton, id);
   memory::FillGuest(self + sizeof(SwfCharacter), 0, sizeof(SwfButton) - sizeof(SwfCharacter));
   SwfButton& b = Button(self);
   b.base.vtable = kSwfButtonTable.address();
@@ -80,7 +74,7 @@ void SwfButtonOps::AddAction(uint32_t self, uint32_t action) {
 GUEST_ROUTINE(kSwfButtonAddActionAt, SwfButtonOps::AddAction, Thiscall);
 
 void SwfButtonOps::AddCondition(X86Context& c, uint32_t self, uint16_t condition) {
-  const uint32_t record = kSwfAllocWithTagA(c, sizeof(SwfButtonCondition));
+  const uint32_t record = core::kAllocWithTagA(c, sizeof(SwfButtonCondition));
   if (record == 0) return;
   SwfButtonCondition& r = memory::Ref<SwfButtonCondition>(record);
   r.condition = condition;
@@ -101,7 +95,7 @@ GUEST_ROUTINE(kSwfButtonFindConditionActionsAt, SwfButtonOps::FindConditionActio
 // The shared holder is overwritten by the next call: the caller runs the actions first.
 uint32_t SwfButtonOps::TakeTransitionActions(X86Context& c, uint32_t self, int32_t code) {
   if (SwfButtonTransitionMade == 0) {
-    kButtonActionConstruct(c, SwfButtonTransition);
+    kSwfActionOpsConstruct(c, SwfButtonTransition);
     SwfButtonTransitionMade = 1;
   }
   SwfAction& holder = ButtonAction(SwfButtonTransition);
@@ -132,7 +126,7 @@ void SwfButtonOps::Draw(X86Context& c, uint32_t self, uint32_t entry, uint32_t m
     if (child == 0 || !Visible(self, r)) continue;
     guest::StackFrame frame(c);
     const uint32_t world = frame.Alloc(sizeof(SwfMatrix));
-    kButtonMatrixMultiply(c, matrix, world, r + uint32_t(offsetof(SwfButtonRecord, matrix)));
+    kSwfMatrixOpsMultiply(c, matrix, world, r + uint32_t(offsetof(SwfButtonRecord, matrix)));
     const uint32_t ct = transform != 0 ? transform : ButtonRecord(r).colorTransform;
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
         c, SwfCharacterSlotAddress(child, kSwfSlotDraw), child, entry, world, ct);
@@ -161,25 +155,25 @@ void SwfButtonOps::Destruct(X86Context& c, uint32_t self) {
   b.pendingActions = 0;
   for (uint32_t r = b.records; r != 0;) {
     const uint32_t next = ButtonRecord(r).next;
-    if (ButtonRecord(r).colorTransform != 0) kSwfMemFreeUncounted(c, ButtonRecord(r).colorTransform);
-    kSwfMemFreeUncounted(c, r);
+    if (ButtonRecord(r).colorTransform != 0) core::kMemFreeUncounted(c, ButtonRecord(r).colorTransform);
+    core::kMemFreeUncounted(c, r);
     r = next;
   }
   Button(self).records = 0;
   for (uint32_t r = Button(self).conditions; r != 0;) {
     const SwfButtonCondition cond = memory::Ref<SwfButtonCondition>(r);
     FreeActions(c, cond.actions);
-    kSwfMemFreeUncounted(c, r);
+    core::kMemFreeUncounted(c, r);
     r = cond.next;
   }
   Button(self).conditions = 0;
-  kButtonCharacterDestruct(c, self, 0);
+  kSwfCharacterOpsDestruct(c, self, 0);
 }
 GUEST_ROUTINE(kSwfButtonDestructAt, SwfButtonOps::Destruct, Thiscall);
 
 uint32_t SwfButtonOps::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destruct(c, self);
-  if (flags & 1) kSwfMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kSwfButtonDeletingDestructorAt, SwfButtonOps::DeletingDestructor, Thiscall);

@@ -4,20 +4,12 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
 
 using guest::Thiscall;
-
-constexpr guest::Entry<0x55A93, Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, uint32_t blockSize, int32_t blocksPerChunk,
-                                uint32_t chunkHeaderSize)>
-    kCharactersPoolConstruct;
-constexpr guest::Entry<0x55CB7, Thiscall, uint32_t(uint32_t self)> kCharactersPoolAlloc;
-constexpr guest::Entry<0x559CB, Thiscall, void(uint32_t self, uint32_t block)> kCharactersPoolFree;
-constexpr guest::Entry<0x55B8B, Thiscall, void(uint32_t self)> kCharactersPoolTrim;
-constexpr guest::Entry<0x55AF1, Thiscall, void(uint32_t self)> kCharactersPoolReset;
 
 constexpr uint32_t kSwfEntryBlockSize = 32;
 constexpr int32_t kSwfEntriesPerChunk = 4;
@@ -102,7 +94,7 @@ GUEST_ROUTINE(kSwfCharacterConstructAt, SwfCharacterOps::Construct, guest::Thisc
 
 uint32_t SwfCharacterOps::Destruct(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Ref<SwfCharacter>(self).vtable = kSwfCharacterBaseTable.address();
-  if (flags & 1) kSwfMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kSwfCharacterDestructAt, SwfCharacterOps::Destruct, guest::Thiscall);
@@ -125,7 +117,7 @@ uint32_t SwfCharacterOps::GetSize(uint32_t, uint32_t width, uint32_t height) {
 
 // ---- Character list ----
 void SwfCharacterListOps::AddCharacter(X86Context& c, uint32_t movie, uint32_t character) {
-  const uint32_t node = kSwfAllocWithTagA(c, sizeof(SwfCharacterNode));
+  const uint32_t node = core::kAllocWithTagA(c, sizeof(SwfCharacterNode));
   if (node == 0) return;
   SwfCharacterNode& n = memory::Ref<SwfCharacterNode>(node);
   n.character = character;
@@ -181,13 +173,13 @@ GUEST_ROUTINE(kSwfReleaseCharactersAt, SwfCharacterListOps::ReleaseCharacters, g
 // ---- Display list ----
 void SwfDisplayListOps::Init(X86Context& c, uint32_t self) {
   List(self).head = 0;
-  kCharactersPoolConstruct(c, Pool(self), kSwfDisplayPoolName, kSwfEntryBlockSize, kSwfEntriesPerChunk,
+  core::kBlockPoolConstruct(c, Pool(self), kSwfDisplayPoolName, kSwfEntryBlockSize, kSwfEntriesPerChunk,
                            kSwfEntryChunkHeader);
 }
 
 void SwfDisplayListOps::Place(X86Context& c, uint32_t self, uint32_t character, uint16_t depth, uint32_t matrix,
                               uint32_t colorTransform, int32_t ratio, uint16_t clipDepth) {
-  const uint32_t entry = kCharactersPoolAlloc(c, Pool(self));
+  const uint32_t entry = core::kBlockPoolAlloc(c, Pool(self));
   if (entry == 0) return;
   SwfDisplayEntry& e = DisplayEntryAt(entry);
   e.character = character;
@@ -225,14 +217,14 @@ void SwfDisplayListOps::Place(X86Context& c, uint32_t self, uint32_t character, 
     }
   }
   if (e.character == 0) {
-    kCharactersPoolFree(c, Pool(self), entry);
+    core::kBlockPoolFree(c, Pool(self), entry);
     return;
   }
   uint32_t linkAddress = self + offsetof(SwfDisplayList, head);
   for (uint32_t at = memory::Load32(linkAddress); at != 0; at = memory::Load32(linkAddress)) {
     if (DisplayEntryAt(at).depth == depth) {
       memory::Store32(linkAddress, DisplayEntryAt(at).next);
-      kCharactersPoolFree(c, Pool(self), at);
+      core::kBlockPoolFree(c, Pool(self), at);
       continue;
     }
     if (DisplayEntryAt(at).depth > depth) break;
@@ -249,7 +241,7 @@ uint32_t SwfDisplayListOps::Remove(X86Context& c, uint32_t self, uint32_t charac
     if (DisplayEntryAt(at).depth == depth) {
       memory::Store32(linkAddress, DisplayEntryAt(at).next);
       const uint32_t removed = DisplayEntryAt(at).character;
-      kCharactersPoolFree(c, Pool(self), at);
+      core::kBlockPoolFree(c, Pool(self), at);
       return character != 0 ? character : removed;
     }
     linkAddress = at + offsetof(SwfDisplayEntry, next);
@@ -264,15 +256,15 @@ GUEST_ROUTINE(kSwfDisplayListRemoveDepthAt, SwfDisplayListOps::RemoveDepth, gues
 void SwfDisplayListOps::Clear(X86Context& c, uint32_t self) {
   for (uint32_t at = List(self).head; at != 0;) {
     const uint32_t next = DisplayEntryAt(at).next;
-    kCharactersPoolFree(c, Pool(self), at);
+    core::kBlockPoolFree(c, Pool(self), at);
     at = next;
   }
   List(self).head = 0;
-  kCharactersPoolTrim(c, Pool(self));
+  core::kBlockPoolTrim(c, Pool(self));
 }
 GUEST_ROUTINE(kSwfDisplayListClearAt, SwfDisplayListOps::Clear, guest::Thiscall);
 
-void SwfDisplayListOps::ResetPool(X86Context& c, uint32_t self) { kCharactersPoolReset(c, Pool(self)); }
+void SwfDisplayListOps::ResetPool(X86Context& c, uint32_t self) { core::kBlockPoolReset(c, Pool(self)); }
 GUEST_ROUTINE(kSwfDisplayListResetPoolAt, SwfDisplayListOps::ResetPool, guest::Thiscall);
 
 uint32_t SwfDisplayListOps::FindSprite(X86Context& c, uint32_t self, uint32_t name) {

@@ -11,6 +11,7 @@
 #include "title/frontend/swf_stream.h"
 #include "title/frontend/swf_texts.h"
 #include "title/frontend/swf_values.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
@@ -18,11 +19,6 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfReadU16At, Thiscall, uint16_t(uint32_t self)> kRecordsReadU16;
-constexpr Entry<kSwfReadStringAt, Thiscall, uint32_t(uint32_t self)> kRecordsReadString;
-constexpr Entry<kSwfReadColorAlignedAt, Thiscall, uint32_t(uint32_t self, uint8_t withAlpha)> kRecordsReadColorAligned;
-constexpr Entry<kSwfReadRectAt, Thiscall, void(uint32_t self, uint32_t destination)> kRecordsReadRect;
-constexpr Entry<kSwfAddCharacterAt, Thiscall, void(uint32_t self, uint32_t character)> kRecordsAddCharacter;
 constexpr Entry<kSwfEditTextConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsEditTextConstruct;
 constexpr Entry<kSwfEditTextSetBoundsAt, Thiscall, void(uint32_t self, float xmin, float xmax, float ymin, float ymax)>
     kRecordsEditTextSetBounds;
@@ -32,25 +28,14 @@ constexpr Entry<kSwfEditTextSetLayoutAt, Thiscall,
     kRecordsEditTextLayout;
 constexpr Entry<kSwfEditTextSetVariableNameAt, Thiscall, void(uint32_t self, uint32_t name)> kRecordsEditTextName;
 constexpr Entry<kSwfEditTextSetInitialTextAt, Thiscall, void(uint32_t self, uint32_t text)> kRecordsEditTextInitial;
-constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
-    kRecordsSetVariable;
 constexpr Entry<kSwfBitmapConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsBitmapConstruct;
 constexpr Entry<kSwfBitmapSetTextureAt, Thiscall, void(uint32_t self, uint32_t record, uint32_t length)>
     kRecordsBitmapSetTexture;
 
-constexpr Entry<kSwfReadBitsAt, Thiscall, uint32_t(uint32_t self, uint32_t n)> kRecordsReadBits;
-constexpr Entry<kSwfReadSignedBitsAt, Thiscall, int32_t(uint32_t self, uint32_t n)> kRecordsReadSignedBits;
-constexpr Entry<kSwfReadMatrixAt, Thiscall, void(uint32_t self, uint32_t matrix)> kRecordsReadMatrix;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kRecordsMatrixIdentity;
-constexpr Entry<kSwfMatrixCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kRecordsMatrixCopy;
 constexpr Entry<kSwfStaticTextConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsStaticTextConstruct;
 constexpr Entry<kSwfStaticTextAddRecordAt, Thiscall, void(uint32_t self, uint32_t record)> kRecordsStaticTextAdd;
 
-constexpr Entry<kSwfFindCharacterAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kRecordsFindCharacter;
 constexpr Entry<kSwfDecodeActionsAt, guest::Cdecl, uint32_t(uint32_t movie)> kRecordsDecodeActions;
-constexpr Entry<kSwfReadColorTransformAt, Thiscall, void(uint32_t self, uint32_t transform, uint8_t withAlpha)>
-    kRecordsReadColorTransform;
-constexpr Entry<kSwfColorTransformSetIdentityAt, Thiscall, void(uint32_t self)> kRecordsTransformIdentity;
 constexpr Entry<kSwfButtonConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id, int32_t interactive)>
     kRecordsButtonConstruct;
 constexpr Entry<kSwfButtonAddRecordAt, Thiscall, void(uint32_t self, uint32_t record)> kRecordsButtonAddRecord;
@@ -70,17 +55,17 @@ SwfMovie& RecordsMovie(uint32_t movie) { return memory::Ref<SwfMovie>(movie); }
 // transform is still read (into a temporary) so that the records after it stay in step, and
 // null is returned.
 uint32_t RecordsReadTransform(X86Context& c, uint32_t movie, uint8_t withAlpha) {
-  const uint32_t transform = kSwfAllocWithTagA(c, sizeof(SwfColorTransform));
+  const uint32_t transform = core::kAllocWithTagA(c, sizeof(SwfColorTransform));
   guest::StackFrame frame(c);
   const uint32_t into = transform != 0 ? transform : frame.Alloc(sizeof(SwfColorTransform));
-  kRecordsTransformIdentity(c, into);
-  kRecordsReadColorTransform(c, movie, into, withAlpha);
+  kSwfColorTransformOpsSetIdentity(c, into);
+  kReadColorTransform(c, movie, into, withAlpha);
   return transform;
 }
 
 // A new button; null when it cannot be allocated (the record is then skipped).
 uint32_t RecordsNewButton(X86Context& c, uint16_t id) {
-  const uint32_t button = kSwfAllocWithTagA(c, sizeof(SwfButton));
+  const uint32_t button = core::kAllocWithTagA(c, sizeof(SwfButton));
   if (button != 0) kRecordsButtonConstruct(c, button, id, 1);
   return button;
 }
@@ -95,51 +80,51 @@ void RecordsButtonActions(X86Context& c, uint32_t movie, uint32_t button) {
 // A text field. An edit text that cannot be allocated is skipped (the tag loop moves on to
 // the record's end).
 void SwfDefineEditText(X86Context& c, uint32_t movie) {
-  const uint16_t id = kRecordsReadU16(c, movie);
-  const uint32_t field = kSwfAllocWithTagA(c, sizeof(SwfEditText));
+  const uint16_t id = kReadU16(c, movie);
+  const uint32_t field = core::kAllocWithTagA(c, sizeof(SwfEditText));
   if (field == 0) return;
   kRecordsEditTextConstruct(c, field, id);
-  kRecordsAddCharacter(c, movie, field);
+  kAddCharacter(c, movie, field);
   SwfEditText& f = memory::Ref<SwfEditText>(field);
   f.base.definedAtFrame = SwfLoader::inSprite != 0 ? SwfLoader::spriteFramesLoaded : SwfLoader::rootFramesLoaded;
   RecordsMovie(movie).definingCharacter = field;
   {
     guest::StackFrame frame(c);
     const uint32_t rect = frame.Alloc(16);
-    kRecordsReadRect(c, movie, rect);
+    kReadRect(c, movie, rect);
     kRecordsEditTextSetBounds(c, field, memory::LoadF32(rect), memory::LoadF32(rect + 4), memory::LoadF32(rect + 8),
                               memory::LoadF32(rect + 12));
   }
-  const uint16_t flags = kRecordsReadU16(c, movie);
+  const uint16_t flags = kReadU16(c, movie);
   memory::Ref<SwfEditText>(field).flags = flags;
   if (flags & kEditHasFont) {
-    kRecordsReadU16(c, movie);  // the font id: glyphs come from the front end's own set
-    kRecordsEditTextFontHeight(c, field, kRecordsReadU16(c, movie));
+    kReadU16(c, movie);  // the font id: glyphs come from the front end's own set
+    kRecordsEditTextFontHeight(c, field, kReadU16(c, movie));
   }
   if (flags & kEditHasColor) {
-    const uint32_t colour = kRecordsReadColorAligned(c, movie, 1);
+    const uint32_t colour = kReadColorAligned(c, movie, 1);
     memory::Ref<SwfEditText>(field).textColor = colour;
     memory::Ref<SwfEditText>(field).currentColor = colour;
   }
   if (flags & kEditHasMaxLength)
-    memory::Ref<SwfEditText>(field).reserved = kRecordsReadU16(c, movie);  // the maximum length
+    memory::Ref<SwfEditText>(field).reserved = kReadU16(c, movie);  // the maximum length
   if (flags & kEditHasLayout) {
     const uint8_t align = SwfReadAlignedByte(movie);
-    const uint32_t left = kRecordsReadU16(c, movie), right = kRecordsReadU16(c, movie);
-    const uint32_t indent = kRecordsReadU16(c, movie), leading = kRecordsReadU16(c, movie);
+    const uint32_t left = kReadU16(c, movie), right = kReadU16(c, movie);
+    const uint32_t indent = kReadU16(c, movie), leading = kReadU16(c, movie);
     kRecordsEditTextLayout(c, field, align, left, right, indent, leading);
   }
   const uint32_t timeline = RecordsMovie(movie).currentTimeline;
-  uint32_t name = kRecordsReadString(c, movie);
+  uint32_t name = kReadString(c, movie);
   if (name != 0 && memory::Load8(name) == 0) name = 0;  // an empty name binds no variable
   if (name != 0) {
     kRecordsEditTextName(c, field, name);
-    if (timeline != 0) kRecordsSetVariable(c, timeline, name, kSwfDefaultText, 0);
+    if (timeline != 0) kSetVariable(c, timeline, name, kSwfDefaultText, 0);
   }
   if (flags & kEditHasText) {
-    const uint32_t text = kRecordsReadString(c, movie);
+    const uint32_t text = kReadString(c, movie);
     kRecordsEditTextInitial(c, field, text);
-    if (name != 0 && timeline != 0) kRecordsSetVariable(c, timeline, name, text, 0);
+    if (name != 0 && timeline != 0) kSetVariable(c, timeline, name, text, 0);
   }
 }
 GUEST_ROUTINE(kSwfDefineEditTextAt, SwfDefineEditText, guest::Cdecl);
@@ -147,39 +132,38 @@ GUEST_ROUTINE(kSwfDefineEditTextAt, SwfDefineEditText, guest::Cdecl);
 // The title's bitmap record: a name (skipped) and a texture record of the packs' format,
 // prepared where it lies in the file image.
 void SwfDefineBitmap(X86Context& c, uint32_t movie) {
-  const uint16_t id = kRecordsReadU16(c, movie);
+  const uint16_t id = kReadU16(c, movie);
   const uint32_t n = SwfReadAlignedByte(movie);
   for (uint32_t i = 0; i < n; ++i) SwfReadByte(movie);
   // A name running past the record leaves no texture: nothing is made.
   const bool fits = RecordsMovie(movie).position <= RecordsMovie(movie).tagEnd;
-  const uint32_t bitmap = fits ? kSwfAllocWithTagA(c, sizeof(SwfBitmap)) : 0;
+  const uint32_t bitmap = fits ? core::kAllocWithTagA(c, sizeof(SwfBitmap)) : 0;
   const SwfMovie& m = RecordsMovie(movie);
   if (bitmap != 0) {
     kRecordsBitmapConstruct(c, bitmap, id);
     kRecordsBitmapSetTexture(c, bitmap, m.data + m.position, m.tagEnd - m.position);
-    kRecordsAddCharacter(c, movie, bitmap);
+    kAddCharacter(c, movie, bitmap);
   }
   RecordsMovie(movie).position = RecordsMovie(movie).tagEnd;
 }
 GUEST_ROUTINE(kSwfDefineBitmapAt, SwfDefineBitmap, guest::Cdecl);
 
-
 // Static text. A text that cannot be allocated is skipped.
 void SwfDefineText(X86Context& c, uint32_t movie, uint8_t withAlpha) {
-  const uint16_t id = kRecordsReadU16(c, movie);
-  const uint32_t text = kSwfAllocWithTagA(c, sizeof(SwfStaticText));
+  const uint16_t id = kReadU16(c, movie);
+  const uint32_t text = core::kAllocWithTagA(c, sizeof(SwfStaticText));
   if (text == 0) return;
   kRecordsStaticTextConstruct(c, text, id);
-  kRecordsAddCharacter(c, movie, text);
+  kAddCharacter(c, movie, text);
   RecordsMovie(movie).definingCharacter = text;
   {
     guest::StackFrame frame(c);
     const uint32_t bounds = frame.Alloc(16);
-    kRecordsReadRect(c, movie, bounds);  // the text's bounds, not kept
+    kReadRect(c, movie, bounds);  // the text's bounds, not kept
     const uint32_t matrix = frame.Alloc(sizeof(SwfMatrix));
-    kRecordsMatrixIdentity(c, matrix);
-    kRecordsReadMatrix(c, movie, matrix);
-    kRecordsMatrixCopy(c, text + uint32_t(offsetof(SwfStaticText, textMatrix)), matrix);
+    kSwfMatrixOpsSetIdentity(c, matrix);
+    kReadMatrix(c, movie, matrix);
+    kSwfMatrixOpsCopy(c, text + uint32_t(offsetof(SwfStaticText, textMatrix)), matrix);
   }
   const uint32_t glyphBits = SwfReadAlignedByte(movie);
   const uint32_t advanceBits = SwfReadAlignedByte(movie);
@@ -195,29 +179,29 @@ GUEST_ROUTINE(kSwfDefineTextAt, SwfDefineText, guest::Cdecl);
 uint32_t SwfReadTextRecord(X86Context& c, uint32_t movie, uint32_t glyphBits, uint32_t advanceBits, uint8_t withAlpha) {
   const int32_t first = SwfReadAlignedByte(movie);
   if (first == 0) return 0;
-  const uint32_t record = kSwfAllocWithTagA(c, sizeof(SwfTextRecord));
+  const uint32_t record = core::kAllocWithTagA(c, sizeof(SwfTextRecord));
   if (record == 0) return 0;
   memory::Ref<SwfTextRecord>(record) = {0, 0, first, 0.0f, 0xFF000000u, 0.0f, 0.0f, 0};
   SwfTextRecord& r = memory::Ref<SwfTextRecord>(record);
   uint32_t count;
   if (first & kTextStyle) {
-    if (first & kTextFont) kRecordsReadU16(c, movie);  // the font id: glyphs come from the front end's own set
-    if (first & kTextColour) r.color = kRecordsReadColorAligned(c, movie, withAlpha);
-    if (first & kTextX) r.xOffset = Scaled(c, int16_t(kRecordsReadU16(c, movie)), kSwfCoordinateScale());
-    if (first & kTextY) r.yOffset = Scaled(c, int16_t(kRecordsReadU16(c, movie)), kSwfCoordinateScale());
-    if (first & kTextFont) r.height = Scaled(c, kRecordsReadU16(c, movie), kSwfTextHeightScale());
+    if (first & kTextFont) kReadU16(c, movie);  // the font id: glyphs come from the front end's own set
+    if (first & kTextColour) r.color = kReadColorAligned(c, movie, withAlpha);
+    if (first & kTextX) r.xOffset = Scaled(c, int16_t(kReadU16(c, movie)), kSwfCoordinateScale());
+    if (first & kTextY) r.yOffset = Scaled(c, int16_t(kReadU16(c, movie)), kSwfCoordinateScale());
+    if (first & kTextFont) r.height = Scaled(c, kReadU16(c, movie), kSwfTextHeightScale());
     count = SwfReadAlignedByte(movie);
   } else {
     r.flags = 0;
     count = uint32_t(first);
   }
   memory::Ref<SwfTextRecord>(record).glyphCount = int32_t(count);
-  const uint32_t glyphs = kSwfAllocWithTagB(c, 12 * count);
+  const uint32_t glyphs = core::kAllocWithTagB(c, 12 * count);
   memory::Ref<SwfTextRecord>(record).glyphs = glyphs;
   SwfAlign(movie);
   for (uint32_t k = 0; k < count; ++k) {
-    const uint32_t index = kRecordsReadBits(c, movie, glyphBits);
-    const float advance = Scaled(c, kRecordsReadSignedBits(c, movie, advanceBits), kSwfCoordinateScale());
+    const uint32_t index = kReadBits(c, movie, glyphBits);
+    const float advance = Scaled(c, kReadSignedBits(c, movie, advanceBits), kSwfCoordinateScale());
     if (glyphs == 0) continue;  // no table: the glyphs are read past
     memory::Store32(glyphs + 12 * k, index);
     memory::Store<float>(glyphs + 12 * k + 4, advance);
@@ -230,17 +214,17 @@ GUEST_ROUTINE(kSwfReadTextRecordAt, SwfReadTextRecord, guest::Cdecl);
 uint32_t SwfReadButtonRecord(X86Context& c, uint32_t movie, uint8_t withColorTransform) {
   const uint8_t states = SwfReadAlignedByte(movie);
   if (states == 0) return 0;
-  const uint32_t record = kSwfAllocWithTagA(c, sizeof(SwfButtonRecord));
+  const uint32_t record = core::kAllocWithTagA(c, sizeof(SwfButtonRecord));
   if (record == 0) return 0;
   memory::FillGuest(record, 0, sizeof(SwfButtonRecord));
   const uint32_t matrix = record + uint32_t(offsetof(SwfButtonRecord, matrix));
-  kRecordsMatrixIdentity(c, matrix);
+  kSwfMatrixOpsSetIdentity(c, matrix);
   memory::Ref<SwfButtonRecord>(record).stateFlags = states;
-  const uint16_t id = kRecordsReadU16(c, movie);
-  memory::Ref<SwfButtonRecord>(record).character = kRecordsFindCharacter(c, movie, id);
+  const uint16_t id = kReadU16(c, movie);
+  memory::Ref<SwfButtonRecord>(record).character = kFindCharacter(c, movie, id);
   memory::Ref<SwfButtonRecord>(record).colorTransform = 0;
-  memory::Ref<SwfButtonRecord>(record).depth = kRecordsReadU16(c, movie);
-  kRecordsReadMatrix(c, movie, matrix);
+  memory::Ref<SwfButtonRecord>(record).depth = kReadU16(c, movie);
+  kReadMatrix(c, movie, matrix);
   if (withColorTransform) memory::Ref<SwfButtonRecord>(record).colorTransform = RecordsReadTransform(c, movie, 1);
   return record;
 }
@@ -248,45 +232,45 @@ GUEST_ROUTINE(kSwfReadButtonRecordAt, SwfReadButtonRecord, guest::Cdecl);
 
 // A button of the first form: child records, then one list of plain actions.
 void SwfDefineButton(X86Context& c, uint32_t movie) {
-  const uint16_t id = kRecordsReadU16(c, movie);
+  const uint16_t id = kReadU16(c, movie);
   const uint32_t button = RecordsNewButton(c, id);
   if (button == 0) return;
   for (uint32_t r = SwfReadButtonRecord(c, movie, 0); r != 0; r = SwfReadButtonRecord(c, movie, 0))
     kRecordsButtonAddRecord(c, button, r);
   RecordsButtonActions(c, movie, button);
-  kRecordsAddCharacter(c, movie, button);
+  kAddCharacter(c, movie, button);
 }
 GUEST_ROUTINE(kSwfDefineButtonAt, SwfDefineButton, guest::Cdecl);
 
 // A button of the second form: child records with colour transforms, then condition records
 // read in sequence while their offsets say more follow.
 void SwfDefineButton2(X86Context& c, uint32_t movie) {
-  const uint16_t id = kRecordsReadU16(c, movie);
+  const uint16_t id = kReadU16(c, movie);
   const uint32_t button = RecordsNewButton(c, id);
   if (button == 0) return;
   SwfAlign(movie);
   SwfReadByte(movie);  // the track-as-menu flags
-  const uint16_t actionOffset = kRecordsReadU16(c, movie);
+  const uint16_t actionOffset = kReadU16(c, movie);
   for (uint32_t r = SwfReadButtonRecord(c, movie, 1); r != 0; r = SwfReadButtonRecord(c, movie, 1))
     kRecordsButtonAddRecord(c, button, r);
   if (actionOffset != 0) {
     uint16_t size;
     do {
-      size = kRecordsReadU16(c, movie);
-      const uint16_t condition = kRecordsReadU16(c, movie);
+      size = kReadU16(c, movie);
+      const uint16_t condition = kReadU16(c, movie);
       RecordsButtonActions(c, movie, button);
       kRecordsButtonAddCondition(c, button, condition);
     } while (size != 0);
   }
-  kRecordsAddCharacter(c, movie, button);
+  kAddCharacter(c, movie, button);
 }
 GUEST_ROUTINE(kSwfDefineButton2At, SwfDefineButton2, guest::Cdecl);
 
 // New colour transforms for a button's records, by position. An id that names no button
 // skips the record.
 void SwfDefineButtonCxform(X86Context& c, uint32_t movie) {
-  const uint16_t id = kRecordsReadU16(c, movie);
-  const uint32_t button = kRecordsFindCharacter(c, movie, id);
+  const uint16_t id = kReadU16(c, movie);
+  const uint32_t button = kFindCharacter(c, movie, id);
   if (button == 0 || memory::Ref<SwfCharacter>(button).kind != kSwfButton) return;
   for (uint32_t r = memory::Ref<SwfButton>(button).records; r != 0; r = memory::Ref<SwfButtonRecord>(r).next)
     memory::Ref<SwfButtonRecord>(r).colorTransform = RecordsReadTransform(c, movie, 0);

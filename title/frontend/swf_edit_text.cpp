@@ -13,6 +13,8 @@
 #include "title/main/entries.h"
 #include "title/script/entries.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace frontend {
 namespace {
@@ -21,30 +23,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfCharacterConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kEditTextCharacterConstruct;
-constexpr Entry<kSwfCharacterDestructAt, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kEditTextCharacterDestruct;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kEditTextMatrixIdentity;
-constexpr Entry<kSwfMatrixCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kEditTextMatrixCopy;
-constexpr Entry<0x68AD9, Cdecl, int32_t(float value)> kEditTextScreenXFromUnit;
-constexpr Entry<0x68B97, Cdecl, int32_t(float value)> kEditTextScreenYFromUnit;
-constexpr Entry<0x68CB4, Cdecl, float(float value)> kEditTextScreenHeightScaled;
-constexpr Entry<0x113CA, Cdecl, uint32_t()> kEditTextKeyedLookup;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t name)> kEditTextLookupKey;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kEditTextTextDatabase;
 // Drawing: the output size, the screen conversions, the colour transform and the text layer.
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kEditTextDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kEditTextDisplayHeight;
-constexpr Entry<script::kScreenWidthScaledAt, Cdecl, float(float value)> kEditTextScreenWidthScaled;
-constexpr Entry<kSwfMatrixMultiplyAt, Thiscall, void(uint32_t self, uint32_t result, uint32_t other)>
-    kEditTextMatrixMultiply;
-constexpr Entry<kSetColorTransformConstantsAt, Cdecl, uint32_t(uint32_t transform, uint32_t colour, uint8_t flag)>
-    kEditTextColorConstants;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t iconAlpha)>
-    kEditTextSetTextStyle;
-constexpr Entry<0x1402C8, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
-    kEditTextQueueTextPosition;
-constexpr Entry<0x140307, Cdecl, void()> kEditTextQueueStateCommand;
 // A line of a multi-line field: (x, y, text, max width, clip top, clip bottom, line height) ->
 // the height the line took.
 using EditTextLineRoutine = int32_t(int32_t x, int32_t y, uint32_t text, int32_t maxWidth, int32_t clipTop,
@@ -111,7 +90,7 @@ void AssignWide(X86Context& c, uint32_t field, uint32_t length, Write write) {
     return;
   }
   if (held != 0) SwfFreeText(c, field);
-  const uint32_t copy = kSwfAllocWithTagB(c, 2 * (length + 1));
+  const uint32_t copy = core::kAllocWithTagB(c, 2 * (length + 1));
   if (copy == 0) return;
   write(copy);
   memory::Store32(field, copy);
@@ -159,7 +138,7 @@ uint32_t LookupName(guest::StackFrame& frame, const std::string& name) {
 
 // The keyed text query: the UTF-16 text of the key in the table, or null.
 uint32_t KeyedText(X86Context& c, uint32_t key, uint32_t table) {
-  const uint32_t lookup = kEditTextKeyedLookup(c);
+  const uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(lookup) + 4 * kEditTextKeyedTextSlot), lookup, key, table);
 }
@@ -167,10 +146,10 @@ uint32_t KeyedText(X86Context& c, uint32_t key, uint32_t table) {
 bool EntryPresent(X86Context& c, uint32_t category, uint32_t word, uint32_t table) {
   guest::StackFrame frame(c);
   const uint32_t records = frame.Alloc(24);
-  kEditTextLookupKey(c, records, category);
-  kEditTextLookupKey(c, records + 8, word);
-  kEditTextLookupKey(c, records + 16, table);
-  const uint32_t db = kEditTextTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, records, category);
+  script::kKeyedLookupSingletonLookup(c, records + 8, word);
+  script::kKeyedLookupSingletonLookup(c, records + 16, table);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
              c, memory::Load32(memory::Load32(db) + 4 * kEditTextPresenceSlot), db, records, records + 8,
              records + 16) != 0;
@@ -208,10 +187,10 @@ std::u16string WordList(X86Context& c, const std::string& text) {
 uint32_t SwfEditTextOps::Vtable() { return kSwfEditTextTable.address(); }
 
 uint32_t SwfEditTextOps::Construct(X86Context& c, uint32_t self, uint16_t id) {
-  kEditTextCharacterConstruct(c, self, kSwfEditText, id);
+  kSwfCharacterOpsConstruct(c, self, kSwfEditText, id);
   memory::FillGuest(self + sizeof(SwfCharacter), 0, sizeof(SwfEditText) - sizeof(SwfCharacter));
   Field(self).base.vtable = kSwfEditTextTable.address();
-  kEditTextMatrixIdentity(c, Word(self, offsetof(SwfEditText, textMatrix)));
+  kSwfMatrixOpsSetIdentity(c, Word(self, offsetof(SwfEditText, textMatrix)));
   SwfEditText& f = Field(self);
   f.contentHeight = kSwfTextUnknownHeight();
   f.textColor = 0xFF000000u;
@@ -221,12 +200,12 @@ uint32_t SwfEditTextOps::Construct(X86Context& c, uint32_t self, uint16_t id) {
 GUEST_ROUTINE(kSwfEditTextConstructAt, SwfEditTextOps::Construct, guest::Thiscall);
 
 uint32_t SwfEditTextOps::CopyConstruct(X86Context& c, uint32_t self, uint32_t source) {
-  kEditTextCharacterConstruct(c, self, kSwfEditText, memory::Ref<SwfCharacter>(source).id);
+  kSwfCharacterOpsConstruct(c, self, kSwfEditText, memory::Ref<SwfCharacter>(source).id);
   Field(self).base.vtable = kSwfEditTextTable.address();
   const SwfEditText s = Field(source);
   memory::MoveInGuest(Word(self, offsetof(SwfEditText, bounds)), Word(source, offsetof(SwfEditText, bounds)),
                       offsetof(SwfEditText, variableName) - offsetof(SwfEditText, bounds));
-  kEditTextMatrixCopy(c, Word(self, offsetof(SwfEditText, textMatrix)), Word(source, offsetof(SwfEditText, textMatrix)));
+  kSwfMatrixOpsCopy(c, Word(self, offsetof(SwfEditText, textMatrix)), Word(source, offsetof(SwfEditText, textMatrix)));
   SwfEditText& f = Field(self);
   f.scroll = 0;
   f.changed = 0;
@@ -247,9 +226,9 @@ void SwfEditTextOps::SetBounds(X86Context& c, uint32_t self, float xmin, float x
   f.bounds[1] = xmax;
   f.bounds[2] = ymin;
   f.bounds[3] = ymax;
-  const int32_t width = kEditTextScreenXFromUnit(c, float(fpu::Round(c, double(xmax) - xmin)));
+  const int32_t width = core::kScreenXFromUnit(c, float(fpu::Round(c, double(xmax) - xmin)));
   Field(self).widthPixels = width;
-  const int32_t height = kEditTextScreenYFromUnit(c, float(fpu::Round(c, double(ymax) - ymin)));
+  const int32_t height = core::kScreenYFromUnit(c, float(fpu::Round(c, double(ymax) - ymin)));
   Field(self).heightPixels = height;
 }
 GUEST_ROUTINE(kSwfEditTextSetBoundsAt, SwfEditTextOps::SetBounds, guest::Thiscall);
@@ -393,7 +372,7 @@ GUEST_ROUTINE(kSwfEditTextResetTextAt, SwfEditTextOps::ResetText, guest::Thiscal
 namespace {
 // The height the clip rectangle shows, in pixels.
 double VisibleHeight(X86Context& c, const SwfEditText& f) {
-  return kEditTextScreenHeightScaled(c, float(fpu::Round(c, double(f.base.clipRect[3]) - f.base.clipRect[2])));
+  return script::kScreenHeightScaled(c, float(fpu::Round(c, double(f.base.clipRect[3]) - f.base.clipRect[2])));
 }
 bool CanScroll(const SwfEditText& f) {
   return (f.flags & kSwfEditTextMultiline) != 0 && (f.displayText != 0 || f.displayTextWide != 0) &&
@@ -417,7 +396,7 @@ bool SwfEditTextOps::ScrollDown(X86Context& c, uint32_t self) {
   }
   const double overflow = fpu::Round(c, f.contentHeight - VisibleHeight(c, f));
   if (!(overflow > kSwfScrollMargin() && overflow > kSwfKnownHeight())) return false;
-  const double line = kEditTextScreenHeightScaled(c, f.lineHeight);
+  const double line = script::kScreenHeightScaled(c, f.lineHeight);
   const int32_t lines = fpu::Truncate(fpu::Round(c, fpu::Round(c, overflow / line) + script::kScreenRoundingOffset()));
   SwfEditText& g = Field(self);
   const int32_t old = g.scroll < 0 ? -g.scroll : g.scroll;
@@ -495,25 +474,25 @@ void SwfEditTextOps::Draw(X86Context& c, uint32_t self, uint32_t, uint32_t matri
   const bool wide = f.displayTextWide != 0 && memory::Load16(f.displayTextWide) != 0;
   const bool narrow = f.displayText != 0 && memory::Load8(f.displayText) != 0;
   if (!wide && !narrow) return;
-  const int32_t width = kEditTextDisplayWidth(c);
-  const int32_t height = kEditTextDisplayHeight(c);
+  const int32_t width = core::kGetDisplayWidth(c);
+  const int32_t height = core::kGetDisplayHeight(c);
   int32_t left = 0, right = width, top = 0, bottom = height;
   if (f.base.hasClipRect) {
-    left = kEditTextScreenXFromUnit(c, f.base.clipRect[0]);
-    right = kEditTextScreenXFromUnit(c, f.base.clipRect[1]);
-    top = kEditTextScreenYFromUnit(c, f.base.clipRect[2]);
-    bottom = kEditTextScreenYFromUnit(c, f.base.clipRect[3]);
+    left = core::kScreenXFromUnit(c, f.base.clipRect[0]);
+    right = core::kScreenXFromUnit(c, f.base.clipRect[1]);
+    top = core::kScreenYFromUnit(c, f.base.clipRect[2]);
+    bottom = core::kScreenYFromUnit(c, f.base.clipRect[3]);
     // A clip rectangle off the output hides the field for this frame.
     if (left < 0 || right < 0 || top < 0 || bottom < 0 || left > width || right > width || top > height ||
         bottom > height)
       return;
   }
   const int32_t advance =
-      f.fontHeight == 420 ? kSwfEditTextLargeLineAdvance() : kEditTextScreenYFromUnit(c, f.lineHeight);
+      f.fontHeight == 420 ? kSwfEditTextLargeLineAdvance() : core::kScreenYFromUnit(c, f.lineHeight);
 
   guest::StackFrame frame(c);
   const uint32_t place = frame.Alloc(sizeof(SwfMatrix));
-  kEditTextMatrixCopy(c, place, Word(self, offsetof(SwfEditText, textMatrix)));
+  kSwfMatrixOpsCopy(c, place, Word(self, offsetof(SwfEditText, textMatrix)));
   SwfMatrix& m = memory::Ref<SwfMatrix>(place);
   if (f.align == 2)
     m.tx = float(fpu::Round(c, m.tx + fpu::Round(c, double(f.bounds[1]) * kSwfEditTextHalf())));
@@ -525,19 +504,19 @@ void SwfEditTextOps::Draw(X86Context& c, uint32_t self, uint32_t, uint32_t matri
     m.tx = float(fpu::Round(c, double(m.tx) + kSwfEditTextWideShiftX()));
     m.ty = float(fpu::Round(c, double(m.ty) - kSwfEditTextWideShiftY()));
   }
-  if (matrix != 0) kEditTextMatrixMultiply(c, matrix, place, place);
+  if (matrix != 0) kSwfMatrixOpsMultiply(c, matrix, place, place);
   const SwfMatrix placed = memory::Ref<SwfMatrix>(place);
-  double y = kEditTextScreenHeightScaled(c, placed.ty);
-  const double x = kEditTextScreenWidthScaled(c, placed.tx);
+  double y = script::kScreenHeightScaled(c, placed.ty);
+  const double x = script::kScreenWidthScaled(c, placed.tx);
   if (y > bottom) return;
   if (f.contentHeight > kSwfKnownHeight() && fpu::Round(c, y + f.contentHeight) < top) return;
 
   const uint32_t colour =
-      kEditTextColorConstants(c, transform, Word(self, offsetof(SwfEditText, currentColor)), 1);
+      kSetColorTransformConstants(c, transform, Word(self, offsetof(SwfEditText, currentColor)), 1);
   const uint32_t word = TextLayerColour(colour);
-  kEditTextSetTextStyle(c, memory::Load32(kSwfEditTextFontWords + 4 * HeightStep(f.fontHeight)), kSwfEditTextLayer,
+  script::kSetTextStyle(c, memory::Load32(kSwfEditTextFontWords + 4 * HeightStep(f.fontHeight)), kSwfEditTextLayer,
                         word, int32_t(word >> 24));
-  if (f.base.hasClipRect) kEditTextQueueTextPosition(c, left, top, right, bottom);
+  if (f.base.hasClipRect) platform::kQueueTextPosition(c, left, top, right, bottom);
 
   const uint32_t text = wide ? f.displayTextWide : f.displayText;
   const uint32_t unit = wide ? 2 : 1;
@@ -546,7 +525,7 @@ void SwfEditTextOps::Draw(X86Context& c, uint32_t self, uint32_t, uint32_t matri
   if ((f.flags & kSwfEditTextMultiline) == 0) {
     const int32_t count = int32_t(wide ? WideLength(text) : SwfTextLength(text));
     DrawFieldText(c, wide, f.align, pixel(x), pixel(y), text, count);
-    kEditTextQueueStateCommand(c);
+    platform::kQueueStateCommand(c);
     return;
   }
   // Line by line: each line feed ends a line while it is drawn. A line the text layer wraps
@@ -569,7 +548,7 @@ void SwfEditTextOps::Draw(X86Context& c, uint32_t self, uint32_t, uint32_t matri
     at = end + unit;
   }
   if (Field(self).contentHeight < 0) Field(self).contentHeight = float(total);
-  kEditTextQueueStateCommand(c);
+  platform::kQueueStateCommand(c);
 }
 GUEST_ROUTINE(kSwfEditTextDrawAt, SwfEditTextOps::Draw, guest::Thiscall);
 
@@ -582,13 +561,13 @@ void SwfEditTextOps::Destruct(X86Context& c, uint32_t self) {
   SwfFreeText(c, Word(self, offsetof(SwfEditText, initialText)));
   SwfFreeText(c, Word(self, offsetof(SwfEditText, initialTextWide)));
   SwfFreeText(c, Word(self, offsetof(SwfEditText, variableName)));
-  kEditTextCharacterDestruct(c, self, 0);
+  kSwfCharacterOpsDestruct(c, self, 0);
 }
 GUEST_ROUTINE(kSwfEditTextDestructAt, SwfEditTextOps::Destruct, guest::Thiscall);
 
 uint32_t SwfEditTextOps::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destruct(c, self);
-  if (flags & 1) kSwfMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kSwfEditTextDeletingDestructorAt, SwfEditTextOps::DeletingDestructor, guest::Thiscall);

@@ -17,6 +17,9 @@
 #include "title/frontend/swf_values.h"
 #include "title/frontend/sprite_registries.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace frontend {
 namespace {
@@ -28,22 +31,10 @@ using guest::Thiscall;
 constexpr Entry<kSwfStackPushAt, Thiscall, uint8_t(uint32_t self, uint32_t text)> kInterpPush;
 constexpr Entry<kSwfStackPopAt, Thiscall, uint32_t(uint32_t self, uint32_t destination)> kInterpPop;
 constexpr Entry<kSwfVariablesGetAt, Thiscall, uint32_t(uint32_t self, uint32_t name)> kInterpGetVariable;
-constexpr Entry<kSwfSetVariableAt, Thiscall, void(uint32_t self, uint32_t name, uint32_t value, uint8_t update)>
-    kInterpSetVariable;
-constexpr Entry<kSwfAdvanceFrameAt, Thiscall, void(uint32_t self)> kInterpAdvanceFrame;
-constexpr Entry<kSwfFindChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kInterpFindChild;
-constexpr Entry<kSwfFindFrameLabelAt, Thiscall, uint16_t(uint32_t self, uint32_t label)> kInterpFindFrameLabel;
 constexpr Entry<kSwfGotoFrameAt, Thiscall, void(uint32_t self, uint16_t frame, uint8_t stop)> kInterpGotoFrame;
 constexpr Entry<kSwfSeekFrameAt, Thiscall, void(uint32_t self, uint16_t frame)> kInterpSeekFrame;
-constexpr Entry<kSwfGotoLabelAt, Thiscall, void(uint32_t self, uint32_t label, uint32_t unused)> kInterpGotoLabel;
-constexpr Entry<kSwfPropertiesConstructAt, Thiscall, uint32_t(uint32_t self)> kInterpNewProperties;
-constexpr Entry<kLoadSwfMovieAt, Cdecl, uint32_t(uint32_t list, uint32_t file, uint32_t image, uint32_t level)>
-    kInterpLoadMovie;
-constexpr Entry<kUnloadLevelByNameAt, Cdecl, void(uint32_t list, uint32_t level)> kInterpUnloadLevel;
 constexpr Entry<kSwfLevelListFindByNameAt, Thiscall, uint32_t(uint32_t self, uint32_t name)> kInterpFindLevel;
 constexpr Entry<kRunFrontEndCommandAt, Thiscall, void(uint32_t timeline, uint32_t text)> kInterpRunCommand;
-constexpr Entry<0x13FDD2, Cdecl, uint32_t()> kInterpGetElapsedTime;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kInterpRandomNext;
 
 constexpr uint32_t kInterpTextBound = 4096;  // host reads of action texts
 constexpr int kInterpTargetLevels = 8;
@@ -124,7 +115,7 @@ uint32_t WalkComponents(X86Context& c, uint32_t from, uint32_t text) {
     const uint8_t stop = memory::Load8(end);
     if (end != start) {
       memory::Store8(end, 0);
-      timeline = kInterpFindChild(c, timeline, start, 0);
+      timeline = kFindChild(c, timeline, start, 0);
       memory::Store8(end, stop);
       if (timeline == 0) return 0;
     }
@@ -197,7 +188,7 @@ void GotoFrame2(X86Context& c, uint32_t current, uint8_t playFlag) {
   }
   uint16_t f;
   if (label) {
-    f = kInterpFindFrameLabel(c, current, value);
+    f = kFindFrameLabel(c, current, value);
     if (f == kSwfNoFrame) {
       Timeline(current).nextFrame = Timeline(current).currentFrame;
       Timeline(current).playing = 0;
@@ -241,7 +232,7 @@ void CallFrame(X86Context& c, uint32_t current) {
     }
   }
   if (timeline != 0) {
-    const uint16_t f = kInterpFindFrameLabel(c, timeline, label);
+    const uint16_t f = kFindFrameLabel(c, timeline, label);
     if (f != kSwfNoFrame && f < Timeline(timeline).frameCount) {
       const uint32_t entry = Timeline(timeline).frames + uint32_t(f) * sizeof(SwfFrame);
       for (uint32_t command = memory::Ref<SwfFrame>(entry).firstCommand; command != 0;
@@ -260,13 +251,13 @@ void GetUrl2(X86Context& c, uint32_t current) {
   const uint32_t url = PopValue(c, frame, current);
   const std::string u = HostText(url);
   if (u.empty()) {
-    kInterpUnloadLevel(c, FrontEndLevelList, target);
+    kUnloadLevelByName(c, FrontEndLevelList, target);
     return;
   }
   if (u.size() < 3 || SwfCompareNoCase(url + uint32_t(u.size() - 3), kSwfMovieExtension) != 0) return;
   if (HostText(target).compare(0, 6, HostText(kSwfLevelPrefix).substr(0, 6)) == 0 &&
       HostText(target).size() >= 6)
-    kInterpLoadMovie(c, FrontEndLevelList, url, 0, target);
+    kLoadSwfMovie(c, FrontEndLevelList, url, 0, target);
 }
 
 void Trace(X86Context& c, uint32_t current) {
@@ -289,7 +280,7 @@ void RunOneByte(X86Context& c, uint32_t running, uint32_t& current, int32_t code
       t.gotoState |= 1;
       t.playing = 1;
       t.gotoFlag = 0;
-      if (t.currentFrame == t.nextFrame) kInterpAdvanceFrame(c, C);
+      if (t.currentFrame == t.nextFrame) kAdvanceFrame(c, C);
       break;
     }
     case 0x07: Timeline(C).nextFrame = Timeline(C).currentFrame; Timeline(C).playing = 0; break;
@@ -379,7 +370,7 @@ void RunOneByte(X86Context& c, uint32_t running, uint32_t& current, int32_t code
       uint32_t reference = PopValue(c, frame, C);
       if (memory::Load8(reference) == ':') ++reference;
       WithVariableReference(c, C, reference, [&](uint32_t timeline, uint32_t name) {
-        if (timeline != 0) kInterpSetVariable(c, timeline, name, value, 1);
+        if (timeline != 0) kSetVariable(c, timeline, name, value, 1);
       });
       break;
     }
@@ -414,7 +405,7 @@ void RunOneByte(X86Context& c, uint32_t running, uint32_t& current, int32_t code
     }
     case 0x26: Trace(c, C); break;
     case 0x30: {
-      const uint32_t h = kInterpRandomNext(c) >> 16;
+      const uint32_t h = math::kRandomNext(c) >> 16;
       const int32_t m = Atoi(PopValue(c, frame, C));
       // A maximum of 0 gives 0 rather than a divide error.
       PushCount(c, C, m == 0 ? 0 : int32_t(h) % m);
@@ -432,7 +423,7 @@ void RunOneByte(X86Context& c, uint32_t running, uint32_t& current, int32_t code
       PushValue(c, C, buffer);
       break;
     }
-    case 0x34: PushCount(c, C, int32_t(kInterpGetElapsedTime(c))); break;
+    case 0x34: PushCount(c, C, int32_t(platform::kGetElapsedTime(c))); break;
     default: break;
   }
 }
@@ -445,9 +436,9 @@ bool RunLong(X86Context& c, uint32_t running, uint32_t& current, uint32_t record
     case kSwfActionGotoFrame: kInterpGotoFrame(c, C, a.frame, 1); break;
     case kSwfActionGetUrl:
       if (SwfTextEmpty(a.url)) {
-        if (a.target != 0) kInterpUnloadLevel(c, FrontEndLevelList, a.target);
+        if (a.target != 0) kUnloadLevelByName(c, FrontEndLevelList, a.target);
       } else {
-        kInterpLoadMovie(c, FrontEndLevelList, a.url, 0, kSwfGetUrlLevelName);
+        kLoadSwfMovie(c, FrontEndLevelList, a.url, 0, kSwfGetUrlLevelName);
       }
       break;
     case kSwfActionSetTarget: {
@@ -459,7 +450,7 @@ bool RunLong(X86Context& c, uint32_t running, uint32_t& current, uint32_t record
       }
       break;
     }
-    case kSwfActionGoToLabel: kInterpGotoLabel(c, C, a.label, 0); break;
+    case kSwfActionGoToLabel: kGotoLabel(c, C, a.label, 0); break;
     case kSwfActionPush: PushValue(c, C, a.pushValue != 0 ? a.pushValue : uint32_t(kSwfDefaultText)); break;
     case kSwfActionJump: next = BranchTarget(record, a.branchOffset); return true;
     case kSwfActionGetUrl2: GetUrl2(c, C); break;
@@ -560,7 +551,7 @@ uint32_t ResolveTargetPath(X86Context& c, uint32_t timeline, uint32_t path) {
       if (slash == std::string::npos || slash + 1 == p.size()) return root;
       return root != 0 ? WalkComponents(c, root, path + uint32_t(slash + 1)) : 0;
     }
-    return kInterpFindChild(c, timeline, buffer, 0);
+    return kFindChild(c, timeline, buffer, 0);
   }
   return WalkComponents(c, timeline, path);
 }
@@ -610,9 +601,9 @@ void SetSpriteProperty(X86Context& c, uint32_t timeline, int32_t index, uint32_t
     return;
   }
   if (Timeline(timeline).properties == 0) {
-    const uint32_t record = kSwfAllocWithTagA(c, sizeof(SwfDisplayProperties));
+    const uint32_t record = core::kAllocWithTagA(c, sizeof(SwfDisplayProperties));
     if (record == 0) return;
-    Timeline(timeline).properties = kInterpNewProperties(c, record);
+    Timeline(timeline).properties = kSwfDisplayPropertiesOpsConstruct(c, record);
   }
   const uint32_t props = Timeline(timeline).properties;
   size_t offset;
@@ -631,7 +622,7 @@ void SetSpriteProperty(X86Context& c, uint32_t timeline, int32_t index, uint32_t
   }
   const uint32_t field = props + uint32_t(offset);
   if (memory::Load32(field) == 0) {
-    const uint32_t cell = kSwfAllocWithTagA(c, 4);
+    const uint32_t cell = core::kAllocWithTagA(c, 4);
     if (cell == 0) return;
     memory::Store32(field, cell);
   }

@@ -10,6 +10,10 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_texts.h"
 #include "title/frontend/triangulator.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/frontend/entries.h"
+#include "title/frontend/swf_shape.h"
 
 namespace frontend {
 namespace {
@@ -17,24 +21,10 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfCharacterConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kMorphCharacterConstruct;
-constexpr Entry<kSwfCharacterDestructAt, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kMorphCharacterDestruct;
-constexpr Entry<kSwfShapeConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kMorphShapeConstruct;
 constexpr Entry<kSwfShapeDestructAt, Thiscall, void(uint32_t self)> kMorphShapeDestruct;
-constexpr Entry<0x17F0B0, guest::Stdcall, uint32_t(uint32_t resource)> kMorphReleaseResource;
-constexpr Entry<0x17CCA0, guest::Stdcall, uint32_t(uint32_t length)> kMorphCreateVertexBuffer;
-constexpr Entry<0x17CCF0, guest::Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kMorphLockVertexBuffer;
 constexpr Entry<0x17CDD0, guest::Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kMorphDrawVertices;
 constexpr Entry<d3d::kSetRenderState144At, guest::Stdcall, void(uint32_t value)> kMorphRenderState144;
 constexpr Entry<d3d::kSetRenderState145At, guest::Stdcall, void(uint32_t value)> kMorphRenderState145;
-constexpr Entry<kSwfClipMaskBuildAt, guest::Cdecl, void(uint32_t entry)> kMorphClipMaskBuild;
-constexpr Entry<kSetDrawMatrixAt, guest::Cdecl, void(uint32_t matrix)> kMorphSetDrawMatrix;
-constexpr Entry<kSetStreamSourceCachedAt, guest::Cdecl, void(uint32_t buffer, uint32_t stride)> kMorphStreamSource;
-constexpr Entry<kSetColorTransformConstantsAt, guest::Cdecl, uint32_t(uint32_t transform, uint32_t colour, uint8_t flag)>
-    kMorphColorConstants;
-constexpr Entry<kSwfColorTransformApplyAt, Thiscall, uint32_t(uint32_t self, uint32_t colour)> kMorphColorApply;
 constexpr Entry<kSplitColorAt, guest::Cdecl, void(uint32_t argb, uint32_t a, uint32_t r, uint32_t g, uint32_t b)>
     kMorphSplitColor;
 constexpr Entry<kIsPolygonCounterClockwiseAt, guest::Cdecl, bool(int32_t n, uint32_t points)> kMorphCounterClockwise;
@@ -107,10 +97,10 @@ SwfPolygonPoint MorphPoint(int32_t k) {
 uint32_t SwfMorphShapeOps::Vtable() { return kSwfMorphShapeTable.address(); }
 
 uint32_t SwfMorphShapeOps::Construct(X86Context& c, uint32_t self, uint16_t id) {
-  kMorphCharacterConstruct(c, self, kSwfMorphShape, id);
+  kSwfCharacterOpsConstruct(c, self, kSwfMorphShape, id);
   memory::FillGuest(self + sizeof(SwfCharacter), 0, sizeof(SwfMorphShape) - sizeof(SwfCharacter));
-  kMorphShapeConstruct(c, self + kSwfMorphStartShape, kSwfShape, 0);
-  kMorphShapeConstruct(c, self + kSwfMorphEndShape, kSwfShape, 0);
+  kSwfShapeOpsConstruct(c, self + kSwfMorphStartShape, kSwfShape, 0);
+  kSwfShapeOpsConstruct(c, self + kSwfMorphEndShape, kSwfShape, 0);
   SwfMorphShape& m = Morph(self);
   m.base.vtable = kSwfMorphShapeTable.address();
   m.builderTarget = self + kSwfMorphStartShape;
@@ -185,10 +175,10 @@ uint32_t SwfMorphShapeOps::Prepare(X86Context& c, uint32_t self) {
   // A start shape of fewer than two points draws nothing and gets no buffers.
   if (count < 2) return 0;
   const uint32_t bytes = std::max(60 * uint32_t(count - 2), kSwfVertexStride * uint32_t(count + 1));
-  const uint32_t buffer = kMorphCreateVertexBuffer(c, bytes);
+  const uint32_t buffer = d3d8::kCreateVertexBuffer(c, bytes);
   if (buffer == 0) return kSwfOutOfMemory;
   Morph(self).vertexBuffer = buffer;
-  Morph(self).scratch = kSwfAllocWithTagB(c, bytes);
+  Morph(self).scratch = core::kAllocWithTagB(c, bytes);
   return 0;
 }
 GUEST_ROUTINE(kSwfMorphPrepareAt, SwfMorphShapeOps::Prepare, Thiscall);
@@ -198,7 +188,7 @@ void SwfMorphShapeOps::Draw(X86Context& c, uint32_t self, uint32_t entry, uint32
   if (m.scratch == 0 || m.startShape.parts == 0 || m.endShape.parts == 0 || m.vertexBuffer == 0) return;
   kMorphRenderState144(c, 1);
   if (SwfBuildingMask == 0) {
-    kMorphClipMaskBuild(c, entry);
+    kSwfClipMaskBuild(c, entry);
     SwfWriteMaskRegister(c, kMethodColorMask, kMorphAllChannels);
     if (SwfMaskCount != 0) {
       kMorphRenderState144(c, 1);
@@ -269,25 +259,25 @@ void SwfMorphShapeOps::FillPolygon(X86Context& c, uint32_t self, int32_t n, uint
       const uint32_t colour = frame.Alloc(4);
       memory::Store32(colour, MorphColour(c, Morph(self).fillColorStart, Morph(self).fillColorEnd, ratio));
       if (transform != 0) {
-        kMorphColorConstants(c, transform, colour, 0);
-        memory::Store32(colour, kMorphColorApply(c, transform, memory::Load32(colour)));
+        kSetColorTransformConstants(c, transform, colour, 0);
+        memory::Store32(colour, kSwfColorTransformOpsApply(c, transform, memory::Load32(colour)));
       }
-      const uint32_t data = kMorphLockVertexBuffer(c, buffer, 0);
+      const uint32_t data = d3d8::kLockVertexBuffer(c, buffer, 0);
       for (int32_t v = 0; v < count; ++v) {
         const uint32_t at = memory::Load32(scratch + 4 * uint32_t(v));
         const SwfPolygonPoint p = MorphPoint(at < kSwfPolygonSlots ? int32_t(at) : 0);
         MorphWriteVertex(data + kSwfVertexStride * uint32_t(v), float(p.x), float(p.y), memory::Load32(colour));
       }
-      kMorphSetDrawMatrix(c, matrix);
-      kMorphStreamSource(c, buffer, kSwfVertexStride);
+      kSetDrawMatrix(c, matrix);
+      kSetStreamSourceCached(c, buffer, kSwfVertexStride);
       kMorphDrawVertices(c, kMorphTriangleList, 0, uint32_t(count));
     }
   }
   if (Morph(self).hasLine != 0) {
     uint32_t colour = MorphColour(c, Morph(self).lineColorStart, Morph(self).lineColorEnd, ratio);
-    if (transform != 0) colour = kMorphColorApply(c, transform, colour);
+    if (transform != 0) colour = kSwfColorTransformOpsApply(c, transform, colour);
     const SwfMatrix t = memory::Ref<SwfMatrix>(matrix);
-    const uint32_t data = kMorphLockVertexBuffer(c, buffer, 0);
+    const uint32_t data = d3d8::kLockVertexBuffer(c, buffer, 0);
     for (int32_t k = 0; k < n; ++k) {
       const SwfPolygonPoint p = MorphPoint(k);
       const float x = float(fpu::Round(c, fpu::Round(c, fpu::Round(c, t.a * p.x) + fpu::Round(c, t.c * p.y)) + t.tx));
@@ -295,7 +285,7 @@ void SwfMorphShapeOps::FillPolygon(X86Context& c, uint32_t self, int32_t n, uint
       MorphWriteVertex(data + kSwfVertexStride * uint32_t(k), x, y, colour);
     }
     memory::MoveInGuest(data + kSwfVertexStride * uint32_t(n), data, kSwfVertexStride);
-    kMorphStreamSource(c, buffer, kSwfVertexStride);
+    kSetStreamSourceCached(c, buffer, kSwfVertexStride);
     kMorphDrawVertices(c, kMorphLineStrip, 0, uint32_t(n) + 1);
   }
 }
@@ -305,9 +295,9 @@ void SwfMorphShapeOps::Release(X86Context& c, uint32_t self) {
   for (const uint32_t shape : {self + kSwfMorphStartShape, self + kSwfMorphEndShape})
     guest::CallAt<Thiscall, void(uint32_t)>(c, SwfCharacterSlotAddress(shape, kSwfSlotReleaseDrawing), shape);
   SwfMorphShape& m = Morph(self);
-  if (m.vertexBuffer != 0) kMorphReleaseResource(c, m.vertexBuffer);
+  if (m.vertexBuffer != 0) d3d8::kReleaseResource(c, m.vertexBuffer);
   m.vertexBuffer = 0;
-  if (m.scratch != 0) kSwfMemFreeUncounted(c, m.scratch);
+  if (m.scratch != 0) core::kMemFreeUncounted(c, m.scratch);
   m.scratch = 0;
 }
 GUEST_ROUTINE(kSwfMorphReleaseAt, SwfMorphShapeOps::Release, Thiscall);
@@ -317,13 +307,13 @@ void SwfMorphShapeOps::Destruct(X86Context& c, uint32_t self) {
   Release(c, self);
   kMorphShapeDestruct(c, self + kSwfMorphEndShape);
   kMorphShapeDestruct(c, self + kSwfMorphStartShape);
-  kMorphCharacterDestruct(c, self, 0);
+  kSwfCharacterOpsDestruct(c, self, 0);
 }
 GUEST_ROUTINE(kSwfMorphDestructAt, SwfMorphShapeOps::Destruct, Thiscall);
 
 uint32_t SwfMorphShapeOps::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destruct(c, self);
-  if (flags & 1) kSwfMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kSwfMorphDeletingDestructorAt, SwfMorphShapeOps::DeletingDestructor, Thiscall);

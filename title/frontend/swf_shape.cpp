@@ -5,6 +5,9 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_texts.h"
 #include "title/script/entries.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/frontend/entries.h"
 
 namespace frontend {
 namespace {
@@ -12,15 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<kSwfCharacterConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kShapeCharacterConstruct;
-constexpr Entry<kSwfCharacterDestructAt, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kShapeCharacterDestruct;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kShapeMatrixIdentity;
-constexpr Entry<kSwfMatrixCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kShapeMatrixCopy;
-constexpr Entry<script::kScreenWidthScaledAt, Cdecl, float(float value)> kShapeScreenWidthScaled;
-constexpr Entry<0x68CB4, Cdecl, float(float value)> kShapeScreenHeightScaled;
-constexpr Entry<0x17F0B0, guest::Stdcall, uint32_t(uint32_t resource)> kShapeReleaseResource;
 
 const dispatch::OwnedVtable kSwfShapeTable = SwfCharacterTable(
     "SwfShape",
@@ -54,18 +48,18 @@ bool Opaque(uint32_t colour) { return (colour >> 24) == 0xFF; }
 
 // A table of n entries of the given size from the text allocator, replacing the old one.
 uint32_t NewTable(X86Context& c, uint32_t old, uint32_t n, uint32_t entry) {
-  if (old != 0) kSwfMemFreeUncounted(c, old);
-  return kSwfAllocWithTagB(c, n * entry);
+  if (old != 0) core::kMemFreeUncounted(c, old);
+  return core::kAllocWithTagB(c, n * entry);
 }
 
 // A new point with the shape's current styles.
 uint32_t NewPoint(X86Context& c, uint32_t self, float x, float y) {
-  const uint32_t point = kSwfAllocWithTagA(c, sizeof(SwfPoint));
+  const uint32_t point = core::kAllocWithTagA(c, sizeof(SwfPoint));
   if (point == 0) return 0;
   const SwfShape& s = ShapeRef(self);
   SwfPoint& p = PointRef(point);
-  p.x = kShapeScreenWidthScaled(c, x);
-  p.y = kShapeScreenHeightScaled(c, y);
+  p.x = script::kScreenWidthScaled(c, x);
+  p.y = script::kScreenHeightScaled(c, y);
   p.styleFlags = s.styleFlags;
   p.fillStyle0 = uint32_t(s.fillStyle0);
   p.fillStyle1 = uint32_t(s.fillStyle1);
@@ -110,7 +104,7 @@ void SetFillStyle(uint32_t self, int32_t index, bool second) {
 void FreePoints(X86Context& c, uint32_t point) {
   while (point != 0) {
     const uint32_t next = PointRef(point).next;
-    kSwfMemFreeUncounted(c, point);
+    core::kMemFreeUncounted(c, point);
     point = next;
   }
 }
@@ -119,7 +113,7 @@ void FreePaths(X86Context& c, uint32_t path) {
   while (path != 0) {
     const uint32_t next = PathRef(path).next;
     FreePoints(c, PathRef(path).firstPoint);
-    kSwfMemFreeUncounted(c, path);
+    core::kMemFreeUncounted(c, path);
     path = next;
   }
 }
@@ -129,7 +123,7 @@ void FreePaths(X86Context& c, uint32_t path) {
 uint32_t SwfShapeOps::Vtable() { return kSwfShapeTable.address(); }
 
 uint32_t SwfShapeOps::Construct(X86Context& c, uint32_t self, int32_t kind, uint16_t id) {
-  kShapeCharacterConstruct(c, self, kind, id);
+  kSwfCharacterOpsConstruct(c, self, kind, id);
   memory::FillGuest(self + sizeof(SwfCharacter), 0, sizeof(SwfShape) - sizeof(SwfCharacter));
   SwfShape& s = ShapeRef(self);
   s.base.vtable = kSwfShapeTable.address();
@@ -142,10 +136,10 @@ uint32_t SwfShapeOps::Construct(X86Context& c, uint32_t self, int32_t kind, uint
 GUEST_ROUTINE(kSwfShapeConstructAt, SwfShapeOps::Construct, Thiscall);
 
 void SwfShapeOps::NewPart(X86Context& c, uint32_t self) {
-  const uint32_t part = kSwfAllocWithTagA(c, sizeof(SwfShapePart));
+  const uint32_t part = core::kAllocWithTagA(c, sizeof(SwfShapePart));
   if (part == 0) return;
   memory::FillGuest(part, 0, sizeof(SwfShapePart));
-  kShapeMatrixIdentity(c, part + uint32_t(offsetof(SwfShapePart, bitmapMatrix)));
+  kSwfMatrixOpsSetIdentity(c, part + uint32_t(offsetof(SwfShapePart, bitmapMatrix)));
   SwfShape& s = ShapeRef(self);
   if (s.lastPart != 0) {
     PartRef(s.lastPart).next = part;
@@ -238,16 +232,16 @@ void SwfShapeOps::SetBitmapFill(X86Context& c, uint32_t self, uint32_t bitmap, u
   if (part == 0) return;
   PartRef(part).fillType = kSwfFillBitmap;
   PartRef(part).bitmap = bitmap;
-  kShapeMatrixCopy(c, part + uint32_t(offsetof(SwfShapePart, bitmapMatrix)), matrix);
+  kSwfMatrixOpsCopy(c, part + uint32_t(offsetof(SwfShapePart, bitmapMatrix)), matrix);
 }
 GUEST_ROUTINE(kSwfShapeSetBitmapFillAt, SwfShapeOps::SetBitmapFill, Thiscall);
 
 void SwfShapeOps::MoveTo(X86Context& c, uint32_t self, float x, float y) {
-  const uint32_t path = kSwfAllocWithTagA(c, sizeof(SwfPath));
+  const uint32_t path = core::kAllocWithTagA(c, sizeof(SwfPath));
   if (path == 0) return;
   const uint32_t point = NewPoint(c, self, x, y);
   if (point == 0) {
-    kSwfMemFreeUncounted(c, path);
+    core::kMemFreeUncounted(c, path);
     return;
   }
   SwfShape& s = ShapeRef(self);
@@ -328,21 +322,21 @@ void SwfShapeOps::Clear(X86Context& c, uint32_t self) {
   SwfShape& s = ShapeRef(self);
   for (uint32_t part = s.parts; part != 0;) {
     const SwfShapePart p = PartRef(part);
-    if (p.fillColors != 0) kSwfMemFreeUncounted(c, p.fillColors);
-    if (p.lineWidths != 0) kSwfMemFreeUncounted(c, p.lineWidths);
-    if (p.lineColors != 0) kSwfMemFreeUncounted(c, p.lineColors);
+    if (p.fillColors != 0) core::kMemFreeUncounted(c, p.fillColors);
+    if (p.lineWidths != 0) core::kMemFreeUncounted(c, p.lineWidths);
+    if (p.lineColors != 0) core::kMemFreeUncounted(c, p.lineColors);
     FreePaths(c, p.paths);
     FreePaths(c, p.contours);
     for (uint32_t list = p.triangles; list != 0;) {
       const SwfTriangleList l = memory::Ref<SwfTriangleList>(list);
-      if (l.vertexData != 0) kSwfMemFreeUncounted(c, l.vertexData);
-      kSwfMemFreeUncounted(c, list);
+      if (l.vertexData != 0) core::kMemFreeUncounted(c, l.vertexData);
+      core::kMemFreeUncounted(c, list);
       list = l.next;
     }
-    kSwfMemFreeUncounted(c, part);
+    core::kMemFreeUncounted(c, part);
     part = p.next;
   }
-  if (s.vertexBuffer != 0) kShapeReleaseResource(c, s.vertexBuffer);
+  if (s.vertexBuffer != 0) d3d8::kReleaseResource(c, s.vertexBuffer);
   s.vertexBuffer = 0;
   s.vertexBuffer2 = 0;
   s.parts = 0;
@@ -354,13 +348,13 @@ GUEST_ROUTINE(kSwfShapeClearAt, SwfShapeOps::Clear, Thiscall);
 
 void SwfShapeOps::Destruct(X86Context& c, uint32_t self) {
   Clear(c, self);
-  kShapeCharacterDestruct(c, self, 0);
+  kSwfCharacterOpsDestruct(c, self, 0);
 }
 GUEST_ROUTINE(kSwfShapeDestructAt, SwfShapeOps::Destruct, Thiscall);
 
 uint32_t SwfShapeOps::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destruct(c, self);
-  if (flags & 1) kSwfMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kSwfShapeDeletingDestructorAt, SwfShapeOps::DeletingDestructor, Thiscall);

@@ -206,3 +206,13 @@ struct SwfShapeOps {
 };
 
 }  // namespace frontend
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace frontend {
+
+inline constexpr guest::Entry<kSwfShapeConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self, int32_t kind, uint16_t id)>
+    kSwfShapeOpsConstruct;
+
+}  // namespace frontend

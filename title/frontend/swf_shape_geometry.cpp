@@ -14,6 +14,9 @@
 #include "title/frontend/swf_shape.h"
 #include "title/frontend/swf_texts.h"
 #include "title/frontend/triangulator.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/frontend/entries.h"
 
 namespace frontend {
 namespace {
@@ -31,17 +34,7 @@ constexpr Entry<kTriangulateContoursAt, Cdecl,
                 int32_t(int32_t count, uint32_t sizes, uint32_t points, uint32_t triangles)>
     kGeometryTriangulate;
 constexpr Entry<kDrawPartTrianglesAt, Cdecl, void(uint32_t list)> kGeometryDrawTriangles;
-constexpr Entry<kSwfClipMaskBuildAt, Cdecl, void(uint32_t entry)> kGeometryClipMaskBuild;
-constexpr Entry<kSetDrawMatrixAt, Cdecl, void(uint32_t matrix)> kGeometrySetDrawMatrix;
-constexpr Entry<kSetColorTransformConstantsAt, Cdecl, uint32_t(uint32_t transform, uint32_t colour, uint8_t flag)>
-    kGeometryColorConstants;
-constexpr Entry<kSwfMatrixMultiplyAt, Thiscall, void(uint32_t self, uint32_t result, uint32_t other)>
-    kGeometryMatrixMultiply;
 constexpr Entry<kSwfBitmapDrawAt, Thiscall, void(uint32_t self, uint32_t transform)> kGeometryBitmapDraw;
-constexpr Entry<0x55648, Cdecl, void()> kGeometryMemoryTrimAll;
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t length)> kGeometryCreateVertexBuffer;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kGeometryLockVertexBuffer;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kGeometryReleaseResource;
 constexpr Entry<d3d::kSetRenderState144At, Stdcall, void(uint32_t value)> kGeometryRenderState144;
 constexpr Entry<d3d::kSetRenderState145At, Stdcall, void(uint32_t value)> kGeometryRenderState145;
 
@@ -63,7 +56,7 @@ bool GeometrySolid(int32_t fillType) {
 void GeometryFreePoints(X86Context& c, uint32_t point) {
   while (point != 0) {
     const uint32_t next = GeometryPoint(point).next;
-    kSwfMemFreeUncounted(c, point);
+    core::kMemFreeUncounted(c, point);
     point = next;
   }
 }
@@ -73,14 +66,14 @@ void GeometryFreePaths(X86Context& c, uint32_t path) {
   while (path != 0) {
     const SwfPath p = GeometryPath(path);
     GeometryFreePoints(c, p.firstPoint);
-    if (p.lineResource != 0) kGeometryReleaseResource(c, p.lineResource);
-    kSwfMemFreeUncounted(c, path);
+    if (p.lineResource != 0) d3d8::kReleaseResource(c, p.lineResource);
+    core::kMemFreeUncounted(c, path);
     path = p.next;
   }
 }
 
 void GeometryFreeTable(X86Context& c, uint32_t& table) {
-  if (table != 0) kSwfMemFreeUncounted(c, table);
+  if (table != 0) core::kMemFreeUncounted(c, table);
   table = 0;
 }
 
@@ -127,7 +120,7 @@ GUEST_ROUTINE(kSplitColorAt, SplitColor, Cdecl);
 
 void ReleaseHeldResource(X86Context& c, uint32_t holder) {
   const uint32_t resource = memory::Load32(holder);
-  if (resource != 0) kGeometryReleaseResource(c, resource);
+  if (resource != 0) d3d8::kReleaseResource(c, resource);
   memory::Store32(holder, 0);
 }
 GUEST_ROUTINE(kReleaseHeldResourceAt, ReleaseHeldResource, Thiscall);
@@ -145,7 +138,7 @@ void SwfShapeOps::BuildContours(X86Context& c, uint32_t self, uint32_t part, int
       for (uint32_t p = GeometryPath(path).firstPoint; p != 0 && !named; p = GeometryPoint(p).next)
         named = GeometryPoint(p).fillStyle0 == f || GeometryPoint(p).fillStyle1 == f;
       if (!named) continue;
-      const uint32_t contour = kSwfAllocWithTagA(c, sizeof(SwfPath));
+      const uint32_t contour = core::kAllocWithTagA(c, sizeof(SwfPath));
       if (contour == 0) continue;
       memory::FillGuest(contour, 0, sizeof(SwfPath));
       uint32_t last = 0;
@@ -156,7 +149,7 @@ void SwfShapeOps::BuildContours(X86Context& c, uint32_t self, uint32_t part, int
         for (uint32_t k = GeometryPath(contour).firstPoint; k != 0 && !near; k = GeometryPoint(k).next)
           near = SquaredDistance(c, q.x, q.y, GeometryPoint(k).x, GeometryPoint(k).y) < kSwfMergeDistance();
         if (near) continue;
-        const uint32_t copy = kSwfAllocWithTagA(c, sizeof(SwfPoint));
+        const uint32_t copy = core::kAllocWithTagA(c, sizeof(SwfPoint));
         if (copy == 0) break;
         SwfPoint& d = GeometryPoint(copy);
         d = q;
@@ -245,21 +238,21 @@ void SwfShapeOps::BuildGeometry(X86Context& c, uint32_t self, uint8_t side) {
       const int32_t triangles = n == 3 ? 1 : n + 2 * holes - 2;
       // A polygon whose triangles the index table cannot hold gets none.
       if (triangles > int32_t(kSwfTriangleSlots)) continue;
-      const uint32_t list = kSwfAllocWithTagA(c, sizeof(SwfTriangleList));
+      const uint32_t list = core::kAllocWithTagA(c, sizeof(SwfTriangleList));
       if (list == 0) return;
       memory::FillGuest(list, 0, sizeof(SwfTriangleList));
       if (n == 3) {
         for (uint32_t v = 0; v < 3; ++v) memory::Store32(SwfTriangleIndices + 4 * v, v + 1);
       } else if (kGeometryTriangulate(c, 1 + holes, SwfContourSizes, SwfPolygonPoints, SwfTriangleIndices) != 0) {
         // Refused by the triangulator: no triangles for this outline.
-        kSwfMemFreeUncounted(c, list);
+        core::kMemFreeUncounted(c, list);
         continue;
       }
       SwfTriangleList& l = memory::Ref<SwfTriangleList>(list);
       l.triangleCount = triangles;
-      l.vertexData = kSwfAllocWithTagA(c, uint32_t(triangles) * 3 * kGeometryVertexBytes);
+      l.vertexData = core::kAllocWithTagA(c, uint32_t(triangles) * 3 * kGeometryVertexBytes);
       if (l.vertexData == 0) {
-        kSwfMemFreeUncounted(c, list);
+        core::kMemFreeUncounted(c, list);
         return;
       }
       for (uint32_t v = 0; v < uint32_t(triangles) * 3; ++v) {
@@ -285,7 +278,7 @@ void SwfShapeOps::BuildGeometry(X86Context& c, uint32_t self, uint8_t side) {
     GeometryFreePaths(c, GeometryPart(part).contours);
     GeometryPart(part).contours = 0;
   }
-  kGeometryMemoryTrimAll(c);
+  core::kMemoryTrimAll(c);
 }
 GUEST_ROUTINE(kSwfShapeBuildGeometryAt, SwfShapeOps::BuildGeometry, Thiscall);
 
@@ -311,10 +304,10 @@ void SwfShapeOps::BuildVertexBuffer(X86Context& c, uint32_t self) {
   CountVertices(self, triangles, lines);
   const uint32_t total = memory::Load32(triangles) + memory::Load32(lines);
   if (total == 0) return;
-  const uint32_t buffer = kGeometryCreateVertexBuffer(c, kSwfVertexStride * total);
+  const uint32_t buffer = d3d8::kCreateVertexBuffer(c, kSwfVertexStride * total);
   GeometryShape(self).vertexBuffer = buffer;
   if (buffer == 0) return;
-  const uint32_t data = kGeometryLockVertexBuffer(c, buffer, 0);
+  const uint32_t data = d3d8::kLockVertexBuffer(c, buffer, 0);
   const uint32_t triangleCursor = frame.Alloc(4), lineCursor = frame.Alloc(4);
   memory::Store32(triangleCursor, data);
   memory::Store32(lineCursor, data + kSwfVertexStride * memory::Load32(triangles));
@@ -371,7 +364,7 @@ void SwfShapeOps::FillVertexBuffer(uint32_t self, uint32_t buffer, uint32_t data
 GUEST_ROUTINE(kSwfShapeFillVertexBufferAt, SwfShapeOps::FillVertexBuffer, Thiscall);
 
 void SwfShapeOps::Draw(X86Context& c, uint32_t self, uint32_t entry, uint32_t matrix, uint32_t transform) {
-  if (SwfBuildingMask == 0) kGeometryClipMaskBuild(c, entry);
+  if (SwfBuildingMask == 0) kSwfClipMaskBuild(c, entry);
   for (uint32_t part = GeometryShape(self).parts; part != 0; part = GeometryPart(part).next)
     DrawPart(c, self, part, matrix, transform);
 }
@@ -390,12 +383,12 @@ void SwfShapeOps::DrawPart(X86Context& c, uint32_t, uint32_t part, uint32_t matr
   if (GeometryPart(part).fillType == kSwfFillBitmap) {
     guest::StackFrame frame(c);
     const uint32_t combined = frame.Alloc(sizeof(SwfMatrix));
-    kGeometryMatrixMultiply(c, matrix, combined, part + uint32_t(offsetof(SwfShapePart, bitmapMatrix)));
-    kGeometrySetDrawMatrix(c, combined);
+    kSwfMatrixOpsMultiply(c, matrix, combined, part + uint32_t(offsetof(SwfShapePart, bitmapMatrix)));
+    kSetDrawMatrix(c, combined);
     kGeometryBitmapDraw(c, GeometryPart(part).bitmap, transform);
   } else {
-    kGeometrySetDrawMatrix(c, matrix);
-    kGeometryColorConstants(c, transform, 0, 0);
+    kSetDrawMatrix(c, matrix);
+    kSetColorTransformConstants(c, transform, 0, 0);
     for (uint32_t list = GeometryPart(part).triangles; list != 0; list = memory::Ref<SwfTriangleList>(list).next)
       kGeometryDrawTriangles(c, list);
   }

@@ -8,6 +8,7 @@
 #include "title/frontend/swf_shape.h"
 #include "title/frontend/swf_stream.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
@@ -15,19 +16,7 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfReadBitsAt, Thiscall, uint32_t(uint32_t self, uint32_t n)> kShapesReadBits;
-constexpr Entry<kSwfReadSignedBitsAt, Thiscall, int32_t(uint32_t self, uint32_t n)> kShapesReadSignedBits;
-constexpr Entry<kSwfReadU16At, Thiscall, uint16_t(uint32_t self)> kShapesReadU16;
-constexpr Entry<kSwfReadU32At, Thiscall, uint32_t(uint32_t self)> kShapesReadU32;
 constexpr Entry<kSwfReadColorAt, Thiscall, uint32_t(uint32_t self, uint8_t withAlpha)> kShapesReadColor;
-constexpr Entry<kSwfReadColorAlignedAt, Thiscall, uint32_t(uint32_t self, uint8_t withAlpha)> kShapesReadColorAligned;
-constexpr Entry<kSwfReadRectAt, Thiscall, void(uint32_t self, uint32_t destination)> kShapesReadRect;
-constexpr Entry<kSwfReadMatrixAt, Thiscall, void(uint32_t self, uint32_t matrix)> kShapesReadMatrix;
-constexpr Entry<kSwfFindCharacterAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kShapesFindCharacter;
-constexpr Entry<kSwfAddCharacterAt, Thiscall, void(uint32_t self, uint32_t character)> kShapesAddCharacter;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kShapesMatrixIdentity;
-constexpr Entry<kSwfShapeConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kShapesShapeConstruct;
 constexpr Entry<kSwfMorphConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kShapesMorphConstruct;
 constexpr Entry<kSwfMorphSetFillColorsAt, Thiscall, void(uint32_t self, uint32_t start, uint32_t end)>
     kShapesMorphFillColors;
@@ -61,7 +50,7 @@ void BuildPoint(X86Context& c, uint32_t movie, uint32_t slot, int32_t x, int32_t
 // A style count: a byte, or 0xFF and the 16-bit count after it.
 uint32_t StyleCount(X86Context& c, uint32_t movie) {
   uint32_t count = SwfReadAlignedByte(movie);
-  if (count == 0xFF) count = kShapesReadU16(c, movie);
+  if (count == 0xFF) count = kReadU16(c, movie);
   return count;
 }
 
@@ -74,24 +63,24 @@ void ReadEdges(X86Context& c, uint32_t movie, uint8_t withAlpha) {
 }
 
 void ReadStyleBits(X86Context& c, uint32_t movie) {
-  ShapesMovie(movie).fillBits = kShapesReadBits(c, movie, 4);
-  ShapesMovie(movie).lineBits = kShapesReadBits(c, movie, 4);
+  ShapesMovie(movie).fillBits = kReadBits(c, movie, 4);
+  ShapesMovie(movie).lineBits = kReadBits(c, movie, 4);
 }
 
 }  // namespace
 
 void SwfDefineShape(X86Context& c, uint32_t movie, uint8_t withAlpha) {
-  const uint16_t id = kShapesReadU16(c, movie);
-  const uint32_t shape = kSwfAllocWithTagA(c, sizeof(SwfShape));
+  const uint16_t id = kReadU16(c, movie);
+  const uint32_t shape = core::kAllocWithTagA(c, sizeof(SwfShape));
   if (shape == 0) return;  // the tag loop moves on to the record's end
-  kShapesShapeConstruct(c, shape, kSwfShape, id);
+  kSwfShapeOpsConstruct(c, shape, kSwfShape, id);
   ShapesMovie(movie).definingCharacter = shape;
-  kShapesReadRect(c, movie, shape + uint32_t(offsetof(SwfShape, bounds)));
+  kReadRect(c, movie, shape + uint32_t(offsetof(SwfShape, bounds)));
   SwfReadStyles(c, movie, withAlpha);
   SwfAlign(movie);
   ReadStyleBits(c, movie);
   ReadEdges(c, movie, withAlpha);
-  kShapesAddCharacter(c, movie, shape);
+  kAddCharacter(c, movie, shape);
 }
 GUEST_ROUTINE(kSwfDefineShapeAt, SwfDefineShape, guest::Cdecl);
 
@@ -107,17 +96,17 @@ void SwfReadStyles(X86Context& c, uint32_t movie, uint8_t withAlpha) {
       // A gradient: read and dropped; it gives the builder nothing.
       guest::StackFrame frame(c);
       const uint32_t matrix = frame.Alloc(sizeof(SwfMatrix));
-      kShapesReadMatrix(c, movie, matrix);
+      kReadMatrix(c, movie, matrix);
       const uint32_t n = SwfReadAlignedByte(movie);
       for (uint32_t k = 0; k < n; ++k) {
         SwfReadByte(movie);  // ratio
         kShapesReadColor(c, movie, withAlpha);
       }
     } else if (type & kSwfBitmapFill) {
-      const uint16_t id = kShapesReadU16(c, movie);
+      const uint16_t id = kReadU16(c, movie);
       guest::StackFrame frame(c);
       const uint32_t matrix = frame.Alloc(sizeof(SwfMatrix));
-      kShapesReadMatrix(c, movie, matrix);
+      kReadMatrix(c, movie, matrix);
       if (id != kSwfNoBitmap) {
         SwfMatrix& m = memory::Ref<SwfMatrix>(matrix);
         const double scale = kSwfCoordinateScale();
@@ -125,7 +114,7 @@ void SwfReadStyles(X86Context& c, uint32_t movie, uint8_t withAlpha) {
         m.b = float(fpu::Round(c, double(m.b) * scale));
         m.c = float(fpu::Round(c, double(m.c) * scale));
         m.d = float(fpu::Round(c, double(m.d) * scale));
-        const uint32_t bitmap = kShapesFindCharacter(c, movie, id);
+        const uint32_t bitmap = kFindCharacter(c, movie, id);
         if (bitmap != 0) {
           const uint32_t ch = Defining(movie);
           guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
@@ -143,8 +132,8 @@ void SwfReadStyles(X86Context& c, uint32_t movie, uint8_t withAlpha) {
   const uint32_t lines = StyleCount(c, movie);
   Build(c, movie, kSwfShapeSlotLineStyleCount, int32_t(lines));
   for (uint32_t i = 1; i <= lines; ++i) {
-    const int32_t width = kShapesReadU16(c, movie);
-    const uint32_t colour = kShapesReadColorAligned(c, movie, withAlpha);
+    const int32_t width = kReadU16(c, movie);
+    const uint32_t colour = kReadColorAligned(c, movie, withAlpha);
     const uint32_t ch = Defining(movie);
     guest::CallAt<Thiscall, void(uint32_t, int32_t, int32_t, uint32_t)>(
         c, SwfCharacterSlotAddress(ch, kSwfShapeSlotLineStyleEntry), ch, int32_t(i), width, colour);
@@ -153,45 +142,45 @@ void SwfReadStyles(X86Context& c, uint32_t movie, uint8_t withAlpha) {
 GUEST_ROUTINE(kSwfReadStylesAt, SwfReadStyles, guest::Cdecl);
 
 bool SwfReadShapeRecord(X86Context& c, uint32_t movie, uint32_t x, uint32_t y, uint8_t withAlpha) {
-  if (kShapesReadBits(c, movie, 1) != 0) {  // an edge
-    const bool straight = kShapesReadBits(c, movie, 1) != 0;
-    const uint32_t numBits = kShapesReadBits(c, movie, 4) + 2;
+  if (kReadBits(c, movie, 1) != 0) {  // an edge
+    const bool straight = kReadBits(c, movie, 1) != 0;
+    const uint32_t numBits = kReadBits(c, movie, 4) + 2;
     int32_t px = int32_t(memory::Load32(x)), py = int32_t(memory::Load32(y));
     if (straight) {
-      if (kShapesReadBits(c, movie, 1) != 0) {  // general line
-        px += kShapesReadSignedBits(c, movie, numBits);
-        py += kShapesReadSignedBits(c, movie, numBits);
-      } else if (kShapesReadBits(c, movie, 1) != 0) {  // vertical
-        py += kShapesReadSignedBits(c, movie, numBits);
+      if (kReadBits(c, movie, 1) != 0) {  // general line
+        px += kReadSignedBits(c, movie, numBits);
+        py += kReadSignedBits(c, movie, numBits);
+      } else if (kReadBits(c, movie, 1) != 0) {  // vertical
+        py += kReadSignedBits(c, movie, numBits);
       } else {
-        px += kShapesReadSignedBits(c, movie, numBits);
+        px += kReadSignedBits(c, movie, numBits);
       }
       memory::Store32(x, uint32_t(px));
       memory::Store32(y, uint32_t(py));
       BuildPoint(c, movie, kSwfSlotLineTo, px, py);
     } else {
-      px += kShapesReadSignedBits(c, movie, numBits);
-      py += kShapesReadSignedBits(c, movie, numBits);
+      px += kReadSignedBits(c, movie, numBits);
+      py += kReadSignedBits(c, movie, numBits);
       memory::Store32(x, uint32_t(px));
       memory::Store32(y, uint32_t(py));
       BuildPoint(c, movie, kSwfSlotCurveControl, px, py);
-      px += kShapesReadSignedBits(c, movie, numBits);
-      py += kShapesReadSignedBits(c, movie, numBits);
+      px += kReadSignedBits(c, movie, numBits);
+      py += kReadSignedBits(c, movie, numBits);
       memory::Store32(x, uint32_t(px));
       memory::Store32(y, uint32_t(py));
       BuildPoint(c, movie, kSwfSlotCurveTo, px, py);
     }
     return false;
   }
-  const uint32_t flags = kShapesReadBits(c, movie, 5);
+  const uint32_t flags = kReadBits(c, movie, 5);
   if (flags == 0) {  // end of shape
     SwfLoader::bitmapFillSeen = 0;
     return true;
   }
   if (flags & 0x01) {  // move to, absolute
-    const uint32_t n = kShapesReadBits(c, movie, 5);
-    const int32_t px = kShapesReadSignedBits(c, movie, n);
-    const int32_t py = kShapesReadSignedBits(c, movie, n);
+    const uint32_t n = kReadBits(c, movie, 5);
+    const int32_t px = kReadSignedBits(c, movie, n);
+    const int32_t py = kReadSignedBits(c, movie, n);
     memory::Store32(x, uint32_t(px));
     memory::Store32(y, uint32_t(py));
     if (px != 0 || py != 0) {
@@ -202,7 +191,7 @@ bool SwfReadShapeRecord(X86Context& c, uint32_t movie, uint32_t x, uint32_t y, u
     }
   }
   if (flags & 0x02) {  // fill style 0
-    const int32_t v = int32_t(kShapesReadBits(c, movie, ShapesMovie(movie).fillBits));
+    const int32_t v = int32_t(kReadBits(c, movie, ShapesMovie(movie).fillBits));
     if (SwfLoader::morphShape != 0) {
       Build(c, movie, kSwfShapeSlotFillChange);
     } else if (SwfLoader::morphEndShape == 0 && SwfLoader::movedToOrigin == 0) {
@@ -210,7 +199,7 @@ bool SwfReadShapeRecord(X86Context& c, uint32_t movie, uint32_t x, uint32_t y, u
     }
   }
   if (flags & 0x04) {  // fill style 1
-    const int32_t v = int32_t(kShapesReadBits(c, movie, ShapesMovie(movie).fillBits));
+    const int32_t v = int32_t(kReadBits(c, movie, ShapesMovie(movie).fillBits));
     if (SwfLoader::morphShape != 0) {
       Build(c, movie, kSwfShapeSlotFillChange);
     } else if (SwfLoader::bitmapFillSeen == 0 && SwfLoader::morphEndShape == 0 && SwfLoader::movedToOrigin == 0) {
@@ -218,7 +207,7 @@ bool SwfReadShapeRecord(X86Context& c, uint32_t movie, uint32_t x, uint32_t y, u
     }
   }
   if (flags & 0x08) {  // line style
-    const int32_t v = int32_t(kShapesReadBits(c, movie, ShapesMovie(movie).lineBits));
+    const int32_t v = int32_t(kReadBits(c, movie, ShapesMovie(movie).lineBits));
     if (SwfLoader::morphShape == 0 && SwfLoader::morphEndShape == 0 && SwfLoader::movedToOrigin == 0)
       Build(c, movie, kSwfShapeSlotLineStyle, v);
   }
@@ -232,19 +221,19 @@ bool SwfReadShapeRecord(X86Context& c, uint32_t movie, uint32_t x, uint32_t y, u
 GUEST_ROUTINE(kSwfReadShapeRecordAt, SwfReadShapeRecord, guest::Cdecl);
 
 void SwfDefineMorphShape(X86Context& c, uint32_t movie) {
-  const uint16_t id = kShapesReadU16(c, movie);
-  const uint32_t morph = kSwfAllocWithTagA(c, sizeof(SwfMorphShape));
+  const uint16_t id = kReadU16(c, movie);
+  const uint32_t morph = core::kAllocWithTagA(c, sizeof(SwfMorphShape));
   if (morph == 0) return;  // skipped: the tag loop moves on to the record's end
   kShapesMorphConstruct(c, morph, id);
-  kShapesAddCharacter(c, movie, morph);
+  kAddCharacter(c, movie, morph);
   ShapesMovie(movie).definingCharacter = morph;
   {
     guest::StackFrame frame(c);
     const uint32_t bounds = frame.Alloc(16);
-    kShapesReadRect(c, movie, bounds);  // start and end bounds, not kept
-    kShapesReadRect(c, movie, bounds);
+    kReadRect(c, movie, bounds);  // start and end bounds, not kept
+    kReadRect(c, movie, bounds);
   }
-  const uint32_t offset = kShapesReadU32(c, movie);
+  const uint32_t offset = kReadU32(c, movie);
   const uint32_t endEdges = ShapesMovie(movie).position + offset;
 
   const uint32_t fills = StyleCount(c, movie);
@@ -254,10 +243,10 @@ void SwfDefineMorphShape(X86Context& c, uint32_t movie) {
     guest::StackFrame frame(c);
     const uint32_t start = frame.Alloc(sizeof(SwfMatrix)), end = frame.Alloc(sizeof(SwfMatrix));
     if (type & kSwfGradientFill) {
-      kShapesMatrixIdentity(c, start);
-      kShapesMatrixIdentity(c, end);
-      kShapesReadMatrix(c, movie, start);
-      kShapesReadMatrix(c, movie, end);
+      kSwfMatrixOpsSetIdentity(c, start);
+      kSwfMatrixOpsSetIdentity(c, end);
+      kReadMatrix(c, movie, start);
+      kReadMatrix(c, movie, end);
       const uint32_t n = SwfReadAlignedByte(movie);
       for (uint32_t k = 0; k < n; ++k) {
         SwfReadByte(movie);
@@ -266,9 +255,9 @@ void SwfDefineMorphShape(X86Context& c, uint32_t movie) {
         kShapesReadColor(c, movie, 1);
       }
     } else if (type & kSwfBitmapFill) {
-      kShapesReadU16(c, movie);
-      kShapesReadMatrix(c, movie, start);
-      kShapesReadMatrix(c, movie, end);
+      kReadU16(c, movie);
+      kReadMatrix(c, movie, start);
+      kReadMatrix(c, movie, end);
     } else {
       const uint32_t from = kShapesReadColor(c, movie, 1);
       const uint32_t to = kShapesReadColor(c, movie, 1);
@@ -278,8 +267,8 @@ void SwfDefineMorphShape(X86Context& c, uint32_t movie) {
   const uint32_t lines = StyleCount(c, movie);
   Build(c, movie, kSwfShapeSlotLineStyleCount, int32_t(lines));
   for (uint32_t i = 0; i < lines; ++i) {
-    kShapesReadU16(c, movie);  // start and end widths
-    kShapesReadU16(c, movie);
+    kReadU16(c, movie);  // start and end widths
+    kReadU16(c, movie);
     const uint32_t from = kShapesReadColor(c, movie, 1);
     const uint32_t to = kShapesReadColor(c, movie, 1);
     kShapesMorphLineColors(c, morph, from, to);

@@ -7,16 +7,13 @@
 #include "title/frontend/swf_actions.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_stream.h"
+#include "title/frontend/entries.h"
 
 namespace frontend {
 namespace {
 
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<kSwfReadBitsAt, Thiscall, uint32_t(uint32_t self, uint32_t n)> kSoundReadBits;
-constexpr Entry<kSwfReadSignedBitsAt, Thiscall, int32_t(uint32_t self, uint32_t n)> kSoundReadSignedBits;
-constexpr Entry<kSwfReadU16At, Thiscall, uint16_t(uint32_t self)> kSoundReadU16;
 
 constexpr int32_t kSwfStreamRaw = 0;
 constexpr int32_t kSwfStreamAdpcm = 1;
@@ -38,11 +35,11 @@ void SwfSoundStreamHead(X86Context& c, uint32_t movie, int32_t) {
   SwfAlign(movie);
   SwfReadByte(movie);  // the playback format
   SwfMovie& m = SoundMovie(movie);
-  m.streamCompression = kSoundReadBits(c, movie, 4);
-  m.streamRate = kSoundReadBits(c, movie, 2);
-  m.stream16Bit = kSoundReadBits(c, movie, 1);
-  m.streamStereo = kSoundReadBits(c, movie, 1);
-  m.streamSampleCount = kSoundReadU16(c, movie);
+  m.streamCompression = kReadBits(c, movie, 4);
+  m.streamRate = kReadBits(c, movie, 2);
+  m.stream16Bit = kReadBits(c, movie, 1);
+  m.streamStereo = kReadBits(c, movie, 1);
+  m.streamSampleCount = kReadU16(c, movie);
 }
 GUEST_ROUTINE(kSwfSoundStreamHeadAt, SwfSoundStreamHead, guest::Cdecl);
 
@@ -59,8 +56,8 @@ void SwfSoundStreamBlock(X86Context& c, uint32_t movie) {
       SwfDecodeAdpcm(c, movie, int32_t(m.streamSampleCount), int32_t(m.streamStereo), int32_t(m.stream16Bit), 0);
       break;
     case kSwfStreamMp3: {
-      const int32_t samples = kSoundReadU16(c, movie);
-      const int32_t seek = kSoundReadU16(c, movie);
+      const int32_t samples = kReadU16(c, movie);
+      const int32_t seek = kReadU16(c, movie);
       char text[kSwfFormatBufferBytes];
       std::snprintf(text, sizeof text, memory::ReadGuestCString(kSwfMp3BlockFormat, 64).c_str(), samples, seek);
       memory::WriteGuestCString(kSwfFormatBuffer, text, kSwfFormatBufferBytes);
@@ -79,7 +76,7 @@ void SwfDecodeAdpcm(X86Context& c, uint32_t movie, int32_t samples, int32_t ster
                     uint32_t output) {
   AdpcmChannel channels[2];
   const int32_t channelCount = stereo != 0 ? 2 : 1;
-  const uint32_t codeSize = kSoundReadBits(c, movie, 2);
+  const uint32_t codeSize = kReadBits(c, movie, 2);
   const uint32_t bits = codeSize + 2;
   const uint32_t indexRow = kSwfAdpcmIndex.kAddress + 64 * codeSize;
   const uint32_t signBit = 1u << (bits - 1);
@@ -91,10 +88,10 @@ void SwfDecodeAdpcm(X86Context& c, uint32_t movie, int32_t samples, int32_t ster
     for (int32_t ch = 0; ch < channelCount; ++ch) {
       AdpcmChannel& a = channels[ch];
       if ((counter & kSwfAdpcmHeaderEvery) == 1) {
-        a.predictor = sixteenBit != 0 ? kSoundReadSignedBits(c, movie, 16) : int32_t(kSoundReadBits(c, movie, 8));
-        a.index = int32_t(kSoundReadBits(c, movie, 6));
+        a.predictor = sixteenBit != 0 ? kReadSignedBits(c, movie, 16) : int32_t(kReadBits(c, movie, 8));
+        a.index = int32_t(kReadBits(c, movie, 6));
       } else {
-        const uint32_t code = kSoundReadBits(c, movie, bits);
+        const uint32_t code = kReadBits(c, movie, bits);
         int32_t step = TableWord(kSwfAdpcmSteps.kAddress, uint32_t(a.index));
         int32_t diff = 0;
         for (uint32_t mask = topBit; mask != 0; mask >>= 1) {

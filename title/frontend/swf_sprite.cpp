@@ -5,6 +5,7 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
@@ -13,30 +14,14 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSwfSpriteInstanceConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t frameCount)>
-    kSpriteInstanceConstruct;
 constexpr Entry<kSwfInstanceCopyFromAt, Thiscall, uint32_t(uint32_t self, uint32_t definition)> kSpriteCopyFrom;
 constexpr Entry<kSwfSetNameAt, Thiscall, void(uint32_t self, uint32_t text)> kSpriteSetName;
-constexpr Entry<kSwfAdvanceFrameAt, Thiscall, void(uint32_t self)> kSpriteAdvanceFrame;
 constexpr Entry<kSwfRunFrameAt, Thiscall, uint8_t(uint32_t self, uint16_t frame, uint8_t runActions)> kSpriteRunFrame;
-constexpr Entry<kSwfDisplayListClearAt, Thiscall, void(uint32_t self)> kSpriteClearDisplay;
-constexpr Entry<kSwfDisplayListHitTestAt, Thiscall, uint32_t(uint32_t self, int32_t event)> kSpriteHitTest;
-constexpr Entry<kRunActionsAt, Cdecl, void(uint32_t timeline, uint32_t first)> kSpriteRunActions;
 constexpr Entry<kSwfDrawContextPushAt, Cdecl, uint8_t(uint32_t list, uint32_t entry, uint32_t matrix, uint32_t transform)>
     kSpriteDrawPush;
 constexpr Entry<kSwfDrawContextPopAt, Cdecl, void(uint32_t unused, uint32_t matrix, uint32_t transform)> kSpriteDrawPop;
 constexpr Entry<kSwfTickAndDrawAt, Thiscall, void(uint32_t self, uint32_t matrix, uint32_t transform)>
     kSpriteTickAndDraw;
-constexpr Entry<kSwfRewindAt, Thiscall, void(uint32_t self)> kSpriteRewind;
-constexpr Entry<kSwfInstanceDestroyAt, Thiscall, void(uint32_t self)> kSpriteDestroy;
-constexpr Entry<kSwfInstanceClearAt, Thiscall, void(uint32_t self)> kSpriteInstanceClear;
-constexpr Entry<kSwfInstanceDestructAt, Thiscall, void(uint32_t self)> kSpriteInstanceDestruct;
-constexpr Entry<kSwfCharacterConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kSpriteCharacterConstruct;
-constexpr Entry<kSwfCharacterDestructAt, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kSpriteCharacterDestruct;
-constexpr Entry<kSwfCharacterSetClipRectAt, Thiscall, void(uint32_t self, float x0, float y0, float x1, float y1)>
-    kSpriteSetClipRect;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kSpriteMatrixIdentity;
 
 SwfSprite& Sprite(uint32_t self) { return memory::Ref<SwfSprite>(self); }
 
@@ -53,9 +38,9 @@ const dispatch::OwnedVtable kSwfSpriteTable = SwfCharacterTable(
 
 // A new timeline of n frames owned by the sprite, or null.
 uint32_t NewInstance(X86Context& c, uint32_t self, uint16_t frameCount) {
-  const uint32_t instance = kSwfAllocWithTagA(c, sizeof(SwfSpriteInstance));
+  const uint32_t instance = core::kAllocWithTagA(c, sizeof(SwfSpriteInstance));
   if (instance == 0) return 0;
-  kSpriteInstanceConstruct(c, instance, frameCount);
+  kSwfSpriteInstanceOpsConstruct(c, instance, frameCount);
   memory::Ref<SwfSpriteInstance>(instance).owner = self;
   memory::Ref<SwfSpriteInstance>(instance).ownerSprite = self;
   return instance;
@@ -66,9 +51,9 @@ uint32_t NewInstance(X86Context& c, uint32_t self, uint16_t frameCount) {
 uint32_t SwfSpriteOps::Vtable() { return kSwfSpriteTable.address(); }
 
 uint32_t SwfSpriteOps::Construct(X86Context& c, uint32_t self, uint16_t id, uint16_t frameCount) {
-  kSpriteCharacterConstruct(c, self, kSwfSprite, id);
+  kSwfCharacterOpsConstruct(c, self, kSwfSprite, id);
   Sprite(self).base.vtable = kSwfSpriteTable.address();
-  kSpriteMatrixIdentity(c, self + offsetof(SwfSprite, matrix));
+  kSwfMatrixOpsSetIdentity(c, self + offsetof(SwfSprite, matrix));
   Sprite(self).instance = NewInstance(c, self, frameCount);
   Sprite(self).base.hasClipRect = 0;
   return self;
@@ -77,9 +62,9 @@ GUEST_ROUTINE(kSwfSpriteConstructAt, SwfSpriteOps::Construct, guest::Thiscall);
 
 uint32_t SwfSpriteOps::Clone(X86Context& c, uint32_t self, uint32_t source, uint32_t name) {
   const SwfSprite& src = Sprite(source);
-  kSpriteCharacterConstruct(c, self, kSwfSprite, src.base.id);
+  kSwfCharacterOpsConstruct(c, self, kSwfSprite, src.base.id);
   Sprite(self).base.vtable = kSwfSpriteTable.address();
-  kSpriteMatrixIdentity(c, self + offsetof(SwfSprite, matrix));
+  kSwfMatrixOpsSetIdentity(c, self + offsetof(SwfSprite, matrix));
   Sprite(self).instance = 0;
   const uint32_t from = Sprite(source).instance;
   if (from != 0) {
@@ -94,7 +79,7 @@ uint32_t SwfSpriteOps::Clone(X86Context& c, uint32_t self, uint32_t source, uint
   }
   if (Sprite(source).base.hasClipRect) {
     const SwfCharacter& s = Sprite(source).base;
-    kSpriteSetClipRect(c, self, s.clipRect[0], s.clipRect[2], s.clipRect[1], s.clipRect[3]);
+    kSetClipRect(c, self, s.clipRect[0], s.clipRect[2], s.clipRect[1], s.clipRect[3]);
   }
   return self;
 }
@@ -114,9 +99,9 @@ void SwfSpriteOps::Tick(X86Context& c, uint32_t self) {
   // A clock earlier than the frame's start counts as no time passed.
   const uint32_t waited = now >= s.startTime ? now - s.startTime : 0;
   if (s.playing == 1 && waited > s.framePeriod) {
-    kSpriteAdvanceFrame(c, instance);
+    kAdvanceFrame(c, instance);
     memory::Ref<SwfSpriteInstance>(instance).startTime = SwfCurrentTime;
-    if (memory::Ref<SwfSpriteInstance>(instance).currentFrame == 0) kSpriteClearDisplay(c, instance);
+    if (memory::Ref<SwfSpriteInstance>(instance).currentFrame == 0) kSwfDisplayListOpsClear(c, instance);
     kSpriteRunFrame(c, instance, memory::Ref<SwfSpriteInstance>(instance).currentFrame, 1);
     SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(instance);
     if (t.frameCount == 1 || t.gotoFlag != 0) {
@@ -135,9 +120,9 @@ GUEST_ROUTINE(FrontEndEntry(0x243), SwfSpriteOps::Tick, guest::Thiscall);
 uint32_t SwfSpriteOps::HandleEvent(X86Context& c, uint32_t self, int32_t event) {
   const uint32_t instance = Sprite(self).instance;
   if (instance == 0) return 0;
-  const uint32_t holder = kSpriteHitTest(c, instance, event);
+  const uint32_t holder = kHitTest(c, instance, event);
   if (holder != 0 && memory::Ref<SwfAction>(holder).next != 0)
-    kSpriteRunActions(c, instance, memory::Ref<SwfAction>(holder).next);
+    kRunActions(c, instance, memory::Ref<SwfAction>(holder).next);
   return 0;
 }
 GUEST_ROUTINE(FrontEndEntry(0x244), SwfSpriteOps::HandleEvent, guest::Thiscall);
@@ -163,35 +148,35 @@ void SwfSpriteOps::ApplyAlpha(uint32_t self, uint32_t transform) {
 GUEST_ROUTINE(FrontEndEntry(0x246), SwfSpriteOps::ApplyAlpha, guest::Thiscall);
 
 void SwfSpriteOps::Rewind(X86Context& c, uint32_t self) {
-  if (Sprite(self).instance != 0) kSpriteRewind(c, Sprite(self).instance);
+  if (Sprite(self).instance != 0) kSwfInstanceOpsRewind(c, Sprite(self).instance);
 }
 GUEST_ROUTINE(FrontEndEntry(0x247), SwfSpriteOps::Rewind, guest::Thiscall);
 
 void SwfSpriteOps::ClearDisplay(X86Context& c, uint32_t self) {
-  if (Sprite(self).instance != 0) kSpriteClearDisplay(c, Sprite(self).instance);
+  if (Sprite(self).instance != 0) kSwfDisplayListOpsClear(c, Sprite(self).instance);
 }
 GUEST_ROUTINE(FrontEndEntry(0x248), SwfSpriteOps::ClearDisplay, guest::Thiscall);
 
 void SwfSpriteOps::Release(X86Context& c, uint32_t self) {
-  if (Sprite(self).instance != 0) kSpriteDestroy(c, Sprite(self).instance);
+  if (Sprite(self).instance != 0) kSwfInstanceOpsDestroy(c, Sprite(self).instance);
 }
 GUEST_ROUTINE(FrontEndEntry(0x249), SwfSpriteOps::Release, guest::Thiscall);
 
 void SwfSpriteOps::Destruct(X86Context& c, uint32_t self) {
   const uint32_t instance = Sprite(self).instance;
   if (instance != 0) {
-    kSpriteInstanceClear(c, instance);
-    kSpriteInstanceDestruct(c, instance);
-    kSwfMemFreeUncounted(c, instance);
+    kSwfTimelineOpsClear(c, instance);
+    kSwfTimelineOpsDestruct(c, instance);
+    core::kMemFreeUncounted(c, instance);
     Sprite(self).instance = 0;
   }
-  kSpriteCharacterDestruct(c, self, 0);
+  kSwfCharacterOpsDestruct(c, self, 0);
 }
 GUEST_ROUTINE(kSwfSpriteDestructAt, SwfSpriteOps::Destruct, guest::Thiscall);
 
 uint32_t SwfSpriteOps::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destruct(c, self);
-  if (flags & 1) kSwfMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(FrontEndEntry(0x24B), SwfSpriteOps::DeletingDestructor, guest::Thiscall);

@@ -9,6 +9,10 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_edit_text.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/frontend/entries.h"
 
 namespace frontend {
 namespace {
@@ -18,23 +22,6 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<kSwfCharacterConstructAt, Thiscall, uint32_t(uint32_t self, int32_t kind, uint16_t id)>
-    kStaticTextCharacterConstruct;
-constexpr Entry<kSwfCharacterDestructAt, Thiscall, uint32_t(uint32_t self, uint32_t flags)> kStaticTextCharacterDestruct;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kStaticTextMatrixIdentity;
-constexpr Entry<kSwfMatrixMultiplyAt, Thiscall, void(uint32_t self, uint32_t result, uint32_t other)>
-    kStaticTextMatrixMultiply;
-constexpr Entry<kSwfClipMaskBuildAt, Cdecl, void(uint32_t entry)> kStaticTextClipMaskBuild;
-constexpr Entry<kSetColorTransformConstantsAt, Cdecl, uint32_t(uint32_t transform, uint32_t colour, uint8_t flag)>
-    kStaticTextColorConstants;
-constexpr Entry<0x68AD9, Cdecl, int32_t(float value)> kStaticTextScreenXFromUnit;
-constexpr Entry<0x68B97, Cdecl, int32_t(float value)> kStaticTextScreenYFromUnit;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t iconAlpha)>
-    kStaticTextSetTextStyle;
-constexpr Entry<0x1402C8, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
-    kStaticTextQueueTextPosition;
-constexpr Entry<0x3E449, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kStaticTextDrawNarrow;
-constexpr Entry<0x140307, Cdecl, void()> kStaticTextQueueStateCommand;
 constexpr Entry<d3d::kSetRenderState144At, Stdcall, void(uint32_t value)> kStaticTextRenderState144;
 constexpr Entry<d3d::kSetRenderState145At, Stdcall, void(uint32_t value)> kStaticTextRenderState145;
 
@@ -63,12 +50,12 @@ uint32_t StaticTextColourWord(uint32_t argb) {
 uint32_t SwfStaticTextOps::Vtable() { return kSwfStaticTextTable.address(); }
 
 uint32_t SwfStaticTextOps::Construct(X86Context& c, uint32_t self, uint16_t id) {
-  kStaticTextCharacterConstruct(c, self, kSwfStaticText, id);
+  kSwfCharacterOpsConstruct(c, self, kSwfStaticText, id);
   memory::FillGuest(self + sizeof(SwfCharacter), 0, sizeof(SwfStaticText) - sizeof(SwfCharacter));
   Text(self).base.vtable = kSwfStaticTextTable.address();
   const uint32_t matrix = self + uint32_t(offsetof(SwfStaticText, textMatrix));
-  kStaticTextMatrixIdentity(c, matrix);
-  kStaticTextMatrixIdentity(c, matrix);
+  kSwfMatrixOpsSetIdentity(c, matrix);
+  kSwfMatrixOpsSetIdentity(c, matrix);
   Text(self).base.hasClipRect = 0;
   Text(self).textColorWord = 0x80808080u;
   return self;
@@ -112,28 +99,28 @@ uint32_t SwfStaticTextOps::RecordText(uint32_t record) {
 GUEST_ROUTINE(kSwfStaticTextRecordTextAt, SwfStaticTextOps::RecordText, Thiscall);
 
 void SwfStaticTextOps::FreeRecordGlyphs(X86Context& c, uint32_t record) {
-  if (TextRecord(record).glyphs != 0) kSwfMemFreeUncounted(c, TextRecord(record).glyphs);
+  if (TextRecord(record).glyphs != 0) core::kMemFreeUncounted(c, TextRecord(record).glyphs);
   TextRecord(record).glyphs = 0;
 }
 GUEST_ROUTINE(kSwfStaticTextFreeRecordGlyphsAt, SwfStaticTextOps::FreeRecordGlyphs, Thiscall);
 
 void SwfStaticTextOps::Draw(X86Context& c, uint32_t self, uint32_t entry, uint32_t matrix, uint32_t transform) {
   if (Text(self).records == 0) return;
-  if (SwfBuildingMask == 0) kStaticTextClipMaskBuild(c, entry);
+  if (SwfBuildingMask == 0) kSwfClipMaskBuild(c, entry);
   DrawText(c, self, matrix, transform);
 }
 GUEST_ROUTINE(kSwfStaticTextDrawAt, SwfStaticTextOps::Draw, Thiscall);
 
 void SwfStaticTextOps::DrawText(X86Context& c, uint32_t self, uint32_t matrix, uint32_t transform) {
-  const int32_t maxX = kStaticTextScreenXFromUnit(c, kStageWidth);
-  const int32_t maxY = kStaticTextScreenYFromUnit(c, kStageHeight);
+  const int32_t maxX = core::kScreenXFromUnit(c, kStageWidth);
+  const int32_t maxY = core::kScreenYFromUnit(c, kStageHeight);
   const SwfCharacter base = Text(self).base;
   int32_t left = 0, right = maxX, top = 0, bottom = maxY;
   if (base.hasClipRect) {
-    left = kStaticTextScreenXFromUnit(c, base.clipRect[0]);
-    right = kStaticTextScreenXFromUnit(c, base.clipRect[1]);
-    top = kStaticTextScreenYFromUnit(c, base.clipRect[2]);
-    bottom = kStaticTextScreenYFromUnit(c, base.clipRect[3]);
+    left = core::kScreenXFromUnit(c, base.clipRect[0]);
+    right = core::kScreenXFromUnit(c, base.clipRect[1]);
+    top = core::kScreenYFromUnit(c, base.clipRect[2]);
+    bottom = core::kScreenYFromUnit(c, base.clipRect[3]);
     for (const int32_t v : {left, right}) if (v < 0 || v > maxX) return;
     for (const int32_t v : {top, bottom}) if (v < 0 || v > maxY) return;
   }
@@ -141,7 +128,7 @@ void SwfStaticTextOps::DrawText(X86Context& c, uint32_t self, uint32_t matrix, u
   const uint32_t combined = frame.Alloc(sizeof(SwfMatrix));
   const uint32_t placed = frame.Alloc(sizeof(SwfMatrix));
   const uint32_t local = frame.Alloc(sizeof(SwfMatrix));
-  kStaticTextMatrixMultiply(c, matrix, combined, self + uint32_t(offsetof(SwfStaticText, textMatrix)));
+  kSwfMatrixOpsMultiply(c, matrix, combined, self + uint32_t(offsetof(SwfStaticText, textMatrix)));
   const bool restricted = SwfBuildingMask == 0 && SwfMaskCount != 0;
   if (restricted) {
     kStaticTextRenderState144(c, 1);
@@ -164,11 +151,11 @@ void SwfStaticTextOps::DrawText(X86Context& c, uint32_t self, uint32_t matrix, u
     memory::Ref<SwfMatrix>(local) = {rec.height, 0.0f, 0.0f, rec.height, x,
                                      float(fpu::Round(c, double(y) + kSwfStaticTextBaseline()))};
     if (current != last) {
-      const uint32_t colour = kStaticTextColorConstants(c, transform, current, 1);
+      const uint32_t colour = kSetColorTransformConstants(c, transform, current, 1);
       Text(self).textColorWord = StaticTextColourWord(colour);
       last = current;
     }
-    kStaticTextMatrixMultiply(c, combined, placed, local);
+    kSwfMatrixOpsMultiply(c, combined, placed, local);
     uint32_t step = 2;
     int32_t drop = 0;
     if (rec.height < kSwfStaticTextSmallest()) {
@@ -176,16 +163,16 @@ void SwfStaticTextOps::DrawText(X86Context& c, uint32_t self, uint32_t matrix, u
     } else if (rec.height < kSwfStaticTextMiddle()) {
       step = 1;
     } else {
-      drop = kStaticTextScreenYFromUnit(c, kSwfStaticTextLargeDrop());
+      drop = core::kScreenYFromUnit(c, kSwfStaticTextLargeDrop());
     }
-    kStaticTextSetTextStyle(c, memory::Load32(kSwfEditTextFontWords + 4 * step), kSwfEditTextLayer,
+    script::kSetTextStyle(c, memory::Load32(kSwfEditTextFontWords + 4 * step), kSwfEditTextLayer,
                             Text(self).textColorWord, kTextStyleFourth);
     const uint32_t text = RecordText(r);
-    if (base.hasClipRect) kStaticTextQueueTextPosition(c, left, top, right, bottom);
+    if (base.hasClipRect) platform::kQueueTextPosition(c, left, top, right, bottom);
     const SwfMatrix p = memory::Ref<SwfMatrix>(placed);
-    kStaticTextDrawNarrow(c, kStaticTextScreenXFromUnit(c, p.tx), kStaticTextScreenYFromUnit(c, p.ty) + drop, text,
+    script::kDrawNarrowText(c, core::kScreenXFromUnit(c, p.tx), core::kScreenYFromUnit(c, p.ty) + drop, text,
                           int32_t(SwfTextLength(text)));
-    kStaticTextQueueStateCommand(c);
+    platform::kQueueStateCommand(c);
   }
   if (restricted) kStaticTextRenderState144(c, 0);
 }
@@ -195,17 +182,17 @@ void SwfStaticTextOps::Destruct(X86Context& c, uint32_t self) {
   for (uint32_t r = Text(self).records; r != 0;) {
     const uint32_t next = TextRecord(r).next;
     FreeRecordGlyphs(c, r);
-    kSwfMemFreeUncounted(c, r);
+    core::kMemFreeUncounted(c, r);
     r = next;
   }
   Text(self).records = 0;
-  kStaticTextCharacterDestruct(c, self, 0);
+  kSwfCharacterOpsDestruct(c, self, 0);
 }
 GUEST_ROUTINE(kSwfStaticTextDestructAt, SwfStaticTextOps::Destruct, Thiscall);
 
 uint32_t SwfStaticTextOps::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destruct(c, self);
-  if (flags & 1) kSwfMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kSwfStaticTextDeletingDestructorAt, SwfStaticTextOps::DeletingDestructor, Thiscall);

@@ -7,18 +7,15 @@
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
 
 using guest::Thiscall;
 
-constexpr guest::Entry<kSwfInstanceClearAt, Thiscall, void(uint32_t self)> kStreamInstanceClear;
-constexpr guest::Entry<kSwfSpriteInstanceConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t frameCount)>
-    kStreamInstanceConstruct;
 constexpr guest::Entry<kSwfExecuteTagsAt, Thiscall, void(uint32_t self)> kStreamExecuteTags;
 constexpr guest::Entry<kSwfReleaseCharactersAt, Thiscall, void(uint32_t self)> kStreamReleaseCharacters;
-constexpr guest::Entry<kSwfInstanceDestructAt, Thiscall, void(uint32_t self)> kStreamInstanceDestruct;
 
 SwfMovie& Movie(uint32_t self) { return memory::Ref<SwfMovie>(self); }
 
@@ -273,8 +270,8 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
   }
   if (valid) {
     m.framePeriod = uint16_t(kSwfFrameTime() / m.frameRate);
-    const uint32_t root = kSwfAllocWithTagA(c, sizeof(SwfSpriteInstance));
-    if (root != 0) kStreamInstanceConstruct(c, root, m.frameCount);
+    const uint32_t root = core::kAllocWithTagA(c, sizeof(SwfSpriteInstance));
+    if (root != 0) kSwfSpriteInstanceOpsConstruct(c, root, m.frameCount);
     if (root != 0 && (m.frameCount == 0 || memory::Ref<SwfSpriteInstance>(root).frames != 0)) {
       SwfSpriteInstance& r = memory::Ref<SwfSpriteInstance>(root);
       r.framePeriod = m.framePeriod;
@@ -287,7 +284,7 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
     } else {
       // No root timeline (or no frame table for it, when nothing else of it is allocated
       // yet): the movie is rejected.
-      kSwfMemFreeUncounted(c, root);
+      core::kMemFreeUncounted(c, root);
       valid = false;
     }
   }
@@ -297,7 +294,7 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
   m.bitBuffer = 0;
   m.tagEnd = 0;
   m.tagLength = 0;
-  if (m.jpegTables) kSwfMemFreeUncounted(c, m.jpegTables);
+  if (m.jpegTables) core::kMemFreeUncounted(c, m.jpegTables);
   m.jpegTables = 0;
   m.jpegTablesLength = 0;
   m.data = 0;
@@ -314,13 +311,13 @@ GUEST_ROUTINE(kSwfMovieOpenAt, SwfMovieOps::Open, guest::Thiscall);
 void SwfMovieOps::Destruct(X86Context& c, uint32_t self) {
   SwfMovie& m = Movie(self);
   kStreamReleaseCharacters(c, self);
-  kSwfMemFreeUncounted(c, m.jpegTables);
+  core::kMemFreeUncounted(c, m.jpegTables);
   m.jpegTables = 0;
   if (m.rootTimeline) {
     const uint32_t root = m.rootTimeline;
-    kStreamInstanceClear(c, root);
-    kStreamInstanceDestruct(c, root);
-    kSwfMemFreeUncounted(c, root);
+    kSwfTimelineOpsClear(c, root);
+    kSwfTimelineOpsDestruct(c, root);
+    core::kMemFreeUncounted(c, root);
   }
   m.rootTimeline = 0;
   m.currentTimeline = 0;
@@ -334,7 +331,7 @@ void SwfMovieOps::Delete(X86Context& c, uint32_t self) {
   while (node != 0) {
     const SwfCharacterNode n = memory::Ref<SwfCharacterNode>(node);
     if (n.character) SwfDeleteCharacter(c, n.character);
-    kSwfMemFreeUncounted(c, node);
+    core::kMemFreeUncounted(c, node);
     node = n.next;
   }
   m.characters = 0;

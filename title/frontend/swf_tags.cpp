@@ -5,6 +5,8 @@
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_stream.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace frontend {
 namespace {
@@ -13,25 +15,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x13FDD2, Cdecl, uint32_t()> kTagsGetElapsedTime;
 constexpr Entry<kSwfReadTagHeaderAt, Thiscall, uint32_t(uint32_t self)> kTagsReadTagHeader;
-constexpr Entry<kSwfReadU16At, Thiscall, uint16_t(uint32_t self)> kTagsReadU16;
-constexpr Entry<kSwfReadStringAt, Thiscall, uint32_t(uint32_t self)> kTagsReadString;
 constexpr Entry<kSwfReadBytesAt, Thiscall, void(uint32_t self, uint32_t destination, uint32_t n)> kTagsReadBytes;
-constexpr Entry<kSwfReadMatrixAt, Thiscall, void(uint32_t self, uint32_t matrix)> kTagsReadMatrix;
-constexpr Entry<kSwfReadColorTransformAt, Thiscall, void(uint32_t self, uint32_t transform, uint8_t withAlpha)>
-    kTagsReadColorTransform;
-constexpr Entry<kSwfFindCharacterAt, Thiscall, uint32_t(uint32_t self, uint16_t id)> kTagsFindCharacter;
-constexpr Entry<kSwfAddCharacterAt, Thiscall, void(uint32_t self, uint32_t character)> kTagsAddCharacter;
-constexpr Entry<kSwfAddFrameCommandAt, Thiscall, void(uint32_t self, uint32_t command)> kTagsAddFrameCommand;
 constexpr Entry<kSwfSetFrameLabelAt, Thiscall, void(uint32_t self, uint32_t text)> kTagsSetFrameLabel;
-constexpr Entry<kSwfRewindAt, Thiscall, void(uint32_t self)> kTagsRewind;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kTagsMatrixIdentity;
-constexpr Entry<kSwfColorTransformSetIdentityAt, Thiscall, void(uint32_t self)> kTagsColorTransformIdentity;
 constexpr Entry<kSwfSpriteConstructAt, Thiscall, uint32_t(uint32_t self, uint16_t id, uint16_t frameCount)>
     kTagsSpriteConstruct;
 constexpr Entry<kSwfDoActionTagAt, Cdecl, void(uint32_t movie)> kTagsDoAction;
-constexpr Entry<kInitNullWordAt, Thiscall, uint32_t(uint32_t self)> kTagsInitNullWord;
 // Definition records read by the shape, text, button, bitmap and sound families.
 constexpr Entry<kSwfDefineShapeAt, Cdecl, void(uint32_t movie, uint8_t withAlpha)> kTagsDefineShape;
 constexpr Entry<kSwfDefineMorphShapeAt, Cdecl, void(uint32_t movie)> kTagsDefineMorphShape;
@@ -48,7 +37,7 @@ SwfMovie& TagMovie(uint32_t movie) { return memory::Ref<SwfMovie>(movie); }
 
 // A new frame command of a kind, or null when no memory is left (the record is then skipped).
 uint32_t NewCommand(X86Context& c, int32_t kind) {
-  const uint32_t command = kSwfAllocWithTagA(c, sizeof(SwfFrameCommand));
+  const uint32_t command = core::kAllocWithTagA(c, sizeof(SwfFrameCommand));
   if (command != 0) SwfFrameCommandOps::Construct(command, kind);
   return command;
 }
@@ -56,89 +45,89 @@ uint32_t NewCommand(X86Context& c, int32_t kind) {
 void ReadTransformInto(X86Context& c, uint32_t movie, uint32_t command, uint8_t withAlpha) {
   guest::StackFrame frame(c);
   const uint32_t local = frame.Alloc(sizeof(SwfColorTransform));
-  kTagsColorTransformIdentity(c, local);
-  kTagsReadColorTransform(c, movie, local, withAlpha);
+  kSwfColorTransformOpsSetIdentity(c, local);
+  kReadColorTransform(c, movie, local, withAlpha);
   memory::MoveInGuest(command + offsetof(SwfFrameCommand, colorTransform), local, sizeof(SwfColorTransform));
 }
 
 void ReadMatrixInto(X86Context& c, uint32_t movie, uint32_t command) {
   guest::StackFrame frame(c);
   const uint32_t local = frame.Alloc(sizeof(SwfMatrix));
-  kTagsMatrixIdentity(c, local);
-  kTagsReadMatrix(c, movie, local);
+  kSwfMatrixOpsSetIdentity(c, local);
+  kReadMatrix(c, movie, local);
   memory::MoveInGuest(command + offsetof(SwfFrameCommand, matrix), local, sizeof(SwfMatrix));
 }
 
 void PlaceObject(X86Context& c, uint32_t movie) {
-  const uint16_t id = kTagsReadU16(c, movie);
-  const uint16_t depth = kTagsReadU16(c, movie);
+  const uint16_t id = kReadU16(c, movie);
+  const uint16_t depth = kReadU16(c, movie);
   const uint32_t command = NewCommand(c, kSwfPlaceObject);
   if (command == 0) return;
   SwfFrameCommand& cmd = memory::Ref<SwfFrameCommand>(command);
   cmd.flags = kSwfPlaceHasCharacter | kSwfPlaceHasMatrix;
-  cmd.character = kTagsFindCharacter(c, movie, id);
+  cmd.character = kFindCharacter(c, movie, id);
   cmd.depth = depth;
   ReadMatrixInto(c, movie, command);
   if (TagMovie(movie).position < TagMovie(movie).tagEnd) {
     ReadTransformInto(c, movie, command, 0);
     cmd.flags |= kSwfPlaceHasColorTransform;
   }
-  kTagsAddFrameCommand(c, TagMovie(movie).currentTimeline, command);
+  kAddFrameCommand(c, TagMovie(movie).currentTimeline, command);
 }
 
 void PlaceObject2(X86Context& c, uint32_t movie) {
   const uint8_t flags = SwfReadAlignedByte(movie);
-  const uint16_t depth = kTagsReadU16(c, movie);
+  const uint16_t depth = kReadU16(c, movie);
   const uint32_t command = NewCommand(c, kSwfPlaceObject2);
   if (command == 0) return;
   SwfFrameCommand& cmd = memory::Ref<SwfFrameCommand>(command);
   cmd.flags = flags;
   cmd.depth = depth;
-  if (flags & kSwfPlaceHasCharacter) cmd.character = kTagsFindCharacter(c, movie, kTagsReadU16(c, movie));
+  if (flags & kSwfPlaceHasCharacter) cmd.character = kFindCharacter(c, movie, kReadU16(c, movie));
   if (flags & kSwfPlaceHasMatrix) ReadMatrixInto(c, movie, command);
   if (flags & kSwfPlaceHasColorTransform) ReadTransformInto(c, movie, command, 1);
-  if (flags & kSwfPlaceHasRatio) cmd.ratio = kTagsReadU16(c, movie);
+  if (flags & kSwfPlaceHasRatio) cmd.ratio = kReadU16(c, movie);
   // The clip depth comes before the name in the title's records.
   if (flags & kSwfPlaceHasClipDepth) {
-    cmd.clipDepth = kTagsReadU16(c, movie);
+    cmd.clipDepth = kReadU16(c, movie);
     if (cmd.character != 0) memory::Ref<SwfCharacter>(cmd.character).isClipLayer = 1;
   }
   if (flags & kSwfPlaceHasName) {
-    const uint32_t name = kTagsReadString(c, movie);
+    const uint32_t name = kReadString(c, movie);
     if (name != 0) {
       const uint32_t length = SwfTextLength(name);
-      const uint32_t copy = kSwfAllocWithTagB(c, length + 1);
+      const uint32_t copy = core::kAllocWithTagB(c, length + 1);
       if (copy == 0) {
         // Without its name the command would place another object: the record is dropped.
-        kSwfMemFreeUncounted(c, command);
+        core::kMemFreeUncounted(c, command);
         return;
       }
       memory::MoveInGuest(copy, name, uint64_t(length) + 1);
       cmd.name = copy;
     }
   }
-  kTagsAddFrameCommand(c, TagMovie(movie).currentTimeline, command);
+  kAddFrameCommand(c, TagMovie(movie).currentTimeline, command);
 }
 
 void RemoveObject(X86Context& c, uint32_t movie, bool withCharacter) {
   uint32_t character = 0;
-  if (withCharacter) character = kTagsFindCharacter(c, movie, kTagsReadU16(c, movie));
-  const uint16_t depth = kTagsReadU16(c, movie);
+  if (withCharacter) character = kFindCharacter(c, movie, kReadU16(c, movie));
+  const uint16_t depth = kReadU16(c, movie);
   const uint32_t command = NewCommand(c, withCharacter ? kSwfRemoveObject : kSwfRemoveObject2);
   if (command == 0) return;
   SwfFrameCommand& cmd = memory::Ref<SwfFrameCommand>(command);
   cmd.character = character;
   cmd.depth = depth;
-  kTagsAddFrameCommand(c, TagMovie(movie).currentTimeline, command);
+  kAddFrameCommand(c, TagMovie(movie).currentTimeline, command);
 }
 
 void JpegTables(X86Context& c, uint32_t movie) {
   SwfMovie& m = TagMovie(movie);
-  if (m.jpegTables) kSwfMemFreeUncounted(c, m.jpegTables);
+  if (m.jpegTables) core::kMemFreeUncounted(c, m.jpegTables);
   m.jpegTables = 0;
   m.jpegTablesLength = 0;
   const uint32_t length = m.tagLength;
-  const uint32_t copy = kSwfAllocWithTagB(c, length);
+  const uint32_t copy = core::kAllocWithTagB(c, length);
   if (copy == 0) return;
   kTagsReadBytes(c, movie, copy, length);
   TagMovie(movie).jpegTables = copy;
@@ -204,7 +193,7 @@ void ExecuteTags(X86Context& c, uint32_t movie) {
         SwfLoader::spriteFramesLoaded = 0;
         break;
       case SwfTagCase::kShowFrame: ShowFrame(c, movie, frame); break;
-      case SwfTagCase::kReadId: kTagsReadU16(c, movie); break;
+      case SwfTagCase::kReadId: kReadU16(c, movie); break;
       case SwfTagCase::kPlaceObject: PlaceObject(c, movie); break;
       case SwfTagCase::kPlaceObject2: PlaceObject2(c, movie); break;
       case SwfTagCase::kRemoveObject: RemoveObject(c, movie, true); break;
@@ -232,11 +221,11 @@ void ExecuteTags(X86Context& c, uint32_t movie) {
         break;
       }
       case SwfTagCase::kName:
-        kTagsReadU16(c, movie);
-        kTagsReadString(c, movie);
+        kReadU16(c, movie);
+        kReadString(c, movie);
         break;
       case SwfTagCase::kFrameLabel: {
-        const uint32_t label = kTagsReadString(c, movie);
+        const uint32_t label = kReadString(c, movie);
         kTagsSetFrameLabel(c, TagMovie(movie).currentTimeline, label);
         break;
       }
@@ -245,13 +234,13 @@ void ExecuteTags(X86Context& c, uint32_t movie) {
     }
     TagMovie(movie).position = end;
   }
-  kTagsRewind(c, TagMovie(movie).currentTimeline);
+  kSwfInstanceOpsRewind(c, TagMovie(movie).currentTimeline);
 }
 GUEST_ROUTINE(kSwfExecuteTagsAt, ExecuteTags, guest::Thiscall);
 
 void SwfDefineSprite(X86Context& c, uint32_t movie) {
-  const uint16_t id = kTagsReadU16(c, movie);
-  const uint16_t frameCount = kTagsReadU16(c, movie);
+  const uint16_t id = kReadU16(c, movie);
+  const uint16_t frameCount = kReadU16(c, movie);
   if (frameCount == 0) return;
   // Sprites defined inside sprites nest the tag loop; a movie that nests them deeper than any
   // menu does is rejected rather than let the nesting run away.
@@ -259,7 +248,7 @@ void SwfDefineSprite(X86Context& c, uint32_t movie) {
     SwfLoader::overrun = 1;
     return;
   }
-  const uint32_t sprite = kSwfAllocWithTagA(c, sizeof(SwfSprite));
+  const uint32_t sprite = core::kAllocWithTagA(c, sizeof(SwfSprite));
   if (sprite == 0) return;
   kTagsSpriteConstruct(c, sprite, id, frameCount);
   const uint32_t instance = memory::Ref<SwfSprite>(sprite).instance;
@@ -267,7 +256,7 @@ void SwfDefineSprite(X86Context& c, uint32_t movie) {
     // A sprite without its timeline or frame table is skipped with its records; a timeline
     // without frames holds nothing yet but its own memory.
     if (instance != 0) {
-      kSwfMemFreeUncounted(c, instance);
+      core::kMemFreeUncounted(c, instance);
       memory::Ref<SwfSprite>(sprite).instance = 0;
     }
     SwfDeleteCharacter(c, sprite);
@@ -275,7 +264,7 @@ void SwfDefineSprite(X86Context& c, uint32_t movie) {
   }
   SwfMovie& m = TagMovie(movie);
   m.definingCharacter = sprite;
-  kTagsAddCharacter(c, movie, sprite);
+  kAddCharacter(c, movie, sprite);
   SwfSpriteInstance& inst = memory::Ref<SwfSpriteInstance>(instance);
   inst.framePeriod = TagMovie(movie).framePeriod;
   inst.movie = movie;
@@ -289,19 +278,19 @@ GUEST_ROUTINE(kSwfDefineSpriteAt, SwfDefineSprite, guest::Cdecl);
 uint32_t SwfSpriteInstanceOps::Construct(X86Context& c, uint32_t self, uint16_t frameCount) {
   memory::FillGuest(self, 0, sizeof(SwfSpriteInstance));
   SwfDisplayListOps::Init(c, self);
-  kTagsInitNullWord(c, self + offsetof(SwfSpriteInstance, variables));
-  kTagsInitNullWord(c, self + offsetof(SwfSpriteInstance, stack));
-  kTagsMatrixIdentity(c, self + offsetof(SwfSpriteInstance, matrix));
+  kInitNullWord(c, self + offsetof(SwfSpriteInstance, variables));
+  kInitNullWord(c, self + offsetof(SwfSpriteInstance, stack));
+  kSwfMatrixOpsSetIdentity(c, self + offsetof(SwfSpriteInstance, matrix));
   SwfSpriteInstance& s = memory::Ref<SwfSpriteInstance>(self);
   s.frameCount = frameCount;
-  const uint32_t frames = kSwfAllocWithTagB(c, uint32_t(frameCount) * sizeof(SwfFrame));
+  const uint32_t frames = core::kAllocWithTagB(c, uint32_t(frameCount) * sizeof(SwfFrame));
   if (frames != 0) memory::FillGuest(frames, 0, uint64_t(frameCount) * sizeof(SwfFrame));
   s.frames = frames;
   s.nextFrame = 0;
   s.playing = 1;
   s.changed = 1;
   s.looping = 1;
-  s.startTime = kTagsGetElapsedTime(c);
+  s.startTime = platform::kGetElapsedTime(c);
   memory::Ref<SwfSpriteInstance>(self).visible = 1;
   return self;
 }

@@ -2,6 +2,7 @@
 
 #include "host/runtime/memory.h"
 #include "title/core/guest_text.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 
@@ -12,14 +13,14 @@ bool SwfTextEmpty(uint32_t text) { return text == 0 || memory::Load8(text) == 0;
 uint32_t SwfCopyText(X86Context& c, uint32_t text) {
   if (SwfTextEmpty(text)) return 0;
   const uint32_t length = SwfTextLength(text);
-  const uint32_t copy = kSwfAllocWithTagB(c, length + 1);
+  const uint32_t copy = core::kAllocWithTagB(c, length + 1);
   if (copy == 0) return 0;
   memory::MoveInGuest(copy, text, uint64_t(length) + 1);
   return copy;
 }
 
 void SwfFreeText(X86Context& c, uint32_t field) {
-  kSwfMemFreeUncounted(c, memory::Load32(field));
+  core::kMemFreeUncounted(c, memory::Load32(field));
   memory::Store32(field, 0);
 }
 
@@ -35,7 +36,7 @@ bool SwfAssignText(X86Context& c, uint32_t field, uint32_t text) {
     return true;
   }
   if (held) SwfFreeText(c, field);
-  const uint32_t copy = kSwfAllocWithTagB(c, length + 1);
+  const uint32_t copy = core::kAllocWithTagB(c, length + 1);
   if (copy == 0) return false;
   memory::MoveInGuest(copy, text, uint64_t(length) + 1);
   memory::Store32(field, copy);

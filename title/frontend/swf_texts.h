@@ -7,12 +7,9 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/core/entries.h"
 
 namespace frontend {
-
-inline constexpr guest::Entry<0x5588D, guest::Cdecl, uint32_t(uint32_t size)> kSwfAllocWithTagA;
-inline constexpr guest::Entry<0x558A1, guest::Cdecl, uint32_t(uint32_t size)> kSwfAllocWithTagB;
-inline constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kSwfMemFreeUncounted;
 
 // Length of a guest text (the C runtime's strlen).
 uint32_t SwfTextLength(uint32_t text);

@@ -9,6 +9,7 @@
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_sprite.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 namespace {
@@ -17,41 +18,21 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kRunActionsAt, Cdecl, void(uint32_t timeline, uint32_t first)> kTimelineRunActions;
 constexpr Entry<kSwfDisplayListPlaceAt, Thiscall,
                 void(uint32_t self, uint32_t character, uint16_t depth, uint32_t matrix, uint32_t transform,
                      int32_t ratio, uint16_t clipDepth)>
     kTimelinePlace;
 constexpr Entry<kSwfDisplayListRemoveAt, Thiscall, uint32_t(uint32_t self, uint32_t character, uint16_t depth)>
     kTimelineRemove;
-constexpr Entry<kSwfDisplayListClearAt, Thiscall, void(uint32_t self)> kTimelineClearDisplay;
 constexpr Entry<kSwfDisplayListResetPoolAt, Thiscall, void(uint32_t self)> kTimelineResetPool;
-constexpr Entry<kSwfDisplayListHitTestAt, Thiscall, uint32_t(uint32_t self, int32_t event)> kTimelineHitTest;
-constexpr Entry<kSwfDisplayListDrawAt, Thiscall, void(uint32_t self, uint32_t matrix, uint32_t transform)>
-    kTimelineDrawDisplay;
 constexpr Entry<kSwfFindNamedChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)>
     kTimelineFindNamedChild;
-constexpr Entry<kSwfFindChildAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)> kTimelineFindChild;
 constexpr Entry<kSwfAddNamedChildAt, Thiscall, void(uint32_t self, uint32_t child, int32_t id, uint16_t depth)>
     kTimelineAddNamedChild;
-constexpr Entry<kSwfFindTextFieldAt, Thiscall, uint32_t(uint32_t self, uint32_t name, int32_t id)>
-    kTimelineFindTextField;
 constexpr Entry<kSwfAddTextFieldAt, Thiscall, uint32_t(uint32_t self, uint32_t definition)> kTimelineAddTextField;
 constexpr Entry<kSwfClearTextFieldsAt, Thiscall, void(uint32_t self)> kTimelineClearTextFields;
-constexpr Entry<kSwfClearNamedChildrenAt, Thiscall, void(uint32_t self)> kTimelineClearNamedChildren;
 constexpr Entry<kSwfClearDisplayTreeAt, Thiscall, void(uint32_t self)> kTimelineClearDisplayTree;
-constexpr Entry<kSwfFindFrameLabelAt, Thiscall, uint16_t(uint32_t self, uint32_t label)> kTimelineFindLabel;
-constexpr Entry<kSwfAdvanceFrameAt, Thiscall, void(uint32_t self)> kTimelineAdvanceFrame;
-constexpr Entry<kSwfStackClearAt, Thiscall, void(uint32_t self)> kTimelineClearStack;
-constexpr Entry<kSwfVariablesClearAt, Thiscall, void(uint32_t self)> kTimelineClearVariables;
-constexpr Entry<kSwfPropertiesFreeAt, Thiscall, void(uint32_t self)> kTimelineFreeProperties;
-constexpr Entry<kSwfPropertiesBuildMatrixAt, Cdecl, uint32_t(uint32_t properties, uint32_t matrix)>
-    kTimelineBuildMatrix;
-constexpr Entry<kSwfMatrixSetIdentityAt, Thiscall, void(uint32_t self)> kTimelineMatrixIdentity;
-constexpr Entry<kSwfMatrixMultiplyAt, Thiscall, void(uint32_t self, uint32_t result, uint32_t other)>
-    kTimelineMatrixMultiply;
 constexpr Entry<kSwfFrameCommandClearAt, Thiscall, void(uint32_t self)> kTimelineClearCommand;
-constexpr Entry<kSwfMovieDeleteAt, Thiscall, void(uint32_t self)> kTimelineDeleteMovie;
 constexpr Entry<kSwfSpriteCloneAt, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t name)>
     kTimelineCloneSprite;
 constexpr Entry<kSwfLevelListRootOfAt, Thiscall, uint32_t(uint32_t self, int32_t number)> kTimelineRootOf;
@@ -82,7 +63,7 @@ void PlaceCommand(X86Context& c, uint32_t self, uint16_t frame, uint32_t command
     if (instance != 0) T(instance).parent = self;
   } else if (character != 0 && KindOf(character) == kSwfEditText) {
     const SwfEditText& d = memory::Ref<SwfEditText>(character);
-    uint32_t field = kTimelineFindTextField(c, self, d.variableName, d.base.id);
+    uint32_t field = kFindTextField(c, self, d.variableName, d.base.id);
     if (field == 0) field = kTimelineAddTextField(c, self, character);
     if (field == 0) return;
     character = field;
@@ -96,9 +77,9 @@ bool Advance(X86Context& c, uint32_t self, bool looping) {
   bool changed = false;
   const uint32_t now = SwfCurrentTime;
   if (T(self).playing == 1 && now - T(self).startTime > T(self).framePeriod) {
-    kTimelineAdvanceFrame(c, self);
+    kAdvanceFrame(c, self);
     T(self).startTime = SwfCurrentTime;
-    if (T(self).currentFrame == 0) kTimelineClearDisplay(c, self);
+    if (T(self).currentFrame == 0) kSwfDisplayListOpsClear(c, self);
     changed = SwfTimelineOps::RunFrame(c, self, T(self).currentFrame, 1) != 0;
     SwfSpriteInstance& t = T(self);
     const bool lastShown = looping && t.nextFrame == t.frameCount && (t.looping & 1) == 0;
@@ -140,7 +121,7 @@ uint8_t SwfTimelineOps::RunFrame(X86Context& c, uint32_t self, uint16_t frame, u
         break;
       }
       case kSwfActions:
-        if (runActions) kTimelineRunActions(c, self, k.actions);
+        if (runActions) kRunActions(c, self, k.actions);
         break;
       default: break;
     }
@@ -159,7 +140,7 @@ uint8_t SwfTimelineOps::RunFrame(X86Context& c, uint32_t self, uint16_t frame, u
 GUEST_ROUTINE(kSwfRunFrameAt, SwfTimelineOps::RunFrame, guest::Thiscall);
 
 void SwfTimelineOps::SeekFrame(X86Context& c, uint32_t self, uint16_t frame) {
-  kTimelineClearDisplay(c, self);
+  kSwfDisplayListOpsClear(c, self);
   for (uint32_t i = 0; i <= frame; ++i) RunFrame(c, self, uint16_t(i), 0);
 }
 GUEST_ROUTINE(kSwfSeekFrameAt, SwfTimelineOps::SeekFrame, guest::Thiscall);
@@ -177,7 +158,7 @@ void SwfTimelineOps::GotoFrame(X86Context& c, uint32_t self, uint16_t frame, uin
 GUEST_ROUTINE(kSwfGotoFrameAt, SwfTimelineOps::GotoFrame, guest::Thiscall);
 
 void SwfTimelineOps::GotoLabel(X86Context& c, uint32_t self, uint32_t label, uint32_t) {
-  const uint16_t f = kTimelineFindLabel(c, self, label);
+  const uint16_t f = kFindFrameLabel(c, self, label);
   if (f == kSwfNoFrame) return;
   T(self).nextFrame = f;
   SeekFrame(c, self, f);
@@ -189,7 +170,7 @@ void SwfTimelineOps::GotoLabel(X86Context& c, uint32_t self, uint32_t label, uin
 GUEST_ROUTINE(kSwfGotoLabelAt, SwfTimelineOps::GotoLabel, guest::Thiscall);
 
 void SwfTimelineOps::GotoLabelAndPlay(X86Context& c, uint32_t self, uint32_t label) {
-  const uint16_t f = kTimelineFindLabel(c, self, label);
+  const uint16_t f = kFindFrameLabel(c, self, label);
   if (f == kSwfNoFrame) return;
   T(self).nextFrame = f;
   SeekFrame(c, self, f);
@@ -238,21 +219,21 @@ void SwfTimelineOps::TickAndDraw(X86Context& c, uint32_t self, uint32_t matrix, 
   }
   if (properties != 0) {
     const uint32_t own = frame.Alloc(sizeof(SwfMatrix));
-    kTimelineMatrixIdentity(c, own);
-    kTimelineBuildMatrix(c, properties, own);
+    kSwfMatrixOpsSetIdentity(c, own);
+    kSwfBuildPropertiesMatrix(c, properties, own);
     useMatrix = frame.Alloc(sizeof(SwfMatrix));
-    kTimelineMatrixMultiply(c, matrix, useMatrix, own);
+    kSwfMatrixOpsMultiply(c, matrix, useMatrix, own);
   }
-  kTimelineDrawDisplay(c, self, useMatrix, useTransform);
+  kSwfDisplayDrawDraw(c, self, useMatrix, useTransform);
 }
 GUEST_ROUTINE(kSwfTickAndDrawAt, SwfTimelineOps::TickAndDraw, guest::Thiscall);
 
 uint8_t SwfTimelineOps::HandleEvent(X86Context& c, uint32_t self, int32_t event) {
   bool changed = false;
   if (event != 0) {
-    const uint32_t holder = kTimelineHitTest(c, self, event);
+    const uint32_t holder = kHitTest(c, self, event);
     if (holder != 0 && memory::Ref<SwfAction>(holder).next != 0)
-      kTimelineRunActions(c, self, memory::Ref<SwfAction>(holder).next);
+      kRunActions(c, self, memory::Ref<SwfAction>(holder).next);
   }
   const SwfSpriteInstance& t = T(self);
   if ((t.gotoState & 2) != 0 && t.nextFrame < t.frameCount) {
@@ -269,12 +250,12 @@ void SwfTimelineOps::Reset(X86Context& c, uint32_t self) {
   kTimelineClearDisplayTree(c, self);
   if (T(self).properties != 0) {
     const uint32_t properties = T(self).properties;
-    kTimelineFreeProperties(c, properties);
-    kSwfMemFreeUncounted(c, properties);
+    kSwfDisplayPropertiesOpsFree(c, properties);
+    core::kMemFreeUncounted(c, properties);
     T(self).properties = 0;
   }
   T(self).visible = 1;
-  kTimelineClearStack(c, At(self, offsetof(SwfSpriteInstance, stack)));
+  kSwfStringStackOpsClear(c, At(self, offsetof(SwfSpriteInstance, stack)));
   SeekFrame(c, self, 0);
   SwfSpriteInstance& t = T(self);
   t.currentFrame = t.nextFrame = 0;
@@ -296,11 +277,11 @@ void SwfTimelineOps::CreateTextFields(X86Context& c, uint32_t self) {
       if (kind == kSwfEditText) {
         const uint32_t name = guest::CallAt<Thiscall, uint32_t(uint32_t)>(
             c, SwfCharacterSlotAddress(k.character, kSwfSlotVariableName), k.character);
-        if (kTimelineFindTextField(c, self, name, memory::Ref<SwfCharacter>(k.character).id) == 0)
+        if (kFindTextField(c, self, name, memory::Ref<SwfCharacter>(k.character).id) == 0)
           kTimelineAddTextField(c, self, k.character);
       } else if (kind == kSwfSprite && (k.kind == kSwfPlaceObject || k.kind == kSwfPlaceObject2) &&
-                 (k.flags & kSwfPlaceHasName) != 0 && kTimelineFindChild(c, self, k.name, 0) == 0) {
-        const uint32_t block = kSwfAllocWithTagA(c, sizeof(SwfSprite));
+                 (k.flags & kSwfPlaceHasName) != 0 && kFindChild(c, self, k.name, 0) == 0) {
+        const uint32_t block = core::kAllocWithTagA(c, sizeof(SwfSprite));
         if (block == 0) continue;
         const uint32_t clone = kTimelineCloneSprite(c, block, k.character, k.name);
         const uint32_t instance = memory::Ref<SwfSprite>(clone).instance;
@@ -326,7 +307,7 @@ void SwfTimelineOps::ClearFrame(X86Context& c, uint32_t, uint32_t entry) {
   for (uint32_t command = memory::Ref<SwfFrame>(entry).firstCommand; command != 0;) {
     const uint32_t next = memory::Ref<SwfFrameCommand>(command).next;
     kTimelineClearCommand(c, command);
-    kSwfMemFreeUncounted(c, command);
+    core::kMemFreeUncounted(c, command);
     command = next;
   }
   memory::Ref<SwfFrame>(entry).firstCommand = 0;
@@ -334,39 +315,39 @@ void SwfTimelineOps::ClearFrame(X86Context& c, uint32_t, uint32_t entry) {
 GUEST_ROUTINE(kSwfClearFrameAt, SwfTimelineOps::ClearFrame, guest::Thiscall);
 
 void SwfTimelineOps::Clear(X86Context& c, uint32_t self) {
-  kTimelineClearStack(c, At(self, offsetof(SwfSpriteInstance, stack)));
-  kTimelineClearDisplay(c, self);
+  kSwfStringStackOpsClear(c, At(self, offsetof(SwfSpriteInstance, stack)));
+  kSwfDisplayListOpsClear(c, self);
   kTimelineResetPool(c, self);
   kTimelineClearTextFields(c, self);
   T(self).framesLoaded = 0;
   if (T(self).frames != 0) {
     for (uint32_t f = 0; f < T(self).frameCount; ++f) ClearFrame(c, self, FrameEntry(self, f));
-    kSwfMemFreeUncounted(c, T(self).frames);
+    core::kMemFreeUncounted(c, T(self).frames);
     T(self).frames = 0;
   }
-  kTimelineClearVariables(c, At(self, offsetof(SwfSpriteInstance, variables)));
+  kSwfVariableListOpsClear(c, At(self, offsetof(SwfSpriteInstance, variables)));
   if (T(self).properties != 0) {
     const uint32_t properties = T(self).properties;
-    kTimelineFreeProperties(c, properties);
-    kSwfMemFreeUncounted(c, properties);
+    kSwfDisplayPropertiesOpsFree(c, properties);
+    core::kMemFreeUncounted(c, properties);
     T(self).properties = 0;
   }
   SwfFreeText(c, At(self, offsetof(SwfSpriteInstance, name)));
   if (T(self).ownedMovie != 0) {
     const uint32_t movie = T(self).ownedMovie;
-    kTimelineDeleteMovie(c, movie);
-    kSwfMemFreeUncounted(c, movie);
+    kSwfMovieOpsDelete(c, movie);
+    core::kMemFreeUncounted(c, movie);
     T(self).ownedMovie = 0;
   }
-  kTimelineClearNamedChildren(c, self);
+  kClearNamedChildren(c, self);
 }
 GUEST_ROUTINE(kSwfInstanceClearAt, SwfTimelineOps::Clear, guest::Thiscall);
 
 void SwfTimelineOps::Destruct(X86Context& c, uint32_t self) {
   Clear(c, self);
-  kTimelineClearStack(c, At(self, offsetof(SwfSpriteInstance, stack)));
-  kTimelineClearVariables(c, At(self, offsetof(SwfSpriteInstance, variables)));
-  kTimelineClearDisplay(c, self);
+  kSwfStringStackOpsClear(c, At(self, offsetof(SwfSpriteInstance, stack)));
+  kSwfVariableListOpsClear(c, At(self, offsetof(SwfSpriteInstance, variables)));
+  kSwfDisplayListOpsClear(c, self);
   kTimelineResetPool(c, self);
 }
 GUEST_ROUTINE(kSwfInstanceDestructAt, SwfTimelineOps::Destruct, guest::Thiscall);

@@ -4,6 +4,7 @@
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_records.h"
 #include "title/frontend/swf_texts.h"
+#include "title/core/entries.h"
 
 namespace frontend {
 
@@ -14,7 +15,7 @@ uint32_t InitNullWord(uint32_t self) {
 GUEST_ROUTINE(kInitNullWordAt, InitNullWord, guest::Thiscall);
 
 uint8_t SwfStringStackOps::Push(X86Context& c, uint32_t self, uint32_t text) {
-  const uint32_t node = kSwfAllocWithTagA(c, sizeof(SwfStringNode));
+  const uint32_t node = core::kAllocWithTagA(c, sizeof(SwfStringNode));
   if (node == 0) return 1;
   memory::Ref<SwfStringNode>(node) = {SwfCopyText(c, text), memory::Load32(self)};
   memory::Store32(self, node);
@@ -28,14 +29,14 @@ uint32_t SwfStringStackOps::Pop(X86Context& c, uint32_t self, uint32_t destinati
   const SwfStringNode n = memory::Ref<SwfStringNode>(node);
   memory::Store32(self, n.next);
   if (n.text == 0) {
-    kSwfMemFreeUncounted(c, node);
+    core::kMemFreeUncounted(c, node);
     return kSwfDefaultText;
   }
   // A value longer than the buffer keeps what fits.
   memory::FillGuest(destination, 0, kSwfPopBufferBytes);
   memory::WriteGuestCString(destination, memory::ReadGuestCString(n.text, kSwfPopBufferBytes - 1), kSwfPopBufferBytes);
-  kSwfMemFreeUncounted(c, n.text);
-  kSwfMemFreeUncounted(c, node);
+  core::kMemFreeUncounted(c, n.text);
+  core::kMemFreeUncounted(c, node);
   return destination;
 }
 GUEST_ROUTINE(kSwfStackPopAt, SwfStringStackOps::Pop, guest::Thiscall);
@@ -43,8 +44,8 @@ GUEST_ROUTINE(kSwfStackPopAt, SwfStringStackOps::Pop, guest::Thiscall);
 void SwfStringStackOps::Clear(X86Context& c, uint32_t self) {
   for (uint32_t node = memory::Load32(self); node != 0;) {
     const SwfStringNode n = memory::Ref<SwfStringNode>(node);
-    kSwfMemFreeUncounted(c, n.text);
-    kSwfMemFreeUncounted(c, node);
+    core::kMemFreeUncounted(c, n.text);
+    core::kMemFreeUncounted(c, node);
     node = n.next;
   }
   memory::Store32(self, 0);
@@ -67,7 +68,7 @@ uint32_t SwfVariableListOps::Get(uint32_t self, uint32_t name) {
 GUEST_ROUTINE(kSwfVariablesGetAt, SwfVariableListOps::Get, guest::Thiscall);
 
 uint32_t SwfVariableListOps::NewEntry(X86Context& c, uint32_t, uint32_t name, uint32_t value) {
-  const uint32_t node = kSwfAllocWithTagA(c, sizeof(SwfVariableNode));
+  const uint32_t node = core::kAllocWithTagA(c, sizeof(SwfVariableNode));
   if (node == 0) return 0;
   memory::Ref<SwfVariableNode>(node) = {0, 0, 0};
   memory::Ref<SwfVariableNode>(node).name = SwfCopyText(c, name);
@@ -99,7 +100,7 @@ void SwfVariableListOps::Clear(X86Context& c, uint32_t self) {
     const uint32_t next = memory::Ref<SwfVariableNode>(node).next;
     SwfFreeText(c, node + offsetof(SwfVariableNode, name));
     SwfFreeText(c, node + offsetof(SwfVariableNode, value));
-    kSwfMemFreeUncounted(c, node);
+    core::kMemFreeUncounted(c, node);
     node = next;
   }
   memory::Store32(self, 0);

@@ -14,7 +14,6 @@ namespace {
 using guest::Cdecl;
 using Point = SwfPolygonPoint;
 
-constexpr guest::Entry<libs::kSrandAt, Cdecl, void(uint32_t seed)> kSeidelSrand;
 constexpr int32_t kSeidelMaxPoints = 256;
 constexpr int32_t kSeidelRandomSeed = 8;
 
@@ -218,7 +217,7 @@ GUEST_ROUTINE(kSeidelNewTrapezoidAt, SeidelNewTrapezoid, Cdecl);
 // The same order on every call: the C library's generator is seeded with 8 first (which
 // restarts the sequence for every other user of rand as well).
 void SeidelRandomOrder(X86Context& c, int32_t n) {
-  kSeidelSrand(c, kSeidelRandomSeed);
+  crt::kSrand(c, kSeidelRandomSeed);
   std::vector<int32_t> st(size_t(n) + 2);
   for (int32_t k = 0; k <= n; ++k) st[size_t(k)] = k;
   SeidelChooseIndex = 1;
@@ -604,7 +603,6 @@ int32_t TriangulatePolygon(X86Context& c, int32_t n, uint32_t points, uint32_t t
   return TriangulateContours(c, 1, sizes, points, triangles) == 0 ? 1 : 0;
 }
 GUEST_ROUTINE(kTriangulatePolygonAt, TriangulatePolygon, Cdecl);
-
 
 // ---- Monotone pieces and triangles ----
 

@@ -6,20 +6,13 @@
 #include "title/hero/hero_combat.h"
 #include "title/hero/player_slots.h"
 #include "title/state/frame.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
 
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<kGetSubStateAt, Thiscall, int32_t(uint32_t hero)> kEndingGetSubState;
-constexpr Entry<kRequestSubStateAt, Thiscall, void(uint32_t hero, int32_t mode)> kEndingRequestSubState;
-constexpr Entry<kThrowCarriedObjectAt, Thiscall, void(uint32_t hero, float unused, float speed)> kEndingThrowCarried;
-constexpr Entry<kReleaseGrabbedCharacterAt, Thiscall, void(uint32_t hero, uint32_t unused)> kEndingReleaseGrabbed;
-constexpr Entry<kDropCarriedObjectAt, Thiscall, void(uint32_t hero)> kEndingDropCarried;
-constexpr Entry<kHeroMoveStepAt, Thiscall, uint16_t(uint32_t hero, int32_t mode, uint32_t pad, uint32_t external)>
-    kEndingMoveStep;
 
 constexpr guest::ImageConstant<float, 0x1B49DC> kEndingReleaseWord;
 constexpr guest::ImageConstant<float, 0x1B58D8> kEndingReleaseSpeed;
@@ -41,9 +34,9 @@ void EndingCarryCheck(X86Context& c, uint32_t hero) {
   const int32_t mode = Hero(hero).carryMode;
   const int32_t requested = Hero(hero).requestedCarryMode;
   if (mode == 2 || mode == 5 || requested == 5 || requested == 2) {
-    kEndingDropCarried(c, hero);
-    kEndingReleaseGrabbed(c, hero, 0);
-    kEndingRequestSubState(c, hero, 0);
+    kHeroCharacterDropCarriedObject(c, hero);
+    kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+    kRequestSubState(c, hero, 0);
   }
 }
 
@@ -51,17 +44,17 @@ void EndingCarryCheck(X86Context& c, uint32_t hero) {
 
 void ReleaseCarriedLoad(X86Context& c, uint32_t self) {
   const uint32_t hero = EndingOwner(self);
-  const int32_t mode = kEndingGetSubState(c, hero);
+  const int32_t mode = kGetSubState(c, hero);
   if (mode == 1) {
-    kEndingThrowCarried(c, hero, kEndingReleaseWord(), kEndingReleaseSpeed());
-    kEndingRequestSubState(c, hero, 0);
+    kHeroCharacterThrowCarriedObject(c, hero, kEndingReleaseWord(), kEndingReleaseSpeed());
+    kRequestSubState(c, hero, 0);
   } else if (mode == 4) {
-    kEndingReleaseGrabbed(c, hero, 0);
+    kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
   }
 }
 GUEST_ROUTINE(kReleaseCarriedLoadAt, ReleaseCarriedLoad, guest::Thiscall);
 
-void StepInPlaceUpdate(X86Context& c, uint32_t self, uint32_t pad) { kEndingMoveStep(c, EndingOwner(self), 5, pad, 0); }
+void StepInPlaceUpdate(X86Context& c, uint32_t self, uint32_t pad) { kMoveStep(c, EndingOwner(self), 5, pad, 0); }
 GUEST_ROUTINE(kStepInPlaceUpdateAt, StepInPlaceUpdate, guest::Thiscall);
 
 bool AllowsChangeExcept2And18(uint32_t, int32_t s) { return (s | 0x10) != 18; }

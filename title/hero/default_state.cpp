@@ -15,6 +15,15 @@
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -23,43 +32,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t slot)> kStandIsAiDriven;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kStandPlayVoiceLine;
-constexpr Entry<0x30D21, Cdecl, void(uint32_t owner)> kStandAttachIdleComponent;
-constexpr Entry<kIsPadButtonDownAt, Cdecl, uint32_t(uint32_t pad, uint32_t mask)> kStandIsPadButtonDown;
-constexpr Entry<kHandlePowerInputAt, Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kStandHandlePowerInput;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kStandRequestState;
-constexpr Entry<kMeleeBeginAt, Thiscall, void(uint32_t state, int32_t kind, uint8_t request)> kStandMeleeBegin;
-constexpr Entry<kIsPlayerActionAllowedAt, Cdecl, bool(int32_t i, int32_t action)> kStandIsActionAllowed;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kStandQueryFloorPatches;
-constexpr Entry<kPickNearerTargetAt, Thiscall, int32_t(uint32_t hero)> kStandPickNearerTarget;
-constexpr Entry<kHeroMoveStepAt, Thiscall, uint16_t(uint32_t hero, int32_t mode, uint32_t pad, uint32_t external)> kStandMoveStep;
-constexpr Entry<kEmitPositionCueAt, Thiscall, void(uint32_t hero)> kStandFootstep;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kStandCopyHandle;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kStandReleaseLinks;
-constexpr Entry<kDropCarriedObjectAt, Thiscall, void(uint32_t hero)> kStandDropCarried;
-constexpr Entry<kThrowCarriedObjectAt, Thiscall, void(uint32_t hero, float unused, float speed)> kStandThrowCarried;
-constexpr Entry<kRequestSubStateAt, Thiscall, void(uint32_t hero, int32_t mode)> kStandRequestSubState;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kStandPlay;
-constexpr Entry<kUpdateAnimationAt, Thiscall, uint16_t(uint32_t hero, float dt)> kStandUpdateAnimation;
-constexpr Entry<0x16073, Cdecl, uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation, uint32_t yaw)>
-    kStandAdvancePlayer;
-constexpr Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kStandStricmp;
-constexpr Entry<kReleaseGrabbedCharacterAt, Thiscall, void(uint32_t hero, uint32_t unused)> kStandReleaseGrabbed;
-constexpr Entry<kThrowGrabbedCharacterAt, Thiscall, void(uint32_t hero)> kStandThrowGrabbed;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kStandCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kStandSin;
-constexpr Entry<0x61FE4, Cdecl, int32_t(uint32_t point, uint32_t column, uint32_t row)> kStandPointToCell;
-constexpr Entry<0x62127, Cdecl, bool(int32_t index, uint32_t ignore, int32_t except)> kStandIsCellBlocked;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kStandFloorHeightAt;
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t mask)>
-    kStandRaycastFloorPatches;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kStandSetStateMask;
 
 constexpr guest::ImageConstant<float, 0x1B47F8> kStandDeadZone;
 constexpr guest::ImageConstant<float, 0x1B4A20> kStandFootstepWeight;
@@ -146,11 +118,11 @@ uint32_t StandAnimationAt(uint32_t hero, uint32_t offset) {
 
 bool StandJumpFloorFree(X86Context& c, uint32_t hero) {
   const Vec3f p = StandPosition(c, hero);
-  return kStandQueryFloorPatches(c, memory::Load32(kStandLevelWord), p.x, p.y, p.z, kStandJumpRadius(), kStandFloorKind) ==
+  return core::kQueryFloorPatches(c, memory::Load32(kStandLevelWord), p.x, p.y, p.z, kStandJumpRadius(), kStandFloorKind) ==
          0.0;
 }
 void StandJump(X86Context& c, uint32_t hero) {
-  kStandRequestState(c, hero, kStateJump);
+  components::kRequestState(c, hero, kStateJump);
   memory::Store8(hero + kStandJumpKind, 0);
 }
 
@@ -162,13 +134,13 @@ void StandFootstep(X86Context& c, uint32_t hero, uint16_t ev) {
   } else if (memory::LoadF32(hero + kStandSecondTrackWeight) > threshold) {
     bit = kStandFootEventEarly;
   }
-  if ((ev & bit) != 0) kStandFootstep(c, hero);
+  if ((ev & bit) != 0) kEmitPositionCue(c, hero);
 }
 
 // Whether the place in front of the hero takes a set-down load, and if so the set-down starts.
 void StandTrySetDown(X86Context& c, uint32_t self, uint32_t hero, uint32_t object) {
   const int32_t h = int16_t(StandCall(c, hero, kStandHeadingSlot));
-  double cs = kStandCos(c, h), sn = kStandSin(c, h);
+  double cs = math::kCosAngle16(c, h), sn = math::kSinAngle16(c, h);
   const double len = std::sqrt(cs * cs + sn * sn);
   if (len != 0.0) cs = fpu::Round(c, cs / len), sn = fpu::Round(c, sn / len);
   const Vec3f p = StandPosition(c, hero);
@@ -177,22 +149,22 @@ void StandTrySetDown(X86Context& c, uint32_t self, uint32_t hero, uint32_t objec
   const uint32_t q = frame.Alloc(12), column = frame.Alloc(4), row = frame.Alloc(4);
   memory::Ref<Vec3f>(q) = Vec3f{float(fpu::Round(c, double(p.x) + fpu::Round(c, cs * reach))),
                                 float(fpu::Round(c, double(p.y) + fpu::Round(c, sn * reach))), p.z};
-  const int32_t cell = kStandPointToCell(c, q, column, row);
-  if (kStandIsCellBlocked(c, cell, 1, -1)) return;
+  const int32_t cell = core::kNavPointToCell(c, q, column, row);
+  if (core::kNavIsCellBlocked(c, cell, 1, -1)) return;
   const Vec3f qp = memory::Ref<Vec3f>(q);
   const double radius = guest::CallAt<Thiscall, double(uint32_t)>(c, StandVirtual(object, kStandRadiusSlot), object);
   const uint32_t level = memory::Load32(kStandLevelWord);
-  const double f = kStandFloorHeightAt(c, level, qp.x, qp.y, p.z, float(radius));
+  const double f = core::kFloorHeightAt(c, level, qp.x, qp.y, p.z, float(radius));
   const double k = kStandFloorTolerance();
   if (!(fpu::Round(c, f - k) < double(p.z) && double(p.z) < fpu::Round(c, f + k))) return;
   const double s = fpu::Round(c, double(kStandSetDownReach()) + radius);
   const float hz = float(fpu::Round(c, double(p.z) + kStandEyeHeight()));
-  if (kStandRaycastFloorPatches(c, level, p.x, p.y, hz, float(fpu::Round(c, s * cs)), float(fpu::Round(c, s * sn)),
+  if (scene::kRaycastFloorPatches(c, level, p.x, p.y, hz, float(fpu::Round(c, s * cs)), float(fpu::Round(c, s * sn)),
                                 float(fpu::Round(c, s * double(kStandZero()))), 1.0f, kStandSetDownRayKind) !=
       double(kStandNoHit())) {
     return;
   }
-  if (kStandQueryFloorPatches(c, level, qp.x, qp.y, p.z, float(fpu::Round(c, radius * double(kStandClearanceScale()))),
+  if (core::kQueryFloorPatches(c, level, qp.x, qp.y, p.z, float(fpu::Round(c, radius * double(kStandClearanceScale()))),
                               kStandSetDownRayKind) != 0.0) {
     return;
   }
@@ -212,8 +184,8 @@ void StandTrySetDown(X86Context& c, uint32_t self, uint32_t hero, uint32_t objec
   t.flags = kStandSetDownFlags;
   memory::Store8(hero + kStandTrackCount, uint8_t(n + 1));
   const core::GameObject& o = memory::Ref<core::GameObject>(object);
-  kStandSetStateMask(c, object, o.stateMaskLow & ~kStandOutOfIndexBit, o.stateMaskHigh);
-  kStandRequestSubState(c, hero, 3);
+  core::kSetStateMask(c, object, o.stateMaskLow & ~kStandOutOfIndexBit, o.stateMaskHigh);
+  kRequestSubState(c, hero, 3);
   Stand(self).setDownStart = state::GameTick.Get();
   Stand(self).setDownEnd = state::GameTick.Get() + kStandSetDownTicks;
 }
@@ -221,21 +193,21 @@ void StandTrySetDown(X86Context& c, uint32_t self, uint32_t hero, uint32_t objec
 // Carry mode 0: the buttons ask for the action states. False when the update ends here.
 bool StandEmptyHands(X86Context& c, uint32_t hero, uint32_t pad) {
   const int32_t player = Hero(hero).player;
-  if (kStandIsPadButtonDown(c, pad, memory::Load32(kStandModifierBindings + 4 * uint32_t(player))) != 0) {
-    if (kStandHandlePowerInput(c, hero, pad) != 0) kStandRequestState(c, hero, kStatePowerUse);
+  if (kIsPadButtonDown(c, pad, memory::Load32(kStandModifierBindings + 4 * uint32_t(player))) != 0) {
+    if (kHeroCharacterHandlePowerInput(c, hero, pad) != 0) components::kRequestState(c, hero, kStatePowerUse);
     return true;
   }
   const uint32_t pressed = memory::Load32(pad + 16);
   if ((pressed & StandBinding(4, player)) != 0 || (pressed & StandBinding(3, player)) != 0) {
     if (StandInputBlocked()) return true;
-    kStandMeleeBegin(c, hero + kStandMeleeState, (pressed & StandBinding(4, player)) != 0 ? 1 : 2, 1);
+    kMeleeAttackStateBegin(c, hero + kStandMeleeState, (pressed & StandBinding(4, player)) != 0 ? 1 : 2, 1);
     return false;
   }
   if (int32_t(memory::Load32(hero + kStandHoldRequest)) == 1 ||
       ((memory::Load32(pad + 12) & StandBinding(0, player)) != 0 && !StandInputBlocked())) {
-    if (kStandIsActionAllowed(c, player, Hero(hero).currentState)) {
+    if (kIsPlayerActionAllowed(c, player, Hero(hero).currentState)) {
       memory::Store8(hero + kStandTrackCount, 4);
-      kStandRequestState(c, hero, 15);
+      components::kRequestState(c, hero, 15);
     }
     return true;
   }
@@ -245,9 +217,9 @@ bool StandEmptyHands(X86Context& c, uint32_t hero, uint32_t pad) {
     return false;
   }
   if ((pressed & StandBinding(1, player)) != 0) {
-    const int32_t pick = kStandPickNearerTarget(c, hero);
+    const int32_t pick = kPickNearerTarget(c, hero);
     if (pick == 1 || pick == 2) {
-      kStandRequestState(c, hero, pick == 1 ? 13 : 14);
+      components::kRequestState(c, hero, pick == 1 ? 13 : 14);
       return false;
     }
   }
@@ -265,7 +237,7 @@ GUEST_ROUTINE(kDefaultStateUpdateRestAt, DefaultStateUpdateRest, guest::Thiscall
 
 void DefaultStatePlayIdleAction(X86Context& c, uint32_t self) {
   const uint32_t hero = Stand(self).owner;
-  if (PlayerSlotOf(Hero(hero).player).heroIndex == kStandIdleHero) kStandAttachIdleComponent(c, hero);
+  if (PlayerSlotOf(Hero(hero).player).heroIndex == kStandIdleHero) components::kAttachStandIdleComponent(c, hero);
 }
 GUEST_ROUTINE(kDefaultStatePlayIdleActionAt, DefaultStatePlayIdleAction, guest::Thiscall);
 
@@ -275,7 +247,7 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
   memory::Store16(hero + kStandIdleCounter, uint16_t(memory::Load16(hero + kStandIdleCounter) + 1));
   const double x = memory::LoadF32(pad + 24), y = memory::LoadF32(pad + 28);
   const float m = float(fpu::Round(c, std::sqrt(fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)))));
-  if ((m > kStandDeadZone() || memory::Load32(pad + 16) != 0) && !kStandIsAiDriven(c, player)) {
+  if ((m > kStandDeadZone() || memory::Load32(pad + 16) != 0) && !platform::kIsPlayerSlotAiDriven(c, player)) {
     memory::Store16(hero + kStandIdleCounter, 0);
   }
   if (Stand(self).flag != 0) Stand(self).flag = 0;
@@ -283,7 +255,7 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
     const uint32_t seed = memory::Load32(kStandIdleSeed) * 1664525u + 1013904223u;
     memory::Store32(kStandIdleSeed, seed);
     if (seed <= kStandIdleChance) DefaultStatePlayIdleAction(c, self);
-    kStandPlayVoiceLine(c, player, kStandVoiceIdle);
+    script::kPlayHeroVoiceLine(c, player, kStandVoiceIdle);
     memory::Store16(hero + kStandIdleCounter, 0);
   }
 
@@ -293,43 +265,43 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
   switch (mode) {
     case 0:
       if (!StandEmptyHands(c, hero, pad)) return;
-      ev = kStandMoveStep(c, hero, 0, pad, 0);
+      ev = kMoveStep(c, hero, 0, pad, 0);
       break;
     case 1: {
-      ev = kStandMoveStep(c, hero, 6, pad, 0);
+      ev = kMoveStep(c, hero, 6, pad, 0);
       guest::StackFrame frame(c);
       const uint32_t handle = frame.Alloc(4);
       const uint32_t holder = StandCall(c, hero, kStandHolderSlot);
-      kStandCopyHandle(c, handle, StandCall(c, holder, kStandHolderHandleSlot));
+      core::kCopyObjectHandle(c, handle, StandCall(c, holder, kStandHolderHandleSlot));
       const uint32_t node = memory::Load32(handle);
       const uint32_t object = node != 0 ? memory::Load32(node + 12) : 0;
       const bool blocked = object != 0 && (memory::Ref<core::GameObject>(object).stateMaskHigh & kStandPushedBit) != 0;
-      if (kStandHandlePowerInput(c, hero, pad) != 0) {
+      if (kHeroCharacterHandlePowerInput(c, hero, pad) != 0) {
         if (!blocked) {
-          kStandDropCarried(c, hero);
-          kStandRequestState(c, hero, kStatePowerUse);
+          kHeroCharacterDropCarriedObject(c, hero);
+          components::kRequestState(c, hero, kStatePowerUse);
         }
       } else if ((pressed & StandBinding(0, player)) != 0) {
         if (!blocked) {
-          kStandThrowCarried(c, hero, m, kStandThrowSpeed());
-          kStandRequestSubState(c, hero, 0);
+          kHeroCharacterThrowCarriedObject(c, hero, m, kStandThrowSpeed());
+          kRequestSubState(c, hero, 0);
         }
       } else if ((pressed & StandBinding(1, player)) != 0) {
         if (!blocked) {
-          kStandPlay(c, hero + kStandPlayer, StandAnimationAt(hero, kStandOverHeadAnimation), kStandBlendIn(), kStandBlendOut(),
+          animation::kAnimationPlayerPlay(c, hero + kStandPlayer, StandAnimationAt(hero, kStandOverHeadAnimation), kStandBlendIn(), kStandBlendOut(),
                      kStandPlayFlags);
-          kStandRequestSubState(c, hero, 2);
+          kRequestSubState(c, hero, 2);
         } else if (PlayerSlotOf(player).floorFlag != 0) {
           StandTrySetDown(c, self, hero, object);
         }
       } else if ((pressed & StandBinding(2, player)) != 0) {
         if (StandJumpFloorFree(c, hero)) StandJump(c, hero);
       } else if ((pressed & (StandBinding(3, player) | StandBinding(4, player))) != 0 && !blocked && !StandInputBlocked()) {
-        kStandMeleeBegin(c, hero + kStandMeleeState, 7, 1);
-        kStandReleaseLinks(c, handle);
+        kMeleeAttackStateBegin(c, hero + kStandMeleeState, 7, 1);
+        math::kReleaseLinks(c, handle);
         return;
       }
-      kStandReleaseLinks(c, handle);
+      math::kReleaseLinks(c, handle);
       break;
     }
     case 2: {
@@ -337,7 +309,7 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
       const uint32_t handle = StandCall(c, holder, kStandHolderHandleSlot);
       const uint32_t node = memory::Load32(handle);
       const uint32_t object = node != 0 ? memory::Load32(node + 12) : 0;
-      if (kStandStricmp(c, memory::Load32(object + 44), kStandHeavyName) == 0) {
+      if (crt::kStricmp(c, memory::Load32(object + 44), kStandHeavyName) == 0) {
         const uint32_t clip = StandAnimationAt(hero, kStandThrowAnimation);
         const double frames = fpu::Round(c, double(kStandFramesPerTick()) * memory::LoadF32(clip + 20));
         const double step = fpu::Round(c, double(kStandLiftRise()) / double(float(fpu::Truncate(frames))));
@@ -349,54 +321,54 @@ void DefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
         guest::CallAt<Thiscall, void(uint32_t, float, float, float)>(c, StandVirtual(holder, kStandHolderSetPointSlot), holder,
                                                                     point.x, point.y, float(fpu::Round(c, point.z + step)));
       }
-      ev = kStandUpdateAnimation(c, hero, 1.0f);
-      kStandMoveStep(c, hero, 5, pad, 0);
-      if (ev & kStandActionEvent) kStandThrowCarried(c, hero, m, 0.0f);
-      if (ev & kStandEndEvent) kStandRequestSubState(c, hero, 0);
+      ev = components::kUpdateAnimation(c, hero, 1.0f);
+      kMoveStep(c, hero, 5, pad, 0);
+      if (ev & kStandActionEvent) kHeroCharacterThrowCarriedObject(c, hero, m, 0.0f);
+      if (ev & kStandEndEvent) kRequestSubState(c, hero, 0);
       break;
     }
     case 3: {
       guest::StackFrame frame(c);
       const uint32_t a = frame.Alloc(12), b = frame.Alloc(12), yaw = frame.Alloc(4);
-      kStandAdvancePlayer(c, hero + kStandPlayer, 1.0f, a, b, yaw);
+      animation::kAnimationPlayerUpdate(c, hero + kStandPlayer, 1.0f, a, b, yaw);
       if (state::GameTick.Get() > Stand(self).setDownEnd - kStandSetDownRelease) {
         const uint8_t n = memory::Load8(hero + kStandTrackCount);
         const uint32_t top = hero + kStandTracks + 32 * uint32_t(uint8_t(n - 1));
         memory::Ref<animation::AnimationTrack>(top).flags = 0;
         memory::StoreF32(top + 12, kStandReleaseFade());
         memory::StoreF32(top + 20, kStandReleaseFade());
-        kStandThrowCarried(c, hero, m, 0.0f);
-        kStandRequestSubState(c, hero, 0);
+        kHeroCharacterThrowCarriedObject(c, hero, m, 0.0f);
+        kRequestSubState(c, hero, 0);
       }
       break;
     }
     case 4:
-      ev = kStandMoveStep(c, hero, 6, pad, 0);
-      if (kStandHandlePowerInput(c, hero, pad) != 0) {
-        kStandReleaseGrabbed(c, hero, 0);
-        kStandRequestState(c, hero, kStatePowerUse);
+      ev = kMoveStep(c, hero, 6, pad, 0);
+      if (kHeroCharacterHandlePowerInput(c, hero, pad) != 0) {
+        kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+        components::kRequestState(c, hero, kStatePowerUse);
       } else if ((pressed & StandBinding(0, player)) != 0) {
-        kStandReleaseGrabbed(c, hero, 0);
+        kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
       } else if ((pressed & StandBinding(2, player)) != 0) {
         const Vec3f p = StandPosition(c, hero);
         const double floor =
-            kStandQueryFloorPatches(c, memory::Load32(kStandLevelWord), p.x, p.y, p.z, kStandJumpRadius(), kStandFloorKind);
+            core::kQueryFloorPatches(c, memory::Load32(kStandLevelWord), p.x, p.y, p.z, kStandJumpRadius(), kStandFloorKind);
         DefaultStateUpdateRest(c, self, float(floor), ev);
         return;
       } else if ((pressed & StandBinding(1, player)) != 0) {
-        kStandPlay(c, hero + kStandPlayer, StandAnimationAt(hero, kStandThrowAnimation), kStandBlendIn(), kStandBlendOut(),
+        animation::kAnimationPlayerPlay(c, hero + kStandPlayer, StandAnimationAt(hero, kStandThrowAnimation), kStandBlendIn(), kStandBlendOut(),
                    kStandPlayFlags);
-        kStandRequestSubState(c, hero, 5);
+        kRequestSubState(c, hero, 5);
       } else if ((pressed & (StandBinding(3, player) | StandBinding(4, player))) != 0 && !StandInputBlocked()) {
-        kStandMeleeBegin(c, hero + kStandMeleeState, 6, 1);
+        kMeleeAttackStateBegin(c, hero + kStandMeleeState, 6, 1);
         return;
       }
       break;
     case 5:
-      ev = kStandUpdateAnimation(c, hero, 1.0f);
-      kStandMoveStep(c, hero, 5, pad, 0);
-      if (ev & kStandActionEvent) kStandThrowGrabbed(c, hero);
-      if (ev & kStandEndEvent) kStandRequestSubState(c, hero, 0);
+      ev = components::kUpdateAnimation(c, hero, 1.0f);
+      kMoveStep(c, hero, 5, pad, 0);
+      if (ev & kStandActionEvent) kHeroCharacterThrowGrabbedCharacter(c, hero);
+      if (ev & kStandEndEvent) kRequestSubState(c, hero, 0);
       break;
     default:
       break;

@@ -10,6 +10,11 @@
 #include "title/core/link_pairs.h"
 #include "title/hero/hero_ai_controller.h"
 #include "title/hero/hero_character.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
 
 namespace hero {
 namespace {
@@ -20,25 +25,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr uint32_t kAiBlackboardResetAt = 0x90565;
-
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kBoardHandleInit;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t object)> kBoardHandleInitFrom;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kBoardHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kBoardHandleGet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kBoardReleaseLinks;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kBoardLinkPair;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kBoardKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kBoardTextDatabase;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBoardVec3Length;
-constexpr Entry<0x5C205, Cdecl, double(uint32_t a, uint32_t b)> kBoardObjectGap;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kBoardVec2Norm;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kBoardPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kBoardPopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, int32_t heading, float length, float width, uint32_t maskA,
-                     uint32_t maskB, uint32_t list, uint32_t zero, float zeroF, uint32_t one)>
-    kBoardCastRay;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kBoardGetStateMask;
 
 struct AiBlackboard {
   Vec3f hero;                // +0
@@ -91,12 +77,12 @@ float DistanceTo(X86Context& c, const Vec3f& from, const Vec3f& to) {
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = Vec3f{float(fpu::Round(c, double(to.x) - from.x)), float(fpu::Round(c, double(to.y) - from.y)),
                                 float(fpu::Round(c, double(to.z) - from.z))};
-  return float(kBoardVec3Length(c, v));
+  return float(core::kVec3fLength(c, v));
 }
 bool AskBoardInt(X86Context& c, uint32_t self, uint32_t column, uint32_t name, int32_t& v) {
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(4);
-  const uint32_t db = kBoardTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint8_t found = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(db, kBoardIntSlot), db, self + offsetof(AiBlackboard, sectionKey), name, column, out);
   v = int32_t(memory::Load32(out));
@@ -107,7 +93,7 @@ bool AskBoardInt(X86Context& c, uint32_t self, uint32_t column, uint32_t name, i
 bool CanLiftOrGrab(X86Context& c, uint32_t self, uint32_t hero, uint32_t t, uint64_t mask) {
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(8);
-  kBoardKeyedLookup(c, name, memory::Load32(t + kBoardName));
+  script::kKeyedLookupSingletonLookup(c, name, memory::Load32(t + kBoardName));
   const int32_t heroClass = memory::Load8(hero + kBoardLiftClass);
   int32_t v = 0;
   if (AskBoardInt(c, self, self + offsetof(AiBlackboard, liftableKey), name, v)) {
@@ -134,14 +120,14 @@ uint32_t FirstTargetOf(uint32_t object) {
 
 uint32_t AiBlackboardConstruct(X86Context& c, uint32_t self) {
   for (uint32_t k = 0; k < 11; ++k) memory::Store32(self + 4 * k, 0);
-  for (uint32_t h = 44; h <= 60; h += 4) kBoardHandleInit(c, self + h);
-  for (uint32_t k = 0; k < 4; ++k) kBoardKeyedLookup(c, self + 96 + 8 * k, kBoardKeys[k]);
+  for (uint32_t h = 44; h <= 60; h += 4) math::kObjectHandleInit(c, self + h);
+  for (uint32_t k = 0; k < 4; ++k) script::kKeyedLookupSingletonLookup(c, self + 96 + 8 * k, kBoardKeys[k]);
   return self;
 }
 GUEST_ROUTINE(kAiBlackboardConstructAt, AiBlackboardConstruct, guest::Thiscall);
 
 void AiBlackboardDestruct(X86Context& c, uint32_t self) {
-  for (uint32_t h = 60; h >= 36; h -= 4) kBoardReleaseLinks(c, self + h);
+  for (uint32_t h = 60; h >= 36; h -= 4) math::kReleaseLinks(c, self + h);
 }
 GUEST_ROUTINE(kAiBlackboardDestructAt, AiBlackboardDestruct, guest::Thiscall);
 
@@ -149,9 +135,9 @@ void AiBlackboardReset(X86Context& c, uint32_t self) {
   AiBlackboard& b = Board(self);
   b.leaderDistance = b.liftableDistance = b.hostileDistance = b.leaderGap = kBoardFar();
   b.otherCount = b.hostileCount = b.threatCount = 0;
-  for (uint32_t h = 44; h <= 60; h += 4) kBoardHandleSet(c, self + h, 0);
-  kBoardReleaseLinks(c, self + offsetof(AiBlackboard, others));
-  kBoardReleaseLinks(c, self + offsetof(AiBlackboard, hostiles));
+  for (uint32_t h = 44; h <= 60; h += 4) math::kObjectHandleSet(c, self + h, 0);
+  math::kReleaseLinks(c, self + offsetof(AiBlackboard, others));
+  math::kReleaseLinks(c, self + offsetof(AiBlackboard, hostiles));
 }
 GUEST_ROUTINE(kAiBlackboardResetAt, AiBlackboardReset, guest::Thiscall);
 
@@ -163,59 +149,59 @@ void AiBlackboardUpdate(X86Context& c, uint32_t self, uint32_t hero, uint32_t le
   b.toLeader = Vec3f{float(fpu::Round(c, double(b.leader.x) - b.hero.x)),
                      float(fpu::Round(c, double(b.leader.y) - b.hero.y)),
                      float(fpu::Round(c, double(b.leader.z) - b.hero.z))};
-  b.leaderDistance = float(kBoardVec3Length(c, self + offsetof(AiBlackboard, toLeader)));
-  b.leaderGap = float(kBoardObjectGap(c, hero, leader));
+  b.leaderDistance = float(core::kVec3fLength(c, self + offsetof(AiBlackboard, toLeader)));
+  b.leaderGap = float(core::kObjectGapDistance(c, hero, leader));
   guest::StackFrame frame(c);
   const uint32_t toFollow = frame.Alloc(12);
   memory::Ref<Vec3f>(toFollow) = Vec3f{float(fpu::Round(c, double(follow.x) - b.hero.x)),
                                        float(fpu::Round(c, double(follow.y) - b.hero.y)),
                                        float(fpu::Round(c, double(follow.z) - b.hero.z))};
-  b.followDistance = float(kBoardVec2Norm(c, toFollow));
+  b.followDistance = float(mainloop::kVec2fNorm(c, toFollow));
 
   const uint32_t mask = frame.Alloc(8), found = frame.Alloc(4), held = frame.Alloc(4);
   memory::Store32(mask, kBoardExcludeLow);
   memory::Store32(mask + 4, kBoardExcludeHigh);
-  kBoardPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const int32_t heading = int32_t(int16_t(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
       c, core::VirtualSlot(hero, kBoardHeadingSlot), hero)));
-  kBoardCastRay(c, b.hero.x, b.hero.y, b.hero.z, heading, kBoardSweepLength(), kBoardFar(), 0, 0, found, 0, 0.0f, 1);
-  kBoardPopQueryExcludeMask(c);
+  world::kCastRayAtObjectsDefault(c, b.hero.x, b.hero.y, b.hero.z, heading, kBoardSweepLength(), kBoardFar(), 0, 0, found, 0, 0.0f, 1);
+  core::kPopQueryExcludeMask(c);
 
-  if (const uint32_t t = FirstTargetOf(hero); t != 0) kBoardHandleSet(c, self + offsetof(AiBlackboard, heroTarget), t);
+  if (const uint32_t t = FirstTargetOf(hero); t != 0) math::kObjectHandleSet(c, self + offsetof(AiBlackboard, heroTarget), t);
   if (const uint32_t t = FirstTargetOf(leader); t != 0) {
-    kBoardHandleSet(c, self + offsetof(AiBlackboard, leaderTarget), t);
+    math::kObjectHandleSet(c, self + offsetof(AiBlackboard, leaderTarget), t);
   }
   for (uint32_t node = memory::Load32(found); node != 0; node = memory::Ref<core::LinkNode>(node).next.address) {
     const uint32_t t = memory::Ref<core::LinkNode>(node).value;
-    kBoardHandleInitFrom(c, held, t);
-    const uint64_t m = kBoardGetStateMask(c, t);
+    math::kInitFrom(c, held, t);
+    const uint64_t m = core::kGetStateMask(c, t);
     const uint32_t low = uint32_t(m), high = uint32_t(m >> 32);
-    const bool ownTarget = b.heroTarget != 0 && kBoardHandleGet(c, self + offsetof(AiBlackboard, heroTarget)) == t;
+    const bool ownTarget = b.heroTarget != 0 && core::kObjectHandleGet(c, self + offsetof(AiBlackboard, heroTarget)) == t;
     if ((low & kThreatBit) != 0) {
       if ((low & kOwnedBit) != 0 && (high & kHostileHighBit) != 0) {
         ++b.threatCount;
-        if (b.firstThreat == 0) kBoardHandleSet(c, self + offsetof(AiBlackboard, firstThreat), t);
+        if (b.firstThreat == 0) math::kObjectHandleSet(c, self + offsetof(AiBlackboard, firstThreat), t);
       }
     } else if ((high & kHostileHighBit) != 0 && !ownTarget) {
       if ((low & kOwnedBit) == 0) {
         if (b.firstHostile == 0) {
-          kBoardHandleSet(c, self + offsetof(AiBlackboard, firstHostile), t);
+          math::kObjectHandleSet(c, self + offsetof(AiBlackboard, firstHostile), t);
           b.hostileDistance = DistanceTo(c, b.hero, BoardPosition(c, t));
         } else {
-          kBoardLinkPair(c, self + offsetof(AiBlackboard, hostiles), t + kBoardReferrers, t);
+          core::kLinkPair(c, self + offsetof(AiBlackboard, hostiles), t + kBoardReferrers, t);
           ++b.hostileCount;
         }
       }
     } else if (b.liftable == 0 && CanLiftOrGrab(c, self, hero, t, m)) {
-      kBoardHandleSet(c, self + offsetof(AiBlackboard, liftable), t);
+      math::kObjectHandleSet(c, self + offsetof(AiBlackboard, liftable), t);
       b.liftableDistance = DistanceTo(c, b.hero, BoardPosition(c, t));
     } else {
-      kBoardLinkPair(c, self + offsetof(AiBlackboard, others), t + kBoardReferrers, t);
+      core::kLinkPair(c, self + offsetof(AiBlackboard, others), t + kBoardReferrers, t);
       ++b.otherCount;
     }
-    kBoardReleaseLinks(c, held);
+    math::kReleaseLinks(c, held);
   }
-  kBoardReleaseLinks(c, found);
+  math::kReleaseLinks(c, found);
 }
 GUEST_ROUTINE(kAiBlackboardUpdateAt, AiBlackboardUpdate, guest::Thiscall);
 

@@ -17,6 +17,13 @@
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 
@@ -32,12 +39,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kAiHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kAiHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kAiHandleGet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t handle)> kAiReleaseLinks;
-constexpr Entry<0x106BF9, Thiscall, uint32_t(uint32_t self)> kAiMemberFConstruct;
-constexpr Entry<0x106C3C, Thiscall, void(uint32_t self)> kAiMemberFDestroy;
 constexpr Entry<kAiBlackboardConstructAt, Thiscall, uint32_t(uint32_t self)> kAiBlackboardConstruct;
 constexpr Entry<kAiBlackboardDestructAt, Thiscall, void(uint32_t self)> kAiBlackboardDestruct;
 constexpr Entry<kAiBlackboardUpdateAt, Thiscall, void(uint32_t self, uint32_t hero, uint32_t leader, Vec3f point)>
@@ -49,31 +50,6 @@ constexpr Entry<kAiResetPadAt, Thiscall, void(uint32_t self)> kAiResetPad;
 constexpr Entry<kAiRunPendingActionAt, Thiscall, void(uint32_t self)> kAiRunPendingAction;
 constexpr Entry<kAiCountStuckFramesAt, Thiscall, void(uint32_t self)> kAiCountStuckFrames;
 constexpr Entry<kAiSetPadStickAt, Cdecl, void(uint32_t pad, float x, float y)> kAiSetPadStick;
-constexpr Entry<kAiSetTargetAt, Thiscall, void(uint32_t self, uint32_t object)> kAiSetTarget;
-constexpr Entry<kGetPlayerPadAt, Cdecl, uint32_t(int32_t player)> kAiGetPlayerPad;
-constexpr Entry<kGetPlayerFloorFlagAt, Cdecl, uint8_t(int32_t player)> kAiGetPlayerFloorFlag;
-constexpr Entry<0x3441D, Cdecl, bool(uint32_t owner, float value)> kAiAttachFloatParamComponent;
-constexpr Entry<kIsCarryingAt, Thiscall, bool(uint32_t hero)> kAiIsCarrying;
-constexpr Entry<0x7EA21, Thiscall, double(uint32_t hero)> kAiGetReach;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kAiPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kAiPopQueryExcludeMask;
-constexpr Entry<kCollectTargetsInRangeAt, Thiscall,
-                void(uint32_t self, uint32_t unused, float distance, uint8_t heightTest, float range, uint32_t maskA,
-                     uint32_t maskB, uint8_t requireBit)>
-    kAiCollectTargetsInRange;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kAiGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kAiSetStateMask;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kAiRequestState;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kAiSideDirection;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kAiDirection;
-constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kAiVec2Normalize;
-constexpr Entry<0x5AE4B, Cdecl,
-                uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance, uint32_t found,
-                         uint32_t anyHeight)>
-    kAiSegmentQueryObjects;
-constexpr Entry<0x1D4AB, Thiscall, void(uint32_t model)> kAiEnableRootMatrix;
-constexpr Entry<0x34393, Cdecl, bool(uint32_t owner, uint32_t valueA, uint32_t choice)> kAiAttachTypedComponentH;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kAiMemFreeUncounted;
 
 constexpr uint32_t kAiStateOffsets[3] = {kAiDefaultState, kAiAttackState, kAiKnockbackState};
 constexpr guest::ImageConstant<float, 0x1BD384> kAiParamValue;
@@ -135,11 +111,11 @@ bool AiCanJump(uint32_t hero) {
 }
 void AiJump(X86Context& c, uint32_t hero) {
   memory::Store8(hero + kAiJumpKindByte, 0);
-  kAiRequestState(c, hero, kStateJump);
+  components::kRequestState(c, hero, kStateJump);
 }
 void AiDive(X86Context& c, uint32_t hero) {
   memory::Store32(hero + kAiDiveCountdown, 0);
-  kAiRequestState(c, hero, kStateDive);
+  components::kRequestState(c, hero, kStateDive);
 }
 
 // The stick towards (dx, dy), normalised; the move goes on.
@@ -148,7 +124,7 @@ bool AiSteer(X86Context& c, uint32_t self, double dx, double dy) {
   const uint32_t v = frame.Alloc(8), copy = frame.Alloc(8);
   memory::StoreF32(v, float(dx));
   memory::StoreF32(v + 4, float(dy));
-  kAiVec2Normalize(c, v, copy);
+  math::kVec2fNormalize(c, v, copy);
   kAiSetPadStick(c, AiController(self).pad, memory::LoadF32(v), memory::LoadF32(v + 4));
   return true;
 }
@@ -163,7 +139,7 @@ void AiCommandMove(X86Context& c, uint32_t self, int32_t command, uint32_t direc
   a.moveDirection[0] = memory::LoadF32(direction);
   a.moveDirection[1] = memory::LoadF32(direction + 4);
   guest::StackFrame frame(c);
-  kAiVec2Normalize(c, self + offsetof(HeroAiController, moveDirection), frame.Alloc(8));
+  math::kVec2fNormalize(c, self + offsetof(HeroAiController, moveDirection), frame.Alloc(8));
   a.moveSteps = fpu::Truncate(fpu::Round(c, double(seconds) * kAiStepsPerSecond()));
 }
 
@@ -177,7 +153,7 @@ uint32_t HeroAiControllerGetInstance(X86Context& c, int32_t i) {
     AiControllerGuard = uint8_t(AiControllerGuard.Get() | 1);
     HeroAiControllerConstruct(c, kAiControllerRecords);
     HeroAiControllerConstruct(c, kAiControllerRecords + sizeof(HeroAiController));
-    libs::kAtexit(c, kAiExitDestructAt);
+    crt::kAtexit(c, kAiExitDestructAt);
   }
   return kAiControllerRecords + uint32_t(i) * sizeof(HeroAiController);
 }
@@ -193,20 +169,20 @@ uint32_t HeroAiControllerConstruct(X86Context& c, uint32_t self) {
     s.vtable = vtables[k];
     s.blackboard = s.leader = s.controller = 0;
   }
-  kAiMemberFConstruct(c, self + kAiDestination);
+  members::kMemberFConstruct(c, self + kAiDestination);
   kAiBlackboardConstruct(c, self + kAiBlackboard);
   a.followMode = 0;
   a.followPoint = Vec3f{0.0f, 0.0f, 0.0f};
   a.previousPosition = Vec3f{0.0f, 0.0f, 0.0f};
   a.hero = a.leader = a.pad = 0;
-  kAiHandleInit(c, self + offsetof(HeroAiController, reached));
-  kAiHandleInit(c, self + offsetof(HeroAiController, target));
+  math::kObjectHandleInit(c, self + offsetof(HeroAiController, reached));
+  math::kObjectHandleInit(c, self + offsetof(HeroAiController, target));
   a.moveDirection[0] = a.moveDirection[1] = 0.0f;
   a.player = 1;
   a.mode = 0;
   memory::Store8(self + offsetof(HeroAiController, pendingAction), 0);
   a.chosenPower = 0;
-  kAiHandleInit(c, self + offsetof(HeroAiController, focus));
+  math::kObjectHandleInit(c, self + offsetof(HeroAiController, focus));
   kAiSetFollowMode(c, self, 0);
   a.powerRate = math::kOne();
   return self;
@@ -216,11 +192,11 @@ GUEST_ROUTINE(kAiConstructAt, HeroAiControllerConstruct, guest::Thiscall);
 // HeroAiController::~HeroAiController
 void HeroAiControllerDestruct(X86Context& c, uint32_t self) {
   AiController(self).vtable = kAiControllerVtable;
-  kAiReleaseLinks(c, self + offsetof(HeroAiController, focus));
-  kAiReleaseLinks(c, self + offsetof(HeroAiController, target));
-  kAiReleaseLinks(c, self + offsetof(HeroAiController, reached));
+  math::kReleaseLinks(c, self + offsetof(HeroAiController, focus));
+  math::kReleaseLinks(c, self + offsetof(HeroAiController, target));
+  math::kReleaseLinks(c, self + offsetof(HeroAiController, reached));
   kAiBlackboardDestruct(c, self + kAiBlackboard);
-  kAiMemberFDestroy(c, self + kAiDestination);
+  members::kMemberFDestroy(c, self + kAiDestination);
   for (uint32_t k = 3; k-- > 0;) memory::Store32(self + kAiStateOffsets[k], kAiStateBaseVtable);
 }
 GUEST_ROUTINE(kAiDestructAt, HeroAiControllerDestruct, guest::Thiscall);
@@ -234,7 +210,7 @@ GUEST_ROUTINE(kAiExitDestructAt, HeroAiControllerExitDestruct, guest::Cdecl);
 
 uint32_t HeroAiControllerDelete(X86Context& c, uint32_t self, uint32_t flags) {
   HeroAiControllerDestruct(c, self);
-  if ((flags & 1) != 0) kAiMemFreeUncounted(c, self);
+  if ((flags & 1) != 0) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kAiDeleteAt, HeroAiControllerDelete, guest::Thiscall);
@@ -244,17 +220,17 @@ void HeroAiControllerInit(X86Context& c, uint32_t self, int32_t i) {
   a.player = i;
   a.hero = PlayerSlotOf(i).hero;
   a.leader = PlayerSlotOf((i + 1) % 2).hero;
-  a.pad = kAiGetPlayerPad(c, i);
+  a.pad = components::kGetPlayerPad(c, i);
   a.reachedTick = 0;
   if (a.hero != 0) {
-    kAiAttachFloatParamComponent(c, a.hero, kAiParamValue());
+    components::kAttachOwnerHandleComponent(c, a.hero, kAiParamValue());
     kAiAttachStates(c, self);
     a.statesInstalled = 0;
     HeroAiControllerUpdateFollowPoint(c, self, 0);
     a.powerBudget = kAiStartBudget;
     a.actionCountdown = 0;
     a.mode = 0;
-    kAiReleaseLinks(c, a.hero + kAiHeroTargetList);
+    math::kReleaseLinks(c, a.hero + kAiHeroTargetList);
   }
   const uint32_t d = self + kAiDestination;
   guest::CallAt<Thiscall, void(uint32_t)>(c, AiVirtual(d, kDestinationResetSlot), d);
@@ -275,20 +251,20 @@ void HeroAiControllerUpdate(X86Context& c, uint32_t self) {
   if (a.statesInstalled == 0 && (Hero(hero).currentState == kStateHover || Hero(hero).currentState == kStateDefault)) {
     kAiInstallStates(c, self);
   }
-  a.carrySteps = kAiIsCarrying(c, hero) ? a.carrySteps + 1 : 0;
-  const double reach = kAiGetReach(c, hero);
+  a.carrySteps = kIsCarrying(c, hero) ? a.carrySteps + 1 : 0;
+  const double reach = kGetReach(c, hero);
   {
     guest::StackFrame frame(c);
     const uint32_t mask = frame.Alloc(8);
     memory::Store32(mask, kAiExcludeLow);
     memory::Store32(mask + 4, kAiExcludeHigh);
-    kAiPushQueryExcludeMask(c, mask);
-    kAiCollectTargetsInRange(c, hero, 0, float(reach), Hero(hero).hoverMode, kAiTargetRange(), 0, kAiTargetMaskB, 0);
-    kAiPopQueryExcludeMask(c);
+    core::kPushQueryExcludeMask(c, mask);
+    kCollectTargetsInRange(c, hero, 0, float(reach), Hero(hero).hoverMode, kAiTargetRange(), 0, kAiTargetMaskB, 0);
+    core::kPopQueryExcludeMask(c);
   }
   const uint32_t focus = self + offsetof(HeroAiController, focus);
-  if (memory::Load32(focus) != 0 && (kAiGetStateMask(c, kAiHandleGet(c, focus)) & kAiDefeatedBit) != 0) {
-    kAiHandleSet(c, focus, 0);
+  if (memory::Load32(focus) != 0 && (core::kGetStateMask(c, core::kObjectHandleGet(c, focus)) & kAiDefeatedBit) != 0) {
+    math::kObjectHandleSet(c, focus, 0);
   }
   HeroAiControllerUpdateFollowPoint(c, self, 1);
   kAiBlackboardUpdate(c, self + kAiBlackboard, hero, a.leader, a.followPoint);
@@ -329,10 +305,10 @@ GUEST_ROUTINE(kAiCommandMoveInDirectionAt, HeroAiControllerCommandMoveInDirectio
 
 void HeroAiControllerOfferTarget(X86Context& c, uint32_t self, uint32_t object) {
   if (object != 0) {
-    const uint64_t mask = kAiGetStateMask(c, object);
+    const uint64_t mask = core::kGetStateMask(c, object);
     if ((uint32_t(mask) & kAiExcludeLow) != 0 || (uint32_t(mask >> 32) & kAiExcludeHigh) != 0) return;
   }
-  kAiSetTarget(c, self, object);
+  kHeroAiControllerSetTarget(c, self, object);
 }
 GUEST_ROUTINE(kAiOfferTargetAt, HeroAiControllerOfferTarget, guest::Thiscall);
 
@@ -348,7 +324,7 @@ void HeroAiControllerCommandGoToNamed(uint32_t self, uint32_t name) {
 GUEST_ROUTINE(kAiCommandGoToNamedAt, HeroAiControllerCommandGoToNamed, guest::Thiscall);
 
 void HeroAiControllerSetFocusObject(X86Context& c, uint32_t self, uint32_t object) {
-  if (object != 0) kAiHandleSet(c, self + offsetof(HeroAiController, focus), object);
+  if (object != 0) math::kObjectHandleSet(c, self + offsetof(HeroAiController, focus), object);
 }
 GUEST_ROUTINE(kAiSetFocusObjectAt, HeroAiControllerSetFocusObject, guest::Thiscall);
 
@@ -358,7 +334,7 @@ GUEST_ROUTINE(kAiIsIdleAt, HeroAiControllerIsIdle, guest::Thiscall);
 void HeroAiControllerCheckTargetLost(X86Context& c, uint32_t self) {
   const uint32_t target = self + offsetof(HeroAiController, target);
   if (memory::Load32(target) == 0) return;
-  if ((uint32_t(kAiGetStateMask(c, kAiHandleGet(c, target)) >> 32) & kAiLostTargetHighBit) != 0) {
+  if ((uint32_t(core::kGetStateMask(c, core::kObjectHandleGet(c, target)) >> 32) & kAiLostTargetHighBit) != 0) {
     AiController(self).mode = 0;
   }
 }
@@ -432,14 +408,14 @@ void HeroAiControllerUpdateFollowPoint(X86Context& c, uint32_t self, uint8_t smo
   const Vec3f l = AiPosition(c, a.leader);
   guest::StackFrame frame(c);
   const uint32_t sideAt = frame.Alloc(12), forwardAt = frame.Alloc(12);
-  kAiSideDirection(c, a.leader, sideAt);
+  components::kSideDirectionFromAngle16(c, a.leader, sideAt);
   Vec3f s = memory::Ref<Vec3f>(sideAt);
   double dot = fpu::Round(c, fpu::Round(c, double(l.x) - p.x) * s.x);
   dot = fpu::Round(c, dot + fpu::Round(c, fpu::Round(c, double(l.y) - p.y) * s.y));
   dot = fpu::Round(c, dot + fpu::Round(c, fpu::Round(c, double(l.z) - p.z) * s.z));
   if (dot > 0.0) s = Vec3f{-s.x, -s.y, -s.z};
   const double d = fpu::Round(c, AiFloatSlot(c, a.leader, kAiRadiusSlot) + kAiSideMargin());
-  kAiDirection(c, a.leader, forwardAt);
+  camera::kDirectionFromAngle16(c, a.leader, forwardAt);
   const Vec3f f = memory::Ref<Vec3f>(forwardAt);
   const double behind = kAiBehind();
   const float lc[3] = {l.x, l.y, l.z}, fc[3] = {f.x, f.y, f.z}, sc[3] = {s.x, s.y, s.z};
@@ -474,7 +450,7 @@ bool HeroAiControllerFollowLeader(X86Context& c, uint32_t self) {
     --a.moveCooldown;
   } else {
     const HeroCharacter& h = Hero(hero);
-    if (h.hoverMode != 0 && Hero(a.leader).hoverMode == 0 && kAiGetPlayerFloorFlag(c, h.player) != 0) {
+    if (h.hoverMode != 0 && Hero(a.leader).hoverMode == 0 && kGetPlayerFloorFlag(c, h.player) != 0) {
       AiDive(c, hero);
     } else if (dz > kAiJumpHeight() && h.hoverMode == 0 && (h.heroFlags & 1) != 0 && h.currentState == kStateDefault) {
       AiJump(c, hero);
@@ -494,7 +470,7 @@ bool HeroAiControllerMoveToPoint(X86Context& c, uint32_t self, Vec3f point) {
   const double dy = fpu::Round(c, double(point.y) - p.y);
   const double dz = fpu::Round(c, double(point.z) - p.z);
   const HeroCharacter& h = Hero(hero);
-  if (h.hoverMode != 0 && dz < kAiDiveDepth() && kAiGetPlayerFloorFlag(c, h.player) != 0) {
+  if (h.hoverMode != 0 && dz < kAiDiveDepth() && kGetPlayerFloorFlag(c, h.player) != 0) {
     AiDive(c, hero);
   } else if (dz > kAiJumpHeight() && h.hoverMode == 0 && (h.heroFlags & 1) != 0 && h.currentState == kStateDefault) {
     AiJump(c, hero);
@@ -523,7 +499,7 @@ bool HeroAiControllerApproachTarget(X86Context& c, uint32_t self, uint32_t targe
     --a.moveCooldown;
   } else {
     const HeroCharacter& h = Hero(hero);
-    if (kAiApproachDive() > dz && h.hoverMode != 0 && kAiGetPlayerFloorFlag(c, h.player) != 0) {
+    if (kAiApproachDive() > dz && h.hoverMode != 0 && kGetPlayerFloorFlag(c, h.player) != 0) {
       AiDive(c, hero);
     } else if (dz > reach && h.hoverMode == 0 && (h.heroFlags & 1) != 0 && h.currentState == kStateDefault) {
       AiJump(c, hero);
@@ -534,7 +510,7 @@ bool HeroAiControllerApproachTarget(X86Context& c, uint32_t self, uint32_t targe
   r = fpu::Round(c, r + kAiBehind());
   if (fpu::Round(c, r * r) > AiHorizontalSquared(c, dx, dy)) {
     a.reachedTick = state::GameTick.Get();
-    kAiHandleSet(c, self + offsetof(HeroAiController, reached), target);
+    math::kObjectHandleSet(c, self + offsetof(HeroAiController, reached), target);
     AiTurnTowards(c, hero, t);
     return false;
   }
@@ -546,13 +522,13 @@ void HeroAiControllerRegroup(X86Context& c, uint32_t self) {
   HeroAiController& a = AiController(self);
   const uint32_t hero = a.hero;
   const double gap = memory::LoadF32(self + kAiBlackboard + kAiBlackboardGap);
-  uint64_t mask = kAiGetStateMask(c, hero);
+  uint64_t mask = core::kGetStateMask(c, hero);
   if (gap < kAiShowGap() && (mask & kAiHiddenBit) != 0) {
-    kAiSetStateMask(c, hero, uint32_t(mask) & ~kAiHiddenBit, uint32_t(mask >> 32));
+    core::kSetStateMask(c, hero, uint32_t(mask) & ~kAiHiddenBit, uint32_t(mask >> 32));
     return;
   }
   if (gap > kAiHideGap() && (mask & kAiHiddenBit) == 0) {
-    kAiSetStateMask(c, hero, uint32_t(mask) | kAiHiddenBit, uint32_t(mask >> 32));
+    core::kSetStateMask(c, hero, uint32_t(mask) | kAiHiddenBit, uint32_t(mask >> 32));
     return;
   }
   const int32_t state = Hero(hero).currentState;
@@ -560,17 +536,17 @@ void HeroAiControllerRegroup(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t spot = frame.Alloc(12), found = frame.Alloc(4);
   const Vec3f l = AiPosition(c, a.leader);
-  kAiSegmentQueryObjects(c, spot, l.x, l.y, l.z, kAiSpotSpread, kAiSpotClearance, found, 0);
+  core::kFindFreeSpotNear(c, spot, l.x, l.y, l.z, kAiSpotSpread, kAiSpotClearance, found, 0);
   if (memory::Load8(found) == 0) return;
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, AiVirtual(hero, kAiSetPositionSlot), hero, spot);
-  if (Hero(hero).model != 0) kAiEnableRootMatrix(c, Hero(hero).model);
-  mask = kAiGetStateMask(c, hero);
-  kAiSetStateMask(c, hero, uint32_t(mask) & ~kAiHiddenBit, uint32_t(mask >> 32));
-  kAiAttachTypedComponentH(c, hero, kAiRegroupComponentValue, 1);
+  if (Hero(hero).model != 0) mainloop::kEnableRootMatrix(c, Hero(hero).model);
+  mask = core::kGetStateMask(c, hero);
+  core::kSetStateMask(c, hero, uint32_t(mask) & ~kAiHiddenBit, uint32_t(mask >> 32));
+  components::kAttachTypedComponentH(c, hero, kAiRegroupComponentValue, 1);
   const uint32_t route = AiRouteObject(c, hero);
   guest::CallAt<Thiscall, void(uint32_t)>(c, AiVirtual(route, kRouteCancelSlot), route);
   a.mode = 0;
-  kAiHandleSet(c, self + offsetof(HeroAiController, target), 0);
+  math::kObjectHandleSet(c, self + offsetof(HeroAiController, target), 0);
   a.pendingAction = uint16_t(a.pendingAction & ~1u);
   a.actionCountdown = 0;
 }
@@ -587,7 +563,7 @@ void AiModeStep(X86Context& c, uint32_t self) {
       break;
     case 2: {
       const uint32_t target = self + offsetof(HeroAiController, target);
-      if (memory::Load32(target) == 0 || !HeroAiControllerApproachTarget(c, self, kAiHandleGet(c, target))) a.mode = 0;
+      if (memory::Load32(target) == 0 || !HeroAiControllerApproachTarget(c, self, core::kObjectHandleGet(c, target))) a.mode = 0;
       break;
     }
     case 3:

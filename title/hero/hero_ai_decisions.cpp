@@ -15,6 +15,15 @@
 #include "title/libs/entries.h"
 #include "title/math/random.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/scene/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -27,40 +36,11 @@ using math::Vec3f;
 constexpr uint32_t kAiTryEngageAt = 0x9206F, kAiPickTargetAt = 0x90AA4, kAiTryLiftForTargetAt = 0x90FD0;
 constexpr uint32_t kAiChoosePowerAt = 0x8FEA7, kAiCheckActionRangeAt = 0x90E7C, kAiExecuteActionAt = 0x91E13;
 
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kDecideHandleGet;
 constexpr Entry<0x858C3, Thiscall, bool(uint32_t handle, uint32_t other)> kDecideSameTargetAs;
-constexpr Entry<kObjectHandleRefersToAt, Cdecl, bool(uint32_t object, uint32_t handle)> kDecideRefersTo;
 constexpr Entry<kAiGetTargetAt, Thiscall, uint32_t(uint32_t self)> kDecideGetTarget;
-constexpr Entry<kAiSetTargetAt, Thiscall, void(uint32_t self, uint32_t object)> kDecideSetTarget;
 constexpr Entry<kAiCheckIncomingAttackAt, Thiscall, bool(uint32_t self)> kDecideCheckIncomingAttack;
 constexpr Entry<kAiSituationConstructAt, Thiscall, uint32_t(uint32_t self)> kDecideSituationConstruct;
-constexpr Entry<kIsCarryingAt, Thiscall, bool(uint32_t hero)> kDecideIsCarrying;
-constexpr Entry<kPickNearerTargetAt, Thiscall, int32_t(uint32_t hero)> kDecidePickNearerTarget;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kDecideRequestState;
-constexpr Entry<kRequestSubStateAt, Thiscall, void(uint32_t hero, int32_t mode)> kDecideRequestSubState;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kDecideGetStateMask;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kDecideRandomFloat;
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float radius,
-                       uint32_t kind)>
-    kDecideRaycastFloorPatches;
-constexpr Entry<0x7B025, Cdecl,
-                double(uint32_t level, float startX, float startY, float startZ, float moveX, float moveY, float moveZ,
-                       float maxFraction, uint32_t ignore, uint32_t hitOut, uint32_t sampleMask, int32_t include,
-                       uint32_t testFloor, uint32_t normalOut, uint32_t mode3d)>
-    kDecideResolveObjectCollision;
-constexpr Entry<kGetEquippedPowerDescriptorAt, Cdecl, uint32_t(int32_t i, int32_t e)> kDecideGetDescriptor;
 constexpr Entry<kGetEquippedPowerLevelAt, Cdecl, int32_t(int32_t i, int32_t e)> kDecideGetPowerLevel;
-constexpr Entry<0x69C6E, Cdecl, int32_t(int32_t level)> kDecideEffectivePowerLevel;
-constexpr Entry<0x69ECF, Thiscall, float(uint32_t descriptor)> kDecideDescriptorBudget;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kDecideVec3Length;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kDecideVec3Normalize;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kDecideDirection;
-constexpr Entry<0x8CA5A, Thiscall,
-                uint32_t(uint32_t state, float x, float y, float z, int32_t heading, uint32_t contact, uint32_t normal)>
-    kDecideFindLiftCandidate;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kDecideAnimationPlay;
 
 constexpr uint16_t kQueueAttack = 0x03, kQueueThrow = 0x0B, kQueuePickUp = 0x0D, kQueuePower = 0x05;
 constexpr uint32_t kDecideHolderSlot = 36, kHolderHandleSlot = 2;
@@ -106,7 +86,7 @@ struct DecideBoardView {
 
 DecideBoardView& DecideBoard(uint32_t self) { return memory::Ref<DecideBoardView>(self + kAiBlackboard); }
 uint32_t DecideHandleObject(X86Context& c, uint32_t handle) {
-  return memory::Load32(handle) != 0 ? kDecideHandleGet(c, handle) : 0;
+  return memory::Load32(handle) != 0 ? core::kObjectHandleGet(c, handle) : 0;
 }
 uint32_t DecideBoardObject(X86Context& c, uint32_t self, uint32_t offset) {
   return DecideHandleObject(c, self + kAiBlackboard + offset);
@@ -129,7 +109,7 @@ void DecideQueue(uint32_t self, uint16_t value) {
   uint16_t& w = AiController(self).pendingAction;
   w = uint16_t((w & 0xFFE0) | value);
 }
-uint64_t DecideMaskOf(X86Context& c, uint32_t object) { return kDecideGetStateMask(c, object); }
+uint64_t DecideMaskOf(X86Context& c, uint32_t object) { return core::kGetStateMask(c, object); }
 uint32_t DecideHighOf(uint64_t m) { return uint32_t(m >> 32); }
 void DecideTurnTowards(X86Context& c, uint32_t hero, uint32_t object) {
   const Vec3f p = DecidePosition(c, object);
@@ -142,7 +122,7 @@ float DecideDistanceBetween(X86Context& c, const Vec3f& from, uint32_t object) {
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = Vec3f{float(fpu::Round(c, double(to.x) - from.x)), float(fpu::Round(c, double(to.y) - from.y)),
                                 float(fpu::Round(c, double(to.z) - from.z))};
-  return float(kDecideVec3Length(c, v));
+  return float(core::kVec3fLength(c, v));
 }
 float DecideHealthFraction(X86Context& c, uint32_t object) {
   const uint32_t vitals = DecideCall(c, object, kDecideVitalsSlot);
@@ -175,7 +155,7 @@ void DecideFillSituation(X86Context& c, uint32_t self, uint32_t s) {
     const Vec3f p = DecidePosition(c, a.hero), q = DecidePosition(c, candidate);
     const double eyeZ = fpu::Round(c, p.z + fpu::Round(c, DecideFloatCall(c, a.hero, kDecideHeightSlot) *
                                                               kSituationEyeFactor()));
-    const double f = kDecideResolveObjectCollision(
+    const double f = scene::kCastSegmentAgainstWorld(
         c, memory::Load32(kDecideLevelWord), p.x, p.y, float(eyeZ), float(fpu::Round(c, double(q.x) - p.x)),
         float(fpu::Round(c, double(q.y) - p.y)), float(fpu::Round(c, q.z - eyeZ)), 1.0f, a.hero, s + 176, 0, 0, 0, 0, 1);
     memory::StoreF32(s + 76, float(f));
@@ -201,18 +181,18 @@ bool HeroAiControllerPickTarget(X86Context& c, uint32_t self) {
   const double far = a.middleDistance;
   const double far2 = fpu::Round(c, far * far);
   if (uint32_t t = kDecideGetTarget(c, self); t != 0) {
-    if (DecideHorizontalSquared(c, hero, t) > far2) kDecideSetTarget(c, self, 0);
+    if (DecideHorizontalSquared(c, hero, t) > far2) kHeroAiControllerSetTarget(c, self, 0);
     t = kDecideGetTarget(c, self);
     if (t != 0) {
       const uint64_t m = DecideMaskOf(c, t);
-      if ((DecideHighOf(m) & 0x80) != 0 || (uint32_t(m) & 0x800200) != 0) kDecideSetTarget(c, self, 0);
+      if ((DecideHighOf(m) & 0x80) != 0 || (uint32_t(m) & 0x800200) != 0) kHeroAiControllerSetTarget(c, self, 0);
     }
   }
   const uint32_t focus = self + offsetof(HeroAiController, focus);
   if (memory::Load32(focus) != 0 && Hero(hero).carryMode == 1) {
-    const uint32_t f = kDecideHandleGet(c, focus);
+    const uint32_t f = core::kObjectHandleGet(c, focus);
     if (DecideHorizontalSquared(c, hero, f) < kFocusDistance()) {
-      kDecideSetTarget(c, self, f);
+      kHeroAiControllerSetTarget(c, self, f);
       return true;
     }
   }
@@ -223,23 +203,23 @@ bool HeroAiControllerPickTarget(X86Context& c, uint32_t self) {
   if (leaderTarget != 0) {
     if (leaderTarget == heroTarget) {
       if (followMode != 2 && candidate != 0) {
-        kDecideSetTarget(c, self, far >= b.hostileDistance ? candidate : heroTarget);
+        kHeroAiControllerSetTarget(c, self, far >= b.hostileDistance ? candidate : heroTarget);
       } else {
-        kDecideSetTarget(c, self, heroTarget);
+        kHeroAiControllerSetTarget(c, self, heroTarget);
       }
       return true;
     }
     if (heroTarget != 0) {
-      kDecideSetTarget(c, self, heroTarget);
+      kHeroAiControllerSetTarget(c, self, heroTarget);
     } else if (followMode == 1 && candidate != 0 && far > b.hostileDistance) {
-      kDecideSetTarget(c, self, candidate);
+      kHeroAiControllerSetTarget(c, self, candidate);
     } else if ((DecideHighOf(DecideMaskOf(c, leaderTarget)) & 4) == 0) {
-      kDecideSetTarget(c, self, leaderTarget);
+      kHeroAiControllerSetTarget(c, self, leaderTarget);
     }
     return true;
   }
   if (heroTarget != 0) {
-    kDecideSetTarget(c, self, heroTarget);
+    kHeroAiControllerSetTarget(c, self, heroTarget);
     return true;
   }
   if (followMode == 2) return false;
@@ -248,12 +228,12 @@ bool HeroAiControllerPickTarget(X86Context& c, uint32_t self) {
     const double k = kEyeFactor();
     const double fromZ = fpu::Round(c, p.z + fpu::Round(c, DecideFloatCall(c, hero, kDecideHeightSlot) * k));
     const double toZ = fpu::Round(c, q.z + fpu::Round(c, DecideFloatCall(c, candidate, kDecideHeightSlot) * k));
-    const double f = kDecideRaycastFloorPatches(c, memory::Load32(kDecideLevelWord), p.x, p.y, float(fromZ),
+    const double f = scene::kRaycastFloorPatches(c, memory::Load32(kDecideLevelWord), p.x, p.y, float(fromZ),
                                                 float(fpu::Round(c, double(q.x) - p.x)),
                                                 float(fpu::Round(c, double(q.y) - p.y)),
                                                 float(fpu::Round(c, toZ - fromZ)), kLineTestRadius, kLineTestKind);
     if (f == double(kNothingInBetween())) {
-      kDecideSetTarget(c, self, candidate);
+      kHeroAiControllerSetTarget(c, self, candidate);
       return true;
     }
   }
@@ -264,17 +244,17 @@ GUEST_ROUTINE(kAiPickTargetAt, HeroAiControllerPickTarget, guest::Thiscall);
 bool HeroAiControllerTryLiftForTarget(X86Context& c, uint32_t self) {
   const HeroAiController& a = AiController(self);
   const uint32_t hero = a.hero;
-  if (kDecideIsCarrying(c, hero)) return false;
+  if (kIsCarrying(c, hero)) return false;
   const uint32_t target = kDecideGetTarget(c, self);
   const uint32_t object = DecideBoardObject(c, self, 48);
   if (target == 0 || object == 0 || DecideBoard(self).liftableDistance > a.farDistance) return false;
-  if (libs::kStricmp(c, memory::Load32(object + 44), kNeverLiftName) == 0) return false;
+  if (crt::kStricmp(c, memory::Load32(object + 44), kNeverLiftName) == 0) return false;
   const Vec3f h = DecidePosition(c, hero), t = DecidePosition(c, target), o = DecidePosition(c, object);
   double dot = fpu::Round(c, fpu::Round(c, double(t.x) - h.x) * fpu::Round(c, double(o.x) - h.x));
   dot = fpu::Round(c, dot + fpu::Round(c, fpu::Round(c, double(t.y) - h.y) * fpu::Round(c, double(o.y) - h.y)));
   dot = fpu::Round(c, dot + fpu::Round(c, fpu::Round(c, double(t.z) - h.z) * fpu::Round(c, double(o.z) - h.z)));
   if (!(dot > kLiftAlignment())) return false;
-  kDecideSetTarget(c, self, object);
+  kHeroAiControllerSetTarget(c, self, object);
   DecideQueue(self, kQueuePickUp);
   return true;
 }
@@ -287,7 +267,7 @@ bool HeroAiControllerChoosePower(X86Context& c, uint32_t self) {
   if (memory::Load32(hero + kPowerUseState + kPowerUseWord) == 0 && int16_t(memory::Load16(hero + kHeroWord540)) > 0) {
     return false;
   }
-  if (kDecideIsCarrying(c, hero)) return false;
+  if (kIsCarrying(c, hero)) return false;
   const uint32_t target = kDecideGetTarget(c, self);
   if (target != 0 && (DecideHighOf(DecideMaskOf(c, target)) & 2) != 0) return false;
 
@@ -299,9 +279,9 @@ bool HeroAiControllerChoosePower(X86Context& c, uint32_t self) {
   for (int32_t e = 0; e < 5; ++e) {
     AiPowerCandidate& entry = memory::Ref<AiPowerCandidate>(table + 12 * uint32_t(e));
     entry = AiPowerCandidate{-1, e, 0};
-    const uint32_t d = kDecideGetDescriptor(c, a.player, e);
+    const uint32_t d = kGetEquippedPowerDescriptor(c, a.player, e);
     if (d == 0) continue;
-    const int32_t level = kDecideEffectivePowerLevel(c, kDecideGetPowerLevel(c, a.player, e));
+    const int32_t level = mainloop::kEffectivePowerLevel(c, kDecideGetPowerLevel(c, a.player, e));
     if (!guest::CallAt<Thiscall, bool(uint32_t, uint32_t, int32_t)>(c, core::VirtualSlot(d, kDescriptorUsableSlot), d,
                                                                     hero, level)) {
       continue;
@@ -343,11 +323,11 @@ GUEST_ROUTINE(kAiChoosePowerAt, HeroAiControllerChoosePower, guest::Thiscall);
 bool HeroAiControllerTryEngage(X86Context& c, uint32_t self) {
   HeroAiController& a = AiController(self);
   const uint32_t hero = a.hero;
-  const bool carrying = kDecideIsCarrying(c, hero);
+  const bool carrying = kIsCarrying(c, hero);
   uint32_t carried = 0;
   if (carrying) {
     const uint32_t holder = DecideCall(c, hero, kDecideHolderSlot);
-    carried = kDecideHandleGet(c, DecideCall(c, holder, kHolderHandleSlot));
+    carried = core::kObjectHandleGet(c, DecideCall(c, holder, kHolderHandleSlot));
     if ((DecideHighOf(DecideMaskOf(c, carried)) & 4) != 0) return false;
   }
   HeroAiControllerPickTarget(c, self);
@@ -361,7 +341,7 @@ bool HeroAiControllerTryEngage(X86Context& c, uint32_t self) {
         DecideQueue(self, kQueueThrow);
         return true;
       }
-      if (DecideHorizontalSquared(c, hero, target) > kThrowDistance() && kDecideRandomFloat(c) < kThrowChance()) {
+      if (DecideHorizontalSquared(c, hero, target) > kThrowDistance() && camera::kRandomFloat(c) < kThrowChance()) {
         DecideQueue(self, kQueueThrow);
         return true;
       }
@@ -392,8 +372,8 @@ bool HeroAiControllerCheckActionRange(X86Context& c, uint32_t self) {
   const double dx = fpu::Round(c, double(t.x) - h.x), dy = fpu::Round(c, double(t.y) - h.y);
   memory::Ref<Vec3f>(d) = Vec3f{float(dx), float(dy), 0.0f};
   const double d2 = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy));
-  kDecideVec3Normalize(c, d, copy);
-  kDecideDirection(c, hero, facing);
+  math::kVec3fNormalize(c, d, copy);
+  camera::kDirectionFromAngle16(c, hero, facing);
   const Vec3f n = memory::Ref<Vec3f>(d), f = memory::Ref<Vec3f>(facing);
   double dot = fpu::Round(c, double(n.x) * f.x);
   dot = fpu::Round(c, dot + fpu::Round(c, double(n.y) * f.y));
@@ -402,7 +382,7 @@ bool HeroAiControllerCheckActionRange(X86Context& c, uint32_t self) {
   if ((a.pendingAction & 1) != 0) {
     switch (AiActionKindOf(a.pendingAction)) {
       case kAiActPickUp:
-        if (kDecidePickNearerTarget(c, hero) != 0) return true;
+        if (kPickNearerTarget(c, hero) != 0) return true;
         break;
       case kAiActThrow: return true;
       case kAiActUsePower:
@@ -416,7 +396,7 @@ bool HeroAiControllerCheckActionRange(X86Context& c, uint32_t self) {
       default: break;
     }
   }
-  if (kDecideRefersTo(c, target, self + offsetof(HeroAiController, reached)) &&
+  if (effects::kObjectHandleRefersTo(c, target, self + offsetof(HeroAiController, reached)) &&
       state::GameTick.Get() - a.reachedTick <= 4) {
     return true;
   }
@@ -444,17 +424,17 @@ void HeroAiControllerExecuteAction(X86Context& c, uint32_t self) {
       if (liftable) {
         const Vec3f p = DecidePosition(c, hero);
         const int32_t heading = int32_t(DecideCall(c, hero, kDecideHeadingSlot));
-        const uint32_t found = kDecideFindLiftCandidate(c, hero + kDecideLiftState, p.x, p.y, p.z, heading, 0, 0);
-        if (kDecideRefersTo(c, found, self + offsetof(HeroAiController, target))) state = 13;
+        const uint32_t found = kFindLiftCandidate(c, hero + kDecideLiftState, p.x, p.y, p.z, heading, 0, 0);
+        if (effects::kObjectHandleRefersTo(c, found, self + offsetof(HeroAiController, target))) state = 13;
       }
-      kDecideRequestState(c, hero, state);
+      components::kRequestState(c, hero, state);
       break;
     }
     case kAiActUsePower:
       if (a.chosenPower != 0) {
-        a.powerBudget += int32_t(int64_t(std::trunc(double(kDecideDescriptorBudget(c, a.chosenPower)))));
+        a.powerBudget += int32_t(int64_t(std::trunc(double(kPartnerTableValue(c, a.chosenPower)))));
       }
-      kDecideRequestState(c, hero, kStatePowerUse);
+      components::kRequestState(c, hero, kStatePowerUse);
       a.actionCountdown = 1;
       break;
     case kAiActThrow: {
@@ -463,13 +443,13 @@ void HeroAiControllerExecuteAction(X86Context& c, uint32_t self) {
       const bool hover = Hero(hero).hoverMode != 0;
       const uint32_t entry = carry == 1 ? (hover ? 86 : 37) : (hover ? 94 : 47);
       const uint32_t table = memory::Load32(hero + kHeroAnimationTable);
-      kDecideAnimationPlay(c, hero + 164, memory::Load32(table + 4 + 8 * entry), kThrowBlendIn(), kThrowBlendOut(),
+      animation::kAnimationPlayerPlay(c, hero + 164, memory::Load32(table + 4 + 8 * entry), kThrowBlendIn(), kThrowBlendOut(),
                            kThrowAnimationFlags);
-      kDecideRequestSubState(c, hero, carry == 1 ? 2 : 5);
+      kRequestSubState(c, hero, carry == 1 ? 2 : 5);
       break;
     }
     case kAiActPickUp:
-      kDecideRequestState(c, hero, kDecidePickNearerTarget(c, hero) == 1 ? 13 : 14);
+      components::kRequestState(c, hero, kPickNearerTarget(c, hero) == 1 ? 13 : 14);
       a.mode = 0;
       break;
     default: break;

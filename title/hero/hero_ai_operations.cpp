@@ -14,6 +14,12 @@
 #include "title/hero/player_slots.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -23,29 +29,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kOpsVec2Normalize;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kOpsVec3Normalize;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kOpsHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kOpsHandleGet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t handle)> kOpsReleaseLinks;
-constexpr Entry<kInitStateTableAt, Thiscall, uint32_t(uint32_t self)> kOpsInitStateTable;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kOpsGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kOpsSetStateMask;
-constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t position, float margin)> kOpsIsOutsideViewPlanes;
-constexpr Entry<0x5AE4B, Cdecl,
-                uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance, uint32_t found,
-                         uint32_t anyHeight)>
-    kOpsSegmentQueryObjects;
-constexpr Entry<0x1D4AB, Thiscall, void(uint32_t model)> kOpsEnableRootMatrix;
-constexpr Entry<0x34393, Cdecl, bool(uint32_t owner, uint32_t valueA, uint32_t choice)> kOpsAttachTypedComponentH;
-constexpr Entry<kGetPowerButtonAt, Cdecl, int32_t(int32_t i, int32_t e)> kOpsGetPowerButton;
-constexpr Entry<kIsCarryingAt, Thiscall, bool(uint32_t hero)> kOpsIsCarrying;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kOpsRequestState;
-constexpr Entry<kRequestSubStateAt, Thiscall, void(uint32_t hero, int32_t mode)> kOpsRequestSubState;
 constexpr Entry<0x82C75, Thiscall, void(uint32_t hero, uint32_t ignored, float speed)> kOpsThrowCarriedObject;
-constexpr Entry<0x82769, Thiscall, void(uint32_t hero, uint32_t ignored)> kOpsReleaseGrabbedCharacter;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kOpsRandomFloat;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kOpsMemFreeUncounted;
 constexpr Entry<kPadPressPowerAt, Cdecl, void(uint32_t pad, int32_t player, int32_t entry)> kOpsPadPressPower;
 
 struct AiPadWords {
@@ -102,8 +86,8 @@ void OpsTurnTowards(X86Context& c, uint32_t hero, const Vec3f& p) {
                                                                         0, p.x, p.y, p.z);
 }
 void OpsClearHidden(X86Context& c, uint32_t hero) {
-  const uint64_t mask = kOpsGetStateMask(c, hero);
-  kOpsSetStateMask(c, hero, uint32_t(mask) & ~kOpsHiddenBit, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, hero);
+  core::kSetStateMask(c, hero, uint32_t(mask) & ~kOpsHiddenBit, uint32_t(mask >> 32));
 }
 void PressHold(uint32_t pad, int32_t player) {
   AiPadWords& p = memory::Ref<AiPadWords>(pad);
@@ -118,7 +102,7 @@ void HeroAiControllerSetPadStick(X86Context& c, uint32_t pad, float x, float y) 
   const uint32_t view = frame.Alloc(8);
   memory::StoreF32(view, memory::LoadF32(kOpsViewDirectionX));
   memory::StoreF32(view + 4, memory::LoadF32(kOpsViewDirectionY));
-  kOpsVec2Normalize(c, view, frame.Alloc(8));
+  math::kVec2fNormalize(c, view, frame.Alloc(8));
   const double f = memory::LoadF32(view), g = memory::LoadF32(view + 4);
   double sx = fpu::Round(c, fpu::Round(c, g * x) - fpu::Round(c, f * y));
   double sy = -fpu::Round(c, fpu::Round(c, f * x) + fpu::Round(c, g * y));
@@ -162,20 +146,20 @@ void HeroAiControllerReleaseHero(X86Context& c, uint32_t self) {
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(component, kOpsComponentDeleteSlot),
                                                      component, 1);
   }
-  kOpsInitStateTable(c, hero);
+  kInitStateTable(c, hero);
   OpsClearHidden(c, hero);
-  kOpsReleaseLinks(c, hero + kOpsHeroTargetList);
+  math::kReleaseLinks(c, hero + kOpsHeroTargetList);
   if (state::ModalPortsToPoll.Get() != kOpsTwoPlayers) return;
-  if (kOpsIsOutsideViewPlanes(c, OpsCall(c, hero, kOpsPositionSlot), kOffScreenMargin()) == 0) return;
+  if (components::kIsOutsideViewPlanes(c, OpsCall(c, hero, kOpsPositionSlot), kOffScreenMargin()) == 0) return;
   guest::StackFrame frame(c);
   const uint32_t spot = frame.Alloc(12), found = frame.Alloc(4);
   const Vec3f l = OpsPosition(c, a.leader);
-  kOpsSegmentQueryObjects(c, spot, l.x, l.y, l.z, kOpsSpotSpread, kOpsSpotClearance, found, 0);
+  core::kFindFreeSpotNear(c, spot, l.x, l.y, l.z, kOpsSpotSpread, kOpsSpotClearance, found, 0);
   if (memory::Load8(found) == 0) memory::Ref<Vec3f>(spot) = l;
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(hero, kOpsSetPositionSlot), hero, spot);
-  if (Hero(hero).model != 0) kOpsEnableRootMatrix(c, Hero(hero).model);
+  if (Hero(hero).model != 0) mainloop::kEnableRootMatrix(c, Hero(hero).model);
   OpsClearHidden(c, hero);
-  kOpsAttachTypedComponentH(c, hero, kOpsRegroupComponentValue, 1);
+  components::kAttachTypedComponentH(c, hero, kOpsRegroupComponentValue, 1);
 }
 GUEST_ROUTINE(kAiReleaseHeroAt, HeroAiControllerReleaseHero, guest::Thiscall);
 
@@ -188,17 +172,17 @@ void HeroAiControllerSetReachedObject(X86Context& c, uint32_t self, int32_t flag
   HeroAiController& a = AiController(self);
   const uint32_t handle = self + offsetof(HeroAiController, reached);
   if (object != 0) {
-    kOpsHandleSet(c, handle, object);
+    math::kObjectHandleSet(c, handle, object);
     a.reachedTick = state::GameTick.Get();
   } else if ((flag & 1) != 0) {
     a.reachedTick = state::GameTick.Get();
-    kOpsHandleSet(c, handle, 0);
+    math::kObjectHandleSet(c, handle, 0);
   }
 }
 GUEST_ROUTINE(kAiSetReachedObjectAt, HeroAiControllerSetReachedObject, guest::Thiscall);
 
 void PadPressPower(X86Context& c, uint32_t pad, int32_t i, int32_t e) {
-  const uint32_t b = uint32_t(kOpsGetPowerButton(c, i, e));
+  const uint32_t b = uint32_t(kGetPowerButton(c, i, e));
   const uint32_t m = memory::Load32(kPowerModifierWords + 4 * uint32_t(i));
   AiPadWords& p = memory::Ref<AiPadWords>(pad);
   p.held |= m | b, p.pressed |= m | b, p.word20 |= m | b;
@@ -211,10 +195,10 @@ void HeroAiControllerRunPendingAction(X86Context& c, uint32_t self) {
   switch (AiActionKindOf(a.pendingAction)) {
     case kAiActUsePower: kOpsPadPressPower(c, a.pad, a.player, (a.pendingAction >> 5) & 7); break;
     case kAiActAirJump:
-      if (!kOpsIsCarrying(c, hero) || (Hero(hero).heroFlags & 1) != 0) {
+      if (!kIsCarrying(c, hero) || (Hero(hero).heroFlags & 1) != 0) {
         if (Hero(hero).currentState == kStateDive) {
           if (a.actionCountdown == 0) {
-            kOpsRequestState(c, hero, kStateJump);
+            components::kRequestState(c, hero, kStateJump);
             memory::Store8(hero + kOpsJumpKindByte, 1);
           }
         } else {
@@ -225,16 +209,16 @@ void HeroAiControllerRunPendingAction(X86Context& c, uint32_t self) {
     case kAiActPressHold: PressHold(a.pad, a.player); break;
     case kAiActEvade: {
       PressHold(a.pad, a.player);
-      OpsTurnTowards(c, hero, OpsPosition(c, kOpsHandleGet(c, self + kFirstThreat)));
+      OpsTurnTowards(c, hero, OpsPosition(c, core::kObjectHandleGet(c, self + kFirstThreat)));
       if (Hero(hero).currentState == kOpsHoldState) break;
       const int32_t carry = Hero(hero).carryMode;
       if (carry == 1) {
         kOpsThrowCarriedObject(c, hero, memory::Load32(kEvadeThrowWord.kAddress), kEvadeThrowSpeed());
-        kOpsRequestSubState(c, hero, 0);
+        kRequestSubState(c, hero, 0);
       } else if (carry == 4) {
-        kOpsReleaseGrabbedCharacter(c, hero, 0);
+        kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
       }
-      kOpsRequestState(c, hero, kOpsHoldState);
+      components::kRequestState(c, hero, kOpsHoldState);
       break;
     }
     default: break;
@@ -291,18 +275,18 @@ GUEST_ROUTINE(kAiAttachStatesAt, HeroAiControllerAttachStates, guest::Thiscall);
 
 uint32_t HeroAiControllerGetTarget(X86Context& c, uint32_t self) {
   const uint32_t handle = self + offsetof(HeroAiController, target);
-  return memory::Load32(handle) != 0 ? kOpsHandleGet(c, handle) : 0;
+  return memory::Load32(handle) != 0 ? core::kObjectHandleGet(c, handle) : 0;
 }
 GUEST_ROUTINE(kAiGetTargetAt, HeroAiControllerGetTarget, guest::Thiscall);
 
 void HeroAiControllerSetTarget(X86Context& c, uint32_t self, uint32_t object) {
-  kOpsHandleSet(c, self + offsetof(HeroAiController, target), object);
+  math::kObjectHandleSet(c, self + offsetof(HeroAiController, target), object);
 }
 GUEST_ROUTINE(kAiSetTargetAt, HeroAiControllerSetTarget, guest::Thiscall);
 
 uint32_t HeroAiControllerGetReachedTarget(X86Context& c, uint32_t self) {
   const uint32_t handle = self + offsetof(HeroAiController, reached);
-  return memory::Load32(handle) != 0 ? kOpsHandleGet(c, handle) : 0;
+  return memory::Load32(handle) != 0 ? core::kObjectHandleGet(c, handle) : 0;
 }
 GUEST_ROUTINE(kAiGetReachedTargetAt, HeroAiControllerGetReachedTarget, guest::Thiscall);
 
@@ -311,11 +295,11 @@ bool HeroAiControllerCheckIncomingAttack(X86Context& c, uint32_t self) {
   const uint32_t hero = a.hero;
   if (Hero(hero).hoverMode != 0 && (Hero(hero).heroFlags & 1) == 0) return false;
   const int32_t followMode = int32_t(OpsCall(c, self, kAiGetFollowModeSlot));
-  if (followMode == 1 && kOpsRandomFloat(c) > kEvadeChanceNear()) return false;
-  if (followMode == 0 && kOpsRandomFloat(c) > kEvadeChanceNormal()) return false;
+  if (followMode == 1 && camera::kRandomFloat(c) > kEvadeChanceNear()) return false;
+  if (followMode == 0 && camera::kRandomFloat(c) > kEvadeChanceNormal()) return false;
   const uint32_t threatHandle = self + kFirstThreat;
   if (memory::Load32(threatHandle) == 0) return false;
-  const uint32_t t = kOpsHandleGet(c, threatHandle);
+  const uint32_t t = core::kObjectHandleGet(c, threatHandle);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), scratchA = frame.Alloc(12), scratchB = frame.Alloc(12), copy = frame.Alloc(12);
   const Vec3f hp = OpsPosition(c, hero), tp = OpsPosition(c, t);
@@ -324,10 +308,10 @@ bool HeroAiControllerCheckIncomingAttack(X86Context& c, uint32_t self) {
   const uint32_t motion = OpsCall(c, t, kOpsMotionSlot);
   const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       c, core::VirtualSlot(motion, kMotionCopyVelocitySlot), motion, scratchA, scratchB);
-  kOpsVec3Normalize(c, v, copy);
+  math::kVec3fNormalize(c, v, copy);
   const Vec3f dv = memory::Ref<Vec3f>(d);
   const double s = fpu::Round(c, fpu::Round(c, double(dv.x) * dv.x) + fpu::Round(c, double(dv.y) * dv.y));
-  kOpsVec3Normalize(c, d, copy);
+  math::kVec3fNormalize(c, d, copy);
   const Vec3f n = memory::Ref<Vec3f>(d), vv = memory::Ref<Vec3f>(v);
   double dot = fpu::Round(c, double(vv.x) * n.x);
   dot = fpu::Round(c, dot + fpu::Round(c, double(vv.y) * n.y));
@@ -356,7 +340,7 @@ GUEST_ROUTINE(kAiSituationConstructAt, AiSituationConstruct, guest::Thiscall);
 
 uint32_t AiStateBaseDelete(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kAiStateBaseVtable);
-  if ((flags & 1) != 0) kOpsMemFreeUncounted(c, self);
+  if ((flags & 1) != 0) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kAiStateBaseDeleteAt, AiStateBaseDelete, guest::Thiscall);

@@ -16,6 +16,10 @@
 #include "title/hero/player_slots.h"
 #include "title/math/random.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -31,38 +35,15 @@ constexpr uint32_t kAiAttackEnterAt = 0x92799, kAiAttackExitAt = 0x92659, kAiAtt
 constexpr uint32_t kAiPickRandomComboAt = 0x9269A, kAiNextComboInputAt = 0x92713;
 constexpr uint32_t kAiKnockbackEnterAt = 0x928D8, kAiKnockbackExitAt = 0x928F1, kAiKnockbackUpdateAt = 0x928FF;
 
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kAiStRandomFloat;
-constexpr Entry<0x86053, Thiscall, void(uint32_t state, int32_t kind, uint8_t request)> kAiStMeleeBegin;
 constexpr Entry<kAiSetModeAt, Thiscall, void(uint32_t self, int32_t m)> kAiStSetMode;
 constexpr Entry<kAiHasCommandAt, Thiscall, bool(uint32_t self)> kAiStHasCommand;
-constexpr Entry<kAiSetTargetAt, Thiscall, void(uint32_t self, uint32_t object)> kAiStSetTarget;
 constexpr Entry<kAiConsumeCommandAt, Thiscall, int32_t(uint32_t self)> kAiStConsumeCommand;
 constexpr Entry<kAiIsStuckForAt, Thiscall, bool(uint32_t self, int32_t n)> kAiStIsStuckFor;
 constexpr Entry<kAiGetReachedTargetAt, Thiscall, uint32_t(uint32_t self)> kAiStGetReachedTarget;
 constexpr Entry<0x9206F, Thiscall, bool(uint32_t self)> kAiStTryEngage;
 constexpr Entry<0x90E7C, Thiscall, bool(uint32_t self)> kAiStCheckActionRange;
 constexpr Entry<0x91E13, Thiscall, void(uint32_t self)> kAiStExecuteAction;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kAiStGetStateMask;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kAiStRequestState;
-constexpr Entry<kRequestSubStateAt, Thiscall, void(uint32_t hero, int32_t mode)> kAiStRequestSubState;
-constexpr Entry<kIsCarryingAt, Thiscall, bool(uint32_t hero)> kAiStIsCarrying;
-constexpr Entry<0x84DCB, Thiscall, void(uint32_t hero)> kAiStDropCarriedObject;
-constexpr Entry<0x82769, Thiscall, void(uint32_t hero, uint32_t ignored)> kAiStReleaseGrabbedCharacter;
 constexpr Entry<0x82C75, Thiscall, void(uint32_t hero, uint32_t ignored, float speed)> kAiStThrowCarriedObject;
-constexpr Entry<0x8295F, Thiscall, void(uint32_t hero)> kAiStThrowGrabbedCharacter;
-constexpr Entry<0x80178, Thiscall, uint16_t(uint32_t hero, int32_t mode, uint32_t pad, uint32_t velocity)>
-    kAiStMoveStep;
-constexpr Entry<kUpdateAnimationAt, Thiscall, uint16_t(uint32_t hero, float dt)> kAiStUpdateAnimation;
-constexpr Entry<kUpdateGroundHeightAt, Thiscall, void(uint32_t hero)> kAiStUpdateGroundHeight;
-constexpr Entry<0x79371, Cdecl, double(uint32_t level, uint32_t object)> kAiStUpdateGroundContact;
-constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t position, float margin)> kAiStIsOutsideViewPlanes;
-constexpr Entry<kPickNearerTargetAt, Thiscall, int32_t(uint32_t hero)> kAiStPickNearerTarget;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, int32_t kind)>
-    kAiStQueryFloorPatches;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kAiStFloorHeightAtSimple;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kAiStDirection;
-constexpr Entry<kGetPlayerFloorFlagAt, Cdecl, uint8_t(int32_t player)> kAiStGetPlayerFloorFlag;
 
 constexpr uint32_t kHeroMeleeState = 1216, kHeroKnockbackState = 1336;
 constexpr uint32_t kBufferedAttack = 1276;
@@ -144,9 +125,9 @@ void CancelRoute(X86Context& c, uint32_t hero) {
 void LetGoOfLoad(X86Context& c, uint32_t hero) {
   const HeroCharacter& h = Hero(hero);
   if (h.carryMode == 2 || h.carryMode == 5 || h.requestedCarryMode == 5 || h.requestedCarryMode == 2) {
-    kAiStDropCarriedObject(c, hero);
-    kAiStReleaseGrabbedCharacter(c, hero, 0);
-    kAiStRequestSubState(c, hero, 0);
+    kHeroCharacterDropCarriedObject(c, hero);
+    kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+    kRequestSubState(c, hero, 0);
   }
 }
 
@@ -158,7 +139,7 @@ void AiAttackStatePickRandomCombo(X86Context& c, uint32_t self) {
   const uint32_t inputs = ((StepRandomState() >> 16) % 3) + 1;
   s.combo = uint16_t((s.combo & ~0x70u) | (inputs << 4));
   for (uint32_t e = 0; e < inputs; ++e) {
-    if (kAiStRandomFloat(c) > kHalfChance()) s.combo = uint16_t(s.combo | (1u << e));
+    if (camera::kRandomFloat(c) > kHalfChance()) s.combo = uint16_t(s.combo | (1u << e));
   }
 }
 GUEST_ROUTINE(kAiPickRandomComboAt, AiAttackStatePickRandomCombo, guest::Thiscall);
@@ -184,17 +165,17 @@ void AiAttackStateEnter(X86Context& c, uint32_t self) {
   AiAttackStateView& s = memory::Ref<AiAttackStateView>(self);
   s.combo = uint16_t(s.combo & ~0x7Fu);
   s.cleared = 0.0f;
-  if (kAiStRandomFloat(c) < kRandomComboChance()) {
+  if (camera::kRandomFloat(c) < kRandomComboChance()) {
     AiAttackStatePickRandomCombo(c, self);
-  } else if (kAiStRandomFloat(c) < kLongComboChance()) {
-    s.combo = uint16_t(s.combo | (kAiStRandomFloat(c) > kHalfChance() ? 0x4C : 0x32));
+  } else if (camera::kRandomFloat(c) < kLongComboChance()) {
+    s.combo = uint16_t(s.combo | (camera::kRandomFloat(c) > kHalfChance() ? 0x4C : 0x32));
   } else {
     s.combo = uint16_t(s.combo | 0x49);
   }
   AiController(s.base.controller).powerBudget -= (s.combo >> 4) & 7;
   const int32_t kind = AiAttackStateNextComboInput(c, self);
   const uint32_t melee = s.base.owner + kHeroMeleeState;
-  kAiStMeleeBegin(c, melee, kind, 0);
+  kMeleeAttackStateBegin(c, melee, kind, 0);
   StatesCallVoid(c, melee, kStateEnterSlot);
 }
 GUEST_ROUTINE(kAiAttackEnterAt, AiAttackStateEnter, guest::Thiscall);
@@ -205,7 +186,7 @@ void AiAttackStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
   const uint32_t target = ControllerTarget(c, s.base.controller);
   bool gone = target == 0;
   if (!gone) {
-    const uint64_t mask = kAiStGetStateMask(c, target);
+    const uint64_t mask = core::kGetStateMask(c, target);
     gone = (uint32_t(mask >> 32) & 0xC) != 0 || (uint32_t(mask) & kDefeatedMaskBit) != 0;
   }
   if (gone) {
@@ -224,8 +205,8 @@ void AiAttackStateExit(X86Context& c, uint32_t self) {
   const AiAttackStateView& s = memory::Ref<AiAttackStateView>(self);
   StatesCallVoid(c, s.base.owner + kHeroMeleeState, kStateExitSlot);
   const uint32_t target = ControllerTarget(c, s.base.controller);
-  if (target != 0 && (uint32_t(kAiStGetStateMask(c, target) >> 32) & 2) != 0) {
-    kAiStSetTarget(c, s.base.controller, 0);
+  if (target != 0 && (uint32_t(core::kGetStateMask(c, target) >> 32) & 2) != 0) {
+    kHeroAiControllerSetTarget(c, s.base.controller, 0);
   }
 }
 GUEST_ROUTINE(kAiAttackExitAt, AiAttackStateExit, guest::Thiscall);
@@ -305,7 +286,7 @@ GUEST_ROUTINE(kAiDefaultExitAt, AiDefaultStateExit, guest::Thiscall);
 
 void AiDefaultStateMoveHero(X86Context& c, uint32_t self, uint32_t pad) {
   const uint32_t hero = memory::Ref<AiStateWords>(self).owner;
-  kAiStMoveStep(c, hero, kAiStIsCarrying(c, hero) ? 6 : 0, pad, 0);
+  kMoveStep(c, hero, kIsCarrying(c, hero) ? 6 : 0, pad, 0);
 }
 GUEST_ROUTINE(kAiDefaultMoveHeroAt, AiDefaultStateMoveHero, guest::Thiscall);
 
@@ -315,10 +296,10 @@ void AiDefaultStateHandleStuck(X86Context& c, uint32_t self, int32_t fallback, u
   HeroAiController& a = AiController(controller);
   if (a.mode == 2) {
     const uint32_t reached = kAiStGetReachedTarget(c, controller);
-    if (reached != 0 && (uint32_t(kAiStGetStateMask(c, reached) >> 32) & 4) == 0) {
-      const int32_t n = kAiStPickNearerTarget(c, hero);
+    if (reached != 0 && (uint32_t(core::kGetStateMask(c, reached) >> 32) & 4) == 0) {
+      const int32_t n = kPickNearerTarget(c, hero);
       if (n == 1 || n == 2) {
-        kAiStRequestState(c, hero, n == 1 ? 13 : 14);
+        components::kRequestState(c, hero, n == 1 ? 13 : 14);
         kAiStSetMode(c, controller, 0);
         return;
       }
@@ -328,7 +309,7 @@ void AiDefaultStateHandleStuck(X86Context& c, uint32_t self, int32_t fallback, u
     HeroCharacter& h = Hero(hero);
     const Vec3f p = StatesPosition(c, hero);
     if (h.hoverMode == 0 && memory::Load8(kNoClimbByte) == 0) {
-      if (kAiStQueryFloorPatches(c, memory::Load32(kLevelWord), p.x, p.y, p.z, kAheadProbeRadius, kFloorPatchKind) != 0.0) return;
+      if (core::kQueryFloorPatches(c, memory::Load32(kLevelWord), p.x, p.y, p.z, kAheadProbeRadius, kFloorPatchKind) != 0.0) return;
     }
     const uint32_t reached = kAiStGetReachedTarget(c, controller);
     double t;
@@ -337,10 +318,10 @@ void AiDefaultStateHandleStuck(X86Context& c, uint32_t self, int32_t fallback, u
     } else {
       guest::StackFrame frame(c);
       const uint32_t dir = frame.Alloc(12);
-      kAiStDirection(c, hero, dir);
+      camera::kDirectionFromAngle16(c, hero, dir);
       const Vec3f d = memory::Ref<Vec3f>(dir);
       const double k = kAheadDistance();
-      const double floor = kAiStFloorHeightAtSimple(
+      const double floor = core::kFloorHeightAtSimple(
           c, memory::Load32(kLevelWord), float(fpu::Round(c, p.x + fpu::Round(c, d.x * k))),
           float(fpu::Round(c, p.y + fpu::Round(c, d.y * k))), float(fpu::Round(c, p.z + fpu::Round(c, d.z * k))),
           kAheadProbeRadius);
@@ -350,11 +331,11 @@ void AiDefaultStateHandleStuck(X86Context& c, uint32_t self, int32_t fallback, u
     }
     const bool high = t >= kClimbHeight();
     if (h.hoverMode != 0) {
-      if (kAiStGetPlayerFloorFlag(c, h.player) == 0) return;
-      kAiStRequestState(c, hero, kStateDive);
+      if (kGetPlayerFloorFlag(c, h.player) == 0) return;
+      components::kRequestState(c, hero, kStateDive);
     } else {
       memory::Store8(hero + kAiStJumpKind, 0);
-      kAiStRequestState(c, hero, kStateJump);
+      components::kRequestState(c, hero, kStateJump);
       if (high) kAiStSetMode(c, controller, 5);
     }
     a.moveCooldown = kStuckCooldown;
@@ -380,7 +361,7 @@ void AiDefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
   HeroCharacter& h = Hero(hero);
   const int32_t tick = state::GameTick.Get();
   if (h.hoverMode != 0) {
-    if ((tick & 1) == 0) kAiStUpdateGroundHeight(c, hero);
+    if ((tick & 1) == 0) kUpdateGroundHeight(c, hero);
     const Vec3f p = StatesPosition(c, hero);
     const double lift = fpu::Round(c, double(p.z) - h.groundHeight);
     if ((h.heroFlags & 1) != 0) {
@@ -389,10 +370,10 @@ void AiDefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
       memory::Ref<Vec3f>(at) = Vec3f{p.x, p.y, float(fpu::Round(c, p.z - fpu::Round(c, lift * kAiHoverSettle())))};
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(hero, kSetPositionSlot), hero, at);
     } else if ((tick & 1) != 0) {
-      const double g = kAiStUpdateGroundContact(c, memory::Load32(kLevelWord), hero);
+      const double g = core::kObjectGroundHeight(c, memory::Load32(kLevelWord), hero);
       const double height = guest::CallAt<Thiscall, float(uint32_t)>(c, core::VirtualSlot(hero, kHeightSlot), hero);
       if (fpu::Round(c, p.z - g) < fpu::Round(c, height * kHalfChance())) {
-        kAiStRequestState(c, hero, kStateDive);
+        components::kRequestState(c, hero, kStateDive);
         return;
       }
     }
@@ -401,8 +382,8 @@ void AiDefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
   if (carry == 2 || carry == 5) {
     const uint32_t target = ControllerTarget(c, controller);
     if (target != 0) StatesTurnTowards(c, hero, StatesPosition(c, target));
-    const uint16_t events = kAiStUpdateAnimation(c, hero, 1.0f);
-    kAiStMoveStep(c, hero, 5, pad, 0);
+    const uint16_t events = components::kUpdateAnimation(c, hero, 1.0f);
+    kMoveStep(c, hero, 5, pad, 0);
     if ((events & kEventAction) != 0) {
       if (carry == 2) {
         const double x = memory::LoadF32(pad + 24), y = memory::LoadF32(pad + 28);
@@ -411,10 +392,10 @@ void AiDefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
         std::memcpy(&bits, &length, 4);
         kAiStThrowCarriedObject(c, hero, bits, 0.0f);
       } else {
-        kAiStThrowGrabbedCharacter(c, hero);
+        kHeroCharacterThrowGrabbedCharacter(c, hero);
       }
     }
-    if ((events & kEventEnd) != 0) kAiStRequestSubState(c, hero, 0);
+    if ((events & kEventEnd) != 0) kRequestSubState(c, hero, 0);
     return;
   }
   const int32_t command = kAiStConsumeCommand(c, controller);
@@ -425,7 +406,7 @@ void AiDefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
       case 0: {
         const double limit = fpu::Round(c, double(a.nearDistance) + kFollowMargin());
         if (limit < gapToFollow ||
-            kAiStIsOutsideViewPlanes(c, StatesCall(c, hero, kPositionSlot), 0.0f) != 0) {
+            components::kIsOutsideViewPlanes(c, StatesCall(c, hero, kPositionSlot), 0.0f) != 0) {
           s.subMode = 1;
           kAiStSetMode(c, controller, 1);
         } else if (kAiStTryEngage(c, controller)) {
@@ -443,7 +424,7 @@ void AiDefaultStateUpdate(X86Context& c, uint32_t self, uint32_t pad) {
         if (a.mode == 0) kAiStSetMode(c, controller, 1);
         AiDefaultStateHandleStuck(c, self, 1, controller + offsetof(HeroAiController, followPoint));
         if (fpu::Round(c, double(a.nearDistance) - kFollowMargin()) >= gapToFollow &&
-            kAiStIsOutsideViewPlanes(c, StatesCall(c, hero, kPositionSlot), 0.0f) == 0) {
+            components::kIsOutsideViewPlanes(c, StatesCall(c, hero, kPositionSlot), 0.0f) == 0) {
           if (a.mode == 4) CancelRoute(c, hero);
           kAiStSetMode(c, controller, 0);
           s.subMode = 0;

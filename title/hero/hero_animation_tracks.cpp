@@ -7,6 +7,8 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/animation/entries.h"
 
 namespace hero {
 namespace {
@@ -14,7 +16,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x1472D, Cdecl, void(uint32_t player, int32_t n)> kTracksDetachFirst;
 constexpr guest::ImageConstant<float, 0x1B3D70> kTracksFullWeight;
 
 constexpr uint32_t kTracksPlayer = 164;
@@ -51,7 +52,7 @@ void WriteTrackRecords(uint32_t self, const TrackSet& set) {
 
 void SelectTracks(X86Context& c, uint32_t self, const TrackSet& set) {
   WriteTrackRecords(self, set);
-  kTracksDetachFirst(c, self + kTracksPlayer, 4);
+  animation::kAnimationPlayerDetachFirst(c, self + kTracksPlayer, 4);
 }
 
 bool Alternate(uint32_t self) { return Hero(self).hoverMode != 0; }
@@ -94,7 +95,7 @@ void ResetHeroAnimationTracks(X86Context& c, int32_t i) {
   memory::StoreF32(self + kTracksFifth + kTracksWeightA, 0.0f);
   memory::StoreF32(self + kTracksFifth + kTracksWeightB, 0.0f);
   memory::Store8(self + kTracksCount, 4);
-  kTracksDetachFirst(c, self + kTracksPlayer, -1);
+  animation::kAnimationPlayerDetachFirst(c, self + kTracksPlayer, -1);
 }
 GUEST_ROUTINE(kResetHeroAnimationTracksAt, ResetHeroAnimationTracks, guest::Cdecl);
 
@@ -122,11 +123,6 @@ GUEST_ROUTINE(kClearTrackWeightsAt, HeroCharacter::ClearTrackWeights, guest::Thi
 namespace hero {
 namespace {
 
-constexpr Entry<0x16073, Cdecl,
-                uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation, uint32_t yaw)>
-    kTracksAnimationUpdate;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kTracksCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kTracksSinAngle16;
 constexpr uint32_t kTracksRootMotion = 124;
 constexpr uint32_t kTracksLastUpdateTick = 928;
 constexpr uint32_t kTracksComponentListSlot = 41;
@@ -153,11 +149,11 @@ uint16_t HeroCharacter::UpdateAnimation(X86Context& c, uint32_t self, float dt) 
         guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, TracksVirtual(self, kTracksPositionSlot), self);
     memory::MoveInGuest(position, at, 12);
   }
-  const uint16_t events = kTracksAnimationUpdate(c, self + kTracksPlayer, step, position, self + kTracksRootMotion, 0);
+  const uint16_t events = animation::kAnimationPlayerUpdate(c, self + kTracksPlayer, step, position, self + kTracksRootMotion, 0);
   // Root motion comes out in the model's frame: turn it into the world's.
   const uint16_t a = uint16_t(Hero(self).base.rectAngle - kTracksQuarterTurn);
-  const double cv = kTracksCosAngle16(c, int32_t(a));
-  const double s = kTracksSinAngle16(c, int32_t(a));
+  const double cv = math::kCosAngle16(c, int32_t(a));
+  const double s = math::kSinAngle16(c, int32_t(a));
   const double x = memory::LoadF32(self + kTracksRootMotion);
   const double y = memory::LoadF32(self + kTracksRootMotion + 4);
   memory::StoreF32(self + kTracksRootMotion, float(fpu::Round(c, fpu::Round(c, y * cv) - fpu::Round(c, x * s))));

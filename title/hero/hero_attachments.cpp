@@ -5,23 +5,17 @@
 #include "title/components/segment_effects.h"
 #include "title/core/link_pairs.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace hero {
 namespace {
 
-constexpr guest::Entry<0x528C4, guest::Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)>
-    kAttachLinkPair;
 constexpr uint32_t kAttachObjectOwnList = 4;
 // High state-word bits of the two sides, and those every hero counts as its own side.
 constexpr uint32_t kOpponentSideBits = 0x18;
 constexpr uint32_t kOpponentHeroSide = 0x06;
 constexpr uint32_t kOpponentDefeatedBit = 0x800000;
 constexpr uint32_t kShieldBit = 0x200;
-constexpr guest::Entry<0x5293A, guest::Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kAttachCursorFirst;
-constexpr guest::Entry<0x529B5, guest::Thiscall, uint32_t(uint32_t cursor)> kAttachCursorNext;
-constexpr guest::Entry<0x5299D, guest::Thiscall, void(uint32_t cursor)> kAttachCursorEnd;
-constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kAttachMemFreeUncounted;
 constexpr uint32_t kAttachPlaceSlot = 3;
 constexpr uint32_t kManagerEntryKey = 4;  // a secondary entry's key word
 
@@ -44,21 +38,21 @@ GUEST_ROUTINE(kIsUnshieldedTargetAt, HeroCharacter::IsUnshieldedTarget, guest::T
 
 void HeroCharacter::AttachObject(X86Context& c, uint32_t self, uint32_t object) {
   if (object == 0) return;
-  kAttachLinkPair(c, self + kHeroAttachedObjects, object + kAttachObjectOwnList, object);
+  core::kLinkPair(c, self + kHeroAttachedObjects, object + kAttachObjectOwnList, object);
 }
 GUEST_ROUTINE(kAttachObjectAt, HeroCharacter::AttachObject, guest::Thiscall);
 
 void HeroCharacter::PlaceAttachedObjects(X86Context& c, uint32_t self, float x, float y, float z) {
   guest::StackFrame frame(c);
   const uint32_t cursor = frame.Alloc(sizeof(core::LinkCursor));
-  kAttachCursorFirst(c, cursor, self + kHeroAttachedObjects, 0, 0);
-  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; kAttachCursorNext(c, cursor)) {
+  core::kLinkCursorFirst(c, cursor, self + kHeroAttachedObjects, 0, 0);
+  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; core::kLinkCursorNext(c, cursor)) {
     const uint32_t object = memory::Ref<core::LinkNode>(node).value;
     const uint32_t place = memory::Load32(memory::Load32(object) + 4 * kAttachPlaceSlot);
     guest::CallAt<guest::Thiscall, void(uint32_t, float, float, float, int32_t)>(
         c, place, object, x, y, z, int32_t(Hero(self).base.rectAngle));
   }
-  kAttachCursorEnd(c, cursor);
+  core::kLinkCursorEnd(c, cursor);
 }
 GUEST_ROUTINE(kPlaceAttachedObjectsAt, HeroCharacter::PlaceAttachedObjects, guest::Thiscall);
 
@@ -66,7 +60,7 @@ void SegmentEffectManagerRemoveEntriesWithKey(X86Context& c, uint32_t self, int3
   auto& manager = memory::Ref<components::SegmentEffectManager>(self);
   for (uint32_t& entry : manager.secondaries) {
     if (entry == 0 || int32_t(memory::Load32(entry + kManagerEntryKey)) != key) continue;
-    kAttachMemFreeUncounted(c, entry);
+    core::kMemFreeUncounted(c, entry);
     entry = 0;
     --memory::Ref<components::SegmentEffectManager>(self).secondaryCount;
   }
@@ -79,7 +73,7 @@ uint32_t HeroCharacter::FindAttachedObjectOfType(X86Context& c, uint32_t self, u
   for (uint32_t node = memory::Load32(self + kHeroAttachedObjects); node != 0;
        node = memory::Ref<core::LinkNode>(node).next.address) {
     const uint32_t object = memory::Ref<core::LinkNode>(node).value;
-    if (libs::kTypeInfoEquals(c, libs::kTypeIdOfObject(c, object), type)) found = object;
+    if (crt::kTypeInfoEquals(c, crt::kTypeIdOfObject(c, object), type)) found = object;
   }
   return found;
 }

@@ -11,6 +11,16 @@
 #include "title/hero/hero_combat.h"
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/scene/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -20,50 +30,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kSetBaseTracksAt, Thiscall, void(uint32_t self)> kReleaseSetBaseTracks;
-constexpr Entry<kResetUpperTracksAt, Thiscall, void(uint32_t self)> kReleaseResetUpperTracks;
-constexpr Entry<0x4A93B, Cdecl, int32_t()> kReleaseParseGlobalNumberOption;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kReleaseReleaseLinks;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kReleaseCopyHandle;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kReleaseCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kReleaseSin;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kReleaseVec3Normalize;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kReleaseVec3fNormalize;
-constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kReleaseVec2Normalize;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kReleaseDirectionFromAngle;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kReleaseCastRay;
-constexpr Entry<0x61EF6, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kReleaseHandleIs;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kReleaseAtan2Angle16;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kReleasePlanarNorm;
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t mask)>
-    kReleaseRaycastFloorPatches;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t d, uint32_t last)>
-    kReleaseApplyDamage;
-constexpr Entry<0x47011, Cdecl, double()> kReleaseGetAttackScale;
-constexpr Entry<0x13CB4, Thiscall, uint32_t(uint32_t self, uint32_t object)> kReleaseNamedRecord;
-constexpr Entry<0x13CF1, Thiscall, void(uint32_t self)> kReleaseNamedRecordDestroy;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kReleaseQueryFloorPatches;
-constexpr Entry<0x34B41, Cdecl, bool(uint32_t object)> kReleaseAttachStateBitComponent;
 constexpr Entry<0x22BFB, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kReleaseHandleDiffers;
-constexpr Entry<0x162571, Cdecl,
-                uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t isReference)>
-    kReleaseDynamicCast;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kReleaseAttachedWorldMatrix;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kReleaseOperatorNew;
-constexpr Entry<0xF5CF6, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t matrix, uint32_t item, uint32_t secondItem,
-                         uint32_t maskLow, uint32_t maskHigh, uint32_t flags, float scale)>
-    kReleaseBodyReinitialise;
-constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t word)> kReleaseBodyUpdateTransform;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kReleaseRetire;
 
 constexpr guest::ImageConstant<float, 0x1B4A68> kReleasePushSpeed;
 constexpr guest::ImageConstant<float, 0x1B589C> kReleaseRayLength;
@@ -152,7 +120,7 @@ uint32_t ReleaseHandleTarget(uint32_t handle) {
 uint32_t ReleaseCopyHolderHandle(X86Context& c, guest::StackFrame& frame, uint32_t self) {
   const uint32_t local = frame.Alloc(4);
   const uint32_t holder = ReleaseHolder(c, self);
-  kReleaseCopyHandle(c, local, ReleaseCall(c, holder, kReleaseHolderHandleSlot));
+  core::kCopyObjectHandle(c, local, ReleaseCall(c, holder, kReleaseHolderHandleSlot));
   return local;
 }
 void ReleaseDetach(X86Context& c, uint32_t self) {
@@ -177,7 +145,7 @@ void ReleaseClearRenderFlag(X86Context& c, uint32_t self) {
     mask = 254;
   } else if (hero == 9) {
     mask = 253;
-  } else if (hero == 3 && kReleaseParseGlobalNumberOption(c) == 11) {
+  } else if (hero == 3 && session::kParseGlobalNumberOption(c) == 11) {
     mask = 254;
   }
   if (mask == 0) return;
@@ -196,27 +164,27 @@ void ReleaseWallTest(X86Context& c, uint32_t self, uint32_t object, uint32_t kin
   Vec3f d{float(fpu::Round(c, double(p.x) - q.x)), float(fpu::Round(c, double(p.y) - q.y)), 0.0f};
   memory::Ref<Vec3f>(u) = d;
   if (fpu::Round(c, fpu::Round(c, double(d.x) * d.x) + fpu::Round(c, double(d.y) * d.y)) == 0.0) {
-    kReleaseDirectionFromAngle(c, self, u);
+    camera::kDirectionFromAngle16(c, self, u);
   }
-  kReleaseVec3fNormalize(c, u, u);
+  math::kVec3fNormalize(c, u, u);
   const Vec3f n = memory::Ref<Vec3f>(u);
   const double r = ReleaseFloat(c, object, kReleaseRadiusSlot);
   const Vec3f e{float(fpu::Round(c, double(p.x) + fpu::Round(c, n.x * r))), float(fpu::Round(c, double(p.y) + fpu::Round(c, n.y * r))),
                 float(fpu::Round(c, double(p.z) + fpu::Round(c, n.z * r)))};
-  const double f = kReleaseRaycastFloorPatches(c, memory::Load32(kReleaseLevelWord), q.x, q.y, q.z,
+  const double f = scene::kRaycastFloorPatches(c, memory::Load32(kReleaseLevelWord), q.x, q.y, q.z,
                                              float(fpu::Round(c, double(e.x) - q.x)), float(fpu::Round(c, double(e.y) - q.y)),
                                              float(fpu::Round(c, double(e.z) - q.z)), 1.0f, kind);
   if (f != double(kReleaseNoHit())) {
     const uint32_t value = ReleaseCall(c, object, kReleaseValueSlot);
     const double whole = ReleaseFloat(c, value, kReleaseWholeValueSlot);
-    const float w = float(fpu::Round(c, fpu::Round(c, whole / kReleaseGetAttackScale(c)) + double(kReleaseWholeValueBias())));
-    kReleaseApplyDamage(c, object, object, w, w, 0, 0, 0, 0, 0);
+    const float w = float(fpu::Round(c, fpu::Round(c, whole / components::kGetAttackScale(c)) + double(kReleaseWholeValueBias())));
+    mainloop::kApplyDamage(c, object, object, w, w, 0, 0, 0, 0, 0);
   }
 }
 
 // The thrown object's direction: at the chosen target, or along the heading.
 Vec3f ReleaseThrowDirection(X86Context& c, uint32_t self, uint32_t target, int32_t h) {
-  if (target == 0) return {float(kReleaseCos(c, h)), float(kReleaseSin(c, h)), kReleaseUntargetedLift()};
+  if (target == 0) return {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), kReleaseUntargetedLift()};
   const Vec3f tp = ReleasePosition(c, target);
   const double th = ReleaseFloat(c, target, kReleaseHeightSlot);
   const Vec3f a{tp.x, tp.y, float(fpu::Round(c, double(tp.z) + fpu::Round(c, double(kReleaseTargetHeight()) * th)))};
@@ -228,13 +196,13 @@ Vec3f ReleaseThrowDirection(X86Context& c, uint32_t self, uint32_t target, int32
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(12);
   memory::Ref<Vec3f>(at) = d;
-  const double n = kReleasePlanarNorm(c, at);
+  const double n = mainloop::kVec2fNorm(c, at);
   const bool hover = Hero(self).hoverMode != 0;
   if (n < double(kReleaseNearDistance())) {
     if (!hover) {
       d.z = kReleaseNearLift();
     } else {
-      d = {float(kReleaseCos(c, h)), float(kReleaseSin(c, h)), kReleaseNearHoverLift()};
+      d = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), kReleaseNearHoverLift()};
     }
   } else if (!hover) {
     d.z = float(fpu::Round(c, double(d.z) + fpu::Round(c, n * double(kReleaseFarLiftPerDistance()))));
@@ -247,7 +215,7 @@ Vec3f ReleaseThrowDirection(X86Context& c, uint32_t self, uint32_t target, int32
 uint32_t ReleaseThrowTarget(X86Context& c, uint32_t self, uint32_t handle, uint32_t list, int32_t h) {
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t x = memory::Load32(node + 12);
-    if (kReleaseHandleIs(c, handle, x) != 0) continue;
+    if (core::kObjectHandleIs(c, handle, x) != 0) continue;
     const uint32_t high = memory::Ref<core::GameObject>(x).stateMaskHigh;
     if ((high & kReleaseTargetableBit) == 0 || (high & kReleaseUntargetableBit) != 0) continue;
     const uint32_t kept = memory::Load32(kReleaseKeptCharacter);
@@ -267,8 +235,8 @@ uint32_t ReleaseThrowTarget(X86Context& c, uint32_t self, uint32_t handle, uint3
 uint32_t ReleaseReplaceByBody(X86Context& c, uint32_t character, uint32_t flags) {
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48);
-  kReleaseAttachedWorldMatrix(c, character, matrix);
-  const uint32_t body = kReleaseOperatorNew(c, kReleaseBodySize);
+  components::kGetAttachedWorldMatrix(c, character, matrix);
+  const uint32_t body = core::kOperatorNew(c, kReleaseBodySize);
   if (body != 0) {
     // The body shows what the character's render part shows: its model item, its second item
     // and the mask of its drawn parts (read mask first, model last), at scale 1; the flags say
@@ -279,17 +247,17 @@ uint32_t ReleaseReplaceByBody(X86Context& c, uint32_t character, uint32_t flags)
     const uint32_t second = ReleaseCall(c, part, kReleasePartSecondItemSlot);
     const uint32_t item = ReleaseCall(c, part, kReleasePartModelSlot);
     const Vec3f p = ReleasePosition(c, character);
-    kReleaseBodyReinitialise(c, body, p.x, p.y, p.z, matrix, item, second, uint32_t(mask), uint32_t(mask >> 32), flags,
+    components::kRigidBodyObjectReinitialise(c, body, p.x, p.y, p.z, matrix, item, second, uint32_t(mask), uint32_t(mask >> 32), flags,
                              1.0f);
   }
   return body;
 }
 
 void ReleaseEndCarry(X86Context& c, uint32_t self, uint32_t handle, bool thrown) {
-  kReleaseSetBaseTracks(c, self);
-  if (thrown) kReleaseResetUpperTracks(c, self);
+  kSetBaseTracks(c, self);
+  if (thrown) kHeroCharacterResetUpperTracks(c, self);
   ReleaseClearRenderFlag(c, self);
-  kReleaseReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
 }
 
 bool ReleaseHolderConsents(X86Context& c, uint32_t self) {
@@ -307,13 +275,13 @@ void HeroCharacterReleaseGrabbedCharacter(X86Context& c, uint32_t self, uint32_t
   if (kReleaseHandleDiffers(c, handle, 0) != 0) {  // the handle still names someone
     const uint32_t character = ReleaseHandleTarget(handle);
     ReleaseReplaceByBody(c, character, kReleaseLetGoBodyFlags);
-    kReleaseRetire(c, character);
+    core::kGameObjectRetire(c, character);
   }
   ReleaseDetach(c, self);
-  kReleaseSetBaseTracks(c, self);
+  kSetBaseTracks(c, self);
   Hero(self).requestedCarryMode = 0;
   ReleaseClearRenderFlag(c, self);
-  kReleaseReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
 }
 GUEST_ROUTINE(kReleaseGrabbedCharacterAt, HeroCharacterReleaseGrabbedCharacter, guest::Thiscall);
 
@@ -322,8 +290,8 @@ void HeroCharacterThrowGrabbedCharacter(X86Context& c, uint32_t self) {
   if (Hero(self).carryMode != kReleaseLettingGo) return;
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
-  kReleaseDirectionFromAngle(c, self, v);
-  kReleaseVec3fNormalize(c, v, v);
+  camera::kDirectionFromAngle16(c, self, v);
+  math::kVec3fNormalize(c, v, v);
   const Vec3f d = memory::Ref<Vec3f>(v);
   const double k = kReleaseGrabbedThrowSpeed();
   const uint32_t velocity = frame.Alloc(12);
@@ -332,7 +300,7 @@ void HeroCharacterThrowGrabbedCharacter(X86Context& c, uint32_t self) {
   const uint32_t handle = ReleaseCopyHolderHandle(c, frame, self);
   const uint32_t object = ReleaseHandleTarget(handle);
   const uint32_t character =
-      object != 0 ? kReleaseDynamicCast(c, object, 0, kReleaseGameObjectType, kReleaseThrowableCharacterType, 0) : 0;
+      object != 0 ? crt::kDynamicCast(c, object, 0, kReleaseGameObjectType, kReleaseThrowableCharacterType, 0) : 0;
   if (character != 0) {
     if (const uint32_t body = ReleaseReplaceByBody(c, character, kReleaseThrownBodyFlags)) {
       const Vec3f vel = memory::Ref<Vec3f>(velocity);
@@ -341,11 +309,11 @@ void HeroCharacterThrowGrabbedCharacter(X86Context& c, uint32_t self) {
       const uint32_t motion = ReleaseCall(c, body, kReleaseMotionSlot);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, ReleaseVirtual(motion, kReleaseMotionSetSlot), motion,
                                                                   body, velocity);
-      kReleaseBodyUpdateTransform(c, body, kReleaseThrownBodyTransform);
+      components::kUpdateTransform(c, body, kReleaseThrownBodyTransform);
       memory::StoreF32(body + kReleaseBodyFloat404, 0.0f);
       memory::Store32(body + kReleaseObjectName, memory::Load32(character + kReleaseObjectName));
     }
-    kReleaseRetire(c, character);
+    core::kGameObjectRetire(c, character);
   }
   ReleaseDetach(c, self);
   ReleaseEndCarry(c, self, handle, true);
@@ -360,24 +328,24 @@ void HeroCharacterThrowCarriedObject(X86Context& c, uint32_t self, float, float 
   const uint32_t object = ReleaseHandleTarget(handle);
   if ((memory::Ref<core::GameObject>(object).stateMaskHigh & kReleasePushedBit) != 0) {
     const uint32_t d = frame.Alloc(12);
-    memory::Ref<Vec3f>(d) = Vec3f{float(kReleaseCos(c, h)), float(kReleaseSin(c, h)), 0.0f};
-    kReleaseVec3Normalize(c, d);
+    memory::Ref<Vec3f>(d) = Vec3f{float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
+    math::kVec3Normalize(c, d);
     ReleaseSetVelocity(c, frame, object, ReleaseScaled(c, memory::Ref<Vec3f>(d), kReleasePushSpeed()));
   } else {
     const uint32_t list = frame.Alloc(4);
     const Vec3f p = ReleasePosition(c, self);
-    kReleaseCastRay(c, p.x, p.y, p.z, uint32_t(h), kReleaseRayLength(), kReleaseRayWidth(), 0, kReleaseRayMaskHigh, list, 0, 0.0f, 1);
+    world::kCastRayAtObjectsDefault(c, p.x, p.y, p.z, uint32_t(h), kReleaseRayLength(), kReleaseRayWidth(), 0, kReleaseRayMaskHigh, list, 0, 0.0f, 1);
     const uint32_t target = ReleaseThrowTarget(c, self, handle, list, h);
     const uint32_t d = frame.Alloc(12);
     memory::Ref<Vec3f>(d) = ReleaseThrowDirection(c, self, target, h);
-    kReleaseVec3Normalize(c, d);
+    math::kVec3Normalize(c, d);
     const double s = speed == kReleaseZero() ? double(kReleaseDefaultSpeed()) : double(speed);
     ReleaseSetVelocity(c, frame, object, ReleaseScaled(c, memory::Ref<Vec3f>(d), s));
     const uint32_t member = ReleaseCall(c, object, kReleaseReactionSlot);
     const uint32_t reaction = ReleaseCall(c, member, kReleaseReactionObjectSlot);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, ReleaseVirtual(reaction, kReleaseReactionNotifySlot), reaction,
                                                                 object, kReleaseThrowCode);
-    kReleaseReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
   }
   ReleaseDetach(c, self);
   ReleaseWallTest(c, self, object, kReleaseThrowRayKind);
@@ -398,9 +366,9 @@ void HeroCharacterDropCarriedObject(X86Context& c, uint32_t self) {
   if ((memory::Ref<core::GameObject>(object).stateMaskHigh & kReleasePushedBit) != 0) {
     const int32_t h = int16_t(memory::Load16(self + 4));
     const uint32_t cs = frame.Alloc(8), copy = frame.Alloc(8);
-    memory::StoreF32(cs, float(kReleaseCos(c, h)));
-    memory::StoreF32(cs + 4, float(kReleaseSin(c, h)));
-    kReleaseVec2Normalize(c, cs, copy);
+    memory::StoreF32(cs, float(math::kCosAngle16(c, h)));
+    memory::StoreF32(cs + 4, float(math::kSinAngle16(c, h)));
+    math::kVec2fNormalize(c, cs, copy);
     const double f = kReleaseSetDownReach();
     const uint32_t to = frame.Alloc(12);
     memory::Ref<Vec3f>(to) = Vec3f{float(fpu::Round(c, double(p.x) + fpu::Round(c, memory::LoadF32(cs) * f))),
@@ -408,23 +376,23 @@ void HeroCharacterDropCarriedObject(X86Context& c, uint32_t self) {
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, ReleaseVirtual(object, kReleaseSetPositionSlot), object, to);
   } else {
     const uint32_t record = frame.Alloc(36);
-    kReleaseNamedRecord(c, record, object);
+    math::kHitRecordConstruct(c, record, object);
     const uint32_t value = ReleaseCall(c, object, kReleaseValueSlot);
     memory::StoreF32(record + 8, float(ReleaseFloat(c, value, kReleaseWholeValueSlot)));
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, ReleaseVirtual(object, kReleaseTakeRecordSlot), object, record);
-    kReleaseNamedRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
   const uint32_t named = ReleaseHandleTarget(handle);
   if (memory::Load8(kReleaseOutdoorByte) != 0 && (memory::Ref<core::GameObject>(named).stateMaskHigh & kReleasePushedBit) != 0) {
     const Vec3f q = ReleasePosition(c, self);
     const double floor =
-        kReleaseQueryFloorPatches(c, memory::Load32(kReleaseLevelWord), q.x, q.y, q.z, kReleaseFloorRadius(), kReleaseFloorKind);
-    if (double(kReleaseNearHoverLift()) < floor) kReleaseAttachStateBitComponent(c, named);
+        core::kQueryFloorPatches(c, memory::Load32(kReleaseLevelWord), q.x, q.y, q.z, kReleaseFloorRadius(), kReleaseFloorKind);
+    if (double(kReleaseNearHoverLift()) < floor) components::kAttachStateBitComponent(c, named);
   }
-  kReleaseSetBaseTracks(c, self);
+  kSetBaseTracks(c, self);
   ReleaseClearRenderFlag(c, self);
   Hero(self).requestedCarryMode = 0;
-  kReleaseReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
 }
 GUEST_ROUTINE(kDropCarriedObjectAt, HeroCharacterDropCarriedObject, guest::Thiscall);
 

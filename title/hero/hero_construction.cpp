@@ -10,6 +10,15 @@
 #include "host/runtime/trap.h"
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hud/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -18,60 +27,18 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xDF818, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t heading,
-                         uint32_t animations, float health, uint32_t properties, uint32_t table)>
-    kBuildBaseConstruct;
-constexpr Entry<0x1C964, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
-                         int16_t cc, uint32_t ninth, uint8_t kind)>
-    kBuildGridNodeSet;
-constexpr Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kBuildAnimationPlayerConstruct;
 constexpr Entry<0x85FDF, Thiscall, uint32_t(uint32_t self)> kBuildMeleeStateConstruct;
 constexpr Entry<0x8A779, Thiscall, uint32_t(uint32_t self)> kBuildJumpStateConstruct;
 constexpr Entry<0x7F74D, Thiscall, uint32_t(uint32_t self)> kBuildHandleStateConstruct;
 constexpr Entry<0x889DD, Thiscall, uint32_t(uint32_t self)> kBuildDiveStateConstruct;
 constexpr Entry<0x8C5CF, Thiscall, uint32_t(uint32_t self)> kBuildLandingStateConstruct;
 constexpr Entry<0x88244, Thiscall, uint32_t(uint32_t self)> kBuildPowerUseStateConstruct;
-constexpr Entry<0x105F0E, Thiscall, uint32_t(uint32_t self)> kBuildMemberEConstruct;
 constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kBuildSetIndexedWord8;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kBuildUnlinkListNode;
-constexpr Entry<0x7CDBD, Cdecl, uint32_t(uint32_t asset, int32_t hero, uint32_t position, int32_t heading)>
-    kBuildCreateModel;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kBuildAllocWithTagA;
 constexpr Entry<0x67441, Thiscall, uint32_t(uint32_t self, int32_t count, float a, uint32_t word, float b, float cc)>
     kBuildPowerBeamConstruct;
-constexpr Entry<0x65039, Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)>
-    kBuildBeamStartKind4;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kBuildFindPackItem;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kBuildGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kBuildSetStateMask;
-constexpr Entry<kInitStateTableAt, Thiscall, uint32_t(uint32_t self)> kBuildInitStateTable;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kBuildFloorHeightAt;
-constexpr Entry<0x89280, Thiscall, void(uint32_t state)> kBuildAttachHoverComponent;
-constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kBuildAnimationPlayerClear;
-constexpr Entry<0x7D149, Cdecl, void(int32_t i)> kBuildResetAnimationTracks;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kBuildEnterListState10;
-constexpr Entry<0x9C784, Cdecl, uint32_t(uint32_t hero, int32_t index)> kBuildCreateCompanion;
-constexpr Entry<0x45DD9, Cdecl, void()> kBuildUpdatePlayerCounts;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kBuildSegmentEffectManager;
-constexpr Entry<0xEEDBD, Thiscall,
-                void(uint32_t self, int32_t delay, uint32_t keyA, uint32_t keyB, int32_t kind, uint32_t extra)>
-    kBuildAddSecondary;
-constexpr Entry<0x1C626, Thiscall, void(uint32_t self, int32_t n)> kBuildApplyStepToEveryHero;
-constexpr Entry<0x46247, Cdecl, void(int32_t player, uint32_t text)> kBuildSetPlayerEntryState;
 constexpr Entry<kInitDefaultPowersAt, Cdecl, void(int32_t i, int32_t hero)> kBuildInitDefaultPowers;
 constexpr Entry<0x7C575, Cdecl, void(int32_t i)> kBuildAttachPlayerStats;
 constexpr Entry<0x81A51, Cdecl, void(uint32_t slot)> kBuildInitPlayerSlotStats;
-constexpr Entry<0x300B2, Cdecl,
-                bool(uint32_t owner, float level, float floatParam, uint16_t wordA, uint16_t wordB, float floatC,
-                     float floatD, uint16_t wordD, uint16_t wordE, float duration)>
-    kBuildAttachHeroParamComponent;
-constexpr Entry<0x6A563, Cdecl, void(uint32_t hero)> kBuildPlayerPowerTable;
-constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t base, int32_t hero, int32_t kind, uint32_t word)>
-    kBuildSelectHeroAssetName;
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kBuildFindPack;
-constexpr Entry<0x4B03B, Cdecl, void(uint32_t pack, int32_t player)> kBuildLoadPlayerPackEntries;
 
 constexpr uint32_t kBuildObjectName = 0x1BD18C;
 constexpr uint32_t kBuildAnimationTables = 0x1E35B8;
@@ -207,8 +174,8 @@ void MemberACallWith(X86Context& c, uint32_t self, uint32_t slot, uint32_t value
 }
 
 void OrStateMask(X86Context& c, uint32_t self, uint32_t low, uint32_t high) {
-  const uint64_t mask = kBuildGetStateMask(c, self);
-  kBuildSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32) | high);
 }
 
 uint32_t StateAt(uint32_t self, int32_t n) { return self + core::kHeroStates[n].offset; }
@@ -269,8 +236,8 @@ void LoadExtraPack(X86Context& c, int32_t player, int32_t index) {
     const uint32_t name = memory::Load32(list + 4 * k);
     if (name == 0) return;
     if (memory::ReadGuestCString(name, 4096).find(mark) == std::string::npos) continue;
-    const uint32_t asset = kBuildSelectHeroAssetName(c, name, index, 1, 0);
-    kBuildLoadPlayerPackEntries(c, kBuildFindPack(c, asset), player);
+    const uint32_t asset = mainloop::kSelectHeroAssetName(c, name, index, 1, 0);
+    hud::kLoadPlayerHudTextures(c, core::kFindPack(c, asset), player);
     return;
   }
 }
@@ -281,7 +248,7 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
                                   int32_t player) {
   const int32_t index = PlayerSlotOf(player).heroIndex;
   const uint32_t animations = memory::Load32(kBuildAnimationTables + 4 * uint32_t(index));
-  kBuildBaseConstruct(c, self, kBuildObjectName, x, y, z, uint32_t(uint16_t(heading)), animations,
+  world::kHeroCharacterBaseConstruct(c, self, kBuildObjectName, x, y, z, uint32_t(uint16_t(heading)), animations,
                       kBuildInitialHealth(), 0, kBuildBaseTable);
   HeroCharacter& h = Hero(self);
   memory::Store32(self, kHeroCharacterVtable);
@@ -289,12 +256,12 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   h.previousVelocity[0] = h.previousVelocity[1] = 0.0f;
   h.velocity[0] = h.velocity[1] = 0.0f;
 
-  kBuildGridNodeSet(c, self + kBuildLight, x, y, z, kBuildLightRadius(), 0.0f, kBuildLightColour, kBuildLightColour,
+  mainloop::kGridNodeSet(c, self + kBuildLight, x, y, z, kBuildLightRadius(), 0.0f, kBuildLightColour, kBuildLightColour,
                     kBuildLightColour, kBuildLightNinth, 0);
   h.listNext = h.listPrevious = 0;
   h.values1120[0] = h.values1120[1] = h.values1120[2] = 0.0f;
   h.flag1080 = h.flag1081 = 0;
-  kBuildAnimationPlayerConstruct(c, self + kBuildSecondPlayer);
+  animation::kAnimationPlayerConstruct(c, self + kBuildSecondPlayer);
 
   // The states, in the order they lie in the hero.
   for (const int32_t n : kBuildStateOrder) {
@@ -317,7 +284,7 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
     }
   }
   h.groundHeight = 0.0f;
-  kBuildMemberEConstruct(c, self + offsetof(HeroCharacter, memberE));
+  members::kMemberEConstruct(c, self + offsetof(HeroCharacter, memberE));
 
   h.attachedObjects = 0;
   h.companion = 0;
@@ -358,27 +325,27 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
       }
     }
   } else {
-    kBuildUnlinkListNode(c, self + kBuildLight);
+    core::kUnlinkListNode(c, self + kBuildLight);
   }
 
   Hero(self).previousRootHeight = 0.0f;
-  Hero(self).model = kBuildCreateModel(c, asset, index, self + offsetof(core::GameObject, position), heading);
+  Hero(self).model = mainloop::kCreateHeroModelInstance(c, asset, index, self + offsetof(core::GameObject, position), heading);
 
   uint32_t beam = 0;
   if (index == kBuildBeamHero) {
-    const uint32_t block = kBuildAllocWithTagA(c, kBuildBeamBytes);
+    const uint32_t block = core::kAllocWithTagA(c, kBuildBeamBytes);
     if (block != 0) {
       beam = kBuildPowerBeamConstruct(c, block, kBuildBeamCount, kBuildBeamA(), kBuildBeamWord(), kBuildBeamB(), 0.0f);
       const uint32_t direction = frame.Alloc(8);
       memory::Store32(direction, kBuildOneWord());
       memory::StoreF32(direction + 4, 0.0f);
-      kBuildBeamStartKind4(c, beam, kBuildBeamRate(), kBuildBeamKind, direction);
+      components::kStartKind4(c, beam, kBuildBeamRate(), kBuildBeamKind, direction);
     }
   }
   Hero(self).powerBeam = beam;
 
-  MemberACallWith(c, self, kMemberAFirstItemSlot, kBuildFindPackItem(c, asset, firstName, 1));
-  MemberACallWith(c, self, kMemberASecondItemSlot, kBuildFindPackItem(c, asset, secondName, 1));
+  MemberACallWith(c, self, kMemberAFirstItemSlot, core::kFindPackItem(c, asset, firstName, 1));
+  MemberACallWith(c, self, kMemberASecondItemSlot, core::kFindPackItem(c, asset, secondName, 1));
   Hero(self).modelResource = MemberACall(c, self, kMemberAResourceSlot);
   Hero(self).word1868 = MemberACall(c, self, kMemberAWord1868Slot);
 
@@ -393,7 +360,7 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   for (const uint32_t at : {956u, 960u, 962u, 964u, 968u, 970u, 972u, 976u}) memory::Store16(self + at, 0);
   memory::Store16(self + 974, 0xFFFF);
 
-  kBuildInitStateTable(c, self);
+  kInitStateTable(c, self);
   for (uint32_t n = 0; n < kHeroStateCount; ++n) {
     const uint32_t state = Hero(self).stateTable[n];
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, BuildVirtual(state, kStateBindSlot), state, self);
@@ -402,7 +369,7 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   const double searchHeight = std::max(fpu::Round(double(Hero(self).base.word8) * kBuildHalf()),
                                        double(kBuildFloorSearch()));
   const math::Vec3f at = Hero(self).base.position;
-  const float floor = float(kBuildFloorHeightAt(c, memory::Load32(kBuildLevelWord), at.x, at.y, at.z,
+  const float floor = float(core::kFloorHeightAt(c, memory::Load32(kBuildLevelWord), at.x, at.y, at.z,
                                                 float(searchHeight)));
   const uint32_t member = self + kBuildMemberA;
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, BuildVirtual(member, kMemberAFloorSlot), member, floor);
@@ -411,7 +378,7 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   if (slot.startsHovering != 0) {
     Hero(self).currentState = kStateHover;
     slot.startsHovering = 0;
-    kBuildAttachHoverComponent(c, StateAt(self, kStateHover));
+    kAttachHeroComponent(c, StateAt(self, kStateHover));
     if (index == kBuildHoverHero) {
       memory::Store8(self + kBuildBaseFlag104, 1);
       if ((MemberACall(c, self, kMemberARenderFlagSlot) & 1) == 0) {
@@ -422,7 +389,7 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   }
   if ((memory::Load8(kBuildLevelFlags) & kBuildLevelStartsHovering) != 0) {
     Hero(self).currentState = kStateHover;
-    kBuildAttachHoverComponent(c, StateAt(self, kStateHover));
+    kAttachHeroComponent(c, StateAt(self, kStateHover));
     slot.floorFlag = 0;
   }
   {
@@ -436,28 +403,28 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   Hero(self).requestedCarryMode = kNoState;
   Hero(self).previousCarryMode = 0;
   Hero(self).stickMagnitude = 0.0f;
-  kBuildAnimationPlayerClear(c, self + kBuildAnimationPlayer);
+  animation::kAnimationPlayerClear(c, self + kBuildAnimationPlayer);
 
-  kBuildResetAnimationTracks(c, player);
-  kBuildEnterListState10(c, self);
+  kResetHeroAnimationTracks(c, player);
+  core::kEnterListState10(c, self);
 
   SetMoveTiming(animations);
 
-  Hero(self).companion = kBuildCreateCompanion(c, self, index);
+  Hero(self).companion = kCreateHeroCue(c, self, index);
   memory::StoreF32(self + kBuildCopies24, Hero(self).base.word8);
   memory::StoreF32(self + kBuildCopies24 + 4, Hero(self).base.word8);
   slot.countdown79 = 0;
-  kBuildUpdatePlayerCounts(c);
+  mainloop::kUpdatePlayerCounts(c);
 
   OrStateMask(c, self, 0, kBuildMaskHigh);
 
   if (player == 0) {
     const uint8_t hints = memory::Load8(kBuildHintFlags);
     if ((hints & 2) == 0) {
-      kBuildAddSecondary(c, kBuildSegmentEffectManager(c), 2700, kBuildPowerHintA, kBuildPowerHintB, 0, 0);
+      components::kAddSecondary(c, components::kGetSegmentEffectManager(c), 2700, kBuildPowerHintA, kBuildPowerHintB, 0, 0);
     }
     if ((hints & 1) == 0) {
-      kBuildAddSecondary(c, kBuildSegmentEffectManager(c), 3600, kBuildMoveHintA, kBuildMoveHintB, 0, 1);
+      components::kAddSecondary(c, components::kGetSegmentEffectManager(c), 3600, kBuildMoveHintA, kBuildMoveHintB, 0, 1);
     }
   }
 
@@ -465,18 +432,18 @@ uint32_t HeroCharacter::Construct(X86Context& c, uint32_t self, float x, float y
   memory::Store32(self + 912, uint32_t(-1));
   memory::Store32(self + 916, uint32_t(-1));
   memory::Store32(self + 920, uint32_t(-10));
-  if (memory::Load8(kBuildApplyStepsByte) != 0) kBuildApplyStepToEveryHero(c, kBuildHeroRecord, 1);
+  if (memory::Load8(kBuildApplyStepsByte) != 0) mainloop::kSetPowerLevels(c, kBuildHeroRecord, 1);
 
-  kBuildSetPlayerEntryState(c, player, 0);
+  script::kSetPlayerEntryState(c, player, 0);
   kBuildInitDefaultPowers(c, player, index);
   kBuildAttachPlayerStats(c, player);
   kBuildInitPlayerSlotStats(c, PlayerSlotAddress(player));
   const PlayerSlot& s = PlayerSlotOf(player);
-  kBuildAttachHeroParamComponent(c, self, float(fpu::Round(double(s.maxHealth) * kBuildHealthParam())), s.statValueA,
+  components::kAttachDualParamComponent(c, self, float(fpu::Round(double(s.maxHealth) * kBuildHealthParam())), s.statValueA,
                                  uint16_t(s.statWordA), uint16_t(s.statWordA),
                                  float(fpu::Round(double(s.maxEnergy) * kBuildEnergyParam())), s.statValueB,
                                  uint16_t(s.statWordB), uint16_t(s.statWordB), kBuildParamDuration());
-  kBuildPlayerPowerTable(c, self);
+  kBuildPartnerPowerTable(c, self);
 
   LoadExtraPack(c, player, index);
 

@@ -6,6 +6,10 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace hero {
 namespace {
@@ -14,16 +18,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1630B0, Cdecl, int32_t(uint32_t a, uint32_t b)> kDamageStrcmp;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kDamageSetStateMask;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kDamageHandleGet;
 constexpr Entry<0x140460, Cdecl, int32_t(int32_t player)> kDamageReturnsOne;
-constexpr Entry<0x3A041, Cdecl, int32_t(int32_t r, int32_t g, int32_t b, uint32_t unused)> kDamageFlash;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kDamageAtan2Angle16;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kDamageReleaseLinks;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kDamageLinkPair;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kDamageDynamicCast;
 
 constexpr uint32_t kRecordAttacker = 4;
 constexpr uint32_t kRecordAmount = 8;
@@ -65,7 +61,7 @@ math::Vec3f DamagePosition(X86Context& c, uint32_t object) {
 void HeroCharacter::OnDamage(X86Context& c, uint32_t self, uint32_t record) {
   HeroCharacter& h = Hero(self);
   if (h.ignoreDamage != 0 || memory::Load16(self + kIgnoreCountdown) != 0 ||
-      kDamageStrcmp(c, kOptionText, kOptionTextIgnoring) == 0 || memory::Load32(kIgnoreWord) != 0 ||
+      crt::kStrcmp(c, kOptionText, kOptionTextIgnoring) == 0 || memory::Load32(kIgnoreWord) != 0 ||
       memory::Load16(kIgnoreHalfWord) != 0) {
     return;
   }
@@ -75,11 +71,11 @@ void HeroCharacter::OnDamage(X86Context& c, uint32_t self, uint32_t record) {
   const int32_t player = h.player;
   const float amount = memory::LoadF32(record + kRecordAmount);
   if (amount > 0.0f && PlayerSlotOf(player).health > 0.0f) {
-    kDamageSetStateMask(c, self, h.base.stateMaskLow | kHitMaskBit, h.base.stateMaskHigh);
+    core::kSetStateMask(c, self, h.base.stateMaskLow | kHitMaskBit, h.base.stateMaskHigh);
   }
   const uint32_t handle = record + kRecordAttacker;
-  const uint32_t attacker = memory::Load32(handle) != 0 ? kDamageHandleGet(c, handle) : 0;
-  if (memory::Load8(kFlashByte) != 0 && kDamageReturnsOne(c, player) != 0) kDamageFlash(c, 64, 0, 0, 0);
+  const uint32_t attacker = memory::Load32(handle) != 0 ? core::kObjectHandleGet(c, handle) : 0;
+  if (memory::Load8(kFlashByte) != 0 && kDamageReturnsOne(c, player) != 0) mainloop::kSetFadeOffsets(c, 64, 0, 0, 0);
 
   const uint32_t hitWord = kPlayerHitWords + 4 * uint32_t(player);
   if (PlayerSlotOf(player).countdown88 >= 1) {
@@ -97,16 +93,16 @@ void HeroCharacter::OnDamage(X86Context& c, uint32_t self, uint32_t record) {
       const float dy = float(fpu::Round(c, double(p.y) - a.y));
       memory::Store16(self + kHitDirection, uint16_t(kQuarterTurn - kDamageAtan2Angle16(c, dy, dx)));
     }
-    kDamageReleaseLinks(c, self + kLastAttacker);
-    kDamageLinkPair(c, self + kLastAttacker, attacker + kAttackerReferrers, attacker);
+    math::kReleaseLinks(c, self + kLastAttacker);
+    core::kLinkPair(c, self + kLastAttacker, attacker + kAttackerReferrers, attacker);
   }
   if (h.accumulatedDamage > kDamageZero()) memory::Store32(hitWord, memory::Load32(hitWord) | 1);
   const uint32_t controller = PlayerSlotOf(player).aiController;
   if (controller != 0 && DamageCall(c, controller, kAiTargetSlot) == 0 && attacker != 0) {
     uint32_t offer = attacker;
     if ((memory::Ref<core::GameObject>(attacker).stateMaskLow & kOwnedObjectBit) != 0) {
-      const uint32_t owned = kDamageDynamicCast(c, attacker, 0, kGameObjectType, kOwnedObjectType, 0);
-      if (owned != 0) offer = kDamageHandleGet(c, owned + kOwnedObjectOwner);
+      const uint32_t owned = crt::kDynamicCast(c, attacker, 0, kGameObjectType, kOwnedObjectType, 0);
+      if (owned != 0) offer = core::kObjectHandleGet(c, owned + kOwnedObjectOwner);
     }
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, DamageVirtual(controller, kAiOfferSlot), controller, offer);
   }

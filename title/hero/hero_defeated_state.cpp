@@ -10,6 +10,13 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
+#include "title/damage/entries.h"
+#include "title/hud/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -18,21 +25,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x7F496, Thiscall, void(uint32_t hero, int32_t kind)> kDefeatPlayActionSound;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kDefeatGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kDefeatSetStateMask;
-constexpr Entry<0x82769, Thiscall, void(uint32_t hero, uint32_t ignored)> kDefeatReleaseGrabbed;
-constexpr Entry<0x84DCB, Thiscall, void(uint32_t hero)> kDefeatDropCarried;
-constexpr Entry<0x4EFEC, Thiscall, void(uint32_t list, uint32_t owner)> kDefeatHudRemoveByOwner;
-constexpr Entry<0x34B41, Cdecl, bool(uint32_t object)> kDefeatAttachStateBit;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kDefeatFindPackItem;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kDefeatCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kDefeatSin;
-constexpr Entry<0x8C2D6, Cdecl, void(uint32_t hero)> kDefeatHitDust;
-constexpr Entry<0x7DEAA, Thiscall, uint32_t(uint32_t hero, uint32_t animation)> kDefeatIsAnimationPlaying;
-constexpr Entry<0x4B54F, Cdecl, uint32_t()> kDefeatHitDisplayState;
-constexpr Entry<0x7DD89, Thiscall, void(uint32_t hero)> kDefeatPositionCue;
 
 constexpr guest::ImageConstant<float, 0x1B4960> kDefeatBlowSpeed;
 constexpr guest::ImageConstant<float, 0x1B3D70> kDefeatBlowRise;
@@ -66,43 +58,43 @@ int32_t FallEntry(uint32_t hero) {
 
 void DefeatedState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
-  kDefeatPlayActionSound(c, hero, 3);
+  kHeroCharacterPlayActionSound(c, hero, 3);
   {
-    const uint64_t mask = kDefeatGetStateMask(c, hero);
-    kDefeatSetStateMask(c, hero, uint32_t(mask) | kDefeatedMaskBit, uint32_t(mask >> 32));
+    const uint64_t mask = core::kGetStateMask(c, hero);
+    core::kSetStateMask(c, hero, uint32_t(mask) | kDefeatedMaskBit, uint32_t(mask >> 32));
   }
   memory::Store8(hero + kDefeatUnshielded, 1);
-  kDefeatReleaseGrabbed(c, hero, 0);
-  kDefeatDropCarried(c, hero);
-  kDefeatHudRemoveByOwner(c, memory::Load32(kDefeatHudList), hero);
+  kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+  kHeroCharacterDropCarriedObject(c, hero);
+  hud::kRemoveMatching(c, memory::Load32(kDefeatHudList), hero);
   {
     const uint32_t list = DefeatSlot(c, hero, 41);
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, StateVirtual(list, 12), list, 1.0f);
   }
   uint32_t animation;
   if (memory::Load8(kDefeatLevelFlags) & kDefeatBlownAway) {
-    kDefeatAttachStateBit(c, hero);
+    components::kAttachStateBitComponent(c, hero);
     const uint32_t pack = memory::Load32(memory::Load32(hero + kHeroAnimationTableField));
-    animation = kDefeatFindPackItem(c, pack, kDefeatBlownItem, 1);
+    animation = core::kFindPackItem(c, pack, kDefeatBlownItem, 1);
     if (animation != 0) {
       const int32_t a = int16_t(memory::Load16(hero + 514));
       const double k = kDefeatBlowSpeed();
-      SetHeroVelocity(c, hero, float(fpu::Round(c, k * kDefeatCos(c, a))), float(fpu::Round(c, k * kDefeatSin(c, a))),
+      SetHeroVelocity(c, hero, float(fpu::Round(c, k * math::kCosAngle16(c, a))), float(fpu::Round(c, k * math::kSinAngle16(c, a))),
                       kDefeatBlowRise());
     }
   } else {
     animation = HeroAnimationEntry(hero, FallEntry(hero));
     if (animation != 0) {
       SetHeroVerticalStep(c, hero, float(fpu::Round(c, double(kStateGravity.Get()) * kDefeatFall())));
-      kDefeatHitDust(c, hero);
+      kEmitHitDust(c, hero);
     }
   }
   if (animation == 0) {
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
   const int32_t count = int8_t(memory::Load8(hero + kHeroTrackCount));
-  if (kDefeatIsAnimationPlaying(c, hero, animation) == 0 && count > 4) {
+  if (kIsAnimationPlaying(c, hero, animation) == 0 && count > 4) {
     for (int32_t k = 4; k < count; ++k) {
       const uint32_t t = HeroTrack(hero, k);
       memory::Store16(t + 28, 0);
@@ -112,11 +104,11 @@ void DefeatedState::Enter(X86Context& c, uint32_t self) {
       memory::Store32(t + 12, kDefeatFadeWord());
     }
   }
-  const uint32_t display = kDefeatHitDisplayState(c);
+  const uint32_t display = damage::kGetHitDisplayState(c);
   const uint32_t counter = display + (Hero(hero).player == 0 ? 0 : 2);
   if (int16_t(memory::Load16(counter)) > kDefeatCountCap) memory::Store16(counter, uint16_t(kDefeatCountCap));
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, animation, kDefeatBlend(), 0x806);
-  const int32_t length = int32_t(kStateAnimationLength(c, animation));
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, animation, kDefeatBlend(), 0x806);
+  const int32_t length = int32_t(animation::kAnimationLength(c, animation));
   memory::Store32(self + kDefeatEnd, uint32_t(StateTick() + length));
   memory::Store32(self + kDefeatCue, uint32_t(StateTick() + length / 4));
   memory::Store8(self + kDefeatDone, 0);
@@ -125,16 +117,16 @@ GUEST_ROUTINE(kDefeatedEnterAt, DefeatedState::Enter, guest::Thiscall);
 
 void DefeatedState::Exit(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
-  const uint64_t mask = kDefeatGetStateMask(c, hero);
-  kDefeatSetStateMask(c, hero, uint32_t(mask) & ~kDefeatedMaskBit, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, hero);
+  core::kSetStateMask(c, hero, uint32_t(mask) & ~kDefeatedMaskBit, uint32_t(mask >> 32));
 }
 GUEST_ROUTINE(kDefeatedExitAt, DefeatedState::Exit, guest::Thiscall);
 
 void DefeatedState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   if (memory::Load8(self + kDefeatDone) != 0) return;
   const uint32_t hero = StateOwner(self);
-  kStateMoveStep(c, hero, 5, pad, 0);
-  if (StateTick() == int32_t(memory::Load32(self + kDefeatCue))) kDefeatPositionCue(c, hero);
+  kMoveStep(c, hero, 5, pad, 0);
+  if (StateTick() == int32_t(memory::Load32(self + kDefeatCue))) kEmitPositionCue(c, hero);
   if (StateTick() < int32_t(memory::Load32(self + kDefeatEnd))) return;
   if (memory::Load8(kDefeatLevelFlags) & kDefeatBlownAway) {
     memory::Store8(self + kDefeatDone, 1);

@@ -8,6 +8,12 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -16,22 +22,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kGetSubStateAt, Thiscall, int32_t(uint32_t hero)> kDiveGetSubState;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kDiveAttachTrail;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kDiveMoveWithCollision;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kDiveReleaseLinks;
-constexpr Entry<0x826A7, Thiscall, void(uint32_t hero, float extra)> kDiveCollectMeleeTargets;
-constexpr Entry<0x7C416, Thiscall, int32_t(uint32_t stats, int32_t kind, int32_t slot)> kDiveGetLevelIntStat;
-constexpr Entry<0x81C17, Thiscall, uint8_t(uint32_t hero, uint32_t target, float scale, uint32_t kind, uint32_t last)>
-    kDiveStrikeTarget;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kDiveDirection;
 
 constexpr guest::ImageConstant<float, 0x1B4A0C> kDiveTrailWidth;
 constexpr guest::ImageConstant<float, 0x1B49F4> kDiveTrailValue;
@@ -125,34 +115,34 @@ void DiveState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   Hero(hero).hoverMode = 0;
   memory::Store32(self + kDiveStartTick, uint32_t(StateTick()));
-  const int32_t carry = kDiveGetSubState(c, hero);
+  const int32_t carry = kGetSubState(c, hero);
   const int32_t entry = carry == 1 ? 30 : carry == 4 ? 52 : 23;
   const int32_t index = DiveHeroIndex(hero);
   const uint32_t player = hero + kHeroAnimationPlayer;
   if (index == kDiveSpinHero && int32_t(memory::Load32(self + kDiveChainField)) == 0) {
     const uint32_t spin = HeroAnimationEntry(hero, kDiveSpinEntry);
-    kStatePushBlended(c, player, spin, kStateBlend(), 0x846);
+    animation::kAnimationPlayerPushBlended(c, player, spin, kStateBlend(), 0x846);
     for (const DiveTrail& t : kDiveTrails) {
-      kDiveAttachTrail(c, hero, t.a, t.b, t.c, t.length, kDiveTrailWidth(), t.red, t.green, t.blue, 50,
+      components::kAttachTrailComponentMode3(c, hero, t.a, t.b, t.c, t.length, kDiveTrailWidth(), t.red, t.green, t.blue, 50,
                        kDiveTrailValue(), kDiveTrailValue());
     }
     SetHeroVerticalStep(c, hero, float(fpu::Round(c, Gravity() * kDiveSpinFall())));
     guest::StackFrame frame(c);
     const uint32_t hop = frame.Alloc(12);
     memory::Ref<Vec3f>(hop) = {0.0f, 0.0f, kDiveHop()};
-    kDiveMoveWithCollision(c, hero, hop, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, hero, hop, 0, 0, 0, 0);
     memory::Store32(self + kDiveSpinEnd, memory::Load32(self + kDiveStartTick) +
-                                             uint32_t(int32_t(kStateAnimationLength(c, spin))));
+                                             uint32_t(int32_t(animation::kAnimationLength(c, spin))));
   } else {
     const uint32_t animation = HeroAnimationEntry(hero, entry);
     if (index == kDiveSpinHero) {
-      kStatePushBlended(c, player, animation, kDiveBlend(), 0x46);
+      animation::kAnimationPlayerPushBlended(c, player, animation, kDiveBlend(), 0x46);
     } else if (index == kDiveWingHero) {
       const int32_t previous = Hero(hero).previousState;
       if (previous != kStateHover && previous != kStatePowerUse) HeroTwoRenderSwitchOff(c, hero);
-      kStatePushBlended(c, player, animation, kDiveWingBlend(), 0x806);
+      animation::kAnimationPlayerPushBlended(c, player, animation, kDiveWingBlend(), 0x806);
     } else {
-      kStatePushBlended(c, player, animation, kDiveBlend(), 0x846);
+      animation::kAnimationPlayerPushBlended(c, player, animation, kDiveBlend(), 0x846);
     }
   }
   memory::Store8(self + kDiveByte28, 0);
@@ -164,7 +154,7 @@ void DiveState::Exit(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   SetModelFloats(hero, 0.0f, 0.0f, 0.0f);
   memory::Store8(self + kDiveByte28, 0);
-  kDiveReleaseLinks(c, hero + kDiveTargetList);
+  math::kReleaseLinks(c, hero + kDiveTargetList);
   SetHeroVerticalStep(c, hero, NormalVerticalStep(c));
 }
 GUEST_ROUTINE(kDiveExitAt, DiveState::Exit, guest::Thiscall);
@@ -178,14 +168,14 @@ void DiveState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   if (index == kDiveSpinHero && int32_t(memory::Load32(hero + kDiveJumpKind)) == kDiveSpinPhase) {
     if (Hero(hero).holdMovement == 0) {
       if (StateTick() % kDiveStrikeEvery == 0) {
-        kDiveCollectMeleeTargets(c, hero, 0.0f);
+        kHeroCharacterCollectMeleeTargets(c, hero, 0.0f);
         const uint32_t node = memory::Load32(hero + kDiveTargetList);
         const uint32_t target = node != 0 ? memory::Load32(node + 12) : 0;
         if (target != 0) {
-          const int32_t v = kDiveGetLevelIntStat(c, kDivePlayerStats + kDivePlayerStatsBytes * uint32_t(player), 0, 1);
+          const int32_t v = kGetLevelIntStat(c, kDivePlayerStats + kDivePlayerStatsBytes * uint32_t(player), 0, 1);
           PlayerSlotOf(player).damageMin = v;
           PlayerSlotOf(player).damageMax = v;
-          kDiveStrikeTarget(c, hero, target, 0.0f, kDiveSpinHitWord, 0);
+          kHeroCharacterStrikeTarget(c, hero, target, 0.0f, kDiveSpinHitWord, 0);
         }
       }
       if (StateTick() >= int32_t(memory::Load32(self + kDiveSpinEnd)) - 1) {
@@ -195,13 +185,13 @@ void DiveState::Update(X86Context& c, uint32_t self, uint32_t pad) {
         if (z > 0.0) z = 0.0;
         SetHeroVelocity(c, hero, v.x, v.y, float(z));
         const uint32_t d = frame.Alloc(12);
-        kDiveDirection(c, hero, d);
+        camera::kDirectionFromAngle16(c, hero, d);
         Vec3f& dv = memory::Ref<Vec3f>(d);
         const double reach = kDiveSpinReach(), scale = kDiveSpinScale();
         dv = {float(fpu::Round(c, fpu::Round(c, dv.x * reach) * scale)),
               float(fpu::Round(c, fpu::Round(c, dv.y * reach) * scale)),
               float(fpu::Round(c, fpu::Round(c, dv.z * reach) * scale))};
-        kDiveMoveWithCollision(c, hero, d, 0, 0, 0, 0);
+        core::kMoveWithCollision(c, hero, d, 0, 0, 0, 0);
       }
     }
   } else {
@@ -209,8 +199,8 @@ void DiveState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     SetHeroVelocity(c, hero, v.x, v.y, float(fpu::Round(c, v.z - fpu::Round(c, Gravity() * kDivePull()))));
   }
 
-  const int32_t carry = kDiveGetSubState(c, hero);
-  kStateMoveStep(c, hero, carry == 1 || carry == 4 ? 6 : 0, pad, 0);
+  const int32_t carry = kGetSubState(c, hero);
+  kMoveStep(c, hero, carry == 1 || carry == 4 ? 6 : 0, pad, 0);
 
   if (index == kDiveWingHero && memory::Load8(hero + kDiveRenderFlag) != 0) {
     const double z = memory::Ref<Vec3f>(guest::CallAt<Thiscall, uint32_t(uint32_t)>(
@@ -224,9 +214,9 @@ void DiveState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   const int32_t chain = int32_t(memory::Load32(self + kDiveChainField));
   if (Hero(hero).hoverMode == 0 && chain > 0 &&
       (memory::Load32(pad + kDivePressed) & memory::Load32(kDiveJumpButtons + 4 * uint32_t(player))) != 0) {
-    const int32_t mode = kDiveGetSubState(c, hero);
+    const int32_t mode = kGetSubState(c, hero);
     if ((index != kDiveSpinHero && (Hero(hero).heroFlags & 1) != 0) || (mode != 1 && mode != 4)) {
-      kStateRequestState(c, hero, kStateJump);
+      components::kRequestState(c, hero, kStateJump);
       memory::Store8(hero + kDiveJumpFromDive, 1);
     }
   }

@@ -13,6 +13,11 @@
 #include "title/hero/hero_interact_prompt.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -21,26 +26,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x17665, Thiscall, bool(uint32_t view)> kDrawIsStateNot123Or7;
-constexpr Entry<kUpdateInteractPromptAt, Thiscall, void(uint32_t self, uint32_t pad, int32_t mode)>
-    kDrawUpdateInteractPrompt;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kDrawGetStateMask;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kDrawSetColourOffsets;
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)> kDrawSetRotationZ;
-constexpr Entry<0x568E9, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t out, float scale)>
-    kDrawNodeMatrixScaled;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kDrawMultiply43;
-constexpr Entry<0x1D474, Thiscall, void(uint32_t self, uint32_t matrix)> kDrawSetRootMatrix;
-constexpr Entry<0xE11DD, Cdecl,
-                uint32_t(uint32_t hero, uint32_t model, uint32_t renderPart, uint32_t valueA, uint32_t valueB)>
-    kDrawUpdateRenderPart;
-constexpr Entry<0x61EF6, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kDrawHandleIs;
-constexpr Entry<0x9CB9E, Thiscall, void(uint32_t self)> kDrawAttachedEffectTransformB;
-constexpr Entry<0x66318, Thiscall, void(uint32_t self, uint32_t word, int32_t one, float value)> kDrawPowerBeam;
-constexpr Entry<0x51491, Cdecl, void()> kDrawLoadDrawSettings;
 
 constexpr uint32_t kDrawComponentListSlot = 41;
 constexpr uint32_t kComponentListDrawSlot = 6;
@@ -66,17 +51,13 @@ constexpr uint32_t kSharedEffectTarget = 0x44AAC4;
 constexpr uint32_t kBeamDrawWord = 0x1E376C;
 constexpr guest::ImageConstant<float, 0x1BD194> kBeamDrawValue;
 
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kDrawCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kDrawCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kDrawCursorEnd;
 constexpr uint32_t kDrawAttachedObjects = 2032;
 
 uint32_t DrawCall(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, slot), object);
 }
 
-bool ViewModeNot123Or7(X86Context& c) { return kDrawIsStateNot123Or7(c, memory::Load32(kDrawViewObject)); }
+bool ViewModeNot123Or7(X86Context& c) { return core::kIsStateNot123Or7(c, memory::Load32(kDrawViewObject)); }
 
 }  // namespace
 
@@ -88,7 +69,7 @@ void HeroCharacterDraw(X86Context& c, uint32_t self) {
   if (memory::Load32(kDrawPromptBlockA) == 0 && memory::Load32(kDrawPromptBlockB) == 0 &&
       memory::Load32(kDrawPromptBlockBySlot + 4 * uint32_t(h.player)) == 0 && !ViewModeNot123Or7(c) &&
       memory::Load8(kDrawPromptBlockByte) == 0) {
-    kDrawUpdateInteractPrompt(c, self, 0, 1);
+    kHeroCharacterUpdateInteractPrompt(c, self, 0, 1);
   }
 
   const Vec3f p = h.base.position;
@@ -105,38 +86,38 @@ void HeroCharacterDraw(X86Context& c, uint32_t self) {
 
   guest::StackFrame frame(c);
   if (memory::Load32(kDrawModelsOff) == 0 && memory::Load32(kDrawModelsOn) != 0) {
-    if ((kDrawGetStateMask(c, self) & kDefeatedMaskBit) != 0) kDrawSetColourOffsets(c, frame.Alloc(8));
+    if ((core::kGetStateMask(c, self) & kDefeatedMaskBit) != 0) core::kSetDrawColourOffsets(c, frame.Alloc(8));
     if (h.model != 0) {
       const uint32_t placement = frame.Alloc(48), node = frame.Alloc(48);
-      kDrawSetRotationZ(c, placement, p.x, p.y, h.previousRootHeight, h.base.rectAngle);
+      math::kMatrix43SetRotationZ(c, placement, p.x, p.y, h.previousRootHeight, h.base.rectAngle);
       h.previousRootHeight = memory::LoadF32(self + kDrawHeight);
       const uint32_t renderPart = DrawCall(c, self, kDrawRenderPartSlot);
       const uint32_t model = DrawCall(c, renderPart, kRenderPartModelSlot);
-      kDrawNodeMatrixScaled(c, model, 0.0f, 0.0f, 0.0f, 0, self + kDrawAnimation, kDrawRootNode, node, math::kOne());
-      kDrawMultiply43(c, node, node, placement);
-      kDrawSetRootMatrix(c, h.model, node);
+      core::kModelNodeMatrixScaled(c, model, 0.0f, 0.0f, 0.0f, 0, self + kDrawAnimation, kDrawRootNode, node, math::kOne());
+      math::kMatrix43Multiply(c, node, node, placement);
+      mainloop::kSetRootMatrix(c, h.model, node);
     }
   }
 
   const uint32_t cursor = frame.Alloc(sizeof(core::LinkCursor));
-  kDrawCursorFirst(c, cursor, self + kDrawAttachedObjects, 0, 0);
-  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; kDrawCursorNext(c, cursor)) {
+  core::kLinkCursorFirst(c, cursor, self + kDrawAttachedObjects, 0, 0);
+  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; core::kLinkCursorNext(c, cursor)) {
     const uint32_t object = memory::Ref<core::LinkNode>(node).value;
     guest::CallAt<Thiscall, void(uint32_t)>(c, core::VirtualSlot(object, kAttachedDrawSlot), object);
   }
-  kDrawCursorEnd(c, cursor);
+  core::kLinkCursorEnd(c, cursor);
 
   if (h.hideDrawn == 0) {
     const uint32_t renderPart = DrawCall(c, self, kDrawRenderPartSlot);
     const uint32_t valueB = DrawCall(c, renderPart, kRenderPartModelSlot);
     const uint32_t valueA = DrawCall(c, renderPart, kRenderPartValueSlot);
-    kDrawUpdateRenderPart(c, self, h.model, renderPart, valueA, valueB);
-    if (kDrawHandleIs(c, kSharedEffectTarget, self) != 0 && memory::Load32(kSharedEffect) != 0) {
-      kDrawAttachedEffectTransformB(c, kSharedEffect);
+    world::kDrawHeroCharacter(c, self, h.model, renderPart, valueA, valueB);
+    if (core::kObjectHandleIs(c, kSharedEffectTarget, self) != 0 && memory::Load32(kSharedEffect) != 0) {
+      kAttachedEffectTransformB(c, kSharedEffect);
     }
-    if (h.powerBeam != 0) kDrawPowerBeam(c, h.powerBeam, memory::Load32(kBeamDrawWord), 1, kBeamDrawValue());
+    if (h.powerBeam != 0) kPowerBeamDraw(c, h.powerBeam, memory::Load32(kBeamDrawWord), 1, kBeamDrawValue());
   }
-  kDrawLoadDrawSettings(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(kHeroDrawAt, HeroCharacterDraw, guest::Thiscall);
 

@@ -6,6 +6,7 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
+#include "title/core/entries.h"
 
 namespace hero {
 namespace {
@@ -95,7 +96,6 @@ GUEST_ROUTINE(kIsCarryingAt, HeroCharacter::IsCarrying, guest::Thiscall);
 namespace hero {
 namespace {
 
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kEventsObjectHandleGet;
 constexpr uint32_t kEventsCarryHolderSlot = 36;
 constexpr uint32_t kCarryHolderHandleSlot = 2;
 constexpr int32_t kThrowAction = 8;
@@ -110,7 +110,7 @@ bool IsPlayerActionAllowed(X86Context& c, int32_t i, int32_t action) {
         guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, EventsVirtual(self, kEventsCarryHolderSlot), self);
     const uint32_t handle =
         guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, EventsVirtual(holder, kCarryHolderHandleSlot), holder);
-    const uint32_t carried = kEventsObjectHandleGet(c, handle);
+    const uint32_t carried = core::kObjectHandleGet(c, handle);
     return (memory::Ref<core::GameObject>(carried).stateMaskHigh & kUnthrowableHighBit) == 0;
   }
   return action == 0 || action == kThrowAction;

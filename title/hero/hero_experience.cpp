@@ -14,6 +14,11 @@
 #include "title/session/option_settings.h"
 #include "title/session/session_startup.h"
 #include "title/state/hero_table.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace hero {
 namespace {
@@ -22,22 +27,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<state::kHeroNextLevelExperienceAt, Cdecl, float(int32_t level)> kExperienceApplyLevelStep;
 constexpr Entry<0x7C31B, Cdecl, void(int32_t player)> kExperienceClearPlayerIntStats;
-constexpr Entry<0x45381, Cdecl, int32_t(uint32_t table, uint32_t row, uint32_t column)> kExperienceIntByKeys;
-constexpr Entry<0x45340, Cdecl, double(uint32_t table, uint32_t row, uint32_t column)> kExperienceFloatByKeys;
-constexpr Entry<0x715C7, Cdecl, float(uint32_t slot, float base)> kExperienceNextLevelStat;
-constexpr Entry<0x71797, Cdecl, float(uint32_t slot, float base)> kExperienceLevelAfterNextStat;
-constexpr Entry<state::kHeroMenuEntryAt, Cdecl, void(uint32_t slot)> kExperienceHeroMenuEntry;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kExperienceSegmentEffectManager;
-constexpr Entry<0xEEDBD, Thiscall,
-                void(uint32_t self, int32_t delay, uint32_t keyA, uint32_t keyB, int32_t kind, uint32_t extra)>
-    kExperienceAddSecondary;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kExperienceGetStateMask;
-constexpr Entry<0x341A0, Cdecl, bool(uint32_t owner, uint8_t flag)> kExperienceAttachLevelUpComponent;
-constexpr Entry<0x506A5, Cdecl, uint32_t(uint32_t key, int32_t style)> kExperienceCreateHudElementB;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t self, int32_t frames)> kExperienceSetFadeFrames;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t self, float value)> kExperienceSetParamFloat;
 
 constexpr uint32_t kLevelKeys = 0x1E02C0;  // a key text per level
 constexpr uint32_t kPointsTableKey = 0x1BB678;
@@ -73,32 +63,32 @@ void LevelUp(X86Context& c, int32_t player, PlayerSlot& slot, state::HeroRecord&
   record.level = uint8_t(level);
   slot.levelUpFlag = 1;
   record.experience = 0.0f;
-  const double need = fpu::Round(c, double(kExperienceApplyLevelStep(c, level)) - record.threshold);
+  const double need = fpu::Round(c, double(mainloop::kHeroNextLevelExperience(c, level)) - record.threshold);
   record.span = need < 0.0 ? 0.0f : float(need);
   kExperienceClearPlayerIntStats(c, player);
   const uint32_t levelKey = memory::Load32(kLevelKeys + 4 * uint32_t(level));
-  record.points += kExperienceIntByKeys(c, kPointsTableKey, levelKey, kPointsColumnKey);
+  record.points += mainloop::kTextDatabaseGetIntByKeys(c, kPointsTableKey, levelKey, kPointsColumnKey);
   const uint32_t heroKey = memory::Load32(session::kHeroNameTable + 4 * uint32_t(slot.heroIndex));
   const uint32_t slotAddress = PlayerSlotAddress(player);
-  slot.maxHealth = kExperienceNextLevelStat(
-      c, slotAddress, float(kExperienceFloatByKeys(c, kHealthTableKey, levelKey, heroKey)));
-  slot.maxEnergy = kExperienceLevelAfterNextStat(
-      c, slotAddress, float(kExperienceFloatByKeys(c, kEnergyTableKey, levelKey, heroKey)));
-  kExperienceHeroMenuEntry(c, slotAddress);
+  slot.maxHealth = mainloop::kHeroAttributeValueA(
+      c, slotAddress, float(session::kTextDatabaseGetFloatByKeys(c, kHealthTableKey, levelKey, heroKey)));
+  slot.maxEnergy = mainloop::kHeroAttributeValueB(
+      c, slotAddress, float(session::kTextDatabaseGetFloatByKeys(c, kEnergyTableKey, levelKey, heroKey)));
+  mainloop::kHeroMenuEntry(c, slotAddress);
   uint8_t flag = 0;
   if ((memory::Load8(kFirstLevelUpFlags) & kFirstLevelUpShown) == 0) {
-    kExperienceAddSecondary(c, kExperienceSegmentEffectManager(c), kFirstLevelUpNoticeFrames, kFirstLevelUpTitle,
+    components::kAddSecondary(c, components::kGetSegmentEffectManager(c), kFirstLevelUpNoticeFrames, kFirstLevelUpTitle,
                             kFirstLevelUpText, 0, kNoNoticeKey);
     memory::Store8(kFirstLevelUpFlags, memory::Load8(kFirstLevelUpFlags) | kFirstLevelUpShown);
     flag = 1;
   }
   const uint32_t hero = slot.hero;
-  if (hero != 0 && (kExperienceGetStateMask(c, hero) & kExperienceDefeatedBit) == 0) {
-    kExperienceAttachLevelUpComponent(c, hero, flag);
+  if (hero != 0 && (core::kGetStateMask(c, hero) & kExperienceDefeatedBit) == 0) {
+    components::kAttachRefillComponent(c, hero, flag);
   }
-  const uint32_t notice = kExperienceCreateHudElementB(c, kLevelUpNoticeKey, player == 1 ? 2 : 1);
-  kExperienceSetFadeFrames(c, notice, kLevelUpNoticeFade);
-  kExperienceSetParamFloat(c, notice, kLevelUpNoticeParam());
+  const uint32_t notice = script::kCreateHudElementB(c, kLevelUpNoticeKey, player == 1 ? 2 : 1);
+  components::kSetFadeFrames(c, notice, kLevelUpNoticeFade);
+  script::kSetParamFloat(c, notice, kLevelUpNoticeParam());
 }
 
 }  // namespace

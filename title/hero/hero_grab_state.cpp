@@ -10,6 +10,18 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -19,35 +31,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, int32_t heading, float length, float width, uint32_t maskA,
-                     uint32_t maskB, uint32_t list, uint32_t zero, float zf, uint32_t one)>
-    kGrabCastRay;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kGrabTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kGrabKeyedLookup;
 constexpr Entry<0x45381, Cdecl,
                 int32_t(uint32_t k1a, uint32_t k1b, uint32_t k2a, uint32_t k2b, uint32_t k3a, uint32_t k3b)>
     kGrabGetIntByKeys;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kGrabReleaseLinks;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kGrabNormalize;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kGrabVec2fNorm;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kGrabMoveWithCollision;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kGrabAtan2Angle16;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t listA, uint32_t listB, uint32_t value)> kGrabLinkPair;
-constexpr Entry<0x4A93B, Cdecl, int32_t()> kGrabGlobalNumberOption;
-constexpr Entry<0x11343, Cdecl, double(uint32_t a, uint32_t b)> kGrabDistance;
-constexpr Entry<0x10A0B4, Thiscall, void(uint32_t character)> kGrabCharacterTaken;
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kGrabIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x3158C, Cdecl, bool(uint32_t owner, int32_t level)> kGrabGlowComponent;
-constexpr Entry<0x35E58, Cdecl, void(uint32_t hero)> kGrabJetComponent;
-constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kGrabSprintf;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kGrabFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kGrabPlaySoundAt;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kGrabRumbleAll;
-constexpr Entry<0x7E910, Thiscall, void(uint32_t hero)> kGrabSetMoveTracks;
 
 constexpr guest::ImageConstant<float, 0x1B83D4> kGrabRayLength;
 constexpr guest::ImageConstant<float, 0x1B478C> kGrabRayWidth;
@@ -89,10 +77,10 @@ uint32_t GrabTarget(uint32_t self) {
 bool GrabEntry(X86Context& c, uint32_t name, uint32_t column, int32_t* value) {
   guest::StackFrame frame(c);
   const uint32_t col = frame.Alloc(8), row = frame.Alloc(8), table = frame.Alloc(8);
-  kGrabKeyedLookup(c, col, column);
-  kGrabKeyedLookup(c, row, name);
-  kGrabKeyedLookup(c, table, kGrabKeyTable);
-  const uint32_t db = kGrabTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, col, column);
+  script::kKeyedLookupSingletonLookup(c, row, name);
+  script::kKeyedLookupSingletonLookup(c, table, kGrabKeyTable);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   if (guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, StateVirtual(db, 15), db, table,
                                                                                row, col) == 0) {
     return false;
@@ -119,13 +107,13 @@ void GrabSound(X86Context& c, uint32_t hero) {
   memory::Store32(kGrabGenerator, state);
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(32);
-  kGrabSprintf(c, name, kGrabSoundFormat, int32_t(1 + (state >> 16) % 3));
+  crt::kSprintf(c, name, kGrabSoundFormat, int32_t(1 + (state >> 16) % 3));
   if (memory::Load8(name) == 0) return;
   const uint32_t item =
-      kGrabFindPackItem(c, memory::Load32(memory::Load32(hero + kHeroAnimationTableField)), name, 1);
+      core::kFindPackItem(c, memory::Load32(memory::Load32(hero + kHeroAnimationTableField)), name, 1);
   if (item == 0) return;
   const Vec3f at = GrabPosition(c, hero);
-  kGrabPlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
 }
 
 void ClearTopTrackBit(uint32_t hero) {
@@ -146,7 +134,7 @@ uint32_t GrabState::FindGrabCandidate(X86Context& c, uint32_t self, float x, flo
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4);
   memory::Store32(list, 0);
-  kGrabCastRay(c, x, y, z, int32_t(int16_t(heading)), kGrabRayLength(), kGrabRayWidth(), 0, 0, list, 0, 0.0f, 1);
+  world::kCastRayAtObjectsDefault(c, x, y, z, int32_t(int16_t(heading)), kGrabRayLength(), kGrabRayWidth(), 0, 0, list, 0, 0.0f, 1);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if (o == 0 || !GrabAccepts(c, hero, o)) continue;
@@ -154,17 +142,17 @@ uint32_t GrabState::FindGrabCandidate(X86Context& c, uint32_t self, float x, flo
       const Vec3f p = GrabPosition(c, o);
       memory::Ref<Vec3f>(normal) = {float(fpu::Round(c, double(x) - p.x)), float(fpu::Round(c, double(y) - p.y)),
                                     float(fpu::Round(c, double(z) - p.z))};
-      kGrabNormalize(c, normal);
+      math::kVec3Normalize(c, normal);
       const double r = GrabFloat(c, o, 5);
       const Vec3f b = memory::Ref<Vec3f>(normal);
       memory::Ref<Vec3f>(contact) = {float(fpu::Round(c, p.x + fpu::Round(c, b.x * r))),
                                      float(fpu::Round(c, p.y + fpu::Round(c, b.y * r))),
                                      float(fpu::Round(c, p.z + fpu::Round(c, b.z * r)))};
     }
-    kGrabReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
     return o;
   }
-  kGrabReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
   return 0;
 }
 GUEST_ROUTINE(kGrabFindCandidateAt, GrabState::FindGrabCandidate, guest::Thiscall);
@@ -185,13 +173,13 @@ uint32_t GrabState::FindReachableCandidate(X86Context& c, uint32_t self) {
   const uint32_t gap = frame.Alloc(12);
   memory::Ref<Vec3f>(gap) = {float(fpu::Round(c, double(p.x) - cpos.x)), float(fpu::Round(c, double(p.y) - cpos.y)),
                              0.0f};
-  if (!(kGrabVec2fNorm(c, gap) < fpu::Round(c, 2.0 * r))) return 0;
+  if (!(mainloop::kVec2fNorm(c, gap) < fpu::Round(c, 2.0 * r))) return 0;
   const double scale = kGrabTrialScale();
   const uint32_t step = frame.Alloc(12);
   memory::Ref<Vec3f>(step) = {float(fpu::Round(c, fpu::Round(c, double(p.x) - cpos.x) * scale)),
                               float(fpu::Round(c, fpu::Round(c, double(p.y) - cpos.y) * scale)),
                               float(fpu::Round(c, fpu::Round(c, double(p.z) - cpos.z) * scale))};
-  kGrabMoveWithCollision(c, hero, step, 0, 0, 0, 1);
+  core::kMoveWithCollision(c, hero, step, 0, 0, 0, 1);
   const Vec3f e = GrabPosition(c, hero);
   GrabPlace(c, hero, cpos);
   const double dx = fpu::Round(c, double(e.x) - p.x), dy = fpu::Round(c, double(e.y) - p.y);
@@ -218,7 +206,7 @@ void GrabState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       const Vec3f at = GrabPosition(c, hero);
       const uint32_t o = FindGrabCandidate(c, self, at.x, at.y, at.z, int16_t(GrabSlot(c, hero, 3)), a, b);
       if (o == 0 || GrabSlot(c, GrabSlot(c, o, 37), 9) != 0) {
-        kStateRequestState(c, hero, kPreviousStateRequest);
+        components::kRequestState(c, hero, kPreviousStateRequest);
         return;
       }
       const double r = GrabFloat(c, hero, 5);
@@ -232,23 +220,23 @@ void GrabState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       memory::Ref<Vec3f>(step) = {float(fpu::Round(c, fpu::Round(c, double(target.x) - start.x) * scale)),
                                   float(fpu::Round(c, fpu::Round(c, double(target.y) - start.y) * scale)),
                                   float(fpu::Round(c, fpu::Round(c, double(target.z) - start.z) * scale))};
-      kGrabMoveWithCollision(c, hero, step, 0, 0, 0, 0);
+      core::kMoveWithCollision(c, hero, step, 0, 0, 0, 0);
       const Vec3f e = GrabPosition(c, hero);
       const double dx = fpu::Round(c, double(e.x) - target.x), dy = fpu::Round(c, double(e.y) - target.y);
       if (!(fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)) <= kGrabArrivedSlack() &&
             std::fabs(fpu::Round(c, double(e.z) - target.z)) <= kGrabHeightSlack())) {
         GrabPlace(c, hero, start);
-        kStateRequestState(c, hero, kPreviousStateRequest);
+        components::kRequestState(c, hero, kPreviousStateRequest);
         return;
       }
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, StateVirtual(hero, 2), hero, face);
-      kGrabLinkPair(c, self + offsetof(GrabRecord, handle), o + 32, o);
+      core::kLinkPair(c, self + offsetof(GrabRecord, handle), o + 32, o);
       const Vec3f p = GrabPosition(c, o);
       g.reached[0] = p.x, g.reached[1] = p.y, g.reached[2] = p.z;
-      kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabEntry), 0.0f, 0x806);
+      animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabEntry), 0.0f, 0x806);
       const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
       uint32_t bit = 0;
-      if (index == 11 || index == 12 || (index == 3 && kGrabGlobalNumberOption(c) == 11)) bit = 1;
+      if (index == 11 || index == 12 || (index == 3 && session::kParseGlobalNumberOption(c) == 11)) bit = 1;
       if (index == 9) bit = 2;
       if (bit != 0) {
         const uint32_t part = GrabSlot(c, hero, 38);
@@ -259,11 +247,11 @@ void GrabState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       return;
     }
     case 1: {
-      kStateUpdateAnimation(c, hero, kGrabSpeed());
-      kStateMoveStep(c, hero, 5, pad, 0);
+      components::kUpdateAnimation(c, hero, kGrabSpeed());
+      kMoveStep(c, hero, 5, pad, 0);
       if ((memory::Load8(hero + kGrabFlagsHigh) & 4) == 0) return;
       const uint32_t t = GrabTarget(self);
-      bool usable = t != 0 && kGrabDistance(c, self + offsetof(GrabRecord, reached), GrabSlot(c, t, 1)) <
+      bool usable = t != 0 && math::kVec3Distance(c, self + offsetof(GrabRecord, reached), GrabSlot(c, t, 1)) <
                                   kGrabMoveSlack();
       if (usable) {
         const uint32_t part = GrabSlot(c, t, 37);
@@ -272,48 +260,48 @@ void GrabState::Update(X86Context& c, uint32_t self, uint32_t pad) {
                  guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(holder, 6), holder) == 0;
       }
       if (!usable) {
-        kStateRequestState(c, hero, kStateDefault);
+        components::kRequestState(c, hero, kStateDefault);
         return;
       }
-      kGrabCharacterTaken(c, t);
+      members::kShatterByHero(c, t);
       const uint32_t holder = GrabSlot(c, hero, 36);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, StateVirtual(holder, 3), holder, hero, t);
-      kStateRequestSubState(c, hero, 4);
+      kRequestSubState(c, hero, 4);
       g.sizeClass = int32_t(GrabSlot(c, t, 9));
       const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
-      if (kGrabIsTypeCodeFiveSevenOrEight(c, index) != 0) {
-        kGrabGlowComponent(c, hero, g.sizeClass);
+      if (components::kIsTypeCodeFiveSevenOrEight(c, index) != 0) {
+        components::kAttachHeroCueComponent(c, hero, g.sizeClass);
       } else if (index == 6) {
-        kGrabJetComponent(c, hero);
+        components::kAttachJetComponent(c, hero);
       }
       GrabSound(c, hero);
       kGrabRumbleAll(c, float(fpu::Round(c, fpu::Round(c, double(g.sizeClass) + 1.0) * kGrabRumble())), 0);
       ClearTopTrackBit(hero);
       if (g.sizeClass == 2) {
-        kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabHeavyEntry), 0.0f, 0x803);
+        animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabHeavyEntry), 0.0f, 0x803);
         g.phase = 2;
       } else {
-        kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabFinishEntry), 0.0f, 0x806);
+        animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabFinishEntry), 0.0f, 0x806);
         g.phase = 3;
       }
       return;
     }
     case 2: {
-      const uint16_t events = kStateUpdateAnimation(c, hero, 1.0f);
-      kStateMoveStep(c, hero, 5, pad, 0);
+      const uint16_t events = components::kUpdateAnimation(c, hero, 1.0f);
+      kMoveStep(c, hero, 5, pad, 0);
       if (events & 0x10) {
-        kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabFinishEntry), 0.0f, 0x806);
+        animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kGrabFinishEntry), 0.0f, 0x806);
         g.phase = 3;
       }
       return;
     }
     case 3: {
-      kStateUpdateAnimation(c, hero, g.sizeClass == 2 ? kGrabHeavyFinishSpeed() : kGrabFinishSpeed());
-      kStateMoveStep(c, hero, 5, pad, 0);
+      components::kUpdateAnimation(c, hero, g.sizeClass == 2 ? kGrabHeavyFinishSpeed() : kGrabFinishSpeed());
+      kMoveStep(c, hero, 5, pad, 0);
       if ((memory::Load8(hero + kGrabFlagsHigh) & 4) == 0) return;
       ClearTopTrackBit(hero);
-      kGrabSetMoveTracks(c, hero);
-      kStateRequestState(c, hero, kStateDefault);
+      kSetMoveTracks(c, hero);
+      components::kRequestState(c, hero, kStateDefault);
       Hero(hero).loadSizeClass = g.sizeClass;
       Hero(hero).heavyHits = 0;
       return;

@@ -10,6 +10,9 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
 
 namespace hero {
 namespace {
@@ -18,15 +21,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kHoldFindPackItem;
-constexpr Entry<0x34FE3, Cdecl, bool(uint32_t owner, int32_t channel, float value, uint32_t flag)>
-    kHoldAttachAnimChannel;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t component)> kHoldChannelReset;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kHoldMoveWithCollision;
 
 constexpr guest::ImageConstant<float, 0x1B4A20> kHoldStandBlend;
 constexpr guest::ImageConstant<float, 0x1B3D70> kHoldWeightCap;
@@ -63,7 +57,7 @@ void HoldState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   HeroCharacter& h = Hero(hero);
   if (h.holdMovement != 0) {
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
   h.stickMagnitude = 0.0f;
@@ -72,15 +66,15 @@ void HoldState::Enter(X86Context& c, uint32_t self) {
   const int32_t index = PlayerSlotOf(h.player).heroIndex;
   const uint32_t player = hero + kHeroAnimationPlayer;
   const uint32_t stand = HeroAnimationEntry(hero, h.hoverMode != 0 ? 106 : 5);
-  kStatePushBlended(c, player, stand, kHoldStandBlend(), h.hoverMode != 0 || index == 4 ? 0x1803 : 0x1806);
+  animation::kAnimationPlayerPushBlended(c, player, stand, kHoldStandBlend(), h.hoverMode != 0 || index == 4 ? 0x1803 : 0x1806);
   memory::StoreF32(hero + 532, 0.0f);
   memory::StoreF32(hero + 536, 0.0f);
   int32_t channel;
   uint32_t flag = 0;
   if (Hero(hero).hoverMode == 0 && index != 1) {
     const uint32_t pack = memory::Load32(memory::Load32(hero + kHeroAnimationTableField));
-    const uint32_t item = kHoldFindPackItem(c, pack, kHoldChannelItem, 1);
-    if (item != 0) kStatePushBlended(c, player, item, kStateBlend(), 0x3801);
+    const uint32_t item = core::kFindPackItem(c, pack, kHoldChannelItem, 1);
+    if (item != 0) animation::kAnimationPlayerPushBlended(c, player, item, kStateBlend(), 0x3801);
     memory::StoreF32(hero + 352, 0.0f);
     memory::StoreF32(hero + 344, 0.0f);
     channel = kHoldChannelTrack;
@@ -88,7 +82,7 @@ void HoldState::Enter(X86Context& c, uint32_t self) {
   } else {
     channel = TrackCount(hero) + 1;
   }
-  kHoldAttachAnimChannel(c, hero, channel, kStateBlend(), flag);
+  components::kAttachAnimChannelComponent(c, hero, channel, kStateBlend(), flag);
   memory::Store8(self + kHoldEnding, 0);
   memory::Store32(hero + 884, 0);
   AttachHeroComponents(c, self);
@@ -103,7 +97,7 @@ void HoldState::Exit(X86Context& c, uint32_t self) {
   const uint32_t list = HoldSlot(c, hero, 41);
   const uint32_t channel =
       guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, StateVirtual(list, 2), list, kHoldChannelType);
-  if (channel != 0) kHoldChannelReset(c, channel);
+  if (channel != 0) components::kAnimChannelComponentReset(c, channel);
 }
 GUEST_ROUTINE(kHoldExitAt, HoldState::Exit, guest::Thiscall);
 
@@ -117,7 +111,7 @@ void HoldState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     const uint32_t fall = frame.Alloc(12);
     memory::Ref<Vec3f>(fall) = {v.x, v.y, float(fpu::Round(c, v.z + step))};
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, StateVirtual(motion, 4), motion, hero, fall);
-    const uint32_t result = kHoldMoveWithCollision(c, hero, fall, 0, 0, 0, 0);
+    const uint32_t result = core::kMoveWithCollision(c, hero, fall, 0, 0, 0, 0);
     if (result & 3) {
       const Vec3f again = HoldVelocity(c, hero);
       SetHeroVelocity(c, hero, again.x, again.y, 0.0f);
@@ -151,7 +145,7 @@ void HoldState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     }
     if (sum >= kStateBlend()) return;
   }
-  kStateRequestState(c, hero, Hero(hero).hoverMode != 0 ? kStateHover : kStateDefault);
+  components::kRequestState(c, hero, Hero(hero).hoverMode != 0 ? kStateHover : kStateDefault);
 }
 GUEST_ROUTINE(kHoldUpdateAt, HoldState::Update, guest::Thiscall);
 

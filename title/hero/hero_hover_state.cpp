@@ -12,6 +12,11 @@
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -21,29 +26,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kHoverSegmentManager;
-constexpr Entry<0x7CD58, Thiscall, void(uint32_t manager, int32_t key)> kHoverRemoveNotices;
-constexpr Entry<kGetPlayerPadAt, Cdecl, uint32_t(int32_t i)> kHoverGetPlayerPad;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kHoverAtan2Angle16;
-constexpr Entry<0x7F419, Thiscall, void(uint32_t hero)> kHoverStartEnvelope;
-constexpr Entry<0x7F2A8, Thiscall, void(uint32_t hero)> kHoverUpdateGroundHeight;
-constexpr Entry<kGetSubStateAt, Thiscall, int32_t(uint32_t hero)> kHoverGetSubState;
-constexpr Entry<0x84DCB, Thiscall, void(uint32_t hero)> kHoverDropCarried;
-constexpr Entry<0x82769, Thiscall, void(uint32_t hero, uint32_t ignored)> kHoverReleaseGrabbed;
-constexpr Entry<0x309A5, Cdecl, void(uint32_t hero)> kHoverWingComponent;
-constexpr Entry<0x308EF, Cdecl, void(uint32_t hero)> kHoverJetComponent;
-constexpr Entry<0x82C75, Thiscall, void(uint32_t hero, float unused, float speed)> kHoverThrowCarriedObject;
-constexpr Entry<0x8295F, Thiscall, void(uint32_t hero)> kHoverThrowGrabbed;
-constexpr Entry<0x79371, Cdecl, double(uint32_t level, uint32_t object)> kHoverGroundContact;
-constexpr Entry<kGetPlayerSpeedScaleAt, Cdecl, double(int32_t i)> kHoverSpeedScale;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kHoverLength;
-constexpr Entry<0x82374, Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kHoverHandlePowerInput;
-constexpr Entry<kGetPlayerFloorFlagAt, Cdecl, uint8_t(int32_t i)> kHoverFloorFlag;
-constexpr Entry<0x86053, Thiscall, void(uint32_t state, int32_t kind, uint8_t request)> kHoverMeleeBegin;
-constexpr Entry<kIsPlayerActionAllowedAt, Cdecl, bool(int32_t i, int32_t action)> kHoverActionAllowed;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kHoverGetStateMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kHoverReleaseLinks;
-constexpr Entry<0x22BDF, Thiscall, uint32_t(uint32_t self, uint32_t source)> kHoverHandleAssign;
 
 constexpr guest::ImageConstant<float, 0x1BD26C> kHoverFallPull;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kHoverFallKeep;
@@ -88,12 +71,12 @@ uint32_t HandleTarget(uint32_t handle) {
 }
 
 void EndUnfinishedCarry(X86Context& c, uint32_t hero) {
-  const int32_t mode = kHoverGetSubState(c, hero);
+  const int32_t mode = kGetSubState(c, hero);
   const int32_t requested = Hero(hero).requestedCarryMode;
   if (mode == 2 || mode == 5 || requested == 5 || requested == 2) {
-    kHoverDropCarried(c, hero);
-    kHoverReleaseGrabbed(c, hero, 0);
-    kStateRequestSubState(c, hero, 0);
+    kHeroCharacterDropCarriedObject(c, hero);
+    kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+    kRequestSubState(c, hero, 0);
   }
 }
 
@@ -126,14 +109,14 @@ void HoverState::Enter(X86Context& c, uint32_t self) {
   HeroCharacter& h = Hero(hero);
   const uint8_t notices = memory::Load8(kHoverNoticeByte);
   if ((notices & 1) == 0) {
-    kHoverRemoveNotices(c, kHoverSegmentManager(c), 1);
+    kSegmentEffectManagerRemoveEntriesWithKey(c, components::kGetSegmentEffectManager(c), 1);
     memory::Store8(kHoverNoticeByte, uint8_t(memory::Load8(kHoverNoticeByte) | 1));
   }
-  memory::Store16(self + kHoverHeading, uint16_t(StickAngle(c, kHoverGetPlayerPad(c, h.player))));
+  memory::Store16(self + kHoverHeading, uint16_t(StickAngle(c, components::kGetPlayerPad(c, h.player))));
   memory::Store16(self + kHoverTurn, 0);
   Hero(hero).hoverMode = 1;
-  kHoverStartEnvelope(c, hero);
-  kHoverUpdateGroundHeight(c, hero);
+  kStartViewEnvelope(c, hero);
+  kUpdateGroundHeight(c, hero);
   if (Hero(hero).heroFlags & 1) {
     SetHeroVerticalStep(c, hero, 0.0f);
   } else {
@@ -169,9 +152,9 @@ void HoverState::AttachHeroComponent(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
   if (index == 5 || index == 7 || index == 8) {
-    kHoverWingComponent(c, hero);
+    components::kAttachHeroStateFlagComponentD(c, hero);
   } else if (index == 6) {
-    kHoverJetComponent(c, hero);
+    components::kAttachHeroStateFlagComponentC(c, hero);
   }
 }
 GUEST_ROUTINE(kHoverAttachComponentAt, HoverState::AttachHeroComponent, guest::Thiscall);
@@ -180,25 +163,25 @@ GUEST_ROUTINE(kHoverAttachComponentAt, HoverState::AttachHeroComponent, guest::T
 // the hands down.
 void HoverState::ThrowCarried(X86Context& c, uint32_t self, uint32_t pad) {
   const uint32_t hero = StateOwner(self);
-  const uint16_t events = kStateUpdateAnimation(c, hero, 1.0f);
-  kStateMoveStep(c, hero, 5, pad, 0);
+  const uint16_t events = components::kUpdateAnimation(c, hero, 1.0f);
+  kMoveStep(c, hero, 5, pad, 0);
   if (events & 0x10) {
     memory::StoreF32(self + kHoverMoved, 0.0f);
     memory::Store16(self + kHoverHeading, uint16_t(StickAngle(c, pad)));
     memory::Store16(self + kHoverTurn, 0);
-    kHoverThrowCarriedObject(c, hero, float(StickLength(c, pad)), 0.0f);
+    kHeroCharacterThrowCarriedObject(c, hero, float(StickLength(c, pad)), 0.0f);
   }
-  if (events & 0x20) kStateRequestSubState(c, hero, 0);
+  if (events & 0x20) kRequestSubState(c, hero, 0);
 }
 GUEST_ROUTINE(kHoverThrowCarriedAt, HoverState::ThrowCarried, guest::Thiscall);
 
 void HoverState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   const uint32_t hero = StateOwner(self);
-  const int32_t mode = kHoverGetSubState(c, hero);
+  const int32_t mode = kGetSubState(c, hero);
   if (mode == 2) {
     const uint32_t holder = HoverSlot(c, hero, kHoverHolderSlot);
     const uint32_t carried = HandleTarget(HoverSlot(c, holder, 2));
-    if (carried != 0 && libs::kStricmp(c, memory::Load32(carried + 44), kHoverHeavyName) == 0) {
+    if (carried != 0 && crt::kStricmp(c, memory::Load32(carried + 44), kHoverHeavyName) == 0) {
       const uint32_t animation = HeroAnimationEntry(hero, 47);
       const double n =
           double(fpu::Truncate(fpu::Round(c, double(kHoverRaiseFrames()) * memory::LoadF32(animation + 20))));
@@ -214,38 +197,38 @@ void HoverState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     return;
   }
   if (mode == 5) {
-    const uint16_t events = kStateUpdateAnimation(c, hero, 1.0f);
-    kStateMoveStep(c, hero, 5, pad, 0);
+    const uint16_t events = components::kUpdateAnimation(c, hero, 1.0f);
+    kMoveStep(c, hero, 5, pad, 0);
     if (events & 0x10) {
       memory::StoreF32(self + kHoverMoved, 0.0f);
       memory::Store16(self + kHoverHeading, uint16_t(StickAngle(c, pad)));
       memory::Store16(self + kHoverTurn, 0);
-      kHoverThrowGrabbed(c, hero);
+      kHeroCharacterThrowGrabbedCharacter(c, hero);
     }
-    if (events & 0x20) kStateRequestSubState(c, hero, 0);
+    if (events & 0x20) kRequestSubState(c, hero, 0);
     return;
   }
 
   const Vec3f at = HoverPosition(c, hero);
   const double height = fpu::Round(c, double(at.z) - Hero(hero).groundHeight);
   if (Hero(hero).heroFlags & 1) {
-    if ((StateTick() & 1) == 0) kHoverUpdateGroundHeight(c, hero);
+    if ((StateTick() & 1) == 0) kUpdateGroundHeight(c, hero);
     const Vec3f p = HoverPosition(c, hero);
     guest::StackFrame frame(c);
     const uint32_t settled = frame.Alloc(12);
     memory::Ref<Vec3f>(settled) = {p.x, p.y, float(fpu::Round(c, p.z - fpu::Round(c, height * kHoverSettle())))};
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, StateVirtual(hero, 0), hero, settled);
   } else if (StateTick() & 1) {
-    const double ground = kHoverGroundContact(c, memory::Load32(kHoverLevelWord), hero);
+    const double ground = core::kObjectGroundHeight(c, memory::Load32(kHoverLevelWord), hero);
     const double tall = guest::CallAt<Thiscall, double(uint32_t)>(c, StateVirtual(hero, 7), hero);
     if (fpu::Round(c, double(at.z) - ground) < fpu::Round(c, double(kHoverSmoothing()) * tall)) {
-      kStateRequestState(c, hero, kStateDive);
+      components::kRequestState(c, hero, kStateDive);
       return;
     }
   }
 
   const int32_t player = Hero(hero).player;
-  const double s = kHoverSpeedScale(c, player);
+  const double s = components::kGetPlayerSpeedScale(c, player);
   const double length = StickLength(c, pad);
   const double u = std::min(fpu::Round(c, length * s), s);
   double m = fpu::Round(c, height * kHoverHeightTilt());
@@ -277,14 +260,14 @@ void HoverState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   SetModelTilt(hero, 0.0f, float(fpu::Round(c, m * kHoverTiltA())), float(fpu::Round(c, m * kHoverTiltB())));
 
   const Vec3f p0 = HoverPosition(c, hero);
-  kStateMoveStep(c, hero, 0, pad, 0);
+  kMoveStep(c, hero, 0, pad, 0);
   {
     const Vec3f p1 = HoverPosition(c, hero);
     guest::StackFrame frame(c);
     const uint32_t d = frame.Alloc(12);
     memory::Ref<Vec3f>(d) = {float(fpu::Round(c, double(p1.x) - p0.x)), float(fpu::Round(c, double(p1.y) - p0.y)),
                              float(fpu::Round(c, double(p1.z) - p0.z))};
-    memory::StoreF32(self + kHoverMoved, float(kHoverLength(c, d)));
+    memory::StoreF32(self + kHoverMoved, float(core::kVec3fLength(c, d)));
   }
   HandleButtons(c, self, pad, float(length), memory::LoadF32(self + kHoverMoved));
 }
@@ -297,44 +280,44 @@ void HoverState::HandleButtons(X86Context& c, uint32_t self, uint32_t pad, float
   const uint32_t handle = frame.Alloc(4);
   memory::Store32(handle, 0);
   const uint32_t holder = HoverSlot(c, hero, kHoverHolderSlot);
-  kHoverHandleAssign(c, handle, HoverSlot(c, holder, 2));
+  core::kObjectHandleAssignFrom(c, handle, HoverSlot(c, holder, 2));
   const uint32_t carried = HandleTarget(handle);
-  const bool lacksBit34 = carried == 0 || (uint32_t(kHoverGetStateMask(c, carried) >> 32) & 4) == 0;
+  const bool lacksBit34 = carried == 0 || (uint32_t(core::kGetStateMask(c, carried) >> 32) & 4) == 0;
   const uint32_t pressed = memory::Load32(pad + 16);
-  const int32_t mode = kHoverGetSubState(c, hero);
+  const int32_t mode = kGetSubState(c, hero);
   const int32_t index = PlayerSlotOf(player).heroIndex;
   const uint32_t melee = StateObjectOf(hero, kStateMelee);
-  if (kHoverHandlePowerInput(c, hero, pad) == 1 && lacksBit34) {
-    kHoverDropCarried(c, hero);
-    kHoverReleaseGrabbed(c, hero, 0);
-    kStateRequestState(c, hero, kStatePowerUse);
-  } else if ((pressed & Button(2, player)) != 0 && kHoverFloorFlag(c, player) != 0) {
-    kStateRequestState(c, hero, kStateDive);
+  if (kHeroCharacterHandlePowerInput(c, hero, pad) == 1 && lacksBit34) {
+    kHeroCharacterDropCarriedObject(c, hero);
+    kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+    components::kRequestState(c, hero, kStatePowerUse);
+  } else if ((pressed & Button(2, player)) != 0 && kGetPlayerFloorFlag(c, player) != 0) {
+    components::kRequestState(c, hero, kStateDive);
     memory::Store32(hero + kHoverDiveChain, 0);
   } else if ((pressed & Button(4, player)) != 0 && index != 2) {
     if (mode == 1) {
-      if (lacksBit34) kHoverMeleeBegin(c, melee, 7, 1);
+      if (lacksBit34) kMeleeAttackStateBegin(c, melee, 7, 1);
     } else {
-      kHoverMeleeBegin(c, melee, mode == 4 ? 6 : 1, 1);
+      kMeleeAttackStateBegin(c, melee, mode == 4 ? 6 : 1, 1);
     }
   } else if ((pressed & Button(3, player)) != 0 && index != 2) {
     if (mode == 1) {
-      if (lacksBit34) kHoverMeleeBegin(c, melee, 7, 1);
+      if (lacksBit34) kMeleeAttackStateBegin(c, melee, 7, 1);
     } else {
-      kHoverMeleeBegin(c, melee, mode == 4 ? 6 : 2, 1);
+      kMeleeAttackStateBegin(c, melee, mode == 4 ? 6 : 2, 1);
     }
   } else if ((pressed & Button(1, player)) != 0 && (mode == 4 || (mode == 1 && lacksBit34))) {
-    kStatePlay(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, mode == 4 ? 94 : 86), kHoverThrowBlendIn(),
+    animation::kAnimationPlayerPlay(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, mode == 4 ? 94 : 86), kHoverThrowBlendIn(),
                kHoverThrowBlendOut(), 0x802);
-    kStateRequestSubState(c, hero, mode == 4 ? 5 : 2);
+    kRequestSubState(c, hero, mode == 4 ? 5 : 2);
   } else if ((Hero(hero).heroFlags & 1) != 0 &&
              (memory::Load32(hero + 884) == 1 || ((memory::Load32(pad + 12) & Button(0, player)) != 0 &&
                                                   (memory::Load8(kHoverModeByte) & 0x10) == 0)) &&
-             kHoverActionAllowed(c, player, Hero(hero).currentState)) {
-    kHoverDropCarried(c, hero);
-    kHoverReleaseGrabbed(c, hero, 0);
+             kIsPlayerActionAllowed(c, player, Hero(hero).currentState)) {
+    kHeroCharacterDropCarriedObject(c, hero);
+    kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
     memory::StoreF32(hero + 892, 0.0f);
-    kStateRequestState(c, hero, 15);
+    components::kRequestState(c, hero, 15);
     const int32_t count = std::min<int32_t>(int8_t(memory::Load8(hero + kHeroTrackCount)), 4);
     memory::Store8(hero + kHeroTrackCount, uint8_t(count));
     for (int32_t k = 1; k < count; ++k) {
@@ -344,7 +327,7 @@ void HoverState::HandleButtons(X86Context& c, uint32_t self, uint32_t pad, float
     memory::StoreF32(HeroTrack(hero, 0) + 8, kHoverTrackWeight());
     memory::StoreF32(HeroTrack(hero, 0) + 16, kHoverTrackWeight());
   }
-  kHoverReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
 }
 GUEST_ROUTINE(kHoverHandleButtonsAt, HoverState::HandleButtons, guest::Thiscall);
 

@@ -13,6 +13,14 @@
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -22,25 +30,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kInteractQueryObjectsInBox;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kInteractGetStateMask;
-constexpr Entry<0x1139B, Cdecl, double(uint32_t a, uint32_t b)> kInteractDistanceSquared;
-constexpr Entry<0x8CF59, Thiscall, uint32_t(uint32_t state)> kInteractLiftCandidate;
-constexpr Entry<0x8E0D8, Thiscall, uint32_t(uint32_t state)> kInteractGrabCandidate;
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t i)> kInteractIsAiDriven;
-constexpr Entry<0x4F23E, Thiscall, uint32_t(uint32_t table, int32_t key)> kInteractFindElement;
-constexpr Entry<0x506A5, Cdecl, uint32_t(uint32_t key, int32_t style)> kInteractCreateHudElementB;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t element, int32_t frames)> kInteractSetFadeFrames;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t element, float value)> kInteractSetParamFloat;
-constexpr Entry<0x4CFA5, Thiscall, void(uint32_t element, uint8_t enabled)> kInteractSetEnabled;
-constexpr Entry<0x4D8E8, Thiscall, void(uint32_t element, int32_t word)> kInteractSetStyleWord;
-constexpr Entry<0x46508, Cdecl, int32_t(uint32_t button)> kInteractButtonGlyph;
-constexpr Entry<0x3A1C2, Cdecl, void(uint32_t destination, uint32_t source)> kInteractWStrCopy;
-constexpr Entry<0x3A24C, Cdecl, void(uint32_t destination, uint32_t source)> kInteractWStrAppend;
-constexpr Entry<0x3D6E9, Cdecl, int32_t(uint32_t font, uint32_t text, int32_t limit)> kInteractMeasureText;
 constexpr Entry<kSetPromptTextAt, Thiscall, void(uint32_t self, uint32_t text)> kInteractSetPromptText;
 
 constexpr uint32_t kInteractPositionSlot = 1;
@@ -101,25 +90,25 @@ void UpdateCandidateElement(X86Context& c, InteractPromptWords& w, int32_t playe
   const uint32_t table = memory::Load32(kInteractKeyTable);
   if (!show) {
     if (w.candidateElement == 0) return;
-    const uint32_t e = kInteractFindElement(c, table, w.candidateKey);
+    const uint32_t e = script::kFindByKey(c, table, w.candidateKey);
     if (e != 0) {
-      kInteractSetParamFloat(c, e, 0.0f);
-      kInteractSetEnabled(c, e, 0);
+      script::kSetParamFloat(c, e, 0.0f);
+      script::kSetEnabled(c, e, 0);
     }
     w.candidateElement = 0;
     return;
   }
   if (w.candidateElement != 0) return;
-  const uint32_t e = kInteractFindElement(c, table, w.candidateKey);
+  const uint32_t e = script::kFindByKey(c, table, w.candidateKey);
   if (e != 0) {
-    kInteractSetEnabled(c, e, 1);
+    script::kSetEnabled(c, e, 1);
     w.candidateElement = e;
     return;
   }
-  const uint32_t created = kInteractCreateHudElementB(c, kCandidateElementName, player == 1 ? 6 : 5);
-  kInteractSetFadeFrames(c, created, kCandidateElementFade);
-  kInteractSetParamFloat(c, created, kCandidateShownParam());
-  kInteractSetStyleWord(c, created, int32_t(memory::Load32(kInteractUseButtons + 4 * uint32_t(player))));
+  const uint32_t created = script::kCreateHudElementB(c, kCandidateElementName, player == 1 ? 6 : 5);
+  components::kSetFadeFrames(c, created, kCandidateElementFade);
+  script::kSetParamFloat(c, created, kCandidateShownParam());
+  script::kSetButtonMask(c, created, int32_t(memory::Load32(kInteractUseButtons + 4 * uint32_t(player))));
   w.candidateKey = int32_t(memory::Load32(created + kHudElementKey));
 }
 
@@ -133,19 +122,19 @@ void LogLongPrompt() {
 void BuildPromptText(X86Context& c, int32_t player, int32_t kind, uint32_t text) {
   const uint32_t buffer = kPromptTextBuffers + 2 * kPromptTextUnits * uint32_t(player);
   if (kind == 0) {
-    kInteractWStrCopy(c, buffer, text);
+    mainloop::kWStrCopy(c, buffer, text);
   } else {
     const uint32_t button = kind == 1 ? memory::Load32(kInteractUseButtons + 4 * uint32_t(player)) : kOtherGlyphButton;
-    memory::Store16(buffer, uint16_t(kInteractButtonGlyph(c, button)));
+    memory::Store16(buffer, uint16_t(session::kButtonGlyphCode(c, button)));
     memory::Store16(buffer + 2, 0);
-    kInteractWStrAppend(c, buffer, text);
+    mainloop::kWStrAppend(c, buffer, text);
   }
   const uint32_t font = memory::Load32(kPromptFontWord);
-  if (kInteractMeasureText(c, font, buffer, kPromptMeasureLimit) <= kPromptMaxWidth) return;
+  if (mainloop::kMeasureWText(c, font, buffer, kPromptMeasureLimit) <= kPromptMaxWidth) return;
   uint32_t units = UnitsOf(buffer, kPromptTextUnits);
   do {
     memory::Store16(buffer + 2 * --units, 0);
-  } while (units > 0 && kInteractMeasureText(c, font, buffer, kPromptMeasureLimit) > kPromptMaxWidth);
+  } while (units > 0 && mainloop::kMeasureWText(c, font, buffer, kPromptMeasureLimit) > kPromptMaxWidth);
   if (units > kPromptMaxTextUnits + 1) units = kPromptMaxTextUnits + 1;
   for (uint32_t k = 0; k < 3; ++k) memory::Store16(buffer + 2 * (units + k), '.');
   memory::Store16(buffer + 2 * (units + 3), 0);
@@ -164,7 +153,7 @@ void HeroCharacterUpdateInteractPrompt(X86Context& c, uint32_t self, uint32_t pa
   const Vec3f p = memory::Ref<Vec3f>(InteractCall(c, self, kInteractPositionSlot));
   const double a = kInteractReach(), b = kInteractHeight();
   const uint32_t found = frame.Alloc(4 * (kInteractMaxObjects + 1));
-  kInteractQueryObjectsInBox(c, float(fpu::Round(c, p.x - a)), float(fpu::Round(c, p.y - a)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - a)), float(fpu::Round(c, p.y - a)),
                              float(fpu::Round(c, p.z - b)), float(fpu::Round(c, p.x + a)),
                              float(fpu::Round(c, p.y + a)), float(fpu::Round(c, p.z + b)), found,
                              kInteractMaxObjects);
@@ -175,15 +164,15 @@ void HeroCharacterUpdateInteractPrompt(X86Context& c, uint32_t self, uint32_t pa
   for (uint32_t k = 0; k < uint32_t(kInteractMaxObjects); ++k) {
     const uint32_t o = memory::Load32(found + 4 * k);
     if (o == 0) break;
-    if ((kInteractGetStateMask(c, o) & kUsableBit) == 0) continue;
-    const double d = kInteractDistanceSquared(c, heroPosition, InteractCall(c, o, kInteractPositionSlot));
+    if ((core::kGetStateMask(c, o) & kUsableBit) == 0) continue;
+    const double d = math::kVec3DistanceSquared(c, heroPosition, InteractCall(c, o, kInteractPositionSlot));
     if (d < nearest) nearest = d, usable = o;
   }
 
   // The element that shows a lift or grab candidate.
-  const bool aiDriven = kInteractIsAiDriven(c, player);
-  bool candidate = kInteractLiftCandidate(c, self + kInteractLiftState) != 0;
-  if (!candidate) candidate = kInteractGrabCandidate(c, self + kInteractGrabState) != 0;
+  const bool aiDriven = platform::kIsPlayerSlotAiDriven(c, player);
+  bool candidate = kLiftStateFindReachableCandidate(c, self + kInteractLiftState) != 0;
+  if (!candidate) candidate = kGrabStateFindReachableCandidate(c, self + kInteractGrabState) != 0;
   UpdateCandidateElement(c, w, player, candidate && !aiDriven);
 
   // The prompt of the usable object.

@@ -11,6 +11,16 @@
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
 #include "title/hero/view_planes.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -20,50 +30,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kGetSubStateAt, Thiscall, int32_t(uint32_t hero)> kJumpGetSubState;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kJumpReleaseLinks;
-constexpr Entry<0x77C62, Cdecl, int32_t(uint32_t level, float x, float y, float z, float a, float b)> kJumpQueryBox;
-constexpr Entry<0x7F419, Thiscall, void(uint32_t hero)> kJumpStartViewEnvelope;
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kJumpIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x9B99C, Thiscall, void(uint32_t companion, int32_t on)> kJumpCompanionStart;
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t i)> kJumpIsAiDriven;
-constexpr Entry<0x175AD, Thiscall, int32_t(uint32_t view)> kJumpViewQuery;
-constexpr Entry<0x17570, Thiscall, void(uint32_t view, int32_t on)> kJumpViewSet;
 constexpr Entry<0x7E82B, Thiscall, void(uint32_t hero)> kJumpSetCarryTracks;
-constexpr Entry<0x89280, Thiscall, void(uint32_t state)> kJumpAttachHoverComponent;
-constexpr Entry<0x7BC23, Thiscall, uint32_t(uint32_t stats, uint32_t out, int32_t s)> kJumpGetValueList;
-constexpr Entry<0x826A7, Thiscall, void(uint32_t hero, float extra)> kJumpCollectMeleeTargets;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kJumpQueryFloorPatches;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kJumpAttachTrail;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kJumpAtan2Angle16;
-constexpr Entry<kGetPlayerPadAt, Cdecl, uint32_t(int32_t i)> kJumpGetPlayerPad;
-constexpr Entry<kConstrainToViewPlanesAt, Thiscall, uint32_t(uint32_t self, uint32_t velocity, uint32_t mask)>
-    kJumpConstrain;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kJumpMoveWithCollision;
-constexpr Entry<0x82540, Thiscall, uint32_t(uint32_t hero, int32_t entry)> kJumpFindTargetInReach;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kJumpTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kJumpKeyedLookup;
-constexpr Entry<0x1C42B, Thiscall, uint32_t(uint32_t self)> kJumpHasFlag1;
-constexpr Entry<0x7C53B, Thiscall, void(uint32_t stats, uint32_t out, uint32_t inOut, int32_t k, int32_t slot)>
-    kJumpGetLevelStats;
-constexpr Entry<0x7F496, Thiscall, void(uint32_t hero, int32_t kind)> kJumpPlayActionSound;
-constexpr Entry<0x7C349, Cdecl, int32_t(int32_t b)> kJumpGetGlobalIntStat;
-constexpr Entry<0x7C135, Thiscall, uint32_t(uint32_t stats)> kJumpRollChance;
-constexpr Entry<0x8003A, Thiscall, void(uint32_t hero, int16_t amount)> kJumpAddMeter;
-constexpr Entry<0x7D667, Thiscall, void(uint32_t hero)> kJumpDropMeterTier;
-constexpr Entry<0x81C17, Thiscall, uint8_t(uint32_t hero, uint32_t target, float scale, uint32_t kind, uint32_t last)>
-    kJumpStrikeTarget;
-constexpr Entry<0x2E276, Cdecl, void(uint32_t hero, uint32_t target, uint32_t word, int32_t mode)> kJumpSpawnBurst;
-constexpr Entry<0x5284F, Cdecl, void(uint32_t node)> kJumpReleaseLinkPair;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kJumpCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kJumpSin;
 constexpr Entry<0x105137, Cdecl, uint32_t(uint32_t level, uint32_t point)> kJumpSurfaceQuery;
 
 constexpr guest::ImageConstant<float, 0x1BD294> kJumpBlend;
@@ -176,10 +144,10 @@ void AirAttackBlow(X86Context& c, uint32_t self, uint32_t hero, uint32_t victim)
   const bool skip = (high & 4) != 0;
   {
     const uint32_t r1 = frame.Alloc(8), r2 = frame.Alloc(8), r3 = frame.Alloc(8);
-    kJumpKeyedLookup(c, r1, kJumpKeyA);
-    kJumpKeyedLookup(c, r2, memory::Load32(victim + 44));
-    kJumpKeyedLookup(c, r3, kJumpKeyB);
-    const uint32_t db = kJumpTextDatabase(c);
+    script::kKeyedLookupSingletonLookup(c, r1, kJumpKeyA);
+    script::kKeyedLookupSingletonLookup(c, r2, memory::Load32(victim + 44));
+    script::kKeyedLookupSingletonLookup(c, r3, kJumpKeyB);
+    const uint32_t db = core::kTextDatabaseInstance(c);
     const uint8_t present = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
         c, StateVirtual(db, kJumpDatabaseFlagSlot), db, r1, r2, r3);
     if (present != 0) memory::StoreF32(roll, 0.0f);
@@ -187,29 +155,29 @@ void AirAttackBlow(X86Context& c, uint32_t self, uint32_t hero, uint32_t victim)
   const uint32_t variant = j.attackVariant;
   if (variant == 1 || variant == 2) {
     if (variant == 1) {
-      if (kJumpHasFlag1(c, kJumpHeroRecord) != 0) hit = 0x10000000;
-      if (!skip) kJumpGetLevelStats(c, stats, dmg, roll, 0, 1);
+      if (mainloop::kHasFlag1(c, kJumpHeroRecord) != 0) hit = 0x10000000;
+      if (!skip) kGetLevelStats(c, stats, dmg, roll, 0, 1);
     } else {
-      kJumpPlayActionSound(c, hero, 1);
-      if (!skip) kJumpGetLevelStats(c, stats, dmg, roll, 1, 2);
-      hit = kJumpHasFlag1(c, kJumpHeroRecord) != 0 ? 0x10000000 : 0x08000000;
+      kHeroCharacterPlayActionSound(c, hero, 1);
+      if (!skip) kGetLevelStats(c, stats, dmg, roll, 1, 2);
+      hit = mainloop::kHasFlag1(c, kJumpHeroRecord) != 0 ? 0x10000000 : 0x08000000;
     }
     if (memory::Load8(hero + kJumpMeterMode) == 0 && (high & 0x14) != 0) {
-      meter = kJumpGetGlobalIntStat(c, int32_t(variant));
+      meter = kGetGlobalIntStat(c, int32_t(variant));
       if (skip) meter = -meter;
     }
   }
   const int32_t slot = PlayerSlotOf(0).hero == hero ? 0 : 1;
-  if (kJumpIsAiDriven(c, slot)) meter = ToIntOrIndefinite(fpu::Round(c, double(meter) * kJumpAiMeterScale()));
-  const bool stagger = !skip && kJumpRollChance(c, stats) != 0;
+  if (platform::kIsPlayerSlotAiDriven(c, slot)) meter = ToIntOrIndefinite(fpu::Round(c, double(meter) * kJumpAiMeterScale()));
+  const bool stagger = !skip && kRollChance(c, stats) != 0;
   if (stagger) hit |= 0x800;
   int32_t damage = int16_t(memory::Load16(dmg));
   if (memory::Load8(hero + kJumpMeterMode) == 0) {
-    if (meter != 0) kJumpAddMeter(c, hero, int16_t(meter));
+    if (meter != 0) kHeroCharacterAddMeter(c, hero, int16_t(meter));
   } else {
     hit |= 0x10000000;
     damage = int16_t(damage * 3);
-    kJumpDropMeterTier(c, hero);
+    kHeroCharacterDropMeterTier(c, hero);
   }
   PlayerSlot& ps = PlayerSlotOf(player);
   ps.damageMin = damage;
@@ -223,15 +191,15 @@ void AirAttackBlow(X86Context& c, uint32_t self, uint32_t hero, uint32_t victim)
     const double r = fpu::Round(c, double(t >> 16) * kJumpRandomScale());
     if (r < memory::LoadF32(roll)) hit |= 0x100;
   }
-  const uint8_t landed = kJumpStrikeTarget(c, hero, victim, 0.0f, hit, 0);
+  const uint8_t landed = kHeroCharacterStrikeTarget(c, hero, victim, 0.0f, hit, 0);
   if (!skip) {
-    const int32_t y = kJumpHasFlag1(c, kJumpHeroRecord) != 0 ? 2 : stagger ? 3 : variant == 2 ? 2 : 0;
+    const int32_t y = mainloop::kHasFlag1(c, kJumpHeroRecord) != 0 ? 2 : stagger ? 3 : variant == 2 ? 2 : 0;
     if (landed != 0) {
       const uint32_t table = memory::Load32(hero + kHeroAnimationTableField);
-      kJumpSpawnBurst(c, hero, victim, memory::Load32(table + 8 * uint32_t(j.attackEntry)), y);
+      components::kSpawnBurstByMode(c, hero, victim, memory::Load32(table + 8 * uint32_t(j.attackEntry)), y);
     }
   }
-  if (memory::Load32(victim + 80) & kDefeatedMaskBit) kJumpReleaseLinkPair(c, memory::Load32(hero + kJumpTargets));
+  if (memory::Load32(victim + 80) & kDefeatedMaskBit) core::kReleaseLinkPair(c, memory::Load32(hero + kJumpTargets));
 }
 
 // Without a victim the attack probes the floor ahead; the title's query there answers nothing.
@@ -247,8 +215,8 @@ void AirAttackProbe(X86Context& c, uint32_t hero) {
   const double ahead = kJumpProbeAhead();
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12);
-  memory::Ref<Vec3f>(point) = {float(fpu::Round(c, p.x + fpu::Round(c, kJumpCos(c, h) * ahead))),
-                               float(fpu::Round(c, p.y + fpu::Round(c, kJumpSin(c, h) * ahead))),
+  memory::Ref<Vec3f>(point) = {float(fpu::Round(c, p.x + fpu::Round(c, math::kCosAngle16(c, h) * ahead))),
+                               float(fpu::Round(c, p.y + fpu::Round(c, math::kSinAngle16(c, h) * ahead))),
                                float(fpu::Round(c, double(p.z) + double((state >> 16) % 5)))};
   kJumpSurfaceQuery(c, memory::Load32(kJumpLevelWord), point);
 }
@@ -278,19 +246,19 @@ void JumpState::Enter(X86Context& c, uint32_t self) {
     return;
   }
   j.kind = 0;
-  const int32_t carry = kJumpGetSubState(c, hero);
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, carry == 1 ? 28 : carry == 4 ? 50 : 21),
+  const int32_t carry = kGetSubState(c, hero);
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, carry == 1 ? 28 : carry == 4 ? 50 : 21),
                     kJumpBlend(), 6);
   if (memory::Load32(hero + kJumpHazardFlags) & 8) {
     const Vec3f p = JumpPosition(c, hero);
-    kJumpQueryBox(c, memory::Load32(kJumpLevelWord), p.x, p.y, float(fpu::Round(c, double(p.z) - kJumpHazardDrop())),
+    scene::kDisturbRipplesAt(c, memory::Load32(kJumpLevelWord), p.x, p.y, float(fpu::Round(c, double(p.z) - kJumpHazardDrop())),
                   kJumpHazardA(), kJumpHazardB());
   }
   PushOffObjectsUnderFeet(c, hero, JumpPushAmount(JumpHeroIndex(hero)));
 }
 GUEST_ROUTINE(kJumpEnterAt, JumpState::Enter, guest::Thiscall);
 
-void JumpState::Exit(X86Context& c, uint32_t self) { kJumpReleaseLinks(c, StateOwner(self) + kJumpTargets); }
+void JumpState::Exit(X86Context& c, uint32_t self) { math::kReleaseLinks(c, StateOwner(self) + kJumpTargets); }
 GUEST_ROUTINE(kJumpExitAt, JumpState::Exit, guest::Thiscall);
 
 void JumpState::StartAirJump(X86Context& c, uint32_t self) {
@@ -298,42 +266,42 @@ void JumpState::StartAirJump(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   const int32_t index = JumpHeroIndex(hero);
   j.kind = 2;
-  kJumpStartViewEnvelope(c, hero);
+  kStartViewEnvelope(c, hero);
   if (index == 4) {
     RaiseHero(c, hero, kJumpHazardDrop());
     memory::StoreF32(self + offsetof(JumpRecord, attackVariant), 0.0f);
     memory::Store32(hero + kJumpDiveChain, 0);
     j.attacking = 0;
-    kStateRequestState(c, hero, kStateDive);
+    components::kRequestState(c, hero, kStateDive);
     return;
   }
   SetHeroVelocity(c, hero, 0.0f, 0.0f, kJumpAirLift());
-  if (kJumpIsTypeCodeFiveSevenOrEight(c, index) != 0) {
+  if (components::kIsTypeCodeFiveSevenOrEight(c, index) != 0) {
     const uint32_t companion = Hero(hero).companion;
-    kJumpCompanionStart(c, companion, 1);
+    kSetStopEnd(c, companion, 1);
     memory::StoreF32(companion + 32, 0.0f);
   }
-  if (!kJumpIsAiDriven(c, Hero(hero).player)) {
+  if (!platform::kIsPlayerSlotAiDriven(c, Hero(hero).player)) {
     const uint32_t view = memory::Load32(kJumpViewWord);
-    if (kJumpViewQuery(c, view) <= 0) kJumpViewSet(c, view, 1);
+    if (camera::kViewStateGetPreset(c, view) <= 0) camera::kViewStateSetPreset(c, view, 1);
   }
   j.startTick = StateTick();
-  const int32_t carry = kJumpGetSubState(c, hero);
+  const int32_t carry = kGetSubState(c, hero);
   const uint32_t a = HeroAnimationEntry(hero, carry == 1 ? 29 : carry == 4 ? 51 : 22);
-  j.airJumpEnd = StateTick() + int32_t(kStateAnimationLength(c, a));
+  j.airJumpEnd = StateTick() + int32_t(animation::kAnimationLength(c, a));
   j.attacking = 0;
   SetHeroVerticalStep(c, hero, NormalVerticalStep(c));
   if (a != 0) {
     if (index == 9 || index == 10 || index == 12) {
-      kStatePushBlended(c, hero + kHeroAnimationPlayer, a, kStateBlend(), 0x806);
+      animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, a, kStateBlend(), 0x806);
     } else {
-      kStatePlay(c, hero + kHeroAnimationPlayer, a, kJumpAirBlendIn(), kJumpAirBlendOut(), 0x802);
+      animation::kAnimationPlayerPlay(c, hero + kHeroAnimationPlayer, a, kJumpAirBlendIn(), kJumpAirBlendOut(), 0x802);
     }
     if (index != 2 && (Hero(hero).heroFlags & 1) == 0) return;
     kJumpSetCarryTracks(c, hero);
     Hero(hero).hoverMode = 1;
   }
-  kJumpAttachHoverComponent(c, StateObjectOf(hero, kStateHover));
+  kAttachHeroComponent(c, StateObjectOf(hero, kStateHover));
 }
 GUEST_ROUTINE(kJumpStartAirJumpAt, JumpState::StartAirJump, guest::Thiscall);
 
@@ -343,7 +311,7 @@ void JumpState::StartAirAttack(X86Context& c, uint32_t self, int32_t entry) {
   const uint32_t a = HeroAnimationEntry(hero, entry);
   if (a == 0) return;
   j.attackEntry = entry;
-  kStatePlay(c, hero + kHeroAnimationPlayer, a, kJumpAttackBlendIn(), kStateBlend(), 0x800);
+  animation::kAnimationPlayerPlay(c, hero + kHeroAnimationPlayer, a, kJumpAttackBlendIn(), kStateBlend(), 0x800);
   SetHeroVerticalStep(c, hero, 0.0f);
   const Vec3f v = ReadMotion(c, hero);
   SetHeroVelocity(c, hero, v.x, v.y, 0.0f);
@@ -351,16 +319,16 @@ void JumpState::StartAirAttack(X86Context& c, uint32_t self, int32_t entry) {
   {
     guest::StackFrame frame(c);
     const uint32_t values = frame.Alloc(16);
-    kJumpGetValueList(c, kJumpPlayerStats + kJumpPlayerStatsBytes * uint32_t(player), values, entry);
+    kGetValueList(c, kJumpPlayerStats + kJumpPlayerStatsBytes * uint32_t(player), values, entry);
     const double value = int16_t(memory::Load16(values));
     const uint32_t list = JumpSlot(c, hero, 41);
     const double f = guest::CallAt<Thiscall, double(uint32_t)>(c, StateVirtual(list, 13), list);
     j.hitFrame = fpu::Truncate(fpu::Round(c, value / f));
   }
-  kJumpCollectMeleeTargets(c, hero, 0.0f);
+  kHeroCharacterCollectMeleeTargets(c, hero, 0.0f);
   if (JumpHeroIndex(hero) == 2) HeroTwoRenderSwitchOff(c, hero);
   j.attackStart = StateTick();
-  j.attackEnd = StateTick() + int32_t(kStateAnimationLength(c, a)) - 10;
+  j.attackEnd = StateTick() + int32_t(animation::kAnimationLength(c, a)) - 10;
 }
 GUEST_ROUTINE(kJumpStartAirAttackAt, JumpState::StartAirAttack, guest::Thiscall);
 
@@ -368,7 +336,7 @@ void JumpState::UpdateAirAttack(X86Context& c, uint32_t self) {
   JumpRecord& j = Jump(self);
   const uint32_t hero = StateOwner(self);
   const int32_t t = StateTick() - j.attackStart;
-  if (memory::Load32(hero + kJumpTargets) == 0) kJumpCollectMeleeTargets(c, hero, 0.0f);
+  if (memory::Load32(hero + kJumpTargets) == 0) kHeroCharacterCollectMeleeTargets(c, hero, 0.0f);
   const uint32_t first = memory::Load32(hero + kJumpTargets);
   if (first != 0 && j.hitFrame - 20 < t && t < j.hitFrame) {
     const Vec3f target = JumpPosition(c, memory::Load32(first + 12));
@@ -377,7 +345,7 @@ void JumpState::UpdateAirAttack(X86Context& c, uint32_t self) {
                                               float(fpu::Round(c, double(target.x) - here.x)));
     guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, StateVirtual(hero, 2), hero, heading);
   }
-  kStateMoveStep(c, hero, 4, kJumpGetPlayerPad(c, Hero(hero).player), 0);
+  kMoveStep(c, hero, 4, components::kGetPlayerPad(c, Hero(hero).player), 0);
   {
     guest::StackFrame frame(c);
     const uint32_t v = frame.Alloc(12);
@@ -385,19 +353,19 @@ void JumpState::UpdateAirAttack(X86Context& c, uint32_t self) {
     if (int32_t(memory::Load32(kJumpDrivenPlayers)) > 1) {
       const uint32_t mask = frame.Alloc(4);
       memory::Store32(mask, 0);
-      kJumpConstrain(c, hero, v, mask);
+      kConstrainToViewPlanes(c, hero, v, mask);
     }
-    kJumpMoveWithCollision(c, hero, v, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, hero, v, 0, 0, 0, 0);
   }
-  kStateUpdateAnimation(c, hero, 1.0f);
+  components::kUpdateAnimation(c, hero, 1.0f);
   const int32_t hitAt = memory::Load8(kJumpPauseByte) != 0 ? 0 : j.hitFrame;
   if (t != hitAt) return;
   uint32_t victim;
-  if (Carrying(kJumpGetSubState(c, hero))) {
+  if (Carrying(kGetSubState(c, hero))) {
     const uint32_t node = memory::Load32(hero + kJumpTargets);
     victim = node != 0 ? memory::Load32(node + 12) : 0;
   } else {
-    victim = kJumpFindTargetInReach(c, hero, j.attackEntry);
+    victim = kHeroCharacterFindTargetInReach(c, hero, j.attackEntry);
   }
   if (victim != 0) {
     AirAttackBlow(c, self, hero, victim);
@@ -421,19 +389,19 @@ void JumpState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       AddToVertical(c, hero, fpu::Round(c, g * kJumpAttackRelease()));
     }
   } else {
-    kStateMoveStep(c, hero, Carrying(kJumpGetSubState(c, hero)) ? 6 : 0, pad, 0);
+    kMoveStep(c, hero, Carrying(kGetSubState(c, hero)) ? 6 : 0, pad, 0);
   }
 
   if (x != 2 && (Hero(hero).heroFlags & 1) != 0 && j.kind == 0 && memory::Load8(kJumpFloorCheckByte) != 0) {
     const Vec3f p = JumpPosition(c, hero);
     const float radius = float(guest::CallAt<Thiscall, double(uint32_t)>(c, StateVirtual(hero, 5), hero));
-    if (kJumpQueryFloorPatches(c, memory::Load32(kJumpLevelWord), p.x, p.y, p.z, radius, 8) > kJumpLedgeReach()) {
+    if (core::kQueryFloorPatches(c, memory::Load32(kJumpLevelWord), p.x, p.y, p.z, radius, 8) > kJumpLedgeReach()) {
       StartAirJump(c, self);
     }
   }
 
   const uint32_t pressed = memory::Load32(pad + kJumpPressed);
-  if (j.attacking == 0 && j.kind == 0 && StateTick() - j.startTick > 6 && !Carrying(kJumpGetSubState(c, hero))) {
+  if (j.attacking == 0 && j.kind == 0 && StateTick() - j.startTick > 6 && !Carrying(kGetSubState(c, hero))) {
     if (pressed & memory::Load32(kJumpAttackButtonA + 4 * uint32_t(player))) {
       j.attackVariant = 1;
       j.attacking = 1;
@@ -444,9 +412,9 @@ void JumpState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       StartAirAttack(c, self, 76);
       if (x == 4) {
         const float w = kJumpTrailWidth(), v = kJumpTrailValue();
-        kJumpAttachTrail(c, hero, 20, 4, 6, 2500, w, 64, 15, 15, 50, v, v);
-        kJumpAttachTrail(c, hero, 20, 5, 7, 2500, w, 64, 15, 15, 50, v, v);
-        kJumpAttachTrail(c, hero, 20, 3, 2, 200, w, 102, 102, 0, 50, v, v);
+        components::kAttachTrailComponentMode3(c, hero, 20, 4, 6, 2500, w, 64, 15, 15, 50, v, v);
+        components::kAttachTrailComponentMode3(c, hero, 20, 5, 7, 2500, w, 64, 15, 15, 50, v, v);
+        components::kAttachTrailComponentMode3(c, hero, 20, 3, 2, 200, w, 102, 102, 0, 50, v, v);
       }
     }
   }
@@ -463,7 +431,7 @@ void JumpState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       SetHeroVelocity(c, hero, 0.0f, 0.0f, x == 4 ? kJumpTakeOffFour() : kJumpTakeOff());
       RaiseHero(c, hero, kJumpTakeOffRaise());
     }
-    const bool blocked = (Hero(hero).heroFlags & 1) == 0 && (j.attacking != 0 || Carrying(kJumpGetSubState(c, hero)));
+    const bool blocked = (Hero(hero).heroFlags & 1) == 0 && (j.attacking != 0 || Carrying(kGetSubState(c, hero)));
     if (!blocked && j.attacking == 0 && StateTick() - j.startTick > 1 &&
         (pressed & memory::Load32(kJumpJumpButton + 4 * uint32_t(player))) != 0) {
       j.kind = 1;
@@ -476,15 +444,15 @@ void JumpState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       if (Hero(hero).heroFlags & 1) {
         j.kind = 0;
         j.attacking = 0;
-        kStateRequestState(c, hero, kStateHover);
+        components::kRequestState(c, hero, kStateHover);
       } else if (StateTick() >= j.airJumpEnd) {
         memory::StoreF32(self + offsetof(JumpRecord, attackVariant), 0.0f);
         memory::StoreF32(hero + kJumpDiveChain, 0.0f);
         if (x == 4 || x == 9 || x == 10 || x == 12 || x == 14 || j.attacking != 0) {
           j.attacking = 0;
-          kStateRequestState(c, hero, kStateDive);
+          components::kRequestState(c, hero, kStateDive);
         } else {
-          kStateRequestState(c, hero, kStateHover);
+          components::kRequestState(c, hero, kStateHover);
         }
       }
       break;
@@ -494,10 +462,10 @@ void JumpState::Update(X86Context& c, uint32_t self, uint32_t pad) {
         if (StateTick() >= j.attackEnd - 2) {
           j.attacking = 0;
           if (x == 4) memory::Store32(hero + kJumpDiveChain, 15);
-          kStateRequestState(c, hero, kStateDive);
+          components::kRequestState(c, hero, kStateDive);
         }
       } else {
-        kStateRequestState(c, hero, kStateDive);
+        components::kRequestState(c, hero, kStateDive);
         memory::Store32(hero + kJumpDiveChain, 8);
       }
       break;

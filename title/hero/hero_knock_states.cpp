@@ -12,6 +12,14 @@
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
 #include "title/hero/view_planes.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -21,23 +29,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x7F496, Thiscall, void(uint32_t hero, int32_t kind)> kKnockPlayActionSound;
-constexpr Entry<0x84DCB, Thiscall, void(uint32_t hero)> kKnockDropCarried;
-constexpr Entry<0x82769, Thiscall, void(uint32_t hero, uint32_t ignored)> kKnockReleaseGrabbed;
-constexpr Entry<0x7E8A7, Thiscall, void(uint32_t hero)> kKnockSetBaseTracks;
-constexpr Entry<0x7DEAA, Thiscall, uint32_t(uint32_t hero, uint32_t animation)> kKnockIsAnimationPlaying;
-constexpr Entry<kEmitHitDustAt, Cdecl, void(uint32_t hero)> kKnockEmitHitDust;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kKnockVec3fLength;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kKnockVec2fNorm;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kKnockAtan2Angle16;
-constexpr Entry<kConstrainToViewPlanesAt, Thiscall, uint32_t(uint32_t self, uint32_t velocity, uint32_t mask)>
-    kKnockConstrain;
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kKnockIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kKnockCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kKnockSin;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kKnockRandomFloat;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kKnockFloorTemplate;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kKnockEmit;
 
 constexpr guest::ImageConstant<uint32_t, 0x1B59AC> kKnockTopFadeWord;
 constexpr guest::ImageConstant<float, 0x1B7F50> kKnockLift;
@@ -89,15 +81,15 @@ Vec3f KnockPosition(X86Context& c, uint32_t hero) {
 
 // Whatever the hero carries goes.
 void DropEverything(X86Context& c, uint32_t hero, bool grabbedFirst) {
-  if (grabbedFirst) kKnockReleaseGrabbed(c, hero, 0);
-  kKnockDropCarried(c, hero);
-  if (!grabbedFirst) kKnockReleaseGrabbed(c, hero, 0);
-  kStateRequestSubState(c, hero, 0);
+  if (grabbedFirst) kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+  kHeroCharacterDropCarriedObject(c, hero);
+  if (!grabbedFirst) kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+  kRequestSubState(c, hero, 0);
 }
 
 // A new animation fades the top of a full track stack out.
 void FadeTopTrack(X86Context& c, uint32_t hero, uint32_t animation) {
-  if (kKnockIsAnimationPlaying(c, hero, animation) != 0) return;
+  if (kIsAnimationPlaying(c, hero, animation) != 0) return;
   const int32_t count = int8_t(memory::Load8(hero + kHeroTrackCount));
   if (count <= 4) return;
   const uint32_t top = HeroTrack(hero, count - 1);
@@ -124,33 +116,33 @@ void KnockdownState::Enter(X86Context& c, uint32_t self) {
   const KnockDirection d = DirectionOf(hero);
   const uint32_t animation = HeroAnimationEntry(hero, d.down);
   if (animation == 0) {
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
-  kKnockPlayActionSound(c, hero, kKnockActionSound);
+  kHeroCharacterPlayActionSound(c, hero, kKnockActionSound);
   DropEverything(c, hero, false);
   Hero(hero).hoverMode = 0;
-  if (memory::Load32(HeroTrack(hero, 0)) != HeroAnimationEntry(hero, kKnockStandEntry)) kKnockSetBaseTracks(c, hero);
+  if (memory::Load32(HeroTrack(hero, 0)) != HeroAnimationEntry(hero, kKnockStandEntry)) kSetBaseTracks(c, hero);
   memory::Store32(hero + kHeroGetUpEntry, uint32_t(d.getUp));
   FadeTopTrack(c, hero, animation);
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kKnockPushFlags);
-  kKnockEmitHitDust(c, hero);
-  memory::Store32(self + kKnockEndTick, uint32_t(StateTick() + int32_t(kStateAnimationLength(c, animation))));
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kKnockPushFlags);
+  kEmitHitDust(c, hero);
+  memory::Store32(self + kKnockEndTick, uint32_t(StateTick() + int32_t(animation::kAnimationLength(c, animation))));
 }
 GUEST_ROUTINE(kKnockdownEnterAt, KnockdownState::Enter, guest::Thiscall);
 
 void KnockdownState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   const uint32_t hero = StateOwner(self);
-  kStateMoveStep(c, hero, 5, pad, 0);
+  kMoveStep(c, hero, 5, pad, 0);
   if (StateTick() < int32_t(memory::Load32(self + kKnockEndTick))) return;
   if (memory::Load8(kKnockRestFlags) & kKnockNoRestTest) {
-    kStateRequestState(c, hero, kKnockGetUpState);
+    components::kRequestState(c, hero, kKnockGetUpState);
     return;
   }
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
   MotionRead(c, hero, v);
-  if (std::fabs(kKnockVec3fLength(c, v)) < 1.0) kStateRequestState(c, hero, kKnockGetUpState);
+  if (std::fabs(core::kVec3fLength(c, v)) < 1.0) components::kRequestState(c, hero, kKnockGetUpState);
 }
 GUEST_ROUTINE(kKnockdownUpdateAt, KnockdownState::Update, guest::Thiscall);
 
@@ -159,7 +151,7 @@ GUEST_ROUTINE(kKnockdownAllowsAt, KnockdownState::AllowsChangeTo, guest::Thiscal
 
 void KnockdownState::CheckEnd(X86Context& c, uint32_t self) {
   if (StateTick() >= int32_t(memory::Load32(self + kKnockEndTick))) {
-    kStateRequestState(c, StateOwner(self), kKnockGetUpState);
+    components::kRequestState(c, StateOwner(self), kKnockGetUpState);
   }
 }
 GUEST_ROUTINE(kKnockdownCheckEndAt, KnockdownState::CheckEnd, guest::Thiscall);
@@ -175,10 +167,10 @@ void KnockbackState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   const uint32_t flight = HeroAnimationEntry(hero, kKnockFlightEntry);
   if (flight == 0) {
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
-  kKnockPlayActionSound(c, hero, kKnockActionSound);
+  kHeroCharacterPlayActionSound(c, hero, kKnockActionSound);
   DropEverything(c, hero, true);
   FadeTopTrack(c, hero, flight);
   const Vec3f at = KnockPosition(c, hero);
@@ -193,17 +185,17 @@ void KnockbackState::Enter(X86Context& c, uint32_t self) {
     memory::Ref<Vec3f>(lifted) = {now.x, now.y, float(fpu::Round(c, double(now.z) + kKnockLift()))};
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, StateVirtual(hero, kKnockSetPositionSlot), hero, lifted);
   } else {
-    kKnockSetBaseTracks(c, hero);
+    kSetBaseTracks(c, hero);
   }
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, flight, kStateBlend(), kKnockFlightFlags);
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, flight, kStateBlend(), kKnockFlightFlags);
   Knock(self).landing = kKnockFullLanding;
   Knock(self).phase = 0;
   const uint32_t launch = self + offsetof(KnockbackRecord, launch);
   MotionSet(c, hero, launch);
-  Knock(self).limit = float(fpu::Round(c, double(kKnockLimitScale()) * kKnockVec2fNorm(c, launch)));
+  Knock(self).limit = float(fpu::Round(c, double(kKnockLimitScale()) * mainloop::kVec2fNorm(c, launch)));
   const int32_t away = kKnockAtan2Angle16(c, Knock(self).launch[1], Knock(self).launch[0]) + 0x8000;
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, StateVirtual(hero, kKnockSetHeadingSlot), hero, away);
-  kKnockEmitHitDust(c, hero);
+  kEmitHitDust(c, hero);
 }
 GUEST_ROUTINE(kKnockbackEnterAt, KnockbackState::Enter, guest::Thiscall);
 
@@ -234,9 +226,9 @@ void KnockbackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       if (int32_t(memory::Load32(kKnockDrivenPlayers)) > 1 && memory::Load8(kKnockPauseByte) == 0) {
         const uint32_t mask = frame.Alloc(4);
         memory::Store32(mask, 0);
-        r = kKnockConstrain(c, hero, v, mask);
+        r = kConstrainToViewPlanes(c, hero, v, mask);
       }
-      kStateMoveStep(c, hero, 5, pad, v);
+      kMoveStep(c, hero, 5, pad, v);
       if (k.phase != 0) break;
       const uint32_t fresh = frame.Alloc(12);
       MotionRead(c, hero, fresh);
@@ -254,34 +246,34 @@ void KnockbackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
           recovery != 0) {
         SetHeroVerticalStep(c, hero, NormalVerticalStep(c));
         k.startTick = StateTick();
-        k.endTick = StateTick() + int32_t(kStateAnimationLength(c, recovery));
-        kStatePlay(c, hero + kHeroAnimationPlayer, recovery, kStateBlend(), kStateBlend(), kKnockPushFlags);
+        k.endTick = StateTick() + int32_t(animation::kAnimationLength(c, recovery));
+        animation::kAnimationPlayerPlay(c, hero + kHeroAnimationPlayer, recovery, kStateBlend(), kStateBlend(), kKnockPushFlags);
         k.phase = 1;
       }
       break;
     }
     case 1:
-      kStateMoveStep(c, hero, 5, pad, 0);
-      if (kKnockIsTypeCodeFiveSevenOrEight(c, PlayerSlotOf(Hero(hero).player).heroIndex) == 1) {
+      kMoveStep(c, hero, 5, pad, 0);
+      if (components::kIsTypeCodeFiveSevenOrEight(c, PlayerSlotOf(Hero(hero).player).heroIndex) == 1) {
         const uint32_t companion = Hero(hero).companion;
         guest::CallAt<Thiscall, void(uint32_t)>(c, StateVirtual(companion, kKnockCompanionStepSlot), companion);
       }
       if (StateTick() >= k.endTick) {
         k.phase = 5;
-        kStateRequestState(c, hero, kStateDefault);
+        components::kRequestState(c, hero, kStateDefault);
       }
       break;
     case 2:
       MotionRead(c, hero, v);
-      kStateMoveStep(c, hero, 5, pad, v);
+      kMoveStep(c, hero, 5, pad, v);
       break;
     case 3:
     case 4:
-      kStateMoveStep(c, hero, 5, pad, 0);
+      kMoveStep(c, hero, 5, pad, 0);
       if (StateTick() >= k.endTick) {
         memory::Store32(hero + kHeroGetUpEntry, k.phase == 3 ? 14u : 13u);
         k.phase = 5;
-        kStateRequestState(c, hero, kKnockGetUpState);
+        components::kRequestState(c, hero, kKnockGetUpState);
       }
       break;
     default: break;
@@ -304,8 +296,8 @@ void KnockbackState::Land(X86Context& c, uint32_t self) {
   MotionSet(c, hero, zero);
   SetHeroVerticalStep(c, hero, NormalVerticalStep(c));
   k.startTick = StateTick();
-  k.endTick = StateTick() + int32_t(kStateAnimationLength(c, animation));
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kKnockPushFlags);
+  k.endTick = StateTick() + int32_t(animation::kAnimationLength(c, animation));
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kKnockPushFlags);
   k.phase = k.landing == kKnockFullLanding ? 3 : 4;
 }
 GUEST_ROUTINE(kKnockbackLandAt, KnockbackState::Land, guest::Thiscall);
@@ -315,7 +307,7 @@ void EmitHitDust(X86Context& c, uint32_t hero) {
   const float z = KnockPosition(c, hero).z;
   const double size = fpu::Round(c, double(Hero(hero).base.word8) - spread);
   const int32_t h = int16_t(Hero(hero).base.rectAngle);
-  const double cosH = kKnockCos(c, h), sinH = kKnockSin(c, h);
+  const double cosH = math::kCosAngle16(c, h), sinH = math::kSinAngle16(c, h);
   const double fx = fpu::Round(c, forward * cosH), fy = fpu::Round(c, forward * sinH);
   const double dx = fpu::Round(c, size * -sinH), dy = fpu::Round(c, size * cosH);
   guest::StackFrame frame(c);
@@ -324,12 +316,12 @@ void EmitHitDust(X86Context& c, uint32_t hero) {
     const double ox = fpu::Round(c, fx + side * dx), oy = fpu::Round(c, fy + side * dy);
     for (int k = 0; k < 2; ++k) {
       const Vec3f at = KnockPosition(c, hero);
-      const double rx = kKnockRandomFloat(c);
+      const double rx = camera::kRandomFloat(c);
       const float x = float(fpu::Round(c, fpu::Round(c, at.x + ox) + fpu::Round(c, rx * spread)));
-      const double ry = kKnockRandomFloat(c);
+      const double ry = camera::kRandomFloat(c);
       const float y = float(fpu::Round(c, fpu::Round(c, at.y + oy) + fpu::Round(c, ry * spread)));
       memory::Ref<Vec3f>(point) = {x, y, z};
-      kKnockEmit(c, kKnockFloorTemplate(c, point), point, 0, 0.0f);
+      script::kEmit(c, components::kChooseImpactParticleTemplate(c, point), point, 0, 0.0f);
     }
   }
 }

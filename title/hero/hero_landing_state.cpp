@@ -11,6 +11,11 @@
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -19,19 +24,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kGetSubStateAt, Thiscall, int32_t(uint32_t hero)> kLandingGetSubState;
-constexpr Entry<0x7DD89, Thiscall, void(uint32_t hero)> kLandingPositionCue;
-constexpr Entry<0x7E7D5, Thiscall, void(uint32_t hero)> kLandingSetTurnTracks;
-constexpr Entry<0x7E910, Thiscall, void(uint32_t hero)> kLandingSetMoveTracks;
-constexpr Entry<0x7E8A7, Thiscall, void(uint32_t hero)> kLandingSetBaseTracks;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kLandingQueryObjectsInBox;
-constexpr Entry<0x5C63C, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t support, uint32_t stand)>
-    kLandingTestObjectContact;
-constexpr Entry<0xDC793, Thiscall, void(uint32_t self, uint32_t other, float strength)> kLandingPushFrom;
 
 constexpr guest::ImageConstant<float, 0x1B4944> kLandingAirJumpSpeed;
 constexpr guest::ImageConstant<float, 0x1B4A24> kLandingStick;
@@ -88,7 +80,7 @@ void PushOffObjectsUnderFeet(X86Context& c, uint32_t hero, float amount) {
   const uint32_t found = frame.Alloc(4 * kLandingQueryRoom);
   const uint64_t saved = memory::Load64(kLandingExcludeMask);
   memory::Store64(kLandingExcludeMask, kLandingQueryExclude);
-  kLandingQueryObjectsInBox(c, float(fpu::Round(c, p.x - ex)), float(fpu::Round(c, p.y - ex)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - ex)), float(fpu::Round(c, p.y - ex)),
                             float(fpu::Round(c, p.z - ez)), float(fpu::Round(c, p.x + ex)),
                             float(fpu::Round(c, p.y + ex)), float(fpu::Round(c, p.z + ez)), found, kLandingQueryRoom);
   memory::Store64(kLandingExcludeMask, saved);
@@ -96,9 +88,9 @@ void PushOffObjectsUnderFeet(X86Context& c, uint32_t hero, float amount) {
   for (int32_t i = 0; i < kLandingQueryRoom; ++i) {
     const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
     if (o == 0) break;
-    const uint32_t pusher = libs::kDynamicCast(c, o, 0, kLandingCastSource, kLandingCastTarget, 0);
+    const uint32_t pusher = crt::kDynamicCast(c, o, 0, kLandingCastSource, kLandingCastTarget, 0);
     if (pusher == 0) continue;
-    if (kLandingTestObjectContact(c, hero, pusher, contact, 0) & 2) kLandingPushFrom(c, pusher, hero, amount);
+    if (core::kTestObjectContact(c, hero, pusher, contact, 0) & 2) world::kPushFrom(c, pusher, hero, amount);
   }
 }
 
@@ -110,8 +102,8 @@ GUEST_ROUTINE(kLandingConstructAt, LandingState::Construct, guest::Thiscall);
 
 void LandingState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
-  const uint32_t animation = HeroAnimationEntry(hero, LandingAnimationEntry(kLandingGetSubState(c, hero)));
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), 6);
+  const uint32_t animation = HeroAnimationEntry(hero, LandingAnimationEntry(kGetSubState(c, hero)));
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), 6);
   memory::Store32(self + kLandingStartTick, uint32_t(StateTick()));
   SetHeroVelocity(c, hero, 0.0f, 0.0f, 0.0f);
   const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
@@ -119,32 +111,32 @@ void LandingState::Enter(X86Context& c, uint32_t self) {
   if (index == kLandingFastHero && int32_t(memory::Load32(hero + kLandingJumpKind)) == kLandingAirJump) {
     memory::Store32(hero + kLandingJumpKind, 0);
     memory::StoreF32(self + kLandingSpeed, kLandingAirJumpSpeed());
-    length = int32_t(kStateAnimationLength(c, animation)) >> 1;
+    length = int32_t(animation::kAnimationLength(c, animation)) >> 1;
   } else {
     memory::StoreF32(self + kLandingSpeed, 1.0f);
-    length = int32_t(kStateAnimationLength(c, animation));
+    length = int32_t(animation::kAnimationLength(c, animation));
   }
   memory::Store32(self + kLandingEndTick, memory::Load32(self + kLandingStartTick) + uint32_t(length));
   PushOffObjectsUnderFeet(c, hero, LandingPushAmount(index));
-  kLandingPositionCue(c, hero);
+  kEmitPositionCue(c, hero);
 }
 GUEST_ROUTINE(kLandingEnterAt, LandingState::Enter, guest::Thiscall);
 
 void LandingState::Exit(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
-  const int32_t carry = kLandingGetSubState(c, hero);
-  if (carry == 0) kStateDetachFirst(c, hero + kHeroAnimationPlayer, -1);
+  const int32_t carry = kGetSubState(c, hero);
+  if (carry == 0) animation::kAnimationPlayerDetachFirst(c, hero + kHeroAnimationPlayer, -1);
   const int32_t count = int8_t(memory::Load8(hero + kHeroTrackCount));
   for (int32_t k = 4; k < count; ++k) {
     memory::StoreF32(HeroTrack(hero, k) + 16, 1.0f);
     memory::Store32(HeroTrack(hero, k) + 20, kLandingFadeWord());
   }
   if (carry == kLandingCarryLong) {
-    kLandingSetTurnTracks(c, hero);
+    kSetTurnTracks(c, hero);
   } else if (carry == kLandingCarryHeavy) {
-    kLandingSetMoveTracks(c, hero);
+    kSetMoveTracks(c, hero);
   } else {
-    kLandingSetBaseTracks(c, hero);
+    kSetBaseTracks(c, hero);
   }
   kStateStopViewEnvelope(c, hero);
 }
@@ -157,10 +149,10 @@ void LandingState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   if (m > kLandingStick() || StateTick() >= int32_t(memory::Load32(self + kLandingEndTick))) {
     Hero(hero).hoverMode = 0;
     memory::Store8(self + kLandingFlag, 0);
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
-  kStateUpdateAnimation(c, hero, memory::LoadF32(self + kLandingSpeed));
+  components::kUpdateAnimation(c, hero, memory::LoadF32(self + kLandingSpeed));
   memory::Store8(self + kLandingFlag, 0);
 }
 GUEST_ROUTINE(kLandingUpdateAt, LandingState::Update, guest::Thiscall);

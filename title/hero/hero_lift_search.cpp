@@ -11,6 +11,12 @@
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
 
 namespace hero {
 namespace {
@@ -20,32 +26,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t i)> kLiftIsAiDriven;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kLiftPushExclude;
-constexpr Entry<0x59128, Cdecl, void()> kLiftPopExclude;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, int32_t heading, float length, float width, uint32_t maskA,
-                     uint32_t maskB, uint32_t list, uint32_t zero, float zf, uint32_t one)>
-    kLiftCastRay;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kLiftTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kLiftKeyedLookup;
 constexpr Entry<0x45381, Cdecl,
                 int32_t(uint32_t k1a, uint32_t k1b, uint32_t k2a, uint32_t k2b, uint32_t k3a, uint32_t k3b)>
     kLiftGetIntByKeys;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kLiftGetStateMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kLiftReleaseLinks;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kLiftVec3Normalize;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kLiftOrientedRect;
 constexpr Entry<0x39D1C, Cdecl, uint8_t(uint32_t segment, uint32_t rect, uint32_t t, uint32_t normal, uint32_t point)>
     kLiftContactSolve;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kLiftDistance2D;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kLiftVec2fNorm;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kLiftMoveWithCollision;
 
 constexpr guest::ImageConstant<float, 0x1B83D4> kLiftRayLength;
 constexpr guest::ImageConstant<float, 0x1B478C> kLiftRayWidth;
@@ -76,19 +61,19 @@ Vec3f LiftPosition(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(L
 bool HasEntry(X86Context& c, uint32_t name, uint32_t column) {
   guest::StackFrame frame(c);
   const uint32_t r1 = frame.Alloc(8), r2 = frame.Alloc(8), r3 = frame.Alloc(8);
-  kLiftKeyedLookup(c, r1, kLiftKeyTable);
-  kLiftKeyedLookup(c, r2, name);
-  kLiftKeyedLookup(c, r3, column);
-  const uint32_t db = kLiftTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, r1, kLiftKeyTable);
+  script::kKeyedLookupSingletonLookup(c, r2, name);
+  script::kKeyedLookupSingletonLookup(c, r3, column);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
              c, StateVirtual(db, kLiftDatabaseHasSlot), db, r1, r2, r3) != 0;
 }
 int32_t EntryNumber(X86Context& c, uint32_t name, uint32_t column) {
   guest::StackFrame frame(c);
   const uint32_t r1 = frame.Alloc(8), r2 = frame.Alloc(8), r3 = frame.Alloc(8);
-  kLiftKeyedLookup(c, r1, kLiftKeyTable);
-  kLiftKeyedLookup(c, r2, name);
-  kLiftKeyedLookup(c, r3, column);
+  script::kKeyedLookupSingletonLookup(c, r1, kLiftKeyTable);
+  script::kKeyedLookupSingletonLookup(c, r2, name);
+  script::kKeyedLookupSingletonLookup(c, r3, column);
   return kLiftGetIntByKeys(c, memory::Load32(r1), memory::Load32(r1 + 4), memory::Load32(r2), memory::Load32(r2 + 4),
                            memory::Load32(r3), memory::Load32(r3 + 4));
 }
@@ -102,12 +87,12 @@ bool Accepts(X86Context& c, uint32_t hero, uint32_t x, bool partner) {
   if (HasEntry(c, name, kLiftKeyClass) && EntryNumber(c, name, kLiftKeyClass) > int32_t(Hero(hero).liftClass)) {
     return false;
   }
-  if ((uint32_t(kLiftGetStateMask(c, x)) & kLiftFreeBit) == 0) return false;
+  if ((uint32_t(core::kGetStateMask(c, x)) & kLiftFreeBit) == 0) return false;
   const uint32_t part = LiftSlot(c, x, 37);
   if ((LiftSlot(c, part, 2) & 1) == 0 || LiftSlot(c, part, 9) != 0) return false;
   const uint32_t holder = LiftSlot(c, x, 36);
   if (guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(holder, 6), holder) != 0) return false;
-  if (partner && libs::kStricmp(c, name, kLiftPartnerSkips) == 0) return false;
+  if (partner && crt::kStricmp(c, name, kLiftPartnerSkips) == 0) return false;
   return true;
 }
 
@@ -115,27 +100,27 @@ bool Accepts(X86Context& c, uint32_t hero, uint32_t x, bool partner) {
 bool Contact(X86Context& c, uint32_t x, const Vec3f& o, uint32_t contact, uint32_t normal) {
   const Vec3f p = LiftPosition(c, x);
   const double radius = LiftFloatSlot(c, x, 5);
-  if ((uint32_t(kLiftGetStateMask(c, x)) & kLiftBoxBit) != 0 && radius >= kLiftBoxRadius()) {
+  if ((uint32_t(core::kGetStateMask(c, x)) & kLiftBoxBit) != 0 && radius >= kLiftBoxRadius()) {
     guest::StackFrame frame(c);
     const uint32_t centre = frame.Alloc(8), rect = frame.Alloc(96), probe = frame.Alloc(16);
     const uint32_t t = frame.Alloc(4), n = frame.Alloc(8), point = frame.Alloc(8);
     memory::StoreF32(centre, p.x);
     memory::StoreF32(centre + 4, p.y);
-    kLiftOrientedRect(c, rect, centre, float(radius), x + 24, memory::Load16(x + 4));
+    core::kOrientedRectConstruct(c, rect, centre, float(radius), x + 24, memory::Load16(x + 4));
     memory::StoreF32(probe, o.x);
     memory::StoreF32(probe + 4, o.y);
     memory::StoreF32(probe + 8, float(fpu::Round(c, double(p.x) - o.x)));
     memory::StoreF32(probe + 12, float(fpu::Round(c, double(p.y) - o.y)));
     if (kLiftContactSolve(c, probe, rect, t, n, point) == 0) return false;
-    if (!(kLiftDistance2D(c, point, rect + kLiftRectPoint) < kLiftContactSlack())) return false;
+    if (!(core::kDistance2D(c, point, rect + kLiftRectPoint) < kLiftContactSlack())) return false;
     memory::Ref<Vec3f>(contact) = {memory::LoadF32(point), memory::LoadF32(point + 4), p.z};
     memory::Ref<Vec3f>(normal) = {memory::LoadF32(n), memory::LoadF32(n + 4), 0.0f};
-    kLiftVec3Normalize(c, normal);
+    math::kVec3Normalize(c, normal);
     return true;
   }
   memory::Ref<Vec3f>(normal) = {float(fpu::Round(c, double(o.x) - p.x)), float(fpu::Round(c, double(o.y) - p.y)),
                                 float(fpu::Round(c, double(o.z) - p.z))};
-  kLiftVec3Normalize(c, normal);
+  math::kVec3Normalize(c, normal);
   const Vec3f b = memory::Ref<Vec3f>(normal);
   memory::Ref<Vec3f>(contact) = {float(fpu::Round(c, p.x + fpu::Round(c, b.x * radius))),
                                  float(fpu::Round(c, p.y + fpu::Round(c, b.y * radius))),
@@ -164,15 +149,15 @@ uint32_t LiftState::FindLiftCandidate(X86Context& c, uint32_t self, float x, flo
       Hero(hero).hoverMode != 0) {
     return 0;
   }
-  const bool partner = kLiftIsAiDriven(c, Hero(hero).player);
+  const bool partner = platform::kIsPlayerSlotAiDriven(c, Hero(hero).player);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
   memory::Store32(mask, 0);
   memory::Store32(mask + 4, partner ? 4 : 0);
   memory::Store32(list, 0);
-  kLiftPushExclude(c, mask);
-  kLiftCastRay(c, x, y, z, int32_t(int16_t(heading)), kLiftRayLength(), kLiftRayWidth(), 0, 0, list, 0, 0.0f, 1);
-  kLiftPopExclude(c);
+  core::kPushQueryExcludeMask(c, mask);
+  world::kCastRayAtObjectsDefault(c, x, y, z, int32_t(int16_t(heading)), kLiftRayLength(), kLiftRayWidth(), 0, 0, list, 0, 0.0f, 1);
+  core::kPopQueryExcludeMask(c);
   uint32_t found = 0;
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
@@ -182,7 +167,7 @@ uint32_t LiftState::FindLiftCandidate(X86Context& c, uint32_t self, float x, flo
     }
   }
   if (found != 0 && contact != 0 && normal != 0 && !Contact(c, found, {x, y, z}, contact, normal)) found = 0;
-  kLiftReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
   return found;
 }
 GUEST_ROUTINE(kLiftFindCandidateAt, LiftState::FindLiftCandidate, guest::Thiscall);
@@ -203,13 +188,13 @@ uint32_t LiftState::FindReachableCandidate(X86Context& c, uint32_t self) {
   const uint32_t gap = frame.Alloc(12);
   memory::Ref<Vec3f>(gap) = {float(fpu::Round(c, double(spot.x) - q.x)), float(fpu::Round(c, double(spot.y) - q.y)),
                              0.0f};
-  if (!(kLiftVec2fNorm(c, gap) < fpu::Round(c, r * kLiftStandReach()))) return 0;
+  if (!(mainloop::kVec2fNorm(c, gap) < fpu::Round(c, r * kLiftStandReach()))) return 0;
   const double scale = kLiftTrialScale();
   const uint32_t step = frame.Alloc(12);
   memory::Ref<Vec3f>(step) = {float(fpu::Round(c, fpu::Round(c, double(spot.x) - q.x) * scale)),
                               float(fpu::Round(c, fpu::Round(c, double(spot.y) - q.y) * scale)),
                               float(fpu::Round(c, fpu::Round(c, double(spot.z) - q.z) * scale))};
-  kLiftMoveWithCollision(c, hero, step, 0, 0, 0, 1);
+  core::kMoveWithCollision(c, hero, step, 0, 0, 0, 1);
   const Vec3f r2 = LiftPosition(c, hero);
   const uint32_t back = frame.Alloc(12);
   memory::Ref<Vec3f>(back) = q;

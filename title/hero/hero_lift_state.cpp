@@ -11,6 +11,15 @@
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -21,34 +30,11 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kLiftingAtan2Angle16;
-constexpr Entry<kLiftFindCandidateAt, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, int32_t heading, uint32_t contact, uint32_t normal)>
-    kLiftingFindCandidate;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kLiftingMoveWithCollision;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t listA, uint32_t listB, uint32_t value)> kLiftingLinkPair;
-constexpr Entry<0x4A93B, Cdecl, int32_t()> kLiftingGlobalNumberOption;
-constexpr Entry<0x11343, Cdecl, double(uint32_t a, uint32_t b)> kLiftingDistance;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kLiftingGetStateMask;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kLiftingNormalize;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kLiftingTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kLiftingKeyedLookup;
 constexpr Entry<0x45381, Cdecl,
                 int32_t(uint32_t k1a, uint32_t k1b, uint32_t k2a, uint32_t k2b, uint32_t k3a, uint32_t k3b)>
     kLiftingGetIntByKeys;
 constexpr Entry<0xDB750, Thiscall, void(uint32_t self, uint32_t flag)> kLiftingHeavyStart;
-constexpr Entry<0xDB7C1, Thiscall, void(uint32_t self, uint32_t flag)> kLiftingLiftEnd;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kLiftingRumbleAll;
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kLiftingIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x3158C, Cdecl, bool(uint32_t owner, int32_t level)> kLiftingGlowComponent;
-constexpr Entry<0x35E58, Cdecl, void(uint32_t hero)> kLiftingJetComponent;
-constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kLiftingSprintf;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kLiftingFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kLiftingPlaySoundAt;
-constexpr Entry<0x7E7D5, Thiscall, void(uint32_t hero)> kLiftingSetTurnTracks;
-constexpr Entry<0x7E972, Thiscall, void(uint32_t hero)> kLiftingResetUpperTracks;
 constexpr Entry<0x7DA23, Thiscall, void(uint32_t hero, uint8_t keepFirst)> kLiftingClearTrackWeights;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kLiftingSnapScale;
@@ -97,7 +83,7 @@ void LiftingTurn(X86Context& c, uint32_t object, int32_t heading) {
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, StateVirtual(object, 2), object, heading);
 }
 bool NameIs(X86Context& c, uint32_t object, uint32_t name) {
-  return libs::kStricmp(c, memory::Load32(object + 44), name) == 0;
+  return crt::kStricmp(c, memory::Load32(object + 44), name) == 0;
 }
 uint32_t LiftingHandleTarget(uint32_t handle) {
   const uint32_t node = memory::Load32(handle);
@@ -108,13 +94,13 @@ Vec3f Direction(X86Context& c, const Vec3f& from, const Vec3f& to, bool flat) {
   const uint32_t d = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = {float(fpu::Round(c, double(to.x) - from.x)), float(fpu::Round(c, double(to.y) - from.y)),
                            flat ? 0.0f : float(fpu::Round(c, double(to.z) - from.z))};
-  kLiftingNormalize(c, d);
+  math::kVec3Normalize(c, d);
   return memory::Ref<Vec3f>(d);
 }
 float Along(const X86Context& c, float p, float d, double k) { return float(fpu::Round(c, p + fpu::Round(c, d * k))); }
 
 void PlayCarryStart(X86Context& c, uint32_t hero) {
-  kStatePlay(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kLiftingCarryEntry), kLiftingCarryBlendIn(),
+  animation::kAnimationPlayerPlay(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kLiftingCarryEntry), kLiftingCarryBlendIn(),
              kLiftingCarryBlendOut(), 0x802);
 }
 
@@ -123,9 +109,9 @@ void Snap(X86Context& c, uint32_t self, uint32_t hero) {
   const uint32_t a = frame.New<Vec3f>().address, b = frame.New<Vec3f>().address;
   const Vec3f at = LiftingPosition(c, hero);
   const int32_t heading = int16_t(LiftingSlot(c, hero, 3));
-  const uint32_t object = kLiftingFindCandidate(c, self, at.x, at.y, at.z, heading, a, b);
+  const uint32_t object = kFindLiftCandidate(c, self, at.x, at.y, at.z, heading, a, b);
   if (object == 0 || LiftingSlot(c, LiftingSlot(c, object, 37), 9) != 0) {
-    kStateRequestState(c, hero, kPreviousStateRequest);
+    components::kRequestState(c, hero, kPreviousStateRequest);
     return;
   }
   const double r = guest::CallAt<Thiscall, double(uint32_t)>(c, StateVirtual(hero, 5), hero);
@@ -139,24 +125,24 @@ void Snap(X86Context& c, uint32_t self, uint32_t hero) {
   memory::Ref<Vec3f>(step) = {float(fpu::Round(c, fpu::Round(c, double(target.x) - start.x) * scale)),
                               float(fpu::Round(c, fpu::Round(c, double(target.y) - start.y) * scale)),
                               float(fpu::Round(c, fpu::Round(c, double(target.z) - start.z) * scale))};
-  kLiftingMoveWithCollision(c, hero, step, 0, 0, 0, 0);
+  core::kMoveWithCollision(c, hero, step, 0, 0, 0, 0);
   const Vec3f e = LiftingPosition(c, hero);
   const double dx = fpu::Round(c, double(e.x) - target.x), dy = fpu::Round(c, double(e.y) - target.y);
   const bool arrived = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy)) <= kLiftingSnapSlack() &&
                        std::fabs(fpu::Round(c, double(e.z) - target.z)) <= kLiftingHeightSlack();
   if (!arrived) {
     LiftingPlace(c, hero, start);
-    kStateRequestState(c, hero, kPreviousStateRequest);
+    components::kRequestState(c, hero, kPreviousStateRequest);
     return;
   }
   LiftingTurn(c, hero, face);
-  kLiftingLinkPair(c, self + offsetof(LiftRecord, handle), object + 32, object);
+  core::kLinkPair(c, self + offsetof(LiftRecord, handle), object + 32, object);
   const Vec3f p = LiftingPosition(c, object);
   Lift(self).reached[0] = p.x, Lift(self).reached[1] = p.y, Lift(self).reached[2] = p.z;
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kLiftingLiftEntry), 0.0f, 0x806);
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kLiftingLiftEntry), 0.0f, 0x806);
   const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
   uint32_t bit = 0;
-  if (index == 11 || index == 12 || (index == 3 && kLiftingGlobalNumberOption(c) == 11)) bit = 1;
+  if (index == 11 || index == 12 || (index == 3 && session::kParseGlobalNumberOption(c) == 11)) bit = 1;
   if (index == 9) bit = 2;
   if (bit != 0) {
     const uint32_t part = LiftingSlot(c, hero, 38);
@@ -169,10 +155,10 @@ void Snap(X86Context& c, uint32_t self, uint32_t hero) {
 bool HeavyEntry(X86Context& c, uint32_t name) {
   guest::StackFrame frame(c);
   const uint32_t table = frame.Alloc(8), row = frame.Alloc(8), column = frame.Alloc(8);
-  kLiftingKeyedLookup(c, table, kLiftingKeyHeavyTable);
-  kLiftingKeyedLookup(c, row, name);
-  kLiftingKeyedLookup(c, column, kLiftingKeyHeavy);
-  const uint32_t db = kLiftingTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, table, kLiftingKeyHeavyTable);
+  script::kKeyedLookupSingletonLookup(c, row, name);
+  script::kKeyedLookupSingletonLookup(c, column, kLiftingKeyHeavy);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   if (guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, StateVirtual(db, 15), db, column,
                                                                                row, table) == 0) {
     return false;
@@ -239,13 +225,13 @@ void LiftSound(X86Context& c, uint32_t hero) {
   memory::Store32(kLiftingGenerator, state);
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(32);
-  kLiftingSprintf(c, name, kLiftingSoundFormat, int32_t(1 + (state >> 16) % 3));
+  crt::kSprintf(c, name, kLiftingSoundFormat, int32_t(1 + (state >> 16) % 3));
   if (memory::Load8(name) == 0) return;
   const uint32_t pack = memory::Load32(memory::Load32(hero + kHeroAnimationTableField));
-  const uint32_t item = kLiftingFindPackItem(c, pack, name, 1);
+  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
   if (item == 0) return;
   const Vec3f at = LiftingPosition(c, hero);
-  kLiftingPlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
 }
 
 void Grab(X86Context& c, uint32_t self, uint32_t hero) {
@@ -255,25 +241,25 @@ void Grab(X86Context& c, uint32_t self, uint32_t hero) {
   if (usable) {
     guest::StackFrame frame(c);
     const uint32_t reached = self + offsetof(LiftRecord, reached);
-    usable = kLiftingDistance(c, reached, LiftingSlot(c, t, 1)) < kLiftingMoveSlack();
+    usable = math::kVec3Distance(c, reached, LiftingSlot(c, t, 1)) < kLiftingMoveSlack();
   }
   if (usable) {
     const uint32_t part = LiftingSlot(c, t, 37);
-    const uint32_t low = uint32_t(kLiftingGetStateMask(c, t));
+    const uint32_t low = uint32_t(core::kGetStateMask(c, t));
     const uint32_t holder = LiftingSlot(c, t, 36);
     usable = (LiftingSlot(c, part, 2) & 1) != 0 && (low & 0x100) == 0 && (low & kDefeatedMaskBit) == 0 &&
              LiftingSlot(c, part, 9) == 0 &&
              guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(holder, 6), holder) == 0;
   }
   if (!usable) {
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
-  const uint32_t x = libs::kDynamicCast(c, t, 0, kLiftingCastSource, kLiftingFirstClass, 0);
-  if (x != 0 && (uint32_t(kLiftingGetStateMask(c, x) >> 32) & 4) == 0) PlaceFirstClass(c, hero, x);
+  const uint32_t x = crt::kDynamicCast(c, t, 0, kLiftingCastSource, kLiftingFirstClass, 0);
+  if (x != 0 && (uint32_t(core::kGetStateMask(c, x) >> 32) & 4) == 0) PlaceFirstClass(c, hero, x);
   l.heavy = HeavyEntry(c, memory::Load32(t + 44)) ? 1 : 0;
   l.sizeClass = int32_t(LiftingSlot(c, t, 9));
-  const uint32_t y = libs::kDynamicCast(c, t, 0, kLiftingCastSource, kLiftingSecondClass, 0);
+  const uint32_t y = crt::kDynamicCast(c, t, 0, kLiftingCastSource, kLiftingSecondClass, 0);
   if (y != 0) {
     if (l.heavy) {
       kLiftingHeavyStart(c, y, 0);
@@ -283,13 +269,13 @@ void Grab(X86Context& c, uint32_t self, uint32_t hero) {
   }
   const uint32_t holder = LiftingSlot(c, hero, 36);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, StateVirtual(holder, 3), holder, hero, t);
-  kStateRequestSubState(c, hero, 1);
+  kRequestSubState(c, hero, 1);
   const int32_t index = PlayerSlotOf(Hero(hero).player).heroIndex;
-  if (kLiftingIsTypeCodeFiveSevenOrEight(c, index) != 0) {
-    kLiftingGlowComponent(c, hero, l.sizeClass);
-    kLiftingGlowComponent(c, t, l.sizeClass);
+  if (components::kIsTypeCodeFiveSevenOrEight(c, index) != 0) {
+    components::kAttachHeroCueComponent(c, hero, l.sizeClass);
+    components::kAttachHeroCueComponent(c, t, l.sizeClass);
   } else if (index == 6) {
-    kLiftingJetComponent(c, hero);
+    components::kAttachJetComponent(c, hero);
   }
   LiftSound(c, hero);
 }
@@ -302,15 +288,15 @@ void LiftState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   switch (l.phase) {
     case 0: Snap(c, self, hero); return;
     case 1: {
-      const uint16_t events = kStateUpdateAnimation(c, hero, kLiftingSpeed());
-      kStateMoveStep(c, hero, 5, pad, 0);
+      const uint16_t events = components::kUpdateAnimation(c, hero, kLiftingSpeed());
+      kMoveStep(c, hero, 5, pad, 0);
       if (events & 0x10) Grab(c, self, hero);
       const uint8_t high = memory::Load8(hero + kLiftingAnimationFlagsHigh);
       if (high & 4) {
         const uint32_t top = hero + kHeroTrackCount + 32 * uint32_t(int8_t(memory::Load8(hero + kHeroTrackCount)));
         memory::Store8(top, uint8_t(memory::Load8(top) & ~4u));
         if (l.heavy != 0 || l.sizeClass == 2) {
-          kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kLiftingHeavyEntry), 0.0f, 0x803);
+          animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kLiftingHeavyEntry), 0.0f, 0x803);
           l.phase = 2;
         } else {
           PlayCarryStart(c, hero);
@@ -320,8 +306,8 @@ void LiftState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       return;
     }
     case 2: {
-      const uint16_t events = kStateUpdateAnimation(c, hero, 1.0f);
-      kStateMoveStep(c, hero, 5, pad, 0);
+      const uint16_t events = components::kUpdateAnimation(c, hero, 1.0f);
+      kMoveStep(c, hero, 5, pad, 0);
       if (events & 0x10) {
         PlayCarryStart(c, hero);
         l.phase = 3;
@@ -330,17 +316,17 @@ void LiftState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     }
     case 3: {
       const uint16_t events =
-          kStateUpdateAnimation(c, hero, l.sizeClass == 2 ? kLiftingHeavyFinishSpeed() : kLiftingFinishSpeed());
-      kStateMoveStep(c, hero, 5, pad, 0);
+          components::kUpdateAnimation(c, hero, l.sizeClass == 2 ? kLiftingHeavyFinishSpeed() : kLiftingFinishSpeed());
+      kMoveStep(c, hero, 5, pad, 0);
       if (events & 0x10) {
         const uint32_t t = LiftingHandleTarget(self + offsetof(LiftRecord, handle));
-        const uint32_t y = t != 0 ? libs::kDynamicCast(c, t, 0, kLiftingCastSource, kLiftingSecondClass, 0) : 0;
-        if (y != 0 && LiftableObject::IsReleaseReady(y) == 1) kLiftingLiftEnd(c, y, 1);
-        kLiftingSetTurnTracks(c, hero);
-        kLiftingResetUpperTracks(c, hero);
+        const uint32_t y = t != 0 ? crt::kDynamicCast(c, t, 0, kLiftingCastSource, kLiftingSecondClass, 0) : 0;
+        if (y != 0 && LiftableObject::IsReleaseReady(y) == 1) world::kWorldObjectShatter(c, y, 1);
+        kSetTurnTracks(c, hero);
+        kHeroCharacterResetUpperTracks(c, hero);
       }
       if (events & 0x20) {
-        kStateRequestState(c, hero, kStateDefault);
+        components::kRequestState(c, hero, kStateDefault);
         Hero(hero).loadSizeClass = l.sizeClass;
       }
       return;

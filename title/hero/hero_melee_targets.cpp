@@ -10,6 +10,10 @@
 #include "title/hero/hero_small_services.h"
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -18,17 +22,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kGetReachAt, Thiscall, double(uint32_t self)> kInReachGetReach;
-constexpr Entry<kCollectTargetsInRangeAt, Thiscall,
-                void(uint32_t self, uint32_t unused, float distance, uint8_t heightTest, float range, uint32_t maskA,
-                     uint32_t maskB, uint8_t requireBit)>
-    kInReachCollectInRange;
-constexpr Entry<0x24ADB, Cdecl, uint32_t(uint32_t out, uint32_t object, uint32_t other, uint32_t key)>
-    kInReachPointInFront;
-constexpr Entry<0x2BE1A, Thiscall, uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kInReachOrientedRect;
-constexpr Entry<0x3909B, Cdecl, bool(uint32_t circle, uint32_t rect, float extra)> kInReachSegmentTest;
 
 constexpr guest::ImageConstant<float, 0x1B49C8> kInReachWidth;
 constexpr guest::ImageConstant<float, 0x1B4A70> kInReachWideWidth;
@@ -69,8 +62,8 @@ void HeroCharacterCollectMeleeTargets(X86Context& c, uint32_t self, float extra)
       width = kInReachWideWidth();
     }
   }
-  const float range = float(fpu::Round(c, kInReachGetReach(c, self) + double(extra)));
-  kInReachCollectInRange(c, self, 0, range, Hero(self).hoverMode, width, 0, kInReachMaskB, 0);
+  const float range = float(fpu::Round(c, kGetReach(c, self) + double(extra)));
+  kCollectTargetsInRange(c, self, 0, range, Hero(self).hoverMode, width, 0, kInReachMaskB, 0);
   if (const uint32_t node = memory::Load32(self + kInReachList)) {
     const uint32_t first = memory::Load32(node + 12);
     const Vec3f p = InReachPosition(c, self);
@@ -87,7 +80,7 @@ uint32_t HeroCharacterFindTargetInReach(X86Context& c, uint32_t self, int32_t k)
     guest::StackFrame frame(c);
     const uint32_t point = frame.Alloc(12);
     const float reach = memory::LoadF32(memory::Load32(self + kInReachAnimationTable) + 8 * uint32_t(k));
-    kInReachPointInFront(c, point, self, o, std::bit_cast<uint32_t>(reach));
+    components::kPointInFrontOfObject(c, point, self, o, std::bit_cast<uint32_t>(reach));
     const Vec3f op = InReachPosition(c, o);
     const double bottom = fpu::Round(c, double(op.z) - InReachFloat(c, o, kInReachRadiusSlot));
     const Vec3f hp = InReachPosition(c, self);
@@ -101,8 +94,8 @@ uint32_t HeroCharacterFindTargetInReach(X86Context& c, uint32_t self, int32_t k)
       const uint32_t rect = frame.Alloc(36);
       const uint32_t centre = InReachCall(c, o, kInReachPositionSlot);
       const float radius = float(InReachFloat(c, o, kInReachRadiusSlot));
-      kInReachOrientedRect(c, rect, centre, radius, o + 24, memory::Load16(o + 4));
-      return kInReachSegmentTest(c, point, rect, kInReachHeightMargin()) ? o : 0;
+      core::kOrientedRectConstruct(c, rect, centre, radius, o + 24, memory::Load16(o + 4));
+      return math::kCircleRectTest(c, point, rect, kInReachHeightMargin()) ? o : 0;
     }
     return o;
   }

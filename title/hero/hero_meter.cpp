@@ -7,6 +7,9 @@
 #include "title/hero/hero_combat.h"
 #include "title/hero/player_slots.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace hero {
 namespace {
@@ -14,12 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x1C432, Thiscall, uint32_t(uint32_t self)> kMeterHasFlag2;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kMeterPlayVoiceLine;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kMeterNextRandom;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kMeterFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kMeterPlaySound;
 
 constexpr guest::ImageConstant<float, 0x1BD070> kMeterLowBandBottom;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kMeterLowBandTop;
@@ -54,7 +51,7 @@ void MeterCountDown(uint32_t at) {
 }  // namespace
 
 void HeroCharacterApplyHealthLoss(X86Context& c, uint32_t self, float loss) {
-  if (kMeterHasFlag2(c, kMeterOptionRecord) != 0) return;
+  if (mainloop::kHasFlag2(c, kMeterOptionRecord) != 0) return;
   const int32_t player = Hero(self).player;
   PlayerSlot& s = PlayerSlotOf(player);
   s.healthBeforeLoss = s.health;
@@ -65,7 +62,7 @@ void HeroCharacterApplyHealthLoss(X86Context& c, uint32_t self, float loss) {
   const double max = s.maxHealth;
   if (memory::Load16(self + kMeterLowHealthCooldown) == 0 && fpu::Round(c, max * double(kMeterLowBandBottom())) < health &&
       health < fpu::Round(c, max * double(kMeterLowBandTop()))) {
-    kMeterPlayVoiceLine(c, player, kMeterVoiceLowHealth);
+    script::kPlayHeroVoiceLine(c, player, kMeterVoiceLowHealth);
     memory::Store16(self + kMeterLowHealthCooldown, uint16_t(kMeterCooldownSteps));
   } else if (fpu::Round(c, max * double(kMeterEffortLevel())) > health) {
     HeroCharacterPlayActionSound(c, self, 2);
@@ -94,7 +91,7 @@ void HeroCharacterAddMeter(X86Context& c, uint32_t self, int16_t amount) {
   if (s.meter == kMeterFull) {
     s.tierMarker = 0;
     memory::Store8(self + kMeterFullFlag, 1);
-    kMeterPlayVoiceLine(c, Hero(self).player, kMeterVoiceFull);
+    script::kPlayHeroVoiceLine(c, Hero(self).player, kMeterVoiceFull);
   }
 }
 GUEST_ROUTINE(kAddMeterAt, HeroCharacterAddMeter, guest::Thiscall);
@@ -103,7 +100,7 @@ void HeroCharacterTickTimers(X86Context& c, uint32_t self) {
   const int16_t partner = int16_t(memory::Load16(self + kMeterPartnerCountdown));
   if (partner > 0) {
     memory::Store16(self + kMeterPartnerCountdown, uint16_t(partner - 1));
-    if (partner == 1) kMeterPlayVoiceLine(c, Hero(self).player, kMeterVoicePartner);
+    if (partner == 1) script::kPlayHeroVoiceLine(c, Hero(self).player, kMeterVoicePartner);
   }
   MeterCountDown(self + kMeterCountdown972);
   MeterCountDown(self + kMeterLowHealthCooldown);
@@ -115,14 +112,14 @@ void HeroCharacterPlayActionSound(X86Context& c, uint32_t self, int32_t kind) {
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(32);
   if (kind == 1 || kind == 2) {
-    const int32_t v = int32_t(uint16_t(kMeterNextRandom(c, self)) % 3) + 1;
+    const int32_t v = int32_t(uint16_t(core::kNextRandom(c, self)) % 3) + 1;
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kMeterEffortFormats[kind - 1], v);
   } else if (kind == 3) {
-    libs::kStrcpy(c, name, kMeterActionName);
+    crt::kStrcpy(c, name, kMeterActionName);
   }
   if (memory::Load8(name) == 0) return;
   const uint32_t pack = memory::Load32(memory::Load32(self + kMeterAnimationTable));
-  if (const uint32_t item = kMeterFindPackItem(c, pack, name, 1)) kMeterPlaySound(c, item, self, 1.0f);
+  if (const uint32_t item = core::kFindPackItem(c, pack, name, 1)) script::kPlaySound(c, item, self, 1.0f);
 }
 GUEST_ROUTINE(kPlayActionSoundAt, HeroCharacterPlayActionSound, guest::Thiscall);
 

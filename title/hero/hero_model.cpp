@@ -5,6 +5,10 @@
 #include "host/runtime/memory.h"
 #include "title/hero/hero_model.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -14,12 +18,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)> kModelSetRotationZ;
-constexpr Entry<0x7C5D8, Cdecl, int32_t(int32_t hero)> kModelGetHeroVariant;
-constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kModelSprintf;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, int32_t load)> kModelFindPackItem;
-constexpr Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kModelStricmp;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kModelAllocWithTagA;
 constexpr Entry<0x1F081, Thiscall,
                 uint32_t(uint32_t self, uint32_t first, uint32_t second, uint32_t matrix, uint32_t a, uint32_t b,
                          uint32_t c, uint32_t d, int32_t firstFrames, int32_t secondFrames, float rate, float f,
@@ -51,7 +49,7 @@ ModelTiming TimingOf(X86Context& c, int32_t hero, uint32_t asset) {
     case 13: return {0x1BCEF4, 0x1BCEF0, 0x1B4A60};
     default: break;
   }
-  if (kModelStricmp(c, asset, kModelSharedAssetName) == 0) return {0x1B4A68, 0x1B49FC, 0x1B4A60};
+  if (crt::kStricmp(c, asset, kModelSharedAssetName) == 0) return {0x1B4A68, 0x1B49FC, 0x1B4A60};
   return {0x1BCEFC, 0x1BCF00, 0x1BCEF8};
 }
 
@@ -61,7 +59,7 @@ uint32_t CreateHeroModelInstance(X86Context& c, uint32_t asset, int32_t hero, ui
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48);
   const Vec3f at = memory::Ref<Vec3f>(position);
-  kModelSetRotationZ(c, matrix, at.x, at.y, at.z, int32_t(int16_t(heading)));
+  math::kMatrix43SetRotationZ(c, matrix, at.x, at.y, at.z, int32_t(int16_t(heading)));
   const uint32_t a = frame.New<Vec3f>().address;
   const uint32_t b = frame.New<Vec3f>().address;
   const uint32_t cv = frame.New<Vec3f>().address;
@@ -74,19 +72,19 @@ uint32_t CreateHeroModelInstance(X86Context& c, uint32_t asset, int32_t hero, ui
   memory::Ref<Vec3f>(zero) = {0.0f, 0.0f, 0.0f};
 
   int32_t frames = kModelFrames;
-  if (hero == 13 || (hero == 6 && kModelGetHeroVariant(c, 6) < 2)) frames = kModelFewFrames;
+  if (hero == 13 || (hero == 6 && kGetHeroVariant(c, 6) < 2)) frames = kModelFewFrames;
 
   const uint32_t firstName = frame.Alloc(32);
   const uint32_t secondName = frame.Alloc(32);
-  kModelSprintf(c, firstName, kModelFirstItemFormat, frames);
-  kModelSprintf(c, secondName, kModelSecondItemFormat, frames);
-  const uint32_t first = kModelFindPackItem(c, asset, firstName, 1);
-  const uint32_t second = kModelFindPackItem(c, asset, secondName, 1);
+  crt::kSprintf(c, firstName, kModelFirstItemFormat, frames);
+  crt::kSprintf(c, secondName, kModelSecondItemFormat, frames);
+  const uint32_t first = core::kFindPackItem(c, asset, firstName, 1);
+  const uint32_t second = core::kFindPackItem(c, asset, secondName, 1);
   if (first == 0 || second == 0) return 0;
 
   const ModelTiming t = TimingOf(c, hero, asset);
   const float rate = float(fpu::Round(c, double(ModelK(t.numerator)) / double(uint32_t(frames - 1))));
-  const uint32_t block = kModelAllocWithTagA(c, kModelInstanceBytes);
+  const uint32_t block = core::kAllocWithTagA(c, kModelInstanceBytes);
   if (block == 0) return 0;
   return kModelInstanceCreate(c, block, first, second, matrix, a, b, cv, d, frames, frames, rate, ModelK(t.f),
                               memory::Load32(t.w), ModelK(kModelLastConstant), zero);

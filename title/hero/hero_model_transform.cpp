@@ -6,6 +6,10 @@
 #include "title/core/game_object.h"
 #include "title/hero/hero_animation_tracks.h"
 #include "title/math/matrix.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace hero {
 namespace {
@@ -13,31 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)> kXformSetRotationZ;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kXformSetRotationZScale;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kXformMultiply;
-constexpr Entry<0x38972, Cdecl, uint32_t(uint32_t out, uint32_t m)> kXformInvertRigid;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kXformTransformPoint;
-constexpr Entry<0x568E9, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t out, float scale)>
-    kXformNodeMatrixScaled;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kXformNodeMatrixRotated;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t element,
-                     uint32_t outPoint, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kXformSectionPoint;
-constexpr Entry<0x1D474, Thiscall, void(uint32_t self, uint32_t matrix)> kXformSetRootMatrix;
-constexpr Entry<0x1D4B6, Thiscall, void(uint32_t self, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)>
-    kXformSetVectors;
-constexpr Entry<0x1D4F1, Thiscall, uint32_t(uint32_t self, uint32_t index)> kXformGetNodeMatrix;
-constexpr Entry<0x3A139, Cdecl, int32_t()> kXformStepIndex;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kXformAttachedWorldMatrix;
 
 constexpr guest::ImageConstant<float, 0x1BCFF8> kXformHandLift;
 constexpr guest::ImageConstant<float, 0x1B59A8> kXformHandBack;
@@ -70,7 +49,7 @@ void UpdateHeroModelTransform(X86Context& c, uint32_t model, uint32_t resource, 
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
   guest::StackFrame frame(c);
   auto root = frame.New<math::Matrix43>();
-  kXformSetRotationZ(c, root.address, p.x, p.y, p.z, heading);
+  math::kMatrix43SetRotationZ(c, root.address, p.x, p.y, p.z, heading);
 
   // The capsules between two section points, as the resource's section entries list them.
   if ((memory::Load8(resource + kXformSectionFlag) & 1) != 0) {
@@ -80,10 +59,10 @@ void UpdateHeroModelTransform(X86Context& c, uint32_t model, uint32_t resource, 
     for (uint32_t k = 0;; ++k) {
       const uint32_t e = table + 16 * k;
       if (int16_t(memory::Load16(e)) < 0) break;
-      const uint32_t r = kXformGetNodeMatrix(c, model, k);
-      kXformSectionPoint(c, resource, player, p.x, p.y, p.z, heading, int16_t(memory::Load16(e + 2)), a.address, 0, 0,
+      const uint32_t r = mainloop::kGetNodeMatrix(c, model, k);
+      core::kModelSectionPointPlaced(c, resource, player, p.x, p.y, p.z, heading, int16_t(memory::Load16(e + 2)), a.address, 0, 0,
                          1.0f);
-      kXformSectionPoint(c, resource, player, p.x, p.y, p.z, heading, int16_t(memory::Load16(e + 4)), b.address, 0, 0,
+      core::kModelSectionPointPlaced(c, resource, player, p.x, p.y, p.z, heading, int16_t(memory::Load16(e + 4)), b.address, 0, 0,
                          1.0f);
       auto word = [&](uint32_t at) { return float(int16_t(memory::Load16(e + at))); };
       memory::Ref<math::Vec3f>(r) = *a;
@@ -100,15 +79,15 @@ void UpdateHeroModelTransform(X86Context& c, uint32_t model, uint32_t resource, 
   uint32_t anchors[4];
   for (uint32_t k = 0; k < 4; ++k) {
     anchors[k] = frame.New<math::Vec3f>().address;
-    kXformNodeMatrixRotated(c, resource, 0.0f, 0.0f, 0.0f, 0, player, kXformFirstAnchorNode + int32_t(k), anchors[k], 0,
+    core::kModelNodePointPlaced(c, resource, 0.0f, 0.0f, 0.0f, 0, player, kXformFirstAnchorNode + int32_t(k), anchors[k], 0,
                             1.0f);
   }
   auto node = frame.New<math::Matrix43>();
-  kXformNodeMatrixScaled(c, resource, 0.0f, 0.0f, 0.0f, 0, player, kXformRootNode, node.address, 1.0f);
+  core::kModelNodeMatrixScaled(c, resource, 0.0f, 0.0f, 0.0f, 0, player, kXformRootNode, node.address, 1.0f);
   auto inverse = frame.New<math::Matrix43>();
-  kXformInvertRigid(c, inverse.address, node.address);
-  for (uint32_t at : anchors) kXformTransformPoint(c, at, inverse.address, at);
-  kXformMultiply(c, node.address, node.address, root.address);
+  math::kInvertRigid(c, inverse.address, node.address);
+  for (uint32_t at : anchors) math::kTransformPoint(c, at, inverse.address, at);
+  math::kMatrix43Multiply(c, node.address, node.address, root.address);
 
   auto& p10 = memory::Ref<math::Vec3f>(anchors[0]);
   auto& p11 = memory::Ref<math::Vec3f>(anchors[1]);
@@ -125,24 +104,24 @@ void UpdateHeroModelTransform(X86Context& c, uint32_t model, uint32_t resource, 
   p13.y = XformSub(c, p13.y, kXformRearBack());
   p13.z = XformSub(c, p13.z, kXformRearDrop());
 
-  kXformSetRootMatrix(c, model, node.address);
-  kXformSetVectors(c, model, anchors[3], anchors[2], anchors[1], anchors[0]);
+  mainloop::kSetRootMatrix(c, model, node.address);
+  mainloop::kSetVectors(c, model, anchors[3], anchors[2], anchors[1], anchors[0]);
   if (owner != 0) memory::Store32(owner + kXformDrawnHeight, memory::Load32(owner + kXformHeight));
 
   // A frame's later steps only advance the model; the first carries it into the world.
-  if (kXformStepIndex(c) != 0) {
+  if (mainloop::kGetStepIndex(c) != 0) {
     guest::CallAt<Thiscall, void(uint32_t)>(c, core::VirtualSlot(model, kXformStepSlot), model);
     return;
   }
   auto world = frame.New<math::Matrix43>();
   if (owner != 0) {
-    kXformAttachedWorldMatrix(c, owner, world.address);
+    components::kGetAttachedWorldMatrix(c, owner, world.address);
   } else {
-    kXformSetRotationZScale(c, world.address, p.x, p.y, p.z, heading + kXformQuarterTurn, scale);
+    math::kSetRotationZScale(c, world.address, p.x, p.y, p.z, heading + kXformQuarterTurn, scale);
   }
   auto carried = frame.New<math::Matrix43>();
-  kXformInvertRigid(c, carried.address, world.address);
-  kXformMultiply(c, carried.address, model + kXformInstanceMatrix, carried.address);
+  math::kInvertRigid(c, carried.address, world.address);
+  math::kMatrix43Multiply(c, carried.address, model + kXformInstanceMatrix, carried.address);
   guest::CallAt<Thiscall, void(uint32_t, float, float, float, uint32_t)>(
       c, core::VirtualSlot(model, kXformDrawSlot), model, kXformDrawRate(), kXformDrawRate(), kXformDrawBlend(),
       (drawFlag & 0xFF) != 0 ? carried.address : 0u);

@@ -12,6 +12,14 @@
 #include "title/hero/view_planes.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -21,41 +29,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kUpdateAnimationAt, Thiscall, uint16_t(uint32_t hero, float rate)> kMoveUpdateAnimation;
-constexpr Entry<kGetPlayerSpeedScaleAt, Cdecl, double(int32_t i)> kMoveSpeedScale;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kMoveAtan2Angle16;
 constexpr Entry<0x57F76, Cdecl, uint16_t(int32_t player)> kMoveViewYaw;
-constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float limit1, float limit2)>
-    kMoveTurnTowards;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kMoveSin;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kMoveCos;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kMoveNextRandomFloat;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kMoveApplyDamage;
-constexpr Entry<0x77C62, Cdecl, int32_t(uint32_t level, float x, float y, float z, float a, float b)> kMoveQueryBox;
-constexpr Entry<0x77BA4, Cdecl, uint32_t(uint32_t level, float x, float y, float z, float radius, uint32_t height)>
-    kMoveQuerySphere;
-constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kMoveSprintf;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kMoveFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kMovePlaySound;
-constexpr Entry<0x7E70B, Thiscall, uint32_t(uint32_t self, uint32_t type)> kMoveFindAttached;
-constexpr Entry<kConstrainToViewPlanesAt, Thiscall, uint32_t(uint32_t self, uint32_t velocity, uint32_t mask)>
-    kMoveConstrain;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kMoveWithCollision;
 constexpr Entry<0x8C2B4, Thiscall, void(uint32_t state)> kMoveKnockdownCheckEnd;
 constexpr Entry<0x8C185, Thiscall, void(uint32_t state)> kMoveKnockbackLand;
 constexpr Entry<0x8A0D8, Thiscall, void(uint32_t state)> kMoveHandleStateLand;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kMoveRequestState;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kMoveQueryFloorPatches;
-constexpr Entry<kGetPlayerFloorFlagAt, Cdecl, uint8_t(int32_t i)> kMoveGetFloorFlag;
-constexpr Entry<kSetPlayerFloorFlagAt, Cdecl, void(int32_t i, uint8_t b)> kMoveSetFloorFlag;
-constexpr Entry<0x57F86, Cdecl, bool()> kMoveViewInactive;
 
 // Image floats, by the role they play here.
 constexpr guest::ImageConstant<float, 0x1B3D70> kMoveMax;          // running maximum, also 1.0
@@ -204,25 +182,25 @@ void Hazards(X86Context& c, uint32_t self, double m) {
   if (memory::Load32(self + kMoveFlags468) & kMoveHazardBit) {
     const float damage = kMoveHazardDamage();
     if ((tick & 15) == 0 && damage != 0.0f) {
-      const double r = kMoveNextRandomFloat(c, self);
+      const double r = core::kNextRandomFloat(c, self);
       const double most = fpu::Round(c, fpu::Round(c, double(kMoveHazardSpread()) * damage) * r);
-      kMoveApplyDamage(c, self, self, damage, float(most), kMoveHazardKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, self, self, damage, float(most), kMoveHazardKind, 0, 0, 0, 0);
     }
     if ((tick & 15) == 0 || !(kMoveDeadZone() > m)) {
       const float reach = kMoveHazardReach();
-      if (kMoveQueryBox(c, level, at.x, at.y, float(fpu::Round(c, double(at.z) - reach)), reach,
+      if (scene::kDisturbRipplesAt(c, level, at.x, at.y, float(fpu::Round(c, double(at.z) - reach)), reach,
                         kMoveFixedSpeed()) == 0) {
         memory::Store32(self + kMoveFlags468, memory::Load32(self + kMoveFlags468) & ~kMoveHazardBit);
       }
     }
   } else if ((tick & 3) == 0) {
-    if (kMoveQuerySphere(c, level, at.x, at.y, at.z, kMoveHazardReach(), 0) != 0) {
+    if (components::kQueryLevelTreeSphere(c, level, at.x, at.y, at.z, kMoveHazardReach(), 0) != 0) {
       memory::Store32(self + kMoveFlags468, memory::Load32(self + kMoveFlags468) | kMoveHazardBit);
       memory::Store32(kMoveGenerator, memory::Load32(kMoveGenerator) * 0x19660D + 0x3C6EF35F);
       guest::StackFrame frame(c);
       const uint32_t name = frame.Alloc(64);
-      kMoveSprintf(c, name, kMoveHazardSoundFormat, 1);
-      kMovePlaySound(c, kMoveFindPackItem(c, kMoveSoundPack, name, 1), self, kMoveDefaultRate());
+      crt::kSprintf(c, name, kMoveHazardSoundFormat, 1);
+      script::kPlaySound(c, core::kFindPackItem(c, kMoveSoundPack, name, 1), self, kMoveDefaultRate());
     }
   }
 }
@@ -277,13 +255,13 @@ uint16_t Run(X86Context& c, uint32_t self, int32_t mode, double m, const double 
     } else {
       const int32_t index = PlayerSlotOf(h.player).heroIndex;
       for (const auto& fast : kMoveFastHeroAttachments) {
-        if (index == int32_t(fast[0]) && kMoveFindAttached(c, self, fast[1]) != 0) animationRate = kMoveMax();
+        if (index == int32_t(fast[0]) && components::kFindAttachedObjectOfType(c, self, fast[1]) != 0) animationRate = kMoveMax();
       }
     }
   } else if (m < dead && speed < kMoveFastStep()) {
     animationRate = 1.0;
   }
-  const uint16_t events = kMoveUpdateAnimation(c, self, float(animationRate));
+  const uint16_t events = components::kUpdateAnimation(c, self, float(animationRate));
   if (!(smoothed <= fpu::Round(c, old - kMoveSmoothDrop()))) smoothed = fpu::Round(c, old + kMoveFastStep());
 
   memory::StoreF32(self + kMoveBlend180, kMoveMax());
@@ -304,8 +282,8 @@ uint16_t Run(X86Context& c, uint32_t self, int32_t mode, double m, const double 
   const int32_t yaw = int16_t(kMoveViewYaw(c, h.player));
   const double t = fpu::Round(c, d[0] * kMoveForwardScale());
   const double u = fpu::Round(c, d[1] * kMoveSideScale());
-  const double c1 = -kMoveCos(c, -kMoveHalfTurn - yaw), c2 = -kMoveCos(c, -kMoveQuarterTurn - yaw);
-  const double s1 = -kMoveSin(c, -kMoveHalfTurn - yaw), s2 = -kMoveSin(c, -kMoveQuarterTurn - yaw);
+  const double c1 = -math::kCosAngle16(c, -kMoveHalfTurn - yaw), c2 = -math::kCosAngle16(c, -kMoveQuarterTurn - yaw);
+  const double s1 = -math::kSinAngle16(c, -kMoveHalfTurn - yaw), s2 = -math::kSinAngle16(c, -kMoveQuarterTurn - yaw);
   v[0] = fpu::Round(c, fpu::Round(c, t * c1) + fpu::Round(c, u * c2));
   v[1] = fpu::Round(c, fpu::Round(c, t * s1) + fpu::Round(c, u * s2));
   v[2] = 0.0;
@@ -335,7 +313,7 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
   }
   if (h.animationCountdown > 0) {
     h.animationCountdown = int16_t(h.animationCountdown - 1);
-    return kMoveUpdateAnimation(c, self, 1.0f);
+    return components::kUpdateAnimation(c, self, 1.0f);
   }
   if (h.holdMovement != 0) return 0;
 
@@ -352,7 +330,7 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
       memory::StoreF32(pad + 24, 0.0f);
       memory::StoreF32(pad + 28, 0.0f);
     }
-    const double s = kMoveSpeedScale(c, player);
+    const double s = components::kGetPlayerSpeedScale(c, player);
     const double x = memory::LoadF32(pad + 24), y = memory::LoadF32(pad + 28);
     const double sum = fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y));
     m = fpu::Round(c, fpu::Round(c, std::sqrt(sum)) * s);
@@ -364,13 +342,13 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
     if (m > kMoveDeadZone() && ModeRate(h, mode, m, &rate)) {
       const float limit = kMoveTurnLimit();
       Hero(self).base.rectAngle =
-          uint16_t(kMoveTurnTowards(c, int16_t(Hero(self).base.rectAngle), int16_t(target), float(rate), limit, limit));
+          uint16_t(math::kTurnTowardsAngle16(c, int16_t(Hero(self).base.rectAngle), int16_t(target), float(rate), limit, limit));
     }
     if (m > kMoveDeadZone()) {
       const double length = (mode == 2 || state == kStateMelee) ? double(kMoveMax()) : m;
       const int32_t angle = int32_t(int16_t(Hero(self).base.rectAngle)) + yaw + kMoveQuarterTurn;
-      d[0] = fpu::Round(c, kMoveSin(c, angle) * length);
-      d[1] = fpu::Round(c, kMoveCos(c, angle) * length);
+      d[0] = fpu::Round(c, math::kSinAngle16(c, angle) * length);
+      d[1] = fpu::Round(c, math::kCosAngle16(c, angle) * length);
     }
   }
 
@@ -385,8 +363,8 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
     case 6: events = Run(c, self, mode, m, d, v); break;
     case 2: {
       const double speed = kMoveFixedSpeed();
-      v[0] = fpu::Round(c, kMoveCos(c, heading) * speed);
-      v[1] = fpu::Round(c, kMoveSin(c, heading) * speed);
+      v[0] = fpu::Round(c, math::kCosAngle16(c, heading) * speed);
+      v[1] = fpu::Round(c, math::kSinAngle16(c, heading) * speed);
       Hero(self).velocity[0] = float(v[0]);
       Hero(self).velocity[1] = float(v[1]);
       break;
@@ -400,10 +378,10 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
       Hero(self).velocity[0] = float(v[0]);
       Hero(self).velocity[1] = float(v[1]);
       if (state == 4 || state == kStateDefeated || state == 18) {
-        events = kMoveUpdateAnimation(c, self, 1.0f);
+        events = components::kUpdateAnimation(c, self, 1.0f);
       } else if (state == 3 || state == 7) {
         Hero(self).velocity[0] = Hero(self).velocity[1] = 0.0f;
-        events = kMoveUpdateAnimation(c, self, 1.0f);
+        events = components::kUpdateAnimation(c, self, 1.0f);
       }
       break;
     }
@@ -425,8 +403,8 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
     const double since = double(int32_t(uint32_t(state::GameTick.Get()) - memory::Load32(self + kMoveStateStart)));
     if (since >= kMovePushFrom() && since <= kMovePushTo()) {
       const double speed = kMovePushSpeed();
-      v[0] = fpu::Round(c, kMoveCos(c, heading) * speed);
-      v[1] = fpu::Round(c, kMoveSin(c, heading) * speed);
+      v[0] = fpu::Round(c, math::kCosAngle16(c, heading) * speed);
+      v[1] = fpu::Round(c, math::kSinAngle16(c, heading) * speed);
     }
   }
 
@@ -444,7 +422,7 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
     constrain = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, MoveVirtual(list, kMoveFindComponentSlot),
                                                                      list, kMoveConstrainedComponent) != 0;
   }
-  if (constrain) kMoveConstrain(c, self, velocity, planeMask);
+  if (constrain) kConstrainToViewPlanes(c, self, velocity, planeMask);
 
   // The step vector: this step's velocity, the push, and the motion member's vertical part.
   const Vec3f vel = memory::Ref<Vec3f>(velocity);
@@ -467,7 +445,7 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
                                                               kMoveStepVector);
   const uint32_t displacement = Hero(self).fixedMovement != 0 ? kMoveFixedVector : kMoveStepVector;
 
-  const uint32_t result = kMoveWithCollision(c, self, displacement, 0, 0, 0, 0);
+  const uint32_t result = core::kMoveWithCollision(c, self, displacement, 0, 0, 0, 0);
   memory::StoreF32(self + kMovePush, 0.0f);
   memory::StoreF32(self + kMovePush + 4, 0.0f);
   if (result & kMoveBlockedBits) {
@@ -485,7 +463,7 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
     memory::Store8(self + kMoveBumpCountdown, kMoveBumpFrames);
     ReactToStop(c, self, state);
     if (state == 7) kMoveHandleStateLand(c, self + core::kHeroStates[7].offset);
-    if (state == kStateDive) kMoveRequestState(c, self, 11);
+    if (state == kStateDive) components::kRequestState(c, self, 11);
   } else if (memory::Load8(self + kMoveBumpCountdown) != 0) {
     memory::Store8(self + kMoveBumpCountdown, uint8_t(memory::Load8(self + kMoveBumpCountdown) - 1));
   }
@@ -493,14 +471,14 @@ uint16_t HeroCharacter::MoveStep(X86Context& c, uint32_t self, int32_t mode, uin
   const Vec3f now = memory::Ref<Vec3f>(MoveSlot(c, self, kMovePositionSlot));
   if (memory::Load8(kMoveFloorCheckByte) != 0 && Hero(self).hoverMode != 0 &&
       (memory::Load8(kMoveLevelFlags) & kMoveNoFloorFlagBit) == 0) {
-    const bool found = kMoveQueryFloorPatches(c, memory::Load32(kMoveLevelWord), now.x, now.y, now.z,
+    const bool found = core::kQueryFloorPatches(c, memory::Load32(kMoveLevelWord), now.x, now.y, now.z,
                                               kMoveFloorRadius(), kMoveFloorKind) != 0.0;
-    const bool flag = kMoveGetFloorFlag(c, player) != 0;
-    if (flag && !found) kMoveSetFloorFlag(c, player, 0);
-    if (!flag && found) kMoveSetFloorFlag(c, player, 1);
+    const bool flag = kGetPlayerFloorFlag(c, player) != 0;
+    if (flag && !found) script::kSetPlayerFloorFlag(c, player, 0);
+    if (!flag && found) script::kSetPlayerFloorFlag(c, player, 1);
   }
 
-  if (!kMoveViewInactive(c) && int32_t(memory::Load32(kMoveLivingPlayers)) > 1 && !paused &&
+  if (!core::kIsViewStateActive(c) && int32_t(memory::Load32(kMoveLivingPlayers)) > 1 && !paused &&
       (double(now.x) != px || double(now.y) != py)) {
     const uint32_t mask = memory::Load32(planeMask);
     for (int i = 0; i < kViewBoundPlaneCount; ++i) {

@@ -8,6 +8,14 @@
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -17,26 +25,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kPendingRequestState;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kPendingCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kPendingSin;
-constexpr Entry<0x1C432, Thiscall, uint32_t(uint32_t self)> kPendingHasFlag2;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kPendingQueryFloorPatches;
 constexpr Entry<0x8BC75, Thiscall, void(uint32_t state, uint32_t velocity)> kPendingSetLaunchVelocity;
 constexpr Entry<kApplyHealthLossAt, Thiscall, void(uint32_t hero, float loss)> kPendingApplyHealthLoss;
-constexpr Entry<0x41365, Cdecl, void(int32_t kind, float x, float y, float z, float vx, float vy, float vz)>
-    kPendingSpawnCompositeEffect;
-constexpr Entry<0x3F62C, Cdecl,
-                void(uint32_t object, uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading,
-                     float scale, float pushOut, uint32_t templateFlag)>
-    kPendingSpawnEffectArc;
-constexpr Entry<0x4EF37, Thiscall, void(uint32_t list, uint32_t key)> kPendingHudRemoveByKey;
-constexpr Entry<0x83340, Cdecl, void(int32_t slot)> kPendingSwapPortsToPlayer;
-constexpr Entry<kReleasePlayerSlotObjectAt, Cdecl, void(int32_t slot)> kPendingReleaseSlotObject;
-constexpr Entry<0x45DD9, Cdecl, void()> kPendingUpdatePlayerCounts;
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t slot)> kPendingIsAiDriven;
-constexpr Entry<0x46591, Cdecl, uint32_t()> kPendingClearModeStateIfFlagged;
 
 constexpr guest::ImageConstant<float, 0x1B58D8> kPendingPushMedium;
 constexpr guest::ImageConstant<float, 0x1B5904> kPendingPushLaunch;
@@ -91,7 +81,7 @@ Vec3f PendingPosition(X86Context& c, uint32_t self) { return memory::Ref<Vec3f>(
 bool PendingOnlyStaggers(X86Context& c, uint32_t self) {
   const Vec3f p = PendingPosition(c, self);
   const float radius = float(guest::CallAt<Thiscall, double(uint32_t)>(c, PendingVirtual(self, kPendingRadiusSlot), self));
-  const double q = kPendingQueryFloorPatches(c, memory::Load32(kPendingLevelWord), p.x, p.y, p.z, radius, kPendingFloorKind);
+  const double q = core::kQueryFloorPatches(c, memory::Load32(kPendingLevelWord), p.x, p.y, p.z, radius, kPendingFloorKind);
   return Hero(self).hoverMode != 0 && memory::Load8(kPendingOutdoorByte) != 0 && q != double(kPendingZero());
 }
 
@@ -114,21 +104,21 @@ void PendingDefeat(X86Context& c, uint32_t self) {
   PlayerSlotOf(slot).health = 0.0f;
   PlayerSlotOf(slot).lastLoss = 0.0f;
   Hero(self).base.stateMaskLow |= kPendingDefeatedBits;
-  kPendingHudRemoveByKey(c, memory::Load32(kPendingHudList), memory::Load32(self + kPendingHudKey));
+  components::kRemoveByKey(c, memory::Load32(kPendingHudList), memory::Load32(self + kPendingHudKey));
   memory::Store32(self + kPendingHudKey, 0xFFFFFFFFu);
   memory::StoreF32(self + kPendingCleared908, 0.0f);
   if (const uint32_t power = memory::Load32(self + kPendingPowerUseState + kPendingActivePower)) {
     guest::CallAt<Thiscall, void(uint32_t)>(c, PendingVirtual(power, kPendingEndPowerSlot), power);
   }
-  kPendingRequestState(c, self, kStateDefeated);
+  components::kRequestState(c, self, kStateDefeated);
   memory::Store32(self + kPendingDefeatTick, uint32_t(state::GameTick.Get()));
   if (int32_t(memory::Load32(kPendingPlayerCount)) == 1) {
     const int32_t other = (slot + 1) % 2;
-    if (!kPendingIsAiDriven(c, slot) && PlayerSlotOf(other).health > kPendingZero()) kPendingSwapPortsToPlayer(c, slot);
-    if (kPendingIsAiDriven(c, slot)) kPendingReleaseSlotObject(c, slot);
+    if (!platform::kIsPlayerSlotAiDriven(c, slot) && PlayerSlotOf(other).health > kPendingZero()) kSwapPlayerPortsToPlayer(c, slot);
+    if (platform::kIsPlayerSlotAiDriven(c, slot)) session::kReleasePlayerSlotObject(c, slot);
   }
-  kPendingUpdatePlayerCounts(c);
-  kPendingClearModeStateIfFlagged(c);
+  mainloop::kUpdatePlayerCounts(c);
+  session::kClearModeStateIfFlagged(c);
   memory::Store8(kPendingDefeatByte, 1);
   if (memory::Load8(kPendingEasyByte) == 0) {
     const PlayerSlot& o = PlayerSlotOf((slot + 1) % 2);
@@ -156,7 +146,7 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self) {
   const uint32_t flags = h.hitKindWord;
   const bool directed = ((flags >> 16) & kPendingDirectedKinds) != 0;
   if (directed) {
-    const Vec3f d{float(kPendingCos(c, from)), float(kPendingSin(c, from)), 0.0f};
+    const Vec3f d{float(math::kCosAngle16(c, from)), float(math::kSinAngle16(c, from)), 0.0f};
     const auto scaled = [&](float k) {
       return Vec3f{float(fpu::Round(c, double(d.x) * k)), float(fpu::Round(c, double(d.y) * k)), 0.0f};
     };
@@ -172,7 +162,7 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self) {
       push = scaled(kPendingPushHeavy());
       push.z = float(fpu::Round(c, double(kPendingHeavyLift()) * kPendingPushHeavy()));
       keep = true, level = 3;
-    } else if ((flags & 0x10000000) && kPendingHasFlag2(c, kPendingOptionRecord) != 0) {
+    } else if ((flags & 0x10000000) && mainloop::kHasFlag2(c, kPendingOptionRecord) != 0) {
       push = scaled(kPendingPushMedium()), level = 1;
     } else if (flags & 0x10000000) {
       push = scaled(kPendingPushKnockback());
@@ -196,22 +186,22 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self) {
 
   switch (level) {
     case 2:
-      if (state != 3 && state != 5) kPendingRequestState(c, self, PendingOnlyStaggers(c, self) ? 2 : 3);
+      if (state != 3 && state != 5) components::kRequestState(c, self, PendingOnlyStaggers(c, self) ? 2 : 3);
       break;
     case 1:
-      if (((flags >> 16) & kPendingNoSmallReaction) == 0) kPendingRequestState(c, self, 2);
+      if (((flags >> 16) & kPendingNoSmallReaction) == 0) components::kRequestState(c, self, 2);
       break;
     case 4:
       if (state != 4 && state != 5) {
         if (PendingOnlyStaggers(c, self)) {
-          kPendingRequestState(c, self, 2);
+          components::kRequestState(c, self, 2);
         } else {
           guest::StackFrame frame(c);
           const uint32_t launch = frame.Alloc(8);
           memory::StoreF32(launch, push.x);
           memory::StoreF32(launch + 4, push.y);
           kPendingSetLaunchVelocity(c, self + kPendingKnockbackState, launch);
-          kPendingRequestState(c, self, 4);
+          components::kRequestState(c, self, 4);
         }
       }
       break;
@@ -225,14 +215,14 @@ void HeroCharacterApplyPendingHit(X86Context& c, uint32_t self) {
     const float z = float(fpu::Round(c, double(p.z) + kPendingEffectHeight()));
     const uint32_t hit = Hero(self).hitKindWord;
     if (int32_t(memory::Load32(kPendingEffectsWord)) > 0 && (hit & 0x7) != 0) {
-      kPendingSpawnCompositeEffect(c, 1, p.x, p.y, z, 0.0f, 0.0f, 0.0f);
+      components::kSpawnCompositeEffect(c, 1, p.x, p.y, z, 0.0f, 0.0f, 0.0f);
     }
     const int32_t slot = Hero(self).player;
     if ((hit & 0x8) != 0 && PlayerSlotOf(slot).health <= 0.0f) {
       const uint32_t part = PendingCall(c, self, kPendingRenderPartSlot);
       const uint32_t model = PendingCall(c, part, 1);
       const Vec3f q = PendingPosition(c, self);
-      kPendingSpawnEffectArc(c, self, model, self + kPendingPose, q.x, q.y, q.z, int16_t(memory::Load16(self + 4)), 1.0f,
+      effects::kSpawnModelBreakup(c, self, model, self + kPendingPose, q.x, q.y, q.z, int16_t(memory::Load16(self + 4)), 1.0f,
                              0.0f, 0);
     }
     Hero(self).accumulatedDamage = 0.0f;

@@ -6,6 +6,10 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_combat.h"
 #include "title/hero/player_slots.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -14,16 +18,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kIsPadButtonDownAt, Cdecl, uint32_t(uint32_t pad, uint32_t mask)> kInputIsPadButtonDown;
-constexpr Entry<kCountEquippedPowersAt, Cdecl, int32_t(int32_t player)> kInputCountEquippedPowers;
-constexpr Entry<kGetPowerButtonAt, Cdecl, int32_t(int32_t player, int32_t e)> kInputGetPowerButton;
 constexpr Entry<0x883D6, Thiscall, void(uint32_t state)> kInputSignalPowerRefused;
-constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kInputPowerDescriptorById;
-constexpr Entry<0x70BB1, Cdecl, uint8_t(uint32_t slot, uint32_t name)> kInputSubRecordByteAt;
-constexpr Entry<0x69C6E, Cdecl, int32_t(int32_t level)> kInputEffectivePowerLevel;
-constexpr Entry<0x1C418, Thiscall, uint32_t(uint32_t self)> kInputHasFlag4;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kInputSegmentEffectManager;
-constexpr Entry<kRemoveEntriesWithKeyAt, Thiscall, void(uint32_t manager, int32_t key)> kInputRemoveEntriesWithKey;
 
 constexpr guest::ImageConstant<float, 0x1B4A24> kInputEnergyFloor;
 constexpr uint32_t kInputModifierBindings = 0x2C43B8;
@@ -41,12 +36,12 @@ uint32_t InputVirtual(uint32_t object, uint32_t slot) { return memory::Load32(me
 uint8_t HeroCharacterHandlePowerInput(X86Context& c, uint32_t self, uint32_t pad) {
   const int32_t slot = Hero(self).player;
   const uint32_t pressed = memory::Load32(pad + 16);
-  const bool modifier = kInputIsPadButtonDown(c, pad, memory::Load32(kInputModifierBindings + 4 * uint32_t(slot))) != 0;
+  const bool modifier = kIsPadButtonDown(c, pad, memory::Load32(kInputModifierBindings + 4 * uint32_t(slot))) != 0;
   const uint32_t powerState = Hero(self).stateTable[kStatePowerUse];
   if (PlayerSlotOf(slot).energy < kInputEnergyFloor()) {
     if (modifier) {
-      for (int32_t e = 0; e < kInputCountEquippedPowers(c, slot); ++e) {
-        if ((uint32_t(kInputGetPowerButton(c, slot, e)) & pressed) != 0) kInputSignalPowerRefused(c, powerState);
+      for (int32_t e = 0; e < script::kCountEquippedPowers(c, slot); ++e) {
+        if ((uint32_t(kGetPowerButton(c, slot, e)) & pressed) != 0) kInputSignalPowerRefused(c, powerState);
       }
     }
     return 0;
@@ -55,17 +50,17 @@ uint8_t HeroCharacterHandlePowerInput(X86Context& c, uint32_t self, uint32_t pad
   if (state == 3 || state == 4 || state == 5 || state == kStateDefeated) return 0;
   if (!modifier) return 0;
   int32_t e = 0;
-  const int32_t count = kInputCountEquippedPowers(c, slot);
-  while (e < count && (uint32_t(kInputGetPowerButton(c, slot, e)) & pressed) == 0) ++e;
+  const int32_t count = script::kCountEquippedPowers(c, slot);
+  while (e < count && (uint32_t(kGetPowerButton(c, slot, e)) & pressed) == 0) ++e;
   if (e >= count) return 0;
-  const uint32_t descriptor = kInputPowerDescriptorById(c, PlayerSlotOf(slot).powers[e].id);
+  const uint32_t descriptor = mainloop::kPowerDescriptorById(c, PlayerSlotOf(slot).powers[e].id);
   if (descriptor == 0) return 0;
-  const uint8_t rank = kInputSubRecordByteAt(c, PlayerSlotAddress(slot), descriptor + kInputDescriptorName);
-  const int32_t level = kInputEffectivePowerLevel(c, rank);
+  const uint8_t rank = mainloop::kHeroGetSubRecordByteAtName(c, PlayerSlotAddress(slot), descriptor + kInputDescriptorName);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, rank);
   const uint8_t ok = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, int32_t)>(
       c, InputVirtual(descriptor, kInputUsableSlot), descriptor, self, level);
   if (ok == 0 || rank == 0) return 0;
-  if (kInputHasFlag4(c, kInputOptionRecord) == 0) {
+  if (mainloop::kHasFlag4(c, kInputOptionRecord) == 0) {
     const double cost = guest::CallAt<Thiscall, double(uint32_t, int32_t, int32_t)>(
         c, InputVirtual(descriptor, kInputCostSlot), descriptor, rank, slot);
     if (double(PlayerSlotOf(slot).energy) < cost) {
@@ -74,7 +69,7 @@ uint8_t HeroCharacterHandlePowerInput(X86Context& c, uint32_t self, uint32_t pad
     }
   }
   if ((memory::Load8(kInputHintFlags) & kInputPowerHintShown) == 0) {
-    kInputRemoveEntriesWithKey(c, kInputSegmentEffectManager(c), 0);
+    kSegmentEffectManagerRemoveEntriesWithKey(c, components::kGetSegmentEffectManager(c), 0);
     memory::Store8(kInputHintFlags, memory::Load8(kInputHintFlags) | kInputPowerHintShown);
   }
   return 1;

@@ -8,6 +8,10 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -17,15 +21,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kGetPlayerPadAt, Cdecl, uint32_t(int32_t i)> kPowerGetPlayerPad;
-constexpr Entry<kIsPadButtonDownAt, Cdecl, uint32_t(uint32_t pad, uint32_t mask)> kPowerIsPadButtonDown;
-constexpr Entry<kGetPowerButtonAt, Cdecl, int32_t(int32_t i, int32_t e)> kPowerGetPowerButton;
 constexpr Entry<kStartEquippedPowerAt, Thiscall, uint32_t(uint32_t hero, int32_t e)> kPowerStartEquipped;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kPowerReleaseLinks;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kPowerMoveWithCollision;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kPowerTrackWeight;
 constexpr guest::ImageConstant<uint32_t, 0x1B59AC> kPowerTrackFade;
@@ -79,7 +75,7 @@ void PowerUseState::Enter(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPowerUseEnterAt, PowerUseState::Enter, guest::Thiscall);
 
 uint32_t PowerUseState::Exit(X86Context& c, uint32_t self) {
-  kPowerReleaseLinks(c, StateOwner(self) + kPowerTargets);
+  math::kReleaseLinks(c, StateOwner(self) + kPowerTargets);
   const uint32_t power = Use(self).power;
   if (power == 0) return 0;
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, StateVirtual(power, kPowerEndSlot), power);
@@ -99,9 +95,9 @@ uint8_t PowerUseState::IsInputReleased(X86Context& c, uint32_t self) {
   const int32_t entry = Use(self).entry;
   if (entry < 0) return 0;
   const int32_t player = Hero(StateOwner(self)).player;
-  const uint32_t pad = kPowerGetPlayerPad(c, player);
-  if (kPowerIsPadButtonDown(c, pad, memory::Load32(kPowerModifierButtons + 4 * uint32_t(player))) == 0) return 1;
-  return kPowerIsPadButtonDown(c, pad, uint32_t(kPowerGetPowerButton(c, player, entry))) == 0 ? 1 : 0;
+  const uint32_t pad = components::kGetPlayerPad(c, player);
+  if (kIsPadButtonDown(c, pad, memory::Load32(kPowerModifierButtons + 4 * uint32_t(player))) == 0) return 1;
+  return kIsPadButtonDown(c, pad, uint32_t(kGetPowerButton(c, player, entry))) == 0 ? 1 : 0;
 }
 GUEST_ROUTINE(kPowerUseIsInputReleasedAt, PowerUseState::IsInputReleased, guest::Thiscall);
 
@@ -134,7 +130,7 @@ uint8_t PowerUseState::TrySelectPowerButton(X86Context& c, uint32_t self, uint32
   const uint32_t hero = StateOwner(self);
   const int32_t player = Hero(hero).player;
   for (int32_t e = 0; e < kPowerEntries; ++e) {
-    if (kPowerIsPadButtonDown(c, pad, uint32_t(kPowerGetPowerButton(c, player, e))) == 0) continue;
+    if (kIsPadButtonDown(c, pad, uint32_t(kGetPowerButton(c, player, e))) == 0) continue;
     if (CanStartPower(self, pad) == 0) return 0;
     kPowerStartEquipped(c, hero, e);
     Use(self).entry = e;
@@ -148,11 +144,11 @@ void PowerUseState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   const uint32_t hero = StateOwner(self);
   if (Use(self).power == 0) {
     if (IsInputReleased(c, self) != 0) {
-      if (Hero(hero).pendingState == kNoState) kStateRequestState(c, hero, Hero(hero).previousState);
+      if (Hero(hero).pendingState == kNoState) components::kRequestState(c, hero, Hero(hero).previousState);
     } else {
       TrySelectPowerButton(c, self, pad);
       if (Use(self).power == 0) {
-        kStateRequestState(c, hero, Hero(hero).previousState);
+        components::kRequestState(c, hero, Hero(hero).previousState);
         const Vec3f v = PowerVelocity(c, hero);
         SetHeroVelocity(c, hero, v.x, v.y, Use(self).savedVertical);
       }
@@ -169,12 +165,12 @@ void PowerUseState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     guest::StackFrame frame(c);
     const uint32_t drop = frame.Alloc(12);
     memory::Ref<Vec3f>(drop) = {0.0f, 0.0f, vertical};
-    kPowerMoveWithCollision(c, hero, drop, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, hero, drop, 0, 0, 0, 0);
   } else {
-    kStateMoveStep(c, hero, power != 0 ? int32_t(memory::Load32(power + kPowerMoveMode)) : 0, pad, 0);
+    kMoveStep(c, hero, power != 0 ? int32_t(memory::Load32(power + kPowerMoveMode)) : 0, pad, 0);
   }
   if (int32_t(memory::Load32(hero + kPowerLastAnimationTick)) != StateTick()) {
-    kStateUpdateAnimation(c, hero, power != 0 ? memory::LoadF32(power + kPowerSpeedFactor) : 1.0f);
+    components::kUpdateAnimation(c, hero, power != 0 ? memory::LoadF32(power + kPowerSpeedFactor) : 1.0f);
   }
 }
 GUEST_ROUTINE(kPowerUseUpdateAt, PowerUseState::Update, guest::Thiscall);

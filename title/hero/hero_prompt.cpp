@@ -4,6 +4,10 @@
 #include "host/runtime/memory.h"
 #include "title/hero/hero_character.h"
 #include "title/hud/hud_element.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace hero {
 namespace {
@@ -11,15 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x46508, Cdecl, int32_t(uint32_t button)> kPromptButtonGlyph;
-constexpr Entry<0x3A201, Cdecl, void(uint32_t dst, uint32_t src)> kPromptWStrToNarrow;
-constexpr Entry<0x4F23E, Thiscall, uint32_t(uint32_t table, int32_t key)> kPromptFindElement;
-constexpr Entry<0x506E8, Cdecl, uint32_t(uint32_t key, int32_t variant)> kPromptCreateElement;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t element, int32_t frames)> kPromptSetFadeFrames;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t element, float value)> kPromptSetParamFloat;
-constexpr Entry<0x4CFA5, Thiscall, void(uint32_t element, uint8_t enabled)> kPromptSetEnabled;
-constexpr Entry<0x4DA6A, Thiscall, void(uint32_t element, int32_t word)> kPromptSetLinkWord;
 
 constexpr uint32_t kPromptUseButtonWords = 0x2C43E0;  // equipped-power entry 3, a word per player
 constexpr uint32_t kPromptOtherButton = 4;
@@ -51,38 +46,38 @@ void HeroCharacter::SetPromptText(X86Context& c, uint32_t self, uint32_t text) {
   if (text != 0) {
     const uint32_t bound = memory::Load32(kPromptUseButtonWords + 4 * uint32_t(player));
     const int32_t first = int32_t(memory::Load16(text));
-    if (bound != 0 && first == kPromptButtonGlyph(c, bound)) {
+    if (bound != 0 && first == session::kButtonGlyphCode(c, bound)) {
       linked = true, button = bound, text += 2;
-    } else if (first == kPromptButtonGlyph(c, kPromptOtherButton)) {
+    } else if (first == session::kButtonGlyphCode(c, kPromptOtherButton)) {
       linked = true, button = kPromptOtherButton, text += 2;
     }
     // The narrow copy gets room for the whole text; an overlong text is cut at the bound.
     const uint32_t units = PromptUnits(text);
     narrow = frame.Alloc(units + 1);
     if (units < kPromptMaxUnits) {
-      kPromptWStrToNarrow(c, narrow, text);
+      platform::kWStrToNarrow(c, narrow, text);
     } else {
       for (uint32_t k = 0; k < units; ++k) memory::Store8(narrow + k, uint8_t(memory::Load16(text + 2 * k)));
     }
   }
 
   const uint32_t table = memory::Load32(kPromptKeyTable);
-  uint32_t element = kPromptFindElement(c, table, int32_t(memory::Load32(self + kPromptElementKey)));
+  uint32_t element = script::kFindByKey(c, table, int32_t(memory::Load32(self + kPromptElementKey)));
   if (element == 0) {
-    element = kPromptCreateElement(c, kPromptTextKey, player == 1 ? 1 : 0);
-    kPromptSetFadeFrames(c, element, kPromptFadeFrames);
-    kPromptSetParamFloat(c, element, kPromptShownParam());
+    element = script::kCreateHudElementA(c, kPromptTextKey, player == 1 ? 1 : 0);
+    components::kSetFadeFrames(c, element, kPromptFadeFrames);
+    script::kSetParamFloat(c, element, kPromptShownParam());
     memory::Store32(self + kPromptElementKey, memory::Load32(element + kPromptElementOwnKey));
   }
   if (text != 0) {
-    if (linked) kPromptSetLinkWord(c, element, int32_t(button));
+    if (linked) script::kSetLinkWord(c, element, int32_t(button));
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(element, hud::kSlotSetText), element,
                                                      narrow);
-    kPromptSetParamFloat(c, element, kPromptShownParam());
-    kPromptSetEnabled(c, element, 1);
+    script::kSetParamFloat(c, element, kPromptShownParam());
+    script::kSetEnabled(c, element, 1);
   } else {
-    kPromptSetParamFloat(c, element, kPromptHiddenParam());
-    kPromptSetEnabled(c, element, 0);
+    script::kSetParamFloat(c, element, kPromptHiddenParam());
+    script::kSetEnabled(c, element, 0);
   }
 }
 GUEST_ROUTINE(kSetPromptTextAt, HeroCharacter::SetPromptText, guest::Thiscall);

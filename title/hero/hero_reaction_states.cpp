@@ -10,6 +10,10 @@
 #include "host/runtime/memory.h"
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_state_common.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -18,8 +22,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x84DCB, Thiscall, void(uint32_t hero)> kReactDropCarried;
-constexpr Entry<0x82769, Thiscall, void(uint32_t hero, uint32_t ignored)> kReactReleaseGrabbed;
 constexpr Entry<0x140460, Cdecl, int32_t(int32_t player)> kReactReturnsOne;
 constexpr Entry<0x892B6, Thiscall, void(uint32_t state, uint32_t pad, float f1, float f2)> kReactHoverButtons;
 
@@ -44,8 +46,8 @@ int32_t EndTick(uint32_t self) { return int32_t(memory::Load32(self + kReactEndT
 void SetEndTick(uint32_t self, int32_t t) { memory::Store32(self + kReactEndTick, uint32_t(t)); }
 
 void PlayOnce(X86Context& c, uint32_t self, uint32_t hero, uint32_t animation) {
-  SetEndTick(self, StateTick() + int32_t(kStateAnimationLength(c, animation)));
-  kStatePlay(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kStateBlend(), kPlayFlags);
+  SetEndTick(self, StateTick() + int32_t(animation::kAnimationLength(c, animation)));
+  animation::kAnimationPlayerPlay(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kStateBlend(), kPlayFlags);
 }
 
 // Tracks 0 and 1 take the hover animation again and it is pushed over them.
@@ -53,8 +55,8 @@ void SettleIntoHover(X86Context& c, uint32_t hero) {
   const uint32_t settle = HeroAnimationEntry(hero, kPoseSettleEntry);
   memory::Store32(HeroTrack(hero, 0), settle);
   memory::Store32(HeroTrack(hero, 1), settle);
-  kStateDetachFirst(c, hero + kHeroAnimationPlayer, -1);
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, settle, kStateBlend(), kPlayFlags);
+  animation::kAnimationPlayerDetachFirst(c, hero + kHeroAnimationPlayer, -1);
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, settle, kStateBlend(), kPlayFlags);
 }
 
 }  // namespace
@@ -62,10 +64,10 @@ void SettleIntoHover(X86Context& c, uint32_t hero) {
 void HitReactionState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   HeroCharacter& h = Hero(hero);
-  kStatePlayVoiceLine(c, h.player, kReactVoiceLine);
-  kReactDropCarried(c, hero);
-  kReactReleaseGrabbed(c, hero, 0);
-  kStateRequestSubState(c, hero, 0);
+  script::kPlayHeroVoiceLine(c, h.player, kReactVoiceLine);
+  kHeroCharacterDropCarriedObject(c, hero);
+  kHeroCharacterReleaseGrabbedCharacter(c, hero, 0);
+  kRequestSubState(c, hero, 0);
   if (kReactReturnsOne(c, h.player) != 0) memory::Store8(kReactShakeByte, 1);
   const int32_t count = int8_t(memory::Load8(hero + kHeroTrackCount));
   if (count > 4) {
@@ -80,17 +82,17 @@ void HitReactionState::Enter(X86Context& c, uint32_t self) {
   if (animation != 0) {
     PlayOnce(c, self, hero, animation);
   } else {
-    kStateRequestState(c, hero, Hero(hero).previousState);
+    components::kRequestState(c, hero, Hero(hero).previousState);
   }
 }
 GUEST_ROUTINE(kHitReactionEnterAt, HitReactionState::Enter, guest::Thiscall);
 
 void HitReactionState::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t hero = StateOwner(self);
-  kStateUpdateAnimation(c, hero, 1.0f);
+  components::kUpdateAnimation(c, hero, 1.0f);
   if (StateTick() >= EndTick(self) - 1) {
     const int32_t previous = Hero(hero).previousState;
-    kStateRequestState(c, hero, previous == 3 || previous == 4 || previous == 5 ? kStateDefault : previous);
+    components::kRequestState(c, hero, previous == 3 || previous == 4 || previous == 5 ? kStateDefault : previous);
   }
 }
 GUEST_ROUTINE(kHitReactionUpdateAt, HitReactionState::Update, guest::Thiscall);
@@ -100,7 +102,7 @@ void GetUpState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
   const uint32_t animation = HeroAnimationEntry(hero, int32_t(memory::Load32(self + kGetUpEntryField)));
   if (animation == 0) {
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
   PlayOnce(c, self, hero, animation);
@@ -111,8 +113,8 @@ GUEST_ROUTINE(kGetUpEnterAt, GetUpState::Enter, guest::Thiscall);
 
 void GetUpState::Update(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t hero = StateOwner(self);
-  kStateUpdateAnimation(c, hero, 1.0f);
-  if (StateTick() >= EndTick(self)) kStateRequestState(c, hero, kStateDefault);
+  components::kUpdateAnimation(c, hero, 1.0f);
+  if (StateTick() >= EndTick(self)) components::kRequestState(c, hero, kStateDefault);
 }
 GUEST_ROUTINE(kGetUpUpdateAt, GetUpState::Update, guest::Thiscall);
 
@@ -121,7 +123,7 @@ void HoverPoseState::Enter(X86Context& c, uint32_t self) {
   const uint32_t animation = HeroAnimationEntry(hero, kPoseEntry);
   // The frame count as it is stored, not through the animation's length routine.
   SetEndTick(self, StateTick() + int32_t(memory::Load32(animation + 4)));
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kPushFlags);
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kPushFlags);
 }
 GUEST_ROUTINE(kHoverPoseEnterAt, HoverPoseState::Enter, guest::Thiscall);
 
@@ -134,16 +136,16 @@ void HoverPoseState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   const uint8_t flags = memory::Load8(hero + kHeroAnimationFlags);
   if (flags & kPoseDoneBit) {
     memory::Store8(hero + kHeroAnimationFlags, uint8_t(flags & ~kPoseDoneBit));
-    kStateRequestState(c, hero, kStateHover);
+    components::kRequestState(c, hero, kStateHover);
     return;
   }
-  kStateMoveStep(c, hero, 0, pad, 0);
+  kMoveStep(c, hero, 0, pad, 0);
   kReactHoverButtons(c, StateObjectOf(hero, kStateHover), pad, 0.0f, 0.0f);
   const double x = memory::LoadF32(pad + 24), y = memory::LoadF32(pad + 28);
   const double length = fpu::Round(c, std::sqrt(fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y))));
   if (length > kReactPoseStick()) {
     SettleIntoHover(c, hero);
-    kStateRequestState(c, hero, kStateHover);
+    components::kRequestState(c, hero, kStateHover);
   }
 }
 GUEST_ROUTINE(kHoverPoseUpdateAt, HoverPoseState::Update, guest::Thiscall);

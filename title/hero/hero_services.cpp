@@ -6,6 +6,10 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/session/player_roster.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace hero {
 namespace {
@@ -27,22 +31,12 @@ constexpr uint32_t kSpeedScaleDefaultHero = 0x44A7D4;
 constexpr uint32_t kSpeedScaleModeByte = 0x316AC2;
 constexpr int32_t kSpeedScaleStoppedState = 3;
 
-constexpr guest::Entry<0x6A089, guest::Cdecl, uint32_t(int32_t id)> kServicesPowerDescriptorById;
-constexpr guest::Entry<0x70BB1, guest::Cdecl, uint8_t(uint32_t slot, uint32_t name)> kServicesPowerLevelByte;
-constexpr guest::Entry<0x69C6E, guest::Cdecl, int32_t(int32_t level)> kServicesEffectivePowerLevel;
 constexpr uint32_t kDescriptorLevelName = 260;
 constexpr uint32_t kDescriptorMayStartSlot = 2;
 constexpr uint32_t kDescriptorStartSlot = 4;
 constexpr uint32_t kServicesPositionSlot = 1;
 constexpr uint32_t kServicesHeadingSlot = 3;
 
-constexpr guest::Entry<0x5A2E5, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
-    kServicesGetWorldMatrix;
-constexpr guest::Entry<0x65039, guest::Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)>
-    kServicesBeamStartKind4;
-constexpr guest::Entry<0x67B52, guest::Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kServicesBeamUpdate;
-constexpr guest::Entry<0x462D4, guest::Cdecl, void(int32_t player, float x, float y, float z, uint32_t flag)>
-    kServicesPlayPositionCue;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kTrailRate;
 constexpr guest::ImageConstant<float, 0x1B3D70> kTrailDirectionX;
 constexpr guest::ImageConstant<float, 0x1B479C> kTrailStep;
@@ -105,11 +99,11 @@ GUEST_ROUTINE(kIsPadButtonDownAt, IsPadButtonDown, guest::Cdecl);
 
 uint32_t HeroCharacter::StartEquippedPower(X86Context& c, uint32_t self, int32_t e) {
   const int32_t player = Hero(self).player;
-  const uint32_t d = kServicesPowerDescriptorById(c, PlayerSlotOf(player).powers[e].id);
+  const uint32_t d = mainloop::kPowerDescriptorById(c, PlayerSlotOf(player).powers[e].id);
   if (d == 0) return 0;
-  const int8_t level = int8_t(kServicesPowerLevelByte(c, PlayerSlotAddress(player), d + kDescriptorLevelName));
+  const int8_t level = int8_t(mainloop::kHeroGetSubRecordByteAtName(c, PlayerSlotAddress(player), d + kDescriptorLevelName));
   if (level <= 0) return 0;
-  const int32_t effective = kServicesEffectivePowerLevel(c, level);
+  const int32_t effective = mainloop::kEffectivePowerLevel(c, level);
   // The descriptor is asked with the hero first, then the level.
   const uint32_t allowed = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(
       c, ServicesVirtual(d, kDescriptorMayStartSlot), d, self, effective);
@@ -119,7 +113,7 @@ uint32_t HeroCharacter::StartEquippedPower(X86Context& c, uint32_t self, int32_t
       guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, ServicesVirtual(self, kServicesHeadingSlot), self)));
   const uint32_t position =
       guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, ServicesVirtual(self, kServicesPositionSlot), self);
-  const int32_t startLevel = kServicesEffectivePowerLevel(c, level);
+  const int32_t startLevel = mainloop::kEffectivePowerLevel(c, level);
   guest::CallAt<guest::Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(
       c, ServicesVirtual(d, kDescriptorStartSlot), d, startLevel, self, position, heading);
   return d;
@@ -131,12 +125,12 @@ void HeroCharacter::UpdateTrail(X86Context& c, uint32_t self) {
   if (beam == 0) return;
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48);
-  kServicesGetWorldMatrix(c, matrix, self, kTrailNode);
+  core::kGetWorldMatrix(c, matrix, self, kTrailNode);
   const uint32_t direction = frame.Alloc(8);
   memory::StoreF32(direction, kTrailDirectionX());
   memory::StoreF32(direction + 4, 0.0f);
-  kServicesBeamStartKind4(c, beam, kTrailRate(), kTrailKind, direction);
-  kServicesBeamUpdate(c, beam, matrix, kTrailStep());
+  components::kStartKind4(c, beam, kTrailRate(), kTrailKind, direction);
+  components::kPowerBeamUpdate(c, beam, matrix, kTrailStep());
 }
 GUEST_ROUTINE(kUpdateTrailAt, HeroCharacter::UpdateTrail, guest::Thiscall);
 
@@ -148,7 +142,7 @@ void HeroCharacter::EmitPositionCue(X86Context& c, uint32_t self) {
   const uint32_t at =
       guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, ServicesVirtual(self, kServicesPositionSlot), self);
   const float x = memory::LoadF32(at), y = memory::LoadF32(at + 4), z = memory::LoadF32(at + 8);
-  kServicesPlayPositionCue(c, Hero(self).player, x, y, z, flag);
+  session::kPlayPlayerGroupSound(c, Hero(self).player, x, y, z, flag);
 }
 GUEST_ROUTINE(kEmitPositionCueAt, HeroCharacter::EmitPositionCue, guest::Thiscall);
 

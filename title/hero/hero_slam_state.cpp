@@ -9,6 +9,14 @@
 #include "title/hero/hero_small_services.h"
 #include "title/hero/hero_state_common.h"
 #include "title/hero/player_slots.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -18,30 +26,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kSlamGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSlamSetStateMask;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kSlamHandleSet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kSlamReleaseLinks;
-constexpr Entry<0x7F419, Thiscall, void(uint32_t hero)> kSlamStartEnvelope;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kSlamVec2fNorm;
-constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSlamVec2fNormalize;
-constexpr Entry<0x7EA21, Thiscall, double(uint32_t hero)> kSlamGetReach;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kSlamAtan2Angle16;
-constexpr Entry<0x7BC23, Thiscall, uint32_t(uint32_t stats, uint32_t out, int32_t s)> kSlamGetValueList;
-constexpr Entry<0x7F496, Thiscall, void(uint32_t hero, int32_t kind)> kSlamPlayActionSound;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kSlamTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kSlamKeyedLookup;
-constexpr Entry<0x7C53B, Thiscall, void(uint32_t stats, uint32_t out, uint32_t inOut, int32_t k, int32_t slot)>
-    kSlamGetLevelStats;
-constexpr Entry<0x7C135, Thiscall, uint32_t(uint32_t stats)> kSlamRollChance;
-constexpr Entry<0x7D667, Thiscall, void(uint32_t hero)> kSlamDropMeterTier;
-constexpr Entry<0x7C349, Cdecl, int32_t(int32_t b)> kSlamGetGlobalIntStat;
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t i)> kSlamIsAiDriven;
-constexpr Entry<0x8003A, Thiscall, void(uint32_t hero, int16_t amount)> kSlamAddMeter;
-constexpr Entry<0x81C17, Thiscall, uint8_t(uint32_t hero, uint32_t target, float scale, uint32_t kind, uint32_t last)>
-    kSlamStrikeTarget;
-constexpr Entry<0x2E276, Cdecl, void(uint32_t hero, uint32_t target, uint32_t word, int32_t mode)> kSlamSpawnBurst;
-constexpr Entry<0x7E8A7, Thiscall, void(uint32_t hero)> kSlamSetBaseTracks;
 
 constexpr guest::ImageConstant<float, 0x1B4794> kSlamRise;
 constexpr guest::ImageConstant<float, 0x1B479C> kSlamCloseIn;
@@ -74,7 +59,7 @@ double SlamFloat(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, double(uint32_t)>(c, StateVirtual(object, slot), object);
 }
 Vec3f SlamPosition(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(SlamSlot(c, object, 1)); }
-uint64_t Mask(X86Context& c, uint32_t object) { return kSlamGetStateMask(c, object); }
+uint64_t Mask(X86Context& c, uint32_t object) { return core::kGetStateMask(c, object); }
 int32_t SlamToInt(double v) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return int32_t(0x80000000u);
   return int32_t(v);
@@ -89,7 +74,7 @@ Vec3f SlamVelocity(X86Context& c, uint32_t hero) {
 }
 
 void Strike(X86Context& c, uint32_t hero, uint32_t victim) {
-  kSlamPlayActionSound(c, hero, 1);
+  kHeroCharacterPlayActionSound(c, hero, 1);
   const int32_t player = Hero(hero).player;
   const uint32_t stats = kSlamPlayerStats + kSlamPlayerStatsBytes * uint32_t(player);
   guest::StackFrame frame(c);
@@ -101,28 +86,28 @@ void Strike(X86Context& c, uint32_t hero, uint32_t victim) {
   const bool b = (high & 4) != 0;
   if (!b) {
     const uint32_t r1 = frame.Alloc(8), r2 = frame.Alloc(8), r3 = frame.Alloc(8);
-    kSlamKeyedLookup(c, r1, kSlamKeyA);
-    kSlamKeyedLookup(c, r2, memory::Load32(victim + 44));
-    kSlamKeyedLookup(c, r3, kSlamKeyB);
-    const uint32_t db = kSlamTextDatabase(c);
+    script::kKeyedLookupSingletonLookup(c, r1, kSlamKeyA);
+    script::kKeyedLookupSingletonLookup(c, r2, memory::Load32(victim + 44));
+    script::kKeyedLookupSingletonLookup(c, r3, kSlamKeyB);
+    const uint32_t db = core::kTextDatabaseInstance(c);
     if (guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, StateVirtual(db, 14), db, r1, r2,
                                                                                  r3) != 0) {
       memory::StoreF32(bonus, 0.0f);
     }
-    kSlamGetLevelStats(c, stats, dmg, bonus, 1, 2);
-    if (kSlamRollChance(c, stats) != 0) hit = 0x10000800;
+    kGetLevelStats(c, stats, dmg, bonus, 1, 2);
+    if (kRollChance(c, stats) != 0) hit = 0x10000800;
   }
   int32_t damage = int16_t(memory::Load16(dmg));
   if (memory::Load8(hero + kSlamMeterMode) != 0) {
     damage = int16_t(damage * 3);
-    kSlamDropMeterTier(c, hero);
+    kHeroCharacterDropMeterTier(c, hero);
   } else if ((high & 0x14) != 0) {
-    int32_t m = kSlamGetGlobalIntStat(c, 2);
+    int32_t m = kGetGlobalIntStat(c, 2);
     if (b) m = -m;
-    if (kSlamIsAiDriven(c, PlayerSlotOf(0).hero == hero ? 0 : 1)) {
+    if (platform::kIsPlayerSlotAiDriven(c, PlayerSlotOf(0).hero == hero ? 0 : 1)) {
       m = SlamToInt(fpu::Round(c, double(m) * kSlamLiftHeight()));
     }
-    kSlamAddMeter(c, hero, int16_t(m));
+    kHeroCharacterAddMeter(c, hero, int16_t(m));
   }
   const uint32_t state = memory::Load32(kSlamGenerator) * 1664525u + 1013904223u;
   memory::Store32(kSlamGenerator, state);
@@ -130,9 +115,9 @@ void Strike(X86Context& c, uint32_t hero, uint32_t victim) {
   ps.damageMin = damage;
   ps.damageMax = SlamToInt(fpu::Round(
       c, fpu::Round(c, fpu::Round(c, double(state >> 16) * kSlamDamageSpread()) + kSlamOne()) * double(damage)));
-  if (kSlamStrikeTarget(c, hero, victim, 0.0f, hit, 0) != 0 && !b) {
+  if (kHeroCharacterStrikeTarget(c, hero, victim, 0.0f, hit, 0) != 0 && !b) {
     const uint32_t table = memory::Load32(hero + kHeroAnimationTableField);
-    kSlamSpawnBurst(c, hero, victim, memory::Load32(table + 8 * uint32_t(kSlamBurstEntry) + 4), 1);
+    components::kSpawnBurstByMode(c, hero, victim, memory::Load32(table + 8 * uint32_t(kSlamBurstEntry) + 4), 1);
   }
 }
 
@@ -143,7 +128,7 @@ void HeroStateWithHandle::Enter(X86Context& c, uint32_t self) {
   const uint32_t victim = SlamVictim(self);
   if (victim == 0 || (((Mask(c, victim) >> 32) & 0x14) != 0 && (uint32_t(Mask(c, victim)) & kDefeatedMaskBit) != 0)) {
     SetPhase(self, 4);
-    kStateRequestState(c, hero, kStateDefault);
+    components::kRequestState(c, hero, kStateDefault);
     return;
   }
   EnterContinued(c, self);
@@ -153,10 +138,10 @@ GUEST_ROUTINE(0x89FA7, HeroStateWithHandle::Enter, guest::Thiscall);
 // The throw's start, also reached through its second entries in the image.
 void HeroStateWithHandle::EnterContinued(X86Context& c, uint32_t self) {
   const uint32_t hero = StateOwner(self);
-  kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kSlamRiseEntry), kStateBlend(), 6);
+  animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kSlamRiseEntry), kStateBlend(), 6);
   SetPhase(self, 0);
   memory::Store32(self + kSlamStrikeTick, 0);
-  kSlamStartEnvelope(c, hero);
+  kStartViewEnvelope(c, hero);
 }
 GUEST_ROUTINE(0x8A000, HeroStateWithHandle::EnterContinued, guest::Thiscall);
 GUEST_ROUTINE(0x8A00B, HeroStateWithHandle::EnterContinued, guest::Thiscall);
@@ -170,11 +155,11 @@ void HeroStateWithHandle::Exit(X86Context& c, uint32_t self) {
     if (((mask >> 32) & 0x14) != 0) {
       uint32_t low = uint32_t(mask);
       low = (low & kDefeatedMaskBit) != 0 ? (low | 0x800200) : (low & ~0x200u);
-      kSlamSetStateMask(c, victim, low, uint32_t(mask >> 32));
+      core::kSetStateMask(c, victim, low, uint32_t(mask >> 32));
     }
-    kSlamHandleSet(c, self + kSlamHandle, 0);
+    math::kObjectHandleSet(c, self + kSlamHandle, 0);
   }
-  kSlamReleaseLinks(c, hero + kSlamTargets);
+  math::kReleaseLinks(c, hero + kSlamTargets);
 }
 GUEST_ROUTINE(0x8A030, HeroStateWithHandle::Exit, guest::Thiscall);
 
@@ -190,7 +175,7 @@ GUEST_ROUTINE(0x8A0D8, HeroStateWithHandle::Land, guest::Thiscall);
 
 void HeroStateWithHandle::Update(X86Context& c, uint32_t self, uint32_t pad) {
   const uint32_t hero = StateOwner(self);
-  kStateMoveStep(c, hero, 5, pad, 0);
+  kMoveStep(c, hero, 5, pad, 0);
   switch (Phase(self)) {
     case 0: {
       const Vec3f v = SlamVelocity(c, hero);
@@ -206,9 +191,9 @@ void HeroStateWithHandle::Update(X86Context& c, uint32_t self, uint32_t pad) {
       memory::StoreF32(d, float(fpu::Round(c, double(vp.x) - hp.x)));
       memory::StoreF32(d + 4, float(fpu::Round(c, double(vp.y) - hp.y)));
       const double gap = fpu::Round(
-          c, fpu::Round(c, kSlamVec2fNorm(c, d) - SlamFloat(c, victim, 5)) - SlamFloat(c, hero, 5));
-      kSlamVec2fNormalize(c, d, n);
-      const double k = fpu::Round(c, fpu::Round(c, gap - kSlamGetReach(c, hero)) * kSlamCloseIn());
+          c, fpu::Round(c, mainloop::kVec2fNorm(c, d) - SlamFloat(c, victim, 5)) - SlamFloat(c, hero, 5));
+      math::kVec2fNormalize(c, d, n);
+      const double k = fpu::Round(c, fpu::Round(c, gap - kGetReach(c, hero)) * kSlamCloseIn());
       const Vec3f now = SlamPosition(c, hero);
       const uint32_t moved = frame.Alloc(12);
       memory::Ref<Vec3f>(moved) = {float(fpu::Round(c, now.x + fpu::Round(c, memory::LoadF32(n) * k))),
@@ -228,19 +213,19 @@ void HeroStateWithHandle::Update(X86Context& c, uint32_t self, uint32_t pad) {
         return;
       }
       const uint32_t values = frame.Alloc(16);
-      kSlamGetValueList(c, kSlamPlayerStats + kSlamPlayerStatsBytes * uint32_t(Hero(hero).player), values,
+      kGetValueList(c, kSlamPlayerStats + kSlamPlayerStatsBytes * uint32_t(Hero(hero).player), values,
                         kSlamSlamEntry);
       const double value = int16_t(memory::Load16(values));
       memory::Store32(self + kSlamStart, uint32_t(StateTick()));
-      memory::Store32(self + kSlamEnd, uint32_t(StateTick() + int32_t(kStateAnimationLength(c, animation))));
+      memory::Store32(self + kSlamEnd, uint32_t(StateTick() + int32_t(animation::kAnimationLength(c, animation))));
       const uint32_t list = SlamSlot(c, hero, 41);
       const double f = SlamFloat(c, list, 13);
       memory::Store32(self + kSlamStrikeTick, uint32_t(StateTick() + fpu::Truncate(fpu::Round(c, value / f))));
-      kStatePlay(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kSlamBlendOut(), 0x802);
+      animation::kAnimationPlayerPlay(c, hero + kHeroAnimationPlayer, animation, kStateBlend(), kSlamBlendOut(), 0x802);
       SetHeroVelocity(c, hero, 0.0f, 0.0f, 0.0f);
       SetHeroVerticalStep(c, hero, float(fpu::Round(c, double(kStateGravity.Get()) * kSlamHang())));
       const uint64_t mask = Mask(c, victim);
-      kSlamSetStateMask(c, victim, uint32_t(mask) & ~0x200u, uint32_t(mask >> 32));
+      core::kSetStateMask(c, victim, uint32_t(mask) & ~0x200u, uint32_t(mask >> 32));
       SetPhase(self, 1);
       return;
     }
@@ -249,7 +234,7 @@ void HeroStateWithHandle::Update(X86Context& c, uint32_t self, uint32_t pad) {
         const uint32_t victim = SlamVictim(self);
         if (victim != 0) Strike(c, hero, victim);
       } else if (StateTick() >= int32_t(memory::Load32(self + kSlamEnd))) {
-        kStatePushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kSlamFallEntry), kSlamBlendOut(),
+        animation::kAnimationPlayerPushBlended(c, hero + kHeroAnimationPlayer, HeroAnimationEntry(hero, kSlamFallEntry), kSlamBlendOut(),
                           0x846);
         SetHeroVerticalStep(c, hero, NormalVerticalStep(c));
         SetPhase(self, 2);
@@ -257,7 +242,7 @@ void HeroStateWithHandle::Update(X86Context& c, uint32_t self, uint32_t pad) {
       return;
     }
     case 3: {
-      kSlamSetBaseTracks(c, hero);
+      kSetBaseTracks(c, hero);
       const int32_t count = int8_t(memory::Load8(hero + kHeroTrackCount));
       for (int32_t k = 4; k < count; ++k) {
         const uint32_t t = HeroTrack(hero, k);
@@ -268,7 +253,7 @@ void HeroStateWithHandle::Update(X86Context& c, uint32_t self, uint32_t pad) {
         memory::Store16(t + 28, 0);
       }
       SetPhase(self, 4);
-      kStateRequestState(c, hero, kStateDefault);
+      components::kRequestState(c, hero, kStateDefault);
       return;
     }
     default: return;

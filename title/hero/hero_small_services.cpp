@@ -11,6 +11,10 @@
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -18,19 +22,6 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kSmallObjectHandleInit;
-constexpr Entry<0x8CF59, Thiscall, uint32_t(uint32_t state)> kSmallLiftCandidate;
-constexpr Entry<0x8E0D8, Thiscall, uint32_t(uint32_t state)> kSmallGrabCandidate;
-constexpr Entry<0x17B9A, Thiscall, void(uint32_t view)> kSmallStartEnvelope;
-constexpr Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kSmallHandleGet;
-constexpr Entry<0x55D77, guest::Cdecl,
-                void(uint32_t model, int32_t maskLow, int32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
-                     uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
-    kSmallModelBounds;
-constexpr Entry<0x36CC4, guest::Cdecl, uint32_t(uint32_t m)> kSmallIdentity33;
-constexpr Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSmallRotate;
-constexpr Entry<0x372FB, guest::Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kSmallTransformVector;
 
 constexpr uint32_t kHeroStateWithHandleVtable = 0x1B9D78;
 constexpr uint32_t kStateHandle = 16;
@@ -88,7 +79,7 @@ bool EnvelopeApplies(uint32_t self) {
 
 uint32_t HeroStateWithHandle::Construct(X86Context& c, uint32_t self) {
   memory::Store32(self, kHeroStateWithHandleVtable);
-  kSmallObjectHandleInit(c, self + kStateHandle);
+  math::kObjectHandleInit(c, self + kStateHandle);
   return self;
 }
 GUEST_ROUTINE(kHeroStateWithHandleAt, HeroStateWithHandle::Construct, guest::Thiscall);
@@ -111,8 +102,8 @@ GUEST_ROUTINE(kResetDamageStateAt, HeroCharacter::ResetDamageState, guest::Thisc
 
 int32_t HeroCharacter::PickNearerTarget(X86Context& c, uint32_t self) {
   if (Hero(self).noCandidates != 0) return 0;
-  const uint32_t a = kSmallLiftCandidate(c, self + kLiftStateObject);
-  const uint32_t b = kSmallGrabCandidate(c, self + kGrabStateObject);
+  const uint32_t a = kLiftStateFindReachableCandidate(c, self + kLiftStateObject);
+  const uint32_t b = kGrabStateFindReachableCandidate(c, self + kGrabStateObject);
   if (a == 0) return b != 0 ? 2 : 0;
   if (b == 0) return 1;
   const Vec3f h = PositionOf(c, self);
@@ -138,7 +129,7 @@ GUEST_ROUTINE(kUpdateGroundHeightAt, HeroCharacter::UpdateGroundHeight, guest::T
 
 void HeroCharacter::StartViewEnvelope(X86Context& c, uint32_t self) {
   if (!EnvelopeApplies(self)) return;
-  kSmallStartEnvelope(c, memory::Load32(kSmallViewObjectWord));
+  camera::kViewStateLockZoomPreset(c, memory::Load32(kSmallViewObjectWord));
 }
 GUEST_ROUTINE(kStartViewEnvelopeAt, HeroCharacter::StartViewEnvelope, guest::Thiscall);
 
@@ -165,12 +156,12 @@ double HeroCharacter::GetReach(X86Context& c, uint32_t self) {
 
   // Carrying: the width of the carried object's model across the lift direction.
   const uint32_t holder = CallSlot0(c, self, kReachHolderSlot);
-  const uint32_t carried = kSmallHandleGet(c, CallSlot0(c, holder, kReachHolderHandleSlot));
+  const uint32_t carried = core::kObjectHandleGet(c, CallSlot0(c, holder, kReachHolderHandleSlot));
   const uint32_t model = CallSlot0(c, CallSlot0(c, carried, kSmallRenderPartSlot), kReachModelSlot);
   if (model == 0) return kReachNoModel();
   guest::StackFrame frame(c);
   const uint32_t bounds = frame.Alloc(24);  // minimum x, y, z, maximum x, y, z
-  kSmallModelBounds(c, model, -1, -1, bounds, bounds + 4, bounds + 8, bounds + 12, bounds + 16, bounds + 20);
+  core::kComputeModelBounds(c, model, -1, -1, bounds, bounds + 4, bounds + 8, bounds + 12, bounds + 16, bounds + 20);
   auto bound = [&](uint32_t k) { return int32_t(memory::Load32(bounds + 4 * k)); };
   const int32_t widthX = bound(3) - bound(0);
   const int32_t widthY = bound(4) - bound(1);
@@ -178,9 +169,9 @@ double HeroCharacter::GetReach(X86Context& c, uint32_t self) {
       guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, SmallVirtual(carried, kReachHeadingSlot), carried);
   const uint32_t turn = frame.Alloc(48);
   auto direction = frame.New<Vec3f>();
-  kSmallIdentity33(c, turn);
-  kSmallRotate(c, turn, kReachTurnAxis, int32_t(int16_t(uint16_t(-int32_t(heading) - kReachQuarterTurn))));
-  kSmallTransformVector(c, direction.address, turn, self + kReachLiftDirection);
+  math::kMatrix33SetIdentity(c, turn);
+  math::kRotateAboutAxis(c, turn, kReachTurnAxis, int32_t(int16_t(uint16_t(-int32_t(heading) - kReachQuarterTurn))));
+  math::kTransformVector(c, direction.address, turn, self + kReachLiftDirection);
   const float width = float(std::fabs(direction->x) < std::fabs(direction->y) ? widthY : widthX);
   return width < kReachShort() ? double(kReachShort()) : double(width);
 }

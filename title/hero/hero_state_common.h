@@ -10,6 +10,10 @@
 #include "title/hero/hero_character.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 
@@ -31,22 +35,6 @@ inline constexpr uint32_t kHeroAnimationFlags = 170;
 inline uint32_t HeroTrack(uint32_t hero, int32_t k) { return hero + 172 + 32 * uint32_t(k); }
 
 // Routines of the hero and of the animation player that the states call.
-inline constexpr guest::Entry<kRequestStateAt, guest::Thiscall, uint32_t(uint32_t hero, int32_t state)>
-    kStateRequestState;
-inline constexpr guest::Entry<0x7DDC8, guest::Thiscall, uint16_t(uint32_t hero, float rate)> kStateUpdateAnimation;
-inline constexpr guest::Entry<kMoveStepAt, guest::Thiscall,
-                              uint16_t(uint32_t hero, int32_t mode, uint32_t pad, uint32_t external)>
-    kStateMoveStep;
-inline constexpr guest::Entry<0x14484, guest::Cdecl,
-                              uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kStatePlay;
-inline constexpr guest::Entry<0x1455F, guest::Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kStatePushBlended;
-inline constexpr guest::Entry<0x1472D, guest::Cdecl, void(uint32_t player, int32_t n)> kStateDetachFirst;
-inline constexpr guest::Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kStateAnimationLength;
-inline constexpr guest::Entry<0x7DADC, guest::Cdecl, void(int32_t player, int32_t code)> kStatePlayVoiceLine;
-inline constexpr guest::Entry<kRequestSubStateAt, guest::Thiscall, void(uint32_t hero, int32_t mode)>
-    kStateRequestSubState;
 inline constexpr guest::Entry<0x7F45C, guest::Thiscall, void(uint32_t hero)> kStateStopViewEnvelope;
 
 inline constexpr guest::ImageConstant<float, 0x1B4A24> kStateBlend;        // the states' blend time

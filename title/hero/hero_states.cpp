@@ -4,6 +4,8 @@
 #include "host/runtime/memory.h"
 #include "title/core/hero_copy.h"
 #include "title/hero/hero_character.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace hero {
 namespace {
@@ -11,8 +13,6 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kStatesRequestState;
-constexpr Entry<0x1D4AB, Thiscall, void(uint32_t model)> kStatesEnableRootMatrix;
 constexpr uint32_t kHeroSetPositionSlot = 0;
 
 uint32_t StatesVirtual(uint32_t state, uint32_t slot) { return memory::Load32(memory::Load32(state) + 4 * slot); }
@@ -49,7 +49,7 @@ void HeroCharacter::ApplyPendingState(X86Context& c, uint32_t self) {
 }
 
 void HeroCharacter::ResetFromPowerState(X86Context& c, uint32_t self, float x, float y, float z) {
-  if (Hero(self).currentState == kStatePowerUse) kStatesRequestState(c, self, kStateDefault);
+  if (Hero(self).currentState == kStatePowerUse) components::kRequestState(c, self, kStateDefault);
   // The position goes over as the address of the three arguments.
   guest::StackFrame frame(c);
   const uint32_t position = frame.Alloc(12);
@@ -57,7 +57,7 @@ void HeroCharacter::ResetFromPowerState(X86Context& c, uint32_t self, float x, f
   memory::StoreF32(position + 4, y);
   memory::StoreF32(position + 8, z);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, StatesVirtual(self, kHeroSetPositionSlot), self, position);
-  if (const uint32_t model = Hero(self).model) kStatesEnableRootMatrix(c, model);
+  if (const uint32_t model = Hero(self).model) mainloop::kEnableRootMatrix(c, model);
 }
 GUEST_ROUTINE(kResetFromPowerStateAt, HeroCharacter::ResetFromPowerState, guest::Thiscall);
 

@@ -8,6 +8,14 @@
 #include "title/hero/hero_combat.h"
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/scene/entries.h"
 
 namespace hero {
 namespace {
@@ -16,28 +24,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t d, uint32_t last)>
-    kStrikeApplyDamage;
-constexpr Entry<0x722EA, Cdecl,
-                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
-                     uint32_t flags)>
-    kStrikeSpawnImpactEffect;
-constexpr Entry<0x1C42B, Thiscall, uint32_t(uint32_t self)> kStrikeHasFlag1;
-constexpr Entry<0x47011, Cdecl, double()> kStrikeGetAttackScale;
-constexpr Entry<0x4A93B, Cdecl, int32_t()> kStrikeParseGlobalNumberOption;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kStrikeCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kStrikeSin;
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t mask)>
-    kStrikeRaycastFloorPatches;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kStrikeDynamicCast;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kStrikeFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kStrikePlaySoundAt;
 
 constexpr guest::ImageConstant<float, 0x1B49F4> kStrikeWholeValueBias;
 constexpr guest::ImageConstant<float, 0x1B4A6C> kStrikeImpactReach;
@@ -88,7 +74,7 @@ double StrikeHealthValue(X86Context& c, uint32_t target, uint32_t slot) {
 }
 double StrikeWholeValueBlow(X86Context& c, uint32_t target) {
   const double whole = StrikeHealthValue(c, target, kStrikeWholeValueSlot);
-  return fpu::Round(c, fpu::Round(c, whole / kStrikeGetAttackScale(c)) + double(kStrikeWholeValueBias()));
+  return fpu::Round(c, fpu::Round(c, whole / components::kGetAttackScale(c)) + double(kStrikeWholeValueBias()));
 }
 uint32_t StrikeKind(uint32_t kind) { return kind | ((kind & kStrikeDirectedKinds) != 0 ? 1u : kStrikePlainKind); }
 
@@ -100,14 +86,14 @@ Vec3f StrikeImpact(X86Context& c, uint32_t self, uint32_t target) {
   const uint32_t point = frame.Alloc(12);
   const double reach = kStrikeImpactReach();
   Vec3f q;
-  q.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, kStrikeCos(c, heading) * reach)));
-  q.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, kStrikeSin(c, heading) * reach)));
+  q.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, math::kCosAngle16(c, heading) * reach)));
+  q.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, math::kSinAngle16(c, heading) * reach)));
   q.z = float(fpu::Round(c, double(p.z) + kStrikeImpactHeight()));
   memory::Ref<Vec3f>(point) = q;
   const int32_t hero = PlayerSlotOf(Hero(self).player).heroIndex;
   const int32_t carry = Hero(self).carryMode;
   int32_t variant = 1;
-  if (hero == 3 && kStrikeParseGlobalNumberOption(c) == 11 && carry <= 0) {
+  if (hero == 3 && session::kParseGlobalNumberOption(c) == 11 && carry <= 0) {
     variant = 20;
   } else if (hero == 11 && carry <= 0) {
     variant = 21;
@@ -116,13 +102,13 @@ Vec3f StrikeImpact(X86Context& c, uint32_t self, uint32_t target) {
                                                                           target, 0);
   const int32_t surface = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, StrikeVirtual(target, kStrikeSurfaceKindSlot), target, x));
-  kStrikeSpawnImpactEffect(c, point, kStrikeImpactSize(), variant, 0, surface, kStrikeImpactSpread, kStrikeImpactFlags);
+  components::kSpawnImpactEffect(c, point, kStrikeImpactSize(), variant, 0, surface, kStrikeImpactSpread, kStrikeImpactFlags);
   return q;
 }
 
 // A ray of the level's height field from a start along a vector: 0 or more is a hit.
 bool StrikeRayHits(X86Context& c, Vec3f s, Vec3f v) {
-  return kStrikeRaycastFloorPatches(c, memory::Load32(kStrikeLevelWord), s.x, s.y, s.z, v.x, v.y, v.z, kStrikeOne(),
+  return scene::kRaycastFloorPatches(c, memory::Load32(kStrikeLevelWord), s.x, s.y, s.z, v.x, v.y, v.z, kStrikeOne(),
                                     kStrikeRayKind) >= 0.0;
 }
 
@@ -139,10 +125,10 @@ int32_t StrikeScaledBound(const X86Context& c, int32_t word, float scale) {
 uint8_t HeroCharacterStrikeWithDamage(X86Context& c, uint32_t self, uint32_t target, float minimum, float maximum,
                                         uint32_t flags, uint32_t last) {
   if ((Hero(self).base.stateMaskLow & kStrikeNoBlowBit) != 0) return 0;
-  if (kStrikeHasFlag1(c, kStrikeOptionRecord) != 0) minimum = maximum = float(StrikeWholeValueBlow(c, target));
+  if (mainloop::kHasFlag1(c, kStrikeOptionRecord) != 0) minimum = maximum = float(StrikeWholeValueBlow(c, target));
   const uint32_t kind = StrikeKind(flags);
   const double before = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
-  const uint32_t hit = kStrikeApplyDamage(c, target, self, minimum, maximum, kind, 0, 0, 0, last);
+  const uint32_t hit = mainloop::kApplyDamage(c, target, self, minimum, maximum, kind, 0, 0, 0, last);
   const double after = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
   if (hit == 0) return 0;
   StrikeImpact(c, self, target);
@@ -173,7 +159,7 @@ uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target,
     PlayerSlotOf(Hero(self).player).damageMin = StrikeScaledBound(c, slot.damageMin, scale);
     PlayerSlotOf(Hero(self).player).damageMax = StrikeScaledBound(c, slot.damageMax, scale);
   }
-  if (kStrikeHasFlag1(c, kStrikeOptionRecord) != 0) {
+  if (mainloop::kHasFlag1(c, kStrikeOptionRecord) != 0) {
     const double v = StrikeWholeValueBlow(c, target);
     const int32_t blow = !(v > -2147483649.0 && v < 2147483648.0) ? INT32_MIN : int32_t(v);
     PlayerSlot& s = PlayerSlotOf(Hero(self).player);
@@ -183,7 +169,7 @@ uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target,
   const double before = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
   const PlayerSlot& s = PlayerSlotOf(Hero(self).player);
   const uint32_t hit =
-      kStrikeApplyDamage(c, target, self, float(s.damageMin), float(s.damageMax), kind, 0, 0, 0, last);
+      mainloop::kApplyDamage(c, target, self, float(s.damageMin), float(s.damageMax), kind, 0, 0, 0, last);
   const double after = StrikeHealthValue(c, target, kStrikeCurrentValueSlot);
   if (hit == 0) return 0;
   const Vec3f point = StrikeImpact(c, self, target);
@@ -195,9 +181,9 @@ uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target,
     const uint32_t handle = StrikeCall(c, holder, kStrikeHolderHandleSlot);
     const uint32_t node = memory::Load32(handle);
     const uint32_t carried = node != 0 ? memory::Load32(node + 12) : 0;
-    if (kStrikeDynamicCast(c, carried, 0, kStrikeGameObjectType, kStrikeSoundCarryType, 0) != 0) {
-      if (const uint32_t item = kStrikeFindPackItem(c, kStrikeSoundPack, name, 1)) {
-        kStrikePlaySoundAt(c, item, point.x, point.y, point.z, 1.0f);
+    if (crt::kDynamicCast(c, carried, 0, kStrikeGameObjectType, kStrikeSoundCarryType, 0) != 0) {
+      if (const uint32_t item = core::kFindPackItem(c, kStrikeSoundPack, name, 1)) {
+        audio::kPlaySoundAtAt6C759(c, item, point.x, point.y, point.z, 1.0f);
       }
     }
   }

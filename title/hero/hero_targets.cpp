@@ -10,6 +10,9 @@
 #include "title/core/link_pairs.h"
 #include "title/hero/hero_character.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
 
 namespace hero {
 namespace {
@@ -18,18 +21,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kTargetsReleaseLinks;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, int32_t heading, float length, float width, uint32_t maskA,
-                     uint32_t maskB, uint32_t list, uint32_t zero, float zeroF, uint32_t one)>
-    kTargetsCastRay;
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kTargetsCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kTargetsCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kTargetsCursorEnd;
-constexpr Entry<0x112B8, Cdecl, double(uint32_t v)> kTargetsVec3Length;
-constexpr Entry<0x528C4, Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)> kTargetsLinkPair;
 
 constexpr guest::ImageConstant<float, 0x1B4790> kTargetsSmallestRange;
 constexpr guest::ImageConstant<float, 0x1B478C> kTargetsDefaultRange;
@@ -61,7 +52,7 @@ double TargetsFloat(X86Context& c, uint32_t object, uint32_t slot) {
 void HeroCharacter::CollectTargetsInRange(X86Context& c, uint32_t self, uint32_t, float distance, uint8_t heightTest,
                                           float range, uint32_t maskA, uint32_t maskB, uint8_t requireBit) {
   if (kTargetsSmallestRange() > range) range = kTargetsDefaultRange();
-  kTargetsReleaseLinks(c, self + kTargetList);
+  math::kReleaseLinks(c, self + kTargetList);
   Vec3f centre = TargetsPosition(c, self);
   const double height = TargetsFloat(c, self, kTargetsHeightSlot);
   centre.z = float(fpu::Round(c, centre.z + fpu::Round(c, double(kTargetsCentreHeight()) * height)));
@@ -69,7 +60,7 @@ void HeroCharacter::CollectTargetsInRange(X86Context& c, uint32_t self, uint32_t
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(4);
   memory::Store32(found, 0);
-  kTargetsCastRay(c, centre.x, centre.y, centre.z, int32_t(int16_t(Hero(self).base.rectAngle)), distance, range, maskA,
+  world::kCastRayAtObjectsDefault(c, centre.x, centre.y, centre.z, int32_t(int16_t(Hero(self).base.rectAngle)), distance, range, maskA,
                   maskB, found, 0, 0.0f, 1);
 
   std::array<uint32_t, kTargetsMax> targets{};
@@ -77,8 +68,8 @@ void HeroCharacter::CollectTargetsInRange(X86Context& c, uint32_t self, uint32_t
   bool dropped = false;
   const uint32_t cursor = frame.Alloc(sizeof(core::LinkCursor));
   const uint32_t offset = frame.New<Vec3f>().address;
-  kTargetsCursorFirst(c, cursor, found, 0, 0);
-  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; kTargetsCursorNext(c, cursor)) {
+  core::kLinkCursorFirst(c, cursor, found, 0, 0);
+  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; core::kLinkCursorNext(c, cursor)) {
     const uint32_t o = memory::Ref<core::LinkNode>(node).value;
     if (o == 0 || o == self) continue;
     const core::GameObject& g = memory::Ref<core::GameObject>(o);
@@ -88,7 +79,7 @@ void HeroCharacter::CollectTargetsInRange(X86Context& c, uint32_t self, uint32_t
     const Vec3f hero = TargetsPosition(c, self);
     memory::Ref<Vec3f>(offset) = {float(fpu::Round(c, double(at.x) - hero.x)),
                                   float(fpu::Round(c, double(at.y) - hero.y)), 0.0f};
-    const double h = kTargetsVec3Length(c, offset);
+    const double h = math::kVec3Length(c, offset);
     if (!(fpu::Round(c, h - TargetsFloat(c, o, kTargetsRadiusSlot)) < distance)) continue;
     if (heightTest != 0) {
       const double top = fpu::Round(c, at.z + TargetsFloat(c, o, kTargetsHeightSlot));
@@ -101,16 +92,16 @@ void HeroCharacter::CollectTargetsInRange(X86Context& c, uint32_t self, uint32_t
     }
     targets[count++] = o;
   }
-  kTargetsCursorEnd(c, cursor);
+  core::kLinkCursorEnd(c, cursor);
   if (dropped) {
     static bool logged = false;
     if (!logged) log::Print(log::kInfo, "hero targets: more than 256 candidates in range; the rest are left out");
     logged = true;
   }
   for (size_t k = count; k-- > 0;) {
-    kTargetsLinkPair(c, self + kTargetList, targets[k] + kTargetReferrers, targets[k]);
+    core::kLinkPair(c, self + kTargetList, targets[k] + kTargetReferrers, targets[k]);
   }
-  kTargetsReleaseLinks(c, found);
+  math::kReleaseLinks(c, found);
 }
 GUEST_ROUTINE(kCollectTargetsInRangeAt, HeroCharacter::CollectTargetsInRange, guest::Thiscall);
 

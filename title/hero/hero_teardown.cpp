@@ -5,6 +5,13 @@
 #include "title/core/link_pairs.h"
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -12,20 +19,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kTeardownCursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kTeardownCursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kTeardownCursorEnd;
-constexpr Entry<0x45DD9, Cdecl, void()> kTeardownUpdatePlayerCounts;
-constexpr Entry<0x64C0A, Thiscall, void(uint32_t beam)> kTeardownReleaseBeamBuffer;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kTeardownMemFreeUncounted;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kTeardownReleaseLinks;
-constexpr Entry<0x105F5A, Thiscall, void(uint32_t self)> kTeardownMemberEDestruct;
-constexpr Entry<0x57FB5, Thiscall, void(uint32_t self)> kTeardownMeleeStateDestruct;
-constexpr Entry<0x146F7, Thiscall, void(uint32_t self)> kTeardownAnimationPlayerReset;
-constexpr Entry<0x50E21, Thiscall, void(uint32_t node)> kTeardownListNodeUnlink;
-constexpr Entry<0xDED2D, Thiscall, void(uint32_t self)> kTeardownBaseDestruct;
 
 constexpr uint32_t kTeardownComponents = 832;
 constexpr uint32_t kTeardownFindComponentSlot = 2;
@@ -63,40 +56,40 @@ void HeroCharacter::Destruct(X86Context& c, uint32_t self) {
   {
     guest::StackFrame frame(c);
     const uint32_t cursor = frame.Alloc(sizeof(core::LinkCursor));
-    kTeardownCursorFirst(c, cursor, self + offsetof(HeroCharacter, attachedObjects), 0, 0);
+    core::kLinkCursorFirst(c, cursor, self + offsetof(HeroCharacter, attachedObjects), 0, 0);
     while (const uint32_t node = memory::Ref<core::LinkCursor>(cursor).node.prev) {
       const uint32_t object = memory::Ref<core::LinkNode>(node).value;
       if (object != 0) DeleteThrough(c, object, kTeardownObjectDeleteSlot);
-      kTeardownCursorNext(c, cursor);
+      core::kLinkCursorNext(c, cursor);
     }
-    kTeardownCursorEnd(c, cursor);
+    core::kLinkCursorEnd(c, cursor);
   }
   guest::CallAt<Thiscall, void(uint32_t)>(c, TeardownVirtual(components, kTeardownComponentsDoneSlot), components);
   // The title keeps the slot's pointer while a teardown flag is up; a slot must never name a
   // freed hero, so it is cleared whatever the flag says.
   PlayerSlotOf(player).hero = 0;
-  kTeardownUpdatePlayerCounts(c);
+  mainloop::kUpdatePlayerCounts(c);
   if (const uint32_t model = Hero(self).model) {
     DeleteThrough(c, model, kTeardownModelDeleteSlot);
     Hero(self).model = 0;
   }
   if (const uint32_t companion = Hero(self).companion) DeleteThrough(c, companion, kTeardownObjectDeleteSlot);
   if (const uint32_t beam = Hero(self).powerBeam) {
-    kTeardownReleaseBeamBuffer(c, beam);
-    kTeardownMemFreeUncounted(c, beam);
+    kReleaseBuffer(c, beam);
+    core::kMemFreeUncounted(c, beam);
     Hero(self).powerBeam = 0;
   }
-  kTeardownReleaseLinks(c, self + offsetof(HeroCharacter, attachedObjects));
-  kTeardownMemberEDestruct(c, self + offsetof(HeroCharacter, memberE));
+  math::kReleaseLinks(c, self + offsetof(HeroCharacter, attachedObjects));
+  members::kMemberEDestroy(c, self + offsetof(HeroCharacter, memberE));
   for (const TeardownState& s : kTeardownStates) {
     memory::Store32(self + s.offset, s.vtable);
-    kTeardownReleaseLinks(c, self + s.offset + s.links);
+    math::kReleaseLinks(c, self + s.offset + s.links);
   }
-  kTeardownMeleeStateDestruct(c, self + kTeardownMeleeState);
-  kTeardownAnimationPlayerReset(c, self + offsetof(HeroCharacter, animation2));
-  kTeardownListNodeUnlink(c, self + offsetof(HeroCharacter, listNext));
-  kTeardownListNodeUnlink(c, self + offsetof(HeroCharacter, light));
-  kTeardownBaseDestruct(c, self);
+  core::kMeleeStateDestruct(c, self + kTeardownMeleeState);
+  animation::kAnimationPlayerReset(c, self + offsetof(HeroCharacter, animation2));
+  core::kListNodeUnlink(c, self + offsetof(HeroCharacter, listNext));
+  core::kListNodeUnlink(c, self + offsetof(HeroCharacter, light));
+  world::kHeroCharacterBaseDestroy(c, self);
 }
 GUEST_ROUTINE(kHeroDestructAt, HeroCharacter::Destruct, guest::Thiscall);
 

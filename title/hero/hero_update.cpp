@@ -8,6 +8,14 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hud/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -19,33 +27,10 @@ using guest::Thiscall;
 constexpr Entry<0x7D707, Thiscall, void(uint32_t self)> kUpdateDecayMeter;
 constexpr Entry<0x8010F, Thiscall, void(uint32_t self)> kUpdateTickTimers;
 constexpr Entry<kApplyRequestedSubStateAt, Thiscall, void(uint32_t self)> kUpdateApplyRequestedSubState;
-constexpr Entry<0xE0363, Thiscall, uint32_t(uint32_t self)> kUpdateBaseTint;
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t i)> kUpdateIsAiDriven;
 constexpr Entry<kCallPlayerSlotObjectSlot1At, Cdecl, uint32_t(int32_t i)> kUpdateSlotObjectStep;
-constexpr Entry<kCallPlayerSlotObjectSlot4At, Cdecl, int32_t(int32_t i)> kUpdateFollowMode;
 constexpr Entry<kCallPlayerSlotObjectSlot5At, Cdecl, void(int32_t i, int32_t x)> kUpdateSetFollowMode;
-constexpr Entry<kGetPlayerPadAt, Cdecl, uint32_t(int32_t i)> kUpdateGetPlayerPad;
-constexpr Entry<0x57F86, Cdecl, bool()> kUpdateViewInactive;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kUpdateFindDirectoryEntry;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kUpdatePlaySound;
-constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kUpdateRequestRumble;
-constexpr Entry<kIsPlayerActionAllowedAt, Cdecl, bool(int32_t i, int32_t action)> kUpdateIsActionAllowed;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kUpdateQueryFloorPatches;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kUpdateRequestState;
-constexpr Entry<0x83340, Cdecl, void(int32_t i)> kUpdateSwapPortsToPlayer;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kUpdatePlayVoiceLine;
-constexpr Entry<0x97137, Cdecl, uint8_t(uint32_t hero)> kUpdateEndPowerForSwap;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kUpdateFindPackItem;
 constexpr Entry<kSwapPlayerPortsOncePerTickAt, Cdecl, uint32_t()> kUpdateSwapPortsOncePerTick;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kUpdateGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kUpdateSetStateMask;
 constexpr Entry<0x8453E, Thiscall, void(uint32_t self)> kUpdateApplyPendingHit;
-constexpr Entry<0x7F9A8, Thiscall, void(uint32_t self, uint32_t record, int32_t mode)> kUpdateInteractPrompt;
-constexpr Entry<0x7DED8, Cdecl,
-                void(uint32_t model, uint32_t resource, uint32_t player, uint32_t owner, uint32_t position,
-                     int32_t heading, float scale, uint32_t drawFlag)>
-    kUpdateModelTransform;
 constexpr Entry<kUpdateTrailAt, Thiscall, void(uint32_t self)> kUpdateTrail;
 
 // Slots of the hero's table and of the objects it hands out.
@@ -143,13 +128,13 @@ bool PartnerAlive(int32_t other) {
 }
 
 void SetMaskBits(X86Context& c, uint32_t self, uint32_t set, uint32_t clear) {
-  const uint64_t mask = kUpdateGetStateMask(c, self);
-  kUpdateSetStateMask(c, self, (uint32_t(mask) | set) & ~clear, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, (uint32_t(mask) | set) & ~clear, uint32_t(mask >> 32));
 }
 
 // In a one-player game the partner's buttons choose how the computer's hero follows.
 void ChooseFollowMode(X86Context& c, int32_t other, uint32_t record) {
-  const int32_t mode = kUpdateFollowMode(c, other);
+  const int32_t mode = hud::kCallPlayerSlotObjectSlot4(c, other);
   const uint32_t pressed = memory::Load32(record + kUpdatePressed);
   int32_t wanted;
   if (pressed & 0x40) {
@@ -163,13 +148,13 @@ void ChooseFollowMode(X86Context& c, int32_t other, uint32_t record) {
   }
   if (wanted == mode) return;
   kUpdateSetFollowMode(c, other, wanted);
-  const uint32_t entry = kUpdateFindDirectoryEntry(c, memory::Load32(kUpdateSelectPack), kUpdateSelectSound, 1);
-  if (entry != 0) kUpdatePlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
+  const uint32_t entry = core::kFindPackDirectoryEntry(c, memory::Load32(kUpdateSelectPack), kUpdateSelectSound, 1);
+  if (entry != 0) script::kPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
 }
 
 void LowHealthRumble(X86Context& c, int32_t player) {
   const int32_t p = UpdatePort(player);
-  if (kUpdateIsAiDriven(c, p)) return;
+  if (platform::kIsPlayerSlotAiDriven(c, p)) return;
   const PlayerSlot& s = PlayerSlotOf(p);
   if (s.hero == 0 || (Hero(s.hero).base.stateMaskLow & kDefeatedMaskBit) != 0) return;
   if (!(s.health > kUpdateAliveHealth())) return;
@@ -182,15 +167,15 @@ void LowHealthRumble(X86Context& c, int32_t player) {
   } else {
     return;
   }
-  if (uint32_t(state::GameTick.Get()) % period == 0) kUpdateRequestRumble(c, player, kUpdateRumbleStrength());
+  if (uint32_t(state::GameTick.Get()) % period == 0) platform::kRequestRumble(c, player, kUpdateRumbleStrength());
 }
 
 uint32_t ChooseRecord(X86Context& c, int32_t player) {
   if (memory::Load32(kUpdateInputBlocked) != 0) return kIdleControllerRecord;
-  if (kUpdateViewInactive(c)) return kIdleControllerRecord;
+  if (core::kIsViewStateActive(c)) return kIdleControllerRecord;
   if (memory::Load32(kUpdateFrameCountdown) != 0) return kIdleControllerRecord;
-  const uint32_t record = kUpdateGetPlayerPad(c, player);
-  if (OnePlayer() && !kUpdateIsAiDriven(c, player)) ChooseFollowMode(c, 1 - player, record);
+  const uint32_t record = components::kGetPlayerPad(c, player);
+  if (OnePlayer() && !platform::kIsPlayerSlotAiDriven(c, player)) ChooseFollowMode(c, 1 - player, record);
   LowHealthRumble(c, player);
   return record;
 }
@@ -205,9 +190,9 @@ void FloorCheck(X86Context& c, uint32_t self) {
   const float reach = float(fpu::Round(radius * kUpdateHalf()));
   const math::Vec3f at = UpdatePosition(c, self);
   const double gap =
-      kUpdateQueryFloorPatches(c, memory::Load32(kUpdateLevelWord), at.x, at.y, at.z, reach, kUpdateFloorKind);
+      core::kQueryFloorPatches(c, memory::Load32(kUpdateLevelWord), at.x, at.y, at.z, reach, kUpdateFloorKind);
   if (gap > kUpdateFloorReach()) {
-    kUpdateRequestState(c, self, kStateJump);
+    components::kRequestState(c, self, kStateJump);
     memory::Store8(self + kUpdateJumpFromFloor, 1);
   }
 }
@@ -217,21 +202,21 @@ uint32_t SwapPorts(X86Context& c, uint32_t self, int32_t player, uint32_t record
   if (!PartnerAlive(other)) return record;
   if (OnePlayer()) {
     const int32_t carry = Hero(self).carryMode;
-    if (!kUpdateIsAiDriven(c, player) && carry != 2 && carry != 3 && carry != 5 &&
+    if (!platform::kIsPlayerSlotAiDriven(c, player) && carry != 2 && carry != 3 && carry != 5 &&
         (memory::Load32(record + kUpdatePressed) & kUpdateSwapButton) != 0) {
-      kUpdateSwapPortsToPlayer(c, player);
-      record = kUpdateGetPlayerPad(c, player);
+      kSwapPlayerPortsToPlayer(c, player);
+      record = components::kGetPlayerPad(c, player);
       const int32_t p = UpdatePort(player);
-      if (!kUpdateIsAiDriven(c, p)) kUpdatePlayVoiceLine(c, p, kUpdateSwapVoiceLine);
+      if (!platform::kIsPlayerSlotAiDriven(c, p)) script::kPlayHeroVoiceLine(c, p, kUpdateSwapVoiceLine);
     }
   } else if (((memory::Load32(record + kUpdatePressed) | memory::Load32(record + kUpdateHeld)) & kUpdateSwapButton) !=
              0) {
-    const uint32_t partner = kUpdateGetPlayerPad(c, other);
+    const uint32_t partner = components::kGetPlayerPad(c, other);
     if ((memory::Load32(partner + kUpdatePressed) & kUpdateSwapButton) != 0) {
       if (LastPortSwapTick.Get() != uint32_t(state::GameTick.Get())) {
-        kUpdateEndPowerForSwap(c, PlayerSlotOf(0).hero);
-        kUpdateEndPowerForSwap(c, PlayerSlotOf(1).hero);
-        kUpdatePlaySound(c, kUpdateFindPackItem(c, kUpdateSwapPack, kUpdateSwapSound, 1), 0, 1.0f);
+        kAttachHeroHighlightCue(c, PlayerSlotOf(0).hero);
+        kAttachHeroHighlightCue(c, PlayerSlotOf(1).hero);
+        script::kPlaySound(c, core::kFindPackItem(c, kUpdateSwapPack, kUpdateSwapSound, 1), 0, 1.0f);
       }
       kUpdateSwapPortsOncePerTick(c);
     }
@@ -271,9 +256,9 @@ void HeroCharacter::Update(X86Context& c, uint32_t self) {
 
   // The base's colour work gets its render part itself; the part steps first.
   UpdateSlot(c, UpdateSlot(c, self, kUpdateRenderPartSlot), kUpdateRenderPartStepSlot);
-  kUpdateBaseTint(c, self);
+  world::kHeroCharacterBaseUpdateStep(c, self);
 
-  if (kUpdateIsAiDriven(c, player)) kUpdateSlotObjectStep(c, player);
+  if (platform::kIsPlayerSlotAiDriven(c, player)) kUpdateSlotObjectStep(c, player);
   memory::StoreF32(self + kUpdateHealthCopy, slot.health);
 
   uint32_t record = ChooseRecord(c, player);
@@ -283,7 +268,7 @@ void HeroCharacter::Update(X86Context& c, uint32_t self) {
   Hero(self).velocity[1] = 0.0f;
   if ((memory::Load32(record + kUpdateHeld) & memory::Load32(kUpdateHoldButtons + 4 * uint32_t(player))) != 0 &&
       (memory::Load8(kUpdateModeByte) & kUpdateNoHoldBit) == 0 &&
-      kUpdateIsActionAllowed(c, player, Hero(self).currentState)) {
+      kIsPlayerActionAllowed(c, player, Hero(self).currentState)) {
     memory::Store32(self + kUpdateHoldRequest, 1);
   }
 
@@ -303,12 +288,12 @@ void HeroCharacter::Update(X86Context& c, uint32_t self) {
       memory::Store32(self + offsetof(HeroCharacter, accumulatedDamage), kUpdateFallDamage());
     }
     kUpdateApplyPendingHit(c, self);
-    kUpdateInteractPrompt(c, self, record, 0);
+    kHeroCharacterUpdateInteractPrompt(c, self, record, 0);
   }
 
   const int transforms = state::GameTick.Get() < kUpdateWarmUpTicks ? 1 + kUpdateWarmUpTransforms : 1;
   for (int k = 0; k < transforms; ++k) {
-    kUpdateModelTransform(c, Hero(self).model, Hero(self).modelResource, self + kUpdateAnimationPlayer, self,
+    mainloop::kUpdateHeroModelTransform(c, Hero(self).model, Hero(self).modelResource, self + kUpdateAnimationPlayer, self,
                           UpdateSlot(c, self, kUpdatePositionSlot), int16_t(Hero(self).base.rectAngle), 1.0f, 1);
   }
 

@@ -9,16 +9,14 @@
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
 #include "title/state/hero_table.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace hero {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<libs::kAtoiAt, Cdecl, int32_t(uint32_t text)> kVariantsAtoi;
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kVariantsFindPack;
-constexpr Entry<0x71521, Cdecl, void(int32_t hero, int32_t level)> kVariantsApplyStats;
 
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8;  // a table pointer per hero; word 0 is the asset name
 constexpr uint32_t kHeroDefaultAssets = 0x1E35F8;    // 24 bytes per hero; word 0 is the default asset name
@@ -159,7 +157,7 @@ void ApplyUnlockCode(X86Context& c, int32_t code, uint8_t flag) {
   if (action.kind == UnlockAction::kVariant) {
     UnlockHeroVariant(action.hero, action.variant);
   } else {
-    kVariantsApplyStats(c, action.hero, kUnlockStatsLevel);
+    mainloop::kHeroUnlockHero(c, action.hero, kUnlockStatsLevel);
   }
 }
 GUEST_ROUTINE(kApplyUnlockCodeAt, ApplyUnlockCode, guest::Cdecl);
@@ -179,7 +177,7 @@ GUEST_ROUTINE(kSetHeroAssetNameAt, SetHeroAssetName, guest::Cdecl);
 
 uint32_t SelectHeroAssetName(X86Context& c, uint32_t defaultName, int32_t i, int32_t kind, uint32_t record) {
   if (i == kSpecialModelHero &&
-      (kVariantsAtoi(c, kLevelOptionNumber) == kSpecialModelLevel || kVariantsFindPack(c, kSpecialModelName) != 0)) {
+      (crt::kAtoi(c, kLevelOptionNumber) == kSpecialModelLevel || core::kFindPack(c, kSpecialModelName) != 0)) {
     switch (kind) {
       case kKindModel: SetHeroAssetName(kSpecialModelName, i); return kSpecialModelName;
       case 1: return kSpecialModelKind1;

@@ -16,6 +16,9 @@
 #include "title/math/random.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
 
 namespace hero {
 namespace {
@@ -23,10 +26,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kVoiceTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kVoiceKeyedLookup;
-constexpr Entry<0x6D6EE, Cdecl, void(uint32_t channel, uint32_t name, uint32_t flags)> kVoicePlayStreamedCue;
 
 constexpr uint32_t kVoiceTextSlot = 7;
 constexpr uint32_t kVoiceTableKey = 0x1BCF64;
@@ -123,9 +122,9 @@ void PlayHeroVoiceLine(X86Context& c, int32_t i, int32_t codeWord) {
   const uint32_t voiceKey = memory::Load32(kVoiceKeys + 4 * uint32_t(slot.heroIndex));
   const uint32_t records = frame.Alloc(3 * sizeof(mainloop::TextLookupRecord));
   const uint32_t keys[3] = {kVoiceTableKey, name, voiceKey};
-  for (uint32_t k = 3; k-- > 0;) kVoiceKeyedLookup(c, records + 8 * k, keys[k]);
+  for (uint32_t k = 3; k-- > 0;) script::kKeyedLookupSingletonLookup(c, records + 8 * k, keys[k]);
   const uint32_t text = frame.Alloc(4);
-  const uint32_t db = kVoiceTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint8_t found = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(db) + 4 * kVoiceTextSlot), db, records, records + 8, records + 16, text);
   if (found == 0) return;
@@ -134,7 +133,7 @@ void PlayHeroVoiceLine(X86Context& c, int32_t i, int32_t codeWord) {
   if (cue.size() >= kVoiceCueBytes) LogVoiceTruncation("cue name");
   const uint32_t cueName = frame.Alloc(kVoiceCueBytes);
   memory::WriteGuestCString(cueName, cue, kVoiceCueBytes);
-  kVoicePlayStreamedCue(c, kVoiceChannel, cueName, kVoiceCueFlags);
+  audio::kPlayListedMusic(c, kVoiceChannel, cueName, kVoiceCueFlags);
   if (words != nullptr) {
     words->lastCode = code;
     words->cooldown = code == kVoiceLongCooldownCode ? kVoiceLongCooldown : kVoiceCooldown;

@@ -14,6 +14,15 @@
 #include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -23,37 +32,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kMeleeHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kMeleeHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kMeleeHandleGet;
-constexpr Entry<kCollectMeleeTargetsAt, Thiscall, void(uint32_t hero, float extra)> kMeleeCollectTargets;
-constexpr Entry<kPlayerStatsGetValueListAt, Thiscall, uint32_t(uint32_t stats, uint32_t out, int32_t s)> kMeleeGetValueList;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kMeleeAnimationLength;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kMeleePlay;
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kMeleeRequestState;
-constexpr Entry<kUpdateGroundHeightAt, Thiscall, void(uint32_t hero)> kMeleeUpdateGroundHeight;
-constexpr Entry<0x13FDD2, Cdecl, uint32_t()> kMeleeGetElapsedTime;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kMeleeSetStateMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kMeleeReleaseLinks;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kMeleeAtan2Angle16;
-constexpr Entry<0x4A93B, Cdecl, int32_t()> kMeleeParseGlobalNumberOption;
-constexpr Entry<0xB2AA7, Cdecl, uint32_t()> kMeleeIsHeroPowerModeActive;
-constexpr Entry<0x36784, Cdecl, void(uint32_t hero, int32_t x, uint32_t trail)> kMeleeAttachTrail;
-constexpr Entry<0x338CB, Cdecl, void(uint32_t object, int32_t x, float zero, uint32_t one)> kMeleeCarriedTrail;
-constexpr Entry<0x30208, Cdecl, void(uint32_t hero, int32_t x, float zero)> kMeleeHeroSixEffect;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kMeleeDirectionFromAngle;
-constexpr Entry<kGetReachAt, Thiscall, double(uint32_t hero)> kMeleeGetReach;
-constexpr Entry<0x36CC4, Cdecl, uint32_t(uint32_t m)> kMeleeSetIdentity;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kMeleeRotateX;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kMeleeTransformVector;
-constexpr Entry<0x59CD8, Cdecl,
-                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1, uint32_t normalOut,
-                         uint32_t f2)>
-    kMeleeSweepTestObjects;
-constexpr Entry<kDropCarriedObjectAt, Thiscall, void(uint32_t hero)> kMeleeDropCarried;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kMeleeFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kMeleePlaySound;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kMeleeOne;
 constexpr guest::ImageConstant<float, 0x1B4A24> kMeleeBlend;
@@ -161,16 +140,16 @@ double MeleeSpeedFactor(X86Context& c, uint32_t hero) {
 uint32_t MeleeAttackState::Construct(X86Context& c, uint32_t self) {
   MeleeAttackState& m = Melee(self);
   m.vtable = kMeleeAttackStateVtable;
-  kMeleeHandleInit(c, self + offsetof(MeleeAttackState, target));
-  kMeleeHandleInit(c, self + offsetof(MeleeAttackState, previousTarget));
-  kMeleeHandleInit(c, self + offsetof(MeleeAttackState, victim));
+  math::kObjectHandleInit(c, self + offsetof(MeleeAttackState, target));
+  math::kObjectHandleInit(c, self + offsetof(MeleeAttackState, previousTarget));
+  math::kObjectHandleInit(c, self + offsetof(MeleeAttackState, victim));
   Melee(self).finisher = Melee(self).thrust = Melee(self).positiveArc = 0;
   Melee(self).frameCount = 0;
   Melee(self).speed = Melee(self).baseSpeed = kMeleeOne();
   Melee(self).firstNode = 0;
-  kMeleeHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
-  kMeleeHandleSet(c, self + offsetof(MeleeAttackState, previousTarget), 0);
-  kMeleeHandleSet(c, self + offsetof(MeleeAttackState, victim), 0);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, previousTarget), 0);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, victim), 0);
   Melee(self).repeats = 0;
   Melee(self).stepCount = 4;
   return self;
@@ -188,7 +167,7 @@ void MeleeAttackState::Begin(X86Context& c, uint32_t self, int32_t kind, uint8_t
     m.finisher = 0;
     m.frameIndex = 0;
   }
-  kMeleeHandleSet(c, self + offsetof(MeleeAttackState, victim), 0);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, victim), 0);
   memory::Store32(kMeleeMarkerRecord, 0);
   Melee(self).frameCount = 0;
   Melee(self).repeats = 0;
@@ -207,12 +186,12 @@ void MeleeAttackState::Begin(X86Context& c, uint32_t self, int32_t kind, uint8_t
     b = hover ? 99 : 58;
   }
   Melee(self).firstNode = 0;
-  kMeleeHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
-  kMeleeHandleSet(c, self + offsetof(MeleeAttackState, previousTarget), 0);
-  kMeleeCollectTargets(c, hero, 0.0f);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, previousTarget), 0);
+  kHeroCharacterCollectMeleeTargets(c, hero, 0.0f);
   if (const uint32_t node = memory::Load32(hero + kMeleeTargetList)) {
     Melee(self).firstNode = node;
-    kMeleeHandleSet(c, self + offsetof(MeleeAttackState, target), memory::Load32(node + 12));
+    math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, target), memory::Load32(node + 12));
   }
   int8_t variants = 0;
   for (int32_t i = b; i < b + 4; ++i) variants += MeleeAnimation(hero, i) != 0 ? 1 : 0;
@@ -231,32 +210,32 @@ void MeleeAttackState::Begin(X86Context& c, uint32_t self, int32_t kind, uint8_t
     Melee(self).endTick = tick + 1;
   } else {
     const uint32_t stats = PlayerStatsAddress(Hero(hero).player);
-    Melee(self).frameCount = int8_t(kMeleeGetValueList(c, stats, self + offsetof(MeleeAttackState, frames), b));
+    Melee(self).frameCount = int8_t(kGetValueList(c, stats, self + offsetof(MeleeAttackState, frames), b));
     Melee(self).nextHitTick = MeleeTicks(Melee(self).frames[0], Melee(self).speed);
-    const int32_t d = MeleeTicks(kMeleeAnimationLength(c, animation), Melee(self).speed);
+    const int32_t d = MeleeTicks(animation::kAnimationLength(c, animation), Melee(self).speed);
     Melee(self).endTick = tick + d;
     Melee(self).duration = d;
-    kMeleePlay(c, hero + kMeleePlayer, animation, kMeleeBlend(), kMeleeBlend(), kMeleePlayFlags);
+    animation::kAnimationPlayerPlay(c, hero + kMeleePlayer, animation, kMeleeBlend(), kMeleeBlend(), kMeleePlayFlags);
     StartEffects(c, self, animation, b);
   }
   PlayStartSound(c, self);
   Melee(self).history[0] = Melee(self).history[1] = Melee(self).history[2] = 0;
   Melee(self).buffered = 0;
-  if (request != 0) kMeleeRequestState(c, hero, kStateMelee);
+  if (request != 0) components::kRequestState(c, hero, kStateMelee);
 }
 GUEST_ROUTINE(kMeleeBeginAt, MeleeAttackState::Begin, guest::Thiscall);
 
 void MeleeAttackState::Enter(X86Context& c, uint32_t self) {
   const uint32_t hero = Melee(self).owner;
   if (Hero(hero).hoverMode != 0) {
-    kMeleeUpdateGroundHeight(c, hero);
+    kUpdateGroundHeight(c, hero);
     const uint32_t shape = MeleeCallSlot(c, hero, kMeleeShapeSlot);
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, MeleeVirtual(shape, kMeleeShapeVerticalSlot), shape, 0.0f);
   }
   Melee(self).waiting = 0;
   memory::Store32(kMeleeMarkerRecord, 0);
   memory::StoreF32(kMeleeMarkerFloat, kMeleeMarkerStart());
-  memory::Store32(kMeleeRandomState, kMeleeGetElapsedTime(c));
+  memory::Store32(kMeleeRandomState, platform::kGetElapsedTime(c));
 }
 GUEST_ROUTINE(kMeleeEnterAt, MeleeAttackState::Enter, guest::Thiscall);
 
@@ -266,17 +245,17 @@ void MeleeAttackState::Exit(X86Context& c, uint32_t self) {
     const uint32_t victim = MeleeHandleTarget(self + offsetof(MeleeAttackState, victim));
     const core::GameObject& v = memory::Ref<core::GameObject>(victim);
     if ((v.stateMaskLow & kMeleeDefeatedBit) == 0) {
-      kMeleeSetStateMask(c, victim, v.stateMaskLow & ~kMeleeOutOfIndexBit, v.stateMaskHigh);
+      core::kSetStateMask(c, victim, v.stateMaskLow & ~kMeleeOutOfIndexBit, v.stateMaskHigh);
     }
   }
-  kMeleeReleaseLinks(c, hero + kMeleeTargetList);
+  math::kReleaseLinks(c, hero + kMeleeTargetList);
   if (Hero(hero).pendingState == kStateDefeated && state::GameTick.Get() < Melee(self).endTick) {
     memory::Store8(hero + kMeleeTrackCount, uint8_t(memory::Load8(hero + kMeleeTrackCount) - 1));
   }
   Melee(self).thrust = Melee(self).positiveArc = 0;
   memory::Store32(kMeleeMarkerRecord, 0);
   Melee(self).repeats = 0;
-  kMeleeHandleSet(c, self + offsetof(MeleeAttackState, previousTarget), 0);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, previousTarget), 0);
 }
 GUEST_ROUTINE(kMeleeExitAt, MeleeAttackState::Exit, guest::Thiscall);
 
@@ -289,7 +268,7 @@ GUEST_ROUTINE(kMeleeAllowsChangeToAt, MeleeAttackState::AllowsChangeTo, guest::T
 
 uint32_t MeleeAttackState::RefreshTargets(X86Context& c, uint32_t self) {
   const uint32_t hero = Melee(self).owner;
-  kMeleeCollectTargets(c, hero, 0.0f);
+  kHeroCharacterCollectMeleeTargets(c, hero, 0.0f);
   Melee(self).firstNode = memory::Load32(hero + kMeleeTargetList);
   return 0;
 }
@@ -330,7 +309,7 @@ void MeleeAttackState::AdvanceStepIndex(X86Context& c, uint32_t self) {
     bool heavy = false;
     if (Hero(hero).hoverMode == 0) {
       const uint32_t holder = MeleeCallSlot(c, hero, kMeleeHolderSlot);
-      const uint32_t object = kMeleeHandleGet(c, MeleeCallSlot(c, holder, kMeleeHolderHandleSlot));
+      const uint32_t object = core::kObjectHandleGet(c, MeleeCallSlot(c, holder, kMeleeHolderHandleSlot));
       heavy = MeleeCallFloat(c, object, kMeleeRadiusSlot) > double(kMeleeHeavyRadius());
     }
     s = heavy ? 1 : MeleeMod(s + 1, n) + 1;
@@ -354,21 +333,21 @@ void MeleeAttackState::StartEffects(X86Context& c, uint32_t self, uint32_t anima
   const int32_t kind = Melee(self).kind;
   int32_t x = 0;
   if (kind <= 2 || kind == 6 || kind == 7) {
-    x = math::TruncateSingle(kMeleeAnimationLength(c, animation)) >> 1;
+    x = math::TruncateSingle(animation::kAnimationLength(c, animation)) >> 1;
   } else if (kind >= 3 && kind <= 5) {
-    x = math::TruncateSingle(kMeleeAnimationLength(c, animation)) - 15;
+    x = math::TruncateSingle(animation::kAnimationLength(c, animation)) - 15;
   }
   const int32_t heroIndex = MeleeHeroIndex(hero);
-  if (heroIndex == 3 && kMeleeParseGlobalNumberOption(c) == 11 && kMeleeIsHeroPowerModeActive(c) != 0) return;
-  kMeleeAttachTrail(c, hero, x, memory::Load32(memory::Load32(hero + kMeleeAnimationTable) + 8 * uint32_t(index)));
+  if (heroIndex == 3 && session::kParseGlobalNumberOption(c) == 11 && kIsPower28ProjectileActive(c) != 0) return;
+  components::kAttachTrailForHero(c, hero, x, memory::Load32(memory::Load32(hero + kMeleeAnimationTable) + 8 * uint32_t(index)));
   if (kind == 6) {
     const uint32_t holder = MeleeCallSlot(c, hero, kMeleeHolderSlot);
     if (MeleeCallSlot(c, holder, kMeleeHolderHoldsSlot) != 0) {
-      const uint32_t object = kMeleeHandleGet(c, MeleeCallSlot(c, holder, kMeleeHolderHandleSlot));
-      kMeleeCarriedTrail(c, object, x, 0.0f, 1);
+      const uint32_t object = core::kObjectHandleGet(c, MeleeCallSlot(c, holder, kMeleeHolderHandleSlot));
+      components::kAttachCarriedTrailComponent(c, object, x, 0.0f, 1);
     }
   }
-  if (MeleeHeroIndex(hero) == 6) kMeleeHeroSixEffect(c, hero, x, 0.0f);
+  if (MeleeHeroIndex(hero) == 6) components::kMeleeHeroSixEffect(c, hero, x, 0.0f);
 }
 GUEST_ROUTINE(kMeleeStartEffectsAt, MeleeAttackState::StartEffects, guest::Thiscall);
 
@@ -379,13 +358,13 @@ void MeleeAttackState::SweepCarriedObject(X86Context& c, uint32_t self) {
   const double e = double(state::GameTick.Get() + m.duration - m.endTick);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  kMeleeDirectionFromAngle(c, hero, d);
+  camera::kDirectionFromAngle16(c, hero, d);
   const Vec3f p = MeleeObjectPosition(c, hero);
   const double height = MeleeCallFloat(c, hero, kMeleeHeightSlot);
   const uint32_t s = frame.Alloc(12);
   memory::Ref<Vec3f>(s) = Vec3f{p.x, p.y, float(fpu::Round(c, double(p.z) + fpu::Round(c, height * double(kMeleeHalf()))))};
   const double fraction = fpu::Round(c, e / double(Melee(self).duration));
-  const double reach = fpu::Round(c, double(kMeleeSweepReach()) + kMeleeGetReach(c, hero));
+  const double reach = fpu::Round(c, double(kMeleeSweepReach()) + kGetReach(c, hero));
   Vec3f sweep;
   if (Melee(self).thrust != 0) {
     double f = fpu::Round(c, fraction * double(kMeleeTwo()));
@@ -401,15 +380,15 @@ void MeleeAttackState::SweepCarriedObject(X86Context& c, uint32_t self) {
     int32_t angle = fpu::Truncate(a);
     if (Melee(self).positiveArc == 0) angle = -angle;
     const uint32_t matrix = frame.Alloc(48);
-    kMeleeSetIdentity(c, matrix);
-    kMeleeRotateX(c, matrix, 2, angle);
+    math::kMatrix33SetIdentity(c, matrix);
+    math::kRotateAboutAxis(c, matrix, 2, angle);
     const uint32_t out = frame.Alloc(12);
-    kMeleeTransformVector(c, out, matrix, d);
+    math::kTransformVector(c, out, matrix, d);
     const Vec3f dir = memory::Ref<Vec3f>(out);
     sweep = {float(fpu::Round(c, dir.x * reach)), float(fpu::Round(c, dir.y * reach)), float(fpu::Round(c, dir.z * reach))};
   }
-  if (kMeleeSweepTestObjects(c, s, sweep.x, sweep.y, sweep.z, 1.0f, 7, 0, 0) != 0) {
-    kMeleeDropCarried(c, hero);
+  if (core::kSweepTestObjects(c, s, sweep.x, sweep.y, sweep.z, 1.0f, 7, 0, 0) != 0) {
+    kHeroCharacterDropCarriedObject(c, hero);
     Melee(self).buffered = 0;
   }
 }
@@ -421,12 +400,12 @@ void MeleeAttackState::PlayStartSound(X86Context& c, uint32_t self) {
   if (MeleeCallSlot(c, holder, kMeleeHolderHoldsSlot) == 0) return;
   const uint32_t handle = MeleeCallSlot(c, holder, kMeleeHolderHandleSlot);
   if (memory::Load32(handle) == 0) return;
-  const uint32_t object = kMeleeHandleGet(c, handle);
+  const uint32_t object = core::kObjectHandleGet(c, handle);
   const int32_t kind = Melee(self).kind;
   const bool big = (kind == 7 && MeleeCallFloat(c, object, kMeleeRadiusSlot) > double(kMeleeBigRadius())) ||
                    (kind == 6 && MeleeCallFloat(c, object, kMeleeHeightSlot) > double(kMeleeBigWeight()));
   if (!big) return;
-  if (const uint32_t item = kMeleeFindPackItem(c, kMeleeSoundPack, kMeleeSoundName, 1)) kMeleePlaySound(c, item, hero, 1.0f);
+  if (const uint32_t item = core::kFindPackItem(c, kMeleeSoundPack, kMeleeSoundName, 1)) script::kPlaySound(c, item, hero, 1.0f);
 }
 GUEST_ROUTINE(kMeleePlayStartSoundAt, MeleeAttackState::PlayStartSound, guest::Thiscall);
 

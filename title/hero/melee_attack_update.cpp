@@ -17,6 +17,21 @@
 #include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
+#include "title/scene/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -26,93 +41,12 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kComboRequestState;
-constexpr Entry<kHeroMoveStepAt, Thiscall, uint16_t(uint32_t hero, int32_t mode, uint32_t pad, uint32_t external)> kComboMoveStep;
-constexpr Entry<kUpdateGroundHeightAt, Thiscall, void(uint32_t hero)> kComboUpdateGroundHeight;
-constexpr Entry<kUpdateAnimationAt, Thiscall, uint16_t(uint32_t hero, float dt)> kComboUpdateAnimation;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kComboHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kComboHandleGet;
-constexpr Entry<0x22BDF, Thiscall, uint32_t(uint32_t handle, uint32_t from)> kComboHandleAssign;
 constexpr Entry<kSameTargetAsAt, Thiscall, uint8_t(uint32_t self, uint32_t other)> kComboSameTargetAs;
-constexpr Entry<kDiffersFromHandleAt, Thiscall, uint8_t(uint32_t self, uint32_t other)> kComboDiffersFromHandle;
-constexpr Entry<kCollectMeleeTargetsAt, Thiscall, void(uint32_t hero, float extra)> kComboCollectTargets;
-constexpr Entry<kFindTargetInReachAt, Thiscall, uint32_t(uint32_t hero, int32_t k)> kComboFindTargetInReach;
-constexpr Entry<kPlayerStatsGetValueListAt, Thiscall, uint32_t(uint32_t stats, uint32_t out, int32_t s)> kComboGetValueList;
-constexpr Entry<kPlayerStatsGetLevelStatsAt, Thiscall,
-                void(uint32_t stats, uint32_t out, uint32_t inOut, int32_t k, int32_t slot)>
-    kComboGetLevelStats;
-constexpr Entry<kPlayerStatsGetLevelIntStatAt, Thiscall, int32_t(uint32_t stats, int32_t k, int32_t slot)> kComboGetLevelIntStat;
 constexpr Entry<kPlayerStatsComputeLaunchVectorAt, Thiscall, void(uint32_t stats, uint32_t out, uint32_t target, int32_t k)>
     kComboLaunchVector;
-constexpr Entry<kPlayerStatsRollChanceAt, Thiscall, uint32_t(uint32_t stats)> kComboRollChance;
 constexpr Entry<kGetPlayerDurationStatAt, Cdecl, int32_t(int32_t i)> kComboDurationStat;
-constexpr Entry<kGetGlobalIntStatAt, Cdecl, int32_t(int32_t b)> kComboGlobalIntStat;
-constexpr Entry<kStrikeTargetAt, Thiscall, uint8_t(uint32_t hero, uint32_t target, float scale, uint32_t kind, uint32_t last)>
-    kComboStrikeTarget;
-constexpr Entry<kAddMeterAt, Thiscall, void(uint32_t hero, int16_t amount)> kComboAddMeter;
-constexpr Entry<kPlayActionSoundAt, Thiscall, void(uint32_t hero, int32_t kind)> kComboPlayActionSound;
-constexpr Entry<0x7D667, Thiscall, void(uint32_t hero)> kComboDropMeterTier;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kComboRandomFloat;
-constexpr Entry<0x1C42B, Thiscall, uint32_t(uint32_t self)> kComboHasFlag1;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kComboTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kComboKeyedLookup;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kComboSetStateMask;
-constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kComboReleaseLinkPair;
 constexpr Entry<0x333A4, Cdecl, uint8_t(uint32_t object, int32_t duration)> kComboAttachTypedComponentA;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kComboRumbleAllPlayers;
-constexpr Entry<0x2E276, Cdecl, void(uint32_t object, uint32_t a, uint32_t b, int32_t mode)> kComboSpawnBurstByMode;
-constexpr Entry<kReleaseGrabbedCharacterAt, Thiscall, void(uint32_t hero, uint32_t unused)> kComboReleaseGrabbed;
-constexpr Entry<kDropCarriedObjectAt, Thiscall, void(uint32_t hero)> kComboDropCarried;
-constexpr Entry<kIsPlayerSlotAiDrivenAt, Cdecl, bool(int32_t slot)> kComboIsAiDriven;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kComboCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kComboSin;
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t mask)>
-    kComboRaycastFloorPatches;
-constexpr Entry<0x722EA, Cdecl,
-                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
-                     uint32_t flags)>
-    kComboSpawnImpactEffect;
-constexpr Entry<0x72769, Cdecl, void(uint32_t position, float size, int32_t kind, int32_t variant, uint32_t flags, uint32_t burst)>
-    kComboSpawnImpactEffectAt;
-constexpr Entry<0x4A93B, Cdecl, int32_t()> kComboParseGlobalNumberOption;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kComboAnimationLength;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kComboPlay;
-constexpr Entry<0x14FFF, Cdecl, void(uint32_t player, uint32_t clip, float seconds)> kComboFadeOutTrack;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kComboAddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)> kComboTestMarker;
-constexpr Entry<0x9CF45, Thiscall,
-                void(uint32_t record, uint32_t hero, uint32_t trail, uint32_t nameA, uint32_t nameB, int32_t one, int32_t count,
-                     int32_t angle)>
-    kComboMarkerSetUp;
-constexpr Entry<0x9CD66, Thiscall, void(uint32_t record, int32_t index, uint32_t position, uint32_t direction)>
-    kComboAttachedEffectTransformA;
-constexpr Entry<0x45381, Cdecl, int32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kComboGetIntByKeys;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kComboVec3fNormalize;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kComboVec3Normalize;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kComboOperatorNew;
-constexpr Entry<0xE7010, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t indexValue, uint32_t direction,
-                         uint32_t renderA, uint32_t renderB, int32_t kind, uint32_t name)>
-    kComboEffectObject;
-constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kComboSetLinkedWord;
-constexpr Entry<kHandlePowerInputAt, Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kComboHandlePowerInput;
-constexpr Entry<kGetPlayerFloorFlagAt, Cdecl, uint8_t(int32_t i)> kComboGetFloorFlag;
-constexpr Entry<0x75C61, Cdecl, double(uint32_t level, float x, float y, float z, float radius, uint32_t mode)>
-    kComboQueryFloorPatches;
-constexpr Entry<kRequestSubStateAt, Thiscall, void(uint32_t hero, int32_t mode)> kComboRequestSubState;
-constexpr Entry<kPickNearerTargetAt, Thiscall, int32_t(uint32_t hero)> kComboPickNearerTarget;
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kComboIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kComboNodeMatrixRotated;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha,
-                     uint32_t word, uint32_t angle, uint32_t last)>
-    kComboQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kComboOne;
 constexpr guest::ImageConstant<float, 0x1B4A24> kComboBlend;
@@ -225,7 +159,7 @@ uint32_t ComboTarget(uint32_t self) { return ComboHandleTarget(self + offsetof(M
 int32_t ComboImpactKind(X86Context& c, uint32_t hero) {
   const int32_t heroIndex = PlayerSlotOf(Hero(hero).player).heroIndex;
   const int32_t carry = Hero(hero).carryMode;
-  if (heroIndex == 3 && kComboParseGlobalNumberOption(c) == 11 && carry < 1) return 20;
+  if (heroIndex == 3 && session::kParseGlobalNumberOption(c) == 11 && carry < 1) return 20;
   if (heroIndex == 11 && carry < 1) return 21;
   return 1;
 }
@@ -239,22 +173,22 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
   const int32_t carry = Hero(hero).carryMode;
   const uint32_t targetHandle = self + offsetof(MeleeAttackState, target);
   if (carry == 1 || carry == 4) {
-    kComboCollectTargets(c, hero, 0.0f);
+    kHeroCharacterCollectMeleeTargets(c, hero, 0.0f);
     Combo(self).firstNode = memory::Load32(hero + kComboTargetList);
     const uint32_t node = memory::Load32(hero + kComboTargetList);
-    kComboHandleSet(c, targetHandle, node != 0 ? memory::Load32(node + 12) : 0);
+    math::kObjectHandleSet(c, targetHandle, node != 0 ? memory::Load32(node + 12) : 0);
     if (Combo(self).thrust != 0) {
       const uint32_t holder = ComboCall(c, hero, kComboHolderSlot);
-      const uint32_t held = kComboHandleGet(c, ComboCall(c, holder, kComboHolderHandleSlot));
+      const uint32_t held = core::kObjectHandleGet(c, ComboCall(c, holder, kComboHolderHandleSlot));
       if (guest::CallAt<Thiscall, double(uint32_t)>(c, ComboVirtual(held, kComboRadiusSlot), held) >
           double(kComboThrustImpactRadius())) {
         const uint32_t size = ComboCall1(c, held, kComboSizeClassSlot, 1);
         const int32_t surface = int32_t(ComboCall1(c, held, kComboSurfaceKindSlot, size));
-        kComboSpawnImpactEffectAt(c, ComboCall(c, hero, kComboPositionSlot), kComboThrustImpactSize(), surface, 0, 0, 0);
+        components::kSpawnImpactEffectAt(c, ComboCall(c, hero, kComboPositionSlot), kComboThrustImpactSize(), surface, 0, 0, 0);
       }
     }
   } else {
-    kComboHandleSet(c, targetHandle, kComboFindTargetInReach(c, hero, Combo(self).animationIndex));
+    math::kObjectHandleSet(c, targetHandle, kHeroCharacterFindTargetInReach(c, hero, Combo(self).animationIndex));
     Combo(self).firstNode = memory::Load32(hero + kComboTargetList);
   }
 
@@ -265,16 +199,16 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
     const float sz = float(fpu::Round(c, double(pos.z) + kComboWallHeight()));
     const int32_t heading = int16_t(memory::Load16(hero + 4));
     const double k = kComboWallReach();
-    const float vx = float(fpu::Round(c, kComboCos(c, heading) * k));
-    const float vy = float(fpu::Round(c, kComboSin(c, heading) * k));
-    const double f = kComboRaycastFloorPatches(c, memory::Load32(kComboLevelWord), pos.x, pos.y, sz, vx, vy, 0.0f,
+    const float vx = float(fpu::Round(c, math::kCosAngle16(c, heading) * k));
+    const float vy = float(fpu::Round(c, math::kSinAngle16(c, heading) * k));
+    const double f = scene::kRaycastFloorPatches(c, memory::Load32(kComboLevelWord), pos.x, pos.y, sz, vx, vy, 0.0f,
                                                kComboWallRadius(), 7);
     if (f >= 0.0 && f < 1.0) {
       const uint32_t point = frame.Alloc(12);
       memory::Ref<Vec3f>(point) = Vec3f{float(fpu::Round(c, double(pos.x) + fpu::Round(c, f * vx))),
                                         float(fpu::Round(c, double(pos.y) + fpu::Round(c, f * vy))),
                                         float(fpu::Round(c, double(sz) + fpu::Round(c, f * double(kComboZero()))))};
-      kComboSpawnImpactEffect(c, point, kComboWallImpactSize(), ComboImpactKind(c, hero), 0, 4, 0, 2);
+      components::kSpawnImpactEffect(c, point, kComboWallImpactSize(), ComboImpactKind(c, hero), 0, 4, 0, 2);
     }
     Combo(self).repeats = 0;
     return;
@@ -291,10 +225,10 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
   bool repeat = false, stagger = false, multi = false;
   {
     const uint32_t a = frame.Alloc(8), b = frame.Alloc(8), d = frame.Alloc(8);
-    kComboKeyedLookup(c, a, kComboSkipKeyA);
-    kComboKeyedLookup(c, b, memory::Load32(t + 44));
-    kComboKeyedLookup(c, d, kComboSkipKeyB);
-    const uint32_t db = kComboTextDatabase(c);
+    script::kKeyedLookupSingletonLookup(c, a, kComboSkipKeyA);
+    script::kKeyedLookupSingletonLookup(c, b, memory::Load32(t + 44));
+    script::kKeyedLookupSingletonLookup(c, d, kComboSkipKeyB);
+    const uint32_t db = core::kTextDatabaseInstance(c);
     if (guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, ComboVirtual(db, kComboDbHasValueSlot), db,
                                                                                  a, b, d) != 0) {
       memory::StoreF32(roll, 0.0f);
@@ -302,7 +236,7 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
   }
   PlayerSlotOf(p).damageMin = 0;
   PlayerSlotOf(p).damageMax = 0;
-  if (kind != 1) kComboPlayActionSound(c, hero, 1);
+  if (kind != 1) kHeroCharacterPlayActionSound(c, hero, 1);
 
   const bool lastFrame = Combo(self).frameCount == Combo(self).frameIndex + 1;
   const auto launch = [&](int32_t a, uint32_t word) {
@@ -315,16 +249,16 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
     }
   };
   const auto levelStats = [&](int32_t nameKind) {
-    if (!skip) kComboGetLevelStats(c, stats, dmg, roll, nameKind, kind);
+    if (!skip) kGetLevelStats(c, stats, dmg, roll, nameKind, kind);
   };
   const auto levelInt = [&](int32_t nameKind) {
-    if (!skip) memory::Store16(dmg, uint16_t(kComboGetLevelIntStat(c, stats, nameKind, kind)));
+    if (!skip) memory::Store16(dmg, uint16_t(kGetLevelIntStat(c, stats, nameKind, kind)));
   };
   const bool grabbable = (ComboCall(c, t, kComboGrabbableSlot) & 1) != 0 && (ComboHigh(t) & 0x14) != 0;
   switch (kind) {
     case 2:
       levelStats(1);
-      hit = kComboHasFlag1(c, kComboOptionRecord) != 0 ? 0x10000000 : 0x08000000;
+      hit = mainloop::kHasFlag1(c, kComboOptionRecord) != 0 ? 0x10000000 : 0x08000000;
       break;
     case 3:
       levelStats(2);
@@ -335,9 +269,9 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
           if ((ComboHigh(t) & 0x40) != 0 || (ComboHigh(t) & 0x4) != 0) {
             hit = 0x08000000;
           } else {
-            kComboHandleAssign(c, self + offsetof(MeleeAttackState, victim), targetHandle);
+            core::kObjectHandleAssignFrom(c, self + offsetof(MeleeAttackState, victim), targetHandle);
             const core::GameObject& o = memory::Ref<core::GameObject>(t);
-            kComboSetStateMask(c, t, o.stateMaskLow | 0x200, o.stateMaskHigh);
+            core::kSetStateMask(c, t, o.stateMaskLow | 0x200, o.stateMaskHigh);
             memory::Ref<Vec3f>(knock) = Vec3f{0.0f, 0.0f, kComboGrabLift()};
             knockSet = true;
             hit = 0x20000000;
@@ -357,7 +291,7 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
       levelInt(1);
       multi = true;
       const uint32_t holder = ComboCall(c, hero, kComboHolderSlot);
-      const uint32_t held = kComboHandleGet(c, ComboCall(c, holder, kComboHolderHandleSlot));
+      const uint32_t held = core::kObjectHandleGet(c, ComboCall(c, holder, kComboHolderHandleSlot));
       hit = int32_t(ComboCall(c, held, kComboSizeClassSlot)) < 1 ? 0x08000000 : 0x10000000;
       break;
     }
@@ -370,12 +304,12 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
     default:
       levelStats(0);
       hit = 0x04000000;
-      if (memory::Load8(hero + kComboMeterMode) != 0 || kComboHasFlag1(c, kComboOptionRecord) != 0) {
+      if (memory::Load8(hero + kComboMeterMode) != 0 || mainloop::kHasFlag1(c, kComboOptionRecord) != 0) {
         const Vec3f tp = ComboPosition(c, t);
         const Vec3f hp = ComboPosition(c, hero);
         memory::Ref<Vec3f>(knock) =
             Vec3f{float(fpu::Round(c, double(tp.x) - hp.x)), float(fpu::Round(c, double(tp.y) - hp.y)), 0.0f};
-        kComboVec3Normalize(c, knock);
+        math::kVec3Normalize(c, knock);
         const Vec3f n = memory::Ref<Vec3f>(knock);
         const double s = kComboPlainPush();
         memory::Ref<Vec3f>(knock) = Vec3f{float(fpu::Round(c, n.x * s)), float(fpu::Round(c, n.y * s)), float(fpu::Round(c, n.z * s))};
@@ -384,11 +318,11 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
       if (grabbable) {
         const uint32_t previous = self + offsetof(MeleeAttackState, previousTarget);
         if (Combo(self).previousTarget == 0 || Combo(self).history[0] != 1 ||
-            kComboDiffersFromHandle(c, previous, targetHandle) != 0) {
-          kComboHandleAssign(c, previous, targetHandle);
+            members::kObjectHandleDiffersFromHandle(c, previous, targetHandle) != 0) {
+          core::kObjectHandleAssignFrom(c, previous, targetHandle);
           Combo(self).repeats = 1;
         } else if (++Combo(self).repeats > kComboMaxRepeats) {
-          kComboHandleSet(c, previous, 0);
+          math::kObjectHandleSet(c, previous, 0);
           Combo(self).repeats = 0;
           repeat = true;
         }
@@ -398,7 +332,7 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
   if (kind >= 2 && kind <= 7) Combo(self).repeats = 0;
 
   // Modifiers.
-  stagger = kComboRollChance(c, stats) != 0;
+  stagger = kRollChance(c, stats) != 0;
   if (stagger || repeat) {
     hit |= 0x800;
     stagger = true;
@@ -412,12 +346,12 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
   if (memory::Load8(hero + kComboMeterMode) != 0) {
     hit |= 0x10000000;
     memory::Store16(dmg, uint16_t(int16_t(memory::Load16(dmg)) * 3));
-    kComboDropMeterTier(c, hero);
+    kHeroCharacterDropMeterTier(c, hero);
   }
   if (kind == 6) memory::Store16(dmg, uint16_t(int16_t(memory::Load16(dmg)) * 150 / 100));
   const int32_t amount = int16_t(memory::Load16(dmg));
   PlayerSlotOf(p).damageMin = amount;
-  const double spread = fpu::Round(c, fpu::Round(c, double(kComboRandomFloat(c)) * double(kComboBlend())) + 1.0);
+  const double spread = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kComboBlend())) + 1.0);
   PlayerSlotOf(p).damageMax = fpu::Truncate(fpu::Round(c, spread * amount));
   if (kComboSameTargetAs(c, targetHandle, kComboCreatedCharacter) != 0) repeat = false;
   if (memory::LoadF32(roll) > -1.0f) {
@@ -432,7 +366,7 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
       const uint32_t o = memory::Load32(node + 12);
       if (o == 0) continue;
       any = true;
-      kComboStrikeTarget(c, hero, o, 0.0f, hit, 0);
+      kHeroCharacterStrikeTarget(c, hero, o, 0.0f, hit, 0);
       if (repeat) kComboAttachTypedComponentA(c, o, kComboDurationStat(c, p));
     }
     if (any && (kind == 6 || kind == 7)) {
@@ -440,25 +374,25 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
       memory::Store8(hero + kComboSwingHits, hits);
       if (hits > kComboMaxSwingHits) {
         if (kind == 6) {
-          kComboReleaseGrabbed(c, hero, 1);
+          kHeroCharacterReleaseGrabbedCharacter(c, hero, 1);
         } else {
-          kComboDropCarried(c, hero);
+          kHeroCharacterDropCarriedObject(c, hero);
         }
         memory::Store8(hero + kComboSwingHits, 0);
         Combo(self).buffered = 0;
       }
     }
   } else {
-    const bool landed = kComboStrikeTarget(c, hero, t, 0.0f, hit, knockSet ? knock : 0) != 0;
+    const bool landed = kHeroCharacterStrikeTarget(c, hero, t, 0.0f, hit, knockSet ? knock : 0) != 0;
     if (memory::Load8(hero + kComboMeterMode) == 0 && (ComboHigh(t) & 0x10) != 0 && landed) {
-      int32_t g = kComboGlobalIntStat(c, kind);
+      int32_t g = kGetGlobalIntStat(c, kind);
       const int32_t slot = PlayerSlotOf(0).hero == hero ? 0 : 1;
-      if (kComboIsAiDriven(c, slot)) g = fpu::Truncate(fpu::Round(c, double(g) * double(kComboPartnerMeter())));
-      kComboAddMeter(c, hero, int16_t(g));
+      if (platform::kIsPlayerSlotAiDriven(c, slot)) g = fpu::Truncate(fpu::Round(c, double(g) * double(kComboPartnerMeter())));
+      kHeroCharacterAddMeter(c, hero, int16_t(g));
     }
     if ((ComboHigh(t) & 0x4) == 0) {
       int32_t y = 0;
-      if (kComboHasFlag1(c, kComboOptionRecord) != 0) {
+      if (mainloop::kHasFlag1(c, kComboOptionRecord) != 0) {
         y = 2;
       } else if (stagger) {
         y = 3;
@@ -472,13 +406,13 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
         y = 2;
       }
       if (repeat) kComboAttachTypedComponentA(c, t, kComboDurationStat(c, p));
-      if (landed) kComboSpawnBurstByMode(c, hero, t, ComboAnimationWord(hero, Combo(self).animationIndex), y);
+      if (landed) components::kSpawnBurstByMode(c, hero, t, ComboAnimationWord(hero, Combo(self).animationIndex), y);
     }
   }
   if ((memory::Ref<core::GameObject>(t).stateMaskLow & kComboDefeatedBit) != 0) {
-    kComboReleaseLinkPair(c, Combo(self).firstNode);
+    core::kReleaseLinkPair(c, Combo(self).firstNode);
     Combo(self).firstNode = 0;
-    kComboHandleSet(c, targetHandle, 0);
+    math::kObjectHandleSet(c, targetHandle, 0);
   }
 }
 
@@ -491,11 +425,11 @@ void ComboFinisherFlash(X86Context& c, uint32_t self, int32_t t) {
   const Vec3f pos = ComboPosition(c, hero);
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12);
-  kComboNodeMatrixRotated(c, model, pos.x, pos.y, pos.z, int16_t(memory::Load16(hero + 4)), hero + kComboPlayer, 1, point, 0,
+  core::kModelNodePointPlaced(c, model, pos.x, pos.y, pos.z, int16_t(memory::Load16(hero + 4)), hero + kComboPlayer, 1, point, 0,
                           1.0f);
   const Vec3f q = memory::Ref<Vec3f>(point);
   const uint32_t colour = memory::Load32(memory::Load32(hero + 2044) + 8);
-  kComboQueueSprite(c, q.x, q.y, q.z, kComboWallHeight(), kComboFlashSize(), colour & 0xFF, (colour >> 8) & 0xFF,
+  audio::kQueueSprite(c, q.x, q.y, q.z, kComboWallHeight(), kComboFlashSize(), colour & 0xFF, (colour >> 8) & 0xFF,
                     (colour >> 16) & 0xFF, uint32_t(128 - t), memory::Load32(0x2C2FD8),
                     uint32_t(state::GameTick.Get()) * 64, 7);
 }
@@ -506,26 +440,26 @@ void ComboFinisherMarkers(X86Context& c, uint32_t self) {
   const uint32_t m = memory::Load32(kComboMarkerHandle);
   if (m == 0) return;
   const uint32_t animation = ComboAnimation(hero, Hero(hero).hoverMode != 0 ? 105 : 64);
-  if (kComboTestMarker(c, hero + kComboPlayer, animation, m, 1) != 0) return;
+  if (animation::kAnimationPlayerTestMarker(c, hero + kComboPlayer, animation, m, 1) != 0) return;
   if (memory::Load32(kMeleeMarkerRecord) == 0) {
-    memory::Store32(kComboMarkerHandle, kComboAddMarker(c, animation, kComboSecondMarkerTime(), 3));
+    memory::Store32(kComboMarkerHandle, animation::kAnimationClipAddMarker(c, animation, kComboSecondMarkerTime(), 3));
     memory::Store32(kMeleeMarkerRecord, 1);
     return;
   }
   memory::Store32(kComboMarkerHandle, 0);
   memory::Store32(kMeleeMarkerRecord, 0);
-  const int32_t n = kComboGetIntByKeys(c, 0x1BBE44, memory::Load32(0x1E02C0 + 4 * uint32_t(memory::Load8(0x1DFA73))),
+  const int32_t n = mainloop::kTextDatabaseGetIntByKeys(c, 0x1BBE44, memory::Load32(0x1E02C0 + 4 * uint32_t(memory::Load8(0x1DFA73))),
                                        memory::Load32(0x1E0230));
   guest::StackFrame frame(c);
   const uint32_t q = frame.Alloc(12), r = frame.Alloc(12);
-  kComboAttachedEffectTransformA(c, kMeleeMarkerRecord, 0, q, r);
+  kAttachedEffectTransformA(c, kMeleeMarkerRecord, 0, q, r);
   memory::StoreF32(r + 8, 0.0f);
-  kComboVec3fNormalize(c, r, r);
-  const uint32_t block = kComboOperatorNew(c, 208);
+  math::kVec3fNormalize(c, r, r);
+  const uint32_t block = core::kOperatorNew(c, 208);
   if (block == 0) return;
-  const uint32_t effect = kComboEffectObject(c, block, hero, q, -1, r, memory::Load32(kComboMarkerFloatA),
+  const uint32_t effect = effects::kEffectObjectConstruct(c, block, hero, q, -1, r, memory::Load32(kComboMarkerFloatA),
                                              memory::Load32(kComboMarkerFloatB), 44, 0x1BD208);
-  kComboSetLinkedWord(c, effect, std::bit_cast<uint32_t>(float(n / 2)));
+  world::kEffectSetLinkedWord(c, effect, std::bit_cast<uint32_t>(float(n / 2)));
   const uint32_t motion = ComboCall(c, effect, 34);
   const uint32_t out = frame.Alloc(12);
   const uint32_t v = ComboCall1(c, motion, 5, out);
@@ -570,11 +504,11 @@ void ComboChain(X86Context& c, uint32_t self, bool a, bool b) {
   if (kind == 2 && (memory::Load8(kComboLockByte) & 0x10) == 0 && m.victim != 0) {
     const uint32_t victim = ComboHandleTarget(self + offsetof(MeleeAttackState, victim));
     if ((memory::Ref<core::GameObject>(victim).stateMaskLow & kComboDefeatedBit) == 0) {
-      kComboHandleSet(c, hero + kComboThrowVictim, victim);
-      kComboRequestState(c, hero, kComboThrowState);
+      math::kObjectHandleSet(c, hero + kComboThrowVictim, victim);
+      components::kRequestState(c, hero, kComboThrowState);
       return;
     }
-    kComboHandleSet(c, self + offsetof(MeleeAttackState, victim), 0);
+    math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, victim), 0);
   }
 
   Combo(self).finisher = 0;
@@ -596,10 +530,10 @@ void ComboChain(X86Context& c, uint32_t self, bool a, bool b) {
     i = (kind == 3 ? 103 : kind == 4 ? 104 : 105) - (hover ? 0 : 41);
     const uint32_t animation = ComboAnimation(hero, i);
     if (PlayerSlotOf(Hero(hero).player).heroIndex == 9 && animation != 0) {
-      memory::Store32(kComboMarkerHandle, kComboAddMarker(c, animation, kComboFinisherMarkerTime(), 3));
+      memory::Store32(kComboMarkerHandle, animation::kAnimationClipAddMarker(c, animation, kComboFinisherMarkerTime(), 3));
       const uint32_t node = memory::Load32(kComboMarkerRecordHandle);
       if (node == 0 || memory::Load32(node + 12) == 0) {
-        kComboMarkerSetUp(c, kMeleeMarkerRecord, hero, ComboAnimationWord(hero, 0), 0x1BD1E0, 0x1BD1F0, 1, 0, 5461);
+        kAttachedEffectAttach(c, kMeleeMarkerRecord, hero, ComboAnimationWord(hero, 0), 0x1BD1E0, 0x1BD1F0, 1, 0, 5461);
         memory::StoreF32(kComboMarkerFloat, kComboMarkerStart());
       }
     }
@@ -645,23 +579,23 @@ void ComboChain(X86Context& c, uint32_t self, bool a, bool b) {
     Combo(self).endTick = tick + 1;
     Combo(self).duration = -1;
   } else {
-    const float length = kComboAnimationLength(c, animation);
+    const float length = animation::kAnimationLength(c, animation);
     Combo(self).endTick = tick + math::TruncateSingle(length);
     Combo(self).duration = ComboTicks(c, length, Combo(self).speed);
     const uint32_t stats = PlayerStatsAddress(Hero(hero).player);
-    Combo(self).frameCount = int8_t(kComboGetValueList(c, stats, self + offsetof(MeleeAttackState, frames), i));
+    Combo(self).frameCount = int8_t(kGetValueList(c, stats, self + offsetof(MeleeAttackState, frames), i));
     if (Combo(self).frameCount > 0) Combo(self).nextHitTick = ComboTicks(c, Combo(self).frames[0], Combo(self).speed);
-    kComboPlay(c, hero + kComboPlayer, animation, kComboBlend(), kComboBlend(), kComboPlayFlags);
+    animation::kAnimationPlayerPlay(c, hero + kComboPlayer, animation, kComboBlend(), kComboBlend(), kComboPlayFlags);
     MeleeAttackState::PlayStartSound(c, self);
     MeleeAttackState::StartEffects(c, self, animation, i);
   }
   if (kind == 2) {
     MeleeAttackState::RefreshTargets(c, self);
-    kComboHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
+    math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
   }
-  kComboCollectTargets(c, hero, 0.0f);
+  kHeroCharacterCollectMeleeTargets(c, hero, 0.0f);
   const uint32_t node = memory::Load32(hero + kComboTargetList);
-  kComboHandleSet(c, self + offsetof(MeleeAttackState, target), node != 0 ? memory::Load32(node + 12) : 0);
+  math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, target), node != 0 ? memory::Load32(node + 12) : 0);
   MeleeAttackState::FaceTarget(c, self);
 }
 
@@ -681,8 +615,8 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     if ((pressed & (bA | bB)) != 0) {
       Combo(self).waiting = 0;
     } else {
-      if (state::GameTick.Get() >= Combo(self).endTick) kComboRequestState(c, hero, ComboDefaultState(hero));
-      kComboMoveStep(c, hero, 0, pad, 0);
+      if (state::GameTick.Get() >= Combo(self).endTick) components::kRequestState(c, hero, ComboDefaultState(hero));
+      kMoveStep(c, hero, 0, pad, 0);
       return;
     }
   }
@@ -692,7 +626,7 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   RefreshTargets(c, self);
   Combo(self).speed = float(fpu::Round(c, double(Combo(self).baseSpeed) * MeleeSpeedFactor(c, hero)));
   if (ComboHovering(hero)) {
-    if ((state::GameTick.Get() & 1) != 0) kComboUpdateGroundHeight(c, hero);
+    if ((state::GameTick.Get() & 1) != 0) kUpdateGroundHeight(c, hero);
     const Vec3f pos = ComboPosition(c, hero);
     const double d = fpu::Round(c, fpu::Round(c, double(pos.z) - memory::LoadF32(hero + kComboGroundHeight)) * double(kComboBlend()));
     guest::StackFrame frame(c);
@@ -700,20 +634,20 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     memory::Ref<Vec3f>(to) = Vec3f{pos.x, pos.y, float(fpu::Round(c, double(pos.z) - d))};
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, ComboVirtual(hero, kComboSetPositionSlot), hero, to);
   }
-  kComboUpdateAnimation(c, hero, Combo(self).speed > kComboOne() ? Combo(self).speed : kComboOne());
+  components::kUpdateAnimation(c, hero, Combo(self).speed > kComboOne() ? Combo(self).speed : kComboOne());
   const int32_t t = state::GameTick.Get() - Combo(self).startTick;
   if (Combo(self).target != 0 && (memory::Ref<core::GameObject>(ComboTarget(self)).stateMaskLow & kComboDefeatedBit) != 0) {
     Combo(self).firstNode = 0;
-    kComboHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
+    math::kObjectHandleSet(c, self + offsetof(MeleeAttackState, target), 0);
   }
   if (Combo(self).target != 0 && t < Combo(self).nextHitTick) FaceTarget(c, self);
   const bool hit = memory::Load8(kComboPauseByte) != 0 ? t == 0 : t == Combo(self).nextHitTick;
   const int32_t kind = Combo(self).kind;
-  kComboMoveStep(c, hero, kind == 1 ? 9 : kind == 2 ? 10 : 4, pad, 0);
+  kMoveStep(c, hero, kind == 1 ? 9 : kind == 2 ? 10 : 4, pad, 0);
 
   // C: the finisher's flash, or the finisher markers of hero 9.
   const int32_t heroIndex = PlayerSlotOf(p).heroIndex;
-  if (kind == 5 && kComboIsTypeCodeFiveSevenOrEight(c, heroIndex) != 0 && t >= 13 && t <= 32) {
+  if (kind == 5 && components::kIsTypeCodeFiveSevenOrEight(c, heroIndex) != 0 && t >= 13 && t <= 32) {
     ComboFinisherFlash(c, self, t);
   } else if (heroIndex == 9) {
     ComboFinisherMarkers(c, self);
@@ -723,7 +657,7 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   if (hit) {
     ComboResolveHit(c, self);
     if (ComboGrounded(hero)) {
-      kComboRequestState(c, hero, kStateDive);
+      components::kRequestState(c, hero, kStateDive);
       return;
     }
     if (Combo(self).frameIndex < Combo(self).frameCount - 1) {
@@ -734,7 +668,7 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
 
   // E: combo input.
   const uint32_t top = ComboTopClip(hero);
-  const double ls = kComboAnimationLength(c, top);
+  const double ls = animation::kAnimationLength(c, top);
   const double k = fpu::Round(c, 1.0 / double(Combo(self).speed));
   double chain;
   if (Combo(self).finisher != 0) {
@@ -765,27 +699,27 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
 
   // I: without a chain.
   const int32_t tick = state::GameTick.Get();
-  if (ComboGrounded(hero) && tick >= Combo(self).endTick) kComboRequestState(c, hero, kStateDive);
+  if (ComboGrounded(hero) && tick >= Combo(self).endTick) components::kRequestState(c, hero, kStateDive);
   MeleeRefreshSpeed(c, self);
   const double sx = memory::LoadF32(pad + 24), sy = memory::LoadF32(pad + 28);
   const bool steering = Combo(self).finisher == 0 &&
                         std::sqrt(fpu::Round(c, fpu::Round(c, sx * sx) + fpu::Round(c, sy * sy))) > double(kComboSteerDeadZone());
   bool lift = Hero(hero).hoverMode == 0 && (pressed & bL) != 0;
   const int32_t carry = Hero(hero).carryMode;
-  if (carry == 0 && kComboHandlePowerInput(c, hero, pad) != 0) {
-    kComboRequestState(c, hero, kStatePowerUse);
+  if (carry == 0 && kHeroCharacterHandlePowerInput(c, hero, pad) != 0) {
+    components::kRequestState(c, hero, kStatePowerUse);
     return;
   }
   if ((memory::Load8(kComboLockByte) & 0x10) == 0 && (pressed & bJ) != 0) {
     if (Hero(hero).hoverMode != 0) {
-      if (kComboGetFloorFlag(c, p) != 0 && (kComboRequestState(c, hero, kStateDive) & 0xFF) != 0) {
+      if (kGetPlayerFloorFlag(c, p) != 0 && (components::kRequestState(c, hero, kStateDive) & 0xFF) != 0) {
         memory::StoreF32(hero + kComboDiveWord, 0.0f);
       }
     } else {
       const Vec3f pos = ComboPosition(c, hero);
       const float radius = float(guest::CallAt<Thiscall, double(uint32_t)>(c, ComboVirtual(hero, kComboRadiusSlot), hero));
-      if (kComboQueryFloorPatches(c, memory::Load32(kComboLevelWord), pos.x, pos.y, pos.z, radius, 8) < double(kComboBlend())) {
-        kComboRequestState(c, hero, kStateJump);
+      if (core::kQueryFloorPatches(c, memory::Load32(kComboLevelWord), pos.x, pos.y, pos.z, radius, 8) < double(kComboBlend())) {
+        components::kRequestState(c, hero, kStateJump);
         memory::Store8(hero + kComboJumpKind, 0);
       }
     }
@@ -793,19 +727,19 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
   }
   if (lift) {
     if (carry == 1 || carry == 4) {
-      kComboPlay(c, hero + kComboPlayer, ComboAnimation(hero, carry == 1 ? 37 : 47), kComboBlend(), kComboBlend(),
+      animation::kAnimationPlayerPlay(c, hero + kComboPlayer, ComboAnimation(hero, carry == 1 ? 37 : 47), kComboBlend(), kComboBlend(),
                  kComboPlayFlags);
-      kComboRequestSubState(c, hero, carry == 1 ? 2 : 5);
-      kComboRequestState(c, hero, ComboDefaultState(hero));
+      kRequestSubState(c, hero, carry == 1 ? 2 : 5);
+      components::kRequestState(c, hero, ComboDefaultState(hero));
       return;
     }
     if (carry != 0) {
-      kComboRequestState(c, hero, ComboDefaultState(hero));
+      components::kRequestState(c, hero, ComboDefaultState(hero));
       return;
     }
-    const int32_t pick = kComboPickNearerTarget(c, hero);
+    const int32_t pick = kPickNearerTarget(c, hero);
     if (pick == 2 || pick == 1) {
-      kComboRequestState(c, hero, pick == 2 ? 14 : 13);
+      components::kRequestState(c, hero, pick == 2 ? 14 : 13);
       return;
     }
     lift = false;
@@ -817,17 +751,17 @@ void MeleeAttackState::Update(X86Context& c, uint32_t self, uint32_t pad) {
     const bool running = finisher ? tick < Combo(self).endTick : double(t) < endTime;
     if (running) return;
     if (!steering) {
-      kComboRequestState(c, hero, ComboDefaultState(hero));
+      components::kRequestState(c, hero, ComboDefaultState(hero));
       return;
     }
   }
   if (tick >= Combo(self).endTick) {
-    kComboRequestState(c, hero, ComboDefaultState(hero));
+    components::kRequestState(c, hero, ComboDefaultState(hero));
     return;
   }
   Combo(self).waiting = 1;
   Combo(self).endTick = tick + kComboCancelWait;
-  kComboFadeOutTrack(c, hero + kComboPlayer, ComboTopClip(hero), kComboCancelFade());
+  animation::kAnimationPlayerFadeOutTrack(c, hero + kComboPlayer, ComboTopClip(hero), kComboCancelFade());
 }
 GUEST_ROUTINE(kMeleeUpdateAt, MeleeAttackState::Update, guest::Thiscall);
 

@@ -10,6 +10,11 @@
 #include "title/session/player_roster.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace hero {
 namespace {
@@ -19,20 +24,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x9233C, Cdecl, uint32_t(int32_t i)> kControlAiControllerInstance;
-constexpr Entry<0x46591, Cdecl, uint32_t()> kControlClearModeStateIfFlagged;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kControlOperatorNew;
-constexpr Entry<0x5AE4B, Cdecl,
-                uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                         uint32_t found, uint32_t anyHeight)>
-    kControlSegmentQueryObjects;
-constexpr Entry<0x83436, Thiscall, uint32_t(uint32_t self, float x, float y, float z, int16_t heading, int32_t player)>
-    kControlConstructHero;
-constexpr Entry<0x45DD9, Cdecl, void()> kControlUpdatePlayerCounts;
-constexpr Entry<0x19B65, Thiscall, void(uint32_t self, int32_t full, int32_t select, int32_t angle)>
-    kControlLoadViewSettings;
-constexpr Entry<0x1AF77, Thiscall, void(uint32_t view)> kControlUpdateViewState;
-constexpr Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kControlStartFrameCountdown;
-constexpr Entry<0x34393, Cdecl, bool(uint32_t owner, uint32_t valueA, uint32_t choice)> kControlAttachTypedComponentH;
 
 constexpr auto ControlSessionPlayerCount = state::ModalPortsToPoll;  // 0x2C2F90
 constexpr guest::ImageConstant<uint32_t, 0x1B7B5C> kResetHealthWord;
@@ -143,7 +134,7 @@ GUEST_ROUTINE(kResetPlayerSlotsAt, ResetPlayerSlots, guest::Cdecl);
 void RespawnHero(X86Context& c, int32_t slot, float x, float y, float z, int32_t heading, int32_t spawnIndex,
                  int32_t secondIndex) {
   memory::Store16(kRespawnCountdowns + 2 * uint32_t(slot), uint16_t(kRespawnCountdownSteps));
-  kControlClearModeStateIfFlagged(c);
+  session::kClearModeStateIfFlagged(c);
   PlayerSlot& s = PlayerSlotOf(slot);
   if (const uint32_t old = s.hero) {
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(old) + 4 * kHeroDeleteSlot),
@@ -154,7 +145,7 @@ void RespawnHero(X86Context& c, int32_t slot, float x, float y, float z, int32_t
   } else {
     s.health = float(fpu::Round(c, double(s.maxHealth) * double(kRespawnHealthFraction())));
   }
-  const uint32_t block = kControlOperatorNew(c, kHeroBytes);
+  const uint32_t block = core::kOperatorNew(c, kHeroBytes);
   uint32_t hero = 0;
   if (block != 0) {
     if (spawnIndex != -1) {
@@ -165,10 +156,10 @@ void RespawnHero(X86Context& c, int32_t slot, float x, float y, float z, int32_t
       memory::StoreF32(spot + 4, y);
       memory::StoreF32(spot + 8, z);
       memory::Store8(found, 0);
-      kControlSegmentQueryObjects(c, spot, x, y, z, 12 * secondIndex, 12 * spawnIndex, found, 0);
+      core::kFindFreeSpotNear(c, spot, x, y, z, 12 * secondIndex, 12 * spawnIndex, found, 0);
       x = memory::LoadF32(spot), y = memory::LoadF32(spot + 4), z = memory::LoadF32(spot + 8);
     }
-    hero = kControlConstructHero(c, block, x, y, z, int16_t(heading), slot);
+    hero = mainloop::kHeroCharacterConstruct(c, block, x, y, z, int16_t(heading), slot);
   }
   if (ControlSessionPlayerCount.Get() == 1) {
     const int32_t other = (slot + 1) % 2;
@@ -182,14 +173,14 @@ void RespawnHero(X86Context& c, int32_t slot, float x, float y, float z, int32_t
     }
   }
   memory::Store8(kHeroRespawnedByte, 1);
-  kControlUpdatePlayerCounts(c);
+  mainloop::kUpdatePlayerCounts(c);
   const uint32_t view = memory::Load32(kViewObjectWord);
   if (state::PauseByte.Get() != 0) {
-    kControlLoadViewSettings(c, view, int32_t(memory::Load32(view + kViewPresetWord)), 0, 0);
+    camera::kViewStateReset(c, view, int32_t(memory::Load32(view + kViewPresetWord)), 0, 0);
   }
-  kControlUpdateViewState(c, view);
-  if (state::PauseByte.Get() != 0) kControlStartFrameCountdown(c, 4, 0);
-  kControlAttachTypedComponentH(c, hero, kRespawnComponentValue, 0);
+  camera::kUpdateViewState(c, view);
+  if (state::PauseByte.Get() != 0) camera::kStartFrameCountdown(c, 4, 0);
+  components::kAttachTypedComponentH(c, hero, kRespawnComponentValue, 0);
 }
 GUEST_ROUTINE(kRespawnHeroAt, RespawnHero, guest::Cdecl);
 
@@ -198,8 +189,6 @@ GUEST_ROUTINE(kRespawnHeroAt, RespawnHero, guest::Cdecl);
 namespace hero {
 namespace {
 
-constexpr guest::Entry<0x4547A, guest::Cdecl, uint32_t()> kInputModeTest;
-constexpr guest::Entry<0x3E619, guest::Cdecl, uint8_t()> kInputIsInGame;
 constexpr uint32_t kInputFrontEndByte = 0x2C2F3E;
 constexpr uint32_t kInputFrontEndPort = 0x1E8FE0;
 constexpr uint32_t kInputDefeatedBit = 0x800000;
@@ -208,8 +197,8 @@ constexpr uint32_t kInputDefeatedBit = 0x800000;
 
 bool IsPlayerInputAllowed(X86Context& c, int32_t i) {
   const int8_t port = memory::Ref<int8_t>(kPlayerPorts + uint32_t(i));
-  if (kInputModeTest(c) != 0) {
-    if (kInputIsInGame(c) != 0 || memory::Load8(kInputFrontEndByte) != 0) {
+  if (session::kIsPauseBlocked(c) != 0) {
+    if (camera::kIsInGame(c) != 0 || memory::Load8(kInputFrontEndByte) != 0) {
       return int32_t(port) == int32_t(memory::Load32(kInputFrontEndPort));
     }
     return !(state::ModalPortsToPoll.Get() == 1 && port != 0);

@@ -9,7 +9,7 @@
 namespace hero {
 
 uint32_t PlayerSlot::Construct(X86Context& c, uint32_t self) {
-  libs::kVectorConstructorIterator(c, self + offsetof(PlayerSlot, powers), sizeof(EquippedPower), 5,
+  crt::kVectorConstructorIterator(c, self + offsetof(PlayerSlot, powers), sizeof(EquippedPower), 5,
                                    kEquippedPowerConstructAt);
   return self;
 }

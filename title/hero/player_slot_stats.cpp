@@ -7,6 +7,9 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/player_slots.h"
 #include "title/hero/player_stats.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
 
 namespace hero {
 namespace {
@@ -14,16 +17,9 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x45340, Cdecl, double(uint32_t k1, uint32_t k2, uint32_t k3)> kSlotStatsGetFloatByKeys;
 constexpr Entry<0x715C7, Cdecl, double(uint32_t slot, float base)> kSlotStatsNextLevel;
 constexpr Entry<0x71797, Cdecl, double(uint32_t slot, float base)> kSlotStatsLevelAfterNext;
-constexpr Entry<kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kSlotStatsCountPowers;
-constexpr Entry<0x70B9B, Cdecl, uint8_t(int32_t hero, int32_t sub)> kSlotStatsSubRecordByte;
 constexpr Entry<0x7125C, Cdecl, double(int32_t hero, int32_t count, int32_t b)> kSlotStatsRecomputeStat;
-constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t base, int32_t hero, int32_t kind, uint32_t record)>
-    kSlotStatsSelectHeroAssetName;
-constexpr Entry<0x71968, Cdecl, int16_t(uint32_t slot, int32_t flag)> kSlotStatsHeroWord;
-constexpr Entry<0x71A68, Cdecl, double(uint32_t slot, int32_t flag)> kSlotStatsHeroFloat;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kSlotStatsOne;
 constexpr uint32_t kSlotStatsHealthKey = 0x1BB700;
@@ -40,17 +36,17 @@ constexpr int32_t kSlotStatsAssetKindValues = 3;
 // The second half: the power word, the hero's tuning values and the full health and energy.
 void InitPlayerSlotStatsRest(X86Context& c, uint32_t slotAddress) {
   const int32_t hero = memory::Ref<PlayerSlot>(slotAddress).heroIndex;
-  const int32_t n = kSlotStatsCountPowers(c, slotAddress);
-  const uint8_t b = kSlotStatsSubRecordByte(c, hero, n);
+  const int32_t n = mainloop::kCountPlayerSlotPowers(c, slotAddress);
+  const uint8_t b = script::kHeroGetSubRecordByte(c, hero, n);
   const float speed = float(kSlotStatsRecomputeStat(c, hero, n, b));
   memory::Ref<PlayerSlot>(slotAddress).attackSpeed = speed;
   memory::StoreF32(memory::Ref<PlayerSlot>(slotAddress).hero + kSlotStatsAttackSpeedOfHero, speed);
 
-  kSlotStatsSelectHeroAssetName(c, 0, hero, kSlotStatsAssetKindValues, slotAddress);
-  memory::Ref<PlayerSlot>(slotAddress).statWordA = kSlotStatsHeroWord(c, slotAddress, 1);
-  memory::Ref<PlayerSlot>(slotAddress).statValueA = float(kSlotStatsHeroFloat(c, slotAddress, 1));
-  memory::Ref<PlayerSlot>(slotAddress).statWordB = kSlotStatsHeroWord(c, slotAddress, 0);
-  memory::Ref<PlayerSlot>(slotAddress).statValueB = float(kSlotStatsHeroFloat(c, slotAddress, 0));
+  mainloop::kSelectHeroAssetName(c, 0, hero, kSlotStatsAssetKindValues, slotAddress);
+  memory::Ref<PlayerSlot>(slotAddress).statWordA = mainloop::kHeroAttributeRank(c, slotAddress, 1);
+  memory::Ref<PlayerSlot>(slotAddress).statValueA = float(mainloop::kHeroAttributeValueC(c, slotAddress, 1));
+  memory::Ref<PlayerSlot>(slotAddress).statWordB = mainloop::kHeroAttributeRank(c, slotAddress, 0);
+  memory::Ref<PlayerSlot>(slotAddress).statValueB = float(mainloop::kHeroAttributeValueC(c, slotAddress, 0));
 
   PlayerSlot& s = memory::Ref<PlayerSlot>(slotAddress);
   const float health = float(fpu::Round(c, double(s.maxHealth) * s.healthFraction));
@@ -77,9 +73,9 @@ void InitPlayerSlotStats(X86Context& c, uint32_t slotAddress) {
   const uint32_t levelKey = memory::Load32(kSlotStatsLevelKeys + 4 * uint32_t(int32_t(level)));
   const uint32_t heroKey = memory::Load32(kSlotStatsHeroKeys + 4 * uint32_t(hero));
 
-  const float health = float(kSlotStatsGetFloatByKeys(c, kSlotStatsHealthKey, levelKey, heroKey));
+  const float health = float(session::kTextDatabaseGetFloatByKeys(c, kSlotStatsHealthKey, levelKey, heroKey));
   memory::Ref<PlayerSlot>(slotAddress).maxHealth = float(kSlotStatsNextLevel(c, slotAddress, health));
-  memory::Ref<PlayerSlot>(slotAddress).maxEnergy = float(kSlotStatsGetFloatByKeys(c, kSlotStatsEnergyKey, levelKey, heroKey));
+  memory::Ref<PlayerSlot>(slotAddress).maxEnergy = float(session::kTextDatabaseGetFloatByKeys(c, kSlotStatsEnergyKey, levelKey, heroKey));
   memory::Ref<PlayerSlot>(slotAddress).maxEnergy =
       float(kSlotStatsLevelAfterNext(c, slotAddress, memory::Ref<PlayerSlot>(slotAddress).maxEnergy));
   InitPlayerSlotStatsRest(c, slotAddress);

@@ -4,6 +4,9 @@
 #include "title/session/player_roster.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
 
 namespace hero {
 namespace {
@@ -12,8 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kSlotsGetRumbleState;
-constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kSlotsPowerDescriptorById;
 constexpr Entry<0xE1B16, Cdecl, void(uint32_t object)> kSlotsDoNothing;
 
 // The controller's virtual operations the slot services reach.
@@ -82,7 +83,7 @@ GUEST_ROUTINE(kCallPlayerSlotObjectSlot5At, CallPlayerSlotObjectSlot5, guest::Cd
 int32_t GetPlayerPort(int32_t i) { return Port(i); }
 GUEST_ROUTINE(kGetPlayerPortAt, GetPlayerPort, guest::Cdecl);
 
-uint32_t GetPlayerPad(X86Context& c, int32_t i) { return kSlotsGetRumbleState(c, GetPlayerPort(i)); }
+uint32_t GetPlayerPad(X86Context& c, int32_t i) { return camera::kGetPadState(c, GetPlayerPort(i)); }
 GUEST_ROUTINE(kGetPlayerPadAt, GetPlayerPad, guest::Cdecl);
 
 int32_t ResetPlayerPorts() {
@@ -122,7 +123,7 @@ GUEST_ROUTINE(kInitDefaultPowersAt, InitDefaultPowers, guest::Cdecl);
 // An entry outside the five answers no descriptor rather than reading past the record.
 uint32_t GetEquippedPowerDescriptor(X86Context& c, int32_t i, int32_t e) {
   if (!IsEquippedEntry(e)) return 0;
-  return kSlotsPowerDescriptorById(c, PlayerSlotOf(i).powers[e].id);
+  return mainloop::kPowerDescriptorById(c, PlayerSlotOf(i).powers[e].id);
 }
 GUEST_ROUTINE(kGetEquippedPowerDescriptorAt, GetEquippedPowerDescriptor, guest::Cdecl);
 
@@ -178,10 +179,6 @@ GUEST_ROUTINE(kSetPlayerFloorFlagAt, SetPlayerFloorFlag, guest::Cdecl);
 namespace hero {
 namespace {
 
-constexpr guest::Entry<0x1C923, guest::Cdecl, uint32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kChooseFindByKeys;
-constexpr guest::Entry<0x45381, guest::Cdecl, int32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kChooseGetIntByKeys;
-constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kChooseStricmp;
-
 constexpr uint32_t kChooseOptionText = 0x2C44D9;
 constexpr uint32_t kChooseColumn = 0x1B8A48;
 constexpr uint32_t kChooseFixedRowKey = 0x1B8B7C;
@@ -200,10 +197,10 @@ constexpr uint32_t kChooseHeroNames[15] = {0x1BC684, 0x1BC678, 0x1BC670, 0x1BC66
 
 void ChooseHeroIndices(X86Context& c) {
   int32_t row = -1;
-  if (kChooseFindByKeys(c, kChooseFixedRowKey, kChooseOptionText, kChooseColumn) != 0) {
+  if (mainloop::kFindByKeys(c, kChooseFixedRowKey, kChooseOptionText, kChooseColumn) != 0) {
     row = 0;
-  } else if (kChooseFindByKeys(c, kChooseRowKey, kChooseOptionText, kChooseColumn) != 0) {
-    row = kChooseGetIntByKeys(c, kChooseRowKey, kChooseOptionText, kChooseColumn);
+  } else if (mainloop::kFindByKeys(c, kChooseRowKey, kChooseOptionText, kChooseColumn) != 0) {
+    row = mainloop::kTextDatabaseGetIntByKeys(c, kChooseRowKey, kChooseOptionText, kChooseColumn);
   }
   for (int32_t i = 0; i < int32_t(kPlayerSlotCount); ++i) {
     PlayerSlot& slot = PlayerSlotOf(i);
@@ -214,9 +211,9 @@ void ChooseHeroIndices(X86Context& c) {
       if (i == 1 && slot.heroIndex == PlayerSlotOf(0).heroIndex) slot.heroIndex = kChooseRepeatedHero;
     } else {
       slot.heroIndex = i;
-      if (const uint32_t name = kChooseFindByKeys(c, kChoosePlayerKeys[i], kChooseOptionText, kChooseColumn)) {
+      if (const uint32_t name = mainloop::kFindByKeys(c, kChoosePlayerKeys[i], kChooseOptionText, kChooseColumn)) {
         for (int32_t h = 0; h < 15; ++h) {
-          if (kChooseStricmp(c, name, kChooseHeroNames[h]) == 0) {
+          if (crt::kStricmp(c, name, kChooseHeroNames[h]) == 0) {
             PlayerSlotOf(i).heroIndex = h;
             break;
           }

@@ -13,6 +13,13 @@
 #include "title/hero/player_slots.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/hero/entries.h"
 
 namespace hero {
 namespace {
@@ -20,18 +27,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x45340, Cdecl, double(uint32_t k1, uint32_t k2, uint32_t k3)> kStatsGetFloatByKeys;
-constexpr Entry<0x45381, Cdecl, int32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kStatsGetIntByKeys;
-constexpr Entry<0x711AE, Cdecl, float(int32_t hero, int32_t sub, int32_t kind, uint32_t name)> kStatsHeroStatLookup;
-constexpr Entry<0x70BD5, Cdecl, uint8_t(uint32_t heroAddress, int32_t sub)> kStatsSubRecordFirstByte;
-constexpr Entry<kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kStatsCountSlotPowers;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kStatsTextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kStatsKeyedLookup;
-constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kStatsFindByKeys;
-constexpr Entry<0x85915, Cdecl, uint8_t(uint32_t frames, uint32_t text)> kStatsParseFrameList;
-constexpr Entry<0x7CD9D, Cdecl, uint32_t(int32_t hero)> kStatsGetHeroAssetName;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kStatsVec3Normalize;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kStatsHalf;
 constexpr guest::ImageConstant<float, 0x1B47FC> kStatsUnset;
@@ -94,8 +89,8 @@ StatsKeySet StatsOwnerKeys(X86Context& c, uint32_t self) {
   const uint32_t owner = Stats(self).owner;
   StatsKeySet k;
   k.hero = int32_t(memory::Load32(owner));
-  k.n = kStatsCountSlotPowers(c, owner);
-  k.rank = StatsKey(kStatsRankKeys, kStatsSubRecordFirstByte(c, owner, k.n));
+  k.n = mainloop::kCountPlayerSlotPowers(c, owner);
+  k.rank = StatsKey(kStatsRankKeys, mainloop::kHeroGetSubRecordFirstByte(c, owner, k.n));
   return k;
 }
 uint32_t StatsLevelKey(int32_t hero) {
@@ -103,7 +98,7 @@ uint32_t StatsLevelKey(int32_t hero) {
   return StatsKey(kStatsLevelKeys, level);
 }
 double StatsLookup(X86Context& c, const StatsKeySet& k, int32_t sub, int32_t pairKey, uint32_t name) {
-  return kStatsHeroStatLookup(c, k.hero, sub, pairKey, name);
+  return mainloop::kHeroStatLookup(c, k.hero, sub, pairKey, name);
 }
 // The owner's rank factor of a level-scaled kind: +0x28 for kinds 0 and 1, +0x2C for 2 and 3.
 float StatsOwnerRankFactor(uint32_t self, int32_t k) {
@@ -115,7 +110,7 @@ uint32_t StatsOwnerHero(uint32_t self) { return memory::Ref<PlayerSlot>(Stats(se
 int16_t StatsDuration(X86Context& c, uint32_t self) {
   if (Stats(self).duration == 0) {
     const StatsKeySet k = StatsOwnerKeys(c, self);
-    const int32_t base = kStatsGetIntByKeys(c, StatsKey(kStatsHeroKeysB, k.hero), kStatsDurationName, k.rank);
+    const int32_t base = mainloop::kTextDatabaseGetIntByKeys(c, StatsKey(kStatsHeroKeysB, k.hero), kStatsDurationName, k.rank);
     const double h = StatsLookup(c, k, k.n, 3, kStatsDurationBonusName);
     const int32_t v = h > 0.0 ? StatsTruncate(fpu::Round(c, fpu::Round(c, h + double(base)) * double(kStatsDurationScale())))
                               : base * kStatsFramesPerSecond;
@@ -186,22 +181,22 @@ uint32_t PlayerStats::GetValueList(X86Context& c, uint32_t self, uint32_t out, i
         suffix = kStatsListHeroOneSuffix;
       }
     }
-    if (suffix == 0) suffix = kStatsGetHeroAssetName(c, hero);
+    if (suffix == 0) suffix = components::kGetHeroAssetName(c, hero);
     // The name keeps to the buffer's 31 characters.
     const std::string name = memory::ReadGuestCString(kStatsListPrefix, 32) + memory::ReadGuestCString(suffix, 32);
     memory::WriteGuestCString(text, name.substr(0, 31), 32);
 
     const uint32_t statName = StatsKey(kStatsListNames, s);
     const uint32_t t = frame.Alloc(8), k = frame.Alloc(8), r = frame.Alloc(8);
-    kStatsKeyedLookup(c, t, text);
-    kStatsKeyedLookup(c, k, statName);
-    kStatsKeyedLookup(c, r, kStatsListColumn);
-    const uint32_t db = kStatsTextDatabase(c);
+    script::kKeyedLookupSingletonLookup(c, t, text);
+    script::kKeyedLookupSingletonLookup(c, k, statName);
+    script::kKeyedLookupSingletonLookup(c, r, kStatsListColumn);
+    const uint32_t db = core::kTextDatabaseInstance(c);
     const uint8_t present = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
         c, StatsVirtual(db, kStatsDbHasValueSlot), db, t, k, r);
     if (present != 0) {
-      const uint32_t found = kStatsFindByKeys(c, text, statName, kStatsListColumn);
-      memory::Store8(countAt, kStatsParseFrameList(c, entry, found));
+      const uint32_t found = mainloop::kFindByKeys(c, text, statName, kStatsListColumn);
+      memory::Store8(countAt, kParseFrameList(c, entry, found));
     } else {
       memory::Store16(entry, uint16_t(-1));
       memory::Store8(countAt, 0);
@@ -218,9 +213,9 @@ int32_t PlayerStats::GetLevelIntStat(X86Context& c, uint32_t self, int32_t k, in
   if (int16_t(memory::Load16(cacheAt)) == 0) {
     const StatsKeySet keys = StatsOwnerKeys(c, self);
     const uint32_t heroKey = StatsKey(kStatsHeroKeysA, keys.hero);
-    const int16_t base = int16_t(kStatsGetIntByKeys(c, kStatsLevelNames[k & 3], StatsLevelKey(keys.hero), heroKey));
+    const int16_t base = int16_t(mainloop::kTextDatabaseGetIntByKeys(c, kStatsLevelNames[k & 3], StatsLevelKey(keys.hero), heroKey));
     const double factor = fpu::Round(
-        c, kStatsGetFloatByKeys(c, kStatsRankFactorName, keys.rank, heroKey) + double(StatsOwnerRankFactor(self, k)));
+        c, session::kTextDatabaseGetFloatByKeys(c, kStatsRankFactorName, keys.rank, heroKey) + double(StatsOwnerRankFactor(self, k)));
     const double v = fpu::Round(c, fpu::Round(c, double(base) * factor) + double(kStatsHalf()));
     memory::Store16(cacheAt, uint16_t(StatsTruncate(v)));
   }
@@ -244,7 +239,7 @@ double PlayerStats::GetRankStat(X86Context& c, uint32_t self, int32_t k) {
   const uint32_t at = self + offsetof(PlayerStats, rankStats) + 4 * uint32_t(k);
   if (memory::LoadF32(at) < 0.0f) {
     const StatsKeySet keys = StatsOwnerKeys(c, self);
-    memory::StoreF32(at, float(kStatsGetFloatByKeys(c, StatsKey(kStatsHeroKeysB, keys.hero), kStatsRankNames[k & 3], keys.rank)));
+    memory::StoreF32(at, float(session::kTextDatabaseGetFloatByKeys(c, StatsKey(kStatsHeroKeysB, keys.hero), kStatsRankNames[k & 3], keys.rank)));
   }
   return memory::LoadF32(at);
 }
@@ -265,7 +260,7 @@ GUEST_ROUTINE(kPlayerStatsGetBonusFractionAt, PlayerStats::GetBonusFraction, gue
 uint32_t PlayerStats::RollChance(X86Context& c, uint32_t self) {
   if (Stats(self).chance < 0.0f) {
     const StatsKeySet k = StatsOwnerKeys(c, self);
-    const double base = kStatsGetFloatByKeys(c, StatsKey(kStatsHeroKeysB, k.hero), kStatsChanceName, k.rank);
+    const double base = session::kTextDatabaseGetFloatByKeys(c, StatsKey(kStatsHeroKeysB, k.hero), kStatsChanceName, k.rank);
     Stats(self).chance = float(fpu::Round(c, base + StatsLookup(c, k, k.n, 5, kStatsChanceBonusName)));
   }
   // The generator steps on every call, cached chance or not.
@@ -288,13 +283,13 @@ void PlayerStats::ComputeLaunchVector(X86Context& c, uint32_t self, uint32_t out
     const uint32_t d = frame.Alloc(12);
     memory::Ref<math::Vec3f>(d) = math::Vec3f{float(fpu::Round(c, double(t.x) - h.x)), float(fpu::Round(c, double(t.y) - h.y)),
                                               float(fpu::Round(c, double(t.z) - h.z))};
-    kStatsVec3Normalize(c, d);
+    math::kVec3Normalize(c, d);
     const math::Vec3f dir = memory::Ref<math::Vec3f>(d);
 
     const uint32_t countAt = self + offsetof(PlayerStats, launchCounts) + uint32_t(k);
     if (int8_t(memory::Load8(countAt)) == 0) {
       const StatsKeySet keys = StatsOwnerKeys(c, self);
-      const int32_t base = kStatsGetIntByKeys(c, StatsKey(kStatsHeroKeysB, keys.hero), kStatsLaunchNames[k % 3], keys.rank);
+      const int32_t base = mainloop::kTextDatabaseGetIntByKeys(c, StatsKey(kStatsHeroKeysB, keys.hero), kStatsLaunchNames[k % 3], keys.rank);
       if (kStatsLaunchThreshold() > Stats(self).launchBonus) {
         Stats(self).launchBonus = float(StatsLookup(c, keys, keys.n, 2, kStatsLaunchBonusName));
       }
@@ -319,8 +314,8 @@ double PlayerStats::ComputeLevelStat(X86Context& c, uint32_t self, int32_t k, ui
   StatsKeySet keys;
   keys.hero = int32_t(memory::Load32(owner));
   const uint32_t heroKey = StatsKey(kStatsHeroKeysA, keys.hero);
-  const double base = kStatsGetFloatByKeys(c, kStatsLevelNames[k & 3], StatsLevelKey(keys.hero), heroKey);
-  const double factor = fpu::Round(c, kStatsGetFloatByKeys(c, kStatsRankFactorName, StatsKey(kStatsRankKeys, rank), heroKey) +
+  const double base = session::kTextDatabaseGetFloatByKeys(c, kStatsLevelNames[k & 3], StatsLevelKey(keys.hero), heroKey);
+  const double factor = fpu::Round(c, session::kTextDatabaseGetFloatByKeys(c, kStatsRankFactorName, StatsKey(kStatsRankKeys, rank), heroKey) +
                                           double(StatsOwnerRankFactor(self, k)));
   const double v = fpu::Round(c, base * factor);
   double s = StatsLookup(c, keys, sub, 2, kStatsBonusNames[0]);
@@ -340,7 +335,7 @@ GUEST_ROUTINE(kGetPlayerDurationStatAt, GetPlayerDurationStat, guest::Cdecl);
 int32_t GetGlobalIntStat(X86Context& c, int32_t b) {
   const uint32_t at = kGlobalIntStats + 2 * uint32_t(b);
   if (int16_t(memory::Load16(at)) == 0) {
-    memory::Store16(at, uint16_t(kStatsGetIntByKeys(c, kStatsGlobalTable, kStatsGlobalColumn, kStatsGlobalNames[b & 7])));
+    memory::Store16(at, uint16_t(mainloop::kTextDatabaseGetIntByKeys(c, kStatsGlobalTable, kStatsGlobalColumn, kStatsGlobalNames[b & 7])));
   }
   return int16_t(memory::Load16(at));
 }

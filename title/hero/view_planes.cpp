@@ -3,6 +3,8 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/session/entries.h"
 
 namespace hero {
 namespace {
@@ -10,9 +12,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
-
-constexpr Entry<0x45C9D, Cdecl, void(uint32_t point, float margin)> kPlanesSetupViewBoundPlanes;
-constexpr Entry<0x37531, Cdecl, double(uint32_t a, uint32_t b, uint32_t c)> kPlanesDotOfDifference;
 
 // The step of one update from a velocity, and back.
 constexpr guest::ImageConstant<float, 0x1B479C> kPlanesStepScale;
@@ -27,9 +26,9 @@ uint32_t PlanePoint(int i) { return kViewBoundPoints + 12 * uint32_t(i); }
 }  // namespace
 
 uint32_t IsOutsideViewPlanes(X86Context& c, uint32_t point, float margin) {
-  kPlanesSetupViewBoundPlanes(c, point, margin);
+  session::kProjectViewPlanesToHeight(c, point, margin);
   for (int i = 0; i < kViewBoundPlaneCount; ++i) {
-    if (kPlanesDotOfDifference(c, PlanePoint(i), PlaneNormal(i), point) < 0.0) return 1;
+    if (math::kDotOfDifference(c, PlanePoint(i), PlaneNormal(i), point) < 0.0) return 1;
   }
   return 0;
 }
@@ -50,7 +49,7 @@ uint32_t ConstrainToViewPlanes(X86Context& c, uint32_t self, uint32_t velocity, 
   point.z = float(fpu::Round(c, double(point.z) + kPlanesTestHeight()));
   if (IsOutsideViewPlanes(c, p, kPlanesStepInverse()) == 0) return 0;
   for (int i = 0; i < kViewBoundPlaneCount; ++i) {
-    if (kPlanesDotOfDifference(c, PlanePoint(i), PlaneNormal(i), p) >= 0.0) continue;
+    if (math::kDotOfDifference(c, PlanePoint(i), PlaneNormal(i), p) >= 0.0) continue;
     memory::Store32(mask, memory::Load32(mask) | (1u << i));
     const Vec3f n = memory::Ref<Vec3f>(PlaneNormal(i));
     const double xy = fpu::Round(c, fpu::Round(c, double(n.x) * s.x) + fpu::Round(c, double(n.y) * s.y));

@@ -6,18 +6,19 @@
 #include "host/runtime/memory.h"
 #include "title/hud/hud_list.h"
 #include "title/hud/hud_services.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
 
 using guest::Entry;
-
-constexpr Entry<0x4DDB7, Thiscall, uint32_t(uint32_t self)> kHintElementConstruct;
-constexpr Entry<0x4CE62, Thiscall, void(uint32_t self, int32_t c0, int32_t c1, int32_t c2)> kHintSetColourRGB;
-constexpr Entry<0x4DC7C, Thiscall, uint32_t(uint32_t self)> kHintGetDrawColour;
-constexpr Entry<0x4CFB2, Thiscall, void(uint32_t self)> kHintUpdateLifetime;
-constexpr Entry<0x4F41C, Thiscall, void(uint32_t self, uint8_t activated)> kHintSetActivated;
-constexpr Entry<0x4CEA8, Thiscall, void(uint32_t self, uint32_t key)> kHintSetTextKey;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kHintZero;
 constexpr guest::ImageConstant<float, 0x1B959C> kHintCloseDelay;
@@ -31,7 +32,7 @@ HudElementB& Hint(uint32_t self) { return memory::Ref<HudElementB>(self); }
 }  // namespace
 
 uint32_t HudElementB::Construct(X86Context& c, uint32_t self) {
-  kHintElementConstruct(c, self);
+  kHudElementConstruct(c, self);
   HudElementB& b = Hint(self);
   b.buttonMask = -1;
   b.rememberedX = -1;
@@ -40,8 +41,8 @@ uint32_t HudElementB::Construct(X86Context& c, uint32_t self) {
   b.secondEntry[0] = 0;
   b.base.vtable = kButtonHintVtable;
   b.base.style = 3;
-  kStrcpy(c, self + offsetof(HudElementB, iconName), kDefaultIconName);
-  kHintSetColourRGB(c, self, 67, 91, 102);
+  crt::kStrcpy(c, self + offsetof(HudElementB, iconName), kDefaultIconName);
+  kSetColourRGB(c, self, 67, 91, 102);
   return self;
 }
 GUEST_ROUTINE(0x4E21B, HudElementB::Construct, Thiscall);
@@ -68,7 +69,7 @@ void HudElementB::OnActivated(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x4E286, HudElementB::OnActivated, Thiscall);
 
 void HudElementB::SetTextureName(X86Context& c, uint32_t self, uint32_t name) {
-  kHudStrncpy(c, self + offsetof(HudElementB, iconName), name, kTextKeySize);
+  crt::kStrncpy(c, self + offsetof(HudElementB, iconName), name, kTextKeySize);
   Hint(self).iconNameEnd = 0;
   Hint(self).icon = 0;
 }
@@ -85,14 +86,14 @@ GUEST_ROUTINE(0x4D894, HudElementB::LoadTexture, Thiscall);
 // The text is built again from the element's own key, so that it shows the new button.
 void HudElementB::SetButtonMask(X86Context& c, uint32_t self, int32_t mask) {
   Hint(self).buttonMask = mask;
-  kHintSetTextKey(c, self, self + offsetof(HudElement, textKey));
+  script::kSetTextKey(c, self, self + offsetof(HudElement, textKey));
 }
 GUEST_ROUTINE(0x4D8E8, HudElementB::SetButtonMask, Thiscall);
 
 void HudElementB::SetAction(X86Context& c, uint32_t self, int32_t mode, uint32_t entry) {
   Hint(self).closeMode = mode;
   if (entry != 0) {
-    kHudStrncpy(c, self + offsetof(HudElementB, secondEntry), entry, kScriptEntrySize);
+    crt::kStrncpy(c, self + offsetof(HudElementB, secondEntry), entry, kScriptEntrySize);
     Hint(self).secondEntryEnd = 0;
   } else {
     Hint(self).secondEntry[0] = 0;
@@ -107,7 +108,7 @@ GUEST_ROUTINE(0x4D822, HudElementB::IsForHero, Thiscall);
 
 // A style-2 hint answers player 1; a style-0 hint either player; the others player 0.
 void HudElementB::Update(X86Context& c, uint32_t self) {
-  kHintUpdateLifetime(c, self);
+  kUpdateLifetime(c, self);
   if (Hint(self).base.alpha == kHintZero()) Hint(self).rememberedX = -1;
   if (Hint(self).base.activated == 1) return;
   const int32_t style = ElementStyle(c, self);
@@ -117,7 +118,7 @@ void HudElementB::Update(X86Context& c, uint32_t self) {
   bool pressed = kHudIsPlayerButtonPressed(c, player, uint32_t(mask), 0);
   if (!pressed && style == 0) pressed = kHudIsPlayerButtonPressed(c, 1, uint32_t(mask), 0);
   if (!pressed) return;
-  kHintSetActivated(c, self, 1);
+  kSetActivated(c, self, 1);
   CallElementSlot<void(uint32_t)>(c, self, kSlotKind21);
 }
 GUEST_ROUTINE(0x500BF, HudElementB::Update, Thiscall);
@@ -146,16 +147,16 @@ void HudElementB::Draw(X86Context& c, uint32_t self) {
   const uint32_t font = kHudTextFont;
   const int32_t lineOffset = U(c, 18), lift = U(c, -2);
   int32_t prefix = 0;
-  kHudSetTextStyle(c, font, kHudLayer, kHintGetDrawColour(c, self), -1);
+  script::kSetTextStyle(c, font, kHudLayer, kGetDrawColour(c, self), -1);
   guest::StackFrame frame(c);
   const uint32_t glyph = frame.Alloc(4);
   memory::Store16(glyph, 0);
   const bool hasGlyph = b.buttonMask > 0;
   if (hasGlyph) {
-    memory::Store16(glyph, uint16_t(kHudButtonGlyphCode(c, uint32_t(b.buttonMask))));
+    memory::Store16(glyph, uint16_t(session::kButtonGlyphCode(c, uint32_t(b.buttonMask))));
     memory::Store16(glyph + 2, 0);
-    prefix = kHudMeasureWText(c, font, glyph, kHudWholeText);
-    kHudDrawWText(c, 0, 0, glyph, 640, 0, 0, 21);
+    prefix = mainloop::kMeasureWText(c, font, glyph, kHudWholeText);
+    mainloop::kDrawWText(c, 0, 0, glyph, 640, 0, 0, 21);
   } else if (b.icon != 0) {
     prefix = TextureWidth(b.icon);
   }
@@ -164,36 +165,36 @@ void HudElementB::Draw(X86Context& c, uint32_t self) {
   const int32_t stack = b.base.stackIndex;
   switch (b.base.style) {
     case 0:
-      x = kHudScreenX(c, 320);
-      y = kHudViewportBottom(c) - U(c, 75) - stack * U(c, 21);
+      x = script::kScreenXFromUnitArg(c, 320);
+      y = script::kScaleToViewportYFromBottom(c) - U(c, 75) - stack * U(c, 21);
       break;
     case 1:
-      x = kHudViewportLeft(c) + U(c, 70);
-      y = U(c, 60) + kHudViewportTop(c) - stack * U(c, 21);
+      x = script::kScaleToViewportX(c) + U(c, 70);
+      y = U(c, 60) + script::kScaleToViewportY(c) - stack * U(c, 21);
       align = HintAlign::kLeft;
       break;
     case 2:
-      x = kHudViewportRight(c) - U(c, 78);
-      y = U(c, 60) + kHudViewportTop(c) - stack * U(c, 21);
+      x = script::kScaleToViewportXFromRight(c) - U(c, 78);
+      y = U(c, 60) + script::kScaleToViewportY(c) - stack * U(c, 21);
       align = HintAlign::kRight;
       break;
     case 3:
-      x = kHudDisplayWidth(c) >> 1;
-      y = kHudViewportTop(c) - stack * U(c, 21);
+      x = core::kGetDisplayWidth(c) >> 1;
+      y = script::kScaleToViewportY(c) - stack * U(c, 21);
       break;
     case 5:
-      x = kHudViewportLeft(c) + U(c, 75);
-      y = U(c, 41) + kHudViewportTop(c);
+      x = script::kScaleToViewportX(c) + U(c, 75);
+      y = U(c, 41) + script::kScaleToViewportY(c);
       align = HintAlign::kLeft;
       break;
     case 6:
-      x = kHudViewportRight(c) - U(c, 145);
-      y = U(c, 41) + kHudViewportTop(c);
+      x = script::kScaleToViewportXFromRight(c) - U(c, 145);
+      y = U(c, 41) + script::kScaleToViewportY(c);
       align = HintAlign::kLeft;
       break;
     default:
-      x = kHudScreenX(c, 320);
-      y = kHudScreenY(c, 240);
+      x = script::kScreenXFromUnitArg(c, 320);
+      y = camera::kScreenYFromUnitArg(c, 240);
       break;
   }
   if (b.base.x >= 0.0f && b.base.y >= 0.0f) {
@@ -201,14 +202,14 @@ void HudElementB::Draw(X86Context& c, uint32_t self) {
     y = fpu::Truncate(b.base.y);
   }
   const uint32_t text = self + offsetof(HudElement, text);
-  const int32_t textWidth = kHudMeasureWText(c, font, text, kHudWholeText);
+  const int32_t textWidth = mainloop::kMeasureWText(c, font, text, kHudWholeText);
   const int32_t lineY = lineOffset + y - 2;
   if (align == HintAlign::kCentred) {
-    kHudDrawTextBox(c, x, lineY, text, kHudWholeText);
+    mainloop::kDrawWTextCentered(c, x, lineY, text, kHudWholeText);
     x -= textWidth / 2;
   } else if (align == HintAlign::kLeft) {
     x = x + prefix - U(c, 8);
-    kHudDrawWTextQueued(c, x, lineY, text, kHudWholeText);
+    platform::kQueueTextAt3DA52(c, x, lineY, text, kHudWholeText);
   } else {
     int32_t right = x + U(c, 8);
     const uint32_t first = FindFirstRightHint(c, 0);
@@ -216,20 +217,20 @@ void HudElementB::Draw(X86Context& c, uint32_t self) {
       right = Hint(first).rememberedX;
     } else {
       right -= textWidth;
-      if (b.rememberedX >= 0 && b.rememberedX + U(c, 8) + textWidth < kHudViewportRight(c) - U(c, 70))
+      if (b.rememberedX >= 0 && b.rememberedX + U(c, 8) + textWidth < script::kScaleToViewportXFromRight(c) - U(c, 70))
         right = b.rememberedX;
     }
-    const int32_t furthest = kHudViewportRight(c) - U(c, 145);
+    const int32_t furthest = script::kScaleToViewportXFromRight(c) - U(c, 145);
     if (furthest < right) right = furthest;
-    kHudDrawWTextQueued(c, right, lineY, text, kHudWholeText);
+    platform::kQueueTextAt3DA52(c, right, lineY, text, kHudWholeText);
     b.rememberedX = right;
     x = right;
   }
-  if (hasGlyph) kHudDrawWTextQueued(c, x - prefix + U(c, 3), y + lift + lineOffset, glyph, kHudWholeText);
-  kHudQueueStateCommand(c);
+  if (hasGlyph) platform::kQueueTextAt3DA52(c, x - prefix + U(c, 3), y + lift + lineOffset, glyph, kHudWholeText);
+  platform::kQueueStateCommand(c);
   x -= prefix;
   const int32_t iconY = y + lift;
-  if (!hasGlyph && b.icon != 0) kHudDrawRectEntry(c, b.icon, x, iconY, kHudLayer, NeutralColour(b.base));
+  if (!hasGlyph && b.icon != 0) mainloop::kDrawSpriteEntry(c, b.icon, x, iconY, kHudLayer, NeutralColour(b.base));
   b.base.drawnX = float(x);
   b.base.drawnY = float(hasGlyph ? y : iconY);
 }

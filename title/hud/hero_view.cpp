@@ -9,6 +9,13 @@
 #include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/session/session_state.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace hud {
 namespace {
@@ -18,57 +25,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x179D8, Thiscall, void(uint32_t view)> kViewSaveView;
-constexpr Entry<0x19D65, Thiscall, void(uint32_t view)> kViewRestoreView;
-constexpr Entry<0x4B1A9, Cdecl, int32_t(uint32_t on)> kViewSetOverlayBit;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kViewGetPlayerPort;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kViewGetRumbleState;
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kViewSetRenderState;
-constexpr Entry<0x14082E, Cdecl, void(int32_t mode)> kViewSetShaderState;
-constexpr Entry<0x1407A4, Cdecl, void(int32_t program)> kViewSetVertexProgram;
-constexpr Entry<0x51670, Cdecl,
-                void(float x, float y, float z, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t b0,
-                     uint32_t b1, uint32_t b2, uint32_t b3, uint32_t level)>
-    kViewPushDrawSettings;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kViewDisplayHeight;
-constexpr Entry<0x169AA, Cdecl, void(uint32_t player, uint32_t position, uint32_t a, uint32_t b)> kViewUpdateAnimation;
-constexpr Entry<0x38E4F, Cdecl,
-                uint32_t(uint32_t out, float x, float y, float z, int32_t angle, int32_t a, int32_t b, float scale)>
-    kViewSetScaledTranslation;
 // The model drawing's binding: the mode word rides in its unread slot.
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kViewDrawModel;
-constexpr Entry<0x568E9, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
-                     float scale)>
-    kViewNodeMatrix;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kViewScale33;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kViewSetIdentity;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kViewMultiply43;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kViewResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kViewLoadDrawSettings;
-constexpr Entry<0x7DED8, Cdecl,
-                void(uint32_t instance, uint32_t model, uint32_t animation, uint32_t hero, uint32_t position,
-                     int32_t angle, float one, uint32_t flag)>
-    kViewUpdateHeroModelTransform;
-constexpr Entry<0x1D474, Thiscall, void(uint32_t self, uint32_t matrix)> kViewSetRootMatrix;
-constexpr Entry<0x1D54E, Thiscall, void(uint32_t self, uint32_t position, uint32_t word)> kViewDrawAt;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kViewSectionEnd;
-constexpr Entry<0x55E51, Cdecl, uint64_t(uint32_t model, uint32_t variants)> kViewBoundsHelper;
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t low, uint32_t high)> kViewBuildSectionBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t node)> kViewTestSectionBit;
 // The section point's binding: the output point comes before the node and the matrix.
-constexpr Entry<0x5635C, Cdecl,
-                void(uint32_t model, uint32_t out, int32_t node, uint32_t matrix, uint32_t size, float scale)>
-    kViewSectionPoint;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kViewSin;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                     uint32_t alpha, uint32_t word, uint32_t angle, uint32_t last)>
-    kViewQueueSprite;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kViewRandomFloat;
 constexpr Entry<0x60C67, Cdecl, void(int32_t mode)> kViewDrawSpriteList;
 
 constexpr guest::ImageConstant<float, 0x1B49B8> kViewDeadZone;
@@ -104,7 +62,7 @@ int16_t Angle(int32_t i) { return int16_t(memory::Load16(kHeroViewAngles + 2 * u
 uint32_t Animation(int32_t i) { return kHeroViewAnimations + kHeroViewAnimationBytes * uint32_t(i); }
 
 void Sprite(X86Context& c, const Vec3f& at, double size, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha, int32_t w) {
-  kViewQueueSprite(c, at.x, at.y, at.z, math::kOne(), float(size), r, g, b, alpha,
+  audio::kQueueSprite(c, at.x, at.y, at.z, math::kOne(), float(size), r, g, b, alpha,
                    memory::Load32(kHeroViewSpriteWord), uint32_t(w), 3);
 }
 
@@ -112,9 +70,9 @@ void Sprite(X86Context& c, const Vec3f& at, double size, uint32_t r, uint32_t g,
 Vec3f GlowOffset(X86Context& c) {
   const float k = math::kTwo(), one = math::kOne();
   for (;;) {
-    const float x = kViewRandomFloat(c) * k - one;
-    const float y = kViewRandomFloat(c) * k - one;
-    const float z = kViewRandomFloat(c) * k - one;
+    const float x = camera::kRandomFloat(c) * k - one;
+    const float y = camera::kRandomFloat(c) * k - one;
+    const float z = camera::kRandomFloat(c) * k - one;
     if (!(x * x + y * y + z * z > one)) return {x, y, z};
   }
 }
@@ -124,10 +82,10 @@ Vec3f GlowOffset(X86Context& c) {
 uint32_t GetScreenHelperState() { return kHeroViewState; }
 GUEST_ROUTINE(0x6DC70, GetScreenHelperState, Cdecl);
 
-void SaveGlobalView(X86Context& c) { kViewSaveView(c, session::ViewObject); }
+void SaveGlobalView(X86Context& c) { camera::kViewStateSaveSnapshot(c, session::ViewObject); }
 GUEST_ROUTINE(0x6DC76, SaveGlobalView, Cdecl);
 
-void RestoreGlobalView(X86Context& c) { kViewRestoreView(c, session::ViewObject); }
+void RestoreGlobalView(X86Context& c) { camera::kViewStateRestoreSnapshot(c, session::ViewObject); }
 GUEST_ROUTINE(0x6DC81, RestoreGlobalView, Cdecl);
 
 uint32_t RequestHeroViewScreen(X86Context& c) {
@@ -137,7 +95,7 @@ uint32_t RequestHeroViewScreen(X86Context& c) {
   }
   memory::Store16(kHeroViewOpenRequest, 1);  // open request 1, closing counter 0
   memory::Store8(kHeroViewOpening, 0);
-  kViewSetOverlayBit(c, 0);
+  script::kSetOverlayBit(c, 0);
   return 1;
 }
 GUEST_ROUTINE(0x6DC8C, RequestHeroViewScreen, Cdecl);
@@ -145,8 +103,8 @@ GUEST_ROUTINE(0x6DC8C, RequestHeroViewScreen, Cdecl);
 void RotateHeroView(X86Context& c) {
   const int32_t i = CurrentPlayer();
   if (!Ready(i)) return;
-  const int32_t port = session::PlayerModeWord == 1 ? 0 : kViewGetPlayerPort(c, i);
-  const float a = memory::LoadF32(kViewGetRumbleState(c, port) + kHeroViewAnalog);
+  const int32_t port = session::PlayerModeWord == 1 ? 0 : camera::kGetPlayerPort(c, i);
+  const float a = memory::LoadF32(camera::kGetPadState(c, port) + kHeroViewAnalog);
   if (!(std::fabs(a) > kViewDeadZone())) return;
   const int32_t turn = fpu::Truncate(fpu::Round(c, double(a) * kViewTurnRate()));
   memory::Store16(kHeroViewAngles + 2 * uint32_t(i), uint16_t(Angle(i) + turn));
@@ -154,15 +112,15 @@ void RotateHeroView(X86Context& c) {
 GUEST_ROUTINE(0x6DCB9, RotateHeroView, Cdecl);
 
 void DrawModelNodeGlows(X86Context& c, uint32_t model, uint32_t colour, uint32_t matrix, float scale) {
-  const int32_t n = kViewSectionEnd(c, model);
-  const uint64_t bits = kViewBoundsHelper(c, model, 0);
-  kViewBuildSectionBits(c, model, uint32_t(bits), uint32_t(bits >> 32));
+  const int32_t n = core::kModelSectionEnd(c, model);
+  const uint64_t bits = core::kModelPartMask(c, model, 0);
+  core::kBuildModelSectionBits(c, model, uint32_t(bits), uint32_t(bits >> 32));
   guest::StackFrame frame(c);
   const uint32_t v = frame.New<Vec3f>().address, r = frame.Alloc(4);
   for (int32_t k = 0; k < n; ++k) {
-    if (kViewTestSectionBit(c, model, uint32_t(k)) == 0) continue;
+    if (core::kTestModelSectionBit(c, model, uint32_t(k)) == 0) continue;
     memory::Ref<Vec3f>(v) = {0.0f, 0.0f, 0.0f};
-    kViewSectionPoint(c, model, v, k, matrix, r, scale);
+    core::kModelSectionPoint(c, model, v, k, matrix, r, scale);
     const double d = fpu::Round(c, memory::LoadF32(r) / fpu::Round(c, double(math::kTwo()) * scale));
     const double size1 = fpu::Round(c, d + kGlowSizeBase());
     const double base2 = fpu::Round(c, fpu::Round(c, d * kGlowSecondScale()) + kGlowSecondBase());
@@ -170,10 +128,10 @@ void DrawModelNodeGlows(X86Context& c, uint32_t model, uint32_t colour, uint32_t
     memory::StoreF32(kHeroViewGlowPhase, phase);
     const int32_t w = fpu::Truncate(fpu::Round(c, double(phase) + kGlowPhaseOffset())) << 6;
     const Vec3f at = memory::Ref<Vec3f>(v);
-    const double first = fpu::Round(c, size1 + fpu::Round(c, kGlowPulse() * kViewSin(c, w)));
+    const double first = fpu::Round(c, size1 + fpu::Round(c, kGlowPulse() * math::kSinAngle16(c, w)));
     Sprite(c, at, first, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24, w);
     const Vec3f o = GlowOffset(c);
-    const double second = fpu::Round(c, base2 + fpu::Round(c, kGlowSecondPulse() * kViewSin(c, w)));
+    const double second = fpu::Round(c, base2 + fpu::Round(c, kGlowSecondPulse() * math::kSinAngle16(c, w)));
     Sprite(c, {at.x + o.x, at.y + o.y, at.z + o.z}, second, 255, 255, 255, 8, w);
   }
   kViewDrawSpriteList(c, 2);
@@ -183,55 +141,55 @@ GUEST_ROUTINE(0x6DD33, DrawModelNodeGlows, Cdecl);
 void DrawHeroView(X86Context& c) {
   const int32_t i = CurrentPlayer();
   if (!Ready(i)) return;
-  kViewSetRenderState(c, 64, 1);
-  kViewSetRenderState(c, 143, 1);
-  kViewSetRenderState(c, 147, 0);
-  kViewSetShaderState(c, 1);
-  kViewSetVertexProgram(c, 0);
+  core::kSetRenderStateCached(c, 64, 1);
+  core::kSetRenderStateCached(c, 143, 1);
+  core::kSetRenderStateCached(c, 147, 0);
+  core::kSetShaderStateIfChanged(c, 1);
+  core::kSetVertexProgramCached(c, 0);
   const Vec3f settings = memory::Ref<Vec3f>(kHeroViewSettings + 12 * uint32_t(i));
-  kViewPushDrawSettings(c, settings.x, settings.y, settings.z, 80, 80, 80, 0, 16, 16, 16, 0, 128);
-  const bool tall = kViewDisplayHeight(c) >= kHeroViewTallDisplay;
+  core::kPushDrawSettings(c, settings.x, settings.y, settings.z, 80, 80, 80, 0, 16, 16, 16, 0, 128);
+  const bool tall = core::kGetDisplayHeight(c) >= kHeroViewTallDisplay;
   const float s = tall ? kViewScaleTall() : kViewScale();
   guest::StackFrame frame(c);
   const uint32_t p = frame.New<Vec3f>().address, m = frame.Alloc(48), m2 = frame.Alloc(48);
   Vec3f at = {i == 0 ? kViewFirstX() : kViewSecondX(), kViewY(), kViewZ()};
   if (tall) at.x = float(fpu::Round(c, double(at.x) + (i == 0 ? kViewFirstTallShift() : kViewSecondTallShift())));
   memory::Ref<Vec3f>(p) = at;
-  kViewUpdateAnimation(c, Animation(i), p, 0, 0);
+  animation::kAnimationPlayerUpdateAtNormalSpeed(c, Animation(i), p, 0, 0);
   const int32_t angle = Angle(i);
-  kViewSetScaledTranslation(c, m, at.x, at.y, at.z, angle, 0, 0, s);
+  math::kSetTransform(c, m, at.x, at.y, at.z, angle, 0, 0, s);
   const session::PlayerSlot& slot = session::SlotOf(i);
   const uint32_t hero = slot.hero;
   const uint32_t model = memory::Load32(hero + session::kHeroModel);
   const uint32_t maskLow = memory::Load32(kHeroViewSectionMasks + 8 * uint32_t(i));
   const uint32_t maskHigh = memory::Load32(kHeroViewSectionMasks + 8 * uint32_t(i) + 4);
-  kViewDrawModel(c, model, memory::Load32(hero + session::kHeroModelFloat), at.x, at.y, at.z, kHeroViewMode, m,
+  core::kDrawModel(c, model, memory::Load32(hero + session::kHeroModelFloat), at.x, at.y, at.z, kHeroViewMode, m,
                  Animation(i), maskLow, maskHigh);
   const uint32_t attachment = memory::Load32(kHeroViewAttachments + 4 * uint32_t(i));
   if (attachment != 0) {
     if (slot.heroIndex == kHeroViewNodeHero) {
-      kViewNodeMatrix(c, model, at.x, at.y, at.z, angle, Animation(i), 0, m2, s);
+      core::kModelNodeMatrixScaled(c, model, at.x, at.y, at.z, angle, Animation(i), 0, m2, s);
     } else if (slot.heroIndex == kHeroViewGlowHero) {
-      kViewNodeMatrix(c, model, at.x, at.y, at.z, angle, Animation(i), 17, m2, s);
+      core::kModelNodeMatrixScaled(c, model, at.x, at.y, at.z, angle, Animation(i), 17, m2, s);
       const uint32_t colour = 0x04000000u | uint32_t(memory::Load8(kHeroViewGlowColour + 2)) << 16 |
                               memory::Load16(kHeroViewGlowColour);
       DrawModelNodeGlows(c, attachment, colour, m2, s);
     }
-    kViewScale33(c, m2, s);
-    kViewDrawModel(c, attachment, memory::Load32(kHeroViewAttachmentWords + 4 * uint32_t(i)), at.x, at.y, at.z,
+    math::kMatrix33Scale(c, m2, s);
+    core::kDrawModel(c, attachment, memory::Load32(kHeroViewAttachmentWords + 4 * uint32_t(i)), at.x, at.y, at.z,
                    kHeroViewMode, m2, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
   }
-  kViewResetModelDrawState(c);
-  kViewLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
   const uint32_t instance = memory::Load32(hero + session::kHeroSecondModel);
   if (instance == 0) return;
-  kViewSetIdentity(c, m2);
+  math::kMatrix43SetIdentity(c, m2);
   memory::Store16(hero + 4, uint16_t(angle));
-  kViewNodeMatrix(c, model, 0.0f, 0.0f, 0.0f, -0x4000, Animation(i), 14, m2, math::kOne());
-  kViewMultiply43(c, m2, m2, m);
-  kViewUpdateHeroModelTransform(c, instance, model, Animation(i), hero, p, angle, math::kOne(), 1);
-  kViewSetRootMatrix(c, instance, m2);
-  kViewDrawAt(c, instance, p, kHeroViewMode);
+  core::kModelNodeMatrixScaled(c, model, 0.0f, 0.0f, 0.0f, -0x4000, Animation(i), 14, m2, math::kOne());
+  math::kMatrix43Multiply(c, m2, m2, m);
+  mainloop::kUpdateHeroModelTransform(c, instance, model, Animation(i), hero, p, angle, math::kOne(), 1);
+  mainloop::kSetRootMatrix(c, instance, m2);
+  mainloop::kClothModelDrawAt(c, instance, p, kHeroViewMode);
 }
 GUEST_ROUTINE(0x6DF73, DrawHeroView, Cdecl);
 

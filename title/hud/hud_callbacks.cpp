@@ -6,6 +6,15 @@
 #include "title/components/slot_calls.h"
 #include "title/session/session_state.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/damage/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
@@ -15,35 +24,14 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x105137, Cdecl, uint32_t(uint32_t value)> kCallbacksReturnZero;
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kCallbacksRegisterFrameCallback;
-constexpr Entry<0x3A95E, Cdecl, void(uint32_t handler)> kCallbacksUnregisterFrameCallback;
 constexpr Entry<0x4F02C, Thiscall, void(uint32_t list)> kCallbacksHudListUpdate;
 constexpr Entry<0x4F12E, Thiscall, void(uint32_t list)> kCallbacksHudListDraw;
-constexpr Entry<0x4F23E, Thiscall, uint32_t(uint32_t list, int32_t key)> kCallbacksHudListFindByKey;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kCallbacksStatusFlag;
-constexpr Entry<0x4B54F, Cdecl, uint32_t()> kCallbacksHitDisplayState;
-constexpr Entry<0x4C091, Thiscall, void(uint32_t self)> kCallbacksHitDisplayUpdate;
-constexpr Entry<0x4C573, Cdecl, void()> kCallbacksDrawStatusPanels;
 constexpr Entry<0x4C59E, Cdecl, void(int32_t view)> kCallbacksDrawPlayerStatus;
 constexpr Entry<0x4C1FC, Cdecl, void()> kCallbacksDrawHudMessageBox;
 constexpr Entry<0x4B26E, Cdecl, void()> kCallbacksDrawSaveIndicator;
-constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kCallbacksGetMember52;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kCallbacksIsInGame;
-constexpr Entry<0x1B3F6, Cdecl, uint32_t()> kCallbacksSessionByte2ADDBA;
-constexpr Entry<0x3E685, Cdecl, uint8_t()> kCallbacksSessionByte2C106E;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kCallbacksGetRumbleState;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kCallbacksGetPlayerPad;
-constexpr Entry<0x7F54E, Cdecl, bool(int32_t player)> kCallbacksIsPlayerInPlay;
-constexpr Entry<0x5E193, Cdecl, void()> kCallbacksUpdateRumble;
-constexpr Entry<0x4547A, Cdecl, uint32_t()> kCallbacksIsPauseBlocked;
-constexpr Entry<0x5DE18, Cdecl, int32_t(int32_t index)> kCallbacksPortTableEntry;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kCallbacksGetPlayerPort;
-constexpr Entry<0x50657, Cdecl, uint32_t(uint32_t titleKey, uint32_t textKey, int32_t style)> kCallbacksCreatePrompt;
 constexpr Entry<0x4D349, Thiscall, uint8_t(uint32_t self, int32_t mode)> kCallbacksSetSelectionMode;
 constexpr Entry<0x4D5B6, Thiscall, uint8_t(uint32_t self, uint32_t button, int32_t i)> kCallbacksSetOptionButton;
 constexpr Entry<0x4D5FE, Thiscall, void(uint32_t self, uint32_t key, int32_t i)> kCallbacksSetOptionTextKey;
-constexpr Entry<0x4CFA5, Thiscall, void(uint32_t self, uint8_t shown)> kCallbacksSetEnabled;
 constexpr Entry<0x4D4EE, Thiscall, uint8_t(uint32_t self, uint32_t action, int32_t i)> kCallbacksSetOptionAction;
 
 // Frame callbacks (the frame loop calls them with nothing).
@@ -67,18 +55,18 @@ constexpr uint32_t kPadStateWord = 4;  // of a controller record: 0 while no con
 constexpr uint32_t kFrontEndMode = 4, kScreenModeA = 5, kScreenModeB = 6;
 
 uint32_t CallbacksHudList() { return memory::Load32(kCallbacksHudList); }
-bool StatusFlag(X86Context& c) { return kCallbacksStatusFlag(c) != 0; }
+bool StatusFlag(X86Context& c) { return platform::kIsSaveBusy(c) != 0; }
 bool Missing(uint32_t record) { return memory::Load32(record + kPadStateWord) == 0; }
 
 // The first player in play whose controller is missing, also after the controllers' update;
 // -1 when every one is there.
 int32_t FindMissingPad(X86Context& c, int32_t count) {
-  if (session::StartupModeByte != 0) return Missing(kCallbacksGetRumbleState(c, 0)) ? 0 : -1;
+  if (session::StartupModeByte != 0) return Missing(camera::kGetPadState(c, 0)) ? 0 : -1;
   if (session::HudHoldByte != 0) return -1;
   for (int32_t i = 0; i < count; ++i) {
-    if (kCallbacksIsPlayerInPlay(c, i) == 0 || !Missing(kCallbacksGetPlayerPad(c, i))) continue;
-    kCallbacksUpdateRumble(c);
-    if (Missing(kCallbacksGetPlayerPad(c, i))) return i;
+    if (kIsPlayerInputAllowed(c, i) == 0 || !Missing(components::kGetPlayerPad(c, i))) continue;
+    platform::kUpdateControllers(c);
+    if (Missing(components::kGetPlayerPad(c, i))) return i;
   }
   return -1;
 }
@@ -92,14 +80,14 @@ void InitHudHandles(X86Context& c) {
 GUEST_ROUTINE(0x4CD71, InitHudHandles, Cdecl);
 
 void RegisterHudCallbacks(X86Context& c) {
-  kCallbacksRegisterFrameCallback(c, kHudStepCallbackAt, 50, kHudStepName, 0);
-  kCallbacksRegisterFrameCallback(c, kHudFrameCallbackAt, 51, kHudFrameName, 1);
+  core::kRegisterFrameCallback(c, kHudStepCallbackAt, 50, kHudStepName, 0);
+  core::kRegisterFrameCallback(c, kHudFrameCallbackAt, 51, kHudFrameName, 1);
 }
 GUEST_ROUTINE(0x4CD93, RegisterHudCallbacks, Cdecl);
 
 void UnregisterHudCallbacks(X86Context& c) {
-  kCallbacksUnregisterFrameCallback(c, kHudStepCallbackAt);
-  kCallbacksUnregisterFrameCallback(c, kHudFrameCallbackAt);
+  platform::kUnregisterFrameCallback(c, kHudStepCallbackAt);
+  platform::kUnregisterFrameCallback(c, kHudFrameCallbackAt);
 }
 GUEST_ROUTINE(0x4CDBD, UnregisterHudCallbacks, Cdecl);
 
@@ -110,7 +98,7 @@ void HudStepCallback(X86Context& c) {
     const int16_t n = int16_t(memory::Load16(kHudMessageCountdown));
     if (n > 0) memory::Store16(kHudMessageCountdown, uint16_t(n - 1));
   }
-  if (const uint32_t display = kCallbacksHitDisplayState(c); display != 0) kCallbacksHitDisplayUpdate(c, display);
+  if (const uint32_t display = damage::kGetHitDisplayState(c); display != 0) damage::kHitDisplayStateUpdate(c, display);
   const uint8_t b = memory::Load8(kHudByteCountdown);
   if (b != 0) memory::Store8(kHudByteCountdown, uint8_t(b - 1));
 }
@@ -118,7 +106,7 @@ GUEST_ROUTINE(kHudStepCallbackAt, HudStepCallback, Cdecl);
 
 void HudFrameCallback(X86Context& c) {
   if (session::StartOfLevelCountdown != 0 || memory::Load32(kCallbacksGammaWord) != 0 || StatusFlag(c)) return;
-  kCallbacksDrawStatusPanels(c);
+  damage::kDrawStatusPanels(c);
   memory::Store8(kOtherMarkerPending, session::PlayerModeWord == 1 ? 1 : 0);
   const int32_t views = int32_t(memory::Load32(kCallbacksPlayerViews));
   for (int32_t v = 0; v < views; ++v) kCallbacksDrawPlayerStatus(c, v);
@@ -136,35 +124,35 @@ void CheckPadPrompt(X86Context& c, int32_t count, uint32_t second) {
     session::HudHoldByte = 0;
     return;
   }
-  const uint32_t mode = kCallbacksGetMember52(c, session::ViewObject);
-  if (session::PauseOverlayByte == 0 && session::HeroViewScreenByte == 0 && kCallbacksIsInGame(c) == 0 &&
-      kCallbacksSessionByte2ADDBA(c) == 0 && mode == kFrontEndMode)
+  const uint32_t mode = script::kGetMember52(c, session::ViewObject);
+  if (session::PauseOverlayByte == 0 && session::HeroViewScreenByte == 0 && camera::kIsInGame(c) == 0 &&
+      mainloop::kHeroSelectIsUnchosen(c) == 0 && mode == kFrontEndMode)
     return;
   if (mode == kScreenModeB || mode == kScreenModeA) return;
   const int32_t player = FindMissingPad(c, count);
   if (player < 0) {
-    if (session::HudHoldByte != 0 && kCallbacksIsPauseBlocked(c) != 0) session::PauseHoldOff = 0;
+    if (session::HudHoldByte != 0 && session::kIsPauseBlocked(c) != 0) session::PauseHoldOff = 0;
     return;
   }
-  const uint32_t port = uint32_t(kCallbacksPortTableEntry(c, kCallbacksGetPlayerPort(c, player)) + 1);
+  const uint32_t port = uint32_t(platform::kGetPortMapping(c, camera::kGetPlayerPort(c, player)) + 1);
   session::FormatIntoGuest(kPadPromptTitleKey, kPadPromptKeySize, kPadPromptTitleFormat, {port});
   session::FormatIntoGuest(kPadPromptOptionKey, kPadPromptKeySize, kPadPromptOptionFormat, {port});
   MissingPadPlayer = player;
-  if (kCallbacksIsPauseBlocked(c) != 0) {
-    session::HudHoldByte = (kCallbacksIsInGame(c) != 0 && kCallbacksSessionByte2C106E(c) != 0) ? 0 : 1;
+  if (session::kIsPauseBlocked(c) != 0) {
+    session::HudHoldByte = (camera::kIsInGame(c) != 0 && mainloop::kGetSessionStateByte(c) != 0) ? 0 : 1;
     return;
   }
   if (session::HudHoldByte != 0) {
-    if (kCallbacksHudListFindByKey(c, CallbacksHudList(), PadPromptId) == 0) session::HudHoldByte = 0;
+    if (script::kFindByKey(c, CallbacksHudList(), PadPromptId) == 0) session::HudHoldByte = 0;
     return;
   }
-  const uint32_t prompt = kCallbacksCreatePrompt(c, kPadPromptTitleKey, kPadPromptOptionKey, kPadPromptStyle);
+  const uint32_t prompt = script::kCreateHudElementC(c, kPadPromptTitleKey, kPadPromptOptionKey, kPadPromptStyle);
   if (prompt == 0) return;
   components::CallObjectSlot<void(uint32_t, uint32_t, uint32_t)>(c, prompt, kPadPromptModalSlot, 1, 0);
-  kCallbacksSetSelectionMode(c, prompt, kCallbacksGetPlayerPort(c, player));
+  kCallbacksSetSelectionMode(c, prompt, camera::kGetPlayerPort(c, player));
   kCallbacksSetOptionButton(c, prompt, kPadPromptButton, 0);
   kCallbacksSetOptionTextKey(c, prompt, 0, 0);
-  kCallbacksSetEnabled(c, prompt, 1);
+  script::kSetEnabled(c, prompt, 1);
   kCallbacksSetOptionAction(c, prompt, kPadPromptAction, 0);
   components::CallObjectSlot<void(uint32_t, uint32_t)>(c, prompt, kPadPromptShowSlot, 1);
   session::PauseHoldOff = -1;

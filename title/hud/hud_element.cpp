@@ -10,6 +10,11 @@
 #include "title/script/hud_commands.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/components/entries.h"
 
 namespace hud {
 namespace {
@@ -106,9 +111,9 @@ GUEST_ROUTINE(0x4CE8F, HudElement::SetPosition, Thiscall);
 
 // An absent key gives the table's default text; a lookup of nothing empties the text.
 void HudElement::SetTextKey(X86Context& c, uint32_t self, uint32_t key) {
-  kHudStrncpy(c, self + offsetof(HudElement, textKey), key, kTextKeySize);
+  crt::kStrncpy(c, self + offsetof(HudElement, textKey), key, kTextKeySize);
   Element(self).textKeyEnd = 0;
-  const uint32_t text = kHudLookupOrDefault(c, key);
+  const uint32_t text = platform::kLookupOrDefault(c, key);
   if (text != 0)
     CallElementSlot<void(uint32_t, uint32_t)>(c, self, kSlotSetText, text);
   else
@@ -121,13 +126,13 @@ void HudElement::SetWideText(X86Context& c, uint32_t self, uint32_t text) {
   const uint32_t to = self + offsetof(HudElement, text);
   if (text != 0) {
     if (memory::Load16(text) == kWideMarkFirst && memory::Load16(text + 2) == kWideMarkSecond) {
-      const int32_t n = int32_t(kHudWStrLength(c, text)) - 3;
+      const int32_t n = int32_t(platform::kWStrLength(c, text)) - 3;
       if (n <= 0)
         Element(self).text[0] = 0;
       else
-        kHudWStrCopyBounded(c, to, text + 4, n);
+        platform::kWStrCopyBounded(c, to, text + 4, n);
     } else {
-      kHudWStrCopyBounded(c, to, text, int32_t(kDisplayTextUnits));
+      platform::kWStrCopyBounded(c, to, text, int32_t(kDisplayTextUnits));
     }
   }
   ClearClosingUnit(self);
@@ -169,7 +174,7 @@ void HudElement::UpdateLifetime(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x4CFB2, HudElement::UpdateLifetime, Thiscall);
 
 void HudElement::SetScriptEntry(X86Context& c, uint32_t self, uint32_t name) {
-  kHudStrncpy(c, self + offsetof(HudElement, scriptEntry), name, kScriptEntrySize);
+  crt::kStrncpy(c, self + offsetof(HudElement, scriptEntry), name, kScriptEntrySize);
   Element(self).scriptEntryEnd = 0;
 }
 GUEST_ROUTINE(0x4D006, HudElement::SetScriptEntry, Thiscall);
@@ -241,7 +246,7 @@ GUEST_ROUTINE(0x4F2F2, HudElement::SetFocusRequest, Thiscall);
 
 uint32_t HudElement::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Element(self).vtable = kHudElementVtable;
-  if (flags & 1) kHudMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x4ECE0, HudElement::DeletingDestructor, Thiscall);
@@ -251,9 +256,9 @@ bool IsElementForHero(X86Context& c, uint32_t element, int32_t mask, uint32_t he
   if (mask < 0) return false;
   const int32_t style = ElementStyle(c, element);
   const int32_t port = style == specialStyle ? 1 : 0;
-  if (kHudGetPlayerPad(c, int32_t(memory::Load32(hero + kHeroPlayerWord))) != kHudGetRumbleState(c, port)) return false;
+  if (components::kGetPlayerPad(c, int32_t(memory::Load32(hero + kHeroPlayerWord))) != camera::kGetPadState(c, port)) return false;
   if (style == firstPlayerStyle || style == secondPlayerStyle) return true;
-  return kHudIsPlayerSlotActive(c, port == 0 ? 1 : 0) != 0;
+  return platform::kIsPlayerSlotAiDriven(c, port == 0 ? 1 : 0) != 0;
 }
 
 // A pad in its blocking state answers no whatever the mask, and its player's stamp is renewed.
@@ -263,7 +268,7 @@ bool IsPlayerButtonPressed(X86Context& c, int32_t player, uint32_t mask, uint8_t
     memory::Store32(kPadBlockStamps + 4, 0);
     kPadStampsUnset = 0;
   }
-  const uint32_t pad = kHudGetPlayerPad(c, player);
+  const uint32_t pad = components::kGetPlayerPad(c, player);
   if ((memory::Load16(pad + 0x0C) | memory::Load16(pad + 0x14) | memory::Load16(pad + 0x10)) & kPadBlockBit) {
     memory::Store32(kPadBlockStamps + 4 * uint32_t(player), uint32_t(state::GameTick.Get()));
     return false;

@@ -8,21 +8,18 @@
 #include "title/core/model_drawing.h"
 #include "title/hud/hud_element.h"
 #include "title/hud/hud_services.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
 
 namespace hud {
 namespace {
 
 using guest::Entry;
 
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kListAllocWithTag;
 constexpr Entry<0x437F6, Thiscall, void(uint32_t array, int32_t capacity)> kListSetCapacity;
-constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t block, uint32_t size)> kListMemRealloc;
-constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kListGetMember52;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kListIsInGame;
-constexpr Entry<0x4CEA8, Thiscall, void(uint32_t element, uint32_t key)> kListSetTextKey;
 constexpr Entry<0x4D36A, Thiscall, void(uint32_t element, uint32_t key)> kListSetTitleKey;
-constexpr Entry<0x4D09B, Thiscall, void(uint32_t element, uint32_t name)> kListSetPanelTexture;
-constexpr Entry<0x4DB69, Thiscall, void(uint32_t element, int32_t limit, uint8_t flag)> kListTimerStart;
 
 constexpr uint32_t kEntryArrayTag = 0x1B59DC;
 constexpr guest::ImageConstant<float, 0x1B3D48> kListZero;
@@ -63,19 +60,19 @@ int32_t Count(uint32_t self) { return List(self).array.count; }
 uint32_t TypeName(X86Context& c, uint32_t e) { return CallElementSlot<uint32_t(uint32_t)>(c, e, kSlotTypeName); }
 bool WantsFocus(X86Context& c, uint32_t e) { return CallElementSlot<bool(uint32_t)>(c, e, kSlotWantsFocus); }
 void Delete(X86Context& c, uint32_t e) { CallElementSlot<uint32_t(uint32_t, uint32_t)>(c, e, kSlotDelete, 1u); }
-bool SameName(X86Context& c, uint32_t a, uint32_t b) { return kStricmp(c, a, b) == 0; }
+bool SameName(X86Context& c, uint32_t a, uint32_t b) { return crt::kStricmp(c, a, b) == 0; }
 
 bool DrawsOrUpdates(X86Context& c, bool drawing) {
   if (kListFrontEndByte != 0 || kListHeroViewByte != 0 || kListPauseOverlayByte != 0) return false;
-  const uint32_t state = kListGetMember52(c, core::CurrentViewObject);
+  const uint32_t state = script::kGetMember52(c, core::CurrentViewObject);
   for (uint32_t i = 0; i < 3; ++i)
     if (state == kUpdateStates[i]) return true;
-  return drawing ? kListIsInGame(c) != 0 : state == kUpdateStates[3];
+  return drawing ? camera::kIsInGame(c) != 0 : state == kUpdateStates[3];
 }
 
 // A failed allocation makes no element (the title would go on with a null one).
 uint32_t Make(X86Context& c, const KindMaking& kind) {
-  const uint32_t e = kHudAllocWithTagA(c, kind.size);
+  const uint32_t e = core::kAllocWithTagA(c, kind.size);
   if (e == 0) return 0;
   guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, kind.construct, e);
   return e;
@@ -92,7 +89,7 @@ uint32_t MakeKeyedAndStyled(X86Context& c, const KindMaking& kind, bool titled, 
   const uint32_t e = Make(c, kind);
   if (e == 0) return 0;
   if (titled) kListSetTitleKey(c, e, title);
-  kListSetTextKey(c, e, key);
+  script::kSetTextKey(c, e, key);
   CallElementSlot<bool(uint32_t, int32_t)>(c, e, kSlotSetStyle, style);
   return Listed(c, e);
 }
@@ -105,20 +102,20 @@ uint32_t HudEntryArray::Construct(X86Context& c, uint32_t self, int32_t capacity
   a.step = 0;
   a.capacity = capacity;
   a.vtable = kHudEntryArrayVtable;
-  a.entries = kListAllocWithTag(c, uint32_t(capacity) * uint32_t(sizeof(HudEntry)), kEntryArrayTag);
+  a.entries = core::kAllocWithTag(c, uint32_t(capacity) * uint32_t(sizeof(HudEntry)), kEntryArrayTag);
   return self;
 }
 GUEST_ROUTINE(0x4DBD9, HudEntryArray::Construct, Thiscall);
 
 void HudEntryArray::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<HudEntryArray>(self).vtable = kHudEntryArrayVtable;
-  kHudMemFreeUncounted(c, memory::Ref<HudEntryArray>(self).entries);
+  core::kMemFreeUncounted(c, memory::Ref<HudEntryArray>(self).entries);
 }
 GUEST_ROUTINE(0x4DC0E, HudEntryArray::Destroy, Thiscall);
 
 uint32_t HudEntryArray::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHudMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x4DC60, HudEntryArray::DeletingDestructor, Thiscall);
@@ -159,7 +156,7 @@ GUEST_ROUTINE(0x4F2C7, HudEntryArray::Grow, Thiscall);
 void HudEntryArray::SetCapacity(X86Context& c, uint32_t self, int32_t capacity) {
   memory::Ref<HudEntryArray>(self).capacity = capacity;
   const uint32_t entries =
-      kListMemRealloc(c, memory::Ref<HudEntryArray>(self).entries, uint32_t(capacity) * uint32_t(sizeof(HudEntry)));
+      core::kMemRealloc(c, memory::Ref<HudEntryArray>(self).entries, uint32_t(capacity) * uint32_t(sizeof(HudEntry)));
   HudEntryArray& a = memory::Ref<HudEntryArray>(self);
   a.entries = entries;
   if (a.count > capacity) a.count = capacity;
@@ -168,7 +165,7 @@ GUEST_ROUTINE(0x437F6, HudEntryArray::SetCapacity, Thiscall);
 
 void GetHudList(X86Context& c) {
   if (HudListPointer != 0) return;
-  const uint32_t block = kHudAllocWithTagA(c, sizeof(HudList));
+  const uint32_t block = core::kAllocWithTagA(c, sizeof(HudList));
   HudListPointer = block != 0 ? HudList::Construct(c, block) : 0;
 }
 GUEST_ROUTINE(0x50419, GetHudList, Cdecl);
@@ -192,7 +189,7 @@ GUEST_ROUTINE(0x4EDC2, HudList::Destroy, Thiscall);
 
 uint32_t HudList::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHudMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x50443, HudList::DeletingDestructor, Thiscall);
@@ -399,8 +396,8 @@ GUEST_ROUTINE(0x50657, CreateHudElementC, Cdecl);
 uint32_t CreateHudElementD(X86Context& c, uint32_t key, uint32_t panel, int32_t counter) {
   const uint32_t e = Make(c, kMakeD);
   if (e == 0) return 0;
-  kListSetTextKey(c, e, key);
-  kListSetPanelTexture(c, e, panel);
+  script::kSetTextKey(c, e, key);
+  script::kSetPanelTexture(c, e, panel);
   memory::Store32(e + kObjectiveCounter, uint32_t(counter));
   return Listed(c, e);
 }
@@ -412,8 +409,8 @@ uint32_t CreateHudElementE(X86Context& c, int32_t seconds, uint32_t key, int32_t
   const uint32_t e = Make(c, kMakeE);
   if (e == 0) return 0;
   memory::Store32(e + kTimerColour, uint32_t(Element(e).fadeTarget) << 24 | kTimerColourRgb);
-  kListTimerStart(c, e, seconds, 1);
-  kListSetTextKey(c, e, key);
+  script::kHudElementEStart(c, e, seconds, 1);
+  script::kSetTextKey(c, e, key);
   CallElementSlot<bool(uint32_t, int32_t)>(c, e, kSlotSetStyle, style);
   Element(e).displayTime = kListNoTimeLimit();
   return Listed(c, e);

@@ -2,6 +2,7 @@
 
 #include "title/platform/save_device.h"
 #include "title/script/entries.h"
+#include "title/platform/entries.h"
 
 namespace hud {
 namespace {
@@ -9,11 +10,7 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kMessagesLookupOrDefault;
-constexpr Entry<0x4B20C, Cdecl, void(uint32_t text, int32_t frames, int32_t player, int32_t flag)>
-    kMessagesShowTimedText;
-
-void ShowTimed(X86Context& c, uint32_t text) { kMessagesShowTimedText(c, text, kHudMessageFrames, -1, 0); }
+void ShowTimed(X86Context& c, uint32_t text) { script::kShowTimedText(c, text, kHudMessageFrames, -1, 0); }
 
 }  // namespace
 
@@ -22,7 +19,7 @@ void ShowTimed(X86Context& c, uint32_t text) { kMessagesShowTimedText(c, text, k
 void ShowSaveMessage(X86Context& c, int32_t number) {
   const uint32_t key = number == 1 ? kSaveFailedKey : number == 3 ? kSaveNoSpaceKey : 0;
   if (key == 0) return;
-  ShowTimed(c, kMessagesLookupOrDefault(c, key));
+  ShowTimed(c, platform::kLookupOrDefault(c, key));
 }
 GUEST_ROUTINE(platform::kShowSaveMessageAt, ShowSaveMessage, Cdecl);
 

@@ -12,6 +12,13 @@
 #include "title/platform/save_device.h"
 #include "title/script/session_words.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
@@ -19,21 +26,6 @@ namespace {
 using guest::Entry;
 
 constexpr Entry<0x50419, Cdecl, void()> kResourcesGetHudList;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kResourcesLoadPackByName;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kResourcesFindPackItem;
-constexpr Entry<0x7F139, Cdecl, int32_t(int32_t player)> kResourcesCountEquippedPowers;
-constexpr Entry<0x70B46, Cdecl, uint32_t(int32_t hero, int32_t power)> kResourcesHeroPowerName;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kResourcesIsInGame;
-constexpr Entry<0x4617F, Cdecl, int32_t()> kResourcesGetOverlayState;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kResourcesSaveRequest;
-constexpr Entry<0x67C60, Cdecl, int32_t()> kResourcesSaveDeviceState;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kResourcesStatusFlag;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kResourcesHandleGet;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kResourcesGetStateMask;
-constexpr Entry<0x17665, Thiscall, bool(uint32_t self)> kResourcesIsStateNot123Or7;
-constexpr Entry<0x72FF1, Cdecl,
-                void(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t mode, uint32_t colour)>
-    kResourcesSetupScreenPass;
 
 // The three packs' names and the textures taken from them (image names).
 constexpr uint32_t kMainPackName = 0x1B9108;
@@ -97,7 +89,7 @@ void LoadTable(X86Context& c, uint32_t pack, const NamedTexture* table, size_t c
 
 // The data of an entry that may be absent.
 uint32_t OptionalTexture(X86Context& c, uint32_t pack, uint32_t name) {
-  const uint32_t entry = kHudFindDirectoryEntry(c, pack, name, 1);
+  const uint32_t entry = core::kFindPackDirectoryEntry(c, pack, name, 1);
   return entry != 0 ? memory::Load32(entry + 4) : 0;
 }
 
@@ -105,13 +97,13 @@ uint32_t OptionalTexture(X86Context& c, uint32_t pack, uint32_t name) {
 
 void LoadHudTextures(X86Context& c) {
   kResourcesGetHudList(c);
-  HudMainPack = kResourcesLoadPackByName(c, kMainPackName);
+  HudMainPack = core::kLoadPackByName(c, kMainPackName);
   LoadTable(c, HudMainPack, kMainPackTextures, std::size(kMainPackTextures));
-  HudSecondPack = kResourcesLoadPackByName(c, kSecondPackName);
+  HudSecondPack = core::kLoadPackByName(c, kSecondPackName);
   LoadTable(c, HudSecondPack, kSecondPackTextures, std::size(kSecondPackTextures));
-  SaveIndicatorFrame = kResourcesFindPackItem(c, kMainPackName, kIndicatorFrameItem, kIndicatorItemMode);
-  SaveIndicatorDisc = kResourcesFindPackItem(c, kMainPackName, kIndicatorDiscItem, kIndicatorItemMode);
-  HudElementPackWord = kResourcesLoadPackByName(c, kHudElementPackName);
+  SaveIndicatorFrame = core::kFindPackItem(c, kMainPackName, kIndicatorFrameItem, kIndicatorItemMode);
+  SaveIndicatorDisc = core::kFindPackItem(c, kMainPackName, kIndicatorDiscItem, kIndicatorItemMode);
+  HudElementPackWord = core::kLoadPackByName(c, kHudElementPackName);
   kResourcesClearedByte = 0;
   kIndicatorTextSuppressed = 0;
 }
@@ -122,7 +114,7 @@ GUEST_ROUTINE(0x4AD3B, LoadHudTextures, Cdecl);
 void LoadPlayerHudTextures(X86Context& c, uint32_t pack, int32_t player) {
   memory::Store32(kPlayerFaceTextures + 4 * uint32_t(player), HudTextureData(c, pack, kFaceName));
   const int32_t hero = int32_t(memory::Load32(state::kPlayerSlots + 184 * uint32_t(player)));
-  const int32_t powers = kResourcesCountEquippedPowers(c, player);
+  const int32_t powers = script::kCountEquippedPowers(c, player);
   for (int32_t i = 0; i < powers; ++i) {
     const uint32_t record =
         kPowerIconGroups + kPowerIconGroupSize * uint32_t(player) + kPowerIconRecordSize * uint32_t(i);
@@ -137,7 +129,7 @@ void LoadPlayerHudTextures(X86Context& c, uint32_t pack, int32_t player) {
         (kept + memory::ReadGuestCString(kSecondIconSuffix, kSecondIconNameSize)).substr(0, kSecondIconNameSize - 1);
     memory::WriteGuestCString(second, secondName, kSecondIconNameSize);
     memory::Store32(record + 4, OptionalTexture(c, pack, second));
-    kStrcpy(c, record + 8, kResourcesHeroPowerName(c, hero, i));
+    crt::kStrcpy(c, record + 8, script::kGetHeroPowerName(c, hero, i));
   }
 }
 GUEST_ROUTINE(0x4B03B, LoadPlayerHudTextures, Cdecl);
@@ -145,10 +137,10 @@ GUEST_ROUTINE(0x4B03B, LoadPlayerHudTextures, Cdecl);
 // The disc always spins while the device works; its text shows during the first three saves.
 void DrawSaveIndicator(X86Context& c) {
   int32_t y = SaveIndicatorY;
-  if (y < 1) y = kHudViewportBottom(c);
-  if (kResourcesIsInGame(c) != 0 || kResourcesGetOverlayState(c) != 0) return;
-  bool busy = kResourcesSaveRequest(c, kHudSaveActivityRequest, 0, 0) != 0;
-  if (kResourcesSaveDeviceState(c) < 0) {
+  if (y < 1) y = script::kScaleToViewportYFromBottom(c);
+  if (camera::kIsInGame(c) != 0 || core::kGetOverlayState(c) != 0) return;
+  bool busy = platform::kSaveDeviceRequest(c, kHudSaveActivityRequest, 0, 0) != 0;
+  if (platform::kGetSaveSlot(c) < 0) {
     busy = false;
     platform::SaveNoticeCountdown = 0;
   }
@@ -161,22 +153,22 @@ void DrawSaveIndicator(X86Context& c) {
   const uint32_t colour = uint32_t(alpha / 2) << 24 | 0x808080;
   const uint32_t frameTexture = SaveIndicatorFrame, disc = SaveIndicatorDisc;
   const int32_t frameW = TextureWidth(frameTexture), frameH = TextureHeight(frameTexture);
-  const int32_t x = kHudScreenX(c, 320) - frameW / 2;
-  y = kHudViewportBottom(c) - frameH - kHudScreenY(c, 8);
-  const uint32_t bar = kResourcesHandleGet(c, kLargeBarHandle.kAddress);
-  if (bar != core::kNullGameObject && !(uint32_t(kResourcesGetStateMask(c, bar)) & kLargeBarHidden)) y = damage::LargeBarY;
+  const int32_t x = script::kScreenXFromUnitArg(c, 320) - frameW / 2;
+  y = script::kScaleToViewportYFromBottom(c) - frameH - camera::kScreenYFromUnitArg(c, 8);
+  const uint32_t bar = core::kObjectHandleGet(c, kLargeBarHandle.kAddress);
+  if (bar != core::kNullGameObject && !(uint32_t(core::kGetStateMask(c, bar)) & kLargeBarHidden)) y = damage::LargeBarY;
   const float cx = float(x + frameW / 2), cy = float(y + frameH / 2);
   if (disc != 0)
-    kHudDrawQuadScreen(c, disc, cx, cy, SaveIndicatorAngle, 1.0f, kIndicatorMode, colour, kIndicatorQuadLast());
+    kDrawQuadScreen(c, disc, cx, cy, SaveIndicatorAngle, 1.0f, kIndicatorMode, colour, kIndicatorQuadLast());
   if (frameTexture != 0)
-    kHudDrawQuadScreen(c, frameTexture, cx, cy, 0.0f, 1.0f, kIndicatorMode, colour, kIndicatorQuadLast());
+    kDrawQuadScreen(c, frameTexture, cx, cy, 0.0f, 1.0f, kIndicatorMode, colour, kIndicatorQuadLast());
   SaveIndicatorAngle = float(fpu::Round(c, double(SaveIndicatorAngle) + kIndicatorTurn()));
   if (SaveIndicatorAngle > kIndicatorFullTurn()) SaveIndicatorAngle = 0.0f;
   if (SaveIndicatorTextShown <= kTextShowings && kIndicatorTextSuppressed == 0) {
-    kHudSetTextStyle(c, kHudTextFont, kIndicatorTextLayer, uint32_t(alpha) << 24 | 0x665B43, -1);
-    const uint32_t text = kHudLookupOrDefault(c, kIndicatorTextKey);
-    kHudDrawWTextAligned(c, kHudDisplayWidth(c) / 2, y - 7, text, 300, -100, 800, 15);
-    kHudQueueStateCommand(c);
+    script::kSetTextStyle(c, kHudTextFont, kIndicatorTextLayer, uint32_t(alpha) << 24 | 0x665B43, -1);
+    const uint32_t text = platform::kLookupOrDefault(c, kIndicatorTextKey);
+    mainloop::kDrawWTextAligned(c, core::kGetDisplayWidth(c) / 2, y - 7, text, 300, -100, 800, 15);
+    platform::kQueueStateCommand(c);
   }
   if (busy) {
     platform::SaveNoticeCountdown = kBusyHold;
@@ -190,10 +182,10 @@ GUEST_ROUTINE(0x4B26E, DrawSaveIndicator, Cdecl);
 
 void ShowTimedText(X86Context& c, uint32_t text, uint32_t a, uint32_t b, uint32_t c3) {
   if (kTimedFrontEndByte != 0 || kTimedMessageLock != 0 || kTimedLoadingByte != 0 || kTimedSessionWord != 0) return;
-  if (kResourcesIsStateNot123Or7(c, core::CurrentViewObject)) return;
-  if (kResourcesStatusFlag(c) != 0) return;
+  if (core::kIsStateNot123Or7(c, core::CurrentViewObject)) return;
+  if (platform::kIsSaveBusy(c) != 0) return;
   TimedTextCountdown = kTimedTextSteps;
-  kHudWStrCopy(c, kTimedText, text);
+  mainloop::kWStrCopy(c, kTimedText, text);
   memory::Store32(kTimedTextWords, a);
   memory::Store32(kTimedTextWords + 4, b);
   memory::Store32(kTimedTextWords + 8, c3);
@@ -204,7 +196,7 @@ int32_t StepScreenFade(X86Context& c, int32_t step) {
   const int32_t level = std::clamp(script::ScreenFadeLevel + step, 0, kFadeDark);
   script::ScreenFadeLevel = level;
   if (level > 0)
-    kResourcesSetupScreenPass(c, 0, 0, kHudDisplayWidth(c), kHudDisplayHeight(c), kFadeMode, uint32_t(level) << 24);
+    camera::kSetupScreenPass(c, 0, 0, core::kGetDisplayWidth(c), core::kGetDisplayHeight(c), kFadeMode, uint32_t(level) << 24);
   return level;
 }
 GUEST_ROUTINE(0x4B1BC, StepScreenFade, Cdecl);

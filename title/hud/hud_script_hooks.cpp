@@ -8,6 +8,8 @@
 #include "title/script/entries.h"
 #include "title/script/script_manager.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace hud {
 namespace {
@@ -15,17 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x69449, Thiscall, uint32_t(uint32_t self)> kHooksScriptRefConstruct;
-constexpr Entry<0x696A2, Thiscall, void(uint32_t ref, uint32_t value)> kHooksScriptRefRun;
-constexpr Entry<0x696B5, Thiscall, int32_t(uint32_t ref)> kHooksScriptRefRunEntry;
-constexpr Entry<libs::kVectorDestructorIteratorAt, guest::Stdcall,
-                void(uint32_t first, uint32_t size, int32_t count, uint32_t destructor)>
-    kHooksVectorDestructorIterator;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kHooksMemFreeUncounted;
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kHooksRegisterFrameCallback;
-constexpr Entry<0x1FD49, Thiscall, void(uint32_t set)> kHooksRunAll;
 
 // The element constructor the hook set's array constructor runs, and the exit thunks of the
 // statics made on first use.
@@ -44,15 +35,15 @@ uint32_t RefOf(uint32_t record) { return record + offsetof(script::ScriptRefDeri
 
 uint32_t ScriptRefDerivedConstruct(X86Context& c, uint32_t self) {
   Record(self).vtable = script::kScriptRefDerivedVtable;
-  kHooksScriptRefConstruct(c, RefOf(self));
+  script::kScriptRefCtor(c, RefOf(self));
   Record(self).value = 0;
   return self;
 }
 GUEST_ROUTINE(kScriptRefDerivedConstructAt, ScriptRefDerivedConstruct, Thiscall);
 
 int32_t ScriptRefDerivedRunWithCounter(X86Context& c, uint32_t self, uint16_t value) {
-  kHooksScriptRefRun(c, RefOf(self), value);
-  return kHooksScriptRefRunEntry(c, RefOf(self));
+  script::kScriptRefPushArg(c, RefOf(self), value);
+  return script::kScriptRefRunEntry(c, RefOf(self));
 }
 GUEST_ROUTINE(0x50A07, ScriptRefDerivedRunWithCounter, Thiscall);
 
@@ -68,7 +59,7 @@ GUEST_ROUTINE(0x50A23, ScriptRefDerivedCountAndRun, guest::Stdcall);
 uint32_t ScriptHookSet::Construct(X86Context& c, uint32_t self) {
   Set(self).vtable = kScriptHookSetVtable;
   Set(self).running = 0;
-  libs::kVectorConstructorIterator(c, self + offsetof(ScriptHookSet, hooks), sizeof(script::ScriptRefDerived),
+  crt::kVectorConstructorIterator(c, self + offsetof(ScriptHookSet, hooks), sizeof(script::ScriptRefDerived),
                                    int32_t(kScriptHookCount), kScriptRefDerivedConstructAt);
   for (int32_t& delay : Set(self).delays) delay = -1;
   return self;
@@ -77,14 +68,14 @@ GUEST_ROUTINE(0x50A48, ScriptHookSet::Construct, Thiscall);
 
 void ScriptHookSet::Destroy(X86Context& c, uint32_t self) {
   Set(self).vtable = kScriptHookSetVtable;
-  kHooksVectorDestructorIterator(c, self + offsetof(ScriptHookSet, hooks), sizeof(script::ScriptRefDerived),
+  crt::kVectorDestructorIterator(c, self + offsetof(ScriptHookSet, hooks), sizeof(script::ScriptRefDerived),
                                  int32_t(kScriptHookCount), script::kScriptRefDerivedDestroyAt);
 }
 GUEST_ROUTINE(0x50A78, ScriptHookSet::Destroy, Thiscall);
 
 uint32_t ScriptHookSet::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHooksMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x50A91, ScriptHookSet::DeletingDestructor, Thiscall);
@@ -99,7 +90,7 @@ GUEST_ROUTINE(0x50B04, HudFrameManagerConstruct, Thiscall);
 uint32_t HudFrameManagerDeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Set(self).vtable = kHudFrameManagerVtable;
   ScriptHookSet::Destroy(c, self);
-  if (flags & 1) kHooksMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x50B16, HudFrameManagerDeletingDestructor, Thiscall);
@@ -109,10 +100,10 @@ uint32_t GetHudFrameManager(X86Context& c) {
   if (!(HudFrameManagerMade & 1)) {
     HudFrameManagerMade = HudFrameManagerMade | 1;
     HudFrameManagerConstruct(c, kHudFrameManager);
-    libs::kAtexit(c, kFrameManagerExitRoutine);
+    crt::kAtexit(c, kFrameManagerExitRoutine);
   }
   if (HudFrameManagerRegistered == 0) {
-    kHooksRegisterFrameCallback(c, kHudFrameManagerCallbackAt, kFrameCallbackOrder, kFrameCallbackName, 0);
+    core::kRegisterFrameCallback(c, kHudFrameManagerCallbackAt, kFrameCallbackOrder, kFrameCallbackName, 0);
     HudFrameManagerRegistered = 1;
   }
   return kHudFrameManager;
@@ -122,7 +113,7 @@ GUEST_ROUTINE(0x50B38, GetHudFrameManager, Cdecl);
 // The hooks pause while an overlay holds the game.
 void HudFrameManagerCallback(X86Context& c) {
   if (state::SessionMode != 0) return;
-  kHooksRunAll(c, GetHudFrameManager(c));
+  mainloop::kScriptHookSetUpdate(c, GetHudFrameManager(c));
 }
 GUEST_ROUTINE(kHudFrameManagerCallbackAt, HudFrameManagerCallback, Cdecl);
 
@@ -132,12 +123,12 @@ uint32_t GetSharedScriptSlot(X86Context& c) {
   if (!(SharedHudScriptMade & 1)) {
     SharedHudScriptMade = SharedHudScriptMade | 1;
     SharedHudScript = 0;
-    libs::kAtexit(c, kSharedScriptExitRoutine);
+    crt::kAtexit(c, kSharedScriptExitRoutine);
   }
   const uint32_t cached = SharedHudScript;
   const uint32_t script = cached != 0 ? cached : script::kEmptyScript;
   if (!guest::CallAt<Thiscall, bool(uint32_t)>(c, core::VirtualSlot(script, script::kSlotIsRunnable), script))
-    SharedHudScript = script::kScriptManagerFind(c, script::kScriptManagerInstance(c), kSharedScriptName);
+    SharedHudScript = script::kScriptManagerFind(c, core::kScriptManagerInstance(c), kSharedScriptName);
   return SharedHudScript.kAddress;
 }
 GUEST_ROUTINE(0x50AAD, GetSharedScriptSlot, Cdecl);

@@ -8,16 +8,17 @@
 #include "title/hud/hud_services.h"
 #include "title/math/constants.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
 
 using guest::Entry;
 
-constexpr Entry<0x4DDB7, Thiscall, uint32_t(uint32_t self)> kTimerElementConstruct;
-constexpr Entry<0x4DC7C, Thiscall, uint32_t(uint32_t self)> kTimerBaseDrawColour;
-constexpr Entry<0x4CFB2, Thiscall, void(uint32_t self)> kTimerUpdateLifetime;
-constexpr Entry<0x4F1F7, Thiscall, uint32_t(uint32_t list, uint32_t name)> kTimerFindByName;
 constexpr Entry<0x3A7DC, Cdecl, void(uint32_t out, uint32_t format, float value, uint32_t a, uint32_t b)>
     kTimerFormatWideText;
 
@@ -35,7 +36,7 @@ constexpr uint32_t kClockBufferUnits = 256;
 HudElementE& Timer(uint32_t self) { return memory::Ref<HudElementE>(self); }
 
 void SetTextParameter(X86Context& c, int32_t index, uint32_t text) {
-  const uint32_t table = kHudKeyedLookupInstance(c);
+  const uint32_t table = script::kKeyedLookupSingletonInstance(c);
   guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, core::VirtualSlot(table, kTextParameterSlot), table,
                                                              index, text);
 }
@@ -44,7 +45,7 @@ void SetTextParameter(X86Context& c, int32_t index, uint32_t text) {
 
 // The limit routine is set by nothing the title has; it starts at 0 so that none is called.
 uint32_t HudElementE::Construct(X86Context& c, uint32_t self) {
-  kTimerElementConstruct(c, self);
+  kHudElementConstruct(c, self);
   HudElementE& t = Timer(self);
   t.base.vtable = kTimerVtable;
   t.startTick = state::GameTick;
@@ -96,7 +97,7 @@ void HudElementE::Resume(uint32_t self) {
 GUEST_ROUTINE(0x4DBC6, HudElementE::Resume, Thiscall);
 
 void HudElementE::Update(X86Context& c, uint32_t self) {
-  kTimerUpdateLifetime(c, self);
+  kUpdateLifetime(c, self);
   HudElementE& t = Timer(self);
   if (t.paused == 0) {
     const int32_t now = state::GameTick;
@@ -122,11 +123,11 @@ void HudElementE::Draw(X86Context& c, uint32_t self) {
     x = fpu::Truncate(t.base.x);
     y = fpu::Truncate(t.base.y);
   } else {
-    x = kHudDisplayWidth(c) >> 1;
-    const bool belowTracker = kTimerFindByName(c, HudListPointer, kObjectiveTypeName) != 0;
-    y = kHudViewportTop(c) + U(c, 10) + U(c, belowTracker ? 75 : 18);
+    x = core::kGetDisplayWidth(c) >> 1;
+    const bool belowTracker = script::kFindByName(c, HudListPointer, kObjectiveTypeName) != 0;
+    y = script::kScaleToViewportY(c) + U(c, 10) + U(c, belowTracker ? 75 : 18);
   }
-  kHudSetTextStyle(c, kHudTextFont, kHudLayer, GetDrawColour(c, self), -1);
+  script::kSetTextStyle(c, kHudTextFont, kHudLayer, GetDrawColour(c, self), -1);
   const int32_t whole = math::TruncateSingle(t.elapsed);
   const int32_t shown = t.countingDown != 0 ? t.limit - whole : whole;
   const int32_t minutes = shown / 60, seconds = shown % 60;
@@ -137,12 +138,12 @@ void HudElementE::Draw(X86Context& c, uint32_t self) {
   kTimerFormatWideText(c, buffer, seconds < 10 ? kTwoDigitFormat : kNumberFormat, float(seconds), 0, 0);
   SetTextParameter(c, 1, buffer);
   const uint32_t clock = KeyedText(c, kClockTemplateKey, kHudWholeText);
-  kHudDrawTextBox(c, x, y, clock, kHudWholeText);
+  mainloop::kDrawWTextCentered(c, x, y, clock, kHudWholeText);
   if (Timer(self).base.textKey[0] != 0) {
-    kHudSetFont(c, kTimerBaseDrawColour(c, self), PlainAlphaByte(Timer(self).base), 0);
-    kHudDrawTextBox(c, x + U(c, 0), y + U(c, 17), self + offsetof(HudElement, text), kHudWholeText);
+    mainloop::kSetTextColour(c, kGetDrawColour(c, self), PlainAlphaByte(Timer(self).base), 0);
+    mainloop::kDrawWTextCentered(c, x + U(c, 0), y + U(c, 17), self + offsetof(HudElement, text), kHudWholeText);
   }
-  kHudQueueStateCommand(c);
+  platform::kQueueStateCommand(c);
   Timer(self).base.drawnX = float(x);
   Timer(self).base.drawnY = float(y);
 }

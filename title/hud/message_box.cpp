@@ -6,18 +6,18 @@
 #include "host/runtime/memory.h"
 #include "title/hud/hud_services.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
 
 using guest::Entry;
-
-constexpr Entry<0x4DDB7, Thiscall, uint32_t(uint32_t self)> kBoxElementConstruct;
-constexpr Entry<0x4CE62, Thiscall, void(uint32_t self, int32_t c0, int32_t c1, int32_t c2)> kBoxSetColourRGB;
-constexpr Entry<0x4DC7C, Thiscall, uint32_t(uint32_t self)> kBoxGetDrawColour;
-constexpr Entry<0x4CFB2, Thiscall, void(uint32_t self)> kBoxUpdateLifetime;
-constexpr Entry<0x4F41C, Thiscall, void(uint32_t self, uint8_t activated)> kBoxSetActivated;
-constexpr Entry<0x4A988, Cdecl, uint32_t(int32_t player)> kBoxIsPlayerViewShown;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kBoxZero;
 constexpr guest::ImageConstant<float, 0x1B959C> kBoxCloseDelay;
@@ -53,20 +53,20 @@ struct BoxLayout {
 
 // False when the style's box is not to be drawn (a player's view panel stands there).
 bool PlaceByStyle(X86Context& c, int32_t style, BoxLayout& l) {
-  const int32_t atCentre = Scaled(c, kHudDisplayWidth(c), kBoxPlaceFactor());
+  const int32_t atCentre = Scaled(c, core::kGetDisplayWidth(c), kBoxPlaceFactor());
   switch (style) {
     case 0:
     case 1:
-      l.ax = style == 0 ? kHudViewportLeft(c) + U(c, -24) : kHudViewportRight(c) - U(c, -24);
-      l.ay = kHudViewportBottom(c) - U(c, 30);
+      l.ax = style == 0 ? script::kScaleToViewportX(c) + U(c, -24) : script::kScaleToViewportXFromRight(c) - U(c, -24);
+      l.ay = script::kScaleToViewportYFromBottom(c) - U(c, 30);
       l.width = U(c, 225);
       if (style == 1) l.leftAnchored = false;
-      return kBoxIsPlayerViewShown(c, style) == 0;
+      return session::kIsPlayerViewShown(c, style) == 0;
     case 3:
     case 4:
     case 7:
       l.ax = atCentre;
-      l.ay = kHudViewportBottom(c) - U(c, style == 3 ? 0 : style == 4 ? 35 : 82);
+      l.ay = script::kScaleToViewportYFromBottom(c) - U(c, style == 3 ? 0 : style == 4 ? 35 : 82);
       l.width = U(c, style == 7 ? 350 : 380);
       l.centreX = true;
       return true;
@@ -86,7 +86,7 @@ bool PlaceByStyle(X86Context& c, int32_t style, BoxLayout& l) {
       return true;
     default:
       l.ax = atCentre;
-      l.ay = Scaled(c, kHudDisplayHeight(c), kBoxPlaceFactor());
+      l.ay = Scaled(c, core::kGetDisplayHeight(c), kBoxPlaceFactor());
       l.centreX = true;
       l.centreY = true;
       return true;
@@ -96,7 +96,7 @@ bool PlaceByStyle(X86Context& c, int32_t style, BoxLayout& l) {
 }  // namespace
 
 uint32_t HudElementA::Construct(X86Context& c, uint32_t self) {
-  kBoxElementConstruct(c, self);
+  kHudElementConstruct(c, self);
   HudElementA& a = Box(self);
   a.texture = 0;
   a.textureName[0] = 0;
@@ -121,9 +121,9 @@ bool HudElementA::SetStyle(X86Context& c, uint32_t self, int32_t style) {
   if (uint32_t(style) > uint32_t(kMaximumStyle)) return false;
   Box(self).base.style = style;
   if (style == kPanelStyle)
-    kBoxSetColourRGB(c, self, 95, 84, 38);
+    kSetColourRGB(c, self, 95, 84, 38);
   else
-    kBoxSetColourRGB(c, self, 67, 91, 102);
+    kSetColourRGB(c, self, 67, 91, 102);
   HudElement& e = Box(self).base;
   e.fadeTarget = style == kPanelStyle ? 65 : style == 6 ? 80 : 128;
   const float target = style == kPanelStyle ? kBoxPanelFadeTarget() : style == 6 ? kBoxLowFadeTarget() : kBoxFullFadeTarget();
@@ -133,7 +133,7 @@ bool HudElementA::SetStyle(X86Context& c, uint32_t self, int32_t style) {
 GUEST_ROUTINE(0x4D9AF, HudElementA::SetStyle, Thiscall);
 
 void HudElementA::SetTextureName(X86Context& c, uint32_t self, uint32_t name) {
-  kHudStrncpy(c, self + offsetof(HudElementA, textureName), name, kTextKeySize);
+  crt::kStrncpy(c, self + offsetof(HudElementA, textureName), name, kTextKeySize);
   Box(self).textureNameEnd = 0;
   Box(self).texture = 0;
 }
@@ -170,7 +170,7 @@ void HudElementA::DrawPanelAt(X86Context& c, uint32_t self, int32_t x, int32_t y
   const int32_t minimumWidth = U(c, 400);
   const uint32_t text = self + offsetof(HudElement, text);
   const int32_t leftW = TextureWidth(a.leftCap), rightW = TextureWidth(a.rightCap);
-  int32_t inner = kHudMeasureWText(c, font, text, kHudWholeText) + U(c, 26);
+  int32_t inner = mainloop::kMeasureWText(c, font, text, kHudWholeText) + U(c, 26);
   int32_t total = inner + rightW + leftW;
   if (total < minimumWidth) {
     inner = minimumWidth - leftW - rightW;
@@ -178,11 +178,11 @@ void HudElementA::DrawPanelAt(X86Context& c, uint32_t self, int32_t x, int32_t y
   }
   const uint32_t colour = NeutralColour(a.base);
   const int32_t left = x - total / 2;
-  if (a.leftCap != 0) kHudDrawRectEntry(c, a.leftCap, left, y, kHudLayer, colour);
-  if (a.rightCap != 0) kHudDrawRectEntry(c, a.rightCap, x + total / 2 - rightW, y, kHudLayer, colour);
-  kHudSetTextStyle(c, font, kHudLayer, kBoxGetDrawColour(c, self), -1);
-  kHudDrawTextBox(c, x, y + U(c, 25), text, kHudWholeText);
-  kHudQueueStateCommand(c);
+  if (a.leftCap != 0) mainloop::kDrawSpriteEntry(c, a.leftCap, left, y, kHudLayer, colour);
+  if (a.rightCap != 0) mainloop::kDrawSpriteEntry(c, a.rightCap, x + total / 2 - rightW, y, kHudLayer, colour);
+  script::kSetTextStyle(c, font, kHudLayer, kGetDrawColour(c, self), -1);
+  mainloop::kDrawWTextCentered(c, x, y + U(c, 25), text, kHudWholeText);
+  platform::kQueueStateCommand(c);
   const int32_t tileW = TextureWidth(a.middle), tileH = TextureHeight(a.middle);
   if (a.middle == 0 || tileW <= 0 || tileH <= 0) return;
   const int32_t from = left + leftW;
@@ -190,10 +190,10 @@ void HudElementA::DrawPanelAt(X86Context& c, uint32_t self, int32_t x, int32_t y
   for (int32_t row = y; row < y + TextureHeight(a.leftCap); row += tileH) {
     int32_t filled = 0;
     for (; filled + tileW <= inner - tileW; filled += tileW)
-      kHudDrawTexturedRect(c, a.middle, from + filled, row, from + filled + tileW, row + tileH, kHudLayer, colour,
+      kDrawClippedSprite(c, a.middle, from + filled, row, from + filled + tileW, row + tileH, kHudLayer, colour,
                            0.0f, 0.0f, 1.0f, 1.0f);
     for (; filled < inner; ++filled)
-      kHudDrawTexturedRect(c, a.middle, from + filled, row, from + filled + 1, row + tileH, kHudLayer, colour, 0.0f,
+      kDrawClippedSprite(c, a.middle, from + filled, row, from + filled + 1, row + tileH, kHudLayer, colour, 0.0f,
                            0.0f, strip, 1.0f);
   }
 }
@@ -228,33 +228,33 @@ void HudElementA::Draw(X86Context& c, uint32_t self) {
   const uint32_t text = self + offsetof(HudElement, text);
   int32_t glyphWidth = 0;
   if (a.buttonMask > 0) {
-    memory::Store16(glyph, uint16_t(kHudButtonGlyphCode(c, uint32_t(a.buttonMask))));
+    memory::Store16(glyph, uint16_t(session::kButtonGlyphCode(c, uint32_t(a.buttonMask))));
     memory::Store16(glyph + 2, 0);
-    glyphWidth = kHudMeasureWText(c, l.glyphFont, glyph, kHudWholeText) + U(c, 2);
+    glyphWidth = mainloop::kMeasureWText(c, l.glyphFont, glyph, kHudWholeText) + U(c, 2);
     l.width -= glyphWidth;
     l.minimum -= glyphWidth;
     if (style == 0 || style == 1) l.wrap = false;
   }
-  const uint32_t colour = kBoxGetDrawColour(c, self);
-  kHudSetTextStyle(c, l.glyphFont, kHudLayer, colour, -1);
+  const uint32_t colour = kGetDrawColour(c, self);
+  script::kSetTextStyle(c, l.glyphFont, kHudLayer, colour, -1);
   memory::Store16(measureGlyph, kLineMeasureGlyph);
   memory::Store16(measureGlyph + 2, 0);
-  const int32_t lineHeight = kHudDrawWText(c, 0, 0, measureGlyph, 2 * kHudDisplayWidth(c), 0, 0, kLineFlags);
-  kHudQueueStateCommand(c);
-  kHudSetTextStyle(c, l.textFont, kHudLayer, colour, -1);
+  const int32_t lineHeight = mainloop::kDrawWText(c, 0, 0, measureGlyph, 2 * core::kGetDisplayWidth(c), 0, 0, kLineFlags);
+  platform::kQueueStateCommand(c);
+  script::kSetTextStyle(c, l.textFont, kHudLayer, colour, -1);
   if (kBoxWrapLimit == 0) kBoxWrapLimit = fpu::Truncate(fpu::Round(c, double(lineHeight) * kBoxWrapLines()));
   int32_t textHeight = 0;
   if (l.wrap) {
-    textHeight = kHudDrawWTextAligned(c, 0, 0, text, l.width, 0, 0, kLineFlags);
+    textHeight = mainloop::kDrawWTextAligned(c, 0, 0, text, l.width, 0, 0, kLineFlags);
     if (kBoxWrapLimit < textHeight) l.wrap = false;
   }
-  if (!l.wrap) textHeight = kHudDrawWText(c, 0, 0, text, l.width, 0, 0, kLineFlags);
+  if (!l.wrap) textHeight = mainloop::kDrawWText(c, 0, 0, text, l.width, 0, 0, kLineFlags);
 
   const uint32_t border = a.frames.textures[0];
   const int32_t borderW = TextureWidth(border), borderH = TextureHeight(border);
   int32_t marginLeft = 0, marginRight = 0;
   if (borderW < l.border) marginLeft = l.border - borderW;
-  int32_t textWidth = kHudMeasureWText(c, l.textFont, text, kHudWholeText) + 5;
+  int32_t textWidth = mainloop::kMeasureWText(c, l.textFont, text, kHudWholeText) + 5;
   if (textWidth < l.minimum) {
     const int32_t half = (l.minimum - textWidth) / 2;
     if (l.wrap) {
@@ -283,35 +283,35 @@ void HudElementA::Draw(X86Context& c, uint32_t self) {
   const int32_t extra = textHeight < l.minimumHeight ? l.minimumHeight - textHeight : 0;
   textTop += Scaled(c, extra, kBoxPlaceFactor());
 
-  const int32_t height2 = 2 * kHudDisplayHeight(c);
+  const int32_t height2 = 2 * core::kGetDisplayHeight(c);
   if (l.wrap)
-    textHeight = kHudDrawWTextAligned(c, textX + textWidth / 2 + l.border, textTop + l.drop, text, textWidth, -100,
+    textHeight = mainloop::kDrawWTextAligned(c, textX + textWidth / 2 + l.border, textTop + l.drop, text, textWidth, -100,
                                       height2, kLineFlags);
   else
-    textHeight = kHudDrawWText(c, textX + l.border, textTop + l.drop, text, textWidth, -100, height2, kLineFlags);
-  kHudQueueStateCommand(c);
+    textHeight = mainloop::kDrawWText(c, textX + l.border, textTop + l.drop, text, textWidth, -100, height2, kLineFlags);
+  platform::kQueueStateCommand(c);
   if (glyphWidth > 0) {
     const int32_t gap = kBoxWrapLimit >= textHeight ? U(c, 3) : 0;
     const int32_t gx = textX - glyphWidth + l.border;
     const int32_t gy = textHeight / 2 + gap + textTop + l.drop - lineHeight / 2;
-    kHudSetTextStyle(c, l.glyphFont, kHudLayer, colour, -1);
-    kHudDrawWTextQueued(c, gx, gy, glyph, kHudWholeText);
-    kHudQueueStateCommand(c);
+    script::kSetTextStyle(c, l.glyphFont, kHudLayer, colour, -1);
+    platform::kQueueTextAt3DA52(c, gx, gy, glyph, kHudWholeText);
+    platform::kQueueStateCommand(c);
   }
   const int32_t top = (l.centreY ? textTop - l.topMargin / 2 - borderH : textTop - l.topMargin) +
                       Scaled(c, extra, kBoxFrameDrop());
   const int32_t left = l.leftAnchored ? (l.centreX ? l.ax - boxWidth / 2 : l.ax) : l.ax - boxWidth;
   a.base.drawnX = float(left);
   a.base.drawnY = float(top);
-  const uint32_t frameColour = kHudScaleColourRGB(c, NeutralColour(a.base), kBoxFrameScale);
-  kHudDrawFramedBox(c, left, top, boxWidth, extra + U(c, 75) + textHeight, kHudLayer, frameColour, 0, 0, 0,
+  const uint32_t frameColour = mainloop::kScaleColourRGB(c, NeutralColour(a.base), kBoxFrameScale);
+  kDrawFramedPanel(c, left, top, boxWidth, extra + U(c, 75) + textHeight, kHudLayer, frameColour, 0, 0, 0,
                     self + offsetof(HudElementA, frames));
 }
 GUEST_ROUTINE(0x4E540, HudElementA::Draw, Thiscall);
 
 // A box takes its button only after 30 drawn frames; a press closes it and runs its entry.
 void HudElementA::Update(X86Context& c, uint32_t self) {
-  kBoxUpdateLifetime(c, self);
+  kUpdateLifetime(c, self);
   if (Box(self).base.activated == 1 || Box(self).framesDrawn <= kBoxWaitFrames) return;
   const int32_t style = ElementStyle(c, self);
   const uint32_t mask = uint32_t(Box(self).buttonMask);
@@ -323,7 +323,7 @@ void HudElementA::Update(X86Context& c, uint32_t self) {
   }
   if (!pressed) return;
   Box(self).base.displayTime = kBoxCloseDelay();
-  kBoxSetActivated(c, self, 1);
+  kSetActivated(c, self, 1);
 }
 GUEST_ROUTINE(0x50154, HudElementA::Update, Thiscall);
 

@@ -9,25 +9,19 @@
 #include "title/math/vector.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
 
 using guest::Entry;
 
-constexpr Entry<0x4DDB7, Thiscall, uint32_t(uint32_t self)> kTrackerElementConstruct;
-constexpr Entry<0x4CE62, Thiscall, void(uint32_t self, int32_t c0, int32_t c1, int32_t c2)> kTrackerSetColourRGB;
-constexpr Entry<0x4DC7C, Thiscall, uint32_t(uint32_t self)> kTrackerGetDrawColour;
-constexpr Entry<0x4CFB2, Thiscall, void(uint32_t self)> kTrackerUpdateLifetime;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kTrackerHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kTrackerHandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kTrackerHandleGet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t handle)> kTrackerReleaseLinks;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kTrackerIsPlayerSlotActive;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kTrackerGetStateMask;
-constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kTrackerFindObjectsByName;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kTrackerNormalize;
-constexpr Entry<0x36E1C, Cdecl, double(float y, float x)> kTrackerAtan2f;
 constexpr Entry<0x57F76, Cdecl, uint32_t(int32_t player)> kTrackerViewHeading;
 
 constexpr uint32_t kFrameTextureName = 0x1B961C;
@@ -53,7 +47,7 @@ constexpr int32_t kWholeCounter = 10000;
 
 HudElementD& Tracker(uint32_t self) { return memory::Ref<HudElementD>(self); }
 uint32_t HandleOf(uint32_t self) { return self + offsetof(HudElementD, targetHandle); }
-bool HoldsObject(X86Context& c, uint32_t self) { return kTrackerHandleGet(c, HandleOf(self)) != core::kNullGameObject; }
+bool HoldsObject(X86Context& c, uint32_t self) { return core::kObjectHandleGet(c, HandleOf(self)) != core::kNullGameObject; }
 uint32_t PositionOf(X86Context& c, uint32_t object) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, kPositionSlot), object);
 }
@@ -61,27 +55,27 @@ uint32_t PositionOf(X86Context& c, uint32_t object) {
 // The hero the arrow measures from: player 0's while a pad drives it and it lives, else player 1's.
 uint32_t ReferenceHero(X86Context& c) {
   const uint32_t first = memory::Load32(kFirstHero);
-  if (kTrackerIsPlayerSlotActive(c, 0) == 0 && first != 0 && !(uint32_t(kTrackerGetStateMask(c, first)) & kDeadState))
+  if (platform::kIsPlayerSlotAiDriven(c, 0) == 0 && first != 0 && !(uint32_t(core::kGetStateMask(c, first)) & kDeadState))
     return first;
   return memory::Load32(kSecondHero);
 }
 
 void SearchNearest(X86Context& c, uint32_t self, uint32_t hero) {
-  kTrackerHandleSet(c, HandleOf(self), 0);
+  math::kObjectHandleSet(c, HandleOf(self), 0);
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(4 * kSearchCapacity);
-  kTrackerFindObjectsByName(c, self + offsetof(HudElementD, target), found, kSearchCapacity);
+  core::kFindObjectsByName(c, self + offsetof(HudElementD, target), found, kSearchCapacity);
   double best = kTrackerFarthest();
   for (int32_t i = 0; i < kSearchCapacity; ++i) {
     const uint32_t object = memory::Load32(found + 4 * uint32_t(i));
     if (object == 0) break;
-    if (uint32_t(kTrackerGetStateMask(c, object)) & kUntrackedStates) continue;
+    if (uint32_t(core::kGetStateMask(c, object)) & kUntrackedStates) continue;
     const uint32_t at = PositionOf(c, object), from = PositionOf(c, hero);
     const double dx = fpu::Round(c, double(memory::LoadF32(at)) - memory::LoadF32(from));
     const double dy = fpu::Round(c, double(memory::LoadF32(at + 4)) - memory::LoadF32(from + 4));
     const double d = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy));
     if (best > d) {
-      kTrackerHandleSet(c, HandleOf(self), object);
+      math::kObjectHandleSet(c, HandleOf(self), object);
       best = d;
     }
   }
@@ -90,7 +84,7 @@ void SearchNearest(X86Context& c, uint32_t self, uint32_t hero) {
 }  // namespace
 
 uint32_t HudElementD::Construct(X86Context& c, uint32_t self) {
-  kTrackerElementConstruct(c, self);
+  kHudElementConstruct(c, self);
   HudElementD& d = Tracker(self);
   d.base.vtable = kObjectiveVtable;
   d.counter = 0;
@@ -99,10 +93,10 @@ uint32_t HudElementD::Construct(X86Context& c, uint32_t self) {
   d.textBoxMode = 0;
   d.arrowTexture = 0;
   d.arrowAngle = 0.0f;
-  kTrackerHandleInit(c, HandleOf(self));
+  math::kObjectHandleInit(c, HandleOf(self));
   d.panelName[0] = 0;
   d.target[0] = 0;
-  kTrackerSetColourRGB(c, self, 67, 91, 102);
+  kSetColourRGB(c, self, 67, 91, 102);
   SetTextColour(self, 93, 92, 28);
   return self;
 }
@@ -110,7 +104,7 @@ GUEST_ROUTINE(0x4DE55, HudElementD::Construct, Thiscall);
 
 void HudElementD::Destroy(X86Context& c, uint32_t self) {
   Tracker(self).base.vtable = kObjectiveVtable;
-  kTrackerReleaseLinks(c, HandleOf(self));
+  math::kReleaseLinks(c, HandleOf(self));
   Tracker(self).base.vtable = kHudElementVtable;
 }
 GUEST_ROUTINE(0x4DECB, HudElementD::Destroy, Thiscall);
@@ -130,7 +124,7 @@ void HudElementD::SetCount(uint32_t self, int32_t count) { Tracker(self).counter
 GUEST_ROUTINE(0x4D08E, HudElementD::SetCount, Thiscall);
 
 void HudElementD::SetPanelTexture(X86Context& c, uint32_t self, uint32_t name) {
-  kHudStrncpy(c, self + offsetof(HudElementD, panelName), name, kTextKeySize);
+  crt::kStrncpy(c, self + offsetof(HudElementD, panelName), name, kTextKeySize);
   Tracker(self).panelNameEnd = 0;
   LoadTextures(c, self);
 }
@@ -144,7 +138,7 @@ void HudElementD::UpdateTarget(X86Context& c, uint32_t self, uint8_t force) {
   if (hero == 0) return;
   if (force != 0 || state::GameTick % kSearchPeriod == 0 || !HoldsObject(c, self)) SearchNearest(c, self, hero);
   if (!HoldsObject(c, self)) return;
-  const uint32_t target = kTrackerHandleGet(c, HandleOf(self));
+  const uint32_t target = core::kObjectHandleGet(c, HandleOf(self));
   guest::StackFrame frame(c);
   const auto v = frame.New<math::Vec3f>();
   const auto copy = frame.New<math::Vec3f>();
@@ -152,8 +146,8 @@ void HudElementD::UpdateTarget(X86Context& c, uint32_t self, uint8_t force) {
   for (uint32_t k = 0; k < 3; ++k)
     memory::StoreF32(v.address + 4 * k,
                      float(fpu::Round(c, double(memory::LoadF32(to + 4 * k)) - memory::LoadF32(from + 4 * k))));
-  kTrackerNormalize(c, v.address, copy.address);
-  double angle = fpu::Round(c, kTrackerAtan2f(c, v->y, -v->x) * kTrackerAngleScale());
+  math::kVec3fNormalize(c, v.address, copy.address);
+  double angle = fpu::Round(c, math::kAtan2f(c, v->y, -v->x) * kTrackerAngleScale());
   const int16_t heading = int16_t(kTrackerViewHeading(c, int32_t(memory::Load32(hero + kHeroPlayer))));
   angle = fpu::Round(c, angle - fpu::Round(c, double(heading) * kTrackerHeadingScale()));
   Tracker(self).arrowAngle = float(angle);
@@ -164,11 +158,11 @@ GUEST_ROUTINE(0x4D0C8, HudElementD::UpdateTarget, Thiscall);
 void HudElementD::SetTargetName(X86Context& c, uint32_t self, uint32_t name) {
   if (name == 0 || memory::Load8(name) == 0) {
     Tracker(self).target[0] = 0;
-    kTrackerHandleSet(c, HandleOf(self), 0);
+    math::kObjectHandleSet(c, HandleOf(self), 0);
     return;
   }
-  if (kStricmp(c, name, self + offsetof(HudElementD, target)) == 0) return;
-  kHudStrncpy(c, self + offsetof(HudElementD, target), name, kTargetNameSize);
+  if (crt::kStricmp(c, name, self + offsetof(HudElementD, target)) == 0) return;
+  crt::kStrncpy(c, self + offsetof(HudElementD, target), name, kTargetNameSize);
   UpdateTarget(c, self, 1);
 }
 GUEST_ROUTINE(0x4D2D0, HudElementD::SetTargetName, Thiscall);
@@ -182,29 +176,29 @@ void HudElementD::Draw(X86Context& c, uint32_t self) {
     x = fpu::Truncate(d.base.x);
     y = fpu::Truncate(d.base.y);
   } else {
-    x = (kHudDisplayWidth(c) >> 1) - ((TextureWidth(d.panelTexture) >> 1) + kPanelIndent);
-    y = kHudViewportTop(c);
+    x = (core::kGetDisplayWidth(c) >> 1) - ((TextureWidth(d.panelTexture) >> 1) + kPanelIndent);
+    y = script::kScaleToViewportY(c);
   }
   const int32_t alpha = PlainAlphaByte(d.base);
   if (HoldsObject(c, self) && d.arrowTexture != 0)
-    kHudDrawQuadScreen(c, d.arrowTexture, float(x + U(c, 30)), float(y + U(c, 30)), d.arrowAngle, 1.0f, kArrowMode,
+    kDrawQuadScreen(c, d.arrowTexture, float(x + U(c, 30)), float(y + U(c, 30)), d.arrowAngle, 1.0f, kArrowMode,
                        NeutralColour(d.base), kTrackerQuadLast());
-  kHudSetTextStyle(c, kHudTextFont, kHudLayer, kTrackerGetDrawColour(c, self), -1);
+  script::kSetTextStyle(c, kHudTextFont, kHudLayer, kGetDrawColour(c, self), -1);
   const uint32_t text = self + offsetof(HudElement, text);
-  if (d.textBoxMode == 0) kHudDrawWText(c, x + U(c, 62), y + U(c, 46), text, 114, -100, 500, 14);
-  kHudSetFont(c, GetTextColour(self), alpha, 0);
+  if (d.textBoxMode == 0) mainloop::kDrawWText(c, x + U(c, 62), y + U(c, 46), text, 114, -100, 500, 14);
+  mainloop::kSetTextColour(c, GetTextColour(self), alpha, 0);
   if (d.textBoxMode != 0) {
-    kHudDrawTextBox(c, x + U(c, 65), y + U(c, 21), text, kHudWholeText);
+    mainloop::kDrawWTextCentered(c, x + U(c, 65), y + U(c, 21), text, kHudWholeText);
   } else if (d.counter >= 0) {
     guest::StackFrame frame(c);
     const uint32_t number = frame.Alloc(32);
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, number, kCounterFormat,
                                                                  d.counter);
-    kHudDrawNarrowTextCentred(c, x + U(c, 65), y + U(c, 21), number, kWholeCounter);
+    mainloop::kDrawTextCentered(c, x + U(c, 65), y + U(c, 21), number, kWholeCounter);
   }
-  kHudQueueStateCommand(c);
-  if (d.panelTexture != 0) kHudDrawRectEntry(c, d.panelTexture, x + U(c, 7), y + U(c, 7), kHudLayer, NeutralColour(d.base));
-  kHudDrawRectEntry(c, d.frameTexture, x, y, kHudLayer, NeutralColour(d.base));
+  platform::kQueueStateCommand(c);
+  if (d.panelTexture != 0) mainloop::kDrawSpriteEntry(c, d.panelTexture, x + U(c, 7), y + U(c, 7), kHudLayer, NeutralColour(d.base));
+  mainloop::kDrawSpriteEntry(c, d.frameTexture, x, y, kHudLayer, NeutralColour(d.base));
   d.base.drawnX = float(x);
   d.base.drawnY = float(y);
 }
@@ -221,7 +215,7 @@ uint32_t HudElementD::GetTextColour(uint32_t self) {
 GUEST_ROUTINE(0x4DCEE, HudElementD::GetTextColour, Thiscall);
 
 void HudElementD::Update(X86Context& c, uint32_t self) {
-  kTrackerUpdateLifetime(c, self);
+  kUpdateLifetime(c, self);
   if (Tracker(self).frameTexture == 0) LoadTextures(c, self);
   UpdateTarget(c, self, 0);
 }
@@ -229,7 +223,7 @@ GUEST_ROUTINE(0x4E15E, HudElementD::Update, Thiscall);
 
 uint32_t HudElementD::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHudMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x4F487, HudElementD::DeletingDestructor, Thiscall);

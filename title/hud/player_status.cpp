@@ -10,6 +10,15 @@
 #include "title/session/session_state.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/damage/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
@@ -18,50 +27,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kStatusStatusFlag;
-constexpr Entry<0x17665, Thiscall, bool(uint32_t view)> kStatusIsStateNot123Or7;
-constexpr Entry<0x68CF8, Cdecl, int32_t()> kStatusViewportLeft;
-constexpr Entry<0x68D5D, Cdecl, int32_t()> kStatusViewportRight;
-constexpr Entry<0x68DCD, Cdecl, int32_t()> kStatusViewportTop;
-constexpr Entry<0x68E32, Cdecl, int32_t()> kStatusViewportBottom;
-constexpr Entry<0x70C57, Cdecl, double(int32_t hero)> kStatusValueRatio;
-constexpr Entry<0x140254, Cdecl, void(uint32_t value)> kStatusSetPlatformWord;
-constexpr Entry<0x72F5D, Cdecl,
-                void(uint32_t texture, float x, float y, float angle, float scale, uint32_t mode, uint32_t colour,
-                     float last)>
-    kStatusDrawQuadScreen;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kStatusGetPlayerPort;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kStatusIsPlayerSlotActive;
-constexpr Entry<0x7F267, Cdecl, int32_t(int32_t player)> kStatusSessionObjectSlot4;
-constexpr Entry<0x72FB8, Cdecl, void(uint32_t texture, int32_t x, int32_t y, uint32_t layer, uint32_t colour)>
-    kStatusDrawRectEntry;
-constexpr Entry<0x735E7, Cdecl,
-                void(uint32_t texture, int32_t x, int32_t y, int32_t layer, uint32_t colour, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom, uint32_t a, uint32_t b)>
-    kStatusDrawTexturedRectEntry;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kStatusGetStateMask;
-constexpr Entry<0x4A96A, Cdecl, void(uint32_t texture, int32_t x, int32_t y, uint32_t layer)> kStatusDrawRectDefault;
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kStatusGetOverlayState;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kStatusGetRumbleState;
-constexpr Entry<0x4AA3A, Cdecl, void(int32_t player)> kStatusStepViewFade;
-constexpr Entry<0x7F139, Cdecl, int32_t(int32_t player)> kStatusCountEquippedPowers;
-constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kStatusPowerDescriptorById;
-constexpr Entry<0x4A9EE, Cdecl, uint8_t(uint32_t outA, uint32_t outB, int32_t group, int32_t count, uint32_t name)>
-    kStatusFindGroupEntryByName;
-constexpr Entry<0x70BB1, Cdecl, uint8_t(uint32_t hero, uint32_t name)> kStatusPowerLevel;
-constexpr Entry<0x1C418, Thiscall, uint32_t(uint32_t options)> kStatusHasFlag4;
-constexpr Entry<0x4B54F, Cdecl, uint32_t()> kStatusHitDisplayState;
-constexpr Entry<0x4BC19, Thiscall, int32_t(uint32_t self)> kStatusFirstSlide;
-constexpr Entry<0x4BC32, Thiscall, int32_t(uint32_t self)> kStatusSecondSlide;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kStatusHandleDiffers;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t flag)> kStatusSetTextStyle;
-constexpr Entry<0x3D6EE, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t limit)> kStatusDrawTextBox;
-constexpr Entry<0x140307, Cdecl, void()> kStatusQueueStateCommand;
-constexpr Entry<0x3D6E9, Cdecl, int32_t(uint32_t font, uint32_t text, int32_t limit)> kStatusMeasureText;
-constexpr Entry<0x72FFA, Cdecl,
-                void(int32_t x, int32_t y, int32_t w, int32_t h, int32_t layer, uint32_t colour, uint32_t a, uint32_t b,
-                     uint32_t d, uint32_t frames)>
-    kStatusDrawFramedBox;
 
 constexpr guest::ImageConstant<float, 0x1B4F38> kStatusDialScale;
 constexpr guest::ImageConstant<float, 0x1B4A58> kStatusQuadLast;
@@ -93,7 +59,7 @@ uint32_t PerPlayer(uint32_t table, int32_t p) { return memory::Load32(table + 4 
 void Fill(X86Context& c, uint32_t texture, int32_t x, int32_t y, double fraction, uint32_t colour) {
   const Size s = SizeOf(texture);
   const int32_t shown = fpu::Truncate(fpu::Round(c, double(s.w) * fraction));
-  kStatusDrawTexturedRectEntry(c, texture, x, y, kStatusLayer, colour, x, y, x + shown, y + s.h, 0, 0);
+  damage::kDrawClippedSpriteEntry(c, texture, x, y, kStatusLayer, colour, x, y, x + shown, y + s.h, 0, 0);
 }
 
 double Fraction(X86Context& c, float part, float whole) { return fpu::Round(c, double(part) / whole); }
@@ -102,33 +68,33 @@ double Fraction(X86Context& c, float part, float whole) { return fpu::Round(c, d
 void Strip(X86Context& c, uint32_t texture, int32_t x, int32_t y, int32_t count, uint32_t colour) {
   const Size s = SizeOf(texture);
   const int32_t width = fpu::Truncate(fpu::Round(c, double(count * s.w) * kStatusPipWidth()));
-  kStatusDrawTexturedRectEntry(c, texture, x, y, kStatusLayer, colour, x, y, x + width, y + s.h, 0, 0);
+  damage::kDrawClippedSpriteEntry(c, texture, x, y, kStatusLayer, colour, x, y, x + width, y + s.h, 0, 0);
 }
 
 int32_t Anchor(X86Context& c, int32_t player) {
-  if (player == 0) return kStatusViewportLeft(c);
-  return kStatusViewportRight(c) - SizeOf(PerPlayer(kPortraitFrames, 1)).w;
+  if (player == 0) return script::kScaleToViewportX(c);
+  return script::kScaleToViewportXFromRight(c) - SizeOf(PerPlayer(kPortraitFrames, 1)).w;
 }
 
 void Dial(X86Context& c, const session::PlayerSlot& slot, int32_t view, int32_t x, int32_t y, uint32_t colour) {
   const uint32_t segment = Texture(kDialSegment);
-  int32_t n = fpu::Truncate(fpu::Round(c, kStatusValueRatio(c, slot.heroIndex) * kStatusDialScale()));
+  int32_t n = fpu::Truncate(fpu::Round(c, mainloop::kHeroGetLevelProgress(c, slot.heroIndex) * kStatusDialScale()));
   if (n > kDialSegments) n = kDialSegments;
   const float cx = float(view == 0 ? x + 34 : x + 141), cy = float(y + 34);
   for (int32_t i = 0; i < n; ++i) {
     const uint32_t kept = memory::Load32(kStatusPlatformWord);
-    kStatusSetPlatformWord(c, 0);
-    kStatusDrawQuadScreen(c, segment, cx, cy, float(8 * i), math::kOne(), 6, colour, kStatusQuadLast());
-    kStatusSetPlatformWord(c, kept);
+    core::kSetDrawDepthWrite(c, 0);
+    kDrawQuadScreen(c, segment, cx, cy, float(8 * i), math::kOne(), 6, colour, kStatusQuadLast());
+    core::kSetDrawDepthWrite(c, kept);
   }
 }
 
 void OtherMarker(X86Context& c, int32_t view, int32_t y, uint32_t colour) {
-  const int32_t q = kStatusGetPlayerPort(c, 1 - view);
-  if (kStatusIsPlayerSlotActive(c, q) == 0) return;
-  const int32_t n = kStatusSessionObjectSlot4(c, q);
+  const int32_t q = camera::kGetPlayerPort(c, 1 - view);
+  if (platform::kIsPlayerSlotAiDriven(c, q) == 0) return;
+  const int32_t n = kCallPlayerSlotObjectSlot4(c, q);
   const int32_t xq = Anchor(c, q == 0 ? 0 : 1);
-  kStatusDrawRectEntry(c, memory::Load32(kMarkerTextures + 4 * uint32_t(n)), q == 0 ? xq + 53 : xq + 97, y + 4,
+  mainloop::kDrawSpriteEntry(c, memory::Load32(kMarkerTextures + 4 * uint32_t(n)), q == 0 ? xq + 53 : xq + 97, y + 4,
                        kStatusLayer, colour);
   memory::Store8(kOtherMarkerPending, 0);
 }
@@ -168,11 +134,11 @@ void Pips(X86Context& c, session::PlayerSlot& slot, int32_t view, int32_t x, int
 }
 
 void PowerPanelButton(X86Context& c, int32_t view, int32_t x) {
-  const int32_t p = kStatusGetPlayerPort(c, view);
-  if (kStatusGetOverlayState(c) != 0 || kStatusIsPlayerSlotActive(c, p) != 0) return;
+  const int32_t p = camera::kGetPlayerPort(c, view);
+  if (kStatusGetOverlayState(c) != 0 || platform::kIsPlayerSlotAiDriven(c, p) != 0) return;
   const uint32_t hero = session::SlotOf(p).hero;
-  if (hero == 0 || (uint32_t(kStatusGetStateMask(c, hero)) & session::kDeadStateBit)) return;
-  const bool down = (memory::Load8(kStatusGetRumbleState(c, p) + 0x0D) & kStatusPanelButton) != 0;
+  if (hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & session::kDeadStateBit)) return;
+  const bool down = (memory::Load8(camera::kGetPadState(c, p) + 0x0D) & kStatusPanelButton) != 0;
   const uint32_t held = kPanelButtonHeld + uint32_t(p);
   if (memory::Load8(held) == 0 && down) {
     memory::Store8(held, 1);
@@ -189,11 +155,11 @@ void PowerPanelButton(X86Context& c, int32_t view, int32_t x) {
 }  // namespace
 
 void DrawPlayerStatus(X86Context& c, int32_t view) {
-  if (session::SceneSkipWord != 0 || session::FrontEndActiveByte != 0 || kStatusStatusFlag(c) != 0 ||
-      memory::Load32(kStatusBlockWord) != 0 || kStatusIsStateNot123Or7(c, session::ViewObject))
+  if (session::SceneSkipWord != 0 || session::FrontEndActiveByte != 0 || platform::kIsSaveBusy(c) != 0 ||
+      memory::Load32(kStatusBlockWord) != 0 || core::kIsStateNot123Or7(c, session::ViewObject))
     return;
   session::PlayerSlot& slot = session::SlotOf(view);
-  const int32_t y = kStatusViewportTop(c);
+  const int32_t y = script::kScaleToViewportY(c);
   const int32_t x = Anchor(c, view);
   const int32_t time = int32_t(memory::Load32(kStatusTimeA)) -
                        ((int32_t(memory::Load32(kStatusTimeB)) - int32_t(memory::Load32(kStatusTimeC))) >> 3);
@@ -203,7 +169,7 @@ void DrawPlayerStatus(X86Context& c, int32_t view) {
     if (Texture(kDialSegment) != 0 && alive) Dial(c, slot, view, x, y, c0);
     if (memory::Load8(kOtherMarkerPending) != 0) OtherMarker(c, view, y, c0);
     const uint32_t face = FaceColour(c, slot, view, alive, c0);
-    kStatusDrawRectEntry(c, PerPlayer(kFaceTextures, view), view == 0 ? x + 11 : x + 118, y + 12, kStatusLayer, face);
+    mainloop::kDrawSpriteEntry(c, PerPlayer(kFaceTextures, view), view == 0 ? x + 11 : x + 118, y + 12, kStatusLayer, face);
     const int32_t barX = view == 0 ? x + 75 : x + 8;
     // A dead player's status is drawn without its fills.
     if (alive) {
@@ -220,15 +186,15 @@ void DrawPlayerStatus(X86Context& c, int32_t view) {
     Pips(c, slot, view, x, y);
     if (alive && slot.third > slot.health && int16_t(memory::Load16(slot.hero + session::kHeroExtraBarWord)) > 0)
       Fill(c, Texture(kExtraFill), barX, y + 9, Fraction(c, slot.third, slot.maxHealth), kStatusAlive);
-    kStatusDrawRectEntry(c, PerPlayer(kPortraitFrames, view), x, y, kStatusLayer, kStatusAlive);
+    mainloop::kDrawSpriteEntry(c, PerPlayer(kPortraitFrames, view), x, y, kStatusLayer, kStatusAlive);
   }
-  if (session::PlayerModeWord == 1 && kStatusIsPlayerSlotActive(c, view) == 0) {
-    const uint32_t mask = slot.hero != 0 ? uint32_t(kStatusGetStateMask(c, slot.hero)) : 0;
+  if (session::PlayerModeWord == 1 && platform::kIsPlayerSlotAiDriven(c, view) == 0) {
+    const uint32_t mask = slot.hero != 0 ? uint32_t(core::kGetStateMask(c, slot.hero)) : 0;
     if (!(mask & session::kDeadStateBit))
-      kStatusDrawRectDefault(c, PerPlayer(kPlayerIndicators, view), x - 12, y - 16, kStatusLayer);
+      session::kDrawRectDefaultColour(c, PerPlayer(kPlayerIndicators, view), x - 12, y - 16, kStatusLayer);
   }
   PowerPanelButton(c, view, x);
-  kStatusStepViewFade(c, kStatusGetPlayerPort(c, view));
+  session::kStepPlayerViewFade(c, camera::kGetPlayerPort(c, view));
 }
 GUEST_ROUTINE(0x4C59E, DrawPlayerStatus, Cdecl);
 
@@ -237,56 +203,56 @@ void DrawPowerPanel(X86Context& c, int32_t player, uint32_t unused) {
   const uint32_t panel = Texture(kPowerPanel), extension = Texture(kPowerPanelExtension);
   int32_t mainX, extX;
   if (player == 0) {
-    mainX = kStatusViewportLeft(c) + 2;
+    mainX = script::kScaleToViewportX(c) + 2;
     extX = mainX + 90;
   } else {
-    extX = kStatusViewportRight(c) - 2 - SizeOf(extension).w;
-    mainX = kStatusViewportRight(c) - 28 - SizeOf(panel).w;
+    extX = script::kScaleToViewportXFromRight(c) - 2 - SizeOf(extension).w;
+    mainX = script::kScaleToViewportXFromRight(c) - 28 - SizeOf(panel).w;
   }
-  const uint32_t display = kStatusHitDisplayState(c);
-  const int32_t slide = player == 0 ? kStatusFirstSlide(c, display) : kStatusSecondSlide(c, display);
-  int32_t y = kStatusViewportBottom(c) - SizeOf(panel).h + slide;
-  if (kStatusHandleDiffers(c, kStatusLargeBarHandle, 0) != 0) y -= 20;
+  const uint32_t display = damage::kGetHitDisplayState(c);
+  const int32_t slide = player == 0 ? damage::kGetFirstSlide(c, display) : damage::kGetSecondSlide(c, display);
+  int32_t y = script::kScaleToViewportYFromBottom(c) - SizeOf(panel).h + slide;
+  if (components::kObjectHandleDiffers(c, kStatusLargeBarHandle, 0) != 0) y -= 20;
   const uint32_t colour = uint32_t(memory::Load8(kPanelFadeLevels + uint32_t(player))) << 24 | 0x808080u;
   const int32_t placesX[5] = {mainX + 55, mainX + 101, mainX + 55, mainX + 10, extX + 37};
   const int32_t placesY[5] = {102, 55, 9, 55, 9};
   const session::PlayerSlot& slot = session::SlotOf(player);
-  const int32_t equipped = kStatusCountEquippedPowers(c, player);
+  const int32_t equipped = script::kCountEquippedPowers(c, player);
   guest::StackFrame frame(c);
   const uint32_t icons = frame.Alloc(8);
   for (int32_t i = 0; i < equipped && i < 5; ++i) {
-    const uint32_t descriptor = kStatusPowerDescriptorById(c, int32_t(slot.powers[2 * i]));
+    const uint32_t descriptor = mainloop::kPowerDescriptorById(c, int32_t(slot.powers[2 * i]));
     if (descriptor == 0) continue;
     const uint32_t name = descriptor + kStatusPowerName;
-    if ((kStatusFindGroupEntryByName(c, icons, icons + 4, player, equipped, name) & 0xFF) == 0) continue;
-    const uint8_t level = kStatusPowerLevel(c, session::PlayerSlotAddress(player), name);
+    if ((session::kFindGroupEntryByName(c, icons, icons + 4, player, equipped, name) & 0xFF) == 0) continue;
+    const uint8_t level = mainloop::kHeroGetSubRecordByteAtName(c, session::PlayerSlotAddress(player), name);
     if (level == 0) continue;
     const double cost =
         components::CallObjectSlot<float(uint32_t, int32_t, int32_t)>(c, descriptor, kStatusCostSlot, level, player);
-    const bool usable = kStatusHasFlag4(c, kStatusOptions) == 0 && cost <= slot.energy;
-    kStatusDrawRectEntry(c, memory::Load32(icons + (usable ? 0 : 4)), placesX[i], y + placesY[i], kStatusLayer,
+    const bool usable = mainloop::kHasFlag4(c, kStatusOptions) == 0 && cost <= slot.energy;
+    mainloop::kDrawSpriteEntry(c, memory::Load32(icons + (usable ? 0 : 4)), placesX[i], y + placesY[i], kStatusLayer,
                          colour);
   }
-  kStatusDrawRectEntry(c, panel, mainX, y, kStatusLayer, colour);
-  if (equipped > 4) kStatusDrawRectEntry(c, extension, extX, y, kStatusLayer, colour);
+  mainloop::kDrawSpriteEntry(c, panel, mainX, y, kStatusLayer, colour);
+  if (equipped > 4) mainloop::kDrawSpriteEntry(c, extension, extX, y, kStatusLayer, colour);
 }
 GUEST_ROUTINE(0x4C2FD, DrawPowerPanel, Cdecl);
 
 void DrawHudMessageBox(X86Context& c) {
   const int16_t countdown = int16_t(memory::Load16(kHudMessageCountdown));
   const uint8_t style = memory::Load8(kHudMessageStyle);
-  if (countdown <= 0 || (session::FrontEndActiveByte != 0 && style == 0) || kStatusStatusFlag(c) != 0) return;
+  if (countdown <= 0 || (session::FrontEndActiveByte != 0 && style == 0) || platform::kIsSaveBusy(c) != 0) return;
   int32_t alpha = countdown < 32 ? countdown * 4 : HudMessageAlpha + 4;
   if (alpha > 128) alpha = 128;
   HudMessageAlpha = alpha;
   const int32_t layer = style != 0 ? 7 : 6;
   const uint32_t font = memory::Load32(kStatusMessageFont);
-  kStatusSetTextStyle(c, font, layer, uint32_t(alpha) << 24 | 0x1E6464u, -1);
-  kStatusDrawTextBox(c, 320, 78, kHudMessageText, kStatusNoLimit);
-  kStatusQueueStateCommand(c);
-  int32_t w = kStatusMeasureText(c, font, kHudMessageText, kStatusNoLimit);
+  script::kSetTextStyle(c, font, layer, uint32_t(alpha) << 24 | 0x1E6464u, -1);
+  mainloop::kDrawWTextCentered(c, 320, 78, kHudMessageText, kStatusNoLimit);
+  platform::kQueueStateCommand(c);
+  int32_t w = mainloop::kMeasureWText(c, font, kHudMessageText, kStatusNoLimit);
   if (w < 300) w = 300;
-  kStatusDrawFramedBox(c, 300 - w / 2, 56, w + 40, 32, layer, uint32_t(alpha / 2) << 24, 0, 0, 0, 0);
+  kDrawFramedPanel(c, 300 - w / 2, 56, w + 40, 32, layer, uint32_t(alpha / 2) << 24, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(0x4C1FC, DrawHudMessageBox, Cdecl);
 

@@ -11,19 +11,21 @@
 #include "title/platform/save_device.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
+#include "title/hud/entries.h"
 
 namespace hud {
 namespace {
 
 using guest::Entry;
 
-constexpr Entry<0x4DDB7, Thiscall, uint32_t(uint32_t self)> kPromptElementConstruct;
-constexpr Entry<0x4CE62, Thiscall, void(uint32_t self, int32_t c0, int32_t c1, int32_t c2)> kPromptSetColourRGB;
-constexpr Entry<0x4DC7C, Thiscall, uint32_t(uint32_t self)> kPromptGetDrawColour;
-constexpr Entry<0x4CFB2, Thiscall, void(uint32_t self)> kPromptUpdateLifetime;
-constexpr Entry<0x4F41C, Thiscall, void(uint32_t self, uint8_t activated)> kPromptSetActivated;
 constexpr Entry<0x4F26E, Thiscall, uint32_t(uint32_t list, uint32_t name, int32_t style)> kPromptFindByNameAndStyle;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kPromptSaveRequest;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kPromptZero;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kPromptShownTime;
@@ -64,7 +66,7 @@ PromptOption& Option(uint32_t self, int32_t i) { return memory::Ref<PromptOption
 void SetOptionText(X86Context& c, uint32_t self, int32_t i, uint32_t key) {
   const uint32_t to = OptionAt(self, i) + offsetof(PromptOption, text);
   if (key != 0)
-    kHudWStrCopyBounded(c, to, KeyedText(c, key, int32_t(kOptionTextUnits)), int32_t(kOptionTextUnits));
+    platform::kWStrCopyBounded(c, to, KeyedText(c, key, int32_t(kOptionTextUnits)), int32_t(kOptionTextUnits));
   else
     memory::Store16(to, 0);
 }
@@ -81,7 +83,7 @@ void ReleaseOverlay() {
 // The style word is given a value before the base is built: the display time below depends on it.
 uint32_t HudElementC::Construct(X86Context& c, uint32_t self) {
   Prompt(self).base.style = 0;
-  kPromptElementConstruct(c, self);
+  kHudElementConstruct(c, self);
   HudElementC& p = Prompt(self);
   const int32_t style = p.base.style;
   p.base.vtable = kPromptVtable;
@@ -93,7 +95,7 @@ uint32_t HudElementC::Construct(X86Context& c, uint32_t self) {
   p.base.displayTime = style == kStyleCentred ? kPromptShownTime() : kPromptNoTimeLimit();
   p.selectionMode = -1;
   p.options[0].action = 0;
-  kPromptSetColourRGB(c, self, 67, 91, 102);
+  kSetColourRGB(c, self, 67, 91, 102);
   SetSecondColour(self, 95, 84, 38);
   return self;
 }
@@ -111,7 +113,7 @@ GUEST_ROUTINE(0x4D328, HudElementC::Destroy, Thiscall);
 
 uint32_t HudElementC::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHudMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x4E1FF, HudElementC::DeletingDestructor, Thiscall);
@@ -131,13 +133,13 @@ void HudElementC::SetTitleKey(X86Context& c, uint32_t self, uint32_t key) {
     Prompt(self).title[0] = 0;
     return;
   }
-  kHudStrncpy(c, self + offsetof(HudElementC, titleKey), key, kTextKeySize);
+  crt::kStrncpy(c, self + offsetof(HudElementC, titleKey), key, kTextKeySize);
   Prompt(self).titleKeyEnd = 0;
   const uint32_t text = KeyedText(c, key, kHudWholeText);
   if (text == 0)
-    kHudNarrowToWide(c, title, kPromptFallbackTitle);
+    platform::kNarrowToWide(c, title, kPromptFallbackTitle);
   else
-    kHudWStrCopy(c, title, text);
+    mainloop::kWStrCopy(c, title, text);
 }
 GUEST_ROUTINE(0x4D36A, HudElementC::SetTitleKey, Thiscall);
 
@@ -147,13 +149,13 @@ int32_t HudElementC::AddOption(X86Context& c, uint32_t self, int32_t button, uin
   if (n == kPromptOptionCapacity) return -1;
   Prompt(self).optionCount = n + 1;
   Option(self, n).button = button;
-  Option(self, n).glyph[0] = uint8_t(kHudButtonGlyphCode(c, uint32_t(button)));
+  Option(self, n).glyph[0] = uint8_t(session::kButtonGlyphCode(c, uint32_t(button)));
   Option(self, n).glyph[1] = 0;
   SetOptionText(c, self, n, key);
   Option(self, n).action = action;
   Option(self, n).flag = 0;
   if (name != 0) {
-    kHudStrncpy(c, OptionAt(self, n) + offsetof(PromptOption, name), name, kOptionNameSize - 1);
+    crt::kStrncpy(c, OptionAt(self, n) + offsetof(PromptOption, name), name, kOptionNameSize - 1);
     Option(self, n).name[kOptionNameSize - 1] = 0;
   } else {
     Option(self, n).name[0] = 0;
@@ -205,7 +207,7 @@ GUEST_ROUTINE(0x4D592, HudElementC::GetOptionFlag, Thiscall);
 bool HudElementC::SetOptionButton(X86Context& c, uint32_t self, int32_t button, int32_t index) {
   if (!InRange(self, index)) return false;
   Option(self, index).button = button;
-  Option(self, index).glyph[0] = button > 0 ? uint8_t(kHudButtonGlyphCode(c, uint32_t(button))) : 0;
+  Option(self, index).glyph[0] = button > 0 ? uint8_t(session::kButtonGlyphCode(c, uint32_t(button))) : 0;
   Option(self, index).glyph[1] = 0;
   return true;
 }
@@ -238,7 +240,7 @@ bool HudElementC::SetStyle(X86Context& c, uint32_t self, int32_t style) {
     Prompt(self).options[0].button = int32_t(kPromptConfirmButton.Get());
     Prompt(self).options[0].glyph[0] = kPromptConfirmGlyph;
     Prompt(self).options[0].glyph[1] = 0;
-    const uint32_t table = kHudKeyedLookupInstance(c);
+    const uint32_t table = script::kKeyedLookupSingletonInstance(c);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         c, core::VirtualSlot(table, kKeyedTextIntoSlot), table, kPromptConfirmKey,
         OptionAt(self, 0) + offsetof(PromptOption, text), kOptionTextUnits + 1, 0u);
@@ -270,7 +272,7 @@ GUEST_ROUTINE(0x4DD27, HudElementC::GetTypeName, Thiscall);
 
 // Two players pressing in one frame both choose: the player loop is not ended by a choice.
 void HudElementC::Update(X86Context& c, uint32_t self) {
-  kPromptUpdateLifetime(c, self);
+  kUpdateLifetime(c, self);
   if (CallElementSlot<int32_t(uint32_t)>(c, self, kSlotStyle) == kStyleSaveClose &&
       memory::Ref<HudList>(HudListPointer).closeFlag == 1) {
     Prompt(self).base.displayTime = 0.0f;
@@ -292,7 +294,7 @@ void HudElementC::Update(X86Context& c, uint32_t self) {
         guest::CallAt<Cdecl, uint32_t(uint32_t, uint32_t)>(c, action, self, OptionAt(self, k));
       if (const uint32_t name = GetOptionName(self, k)) RunSharedScriptEntry(c, name);
       Prompt(self).base.displayTime = kPromptCloseDelay();
-      kPromptSetActivated(c, self, 1);
+      kSetActivated(c, self, 1);
       if (Prompt(self).modal != 0) ReleaseOverlay();
       break;
     }
@@ -304,7 +306,7 @@ GUEST_ROUTINE(0x4FA78, HudElementC::Update, Thiscall);
 // save indicator while it shows, or a bottom message box.
 void HudElementC::Draw(X86Context& c, uint32_t self) {
   const uint32_t f1 = kHudPanelFont, f2 = kHudTextFont;
-  int32_t bw = kHudScreenX(c, 350);
+  int32_t bw = script::kScreenXFromUnitArg(c, 350);
   if (Prompt(self).base.displayTime == kPromptZero()) return;
   CallElementSlot<void(uint32_t)>(c, self, kSlotPrepareDraw);
   CallElementSlot<void(uint32_t)>(c, self, kSlotKind20);
@@ -315,24 +317,24 @@ void HudElementC::Draw(X86Context& c, uint32_t self) {
     x = fpu::Truncate(p.base.x);
     y = fpu::Truncate(p.base.y);
   } else {
-    x = kHudScreenX(c, 320);
-    y = centred ? U(c, 110) : kHudScreenY(c, 150);
+    x = script::kScreenXFromUnitArg(c, 320);
+    y = centred ? U(c, 110) : camera::kScreenYFromUnitArg(c, 150);
   }
   int32_t mt = y + U(c, 30) + U(c, 14);
   if (centred) mt += U(c, 8);
   int32_t left = x - bw / 2;
-  const int32_t mw = kHudViewportRight(c) - kHudViewportLeft(c) - 10;
+  const int32_t mw = script::kScaleToViewportXFromRight(c) - script::kScaleToViewportX(c) - 10;
 
   int32_t rw = 0;
   for (int32_t k = 0; k < p.optionCount; ++k) {
     if (k > 0) rw += U(c, 25);
     Option(self, k).glyphX = rw;
     if (Option(self, k).flag == 0)
-      rw += U(c, 4) + kHudMeasureNarrowText(c, f1, OptionAt(self, k) + offsetof(PromptOption, glyph), 1);
+      rw += U(c, 4) + mainloop::kMeasureText(c, f1, OptionAt(self, k) + offsetof(PromptOption, glyph), 1);
     if (Option(self, k).text[0] != 0) {
       Option(self, k).textX = rw;
       const uint32_t text = OptionAt(self, k) + offsetof(PromptOption, text);
-      rw += kHudMeasureWText(c, f2, text, int32_t(kHudWStrLength(c, text)));
+      rw += mainloop::kMeasureWText(c, f2, text, int32_t(platform::kWStrLength(c, text)));
     }
   }
   if (bw < rw) {
@@ -342,22 +344,22 @@ void HudElementC::Draw(X86Context& c, uint32_t self) {
   }
 
   const uint32_t message = self + offsetof(HudElement, text);
-  kHudSetTextStyle(c, f2, kHudPromptLayer, kPromptGetDrawColour(c, self), -1);
-  int32_t mh = kHudDrawWTextAligned(c, left + kHudScreenX(c, 8) + bw / 2, mt + kHudScreenY(c, 0), message, bw - 4,
+  script::kSetTextStyle(c, f2, kHudPromptLayer, kGetDrawColour(c, self), -1);
+  int32_t mh = mainloop::kDrawWTextAligned(c, left + script::kScreenXFromUnitArg(c, 8) + bw / 2, mt + camera::kScreenYFromUnitArg(c, 0), message, bw - 4,
                                     9999, -1, 21);
-  int32_t bottom = kHudViewportBottom(c);
-  if (platform::SaveNoticeCountdown != 0 || kPromptSaveRequest(c, kHudSaveActivityRequest, 0, 0) != 0)
+  int32_t bottom = script::kScaleToViewportYFromBottom(c);
+  if (platform::SaveNoticeCountdown != 0 || platform::kSaveDeviceRequest(c, kHudSaveActivityRequest, 0, 0) != 0)
     bottom = kPromptSaveIndicatorY - 10;
   if (const uint32_t box = kPromptFindByNameAndStyle(c, HudListPointer, kMessageBoxTypeName, kStyleAboveBox)) {
     const float boxTop = Element(box).drawnY;
     if (boxTop < float(bottom)) bottom = fpu::Truncate(boxTop);
   }
   for (int32_t pass = 1; pass <= kFitPasses; ++pass) {
-    if (mh + kHudScreenY(c, 0) + mt < bottom) break;
+    if (mh + camera::kScreenYFromUnitArg(c, 0) + mt < bottom) break;
     if ((pass & 1) && bw < mw) {
       left -= 10;
       bw += 20;
-      const int32_t safeLeft = kHudViewportLeft(c);
+      const int32_t safeLeft = script::kScaleToViewportX(c);
       if (left < safeLeft) {
         bw -= 2 * (safeLeft - left);
         left = safeLeft;
@@ -366,23 +368,23 @@ void HudElementC::Draw(X86Context& c, uint32_t self) {
       mt -= 5;
       y -= 5;
     }
-    mh = kHudDrawWText(c, left + kHudScreenX(c, 8), mt + kHudScreenY(c, 0), message, bw - 4, 9999, -1, 21);
+    mh = mainloop::kDrawWText(c, left + script::kScreenXFromUnitArg(c, 8), mt + camera::kScreenYFromUnitArg(c, 0), message, bw - 4, 9999, -1, 21);
   }
   if (mt < 0) {
     mt = 0;
     y = 0;
   }
-  const int32_t height = 2 * kHudDisplayHeight(c);
+  const int32_t height = 2 * core::kGetDisplayHeight(c);
   if (mh > kTallMessage)
-    mh = kHudDrawWText(c, left + kHudScreenX(c, 8), mt + kHudScreenY(c, 0), message, bw - 4, -1, height, 21);
+    mh = mainloop::kDrawWText(c, left + script::kScreenXFromUnitArg(c, 8), mt + camera::kScreenYFromUnitArg(c, 0), message, bw - 4, -1, height, 21);
   else
-    mh = kHudDrawWTextAligned(c, left + kHudScreenX(c, 8) + bw / 2, mt + kHudScreenY(c, 0), message, bw - 4, -1,
+    mh = mainloop::kDrawWTextAligned(c, left + script::kScreenXFromUnitArg(c, 8) + bw / 2, mt + camera::kScreenYFromUnitArg(c, 0), message, bw - 4, -1,
                               height, 21);
-  kHudQueueStateCommand(c);
+  platform::kQueueStateCommand(c);
 
-  kHudSetTextStyle(c, f1, kHudPromptLayer, GetSecondDrawColour(c, self), -1);
-  kHudDrawTextBox(c, x, y + U(c, 2) + U(c, 14), self + offsetof(HudElementC, title), kHudWholeText);
-  kHudQueueStateCommand(c);
+  script::kSetTextStyle(c, f1, kHudPromptLayer, GetSecondDrawColour(c, self), -1);
+  mainloop::kDrawWTextCentered(c, x, y + U(c, 2) + U(c, 14), self + offsetof(HudElementC, title), kHudWholeText);
+  platform::kQueueStateCommand(c);
 
   const int32_t row = x - rw / 2;
   const int32_t oy = mh + U(c, 8) + mt;
@@ -395,32 +397,32 @@ void HudElementC::Draw(X86Context& c, uint32_t self) {
               ? 0
               : fpu::Truncate(fpu::Round(c, fpu::Round(c, double(p.base.alpha) / p.base.fadeTarget) *
                                                 kPromptGlyphAlphaScale()));
-      kHudSetTextStyle(c, f1, kHudPromptLayer, uint32_t(alpha) << 24 | 0x7F7F7F, -1);
+      script::kSetTextStyle(c, f1, kHudPromptLayer, uint32_t(alpha) << 24 | 0x7F7F7F, -1);
       first = false;
     }
-    kHudDrawNarrowText(c, row + Option(self, k).glyphX, oy, OptionAt(self, k) + offsetof(PromptOption, glyph), 1);
+    script::kDrawNarrowText(c, row + Option(self, k).glyphX, oy, OptionAt(self, k) + offsetof(PromptOption, glyph), 1);
   }
-  if (!first) kHudQueueStateCommand(c);
+  if (!first) platform::kQueueStateCommand(c);
   if (p.options[0].text[0] != 0) {
     first = true;
     for (int32_t k = 0; k < p.optionCount; ++k) {
       if (Option(self, k).text[0] == 0) continue;
       if (first) {
-        kHudSetTextStyle(c, f2, kHudPromptLayer, kPromptGetDrawColour(c, self), -1);
+        script::kSetTextStyle(c, f2, kHudPromptLayer, kGetDrawColour(c, self), -1);
         first = false;
       }
-      kHudDrawWTextQueued(c, row + Option(self, k).textX, oy, OptionAt(self, k) + offsetof(PromptOption, text),
+      platform::kQueueTextAt3DA52(c, row + Option(self, k).textX, oy, OptionAt(self, k) + offsetof(PromptOption, text),
                           kHudWholeText);
     }
-    if (!first) kHudQueueStateCommand(c);
+    if (!first) platform::kQueueStateCommand(c);
   }
 
   mt = mt - U(c, 14) - U(c, 30);
   if (centred) mt -= U(c, 8);
   p.base.drawnX = float(left - 4);
   p.base.drawnY = float(mt - 6);
-  const uint32_t colour = kHudScaleColourRGB(c, NeutralColour(p.base), kPromptFrameScale);
-  kHudDrawFramedBox(c, left - 4, mt - 6, bw + kHudScreenX(c, 8), mh + U(c, 70), kHudPromptLayer, colour, 0, 0, 0,
+  const uint32_t colour = mainloop::kScaleColourRGB(c, NeutralColour(p.base), kPromptFrameScale);
+  kDrawFramedPanel(c, left - 4, mt - 6, bw + script::kScreenXFromUnitArg(c, 8), mh + U(c, 70), kHudPromptLayer, colour, 0, 0, 0,
                     self + offsetof(HudElementC, frames));
 }
 GUEST_ROUTINE(0x4F4A3, HudElementC::Draw, Thiscall);

@@ -7,6 +7,8 @@
 #include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/main/game_state.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace hud {
 namespace {
@@ -14,9 +16,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kEntryListKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kEntryListTextDatabase;
 
 // Slots of the text database over a table's key record.
 constexpr uint32_t kEntryListCountSlot = 19;  // (table) -> number of entries
@@ -30,13 +29,13 @@ TextEntry& EntryAt(int32_t i) { return memory::Ref<TextEntry>(kTextEntries + siz
 
 uint32_t KeyRecord(X86Context& c, guest::StackFrame& frame, uint32_t key) {
   const uint32_t record = frame.New<mainloop::TextLookupRecord>().address;
-  kEntryListKeyedLookup(c, record, key);
+  script::kKeyedLookupSingletonLookup(c, record, key);
   return record;
 }
 
 template <class R, class... A>
 R AskTextDatabase(X86Context& c, uint32_t slot, A... args) {
-  const uint32_t db = kEntryListTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return guest::CallAt<Thiscall, R(uint32_t, A...)>(c, memory::Load32(memory::Load32(db) + 4 * slot), db, args...);
 }
 

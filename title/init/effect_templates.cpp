@@ -3,6 +3,8 @@
 // from the player's image.
 
 #include "title/init/effect_templates.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 #include <algorithm>
 #include <array>
@@ -23,17 +25,6 @@ namespace {
 // DrawableDef::DrawableDef (thiscall, callee pops), DrawableDef::Init (template in eax, end
 // alpha in ecx, the other fourteen on the stack, caller pops) and DrawableDef::InitDefault.
 constexpr uint32_t kTemplateConstructAt = 0x601E9;
-constexpr guest::Entry<kTemplateConstructAt, guest::Thiscall,
-                       uint32_t(uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1,
-                                int32_t b1, int32_t a1, float size0, float size1, float gravity, int32_t lifetimeClass,
-                                int32_t kind, int32_t texture, uint32_t expiry)>
-    kTemplateConstruct;
-constexpr guest::Entry<0x5FF4E, guest::Regs<guest::Reg::Eax, guest::Reg::Ecx>,
-                       uint32_t(uint32_t self, int32_t a1, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1,
-                                int32_t g1, int32_t b1, float size0, float size1, float gravity, int32_t lifetimeClass,
-                                int32_t kind, int32_t texture, uint32_t expiry)>
-    kTemplateFill;
-constexpr guest::Entry<0x601B3, guest::Thiscall, void(uint32_t self)> kTemplateInitDefault;
 
 constexpr uint32_t kTemplateNoExpiry = 0;
 constexpr uint32_t kTemplateCodeBegin = 0x11000, kTemplateCodeEnd = 0x1B3B30;
@@ -258,7 +249,7 @@ float TemplateFloatBits(uint32_t v) {
 }
 
 void BuildDecodedTemplate(X86Context& c, const EffectTemplateRow& row) {
-  kTemplateInitDefault(c, row.target);
+  components::kInitDefault(c, row.target);
   const DecodedTemplateCall d = DecodeTemplateCall(row.initialiser);
   if (!d.recognised || !DecodedTemplateAgrees(row, d)) {
     log::Print(log::kError, "init: effect template %08X keeps its default: initialiser %08X %s at +%u (byte %02X)",
@@ -267,7 +258,7 @@ void BuildDecodedTemplate(X86Context& c, const EffectTemplateRow& row) {
     return;
   }
   const uint32_t* v = d.values;
-  kTemplateConstruct(c, row.target, int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3]), int32_t(v[4]),
+  effects::kDrawableDefConstruct(c, row.target, int32_t(v[0]), int32_t(v[1]), int32_t(v[2]), int32_t(v[3]), int32_t(v[4]),
                      int32_t(v[5]), int32_t(v[6]), int32_t(v[7]), TemplateFloatBits(v[8]), TemplateFloatBits(v[9]),
                      TemplateFloatBits(v[10]), int32_t(v[11]), int32_t(v[12]), int32_t(v[13]), v[14]);
 }
@@ -276,18 +267,18 @@ void RunEffectTemplateRow(X86Context& c, const EffectTemplateRow& row) {
   const int32_t* k = row.colour;
   switch (row.form) {
     case TemplateForm::kBuilt:
-      kTemplateConstruct(c, row.target, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7],
+      effects::kDrawableDefConstruct(c, row.target, k[0], k[1], k[2], k[3], k[4], k[5], k[6], k[7],
                          TemplateOperandValue(row.startSize), TemplateOperandValue(row.endSize),
                          TemplateOperandValue(row.acceleration), row.lifetimeClass, row.kind, row.group,
                          kTemplateNoExpiry);
       break;
     case TemplateForm::kFilled:
-      kTemplateFill(c, row.target, k[7], k[0], k[1], k[2], k[3], k[4], k[5], k[6], TemplateOperandValue(row.startSize),
+      effects::kDrawableDefInit(c, row.target, k[7], k[0], k[1], k[2], k[3], k[4], k[5], k[6], TemplateOperandValue(row.startSize),
                     TemplateOperandValue(row.endSize), TemplateOperandValue(row.acceleration), row.lifetimeClass,
                     row.kind, row.group, kTemplateNoExpiry);
       break;
     case TemplateForm::kDefaultBuilt:
-      for (uint32_t i = 0; i < row.count; ++i) kTemplateInitDefault(c, row.target + i * row.stride);
+      for (uint32_t i = 0; i < row.count; ++i) components::kInitDefault(c, row.target + i * row.stride);
       break;
     case TemplateForm::kDecoded: BuildDecodedTemplate(c, row); break;
   }

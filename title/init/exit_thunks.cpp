@@ -9,6 +9,7 @@
 #include "title/init/startup_rows.h"
 #include "title/init/startup_statics.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
 
 namespace init {
 namespace {
@@ -58,19 +59,15 @@ constexpr ExitThunkRow Vtable(uint32_t thunk, uint32_t object, uint32_t vtable) 
 }
 constexpr ExitThunkRow Empty(uint32_t thunk) { return {thunk, Teardown::kEmpty}; }
 
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kThunksReleaseLinks;
-constexpr Entry<libs::kVectorDestructorIteratorAt, guest::Stdcall,
-                void(uint32_t first, uint32_t size, int32_t count, uint32_t destructor)>
-    kThunksDestroyArray;
 constexpr uint32_t kLinkListDestructAt = 0x13CAC;
 
 void RunExitThunk(X86Context& c, const ExitThunkRow& row) {
   switch (row.shape) {
     case Teardown::kListRelease:
-      kThunksReleaseLinks(c, row.object);
+      math::kReleaseLinks(c, row.object);
       break;
     case Teardown::kArray:
-      kThunksDestroyArray(c, row.object, row.size, int32_t(row.count), row.elementDestructor);
+      crt::kVectorDestructorIterator(c, row.object, row.size, int32_t(row.count), row.elementDestructor);
       break;
     case Teardown::kDestructor:
       row.destroy(c, row.object);

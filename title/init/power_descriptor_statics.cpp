@@ -7,6 +7,7 @@
 #include "title/init/startup_rows.h"
 #include "title/init/startup_statics.h"
 #include "title/libs/entries.h"
+#include "title/powers/entries.h"
 
 namespace init {
 namespace {
@@ -30,17 +31,15 @@ struct DescriptorRow {
   uint32_t exitThunk;
 };
 
-constexpr guest::Entry<0x9352D, guest::Thiscall, void(uint32_t self)> kDestroyStatTableRef;
-
 void RunDescriptorInitialiser(X86Context& c, const DescriptorRow& row) {
   row.construct(c, row.descriptor, row.id, row.hero);
-  libs::kAtexit(c, row.exitThunk);
+  crt::kAtexit(c, row.exitThunk);
 }
 
 // Back to the base class's vtable, then the stat table member's destructor; nothing is freed.
 void RunDescriptorExitThunk(X86Context& c, const DescriptorRow& row) {
   memory::Store32(row.descriptor, kPowerDescriptorBaseVtable);
-  kDestroyStatTableRef(c, row.descriptor + kPowerDescriptorStatTable);
+  powers::kStatTableRefDestruct(c, row.descriptor + kPowerDescriptorStatTable);
 }
 
 constexpr DescriptorRow kDescriptors[] = {

@@ -7,6 +7,7 @@
 
 #include "title/init/startup_rows.h"
 #include "title/init/startup_statics.h"
+#include "title/script/entries.h"
 
 namespace init {
 namespace {
@@ -187,11 +188,8 @@ uint32_t RegistrarObject(uint32_t position) {
 }
 uint32_t PositionOf(const RegistrationRow& row) { return uint32_t(&row - std::begin(kRegistrations)) + 1; }
 
-constexpr guest::Entry<0x69732, guest::Thiscall, uint32_t(uint32_t self, uint32_t name, uint32_t handler)>
-    kRegisterScriptCommand;
-
 void RunRegistration(X86Context& c, const RegistrationRow& row) {
-  kRegisterScriptCommand(c, RegistrarObject(PositionOf(row)), row.name, row.handler);
+  script::kScriptCommandRegistrarCtor(c, RegistrarObject(PositionOf(row)), row.name, row.handler);
 }
 
 const StartupRows<RegistrationRow, &RegistrationRow::initialiser, &RunRegistration> kRegistrationsBound(

@@ -12,6 +12,9 @@
 #include "title/init/startup_rows.h"
 #include "title/init/startup_statics.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace init {
 namespace {
@@ -148,14 +151,6 @@ constexpr StaticObjectRow Special(uint32_t initialiser, SpecialFn special) {
   return r;
 }
 
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kStaticsHandleSet;
-constexpr Entry<0x69449, Thiscall, uint32_t(uint32_t self)> kStaticsScriptRefConstruct;
-constexpr Entry<0x55A93, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, uint32_t blockSize, int32_t blocksPerChunk, uint32_t header)>
-    kStaticsBlockPoolConstruct;
-constexpr Entry<0x1436F, Cdecl, double(float x, float y)> kStaticsPowf;
-constexpr Entry<libs::kInitLibraryLocksAt, Thiscall, uint32_t(uint32_t self)> kStaticsInitLibraryLocks;
-
 void RunStaticObject(X86Context& c, const StaticObjectRow& row) {
   switch (row.build) {
     case Build::kConstruct:
@@ -186,7 +181,7 @@ void RunStaticObject(X86Context& c, const StaticObjectRow& row) {
       for (uint32_t i = 0; i < row.count; ++i) {
         const uint32_t handle = row.object + 4 * i;
         if (row.count > 1) memory::Store32(handle, 0);
-        kStaticsHandleSet(c, handle, 0);
+        math::kObjectHandleSet(c, handle, 0);
       }
       break;
     case Build::kRegister:
@@ -195,7 +190,7 @@ void RunStaticObject(X86Context& c, const StaticObjectRow& row) {
       row.special(c);
       break;
   }
-  if (row.exitThunk != 0) libs::kAtexit(c, row.exitThunk);
+  if (row.exitThunk != 0) crt::kAtexit(c, row.exitThunk);
 }
 
 // ---- Initialisers of their own shape ----
@@ -220,37 +215,37 @@ constexpr guest::EntryAddress<0x17CC55, guest::Cdecl, void()> kLibraryLocksExitT
 void BuildAllocatorPools(X86Context& c) {
   for (uint32_t i = 0; i < std::size(kAllocatorPools); ++i) {
     const PoolRow& p = kAllocatorPools[i];
-    kStaticsBlockPoolConstruct(c, kAllocatorPoolsAt + kBlockPoolSize * i, p.name, p.blockSize, p.blocksPerChunk, 64);
+    core::kBlockPoolConstruct(c, kAllocatorPoolsAt + kBlockPoolSize * i, p.name, p.blockSize, p.blocksPerChunk, 64);
   }
-  libs::kAtexit(c, kAllocatorPoolsExitThunk);
+  crt::kAtexit(c, kAllocatorPoolsExitThunk);
 }
 
 // The script references with a byte and with a word beside the base reference.
 void BuildScriptRefWithByte(X86Context& c) {
   constexpr uint32_t self = 0x44F9BC;
-  kStaticsScriptRefConstruct(c, self);
+  script::kScriptRefCtor(c, self);
   memory::Store32(self, 0x1B5888);
   memory::Store32(self + 12, 0);
   memory::Store8(self + 16, 0);
-  libs::kAtexit(c, kScriptRefWithByteExitThunk);
+  crt::kAtexit(c, kScriptRefWithByteExitThunk);
 }
 void BuildScriptRefWithWord(X86Context& c) {
   constexpr uint32_t self = 0x44F9D4;
-  kStaticsScriptRefConstruct(c, self);
+  script::kScriptRefCtor(c, self);
   memory::Store32(self + 12, 0);
   memory::Store16(self + 18, 0);
   memory::Store32(self, 0x1B5890);
-  libs::kAtexit(c, kScriptRefWithWordExitThunk);
+  crt::kAtexit(c, kScriptRefWithWordExitThunk);
 }
 
 void BuildLibraryLocks(X86Context& c) {
-  kStaticsInitLibraryLocks(c, 0x478430);
-  libs::kAtexit(c, kLibraryLocksExitThunk);
+  crt::kInitLibraryLocks(c, 0x478430);
+  crt::kAtexit(c, kLibraryLocksExitThunk);
 }
 
 // The power float: the image's value raised to 1.0, stored as a float.
 void BuildPowerExponent(X86Context& c) {
-  const double v = kStaticsPowf(c, memory::LoadF32(0x1BD9D8), 1.0f);
+  const double v = math::kPowf(c, memory::LoadF32(0x1BD9D8), 1.0f);
   memory::StoreF32(0x44ED08, float(v));
 }
 

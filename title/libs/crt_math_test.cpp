@@ -27,7 +27,7 @@ TEST_F(MathTest, DoublesInAndOnTheX87Stack) {
   EXPECT_EQ(libs::kFloor(c, -2.5), -3.0);
   EXPECT_EQ(libs::kCeil(c, -2.5), -2.0);
   EXPECT_EQ(libs::kCeil(c, 2.0000001), 3.0);
-  EXPECT_EQ(libs::kFabs(c, -0.75), 0.75);
+  EXPECT_EQ(kFabs(c, -0.75), 0.75);
   EXPECT_DOUBLE_EQ(libs::kAtan2(c, 1.0, -1.0), 3 * std::numbers::pi / 4);  // y first
   EXPECT_DOUBLE_EQ(libs::kAtan2(c, -0.0, -1.0), -std::numbers::pi);
   EXPECT_EQ(libs::kAbs(c, -5), 5);

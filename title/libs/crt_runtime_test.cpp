@@ -116,8 +116,8 @@ TEST_F(RuntimeTest, RandomNumbersFromAKnownSeed) {
 
 TEST_F(RuntimeTest, ExitRoutinesAreKeptInOrderAndNeverRun) {
   int* calls = CountCalls(kDestructAt);
-  EXPECT_EQ(libs::kAtexit(c, kDestructAt), 0);
-  EXPECT_EQ(libs::kAtexit(c, kConstructAt), 0);
+  EXPECT_EQ(kAtexit(c, kDestructAt), 0);
+  EXPECT_EQ(kAtexit(c, kConstructAt), 0);
   EXPECT_EQ(ExitList(), (std::vector<uint32_t>{kDestructAt, kConstructAt}));
   EXPECT_EQ(*calls, 0);
 }
@@ -131,12 +131,12 @@ TEST_F(RuntimeTest, ArrayIteratorsVisitEveryElementInOrder) {
   Fake<guest::Thiscall, void(uint32_t)>(kDestructAt, [&](uint32_t self) { destroyed.push_back(self); });
   uint32_t array = Alloc(3 * 12);
   InstallRaw(testing_libs::TestRoutine(0x30), guest::Thunk<&VectorDestructorIterator, guest::Stdcall>);
-  libs::kVectorConstructorIterator(c, array, 12, 3, kConstructAt);
+  kVectorConstructorIterator(c, array, 12, 3, kConstructAt);
   EXPECT_EQ(constructed, (std::vector<uint32_t>{array, array + 12, array + 24}));
   EXPECT_EQ(c.esp, kStackTop);  // the iterator removes its four arguments
   Call<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(testing_libs::TestRoutine(0x30), array, 12, 3, kDestructAt);
   EXPECT_EQ(destroyed, (std::vector<uint32_t>{array + 24, array + 12, array}));
-  libs::kVectorConstructorIterator(c, array, 12, 0, kConstructAt);
+  kVectorConstructorIterator(c, array, 12, 0, kConstructAt);
   EXPECT_EQ(constructed.size(), 3u);
 }
 

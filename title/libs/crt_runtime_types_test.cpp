@@ -64,21 +64,21 @@ TEST_F(RuntimeTypeTest, CastsAlongASingleChain) {
   uint32_t derivedObject = Object(16, {{0, Vtable(derived, Hierarchy(0, {dDerived, dMiddle, dBase}), 0)}});
   uint32_t middleObject = Object(16, {{0, Vtable(middle, Hierarchy(0, {dMiddle, dBase}), 0)}});
 
-  EXPECT_EQ(libs::kDynamicCast(c, derivedObject, 0, base, derived, 0), derivedObject);
-  EXPECT_EQ(libs::kDynamicCast(c, derivedObject, 0, base, middle, 0), derivedObject);
-  EXPECT_EQ(libs::kDynamicCast(c, middleObject, 0, base, derived, 0), 0u);
-  EXPECT_EQ(libs::kDynamicCast(c, derivedObject, 0, base, other, 0), 0u);
-  EXPECT_EQ(libs::kDynamicCast(c, 0, 0, base, derived, 0), 0u);
+  EXPECT_EQ(kDynamicCast(c, derivedObject, 0, base, derived, 0), derivedObject);
+  EXPECT_EQ(kDynamicCast(c, derivedObject, 0, base, middle, 0), derivedObject);
+  EXPECT_EQ(kDynamicCast(c, middleObject, 0, base, derived, 0), 0u);
+  EXPECT_EQ(kDynamicCast(c, derivedObject, 0, base, other, 0), 0u);
+  EXPECT_EQ(kDynamicCast(c, 0, 0, base, derived, 0), 0u);
   // A record of the same name elsewhere (another module's copy) is the same type.
-  EXPECT_EQ(libs::kDynamicCast(c, derivedObject, 0, base, Type(".?AVDerived@@"), 0), derivedObject);
+  EXPECT_EQ(kDynamicCast(c, derivedObject, 0, base, Type(".?AVDerived@@"), 0), derivedObject);
   EXPECT_EQ(c.esp, kStackTop);
-  EXPECT_GUEST_TRAP(libs::kDynamicCast(c, middleObject, 0, base, derived, 1), "bad_cast");
+  EXPECT_GUEST_TRAP(kDynamicCast(c, middleObject, 0, base, derived, 1), "bad_cast");
   c.esp = kStackTop;
 
-  EXPECT_EQ(libs::kTypeIdOfObject(c, middleObject), middle);
-  EXPECT_EQ(libs::kTypeInfoEquals(c, middle, Type(".?AVMiddle@@")), 1u);
-  EXPECT_EQ(libs::kTypeInfoEquals(c, middle, derived), 0u);
-  EXPECT_GUEST_TRAP(libs::kTypeIdOfObject(c, 0), "bad_typeid");
+  EXPECT_EQ(kTypeIdOfObject(c, middleObject), middle);
+  EXPECT_EQ(kTypeInfoEquals(c, middle, Type(".?AVMiddle@@")), 1u);
+  EXPECT_EQ(kTypeInfoEquals(c, middle, derived), 0u);
+  EXPECT_GUEST_TRAP(kTypeIdOfObject(c, 0), "bad_typeid");
 }
 
 // Both : Left, Right, with Right's subobject at +8; Hidden is a private base.
@@ -90,11 +90,11 @@ TEST_F(RuntimeTypeTest, CastsAcrossSeveralBases) {
                                   BaseDescriptor(right, 0, 8), BaseDescriptor(hidden, 0, 12, kBaseNotVisible)});
   uint32_t object = Object(16, {{0, Vtable(both, hierarchy, 0)}, {8, Vtable(both, hierarchy, 8)}});
   uint32_t asRight = object + 8;
-  EXPECT_EQ(libs::kDynamicCast(c, asRight, 0, right, both, 0), object);
-  EXPECT_EQ(libs::kDynamicCast(c, asRight, 0, right, left, 0), object);  // across
-  EXPECT_EQ(libs::kDynamicCast(c, object, 0, left, right, 0), asRight);
-  EXPECT_EQ(libs::kDynamicCast(c, object, 0, left, hidden, 0), 0u);
-  EXPECT_EQ(libs::kTypeIdOfObject(c, asRight), both);
+  EXPECT_EQ(kDynamicCast(c, asRight, 0, right, both, 0), object);
+  EXPECT_EQ(kDynamicCast(c, asRight, 0, right, left, 0), object);  // across
+  EXPECT_EQ(kDynamicCast(c, object, 0, left, right, 0), asRight);
+  EXPECT_EQ(kDynamicCast(c, object, 0, left, hidden, 0), 0u);
+  EXPECT_EQ(kTypeIdOfObject(c, asRight), both);
 }
 
 TEST_F(RuntimeTypeTest, ReadableNamesAreMadeOnceAndKept) {

@@ -34,14 +34,14 @@ TEST_F(StringTest, CopiesAreSafeForOverlapInBothDirections) {
 TEST_F(StringTest, ComparisonsGiveSignsAndCaseFoldedDifferences) {
   uint32_t a = AllocString("apple"), b = AllocString("apricot"), upper = AllocString("APPLE");
   uint32_t high = AllocString("\xE9");
-  EXPECT_EQ(libs::kStrcmp(c, a, b), -1);
-  EXPECT_EQ(libs::kStrcmp(c, b, a), 1);
-  EXPECT_EQ(libs::kStrcmp(c, a, a), 0);
-  EXPECT_EQ(libs::kStrcmp(c, high, a), 1);  // bytes compare unsigned
+  EXPECT_EQ(kStrcmp(c, a, b), -1);
+  EXPECT_EQ(kStrcmp(c, b, a), 1);
+  EXPECT_EQ(kStrcmp(c, a, a), 0);
+  EXPECT_EQ(kStrcmp(c, high, a), 1);  // bytes compare unsigned
   EXPECT_EQ(libs::kMemcmp(c, a, b, 2), 0);
   EXPECT_EQ(libs::kMemcmp(c, a, b, 3), -1);
-  EXPECT_EQ(libs::kStricmp(c, a, upper), 0);
-  EXPECT_EQ(libs::kStricmp(c, a, b), 'p' - 'r');
+  EXPECT_EQ(kStricmp(c, a, upper), 0);
+  EXPECT_EQ(kStricmp(c, a, b), 'p' - 'r');
   EXPECT_EQ(Strncmp(c, a, b, 2), 0);
   EXPECT_EQ(Strnicmp(c, upper, b, 3), 'p' - 'r');
   EXPECT_EQ(Strnicmp(c, upper, b, 2), 0);
@@ -50,7 +50,7 @@ TEST_F(StringTest, ComparisonsGiveSignsAndCaseFoldedDifferences) {
 TEST_F(StringTest, CopyingAndAppending) {
   uint32_t buffer = Alloc(32), hello = AllocString("hello");
   memory::FillGuest(buffer, '#', 32);
-  EXPECT_EQ(libs::kStrcpy(c, buffer, hello), buffer);
+  EXPECT_EQ(kStrcpy(c, buffer, hello), buffer);
   EXPECT_EQ(At(buffer), "hello");
   EXPECT_EQ(libs::kStrlen(c, buffer), 5u);
   Strcat(c, buffer, AllocString(", world"));

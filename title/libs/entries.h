@@ -288,29 +288,16 @@ inline constexpr LibraryEntry kLibraryEntries[] = {
 };
 
 // Typed entries for calls from other families.
-inline constexpr guest::Entry<0x156579, guest::Stdcall, uint32_t(uint32_t)> kReleaseMutex;
-inline constexpr guest::Entry<0x1566AF, guest::Stdcall, uint32_t(uint32_t, uint32_t)> kWaitForSingleObject;
-inline constexpr guest::Entry<0x1480A, guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>
-    kVectorConstructorIterator;
-inline constexpr guest::Entry<0x161C40, guest::Thiscall, uint32_t(uint32_t, uint32_t)> kTypeInfoEquals;
 inline constexpr guest::Entry<0x161D90, guest::Cdecl, uint32_t(uint32_t, int32_t, uint32_t)> kMemset;
-inline constexpr guest::Entry<0x161EB0, guest::Cdecl, uint32_t(uint32_t, uint32_t)> kStrcpy;
-inline constexpr guest::Entry<0x16213E, guest::Cdecl, uint32_t(uint32_t)> kTypeIdOfObject;
-inline constexpr guest::Entry<0x162571, guest::Cdecl, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, uint32_t)>
-    kDynamicCast;
 inline constexpr guest::Entry<0x162890, guest::Cdecl, uint32_t(uint32_t)> kStrlen;
 inline constexpr guest::Entry<0x162920, guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)> kMemcpy;
-inline constexpr guest::Entry<0x162DAF, guest::Cdecl, int32_t(uint32_t)> kAtexit;
-inline constexpr guest::Entry<0x162E8F, guest::Cdecl, double(double)> kFabs;
 inline constexpr guest::Entry<0x16309E, guest::Cdecl, int32_t(int32_t)> kAbs;
-inline constexpr guest::Entry<0x1630B0, guest::Cdecl, int32_t(uint32_t, uint32_t)> kStrcmp;
 inline constexpr guest::Entry<0x163150, guest::Cdecl, uint32_t(uint32_t, int32_t)> kStrchr;
 inline constexpr guest::Entry<0x163467, guest::Cdecl, int32_t()> kRand;
 inline constexpr guest::Entry<0x1634A0, guest::Cdecl, double(double, double)> kAtan2;
 inline constexpr guest::Entry<0x163A2D, guest::Cdecl, double(double)> kCeil;
 inline constexpr guest::Entry<0x163B00, guest::Cdecl, double(double)> kFloor;
 inline constexpr guest::Entry<0x163F30, guest::Cdecl, int32_t(uint32_t, uint32_t, uint32_t)> kMemcmp;
-inline constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t, uint32_t)> kStricmp;
 inline constexpr uint32_t kSprintfAddress = 0x1620E6;
 inline constexpr uint32_t kSqrtX87Address = 0x161CE0;
 inline constexpr uint32_t kTanX87Address = 0x16417C;
@@ -319,3 +306,279 @@ inline constexpr uint32_t kInt64ShiftRightAddress = 0x1634C0;
 inline constexpr uint32_t kLaunchNewImageAddress = 0x15759D;
 
 }  // namespace libs
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace crt {
+
+inline constexpr guest::Entry<0x162DAF, guest::Cdecl, int32_t(uint32_t routine)> kAtexit;
+inline constexpr guest::Entry<libs::kAtofAt, guest::Cdecl, double(uint32_t text)> kAtof;
+inline constexpr guest::Entry<libs::kAtoiAt, guest::Cdecl, int32_t(uint32_t text)> kAtoi;
+inline constexpr guest::Entry<0x162571, guest::Cdecl,
+                              uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType,
+                                       uint32_t targetType, uint32_t isReference)>
+    kDynamicCast;
+inline constexpr guest::Entry<0x162E8F, guest::Cdecl, double(double value)> kFabs;
+inline constexpr guest::Entry<libs::kInitLibraryLocksAt, guest::Thiscall,
+                              uint32_t(uint32_t self)>
+    kInitLibraryLocks;
+inline constexpr guest::Entry<libs::kItoaAt, guest::Cdecl,
+                              uint32_t(int32_t value, uint32_t buffer, int32_t radix)>
+    kItoa;
+inline constexpr guest::Entry<libs::kMallocAt, guest::Cdecl, uint32_t(uint32_t size)> kMalloc;
+inline constexpr guest::Entry<libs::kQsortAt, guest::Cdecl,
+                              void(uint32_t base, uint32_t count, uint32_t width, uint32_t compare)>
+    kQsort;
+inline constexpr guest::Entry<libs::kSetFloatControlWordAt, guest::Cdecl,
+                              uint32_t(uint32_t value, uint32_t mask)>
+    kSetFloatControlWord;
+inline constexpr guest::Entry<libs::kSetNewHandlerAt, guest::Cdecl,
+                              uint32_t(uint32_t handler)>
+    kSetNewHandler;
+inline constexpr guest::Entry<libs::kSnprintfAt, guest::Cdecl,
+                              int32_t(uint32_t buffer, uint32_t size, uint32_t format, uint32_t text)>
+    kSnprintf;
+inline constexpr guest::Entry<0x1620E6, guest::Cdecl,
+                              int32_t(uint32_t buffer, uint32_t format, uint32_t bank)>
+    kSprintf;
+inline constexpr guest::Entry<libs::kSrandAt, guest::Cdecl, void(uint32_t seed)> kSrand;
+inline constexpr guest::Entry<libs::kStrcatAt, guest::Cdecl,
+                              uint32_t(uint32_t destination, uint32_t source)>
+    kStrcat;
+inline constexpr guest::Entry<0x1630B0, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kStrcmp;
+inline constexpr guest::Entry<0x161EB0, guest::Cdecl,
+                              uint32_t(uint32_t destination, uint32_t source)>
+    kStrcpy;
+inline constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kStricmp;
+inline constexpr guest::Entry<libs::kStrncmpAt, guest::Cdecl,
+                              int32_t(uint32_t a, uint32_t b, uint32_t count)>
+    kStrncmp;
+inline constexpr guest::Entry<libs::kStrncpyAt, guest::Cdecl,
+                              uint32_t(uint32_t destination, uint32_t source, uint32_t count)>
+    kStrncpy;
+inline constexpr guest::Entry<libs::kStrnicmpAt, guest::Cdecl,
+                              int32_t(uint32_t a, uint32_t b, uint32_t count)>
+    kStrnicmp;
+inline constexpr guest::Entry<libs::kStrstrAt, guest::Cdecl,
+                              uint32_t(uint32_t text, uint32_t pattern)>
+    kStrstr;
+inline constexpr guest::Entry<libs::kTolowerAt, guest::Cdecl, int32_t(int32_t character)> kTolower;
+inline constexpr guest::Entry<0x16213E, guest::Cdecl, uint32_t(uint32_t object)> kTypeIdOfObject;
+inline constexpr guest::Entry<0x161C40, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t other)>
+    kTypeInfoEquals;
+inline constexpr guest::Entry<libs::kTypeInfoNameAt, guest::Thiscall, uint32_t(uint32_t self)> kTypeInfoName;
+inline constexpr guest::Entry<0x1480A, guest::Stdcall,
+                              void(uint32_t first, uint32_t size, int32_t count, uint32_t constructor)>
+    kVectorConstructorIterator;
+inline constexpr guest::Entry<libs::kVectorDestructorIteratorAt, guest::Stdcall,
+                              void(uint32_t first, uint32_t size, int32_t count, uint32_t destructor)>
+    kVectorDestructorIterator;
+
+}  // namespace crt
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace d3d8 {
+
+inline constexpr guest::Entry<libs::kAddRefResourceAt, guest::Stdcall,
+                              uint32_t(uint32_t resource)>
+    kAddRefResource;
+inline constexpr guest::Entry<0x17F840, guest::Stdcall,
+                              uint32_t(uint32_t size, uint32_t alignment)>
+    kAllocateContiguousMemory;
+inline constexpr guest::Entry<0x17CC60, guest::Stdcall, uint32_t(uint32_t length)> kCreateIndexBuffer;
+inline constexpr guest::Entry<0x17CD40, guest::Stdcall, uint32_t(uint32_t sizeCode)> kCreatePalette;
+inline constexpr guest::Entry<libs::kCreateTextureResourceAt, guest::Stdcall,
+                              uint32_t(uint32_t width, uint32_t height, uint32_t depth, uint32_t levels,
+                                       uint32_t usage, uint32_t format, uint32_t type)>
+    kCreateTextureResource;
+inline constexpr guest::Entry<0x17CCA0, guest::Stdcall, uint32_t(uint32_t length)> kCreateVertexBuffer;
+inline constexpr guest::Entry<libs::kDeviceCheckStubAt, guest::Stdcall, void()> kDeviceCheckStub;
+inline constexpr guest::Entry<libs::kFreeContiguousMemoryAt, guest::Stdcall,
+                              void(uint32_t address)>
+    kFreeContiguousMemory;
+inline constexpr guest::Entry<libs::kGetDisplayFieldStatusAt, guest::Stdcall,
+                              void(uint32_t status)>
+    kGetDisplayFieldStatus;
+inline constexpr guest::Entry<0x17F6E0, guest::Stdcall,
+                              void(uint32_t texture, uint32_t level, uint32_t desc)>
+    kGetLevelDesc;
+inline constexpr guest::Entry<libs::kGetScissorsAt, guest::Stdcall,
+                              void(uint32_t count, uint32_t exclusive, uint32_t rects)>
+    kGetScissors;
+inline constexpr guest::Entry<0x17F800, guest::Stdcall,
+                              void(uint32_t surface, uint32_t desc)>
+    kGetSurfaceDesc;
+inline constexpr guest::Entry<libs::kGetSurfaceLevelAt, guest::Stdcall,
+                              uint32_t(uint32_t texture, uint32_t level)>
+    kGetSurfaceLevel;
+inline constexpr guest::Entry<0x17CDA0, guest::Stdcall,
+                              uint32_t(uint32_t palette, uint32_t flags)>
+    kLockPalette;
+inline constexpr guest::Entry<libs::kLockSurfaceRectAt, guest::Stdcall,
+                              void(uint32_t surface, uint32_t locked, uint32_t rect, uint32_t flags)>
+    kLockSurfaceRect;
+inline constexpr guest::Entry<0x17F740, guest::Stdcall,
+                              void(uint32_t texture, uint32_t level, uint32_t locked, uint32_t rect,
+                                   uint32_t flags)>
+    kLockTextureRect;
+inline constexpr guest::Entry<0x17CCF0, guest::Stdcall,
+                              uint32_t(uint32_t buffer, uint32_t flags)>
+    kLockVertexBuffer;
+inline constexpr guest::Entry<0x17F190, guest::Stdcall,
+                              void(uint32_t resource, uint32_t base)>
+    kRegisterResource;
+inline constexpr guest::Entry<0x17F0B0, guest::Stdcall, uint32_t(uint32_t resource)> kReleaseResource;
+inline constexpr guest::Entry<libs::kSelectVertexShaderDirectAt, guest::Stdcall,
+                              void(uint32_t attributes, uint32_t slot)>
+    kSelectVertexShaderDirect;
+inline constexpr guest::Entry<libs::kSetPixelShaderProgramAt, guest::Stdcall,
+                              void(uint32_t definition)>
+    kSetPixelShaderProgram;
+inline constexpr guest::Entry<libs::kSetPushBufferSizeAt, guest::Stdcall,
+                              void(uint32_t size, uint32_t kickoff)>
+    kSetPushBufferSize;
+inline constexpr guest::Entry<0x17D690, guest::Stdcall,
+                              void(uint32_t reg, uint32_t data, uint32_t words)>
+    kSetVertexConstantsShadowed;
+inline constexpr guest::Entry<0x17D0D0, guest::Stdcall,
+                              void(uint32_t reg, float x, float y)>
+    kSetVertexData2f;
+inline constexpr guest::Entry<0x17D110, guest::Stdcall,
+                              void(uint32_t reg, float x, float y, float z, float w)>
+    kSetVertexData4f;
+inline constexpr guest::Entry<libs::kSetZBiasAt, guest::Stdcall, void(uint32_t value)> kSetZBias;
+
+}  // namespace d3d8
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace swizzle {
+
+inline constexpr guest::Entry<libs::kSetTextureHeaderAt, guest::Stdcall,
+                              uint32_t(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                       uint32_t format, uint32_t pool, uint32_t header, uint32_t data,
+                                       uint32_t pitch)>
+    kSetTextureHeader;
+inline constexpr guest::Entry<0x18FDE2, guest::Stdcall,
+                              void(uint32_t source, uint32_t sourcePitch, uint32_t rect, uint32_t dest,
+                                   uint32_t width, uint32_t height, uint32_t point, uint32_t bytesPerTexel)>
+    kSwizzleRect;
+
+}  // namespace swizzle
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace xapi {
+
+inline constexpr guest::Entry<libs::kAllocatePhysicalMemoryAt, guest::Stdcall,
+                              uint32_t(uint32_t size, uint32_t highestAddress, uint32_t alignment,
+                                       uint32_t protection)>
+    kAllocatePhysicalMemory;
+inline constexpr guest::Entry<libs::kBeginDataSignatureAt, guest::Stdcall,
+                              uint32_t(uint32_t kind)>
+    kBeginDataSignatureAtUnlocatedEntry_45;
+inline constexpr guest::Entry<libs::kCloseFindHandleAt, guest::Stdcall,
+                              uint32_t(uint32_t findHandle)>
+    kCloseFindHandleAtUnlocatedEntry_42;
+inline constexpr guest::Entry<libs::kCloseHandleAt, guest::Stdcall,
+                              uint32_t(uint32_t handle)>
+    kCloseHandleAtUnlocatedEntry_19;
+inline constexpr guest::Entry<libs::kCopyFileAt, guest::Stdcall,
+                              uint32_t(uint32_t existingName, uint32_t newName, uint32_t failIfExists)>
+    kCopyFileAtUnlocatedEntry_38;
+inline constexpr guest::Entry<libs::kCreateEventAt, guest::Stdcall,
+                              uint32_t(uint32_t attributes, uint32_t manualReset, uint32_t initialState,
+                                       uint32_t name)>
+    kCreateEvent;
+inline constexpr guest::Entry<libs::kCreateFileAt, guest::Stdcall,
+                              uint32_t(uint32_t name, uint32_t access, uint32_t shareMode, uint32_t security,
+                                       uint32_t disposition, uint32_t flags, uint32_t templateFile)>
+    kCreateFileAtUnlocatedEntry_32;
+inline constexpr guest::Entry<libs::kCreateMutexAt, guest::Stdcall,
+                              uint32_t(uint32_t attributes, uint32_t initialOwner, uint32_t name)>
+    kCreateMutex;
+inline constexpr guest::Entry<libs::kCreateSaveGameAt, guest::Stdcall,
+                              uint32_t(uint32_t root, uint32_t name, uint32_t disposition,
+                                       uint32_t createFlags, uint32_t pathBuffer, uint32_t bufferSize)>
+    kCreateSaveGameAtUnlocatedEntry_43;
+inline constexpr guest::Entry<libs::kCreateThreadAt, guest::Stdcall,
+                              uint32_t(uint32_t attributes, uint32_t stackSize, uint32_t start,
+                                       uint32_t parameter, uint32_t flags, uint32_t idOut)>
+    kCreateThread;
+inline constexpr guest::Entry<libs::kDeleteSaveGameAt, guest::Stdcall,
+                              uint32_t(uint32_t root, uint32_t name)>
+    kDeleteSaveGameAtUnlocatedEntry_44;
+inline constexpr guest::Entry<libs::kEndDataSignatureAt, guest::Stdcall,
+                              uint32_t(uint32_t signatureHandle, uint32_t signature)>
+    kEndDataSignatureAtUnlocatedEntry_47;
+inline constexpr guest::Entry<libs::kFileTimeToSystemTimeAt, guest::Stdcall,
+                              uint32_t(uint32_t fileTime, uint32_t systemTimeOut)>
+    kFileTimeToSystemTime;
+inline constexpr guest::Entry<libs::kFindFirstSaveGameAt, guest::Stdcall,
+                              uint32_t(uint32_t root, uint32_t find)>
+    kFindFirstSaveGameAtUnlocatedEntry_40;
+inline constexpr guest::Entry<libs::kFindNextSaveGameAt, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t find)>
+    kFindNextSaveGameAtUnlocatedEntry_41;
+inline constexpr guest::Entry<libs::kGetDiskFreeSpaceExAt, guest::Stdcall,
+                              uint32_t(uint32_t directory, uint32_t freeToCaller, uint32_t totalBytes,
+                                       uint32_t totalFree)>
+    kGetDiskFreeSpaceExAtUnlocatedEntry_39;
+inline constexpr guest::Entry<libs::kGetFileSizeAt, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t sizeHigh)>
+    kGetFileSizeAtUnlocatedEntry_36;
+inline constexpr guest::Entry<libs::kGetLanguageAt, guest::Stdcall, uint32_t()> kGetLanguage;
+inline constexpr guest::Entry<libs::kGetLastErrorAt, guest::Stdcall, uint32_t()> kGetLastError;
+inline constexpr guest::Entry<libs::kGetSystemTimeAt, guest::Stdcall,
+                              void(uint32_t systemTimeOut)>
+    kGetSystemTime;
+inline constexpr guest::Entry<libs::kGetTickCountAt, guest::Stdcall, uint32_t()> kGetTickCount;
+inline constexpr guest::Entry<libs::kGetVideoFlagsAt, guest::Stdcall, uint32_t()> kGetVideoFlags;
+inline constexpr guest::Entry<libs::kGlobalMemoryStatusAt, guest::Stdcall,
+                              void(uint32_t statusOut)>
+    kGlobalMemoryStatus;
+inline constexpr guest::Entry<0x15759D, guest::Stdcall,
+                              uint32_t(uint32_t path, uint32_t launchData)>
+    kLaunchImage;
+inline constexpr guest::Entry<libs::kQueryPerformanceCounterAt, guest::Stdcall,
+                              uint32_t(uint32_t valueOut)>
+    kQueryPerformanceCounter;
+inline constexpr guest::Entry<libs::kQueryPerformanceFrequencyAt, guest::Stdcall,
+                              uint32_t(uint32_t valueOut)>
+    kQueryPerformanceFrequency;
+inline constexpr guest::Entry<libs::kReadFileExAt, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t buffer, uint32_t length, uint32_t overlapped,
+                                       uint32_t routine)>
+    kReadFileExAtUnlocatedEntry_37;
+inline constexpr guest::Entry<0x156579, guest::Stdcall, uint32_t(uint32_t handle)> kReleaseMutex;
+inline constexpr guest::Entry<libs::kResumeThreadAt, guest::Stdcall, uint32_t(uint32_t handle)> kResumeThread;
+inline constexpr guest::Entry<libs::kSetEventAt, guest::Stdcall, uint32_t(uint32_t handle)> kSetEvent;
+inline constexpr guest::Entry<libs::kSetFilePointerAt, guest::Stdcall,
+                              uint32_t(uint32_t handle, int32_t distance, uint32_t distanceHigh,
+                                       uint32_t method)>
+    kSetFilePointerAtUnlocatedEntry_35;
+inline constexpr guest::Entry<libs::kSetThreadPriorityAt, guest::Stdcall,
+                              uint32_t(uint32_t handle, int32_t priority)>
+    kSetThreadPriority;
+inline constexpr guest::Entry<libs::kSleepAt, guest::Stdcall, void(uint32_t milliseconds)> kSleep;
+inline constexpr guest::Entry<libs::kUpdateDataSignatureAt, guest::Stdcall,
+                              uint32_t(uint32_t signatureHandle, uint32_t data, uint32_t size)>
+    kUpdateDataSignatureAtUnlocatedEntry_46;
+inline constexpr guest::Entry<libs::kWaitForMultipleObjectsAt, guest::Stdcall,
+                              uint32_t(uint32_t count, uint32_t handles, uint32_t waitAll,
+                                       uint32_t milliseconds)>
+    kWaitForMultipleObjects;
+inline constexpr guest::Entry<0x1566AF, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t milliseconds)>
+    kWaitForSingleObject;
+inline constexpr guest::Entry<libs::kWaitForSingleObjectExAt, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t milliseconds, uint32_t alertable)>
+    kWaitForSingleObjectEx;
+inline constexpr guest::Entry<libs::kWriteFileAt, guest::Stdcall,
+                              uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done,
+                                       uint32_t overlapped)>
+    kWriteFileAtUnlocatedEntry_34;
+
+}  // namespace xapi

@@ -70,7 +70,7 @@ class XapiThreadTest : public testing_guest::GuestTest {
         kCreateThreadAt, 0, 0x2000, routine, parameter, flags, idOut);
   }
   uint32_t Wait(uint32_t handle, uint32_t ms) {
-    return libs::kWaitForSingleObject(c, handle, ms);
+    return kWaitForSingleObject(c, handle, ms);
   }
   uint32_t ExitCodeOf(uint32_t thread) {
     uint32_t out = Alloc(4);
@@ -85,7 +85,7 @@ TEST_F(XapiThreadTest, AThreadWaitsForAnotherAndItsCreatorReadsItsExitCode) {
   // The waiter: WaitForSingleObject(event, INFINITE) through its guest entry, then 7 + the
   // wait's result.
   Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kWaiterRoutine, [](X86Context& c, uint32_t event) {
-    return 7 + libs::kWaitForSingleObject(c, event, kInfiniteWait);
+    return 7 + kWaitForSingleObject(c, event, kInfiniteWait);
   });
   // The setter: Sleep(20), then SetEvent(event); returns 0.
   Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kSetterRoutine, [](X86Context& c, uint32_t event) {
@@ -146,7 +146,7 @@ TEST_F(XapiThreadTest, MultipleObjectWaits) {
   EXPECT_EQ(waitMultiple(3, 0, 0), 1u);  // the lowest signalled index
   EXPECT_EQ(waitMultiple(3, 1, 0), kWaitTimeout);
   EXPECT_EQ(waitMultiple(1, 0, 0), kWaitTimeout);
-  libs::kWaitForSingleObject(c, a, 0);
+  kWaitForSingleObject(c, a, 0);
   Call<Stdcall, uint32_t(uint32_t)>(kSetEventAt, a);
   EXPECT_EQ(waitMultiple(3, 1, kInfiniteWait), 0u);
   EXPECT_EQ(waitMultiple(0, 0, 0), kWaitFailed);
@@ -161,33 +161,33 @@ TEST_F(XapiThreadTest, MutexOwnershipIsCountedAndReentrant) {
   // The owner takes it twice, gives one level back, lets another thread try, gives the
   // last level back, and then can give back no more.
   auto owner = kernel::StartHostThread("owner", [&](X86Context& t) {
-    EXPECT_EQ(libs::kWaitForSingleObject(t, mutex, 0), kWaitObject0);
-    EXPECT_EQ(libs::kWaitForSingleObject(t, mutex, kInfiniteWait), kWaitObject0);
-    EXPECT_EQ(libs::kReleaseMutex(t, mutex), 1u);
+    EXPECT_EQ(kWaitForSingleObject(t, mutex, 0), kWaitObject0);
+    EXPECT_EQ(kWaitForSingleObject(t, mutex, kInfiniteWait), kWaitObject0);
+    EXPECT_EQ(kReleaseMutex(t, mutex), 1u);
     phase = 1;
     while (phase.load() != 2) std::this_thread::yield();
-    EXPECT_EQ(libs::kReleaseMutex(t, mutex), 1u);
-    EXPECT_EQ(libs::kReleaseMutex(t, mutex), 0u);
+    EXPECT_EQ(kReleaseMutex(t, mutex), 1u);
+    EXPECT_EQ(kReleaseMutex(t, mutex), 0u);
     EXPECT_EQ(GetLastError(), kErrorNotOwner);
   });
   while (phase.load() != 1) std::this_thread::yield();
   auto other = kernel::StartHostThread("other", [&](X86Context& t) {
-    otherTry = libs::kWaitForSingleObject(t, mutex, 20);
+    otherTry = kWaitForSingleObject(t, mutex, 20);
   });
   ASSERT_EQ(objects::Wait(other, 10s, false), kernel::kStatusSuccess);
   EXPECT_EQ(otherTry.load(), kWaitTimeout);  // still held once
   phase = 2;
   ASSERT_EQ(objects::Wait(owner, 10s, false), kernel::kStatusSuccess);
   EXPECT_EQ(Wait(mutex, 0), kWaitObject0);
-  EXPECT_EQ(libs::kReleaseMutex(c, mutex), 1u);
+  EXPECT_EQ(kReleaseMutex(c, mutex), 1u);
 }
 
 TEST_F(XapiThreadTest, AnAbandonedMutexIsReported) {
   uint32_t mutex = Call<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t)>(kCreateMutexAt, 0, 0, 0);
-  auto holder = kernel::StartHostThread("holder", [&](X86Context& t) { libs::kWaitForSingleObject(t, mutex, 0); });
+  auto holder = kernel::StartHostThread("holder", [&](X86Context& t) { kWaitForSingleObject(t, mutex, 0); });
   ASSERT_EQ(objects::Wait(holder, 10s, false), kernel::kStatusSuccess);
   EXPECT_EQ(Wait(mutex, 0), kWaitAbandoned0);
-  EXPECT_EQ(libs::kReleaseMutex(c, mutex), 1u);  // ours now, and the abandonment told once
+  EXPECT_EQ(kReleaseMutex(c, mutex), 1u);  // ours now, and the abandonment told once
   EXPECT_EQ(Wait(mutex, 0), kWaitObject0);
 }
 
@@ -195,7 +195,7 @@ TEST_F(XapiThreadTest, AnAutoResetEventReleasesOneOfTwoWaitersPerSet) {
   uint32_t event = NewEvent(false, false);
   std::atomic<int> woken{0};
   Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kWaiterRoutine, [&](X86Context& t, uint32_t e) {
-    uint32_t r = libs::kWaitForSingleObject(t, e, 10000);
+    uint32_t r = kWaitForSingleObject(t, e, 10000);
     if (r == kWaitObject0) ++woken;
     return r;
   });
@@ -246,7 +246,7 @@ TEST_F(XapiThreadTest, AnAlertableWaitRunsTheCompletionRoutineAndReturns) {
 TEST_F(XapiThreadTest, PrioritiesAndBadThreadHandles) {
   uint32_t event = NewEvent(true, false);
   Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kWaiterRoutine, [](X86Context& t, uint32_t e) {
-    return libs::kWaitForSingleObject(t, e, 10000);
+    return kWaitForSingleObject(t, e, 10000);
   });
   uint32_t thread = NewThread(kWaiterRoutine, event, 0);
   EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t, int32_t)>(kPriorityAt, thread, 2)), 1u);

@@ -7,6 +7,10 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 
@@ -51,20 +55,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kCheatGetStateMask;
 constexpr Entry<0x72079, Cdecl, void()> kCheatUnlockHeroRange;
-constexpr Entry<0x7CBFB, Cdecl, void(int32_t hero, int32_t variant)> kCheatUnlockHeroVariant;
-constexpr Entry<0x70C94, Cdecl, void(int32_t hero, int32_t value)> kCheatSetPowerBytes;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kCheatGetRumbleState;
-constexpr Entry<0x5079F, Cdecl, void()> kCheatListClear;
-constexpr Entry<0x50852, Cdecl, uint8_t(uint32_t key)> kCheatListAdd;
 constexpr Entry<0x507BB, Cdecl, uint32_t(uint32_t destination)> kCheatListSave;
-constexpr Entry<0x507DB, Cdecl, uint32_t(uint32_t index)> kCheatListDescribe;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t event)> kCheatPlayVoiceLine;
 constexpr Entry<0x22051, Cdecl, void()> kCheatMarkAllModalScreensSeen;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kCheatFindPackItem;
 constexpr Entry<0x6C5E6, Cdecl, uint32_t(uint32_t sound, uint32_t emitter, float volume)> kCheatPlaySound;
-constexpr Entry<libs::kStrncmpAt, Cdecl, int32_t(uint32_t a, uint32_t b, uint32_t n)> kCheatStrncmp;
 
 constexpr uint32_t kPlayerSlots[2] = {0x44A820, 0x44A8D8};
 constexpr uint32_t kShortCodes = 0x1B4B48;
@@ -110,7 +104,7 @@ void CheatRecord::SetFlag2(X86Context& c, uint32_t self, uint32_t on) {
   for (uint32_t slot : kPlayerSlots) {
     const uint32_t hero = memory::Load32(slot + 0x6C);
     if (hero == 0) continue;
-    if (uint32_t(kCheatGetStateMask(c, hero)) & 0x800000u) continue;
+    if (uint32_t(core::kGetStateMask(c, hero)) & 0x800000u) continue;
     memory::StoreF32(slot + 0x0C, memory::LoadF32(slot + 0x10));
   }
 }
@@ -140,7 +134,7 @@ void CheatRecord::SetFlag20(X86Context& c, uint32_t self) {
   Cheats(self).flags |= 0x20;
   memory::Store8(kUnlockMarkers, 1);
   for (int i = 0; i < 15; ++i) {
-    kCheatUnlockHeroVariant(c, kVariants[i][0], kVariants[i][1]);
+    kUnlockHeroVariant(c, kVariants[i][0], kVariants[i][1]);
     if (kMarkers[i] >= 0) memory::Store8(kUnlockMarkers + uint32_t(kMarkers[i]), 1);
   }
 }
@@ -171,15 +165,15 @@ GUEST_ROUTINE(0x1C466, CheatRecord::HasFlag20, guest::Thiscall);
 void CheatRecord::AddNumberedEntries(X86Context& c, uint32_t self, int32_t n) {
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(20);
-  const uint32_t pad = kCheatGetRumbleState(c, 0);
+  const uint32_t pad = camera::kGetPadState(c, 0);
   if (memory::Load8(pad + 12) & 0x10) {
-    kCheatListClear(c);
+    kTextEntryListClear(c);
     for (int32_t i = 0; i < n; ++i) {
       CheatRecord& r = Cheats(self);
       r.rotation = (r.rotation + 1) % 6;
       BuildEntry(c, buffer, memory::Load32(kEntryNames + 4 * uint32_t(r.rotation)), 7);
-      if (!kCheatListAdd(c, buffer)) {
-        kCheatPlayVoiceLine(c, 0, 12);
+      if (!kTextEntryListAdd(c, buffer)) {
+        script::kPlayHeroVoiceLine(c, 0, 12);
         return;
       }
     }
@@ -189,8 +183,8 @@ void CheatRecord::AddNumberedEntries(X86Context& c, uint32_t self, int32_t n) {
     const uint32_t s1 = NextCheatRandom();
     const uint32_t s2 = NextCheatRandom();
     BuildEntry(c, buffer, memory::Load32(kEntryNames + 4 * ((s2 >> 16) % 6)), int32_t((s1 >> 16) % 6) + 1);
-    if (!kCheatListAdd(c, buffer)) {
-      kCheatPlayVoiceLine(c, 0, 12);
+    if (!kTextEntryListAdd(c, buffer)) {
+      script::kPlayHeroVoiceLine(c, 0, 12);
       break;
     }
   }
@@ -207,8 +201,8 @@ void CheatRecord::AddEntriesForAllNames(X86Context& c, uint32_t, int32_t times, 
     memory::FillGuest(buffer, 0, 20);
     BuildEntry(c, buffer, memory::Load32(kEntryNames + 4 * name), number);
     for (int32_t k = 0; k < times; ++k)
-      if (!kCheatListAdd(c, buffer)) {
-        kCheatPlayVoiceLine(c, 0, 12);
+      if (!kTextEntryListAdd(c, buffer)) {
+        script::kPlayHeroVoiceLine(c, 0, 12);
         return;
       }
   }
@@ -219,7 +213,7 @@ void CheatRecord::SetPowerLevels(X86Context& c, uint32_t self, int32_t level) {
   Cheats(self).flags |= 0x80;
   if (level < 0) level = 0;
   if (level > 5) level = 5;
-  for (int32_t hero = 0; hero < 15; ++hero) kCheatSetPowerBytes(c, hero, level);
+  for (int32_t hero = 0; hero < 15; ++hero) kHeroSetAllSubRecordCounts(c, hero, level);
 }
 GUEST_ROUTINE(0x1C626, CheatRecord::SetPowerLevels, guest::Thiscall);
 
@@ -229,15 +223,15 @@ void CheatRecord::AddFixedEntries(X86Context& c, uint32_t, int32_t n) {
   const uint32_t count = kCheatListSave(c, saved);
   int32_t held = 0;
   for (uint32_t i = 0; i < count && i < 32; ++i) {
-    const uint32_t text = kCheatListDescribe(c, memory::Load16(saved + 4 * i));
-    if (kCheatStrncmp(c, text, kFixedPrefix, 3) == 0) {
+    const uint32_t text = kTextEntryListDescribe(c, memory::Load16(saved + 4 * i));
+    if (crt::kStrncmp(c, text, kFixedPrefix, 3) == 0) {
       held = memory::Load16(saved + 4 * i + 2);
       break;
     }
   }
   const int32_t over = held + n - 255;
   const int32_t excess = over > 0 ? over : 0;
-  for (int32_t k = 0; k < n - excess; ++k) kCheatListAdd(c, kFixedKey);
+  for (int32_t k = 0; k < n - excess; ++k) kTextEntryListAdd(c, kFixedKey);
 }
 GUEST_ROUTINE(0x1C653, CheatRecord::AddFixedEntries, guest::Thiscall);
 
@@ -256,7 +250,7 @@ void CheatRecord::ApplyCode(X86Context& c, uint32_t self, uint32_t index) {
     case 10: SetFlag4(self, 1); break;
     default: break;
   }
-  const uint32_t sound = kCheatFindPackItem(c, kSoundPack, kSoundItem, 1);
+  const uint32_t sound = core::kFindPackItem(c, kSoundPack, kSoundItem, 1);
   if (sound != 0) kCheatPlaySound(c, sound, 0, 1.0f);
 }
 GUEST_ROUTINE(0x1C6CB, CheatRecord::ApplyCode, guest::Thiscall);
@@ -284,7 +278,7 @@ GUEST_ROUTINE(0x1C784, CheatRecord::MatchCode, guest::Thiscall);
 
 void CheatRecord::UpdateCodeEntry(X86Context& c, uint32_t self) {
   for (int32_t port = 0; port < 4; ++port) {
-    const uint32_t r = kCheatGetRumbleState(c, port);
+    const uint32_t r = camera::kGetPadState(c, port);
     if (memory::Load32(r + 4) == 0) continue;
     const uint32_t pressed = memory::Load32(r + 16);
     if (pressed & 0x400) ResetCodeEntry(self);

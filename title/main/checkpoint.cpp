@@ -16,6 +16,12 @@
 #include "title/main/game_state.h"
 #include "title/math/constants.h"
 #include "title/script/hero_distance_command.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 
@@ -42,72 +48,11 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kCheckpointFindByKeys;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kCheckpointFindPackItem;
-constexpr Entry<0x143F9, Cdecl,
-                uint32_t(uint32_t player, uint32_t clip, uint32_t flags, float wIn, float rateIn, float wOut,
-                         float rateOut, float time)>
-    kCheckpointPush;
-constexpr Entry<0x51991, Cdecl, void(uint32_t node)> kCheckpointCellGridInsert;
-constexpr Entry<0xD0B52, Cdecl, void(uint32_t object, uint32_t record)> kCheckpointUpdateObjectFrame;
-constexpr Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kCheckpointUpdateActivation;
-constexpr Entry<0x169AA, Cdecl, void(uint32_t player, uint32_t pos, uint32_t trans, uint32_t yaw)>
-    kCheckpointUpdateAtNormalSpeed;
-constexpr Entry<0x36DAA, Cdecl, double(float t, float p0, float p1, float m0, float m1)> kCheckpointHermite;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kCheckpointSinAngle16;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kCheckpointNextRandomFloat;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kCheckpointNextRandom;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kCheckpointRandomPointInUnitSphere;
 constexpr Entry<0x1C8D8, Cdecl, void(uint32_t v)> kCheckpointNormalizeExact;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kCheckpointVec3Normalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kCheckpointEmit;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kCheckpointPlanarNorm;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kCheckpointPlaySound;
-constexpr Entry<0x84C14, Cdecl, void(uint32_t player, float x, float y, float z, uint32_t a, uint32_t b, uint32_t d)>
-    kCheckpointSpawnPlayerHero;
 constexpr Entry<0x68ABA, Cdecl, void(uint32_t flag)> kCheckpointSaveProgress;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kCheckpointSharedScriptSlot;
-constexpr Entry<0xCDBCA, Cdecl, uint32_t(uint32_t object)> kCheckpointNullToZero;
-constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kCheckpointPlayerReset;
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kCheckpointGameObjectConstruct;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kCheckpointMemberAConstruct;
-constexpr Entry<0x1C964, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
-                         int16_t cc, uint32_t unused, uint8_t kind)>
-    kCheckpointGridNodeSet;
-constexpr Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kCheckpointPlayerConstruct;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kCheckpointSetIndexedShort68;
-constexpr Entry<0xCF9B2, Cdecl, void(uint32_t object)> kCheckpointApplyDefinition;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kCheckpointEnterListState10;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kCheckpointUnlinkListNode;
-constexpr Entry<0x2FEF6, Thiscall, void(uint32_t self, float value)> kCheckpointSetFloatParam;
-constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kCheckpointPlayerClear;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kCheckpointGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kCheckpointSetStateMask;
 constexpr uint32_t kCheckpointGlowModelItem = 0x1B4CB0;
 constexpr uint32_t kCheckpointGlowTextureItem = 0x1B4CBC;
-constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kCheckpointListUnlink;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kCheckpointMemberADestroy;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kCheckpointGameObjectDestroy;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kCheckpointOperatorDelete;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kCheckpointSetRotationZScale;
 // The model drawing's own binding: the caller's draw word rides in its unread slot.
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t word, uint32_t matrix,
-                         uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
-    kCheckpointDrawModel;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kCheckpointCopyColourOffsets;
-constexpr Entry<0x50C3A, Cdecl, void()> kCheckpointResetColourState;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kCheckpointSetModelDrawLevel;
-constexpr Entry<0x51491, Cdecl, void()> kCheckpointLoadDrawSettings;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kCheckpointResetModelDrawState;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
-    kCheckpointQueueSprite;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kCheckpointCellGridMove;
 
 // Image texts of the reached sound and the level script's function; the shared particle template.
 constexpr uint32_t kCheckpointSoundPack = 0x1B47DC;
@@ -167,7 +112,7 @@ uint32_t CheckpointPosition(X86Context& c, uint32_t object) {
 
 // The name of the checkpoint's own pack, from the text database entry keyed by its name.
 uint32_t CheckpointPackName(X86Context& c, uint32_t self, uint32_t buffer) {
-  const uint32_t text = kCheckpointFindByKeys(c, kCheckpointKeyBefore, memory::Load32(self + kCheckpointObjectName),
+  const uint32_t text = kFindByKeys(c, kCheckpointKeyBefore, memory::Load32(self + kCheckpointObjectName),
                                               kCheckpointKeyAfter);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, buffer, kCheckpointPackFormat,
                                                               text);
@@ -180,7 +125,7 @@ float CheckpointF(uint32_t address) { return memory::LoadF32(address); }
 void CheckpointPulse(X86Context& c, uint32_t self) {
   const float eased = CheckpointF(self + kCheckpointEasedGlow);
   const int32_t count = int32_t(memory::Load32(self + kCheckpointPulseCount));
-  const float s = float(kCheckpointSinAngle16(c, count * 765));
+  const float s = float(math::kSinAngle16(c, count * 765));
   memory::Store32(self + kCheckpointPulseCount, uint32_t(count + 1));
   memory::StoreF32(self + kCheckpointPulse, s);
   const float r = float(fpu::Round(c, 
@@ -196,25 +141,25 @@ void CheckpointPulse(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t dir = frame.Alloc(8), pos = frame.Alloc(12), drift = frame.Alloc(12);
   for (int32_t i = 0; i < kCheckpointParticles; ++i) {
-    const float f = float(fpu::Round(c, low + fpu::Round(c, kCheckpointNextRandomFloat(c, self) * span)));
-    memory::StoreF32(dir, float(fpu::Round(c, kCheckpointNextRandomFloat(c, self) - math::kHalf())));
-    memory::StoreF32(dir + 4, float(fpu::Round(c, kCheckpointNextRandomFloat(c, self) - math::kHalf())));
+    const float f = float(fpu::Round(c, low + fpu::Round(c, core::kNextRandomFloat(c, self) * span)));
+    memory::StoreF32(dir, float(fpu::Round(c, core::kNextRandomFloat(c, self) - math::kHalf())));
+    memory::StoreF32(dir + 4, float(fpu::Round(c, core::kNextRandomFloat(c, self) - math::kHalf())));
     kCheckpointNormalizeExact(c, dir);
     const float height = float(fpu::Round(c, 
-        fpu::Round(c, fpu::Round(c, kCheckpointNextRandomFloat(c, self) * kCheckpointParticleRise()) * eased) +
+        fpu::Round(c, fpu::Round(c, core::kNextRandomFloat(c, self) * kCheckpointParticleRise()) * eased) +
         kCheckpointParticleLift()));
-    const float ox = float(fpu::Round(c, fpu::Round(c, double(CheckpointF(dir)) * f) * kCheckpointNextRandomFloat(c, self)));
+    const float ox = float(fpu::Round(c, fpu::Round(c, double(CheckpointF(dir)) * f) * core::kNextRandomFloat(c, self)));
     const float oy =
-        float(fpu::Round(c, fpu::Round(c, double(CheckpointF(dir + 4)) * f) * kCheckpointNextRandomFloat(c, self)));
+        float(fpu::Round(c, fpu::Round(c, double(CheckpointF(dir + 4)) * f) * core::kNextRandomFloat(c, self)));
     const uint32_t at = CheckpointPosition(c, self);
     memory::StoreF32(pos, float(fpu::Round(c, double(CheckpointF(at)) + ox)));
     memory::StoreF32(pos + 4, float(fpu::Round(c, double(CheckpointF(at + 4)) + oy)));
     memory::StoreF32(pos + 8, float(fpu::Round(c, double(CheckpointF(at + 8)) + height)));
-    kCheckpointRandomPointInUnitSphere(c, self, drift);
-    kCheckpointVec3Normalize(c, drift);
+    core::kRandomPointInUnitSphere(c, self, drift);
+    math::kVec3Normalize(c, drift);
     for (uint32_t k = 0; k < 12; k += 4)
       memory::StoreF32(drift + k, float(fpu::Round(c, double(CheckpointF(drift + k)) * kCheckpointParticleDrift())));
-    kCheckpointEmit(c, kCheckpointParticleTemplate, pos, drift, 0.0f);
+    script::kEmit(c, kCheckpointParticleTemplate, pos, drift, 0.0f);
   }
 }
 
@@ -222,18 +167,18 @@ void CheckpointPulse(X86Context& c, uint32_t self) {
 
 uint32_t CheckpointConstruct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                              uint32_t properties) {
-  kCheckpointGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kCheckpointVtable);
-  kCheckpointMemberAConstruct(c, self + kCheckpointMemberA);
+  kMemberAConstruct(c, self + kCheckpointMemberA);
   // With radius 0 the light's reciprocals are infinite until the first pulse sets a radius.
-  kCheckpointGridNodeSet(c, self + kCheckpointLight, x, y, z, 0.0f, 0.0f, 140, 140, 300, uint32_t(-16), 0);
-  kCheckpointPlayerConstruct(c, self + kCheckpointPlayer);
-  kCheckpointSetIndexedShort68(c, self, 2);
-  kCheckpointApplyDefinition(c, self);
-  kCheckpointEnterListState10(c, self);
-  kCheckpointUnlinkListNode(c, self + kCheckpointLight);
-  kCheckpointSetFloatParam(c, self, 1.0f);
-  kCheckpointPlayerClear(c, self + kCheckpointPlayer);
+  kGridNodeSet(c, self + kCheckpointLight, x, y, z, 0.0f, 0.0f, 140, 140, 300, uint32_t(-16), 0);
+  animation::kAnimationPlayerConstruct(c, self + kCheckpointPlayer);
+  core::kSetIndexedShort68(c, self, 2);
+  kApplyDefinition(c, self);
+  core::kEnterListState10(c, self);
+  core::kUnlinkListNode(c, self + kCheckpointLight);
+  kSetFloatParam(c, self, 1.0f);
+  animation::kAnimationPlayerClear(c, self + kCheckpointPlayer);
   memory::Store32(self + kCheckpointPulseCount, 0);
   memory::StoreF32(self + kCheckpointGlow, 0.0f);
   memory::Store8(self + kCheckpointReached, 0);
@@ -241,11 +186,11 @@ uint32_t CheckpointConstruct(X86Context& c, uint32_t self, uint32_t name, float 
   {
     guest::StackFrame frame(c);
     const uint32_t pack = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
-    CheckpointGlowTexture = kCheckpointFindPackItem(c, pack, kCheckpointGlowTextureItem, 1);
-    CheckpointGlowModel = kCheckpointFindPackItem(c, pack, kCheckpointGlowModelItem, 1);
+    CheckpointGlowTexture = core::kFindPackItem(c, pack, kCheckpointGlowTextureItem, 1);
+    CheckpointGlowModel = core::kFindPackItem(c, pack, kCheckpointGlowModelItem, 1);
   }
-  const uint64_t mask = kCheckpointGetStateMask(c, self);
-  kCheckpointSetStateMask(c, self, uint32_t(mask) | 0x20000400u, uint32_t(mask >> 32) | 0x20u);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x20000400u, uint32_t(mask >> 32) | 0x20u);
   return self;
 }
 GUEST_ROUTINE(0x1CA0C, CheckpointConstruct, guest::Thiscall);
@@ -259,8 +204,8 @@ GUEST_ROUTINE(0x1CB5D, CheckpointSaveState, guest::Thiscall);
 void CheckpointStartAnimation(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t name = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
-  const uint32_t item = kCheckpointFindPackItem(c, name, kCheckpointReachedItem, 1);
-  kCheckpointPush(c, self + kCheckpointPlayer, item, 4, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+  const uint32_t item = core::kFindPackItem(c, name, kCheckpointReachedItem, 1);
+  animation::kAnimationPlayerPush(c, self + kCheckpointPlayer, item, 4, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
 }
 GUEST_ROUTINE(0x1CE74, CheckpointStartAnimation, guest::Thiscall);
 
@@ -268,7 +213,7 @@ uint32_t CheckpointLoadState(X86Context& c, uint32_t self, uint32_t in) {
   const uint8_t reached = memory::Load8(in);
   memory::Store8(self + kCheckpointReached, reached);
   if (reached != 0) {
-    kCheckpointCellGridInsert(c, self + kCheckpointLight);
+    core::kCellGridInsert(c, self + kCheckpointLight);
     CheckpointStartAnimation(c, self);
     const uint32_t track = memory::Load32(self + kCheckpointPlayerTrack);
     memory::StoreF32(self + kCheckpointReachedLength, memory::LoadF32(track + 4));
@@ -287,18 +232,18 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
     const uint32_t record = frame.Alloc(28);
     memory::Store32(record, self);
     memory::StoreF32(record + 4, 1.0f);
-    kCheckpointUpdateObjectFrame(c, self, record);
+    kUpdateObjectFrame(c, self, record);
   }
-  if (!kCheckpointUpdateActivation(c, self, kCheckpointActivationRadius)) {
+  if (!core::kUpdateActivationByDistance(c, self, kCheckpointActivationRadius)) {
     memory::Store8(self + kCheckpointArmed, 1);
     return;
   }
   if (memory::Load8(self + kCheckpointReached) != 0) {
-    kCheckpointUpdateAtNormalSpeed(c, self + kCheckpointPlayer, CheckpointPosition(c, self), 0, 0);
+    animation::kAnimationPlayerUpdateAtNormalSpeed(c, self + kCheckpointPlayer, CheckpointPosition(c, self), 0, 0);
     const bool ended = (memory::Load8(self + kCheckpointPlayerFlags) & 0x80) != 0;
     if (ended) {
       if (CheckpointF(self + kCheckpointGlowTime) == math::kSmallThreshold())
-        kCheckpointCellGridInsert(c, self + kCheckpointLight);
+        core::kCellGridInsert(c, self + kCheckpointLight);
       memory::StoreF32(self + kCheckpointGlowTime,
                        float(fpu::Round(c, double(CheckpointF(self + kCheckpointGlowTime)) + core::kMoveDisplacementScale())));
     }
@@ -306,7 +251,7 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
     if (!(glow < 1.0f)) glow = 1.0f;
     memory::StoreF32(self + kCheckpointGlow, glow);
     memory::StoreF32(self + kCheckpointEasedGlow,
-                     float(kCheckpointHermite(c, glow, 0.0f, 1.0f, memory::LoadF32(kCheckpointGlowSlopeInAt), core::kModelDrawScaleFactor())));
+                     float(math::kHermiteInterpolate(c, glow, 0.0f, 1.0f, memory::LoadF32(kCheckpointGlowSlopeInAt), core::kModelDrawScaleFactor())));
     if (ended) CheckpointPulse(c, self);
   }
   bool near = false;
@@ -320,7 +265,7 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
     const uint32_t delta = frame.Alloc(8);
     memory::StoreF32(delta, float(fpu::Round(c, double(CheckpointF(heroAt)) - CheckpointF(at))));
     memory::StoreF32(delta + 4, float(fpu::Round(c, double(CheckpointF(heroAt + 4)) - CheckpointF(at + 4))));
-    const double d = kCheckpointPlanarNorm(c, delta);
+    const double d = kVec2fNorm(c, delta);
     if (d < camera::kFreeTurnRate()) near = true;
     if (!(d < camera::kFollowProbeRadius())) continue;
     if (memory::Load8(self + kCheckpointReached) == 0) {
@@ -329,8 +274,8 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
       memory::StoreF32(self + kCheckpointEasedGlow, 0.0f);
       memory::StoreF32(self + kCheckpointGlow, 0.0f);
       memory::StoreF32(self + kCheckpointGlowTime, 0.0f);
-      const uint32_t sound = kCheckpointFindPackItem(c, kCheckpointSoundPack, kCheckpointSoundItem, 1);
-      kCheckpointPlaySound(c, sound, 0, 1.0f);
+      const uint32_t sound = core::kFindPackItem(c, kCheckpointSoundPack, kCheckpointSoundItem, 1);
+      script::kPlaySound(c, sound, 0, 1.0f);
     }
     if (memory::Load32(kCheckpointReviveCounter) != uint32_t(int32_t(state::PlayerCount))) {
       const uint32_t other = memory::Load32(kCheckpointPlayerIndex) ^ 1;
@@ -338,17 +283,17 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
           memory::Load32(state::kPlayerSlots + kCheckpointPlayerSlotSize * other + kCheckpointSlotHero);
       if (otherHero == 0 || int32_t(memory::Load32(otherHero + kCheckpointHeroState)) == kCheckpointHeroDown) {
         const uint32_t here = CheckpointPosition(c, self);
-        kCheckpointSpawnPlayerHero(c, other, CheckpointF(here), CheckpointF(here + 4), CheckpointF(here + 8),
-                                   uint32_t(kCheckpointNextRandom(c, self)), 3, 6);
+        kRespawnHero(c, other, CheckpointF(here), CheckpointF(here + 4), CheckpointF(here + 8),
+                                   uint32_t(core::kNextRandom(c, self)), 3, 6);
       }
     }
     if (memory::Load8(self + kCheckpointArmed) != 0) {
       kCheckpointSaveProgress(c, 1);
-      uint32_t script = memory::Load32(kCheckpointSharedScriptSlot(c));
+      uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
       if (script == 0) script = kCheckpointDefaultScript;
       const uint32_t table = memory::Load32(script);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, memory::Load32(table + 8), script,
-                                                         kCheckpointNullToZero(c, self));
+                                                         kNullToZero(c, self));
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(script) + 16), script,
                                                          kCheckpointScriptFunction);
       memory::Store8(self + kCheckpointArmed, 0);
@@ -359,16 +304,16 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x1CF72, CheckpointUpdate, guest::Thiscall);
 
 void CheckpointDestroy(X86Context& c, uint32_t self) {
-  kCheckpointPlayerReset(c, self + kCheckpointPlayer);
-  kCheckpointListUnlink(c, self + kCheckpointLight);
-  kCheckpointMemberADestroy(c, self + kCheckpointMemberA);
-  kCheckpointGameObjectDestroy(c, self);
+  animation::kAnimationPlayerReset(c, self + kCheckpointPlayer);
+  core::kListNodeUnlink(c, self + kCheckpointLight);
+  kMemberADestroy(c, self + kCheckpointMemberA);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x1CD34, CheckpointDestroy, guest::Thiscall);
 
 uint32_t CheckpointDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   CheckpointDestroy(c, self);
-  if (flags & 1) kCheckpointOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1CD18, CheckpointDeletingDestructor, guest::Thiscall);
@@ -390,28 +335,28 @@ void CheckpointDrawGlow(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48, 16);
   const uint32_t clip = frame.Alloc(8);
-  kCheckpointSetRotationZScale(c, matrix, px, py, pz, angle, scale);
+  math::kSetRotationZScale(c, matrix, px, py, pz, angle, scale);
   static constexpr uint16_t kGlowClip[4] = {128, 128, 128, 0};
   for (uint32_t k = 0; k < 4; ++k) memory::Store16(clip + 2 * k, kGlowClip[k]);
-  kCheckpointCopyColourOffsets(c, clip);
-  kCheckpointResetColourState(c);
-  kCheckpointSetModelDrawLevel(c, kCheckpointGlowDrawLevel);
-  kCheckpointDrawModel(c, CheckpointGlowModel, CheckpointGlowTexture, px, py, pz, 1, matrix, 0, 0xFFFFFFFFu,
+  core::kCopyDrawColourOffsets(c, clip);
+  core::kResetDrawColourState(c);
+  core::kSetModelDrawLevel(c, kCheckpointGlowDrawLevel);
+  core::kDrawModel(c, CheckpointGlowModel, CheckpointGlowTexture, px, py, pz, 1, matrix, 0, 0xFFFFFFFFu,
                        0xFFFFFFFFu);
-  kCheckpointLoadDrawSettings(c);
-  kCheckpointResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
 
   const double size = Round(c, 
       Round(c, Round(c, double(CheckpointF(self + kCheckpointPulse)) * kCheckpointSpritePulse()) + kCheckpointSpriteSize()) *
       CheckpointF(self + kCheckpointEasedGlow));
-  kCheckpointQueueSprite(c, px, py, pz, kCheckpointSpriteDepth(), float(size), 32, 32, 128, 64,
+  audio::kQueueSprite(c, px, py, pz, kCheckpointSpriteDepth(), float(size), 32, 32, 128, 64,
                          memory::Load32(kCheckpointGlowSprite), int32_t(uint32_t(tick) * 120u), 3);
 
   GridNode& light = memory::Ref<GridNode>(self + kCheckpointLight);
   light.x = px;
   light.y = py;
   light.z = float(Round(c, double(pz) - Round(c, double(kCheckpointGlowLift()) * CheckpointF(self + kCheckpointEasedGlow))));
-  kCheckpointCellGridMove(c, self + kCheckpointLight);
+  core::kCellGridMove(c, self + kCheckpointLight);
 }
 GUEST_ROUTINE(0x1CB6F, CheckpointDrawGlow, guest::Thiscall);
 
@@ -423,7 +368,7 @@ void CheckpointDraw(X86Context& c, uint32_t self) {
       guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, core::VirtualSlot(self, core::kSlotHeading), self);
   const double scale = guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(self, core::kSlotScale), self);
   const float x = CheckpointF(at), y = CheckpointF(at + 4), z = CheckpointF(at + 8);
-  kCheckpointSetRotationZScale(c, matrix, x, y, z, int32_t(heading), float(scale));
+  math::kSetRotationZScale(c, matrix, x, y, z, int32_t(heading), float(scale));
   // The arguments are taken from the last one back: the render member's slot 3 before its slot 1.
   const uint32_t player = memory::Load8(self + kCheckpointPlayerPlaying) != 0 ? self + kCheckpointPlayer : 0;
   auto render = [&](uint32_t slot) {
@@ -433,7 +378,7 @@ void CheckpointDraw(X86Context& c, uint32_t self) {
   };
   const uint32_t second = render(3);
   const uint32_t model = render(1);
-  kCheckpointDrawModel(c, model, second, x, y, z, 1, matrix, player, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kDrawModel(c, model, second, x, y, z, 1, matrix, player, 0xFFFFFFFFu, 0xFFFFFFFFu);
   if (memory::Load8(self + kCheckpointReached) != 0 && CheckpointF(self + kCheckpointGlowTime) > math::kSmallThreshold())
     CheckpointDrawGlow(c, self);
 }

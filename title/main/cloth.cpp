@@ -4,6 +4,9 @@
 
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace mainloop {
 namespace {
@@ -14,22 +17,7 @@ using guest::Thiscall;
 using math::Matrix43;
 using math::Vec3f;
 
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kClothAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kClothMemFreeUncounted;
 // The model drawing's own binding: the draw word rides in its unused slot.
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t word, uint32_t matrix,
-                         uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
-    kClothDrawModel;
-constexpr Entry<0x112B8, Cdecl, double(uint32_t v)> kClothVec3Length;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kClothTransformPoint;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kClothMatrixMultiply;
-constexpr Entry<0x38972, Cdecl, uint32_t(uint32_t out, uint32_t m)> kClothInvertRigid;
-constexpr Entry<0x16B25, Cdecl, uint32_t(uint32_t result, uint32_t a, uint32_t b)> kClothCross;
-constexpr Entry<0x1730D, Thiscall, double(uint32_t self)> kClothLengthSquared;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kClothNormalize;
-constexpr Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kClothClearBlock48;
-constexpr Entry<0x162E8F, Cdecl, double(double)> kClothFabs;
 
 constexpr uint32_t kClothPointTag = 0x1B4E14;
 // The image word 0x1B4790, declared with the game objects' constants.
@@ -65,7 +53,7 @@ void CorrectCell(X86Context& c, Vec3f (&p)[4], const float (&rest)[4], const flo
   Vec3f corr[4];
   for (int k = 0; k < 4; ++k) {
     *d = Sub(p[kPairs[k][0]], p[kPairs[k][1]]);
-    const float len = float(kClothVec3Length(c, d.address));
+    const float len = float(math::kVec3Length(c, d.address));
     const float f = rest[k] * (1.0f / len - inverse[k]);
     corr[k] = Scale(*d, f);
   }
@@ -124,7 +112,7 @@ GUEST_ROUTINE(0x1E64D, ClothCapsuleConstruct, guest::Thiscall);
 
 uint32_t ClothColliderConstruct(X86Context& c, uint32_t self) {
   memory::FillGuest(self, 0, 84);
-  kClothClearBlock48(c, self + 84);
+  math::kClearBlock48(c, self + 84);
   return self;
 }
 GUEST_ROUTINE(0x1E07C, ClothColliderConstruct, guest::Thiscall);
@@ -173,7 +161,7 @@ void ClothModel::Construct(X86Context& c, uint32_t self, uint32_t model, uint32_
   m.capsuleCount = 0;
   m.rootEnable = 0;
   m.restDiagonal = float(std::sqrt(double(horizontal * horizontal + vertical * vertical)));
-  const uint32_t points = kClothAllocWithTag(c, columns * rows * 48, kClothPointTag);
+  const uint32_t points = core::kAllocWithTag(c, columns * rows * 48, kClothPointTag);
   Cloth(self).points = points;
   if (points == 0) return;  // the allocator reports; an empty sheet is never laid
   LayTopRow(self);
@@ -221,13 +209,13 @@ GUEST_ROUTINE(0x1D5F6, ClothModel::LayTopRow, guest::Thiscall);
 
 void ClothModel::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kClothModelVtable);
-  kClothMemFreeUncounted(c, Cloth(self).points);
+  core::kMemFreeUncounted(c, Cloth(self).points);
 }
 GUEST_ROUTINE(0x1D461, ClothModel::Destroy, guest::Thiscall);
 
 uint32_t ClothModel::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kClothMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1D5DA, ClothModel::DeletingDestructor, guest::Thiscall);
@@ -265,14 +253,14 @@ GUEST_ROUTINE(0x1D4F1, ClothModel::GetNodeMatrix, guest::Thiscall);
 void ClothModel::Draw(X86Context& c, uint32_t self, uint32_t position, uint32_t, uint32_t, uint32_t word) {
   const ClothModel& m = Cloth(self);
   const Vec3f p = memory::Ref<Vec3f>(position);
-  kClothDrawModel(c, m.model, m.modelWord, p.x, p.y, p.z, word, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kDrawModel(c, m.model, m.modelWord, p.x, p.y, p.z, word, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 GUEST_ROUTINE(0x1D513, ClothModel::Draw, guest::Thiscall);
 
 void ClothModel::DrawAt(X86Context& c, uint32_t self, uint32_t position, uint32_t word) {
   const ClothModel& m = Cloth(self);
   const Vec3f p = memory::Ref<Vec3f>(position);
-  kClothDrawModel(c, m.model, m.modelWord, p.x, p.y, p.z, word, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kDrawModel(c, m.model, m.modelWord, p.x, p.y, p.z, word, self + 784, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 GUEST_ROUTINE(0x1D54E, ClothModel::DrawAt, guest::Thiscall);
 
@@ -309,8 +297,8 @@ void ClothModel::Integrate(X86Context& c, uint32_t self, float a, float b, float
   auto in = frame.New<Vec3f>();
   auto x1 = frame.New<Vec3f>();
   auto x2 = frame.New<Vec3f>();
-  kClothInvertRigid(c, inverse.address, self + 784);
-  kClothMatrixMultiply(c, relative.address, self + 832, inverse.address);
+  math::kInvertRigid(c, inverse.address, self + 784);
+  math::kMatrix43Multiply(c, relative.address, self + 832, inverse.address);
   ClothModel& m = Cloth(self);
   m.previousRoot = m.root;
   const float k = (m.velocity / b) * a;
@@ -324,9 +312,9 @@ void ClothModel::Integrate(X86Context& c, uint32_t self, float a, float b, float
     Vec3f q = Add(pos, Scale(Sub(pos, p.previous), k));
     q.z = q.z + g;
     *in = pos;
-    kClothTransformPoint(c, x1.address, relative.address, in.address);
+    math::kTransformPoint(c, x1.address, relative.address, in.address);
     *in = q;
-    kClothTransformPoint(c, x2.address, relative.address, in.address);
+    math::kTransformPoint(c, x2.address, relative.address, in.address);
     ClothPoint& r = Point(Cloth(self), i);
     r.previous = Add(Scale(pos, keep), Scale(*x1, f));
     r.position = Add(Scale(q, keep), Scale(*x2, f));
@@ -366,21 +354,21 @@ void ClothModel::Collide(X86Context& c, uint32_t self) {
     const uint32_t at = colliders + i * uint32_t(sizeof(ClothColliderRecord));
     ClothColliderConstruct(c, at);
     const uint32_t capsule = self + 16 + 48 * i;
-    kClothNormalize(c, capsule + 32, t1.address);
-    kClothInvertRigid(c, inverse.address, self + 784);
+    math::kVec3fNormalize(c, capsule + 32, t1.address);
+    math::kInvertRigid(c, inverse.address, self + 784);
     ClothColliderRecord& r = memory::Ref<ClothColliderRecord>(at);
     const ClothCapsule& k = memory::Ref<ClothCapsule>(capsule);
     r.push = k.push;
-    kClothTransformPoint(c, t1.address, inverse.address, capsule);
-    kClothTransformPoint(c, t2.address, inverse.address, capsule + 16);
+    math::kTransformPoint(c, t1.address, inverse.address, capsule);
+    math::kTransformPoint(c, t2.address, inverse.address, capsule + 16);
     r.a = *t1;
     const Vec3f b = *t2;
     r.axis = Sub(b, r.a);
-    kClothCross(c, t1.address, at + offsetof(ClothColliderRecord, axis), at + offsetof(ClothColliderRecord, push));
+    math::kVec3fCross(c, t1.address, at + offsetof(ClothColliderRecord, axis), at + offsetof(ClothColliderRecord, push));
     r.n1 = *t1;
-    kClothCross(c, t2.address, at + offsetof(ClothColliderRecord, push), at + offsetof(ClothColliderRecord, n1));
+    math::kVec3fCross(c, t2.address, at + offsetof(ClothColliderRecord, push), at + offsetof(ClothColliderRecord, n1));
     r.n2 = *t2;
-    r.k = 1.0f / float(kClothLengthSquared(c, at + offsetof(ClothColliderRecord, n1)));
+    r.k = 1.0f / float(math::kLengthSquared(c, at + offsetof(ClothColliderRecord, n1)));
     const float ra = k.radiusA, rb = k.radiusB;
     *t1 = {r.a.x - ra, r.a.y - ra, r.a.z - ra};
     *t2 = {b.x - rb, b.y - rb, b.z - rb};
@@ -446,12 +434,12 @@ void ClothModel::ComputeNormals(X86Context& c, uint32_t self) {
       const Vec3f right = col + 1 < m.columns ? Sub(Point(m, r * m.columns + col + 1).position, p.position) : zero;
       const Vec3f down = r + 1 < m.rows ? Sub(Point(m, (r + 1) * m.columns + col).position, p.position) : zero;
       *n = Add(Add(Add(CrossOf(right, up), CrossOf(up, left)), CrossOf(left, down)), CrossOf(down, right));
-      kClothNormalize(c, n.address, out.address);
+      math::kVec3fNormalize(c, n.address, out.address);
       const Vec3f u = *n;
       p.packedNormal[0] = PackNormal(u.x * normalScale);
       p.packedNormal[1] = PackNormal(u.y * normalScale);
       p.packedNormal[2] = PackNormal(u.z * normalScale);
-      const float s = float(kClothFabs(c, double(Dot(u, m.wind))));
+      const float s = float(crt::kFabs(c, double(Dot(u, m.wind))));
       p.position = Add(p.position, Scale(m.wind, s));
       p.packedPosition[0] = PackPosition(p.position.x * positionScale);
       p.packedPosition[1] = PackPosition(p.position.y * positionScale);

@@ -1,12 +1,11 @@
 #include "title/main/damage_options.h"
+#include "title/core/entries.h"
 
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 
 namespace mainloop {
 namespace {
-
-constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kImpactMemFreeUncounted;
 
 DamageOptionsFields& Options(uint32_t self) { return memory::Ref<DamageOptionsFields>(self + kDamageOptionsFields); }
 
@@ -38,7 +37,7 @@ void ResetImpactEffects(X86Context& c) {
     memory::Store8(entry + 6, 0);
   }
   if (const uint32_t block = ImpactEffectBlock) {
-    kImpactMemFreeUncounted(c, block);
+    core::kMemFreeUncounted(c, block);
     ImpactEffectBlock = 0;
   }
   ImpactEffectCompanion = 0;

@@ -8,6 +8,10 @@
 #include "title/core/progress.h"
 #include "title/main/guest_strings.h"
 #include "title/main/session.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 
@@ -19,20 +23,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x13FCC7, Cdecl, void(uint32_t code)> kEnterPlatformNotify;
-constexpr Entry<0x1F040, Cdecl, uint32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kEnterHasTextByKeys;
-constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kEnterFindTextByKeys;
 constexpr Entry<0x7208F, Cdecl, void(uint32_t text)> kEnterShowMessage;
-constexpr Entry<0x6AED1, Cdecl, void(float level)> kEnterSetMusicLevel;
 constexpr Entry<0x19B65, Thiscall, void(uint32_t self, int32_t full, int32_t select, int16_t angle)> kEnterResetView;
-constexpr Entry<0x4817D, Cdecl, void(uint32_t name)> kEnterLoadLevel;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kEnterStatusFlag;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kEnterOperatorNew;
-constexpr Entry<0x83436, Thiscall, uint32_t(uint32_t self, float x, float y, float z, int16_t heading, int32_t player)>
-    kEnterConstructHero;
-constexpr Entry<0x3423C, Cdecl, void(uint32_t object)> kEnterAttachComponent;
-constexpr Entry<0x1B3F6, Cdecl, uint32_t()> kEnterHeroUnchosen;
-constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kEnterFindFrameCallback;
 
 constexpr uint32_t kEnterCurrentNameCopy = 0x2AFA48;
 constexpr uint32_t kEnterViewPointer = 0x2C2FA4;
@@ -44,45 +36,45 @@ constexpr uint32_t kEnterComponentLevels[4] = {0x1B4EC0, 0x1B4EB8, 0x1B4EB0, 0x1
 }  // namespace
 
 void EnterLevel(X86Context& c) {
-  kEnterPlatformNotify(c, 3);
+  platform::kPlatformNotify(c, 3);
   memory::Store8(0x3D5A88, 0);
   memory::Store8(0x1DFFBC, 0);
   memory::Store8(0x2C2F07, 0);
   if (memory::Load8(kCurrentLevelName) != 0 && memory::Load32(0x413B30) == 0 &&
       core::GuestStrcmp(kCurrentLevelName, kRequestedLevelName) != 0) {
     memory::Store8(0x2C3024, 1);
-    if (kEnterHasTextByKeys(c, 0x1B4EC8, kRequestedLevelName, 0x1B4ED4) != 0)
-      kEnterShowMessage(c, kEnterFindTextByKeys(c, 0x1B4EC8, kRequestedLevelName, 0x1B4ED4));
+    if (kHasEntryByKeys(c, 0x1B4EC8, kRequestedLevelName, 0x1B4ED4) != 0)
+      kEnterShowMessage(c, kFindByKeys(c, 0x1B4EC8, kRequestedLevelName, 0x1B4ED4));
   }
   // The names are 9-byte fields: each copy keeps to eight characters and the zero.
   GuestTextCopy(kThirdLevelName, kCurrentLevelName, 9);
   GuestTextCopy(kCurrentLevelName, kRequestedLevelName, 9);
   GuestTextCopy(kEnterCurrentNameCopy, kCurrentLevelName, 9);
   memory::Store8(kRequestedLevelName, 0);
-  kEnterSetMusicLevel(c, memory::LoadF32(0x1B4A20));
+  audio::kSetMusicLevel(c, memory::LoadF32(0x1B4A20));
   kEnterResetView(c, memory::Load32(kEnterViewPointer), 1, 0, int16_t(memory::Load16(kEnterViewAngle)));
-  kEnterLoadLevel(c, kCurrentLevelName);
+  kLoadLevel(c, kCurrentLevelName);
   if (memory::Load32(0x2C2F70) != 0) {
     for (int32_t i = 0; i < state::PlayerCount; ++i) {
       const uint32_t slot = state::kPlayerSlots + 184 * uint32_t(i);
-      if (kEnterStatusFlag(c) == 0 && memory::LoadF32(slot + 0x10) > memory::LoadF32(slot + 0x0C))
+      if (platform::kIsSaveBusy(c) == 0 && memory::LoadF32(slot + 0x10) > memory::LoadF32(slot + 0x0C))
         memory::StoreF32(slot + 0x0C, memory::LoadF32(slot + 0x10));
       if (!(memory::LoadF32(slot + 0x0C) > memory::LoadF32(0x1B3D48))) continue;
-      const uint32_t block = kEnterOperatorNew(c, 2048);
+      const uint32_t block = core::kOperatorNew(c, 2048);
       if (block == 0) continue;
       const uint32_t at = kEnterStartPositions + 12 * uint32_t(i);
       const uint32_t hero =
-          kEnterConstructHero(c, block, memory::LoadF32(at), memory::LoadF32(at + 4), memory::LoadF32(at + 8),
+          kHeroCharacterConstruct(c, block, memory::LoadF32(at), memory::LoadF32(at + 4), memory::LoadF32(at + 8),
                               int16_t(memory::Load16(kEnterStartHeadings + 2 * uint32_t(i))), i);
       if (hero == 0) continue;
       for (uint32_t name : kEnterComponentLevels)
         if (core::GuestStrcmp(kCurrentLevelName, name) == 0) {
-          kEnterAttachComponent(c, hero);
+          kAttachHeroFlagsComponent(c, hero);
           break;
         }
     }
   }
-  if (kEnterStatusFlag(c) == 0 && kEnterHeroUnchosen(c) == 0 && !kEnterFindFrameCallback(c, 0x1B4E9C))
+  if (platform::kIsSaveBusy(c) == 0 && kHeroSelectIsUnchosen(c) == 0 && !core::kFindFrameCallbackByName(c, 0x1B4E9C))
     kEnterResetView(c, memory::Load32(kEnterViewPointer), 0, 0, int16_t(memory::Load16(kEnterViewAngle)));
   VoiceCountdown = 300;
 }

@@ -3,19 +3,13 @@
 #include "host/runtime/memory.h"
 #include "title/main/entries.h"
 #include "title/platform/entries.h"
+#include "title/core/entries.h"
 
 namespace mainloop {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x73EE3, Cdecl, uint32_t(uint32_t texture)> kFontsPrepareTexture;
-constexpr Entry<0x73DB4, Cdecl, void(uint32_t texture)> kFontsReleaseTexture;
-constexpr Entry<platform::kSetTextCommandStyleAt, Cdecl,
-                void(uint32_t font, int32_t layer, uint32_t grouped, uint32_t colour)>
-    kFontsSetTextCommandStyle;
-constexpr Entry<platform::kSelectFontCommandAt, Cdecl, void(uint32_t colour)> kFontsSelectFontCommand;
 
 Font& FontAt(uint32_t font) { return memory::Ref<Font>(font); }
 FontGlyph GlyphOf(uint32_t font, uint32_t g) { return memory::Load<FontGlyph>(FontAt(font).glyphs + 16 * g); }
@@ -28,11 +22,11 @@ uint32_t FontRelocate(X86Context& c, uint32_t font) {
   f.texture += font;
   f.glyphs += font;
   f.kerning += font;
-  return kFontsPrepareTexture(c, f.texture);
+  return core::kPrepareTexture(c, f.texture);
 }
 GUEST_ROUTINE(0x3D44A, FontRelocate, guest::Cdecl);
 
-void FontRelease(X86Context& c, uint32_t font) { kFontsReleaseTexture(c, FontAt(font).texture); }
+void FontRelease(X86Context& c, uint32_t font) { core::kReleaseTexture(c, FontAt(font).texture); }
 GUEST_ROUTINE(0x3D461, FontRelease, guest::Cdecl);
 
 void SetCurrentFont(uint32_t font) { CurrentFont = font; }
@@ -43,12 +37,12 @@ void SetTextStyle(X86Context& c, uint32_t font, int32_t layer, uint32_t colour, 
   TextColour = colour;
   IconAlpha = iconAlpha;
   TextCharacterBudget = 100000;
-  kFontsSetTextCommandStyle(c, font, layer, 0, colour);
+  platform::kSetTextCommandStyle(c, font, layer, 0, colour);
 }
 GUEST_ROUTINE(0x3D555, SetTextStyle, guest::Cdecl);
 
 void SetTextColour(X86Context& c, uint32_t colour, int32_t iconAlpha, uint32_t keep) {
-  kFontsSelectFontCommand(c, colour);
+  platform::kSelectFontCommand(c, colour);
   if (keep == 0) {
     IconAlpha = iconAlpha;
     IconAlphaCopy = iconAlpha;

@@ -1,16 +1,13 @@
 #include "title/main/frame.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 #include "host/shell/log.h"
 
 namespace mainloop {
 namespace {
 
-constexpr guest::Entry<0x13FCC7, guest::Cdecl, void(uint32_t code)> kFramePlatformNotify;
-constexpr guest::Entry<0x113CA, guest::Cdecl, uint32_t()> kFrameKeyedLookupInstance;
-constexpr guest::Entry<0x516ED, guest::Cdecl, void()> kFrameUpdateDrawSettings;
-constexpr guest::Entry<0x142398, guest::Cdecl, void(uint32_t colour)> kFrameBeginScene;
-constexpr guest::Entry<0x1427C6, guest::Cdecl, void(uint32_t zero)> kFramePresentFrame;
-constexpr guest::Entry<0x140162, guest::Cdecl, uint32_t()> kFrameIsSlowFrameStep;
 constexpr guest::Entry<0x17DC90, guest::Stdcall, void(uint32_t flags, uint32_t ramp)> kFrameSetGammaRamp;
 constexpr uint32_t kKeyedLookupFrameStepSlot = 18;
 
@@ -82,7 +79,7 @@ bool FindFrameCallbackByName(uint32_t name) {
 GUEST_ROUTINE(0x3A144, FindFrameCallbackByName, guest::Cdecl);
 
 // Two update steps on every third frame of a run of slow frames.
-int32_t UpdateStepCount(X86Context& c) { return kFrameIsSlowFrameStep(c) != 0 ? 2 : 1; }
+int32_t UpdateStepCount(X86Context& c) { return platform::kIsCatchUpFrame(c) != 0 ? 2 : 1; }
 GUEST_ROUTINE(0x3A11F, UpdateStepCount, guest::Cdecl);
 
 void SetStepIndex(int32_t index) { StepIndex = index; }
@@ -93,23 +90,23 @@ GUEST_ROUTINE(0x3A139, GetStepIndex, guest::Cdecl);
 
 // 0x80000000 as the colour asks for the dark loading background.
 void BeginFrame(X86Context& c, uint32_t colour, uint32_t unused) {
-  kFramePlatformNotify(c, 5);
-  const uint32_t lookup = kFrameKeyedLookupInstance(c);
+  platform::kPlatformNotify(c, 5);
+  const uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   c.ecx = lookup;
   guest::CallAt<guest::Thiscall, void(uint32_t)>(
       c, memory::Load32(memory::Load32(lookup) + 4 * kKeyedLookupFrameStepSlot), lookup);
-  kFrameUpdateDrawSettings(c);
+  core::kBeginLitFrame(c);
   LatchFrameInputs();
-  kFrameBeginScene(c, colour);
+  platform::kBeginScene(c, colour);
 }
 GUEST_ROUTINE(0x3A790, BeginFrame, guest::Cdecl);
 
 // Runs on the main thread and on the loading display's thread.
 void EndFrame(X86Context& c, uint32_t unused0, uint32_t unused1) {
-  kFramePlatformNotify(c, 6);
+  platform::kPlatformNotify(c, 6);
   FrameOpen = 0;
   memory::ExchangeAdd32(FrameCounter.kAddress, 1);
-  kFramePresentFrame(c, 0);
+  platform::kPresentFrame(c, 0);
 }
 GUEST_ROUTINE(0x3A7B9, EndFrame, guest::Cdecl);
 

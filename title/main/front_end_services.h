@@ -7,6 +7,7 @@
 
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/bind.h"
 
 namespace mainloop {
 
@@ -29,5 +30,16 @@ uint8_t GetSessionPresetByte();
 void GameResetSaveMarker();
 void GameCancelStep();
 int32_t GameFirstClearMarkerBit();
+
+}  // namespace mainloop
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace mainloop {
+
+inline constexpr guest::Entry<kGameCancelStepAt, guest::Cdecl, void()> kGameCancelStep;
+inline constexpr guest::Entry<kGameFirstClearMarkerBitAt, guest::Cdecl, int32_t()> kGameFirstClearMarkerBit;
+inline constexpr guest::Entry<kGameResetSaveMarkerAt, guest::Cdecl, void()> kGameResetSaveMarker;
+inline constexpr guest::Entry<kGetSessionPresetByteAt, guest::Cdecl, uint8_t()> kGetSessionPresetByte;
 
 }  // namespace mainloop

@@ -8,6 +8,11 @@
 #include "title/main/session.h"
 #include "title/platform/movie.h"
 #include "title/platform/save_device.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 namespace {
@@ -15,38 +20,9 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kGameSessionRegisterCallback;
-constexpr Entry<0x3A95E, Cdecl, void(uint32_t handler)> kGameSessionUnregisterCallback;
-constexpr Entry<0x1F0DC, Cdecl, void(uint8_t show)> kGameSessionDrawLoadingOverlay;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kGameSessionSetIdentityGamma;
-constexpr Entry<0x220FC, Cdecl, void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
-    kGameSessionRequestModalScreen;
-constexpr Entry<0x22025, Cdecl, uint32_t()> kGameSessionIsModalScreenPending;
 constexpr Entry<0x2202B, Cdecl, uint32_t()> kGameSessionModalScreenResult;
 constexpr Entry<0x22005, Cdecl, void(float level)> kGameSessionSetModalScreenVolume;
 constexpr Entry<kHandleModalScreenResultAt, Cdecl, void()> kGameSessionHandleModalResult;
-constexpr Entry<0x52D28, Cdecl, void()> kGameSessionSetPackFlag;
-constexpr Entry<0x52D30, Cdecl, void()> kGameSessionClearPackFlag;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kGameSessionLoadPackByName;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kGameSessionSaveRequest;
-constexpr Entry<platform::kIsMarkedSaveAvailableAt, Cdecl, uint8_t()> kGameSessionIsMarkedSaveAvailable;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kGameSessionIsSaveBusy;
-constexpr Entry<platform::kPlayMovieByNameAt, Cdecl, void(uint32_t name)> kGameSessionPlayMovieByName;
-constexpr Entry<platform::kIsMoviePlayingAt, Cdecl, uint32_t()> kGameSessionIsMoviePlaying;
-constexpr Entry<platform::kUpdateMovieAt, Cdecl, void(uint8_t loop)> kGameSessionUpdateMovie;
-constexpr Entry<platform::kStopMovieAndSettleAt, Cdecl, void(uint8_t keepGoing)> kGameSessionStopMovieAndSettle;
-constexpr Entry<platform::kCloseSecondMovieAt, Cdecl, void()> kGameSessionCloseSecondMovie;
-constexpr Entry<platform::kUpdateSecondMovieAt, Cdecl, void()> kGameSessionUpdateSecondMovie;
-constexpr Entry<0x13FDB4, Cdecl, void(float level)> kGameSessionSetSoundVolume;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kGameSessionGetPadState;
-constexpr Entry<kFrontEndOpenAt, Cdecl, void(uint8_t flag)> kGameSessionFrontEndOpen;
-constexpr Entry<kRequestFrontEndScreenAt, Cdecl, void(int32_t screen)> kGameSessionRequestFrontEndScreen;
-constexpr Entry<kApplySavedSettingsAt, Cdecl, void(uint32_t settings)> kGameSessionApplySavedSettings;
-constexpr Entry<kCaptureSessionSettingsAt, Cdecl, void()> kGameSessionCaptureSettings;
-constexpr Entry<kRestoreSessionSettingsAt, Cdecl, void()> kGameSessionRestoreSettings;
-constexpr Entry<kSetMusicVolumeSettingsAt, Cdecl, void(float volume)> kGameSessionSetMusicVolumeSettings;
-constexpr Entry<kRefreshMusicChannel2VolumeAt, Cdecl, void()> kGameSessionRefreshChannel2;
 
 constexpr int32_t kSessionCallbackOrder = 900;
 constexpr uint32_t kSessionCallbackMask = 1;
@@ -73,7 +49,7 @@ bool SlotDamaged(int32_t k) {
 bool AnyIdleButtonPressed(X86Context& c) {
   const uint32_t mask = platform::AllowedButtonsB.Get() | kIdleExtraButton;
   for (int32_t port = 0; port < 2; ++port)
-    if (memory::Load32(kGameSessionGetPadState(c, port) + kPadPressedOffset) & mask) return true;
+    if (memory::Load32(camera::kGetPadState(c, port) + kPadPressedOffset) & mask) return true;
   return false;
 }
 
@@ -104,7 +80,7 @@ void StartGameSession(X86Context& c, uint8_t kind, uint8_t sequence) {
     s.sequenceIndex = 0;
     s.sequenceLength = kSessionScreenCount;
   }
-  kGameSessionRegisterCallback(c, kSessionFrameCallbackAt, kSessionCallbackOrder, kSessionCallbackName,
+  core::kRegisterFrameCallback(c, kSessionFrameCallbackAt, kSessionCallbackOrder, kSessionCallbackName,
                                kSessionCallbackMask);
 }
 GUEST_ROUTINE(kStartGameSessionAt, StartGameSession, guest::Cdecl);
@@ -113,11 +89,11 @@ void EndGameSession(X86Context& c) {
   SessionState& s = State();
   SessionInGame = 0;
   s.movieMode = 0;
-  kGameSessionSetIdentityGamma(c, kSessionEndGammaFrames);
+  platform::kSetIdentityGamma(c, kSessionEndGammaFrames);
   platform::MoviePreparingB = 1;
-  kGameSessionCloseSecondMovie(c);
-  kGameSessionStopMovieAndSettle(c, 1);
-  kGameSessionUnregisterCallback(c, kSessionFrameCallbackAt);
+  platform::kCloseSecondMovie(c);
+  platform::kStopMovieAndSettle(c, 1);
+  platform::kUnregisterFrameCallback(c, kSessionFrameCallbackAt);
   if (SessionTimedOut.Get()) {
     LoadingPlainScreen = 1;
     SetDestination(kSessionTimeoutDestination);
@@ -140,32 +116,32 @@ void SetSessionStay() { TheSessionState->stay = 1; }
 GUEST_ROUTINE(kSetSessionStayAt, SetSessionStay, guest::Cdecl);
 
 void PlaySessionMovie(X86Context& c, uint32_t name) {
-  kGameSessionCloseSecondMovie(c);
-  kGameSessionStopMovieAndSettle(c, 1);
-  kGameSessionPlayMovieByName(c, name);
+  platform::kCloseSecondMovie(c);
+  platform::kStopMovieAndSettle(c, 1);
+  platform::kPlayMovieByName(c, name);
   State().movieMode = 1;
 }
 GUEST_ROUTINE(kPlaySessionMovieAt, PlaySessionMovie, guest::Cdecl);
 
 void EndSessionMovie(X86Context& c) {
-  if (kGameSessionIsMoviePlaying(c) == 1) kGameSessionStopMovieAndSettle(c, 1);
+  if (platform::kIsMoviePlaying(c) == 1) platform::kStopMovieAndSettle(c, 1);
   State().idleFrames = 0;
-  kGameSessionPlayMovieByName(c, MovieName());
+  platform::kPlayMovieByName(c, MovieName());
   State().movieMode = 0;
-  kGameSessionSetSoundVolume(c, audio::SoundVolumeSetting.Get());
+  platform::kSetSoundVolume(c, audio::SoundVolumeSetting.Get());
 }
 GUEST_ROUTINE(kEndSessionMovieAt, EndSessionMovie, guest::Cdecl);
 
 int32_t StepSaveSetup(X86Context& c) {
   SessionState& s = State();
-  if (kGameSessionSaveRequest(c, platform::kSaveRequestPending, 0, 0) != 0) return 0;
+  if (platform::kSaveDeviceRequest(c, platform::kSaveRequestPending, 0, 0) != 0) return 0;
   switch (s.saveSetupStep) {
     case 0:
-      kGameSessionSaveRequest(c, platform::kSaveRequestDeviceList, 0, 0);
+      platform::kSaveDeviceRequest(c, platform::kSaveRequestDeviceList, 0, 0);
       s.saveSetupStep = 1;
       return 0;
     case 1:
-      kGameSessionSaveRequest(c, platform::kSaveRequestScan, 0, 0);
+      platform::kSaveDeviceRequest(c, platform::kSaveRequestScan, 0, 0);
       s.saveSetupStep = 2;
       return 0;
     default:
@@ -183,7 +159,7 @@ void ApplyNewestSaveOptions(X86Context& c) {
     if (best == -1 || slot.date > platform::SaveSlotAt(best).date) best = k;
   }
   if (best != -1)
-    kGameSessionApplySavedSettings(c, platform::SaveSlotAddress(best) + offsetof(platform::SaveSlot, settings));
+    kReadOptionsFromProgress(c, platform::SaveSlotAddress(best) + offsetof(platform::SaveSlot, settings));
 }
 GUEST_ROUTINE(kApplyNewestSaveOptionsAt, ApplyNewestSaveOptions, guest::Cdecl);
 
@@ -191,9 +167,9 @@ void SessionFrameCallback(X86Context& c) {
   SessionState& s = State();
   platform::MoviePreparingA = 0;
   if (s.restorePending) {
-    kGameSessionDrawLoadingOverlay(c, 1);
+    platform::kDrawLoadingOverlay(c, 1);
     if (StepSaveSetup(c) == 1) {
-      if (kGameSessionSaveRequest(c, platform::kSaveRequestGetResult, 0, 0) == 0 &&
+      if (platform::kSaveDeviceRequest(c, platform::kSaveRequestGetResult, 0, 0) == 0 &&
           platform::StorageDeviceCount.Get() != 0)
         ApplyNewestSaveOptions(c);
       s.restorePending = 0;
@@ -204,12 +180,12 @@ void SessionFrameCallback(X86Context& c) {
     if (kGameSessionModalScreenResult(c) != 0) {
       s.sequencePending = 0;
       kGameSessionHandleModalResult(c);
-    } else if (kGameSessionIsModalScreenPending(c) == 0 && s.countdown < 0) {
+    } else if (kIsModalScreenPending(c) == 0 && s.countdown < 0) {
       if (s.sequenceIndex >= s.sequenceLength || s.sequenceIndex >= kSessionScreenCount || s.sequenceIndex < 0) {
         s.sequencePending = 0;
       } else {
         const uint32_t name = kSessionScreenTable()[size_t(s.sequenceIndex)];
-        kGameSessionRequestModalScreen(c, name, 1, 0, kSessionModalButtons);
+        script::kRequestModalScreen(c, name, 1, 0, kSessionModalButtons);
         s.sequenceIndex += 1;
         kGameSessionSetModalScreenVolume(c, kSessionScreenVolume());
         s.countdown = kSessionScreenGapFrames;
@@ -220,45 +196,45 @@ void SessionFrameCallback(X86Context& c) {
   }
   if (s.starting) {
     FrontEndStateByte = 0;
-    kGameSessionDrawLoadingOverlay(c, 1);
-    kGameSessionFrontEndOpen(c, 0);
-    kGameSessionSetPackFlag(c);
-    kGameSessionLoadPackByName(c, kSessionPackName);
-    kGameSessionClearPackFlag(c);
-    if (kGameSessionIsMarkedSaveAvailable(c) == 1) SetMovieName(kSessionMovieMarked);
-    kGameSessionPlayMovieByName(c, MovieName());
+    platform::kDrawLoadingOverlay(c, 1);
+    kFrontEndOpen(c, 0);
+    core::kSetPackFlag(c);
+    core::kLoadPackByName(c, kSessionPackName);
+    core::kClearPackFlag(c);
+    if (platform::kIsMarkedSaveAvailable(c) == 1) SetMovieName(kSessionMovieMarked);
+    platform::kPlayMovieByName(c, MovieName());
     if (SettingsCapturedByte.Get() == 0) {
-      kGameSessionCaptureSettings(c);
-      kGameSessionRefreshChannel2(c);
-      kGameSessionSetSoundVolume(c, audio::SoundVolumeSetting.Get());
+      kCaptureSessionSettings(c);
+      platform::kRefreshMusicChannel2Volume(c);
+      platform::kSetSoundVolume(c, audio::SoundVolumeSetting.Get());
       // One options volume serves the sound and the music.
-      kGameSessionSetMusicVolumeSettings(c, audio::SoundVolumeSetting.Get());
+      platform::kSetMusicVolumeSettings(c, audio::SoundVolumeSetting.Get());
     } else {
-      kGameSessionRestoreSettings(c);
+      kRestoreSessionSettings(c);
       SettingsCapturedByte = 0;
     }
     platform::MoviePreparingA = 0;
     s.starting = 0;
   }
-  if (kGameSessionIsMoviePlaying(c) == 1) {
-    kGameSessionUpdateSecondMovie(c);
-    if (kGameSessionIsSaveBusy(c) == 1) return;
+  if (platform::kIsMoviePlaying(c) == 1) {
+    platform::kUpdateSecondMovie(c);
+    if (platform::kIsSaveBusy(c) == 1) return;
     if (s.movieMode == 0 && s.idleArmed) {
       const int32_t n = s.idleFrames;
       s.idleFrames = n + 1;
       if (n == kSessionIdleTimeoutFrames) {
         SessionTimedOut = 1;
-        kGameSessionRequestFrontEndScreen(c, -1);
+        kRequestFrontEndScreen(c, -1);
       }
       if (s.idleArmed && AnyIdleButtonPressed(c)) s.idleArmed = 0;
     }
-    kGameSessionUpdateMovie(c, s.movieMode == 0 ? 1 : 0);
+    platform::kUpdateMovie(c, s.movieMode == 0 ? 1 : 0);
     return;
   }
   if (s.movieMode) {
     EndSessionMovie(c);
   } else {
-    kGameSessionPlayMovieByName(c, MovieName());
+    platform::kPlayMovieByName(c, MovieName());
     s.idleFrames = 0;
   }
 }

@@ -4,18 +4,15 @@
 
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace mainloop {
 namespace {
-
-constexpr guest::Entry<0x44A6F, guest::Cdecl, void()> kTextDatabaseCreate;
-constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kGameStateKeyedLookup;
-constexpr guest::Entry<0x51991, guest::Cdecl, void(uint32_t node)> kGameStateCellGridInsert;
-
 }  // namespace
 
 uint32_t TextDatabase::Instance(X86Context& c) {
-  if (TextDatabasePointer == 0) kTextDatabaseCreate(c);
+  if (TextDatabasePointer == 0) script::kTextDatabaseCreate(c);
   return TextDatabasePointer;
 }
 GUEST_ROUTINE(0x1C90F, TextDatabase::Instance, guest::Cdecl);
@@ -23,9 +20,9 @@ GUEST_ROUTINE(0x1C90F, TextDatabase::Instance, guest::Cdecl);
 uint32_t TextDatabase::FindByKeys(X86Context& c, uint32_t key1, uint32_t key2, uint32_t key3) {
   guest::StackFrame frame(c);
   auto r1 = frame.New<TextLookupRecord>(), r2 = frame.New<TextLookupRecord>(), r3 = frame.New<TextLookupRecord>();
-  kGameStateKeyedLookup(c, r3.address, key3);
-  kGameStateKeyedLookup(c, r2.address, key2);
-  kGameStateKeyedLookup(c, r1.address, key1);
+  script::kKeyedLookupSingletonLookup(c, r3.address, key3);
+  script::kKeyedLookupSingletonLookup(c, r2.address, key2);
+  script::kKeyedLookupSingletonLookup(c, r1.address, key1);
   const uint32_t db = Instance(c);
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(db) + 4 * kFindSlot), db, r1.address, r2.address, r3.address);
@@ -51,7 +48,7 @@ uint32_t GridNode::Set(X86Context& c, uint32_t self, float x, float y, float z, 
   n.firstTail = 128;
   n.second[0] = a, n.second[1] = b, n.second[2] = cc;
   n.secondTail = 128;
-  kGameStateCellGridInsert(c, self);
+  core::kCellGridInsert(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1C964, GridNode::Set, guest::Thiscall);

@@ -11,6 +11,8 @@
 #include "title/main/entries.h"
 #include "title/main/fonts.h"
 #include "title/platform/entries.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace mainloop {
 namespace {
@@ -19,19 +21,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kGlyphRenderState;
-constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kGlyphStageState;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kGlyphSetTexture;
-constexpr Entry<0x1407A4, Cdecl, void(int32_t n)> kGlyphVertexProgram;
-constexpr Entry<0x140435, Cdecl, int32_t(int32_t n)> kGlyphNextPowerOfTwo;
-constexpr Entry<0x140182, Cdecl, uint32_t()> kGlyphGetDisplayInfo;
-constexpr Entry<0x140F44, Cdecl, void()> kGlyphResetScissor;
 constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kGlyphSetScissors;
 constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kGlyphBegin;
 constexpr Entry<0x17D1B0, Stdcall, void()> kGlyphEnd;
-constexpr Entry<0x17D0D0, Stdcall, void(uint32_t reg, float a, float b)> kGlyphVertex2f;
-constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kGlyphVertex4f;
-constexpr Entry<kSetTextColourImmediateAt, Cdecl, void(uint32_t colour)> kGlyphSetColour;
 
 constexpr uint32_t kGlyphQuadList = 8;
 constexpr uint32_t kReferenceGlyph = 33;
@@ -43,8 +35,8 @@ FontGlyph GlyphRecord(uint32_t font, uint32_t g) {
 }
 
 void GlyphVertex(X86Context& c, float u, float v, float x, float y) {
-  kGlyphVertex2f(c, 1, u, v);
-  kGlyphVertex4f(c, 0, x, y, kGlyphVertexDepth(), 1.0f);
+  d3d8::kSetVertexData2f(c, 1, u, v);
+  d3d8::kSetVertexData4f(c, 0, x, y, kGlyphVertexDepth(), 1.0f);
 }
 
 }  // namespace
@@ -52,7 +44,7 @@ void GlyphVertex(X86Context& c, float u, float v, float x, float y) {
 void SetTextColourImmediate(X86Context& c, uint32_t colour) {
   TextColour = colour;
   const double scale = kGlyphColourScale();
-  kGlyphVertex4f(c, 2, float(fpu::Round(c, double(colour & 0xFF) * scale)),
+  d3d8::kSetVertexData4f(c, 2, float(fpu::Round(c, double(colour & 0xFF) * scale)),
                  float(fpu::Round(c, double((colour >> 8) & 0xFF) * scale)),
                  float(fpu::Round(c, double((colour >> 16) & 0xFF) * scale)),
                  float(fpu::Round(c, double(colour >> 24) * kGlyphAlphaScale())));
@@ -64,21 +56,21 @@ void BeginTextBatch(X86Context& c, uint32_t font, int32_t, int32_t, uint32_t col
   const uint32_t texture = memory::Load32(font + offsetof(Font, texture));
   const int32_t width = int16_t(memory::Load16(texture));
   const int32_t height = int16_t(memory::Load16(texture + 2));
-  TextTexelScaleX = float(fpu::Round(c, double(kGlyphTexelNumerator()) / kGlyphNextPowerOfTwo(c, width)));
-  TextTexelScaleY = float(fpu::Round(c, double(kGlyphTexelNumerator()) / kGlyphNextPowerOfTwo(c, height)));
+  TextTexelScaleX = float(fpu::Round(c, double(kGlyphTexelNumerator()) / platform::kNextPowerOfTwo(c, width)));
+  TextTexelScaleY = float(fpu::Round(c, double(kGlyphTexelNumerator()) / platform::kNextPowerOfTwo(c, height)));
   TextColour = colour;
-  kGlyphVertexProgram(c, 2);
+  core::kSetVertexProgramCached(c, 2);
   const uint32_t palette = memory::Load32(texture + 16);
-  if (palette != 0) kGlyphSetTexture(c, 0, memory::Load32(texture + 8), palette);
-  kGlyphRenderState(c, 59, 1);
-  kGlyphRenderState(c, 62, 0x302);
-  kGlyphRenderState(c, 63, 0x303);
-  kGlyphRenderState(c, 74, 0x8006);
-  kGlyphRenderState(c, 64, uint32_t(depthWrite));
-  kGlyphStageState(c, 0, 4, 1);
-  kGlyphStageState(c, 0, 3, 1);
+  if (palette != 0) core::kSetTextureCached(c, 0, memory::Load32(texture + 8), palette);
+  core::kSetRenderStateCached(c, 59, 1);
+  core::kSetRenderStateCached(c, 62, 0x302);
+  core::kSetRenderStateCached(c, 63, 0x303);
+  core::kSetRenderStateCached(c, 74, 0x8006);
+  core::kSetRenderStateCached(c, 64, uint32_t(depthWrite));
+  core::kSetTextureStageStateCached(c, 0, 4, 1);
+  core::kSetTextureStageStateCached(c, 0, 3, 1);
   kGlyphBegin(c, kGlyphQuadList);
-  kGlyphSetColour(c, colour);
+  platform::kSetTextColourImmediate(c, colour);
   TextClipFlag = 0;
 }
 GUEST_ROUTINE(kBeginTextBatchAt, BeginTextBatch, guest::Cdecl);
@@ -98,18 +90,18 @@ void SetTextClip(X86Context& c, int32_t left, int32_t top, int32_t right, int32_
 GUEST_ROUTINE(kSetTextClipAt, SetTextClip, guest::Cdecl);
 
 void EndTextBatch(X86Context& c) {
-  if (TextClipFlag) kGlyphResetScissor(c);
+  if (TextClipFlag) core::kResetScissor(c);
   kGlyphEnd(c);
-  kGlyphRenderState(c, 59, 0);
-  kGlyphRenderState(c, 64, 1);
-  kGlyphStageState(c, 0, 4, 2);
-  kGlyphStageState(c, 0, 3, 2);
+  core::kSetRenderStateCached(c, 59, 0);
+  core::kSetRenderStateCached(c, 64, 1);
+  core::kSetTextureStageStateCached(c, 0, 4, 2);
+  core::kSetTextureStageStateCached(c, 0, 3, 2);
 }
 GUEST_ROUTINE(kEndTextBatchAt, EndTextBatch, guest::Cdecl);
 
 void DrawGlyphRun(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count) {
   const uint32_t font = CurrentFont;
-  const platform::DisplayInfoRecord info = memory::Ref<platform::DisplayInfoRecord>(kGlyphGetDisplayInfo(c));
+  const platform::DisplayInfoRecord info = memory::Ref<platform::DisplayInfoRecord>(platform::kGetDisplayInfo(c));
   const int32_t sx = info.xFactor, sy = info.yFactor;
   const int32_t halfW = runtime::DivideSigned(c, info.width * sx, 2);
   const int32_t halfH = runtime::DivideSigned(c, info.height * sy, 2);
@@ -143,13 +135,13 @@ void DrawGlyphRun(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t co
       if (icon) {
         const int32_t alpha = IconAlpha;
         const uint32_t a = alpha == -1 ? saved >> 24 : uint32_t(alpha) & 0xFF;
-        kGlyphSetColour(c, (a << 24) | 0x606060);
+        platform::kSetTextColourImmediate(c, (a << 24) | 0x606060);
       }
       GlyphVertex(c, uL, vT, x0, y0);
       GlyphVertex(c, uR, vT, x1, y0);
       GlyphVertex(c, uR, vB, x1, y1);
       GlyphVertex(c, uL, vB, x0, y1);
-      if (icon) kGlyphSetColour(c, saved);
+      if (icon) platform::kSetTextColourImmediate(c, saved);
     }
     x += glyph.advance;
     previous = g;

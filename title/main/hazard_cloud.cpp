@@ -12,6 +12,12 @@
 #include "title/main/frame.h"
 #include "title/main/game_state.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 
@@ -71,50 +77,6 @@ constexpr uint32_t kHazardPlayerSlotSize = 184;
 constexpr uint32_t kHazardRingTag = 0x1B7F04;
 constexpr uint32_t kHazardNeighbourType = 0x1DE2BC;
 
-constexpr Entry<0x5D65A, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kHazardObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kHazardObjectDestroy;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kHazardNextRandom;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kHazardNextRandomFloat;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kHazardRandomPoint;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kHazardSetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kHazardEnterListState10;
-constexpr Entry<0x1C964, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
-                         int16_t cc, uint32_t unused, uint8_t kind)>
-    kHazardGridNodeSet;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kHazardUnlinkListNode;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kHazardHandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kHazardHandleSet;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kHazardReleaseLinks;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kHazardQueryObjectsInBox;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kHazardCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kHazardSin;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kHazardNormalize;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kHazardAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kHazardMemFreeUncounted;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t rotation, int32_t mode)>
-    kHazardQueueSprite;
-constexpr Entry<0x5A9D8, Cdecl, bool(uint32_t object, int32_t radius)> kHazardUpdateActivation;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kHazardEmit;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kHazardIsPlayerSlotActive;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kHazardHandleGet;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kHazardApplyDamage;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kHazardRetire;
-constexpr Entry<0x59EE7, Thiscall, uint32_t(uint32_t self, uint32_t key, int32_t n)> kHazardFindProperty;
-constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)> kHazardGetPropertyInt;
-constexpr Entry<0x59908, Cdecl, double(uint32_t list, uint32_t key, int32_t n)> kHazardPropertyFloat;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t address)> kHazardOperatorDelete;
-
 HazardCloudRecord& Cloud(uint32_t self) { return memory::Ref<HazardCloudRecord>(self); }
 
 // The title's (int) conversion; values outside the 32-bit range become 0.
@@ -125,7 +87,7 @@ int32_t HazardTruncate(double v) {
 
 // The random value's low 16 bits taken without sign, modulo n.
 uint32_t HazardRandomMod(X86Context& c, uint32_t self, uint32_t n) {
-  return (uint32_t(kHazardNextRandom(c, self)) & 0xFFFF) % n;
+  return (uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % n;
 }
 
 // Colour and alpha conversion of the draw: truncation, 0x80000000 when out of range.
@@ -150,13 +112,13 @@ int32_t NextIndex(uint32_t self, int32_t index) {
 void HazardCloud::SetDrift(X86Context& c, uint32_t self, int16_t angle) {
   guest::StackFrame frame(c);
   auto direction = frame.New<math::Vec3f>();
-  *direction = {float(kHazardCos(c, angle)), float(kHazardSin(c, angle)), 0.0f};
-  kHazardNormalize(c, direction.address);
+  *direction = {float(math::kCosAngle16(c, angle)), float(math::kSinAngle16(c, angle)), 0.0f};
+  math::kVec3Normalize(c, direction.address);
   const math::Vec3f d = *direction;
   const double speed = kHazardDriftSpeed();
   Cloud(self).driftX = int16_t(fpu::Truncate(fpu::Round(c, double(d.x) * speed)));
   Cloud(self).driftY = int16_t(fpu::Truncate(fpu::Round(c, double(d.y) * speed)));
-  const int32_t r = kHazardNextRandom(c, self) & 3;
+  const int32_t r = core::kNextRandom(c, self) & 3;
   for (int32_t i = Cloud(self).tail; i != Cloud(self).head; i = NextIndex(self, i)) {
     if ((i & 3) != r) continue;
     HazardParticle& p = Particle(self, i);
@@ -170,7 +132,7 @@ void HazardCloud::EmitParticle(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
   const double a = fpu::Round(c, double(Cloud(self).intensity) * double(Cloud(self).base.word8));
-  kHazardRandomPoint(c, self, point.address);
+  core::kRandomPointInUnitSphere(c, self, point.address);
   const int32_t head = Cloud(self).head;
   const int32_t next = NextIndex(self, head);
   if (next == Cloud(self).tail) return;  // full: the new particle is dropped
@@ -181,9 +143,9 @@ void HazardCloud::EmitParticle(X86Context& c, uint32_t self) {
   particle.y = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, double(p.y) * a) * m)));
   particle.age = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, double(p.z < 0 ? -p.z : p.z) * a) * m)));
   const double half = kHazardHalf(), speed = kHazardDriftSpeed();
-  const double rx = kHazardNextRandomFloat(c, self);
+  const double rx = core::kNextRandomFloat(c, self);
   Particle(self, head).vx = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, rx - half) * speed)));
-  const double ry = kHazardNextRandomFloat(c, self);
+  const double ry = core::kNextRandomFloat(c, self);
   Particle(self, head).vy = int16_t(HazardTruncate(fpu::Round(c, fpu::Round(c, ry - half) * speed)));
   Cloud(self).head = int16_t(next);
 }
@@ -212,16 +174,16 @@ void HazardCloud::Init(X86Context& c, uint32_t self) {
   Cloud(self).endSize = kHazardEndSize();
   Cloud(self).driftFrozen = 0;
   Cloud(self).intensity = Cloud(self).emission = 1.0f;
-  kHazardSetStateMask(c, self, Cloud(self).base.stateMaskLow | 0x40200, Cloud(self).base.stateMaskHigh);
+  core::kSetStateMask(c, self, Cloud(self).base.stateMaskLow | 0x40200, Cloud(self).base.stateMaskHigh);
   SetDrift(c, self, int16_t(Cloud(self).base.rectAngle));
-  kHazardEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   if (!Cloud(self).large) {
     Cloud(self).capacity = 100;
     Cloud(self).ring = self + offsetof(HazardCloudRecord, inlineRing);
     Cloud(self).lifetimeBase = Cloud(self).altLifetime ? kHazardAltLifetime() : kHazardSmallLifetime();
   } else {
     Cloud(self).capacity = 250;
-    Cloud(self).ring = kHazardAllocWithTag(c, 2500, kHazardRingTag);
+    Cloud(self).ring = core::kAllocWithTag(c, 2500, kHazardRingTag);
     Cloud(self).lifetimeBase = kHazardLargeLifetime();
   }
 }
@@ -229,27 +191,27 @@ GUEST_ROUTINE(0x3B3AE, HazardCloud::Init, Thiscall);
 
 uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, float z, float lifetimeBase,
                                 int32_t lifetime, float endSizeFactor, uint32_t owner, uint8_t attach) {
-  kHazardObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   Cloud(self).base.vtable = kHazardCloudVtable;
   const float nodeZ = float(fpu::Round(c, double(z) + double(kHazardNodeLift())));
-  kHazardGridNodeSet(c, self + offsetof(HazardCloudRecord, gridNode), x, y, nodeZ, kHazardNodeRadius(), 1.0f, 255,
+  kGridNodeSet(c, self + offsetof(HazardCloudRecord, gridNode), x, y, nodeZ, kHazardNodeRadius(), 1.0f, 255,
                      128, 0, 0, 0);
-  kHazardHandleInit(c, self + offsetof(HazardCloudRecord, owner));
+  math::kObjectHandleInit(c, self + offsetof(HazardCloudRecord, owner));
   Cloud(self).large = 0;
   Cloud(self).altLifetime = 0;
   Init(c, self);
   Cloud(self).lifetimeBase = lifetimeBase;
   Cloud(self).lifetime = lifetime;
   Cloud(self).endSize = float(fpu::Round(c, double(Cloud(self).endSize) * double(endSizeFactor)));
-  kHazardHandleSet(c, self + offsetof(HazardCloudRecord, owner), owner);
+  math::kObjectHandleSet(c, self + offsetof(HazardCloudRecord, owner), owner);
   Cloud(self).active = 1;
-  if (attach) kHazardUnlinkListNode(c, self + offsetof(HazardCloudRecord, gridNode));
+  if (attach) core::kUnlinkListNode(c, self + offsetof(HazardCloudRecord, gridNode));
 
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(128 * 4);
   const math::Vec3f p = Cloud(self).base.position;
   const double reach = kHazardNeighbourReach();
-  kHazardQueryObjectsInBox(c, float(fpu::Round(c, p.x - reach)), float(fpu::Round(c, p.y - reach)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - reach)), float(fpu::Round(c, p.y - reach)),
                            float(fpu::Round(c, p.z - reach)), float(fpu::Round(c, p.x + reach)),
                            float(fpu::Round(c, p.y + reach)), float(fpu::Round(c, p.z + reach)), found, 128);
   int32_t neighbours = 0;
@@ -257,8 +219,8 @@ uint32_t HazardCloud::Construct(X86Context& c, uint32_t self, float x, float y, 
     const uint32_t other = memory::Load32(found + 4 * i);
     if (other == 0) break;
     if (other == self) continue;
-    if (!attach && libs::kTypeInfoEquals(c, libs::kTypeIdOfObject(c, other), kHazardNeighbourType))
-      kHazardUnlinkListNode(c, other + offsetof(HazardCloudRecord, gridNode));
+    if (!attach && crt::kTypeInfoEquals(c, crt::kTypeIdOfObject(c, other), kHazardNeighbourType))
+      core::kUnlinkListNode(c, other + offsetof(HazardCloudRecord, gridNode));
     ++neighbours;
   }
   if (neighbours > 3) Cloud(self).lifetime = runtime::DivideSigned(c, Cloud(self).lifetime, 2);
@@ -277,7 +239,7 @@ math::Vec3f HazardPosition(X86Context& c, uint32_t object) {
 math::Vec3f HazardSpreadPoint(X86Context& c, uint32_t self, uint32_t scratch) {
   using fpu::Round;
   const math::Vec3f at = HazardPosition(c, self);
-  kHazardRandomPoint(c, self, scratch);
+  core::kRandomPointInUnitSphere(c, self, scratch);
   const math::Vec3f p = memory::Ref<math::Vec3f>(scratch);
   const double r = Cloud(self).base.word8, k = Cloud(self).intensity, s = kHazardSpread();
   auto axis = [&](float v) { return Round(c, Round(c, Round(c, double(v) * r) * k) * s); };
@@ -291,7 +253,7 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
   auto direction = frame.New<math::Vec3f>();
   const double k = Round(c, double(Cloud(self).base.word8) * double(Cloud(self).intensity));
   const math::Vec3f at = HazardPosition(c, self);
-  kHazardQueryObjectsInBox(c, float(Round(c, at.x - k)), float(Round(c, at.y - k)), float(Round(c, at.z - k)),
+  core::kQueryObjectsInBox(c, float(Round(c, at.x - k)), float(Round(c, at.y - k)), float(Round(c, at.z - k)),
                            float(Round(c, at.x + k)), float(Round(c, at.y + k)), float(Round(c, at.z + k)), found, 128);
   const float f = kHazardDamage();
   for (uint32_t i = 0; i < 128; ++i) {
@@ -302,7 +264,7 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
     if (target.stateMaskLow & 0x200) continue;
     if (target.stateMaskLow & 0x100000) {
       const int32_t player = int32_t(memory::Load32(q + 872));
-      if (kHazardIsPlayerSlotActive(c, player) == 1) {
+      if (platform::kIsPlayerSlotAiDriven(c, player) == 1) {
         const math::Vec3f qp = HazardPosition(c, q), cp = HazardPosition(c, self);
         *direction = {float(Round(c, double(qp.x) - cp.x)), float(Round(c, double(qp.y) - cp.y)),
                       float(Round(c, double(qp.z) - cp.z))};
@@ -311,12 +273,12 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
                                                                  direction.address, kHazardPushScale());
       }
     }
-    const uint32_t owner = kHazardHandleGet(c, self + offsetof(HazardCloudRecord, owner));
+    const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(HazardCloudRecord, owner));
     if (owner != 0 && owner != core::kNullGameObject) {
       if (guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, core::VirtualSlot(owner, 42), owner, q) != 0)
-        kHazardApplyDamage(c, q, owner, f, f, 0x806030, 0, 0, 0, 0);
+        kApplyDamage(c, q, owner, f, f, 0x806030, 0, 0, 0, 0);
     } else if (memory::Ref<core::GameObject>(q).stateMaskHigh & 0x18) {
-      kHazardApplyDamage(c, q, self, f, f, 0x806030, 0, 0, 0, 0);
+      kApplyDamage(c, q, self, f, f, 0x806030, 0, 0, 0, 0);
     }
   }
 }
@@ -325,14 +287,14 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
 
 void HazardCloud::Update(X86Context& c, uint32_t self) {
   using fpu::Round;
-  if (!kHazardUpdateActivation(c, self, 720)) return;
+  if (!core::kUpdateActivationByDistance(c, self, 720)) return;
   Cloud(self).drawSkipped = 0;
   const uint32_t node = self + offsetof(HazardCloudRecord, gridNode);
   if (Cloud(self).lifetime != -1) {
     if (Cloud(self).lifetime == 0) {
-      kHazardUnlinkListNode(c, node);
+      core::kUnlinkListNode(c, node);
     } else if (--Cloud(self).lifetime == 0) {
-      kHazardUnlinkListNode(c, node);
+      core::kUnlinkListNode(c, node);
     } else if (Cloud(self).lifetime > 119) {
       const double v = Round(c, double(Cloud(self).intensity) + kHazardRampStep());
       Cloud(self).intensity = float(v > 1.0 ? 1.0 : v);
@@ -344,7 +306,7 @@ void HazardCloud::Update(X86Context& c, uint32_t self) {
   if (!Cloud(self).driftFrozen) {
     Cloud(self).driftTimer = float(Round(c, double(Cloud(self).driftTimer) + 1.0));
     if (Cloud(self).driftTimer > kHazardDriftPeriod()) {
-      SetDrift(c, self, int16_t(kHazardNextRandom(c, self)));
+      SetDrift(c, self, int16_t(core::kNextRandom(c, self)));
       Cloud(self).driftTimer = 0.0f;
     }
   }
@@ -376,13 +338,13 @@ void HazardCloud::Update(X86Context& c, uint32_t self) {
                                           kHazardEmitCount()));
     for (int32_t i = 0; i < n; ++i) {
       *position = HazardSpreadPoint(c, self, scratch.address);
-      kHazardRandomPoint(c, self, velocity.address);
+      core::kRandomPointInUnitSphere(c, self, velocity.address);
       const double speed = kHazardParticleDepth();
       math::Vec3f v = *velocity;
       v = {float(Round(c, v.x * speed)), float(Round(c, v.y * speed)), float(Round(c, v.z * speed))};
       if (v.z < 0) v.z = -v.z;
       *velocity = v;
-      kHazardEmit(c, kHazardSmokeTemplate, position.address, velocity.address, 0.0f);
+      script::kEmit(c, kHazardSmokeTemplate, position.address, velocity.address, 0.0f);
     }
     if (HazardRandomMod(c, self, 33) == 0) {
       const int32_t m = fpu::Truncate(Round(c, double(Cloud(self).intensity) * kHazardTwo()));
@@ -390,22 +352,22 @@ void HazardCloud::Update(X86Context& c, uint32_t self) {
         math::Vec3f p = HazardSpreadPoint(c, self, scratch.address);
         p.z = float(Round(c, double(p.z) + kHazardCoreLift()));
         *position = p;
-        kHazardRandomPoint(c, self, velocity.address);
+        core::kRandomPointInUnitSphere(c, self, velocity.address);
         math::Vec3f v = *velocity;
         if (v.z < kHazardRiseFloor()) v.z = kHazardRiseFloor();
         v.x = float(Round(c, double(v.x) * kHazardSideScale()));
         v.y = float(Round(c, double(v.y) * kHazardSideScale()));
         *velocity = v;
-        kHazardNormalize(c, velocity.address);
-        const double scale = Round(c, kHazardNextRandomFloat(c, self) * double(kHazardScale()));
+        math::kVec3Normalize(c, velocity.address);
+        const double scale = Round(c, core::kNextRandomFloat(c, self) * double(kHazardScale()));
         v = *velocity;
         *velocity = {float(Round(c, v.x * scale)), float(Round(c, v.y * scale)), float(Round(c, v.z * scale))};
-        kHazardEmit(c, kHazardSparkTemplate, position.address, velocity.address, 0.0f);
+        script::kEmit(c, kHazardSparkTemplate, position.address, velocity.address, 0.0f);
       }
     }
     if (runtime::RemainderSigned(c, int32_t(GameTick), 12) == 0) HazardDamagePass(c, self);
   }
-  if (Cloud(self).lifetime == 0 && Cloud(self).head == Cloud(self).tail) kHazardRetire(c, self);
+  if (Cloud(self).lifetime == 0 && Cloud(self).head == Cloud(self).tail) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0x3B4A9, HazardCloud::Update, Thiscall);
 
@@ -416,7 +378,7 @@ void HazardCloud::Draw(X86Context& c, uint32_t self) {
   const bool hot = Cloud(self).active && Cloud(self).lifetime != 0;
   if (hot && !Cloud(self).drawSkipped) {
     const double size = Round(c, Round(c, Round(c, heat * kHazardCoreHeatSize()) + kHazardCoreSize()) * intensity);
-    kHazardQueueSprite(c, pos.x, pos.y, float(Round(c, pos.z + double(kHazardCoreLift()))), kHazardCoreDepth(),
+    audio::kQueueSprite(c, pos.x, pos.y, float(Round(c, pos.z + double(kHazardCoreLift()))), kHazardCoreDepth(),
                        float(size), 185, 104, 81, 110, memory::Load32(kHazardCoreTexture), 0, 6);
   }
   const double scale = kHazardParticleScale();
@@ -449,7 +411,7 @@ void HazardCloud::Draw(X86Context& c, uint32_t self) {
       second = Round(c, half * n2);
       third = Round(c, half * n3);
     }
-    kHazardQueueSprite(c, wx, wy, wz, kHazardParticleDepth(), float(size), HazardColour(first),
+    audio::kQueueSprite(c, wx, wy, wz, kHazardParticleDepth(), float(size), HazardColour(first),
                        HazardColour(second), HazardColour(third), alpha, memory::Load32(kHazardParticleTexture),
                        rotation, 1);
   }
@@ -458,17 +420,17 @@ GUEST_ROUTINE(0x3BBC7, HazardCloud::Draw, Thiscall);
 
 uint32_t HazardCloud::CreateFromProperties(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                            uint32_t properties) {
-  kHazardObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   Cloud(self).base.vtable = kHazardCloudVtable;
   const uint32_t node = self + offsetof(HazardCloudRecord, gridNode);
   const float nodeZ = float(fpu::Round(c, double(z) + double(kHazardNodeLift())));
-  kHazardGridNodeSet(c, node, x, y, nodeZ, kHazardNodeRadius(), 0.0f, 255, 128, 0, uint32_t(-16), 0);
-  kHazardHandleInit(c, self + offsetof(HazardCloudRecord, owner));
-  kHazardHandleSet(c, self + offsetof(HazardCloudRecord, owner), 0);
-  auto has = [&](uint32_t key) { return kHazardFindProperty(c, self, key, 0) != 0; };
-  auto integer = [&](uint32_t key) { return kHazardGetPropertyInt(c, self, key, 0); };
+  kGridNodeSet(c, node, x, y, nodeZ, kHazardNodeRadius(), 0.0f, 255, 128, 0, uint32_t(-16), 0);
+  math::kObjectHandleInit(c, self + offsetof(HazardCloudRecord, owner));
+  math::kObjectHandleSet(c, self + offsetof(HazardCloudRecord, owner), 0);
+  auto has = [&](uint32_t key) { return core::kFindProperty(c, self, key, 0) != 0; };
+  auto integer = [&](uint32_t key) { return core::kGetPropertyInt(c, self, key, 0); };
   auto real = [&](uint32_t key) {
-    return float(kHazardPropertyFloat(c, Cloud(self).base.properties, key, 0));
+    return float(core::kFindPropertyFloatIn(c, Cloud(self).base.properties, key, 0));
   };
   if (has(0x1B7F7C)) Cloud(self).large = uint8_t(integer(0x1B7F7C));
   if (has(0x1B7F70)) Cloud(self).altLifetime = uint8_t(integer(0x1B7F70));
@@ -478,7 +440,7 @@ uint32_t HazardCloud::CreateFromProperties(X86Context& c, uint32_t self, uint32_
   if (has(0x1B7F5C)) Cloud(self).emission = real(0x1B7F5C);
   if (has(0x1B7F54)) {
     Cloud(self).active = uint8_t(integer(0x1B7F54));
-    if (Cloud(self).active == 0) kHazardUnlinkListNode(c, node);
+    if (Cloud(self).active == 0) core::kUnlinkListNode(c, node);
   } else {
     Cloud(self).active = 1;
   }
@@ -488,16 +450,16 @@ GUEST_ROUTINE(0x3C0ED, HazardCloud::CreateFromProperties, Thiscall);
 
 void HazardCloud::Destroy(X86Context& c, uint32_t self) {
   Cloud(self).base.vtable = kHazardCloudVtable;
-  if (Cloud(self).large) kHazardMemFreeUncounted(c, Cloud(self).ring);
-  kHazardReleaseLinks(c, self + offsetof(HazardCloudRecord, owner));
-  kHazardUnlinkListNode(c, self + offsetof(HazardCloudRecord, gridNode));
-  kHazardObjectDestroy(c, self);
+  if (Cloud(self).large) core::kMemFreeUncounted(c, Cloud(self).ring);
+  math::kReleaseLinks(c, self + offsetof(HazardCloudRecord, owner));
+  core::kUnlinkListNode(c, self + offsetof(HazardCloudRecord, gridNode));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x3B373, HazardCloud::Destroy, Thiscall);
 
 uint32_t HazardCloud::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHazardOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x3C0D1, HazardCloud::DeletingDestructor, Thiscall);

@@ -5,6 +5,7 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/main/hero_table.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 namespace {
@@ -14,7 +15,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x45340, Cdecl, float(uint32_t table, uint32_t column, uint32_t row)> kAttributesGetFloatByKeys;
-constexpr Entry<kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kAttributesCountSlotPowers;
 
 // The hero's parameter component, found through its component list.
 constexpr uint32_t kAttributesParamType = 0x1DDC3C;
@@ -44,7 +44,7 @@ struct AttributeTrack {
 // (more powers than the record has room for, from a save) counts as not upgraded.
 AttributeTrack TrackOf(X86Context& c, uint32_t slot, int32_t afterPowers) {
   const int32_t hero = int32_t(memory::Load32(slot));
-  const int32_t sub = kAttributesCountSlotPowers(c, slot) + afterPowers;
+  const int32_t sub = kCountPlayerSlotPowers(c, slot) + afterPowers;
   const uint32_t record = HeroRecordAt(hero);
   const int32_t level =
       record != 0 && uint32_t(sub) < kHeroSubRecordCount ? memory::Ref<HeroRecord>(record).subRecords[sub].count : 0;

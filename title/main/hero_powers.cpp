@@ -9,6 +9,8 @@
 #include "title/script/hero_sub_record_names.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/text_database.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 namespace {
@@ -18,13 +20,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x45340, Cdecl, float(uint32_t table, uint32_t column, uint32_t row)> kPowersGetFloatByKeys;
-constexpr Entry<kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kPowersCountSlotPowers;
-constexpr Entry<0x7F139, Cdecl, int32_t(int32_t player)> kPowersCountEquipped;
-constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kPowersDescriptorById;
-constexpr Entry<0x69C6E, Cdecl, int32_t(int32_t level)> kPowersEffectiveLevel;
-constexpr Entry<kHeroGetSubRecordByteAtNameAt, Cdecl, uint8_t(uint32_t heroAddress, uint32_t name)> kPowersSubRecordLevel;
-constexpr Entry<script::kGetHeroSubRecordNameAt, Cdecl, uint32_t(int32_t hero, int32_t sub)> kPowersSubRecordName;
-constexpr Entry<kStatTableGetNamed17At, Thiscall, float(uint32_t ref, int32_t level)> kPowersGetNamed17;
 constexpr Entry<0x333A4, Cdecl, uint8_t(uint32_t object, int32_t duration)> kPowersAttachTypedComponentA;
 
 double StatValue(X86Context& c, uint32_t table, uint32_t column, uint32_t row) {
@@ -39,7 +34,7 @@ uint32_t SlotOfHero(int32_t hero) {
 int32_t PowerSubRecord(X86Context& c, int32_t hero, uint32_t table, int32_t n) {
   if (HeroRecordAt(hero) == 0) return -1;
   for (int32_t i = 0; i < n && i < int32_t(kHeroSubRecordCount); ++i)
-    if (libs::kStricmp(c, kPowersSubRecordName(c, hero, i), table) == 0) return i;
+    if (crt::kStricmp(c, script::kGetHeroSubRecordName(c, hero, i), table) == 0) return i;
   return -1;
 }
 uint32_t NameOf(uint32_t table, uint32_t index) {
@@ -63,14 +58,14 @@ struct PowerSearch {
 PowerSearch FindEquippedPower(X86Context& c, uint32_t hero, uint32_t name) {
   const int32_t player = int32_t(memory::Load32(hero + kHeroCharacterPlayer));
   const uint32_t slot = kPlayerSlotBase + kPlayerSlotSize * uint32_t(player & 1);
-  for (int32_t i = 0; i < kPowersCountEquipped(c, player); ++i) {
-    const uint32_t d = kPowersDescriptorById(c, int32_t(memory::Load32(slot + kPlayerSlotPowers + 8 * uint32_t(i))));
-    if (d && libs::kStricmp(c, d + kDescriptorSecondName, name) == 0) return PowerSearch{d, slot};
+  for (int32_t i = 0; i < script::kCountEquippedPowers(c, player); ++i) {
+    const uint32_t d = kPowerDescriptorById(c, int32_t(memory::Load32(slot + kPlayerSlotPowers + 8 * uint32_t(i))));
+    if (d && crt::kStricmp(c, d + kDescriptorSecondName, name) == 0) return PowerSearch{d, slot};
   }
   return PowerSearch{};
 }
 int32_t PowerLevel(X86Context& c, const PowerSearch& p) {
-  return kPowersEffectiveLevel(c, kPowersSubRecordLevel(c, p.slot, p.descriptor + kDescriptorSecondName));
+  return kEffectivePowerLevel(c, kHeroGetSubRecordByteAtName(c, p.slot, p.descriptor + kDescriptorSecondName));
 }
 
 }  // namespace
@@ -82,7 +77,7 @@ float StatTableGetValue(X86Context& c, uint32_t ref, uint8_t multiply, uint8_t h
   const double base = StatValue(c, table, column, row);
   double sum = 0.0;
   const uint32_t slot = SlotOfHero(hero);
-  const int32_t sub = PowerSubRecord(c, hero, table, kPowersCountSlotPowers(c, slot));
+  const int32_t sub = PowerSubRecord(c, hero, table, kCountPlayerSlotPowers(c, slot));
   if (sub < 0) return float(base);
   const HeroSubRecord& s = memory::Ref<HeroRecord>(HeroRecordAt(hero)).subRecords[sub];
   guest::StackFrame frame(c);
@@ -98,7 +93,7 @@ float StatTableGetValue(X86Context& c, uint32_t ref, uint8_t multiply, uint8_t h
     if (HeroStatExists(c, bonusTable, LevelName(level), row))
       sum = fpu::Round(c, sum + StatValue(c, bonusTable, LevelName(level), row));
   }
-  if (libs::kStricmp(c, column, kSpecialColumn) == 0 && sum < 0.0) {
+  if (crt::kStricmp(c, column, kSpecialColumn) == 0 && sum < 0.0) {
     const double floor = fpu::Round(c, base * kSpecialFloorFactor());
     if (floor > fpu::Round(c, base + sum)) return float(floor);
   }
@@ -123,7 +118,7 @@ uint8_t RollStatChance(X86Context& c, uint8_t hero, uint32_t table, uint32_t col
   if (!HeroStatExists(c, table, kChanceColumn, row)) return 0;
   double chance = StatValue(c, table, kChanceColumn, row);
   const uint32_t slot = SlotOfHero(hero);
-  const int32_t n = kPowersCountSlotPowers(c, slot);
+  const int32_t n = kCountPlayerSlotPowers(c, slot);
   if (n < 1) return 0;
   const int32_t sub = PowerSubRecord(c, hero, table, n);
   if (sub < 0) return 0;
@@ -158,7 +153,7 @@ GUEST_ROUTINE(kRollHeroPowerChanceAt, RollHeroPowerChance, guest::Cdecl);
 void TryHeroPowerProc(X86Context& c, uint32_t target, uint32_t hero, uint32_t name) {
   const PowerSearch p = FindEquippedPower(c, hero, name);
   if (p.descriptor == 0) return;
-  const double chance = kPowersGetNamed17(c, p.descriptor + kDescriptorStatTable, PowerLevel(c, p));
+  const double chance = kStatTableGetNamed17(c, p.descriptor + kDescriptorStatTable, PowerLevel(c, p));
   if (!(chance > TickRoll(c))) return;
   const double amount = StatTableGetNamed18(c, p.descriptor + kDescriptorStatTable, PowerLevel(c, p));
   if (amount > 0.0) kPowersAttachTypedComponentA(c, target, fpu::Truncate(fpu::Round(c, amount * kAmountScale())));

@@ -14,6 +14,13 @@
 #include "title/main/guest_strings.h"
 #include "title/main/modal_screens.h"
 #include "title/main/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 
@@ -70,73 +77,15 @@ GUEST_DATA(kHeroSelectPlayers, 0x2ADDD0, 8 * 40);
 
 namespace {
 
-constexpr guest::Entry<0x7C656, guest::Cdecl, void(int32_t hero)> kSelectApplyPendingHeroByte;
 constexpr guest::Entry<0x1D78F, guest::Thiscall, void(uint32_t self, float spacing)> kSelectClothSetVerticalSpacing;
-constexpr guest::Entry<0x1D4AB, guest::Thiscall, void(uint32_t self)> kSelectClothEnableRootMatrix;
-constexpr guest::Entry<0x3A95E, guest::Cdecl, void(uint32_t handler)> kSelectUnregisterFrameCallback;
 constexpr guest::EntryAddress<0x1B2D6, guest::Cdecl, void()> kHeroSelectFrameCallback;
-constexpr guest::Entry<0x7C681, guest::Cdecl, uint32_t(uint32_t base, uint32_t hero, uint32_t kind, uint32_t word)>
-    kSelectHeroAssetName;
-constexpr guest::Entry<0x53940, guest::Cdecl, uint32_t(uint32_t name)> kSelectLoadPackByName;
-constexpr guest::Entry<0x36D00, guest::Cdecl, uint32_t(uint32_t out)> kSelectSetIdentity;
-constexpr guest::Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSelectRotateAboutAxis;
-constexpr guest::Entry<0x77EE3, guest::Cdecl, void(uint32_t eye, uint32_t rotation)> kSelectBuildViewMatrices;
-constexpr guest::Entry<0x220FC, guest::Cdecl, void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
-    kSelectRequestModalScreen;
-constexpr guest::Entry<0x3A8CE, guest::Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kSelectRegisterFrameCallback;
 constexpr uint32_t kHeroSelectHeroTable = 0x1DF638;
 constexpr uint32_t kHeroSelectSpecialPack = 0x1B4AB8;
-constexpr guest::Entry<0x22025, guest::Cdecl, uint32_t()> kSelectIsModalScreenPending;
-constexpr guest::Entry<0x148C2C, guest::Cdecl, void(uint8_t kind)> kSelectFrontEndOpen;
-constexpr guest::Entry<0x5DE0B, guest::Cdecl, uint32_t(int32_t port)> kSelectGetRumbleState;
 constexpr guest::Entry<0x7ED93, guest::Cdecl, uint32_t(int32_t player)> kSelectGetPlayerPort;
 constexpr uint32_t kHeroSelectLeaveLevel = 0x1B4A98;
 constexpr uint32_t kHeroSelectHeroNames = 0x1E01D0;
 constexpr uint32_t kHeroSelectDefaultLevel = 0x1B4A8C;
 constexpr int16_t kHeroSelectSideFacing[2] = {-10500, -21000};
-constexpr guest::Entry<0x1B810, guest::Cdecl, void(int32_t side, int32_t hero)> kSelectPlaceModel;
-constexpr guest::Entry<0x532E7, guest::Cdecl, uint32_t(uint32_t dir, uint32_t name, uint32_t word)>
-    kSelectFindPackDirectoryEntry;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSelectFindPackItem;
-constexpr guest::Entry<0x1472D, guest::Cdecl, void(uint32_t player, int32_t n)> kSelectDetachFirst;
-constexpr guest::Entry<0x1455F, guest::Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kSelectPushBlended;
-constexpr guest::Entry<0x55E51, guest::Cdecl, uint64_t(uint32_t model, uint32_t kind)> kSelectModelBounds;
-constexpr guest::Entry<0x7CDBD, guest::Cdecl, uint32_t(uint32_t asset, int32_t hero, uint32_t base, int32_t facing)>
-    kSelectCreateHeroCape;
-constexpr guest::Entry<0x7DED8, guest::Cdecl,
-                       void(uint32_t instance, uint32_t model, uint32_t animation, uint32_t hero, uint32_t position,
-                            int32_t angle, float scale, uint32_t flag)>
-    kSelectUpdateHeroModelTransform;
-constexpr guest::Entry<0x1409DE, guest::Cdecl, void(uint32_t state, uint32_t value)> kSelectRenderState;
-constexpr guest::Entry<0x14082E, guest::Cdecl, void(int32_t n)> kSelectShaderState;
-constexpr guest::Entry<0x1407A4, guest::Cdecl, void(int32_t n)> kSelectVertexProgram;
-constexpr guest::Entry<0x51670, guest::Cdecl,
-                       void(float x, float y, float z, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t b0,
-                            uint32_t b1, uint32_t b2, uint32_t b3, uint32_t kept)>
-    kSelectPushDrawSettings;
-constexpr guest::Entry<0x169AA, guest::Cdecl, void(uint32_t player, uint32_t pos, uint32_t trans, uint32_t yaw)>
-    kSelectUpdateAtNormalSpeed;
-constexpr guest::Entry<0x38E4F, guest::Cdecl,
-                       uint32_t(uint32_t out, float x, float y, float z, int32_t angleZ, int32_t angleY, int32_t angleX,
-                                float scale)>
-    kSelectSetTransform;
-constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t word,
-                                uint32_t matrix, uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
-    kSelectDrawModel;
-constexpr guest::Entry<0x568E9, guest::Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t k,
-                            uint32_t out, float scale)>
-    kSelectNodeMatrix;
-constexpr guest::Entry<0x6DD33, guest::Cdecl, void(uint32_t model, uint32_t colour, uint32_t matrix, float scale)>
-    kSelectDrawTintedModel;
-constexpr guest::Entry<0x3707C, guest::Cdecl, uint32_t(uint32_t m, float s)> kSelectScale33;
-constexpr guest::Entry<0x382AE, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kSelectMultiply43;
-constexpr guest::Entry<0x1D474, guest::Thiscall, void(uint32_t self, uint32_t matrix)> kSelectClothSetRootMatrix;
-constexpr guest::Entry<0x1D54E, guest::Thiscall, void(uint32_t self, uint32_t position, uint32_t word)>
-    kSelectClothDrawAt;
 
 bool HeroSelectOnePlayer() { return ModalPortsToPoll == 1; }
 int32_t HeroSelectHalf() { return HeroSelectPickTotal >> 1; }
@@ -334,17 +283,17 @@ void HeroSelectLeave(X86Context& c) {
   for (int32_t v = 0; v < 8; ++v) {
     const int32_t pick = int32_t(memory::Load32(SelectPickAt(v >> 2, v & 3)));
     if (stage >= 0 && stage < 3) memory::Store32(kHeroStageRecord + 32 * uint32_t(stage) + 4 * uint32_t(v), uint32_t(pick));
-    if (pick >= 0 && pick <= 6) kSelectApplyPendingHeroByte(c, pick);
+    if (pick >= 0 && pick <= 6) kApplyPendingHeroRecordByte(c, pick);
     memory::Store32(kHeroSelectBodies + 4 * uint32_t(v), 0);
     if (const uint32_t cape = memory::Load32(kHeroSelectCapes + 4 * uint32_t(v))) {
       kSelectClothSetVerticalSpacing(c, cape, memory::LoadF32(kHeroSelectRestLengths + 4 * uint32_t(v)));
-      kSelectClothEnableRootMatrix(c, cape);
+      kEnableRootMatrix(c, cape);
       guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(cape) + 4), cape, 1);
       memory::Store32(kHeroSelectCapes + 4 * uint32_t(v), 0);
       memory::Store8(kHeroSelectCapeDrawn + uint32_t(v), 0);
     }
   }
-  kSelectUnregisterFrameCallback(c, kHeroSelectFrameCallback);
+  platform::kUnregisterFrameCallback(c, kHeroSelectFrameCallback);
   GuestTextCopy(kRequestedLevelName, memory::Load8(kHeroSelectArea) != 0 ? kHeroSelectArea : kHeroSelectLeaveLevel, 9);
   memory::Store32(0x2C44F0, 0);
   memory::Store8(0x1DEFC4, 1);
@@ -358,7 +307,7 @@ namespace {
 void HeroSelectTurnWithStick(X86Context& c, int32_t side, int32_t port) {
   const int32_t count = SelectPickCount(side);
   if (count >= HeroSelectHalf()) return;
-  const float x = memory::LoadF32(kSelectGetRumbleState(c, port) + 32);
+  const float x = memory::LoadF32(camera::kGetPadState(c, port) + 32);
   if (!(std::fabs(double(x)) > double(memory::LoadF32(0x1B49B8)))) return;
   const int32_t turn = fpu::Truncate(fpu::Round(c, double(x) * double(memory::LoadF32(0x1B4A94))));
   const uint32_t at = SelectFacingAt(side * 4 + count);
@@ -369,8 +318,8 @@ void HeroSelectTurnWithStick(X86Context& c, int32_t side, int32_t port) {
 
 void HeroSelectFrameCallback(X86Context& c) {
   if (HeroSelectActive == 0) return;
-  if (kSelectIsModalScreenPending(c) == 0 && HeroSelectFrontEndOpened == 0) {
-    kSelectFrontEndOpen(c, 1);
+  if (kIsModalScreenPending(c) == 0 && HeroSelectFrontEndOpened == 0) {
+    kFrontEndOpen(c, 1);
     HeroSelectFrontEndOpened = 1;
   }
   if (HeroSelectOnePlayer()) {
@@ -384,23 +333,23 @@ GUEST_ROUTINE(0x1B2D6, HeroSelectFrameCallback, guest::Cdecl);
 
 void HeroSelectEnter(X86Context& c) {
   for (int32_t hero = 0; hero <= 12; ++hero) {
-    if (hero <= 6) kSelectApplyPendingHeroByte(c, hero);
+    if (hero <= 6) kApplyPendingHeroRecordByte(c, hero);
     if (HeroSelectIsHeroExcluded(hero) || memory::Load8(kHeroSelectHeroTable + 120 * uint32_t(hero)) == 1) continue;
     const uint32_t name = hero == 3 && HeroSelectGetAreaNumber() == 11 ? kHeroSelectSpecialPack
                                                                         : kSelectHeroAssetName(c, 0, uint32_t(hero), 0, 0);
-    memory::Store32(kHeroSelectPacks + 4 * uint32_t(hero), kSelectLoadPackByName(c, name));
+    memory::Store32(kHeroSelectPacks + 4 * uint32_t(hero), core::kLoadPackByName(c, name));
   }
   HeroSelectLastSide = ModalPortsToPoll - 1;
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48);
   const uint32_t eye = frame.Alloc(12);
   memory::FillGuest(eye, 0, 12);
-  kSelectSetIdentity(c, matrix);
-  kSelectRotateAboutAxis(c, matrix, 0, 0x4000);
-  kSelectRotateAboutAxis(c, matrix, 2, 0);
-  kSelectBuildViewMatrices(c, eye, matrix);
-  if (HeroSelectScreenName != 0) kSelectRequestModalScreen(c, HeroSelectScreenName, 1, 0, 0x1000);
-  kSelectRegisterFrameCallback(c, kHeroSelectFrameCallback, 900, 0x1B4AA0, 1);
+  math::kMatrix43SetIdentity(c, matrix);
+  math::kRotateAboutAxis(c, matrix, 0, 0x4000);
+  math::kRotateAboutAxis(c, matrix, 2, 0);
+  camera::kBuildViewMatrices(c, eye, matrix);
+  if (HeroSelectScreenName != 0) script::kRequestModalScreen(c, HeroSelectScreenName, 1, 0, 0x1000);
+  core::kRegisterFrameCallback(c, kHeroSelectFrameCallback, 900, 0x1B4AA0, 1);
   memory::Store8(0x2AE0D0, 0);
   HeroSelectActive = 1;
   memory::Store8(0x1DF4C0, 1);
@@ -423,8 +372,8 @@ void HeroSelectReopenLastStage(X86Context& c, uint32_t out) {
   HeroSelectOnePlayerSide = 1;
   memory::Store32(out, memory::Load32(SelectPickAt(0, last)));
   memory::Store32(out + 4, memory::Load32(SelectPickAt(1, last)));
-  kSelectPlaceModel(c, 0, int32_t(memory::Load32(out)));
-  kSelectPlaceModel(c, 1, int32_t(memory::Load32(out + 4)));
+  kHeroSelectPlaceModel(c, 0, int32_t(memory::Load32(out)));
+  kHeroSelectPlaceModel(c, 1, int32_t(memory::Load32(out + 4)));
   for (int32_t side = 0; side < 2; ++side) memory::Store32(SelectPickCountAt(side), uint32_t(last + 1));
 }
 GUEST_ROUTINE(0x1C180, HeroSelectReopenLastStage, guest::Cdecl);
@@ -464,32 +413,32 @@ void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
     memory::MoveInGuest(name, asset, keep);
     uint32_t n = keep;
     for (uint8_t ch; n < 31 && (ch = memory::Load8(suffix + n - keep)) != 0; ++n) memory::Store8(name + n, ch);
-    const uint32_t entry = kSelectFindPackDirectoryEntry(c, pack, name, 0);
+    const uint32_t entry = core::kFindPackDirectoryEntry(c, pack, name, 0);
     return entry != 0 ? memory::Load32(entry + 4) : 0u;
   };
   const uint32_t body = lookup(0x1B4B10);
   memory::Store32(kHeroSelectBodies + 4 * slot, body);
   memory::Store32(kHeroSelectAnimations + 4 * slot, lookup(0x1B4B0C));
   const uint32_t player = kHeroSelectPlayers + 40 * slot;
-  kSelectDetachFirst(c, player, -1);
-  const uint32_t idle = kSelectFindPackDirectoryEntry(c, pack, 0x1B4B00, 0);
-  kSelectPushBlended(c, player, idle != 0 ? memory::Load32(idle + 4) : 0u, memory::LoadF32(0x1B4A24), 4097);
+  animation::kAnimationPlayerDetachFirst(c, player, -1);
+  const uint32_t idle = core::kFindPackDirectoryEntry(c, pack, 0x1B4B00, 0);
+  animation::kAnimationPlayerPushBlended(c, player, idle != 0 ? memory::Load32(idle + 4) : 0u, memory::LoadF32(0x1B4A24), 4097);
   memory::Store32(kHeroSelectFirstAttachments + 4 * slot, 0);
   memory::Store32(kHeroSelectSecondAttachments + 4 * slot, 0);
   const uint32_t kind = hero == 6 ? 1 : hero == 11 ? 4 : 0;
-  const uint64_t bounds = kSelectModelBounds(c, body, kind);
+  const uint64_t bounds = core::kModelPartMask(c, body, kind);
   memory::Store32(kHeroSelectBounds + 8 * slot, uint32_t(bounds));
   memory::Store32(kHeroSelectBounds + 8 * slot + 4, uint32_t(bounds >> 32));
   if (hero == 3 || hero == 6) {
-    memory::Store32(kHeroSelectFirstAttachments + 4 * slot, kSelectFindPackItem(c, asset, hero == 3 ? 0x1B4AF4 : 0x1B4ADC, 1));
-    memory::Store32(kHeroSelectSecondAttachments + 4 * slot, kSelectFindPackItem(c, asset, hero == 3 ? 0x1B4AE8 : 0x1B4AD0, 1));
+    memory::Store32(kHeroSelectFirstAttachments + 4 * slot, core::kFindPackItem(c, asset, hero == 3 ? 0x1B4AF4 : 0x1B4ADC, 1));
+    memory::Store32(kHeroSelectSecondAttachments + 4 * slot, core::kFindPackItem(c, asset, hero == 3 ? 0x1B4AE8 : 0x1B4AD0, 1));
   }
   if (const uint32_t old = memory::Load32(kHeroSelectCapes + 4 * slot)) {
     kSelectClothSetVerticalSpacing(c, old, memory::LoadF32(kHeroSelectRestLengths + 4 * slot));
-    kSelectClothEnableRootMatrix(c, old);
+    kEnableRootMatrix(c, old);
     guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(c, memory::Load32(memory::Load32(old) + 4), old, 1);
   }
-  const uint32_t cape = kSelectCreateHeroCape(c, asset, hero, base, int32_t(int16_t(memory::Load16(SelectFacingAt(v)))));
+  const uint32_t cape = kCreateHeroModelInstance(c, asset, hero, base, int32_t(int16_t(memory::Load16(SelectFacingAt(v)))));
   memory::Store32(kHeroSelectCapes + 4 * slot, cape);
   if (cape != 0) {
     const float rest = memory::LoadF32(cape + 968);
@@ -506,9 +455,9 @@ void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
       wind[0] = wind[1] = wind[2] = memory::LoadF32(hero == 1 ? 0x1B49B8 : 0x1B4A24);
     }
     for (uint32_t i = 0; i < 3; ++i) memory::StoreF32(cape + 928 + 4 * i, wind[i]);
-    kSelectClothEnableRootMatrix(c, cape);
+    kEnableRootMatrix(c, cape);
     for (int32_t i = 0; i < 30; ++i)
-      kSelectUpdateHeroModelTransform(c, cape, body, player, 0, base, int32_t(int16_t(memory::Load16(SelectFacingAt(v)))),
+      kUpdateHeroModelTransform(c, cape, body, player, 0, base, int32_t(int16_t(memory::Load16(SelectFacingAt(v)))),
                                       memory::LoadF32(0x1B4AC8), 1);
   }
   memory::Store32(kHeroSelectShown + 4 * slot, uint32_t(hero));
@@ -526,13 +475,13 @@ GUEST_ROUTINE(0x1C17B, HeroSelectPlaceModelEntry, guest::Raw);
 // its side's facing.
 void HeroSelectDraw(X86Context& c) {
   if (HeroSelectActive == 0 || memory::Load8(0x1DF4C0) == 0) return;
-  kSelectRenderState(c, 64, 1);
-  kSelectRenderState(c, 143, 1);
-  kSelectRenderState(c, 147, 0);
-  kSelectShaderState(c, 1);
-  kSelectVertexProgram(c, 0);
+  core::kSetRenderStateCached(c, 64, 1);
+  core::kSetRenderStateCached(c, 143, 1);
+  core::kSetRenderStateCached(c, 147, 0);
+  core::kSetShaderStateIfChanged(c, 1);
+  core::kSetVertexProgramCached(c, 0);
   const float c1 = memory::LoadF32(0x1B4990);
-  kSelectPushDrawSettings(c, c1, memory::LoadF32(0x1B4950), c1, 80, 80, 80, 0, 28, 28, 28, 4, 128);
+  core::kPushDrawSettings(c, c1, memory::LoadF32(0x1B4950), c1, 80, 80, 80, 0, 28, 28, 28, 4, 128);
   guest::StackFrame frame(c);
   const uint32_t position = frame.Alloc(12), body = frame.Alloc(48), node = frame.Alloc(48);
   const uint32_t moved = frame.Alloc(12), turned = frame.Alloc(4);
@@ -557,30 +506,30 @@ void HeroSelectDraw(X86Context& c) {
       if (model != 0) {
         memory::FillGuest(moved, 0, 12);
         memory::Store32(turned, 0);
-        kSelectUpdateAtNormalSpeed(c, player, position, moved, turned);
-        kSelectSetTransform(c, body, x, y, z, facing, 0, 0, scale);
-        kSelectDrawModel(c, model, memory::Load32(kHeroSelectAnimations + 4 * slot), x, y, z, 6, body, player,
+        animation::kAnimationPlayerUpdateAtNormalSpeed(c, player, position, moved, turned);
+        math::kSetTransform(c, body, x, y, z, facing, 0, 0, scale);
+        core::kDrawModel(c, model, memory::Load32(kHeroSelectAnimations + 4 * slot), x, y, z, 6, body, player,
                          memory::Load32(kHeroSelectBounds + 8 * slot), memory::Load32(kHeroSelectBounds + 8 * slot + 4));
         if (const uint32_t attachment = memory::Load32(kHeroSelectFirstAttachments + 4 * slot)) {
           const bool hero3 = memory::Load32(kHeroSelectShown + 4 * slot) == 3;
-          kSelectNodeMatrix(c, model, x, y, z, facing, player, hero3 ? 17 : 0, node, scale);
+          core::kModelNodeMatrixScaled(c, model, x, y, z, facing, player, hero3 ? 17 : 0, node, scale);
           if (hero3)
-            kSelectDrawTintedModel(c, attachment,
+            kDrawModelNodeGlows(c, attachment,
                                    uint32_t(memory::Load8(0x1E376E)) * 65536 + memory::Load16(0x1E376C) + 0x4000000,
                                    node, scale);
-          kSelectScale33(c, node, scale);
-          kSelectDrawModel(c, attachment, memory::Load32(kHeroSelectSecondAttachments + 4 * slot), x, y, z, 6, node, 0,
+          math::kMatrix33Scale(c, node, scale);
+          core::kDrawModel(c, attachment, memory::Load32(kHeroSelectSecondAttachments + 4 * slot), x, y, z, 6, node, 0,
                            0xFFFFFFFF, 0xFFFFFFFF);
         }
       }
       if (const uint32_t cape = memory::Load32(kHeroSelectCapes + 4 * slot)) {
         memory::FillGuest(node, 0, 48);
-        kSelectNodeMatrix(c, model, 0.0f, 0.0f, 0.0f, -0x4000, player, 14, node, 1.0f);
-        kSelectMultiply43(c, node, node, body);
-        kSelectUpdateHeroModelTransform(c, cape, model, player, 0, position, facing, scale, 1);
-        kSelectClothSetRootMatrix(c, cape, node);
+        core::kModelNodeMatrixScaled(c, model, 0.0f, 0.0f, 0.0f, -0x4000, player, 14, node, 1.0f);
+        math::kMatrix43Multiply(c, node, node, body);
+        kUpdateHeroModelTransform(c, cape, model, player, 0, position, facing, scale, 1);
+        kSetRootMatrix(c, cape, node);
         if (memory::Load8(kHeroSelectCapeDrawn + slot) != 0)
-          kSelectClothDrawAt(c, cape, position, 6);
+          kClothModelDrawAt(c, cape, position, 6);
         else
           memory::Store8(kHeroSelectCapeDrawn + slot, 1);
       }

@@ -14,6 +14,9 @@
 #include "title/main/hero_select.h"
 #include "title/main/modal_screens.h"
 #include "title/main/shared_routines.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 
@@ -55,29 +58,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x52A57, Cdecl, uint32_t(uint32_t table)> kSwapSetPackAllocator;
-constexpr Entry<0x6B454, Cdecl, void(uint8_t value)> kSwapSetAudioStateByteA;
-constexpr Entry<0x6AF2F, Cdecl, void(uint8_t value)> kSwapSetAudioStateByteB;
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kSwapFindPack;
-constexpr Entry<0x53225, Cdecl, void(uint32_t pack)> kSwapUnloadPack;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kSwapAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kSwapMemFreeUncounted;
-constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t base, uint32_t hero, uint32_t kind, uint32_t word)>
-    kSwapSelectHeroAssetName;
-constexpr Entry<0x6CC3E, Cdecl, void(uint32_t pack)> kSwapForgetPackSounds;
-constexpr Entry<0x1496B6, Cdecl, void(uint32_t index)> kSwapFrontEndSelectLevel;
-constexpr Entry<0x52B22, Cdecl, void()> kSwapBumpPackGeneration;
-constexpr Entry<0x537B1, Cdecl, uint32_t(uint32_t name)> kSwapRequestPackLoad;
-constexpr Entry<0x45950, Cdecl, void(uint32_t player)> kSwapRememberHeroVariantPack;
-constexpr Entry<0x5AE4B, Cdecl,
-                uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                         uint32_t found, uint32_t anyHeight)>
-    kSwapFindFreeSpotNear;
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kSwapFindObjectByName;
-constexpr Entry<0x84C14, Cdecl,
-                void(uint32_t player, float x, float y, float z, uint32_t a, uint32_t b, uint32_t d)>
-    kSwapSpawnPlayerHero;
-
 constexpr uint32_t kSwapLevelName = kUnskippableLevelName;
 constexpr uint32_t kHeroPackTable = 0x1DE2B0;
 constexpr uint32_t kHeroPackNames = 0x1E35F8;
@@ -111,10 +91,10 @@ int32_t SwapLastPackEntry(int32_t hero) {
 }
 
 uint32_t SwapPackName(X86Context& c, int32_t hero, int32_t i) {
-  if (i == 0) return kSwapSelectHeroAssetName(c, 0, uint32_t(hero), 0, 0);
+  if (i == 0) return kSelectHeroAssetName(c, 0, uint32_t(hero), 0, 0);
   const uint32_t stored = SwapPackEntry(hero, i);
-  if (SwapTextContains(stored, kVariantOneMarker)) return kSwapSelectHeroAssetName(c, stored, uint32_t(hero), 1, 0);
-  if (SwapTextContains(stored, kVariantTwoMarker)) return kSwapSelectHeroAssetName(c, stored, uint32_t(hero), 2, 0);
+  if (SwapTextContains(stored, kVariantOneMarker)) return kSelectHeroAssetName(c, stored, uint32_t(hero), 1, 0);
+  if (SwapTextContains(stored, kVariantTwoMarker)) return kSelectHeroAssetName(c, stored, uint32_t(hero), 2, 0);
   return stored;
 }
 
@@ -160,8 +140,8 @@ uint32_t HeroPackAllocFor(int32_t p, uint32_t size) {
 }  // namespace
 
 void EnableHeroPackAllocator(X86Context& c, uint8_t enable) {
-  kSwapSetPackAllocator(c, enable != 0 ? kHeroPackTable : 0);
-  kSwapSetAudioStateByteA(c, enable == 0 ? 1 : 0);
+  core::kSetPackAllocatorHooks(c, enable != 0 ? kHeroPackTable : 0);
+  audio::kSetAudioStateByteA(c, enable == 0 ? 1 : 0);
 }
 GUEST_ROUTINE(0x3A9C4, EnableHeroPackAllocator, guest::Cdecl);
 
@@ -170,7 +150,7 @@ uint8_t InitHeroPackSlots(X86Context& c, uint32_t levelName) {
     HeroPackBase = 0;
     return 0;
   }
-  const uint32_t block = kSwapAllocWithTag(c, 2 * kHeroPackHalf, kHeroPackTag);
+  const uint32_t block = core::kAllocWithTag(c, 2 * kHeroPackHalf, kHeroPackTag);
   HeroPackBase = block;
   memory::Store32(SwapTop(0), block);
   memory::Store32(SwapTop(1), block + kHeroPackHalf);
@@ -197,13 +177,13 @@ GUEST_ROUTINE(0x3AB1C, IsHeroRosterExhausted, guest::Cdecl);
 
 void UnloadPlayerHeroPacks(X86Context& c, int8_t player) {
   SwapPlayer = player;
-  kSwapSetPackAllocator(c, kHeroPackTable);
-  kSwapSetAudioStateByteA(c, 0);
-  kSwapSetAudioStateByteB(c, 1);
+  core::kSetPackAllocatorHooks(c, kHeroPackTable);
+  audio::kSetAudioStateByteA(c, 0);
+  audio::kSetAudioStateByteB(c, 1);
   const int32_t hero = int32_t(memory::Load32(SwapPlayerSlot(player)));
   for (int32_t i = SwapLastPackEntry(hero); i >= 0; --i)
-    kSwapUnloadPack(c, kSwapFindPack(c, SwapPackName(c, hero, i)));
-  kSwapSetAudioStateByteB(c, 0);
+    core::kUnloadPack(c, core::kFindPack(c, SwapPackName(c, hero, i)));
+  audio::kSetAudioStateByteB(c, 0);
   EnableHeroPackAllocator(c, 0);
 }
 GUEST_ROUTINE(0x3AB22, UnloadPlayerHeroPacks, guest::Cdecl);
@@ -230,7 +210,7 @@ void ReleaseHeroPackSlots(X86Context& c) {
     for (int32_t p = 0; p < state::PlayerCount; ++p) UnloadPlayerHeroPacks(c, int8_t(p));
   HeroSwapState = 0;
   if (HeroPackBase != 0) {
-    kSwapMemFreeUncounted(c, HeroPackBase);
+    core::kMemFreeUncounted(c, HeroPackBase);
     HeroPackBase = 0;
   }
 }
@@ -299,22 +279,22 @@ void UpdateHeroSwap(X86Context& c) {
     case 1: {
       const int32_t hero = int32_t(memory::Load32(SwapPlayerSlot(player)));
       for (int32_t i = SwapLastPackEntry(hero); i >= 0; --i) {
-        const uint32_t pack = kSwapFindPack(c, SwapPackName(c, hero, i));
+        const uint32_t pack = core::kFindPack(c, SwapPackName(c, hero, i));
         if (pack == 0) continue;
-        kSwapForgetPackSounds(c, pack);
-        if (SwapTextContains(SwapPackEntry(hero, i), kVariantTwoMarker)) kSwapFrontEndSelectLevel(c, uint32_t(player));
-        kSwapSetPackAllocator(c, kHeroPackTable);
-        kSwapSetAudioStateByteA(c, 0);
-        kSwapSetAudioStateByteB(c, 1);
-        kSwapUnloadPack(c, pack);
-        kSwapSetAudioStateByteB(c, 0);
+        audio::kStopSoundsOfPack(c, pack);
+        if (SwapTextContains(SwapPackEntry(hero, i), kVariantTwoMarker)) kFrontEndUnloadLevelByIndex(c, uint32_t(player));
+        core::kSetPackAllocatorHooks(c, kHeroPackTable);
+        audio::kSetAudioStateByteA(c, 0);
+        audio::kSetAudioStateByteB(c, 1);
+        core::kUnloadPack(c, pack);
+        audio::kSetAudioStateByteB(c, 0);
         EnableHeroPackAllocator(c, 0);
-        kSwapBumpPackGeneration(c);
+        core::kBumpPackGeneration(c);
         return;
       }
       HeroSwapIncoming = TakeNextRosterHero(int8_t(player));
-      kSwapSetPackAllocator(c, kHeroPackTable);
-      kSwapSetAudioStateByteA(c, 0);
+      core::kSetPackAllocatorHooks(c, kHeroPackTable);
+      audio::kSetAudioStateByteA(c, 0);
       HeroSwapState = 2;
       return;
     }
@@ -323,8 +303,8 @@ void UpdateHeroSwap(X86Context& c) {
       const int32_t hero = HeroSwapIncoming;
       for (int32_t t = 0; t < 6 && (t == 0 || SwapPackEntry(hero, t) != 0); ++t) {
         const uint32_t name = SwapPackName(c, hero, t);
-        if (kSwapFindPack(c, name) != 0) continue;
-        kSwapRequestPackLoad(c, name);
+        if (core::kFindPack(c, name) != 0) continue;
+        core::kLoadPackAsync(c, name);
         return;
       }
       EnableHeroPackAllocator(c, 0);
@@ -333,7 +313,7 @@ void UpdateHeroSwap(X86Context& c) {
     }
     case 3: {
       memory::Store32(SwapPlayerSlot(player), uint32_t(HeroSwapIncoming));
-      kSwapRememberHeroVariantPack(c, uint32_t(player));
+      kFindHeroVariantPack(c, uint32_t(player));
       guest::StackFrame frame(c);
       const uint32_t spot = frame.Alloc(12);
       const uint32_t found = frame.Alloc(4);
@@ -343,19 +323,19 @@ void UpdateHeroSwap(X86Context& c) {
       const uint32_t partner = memory::Load32(SwapPlayerSlot(player ^ 1) + 0x6C);
       if (partner != 0) {
         const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, memory::Load32(memory::Load32(partner) + 4), partner);
-        kSwapFindFreeSpotNear(c, spot, memory::LoadF32(at), memory::LoadF32(at + 4), memory::LoadF32(at + 8), 60, 20,
+        core::kFindFreeSpotNear(c, spot, memory::LoadF32(at), memory::LoadF32(at + 4), memory::LoadF32(at + 8), 60, 20,
                               found, 0);
       }
       if (memory::Load8(found) != 0) {
         x = memory::LoadF32(spot), y = memory::LoadF32(spot + 4), z = memory::LoadF32(spot + 8);
-      } else if (const uint32_t object = kSwapFindObjectByName(c, kSwapFallbackObjectName)) {
+      } else if (const uint32_t object = core::kFindObjectByName(c, kSwapFallbackObjectName)) {
         const uint32_t at = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, memory::Load32(memory::Load32(object) + 4), object);
-        kSwapFindFreeSpotNear(c, spot, memory::LoadF32(at), memory::LoadF32(at + 4), memory::LoadF32(at + 8), 60, 20,
+        core::kFindFreeSpotNear(c, spot, memory::LoadF32(at), memory::LoadF32(at + 4), memory::LoadF32(at + 8), 60, 20,
                               found, 0);
         const uint32_t from = memory::Load8(found) != 0 ? spot : at;
         x = memory::LoadF32(from), y = memory::LoadF32(from + 4), z = memory::LoadF32(from + 8);
       }
-      kSwapSpawnPlayerHero(c, uint32_t(player), x, y, z, 0, 2, 8);
+      kRespawnHero(c, uint32_t(player), x, y, z, 0, 2, 8);
       HeroSwapState = 0;
       return;
     }

@@ -6,6 +6,7 @@
 #include "host/shell/log.h"
 #include "title/libs/entries.h"
 #include "title/script/hero_sub_record_names.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 namespace {
@@ -14,11 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 
 constexpr Entry<0x45340, Cdecl, float(uint32_t table, uint32_t column, uint32_t row)> kHeroGetFloatByKeys;
-constexpr Entry<0x45381, Cdecl, int32_t(uint32_t table, uint32_t column, uint32_t row)> kHeroGetIntByKeys;
-constexpr Entry<kTextEntryListInsertSortedAt, Cdecl, void(uint32_t name)> kHeroInsertTextEntry;
-constexpr Entry<kCountPlayerSlotPowersAt, Cdecl, int32_t(uint32_t slot)> kHeroCountSlotPowers;
-constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kHeroPowerDescriptorById;
-constexpr Entry<script::kFindHeroSubRecordIndexAt, Cdecl, int32_t(int32_t hero, uint32_t name)> kHeroFindSubRecordIndex;
 
 HeroRecord& Hero(uint32_t record) { return memory::Ref<HeroRecord>(record); }
 uint32_t NumberKey(int32_t n) { return memory::Ref<NameTableValue<kNumberKeyCount>>(kNumberKeys.kAddress).names[n]; }
@@ -28,7 +24,7 @@ double Threshold(X86Context& c, int32_t level) {
   return kHeroGetFloatByKeys(c, kExperienceTable, NumberKey(level), kThresholdRow);
 }
 int32_t LevelPoints(X86Context& c, int32_t level) {
-  return kHeroGetIntByKeys(c, kExperienceTable, NumberKey(level), kPointsRow);
+  return kTextDatabaseGetIntByKeys(c, kExperienceTable, NumberKey(level), kPointsRow);
 }
 int32_t PointsUpTo(X86Context& c, int32_t level) {
   int32_t sum = 0;
@@ -171,7 +167,7 @@ GUEST_ROUTINE(kHeroGetSubRecordFirstByteAt, HeroGetSubRecordFirstByte, guest::Cd
 uint8_t HeroGetSubRecordByteAtName(X86Context& c, uint32_t heroAddress, uint32_t name) {
   const int32_t hero = int32_t(memory::Load32(heroAddress));
   if (HeroRecordAt(hero) == 0) return 0;
-  return HeroGetSubRecordByte(hero, kHeroFindSubRecordIndex(c, hero, name));
+  return HeroGetSubRecordByte(hero, script::kFindHeroSubRecordIndex(c, hero, name));
 }
 GUEST_ROUTINE(kHeroGetSubRecordByteAtNameAt, HeroGetSubRecordByteAtName, guest::Cdecl);
 
@@ -206,7 +202,7 @@ void HeroSetPair(X86Context& c, int32_t hero, int32_t sub, int32_t pair, uint32_
   const std::string entry = memory::ReadGuestCString(kPairEntryPrefix, 8) + memory::ReadGuestCString(kindName, 8) +
                             memory::ReadGuestCString(number, 16);
   memory::WriteGuestCString(name, entry.substr(0, 19), 20);
-  kHeroInsertTextEntry(c, name);
+  kTextEntryListInsertSorted(c, name);
 }
 GUEST_ROUTINE(kHeroSetPairAt, HeroSetPair, guest::Cdecl);
 
@@ -254,10 +250,10 @@ uint32_t HeroLoad(uint32_t buffer) {
 GUEST_ROUTINE(kHeroLoadAt, HeroLoad, guest::Cdecl);
 
 void SetEquippedPowerLevelByName(X86Context& c, uint32_t slot, uint32_t name, int32_t level) {
-  for (int32_t i = 0; i < kHeroCountSlotPowers(c, slot); ++i) {
+  for (int32_t i = 0; i < kCountPlayerSlotPowers(c, slot); ++i) {
     const uint32_t entry = slot + kPlayerSlotPowers + 8 * uint32_t(i);
-    const uint32_t d = kHeroPowerDescriptorById(c, int32_t(memory::Load32(entry)));
-    if (d && libs::kStricmp(c, d + kDescriptorSecondName, name) == 0) {
+    const uint32_t d = kPowerDescriptorById(c, int32_t(memory::Load32(entry)));
+    if (d && crt::kStricmp(c, d + kDescriptorSecondName, name) == 0) {
       memory::Store32(entry + 4, uint8_t(level));
       return;
     }

@@ -222,7 +222,7 @@ TEST_F(HeroTableTest, EquippedPowerLevelsAndHeroNumbers) {
   memory::WriteGuestCString(frost + kDescriptorSecondName, "Frost", 16);
   Fake<Cdecl, int32_t(uint32_t)>(kCountPlayerSlotPowersAt, [](uint32_t) { return 2; });
   Fake<Cdecl, uint32_t(int32_t)>(0x6A089, [frost](int32_t id) { return id == 8 ? frost : 0u; });
-  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(libs::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(crt::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
     std::string x = memory::ReadGuestCString(a, 64), y = memory::ReadGuestCString(b, 64);
     for (char& ch : x) ch = char(std::tolower(ch));
     for (char& ch : y) ch = char(std::tolower(ch));

@@ -6,6 +6,8 @@
 #include "title/script/hero_sub_record_names.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/text_database.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace mainloop {
 namespace {
@@ -14,10 +16,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kValuesTextDatabase;
 constexpr Entry<0x45340, Cdecl, float(uint32_t table, uint32_t column, uint32_t row)> kValuesGetFloatByKeys;
-constexpr Entry<script::kKeyedLookupLookupAt, Thiscall, uint32_t(uint32_t out, uint32_t name)> kValuesLookup;
-constexpr Entry<script::kGetHeroSubRecordNameAt, Cdecl, uint32_t(int32_t hero, int32_t sub)> kValuesSubRecordName;
 
 uint32_t ValuesName(uint32_t table, uint32_t index) {
   return memory::Ref<NameTableValue<8>>(table).names[index < 8 ? index : 7];
@@ -32,10 +31,10 @@ uint32_t PerHeroKeyB(int32_t hero) {
 bool HeroStatExists(X86Context& c, uint32_t table, uint32_t column, uint32_t row) {
   guest::StackFrame frame(c);
   const uint32_t t = frame.Alloc(8), k = frame.Alloc(8), r = frame.Alloc(8);
-  kValuesLookup(c, t, table);
-  kValuesLookup(c, k, column);
-  kValuesLookup(c, r, row);
-  const uint32_t db = kValuesTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, t, table);
+  script::kKeyedLookupSingletonLookup(c, k, column);
+  script::kKeyedLookupSingletonLookup(c, r, row);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint32_t hasValue = memory::Load32(memory::Load32(db) + 4 * script::kDbHasValue);
   return guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, hasValue, db, t, k, r) != 0;
 }
@@ -72,7 +71,7 @@ double HeroBonusSum(X86Context& c, int32_t hero, int32_t sub, uint32_t column, u
 }
 
 float HeroPowerStatValue(X86Context& c, int32_t hero, int32_t sub, int32_t level) {
-  double v = kValuesGetFloatByKeys(c, kValuesSubRecordName(c, hero, sub), kPowerStatColumn, UpgradeLevelKey(uint32_t(level)));
+  double v = kValuesGetFloatByKeys(c, script::kGetHeroSubRecordName(c, hero, sub), kPowerStatColumn, UpgradeLevelKey(uint32_t(level)));
   const double b = HeroStatLookup(c, hero, sub, 7, kPowerBonusTable);
   if (b > 0.0) v = fpu::Round(c, fpu::Round(c, b + kUpgradeOne()) * v);
   return float(v);
@@ -81,7 +80,7 @@ GUEST_ROUTINE(kHeroPowerStatValueAt, HeroPowerStatValue, guest::Cdecl);
 
 float HeroTrackValueKind(X86Context& c, int32_t hero, uint32_t column, int32_t sub, int32_t level) {
   double base = kValuesGetFloatByKeys(c, PerHeroKeyB(hero), column, UpgradeLevelKey(uint32_t(level)));
-  const bool special = libs::kStricmp(c, column, kTrackSpecialColumn) == 0;
+  const bool special = crt::kStricmp(c, column, kTrackSpecialColumn) == 0;
   const double b = HeroStatLookup(c, hero, sub, special ? 5 : 3, special ? kTrackSpecialBonusTable : kTrackOtherBonusTable);
   if (b > 0.0) base = fpu::Round(c, base + b);
   return float(base);
@@ -152,7 +151,7 @@ float HeroTrackValueSlot(X86Context& c, int32_t hero, uint32_t ignored, uint32_t
   (void)ignored;
   const double value = TrackValueWithBonus(c, hero, column, kBonusPrefixB, sub, level);
   const uint32_t slot = TrackSlotOf(hero);
-  const bool first = libs::kStricmp(c, column, kValueColumn1) == 0;
+  const bool first = crt::kStricmp(c, column, kValueColumn1) == 0;
   const double extra = memory::LoadF32(slot + (first ? kPlayerSlotFirstExtra : kPlayerSlotSecondExtra));
   const double total = fpu::Round(c, extra + value);
   const double bound = kTrackUpperBound();

@@ -3,11 +3,10 @@
 // the live ones close up.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
+#include "title/script/entries.h"
 
 namespace mainloop {
 namespace {
-
-constexpr guest::Entry<0x1125C, guest::Thiscall, uint32_t(uint32_t destination, uint32_t source)> kHookSetAssignRef;
 
 constexpr uint32_t kHookSetEntries = 22;
 
@@ -42,7 +41,7 @@ void ScriptHookSetUpdate(X86Context& c, uint32_t set) {
       free = int32_t(i);
     } else if (countdown >= 0 && free != -1) {
       memory::Store32(HookCountdown(set, uint32_t(free)), uint32_t(countdown));
-      kHookSetAssignRef(c, HookReference(set, uint32_t(free)), HookReference(set, i));
+      script::kScriptRefDerivedAssign(c, HookReference(set, uint32_t(free)), HookReference(set, i));
       memory::Store32(HookCountdown(set, i), 0xFFFFFFFFu);
       free = int32_t(i);
     }

@@ -13,6 +13,11 @@
 #include "title/main/cloth.h"
 #include "title/main/frame.h"
 #include "title/main/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 namespace {
@@ -23,79 +28,18 @@ using guest::Stdcall;
 using guest::Thiscall;
 
 // The frame bracket and gamma of the frame machinery.
-constexpr Entry<0x3A790, Cdecl, void(uint32_t colour, uint32_t unused)> kLoadingBeginFrame;
-constexpr Entry<0x3A7B9, Cdecl, void(uint32_t, uint32_t)> kLoadingEndFrame;
 constexpr Entry<0x3A547, Cdecl, int32_t()> kLoadingIsFrameOpen;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kLoadingSetIdentityGamma;
-constexpr Entry<0x3A29E, Cdecl, uint32_t(uint32_t s)> kLoadingWStrLength;
-constexpr Entry<0x3A1C2, Cdecl, void(uint32_t dst, uint32_t src)> kLoadingWStrCopy;
 // Text drawing.
-constexpr Entry<0x3D46F, Cdecl, void(uint32_t font)> kLoadingSelectCurrentFont;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, uint32_t size, uint32_t colour, int32_t flags)> kLoadingSetTextStyle;
 constexpr Entry<0x3D59B, Cdecl, void(uint32_t colour, int32_t flags, float scale)> kLoadingSetFont;
 constexpr Entry<0x3D605, Cdecl, int32_t(uint32_t font, uint32_t text, int32_t count)> kLoadingMeasureWText;
-constexpr Entry<0x3D986, Cdecl, int32_t()> kLoadingLineHeight;
-constexpr Entry<0x3DA52, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kLoadingDrawWTextQueued;
-constexpr Entry<0x3DA57, Cdecl,
-                void(int32_t x, int32_t y, uint32_t text, int32_t wrap, int32_t lowest, int32_t highest, int32_t step)>
-    kLoadingDrawWText;
 constexpr Entry<0x3D99F, Cdecl, void(uint32_t buffer, uint32_t size)> kLoadingSetTextScratchBuffer;
-constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kLoadingLookupOrDefault;
-constexpr Entry<0x68E32, Cdecl, int32_t()> kLoadingScaleToViewportYFromBottom;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kLoadingGetDisplayWidth;
 // Platform drawing and the drawing mutex.
-constexpr Entry<0x140307, Cdecl, void()> kLoadingQueueStateCommand;
-constexpr Entry<0x14041B, Cdecl, void()> kLoadingLockDrawMutex;
-constexpr Entry<0x140429, Cdecl, void()> kLoadingUnlockDrawMutex;
-constexpr Entry<0x142996, Cdecl, void(uint32_t port, uint32_t record)> kLoadingPollControllers;
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kLoadingSetRenderState;
-constexpr Entry<0x140890, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kLoadingSetPixelConstant;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kLoadingSetVertexConstants;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kLoadingSetTexture;
-constexpr Entry<0x1407A4, Cdecl, void(uint32_t program)> kLoadingSetVertexProgram;
-constexpr Entry<0x14082E, Cdecl, void(uint32_t mode)> kLoadingSetShaderState;
-constexpr Entry<0x140D07, Cdecl, void(uint32_t out, float a, float b, float c1, float c2, float c3, float c4)>
-    kLoadingBuildProjection;
-constexpr Entry<0x140F89, Cdecl, void(uint32_t out, uint32_t m43, uint32_t m44)> kLoadingBuildScreenMatrix;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kLoadingSetStreamSource;
 constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kLoadingSetIndices;
 constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kLoadingDrawIndexed;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kLoadingReleaseResource;
-constexpr Entry<libs::kAddRefResourceAt, Stdcall, uint32_t(uint32_t resource)> kLoadingAddRefResource;
-constexpr Entry<0x17CD40, Stdcall, uint32_t(uint32_t sizeCode)> kLoadingCreatePalette;
-constexpr Entry<0x17CDA0, Stdcall, uint32_t(uint32_t palette, uint32_t flags)> kLoadingLockPalette;
 // Packs and memory.
-constexpr Entry<0x53835, Cdecl, uint32_t(uint32_t name)> kLoadingLoadPack;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kLoadingLoadPackByName;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kLoadingFindPackItem;
-constexpr Entry<0x53225, Cdecl, void(uint32_t pack)> kLoadingUnloadPack;
-constexpr Entry<0x557C8, Cdecl, uint32_t(uint32_t size, uint32_t tag, uint32_t flags)> kLoadingMemAlloc;
-constexpr Entry<0x5582A, Cdecl, void(uint32_t block)> kLoadingMemFree;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kLoadingAllocWithTagA;
 // Maths.
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kLoadingSetIdentity;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kLoadingSetFromDirection;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kLoadingRotateAboutAxis;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kLoadingMultiply43;
-constexpr Entry<0x381EE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kLoadingMultiply43By44;
-constexpr Entry<0x1F081, Thiscall,
-                uint32_t(uint32_t self, uint32_t model, uint32_t modelWord, uint32_t matrix, uint32_t p0, uint32_t p1,
-                         uint32_t p2, uint32_t p3, uint32_t columns, uint32_t rows, float horizontal, float vertical,
-                         float pull, float velocity, uint32_t wind)>
-    kLoadingClothCreate;
 // The system library.
-constexpr Entry<libs::kCreateMutexAt, Stdcall, uint32_t(uint32_t attributes, uint32_t owned, uint32_t name)>
-    kLoadingCreateMutex;
-constexpr Entry<libs::kCreateThreadAt, Stdcall,
-                uint32_t(uint32_t attributes, uint32_t stack, uint32_t start, uint32_t parameter, uint32_t flags,
-                         uint32_t id)>
-    kLoadingCreateThread;
-constexpr Entry<libs::kSetThreadPriorityAt, Stdcall, uint32_t(uint32_t thread, int32_t priority)>
-    kLoadingSetThreadPriority;
-constexpr Entry<libs::kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kLoadingCloseHandle;
-constexpr Entry<libs::kSleepAt, Stdcall, void(uint32_t ms)> kLoadingSleep;
 
 GUEST_IMAGE_VALUE(float, kCaptionFadeLimit, 0x1B4E60);
 GUEST_IMAGE_VALUE(float, kCaptionFadeStep, 0x1B4E5C);
@@ -160,9 +104,9 @@ uint32_t FadeColour(float fade, uint32_t rgb) { return (uint32_t(fpu::Truncate(f
 int32_t HalfDifference(X86Context& c, int32_t a, int32_t b) { return runtime::DivideSigned(c, a - b, 2); }
 
 uint32_t CopyPalette(X86Context& c, uint32_t source) {
-  const uint32_t from = kLoadingLockPalette(c, source, 0xA0);
-  const uint32_t palette = kLoadingCreatePalette(c, 0);
-  const uint32_t to = kLoadingLockPalette(c, palette, 0);
+  const uint32_t from = d3d8::kLockPalette(c, source, 0xA0);
+  const uint32_t palette = d3d8::kCreatePalette(c, 0);
+  const uint32_t to = d3d8::kLockPalette(c, palette, 0);
   libs::kMemcpy(c, to, from, 1024);
   return palette;
 }
@@ -184,12 +128,12 @@ void PrepareFullScreen(X86Context& c) {
   if (n == LoadingLastTip) n = n + 1 == 21 ? 1 : n + 1;
   LoadingLastTip = n;
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kTipKeyFormat, n);
-  kLoadingWStrCopy(c, kLoadingTipText, kLoadingLookupOrDefault(c, name));
+  kWStrCopy(c, kLoadingTipText, platform::kLookupOrDefault(c, name));
   // Background: the level's own, else one of eight numbered ones.
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, name, kLevelPackFormat,
                                                                kCurrentLevelName);
   uint32_t background = 0, backgroundName = name;
-  if (libs::kStrlen(c, name) <= 12) background = kLoadingLoadPack(c, name);
+  if (libs::kStrlen(c, name) <= 12) background = core::kLoadPack(c, name);
   if (background == 0) {
     int32_t k = int32_t((NextRandom() >> 16) & 7);
     if (k == LoadingLastBackground)
@@ -202,14 +146,14 @@ void PrepareFullScreen(X86Context& c) {
     } else {
       guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name, kBackgroundFormat, k);
     }
-    background = kLoadingLoadPackByName(c, backgroundName);
+    background = core::kLoadPackByName(c, backgroundName);
   }
-  kLoadingWStrCopy(c, kLoadingCaptionText, kLoadingLookupOrDefault(c, kCaptionKey));
-  const uint32_t logoPack = kLoadingLoadPackByName(c, kLogoPackName);
+  kWStrCopy(c, kLoadingCaptionText, platform::kLookupOrDefault(c, kCaptionKey));
+  const uint32_t logoPack = core::kLoadPackByName(c, kLogoPackName);
   // The items are looked up by their packs' names; the packs are loaded already.
-  const uint32_t mesh = kLoadingFindPackItem(c, backgroundName, kMeshItem, 1);
-  const uint32_t texture = kLoadingFindPackItem(c, backgroundName, kTextureItem, 1);
-  const uint32_t logo = kLoadingFindPackItem(c, kLogoPackName, kLogoItem, 1);
+  const uint32_t mesh = core::kFindPackItem(c, backgroundName, kMeshItem, 1);
+  const uint32_t texture = core::kFindPackItem(c, backgroundName, kTextureItem, 1);
+  const uint32_t logo = core::kFindPackItem(c, kLogoPackName, kLogoItem, 1);
   LoadingVertexBuffer = memory::Load32(mesh + 80);
   LoadingIndexBuffer = memory::Load32(mesh + 84);
   LoadingBackgroundTexture = memory::Load32(texture + 8);
@@ -217,15 +161,15 @@ void PrepareFullScreen(X86Context& c) {
   LoadingLogoWidth = int32_t(int16_t(memory::Load16(logo)));
   LoadingLogoHeight = int32_t(int16_t(memory::Load16(logo + 2)));
   memory::Store32(kLoadingModelDescription + 80, LoadingVertexBuffer);
-  kLoadingAddRefResource(c, LoadingVertexBuffer);
-  kLoadingAddRefResource(c, LoadingIndexBuffer);
-  kLoadingAddRefResource(c, LoadingBackgroundTexture);
-  kLoadingAddRefResource(c, LoadingLogoTexture);
+  d3d8::kAddRefResource(c, LoadingVertexBuffer);
+  d3d8::kAddRefResource(c, LoadingIndexBuffer);
+  d3d8::kAddRefResource(c, LoadingBackgroundTexture);
+  d3d8::kAddRefResource(c, LoadingLogoTexture);
   LoadingBackgroundPalette = CopyPalette(c, memory::Load32(texture + 16));
   LoadingLogoPalette = CopyPalette(c, memory::Load32(logo + 16));
   // The flag.
   auto root = frame.New<math::Matrix43>();
-  kLoadingSetIdentity(c, root.address);
+  math::kMatrix43SetIdentity(c, root.address);
   auto v1 = frame.New<math::Vec3f>(), v2 = frame.New<math::Vec3f>(), v3 = frame.New<math::Vec3f>();
   auto v4 = frame.New<math::Vec3f>(), wind = frame.New<math::Vec3f>();
   auto image = [](uint32_t address) { return memory::LoadF32(address); };
@@ -233,9 +177,9 @@ void PrepareFullScreen(X86Context& c) {
   *v2 = *v3 = {0.0f, 0.0f, image(0x1B4F40)};
   *v4 = {0.0f, image(0x1B4F38), image(0x1B4F3C)};
   *wind = {0.0f, 0.0f, 0.0f};
-  uint32_t model = kLoadingAllocWithTagA(c, 1008);
+  uint32_t model = core::kAllocWithTagA(c, 1008);
   if (model != 0) {
-    model = kLoadingClothCreate(c, model, kLoadingModelDescription, 0, root.address, v1.address, v2.address,
+    model = kClothModelCreate(c, model, kLoadingModelDescription, 0, root.address, v1.address, v2.address,
                                 v3.address, v4.address, 16, 16, image(0x1B4F2C), image(0x1B49E0), image(0x1B4F30),
                                 image(0x1B4F34), wind.address);
     memory::Store32(model, kLoadingScreenModelVtable);
@@ -243,8 +187,8 @@ void PrepareFullScreen(X86Context& c) {
     log::Print(log::kError, "loading: no memory for the flag model; the loading screen shows without it");
   }
   LoadingModel = model;
-  kLoadingUnloadPack(c, background);
-  kLoadingUnloadPack(c, logoPack);
+  core::kUnloadPack(c, background);
+  core::kUnloadPack(c, logoPack);
 }
 
 // The loading thread's frame of the full screen: background, logo and texts.
@@ -259,37 +203,37 @@ void DrawBackground(X86Context& c, uint32_t state) {
   LoadingDrawState& s = memory::Ref<LoadingDrawState>(state);
   if (LoadingFramesDrawn <= 179)
     for (float& k : s.colour) k = float(fpu::Round(c, double(k) + kLoadingBackgroundFadeStep()));
-  kLoadingSetRenderState(c, 59, 1);
-  kLoadingSetRenderState(c, 62, 0x302);
-  kLoadingSetRenderState(c, 63, 0x303);
-  kLoadingSetRenderState(c, 74, 0x8006);
-  kLoadingSetRenderState(c, 60, 0);
+  core::kSetRenderStateCached(c, 59, 1);
+  core::kSetRenderStateCached(c, 62, 0x302);
+  core::kSetRenderStateCached(c, 63, 0x303);
+  core::kSetRenderStateCached(c, 74, 0x8006);
+  core::kSetRenderStateCached(c, 60, 0);
   const uint32_t constant = state + offsetof(LoadingDrawState, constant);
-  kLoadingSetPixelConstant(c, 0, state + offsetof(LoadingDrawState, colour), 1);
-  for (int32_t reg : {-92, -91, -90, -89}) kLoadingSetVertexConstants(c, reg, constant, 1);
-  kLoadingSetVertexConstants(c, -95, state + offsetof(LoadingDrawState, rows), 3);
-  kLoadingSetVertexConstants(c, -88, constant, 1);
+  core::kSetPixelShaderConstantWrapper(c, 0, state + offsetof(LoadingDrawState, colour), 1);
+  for (int32_t reg : {-92, -91, -90, -89}) core::kSetVertexConstants(c, reg, constant, 1);
+  core::kSetVertexConstants(c, -95, state + offsetof(LoadingDrawState, rows), 3);
+  core::kSetVertexConstants(c, -88, constant, 1);
   kLoadingSetStreamSource(c, 0, LoadingVertexBuffer, 32);
   kLoadingSetIndices(c, LoadingIndexBuffer, 0);
-  kLoadingSetTexture(c, 0, LoadingBackgroundTexture, LoadingBackgroundPalette);
-  kLoadingSetVertexProgram(c, 0);
-  kLoadingSetRenderState(c, 61, 64);
-  kLoadingSetShaderState(c, 1);
-  kLoadingSetRenderState(c, 61, 64);
-  kLoadingSetVertexConstants(c, -86, state + offsetof(LoadingDrawState, view), 4);
+  core::kSetTextureCached(c, 0, LoadingBackgroundTexture, LoadingBackgroundPalette);
+  core::kSetVertexProgramCached(c, 0);
+  core::kSetRenderStateCached(c, 61, 64);
+  core::kSetShaderStateIfChanged(c, 1);
+  core::kSetRenderStateCached(c, 61, 64);
+  core::kSetVertexConstants(c, -86, state + offsetof(LoadingDrawState, view), 4);
   kLoadingDrawIndexed(c, 6, 508, memory::Load32(kCurrentIndexData));
 }
 
 void DrawLogoAndTexts(X86Context& c) {
-  kLoadingSelectCurrentFont(c, memory::Load32(kFontTip));
-  const int32_t x = HalfDifference(c, kLoadingGetDisplayWidth(c), LoadingLogoWidth);
+  platform::kSetCurrentFont(c, memory::Load32(kFontTip));
+  const int32_t x = HalfDifference(c, core::kGetDisplayWidth(c), LoadingLogoWidth);
   float fade = LoadingLogoFade;
   const float full = kLogoFadeFull();
   if (fade < full) fade = float(fpu::Round(c, double(fade) + kLogoFadeStep()));
   if (fade > full) fade = full;
   LoadingLogoFade = fade;
   const uint32_t colour = FadeColour(fade, 0x808080);
-  const int32_t h = kLoadingLineHeight(c);
+  const int32_t h = kGetFontLineHeight(c);
   const int32_t y = LoadingTipTop - fpu::Truncate(fpu::Round(c, double(h) * kLoadingLogoLineFactor())) - 2;
   DrawLoadingImage(c, x, y, colour);
   DrawLoadingTip(c, kLoadingTipText);
@@ -298,7 +242,7 @@ void DrawLogoAndTexts(X86Context& c) {
 void SteerWind(X86Context& c, uint32_t model) {
   guest::StackFrame frame(c);
   const uint32_t pad = frame.Alloc(8);
-  kLoadingPollControllers(c, uint32_t(int32_t(int8_t(memory::Load8(kPortTable)))), pad);
+  platform::kPollControllers(c, uint32_t(int32_t(int8_t(memory::Load8(kPortTable)))), pad);
   CallModelUpdate(c, model);
   const LoadingStickTarget target = LoadingStick(c, memory::Load8(pad + 4), memory::Load8(pad + 5));
   const LoadingPreset& p = kLoadingPresets[target.presetB ? 1 : 0];
@@ -322,39 +266,39 @@ LoadingStickTarget LoadingStick(const X86Context& c, uint8_t x, uint8_t y) {
 
 void DrawLoadingOverlay(X86Context& c, uint8_t show) {
   FadeStep(*LoadingCaptionFade);
-  kLoadingSetTextStyle(c, memory::Load32(kFontCaption), 5, 0x80808080u, -1);
-  const uint32_t text = show ? kLoadingLookupOrDefault(c, kCaptionKey) : kLoadingPlainCaption;
-  const int32_t n = int32_t(kLoadingWStrLength(c, text));
+  script::kSetTextStyle(c, memory::Load32(kFontCaption), 5, 0x80808080u, -1);
+  const uint32_t text = show ? platform::kLookupOrDefault(c, kCaptionKey) : kLoadingPlainCaption;
+  const int32_t n = int32_t(platform::kWStrLength(c, text));
   const int32_t k = FrameCounter - FrameCountdownStart;
   const int32_t dots = runtime::DivideSigned(c, k, 20) - 3 * runtime::DivideSigned(c, k, 60);
   kLoadingSetFont(c, FadeColour(LoadingCaptionFade, 0x005E6C), -1, 0.0f);
-  const int32_t y = kLoadingScaleToViewportYFromBottom(c) - 3 * kLoadingLineHeight(c);
-  const int32_t x = HalfDifference(c, kLoadingGetDisplayWidth(c), kLoadingMeasureWText(c, memory::Load32(kFontCaption), text, n));
-  kLoadingDrawWTextQueued(c, x, y, text, n - 3 + dots);
-  kLoadingQueueStateCommand(c);
+  const int32_t y = script::kScaleToViewportYFromBottom(c) - 3 * kGetFontLineHeight(c);
+  const int32_t x = HalfDifference(c, core::kGetDisplayWidth(c), kLoadingMeasureWText(c, memory::Load32(kFontCaption), text, n));
+  platform::kQueueTextAt3DA52(c, x, y, text, n - 3 + dots);
+  platform::kQueueStateCommand(c);
 }
 GUEST_ROUTINE(0x1F0DC, DrawLoadingOverlay, guest::Cdecl);
 
 void DrawLoadingTip(X86Context& c, uint32_t tip) {
   const uint32_t font = memory::Load32(kFontTip);
   if (font == 0) return;
-  kLoadingSetTextStyle(c, font, 5, 0x80000000u, -1);
-  const int32_t n = int32_t(kLoadingWStrLength(c, tip));
-  LoadingTipTop = kLoadingScaleToViewportYFromBottom(c) - 2 * kLoadingLineHeight(c);
+  script::kSetTextStyle(c, font, 5, 0x80000000u, -1);
+  const int32_t n = int32_t(platform::kWStrLength(c, tip));
+  LoadingTipTop = script::kScaleToViewportYFromBottom(c) - 2 * kGetFontLineHeight(c);
   FadeStep(*LoadingTipFade);
   FadeStep(*LoadingCaptionFade);
-  const int32_t x = runtime::DivideSigned(c, kLoadingGetDisplayWidth(c), 2) - (kLoadingMeasureWText(c, font, tip, n) >> 1);
+  const int32_t x = runtime::DivideSigned(c, core::kGetDisplayWidth(c), 2) - (kLoadingMeasureWText(c, font, tip, n) >> 1);
   kLoadingSetFont(c, FadeColour(LoadingTipFade, 0x665B43), -1, 0.0f);
-  kLoadingDrawWTextQueued(c, x, LoadingTipTop, tip, n);
-  kLoadingQueueStateCommand(c);
+  platform::kQueueTextAt3DA52(c, x, LoadingTipTop, tip, n);
+  platform::kQueueStateCommand(c);
   const uint32_t captionFont = memory::Load32(kFontCaption);
-  kLoadingSetTextStyle(c, captionFont, 5, 0x80000000u, -1);
+  script::kSetTextStyle(c, captionFont, 5, 0x80000000u, -1);
   kLoadingSetFont(c, FadeColour(LoadingCaptionFade, 0x005E6C), -1, 0.0f);
-  const int32_t y = kLoadingScaleToViewportYFromBottom(c) - 3 * kLoadingLineHeight(c);
-  const int32_t m = int32_t(kLoadingWStrLength(c, kLoadingCaptionText));
-  const int32_t cx = HalfDifference(c, kLoadingGetDisplayWidth(c), kLoadingMeasureWText(c, captionFont, kLoadingCaptionText, m));
-  kLoadingDrawWTextQueued(c, cx, y, kLoadingCaptionText, 1000000);
-  kLoadingQueueStateCommand(c);
+  const int32_t y = script::kScaleToViewportYFromBottom(c) - 3 * kGetFontLineHeight(c);
+  const int32_t m = int32_t(platform::kWStrLength(c, kLoadingCaptionText));
+  const int32_t cx = HalfDifference(c, core::kGetDisplayWidth(c), kLoadingMeasureWText(c, captionFont, kLoadingCaptionText, m));
+  platform::kQueueTextAt3DA52(c, cx, y, kLoadingCaptionText, 1000000);
+  platform::kQueueStateCommand(c);
 }
 GUEST_ROUTINE(0x1F1E0, DrawLoadingTip, guest::Cdecl);
 
@@ -362,52 +306,46 @@ void SetupLoadingView(X86Context& c, uint32_t out, uint32_t position, uint32_t d
   guest::StackFrame frame(c);
   auto p = frame.New<math::Matrix44>(), r = frame.New<math::Matrix44>();
   auto m = frame.New<math::Matrix43>(), s = frame.New<math::Matrix43>(), t = frame.New<math::Matrix43>();
-  kLoadingSetIdentity(c, s.address);
+  math::kMatrix43SetIdentity(c, s.address);
   const math::Vec3f at = memory::Ref<math::Vec3f>(position), dir = memory::Ref<math::Vec3f>(direction);
-  kLoadingSetFromDirection(c, m.address, at.x, at.y, at.z, dir.x, dir.y, dir.z, scale);
-  const float a = float(fpu::Round(c, double(kLoadingGetDisplayWidth(c)) * kLoadingHalf()));
-  const float b = float(fpu::Round(c, double(kLoadingGetDisplayWidth(c)) * kLoadingHalf()));
-  kLoadingBuildProjection(c, p.address, a, b, memory::LoadF32(0x1B4E78), memory::LoadF32(0x1B4E7C), kLoadingFour(),
+  math::kSetFromDirection(c, m.address, at.x, at.y, at.z, dir.x, dir.y, dir.z, scale);
+  const float a = float(fpu::Round(c, double(core::kGetDisplayWidth(c)) * kLoadingHalf()));
+  const float b = float(fpu::Round(c, double(core::kGetDisplayWidth(c)) * kLoadingHalf()));
+  platform::kBuildProjectionMatrix(c, p.address, a, b, memory::LoadF32(0x1B4E78), memory::LoadF32(0x1B4E7C), kLoadingFour(),
                           memory::LoadF32(0x1B4E80));
-  kLoadingSetIdentity(c, t.address);
-  kLoadingRotateAboutAxis(c, t.address, 0, 0x4000);
-  kLoadingRotateAboutAxis(c, t.address, 2, -0x4000);
-  kLoadingMultiply43(c, m.address, t.address, m.address);
-  kLoadingMultiply43By44(c, r.address, m.address, p.address);
-  kLoadingBuildScreenMatrix(c, out, s.address, r.address);
+  math::kMatrix43SetIdentity(c, t.address);
+  math::kRotateAboutAxis(c, t.address, 0, 0x4000);
+  math::kRotateAboutAxis(c, t.address, 2, -0x4000);
+  math::kMatrix43Multiply(c, m.address, t.address, m.address);
+  math::kMultiply43By44(c, r.address, m.address, p.address);
+  core::kBuildScreenMatrixAt140F89(c, out, s.address, r.address);
 }
 GUEST_ROUTINE(0x1F628, SetupLoadingView, guest::Cdecl);
 
 void DrawLoadingImage(X86Context& c, int32_t x, int32_t y, uint32_t colour) {
-  constexpr Entry<0x140182, Cdecl, uint32_t()> kLoadingGetDisplayInfo;
-  constexpr Entry<0x13FD02, Cdecl, int32_t()> kLoadingGetDisplayHeight;
   constexpr Entry<0x140447, Cdecl, double(int32_t size)> kLoadingRoundTextureSize;
-  constexpr Entry<0x1408DF, Cdecl, void()> kLoadingRenderDeviceInfo;
-  constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t state, uint32_t value)> kLoadingSetStageState;
   constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kLoadingBegin;
   constexpr Entry<0x17D1B0, Stdcall, void()> kLoadingEnd;
-  constexpr Entry<0x17D0D0, Stdcall, void(uint32_t reg, float a, float b)> kLoadingVertex2f;
-  constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kLoadingVertex4f;
-  const uint32_t info = kLoadingGetDisplayInfo(c);
+  const uint32_t info = platform::kGetDisplayInfo(c);
   const int32_t sx = int32_t(memory::Load32(info + 20)), sy = int32_t(memory::Load32(info + 24));
-  const int32_t X = x * sx - runtime::DivideSigned(c, sx * kLoadingGetDisplayWidth(c), 2);
-  const int32_t Y = y * sy - runtime::DivideSigned(c, sy * kLoadingGetDisplayHeight(c), 2);
+  const int32_t X = x * sx - runtime::DivideSigned(c, sx * core::kGetDisplayWidth(c), 2);
+  const int32_t Y = y * sy - runtime::DivideSigned(c, sy * core::kGetDisplayHeight(c), 2);
   const float umax = float(kLoadingRoundTextureSize(c, LoadingLogoWidth));
   const float vmax = float(kLoadingRoundTextureSize(c, LoadingLogoHeight));
-  kLoadingSetRenderState(c, 59, 1);
-  kLoadingSetRenderState(c, 62, 0x302);
-  kLoadingSetRenderState(c, 63, 0x303);
-  kLoadingSetRenderState(c, 74, 0x8006);
-  kLoadingSetRenderState(c, 64, 1);
-  kLoadingSetVertexProgram(c, 2);
-  kLoadingRenderDeviceInfo(c);
-  kLoadingSetTexture(c, 0, LoadingLogoTexture, LoadingLogoPalette);
-  kLoadingSetStageState(c, 0, 4, 1);
-  kLoadingSetStageState(c, 0, 3, 1);
+  core::kSetRenderStateCached(c, 59, 1);
+  core::kSetRenderStateCached(c, 62, 0x302);
+  core::kSetRenderStateCached(c, 63, 0x303);
+  core::kSetRenderStateCached(c, 74, 0x8006);
+  core::kSetRenderStateCached(c, 64, 1);
+  core::kSetVertexProgramCached(c, 2);
+  platform::kRenderDeviceInfo(c);
+  core::kSetTextureCached(c, 0, LoadingLogoTexture, LoadingLogoPalette);
+  core::kSetTextureStageStateCached(c, 0, 4, 1);
+  core::kSetTextureStageStateCached(c, 0, 3, 1);
   kLoadingBegin(c, 8);
   const double k = memory::LoadF32(0x1B4E84), ka = memory::LoadF32(0x1B4E88);
   auto channel = [&](int shift, double scale) { return float(fpu::Round(c, double((colour >> shift) & 0xFF) * scale)); };
-  kLoadingVertex4f(c, 2, channel(0, k), channel(8, k), channel(16, k), channel(24, ka));
+  d3d8::kSetVertexData4f(c, 2, channel(0, k), channel(8, k), channel(16, k), channel(24, ka));
   const float z = memory::LoadF32(0x1B49F8), one = kLoadingOne();
   const float w = float(LoadingLogoWidth.Get()), h = float(LoadingLogoHeight.Get());
   const float corners[4][4] = {{0, 0, float(X), float(Y)},
@@ -415,14 +353,14 @@ void DrawLoadingImage(X86Context& c, int32_t x, int32_t y, uint32_t colour) {
                                {umax, vmax, float(fpu::Round(c, double(X) + w)), float(fpu::Round(c, double(Y) + h))},
                                {0, vmax, float(X), float(fpu::Round(c, double(Y) + h))}};
   for (const auto& v : corners) {
-    kLoadingVertex2f(c, 1, v[0], v[1]);
-    kLoadingVertex4f(c, 0, v[2], v[3], z, one);
+    d3d8::kSetVertexData2f(c, 1, v[0], v[1]);
+    d3d8::kSetVertexData4f(c, 0, v[2], v[3], z, one);
   }
   kLoadingEnd(c);
-  kLoadingSetStageState(c, 0, 4, 2);
-  kLoadingSetStageState(c, 0, 3, 2);
-  kLoadingSetRenderState(c, 59, 0);
-  kLoadingSetRenderState(c, 64, 1);
+  core::kSetTextureStageStateCached(c, 0, 4, 2);
+  core::kSetTextureStageStateCached(c, 0, 3, 2);
+  core::kSetRenderStateCached(c, 59, 0);
+  core::kSetRenderStateCached(c, 64, 1);
 }
 GUEST_ROUTINE(0x1F777, DrawLoadingImage, guest::Cdecl);
 
@@ -455,11 +393,11 @@ void LoadingThreadStart(X86Context& c) {
   LoadingActive = 1;
   StoreLoadingState(0);
   if (LoadingPlainScreen == 0) PrepareFullScreen(c);
-  if (LoadingDrawMutex == 0) LoadingDrawMutex = kLoadingCreateMutex(c, 0, 0, 0);
-  LoadingScratchBuffer = kLoadingMemAlloc(c, 256, kScratchTag, 1);
+  if (LoadingDrawMutex == 0) LoadingDrawMutex = xapi::kCreateMutex(c, 0, 0, 0);
+  LoadingScratchBuffer = core::kMemAlloc(c, 256, kScratchTag, 1);
   kLoadingSetTextScratchBuffer(c, LoadingScratchBuffer, 128);
-  if (LoadingThreadHandle != 0) kLoadingCloseHandle(c, LoadingThreadHandle);
-  const uint32_t thread = kLoadingCreateThread(c, 0, 0x2000, kLoadingThreadLoopAt, 0, 0, 0);
+  if (LoadingThreadHandle != 0) xapi::kCloseHandleAtUnlocatedEntry_19(c, LoadingThreadHandle);
+  const uint32_t thread = xapi::kCreateThread(c, 0, 0x2000, kLoadingThreadLoopAt, 0, 0, 0);
   LoadingThreadHandle = thread;
   if (thread == 0) {
     // Nothing will ever answer the stop: say the thread has ended, and release what it would.
@@ -467,7 +405,7 @@ void LoadingThreadStart(X86Context& c) {
     StoreLoadingState(2);
     return;
   }
-  kLoadingSetThreadPriority(c, thread, 2);
+  xapi::kSetThreadPriority(c, thread, 2);
 }
 GUEST_ROUTINE(0x206D6, LoadingThreadStart, guest::Cdecl);
 
@@ -495,30 +433,30 @@ uint32_t LoadingThreadLoop(X86Context& c, uint32_t) {
     for (int i = 0; i < 50; ++i) CallModelUpdate(c, model);
   }
   while (LoadLoadingState() == 0) {
-    kLoadingLockDrawMutex(c);
+    platform::kLockDrawMutex(c);
     if (!plain && model != 0) SteerWind(c, model);
-    kLoadingBeginFrame(c, 0x80000000u, 0);
+    kBeginFrame(c, 0x80000000u, 0);
     if (plain) {
       DrawLoadingOverlay(c, 1);
     } else {
       DrawBackground(c, state);
       DrawLogoAndTexts(c);
     }
-    kLoadingEndFrame(c, 0, 0);
+    kEndFrame(c, 0, 0);
     LoadingFramesDrawn = LoadingFramesDrawn + 1;
-    kLoadingUnlockDrawMutex(c);
-    kLoadingSleep(c, 13);
+    platform::kUnlockDrawMutex(c);
+    xapi::kSleep(c, 13);
   }
   if (!plain) {
-    libs::kWaitForSingleObject(c, LoadingDrawMutex, 0xFFFFFFFFu);
+    xapi::kWaitForSingleObject(c, LoadingDrawMutex, 0xFFFFFFFFu);
     static constexpr uint32_t kRestore[][2] = {{59, 0},          {60, 1}, {64, 1},      {61, 1},     {67, 0x01010101},
                                                {62, 1},          {63, 0}, {74, 0x8006}, {139, 0x1B02}};
-    for (const auto& r : kRestore) kLoadingSetRenderState(c, r[0], r[1]);
-    kLoadingSetShaderState(c, 1);
+    for (const auto& r : kRestore) core::kSetRenderStateCached(c, r[0], r[1]);
+    core::kSetShaderStateIfChanged(c, 1);
     for (const uint32_t resource : {LoadingBackgroundPalette.kAddress, LoadingLogoPalette.kAddress,
                                     LoadingVertexBuffer.kAddress, LoadingIndexBuffer.kAddress,
                                     LoadingBackgroundTexture.kAddress, LoadingLogoTexture.kAddress}) {
-      kLoadingReleaseResource(c, memory::Load32(resource));
+      d3d8::kReleaseResource(c, memory::Load32(resource));
       memory::Store32(resource, 0);
     }
     memory::Store32(kLoadingModelDescription + 80, 0);
@@ -528,11 +466,11 @@ uint32_t LoadingThreadLoop(X86Context& c, uint32_t) {
       guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, memory::Load32(vtable + 4), LoadingModel.Get(), 1u);
       LoadingModel = 0;
     }
-    libs::kReleaseMutex(c, LoadingDrawMutex);
+    xapi::kReleaseMutex(c, LoadingDrawMutex);
   }
-  kLoadingCloseHandle(c, LoadingDrawMutex);
+  xapi::kCloseHandleAtUnlocatedEntry_19(c, LoadingDrawMutex);
   LoadingDrawMutex = 0;
-  if (libs::kStrcmp(c, kCurrentLevelName, kPlainLevelName) != 0) kLoadingSetIdentityGamma(c, 2);
+  if (crt::kStrcmp(c, kCurrentLevelName, kPlainLevelName) != 0) platform::kSetIdentityGamma(c, 2);
   StoreLoadingState(2);
   return 0;
 }
@@ -544,7 +482,7 @@ void StopLoadingThread(X86Context& c) {
   std::atomic_ref<uint8_t>(*LoadingThreadState).compare_exchange_strong(running, 1, std::memory_order_acq_rel);
   while (LoadLoadingState() == 1) std::this_thread::yield();
   kLoadingSetTextScratchBuffer(c, 0, 0);
-  kLoadingMemFree(c, LoadingScratchBuffer);
+  core::kMemFree(c, LoadingScratchBuffer);
   LoadingScratchBuffer = 0;
   LoadingActive = 0;
   LoadingPlainScreen = 0;
@@ -552,28 +490,28 @@ void StopLoadingThread(X86Context& c) {
 GUEST_ROUTINE(0x1FA72, StopLoadingThread, guest::Cdecl);
 
 void DrawLoadingFrames(X86Context& c, uint8_t frameOpen, uint32_t overlayArg) {
-  if (frameOpen) kLoadingEndFrame(c, 0, 1);
+  if (frameOpen) kEndFrame(c, 0, 1);
   LoadingCaptionFade = kCaptionFadeLimit();
   for (int i = 0; i < 8; ++i) {
-    kLoadingBeginFrame(c, 0x80000000u, 0);
+    kBeginFrame(c, 0x80000000u, 0);
     DrawLoadingOverlay(c, uint8_t(overlayArg));
-    kLoadingEndFrame(c, 0, 1);
+    kEndFrame(c, 0, 1);
   }
-  if (frameOpen) kLoadingBeginFrame(c, 0x80000000u, 0);
+  if (frameOpen) kBeginFrame(c, 0x80000000u, 0);
 }
 GUEST_ROUTINE(0x1FCEB, DrawLoadingFrames, guest::Cdecl);
 
 void ReportReadFailure(X86Context& c, uint8_t force, uint32_t) {
   ReadFailureCount = int8_t(ReadFailureCount + 1);
   if (ReadFailureCount <= 10 && force == 0) return;
-  kLoadingLockDrawMutex(c);
-  if (kLoadingIsFrameOpen(c)) kLoadingEndFrame(c, 0, 1);
+  platform::kLockDrawMutex(c);
+  if (kLoadingIsFrameOpen(c)) kEndFrame(c, 0, 1);
   for (;;) {
-    kLoadingBeginFrame(c, 0x80000000u, 0);
-    kLoadingSetTextStyle(c, memory::Load32(kFontCaption), 6, 0x80808080u, -1);
-    kLoadingDrawWText(c, 100, 100, kLoadingLookupOrDefault(c, kReadFailureKey), 500, -100, 580, 21);
-    kLoadingQueueStateCommand(c);
-    kLoadingEndFrame(c, 0, 1);
+    kBeginFrame(c, 0x80000000u, 0);
+    script::kSetTextStyle(c, memory::Load32(kFontCaption), 6, 0x80808080u, -1);
+    kDrawWText(c, 100, 100, platform::kLookupOrDefault(c, kReadFailureKey), 500, -100, 580, 21);
+    platform::kQueueStateCommand(c);
+    kEndFrame(c, 0, 1);
   }
 }
 GUEST_ROUTINE(0x1FC62, ReportReadFailure, guest::Cdecl);

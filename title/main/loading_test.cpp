@@ -420,8 +420,8 @@ TEST_F(LoadingThreadTest, TheRightStickSteersTheWindOfTheFlag) {
   LoadingDrawMutex = kMutexHandleBase + 7;
   Fake<Cdecl, void()>(0x14041B, [] {});
   Fake<Cdecl, void()>(0x140429, [] {});
-  Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(libs::kWaitForSingleObject.kAddress, [](uint32_t, uint32_t) { return 0u; });
-  Fake<Stdcall, uint32_t(uint32_t)>(libs::kReleaseMutex.kAddress, [](uint32_t) { return 1u; });
+  Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(xapi::kWaitForSingleObject.kAddress, [](uint32_t, uint32_t) { return 0u; });
+  Fake<Stdcall, uint32_t(uint32_t)>(xapi::kReleaseMutex.kAddress, [](uint32_t) { return 1u; });
   // The drawing of the background, the logo and the texts, none of which this test reads.
   for (uint32_t at : {0x140C2Bu, 0x140CABu})
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(at, [](uint32_t, uint32_t, uint32_t) {});

@@ -9,6 +9,8 @@
 #include "host/runtime/memory.h"
 #include "title/script/entries.h"
 #include "title/script/session_words.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
 
 namespace mainloop {
 namespace {
@@ -16,19 +18,13 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x3A221, Cdecl, void(uint32_t dst, uint32_t src, int32_t n)> kMessageWStrCopyBounded;
-constexpr Entry<0x4B20C, Cdecl, void(uint32_t text, int32_t frames, int32_t player, int32_t flag)>
-    kMessageShowTimedText;
-constexpr Entry<0x5DE52, Cdecl, void()> kModalResultStopAllRumble;
-constexpr Entry<0x5E193, Cdecl, void()> kModalResultUpdateControllers;
-
 }  // namespace
 
 // A longer text is cut to the buffer.
 void ShowMessage(X86Context& c, uint32_t text) {
   if (text == 0) return;
-  kMessageWStrCopyBounded(c, kMessageBuffer, text, int32_t(kMessageBufferUnits - 1));
-  kMessageShowTimedText(c, kMessageBuffer, kMessageFrames, -1, 0);
+  platform::kWStrCopyBounded(c, kMessageBuffer, text, int32_t(kMessageBufferUnits - 1));
+  script::kShowTimedText(c, kMessageBuffer, kMessageFrames, -1, 0);
 }
 GUEST_ROUTINE(0x7208F, ShowMessage, Cdecl);
 
@@ -41,8 +37,8 @@ GUEST_ROUTINE(script::kSetSessionTextAt, SetSessionText, Cdecl);
 // The pads were left as the screen's own polling saw them: the rumble stops and the
 // controllers are read afresh before the game takes them again.
 void HandleModalScreenResult(X86Context& c) {
-  kModalResultStopAllRumble(c);
-  kModalResultUpdateControllers(c);
+  camera::kStopAllRumble(c);
+  platform::kUpdateControllers(c);
 }
 GUEST_ROUTINE(kHandleModalScreenResultAt, HandleModalScreenResult, Cdecl);
 

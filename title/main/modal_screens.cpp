@@ -5,36 +5,17 @@
 #include "title/main/guest_strings.h"
 #include "title/main/session.h"
 #include "title/platform/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x3A790, Cdecl, void(uint32_t colour, uint32_t unused)> kModalBeginFrame;
-constexpr Entry<0x3A7B9, Cdecl, void(uint32_t, uint32_t)> kModalEndFrame;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kModalSetIdentityGamma;
-constexpr Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kModalStartFrameCountdown;
-constexpr Entry<0x1FCEB, Cdecl, void(uint8_t frameOpen, uint32_t overlay)> kModalDrawLoadingFrames;
-constexpr Entry<0x6CA36, Cdecl, void()> kModalStopAllSounds;
-constexpr Entry<0x5DE52, Cdecl, void()> kModalStopAllRumble;
-constexpr Entry<0x5E193, Cdecl, void()> kModalUpdateRumble;
-constexpr Entry<0x13FEA9, Cdecl, void(uint32_t name)> kOpenModalVideo;
-constexpr Entry<0x13FDB4, Cdecl, void(float level)> kModalSetSoundVolume;
-constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kModalVideoHasFrames;  // PlatformQueue::IsFull
-constexpr Entry<0x13FDAF, Cdecl, void(uint8_t loop)> kStepModalVideo;  // UpdateMovie
-constexpr Entry<0x142996, Cdecl, void(uint32_t port, uint32_t record)> kModalPollControllers;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kModalFindPackItem;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kModalGetDisplayHeight;
-constexpr Entry<0x68E32, Cdecl, int32_t()> kScaleToViewportYFromBottom;
-constexpr Entry<0x68D5D, Cdecl, int32_t()> kScaleToViewportXFromRight;
-constexpr Entry<0x68C68, Cdecl, int32_t(int32_t value)> kScreenYFromUnitArg;
-constexpr Entry<0x72FB8, Cdecl, void(uint32_t item, int32_t x, int32_t y, uint32_t mode, uint32_t colour)>
-    kModalDrawRectEntry;
-constexpr Entry<0x13FD62, Cdecl, void(uint32_t requested)> kNoteLevelChange;
-constexpr Entry<0x6E948, Cdecl, void(int32_t value)> kSetFrameCountdownParam;
-constexpr Entry<0x6E93E, Cdecl, void(int32_t count)> kSetFrameCountdown;
 
 GUEST_GLOBAL(uint8_t, RestartOnModalClose, 0x2C4889);
 constexpr auto TitleLevelButtons = platform::AllowedButtonsB;
@@ -60,9 +41,9 @@ void RequestModalScreen(X86Context& c, uint32_t name, uint8_t skippable, uint32_
       break;
     }
   }
-  kModalStopAllSounds(c);
+  audio::kStopAllSounds(c);
   ModalAcceptedButtons = buttons | kAlwaysAcceptedButtons;
-  kModalStopAllRumble(c);
+  camera::kStopAllRumble(c);
   if (InLevel(kTitleLevelName)) ModalAcceptedButtons = kAlwaysAcceptedButtons | TitleLevelButtons;
   if (InLevel(kUnskippableLevelName) && core::GuestStrcmp(name, kUnskippableScreenName) == 0) ModalAcceptedButtons = 0;
   ModalSkippable = skippable;
@@ -86,27 +67,27 @@ void RunModalScreen(X86Context& c) {
   if (ModalFirstFrame != 0) {
     GammaLevel = 10;
     for (int i = 0; i < 5; ++i) {
-      kModalBeginFrame(c, 0x80000000u, 0);
-      kModalEndFrame(c, 0, 0);
+      kBeginFrame(c, 0x80000000u, 0);
+      kEndFrame(c, 0, 0);
     }
-    kOpenModalVideo(c, kModalScreenName);
-    kModalSetSoundVolume(c, ModalSoundLevel);
+    platform::kPlayMovieByName(c, kModalScreenName);
+    platform::kSetSoundVolume(c, ModalSoundLevel);
     ModalFirstFrame = 0;
   }
-  kModalBeginFrame(c, 0x80000000u, 0);
-  if (kModalVideoHasFrames(c) == 0) {
-    kModalEndFrame(c, 0, 0);
+  kBeginFrame(c, 0x80000000u, 0);
+  if (platform::kIsMoviePlaying(c) == 0) {
+    kEndFrame(c, 0, 0);
     CloseModalScreen(c);
     return;
   }
-  kStepModalVideo(c, 0);  // a modal video ends at its last frame
+  platform::kUpdateMovie(c, 0);  // a modal video ends at its last frame
   if (ModalSkippable != 0 && ModalFramesShown > kUnskippableFrames) {
     const int32_t ports = (InLevel(kTitleLevelName) || InLevel(kSecondMenuLevelName)) ? 4 : ModalPortsToPoll.Get();
     for (int32_t i = 0; i < ports; ++i) {
-      kModalPollControllers(c, memory::Load8(kPlayerPortTable + uint32_t(i)), kModalPadRecord);
+      platform::kPollControllers(c, memory::Load8(kPlayerPortTable + uint32_t(i)), kModalPadRecord);
       if ((memory::Load16(kModalPadRecord) & ModalAcceptedButtons) != 0) {
         ModalSkipped = 1;
-        kModalEndFrame(c, 0, 0);
+        kEndFrame(c, 0, 0);
         CloseModalScreen(c);
         return;
       }
@@ -114,19 +95,19 @@ void RunModalScreen(X86Context& c) {
     memory::FillGuest(kModalPadRecord, 0, 8);
   }
   if (!InLevel(kTitleLevelName)) {
-    const uint32_t p = kModalFindPackItem(c, kSkipPromptPack, kSkipPromptItem, 1);
+    const uint32_t p = core::kFindPackItem(c, kSkipPromptPack, kSkipPromptItem, 1);
     const int32_t w = int16_t(memory::Load16(p)), h = int16_t(memory::Load16(p + 2));
     int32_t x, y;
-    if (kModalGetDisplayHeight(c) == 720) {
-      y = kScaleToViewportYFromBottom(c) - h - 10;
-      x = kScaleToViewportXFromRight(c) - w - 15;
+    if (core::kGetDisplayHeight(c) == 720) {
+      y = script::kScaleToViewportYFromBottom(c) - h - 10;
+      x = script::kScaleToViewportXFromRight(c) - w - 15;
     } else {
-      y = kScaleToViewportYFromBottom(c) - h - kScreenYFromUnitArg(c, 30);
-      x = kScaleToViewportXFromRight(c) - w;
+      y = script::kScaleToViewportYFromBottom(c) - h - camera::kScreenYFromUnitArg(c, 30);
+      x = script::kScaleToViewportXFromRight(c) - w;
     }
-    kModalDrawRectEntry(c, p, x, y, 6, 0x20FFFFFF);
+    kDrawSpriteEntry(c, p, x, y, 6, 0x20FFFFFF);
   }
-  kModalEndFrame(c, 0, 0);
+  kEndFrame(c, 0, 0);
 }
 GUEST_ROUTINE(0x222F7, RunModalScreen, guest::Cdecl);
 
@@ -134,25 +115,25 @@ void CloseModalScreen(X86Context& c) {
   if (InLevel(kTitleLevelName)) SessionEndRequest = 1;
   if (RestartOnModalClose != 0) SessionEndRequest = kRestartRequest;
   if (!EmptyText(kModalQueuedName) || SessionEndRequest != 0)
-    kModalDrawLoadingFrames(c, 0, 1);
+    kDrawLoadingFrames(c, 0, 1);
   else
-    kModalSetIdentityGamma(c, 4);
+    platform::kSetIdentityGamma(c, 4);
   // The requested level name is a 9-byte buffer: longer names are cut there.
   if (!EmptyText(kModalLevelName)) GuestTextCopy(kRequestedLevelName, kModalLevelName, kLevelNameBytes);
   memory::Store8(kModalLevelName, 0);
   memory::Store8(kModalScreenName, 0);
-  kModalStopAllRumble(c);
-  kModalUpdateRumble(c);
+  camera::kStopAllRumble(c);
+  platform::kUpdateControllers(c);
   ModalPending = 0;
   ModalSkippable = 0;
-  kNoteLevelChange(c, EmptyText(kRequestedLevelName) ? 0 : 1);
+  platform::kNoteLevelChange(c, EmptyText(kRequestedLevelName) ? 0 : 1);
   if (!EmptyText(kModalQueuedName)) {
     RequestModalScreen(c, kModalQueuedName, 1, 0, 0x1000);
     memory::Store8(kModalQueuedName, 0);
   } else if (SessionEndRequest == 0) {
-    kSetFrameCountdownParam(c, 60);
-    kSetFrameCountdown(c, 60);
-    kModalStartFrameCountdown(c, 10, 1);
+    script::kSetFrameCountdownParam(c, 60);
+    script::kSetFrameCountdown(c, 60);
+    camera::kStartFrameCountdown(c, 10, 1);
   } else {
     GuestTextCopy(kRequestedLevelName, kLevelAfterSessionEnd, kLevelNameBytes);
   }

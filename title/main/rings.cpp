@@ -11,6 +11,9 @@
 #include "title/math/constants.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace mainloop {
 
@@ -53,26 +56,10 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x51A55, Cdecl, uint32_t(float x, float y, float z)> kRingLightColourAt;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kRingCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kRingSin;
-constexpr Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kRingNormalize;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kRingTransformVector;
-constexpr Entry<0x4617F, Cdecl, int32_t()> kRingOverlayState;
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kRingRenderState;
-constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kRingStageState;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kRingSetTexture;
-constexpr Entry<0x1407A4, Cdecl, void(uint32_t program)> kRingVertexProgram;
-constexpr Entry<0x14082E, Cdecl, void(uint32_t mode)> kRingShaderState;
 constexpr Entry<0x17D500, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t reg, uint32_t data)>
     kRingVertexConstant4;
-constexpr Entry<0x52D38, guest::Thiscall, uint32_t(uint32_t self, uint32_t a, uint32_t b)> kRingLazyResource;
-constexpr Entry<0x539FA, guest::Thiscall, uint32_t(uint32_t self)> kRingCachedItemGet;
-constexpr Entry<0x7685D, Cdecl, uint32_t(uint32_t box, uint32_t mask)> kRingCullBox;
 constexpr Entry<0x17D170, guest::Stdcall, void(uint32_t primitive)> kRingBegin;
 constexpr Entry<0x17D1B0, guest::Stdcall, void()> kRingEnd;
-constexpr Entry<0x17D0D0, guest::Stdcall, void(uint32_t reg, float a, float b)> kRingVertex2f;
-constexpr Entry<0x17D110, guest::Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kRingVertex4f;
 
 // Image floats of the drawing, some of them declared with other families that read them.
 constexpr guest::ImageConstant<float, 0x1B4A20> kRingGrowFast;
@@ -137,7 +124,7 @@ uint32_t AddRing(X86Context& c, uint32_t position, uint32_t axis1, uint32_t axis
   const uint32_t count = memory::Load32(block + 1016);
   if (count >= kRingsPerBlock) return 0;
   const uint32_t entry = block + 32 * count;
-  const uint32_t colour = kRingLightColourAt(c, p.x, p.y, p.z);
+  const uint32_t colour = core::kLightColourAt(c, p.x, p.y, p.z);
   const float k = math::kFour();
   const Vec3f u = memory::Ref<Vec3f>(axis1), v = memory::Ref<Vec3f>(axis2);
   const int16_t words[16] = {int16_t(colour & 0xFF), int16_t((colour >> 8) & 0xFF), int16_t((colour >> 16) & 0xFF),
@@ -168,7 +155,7 @@ void AddRingAtAngle(X86Context& c, float x, float y, float z, int16_t angle, flo
   guest::StackFrame frame(c);
   auto position = frame.New<Vec3f>(), axis1 = frame.New<Vec3f>(), axis2 = frame.New<Vec3f>();
   const float r = scale * float(size);
-  const float cs = float(kRingCos(c, angle)), sn = float(kRingSin(c, angle));
+  const float cs = float(math::kCosAngle16(c, angle)), sn = float(math::kSinAngle16(c, angle));
   *position = {x, y, z};
   *axis1 = {scale * cs, scale * sn, r};
   *axis2 = {-(scale * sn), scale * cs, r};
@@ -197,16 +184,16 @@ uint32_t AddSurfaceRing(X86Context& c, uint32_t position, uint32_t normal, float
     *basis = math::Matrix33{{{0, 0, minusOne}, {0, minusOne, 0}, {one, 0, 0}}};
   } else {
     *v = {0.0f, n.z, -n.y};
-    kRingNormalize(c, v.address, out.address);
+    math::kVec3fNormalize(c, v.address, out.address);
     const Vec3f w = *v;
     const Vec3f x = {w.y * n.z - n.y * w.z, w.z * n.x - n.z * w.x, w.x * n.y - w.y * n.x};
     *basis = math::Matrix33{{{x.x, x.y, x.z}, {w.x, w.y, w.z}, {n.x, n.y, n.z}}};
   }
-  const float cs = size * float(kRingCos(c, angle)), sn = size * float(kRingSin(c, angle));
+  const float cs = size * float(math::kCosAngle16(c, angle)), sn = size * float(math::kSinAngle16(c, angle));
   *v = {-(cs + sn), cs - sn, 0.0f};
-  kRingTransformVector(c, a.address, basis.address, v.address);
+  math::kTransformVector(c, a.address, basis.address, v.address);
   *v = {cs - sn, cs + sn, 0.0f};
-  kRingTransformVector(c, b.address, basis.address, v.address);
+  math::kTransformVector(c, b.address, basis.address, v.address);
   return AddRing(c, position, a.address, b.address, stage);
 }
 GUEST_ROUTINE(0x3D26A, AddSurfaceRing, guest::Cdecl);
@@ -227,9 +214,9 @@ void GrowRings(X86Context& c) {
     if (slot.axis == 0) continue;
     const double step = slot.mode == 2 ? kRingGrowFast() : kRingGrowSlow();
     slot.radius = float(Round(c, double(slot.radius) + step));
-    const double cs = kRingCos(c, slot.angle);
+    const double cs = math::kCosAngle16(c, slot.angle);
     memory::Store16(slot.axis, uint16_t(fpu::Truncate(Round(c, Round(c, cs * slot.radius) * k))));
-    const double sn = kRingSin(c, slot.angle);
+    const double sn = math::kSinAngle16(c, slot.angle);
     memory::Store16(slot.axis + 2, uint16_t(fpu::Truncate(Round(c, Round(c, sn * slot.radius) * k))));
     if (slot.radius >= slot.fullRadius) slot.axis = 0;
   }
@@ -256,7 +243,7 @@ void DrawRingBlock(X86Context& c, uint32_t block) {
     const uint32_t entry = block + 32 * i;
     int32_t w[16];
     for (uint32_t j = 0; j < 16; ++j) w[j] = int16_t(memory::Load16(entry + 2 * j));
-    kRingVertex4f(c, 2, float(Round(c, w[0] * k)), float(Round(c, w[1] * k)), float(Round(c, w[2] * k)),
+    d3d8::kSetVertexData4f(c, 2, float(Round(c, w[0] * k)), float(Round(c, w[1] * k)), float(Round(c, w[2] * k)),
                   float(Round(c, w[3] * ka)));
     // Stages past the table would read the globals around it: they take its nearest row.
     const int32_t stage = w[11] < 0 ? 0 : w[11] >= kRingStages ? kRingStages - 1 : w[11];
@@ -268,8 +255,8 @@ void DrawRingBlock(X86Context& c, uint32_t block) {
                                    {w[4] - w[12], w[5] - w[13], w[6] - w[14]}};
     const float coords[4][2] = {{uv[0], uv[1]}, {uv[2], uv[1]}, {uv[2], uv[3]}, {uv[0], uv[3]}};
     for (int corner = 0; corner < 4; ++corner) {
-      kRingVertex2f(c, 1, coords[corner][0], coords[corner][1]);
-      kRingVertex4f(c, 0, float(Round(c, corners[corner][0] * s)), float(Round(c, corners[corner][1] * s)),
+      d3d8::kSetVertexData2f(c, 1, coords[corner][0], coords[corner][1]);
+      d3d8::kSetVertexData4f(c, 0, float(Round(c, corners[corner][0] * s)), float(Round(c, corners[corner][1] * s)),
                     float(Round(c, corners[corner][2] * s)), 1.0f);
     }
   }
@@ -284,33 +271,33 @@ uint32_t CullRingRect(X86Context& c, uint32_t box, const RingRect& r, float zMin
                            float(Round(c, RingCellEdge(r.c1 + 1) + margin)),
                            float(Round(c, RingCellEdge(r.r1 + 1) + margin)), zMax};
   memory::CopyToGuest(box, values, sizeof values);
-  return kRingCullBox(c, box, r.mask);
+  return core::kCullBoxAgainstFrustum(c, box, r.mask);
 }
 
 }  // namespace
 
 void DrawRings(X86Context& c) {
   if (RingsShown == 0 || RingCount == 0) return;
-  if (kRingOverlayState(c) == 0) GrowRings(c);
-  kRingRenderState(c, 64, 0);
-  kRingRenderState(c, 59, 1);
-  kRingRenderState(c, 62, 0x302);
-  kRingRenderState(c, 63, 0x303);
-  kRingRenderState(c, 74, 0x8006);
-  kRingRenderState(c, 149, 0x10);
-  kRingVertexProgram(c, kRingVertexProgramNumber);
-  kRingShaderState(c, 1);
+  if (core::kGetOverlayState(c) == 0) GrowRings(c);
+  core::kSetRenderStateCached(c, 64, 0);
+  core::kSetRenderStateCached(c, 59, 1);
+  core::kSetRenderStateCached(c, 62, 0x302);
+  core::kSetRenderStateCached(c, 63, 0x303);
+  core::kSetRenderStateCached(c, 74, 0x8006);
+  core::kSetRenderStateCached(c, 149, 0x10);
+  core::kSetVertexProgramCached(c, kRingVertexProgramNumber);
+  core::kSetShaderStateIfChanged(c, 1);
   kRingVertexConstant4(c, kRingViewRegister, core::kSceneCameraMatrix);
   if (!(RingDrawOnce & 1)) {
     RingDrawOnce = RingDrawOnce | 1;
-    kRingLazyResource(c, kRingTextureRecord, kRingTexturePack, kRingTextureName);
+    core::kLazyResourceConstruct(c, kRingTextureRecord, kRingTexturePack, kRingTextureName);
   }
   // The texture is set on every draw: other drawing changes stage 0 between frames.
-  const uint32_t texture = memory::Load32(kRingCachedItemGet(c, kRingTextureRecord) + 8);
-  const uint32_t palette = memory::Load32(kRingCachedItemGet(c, kRingTextureRecord) + 16);
-  kRingSetTexture(c, 0, texture, palette);
-  kRingStageState(c, 0, kRingStageAddressU, kRingStageWrap);
-  kRingStageState(c, 0, kRingStageAddressV, kRingStageWrap);
+  const uint32_t texture = memory::Load32(core::kCachedPackItemGet(c, kRingTextureRecord) + 8);
+  const uint32_t palette = memory::Load32(core::kCachedPackItemGet(c, kRingTextureRecord) + 16);
+  core::kSetTextureCached(c, 0, texture, palette);
+  core::kSetTextureStageStateCached(c, 0, kRingStageAddressU, kRingStageWrap);
+  core::kSetTextureStageStateCached(c, 0, kRingStageAddressV, kRingStageWrap);
   if (!(RingDrawOnce & 2)) {
     RingDrawOnce = RingDrawOnce | 2;
     BuildRingCoordinates(c);
@@ -348,9 +335,9 @@ void DrawRings(X86Context& c) {
       if (q.c0 <= q.c1 && q.r0 <= q.r1) stack[n++] = q;
   }
 
-  kRingRenderState(c, 59, 0);
-  kRingRenderState(c, 64, 1);
-  kRingRenderState(c, 149, 0);
+  core::kSetRenderStateCached(c, 59, 0);
+  core::kSetRenderStateCached(c, 64, 1);
+  core::kSetRenderStateCached(c, 149, 0);
 }
 GUEST_ROUTINE(0x3C5D2, DrawRings, guest::Cdecl);
 

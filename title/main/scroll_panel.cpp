@@ -9,6 +9,11 @@
 #include "host/runtime/globals.h"
 #include "title/math/constants.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 
@@ -58,31 +63,9 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x68C55, Cdecl, int32_t(int32_t units)> kPanelScreenX;
-constexpr Entry<0x68C68, Cdecl, int32_t(int32_t units)> kPanelScreenY;
-constexpr Entry<0x68DCD, Cdecl, int32_t()> kPanelViewportY;
-constexpr Entry<0x68E32, Cdecl, int32_t()> kPanelViewportYFromBottom;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kPanelDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kPanelDisplayHeight;
-constexpr Entry<0x14FD0C, guest::Thiscall, void(uint32_t self, uint32_t name)> kPanelFrontEndAction;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kPanelMemFreeUncounted;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kPanelAllocWithTagA;
-constexpr Entry<0x558A1, Cdecl, uint32_t(uint32_t size)> kPanelAllocWithTagB;
-constexpr Entry<0x3A1C2, Cdecl, void(uint32_t dst, uint32_t src)> kPanelWStrCopy;
 constexpr Entry<0x68CB4, Cdecl, double(float value)> kPanelScreenHeightScaled;
-constexpr Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kPanelKeyedLookup;
-constexpr Entry<0x113CA, Cdecl, uint32_t()> kPanelLookupInstance;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kPanelTextDatabase;
-constexpr Entry<0x3A29E, Cdecl, uint32_t(uint32_t s)> kPanelWStrLength;
 constexpr Entry<0x3A2B0, Cdecl, uint32_t(uint32_t s, uint32_t unit)> kPanelWStrFindChar;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, uint32_t size, uint32_t colour, int32_t flags)> kPanelSetTextStyle;
 constexpr Entry<0x3D59B, Cdecl, void(uint32_t colour, int32_t flags, float scale)> kPanelSetFont;
-constexpr Entry<0x3D6EE, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kPanelDrawTextBox;
-constexpr Entry<0x3D750, Cdecl,
-                int32_t(int32_t x, int32_t y, uint32_t text, int32_t box, int32_t flags, int32_t width, int32_t step)>
-    kPanelDrawWTextAligned;
-constexpr Entry<0x140307, Cdecl, void()> kPanelQueueStateCommand;
-constexpr Entry<0x1402C8, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)> kPanelQueueTextPosition;
 
 GUEST_IMAGE_VALUE(float, kPanelStartHeight, 0x1B5210);
 GUEST_GLOBAL(uint8_t, PanelEndedByte, 0x46A3AC);
@@ -104,20 +87,20 @@ int32_t Nearest(float v) {
 
 void ScrollTextPanel::Layout(X86Context& c, uint32_t self, uint32_t full) {
   const bool wide = state::FrontEndWideScreen != 0;
-  const int32_t centre = kPanelScreenX(c, wide ? 398 : 320);
+  const int32_t centre = script::kScreenXFromUnitArg(c, wide ? 398 : 320);
   Panel(self).centre = centre;
   Panel(self).textWidth = wide ? 740 : 500;
   int32_t left, right, top, bottom;
   if (uint8_t(full)) {
     left = 0;
-    right = kPanelDisplayWidth(c);
+    right = core::kGetDisplayWidth(c);
     top = 0;
-    bottom = kPanelDisplayHeight(c);
+    bottom = core::kGetDisplayHeight(c);
   } else {
-    left = centre - kPanelScreenX(c, 130);
-    right = centre + kPanelScreenX(c, 130);
-    top = kPanelViewportY(c) + kPanelScreenY(c, 172);
-    bottom = kPanelViewportYFromBottom(c) - kPanelScreenY(c, 30);
+    left = centre - script::kScreenXFromUnitArg(c, 130);
+    right = centre + script::kScreenXFromUnitArg(c, 130);
+    top = script::kScaleToViewportY(c) + camera::kScreenYFromUnitArg(c, 172);
+    bottom = script::kScaleToViewportYFromBottom(c) - camera::kScreenYFromUnitArg(c, 30);
   }
   ScrollTextPanel& p = Panel(self);
   p.left = left, p.right = right, p.top = top, p.bottom = bottom;
@@ -140,8 +123,8 @@ uint32_t PanelVirtual(uint32_t object, uint32_t slot) { return memory::Load32(me
 
 // A copy of a UTF-16 text that the line record owns (0 when there is no memory for it).
 uint32_t PanelTextCopy(X86Context& c, uint32_t text) {
-  const uint32_t copy = kPanelAllocWithTagB(c, 2 * kPanelWStrLength(c, text) + 2);
-  if (copy != 0) kPanelWStrCopy(c, copy, text);
+  const uint32_t copy = core::kAllocWithTagB(c, 2 * platform::kWStrLength(c, text) + 2);
+  if (copy != 0) kWStrCopy(c, copy, text);
   return copy;
 }
 
@@ -156,12 +139,12 @@ void ScrollTextPanel::Build(X86Context& c, uint32_t self, uint32_t full) {
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(8);
   const uint32_t buffer = frame.Alloc(2 * 1024);
-  const uint32_t db = kPanelTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const int32_t count = int32_t(guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, PanelVirtual(db, 19), db, kPanelKeyedLookup(c, record, kPanelTableKey)));
+      c, PanelVirtual(db, 19), db, script::kKeyedLookupSingletonLookup(c, record, kPanelTableKey)));
   const uint32_t key0 = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-      c, PanelVirtual(db, 23), db, kPanelKeyedLookup(c, record, kPanelTableKey), 0);
-  const uint32_t lookup = kPanelLookupInstance(c);
+      c, PanelVirtual(db, 23), db, script::kKeyedLookupSingletonLookup(c, record, kPanelTableKey), 0);
+  const uint32_t lookup = script::kKeyedLookupSingletonInstance(c);
   const uint32_t title = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       c, PanelVirtual(lookup, 2), lookup, key0, kPanelTableKey);
   const bool wide = state::FrontEndWideScreen != 0;
@@ -169,17 +152,17 @@ void ScrollTextPanel::Build(X86Context& c, uint32_t self, uint32_t full) {
   Panel(self).rowStep = PanelSize(c, wide, 0x1B5220, 0x1B4FEC);
   Panel(self).titleHeight = PanelSize(c, wide, 0x1B4E0C, 0x1B4A68);
   Panel(self).fullTitleHeight = PanelSize(c, wide, 0x1B521C, 0x1B5214);
-  uint32_t last = kPanelAllocWithTagA(c, 16);
+  uint32_t last = core::kAllocWithTagA(c, 16);
   if (last == 0) return;
   Line(last) = {PanelTextCopy(c, title), 0,
                 uint8_t(full) ? Panel(self).fullTitleHeight : Panel(self).titleHeight, 0};
   Panel(self).lines = last;
   for (int32_t i = 1; i < count; ++i) {
     const uint32_t key = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-        c, PanelVirtual(db, 23), db, kPanelKeyedLookup(c, record, kPanelTableKey), uint32_t(i));
+        c, PanelVirtual(db, 23), db, script::kKeyedLookupSingletonLookup(c, record, kPanelTableKey), uint32_t(i));
     const uint32_t text = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         c, PanelVirtual(lookup, 3), lookup, key, buffer, 1024, kPanelTableKey);
-    const uint32_t line = kPanelAllocWithTagA(c, 16);
+    const uint32_t line = core::kAllocWithTagA(c, 16);
     if (line == 0) break;
     const uint32_t copy = PanelTextCopy(c, text);
     if (memory::Load8(key + 2) == 't')
@@ -189,7 +172,7 @@ void ScrollTextPanel::Build(X86Context& c, uint32_t self, uint32_t full) {
     Line(last).next = line;
     last = line;
   }
-  Panel(self).spacing = kPanelScreenY(c, 22);
+  Panel(self).spacing = camera::kScreenYFromUnitArg(c, 22);
   Layout(c, self, full);
 }
 GUEST_ROUTINE(0x21DBC, ScrollTextPanel::Build, guest::Thiscall);
@@ -214,7 +197,7 @@ void ScrollTextPanel::Scroll(X86Context& c, uint32_t self) {
   p.full = 0;
   PanelEndedByte = 1;
   const uint32_t a = memory::Load32(memory::Load32(memory::Load32(kPanelFrontEndRoot)));
-  kPanelFrontEndAction(c, memory::Load32(a + 12), kPanelEndName);
+  kGotoLabelAndPlay(c, memory::Load32(a + 12), kPanelEndName);
 }
 GUEST_ROUTINE(0x2187A, ScrollTextPanel::Scroll, guest::Thiscall);
 
@@ -225,7 +208,7 @@ void ScrollTextPanel::Draw(X86Context& c, uint32_t self) {
   }
   auto box = [&] {
     const ScrollTextPanel& p = Panel(self);
-    if (!p.full) kPanelQueueTextPosition(c, p.left, p.top, p.right, p.bottom);
+    if (!p.full) platform::kQueueTextPosition(c, p.left, p.top, p.right, p.bottom);
   };
   const float sp = float(Panel(self).spacing);
   const float top = float(Panel(self).top), bottom = float(Panel(self).bottom);
@@ -234,12 +217,12 @@ void ScrollTextPanel::Draw(X86Context& c, uint32_t self) {
   if (sp + Line(first).height + Panel(self).position > top) {
     const ScrollTextPanel& p = Panel(self);
     const uint32_t text = Line(first).heading;
-    const int32_t n = int32_t(kPanelWStrLength(c, text));
-    kPanelSetTextStyle(c, memory::Load32(p.full ? kPanelCaptionFont : kPanelTipFont), 5, p.headingColour, -1);
+    const int32_t n = int32_t(platform::kWStrLength(c, text));
+    script::kSetTextStyle(c, memory::Load32(p.full ? kPanelCaptionFont : kPanelTipFont), 5, p.headingColour, -1);
     box();
     kPanelSetFont(c, Panel(self).headingColour, -1, 0.0f);
-    kPanelDrawTextBox(c, Panel(self).centre, Nearest(Panel(self).position), text, n);
-    kPanelQueueStateCommand(c);
+    kDrawWTextCentered(c, Panel(self).centre, Nearest(Panel(self).position), text, n);
+    platform::kQueueStateCommand(c);
   }
   {
     ScrollTextPanel& p = Panel(self);
@@ -250,12 +233,12 @@ void ScrollTextPanel::Draw(X86Context& c, uint32_t self) {
   const uint32_t second = Line(first).next;
   if (top < sp + Line(second).height + Panel(self).position) {
     const uint32_t text = Line(second).heading;
-    const int32_t n = int32_t(kPanelWStrLength(c, text));
-    kPanelSetTextStyle(c, memory::Load32(kPanelTipFont), 5, Panel(self).headingColour, -1);
+    const int32_t n = int32_t(platform::kWStrLength(c, text));
+    script::kSetTextStyle(c, memory::Load32(kPanelTipFont), 5, Panel(self).headingColour, -1);
     box();
     kPanelSetFont(c, Panel(self).headingColour, -1, 0.0f);
-    kPanelDrawTextBox(c, Panel(self).centre, Nearest(y), text, n);
-    kPanelQueueStateCommand(c);
+    kDrawWTextCentered(c, Panel(self).centre, Nearest(y), text, n);
+    platform::kQueueStateCommand(c);
   }
   Panel(self).blockHeight = Panel(self).blockHeight + Panel(self).titleHeight;
   y = y + Panel(self).titleHeight;
@@ -271,11 +254,11 @@ void ScrollTextPanel::Draw(X86Context& c, uint32_t self) {
       if (Line(w).heading != 0) {
         colour = Panel(self).headingColour;
         const uint32_t font = w == headingsStart ? memory::Load32(kPanelTipFont) : Panel(self).font;
-        kPanelSetTextStyle(c, font, 5, colour, -1);
+        script::kSetTextStyle(c, font, 5, colour, -1);
         text = Line(w).heading;
       } else {
         colour = Panel(self).bodyColour;
-        kPanelSetTextStyle(c, Panel(self).font, 5, colour, -1);
+        script::kSetTextStyle(c, Panel(self).font, 5, colour, -1);
         text = Line(w).body;
       }
       box();
@@ -285,7 +268,7 @@ void ScrollTextPanel::Draw(X86Context& c, uint32_t self) {
         if (feed != 0) memory::Store16(feed, 0);
         kPanelSetFont(c, colour, -1, 0.0f);
         const ScrollTextPanel& p = Panel(self);
-        const int32_t r = kPanelDrawWTextAligned(c, p.centre, Nearest(y), row, p.boxWidth, -100, p.textWidth,
+        const int32_t r = kDrawWTextAligned(c, p.centre, Nearest(y), row, p.boxWidth, -100, p.textWidth,
                                                  math::TruncateSingle(p.rowStep));
         Panel(self).blockHeight = Panel(self).blockHeight + float(r);
         y = y + float(r);
@@ -294,7 +277,7 @@ void ScrollTextPanel::Draw(X86Context& c, uint32_t self) {
         memory::Store16(feed, 10);
         row = feed + 2;
       }
-      kPanelQueueStateCommand(c);
+      platform::kQueueStateCommand(c);
     }
     float added = 0.0f;
     bool gap = false;
@@ -318,10 +301,10 @@ void ScrollTextPanel::FreeLines(X86Context& c, uint32_t self) {
   while (w != 0) {
     const ScrollTextLine line = Line(w);
     if (line.heading != 0)
-      kPanelMemFreeUncounted(c, line.heading);
+      core::kMemFreeUncounted(c, line.heading);
     else if (line.body != 0)
-      kPanelMemFreeUncounted(c, line.body);
-    kPanelMemFreeUncounted(c, w);
+      core::kMemFreeUncounted(c, line.body);
+    core::kMemFreeUncounted(c, w);
     w = line.next;
   }
   Panel(self).lines = 0;

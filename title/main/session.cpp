@@ -8,6 +8,14 @@
 #include "title/main/guest_strings.h"
 #include "title/main/modal_screens.h"
 #include "title/math/constants.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace mainloop {
 namespace {
@@ -16,109 +24,20 @@ using guest::Cdecl;
 using guest::Entry;
 
 // Frame machinery and modal screens.
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kSessionRegisterFrameCallback;
 constexpr Entry<0x3A17B, Cdecl, void(uint32_t skip, uint32_t match)> kSessionRunFrameCallbacks;
 constexpr Entry<0x3A11F, Cdecl, int32_t()> kSessionUpdateStepCount;
 constexpr Entry<0x3A12F, Cdecl, void(int32_t index)> kSessionSetStepIndex;
-constexpr Entry<0x3A790, Cdecl, void(uint32_t colour, uint32_t unused)> kSessionBeginFrame;
-constexpr Entry<0x3A7B9, Cdecl, void(uint32_t, uint32_t)> kSessionEndFrame;
 constexpr Entry<0x3A0E5, Cdecl, void(uint8_t input)> kSessionSetDisplayLatchInput;
-constexpr Entry<0x3A02A, Cdecl, int32_t(int32_t amount)> kSessionLimitFadeLevel;
-constexpr Entry<0x3A041, Cdecl, int32_t(int32_t r, int32_t g, int32_t b, uint32_t unused)> kSessionSetFadeOffsets;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kSessionSetIdentityGamma;
-constexpr Entry<0x22025, Cdecl, uint32_t()> kSessionIsModalScreenPending;
 constexpr Entry<0x222F7, Cdecl, void()> kSessionRunModalScreen;
 
-// Packs and core services.
-constexpr Entry<0x52D28, Cdecl, void()> kSetPackFlag;
-constexpr Entry<0x52D30, Cdecl, void()> kClearPackFlag;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kSessionLoadPackByName;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSessionFindPackItem;
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kSessionFindPack;
-constexpr Entry<0x52B70, Cdecl, uint32_t(uint32_t pack, uint32_t extension, uint32_t n)> kFindPackEntryByExtension;
-constexpr Entry<0x53225, Cdecl, void(uint32_t pack)> kUnloadPack;
-constexpr Entry<0x53580, Cdecl, void(int32_t level)> kUnloadPacksAbove;
-constexpr Entry<0x52AFB, Cdecl, void(int32_t level)> kRaisePackLoadLevels;
-constexpr Entry<0x5343D, Cdecl, void(uint32_t zero)> kWaitForPackRead;
-constexpr Entry<0x53358, Cdecl, void()> kInitPackReads;
-constexpr Entry<0x55682, Cdecl, void(uint32_t arena, uint32_t size, uint32_t alignment)> kInitHeap;
-constexpr Entry<0x5506D, Cdecl, void()> kResetAllocationCount;
-constexpr Entry<0x527FE, Cdecl, void()> kInitDrawSettings;
-constexpr Entry<0x516ED, Cdecl, void()> kSessionUpdateDrawSettings;
-constexpr Entry<0x5192B, Cdecl, void()> kRegisterCoreStepCallback;
-constexpr Entry<0x56420, Cdecl, void()> kInitRenderTargets;
-constexpr Entry<0x54EB5, Cdecl, void(uint32_t zero)> kInitCoreStateBlock;
-constexpr Entry<0x5DB38, Cdecl, void()> kInitGameObjectSystem;
-
-// Platform layer.
-constexpr Entry<0x13FE7D, Cdecl, void()> kCreateSoundDevice;
-constexpr Entry<0x141D5D, Cdecl, void()> kCreateRenderDevice;
-constexpr Entry<0x13FCC7, Cdecl, void(uint32_t code)> kSessionPlatformNotify;
-constexpr Entry<0x13FE74, Cdecl, int32_t()> kGetLanguageIndex;
-constexpr Entry<0x13FE96, Cdecl, uint32_t(uint32_t sizeWord)> kGetArena;
-constexpr Entry<0x13FCBD, Cdecl, uint32_t()> kGetArenaAlignment;
-constexpr Entry<0x140056, Cdecl, void(uint32_t item)> kSetPlatformFontA;
-constexpr Entry<0x140046, Cdecl, void(uint32_t item)> kSetPlatformFontB;
-constexpr Entry<0x140066, Cdecl, void(uint32_t item)> kSetFallbackTexture;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kGetDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kSessionGetDisplayHeight;
-constexpr Entry<0x140F72, Cdecl, void()> kClearDeviceTarget;
-constexpr Entry<0x14055C, Cdecl, void()> kEndSessionStep;
-constexpr Entry<0x5E193, Cdecl, void()> kSessionUpdateRumble;
-constexpr Entry<0x5E396, Cdecl, void()> kInitRumble;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kGetRumbleState;
-constexpr Entry<0x5DE7E, Cdecl, void()> kStepRumble;
-
 // Game-session services, game state, text, audio, drawing.
-constexpr Entry<0x45BAD, Cdecl, void()> kInitGameState;
-constexpr Entry<0x4CD71, Cdecl, void()> kStartSessionState;
-constexpr Entry<0xE58C7, Cdecl, void()> kInitWorldObjects;
 constexpr Entry<0x105137, Cdecl, uint32_t(uint32_t name)> kOptionQuery;
-constexpr Entry<0x9B64C, Cdecl, uint32_t()> kPowerReturnZero;
-constexpr Entry<0x48C49, Cdecl, void()> kStartSessionServices;
-constexpr Entry<0x47DC9, Cdecl, void()> kEndSessionServices;
-constexpr Entry<0x4CDBD, Cdecl, void()> kUnregisterSessionCallbacks;
-constexpr Entry<0x46DF1, Cdecl, void()> kCheckLevelRequest;
-constexpr Entry<0x4617F, Cdecl, int32_t()> kGetOverlayState;
-constexpr Entry<0x45DD9, Cdecl, void()> kUpdatePlayerCounts;
-constexpr Entry<0x48D98, Cdecl, void()> kSessionPlayerStep;
-constexpr Entry<0x47D9B, Cdecl, void()> kUpdateHudFrame;
-constexpr Entry<0x47025, Cdecl, void(float s)> kSetLevelFactor;
-constexpr Entry<0x47034, Cdecl, void(float s)> kSetLevelFactorReciprocal;
-constexpr Entry<0x50B38, Cdecl, uint32_t()> kGetHudFrameManager;
-constexpr Entry<0x1FD49, guest::Thiscall, void(uint32_t set)> kScriptHookSetUpdate;
 constexpr Entry<0x3E9D4, Cdecl, void(uint8_t restart, uint8_t second)> kStartGameSession;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kIsInGame;
 constexpr Entry<0x1B1B1, Cdecl, void()> kHeroSelectReset;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t event)> kPlayHeroVoiceLine;
-constexpr Entry<0x69464, Cdecl, void(uint32_t a, uint32_t b)> kRunSessionStartString;
-constexpr Entry<0x44A96, Cdecl, void()> kInitTextDatabase;
-constexpr Entry<0x6E952, Cdecl, void()> kMusicSelectionStep;
-constexpr Entry<0x6D929, Cdecl, void(float level)> kInitAudioEngine;
-constexpr Entry<0x6DBB8, Cdecl, void()> kUpdateAudioFrame;
-constexpr Entry<0x6AEBA, Cdecl, void(float x)> kSetMusicAttenuation;
-constexpr Entry<0x151D7, Cdecl, void()> kInitAnimationSystem;
-constexpr Entry<0x39096, Cdecl, void()> kSessionBuildNoiseTable;
-constexpr Entry<0x1AF77, guest::Thiscall, void(uint32_t view)> kUpdateViewState;
-constexpr Entry<0x72F3F, Cdecl, void(uint32_t first, uint32_t second)> kInitDrawLists;
-constexpr Entry<0x77ECC, Cdecl, void()> kInitDrawBuffers;
-constexpr Entry<0x61DEC, Cdecl, void()> kInitParticleSystem;
-constexpr Entry<0x5FEB3, Cdecl, void()> kReleaseParticleSlots;
-constexpr Entry<0x7415E, Cdecl, void(int32_t mode)> kUpdateStreaming;
-constexpr Entry<0x735AD, Cdecl, uint32_t()> kIsStreamingBusy;
-constexpr Entry<0x73684, Cdecl, void()> kDrawLoadingScreen;
-constexpr Entry<0x73EE3, Cdecl, void(uint32_t texture)> kPrepareTexture;
-constexpr Entry<0x72FB8, Cdecl, void(uint32_t item, int32_t x, int32_t y, uint32_t mode, uint32_t colour)>
-    kSessionDrawRectEntry;
-constexpr Entry<0x7B78B, Cdecl, void(uint32_t zero)> kViewStepRoutine;
-constexpr Entry<0x3C278, Cdecl, void()> kResetRingTables;
 
 // Loading display.
-constexpr Entry<0x1FCEB, Cdecl, void(uint8_t frameOpen, uint32_t overlay)> kSessionDrawLoadingFrames;
 constexpr Entry<0x1FE19, Cdecl, void()> kEnterLevel;
 constexpr Entry<0x1FA72, Cdecl, void()> kStopLoadingThread;
-constexpr Entry<0x1F0DC, Cdecl, void(uint8_t show)> kDrawLoadingOverlay;
 
 GUEST_IMAGE_VALUE(float, kDecayFactor, 0x1B4FB4);
 GUEST_IMAGE_VALUE(float, kRiseStep, 0x1B4FB0);
@@ -214,56 +133,56 @@ float LevelFactor(X86Context& c) {
 }
 
 void ApplyLevelFactor(X86Context& c, float s) {
-  kSetLevelFactor(c, s);
-  kSetLevelFactorReciprocal(c, s);
+  kSetDamageScale(c, s);
+  kSetAttackScaleInverse(c, s);
 }
 
 void StreamingWaitPass(X86Context& c) {
   const uint32_t view = memory::Load32(kViewStatePointer);
-  if (view != 0) kUpdateViewState(c, view);
-  kSetMusicAttenuation(c, kLoadingMusicAttenuation());
-  kUpdateAudioFrame(c);
-  kUpdateHudFrame(c);
-  kWaitForPackRead(c, 0);
-  kUpdateStreaming(c, -1);
-  kDrawLoadingScreen(c);
+  if (view != 0) camera::kUpdateViewState(c, view);
+  audio::kDuckMusic(c, kLoadingMusicAttenuation());
+  audio::kUpdateAudioFrame(c);
+  kSceneFrameDraw(c);
+  core::kWaitForPackRead(c, 0);
+  platform::kUpdateStreaming(c, -1);
+  platform::kDecodeQueuedTextures(c);
 }
 
 // Streaming counts as settled after 10 quiet frames, or 1500 frames after the wait began.
 void CountStreamingWait(X86Context& c) {
-  StreamingWaitCount = kIsStreamingBusy(c) != 0 ? kStreamingWaitFrames : StreamingWaitCount - 1;
+  StreamingWaitCount = platform::kIsStreamingBusy(c) != 0 ? kStreamingWaitFrames : StreamingWaitCount - 1;
   if (FrameCounter - StreamingWaitStart >= kWaitFrameLimit) StreamingWaitCount = 0;
 }
 
 void ChangeLevel(X86Context& c) {
-  kSetPackFlag(c);
-  kCheckLevelRequest(c);
-  kClearPackFlag(c);
+  core::kSetPackFlag(c);
+  kProcessLevelRequest(c);
+  core::kClearPackFlag(c);
   if (NameIsEmpty(kRequestedLevelName)) return;
-  kSetPackFlag(c);
+  core::kSetPackFlag(c);
   GameTick = 0;
   memory::Store32(0x44B610, 0);
-  kSessionDrawLoadingFrames(c, 0, 1);
+  kDrawLoadingFrames(c, 0, 1);
   kEnterLevel(c);
   StartStreamingWait();
-  kScriptHookSetUpdate(c, kGetHudFrameManager(c));
+  kScriptHookSetUpdate(c, script::kGetHudFrameManager(c));
   while (StreamingWaitCount != 0) {
     StreamingWaitPass(c);
     CountStreamingWait(c);
   }
   kStopLoadingThread(c);
-  kClearPackFlag(c);
+  core::kClearPackFlag(c);
   ApplyLevelFactor(c, LevelFactor(c));
-  kReleaseParticleSlots(c);
-  if (kIsInGame(c) == 0) kSessionSetIdentityGamma(c, 10);
-  kSessionSetFadeOffsets(c, -128, -128, -128, 0);
-  if (kIsInGame(c) == 0) DisplaySwitchA = 1;
-  if (const uint32_t pack = kSessionFindPack(c, 0x1B4FC0); pack != 0) {
-    uint32_t entry = kFindPackEntryByExtension(c, pack, 0x1B4B0C, 0);
-    if (entry == 0) entry = kFindPackEntryByExtension(c, pack, 0x1B4FB8, 0);
+  kResetParticleSystem(c);
+  if (camera::kIsInGame(c) == 0) platform::kSetIdentityGamma(c, 10);
+  kSetFadeOffsets(c, -128, -128, -128, 0);
+  if (camera::kIsInGame(c) == 0) DisplaySwitchA = 1;
+  if (const uint32_t pack = core::kFindPack(c, 0x1B4FC0); pack != 0) {
+    uint32_t entry = core::kFindPackEntryByExtension(c, pack, 0x1B4B0C, 0);
+    if (entry == 0) entry = core::kFindPackEntryByExtension(c, pack, 0x1B4FB8, 0);
     if (entry != 0) {
       const uint32_t texture = memory::Load32(entry + 4);
-      kPrepareTexture(c, texture);
+      core::kPrepareTexture(c, texture);
       UseFallbackTexture(c, texture);
     } else {
       log::Print(log::kError, "game: the fallback texture pack holds no texture; the fallback stays as it was");
@@ -278,20 +197,20 @@ void StartSession(X86Context& c) {
   SessionSecondRandomState = 0;
   memory::Store8(kCurrentLevelName, 0);
   memory::Store8(kThirdLevelName, 0);
-  kStartSessionServices(c);
+  kSetUpPlayerMode(c);
   for (size_t i = 0; i < std::size(kSessionCallbacks); ++i) {
     const SessionCallback& k = kSessionCallbacks[i];
-    kSessionRegisterFrameCallback(c, k.handler, k.order, k.name, k.mask);
+    core::kRegisterFrameCallback(c, k.handler, k.order, k.name, k.mask);
     if (i == 1) {
       SessionStartedByte = 1;
       SessionEndRequest = 0;
-      kSessionUpdateDrawSettings(c);
+      core::kBeginLitFrame(c);
       memory::StoreF32(kDecayingScales, math::kOne());
       memory::StoreF32(kDecayingScales + 4, math::kOne());
     }
   }
   if (memory::Load32(kStartupStringWord) != 0) {
-    kRunSessionStartString(c, memory::Load32(kStartupStringWord), memory::Load32(kStartupStringWord + 4));
+    script::kRunSessionStartString(c, memory::Load32(kStartupStringWord), memory::Load32(kStartupStringWord + 4));
     memory::Store32(kStartupStringWord, 0);
   }
   if (SessionStartSwitch != 0) {
@@ -306,77 +225,77 @@ void EndSession(X86Context& c) {
   SessionStartSwitch = 1;
   RestartByte = SessionEndRequest == kRestartRequest ? 1 : 0;
   if (SessionEndRequest != kRestartRequest) StartFrameCountdown(10, 1);
-  kSessionPlatformNotify(c, 4);
+  platform::kPlatformNotify(c, 4);
   memory::Store32(0x2C451C, 0);
   memory::Store32(0x2C4524, 0);
   memory::Store8(0x2C4528, 0);
-  kEndSessionServices(c);
-  kUnloadPacksAbove(c, 10);
-  kUnregisterSessionCallbacks(c);
+  kTearDownLevel(c);
+  core::kUnloadPacksAtOrBelow(c, 10);
+  kUnregisterHudCallbacks(c);
   memory::Store8(0x3D5A88, 0);
   OverlayState = 0;
   memory::Store32(0x2AFD54, 0);
-  kEndSessionStep(c);
+  platform::kEndSessionStep(c);
 }
 
 // One drawn frame after the checks that come before it. False when the session ends.
 bool SessionFrame(X86Context& c) {
-  while (kSessionIsModalScreenPending(c) != 0) kSessionRunModalScreen(c);
+  while (kIsModalScreenPending(c) != 0) kSessionRunModalScreen(c);
   if (SessionEndRequest != 0) return false;
-  if (FrontEndResetSwitch != 0 && kIsInGame(c) == 0 && HeroSelectRequest != 0) kHeroSelectReset(c);
+  if (FrontEndResetSwitch != 0 && camera::kIsInGame(c) == 0 && HeroSelectRequest != 0) kHeroSelectReset(c);
   if (VoiceCountdown > 0 && OverlayState == 0 && SessionGate == 0) {
     VoiceCountdown = VoiceCountdown - 1;
     if (VoiceCountdown == 1 && PlayerSlotCount > 0) {
       AdvanceSessionRandom();
-      kPlayHeroVoiceLine(c, int32_t((SessionRandomState >> 16) % uint32_t(PlayerSlotCount.Get())), 0);
+      script::kPlayHeroVoiceLine(c, int32_t((SessionRandomState >> 16) % uint32_t(PlayerSlotCount.Get())), 0);
     }
   }
   if (!NameIsEmpty(kRequestedLevelName)) ChangeLevel(c);
 
   const bool plain = SessionGate == 0 && StreamingWaitCount == 0 && FrameCountdown == 0 && ClearColourGate == 0;
-  kSessionBeginFrame(c, plain ? PlayClearColour.Get() : 0x80000000u, 0);
+  kBeginFrame(c, plain ? PlayClearColour.Get() : 0x80000000u, 0);
   int32_t steps = kSessionUpdateStepCount(c);
   if (steps > 2) steps = 2;
-  kSessionUpdateRumble(c);
+  platform::kUpdateControllers(c);
   GameStep(c, steps, 0);
   kSessionRunFrameCallbacks(c, 0, 1);
 
   if (FrameCountdown != 0) {
     DisplaySwitchA = 0;
     DisplaySwitchB = 0;
-    if (CountdownOverlay != 0) kDrawLoadingOverlay(c, 1);
-    if (kIsStreamingBusy(c) == 0) {
+    if (CountdownOverlay != 0) platform::kDrawLoadingOverlay(c, 1);
+    if (platform::kIsStreamingBusy(c) == 0) {
       FrameCountdown = FrameCountdown - 1;
-      kSessionLimitFadeLevel(c, 64);
+      camera::kLimitFadeLevel(c, 64);
       if (FrameCountdown == 0) {
-        if (kIsInGame(c) == 0) DisplaySwitchA = 1, DisplaySwitchB = 1;
+        if (camera::kIsInGame(c) == 0) DisplaySwitchA = 1, DisplaySwitchB = 1;
         CountdownOverlay = 0;
       }
     }
     if (FrameCounter - FrameCountdownStart >= kWaitFrameLimit) {
       FrameCountdown = 0;
-      kSessionLimitFadeLevel(c, 64);
+      camera::kLimitFadeLevel(c, 64);
     }
-    kClearDeviceTarget(c);
+    platform::kClearColorTarget(c);
   }
 
-  kMusicSelectionStep(c);
-  kUpdateAudioFrame(c);
-  kWaitForPackRead(c, 0);
-  kUpdateStreaming(c, -1);
-  kDrawLoadingScreen(c);
+  script::kUpdateMusicCountdown(c);
+  audio::kUpdateAudioFrame(c);
+  core::kWaitForPackRead(c, 0);
+  platform::kUpdateStreaming(c, -1);
+  platform::kDecodeQueuedTextures(c);
 
   if (StreamingWaitCount != 0) {
     CountStreamingWait(c);
     if (FrameCounter >= 3) {
-      kClearDeviceTarget(c);
+      platform::kClearColorTarget(c);
       if (StreamingWaitCount == 0) {
-        kSessionSetFadeOffsets(c, -128, -128, -128, 0);
+        kSetFadeOffsets(c, -128, -128, -128, 0);
         GammaLevel = 0;
       }
     }
   }
-  kSessionEndFrame(c, 0, kIsInGame(c) == 0 ? 1 : 0);
+  kEndFrame(c, 0, camera::kIsInGame(c) == 0 ? 1 : 0);
 
   const float one = math::kOne();
   for (uint32_t at : {kDecayingScales, kDecayingScales + 4}) {
@@ -396,56 +315,56 @@ bool SessionFrame(X86Context& c) {
 }  // namespace
 
 uint32_t TitleMain(X86Context& c) {
-  kSetPackFlag(c);
-  kCreateSoundDevice(c);
-  kSessionPlatformNotify(c, 0);
+  core::kSetPackFlag(c);
+  platform::kCreateSoundDevice(c);
+  platform::kPlatformNotify(c, 0);
   InitGameSystems(c, math::kOne());
   kSessionSetDisplayLatchInput(c, 0);
-  LanguageIndex = kGetLanguageIndex(c);
+  LanguageIndex = platform::kGetTitleLanguage(c);
   if (LanguageOverride != -1) LanguageIndex = LanguageOverride.Get();
 
-  kSessionLoadPackByName(c, 0x1B5204);
-  memory::Store32(0x2C3004, kSessionFindPackItem(c, 0x1B5204, 0x1B51F0, 1));
-  memory::Store32(0x2C3008, kSessionFindPackItem(c, 0x1B5204, 0x1B51E0, 1));
-  memory::Store32(0x2C300C, kSessionFindPackItem(c, 0x1B5204, 0x1B51CC, 1));
+  core::kLoadPackByName(c, 0x1B5204);
+  memory::Store32(0x2C3004, core::kFindPackItem(c, 0x1B5204, 0x1B51F0, 1));
+  memory::Store32(0x2C3008, core::kFindPackItem(c, 0x1B5204, 0x1B51E0, 1));
+  memory::Store32(0x2C300C, core::kFindPackItem(c, 0x1B5204, 0x1B51CC, 1));
   DefaultFont = memory::Load32(0x2C3008);
-  kSessionDrawLoadingFrames(c, 0, 0);
+  kDrawLoadingFrames(c, 0, 0);
 
   // One centred start-up picture.
-  kSessionLoadPackByName(c, 0x1B51BC);
-  const uint32_t picture = kSessionFindPackItem(c, 0x1B51BC, 0x1B51AC, 1);
-  kSessionBeginFrame(c, 0x80000000u, 0);
+  core::kLoadPackByName(c, 0x1B51BC);
+  const uint32_t picture = core::kFindPackItem(c, 0x1B51BC, 0x1B51AC, 1);
+  kBeginFrame(c, 0x80000000u, 0);
   const int32_t w = int16_t(memory::Load16(picture)), h = int16_t(memory::Load16(picture + 2));
-  const int32_t x = kGetDisplayWidth(c) / 2 - w / 2;
-  const int32_t y = kSessionGetDisplayHeight(c) / 2 - h / 2;
-  kSessionDrawRectEntry(c, picture, x, y, 5, 0x80808080);
-  kSessionEndFrame(c, 0, 1);
-  kUnloadPack(c, kSessionFindPack(c, 0x1B51BC));
+  const int32_t x = core::kGetDisplayWidth(c) / 2 - w / 2;
+  const int32_t y = core::kGetDisplayHeight(c) / 2 - h / 2;
+  kDrawSpriteEntry(c, picture, x, y, 5, 0x80808080);
+  kEndFrame(c, 0, 1);
+  core::kUnloadPack(c, core::kFindPack(c, 0x1B51BC));
 
   memory::Store8(kRequestedLevelName, 0);
   memory::Store8(kCurrentLevelName, 0);
   memory::Store8(kThirdLevelName, 0);
   SessionStartSwitch = 1;
-  kSessionLoadPackByName(c, 0x1B519C);
-  kSessionLoadPackByName(c, 0x1B518C);
+  core::kLoadPackByName(c, 0x1B519C);
+  core::kLoadPackByName(c, 0x1B518C);
   StartupPacksLoaded = 1;
-  kSessionUpdateRumble(c);
-  kInitGameState(c);
-  kStartSessionState(c);
-  kInitCoreStateBlock(c, 0);
-  kInitWorldObjects(c);
+  platform::kUpdateControllers(c);
+  kInitSessionServices(c);
+  kInitHudHandles(c);
+  core::kInitProgressState(c, 0);
+  kInstallSpawnHooks(c);
   GuestTextCopy(kRequestedLevelName, 0x1B4A98, kLevelNameBytes);
-  kRaisePackLoadLevels(c, 100);
-  HudPicturePack = kSessionLoadPackByName(c, 0x1B47DC);
+  core::kRaisePackLevels(c, 100);
+  HudPicturePack = core::kLoadPackByName(c, 0x1B47DC);
   for (uint32_t pack : {0x1B5180u, 0x1B5170u, 0x1B5164u, 0x1B5158u, 0x1B514Cu, 0x1B513Cu, 0x1B5130u})
-    kSessionLoadPackByName(c, pack);
-  kRaisePackLoadLevels(c, 50);
-  memory::Store32(0x2C2FBC, kSessionFindPackItem(c, 0x1B5114, 0x1B5120, 1));
-  memory::Store32(0x2AFAC8, kSessionFindPackItem(c, 0x1B5114, 0x1B5108, 1));
+    core::kLoadPackByName(c, pack);
+  core::kRaisePackLevels(c, 50);
+  memory::Store32(0x2C2FBC, core::kFindPackItem(c, 0x1B5114, 0x1B5120, 1));
+  memory::Store32(0x2AFAC8, core::kFindPackItem(c, 0x1B5114, 0x1B5108, 1));
   const std::pair<uint32_t, uint32_t> hudPictures[] = {{0x2C2FD8, 0x1B50FC}, {0x2C2FD4, 0x1B50F0}, {0x2C2FD0, 0x1B50E4},
                                                        {0x2C2FCC, 0x1B50D4}, {0x2C2FC8, 0x1B50C8}, {0x2C2FC4, 0x1B50BC},
                                                        {0x2C2FC0, 0x1B50B0}};
-  for (const auto& [word, item] : hudPictures) memory::Store32(word, kSessionFindPackItem(c, 0x1B47DC, item, 1));
+  for (const auto& [word, item] : hudPictures) memory::Store32(word, core::kFindPackItem(c, 0x1B47DC, item, 1));
   GammaLevel = 5;
   if (StartupExitSwitch != 0) {
     StartupExitByte = 1;
@@ -454,9 +373,9 @@ uint32_t TitleMain(X86Context& c) {
   if (kOptionQuery(c, 0x1B50A8) != 0) memory::Store8(0x316AC2, 1);
   PlayerSlotCount = 2;
   ModalPortsToPoll = 1;
-  kClearPackFlag(c);
+  core::kClearPackFlag(c);
   for (;;) {
-    kUnloadPacksAbove(c, 5);
+    core::kUnloadPacksAtOrBelow(c, 5);
     SessionLoop(c);
   }
 }
@@ -467,39 +386,39 @@ void InitGameSystems(X86Context& c, float musicLevel) {
   {
     guest::StackFrame frame(c);
     const uint32_t size = frame.Alloc(4);
-    const uint32_t arena = kGetArena(c, size);
-    const uint32_t alignment = kGetArenaAlignment(c);
-    kInitHeap(c, arena, memory::Load32(size), alignment);
+    const uint32_t arena = platform::kAllocTitleHeap(c, size);
+    const uint32_t alignment = platform::kGetHeapSetupValue(c);
+    core::kMemoryInitDefault(c, arena, memory::Load32(size), alignment);
   }
   SessionRandomState = 0;
-  kCreateRenderDevice(c);
-  kInitRumble(c);
-  kInitPackReads(c);
-  kSessionBuildNoiseTable(c);
+  platform::kCreateRenderDevice(c);
+  platform::kInitControllers(c);
+  core::kInitPackReader(c);
+  math::kBuildNoiseTable(c);
   const uint32_t w = memory::Load32(0x2AFCE0);
-  kInitDrawLists(c, w, 0x400000 - w);
-  kResetAllocationCount(c);
-  kInitDrawSettings(c);
-  kInitAudioEngine(c, musicLevel);
-  kInitTextDatabase(c);
-  kInitAnimationSystem(c);
-  kInitGameObjectSystem(c);
-  kInitDrawBuffers(c);
+  kResetTextureCache(c, w, 0x400000 - w);
+  core::kResetAllocationCount(c);
+  core::kInitLinkNodePool(c);
+  audio::kInitAudioEngine(c, musicLevel);
+  script::kCreateTextSingletons(c);
+  animation::kInitAnimationSystem(c);
+  core::kInitGameObjectSystem(c);
+  kCreateRippleBuffers(c);
   InitRingDrawing(c);
   // These packs are never unloaded.
-  kSessionLoadPackByName(c, 0x1B5114);
-  kSessionLoadPackByName(c, 0x1B5204);
-  DefaultFont = kSessionFindPackItem(c, 0x1B5204, 0x1B51E0, 1);
-  kRaisePackLoadLevels(c, 100000);
-  memory::Store32(0x2AFAC8, kSessionFindPackItem(c, 0x1B5114, 0x1B5108, 1));
-  kSetPlatformFontA(c, kSessionFindPackItem(c, 0x1B7DFC, 0x1B7E08, 1));
-  kSetPlatformFontB(c, kSessionFindPackItem(c, 0x1B7DFC, 0x1B7DF0, 1));
-  kSetFallbackTexture(c, kSessionFindPackItem(c, 0x1B7DFC, 0x1B7DE4, 1));
+  core::kLoadPackByName(c, 0x1B5114);
+  core::kLoadPackByName(c, 0x1B5204);
+  DefaultFont = core::kFindPackItem(c, 0x1B5204, 0x1B51E0, 1);
+  core::kRaisePackLevels(c, 100000);
+  memory::Store32(0x2AFAC8, core::kFindPackItem(c, 0x1B5114, 0x1B5108, 1));
+  platform::kSetPlatformFontA(c, core::kFindPackItem(c, 0x1B7DFC, 0x1B7E08, 1));
+  platform::kSetPlatformFontB(c, core::kFindPackItem(c, 0x1B7DFC, 0x1B7DF0, 1));
+  platform::kSetFallbackTexture(c, core::kFindPackItem(c, 0x1B7DFC, 0x1B7DE4, 1));
   kInitParticleSystem(c);
-  kRegisterCoreStepCallback(c);
-  kInitRenderTargets(c);
+  core::kInitLighting(c);
+  core::kInitModelShadowResources(c);
   memory::Store8(0x2AFA48, 0);
-  kSessionPlatformNotify(c, 1);
+  platform::kPlatformNotify(c, 1);
 }
 GUEST_ROUTINE(0x3A643, InitGameSystems, guest::Cdecl);
 
@@ -508,7 +427,7 @@ constexpr guest::EntryAddress<0x3C5D2, guest::Cdecl, void()> kDrawRingsCallback;
 
 void InitRingDrawing(X86Context& c) {
   kResetRingTables(c);
-  kSessionRegisterFrameCallback(c, kDrawRingsCallback, 28, 0x1B7FE4, 1);
+  core::kRegisterFrameCallback(c, kDrawRingsCallback, 28, 0x1B7FE4, 1);
 }
 GUEST_ROUTINE(0x3D24E, InitRingDrawing, guest::Cdecl);
 
@@ -535,7 +454,7 @@ void GameStep(X86Context& c, int32_t steps, uint32_t unused) {
   uint32_t records[4];
   uint32_t saved[4][4];
   for (int32_t port = 0; port < 4; ++port) {
-    records[port] = kGetRumbleState(c, port);
+    records[port] = camera::kGetPadState(c, port);
     const uint32_t companion = kPortCompanions + kPortRecordBytes * uint32_t(port);
     saved[port][0] = memory::Load32(records[port] + 16);
     saved[port][1] = memory::Load32(records[port] + 20);
@@ -545,7 +464,7 @@ void GameStep(X86Context& c, int32_t steps, uint32_t unused) {
   for (int32_t step = 0; step < steps; ++step) {
     kSessionSetStepIndex(c, step);
     kSessionRunFrameCallbacks(c, 1, 0xFFFFFFFFu);
-    if (kGetOverlayState(c) == 0 && StreamingWaitCount == 0) GameTick = GameTick + 1;
+    if (core::kGetOverlayState(c) == 0 && StreamingWaitCount == 0) GameTick = GameTick + 1;
     for (int32_t port = 0; port < 4; ++port) {
       const uint32_t companion = kPortCompanions + kPortRecordBytes * uint32_t(port);
       memory::Store32(records[port] + 16, 0);
@@ -554,8 +473,8 @@ void GameStep(X86Context& c, int32_t steps, uint32_t unused) {
       memory::Store32(companion + 4, 0);
     }
     kUpdatePlayerCounts(c);
-    kSessionPlayerStep(c);
-    kStepRumble(c);
+    kUpdateModeCountdowns(c);
+    platform::kStepRumble(c);
   }
   if (ButtonHoldTimer > 0 && ButtonHoldPause == 0) {
     const bool held = ((memory::Load32(records[0] + 12) | memory::Load32(records[1] + 12)) & kHeldButtonsThatCount) != 0;
@@ -586,10 +505,10 @@ int32_t StartStreamingWait() {
 }
 GUEST_ROUTINE(0x1FC18, StartStreamingWait, guest::Cdecl);
 
-void ViewStepCallback(X86Context& c) { kViewStepRoutine(c, 0); }
+void ViewStepCallback(X86Context& c) { kProcessPathRequests(c, 0); }
 GUEST_ROUTINE(0x1FC59, ViewStepCallback, guest::Cdecl);
 
-void UseFallbackTexture(X86Context& c, uint32_t texture) { kSetFallbackTexture(c, texture); }
+void UseFallbackTexture(X86Context& c, uint32_t texture) { platform::kSetFallbackTexture(c, texture); }
 GUEST_ROUTINE(0x3A13F, UseFallbackTexture, guest::Cdecl);
 
 }  // namespace mainloop

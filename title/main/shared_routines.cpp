@@ -6,14 +6,13 @@
 #include "title/main/game_state.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace mainloop {
 namespace {
 
-constexpr guest::Entry<0x16B25, guest::Cdecl, uint32_t(uint32_t result, uint32_t a, uint32_t b)> kSharedVec3fCross;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kSharedVec3fNormalize;
-constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kSharedTextDatabaseInstance;
-constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kSharedKeyedLookup;
 constexpr guest::Entry<0xE1B16, guest::Cdecl, void(uint32_t)> kSharedDoNothing;
 
 struct PlanarPoint {
@@ -54,9 +53,9 @@ uint32_t SideVector(X86Context& c, uint32_t result, uint32_t v) {
   auto r = frame.New<math::Vec3f>();
   auto normalised = frame.New<math::Vec3f>();
   *up = {0.0f, 0.0f, math::kOne()};
-  kSharedVec3fCross(c, r.address, v, up.address);
+  math::kVec3fCross(c, r.address, v, up.address);
   const math::Vec3f s = *r;
-  if (s.x * s.x + s.y * s.y + s.z * s.z > math::kSmallThreshold()) kSharedVec3fNormalize(c, r.address, normalised.address);
+  if (s.x * s.x + s.y * s.y + s.z * s.z > math::kSmallThreshold()) math::kVec3fNormalize(c, r.address, normalised.address);
   memory::Ref<math::Vec3f>(result) = *r;
   return result;
 }
@@ -74,10 +73,10 @@ GUEST_ROUTINE(0x3A851, ScaleColourRGB, guest::Cdecl);
 uint32_t TextDatabase::HasEntryByKeys(X86Context& c, uint32_t key1, uint32_t key2, uint32_t key3) {
   guest::StackFrame frame(c);
   auto r1 = frame.New<TextLookupRecord>(), r2 = frame.New<TextLookupRecord>(), r3 = frame.New<TextLookupRecord>();
-  kSharedKeyedLookup(c, r3.address, key3);
-  kSharedKeyedLookup(c, r2.address, key2);
-  kSharedKeyedLookup(c, r1.address, key1);
-  const uint32_t db = kSharedTextDatabaseInstance(c);
+  script::kKeyedLookupSingletonLookup(c, r3.address, key3);
+  script::kKeyedLookupSingletonLookup(c, r2.address, key2);
+  script::kKeyedLookupSingletonLookup(c, r1.address, key1);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(db) + 4 * kHasEntrySlot), db, r1.address, r2.address, r3.address);
 }

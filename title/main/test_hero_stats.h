@@ -47,7 +47,7 @@ struct StatTableFakes {
       auto it = stats.find(Key(tk, k, r));
       return it == stats.end() ? kMissingStat : it->second;
     });
-    t.Fake<Cdecl, int32_t(uint32_t, uint32_t)>(libs::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
+    t.Fake<Cdecl, int32_t(uint32_t, uint32_t)>(crt::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
       for (uint32_t i = 0;; ++i) {
         int x = std::tolower(memory::Load8(a + i)), y = std::tolower(memory::Load8(b + i));
         if (x != y) return x < y ? -1 : 1;

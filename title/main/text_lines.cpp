@@ -12,8 +12,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<platform::kQueueTextAt, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kLinesQueueText;
-constexpr Entry<0x3A1E2, Cdecl, void(uint32_t dst, uint32_t src)> kLinesNarrowToWide;
 constexpr uint32_t kWidenedUnits = 1024;
 
 // Widens into a 1024-unit local buffer; a longer string is cut to 1023 characters rather
@@ -23,7 +21,7 @@ uint32_t Widen(X86Context& c, guest::StackFrame& frame, uint32_t text) {
   uint32_t n = 0;
   while (n < kWidenedUnits && memory::Load8(text + n)) ++n;
   if (n < kWidenedUnits) {
-    kLinesNarrowToWide(c, wide, text);
+    platform::kNarrowToWide(c, wide, text);
   } else {
     for (uint32_t i = 0; i + 1 < kWidenedUnits; ++i) memory::Store16(wide + 2 * i, int8_t(memory::Load8(text + i)));
     memory::Store16(wide + 2 * (kWidenedUnits - 1), 0);
@@ -34,32 +32,32 @@ uint32_t Widen(X86Context& c, guest::StackFrame& frame, uint32_t text) {
 }  // namespace
 
 void DrawWTextCentered(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count) {
-  kLinesQueueText(c, x - (MeasureWText(CurrentFont, text, count) >> 1), y, text, count);
+  platform::kQueueTextAt11_1563(c, x - (MeasureWText(CurrentFont, text, count) >> 1), y, text, count);
 }
 GUEST_ROUTINE(kDrawWTextCenteredAt, DrawWTextCentered, guest::Cdecl);
 
 void DrawWTextRight(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count) {
-  kLinesQueueText(c, x - MeasureWText(CurrentFont, text, count), y, text, count);
+  platform::kQueueTextAt11_1563(c, x - MeasureWText(CurrentFont, text, count), y, text, count);
 }
 GUEST_ROUTINE(kDrawWTextRightAt, DrawWTextRight, guest::Cdecl);
 
 void DrawNarrowText(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count) {
   guest::StackFrame frame(c);
-  kLinesQueueText(c, x, y, Widen(c, frame, text), count);
+  platform::kQueueTextAt11_1563(c, x, y, Widen(c, frame, text), count);
 }
 GUEST_ROUTINE(0x3E449, DrawNarrowText, guest::Cdecl);
 
 void DrawTextCentered(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count) {
   const int32_t w = MeasureText(CurrentFont, text, count);
   guest::StackFrame frame(c);
-  kLinesQueueText(c, x - (w >> 1), y, Widen(c, frame, text), count);
+  platform::kQueueTextAt11_1563(c, x - (w >> 1), y, Widen(c, frame, text), count);
 }
 GUEST_ROUTINE(0x3D9A4, DrawTextCentered, guest::Cdecl);
 
 void DrawTextRight(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count) {
   const int32_t w = MeasureText(CurrentFont, text, count);
   guest::StackFrame frame(c);
-  kLinesQueueText(c, x - w, y, Widen(c, frame, text), count);
+  platform::kQueueTextAt11_1563(c, x - w, y, Widen(c, frame, text), count);
 }
 GUEST_ROUTINE(kDrawTextRightAt, DrawTextRight, guest::Cdecl);
 

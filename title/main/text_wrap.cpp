@@ -24,7 +24,6 @@ constexpr Entry<kDrawWTextRightAt, Cdecl, WrapLineEntry> kWrapWTextRight;
 constexpr Entry<0x3E449, Cdecl, WrapLineEntry> kWrapNarrowText;
 constexpr Entry<0x3D9A4, Cdecl, WrapLineEntry> kWrapTextCentered;
 constexpr Entry<kDrawTextRightAt, Cdecl, WrapLineEntry> kWrapTextRight;
-constexpr Entry<0x13FE74, Cdecl, int32_t()> kWrapLanguageIndex;
 
 // The language whose text has no spaces: every character is a word.
 constexpr int32_t kUnspacedLanguage = 17;
@@ -49,7 +48,7 @@ int32_t WrapBlock(X86Context& c, const WrapForm& form, int32_t x, int32_t y, uin
   const int32_t startY = y;
   if (WrapChar(form, text) == 0) return 0;
   const bool budgeted = form.kind == WrapKind::kBudgeted;
-  const bool unspaced = kWrapLanguageIndex(c) == kUnspacedLanguage;
+  const bool unspaced = platform::kGetTitleLanguage(c) == kUnspacedLanguage;
   uint32_t lineStart = text, wordStart = text;
   int32_t lineWidth = 0, drawn = 0;
   bool exhausted = false;

@@ -5,12 +5,10 @@
 #include "host/runtime/fpu.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
 
 namespace math {
 namespace {
-
-constexpr guest::Entry<0x37395, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kContactsVec2fNormalize;
-constexpr guest::Entry<0x37531, guest::Cdecl, double(uint32_t a, uint32_t b, uint32_t c)> kContactsDotOfDifference;
 
 struct ContactPoint {
   float x, y;
@@ -218,7 +216,7 @@ bool CircleRectPushOut(X86Context& c, uint32_t circle, uint32_t rect, uint32_t o
       auto offset = frame.New<Vec2f>();
       auto result = frame.New<Vec2f>();
       *offset = {l.x - x0.sign * r.e0, l.y - x1.sign * r.e1};
-      kContactsVec2fNormalize(c, offset.address, result.address);
+      kVec2fNormalize(c, offset.address, result.address);
       dir = {result->x, result->y};
     }
     depth = s.radius - root;
@@ -330,7 +328,7 @@ GUEST_ROUTINE(0x39D1C, SegmentRectTest, guest::Cdecl);
 
 // -1.0 when the ray runs along or away from the plane or starts behind it.
 double RayPlaneIntersect(X86Context& c, uint32_t p, uint32_t d, uint32_t q, uint32_t n) {
-  const float dist = float(kContactsDotOfDifference(c, q, n, p));
+  const float dist = float(kDotOfDifference(c, q, n, p));
   const Vec3f& dir = memory::Ref<Vec3f>(d);
   const Vec3f& normal = memory::Ref<Vec3f>(n);
   const float e = dir.x * normal.x + dir.y * normal.y + dir.z * normal.z;

@@ -1,4 +1,5 @@
 #include "title/math/handles_and_floats.h"
+#include "title/math/entries.h"
 
 #include <emmintrin.h>
 #include <bit>
@@ -9,10 +10,6 @@
 
 namespace math {
 namespace {
-
-constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t target)> kObjectHandleSet;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kHandlesReleaseLinks;
-
 }  // namespace
 
 uint32_t ObjectHandle::Init(X86Context& c, uint32_t self) {
@@ -29,7 +26,7 @@ uint32_t ObjectHandle::InitFrom(X86Context& c, uint32_t self, uint32_t target) {
 }
 GUEST_ROUTINE(0x13C94, ObjectHandle::InitFrom, guest::Thiscall);
 
-void ObjectHandle::Destroy(X86Context& c, uint32_t self) { kHandlesReleaseLinks(c, self); }
+void ObjectHandle::Destroy(X86Context& c, uint32_t self) { kReleaseLinks(c, self); }
 GUEST_ROUTINE(0x13CAC, ObjectHandle::Destroy, guest::Thiscall);
 
 uint32_t HitRecord::Construct(X86Context& c, uint32_t self, uint32_t object) {
@@ -45,8 +42,8 @@ uint32_t HitRecord::Construct(X86Context& c, uint32_t self, uint32_t object) {
 GUEST_ROUTINE(0x13CB4, HitRecord::Construct, guest::Thiscall);
 
 void HitRecord::Destroy(X86Context& c, uint32_t self) {
-  kHandlesReleaseLinks(c, self + offsetof(HitRecord, source));
-  kHandlesReleaseLinks(c, self + offsetof(HitRecord, target));
+  kReleaseLinks(c, self + offsetof(HitRecord, source));
+  kReleaseLinks(c, self + offsetof(HitRecord, target));
 }
 GUEST_ROUTINE(0x13CF1, HitRecord::Destroy, guest::Thiscall);
 

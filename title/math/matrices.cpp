@@ -5,13 +5,13 @@
 #include "title/math/constants.h"
 #include "title/math/matrix.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
 
 namespace math {
 namespace {
 
 constexpr guest::InlineEntry<0x3748B, guest::Cdecl, double(int32_t angle), &CosAngle16> kMatricesCosAngle16;
 constexpr guest::InlineEntry<0x37520, guest::Cdecl, double(int32_t angle), &SinAngle16> kMatricesSinAngle16;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kMatricesVec3fNormalize;
 
 Matrix33& M33(uint32_t a) { return memory::Ref<Matrix33>(a); }
 Matrix43& M43(uint32_t a) { return memory::Ref<Matrix43>(a); }
@@ -256,12 +256,12 @@ uint32_t Matrix43::SetFromDirection(X86Context& c, uint32_t out, float px, float
   // (a direct call leaves them to the routine).
   const uint32_t direction = c.esp + 20;
   memory::Ref<Vec3f>(direction) = {dx, dy, dz};
-  kMatricesVec3fNormalize(c, direction, direction);
+  kVec3fNormalize(c, direction, direction);
   const Vec3f d = memory::Ref<Vec3f>(direction);
   guest::StackFrame frame(c);
   auto side = frame.New<Vec3f>();
   *side = {d.y - d.z * 0.0f, d.z * 0.0f - d.x, d.x * 0.0f - d.y * 0.0f};
-  kMatricesVec3fNormalize(c, side.address, side.address);
+  kVec3fNormalize(c, side.address, side.address);
   const Vec3f s = *side;
   const Vec3f up = {d.z * s.y - d.y * s.z, d.x * s.z - d.z * s.x, d.y * s.x - d.x * s.y};
   Matrix43& m = M43(out);

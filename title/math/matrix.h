@@ -79,3 +79,13 @@ uint32_t QuaternionToMatrix43(uint32_t out, uint32_t q);
 uint32_t MatrixToQuaternion(const X86Context& c, uint32_t out, uint32_t m);
 
 }  // namespace math
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace math {
+
+inline constexpr guest::Entry<kMatrix43SetAxisRotationAt, guest::Cdecl,
+                              uint32_t(uint32_t m, uint32_t, int32_t)>
+    kMatrix43SetAxisRotation;
+
+}  // namespace math

@@ -3,11 +3,10 @@
 #include "host/runtime/fpu.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
 
 namespace math {
 namespace {
-
-constexpr guest::Entry<0x1436F, guest::Cdecl, double(float a, float b)> kNoisePowf;
 
 int16_t NoiseEntry(uint32_t i) { return int16_t(memory::Load16(kNoiseTable + 2 * (i & 0xFF))); }
 
@@ -18,7 +17,7 @@ int16_t NoiseEntry(uint32_t i) { return int16_t(memory::Load16(kNoiseTable + 2 *
 // times whatever the targets.
 void BuildNoiseTable(X86Context& c) {
   float weight[4];
-  for (int a = 3; a >= 0; --a) weight[3 - a] = float(kNoisePowf(c, float(1 << a), kMinusOne()));
+  for (int a = 3; a >= 0; --a) weight[3 - a] = float(kPowf(c, float(1 << a), kMinusOne()));
   float current[4] = {}, step[4] = {};
   for (uint32_t n = 0; n < kNoiseTableEntries; ++n) {
     for (uint32_t o = 0; o < 4; ++o) {

@@ -1,10 +1,8 @@
 #include "title/math/random.h"
+#include "title/math/entries.h"
 
 namespace math {
 namespace {
-
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)>
-    kVec3fNormalize;
 
 // One component from one draw, each step rounded to single precision.
 float DrawComponent() {

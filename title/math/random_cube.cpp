@@ -3,11 +3,11 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
 
 namespace math {
 namespace {
 
-constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kCubeRandomNext;
 // The draw scale and the one of the random vectors' mapping.
 constexpr guest::ImageConstant<float, 0x1B5894> kCubeDrawScale;
 constexpr guest::ImageConstant<float, 0x1B3D70> kCubeOne;
@@ -15,7 +15,7 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kCubeOne;
 // One component from one draw, each step rounded to single precision, as the other random
 // vectors make theirs.
 float CubeComponent(X86Context& c) {
-  const float d = float(kCubeRandomNext(c) & 0xFFFF);
+  const float d = float(kRandomNext(c) & 0xFFFF);
   return d * kCubeDrawScale() - kCubeOne();
 }
 

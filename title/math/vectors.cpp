@@ -4,13 +4,10 @@
 
 #include "host/runtime/fpu.h"
 #include "title/math/constants.h"
+#include "title/math/entries.h"
 
 namespace math {
 namespace {
-
-constexpr guest::Entry<0x14616, guest::Cdecl, double(float x)> kVectorsInvSqrtApprox;
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kVectorsCosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kVectorsSinAngle16;
 
 // Steps 2 and 3 of the quaternion normalisation, from the root of the squared length.
 void ScaleQuaternionByInverse(const X86Context& c, uint32_t q, double root) {
@@ -66,7 +63,7 @@ GUEST_ROUTINE(0x1139B, Vec3DistanceSquared, guest::Cdecl);
 uint32_t Vec2f::Normalize(X86Context& c, uint32_t self, uint32_t result) {
   Vec2f& v = memory::Ref<Vec2f>(self);
   const float s = v.y * v.y + v.x * v.x;
-  const double inv = kVectorsInvSqrtApprox(c, s);
+  const double inv = kInvSqrtApprox(c, s);
   const Vec2f n = {float(fpu::Round(c, double(v.x) * inv)), float(fpu::Round(c, double(v.y) * inv))};
   v = n;
   memory::Ref<Vec2f>(result) = n;
@@ -117,9 +114,9 @@ uint32_t Quaternion::SetAxisAngle(X86Context& c, uint32_t out, int32_t angle, fl
   const double len = std::sqrt(sum);
   const float inv = float(fpu::Round(c, double(kOne()) / len));
   const int32_t half = int32_t(int16_t(angle)) >> 1;
-  const float s = float(kVectorsSinAngle16(c, half));
+  const float s = float(kSinAngle16(c, half));
   Quaternion& q = memory::Ref<Quaternion>(out);
-  q.w = float(kVectorsCosAngle16(c, half));
+  q.w = float(kCosAngle16(c, half));
   const float k = s * inv;
   q.x = k * x;
   q.y = k * y;

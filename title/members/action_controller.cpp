@@ -5,6 +5,9 @@
 
 #include "host/runtime/globals.h"
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
@@ -45,17 +48,17 @@ uint32_t PartPlay(X86Context& c, uint32_t self, uint32_t extra, uint32_t a1, uin
 void ClearActionRecord(X86Context& c, uint32_t at) {
   guest::StackFrame frame(c);
   auto empty = frame.New<ActionRecord>();
-  kMembersScriptByteConstruct(c, empty.address);
-  kMembersScriptByteAssign(c, at, empty.address);
+  world::kScriptRefWithByteConstruct(c, empty.address);
+  world::kScriptRefWithByteAssign(c, at, empty.address);
   empty->ref.vtable = kScriptRefWithByteVtable;
-  kMembersScriptRefDestroy(c, empty.address);
+  script::kScriptRefDtor(c, empty.address);
 }
 
 uint32_t ActionController::Construct(X86Context& c, uint32_t self, uint32_t part) {
   memory::Ref<ActionController>(self).vtable = kActionControllerVtable;
   memory::Ref<ActionController>(self).part = part;
-  kMembersScriptByteConstruct(c, self + offsetof(ActionController, current));
-  kMembersScriptByteConstruct(c, self + offsetof(ActionController, queued));
+  world::kScriptRefWithByteConstruct(c, self + offsetof(ActionController, current));
+  world::kScriptRefWithByteConstruct(c, self + offsetof(ActionController, queued));
   ActionController& a = memory::Ref<ActionController>(self);
   a.countdown = -1;
   a.state = 1;
@@ -66,14 +69,14 @@ GUEST_ROUTINE(0x107026, ActionController::Construct, Thiscall);
 void ActionController::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<ActionController>(self).vtable = kActionControllerVtable;
   memory::Ref<ActionController>(self).queued.ref.vtable = kScriptRefWithByteVtable;
-  kMembersScriptRefDestroy(c, self + offsetof(ActionController, queued));
+  script::kScriptRefDtor(c, self + offsetof(ActionController, queued));
   memory::Ref<ActionController>(self).current.ref.vtable = kScriptRefWithByteVtable;
-  kMembersScriptRefDestroy(c, self + offsetof(ActionController, current));
+  script::kScriptRefDtor(c, self + offsetof(ActionController, current));
 }
 GUEST_ROUTINE(0x104900, ActionController::Destroy, Thiscall);
 
 void ActionController::OnHit(X86Context& c, uint32_t self, uint32_t record) {
-  const uint32_t obj = kWorldHandleGet(c, record);
+  const uint32_t obj = core::kObjectHandleGet(c, record);
   const uint32_t f = memory::Load32(record + 16);
   if ((f & 0x7C000000) == 0) return;
   uint32_t code;
@@ -93,7 +96,7 @@ GUEST_ROUTINE(0x104925, ActionController::OnHit, Thiscall);
 
 void ActionController::QueueAction(X86Context& c, uint32_t self, uint32_t action) {
   if (ActiveMode(c, self) == 18) return;
-  kMembersScriptByteAssign(c, self + offsetof(ActionController, queued), action);
+  world::kScriptRefWithByteAssign(c, self + offsetof(ActionController, queued), action);
   const uint32_t part = memory::Ref<ActionController>(self).part;
   memory::Ref<ActionController>(self).queued.word12 = uint16_t(MemberSlot<uint32_t(uint32_t)>(c, part, kControllerPartTick));
 }

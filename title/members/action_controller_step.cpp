@@ -9,6 +9,12 @@
 #include "title/members/member_b.h"
 #include "title/members/member_calls.h"
 #include "title/members/member_d.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
@@ -27,8 +33,6 @@ constexpr uint32_t kControllerBlockType = 0x1DDED8;
 constexpr uint32_t kControllerPartTest = 9;  // the AnimatedPart's slot read as the script's third value
 constexpr uint32_t kControllerPartKeep = 6;  // the AnimatedPart's slot: is the animation still playing
 
-constexpr guest::Entry<0x34D16, Cdecl, bool(uint32_t owner)> kControllerAttachTypedComponentN;
-
 bool Kept(uint8_t mode) { return mode == 1 || mode == 2 || mode == 18; }
 ActionController& Ctl(uint32_t self) { return memory::Ref<ActionController>(self); }
 uint32_t Current(uint32_t self) { return self + offsetof(ActionController, current); }
@@ -40,7 +44,7 @@ void ControllerRequest(X86Context& c, uint32_t self, uint32_t owner, uint32_t co
   MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, self, kControllerSlotRequest, owner, code);
 }
 
-bool Defeated(X86Context& c, uint32_t object) { return (uint32_t(kWorldGetStateMask(c, object)) & 0x800000) != 0; }
+bool Defeated(X86Context& c, uint32_t object) { return (uint32_t(core::kGetStateMask(c, object)) & 0x800000) != 0; }
 
 // The owner's motion vector: below `limit` horizontally, the action stops it (keeping its
 // vertical part) after asking for `code`.
@@ -64,17 +68,17 @@ void StopWhenSlow(X86Context& c, uint32_t self, uint32_t owner, float limit, uin
 
 int32_t ScriptRefWithByteCall4(X86Context& c, uint32_t self, uint32_t object, int32_t tick, uint32_t third,
                                uint32_t flags) {
-  kMembersScriptRefRun(c, self, kMembersNullToZero(c, object));
-  kMembersScriptRefRun(c, self, uint32_t(tick));
-  kMembersScriptRefRun(c, self, third);
-  kMembersScriptRefRun(c, self, flags);
-  return kMembersScriptRefRunEntry(c, self);
+  script::kScriptRefPushArg(c, self, mainloop::kNullToZero(c, object));
+  script::kScriptRefPushArg(c, self, uint32_t(tick));
+  script::kScriptRefPushArg(c, self, third);
+  script::kScriptRefPushArg(c, self, flags);
+  return script::kScriptRefRunEntry(c, self);
 }
 GUEST_ROUTINE(0x10375E, ScriptRefWithByteCall4, Thiscall);
 
 uint32_t ActionController::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x107058, ActionController::DeletingDestructor, Thiscall);
@@ -92,7 +96,7 @@ void ActionController::Update(X86Context& c, uint32_t self, uint32_t record) {
   const uint32_t o = memory::Load32(record);
   if (ActionSet(Queued(self))) {
     if (ActionSet(Current(self))) ScriptRefWithByteCall4(c, Current(self), o, -1, 0, Ctl(self).state);
-    kMembersScriptByteAssign(c, Current(self), Queued(self));
+    world::kScriptRefWithByteAssign(c, Current(self), Queued(self));
     ClearActionRecord(c, Queued(self));
     Ctl(self).countdown = -1;
   }
@@ -181,7 +185,7 @@ uint32_t ControllerCaseName(X86Context& c, uint32_t kase, uint32_t owner) {
     case 0x109255: return 0x1C7E18;
     case 0x10925F: return 0x1C7E0C;
     case 0x109269:
-      kControllerAttachTypedComponentN(c, owner);
+      components::kAttachBlockComponent(c, owner);
       return 0x1C7DFC;
     case 0x10927A: {
       const uint32_t list = MemberOf(c, owner, kObjComponents);
@@ -220,15 +224,15 @@ bool ControllerQueueByName(X86Context& c, uint32_t self, uint32_t owner, uint32_
   auto found = frame.New<script::ScriptRef>();
   auto local = frame.New<ActionRecord>();
   MemberSlot<uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, script, 0, found.address, name, code);
-  kMembersScriptByteConstruct(c, local.address);
-  kMembersScriptRefAssign(c, local.address, found.address);
-  kMembersScriptRefDestroy(c, found.address);
+  world::kScriptRefWithByteConstruct(c, local.address);
+  script::kScriptRefAssign(c, local.address, found.address);
+  script::kScriptRefDtor(c, found.address);
   // The queued record carries its code as its mode, which the controller's rules read.
   local->mode = uint8_t(code);
   const bool ok = int32_t(memory::Load32(local.address + 8)) != kNoScriptEntry;
   if (ok) MemberSlot<void(uint32_t, uint32_t)>(c, self, kControllerSlotQueue, local.address);
   local->ref.vtable = kScriptRefWithByteVtable;
-  kMembersScriptRefDestroy(c, local.address);
+  script::kScriptRefDtor(c, local.address);
   return ok;
 }
 
@@ -257,16 +261,16 @@ uint8_t ActionController::Request(X86Context& c, uint32_t self, uint32_t o, uint
   if ((memory::Load8(self + 53) & 1) && r != 1 && r != 2) {
     MemberSlot<void(uint32_t, uint32_t)>(c, MemberOf(c, o, kObjMemberE), kMemberESlotRelease, o);
     guest::StackFrame frame(c);
-    const uint32_t carried = kWorldHandleGet(c, MemberOf(c, MemberOf(c, o, kObjMemberE), kMemberESlotHeldHandle));
+    const uint32_t carried = core::kObjectHandleGet(c, MemberOf(c, MemberOf(c, o, kObjMemberE), kMemberESlotHeldHandle));
     const uint32_t record = frame.Alloc(36);
-    world::kWorldHitRecordConstruct(c, record, carried);
-    const uint32_t carried2 = kWorldHandleGet(c, MemberOf(c, MemberOf(c, o, kObjMemberE), kMemberESlotHeldHandle));
+    math::kHitRecordConstruct(c, record, carried);
+    const uint32_t carried2 = core::kObjectHandleGet(c, MemberOf(c, MemberOf(c, o, kObjMemberE), kMemberESlotHeldHandle));
     const double maximum = MemberSlot<double(uint32_t)>(c, MemberOf(c, carried2, kObjMemberG), 7);
     memory::StoreF32(record + 8, float(maximum));
-    const uint32_t carried3 = kWorldHandleGet(c, MemberOf(c, MemberOf(c, o, kObjMemberE), kMemberESlotHeldHandle));
+    const uint32_t carried3 = core::kObjectHandleGet(c, MemberOf(c, MemberOf(c, o, kObjMemberE), kMemberESlotHeldHandle));
     MemberSlot<void(uint32_t, uint32_t)>(c, carried3, 29, record);
     memory::Store8(self + 53, uint8_t(memory::Load8(self + 53) & ~1u));
-    world::kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
   switch (r) {
     case 11: ControllerSetState(c, self, o, 4); break;

@@ -7,6 +7,10 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
 #include "title/members/member_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
@@ -20,30 +24,6 @@ constexpr guest::ImageConstant<float, 0x1B4948> kPartMotionScale;
 constexpr guest::ImageConstant<float, 0x1B4A24> kPartBlendShort;
 constexpr guest::ImageConstant<float, 0x1B4990> kPartBlendLong;
 
-constexpr guest::Entry<0xDF6DA, Thiscall, uint32_t(uint32_t player)> kPartConstructEightTracks;
-constexpr guest::Entry<0x1438A, Cdecl, void(uint32_t player)> kPartPlayerClear;
-constexpr guest::Entry<0x146F7, Thiscall, void(uint32_t player)> kPartPlayerReset;
-constexpr guest::Entry<0x14778, Cdecl, void(uint32_t player)> kPartPlayerDetachInstances;
-constexpr guest::Entry<0x16073, Cdecl,
-                       uint16_t(uint32_t player, float rate, uint32_t position, uint32_t motion, uint32_t turn)>
-    kPartPlayerUpdate;
-constexpr guest::Entry<0x14484, Cdecl,
-                       void(uint32_t player, uint32_t item, float blendIn, float blendOut, uint32_t flags)>
-    kPartPlayerPlay;
-constexpr guest::Entry<0x1455F, Cdecl, void(uint32_t player, uint32_t item, float blend, uint32_t flags)>
-    kPartPlayerPushBlended;
-constexpr guest::Entry<0x14EDD, Cdecl, void(uint32_t player, uint32_t item, uint32_t flags)> kPartPlayerPlayFromCurrent;
-constexpr guest::Entry<0x143F9, Cdecl,
-                       void(uint32_t player, uint32_t item, uint32_t flags, float wIn, float rateIn, float wOut,
-                            float rateOut, float time)>
-    kPartPlayerPush;
-constexpr guest::Entry<0x1603A, Cdecl, void(uint32_t player)> kPartPlayerApplyLast;
-constexpr guest::Entry<0x10566A, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPartHolderRouteConstruct;
-constexpr guest::Entry<0x37520, Cdecl, double(uint32_t angle)> kPartSinAngle16;
-constexpr guest::Entry<0x3748B, Cdecl, double(uint32_t angle)> kPartCosAngle16;
-constexpr guest::Entry<0x1040A3, Thiscall, void(uint32_t self)> kPartDestroy;
-constexpr guest::Entry<0xE1B62, Thiscall, uint32_t(uint32_t self)> kHolderGetGlobalService;
-
 // The track counted `k` from the top, or 0 when there is none.
 uint32_t PartTrack(uint32_t self, uint32_t k) {
   const AnimatedPart& p = memory::Ref<AnimatedPart>(self);
@@ -54,7 +34,7 @@ uint32_t PartTrack(uint32_t self, uint32_t k) {
 
 // Leaves for the service object's slot with the caller's return address and arguments.
 void HolderForward(X86Context& c, uint32_t slot) {
-  const uint32_t service = kHolderGetGlobalService(c, core::kNullGameObject);
+  const uint32_t service = world::kGetGlobalService(c, core::kNullGameObject);
   c.ecx = service;
   dispatch::JumpIndirect(c, core::VirtualSlot(service, slot));
 }
@@ -63,26 +43,26 @@ void HolderForward(X86Context& c, uint32_t slot) {
 
 uint32_t AnimatedPart::Construct(X86Context& c, uint32_t self) {
   memory::Ref<AnimatedPart>(self).vtable = kAnimatedPartVtable;
-  kPartConstructEightTracks(c, self + kAnimatedPartPlayer);
+  world::kAnimationPlayer8Construct(c, self + kAnimatedPartPlayer);
   AnimatedPart& p = memory::Ref<AnimatedPart>(self);
   p.motion[0] = 0.0f;
   p.motion[1] = 0.0f;
   p.turn = 0;
   p.result = 0;
-  kPartPlayerClear(c, self + kAnimatedPartPlayer);
+  animation::kAnimationPlayerClear(c, self + kAnimatedPartPlayer);
   return self;
 }
 GUEST_ROUTINE(0x106A8C, AnimatedPart::Construct, Thiscall);
 
 void AnimatedPart::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<AnimatedPart>(self).vtable = kAnimatedPartVtable;
-  kPartPlayerReset(c, self + kAnimatedPartPlayer);
+  animation::kAnimationPlayerReset(c, self + kAnimatedPartPlayer);
 }
 GUEST_ROUTINE(0x1040A3, AnimatedPart::Destroy, Thiscall);
 
 uint32_t AnimatedPart::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x106ACD, AnimatedPart::DeletingDestructor, Thiscall);
@@ -109,7 +89,7 @@ double AnimatedPart::GetTrackWeight(uint32_t self, uint32_t k) {
 GUEST_ROUTINE(0x106B33, AnimatedPart::GetTrackWeight, Thiscall);
 
 uint32_t AnimatedPart::Reset(X86Context& c, uint32_t self) {
-  kPartPlayerClear(c, self + kAnimatedPartPlayer);
+  animation::kAnimationPlayerClear(c, self + kAnimatedPartPlayer);
   AnimatedPart& p = memory::Ref<AnimatedPart>(self);
   p.turn = 0;
   p.result = 0;
@@ -124,7 +104,7 @@ void AnimatedPart::Update(X86Context& c, uint32_t self, uint32_t record, float r
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
   *v = memory::Ref<math::Vec3f>(MemberOf(c, o, kObjPosition));
-  const uint16_t r = kPartPlayerUpdate(c, self + kAnimatedPartPlayer, rate, v.address,
+  const uint16_t r = animation::kAnimationPlayerUpdate(c, self + kAnimatedPartPlayer, rate, v.address,
                                        self + offsetof(AnimatedPart, motion), self + offsetof(AnimatedPart, turn));
   memory::Ref<AnimatedPart>(self).result = int16_t(r);
   const float scale = float(MemberSlot<double(uint32_t)>(c, o, kObjScale));
@@ -132,7 +112,7 @@ void AnimatedPart::Update(X86Context& c, uint32_t self, uint32_t record, float r
   AnimatedPart& p = memory::Ref<AnimatedPart>(self);
   p.motion[0] *= k;
   p.motion[1] *= k;
-  if ((uint32_t(kWorldGetStateMask(c, o)) & 0x10) == 0) kPartPlayerDetachInstances(c, self + kAnimatedPartPlayer);
+  if ((uint32_t(core::kGetStateMask(c, o)) & 0x10) == 0) animation::kAnimationPlayerDetachAll(c, self + kAnimatedPartPlayer);
 }
 GUEST_ROUTINE(0x1040F4, AnimatedPart::Update, Thiscall);
 
@@ -147,19 +127,19 @@ void AnimatedPart::PlayAnimation(X86Context& c, uint32_t self, uint32_t extra, u
   const uint32_t g = f | (extra & 0xFFFF);
   const uint32_t player = self + kAnimatedPartPlayer;
   if ((mode & 0x18) == 0x18) {
-    kPartPlayerPlay(c, player, item, kPartBlendShort(), kPartBlendShort(), g);
+    animation::kAnimationPlayerPlay(c, player, item, kPartBlendShort(), kPartBlendShort(), g);
   } else if (mode & 0x8) {
-    kPartPlayerPushBlended(c, player, item, kPartBlendShort(), g);
+    animation::kAnimationPlayerPushBlended(c, player, item, kPartBlendShort(), g);
   } else if ((mode & 0x300) == 0x300) {
-    kPartPlayerPlay(c, player, item, kPartBlendLong(), kPartBlendLong(), g);
+    animation::kAnimationPlayerPlay(c, player, item, kPartBlendLong(), kPartBlendLong(), g);
   } else if (mode & 0x100) {
-    kPartPlayerPushBlended(c, player, item, kPartBlendLong(), g);
+    animation::kAnimationPlayerPushBlended(c, player, item, kPartBlendLong(), g);
   } else if (mode & 0x4) {
-    kPartPlayerPlayFromCurrent(c, player, item, g);
+    animation::kAnimationPlayerPlayFromCurrent(c, player, item, g);
   } else {
-    kPartPlayerPush(c, player, item, g, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    animation::kAnimationPlayerPush(c, player, item, g, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
   }
-  if (mode & 0x80) kPartPlayerApplyLast(c, player);
+  if (mode & 0x80) animation::kAnimationPlayerApplyLast(c, player);
 }
 GUEST_ROUTINE(0x104180, AnimatedPart::PlayAnimation, Thiscall);
 
@@ -179,8 +159,8 @@ GUEST_ROUTINE(0x1042E8, AnimatedPart::TestPlayFlags, Thiscall);
 
 uint32_t AnimatedPart::GetMotion(X86Context& c, uint32_t self, uint32_t out, uint32_t angle) {
   const uint32_t a = uint16_t(angle - 0x4000);
-  const float s = float(kPartSinAngle16(c, a));
-  const float co = float(kPartCosAngle16(c, a));
+  const float s = float(math::kSinAngle16(c, a));
+  const float co = float(math::kCosAngle16(c, a));
   const AnimatedPart& p = memory::Ref<AnimatedPart>(self);
   const float m0 = p.motion[0], m1 = p.motion[1];
   memory::Ref<math::Vec3f>(out) = {m1 * s - co * m0, -(m0 * s) - m1 * co, 0.0f};
@@ -197,7 +177,7 @@ GUEST_ROUTINE(0x10439A, AnimatedPart::GetUpdateResult, Thiscall);
 uint32_t AnimatedPartHolder::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Ref<AnimatedPartHolder>(self).vtable = kAnimatedPartHolderVtable;
   AnimatedPart::Construct(c, self + offsetof(AnimatedPartHolder, part));
-  kPartHolderRouteConstruct(c, self + offsetof(AnimatedPartHolder, route), owner);
+  world::kMemberHConstruct(c, self + offsetof(AnimatedPartHolder, route), owner);
   return self;
 }
 GUEST_ROUTINE(0x108459, AnimatedPartHolder::Construct, Thiscall);
@@ -205,13 +185,13 @@ GUEST_ROUTINE(0x108459, AnimatedPartHolder::Construct, Thiscall);
 void AnimatedPartHolder::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<AnimatedPartHolder>(self).vtable = kAnimatedPartHolderVtable;
   memory::Ref<AnimatedPartHolder>(self).route.vtable = kMemberHVtable;
-  kPartDestroy(c, self + offsetof(AnimatedPartHolder, part));
+  world::kAnimatedPartDestroy(c, self + offsetof(AnimatedPartHolder, part));
 }
 GUEST_ROUTINE(0x105094, AnimatedPartHolder::Destroy, Thiscall);
 
 uint32_t AnimatedPartHolder::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10847F, AnimatedPartHolder::DeletingDestructor, Thiscall);

@@ -8,6 +8,13 @@
 #include "title/math/vector.h"
 #include "title/members/member_calls.h"
 #include "title/world/object_frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace members {
 namespace {
@@ -20,32 +27,9 @@ constexpr guest::ImageConstant<float, 0x1B3D48> kCharacterHurtAmount;
 constexpr guest::ImageConstant<float, 0x1B4A94> kCharacterMinimumRadius;
 constexpr uint32_t kCharacterAwakeKey = 0x1BA3C8;
 
-constexpr guest::Entry<0x5D65A, Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kCharacterGameObjectConstruct;
-constexpr guest::Entry<0x5D7EA, Thiscall, void(uint32_t self)> kCharacterGameObjectDestroy;
-constexpr guest::Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kCharacterMemberGConstruct;
-constexpr guest::Entry<0xCE506, Cdecl, void(uint32_t object)> kCharacterApplyDefinitionEvent;
-constexpr guest::Entry<0xCE49E, Cdecl, void(uint32_t object, uint32_t record)> kCharacterForwardToAttached;
-constexpr guest::Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
-    kCharacterRefRecordConstruct;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kCharacterAtan2Angle16;
-constexpr guest::Entry<0xCE528, Cdecl, void(uint32_t object)> kCharacterSetObjectDisabled;
-constexpr guest::Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kCharacterFloorHeightAt;
 constexpr uint32_t kCharacterLevelWord = 0x2AFD54;
 // The members' own construction and teardown.
-constexpr guest::Entry<0x10772D, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kCharacterPartsConstruct;
-constexpr guest::Entry<0x1077A2, Thiscall, void(uint32_t self)> kCharacterPartsDestroy;
-constexpr guest::Entry<0x105EDC, Thiscall, uint32_t(uint32_t self)> kCharacterMemberDConstruct;
-constexpr guest::Entry<0x105EFD, Thiscall, void(uint32_t self)> kCharacterMemberDDestroy;
-constexpr guest::Entry<0x105F0E, Thiscall, uint32_t(uint32_t self)> kCharacterMemberEConstruct;
-constexpr guest::Entry<0x105F5A, Thiscall, void(uint32_t self)> kCharacterMemberEDestroy;
-constexpr guest::Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kCharacterMemberBConstruct;
-constexpr guest::Entry<0x108517, Thiscall, uint32_t(uint32_t self)> kCharacterHooksConstruct;
-constexpr guest::Entry<0x108550, Thiscall, void(uint32_t self)> kCharacterHooksDestroy;
-constexpr guest::Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kCharacterMemberAConstruct;
-constexpr guest::Entry<0x10871C, Thiscall, void(uint32_t self)> kCharacterComponentsDestroy;
 
 // The health member's slots.
 constexpr uint32_t kHealthFlags = 5;
@@ -75,15 +59,15 @@ uint32_t SnapshotSize(uint32_t flags) {
 
 uint32_t Character::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t,
                               uint32_t properties) {
-  kCharacterGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kCharacterVtable);
   kCharacterPartsConstruct(c, Member(self, offsetof(Character, parts)), self);
-  kCharacterMemberDConstruct(c, Member(self, offsetof(Character, heldBy)));
-  kCharacterMemberEConstruct(c, Member(self, offsetof(Character, holding)));
-  kCharacterMemberBConstruct(c, Member(self, offsetof(Character, motion)));
-  kCharacterHooksConstruct(c, Member(self, offsetof(Character, hooks)));
-  kCharacterMemberGConstruct(c, Member(self, offsetof(Character, health)));
-  kCharacterMemberAConstruct(c, Member(self, offsetof(Character, render)));
+  world::kMemberDConstruct(c, Member(self, offsetof(Character, heldBy)));
+  kMemberEConstruct(c, Member(self, offsetof(Character, holding)));
+  components::kMemberBConstruct(c, Member(self, offsetof(Character, motion)));
+  world::kScriptRefPairConstruct(c, Member(self, offsetof(Character, hooks)));
+  world::kMemberGConstruct(c, Member(self, offsetof(Character, health)));
+  mainloop::kMemberAConstruct(c, Member(self, offsetof(Character, render)));
   BuildOwnedObjectListInPlace(Member(self, offsetof(Character, components)));
   MembersChangeLowMask(c, self, 0x80000000u, 0);
   const uint32_t d = Member(self, offsetof(Character, heldBy));
@@ -91,7 +75,7 @@ uint32_t Character::Construct(X86Context& c, uint32_t self, uint32_t name, float
                                        uint32_t(MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotGetFlags) & ~1u));
   MemberSlot<void(uint32_t, uint32_t)>(c, d, kMemberDSlotSetFlags,
                                        uint32_t(MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotGetFlags) | 4u));
-  world::kWorldApplyDefinition(c, self);
+  mainloop::kApplyDefinition(c, self);
   {
     guest::StackFrame frame(c);
     auto record = frame.New<world::MotionStep>();
@@ -104,27 +88,27 @@ uint32_t Character::Construct(X86Context& c, uint32_t self, uint32_t name, float
     const uint32_t b = MemberOf(c, parts, kPartsSlotAnimatedPart);
     MemberSlot<void(uint32_t, uint32_t, float)>(c, b, 1, record.address, kCharacterOne());
   }
-  if (world::kWorldGetPropertyInt(c, self, kCharacterAwakeKey, 0) == 0) world::kWorldEnterListState40(c, self);
+  if (core::kGetPropertyInt(c, self, kCharacterAwakeKey, 0) == 0) core::kEnterListState40(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1087B8, Character::Construct, Thiscall);
 
 void Character::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kCharacterVtable);
-  kCharacterComponentsDestroy(c, Member(self, offsetof(Character, components)));
+  effects::kOwnedObjectListDestroy(c, Member(self, offsetof(Character, components)));
   memory::Store32(Member(self, offsetof(Character, render)), kMemberAVtable);
-  kCharacterHooksDestroy(c, Member(self, offsetof(Character, hooks)));
+  world::kScriptRefPairDestroy(c, Member(self, offsetof(Character, hooks)));
   memory::Store32(Member(self, offsetof(Character, motion)), kMemberBVtable);
-  kCharacterMemberEDestroy(c, Member(self, offsetof(Character, holding)));
-  kCharacterMemberDDestroy(c, Member(self, offsetof(Character, heldBy)));
+  kMemberEDestroy(c, Member(self, offsetof(Character, holding)));
+  world::kMemberDDestroy(c, Member(self, offsetof(Character, heldBy)));
   kCharacterPartsDestroy(c, Member(self, offsetof(Character, parts)));
-  kCharacterGameObjectDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x10894B, Character::Destroy, Thiscall);
 
 uint32_t Character::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10959B, Character::DeletingDestructor, Thiscall);
@@ -160,16 +144,16 @@ void Character::UpdateFrame(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto record = frame.New<world::MotionStep>();
   BuildStepRecord(*record, self);
-  const uint32_t before = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  const uint32_t before = uint32_t(core::kGetStateMask(c, self)) & 0x10;
   const uint32_t origin = MemberOf(c, MemberOf(c, self, kObjParts), kPartsSlotOrigin);
   double radius = MemberSlot<double(uint32_t)>(c, origin, 9);
   const float minimum = kCharacterMinimumRadius();
   if (!(radius > minimum)) radius = minimum;  // a tie or a NaN takes the constant
-  world::kWorldUpdateActivationByDistance(c, self, fpu::Truncate(radius));
-  const uint32_t after = uint32_t(kWorldGetStateMask(c, self)) & 0x10;
+  core::kUpdateActivationByDistance(c, self, fpu::Truncate(radius));
+  const uint32_t after = uint32_t(core::kGetStateMask(c, self)) & 0x10;
   if (before == 0 && after != 0) record->flags |= 1;
   if (before != 0 && after == 0) record->flags |= 2;
-  world::kWorldUpdateObjectFrame(c, self, record.address);
+  mainloop::kUpdateObjectFrame(c, self, record.address);
 }
 GUEST_ROUTINE(0x1089A4, Character::UpdateFrame, Thiscall);
 
@@ -191,16 +175,16 @@ void Character::TakeHit(X86Context& c, uint32_t self, uint32_t h) {
   MemberSlot<void(uint32_t, uint32_t)>(c, Member(self, offsetof(Character, motion)), kMemberBSlotAddHit, h);
   MemberSlot<void(uint32_t, uint32_t)>(c, Member(self, offsetof(Character, parts)), kPartsSlotHit, h);
   const double now = Health(c, self);
-  if (old > now && now <= 0.0) kCharacterApplyDefinitionEvent(c, self);
+  if (old > now && now <= 0.0) world::kSpawnDestructionDrop(c, self);
   const uint32_t g = MemberOf(c, self, kObjMemberG);
   if (!(MemberSlot<double(uint32_t)>(c, g, kHealthCurrent) > 0.0)) return;
   const uint8_t reaction = memory::Load8(h + 19);
   if ((reaction & 0x7C) == 0 || kMembersHandleDiffers(c, h + 4, 0) == 0) return;
   if (MemberSlot<int32_t(uint32_t)>(c, self, kObjSlot9) < 2 || (reaction & 0x04) == 0) {
-    const float ax = memory::LoadF32(MemberOf(c, kWorldHandleGet(c, h + 4), kObjPosition));
+    const float ax = memory::LoadF32(MemberOf(c, core::kObjectHandleGet(c, h + 4), kObjPosition));
     const float sx = memory::LoadF32(MemberOf(c, self, kObjPosition));
     const float dx = float(fpu::Round(c, double(ax) - sx));
-    const float ay = memory::LoadF32(MemberOf(c, kWorldHandleGet(c, h + 4), kObjPosition) + 4);
+    const float ay = memory::LoadF32(MemberOf(c, core::kObjectHandleGet(c, h + 4), kObjPosition) + 4);
     const float sy = memory::LoadF32(MemberOf(c, self, kObjPosition) + 4);
     const float dy = float(fpu::Round(c, double(ay) - sy));
     const int32_t angle = kCharacterAtan2Angle16(c, dy, dx);
@@ -213,9 +197,9 @@ void Character::PostEvent(X86Context& c, uint32_t self, uint32_t code, uint32_t 
   MemberSlot<uint8_t(uint32_t)>(c, MemberOf(c, self, kObjMemberD), kMemberDSlotReleasePending);
   guest::StackFrame frame(c);
   auto record = frame.New<world::RefRecord>();
-  kCharacterRefRecordConstruct(c, record.address, self, code, object);
-  kCharacterForwardToAttached(c, self, record.address);
-  kWorldReleaseLinks(c, record.address + offsetof(world::RefRecord, striker));
+  effects::kRefRecordConstruct(c, record.address, self, code, object);
+  world::kBroadcastToMembers(c, self, record.address);
+  math::kReleaseLinks(c, record.address + offsetof(world::RefRecord, striker));
 }
 GUEST_ROUTINE(0x1095B7, Character::PostEvent, Thiscall);
 
@@ -229,9 +213,9 @@ uint32_t Character::SaveState(X86Context& c, uint32_t self, uint32_t out) {
   memory::StoreF32(out + offsetof(CharacterSnapshot, healthFraction), float(fpu::Round(c, current / maximum)));
   memory::Store32(out + offsetof(CharacterSnapshot, flags70), uint32_t(memory::Ref<core::GameObject>(self).flags70 >> 2));
   uint32_t flags = 0;
-  if ((uint32_t(kWorldGetStateMask(c, self)) & 0x208200) == 0x208200)
+  if ((uint32_t(core::kGetStateMask(c, self)) & 0x208200) == 0x208200)
     flags = kSnapshotDisabled;
-  else if (uint32_t(kWorldGetStateMask(c, self)) & 0x200000)
+  else if (uint32_t(core::kGetStateMask(c, self)) & 0x200000)
     flags = kSnapshotState200000;
   if (Health(c, self) <= 0.0) {
     const uint32_t a = MemberOf(c, parts, kPartsSlotController);
@@ -262,7 +246,7 @@ uint32_t Character::LoadState(X86Context& c, uint32_t self, uint32_t in) {
   flags70 = uint8_t((flags70 & 3) | (memory::Load8(in + offsetof(CharacterSnapshot, flags70)) << 2));
   const uint32_t flags = memory::Load32(in + offsetof(CharacterSnapshot, flags));
   if (flags & kSnapshotDisabled)
-    kCharacterSetObjectDisabled(c, self);
+    core::kSetObjectDisabled(c, self);
   else if (flags & kSnapshotState200000)
     MembersChangeLowMask(c, self, 0x200000, 0);
   if (Health(c, self) <= 0.0) {
@@ -272,7 +256,7 @@ uint32_t Character::LoadState(X86Context& c, uint32_t self, uint32_t in) {
     MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, MemberOf(c, parts, kPartsSlotController),
                                                       kControllerSlotRequest, self, 18u);
     MembersChangeLowMask(c, self, 0x2800200, 0);
-    world::kWorldEnterListState80(c, self);
+    core::kEnterListState80(c, self);
     guest::StackFrame frame(c);
     auto record = frame.New<world::MotionStep>();
     BuildStepRecord(*record, self);
@@ -281,7 +265,7 @@ uint32_t Character::LoadState(X86Context& c, uint32_t self, uint32_t in) {
                                                 kCharacterOne());
     const uint32_t p = MemberOf(c, self, kObjPosition);
     const float r = float(MemberSlot<double(uint32_t)>(c, self, kObjSize));
-    const double h = kCharacterFloorHeightAt(c, memory::Load32(kCharacterLevelWord), memory::LoadF32(p),
+    const double h = core::kFloorHeightAt(c, memory::Load32(kCharacterLevelWord), memory::LoadF32(p),
                                              memory::LoadF32(p + 4), memory::LoadF32(p + 8), r);
     MemberSlot<void(uint32_t, float)>(c, Member(self, offsetof(Character, render)), 16, float(h));
   }

@@ -6,13 +6,13 @@
 
 #include "title/members/character.h"
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
 
 namespace members {
 namespace {
 
 using guest::Thiscall;
 
-constexpr guest::Entry<0x5D85A, Thiscall, void(uint32_t self)> kForwardersGameObjectReset;
 constexpr uint32_t kForwardersHeldFlags = 2;     // MemberD: its flag word
 constexpr uint32_t kForwardersSetHeldFlags = 3;  // MemberD: store it
 constexpr uint32_t kForwardersHolder = 5;        // MemberD: pointer to its handle
@@ -27,14 +27,14 @@ uint32_t ForwardersHooks(uint32_t self) { return self + offsetof(Character, hook
 }  // namespace
 
 void Character::ResetToDormant(X86Context& c, uint32_t self) {
-  kForwardersGameObjectReset(c, self);
+  core::kGameObjectReset(c, self);
   MembersChangeLowMask(c, self, 0x80000000u, 0);
   const uint32_t d = ForwardersHeldBy(self);
   uint32_t f = MemberOf(c, d, kForwardersHeldFlags);
   MemberSlot<void(uint32_t, uint32_t)>(c, d, kForwardersSetHeldFlags, f & ~1u);
   f = MemberOf(c, d, kForwardersHeldFlags);
   MemberSlot<void(uint32_t, uint32_t)>(c, d, kForwardersSetHeldFlags, f | 4u);
-  world::kWorldEnterListState40(c, self);
+  core::kEnterListState40(c, self);
 }
 GUEST_ROUTINE(0x105598, Character::ResetToDormant, Thiscall);
 
@@ -43,9 +43,9 @@ uint8_t Character::TargetSharesMaskBits(X86Context& c, uint32_t self) {
   if (MemberSlot<uint8_t(uint32_t)>(c, d, kForwardersHeld) == 0 &&
       MemberSlot<uint8_t(uint32_t)>(c, d, kForwardersHeld2) == 0)
     return 0;
-  const uint32_t t = kWorldHandleGet(c, MemberOf(c, d, kForwardersHolder));
-  const uint32_t ht = uint32_t(kWorldGetStateMask(c, t) >> 32);
-  const uint32_t hs = uint32_t(kWorldGetStateMask(c, self) >> 32);
+  const uint32_t t = core::kObjectHandleGet(c, MemberOf(c, d, kForwardersHolder));
+  const uint32_t ht = uint32_t(core::kGetStateMask(c, t) >> 32);
+  const uint32_t hs = uint32_t(core::kGetStateMask(c, self) >> 32);
   return (ht & hs & kForwardersTeamBits) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(0x1055E8, Character::TargetSharesMaskBits, Thiscall);

@@ -10,6 +10,8 @@
 #include "title/libs/entries.h"
 #include "title/members/member_calls.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
@@ -17,15 +19,7 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x1074C9, Thiscall, uint32_t(uint32_t self)> kPartsTargetSlotConstruct;
-constexpr guest::Entry<0x107502, Thiscall, void(uint32_t self)> kPartsTargetSlotDestroy;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kPartsAtan2Angle16;
-constexpr guest::Entry<0x106A8C, Thiscall, uint32_t(uint32_t self)> kPartsAnimatedPartConstruct;
-constexpr guest::Entry<0x1040A3, Thiscall, void(uint32_t self)> kPartsAnimatedPartDestroy;
-constexpr guest::Entry<0x107026, Thiscall, uint32_t(uint32_t self, uint32_t part)> kPartsControllerConstruct;
-constexpr guest::Entry<0x104900, Thiscall, void(uint32_t self)> kPartsControllerDestroy;
-constexpr guest::Entry<0x10566A, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPartsRouteConstruct;
-constexpr guest::Entry<0x106B98, Thiscall, uint32_t(uint32_t self, uint32_t position)> kPartsOriginConstruct;
 constexpr uint32_t kPartsCastSource = 0x1DCEC4;
 constexpr uint32_t kPartsCastTarget = 0x1E6630;
 
@@ -38,13 +32,13 @@ uint32_t ActiveTargetMember(X86Context& c, uint32_t self) {
 
 uint32_t CharacterParts::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Store32(self, kCharacterPartsVtable);
-  kPartsAnimatedPartConstruct(c, self + offsetof(CharacterParts, part));
-  kPartsControllerConstruct(c, self + offsetof(CharacterParts, controller), self + offsetof(CharacterParts, part));
-  kPartsRouteConstruct(c, self + offsetof(CharacterParts, route), owner);
-  kPartsOriginConstruct(c, self + offsetof(CharacterParts, origin), MemberOf(c, owner, kObjPosition));
+  world::kAnimatedPartConstruct(c, self + offsetof(CharacterParts, part));
+  world::kActionControllerConstruct(c, self + offsetof(CharacterParts, controller), self + offsetof(CharacterParts, part));
+  world::kMemberHConstruct(c, self + offsetof(CharacterParts, route), owner);
+  world::kOriginSettingsConstruct(c, self + offsetof(CharacterParts, origin), MemberOf(c, owner, kObjPosition));
   memory::Ref<CharacterParts>(self).flags528 = 0;
-  kPartsTargetSlotConstruct(c, self + offsetof(CharacterParts, first));
-  kPartsTargetSlotConstruct(c, self + offsetof(CharacterParts, second));
+  world::kTargetScriptSlotConstruct(c, self + offsetof(CharacterParts, first));
+  world::kTargetScriptSlotConstruct(c, self + offsetof(CharacterParts, second));
   CharacterParts& p = memory::Ref<CharacterParts>(self);
   p.lastHitTick = 0;
   p.selector = 1;
@@ -54,12 +48,12 @@ GUEST_ROUTINE(0x10772D, CharacterParts::Construct, Thiscall);
 
 void CharacterParts::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kCharacterPartsVtable);
-  kPartsTargetSlotDestroy(c, self + offsetof(CharacterParts, second));
-  kPartsTargetSlotDestroy(c, self + offsetof(CharacterParts, first));
+  world::kTargetScriptSlotDestroy(c, self + offsetof(CharacterParts, second));
+  world::kTargetScriptSlotDestroy(c, self + offsetof(CharacterParts, first));
   memory::Store32(self + offsetof(CharacterParts, origin), kOriginSettingsVtable);
   memory::Store32(self + offsetof(CharacterParts, route), kMemberHVtable);
-  kPartsControllerDestroy(c, self + offsetof(CharacterParts, controller));
-  kPartsAnimatedPartDestroy(c, self + offsetof(CharacterParts, part));
+  world::kActionControllerDestroy(c, self + offsetof(CharacterParts, controller));
+  world::kAnimatedPartDestroy(c, self + offsetof(CharacterParts, part));
 }
 GUEST_ROUTINE(0x1077A2, CharacterParts::Destroy, Thiscall);
 
@@ -67,7 +61,7 @@ uint32_t TypedCharacterParts::Construct(X86Context& c, uint32_t self, uint32_t o
   CharacterParts::Construct(c, self, owner);
   memory::Store32(self, kTypedCharacterPartsVtable);
   memory::Ref<TypedCharacterParts>(self).typedOwner =
-      libs::kDynamicCast(c, owner, 0, kPartsCastSource, kPartsCastTarget, 0);
+      crt::kDynamicCast(c, owner, 0, kPartsCastSource, kPartsCastTarget, 0);
   return self;
 }
 GUEST_ROUTINE(0x10AF1C, TypedCharacterParts::Construct, Thiscall);
@@ -92,8 +86,8 @@ void CharacterParts::OnNotify(X86Context& c, uint32_t self, uint32_t a) {
   if (kMembersHandleDiffers(c, a + 8, 0) == 0) return;
   const uint32_t route = self + offsetof(CharacterParts, route);
   if (MemberSlot<uint8_t(uint32_t)>(c, route, 2) == 0) return;
-  const uint32_t t = kWorldHandleGet(c, a + 8);
-  const uint32_t current = kWorldHandleGet(c, MemberOf(c, ActiveTargetMember(c, self), 5));
+  const uint32_t t = core::kObjectHandleGet(c, a + 8);
+  const uint32_t current = core::kObjectHandleGet(c, MemberOf(c, ActiveTargetMember(c, self), 5));
   if (current == t) return;
   const uint32_t o = memory::Load32(a);
   const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, o, kObjPosition));

@@ -21,6 +21,10 @@
 #include "title/state/frame.h"
 #include "title/world/object_frame.h"
 #include "title/world/start_point_marker.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
@@ -28,20 +32,10 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0x3748B, Cdecl, double(int32_t angle)> kPartsStepCosAngle16;
-constexpr guest::Entry<0x37520, Cdecl, double(int32_t angle)> kPartsStepSinAngle16;
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kPartsStepAtan2Angle16;
 // CanReachBody (character, body): the target member answers as the body.
-constexpr guest::Entry<0xCED74, Cdecl, bool(uint32_t object, uint32_t member)> kPartsStepTargetInRange;
-constexpr guest::Entry<0xCF9FC, Cdecl, uint32_t(uint32_t object, uint32_t point)> kPartsStepTurnTowards;
-constexpr guest::Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kPartsStepDistance2D;
-constexpr guest::Entry<0x858E5, guest::Thiscall, uint8_t(uint32_t handle, uint32_t other)> kPartsStepHandlesDiffer;
-constexpr guest::Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kPartsStepFloorHeightAt;
-constexpr guest::Entry<0x34D16, Cdecl, bool(uint32_t owner)> kPartsStepAttachTypedComponentN;
 // The reach test of a character and a body (BodyOverlapTest): the target member answers as the
 // body, with its target as the body's owner.
-constexpr guest::Entry<0xCE894, Cdecl, bool(uint32_t object, uint32_t member)> kPartsStepCanReachTarget;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kPartsStepOne;
 constexpr guest::ImageConstant<float, 0x1C2D00> kPartsStepTurnStop;
@@ -102,7 +96,7 @@ constexpr uint32_t kPartsStepTypedOwnerMode = 1184;
 constexpr uint32_t kPartsStepTypedOwnerRouteWord = 1220;
 
 bool PartsStepDefeated(X86Context& c, uint32_t object) {
-  return (uint32_t(kWorldGetStateMask(c, object)) & 0x800000) != 0;
+  return (uint32_t(core::kGetStateMask(c, object)) & 0x800000) != 0;
 }
 bool PartsStepYes(X86Context& c, uint32_t object, uint32_t slot) { return MemberSlot<uint8_t(uint32_t)>(c, object, slot) != 0; }
 double PartsStepFloat(X86Context& c, uint32_t object, uint32_t slot) {
@@ -128,7 +122,7 @@ int32_t PartsStepAngleTo(X86Context& c, uint32_t owner, const math::Vec3f& d) {
 
 // A turn step towards `d` scaled by the owner's time scale, or the whole remaining turn.
 int16_t PartsStepScaledTurn(X86Context& c, uint32_t owner, uint32_t d) {
-  const int16_t t = int16_t(kPartsStepTurnTowards(c, owner, d));
+  const int16_t t = int16_t(world::kObjectTurnTowards(c, owner, d));
   const double scale = PartsStepFloat(c, MemberOf(c, owner, kObjComponents), kPartsStepComponentsTimeScale);
   return int16_t(PartsStepTruncate(c, fpu::Round(c, double(t) * scale)));
 }
@@ -209,7 +203,7 @@ void CharacterParts::Step(X86Context& c, uint32_t self, uint32_t record) {
   if ((MemberOf(c, active, kPartsStepSlotFlags) & 0x10) != 0 || !PartsStepYes(c, controller, kPartsStepCtlFree) || !viewOK)
     chase = false;
   if (PartsStepYes(c, m, kPartsStepTargetHas)) {
-    inRange = kPartsStepTargetInRange(c, owner, m);
+    inRange = world::kCanReachBody(c, owner, m);
     if (chase) chase = !inRange;
     if (!inRange) {
       const math::Vec3f o = memory::Ref<math::Vec3f>(MemberOf(c, origin, kPartsStepOriginPoint));
@@ -239,18 +233,18 @@ void CharacterParts::Step(X86Context& c, uint32_t self, uint32_t record) {
   const int16_t h = PartsStepHeading(c, owner);
   guest::StackFrame frame(c);
   auto d = frame.New<math::Vec3f>();
-  *d = {float(kPartsStepCosAngle16(c, h)), float(kPartsStepSinAngle16(c, h)), 0.0f};
+  *d = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
   if (PartsStepYes(c, controller, kPartsStepCtlAims) && PartsStepYes(c, m, kPartsStepTargetHas) &&
       PartsStepFloat(c, MemberOf(c, owner, kObjMemberG), kPartsStepHealthCurrent) > 0.0) {
     if ((MemberOf(c, active, kPartsStepSlotFlags) & 0x4) != 0 || !chase) {
       const uint32_t handle = MemberOf(c, m, kPartsStepTargetHandle);
       if (kMembersHandleDiffers(c, handle, 0) != 0) {
-        const uint32_t target = kWorldHandleGet(c, handle);
+        const uint32_t target = core::kObjectHandleGet(c, handle);
         const uint32_t tp = MemberOf(c, target, kObjPosition);
         *d = memory::Ref<math::Vec3f>(tp);
         const double s = PartsStepFloat(c, origin, kPartsStepOriginLeadSpeed);
         if (s != 0.0) {
-          const double k = fpu::Round(c, kPartsStepDistance2D(c, tp, MemberOf(c, owner, kObjPosition)) / s);
+          const double k = fpu::Round(c, core::kDistance2D(c, tp, MemberOf(c, owner, kObjPosition)) / s);
           auto velocity = [&]() {
             auto v = frame.New<math::Vec3f>();
             MemberSlot<uint32_t(uint32_t, uint32_t)>(c, MemberOf(c, target, kObjMemberG), kPartsStepMotionVelocity, v.address);
@@ -323,11 +317,11 @@ void CharacterParts::Step(X86Context& c, uint32_t self, uint32_t record) {
   // Carrying: take hold of a target that asks for it, let go of what nobody holds.
   const uint32_t hold = MemberOf(c, owner, kObjMemberE);
   if (PartsStepYes(c, m, kPartsStepTargetHas) && (MemberOf(c, m, kPartsStepTargetCarry) & 0x4) != 0 &&
-      kPartsStepHandlesDiffer(c, MemberOf(c, hold, kPartsStepHoldHandle), MemberOf(c, m, kPartsStepTargetHandle)) != 0) {
+      kObjectHandleDiffersFromHandle(c, MemberOf(c, hold, kPartsStepHoldHandle), MemberOf(c, m, kPartsStepTargetHandle)) != 0) {
     MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, hold, kPartsStepHoldSet, owner,
-                                                    kWorldHandleGet(c, MemberOf(c, m, kPartsStepTargetHandle)));
+                                                    core::kObjectHandleGet(c, MemberOf(c, m, kPartsStepTargetHandle)));
   } else if (kMembersHandleDiffers(c, MemberOf(c, hold, kPartsStepHoldHandle), 0) != 0) {
-    const uint32_t held = MemberOf(c, kWorldHandleGet(c, MemberOf(c, hold, kPartsStepHoldHandle)), kObjMemberD);
+    const uint32_t held = MemberOf(c, core::kObjectHandleGet(c, MemberOf(c, hold, kPartsStepHoldHandle)), kObjMemberD);
     if (!PartsStepYes(c, held, kPartsStepHeldBy) && !PartsStepYes(c, held, kPartsStepHeldBy2))
       MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, hold, kPartsStepHoldSet, owner, 0u);
   }
@@ -343,12 +337,12 @@ void CharacterParts::Step(X86Context& c, uint32_t self, uint32_t record) {
     const math::Vec3f p = PartsStepPosition(c, owner);
     const double z0 = p.z;
     const float radius = float(PartsStepFloat(c, owner, kObjSize));
-    double h2 = kPartsStepFloorHeightAt(c, core::FloorObjectWord, p.x, p.y, p.z, radius);
+    double h2 = core::kFloorHeightAt(c, core::FloorObjectWord, p.x, p.y, p.z, radius);
     if (PartsStepActiveCode(c, controller) != 8) {
       const bool hover = (MemberOf(c, controller, kPartsStepCtlFlags) & 0x400) != 0;
       h2 = fpu::Round(c, h2 + (hover ? kPartsStepHoverOffset() : float(LevelSpotLift)));
       const uint32_t handle = MemberOf(c, m, kPartsStepTargetHandle);
-      const uint32_t target = kMembersHandleDiffers(c, handle, 0) != 0 ? kWorldHandleGet(c, handle) : 0;
+      const uint32_t target = kMembersHandleDiffers(c, handle, 0) != 0 ? core::kObjectHandleGet(c, handle) : 0;
       if (target != 0 && double(PartsStepPosition(c, target).z) > h2) {
         double lift = fpu::Round(c, PartsStepFloat(c, target, kObjFloat7) - PartsStepFloat(c, owner, kObjFloat7));
         if (lift < 0.0) lift = 0.0;
@@ -372,7 +366,7 @@ void CharacterParts::Step(X86Context& c, uint32_t self, uint32_t record) {
   if ((uint8_t(LevelSpotFlags) & 0x4) != 0 && (MemberOf(c, controller, kPartsStepCtlFlags) & 0x2) == 0 &&
       PartsStepActiveCode(c, controller) != 19) {
     MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, controller, kPartsStepCtlRequestSlot, owner, 7u);
-    kPartsStepAttachTypedComponentN(c, owner);
+    components::kAttachBlockComponent(c, owner);
   }
   memory::Ref<CharacterParts>(self).selector = 1;
 }
@@ -394,7 +388,7 @@ void TypedCharacterParts::FrameStep(X86Context& c, uint32_t self, uint32_t recor
   const uint32_t m = MemberOf(c, MemberOf(c, self, kPartsSlotFirstTarget), kPartsStepSlotMember);
   MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, m, kPartsStepStepSlot, record, 1u);
   MemberOf(c, MemberOf(c, self, kPartsSlotActiveTarget), kPartsStepSlotFlags);
-  const bool reach = kPartsStepCanReachTarget(c, owner, m);
+  const bool reach = world::kBodyOverlapTest(c, owner, m);
 
   // The owner's mode decides whether the route member follows the target.
   const uint32_t typed = memory::Ref<TypedCharacterParts>(self).typedOwner;
@@ -415,13 +409,13 @@ void TypedCharacterParts::FrameStep(X86Context& c, uint32_t self, uint32_t recor
   const int16_t h = PartsStepHeading(c, owner);
   guest::StackFrame frame(c);
   auto d = frame.New<math::Vec3f>();
-  *d = {float(kPartsStepCosAngle16(c, h)), float(kPartsStepSinAngle16(c, h)), 0.0f};
+  *d = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
   if (PartsStepYes(c, controller, kPartsStepCtlAims) && PartsStepYes(c, m, kPartsStepTargetHas)) {
     const uint8_t flags = uint8_t(MemberOf(c, MemberOf(c, self, kPartsSlotActiveTarget), kPartsStepSlotFlags));
     if ((flags & 0x4) != 0 || !flag) {
       const uint32_t handle = MemberOf(c, m, kPartsStepTargetHandle);
       if (kMembersHandleDiffers(c, handle, 0) != 0)
-        *d = PartsStepPosition(c, kWorldHandleGet(c, handle));
+        *d = PartsStepPosition(c, core::kObjectHandleGet(c, handle));
       else
         *d = memory::Ref<math::Vec3f>(MemberOf(c, m, kPartsStepTargetGoal));
     } else {

@@ -7,6 +7,11 @@
 #include "title/math/matrix.h"
 #include "title/members/member_calls.h"
 #include "title/world/object_frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace members {
 namespace {
@@ -17,18 +22,6 @@ using guest::Thiscall;
 constexpr guest::ImageConstant<float, 0x1B4A58> kCompactStartValue;
 constexpr guest::ImageConstant<float, 0x1B4E0C> kCompactRadius;
 constexpr guest::ImageConstant<float, 0x1B3D70> kCompactOne;
-
-constexpr guest::Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kCompactSetIndexedShort68;
-constexpr guest::Entry<0x3596E, Cdecl, bool(uint32_t owner, uint8_t f1, uint8_t f2, uint8_t f3)>
-    kCompactAttachTypedComponentJ;
-constexpr guest::Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t a, uint32_t b)>
-    kCompactUpdateRenderPart;
-constexpr guest::Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
-    kCompactSetRotationZ;
-constexpr guest::Entry<0xF4965, Thiscall,
-                       uint32_t(uint32_t self, float x, float y, float z, uint32_t model, uint32_t value,
-                                uint32_t maskLow, uint32_t maskHigh, uint32_t flags, uint32_t matrix)>
-    kCompactPackModelConstruct;
 
 // The value pair's slots that store one float each, and the render part's.
 constexpr uint32_t kCompactValueSetFirst = 10;
@@ -55,18 +48,18 @@ void CompactWorldObjectStaticPieces(X86Context& c, uint32_t self) {
   auto matrix = frame.New<math::Matrix43>();
   const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, self, kObjPosition));
   const int16_t heading = int16_t(MemberSlot<uint32_t(uint32_t)>(c, self, kObjHeading));
-  kCompactSetRotationZ(c, matrix.address, p.x, p.y, p.z, heading);
+  math::kMatrix43SetRotationZ(c, matrix.address, p.x, p.y, p.z, heading);
   const uint64_t mask = MemberSlot<uint64_t(uint32_t)>(c, MemberOf(c, self, kObjMemberA), kCompactPartMask);
   for (uint32_t i = 0; i < 64 && (mask >> i) != 0; ++i) {
     if (!((mask >> i) & 1)) continue;
-    const uint32_t piece = world::kWorldOperatorNew(c, kCompactPieceSize);
+    const uint32_t piece = core::kOperatorNew(c, kCompactPieceSize);
     if (piece == 0) continue;
     const uint32_t part = MemberOf(c, self, kObjMemberA);
     const math::Vec3f at = memory::Ref<math::Vec3f>(MemberOf(c, self, kObjPosition));
     const uint32_t value = MemberOf(c, part, kCompactPartValue);
     const uint32_t model = MemberOf(c, part, kCompactPartModel);
     const uint64_t bit = uint64_t(1) << i;
-    kCompactPackModelConstruct(c, piece, at.x, at.y, at.z, model, value, uint32_t(bit), uint32_t(bit >> 32), 0,
+    pack_slots::kConstructFixed(c, piece, at.x, at.y, at.z, model, value, uint32_t(bit), uint32_t(bit >> 32), 0,
                                matrix.address);
     memory::StoreF32(piece + 8, float(MemberSlot<double(uint32_t)>(c, self, kObjSize)));
   }
@@ -74,7 +67,7 @@ void CompactWorldObjectStaticPieces(X86Context& c, uint32_t self) {
 
 uint32_t CompactWorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                        uint32_t properties) {
-  world::kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kCompactWorldObjectVtable);
   MemberA::Construct(CompactMember(self, offsetof(CompactWorldObject, render)));
   MemberD::Construct(c, CompactMember(self, offsetof(CompactWorldObject, heldBy)));
@@ -84,15 +77,15 @@ uint32_t CompactWorldObject::Construct(X86Context& c, uint32_t self, uint32_t na
   v.first = 0.0f;
   v.second = 0.0f;
   OwnedObjectList::Construct(CompactMember(self, offsetof(CompactWorldObject, components)));
-  world::kWorldEnterListState80(c, self);
+  core::kEnterListState80(c, self);
   const uint32_t value = CompactMember(self, offsetof(CompactWorldObject, value));
   MemberSlot<void(uint32_t, float)>(c, value, kCompactValueSetFirst, kCompactStartValue());
   MemberSlot<void(uint32_t, float)>(c, value, kCompactValueSetSecond, kCompactStartValue());
-  world::kWorldApplyDefinition(c, self);
+  mainloop::kApplyDefinition(c, self);
   MemberSlot<void(uint32_t, float)>(c, self, kCompactSetRadius, kCompactRadius());
-  const uint64_t m = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(m) | 0x80001000u, uint32_t(m >> 32) | 1u);
-  kCompactSetIndexedShort68(c, self, 0x10);
+  const uint64_t m = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(m) | 0x80001000u, uint32_t(m >> 32) | 1u);
+  core::kSetIndexedShort68(c, self, 0x10);
   const uint32_t d = CompactMember(self, offsetof(CompactWorldObject, heldBy));
   MemberSlot<void(uint32_t, uint32_t)>(c, d, kMemberDSlotSetFlags,
                                        uint32_t(MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotGetFlags) | 2u));
@@ -103,7 +96,7 @@ uint32_t CompactWorldObject::Construct(X86Context& c, uint32_t self, uint32_t na
   const uint32_t b = CompactMember(self, offsetof(CompactWorldObject, motion));
   MemberSlot<void(uint32_t, uint32_t)>(c, b, kCompactMotionSetFlags,
                                        uint32_t(MemberSlot<uint8_t(uint32_t)>(c, b, kCompactMotionGetFlags) | 2u));
-  kCompactAttachTypedComponentJ(c, self, 1, 1, 1);
+  components::kAttachTypedComponentJ(c, self, 1, 1, 1);
   return self;
 }
 GUEST_ROUTINE(0x1096E3, CompactWorldObject::Construct, Thiscall);
@@ -114,13 +107,13 @@ void CompactWorldObject::Destroy(X86Context& c, uint32_t self) {
   MemberB::Destroy(CompactMember(self, offsetof(CompactWorldObject, motion)));
   MemberD::Destroy(c, CompactMember(self, offsetof(CompactWorldObject, heldBy)));
   MemberA::Destroy(CompactMember(self, offsetof(CompactWorldObject, render)));
-  world::kWorldGameObjectDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x1095F9, CompactWorldObject::Destroy, Thiscall);
 
 uint32_t CompactWorldObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x109802, CompactWorldObject::DeletingDestructor, Thiscall);
@@ -130,8 +123,8 @@ void CompactWorldObject::Draw(X86Context& c, uint32_t self) {
   MemberSlot<void(uint32_t)>(c, MemberOf(c, self, kObjComponents), 6);
   guest::StackFrame frame(c);
   auto matrix = frame.New<math::Matrix43>();
-  world::kWorldGetAttachedWorldMatrix(c, self, matrix.address);
-  kCompactUpdateRenderPart(c, self, matrix.address, 1, 1);
+  components::kGetAttachedWorldMatrix(c, self, matrix.address);
+  effects::kUpdateRenderPart(c, self, matrix.address, 1, 1);
 }
 GUEST_ROUTINE(0x109633, CompactWorldObject::Draw, Thiscall);
 
@@ -140,9 +133,9 @@ uint8_t CompactWorldObject::SharesGroupWith(X86Context& c, uint32_t self, uint32
   if (MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotIsHeld) == 0 &&
       MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotReleasePending) == 0)
     return 0;
-  const uint32_t t = kWorldHandleGet(c, MemberOf(c, d, kMemberDSlotHolderHandle));
-  const uint32_t ht = uint32_t(kWorldGetStateMask(c, t) >> 32);
-  const uint32_t ho = uint32_t(kWorldGetStateMask(c, object) >> 32);
+  const uint32_t t = core::kObjectHandleGet(c, MemberOf(c, d, kMemberDSlotHolderHandle));
+  const uint32_t ht = uint32_t(core::kGetStateMask(c, t) >> 32);
+  const uint32_t ho = uint32_t(core::kGetStateMask(c, object) >> 32);
   return (ht & ho & 0x1E) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(0x109688, CompactWorldObject::SharesGroupWith, Thiscall);
@@ -152,8 +145,8 @@ void CompactWorldObject::Update(X86Context& c, uint32_t self) {
   auto record = frame.New<world::MotionStep>();
   record->object = self;
   record->scale = kCompactOne();
-  world::kWorldUpdateActivationByDistance(c, self, 600);
-  if (world::kWorldUpdateObjectFrame(c, self, record.address) == 0) world::kWorldEnterListState80(c, self);
+  core::kUpdateActivationByDistance(c, self, 600);
+  if (mainloop::kUpdateObjectFrame(c, self, record.address) == 0) core::kEnterListState80(c, self);
 }
 GUEST_ROUTINE(0x10981E, CompactWorldObject::Update, Thiscall);
 

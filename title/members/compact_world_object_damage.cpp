@@ -8,6 +8,12 @@
 #include "title/libs/entries.h"
 #include "title/math/vectors.h"
 #include "title/members/member_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace members {
 namespace {
@@ -36,20 +42,6 @@ constexpr uint32_t kShatterSoundPack = 0x1B47DC;
 constexpr uint32_t kShatterPieceSize = 568;
 constexpr uint32_t kShatterPieceFlags = 0x832E;
 
-constexpr guest::Entry<0x465CA, Cdecl,
-                       void(uint32_t origin, uint32_t heading, uint32_t model, uint32_t pose, int32_t count,
-                            float speed, uint32_t effect, uint32_t direction, uint32_t offset)>
-    kShatterEmitParticles;
-constexpr guest::Entry<0x46C4E, Cdecl, double(uint32_t object)> kShatterCharacterStat;
-constexpr guest::Entry<0xF5B3A, Thiscall,
-                       uint32_t(uint32_t self, float x, float y, float z, int32_t heading, uint32_t model,
-                                uint32_t value, uint32_t maskLow, uint32_t maskHigh, uint32_t flags, uint32_t zero,
-                                float scale)>
-    kShatterRigidBodyFromPreset;
-constexpr guest::Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t flags)> kShatterUpdateTransform;
-constexpr guest::Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kShatterPlaySoundAt;
-
 // Slots of the value pair, the render part and the component list used here.
 constexpr uint32_t kShatterValueGet = 9;
 constexpr uint32_t kShatterValueSet = 10;
@@ -75,7 +67,7 @@ double ShatterValue(X86Context& c, uint32_t self) {
 
 // A random spread term: (draw - centre) x spread.
 double ShatterSpread(X86Context& c, float spread) {
-  const double r = world::kWorldObjectRandomFloat(c);
+  const double r = components::kObjectRandomFloat(c);
   return fpu::Round(c, fpu::Round(c, r - kShatterRandomCentre()) * spread);
 }
 
@@ -91,7 +83,7 @@ void ShatterPieces(X86Context& c, uint32_t self, uint32_t pass, const ShatterThr
   const uint64_t mask = MemberSlot<uint64_t(uint32_t)>(c, MemberOf(c, self, kObjMemberA), kShatterPartMask);
   for (uint32_t i = 0; i < 64; ++i) {
     if (!((mask >> i) & 1)) continue;
-    const uint32_t piece = world::kWorldOperatorNew(c, kShatterPieceSize);
+    const uint32_t piece = core::kOperatorNew(c, kShatterPieceSize);
     if (piece == 0) continue;
     const uint32_t part = MemberOf(c, self, kObjMemberA);
     const Vec3f at = ShatterPosition(c, self);
@@ -99,7 +91,7 @@ void ShatterPieces(X86Context& c, uint32_t self, uint32_t pass, const ShatterThr
     const uint32_t model = MemberOf(c, part, kShatterPartModel);
     const int32_t heading = int16_t(MemberOf(c, self, kObjHeading));
     const uint64_t bit = uint64_t(1) << i;
-    kShatterRigidBodyFromPreset(c, piece, at.x, at.y, at.z, heading, model, value, uint32_t(bit),
+    components::kConstructFromPreset(c, piece, at.x, at.y, at.z, heading, model, value, uint32_t(bit),
                                 uint32_t(bit >> 32), kShatterPieceFlags, 0, kShatterOne());
     MembersChangeLowMask(c, piece, 0, 0x20200);
     memory::StoreF32(piece + 388,
@@ -112,7 +104,7 @@ void ShatterPieces(X86Context& c, uint32_t self, uint32_t pass, const ShatterThr
       const Vec3f p = ShatterPosition(c, piece);
       *v = {float(fpu::Round(c, double(p.x) - t.hit.x)), float(fpu::Round(c, double(p.y) - t.hit.y)),
             float(fpu::Round(c, double(p.z) - t.hit.z))};
-      world::kWorldVec3Normalize(c, v.address);
+      math::kVec3Normalize(c, v.address);
       const Vec3f n = *v;
       const float vx = float(fpu::Round(c, double(n.x) * t.impulse));
       const float vy = float(fpu::Round(c, double(n.y) * t.impulse));
@@ -122,21 +114,21 @@ void ShatterPieces(X86Context& c, uint32_t self, uint32_t pass, const ShatterThr
       memory::StoreF32(piece + 244, float(ShatterSpread(c, kShatterLooseSpread())));
       memory::StoreF32(piece + 248, float(ShatterSpread(c, kShatterLooseSpread())));
     }
-    kShatterUpdateTransform(c, piece, kShatterPieceFlags);
+    components::kUpdateTransform(c, piece, kShatterPieceFlags);
   }
 }
 
 void ShatterSound(X86Context& c, uint32_t self) {
-  const uint32_t key = world::kWorldFindByKeys(c, kShatterObjectsKey, memory::Ref<core::GameObject>(self).name,
+  const uint32_t key = mainloop::kFindByKeys(c, kShatterObjectsKey, memory::Ref<core::GameObject>(self).name,
                                                kShatterSoundKey);
   const uint32_t surface = MemberOf(c, self, kShatterSurfaceKind);
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(256);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, name,
                                                                           kShatterSoundFormat, key, surface);
-  const uint32_t item = world::kWorldFindPackItem(c, kShatterSoundPack, name, 1);
+  const uint32_t item = core::kFindPackItem(c, kShatterSoundPack, name, 1);
   const Vec3f p = ShatterPosition(c, self);
-  kShatterPlaySoundAt(c, item, p.x, p.y, p.z, kShatterOne());
+  audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, kShatterOne());
 }
 
 }  // namespace
@@ -146,14 +138,14 @@ void CompactWorldObject::TakeDamage(X86Context& c, uint32_t self, uint32_t recor
   if (MemberSlot<uint8_t(uint32_t)>(c, d, kMemberDSlotIsHeld) != 0) return;
   HitEffect(c, self);
   const uint32_t attacker = record + 4;
-  const double stat = kShatterCharacterStat(c, kWorldHandleGet(c, attacker));
+  const double stat = session::kGetCharacterStatByFixedKeys(c, core::kObjectHandleGet(c, attacker));
   const float amount = float(fpu::Round(c, double(memory::LoadF32(record + 8)) * stat));
   const uint32_t value = MemberOf(c, self, kObjMemberG);
   const float lowered = float(fpu::Round(c, ShatterValue(c, self) - amount));
   MemberSlot<void(uint32_t, float)>(c, value, kShatterValueSet, lowered);
   if (ShatterValue(c, self) < 0.0) {
-    Shatter(c, self, 0, amount, kWorldHandleGet(c, attacker));
-    world::kWorldRetire(c, self);
+    Shatter(c, self, 0, amount, core::kObjectHandleGet(c, attacker));
+    core::kGameObjectRetire(c, self);
   }
 }
 GUEST_ROUTINE(0x109FF9, CompactWorldObject::TakeDamage, Thiscall);
@@ -164,7 +156,7 @@ void CompactWorldObject::HitEffect(X86Context& c, uint32_t self) {
   *p = ShatterPosition(c, self);
   const uint32_t heading = uint32_t(int32_t(int16_t(MemberOf(c, self, kObjHeading))));
   const uint32_t model = MemberOf(c, MemberOf(c, self, kObjMemberA), kShatterPartModel);
-  kShatterEmitParticles(c, p.address, heading, model, 0, 35, kShatterEffectSpeed(), kShatterEffectTemplate, 0, 0);
+  session::kEmitParticlesOverModel(c, p.address, heading, model, 0, 35, kShatterEffectSpeed(), kShatterEffectTemplate, 0, 0);
 }
 GUEST_ROUTINE(0x109FA0, CompactWorldObject::HitEffect, Thiscall);
 
@@ -177,13 +169,13 @@ void CompactWorldObject::Shatter(X86Context& c, uint32_t self, uint32_t mode, fl
     MemberSlot<void(uint32_t, uint32_t)>(c, part, kShatterPartSetFlag, flag | 1u);
   }
   ShatterThrow t;
-  if (attacker != 0 && libs::kDynamicCast(c, attacker, 0, kShatterSourceType, kShatterExcludedType, 0) == 0) {
+  if (attacker != 0 && crt::kDynamicCast(c, attacker, 0, kShatterSourceType, kShatterExcludedType, 0) == 0) {
     guest::StackFrame frame(c);
     auto d = frame.New<Vec3f>();
     const Vec3f own = ShatterPosition(c, self), other = ShatterPosition(c, attacker);
     *d = {float(fpu::Round(c, double(own.x) - other.x)), float(fpu::Round(c, double(own.y) - other.y)),
           float(fpu::Round(c, double(own.z) - other.z))};
-    world::kWorldVec3Normalize(c, d.address);
+    math::kVec3Normalize(c, d.address);
     const Vec3f n = *d;
     const double radius = memory::Ref<core::GameObject>(self).word8;
     const float hx = ShatterPosition(c, self).x;

@@ -2,6 +2,7 @@
 // its table hands out.
 
 #include "title/members/member_a.h"
+#include "title/core/entries.h"
 
 #include "host/runtime/globals.h"
 
@@ -12,7 +13,6 @@ using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kMemberAOne;
 // The part mask of a model record for a set of variant bits (low word in eax, high in edx).
-constexpr guest::Entry<0x55E51, guest::Cdecl, uint64_t(uint32_t model, uint32_t variantBits)> kMemberAModelMask;
 
 void MemberAClear(MemberA& a) {
   a.maskLow = a.maskHigh = 0;
@@ -50,7 +50,7 @@ GUEST_ROUTINE(0x105141, MemberA::Reset, Thiscall);
 // The stored variant bits are not applied: a new model shows its plain mask.
 void MemberA::SetModel(X86Context& c, uint32_t self, uint32_t model) {
   memory::Ref<MemberA>(self).model = model;
-  const uint64_t mask = model ? kMemberAModelMask(c, model, 0) : 0;
+  const uint64_t mask = model ? core::kModelPartMask(c, model, 0) : 0;
   MemberA& a = memory::Ref<MemberA>(self);
   a.maskLow = uint32_t(mask);
   a.maskHigh = uint32_t(mask >> 32);
@@ -85,7 +85,7 @@ void MemberA::SetVariantBits(X86Context& c, uint32_t self, uint32_t bits) {
   const uint32_t model = memory::Ref<MemberA>(self).model;
   if (model == 0) return;
   memory::Ref<MemberA>(self).variantBits = bits;
-  const uint64_t mask = kMemberAModelMask(c, model, bits);
+  const uint64_t mask = core::kModelPartMask(c, model, bits);
   MemberA& a = memory::Ref<MemberA>(self);
   a.maskLow = uint32_t(mask);
   a.maskHigh = uint32_t(mask >> 32);

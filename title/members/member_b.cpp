@@ -9,6 +9,11 @@
 #include "title/core/conversions.h"
 #include "title/math/random.h"
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
 
 namespace members {
 namespace {
@@ -34,19 +39,6 @@ constexpr uint32_t kMemberBDamageTableKey = 0x1BD304;
 constexpr uint32_t kMemberBDamageColumnKey = 0x1BAEB4;
 constexpr uint32_t kMemberBHasEntrySlot = 14;
 
-constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kMemberBKeyedLookup;
-constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kMemberBTextDatabase;
-constexpr guest::Entry<0x45381, guest::Cdecl, int32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kMemberBGetIntByKeys;
-constexpr guest::Entry<0x48E4A, guest::Cdecl,
-                       uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags,
-                                uint32_t unused, uint32_t amountOut, uint32_t resultOut, uint32_t impulse)>
-    kMemberBApplyDamage;
-constexpr guest::Entry<0x72727, guest::Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
-    kMemberBSpawnImpactEffectBetween;
-constexpr guest::Entry<0x453C2, guest::Cdecl, void(float strength, uint8_t recordOnly)> kMemberBRumbleAllPlayers;
-constexpr guest::Entry<0x3C4EE, guest::Cdecl,
-                       void(float x, float y, float z, int16_t angle, float radius, int16_t kind, uint8_t a, int32_t b)>
-    kMemberBPointOnCircle;
 constexpr guest::Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t vector)>
     kMemberBVec3fLength;
 
@@ -101,7 +93,7 @@ void MemberBDamageOwner(X86Context& c, uint32_t self, uint32_t owner, uint32_t a
   } else {
     d = float(MemberSlot<double(uint32_t)>(c, MemberOf(c, owner, kObjMemberG), kMemberBSlotDefaultDamage));
   }
-  kMemberBApplyDamage(c, owner, attacker, d, d, 0, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, owner, attacker, d, d, 0, 0, 0, 0, 0);
 }
 
 // Debris thrown around the owner on a plain contact of the second kind. The spread divides
@@ -118,7 +110,7 @@ void MemberBThrowDebris(X86Context& c, uint32_t owner) {
   double radius = fpu::Round(c, double(kMemberBDebrisRadiusBase()) + fpu::Round(c, size + spread));
   if (kMemberBDebrisRadiusLeast() > radius) radius = kMemberBDebrisRadiusLeast();
   const int16_t angle = int16_t(math::RandomNext() & 0xFFFF);
-  kMemberBPointOnCircle(c, x, y, h, angle, float(radius), 5, 0, 0);
+  mainloop::kAddRingAtAngle(c, x, y, h, angle, float(radius), 5, 0, 0);
 }
 
 }  // namespace
@@ -153,7 +145,7 @@ uint8_t MemberB::Step(X86Context& c, uint32_t self, uint32_t record) {
     v.z = float(fpu::Round(c, double(v.z) + memory::Ref<MemberB>(self).fall));
   }
   if ((MemberBAnimationFlags(c, o) & 2) != 0 && (v.x != 0.0f || v.y != 0.0f)) {
-    const float f = (kWorldGetStateMask(c, o) & 0x800000) ? kMemberBDragDefeated() : kMemberBDrag();
+    const float f = (core::kGetStateMask(c, o) & 0x800000) ? kMemberBDragDefeated() : kMemberBDrag();
     v.x = float(fpu::Round(c, double(v.x) * f));
     v.y = float(fpu::Round(c, double(v.y) * f));
     if (fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y)) < kMemberBStopSquared())
@@ -188,7 +180,7 @@ void MemberB::SetVector(X86Context& c, uint32_t self, uint32_t owner, uint32_t v
   const math::Vec3f v = memory::Ref<math::Vec3f>(vector);
   memory::Ref<MemberB>(self).vector = v;
   if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) return;
-  if (kWorldGetStateMask(c, owner) & 0x80) world::kWorldEnterListState10(c, owner);
+  if (core::kGetStateMask(c, owner) & 0x80) core::kEnterListState10(c, owner);
 }
 GUEST_ROUTINE(0x103C4C, MemberB::SetVector, Thiscall);
 
@@ -215,9 +207,9 @@ void MemberB::OnContact(X86Context& c, uint32_t self, uint32_t record) {
   *v = memory::Ref<MemberB>(self).vector;
   const math::Vec3f vIn = *v;
   const double k = fpu::Round(c, double(kMemberBGravity()) * kMemberBContactTime());
-  const uint32_t b = kMembersHandleDiffers(c, record + 8, 0) ? kWorldHandleGet(c, record + 8) : 0;
+  const uint32_t b = kMembersHandleDiffers(c, record + 8, 0) ? core::kObjectHandleGet(c, record + 8) : 0;
   bool heavier = false;
-  if (b != 0 && (kWorldGetStateMask(c, b) >> 32 & 1) && (kWorldGetStateMask(c, a) >> 32 & 1) &&
+  if (b != 0 && (core::kGetStateMask(c, b) >> 32 & 1) && (core::kGetStateMask(c, a) >> 32 & 1) &&
       MemberSlot<int32_t(uint32_t)>(c, a, kObjSlot9) >= MemberSlot<int32_t(uint32_t)>(c, b, kObjSlot9))
     heavier = true;
   bool hard = false;
@@ -243,7 +235,7 @@ void MemberB::OnContact(X86Context& c, uint32_t self, uint32_t record) {
   }
   if (friction && !heavier) {
     vector.z = 0.0f;
-    if ((vector.x != 0.0f || vector.y != 0.0f) && !(uint32_t(kWorldGetStateMask(c, a)) & kMemberBKeyedObject)) {
+    if ((vector.x != 0.0f || vector.y != 0.0f) && !(uint32_t(core::kGetStateMask(c, a)) & kMemberBKeyedObject)) {
       const double f = kMemberBContactFriction();
       vector.x = float(fpu::Round(c, vector.x * f));
       vector.y = float(fpu::Round(c, vector.y * f));
@@ -251,19 +243,19 @@ void MemberB::OnContact(X86Context& c, uint32_t self, uint32_t record) {
       if (MemberBSquaredXY(c, vector) < kMemberBStopSquared()) vector = {0.0f, 0.0f, 0.0f};
     }
   }
-  if (!hard || (uint32_t(kWorldGetStateMask(c, a)) & kMemberBKeyedObject)) return;
+  if (!hard || (uint32_t(core::kGetStateMask(c, a)) & kMemberBKeyedObject)) return;
 
   auto k1 = frame.New<uint64_t>(), k2 = frame.New<uint64_t>(), k3 = frame.New<uint64_t>();
-  kMemberBKeyedLookup(c, k1.address, kMemberBDamageColumnKey);
-  kMemberBKeyedLookup(c, k2.address, memory::Load32(a + 44));
-  kMemberBKeyedLookup(c, k3.address, kMemberBDamageTableKey);
-  const uint32_t db = kMemberBTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, k1.address, kMemberBDamageColumnKey);
+  script::kKeyedLookupSingletonLookup(c, k2.address, memory::Load32(a + 44));
+  script::kKeyedLookupSingletonLookup(c, k3.address, kMemberBDamageTableKey);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const bool has = MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, db, kMemberBHasEntrySlot, k3.address,
                                                                                k2.address, k1.address) != 0;
   float amount = 0.0f;
   if (has) {
-    amount = float(kMemberBGetIntByKeys(c, kMemberBDamageTableKey, memory::Load32(a + 44), kMemberBDamageColumnKey));
-    if (b != 0 && (uint32_t(kWorldGetStateMask(c, b)) & kMemberBHeroObject))
+    amount = float(mainloop::kTextDatabaseGetIntByKeys(c, kMemberBDamageTableKey, memory::Load32(a + 44), kMemberBDamageColumnKey));
+    if (b != 0 && (uint32_t(core::kGetStateMask(c, b)) & kMemberBHeroObject))
       amount = float(fpu::Round(c, double(amount) * kMemberBHeroDamageFactor()));
   }
   if (b != 0) {
@@ -272,21 +264,21 @@ void MemberB::OnContact(X86Context& c, uint32_t self, uint32_t record) {
                               : 0x4000000u;
     if (!(MemberBFlagsOf(c, self) & kMemberBNoContactDamage)) {
       if (MemberBTakesDamage(c, b) && amount > kMemberBLeastDamage())
-        kMemberBApplyDamage(c, b, a, amount, amount, kind, 0, 0, 0, 0);
+        mainloop::kApplyDamage(c, b, a, amount, amount, kind, 0, 0, 0, 0);
     }
     if (!(MemberBFlagsOf(c, self) & kMemberBNoContactDamage) &&
         ((MemberBFlagsOf(c, self) & kMemberBOwnerDamageNext) || (!heavier && MemberBTakesDamage(c, a))))
       MemberBDamageOwner(c, self, a, b, has, amount, v.address);
     const uint32_t position = MemberOf(c, a, kObjPosition);
     const float size = float(MemberSlot<double(uint32_t)>(c, a, kObjSize));
-    kMemberBSpawnImpactEffectBetween(c, position, size, a, b, 1);
+    effects::kSpawnImpactEffectBetween(c, position, size, a, b, 1);
   } else if (!(MemberBFlagsOf(c, self) & kMemberBNoContactDamage) &&
              (MemberBTakesDamage(c, a) || (MemberBFlagsOf(c, self) & kMemberBOwnerDamageNext))) {
     MemberBDamageOwner(c, self, a, 0, has, amount, v.address);
   }
   if (r.flags == kMemberBDebrisContact) MemberBThrowDebris(c, a);
   const int32_t w = MemberSlot<int32_t(uint32_t)>(c, a, kObjSlot9);
-  kMemberBRumbleAllPlayers(c, float(fpu::Round(c, double(w + 1) * kMemberBRumblePerWeight())), 0);
+  session::kRumbleAllPlayers(c, float(fpu::Round(c, double(w + 1) * kMemberBRumblePerWeight())), 0);
 }
 GUEST_ROUTINE(0x1058C4, MemberB::OnContact, Thiscall);
 

@@ -8,33 +8,25 @@
 #include "host/runtime/bind.h"
 #include "title/core/game_object.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 
-using world::kWorldGetStateMask;
-using world::kWorldHandleGet;
-using world::kWorldHandleSet;
-using world::kWorldMemFreeUncounted;
-using world::kWorldOperatorDelete;
-using world::kWorldReleaseLinks;
-using world::kWorldSetStateMask;
+using core::kGetStateMask;
+using core::kObjectHandleGet;
+using math::kObjectHandleSet;
+using core::kMemFreeUncounted;
+using core::kOperatorDelete;
+using math::kReleaseLinks;
+using core::kSetStateMask;
 
 // Handles: comparisons that read an empty handle as 0, and the null-object filter.
 inline constexpr guest::Entry<0x22BFB, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kMembersHandleDiffers;
-inline constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kMembersHandleIs;
-inline constexpr guest::Entry<0xCDBCA, guest::Cdecl, uint32_t(uint32_t object)> kMembersNullToZero;
-inline constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kMembersHandleInit;
-
-// Script references and the two derived references.
-inline constexpr guest::Entry<0x69449, guest::Thiscall, uint32_t(uint32_t self)> kMembersScriptRefConstruct;
-inline constexpr guest::Entry<0x6945D, guest::Thiscall, void(uint32_t self)> kMembersScriptRefDestroy;
-inline constexpr guest::Entry<0x69681, guest::Thiscall, uint32_t(uint32_t self, uint32_t source)> kMembersScriptRefAssign;
-inline constexpr guest::Entry<0x696A2, guest::Thiscall, void(uint32_t ref, uint32_t value)> kMembersScriptRefRun;
-inline constexpr guest::Entry<0x696B5, guest::Thiscall, int32_t(uint32_t ref)> kMembersScriptRefRunEntry;
-inline constexpr guest::Entry<0xD0D37, guest::Thiscall, uint32_t(uint32_t self)> kMembersScriptByteConstruct;
-inline constexpr guest::Entry<0xD6773, guest::Thiscall, uint32_t(uint32_t self, uint32_t source)> kMembersScriptByteAssign;
-inline constexpr guest::Entry<0x22B41, guest::Thiscall, uint32_t(uint32_t self)> kMembersScriptWordConstruct;
-inline constexpr guest::Entry<0x22B9D, guest::Thiscall, uint32_t(uint32_t self, uint32_t source)> kMembersScriptWordAssign;
 
 inline constexpr uint32_t kScriptRefWithByteVtable = 0x1B5888;
 inline constexpr uint32_t kScriptRefWithWordVtable = 0x1B5890;
@@ -72,8 +64,8 @@ inline constexpr uint32_t kObjComponents = 41;
 
 // The state mask read and written back with bits set or cleared in its low word.
 inline void MembersChangeLowMask(X86Context& c, uint32_t object, uint32_t set, uint32_t clear) {
-  const uint64_t m = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, (uint32_t(m) & ~clear) | set, uint32_t(m >> 32));
+  const uint64_t m = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, (uint32_t(m) & ~clear) | set, uint32_t(m >> 32));
 }
 
 }  // namespace members

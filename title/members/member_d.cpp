@@ -3,6 +3,8 @@
 #include "title/members/member_d.h"
 
 #include "title/members/member_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace members {
 namespace {
@@ -15,7 +17,7 @@ uint32_t HolderMemberE(X86Context& c, uint32_t holder) { return MemberOf(c, hold
 // Whether `holder`'s MemberE holds `object` (0 = holds nothing).
 bool HolderHolds(X86Context& c, uint32_t holder, uint32_t object) {
   const uint32_t handle = MemberOf(c, HolderMemberE(c, holder), kMemberESlotHeldHandle);
-  return kMembersHandleIs(c, handle, object) != 0;
+  return core::kObjectHandleIs(c, handle, object) != 0;
 }
 
 // Unbinds on the holder's side: its MemberE lets go of whatever it holds.
@@ -27,7 +29,7 @@ void HolderUnbind(X86Context& c, uint32_t holder) {
 
 uint32_t MemberD::Construct(X86Context& c, uint32_t self) {
   memory::Ref<MemberD>(self).vtable = kMemberDVtable;
-  kMembersHandleInit(c, self + offsetof(MemberD, holder));
+  math::kObjectHandleInit(c, self + offsetof(MemberD, holder));
   MemberD& d = memory::Ref<MemberD>(self);
   d.holdBegun = 0;
   d.releasePending = 0;
@@ -42,18 +44,18 @@ void MemberD::Destroy(X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(0x105EFD, MemberD::Destroy, Thiscall);
 
-void DestroyObjectHandle(X86Context& c, uint32_t handle) { kWorldReleaseLinks(c, handle); }
+void DestroyObjectHandle(X86Context& c, uint32_t handle) { math::kReleaseLinks(c, handle); }
 GUEST_ROUTINE(0x105F06, DestroyObjectHandle, Thiscall);
 
 void MemberD::Detach(X86Context& c, uint32_t self, uint32_t object) {
   const uint32_t handle = self + offsetof(MemberD, holder);
-  const uint32_t h = kWorldHandleGet(c, handle);
+  const uint32_t h = core::kObjectHandleGet(c, handle);
   if (HolderHolds(c, h, object)) {
-    const uint32_t h2 = kWorldHandleGet(c, handle);
-    kWorldHandleSet(c, handle, 0);
+    const uint32_t h2 = core::kObjectHandleGet(c, handle);
+    math::kObjectHandleSet(c, handle, 0);
     HolderUnbind(c, h2);
   } else {
-    kWorldHandleSet(c, handle, 0);
+    math::kObjectHandleSet(c, handle, 0);
   }
   MemberD& d = memory::Ref<MemberD>(self);
   d.holdBegun = 0;
@@ -87,20 +89,20 @@ void MemberD::SetHolder(X86Context& c, uint32_t self, uint32_t object, uint32_t 
     if (!HolderHolds(c, holder, object)) return;
     if (kMembersHandleDiffers(c, handle, holder) == 0) return;
     if (kMembersHandleDiffers(c, handle, 0) != 0) {
-      const uint32_t old = kWorldHandleGet(c, handle);
-      kWorldHandleSet(c, handle, 0);
+      const uint32_t old = core::kObjectHandleGet(c, handle);
+      math::kObjectHandleSet(c, handle, 0);
       HolderUnbind(c, old);
     }
-    kWorldHandleSet(c, handle, holder);
+    math::kObjectHandleSet(c, handle, holder);
     return;
   }
   if (kMembersHandleDiffers(c, handle, 0) == 0) return;
-  const uint32_t h = kWorldHandleGet(c, handle);
+  const uint32_t h = core::kObjectHandleGet(c, handle);
   if (HolderHolds(c, h, object)) {
-    kWorldHandleSet(c, handle, 0);
+    math::kObjectHandleSet(c, handle, 0);
     HolderUnbind(c, h);
   } else if (HolderHolds(c, h, 0)) {
-    kWorldHandleSet(c, handle, 0);
+    math::kObjectHandleSet(c, handle, 0);
   }
   const uint32_t parts = MemberOf(c, object, kObjParts);
   const uint32_t controller = MemberOf(c, parts, 6);
@@ -112,11 +114,11 @@ void MemberD::BeginHold(X86Context& c, uint32_t self, uint32_t object) {
   const uint32_t handle = self + offsetof(MemberD, holder);
   if (kMembersHandleDiffers(c, handle, 0) == 0 || memory::Ref<MemberD>(self).holdBegun != 0) return;
   memory::Ref<MemberD>(self).holdBegun = 1;
-  const uint64_t mask = kWorldGetStateMask(c, object);
-  if (((mask >> 32) & 4) == 0) kWorldSetStateMask(c, object, uint32_t(mask) | 0x4000000, uint32_t(mask >> 32));
-  const uint32_t m = HolderMemberE(c, kWorldHandleGet(c, handle));
+  const uint64_t mask = core::kGetStateMask(c, object);
+  if (((mask >> 32) & 4) == 0) core::kSetStateMask(c, object, uint32_t(mask) | 0x4000000, uint32_t(mask >> 32));
+  const uint32_t m = HolderMemberE(c, core::kObjectHandleGet(c, handle));
   if (MemberSlot<uint8_t(uint32_t)>(c, m, kMemberESlotActive) == 0)
-    MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, m, kMemberESlotTakeHold, kWorldHandleGet(c, handle), object);
+    MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, m, kMemberESlotTakeHold, core::kObjectHandleGet(c, handle), object);
 }
 GUEST_ROUTINE(0x103EBD, MemberD::BeginHold, Thiscall);
 
@@ -126,9 +128,9 @@ void MemberD::RequestRelease(X86Context& c, uint32_t self, uint32_t) {
   d.releasePending = 1;
   const uint32_t handle = self + offsetof(MemberD, holder);
   if (kMembersHandleDiffers(c, handle, 0) == 0) return;
-  const uint32_t m = HolderMemberE(c, kWorldHandleGet(c, handle));
+  const uint32_t m = HolderMemberE(c, core::kObjectHandleGet(c, handle));
   if (MemberSlot<uint8_t(uint32_t)>(c, m, kMemberESlotActive) != 0)
-    MemberSlot<void(uint32_t, uint32_t)>(c, m, kMemberESlotRelease, kWorldHandleGet(c, handle));
+    MemberSlot<void(uint32_t, uint32_t)>(c, m, kMemberESlotRelease, core::kObjectHandleGet(c, handle));
 }
 GUEST_ROUTINE(0x103F4F, MemberD::RequestRelease, Thiscall);
 

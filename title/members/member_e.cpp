@@ -8,6 +8,11 @@
 #include "host/runtime/globals.h"
 #include "title/members/member_calls.h"
 #include "title/members/member_d.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
 
 namespace members {
 namespace {
@@ -18,28 +23,6 @@ using guest::Thiscall;
 constexpr uint32_t kHoldSection = 0x1B4CC8;
 constexpr uint32_t kHoldField = 0x1BD2CC;
 constexpr guest::ImageConstant<float, 0x1B3D70> kHoldOne;
-
-constexpr guest::Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kHoldClearBlock48;
-constexpr guest::Entry<0x45381, Cdecl, int32_t(uint32_t table, uint32_t row, uint32_t column)> kHoldGetIntByKeys;
-constexpr guest::Entry<0x568E9, Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t out, float scale)>
-    kHoldNodeMatrixScaled;
-constexpr guest::Entry<0x56A71, Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDirection, float scale)>
-    kHoldNodePoint;
-constexpr guest::Entry<0x3762E, Cdecl,
-                       uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kHoldSetRotationZScale;
-constexpr guest::Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kHoldSetIdentity;
-constexpr guest::Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kHoldRotateX;
-constexpr guest::Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kHoldMultiply;
-constexpr guest::Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kHoldTransformPoint;
-constexpr guest::Entry<0x378C0, Cdecl, void(uint32_t out, uint32_t m)> kHoldInvert;
-constexpr guest::Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kHoldDirectionFromAngle16;
-constexpr guest::Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kHoldNormalize;
-constexpr guest::Entry<0x164A87, Cdecl, int32_t(uint32_t a, uint32_t b)> kHoldStricmp;
 
 // Definition names and keys that shape a hold.
 constexpr uint32_t kHoldPlacedName = 0x1BD2D4;
@@ -92,12 +75,12 @@ float Scale(X86Context& c, uint32_t object) { return float(MemberSlot<double(uin
 // The hand node's world matrix of the holder.
 void HandMatrix(X86Context& c, uint32_t holder, int32_t node, uint32_t out, float scale) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, holder, kObjPosition));
-  kHoldNodeMatrixScaled(c, HolderModel(c, holder), p.x, p.y, p.z, Heading(c, holder), HolderPose(c, holder), node, out,
+  core::kModelNodeMatrixScaled(c, HolderModel(c, holder), p.x, p.y, p.z, Heading(c, holder), HolderPose(c, holder), node, out,
                         scale);
 }
 
 bool HoldNamed(X86Context& c, uint32_t object, uint32_t name) {
-  return kHoldStricmp(c, memory::Ref<core::GameObject>(object).name, name) == 0;
+  return crt::kStricmp(c, memory::Ref<core::GameObject>(object).name, name) == 0;
 }
 
 // Puts the held object in front of the holder.
@@ -107,9 +90,9 @@ void PlaceInFront(X86Context& c, uint32_t holder, uint32_t held) {
   auto back = frame.New<math::Vec3f>();
   auto n = frame.New<math::Vec3f>();
   auto t = frame.New<math::Vec3f>();
-  kHoldDirectionFromAngle16(c, holder, d.address);
+  camera::kDirectionFromAngle16(c, holder, d.address);
   *back = {-d->x, -d->y, 0.0f};
-  kHoldNormalize(c, back.address, n.address);
+  math::kVec3fNormalize(c, back.address, n.address);
   const math::Vec3f u = *n;
   const float k0 = kHoldFrontDistance();
   const math::Vec3f s = {float(fpu::Round(c, double(u.x) * k0)), float(fpu::Round(c, double(u.y) * k0)),
@@ -149,15 +132,15 @@ void SetPivot(X86Context& c, uint32_t self, uint32_t held, const float* r) {
 
 uint32_t MemberE::Construct(X86Context& c, uint32_t self) {
   memory::Store32(self, kMemberEVtable);
-  kMembersHandleInit(c, HeldHandle(self));
+  math::kObjectHandleInit(c, HeldHandle(self));
   memory::Ref<MemberE>(self).active = 0;
   memory::Ref<MemberE>(self).definedOne = 0;
-  kHoldClearBlock48(c, self + offsetof(MemberE, stored));
+  math::kClearBlock48(c, self + offsetof(MemberE, stored));
   MemberE& e = memory::Ref<MemberE>(self);
   e.turnSteps = 0;
   e.turns = 0;
   e.turnAngle = 0;
-  kHoldClearBlock48(c, self + offsetof(MemberE, relative));
+  math::kClearBlock48(c, self + offsetof(MemberE, relative));
   memory::Ref<MemberE>(self).pivot = {0.0f, 0.0f, 0.0f};
   return self;
 }
@@ -165,7 +148,7 @@ GUEST_ROUTINE(0x105F0E, MemberE::Construct, Thiscall);
 
 void MemberE::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kMemberEVtable);
-  kWorldReleaseLinks(c, HeldHandle(self));
+  math::kReleaseLinks(c, HeldHandle(self));
 }
 GUEST_ROUTINE(0x105F5A, MemberE::Destroy, Thiscall);
 
@@ -175,27 +158,27 @@ void MemberESetHeldObject(X86Context& c, uint32_t self, uint32_t holder, uint32_
     if (DSlotByte(c, object, kMemberDSlotIsHeld) != 0) return;
     memory::Ref<MemberE>(self).active = 0;
     if (kMembersHandleDiffers(c, handle, 0) != 0) {
-      const uint32_t old = kWorldHandleGet(c, handle);
-      kWorldHandleSet(c, handle, 0);
+      const uint32_t old = core::kObjectHandleGet(c, handle);
+      math::kObjectHandleSet(c, handle, 0);
       DSetHolder(c, old, 0);
     }
     const uint32_t name = memory::Ref<core::GameObject>(object).name;
     memory::Ref<MemberE>(self).definedOne =
-        world::WorldAskCell(c, 15, kHoldSection, name, kHoldField) && kHoldGetIntByKeys(c, kHoldSection, name, kHoldField) == 1
+        world::WorldAskCell(c, 15, kHoldSection, name, kHoldField) && mainloop::kTextDatabaseGetIntByKeys(c, kHoldSection, name, kHoldField) == 1
             ? 1
             : 0;
-    kWorldHandleSet(c, handle, object);
+    math::kObjectHandleSet(c, handle, object);
     DSetHolder(c, object, holder);
     return;
   }
   if (kMembersHandleDiffers(c, handle, 0) == 0) return;
-  const uint32_t held = kWorldHandleGet(c, handle);
+  const uint32_t held = core::kObjectHandleGet(c, handle);
   const uint32_t recorded = MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle);
-  if (kMembersHandleIs(c, recorded, holder) != 0) {
-    kWorldHandleSet(c, handle, 0);
+  if (core::kObjectHandleIs(c, recorded, holder) != 0) {
+    math::kObjectHandleSet(c, handle, 0);
     DSetHolder(c, held, 0);
-  } else if (kMembersHandleIs(c, MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle), 0) != 0) {
-    kWorldHandleSet(c, handle, 0);
+  } else if (core::kObjectHandleIs(c, MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle), 0) != 0) {
+    math::kObjectHandleSet(c, handle, 0);
   }
 }
 GUEST_ROUTINE(0x105F6B, MemberESetHeldObject, Thiscall);
@@ -204,22 +187,22 @@ void MemberETakeHold(X86Context& c, uint32_t self, uint32_t holder, uint32_t obj
   MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, self, kMemberESlotSetHeld, holder, object);
   const uint32_t handle = HeldHandle(self);
   if (kMembersHandleDiffers(c, handle, 0) == 0) return;
-  if (HoldNamed(c, kWorldHandleGet(c, handle), kHoldPlacedName) && HoldNamed(c, holder, kHoldPlacingHolderName))
-    PlaceInFront(c, holder, kWorldHandleGet(c, handle));
+  if (HoldNamed(c, core::kObjectHandleGet(c, handle), kHoldPlacedName) && HoldNamed(c, holder, kHoldPlacingHolderName))
+    PlaceInFront(c, holder, core::kObjectHandleGet(c, handle));
   memory::Ref<MemberE>(self).active = 1;
   memory::Ref<MemberE>(self).turns = 0;
-  const uint32_t name = memory::Ref<core::GameObject>(kWorldHandleGet(c, handle)).name;
-  if (world::WorldHasRow(c, kHoldTurnSection, name) && kHoldGetIntByKeys(c, kHoldTurnSection, name, kHoldTurnField) != 0) {
+  const uint32_t name = memory::Ref<core::GameObject>(core::kObjectHandleGet(c, handle)).name;
+  if (world::WorldHasRow(c, kHoldTurnSection, name) && mainloop::kTextDatabaseGetIntByKeys(c, kHoldTurnSection, name, kHoldTurnField) != 0) {
     memory::Ref<MemberE>(self).turnAngle = 0;
     memory::Ref<MemberE>(self).turns = 1;
   }
   // The held object leaves the world index while held.
-  if ((uint32_t(kWorldGetStateMask(c, kWorldHandleGet(c, handle))) & 0x10) == 0)
-    world::kWorldEnterListState10(c, kWorldHandleGet(c, handle));
-  MembersChangeLowMask(c, kWorldHandleGet(c, handle), 0x200, 0);
-  const uint32_t render = MemberOf(c, kWorldHandleGet(c, handle), kObjMemberA);
+  if ((uint32_t(core::kGetStateMask(c, core::kObjectHandleGet(c, handle))) & 0x10) == 0)
+    core::kEnterListState10(c, core::kObjectHandleGet(c, handle));
+  MembersChangeLowMask(c, core::kObjectHandleGet(c, handle), 0x200, 0);
+  const uint32_t render = MemberOf(c, core::kObjectHandleGet(c, handle), kObjMemberA);
   MemberSlot<void(uint32_t, uint32_t)>(c, render, kHoldRenderSetFlags, MemberOf(c, render, kHoldRenderFlags) & ~2u);
-  const uint32_t held = kWorldHandleGet(c, handle);
+  const uint32_t held = core::kObjectHandleGet(c, handle);
   const uint32_t controller = MemberOf(c, MemberOf(c, held, kObjParts), kHoldPartsController);
   MemberSlot<void(uint32_t, uint32_t, uint32_t)>(c, controller, kHoldControllerNotify, held, 16u);
   if (HolderModel(c, holder) != 0) {
@@ -227,20 +210,20 @@ void MemberETakeHold(X86Context& c, uint32_t self, uint32_t holder, uint32_t obj
     const uint32_t n = frame.Alloc(48), h = frame.Alloc(48), r = frame.Alloc(48);
     const int32_t node = int32_t(MemberOf(c, self, kMemberESlotHandNode));
     HandMatrix(c, holder, node, n, Scale(c, holder));
-    const uint32_t object2 = kWorldHandleGet(c, handle);
+    const uint32_t object2 = core::kObjectHandleGet(c, handle);
     const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, object2, kObjPosition));
-    kHoldSetRotationZScale(c, h, p.x, p.y, p.z, Heading(c, object2) + 0x4000, Scale(c, object2));
-    kHoldInvert(c, n, n);
-    kHoldMultiply(c, r, h, n);
+    math::kSetRotationZScale(c, h, p.x, p.y, p.z, Heading(c, object2) + 0x4000, Scale(c, object2));
+    math::kMatrix43Invert(c, n, n);
+    math::kMatrix43Multiply(c, r, h, n);
     if (memory::Ref<MemberE>(self).turns != 0) {
       float rel[12];
       for (int i = 0; i < 12; ++i) rel[i] = memory::LoadF32(r + 4 * i);
-      SetPivot(c, self, kWorldHandleGet(c, handle), rel);
+      SetPivot(c, self, core::kObjectHandleGet(c, handle), rel);
     }
     for (int i = 0; i < 12; ++i) memory::Ref<MemberE>(self).relative[i] = memory::LoadF32(r + 4 * i);
     MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotSetStored, r);
   }
-  const uint32_t last = kWorldHandleGet(c, handle);
+  const uint32_t last = core::kObjectHandleGet(c, handle);
   if (DSlotByte(c, last, kMemberDSlotIsHeld) == 0)
     MemberSlot<void(uint32_t, uint32_t)>(c, HeldMemberD(c, last), kMemberDSlotHoldTaken, last);
 }
@@ -256,15 +239,15 @@ void MemberERelease(X86Context& c, uint32_t self, uint32_t holder) {
   auto p = frame.New<math::Vec3f>();
   HandMatrix(c, holder, HolderHandNode(c, holder), n, kHoldOne());
   MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotGetStored, r);
-  kHoldMultiply(c, w, r, n);
-  kHoldTransformPoint(c, p.address, w, zero.address);
-  const uint32_t held = kWorldHandleGet(c, handle);
+  math::kMatrix43Multiply(c, w, r, n);
+  math::kTransformPoint(c, p.address, w, zero.address);
+  const uint32_t held = core::kObjectHandleGet(c, handle);
   MemberSlot<void(uint32_t, uint32_t)>(c, held, kObjSetPosition, p.address);
   MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotSetStored, w);
-  MembersChangeLowMask(c, kWorldHandleGet(c, handle), 0, 0x200);
+  MembersChangeLowMask(c, core::kObjectHandleGet(c, handle), 0, 0x200);
   const uint32_t heading = uint32_t(Heading(c, holder) - 0x7FFF);
-  MemberSlot<void(uint32_t, uint32_t)>(c, kWorldHandleGet(c, handle), kObjSetHeading, heading);
-  const uint32_t h2 = kWorldHandleGet(c, handle);
+  MemberSlot<void(uint32_t, uint32_t)>(c, core::kObjectHandleGet(c, handle), kObjSetHeading, heading);
+  const uint32_t h2 = core::kObjectHandleGet(c, handle);
   if (DSlotByte(c, h2, kMemberDSlotIsHeld) != 0)
     MemberSlot<void(uint32_t, uint32_t)>(c, HeldMemberD(c, h2), kMemberDSlotHoldReleased, h2);
 }
@@ -273,7 +256,7 @@ GUEST_ROUTINE(0x1065F0, MemberERelease, Thiscall);
 void MemberEUpdate(X86Context& c, uint32_t self, uint32_t record) {
   if (memory::Ref<MemberE>(self).active == 0) return;
   const uint32_t holder = memory::Load32(record);
-  const uint32_t held = kWorldHandleGet(c, HeldHandle(self));
+  const uint32_t held = core::kObjectHandleGet(c, HeldHandle(self));
   if (memory::Ref<MemberE>(self).turns != 0) {
     const int32_t limit = MemberSlot<int32_t(uint32_t)>(c, held, kObjSlot9) > 0 ? 30 : 15;
     MemberE& e = memory::Ref<MemberE>(self);
@@ -283,29 +266,29 @@ void MemberEUpdate(X86Context& c, uint32_t self, uint32_t record) {
       if (e.turnAngle <= 16382) e.turnAngle += 1800;
       guest::StackFrame frame(c);
       const uint32_t l = frame.Alloc(48), out = frame.Alloc(48);
-      kHoldSetIdentity(c, l);
+      math::kMatrix43SetIdentity(c, l);
       const math::Vec3f pivot = memory::Ref<MemberE>(self).pivot;
       memory::Ref<math::Vec3f>(l + 36) = pivot;
-      kHoldRotateX(c, l, 0, int32_t(uint16_t(memory::Ref<MemberE>(self).turnAngle)));
-      kHoldMultiply(c, out, self + offsetof(MemberE, relative), l);
+      math::kRotateAboutAxis(c, l, 0, int32_t(uint16_t(memory::Ref<MemberE>(self).turnAngle)));
+      math::kMatrix43Multiply(c, out, self + offsetof(MemberE, relative), l);
       MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotSetStored, out);
     }
   }
   guest::StackFrame frame(c);
   auto p = frame.New<math::Vec3f>();
   const math::Vec3f hp = memory::Ref<math::Vec3f>(MemberOf(c, holder, kObjPosition));
-  kHoldNodePoint(c, HolderModel(c, holder), hp.x, hp.y, hp.z, Heading(c, holder), HolderPose(c, holder),
+  core::kModelNodePointPlaced(c, HolderModel(c, holder), hp.x, hp.y, hp.z, Heading(c, holder), HolderPose(c, holder),
                  HolderHandNode(c, holder), p.address, 0, Scale(c, holder));
-  MemberSlot<void(uint32_t, uint32_t)>(c, kWorldHandleGet(c, HeldHandle(self)), kObjSetPosition, p.address);
+  MemberSlot<void(uint32_t, uint32_t)>(c, core::kObjectHandleGet(c, HeldHandle(self)), kObjSetPosition, p.address);
 }
 GUEST_ROUTINE(0x1067C0, MemberEUpdate, Thiscall);
 
 void MemberEGetHeldWorldMatrix(X86Context& c, uint32_t self, uint32_t out) {
-  const uint32_t held = kWorldHandleGet(c, MemberOf(c, self, kMemberESlotHeldHandle));
-  const uint32_t holder = kWorldHandleGet(c, MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle));
+  const uint32_t held = core::kObjectHandleGet(c, MemberOf(c, self, kMemberESlotHeldHandle));
+  const uint32_t holder = core::kObjectHandleGet(c, MemberOf(c, HeldMemberD(c, held), kMemberDSlotHolderHandle));
   if (DSlotByte(c, held, kMemberDSlotReleasePending) != 0) {
     const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, held, kObjPosition));
-    kHoldSetRotationZScale(c, out, p.x, p.y, p.z, 0, kHoldOne());
+    math::kSetRotationZScale(c, out, p.x, p.y, p.z, 0, kHoldOne());
   } else {
     if (HolderModel(c, holder) == 0) return;
     HandMatrix(c, holder, HolderHandNode(c, holder), out, Scale(c, holder));
@@ -313,19 +296,19 @@ void MemberEGetHeldWorldMatrix(X86Context& c, uint32_t self, uint32_t out) {
   guest::StackFrame frame(c);
   const uint32_t r = frame.Alloc(48);
   MemberSlot<void(uint32_t, uint32_t)>(c, self, kMemberESlotGetStored, r);
-  kHoldMultiply(c, out, r, out);
+  math::kMatrix43Multiply(c, out, r, out);
 }
 GUEST_ROUTINE(0x10694A, MemberEGetHeldWorldMatrix, Thiscall);
 
 void MemberE::Clear(X86Context& c, uint32_t self, uint32_t holder) {
   const uint32_t handle = HeldHandle(self);
-  const uint32_t x = kWorldHandleGet(c, handle);
-  if (kMembersHandleIs(c, MemberOf(c, HeldMemberD(c, x), kMemberDSlotHolderHandle), holder) != 0) {
-    const uint32_t x2 = kWorldHandleGet(c, handle);
-    kWorldHandleSet(c, handle, 0);
+  const uint32_t x = core::kObjectHandleGet(c, handle);
+  if (core::kObjectHandleIs(c, MemberOf(c, HeldMemberD(c, x), kMemberDSlotHolderHandle), holder) != 0) {
+    const uint32_t x2 = core::kObjectHandleGet(c, handle);
+    math::kObjectHandleSet(c, handle, 0);
     DSetHolder(c, x2, 0);
   } else {
-    kWorldHandleSet(c, handle, 0);
+    math::kObjectHandleSet(c, handle, 0);
   }
   MemberE& e = memory::Ref<MemberE>(self);
   e.active = 0;

@@ -9,6 +9,7 @@
 #include "title/members/member_calls.h"
 #include "title/members/member_d.h"
 #include "title/members/test_members.h"
+#include "title/core/entries.h"
 
 namespace members {
 namespace {
@@ -266,7 +267,7 @@ TEST_F(MemberETest, ReleasePlacesAtTheHandAndFacesAway) {
     EXPECT_EQ(Game(held).stateMaskLow, 0x1034u);
     EXPECT_EQ(Game(held).stateMaskHigh, 0x56u);
     EXPECT_EQ(calls.back() == "released " + Hex(held), k.held != 0);
-    EXPECT_EQ(kWorldHandleGet(c, e + 4), held);  // the handle is kept
+    EXPECT_EQ(core::kObjectHandleGet(c, e + 4), held);  // the handle is kept
   }
   // Nothing held: only the active byte drops.
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, e + 4, 0);

@@ -8,6 +8,10 @@
 #include "title/members/entries.h"
 #include "title/members/member_calls.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
 
 namespace members {
 namespace {
@@ -23,15 +27,6 @@ constexpr uint32_t kTargetFirstHero = 0x44A88C;
 constexpr uint32_t kTargetPlayerStride = 184;
 GUEST_GLOBAL(uint32_t, TargetRandomState, 0x2AFA28);
 
-// The waypoint pools are the level's named paths: a path's index by name, the path itself,
-// a follower record, the point nearest to the follower and the point at an index (taken
-// modulo the path's count).
-constexpr guest::Entry<0x49CEE, Cdecl, int32_t(uint32_t name)> kTargetFindPathByName;
-constexpr guest::Entry<0x49D68, Cdecl, uint32_t(int32_t index)> kTargetGetPath;
-constexpr guest::Entry<0x49D23, Cdecl, void(uint32_t follower, uint32_t name, uint32_t position)>
-    kTargetPathFollowerInit;
-constexpr guest::Entry<0x4A1E4, Cdecl, void(uint32_t follower)> kTargetFindNearestPathPoint;
-constexpr guest::Entry<0x49D4C, Cdecl, uint32_t(int32_t path, int32_t n)> kTargetPathPointAt;
 // The world objects' target search: the masks of a relation, the nearest object in view and
 // whether an object may be taken by its holder.
 constexpr guest::Entry<0xCDBDC, Cdecl,
@@ -42,10 +37,6 @@ constexpr guest::Entry<0xD0282, Cdecl,
                        uint32_t(uint32_t owner, uint32_t flags, uint32_t requiredLow, uint32_t requiredHigh,
                                 uint32_t excludedLow, uint32_t excludedHigh)>
     kTargetFind;
-constexpr guest::Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kTargetDistance2D;
-constexpr guest::Entry<0x3A597, Cdecl, double(uint32_t a, uint32_t b)> kTargetDistance2DSquared;
-constexpr guest::Entry<0x37520, Cdecl, double(uint32_t angle)> kTargetSinAngle16;
-constexpr guest::Entry<0x3748B, Cdecl, double(uint32_t angle)> kTargetCosAngle16;
 
 uint32_t TargetHandle(uint32_t self) { return self + offsetof(MemberF, target); }
 
@@ -63,7 +54,7 @@ double Square(X86Context& c, double v) { return fpu::Round(c, v * v); }
 
 uint32_t MemberF::Construct(X86Context& c, uint32_t self) {
   memory::Store32(self, kMemberFVtable);
-  kMembersHandleInit(c, TargetHandle(self));
+  math::kObjectHandleInit(c, TargetHandle(self));
   MemberF& f = memory::Ref<MemberF>(self);
   f.point = {0.0f, 0.0f, 0.0f};
   f.poolIndex = -1;
@@ -78,12 +69,12 @@ GUEST_ROUTINE(0x106BF9, MemberF::Construct, Thiscall);
 
 void MemberF::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kMemberFVtable);
-  kWorldReleaseLinks(c, TargetHandle(self));
+  math::kReleaseLinks(c, TargetHandle(self));
 }
 GUEST_ROUTINE(0x106C3C, MemberF::Destroy, Thiscall);
 
 void MemberF::Reset(X86Context& c, uint32_t self) {
-  kWorldHandleSet(c, TargetHandle(self), 0);
+  math::kObjectHandleSet(c, TargetHandle(self), 0);
   MemberF& f = memory::Ref<MemberF>(self);
   f.pool = 0;
   f.poolIndex = -1;
@@ -98,17 +89,17 @@ GUEST_ROUTINE(0x10451D, MemberF::Reset, Thiscall);
 // A hit offers its attacker as the target when it is nearer than the current one.
 void MemberF::OfferTarget(X86Context& c, uint32_t self, uint32_t record) {
   if (memory::Ref<MemberF>(self).code != 1) return;
-  const uint32_t a = kWorldHandleGet(c, record);
-  const uint32_t b = kWorldHandleGet(c, record + 4);
+  const uint32_t a = core::kObjectHandleGet(c, record);
+  const uint32_t b = core::kObjectHandleGet(c, record + 4);
   if (kMembersHandleDiffers(c, TargetHandle(self), 0) == 0) return;
   if (kMembersHandleDiffers(c, TargetHandle(self), b) == 0) return;
-  const uint64_t ma = kWorldGetStateMask(c, a), mb = kWorldGetStateMask(c, b);
+  const uint64_t ma = core::kGetStateMask(c, a), mb = core::kGetStateMask(c, b);
   if ((uint32_t(mb) & 0x40800000) != 0 || (uint32_t(mb >> 32) & ((uint32_t(ma >> 32) & 0x18) | 6)) != 0) return;
-  const uint32_t t = kWorldHandleGet(c, TargetHandle(self));
+  const uint32_t t = core::kObjectHandleGet(c, TargetHandle(self));
   const float dab =
-      float(kTargetDistance2DSquared(c, MemberOf(c, a, kObjPosition), MemberOf(c, b, kObjPosition)));
-  const double dat = kTargetDistance2DSquared(c, MemberOf(c, a, kObjPosition), MemberOf(c, t, kObjPosition));
-  if (dat > dab) kWorldHandleSet(c, TargetHandle(self), b);
+      float(mainloop::kDistance2DSquared(c, MemberOf(c, a, kObjPosition), MemberOf(c, b, kObjPosition)));
+  const double dat = mainloop::kDistance2DSquared(c, MemberOf(c, a, kObjPosition), MemberOf(c, t, kObjPosition));
+  if (dat > dab) math::kObjectHandleSet(c, TargetHandle(self), b);
 }
 GUEST_ROUTINE(0x104572, MemberF::OfferTarget, Thiscall);
 
@@ -119,7 +110,7 @@ uint32_t MemberF::HasTarget(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x10464A, MemberF::HasTarget, Thiscall);
 
 void MemberF::SetTargetObject(X86Context& c, uint32_t self, uint32_t object) {
-  kWorldHandleSet(c, TargetHandle(self), object);
+  math::kObjectHandleSet(c, TargetHandle(self), object);
   MemberF& f = memory::Ref<MemberF>(self);
   f.code = 0;
   f.hasPoint = 0;
@@ -130,7 +121,7 @@ uint32_t GetMember4Address(uint32_t self) { return self + 4; }
 GUEST_ROUTINE(0x104686, GetMember4Address, Thiscall);
 
 void MemberF::SetTargetPoint(X86Context& c, uint32_t self, uint32_t point) {
-  kWorldHandleSet(c, TargetHandle(self), 0);
+  math::kObjectHandleSet(c, TargetHandle(self), 0);
   MemberF& f = memory::Ref<MemberF>(self);
   f.point = memory::Ref<math::Vec3f>(point);
   f.code = 0;
@@ -140,9 +131,9 @@ GUEST_ROUTINE(0x10468A, MemberF::SetTargetPoint, Thiscall);
 
 uint32_t MemberF::GetGoalPosition(X86Context& c, uint32_t self) {
   const MemberF& f = memory::Ref<MemberF>(self);
-  if (f.hasPoint == 0) return MemberOf(c, kWorldHandleGet(c, TargetHandle(self)), kObjPosition);
+  if (f.hasPoint == 0) return MemberOf(c, core::kObjectHandleGet(c, TargetHandle(self)), kObjPosition);
   if (f.code == 64 && f.pool != 0) {
-    const uint32_t d = kTargetGetPath(c, kTargetFindPathByName(c, memory::Ref<MemberF>(self).pool));
+    const uint32_t d = session::kGetPath(c, session::kFindPathByName(c, memory::Ref<MemberF>(self).pool));
     if (d != 0) return memory::Load32(d + 20) + 64 * memory::Load32(d + 4) - 64;
   }
   return self + offsetof(MemberF, point);
@@ -150,18 +141,18 @@ uint32_t MemberF::GetGoalPosition(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x1046B4, MemberF::GetGoalPosition, Thiscall);
 
 uint32_t MemberF::GetTargetPosition(X86Context& c, uint32_t self) {
-  if (memory::Ref<MemberF>(self).hasPoint == 0) return MemberOf(c, kWorldHandleGet(c, TargetHandle(self)), kObjPosition);
+  if (memory::Ref<MemberF>(self).hasPoint == 0) return MemberOf(c, core::kObjectHandleGet(c, TargetHandle(self)), kObjPosition);
   return self + offsetof(MemberF, point);
 }
 GUEST_ROUTINE(0x104702, MemberF::GetTargetPosition, Thiscall);
 
 void MemberF::SetWaypointPool(X86Context& c, uint32_t self, uint32_t name) {
-  kWorldHandleSet(c, TargetHandle(self), 0);
+  math::kObjectHandleSet(c, TargetHandle(self), 0);
   MemberF& f = memory::Ref<MemberF>(self);
   f.moveFlags |= 0x8002;
   f.hasPoint = 0;
   if (f.code != 64 && f.code != 65) f.code = 64;
-  const uint32_t d = kTargetGetPath(c, kTargetFindPathByName(c, name));
+  const uint32_t d = session::kGetPath(c, session::kFindPathByName(c, name));
   MemberF& g = memory::Ref<MemberF>(self);
   if (d != 0) {
     g.pool = memory::Load32(d);
@@ -176,7 +167,7 @@ uint32_t GetMember28(uint32_t self) { return memory::Load32(self + 28); }
 GUEST_ROUTINE(0x10476F, GetMember28, Thiscall);
 
 void MemberF::SetTargetCode(X86Context& c, uint32_t self, uint32_t code) {
-  if (code != memory::Ref<MemberF>(self).code) kWorldHandleSet(c, TargetHandle(self), 0);
+  if (code != memory::Ref<MemberF>(self).code) math::kObjectHandleSet(c, TargetHandle(self), 0);
   MemberF& f = memory::Ref<MemberF>(self);
   f.code = uint8_t(code);
   f.hasPoint = 0;
@@ -211,10 +202,10 @@ void MemberF::WanderAroundOrigin(X86Context& c, uint32_t self, uint32_t owner) {
   const double radius = MemberSlot<double(uint32_t)>(c, s, 9);
   const double d = fpu::Round(c, fpu::Round(c, double(r1) * kTargetRandomScale()) * radius);
   const uint32_t a = TargetRandomStep();
-  const double cosA = kTargetCosAngle16(c, a);
+  const double cosA = math::kCosAngle16(c, a);
   MemberF& f = memory::Ref<MemberF>(self);
   f.point.x = float(fpu::Round(c, double(f.point.x) + fpu::Round(c, cosA * d)));
-  const double sinA = kTargetSinAngle16(c, a);
+  const double sinA = math::kSinAngle16(c, a);
   MemberF& g = memory::Ref<MemberF>(self);
   g.point.y = float(fpu::Round(c, double(g.point.y) + fpu::Round(c, sinA * d)));
   g.point.z = float(fpu::Round(c, double(g.point.z) + fpu::Round(c, d * kTargetWanderLift())));
@@ -243,31 +234,31 @@ void MemberF::UpdateObjectTarget(X86Context& c, uint32_t self, uint32_t owner, u
   const uint64_t required = memory::Load64(masks.address), excluded = memory::Load64(masks.address + 8);
   const uint32_t handle = TargetHandle(self);
   if (kMembersHandleDiffers(c, handle, 0) != 0) {
-    const uint64_t m = kWorldGetStateMask(c, kWorldHandleGet(c, handle));
-    if ((m & excluded) != 0 || (m & required) != required) kWorldHandleSet(c, handle, 0);
+    const uint64_t m = core::kGetStateMask(c, core::kObjectHandleGet(c, handle));
+    if ((m & excluded) != 0 || (m & required) != required) math::kObjectHandleSet(c, handle, 0);
   }
   if (uint8_t(fullCheck) == 0) return;
   const uint8_t code = memory::Ref<MemberF>(self).code;
   if (kMembersHandleDiffers(c, handle, 0) != 0 && (code & 0xFD) != 0) {
-    const uint32_t t = kWorldHandleGet(c, handle);
+    const uint32_t t = core::kObjectHandleGet(c, handle);
     const math::Vec3f tp = memory::Ref<math::Vec3f>(MemberOf(c, t, kObjPosition));
     const double d2 =
         fpu::Round(c, Square(c, fpu::Round(c, double(p.x) - tp.x)) + Square(c, fpu::Round(c, double(p.y) - tp.y)));
     const double s = fpu::Round(c, MemberSlot<double(uint32_t)>(c, r, kObjSize) + MemberSlot<double(uint32_t)>(c, t, kObjSize));
-    if (d2 > Square(c, s)) kWorldHandleSet(c, handle, 0);
+    if (d2 > Square(c, s)) math::kObjectHandleSet(c, handle, 0);
   }
   if ((memory::Ref<MemberF>(self).ruleFlags & 4) && kMembersHandleDiffers(c, handle, 0) != 0 &&
-      kTargetIsAllowed(c, kWorldHandleGet(c, handle), owner) == 0)
-    kWorldHandleSet(c, handle, 0);
+      kTargetIsAllowed(c, core::kObjectHandleGet(c, handle), owner) == 0)
+    math::kObjectHandleSet(c, handle, 0);
   if ((memory::Ref<MemberF>(self).ruleFlags & 8) == 0) {
     if (code == 0) return;
     const int32_t k = int32_t(uint32_t(state::GameTick) + (self >> 4));
-    if (k % 60 == 0) kWorldHandleSet(c, handle, 0);
+    if (k % 60 == 0) math::kObjectHandleSet(c, handle, 0);
   }
-  if (code != 0 && kMembersHandleIs(c, handle, 0) != 0) {
+  if (code != 0 && core::kObjectHandleIs(c, handle, 0) != 0) {
     const uint32_t found = kTargetFind(c, owner, memory::Ref<MemberF>(self).ruleFlags, uint32_t(required),
                                        uint32_t(required >> 32), uint32_t(excluded), uint32_t(excluded >> 32));
-    kWorldHandleSet(c, handle, found);
+    math::kObjectHandleSet(c, handle, found);
   }
 }
 GUEST_ROUTINE(0x106C4D, MemberF::UpdateObjectTarget, Thiscall);
@@ -275,17 +266,17 @@ GUEST_ROUTINE(0x106C4D, MemberF::UpdateObjectTarget, Thiscall);
 void MemberF::TargetPlayerInRange(X86Context& c, uint32_t self, uint32_t owner) {
   const uint32_t r = TargetOriginSettings(c, owner);
   const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, owner, kObjPosition));
-  kWorldHandleSet(c, TargetHandle(self), 0);
+  math::kObjectHandleSet(c, TargetHandle(self), 0);
   const double r2 = Square(c, MemberSlot<double(uint32_t)>(c, r, kObjSize));
   for (int32_t i = 0; i < kTargetPlayerCount(); ++i) {
     const uint32_t hero = memory::Load32(kTargetFirstHero + kTargetPlayerStride * uint32_t(i));
-    if (hero == 0 || (kWorldGetStateMask(c, hero) & 0x800000) != 0) continue;
+    if (hero == 0 || (core::kGetStateMask(c, hero) & 0x800000) != 0) continue;
     const math::Vec3f h = memory::Ref<math::Vec3f>(MemberOf(c, hero, kObjPosition));
     const double size = MemberSlot<double(uint32_t)>(c, hero, kObjSize);
     const double d = fpu::Round(c, fpu::Round(c, Square(c, fpu::Round(c, double(p.x) - h.x)) +
                                                      Square(c, fpu::Round(c, double(p.y) - h.y))) -
                                        Square(c, size));
-    if (d < r2) kWorldHandleSet(c, TargetHandle(self), hero);
+    if (d < r2) math::kObjectHandleSet(c, TargetHandle(self), hero);
   }
 }
 GUEST_ROUTINE(0x106E32, MemberF::TargetPlayerInRange, Thiscall);
@@ -297,8 +288,8 @@ void MemberF::FollowWaypointPool(X86Context& c, uint32_t self, uint32_t owner) {
   auto p = frame.New<math::Vec3f>();
   *p = memory::Ref<math::Vec3f>(MemberOf(c, owner, kObjPosition));
   const uint32_t descriptor = frame.Alloc(56);
-  kTargetPathFollowerInit(c, descriptor, name, p.address);
-  const int32_t g = kTargetFindPathByName(c, name);
+  session::kPathFollowerInit(c, descriptor, name, p.address);
+  const int32_t g = session::kFindPathByName(c, name);
   // The nearest-point search reads the path's index from the follower.
   memory::Store32(descriptor + 28, uint32_t(g));
   if (g == -1) {
@@ -306,16 +297,16 @@ void MemberF::FollowWaypointPool(X86Context& c, uint32_t self, uint32_t owner) {
     return;
   }
   if (memory::Ref<MemberF>(self).poolIndex == -1) {
-    kTargetFindNearestPathPoint(c, descriptor);
+    session::kFindNearestPoint(c, descriptor);
     memory::Ref<MemberF>(self).poolIndex = int16_t(memory::Load32(descriptor + 32));
   }
   const int32_t index = memory::Ref<MemberF>(self).poolIndex;
-  const uint32_t s = kTargetPathPointAt(c, g, index);
+  const uint32_t s = session::kPathPointAt(c, g, index);
   if (s == 0) {
     memory::Ref<MemberF>(self).hasPoint = 0;
     return;
   }
-  const uint32_t next = kTargetDistance2D(c, p.address, s) < kTargetArrival() ? kTargetPathPointAt(c, g, index + 1) : s;
+  const uint32_t next = core::kDistance2D(c, p.address, s) < kTargetArrival() ? session::kPathPointAt(c, g, index + 1) : s;
   MemberF& f = memory::Ref<MemberF>(self);
   if (index > 0 && memory::Load16(next + 60) == 0) {
     if (f.code == 65) f.poolIndex = 0;

@@ -7,6 +7,8 @@
 #include "host/runtime/globals.h"
 #include "title/members/entries.h"
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
@@ -20,14 +22,6 @@ constexpr guest::ImageConstant<float, 0x1B4990> kRouteRounding;
 constexpr guest::ImageConstant<float, 0x1B3D48> kRoutePassed;
 constexpr guest::ImageConstant<float, 0x1BD460> kRouteNearSquared;
 constexpr guest::ImageConstant<float, 0x1B4948> kRouteMoved;
-constexpr guest::Entry<0xCDB91, Thiscall, uint32_t(uint32_t self, uint32_t other)> kRouteVec3fEquals;  // Vec3Equal
-constexpr guest::Entry<0x63F72, guest::Cdecl,
-                       uint8_t(uint32_t owner, uint32_t target, uint32_t mode, uint32_t kind)>
-    kRouteRequestToObject;
-constexpr guest::Entry<0x63F4F, guest::Cdecl,
-                       uint8_t(uint32_t owner, uint32_t point, uint32_t mode, uint32_t kind)>
-    kRouteRequestToPoint;
-constexpr guest::Entry<0x3A554, guest::Cdecl, double(uint32_t a, uint32_t b)> kRouteDistance2D;
 
 // Owner slots the route asks.
 constexpr uint32_t kRouteOwnerTarget = 5;       // pointer to its target handle
@@ -148,14 +142,14 @@ void MemberH::RequestPoints(X86Context& c, uint32_t self, uint32_t owner) {
   if (memory::Ref<MemberH>(self).coolDown != 0) return;
   memory::Ref<MemberH>(self).coolDown = 255;
   const uint32_t mode = (MemberSlot<uint8_t(uint32_t)>(c, owner, kRouteOwnerFlags) & 4) ? 28 : 0;
-  const uint32_t target = kWorldHandleGet(c, MemberOf(c, owner, kRouteOwnerTarget));
+  const uint32_t target = core::kObjectHandleGet(c, MemberOf(c, owner, kRouteOwnerTarget));
   const uint32_t destination = MemberOf(c, owner, kRouteOwnerDestination);
   const uint32_t targetPosition = MemberOf(c, target, kObjPosition);
   const uint32_t routeOwner = memory::Ref<MemberH>(self).owner;
-  if (kRouteVec3fEquals(c, targetPosition, destination) != 0)
-    kRouteRequestToObject(c, routeOwner, kWorldHandleGet(c, MemberOf(c, owner, kRouteOwnerTarget)), mode, 2);
+  if (world::kVec3Equal(c, targetPosition, destination) != 0)
+    core::kRequestPathToObject(c, routeOwner, core::kObjectHandleGet(c, MemberOf(c, owner, kRouteOwnerTarget)), mode, 2);
   else
-    kRouteRequestToPoint(c, routeOwner, MemberOf(c, owner, kRouteOwnerDestination), mode, 2);
+    core::kRequestPathToPosition(c, routeOwner, MemberOf(c, owner, kRouteOwnerDestination), mode, 2);
 }
 GUEST_ROUTINE(0x10387E, MemberH::RequestPoints, Thiscall);
 
@@ -193,7 +187,7 @@ void MemberH::Advance(X86Context& c, uint32_t self, uint32_t owner, uint32_t pos
 GUEST_ROUTINE(0x105767, MemberH::Advance, Thiscall);
 
 uint8_t MemberH::RequestIfDestinationMoved(X86Context& c, uint32_t self, uint32_t owner) {
-  const double d = kRouteDistance2D(c, self + offsetof(MemberH, destination), MemberOf(c, owner, kRouteOwnerDestination));
+  const double d = core::kDistance2D(c, self + offsetof(MemberH, destination), MemberOf(c, owner, kRouteOwnerDestination));
   if (!(kRouteMoved() < d)) return 0;
   RequestPoints(c, self, owner);
   memory::Ref<math::Vec3f>(self + offsetof(MemberH, destination)) =

@@ -16,6 +16,10 @@
 #include "title/members/target_script_slot.h"
 #include "title/state/frame.h"
 #include "title/world/object_frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
 
 namespace members {
 namespace {
@@ -23,8 +27,6 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0xCEDF7, Cdecl, uint32_t(uint32_t out, uint32_t object, uint32_t target)>
-    kUpdatesComputeApproachPoint;
 // The members' own operations, reached through their entries.
 constexpr guest::Entry<0x106C4D, Thiscall, void(uint32_t self, uint32_t owner, uint32_t fullCheck)>
     kUpdatesObjectTarget;
@@ -34,12 +36,6 @@ constexpr guest::Entry<0x1048CF, Thiscall, void(uint32_t self, uint32_t owner)> 
 constexpr guest::Entry<0x106F32, Thiscall, void(uint32_t self, uint32_t owner)> kUpdatesFollowWaypointPool;
 constexpr guest::Entry<0x105843, Thiscall, uint8_t(uint32_t self, uint32_t owner)> kUpdatesRequestIfMoved;
 constexpr guest::Entry<0x105767, Thiscall, void(uint32_t self, uint32_t owner, uint32_t position)> kUpdatesAdvance;
-constexpr guest::Entry<0x105EFD, Thiscall, void(uint32_t self)> kUpdatesMemberDDestroy;
-constexpr guest::Entry<0x106C3C, Thiscall, void(uint32_t self)> kUpdatesMemberFDestroy;
-constexpr guest::Entry<0x107502, Thiscall, void(uint32_t self)> kUpdatesTargetSlotDestroy;
-constexpr guest::Entry<0x1077A2, Thiscall, void(uint32_t self)> kUpdatesPartsDestroy;
-constexpr guest::Entry<0x108550, Thiscall, void(uint32_t self)> kUpdatesHooksDestroy;
-constexpr guest::Entry<0x108795, Thiscall, void(uint32_t self)> kUpdatesGroupDestroy;
 constexpr uint32_t kUpdatesHeldBySlot = 9;  // MemberD: held by someone
 // The approach point is refreshed once every this many ticks, at a tick that depends on the
 // member's address so that characters do not all refresh in the same step.
@@ -52,9 +48,9 @@ void MemberF::Update(X86Context& c, uint32_t self, uint32_t record, uint32_t act
   const uint32_t handle = self + offsetof(MemberF, target);
   // A target that someone holds is no target for this rule.
   if ((memory::Ref<MemberF>(self).ruleFlags & 0x4) != 0 && kMembersHandleDiffers(c, handle, 0) != 0) {
-    const uint32_t t = kWorldHandleGet(c, handle);
+    const uint32_t t = core::kObjectHandleGet(c, handle);
     if (MemberSlot<uint8_t(uint32_t)>(c, MemberOf(c, t, kObjMemberD), kUpdatesHeldBySlot) != 0)
-      kWorldHandleSet(c, handle, 0);
+      math::kObjectHandleSet(c, handle, 0);
   }
   switch (memory::Ref<MemberF>(self).code) {
     case 0:
@@ -85,7 +81,7 @@ void MemberF::Update(X86Context& c, uint32_t self, uint32_t record, uint32_t act
     if (k % kUpdatesApproachPeriod == 0) {
       guest::StackFrame frame(c);
       auto v = frame.New<math::Vec3f>();
-      const uint32_t p = kUpdatesComputeApproachPoint(c, v.address, owner, kWorldHandleGet(c, handle));
+      const uint32_t p = world::kComputeApproachPoint(c, v.address, owner, core::kObjectHandleGet(c, handle));
       MemberF& f = memory::Ref<MemberF>(self);
       f.point = memory::Ref<math::Vec3f>(p);
       f.hasPoint = 1;
@@ -108,43 +104,43 @@ void MemberH::Update(X86Context& c, uint32_t self, uint32_t record, uint32_t tar
 GUEST_ROUTINE(0x108F31, MemberH::Update, Thiscall);
 
 uint32_t MemberD::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kUpdatesMemberDDestroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  world::kMemberDDestroy(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x108F95, MemberD::DeletingDestructor, Thiscall);
 
 uint32_t MemberF::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kUpdatesMemberFDestroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  kMemberFDestroy(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x108FB1, MemberF::DeletingDestructor, Thiscall);
 
 uint32_t TargetScriptSlot::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kUpdatesTargetSlotDestroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  world::kTargetScriptSlotDestroy(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10952B, TargetScriptSlot::DeletingDestructor, Thiscall);
 
 uint32_t CharacterParts::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kUpdatesPartsDestroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  kCharacterPartsDestroy(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x109547, CharacterParts::DeletingDestructor, Thiscall);
 
 uint32_t ScriptRefPair::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kUpdatesHooksDestroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  world::kScriptRefPairDestroy(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x109563, ScriptRefPair::DeletingDestructor, Thiscall);
 
 uint32_t GroupObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kUpdatesGroupDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  world::kGroupObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10957F, GroupObject::DeletingDestructor, Thiscall);

@@ -7,6 +7,9 @@
 #include "title/libs/entries.h"
 #include "title/math/matrix.h"
 #include "title/members/member_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace members {
 namespace {
@@ -21,17 +24,6 @@ constexpr uint32_t kPosedModelPack = 0x1C7FF0;
 constexpr uint32_t kModelCharacterInstanceSize = 1008;
 constexpr uint32_t kModelCharacterInstanceDelete = 1;  // the instance's deleting destructor
 
-constexpr guest::Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kModelCharacterAllocWithTagA;
-constexpr guest::Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
-    kModelCharacterFindPackItem;
-constexpr guest::Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
-    kModelCharacterSetRotationZ;
-constexpr guest::Entry<0x1F081, Thiscall,
-                       uint32_t(uint32_t self, uint32_t model, uint32_t modelWord, uint32_t matrix, uint32_t p0,
-                                uint32_t p1, uint32_t p2, uint32_t p3, uint32_t columns, uint32_t rows,
-                                float horizontal, float vertical, float pull, float velocity, uint32_t wind)>
-    kModelCharacterInstanceCreate;
-
 // A float constant of the image.
 template <uint32_t Address>
 float ModelCharacterImage() {
@@ -45,18 +37,18 @@ uint32_t ModelCharacterCreate(X86Context& c, uint32_t self, uint32_t pack) {
   auto m = frame.New<math::Matrix43>();
   const math::Vec3f p = memory::Ref<math::Vec3f>(MemberOf(c, self, kObjPosition));
   const int16_t heading = int16_t(MemberSlot<uint32_t(uint32_t)>(c, self, kObjHeading));
-  kModelCharacterSetRotationZ(c, m.address, p.x, p.y, p.z, heading);
+  math::kMatrix43SetRotationZ(c, m.address, p.x, p.y, p.z, heading);
   const uint32_t name1 = frame.Alloc(16);
   const uint32_t name2 = frame.Alloc(16);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name1,
                                                              kModelCharacterFirstFormat, 16);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, int32_t)>(c, libs::kSprintfAddress, name2,
                                                              kModelCharacterSecondFormat, 16);
-  const uint32_t item1 = kModelCharacterFindPackItem(c, pack, name1, 1);
+  const uint32_t item1 = core::kFindPackItem(c, pack, name1, 1);
   if (item1 == 0) return 0;
-  const uint32_t item2 = kModelCharacterFindPackItem(c, pack, name2, 1);
+  const uint32_t item2 = core::kFindPackItem(c, pack, name2, 1);
   if (item2 == 0) return 0;
-  const uint32_t block = kModelCharacterAllocWithTagA(c, kModelCharacterInstanceSize);
+  const uint32_t block = core::kAllocWithTagA(c, kModelCharacterInstanceSize);
   if (block == 0) return 0;
   auto triple = [&](float a, float b, float d) {
     auto v = frame.New<math::Vec3f>();
@@ -68,7 +60,7 @@ uint32_t ModelCharacterCreate(X86Context& c, uint32_t self, uint32_t pack) {
   const uint32_t v3 = triple(ModelCharacterImage<0x1B7B0C>(), ModelCharacterImage<0x1B4DF0>(), ModelCharacterImage<0x1BCF38>());
   const uint32_t v4 = triple(0.0f, ModelCharacterImage<0x1BCF34>(), ModelCharacterImage<0x1B4F3C>());
   const uint32_t zero = triple(0.0f, 0.0f, 0.0f);
-  return kModelCharacterInstanceCreate(c, block, item1, item2, m.address, v1, v2, v3, v4, 16, 16,
+  return mainloop::kClothModelCreate(c, block, item1, item2, m.address, v1, v2, v3, v4, 16, 16,
                                        ModelCharacterImage<0x1B58F0>(), ModelCharacterImage<0x1B857C>(),
                                        ModelCharacterImage<0x1B4A60>(), ModelCharacterImage<0x1BCEDC>(), zero);
 }
@@ -87,7 +79,7 @@ uint32_t AttachedModelCharacter::Construct(X86Context& c, uint32_t self, uint32_
   memory::Store32(self, kAttachedModelCharacterVtable);
   memory::Ref<AttachedModelCharacter>(self).home = {0.0f, 0.0f, 0.0f};
   memory::Ref<AttachedModelCharacter>(self).started = 0;
-  world::kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const uint32_t model = CreateAttachedModel(c, self);
   AttachedModelCharacter& a = memory::Ref<AttachedModelCharacter>(self);
   a.model = model;
@@ -106,7 +98,7 @@ GUEST_ROUTINE(0x10A0CF, AttachedModelCharacter::Destroy, Thiscall);
 
 uint32_t AttachedModelCharacter::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10A52C, AttachedModelCharacter::DeletingDestructor, Thiscall);
@@ -120,7 +112,7 @@ uint32_t PosedModelCharacter::Construct(X86Context& c, uint32_t self, uint32_t n
                                         uint32_t word5, uint32_t properties) {
   Character::Construct(c, self, name, x, y, z, word5, properties);
   memory::Store32(self, kPosedModelCharacterVtable);
-  world::kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const uint32_t model = CreateModel(c, self);
   memory::Ref<PosedModelCharacter>(self).model = model;
   return self;
@@ -136,7 +128,7 @@ GUEST_ROUTINE(0x10A784, PosedModelCharacter::Destroy, Thiscall);
 
 uint32_t PosedModelCharacter::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10AEC1, PosedModelCharacter::DeletingDestructor, Thiscall);

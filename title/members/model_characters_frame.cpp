@@ -18,56 +18,19 @@
 #include "title/script/script_manager.h"
 #include "title/state/hero_table.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
 
 using guest::Cdecl;
 using guest::Thiscall;
-
-constexpr guest::Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
-    kModelFrameSetRotationZ;
-constexpr guest::Entry<0x568E9, Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t k,
-                            uint32_t out, float scale)>
-    kModelFrameNodeMatrixScaled;
-constexpr guest::Entry<0x56A71, Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDir, float scale)>
-    kModelFrameNodePoint;
-constexpr guest::Entry<0x560FF, Cdecl,
-                       void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n,
-                            uint32_t out, uint32_t outSize, uint32_t outMatrix, float scale)>
-    kModelFrameSectionPoint;
-constexpr guest::Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kModelFrameMultiply;
-constexpr guest::Entry<0x38972, Cdecl, uint32_t(uint32_t out, uint32_t m)> kModelFrameInvertRigid;
-constexpr guest::Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kModelFrameTransformPoint;
-constexpr guest::Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kModelFrameSetIdentity;
-constexpr guest::Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kModelFrameAttachedWorldMatrix;
-constexpr guest::Entry<0x3A139, Cdecl, int32_t()> kModelFrameStepIndex;
-constexpr guest::Entry<0x1D474, Thiscall, void(uint32_t self, uint32_t matrix)> kModelFrameSetRootMatrix;
-constexpr guest::Entry<0x1D4B6, Thiscall, void(uint32_t self, uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3)>
-    kModelFrameSetVectors;
-constexpr guest::Entry<0x1D4F1, Thiscall, uint32_t(uint32_t self, uint32_t index)> kModelFrameNodeSlot;
-constexpr guest::Entry<0x1D513, Thiscall, void(uint32_t self, uint32_t position, float a, float b, uint32_t word)>
-    kModelFrameDraw;
-constexpr guest::Entry<0xD9277, Thiscall, void(uint32_t self)> kModelFramePrepareRenderNow;
-constexpr guest::Entry<0x3748B, Cdecl, double(int32_t angle)> kModelFrameCosAngle16;
-constexpr guest::Entry<0x37520, Cdecl, double(int32_t angle)> kModelFrameSinAngle16;
-constexpr guest::Entry<0x1089A4, Thiscall, void(uint32_t self)> kModelFrameCharacterUpdate;
-constexpr guest::Entry<0x47011, Cdecl, double()> kModelFrameAttackScale;
-constexpr guest::Entry<0x50AAD, Cdecl, uint32_t()> kModelFrameSharedScriptSlot;
-constexpr guest::Entry<0x22B5C, Thiscall, uint32_t(uint32_t self, uint32_t source)> kModelFrameWordRefCopy;
-constexpr guest::Entry<0xD150A, Thiscall, uint32_t(uint32_t self, uint32_t other)> kModelFrameKeyTripleEquals;
-constexpr guest::Entry<kCharacterCallNamedScriptAt, Cdecl, uint8_t(uint32_t character, uint32_t name)>
-    kModelFrameCallNamedScript;
-constexpr guest::Entry<0x7ED0F, Cdecl, bool(int32_t player)> kModelFrameIsPlayerSlotActive;
-constexpr guest::Entry<0x5AE4B, Cdecl,
-                       uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                                uint32_t ok, uint32_t anyHeight)>
-    kModelFrameFindFreeSpot;
-constexpr guest::Entry<components::kAttachTypedComponentHAt, Cdecl, bool(uint32_t owner, uint32_t value, uint32_t choice)>
-    kModelFrameAttachTypedComponentH;
 
 constexpr guest::ImageConstant<float, 0x1B4788> kModelFrameDrawHeight;
 constexpr guest::ImageConstant<float, 0x1B4990> kModelFrameHalf;
@@ -122,14 +85,14 @@ void AttachedModelCharacter::DrawAttachedModel(X86Context& c, uint32_t self) {
   memory::FillGuest(m1.address, 0, sizeof(math::Matrix43));
   memory::FillGuest(m2.address, 0, sizeof(math::Matrix43));
   const math::Vec3f p = ModelFramePosition(c, self);
-  kModelFrameSetRotationZ(c, m1.address, p.x, p.y, p.z, memory::Ref<core::GameObject>(self).rectAngle);
+  math::kMatrix43SetRotationZ(c, m1.address, p.x, p.y, p.z, memory::Ref<core::GameObject>(self).rectAngle);
   const uint32_t part = ModelFramePart(c, self);
   const uint32_t render = MemberOf(c, self, kObjMemberA);
   const uint32_t pose = MemberOf(c, part, kModelFramePose);
-  kModelFrameNodeMatrixScaled(c, MemberOf(c, render, kModelFrameRecord), 0.0f, 0.0f, 0.0f, 0, pose,
+  core::kModelNodeMatrixScaled(c, MemberOf(c, render, kModelFrameRecord), 0.0f, 0.0f, 0.0f, 0, pose,
                               kModelFrameRootNode, m2.address, 1.0f);
-  kModelFrameMultiply(c, m2.address, m2.address, m1.address);
-  kModelFrameSetRootMatrix(c, m, m2.address);
+  math::kMatrix43Multiply(c, m2.address, m2.address, m1.address);
+  mainloop::kSetRootMatrix(c, m, m2.address);
 
   auto d = frame.New<math::Vec3f>();
   const math::Vec3f q = ModelFramePosition(c, self);
@@ -137,20 +100,20 @@ void AttachedModelCharacter::DrawAttachedModel(X86Context& c, uint32_t self) {
   if (MemberSlot<double(uint32_t)>(c, self, kModelFrameAhead) != 0.0) {
     const int16_t h = int16_t(memory::Ref<core::GameObject>(self).rectAngle);
     const double ax = MemberSlot<double(uint32_t)>(c, self, kModelFrameAhead);
-    d->x = ModelFrameAdd(c, d->x, fpu::Round(c, ax * kModelFrameCosAngle16(c, h)));
+    d->x = ModelFrameAdd(c, d->x, fpu::Round(c, ax * math::kCosAngle16(c, h)));
     const double ay = MemberSlot<double(uint32_t)>(c, self, kModelFrameAhead);
-    d->y = ModelFrameAdd(c, d->y, fpu::Round(c, ay * kModelFrameSinAngle16(c, h)));
+    d->y = ModelFrameAdd(c, d->y, fpu::Round(c, ay * math::kSinAngle16(c, h)));
   }
   d->z = ModelFrameAdd(c, d->z, fpu::Round(c, double(kModelFrameHalf()) * MemberSlot<double(uint32_t)>(c, self, kObjFloat7)));
   const float radius = float(memory::Ref<core::GameObject>(self).drawRadius);
   const float scale = float(MemberSlot<double(uint32_t)>(c, MemberOf(c, self, kObjMemberA), kModelFrameRenderScale));
-  kModelFrameDraw(c, m, d.address, radius, scale, 3);
+  mainloop::kClothModelDraw(c, m, d.address, radius, scale, 3);
 }
 GUEST_ROUTINE(0x10A2D1, AttachedModelCharacter::DrawAttachedModel, Thiscall);
 
 void AttachedModelCharacter::Draw(X86Context& c, uint32_t self) {
   DrawAttachedModel(c, self);
-  kModelFramePrepareRenderNow(c, self);
+  world::kPrepareObjectRenderNow(c, self);
 }
 GUEST_ROUTINE(0x10A4AD, AttachedModelCharacter::Draw, Thiscall);
 
@@ -164,7 +127,7 @@ void PoseAttachedModel(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto w = frame.New<math::Matrix43>();
   memory::FillGuest(w.address, 0, sizeof(math::Matrix43));
-  kModelFrameSetRotationZ(c, w.address, p.x, p.y, p.z, h);
+  math::kMatrix43SetRotationZ(c, w.address, p.x, p.y, p.z, h);
 
   // Segments between two sections of the character's model.
   if ((memory::Load8(record + kModelFrameSegmentFlag) & 1) != 0) {
@@ -174,9 +137,9 @@ void PoseAttachedModel(X86Context& c, uint32_t self) {
     for (uint32_t i = 0;; ++i) {
       const uint32_t e = table + 16 * i;
       if (int16_t(memory::Load16(e)) < 0) break;
-      const uint32_t s = kModelFrameNodeSlot(c, m, i);
-      kModelFrameSectionPoint(c, record, pose, p.x, p.y, p.z, h, int32_t(memory::Load16(e + 2)), a.address, 0, 0, 1.0f);
-      kModelFrameSectionPoint(c, record, pose, p.x, p.y, p.z, h, int32_t(memory::Load16(e + 4)), b.address, 0, 0, 1.0f);
+      const uint32_t s = mainloop::kGetNodeMatrix(c, m, i);
+      core::kModelSectionPointPlaced(c, record, pose, p.x, p.y, p.z, h, int32_t(memory::Load16(e + 2)), a.address, 0, 0, 1.0f);
+      core::kModelSectionPointPlaced(c, record, pose, p.x, p.y, p.z, h, int32_t(memory::Load16(e + 4)), b.address, 0, 0, 1.0f);
       auto word = [&](uint32_t at) { return float(int16_t(memory::Load16(e + at))); };
       memory::Ref<math::Vec3f>(s) = *a;
       memory::StoreF32(s + 12, word(6));
@@ -194,15 +157,15 @@ void PoseAttachedModel(X86Context& c, uint32_t self) {
   auto a12 = frame.New<math::Vec3f>();
   auto a13 = frame.New<math::Vec3f>();
   const uint32_t points[4] = {a10.address, a11.address, a12.address, a13.address};
-  for (uint32_t k = 0; k < 4; ++k) kModelFrameNodePoint(c, record, 0.0f, 0.0f, 0.0f, 0, pose, int32_t(10 + k), points[k], 0, 1.0f);
+  for (uint32_t k = 0; k < 4; ++k) core::kModelNodePointPlaced(c, record, 0.0f, 0.0f, 0.0f, 0, pose, int32_t(10 + k), points[k], 0, 1.0f);
   auto n14 = frame.New<math::Matrix43>();
   memory::FillGuest(n14.address, 0, sizeof(math::Matrix43));
-  kModelFrameNodeMatrixScaled(c, record, 0.0f, 0.0f, 0.0f, 0, pose, kModelFrameRootNode, n14.address, 1.0f);
+  core::kModelNodeMatrixScaled(c, record, 0.0f, 0.0f, 0.0f, 0, pose, kModelFrameRootNode, n14.address, 1.0f);
   auto inverse = frame.New<math::Matrix43>();
-  kModelFrameInvertRigid(c, inverse.address, n14.address);
+  math::kInvertRigid(c, inverse.address, n14.address);
   for (uint32_t at : {a10.address, a13.address, a11.address, a12.address})
-    kModelFrameTransformPoint(c, at, inverse.address, at);
-  kModelFrameMultiply(c, n14.address, n14.address, w.address);
+    math::kTransformPoint(c, at, inverse.address, at);
+  math::kMatrix43Multiply(c, n14.address, n14.address, w.address);
 
   a11->z = ModelFrameAdd(c, a11->z, kModelFrameHandLift());
   a12->z = ModelFrameAdd(c, a12->z, kModelFrameHandLift());
@@ -215,25 +178,25 @@ void PoseAttachedModel(X86Context& c, uint32_t self) {
   a10->y = ModelFrameAdd(c, a10->y, -double(kModelFrameBackDrop()));
   a10->z = ModelFrameAdd(c, a10->z, -double(kModelFrameBackDrop()));
 
-  kModelFrameSetRootMatrix(c, m, n14.address);
-  kModelFrameSetVectors(c, m, a13.address, a12.address, a11.address, a10.address);
-  if (kModelFrameStepIndex(c) != 0) {
+  mainloop::kSetRootMatrix(c, m, n14.address);
+  mainloop::kSetVectors(c, m, a13.address, a12.address, a11.address, a10.address);
+  if (mainloop::kGetStepIndex(c) != 0) {
     MemberSlot<void(uint32_t)>(c, m, kModelFrameInstanceStep);
     return;
   }
   auto g = frame.New<math::Matrix43>();
-  kModelFrameSetIdentity(c, g.address);
-  kModelFrameAttachedWorldMatrix(c, self, g.address);
+  math::kMatrix43SetIdentity(c, g.address);
+  components::kGetAttachedWorldMatrix(c, self, g.address);
   auto j = frame.New<math::Matrix43>();
-  kModelFrameInvertRigid(c, j.address, g.address);
-  kModelFrameMultiply(c, j.address, m + kModelFrameInstanceMatrix, j.address);
+  math::kInvertRigid(c, j.address, g.address);
+  math::kMatrix43Multiply(c, j.address, m + kModelFrameInstanceMatrix, j.address);
   MemberSlot<void(uint32_t, float, float, float, uint32_t)>(c, m, kModelFrameInstanceMove, kModelFrameStepWeight(),
                                                             kModelFrameStepWeight(), kModelFrameHalf(), j.address);
 }
 GUEST_ROUTINE(0x10A986, PoseAttachedModel, Thiscall);
 
 void PosedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
-  kModelFrameCharacterUpdate(c, self);
+  kUpdateFrame(c, self);
   PoseAttachedModel(c, self);
 }
 GUEST_ROUTINE(0x10AE6D, PosedModelCharacter::UpdateFrame, Thiscall);
@@ -243,30 +206,30 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
   if (memory::Ref<AttachedModelCharacter>(self).started == 0) {
     const uint32_t g = MemberOf(c, self, kObjMemberG);
     const double maximum = MemberSlot<double(uint32_t)>(c, g, kModelFrameHealthMax);
-    const float scaled = float(fpu::Round(c, maximum / kModelFrameAttackScale(c)));
+    const float scaled = float(fpu::Round(c, maximum / components::kGetAttackScale(c)));
     MemberSlot<void(uint32_t, float)>(c, g, kModelFrameHealthSetMax, scaled);
     MemberSlot<void(uint32_t, float)>(c, g, kModelFrameHealthSet, float(MemberSlot<double(uint32_t)>(c, g, kModelFrameHealthMax)));
     memory::Ref<AttachedModelCharacter>(self).started = 1;
   }
-  kModelFrameCharacterUpdate(c, self);
+  kUpdateFrame(c, self);
   const math::Vec3f p = ModelFramePosition(c, self);
 
   // The entry of the shared script this character waits in.
   guest::StackFrame frame(c);
-  uint32_t script = memory::Load32(kModelFrameSharedScriptSlot(c));
+  uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
   if (script == 0) script = script::kEmptyScript;
   const uint32_t found =
-      script::kScriptManagerFind(c, script::kScriptManagerInstance(c), MemberOf(c, script, kModelFrameScriptName5));
+      script::kScriptManagerFind(c, core::kScriptManagerInstance(c), MemberOf(c, script, kModelFrameScriptName5));
   const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
   MemberSlot<uint32_t(uint32_t, uint32_t, uint32_t)>(c, found, 0, ref, kModelFrameEntryName);
   const uint32_t waiting = frame.Alloc(20);
-  kModelFrameWordRefCopy(c, waiting, ref);
-  kMembersScriptRefDestroy(c, ref);
+  components::kScriptRefWithWordCopyConstruct(c, waiting, ref);
+  script::kScriptRefDtor(c, ref);
 
   // Count the steps it stands still in that entry.
   const uint32_t running = MemberOf(c, MemberOf(c, MemberOf(c, self, kObjParts), kPartsSlotActiveTarget), 4);
   uint32_t still = 0;
-  if (kModelFrameKeyTripleEquals(c, running, waiting) != 0 && kModelFrameCallNamedScript(c, self, kModelFrameScriptName) != 0) {
+  if (world::kKeyTripleEquals(c, running, waiting) != 0 && kCharacterCallNamedScript(c, self, kModelFrameScriptName) != 0) {
     const AttachedModelCharacter& a = memory::Ref<AttachedModelCharacter>(self);
     const double dx = fpu::Round(c, double(a.home.x) - p.x), dy = fpu::Round(c, double(a.home.y) - p.y);
     const double d2 = fpu::Round(c, fpu::Round(c, dx * dx) + fpu::Round(c, dy * dy));
@@ -278,15 +241,15 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
   if (int32_t(still) > kModelFrameStillSteps) {
     for (int32_t k = 0; k < int32_t(state::PlayerCount); ++k) {
       const uint32_t hero = memory::Load32(state::kPlayerSlotBase + kModelFrameHeroWord + state::kPlayerSlotSize * uint32_t(k));
-      if (hero == 0 || kModelFrameIsPlayerSlotActive(c, k) != 0 ||
-          (uint32_t(kWorldGetStateMask(c, hero)) & 0x800000) != 0)
+      if (hero == 0 || platform::kIsPlayerSlotAiDriven(c, k) != 0 ||
+          (uint32_t(core::kGetStateMask(c, hero)) & 0x800000) != 0)
         continue;
       auto x = frame.New<math::Vec3f>();
       const uint32_t ok = frame.Alloc(4);
       const math::Vec3f hp = ModelFramePosition(c, hero);
-      kModelFrameFindFreeSpot(c, x.address, hp.x, hp.y, hp.z, kModelFrameSpotRadius, kModelFrameSpotClearance, ok, 0);
+      core::kFindFreeSpotNear(c, x.address, hp.x, hp.y, hp.z, kModelFrameSpotRadius, kModelFrameSpotClearance, ok, 0);
       if (memory::Load8(ok) == 0) *x = ModelFramePosition(c, hero);
-      kModelFrameAttachTypedComponentH(c, self, kModelFrameSummonValue, 1);
+      components::kAttachTypedComponentH(c, self, kModelFrameSummonValue, 1);
       const uint32_t component = MemberSlot<uint32_t(uint32_t, uint32_t)>(c, MemberOf(c, self, kObjComponents),
                                                                           kModelFrameListFind,
                                                                           components::kTypedComponentHType);
@@ -297,7 +260,7 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
   memory::Ref<AttachedModelCharacter>(self).home = p;
   PoseAttachedModel(c, self);
   memory::Store32(waiting, kScriptRefWithWordVtable);
-  kMembersScriptRefDestroy(c, waiting);
+  script::kScriptRefDtor(c, waiting);
 }
 GUEST_ROUTINE(0x10A548, AttachedModelCharacter::UpdateFrame, Thiscall);
 

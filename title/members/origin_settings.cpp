@@ -8,6 +8,7 @@
 #include "host/runtime/globals.h"
 #include "title/libs/entries.h"
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
 
 namespace members {
 namespace {
@@ -58,7 +59,7 @@ GUEST_ROUTINE(0x1043A1, OriginSettings::Destroy, Thiscall);
 
 uint32_t OriginSettings::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x106BDC, OriginSettings::DeletingDestructor, Thiscall);

@@ -10,6 +10,8 @@
 #include "title/core/link_pairs.h"
 #include "title/libs/entries.h"
 #include "title/members/member_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace members {
 namespace {
@@ -17,10 +19,6 @@ namespace {
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kListOne;
-constexpr guest::Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t head, uint32_t maskLow, uint32_t maskHigh)>
-    kListCursorFirst;
-constexpr guest::Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kListCursorNext;
-constexpr guest::Entry<0x5299D, Thiscall, void(uint32_t cursor)> kListCursorEnd;
 constexpr uint32_t kListSlotAccepts = 5;  // a new component's answer on one already listed
 
 // Walks the list with a cursor on the guest stack; `visit` gets each node's value and
@@ -28,13 +26,13 @@ constexpr uint32_t kListSlotAccepts = 5;  // a new component's answer on one alr
 void ListWalk(X86Context& c, uint32_t self, const std::function<bool(uint32_t)>& visit) {
   guest::StackFrame frame(c);
   auto cursor = frame.New<core::LinkCursor>();
-  kListCursorFirst(c, cursor.address, self + offsetof(OwnedObjectList, head), 0, 0);
+  core::kLinkCursorFirst(c, cursor.address, self + offsetof(OwnedObjectList, head), 0, 0);
   for (uint32_t node = memory::Load32(cursor.address + 4); node != 0;) {
     if (!visit(memory::Ref<core::LinkNode>(node).value)) break;
-    kListCursorNext(c, cursor.address);
+    core::kLinkCursorNext(c, cursor.address);
     node = memory::Load32(cursor.address + 4);
   }
-  kListCursorEnd(c, cursor.address);
+  core::kLinkCursorEnd(c, cursor.address);
 }
 
 }  // namespace
@@ -55,7 +53,7 @@ GUEST_ROUTINE(0x108702, OwnedObjectList::Construct, Thiscall);
 void OwnedObjectList::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<OwnedObjectList>(self).vtable = kOwnedObjectListVtable;
   DeleteAll(c, self);
-  kWorldReleaseLinks(c, self + offsetof(OwnedObjectList, head));
+  math::kReleaseLinks(c, self + offsetof(OwnedObjectList, head));
 }
 GUEST_ROUTINE(0x10871C, OwnedObjectList::Destroy, Thiscall);
 
@@ -79,17 +77,17 @@ uint8_t OwnedObjectList::Add(X86Context& c, uint32_t self, uint32_t component) {
     return !refused;
   });
   if (refused) return 0;
-  const uint32_t owner = kWorldHandleGet(c, component + 8);
-  const uint32_t low = uint32_t(kWorldGetStateMask(c, owner));
-  if ((low & 0x80) != 0 && (low & 0x208000) == 0) world::kWorldEnterListState10(c, kWorldHandleGet(c, component + 8));
-  kWorldReleaseLinks(c, component + 4);
-  world::kWorldLinkPair(c, self + offsetof(OwnedObjectList, head), component + 4, component);
+  const uint32_t owner = core::kObjectHandleGet(c, component + 8);
+  const uint32_t low = uint32_t(core::kGetStateMask(c, owner));
+  if ((low & 0x80) != 0 && (low & 0x208000) == 0) core::kEnterListState10(c, core::kObjectHandleGet(c, component + 8));
+  math::kReleaseLinks(c, component + 4);
+  core::kLinkPair(c, self + offsetof(OwnedObjectList, head), component + 4, component);
   return 1;
 }
 GUEST_ROUTINE(0x1052A9, OwnedObjectList::Add, Thiscall);
 
 uint32_t OwnedObjectList::FindSameType(X86Context& c, uint32_t self, uint32_t object) {
-  const uint32_t type = libs::kTypeIdOfObject(c, object);
+  const uint32_t type = crt::kTypeIdOfObject(c, object);
   return MemberSlot<uint32_t(uint32_t, uint32_t)>(c, self, 2, type);
 }
 GUEST_ROUTINE(0x10536F, OwnedObjectList::FindSameType, Thiscall);
@@ -98,7 +96,7 @@ uint32_t OwnedObjectList::FindByType(X86Context& c, uint32_t self, uint32_t type
   uint32_t found = 0;
   ListWalk(c, self, [&](uint32_t component) {
     if (component == 0) return true;
-    if (libs::kTypeInfoEquals(c, libs::kTypeIdOfObject(c, component), type) != 0) found = component;
+    if (crt::kTypeInfoEquals(c, crt::kTypeIdOfObject(c, component), type) != 0) found = component;
     return found == 0;
   });
   return found;

@@ -4,19 +4,18 @@
 
 #include "host/runtime/globals.h"
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace members {
 namespace {
 
 using guest::Thiscall;
 
-constexpr guest::Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPresenceBaseConstruct;
-constexpr guest::Entry<0x2C0F3, Thiscall, void(uint32_t self)> kPresenceBaseDestroy;
-
 }  // namespace
 
 uint32_t PresenceComponent::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  kPresenceBaseConstruct(c, self, owner);
+  components::kRegisteredObjectConstruct(c, self, owner);
   memory::Store32(self, kPresenceComponentVtable);
   return self;
 }
@@ -27,8 +26,8 @@ GUEST_ROUTINE(0x10AEF5, PresenceComponent::ReturnZero, Thiscall);
 
 uint32_t PresenceComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kPresenceComponentVtable);
-  kPresenceBaseDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  components::kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10AEFA, PresenceComponent::DeletingDestructor, Thiscall);

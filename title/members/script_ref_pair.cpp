@@ -3,6 +3,9 @@
 #include "title/members/script_ref_pair.h"
 
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace members {
 namespace {
@@ -17,8 +20,8 @@ bool PairHookUnset(uint32_t ref) { return memory::Ref<script::ScriptRef>(ref).en
 // Runs a hook with the object as its one value; 1 when the entry answers non-zero.
 uint8_t PairRunOne(X86Context& c, uint32_t ref, uint32_t object) {
   if (PairHookUnset(ref)) return 0;
-  kMembersScriptRefRun(c, ref, kMembersNullToZero(c, object));
-  return kMembersScriptRefRunEntry(c, ref) != 0 ? 1 : 0;
+  script::kScriptRefPushArg(c, ref, mainloop::kNullToZero(c, object));
+  return script::kScriptRefRunEntry(c, ref) != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -26,11 +29,11 @@ uint8_t PairRunOne(X86Context& c, uint32_t ref, uint32_t object) {
 uint32_t ScriptRefPair::Construct(X86Context& c, uint32_t self) {
   memory::Ref<ScriptRefPair>(self).vtable = kScriptRefPairVtable;
   memory::Ref<ScriptRefPair>(self).word4 = 0;
-  kMembersScriptRefConstruct(c, self + kPairHooks[0]);
-  kMembersScriptRefConstruct(c, self + kPairHooks[1]);
+  script::kScriptRefCtor(c, self + kPairHooks[0]);
+  script::kScriptRefCtor(c, self + kPairHooks[1]);
   memory::Ref<ScriptRefPair>(self).callback = 0;
-  kMembersScriptRefConstruct(c, self + kPairHooks[2]);
-  kMembersScriptRefConstruct(c, self + kPairHooks[3]);
+  script::kScriptRefCtor(c, self + kPairHooks[2]);
+  script::kScriptRefCtor(c, self + kPairHooks[3]);
   memory::Ref<ScriptRefPair>(self).word60 = 0;
   return self;
 }
@@ -38,7 +41,7 @@ GUEST_ROUTINE(0x108517, ScriptRefPair::Construct, Thiscall);
 
 void ScriptRefPair::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<ScriptRefPair>(self).vtable = kScriptRefPairVtable;
-  for (int i = 3; i >= 0; --i) kMembersScriptRefDestroy(c, self + kPairHooks[i]);
+  for (int i = 3; i >= 0; --i) script::kScriptRefDtor(c, self + kPairHooks[i]);
 }
 GUEST_ROUTINE(0x108550, ScriptRefPair::Destroy, Thiscall);
 
@@ -48,9 +51,9 @@ void ScriptRefPair::Clear(X86Context& c, uint32_t self) {
     {
       guest::StackFrame frame(c);
       auto empty = frame.New<script::ScriptRef>();
-      kMembersScriptRefConstruct(c, empty.address);
-      kMembersScriptRefAssign(c, self + kPairHooks[i], empty.address);
-      kMembersScriptRefDestroy(c, empty.address);
+      script::kScriptRefCtor(c, empty.address);
+      script::kScriptRefAssign(c, self + kPairHooks[i], empty.address);
+      script::kScriptRefDtor(c, empty.address);
     }
     if (i == 1) memory::Ref<ScriptRefPair>(self).callback = 0;
   }
@@ -72,10 +75,10 @@ uint8_t ScriptRefPair::RunHook2(X86Context& c, uint32_t self, uint32_t object, u
   }
   const uint32_t ref = self + kPairHooks[1];
   if (PairHookUnset(ref)) return 0;
-  kMembersScriptRefRun(c, ref, kMembersNullToZero(c, object));
-  kMembersScriptRefRun(c, ref, kMembersNullToZero(c, kWorldHandleGet(c, record + 8)));
-  kMembersScriptRefRun(c, ref, memory::Load32(record + 12));
-  return kMembersScriptRefRunEntry(c, ref) != 0 ? 1 : 0;
+  script::kScriptRefPushArg(c, ref, mainloop::kNullToZero(c, object));
+  script::kScriptRefPushArg(c, ref, mainloop::kNullToZero(c, core::kObjectHandleGet(c, record + 8)));
+  script::kScriptRefPushArg(c, ref, memory::Load32(record + 12));
+  return script::kScriptRefRunEntry(c, ref) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(0x10862A, ScriptRefPair::RunHook2, Thiscall);
 
@@ -90,19 +93,19 @@ uint8_t ScriptRefPair::RunHook4(X86Context& c, uint32_t self, uint32_t object, u
 GUEST_ROUTINE(0x1086CE, ScriptRefPair::RunHook4, Thiscall);
 
 uint32_t ScriptRefPair::SetHook1(X86Context& c, uint32_t self, uint32_t source) {
-  return kMembersScriptRefAssign(c, self + kPairHooks[0], source);
+  return script::kScriptRefAssign(c, self + kPairHooks[0], source);
 }
 GUEST_ROUTINE(0x105224, ScriptRefPair::SetHook1, Thiscall);
 uint32_t ScriptRefPair::SetHook2(X86Context& c, uint32_t self, uint32_t source) {
-  return kMembersScriptRefAssign(c, self + kPairHooks[1], source);
+  return script::kScriptRefAssign(c, self + kPairHooks[1], source);
 }
 GUEST_ROUTINE(0x10522C, ScriptRefPair::SetHook2, Thiscall);
 uint32_t ScriptRefPair::SetHook3(X86Context& c, uint32_t self, uint32_t source) {
-  return kMembersScriptRefAssign(c, self + kPairHooks[2], source);
+  return script::kScriptRefAssign(c, self + kPairHooks[2], source);
 }
 GUEST_ROUTINE(0x10523E, ScriptRefPair::SetHook3, Thiscall);
 uint32_t ScriptRefPair::SetHook4(X86Context& c, uint32_t self, uint32_t source) {
-  return kMembersScriptRefAssign(c, self + kPairHooks[3], source);
+  return script::kScriptRefAssign(c, self + kPairHooks[3], source);
 }
 GUEST_ROUTINE(0x105246, ScriptRefPair::SetHook4, Thiscall);
 

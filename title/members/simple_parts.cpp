@@ -4,6 +4,7 @@
 #include "title/members/simple_parts.h"
 
 #include "title/members/member_calls.h"
+#include "title/core/entries.h"
 
 namespace members {
 namespace {
@@ -34,14 +35,14 @@ GUEST_ROUTINE(0x1050EA, SimpleParts::Destroy, Thiscall);
 
 uint32_t SimpleParts::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1084C3, SimpleParts::DeletingDestructor, Thiscall);
 
 uint32_t SimpleController::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kSimpleControllerVtable);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1074AC, SimpleController::DeletingDestructor, Thiscall);

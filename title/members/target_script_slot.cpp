@@ -6,6 +6,10 @@
 #include "host/runtime/dispatch.h"
 #include "title/members/entries.h"
 #include "title/members/member_calls.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace members {
 namespace {
@@ -14,9 +18,6 @@ using guest::Thiscall;
 
 // The reach test of a character and a body (BodyOverlapTest): the target member answers as the
 // body, with its target as the body's owner.
-constexpr guest::Entry<0xCE894, guest::Cdecl, bool(uint32_t object, uint32_t target)> kSlotCanReachTarget;
-constexpr guest::Entry<0x106C3C, Thiscall, void(uint32_t self)> kSlotMemberFDestroy;
-constexpr guest::Entry<0x106BF9, Thiscall, uint32_t(uint32_t self)> kSlotMemberFConstruct;
 constexpr uint32_t kSlotMemberFStep = 1;     // (record, notify)
 constexpr uint32_t kSlotMemberFReached = 3;  // () -> byte
 
@@ -29,10 +30,10 @@ bool SlotScriptSet(uint32_t script) {
 void SlotClearScript(X86Context& c, uint32_t at) {
   guest::StackFrame frame(c);
   auto empty = frame.New<SlotScript>();
-  kMembersScriptWordConstruct(c, empty.address);
-  kMembersScriptWordAssign(c, at, empty.address);
+  components::kScriptRefWithWordConstruct(c, empty.address);
+  components::kScriptRefWithWordAssign(c, at, empty.address);
   empty->ref.vtable = kScriptRefWithWordVtable;
-  kMembersScriptRefDestroy(c, empty.address);
+  script::kScriptRefDtor(c, empty.address);
 }
 
 }  // namespace
@@ -40,18 +41,18 @@ void SlotClearScript(X86Context& c, uint32_t at) {
 int32_t SlotScriptCall3(X86Context& c, uint32_t self, uint32_t object, uint32_t tick, uint32_t flags) {
   const uint32_t callback = memory::Ref<SlotScript>(self).callback;
   if (callback != 0) return guest::CallAt<guest::Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, callback, object, tick, flags);
-  kMembersScriptRefRun(c, self, kMembersNullToZero(c, object));
-  kMembersScriptRefRun(c, self, tick);
-  kMembersScriptRefRun(c, self, flags);
-  return kMembersScriptRefRunEntry(c, self);
+  script::kScriptRefPushArg(c, self, mainloop::kNullToZero(c, object));
+  script::kScriptRefPushArg(c, self, tick);
+  script::kScriptRefPushArg(c, self, flags);
+  return script::kScriptRefRunEntry(c, self);
 }
 GUEST_ROUTINE(0x10379F, SlotScriptCall3, Thiscall);
 
 uint32_t TargetScriptSlot::Construct(X86Context& c, uint32_t self) {
   memory::Store32(self, kTargetScriptSlotVtable);
-  kSlotMemberFConstruct(c, self + offsetof(TargetScriptSlot, target));
-  kMembersScriptWordConstruct(c, self + offsetof(TargetScriptSlot, current));
-  kMembersScriptWordConstruct(c, self + offsetof(TargetScriptSlot, queued));
+  kMemberFConstruct(c, self + offsetof(TargetScriptSlot, target));
+  components::kScriptRefWithWordConstruct(c, self + offsetof(TargetScriptSlot, current));
+  components::kScriptRefWithWordConstruct(c, self + offsetof(TargetScriptSlot, queued));
   TargetScriptSlot& s = memory::Ref<TargetScriptSlot>(self);
   s.countdown = -1;
   s.events = 0;
@@ -64,20 +65,20 @@ GUEST_ROUTINE(0x1074C9, TargetScriptSlot::Construct, Thiscall);
 void TargetScriptSlot::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kTargetScriptSlotVtable);
   memory::Store32(self + offsetof(TargetScriptSlot, queued), kScriptRefWithWordVtable);
-  kMembersScriptRefDestroy(c, self + offsetof(TargetScriptSlot, queued));
+  script::kScriptRefDtor(c, self + offsetof(TargetScriptSlot, queued));
   memory::Store32(self + offsetof(TargetScriptSlot, current), kScriptRefWithWordVtable);
-  kMembersScriptRefDestroy(c, self + offsetof(TargetScriptSlot, current));
-  kSlotMemberFDestroy(c, self + offsetof(TargetScriptSlot, target));
+  script::kScriptRefDtor(c, self + offsetof(TargetScriptSlot, current));
+  kMemberFDestroy(c, self + offsetof(TargetScriptSlot, target));
 }
 GUEST_ROUTINE(0x107502, TargetScriptSlot::Destroy, Thiscall);
 
 void TargetScriptSlot::Assign(X86Context& c, uint32_t self, uint32_t source) {
   const uint32_t current = self + offsetof(TargetScriptSlot, current);
   if (SlotScriptSet(current)) {
-    kMembersScriptWordAssign(c, self + offsetof(TargetScriptSlot, queued), source);
+    components::kScriptRefWithWordAssign(c, self + offsetof(TargetScriptSlot, queued), source);
     return;
   }
-  kMembersScriptWordAssign(c, current, source);
+  components::kScriptRefWithWordAssign(c, current, source);
   TargetScriptSlot& s = memory::Ref<TargetScriptSlot>(self);
   s.countdown = SlotScriptSet(current) ? 1 : -1;
   s.events = 0;
@@ -94,7 +95,7 @@ void TargetScriptSlot::Update(X86Context& c, uint32_t self, uint32_t record, uin
   const uint32_t current = self + offsetof(TargetScriptSlot, current);
   const uint32_t queued = self + offsetof(TargetScriptSlot, queued);
   if (SlotScriptSet(queued)) {
-    kMembersScriptWordAssign(c, current, queued);
+    components::kScriptRefWithWordAssign(c, current, queued);
     SlotClearScript(c, queued);
     memory::Ref<TargetScriptSlot>(self).events = 0;
     memory::Ref<TargetScriptSlot>(self).countdown = 1;
@@ -130,7 +131,7 @@ void TargetScriptSlot::Update(X86Context& c, uint32_t self, uint32_t record, uin
   }
   const uint32_t object = memory::Load32(record);
   {
-    const bool reach = kSlotCanReachTarget(c, object, target);
+    const bool reach = world::kBodyOverlapTest(c, object, target);
     TargetScriptSlot& s = memory::Ref<TargetScriptSlot>(self);
     if (reach) {
       s.events |= 0x100;

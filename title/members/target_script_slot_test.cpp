@@ -9,6 +9,7 @@
 
 #include "title/members/member_calls.h"
 #include "title/members/test_members.h"
+#include "title/core/entries.h"
 
 namespace members {
 namespace {
@@ -281,7 +282,7 @@ class MemberFRulesTest : public MembersTest {
     return o;
   }
   MemberF& F() { return memory::Ref<MemberF>(f); }
-  uint32_t Target() { return memory::Load32(f + 4) != 0 ? kWorldHandleGet(c, f + 4) : 0u; }
+  uint32_t Target() { return memory::Load32(f + 4) != 0 ? core::kObjectHandleGet(c, f + 4) : 0u; }
   void Aim(uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, f + 4, o); }
 
   uint32_t f = 0, origin = 0, settings = 0, owner = 0;

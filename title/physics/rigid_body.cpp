@@ -7,6 +7,8 @@
 #include "title/math/constants.h"
 #include "title/math/noise.h"
 #include "title/math/random.h"
+#include "title/math/entries.h"
+#include "title/physics/entries.h"
 
 namespace physics {
 
@@ -22,16 +24,9 @@ namespace {
 
 using guest::Reg;
 
-constexpr guest::Entry<0x373DD, guest::Cdecl, void(uint32_t q)> kBodyQuatNormalize;
-constexpr guest::Entry<0x38AE4, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kBodyQuatMultiply;
-constexpr guest::Entry<0x16B25, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kBodyCross;
-constexpr guest::Entry<0x38A1E, guest::Cdecl, uint32_t(uint32_t out, uint32_t m)> kBodyTranspose;
-constexpr guest::Entry<0x37F36, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kBodyMultiply33;
-constexpr guest::Entry<0x388D8, guest::Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kBodyTransformT;
 constexpr guest::Entry<0x169C9, guest::Cdecl, uint32_t(uint32_t out, uint32_t q)> kQuatToMatrixTransposed;
 constexpr guest::Entry<0x16B95, guest::Regs<Reg::Esi>, void(uint32_t body, uint32_t out)> kWorldInverseInertia;
 constexpr guest::Entry<0x16B10, guest::Regs<Reg::Eax>, void(uint32_t body, uint32_t out)> kAngularVelocity;
-constexpr guest::Entry<0x16C5D, guest::Cdecl, void(uint32_t body, uint32_t point, uint32_t out)> kPointVelocity;
 
 RigidBody& Body(uint32_t b) { return memory::Ref<RigidBody>(b); }
 double R(const X86Context& c, double v) { return fpu::Round(c, v); }
@@ -68,13 +63,13 @@ void RigidBodyWorldInverseInertia(X86Context& c, uint32_t body, uint32_t out) {
   for (int r = 0; r < 3; ++r)
     for (int k = 0; k < 3; ++k)
       memory::Ref<Matrix33>(t1).m[r][k] = float(R(c, double(b.rotation.m[r][k]) * b.inverseInertia[k]));
-  kBodyTranspose(c, t2, Field(body, offsetof(RigidBody, rotation)));
-  kBodyMultiply33(c, out, t1, t2);
+  math::kMatrix33Transpose(c, t2, Field(body, offsetof(RigidBody, rotation)));
+  math::kMatrix33Multiply(c, out, t1, t2);
 }
 GUEST_ROUTINE(0x16B95, RigidBodyWorldInverseInertia, guest::Regs<Reg::Esi>);
 
 void RigidBodyAngularVelocity(X86Context& c, uint32_t body, uint32_t out) {
-  kBodyTransformT(c, out, Field(body, offsetof(RigidBody, worldInverseInertia)),
+  math::kTransformVectorTransposed(c, out, Field(body, offsetof(RigidBody, worldInverseInertia)),
                   Field(body, offsetof(RigidBody, angularMomentum)));
 }
 GUEST_ROUTINE(0x16B10, RigidBodyAngularVelocity, guest::Regs<Reg::Eax>);
@@ -91,15 +86,15 @@ void RigidBodyInit(X86Context& c, uint32_t body, float mass, float k, float sx, 
   const uint32_t state = math::RandomState * 1664525u + 1013904223u;
   math::RandomState = state;
   b.orientation = {0.0f, 0.0f, kOne(), float(R(c, double(state >> 16) * kNoiseRandomScale()))};
-  kBodyQuatNormalize(c, Field(body, offsetof(RigidBody, orientation)));
-  kBodyQuatNormalize(c, Field(body, offsetof(RigidBody, orientation)));
+  math::kQuaternionNormalize(c, Field(body, offsetof(RigidBody, orientation)));
+  math::kQuaternionNormalize(c, Field(body, offsetof(RigidBody, orientation)));
   kQuatToMatrixTransposed(c, Field(body, offsetof(RigidBody, rotation)), Field(body, offsetof(RigidBody, orientation)));
   kAngularVelocity(c, body, Field(body, offsetof(RigidBody, angularVelocity)));
 }
 GUEST_ROUTINE(0x171CF, RigidBodyInit, guest::Cdecl);
 
 void RigidBodyUpdateDerived(X86Context& c, uint32_t body) {
-  kBodyQuatNormalize(c, Field(body, offsetof(RigidBody, orientation)));
+  math::kQuaternionNormalize(c, Field(body, offsetof(RigidBody, orientation)));
   DeriveFromOrientation(c, body);
 }
 GUEST_ROUTINE(0x170DF, RigidBodyUpdateDerived, guest::Cdecl);
@@ -109,7 +104,7 @@ void RigidBodyIntegrate(X86Context& c, uint32_t body, Vec3f force, Vec3f torque,
   const uint32_t w = frame.Alloc(sizeof(Quaternion)), dq = frame.Alloc(sizeof(Quaternion));
   RigidBody& b = Body(body);
   memory::Ref<Quaternion>(w) = {b.angularVelocity.x, b.angularVelocity.y, b.angularVelocity.z, 0.0f};
-  kBodyQuatMultiply(c, dq, w, Field(body, offsetof(RigidBody, orientation)));
+  math::kQuaternionMultiply(c, dq, w, Field(body, offsetof(RigidBody, orientation)));
   const double h = R(c, double(dt) * kHalf());
   const Quaternion d = memory::Ref<Quaternion>(dq);
   b.orientation.x = float(R(c, b.orientation.x + R(c, d.x * h)));
@@ -122,7 +117,7 @@ void RigidBodyIntegrate(X86Context& c, uint32_t body, Vec3f force, Vec3f torque,
   b.angularMomentum.x = float(R(c, b.angularMomentum.x + R(c, double(torque.x) * dt)));
   b.angularMomentum.y = float(R(c, b.angularMomentum.y + R(c, double(torque.y) * dt)));
   b.angularMomentum.z = float(R(c, b.angularMomentum.z + R(c, double(torque.z) * dt)));
-  kBodyQuatNormalize(c, Field(body, offsetof(RigidBody, orientation)));
+  math::kQuaternionNormalize(c, Field(body, offsetof(RigidBody, orientation)));
   DeriveFromOrientation(c, body);
 }
 GUEST_ROUTINE(0x16F7B, RigidBodyIntegrate, guest::Cdecl);
@@ -136,7 +131,7 @@ void RigidBodyAddForceAtPoint(X86Context& c, uint32_t body, uint32_t point, uint
   const uint32_t r = frame.Alloc(sizeof(Vec3f)), t = frame.Alloc(sizeof(Vec3f));
   const Vec3f p = memory::Ref<Vec3f>(point), o = Body(body).position;
   memory::Ref<Vec3f>(r) = {float(R(c, double(p.x) - o.x)), float(R(c, double(p.y) - o.y)), float(R(c, double(p.z) - o.z))};
-  kBodyCross(c, t, r, force);
+  math::kVec3fCross(c, t, r, force);
   Vec3f& s = memory::Ref<Vec3f>(torqueSum);
   const Vec3f tv = memory::Ref<Vec3f>(t);
   s = {float(R(c, double(s.x) + tv.x)), float(R(c, double(s.y) + tv.y)), float(R(c, double(s.z) + tv.z))};
@@ -150,7 +145,7 @@ void RigidBodyPointVelocity(X86Context& c, uint32_t body, uint32_t point, uint32
   const Vec3f p = memory::Ref<Vec3f>(point);
   memory::Ref<Vec3f>(r) = {float(R(c, double(p.x) - b.position.x)), float(R(c, double(p.y) - b.position.y)),
                            float(R(c, double(p.z) - b.position.z))};
-  kBodyCross(c, out, Field(body, offsetof(RigidBody, angularVelocity)), r);
+  math::kVec3fCross(c, out, Field(body, offsetof(RigidBody, angularVelocity)), r);
   Vec3f& v = memory::Ref<Vec3f>(out);
   const double im = Body(body).inverseMass;
   const Vec3f m = Body(body).momentum;
@@ -165,7 +160,7 @@ void RigidBodyApplyContactImpulse(X86Context& c, uint32_t body, Vec3f point, Vec
   const uint32_t ur = frame.Alloc(sizeof(Vec3f)), jv = frame.Alloc(sizeof(Vec3f)), rj = frame.Alloc(sizeof(Vec3f));
   memory::Ref<Vec3f>(p) = point;
   memory::Ref<Vec3f>(n) = normal;
-  kPointVelocity(c, body, p, v);
+  kRigidBodyPointVelocity(c, body, p, v);
   const Vec3f vel = memory::Ref<Vec3f>(v);
   const double vn = R(c, R(c, R(c, double(vel.x) * normal.x) + R(c, double(vel.y) * normal.y)) + R(c, double(vel.z) * normal.z));
   const double num = R(c, R(c, vn * k) - vn);
@@ -173,9 +168,9 @@ void RigidBodyApplyContactImpulse(X86Context& c, uint32_t body, Vec3f point, Vec
   RigidBody& b = Body(body);
   memory::Ref<Vec3f>(r) = {float(R(c, double(point.x) - b.position.x)), float(R(c, double(point.y) - b.position.y)),
                            float(R(c, double(point.z) - b.position.z))};
-  kBodyCross(c, rn, r, n);
-  kBodyTransformT(c, u, Field(body, offsetof(RigidBody, worldInverseInertia)), rn);
-  kBodyCross(c, ur, u, r);
+  math::kVec3fCross(c, rn, r, n);
+  math::kTransformVectorTransposed(c, u, Field(body, offsetof(RigidBody, worldInverseInertia)), rn);
+  math::kVec3fCross(c, ur, u, r);
   const Vec3f a = memory::Ref<Vec3f>(ur);
   const double dot = R(c, R(c, R(c, double(a.x) * normal.x) + R(c, double(a.y) * normal.y)) + R(c, double(a.z) * normal.z));
   const double d = R(c, double(b.inverseMass) + dot);
@@ -184,7 +179,7 @@ void RigidBodyApplyContactImpulse(X86Context& c, uint32_t body, Vec3f point, Vec
   const Vec3f J = memory::Ref<Vec3f>(jv);
   b.momentum = {float(R(c, double(b.momentum.x) + J.x)), float(R(c, double(b.momentum.y) + J.y)),
                 float(R(c, double(b.momentum.z) + J.z))};
-  kBodyCross(c, rj, r, jv);
+  math::kVec3fCross(c, rj, r, jv);
   const Vec3f L = memory::Ref<Vec3f>(rj);
   b.angularMomentum = {float(R(c, double(b.angularMomentum.x) + L.x)), float(R(c, double(b.angularMomentum.y) + L.y)),
                        float(R(c, double(b.angularMomentum.z) + L.z))};

@@ -8,6 +8,7 @@
 #include "title/platform/entries.h"
 #include "title/platform/services.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
 
 namespace platform {
 namespace {
@@ -18,7 +19,6 @@ using guest::Stdcall;
 using RegisterPair = guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>;
 
 constexpr Entry<d3d::kWriteRegisterImageAt, RegisterPair, void(uint32_t method, uint32_t value)> kCacheWriteRegisterImage;
-constexpr Entry<libs::kSetZBiasAt, Stdcall, void(uint32_t value)> kCacheSetZBias;
 constexpr Entry<d3d::kSetTextureStageState22To27At, Stdcall, void(uint32_t, uint32_t, uint32_t)> kCacheStageState22To27;
 constexpr Entry<d3d::kSetTextureStageState28At, Stdcall, void(uint32_t, uint32_t)> kCacheStageState28;
 constexpr Entry<d3d::kSetTextureStageState29At, Stdcall, void(uint32_t, uint32_t)> kCacheStageState29;
@@ -26,18 +26,9 @@ constexpr Entry<d3d::kSetTextureStageState30At, Stdcall, void(uint32_t, uint32_t
 constexpr Entry<0x17E540, Stdcall, void(uint32_t stage, uint32_t texture)> kCacheSetTexture;
 constexpr Entry<0x17E6F0, Stdcall, void(uint32_t stage, uint32_t palette)> kCacheSetPalette;
 constexpr Entry<d3d::kUploadVertexProgramAt, Stdcall, void(uint32_t program, uint32_t slot)> kCacheUploadVertexProgram;
-constexpr Entry<libs::kSelectVertexShaderDirectAt, Stdcall, void(uint32_t attributes, uint32_t slot)> kCacheSelectVertexShader;
-constexpr Entry<libs::kSetPixelShaderProgramAt, Stdcall, void(uint32_t definition)> kCacheSetPixelShaderProgram;
 constexpr Entry<0x17D4A0, RegisterPair, void(uint32_t reg, uint32_t data)> kCacheVertexConstant1;
 constexpr Entry<0x17D500, RegisterPair, void(uint32_t reg, uint32_t data)> kCacheVertexConstant4;
-constexpr Entry<0x17D690, Stdcall, void(uint32_t reg, uint32_t data, uint32_t words)> kCacheVertexConstantsShadowed;
 constexpr Entry<0x181F50, Stdcall, void(uint32_t reg, uint32_t data, uint32_t count)> kCacheSetPixelShaderConstant;
-constexpr Entry<libs::kCreateTextureResourceAt, Stdcall,
-                uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>
-    kCacheCreateTextureResource;
-constexpr Entry<0x17F740, Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)> kCacheLockTextureRect;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kCacheReleaseResource;
-constexpr Entry<0x37FB3, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kCacheMatrix44Multiply;
 
 uint32_t RenderStateWord(uint32_t state) { return d3d::kRenderStateTable + 4 * state; }
 uint32_t StageWord(uint32_t stage, uint32_t type) { return d3d::kTextureStageArray + 128 * stage + 4 * type; }
@@ -68,7 +59,7 @@ void SetRenderStateCached(X86Context& c, uint32_t state, uint32_t value) {
     D3dDirtyWord = D3dDirtyWord | kRenderStateDirtyMasks().at(state);
     memory::Store32(RenderStateWord(state), value);
   } else if (state == 149) {
-    kCacheSetZBias(c, value);
+    d3d8::kSetZBias(c, value);
   } else if (state <= 165) {
     const uint32_t setter = d3d::kSetRenderState136At + 4 * (state - 136 - (state > 149 ? 1 : 0));
     guest::CallAt<Stdcall, void(uint32_t)>(c, setter, value);
@@ -125,7 +116,7 @@ void SetVertexProgramCached(X86Context& c, int32_t n) {
   }
   VertexProgramFrame = int32_t(state::FrameCounter);
   CurrentVertexProgram = n;
-  kCacheSelectVertexShader(c, TheVertexPrograms.kAddress + uint32_t(n) * sizeof(VertexProgramRecord), uint32_t(r.slot));
+  d3d8::kSelectVertexShaderDirect(c, TheVertexPrograms.kAddress + uint32_t(n) * sizeof(VertexProgramRecord), uint32_t(r.slot));
 }
 GUEST_ROUTINE(0x1407A4, SetVertexProgramCached, guest::Cdecl);
 
@@ -164,7 +155,7 @@ void SetShaderStateIfChanged(X86Context& c, int32_t n) {
   if (n == CurrentPixelShader && PixelShaderFrame == state::FrameCounter) return;
   CurrentPixelShader = n;
   PixelShaderFrame = int32_t(state::FrameCounter);
-  kCacheSetPixelShaderProgram(c, memory::Load32(kPixelShaderTable + 4 * uint32_t(n)));
+  d3d8::kSetPixelShaderProgram(c, memory::Load32(kPixelShaderTable + 4 * uint32_t(n)));
 }
 GUEST_ROUTINE(0x14082E, SetShaderStateIfChanged, guest::Cdecl);
 
@@ -175,7 +166,7 @@ void SetVertexConstants(X86Context& c, int32_t reg, uint32_t data, uint32_t coun
   else if (count == 1)
     kCacheVertexConstant1(c, r, data);
   else
-    kCacheVertexConstantsShadowed(c, r, data, 4 * count);
+    d3d8::kSetVertexConstantsShadowed(c, r, data, 4 * count);
 }
 GUEST_ROUTINE(0x140860, SetVertexConstants, guest::Cdecl);
 
@@ -205,11 +196,11 @@ GUEST_ROUTINE(0x140447, TextureCoverage, guest::Cdecl);
 uint32_t CreateRenderTexture(X86Context& c, uint32_t name, uint32_t width, uint32_t height, uint32_t format,
                              uint32_t) {
   (void)name;
-  const uint32_t t = kCacheCreateTextureResource(c, width, height, 1, 1, 0, format, 3);
+  const uint32_t t = d3d8::kCreateTextureResource(c, width, height, 1, 1, 0, format, 3);
   if (t) {
     guest::StackFrame frame(c);
     const uint32_t locked = frame.Alloc(8);
-    kCacheLockTextureRect(c, t, 0, locked, 0, 0);
+    d3d8::kLockTextureRect(c, t, 0, locked, 0, 0);
     libs::kMemset(c, memory::Load32(locked + 4), 0, height * memory::Load32(locked));
   }
   return t;
@@ -217,7 +208,7 @@ uint32_t CreateRenderTexture(X86Context& c, uint32_t name, uint32_t width, uint3
 GUEST_ROUTINE(0x140561, CreateRenderTexture, guest::Cdecl);
 
 void ReleaseRenderTexture(X86Context& c, uint32_t texture) {
-  if (texture) kCacheReleaseResource(c, texture);
+  if (texture) d3d8::kReleaseResource(c, texture);
 }
 GUEST_ROUTINE(0x1405AC, ReleaseRenderTexture, guest::Cdecl);
 
@@ -255,7 +246,7 @@ void BuildProjectionMatrix(X86Context& c, uint32_t out, uint32_t, uint32_t, floa
   memory::StoreF32(d + 20, d1);
   memory::StoreF32(d + 40, zs);
   memory::StoreF32(d + 60, 1.0f);
-  kCacheMatrix44Multiply(c, out, p, d);
+  math::kMultiplyFull(c, out, p, d);
 }
 GUEST_ROUTINE(0x140D07, BuildProjectionMatrix, guest::Cdecl);
 

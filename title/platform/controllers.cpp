@@ -8,6 +8,7 @@
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
 #include "title/platform/entries.h"
+#include "title/core/entries.h"
 
 namespace platform {
 namespace {
@@ -25,9 +26,6 @@ constexpr Entry<0x1AD3E1, Stdcall, uint32_t(uint32_t handle, uint32_t state)> kP
 constexpr Entry<0x1AD454, Stdcall, uint32_t(uint32_t handle, uint32_t feedback)> kPadSetState;
 constexpr Entry<dispatch::UnlocatedEntry(0x200), Stdcall, uint32_t(uint32_t type, uint32_t ins, uint32_t rem)>
     kPadGetDeviceChanges;
-constexpr Entry<0x14041B, Cdecl, uint32_t()> kPadLockDrawMutex;
-constexpr Entry<0x140429, Cdecl, uint32_t()> kPadUnlockDrawMutex;
-constexpr Entry<kReturnsOneAt, Cdecl, uint32_t()> kPadReturnsOne;
 constexpr guest::Global<uint8_t, 0x316AC2> PadPauseByte;
 
 uint32_t HandleWord(uint32_t port) { return kPadHandles + 4 * port; }
@@ -182,9 +180,9 @@ void UpdateControllers(X86Context& c) {
     guest::StackFrame frame(c);
     const uint32_t record = frame.Alloc(8);
     memory::FillGuest(record, 0, 8);
-    kPadLockDrawMutex(c);
+    kLockDrawMutex(c);
     const uint8_t read = PollControllers(c, int8_t(memory::Load8(kPadPortTable + uint32_t(i))), record);
-    kPadUnlockDrawMutex(c);
+    kUnlockDrawMutex(c);
     PadState& s = PadStateAt(i);
     if (read == 1) {
       s.connected = 15;
@@ -278,7 +276,7 @@ GUEST_ROUTINE(kSendPadRumbleAt, SendPadRumble, guest::Cdecl);
 void StepRumble(X86Context& c) {
   InputBlockCountdown = CountDown(InputBlockCountdown);
   for (int32_t port = 0; port < 4; ++port) {
-    if (PadPauseByte != 0 && kPadReturnsOne(c) == 0) continue;
+    if (PadPauseByte != 0 && core::kReturnsOne(c) == 0) continue;
     SendPadRumble(c, port);
   }
 }

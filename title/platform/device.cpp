@@ -12,6 +12,8 @@
 #include "title/platform/services.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace platform {
 namespace {
@@ -20,14 +22,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kGetVideoFlagsAt, Stdcall, uint32_t()> kDeviceGetVideoFlags;
-constexpr Entry<libs::kDeviceCheckStubAt, Stdcall, void()> kDeviceCheckStub;
-constexpr Entry<libs::kSetPushBufferSizeAt, Stdcall, void(uint32_t size, uint32_t kickoff)> kDeviceSetPushBufferSize;
 constexpr Entry<d3d::kCreateDeviceAt, Stdcall,
                 uint32_t(uint32_t adapter, uint32_t type, uint32_t window, uint32_t flags, uint32_t parameters,
                          uint32_t deviceWord)>
     kDeviceCreate;
-constexpr Entry<libs::kSetFloatControlWordAt, Cdecl, uint32_t(uint32_t value, uint32_t mask)> kDeviceSetFloatControlWord;
 constexpr Entry<0x17E2F0, Stdcall, uint32_t()> kDeviceGetDepthStencilSurface;
 constexpr Entry<d3d::kGetBackBufferAt, Stdcall, uint32_t(int32_t index)> kDeviceGetBackBuffer;
 constexpr Entry<d3d::kSetConstantModeAt, Stdcall, void(uint32_t mode)> kDeviceSetConstantMode;
@@ -36,32 +34,11 @@ constexpr Entry<0x17F240, Stdcall,
                 void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil)>
     kDeviceClear;
 constexpr Entry<d3d::kSwapAt, Stdcall, uint32_t(uint32_t flags)> kDeviceSwap;
-constexpr Entry<libs::kGetDisplayFieldStatusAt, Stdcall, void(uint32_t status)> kDeviceGetDisplayFieldStatus;
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t length)> kDeviceCreateVertexBuffer;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kDeviceLockVertexBuffer;
-constexpr Entry<libs::kCreateTextureResourceAt, Stdcall,
-                uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>
-    kDeviceCreateTextureResource;
-constexpr Entry<kSetPerspectiveAt, Cdecl, void(float angle, float aspect, float third, float fourth)>
-    kDeviceSetPerspective;
-constexpr Entry<kSetSceneBrightnessFactorAt, Cdecl, void(float factor)> kDeviceSetSceneBrightness;
-constexpr Entry<kAdvanceFrameDelayAt, Cdecl, void()> kDeviceAdvanceFrameDelay;
-constexpr Entry<libs::kQueryPerformanceCounterAt, Stdcall, uint32_t(uint32_t out)> kServicesQueryCounterForFrames;
-constexpr Entry<libs::kQueryPerformanceFrequencyAt, Stdcall, uint32_t(uint32_t out)> kServicesQueryFrequencyForFrames;
-constexpr Entry<kGammaFactorAt, Cdecl, float()> kDeviceGammaFactor;
-constexpr Entry<0x1436F, Cdecl, double(float base, float exponent)> kDevicePowf;
 constexpr Entry<0x17DC90, Stdcall, void(uint32_t flags, uint32_t ramp)> kDeviceSetGammaRamp;
 constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kDeviceSetScissors;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kDeviceSetStreamSource;
 constexpr Entry<0x17CDD0, Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kDeviceDrawVertices;
 constexpr Entry<0x17E000, Stdcall, void(uint32_t target, uint32_t depth)> kDeviceSetRenderTarget;
-constexpr Entry<libs::kLockSurfaceRectAt, Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t)> kDeviceLockSurfaceRect;
-constexpr Entry<0x17F800, Stdcall, void(uint32_t surface, uint32_t desc)> kDeviceGetSurfaceDesc;
-constexpr Entry<libs::kGetSurfaceLevelAt, Stdcall, uint32_t(uint32_t texture, uint32_t level)> kDeviceGetSurfaceLevel;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kDeviceReleaseResource;
-constexpr Entry<libs::kSetTextureHeaderAt, Stdcall,
-                uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>
-    kDeviceSetTextureHeader;
 
 // Declaration tokens of the title's vertex programs.
 constexpr uint32_t kStream0 = 0x20000000;
@@ -110,7 +87,7 @@ uint32_t ProgramAddress(int32_t number) {
 }  // namespace
 
 uint32_t IsModeAvailable(X86Context& c, DisplayModeRecord mode) {
-  const uint32_t f = kDeviceGetVideoFlags(c);
+  const uint32_t f = xapi::kGetVideoFlags(c);
   switch (mode.height) {
     case 480:
       return (mode.widescreen == 0 || (f & 0x01)) && (mode.progressive == 0 || (f & 0x08));
@@ -127,7 +104,7 @@ GUEST_ROUTINE(kIsModeAvailableAt, IsModeAvailable, guest::Cdecl);
 void ApplyDisplayMode(X86Context& c, DisplayModeRecord mode) {
   const float aspect = float(fpu::Round(c, double(mode.widescreen ? kAspectWide() : kAspectStandard()) *
                                         kAspectMultiplier()));
-  kDeviceSetPerspective(c, kPerspectiveFirst(), aspect, kPerspectiveThird(), 1.0f);
+  kSetFrustumShape(c, kPerspectiveFirst(), aspect, kPerspectiveThird(), 1.0f);
   PresentParametersRecord& p = *ThePresentParameters;
   p.backBufferWidth = mode.width;
   p.backBufferHeight = mode.height;
@@ -168,10 +145,10 @@ void CreateRenderDevice(X86Context& c) {
   p.depthStencilFormat = 0x2A;
   p.refreshRate = 0;
   p.presentationInterval = 1;
-  kDeviceCheckStub(c);
-  kDeviceSetPushBufferSize(c, 0x100000, 0x8000);
+  d3d8::kDeviceCheckStub(c);
+  d3d8::kSetPushBufferSize(c, 0x100000, 0x8000);
   kDeviceCreate(c, 0, 1, 0, 0x40, ThePresentParameters.kAddress, RenderDeviceWord.kAddress);
-  kDeviceSetFloatControlWord(c, 0x20000, 0x30000);
+  crt::kSetFloatControlWord(c, 0x20000, 0x30000);
   SetRenderStateCached(c, 161, 0);
   DepthSurfaceWord = kDeviceGetDepthStencilSurface(c);
   BackBufferSurfaceWord = kDeviceGetBackBuffer(c, 0);
@@ -213,13 +190,13 @@ void CreateRenderDevice(X86Context& c) {
   {
     guest::StackFrame frame(c);
     const uint32_t status = frame.Alloc(8);
-    kDeviceGetDisplayFieldStatus(c, status);
+    d3d8::kGetDisplayFieldStatus(c, status);
     const uint32_t v = memory::Load32(status + 4);
     VblankBaseline = int32_t(v - VblankBaseline) > 0 ? v : VblankBaseline + 1;
   }
   if (FullScreenTriangle == 0) {
-    FullScreenTriangle = kDeviceCreateVertexBuffer(c, 108);
-    const uint32_t v = kDeviceLockVertexBuffer(c, FullScreenTriangle, 0);
+    FullScreenTriangle = d3d8::kCreateVertexBuffer(c, 108);
+    const uint32_t v = d3d8::kLockVertexBuffer(c, FullScreenTriangle, 0);
     const float w2 = float(fpu::Round(c, 2.0 * TheDisplayInfo->backBufferWidth));
     const float h2 = float(fpu::Round(c, 2.0 * TheDisplayInfo->backBufferHeight));
     const float corners[3][4] = {{0, 0, 0, 0}, {kTriangleExtentX(), 0, w2, 0}, {0, kTriangleExtentY(), 0, h2}};
@@ -234,7 +211,7 @@ void CreateRenderDevice(X86Context& c) {
       memory::StoreF32(vertex + 24, corners[i][3]);
     }
   }
-  if (EffectTexture == 0) EffectTexture = kDeviceCreateTextureResource(c, 320, 240, 1, 1, 0, 0x12, 3);
+  if (EffectTexture == 0) EffectTexture = d3d8::kCreateTextureResource(c, 320, 240, 1, 1, 0, 0x12, 3);
 }
 GUEST_ROUTINE(0x141D5D, CreateRenderDevice, guest::Cdecl);
 
@@ -242,10 +219,10 @@ void BeginScene(X86Context& c, uint32_t colour) {
   guest::StackFrame frame(c);
   const uint32_t word = frame.Alloc(8);
   if (FrameTimerFrequency == 0.0) {
-    kServicesQueryFrequencyForFrames(c, word);
+    xapi::kQueryPerformanceFrequency(c, word);
     FrameTimerFrequency = double(int64_t(memory::Load64(word)));
   }
-  kServicesQueryCounterForFrames(c, word);
+  xapi::kQueryPerformanceCounter(c, word);
   const uint64_t now = memory::Load64(word);
   const int64_t delta = int64_t(now - FrameTimerPrevious);
   FrameTimerPrevious = now;
@@ -264,7 +241,7 @@ void BeginScene(X86Context& c, uint32_t colour) {
     if (g > 1.0) g = 1.0;
     factor = float(fpu::Round(c, fpu::Round(c, g * kSceneBrightnessSlope()) + 1.0));
   }
-  kDeviceSetSceneBrightness(c, factor);
+  core::kSetLightIntensity(c, factor);
   ResetScissor(c);
   ResetDrawQueue();
 }
@@ -283,11 +260,11 @@ void PresentFrame(X86Context& c, uint32_t) {
   ResetScissor(c);
   RunDrawLayers(c, first, 7);
   ResetScissor(c);
-  kDeviceAdvanceFrameDelay(c);
+  kAdvanceFrameDelay(c);
   const double product = fpu::Round(c, double(BrightnessSetting) * kBrightnessMultiplier());
   const double limit = kBrightnessLimit();
   const double b = (limit <= product || std::isnan(product)) ? limit : product;
-  const float gamma = kDeviceGammaFactor(c);
+  const float gamma = kGammaFactor(c);
   const float e = float(fpu::Round(c, fpu::Round(c, double(kGammaBase()) - fpu::Round(c, 2.0 * b)) * gamma));
   double level = 1.0;
   if (state::GammaLevel != 0) {
@@ -298,7 +275,7 @@ void PresentFrame(X86Context& c, uint32_t) {
   const uint32_t ramp = frame.Alloc(768);
   for (int32_t i = 0; i < 256; ++i) {
     const float x = float(fpu::Round(c, double(i) * kRampInputStep()));
-    const double p = kDevicePowf(c, x, e);
+    const double p = math::kPowf(c, x, e);
     double v = fpu::Round(c, level * p);
     v = fpu::Round(c, v * kRampOutputScale());
     v = fpu::Round(c, v + kRampRounding());
@@ -318,13 +295,13 @@ uint32_t DownsampleBackBuffer(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t locked = frame.Alloc(8), desc = frame.Alloc(28);
   const uint32_t back = BackBufferSurfaceWord;
-  kDeviceLockSurfaceRect(c, back, locked, 0, 0xA0);
-  kDeviceGetSurfaceDesc(c, back, desc);
-  kDeviceSetTextureHeader(c, memory::Load32(desc + 20), memory::Load32(desc + 24), 1, 0, memory::Load32(desc + 0), 0,
+  d3d8::kLockSurfaceRect(c, back, locked, 0, 0xA0);
+  d3d8::kGetSurfaceDesc(c, back, desc);
+  swizzle::kSetTextureHeader(c, memory::Load32(desc + 20), memory::Load32(desc + 24), 1, 0, memory::Load32(desc + 0), 0,
                           kBackBufferAliasHeader, memory::Load32(back + 4), memory::Load32(locked));
-  const uint32_t surface = kDeviceGetSurfaceLevel(c, EffectTexture, 0);
+  const uint32_t surface = d3d8::kGetSurfaceLevel(c, EffectTexture, 0);
   kDeviceSetRenderTarget(c, surface, 0);
-  kDeviceReleaseResource(c, surface);
+  d3d8::kReleaseResource(c, surface);
   SetVertexProgramCached(c, 8);
   SetShaderStateIfChanged(c, 10);
   for (uint32_t state : {118u, 119u, 59u, 60u, 144u, 143u, 64u}) SetRenderStateCached(c, state, 0);

@@ -8,6 +8,7 @@
 #include "title/libs/entries.h"
 #include "title/platform/entries.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
 
 namespace platform {
 namespace {
@@ -15,12 +16,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x14082E, Cdecl, void(int32_t n)> kQueueSetShaderState;
-constexpr Entry<0x3A29E, Cdecl, uint32_t(uint32_t text)> kQueueWStrLength;
-constexpr Entry<0x3A221, Cdecl, void(uint32_t dst, uint32_t src, int32_t n)> kQueueWStrCopyBounded;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kQueueAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kQueueMemFreeUncounted;
-constexpr Entry<kSetCurrentFontAt, Cdecl, void(uint32_t font)> kQueueSetCurrentFont;
 constexpr Entry<kDrawImageRecordAt, Cdecl,
                 void(uint32_t owner, int32_t x, int32_t y, int32_t, int32_t, uint32_t colour, int32_t depth)>
     kQueueDrawImageRecord;
@@ -35,17 +30,8 @@ constexpr Entry<kDrawRotatedImageRecordAt, Cdecl,
                 void(uint32_t owner, float x, float y, float angle, float scale, uint32_t colour, uint32_t word,
                      int32_t depth)>
     kQueueDrawRotatedImageRecord;
-constexpr Entry<kBeginTextBatchAt, Cdecl,
-                void(uint32_t font, int32_t, int32_t, uint32_t colour, int32_t depth)>
-    kQueueBeginTextBatch;
-constexpr Entry<kSetTextColourImmediateAt, Cdecl, void(uint32_t colour)> kQueueSetTextColourImmediate;
-constexpr Entry<kSetTextClipAt, Cdecl, void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
-    kQueueSetTextClip;
-constexpr Entry<kEndTextBatchAt, Cdecl, void()> kQueueEndTextBatch;
-constexpr Entry<kDrawGlyphRunAt, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)>
-    kQueueDrawGlyphRun;
-constexpr Entry<libs::kReleaseMutex.kAddress, guest::Stdcall, uint32_t(uint32_t)> kQueueReleaseMutex;
-constexpr Entry<libs::kWaitForSingleObject.kAddress, guest::Stdcall, uint32_t(uint32_t, uint32_t)> kQueueWait;
+constexpr Entry<xapi::kReleaseMutex.kAddress, guest::Stdcall, uint32_t(uint32_t)> kQueueReleaseMutex;
+constexpr Entry<xapi::kWaitForSingleObject.kAddress, guest::Stdcall, uint32_t(uint32_t, uint32_t)> kQueueWait;
 
 // The owner texture record's fields for the queue: the frame of its pointers, and its last
 // record in each layer.
@@ -188,7 +174,7 @@ void SetTextCommandStyle(X86Context& c, uint32_t font, int32_t layer, uint32_t g
     rec.depth = DepthByte();
     DrawChainRecord = r;
   }
-  kQueueSetCurrentFont(c, font);
+  kSetCurrentFont(c, font);
 }
 GUEST_ROUTINE(kSetTextCommandStyleAt, SetTextCommandStyle, guest::Cdecl);
 
@@ -218,7 +204,7 @@ void QueueText(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count
   Record(r).x = uint32_t(x);
   Record(r).y = uint32_t(y);
   Record(r).p[0] = uint32_t(count);
-  uint32_t n = kQueueWStrLength(c, text);
+  uint32_t n = kWStrLength(c, text);
   if (int32_t(n) > count) n = uint32_t(count);
   uint32_t copy;
   if (TextArenaBase) {
@@ -227,15 +213,15 @@ void QueueText(X86Context& c, int32_t x, int32_t y, uint32_t text, int32_t count
     if (TextArenaUsed <= TextArenaCapacity) {
       copy = TextArenaBase + 2 * used;
     } else {
-      copy = kQueueAllocWithTag(c, 2 * n + 2, core::DefaultTag);
+      copy = core::kAllocWithTag(c, 2 * n + 2, core::DefaultTag);
       TextArenaUsed = used;
     }
   } else {
-    copy = kQueueAllocWithTag(c, 2 * n + 2, core::DefaultTag);
+    copy = core::kAllocWithTag(c, 2 * n + 2, core::DefaultTag);
   }
   Record(r).text = copy;
   Record(r).depth = DepthByte();
-  kQueueWStrCopyBounded(c, copy, text, int32_t(n));
+  kWStrCopyBounded(c, copy, text, int32_t(n));
   DrawChainRecord = r;
 }
 GUEST_ROUTINE(kQueueTextAt, QueueText, guest::Cdecl);
@@ -253,7 +239,7 @@ GUEST_ROUTINE(kResetDrawQueueAt, ResetDrawQueue, guest::Cdecl);
 GUEST_ROUTINE(kResetDrawQueueSecondAt, ResetDrawQueue, guest::Cdecl);
 
 void RunDrawLayers(X86Context& c, int32_t first, int32_t last) {
-  kQueueSetShaderState(c, 1);
+  core::kSetShaderStateIfChanged(c, 1);
   for (int32_t layer = first; layer <= last; ++layer) {
     for (uint32_t r = Record(DrawRecordAt(layer)).next; r; r = Record(r).next) {
       const DrawCommandRecord rec = Record(r);
@@ -268,20 +254,20 @@ void RunDrawLayers(X86Context& c, int32_t first, int32_t last) {
                                        rec.e, rec.f, depth);
           break;
         case 2:
-          kQueueBeginTextBatch(c, rec.font, 0, 0, rec.colour, depth);
+          kBeginTextBatch(c, rec.font, 0, 0, rec.colour, depth);
           break;
         case 3:
-          kQueueSetTextColourImmediate(c, rec.colour);
+          kSetTextColourImmediate(c, rec.colour);
           break;
         case 4:
-          kQueueSetTextClip(c, int32_t(rec.p[0]), int32_t(rec.p[1]), int32_t(rec.p[2]), int32_t(rec.p[3]));
+          kSetTextClip(c, int32_t(rec.p[0]), int32_t(rec.p[1]), int32_t(rec.p[2]), int32_t(rec.p[3]));
           break;
         case 5:
-          kQueueEndTextBatch(c);
+          kEndTextBatch(c);
           break;
         case 7:
-          kQueueDrawGlyphRun(c, int32_t(rec.x), int32_t(rec.y), rec.text, int32_t(rec.p[0]));
-          if (TextArenaBase == 0) kQueueMemFreeUncounted(c, rec.text);
+          kDrawGlyphRun(c, int32_t(rec.x), int32_t(rec.y), rec.text, int32_t(rec.p[0]));
+          if (TextArenaBase == 0) core::kMemFreeUncounted(c, rec.text);
           break;
         case 8:
           kQueueDrawRectRecord(c, int32_t(rec.p[0]), int32_t(rec.p[1]), int32_t(rec.p[2]), int32_t(rec.p[3]), 0,

@@ -207,12 +207,12 @@ TEST_F(DrawQueueTest, ImageRecordsCarryTheirPayload) {
 // The drawing mutex is the one whose handle the loading display stores at 0x2AE0BC.
 TEST_F(DrawQueueTest, TheDrawingMutexIsTheHandleInItsWord) {
   std::vector<std::string> calls;
-  Fake<guest::Stdcall, uint32_t(uint32_t, uint32_t)>(libs::kWaitForSingleObject.kAddress,
+  Fake<guest::Stdcall, uint32_t(uint32_t, uint32_t)>(xapi::kWaitForSingleObject.kAddress,
                                                      [&](uint32_t handle, uint32_t ms) {
                                                        calls.push_back("wait " + S(handle) + " " + S(ms));
                                                        return 0u;
                                                      });
-  Fake<guest::Stdcall, uint32_t(uint32_t)>(libs::kReleaseMutex.kAddress, [&](uint32_t handle) {
+  Fake<guest::Stdcall, uint32_t(uint32_t)>(xapi::kReleaseMutex.kAddress, [&](uint32_t handle) {
     calls.push_back("release " + S(handle));
     return 1u;
   });

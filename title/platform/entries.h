@@ -411,3 +411,188 @@ inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40)
 inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);        // (word, number)
 
 }  // namespace platform
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace platform {
+
+inline constexpr guest::Entry<kAdvanceFrameDelayAt, guest::Cdecl, void()> kAdvanceFrameDelay;
+inline constexpr guest::Entry<0x14018E, guest::Cdecl,
+                              uint32_t(int32_t layer, uint32_t after, uint32_t flags, uint32_t owner)>
+    kAllocDrawCommand;
+inline constexpr guest::Entry<0x13FE96, guest::Cdecl, uint32_t(uint32_t sizeWord)> kAllocTitleHeap;
+inline constexpr guest::Entry<0x67CC3, guest::Cdecl, uint8_t()> kAnySlotFlagged;
+inline constexpr guest::Entry<0x687BD, guest::Cdecl, void()> kApplySaveWithLevel;
+inline constexpr guest::Entry<0x687B4, guest::Cdecl, void()> kApplySaveWithoutLevel;
+inline constexpr guest::Entry<0x83384, guest::Cdecl, uint32_t(uint32_t record)> kAssignPlayerPorts;
+inline constexpr guest::Entry<0x68A95, guest::Cdecl, void()> kBeginProgressSave;
+inline constexpr guest::Entry<0x142398, guest::Cdecl, void(uint32_t colour)> kBeginScene;
+inline constexpr guest::Entry<kBeginTextBatchAt, guest::Cdecl,
+                              void(uint32_t font, int32_t, int32_t, uint32_t colour, int32_t depthWrite)>
+    kBeginTextBatch;
+inline constexpr guest::Entry<0x140D07, guest::Cdecl,
+                              void(uint32_t out, float a, float b, float c1, float c2, float c3, float c4)>
+    kBuildProjectionMatrix;
+inline constexpr guest::Entry<0x140F72, guest::Cdecl, void()> kClearColorTarget;
+inline constexpr guest::Entry<0x67C16, guest::Cdecl, uint32_t()> kClearSaveStatus;
+inline constexpr guest::Entry<0x67C4D, guest::Cdecl, void()> kClearUnlockMask;
+inline constexpr guest::Entry<0x141D5D, guest::Cdecl, void()> kCreateRenderDevice;
+inline constexpr guest::Entry<0x13FE7D, guest::Cdecl, void()> kCreateSoundDevice;
+inline constexpr guest::Entry<0x73684, guest::Cdecl, void()> kDecodeQueuedTextures;
+inline constexpr guest::Entry<kDrawGlyphRunAt, guest::Cdecl,
+                              void(int32_t x, int32_t y, uint32_t text, int32_t count)>
+    kDrawGlyphRun;
+inline constexpr guest::Entry<0x1F0DC, guest::Cdecl, void(uint8_t show)> kDrawLoadingOverlay;
+inline constexpr guest::Entry<0x14055C, guest::Cdecl, void()> kEndSessionStep;
+inline constexpr guest::Entry<kEndTextBatchAt, guest::Cdecl, void()> kEndTextBatch;
+inline constexpr guest::Entry<kFindSaveOnDevicesAt, guest::Cdecl, uint8_t()> kFindSaveOnDevices;
+inline constexpr guest::Entry<0x3A37E, guest::Cdecl,
+                              void(uint32_t dst, uint32_t format, uint32_t, uint32_t, uint32_t, uint32_t,
+                                   uint32_t, uint32_t, uint32_t, uint32_t)>
+    kFormatTextV;
+inline constexpr guest::Entry<kGammaFactorAt, guest::Cdecl, float()> kGammaFactor;
+inline constexpr guest::Entry<0x140182, guest::Cdecl, uint32_t()> kGetDisplayInfo;
+inline constexpr guest::Entry<0x13FDD2, guest::Cdecl, uint32_t()> kGetElapsedTime;
+inline constexpr guest::Entry<0x13FCBD, guest::Cdecl, uint32_t()> kGetHeapSetupValue;
+inline constexpr guest::Entry<0x13FF58, guest::Cdecl, double()> kGetPixelScale;
+inline constexpr guest::Entry<0x140050, guest::Cdecl, uint32_t()> kGetPlatformFontA;
+inline constexpr guest::Entry<0x5DE18, guest::Cdecl, int32_t(int32_t port)> kGetPortMapping;
+inline constexpr guest::Entry<kGetProgressiveScaleAt, guest::Cdecl, float()> kGetProgressiveScale;
+inline constexpr guest::Entry<0x14017C, guest::Cdecl, uint32_t()> kGetRenderDevice;
+inline constexpr guest::Entry<0x67C60, guest::Cdecl, int32_t()> kGetSaveSlot;
+inline constexpr guest::Entry<0x13FFA8, guest::Cdecl, double()> kGetScaledScreenHeight;
+inline constexpr guest::Entry<0x13FCC1, guest::Cdecl, uint32_t()> kGetTitleHeapSize;
+inline constexpr guest::Entry<0x13FE74, guest::Cdecl, int32_t()> kGetTitleLanguage;
+inline constexpr guest::Entry<0x1B6D4, guest::Cdecl, uint32_t(uint32_t source)> kHeroSelectLoadStages;
+inline constexpr guest::Entry<0x1B6BD, guest::Cdecl, uint32_t(uint32_t destination)> kHeroSelectSaveStages;
+inline constexpr guest::Entry<0x5E396, guest::Cdecl, void()> kInitControllers;
+inline constexpr guest::Entry<0x140162, guest::Cdecl, uint32_t()> kIsCatchUpFrame;
+inline constexpr guest::Entry<0x13FDAA, guest::Cdecl, uint32_t()> kIsMoviePlaying;
+inline constexpr guest::Entry<kIsPadConnectedAt, guest::Cdecl, uint8_t(int32_t port)> kIsPadConnected;
+inline constexpr guest::Entry<0x7ED0F, guest::Cdecl, bool(int32_t i)> kIsPlayerSlotAiDriven;
+inline constexpr guest::Entry<0x67CB7, guest::Cdecl, uint8_t()> kIsSaveBusy;
+inline constexpr guest::Entry<0x735AD, guest::Cdecl, uint32_t()> kIsStreamingBusy;
+inline constexpr guest::Entry<0x67F23, guest::Cdecl, uint8_t(uint32_t text)> kIsUnlockLocked;
+inline constexpr guest::Entry<kLaunchTitleAt, guest::Cdecl, void(uint32_t, int32_t)> kLaunchTitle;
+inline constexpr guest::Entry<0x220E5, guest::Cdecl, uint32_t(uint32_t source)> kLoadModalScreensSeen;
+inline constexpr guest::Entry<kLoadNamedValuesAt, guest::Cdecl, uint32_t(uint32_t source)> kLoadNamedValues;
+inline constexpr guest::Entry<0x14041B, guest::Cdecl, uint32_t()> kLockDrawMutex;
+inline constexpr guest::Entry<0x72D08, guest::Cdecl, uint32_t(uint32_t key)> kLookupOrDefault;
+inline constexpr guest::Entry<0x3A1E2, guest::Cdecl, void(uint32_t dst, uint32_t src)> kNarrowToWide;
+inline constexpr guest::Entry<0x140435, guest::Cdecl, int32_t(int32_t n)> kNextPowerOfTwo;
+inline constexpr guest::Entry<0x13FD62, guest::Cdecl, void(uint32_t requested)> kNoteLevelChange;
+inline constexpr guest::Entry<0x13FCC7, guest::Cdecl, uint32_t(uint32_t code)> kPlatformNotify;
+inline constexpr guest::Entry<0x13FEA9, guest::Cdecl, void(uint32_t name)> kPlayMovieByName;
+inline constexpr guest::Entry<0x142996, guest::Cdecl,
+                              uint8_t(int32_t port, uint32_t record)>
+    kPollControllers;
+inline constexpr guest::Entry<0x1427C6, guest::Cdecl, void(uint32_t)> kPresentFrame;
+inline constexpr guest::Entry<0x1424ED, guest::Cdecl, uint32_t()> kQuadScreenCopy;
+inline constexpr guest::Entry<0x140307, guest::Cdecl, void()> kQueueStateCommand;
+inline constexpr guest::Entry<kQueueTextAt, guest::Cdecl,
+                              void(int32_t x, int32_t y, uint32_t text, int32_t count)>
+    kQueueTextAt11_1563;
+inline constexpr guest::Entry<0x3DA52, guest::Cdecl,
+                              void(int32_t x, int32_t y, uint32_t text, int32_t count)>
+    kQueueTextAt3DA52;
+inline constexpr guest::Entry<0x1402C8, guest::Cdecl,
+                              void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
+    kQueueTextPosition;
+inline constexpr guest::Entry<0x6CCBA, guest::Cdecl, void()> kRefreshMusicChannel2Volume;
+inline constexpr guest::Entry<0x74747, guest::Cdecl, void()> kReleaseAllTextures;
+inline constexpr guest::Entry<0x1405AC, guest::Cdecl, void(uint32_t texture)> kReleaseRenderTexture;
+inline constexpr guest::Entry<0x1408DF, guest::Cdecl, void()> kRenderDeviceInfo;
+inline constexpr guest::Entry<0x1FC62, guest::Cdecl, void(uint8_t force, uint32_t)> kReportReadFailure;
+inline constexpr guest::Entry<0x5DF36, guest::Cdecl, void(int32_t port, float duration)> kRequestRumble;
+inline constexpr guest::Entry<0x5DF65, guest::Cdecl,
+                              void(int32_t port, float duration, float strength)>
+    kRequestRumbleTimed;
+inline constexpr guest::Entry<0x48B5C, guest::Cdecl, void()> kResetSessionState;
+inline constexpr guest::Entry<0x13FD24, guest::Cdecl,
+                              int32_t(int32_t code, int32_t a, int32_t b)>
+    kSaveDeviceRequest;
+inline constexpr guest::Entry<0x220CE, guest::Cdecl, uint32_t(uint32_t destination)> kSaveModalScreensSeen;
+inline constexpr guest::Entry<kSaveNamedValuesAt, guest::Cdecl,
+                              uint32_t(uint32_t destination)>
+    kSaveNamedValues;
+inline constexpr guest::Entry<0x68ABA, guest::Cdecl, void(uint8_t start)> kSaveProgressAndNotify;
+inline constexpr guest::Entry<kSelectFontCommandAt, guest::Cdecl, void(uint32_t colour)> kSelectFontCommand;
+inline constexpr guest::Entry<0x3D46F, guest::Cdecl, void(uint32_t font)> kSetCurrentFont;
+inline constexpr guest::Entry<0x140066, guest::Cdecl, void(uint32_t item)> kSetFallbackTexture;
+inline constexpr guest::Entry<0x762CD, guest::Cdecl,
+                              void(float fov, float horizontal, float fov2, float vertical)>
+    kSetFrustumShape;
+inline constexpr guest::Entry<0x3A06C, guest::Cdecl, void(int32_t level)> kSetIdentityGamma;
+inline constexpr guest::Entry<0x6C1ED, guest::Cdecl,
+                              void(uint32_t channel, float factor)>
+    kSetMusicChannelVolume;
+inline constexpr guest::Entry<0x46FD9, guest::Cdecl, void(float volume)> kSetMusicVolumeSettings;
+inline constexpr guest::Entry<0x140056, guest::Cdecl, void(uint32_t item)> kSetPlatformFontA;
+inline constexpr guest::Entry<0x140046, guest::Cdecl, void(uint32_t item)> kSetPlatformFontB;
+inline constexpr guest::Entry<0x13FDB4, guest::Cdecl, void(float level)> kSetSoundVolume;
+inline constexpr guest::Entry<kSetTextClipAt, guest::Cdecl,
+                              void(int32_t left, int32_t top, int32_t right, int32_t bottom)>
+    kSetTextClip;
+inline constexpr guest::Entry<kSetTextColourImmediateAt, guest::Cdecl,
+                              void(uint32_t colour)>
+    kSetTextColourImmediate;
+inline constexpr guest::Entry<kSetTextCommandStyleAt, guest::Cdecl,
+                              void(uint32_t font, int32_t layer, uint32_t grouped, uint32_t colour)>
+    kSetTextCommandStyle;
+inline constexpr guest::Entry<0x1408A2, guest::Cdecl,
+                              void(int32_t slot, uint32_t data, uint32_t count)>
+    kSetVertexConstantsBySlot;
+inline constexpr guest::Entry<0x5DE7E, guest::Cdecl, void()> kStepRumble;
+inline constexpr guest::Entry<0x5DE32, guest::Cdecl, void(int32_t a, int32_t b)> kSwapPadPorts;
+inline constexpr guest::Entry<0x5082A, guest::Cdecl, uint32_t(uint32_t source)> kTextEntryListLoad;
+inline constexpr guest::Entry<0x140429, guest::Cdecl, uint32_t()> kUnlockDrawMutex;
+inline constexpr guest::Entry<0x68388, guest::Cdecl, void(uint32_t text)> kUnlockEntry;
+inline constexpr guest::Entry<0x3A95E, guest::Cdecl, void(uint32_t handler)> kUnregisterFrameCallback;
+inline constexpr guest::Entry<0x5E193, guest::Cdecl, void()> kUpdateControllers;
+inline constexpr guest::Entry<0x13FDAF, guest::Cdecl, void(uint8_t loop)> kUpdateMovie;
+inline constexpr guest::Entry<0x7415E, guest::Cdecl, void(int32_t cell)> kUpdateStreaming;
+inline constexpr guest::Entry<0x19BF70, guest::Stdcall, uint32_t(uint32_t movie)> kVideoKitClose;
+inline constexpr guest::Entry<0x19B810, guest::Stdcall, uint32_t(uint32_t movie)> kVideoKitDecodeFrame;
+inline constexpr guest::Entry<0x19A1F0, guest::Stdcall,
+                              uint32_t(uint32_t movie, uint32_t info)>
+    kVideoKitGetFrameBufferInfo;
+inline constexpr guest::Entry<0x19CD20, guest::Stdcall,
+                              uint32_t(uint32_t flags, uint32_t load)>
+    kVideoKitLoadCodeSection;
+inline constexpr guest::Entry<0x19BDD0, guest::Stdcall, uint32_t(uint32_t movie)> kVideoKitNextFrame;
+inline constexpr guest::Entry<0x19A2C0, guest::Stdcall,
+                              uint32_t(uint32_t source, uint32_t flags)>
+    kVideoKitOpen;
+inline constexpr guest::Entry<0x19A2A0, guest::Stdcall,
+                              uint32_t(uint32_t movie, uint32_t info)>
+    kVideoKitSetFrameBuffers;
+inline constexpr guest::Entry<0x199F90, guest::Stdcall,
+                              uint32_t(uint32_t numerator, uint32_t divisor)>
+    kVideoKitSetFrameRate;
+inline constexpr guest::Entry<0x19B800, guest::Stdcall,
+                              uint32_t(uint32_t allocate, uint32_t release)>
+    kVideoKitSetMemoryFunctions;
+inline constexpr guest::Entry<0x199AE0, guest::Stdcall,
+                              uint32_t(uint32_t attach, uint32_t argument)>
+    kVideoKitSetSoundSystem;
+inline constexpr guest::Entry<0x199FB0, guest::Stdcall,
+                              uint32_t(uint32_t count, uint32_t ids)>
+    kVideoKitSetSoundTracks;
+inline constexpr guest::Entry<0x19B620, guest::Stdcall,
+                              uint32_t(uint32_t movie, uint32_t id, uint32_t level)>
+    kVideoKitSetTrackLevel;
+inline constexpr guest::Entry<0x19B670, guest::Stdcall,
+                              uint32_t(uint32_t movie, uint32_t id, uint32_t list, uint32_t count)>
+    kVideoKitSetTrackMixBins;
+inline constexpr guest::Entry<0x19B2F0, guest::Stdcall, uint32_t(uint32_t movie)> kVideoKitShouldWait;
+inline constexpr guest::Entry<0x3A221, guest::Cdecl,
+                              void(uint32_t dst, uint32_t src, int32_t n)>
+    kWStrCopyBounded;
+inline constexpr guest::Entry<0x3A29E, guest::Cdecl, uint32_t(uint32_t s)> kWStrLength;
+inline constexpr guest::Entry<0x3A201, guest::Cdecl, void(uint32_t dst, uint32_t src)> kWStrToNarrow;
+inline constexpr guest::Entry<0x4704B, guest::Cdecl, void(uint32_t block)> kWriteOptionsToProgress;
+inline constexpr guest::Entry<0x7F1BB, guest::Cdecl, uint32_t(uint32_t buffer)> kWritePlayerPortRecord;
+// TextEntryList::WriteRecord
+inline constexpr guest::Entry<0x50802, guest::Cdecl, uint32_t(uint32_t destination)> kWriteRecord;
+
+}  // namespace platform

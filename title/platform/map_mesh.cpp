@@ -10,6 +10,9 @@
 #include "host/runtime/memory.h"
 #include "title/core/automap.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace platform {
 namespace {
@@ -18,32 +21,14 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x17CC60, Stdcall, uint32_t(uint32_t bytes)> kMapCreateIndexBuffer;
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t bytes)> kMapCreateVertexBuffer;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kMapLockVertexBuffer;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kMapReleaseResource;
-constexpr Entry<0x140435, Cdecl, int32_t(int32_t n)> kMapNextPowerOfTwo;
 constexpr Entry<d3d::kSetRenderState152At, Stdcall, void(uint32_t value)> kMapSetRenderState152;
-constexpr Entry<libs::kGetScissorsAt, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)>
-    kMapGetScissors;
 constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kMapSetScissors;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kMapDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kMapDisplayHeight;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kMapCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kMapSinAngle16;
-constexpr Entry<0x1408A2, Cdecl, void(int32_t slot, uint32_t data, uint32_t count)> kMapVertexConstantsBySlot;
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kMapRenderState;
-constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kMapStageState;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kMapSetTexture;
-constexpr Entry<0x1407A4, Cdecl, void(int32_t n)> kMapVertexProgram;
-constexpr Entry<0x14082E, Cdecl, void(int32_t n)> kMapShaderState;
 constexpr Entry<0x181F50, Stdcall, void(uint32_t reg, uint32_t data, uint32_t count)> kMapPixelShaderConstant;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kMapSetStreamSource;
 constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kMapSetIndices;
 constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kMapDrawIndexed;
 constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kMapBegin;
 constexpr Entry<0x17D1B0, Stdcall, void()> kMapEnd;
-constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kMapVertex4f;
 
 // A resource header's data word.
 uint32_t MapResourceData(uint32_t resource) { return memory::Load32(resource + 4); }
@@ -66,23 +51,23 @@ SavedMapStates SaveMapStates() {
 void SetMapDrawStates(X86Context& c, uint32_t state61) {
   const std::pair<uint32_t, uint32_t> states[] = {{147, 0}, {143, 0}, {64, 0},     {144, 0},    {60, 0},
                                                   {61, state61}, {59, 1}, {62, 0x302}, {63, 0x303}};
-  for (auto [state, value] : states) kMapRenderState(c, state, value);
+  for (auto [state, value] : states) core::kSetRenderStateCached(c, state, value);
 }
 
 void RestoreMapStates(X86Context& c, const SavedMapStates& s, std::array<uint32_t, 6> order) {
   for (uint32_t state : order)
     for (size_t i = 0; i < kMapSavedStates.size(); ++i)
-      if (kMapSavedStates[i] == state) kMapRenderState(c, state, s.value[i]);
+      if (kMapSavedStates[i] == state) core::kSetRenderStateCached(c, state, s.value[i]);
 }
 
 }  // namespace
 
 void BuildMapIndexBuffer(X86Context& c) {
-  if (const uint32_t old = memory::Load32(core::kMapMeshIndexBuffer)) kMapReleaseResource(c, old);
+  if (const uint32_t old = memory::Load32(core::kMapMeshIndexBuffer)) d3d8::kReleaseResource(c, old);
   const int32_t rows = core::AutomapRows, columns = core::AutomapColumns;
   const int32_t n = (2 * columns) * (2 * rows);
   MapIndexCount = n;
-  const uint32_t buffer = kMapCreateIndexBuffer(c, uint32_t(n) * 2);
+  const uint32_t buffer = d3d8::kCreateIndexBuffer(c, uint32_t(n) * 2);
   memory::Store32(core::kMapMeshIndexBuffer, buffer);
   uint32_t out = MapResourceData(buffer);
   const int32_t g = 2 * columns;
@@ -107,16 +92,16 @@ void SwapMapTexCoords(uint32_t a, uint32_t b) {
 GUEST_ROUTINE(kSwapMapTexCoordsAt, SwapMapTexCoords, Cdecl);
 
 void BuildMapVertices(X86Context& c) {
-  if (const uint32_t old = memory::Load32(core::kMapMeshVertexBuffer)) kMapReleaseResource(c, old);
+  if (const uint32_t old = memory::Load32(core::kMapMeshVertexBuffer)) d3d8::kReleaseResource(c, old);
   const int32_t rows = core::AutomapRows, columns = core::AutomapColumns;
   MapVertexCount = 4 * rows * columns;
-  const uint32_t buffer = kMapCreateVertexBuffer(c, uint32_t(MapVertexCount) * kMapVertexStride);
+  const uint32_t buffer = d3d8::kCreateVertexBuffer(c, uint32_t(MapVertexCount) * kMapVertexStride);
   memory::Store32(core::kMapMeshVertexBuffer, buffer);
-  const uint32_t base = kMapLockVertexBuffer(c, buffer, 0);
+  const uint32_t base = d3d8::kLockVertexBuffer(c, buffer, 0);
 
   const uint32_t texture = CurrentMapObject + kMapTileTextureOffset;
-  const double tw = kMapNextPowerOfTwo(c, int16_t(memory::Load16(texture)));
-  const double th = kMapNextPowerOfTwo(c, int16_t(memory::Load16(texture + 2)));
+  const double tw = kNextPowerOfTwo(c, int16_t(memory::Load16(texture)));
+  const double th = kNextPowerOfTwo(c, int16_t(memory::Load16(texture + 2)));
   const double t = kMapTileTexels(), o = kMapTexNearOffset(), h = kMapTexFarOffset();
   const double cx = core::AutomapOriginX, cy = core::AutomapOriginY;
   const uint32_t run = 2 * uint32_t(columns);
@@ -154,7 +139,7 @@ void BuildMapVertices(X86Context& c) {
 GUEST_ROUTINE(0x13F240, BuildMapVertices, Cdecl);
 
 void LockMapVertices(X86Context& c) {
-  MapLockedVertices = kMapLockVertexBuffer(c, memory::Load32(core::kMapMeshVertexBuffer), kMapLockFlags);
+  MapLockedVertices = d3d8::kLockVertexBuffer(c, memory::Load32(core::kMapMeshVertexBuffer), kMapLockFlags);
 }
 GUEST_ROUTINE(0x13F57A, LockMapVertices, Cdecl);
 
@@ -185,14 +170,14 @@ void DrawMap(X86Context& c, uint32_t map, float screenX, float screenY, float sc
   const uint32_t saved152 = MapRenderStateWord(152);
   kMapSetRenderState152(c, 0);
   const uint32_t savedCount = frame.Alloc(4), savedExclusive = frame.Alloc(4), savedRects = frame.Alloc(8 * 16);
-  kMapGetScissors(c, savedCount, savedExclusive, savedRects);
+  d3d8::kGetScissors(c, savedCount, savedExclusive, savedRects);
   const uint32_t rect = frame.Alloc(16);
-  memory::Store32(rect + 8, uint32_t(kMapDisplayWidth(c)));
-  memory::Store32(rect + 12, uint32_t(kMapDisplayHeight(c)));
+  memory::Store32(rect + 8, uint32_t(core::kGetDisplayWidth(c)));
+  memory::Store32(rect + 12, uint32_t(core::kGetDisplayHeight(c)));
   kMapSetScissors(c, 1, 0, rect);
 
   const int32_t heading = int16_t(headingWord & 0xFFFF);
-  const double co = kMapCosAngle16(c, -heading), si = kMapSinAngle16(c, -heading);
+  const double co = math::kCosAngle16(c, -heading), si = math::kSinAngle16(c, -heading);
   const double m00 = MapRound(c, co * scale), m01 = MapRound(c, -si * scale), m10 = MapRound(c, si * scale), m11 = MapRound(c, co * scale);
   const double px = MapRound(c, double(mapX) * kMapPointScaleX()), py = MapRound(c, double(mapY) * kMapPointScaleY());
   const double tx = MapRound(c, double(screenX) - MapRound(c, MapRound(c, m00 * px) + MapRound(c, m01 * py)));
@@ -201,11 +186,11 @@ void DrawMap(X86Context& c, uint32_t map, float screenX, float screenY, float sc
   const float values[12] = {float(m00), float(m01), float(tx), 0, float(m10), float(m11), float(ty), 0,
                             0,          0,          0,         kMapOne()};
   for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(rows + 4 * i, values[i]);
-  kMapVertexConstantsBySlot(c, 2, rows, 3);
+  kSetVertexConstantsBySlot(c, 2, rows, 3);
 
   const SavedMapStates saved = SaveMapStates();
-  kMapVertexProgram(c, 10);
-  kMapShaderState(c, 13);
+  core::kSetVertexProgramCached(c, 10);
+  core::kSetShaderStateIfChanged(c, 13);
   SetMapDrawStates(c, 1);
   const uint32_t white = frame.Alloc(16);
   for (uint32_t i = 0; i < 4; ++i) memory::StoreF32(white + 4 * i, 1.0f);
@@ -215,9 +200,9 @@ void DrawMap(X86Context& c, uint32_t map, float screenX, float screenY, float sc
   kMapSetStreamSource(c, 0, memory::Load32(core::kMapMeshVertexBuffer), kMapVertexStride);
   kMapSetIndices(c, indexBuffer, 0);
   const uint32_t texture = map + kMapTileTextureOffset;
-  kMapSetTexture(c, 0, memory::Load32(texture + kTextureRecordHeader), memory::Load32(texture + kTextureRecordPalette));
+  core::kSetTextureCached(c, 0, memory::Load32(texture + kTextureRecordHeader), memory::Load32(texture + kTextureRecordPalette));
   const std::array<uint32_t, 3> stages[] = {{0, 4, 2}, {0, 3, 2}, {0, 5, 0}, {0, 0, 3}, {0, 1, 3}, {0, 2, 3}};
-  for (const auto& s : stages) kMapStageState(c, s[0], s[1], s[2]);
+  for (const auto& s : stages) core::kSetTextureStageStateCached(c, s[0], s[1], s[2]);
   kMapDrawIndexed(c, 6, uint32_t(MapIndexCount), MapResourceData(indexBuffer));
 
   RestoreMapStates(c, saved, {144, 143, 64, 61, 60, 59});
@@ -228,14 +213,14 @@ GUEST_ROUTINE(0x13F993, DrawMap, Cdecl);
 
 void DrawMapArrow(X86Context& c, int32_t red, int32_t green, int32_t blue, uint32_t headingWord, float x, float y) {
   const SavedMapStates saved = SaveMapStates();
-  kMapVertexProgram(c, 10);
-  kMapShaderState(c, 1);
+  core::kSetVertexProgramCached(c, 10);
+  core::kSetShaderStateIfChanged(c, 1);
   SetMapDrawStates(c, 16);
-  kMapVertexProgram(c, 2);
-  kMapShaderState(c, 5);
+  core::kSetVertexProgramCached(c, 2);
+  core::kSetShaderStateIfChanged(c, 5);
   kMapBegin(c, 5);
   const int32_t heading = int16_t(headingWord & 0xFFFF);
-  const double co = kMapCosAngle16(c, -heading), si = kMapSinAngle16(c, -heading);
+  const double co = math::kCosAngle16(c, -heading), si = math::kSinAngle16(c, -heading);
   const float local[3][2] = {{kMapArrowTipX(), kMapArrowTipY()},
                              {kMapArrowLeftX(), kMapArrowLeftY()},
                              {kMapArrowRightX(), kMapArrowRightY()}};
@@ -245,15 +230,15 @@ void DrawMapArrow(X86Context& c, int32_t red, int32_t green, int32_t blue, uint3
     corner[i][1] = float(MapRound(c, double(y) + MapRound(c, MapRound(c, local[i][0] * si) + MapRound(c, local[i][1] * co))));
   }
   const float grey = kMapArrowShadowGrey(), shift = kMapArrowShadowOffset();
-  kMapVertex4f(c, 2, grey, grey, grey, grey);
+  d3d8::kSetVertexData4f(c, 2, grey, grey, grey, grey);
   for (auto& p : corner)
-    kMapVertex4f(c, 0, float(MapRound(c, double(p[0]) + shift)), float(MapRound(c, double(p[1]) + shift)), 0.0f, 1.0f);
+    d3d8::kSetVertexData4f(c, 0, float(MapRound(c, double(p[0]) + shift)), float(MapRound(c, double(p[1]) + shift)), 0.0f, 1.0f);
   const double k = kMapArrowColourScale();
-  kMapVertex4f(c, 2, float(MapRound(c, red * k)), float(MapRound(c, green * k)), float(MapRound(c, blue * k)), 1.0f);
-  for (auto& p : corner) kMapVertex4f(c, 0, p[0], p[1], 0.0f, 1.0f);
+  d3d8::kSetVertexData4f(c, 2, float(MapRound(c, red * k)), float(MapRound(c, green * k)), float(MapRound(c, blue * k)), 1.0f);
+  for (auto& p : corner) d3d8::kSetVertexData4f(c, 0, p[0], p[1], 0.0f, 1.0f);
   kMapEnd(c);
   RestoreMapStates(c, saved, {61, 60, 59, 64, 143, 144});
-  kMapShaderState(c, 1);
+  core::kSetShaderStateIfChanged(c, 1);
 }
 GUEST_ROUTINE(0x13F609, DrawMapArrow, Cdecl);
 

@@ -13,6 +13,7 @@
 #include "title/platform/entries.h"
 #include "title/platform/movie.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
 
 namespace platform {
 namespace {
@@ -21,45 +22,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<kHaltAllAudioAt, Cdecl, void()> kPlayerHaltAllAudio;
-constexpr Entry<0x6C1ED, Cdecl, void(int32_t channel, float volume)> kPlayerSetMusicChannelVolume;
 constexpr Entry<0x46FD2, Cdecl, double()> kPlayerGetMusicVolumeSetting;
-constexpr Entry<0x46FD9, Cdecl, void(float volume)> kPlayerSetMusicVolumeSettings;
-constexpr Entry<0x6CCBA, Cdecl, void()> kPlayerRefreshMusicChannel2;
-constexpr Entry<kVideoKitOpenAt, Stdcall, uint32_t(uint32_t name, uint32_t flags)> kPlayerKitOpen;
-constexpr Entry<kVideoKitCloseAt, Stdcall, void(uint32_t movie)> kPlayerKitClose;
-constexpr Entry<kVideoKitSetTrackLevelAt, Stdcall, void(uint32_t movie, uint32_t id, int32_t level)>
-    kPlayerKitSetTrackLevel;
-constexpr Entry<kVideoKitSetSoundTracksAt, Stdcall, void(uint32_t count, uint32_t ids)> kPlayerKitSetSoundTracks;
-constexpr Entry<kVideoKitSetTrackMixBinsAt, Stdcall, void(uint32_t movie, uint32_t id, uint32_t outputs, uint32_t count)>
-    kPlayerKitSetTrackLevels;
-constexpr Entry<kVideoKitGetFrameBufferInfoAt, Stdcall, void(uint32_t movie, uint32_t info)> kPlayerKitGetInfo;
-constexpr Entry<kVideoKitSetFrameBuffersAt, Stdcall, void(uint32_t movie, uint32_t info)> kPlayerKitSetInfo;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kPlayerGetDisplayHeight;
-constexpr Entry<0x140182, Cdecl, uint32_t()> kPlayerGetDisplayInfo;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kPlayerAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kPlayerMemFreeUncounted;
-constexpr Entry<libs::kSetTextureHeaderAt, Stdcall,
-                uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>
-    kPlayerSetTextureHeader;
-constexpr Entry<0x17F840, Stdcall, uint32_t(uint32_t size, uint32_t alignment)> kPlayerAllocateContiguous;
-constexpr Entry<libs::kFreeContiguousMemoryAt, Stdcall, void(uint32_t address)> kPlayerFreeContiguous;
-constexpr Entry<0x17F190, Stdcall, void(uint32_t resource, uint32_t base)> kPlayerRegisterResource;
-constexpr Entry<0x17F740, Stdcall, void(uint32_t texture, uint32_t level, uint32_t locked, uint32_t rect, uint32_t flags)>
-    kPlayerLockTextureRect;
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t length)> kPlayerCreateVertexBuffer;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kPlayerLockVertexBuffer;
 constexpr Entry<0x17F240, Stdcall,
                 void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil)>
     kPlayerClear;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kPlayerSetStreamSource;
 constexpr Entry<0x17CDD0, Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kPlayerDrawVertices;
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kPlayerRenderState;
-constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kPlayerStageState;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kPlayerSetTexture;
-constexpr Entry<0x1407A4, Cdecl, void(int32_t n)> kPlayerVertexProgram;
-constexpr Entry<0x14082E, Cdecl, void(int32_t n)> kPlayerShaderState;
-constexpr Entry<0x140890, Cdecl, void(uint32_t reg, uint32_t data, uint32_t count)> kPlayerPixelShaderConstants;
 
 constexpr uint32_t kMovieOpenFlags = 0x204400;
 constexpr uint32_t kPlaneFormat = 19;
@@ -79,8 +47,8 @@ uint32_t OpenWithTracks(X86Context& c, uint32_t name, std::initializer_list<uint
   const uint32_t list = frame.Alloc(4 * uint32_t(ids.size()));
   uint32_t i = 0;
   for (uint32_t id : ids) memory::Store32(list + 4 * i++, id);
-  kPlayerKitSetSoundTracks(c, uint32_t(ids.size()), list);
-  return kPlayerKitOpen(c, name, kMovieOpenFlags);
+  kVideoKitSetSoundTracks(c, uint32_t(ids.size()), list);
+  return kVideoKitOpen(c, name, kMovieOpenFlags);
 }
 
 uint32_t DialogueTrack(int32_t language) {
@@ -102,7 +70,7 @@ uint32_t DialogueTrack(int32_t language) {
 uint32_t PlaneSlotSize(X86Context& c, uint32_t width, uint32_t height) {
   guest::StackFrame frame(c);
   const uint32_t header = frame.Alloc(kMovieHeaderBytes);
-  return RoundUp128(kPlayerSetTextureHeader(c, width, height, 1, 0, kPlaneFormat, 0, header, 0, 0));
+  return RoundUp128(swizzle::kSetTextureHeader(c, width, height, 1, 0, kPlaneFormat, 0, header, 0, 0));
 }
 
 float Float(int32_t v) { return float(v); }
@@ -114,7 +82,7 @@ void RouteMovieTrack(X86Context& c, uint32_t movie, uint32_t id, std::initialize
   const uint32_t list = frame.Alloc(4 * uint32_t(outputs.size()));
   uint32_t i = 0;
   for (uint32_t o : outputs) memory::Store32(list + 4 * i++, o);
-  kPlayerKitSetTrackLevels(c, movie, id, list, uint32_t(outputs.size()));
+  kVideoKitSetTrackMixBins(c, movie, id, list, uint32_t(outputs.size()));
 }
 
 uint32_t IsMoviePlaying() {
@@ -128,26 +96,26 @@ GUEST_ROUTINE(kIsMoviePlayingAt, IsMoviePlaying, guest::Cdecl);
 void RestoreDefaultRenderStates(X86Context& c) {
   static constexpr std::array<std::pair<uint32_t, uint32_t>, 10> kStates = {
       {{143, 1}, {64, 1}, {60, 1}, {58, 0x204}, {61, 1}, {147, 0}, {102, 0}, {105, 1}, {92, 0}, {119, 1}}};
-  for (auto [state, value] : kStates) kPlayerRenderState(c, state, value);
-  kPlayerStageState(c, 0, 4, 2);
-  kPlayerStageState(c, 0, 3, 2);
-  kPlayerStageState(c, 1, 4, 2);
-  kPlayerStageState(c, 1, 3, 2);
-  for (uint32_t s = 0; s < 4; ++s) kPlayerStageState(c, s, 28, s);
-  kPlayerStageState(c, 0, 0, 3);
-  kPlayerStageState(c, 0, 1, 3);
-  kPlayerStageState(c, 1, 0, 1);
-  kPlayerStageState(c, 1, 1, 1);
+  for (auto [state, value] : kStates) core::kSetRenderStateCached(c, state, value);
+  core::kSetTextureStageStateCached(c, 0, 4, 2);
+  core::kSetTextureStageStateCached(c, 0, 3, 2);
+  core::kSetTextureStageStateCached(c, 1, 4, 2);
+  core::kSetTextureStageStateCached(c, 1, 3, 2);
+  for (uint32_t s = 0; s < 4; ++s) core::kSetTextureStageStateCached(c, s, 28, s);
+  core::kSetTextureStageStateCached(c, 0, 0, 3);
+  core::kSetTextureStageStateCached(c, 0, 1, 3);
+  core::kSetTextureStageStateCached(c, 1, 0, 1);
+  core::kSetTextureStageStateCached(c, 1, 1, 1);
 }
 GUEST_ROUTINE(kRestoreDefaultRenderStatesAt, RestoreDefaultRenderStates, guest::Cdecl);
 
 void ReleaseMovieSurfaces(X86Context& c) {
-  for (uint32_t stage = 0; stage < 4; ++stage) kPlayerSetTexture(c, stage, 0, 0);
-  if (MovieLumaBlock.Get()) kPlayerFreeContiguous(c, MovieLumaBlock.Get());
+  for (uint32_t stage = 0; stage < 4; ++stage) core::kSetTextureCached(c, stage, 0, 0);
+  if (MovieLumaBlock.Get()) d3d8::kFreeContiguousMemory(c, MovieLumaBlock.Get());
   MovieLumaBlock = 0;
-  if (MovieChromaBlock.Get()) kPlayerFreeContiguous(c, MovieChromaBlock.Get());
+  if (MovieChromaBlock.Get()) d3d8::kFreeContiguousMemory(c, MovieChromaBlock.Get());
   MovieChromaBlock = 0;
-  if (MovieHeaderArray.Get()) kPlayerMemFreeUncounted(c, MovieHeaderArray.Get());
+  if (MovieHeaderArray.Get()) core::kMemFreeUncounted(c, MovieHeaderArray.Get());
   MovieHeaderArray = 0;
 }
 GUEST_ROUTINE(kReleaseMovieSurfacesAt, ReleaseMovieSurfaces, guest::Cdecl);
@@ -155,10 +123,10 @@ GUEST_ROUTINE(kReleaseMovieSurfacesAt, ReleaseMovieSurfaces, guest::Cdecl);
 void StopMovie(X86Context& c) {
   const uint32_t movie = OpenMovie.Get();
   if (movie == 0) return;
-  kPlayerSetMusicVolumeSettings(c, float(kPlayerGetMusicVolumeSetting(c)));
-  kPlayerRefreshMusicChannel2(c);
+  kSetMusicVolumeSettings(c, float(kPlayerGetMusicVolumeSetting(c)));
+  kRefreshMusicChannel2Volume(c);
   ReleaseMovieSurfaces(c);
-  kPlayerKitClose(c, movie);
+  kVideoKitClose(c, movie);
   OpenMovie = 0;
   RestoreDefaultRenderStates(c);
 }
@@ -168,18 +136,18 @@ uint32_t CreateMovieTexture(X86Context& c, uint32_t index, int32_t lumaSlot, int
                             uint32_t chromaSize, uint32_t width, uint32_t height, uint32_t outTexture,
                             uint32_t outBuffer, uint32_t outPitch, uint32_t outSize) {
   const uint32_t header = MovieHeaderArray.Get() + kMovieHeaderBytes * index;
-  const uint32_t size = RoundUp128(kPlayerSetTextureHeader(c, width, height, 1, 0, kPlaneFormat, 0, header, 0, 0));
+  const uint32_t size = RoundUp128(swizzle::kSetTextureHeader(c, width, height, 1, 0, kPlaneFormat, 0, header, 0, 0));
   uint32_t data = 0;
   if (lumaSlot >= 0 && chromaSlot < 0) data = MovieLumaBlock.Get() + uint32_t(lumaSlot) * lumaSize;
   if (chromaSlot >= 0 && lumaSlot < 0) data = MovieChromaBlock.Get() + uint32_t(chromaSlot) * chromaSize;
-  kPlayerRegisterResource(c, header, data);
+  d3d8::kRegisterResource(c, header, data);
   memory::Store32(outPitch, width);
   memory::Store32(outTexture, header);
   memory::Store32(outBuffer, data);
   memory::Store32(outSize, size);
   guest::StackFrame frame(c);
   const uint32_t locked = frame.Alloc(8);
-  kPlayerLockTextureRect(c, header, 0, locked, 0, 0);
+  d3d8::kLockTextureRect(c, header, 0, locked, 0, 0);
   memory::Store32(outPitch, memory::Load32(locked));
   return 1;
 }
@@ -200,14 +168,14 @@ uint32_t CreateMovieTextures(X86Context& c) {
   const uint32_t needed = perSet * info.setCount;
   if (MovieHeaderArray.Get() == 0 || MovieHeaderCapacity.Get() < needed) {
     MovieHeaderCapacity = needed;
-    kPlayerMemFreeUncounted(c, MovieHeaderArray.Get());
-    MovieHeaderArray = kPlayerAllocWithTag(c, MovieHeaderCapacity.Get() * kMovieHeaderBytes, kMovieMemoryTag);
+    core::kMemFreeUncounted(c, MovieHeaderArray.Get());
+    MovieHeaderArray = core::kAllocWithTag(c, MovieHeaderCapacity.Get() * kMovieHeaderBytes, kMovieMemoryTag);
   }
   if (MovieHeaderCapacity.Get() == 0 || MovieHeaderArray.Get() == 0) return 0;
   const uint32_t lumaSize = PlaneSlotSize(c, info.lumaWidth, info.lumaHeight);
   const uint32_t chromaSize = PlaneSlotSize(c, info.chromaWidth, info.chromaHeight);
-  MovieLumaBlock = kPlayerAllocateContiguous(c, (counts[kLumaSet] + counts[kAlphaSet]) * lumaSize, kSlotAlignment);
-  MovieChromaBlock = kPlayerAllocateContiguous(c, (counts[kRedSet] + counts[kBlueSet]) * chromaSize, kSlotAlignment);
+  MovieLumaBlock = d3d8::kAllocateContiguousMemory(c, (counts[kLumaSet] + counts[kAlphaSet]) * lumaSize, kSlotAlignment);
+  MovieChromaBlock = d3d8::kAllocateContiguousMemory(c, (counts[kRedSet] + counts[kBlueSet]) * chromaSize, kSlotAlignment);
   if (MovieLumaBlock.Get() == 0 || MovieChromaBlock.Get() == 0) return 0;
   int32_t lumaSlot = 0, chromaSlot = 0;
   for (uint32_t k = 0; k < info.setCount; ++k) {
@@ -231,7 +199,7 @@ GUEST_ROUTINE(kCreateMovieTexturesAt, CreateMovieTextures, guest::Cdecl);
 
 void SetupMovieQuad(X86Context& c, uint32_t quad, uint32_t state, int32_t x, int32_t y, int32_t width, int32_t height,
                     float opacity) {
-  const DisplayInfoRecord d = memory::Load<DisplayInfoRecord>(kPlayerGetDisplayInfo(c));
+  const DisplayInfoRecord d = memory::Load<DisplayInfoRecord>(kGetDisplayInfo(c));
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   if (width < 0) width = d.width * d.xFactor;
@@ -255,8 +223,8 @@ void SetupMovieQuad(X86Context& c, uint32_t quad, uint32_t state, int32_t x, int
       {Float(x + width), Float(y), 0.0f, w1, colour, lumaRight, n, chromaRight, n},
       {Float(x), Float(y + height), 0.0f, w1, colour, n, lumaBottom, n, chromaBottom},
       {Float(x + width), Float(y + height), 0.0f, w1, colour, lumaRight, lumaBottom, chromaRight, chromaBottom}};
-  if (memory::Load32(quad) == 0) memory::Store32(quad, kPlayerCreateVertexBuffer(c, kQuadBytes));
-  const uint32_t data = kPlayerLockVertexBuffer(c, memory::Load32(quad), 0);
+  if (memory::Load32(quad) == 0) memory::Store32(quad, d3d8::kCreateVertexBuffer(c, kQuadBytes));
+  const uint32_t data = d3d8::kLockVertexBuffer(c, memory::Load32(quad), 0);
   memory::CopyToGuest(data, vertices, kQuadBytes);
 }
 GUEST_ROUTINE(kSetupMovieQuadAt, SetupMovieQuad, guest::Cdecl);
@@ -266,25 +234,25 @@ void DrawMovieQuad(X86Context& c, float alpha) {
   const uint32_t set = s.info.currentSet < kMovieMaxSets ? s.info.currentSet : 0;
   const MovieFrameSet& f = s.sets[set];
   kPlayerSetStreamSource(c, 0, MovieQuadBuffer.Get(), kMovieVertexBytes);
-  kPlayerVertexProgram(c, kMovieVertexProgram);
+  core::kSetVertexProgramCached(c, kMovieVertexProgram);
   for (uint32_t stage = 0; stage < 4; ++stage) {
-    kPlayerStageState(c, stage, 3, 2);
-    kPlayerStageState(c, stage, 4, 2);
-    kPlayerStageState(c, stage, 0, 3);
-    kPlayerStageState(c, stage, 1, 3);
-    kPlayerStageState(c, stage, 2, 3);
+    core::kSetTextureStageStateCached(c, stage, 3, 2);
+    core::kSetTextureStageStateCached(c, stage, 4, 2);
+    core::kSetTextureStageStateCached(c, stage, 0, 3);
+    core::kSetTextureStageStateCached(c, stage, 1, 3);
+    core::kSetTextureStageStateCached(c, stage, 2, 3);
   }
-  for (uint32_t stage = 0; stage < 3; ++stage) kPlayerSetTexture(c, stage, f.textures[stage], 0);
-  for (uint32_t state : {60u, 144u, 143u, 64u, 147u}) kPlayerRenderState(c, state, 0);
+  for (uint32_t stage = 0; stage < 3; ++stage) core::kSetTextureCached(c, stage, f.textures[stage], 0);
+  for (uint32_t state : {60u, 144u, 143u, 64u, 147u}) core::kSetRenderStateCached(c, state, 0);
   const bool alphaPlane = f.textures[kAlphaSet] != 0;
   if (!alphaPlane) {
-    kPlayerRenderState(c, 59, 0);
-    kPlayerRenderState(c, 62, 1);
-    kPlayerRenderState(c, 63, 0);
-    kPlayerShaderState(c, 8);
+    core::kSetRenderStateCached(c, 59, 0);
+    core::kSetRenderStateCached(c, 62, 1);
+    core::kSetRenderStateCached(c, 63, 0);
+    core::kSetShaderStateIfChanged(c, 8);
   } else {
-    kPlayerSetTexture(c, 3, f.textures[kAlphaSet], 0);
-    kPlayerShaderState(c, 9);
+    core::kSetTextureCached(c, 3, f.textures[kAlphaSet], 0);
+    core::kSetShaderStateIfChanged(c, 9);
   }
   const float one = kMovieOne(), half = kMovieHalf(), y = kMovieLumaScale();
   const float constants[28] = {one, 0, 0, 0, 0, one, 0, 0, 0, 0, one, one, y, kMovieCoefA(), 0, 0,
@@ -293,36 +261,36 @@ void DrawMovieQuad(X86Context& c, float alpha) {
   guest::StackFrame frame(c);
   const uint32_t data = frame.Alloc(sizeof constants);
   memory::CopyToGuest(data, constants, sizeof constants);
-  kPlayerPixelShaderConstants(c, 0, data, 7);
+  core::kSetPixelShaderConstantWrapper(c, 0, data, 7);
   if (alpha >= kMovieOpaqueThreshold() && !alphaPlane) {
-    kPlayerRenderState(c, 59, 0);
-    kPlayerStageState(c, 0, 16, 2);
-    kPlayerStageState(c, 0, 14, 2);
-    kPlayerStageState(c, 0, 18, 2);
+    core::kSetRenderStateCached(c, 59, 0);
+    core::kSetTextureStageStateCached(c, 0, 16, 2);
+    core::kSetTextureStageStateCached(c, 0, 14, 2);
+    core::kSetTextureStageStateCached(c, 0, 18, 2);
   } else {
-    kPlayerRenderState(c, 59, 1);
-    kPlayerRenderState(c, 62, 0x302);
-    kPlayerRenderState(c, 63, 0x303);
-    kPlayerStageState(c, 0, 16, 4);
-    kPlayerStageState(c, 0, 14, 2);
-    kPlayerStageState(c, 0, 15, 0);
-    kPlayerStageState(c, 0, 18, 2);
+    core::kSetRenderStateCached(c, 59, 1);
+    core::kSetRenderStateCached(c, 62, 0x302);
+    core::kSetRenderStateCached(c, 63, 0x303);
+    core::kSetTextureStageStateCached(c, 0, 16, 4);
+    core::kSetTextureStageStateCached(c, 0, 14, 2);
+    core::kSetTextureStageStateCached(c, 0, 15, 0);
+    core::kSetTextureStageStateCached(c, 0, 18, 2);
   }
   kPlayerDrawVertices(c, 6, 0, 4);
-  kPlayerShaderState(c, 1);
+  core::kSetShaderStateIfChanged(c, 1);
 }
 GUEST_ROUTINE(kDrawMovieQuadAt, DrawMovieQuad, guest::Cdecl);
 
 void DrawMovieFrame(X86Context& c, uint32_t movie) {
-  if (int32_t(memory::Load<VideoKitMovie>(movie).height) != kPlayerGetDisplayHeight(c))
+  if (int32_t(memory::Load<VideoKitMovie>(movie).height) != core::kGetDisplayHeight(c))
     kPlayerClear(c, 0, 0, 0xF0, 0, 1.0f, 0);
   DrawMovieQuad(c, 1.0f);
 }
 GUEST_ROUTINE(kDrawMovieFrameAt, DrawMovieFrame, guest::Cdecl);
 
 uint32_t PlayMovie(X86Context& c, uint32_t name) {
-  kPlayerHaltAllAudio(c);
-  for (int32_t channel = 0; channel < 3; ++channel) kPlayerSetMusicChannelVolume(c, channel, 0.0f);
+  kResetSoundVoices(c);
+  for (int32_t channel = 0; channel < 3; ++channel) kSetMusicChannelVolume(c, channel, 0.0f);
   if (IsMoviePlaying()) StopMovie(c);
   uint32_t movie = OpenWithTracks(c, name, {0, 1, 2, 3});
   OpenMovie = movie;
@@ -333,7 +301,7 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
       RouteMovieTrack(c, movie, 2, {3});
       RouteMovieTrack(c, movie, 3, {4, 5});
     } else {
-      kPlayerKitClose(c, movie);
+      kVideoKitClose(c, movie);
       const int32_t language = state::LanguageIndex.Get();
       if (language == 9) {
         movie = OpenWithTracks(c, name, {0, 1, 2, 3, 4, 5});
@@ -362,7 +330,7 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
     if (said.insert(text).second) log::Print(log::kError, "movie: %s cannot be opened; it is skipped", text.c_str());
     return 0;
   }
-  kPlayerKitGetInfo(c, movie, InfoAddress());
+  kVideoKitGetFrameBufferInfo(c, movie, InfoAddress());
   if (!CreateMovieTextures(c)) {
     // Without its textures the movie cannot be shown: it is closed with them.
     log::Print(log::kError, "movie: no memory for the pictures of %s; it is skipped",
@@ -370,9 +338,9 @@ uint32_t PlayMovie(X86Context& c, uint32_t name) {
     StopMovie(c);
     return 0;
   }
-  kPlayerKitSetInfo(c, movie, InfoAddress());
-  const int32_t displayHeight = kPlayerGetDisplayHeight(c);
-  const DisplayInfoRecord d = memory::Load<DisplayInfoRecord>(kPlayerGetDisplayInfo(c));
+  kVideoKitSetFrameBuffers(c, movie, InfoAddress());
+  const int32_t displayHeight = core::kGetDisplayHeight(c);
+  const DisplayInfoRecord d = memory::Load<DisplayInfoRecord>(kGetDisplayInfo(c));
   const VideoKitMovie m = memory::Load<VideoKitMovie>(movie);
   const uint32_t quad = MovieQuadBuffer.kAddress;
   if (int32_t(m.height) >= displayHeight || d.widescreen != 0) {
@@ -387,12 +355,12 @@ GUEST_ROUTINE(kPlayMovieAt, PlayMovie, guest::Cdecl);
 
 void SetMovieVolume(X86Context& c, float level) {
   const int32_t v = fpu::Truncate(fpu::Round(c, double(level) * kMovieVolumeFactor()));
-  for (uint32_t id = 0; id < 6; ++id) kPlayerKitSetTrackLevel(c, OpenMovie.Get(), id, v);
+  for (uint32_t id = 0; id < 6; ++id) kVideoKitSetTrackLevel(c, OpenMovie.Get(), id, v);
 }
 GUEST_ROUTINE(kSetMovieVolumeAt, SetMovieVolume, guest::Cdecl);
 
 uint32_t MovieMemoryAlloc(X86Context& c, uint32_t size) {
-  const uint32_t block = kPlayerAllocWithTag(c, size, kMovieMemoryTag);
+  const uint32_t block = core::kAllocWithTag(c, size, kMovieMemoryTag);
   return block == 0 ? 0xFFFFFFFFu : block;
 }
 GUEST_ROUTINE(kMovieMemoryAllocAt, MovieMemoryAlloc, guest::Cdecl);

@@ -5,14 +5,13 @@
 #include "title/platform/platform_words.h"
 
 #include "title/platform/entries.h"
+#include "title/core/entries.h"
 
 namespace platform {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kWordsFindPackItem;
 
 }  // namespace
 
@@ -33,7 +32,7 @@ GUEST_ROUTINE(0x140060, GetPlatformWord467110, Cdecl);
 
 // No item given: the title's own fallback texture of the start-up pack.
 void SetFallbackTexture(X86Context& c, uint32_t item) {
-  SecondStageTexture = item ? item : kWordsFindPackItem(c, kFallbackTexturePack, kFallbackTextureItem, 1);
+  SecondStageTexture = item ? item : core::kFindPackItem(c, kFallbackTexturePack, kFallbackTextureItem, 1);
 }
 GUEST_ROUTINE(0x140066, SetFallbackTexture, Cdecl);
 

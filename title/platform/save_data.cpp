@@ -14,6 +14,9 @@
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
 
 namespace platform {
 namespace {
@@ -23,32 +26,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<kGetPackedTimestampAt, Cdecl, uint32_t()> kDataPackedTimestamp;
-constexpr Entry<kCaptureSaveSettingsAt, Cdecl, void(uint32_t address)> kDataCaptureSaveSettings;
-constexpr Entry<kSaveTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kDataSaveTextEntries;
-constexpr Entry<kHeroTableSaveAt, Cdecl, uint32_t(uint32_t address)> kDataSaveHeroTable;
-constexpr Entry<kSaveMainLoopBlockAt, Cdecl, uint32_t(uint32_t address)> kDataSaveMainLoopBlock;
-constexpr Entry<kSaveViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kDataSaveView;
-constexpr Entry<kSaveCoreSectionAt, Cdecl, uint32_t(uint32_t address)> kDataSaveCoreSection;
-constexpr Entry<kSavePlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kDataSavePlayerPorts;
-constexpr Entry<kSaveGameStateBlockAt, Cdecl, uint32_t(uint32_t address)> kDataSaveGameStateBlock;
-constexpr Entry<kSaveNamedValuesAt, Cdecl, uint32_t(uint32_t address)> kDataSaveNamedValues;
-constexpr Entry<0x5DC1B, Cdecl, int32_t(uint32_t output, int32_t capacity)> kDataSaveObjectState;
-constexpr Entry<kLoadTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoadTextEntries;
-constexpr Entry<kHeroTableLoadAt, Cdecl, uint32_t(uint32_t address)> kDataLoadHeroTable;
-constexpr Entry<kLoadMainLoopBlockAt, Cdecl, uint32_t(uint32_t address)> kDataLoadMainLoopBlock;
-constexpr Entry<kLoadViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kDataLoadView;
-constexpr Entry<kLoadCoreSectionAt, Cdecl, uint32_t(uint32_t address)> kDataLoadCoreSection;
-constexpr Entry<kAssignPlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kDataAssignPlayerPorts;
-constexpr Entry<kLoadGameStateBlockAt, Cdecl, uint32_t(uint32_t address)> kDataLoadGameStateBlock;
-constexpr Entry<kLoadNamedValuesAt, Cdecl, uint32_t(uint32_t address)> kDataLoadNamedValues;
-constexpr Entry<0x5BB9F, Cdecl, int32_t(uint32_t block, uint32_t useFilter)> kDataRestoreObjects;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kDataLoadPackByName;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kDataFindPackItem;
-constexpr Entry<0x698E2, Cdecl, uint32_t()> kDataScriptManagerInstance;
-constexpr Entry<0x697A1, Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t pack)> kDataScriptManagerLoad;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kDataSharedScriptSlot;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kDataIsPlayerSlotActive;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t vector)> kDataVec3Normalize;
 constexpr Entry<kSegmentQueryObjectsAt, Cdecl,
                 uint32_t(uint32_t out, float x, float y, float z, int32_t tries, float radius, uint32_t hit,
                          float zero)>
@@ -75,7 +52,7 @@ bool SlotIntact(int32_t slot) {
 }
 
 void RunSharedEntry(X86Context& c, uint32_t entry) {
-  uint32_t script = memory::Load32(kDataSharedScriptSlot(c));
+  uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
   if (script == 0) script = kEmptyScriptObjectAt;
   const uint32_t run = memory::Load32(memory::Load32(script) + 4 * kRunEntrySlot);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, run, script, entry);
@@ -104,7 +81,7 @@ void BuildSaveData(X86Context& c, uint8_t mark) {
   memory::Store8(record + 13, 0);
   memory::Store8(record + 14, mark);
   memory::Store32(record + 16, kDataPackedTimestamp(c));
-  kDataCaptureSaveSettings(c, record + 20);
+  kWriteOptionsToProgress(c, record + 20);
 
   const int32_t current = TheSaveStatus().currentSlot;
   if (current != -1 && SlotIntact(current)) {
@@ -139,19 +116,19 @@ void BuildSaveData(X86Context& c, uint8_t mark) {
 
   memory::MoveInGuest(kSaveBuffer, record, kProgressRecordSize);
   uint32_t at = kSaveBuffer + kProgressRecordSize;
-  at = SaveAlignUp4(at + kDataSaveTextEntries(c, at));
-  at = SaveAlignUp4(at + kDataSaveHeroTable(c, at));
-  at = SaveAlignUp4(at + kDataSaveMainLoopBlock(c, at));
-  at = SaveAlignUp4(at + kDataSaveView(c, core::CurrentViewObject.Get(), at));
-  at = SaveAlignUp4(at + kDataSaveCoreSection(c, at));
-  at = SaveAlignUp4(at + kDataSavePlayerPorts(c, at));
-  at = SaveAlignUp4(at + kDataSaveGameStateBlock(c, at));
-  at = SaveAlignUp4(at + kDataSaveNamedValues(c, at));
+  at = SaveAlignUp4(at + kWriteRecord(c, at));
+  at = SaveAlignUp4(at + kHeroSave(c, at));
+  at = SaveAlignUp4(at + kSaveModalScreensSeen(c, at));
+  at = SaveAlignUp4(at + camera::kViewStateWriteSaveRecord(c, core::CurrentViewObject.Get(), at));
+  at = SaveAlignUp4(at + core::kPackAutomap(c, at));
+  at = SaveAlignUp4(at + kWritePlayerPortRecord(c, at));
+  at = SaveAlignUp4(at + kHeroSelectSaveStages(c, at));
+  at = SaveAlignUp4(at + kSaveNamedValues(c, at));
   at = at + WriteUnlockBlock(at);
   if (at > kSaveBuffer + kGameObjectSectionOffset)
     log::Print(log::kError, "saves: the sections reach %u bytes, past the game objects at %u", at - kSaveBuffer,
                kGameObjectSectionOffset);
-  kDataSaveObjectState(c, kSaveBuffer + kGameObjectSectionOffset, int32_t(kGameObjectSectionSize));
+  core::kSaveObjectState(c, kSaveBuffer + kGameObjectSectionOffset, int32_t(kGameObjectSectionSize));
 }
 GUEST_ROUTINE(kBuildSaveDataAt, BuildSaveData, guest::Cdecl);
 
@@ -167,10 +144,10 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
     const uint32_t pack = frame.Alloc(kPackNameBytes);
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, pack, kSavedLevelPackFormat,
                                                                 block);
-    const uint32_t loaded = kDataLoadPackByName(c, pack);
-    kDataScriptManagerLoad(c, kDataScriptManagerInstance(c), kSavedLevelScriptName, loaded);
+    const uint32_t loaded = core::kLoadPackByName(c, pack);
+    core::kScriptManagerLoad(c, core::kScriptManagerInstance(c), kSavedLevelScriptName, loaded);
     for (uint32_t entry : {kSavedLevelEntryA, kSavedLevelEntryB})
-      if (kDataFindPackItem(c, pack, entry, 1) != 0) RunSharedEntry(c, entry);
+      if (core::kFindPackItem(c, pack, entry, 1) != 0) RunSharedEntry(c, entry);
   }
   SavedGameValueA = int32_t(int8_t(memory::Load8(block + 11)));
   SavedGameValueB = int32_t(int8_t(memory::Load8(block + 12)));
@@ -196,19 +173,19 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
     memory::Store32(PlayerSlotAddress(1), heroes[1]);
   }
   uint32_t at = block + kProgressRecordSize;
-  at = SaveAlignUp4(at + kDataLoadTextEntries(c, at));
-  at = SaveAlignUp4(at + kDataLoadHeroTable(c, at));
-  at = SaveAlignUp4(at + kDataLoadMainLoopBlock(c, at));
-  at = SaveAlignUp4(at + kDataLoadView(c, core::CurrentViewObject.Get(), at));
-  at = SaveAlignUp4(at + kDataLoadCoreSection(c, at));
-  at = SaveAlignUp4(at + kDataAssignPlayerPorts(c, at));
-  at = SaveAlignUp4(at + kDataLoadGameStateBlock(c, at));
-  at = SaveAlignUp4(at + kDataLoadNamedValues(c, at));
+  at = SaveAlignUp4(at + kTextEntryListLoad(c, at));
+  at = SaveAlignUp4(at + kHeroLoad(c, at));
+  at = SaveAlignUp4(at + kLoadModalScreensSeen(c, at));
+  at = SaveAlignUp4(at + camera::kViewStateReadSaveRecord(c, core::CurrentViewObject.Get(), at));
+  at = SaveAlignUp4(at + core::kUnpackAutomap(c, at));
+  at = SaveAlignUp4(at + kAssignPlayerPorts(c, at));
+  at = SaveAlignUp4(at + kHeroSelectLoadStages(c, at));
+  at = SaveAlignUp4(at + kLoadNamedValues(c, at));
   ReadUnlockBlock(at);
   if (skipLevel) return;
 
-  const bool first = kDataIsPlayerSlotActive(c, 0) != 0;
-  if (first || kDataIsPlayerSlotActive(c, 1) != 0) {
+  const bool first = kIsPlayerSlotAiDriven(c, 0) != 0;
+  if (first || kIsPlayerSlotAiDriven(c, 1) != 0) {
     const uint32_t a = kStartPositions + (first ? 0 : 12);
     const uint32_t b = kStartPositions + (first ? 12 : 0);
     guest::StackFrame frame(c);
@@ -218,7 +195,7 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
     const Vec3Record pa = memory::Load<Vec3Record>(a), pb = memory::Load<Vec3Record>(b);
     memory::Store<Vec3Record>(d, {float(fpu::Round(c, double(pa.x) - pb.x)), float(fpu::Round(c, double(pa.y) - pb.y)),
                                   float(fpu::Round(c, double(pa.z) - pb.z))});
-    const double length = kDataVec3Normalize(c, d);
+    const double length = math::kVec3Normalize(c, d);
     if (length > kFirstPlacementDistance()) {
       const Vec3Record dir = memory::Load<Vec3Record>(d);
       const double reach = kSecondPlacementDistance();
@@ -229,7 +206,7 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
       memory::MoveInGuest(a, memory::Load8(hit) ? found : b, 12);
     }
   }
-  kDataRestoreObjects(c, block + kGameObjectSectionOffset, 0);
+  core::kRestoreObjectsFromBlock(c, block + kGameObjectSectionOffset, 0);
   RunSharedEntry(c, kSavedLevelLoadEntry);
 }
 GUEST_ROUTINE(kLoadSaveDataAt, LoadSaveData, guest::Cdecl);

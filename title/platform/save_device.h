@@ -338,28 +338,9 @@ inline void SetSaveResult(int8_t v) { StoreSaveByte(SaveResultByte.kAddress, v);
 
 // The system library's saved-game, file and signature calls, as the worker and the slot
 // scan call them.
-inline constexpr guest::Entry<libs::kCreateFileAt, guest::Stdcall,
-                              uint32_t(uint32_t name, uint32_t access, uint32_t share, uint32_t security,
-                                       uint32_t disposition, uint32_t flags, uint32_t templateFile)>
-    kSaveCreateFile;
 inline constexpr guest::Entry<libs::kReadFileAt, guest::Stdcall,
                               uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done, uint32_t overlapped)>
     kSaveReadFile;
-inline constexpr guest::Entry<libs::kWriteFileAt, guest::Stdcall,
-                              uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done, uint32_t overlapped)>
-    kSaveWriteFile;
-inline constexpr guest::Entry<libs::kCloseHandleAt, guest::Stdcall, uint32_t(uint32_t handle)> kSaveCloseHandle;
-inline constexpr guest::Entry<libs::kBeginDataSignatureAt, guest::Stdcall, uint32_t(uint32_t kind)> kSaveBeginSignature;
-inline constexpr guest::Entry<libs::kUpdateDataSignatureAt, guest::Stdcall,
-                              uint32_t(uint32_t handle, uint32_t data, uint32_t size)>
-    kSaveUpdateSignature;
-inline constexpr guest::Entry<libs::kEndDataSignatureAt, guest::Stdcall, uint32_t(uint32_t handle, uint32_t digest)>
-    kSaveEndSignature;
-inline constexpr guest::Entry<libs::kFindFirstSaveGameAt, guest::Stdcall, uint32_t(uint32_t root, uint32_t find)>
-    kSaveFindFirst;
-inline constexpr guest::Entry<libs::kFindNextSaveGameAt, guest::Stdcall, uint32_t(uint32_t handle, uint32_t find)>
-    kSaveFindNext;
-inline constexpr guest::Entry<libs::kCloseFindHandleAt, guest::Stdcall, uint32_t(uint32_t handle)> kSaveCloseFind;
 
 // Queue operations, shared by the request entry and the worker.
 void ResetSaveRequests(X86Context& c);
@@ -383,5 +364,17 @@ int32_t SaveDeviceBlocksForAllSlots();
 // Checks a saved game's data file: the 53,248 bytes go to `data`, and the answer is 0 when
 // the file is whole and its signature matches, else the read error (8) or damage (13).
 int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data);
+
+}  // namespace platform
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace platform {
+
+inline constexpr guest::Entry<kFrontEndCancelScreenAt, guest::Cdecl, void()> kFrontEndCancelScreen;
+inline constexpr guest::Entry<kHeroTableLoadAt, guest::Cdecl, uint32_t(uint32_t buffer)> kHeroLoad;
+inline constexpr guest::Entry<kHeroTableSaveAt, guest::Cdecl, uint32_t(uint32_t buffer)> kHeroSave;
+inline constexpr guest::Entry<kIsMarkedSaveAvailableAt, guest::Cdecl, uint8_t()> kIsMarkedSaveAvailable;
+inline constexpr guest::Entry<kShowSaveMessageAt, guest::Cdecl, void(int32_t number)> kShowSaveMessage;
 
 }  // namespace platform

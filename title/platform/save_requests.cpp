@@ -4,6 +4,7 @@
 
 #include "host/shell/log.h"
 #include "title/libs/entries.h"
+#include "title/platform/entries.h"
 
 namespace platform {
 namespace {
@@ -12,26 +13,13 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kCreateMutexAt, Stdcall, uint32_t(uint32_t attributes, uint32_t owned, uint32_t name)>
-    kRequestsCreateMutex;
-constexpr Entry<libs::kCreateThreadAt, Stdcall,
-                uint32_t(uint32_t attributes, uint32_t stack, uint32_t start, uint32_t parameter, uint32_t flags,
-                         uint32_t id)>
-    kRequestsCreateThread;
-constexpr Entry<0x3A201, Cdecl, void(uint32_t dst, uint32_t src)> kRequestsWStrToNarrow;
-constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kRequestsLookupOrDefault;
-constexpr Entry<0x3A37E, Cdecl,
-                void(uint32_t dst, uint32_t format, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                     uint32_t, uint32_t)>
-    kRequestsFormatTextV;
-
 constexpr uint32_t kNarrowNameBytes = 64;
 constexpr uint8_t kQueueFull = 1;  // the spare byte: set while all eight entries are pending
 
 SaveRequestQueue& Queue() { return *TheSaveRequestQueue; }
 
-void LockQueue(X86Context& c) { libs::kWaitForSingleObject(c, Queue().mutex, 0xFFFFFFFFu); }
-void UnlockQueue(X86Context& c) { libs::kReleaseMutex(c, Queue().mutex); }
+void LockQueue(X86Context& c) { xapi::kWaitForSingleObject(c, Queue().mutex, 0xFFFFFFFFu); }
+void UnlockQueue(X86Context& c) { xapi::kReleaseMutex(c, Queue().mutex); }
 
 bool QueueEmpty() { return Queue().readIndex == Queue().writeIndex && Queue().spare != kQueueFull; }
 
@@ -57,13 +45,13 @@ void FormatStatusText(X86Context& c, uint32_t buffer, int32_t state) {
   guest::StackFrame frame(c);
   const uint32_t narrow = frame.Alloc(kNarrowNameBytes);
   const int8_t device = LoadSaveByte(CurrentStorageDevice.kAddress);
-  if (device != -1) kRequestsWStrToNarrow(c, narrow, kStorageDevices + 70 * uint32_t(device) + 6);
+  if (device != -1) kWStrToNarrow(c, narrow, kStorageDevices + 70 * uint32_t(device) + 6);
   if (state == -1) state = StateOfPendingRequest(c);
   if (state < 1 || state > 5) return;
-  const uint32_t text = kRequestsLookupOrDefault(c, kSaveStatusKeys + 12 * uint32_t(state - 1));
+  const uint32_t text = kLookupOrDefault(c, kSaveStatusKeys + 12 * uint32_t(state - 1));
   // The first value of state 1 is the device name's first four bytes, taken as a float.
   const uint32_t first = state == 1 ? memory::Load32(narrow) : 0;
-  kRequestsFormatTextV(c, buffer, text, first, 0, 0, 0, 0, 0, 0, 0);
+  kFormatTextV(c, buffer, text, first, 0, 0, 0, 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -118,9 +106,9 @@ int32_t SaveDeviceRequest(X86Context& c, int32_t code, int32_t a, int32_t b) {
     case kSaveRequestStart:
       SetSaveResult(0);
       // The queue's mutex is made before the queue is first locked.
-      Queue().mutex = kRequestsCreateMutex(c, 0, 0, 0);
+      Queue().mutex = xapi::kCreateMutex(c, 0, 0, 0);
       ResetSaveRequests(c);
-      Queue().thread = kRequestsCreateThread(c, 0, kSaveWorkerStackSize, kSaveWorkerAt, 0, 0, 0);
+      Queue().thread = xapi::kCreateThread(c, 0, kSaveWorkerStackSize, kSaveWorkerAt, 0, 0, 0);
       return 1;
     case kSaveRequestBlocksAll:
       return SaveDeviceBlocksForAllSlots();

@@ -6,6 +6,9 @@
 #include "host/runtime/memory.h"
 #include "title/platform/save_device.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
 
 namespace platform {
 namespace {
@@ -13,18 +16,7 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kSequenceRegisterFrameCallback;
-constexpr Entry<0x3A95E, Cdecl, void(uint32_t handler)> kSequenceUnregisterFrameCallback;
-constexpr Entry<0x1F0DC, Cdecl, void(uint8_t show)> kSequenceDrawLoadingOverlay;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kSequenceSetIdentityGamma;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kSequenceIsInGame;
 constexpr Entry<kBuildSaveDataAt, Cdecl, void(uint8_t mark)> kSequenceBuildSaveData;
-constexpr Entry<kShowSaveMessageAt, Cdecl, void(int32_t number)> kSequenceShowSaveMessage;
-constexpr Entry<kResetForNewGameAt, Cdecl, void()> kSequenceResetForNewGame;
-constexpr Entry<kLoadTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kSequenceLoadTextEntries;
-constexpr Entry<kHeroTableLoadAt, Cdecl, uint32_t(uint32_t address)> kSequenceLoadHeroTable;
-constexpr Entry<kFrontEndCancelScreenAt, Cdecl, void()> kSequenceFrontEndCancelScreen;
 
 constexpr int32_t kSequenceOrder = 55;
 constexpr uint32_t kSequenceMask = 2;
@@ -47,11 +39,11 @@ void StartSaveSequence(X86Context& c) {
   SetSaveStep(0);
   SaveDeviceRequest(c, kSaveRequestSetResult, 0, 0);
   SaveNoticeCountdown = kSaveNoticeFrames;
-  kSequenceRegisterFrameCallback(c, kSaveStepAt, kSequenceOrder, kSaveStepName, kSequenceMask);
+  core::kRegisterFrameCallback(c, kSaveStepAt, kSequenceOrder, kSaveStepName, kSequenceMask);
 }
 
 void FinishLoad(X86Context& c) {
-  kSequenceUnregisterFrameCallback(c, kLoadStepAt);
+  kUnregisterFrameCallback(c, kLoadStepAt);
   Status().busy = 0;
   Status().loadMode = 0;
 }
@@ -73,12 +65,12 @@ void SaveStep(X86Context& c) {
         if (s.currentSlot != -1) {
           if (s.shortfall > 0) {
             SaveMessageNumber = s.shortfall;
-            kSequenceShowSaveMessage(c, 3);
+            kShowSaveMessage(c, 3);
           } else {
-            kSequenceShowSaveMessage(c, 1);
+            kShowSaveMessage(c, 1);
           }
         }
-        kSequenceUnregisterFrameCallback(c, kSaveStepAt);
+        kUnregisterFrameCallback(c, kSaveStepAt);
       }
       return;
     case 0:
@@ -88,7 +80,7 @@ void SaveStep(X86Context& c) {
       return;
     case 1:
       if (s.currentSlot == -1) {
-        kSequenceUnregisterFrameCallback(c, kSaveStepAt);
+        kUnregisterFrameCallback(c, kSaveStepAt);
         return;
       }
       Queue(c, kSaveRequestMount, s.device);
@@ -111,7 +103,7 @@ void SaveStep(X86Context& c) {
       return;
     case 5:
       Queue(c, kSaveRequestUnmount, s.device);
-      kSequenceUnregisterFrameCallback(c, kSaveStepAt);
+      kUnregisterFrameCallback(c, kSaveStepAt);
       return;
     default:
       return;
@@ -121,7 +113,7 @@ GUEST_ROUTINE(kSaveStepAt, SaveStep, guest::Cdecl);
 
 void LoadStep(X86Context& c) {
   SaveStatus& s = Status();
-  if (s.step <= 3) kSequenceDrawLoadingOverlay(c, 1);
+  if (s.step <= 3) kDrawLoadingOverlay(c, 1);
   if (Result(c) != 0) {
     Result(c);
     Queue(c, kSaveRequestUnmount, s.device);
@@ -140,8 +132,8 @@ void LoadStep(X86Context& c) {
       s.loadApplied = 1;
       LoadedGameFlag = 1;
       Queue(c, kSaveRequestUnmount, s.device);
-      if (kSequenceIsInGame(c) || FrontEndInMenuByte.Get()) {
-        kSequenceFrontEndCancelScreen(c);
+      if (camera::kIsInGame(c) || FrontEndInMenuByte.Get()) {
+        kFrontEndCancelScreen(c);
         state::OverlayState = 1;
       }
       break;
@@ -149,12 +141,12 @@ void LoadStep(X86Context& c) {
       if (s.loadMode == 0) {
         CopyLevelName(state::kRequestedLevelName, kSaveBuffer);
       } else {
-        kSequenceResetForNewGame(c);
+        kResetSessionState(c);
         // The save is the player's file: the heroes it names are not trusted here.
         for (uint32_t k = 0; k < 2; ++k) memory::Store32(kPlayerSlotBase + kPlayerSlotStride * k, kLoadedHeroIndices[k]);
         uint32_t at = kSaveBuffer + kProgressRecordSize;
-        at = (at + kSequenceLoadTextEntries(c, at) + 3) & ~3u;
-        kSequenceLoadHeroTable(c, at);
+        at = (at + kTextEntryListLoad(c, at) + 3) & ~3u;
+        kHeroLoad(c, at);
         CopyLevelName(state::kRequestedLevelName, kNewGameLevelName);
         s.busy = 0;
       }
@@ -185,7 +177,7 @@ void DeleteStep(X86Context& c) {
       return;
     case 2:
       Queue(c, kSaveRequestUnmount, s.device);
-      kSequenceUnregisterFrameCallback(c, kDeleteStepAt);
+      kUnregisterFrameCallback(c, kDeleteStepAt);
       return;
     default:
       return;
@@ -214,10 +206,10 @@ int32_t StartLoad(X86Context& c, int32_t slot, uint8_t mode) {
   s.step = 0;
   s.loadMode = mode;
   LoadedGameFlag = 0;
-  if (kSequenceIsInGame(c)) kSequenceSetIdentityGamma(c, kIdentityGammaFrames);
+  if (camera::kIsInGame(c)) kSetIdentityGamma(c, kIdentityGammaFrames);
   s.device = 0;
   s.currentSlot = slot;
-  kSequenceRegisterFrameCallback(c, kLoadStepAt, kSequenceOrder, kLoadStepName, kSequenceMask);
+  core::kRegisterFrameCallback(c, kLoadStepAt, kSequenceOrder, kLoadStepName, kSequenceMask);
   return 1;
 }
 GUEST_ROUTINE(kStartLoadAt, StartLoad, guest::Cdecl);
@@ -228,7 +220,7 @@ void StartDelete(X86Context& c, int32_t slot) {
   s.step = 0;
   s.device = 0;
   s.currentSlot = slot;
-  kSequenceRegisterFrameCallback(c, kDeleteStepAt, kSequenceOrder, kDeleteStepName, kSequenceMask);
+  core::kRegisterFrameCallback(c, kDeleteStepAt, kSequenceOrder, kDeleteStepName, kSequenceMask);
 }
 GUEST_ROUTINE(kStartDeleteAt, StartDelete, guest::Cdecl);
 

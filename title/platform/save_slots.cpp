@@ -16,10 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kGetDiskFreeSpaceExAt, Stdcall,
-                uint32_t(uint32_t root, uint32_t freeToCaller, uint32_t total, uint32_t totalFree)>
-    kSlotsGetDiskFreeSpace;
-
 constexpr uint32_t kSlotPathBytes = 260;
 constexpr uint32_t kLevelNameChars = 8;  // the progress record's name field holds 8 and its end
 
@@ -65,7 +61,7 @@ int32_t SaveDeviceGetFreeSpace(X86Context& c) {
   const uint32_t root = frame.Alloc(kSaveRootBytes);
   const uint32_t available = frame.Alloc(8, 8);
   SaveDeviceFormatDriveRoot(c, StorageDeviceAt(0).driveLetter, root);
-  if (kSlotsGetDiskFreeSpace(c, root, available, 0, 0) == 0) return 0;
+  if (xapi::kGetDiskFreeSpaceExAtUnlocatedEntry_39(c, root, available, 0, 0) == 0) return 0;
   return int32_t(uint32_t(memory::Load64(available) >> 14));
 }
 GUEST_ROUTINE(kGetFreeSpaceAt, SaveDeviceGetFreeSpace, guest::Cdecl);
@@ -82,7 +78,7 @@ GUEST_ROUTINE(kBlocksForAllSlotsAt, SaveDeviceBlocksForAllSlots, guest::Cdecl);
 // The file must be exactly the data and its signature: a short file, a bad signature or
 // anything after the signature is refused. Every read is bounded by its buffer.
 int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
-  const uint32_t file = kSaveCreateFile(c, path, kSaveGenericRead, 0, 0, kSaveOpenExisting, kSaveNormalAttributes, 0);
+  const uint32_t file = xapi::kCreateFileAtUnlocatedEntry_32(c, path, kSaveGenericRead, 0, 0, kSaveOpenExisting, kSaveNormalAttributes, 0);
   if (file == kSaveInvalidFileHandle) return kSaveErrorRead;
   guest::StackFrame frame(c);
   const uint32_t done = frame.Alloc(4);
@@ -93,12 +89,12 @@ int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
   if (kSaveReadFile(c, file, data, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize) {
     result = kSaveErrorRead;
   } else {
-    const uint32_t signature = kSaveBeginSignature(c, 0);
+    const uint32_t signature = xapi::kBeginDataSignatureAtUnlocatedEntry_45(c, 0);
     if (signature == kSaveSignatureFailed) {
       result = kSaveErrorRead;
     } else {
-      kSaveUpdateSignature(c, signature, data, kSaveDataSize);
-      kSaveEndSignature(c, signature, digest);
+      xapi::kUpdateDataSignatureAtUnlocatedEntry_46(c, signature, data, kSaveDataSize);
+      xapi::kEndDataSignatureAtUnlocatedEntry_47(c, signature, digest);
       memory::Store32(done, 0);
       if (kSaveReadFile(c, file, stored, kSaveFileSignatureSize, done, 0) == 0 ||
           memory::Load32(done) != kSaveFileSignatureSize) {
@@ -117,7 +113,7 @@ int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
       }
     }
   }
-  kSaveCloseHandle(c, file);
+  xapi::kCloseHandleAtUnlocatedEntry_19(c, file);
   return result;
 }
 
@@ -129,7 +125,7 @@ uint8_t SaveDeviceScanSaves(X86Context& c) {
   const uint32_t path = frame.Alloc(kSlotPathBytes);
   const uint32_t data = frame.Alloc(kSaveDataSize);
   SaveDeviceFormatDriveRoot(c, StorageDeviceAt(0).driveLetter, root);
-  const uint32_t handle = kSaveFindFirst(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
   if (handle == kSaveInvalidFileHandle) return 1;
   do {
     const int32_t n = SaveDeviceParseSlotIndex(c, find + offsetof(xapi::GameFindData, saveGameName));
@@ -154,8 +150,8 @@ uint8_t SaveDeviceScanSaves(X86Context& c) {
       memory::FillGuest(SaveSlotAddress(n), 0, sizeof(SaveSlot));
       CopySlotName(n, kDamagedSaveText, sizeof(SaveSlot::name));
     }
-  } while (kSaveFindNext(c, handle, find) != 0);
-  kSaveCloseFind(c, handle);
+  } while (xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) != 0);
+  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
   return 1;
 }
 GUEST_ROUTINE(kScanSavesAt, SaveDeviceScanSaves, guest::Cdecl);

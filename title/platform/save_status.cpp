@@ -4,6 +4,8 @@
 #include "title/core/model_drawing.h"
 #include "title/libs/entries.h"
 #include "title/platform/save_device.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
 
 namespace platform {
 namespace {
@@ -12,13 +14,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kSaveTextEntrySectionAt, Cdecl, uint32_t(uint32_t address)> kStatusSaveTextEntries;
-constexpr Entry<kSaveViewSectionAt, Thiscall, uint32_t(uint32_t view, uint32_t address)> kStatusSaveView;
-constexpr Entry<kSavePlayerPortsAt, Cdecl, uint32_t(uint32_t address)> kStatusSavePlayerPorts;
-constexpr Entry<kHeroTableSaveAt, Cdecl, uint32_t(uint32_t address)> kStatusSaveHeroTable;
-
 constexpr int32_t kUnlockEntryCount = 16;  // one bit of the 16-bit mask each
-
 
 // Reads the entry's two numbers; the second names the entry, and entry 7 counts as 6.
 // Answers -1 when the text does not give two numbers.
@@ -100,10 +96,10 @@ GUEST_ROUTINE(kClearUnlockMaskAt, ClearUnlockMask, guest::Cdecl);
 void SaveUnlockSnapshot(X86Context& c, int32_t entry) {
   memory::Store8(kUnlockBlock, uint8_t(entry));
   uint32_t at = kUnlockBlock + 4;
-  at = SaveAlignUp4(at + kStatusSaveTextEntries(c, at));
-  at = SaveAlignUp4(at + kStatusSaveView(c, core::CurrentViewObject.Get(), at));
-  at = SaveAlignUp4(at + kStatusSavePlayerPorts(c, at));
-  kStatusSaveHeroTable(c, at);
+  at = SaveAlignUp4(at + kWriteRecord(c, at));
+  at = SaveAlignUp4(at + camera::kViewStateWriteSaveRecord(c, core::CurrentViewObject.Get(), at));
+  at = SaveAlignUp4(at + kWritePlayerPortRecord(c, at));
+  kHeroSave(c, at);
 }
 GUEST_ROUTINE(kSaveUnlockSnapshotAt, SaveUnlockSnapshot, guest::Cdecl);
 

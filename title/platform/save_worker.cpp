@@ -11,6 +11,7 @@
 #include "title/libs/entries.h"
 #include "title/libs/xapi_saves.h"
 #include "title/platform/save_device.h"
+#include "title/platform/entries.h"
 
 namespace platform {
 namespace {
@@ -19,25 +20,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kCopyFileAt, Stdcall, uint32_t(uint32_t from, uint32_t to, uint32_t failIfExists)>
-    kWorkerCopyFile;
-constexpr Entry<libs::kCreateSaveGameAt, Stdcall,
-                uint32_t(uint32_t root, uint32_t name, uint32_t disposition, uint32_t flags, uint32_t folder,
-                         uint32_t folderBytes)>
-    kWorkerCreateSaveGame;
-constexpr Entry<libs::kDeleteSaveGameAt, Stdcall, uint32_t(uint32_t root, uint32_t name)> kWorkerDeleteSaveGame;
-constexpr Entry<libs::kFileTimeToSystemTimeAt, Stdcall, uint32_t(uint32_t fileTime, uint32_t systemTime)>
-    kWorkerFileTimeToSystemTime;
-constexpr Entry<libs::kSleepAt, Stdcall, void(uint32_t ms)> kWorkerSleep;
 constexpr Entry<xapi::kMountMemoryUnitAt, Stdcall, uint32_t(uint32_t port, uint32_t slot, uint32_t drive)>
     kWorkerMountMemoryUnit;
 constexpr Entry<xapi::kUnmountMemoryUnitAt, Stdcall, uint32_t(uint32_t port, uint32_t slot)>
     kWorkerUnmountMemoryUnit;
-constexpr Entry<0x3A1E2, Cdecl, void(uint32_t dst, uint32_t src)> kWorkerNarrowToWide;
-constexpr Entry<0x3A37E, Cdecl,
-                void(uint32_t dst, uint32_t format, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
-                     uint32_t, uint32_t)>
-    kWorkerFormatTextV;
 
 constexpr uint32_t kOpenAlways = 4;
 constexpr uint32_t kFolderBytes = 256;
@@ -111,14 +97,14 @@ bool WriteSaveContents(X86Context& c, uint32_t file) {
   guest::StackFrame frame(c);
   const uint32_t done = frame.Alloc(4);
   const uint32_t digest = frame.Alloc(kSaveFileSignatureSize);
-  if (kSaveWriteFile(c, file, kSaveBuffer, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize)
+  if (xapi::kWriteFileAtUnlocatedEntry_34(c, file, kSaveBuffer, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize)
     return false;
-  const uint32_t signature = kSaveBeginSignature(c, 0);
+  const uint32_t signature = xapi::kBeginDataSignatureAtUnlocatedEntry_45(c, 0);
   if (signature == kSaveSignatureFailed) return false;
-  kSaveUpdateSignature(c, signature, kSaveBuffer, kSaveDataSize);
-  kSaveEndSignature(c, signature, digest);
+  xapi::kUpdateDataSignatureAtUnlocatedEntry_46(c, signature, kSaveBuffer, kSaveDataSize);
+  xapi::kEndDataSignatureAtUnlocatedEntry_47(c, signature, digest);
   memory::Store32(done, 0);
-  return kSaveWriteFile(c, file, digest, kSaveFileSignatureSize, done, 0) != 0 &&
+  return xapi::kWriteFileAtUnlocatedEntry_34(c, file, digest, kSaveFileSignatureSize, done, 0) != 0 &&
          memory::Load32(done) == kSaveFileSignatureSize;
 }
 
@@ -135,28 +121,28 @@ WorkerOutcome Save(X86Context& c, int32_t slot) {
   const float number = float(slot + 1);
   uint32_t numberBits;
   std::memcpy(&numberBits, &number, 4);
-  kWorkerFormatTextV(c, name, kSaveDisplayNameFormat.kAddress, numberBits, 0, 0, 0, 0, 0, 0, 0);
-  if (kWorkerCreateSaveGame(c, root, name, kOpenAlways, 0, folder, kFolderBytes) != 0)
+  kFormatTextV(c, name, kSaveDisplayNameFormat.kAddress, numberBits, 0, 0, 0, 0, 0, 0, 0);
+  if (xapi::kCreateSaveGameAtUnlocatedEntry_43(c, root, name, kOpenAlways, 0, folder, kFolderBytes) != 0)
     return {kSaveErrorWrite, false};
   FormatPath(c, path, kSaveFileFormat, folder);
   const std::string target = memory::ReadGuestCString(path, kPathBytes - 1);
   memory::WriteGuestCString(scratch, target + kScratchSuffix, kPathBytes + sizeof(kScratchSuffix));
-  const uint32_t file = kSaveCreateFile(c, scratch, kSaveGenericWrite, 0, 0, kSaveCreateAlways, kSaveNormalAttributes, 0);
+  const uint32_t file = xapi::kCreateFileAtUnlocatedEntry_32(c, scratch, kSaveGenericWrite, 0, 0, kSaveCreateAlways, kSaveNormalAttributes, 0);
   if (file == kSaveInvalidFileHandle) return {kSaveErrorWrite, false};
   const bool written = WriteSaveContents(c, file);
   // The close commits the scratch file; a commit that fails counts as a failed write.
-  const bool closed = kSaveCloseHandle(c, file) != 0;
+  const bool closed = xapi::kCloseHandleAtUnlocatedEntry_19(c, file) != 0;
   if (!written || !closed) {
     log::Print(log::kError, "saves: writing slot %d failed; the saved game there is kept", slot + 1);
     return {kSaveErrorWrite, false};
   }
-  if (kWorkerCopyFile(c, scratch, path, 0) == 0) {
+  if (xapi::kCopyFileAtUnlocatedEntry_38(c, scratch, path, 0) == 0) {
     log::Print(log::kError, "saves: replacing the saved game of slot %d failed; it is kept", slot + 1);
     return {kSaveErrorWrite, false};
   }
   SaveDeviceScanSaves(c);
   FormatPath(c, icon, kSaveIconFileFormat, folder);
-  kWorkerCopyFile(c, kSaveIconSource, icon, 0);
+  xapi::kCopyFileAtUnlocatedEntry_38(c, kSaveIconSource, icon, 0);
   return kWorkerDone;
 }
 
@@ -167,7 +153,7 @@ WorkerOutcome Read(X86Context& c, int32_t slot) {
   const uint32_t find = frame.Alloc(sizeof(xapi::GameFindData));
   const uint32_t path = frame.Alloc(kPathBytes);
   DriveRoot(c, 0, root);
-  const uint32_t handle = kSaveFindFirst(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
   if (handle == kSaveInvalidFileHandle) return {kSaveErrorRead, false};
   bool found = false;
   do {
@@ -175,8 +161,8 @@ WorkerOutcome Read(X86Context& c, int32_t slot) {
       found = true;
       break;
     }
-  } while (kSaveFindNext(c, handle, find) != 0);
-  kSaveCloseFind(c, handle);
+  } while (xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) != 0);
+  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
   if (!found) return {kSaveErrorRead, false};
   FormatPath(c, path, kSaveFileFormat, FindFolder(find));
   const int8_t result = ReadSaveFile(c, path, kSaveBuffer);
@@ -189,17 +175,17 @@ WorkerOutcome Delete(X86Context& c, int32_t slot) {
   const uint32_t root = frame.Alloc(kSaveRootBytes);
   const uint32_t find = frame.Alloc(sizeof(xapi::GameFindData));
   DriveRoot(c, 0, root);
-  const uint32_t handle = kSaveFindFirst(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
   if (handle == kSaveInvalidFileHandle) return {kSaveErrorNotFound, true};
   do {
     if (SaveDeviceParseSlotIndex(c, FindName(find)) == slot) {
-      kWorkerDeleteSaveGame(c, root, FindName(find));
-      kSaveCloseFind(c, handle);
+      xapi::kDeleteSaveGameAtUnlocatedEntry_44(c, root, FindName(find));
+      xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
       SaveDeviceScanSaves(c);
       return kWorkerDone;
     }
-  } while (kSaveFindNext(c, handle, find) != 0);
-  kSaveCloseFind(c, handle);
+  } while (xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) != 0);
+  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
   return {kSaveErrorNotFound, true};
 }
 
@@ -217,7 +203,7 @@ WorkerOutcome List(X86Context& c, int32_t device) {
   DriveRoot(c, device, root);
   memory::FillGuest(kSavedGameList, 0, kSavedGameListLength * sizeof(SavedGameEntry));
   SavedGameCount = 0;
-  const uint32_t handle = kSaveFindFirst(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
   if (handle == kSaveInvalidFileHandle) return kWorkerDone;
   for (;;) {
     const uint32_t entry = kSavedGameList + sizeof(SavedGameEntry) * SavedGameCount.Get();
@@ -228,7 +214,7 @@ WorkerOutcome List(X86Context& c, int32_t device) {
       if (u == 0) break;
       e.name[i] = char(u & 0xFF);
     }
-    if (kWorkerFileTimeToSystemTime(c, find + offsetof(xapi::GameFindData, lastWriteTime), time) != 0) {
+    if (xapi::kFileTimeToSystemTime(c, find + offsetof(xapi::GameFindData, lastWriteTime), time) != 0) {
       const SystemTimeRecord t = memory::Load<SystemTimeRecord>(time);
       e.year = t.year;
       e.month = uint8_t(t.month);
@@ -238,9 +224,9 @@ WorkerOutcome List(X86Context& c, int32_t device) {
       e.second = uint8_t(t.second);
     }
     SavedGameCount = uint8_t(SavedGameCount.Get() + 1);
-    if (SavedGameCount.Get() >= kSavedGameListLength || kSaveFindNext(c, handle, find) == 0) break;
+    if (SavedGameCount.Get() >= kSavedGameListLength || xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) == 0) break;
   }
-  kSaveCloseFind(c, handle);
+  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
   return kWorkerDone;
 }
 
@@ -249,7 +235,7 @@ WorkerOutcome RunHandler(X86Context& c, const SaveRequestEntry& r) {
     case kSaveRequestDeviceList: {
       SetSaveResult(0);
       const WorkerOutcome o = BuildDeviceList();
-      kWorkerNarrowToWide(c, kStorageDevices + offsetof(StorageDevice, name), kHardDiskName);
+      kNarrowToWide(c, kStorageDevices + offsetof(StorageDevice, name), kHardDiskName);
       StorageDeviceCount = 1;
       return o;
     }
@@ -292,11 +278,11 @@ WorkerOutcome RunHandler(X86Context& c, const SaveRequestEntry& r) {
 
 // The head request, copied under the queue's lock.
 bool PeekRequestCopy(X86Context& c, SaveRequestEntry& out) {
-  libs::kWaitForSingleObject(c, TheSaveRequestQueue->mutex, 0xFFFFFFFFu);
+  xapi::kWaitForSingleObject(c, TheSaveRequestQueue->mutex, 0xFFFFFFFFu);
   const SaveRequestQueue& q = *TheSaveRequestQueue;
   const bool pending = q.readIndex != q.writeIndex || q.spare != 0;
   if (pending) out = q.entries[q.readIndex & 7];
-  libs::kReleaseMutex(c, TheSaveRequestQueue->mutex);
+  xapi::kReleaseMutex(c, TheSaveRequestQueue->mutex);
   return pending;
 }
 
@@ -315,7 +301,7 @@ uint32_t SaveWorker(X86Context& c, uint32_t) {
         ResetSaveRequests(c);
       }
     }
-    kWorkerSleep(c, kSaveWorkerSleepMs);
+    xapi::kSleep(c, kSaveWorkerSleepMs);
   }
 }
 GUEST_ROUTINE(kSaveWorkerAt, SaveWorker, guest::Stdcall);

@@ -10,6 +10,8 @@
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
 #include "title/platform/entries.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace platform {
 namespace {
@@ -18,19 +20,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kScreenRenderState;
-constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kScreenStageState;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kScreenSetTexture;
-constexpr Entry<0x1407A4, Cdecl, void(int32_t n)> kScreenVertexProgram;
-constexpr Entry<0x14082E, Cdecl, void(int32_t n)> kScreenShaderState;
 constexpr Entry<0x140447, Cdecl, float(int32_t n)> kScreenTextureCoverage;
-constexpr Entry<0x1408DF, Cdecl, void()> kScreenRenderDeviceInfo;
-constexpr Entry<0x140F44, Cdecl, void()> kScreenResetScissor;
 constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kScreenSetScissors;
 constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kScreenBegin;
 constexpr Entry<0x17D1B0, Stdcall, void()> kScreenEnd;
-constexpr Entry<0x17D0D0, Stdcall, void(uint32_t reg, float a, float b)> kScreenVertex2f;
-constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kScreenVertex4f;
 
 constexpr uint32_t kQuadList = 8;
 constexpr uint8_t kReadyBit = 0x40;
@@ -50,30 +43,30 @@ ScreenImage ReadScreenImage(uint32_t record) {
 }
 
 void BlendOn(X86Context& c) {
-  kScreenRenderState(c, 59, 1);
-  kScreenRenderState(c, 62, 0x302);
-  kScreenRenderState(c, 63, 0x303);
-  kScreenRenderState(c, 74, 0x8006);
+  core::kSetRenderStateCached(c, 59, 1);
+  core::kSetRenderStateCached(c, 62, 0x302);
+  core::kSetRenderStateCached(c, 63, 0x303);
+  core::kSetRenderStateCached(c, 74, 0x8006);
 }
 
 void ScreenColour(X86Context& c, uint32_t colour) {
   const double scale = kScreenColourScale();
-  kScreenVertex4f(c, 2, float(fpu::Round(c, double(colour & 0xFF) * scale)),
+  d3d8::kSetVertexData4f(c, 2, float(fpu::Round(c, double(colour & 0xFF) * scale)),
                   float(fpu::Round(c, double((colour >> 8) & 0xFF) * scale)),
                   float(fpu::Round(c, double((colour >> 16) & 0xFF) * scale)),
                   float(fpu::Round(c, double(colour >> 24) * kScreenAlphaScale())));
 }
 
-void ScreenVertex(X86Context& c, float x, float y) { kScreenVertex4f(c, 0, x, y, kScreenVertexDepth(), 1.0f); }
+void ScreenVertex(X86Context& c, float x, float y) { d3d8::kSetVertexData4f(c, 0, x, y, kScreenVertexDepth(), 1.0f); }
 
 void ScreenTexturedVertex(X86Context& c, float u, float v, float x, float y) {
-  kScreenVertex2f(c, 1, u, v);
+  d3d8::kSetVertexData2f(c, 1, u, v);
   ScreenVertex(c, x, y);
 }
 
 void PointFilter(X86Context& c, uint32_t value) {
-  kScreenStageState(c, 0, 4, value);
-  kScreenStageState(c, 0, 3, value);
+  core::kSetTextureStageStateCached(c, 0, 4, value);
+  core::kSetTextureStageStateCached(c, 0, 3, value);
 }
 
 }  // namespace
@@ -89,10 +82,10 @@ void DrawImageRecord(X86Context& c, uint32_t record, int32_t x, int32_t y, int32
   const float v = kScreenTextureCoverage(c, image.height);
   const bool blend = image.flags & kBlendBit;
   if (blend) BlendOn(c);
-  kScreenRenderState(c, 64, DrawDepthWrite);
-  kScreenVertexProgram(c, 2);
-  kScreenRenderDeviceInfo(c);
-  kScreenSetTexture(c, 0, image.texture, image.palette);
+  core::kSetRenderStateCached(c, 64, DrawDepthWrite);
+  core::kSetVertexProgramCached(c, 2);
+  kRenderDeviceInfo(c);
+  core::kSetTextureCached(c, 0, image.texture, image.palette);
   PointFilter(c, 1);
   kScreenBegin(c, kQuadList);
   ScreenColour(c, colour);
@@ -102,8 +95,8 @@ void DrawImageRecord(X86Context& c, uint32_t record, int32_t x, int32_t y, int32
   ScreenTexturedVertex(c, 0.0f, v, float(px), float(py + image.height));
   kScreenEnd(c);
   PointFilter(c, 2);
-  if (blend) kScreenRenderState(c, 59, 0);
-  kScreenRenderState(c, 64, 1);
+  if (blend) core::kSetRenderStateCached(c, 59, 0);
+  core::kSetRenderStateCached(c, 64, 1);
 }
 GUEST_ROUTINE(kDrawImageRecordAt, DrawImageRecord, guest::Cdecl);
 
@@ -130,7 +123,7 @@ void DrawClippedImageRecord(X86Context& c, uint32_t record, int32_t x, int32_t y
   const float vB = mirrorY ? 0.0f : v;
   const bool blend = image.flags & kBlendBit;
   if (blend) BlendOn(c);
-  kScreenRenderState(c, 64, DrawDepthWrite);
+  core::kSetRenderStateCached(c, 64, DrawDepthWrite);
   {
     guest::StackFrame frame(c);
     const uint32_t rect = frame.Alloc(16);
@@ -140,8 +133,8 @@ void DrawClippedImageRecord(X86Context& c, uint32_t record, int32_t x, int32_t y
     memory::Store32(rect + 12, uint32_t(bottom));
     kScreenSetScissors(c, 1, 0, rect);
   }
-  kScreenVertexProgram(c, 2);
-  kScreenSetTexture(c, 0, image.texture, image.palette);
+  core::kSetVertexProgramCached(c, 2);
+  core::kSetTextureCached(c, 0, image.texture, image.palette);
   PointFilter(c, 1);
   kScreenBegin(c, kQuadList);
   ScreenColour(c, colour);
@@ -151,9 +144,9 @@ void DrawClippedImageRecord(X86Context& c, uint32_t record, int32_t x, int32_t y
   ScreenTexturedVertex(c, uL, vB, float(px), float(py + image.height));
   kScreenEnd(c);
   PointFilter(c, 2);
-  if (blend) kScreenRenderState(c, 59, 0);
-  kScreenResetScissor(c);
-  kScreenRenderState(c, 64, 1);
+  if (blend) core::kSetRenderStateCached(c, 59, 0);
+  core::kResetScissor(c);
+  core::kSetRenderStateCached(c, 64, 1);
 }
 GUEST_ROUTINE(kDrawClippedImageRecordAt, DrawClippedImageRecord, guest::Cdecl);
 
@@ -170,12 +163,12 @@ void DrawRectRecord(X86Context& c, int32_t x0, int32_t y0, int32_t x1, int32_t y
   x1 -= ox;
   y0 -= oy;
   y1 -= oy;
-  kScreenShaderState(c, 5);
-  kScreenVertexProgram(c, 2);
-  kScreenRenderDeviceInfo(c);
+  core::kSetShaderStateIfChanged(c, 5);
+  core::kSetVertexProgramCached(c, 2);
+  kRenderDeviceInfo(c);
   BlendOn(c);
-  kScreenRenderState(c, 64, uint32_t(int32_t(int8_t(depth))));
-  kScreenSetTexture(c, 0, 0, 0);
+  core::kSetRenderStateCached(c, 64, uint32_t(int32_t(int8_t(depth))));
+  core::kSetTextureCached(c, 0, 0, 0);
   kScreenBegin(c, kQuadList);
   ScreenColour(c, colour);
   ScreenVertex(c, float(x0), float(y0));
@@ -183,9 +176,9 @@ void DrawRectRecord(X86Context& c, int32_t x0, int32_t y0, int32_t x1, int32_t y
   ScreenVertex(c, float(x1), float(y1));
   ScreenVertex(c, float(x0), float(y1));
   kScreenEnd(c);
-  kScreenRenderState(c, 59, 0);
-  kScreenRenderState(c, 64, 1);
-  kScreenShaderState(c, 1);
+  core::kSetRenderStateCached(c, 59, 0);
+  core::kSetRenderStateCached(c, 64, 1);
+  core::kSetShaderStateIfChanged(c, 1);
 }
 GUEST_ROUTINE(kDrawRectRecordAt, DrawRectRecord, guest::Cdecl);
 
@@ -209,16 +202,16 @@ void DrawRotatedImageRecord(X86Context& c, uint32_t record, float x, float y, fl
   const float v = kScreenTextureCoverage(c, image.height);
   const bool blend = image.flags & kBlendBit;
   if (blend) BlendOn(c);
-  kScreenRenderState(c, 64, uint32_t(int32_t(int8_t(depth))));
-  kScreenSetTexture(c, 0, image.texture, image.palette);
-  kScreenStageState(c, 0, 4, 2);
-  kScreenStageState(c, 0, 0, 3);
-  kScreenStageState(c, 0, 1, 3);
-  kScreenVertexProgram(c, 2);
-  kScreenRenderDeviceInfo(c);
+  core::kSetRenderStateCached(c, 64, uint32_t(int32_t(int8_t(depth))));
+  core::kSetTextureCached(c, 0, image.texture, image.palette);
+  core::kSetTextureStageStateCached(c, 0, 4, 2);
+  core::kSetTextureStageStateCached(c, 0, 0, 3);
+  core::kSetTextureStageStateCached(c, 0, 1, 3);
+  core::kSetVertexProgramCached(c, 2);
+  kRenderDeviceInfo(c);
   kScreenBegin(c, kQuadList);
   if (colour == 0x80808080u) {
-    kScreenVertex4f(c, 2, 1.0f, 1.0f, 1.0f, 1.0f);
+    d3d8::kSetVertexData4f(c, 2, 1.0f, 1.0f, 1.0f, 1.0f);
   } else {
     ScreenColour(c, colour);
   }
@@ -232,8 +225,8 @@ void DrawRotatedImageRecord(X86Context& c, uint32_t record, float x, float y, fl
   }
   kScreenEnd(c);
   PointFilter(c, 2);
-  if (blend) kScreenRenderState(c, 59, 0);
-  kScreenRenderState(c, 64, 1);
+  if (blend) core::kSetRenderStateCached(c, 59, 0);
+  core::kSetRenderStateCached(c, 64, 1);
 }
 GUEST_ROUTINE(kDrawRotatedImageRecordAt, DrawRotatedImageRecord, guest::Cdecl);
 

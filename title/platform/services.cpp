@@ -3,6 +3,8 @@
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace platform {
 namespace {
@@ -11,26 +13,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x17F800, Stdcall, void(uint32_t surface, uint32_t desc)> kServicesGetSurfaceDesc;
 constexpr Entry<0x17D4A0, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t reg, uint32_t data)>
     kServicesSetVertexShaderConstant1;
-constexpr Entry<libs::kQueryPerformanceCounterAt, Stdcall, uint32_t(uint32_t out)> kServicesQueryCounter;
-constexpr Entry<libs::kQueryPerformanceFrequencyAt, Stdcall, uint32_t(uint32_t out)> kServicesQueryFrequency;
-constexpr Entry<libs::kGetTickCountAt, Stdcall, uint32_t()> kServicesGetTickCount;
-constexpr Entry<libs::kGetSystemTimeAt, Stdcall, void(uint32_t out)> kServicesGetSystemTime;
-constexpr Entry<libs::kGetLanguageAt, Stdcall, uint32_t()> kServicesGetLanguage;
-constexpr Entry<libs::kMallocAt, Cdecl, uint32_t(uint32_t size)> kServicesMalloc;
-constexpr Entry<libs::kCreateEventAt, Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)> kServicesCreateEvent;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kServicesFindPackItem;
 constexpr Entry<0x192BB5, Stdcall, uint32_t(uint32_t device, uint32_t object, uint32_t outer)> kServicesDirectSoundCreate;
-constexpr Entry<libs::kLaunchNewImageAddress, Stdcall, uint32_t(uint32_t path, uint32_t data)> kServicesLaunchNewImage;
 constexpr Entry<kSaveDeviceResetSlotsAt, Cdecl, uint32_t()> kServicesResetSlots;
 constexpr Entry<kSaveDeviceRequestAt, Cdecl, uint32_t(int32_t code, uint32_t a, uint32_t b)> kServicesRequest;
 constexpr Entry<kSetMovieVolumeAt, Cdecl, void(float level)> kServicesSetMovieVolume;
-constexpr Entry<kVideoKitSetMemoryFunctionsAt, Stdcall, void(uint32_t alloc, uint32_t release)> kServicesVideoKitMemory;
-constexpr Entry<kVideoKitSetFrameRateAt, Stdcall, void(uint32_t a, uint32_t b)> kServicesVideoKitFunctions;
-constexpr Entry<kVideoKitLoadCodeSectionAt, Stdcall, void(uint32_t size, uint32_t flags)> kServicesVideoKitLoadCode;
-constexpr Entry<kVideoKitSetSoundSystemAt, Stdcall, void(uint32_t output, uint32_t device)> kServicesVideoKitSound;
 
 constexpr uint32_t kTitleHeapSize = 0x1700000;
 
@@ -82,14 +70,14 @@ GUEST_ROUTINE(0x13FDB4, SetSoundVolume, guest::Cdecl);
 // The title plays in English whatever the console is set to; the runtime picks the text
 // language itself.
 int32_t GetTitleLanguage(X86Context& c) {
-  kServicesGetLanguage(c);
+  xapi::kGetLanguage(c);
   return 9;
 }
 GUEST_ROUTINE(0x13FE74, GetTitleLanguage, guest::Cdecl);
 
 uint32_t AllocTitleHeap(X86Context& c, uint32_t sizeWord) {
   memory::Store32(sizeWord, kTitleHeapSize);
-  return kServicesMalloc(c, kTitleHeapSize);
+  return crt::kMalloc(c, kTitleHeapSize);
 }
 GUEST_ROUTINE(0x13FE96, AllocTitleHeap, guest::Cdecl);
 
@@ -105,7 +93,7 @@ GUEST_ROUTINE(kReturnsOneAt, ReturnsOne, guest::Cdecl);
 void RenderDeviceInfo(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t desc = frame.Alloc(28);
-  kServicesGetSurfaceDesc(c, BackBufferSurfaceWord, desc);
+  d3d8::kGetSurfaceDesc(c, BackBufferSurfaceWord, desc);
   DisplayInfoRecord& d = *TheDisplayInfo;
   d.backBufferWidth = int32_t(memory::Load32(desc + 20));
   d.backBufferHeight = int32_t(memory::Load32(desc + 24));
@@ -137,7 +125,7 @@ uint32_t PlatformNotify(X86Context& c, uint32_t code) {
     case 5: {
       guest::StackFrame frame(c);
       const uint32_t now = frame.Alloc(8);
-      kServicesQueryCounter(c, now);
+      xapi::kQueryPerformanceCounter(c, now);
       FrameStartStamp = memory::Load64(now);
       return c.eax;
     }
@@ -149,14 +137,14 @@ uint32_t PlatformNotify(X86Context& c, uint32_t code) {
 }
 GUEST_ROUTINE(0x13FCC7, PlatformNotify, guest::Cdecl);
 
-uint32_t GetElapsedTime(X86Context& c) { return kServicesGetTickCount(c) - StartTick; }
+uint32_t GetElapsedTime(X86Context& c) { return xapi::kGetTickCount(c) - StartTick; }
 GUEST_ROUTINE(0x13FDD2, GetElapsedTime, guest::Cdecl);
 
 // The 32-bit difference wraps after about 5.86 s at the platform's counter rate.
 float GetTimeSeconds(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t now = frame.Alloc(8);
-  kServicesQueryCounter(c, now);
+  xapi::kQueryPerformanceCounter(c, now);
   const uint32_t d = memory::Load32(now) - uint32_t(uint64_t(FrameStartStamp));
   const double t = fpu::Round(c, double(d) * kTimeConstant());
   return float(fpu::Round(c, t / double(uint32_t(uint64_t(CounterFrequency)))));
@@ -166,7 +154,7 @@ GUEST_ROUTINE(0x13FDDE, GetTimeSeconds, guest::Cdecl);
 uint32_t GetPackedTimestamp(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t t = frame.Alloc(16);
-  kServicesGetSystemTime(c, t);
+  xapi::kGetSystemTime(c, t);
   const uint32_t year = memory::Load16(t + 0), month = memory::Load16(t + 2), day = memory::Load16(t + 6);
   const uint32_t hour = memory::Load16(t + 8), minute = memory::Load16(t + 10);
   return minute + hour * 64 + (year * 512 + month * 32 + day) * 2048;
@@ -176,15 +164,15 @@ GUEST_ROUTINE(kGetPackedTimestampAt, GetPackedTimestamp, guest::Cdecl);
 void CreateSoundDevice(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t frequency = frame.Alloc(8);
-  kServicesQueryFrequency(c, frequency);
+  xapi::kQueryPerformanceFrequency(c, frequency);
   CounterFrequency = memory::Load64(frequency);
   StartTick = GetElapsedTime(c);
-  kServicesVideoKitMemory(c, kMovieMemoryAllocAt, kTitleFreeAt);
-  kServicesVideoKitLoadCode(c, 0x160, 0);
-  kServicesVideoKitFunctions(c, 30000, 1001);
+  kVideoKitSetMemoryFunctions(c, kMovieMemoryAllocAt, kTitleFreeAt);
+  kVideoKitLoadCodeSection(c, 0x160, 0);
+  kVideoKitSetFrameRate(c, 30000, 1001);
   kServicesDirectSoundCreate(c, 0, SoundDeviceWord.kAddress, 0);
-  kServicesVideoKitSound(c, kDirectSoundAttachAt, SoundDeviceWord);
-  MediaEventWord = kServicesCreateEvent(c, 0, 1, 0, 0);
+  kVideoKitSetSoundSystem(c, kDirectSoundAttachAt, SoundDeviceWord);
+  MediaEventWord = xapi::kCreateEvent(c, 0, 1, 0, 0);
 }
 GUEST_ROUTINE(0x13FE7D, CreateSoundDevice, guest::Cdecl);
 
@@ -196,7 +184,7 @@ uint32_t LaunchSystemMemoryScreen(X86Context& c, uint32_t blocks) {
   memory::Store32(data + 4, 0);
   memory::Store32(data + 8, 0x55);
   memory::Store32(data + 12, blocks + 2);
-  return kServicesLaunchNewImage(c, 0, data);
+  return xapi::kLaunchImage(c, 0, data);
 }
 GUEST_ROUTINE(kLaunchSystemMemoryScreenAt, LaunchSystemMemoryScreen, guest::Cdecl);
 

@@ -8,6 +8,13 @@
 #include "title/powers/power_components.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace powers {
 
@@ -26,59 +33,7 @@ constexpr Entry<0x402CD, Thiscall,
                 uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
                          float a5, float a6, float a7, float a8, float a9, float a10, float a11, float a12, float a13)>
     kArcSpawnEffectAt;
-constexpr Entry<0x41345, Thiscall, void(uint32_t self)> kArcReleaseAttachedEffects;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kArcFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kArcPlaySound;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kArcAttachedWorldMatrix;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kArcRandomNext;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kArcNormalize;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kArcDirectionFromAngle16;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kArcFloorHeightAt;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kArcGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kArcSetStateMask;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kArcCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kArcSinAngle16;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kArcSetIdentity;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t order, int32_t angle)> kArcRotateX;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kArcTransformVector;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t point)> kArcTransformPoint;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kArcCellGridMove;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kArcRumbleAllPlayers;
-constexpr Entry<0x722EA, Cdecl,
-                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
-                     uint32_t flags)>
-    kArcSpawnImpactEffect;
-constexpr Entry<0x33E11, Cdecl,
-                void(uint32_t owner, uint32_t point, float radius, float width, int32_t count, uint32_t word,
-                     uint32_t def, uint32_t zero)>
-    kArcAttachTypedComponentE;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kArcPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kArcPopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kArcQueryObjectsInBox;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kArcTryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t knock)>
-    kArcApplyDamage;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kArcSetFromDirection;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kArcSetRotationZScale;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kArcMultiply;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kArcSetDrawColourOffsets;
-constexpr Entry<0x50C3A, Cdecl, void()> kArcResetClipRects;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kArcSetModelDrawLevel;
-constexpr Entry<0x55EE5, Cdecl, void()> kArcSetModelDrawFlag;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t player, int32_t low, int32_t high)>
-    kArcDrawModel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kArcResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kArcLoadDrawSettings;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kArcOne;
 constexpr guest::ImageConstant<float, 0x1B47FC> kArcTilt;
@@ -144,8 +99,8 @@ double ArcHeroHeight(X86Context& c, uint32_t hero) {
 
 void ArcPlayNamed(X86Context& c, uint32_t self, uint32_t nameWord) {
   const uint32_t hero = Arc(self).hero;
-  const uint32_t item = kArcFindPackItem(c, ArcPack(hero), memory::Load32(nameWord), 1);
-  kArcPlaySound(c, item, hero, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, ArcPack(hero), memory::Load32(nameWord), 1);
+  script::kPlaySound(c, item, hero, 1.0f);
 }
 
 // position = start + velocity x t
@@ -168,10 +123,10 @@ void ArcTurnBack(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48), turned = frame.Alloc(12);
   memory::FillGuest(m, 0, 48);
-  kArcSetIdentity(c, m);
-  kArcRotateX(c, m, 1, ArcTurnAngle(Arc(self).timer));
-  kArcTransformVector(c, self + offsetof(ArcImpactComponent, back), m, self + offsetof(ArcImpactComponent, axis));
-  kArcTransformPoint(c, turned, self + offsetof(ArcImpactComponent, heroMatrix),
+  math::kMatrix43SetIdentity(c, m);
+  math::kRotateAboutAxis(c, m, 1, ArcTurnAngle(Arc(self).timer));
+  math::kTransformVector(c, self + offsetof(ArcImpactComponent, back), m, self + offsetof(ArcImpactComponent, axis));
+  math::kTransformPoint(c, turned, self + offsetof(ArcImpactComponent, heroMatrix),
                      self + offsetof(ArcImpactComponent, back));
   Arc(self).back = memory::Ref<Vec3f>(turned);
 }
@@ -180,7 +135,7 @@ void ArcTurnBack(X86Context& c, uint32_t self) {
 
 uint8_t AttachArcImpactComponent(X86Context& c, uint32_t hero, int32_t level, uint32_t stats, float distance) {
   if (FindPowerComponent(c, hero, kArcImpactTypeId)) return 0;
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(ArcImpactComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(ArcImpactComponent)));
   if (!at) return 0;
   kArcConstruct(c, at, hero, level, stats, distance);
   return AddPowerComponentOrDelete(c, hero, at) ? 1 : 0;
@@ -189,7 +144,7 @@ GUEST_ROUTINE(0x9B4BD, AttachArcImpactComponent, guest::Cdecl);
 
 uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t hero, int32_t level, uint32_t stats,
                                        float distance) {
-  kPowerCompBaseConstruct(c, self, hero);
+  components::kRegisteredObjectConstruct(c, self, hero);
   memory::FillGuest(self + 12, 0, sizeof(ArcImpactComponent) - 12);
   ArcImpactComponent& a = Arc(self);
   a.vtable = kArcImpactVtable;
@@ -205,10 +160,10 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   }
 
   const uint32_t pack = ArcPack(hero);
-  a.modelSecond = kArcFindPackItem(c, pack, kArcModelSecondName, 1);
-  a.model = kArcFindPackItem(c, pack, kArcModelName, 1);
-  a.markModel = kArcFindPackItem(c, pack, kArcMarkName, 1);
-  a.markModelSecond = kArcFindPackItem(c, pack, kArcMarkSecondName, 1);
+  a.modelSecond = core::kFindPackItem(c, pack, kArcModelSecondName, 1);
+  a.model = core::kFindPackItem(c, pack, kArcModelName, 1);
+  a.markModel = core::kFindPackItem(c, pack, kArcMarkName, 1);
+  a.markModelSecond = core::kFindPackItem(c, pack, kArcMarkSecondName, 1);
 
   a.scale = kStatTableGetNamed13(c, stats, level);
   {
@@ -223,12 +178,12 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   a.reach = float(fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) * kArcRadiusScale()));
   a.radius = float(fpu::Round(c, double(kStatTableGetNamed02(c, stats, level)) * kArcRadiusScale()));
 
-  kArcAttachedWorldMatrix(c, hero, self + offsetof(ArcImpactComponent, heroMatrix));
+  components::kGetAttachedWorldMatrix(c, hero, self + offsetof(ArcImpactComponent, heroMatrix));
   a.heroMatrix[9] = a.heroMatrix[10] = a.heroMatrix[11] = 0.0f;
   a.knockBack = 0;
   a.secondHit = 0;
 
-  const auto fraction = [&] { return fpu::Round(c, double(kArcRandomNext(c) & 0xFFFF) * kArcChanceScale()); };
+  const auto fraction = [&] { return fpu::Round(c, double(math::kRandomNext(c) & 0xFFFF) * kArcChanceScale()); };
   if (fraction() < kStatTableGetNamed09(c, stats, level)) {
     a.knockBack = 1;
     a.knockStrength = float(fpu::Round(c, double(kStatTableGetNamed10(c, stats, level)) * kArcKnockScale()));
@@ -238,7 +193,7 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   guest::StackFrame frame(c);
   const uint32_t scratch = frame.Alloc(12);
   a.axis = {0.0f, kArcOne(), kArcTilt()};
-  kArcNormalize(c, self + offsetof(ArcImpactComponent, axis), scratch);
+  math::kVec3fNormalize(c, self + offsetof(ArcImpactComponent, axis), scratch);
   a.timer = 0.0f;
   a.rate = kArcRate();
   a.words392[3] = 0;
@@ -250,10 +205,10 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   a.position = {p.x, p.y, float(fpu::Round(c, p.z + ArcHeroHeight(c, hero)))};
   a.start = a.position;
 
-  kArcDirectionFromAngle16(c, hero, self + offsetof(ArcImpactComponent, facing));
+  camera::kDirectionFromAngle16(c, hero, self + offsetof(ArcImpactComponent, facing));
   const Vec3f f = a.facing;
   a.back = {-f.x, -f.y, kArcTilt()};
-  kArcNormalize(c, self + offsetof(ArcImpactComponent, back), scratch);
+  math::kVec3fNormalize(c, self + offsetof(ArcImpactComponent, back), scratch);
   a.thrown = 0;
 
   const Vec3f hp = ArcHeroPosition(c, hero);
@@ -262,7 +217,7 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
             float(fpu::Round(c, hp.z + fpu::Round(c, f.z * d)))};
   if (memory::Load8(hero + kArcHeroNoFloor) == 0) {
     const Vec3f m = a.mark;
-    const double floor = kArcFloorHeightAt(c, memory::Load32(kArcFloorTree), m.x, m.y, m.z, kArcMarkProbe());
+    const double floor = core::kFloorHeightAt(c, memory::Load32(kArcFloorTree), m.x, m.y, m.z, kArcMarkProbe());
     a.mark.z = float(fpu::Round(c, floor + kArcMarkRise()));
   }
   a.markLevel = 0;
@@ -273,16 +228,16 @@ GUEST_ROUTINE(kArcImpactConstructAt, ArcImpactComponent::Construct, guest::Thisc
 void ArcImpactComponent::Destroy(X86Context& c, uint32_t self) {
   Arc(self).vtable = kArcImpactVtable;
   const uint32_t hero = Arc(self).hero;
-  const uint64_t mask = kArcGetStateMask(c, hero);
-  kArcSetStateMask(c, hero, uint32_t(mask) & ~kArcStateThrowing, uint32_t(mask >> 32));
-  kArcReleaseAttachedEffects(c, self + offsetof(ArcImpactComponent, effect));
-  kPowerCompBaseDestroy(c, self);
+  const uint64_t mask = core::kGetStateMask(c, hero);
+  core::kSetStateMask(c, hero, uint32_t(mask) & ~kArcStateThrowing, uint32_t(mask >> 32));
+  effects::kEffectLightDestroy(c, self + offsetof(ArcImpactComponent, effect));
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kArcImpactDestroyAt, ArcImpactComponent::Destroy, guest::Thiscall);
 
 uint32_t ArcImpactComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kArcImpactDeletingDestructorAt, ArcImpactComponent::DeletingDestructor, guest::Thiscall);
@@ -290,7 +245,7 @@ GUEST_ROUTINE(kArcImpactDeletingDestructorAt, ArcImpactComponent::DeletingDestru
 // 0 whenever the step has deleted the component, so the walk never touches it again.
 uint8_t ArcImpactComponent::Update(X86Context& c, uint32_t self) {
   const uint32_t hero = Arc(self).hero;
-  if (kArcTeardown != 0 && ((uint32_t(kArcGetStateMask(c, hero)) & kArcStateGone) ||
+  if (kArcTeardown != 0 && ((uint32_t(core::kGetStateMask(c, hero)) & kArcStateGone) ||
                             int32_t(memory::Load32(hero + kArcHeroState)) == kArcStateDown)) {
     DeletePowerComponent(c, self);
     return 0;
@@ -310,7 +265,7 @@ uint8_t ArcImpactComponent::Update(X86Context& c, uint32_t self) {
       const bool done = a.timer >= kArcPhaseEnd();
       if (a.timer < kArcSwingEnd()) {
         const int32_t angle = fpu::Truncate(a.timer);
-        const double cs = kArcCosAngle16(c, angle), sn = kArcSinAngle16(c, angle);
+        const double cs = math::kCosAngle16(c, angle), sn = math::kSinAngle16(c, angle);
         const Vec3f f = a.facing;
         const double r = kArcSwingRadius();
         const double dx = fpu::Round(c, fpu::Round(c, f.x * cs) + fpu::Round(c, -f.y * sn));
@@ -348,7 +303,7 @@ uint8_t ArcImpactComponent::Update(X86Context& c, uint32_t self) {
                             float(fpu::Round(c, double(a.start.y) + a.velocity.y)),
                             float(fpu::Round(c, double(a.start.z) + a.velocity.z))};
         const double floor =
-            kArcFloorHeightAt(c, memory::Load32(kArcFloorTree), land.x, land.y, land.z, kArcFloorProbe());
+            core::kFloorHeightAt(c, memory::Load32(kArcFloorTree), land.x, land.y, land.z, kArcFloorProbe());
         a.floor = float(fpu::Round(c, floor - kArcFloorProbe()));
       }
       break;
@@ -383,7 +338,7 @@ uint8_t ArcImpactComponent::Update(X86Context& c, uint32_t self) {
         float(fpu::Round(c, a.position.x - fpu::Round(c, a.back.x * k))),
         float(fpu::Round(c, a.position.y - fpu::Round(c, a.back.y * k))),
         float(fpu::Round(c, a.position.z - fpu::Round(c, a.back.z * k)))};
-    kArcCellGridMove(c, self + kArcEffectGridNode);
+    core::kCellGridMove(c, self + kArcEffectGridNode);
   }
   return 1;
 }
@@ -404,40 +359,40 @@ void ArcImpactComponent::Impact(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(point) = {float(fpu::Round(c, p.x - fpu::Round(c, b.x * s))),
                                float(fpu::Round(c, p.y - fpu::Round(c, b.y * s))),
                                float(fpu::Round(c, p.z - fpu::Round(c, b.z * s)))};
-  kArcSpawnImpactEffect(c, point, kArcImpactSize(), 1, 2, 4, 0, 0);
-  kArcAttachTypedComponentE(c, hero, point, float(fpu::Round(c, double(Arc(self).radius) * kArcRingScale())),
+  components::kSpawnImpactEffect(c, point, kArcImpactSize(), 1, 2, 4, 0, 0);
+  components::kAttachTypedComponentE(c, hero, point, float(fpu::Round(c, double(Arc(self).radius) * kArcRingScale())),
                             kArcRingWidth(), kArcRingCount, 0, kArcRingParticles, 0);
   ArcPlayNamed(c, self, kArcImpactSoundName);
 
   memory::Store32(mask, kArcExcludeLow);
   memory::Store32(mask + 4, kArcExcludeHigh);
-  kArcPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const double r = Arc(self).radius, h = kArcBoxHeight();
-  kArcQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)), float(fpu::Round(c, p.z - h)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)), float(fpu::Round(c, p.z - h)),
                         float(fpu::Round(c, p.x + r)), float(fpu::Round(c, p.y + r)), float(fpu::Round(c, p.z + h)),
                         found, kArcImpactCapacity + 1);
-  kArcPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
 
   uint32_t kind = Arc(self).knockBack ? kArcKnockKind : kArcHitKind;
   if (Arc(self).secondHit) kind |= kArcSecondHitBit;
   for (int32_t i = 0; i < kArcImpactCapacity; ++i) {
     const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
     if (o == 0) break;
-    kArcTryHeroPowerProc(c, o, hero, kArcPowerKey);
+    mainloop::kTryHeroPowerProc(c, o, hero, kArcPowerKey);
     memory::Ref<Vec3f>(push) = {0.0f, 0.0f, 0.0f};
     if (Arc(self).knockBack) {
       const Vec3f op = ArcHeroPosition(c, o);
       const Vec3f at = Arc(self).position;
       memory::Ref<Vec3f>(push) = {float(fpu::Round(c, double(op.x) - at.x)), float(fpu::Round(c, double(op.y) - at.y)),
                                   float(fpu::Round(c, double(op.z) - at.z))};
-      kArcNormalize(c, push, scratch);
+      math::kVec3fNormalize(c, push, scratch);
       const double strength = Arc(self).knockStrength;
       const Vec3f d = memory::Ref<Vec3f>(push);
       memory::Ref<Vec3f>(push) = {float(fpu::Round(c, d.x * strength)), float(fpu::Round(c, d.y * strength)),
                                   float(fpu::Round(c, d.z * strength))};
     }
     const float damage = Arc(self).damage;
-    kArcApplyDamage(c, o, hero, damage, damage, kind, 0, 0, 0, push);
+    mainloop::kApplyDamage(c, o, hero, damage, damage, kind, 0, 0, 0, push);
   }
 }
 GUEST_ROUTINE(kArcImpactImpactAt, ArcImpactComponent::Impact, guest::Thiscall);
@@ -447,28 +402,28 @@ void ArcImpactComponent::Draw(X86Context& c, uint32_t self) {
   const uint32_t m = frame.Alloc(48), r = frame.Alloc(48), colours = frame.Alloc(8);
   {
     const Vec3f p = Arc(self).position, b = Arc(self).back;
-    kArcSetFromDirection(c, m, p.x, p.y, p.z, b.x, b.y, b.z, Arc(self).scale);
-    kArcSetModelDrawLevel(c, 96);
-    kArcDrawModel(c, Arc(self).model, Arc(self).modelSecond, p.x, p.y, p.z, 1, m, 0, -1, -1);
-    kArcResetModelDrawState(c);
+    math::kSetFromDirection(c, m, p.x, p.y, p.z, b.x, b.y, b.z, Arc(self).scale);
+    core::kSetModelDrawLevel(c, 96);
+    core::kDrawModel(c, Arc(self).model, Arc(self).modelSecond, p.x, p.y, p.z, 1, m, 0, -1, -1);
+    core::kResetModelDrawState(c);
   }
   const Vec3f mark = Arc(self).mark;
-  kArcSetRotationZScale(c, m, mark.x, mark.y, mark.z, int32_t(uint32_t(state::GameTick) * kArcMarkSpinPerTick),
+  math::kSetRotationZScale(c, m, mark.x, mark.y, mark.z, int32_t(uint32_t(state::GameTick) * kArcMarkSpinPerTick),
                         kArcFloorProbe());
-  kArcSetIdentity(c, r);
-  kArcRotateX(c, r, 1, -0x8000);
-  kArcMultiply(c, m, m, r);
+  math::kMatrix43SetIdentity(c, r);
+  math::kRotateAboutAxis(c, r, 1, -0x8000);
+  math::kMatrix43Multiply(c, m, m, r);
   memory::Store16(colours, kArcMarkColour);
   memory::Store16(colours + 2, kArcMarkGreen);
   memory::Store16(colours + 4, kArcMarkColour);
   memory::Store16(colours + 6, uint16_t(Arc(self).markLevel));
-  kArcSetDrawColourOffsets(c, colours);
-  kArcResetClipRects(c);
-  kArcSetModelDrawLevel(c, Arc(self).markLevel);
-  kArcSetModelDrawFlag(c);
-  kArcDrawModel(c, Arc(self).markModel, Arc(self).markModelSecond, mark.x, mark.y, mark.z, 4, m, 0, -1, -1);
-  kArcResetModelDrawState(c);
-  kArcLoadDrawSettings(c);
+  core::kSetDrawColourOffsets(c, colours);
+  core::kResetDrawColourState(c);
+  core::kSetModelDrawLevel(c, Arc(self).markLevel);
+  core::kSetModelDrawFlag(c);
+  core::kDrawModel(c, Arc(self).markModel, Arc(self).markModelSecond, mark.x, mark.y, mark.z, 4, m, 0, -1, -1);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(kArcImpactDrawAt, ArcImpactComponent::Draw, guest::Thiscall);
 

@@ -7,6 +7,12 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -15,40 +21,6 @@ using math::Vec3f;
 namespace {
 
 constexpr guest::EntryAddress<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kEffectParticleGroupRefEntry;
-constexpr guest::Entry<0x1480A, guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>
-    kEffectVectorConstructorIterator;
-constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kEffectHandleInit;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kEffectHandleGet;
-constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kEffectHandleSet;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kEffectHandleIs;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kEffectFindPackItem;
-constexpr guest::Entry<0x55D77, guest::Cdecl,
-                       void(uint32_t model, int32_t maskLow, int32_t maskHigh, uint32_t minX, uint32_t minY,
-                            uint32_t minZ, uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
-    kEffectComputeModelBounds;
-constexpr guest::Entry<0x5A2E5, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
-    kEffectWorldMatrix;
-constexpr guest::Entry<0x36D00, guest::Cdecl, uint32_t(uint32_t m)> kEffectSetIdentity;
-constexpr guest::Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t order, int32_t angle)> kEffectRotateX;
-constexpr guest::Entry<0x36E94, guest::Cdecl, uint32_t(uint32_t m, float x, float y, float z)>
-    kEffectTranslateLocal;
-constexpr guest::Entry<0x382AE, guest::Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kEffectMultiply;
-constexpr guest::Entry<0x372FB, guest::Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)>
-    kEffectTransformVector;
-constexpr guest::Entry<0x37103, guest::Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)>
-    kEffectScaleRows;
-constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                uint32_t matrix, uint32_t player, int32_t low, int32_t high)>
-    kEffectDrawModel;
-constexpr guest::Entry<0x22DEB, guest::Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
-    kEffectGroupSetTransform;
-constexpr guest::Entry<0x22DB7, guest::Thiscall, void(uint32_t self)> kEffectGroupBegin;
-constexpr guest::Entry<0x5E534, guest::Cdecl, void(uint32_t group)> kEffectEndParticleGroup;
-constexpr guest::Entry<0x9B5BC, guest::Cdecl, uint32_t(uint32_t out)> kEffectRandomUnitDirection;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kEffectEmit;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kEffectOne;
 constexpr guest::ImageConstant<float, 0x1B3D48> kEffectCentreOffset;
@@ -64,17 +36,17 @@ constexpr uint32_t kEffectPositionSlot = 1;
 
 AttachedEffect& Effect(uint32_t self) { return memory::Ref<AttachedEffect>(self); }
 uint32_t EffectOwner(X86Context& c, uint32_t self) {
-  return kEffectHandleGet(c, self + uint32_t(offsetof(AttachedEffect, owner)));
+  return core::kObjectHandleGet(c, self + uint32_t(offsetof(AttachedEffect, owner)));
 }
 void EffectInit(X86Context& c, uint32_t self) {
   Effect(self).count = -1;
   Effect(self).node = -1;
   Effect(self).size = 0;
   Effect(self).word24 = 0;
-  kEffectVectorConstructorIterator(c, self + uint32_t(offsetof(AttachedEffect, groups)),
+  crt::kVectorConstructorIterator(c, self + uint32_t(offsetof(AttachedEffect, groups)),
                                    uint32_t(sizeof(ParticleGroupRef)), kEffectEmittingCopies,
                                    kEffectParticleGroupRefEntry);
-  kEffectHandleInit(c, self + uint32_t(offsetof(AttachedEffect, owner)));
+  math::kObjectHandleInit(c, self + uint32_t(offsetof(AttachedEffect, owner)));
   Effect(self).model = 0;
   Effect(self).animation = 0;
 }
@@ -82,18 +54,18 @@ void EffectInit(X86Context& c, uint32_t self) {
 void EffectIndexMatrix(X86Context& c, uint32_t self, int32_t index, uint32_t m, bool offset) {
   guest::StackFrame frame(c);
   const uint32_t w = frame.Alloc(48);
-  kEffectWorldMatrix(c, w, EffectOwner(c, self), Effect(self).node);
+  core::kGetWorldMatrix(c, w, EffectOwner(c, self), Effect(self).node);
   memory::FillGuest(m, 0, 48);
-  kEffectSetIdentity(c, m);
-  kEffectRotateX(c, m, kEffectMatrixOrder, AttachedEffect::FanAngle(self, index));
-  if (offset) kEffectTranslateLocal(c, m, 0.0f, AttachedEffect::FanOffset(c, self, index), 0.0f);
-  kEffectMultiply(c, m, m, w);
+  math::kMatrix43SetIdentity(c, m);
+  math::kRotateAboutAxis(c, m, kEffectMatrixOrder, AttachedEffect::FanAngle(self, index));
+  if (offset) math::kMatrix43TranslateLocal(c, m, 0.0f, AttachedEffect::FanOffset(c, self, index), 0.0f);
+  math::kMatrix43Multiply(c, m, m, w);
 }
 uint32_t EffectForward(X86Context& c, uint32_t out, uint32_t m) {
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
   *v = {0.0f, kEffectForward(), 0.0f};
-  return kEffectTransformVector(c, out, m, v.address);
+  return math::kTransformVector(c, out, m, v.address);
 }
 
 }  // namespace
@@ -119,9 +91,9 @@ void AttachedEffect::Attach(X86Context& c, uint32_t self, uint32_t owner, uint32
   Effect(self).node = node;
   Effect(self).spread = spread;
   Effect(self).scale = kEffectOne();
-  kEffectHandleSet(c, self + uint32_t(offsetof(AttachedEffect, owner)), owner);
-  Effect(self).model = kEffectFindPackItem(c, pack, model, 1);
-  Effect(self).animation = kEffectFindPackItem(c, pack, animation, 1);
+  math::kObjectHandleSet(c, self + uint32_t(offsetof(AttachedEffect, owner)), owner);
+  Effect(self).model = core::kFindPackItem(c, pack, model, 1);
+  Effect(self).animation = core::kFindPackItem(c, pack, animation, 1);
   UpdateSize(c, self);
 }
 GUEST_ROUTINE(0x9CF45, AttachedEffect::Attach, guest::Thiscall);
@@ -134,7 +106,7 @@ void AttachedEffect::UpdateSize(X86Context& c, uint32_t self) {
   }
   guest::StackFrame frame(c);
   const uint32_t b = frame.Alloc(24);
-  kEffectComputeModelBounds(c, model, -1, -1, b, b + 4, b + 8, b + 12, b + 16, b + 20);
+  core::kComputeModelBounds(c, model, -1, -1, b, b + 4, b + 8, b + 12, b + 16, b + 20);
   int32_t largest = 0;
   for (uint32_t axis = 0; axis < 3; ++axis) {
     const int32_t extent = int32_t(memory::Load32(b + 12 + 4 * axis) - memory::Load32(b + 4 * axis));
@@ -177,20 +149,20 @@ GUEST_ROUTINE(0x9CD66, AttachedEffectTransformA, guest::Thiscall);
 
 void AttachedEffectTransformB(X86Context& c, uint32_t self) {
   const uint32_t handle = self + uint32_t(offsetof(AttachedEffect, owner));
-  if (kEffectHandleIs(c, handle, 0)) return;
+  if (core::kObjectHandleIs(c, handle, 0)) return;
   guest::StackFrame frame(c);
   const uint32_t w = frame.Alloc(48), a = frame.Alloc(48);
-  kEffectWorldMatrix(c, w, kEffectHandleGet(c, handle), Effect(self).node);
+  core::kGetWorldMatrix(c, w, core::kObjectHandleGet(c, handle), Effect(self).node);
   for (int32_t i = 0; i < Effect(self).count; ++i) {
-    kEffectSetIdentity(c, a);
-    kEffectScaleRows(c, a, 1.0f, Effect(self).scale, Effect(self).scale);
-    kEffectRotateX(c, a, kEffectMatrixOrder, AttachedEffect::FanAngle(self, i));
-    kEffectTranslateLocal(c, a, AttachedEffect::FanOffset(c, self, i), 0.0f, 0.0f);
-    kEffectMultiply(c, a, a, w);
-    const uint32_t owner = kEffectHandleGet(c, handle);
+    math::kMatrix43SetIdentity(c, a);
+    math::kScaleRows(c, a, 1.0f, Effect(self).scale, Effect(self).scale);
+    math::kRotateAboutAxis(c, a, kEffectMatrixOrder, AttachedEffect::FanAngle(self, i));
+    math::kMatrix43TranslateLocal(c, a, AttachedEffect::FanOffset(c, self, i), 0.0f, 0.0f);
+    math::kMatrix43Multiply(c, a, a, w);
+    const uint32_t owner = core::kObjectHandleGet(c, handle);
     const Vec3f p = memory::Ref<Vec3f>(
         guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(owner, kEffectPositionSlot), owner));
-    kEffectDrawModel(c, Effect(self).model, Effect(self).animation, p.x, p.y, p.z, 1, a, 0, -1, -1);
+    core::kDrawModel(c, Effect(self).model, Effect(self).animation, p.x, p.y, p.z, 1, a, 0, -1, -1);
   }
 }
 GUEST_ROUTINE(0x9CB9E, AttachedEffectTransformB, guest::Thiscall);
@@ -230,17 +202,17 @@ void AttachedEffect::EmitAlong(X86Context& c, uint32_t self) {
     TipPoint(c, self, p.address, i);
     *up = {0.0f, kEffectOne(), 0.0f};
     const uint32_t group = self + uint32_t(offsetof(AttachedEffect, groups)) + uint32_t(sizeof(ParticleGroupRef)) * i;
-    kEffectGroupSetTransform(c, group, p.address, up.address);
-    kEffectGroupBegin(c, group);
-    kEffectRandomUnitDirection(c, o.address);
+    components::kSetTransformFromDirection(c, group, p.address, up.address);
+    components::kParticleGroupRefBegin(c, group);
+    kRandomUnitDirection(c, o.address);
     const double jitter = kEffectJitter();
     const Vec3f r = *o;
     *o = {float(fpu::Round(c, r.x * jitter)), float(fpu::Round(c, r.y * jitter)), float(fpu::Round(c, r.z * jitter))};
     *v = {0.0f, 0.0f, kEffectRiseA()};
-    kEffectEmit(c, kEffectParticleA, o.address, v.address, 0.0f);
+    script::kEmit(c, kEffectParticleA, o.address, v.address, 0.0f);
     *v = {0.0f, 0.0f, kEffectRiseB()};
-    kEffectEmit(c, kEffectParticleB, o.address, v.address, 0.0f);
-    kEffectEndParticleGroup(c, memory::Load32(group + 4));
+    script::kEmit(c, kEffectParticleB, o.address, v.address, 0.0f);
+    components::kEndParticleGroup(c, memory::Load32(group + 4));
   }
 }
 GUEST_ROUTINE(0x9CFAF, AttachedEffect::EmitAlong, guest::Thiscall);

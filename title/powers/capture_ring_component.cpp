@@ -6,6 +6,13 @@
 #include "title/powers/power_components.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -13,46 +20,9 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kRingCapHandleInit;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kRingCapHandleGet;
-constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kRingCapHandleSet;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kRingCapHandleIs;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kRingCapReleaseLinks;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kRingCapGetStateMask;
-constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kRingCapStopSound;
-constexpr guest::Entry<0x5AC73, guest::Cdecl,
-                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                                int32_t capacity)>
-    kRingCapQueryObjectsInBox;
-constexpr guest::Entry<0x48E4A, guest::Cdecl,
-                       void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                            uint32_t a, uint32_t b, uint32_t cc, uint32_t knock)>
-    kRingCapApplyDamage;
-constexpr guest::Entry<0x56A71, guest::Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDir, float scale)>
-    kRingCapNodePoint;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kRingCapEmit;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kRingCapHeroTuningValue;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kRingCapFindPackItem;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
-    kRingCapPlaySound;
-constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kRingCapHoldSound;
 constexpr guest::Entry<kCaptureRingEmitRingAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitRing;
 constexpr guest::Entry<kCaptureRingEmitRimAt, guest::Thiscall, void(uint32_t self)> kRingCapEmitRim;
 constexpr guest::Entry<kCaptureRingHoldTargetsAt, guest::Thiscall, void(uint32_t self)> kRingCapHoldTargets;
-constexpr guest::Entry<0x9364D, guest::Cdecl, uint32_t(uint32_t out)> kRingCapRandomInUnitSphere;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kRingCapNormalize;
-constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kRingCapGetPlayerPad;
-constexpr guest::Entry<0x82374, guest::Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kRingCapHandlePowerInput;
-
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kRingCapCosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kRingCapSinAngle16;
-constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kRingCapRandomNext;
-constexpr guest::Entry<0x22E7E, guest::Cdecl, int32_t(int32_t lo, int32_t hi)> kRingCapRandomIntInRange;
-constexpr guest::Entry<0x49D83, guest::Thiscall, double(uint32_t v)> kRingCapPlanarNorm;
 
 constexpr guest::ImageConstant<float, 0x1B4994> kRingCapRadiusScale;
 constexpr guest::ImageConstant<float, 0x1BD5E8> kRingCapCentreDrop;
@@ -92,7 +62,7 @@ uint32_t RingCapHandle(uint32_t self, int32_t i) {
 }
 // The point of the ring's horizontal circle at an angle, as an offset from the centre.
 Vec3f RingCapCircle(X86Context& c, double r, int32_t angle) {
-  return {float(fpu::Round(c, r * kRingCapCosAngle16(c, angle))), float(fpu::Round(c, r * kRingCapSinAngle16(c, angle))),
+  return {float(fpu::Round(c, r * math::kCosAngle16(c, angle))), float(fpu::Round(c, r * math::kSinAngle16(c, angle))),
           0.0f};
 }
 Vec3f RingCapAdd(X86Context& c, const Vec3f& a, const Vec3f& b) {
@@ -111,7 +81,7 @@ void RingCapSetSpeed(X86Context& c, uint32_t object, float factor) {
 
 uint8_t AttachCaptureRingComponent(X86Context& c, uint32_t hero, int32_t level, int32_t duration, float slow) {
   if (FindPowerComponent(c, hero, kCaptureRingTypeId)) return 0;
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(CaptureRingComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(CaptureRingComponent)));
   if (!at) return 0;
   CaptureRingComponent::Construct(c, at, hero, level, duration, slow);
   return AddPowerComponentOrDelete(c, hero, at) ? 1 : 0;
@@ -120,13 +90,13 @@ GUEST_ROUTINE(0x9B3BA, AttachCaptureRingComponent, guest::Cdecl);
 
 uint32_t CaptureRingComponent::Construct(X86Context& c, uint32_t self, uint32_t hero, int32_t level,
                                          int32_t duration, float slow) {
-  kPowerCompBaseConstruct(c, self, hero);
+  components::kRegisteredObjectConstruct(c, self, hero);
   Ring(self).vtable = kCaptureRingVtable;
   Ring(self).centre = {0.0f, 0.0f, 0.0f};
   Ring(self).sound = -1;
   Ring(self).duration = duration;
   Ring(self).level = level;
-  for (int32_t i = 0; i < kCaptureRingCapacity; ++i) kRingCapHandleInit(c, RingCapHandle(self, i));
+  for (int32_t i = 0; i < kCaptureRingCapacity; ++i) math::kObjectHandleInit(c, RingCapHandle(self, i));
   Ring(self).phase = 0;
   Ring(self).ticks = 0;
   Ring(self).limit = kRingCapGatherTicks;
@@ -144,14 +114,14 @@ GUEST_ROUTINE(0x99E54, CaptureRingComponent::Construct, guest::Thiscall);
 // Neither stops the sound nor frees the objects: the ending does that first.
 void CaptureRingComponent::Destroy(X86Context& c, uint32_t self) {
   Ring(self).vtable = kCaptureRingVtable;
-  for (int32_t i = 0; i < kCaptureRingCapacity; ++i) kRingCapReleaseLinks(c, RingCapHandle(self, i));
-  kPowerCompBaseDestroy(c, self);
+  for (int32_t i = 0; i < kCaptureRingCapacity; ++i) math::kReleaseLinks(c, RingCapHandle(self, i));
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x99EF9, CaptureRingComponent::Destroy, guest::Thiscall);
 
 uint32_t CaptureRingComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9B433, CaptureRingComponent::DeletingDestructor, guest::Thiscall);
@@ -159,7 +129,7 @@ GUEST_ROUTINE(0x9B433, CaptureRingComponent::DeletingDestructor, guest::Thiscall
 // 0 once the component has gone, whichever step deleted it.
 uint8_t CaptureRingComponent::Update(X86Context& c, uint32_t self) {
   const uint32_t hero = Ring(self).hero;
-  if (kRingCapTeardown != 0 && ((uint32_t(kRingCapGetStateMask(c, hero)) & kRingCapStateGone) ||
+  if (kRingCapTeardown != 0 && ((uint32_t(core::kGetStateMask(c, hero)) & kRingCapStateGone) ||
                                 int32_t(memory::Load32(hero + kRingCapHeroState)) == kRingCapStateDown)) {
     DeletePowerComponent(c, self);
     return 0;
@@ -184,10 +154,10 @@ void CaptureRingComponent::UpdateGather(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto first = frame.New<Vec3f>();
   auto second = frame.New<Vec3f>();
-  kRingCapNodePoint(c, model, p.x, p.y, p.z, heading, hero + kRingCapHeroPlayer, 1, first.address, 0, 1.0f);
-  kRingCapEmit(c, kRingCapGatherParticle, first.address, kRingCapZeroVector, 0.0f);
-  kRingCapNodePoint(c, model, p.x, p.y, p.z, heading, hero + kRingCapHeroPlayer, 0, second.address, 0, 1.0f);
-  kRingCapEmit(c, kRingCapGatherParticle, second.address, kRingCapZeroVector, 0.0f);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, hero + kRingCapHeroPlayer, 1, first.address, 0, 1.0f);
+  script::kEmit(c, kRingCapGatherParticle, first.address, kRingCapZeroVector, 0.0f);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, hero + kRingCapHeroPlayer, 0, second.address, 0, 1.0f);
+  script::kEmit(c, kRingCapGatherParticle, second.address, kRingCapZeroVector, 0.0f);
   if (Ring(self).ticks <= Ring(self).limit) return;
   const Vec3f a = *first, b = *second;
   Ring(self).centre = {float(fpu::Round(c, fpu::Round(c, 2.0 * a.x) - b.x)),
@@ -197,9 +167,9 @@ void CaptureRingComponent::UpdateGather(X86Context& c, uint32_t self) {
   Ring(self).phase = 1;
   Ring(self).limit = Ring(self).duration + kRingCapActiveExtra;
   const uint32_t item =
-      kRingCapFindPackItem(c, kRingCapHeroTuningValue(c, kRingCapSoundHero), memory::Load32(kRingCapLoopName), 1);
-  const int32_t sound = kRingCapPlaySound(c, item, hero, 1.0f);
-  kRingCapHoldSound(c, sound);
+      core::kFindPackItem(c, components::kGetHeroAssetName(c, kRingCapSoundHero), memory::Load32(kRingCapLoopName), 1);
+  const int32_t sound = script::kPlaySound(c, item, hero, 1.0f);
+  script::kHoldSound(c, sound);
   Ring(self).sound = sound;
 }
 GUEST_ROUTINE(kCaptureRingGatherAt, CaptureRingComponent::UpdateGather, guest::Thiscall);
@@ -217,9 +187,9 @@ void CaptureRingComponent::UpdateActive(X86Context& c, uint32_t self) {
   if (pastDuration) Ring(self).spin = kRingCapLateSpin;
   if (Ring(self).radius < Ring(self).fullRadius) return;
   const uint32_t hero = Ring(self).hero;
-  const uint32_t pad = kRingCapGetPlayerPad(c, int32_t(memory::Load32(hero + kRingCapHeroPlayerSlot)));
-  const bool another = kRingCapHandlePowerInput(c, hero, pad) != 0;
-  if (another || pastDuration || (uint32_t(kRingCapGetStateMask(c, hero)) & kRingCapStateGone)) {
+  const uint32_t pad = components::kGetPlayerPad(c, int32_t(memory::Load32(hero + kRingCapHeroPlayerSlot)));
+  const bool another = hero::kHeroCharacterHandlePowerInput(c, hero, pad) != 0;
+  if (another || pastDuration || (uint32_t(core::kGetStateMask(c, hero)) & kRingCapStateGone)) {
     ReleaseAll(c, self);
     DeletePowerComponent(c, self);
   }
@@ -235,7 +205,7 @@ void CaptureRingComponent::CollectTargets(X86Context& c, uint32_t self) {
   const uint32_t savedExclude = kRingCapQueryExclude, savedMaximum = kRingCapQueryMaximum;
   kRingCapQueryExclude = kRingCapExcludeMask;
   kRingCapQueryMaximum = uint32_t(kCaptureRingCapacity);
-  kRingCapQueryObjectsInBox(c, float(fpu::Round(c, p.x - hx)), float(fpu::Round(c, p.y - hx)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - hx)), float(fpu::Round(c, p.y - hx)),
                             float(fpu::Round(c, p.z - hz)), float(fpu::Round(c, p.x + hx)),
                             float(fpu::Round(c, p.y + hx)), float(fpu::Round(c, p.z + hz)), list,
                             kCaptureRingCapacity + 1);
@@ -243,22 +213,22 @@ void CaptureRingComponent::CollectTargets(X86Context& c, uint32_t self) {
   kRingCapQueryMaximum = savedMaximum;
   for (int32_t i = 0; i < kCaptureRingCapacity; ++i) {
     const uint32_t h = RingCapHandle(self, i);
-    if (kRingCapHandleIs(c, h, 0)) continue;
-    RingCapSetSpeed(c, kRingCapHandleGet(c, h), 1.0f);
-    kRingCapHandleSet(c, h, 0);
+    if (core::kObjectHandleIs(c, h, 0)) continue;
+    RingCapSetSpeed(c, core::kObjectHandleGet(c, h), 1.0f);
+    math::kObjectHandleSet(c, h, 0);
   }
   int32_t held = 0;
   for (int32_t k = 0; k < kCaptureRingCapacity && held < kCaptureRingCapacity; ++k) {
     const uint32_t o = memory::Load32(list + 4 * uint32_t(k));
     if (o == 0) break;
     if (FindPowerComponent(c, o, kRingCapNeverType)) continue;
-    const uint32_t high = uint32_t(kRingCapGetStateMask(c, o) >> 32);
+    const uint32_t high = uint32_t(core::kGetStateMask(c, o) >> 32);
     if (!(high & kRingCapAlwaysHigh)) {
       if (!(high & kRingCapHeldHigh)) continue;
       if (Ring(self).fullRadius > Ring(self).radius)
-        kRingCapApplyDamage(c, o, Ring(self).hero, 0.0f, 0.0f, kRingCapHitKind, 0, 0, 0, kRingCapZeroVector);
+        mainloop::kApplyDamage(c, o, Ring(self).hero, 0.0f, 0.0f, kRingCapHitKind, 0, 0, 0, kRingCapZeroVector);
     }
-    kRingCapHandleSet(c, RingCapHandle(self, held++), o);
+    math::kObjectHandleSet(c, RingCapHandle(self, held++), o);
   }
 }
 GUEST_ROUTINE(0x967E3, CaptureRingComponent::CollectTargets, guest::Thiscall);
@@ -273,9 +243,9 @@ void CaptureRingComponent::EmitRingParticles(X86Context& c, uint32_t self) {
     const int32_t a = int32_t(t * uint32_t(Ring(self).spin));
     for (const int32_t angle : {a, int32_t(0u - uint32_t(a))}) {
       const Vec3f on = RingCapAdd(c, Ring(self).centre, RingCapCircle(c, Ring(self).radius, angle));
-      kRingCapRandomInUnitSphere(c, point.address);
+      kGlobalRandomInUnitSphere(c, point.address);
       *point = RingCapAdd(c, on, RingCapScaled(c, *point, kRingCapRingJitter()));
-      kRingCapEmit(c, kRingCapRingParticle, point.address, kRingCapZeroVector, 0.0f);
+      script::kEmit(c, kRingCapRingParticle, point.address, kRingCapZeroVector, 0.0f);
     }
   }
 }
@@ -287,16 +257,16 @@ void CaptureRingComponent::EmitRimParticles(X86Context& c, uint32_t self) {
   auto point = frame.New<Vec3f>();
   auto velocity = frame.New<Vec3f>();
   for (int32_t i = 0; i < kRingCapRimParticles; ++i) {
-    uint32_t angle = kRingCapRandomNext(c) & 0xFFFF;
+    uint32_t angle = math::kRandomNext(c) & 0xFFFF;
     if (angle >= kRingCapAngleEnd) angle -= kRingCapAngleEnd;
     const Vec3f offset = RingCapCircle(c, Ring(self).radius, int32_t(angle));
     *point = RingCapAdd(c, Ring(self).centre, offset);
-    if ((kRingCapRandomNext(c) & 0xFFFF) % 100 <= uint32_t(kRingCapSparkChance)) {
+    if ((math::kRandomNext(c) & 0xFFFF) % 100 <= uint32_t(kRingCapSparkChance)) {
       *velocity = RingCapScaled(c, offset, kRingCapHalf());
-      kRingCapEmit(c, kRingCapSparkParticle, point.address, velocity.address, 0.0f);
+      script::kEmit(c, kRingCapSparkParticle, point.address, velocity.address, 0.0f);
     }
     if (Ring(self).radius < Ring(self).fullRadius)
-      kRingCapEmit(c, kRingCapRimParticle, point.address, kRingCapZeroVector, 0.0f);
+      script::kEmit(c, kRingCapRimParticle, point.address, kRingCapZeroVector, 0.0f);
   }
 }
 GUEST_ROUTINE(kCaptureRingEmitRimAt, CaptureRingComponent::EmitRimParticles, guest::Thiscall);
@@ -311,9 +281,9 @@ void CaptureRingComponent::HoldTargets(X86Context& c, uint32_t self) {
   auto jitter = frame.New<Vec3f>();
   for (int32_t i = 0; i < kCaptureRingCapacity; ++i) {
     const uint32_t h = RingCapHandle(self, i);
-    if (kRingCapHandleIs(c, h, 0)) continue;
-    const uint32_t o = kRingCapHandleGet(c, h);
-    const uint32_t high = uint32_t(kRingCapGetStateMask(c, o) >> 32);
+    if (core::kObjectHandleIs(c, h, 0)) continue;
+    const uint32_t o = core::kObjectHandleGet(c, h);
+    const uint32_t high = uint32_t(core::kGetStateMask(c, o) >> 32);
     const float slow = Ring(self).slow;
     const float factor =
         (high & kRingCapHeavyHigh)
@@ -324,14 +294,14 @@ void CaptureRingComponent::HoldTargets(X86Context& c, uint32_t self) {
     const Vec3f centre = Ring(self).centre;
     *difference = {float(fpu::Round(c, double(centre.x) - p.x)), float(fpu::Round(c, double(centre.y) - p.y)),
                    float(fpu::Round(c, double(centre.z) - p.z))};
-    if (kRingCapPlanarNorm(c, difference.address) > Ring(self).radius) {
+    if (mainloop::kVec2fNorm(c, difference.address) > Ring(self).radius) {
       RingCapSetSpeed(c, o, 1.0f);
       continue;
     }
     if (!(high & kRingCapHeldHigh)) continue;
     const int32_t heading = int32_t(guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(o, 3), o));
     for (int32_t k = 0; k < kRingCapHoldParticles; ++k) {
-      const int32_t angle = kRingCapRandomIntInRange(c, heading - kRingCapHoldArc, heading + kRingCapHoldArc);
+      const int32_t angle = components::kRandomIntInRange(c, heading - kRingCapHoldArc, heading + kRingCapHoldArc);
       const double reach = fpu::Round(
           c, guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(o, 5), o) * double(kRingCapHoldDistance()));
       const double lift = fpu::Round(
@@ -339,10 +309,10 @@ void CaptureRingComponent::HoldTargets(X86Context& c, uint32_t self) {
       Vec3f around = RingCapCircle(c, reach, angle);
       around.z = float(lift);
       *point = RingCapAdd(c, p, around);
-      kRingCapRandomInUnitSphere(c, jitter.address);
+      kGlobalRandomInUnitSphere(c, jitter.address);
       const Vec3f along = RingCapCircle(c, kRingCapHoldSpeed(), heading);
       *velocity = RingCapAdd(c, along, RingCapScaled(c, *jitter, kRingCapGrowth()));
-      kRingCapEmit(c, kRingCapHoldParticle, point.address, velocity.address, 0.0f);
+      script::kEmit(c, kRingCapHoldParticle, point.address, velocity.address, 0.0f);
     }
   }
 }
@@ -357,7 +327,7 @@ void CaptureRingComponent::EmitInflowParticles(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < kRingCapInflowParticles; ++i) {
     const Vec3f centre = Ring(self).centre;
     const double r = Ring(self).radius;
-    kRingCapRandomInUnitSphere(c, point.address);
+    kGlobalRandomInUnitSphere(c, point.address);
     const Vec3f u = *point;
     *point = {float(fpu::Round(c, centre.x + fpu::Round(c, u.x * r))),
               float(fpu::Round(c, centre.y + fpu::Round(c, u.y * r))),
@@ -365,21 +335,21 @@ void CaptureRingComponent::EmitInflowParticles(X86Context& c, uint32_t self) {
     const Vec3f p = *point;
     *dir = {float(fpu::Round(c, double(centre.x) - p.x)), float(fpu::Round(c, double(centre.y) - p.y)),
             float(fpu::Round(c, double(centre.z) - p.z))};
-    kRingCapNormalize(c, dir.address, result.address);
+    math::kVec3fNormalize(c, dir.address, result.address);
     const Vec3f d = *dir;
     const double k = kRingCapCentreDrop();
     *velocity = {float(fpu::Round(c, d.x * k)), float(fpu::Round(c, d.y * k)), float(fpu::Round(c, d.z * k))};
-    kRingCapEmit(c, kRingCapInflowParticle, point.address, velocity.address, 0.0f);
-    kRingCapEmit(c, kRingCapInflowParticle, point.address, kRingCapZeroVector, 0.0f);
+    script::kEmit(c, kRingCapInflowParticle, point.address, velocity.address, 0.0f);
+    script::kEmit(c, kRingCapInflowParticle, point.address, kRingCapZeroVector, 0.0f);
   }
 }
 GUEST_ROUTINE(kCaptureRingEmitInflowAt, CaptureRingComponent::EmitInflowParticles, guest::Thiscall);
 
 void CaptureRingComponent::ReleaseAll(X86Context& c, uint32_t self) {
-  kRingCapStopSound(c, Ring(self).sound);
+  script::kStopSound(c, Ring(self).sound);
   for (int32_t i = 0; i < kCaptureRingCapacity; ++i) {
     const uint32_t h = RingCapHandle(self, i);
-    if (!kRingCapHandleIs(c, h, 0)) RingCapSetSpeed(c, kRingCapHandleGet(c, h), 1.0f);
+    if (!core::kObjectHandleIs(c, h, 0)) RingCapSetSpeed(c, core::kObjectHandleGet(c, h), 1.0f);
   }
 }
 GUEST_ROUTINE(0x96A27, CaptureRingComponent::ReleaseAll, guest::Thiscall);

@@ -11,6 +11,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -18,40 +26,7 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x13C94, guest::Thiscall, uint32_t(uint32_t handle, uint32_t object)> kDashHandleInitFrom;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kDashHandleGet;
-constexpr guest::Entry<0x22BFB, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)> kDashHandleDiffers;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kDashReleaseLinks;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kDashFindPackItem;
-constexpr guest::Entry<0x1603A, guest::Cdecl, void(uint32_t player)> kDashApplyLast;
-constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kDashGetPlayerPad;
-constexpr guest::Entry<0x7CD38, guest::Cdecl, uint32_t(uint32_t pad, uint32_t mask)> kDashIsPadButtonDown;
-constexpr guest::Entry<0x33914, guest::Cdecl,
-                       void(uint32_t owner, int32_t lifetime, int32_t nodeA, int32_t nodeB, int32_t length,
-                            float width, uint32_t r, uint32_t g, uint32_t b, uint32_t alpha, float a, float bb)>
-    kDashAttachTrail;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kDashGetStateMask;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kDashHandleIs;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kDashNormalize;
 constexpr guest::Entry<0x49D83, guest::Thiscall, float(uint32_t self)> kDashNorm2;
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kDashCosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kDashSinAngle16;
-constexpr guest::Entry<0x5AC73, guest::Cdecl,
-                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                                int32_t capacity)>
-    kDashQueryObjectsInBox;
-constexpr guest::Entry<0x59128, guest::Cdecl, void()> kDashPopQueryExcludeMask;
-constexpr guest::Entry<0x164A87, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kDashStricmp;
-constexpr guest::Entry<0x59A95, guest::Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t offset)> kDashBoundsOverlap;
-constexpr guest::Entry<0x5C0E7, guest::Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t offset)> kDashShapesOverlap;
-constexpr guest::Entry<0x5C83C, guest::Cdecl,
-                       void(uint32_t object, uint32_t displacement, uint32_t other, uint32_t flag, uint32_t word,
-                            uint32_t last)>
-    kDashMoveWithCollision;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
-    kDashPlaySound;
-constexpr guest::Entry<0x28FDC, guest::Cdecl, void(uint32_t def, uint32_t owner, uint32_t from, uint32_t to)>
-    kDashEmitEffectTrail;
 
 constexpr guest::ImageConstant<float, 0x1B4A24> kDashWindUpBlend;
 constexpr guest::ImageConstant<float, 0x1B49C0> kDashTrailWidth;
@@ -83,13 +58,13 @@ uint32_t DashSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
 }
 uint32_t DashHero(X86Context& c, uint32_t self) {
-  return kDashHandleGet(c, self + uint32_t(offsetof(DashStrikeComponent, owner)));
+  return core::kObjectHandleGet(c, self + uint32_t(offsetof(DashStrikeComponent, owner)));
 }
 bool DashHasTarget(X86Context& c, uint32_t self) {
-  return kDashHandleDiffers(c, self + uint32_t(offsetof(DashStrikeComponent, target)), 0) != 0;
+  return components::kObjectHandleDiffers(c, self + uint32_t(offsetof(DashStrikeComponent, target)), 0) != 0;
 }
 uint32_t DashTarget(X86Context& c, uint32_t self) {
-  return kDashHandleGet(c, self + uint32_t(offsetof(DashStrikeComponent, target)));
+  return core::kObjectHandleGet(c, self + uint32_t(offsetof(DashStrikeComponent, target)));
 }
 // Sets or clears bit 0 of the target's AI flags word.
 void DashMarkTarget(X86Context& c, uint32_t self, bool on) {
@@ -100,9 +75,9 @@ void DashMarkTarget(X86Context& c, uint32_t self, bool on) {
 }
 int32_t DashPlay(X86Context& c, uint32_t hero, uint32_t nameWord, float blend) {
   const uint32_t name = memory::Load32(nameWord);
-  return kPowerPlayOwnerAnimation(c, hero, name, name, 1, blend, 0x802, 0);
+  return kPlayOwnerAnimationByName(c, hero, name, name, 1, blend, 0x802, 0);
 }
-uint32_t DashStateLow(X86Context& c, uint32_t object) { return uint32_t(kDashGetStateMask(c, object)); }
+uint32_t DashStateLow(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object)); }
 double DashRadius(X86Context& c, uint32_t object) {
   return guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(object, 5), object);
 }
@@ -115,15 +90,15 @@ uint32_t DashFindBlocker(X86Context& c, uint32_t hero) {
   const double k = kDashBlockReach();
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kDashBlockerCapacity);
-  kDashQueryObjectsInBox(c, float(fpu::Round(c, p.x - k)), float(fpu::Round(c, p.y - k)), float(fpu::Round(c, p.z - k)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - k)), float(fpu::Round(c, p.y - k)), float(fpu::Round(c, p.z - k)),
                          float(fpu::Round(c, p.x + k)), float(fpu::Round(c, p.y + k)), float(fpu::Round(c, p.z + k)),
                          list, kDashBlockerCapacity);
-  kDashPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   for (int32_t i = 0; i < kDashBlockerCapacity; ++i) {
     const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
     if (o == 0) break;
-    if ((uint32_t(kDashGetStateMask(c, o) >> 32) & kDashBlockerHigh) &&
-        kDashStricmp(c, memory::Load32(o + kDashObjectName), kDashBlockerName) == 0)
+    if ((uint32_t(core::kGetStateMask(c, o) >> 32) & kDashBlockerHigh) &&
+        crt::kStricmp(c, memory::Load32(o + kDashObjectName), kDashBlockerName) == 0)
       return o;
   }
   return 0;
@@ -132,20 +107,20 @@ uint32_t DashFindBlocker(X86Context& c, uint32_t hero) {
 bool DashCollide(X86Context& c, uint32_t hero, uint32_t blocker) {
   guest::StackFrame frame(c);
   const uint32_t o = frame.Alloc(8);
-  const uint32_t hit = (DashStateLow(c, blocker) & kDashFineShape) ? kDashShapesOverlap(c, hero, blocker, o)
-                                                                   : kDashBoundsOverlap(c, hero, blocker, o);
+  const uint32_t hit = (DashStateLow(c, blocker) & kDashFineShape) ? core::kObjectShapesOverlap(c, hero, blocker, o)
+                                                                   : core::kObjectBoundsOverlap(c, hero, blocker, o);
   if (!hit) return false;
   auto push = frame.New<Vec3f>();
   *push = {float(fpu::Round(c, double(memory::LoadF32(o)) * kDashStepsPerSecond())),
            float(fpu::Round(c, double(memory::LoadF32(o + 4)) * kDashStepsPerSecond())), 0.0f};
-  kDashMoveWithCollision(c, hero, push.address, 0, 0, 0, 0);
+  core::kMoveWithCollision(c, hero, push.address, 0, 0, 0, 0);
   return true;
 }
 void DashMove(X86Context& c, uint32_t hero, const Vec3f& v) {
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   *d = v;
-  kDashMoveWithCollision(c, hero, d.address, hero, 1, 0, 0);
+  core::kMoveWithCollision(c, hero, d.address, hero, 1, 0, 0);
 }
 // The dash's step velocity and its horizontal length, from a displacement.
 Vec3f DashStep(X86Context& c, const Vec3f& d, double& h) {
@@ -154,7 +129,7 @@ Vec3f DashStep(X86Context& c, const Vec3f& d, double& h) {
   auto out = frame.New<Vec3f>();
   *v = d;
   h = kDashNorm2(c, v.address);
-  kDashNormalize(c, v.address, out.address);
+  math::kVec3fNormalize(c, v.address, out.address);
   const Vec3f n = *v;
   const double k = kDashStepsPerSecond();
   return {float(fpu::Round(c, n.x * k)), float(fpu::Round(c, n.y * k)), float(fpu::Round(c, n.z * k))};
@@ -165,7 +140,7 @@ void DashEmitTrail(X86Context& c, uint32_t hero, const Vec3f& from, const Vec3f&
   auto b = frame.New<Vec3f>();
   *a = from;
   *b = to;
-  kDashEmitEffectTrail(c, kDashAfterImage, hero, a.address, b.address);
+  components::kEmitEffectTrail(c, kDashAfterImage, hero, a.address, b.address);
 }
 Vec3f DashSub(X86Context& c, const Vec3f& a, const Vec3f& b) {
   return {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
@@ -188,7 +163,7 @@ int32_t DashTruncate(double v) {
 uint8_t AttachDashStrike(X86Context& c, uint32_t hero, uint32_t target, int32_t level, int32_t strikeTick,
                          float bonus) {
   if (FindPowerComponent(c, hero, kDashStrikeTypeId)) return 0;
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(DashStrikeComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(DashStrikeComponent)));
   if (!at) return 0;
   DashStrikeComponent::Construct(c, at, hero, target, level, strikeTick, bonus);
   return AddPowerComponentOrDelete(c, hero, at) ? 1 : 0;
@@ -197,9 +172,9 @@ GUEST_ROUTINE(0x99A5E, AttachDashStrike, guest::Cdecl);
 
 uint32_t DashStrikeComponent::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32_t target, int32_t,
                                         int32_t strikeTick, float bonus) {
-  kPowerCompBaseConstruct(c, self, hero);
+  components::kRegisteredObjectConstruct(c, self, hero);
   Dash(self).vtable = kDashStrikeVtable;
-  kDashHandleInitFrom(c, self + uint32_t(offsetof(DashStrikeComponent, target)), target);
+  math::kInitFrom(c, self + uint32_t(offsetof(DashStrikeComponent, target)), target);
   {
     DashStrikeComponent& d = Dash(self);
     d.timer = 0;
@@ -210,7 +185,7 @@ uint32_t DashStrikeComponent::Construct(X86Context& c, uint32_t self, uint32_t h
     d.bonus = bonus;
   }
   Dash(self).sound =
-      kDashFindPackItem(c, memory::Load32(memory::Load32(hero + kDashHeroPackRecord)), memory::Load32(kDashSoundName), 1);
+      core::kFindPackItem(c, memory::Load32(memory::Load32(hero + kDashHeroPackRecord)), memory::Load32(kDashSoundName), 1);
   if (DashHasTarget(c, self)) DashMarkTarget(c, self, true);
   Dash(self).lastSoundTick = 0;
   return self;
@@ -220,14 +195,14 @@ GUEST_ROUTINE(0x98D76, DashStrikeComponent::Construct, guest::Thiscall);
 void DashStrikeComponent::Destroy(X86Context& c, uint32_t self) {
   Dash(self).vtable = kDashStrikeVtable;
   if (DashHasTarget(c, self)) DashMarkTarget(c, self, false);
-  kDashReleaseLinks(c, self + uint32_t(offsetof(DashStrikeComponent, target)));
-  kPowerCompBaseDestroy(c, self);
+  math::kReleaseLinks(c, self + uint32_t(offsetof(DashStrikeComponent, target)));
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x98E3E, DashStrikeComponent::Destroy, guest::Thiscall);
 
 uint32_t DashStrikeComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9B382, DashStrikeComponent::DeletingDestructor, guest::Thiscall);
@@ -275,7 +250,7 @@ void DashStrikeComponent::Pursue(X86Context& c, uint32_t self) {
     return;
   }
   const uint32_t heroHandle = self + uint32_t(offsetof(DashStrikeComponent, owner));
-  if (kDashHandleIs(c, heroHandle, 0) || (DashStateLow(c, DashHero(c, self)) & kDashStateGone) ||
+  if (core::kObjectHandleIs(c, heroHandle, 0) || (DashStateLow(c, DashHero(c, self)) & kDashStateGone) ||
       !DashHasTarget(c, self) || (DashStateLow(c, DashTarget(c, self)) & kDashStateGone) || InputInterrupts(c, self)) {
     DeletePowerComponent(c, self);
     return;
@@ -289,7 +264,7 @@ void DashStrikeComponent::Pursue(X86Context& c, uint32_t self) {
     auto v = frame.New<Vec3f>();
     auto out = frame.New<Vec3f>();
     *v = DashSub(c, p, t);
-    kDashNormalize(c, v.address, out.address);
+    math::kVec3fNormalize(c, v.address, out.address);
     u = *v;
   }
   const Vec3f s = DashAddScaled(c, t, u, r);
@@ -298,8 +273,8 @@ void DashStrikeComponent::Pursue(X86Context& c, uint32_t self) {
       std::sqrt(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(sp.x) * sp.x) + fpu::Round(c, double(sp.y) * sp.y)) +
                                   fpu::Round(c, double(sp.z) * sp.z)));
   const int32_t hh = DashHeading(c, hero), th = DashHeading(c, target);
-  double cosine = fpu::Round(c, fpu::Round(c, kDashCosAngle16(c, hh) * kDashCosAngle16(c, th)) +
-                                    fpu::Round(c, kDashSinAngle16(c, hh) * kDashSinAngle16(c, th)));
+  double cosine = fpu::Round(c, fpu::Round(c, math::kCosAngle16(c, hh) * math::kCosAngle16(c, th)) +
+                                    fpu::Round(c, math::kSinAngle16(c, hh) * math::kSinAngle16(c, th)));
   cosine = std::min(std::max(cosine, double(kDashMinusOne())), double(kDashOne()));
   const double a = std::acos(cosine);
   if (l > r) {
@@ -312,7 +287,7 @@ void DashStrikeComponent::Pursue(X86Context& c, uint32_t self) {
         DashMove(c, hero, v);
         if (blocker) DashCollide(c, hero, blocker);
         if (int32_t(state::GameTick) - Dash(self).lastSoundTick >= kDashSoundGap) {
-          kDashPlaySound(c, Dash(self).sound, hero, 1.0f);
+          script::kPlaySound(c, Dash(self).sound, hero, 1.0f);
           Dash(self).lastSoundTick = int32_t(state::GameTick);
         }
         AttachTrails(c, self);
@@ -323,7 +298,7 @@ void DashStrikeComponent::Pursue(X86Context& c, uint32_t self) {
   }
   if (a > double(kDashBehindAngle())) {
     const Vec3f t2 = DashPosition(c, target);
-    const Vec3f back{float(-kDashCosAngle16(c, th)), float(-kDashSinAngle16(c, th)), 0.0f};
+    const Vec3f back{float(-math::kCosAngle16(c, th)), float(-math::kSinAngle16(c, th)), 0.0f};
     const Vec3f q = DashAddScaled(c, t2, back, r);
     const Vec3f d = DashSub(c, q, DashPosition(c, hero));
     const double k = kDashStepsPerSecond();
@@ -352,7 +327,7 @@ void DashStrikeComponent::DashForward(X86Context& c, uint32_t self) {
     return;
   }
   const int32_t heading = DashHeading(c, hero);
-  const Vec3f f{float(kDashCosAngle16(c, heading)), float(kDashSinAngle16(c, heading)), 0.0f};
+  const Vec3f f{float(math::kCosAngle16(c, heading)), float(math::kSinAngle16(c, heading)), 0.0f};
   const Vec3f p = DashPosition(c, hero);
   Dash(self).dashStart = p;
   Dash(self).dashAim = DashAddScaled(c, p, f, kDashForwardReach());
@@ -367,7 +342,7 @@ void DashStrikeComponent::DashForward(X86Context& c, uint32_t self) {
       travelled = fpu::Round(c, travelled + DashRadius(c, hero));
     } while (h > travelled);
   }
-  kDashPlaySound(c, Dash(self).sound, hero, 1.0f);
+  script::kPlaySound(c, Dash(self).sound, hero, 1.0f);
   Dash(self).timer = -1;
   AttachTrails(c, self);
 }
@@ -377,7 +352,7 @@ void DashStrikeComponent::Recover(X86Context& c, uint32_t self) {
   if (Dash(self).strikeTick == int32_t(state::GameTick)) {
     DeletePowerComponent(c, self);
   } else if (InputInterrupts(c, self)) {
-    kDashApplyLast(c, DashHero(c, self) + kDashHeroAnimationPlayer);
+    animation::kAnimationPlayerApplyLast(c, DashHero(c, self) + kDashHeroAnimationPlayer);
     DeletePowerComponent(c, self);
   }
 }
@@ -385,7 +360,7 @@ GUEST_ROUTINE(0x95A1F, DashStrikeComponent::Recover, guest::Thiscall);
 
 uint8_t DashStrikeComponent::InputInterrupts(X86Context& c, uint32_t self) {
   const int32_t player = int32_t(memory::Load32(DashHero(c, self) + kDashHeroPlayerSlot));
-  const uint32_t pad = kDashGetPlayerPad(c, player);
+  const uint32_t pad = components::kGetPlayerPad(c, player);
   const uint32_t w12 = memory::Load32(pad + 12), w16 = memory::Load32(pad + 16), w20 = memory::Load32(pad + 20);
   const double sx = memory::LoadF32(pad + 24), sy = memory::LoadF32(pad + 28);
   const bool stickOut = fpu::Round(c, fpu::Round(c, sx * sx) + fpu::Round(c, sy * sy)) >= double(kDashStickOut());
@@ -394,7 +369,7 @@ uint8_t DashStrikeComponent::InputInterrupts(X86Context& c, uint32_t self) {
     case 1: {
       if (stickOut) return 1;
       if (w16 == 0) return 0;
-      if (kDashIsPadButtonDown(c, pad, DashBinding(kDashModifierBinding, player))) return 1;
+      if (hero::kIsPadButtonDown(c, pad, DashBinding(kDashModifierBinding, player))) return 1;
       const uint32_t powers = DashBinding(kDashButton0Binding, player) | DashBinding(kDashButton1Binding, player);
       return (w16 & ~powers) ? 1 : 0;
     }
@@ -438,7 +413,7 @@ void DashStrikeComponent::AttachTrails(X86Context& c, uint32_t self) {
   const uint32_t hero = DashHero(c, self);
   for (const Trail& t : kTrails) {
     const float last = t.wide ? kDashTrailWidth() : 1.0f;
-    kDashAttachTrail(c, hero, 15, t.a, t.b, t.length, kDashTrailWidth(), t.r, t.g, t.bl, t.alpha, last, last);
+    components::kAttachTrailComponentMode3(c, hero, 15, t.a, t.b, t.length, kDashTrailWidth(), t.r, t.g, t.bl, t.alpha, last, last);
   }
 }
 GUEST_ROUTINE(0x95A57, DashStrikeComponent::AttachTrails, guest::Thiscall);

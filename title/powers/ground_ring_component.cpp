@@ -7,26 +7,18 @@
 #include "title/core/object_system.h"
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
 
 namespace powers {
 
 using math::Vec3f;
 
 namespace {
-
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kRingCosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kRingSinAngle16;
-constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kRingRandomNext;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kRingEmit;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kRingFindPackItem;
-constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kRingPlaySoundAt;
-constexpr guest::Entry<0x77BA4, guest::Cdecl,
-                       uint32_t(uint32_t level, float x, float y, float z, float radius, uint32_t result)>
-    kRingQueryLevelTreeSphere;
-constexpr guest::Entry<0x77C62, guest::Cdecl, int32_t(uint32_t level, float x, float y, float z, float a, float b)>
-    kRingQueryLevelTreeBox;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kRingOne;
 constexpr guest::ImageConstant<float, 0x1B4984> kRingPointsPerUnit;
@@ -47,14 +39,14 @@ void RingEmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& veloc
   auto v = frame.New<Vec3f>();
   *p = at;
   *v = velocity;
-  kRingEmit(c, def, p.address, v.address, 0.0f);
+  script::kEmit(c, def, p.address, v.address, 0.0f);
 }
 
 }  // namespace
 
 uint8_t AttachGroundRing(X86Context& c, uint32_t owner, uint32_t centre, float growth, uint32_t particle,
                          int32_t duration, uint8_t extra, uint16_t startAngle, uint16_t endAngle, int32_t stepFactor) {
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(GroundRingComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(GroundRingComponent)));
   if (!at) return 0;
   GroundRingComponent::Construct(c, at, owner, centre, growth, particle, duration, extra, startAngle, endAngle,
                                  stepFactor);
@@ -65,7 +57,7 @@ GUEST_ROUTINE(0x971D9, AttachGroundRing, guest::Cdecl);
 uint32_t GroundRingComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t centre, float growth,
                                         uint32_t particle, int32_t duration, uint8_t extra, uint16_t startAngle,
                                         uint16_t endAngle, int32_t stepFactor) {
-  kPowerCompBaseConstruct(c, self, owner);
+  components::kRegisteredObjectConstruct(c, self, owner);
   GroundRingComponent& r = memory::Ref<GroundRingComponent>(self);
   r.vtable = kGroundRingVtable;
   r.centre = memory::Ref<Vec3f>(centre);
@@ -82,7 +74,7 @@ uint32_t GroundRingComponent::Construct(X86Context& c, uint32_t self, uint32_t o
   const uint32_t result = frame.Alloc(16);
   const Vec3f at = memory::Ref<GroundRingComponent>(self).centre;
   const uint32_t hit =
-      kRingQueryLevelTreeSphere(c, memory::Load32(core::kCurrentLevel), at.x, at.y, at.z, kRingTouchRadius(), result);
+      components::kQueryLevelTreeSphere(c, memory::Load32(core::kCurrentLevel), at.x, at.y, at.z, kRingTouchRadius(), result);
   memory::Ref<GroundRingComponent>(self).touchesLevel = hit ? 1 : 0;
   return self;
 }
@@ -103,21 +95,21 @@ uint8_t GroundRingComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (step <= kRingMinimumStep) step = kRingMinimumStep;
   if (r.endAngle > r.startAngle) {
     for (int32_t a = r.startAngle; a < int32_t(r.endAngle); a += step) {
-      const double co = kRingCosAngle16(c, a), s = kRingSinAngle16(c, a);
+      const double co = math::kCosAngle16(c, a), s = math::kSinAngle16(c, a);
       const Vec3f point = {float(fpu::Round(c, r.centre.x + fpu::Round(c, radius * co))),
                            float(fpu::Round(c, r.centre.y + fpu::Round(c, radius * s))), r.centre.z};
       Vec3f dir = {float(co), float(s), 0.0f};
       RingEmitAt(c, r.particle, point, dir);
-      if ((kRingRandomNext(c) & 127) != 0) continue;
+      if ((math::kRandomNext(c) & 127) != 0) continue;
       dir.x = float(fpu::Round(c, double(dir.x) * kRingExtraSpeed()));
       dir.y = float(fpu::Round(c, double(dir.y) * kRingExtraSpeed()));
       if (r.extra) RingEmitAt(c, kRingExtraParticle, point, dir);
       const GroundRingComponent& now = memory::Ref<GroundRingComponent>(self);
       if (now.touchesLevel && int32_t(uint32_t(state::GameTick) - now.lastDebris) >= kRingDebrisTicks) {
-        const uint32_t name = (kRingRandomNext(c) & 1) ? kRingDebrisItemA : kRingDebrisItemB;
-        const uint32_t item = kRingFindPackItem(c, kRingDebrisPack, name, 1);
-        kRingPlaySoundAt(c, item, point.x, point.y, point.z, kRingDebrisVolume());
-        kRingQueryLevelTreeBox(c, memory::Load32(core::kCurrentLevel), point.x, point.y,
+        const uint32_t name = (math::kRandomNext(c) & 1) ? kRingDebrisItemA : kRingDebrisItemB;
+        const uint32_t item = core::kFindPackItem(c, kRingDebrisPack, name, 1);
+        audio::kPlaySoundAtAt6C759(c, item, point.x, point.y, point.z, kRingDebrisVolume());
+        scene::kDisturbRipplesAt(c, memory::Load32(core::kCurrentLevel), point.x, point.y,
                                float(fpu::Round(c, double(point.z) - kRingDebrisDepth())), kRingDebrisExtentA(),
                                kRingDebrisExtentB());
         memory::Ref<GroundRingComponent>(self).lastDebris = uint32_t(state::GameTick);
@@ -131,8 +123,8 @@ GUEST_ROUTINE(0x97266, GroundRingComponent::Update, guest::Thiscall);
 
 uint32_t GroundRingComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Ref<GroundRingComponent>(self).vtable = kGroundRingVtable;
-  kPowerCompBaseDestroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  components::kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x97244, GroundRingComponent::DeletingDestructor, guest::Thiscall);

@@ -7,29 +7,14 @@
 #include "title/core/model_drawing.h"
 #include "title/powers/power_components.h"
 #include "title/state/hero_table.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
 namespace {
-
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kBoostFindPackItem;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kBoostPlaySound;
-constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kBoostHoldSound;
-constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kBoostStopSound;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kBoostGetStateMask;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kBoostHandleGet;
-constexpr guest::Entry<0x9B82B, guest::Cdecl,
-                       uint32_t(uint32_t owner, float a, float b, float range, uint32_t d, uint8_t turn, uint32_t e,
-                                uint32_t f, uint32_t g)>
-    kBoostFindTargetInRange;
-constexpr guest::Entry<0x33914, guest::Cdecl,
-                       bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length,
-                            float width, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a,
-                            float b)>
-    kBoostAttachTrailMode3;
-constexpr guest::Entry<kPowerCueSetColourAt, guest::Thiscall, bool(uint32_t self, uint32_t colour)> kBoostCueSetColour;
-constexpr guest::Entry<0x10538A, guest::Thiscall, uint32_t(uint32_t list, uint32_t typeId)> kBoostListFind;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kBoostNeutral;
 constexpr guest::ImageConstant<float, 0x1B4990> kBoostValueFloor;
@@ -62,7 +47,7 @@ constexpr BoostTrail kBoostTrails[] = {{4, 6, 1000, 64, 15, 15, 96},
 
 // The hero's cue; a hero left without one (its allocation failed) has nothing to blink.
 void BoostSetCueColour(X86Context& c, uint32_t hero, uint32_t colour) {
-  if (const uint32_t cue = memory::Load32(hero + kBoostHeroCue)) kBoostCueSetColour(c, cue, colour);
+  if (const uint32_t cue = memory::Load32(hero + kBoostHeroCue)) kSetColour(c, cue, colour);
 }
 
 }  // namespace
@@ -75,7 +60,7 @@ uint8_t AttachHeroBoost(X86Context& c, uint32_t hero, uint32_t descriptor, uint8
     b.steps = 0;
     return 1;
   }
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(HeroBoostComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(HeroBoostComponent)));
   if (!at) return 0;
   HeroBoostComponent::Construct(c, at, hero, descriptor, level, duration, boost, heroFactor, spare, name, valueFactor);
   return AddPowerComponentOrDelete(c, hero, at) ? 1 : 0;
@@ -85,11 +70,7 @@ GUEST_ROUTINE(0x974D2, AttachHeroBoost, guest::Cdecl);
 uint32_t HeroBoostComponent::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32_t descriptor, uint8_t level,
                                        int32_t duration, float boost, float heroFactor, float, uint32_t name,
                                        float valueFactor) {
-  constexpr guest::Entry<kLeveledPowerComponentConstructAt, guest::Thiscall,
-                         uint32_t(uint32_t self, uint32_t owner, uint32_t descriptor, uint8_t level, int32_t duration,
-                                  uint32_t name)>
-      leveledConstruct;
-  leveledConstruct(c, self, hero, descriptor, level, duration, name);
+  kLeveledPowerComponentConstruct(c, self, hero, descriptor, level, duration, name);
   HeroBoostComponent& b = memory::Ref<HeroBoostComponent>(self);
   b.base.vtable = kHeroBoostVtable;
   b.loopSound = -1;
@@ -102,7 +83,7 @@ uint32_t HeroBoostComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   memory::StoreF32(hero + kBoostHeroFactor, heroFactor);
   const uint32_t pack = memory::Load32(memory::Load32(hero + kBoostHeroPack));
   uint32_t items[3];
-  for (uint32_t k = 0; k < 3; ++k) items[k] = kBoostFindPackItem(c, pack, memory::Load32(kBoostSoundNames + 4 * k), 1);
+  for (uint32_t k = 0; k < 3; ++k) items[k] = core::kFindPackItem(c, pack, memory::Load32(kBoostSoundNames + 4 * k), 1);
   HeroBoostComponent& d = memory::Ref<HeroBoostComponent>(self);
   d.startSound = items[0];
   d.loopItem = items[1];
@@ -118,7 +99,7 @@ GUEST_ROUTINE(0x938ED, HeroBoostComponent::Construct, guest::Thiscall);
 uint8_t HeroBoostComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (memory::Ref<HeroBoostComponent>(self).steps == 0) AttachTrails(c, self);
   const uint32_t hero = memory::Ref<HeroBoostComponent>(self).hero;
-  if (uint32_t(kBoostGetStateMask(c, hero)) & kBoostStateGone) {
+  if (uint32_t(core::kGetStateMask(c, hero)) & kBoostStateGone) {
     DeletePowerComponent(c, self);
     return 1;
   }
@@ -127,18 +108,18 @@ uint8_t HeroBoostComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   b.steps = n;
   if (n > b.durationSteps) {
     if (const uint32_t end = b.endSound) {
-      kBoostPlaySound(c, end, hero, 1.0f);
+      script::kPlaySound(c, end, hero, 1.0f);
       memory::Ref<HeroBoostComponent>(self).endSound = 0;
     }
     DeletePowerComponent(c, self);
     return 1;
   }
   if (memory::Load32(hero + kBoostHeroState) == 1)
-    kBoostFindTargetInRange(c, hero, 0.0f, kBoostTargetRange(), 0.0f, memory::Load8(hero + kBoostHeroVariant), 1, 0,
+    kFindTargetInRange(c, hero, 0.0f, kBoostTargetRange(), 0.0f, memory::Load8(hero + kBoostHeroVariant), 1, 0,
                             16, 0);
   if (n < kBoostRampSteps) {
     if (const uint32_t start = memory::Ref<HeroBoostComponent>(self).startSound) {
-      kBoostPlaySound(c, start, hero, 1.0f);
+      script::kPlaySound(c, start, hero, 1.0f);
       memory::Ref<HeroBoostComponent>(self).startSound = 0;
     }
     const double k = kBoostNeutral();
@@ -149,14 +130,14 @@ uint8_t HeroBoostComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     BoostSetCueColour(c, hero, n % 5 == 0 ? kBoostWhite : kBoostBlue);
   } else if (n <= memory::Ref<HeroBoostComponent>(self).durationSteps - kBoostLastSteps) {
     if (const uint32_t loop = memory::Ref<HeroBoostComponent>(self).loopItem) {
-      const int32_t handle = kBoostPlaySound(c, loop, hero, 1.0f);
+      const int32_t handle = script::kPlaySound(c, loop, hero, 1.0f);
       memory::Ref<HeroBoostComponent>(self).loopSound = handle;
-      kBoostHoldSound(c, handle);
+      script::kHoldSound(c, handle);
       memory::Ref<HeroBoostComponent>(self).loopItem = 0;
     }
   } else {
     if (const int32_t handle = memory::Ref<HeroBoostComponent>(self).loopSound; handle != -1) {
-      kBoostStopSound(c, handle);
+      script::kStopSound(c, handle);
       memory::Ref<HeroBoostComponent>(self).loopSound = -1;
     }
     BoostSetCueColour(c, hero, (n & 1) ? kBoostBlue : kBoostWhite);
@@ -166,11 +147,11 @@ uint8_t HeroBoostComponent::Update(X86Context& c, uint32_t self, uint32_t) {
 GUEST_ROUTINE(0x975B4, HeroBoostComponent::Update, guest::Thiscall);
 
 void HeroBoostComponent::AttachTrails(X86Context& c, uint32_t self) {
-  const uint32_t owner = kBoostHandleGet(c, self + uint32_t(offsetof(LeveledPowerComponent, owner)));
-  while (const uint32_t old = kBoostListFind(c, PowerComponentListOf(c, owner), kBoostTrailTypeId))
+  const uint32_t owner = core::kObjectHandleGet(c, self + uint32_t(offsetof(LeveledPowerComponent, owner)));
+  while (const uint32_t old = components::kFindByType(c, PowerComponentListOf(c, owner), kBoostTrailTypeId))
     DeletePowerComponent(c, old);
   for (const BoostTrail& t : kBoostTrails)
-    kBoostAttachTrailMode3(c, owner, uint32_t(memory::Ref<HeroBoostComponent>(self).durationSteps), t.nodeA, t.nodeB,
+    components::kAttachTrailComponentMode3(c, owner, uint32_t(memory::Ref<HeroBoostComponent>(self).durationSteps), t.nodeA, t.nodeB,
                            t.length, kBoostTrailWidth(), t.red, t.green, t.blue, t.alpha, 1.0f, 1.0f);
 }
 GUEST_ROUTINE(0x939F1, HeroBoostComponent::AttachTrails, guest::Thiscall);
@@ -207,13 +188,13 @@ void HeroBoostComponent::Destroy(X86Context& c, uint32_t self) {
   memory::StoreF32(hero + kBoostHeroMirror, memory::LoadF32(BoostPlayerSlot(hero) + kBoostSlotMirror));
   RestoreHero(self);
   memory::Ref<HeroBoostComponent>(self).base.vtable = kLeveledPowerComponentVtable;
-  kPowerCompBaseDestroy(c, self);
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x9756A, HeroBoostComponent::Destroy, guest::Thiscall);
 
 uint32_t HeroBoostComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9A2CD, HeroBoostComponent::DeletingDestructor, guest::Thiscall);

@@ -4,20 +4,13 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "title/powers/power_components.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace powers {
 
 namespace {
-
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kHighlightGetStateMask;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kHighlightHandleGet;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kHighlightHeroTuningValue;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kHighlightFindPackItem;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
-    kHighlightPlaySound;
-constexpr guest::Entry<0x366B0, guest::Cdecl, uint8_t(uint32_t target, int32_t ticks, float value)>
-    kHighlightAttachRedefineEffect;
 
 constexpr guest::ImageConstant<float, 0x1B49E8> kHighlightColourStart;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kHighlightRateScale;
@@ -35,9 +28,9 @@ DelayedEffectTrigger& Trigger(uint32_t self) { return memory::Ref<DelayedEffectT
 }  // namespace
 
 uint8_t AttachHeroHighlightCue(X86Context& c, uint32_t hero) {
-  if (!(uint32_t(kHighlightGetStateMask(c, hero)) & kHighlightStatePlayerHero)) return 0;
+  if (!(uint32_t(core::kGetStateMask(c, hero)) & kHighlightStatePlayerHero)) return 0;
   if (const uint32_t old = FindPowerComponent(c, hero, kHeroHighlightCueTypeId)) DeletePowerComponent(c, old);
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(HeroHighlightCue)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(HeroHighlightCue)));
   if (!at) return 0;
   HeroHighlightCue::Construct(c, at, hero);
   return AddPowerComponentOrDelete(c, hero, at) ? 1 : 0;
@@ -45,7 +38,7 @@ uint8_t AttachHeroHighlightCue(X86Context& c, uint32_t hero) {
 GUEST_ROUTINE(0x97137, AttachHeroHighlightCue, guest::Cdecl);
 
 uint32_t HeroHighlightCue::Construct(X86Context& c, uint32_t self, uint32_t owner) {
-  kPowerCompBaseConstruct(c, self, owner);
+  components::kRegisteredObjectConstruct(c, self, owner);
   Highlight(self).vtable = kHeroHighlightCueVtable;
   memory::FillGuest(self + uint32_t(offsetof(HeroHighlightCue, colour)), 0, 36);
   const uint32_t cue = self + uint32_t(offsetof(HeroHighlightCue, cue));
@@ -80,13 +73,13 @@ GUEST_ROUTINE(0x970EE, HeroHighlightCue::Update, guest::Thiscall);
 void HeroHighlightCue::Destroy(X86Context& c, uint32_t self) {
   Highlight(self).vtable = kHeroHighlightCueVtable;
   PowerCue::Destroy(c, self + uint32_t(offsetof(HeroHighlightCue, cue)));
-  kPowerCompBaseDestroy(c, self);
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x970D5, HeroHighlightCue::Destroy, guest::Thiscall);
 
 uint32_t HeroHighlightCue::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9A2B1, HeroHighlightCue::DeletingDestructor, guest::Thiscall);
@@ -94,7 +87,7 @@ GUEST_ROUTINE(0x9A2B1, HeroHighlightCue::DeletingDestructor, guest::Thiscall);
 uint8_t AttachDelayedEffectTrigger(X86Context& c, uint32_t target, int32_t delay, int32_t length, float value) {
   if (FindPowerComponent(c, target, kTriggerBlockedTypeA)) return 0;
   if (FindPowerComponent(c, target, kTriggerBlockedTypeB)) return 0;
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(DelayedEffectTrigger)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(DelayedEffectTrigger)));
   if (!at) return 0;
   DelayedEffectTrigger::Construct(c, at, target, delay, length, value);
   return AddPowerComponentOrDelete(c, target, at) ? 1 : 0;
@@ -103,7 +96,7 @@ GUEST_ROUTINE(0x97725, AttachDelayedEffectTrigger, guest::Cdecl);
 
 uint32_t DelayedEffectTrigger::Construct(X86Context& c, uint32_t self, uint32_t target, int32_t delay,
                                          int32_t length, float value) {
-  kPowerCompBaseConstruct(c, self, target);
+  components::kRegisteredObjectConstruct(c, self, target);
   DelayedEffectTrigger& t = Trigger(self);
   t.vtable = kDelayedEffectTriggerVtable;
   t.target = target;
@@ -121,11 +114,11 @@ uint8_t DelayedEffectTrigger::Update(X86Context& c, uint32_t self, uint32_t) {
   const int32_t n = Trigger(self).steps + 1;
   Trigger(self).steps = n;
   if (n == Trigger(self).delay) {
-    const uint32_t item = kHighlightFindPackItem(c, kHighlightHeroTuningValue(c, kTriggerSoundHero),
+    const uint32_t item = core::kFindPackItem(c, components::kGetHeroAssetName(c, kTriggerSoundHero),
                                                  memory::Load32(kTriggerSoundName), 1);
-    kHighlightPlaySound(c, item, kHighlightHandleGet(c, self + uint32_t(offsetof(DelayedEffectTrigger, owner))), 1.0f);
-    kHighlightAttachRedefineEffect(c, Trigger(self).target, Trigger(self).endStep, Trigger(self).value);
-    const uint32_t owner = kHighlightHandleGet(c, self + uint32_t(offsetof(DelayedEffectTrigger, owner)));
+    script::kPlaySound(c, item, core::kObjectHandleGet(c, self + uint32_t(offsetof(DelayedEffectTrigger, owner))), 1.0f);
+    components::kAttachTypedComponentM(c, Trigger(self).target, Trigger(self).endStep, Trigger(self).value);
+    const uint32_t owner = core::kObjectHandleGet(c, self + uint32_t(offsetof(DelayedEffectTrigger, owner)));
     const uint32_t list = PowerComponentListOf(c, owner);
     guest::CallAt<guest::Thiscall, void(uint32_t, float)>(c, PowerObjectSlot(list, kTriggerListSpeedSlot), list,
                                                           1.0f);
@@ -138,8 +131,8 @@ GUEST_ROUTINE(0x93B89, DelayedEffectTrigger::Update, guest::Thiscall);
 
 uint32_t DelayedEffectTrigger::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Trigger(self).vtable = kDelayedEffectTriggerVtable;
-  kPowerCompBaseDestroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  components::kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x977B5, DelayedEffectTrigger::DeletingDestructor, guest::Thiscall);

@@ -11,6 +11,14 @@
 #include "title/powers/power_components.h"
 #include "title/powers/power_cues.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -18,39 +26,7 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x103CBF, guest::Thiscall, void(uint32_t self, uint32_t value)> kTransformSetStateByte20;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kTransformFindPackItem;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
-    kTransformPlaySound;
-constexpr guest::Entry<kPowerCueSetColourAt, guest::Thiscall, bool(uint32_t self, uint32_t colour)>
-    kTransformCueSetColour;
-constexpr guest::Entry<0x1455F, guest::Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kTransformPushBlended;
 constexpr guest::Entry<0x93633, guest::Cdecl, void(uint32_t begin, uint32_t end, int32_t value)> kTransformFillRange;
-constexpr guest::Entry<0x75C61, guest::Cdecl,
-                       double(uint32_t level, float x, float y, float z, float radius, int32_t kind)>
-    kTransformQueryFloorPatches;
-constexpr guest::Entry<0x7ED9F, guest::Cdecl, uint32_t(int32_t player)> kTransformGetPlayerPad;
-constexpr guest::Entry<0x7CD38, guest::Cdecl, uint32_t(uint32_t pad, uint32_t mask)> kTransformIsPadButtonDown;
-constexpr guest::Entry<0x7F139, guest::Cdecl, int32_t(int32_t player)> kTransformCountEquippedPowers;
-constexpr guest::Entry<0x7F104, guest::Cdecl, uint32_t(int32_t player, int32_t e)> kTransformEquippedDescriptor;
-constexpr guest::Entry<0x7F163, guest::Cdecl, int32_t(int32_t player, int32_t e)> kTransformPowerButtonMask;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kTransformGetStateMask;
-constexpr guest::Entry<0x7D149, guest::Cdecl, void(int32_t player)> kTransformApplyRecordAnimations;
-constexpr guest::Entry<0x7BC09, guest::Thiscall, void(uint32_t self)> kTransformInvalidateStats;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kTransformHeroTuningValue;
-constexpr guest::Entry<0x55F93, guest::Cdecl, int32_t(uint32_t model)> kTransformModelSectionEnd;
-constexpr guest::Entry<0x560FF, guest::Cdecl,
-                       void(uint32_t model, uint32_t player, float x, float y, float z, int32_t heading,
-                            int32_t section, uint32_t point, uint32_t second, uint32_t zero, float scale)>
-    kTransformBuildSectionMatrices;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kTransformNormalize;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kTransformEmit;
-constexpr guest::Entry<libs::kSnprintfAt, guest::Cdecl,
-                       int32_t(uint32_t buffer, uint32_t size, uint32_t format, uint32_t name)>
-    kTransformSnprintf;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kTransformOne;
 constexpr guest::ImageConstant<float, 0x1B58D8> kTransformWeakFactor;
@@ -140,7 +116,7 @@ void TransformRestoreSaved(X86Context& c, uint32_t self) {
 void TransformBurst(X86Context& c, uint32_t self, bool still) {
   const uint32_t hero = TransformHero(self);
   const uint32_t model = TransformSlot(c, TransformSlot(c, hero, kTransformRenderPartSlot), kTransformGetModelASlot);
-  const int32_t n = kTransformModelSectionEnd(c, model);
+  const int32_t n = core::kModelSectionEnd(c, model);
   Vec3f centre = memory::Ref<Vec3f>(TransformSlot(c, hero, kTransformPositionSlot));
   const double h = TransformFloatSlot(c, hero, kTransformGetBSlot);
   centre.z = float(fpu::Round(c, centre.z + fpu::Round(c, h * kTransformHalf())));
@@ -155,23 +131,23 @@ void TransformBurst(X86Context& c, uint32_t self, bool still) {
     const Vec3f at = memory::Ref<Vec3f>(TransformSlot(c, hero, kTransformPositionSlot));
     const int32_t heading = int32_t(TransformSlot(c, hero, kTransformHeadingSlot));
     // The hero's own scale is not asked for: the sections are placed at the neutral scale.
-    kTransformBuildSectionMatrices(c, model, player, at.x, at.y, at.z, heading, i, p.address, second.address, 0,
+    core::kModelSectionPointPlaced(c, model, player, at.x, at.y, at.z, heading, i, p.address, second.address, 0,
                                    1.0f);
     uint32_t velocity = kTransformStill;
     if (!still) {
       *d = {float(fpu::Round(c, double(p->x) - centre.x)), float(fpu::Round(c, double(p->y) - centre.y)),
             float(fpu::Round(c, double(p->z) - centre.z))};
-      kTransformNormalize(c, d.address, outward.address);
+      math::kVec3fNormalize(c, d.address, outward.address);
       velocity = outward.address;
     }
-    kTransformEmit(c, kTransformBurst, p.address, velocity, 0.0f);
+    script::kEmit(c, kTransformBurst, p.address, velocity, 0.0f);
   }
 }
 
 // A form name through one of the image's formats, cut to the buffer's 63 characters and its
 // terminator: the formats set no bound of their own.
 void TransformFormat(X86Context& c, uint32_t buffer, uint32_t format, uint32_t name) {
-  const int32_t n = kTransformSnprintf(c, buffer, kHeroTransformFormNameSize, format, name);
+  const int32_t n = crt::kSnprintf(c, buffer, kHeroTransformFormNameSize, format, name);
   if (n >= 0 && uint32_t(n) < kHeroTransformFormNameSize) return;
   memory::Store8(buffer + kHeroTransformFormNameSize - 1, 0);
   static bool logged = false;
@@ -228,7 +204,7 @@ uint8_t AttachHeroTransform(X86Context& c, uint32_t hero, uint32_t formName, uin
     Transform(running).duration = float(fpu::Round(c, double(Transform(running).duration) + duration));
     return 1;
   }
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(HeroTransformComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(HeroTransformComponent)));
   if (at == 0) return 0;
   HeroTransformComponent::Construct(c, at, hero, formName, a3, duration, listValue);
   Transform(at).addValue = add;
@@ -239,7 +215,7 @@ GUEST_ROUTINE(kAttachHeroTransformAt, AttachHeroTransform, guest::Cdecl);
 
 uint32_t HeroTransformComponent::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32_t formName,
                                            uint32_t a3, float duration, float listValue) {
-  kPowerCompBaseConstruct(c, self, hero);
+  components::kRegisteredObjectConstruct(c, self, hero);
   HeroTransformComponent& t = Transform(self);
   t.vtable = kHeroTransformVtable;
   t.hero = hero;
@@ -252,7 +228,7 @@ uint32_t HeroTransformComponent::Construct(X86Context& c, uint32_t self, uint32_
   t.waitingForFloor = 0;
   const uint32_t pack = self + uint32_t(offsetof(HeroTransformComponent, packName));
   kTransformFillRange(c, pack, pack + kHeroTransformFormNameSize - 1, 0);
-  kTransformSetStateByte20(c, hero + kTransformHeroUseState, 1);
+  members::kSetFlags(c, hero + kTransformHeroUseState, 1);
   const uint32_t part = TransformSlot(c, hero, kTransformRenderPartSlot);
   Transform(self).savedItemA = TransformSlot(c, part, kTransformGetModelASlot);
   Transform(self).savedItemB = TransformSlot(c, part, kTransformGetModelBSlot);
@@ -270,12 +246,12 @@ uint32_t HeroTransformComponent::Construct(X86Context& c, uint32_t self, uint32_
     Transform(self).silent = 1;
     return self;
   }
-  kTransformPlaySound(c, kTransformFindPackItem(c, TransformPack(hero), kTransformStartSound, 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, TransformPack(hero), kTransformStartSound, 1), hero, 1.0f);
   const uint32_t cue = memory::Load32(hero + kTransformHeroCue);
-  if (cue) kTransformCueSetColour(c, cue, kTransformStartCue);
-  const uint32_t item = kTransformFindPackItem(c, TransformPack(hero), kTransformStartAnimation, 1);
+  if (cue) kSetColour(c, cue, kTransformStartCue);
+  const uint32_t item = core::kFindPackItem(c, TransformPack(hero), kTransformStartAnimation, 1);
   if (item && memory::Load8(hero + kTransformHeroVariant) == 0)
-    kTransformPushBlended(c, hero + kTransformHeroPlayer, item, kTransformBlend(), kTransformStartAnimationFlags);
+    animation::kAnimationPlayerPushBlended(c, hero + kTransformHeroPlayer, item, kTransformBlend(), kTransformStartAnimationFlags);
   TransformSetListValue(c, hero, listValue);
   const uint32_t param = FindPowerComponent(c, hero, kTransformParamTypeId);
   if (param) memory::StoreF32(param + kTransformParamField, 0.0f);
@@ -292,7 +268,7 @@ uint8_t HeroTransformComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (Transform(self).waitingForFloor) {
     const Vec3f at = memory::Ref<Vec3f>(TransformSlot(c, hero, kTransformPositionSlot));
     const float radius = float(TransformFloatSlot(c, hero, kTransformGetASlot));
-    const double d = kTransformQueryFloorPatches(c, kTransformLevelWord, at.x, at.y, at.z, radius, kTransformFloorKind);
+    const double d = core::kQueryFloorPatches(c, kTransformLevelWord, at.x, at.y, at.z, radius, kTransformFloorKind);
     if (d < double(kTransformBlend())) {
       Transform(self).waitingForFloor = 0;
       const double v = TransformFloatSlot(c, hero, kTransformGetASlot);
@@ -304,16 +280,16 @@ uint8_t HeroTransformComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   Transform(self).updates += 1;
   if (Transform(self).updates >= kTransformButtonUpdates) {
     const int32_t player = TransformPlayer(hero);
-    const uint32_t pad = kTransformGetPlayerPad(c, player);
+    const uint32_t pad = components::kGetPlayerPad(c, player);
     const int32_t count =
-        kTransformIsPadButtonDown(c, pad, memory::Load32(kTransformModifierBindings + 4 * uint32_t(player)))
-            ? kTransformCountEquippedPowers(c, player)
+        hero::kIsPadButtonDown(c, pad, memory::Load32(kTransformModifierBindings + 4 * uint32_t(player)))
+            ? script::kCountEquippedPowers(c, player)
             : 0;
     // The equipped entries are walked as the hero's own power input walks them: 0 to count - 1.
     for (int32_t e = 0; e < count; ++e) {
-      const uint32_t descriptor = kTransformEquippedDescriptor(c, player, e);
+      const uint32_t descriptor = hero::kGetEquippedPowerDescriptor(c, player, e);
       if (memory::Load32(descriptor + kTransformDescriptorId) == kTransformOwnPower) continue;
-      if (memory::Load32(pad + kTransformPadPressed) & uint32_t(kTransformPowerButtonMask(c, player, e))) {
+      if (memory::Load32(pad + kTransformPadPressed) & uint32_t(hero::kGetPowerButton(c, player, e))) {
         DeletePowerComponent(c, self);
         return 0;
       }
@@ -321,12 +297,12 @@ uint8_t HeroTransformComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   }
 
   const uint32_t colour = TransformSlot(c, TransformPart(c, self), kTransformGetTintSlot);
-  if (uint32_t(kTransformGetStateMask(c, hero)) & kTransformStateGone) {
+  if (uint32_t(core::kGetStateMask(c, hero)) & kTransformStateGone) {
     TransformSetSlot(c, TransformPart(c, self), kTransformSetModelASlot, Transform(self).savedItemA);
     TransformRestoreSaved(c, self);
-    kTransformApplyRecordAnimations(c, TransformPlayer(hero));
+    hero::kResetHeroAnimationTracks(c, TransformPlayer(hero));
     const uint32_t item = memory::Load32(memory::Load32(hero + kTransformHeroRecord) + kTransformRecordAnimation);
-    if (item) kTransformPushBlended(c, hero + kTransformHeroPlayer, item, kTransformHalf(), kTransformEndAnimationFlags);
+    if (item) animation::kAnimationPlayerPushBlended(c, hero + kTransformHeroPlayer, item, kTransformHalf(), kTransformEndAnimationFlags);
     TransformTint(c, self, kTransformOpaque | colour);
     DeletePowerComponent(c, self);
     return 0;
@@ -367,11 +343,11 @@ uint8_t HeroTransformComponent::ApplyForm(X86Context& c, uint32_t self, uint32_t
   guest::StackFrame frame(c);
   const uint32_t nameB = frame.Alloc(kHeroTransformFormNameSize);
   TransformFormat(c, nameB, kTransformModelBFormat, name);
-  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelBSlot, kTransformFindPackItem(c, pack, nameB, 1));
+  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelBSlot, core::kFindPackItem(c, pack, nameB, 1));
   TransformTint(c, self, kTransformOpaque | colour);
   const uint32_t nameA = frame.Alloc(kHeroTransformFormNameSize);
   TransformFormat(c, nameA, kTransformModelAFormat, name);
-  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelASlot, kTransformFindPackItem(c, pack, nameA, 1));
+  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelASlot, core::kFindPackItem(c, pack, nameA, 1));
   Transform(self).savedValueB = float(TransformFloatSlot(c, hero, kTransformGetBSlot));
   Transform(self).savedValueA = float(TransformFloatSlot(c, hero, kTransformGetASlot));
   Transform(self).waitingForFloor = 1;
@@ -381,10 +357,10 @@ uint8_t HeroTransformComponent::ApplyForm(X86Context& c, uint32_t self, uint32_t
   for (int32_t j = 1; j <= kTransformRecordItems; ++j) {
     const uint32_t itemName = memory::Load32(kTransformItemNames + 4 * uint32_t(j));
     memory::Store32(record + 8 * uint32_t(j), itemName);
-    memory::Store32(record + 8 * uint32_t(j) + 4, kTransformFindPackItem(c, pack, itemName, 1));
+    memory::Store32(record + 8 * uint32_t(j) + 4, core::kFindPackItem(c, pack, itemName, 1));
   }
-  kTransformApplyRecordAnimations(c, TransformPlayer(hero));
-  kTransformInvalidateStats(c, TransformStats(hero));
+  hero::kResetHeroAnimationTracks(c, TransformPlayer(hero));
+  hero::kResetValueLists(c, TransformStats(hero));
   TransformBurst(c, self, false);
   return TransformTail(c, self, colour);
 }
@@ -398,31 +374,31 @@ void HeroTransformComponent::Destroy(X86Context& c, uint32_t self) {
     const uint32_t param = FindPowerComponent(c, hero, kTransformParamTypeId);
     if (param) memory::StoreF32(param + kTransformParamField, kTransformOne());
   }
-  kTransformInvalidateStats(c, TransformStats(hero));
+  hero::kResetValueLists(c, TransformStats(hero));
   TransformSetListValue(c, hero, 1.0f);
   memory::Store8(hero + kTransformHeroTransformed, Transform(self).savedTransformed);
   const uint32_t colour = TransformSlot(c, TransformPart(c, self), kTransformGetTintSlot);
-  const uint32_t item = kTransformFindPackItem(c, kTransformHeroTuningValue(c, 1), kTransformEndSound, 1);
+  const uint32_t item = core::kFindPackItem(c, components::kGetHeroAssetName(c, 1), kTransformEndSound, 1);
   if (full) {
-    kTransformPlaySound(c, item, hero, 1.0f);
+    script::kPlaySound(c, item, hero, 1.0f);
     TransformBurst(c, self, false);
     TransformSetSlot(c, TransformPart(c, self), kTransformSetModelASlot, Transform(self).savedItemA);
   }
   TransformRestoreSaved(c, self);
   if (full) {
-    kTransformApplyRecordAnimations(c, TransformPlayer(hero));
+    hero::kResetHeroAnimationTracks(c, TransformPlayer(hero));
     TransformTint(c, self, kTransformOpaque | colour);
   }
-  kTransformSetStateByte20(c, hero + kTransformHeroUseState, 0);
+  members::kSetFlags(c, hero + kTransformHeroUseState, 0);
   if (memory::Load32(hero + kTransformHeroWord1140) != 0) memory::Store8(hero + kTransformHeroOpaque, 0);
   if (full) TransformBurst(c, self, false);
-  kPowerCompBaseDestroy(c, self);
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x951BC, HeroTransformComponent::Destroy, guest::Thiscall);
 
 uint32_t HeroTransformComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x987D2, HeroTransformComponent::DeletingDestructor, guest::Thiscall);

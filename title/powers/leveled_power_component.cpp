@@ -3,12 +3,14 @@
 
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace powers {
 
 uint32_t LeveledPowerComponent::Construct(X86Context& c, uint32_t self, uint32_t owner, uint32_t descriptor,
                                           uint8_t level, int32_t duration, uint32_t name) {
-  kPowerCompBaseConstruct(c, self, owner);
+  components::kRegisteredObjectConstruct(c, self, owner);
   LeveledPowerComponent& k = memory::Ref<LeveledPowerComponent>(self);
   k.vtable = kLeveledPowerComponentVtable;
   k.descriptor = descriptor;
@@ -29,8 +31,8 @@ GUEST_ROUTINE(0x938D5, LeveledPowerComponent::SetLevel, guest::Thiscall);
 
 uint32_t LeveledPowerComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Ref<LeveledPowerComponent>(self).vtable = kLeveledPowerComponentVtable;
-  kPowerCompBaseDestroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  components::kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x974B0, LeveledPowerComponent::DeletingDestructor, guest::Thiscall);

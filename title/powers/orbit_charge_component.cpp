@@ -11,6 +11,14 @@
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -18,64 +26,17 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kOrbitHandleGet;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kOrbitHandleIs;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kOrbitReleaseLinks;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kOrbitGetStateMask;
-constexpr guest::Entry<kLeveledPowerComponentConstructAt, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t owner, uint32_t descriptor, uint8_t level, int32_t duration,
-                                uint32_t name)>
-    kOrbitLeveledConstruct;
 constexpr guest::Entry<0x938D5, guest::Thiscall, uint8_t(uint32_t self, uint8_t level)> kOrbitSetLevel;
 constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kOrbitParticleGroupRef;
-constexpr guest::Entry<kPowerCueConstructAt, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t target, uint32_t colour, int32_t low, int32_t high, float rate,
-                                uint8_t bounceAtLow, uint8_t stopEnd)>
-    kOrbitCueConstruct;
-constexpr guest::Entry<kPowerCueDestroyAt, guest::Thiscall, void(uint32_t self)> kOrbitCueDestroy;
-constexpr guest::Entry<0x9B92E, guest::Thiscall, void(uint32_t self, int32_t low, int32_t high)> kOrbitCueSetLevels;
-constexpr guest::Entry<0x1620E6, guest::Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)>
-    kOrbitSprintf;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kOrbitFindPackItem;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kOrbitHeroTuningValue;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
-    kOrbitPlaySound;
-constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kOrbitHoldSound;
-constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kOrbitStopSound;
 constexpr guest::Entry<kApplyTargetModifierAt, guest::Cdecl, void(uint32_t target, float a, float cTime, float b)>
     kOrbitApplyModifier;
 constexpr guest::Entry<kRemoveTargetModifierAt, guest::Cdecl, void(uint32_t target, float a, float b)>
     kOrbitRemoveModifier;
 constexpr guest::Entry<0x93753, guest::Thiscall, uint32_t(uint32_t self)> kOrbitTimerRemaining;
-constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kOrbitRandomNext;
-constexpr guest::Entry<kGlobalRandomDirectionAt, guest::Cdecl, uint32_t(uint32_t out)> kOrbitRandomDirection;
-constexpr guest::Entry<0x9364D, guest::Cdecl, uint32_t(uint32_t out)> kOrbitRandomInSphere;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kOrbitEmit;
-constexpr guest::Entry<0x22DB7, guest::Thiscall, void(uint32_t self)> kOrbitGroupBegin;
-constexpr guest::Entry<0x22DEB, guest::Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
-    kOrbitGroupSetTransform;
-constexpr guest::Entry<0x5E534, guest::Cdecl, void(uint32_t group)> kOrbitEndParticleGroup;
-constexpr guest::Entry<0x606D9, guest::Cdecl,
-                       void(float x, float y, float z, float depthBias, float size, int32_t red, int32_t green,
-                            int32_t blue, int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kOrbitQueueSprite;
 constexpr guest::Entry<0x971D9, guest::Cdecl,
                        uint8_t(uint32_t owner, uint32_t centre, float growth, uint32_t particle, int32_t duration,
                                uint8_t extra, uint16_t startAngle, uint16_t endAngle, int32_t stepFactor)>
     kOrbitAttachGroundRing;
-constexpr guest::Entry<0xE3573, guest::Cdecl,
-                       void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                            uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                            uint32_t frontOnly, uint32_t keep)>
-    kOrbitCastRayAtObjects;
-constexpr guest::Entry<0x48E4A, guest::Cdecl,
-                       void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                            uint32_t a, uint32_t b, uint32_t cc, uint32_t knock)>
-    kOrbitApplyDamage;
-constexpr guest::Entry<0x2E276, guest::Cdecl, void(uint32_t object, uint32_t a, uint32_t b, int32_t mode)>
-    kOrbitSpawnBurst;
 constexpr guest::Entry<0x971BC, guest::Cdecl, uint8_t(uint32_t mask)> kOrbitHasSingleBit;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kOrbitOne;
@@ -128,7 +89,7 @@ constexpr uint32_t kOrbitNameBytes = 64;
 
 OrbitChargeComponent& Orbit(uint32_t self) { return memory::Ref<OrbitChargeComponent>(self); }
 uint32_t OrbitOwner(X86Context& c, uint32_t self) {
-  return kOrbitHandleGet(c, self + uint32_t(offsetof(LeveledPowerComponent, owner)));
+  return core::kObjectHandleGet(c, self + uint32_t(offsetof(LeveledPowerComponent, owner)));
 }
 uint32_t OrbitSlotWord(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
@@ -153,7 +114,7 @@ void OrbitTurn(X86Context& c, Vec3f& v, double a) {
 }
 
 float OrbitGlowStart(X86Context& c) {
-  return float(fpu::Round(c, double(kOrbitRandomNext(c) & 0xFFFF) * kOrbitRandomScale()));
+  return float(fpu::Round(c, double(math::kRandomNext(c) & 0xFFFF) * kOrbitRandomScale()));
 }
 
 float OrbitLarger(X86Context& c, float current, float offered) {
@@ -165,7 +126,7 @@ bool OrbitHeroSixDown(X86Context& c) {
   for (int32_t i = 0; i < state::PlayerSlotCount; ++i) {
     const hero::PlayerSlot& slot = hero::PlayerSlotOf(i);
     if (slot.hero == 0 || slot.heroIndex != kOrbitGuardHero) continue;
-    if ((uint32_t(kOrbitGetStateMask(c, slot.hero)) & kOrbitStateGone) ||
+    if ((uint32_t(core::kGetStateMask(c, slot.hero)) & kOrbitStateGone) ||
         hero::Hero(slot.hero).currentState == kOrbitDownState)
       return true;
   }
@@ -195,7 +156,7 @@ uint8_t AttachOrbitCharges(X86Context& c, uint32_t target, uint32_t descriptor, 
     o.base.duration = int32_t(uint32_t(o.base.duration) + uint32_t(duration));
     return 0;
   }
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(OrbitChargeComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(OrbitChargeComponent)));
   if (!at) return 0;
   OrbitChargeComponent::Construct(c, at, target, descriptor, level, duration, capacity, damage, strength, end, name);
   return AddPowerComponentOrDelete(c, target, at) ? 1 : 0;
@@ -205,7 +166,7 @@ GUEST_ROUTINE(kAttachOrbitChargesAt, AttachOrbitCharges, guest::Cdecl);
 uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t target, uint32_t descriptor,
                                          uint8_t level, int32_t duration, float capacity, float damage,
                                          float strength, int32_t end, uint32_t name) {
-  kOrbitLeveledConstruct(c, self, target, descriptor, level, duration, name);
+  kLeveledPowerComponentConstruct(c, self, target, descriptor, level, duration, name);
   {
     OrbitChargeComponent& o = Orbit(self);
     o.sound = -1;
@@ -226,7 +187,7 @@ uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t 
     o.pulseStep = kOrbitPulseStep();
     o.pending = 0.0f;
   }
-  kOrbitCueConstruct(c, self + uint32_t(offsetof(OrbitChargeComponent, cue)), target, kOrbitCueColour, 1, 7,
+  components::kPowerCueConstruct(c, self + uint32_t(offsetof(OrbitChargeComponent, cue)), target, kOrbitCueColour, 1, 7,
                      kOrbitCueRate(), 1, 1);
   Orbit(self).found = 0;
   Orbit(self).endTick = int32_t(uint32_t(Orbit(self).endTick) + uint32_t(state::GameTick));
@@ -234,8 +195,8 @@ uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t 
     guest::StackFrame frame(c);
     const uint32_t itemName = frame.Alloc(kOrbitNameBytes);
     for (int32_t i = 1; i <= 4; ++i) {
-      kOrbitSprintf(c, itemName, kOrbitSpriteFormat, i);
-      memory::Store32(kOrbitChargeSprites + 4 * uint32_t(i - 1), kOrbitFindPackItem(c, kOrbitSpritePack, itemName, 1));
+      crt::kSprintf(c, itemName, kOrbitSpriteFormat, i);
+      memory::Store32(kOrbitChargeSprites + 4 * uint32_t(i - 1), core::kFindPackItem(c, kOrbitSpritePack, itemName, 1));
     }
   }
   BuildCharges(c, self);
@@ -244,9 +205,9 @@ uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   kOrbitApplyModifier(c, target, Orbit(self).strength, seconds, Orbit(self).strength);
   if (level <= 4) Orbit(self).flags |= kOrbitEndWhenEmpty;
   const uint32_t item =
-      kOrbitFindPackItem(c, kOrbitHeroTuningValue(c, kOrbitSoundHero), memory::Load32(kOrbitLoopSoundName), 1);
-  Orbit(self).sound = kOrbitPlaySound(c, item, target, 1.0f);
-  kOrbitHoldSound(c, Orbit(self).sound);
+      core::kFindPackItem(c, components::kGetHeroAssetName(c, kOrbitSoundHero), memory::Load32(kOrbitLoopSoundName), 1);
+  Orbit(self).sound = script::kPlaySound(c, item, target, 1.0f);
+  script::kHoldSound(c, Orbit(self).sound);
   return self;
 }
 GUEST_ROUTINE(0x977D7, OrbitChargeComponent::Construct, guest::Thiscall);
@@ -316,18 +277,18 @@ void OrbitChargeComponent::ConsumeCharge(X86Context& c, uint32_t self, int32_t k
     const Vec3f d = Orbit(self).charges[k].offset;
     *position = {float(fpu::Round(c, double(p.x) + d.x)), float(fpu::Round(c, double(p.y) + d.y)),
                  float(fpu::Round(c, double(p.z) + d.z))};
-    kOrbitRandomDirection(c, velocity.address);
+    kGlobalRandomDirection(c, velocity.address);
     const Vec3f u = *velocity;
     const double speed = kOrbitBurstSpeed();
     Vec3f v{float(fpu::Round(c, u.x * speed)), float(fpu::Round(c, u.y * speed)), float(fpu::Round(c, u.z * speed))};
     if (v.z < 0.0f) v.z = -v.z;
     *velocity = v;
-    kOrbitEmit(c, i % 4 == 0 ? kOrbitBurstFlare : kOrbitBurstSpark, position.address, velocity.address, 0.0f);
+    script::kEmit(c, i % 4 == 0 ? kOrbitBurstFlare : kOrbitBurstSpark, position.address, velocity.address, 0.0f);
   }
   Orbit(self).present = uint16_t(Orbit(self).present & ~(1u << k));
   const int32_t m = CountCharges(self);
   const int32_t n = OrbitCount(self);
-  kOrbitCueSetLevels(c, self + uint32_t(offsetof(OrbitChargeComponent, cue)), n - m + 1, n - m + 7);
+  kSetLevels(c, self + uint32_t(offsetof(OrbitChargeComponent, cue)), n - m + 1, n - m + 7);
 }
 GUEST_ROUTINE(0x93CA5, OrbitChargeComponent::ConsumeCharge, guest::Thiscall);
 
@@ -337,8 +298,8 @@ void OrbitChargeComponent::AbsorbValue(X86Context& c, uint32_t self, uint32_t re
   Orbit(self).flags = uint8_t((Orbit(self).flags & ~kOrbitHitMask) | (kOrbitHits << 1));
   const Vec3f p = OrbitPosition(c, OrbitOwner(c, self));
   Vec3f s{0.0f, 0.0f, 0.0f};
-  const bool attacker = !kOrbitHandleIs(c, record + 4, 0);
-  if (attacker) s = OrbitPosition(c, kOrbitHandleGet(c, record + 4));
+  const bool attacker = !core::kObjectHandleIs(c, record + 4, 0);
+  if (attacker) s = OrbitPosition(c, core::kObjectHandleGet(c, record + 4));
   if (Orbit(self).pending < Orbit(self).chargeCapacity) {
     memory::StoreF32(record + 8, 0.0f);
     return;
@@ -384,7 +345,7 @@ GUEST_ROUTINE(0x97BFC, OrbitChargeComponent::AbsorbValue, guest::Thiscall);
 void OrbitChargeComponent::UpdateCharges(X86Context& c, uint32_t self) {
   const uint32_t owner = OrbitOwner(c, self);
   const double height = fpu::Round(c, OrbitSlotFloat(c, owner, kOrbitHeightSlot) + kOrbitHeightPad());
-  kOrbitGroupBegin(c, self + uint32_t(offsetof(OrbitChargeComponent, group)));
+  components::kParticleGroupRefBegin(c, self + uint32_t(offsetof(OrbitChargeComponent, group)));
   {
     OrbitChargeComponent& o = Orbit(self);
     o.pulse = float(fpu::Round(c, double(o.pulse) + o.pulseStep));
@@ -436,7 +397,7 @@ void OrbitChargeComponent::UpdateCharges(X86Context& c, uint32_t self) {
       charge.offset.y = float(fpu::Round(c, charge.offset.y * scale));
     }
     if (!present) continue;
-    kOrbitRandomInSphere(c, point.address);
+    kGlobalRandomInUnitSphere(c, point.address);
     const Vec3f u = *point;
     const Vec3f d = Orbit(self).charges[i].offset;
     const double jitter = kOrbitJitter();
@@ -444,7 +405,7 @@ void OrbitChargeComponent::UpdateCharges(X86Context& c, uint32_t self) {
               float(fpu::Round(c, fpu::Round(c, u.y * jitter) + d.y)),
               float(fpu::Round(c, fpu::Round(c, u.z * jitter) + d.z))};
     const uint32_t tick = uint32_t(state::GameTick);
-    if (tick % 4 == 0) kOrbitEmit(c, kOrbitCharge, point.address, kOrbitZeroVector, 0.0f);
+    if (tick % 4 == 0) script::kEmit(c, kOrbitCharge, point.address, kOrbitZeroVector, 0.0f);
     double rise = kOrbitRise();
     const int32_t end = Orbit(self).endTick;
     if (int32_t(tick) > end) {
@@ -455,9 +416,9 @@ void OrbitChargeComponent::UpdateCharges(X86Context& c, uint32_t self) {
     }
     *velocity = {0.0f, 0.0f, float(rise)};
     const uint32_t offset = self + uint32_t(offsetof(OrbitChargeComponent, charges)) + 36u * uint32_t(i);
-    kOrbitEmit(c, OrbitHits(self) != 0 ? kOrbitRisingHit : kOrbitRising, offset, velocity.address, 0.0f);
+    script::kEmit(c, OrbitHits(self) != 0 ? kOrbitRisingHit : kOrbitRising, offset, velocity.address, 0.0f);
   }
-  kOrbitEndParticleGroup(c, Orbit(self).group.group);
+  components::kEndParticleGroup(c, Orbit(self).group.group);
   if (OrbitHits(self) != 0)
     Orbit(self).flags = uint8_t((Orbit(self).flags & ~kOrbitHitMask) | ((OrbitHits(self) - 1) << 1));
 }
@@ -484,7 +445,7 @@ void OrbitChargeComponent::Draw(X86Context& c, uint32_t self) {
       alpha = fpu::Truncate(Orbit(self).alpha);
     }
     const Vec3f p = OrbitPosition(c, owner);
-    kOrbitQueueSprite(c, float(fpu::Round(c, double(p.x) + charge.offset.x)),
+    audio::kQueueSprite(c, float(fpu::Round(c, double(p.x) + charge.offset.x)),
                       float(fpu::Round(c, double(p.y) + charge.offset.y)),
                       float(fpu::Round(c, double(p.z) + charge.offset.z)), 0.0f, charge.size, red, green, blue, alpha,
                       charge.texture, 0, 2);
@@ -513,21 +474,21 @@ uint8_t OrbitChargeComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       kOrbitAttachGroundRing(c, owner, centre.address, kOrbitBurstRadius(), kOrbitBurstSpark, kOrbitRingTicks, 1, 0,
                              0xFFFE, 1);
       const Vec3f at = OrbitPosition(c, owner);
-      kOrbitCastRayAtObjects(c, at.x, at.y, at.z, OrbitSlotWord(c, owner, kOrbitHeadingSlot), kOrbitBurstRadius(),
+      components::kCastRayAtObjects(c, at.x, at.y, at.z, OrbitSlotWord(c, owner, kOrbitHeadingSlot), kOrbitBurstRadius(),
                              kOrbitQueryWidth(), 0, 16, list, 0, 0.0f, 0, 0, 0);
       for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
         const uint32_t object = memory::Load32(node + 12);
         const float damage = Orbit(self).burstDamage;
-        kOrbitApplyDamage(c, object, owner, damage, damage, kOrbitBurstKind, 0, 0, 0, 0);
-        kOrbitSpawnBurst(c, owner, object, 0, 0);
+        mainloop::kApplyDamage(c, object, owner, damage, damage, kOrbitBurstKind, 0, 0, 0, 0);
+        components::kSpawnBurstByMode(c, owner, object, 0, 0);
       }
       Orbit(self).flags |= kOrbitEndWhenEmpty;
-      kOrbitReleaseLinks(c, list);
+      math::kReleaseLinks(c, list);
     }
   }
   if (!(Orbit(self).flags & kOrbitAlive) ||
       ((Orbit(self).flags & kOrbitEndWhenEmpty) && Orbit(self).present == 0) || kOrbitTimerRemaining(c, self) == 0 ||
-      (uint32_t(kOrbitGetStateMask(c, owner)) & kOrbitStateGone)) {
+      (uint32_t(core::kGetStateMask(c, owner)) & kOrbitStateGone)) {
     DeletePowerComponent(c, self);
     return 0;
   }
@@ -535,7 +496,7 @@ uint8_t OrbitChargeComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     guest::StackFrame frame(c);
     auto up = frame.New<Vec3f>();
     *up = {0.0f, kOrbitOne(), 0.0f};
-    kOrbitGroupSetTransform(c, self + uint32_t(offsetof(OrbitChargeComponent, group)),
+    components::kSetTransformFromDirection(c, self + uint32_t(offsetof(OrbitChargeComponent, group)),
                             OrbitSlotWord(c, owner, kOrbitPositionSlot), up.address);
   }
   const int32_t remaining = int32_t(kOrbitTimerRemaining(c, self));
@@ -553,38 +514,38 @@ uint8_t OrbitChargeComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     const Vec3f at = OrbitPosition(c, owner);
     const uint32_t heading = OrbitSlotWord(c, owner, kOrbitHeadingSlot);
     const float reach = float(fpu::Round(c, OrbitSlotFloat(c, owner, kOrbitRadiusSlot) * kOrbitSpreadScale()));
-    kOrbitCastRayAtObjects(c, at.x, at.y, at.z, heading, reach, kOrbitQueryWidth(), 0, 8, found, 0, 0.0f, 0, 0, 0);
+    components::kCastRayAtObjects(c, at.x, at.y, at.z, heading, reach, kOrbitQueryWidth(), 0, 8, found, 0, 0.0f, 0, 0, 0);
     memory::Store32(core::kQueryExcludeMask, savedLow);
     memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   }
   UpdateCharges(c, self);
   for (uint32_t node = Orbit(self).found; node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
-    if (!(uint32_t(kOrbitGetStateMask(c, object)) & kOrbitSpreadable)) continue;
+    if (!(uint32_t(core::kGetStateMask(c, object)) & kOrbitSpreadable)) continue;
     if (FindPowerComponent(c, object, kOrbitChargeTypeId)) continue;
     const OrbitChargeComponent& o = Orbit(self);
     AttachOrbitCharges(c, object, o.base.descriptor, o.base.level, int32_t(kOrbitTimerRemaining(c, self)), o.capacity,
                        o.burstDamage, o.strength, int32_t(uint32_t(o.endTick) - uint32_t(state::GameTick)), 0);
   }
-  kOrbitReleaseLinks(c, found);
+  math::kReleaseLinks(c, found);
   return 1;
 }
 GUEST_ROUTINE(0x9A2E9, OrbitChargeComponent::Update, guest::Thiscall);
 
 void OrbitChargeComponent::Destroy(X86Context& c, uint32_t self) {
   Orbit(self).base.vtable = kOrbitChargeVtable;
-  kOrbitStopSound(c, Orbit(self).sound);
+  script::kStopSound(c, Orbit(self).sound);
   kOrbitRemoveModifier(c, OrbitOwner(c, self), Orbit(self).strength, Orbit(self).strength);
-  kOrbitReleaseLinks(c, self + uint32_t(offsetof(OrbitChargeComponent, found)));
-  kOrbitCueDestroy(c, self + uint32_t(offsetof(OrbitChargeComponent, cue)));
+  math::kReleaseLinks(c, self + uint32_t(offsetof(OrbitChargeComponent, found)));
+  kPowerCueDestroy(c, self + uint32_t(offsetof(OrbitChargeComponent, cue)));
   Orbit(self).base.vtable = kLeveledPowerComponentVtable;
-  kPowerCompBaseDestroy(c, self);
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x93C16, OrbitChargeComponent::Destroy, guest::Thiscall);
 
 uint32_t OrbitChargeComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x979BC, OrbitChargeComponent::DeletingDestructor, guest::Thiscall);

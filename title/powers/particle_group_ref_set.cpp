@@ -2,12 +2,10 @@
 
 #include "host/runtime/memory.h"
 #include "title/libs/entries.h"
+#include "title/math/entries.h"
 
 namespace powers {
 namespace {
-
-constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kRefSetHandleInit;
-
 }  // namespace
 
 uint32_t ParticleGroupRefSet::Construct(X86Context& c, uint32_t self) {
@@ -16,9 +14,9 @@ uint32_t ParticleGroupRefSet::Construct(X86Context& c, uint32_t self) {
   s.word4 = -1;
   s.word16 = 0;
   s.word24 = 0;
-  libs::kVectorConstructorIterator(c, self + offsetof(ParticleGroupRefSet, groups),
+  crt::kVectorConstructorIterator(c, self + offsetof(ParticleGroupRefSet, groups),
                                    sizeof(components::ParticleGroupRef), 5, components::kParticleGroupRefConstructAt);
-  kRefSetHandleInit(c, self + offsetof(ParticleGroupRefSet, target));
+  math::kObjectHandleInit(c, self + offsetof(ParticleGroupRefSet, target));
   s.floatA = 0.0f;
   s.floatB = 0.0f;
   return self;

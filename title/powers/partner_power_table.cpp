@@ -11,6 +11,11 @@
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"
 #include "title/state/hero_table.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/hud/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -40,12 +45,7 @@ constexpr uint32_t kPartnerPositionSlot = 1, kPartnerBehaviourSlot = 35, kPartne
                    kPartnerBehaviourSub = 6, kPartnerBehaviourBits = 8, kPartnerValueNow = 9, kPartnerValueMax = 7;
 constexpr uint32_t kPartnerTextHasValueSlot = 14, kPartnerTextHasRowSlot = 17, kPartnerTextColumnSlot = 24;
 
-constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kPartnerTextDatabase;
-constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kPartnerKeyedLookup;
 constexpr guest::Entry<0x45340, guest::Cdecl, float(uint32_t key1, uint32_t key2, uint32_t key3)> kPartnerFloatByKeys;
-constexpr guest::Entry<0x45381, guest::Cdecl, int32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kPartnerIntByKeys;
-constexpr guest::Entry<0x7F267, guest::Cdecl, int32_t(int32_t slot)> kPartnerSlotMode;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kPartnerGetStateMask;
 
 constexpr guest::ImageConstant<float, 0x1B4994> kPartnerRadiusScale;
 constexpr guest::ImageConstant<float, 0x1BA900> kPartnerNear;
@@ -85,14 +85,14 @@ void BuildPartnerPowerTable(X86Context& c, uint32_t hero) {
     for (uint32_t j = 0; j < kPartnerWeights; ++j) {
       guest::StackFrame frame(c);
       const uint32_t keys = frame.Alloc(32);
-      const uint32_t db = kPartnerTextDatabase(c);
-      kPartnerKeyedLookup(c, keys, kPartnerTableName);
+      const uint32_t db = core::kTextDatabaseInstance(c);
+      script::kKeyedLookupSingletonLookup(c, keys, kPartnerTableName);
       const uint32_t column = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
           c, PowerObjectSlot(db, kPartnerTextColumnSlot), db, keys, j);
       const uint32_t rowName = descriptor + kPartnerRowName;
-      kPartnerKeyedLookup(c, keys + 8, kPartnerTableName);
-      kPartnerKeyedLookup(c, keys + 16, rowName);
-      kPartnerKeyedLookup(c, keys + 24, column);
+      script::kKeyedLookupSingletonLookup(c, keys + 8, kPartnerTableName);
+      script::kKeyedLookupSingletonLookup(c, keys + 16, rowName);
+      script::kKeyedLookupSingletonLookup(c, keys + 24, column);
       const bool has = guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
                            c, PowerObjectSlot(db, kPartnerTextHasValueSlot), db, keys + 8, keys + 16, keys + 24) != 0;
       const float w = has ? kPartnerFloatByKeys(c, kPartnerTableName, rowName, column) : 0.0f;
@@ -112,16 +112,16 @@ int32_t ScorePartnerPower(X86Context& c, uint32_t self, uint32_t situation) {
   for (uint32_t k = 0; k < kPartnerRows; ++k) {
     if (memory::Load32(block + kPartnerRowSize * k) != id) continue;
     row = block + kPartnerRowSize * k;
-    level = kHeroPowerEffectiveLevel(c, int32_t(memory::Load32(PartnerPlayerSlot(slot) + kPartnerSlotPowers + 8 * k + 4)));
+    level = mainloop::kEffectivePowerLevel(c, int32_t(memory::Load32(PartnerPlayerSlot(slot) + kPartnerSlotPowers + 8 * k + 4)));
     break;
   }
   const auto w = [row](uint32_t j) { return double(PartnerWeight(row, j)); };
   double score = w(0);
   const auto add = [&](double v) { score = fpu::Round(c, score + v); };
-  const int32_t mode = kPartnerSlotMode(c, int32_t(slot));
+  const int32_t mode = hud::kCallPlayerSlotObjectSlot4(c, int32_t(slot));
   add(mode == 0 ? w(3) : mode == 1 ? w(2) : w(4));
   const double radius =
-      fpu::Round(c, double(kHeroPowerStat00(c, self + kHeroPowerStatTable, level)) * kPartnerRadiusScale());
+      fpu::Round(c, double(kStatTableGetNamed00(c, self + kHeroPowerStatTable, level)) * kPartnerRadiusScale());
   const double radius2 = fpu::Round(c, radius * radius);
   const Vec3f at = memory::Ref<Vec3f>(PartnerSlotCall(c, hero, kPartnerPositionSlot));
   const int32_t listed = int32_t(memory::Load32(situation + kSituationCount));
@@ -158,15 +158,15 @@ int32_t ScorePartnerPower(X86Context& c, uint32_t self, uint32_t situation) {
       guest::StackFrame frame(c);
       const uint32_t keys = frame.Alloc(24);
       const uint32_t name = memory::Load32(target + 44);
-      const uint32_t db = kPartnerTextDatabase(c);
-      kPartnerKeyedLookup(c, keys, kPartnerKindTable);
-      kPartnerKeyedLookup(c, keys + 8, name);
-      kPartnerKeyedLookup(c, keys + 16, kPartnerKindField);
+      const uint32_t db = core::kTextDatabaseInstance(c);
+      script::kKeyedLookupSingletonLookup(c, keys, kPartnerKindTable);
+      script::kKeyedLookupSingletonLookup(c, keys + 8, name);
+      script::kKeyedLookupSingletonLookup(c, keys + 16, kPartnerKindField);
       if (guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
               c, PowerObjectSlot(db, kPartnerTextHasRowSlot), db, keys, keys + 8) &&
           guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
               c, PowerObjectSlot(db, kPartnerTextHasValueSlot), db, keys, keys + 8, keys + 16) &&
-          kPartnerIntByKeys(c, kPartnerKindTable, name, kPartnerKindField) != 0)
+          mainloop::kTextDatabaseGetIntByKeys(c, kPartnerKindTable, name, kPartnerKindField) != 0)
         add(w(20));
     }
     if (FindPowerComponent(c, target, kPartnerTypeId)) add(w(21));
@@ -179,7 +179,7 @@ int32_t ScorePartnerPower(X86Context& c, uint32_t self, uint32_t situation) {
       const uint32_t a = memory::Load32(situation + kSituationA), b = memory::Load32(situation + kSituationB);
       if (a && b && a != b) {
         add(w(23));
-        if (uint32_t(kPartnerGetStateMask(c, a)) & 0x100000) add(w(23));
+        if (uint32_t(core::kGetStateMask(c, a)) & 0x100000) add(w(23));
       }
     }
   }

@@ -6,28 +6,16 @@
 #include "title/math/vector.h"
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
 using math::Vec3f;
 
 namespace {
-
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kPetrifyHandleGet;
-constexpr guest::Entry<0x5A379, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
-    kPetrifyWorldMatrixFromAngles;
-constexpr guest::Entry<kGlobalRandomDirectionAt, guest::Cdecl, uint32_t(uint32_t out)> kPetrifyRandomDirection;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kPetrifyEmit;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kPetrifyGetStateMask;
-constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t object, uint32_t low, uint32_t high)>
-    kPetrifySetStateMask;
-constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kPetrifyRetire;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kPetrifyHeroTuningValue;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kPetrifyFindPackItem;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
-    kPetrifyPlaySound;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kPetrifyStepsPerSecond;
 constexpr guest::ImageConstant<float, 0x1B4A24> kPetrifyGrowA;
@@ -46,7 +34,7 @@ constexpr uint32_t kPetrifyPositionSlot = 1, kPetrifyHeightSlot = 7, kPetrifySet
 
 PetrifyEffect& Petrify(uint32_t self) { return memory::Ref<PetrifyEffect>(self); }
 uint32_t PetrifyOwner(X86Context& c, uint32_t self) {
-  return kPetrifyHandleGet(c, self + uint32_t(offsetof(PetrifyEffect, owner)));
+  return core::kObjectHandleGet(c, self + uint32_t(offsetof(PetrifyEffect, owner)));
 }
 uint32_t PetrifySlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
@@ -69,35 +57,35 @@ void PetrifyBurst(X86Context& c, uint32_t self) {
   auto at = frame.New<Vec3f>();
   auto velocity = frame.New<Vec3f>();
   for (int32_t i = 0; i < kPetrifyBurst; ++i) {
-    kPetrifyRandomDirection(c, d.address);
+    kGlobalRandomDirection(c, d.address);
     *velocity = PetrifyScale(c, *d, kPetrifyBurstSpeed());
     *at = PetrifyAdd(c, centre, *velocity);
     const int32_t r = i % 100;
     const uint32_t def = r == 0 ? kPetrifyFlash : r <= 69 ? kPetrifyShard : kPetrifyChip;
-    kPetrifyEmit(c, def, at.address, velocity.address, 0.0f);
+    script::kEmit(c, def, at.address, velocity.address, 0.0f);
   }
-  const uint64_t mask = kPetrifyGetStateMask(c, owner);
-  kPetrifySetStateMask(c, owner, uint32_t(mask) | kPetrifyStateGone, uint32_t(mask >> 32));
-  kPetrifyRetire(c, owner);
+  const uint64_t mask = core::kGetStateMask(c, owner);
+  core::kSetStateMask(c, owner, uint32_t(mask) | kPetrifyStateGone, uint32_t(mask >> 32));
+  core::kGameObjectRetire(c, owner);
   const uint32_t item =
-      kPetrifyFindPackItem(c, kPetrifyHeroTuningValue(c, kPetrifySoundHero), memory::Load32(kPetrifySoundName), 1);
-  kPetrifyPlaySound(c, item, owner, 1.0f);
+      core::kFindPackItem(c, components::kGetHeroAssetName(c, kPetrifySoundHero), memory::Load32(kPetrifySoundName), 1);
+  script::kPlaySound(c, item, owner, 1.0f);
 }
 
 }  // namespace
 
 // Several may stand on one target: nothing is looked up first.
 uint8_t AttachPetrifyEffect(X86Context& c, uint32_t target, float seconds, float value) {
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(PetrifyEffect)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(PetrifyEffect)));
   if (at) PetrifyEffect::Construct(c, at, target, seconds, value);
-  if (kPowerCompListAdd(c, PowerComponentListOf(c, target), at)) return 1;
+  if (components::kOwnedObjectListAdd(c, PowerComponentListOf(c, target), at)) return 1;
   if (at) DeletePowerComponent(c, at);
   return 0;
 }
 GUEST_ROUTINE(0x96E27, AttachPetrifyEffect, guest::Cdecl);
 
 uint32_t PetrifyEffect::Construct(X86Context& c, uint32_t self, uint32_t owner, float seconds, float value) {
-  kPowerCompBaseConstruct(c, self, owner);
+  components::kRegisteredObjectConstruct(c, self, owner);
   Petrify(self).vtable = kPetrifyVtable;
   const double end = fpu::Round(
       c, double(float(state::GameTick)) + fpu::Round(c, double(seconds) * kPetrifyStepsPerSecond()));
@@ -136,12 +124,12 @@ uint8_t PetrifyEffect::Update(X86Context& c, uint32_t self, uint32_t) {
   auto at = frame.New<Vec3f>();
   *velocity = {0.0f, 0.0f, kPetrifyRise()};
   for (int32_t n = 0; n < kPetrifyNodes; ++n) {
-    kPetrifyWorldMatrixFromAngles(c, m, owner, n);
+    core::kGetNodePoint(c, m, owner, n);
     const Vec3f p = memory::Ref<Vec3f>(m);
     for (int j = 0; j < 3; ++j) {
-      kPetrifyRandomDirection(c, d.address);
+      kGlobalRandomDirection(c, d.address);
       *at = PetrifyAdd(c, p, PetrifyScale(c, *d, kPetrifyNodeSpread()));
-      kPetrifyEmit(c, j < 2 ? kPetrifyDust : kPetrifyChip, at.address, velocity.address, 0.0f);
+      script::kEmit(c, j < 2 ? kPetrifyDust : kPetrifyChip, at.address, velocity.address, 0.0f);
     }
   }
   return 1;
@@ -156,8 +144,8 @@ GUEST_ROUTINE(0x96E1A, PetrifyEffect::AdjustValue, guest::Thiscall);
 
 uint32_t PetrifyEffect::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Petrify(self).vtable = kPetrifyVtable;
-  kPowerCompBaseDestroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  components::kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x99FCF, PetrifyEffect::DeletingDestructor, guest::Thiscall);

@@ -8,6 +8,14 @@
 #include "title/powers/power18.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -18,32 +26,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kRandomPointInUnitBallAt, Thiscall, void(uint32_t self, uint32_t out)> kP1RandomPointInUnitBall;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP1OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP1OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP1GetStateMask;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP1FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP1PlaySound;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP1AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP1TestMarker;
-constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kP1HandleInit;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP1HandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP1HandleSet;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kP1ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP1ModelNodeMatrixRotated;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP1CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP1SinAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP1Normalize;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP1DirectionFromAngle16;
-constexpr Entry<0xEE9A2, Cdecl, uint32_t()> kP1GetKindRegistry;
-constexpr Entry<0xEEA15, Thiscall,
-                void(uint32_t registry, uint32_t owner, uint32_t position, uint32_t direction, int32_t kind,
-                     uint32_t name)>
-    kP1SpawnEffectObjects;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP1Emit;
 
 constexpr uint32_t kP1KeyName = 0x1BEE9C, kP1NameB = 0x1BEF14, kP1NameC = 0x1BEF28;
 constexpr uint32_t kP1AnimationAlt = 0x1BEEB0, kP1Animation = 0x1BEEA4;
@@ -81,34 +63,34 @@ void P1ApplyTint(X86Context& c, uint32_t self) {
 // animation is due at once.
 bool P1MarkerDue(X86Context& c, uint32_t self, uint32_t marker) {
   if (P1(self).animation == 0) return true;
-  return kP1TestMarker(c, P1(self).base.owner + kP1AnimationPlayer, P1(self).animation, marker, 1) == 0;
+  return animation::kAnimationPlayerTestMarker(c, P1(self).base.owner + kP1AnimationPlayer, P1(self).animation, marker, 1) == 0;
 }
 Vec3f P1Unit(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   const uint32_t a = frame.Alloc(12);
   memory::Ref<Vec3f>(a) = v;
-  kP1Normalize(c, a, frame.Alloc(12));
+  math::kVec3fNormalize(c, a, frame.Alloc(12));
   return memory::Ref<Vec3f>(a);
 }
 
 void P1Launch(X86Context& c, uint32_t self, const Vec3f& hand) {
   const uint32_t hero = P1(self).base.owner;
   const uint32_t pack = PowerOwnerPack(hero);
-  kP1PlaySound(c, kP1FindPackItem(c, pack, memory::Load32(kP1LaunchSound), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP1LaunchSound), 1), hero, 1.0f);
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), w = frame.Alloc(12);
   memory::Ref<Vec3f>(p) = hand;
   if (memory::Load32(self + offsetof(Power01Instance, target)) != 0) {
-    const uint32_t t = kP1HandleGet(c, self + offsetof(Power01Instance, target));
+    const uint32_t t = core::kObjectHandleGet(c, self + offsetof(Power01Instance, target));
     Vec3f a = memory::Ref<Vec3f>(PowerCallSlot(c, t, 1));
     a.z = float(fpu::Round(c, double(a.z) + fpu::Round(c, PowerCallSlotFloat(c, t, 7) * double(kP1AimHeight()))));
     memory::Ref<Vec3f>(w) = P1Unit(c, PowerDifference(c, a, hand));
   } else {
-    kP1DirectionFromAngle16(c, hero, w);
+    camera::kDirectionFromAngle16(c, hero, w);
   }
   // The spawn routine's binding gives back no object, so the shot's speed, damage and level
   // values cannot be handed to it here; see the class notes.
-  kP1SpawnEffectObjects(c, kP1GetKindRegistry(c), hero, p, w, kP1ShotKind, kP1SpawnWord);
+  components::kSpawnEffectObjects(c, components::kGetKindRegistry(c), hero, p, w, kP1ShotKind, kP1SpawnWord);
 }
 
 }  // namespace
@@ -122,8 +104,8 @@ GUEST_ROUTINE(kPower01ConstructAt, Power01::Construct, guest::Thiscall);
 
 uint32_t Power01::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  int32_t heading) {
-  if ((kP1GetStateMask(c, hero) & kP1PlayerHeroBit) == 0) return 0;
-  const uint32_t at = kP1OperatorNew(c, sizeof(Power01Instance));
+  if ((core::kGetStateMask(c, hero) & kP1PlayerHeroBit) == 0) return 0;
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power01Instance));
   if (at == 0) return 0;
   return Power01Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -133,20 +115,20 @@ uint32_t Power01Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                     uint32_t descriptor) {
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P1(self).base.vtable = kPower01InstanceVtable;
-  kP1HandleInit(c, self + offsetof(Power01Instance, target));
+  math::kObjectHandleInit(c, self + offsetof(Power01Instance, target));
   P1(self).animation = 0;
-  const int32_t length = kPowerPlayOwnerAnimation(c, hero, kP1AnimationAlt, kP1Animation, 1, kP1Blend(), 0x806,
+  const int32_t length = kPlayOwnerAnimationByName(c, hero, kP1AnimationAlt, kP1Animation, 1, kP1Blend(), 0x806,
                                                   self + offsetof(Power01Instance, animation));
   if (length < 0) P1(self).animation = 0;
   if (P1(self).animation != 0) {
-    P1(self).launchMarker = kP1AddMarker(c, P1(self).animation, kP1LaunchTime(), 3);
-    P1(self).openMarker = kP1AddMarker(c, P1(self).animation, kP1OpenTime(), 3);
-    P1(self).streamMarker = kP1AddMarker(c, P1(self).animation, kP1StreamEndTime(), 3);
+    P1(self).launchMarker = animation::kAnimationClipAddMarker(c, P1(self).animation, kP1LaunchTime(), 3);
+    P1(self).openMarker = animation::kAnimationClipAddMarker(c, P1(self).animation, kP1OpenTime(), 3);
+    P1(self).streamMarker = animation::kAnimationClipAddMarker(c, P1(self).animation, kP1StreamEndTime(), 3);
   } else {
     P1(self).launchMarker = P1(self).openMarker = P1(self).streamMarker = 1;
   }
-  kP1PlaySound(c, kP1FindPackItem(c, kP1StartPack, kP1StartSound, 1), hero, 1.0f);
-  const int32_t l = kPowerEffectiveLevel(c, P1(self).base.level);
+  script::kPlaySound(c, core::kFindPackItem(c, kP1StartPack, kP1StartSound, 1), hero, 1.0f);
+  const int32_t l = mainloop::kEffectivePowerLevel(c, P1(self).base.level);
   P1(self).tint = (uint32_t(5 * l) << 24) + kP1TintBase;
   P1ApplyTint(c, self);
   return self;
@@ -155,14 +137,14 @@ GUEST_ROUTINE(kPower01InstanceConstructAt, Power01Instance::Construct, guest::Th
 
 void Power01Instance::Destruct(X86Context& c, uint32_t self) {
   P1(self).base.vtable = kPower01InstanceVtable;
-  kP1ReleaseLinks(c, self + offsetof(Power01Instance, target));
+  math::kReleaseLinks(c, self + offsetof(Power01Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower01InstanceDestructAt, Power01Instance::Destruct, guest::Thiscall);
 
 uint32_t Power01Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP1OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower01InstanceDeletingDestructorAt, Power01Instance::DeletingDestructor, guest::Thiscall);
@@ -177,11 +159,11 @@ void Power01Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const bool missing = P1(self).animation == 0;
   if (P1(self).launchMarker != 0) {
     const float v = float(PowerCallSlotFloat(c, hero, 5));
-    uint32_t t = kPowerFindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 16, 0);
-    if (t == 0) t = kPowerFindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 2, 0);
+    uint32_t t = kFindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 16, 0);
+    if (t == 0) t = kFindTargetInRange(c, hero, v, kP1SearchReach(), kP1SearchWidth(), 0, 1, 0, 2, 0);
     const uint32_t handle = self + offsetof(Power01Instance, target);
-    const uint32_t current = memory::Load32(handle) != 0 ? kP1HandleGet(c, handle) : 0;
-    if (t != current) kP1HandleSet(c, handle, t);
+    const uint32_t current = memory::Load32(handle) != 0 ? core::kObjectHandleGet(c, handle) : 0;
+    if (t != current) math::kObjectHandleSet(c, handle, t);
   }
   if (P1(self).openMarker != 0) {
     if (!P1MarkerDue(c, self, P1(self).openMarker)) return;
@@ -194,12 +176,12 @@ void Power01Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t part = PowerCallSlot(c, hero, 38);
     const uint32_t model = PowerCallSlot(c, part, 1);
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
-    kP1ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, int32_t(PowerCallSlot(c, hero, 3)),
+    core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, int32_t(PowerCallSlot(c, hero, 3)),
                               hero + kP1AnimationPlayer, kP1HandNode, hand, 0, 1.0f);
   }
   const Vec3f P = memory::Ref<Vec3f>(hand);
   const int16_t h = int16_t(heading);
-  const Vec3f D = P1Unit(c, {float(kP1CosAngle16(c, h)), float(kP1SinAngle16(c, h)), 0.0f});
+  const Vec3f D = P1Unit(c, {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f});
   if (P1(self).launchMarker != 0 && P1MarkerDue(c, self, P1(self).launchMarker)) {
     P1(self).launchMarker = 0;
     P1Launch(c, self, P);
@@ -212,14 +194,14 @@ void Power01Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   for (int32_t i = 0; i < kP1StreamParticles; ++i) {
     kP1RandomPointInUnitBall(c, self, u);
     Vec3f w = P1Unit(c, memory::Ref<Vec3f>(u));
-    w = PowerScaled(c, w, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * double(kP1StreamSpeed())));
+    w = PowerScaled(c, w, fpu::Round(c, double(kRandomFloat(c, self)) * double(kP1StreamSpeed())));
     const double dot = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(w.x) * D.x) + fpu::Round(c, double(w.y) * D.y)) +
                                          fpu::Round(c, double(w.z) * D.z));
     if (dot > double(kP1FacingThreshold())) w = PowerScaled(c, w, double(kP1FacingFactor()));
-    kPowerInstanceRandomInUnitSphere(c, self, q);
+    kRandomInUnitSphere(c, self, q);
     const Vec3f r = P1Unit(c, memory::Ref<Vec3f>(q));
     memory::Ref<Vec3f>(q) =
-        PowerAddScaled(c, P, r, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * double(kP1StreamSpread())));
+        PowerAddScaled(c, P, r, fpu::Round(c, double(kRandomFloat(c, self)) * double(kP1StreamSpread())));
     uint32_t& state = P1(self).base.random;
     state = state * 1664525u + 1013904223u;
     uint32_t templ = kP1StreamA;
@@ -228,7 +210,7 @@ void Power01Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       templ = kP1StreamB;
     }
     memory::Ref<Vec3f>(u) = w;
-    kP1Emit(c, templ, q, u, 0.0f);
+    script::kEmit(c, templ, q, u, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower01InstanceUpdateAt, Power01Instance::Update, guest::Thiscall);

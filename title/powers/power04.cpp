@@ -12,6 +12,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -20,45 +28,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP4UpdateSustained;
-constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
-    kP4MakeFanEdges;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP4OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP4OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP4GetStateMask;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP4PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP4PopQueryExcludeMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP4ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP4ModelNodeMatrixRotated;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP4Normalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP4Length;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP4CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP4SinAngle16;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP4PushBlended;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP4PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP4HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP4StopSound;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kP4AttachAnimChannelComponent;
-constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP4AttachTypedComponentL;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kP4OrientedRect;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP4ApplyDamage;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP4Emit;
-constexpr Entry<0x41365, Cdecl, void(int32_t kind, float x, float y, float z, float vx, float vy, float vz)>
-    kP4SpawnCompositeEffect;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP4CastRayAtObjectsDefault;
 
 constexpr uint32_t kP4KeyName = 0x1BDF94, kP4NameB = 0x1BE058, kP4NameC = 0x1BE06C;
 constexpr uint32_t kP4WindUpAlt = 0x1BDF9C, kP4WindUp = 0x1BDFCC;
@@ -114,7 +83,7 @@ bool P4WithinReach(X86Context& c, const Vec3f& from, uint32_t object, double rea
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, object), from);
-  const double distance = kP4Length(c, d);
+  const double distance = core::kVec3fLength(c, d);
   return distance <= fpu::Round(c, reach + PowerCallSlotFloat(c, object, kP4RadiusSlot));
 }
 
@@ -124,10 +93,10 @@ void P4Query(X86Context& c, uint32_t owner, uint32_t maskHigh, float reach, floa
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, maskHigh);
-  kP4PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const Vec3f at = PowerObjectPosition(c, owner);
-  kP4CastRayAtObjectsDefault(c, at.x, at.y, at.z, P4Heading(c, owner), reach, angle, 0x400, 18, list, 0, 0.0f, 1);
-  kP4PopQueryExcludeMask(c);
+  world::kCastRayAtObjectsDefault(c, at.x, at.y, at.z, P4Heading(c, owner), reach, angle, 0x400, 18, list, 0, 0.0f, 1);
+  core::kPopQueryExcludeMask(c);
 }
 
 int32_t P4StatTicks(X86Context& c, double stat) {
@@ -159,8 +128,8 @@ uint32_t Power04::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower04ConstructAt, Power04::Construct, guest::Thiscall);
 
 uint32_t Power04::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  if ((kP4GetStateMask(c, owner) & kP4PlayerHeroBit) == 0) return 0;
-  const uint32_t at = kP4OperatorNew(c, sizeof(Power04Instance));
+  if ((core::kGetStateMask(c, owner) & kP4PlayerHeroBit) == 0) return 0;
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power04Instance));
   if (at == 0) return 0;
   return Power04Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -175,7 +144,7 @@ uint32_t Power04::FindAimTarget(X86Context& c, uint32_t self, uint32_t owner) {
       break;
     }
   if (equipped == nullptr) return 0;
-  const int32_t l = kPowerEffectiveLevel(c, equipped->level) - 1;
+  const int32_t l = mainloop::kEffectivePowerLevel(c, equipped->level) - 1;
   if (l <= 0) return 0;
   const uint32_t stats = self + offsetof(PowerDescriptor, stats);
   const float angle = kStatTableGetNamed03(c, stats, l);
@@ -187,11 +156,11 @@ uint32_t Power04::FindAimTarget(X86Context& c, uint32_t self, uint32_t owner) {
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     if (P4WithinReach(c, from, o, reach)) {
-      kP4ReleaseLinks(c, list);
+      math::kReleaseLinks(c, list);
       return o;
     }
   }
-  kP4ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
   return 0;
 }
 GUEST_ROUTINE(kPower04FindAimTargetAt, Power04::FindAimTarget, guest::Thiscall);
@@ -203,7 +172,7 @@ uint32_t Power04Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   memory::FillGuest(self + 48, 0, 120 - 48);
   P4(self).word148 = 0;
   P4(self).heldSound = -1;
-  const int32_t len = kPowerPlayOwnerAnimation(c, owner, kP4WindUpAlt, kP4WindUp, 1, kP4Blend(), 0x806, 0);
+  const int32_t len = kPlayOwnerAnimationByName(c, owner, kP4WindUpAlt, kP4WindUp, 1, kP4Blend(), 0x806, 0);
   const int32_t t = state::GameTick;
   Power04Instance& p = P4(self);
   p.activeUpdates = 0;
@@ -219,7 +188,7 @@ void Power04Instance::Destruct(X86Context& c, uint32_t self) {
   P4(self).base.vtable = kPower04InstanceVtable;
   PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P4(self).heldSound >= 0) {
-    kP4StopSound(c, P4(self).heldSound);
+    script::kStopSound(c, P4(self).heldSound);
     P4(self).heldSound = -1;
   }
   kPowerInstanceDestruct(c, self);
@@ -228,7 +197,7 @@ GUEST_ROUTINE(kPower04InstanceDestructAt, Power04Instance::Destruct, guest::This
 
 uint32_t Power04Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP4OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower04InstanceDeletingDestructorAt, Power04Instance::DeletingDestructor, guest::Thiscall);
@@ -239,16 +208,16 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   P4(self).angle = kStatTableGetNamed03(c, PowerInstanceStats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P4(self).windUpEndTick) {
-    kPowerPlayOwnerAnimation(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
+    kPlayOwnerAnimationByName(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
     PowerPlayPackSound(c, owner, kP4StartSound);
     if (const uint32_t held = PowerPackItem(c, owner, kP4HeldSound)) {
-      P4(self).heldSound = kP4PlaySound(c, held, owner, 1.0f);
-      kP4HoldSound(c, P4(self).heldSound);
+      P4(self).heldSound = script::kPlaySound(c, held, owner, 1.0f);
+      script::kHoldSound(c, P4(self).heldSound);
     }
     if (!variant) {
       if (const uint32_t overlay = PowerPackItem(c, owner, kP4Overlay))
-        kP4PushBlended(c, owner + kP4AnimationPlayer, overlay, kP4Blend(), 0x3801);
-      kP4AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP4ChannelByte))) - 2, kP4Blend(),
+        animation::kAnimationPlayerPushBlended(c, owner + kP4AnimationPlayer, overlay, kP4Blend(), 0x3801);
+      components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP4ChannelByte))) - 2, kP4Blend(),
                                     0);
     }
   }
@@ -258,7 +227,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t model = PowerCallSlot(c, part, kP4ModelSlot);
   const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP4HeadingSlot));
-  kP4ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP4AnimationPlayer, 8,
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP4AnimationPlayer, 8,
                             self + offsetof(Power04Instance, origin), 0, 1.0f);
   P4(self).spread = UpdateCone(c, self, self + offsetof(Power04Instance, origin),
                                self + offsetof(Power04Instance, facing), self + offsetof(Power04Instance, edgeA),
@@ -280,21 +249,21 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (tick > P4(self).startTick + kP4StatusAfter) {
         const int32_t s13 = P4StatTicks(c, kStatTableGetNamed13(c, PowerInstanceStats(self), level));
         const int32_t s14 = P4StatTicks(c, kStatTableGetNamed14(c, PowerInstanceStats(self), level));
-        if ((kP4GetStateMask(c, o) >> 32) & kP4FullStatusHighBit)
-          kP4AttachTypedComponentL(c, o, 0.0f, std::max(s14, kP4LeastStatus), uint32_t(s13));
+        if ((core::kGetStateMask(c, o) >> 32) & kP4FullStatusHighBit)
+          components::kAttachTypedComponentL(c, o, 0.0f, std::max(s14, kP4LeastStatus), uint32_t(s13));
         else
-          kP4AttachTypedComponentL(c, o, 0.0f, std::max(s14 / 2, kP4LeastStatus), 0);
+          components::kAttachTypedComponentL(c, o, 0.0f, std::max(s14 / 2, kP4LeastStatus), 0);
       }
     }
-    kP4ReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
   }
 
   const int32_t n = ++P4(self).activeUpdates;
   if (n == kP4SustainedAfter) P4(self).base.lastChargeTick = state::GameTick;
-  if (n > kP4SustainedAfter && kP4UpdateSustained(c, self, kP4SustainedAfter) != 0) {
+  if (n > kP4SustainedAfter && kUpdateSustained(c, self, kP4SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
     PowerResetAnimChannel(c, owner);
-    kPowerPlayOwnerAnimation(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
+    kPlayOwnerAnimationByName(c, owner, kP4EndAlt, kP4End, 0, variant ? kP4Blend() : 0.0f, 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower04InstanceUpdateAt, Power04Instance::Update, guest::Thiscall);
@@ -309,32 +278,32 @@ float Power04Instance::UpdateCone(X86Context& c, uint32_t self, uint32_t, uint32
   const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   P4(self).reach = float(fpu::Round(c, fpu::Round(c, progress * stat) * double(kP4ReachScale())));
   const int32_t h = int16_t(PowerCallSlot(c, PowerInstanceOwner(self), kP4HeadingSlot));
-  const float cx = float(kP4CosAngle16(c, h));
-  const float sy = float(kP4SinAngle16(c, h));
+  const float cx = float(math::kCosAngle16(c, h));
+  const float sy = float(math::kSinAngle16(c, h));
   memory::Ref<Vec3f>(facing) = {cx, sy, 0.0f};
   {
     guest::StackFrame frame(c);
-    kP4Normalize(c, facing, frame.Alloc(12));
+    math::kVec3fNormalize(c, facing, frame.Alloc(12));
   }
-  kP4MakeFanEdges(c, P4(self).angle, facing, edgeA, edgeB);
+  kMakeFanEdges(c, P4(self).angle, facing, edgeA, edgeB);
   P4(self).normal = {0.0f, 0.0f, kP4One()};
   return float(progress);
 }
 GUEST_ROUTINE(kPower04InstanceUpdateConeAt, Power04Instance::UpdateCone, guest::Thiscall);
 
 void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t target) {
-  if ((kP4GetStateMask(c, target) & kP4PlayerHeroBit) != 0) return;
+  if ((core::kGetStateMask(c, target) & kP4PlayerHeroBit) != 0) return;
   const int32_t level = PowerInstanceLevel(c, self);
-  const double s = kPowerInstanceScaledValue(c, self);
+  const double s = kScaledValue(c, self);
   const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
   const float low = float(fpu::Round(c, s * fpu::Round(c, double(kP4One()) - spread)));
-  kP4ApplyDamage(c, target, PowerInstanceOwner(self), low, float(s), 0x220, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, target, PowerInstanceOwner(self), low, float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P4(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   // Levels come from saves: a divisor that is not positive gives no effects.
   const int32_t divisor = level + 2;
   const int32_t n = divisor > 0 ? int32_t(b.random >> 16) % divisor : 0;
-  const uint64_t mask = kP4GetStateMask(c, target);
+  const uint64_t mask = core::kGetStateMask(c, target);
   for (int32_t i = 0; i < n; ++i) {
     guest::StackFrame frame(c);
     const uint32_t point = frame.Alloc(12);
@@ -353,7 +322,7 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
     } else {
       const uint32_t rect = frame.Alloc(36);
       memory::Ref<Vec3f>(point) = q;
-      kP4OrientedRect(c, rect, point, float(PowerCallSlotFloat(c, target, kP4RadiusSlot)), target + kP4HalfSizes,
+      core::kOrientedRectConstruct(c, rect, point, float(PowerCallSlotFloat(c, target, kP4RadiusSlot)), target + kP4HalfSizes,
                       P4Heading(c, target));
       const double u = fpu::Round(c, 2.0 * fpu::Round(c, PowerInstanceRandom(c, self) - double(kP4Half())));
       const double e =
@@ -371,7 +340,7 @@ void Power04Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
       q.y = float(fpu::Round(c, fpu::Round(c, double(q.y) + fpu::Round(c, axis0.y * along0)) +
                                     fpu::Round(c, axis1.y * along1)));
     }
-    kP4SpawnCompositeEffect(c, kP4ImpactEffect, q.x, q.y, q.z, 0.0f, 0.0f, 0.0f);
+    components::kSpawnCompositeEffect(c, kP4ImpactEffect, q.x, q.y, q.z, 0.0f, 0.0f, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower04InstanceHitTargetAt, Power04Instance::HitTarget, guest::Thiscall);
@@ -384,7 +353,7 @@ void Power04Instance::RandomPointInCone(X86Context& c, uint32_t self, uint32_t p
     v = PowerScaled(c, v, t >= 1.0 ? t : double(kP4One()));
     guest::StackFrame frame(c);
     const uint32_t ball = frame.Alloc(12);
-    kPowerInstanceRandomInUnitSphere(c, self, ball);
+    kRandomInUnitSphere(c, self, ball);
     v = PowerAddScaled(c, v, memory::Ref<Vec3f>(ball), 1.0);
   } else {
     const double t = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP4SlowSpeed()));
@@ -412,11 +381,11 @@ GUEST_ROUTINE(kPower04InstanceRandomPointInConeAt, Power04Instance::RandomPointI
 void Power04Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, uint32_t velocity) {
   if (PowerInstanceRandom(c, self) < double(kP4SparkChance())) {
     PowerRandomState = PowerRandomState * 1664525u + 1013904223u;
-    kP4Emit(c, (PowerRandomState >> 16) % 100 > 49 ? kP4SparkA : kP4SparkB, point, velocity, 0.0f);
+    script::kEmit(c, (PowerRandomState >> 16) % 100 > 49 ? kP4SparkA : kP4SparkB, point, velocity, 0.0f);
     RandomPointInCone(c, self, point, velocity);
   }
   if (PowerInstanceRandom(c, self) < double(kP4EdgeChance())) {
-    kP4Emit(c, kP4SparkC, point, velocity, 0.0f);
+    script::kEmit(c, kP4SparkC, point, velocity, 0.0f);
     RandomPointInCone(c, self, point, velocity);
   }
 }

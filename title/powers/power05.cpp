@@ -12,6 +12,17 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -22,80 +33,15 @@ using guest::Thiscall;
 using math::Vec3f;
 using U = uint32_t;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP5OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP5OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP5GetStateMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP5ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP5ModelNodeMatrixRotated;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP5DirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP5Normalize;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP5PushBlended;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP5StopSound;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP5HandleInitFrom;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP5HandleSet;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP5ParticleGroupRef;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)> kP5Reinit;
 constexpr Entry<0x75087, Thiscall,
                 void(uint32_t self, float x, float y, float z, float size, float value, uint32_t a, uint32_t b,
                      uint32_t cc, uint32_t unused, uint32_t kind)>
     kP5InitQuadRecord;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP5UnlinkListNode;
-constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kP5ListNodeUnlink;
 
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP5UpdateSustained;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kP5AttachAnimChannelComponent;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP5PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP5HoldSound;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP5CellGridMove;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP5PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP5PopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kP5QueryObjectsInBox;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kP5OrientedRect;
-constexpr Entry<0x39BBF, Cdecl, bool(uint32_t seg, uint32_t circle, uint32_t outT)> kP5SphereTest;
-constexpr Entry<0x39D1C, Cdecl, bool(uint32_t seg, uint32_t rect, uint32_t outT, uint32_t outNormal, uint32_t outPoint)>
-    kP5ContactSolve;
-constexpr Entry<0x3909B, Cdecl, bool(uint32_t circle, uint32_t rect, float extra)> kP5SegmentTest;
-constexpr Entry<0x3943F, Cdecl, bool(uint32_t a, uint32_t b, uint32_t out)> kP5DistanceTest2D;
-constexpr Entry<0x59CD8, Cdecl,
-                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1, uint32_t normalOut,
-                         uint32_t f2)>
-    kP5SweepTestObjects;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP5Vec2Norm;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP5HandleDiffers;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP5HandleGet;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP5ApplyDamage;
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)> kP5GroupSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kP5GroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP5EndParticleGroup;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP5Emit;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kP5QueueSprite;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP5IsInputReleased;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kP5RandomNext;
 constexpr Entry<kDamageHeldTargetAt, Thiscall, void(uint32_t self)> kP5DamageHeldTarget;
 
-constexpr Entry<0x7D77F, Cdecl, uint32_t(uint32_t point, float margin)> kP5IsOutsideViewPlanes;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP5CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP5SinAngle16;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP5Length;
-constexpr Entry<0x5E834, Cdecl,
-                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t r0, uint32_t g0, uint32_t b0,
-                     uint32_t a0, uint32_t r1, uint32_t g1, uint32_t b1, uint32_t a1, uint32_t value)>
-    kP5QueueLine;
 constexpr guest::ImageConstant<float, 0x1BE2B8> kP5HandGlowSize;
 constexpr guest::ImageConstant<float, 0x1B83E0> kP5VisibleStep;
 constexpr guest::ImageConstant<float, 0x1B49FC> kP5BoltWidth;
@@ -180,7 +126,7 @@ void P5HandPoint(X86Context& c, uint32_t self) {
   const uint32_t model = PowerCallSlot(c, part, kP5RenderPartModelSlot);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP5OwnerPositionSlot));
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP5OwnerHeadingSlot));
-  kP5ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP5AnimationPlayer, kP5HandNode,
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP5AnimationPlayer, kP5HandNode,
                             self + offsetof(Power05Instance, hand), 0, 1.0f);
 }
 
@@ -210,7 +156,7 @@ uint32_t Power05::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower05ConstructAt, Power05::Construct, guest::Thiscall);
 
 uint32_t Power05::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP5OperatorNew(c, sizeof(Power05Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power05Instance));
   if (at == 0) return 0;
   return Power05Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -221,7 +167,7 @@ uint32_t Power05Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P5(self).base.vtable = kPower05InstanceVtable;
   P5(self).lineStartTick = state::GameTick;
-  kP5HandleInitFrom(c, self + offsetof(Power05Instance, target), 0);
+  math::kInitFrom(c, self + offsetof(Power05Instance, target), 0);
   kP5ParticleGroupRef(c, self + offsetof(Power05Instance, particles));
   Power05Instance& p = P5(self);
   p.heldSound = -1;
@@ -234,7 +180,7 @@ uint32_t Power05Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P5(self).base.kind = 8;
 
   const uint32_t animation = P5RowAnimation(c, owner, 0);
-  if (animation != 0) kP5PushBlended(c, owner + kP5AnimationPlayer, animation, kP5AnimationBlend(), 0x806);
+  if (animation != 0) animation::kAnimationPlayerPushBlended(c, owner + kP5AnimationPlayer, animation, kP5AnimationBlend(), 0x806);
 
   P5HandPoint(c, self);
   {
@@ -244,7 +190,7 @@ uint32_t Power05Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   guest::StackFrame frame(c);
   const uint32_t facing = frame.Alloc(12);
-  kP5DirectionFromAngle16(c, owner, facing);
+  camera::kDirectionFromAngle16(c, owner, facing);
   const double reach = fpu::Round(c, double(kP5Reach()) * double(P5(self).extension));
   P5(self).endBase = PowerAddScaled(c, P5(self).hand, memory::Ref<Vec3f>(facing), reach);
   P5(self).endBase.z = P5(self).endHeight;
@@ -267,28 +213,28 @@ void Power05Instance::Destruct(X86Context& c, uint32_t self) {
   P5(self).base.vtable = kPower05InstanceVtable;
   PowerResetAnimChannel(c, Instance(self).owner);
   if (P5(self).heldSound >= 0) {
-    kP5StopSound(c, P5(self).heldSound);
+    script::kStopSound(c, P5(self).heldSound);
     P5(self).heldSound = -1;
   }
   const uint32_t node = self + offsetof(Power05Instance, quadNode);
-  kP5UnlinkListNode(c, node);
-  kP5ListNodeUnlink(c, node);
+  core::kUnlinkListNode(c, node);
+  core::kListNodeUnlink(c, node);
   kP5Reinit(c, kP5Marker, 255, 0, 0, 0, 200, 20, 10, 0, kP5MarkerSize(), kP5MarkerSize(), 0.0f, 0, 0, 6, 0);
-  kP5ReleaseLinks(c, self + offsetof(Power05Instance, target));
+  math::kReleaseLinks(c, self + offsetof(Power05Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower05InstanceDestructAt, Power05Instance::Destruct, guest::Thiscall);
 
 uint32_t Power05Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP5OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower05InstanceDeletingDestructorAt, Power05Instance::DeletingDestructor, guest::Thiscall);
 
 void Power05Instance::SetTarget(X86Context& c, uint32_t self, uint32_t object) {
-  const bool grab = object != 0 && (kP5GetStateMask(c, object) & kP5NoGrabBit) == 0;
-  kP5HandleSet(c, self + offsetof(Power05Instance, target), grab ? object : 0);
+  const bool grab = object != 0 && (core::kGetStateMask(c, object) & kP5NoGrabBit) == 0;
+  math::kObjectHandleSet(c, self + offsetof(Power05Instance, target), grab ? object : 0);
 }
 GUEST_ROUTINE(kPower05InstanceSetTargetAt, Power05Instance::SetTarget, guest::Thiscall);
 
@@ -302,28 +248,28 @@ double P5Clamp01(double v) { return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v); }
 bool P5Start(X86Context& c, uint32_t self) {
   const uint32_t owner = Instance(self).owner;
   if ((memory::Load8(owner + kP5StartedFlag) & 0x80) == 0) {
-    kPowerFindTargetInRange(c, owner, 0.0f, kP5AimReach(), 0.0f, 0, 1, 0, 16, 0);
+    kFindTargetInRange(c, owner, 0.0f, kP5AimReach(), 0.0f, 0, 1, 0, 16, 0);
     if ((memory::Load8(owner + kP5StartedFlag) & 0x80) == 0) return false;
   }
   P5(self).lineStartTick = state::GameTick;
   const uint32_t start = P5RowAnimation(c, owner, 1);
   if (start != 0) {
     memory::StoreF32(start + 20, kP5Half());
-    kP5PushBlended(c, owner + kP5AnimationPlayer, start, kP5StartBlend(), 0x803);
+    animation::kAnimationPlayerPushBlended(c, owner + kP5AnimationPlayer, start, kP5StartBlend(), 0x803);
   }
   if (memory::Load8(owner + kHeroVariant) == 0) {
     const uint32_t extra = PowerPackItem(c, owner, memory::Load32(kP5StartExtra));
-    if (extra != 0) kP5PushBlended(c, owner + kP5AnimationPlayer, extra, kP5StartBlend(), 0x3801);
-    kP5AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP5ChannelByte))) - 2,
+    if (extra != 0) animation::kAnimationPlayerPushBlended(c, owner + kP5AnimationPlayer, extra, kP5StartBlend(), 0x3801);
+    components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP5ChannelByte))) - 2,
                                   kP5ChannelBlend(), 0);
   }
   const uint32_t loop = PowerPackItem(c, owner, memory::Load32(kP5LoopSound));
   if (loop != 0) {
-    P5(self).heldSound = kP5PlaySound(c, loop, owner, 1.0f);
-    kP5HoldSound(c, P5(self).heldSound);
+    P5(self).heldSound = script::kPlaySound(c, loop, owner, 1.0f);
+    script::kHoldSound(c, P5(self).heldSound);
   }
   const uint32_t once = PowerPackItem(c, owner, memory::Load32(kP5StartSound));
-  if (once != 0) kP5PlaySound(c, once, owner, kP5StartVolume());
+  if (once != 0) script::kPlaySound(c, once, owner, kP5StartVolume());
   P5(self).started = 1;
   return true;
 }
@@ -341,8 +287,8 @@ double P5Seek(X86Context& c, uint32_t self) {
   const uint32_t halves = frame.Alloc(8), t = frame.Alloc(4);
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x2C);
-  kP5PushQueryExcludeMask(c, mask);
-  kP5QueryObjectsInBox(c, float(fpu::Round(c, at.x - reach)), float(fpu::Round(c, at.y - reach)),
+  core::kPushQueryExcludeMask(c, mask);
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, at.x - reach)), float(fpu::Round(c, at.y - reach)),
                        float(fpu::Round(c, at.z - reach)), float(fpu::Round(c, at.x + reach)),
                        float(fpu::Round(c, at.y + reach)), float(fpu::Round(c, at.z + reach)), list, kP5QueryCapacity);
   const Vec3f hand = P5(self).hand, facing = P5(self).facing;
@@ -353,7 +299,7 @@ double P5Seek(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < uint32_t(kP5QueryCapacity); ++i) {
     const uint32_t object = memory::Load32(list + 4 * i);
     if (object == 0) break;
-    const bool boxed = (kP5GetStateMask(c, object) & kP5RectBit) != 0;
+    const bool boxed = (core::kGetStateMask(c, object) & kP5RectBit) != 0;
     const Vec3f p = memory::Ref<Vec3f>(PowerCallSlot(c, object, 1));
     const float size = float(PowerCallSlotFloat(c, object, kP5SizeSlot));
     memory::Ref<math::Circle2D>(circle) = {p.x, p.y, size};
@@ -361,20 +307,20 @@ double P5Seek(X86Context& c, uint32_t self) {
     if (boxed) {
       memory::StoreF32(halves, size);
       memory::StoreF32(halves + 4, size);
-      kP5OrientedRect(c, rect, circle, 0.0f, halves, uint16_t(PowerCallSlot(c, object, 3)));
-      hit = kP5ContactSolve(c, seg, rect, t, 0, 0);
+      core::kOrientedRectConstruct(c, rect, circle, 0.0f, halves, uint16_t(PowerCallSlot(c, object, 3)));
+      hit = math::kSegmentRectTest(c, seg, rect, t, 0, 0);
     } else {
-      hit = kP5SphereTest(c, seg, circle, t);
+      hit = math::kSegmentCircleTest(c, seg, circle, t);
     }
     if (!hit) continue;
     const double d = fpu::Round(c, double(memory::LoadF32(t)) * reach);
     if (!(d > kP5NearestHit() && d < best)) continue;
-    const bool blocked = boxed ? kP5SegmentTest(c, own, rect, 0.0f) : kP5DistanceTest2D(c, own, circle, 0);
+    const bool blocked = boxed ? math::kCircleRectTest(c, own, rect, 0.0f) : math::kDistanceTest2D(c, own, circle, 0);
     if (blocked) continue;
     best = d;
     Power05Instance::SetTarget(c, self, object);
   }
-  kP5PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   return best;
 }
 
@@ -387,13 +333,13 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 
   // The hand, the facing and the marker below the hand.
   P5HandPoint(c, self);
-  kP5DirectionFromAngle16(c, owner, self + offsetof(Power05Instance, facing));
+  camera::kDirectionFromAngle16(c, owner, self + offsetof(Power05Instance, facing));
   {
     const double lift = PowerCallSlotFloat(c, owner, kP5OwnerLiftSlot);
     Vec3f m = PowerAddScaled(c, P5(self).hand, P5(self).facing, 1.0);
     m.z = float(R(m.z - R(double(kP5MarkerDrop()) * lift)));
     P5(self).marker = m;
-    kP5CellGridMove(c, self + offsetof(Power05Instance, quadNode));
+    core::kCellGridMove(c, self + offsetof(Power05Instance, quadNode));
   }
 
   const double best = P5Seek(c, self);
@@ -401,13 +347,13 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const double reach = kP5Reach();
   const double one = kP5One();
   double r = one, limit = one;
-  if (kP5HandleDiffers(c, handle, 0) != 0) {
+  if (components::kObjectHandleDiffers(c, handle, 0) != 0) {
     Power05Instance& p = P5(self);
     const double w = std::min(1.0, R(double(p.heldUpdates) * double(kP5HoldRate())));
     p.freeUpdates = 0;
     p.heldUpdates += 1;
-    const uint32_t target = kP5HandleGet(c, handle);
-    const bool boxed = (kP5GetStateMask(c, target) & kP5RectBit) != 0;
+    const uint32_t target = core::kObjectHandleGet(c, handle);
+    const bool boxed = (core::kGetStateMask(c, target) & kP5RectBit) != 0;
     const double d = boxed ? double(kP5RectDistance()) : R(best - double(kP5GatherASize1()));
     r = P5Clamp01(R(d * double(kP5DistanceScale())));
     double h = PowerCallSlotFloat(c, target, kP5OwnerLiftSlot);
@@ -420,7 +366,7 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const float height = float(R(q.freeHeight + R(R(e - q.freeHeight) * w)));
     q.endHeight = q.heldHeight = height;
     if (r > q.extension || height > R(e + 1.0)) {
-      kP5HandleSet(c, handle, 0);
+      math::kObjectHandleSet(c, handle, 0);
       limit = r;
       r = one;
     } else {
@@ -457,32 +403,32 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     guest::StackFrame frame(c);
     const uint32_t point = frame.Alloc(12), flat = frame.Alloc(12);
     memory::Ref<Vec3f>(point) = p.hand;
-    if (kP5SweepTestObjects(c, point, p.line.x, p.line.y, p.line.z, 0.0f, 0, 0, 0) != 0) {
+    if (core::kSweepTestObjects(c, point, p.line.x, p.line.y, p.line.z, 0.0f, 0, 0, 0) != 0) {
       memory::Ref<Vec3f>(flat) = PowerDifference(c, memory::Ref<Vec3f>(point), P5(self).hand);
-      const double run = kP5Vec2Norm(c, flat);
+      const double run = mainloop::kVec2fNorm(c, flat);
       r = P5Clamp01(R(run / R(reach * P5(self).extension)));
       P5(self).line = PowerScaled(c, span, r);
     }
   }
 
-  if (kP5HandleDiffers(c, handle, 0) != 0 && R(best - R(r * reach)) > kP5LoseDistance()) kP5HandleSet(c, handle, 0);
+  if (components::kObjectHandleDiffers(c, handle, 0) != 0 && R(best - R(r * reach)) > kP5LoseDistance()) math::kObjectHandleSet(c, handle, 0);
 
   // The knock-back hit, once a use.
-  if (P5(self).knockedBack == 0 && kP5HandleDiffers(c, handle, 0) != 0 && P5(self).extension > P5(self).maxExtension) {
-    const uint32_t target = kP5HandleGet(c, handle);
-    if (((kP5GetStateMask(c, target) >> 32) & kP5KnockableHighBit) != 0) {
+  if (P5(self).knockedBack == 0 && components::kObjectHandleDiffers(c, handle, 0) != 0 && P5(self).extension > P5(self).maxExtension) {
+    const uint32_t target = core::kObjectHandleGet(c, handle);
+    if (((core::kGetStateMask(c, target) >> 32) & kP5KnockableHighBit) != 0) {
       guest::StackFrame frame(c);
       const uint32_t dir = frame.Alloc(12), unit = frame.Alloc(12);
       memory::Ref<Vec3f>(dir) = PowerDifference(c, memory::Ref<Vec3f>(PowerCallSlot(c, target, 1)),
                                                 memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1)));
-      kP5Normalize(c, dir, unit);
-      const int32_t level = kPowerEffectiveLevel(c, Instance(self).level);
+      math::kVec3fNormalize(c, dir, unit);
+      const int32_t level = mainloop::kEffectivePowerLevel(c, Instance(self).level);
       memory::Ref<Vec3f>(unit) =
           PowerScaled(c, memory::Ref<Vec3f>(unit), R(double(level) * double(kP5KnockPerLevel())));
       P5(self).knockedBack = 1;
       const bool strong = level >= 4;
       const float v = strong ? kP5KnockHigh() : kP5KnockLow();
-      kP5ApplyDamage(c, target, owner, v, v, strong ? 0x10000020u : 0x8000020u, 0, 0, 0, unit);
+      mainloop::kApplyDamage(c, target, owner, v, v, strong ? 0x10000020u : 0x8000020u, 0, 0, 0, unit);
     }
   }
   P5(self).maxExtension = std::max(P5(self).maxExtension, P5(self).extension);
@@ -493,29 +439,29 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t from = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
     memory::Ref<Vec3f>(from) = P5(self).hand;
     const uint32_t group = self + offsetof(Power05Instance, particles);
-    kP5GroupSetTransform(c, group, from, self + offsetof(Power05Instance, line));
-    kP5GroupBegin(c, group);
+    components::kSetTransformFromDirection(c, group, from, self + offsetof(Power05Instance, line));
+    components::kParticleGroupRefBegin(c, group);
     const int32_t tick = state::GameTick, begun = P5(self).lineStartTick;
     int32_t window = kP5GatherTicks;
-    if (tick < begun + kP5GatherTicks && kP5IsInputReleased(c, owner + kHeroPowerUseState) != 0)
+    if (tick < begun + kP5GatherTicks && hero::kIsInputReleased(c, owner + kHeroPowerUseState) != 0)
       window = kP5ReleasedGatherTicks;
     if (tick < begun + window) {
       const double full = kP5KnockHigh();
       const int32_t a = std::max(0, P5Int(R(full - R(R(double(tick - begun) / double(window)) * full))));
       const Vec3f hand = P5(self).hand, facing = P5(self).facing;
       const Vec3f s = PowerAddScaled(c, hand, facing, kP5GatherOffset());
-      kP5QueueSprite(c, s.x, s.y, s.z, 0.0f, float(a), 200, 50, 50, 128, memory::Load32(kP5GatherSprite), 0, 0);
+      audio::kQueueSprite(c, s.x, s.y, s.z, 0.0f, float(a), 200, 50, 50, 128, memory::Load32(kP5GatherSprite), 0, 0);
       P5ReinitGather(c, uint32_t(a));
       memory::Ref<Vec3f>(at) = {hand.x, hand.y, float(R(hand.z + double(kP5GatherOffset())))};
       for (int round = 0; round < 3; ++round) {
         for (const uint32_t def : {kP5GatherA, kP5GatherA, kP5GatherB, kP5GatherB}) {
           const double speed = def == kP5GatherA ? kP5GatherSpeedA() : kP5GatherSpeedB();
           memory::Ref<Vec3f>(velocity) = PowerScaled(c, facing, speed);
-          kP5Emit(c, def, at, velocity, 0.0f);
+          script::kEmit(c, def, at, velocity, 0.0f);
         }
       }
     }
-    kP5EndParticleGroup(c, memory::Load32(group + 4));
+    components::kEndParticleGroup(c, memory::Load32(group + 4));
   }
 
   // Sparks where the line ends once it is fully out.
@@ -524,22 +470,22 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t dir = frame.Alloc(12), unit = frame.Alloc(12), pick = frame.Alloc(12);
     const uint32_t at = frame.Alloc(12), back = frame.Alloc(12), velocity = frame.Alloc(12);
     memory::Ref<Vec3f>(dir) = P5(self).facing;
-    kP5Normalize(c, dir, unit);
+    math::kVec3fNormalize(c, dir, unit);
     const double speed = kP5StartVolume();
     const Vec3f end = PowerAddScaled(c, P5(self).hand, P5(self).line, 1.0);
     const Vec3f step = PowerScaled(c, memory::Ref<Vec3f>(unit), speed);
     for (int32_t i = 0; double(i) < double(kP5GatherOffset()); ++i) {
-      const uint32_t roll = (kP5RandomNext(c) & 0xFFFF) % 100;
+      const uint32_t roll = (math::kRandomNext(c) & 0xFFFF) % 100;
       const double size = roll < 10 ? double(kP5Margin()) : double(kP5BigSpark());
       PickRandomDirection(c, pick);
       memory::Ref<Vec3f>(at) = PowerAddScaled(c, end, memory::Ref<Vec3f>(pick), size);
       memory::Ref<Vec3f>(velocity) = step;
-      kP5Emit(c, kP5SparkA, at, velocity, 0.0f);
+      script::kEmit(c, kP5SparkA, at, velocity, 0.0f);
       memory::Ref<Vec3f>(back) = PowerDifference(c, memory::Ref<Vec3f>(at), step);
-      kP5Emit(c, kP5SparkC, back, velocity, 0.0f);
+      script::kEmit(c, kP5SparkC, back, velocity, 0.0f);
       PickRandomDirection(c, pick);
       memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(pick), speed);
-      kP5Emit(c, kP5SparkB, at, velocity, 0.0f);
+      script::kEmit(c, kP5SparkB, at, velocity, 0.0f);
     }
   }
 
@@ -548,25 +494,24 @@ void Power05Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   P5(self).updates += 1;
   const int32_t updates = P5(self).updates;
   if (updates == kP5SustainAfter) P5(self).base.lastChargeTick = state::GameTick;
-  if (updates > kP5SustainAfter && kP5UpdateSustained(c, self, kP5SustainAfter) != 0) {
+  if (updates > kP5SustainAfter && kUpdateSustained(c, self, kP5SustainAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
     PowerResetAnimChannel(c, owner);
-    kPowerPlayOwnerAnimation(c, owner, kP5EndAlt, kP5End, 0, kP5EndBlend(), 0x800, 0);
+    kPlayOwnerAnimationByName(c, owner, kP5EndAlt, kP5End, 0, kP5EndBlend(), 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower05InstanceUpdateAt, Power05Instance::Update, guest::Thiscall);
-
 
 void Power05Instance::Draw(X86Context& c, uint32_t self) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   if (P5(self).extensionStep <= 0) return;
   const uint32_t owner = Instance(self).owner;
   const int32_t h = int16_t(PowerCallSlot(c, owner, kP5OwnerHeadingSlot));
-  const double sn = kP5SinAngle16(c, h), cs = kP5CosAngle16(c, h);
+  const double sn = math::kSinAngle16(c, h), cs = math::kCosAngle16(c, h);
   const uint32_t sprite = memory::Load32(kP5DrawSprite);
   const Vec3f hand = P5(self).hand;
   for (const double side : {1.0, -1.0}) {
-    kP5QueueSprite(c, float(R(hand.x - side * sn)), float(R(hand.y + side * cs)), hand.z, 0.0f, kP5HandGlowSize(), 8,
+    audio::kQueueSprite(c, float(R(hand.x - side * sn)), float(R(hand.y + side * cs)), hand.z, 0.0f, kP5HandGlowSize(), 8,
                    16, 196, 128, sprite, 0, 0);
   }
 
@@ -576,7 +521,7 @@ void Power05Instance::Draw(X86Context& c, uint32_t self) {
   double s = kP5One();
   for (;;) {
     memory::Ref<Vec3f>(end) = PowerAddScaled(c, hand, P5(self).line, s);
-    if (kP5IsOutsideViewPlanes(c, end, 0.0f) == 0) break;
+    if (components::kIsOutsideViewPlanes(c, end, 0.0f) == 0) break;
     s = R(s - double(kP5VisibleStep()));
     if (!(s > double(kP5NearestHit()))) break;
   }
@@ -584,13 +529,13 @@ void Power05Instance::Draw(X86Context& c, uint32_t self) {
   DrawBolt(c, self, visible, h);
 
   // Beads along the line.
-  const double length = kP5Length(c, visible);
+  const double length = core::kVec3fLength(c, visible);
   const uint32_t unit = frame.Alloc(12);
-  kP5Normalize(c, visible, unit);
+  math::kVec3fNormalize(c, visible, unit);
   const double spacing = kP5GatherBSize1();
   for (double d = 0.0; d < length && spacing > 0.0; d = R(d + spacing)) {
     const Vec3f b = PowerAddScaled(c, hand, memory::Ref<Vec3f>(unit), d);
-    kP5QueueSprite(c, b.x, b.y, b.z, 0.0f, kP5MarkerSize(), 200, 200, 200, 55, sprite, 0, 0);
+    audio::kQueueSprite(c, b.x, b.y, b.z, 0.0f, kP5MarkerSize(), 200, 200, 200, 55, sprite, 0, 0);
   }
 }
 GUEST_ROUTINE(kPower05InstanceDrawAt, Power05Instance::Draw, guest::Thiscall);
@@ -598,26 +543,26 @@ GUEST_ROUTINE(kPower05InstanceDrawAt, Power05Instance::Draw, guest::Thiscall);
 void Power05Instance::DrawBolt(X86Context& c, uint32_t self, uint32_t visible, int32_t heading) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const Vec3f hand = P5(self).hand, line = memory::Ref<Vec3f>(visible);
-  const double sn = kP5SinAngle16(c, heading), cs = kP5CosAngle16(c, heading);
+  const double sn = math::kSinAngle16(c, heading), cs = math::kCosAngle16(c, heading);
   auto at = [&](double t) { return PowerAddScaled(c, hand, line, t); };
   for (int32_t i = 0; i < kP5BoltSegments; ++i) {
-    const double r = kPowerInstanceRandomFloat(c, self);
+    const double r = kRandomFloat(c, self);
     const double w = R(double(kP5BoltWidth()) + R(double(kP5BoltJitter()) * R(r - double(kP5Half()))));
     const uint32_t bits = Instance(self).random >> 16;
     const uint32_t alpha = 191 + (bits & 63), green = (bits >> 6) & 15, blue = (bits >> 10) & 15, red = bits % 15;
     const Vec3f a = at(double(i) / kP5BoltSegments), b = at(double(i + 1) / kP5BoltSegments);
     for (const double side : {w, -w}) {
       const float ox = float(R(-sn * side)), oy = float(R(cs * side));
-      kP5QueueLine(c, a.x + ox, a.y + oy, a.z, b.x + ox, b.y + oy, b.z, 255 - red, 64 + green, 32 + blue, alpha,
+      effects::kQueueLine(c, a.x + ox, a.y + oy, a.z, b.x + ox, b.y + oy, b.z, 255 - red, 64 + green, 32 + blue, alpha,
                    255 - red, 64 + green, 32 + blue, alpha, 0);
     }
   }
   for (int32_t i = 0; i < kP5WhiteSegments; ++i) {
-    const double r = kPowerInstanceRandomFloat(c, self);
+    const double r = kRandomFloat(c, self);
     const double o = R(double(kP5BoltJitter()) * R(r - double(kP5Half())));
     const Vec3f a = at(double(i) / kP5WhiteSegments), b = at(double(i + 1) / kP5WhiteSegments);
     const float ox = float(R(-sn * o)), oy = float(R(cs * o));
-    kP5QueueLine(c, a.x + ox, a.y + oy, a.z, b.x + ox, b.y + oy, b.z, 255, 255, 255, 128, 255, 255, 255, 128, 0);
+    effects::kQueueLine(c, a.x + ox, a.y + oy, a.z, b.x + ox, b.y + oy, b.z, 255, 255, 255, 128, 255, 255, 255, 128, 0);
   }
 }
 GUEST_ROUTINE(kPower05InstanceDrawBoltAt, Power05Instance::DrawBolt, guest::Thiscall);
@@ -626,9 +571,9 @@ uint32_t PickRandomDirection(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
   float d[3];
-  for (float& x : d) x = kPowerRandomFloat(c) * kP5Spread() - kP5One();
+  for (float& x : d) x = camera::kRandomFloat(c) * kP5Spread() - kP5One();
   memory::Ref<Vec3f>(v) = {d[0], d[1], d[2]};
-  kP5Normalize(c, v, out);
+  math::kVec3fNormalize(c, v, out);
   return out;
 }
 GUEST_ROUTINE(kPickRandomDirectionAt, PickRandomDirection, guest::Cdecl);

@@ -10,6 +10,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,53 +28,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP6OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP6OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP6GetStateMask;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kP6MoveWithCollision;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP6PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP6PopQueryExcludeMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP6ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP6ModelNodeMatrixRotated;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP6Normalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP6Length;
-constexpr Entry<0x11343, Cdecl, double(uint32_t a, uint32_t b)> kP6Vec3Distance;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP6CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP6SinAngle16;
-constexpr Entry<0x37578, Cdecl, uint32_t(uint32_t out, int32_t angle)> kP6SetRotationZ;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kP6TransformVector;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP6PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP6AnimationLength;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP6HandleInit;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP6HandleInitFrom;
-constexpr Entry<0x22BDF, Thiscall, uint32_t(uint32_t handle, uint32_t from)> kP6HandleAssignFrom;
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP6HandleDiffers;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP6HandleGet;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP6RollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP6TryHeroPowerProc;
-constexpr Entry<0x33E11, Cdecl,
-                void(uint32_t owner, uint32_t point, float radius, float b, int32_t count, uint32_t word,
-                     uint32_t templateAt, uint32_t zero)>
-    kP6AttachTypedComponentE;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP6ApplyDamage;
-constexpr Entry<0x453C2, Cdecl, void(float strength, uint8_t recordOnly)> kP6RumbleAllPlayers;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP6Emit;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kP6EffectVisibleAt;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP6CastRayAtObjects;
-constexpr Entry<0x7D7C8, Thiscall, uint32_t(uint32_t hero, uint32_t step, uint32_t mask)> kP6ConstrainToViewPlanes;
 
 constexpr uint32_t kP6KeyName = 0x1BE0C4, kP6NameB = 0x1BE168, kP6NameC = 0x1BE17C;
 constexpr uint32_t kP6WindUpAlt = 0x1BE0D0, kP6WindUp = 0x1BE0EC, kP6Dash = 0x1BE104, kP6DashEnd = 0x1BE11C,
@@ -130,21 +93,21 @@ uint32_t P6PushMask(X86Context& c, guest::StackFrame& frame, uint32_t low, uint3
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, low);
   memory::Store32(mask + 4, high);
-  kP6PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   return mask;
 }
 // The objects around the owner within a radius, into the instance's list.
 void P6Gather(X86Context& c, uint32_t self, double radius) {
   const Vec3f at = PowerObjectPosition(c, P6(self).owner);
-  kP6CastRayAtObjects(c, at.x, at.y, at.z, 0, float(radius), kP6Wedge(), 0, 18,
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, 0, float(radius), kP6Wedge(), 0, 18,
                       self + offsetof(Power06Instance, found), 0, 0.0f, 0, 0, 0);
 }
 // A unit vector (cos a, sin a, z) normalised.
 Vec3f P6Heading(X86Context& c, int32_t a, float z) {
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
-  memory::Ref<Vec3f>(v) = {float(kP6CosAngle16(c, a)), float(kP6SinAngle16(c, a)), z};
-  kP6Normalize(c, v, frame.Alloc(12));
+  memory::Ref<Vec3f>(v) = {float(math::kCosAngle16(c, a)), float(math::kSinAngle16(c, a)), z};
+  math::kVec3fNormalize(c, v, frame.Alloc(12));
   return memory::Ref<Vec3f>(v);
 }
 
@@ -164,8 +127,8 @@ uint32_t Power06::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower06ConstructAt, Power06::Construct, guest::Thiscall);
 
 uint32_t Power06::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  if ((kP6GetStateMask(c, owner) & kP6PlayerHeroBit) == 0) return 0;
-  const uint32_t at = kP6OperatorNew(c, sizeof(Power06Instance));
+  if ((core::kGetStateMask(c, owner) & kP6PlayerHeroBit) == 0) return 0;
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power06Instance));
   if (at == 0) return 0;
   return Power06Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -174,10 +137,10 @@ GUEST_ROUTINE(kPower06CreateInstanceAt, Power06::CreateInstance, guest::Thiscall
 uint32_t Power06::FindAimTarget(X86Context& c, uint32_t, uint32_t owner) {
   guest::StackFrame frame(c);
   P6PushMask(c, frame, 0x820200, 0x2C);
-  const uint32_t t = kPowerFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
+  const uint32_t t = kFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
                                              memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
-  kP6ReleaseLinks(c, owner + kP6TargetList);
-  kP6PopQueryExcludeMask(c);
+  math::kReleaseLinks(c, owner + kP6TargetList);
+  core::kPopQueryExcludeMask(c);
   return t;
 }
 GUEST_ROUTINE(kPower06FindAimTargetAt, Power06::FindAimTarget, guest::Thiscall);
@@ -186,7 +149,7 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
                                     uint32_t descriptor) {
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P6(self).base.vtable = kPower06InstanceVtable;
-  kP6HandleInit(c, self + offsetof(Power06Instance, target));
+  math::kObjectHandleInit(c, self + offsetof(Power06Instance, target));
   Power06Instance& p = P6(self);
   p.direction = {};
   p.impact = {};
@@ -209,22 +172,22 @@ uint32_t Power06Instance::Construct(X86Context& c, uint32_t self, uint32_t a, ui
   {
     guest::StackFrame frame(c);
     P6PushMask(c, frame, 0x820200, 0x20);
-    const uint32_t t = kPowerFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
+    const uint32_t t = kFindTargetInRange(c, owner, kP6AimA(), kP6AimB(), kP6AimC(),
                                                memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
-    kP6PopQueryExcludeMask(c);
+    core::kPopQueryExcludeMask(c);
     if (t != 0) {
       const uint32_t handle = frame.Alloc(4);
-      kP6HandleInitFrom(c, handle, t);
-      kP6HandleAssignFrom(c, self + offsetof(Power06Instance, target), handle);
-      kP6ReleaseLinks(c, handle);
+      math::kInitFrom(c, handle, t);
+      core::kObjectHandleAssignFrom(c, self + offsetof(Power06Instance, target), handle);
+      math::kReleaseLinks(c, handle);
     }
   }
   // Without its wind-up the dash starts on the first update.
   P6(self).windUpEndTick = state::GameTick;
   const uint32_t windUp = PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP6WindUpAlt : kP6WindUp);
   if (windUp != 0) {
-    kP6PushBlended(c, owner + kP6AnimationPlayer, windUp, kP6Blend(), 0x806);
-    P6(self).windUpEndTick = state::GameTick + fpu::Truncate(double(kP6AnimationLength(c, windUp)));
+    animation::kAnimationPlayerPushBlended(c, owner + kP6AnimationPlayer, windUp, kP6Blend(), 0x806);
+    P6(self).windUpEndTick = state::GameTick + fpu::Truncate(double(animation::kAnimationLength(c, windUp)));
     PowerPlayPackSound(c, owner, memory::Load32(kP6WindUpSound));
     P6(self).base.kind = 4;
   }
@@ -234,15 +197,15 @@ GUEST_ROUTINE(kPower06InstanceConstructAt, Power06Instance::Construct, guest::Th
 
 void Power06Instance::Destruct(X86Context& c, uint32_t self) {
   P6(self).base.vtable = kPower06InstanceVtable;
-  kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
-  kP6ReleaseLinks(c, self + offsetof(Power06Instance, target));
+  math::kReleaseLinks(c, self + offsetof(Power06Instance, found));
+  math::kReleaseLinks(c, self + offsetof(Power06Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower06InstanceDestructAt, Power06Instance::Destruct, guest::Thiscall);
 
 uint32_t Power06Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP6OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower06InstanceDeletingDestructorAt, Power06Instance::DeletingDestructor, guest::Thiscall);
@@ -252,7 +215,7 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t handle = self + offsetof(Power06Instance, target);
   int32_t tick = state::GameTick;
   if (tick < P6(self).windUpEndTick && kP6HandleDiffers(c, handle, 0)) {
-    const Vec3f at = PowerObjectPosition(c, kP6HandleGet(c, handle));
+    const Vec3f at = PowerObjectPosition(c, core::kObjectHandleGet(c, handle));
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         c, PowerVirtual(owner, kP6TurnTowardsSlot), owner, 0, at.x, at.y, at.z);
   }
@@ -278,7 +241,7 @@ void Power06Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     if (tick >= P6(self).createdTick + kP6LongestDash || double(P6(self).covered) > reach) EndDash(c, self);
   }
   if (P6(self).endTick != 0 && tick >= P6(self).endTick) {
-    kPowerPlayOwnerAnimation(c, owner, 0, kP6Recovery, 1, kP6RecoveryBlend(), 0x806, 0);
+    kPlayOwnerAnimationByName(c, owner, 0, kP6Recovery, 1, kP6RecoveryBlend(), 0x806, 0);
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
 }
@@ -292,8 +255,8 @@ void Power06Instance::Steer(X86Context& c, uint32_t self, uint8_t lockOn) {
     guest::StackFrame frame(c);
     const uint32_t d = frame.Alloc(12);
     memory::Ref<Vec3f>(d) =
-        PowerDifference(c, PowerObjectPosition(c, kP6HandleGet(c, handle)), PowerObjectPosition(c, owner));
-    kP6Normalize(c, d, frame.Alloc(12));
+        PowerDifference(c, PowerObjectPosition(c, core::kObjectHandleGet(c, handle)), PowerObjectPosition(c, owner));
+    math::kVec3fNormalize(c, d, frame.Alloc(12));
     P6(self).direction = P6Heading(c, P6(self).dashHeading, memory::Ref<Vec3f>(d).z);
     return;
   }
@@ -313,7 +276,7 @@ void Power06Instance::StartDash(X86Context& c, uint32_t self) {
   Steer(c, self, 1);
   const uint32_t owner = P6(self).owner;
   if (const uint32_t dash = PowerPackItem(c, owner, kP6Dash))
-    kP6PushBlended(c, owner + kP6AnimationPlayer, dash, kP6Blend(), 0x803);
+    animation::kAnimationPlayerPushBlended(c, owner + kP6AnimationPlayer, dash, kP6Blend(), 0x803);
 }
 GUEST_ROUTINE(kPower06InstanceStartDashAt, Power06Instance::StartDash, guest::Thiscall);
 
@@ -321,7 +284,7 @@ void Power06Instance::EndDash(X86Context& c, uint32_t self) {
   const uint32_t owner = P6(self).owner;
   const uint32_t end = PowerPackItem(c, owner, kP6DashEnd);
   if (end == 0) return;
-  kP6PushBlended(c, owner + kP6AnimationPlayer, end, kP6Blend(), 0x806);
+  animation::kAnimationPlayerPushBlended(c, owner + kP6AnimationPlayer, end, kP6Blend(), 0x806);
   P6(self).endTick = state::GameTick + kP6RecoveryTicks;
 }
 GUEST_ROUTINE(kPower06InstanceEndDashAt, Power06Instance::EndDash, guest::Thiscall);
@@ -335,10 +298,10 @@ uint8_t Power06Instance::MoveOwner(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t step = frame.Alloc(12), mask = frame.Alloc(4);
   memory::Ref<Vec3f>(step) = PowerScaled(c, PowerScaled(c, P6(self).direction, k), factor);
-  if (memory::Load32(kP6PlayerCount) >= 2) kP6ConstrainToViewPlanes(c, owner, step, mask);
-  const uint32_t r = kP6MoveWithCollision(c, owner, step, 0, 0, 0, 0);
+  if (memory::Load32(kP6PlayerCount) >= 2) hero::kConstrainToViewPlanes(c, owner, step, mask);
+  const uint32_t r = core::kMoveWithCollision(c, owner, step, 0, 0, 0, 0);
   const uint32_t now = PowerCallSlot(c, owner, kP6PositionSlot);
-  P6(self).lastStep = float(kP6Vec3Distance(c, self + offsetof(Power06Instance, before), now));
+  P6(self).lastStep = float(math::kVec3Distance(c, self + offsetof(Power06Instance, before), now));
   P6(self).covered = float(fpu::Round(c, double(P6(self).covered) + double(P6(self).lastStep)));
   return (r & 3) == 0 ? 1 : 0;
 }
@@ -352,15 +315,15 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
   const uint32_t model = PowerCallSlot(c, part, kP6ModelSlot);
   const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP6HeadingSlot));
-  kP6ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP6AnimationPlayer, 1, fist, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP6AnimationPlayer, 1, fist, 0, 1.0f);
   P6PushMask(c, frame, memory::Load32(core::kQueryExcludeMask) | 0x820200,
              memory::Load32(core::kQueryExcludeMask + 4) | 0x20);
   P6Gather(c, self, P6(self).waveLimit);
-  kP6PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const Vec3f f = memory::Ref<Vec3f>(fist);
   for (uint32_t node = P6(self).found; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    if ((kP6GetStateMask(c, o) & (0x800000 | 0x40000000)) != 0) continue;
+    if ((core::kGetStateMask(c, o) & (0x800000 | 0x40000000)) != 0) continue;
     const Vec3f q = PowerObjectPosition(c, o);
     const double height = PowerCallSlotFloat(c, o, kP6HeightSlot);
     const double radius = PowerCallSlotFloat(c, o, kP6RadiusSlot);
@@ -373,11 +336,11 @@ uint8_t Power06Instance::DetectImpact(X86Context& c, uint32_t self) {
       P6(self).touched = 1;
       PowerPlayPackSound(c, owner, memory::Load32(kP6ImpactSound));
       P6(self).impact = f;
-      kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
+      math::kReleaseLinks(c, self + offsetof(Power06Instance, found));
       return 1;
     }
   }
-  kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
+  math::kReleaseLinks(c, self + offsetof(Power06Instance, found));
   return 0;
 }
 GUEST_ROUTINE(kPower06InstanceDetectImpactAt, Power06Instance::DetectImpact, guest::Thiscall);
@@ -389,31 +352,31 @@ uint8_t Power06Instance::ShockWaveStep(X86Context& c, uint32_t self) {
     const uint32_t owner = P6(self).owner;
     const int32_t level = PowerInstanceLevel(c, self);
     P6(self).burstTick = state::GameTick;
-    kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
+    math::kReleaseLinks(c, self + offsetof(Power06Instance, found));
     {
       guest::StackFrame frame(c);
       P6PushMask(c, frame, 0x820200, 0x2C);
       P6Gather(c, self, fpu::Round(c, 2.0 * double(P6(self).waveLimit)));
-      kP6PopQueryExcludeMask(c);
+      core::kPopQueryExcludeMask(c);
     }
     int32_t n = 0;
     for (uint32_t node = P6(self).found; node != 0; node = memory::Load32(node), ++n) {
       const uint32_t o = memory::Load32(node + 12);
       const uint32_t at = PowerCallSlot(c, o, kP6PositionSlot);
-      const double d = kP6Vec3Distance(c, self + offsetof(Power06Instance, impact), at);
+      const double d = math::kVec3Distance(c, self + offsetof(Power06Instance, impact), at);
       if (fpu::Round(c, d - PowerCallSlotFloat(c, o, kP6RadiusSlot)) <= double(P6(self).waveLimit))
         HitTarget(c, self, 2, o);
     }
-    if (n > 0) kP6ReleaseLinks(c, self + offsetof(Power06Instance, found));
+    if (n > 0) math::kReleaseLinks(c, self + offsetof(Power06Instance, found));
     PowerPlayPackSound(c, owner, kP6BurstSound);
     const double strength = fpu::Round(
         c, fpu::Round(c, fpu::Round(c, double(level) * double(kP6RumblePerLevel())) +
                              fpu::Round(c, double(n) * double(kP6RumblePerHit()))) +
                double(kP6RumbleBase()));
-    kP6RumbleAllPlayers(c, float(strength), 0);
+    session::kRumbleAllPlayers(c, float(strength), 0);
     const double ring =
         fpu::Round(c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), level)) * double(kP6ReachScale()));
-    kP6AttachTypedComponentE(c, owner, self + offsetof(Power06Instance, impact), float(ring), kP6RingWidth(), 500, 0,
+    components::kAttachTypedComponentE(c, owner, self + offsetof(Power06Instance, impact), float(ring), kP6RingWidth(), 500, 0,
                              kP6RingTemplate, 0);
   }
   P6(self).waveRadius = float(fpu::Round(c, double(P6(self).waveRadius) + double(kP6WaveGrowth())));
@@ -423,7 +386,7 @@ GUEST_ROUTINE(kPower06InstanceShockWaveStepAt, Power06Instance::ShockWaveStep, g
 
 void Power06Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t target) {
   if (target == 0) return;
-  const uint64_t mask = kP6GetStateMask(c, target);
+  const uint64_t mask = core::kGetStateMask(c, target);
   if (((mask >> 32) & 0x2C) != 0 || (mask & 0x40800200) != 0) return;
   const int32_t level = PowerInstanceLevel(c, self);
   const int32_t a = fpu::Truncate(
@@ -432,30 +395,30 @@ void Power06Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t 
   if (r < double(kStatTableGetNamed09(c, PowerInstanceStats(self), level))) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48), push = frame.Alloc(12);
-    kP6SetRotationZ(c, m, a);
-    kP6TransformVector(c, push, m, self + offsetof(Power06Instance, direction));
-    kP6Normalize(c, push, frame.Alloc(12));
+    math::kMatrix33SetRotationZ(c, m, a);
+    math::kTransformVector(c, push, m, self + offsetof(Power06Instance, direction));
+    math::kVec3fNormalize(c, push, frame.Alloc(12));
     const Vec3f fast = PowerScaled(c, memory::Ref<Vec3f>(push), double(kP6PushSpeed()));
     memory::Ref<Vec3f>(push) = PowerScaled(c, fast, double(kP6StepsPerSecond()));
-    kP6MoveWithCollision(c, target, push, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, target, push, 0, 0, 0, 0);
   }
   DamageTarget(c, self, target, 1.0f);
 }
 GUEST_ROUTINE(kPower06InstanceHitTargetAt, Power06Instance::HitTarget, guest::Thiscall);
 
 void Power06Instance::DamageTarget(X86Context& c, uint32_t self, uint32_t target, float scale) {
-  if ((kP6GetStateMask(c, target) & (0x800000 | 0x40000000)) != 0) return;
+  if ((core::kGetStateMask(c, target) & (0x800000 | 0x40000000)) != 0) return;
   const uint32_t owner = P6(self).owner;
   const int32_t level = PowerInstanceLevel(c, self);
-  const double base = kPowerInstanceScaledValue(c, self);
+  const double base = kScaledValue(c, self);
   const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
   const double extra = fpu::Round(c, spread * PowerInstanceRandom(c, self));
   const float amount = float(fpu::Round(c, double(scale) * fpu::Round(c, base + extra)));
   uint32_t kind = 0x20010401;
-  if (kP6RollHeroPowerChance(c, owner, kP6KeyName) != 0) kind = 0x20010501;
-  kP6TryHeroPowerProc(c, target, owner, kP6KeyName);
+  if (mainloop::kRollHeroPowerChance(c, owner, kP6KeyName) != 0) kind = 0x20010501;
+  mainloop::kTryHeroPowerProc(c, target, owner, kP6KeyName);
   if (PowerInstanceRandom(c, self) < double(kStatTableGetNamed11(c, PowerInstanceStats(self), level))) kind |= 0x800;
-  kP6ApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower06InstanceDamageTargetAt, Power06Instance::DamageTarget, guest::Thiscall);
 
@@ -465,10 +428,10 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   const uint32_t n = frame.Alloc(12), w = frame.Alloc(12), point = frame.Alloc(12), velocity = frame.Alloc(12);
   const Vec3f d = P6(self).direction;
   memory::Ref<Vec3f>(n) = PowerScaled(c, d, double(kP6Wedge()));
-  kP6Normalize(c, n, frame.Alloc(12));
+  math::kVec3fNormalize(c, n, frame.Alloc(12));
   memory::Ref<Vec3f>(w) = PowerScaled(c, memory::Ref<Vec3f>(n), double(kP6Speed()));
   const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(w), double(kP6TrailStep()));
-  const double length = kP6Length(c, w);
+  const double length = core::kVec3fLength(c, w);
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, d, double(kP6RingWidth()));
   Vec3f p = PowerAddScaled(c, PowerObjectPosition(c, owner), s, double(kP6TrailOffset()));
   p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, double(memory::Load8(owner + kP6HeightByte)) *
@@ -481,7 +444,7 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   do {
     p = PowerAddScaled(c, p, s, 1.0);
     memory::Ref<Vec3f>(point) = p;
-    kP6Emit(c, kP6TrailTemplate, point, velocity, 0.0f);
+    script::kEmit(c, kP6TrailTemplate, point, velocity, 0.0f);
     covered = fpu::Round(c, covered + stride);
     // A trail that does not advance is drawn once.
     if (!(stride > 0.0)) break;
@@ -500,10 +463,10 @@ void Power06Instance::EmitEffects(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, d, double(kP6DustSpeed()));
   const uint32_t ball = frame.Alloc(12);
   for (int32_t i = 0; i < count; ++i) {
-    kPowerInstanceRandomInUnitSphere(c, self, ball);
+    kRandomInUnitSphere(c, self, ball);
     const double r = fpu::Round(c, PowerInstanceRandom(c, self) * double(kP6DustReach()));
     memory::Ref<Vec3f>(point) = PowerAddScaled(c, PowerObjectPosition(c, owner), memory::Ref<Vec3f>(ball), r);
-    kP6Emit(c, kP6EffectVisibleAt(c, point), point, velocity, 0.0f);
+    script::kEmit(c, components::kChooseImpactParticleTemplate(c, point), point, velocity, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower06InstanceEmitEffectsAt, Power06Instance::EmitEffects, guest::Thiscall);

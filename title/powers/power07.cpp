@@ -15,6 +15,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -24,42 +33,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP7BaseTestFlag4;
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP7DrainEnergy;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP7OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP7OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP7FindPackItem;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP7ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP7ModelNodeMatrixRotated;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP7WorldMatrixFromAngles;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP7AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP7TestMarker;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP7TryHeroPowerProc;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP7PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP7HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP7StopSound;
-constexpr Entry<0x33E11, Cdecl,
-                void(uint32_t owner, uint32_t point, float radius, float width, int32_t count, uint32_t word,
-                     uint32_t def, uint32_t zero)>
-    kP7AttachTypedComponentE;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kP7RumbleAllPlayers;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP7Emit;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kP7QueueSprite;
-constexpr Entry<0x7E4F0, Thiscall,
-                void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
-                     uint32_t maskB, uint8_t requireBit)>
-    kP7CollectTargetsInRange;
-constexpr Entry<0x8217F, Thiscall,
-                void(uint32_t hero, uint32_t target, float amount, float amountB, uint32_t kind, uint32_t zero)>
-    kP7TakeHit;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP7IsInputReleased;
 constexpr Entry<kStrikeObjectsAroundAt, Thiscall, uint8_t(uint32_t self, uint32_t excluded)> kP7StrikeObjectsAround;
 
 constexpr uint32_t kP7KeyName = 0x1BE464, kP7NameB = 0x1BE470, kP7NameC = 0x1BE484;
@@ -105,11 +79,11 @@ constexpr int32_t kP7GlowParticles = 7;
 constexpr int32_t kP7LoopAfterUpdates = 3;
 
 Power07Instance& P7(uint32_t self) { return memory::Ref<Power07Instance>(self); }
-int32_t P7Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
+int32_t P7Level(X86Context& c, uint32_t self) { return mainloop::kEffectivePowerLevel(c, Instance(self).level); }
 
 int32_t P7PlayNamed(X86Context& c, uint32_t owner, uint32_t word, float volume) {
-  const uint32_t sound = kP7FindPackItem(c, PowerOwnerPack(owner), memory::Load32(word), 1);
-  return sound != 0 ? kP7PlaySound(c, sound, owner, volume) : -1;
+  const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), memory::Load32(word), 1);
+  return sound != 0 ? script::kPlaySound(c, sound, owner, volume) : -1;
 }
 
 // Progress of the owner's top animation track: its time over its clip's frame count.
@@ -135,7 +109,7 @@ void P7Collect(X86Context& c, uint32_t hero) {
   const float e = float(PowerCallSlotFloat(c, hero, kP7OwnerSizeSlot));
   uint32_t bits = 0;
   std::memcpy(&bits, &e, 4);
-  kP7CollectTargetsInRange(c, hero, bits, float(fpu::Round(c, double(e) * double(kP7HeightBand()))),
+  hero::kCollectTargetsInRange(c, hero, bits, float(fpu::Round(c, double(e) * double(kP7HeightBand()))),
                            memory::Load8(hero + kHeroVariant), kP7StrikeRange(), 0, 18, 0);
 }
 
@@ -155,12 +129,12 @@ uint32_t Power07::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower07ConstructAt, Power07::Construct, guest::Thiscall);
 
 uint8_t Power07::TestFlag4(X86Context& c, uint32_t self, int32_t n) {
-  return n == 0 ? 0 : kP7BaseTestFlag4(c, self, n);
+  return n == 0 ? 0 : kTestFlag4(c, self, n);
 }
 GUEST_ROUTINE(kPower07TestFlag4At, Power07::TestFlag4, guest::Thiscall);
 
 uint32_t Power07::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP7OperatorNew(c, sizeof(Power07Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power07Instance));
   if (at == 0) return 0;
   return Power07Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -178,7 +152,7 @@ uint32_t Power07Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(4);
   memory::Store32(out, 0);
-  kPowerPlayOwnerAnimation(c, owner, memory::Load32(kP7ChargeAlt), memory::Load32(kP7Charge), 1, kP7AnimationBlend(),
+  kPlayOwnerAnimationByName(c, owner, memory::Load32(kP7ChargeAlt), memory::Load32(kP7Charge), 1, kP7AnimationBlend(),
                            0x803, out);
   P7(self).animation = memory::Load32(out);
   P7(self).phase = 0;
@@ -197,8 +171,8 @@ GUEST_ROUTINE(kPower07InstanceConstructAt, Power07Instance::Construct, guest::Th
 
 void Power07Instance::Destruct(X86Context& c, uint32_t self) {
   P7(self).base.vtable = kPower07InstanceVtable;
-  kP7StopSound(c, P7(self).loopSound);
-  if (P7(self).loopSound == -1) kP7StopSound(c, P7(self).startSound);
+  script::kStopSound(c, P7(self).loopSound);
+  if (P7(self).loopSound == -1) script::kStopSound(c, P7(self).startSound);
   P7ClearLean(Instance(self).owner);
   kPowerInstanceDestruct(c, self);
 }
@@ -206,7 +180,7 @@ GUEST_ROUTINE(kPower07InstanceDestructAt, Power07Instance::Destruct, guest::This
 
 uint32_t Power07Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP7OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower07InstanceDeletingDestructorAt, Power07Instance::DeletingDestructor, guest::Thiscall);
@@ -230,24 +204,24 @@ void Power07Instance::Charge(X86Context& c, uint32_t self) {
   if (P7(self).loopSound == -1 && progress > kP7LoopAfter()) {
     if (++P7(self).loopDelay == kP7LoopAfterUpdates) {
       P7(self).loopSound = P7PlayNamed(c, owner, kP7LoopSound, 1.0f);
-      kP7HoldSound(c, P7(self).loopSound);
+      script::kHoldSound(c, P7(self).loopSound);
     }
   }
   EmitCharge(c, self, float(progress));
-  kPowerFindTargetInRange(c, owner, 0.0f, kP7AimReach(), 0.0f, memory::Load8(owner + kHeroVariant), 1, uint32_t(-1),
+  kFindTargetInRange(c, owner, 0.0f, kP7AimReach(), 0.0f, memory::Load8(owner + kHeroVariant), 1, uint32_t(-1),
                           uint32_t(-1), 0);
-  if (kP7DrainEnergy(c, self, 0) != 0 && kP7IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+  if (kDrainEnergy(c, self, 0) != 0 && hero::kIsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
 
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(4);
   memory::Store32(out, 0);
-  kPowerPlayOwnerAnimation(c, owner, memory::Load32(kP7StrikeAlt), memory::Load32(kP7Strike), 0, kP7StrikeBlend(),
+  kPlayOwnerAnimationByName(c, owner, memory::Load32(kP7StrikeAlt), memory::Load32(kP7Strike), 0, kP7StrikeBlend(),
                            0x806, out);
   P7(self).animation = memory::Load32(out);
-  P7(self).marker = kP7AddMarker(c, P7(self).animation, kP7StrikeBlend(), 3);
-  if (P7(self).loopSound == -1) kP7StopSound(c, P7(self).startSound);
+  P7(self).marker = animation::kAnimationClipAddMarker(c, P7(self).animation, kP7StrikeBlend(), 3);
+  if (P7(self).loopSound == -1) script::kStopSound(c, P7(self).startSound);
   P7(self).startSound = -1;
-  kP7StopSound(c, P7(self).loopSound);
+  script::kStopSound(c, P7(self).loopSound);
   P7(self).loopSound = -1;
   P7PlayNamed(c, owner, kP7StrikeSound, 1.0f);
   P7(self).phase = 1;
@@ -265,30 +239,30 @@ void Power07Instance::EmitCharge(X86Context& c, uint32_t self, float charge) {
     const uint32_t model = PowerCallSlot(c, part, kP7RenderPartModelSlot);
     const Vec3f pos = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP7OwnerPositionSlot));
     const int32_t heading = int16_t(PowerCallSlot(c, owner, kP7OwnerHeadingSlot));
-    kP7ModelNodeMatrixRotated(c, model, pos.x, pos.y, pos.z, heading, owner + kP7AnimationPlayer, 1, glow, 0, 1.0f);
+    core::kModelNodePointPlaced(c, model, pos.x, pos.y, pos.z, heading, owner + kP7AnimationPlayer, 1, glow, 0, 1.0f);
   }
   const int32_t next = P7(self).pulse + 1;
   P7(self).pulse = next <= kP7PulseTop ? next : ~P7(self).pulse;
   const Vec3f g = memory::Ref<Vec3f>(glow);
   const double size = R(R(double(std::abs(P7(self).pulse)) * double(kP7PulseScaleA())) * double(kP7PulseScaleB()));
-  kP7QueueSprite(c, g.x, g.y, g.z, kP7SpriteDepth(), float(size), 128, 128, 128, 128, memory::Load32(kP7Sprite), 0, 2);
+  audio::kQueueSprite(c, g.x, g.y, g.z, kP7SpriteDepth(), float(size), 128, 128, 128, 128, memory::Load32(kP7Sprite), 0, 2);
 
   for (int32_t i = 0; i < kP7GlowParticles; ++i) {
-    kPowerInstanceRandomInUnitSphere(c, self, u);
+    kRandomInUnitSphere(c, self, u);
     memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), kP7GlowSpeed());
     memory::Ref<Vec3f>(at) = PowerAddScaled(c, g, memory::Ref<Vec3f>(velocity), -double(kP7GlowLead()));
-    kP7Emit(c, kP7Glow, at, velocity, 0.0f);
+    script::kEmit(c, kP7Glow, at, velocity, 0.0f);
   }
   const int32_t level = P7Level(c, self);
   const double base = R(double(10 * level) + double(kP7SparkBase()));
   const double count = R(R(base * charge) + double(kP7Half()));
   const int32_t n = count >= -2147483648.0 && count < 2147483648.0 ? int32_t(count) : 0;
   for (int32_t i = 0; i < n; ++i) {
-    kPowerInstanceRandomInUnitSphere(c, self, u);
+    kRandomInUnitSphere(c, self, u);
     memory::Ref<Vec3f>(at) = PowerAddScaled(c, g, memory::Ref<Vec3f>(u), R(double(charge) * double(kP7SpriteDepth())));
-    kPowerInstanceRandomInUnitSphere(c, self, u);
+    kRandomInUnitSphere(c, self, u);
     memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), kP7SparkSpeed());
-    kP7Emit(c, kP7Sparks, at, velocity, 0.0f);
+    script::kEmit(c, kP7Sparks, at, velocity, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower07InstanceEmitChargeAt, Power07Instance::EmitCharge, guest::Thiscall);
@@ -298,28 +272,28 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
   const uint32_t owner = Instance(self).owner;
   const uint32_t player = owner + kP7AnimationPlayer;
   if (P7(self).struck == 0 && P7(self).marker != 0 &&
-      kP7TestMarker(c, player, P7(self).animation, P7(self).marker, 1) == 0) {
-    P7(self).marker = kP7AddMarker(c, P7(self).animation, kP7AfterStrike(), 3);
+      animation::kAnimationPlayerTestMarker(c, player, P7(self).animation, P7(self).marker, 1) == 0) {
+    P7(self).marker = animation::kAnimationClipAddMarker(c, P7(self).animation, kP7AfterStrike(), 3);
     P7Collect(c, owner);
     const uint32_t node = memory::Load32(owner + kP7TargetList);
     const uint32_t target = node != 0 ? memory::Load32(node + kP7NodeValue) : 0;
     const int32_t level = P7Level(c, self);
     if (node != 0) {
-      const double d = R(double(kPowerInstanceScaledValue(c, self)) * R(1.0 + double(P7(self).charge)));
+      const double d = R(double(kScaledValue(c, self)) * R(1.0 + double(P7(self).charge)));
       const double s6 = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
-      const double r = kPowerInstanceRandomFloat(c, self);
+      const double r = kRandomFloat(c, self);
       const uint32_t kind =
           double(kStatTableGetNamed11(c, PowerInstanceStats(self), level)) > r ? 0x50000820u : 0x50000020u;
-      kP7TakeHit(c, owner, target, float(d), float(R(R(s6 + 1.0) * d)), kind, 0);
-      kP7TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
+      hero::kHeroCharacterStrikeWithDamage(c, owner, target, float(d), float(R(R(s6 + 1.0) * d)), kind, 0);
+      mainloop::kTryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     }
     if (kP7StrikeObjectsAround(c, self, target) != 0 || node != 0) {
       guest::StackFrame frame(c);
       const uint32_t matrix = frame.Alloc(48);
-      kP7WorldMatrixFromAngles(c, matrix, owner, 1);
+      core::kGetNodePoint(c, matrix, owner, 1);
       const double radius =
           R(double(kStatTableGetNamed02(c, PowerInstanceStats(self), level)) * double(kP7RingScale()));
-      kP7AttachTypedComponentE(c, owner, matrix, float(radius), kP7RingWidth(), 500, 2, kP7Sparks, 0);
+      components::kAttachTypedComponentE(c, owner, matrix, float(radius), kP7RingWidth(), 500, 2, kP7Sparks, 0);
       const double strength = R(R(R(double(level) * double(kP7GlowSpeed())) +
                                   R(double(P7(self).lastCharge) * double(kP7RingScale()))) +
                                 double(kP7SparkSpeed()));
@@ -328,7 +302,7 @@ void Power07Instance::Strike(X86Context& c, uint32_t self) {
     P7(self).struck = 1;
   }
   if (P7(self).struck != 0 && P7(self).marker != 0 &&
-      kP7TestMarker(c, player, P7(self).animation, P7(self).marker, 1) == 0) {
+      animation::kAnimationPlayerTestMarker(c, player, P7(self).animation, P7(self).marker, 1) == 0) {
     const uint32_t x = memory::Load32(owner + kP7RenderObject);
     if (memory::Load8(owner + kHeroVariant) == 0 && x != 0)
       memory::Ref<Vec3f>(x + kP7RenderDirection) = {0.0f, kP7LeanY(), kP7LeanZ()};
@@ -345,7 +319,7 @@ uint32_t Power07FirstTargetInRange(X86Context& c, uint32_t, uint32_t hero) {
   P7Collect(c, hero);
   const uint32_t node = memory::Load32(hero + kP7TargetList);
   const uint32_t target = node != 0 ? memory::Load32(node + kP7NodeValue) : 0;
-  kP7ReleaseLinks(c, hero + kP7TargetList);
+  math::kReleaseLinks(c, hero + kP7TargetList);
   return target;
 }
 GUEST_ROUTINE(kPower07FirstTargetInRangeAt, Power07FirstTargetInRange, guest::Thiscall);

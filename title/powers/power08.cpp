@@ -10,6 +10,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,43 +27,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP8UpdateSustained;
-constexpr Entry<kMakeFanEdgesAt, Cdecl, void(float angle, uint32_t direction, uint32_t edgeA, uint32_t edgeB)>
-    kP8MakeFanEdges;
 constexpr Entry<kCollectTargetsInFanAt, Cdecl,
                 void(uint32_t owner, uint32_t facing, uint32_t w0, uint32_t w1, uint32_t w2, float radius, float angle,
                      uint32_t h, uint32_t i, uint32_t out)>
     kP8CollectTargetsInFan;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP8OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP8OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP8GetStateMask;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP8PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP8PopQueryExcludeMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP8ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP8ModelNodeMatrixRotated;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP8DirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP8Normalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP8Length;
-constexpr Entry<0x38A1E, Cdecl, uint32_t(uint32_t out, uint32_t in)> kP8Transpose;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kP8TransformVector;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP8PushBlended;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP8TryHeroPowerProc;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP8PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP8HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP8StopSound;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kP8AttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kP8AnimChannelReset;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP8ApplyDamage;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP8Emit;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kP8FloorHeight;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kP8EffectVisibleAt;
 
 // Names, sounds and templates of the image.
 constexpr uint32_t kP8KeyName = 0x1BDE9C, kP8NameB = 0x1BDF60, kP8NameC = 0x1BDF78;
@@ -118,7 +93,7 @@ Power08Instance& P8(uint32_t self) { return memory::Ref<Power08Instance>(self); 
 // An item of the owner's pack.
 int32_t P8PlaySoundNamedAt(X86Context& c, uint32_t owner, uint32_t word) {
   const uint32_t sound = PowerPackItem(c, owner, memory::Load32(word));
-  return sound != 0 ? kP8PlaySound(c, sound, owner, 1.0f) : -1;
+  return sound != 0 ? script::kPlaySound(c, sound, owner, 1.0f) : -1;
 }
 
 // The fan's opening angle at the level.
@@ -149,8 +124,8 @@ uint32_t Power08::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower08ConstructAt, Power08::Construct, guest::Thiscall);
 
 uint32_t Power08::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  if ((kP8GetStateMask(c, owner) & kP8PlayerHeroBit) == 0) return 0;
-  const uint32_t at = kP8OperatorNew(c, sizeof(Power08Instance));
+  if ((core::kGetStateMask(c, owner) & kP8PlayerHeroBit) == 0) return 0;
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power08Instance));
   if (at == 0) return 0;
   return Power08Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -161,11 +136,11 @@ uint32_t Power08::FindAimTarget(X86Context& c, uint32_t, uint32_t owner) {
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x2C);
-  kP8PushQueryExcludeMask(c, mask);
-  const uint32_t t = kPowerFindTargetInRange(c, owner, 0.0f, kP8AimReach(), kP8AimRange(),
+  core::kPushQueryExcludeMask(c, mask);
+  const uint32_t t = kFindTargetInRange(c, owner, 0.0f, kP8AimReach(), kP8AimRange(),
                                              memory::Load8(owner + kHeroVariant), 1, 0, 16, 0);
-  kP8ReleaseLinks(c, owner + kP8TargetList);
-  kP8PopQueryExcludeMask(c);
+  math::kReleaseLinks(c, owner + kP8TargetList);
+  core::kPopQueryExcludeMask(c);
   return t;
 }
 GUEST_ROUTINE(kPower08FindAimTargetAt, Power08::FindAimTarget, guest::Thiscall);
@@ -179,7 +154,7 @@ uint32_t Power08Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.facing = p.edgeA = p.edgeB = p.normal = {};
   p.heldSound = -1;
   p.owner = owner;
-  const int32_t len = kPowerPlayOwnerAnimation(c, owner, kP8WindUpAlt, kP8WindUp, 1, kP8AnimationBlend(), 0x806, 0);
+  const int32_t len = kPlayOwnerAnimationByName(c, owner, kP8WindUpAlt, kP8WindUp, 1, kP8AnimationBlend(), 0x806, 0);
   const int32_t t = state::GameTick;
   P8(self).windUpEndTick = t + len;
   P8(self).startTick = t + len - 5;
@@ -198,8 +173,8 @@ void Power08Instance::Destruct(X86Context& c, uint32_t self) {
   const uint32_t list = PowerCallSlot(c, owner, kP8ComponentListSlot);
   const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, PowerVirtual(list, kP8FindComponentSlot), list, kP8AnimChannelType);
-  if (channel != 0) kP8AnimChannelReset(c, channel);
-  kP8StopSound(c, P8(self).heldSound);
+  if (channel != 0) components::kAnimChannelComponentReset(c, channel);
+  script::kStopSound(c, P8(self).heldSound);
   P8(self).heldSound = -1;
   P8PlaySoundNamedAt(c, owner, kP8EndSound);
   kPowerInstanceDestruct(c, self);
@@ -208,7 +183,7 @@ GUEST_ROUTINE(kPower08InstanceDestructAt, Power08Instance::Destruct, guest::This
 
 uint32_t Power08Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP8OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower08InstanceDeletingDestructorAt, Power08Instance::DeletingDestructor, guest::Thiscall);
@@ -217,17 +192,17 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t owner = P8(self).owner;
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P8(self).windUpEndTick) {
-    kPowerPlayOwnerAnimation(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
+    kPlayOwnerAnimationByName(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
     P8PlaySoundNamedAt(c, owner, kP8StartSound);
     const uint32_t held = PowerPackItem(c, owner, memory::Load32(kP8HeldSound));
     if (held != 0) {
-      P8(self).heldSound = kP8PlaySound(c, held, owner, 1.0f);
-      kP8HoldSound(c, P8(self).heldSound);
+      P8(self).heldSound = script::kPlaySound(c, held, owner, 1.0f);
+      script::kHoldSound(c, P8(self).heldSound);
     }
     if (!variant) {
       const uint32_t overlay = PowerPackItem(c, owner, kP8Overlay);
-      if (overlay != 0) kP8PushBlended(c, owner + kP8AnimationPlayer, overlay, kP8OverlayBlend(), 0x3801);
-      kP8AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP8ChannelByte))) - 2,
+      if (overlay != 0) animation::kAnimationPlayerPushBlended(c, owner + kP8AnimationPlayer, overlay, kP8OverlayBlend(), 0x3801);
+      components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP8ChannelByte))) - 2,
                                     kP8OverlayBlend(), 0);
     }
   }
@@ -237,7 +212,7 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t model = PowerCallSlot(c, part, kP8RenderPartModelSlot);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP8OwnerPositionSlot));
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP8OwnerHeadingSlot));
-  kP8ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP8AnimationPlayer, 8,
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP8AnimationPlayer, 8,
                             self + offsetof(Power08Instance, origin), 0, 1.0f);
   P8(self).spread = guest::CallAt<Thiscall, float(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, PowerVirtual(self, kP8FanSlot), self, self + offsetof(Power08Instance, origin),
@@ -249,11 +224,11 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (!variant && x != 0) {
     guest::StackFrame frame(c);
     const uint32_t v = frame.Alloc(12), m = frame.Alloc(48), out = frame.Alloc(12);
-    kP8DirectionFromAngle16(c, owner, v);
+    camera::kDirectionFromAngle16(c, owner, v);
     memory::Ref<Vec3f>(v) = {-memory::Ref<Vec3f>(v).x, -memory::Ref<Vec3f>(v).y, -memory::Ref<Vec3f>(v).z};
     memory::MoveInGuest(m, x + kP8RenderMatrix, 48);
-    kP8Transpose(c, m, m);
-    kP8TransformVector(c, out, m, v);
+    math::kMatrix33Transpose(c, m, m);
+    math::kTransformVector(c, out, m, v);
     memory::MoveInGuest(x + kP8RenderDirection, out, 12);
   }
 
@@ -263,18 +238,18 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
     memory::Store32(mask, memory::Load32(core::kQueryExcludeMask));
     memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x20);
-    kP8PushQueryExcludeMask(c, mask);
+    core::kPushQueryExcludeMask(c, mask);
     kP8CollectTargetsInFan(c, owner, self + offsetof(Power08Instance, facing), self + offsetof(Power08Instance, edgeA),
                            self + offsetof(Power08Instance, edgeB), self + offsetof(Power08Instance, normal),
                            P8(self).radius, float(angle), 0, 18, list);
-    kP8PopQueryExcludeMask(c);
+    core::kPopQueryExcludeMask(c);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kP8HitSlot), self, 2,
                                                                   memory::Load32(node + 12));
     }
-    kP8ReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
   }
-  kP8UpdateSustained(c, self, kP8MinimumTicks);
+  kUpdateSustained(c, self, kP8MinimumTicks);
 }
 GUEST_ROUTINE(kPower08InstanceUpdateAt, Power08Instance::Update, guest::Thiscall);
 
@@ -290,30 +265,30 @@ float Power08Instance::UpdateFan(X86Context& c, uint32_t self, uint32_t, uint32_
   const double reach =
       fpu::Round(c, fpu::Round(c, double(level - 1) * double(kP8StepsPerSecond())) + double(kP8BaseReach()));
   P8(self).radius = float(fpu::Round(c, reach * progress));
-  kP8DirectionFromAngle16(c, P8(self).owner, facing);
-  kP8MakeFanEdges(c, float(P8FanAngle(c, level)), facing, edgeA, edgeB);
+  camera::kDirectionFromAngle16(c, P8(self).owner, facing);
+  kMakeFanEdges(c, float(P8FanAngle(c, level)), facing, edgeA, edgeB);
   const Vec3f a = P8(self).edgeA, f = P8(self).facing;
   auto cross = [&](double p1, double q1, double p2, double q2) {
     return float(fpu::Round(c, fpu::Round(c, p1 * q1) - fpu::Round(c, p2 * q2)));
   };
   P8(self).normal = {cross(a.y, f.z, a.z, f.y), cross(a.z, f.x, a.x, f.z), cross(a.x, f.y, a.y, f.x)};
   guest::StackFrame frame(c);
-  kP8Normalize(c, self + offsetof(Power08Instance, normal), frame.Alloc(12));
+  math::kVec3fNormalize(c, self + offsetof(Power08Instance, normal), frame.Alloc(12));
   return float(progress);
 }
 GUEST_ROUTINE(kPower08InstanceUpdateFanAt, Power08Instance::UpdateFan, guest::Thiscall);
 GUEST_ROUTINE(kPower08InstanceUpdateFanSecondAt, Power08Instance::UpdateFan, guest::Thiscall);
 
 void Power08Instance::HitTarget(X86Context& c, uint32_t self, int32_t, uint32_t target) {
-  if (target == 0 || (kP8GetStateMask(c, target) & kP8PlayerHeroBit) != 0) return;
+  if (target == 0 || (core::kGetStateMask(c, target) & kP8PlayerHeroBit) != 0) return;
   const uint32_t descriptor = P8(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const double low = kPowerInstanceScaledValue(c, self);
+  const double low = kScaledValue(c, self);
   const double high = fpu::Round(c, low + double(kStatTableGetNamed06(c, stats, PowerInstanceLevel(c, self))));
   const double chance = kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self));
   const uint32_t kind = PowerInstanceRandom(c, self) < chance ? 0x50080u : 0x10080u;
-  kP8TryHeroPowerProc(c, target, P8(self).owner, descriptor + offsetof(PowerDescriptor, keyName));
-  kP8ApplyDamage(c, target, P8(self).owner, float(low), float(high), kind, 0, 0, 0, 0);
+  mainloop::kTryHeroPowerProc(c, target, P8(self).owner, descriptor + offsetof(PowerDescriptor, keyName));
+  mainloop::kApplyDamage(c, target, P8(self).owner, float(low), float(high), kind, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower08InstanceHitTargetAt, Power08Instance::HitTarget, guest::Thiscall);
 
@@ -357,9 +332,9 @@ void Power08Instance::EmitSparks(X86Context& c, uint32_t self, uint32_t point, u
       const Vec3f& o = P8(self).origin;
       memory::Ref<Vec3f>(d) = {float(fpu::Round(c, double(q.x) - o.x)), float(fpu::Round(c, double(q.y) - o.y)),
                                float(fpu::Round(c, double(q.z) - o.z))};
-      if (!(kP8Length(c, d) > double(kP8FarSpark()))) continue;
+      if (!(core::kVec3fLength(c, d) > double(kP8FarSpark()))) continue;
     }
-    kP8Emit(c, k.templateAt, point, velocity, 0.0f);
+    script::kEmit(c, k.templateAt, point, velocity, 0.0f);
     RandomPointInFan(c, self, point, velocity);
   }
 }
@@ -385,7 +360,7 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
 
   memory::Ref<Vec3f>(slow) = PowerScaled(c, memory::Ref<Vec3f>(velocity), double(kP8EdgeChance()));
   for (int i = 0; i < 4; ++i) {
-    kPowerInstanceRandomInUnitSphere(c, self, offset);
+    kRandomInUnitSphere(c, self, offset);
     const double s = fpu::Round(c, double(kP8PuffReach()) * PowerInstanceRandom(c, self));
     const Vec3f o = PowerScaled(c, memory::Ref<Vec3f>(offset), s);
     Vec3f q = PowerAddScaled(c, P8(self).origin, o, 1.0);
@@ -400,9 +375,9 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
     }
     memory::Ref<Vec3f>(point) = q;
     if (PowerInstanceRandom(c, self) < double(kP8FastPuffChance()))
-      kP8Emit(c, kP8PuffFast, point, velocity, 0.0f);
+      script::kEmit(c, kP8PuffFast, point, velocity, 0.0f);
     else
-      kP8Emit(c, kP8PuffSlow, point, slow, 0.0f);
+      script::kEmit(c, kP8PuffSlow, point, slow, 0.0f);
   }
 
   const double extra =
@@ -416,7 +391,7 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
   if (memory::Load8(P8(self).owner + kHeroVariant) == 0 && PowerInstanceRandom(c, self) < double(kP8DustChance())) {
     RandomPointInFan(c, self, point, velocity);
     Vec3f& q = memory::Ref<Vec3f>(point);
-    const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
+    const double floor = core::kFloorHeightAtSimple(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
     memory::Ref<Vec3f>(point).z = float(fpu::Round(c, floor + double(kP8Spread())));
     memory::Ref<Vec3f>(dir) = PowerScaled(c, P8(self).facing, double(kP8SpeedScale()));
     EmitDustTrail(c, P8(self).owner, point, dir);
@@ -425,27 +400,27 @@ void Power08Instance::EmitEffects(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower08InstanceEmitEffectsAt, Power08Instance::EmitEffects, guest::Thiscall);
 
 void EmitDustTrail(X86Context& c, uint32_t, uint32_t point, uint32_t direction) {
-  const double r0 = kPowerRandomFloat(c);
+  const double r0 = camera::kRandomFloat(c);
   const int32_t count =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, r0 + double(kP8One())) * double(kP8DustStep())));
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), v = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = memory::Ref<Vec3f>(direction);
-  kP8Normalize(c, d, frame.Alloc(12));
+  math::kVec3fNormalize(c, d, frame.Alloc(12));
   for (int32_t i = 0; i < count; ++i) {
-    const double r = kPowerRandomFloat(c);
+    const double r = camera::kRandomFloat(c);
     const double s = fpu::Round(c, double(kP8One()) - fpu::Round(c, r * double(kP8Half())));
     memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(d), s);
     const Vec3f q = memory::Ref<Vec3f>(point);
-    const double floor = kP8FloorHeight(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
+    const double floor = core::kFloorHeightAtSimple(c, memory::Load32(kP8LevelStructure), q.x, q.y, q.z, kP8FloorProbe());
     memory::Ref<Vec3f>(point).z = float(fpu::Round(c, floor + double(kP8Spread())));
-    kP8Emit(c, kP8EffectVisibleAt(c, point), point, v, 0.0f);
-    const double step = fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8DustStep()));
+    script::kEmit(c, components::kChooseImpactParticleTemplate(c, point), point, v, 0.0f);
+    const double step = fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP8DustStep()));
     double x, y, z;
     do {
-      x = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
-      y = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
-      z = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      x = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      y = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
+      z = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP8Spread())) - double(kP8One()));
     } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) >
              double(kP8One()));
     const Vec3f moved = PowerAddScaled(c, memory::Ref<Vec3f>(point), memory::Ref<Vec3f>(d), step);

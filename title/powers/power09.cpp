@@ -13,6 +13,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,54 +29,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP9BaseTestFlag4;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP9OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP9OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP9GetStateMask;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kP9AnimationPlay;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP9PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP9AnimationLength;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP9PlaySound;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP9ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP9ModelNodeMatrixRotated;
-constexpr Entry<0x568E9, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
-                     float scale)>
-    kP9ModelNodeMatrixScaled;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kP9MoveWithCollision;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP9Normalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP9Length;
-constexpr Entry<0x14616, Cdecl, double(float x)> kP9InvSqrtApprox;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP9CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP9SinAngle16;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP9TryHeroPowerProc;
-constexpr Entry<hero::kStrikeWithDamageAt, Thiscall,
-                uint8_t(uint32_t self, uint32_t target, float minimum, float maximum, uint32_t flags, uint32_t last)>
-    kP9DealBlow;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP9HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP9HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP9HandleGet;
-constexpr Entry<0x67441, Thiscall, uint32_t(uint32_t self, uint32_t a, float b, float rate, float cc, float d)>
-    kP9BeamConstruct;
-constexpr Entry<0x67B52, Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kP9BeamUpdate;
-constexpr Entry<0x66318, Thiscall, void(uint32_t self, uint32_t word, int32_t one, float value)> kP9BeamDraw;
-constexpr Entry<0x64C58, Thiscall, void(uint32_t beam, float rate)> kP9BeamSetRate;
-constexpr Entry<0x648D6, Thiscall, void(uint32_t beam)> kP9BeamStop;
-constexpr Entry<0x64F23, Thiscall, void(uint32_t beam, float a, float b)> kP9BeamStartKind1;
-constexpr Entry<0x648DB, Thiscall, void(uint32_t beam, float a, float b, int32_t angle)> kP9BeamStartKind3;
-constexpr Entry<0x65039, Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)>
-    kP9BeamStartKind4;
-constexpr Entry<0x6513B, Thiscall, void(uint32_t beam, float value)> kP9BeamStartKind5;
-constexpr Entry<0x67016, Thiscall, void(uint32_t beam, int32_t count)> kP9BeamBuildPoints;
-constexpr Entry<0x64C0A, Thiscall, void(uint32_t beam)> kP9BeamReleaseBuffer;
 
 constexpr uint32_t kP9KeyName = 0x1BB514, kP9NameB = 0x1BF328, kP9NameC = 0x1BF338;
 constexpr uint32_t kP9WindUp = 0x1E4304, kP9WindUpAlt = 0x1E4310;
@@ -127,7 +87,7 @@ constexpr uint32_t kP9Target = offsetof(Power09Instance, target);
 
 Power09Instance& P9(uint32_t self) { return memory::Ref<Power09Instance>(self); }
 uint32_t P9Target(X86Context& c, uint32_t self) {
-  const uint32_t t = kP9HandleGet(c, self + kP9Target);
+  const uint32_t t = core::kObjectHandleGet(c, self + kP9Target);
   return t == core::kNullGameObject ? 0 : t;
 }
 bool P9Shielded(X86Context& c, uint32_t object) {
@@ -149,14 +109,14 @@ void P9StartKind4(X86Context& c, uint32_t self, float rate) {
   const uint32_t pair = frame.Alloc(8);
   memory::StoreF32(pair, kP9One());
   memory::StoreF32(pair + 4, 0.0f);
-  kP9BeamStartKind4(c, self + kP9C, rate, kP9Kind4Mode, pair);
+  components::kStartKind4(c, self + kP9C, rate, kP9Kind4Mode, pair);
 }
 int32_t P9Threshold(X86Context& c, int32_t length, float fraction) {
   return core::TruncOrIndefinite(fpu::Round(c, double(length) * double(fraction)));
 }
 void P9AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
-  if (state::SessionMode == 0) kP9BeamUpdate(c, beam, matrix, kP9Step());
-  kP9BeamDraw(c, beam, memory::Load32(kP9BeamColour), 1, kP9DrawValue());
+  if (state::SessionMode == 0) components::kPowerBeamUpdate(c, beam, matrix, kP9Step());
+  hero::kPowerBeamDraw(c, beam, memory::Load32(kP9BeamColour), 1, kP9DrawValue());
 }
 // A target the power leaves alone: one of the two kept characters, or a shielded object.
 bool P9Protected(X86Context& c, uint32_t t) {
@@ -177,10 +137,10 @@ GUEST_ROUTINE(kPower09ConstructAt, Power09::Construct, guest::Thiscall);
 
 uint8_t Power09::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
   if (hero != 0) {
-    if ((kP9GetStateMask(c, hero) >> 32) & kP9RefusedHighBit) return 0;
+    if ((core::kGetStateMask(c, hero) >> 32) & kP9RefusedHighBit) return 0;
     if (P9Shielded(c, hero)) return 0;
   }
-  return kP9BaseTestFlag4(c, self, hero);
+  return kTestFlag4(c, self, hero);
 }
 GUEST_ROUTINE(kPower09TestFlag4At, Power09::TestFlag4, guest::Thiscall);
 
@@ -189,7 +149,7 @@ uint32_t Power09::CreateInstance(X86Context& c, uint32_t self, int32_t level, ui
   if (const uint32_t k = PowerListComponent(c, hero, kP9ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP9ComponentDeleteSlot), k, 1);
   }
-  const uint32_t at = kP9OperatorNew(c, sizeof(Power09Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power09Instance));
   if (at == 0) return 0;
   return Power09Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -202,28 +162,28 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P9(self).aim = {};
   const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
   auto copyOwn = [&](uint32_t beam) {
-    kP9BeamConstruct(c, beam, memory::Load32(own), memory::LoadF32(own + 4), memory::LoadF32(own + 8),
+    kPowerBeamConstruct(c, beam, memory::Load32(own), memory::LoadF32(own + 4), memory::LoadF32(own + 8),
                      memory::LoadF32(own + 12), memory::LoadF32(own + 16));
   };
   copyOwn(self + kP9A);
-  kP9BeamConstruct(c, self + kP9B, kP9BeamBPoints, kP9BeamBArgB(), 0.0f, kP9BeamBArgC(), 0.0f);
+  kPowerBeamConstruct(c, self + kP9B, kP9BeamBPoints, kP9BeamBArgB(), 0.0f, kP9BeamBArgC(), 0.0f);
   copyOwn(self + kP9C);
-  kP9HandleInit(c, self + kP9Target);
+  math::kObjectHandleInit(c, self + kP9Target);
   P9(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P9(self).base.kind = 3;
-  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
-  kP9BeamSetRate(c, self + kP9A,
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, level));
+  kSetLength(c, self + kP9A,
                  float(fpu::Round(c, fpu::Round(c, double(kP9One()) + stat) * double(kP9ReachScale()))));
-  kP9BeamStartKind3(c, self + kP9A, kP9ReachScale(), kP9Kind3B(), 0);
+  kStartKind3(c, self + kP9A, kP9ReachScale(), kP9Kind3B(), 0);
   const uint32_t animation = P9Named(c, hero, kP9WindUp, kP9WindUpAlt);
-  kP9AnimationPlay(c, hero + kP9AnimationPlayer, animation, kP9BlendA(), kP9BlendA(), 0x802);
+  animation::kAnimationPlayerPlay(c, hero + kP9AnimationPlayer, animation, kP9BlendA(), kP9BlendA(), 0x802);
   P9(self).count = 0;
   P9(self).length = core::TruncOrIndefinite(
-      fpu::Round(c, double(kP9AnimationLength(c, animation)) * double(kP9WindUpScale())));
+      fpu::Round(c, double(animation::kAnimationLength(c, animation)) * double(kP9WindUpScale())));
   P9(self).phase = 0;
-  kP9BeamStartKind5(c, self + kP9B, kP9BeamBKind5());
-  kP9PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
+  kStartKind5(c, self + kP9B, kP9BeamBKind5());
+  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower09InstanceConstructAt, Power09Instance::Construct, guest::Thiscall);
@@ -231,17 +191,17 @@ GUEST_ROUTINE(kPower09InstanceConstructAt, Power09Instance::Construct, guest::Th
 void Power09Instance::Destruct(X86Context& c, uint32_t self) {
   P9(self).base.vtable = kPower09InstanceVtable;
   memory::Store32(PowerInstanceOwner(self) + kHeroPowerBeam, P9(self).heroBeam);
-  kP9ReleaseLinks(c, self + kP9Target);
-  kP9BeamReleaseBuffer(c, self + kP9C);
-  kP9BeamReleaseBuffer(c, self + kP9B);
-  kP9BeamReleaseBuffer(c, self + kP9A);
+  math::kReleaseLinks(c, self + kP9Target);
+  hero::kReleaseBuffer(c, self + kP9C);
+  hero::kReleaseBuffer(c, self + kP9B);
+  hero::kReleaseBuffer(c, self + kP9A);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower09InstanceDestructAt, Power09Instance::Destruct, guest::Thiscall);
 
 uint32_t Power09Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP9OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower09InstanceDeletingDestructorAt, Power09Instance::DeletingDestructor, guest::Thiscall);
@@ -260,7 +220,7 @@ GUEST_ROUTINE(kPower09InstanceUpdateAt, Power09Instance::Update, guest::Thiscall
 
 void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
-  kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
+  kFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP9A + kPowerBeamRate), 0.0f,
                           memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P9(self).count < P9(self).length) return;
   P9StartKind4(c, self, kP9ReachScale());
@@ -268,8 +228,8 @@ void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   P9(self).length = kP9ReachUpdates;
   if (const uint32_t node = memory::Load32(hero + kP9TargetList)) {
     if (const uint32_t first = memory::Load32(node + 12)) {
-      kP9HandleSet(c, self + kP9Target, first);
-      if (P9Protected(c, first)) kP9HandleSet(c, self + kP9Target, 0);
+      math::kObjectHandleSet(c, self + kP9Target, first);
+      if (P9Protected(c, first)) math::kObjectHandleSet(c, self + kP9Target, 0);
     }
   }
   guest::StackFrame frame(c);
@@ -277,18 +237,18 @@ void Power09Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(v) = {};
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
   const Vec3f h = PowerObjectPosition(c, hero);
-  kP9ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, P9Heading(c, hero), hero + kP9AnimationPlayer, 1, v, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, h.x, h.y, h.z, P9Heading(c, hero), hero + kP9AnimationPlayer, 1, v, 0, 1.0f);
   Vec3f aim;
   if (P9Target(c, self) != 0) {
     aim = P9Centre(c, P9Target(c, self));
   } else {
     const int32_t heading = P9Heading(c, hero);
-    const Vec3f d = {float(kP9CosAngle16(c, heading)), float(kP9SinAngle16(c, heading)), 0.0f};
+    const Vec3f d = {float(math::kCosAngle16(c, heading)), float(math::kSinAngle16(c, heading)), 0.0f};
     aim = PowerAddScaled(c, memory::Ref<Vec3f>(v), d, memory::LoadF32(self + kP9A + kPowerBeamRate));
   }
   P9(self).aim = aim;
   memory::Ref<Vec3f>(self + kP9A + kPowerBeamEnd) = aim;
-  kP9BeamStartKind1(c, self + kP9A, 1.0f, kP9Kind1B());
+  kStartKind1(c, self + kP9A, 1.0f, kP9Kind1B());
   P9(self).phase = 1;
 }
 GUEST_ROUTINE(kPower09InstanceUpdateWindUpAt, Power09Instance::UpdateWindUp, guest::Thiscall);
@@ -298,17 +258,17 @@ void Power09Instance::UpdateReach(X86Context& c, uint32_t self) {
   const int32_t seizeAt = core::TruncOrIndefinite(fpu::Round(
       c, fpu::Round(c, double(P9(self).length) + double(kP9One())) * double(kP9Half())));
   if (seizeAt == P9(self).count && P9Target(c, self) != 0) {
-    kP9PushBlended(c, hero + kP9AnimationPlayer, P9Named(c, hero, kP9Seize, kP9SeizeAlt), kP9BlendB(), 0x806);
+    animation::kAnimationPlayerPushBlended(c, hero + kP9AnimationPlayer, P9Named(c, hero, kP9Seize, kP9SeizeAlt), kP9BlendB(), 0x806);
   }
   if (P9(self).count < P9(self).length) return;
   if (P9Target(c, self) != 0) {
-    kP9BeamBuildPoints(c, self + kP9A, kP9SeizedPoints);
-    kP9BeamStartKind5(c, self + kP9A, kP9SeizeKind5());
-    kP9PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
+    components::kBuildPoints(c, self + kP9A, kP9SeizedPoints);
+    kStartKind5(c, self + kP9A, kP9SeizeKind5());
+    script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
   } else {
-    kP9BeamStop(c, self + kP9A);
+    kStartKind0(c, self + kP9A);
   }
-  const uint32_t held = kP9HandleGet(c, self + kP9Target);
+  const uint32_t held = core::kObjectHandleGet(c, self + kP9Target);
   P9StartKind4(c, self, float(fpu::Round(c, PowerCallSlotFloat(c, held, kP9RadiusSlot) * double(kP9Half()))));
   P9(self).count = 0;
   P9(self).phase = 2;
@@ -325,24 +285,24 @@ void Power09Instance::UpdatePull(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), v = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, hero), PowerObjectPosition(c, t));
-  const double length = kP9Length(c, d);
+  const double length = core::kVec3fLength(c, d);
   // The step grows with the square root of the distance.
-  const double scale = fpu::Round(c, kP9InvSqrtApprox(c, float(length)) * double(kP9PullSpeed()));
+  const double scale = fpu::Round(c, math::kInvSqrtApprox(c, float(length)) * double(kP9PullSpeed()));
   memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(d), scale);
   const double reach = fpu::Round(
       c, fpu::Round(c, PowerCallSlotFloat(c, t, kP9RadiusSlot) + PowerCallSlotFloat(c, hero, kP9RadiusSlot)) +
              double(kP9ContactMargin()));
   if (length < reach) {
     const uint32_t animation = P9Named(c, hero, kP9Strike, kP9StrikeAlt);
-    kP9AnimationPlay(c, hero + kP9AnimationPlayer, animation, kP9BlendB(), kP9BlendA(), 0x802);
+    animation::kAnimationPlayerPlay(c, hero + kP9AnimationPlayer, animation, kP9BlendB(), kP9BlendA(), 0x802);
     P9(self).count = 0;
-    P9(self).length = core::TruncOrIndefinite(kP9AnimationLength(c, animation));
+    P9(self).length = core::TruncOrIndefinite(animation::kAnimationLength(c, animation));
     P9(self).phase = 3;
     memory::Store32(hero + kHeroPowerBeam, P9(self).heroBeam);
     return;
   }
   const Vec3f before = PowerObjectPosition(c, t);
-  kP9MoveWithCollision(c, t, v, 0, 0, 0, 0);
+  core::kMoveWithCollision(c, t, v, 0, 0, 0, 0);
   const Vec3f moved = PowerDifference(c, PowerObjectPosition(c, t), before);
   const double squared = fpu::Round(
       c, fpu::Round(c, fpu::Round(c, double(moved.x) * moved.x) + fpu::Round(c, double(moved.y) * moved.y)) +
@@ -364,30 +324,30 @@ void Power09Instance::UpdateStrike(X86Context& c, uint32_t self) {
     if (P9(self).count < blowAt) {
       const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(d) = PowerDifference(c, PowerObjectPosition(c, hero), PowerObjectPosition(c, t));
-      kP9Normalize(c, d, out);
+      math::kVec3fNormalize(c, d, out);
       memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), kP9PullSpeed());
-      kP9MoveWithCollision(c, t, d, 0, 0, 0, 0);
+      core::kMoveWithCollision(c, t, d, 0, 0, 0, 0);
     } else {
       const uint32_t stats = PowerInstanceStats(self);
-      const double a = kPowerInstanceScaledValue(c, self);
+      const double a = kScaledValue(c, self);
       const double g = kStatTableGetNamed06(c, stats, PowerInstanceLevel(c, self));
-      kP9TryHeroPowerProc(c, t, hero, P9(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+      mainloop::kTryHeroPowerProc(c, t, hero, P9(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       uint32_t kind = kP9BlowKind;
-      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, PowerInstanceLevel(c, self)))
+      if (kRandomFloat(c, self) < kStatTableGetNamed11(c, stats, PowerInstanceLevel(c, self)))
         kind |= kP9CriticalBit;
       const uint32_t knock = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(knock) = {};
-      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self))) {
+      if (kRandomFloat(c, self) < kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self))) {
         memory::Ref<Vec3f>(knock) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
-        kP9Normalize(c, knock, out);
+        math::kVec3fNormalize(c, knock, out);
         const double length = fpu::Round(
             c, double(kStatTableGetNamed10(c, stats, PowerInstanceLevel(c, self))) * double(kP9KnockScale()));
         memory::Ref<Vec3f>(knock) = PowerScaled(c, memory::Ref<Vec3f>(knock), length);
         kind |= kP9KnockBit;
       }
       const double high = fpu::Round(c, a * fpu::Round(c, double(kP9One()) + g));
-      kP9DealBlow(c, hero, t, float(a), float(high), kind, knock);
-      kP9HandleSet(c, self + kP9Target, 0);
+      hero::kHeroCharacterStrikeWithDamage(c, hero, t, float(a), float(high), kind, knock);
+      math::kObjectHandleSet(c, self + kP9Target, 0);
     }
   }
   if (P9(self).count >= P9(self).length) PowerEnd(c, self);
@@ -403,9 +363,9 @@ void Power09Instance::Draw(X86Context& c, uint32_t self) {
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, hero, kP9RenderPartSlot), 1);
   const Vec3f h = PowerObjectPosition(c, hero);
   const int32_t heading = P9Heading(c, hero);
-  kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 17, m17, 1.0f);
-  kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 1, m1, 1.0f);
-  kP9ModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 0, m0, 1.0f);
+  core::kModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 17, m17, 1.0f);
+  core::kModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 1, m1, 1.0f);
+  core::kModelNodeMatrixScaled(c, model, h.x, h.y, h.z, heading, hero + kP9AnimationPlayer, 0, m0, 1.0f);
   const Vec3f p1 = memory::Ref<Vec3f>(m1 + 36), p0 = memory::Ref<Vec3f>(m0 + 36);
   const int32_t phase = P9(self).phase, count = P9(self).count, length = P9(self).length;
   const uint32_t t = P9Target(c, self);
@@ -423,7 +383,7 @@ void Power09Instance::Draw(X86Context& c, uint32_t self) {
       const Vec3f centre = P9Centre(c, t);
       const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
       memory::Ref<Vec3f>(d) = PowerDifference(c, p1, centre);
-      kP9Normalize(c, d, out);
+      math::kVec3fNormalize(c, d, out);
       memory::Ref<Vec3f>(a + kPowerBeamEnd) =
           PowerAddScaled(c, centre, memory::Ref<Vec3f>(d), memory::LoadF32(self + kP9C + kPowerBeamKind4Rate));
     }
@@ -440,11 +400,11 @@ void Power09Instance::Draw(X86Context& c, uint32_t self) {
     for (uint32_t i = 0; i < 48; i += 4) memory::Store32(f + i, 0);
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p0, q);
-    kP9Normalize(c, n, out);
+    math::kVec3fNormalize(c, n, out);
     memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP9DrawValue()});
-    kP9Normalize(c, x, out);
+    math::kVec3fNormalize(c, x, out);
     memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
-    kP9Normalize(c, y, out);
+    math::kVec3fNormalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);
     memory::Ref<Vec3f>(f + 12) = {-nb.x, -nb.y, -nb.z};

@@ -14,6 +14,18 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -23,86 +35,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP10OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP10OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP10GetStateMask;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kP10MoveWithCollision;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP10PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP10PopQueryExcludeMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP10ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP10ModelNodeMatrixRotated;
-constexpr Entry<0x568E9, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
-                     float scale)>
-    kP10ModelNodeMatrixScaled;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP10DrawModel;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP10DirectionFromAngle16;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP10SideDirection;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP10Normalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP10Length;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP10CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP10SinAngle16;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kP10Atan2Angle16;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP10PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP10AnimationLength;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP10AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP10TestMarker;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP10HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP10HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP10HandleGet;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP10TryHeroPowerProc;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP10PlaySoundAt;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP10ApplyDamage;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP10Emit;
-constexpr Entry<0x7D7C8, Thiscall, uint32_t(uint32_t hero, uint32_t step, uint32_t mask)> kP10ConstrainToViewPlanes;
-constexpr Entry<0x5CF33, Cdecl,
-                uint32_t(uint32_t position, uint32_t direction, float radius, float reach, uint32_t low, uint32_t high,
-                         uint32_t distanceOut, uint32_t normalOut, uint32_t objectOut)>
-    kP10Probe;
-constexpr Entry<0x391A7, Cdecl, bool(uint32_t circle, uint32_t rect, uint32_t out)> kP10SweepTest;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kP10OrientedRect;
-constexpr Entry<0x59A95, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t out)> kP10BoundsOverlap;
-constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP10ShapesOverlap;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP10WorldMatrixFromAngles;
-constexpr Entry<0x72727, Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
-    kP10ImpactBetween;
-constexpr Entry<0x72769, Cdecl,
-                void(uint32_t position, float size, int32_t kind, int32_t variant, uint32_t flags, uint32_t burst)>
-    kP10ImpactAt;
-constexpr Entry<0x162571, Cdecl,
-                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType, uint32_t isReference)>
-    kP10DynamicCast;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kP10TextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t name)> kP10KeyedLookup;
-constexpr Entry<0x45381, Cdecl, int32_t(uint32_t key1, uint32_t key2, uint32_t key3)> kP10GetIntByKeys;
 constexpr Entry<0x5EA1D, Cdecl,
                 uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red, int32_t green,
                          int32_t blue, int32_t alpha)>
     kP10CreateTrail;
-constexpr Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kP10TrailHasRoom;
-constexpr Entry<0x610A2, Cdecl,
-                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kP10AddTrailPoint;
-constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kP10ReleaseTrail;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kP10QueueSprite;
 
 constexpr uint32_t kP10KeyName = 0x1BB588, kP10NameB = 0x1BE864, kP10NameC = 0x1BE878;
 constexpr uint32_t kP10HandModel = 0x1BE8A4, kP10TipModel = 0x1BE784;
@@ -154,10 +90,10 @@ constexpr int32_t kP10ThrowParticles = 10;
 
 Power10Instance& P10(uint32_t self) { return memory::Ref<Power10Instance>(self); }
 uint32_t P10Owner(uint32_t self) { return Instance(self).owner; }
-int32_t P10Level(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, Instance(self).level); }
-bool P10HasBit(X86Context& c, uint32_t object, int bit) { return ((kP10GetStateMask(c, object) >> bit) & 1) != 0; }
+int32_t P10Level(X86Context& c, uint32_t self) { return mainloop::kEffectivePowerLevel(c, Instance(self).level); }
+bool P10HasBit(X86Context& c, uint32_t object, int bit) { return ((core::kGetStateMask(c, object) >> bit) & 1) != 0; }
 uint32_t P10Target(X86Context& c, uint32_t self) {
-  return kP10HandleGet(c, self + offsetof(Power10Instance, target));
+  return core::kObjectHandleGet(c, self + offsetof(Power10Instance, target));
 }
 // The top track of the owner's animation player (0 without tracks), and its animation.
 uint32_t P10TopTrack(uint32_t owner) {
@@ -189,12 +125,12 @@ double P10Distance(X86Context& c, const Vec3f& a, const Vec3f& b) {
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = PowerDifference(c, a, b);
-  return kP10Length(c, v);
+  return core::kVec3fLength(c, v);
 }
 Vec3f P10Direction(X86Context& c, uint32_t owner) {
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(12);
-  kP10DirectionFromAngle16(c, owner, out);
+  camera::kDirectionFromAngle16(c, owner, out);
   return memory::Ref<Vec3f>(out);
 }
 
@@ -209,29 +145,29 @@ bool P10Touches(X86Context& c, uint32_t owner, uint32_t target) {
     memory::StoreF32(circle + 8, float(PowerCallSlotFloat(c, owner, kP10RadiusSlot)));
     memory::StoreF32(centre, t.x);
     memory::StoreF32(centre + 4, t.y);
-    kP10OrientedRect(c, rect, centre, float(PowerCallSlotFloat(c, target, kP10RadiusSlot)), target + 24,
+    core::kOrientedRectConstruct(c, rect, centre, float(PowerCallSlotFloat(c, target, kP10RadiusSlot)), target + 24,
                      memory::Load16(target + 4));
-    return kP10SweepTest(c, circle, rect, out);
+    return math::kCircleRectPushOut(c, circle, rect, out);
   }
   const uint32_t zero = frame.Alloc(12);
   memory::Ref<Vec3f>(zero) = {};
-  return kP10BoundsOverlap(c, target, owner, zero) != 0;
+  return core::kObjectBoundsOverlap(c, target, owner, zero) != 0;
 }
 
 // Whether the target may be pulled towards the owner, and the pull's factor.
 bool P10Pullable(X86Context& c, uint32_t target, double& factor) {
-  if (kP10DynamicCast(c, target, 0, kP10ObjectType, kP10FixedType, 0) != 0) return false;
+  if (crt::kDynamicCast(c, target, 0, kP10ObjectType, kP10FixedType, 0) != 0) return false;
   const uint32_t name = memory::Load32(target + 44);
   guest::StackFrame frame(c);
   const uint32_t key = frame.Alloc(8), row = frame.Alloc(8), table = frame.Alloc(8);
-  kP10KeyedLookup(c, key, kP10NoPullKey);
-  kP10KeyedLookup(c, row, name);
-  kP10KeyedLookup(c, table, kP10NoPullTable);
-  const uint32_t db = kP10TextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, key, kP10NoPullKey);
+  script::kKeyedLookupSingletonLookup(c, row, name);
+  script::kKeyedLookupSingletonLookup(c, table, kP10NoPullTable);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint8_t has = guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, PowerVirtual(db, kP10TextHasValueSlot), db, key, row, table);
-  if (has != 0 && kP10GetIntByKeys(c, kP10NoPullKey, name, kP10NoPullTable) != 0) return false;
-  const int32_t w = kP10GetIntByKeys(c, kP10WeightKey, name, kP10WeightTable);
+  if (has != 0 && mainloop::kTextDatabaseGetIntByKeys(c, kP10NoPullKey, name, kP10NoPullTable) != 0) return false;
+  const int32_t w = mainloop::kTextDatabaseGetIntByKeys(c, kP10WeightKey, name, kP10WeightTable);
   if (w == 2) return false;
   if (P10HasBit(c, target, 12)) return false;
   factor = w == 1 ? double(kP10Half()) : double(kP10One());
@@ -254,7 +190,7 @@ uint32_t Power10::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower10ConstructAt, Power10::Construct, guest::Thiscall);
 
 uint32_t Power10::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP10OperatorNew(c, sizeof(Power10Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power10Instance));
   if (at == 0) return 0;
   return Power10Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -265,7 +201,7 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t handle = self + offsetof(Power10Instance, target);
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
-  kP10HandleInit(c, handle);
+  math::kObjectHandleInit(c, handle);
   P10(self).base.vtable = kPower10InstanceVtable;
   P10(self).aim = {};
   PowerBeam::Construct(c, self + offsetof(Power10Instance, strand), 100, kP10StrandMass(), kP10StrandLength(),
@@ -282,25 +218,25 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const uint32_t mask = frame.Alloc(8), dir = frame.Alloc(12), normal = frame.Alloc(12), hit = frame.Alloc(4);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x20200);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0xA0);
-  kP10PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const uint8_t variant = memory::Load8(owner + kHeroVariant);
-  uint32_t target = kPowerFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);
+  uint32_t target = kFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 16, 0);
   if (target == 0)
-    target = kPowerFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 2, 0);
-  kP10HandleSet(c, handle, target);
+    target = kFindTargetInRange(c, owner, kP10Margin(), float(range), kP10AimWedge(), variant, 1, 0, 2, 0);
+  math::kObjectHandleSet(c, handle, target);
   // A probe that meets nothing leaves the obstacle distance at zero, so the aim never takes it.
   P10(self).obstacle = kP10Zero();
   memory::Store32(hit, 0);
-  kP10DirectionFromAngle16(c, owner, dir);
-  kP10Probe(c, PowerCallSlot(c, owner, kP10PositionSlot), dir, float(PowerCallSlotFloat(c, owner, kP10RadiusSlot)),
+  camera::kDirectionFromAngle16(c, owner, dir);
+  core::kSweepPointAgainstObjects(c, PowerCallSlot(c, owner, kP10PositionSlot), dir, float(PowerCallSlotFloat(c, owner, kP10RadiusSlot)),
             kP10ProbeReach(), 0, 18, self + offsetof(Power10Instance, obstacle), normal, hit);
-  kP10PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const uint32_t struck = memory::Load32(hit);
   const double obstacle = P10(self).obstacle;
   if (struck != 0 && !P10HasBit(c, struck, 39) && double(kP10Margin()) < obstacle && obstacle < range)
-    kP10HandleSet(c, handle, struck);
+    math::kObjectHandleSet(c, handle, struck);
   const uint32_t chosen = P10Target(c, self);
-  if (chosen != 0 && P10Touches(c, owner, chosen)) kP10HandleSet(c, handle, 0);
+  if (chosen != 0 && P10Touches(c, owner, chosen)) math::kObjectHandleSet(c, handle, 0);
 
   const Vec3f at = PowerObjectPosition(c, owner);
   Vec3f aim = PowerAddScaled(c, at, P10Direction(c, owner), range);
@@ -309,10 +245,10 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   FaceAimPoint(c, self);
 
   const uint32_t item = PowerPackItem(c, owner, memory::Load32(kP10WindUp));
-  kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10WindUpBlend(), 0x806);
+  animation::kAnimationPlayerPushBlended(c, owner + kP10AnimationPlayer, item, kP10WindUpBlend(), 0x806);
   P10(self).animation = item;
   P10(self).flightTime = std::min(TravelTime(c, self), kP10LongestFlight());
-  const double length = kP10AnimationLength(c, item);
+  const double length = animation::kAnimationLength(c, item);
   P10(self).base.word36 = uint32_t(
       state::GameTick + P10Trunc(length) +
       P10Trunc(R(R(double(P10(self).flightTime) * double(kP10TicksPerSecond())) + double(kP10Half()))));
@@ -320,7 +256,7 @@ uint32_t Power10Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.state = 0;
   p.pullUpdates = 0;
   p.trailing = p.thrown = p.finishing = 0;
-  p.marker = kP10AddMarker(c, item, kP10MarkerTime(), 3);
+  p.marker = animation::kAnimationClipAddMarker(c, item, kP10MarkerTime(), 3);
   return self;
 }
 GUEST_ROUTINE(kPower10InstanceConstructAt, Power10Instance::Construct, guest::Thiscall);
@@ -329,14 +265,14 @@ void Power10Instance::Destruct(X86Context& c, uint32_t self) {
   P10(self).base.vtable = kPower10InstanceVtable;
   if (memory::Load8(P10Owner(self) + kHeroVariant) != 0) P10(self).base.savedState = 10;
   PowerBeam::ReleaseBuffer(c, self + offsetof(Power10Instance, strand));
-  kP10ReleaseLinks(c, self + offsetof(Power10Instance, target));
+  math::kReleaseLinks(c, self + offsetof(Power10Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower10InstanceDestructAt, Power10Instance::Destruct, guest::Thiscall);
 
 uint32_t Power10Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP10OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower10InstanceDeletingDestructorAt, Power10Instance::DeletingDestructor, guest::Thiscall);
@@ -351,11 +287,11 @@ uint32_t Power10Instance::GetEmitPoint(X86Context& c, uint32_t self, uint32_t ou
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12);
   memory::Ref<Vec3f>(point) = {};
-  kP10ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, h, owner + kP10AnimationPlayer, 0, point, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, h, owner + kP10AnimationPlayer, 0, point, 0, 1.0f);
   const double reach = kP10Margin();
   const Vec3f p = memory::Ref<Vec3f>(point);
-  memory::Ref<Vec3f>(out) = {float(R(p.x + R(reach * kP10CosAngle16(c, h)))),
-                             float(R(p.y + R(reach * kP10SinAngle16(c, h)))), float(R(p.z + R(reach * 0.0)))};
+  memory::Ref<Vec3f>(out) = {float(R(p.x + R(reach * math::kCosAngle16(c, h)))),
+                             float(R(p.y + R(reach * math::kSinAngle16(c, h)))), float(R(p.z + R(reach * 0.0)))};
   return out;
 }
 GUEST_ROUTINE(kPower10InstanceGetEmitPointAt, Power10Instance::GetEmitPoint, guest::Thiscall);
@@ -368,7 +304,7 @@ uint32_t Power10Instance::GetEmitMatrix(X86Context& c, uint32_t self, uint32_t o
   const int32_t h = int16_t(PowerCallSlot(c, owner, kP10HeadingSlot));
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kP10ModelNodeMatrixScaled(c, model, at.x, at.y, at.z, h, owner + kP10AnimationPlayer, 0, m, 1.0f);
+  core::kModelNodeMatrixScaled(c, model, at.x, at.y, at.z, h, owner + kP10AnimationPlayer, 0, m, 1.0f);
   uint8_t bytes[48];
   memory::CopyFromGuest(bytes, m, sizeof bytes);
   memory::CopyToGuest(out, bytes, sizeof bytes);
@@ -398,23 +334,23 @@ void Power10Instance::FaceAimPoint(X86Context& c, uint32_t self) {
     P10(self).aim = {t.x, t.y, float(R(t.z + lift))};
   }
   const Vec3f aim = P10(self).aim;
-  const int32_t h = int32_t(kP10Atan2Angle16(c, float(R(double(aim.y) - o.y)), float(R(double(aim.x) - o.x))));
+  const int32_t h = int32_t(math::kAtan2Angle16(c, float(R(double(aim.y) - o.y)), float(R(double(aim.x) - o.x))));
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(owner, kP10SetHeadingSlot), owner, h);
 }
 GUEST_ROUTINE(kPower10InstanceFaceAimPointAt, Power10Instance::FaceAimPoint, guest::Thiscall);
 
 void Power10Instance::UpdateTrail(X86Context& c, uint32_t self) {
   if (P10(self).trailing == 0) return;
-  if (kP10TrailHasRoom(c, uint32_t(P10(self).trail)) == 0)
+  if (components::kTrailHasRoom(c, uint32_t(P10(self).trail)) == 0)
     P10(self).trail = int32_t(kP10CreateTrail(c, 3, 1000, kP10MarkerTime(), 2, 0, 0, 0, 60));
   if (P10(self).trail == 0) return;
   const Vec3f p = P10Tip(c, self);
   guest::StackFrame frame(c);
   const uint32_t side = frame.Alloc(12);
-  kP10SideDirection(c, P10Owner(self), side);
+  components::kSideDirectionFromAngle16(c, P10Owner(self), side);
   const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(side), kP10TrailWidth());
   const Vec3f a = PowerDifference(c, p, s), b = PowerAddScaled(c, p, s, 1.0);
-  kP10AddTrailPoint(c, uint32_t(P10(self).trail), a.x, a.y, a.z, b.x, b.y, b.z, 1.0f);
+  components::kAddTrailPoint(c, uint32_t(P10(self).trail), a.x, a.y, a.z, b.x, b.y, b.z, 1.0f);
 }
 GUEST_ROUTINE(kPower10InstanceUpdateTrailAt, Power10Instance::UpdateTrail, guest::Thiscall);
 
@@ -428,38 +364,38 @@ void Power10Instance::Strike(X86Context& c, uint32_t self) {
     return;
   }
   const uint32_t owner = P10Owner(self);
-  if (P10(self).trail != 0) kP10ReleaseTrail(c, uint32_t(P10(self).trail));
+  if (P10(self).trail != 0) components::kReleaseTrail(c, uint32_t(P10(self).trail));
   const Vec3f d = PowerDifference(c, P10(self).aim, PowerObjectPosition(c, owner));
   const double reach = R(R(PowerCallSlotFloat(c, owner, kP10RadiusSlot) + PowerCallSlotFloat(c, target, kP10RadiusSlot)) +
                          double(kP10StrikeReach()));
   if (R(reach * reach) >= R(R(double(d.x) * d.x) + R(double(d.y) * d.y))) {
-    const double s = kPowerInstanceScaledValue(c, self);
-    kP10TryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
+    const double s = kScaledValue(c, self);
+    mainloop::kTryHeroPowerProc(c, target, owner, Instance(self).descriptor + offsetof(PowerDescriptor, keyName));
     const int32_t level = P10Level(c, self);
     uint32_t kind = 0x8000020;
-    if (kStatTableGetNamed11(c, PowerInstanceStats(self), level) > kPowerInstanceRandomFloat(c, self)) kind = 0x8000820;
+    if (kStatTableGetNamed11(c, PowerInstanceStats(self), level) > kRandomFloat(c, self)) kind = 0x8000820;
     guest::StackFrame frame(c);
     const uint32_t push = frame.Alloc(12), unit = frame.Alloc(12), matrix = frame.Alloc(48);
     uint32_t knock = 0;
-    if (kStatTableGetNamed09(c, PowerInstanceStats(self), level) > kPowerInstanceRandomFloat(c, self)) {
+    if (kStatTableGetNamed09(c, PowerInstanceStats(self), level) > kRandomFloat(c, self)) {
       memory::Ref<Vec3f>(push) = d;
-      kP10Normalize(c, push, unit);
+      math::kVec3fNormalize(c, push, unit);
       const double k = R(double(kStatTableGetNamed10(c, PowerInstanceStats(self), level)) * double(kP10Stiffness()));
       memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(unit), k);
       kind |= 0x10000000;
       knock = push;
     }
-    kP10WorldMatrixFromAngles(c, matrix, owner, 2);
-    kP10ImpactBetween(c, matrix, kP10RangeScale(), owner, target, 0);
+    core::kGetNodePoint(c, matrix, owner, 2);
+    effects::kSpawnImpactEffectBetween(c, matrix, kP10RangeScale(), owner, target, 0);
     const double high = R(s * R(double(kP10One()) + double(kStatTableGetNamed06(c, PowerInstanceStats(self), level))));
-    kP10ApplyDamage(c, target, owner, float(s), float(high), kind, 0, 0, 0, knock);
+    mainloop::kApplyDamage(c, target, owner, float(s), float(high), kind, 0, 0, 0, knock);
   }
   const double slack = R(P10Distance(c, P10(self).aim, P10EmitPoint(c, self)) * double(kP10Half()));
   const uint32_t strand = self + offsetof(Power10Instance, strand);
   PowerBeam::SetLength(c, strand, float(slack));
   PowerBeam::StartKind0(strand);
   const uint32_t name = memory::Load32(kP10Strike);
-  kPowerPlayOwnerAnimation(c, owner, name, name, 0, kP10StrikeBlend(), 0x802,
+  kPlayOwnerAnimationByName(c, owner, name, name, 0, kP10StrikeBlend(), 0x802,
                            self + offsetof(Power10Instance, animation));
   P10(self).state = 2;
   memory::Store8(owner + 104, 0);
@@ -488,21 +424,21 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         const double spread = kP10Spread();
         Vec3f p = PowerAddScaled(c, P10EmitPoint(c, self), dir, spread);
         p.z = float(R(p.z + spread));
-        kP10PlaySoundAt(c, PowerPackItem(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
+        audio::kPlaySoundAtAt6C759(c, PowerPackItem(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
         const Vec3f base = PowerScaled(c, dir, kP10ParticleSpeed());
         guest::StackFrame frame(c);
         const uint32_t r = frame.Alloc(12), unit = frame.Alloc(12), at = frame.Alloc(12), v = frame.Alloc(12);
         for (int32_t i = 0; i < kP10ThrowParticles; ++i) {
           float q[3];
-          for (float& x : q) x = float(R(double(kPowerRandomFloat(c)) * spread - double(kP10One())));
+          for (float& x : q) x = float(R(double(camera::kRandomFloat(c)) * spread - double(kP10One())));
           memory::Ref<Vec3f>(r) = {q[0], q[1], q[2]};
-          kP10Normalize(c, r, unit);
+          math::kVec3fNormalize(c, r, unit);
           const Vec3f n = memory::Ref<Vec3f>(unit);
           const double along = R(R(R(double(n.x) * dir.x) + R(double(n.y) * dir.y)) + R(double(n.z) * dir.z));
           const Vec3f side = PowerDifference(c, n, PowerScaled(c, dir, along));
           memory::Ref<Vec3f>(at) = p;
           memory::Ref<Vec3f>(v) = PowerAddScaled(c, base, side, spread);
-          kP10Emit(c, kP10Particles, at, v, 0.0f);
+          script::kEmit(c, kP10Particles, at, v, 0.0f);
         }
         P10(self).thrown = 1;
         P10Deadline(self, P10Trunc(R(R(double(P10(self).flightTime) * double(kP10TicksPerSecond())) +
@@ -510,7 +446,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         return;
       }
       if (P10(self).marker != 0 &&
-          kP10TestMarker(c, owner + kP10AnimationPlayer, P10(self).animation, P10(self).marker, 1) == 0)
+          animation::kAnimationPlayerTestMarker(c, owner + kP10AnimationPlayer, P10(self).animation, P10(self).marker, 1) == 0)
         P10(self).marker = 0;
       if (P10(self).thrown == 0 || state::GameTick < int32_t(P10(self).base.word36)) return;
       const uint32_t target = P10Target(c, self);
@@ -525,13 +461,13 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const int32_t variant = int32_t(PowerCallSlot(c, target, kP10HitVariantSlot));
       const int32_t kind = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
           c, PowerVirtual(target, kP10HitKindSlot), target, 0, 1));
-      kP10ImpactAt(c, PowerCallSlot(c, target, kP10PositionSlot), kP10Margin(), variant, kind, 0, 0);
+      components::kSpawnImpactEffectAt(c, PowerCallSlot(c, target, kP10PositionSlot), kP10Margin(), variant, kind, 0, 0);
       const Vec3f tip = P10Tip(c, self);
-      kP10PlaySoundAt(c, PowerPackItem(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, PowerPackItem(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
       PowerBeam::StartKind5(c, strand, kP10Slack());
       const uint32_t item = PowerPackItem(c, owner, memory::Load32(kP10Pull));
       P10(self).animation = item;
-      kP10PushBlended(c, owner + kP10AnimationPlayer, item, kP10Slack(), 0x806);
+      animation::kAnimationPlayerPushBlended(c, owner + kP10AnimationPlayer, item, kP10Slack(), 0x806);
       P10(self).state = 1;
       return;
     }
@@ -547,7 +483,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       guest::StackFrame frame(c);
       const uint32_t dv = frame.Alloc(12), step = frame.Alloc(12), mask = frame.Alloc(8), hitOut = frame.Alloc(4);
       memory::Ref<Vec3f>(dv) = PowerDifference(c, P10(self).aim, o);
-      const double len = kP10Length(c, dv);
+      const double len = core::kVec3fLength(c, dv);
       const uint32_t target = P10Target(c, self);
       if (target == 0 || P10HasBit(c, target, 23) || reach >= len) {
         Strike(c, self);
@@ -563,15 +499,15 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (memory::Load32(kP10PlayerCount) >= 2) {
         memory::Store32(mask, 0);
         memory::Store32(mask + 4, 0);
-        if (kP10ConstrainToViewPlanes(c, owner, step, mask) != 0) Strike(c, self);
+        if (hero::kConstrainToViewPlanes(c, owner, step, mask) != 0) Strike(c, self);
       }
       memory::Store32(hitOut, 0);
-      const uint32_t r = kP10MoveWithCollision(c, owner, step, owner, 0, hitOut, 0);
+      const uint32_t r = core::kMoveWithCollision(c, owner, step, owner, 0, hitOut, 0);
       if (r & 3) {
         bool flag = true;
         const uint32_t hit = memory::Load32(hitOut);
         if (hit != 0) {
-          if (hit == target || kP10DynamicCast(c, hit, 0, kP10ObjectType, kP10StopsType, 0) != 0) {
+          if (hit == target || crt::kDynamicCast(c, hit, 0, kP10ObjectType, kP10StopsType, 0) != 0) {
             Strike(c, self);
             return;
           }
@@ -579,8 +515,8 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
           if (PowerCallSlotFloat(c, hit, kP10RadiusSlot) > R(own + own)) {
             const uint32_t zero = frame.Alloc(12);
             memory::Ref<Vec3f>(zero) = {};
-            const bool overlap = P10HasBit(c, hit, 13) ? kP10ShapesOverlap(c, owner, hit, zero) != 0
-                                                       : kP10BoundsOverlap(c, hit, owner, zero) != 0;
+            const bool overlap = P10HasBit(c, hit, 13) ? core::kObjectShapesOverlap(c, owner, hit, zero) != 0
+                                                       : core::kObjectBoundsOverlap(c, hit, owner, zero) != 0;
             if (!overlap) {
               Strike(c, self);
               return;
@@ -588,9 +524,9 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
             flag = false;
           } else if (!P10HasBit(c, hit, 35)) {
             const uint32_t matrix = frame.Alloc(48);
-            kP10WorldMatrixFromAngles(c, matrix, owner, 2);
-            kP10ImpactBetween(c, matrix, kP10RangeScale(), owner, hit, 0);
-            kP10ApplyDamage(c, hit, owner, kP10BumpDamage(), kP10BumpDamage(), 0, 0, 0, 0, 0);
+            core::kGetNodePoint(c, matrix, owner, 2);
+            effects::kSpawnImpactEffectBetween(c, matrix, kP10RangeScale(), owner, hit, 0);
+            mainloop::kApplyDamage(c, hit, owner, kP10BumpDamage(), kP10BumpDamage(), 0, 0, 0, 0, 0);
           }
         }
         if ((r & 5) != 0 && flag) Strike(c, self);
@@ -599,7 +535,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       double factor = 0.0;
       if (P10Pullable(c, target, factor)) {
         memory::Ref<Vec3f>(step) = PowerScaled(c, u, -R(factor * double(kP10PullSpeed())));
-        kP10MoveWithCollision(c, target, step, target, 0, 0, 0);
+        core::kMoveWithCollision(c, target, step, target, 0, 0, 0);
       }
       return;
     }
@@ -630,7 +566,7 @@ void Power10Instance::DrawLineSprites(X86Context& c, uint32_t self) {
     const Vec3f u = PowerScaled(c, PowerDifference(c, e, a), R(one / len));
     for (double t = 0.0; t < len; t = R(t + one)) {
       const Vec3f p = PowerAddScaled(c, a, u, t);
-      kP10QueueSprite(c, p.x, p.y, p.z, 0.0f, kP10SpriteSize(), 4, 4, 4, 128, sprite, 0, 0);
+      audio::kQueueSprite(c, p.x, p.y, p.z, 0.0f, kP10SpriteSize(), 4, 4, 4, 128, sprite, 0, 0);
     }
   }
 }
@@ -657,11 +593,11 @@ void Power10Instance::Draw(X86Context& c, uint32_t self) {
     memory::CopyFromGuest(bytes, m, sizeof bytes);
     memory::CopyToGuest(m2, bytes, sizeof bytes);
     memory::Ref<Vec3f>(m2 + 36) = tip;
-    kP10DrawModel(c, P10(self).tipModel, PowerCallSlot(c, part, kP10PartWordSlot), tip.x, tip.y, tip.z, 1, m2, 0,
+    core::kDrawModel(c, P10(self).tipModel, PowerCallSlot(c, part, kP10PartWordSlot), tip.x, tip.y, tip.z, 1, m2, 0,
                   0xFFFFFFFF, 0xFFFFFFFF);
   }
   if (P10(self).marker == 0 && P10(self).handModel != 0)
-    kP10DrawModel(c, P10(self).handModel, PowerCallSlot(c, part, kP10PartWordSlot), p.x, p.y, p.z, 1, m, 0,
+    core::kDrawModel(c, P10(self).handModel, PowerCallSlot(c, part, kP10PartWordSlot), p.x, p.y, p.z, 1, m, 0,
                   0xFFFFFFFF, 0xFFFFFFFF);
 }
 GUEST_ROUTINE(kPower10InstanceDrawAt, Power10Instance::Draw, guest::Thiscall);

@@ -7,6 +7,11 @@
 #include "title/powers/shared_power_routines.h"
 #include "title/powers/weaken_effect.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -17,13 +22,6 @@ using guest::Thiscall;
 
 constexpr Entry<kAttachTimedEffectAt, Cdecl, uint8_t(uint32_t target, float seconds, float strength)>
     kP11AttachTimedEffect;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP11OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP11OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP11FindPackItem;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP11AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP11TestMarker;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP11PlaySound;
 
 constexpr uint32_t kP11KeyName = 0x1BE2FC, kP11NameB = 0x1BE384, kP11NameC = 0x1BE394;
 constexpr uint32_t kP11AnimationAlt = 0x1BE308, kP11Animation = 0x1BE324;
@@ -52,7 +50,7 @@ uint32_t Power11::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower11ConstructAt, Power11::Construct, guest::Thiscall);
 
 uint32_t Power11::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP11OperatorNew(c, sizeof(Power11Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power11Instance));
   if (at == 0) return 0;
   return Power11Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -67,12 +65,12 @@ uint32_t Power11Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.animation = 0;
   p.endTick = 0;
   p.base.vtable = kPower11InstanceVtable;
-  const int32_t length = kPowerPlayOwnerAnimation(c, owner, kP11AnimationAlt, kP11Animation, 1, kP11Blend(), 0x802,
+  const int32_t length = kPlayOwnerAnimationByName(c, owner, kP11AnimationAlt, kP11Animation, 1, kP11Blend(), 0x802,
                                                   self + offsetof(Power11Instance, animation));
   P11(self).endTick = int32_t(state::GameTick) + length;
-  P11(self).marker = kP11AddMarker(c, P11(self).animation, kP11MarkerTime(), 3);
-  const uint32_t sound = kP11FindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP11Sound), 1);
-  if (sound != 0) kP11PlaySound(c, sound, owner, 1.0f);
+  P11(self).marker = animation::kAnimationClipAddMarker(c, P11(self).animation, kP11MarkerTime(), 3);
+  const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP11Sound), 1);
+  if (sound != 0) script::kPlaySound(c, sound, owner, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower11InstanceConstructAt, Power11Instance::Construct, guest::Thiscall);
@@ -80,7 +78,7 @@ GUEST_ROUTINE(kPower11InstanceConstructAt, Power11Instance::Construct, guest::Th
 uint32_t Power11Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P11(self).base.vtable = kPower11InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP11OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower11InstanceDeletingDestructorAt, Power11Instance::DeletingDestructor, guest::Thiscall);
@@ -102,11 +100,11 @@ GUEST_ROUTINE(kPower11InstanceUpdateAt, Power11Instance::Update, guest::Thiscall
 void Power11Instance::AwaitMarker(X86Context& c, uint32_t self) {
   if (P11(self).marker == 0) return;
   const uint32_t owner = Instance(self).owner;
-  if (kP11TestMarker(c, owner + kP11AnimationPlayer, P11(self).animation, P11(self).marker, 1) != 0) return;
+  if (animation::kAnimationPlayerTestMarker(c, owner + kP11AnimationPlayer, P11(self).animation, P11(self).marker, 1) != 0) return;
   P11(self).marker = 0;
   const float duration = kStatTableGetNamed14(c, Instance(self).descriptor + offsetof(PowerDescriptor, stats),
-                                              kPowerEffectiveLevel(c, Instance(self).level));
-  float strength = kPowerInstanceScaledValue(c, self);
+                                              mainloop::kEffectivePowerLevel(c, Instance(self).level));
+  float strength = kScaledValue(c, self);
   if (!(strength < kP11StrengthCap())) strength = kP11StrengthCap();
   kP11AttachTimedEffect(c, owner, duration, strength);
   P11(self).phase = 1;

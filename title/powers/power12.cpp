@@ -10,6 +10,16 @@
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
 #include "title/state/hero_table.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -17,56 +27,10 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kP12FindPackItem;
-constexpr guest::Entry<0x1455F, guest::Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP12PushBlended;
-constexpr guest::Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP12AnimationLength;
-constexpr guest::Entry<0x153A3, guest::Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP12AddMarker;
-constexpr guest::Entry<0x15473, guest::Cdecl,
-                       uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP12TestMarker;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kP12HeroTuningValue;
-constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kP12TextDatabase;
-constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kP12KeyedLookup;
-constexpr guest::Entry<0x1C923, guest::Cdecl, uint32_t(uint32_t field, uint32_t row, uint32_t table)> kP12FindByKeys;
-constexpr guest::Entry<0x85915, guest::Cdecl, uint8_t(uint32_t out, uint32_t text)> kP12ParseFrameList;
-constexpr guest::Entry<0x33914, guest::Cdecl,
-                       bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length,
-                            float width, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a,
-                            float b)>
-    kP12AttachTrailMode3;
-constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kP12PlaySoundAt;
-constexpr guest::Entry<0x590FF, guest::Cdecl, void(uint32_t mask)> kP12PushQueryExcludeMask;
-constexpr guest::Entry<0x59128, guest::Cdecl, void()> kP12PopQueryExcludeMask;
 constexpr guest::Entry<0xE5AB8, guest::Cdecl,
                        void(float x, float y, float z, uint32_t heading, float reachA, float reachB, uint32_t low,
                             uint32_t high, uint32_t list, uint32_t, uint32_t, uint32_t)>
     kP12CastRayAtObjects;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kP12ReleaseLinks;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kP12GetStateMask;
-constexpr guest::Entry<0x71F66, guest::Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP12TryPowerProc;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kP12Normalize;
-constexpr guest::Entry<0x48E4A, guest::Cdecl,
-                       void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                            uint32_t a, uint32_t b, uint32_t cc, uint32_t knock)>
-    kP12ApplyDamage;
-constexpr guest::Entry<0x5A379, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
-    kP12WorldMatrixFromAngles;
-constexpr guest::Entry<0x72727, guest::Cdecl,
-                       void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
-    kP12ImpactBetween;
-constexpr guest::Entry<0x2E1A2, guest::Cdecl, void(uint32_t object, int32_t node, int32_t mode, uint32_t other)>
-    kP12BurstAtObject;
-constexpr guest::Entry<0x5A2E5, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
-    kP12WorldMatrix;
-constexpr guest::Entry<0x3836A, guest::Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kP12RotateX;
-constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t flag,
-                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP12DrawModel;
-constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kP12OperatorNew;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kP12OperatorDelete;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP12One;
 constexpr guest::ImageConstant<float, 0x1B478C> kP12CastWidth;
@@ -116,7 +80,7 @@ void P12ReadBlowTimes(X86Context& c, uint32_t self, uint32_t owner, uint32_t ani
   const int32_t heroIndex = int32_t(
       memory::Load32(state::kPlayerSlotBase + state::kPlayerSlotSize * memory::Load32(owner + kPowerHeroSlot)));
   const std::string prefix = memory::ReadGuestCString(kP12KeyPrefix, kP12KeySize);
-  const std::string tuning = memory::ReadGuestCString(kP12HeroTuningValue(c, heroIndex), kP12KeySize);
+  const std::string tuning = memory::ReadGuestCString(components::kGetHeroAssetName(c, heroIndex), kP12KeySize);
   if (prefix.size() + tuning.size() + 1 > kP12KeySize) {
     static bool logged = false;
     if (!logged) log::Print(log::kError, "power 12: the blow key of hero %d is too long; the combo deals no damage",
@@ -128,16 +92,16 @@ void P12ReadBlowTimes(X86Context& c, uint32_t self, uint32_t owner, uint32_t ani
   const uint32_t key = frame.Alloc(kP12KeySize);
   memory::WriteGuestCString(key, prefix + tuning, kP12KeySize);
   const uint32_t keys = frame.Alloc(24);
-  kP12KeyedLookup(c, keys, key);
-  kP12KeyedLookup(c, keys + 8, animationName);
-  kP12KeyedLookup(c, keys + 16, kP12KeyTable);
-  const uint32_t db = kP12TextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, keys, key);
+  script::kKeyedLookupSingletonLookup(c, keys + 8, animationName);
+  script::kKeyedLookupSingletonLookup(c, keys + 16, kP12KeyTable);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   if (!guest::CallAt<guest::Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
           c, PowerObjectSlot(db, kP12TextHasValueSlot), db, keys, keys + 8, keys + 16))
     return;
-  const uint32_t text = kP12FindByKeys(c, key, animationName, kP12KeyTable);
+  const uint32_t text = mainloop::kFindByKeys(c, key, animationName, kP12KeyTable);
   const uint32_t frames = frame.Alloc(2 * kP12FrameSlots);
-  int32_t count = int8_t(kP12ParseFrameList(c, frames, text));
+  int32_t count = int8_t(hero::kParseFrameList(c, frames, text));
   // The table holds six blows: later frame numbers are dropped.
   count = count < 0 ? 0 : count > int32_t(kP12Blows) ? int32_t(kP12Blows) : count;
   P12(self).blowCount = count;
@@ -157,7 +121,7 @@ uint32_t Power12Blow::Construct(uint32_t self) {
 GUEST_ROUTINE(0xA7BAD, Power12Blow::Construct, guest::Thiscall);
 
 uint32_t Power12Construct(X86Context& c, uint32_t self) {
-  kHeroPowerDescriptorConstruct(c, self, 12, 2, kP12Name, kP12NameB, kP12NameC);
+  kPowerDescriptorConstruct(c, self, 12, 2, kP12Name, kP12NameB, kP12NameC);
   memory::Store32(self, kPower12Vtable);
   for (uint32_t k = 0; k < kP12Flags; ++k) memory::Store8(self + kP12FlagsAt + k, 0);
   return self;
@@ -165,7 +129,7 @@ uint32_t Power12Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xA8299, Power12Construct, guest::Thiscall);
 
 uint32_t Power12CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP12OperatorNew(c, uint32_t(sizeof(Power12Instance)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(Power12Instance)));
   if (!at) return 0;
   return Power12Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -173,7 +137,7 @@ GUEST_ROUTINE(0xA8590, Power12CreateInstance, guest::Thiscall);
 
 uint32_t Power12Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kHeroPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   for (uint32_t k = 0; k < kP12Blows; ++k) Power12Blow::Construct(self + uint32_t(offsetof(Power12Instance, blows)) + 8 * k);
   P12(self).base.vtable = kPower12InstanceVtable;
   P12(self).endTick = 0;
@@ -181,29 +145,29 @@ uint32_t Power12Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P12(self).blowCount = 0;
   P12(self).blowIndex = 0;
   const uint32_t pack = PowerOwnerPack(owner);
-  const int32_t effective = kHeroPowerEffectiveLevel(c, level);
+  const int32_t effective = mainloop::kEffectivePowerLevel(c, level);
   const uint32_t name = memory::Load32(kP12AnimationNames + 4 * uint32_t(effective));
-  const uint32_t item = kP12FindPackItem(c, pack, name, 1);
+  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
   P12(self).animation = item;
-  kP12PushBlended(c, owner + kPowerHeroAnimPlayer, item, kP12Blend(), 0x806);
-  P12(self).endTick = uint32_t(state::GameTick) + uint32_t(fpu::Truncate(kP12AnimationLength(c, item)));
+  animation::kAnimationPlayerPushBlended(c, owner + kPowerHeroAnimPlayer, item, kP12Blend(), 0x806);
+  P12(self).endTick = uint32_t(state::GameTick) + uint32_t(fpu::Truncate(animation::kAnimationLength(c, item)));
   P12ReadBlowTimes(c, self, owner, name);
-  if (P12(self).blowCount != 0) P12(self).marker = kP12AddMarker(c, item, P12(self).blows[0].time, 3);
-  const float speed = kHeroPowerStat01(c, P12Stats(self), kHeroPowerEffectiveLevel(c, level));
+  if (P12(self).blowCount != 0) P12(self).marker = animation::kAnimationClipAddMarker(c, item, P12(self).blows[0].time, 3);
+  const float speed = kStatTableGetNamed01(c, P12Stats(self), mainloop::kEffectivePowerLevel(c, level));
   P12SetSpeed(c, owner, speed < kP12SpeedCap() ? speed : kP12SpeedCap());
   P12(self).base.kind = 4;
   SetBlowNodes(c, self);
   AttachTrails(c, self);
   const Vec3f at = P12PositionOf(c, owner);
-  kP12PlaySoundAt(c, kP12FindPackItem(c, pack, kP12StartSound, 1), at.x, at.y, at.z, 1.0f);
-  P12(self).handModel = kP12FindPackItem(c, pack, kP12HandModel, 1);
-  P12(self).handSecond = kP12FindPackItem(c, pack, kP12HandSecond, 1);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, kP12StartSound, 1), at.x, at.y, at.z, 1.0f);
+  P12(self).handModel = core::kFindPackItem(c, pack, kP12HandModel, 1);
+  P12(self).handSecond = core::kFindPackItem(c, pack, kP12HandSecond, 1);
   return self;
 }
 GUEST_ROUTINE(0xA82DE, Power12Instance::Construct, guest::Thiscall);
 
 void Power12Instance::SetBlowNodes(X86Context& c, uint32_t self) {
-  const int32_t level = kHeroPowerEffectiveLevel(c, P12(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P12(self).base.level);
   if (level < 1 || level > 5) return;
   for (uint32_t k = 0; k < kP12Blows; ++k) {
     Power12Blow& b = P12(self).blows[k];
@@ -216,7 +180,7 @@ GUEST_ROUTINE(0xA7BBD, Power12Instance::SetBlowNodes, guest::Thiscall);
 void Power12Instance::AttachTrails(X86Context& c, uint32_t self) {
   for (const P12Trail& t : kP12Trails) {
     const uint32_t d = P12(self).endTick - uint32_t(state::GameTick) - 20u;
-    kP12AttachTrailMode3(c, PowerInstanceOwner(self), d, t.a, t.b, t.length, kP12TrailWidth(), 5, 5, 5, 200, 1.0f,
+    components::kAttachTrailComponentMode3(c, PowerInstanceOwner(self), d, t.a, t.b, t.length, kP12TrailWidth(), 5, 5, 5, 200, 1.0f,
                          1.0f);
   }
 }
@@ -225,13 +189,13 @@ GUEST_ROUTINE(0xA8138, Power12Instance::AttachTrails, guest::Thiscall);
 void Power12Instance::Destroy(X86Context& c, uint32_t self) {
   P12(self).base.vtable = kPower12InstanceVtable;
   P12SetSpeed(c, PowerInstanceOwner(self), 1.0f);
-  kHeroPowerInstanceDestroy(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(0xA7CDC, Power12Instance::Destroy, guest::Thiscall);
 
 uint32_t Power12Instance::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kP12OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xA8574, Power12Instance::DeletingDestructor, guest::Thiscall);
@@ -250,14 +214,14 @@ void Power12Instance::Update(X86Context& c, uint32_t self, float x, float y, flo
   memory::Store32(mask, memory::Load32(kP12QueryExcludeMask) | (1u << 9) | (1u << 17) | (1u << 23));
   memory::Store32(mask + 4, memory::Load32(kP12QueryExcludeMask + 4) | (1u << (37 - 32)));
   const uint32_t hits = frame.Alloc(4);
-  kP12PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   kP12CastRayAtObjects(c, x, y, z, heading, kP12CastReach(), kP12CastWidth(), 0, 18, hits, 0, 0, 1);
-  kP12PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   uint32_t target = 0;
   for (uint32_t n = memory::Load32(hits); n; n = memory::Load32(n)) {
     const uint32_t o = memory::Load32(n + 12);
     if (!target) target = o;
-    if (uint32_t(kP12GetStateMask(c, o) >> 32) & 0x10) {
+    if (uint32_t(core::kGetStateMask(c, o) >> 32) & 0x10) {
       target = o;
       break;
     }
@@ -267,19 +231,19 @@ void Power12Instance::Update(X86Context& c, uint32_t self, float x, float y, flo
     guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         c, PowerObjectSlot(owner, kP12TurnSlot), owner, 0, at.x, at.y, at.z);
   }
-  if (P12(self).marker && kP12TestMarker(c, player, P12(self).animation, P12(self).marker, 1) == 0) {
+  if (P12(self).marker && animation::kAnimationPlayerTestMarker(c, player, P12(self).animation, P12(self).marker, 1) == 0) {
     const int32_t next = P12(self).blowIndex + 1;
     P12(self).blowIndex = next;
     P12(self).marker = next < P12(self).blowCount && next < int32_t(kP12Blows)
-                           ? kP12AddMarker(c, P12(self).animation, P12(self).blows[next].time, 3)
+                           ? animation::kAnimationClipAddMarker(c, P12(self).animation, P12(self).blows[next].time, 3)
                            : 0;
     const int32_t node = P12(self).blows[next - 1].word & kP12NodeBits;
-    const double s = kHeroPowerScaledValue(c, self);
-    const int32_t level = kHeroPowerEffectiveLevel(c, P12(self).base.level);
-    const double amount = fpu::Round(c, s * fpu::Round(c, kP12One() + kHeroPowerStat06(c, P12Stats(self), level)));
+    const double s = kScaledValue(c, self);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P12(self).base.level);
+    const double amount = fpu::Round(c, s * fpu::Round(c, kP12One() + kStatTableGetNamed06(c, P12Stats(self), level)));
     if (target) {
       const bool last = P12(self).marker == 0;
-      kP12TryPowerProc(c, target, owner, P12(self).base.descriptor + kHeroPowerKeyName);
+      mainloop::kTryHeroPowerProc(c, target, owner, P12(self).base.descriptor + kHeroPowerKeyName);
       uint32_t knock = 0;
       uint32_t kind = last ? 0x20000001u : 0x4000001u;
       if (last) {
@@ -288,7 +252,7 @@ void Power12Instance::Update(X86Context& c, uint32_t self, float x, float y, flo
         auto scratch = frame.New<Vec3f>();
         *u = {float(fpu::Round(c, double(t.x) - o.x)), float(fpu::Round(c, double(t.y) - o.y)),
               float(fpu::Round(c, double(t.z) - o.z))};
-        kP12Normalize(c, u.address, scratch.address);
+        math::kVec3fNormalize(c, u.address, scratch.address);
         const Vec3f n = *u;
         const double k = kP12Knock();
         auto v = frame.New<Vec3f>();
@@ -296,18 +260,18 @@ void Power12Instance::Update(X86Context& c, uint32_t self, float x, float y, flo
               float(fpu::Round(c, fpu::Round(c, double(n.z) + kP12One()) * k))};
         knock = v.address;
       }
-      const float chance = kHeroPowerStat11(c, P12Stats(self), level);
-      if (chance > kHeroPowerRandomFloat(c, self)) kind |= 0x800;
-      kP12ApplyDamage(c, target, owner, float(s), float(amount), kind, 0, 0, 0, knock);
+      const float chance = kStatTableGetNamed11(c, P12Stats(self), level);
+      if (chance > kRandomFloat(c, self)) kind |= 0x800;
+      mainloop::kApplyDamage(c, target, owner, float(s), float(amount), kind, 0, 0, 0, knock);
       const uint32_t matrix = frame.Alloc(48);
-      kP12WorldMatrixFromAngles(c, matrix, owner, node);
+      core::kGetNodePoint(c, matrix, owner, node);
       const float radius = guest::CallAt<guest::Thiscall, float(uint32_t)>(
           c, PowerObjectSlot(target, kP12RadiusSlot), target);
-      kP12ImpactBetween(c, matrix, radius, owner, target, 1);
-      kP12BurstAtObject(c, owner, node, last ? 2 : 0, target);
+      effects::kSpawnImpactEffectBetween(c, matrix, radius, owner, target, 1);
+      components::kSpawnBurstAtObject(c, owner, node, last ? 2 : 0, target);
     }
   }
-  kP12ReleaseLinks(c, hits);
+  math::kReleaseLinks(c, hits);
 }
 GUEST_ROUTINE(0xA7DEA, Power12Instance::Update, guest::Thiscall);
 
@@ -315,9 +279,9 @@ void Power12Instance::Draw(X86Context& c, uint32_t self) {
   for (int32_t node = 0; node < 2; ++node) {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
-    kP12WorldMatrix(c, m, PowerInstanceOwner(self), node);
-    kP12RotateX(c, m, 2, 0x4000);
-    kP12DrawModel(c, P12(self).handModel, P12(self).handSecond, memory::LoadF32(m + 36), memory::LoadF32(m + 40),
+    core::kGetWorldMatrix(c, m, PowerInstanceOwner(self), node);
+    math::kRotateAboutAxis(c, m, 2, 0x4000);
+    core::kDrawModel(c, P12(self).handModel, P12(self).handSecond, memory::LoadF32(m + 36), memory::LoadF32(m + 40),
                   memory::LoadF32(m + 44), 1, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
   }
 }

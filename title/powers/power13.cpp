@@ -8,6 +8,14 @@
 #include "title/powers/power_cues.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -18,41 +26,11 @@ GUEST_GLOBAL(uint32_t, Power13HitCounter, 0x44D1C0);
 
 namespace {
 
-constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kP13OperatorNew;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kP13OperatorDelete;
-constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kP13HandleInit;
-constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kP13HandleSet;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kP13HandleGet;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kP13HandleIs;
-constexpr guest::Entry<0x8F5D3, guest::Cdecl, bool(uint32_t object, uint32_t handle)> kP13HandleRefersTo;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kP13ReleaseLinks;
 constexpr guest::Entry<0xE5AB8, guest::Cdecl,
                        void(float x, float y, float z, uint32_t heading, float reachA, float reachB, uint32_t low,
                             uint32_t high, uint32_t list, uint32_t, uint32_t, uint32_t)>
     kP13CastRayAtObjects;
-constexpr guest::Entry<0x9B782, guest::Cdecl,
-                       int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend,
-                               uint32_t flags, uint32_t out)>
-    kP13PlayOwnerAnimation;
-constexpr guest::Entry<0x153A3, guest::Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP13AddMarker;
-constexpr guest::Entry<0x1541D, guest::Cdecl, void(uint32_t clip, uint32_t handle)> kP13ClearMarker;
-constexpr guest::Entry<0x15473, guest::Cdecl,
-                       uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP13TestMarker;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kP13FindPackItem;
-constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kP13PlaySoundAt;
-constexpr guest::Entry<0x2E1A2, guest::Cdecl, void(uint32_t object, int32_t node, int32_t mode, uint32_t other)>
-    kP13BurstAtObject;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kP13Normalize;
 constexpr guest::Entry<0x38BDE, guest::Cdecl, int32_t(float y, float x)> kP13Atan2Angle16;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kP13GetStateMask;
-constexpr guest::Entry<0x71E94, guest::Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP13RollChance;
-constexpr guest::Entry<0x71F66, guest::Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP13TryPowerProc;
-constexpr guest::Entry<0x48E4A, guest::Cdecl,
-                       void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                            uint32_t a, uint32_t b, uint32_t cc, uint32_t knock)>
-    kP13ApplyDamage;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP13One;
 constexpr guest::ImageConstant<float, 0x1B4A74> kP13CastWidth;
@@ -78,9 +56,9 @@ constexpr uint32_t kP13SetHeadingSlot = 2, kP13BehaviourSlot = 35, kP13TurnSlot 
 Power13Instance& P13(uint32_t self) { return memory::Ref<Power13Instance>(self); }
 uint32_t P13Handle(uint32_t self) { return self + uint32_t(offsetof(Power13Instance, target)); }
 uint32_t P13AnimationOut(uint32_t self) { return self + uint32_t(offsetof(Power13Instance, animation)); }
-bool P13NoTarget(X86Context& c, uint32_t self) { return kP13HandleIs(c, P13Handle(self), 0) != 0; }
-uint32_t P13Target(X86Context& c, uint32_t self) { return kP13HandleGet(c, P13Handle(self)); }
-bool P13Defeated(X86Context& c, uint32_t object) { return uint32_t(kP13GetStateMask(c, object)) & kP13Defeated; }
+bool P13NoTarget(X86Context& c, uint32_t self) { return core::kObjectHandleIs(c, P13Handle(self), 0) != 0; }
+uint32_t P13Target(X86Context& c, uint32_t self) { return core::kObjectHandleGet(c, P13Handle(self)); }
+bool P13Defeated(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object)) & kP13Defeated; }
 void P13End(X86Context& c, uint32_t self) {
   guest::CallAt<guest::Thiscall, void(uint32_t)>(c, PowerObjectSlot(self, kHeroPowerEndSlot), self);
 }
@@ -97,11 +75,11 @@ void P13SetHeading(X86Context& c, uint32_t object, int32_t heading) {
 }
 int32_t P13Play(X86Context& c, uint32_t self, uint32_t nameWord, uint32_t flags) {
   const uint32_t name = memory::Load32(nameWord);
-  return kP13PlayOwnerAnimation(c, P13(self).base.owner, name, name, 1, kP13Blend(), flags, P13AnimationOut(self));
+  return kPlayOwnerAnimationByName(c, P13(self).base.owner, name, name, 1, kP13Blend(), flags, P13AnimationOut(self));
 }
 uint32_t P13Player(uint32_t self) { return P13(self).base.owner + kPowerHeroAnimPlayer; }
 bool P13MarkerFired(X86Context& c, uint32_t self) {
-  return kP13TestMarker(c, P13Player(self), P13(self).animation, P13(self).marker, 1) == 0;
+  return animation::kAnimationPlayerTestMarker(c, P13Player(self), P13(self).animation, P13(self).marker, 1) == 0;
 }
 
 }  // namespace
@@ -115,7 +93,7 @@ float Power13NextHitTime() {
 GUEST_ROUTINE(0xA85BF, Power13NextHitTime, guest::Cdecl);
 
 uint32_t Power13Construct(X86Context& c, uint32_t self) {
-  kHeroPowerDescriptorConstruct(c, self, 13, 2, kP13Name, kP13NameB, kP13NameC);
+  kPowerDescriptorConstruct(c, self, 13, 2, kP13Name, kP13NameB, kP13NameC);
   memory::Store32(self, kPower13Vtable);
   for (uint32_t k = 0; k < kP13Flags; ++k) memory::Store8(self + kP13FlagsAt + k, 0);
   return self;
@@ -124,7 +102,7 @@ GUEST_ROUTINE(0xA8A91, Power13Construct, guest::Thiscall);
 
 uint32_t Power13CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
   if (memory::Load8(owner + kPowerHeroVariant)) return 0;
-  const uint32_t at = kP13OperatorNew(c, uint32_t(sizeof(Power13Instance)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(Power13Instance)));
   if (!at) return 0;
   return Power13Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -132,12 +110,12 @@ GUEST_ROUTINE(0xA8CB9, Power13CreateInstance, guest::Thiscall);
 
 uint32_t Power13Instance::Construct(X86Context& c, uint32_t self, uint32_t heading, uint32_t point, int32_t level,
                                     uint32_t owner, uint32_t descriptor) {
-  kHeroPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P13(self).base.vtable = kPower13InstanceVtable;
   P13(self).state = 0;
   P13(self).deadline = 0;
   P13(self).marker = 0;
-  kP13HandleInit(c, P13Handle(self));
+  math::kObjectHandleInit(c, P13Handle(self));
   P13(self).animation = 0;
   Power13HitCounter = 0;
   P13(self).held = 0;
@@ -147,17 +125,17 @@ uint32_t Power13Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   kP13CastRayAtObjects(c, a.x, a.y, a.z, heading, kP13CastReach(), kP13CastWidth(), 0, 16, hits, 0, 0, 1);
   const uint32_t node = memory::Load32(hits);
   const uint32_t first = node ? memory::Load32(node + 12) : 0;
-  if (node && !kP13HandleRefersTo(c, first, kP13GlobalHandle)) {
-    kP13HandleSet(c, P13Handle(self), first);
+  if (node && !effects::kObjectHandleRefersTo(c, first, kP13GlobalHandle)) {
+    math::kObjectHandleSet(c, P13Handle(self), first);
     const int32_t length = P13Play(c, self, kP13GrabName, 0x802);
     P13(self).deadline = uint32_t(state::GameTick) + uint32_t(length);
-    P13(self).marker = kP13AddMarker(c, P13(self).animation, kP13GrabTime(), 3);
+    P13(self).marker = animation::kAnimationClipAddMarker(c, P13(self).animation, kP13GrabTime(), 3);
   } else {
-    kP13HandleSet(c, P13Handle(self), 0);
+    math::kObjectHandleSet(c, P13Handle(self), 0);
     const int32_t length = P13Play(c, self, kP13MissName, 0x802);
     P13(self).deadline = uint32_t(state::GameTick) + uint32_t(length);
   }
-  kP13ReleaseLinks(c, hits);
+  math::kReleaseLinks(c, hits);
   return self;
 }
 GUEST_ROUTINE(0xA8AD6, Power13Instance::Construct, guest::Thiscall);
@@ -170,14 +148,14 @@ void Power13Instance::Destroy(X86Context& c, uint32_t self) {
     if (!P13Defeated(c, target)) P13TellAi(c, target, kP13Released);
     P13(self).held = 0;
   }
-  kP13ReleaseLinks(c, P13Handle(self));
-  kHeroPowerInstanceDestroy(c, self);
+  math::kReleaseLinks(c, P13Handle(self));
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(0xA8C14, Power13Instance::Destroy, guest::Thiscall);
 
 uint32_t Power13Instance::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kP13OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xA8CF4, Power13Instance::DeletingDestructor, guest::Thiscall);
@@ -200,15 +178,15 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
       return;
     }
     if (P13(self).marker) {
-      kP13ClearMarker(c, P13(self).animation, P13(self).marker);
+      animation::kAnimationClipClearMarker(c, P13(self).animation, P13(self).marker);
       const Vec3f at = PowerObjectPosition(c, owner);
       const uint32_t pack = PowerOwnerPack(owner);
-      kP13PlaySoundAt(c, kP13FindPackItem(c, pack, kP13GrabSound, 1), at.x, at.y, at.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, kP13GrabSound, 1), at.x, at.y, at.z, 1.0f);
     }
     const int32_t length = P13Play(c, self, kP13PummelName, 0x803);
     P13(self).deadline = uint32_t(state::GameTick) + 2u * uint32_t(length);
     const float t = Power13NextHitTime();
-    P13(self).marker = kP13AddMarker(c, P13(self).animation, t, 3);
+    P13(self).marker = animation::kAnimationClipAddMarker(c, P13(self).animation, t, 3);
     P13(self).state = 1;
   }
   if (P13NoTarget(c, self) || P13(self).marker == 0) return;
@@ -216,7 +194,7 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
   if (P13(self).held) {
     if (P13MarkerFired(c, self)) {
       P13(self).marker = 0;
-      kP13BurstAtObject(c, owner, 7, 1, target);
+      components::kSpawnBurstAtObject(c, owner, 7, 1, target);
     }
     return;
   }
@@ -226,12 +204,12 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
     auto copy = frame.New<Vec3f>();
     const Vec3f o = PowerObjectPosition(c, owner), t = PowerObjectPosition(c, target);
     *d = {o.x - t.x, o.y - t.y, o.z - t.z};
-    kP13Normalize(c, d.address, copy.address);
+    math::kVec3fNormalize(c, d.address, copy.address);
     const Vec3f n = *d;
     P13SetHeading(c, target, kP13Atan2Angle16(c, n.y, n.x));
     P13TellAi(c, target, kP13Grabbed);
     P13SetHeading(c, owner, kP13Atan2Angle16(c, -n.y, -n.x));
-    P13(self).marker = kP13AddMarker(c, P13(self).animation, kP13GrabBurstTime(), 3);
+    P13(self).marker = animation::kAnimationClipAddMarker(c, P13(self).animation, kP13GrabBurstTime(), 3);
     P13(self).held = 1;
   }
   const Vec3f at = PowerObjectPosition(c, target);
@@ -245,7 +223,7 @@ void Power13Instance::UpdatePummel(X86Context& c, uint32_t self) {
   if (uint32_t(state::GameTick) >= P13(self).deadline || P13NoTarget(c, self) ||
       P13Defeated(c, P13Target(c, self))) {
     if (P13(self).marker) {
-      kP13ClearMarker(c, P13(self).animation, P13(self).marker);
+      animation::kAnimationClipClearMarker(c, P13(self).animation, P13(self).marker);
       P13(self).marker = 0;
     }
     const int32_t length = P13Play(c, self, kP13ReleaseName, 0x802);
@@ -258,16 +236,16 @@ void Power13Instance::UpdatePummel(X86Context& c, uint32_t self) {
   if (!P13NoTarget(c, self)) {
     const uint32_t target = P13Target(c, self);
     const uint32_t name = P13(self).base.descriptor + kHeroPowerKeyName;
-    const double s = kHeroPowerScaledValue(c, self);
-    const int32_t level = kHeroPowerEffectiveLevel(c, P13(self).base.level);
+    const double s = kScaledValue(c, self);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P13(self).base.level);
     const double amount = fpu::Round(
-        c, s * fpu::Round(c, kP13One() + kHeroPowerStat06(c, P13(self).base.descriptor + kHeroPowerStatTable, level)));
-    const uint32_t kind = kP13RollChance(c, owner, name) ? 0x121u : 0x21u;
-    kP13TryPowerProc(c, target, owner, name);
-    kP13ApplyDamage(c, target, owner, float(s), float(amount), kind, 0, 0, 0, kP13ZeroVector);
-    kP13BurstAtObject(c, owner, t == memory::LoadF32(kP13HitTimes) ? 0 : 1, 0, 0);
+        c, s * fpu::Round(c, kP13One() + kStatTableGetNamed06(c, P13(self).base.descriptor + kHeroPowerStatTable, level)));
+    const uint32_t kind = mainloop::kRollHeroPowerChance(c, owner, name) ? 0x121u : 0x21u;
+    mainloop::kTryHeroPowerProc(c, target, owner, name);
+    mainloop::kApplyDamage(c, target, owner, float(s), float(amount), kind, 0, 0, 0, kP13ZeroVector);
+    components::kSpawnBurstAtObject(c, owner, t == memory::LoadF32(kP13HitTimes) ? 0 : 1, 0, 0);
   }
-  P13(self).marker = kP13AddMarker(c, P13(self).animation, t, 3);
+  P13(self).marker = animation::kAnimationClipAddMarker(c, P13(self).animation, t, 3);
 }
 GUEST_ROUTINE(0xA886D, Power13Instance::UpdatePummel, guest::Thiscall);
 

@@ -12,6 +12,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -20,27 +28,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP14OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP14OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP14FindPackItem;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP14ModelNodeMatrixRotated;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP14GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP14SetStateMask;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP14CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP14SinAngle16;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP14AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP14TestMarker;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP14PlaySound;
-constexpr Entry<0xE7010, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t indexValue, uint32_t direction,
-                         uint32_t renderA, uint32_t renderB, int32_t kind, uint32_t name)>
-    kP14EffectObject;
-constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kP14SetLinkedWord;
 
 constexpr uint32_t kP14KeyNameWord = 0x1E3E2C, kP14NameB = 0x1BE524, kP14NameC = 0x1BE534;
 constexpr uint32_t kP14ThrowAlt = 0x1E3E34, kP14Throw = 0x1E3E30;
@@ -85,7 +72,7 @@ uint32_t Power14::Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower14ConstructAt, Power14::Construct, guest::Thiscall);
 
 uint32_t Power14::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP14OperatorNew(c, sizeof(Power14Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power14Instance));
   if (at == 0) return 0;
   return Power14Instance::Construct(c, at, b, a, level, owner, self);
 }
@@ -95,10 +82,10 @@ uint32_t Power14Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                                     uint32_t descriptor) {
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P14(self).base.vtable = kPower14InstanceVtable;
-  kPowerPlayOwnerAnimation(c, owner, memory::Load32(kP14ThrowAlt), memory::Load32(kP14Throw), 0, kP14Blend(), 0x806,
+  kPlayOwnerAnimationByName(c, owner, memory::Load32(kP14ThrowAlt), memory::Load32(kP14Throw), 0, kP14Blend(), 0x806,
                            self + offsetof(Power14Instance, animation));
   const double t = memory::Load8(owner + kHeroVariant) == 0 ? 22.0 : 10.0;
-  P14(self).marker = kP14AddMarker(c, P14(self).animation, float(fpu::Round(c, t * double(kP14StepSeconds()))), 3);
+  P14(self).marker = animation::kAnimationClipAddMarker(c, P14(self).animation, float(fpu::Round(c, t * double(kP14StepSeconds()))), 3);
   return self;
 }
 GUEST_ROUTINE(kPower14InstanceConstructAt, Power14Instance::Construct, guest::Thiscall);
@@ -112,7 +99,7 @@ GUEST_ROUTINE(kPower14InstanceDestructAt, Power14Instance::Destruct, guest::This
 
 uint32_t Power14Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP14OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower14InstanceDeletingDestructorAt, Power14Instance::DeletingDestructor, guest::Thiscall);
@@ -120,7 +107,7 @@ GUEST_ROUTINE(kPower14InstanceDeletingDestructorAt, Power14Instance::DeletingDes
 void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const uint32_t owner = Instance(self).owner;
-  const int32_t level = kPowerEffectiveLevel(c, Instance(self).level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, Instance(self).level);
   const int32_t d = level >= 2 ? level : 1;
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), direction = frame.Alloc(12), out = frame.Alloc(12), speed = frame.Alloc(12);
@@ -129,26 +116,26 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t model = PowerCallSlot(c, part, 1);
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1));
     const int32_t heading = int16_t(PowerCallSlot(c, owner, 3));
-    kP14ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP14AnimationPlayer, 0, point, 0, 1.0f);
+    core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP14AnimationPlayer, 0, point, 0, 1.0f);
   }
   if (P14(self).marker != 0 &&
-      kP14TestMarker(c, owner + kP14AnimationPlayer, P14(self).animation, P14(self).marker, 1) == 0) {
+      animation::kAnimationPlayerTestMarker(c, owner + kP14AnimationPlayer, P14(self).animation, P14(self).marker, 1) == 0) {
     P14(self).marker = 0;
     const int32_t h = int32_t(PowerCallSlot(c, owner, 3));
-    const double ch = kP14CosAngle16(c, h), sh = kP14SinAngle16(c, h);
-    const uint32_t x = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemX, 1);
-    const uint32_t y = kP14FindPackItem(c, PowerOwnerPack(owner), kP14ItemY, 1);
+    const double ch = math::kCosAngle16(c, h), sh = math::kSinAngle16(c, h);
+    const uint32_t x = core::kFindPackItem(c, PowerOwnerPack(owner), kP14ItemX, 1);
+    const uint32_t y = core::kFindPackItem(c, PowerOwnerPack(owner), kP14ItemY, 1);
     const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, PowerInstanceStats(self), level))));
     for (int64_t i = 0; i < n; ++i) {
       const int32_t a = Power14FanAngle(d, int32_t(i));
-      const double sa = kP14SinAngle16(c, a), ca = kP14CosAngle16(c, a);
+      const double sa = math::kSinAngle16(c, a), ca = math::kCosAngle16(c, a);
       memory::Ref<Vec3f>(direction) = {float(R(R(ch * sa) + R(sh * ca))), float(R(R(sh * sa) - R(ch * ca))), 0.0f};
-      const uint32_t block = kP14OperatorNew(c, kP14ProjectileSize);
+      const uint32_t block = core::kOperatorNew(c, kP14ProjectileSize);
       if (block == 0) continue;  // no projectile without its storage
       const uint32_t e =
-          kP14EffectObject(c, block, owner, point, 0, direction, x, y, kP14ProjectileKind, kP14EffectName);
-      const uint32_t sound = kP14FindPackItem(c, PowerOwnerPack(owner), kP14Sound, 1);
-      if (sound != 0) kP14PlaySound(c, sound, e, 1.0f);
+          effects::kEffectObjectConstruct(c, block, owner, point, 0, direction, x, y, kP14ProjectileKind, kP14EffectName);
+      const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), kP14Sound, 1);
+      if (sound != 0) script::kPlaySound(c, sound, e, 1.0f);
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(e, 2), e, h - kP14HeadingOffset);
       const double s1 = kStatTableGetNamed01(c, PowerInstanceStats(self), level);
       const uint32_t motion = PowerCallSlot(c, e, 34);
@@ -162,10 +149,10 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       memory::StoreF32(q + 12, kStatTableGetNamed04(c, PowerInstanceStats(self), level));
       memory::Store8(e + kP14EffectFlags, memory::Load8(e + kP14EffectFlags) | 8);
       const float chance = kStatTableGetNamed11(c, PowerInstanceStats(self), level);
-      if (chance > kPowerInstanceRandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
-      kP14SetLinkedWord(c, e, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
-      const uint64_t mask = kP14GetStateMask(c, e);
-      kP14SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8);
+      if (chance > kRandomFloat(c, self)) memory::Store8(record + 13, memory::Load8(record + 13) | 1);
+      world::kEffectSetLinkedWord(c, e, std::bit_cast<uint32_t>(kScaledValue(c, self)));
+      const uint64_t mask = core::kGetStateMask(c, e);
+      core::kSetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8);
     }
   }
   if (memory::Load8(owner + kP14StartedFlag) & 0x80)

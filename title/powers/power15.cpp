@@ -12,6 +12,14 @@
 #include "title/powers/power_cues.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/scene/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -19,21 +27,6 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kP15OperatorNew;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kP15OperatorDelete;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kP15FindPackItem;
-constexpr guest::Entry<0x14484, guest::Cdecl,
-                       uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kP15AnimationPlay;
-constexpr guest::Entry<0x153A3, guest::Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP15AddMarker;
-constexpr guest::Entry<0x15473, guest::Cdecl,
-                       uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP15TestMarker;
-constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kP15PlaySoundAt;
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kP15CosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kP15SinAngle16;
-constexpr guest::Entry<0x753A0, guest::Cdecl, double(uint32_t level, float x, float y)> kP15WorldToCellRange;
 constexpr guest::Entry<0x402CD, guest::Thiscall,
                        uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3,
                                 float a4, float a5, float a6, float a7, float a8, float a9, float a10, float a11,
@@ -45,30 +38,7 @@ constexpr guest::Entry<0x3C4EE, guest::Cdecl,
 constexpr guest::Entry<0x40A70, guest::Cdecl,
                        void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
     kP15SpawnEffectBurst;
-constexpr guest::Entry<0x606D9, guest::Cdecl,
-                       void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                            uint32_t alpha, uint32_t word, uint32_t w1, uint32_t w2)>
-    kP15QueueSprite;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kP15Emit;
-constexpr guest::Entry<0x5AC73, guest::Cdecl,
-                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                                int32_t capacity)>
-    kP15QueryObjectsInBox;
-constexpr guest::Entry<0x714D1, guest::Thiscall, float(uint32_t self, int32_t level)> kP15DazeStat;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kP15GetStateMask;
 constexpr guest::Entry<0x333A4, guest::Cdecl, uint8_t(uint32_t object, int32_t duration)> kP15AttachTypedComponentA;
-constexpr guest::Entry<0x56A71, guest::Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDir, float scale)>
-    kP15ModelNodeMatrixRotated;
-constexpr guest::Entry<0x38CF2, guest::Cdecl,
-                       uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kP15SetFromDirection;
-constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t flag,
-                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP15DrawModel;
 
 constexpr guest::ImageConstant<float, 0x1B4A24> kP15BlendIn;
 constexpr guest::ImageConstant<float, 0x1B49C0> kP15FirstMarker;
@@ -104,7 +74,7 @@ constexpr uint32_t kP15HeadingSlot = 3, kP15RenderPartSlot = 38, kP15ModelSlot =
 Power15Instance& P15(uint32_t self) { return memory::Ref<Power15Instance>(self); }
 uint32_t P15FindAnimation(X86Context& c, uint32_t hero) {
   const uint32_t name = memory::Load32(memory::Load8(hero + kPowerHeroVariant) ? kP15AltAnimationName : kP15AnimationName);
-  return kP15FindPackItem(c, PowerOwnerPack(hero), name, 1);
+  return core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
 }
 Vec3f P15Strike(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
@@ -122,13 +92,13 @@ void P15EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f* veloci
     *vv = *velocity;
     v = vv.address;
   }
-  kP15Emit(c, def, p.address, v, 0.0f);
+  script::kEmit(c, def, p.address, v, 0.0f);
 }
 
 }  // namespace
 
 uint32_t Power15Construct(X86Context& c, uint32_t self) {
-  kHeroPowerDescriptorConstruct(c, self, 15, 2, kP15Name, kP15NameB, kP15NameC);
+  kPowerDescriptorConstruct(c, self, 15, 2, kP15Name, kP15NameB, kP15NameC);
   memory::Store32(self, kPower15Vtable);
   const uint8_t flags[5] = {0, 0, 1, 1, 0};  // +860 .. +864
   for (uint32_t k = 0; k < 5; ++k) memory::Store8(self + kP15FlagsAt + k, flags[k]);
@@ -137,7 +107,7 @@ uint32_t Power15Construct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xA5783, Power15Construct, guest::Thiscall);
 
 uint32_t Power15CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP15OperatorNew(c, uint32_t(sizeof(Power15Instance)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(Power15Instance)));
   if (!at) return 0;
   return Power15Instance::Construct(c, at, a, b, level, owner, self);
 }
@@ -145,16 +115,16 @@ GUEST_ROUTINE(0xA5BA9, Power15CreateInstance, guest::Thiscall);
 
 uint32_t Power15Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kHeroPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P15(self).model = 0;
   P15(self).base.vtable = kPower15InstanceVtable;
-  P15(self).model = kP15FindPackItem(c, PowerOwnerPack(owner), kP15ModelName, 1);
+  P15(self).model = core::kFindPackItem(c, PowerOwnerPack(owner), kP15ModelName, 1);
   P15(self).base.kind = 3;
   P15(self).animation = P15FindAnimation(c, owner);
-  kP15AnimationPlay(c, owner + kPowerHeroAnimPlayer, P15(self).animation, kP15BlendIn(), kP15FirstMarker(), 0x802);
-  P15(self).soundMarker = kP15AddMarker(c, P15(self).animation, kP15FirstMarker(), 3);
+  animation::kAnimationPlayerPlay(c, owner + kPowerHeroAnimPlayer, P15(self).animation, kP15BlendIn(), kP15FirstMarker(), 0x802);
+  P15(self).soundMarker = animation::kAnimationClipAddMarker(c, P15(self).animation, kP15FirstMarker(), 3);
   const float second = memory::Load8(owner + kPowerHeroVariant) ? kP15FirstMarker() : kP15SecondMarker();
-  P15(self).strikeMarker = kP15AddMarker(c, P15(self).animation, second, 3);
+  P15(self).strikeMarker = animation::kAnimationClipAddMarker(c, P15(self).animation, second, 3);
   P15(self).strikeTick = 0;
   return self;
 }
@@ -163,13 +133,13 @@ GUEST_ROUTINE(0xA57CA, Power15Instance::Construct, guest::Thiscall);
 void Power15Instance::Destroy(X86Context& c, uint32_t self) {
   P15(self).base.vtable = kPower15InstanceVtable;
   if (memory::Load8(P15(self).base.owner + kPowerHeroVariant)) P15(self).base.returnState = 10;
-  kHeroPowerInstanceDestroy(c, self);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(0xA58C6, Power15Instance::Destroy, guest::Thiscall);
 
 uint32_t Power15Instance::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kP15OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xA5BD8, Power15Instance::DeletingDestructor, guest::Thiscall);
@@ -179,9 +149,9 @@ uint32_t Power15Instance::StrikePoint(X86Context& c, uint32_t self, uint32_t out
   const int32_t h = int32_t(PowerCallSlot(c, hero, kP15HeadingSlot));
   const Vec3f at = PowerObjectPosition(c, hero);
   const double reach = kP15Reach();
-  const float x = float(fpu::Round(c, at.x + fpu::Round(c, kP15CosAngle16(c, h) * reach)));
-  const float y = float(fpu::Round(c, at.y + fpu::Round(c, kP15SinAngle16(c, h) * reach)));
-  const float z = float(kP15WorldToCellRange(c, memory::Load32(core::kCurrentLevel), x, y));
+  const float x = float(fpu::Round(c, at.x + fpu::Round(c, math::kCosAngle16(c, h) * reach)));
+  const float y = float(fpu::Round(c, at.y + fpu::Round(c, math::kSinAngle16(c, h) * reach)));
+  const float z = float(scene::kFloorHeightAtPoint(c, memory::Load32(core::kCurrentLevel), x, y));
   memory::Ref<Vec3f>(out) = {x, y, z};
   return out;
 }
@@ -192,13 +162,13 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t player = hero + kPowerHeroAnimPlayer;
   P15(self).animation = P15FindAnimation(c, hero);
   if (P15(self).soundMarker &&
-      kP15TestMarker(c, player, P15(self).animation, P15(self).soundMarker, 1) == 0) {
+      animation::kAnimationPlayerTestMarker(c, player, P15(self).animation, P15(self).soundMarker, 1) == 0) {
     const Vec3f at = PowerObjectPosition(c, hero);
-    kP15PlaySoundAt(c, kP15FindPackItem(c, PowerOwnerPack(hero), kP15SoundName, 1), at.x, at.y, at.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, PowerOwnerPack(hero), kP15SoundName, 1), at.x, at.y, at.z, 1.0f);
     P15(self).soundMarker = 0;
   }
   if (P15(self).strikeMarker &&
-      kP15TestMarker(c, player, P15(self).animation, P15(self).strikeMarker, 1) == 0) {
+      animation::kAnimationPlayerTestMarker(c, player, P15(self).animation, P15(self).strikeMarker, 1) == 0) {
     P15(self).strikeMarker = 0;
     P15(self).strikeTick = uint32_t(state::GameTick);
   }
@@ -207,7 +177,7 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t tick = uint32_t(state::GameTick);
   if (tick == h) {
     const Vec3f p = P15Strike(c, self);
-    if (const uint32_t block = kP15OperatorNew(c, kP15EffectSize)) {
+    if (const uint32_t block = core::kOperatorNew(c, kP15EffectSize)) {
       auto f = [](uint32_t address) { return memory::LoadF32(address); };
       kP15SpawnEffectAt(c, block, p.x, p.y, p.z, f(0x1B83CC), f(0x1B83CC), f(0x1B83CC), f(0x1B8434), 0.0f, 0.0f, 0.0f,
                         0.0f, f(0x1B4794), f(0x1B3E44), 1.0f, f(0x1B49C0), 0.0f, 0.0f);
@@ -220,7 +190,7 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (int32_t(tick - h) >= 0) {
     const Vec3f p = P15Strike(c, self);
     const int32_t alpha = 80 + 6 * int32_t(h - tick);
-    kP15QueueSprite(c, p.x, p.y, p.z, kP15SpriteA(), kP15SpriteSize(), 255, 255, 255, uint32_t(alpha),
+    audio::kQueueSprite(c, p.x, p.y, p.z, kP15SpriteA(), kP15SpriteSize(), 255, 255, 255, uint32_t(alpha),
                     memory::Load32(kP15SpriteWordAt), 0, 2);
     // The ring's end tick is the base's +36, which this power leaves at 0.
     const double ratio = fpu::Round(c, double(float(int32_t(tick - h))) / double(float(int32_t(P15(self).base.endTick - h))));
@@ -230,7 +200,7 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     int32_t step = (0xFFFE / d) * 4;
     if (step <= 0) step = 0x10000;  // a ring too wide for the turn still ends its walk
     for (int32_t a = 0; a <= 0xFFFD; a += step) {
-      const double s = kP15SinAngle16(c, a), co = kP15CosAngle16(c, a);
+      const double s = math::kSinAngle16(c, a), co = math::kCosAngle16(c, a);
       const Vec3f at = {float(fpu::Round(c, p.x + fpu::Round(c, s * r))), float(fpu::Round(c, p.y + fpu::Round(c, co * r))),
                         float(fpu::Round(c, p.z + fpu::Round(c, 0.0 * r)))};
       const double speed = kP15RingSpeed();
@@ -246,7 +216,7 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   for (int32_t k = 0; k < kP15BurstCount; ++k) {
     guest::StackFrame frame(c);
     auto s = frame.New<Vec3f>();
-    kHeroPowerRandomInSphere(c, self, s.address);
+    kRandomInUnitSphere(c, self, s.address);
     Vec3f v = *s;
     if (v.z < 0.0f) v.z = kP15LowestZ();
     const double reach = kP15BurstReach(), speed = kP15BurstSpeed();
@@ -264,25 +234,25 @@ GUEST_ROUTINE(0xA5DA8, Power15Instance::Update, guest::Thiscall);
 void Power15Instance::DazeTargets(X86Context& c, uint32_t self) {
   const uint32_t hero = P15(self).base.owner;
   const uint32_t stats = P15(self).base.descriptor + kHeroPowerStatTable;
-  const int32_t level = kHeroPowerEffectiveLevel(c, P15(self).base.level);
-  const double reach = fpu::Round(c, double(kHeroPowerStat00(c, stats, level)) * kP15BoxScale());
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P15(self).base.level);
+  const double reach = fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) * kP15BoxScale());
   const Vec3f at = PowerObjectPosition(c, hero);
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * uint32_t(kP15BoxCapacity));
   const uint32_t savedLow = memory::Load32(kP15QueryExcludeMask), savedHigh = memory::Load32(kP15QueryExcludeMask + 4);
   memory::Store32(kP15QueryExcludeMask, 0x800000);
   memory::Store32(kP15QueryExcludeMask + 4, 0);
-  kP15QueryObjectsInBox(c, float(fpu::Round(c, at.x - reach)), float(fpu::Round(c, at.y - reach)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, at.x - reach)), float(fpu::Round(c, at.y - reach)),
                         float(fpu::Round(c, at.z - reach)), float(fpu::Round(c, at.x + reach)),
                         float(fpu::Round(c, at.y + reach)), float(fpu::Round(c, at.z + reach)), list, kP15BoxCapacity);
   memory::Store32(kP15QueryExcludeMask, savedLow);
   memory::Store32(kP15QueryExcludeMask + 4, savedHigh);
-  const double seconds = fpu::Round(c, double(kP15DazeStat(c, stats, level)) * kP15StepsPerSecond());
+  const double seconds = fpu::Round(c, double(kLookupNamedValue1bd528(c, stats, level)) * kP15StepsPerSecond());
   const int32_t duration = int32_t(int64_t(std::trunc(seconds)));
   for (int32_t k = 0; k < kP15BoxCapacity; ++k) {
     const uint32_t o = memory::Load32(list + 4 * uint32_t(k));
     if (!o) break;
-    const uint64_t mask = kP15GetStateMask(c, o);
+    const uint64_t mask = core::kGetStateMask(c, o);
     if ((uint32_t(mask) & 0x800000) || !(uint32_t(mask >> 32) & 0x10) || (uint32_t(mask) & 0x200)) continue;
     kP15AttachTypedComponentA(c, o, duration);
   }
@@ -300,7 +270,7 @@ void Power15Instance::Draw(X86Context& c, uint32_t self) {
   const uint32_t model = PowerCallSlot(c, part, kP15ModelSlot);
   const Vec3f at = PowerObjectPosition(c, hero);
   const int32_t heading = int32_t(PowerCallSlot(c, hero, kP15HeadingSlot));
-  kP15ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kPowerHeroAnimPlayer, 0, hand.address, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, hero + kPowerHeroAnimPlayer, 0, hand.address, 0, 1.0f);
   const Vec3f h = *hand;
   const Vec3f p = P15Strike(c, self);
   const Vec3f place = {float(fpu::Round(c, h.x + fpu::Round(c, fpu::Round(c, double(p.x) - h.x) * s))),
@@ -308,10 +278,10 @@ void Power15Instance::Draw(X86Context& c, uint32_t self) {
                        float(fpu::Round(c, h.z + fpu::Round(c, fpu::Round(c, double(p.z) - h.z) * s)))};
   const int32_t facing = int32_t(PowerCallSlot(c, hero, kP15HeadingSlot));
   const uint32_t m = frame.Alloc(48);
-  kP15SetFromDirection(c, m, place.x, place.y, place.z, float(kP15CosAngle16(c, facing)),
-                       float(kP15SinAngle16(c, facing)), 0.0f, 1.0f);
+  math::kSetFromDirection(c, m, place.x, place.y, place.z, float(math::kCosAngle16(c, facing)),
+                       float(math::kSinAngle16(c, facing)), 0.0f, 1.0f);
   const uint32_t second = PowerCallSlot(c, PowerCallSlot(c, hero, kP15RenderPartSlot), kP15PartSecondSlot);
-  kP15DrawModel(c, P15(self).model, second, place.x, place.y, place.z, 1, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kDrawModel(c, P15(self).model, second, place.x, place.y, place.z, 1, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 GUEST_ROUTINE(0xA5BF4, Power15Instance::Draw, guest::Thiscall);
 

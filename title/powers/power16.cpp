@@ -11,6 +11,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -20,26 +28,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP16OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP16OperatorDelete;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP16AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP16TestMarker;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP16ParticleGroupRef;
-constexpr Entry<kParticleGroupReleaseAt, Thiscall, void(uint32_t self)> kP16ParticleGroupRelease;
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)> kP16GroupSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kP16GroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP16EndParticleGroup;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP16Emit;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP16NodeWorldPosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP16DirectionFromAngle16;
-constexpr Entry<0xE6E4B, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
-                         int32_t kind, uint32_t name)>
-    kP16EffectObjectAt;
-constexpr Entry<0x162571, Cdecl,
-                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType, uint32_t isReference)>
-    kP16DynamicCast;
 
 constexpr uint32_t kP16KeyName = 0x1BFDB8, kP16NameB = 0x1BFDC4, kP16NameC = 0x1BFDD4;
 constexpr uint32_t kP16AnimationAlt = 0x1E4698, kP16Animation = 0x1E4694;
@@ -68,13 +57,13 @@ Power16Instance& P16(uint32_t self) { return memory::Ref<Power16Instance>(self);
 Vec3f P16HandPoint(X86Context& c, uint32_t hero) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
-  kP16NodeWorldPosition(c, p.address, hero, kP16HandNode);
+  core::kGetNodePoint(c, p.address, hero, kP16HandNode);
   return *p;
 }
 Vec3f P16Facing(X86Context& c, uint32_t hero) {
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
-  kP16DirectionFromAngle16(c, hero, d.address);
+  camera::kDirectionFromAngle16(c, hero, d.address);
   return *d;
 }
 
@@ -86,30 +75,30 @@ void P16Particles(X86Context& c, uint32_t self, uint32_t hero) {
   auto w = frame.New<Vec3f>();
   *p = P16HandPoint(c, hero);
   *up = {0.0f, kP16GroupUp(), 0.0f};
-  kP16GroupSetTransform(c, group, p.address, up.address);
-  kP16GroupBegin(c, group);
+  components::kSetTransformFromDirection(c, group, p.address, up.address);
+  components::kParticleGroupRefBegin(c, group);
   *w = PowerScaled(c, P16Facing(c, hero), kP16EmitReach());
-  kP16Emit(c, kP16HandParticles, w.address, kP16HandVelocity, 0.0f);
-  kP16EndParticleGroup(c, P16(self).group.group);
+  script::kEmit(c, kP16HandParticles, w.address, kP16HandVelocity, 0.0f);
+  components::kEndParticleGroup(c, P16(self).group.group);
 }
 
 void P16Launch(X86Context& c, uint32_t self, uint32_t hero) {
   const Vec3f facing = P16Facing(c, hero);
   const Vec3f s = PowerAddScaled(c, P16HandPoint(c, hero), facing, kP16LaunchReach());
-  const uint32_t block = kP16OperatorNew(c, kP16EffectSize);
+  const uint32_t block = core::kOperatorNew(c, kP16EffectSize);
   // Without the memory there is no object to set up: the launch is given up.
   if (block == 0) return;
   const Vec3f d = P16Facing(c, hero);
-  const uint32_t e = kP16EffectObjectAt(c, block, hero, s.x, s.y, s.z, d.x, d.y, d.z, kP16Kind, kP16ObjectName);
-  const uint32_t k = kP16DynamicCast(c, memory::Ref<effects::EffectObject>(e).kind, 0, kP16KindSourceType,
+  const uint32_t e = components::kEffectObjectConstructAt(c, block, hero, s.x, s.y, s.z, d.x, d.y, d.z, kP16Kind, kP16ObjectName);
+  const uint32_t k = crt::kDynamicCast(c, memory::Ref<effects::EffectObject>(e).kind, 0, kP16KindSourceType,
                                      kP16KindTargetType, 0);
-  const int32_t level = kPowerEffectiveLevel(c, P16(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P16(self).base.level);
   const uint32_t stats = P16(self).base.descriptor + offsetof(PowerDescriptor, stats);
   const double amount = fpu::Round(c, double(kStatTableGetNamed14(c, stats, level)) * double(kP16AmountScale()));
   memory::Store32(k + kP16KindAmount, uint32_t(fpu::Truncate(amount)));
   const uint32_t record = memory::Load32(k + kP16KindRecord);
   memory::StoreF32(record, kP16Speed());
-  memory::Store32(k + kP16KindLevel, uint32_t(kPowerEffectiveLevel(c, P16(self).base.level)));
+  memory::Store32(k + kP16KindLevel, uint32_t(mainloop::kEffectivePowerLevel(c, P16(self).base.level)));
 
   guest::StackFrame frame(c);
   auto v = frame.New<Vec3f>();
@@ -140,7 +129,7 @@ GUEST_ROUTINE(kPower16ConstructAt, Power16::Construct, guest::Thiscall);
 
 uint32_t Power16::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP16OperatorNew(c, sizeof(Power16Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power16Instance));
   if (at == 0) return 0;
   return Power16Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -155,12 +144,12 @@ uint32_t Power16Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P16(self).animation = 0;
   kP16ParticleGroupRef(c, self + offsetof(Power16Instance, group));
   const int32_t length =
-      kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP16AnimationAlt), memory::Load32(kP16Animation), 1, kP16Blend(),
+      kPlayOwnerAnimationByName(c, hero, memory::Load32(kP16AnimationAlt), memory::Load32(kP16Animation), 1, kP16Blend(),
                                kP16AnimationFlags, self + offsetof(Power16Instance, animation));
   const uint32_t clip = P16(self).animation;
   if (clip != 0) {
     P16(self).endTick = state::GameTick + length;
-    P16(self).marker = kP16AddMarker(c, clip, kP16LaunchTime(), 3);
+    P16(self).marker = animation::kAnimationClipAddMarker(c, clip, kP16LaunchTime(), 3);
   } else {
     // A missing animation has no length and its marker is due at once: the next update
     // launches and ends the power.
@@ -175,9 +164,9 @@ GUEST_ROUTINE(kPower16InstanceConstructAt, Power16Instance::Construct, guest::Th
 // the sixteen groups.
 uint32_t Power16Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P16(self).base.vtable = kPower16InstanceVtable;
-  if (P16(self).group.created != 0) kP16ParticleGroupRelease(c, self + offsetof(Power16Instance, group));
+  if (P16(self).group.created != 0) kParticleGroupRefRelease(c, self + offsetof(Power16Instance, group));
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP16OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower16InstanceDeletingDestructorAt, Power16Instance::DeletingDestructor, guest::Thiscall);
@@ -187,7 +176,7 @@ void Power16Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P16(self).marker != 0) P16Particles(c, self, hero);
   if (P16(self).marker != 0) {
     const uint32_t clip = P16(self).animation;
-    if (clip == 0 || kP16TestMarker(c, hero + kP16AnimationPlayer, clip, P16(self).marker, 1) == 0) {
+    if (clip == 0 || animation::kAnimationPlayerTestMarker(c, hero + kP16AnimationPlayer, clip, P16(self).marker, 1) == 0) {
       P16Launch(c, self, hero);
       P16(self).marker = 0;
     }

@@ -7,6 +7,17 @@
 #include "title/powers/power18.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -15,54 +26,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kPowerAimAlongOwnerFacingAt, Thiscall, void(uint32_t self)> kP17AimAlongOwnerFacing;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP17OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP17OperatorDelete;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP17PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t item)> kP17AnimationLength;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP17PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP17HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP17StopSound;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP17ModelNodeMatrixRotated;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP17Emit;
-constexpr Entry<0x5E4A7, Cdecl, uint32_t()> kP17CreateParticleGroup;
-constexpr Entry<0x5E595, Cdecl, void(uint32_t handle)> kP17DestroyParticleGroup;
-constexpr Entry<0x5E506, Cdecl, void(uint32_t handle)> kP17BeginParticleGroup;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP17EndParticleGroup;
-constexpr Entry<0x5E564, Cdecl, void(uint32_t handle, uint32_t transform)> kP17SetParticleGroupTransform;
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)> kP17SetRotationZ;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP17Normalize;
-constexpr Entry<0x7D7C8, Thiscall, uint32_t(uint32_t hero, uint32_t step, uint32_t mask)> kP17ConstrainToViewPlanes;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
-                         uint32_t quiet)>
-    kP17MoveWithCollision;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a, uint32_t mask,
-                     uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
-    kP17CastRayAtObjects;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP17GetStateMask;
-constexpr Entry<0x5D4D4, Cdecl, uint32_t(uint32_t a, uint32_t b)> kP17TestObjectContactFull;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP17RollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP17TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP17ApplyDamage;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP17CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP17SinAngle16;
-constexpr Entry<0x722EA, Cdecl,
-                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
-                     uint32_t flags)>
-    kP17SpawnImpactEffect;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kP17IsPlayerSlotActive;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kP17GetPlayerPort;
-constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kP17RequestRumble;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kP17ReleaseLinks;
 
 constexpr uint32_t kP17KeyName = 0x1BB500, kP17NameB = 0x1BEE0C, kP17NameC = 0x1BF0A0;
 constexpr uint32_t kP17StartAlt = 0x1BF0E4, kP17Start = 0x1BF0CC, kP17Dash = 0x1BF100, kP17EndAnimation = 0x1BCD70;
@@ -112,7 +75,7 @@ Vec3f P17Node(X86Context& c, uint32_t hero, int32_t node) {
   const uint32_t model = PowerCallSlot(c, part, 1);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
   const int32_t heading = int32_t(PowerCallSlot(c, hero, 3));
-  kP17ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kP17AnimationPlayer, node, out, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, hero + kP17AnimationPlayer, node, out, 0, 1.0f);
   return memory::Ref<Vec3f>(out);
 }
 void P17EmitAt(X86Context& c, uint32_t templ, const Vec3f& p, const Vec3f& v) {
@@ -120,13 +83,13 @@ void P17EmitAt(X86Context& c, uint32_t templ, const Vec3f& p, const Vec3f& v) {
   const uint32_t pa = frame.Alloc(12), va = frame.Alloc(12);
   memory::Ref<Vec3f>(pa) = p;
   memory::Ref<Vec3f>(va) = v;
-  kP17Emit(c, templ, pa, va, 0.0f);
+  script::kEmit(c, templ, pa, va, 0.0f);
 }
 Vec3f P17Unit(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   const uint32_t a = frame.Alloc(12);
   memory::Ref<Vec3f>(a) = v;
-  kP17Normalize(c, a, frame.Alloc(12));
+  math::kVec3fNormalize(c, a, frame.Alloc(12));
   return memory::Ref<Vec3f>(a);
 }
 // The spray of one hand: L pairs of particles in the group placed at the hand.
@@ -135,19 +98,19 @@ void P17HandSpray(X86Context& c, uint32_t self, uint32_t group, const Vec3f& at,
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48), v = frame.Alloc(12), q = frame.Alloc(12);
   const Vec3f zero = {0.0f, 0.0f, 0.0f};
-  kP17BeginParticleGroup(c, group);
+  components::kBeginParticleGroup(c, group);
   for (int32_t i = 0; i < level; ++i) {
     for (uint32_t k = 0; k < 48; k += 4) memory::Store32(m + k, 0);
-    kP17SetRotationZ(c, m, at.x, at.y, at.z, int32_t(PowerCallSlot(c, hero, 3)));
-    kP17SetParticleGroupTransform(c, group, m);
+    math::kMatrix43SetRotationZ(c, m, at.x, at.y, at.z, int32_t(PowerCallSlot(c, hero, 3)));
+    components::kSetParticleGroupTransform(c, group, m);
     if (coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
-    kPowerInstanceRandomInUnitSphere(c, self, v);
+    kRandomInUnitSphere(c, self, v);
     memory::Ref<Vec3f>(v) = PowerScaled(c, memory::Ref<Vec3f>(v), double(kP17HandSpeed()));
-    kPowerInstanceRandomInUnitSphere(c, self, q);
+    kRandomInUnitSphere(c, self, q);
     if (!coreFirst) P17EmitAt(c, kP17HandCore, zero, zero);
-    kP17Emit(c, kP17HandSpray, q, v, 0.0f);
+    script::kEmit(c, kP17HandSpray, q, v, 0.0f);
   }
-  kP17EndParticleGroup(c, group);
+  components::kEndParticleGroup(c, group);
 }
 // A trail of points from the last point towards the new one.
 void P17Trail(X86Context& c, const Vec3f& from, const Vec3f& to, const Vec3f& v, const Vec3f* also) {
@@ -171,7 +134,7 @@ void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float v
   auto ballPoint = [&]() {
     double p[3];
     do {
-      for (double& v : p) v = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * scale) - one);
+      for (double& v : p) v = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * scale) - one);
     } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, p[0] * p[0]) + fpu::Round(c, p[1] * p[1])) +
                         fpu::Round(c, p[2] * p[2])) > one);
     return Vec3f{float(p[0]), float(p[1]), float(p[2])};
@@ -205,7 +168,7 @@ GUEST_ROUTINE(kPower17ConstructAt, Power17::Construct, guest::Thiscall);
 
 uint32_t Power17::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP17OperatorNew(c, sizeof(Power17Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power17Instance));
   if (at == 0) return 0;
   return Power17Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -231,24 +194,24 @@ uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t headin
     P17(self).base.word36 = uint32_t(P17(self).base.startTick);
     return self;
   }
-  kP17PushBlended(c, hero + kP17AnimationPlayer, start, kP17StartBlend(), 0x806);
-  P17(self).dashTick = P17(self).base.startTick + fpu::Truncate(kP17AnimationLength(c, start));
-  kP17AimAlongOwnerFacing(c, self);
-  kP17PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
+  animation::kAnimationPlayerPushBlended(c, hero + kP17AnimationPlayer, start, kP17StartBlend(), 0x806);
+  P17(self).dashTick = P17(self).base.startTick + fpu::Truncate(animation::kAnimationLength(c, start));
+  kPowerAimAlongOwnerFacing(c, self);
+  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower17InstanceConstructAt, Power17Instance::Construct, guest::Thiscall);
 
 void Power17Instance::Destruct(X86Context& c, uint32_t self) {
   P17(self).base.vtable = kPower17InstanceVtable;
-  if (P17(self).loopSound != 0) kP17StopSound(c, P17(self).loopSound);
+  if (P17(self).loopSound != 0) script::kStopSound(c, P17(self).loopSound);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower17InstanceDestructAt, Power17Instance::Destruct, guest::Thiscall);
 
 uint32_t Power17Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP17OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower17InstanceDeletingDestructorAt, Power17Instance::DeletingDestructor, guest::Thiscall);
@@ -257,7 +220,7 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const int32_t level = PowerInstanceLevel(c, self);
   const int32_t start = P17(self).base.startTick;
   const uint32_t hero = P17(self).base.owner;
-  kP17AimAlongOwnerFacing(c, self);
+  kPowerAimAlongOwnerFacing(c, self);
   const Vec3f zero = {0.0f, 0.0f, 0.0f};
   if (state::GameTick < P17(self).dashTick) {
     const Vec3f n2 = P17Node(c, hero, 2);
@@ -271,12 +234,12 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick == P17(self).dashTick) {
     const uint32_t dash = PowerPackItem(c, hero, kP17Dash);
     if (dash == 0) return;
-    kP17PushBlended(c, hero + kP17AnimationPlayer, dash, kP17DashBlend(), 0x803);
-    P17(self).loopSound = kP17PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
-    kP17HoldSound(c, P17(self).loopSound);
+    animation::kAnimationPlayerPushBlended(c, hero + kP17AnimationPlayer, dash, kP17DashBlend(), 0x803);
+    P17(self).loopSound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
+    script::kHoldSound(c, P17(self).loopSound);
     if (P17(self).groupsPending) {
-      P17(self).groups[0] = kP17CreateParticleGroup(c);
-      P17(self).groups[1] = kP17CreateParticleGroup(c);
+      P17(self).groups[0] = components::kCreateParticleGroup(c);
+      P17(self).groups[1] = components::kCreateParticleGroup(c);
       P17(self).groupsPending = 0;
     }
   }
@@ -307,11 +270,11 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     }
   }
   if (state::GameTick >= int32_t(P17(self).base.word36)) {
-    kP17DestroyParticleGroup(c, P17(self).groups[0]);
-    kP17DestroyParticleGroup(c, P17(self).groups[1]);
+    effects::kDestroyParticleGroup(c, P17(self).groups[0]);
+    effects::kDestroyParticleGroup(c, P17(self).groups[1]);
     const uint32_t anim = PowerPackItem(c, hero, kP17EndAnimation);
-    if (anim != 0) kP17PushBlended(c, hero + kP17AnimationPlayer, anim, 1.0f, 0x802);
-    kP17StopSound(c, P17(self).loopSound);
+    if (anim != 0) animation::kAnimationPlayerPushBlended(c, hero + kP17AnimationPlayer, anim, 1.0f, 0x802);
+    script::kStopSound(c, P17(self).loopSound);
     PowerCallSlot(c, self, kInstanceEndSlot);
   }
 }
@@ -334,8 +297,8 @@ uint8_t Power17Instance::MoveStep(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(d) = {v.x * f * k, v.y * f * k, v.z * f * k};
   memory::Store32(mask, 0);
   const uint32_t hero = P17(self).base.owner;
-  if (int32_t(memory::Load32(kP17PlayerCount)) >= 2) kP17ConstrainToViewPlanes(c, hero, d, mask);
-  const uint32_t r = kP17MoveWithCollision(c, hero, d, 0, 0, 0, 0);
+  if (int32_t(memory::Load32(kP17PlayerCount)) >= 2) hero::kConstrainToViewPlanes(c, hero, d, mask);
+  const uint32_t r = core::kMoveWithCollision(c, hero, d, 0, 0, 0, 0);
   return (r & 1) == 0 ? 1 : 0;
 }
 GUEST_ROUTINE(kPower17InstanceMoveStepAt, Power17Instance::MoveStep, guest::Thiscall);
@@ -349,12 +312,12 @@ void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4), saved = frame.Alloc(12), probe = frame.Alloc(12), impact = frame.Alloc(12);
   memory::Store32(list, 0);
-  kP17CastRayAtObjects(c, p1.x, p1.y, p1.z, 0, kP17QueryRadius(), kP17QueryValue(), 0, 18, list, 0, 0.0f, 0, 0, 0);
-  kP17CastRayAtObjects(c, p0.x, p0.y, p0.z, 0, kP17QueryRadius(), kP17QueryValue(), 0, 18, list, 0, 0.0f, 0, 0, 0);
+  components::kCastRayAtObjects(c, p1.x, p1.y, p1.z, 0, kP17QueryRadius(), kP17QueryValue(), 0, 18, list, 0, 0.0f, 0, 0, 0);
+  components::kCastRayAtObjects(c, p0.x, p0.y, p0.z, 0, kP17QueryRadius(), kP17QueryValue(), 0, 18, list, 0, 0.0f, 0, 0, 0);
   const uint32_t descriptor = P17(self).base.descriptor;
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    if ((kP17GetStateMask(c, o) & 0x100000) != 0) continue;
+    if ((core::kGetStateMask(c, o) & 0x100000) != 0) continue;
     const float radius = float(PowerCallSlotFloat(c, hero, 5));
     memory::Ref<Vec3f>(saved) = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
     const double half = kP17StartBlend();
@@ -365,35 +328,35 @@ void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
     const float probeRadius =
         float(fpu::Round(c, fpu::Round(c, double(float(k)) * double(kP17ProbeGrowth())) + double(kP17ProbeBase())));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(hero, 4), hero, probeRadius);
-    if (kP17TestObjectContactFull(c, hero, o) != 0) {
+    if (core::kTestObjectContactFull(c, hero, o) != 0) {
       const float amount =
           float(fpu::Round(c, double(kP17DamageScale()) *
-                                  fpu::Round(c, double(kP17StepSeconds()) * kPowerInstanceScaledValue(c, self))));
+                                  fpu::Round(c, double(kP17StepSeconds()) * kScaledValue(c, self))));
       uint32_t kind = 0x8000401;
-      if (kP17RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind = 0x8000501;
+      if (mainloop::kRollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind = 0x8000501;
       const double critical = kStatTableGetNamed11(c, descriptor + offsetof(PowerDescriptor, stats), level);
-      if (critical > double(kPowerInstanceRandomFloat(c, self))) kind |= 0x800;
-      kP17TryHeroPowerProc(c, o, hero, descriptor + offsetof(PowerDescriptor, keyName));
-      kP17ApplyDamage(c, o, hero, amount, amount, kind, 0, 0, 0, 0);
+      if (critical > double(kRandomFloat(c, self))) kind |= 0x800;
+      mainloop::kTryHeroPowerProc(c, o, hero, descriptor + offsetof(PowerDescriptor, keyName));
+      mainloop::kApplyDamage(c, o, hero, amount, amount, kind, 0, 0, 0, 0);
       const int32_t h = int32_t(PowerCallSlot(c, hero, 3));
       const Vec3f p = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
       const double ahead = kP17ImpactAhead();
-      memory::Ref<Vec3f>(impact) = {float(fpu::Round(c, double(p.x) + fpu::Round(c, ahead * kP17CosAngle16(c, h)))),
-                                    float(fpu::Round(c, double(p.y) + fpu::Round(c, ahead * kP17SinAngle16(c, h)))),
+      memory::Ref<Vec3f>(impact) = {float(fpu::Round(c, double(p.x) + fpu::Round(c, ahead * math::kCosAngle16(c, h)))),
+                                    float(fpu::Round(c, double(p.y) + fpu::Round(c, ahead * math::kSinAngle16(c, h)))),
                                     float(fpu::Round(c, double(p.z) + double(kP17ImpactRise())))};
       const uint32_t surface = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(o, 13), o, 0);
       const uint32_t s = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(o, 11), o, surface);
-      kP17SpawnImpactEffect(c, impact, kP17ImpactSize(), 1, 0, int32_t(s), 0, 0);
+      components::kSpawnImpactEffect(c, impact, kP17ImpactSize(), 1, 0, int32_t(s), 0, 0);
       const Vec3f op = memory::Ref<Vec3f>(PowerCallSlot(c, o, 1));
       const Vec3f v = P17(self).facing;
       EmitImpactBurst(c, op.x, op.y, op.z, v.x, v.y, v.z, 1.0f);
       const int32_t player = int32_t(memory::Load32(hero + kP17PlayerIndex));
-      if (!kP17IsPlayerSlotActive(c, player)) kP17RequestRumble(c, kP17GetPlayerPort(c, player), kP17RumbleStrength());
+      if (!platform::kIsPlayerSlotAiDriven(c, player)) platform::kRequestRumble(c, camera::kGetPlayerPort(c, player), kP17RumbleStrength());
     }
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, 0), hero, saved);
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(hero, 4), hero, radius);
   }
-  kP17ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower17InstanceCheckHitsAt, Power17Instance::CheckHits, guest::Thiscall);
 

@@ -10,6 +10,18 @@
 #include "title/powers/power18.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,75 +31,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP18DrainEnergy;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP18OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP18OperatorDelete;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP18PushBlended;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP18GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP18SetStateMask;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP18PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP18HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP18StopSound;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP18UnlinkListNode;
-constexpr Entry<0x402CD, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
-                         float a5, float a6, float a7, float a8, float a9, float a10, float a11, uint32_t target,
-                         uint32_t allowNegative)>
-    kP18SpawnEffectAt;
-constexpr Entry<0x41345, Thiscall, void(uint32_t self)> kP18ReleaseAttachedEffects;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kP18ReleaseLinks;
-constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kP18HandleInit;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP18HandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP18HandleSet;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kP18IsPlayerSlotActive;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kP18GetPlayerPort;
-constexpr Entry<0x5DF65, Cdecl, void(int32_t port, float duration, float level)> kP18RequestRumbleTimed;
-constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kP18RequestRumble;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP18IsInputReleased;
-constexpr Entry<0x7D7C8, Thiscall, uint32_t(uint32_t hero, uint32_t step, uint32_t mask)> kP18ConstrainToViewPlanes;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
-                         uint32_t quiet)>
-    kP18MoveWithCollision;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP18CastRayAtObjects;
-constexpr Entry<0x5D4D4, Cdecl, uint32_t(uint32_t a, uint32_t b)> kP18TestObjectContactFull;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP18Atan2Angle16;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP18PlanarNorm;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP18RollHeroPowerChance;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP18ApplyDamage;
-constexpr Entry<0x72727, Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
-    kP18ImpactBetween;
-constexpr Entry<0x5E4A7, Cdecl, uint32_t()> kP18CreateParticleGroup;
-constexpr Entry<0x5E595, Cdecl, void(uint32_t handle)> kP18DestroyParticleGroup;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP18CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP18SinAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP18Normalize;
-constexpr Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP18Cross;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP18ModelNodeMatrixRotated;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kP18SetModelDrawLevel;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP18Multiply43;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kP18Scale33;
-constexpr Entry<0x37F36, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP18Multiply33;
-constexpr Entry<0x36E37, Cdecl, uint32_t(uint32_t out, uint32_t src, float x, float y, float z)>
-    kP18SetAxesAndTranslation;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP18DrawModel;
-constexpr Entry<0x51991, Cdecl, void(uint32_t node)> kP18CellGridInsert;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP18CellGridMove;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kP18ResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kP18LoadDrawSettings;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP18Emit;
 
 // Names and items of the image.
 constexpr uint32_t kP18KeyName = 0x1BB434, kP18NameB = 0x1BEE0C, kP18NameC = 0x1BEE10;
@@ -145,7 +89,7 @@ constexpr int32_t kP18ChargeFrom = 60;
 Power18Instance& P18(uint32_t self) { return memory::Ref<Power18Instance>(self); }
 void P18PushAnimation(X86Context& c, uint32_t hero, uint32_t name) {
   const uint32_t anim = PowerPackItem(c, hero, name);
-  if (anim != 0) kP18PushBlended(c, hero + kP18AnimationPlayer, anim, kP18AnimationBlend(), 2051);
+  if (anim != 0) animation::kAnimationPlayerPushBlended(c, hero + kP18AnimationPlayer, anim, kP18AnimationBlend(), 2051);
 }
 Vec3f P18Position(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(PowerCallSlot(c, object, 1)); }
 void P18SetPosition(X86Context& c, uint32_t object, uint32_t point) {
@@ -163,9 +107,9 @@ double P18Between(const X86Context& c, double a, double b, double t) {
 Vec3f P18GlobalBallPoint(X86Context& c) {
   double x, y, z;
   do {
-    x = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
-    y = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
-    z = fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
+    x = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
+    y = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
+    z = fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP18Two())) - double(kP18One()));
   } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) >
            double(kP18One()));
   return {float(x), float(y), float(z)};
@@ -177,13 +121,13 @@ void PowerAimAlongOwnerFacing(X86Context& c, uint32_t self) {
   const uint32_t owner = Instance(self).owner;
   const uint16_t h = uint16_t(PowerCallSlot(c, owner, 3));
   memory::Store16(self + 64, h);
-  const float x = float(kP18CosAngle16(c, int16_t(h)));
+  const float x = float(math::kCosAngle16(c, int16_t(h)));
   memory::StoreF32(self + 52, x);
-  const float y = float(kP18SinAngle16(c, int16_t(h)));
+  const float y = float(math::kSinAngle16(c, int16_t(h)));
   memory::StoreF32(self + 56, y);
   memory::StoreF32(self + 60, 0.0f);
   guest::StackFrame frame(c);
-  kP18Normalize(c, self + 52, frame.Alloc(12));
+  math::kVec3fNormalize(c, self + 52, frame.Alloc(12));
 }
 GUEST_ROUTINE(kPowerAimAlongOwnerFacingAt, PowerAimAlongOwnerFacing, guest::Thiscall);
 
@@ -191,9 +135,9 @@ void RandomPointInUnitBall(X86Context& c, uint32_t self, uint32_t out) {
   const double one = kP18One();
   double x, y, z;
   do {
-    x = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
-    y = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
-    z = fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
+    x = fpu::Round(c, fpu::Round(c, double(kRandomFloat(c, self)) * 2.0) - 1.0);
+    y = fpu::Round(c, fpu::Round(c, double(kRandomFloat(c, self)) * 2.0) - 1.0);
+    z = fpu::Round(c, fpu::Round(c, double(kRandomFloat(c, self)) * 2.0) - 1.0);
   } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z)) > one);
   memory::Ref<Vec3f>(out) = {float(x), float(y), float(z)};
 }
@@ -214,7 +158,7 @@ GUEST_ROUTINE(kPower18ConstructAt, Power18::Construct, guest::Thiscall);
 
 uint32_t Power18::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP18OperatorNew(c, sizeof(Power18Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power18Instance));
   if (at == 0) return 0;
   return Power18Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -233,12 +177,12 @@ uint32_t Power18Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   p.updates = 0;
   p.actTick = p.base.startTick + 5;
   p.loopSound = -1;
-  kP18HandleInit(c, self + offsetof(Power18Instance, seized));
+  math::kObjectHandleInit(c, self + offsetof(Power18Instance, seized));
 
   const float ec = kP18EffectC();
   for (uint32_t field : {uint32_t(offsetof(Power18Instance, effectA)), uint32_t(offsetof(Power18Instance, effectB))}) {
     const Vec3f at = P18Position(c, hero);
-    kP18SpawnEffectAt(c, self + field, at.x, at.y, at.z, 0.0f, ec, 0.0f, ec, 0.0f, ec, 0.0f, ec, kP18EffectRadius(),
+    script::kEffectLightConstruct(c, self + field, at.x, at.y, at.z, 0.0f, ec, 0.0f, ec, 0.0f, ec, 0.0f, ec, kP18EffectRadius(),
                       kP18EffectRadius(), 1.0f, kP18EffectNode(), 0, 0);
   }
 
@@ -255,14 +199,14 @@ uint32_t Power18Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   P18(self).modelSecond = PowerPackItem(c, hero, kP18ModelSecond);
   P18PushAnimation(c, hero, kP18RunAnimation);
   PowerAimAlongOwnerFacing(c, self);
-  const uint64_t mask = kP18GetStateMask(c, hero);
-  kP18SetStateMask(c, hero, uint32_t(mask) | kP18HeldBit, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, hero);
+  core::kSetStateMask(c, hero, uint32_t(mask) | kP18HeldBit, uint32_t(mask >> 32));
   const uint32_t start = PowerPackItem(c, hero, memory::Load32(kP18StartSound));
-  kP18PlaySound(c, start, hero, 1.0f);
+  script::kPlaySound(c, start, hero, 1.0f);
 
   P18(self).updates = 0;
-  kP18UnlinkListNode(c, self + offsetof(Power18Instance, effectA) + kP18EffectGridNode);
-  kP18UnlinkListNode(c, self + offsetof(Power18Instance, effectB) + kP18EffectGridNode);
+  core::kUnlinkListNode(c, self + offsetof(Power18Instance, effectA) + kP18EffectGridNode);
+  core::kUnlinkListNode(c, self + offsetof(Power18Instance, effectB) + kP18EffectGridNode);
   return self;
 }
 GUEST_ROUTINE(kPower18InstanceConstructAt, Power18Instance::Construct, guest::Thiscall);
@@ -270,23 +214,23 @@ GUEST_ROUTINE(kPower18InstanceConstructAt, Power18Instance::Construct, guest::Th
 void Power18Instance::Destruct(X86Context& c, uint32_t self) {
   P18(self).base.vtable = kPower18InstanceVtable;
   for (uint32_t g : P18(self).groups)
-    if (g != 0) kP18DestroyParticleGroup(c, g);
+    if (g != 0) effects::kDestroyParticleGroup(c, g);
   const uint32_t hero = PowerInstanceOwner(self);
-  const uint64_t mask = kP18GetStateMask(c, hero);
-  kP18SetStateMask(c, hero, uint32_t(mask) & ~kP18HeldBit, uint32_t(mask >> 32));
-  kP18StopSound(c, P18(self).loopSound);
+  const uint64_t mask = core::kGetStateMask(c, hero);
+  core::kSetStateMask(c, hero, uint32_t(mask) & ~kP18HeldBit, uint32_t(mask >> 32));
+  script::kStopSound(c, P18(self).loopSound);
   const uint32_t end = PowerPackItem(c, hero, memory::Load32(kP18EndSound));
-  kP18PlaySound(c, end, hero, 1.0f);
-  kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectB));
-  kP18ReleaseAttachedEffects(c, self + offsetof(Power18Instance, effectA));
-  kP18ReleaseLinks(c, self + offsetof(Power18Instance, seized));
+  script::kPlaySound(c, end, hero, 1.0f);
+  effects::kEffectLightDestroy(c, self + offsetof(Power18Instance, effectB));
+  effects::kEffectLightDestroy(c, self + offsetof(Power18Instance, effectA));
+  math::kReleaseLinks(c, self + offsetof(Power18Instance, seized));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower18InstanceDestructAt, Power18Instance::Destruct, guest::Thiscall);
 
 uint32_t Power18Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP18OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower18InstanceDeletingDestructorAt, Power18Instance::DeletingDestructor, guest::Thiscall);
@@ -298,14 +242,14 @@ void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick >= P18(self).actTick) {
     if (P18(self).loopSound == -1) {
       const uint32_t loop = PowerPackItem(c, hero, memory::Load32(kP18LoopSound));
-      P18(self).loopSound = kP18PlaySound(c, loop, hero, 1.0f);
-      kP18HoldSound(c, P18(self).loopSound);
+      P18(self).loopSound = script::kPlaySound(c, loop, hero, 1.0f);
+      script::kHoldSound(c, P18(self).loopSound);
     }
     PowerAimAlongOwnerFacing(c, self);
     MoveOwner(c, self);
     const int32_t player = int32_t(memory::Load32(hero + kP18PlayerIndex));
-    if (!kP18IsPlayerSlotActive(c, player))
-      kP18RequestRumbleTimed(c, kP18GetPlayerPort(c, player), kP18RumbleDuration(), kP18AnimationBlend());
+    if (!platform::kIsPlayerSlotAiDriven(c, player))
+      platform::kRequestRumbleTimed(c, camera::kGetPlayerPort(c, player), kP18RumbleDuration(), kP18AnimationBlend());
     const double k1 = kP18K1();
     const double grow = fpu::Round(c, fpu::Round(c, double(level - 1) * k1) + double(kP18K2()));
     P18(self).spread = float(fpu::Round(c, grow * k1));
@@ -326,9 +270,9 @@ void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     return;
   }
   if (n < kP18ReleaseFrom) return;
-  if (kP18IsInputReleased(c, hero + kHeroPowerUseState) != 0) {
+  if (hero::kIsInputReleased(c, hero + kHeroPowerUseState) != 0) {
     PowerCallSlot(c, self, kInstanceEndSlot);
-  } else if (n >= kP18ChargeFrom && kP18DrainEnergy(c, self, 0) == 0) {
+  } else if (n >= kP18ChargeFrom && kDrainEnergy(c, self, 0) == 0) {
     PowerCallSlot(c, self, kInstanceEndSlot);
   }
 }
@@ -343,15 +287,15 @@ uint32_t Power18Instance::MoveOwner(X86Context& c, uint32_t self) {
   Vec3f step = PowerScaled(c, PowerScaled(c, P18(self).facing, speed), double(kP18StepsPerSecond()));
   if (P18(self).seizing) {
     double f = kP18SeizedSpeed();
-    const uint32_t seized = kP18HandleGet(c, self + offsetof(Power18Instance, seized));
-    if ((kP18GetStateMask(c, seized) & 0x800000) == 0 && PowerCallSlot(c, seized, 9) == 2) f = 0.0;
+    const uint32_t seized = core::kObjectHandleGet(c, self + offsetof(Power18Instance, seized));
+    if ((core::kGetStateMask(c, seized) & 0x800000) == 0 && PowerCallSlot(c, seized, 9) == 2) f = 0.0;
     step = PowerScaled(c, step, f);
   }
   memory::Ref<Vec3f>(d) = step;
   memory::Store32(mask, 0);
   const uint32_t hero = PowerInstanceOwner(self);
-  if (int32_t(memory::Load32(kP18PlayerCount)) >= 2) kP18ConstrainToViewPlanes(c, hero, d, mask);
-  kP18MoveWithCollision(c, hero, d, 0, 0, 0, 0);
+  if (int32_t(memory::Load32(kP18PlayerCount)) >= 2) hero::kConstrainToViewPlanes(c, hero, d, mask);
+  core::kMoveWithCollision(c, hero, d, 0, 0, 0, 0);
   return 1;
 }
 GUEST_ROUTINE(kPower18InstanceMoveOwnerAt, Power18Instance::MoveOwner, guest::Thiscall);
@@ -359,7 +303,7 @@ GUEST_ROUTINE(kPower18InstanceMoveOwnerAt, Power18Instance::MoveOwner, guest::Th
 uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t handle = self + offsetof(Power18Instance, seized);
-  kP18HandleSet(c, handle, 0);
+  math::kObjectHandleSet(c, handle, 0);
   uint8_t result = 0;
   const float r0 = float(PowerCallSlotFloat(c, hero, 5));
   guest::StackFrame frame(c);
@@ -378,9 +322,9 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
   const uint32_t heading = PowerCallSlot(c, hero, 3);
   memory::StoreF32(planar, float(fpu::Round(c, double(b.x) - m.x)));
   memory::StoreF32(planar + 4, float(fpu::Round(c, double(b.y) - m.y)));
-  const float reach = float(kP18PlanarNorm(c, planar));
+  const float reach = float(mainloop::kVec2fNorm(c, planar));
   memory::Store32(list, 0);
-  kP18CastRayAtObjects(c, O.x, O.y, O.z, heading, kP18ProbeRadius(), kP18ProbeWedge(), 0, 0, list, 0, reach, 0);
+  world::kCastRayAtObjectsDefault(c, O.x, O.y, O.z, heading, kP18ProbeRadius(), kP18ProbeWedge(), 0, 0, list, 0, reach, 0);
   P18SetPosition(c, hero, o);
   P18SetRadius(c, hero, kP18ProbeRadius());
 
@@ -388,13 +332,13 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
   for (uint32_t node = memory::Load32(list); node != 0 && seized == 0; node = memory::Load32(node)) {
     const uint32_t x = memory::Load32(node + 12);
     if (x == 0) continue;
-    if (((kP18GetStateMask(c, x) >> 32) & 0xC) != 0) continue;
+    if (((core::kGetStateMask(c, x) >> 32) & 0xC) != 0) continue;
     const double xz = memory::LoadF32(x + 64), hz = memory::LoadF32(hero + 64);
     const double heroTop =
         fpu::Round(c, fpu::Round(c, hz + PowerCallSlotFloat(c, hero, 7)) + double(kP18HeightSlack()));
     if (xz > heroTop) continue;
     if (hz > fpu::Round(c, xz + PowerCallSlotFloat(c, x, 7))) continue;
-    const bool contact = kP18TestObjectContactFull(c, hero, x) != 0;
+    const bool contact = core::kTestObjectContactFull(c, hero, x) != 0;
     memory::Ref<Vec3f>(n) = PowerAddScaled(c, P0, P18(self).facing, double(kP18NoseReach()));
     const Vec3f N = memory::Ref<Vec3f>(n);
     P18SetPosition(c, hero, n);
@@ -407,12 +351,12 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
 
   if (seized != 0) {
     const uint32_t x = seized;
-    kP18HandleSet(c, handle, x);
+    math::kObjectHandleSet(c, handle, x);
     result = 1;
     memory::Ref<Vec3f>(h) = {float(P18Between(c, a.x, b.x, half)), float(P18Between(c, a.y, b.y, half)),
                              float(P18Between(c, a.z, b.z, half))};
     const Vec3f H = memory::Ref<Vec3f>(h);
-    if ((kP18GetStateMask(c, x) & 0x1000) == 0) {
+    if ((core::kGetStateMask(c, x) & 0x1000) == 0) {
       memory::Ref<Vec3f>(push) = PowerDifference(c, H, P18Position(c, x));
       const uint32_t motion = PowerCallSlot(c, x, 34);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, 4), motion, x, push);
@@ -422,23 +366,23 @@ uint8_t Power18Instance::GrabInFront(X86Context& c, uint32_t self) {
       const Vec3f f = P18(self).facing;
       EmitParticleStream(c, self, H.x, H.y, float(fpu::Round(c, double(H.z) + double(kP18StreamLift()))), f.x, f.y,
                          f.z, 1.0f);
-      const float amount = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kP18DamageScale())));
+      const float amount = float(fpu::Round(c, double(kScaledValue(c, self)) * double(kP18DamageScale())));
       uint32_t kind = 0x4000001;
-      if (kP18RollHeroPowerChance(c, hero, P18(self).base.descriptor + offsetof(PowerDescriptor, keyName)) != 0)
+      if (mainloop::kRollHeroPowerChance(c, hero, P18(self).base.descriptor + offsetof(PowerDescriptor, keyName)) != 0)
         kind = 0x4000101;
       if (tick % kP18CriticalEvery == 0) {
-        const double r = kPowerInstanceRandomFloat(c, self);
+        const double r = kRandomFloat(c, self);
         if (r < double(kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)))) kind |= 0x800;
       }
-      kP18ApplyDamage(c, x, hero, amount, amount, kind, 0, 0, 0, 0);
-      kP18ImpactBetween(c, PowerCallSlot(c, x, 1), kP18ImpactSize(), hero, x, 0);
+      mainloop::kApplyDamage(c, x, hero, amount, amount, kind, 0, 0, 0, 0);
+      effects::kSpawnImpactEffectBetween(c, PowerCallSlot(c, x, 1), kP18ImpactSize(), hero, x, 0);
       const int32_t player = int32_t(memory::Load32(hero + kP18PlayerIndex));
-      if (!kP18IsPlayerSlotActive(c, player)) kP18RequestRumble(c, kP18GetPlayerPort(c, player), kP18RumbleStrength());
+      if (!platform::kIsPlayerSlotAiDriven(c, player)) platform::kRequestRumble(c, camera::kGetPlayerPort(c, player), kP18RumbleStrength());
     }
   }
   P18SetPosition(c, hero, p0);
   P18SetRadius(c, hero, r0);
-  kP18ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
   return result;
 }
 GUEST_ROUTINE(kPower18InstanceGrabInFrontAt, Power18Instance::GrabInFront, guest::Thiscall);
@@ -448,7 +392,7 @@ void Power18Instance::Draw(X86Context& c, uint32_t self) {
   const int32_t tick = state::GameTick;
   if (tick < P18(self).actTick) return;
   if (P18(self).groupsPending) {
-    for (uint32_t& g : P18(self).groups) g = kP18CreateParticleGroup(c);
+    for (uint32_t& g : P18(self).groups) g = components::kCreateParticleGroup(c);
     P18(self).groupsPending = 0;
   }
   double size =
@@ -470,13 +414,13 @@ void Power18Instance::Draw(X86Context& c, uint32_t self) {
     const int32_t heading = int32_t(PowerCallSlot(c, hero, 3));
     const int32_t which[4] = {0, 1, 4, 5};
     for (int i = 0; i < 4; ++i)
-      kP18ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kP18AnimationPlayer, which[i],
+      core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, hero + kP18AnimationPlayer, which[i],
                                  nodes + 12 * uint32_t(i), 0, 1.0f);
   }
   const double reach = fpu::Round(c, double(level + 29) + double((level - 1) * 4));
   auto handPoint = [&](uint32_t hand, uint32_t elbow) {
     memory::Ref<Vec3f>(tmp) = PowerDifference(c, memory::Ref<Vec3f>(nodes + hand), memory::Ref<Vec3f>(nodes + elbow));
-    kP18Normalize(c, tmp, frame.Alloc(12));
+    math::kVec3fNormalize(c, tmp, frame.Alloc(12));
     return PowerAddScaled(c, memory::Ref<Vec3f>(nodes + hand), memory::Ref<Vec3f>(tmp), reach);
   };
   Vec3f a = handPoint(0, 24), b = handPoint(12, 36);
@@ -484,13 +428,13 @@ void Power18Instance::Draw(X86Context& c, uint32_t self) {
   // The hero's frame: forward, right and up.
   const int32_t h = int32_t(PowerCallSlot(c, hero, 3));
   Vec3f& fwd = memory::Ref<Vec3f>(frameM + 12);
-  fwd = {float(kP18CosAngle16(c, h)), float(kP18SinAngle16(c, h)), 0.0f};
-  kP18Normalize(c, frameM + 12, frame.Alloc(12));
+  fwd = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
+  math::kVec3fNormalize(c, frameM + 12, frame.Alloc(12));
   memory::Ref<Vec3f>(up) = {0.0f, 0.0f, 1.0f};
-  kP18Cross(c, frameM, frameM + 12, up);
-  kP18Normalize(c, frameM, frame.Alloc(12));
-  kP18Cross(c, frameM + 24, frameM, frameM + 12);
-  kP18Normalize(c, frameM + 24, frame.Alloc(12));
+  math::kVec3fCross(c, frameM, frameM + 12, up);
+  math::kVec3fNormalize(c, frameM, frame.Alloc(12));
+  math::kVec3fCross(c, frameM + 24, frameM, frameM + 12);
+  math::kVec3fNormalize(c, frameM + 24, frame.Alloc(12));
   memory::Ref<Vec3f>(frameM + 36) = {0.0f, 0.0f, 0.0f};
   const Vec3f right = memory::Ref<Vec3f>(frameM);
   const double spread = P18(self).spread;
@@ -501,13 +445,13 @@ void Power18Instance::Draw(X86Context& c, uint32_t self) {
   P18(self).pointA = a;
   P18(self).pointB = b;
 
-  kP18SetModelDrawLevel(c, 96);
+  core::kSetModelDrawLevel(c, 96);
   for (int side = 0; side < 2; ++side) {
     const Vec3f at = side == 0 ? a : b;
     BuildSpinMatrix(c, self, spin, side, kP18SpinTranslation);
-    kP18Multiply43(c, world, spin, frameM);
-    kP18Scale33(c, world, float(size));
-    kP18DrawModel(c, P18(self).model, P18(self).modelSecond, at.x, at.y, at.z, 3, world, 0, 0xFFFFFFFFu,
+    math::kMatrix43Multiply(c, world, spin, frameM);
+    math::kMatrix33Scale(c, world, float(size));
+    core::kDrawModel(c, P18(self).model, P18(self).modelSecond, at.x, at.y, at.z, 3, world, 0, 0xFFFFFFFFu,
                   0xFFFFFFFFu);
   }
 
@@ -515,13 +459,13 @@ void Power18Instance::Draw(X86Context& c, uint32_t self) {
   for (int i = 0; i < 2; ++i) {
     const uint32_t effect = self + (i == 0 ? offsetof(Power18Instance, effectA) : offsetof(Power18Instance, effectB));
     const uint32_t node = effect + kP18EffectGridNode;
-    if (memory::Load32(node + 4) == 0) kP18CellGridInsert(c, node);
+    if (memory::Load32(node + 4) == 0) core::kCellGridInsert(c, node);
     const Vec3f at = i == 0 ? a : b;
     memory::Ref<Vec3f>(effect + kP18EffectPosition) = {at.x, at.y, float(fpu::Round(c, double(at.z) + lift))};
-    kP18CellGridMove(c, node);
+    core::kCellGridMove(c, node);
   }
-  kP18ResetModelDrawState(c);
-  kP18LoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(kPower18InstanceDrawAt, Power18Instance::Draw, guest::Thiscall);
 
@@ -547,10 +491,10 @@ void Power18Instance::BuildSpinMatrix(X86Context& c, uint32_t self, uint32_t out
     for (int i = 0; i < 9; ++i) memory::StoreF32(r2 + 4 * uint32_t(i), r[i]);
   }
   aboutZ(r3, fpu::Round(c, toRadians * fpu::Round(c, double(kP18SpinOffset()) * s)));
-  kP18Multiply33(c, m, r1, r2);
-  kP18Multiply33(c, m, m, r3);
+  math::kMatrix33Multiply(c, m, r1, r2);
+  math::kMatrix33Multiply(c, m, m, r3);
   const Vec3f t = memory::Ref<Vec3f>(translation);
-  kP18SetAxesAndTranslation(c, result, m, t.x, t.y, t.z);
+  math::kSetAxesAndTranslation(c, result, m, t.x, t.y, t.z);
   memory::MoveInGuest(out, result, 48);
 }
 GUEST_ROUTINE(kPower18InstanceBuildSpinMatrixAt, Power18Instance::BuildSpinMatrix, guest::Thiscall);
@@ -568,15 +512,15 @@ void Power18Instance::EmitParticleStream(X86Context& c, uint32_t, float px, floa
     memory::Ref<Vec3f>(q) = PowerAddScaled(c, p, r1, scale);
     const Vec3f r2 = P18GlobalBallPoint(c);
     memory::Ref<Vec3f>(w) = PowerScaled(c, r2, double(kP18Two()));
-    kP18Emit(c, kP18StreamTemplate, q, w, 0.0f);
+    script::kEmit(c, kP18StreamTemplate, q, w, 0.0f);
     const Vec3f r3 = P18GlobalBallPoint(c);
     memory::Ref<Vec3f>(q2) = PowerAddScaled(c, memory::Ref<Vec3f>(q), r3, double(kP18StreamFloor()));
     Vec3f s = PowerScaled(c, PowerDifference(c, memory::Ref<Vec3f>(w), d), double(kP18SparkSpeed()));
     s.z = float(fpu::Round(c, double(s.z) * double(kP18SparkLift())));
     memory::Ref<Vec3f>(w2) = s;
-    for (int i = 0; i < 3; ++i) kP18Emit(c, kP18SparkTemplate, q2, w2, 0.0f);
+    for (int i = 0; i < 3; ++i) script::kEmit(c, kP18SparkTemplate, q2, w2, 0.0f);
     memory::Ref<Vec3f>(w2) = {-s.x, -s.y, -s.z};
-    for (int i = 0; i < 3; ++i) kP18Emit(c, kP18SparkTemplate, q2, w2, 0.0f);
+    for (int i = 0; i < 3; ++i) script::kEmit(c, kP18SparkTemplate, q2, w2, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower18InstanceEmitParticleStreamAt, Power18Instance::EmitParticleStream, guest::Thiscall);

@@ -5,6 +5,10 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power21.h"
 #include "title/powers/power_steps.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace powers {
 namespace {
@@ -13,13 +17,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP21OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP21OperatorDelete;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP21PushBlended;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP21AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP21TestMarker;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP21PlaySound;
 constexpr Entry<kAttachOrRefreshHeroComponentAt, Cdecl, void(uint32_t hero, float a, float b, float seconds)>
     kP21AttachOrRefreshHeroComponent;
 
@@ -50,7 +47,7 @@ GUEST_ROUTINE(kPower21ConstructAt, Power21::Construct, guest::Thiscall);
 
 uint32_t Power21::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP21OperatorNew(c, sizeof(Power21Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power21Instance));
   if (at == 0) return 0;
   return Power21Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -66,10 +63,10 @@ uint32_t Power21Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P21(self).animation = anim;
   P21(self).marker = 0;
   if (anim == 0) return self;  // no animation: nothing to play or mark
-  kP21PushBlended(c, hero + kP21AnimationPlayer, anim, kP21Blend(), 2054);
+  animation::kAnimationPlayerPushBlended(c, hero + kP21AnimationPlayer, anim, kP21Blend(), 2054);
   const int32_t frames = int32_t(memory::Load32(anim + 4));
   const float time = float(fpu::Round(c, double(frames / 2) * double(kP21StepSeconds())));
-  P21(self).marker = kP21AddMarker(c, anim, time, 3);
+  P21(self).marker = animation::kAnimationClipAddMarker(c, anim, time, 3);
   return self;
 }
 GUEST_ROUTINE(kPower21InstanceConstructAt, Power21Instance::Construct, guest::Thiscall);
@@ -79,15 +76,15 @@ void Power21Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const bool missing = P21(self).animation == 0;
   bool due = missing;
   if (!missing && P21(self).marker != 0)
-    due = kP21TestMarker(c, hero + kP21AnimationPlayer, P21(self).animation, P21(self).marker, 1) == 0;
+    due = animation::kAnimationPlayerTestMarker(c, hero + kP21AnimationPlayer, P21(self).animation, P21(self).marker, 1) == 0;
   if (due) {
     P21(self).marker = 0;
     const uint32_t stats = P21(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const float a = kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
-    const float b = kStatTableGetNamed12(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
-    const float v = kStatTableGetNamed02(c, stats, kPowerEffectiveLevel(c, P21(self).base.level));
+    const float a = kStatTableGetNamed14(c, stats, mainloop::kEffectivePowerLevel(c, P21(self).base.level));
+    const float b = kStatTableGetNamed12(c, stats, mainloop::kEffectivePowerLevel(c, P21(self).base.level));
+    const float v = kStatTableGetNamed02(c, stats, mainloop::kEffectivePowerLevel(c, P21(self).base.level));
     kP21AttachOrRefreshHeroComponent(c, hero, float(fpu::Round(c, double(v) * double(kP21ValueScale()))), b, a);
-    kP21PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
+    script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
   }
   if (missing || (memory::Load8(hero + kP21AnimationFlags) & 0x80) != 0) PowerCallSlot(c, self, kInstanceEndSlot);
 }
@@ -96,7 +93,7 @@ GUEST_ROUTINE(kPower21InstanceUpdateAt, Power21Instance::Update, guest::Thiscall
 uint32_t Power21Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P21(self).base.vtable = kPower21InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP21OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower21InstanceDeletingDestructorAt, Power21Instance::DeletingDestructor, guest::Thiscall);

@@ -16,6 +16,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -24,31 +33,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP24OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP24OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP24FindPackItem;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP24PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP24AnimationLength;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP24AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP24TestMarker;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP24PlaySoundAt;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP24NodeWorldPosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP24DirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP24Normalize;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kP24QueueSprite;
-constexpr Entry<0xE6E4B, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
-                         int32_t kind, uint32_t name)>
-    kP24EffectObjectAt;
-constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kP24SetLinkedWord;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP24GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP24SetStateMask;
 
 constexpr uint32_t kP24KeyName = 0x1BB5FC, kP24NameB = 0x1BFFC8, kP24NameC = 0x1BFFDC;
 constexpr uint32_t kP24AnimationAlt = 0x1E4790, kP24Animation = 0x1E478C;
@@ -84,7 +68,7 @@ Power24Instance& P24(uint32_t self) { return memory::Ref<Power24Instance>(self);
 Vec3f P24HandPoint(X86Context& c, uint32_t hero) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
-  kP24NodeWorldPosition(c, p.address, hero, kP24HandNode);
+  core::kGetNodePoint(c, p.address, hero, kP24HandNode);
   return *p;
 }
 
@@ -96,10 +80,10 @@ void P24Sprites(X86Context& c, uint32_t self, uint32_t hero) {
   for (int32_t k = 0; k < kP24Sprites; ++k) {
     guest::StackFrame frame(c);
     auto r = frame.New<Vec3f>();
-    kPowerInstanceRandomInUnitSphere(c, self, r.address);
+    kRandomInUnitSphere(c, self, r.address);
     const Vec3f q = {float(fpu::Round(c, double(p.x) + r->x)), float(fpu::Round(c, double(p.y) + r->y)),
                      float(fpu::Round(c, double(p.z) + r->z))};
-    kP24QueueSprite(c, q.x, q.y, q.z, 0.0f, size, 133, 56, 156, 60, memory::Load32(kP24SpriteItem), 0, 2);
+    audio::kQueueSprite(c, q.x, q.y, q.z, 0.0f, size, 133, 56, 156, 60, memory::Load32(kP24SpriteItem), 0, 2);
   }
 }
 
@@ -116,11 +100,11 @@ Vec3f P24Direction(X86Context& c, uint32_t hero, uint32_t target, const Vec3f& f
       const Vec3f aim = {t.x, t.y, float(fpu::Round(c, double(t.z) + rise))};
       auto normal = frame.New<Vec3f>();
       *d = PowerDifference(c, aim, from);
-      kP24Normalize(c, d.address, normal.address);
+      math::kVec3fNormalize(c, d.address, normal.address);
       return *d;
     }
   }
-  kP24DirectionFromAngle16(c, hero, d.address);
+  camera::kDirectionFromAngle16(c, hero, d.address);
   return *d;
 }
 
@@ -135,16 +119,16 @@ void P24SetUp(X86Context& c, uint32_t self, uint32_t hero, uint32_t e, double sp
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, kP24VelocitySetSlot), motion, e,
                                                               w.address);
 
-  kP24SetLinkedWord(c, e, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
-  const uint64_t mask = kP24GetStateMask(c, e);
-  const uint32_t side = uint32_t(kP24GetStateMask(c, hero) >> 32) & kP24SideBits;
-  kP24SetStateMask(c, e, uint32_t(mask), uint32_t(mask >> 32) | side);
+  world::kEffectSetLinkedWord(c, e, std::bit_cast<uint32_t>(kScaledValue(c, self)));
+  const uint64_t mask = core::kGetStateMask(c, e);
+  const uint32_t side = uint32_t(core::kGetStateMask(c, hero) >> 32) & kP24SideBits;
+  core::kSetStateMask(c, e, uint32_t(mask), uint32_t(mask >> 32) | side);
   memory::Ref<effects::EffectObject>(e).sweepMaskB |= kP24SweepBits;
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(e, kP24ObjectValueSlot), e, kP24ObjectValue());
 
-  const float r = kPowerInstanceRandomFloat(c, self);
+  const float r = kRandomFloat(c, self);
   const uint32_t stats = P24(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  if (kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P24(self).base.level)) > r) {
+  if (kStatTableGetNamed11(c, stats, mainloop::kEffectivePowerLevel(c, P24(self).base.level)) > r) {
     const uint32_t flags = memory::Ref<effects::EffectObject>(e).kind + kP24KindFlags;
     memory::Store8(flags, memory::Load8(flags) | kP24Critical);
   }
@@ -154,16 +138,16 @@ void P24Launch(X86Context& c, uint32_t self, uint32_t hero) {
   P24(self).launched = 1;
   P24(self).marker = 0;
   const float radius = float(PowerCallSlotFloat(c, hero, kP24RadiusSlot));
-  const uint32_t target = kPowerFindTargetInRange(c, hero, radius, kP24SearchRange(), kP24Scale(), 0, 1, 0, 16, 0);
+  const uint32_t target = kFindTargetInRange(c, hero, radius, kP24SearchRange(), kP24Scale(), 0, 1, 0, 16, 0);
   const uint32_t stats = P24(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  double speed = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, P24(self).base.level));
+  double speed = kStatTableGetNamed01(c, stats, mainloop::kEffectivePowerLevel(c, P24(self).base.level));
   if (double(kP24LeastSpeed()) > speed) speed = kP24LeastSpeed();
   const Vec3f p = P24HandPoint(c, hero);
   const Vec3f d = P24Direction(c, hero, target, p);
-  const uint32_t block = kP24OperatorNew(c, kP24EffectSize);
+  const uint32_t block = core::kOperatorNew(c, kP24EffectSize);
   // Without the memory there is no object to set up: the launch is given up.
   if (block == 0) return;
-  const uint32_t e = kP24EffectObjectAt(c, block, hero, p.x, p.y, p.z, d.x, d.y, d.z, kP24Kind, kP24ObjectName);
+  const uint32_t e = components::kEffectObjectConstructAt(c, block, hero, p.x, p.y, p.z, d.x, d.y, d.z, kP24Kind, kP24ObjectName);
   P24SetUp(c, self, hero, e, speed);
 }
 
@@ -183,7 +167,7 @@ GUEST_ROUTINE(kPower24ConstructAt, Power24::Construct, guest::Thiscall);
 
 uint32_t Power24::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP24OperatorNew(c, sizeof(Power24Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power24Instance));
   if (at == 0) return 0;
   return Power24Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -194,20 +178,20 @@ uint32_t Power24Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P24(self).base.vtable = kPower24InstanceVtable;
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP24AnimationAlt : kP24Animation);
-  const uint32_t clip = kP24FindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const uint32_t clip = core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
-    kP24PushBlended(c, hero + kP24AnimationPlayer, clip, kP24Blend(), kP24AnimationFlags);
-    length = fpu::Truncate(double(kP24AnimationLength(c, clip)));
+    animation::kAnimationPlayerPushBlended(c, hero + kP24AnimationPlayer, clip, kP24Blend(), kP24AnimationFlags);
+    length = fpu::Truncate(double(animation::kAnimationLength(c, clip)));
   }
   P24(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = kP24FindPackItem(c, PowerOwnerPack(hero), kP24StartSound, 1);
+  const uint32_t start = core::kFindPackItem(c, PowerOwnerPack(hero), kP24StartSound, 1);
   const Vec3f at = PowerObjectPosition(c, hero);
-  kP24PlaySoundAt(c, start, at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, start, at.x, at.y, at.z, 1.0f);
 
   P24(self).animation = clip;
-  P24(self).marker = clip != 0 ? kP24AddMarker(c, clip, kP24LaunchTime(), 3) : kP24DueMarker;
+  P24(self).marker = clip != 0 ? animation::kAnimationClipAddMarker(c, clip, kP24LaunchTime(), 3) : kP24DueMarker;
   P24(self).launched = 0;
   return self;
 }
@@ -216,7 +200,7 @@ GUEST_ROUTINE(kPower24InstanceConstructAt, Power24Instance::Construct, guest::Th
 uint32_t Power24Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P24(self).base.vtable = kPower24InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP24OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower24InstanceDeletingDestructorAt, Power24Instance::DeletingDestructor, guest::Thiscall);
@@ -226,7 +210,7 @@ void Power24Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P24(self).launched == 0) P24Sprites(c, self, hero);
   if (P24(self).marker != 0) {
     const uint32_t clip = P24(self).animation;
-    if (clip == 0 || kP24TestMarker(c, hero + kP24AnimationPlayer, clip, P24(self).marker, 1) == 0)
+    if (clip == 0 || animation::kAnimationPlayerTestMarker(c, hero + kP24AnimationPlayer, clip, P24(self).marker, 1) == 0)
       P24Launch(c, self, hero);
   }
   if (state::GameTick >= int32_t(P24(self).base.word36))

@@ -12,6 +12,14 @@
 #include "title/powers/power25.h"
 #include "title/powers/power_steps.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,49 +29,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP25BaseTestFlag4;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP25OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP25OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP25GetStateMask;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kP25AnimationPlay;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP25AnimationLength;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP25PlaySound;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP25PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP25PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float range, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP25CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP25ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP25ModelNodeMatrixRotated;
-constexpr Entry<0x5A2E5, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP25GetWorldMatrix;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP25Normalize;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP25CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP25SinAngle16;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP25HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP25HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP25HandleGet;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kP25HandleCopy;
-constexpr Entry<components::kAttachBeamChainComponentAt, Cdecl,
-                bool(uint32_t owner, float value, uint32_t target, float range, float duration, int32_t limit)>
-    kP25AttachChainBeam;
 // The beam shape record's routines.
-constexpr Entry<0x67441, Thiscall, uint32_t(uint32_t self, uint32_t a, float b, float rate, float cc, float d)>
-    kP25BeamConstruct;
-constexpr Entry<0x67B52, Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kP25BeamUpdate;
-constexpr Entry<0x66318, Thiscall, void(uint32_t self, uint32_t word, int32_t one, float value)> kP25BeamDraw;
-constexpr Entry<0x64C58, Thiscall, void(uint32_t beam, float rate)> kP25BeamSetRate;
-constexpr Entry<0x648D6, Thiscall, void(uint32_t beam)> kP25BeamStop;
-constexpr Entry<0x64F23, Thiscall, void(uint32_t beam, float a, float b)> kP25BeamStartKind1;
-constexpr Entry<0x648DB, Thiscall, void(uint32_t beam, float a, float b, int32_t angle)> kP25BeamStartKind3;
-constexpr Entry<0x65039, Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)>
-    kP25BeamStartKind4;
-constexpr Entry<0x6513B, Thiscall, void(uint32_t beam, float value)> kP25BeamStartKind5;
-constexpr Entry<0x64C0A, Thiscall, void(uint32_t beam)> kP25BeamReleaseBuffer;
 
 constexpr uint32_t kP25KeyName = 0x1BB51C, kP25NameB = 0x1BF1A0, kP25NameC = 0x1BF1B4;
 constexpr uint32_t kP25WindUp = 0x1E425C, kP25WindUpAlt = 0x1E4260;
@@ -114,7 +80,7 @@ constexpr uint32_t kP25C = offsetof(Power25Instance, beamC);
 constexpr uint32_t kP25Target = offsetof(Power25Instance, target);
 // The target the handle names, 0 when it is empty (its read gives the null game object).
 uint32_t P25Target(X86Context& c, uint32_t self) {
-  const uint32_t t = kP25HandleGet(c, self + offsetof(Power25Instance, target));
+  const uint32_t t = core::kObjectHandleGet(c, self + offsetof(Power25Instance, target));
   return t == core::kNullGameObject ? 0 : t;
 }
 
@@ -124,7 +90,7 @@ bool P25Shielded(X86Context& c, uint32_t hero) {
   return k != 0 && memory::Load8(k + kP25ShieldByte) != 0;
 }
 void P25PlayNamedSound(X86Context& c, uint32_t hero, uint32_t word) {
-  kP25PlaySound(c, PowerPackItem(c, hero, memory::Load32(word)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(word)), hero, 1.0f);
 }
 uint32_t P25Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP25HeadingSlot); }
 // An object's centre: its position raised by its height times half its height scale.
@@ -141,15 +107,15 @@ void P25StartKind4(X86Context& c, uint32_t self, float rate) {
   const uint32_t pair = frame.Alloc(8);
   memory::StoreF32(pair, kP25One());
   memory::StoreF32(pair + 4, 0.0f);
-  kP25BeamStartKind4(c, P25Beam(self, kP25C), rate, kP25Kind4Mode, pair);
+  components::kStartKind4(c, P25Beam(self, kP25C), rate, kP25Kind4Mode, pair);
 }
 // (int)(length x fraction) as the x87 store gives it, the indefinite value out of range.
 int32_t P25Threshold(X86Context& c, int32_t length, float fraction) {
   return core::TruncOrIndefinite(fpu::Round(c, double(length) * double(fraction)));
 }
 void P25AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
-  if (state::SessionMode == 0) kP25BeamUpdate(c, beam, matrix, kP25Step());
-  kP25BeamDraw(c, beam, memory::Load32(kP25BeamColour), 1, kP25DrawValue());
+  if (state::SessionMode == 0) components::kPowerBeamUpdate(c, beam, matrix, kP25Step());
+  hero::kPowerBeamDraw(c, beam, memory::Load32(kP25BeamColour), 1, kP25DrawValue());
 }
 
 }  // namespace
@@ -163,10 +129,10 @@ GUEST_ROUTINE(kPower25ConstructAt, Power25::Construct, guest::Thiscall);
 
 uint8_t Power25::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
   if (hero != 0) {
-    if ((kP25GetStateMask(c, hero) >> 32) & kP25RefusedHighBit) return 0;
+    if ((core::kGetStateMask(c, hero) >> 32) & kP25RefusedHighBit) return 0;
     if (P25Shielded(c, hero)) return 0;
   }
-  return kP25BaseTestFlag4(c, self, hero);
+  return kTestFlag4(c, self, hero);
 }
 GUEST_ROUTINE(kPower25TestFlag4At, Power25::TestFlag4, guest::Thiscall);
 
@@ -175,7 +141,7 @@ uint32_t Power25::CreateInstance(X86Context& c, uint32_t self, int32_t level, ui
   if (const uint32_t k = PowerListComponent(c, hero, kP25ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP25ComponentDeleteSlot), k, 1);
   }
-  const uint32_t at = kP25OperatorNew(c, sizeof(Power25Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power25Instance));
   if (at == 0) return 0;
   return Power25Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -188,29 +154,29 @@ uint32_t Power25Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P25(self).aim = {};
   const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
   auto copyOwn = [&](uint32_t beam) {
-    kP25BeamConstruct(c, beam, memory::Load32(own), memory::LoadF32(own + 4), memory::LoadF32(own + 8),
+    kPowerBeamConstruct(c, beam, memory::Load32(own), memory::LoadF32(own + 4), memory::LoadF32(own + 8),
                       memory::LoadF32(own + 12), memory::LoadF32(own + 16));
   };
   copyOwn(P25Beam(self, kP25A));
-  kP25BeamConstruct(c, P25Beam(self, kP25B), kP25BeamBPoints, kP25BeamBArgB(), 0.0f, kP25BeamBArgC(), 0.0f);
+  kPowerBeamConstruct(c, P25Beam(self, kP25B), kP25BeamBPoints, kP25BeamBArgB(), 0.0f, kP25BeamBArgC(), 0.0f);
   copyOwn(P25Beam(self, kP25C));
-  kP25HandleInit(c, self + kP25Target);
+  math::kObjectHandleInit(c, self + kP25Target);
   P25(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P25(self).base.kind = 3;
   const double reach =
-      fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level))) *
+      fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, level))) *
                         double(kP25ReachScale()));
-  kP25BeamSetRate(c, P25Beam(self, kP25A), float(reach));
-  kP25BeamStartKind3(c, P25Beam(self, kP25A), kP25ReachScale(), kP25Kind3B(), 0);
+  kSetLength(c, P25Beam(self, kP25A), float(reach));
+  kStartKind3(c, P25Beam(self, kP25A), kP25ReachScale(), kP25Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP25WindUpAlt : kP25WindUp);
   const uint32_t animation = PowerPackItem(c, hero, name);
-  kP25AnimationPlay(c, hero + kP25AnimationPlayer, animation, kP25BlendIn(), kP25BlendOut(), 0x806);
+  animation::kAnimationPlayerPlay(c, hero + kP25AnimationPlayer, animation, kP25BlendIn(), kP25BlendOut(), 0x806);
   P25(self).count = 0;
   P25(self).length = core::TruncOrIndefinite(
-      fpu::Round(c, double(kP25AnimationLength(c, animation)) * double(kP25WindUpScale())));
+      fpu::Round(c, double(animation::kAnimationLength(c, animation)) * double(kP25WindUpScale())));
   P25(self).phase = 0;
-  kP25BeamStartKind5(c, P25Beam(self, kP25B), kP25BeamBKind5());
+  kStartKind5(c, P25Beam(self, kP25B), kP25BeamBKind5());
   P25PlayNamedSound(c, hero, kP25StartSound);
   return self;
 }
@@ -221,17 +187,17 @@ void Power25Instance::Destruct(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
   if (memory::Load32(hero + kHeroPowerBeam) != P25(self).heroBeam)
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
-  kP25ReleaseLinks(c, self + kP25Target);
-  kP25BeamReleaseBuffer(c, P25Beam(self, kP25C));
-  kP25BeamReleaseBuffer(c, P25Beam(self, kP25B));
-  kP25BeamReleaseBuffer(c, P25Beam(self, kP25A));
+  math::kReleaseLinks(c, self + kP25Target);
+  hero::kReleaseBuffer(c, P25Beam(self, kP25C));
+  hero::kReleaseBuffer(c, P25Beam(self, kP25B));
+  hero::kReleaseBuffer(c, P25Beam(self, kP25A));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower25InstanceDestructAt, Power25Instance::Destruct, guest::Thiscall);
 
 uint32_t Power25Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP25OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower25InstanceDeletingDestructorAt, Power25Instance::DeletingDestructor, guest::Thiscall);
@@ -254,17 +220,17 @@ void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   memory::Store32(mask, 0x820200);
   memory::Store32(mask + 4, 0x20);
   memory::Store32(list, 0);
-  kP25PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const Vec3f at = PowerObjectPosition(c, hero);
-  kP25CastRayAtObjectsDefault(c, at.x, at.y, at.z, P25Heading(c, hero),
+  world::kCastRayAtObjectsDefault(c, at.x, at.y, at.z, P25Heading(c, hero),
                               memory::LoadF32(P25Beam(self, kP25A) + kPowerBeamRate), kP25RayRange(), 0, 16, list, 0,
                               0.0f, 1);
-  kP25PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   uint32_t target = 0;
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
     if (P25Shielded(c, hero)) continue;
-    if (uint32_t(kP25GetStateMask(c, object)) & kP25TargetBit) {
+    if (uint32_t(core::kGetStateMask(c, object)) & kP25TargetBit) {
       target = object;
       break;
     }
@@ -275,36 +241,36 @@ void Power25Instance::UpdateWindUp(X86Context& c, uint32_t self) {
                                                                           0, p.x, p.y, p.z);
   }
   if (P25(self).count < P25(self).length) {
-    kP25ReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
     return;
   }
   P25(self).count = 0;
   P25(self).length = kP25ReachUpdates;
   P25StartKind4(c, self, kP25ReachScale());
-  if (target != 0) kP25HandleSet(c, self + kP25Target, target);
+  if (target != 0) math::kObjectHandleSet(c, self + kP25Target, target);
   const uint32_t v = frame.Alloc(12);
   memory::Ref<Vec3f>(v) = {};
   {
     const uint32_t part = PowerCallSlot(c, hero, kP25RenderPartSlot);
     const uint32_t model = PowerCallSlot(c, part, kP25RenderModelSlot);
     const Vec3f h = PowerObjectPosition(c, hero);
-    kP25ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, int32_t(P25Heading(c, hero)), hero + kP25AnimationPlayer, 1,
+    core::kModelNodePointPlaced(c, model, h.x, h.y, h.z, int32_t(P25Heading(c, hero)), hero + kP25AnimationPlayer, 1,
                                v, 0, 1.0f);
   }
   Vec3f aim;
   if (P25Target(c, self) != 0) {
-    aim = P25Centre(c, kP25HandleGet(c, self + kP25Target));
+    aim = P25Centre(c, core::kObjectHandleGet(c, self + kP25Target));
   } else {
     const int32_t heading = int32_t(P25Heading(c, hero));
     const double reach = memory::LoadF32(P25Beam(self, kP25A) + kPowerBeamRate);
-    const Vec3f d = {float(kP25CosAngle16(c, heading)), float(kP25SinAngle16(c, heading)), 0.0f};
+    const Vec3f d = {float(math::kCosAngle16(c, heading)), float(math::kSinAngle16(c, heading)), 0.0f};
     aim = PowerAddScaled(c, memory::Ref<Vec3f>(v), d, reach);
   }
   P25(self).aim = aim;
   memory::Ref<Vec3f>(P25Beam(self, kP25A) + kPowerBeamEnd) = aim;
-  kP25BeamStartKind1(c, P25Beam(self, kP25A), kP25Kind1A(), kP25Kind1B());
+  kStartKind1(c, P25Beam(self, kP25A), kP25Kind1A(), kP25Kind1B());
   P25(self).phase = 1;
-  kP25ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower25InstanceUpdateWindUpAt, Power25Instance::UpdateWindUp, guest::Thiscall);
 
@@ -313,20 +279,20 @@ void Power25Instance::UpdateReach(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
   if (P25Target(c, self) != 0) {
     memory::Store32(hero + kHeroPowerBeam, P25(self).heroBeam);
-    const int32_t level = kPowerEffectiveLevel(c, P25(self).base.level);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P25(self).base.level);
     const uint32_t stats = PowerInstanceStats(self);
     const int32_t n = int32_t(core::TruncInt64(kStatTableGetNamed05(c, stats, level)));
     const float duration = kStatTableGetNamed14(c, stats, level);
     const float range = kStatTableGetNamed02(c, stats, level);
     guest::StackFrame frame(c);
     const uint32_t copy = frame.Alloc(4);
-    kP25HandleCopy(c, copy, self + kP25Target);
+    core::kCopyObjectHandle(c, copy, self + kP25Target);
     // The chain beam takes the copy by value and releases it.
-    kP25AttachChainBeam(c, hero, float(level), memory::Load32(copy), range, duration, n - 1);
+    components::kAttachBeamChainComponent(c, hero, float(level), memory::Load32(copy), range, duration, n - 1);
   } else {
-    kP25BeamStop(c, P25Beam(self, kP25A));
+    kStartKind0(c, P25Beam(self, kP25A));
     P25PlayNamedSound(c, hero, kP25MissSound);
-    const uint32_t none = kP25HandleGet(c, self + kP25Target);
+    const uint32_t none = core::kObjectHandleGet(c, self + kP25Target);
     const double r = fpu::Round(c, PowerCallSlotFloat(c, none, kP25RadiusSlot) * double(kP25Half()));
     P25StartKind4(c, self, float(r));
   }
@@ -347,9 +313,9 @@ void Power25Instance::Draw(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
-  kP25GetWorldMatrix(c, m17, hero, 17);
-  kP25GetWorldMatrix(c, m1, hero, 1);
-  kP25GetWorldMatrix(c, m0, hero, 0);
+  core::kGetWorldMatrix(c, m17, hero, 17);
+  core::kGetWorldMatrix(c, m1, hero, 1);
+  core::kGetWorldMatrix(c, m0, hero, 0);
   const Vec3f p1 = memory::Ref<Vec3f>(m1 + 36), p0 = memory::Ref<Vec3f>(m0 + 36);
   const int32_t phase = P25(self).phase, count = P25(self).count, length = P25(self).length;
   if (phase == 2 && P25Target(c, self) != 0) return;
@@ -370,7 +336,7 @@ void Power25Instance::Draw(X86Context& c, uint32_t self) {
         const Vec3f centre = P25Centre(c, t);
         const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
         memory::Ref<Vec3f>(d) = PowerDifference(c, p0, centre);
-        kP25Normalize(c, d, out);
+        math::kVec3fNormalize(c, d, out);
         memory::Ref<Vec3f>(a + kPowerBeamEnd) = PowerAddScaled(
             c, centre, memory::Ref<Vec3f>(d), memory::LoadF32(P25Beam(self, kP25C) + kPowerBeamKind4Rate));
       }
@@ -388,11 +354,11 @@ void Power25Instance::Draw(X86Context& c, uint32_t self) {
     for (uint32_t i = 0; i < 48; i += 4) memory::Store32(f + i, 0);
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p1, q);
-    kP25Normalize(c, n, out);
+    math::kVec3fNormalize(c, n, out);
     memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP25DrawValue()});
-    kP25Normalize(c, x, out);
+    math::kVec3fNormalize(c, x, out);
     memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
-    kP25Normalize(c, y, out);
+    math::kVec3fNormalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);
     memory::Ref<Vec3f>(f + 12) = {-nb.x, -nb.y, -nb.z};

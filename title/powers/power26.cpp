@@ -15,6 +15,15 @@
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -24,71 +33,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, uint32_t hero)> kP26BaseTestFlag4;
-constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
-    kP26BaseCanActivate;
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP26DrainEnergy;
-constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP26ScaledValueB;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP26OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP26OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP26GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP26SetStateMask;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kP26AnimationPlay;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)> kP26PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP26AnimationLength;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP26PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP26HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP26StopSound;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP26PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP26PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float range, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP26CastRayAtObjectsDefault;
-constexpr Entry<0x5293A, Thiscall, uint32_t(uint32_t cursor, uint32_t list, uint32_t low, uint32_t high)>
-    kP26CursorFirst;
-constexpr Entry<0x529B5, Thiscall, uint32_t(uint32_t cursor)> kP26CursorNext;
-constexpr Entry<0x5299D, Thiscall, void(uint32_t cursor)> kP26CursorEnd;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP26ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP26ModelNodeMatrixRotated;
-constexpr Entry<0x5A2E5, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP26GetWorldMatrix;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kP26MoveWithCollision;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP26Normalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP26Length;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP26PlanarNorm;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP26CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP26SinAngle16;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP26Atan2Angle16;
-constexpr Entry<0x57F76, Cdecl, uint16_t()> kP26ViewWord100;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kP26GetPlayerPad;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP26IsInputReleased;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP26ApplyDamage;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP26HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP26HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP26HandleGet;
-constexpr Entry<0x67441, Thiscall, uint32_t(uint32_t self, uint32_t a, float b, float rate, float cc, float d)>
-    kP26BeamConstruct;
-constexpr Entry<0x67B52, Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kP26BeamUpdate;
-constexpr Entry<0x66318, Thiscall, void(uint32_t self, uint32_t word, int32_t one, float value)> kP26BeamDraw;
-constexpr Entry<0x64C58, Thiscall, void(uint32_t beam, float rate)> kP26BeamSetRate;
-constexpr Entry<0x648D6, Thiscall, void(uint32_t beam)> kP26BeamStop;
-constexpr Entry<0x64F23, Thiscall, void(uint32_t beam, float a, float b)> kP26BeamStartKind1;
-constexpr Entry<0x648DB, Thiscall, void(uint32_t beam, float a, float b, int32_t angle)> kP26BeamStartKind3;
-constexpr Entry<0x65039, Thiscall, void(uint32_t beam, float rate, uint32_t mode, uint32_t direction)>
-    kP26BeamStartKind4;
-constexpr Entry<0x6513B, Thiscall, void(uint32_t beam, float value)> kP26BeamStartKind5;
-constexpr Entry<0x67016, Thiscall, void(uint32_t beam, int32_t count)> kP26BeamBuildPoints;
-constexpr Entry<0x64C0A, Thiscall, void(uint32_t beam)> kP26BeamReleaseBuffer;
 
 constexpr uint32_t kP26KeyName = 0x1BB50C, kP26NameB = 0x1BF25C, kP26NameC = 0x1BF26C;
 constexpr uint32_t kP26WindUp = 0x1E42AC, kP26WindUpAlt = 0x1E42B4;
@@ -177,7 +122,7 @@ constexpr uint32_t kP26Target = offsetof(Power26Instance, target);
 Power26Instance& P26(uint32_t self) { return memory::Ref<Power26Instance>(self); }
 // The object a handle names, 0 when it is empty (its read gives the null game object).
 uint32_t P26Named(X86Context& c, uint32_t handle) {
-  const uint32_t t = kP26HandleGet(c, handle);
+  const uint32_t t = core::kObjectHandleGet(c, handle);
   return t == core::kNullGameObject ? 0 : t;
 }
 uint32_t P26Target(X86Context& c, uint32_t self) { return P26Named(c, self + kP26Target); }
@@ -198,14 +143,14 @@ void P26StartKind4(X86Context& c, uint32_t self, float rate) {
   const uint32_t pair = frame.Alloc(8);
   memory::StoreF32(pair, kP26One());
   memory::StoreF32(pair + 4, 0.0f);
-  kP26BeamStartKind4(c, self + kP26C, rate, kP26Kind4Mode, pair);
+  components::kStartKind4(c, self + kP26C, rate, kP26Kind4Mode, pair);
 }
 int32_t P26Threshold(X86Context& c, int32_t length, float fraction) {
   return core::TruncOrIndefinite(fpu::Round(c, double(length) * double(fraction)));
 }
 void P26AdvanceAndDraw(X86Context& c, uint32_t beam, uint32_t matrix) {
-  if (state::SessionMode == 0) kP26BeamUpdate(c, beam, matrix, kP26Step());
-  kP26BeamDraw(c, beam, memory::Load32(kP26BeamColour), 1, kP26DrawValue());
+  if (state::SessionMode == 0) components::kPowerBeamUpdate(c, beam, matrix, kP26Step());
+  hero::kPowerBeamDraw(c, beam, memory::Load32(kP26BeamColour), 1, kP26DrawValue());
 }
 // An object's motion state and its slots.
 uint32_t P26Motion(X86Context& c, uint32_t object) { return P26Slot(c, object, kP26MotionSlot); }
@@ -248,15 +193,15 @@ GUEST_ROUTINE(kPower26ConstructAt, Power26::Construct, guest::Thiscall);
 
 uint8_t Power26::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
   if (hero != 0) {
-    if ((kP26GetStateMask(c, hero) >> 32) & kP26RefusedHighBit) return 0;
+    if ((core::kGetStateMask(c, hero) >> 32) & kP26RefusedHighBit) return 0;
     if (P26Shielded(c, hero)) return 0;
   }
-  return kP26BaseTestFlag4(c, self, hero);
+  return kTestFlag4(c, self, hero);
 }
 GUEST_ROUTINE(kPower26TestFlag4At, Power26::TestFlag4, guest::Thiscall);
 
 uint8_t Power26::CanActivate(X86Context& c, uint32_t self, uint32_t hero, int32_t level) {
-  return kP26BaseCanActivate(c, self, hero, level);
+  return kCanActivate(c, self, hero, level);
 }
 GUEST_ROUTINE(kPower26CanActivateAt, Power26::CanActivate, guest::Thiscall);
 
@@ -265,7 +210,7 @@ uint32_t Power26::CreateInstance(X86Context& c, uint32_t self, int32_t level, ui
   if (const uint32_t k = PowerListComponent(c, hero, kP26ReplacedType)) {
     guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(k, kP26ComponentDeleteSlot), k, 1);
   }
-  const uint32_t at = kP26OperatorNew(c, sizeof(Power26Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power26Instance));
   if (at == 0) return 0;
   return Power26Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -282,32 +227,32 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.heldSound = -1;
   const uint32_t own = memory::Load32(hero + kHeroPowerBeam);
   auto copyOwn = [&](uint32_t beam) {
-    kP26BeamConstruct(c, beam, memory::Load32(own), memory::LoadF32(own + 4), memory::LoadF32(own + 8),
+    kPowerBeamConstruct(c, beam, memory::Load32(own), memory::LoadF32(own + 4), memory::LoadF32(own + 8),
                       memory::LoadF32(own + 12), memory::LoadF32(own + 16));
   };
   copyOwn(self + kP26A);
-  kP26BeamConstruct(c, self + kP26B, kP26BeamBPoints, kP26BeamBArgB(), 0.0f, kP26BeamBArgC(), 0.0f);
+  kPowerBeamConstruct(c, self + kP26B, kP26BeamBPoints, kP26BeamBArgB(), 0.0f, kP26BeamBArgC(), 0.0f);
   copyOwn(self + kP26C);
-  kP26HandleInit(c, self + kP26Target);
+  math::kObjectHandleInit(c, self + kP26Target);
   P26(self).heroBeam = own;
   memory::Store32(hero + kHeroPowerBeam, 0);
   P26(self).base.kind = 3;
-  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
+  const double stat = kStatTableGetNamed00(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, level));
   const double rate = fpu::Round(c, fpu::Round(c, double(kP26One()) + stat) * double(kP26ReachScale()));
-  kP26BeamSetRate(c, self + kP26A, float(rate));
-  kP26BeamStartKind3(c, self + kP26A, kP26ReachScale(), kP26Kind3B(), 0);
+  kSetLength(c, self + kP26A, float(rate));
+  kStartKind3(c, self + kP26A, kP26ReachScale(), kP26Kind3B(), 0);
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP26WindUpAlt : kP26WindUp);
   const uint32_t animation = PowerPackItem(c, hero, name);
-  kP26AnimationPlay(c, hero + kP26AnimationPlayer, animation, kP26Blend(), kP26Blend(), 0x802);
+  animation::kAnimationPlayerPlay(c, hero + kP26AnimationPlayer, animation, kP26Blend(), kP26Blend(), 0x802);
   P26(self).count = 0;
   P26(self).length = core::TruncOrIndefinite(
-      fpu::Round(c, double(kP26AnimationLength(c, animation)) * double(kP26WindUpScale())));
+      fpu::Round(c, double(animation::kAnimationLength(c, animation)) * double(kP26WindUpScale())));
   P26(self).phase = 0;
-  kP26BeamStartKind5(c, self + kP26B, kP26BeamBKind5());
-  kP26PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
-  Power26HeldDamage = kPowerInstanceScaledValue(c, self);
-  Power26TouchDamage = kP26ScaledValueB(c, self);
-  kP26HandleSet(c, kPower26HeroHandle, hero);
+  kStartKind5(c, self + kP26B, kP26BeamBKind5());
+  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
+  Power26HeldDamage = kScaledValue(c, self);
+  Power26TouchDamage = kScaledValueB(c, self);
+  math::kObjectHandleSet(c, kPower26HeroHandle, hero);
   return self;
 }
 GUEST_ROUTINE(kPower26InstanceConstructAt, Power26Instance::Construct, guest::Thiscall);
@@ -320,30 +265,30 @@ void Power26Instance::Destruct(X86Context& c, uint32_t self) {
     const uint32_t m = P26Motion(c, t);
     memory::Ref<Vec3f>(v) = memory::Ref<Vec3f>(P26Slot(c, m, kP26MotionVelocitySlot));
     memory::Ref<Vec3f>(v).z = float(fpu::Round(c, double(memory::Ref<Vec3f>(v).z) + double(kP26ReleaseLift())));
-    if (kP26Length(c, v) > double(kP26ReleaseFast())) P26ChangeMotionFlags(c, t, kP26FastMotionFlag, 0);
+    if (core::kVec3fLength(c, v) > double(kP26ReleaseFast())) P26ChangeMotionFlags(c, t, kP26FastMotionFlag, 0);
     P26SetVelocity(c, t, v);
     P26SetContact(c, t, 0);
     const uint32_t ai = P26AiFlags(c, t);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(ai, kP26AiClearSlot), ai, t,
                                                                 kP26AiFlag);
-    const uint64_t mask = kP26GetStateMask(c, t);
-    kP26SetStateMask(c, t, uint32_t(mask), uint32_t(mask >> 32) & ~kP26HeldHighBit);
+    const uint64_t mask = core::kGetStateMask(c, t);
+    core::kSetStateMask(c, t, uint32_t(mask), uint32_t(mask >> 32) & ~kP26HeldHighBit);
     P26ChangeMotionFlags(c, t, 0, kP26HeldMotionFlag);
   }
   Power26Holder = 0;
   memory::Store32(PowerInstanceOwner(self) + kHeroPowerBeam, P26(self).heroBeam);
-  kP26StopSound(c, P26(self).heldSound);
-  kP26ReleaseLinks(c, self + kP26Target);
-  kP26BeamReleaseBuffer(c, self + kP26C);
-  kP26BeamReleaseBuffer(c, self + kP26B);
-  kP26BeamReleaseBuffer(c, self + kP26A);
+  script::kStopSound(c, P26(self).heldSound);
+  math::kReleaseLinks(c, self + kP26Target);
+  hero::kReleaseBuffer(c, self + kP26C);
+  hero::kReleaseBuffer(c, self + kP26B);
+  hero::kReleaseBuffer(c, self + kP26A);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower26InstanceDestructAt, Power26Instance::Destruct, guest::Thiscall);
 
 uint32_t Power26Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP26OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower26InstanceDeletingDestructorAt, Power26Instance::DeletingDestructor, guest::Thiscall);
@@ -358,7 +303,7 @@ void Power26Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (P26(self).count >= kP26FreeSwingUpdates) {
         // The first sixty swinging updates are free of charge.
         if (P26(self).count == kP26FreeSwingUpdates) P26(self).base.lastChargeTick = state::GameTick;
-        if (!kP26DrainEnergy(c, self, 0)) PowerEnd(c, self);
+        if (!kDrainEnergy(c, self, 0)) PowerEnd(c, self);
       }
       break;
     default: break;
@@ -368,7 +313,7 @@ GUEST_ROUTINE(kPower26InstanceUpdateAt, Power26Instance::Update, guest::Thiscall
 
 void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
-  kPowerFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP26A + kPowerBeamRate), 0.0f,
+  kFindTargetInRange(c, hero, 0.0f, memory::LoadF32(self + kP26A + kPowerBeamRate), 0.0f,
                           memory::Load8(hero + kHeroVariant), 1, 0, 16, 1);
   if (P26(self).count < P26(self).length) return;
   P26StartKind4(c, self, kP26ReachScale());
@@ -376,8 +321,8 @@ void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   P26(self).length = kP26ReachUpdates;
   if (const uint32_t node = memory::Load32(hero + kP26TargetList)) {
     if (const uint32_t first = memory::Load32(node + 12)) {
-      kP26HandleSet(c, self + kP26Target, first);
-      if (P26Shielded(c, first)) kP26HandleSet(c, self + kP26Target, 0);
+      math::kObjectHandleSet(c, self + kP26Target, first);
+      if (P26Shielded(c, first)) math::kObjectHandleSet(c, self + kP26Target, 0);
     }
   }
   guest::StackFrame frame(c);
@@ -385,18 +330,18 @@ void Power26Instance::UpdateWindUp(X86Context& c, uint32_t self) {
   memory::Ref<Vec3f>(v) = {};
   const uint32_t model = P26Slot(c, P26Slot(c, hero, kP26RenderPartSlot), 1);
   const Vec3f h = PowerObjectPosition(c, hero);
-  kP26ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, P26Heading(c, hero), hero + kP26AnimationPlayer, 1, v, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, h.x, h.y, h.z, P26Heading(c, hero), hero + kP26AnimationPlayer, 1, v, 0, 1.0f);
   Vec3f aim;
   if (P26Target(c, self) != 0) {
     aim = P26Centre(c, P26Target(c, self));
   } else {
     const int32_t heading = P26Heading(c, hero);
-    const Vec3f d = {float(kP26CosAngle16(c, heading)), float(kP26SinAngle16(c, heading)), 0.0f};
+    const Vec3f d = {float(math::kCosAngle16(c, heading)), float(math::kSinAngle16(c, heading)), 0.0f};
     aim = PowerAddScaled(c, memory::Ref<Vec3f>(v), d, memory::LoadF32(self + kP26A + kPowerBeamRate));
   }
   P26(self).aim = aim;
   memory::Ref<Vec3f>(self + kP26A + kPowerBeamEnd) = aim;
-  kP26BeamStartKind1(c, self + kP26A, kP26Kind1A(), kP26Kind1B());
+  kStartKind1(c, self + kP26A, kP26Kind1A(), kP26Kind1B());
   P26(self).phase = 1;
 }
 GUEST_ROUTINE(kPower26InstanceUpdateWindUpAt, Power26Instance::UpdateWindUp, guest::Thiscall);
@@ -407,40 +352,40 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
       c, fpu::Round(c, double(P26(self).length) * double(kP26WindUpScale())) + double(kP26Half())));
   if (seizeAt == P26(self).count && P26Target(c, self) != 0) {
     const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP26SeizeAlt : kP26Seize);
-    kP26PushBlended(c, hero + kP26AnimationPlayer, PowerPackItem(c, hero, name), kP26Blend(), 3);
+    animation::kAnimationPlayerPushBlended(c, hero + kP26AnimationPlayer, PowerPackItem(c, hero, name), kP26Blend(), 3);
   }
   if (P26(self).count < P26(self).length) return;
   if (const uint32_t t = P26Target(c, self)) {
-    kP26BeamBuildPoints(c, self + kP26A, kP26SeizedPoints);
-    kP26BeamStartKind5(c, self + kP26A, kP26SeizeKind5());
+    components::kBuildPoints(c, self + kP26A, kP26SeizedPoints);
+    kStartKind5(c, self + kP26A, kP26SeizeKind5());
     Power26Holder = self;
     P26SetContact(c, t, kPower26InstanceOnContactAt);
     const uint32_t ai = P26AiFlags(c, t);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(ai, kP26AiFlagsSlot), ai, t,
                                                                 kP26AiFlag);
-    const uint64_t mask = kP26GetStateMask(c, t);
-    kP26SetStateMask(c, t, uint32_t(mask), uint32_t(mask >> 32) | kP26HeldHighBit);
+    const uint64_t mask = core::kGetStateMask(c, t);
+    core::kSetStateMask(c, t, uint32_t(mask), uint32_t(mask >> 32) | kP26HeldHighBit);
     P26ChangeMotionFlags(c, t, kP26HeldMotionFlag, 0);
     guest::StackFrame frame(c);
     const uint32_t lift = frame.Alloc(12), offset = frame.Alloc(12);
     const Vec3f hp = PowerObjectPosition(c, hero), tp = PowerObjectPosition(c, t);
     memory::Ref<Vec3f>(lift) = {0.0f, 0.0f,
                                 float(fpu::Round(c, fpu::Round(c, double(hp.z) - tp.z) * double(kP26Lift())))};
-    kP26MoveWithCollision(c, t, lift, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, t, lift, 0, 0, 0, 0);
     memory::Ref<Vec3f>(offset) = PowerDifference(c, PowerObjectPosition(c, t), PowerObjectPosition(c, hero));
-    P26(self).holdDistance = float(kP26PlanarNorm(c, offset));
+    P26(self).holdDistance = float(mainloop::kVec2fNorm(c, offset));
     P26(self).turnSpeed = core::TruncOrIndefinite(
         fpu::Round(c, double(kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) *
                           double(kP26TurnStart())));
     P26(self).swingAngle = 0;
     P26(self).seizeHeading = P26Heading(c, hero);
-    const int32_t sound = kP26PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
+    const int32_t sound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
     P26(self).heldSound = sound;
-    kP26HoldSound(c, sound);
+    script::kHoldSound(c, sound);
   } else {
-    kP26BeamStop(c, self + kP26A);
+    kStartKind0(c, self + kP26A);
   }
-  const uint32_t held = kP26HandleGet(c, self + kP26Target);
+  const uint32_t held = core::kObjectHandleGet(c, self + kP26Target);
   P26StartKind4(c, self, float(fpu::Round(c, PowerCallSlotFloat(c, held, kP26RadiusSlot) * double(kP26Half()))));
   P26(self).count = 0;
   P26(self).phase = 2;
@@ -450,23 +395,23 @@ GUEST_ROUTINE(kPower26InstanceUpdateReachAt, Power26Instance::UpdateReach, guest
 uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
   const uint32_t t = P26Target(c, self);
-  if (t == 0 || (uint32_t(kP26GetStateMask(c, t)) & kP26LetGoLowBit) != 0) {
+  if (t == 0 || (uint32_t(core::kGetStateMask(c, t)) & kP26LetGoLowBit) != 0) {
     PowerEnd(c, self);
     return 1;
   }
   guest::StackFrame frame(c);
   // Walking with the stick.
-  const uint32_t pad = kP26GetPlayerPad(c, int32_t(memory::Load32(hero + kP26HeroPlayer)));
+  const uint32_t pad = components::kGetPlayerPad(c, int32_t(memory::Load32(hero + kP26HeroPlayer)));
   const double sx = memory::LoadF32(pad + 24), sy = memory::LoadF32(pad + 28);
   const double magnitude = std::sqrt(fpu::Round(c, fpu::Round(c, sx * sx) + fpu::Round(c, sy * sy)));
   if (magnitude >= double(kP26DeadZone())) {
     const double speed = fpu::Round(
         c, double(kP26ReachScale()) + fpu::Round(c, double(kP26WalkPerLevel()) * double(PowerInstanceLevel(c, self))));
-    const int32_t a = int16_t(uint16_t(kP26Atan2Angle16(c, float(sx), float(sy)) - int32_t(kP26ViewWord100(c)) -
+    const int32_t a = int16_t(uint16_t(kP26Atan2Angle16(c, float(sx), float(sy)) - int32_t(core::kGetViewWord100(c)) -
                                        kP26StickOffset));
     const uint32_t walk = frame.Alloc(12);
-    memory::Ref<Vec3f>(walk) = {float(fpu::Round(c, speed * kP26CosAngle16(c, a))),
-                                float(fpu::Round(c, speed * kP26SinAngle16(c, a))), 0.0f};
+    memory::Ref<Vec3f>(walk) = {float(fpu::Round(c, speed * math::kCosAngle16(c, a))),
+                                float(fpu::Round(c, speed * math::kSinAngle16(c, a))), 0.0f};
     P26SetVelocity(c, hero, walk);
   }
   // The holding distance stays inside its band.
@@ -477,7 +422,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
     p.holdDistance = float(fpu::Round(c, double(p.holdDistance) * double(kP26NearFactor())));
   }
   // The spin, its speed wobbling once round the swing.
-  const double s = kP26SinAngle16(c, P26(self).swingAngle + kP26WobbleOffset);
+  const double s = math::kSinAngle16(c, P26(self).swingAngle + kP26WobbleOffset);
   const int32_t step = core::TruncOrIndefinite(fpu::Round(
       c, double(P26(self).turnSpeed) * fpu::Round(c, double(kP26One()) + fpu::Round(c, double(kP26Half()) * s))));
   P26(self).swingAngle = (P26(self).swingAngle + step) % kP26AngleModulus;
@@ -492,7 +437,7 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   const int32_t h = P26Heading(c, hero);
   const Vec3f hp = PowerObjectPosition(c, hero);
   const Vec3f offset = PowerDifference(c, PowerObjectPosition(c, t), hp);
-  const Vec3f onCircle = PowerScaled(c, {float(kP26CosAngle16(c, h)), float(kP26SinAngle16(c, h)), 0.0f},
+  const Vec3f onCircle = PowerScaled(c, {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f},
                                      P26(self).holdDistance);
   const Vec3f d = PowerDifference(c, onCircle, offset);
   const uint32_t v = frame.Alloc(12), pull = frame.Alloc(12), soft = frame.Alloc(12);
@@ -504,15 +449,15 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask));
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | kP26HeldHighBit);
   memory::Store32(list, 0);
-  kP26PushQueryExcludeMask(c, mask);
-  kP26CastRayAtObjectsDefault(c, hp.x, hp.y, hp.z, uint32_t(h), P26(self).holdDistance, kP26RayRange(), 0, 0, list, 0,
+  core::kPushQueryExcludeMask(c, mask);
+  world::kCastRayAtObjectsDefault(c, hp.x, hp.y, hp.z, uint32_t(h), P26(self).holdDistance, kP26RayRange(), 0, 0, list, 0,
                               kP26ReachScale(), 1);
-  kP26PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   memory::Ref<Vec3f>(soft) = PowerScaled(c, memory::Ref<Vec3f>(v), kP26Half());
-  kP26CursorFirst(c, cursor, list, 0, 0);
-  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; kP26CursorNext(c, cursor)) {
+  core::kLinkCursorFirst(c, cursor, list, 0, 0);
+  for (uint32_t node; (node = memory::Ref<core::LinkCursor>(cursor).node.prev) != 0; core::kLinkCursorNext(c, cursor)) {
     const uint32_t o = memory::Ref<core::LinkNode>(node).value;
-    const uint64_t m = kP26GetStateMask(c, o);
+    const uint64_t m = core::kGetStateMask(c, o);
     if ((uint32_t(m) & kP26SkipLowBit) != 0 || o == t) continue;
     const bool knockable = (uint32_t(m >> 32) & kP26KnockHighBit) != 0;
     if (knockable && (uint32_t(m) & kP26FullKnockLowBit) != 0) {
@@ -521,9 +466,9 @@ uint8_t Power26Instance::UpdateSwing(X86Context& c, uint32_t self) {
       P26SetVelocity(c, o, soft);
     }
   }
-  kP26CursorEnd(c, cursor);
-  kP26ReleaseLinks(c, list);
-  if (kP26IsInputReleased(c, hero + kHeroPowerUseState) && P26(self).count > kP26FreeSwingUpdates) {
+  core::kLinkCursorEnd(c, cursor);
+  math::kReleaseLinks(c, list);
+  if (hero::kIsInputReleased(c, hero + kHeroPowerUseState) && P26(self).count > kP26FreeSwingUpdates) {
     PowerEnd(c, self);
     return 1;
   }
@@ -536,10 +481,10 @@ uint8_t Power26Instance::OnContact(X86Context& c, uint32_t object, uint32_t cont
   const uint32_t other = P26Named(c, contact + 8);
   if (flagged || other != 0) {
     const float d = P26PerUpdate(c, Power26HeldDamage);
-    kP26ApplyDamage(c, object, kP26HandleGet(c, kPower26HeroHandle), d, d, 1, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, object, core::kObjectHandleGet(c, kPower26HeroHandle), d, d, 1, 0, 0, 0, 0);
   }
   if (other != 0) {
-    if ((uint32_t(kP26GetStateMask(c, other)) & kP26SkipLowBit) != 0) return 0;
+    if ((uint32_t(core::kGetStateMask(c, other)) & kP26SkipLowBit) != 0) return 0;
     guest::StackFrame frame(c);
     const uint32_t w = frame.Alloc(12);
     Vec3f u = memory::Ref<Vec3f>(P26Slot(c, P26Motion(c, object), kP26MotionVelocitySlot));
@@ -554,11 +499,11 @@ uint8_t Power26Instance::OnContact(X86Context& c, uint32_t object, uint32_t cont
       const double r = fpu::Round(c, double(PowerRandomState >> 16) * double(kP26RandomScale()));
       const Power26Instance& h = P26(holder);
       const double chance = kStatTableGetNamed11(c, h.base.descriptor + offsetof(PowerDescriptor, stats),
-                                                 kPowerEffectiveLevel(c, h.base.level));
+                                                 mainloop::kEffectivePowerLevel(c, h.base.level));
       if (r < chance) kind |= kP26CriticalBit;
     }
     const float e = P26PerUpdate(c, Power26TouchDamage);
-    kP26ApplyDamage(c, other, kP26HandleGet(c, kPower26HeroHandle), e, e, kind, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, other, core::kObjectHandleGet(c, kPower26HeroHandle), e, e, kind, 0, 0, 0, 0);
   }
   if (flagged && Power26Holder != 0) PowerEnd(c, Power26Holder);
   return 0;
@@ -569,9 +514,9 @@ void Power26Instance::Draw(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
   guest::StackFrame frame(c);
   const uint32_t m17 = frame.Alloc(48), m1 = frame.Alloc(48), m0 = frame.Alloc(48), f = frame.Alloc(48);
-  kP26GetWorldMatrix(c, m17, hero, 17);
-  kP26GetWorldMatrix(c, m1, hero, 1);
-  kP26GetWorldMatrix(c, m0, hero, 0);
+  core::kGetWorldMatrix(c, m17, hero, 17);
+  core::kGetWorldMatrix(c, m1, hero, 1);
+  core::kGetWorldMatrix(c, m0, hero, 0);
   const Vec3f p1 = memory::Ref<Vec3f>(m1 + 36), p0 = memory::Ref<Vec3f>(m0 + 36);
   const int32_t phase = P26(self).phase, count = P26(self).count, length = P26(self).length;
   bool showA = phase == 1 || phase == 2, showB = phase == 1, showC = phase == 1 || phase == 2;
@@ -589,7 +534,7 @@ void Power26Instance::Draw(X86Context& c, uint32_t self) {
         const Vec3f centre = P26Centre(c, t);
         const uint32_t d = frame.Alloc(12), out = frame.Alloc(12);
         memory::Ref<Vec3f>(d) = PowerDifference(c, p0, centre);
-        kP26Normalize(c, d, out);
+        math::kVec3fNormalize(c, d, out);
         memory::Ref<Vec3f>(a + kPowerBeamEnd) =
             PowerAddScaled(c, centre, memory::Ref<Vec3f>(d), memory::LoadF32(self + kP26C + kPowerBeamKind4Rate));
       }
@@ -607,11 +552,11 @@ void Power26Instance::Draw(X86Context& c, uint32_t self) {
     for (uint32_t i = 0; i < 48; i += 4) memory::Store32(f + i, 0);
     const uint32_t n = frame.Alloc(12), x = frame.Alloc(12), y = frame.Alloc(12), out = frame.Alloc(12);
     memory::Ref<Vec3f>(n) = PowerDifference(c, p1, q);
-    kP26Normalize(c, n, out);
+    math::kVec3fNormalize(c, n, out);
     memory::Ref<Vec3f>(x) = PowerCross(c, memory::Ref<Vec3f>(n), {0.0f, 0.0f, kP26DrawValue()});
-    kP26Normalize(c, x, out);
+    math::kVec3fNormalize(c, x, out);
     memory::Ref<Vec3f>(y) = PowerCross(c, memory::Ref<Vec3f>(x), memory::Ref<Vec3f>(n));
-    kP26Normalize(c, y, out);
+    math::kVec3fNormalize(c, y, out);
     const Vec3f nb = memory::Ref<Vec3f>(y), na = memory::Ref<Vec3f>(x);
     memory::Ref<Vec3f>(f) = memory::Ref<Vec3f>(n);
     memory::Ref<Vec3f>(f + 12) = {-nb.x, -nb.y, -nb.z};

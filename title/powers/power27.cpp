@@ -11,6 +11,12 @@
 #include "title/powers/power27.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,22 +25,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP27UpdateSustained;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP27OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP27OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP27FindPackItem;
-constexpr Entry<0x14484, Cdecl,
-                uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kP27AnimationPlay;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP27AnimationLength;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP27PlaySoundAt;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP27PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP27HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP27StopSound;
-constexpr Entry<0x9C349, Cdecl,
-                void(uint32_t object, int32_t mode, uint32_t colour, float size, uint32_t pair, uint32_t offset)>
-    kP27QueueModelSprites;
 
 constexpr uint32_t kP27KeyName = 0x1BB5E4, kP27NameB = 0x1BFF10, kP27NameC = 0x1BFF24;
 constexpr uint32_t kP27AnimationAlt = 0x1E4748, kP27Animation = 0x1E4744;
@@ -83,7 +73,7 @@ GUEST_ROUTINE(kPower27ConstructAt, Power27::Construct, guest::Thiscall);
 
 uint32_t Power27::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP27OperatorNew(c, sizeof(Power27Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power27Instance));
   if (at == 0) return 0;
   return Power27Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -97,22 +87,22 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P27(self).base.kind = 3;
 
   const uint32_t name = memory::Load32(memory::Load8(hero + kHeroVariant) != 0 ? kP27AnimationAlt : kP27Animation);
-  const uint32_t clip = kP27FindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const uint32_t clip = core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
   int32_t length = 0;  // a missing animation is not played and has no length
   if (clip != 0) {
-    kP27AnimationPlay(c, hero + kP27AnimationPlayer, clip, kP27Blend(), kP27Blend(), kP27AnimationFlags);
-    length = fpu::Truncate(double(kP27AnimationLength(c, clip)));
+    animation::kAnimationPlayerPlay(c, hero + kP27AnimationPlayer, clip, kP27Blend(), kP27Blend(), kP27AnimationFlags);
+    length = fpu::Truncate(double(animation::kAnimationLength(c, clip)));
   }
   P27(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = kP27FindPackItem(c, PowerOwnerPack(hero), kP27StartSound, 1);
+  const uint32_t start = core::kFindPackItem(c, PowerOwnerPack(hero), kP27StartSound, 1);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP27PositionSlot));
-  kP27PlaySoundAt(c, start, at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, start, at.x, at.y, at.z, 1.0f);
 
   P27(self).savedByte = memory::Load8(hero + kP27HeldByte);
   memory::Store8(hero + kP27HeldByte, 1);
   P27SetValue(c, hero,
-              kStatTableGetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), kPowerEffectiveLevel(c, level)));
+              kStatTableGetNamed01(c, descriptor + offsetof(PowerDescriptor, stats), mainloop::kEffectivePowerLevel(c, level)));
   P27(self).afterEnd = 0;
   return self;
 }
@@ -124,7 +114,7 @@ void Power27Instance::Destruct(X86Context& c, uint32_t self) {
   P27SetValue(c, hero, 1.0f);
   memory::Store8(hero + kP27ReleasedA, 0);
   memory::Store8(hero + kP27ReleasedB, 0);
-  kP27StopSound(c, P27(self).loopSound);
+  script::kStopSound(c, P27(self).loopSound);
   memory::Store8(hero + kP27HeldByte, P27(self).savedByte);
   kPowerInstanceDestruct(c, self);
 }
@@ -132,7 +122,7 @@ GUEST_ROUTINE(kPower27InstanceDestructAt, Power27Instance::Destruct, guest::This
 
 uint32_t Power27Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP27OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower27InstanceDeletingDestructorAt, Power27Instance::DeletingDestructor, guest::Thiscall);
@@ -148,8 +138,8 @@ void Power27Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                     (colour & 0xFFFFFF) | (alpha << 24));
 
   if (P27(self).loopSound == -1) {
-    P27(self).loopSound = kP27PlaySound(c, kP27FindPackItem(c, PowerOwnerPack(hero), kP27LoopSound, 1), hero, 1.0f);
-    kP27HoldSound(c, P27(self).loopSound);
+    P27(self).loopSound = script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), kP27LoopSound, 1), hero, 1.0f);
+    script::kHoldSound(c, P27(self).loopSound);
   }
   const int32_t end = int32_t(P27(self).base.word36);
   if (state::GameTick == end) {
@@ -162,7 +152,7 @@ void Power27Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     if (P27(self).afterEnd == kP27Grace)
       P27(self).base.lastChargeTick = state::GameTick;
     else if (P27(self).afterEnd > kP27Grace)
-      kP27UpdateSustained(c, self, kP27Grace);
+      kUpdateSustained(c, self, kP27Grace);
   }
 }
 GUEST_ROUTINE(kPower27InstanceUpdateAt, Power27Instance::Update, guest::Thiscall);
@@ -178,7 +168,7 @@ void Power27Instance::QueueOwnerGlow(X86Context& c, uint32_t self) {
   else
     v = fpu::Round(c, k - t);
   const float size = float(fpu::Round(c, fpu::Round(c, v * double(kP27GlowGrowth())) + kP27GlowBase()));
-  kP27QueueModelSprites(c, P27(self).base.owner, 0, kP27GlowColour, size, 0, 0);
+  kQueueSectionSprites(c, P27(self).base.owner, 0, kP27GlowColour, size, 0, 0);
 }
 GUEST_ROUTINE(kPower27QueueOwnerGlowAt, Power27Instance::QueueOwnerGlow, guest::Thiscall);
 

@@ -11,6 +11,16 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -20,81 +30,21 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kP28MemberBDestruct;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP28ReleaseLinks;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP28GameObjectDestruct;
-constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
-    kP28BaseCanActivate;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP28OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP28OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP28FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP28PlaySound;
-constexpr Entry<0x4A93B, Cdecl, int32_t()> kP28ParseGlobalNumberOption;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP28ModelNodeMatrixRotated;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP28HandleInitFrom;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP28HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP28HandleGet;
-constexpr Entry<0x61EF6, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kP28HandleIs;
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP28HandleDiffers;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP28Length;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP28Normalize;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP28CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP28SinAngle16;
-constexpr Entry<0x37578, Cdecl, uint32_t(uint32_t out, int32_t angle)> kP28SetRotationZ;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kP28TransformVector;
 constexpr Entry<kPower28ProjectileConstructAt, Thiscall,
                 uint32_t(uint32_t self, float px, float py, float pz, float dx, float dy, float dz, uint32_t word,
                          int32_t count, float damage, uint32_t owner, uint32_t handle)>
     kP28ProjectileConstruct;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP28GetStateMask;
-constexpr Entry<0x8F5D3, Cdecl, bool(uint32_t object, uint32_t handle)> kP28HandleRefersTo;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP28RollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP28TryHeroPowerProc;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP28NextRandomFloat;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP28ApplyDamage;
-constexpr Entry<0x5EC39, Cdecl, void(uint32_t trail)> kP28ReleaseTrail;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP28StopSound;
-constexpr Entry<0x610A2, Cdecl,
-                void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kP28AddTrailPoint;
 constexpr guest::ImageConstant<float, 0x1BF518> kP28TrailWidth;
-constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
-    kP28ProjectileBaseConstruct;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP28HandleInit;
-constexpr Entry<0x2BDFB, Thiscall, uint32_t(uint32_t self, uint32_t source)> kP28HandleCopy;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kP28SetPosition;
-constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kP28SetIndexedShort4;
 constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kP28SetIndexedWord8;
-constexpr Entry<0x5EA1D, Cdecl,
-                int32_t(uint32_t drawA, int32_t drawB, float seconds, uint32_t flags, uint32_t red, uint32_t green,
-                        uint32_t blue, uint32_t alpha)>
-    kP28CreateTrail;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP28EnterListState10;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP28HoldSound;
 constexpr guest::ImageConstant<float, 0x1B49C0> kP28TrailSeconds;
 constexpr uint32_t kP28ModelName = 0x1BF6A0, kP28ModelSecondName = 0x1BF694;
 constexpr uint32_t kP28FlightSound = 0x1E43B8;
 constexpr uint32_t kP28RestVector = 0x2AFA3C;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kP28Retire;
-constexpr Entry<0x7DDC8, Thiscall, uint16_t(uint32_t hero, float rate)> kP28UpdateAnimation;
 constexpr Entry<0x9BE43, Cdecl,
                 uint32_t(uint32_t mover, uint32_t position, uint32_t velocity, float x, float x2, uint8_t flag)>
     kP28FindTargetAhead;
-constexpr Entry<0x1436F, Cdecl, double(float a, float b)> kP28Powf;
-constexpr Entry<0xE69D3, Cdecl,
-                uint32_t(uint32_t object, float dx, float dy, float dz, uint32_t ignore, uint32_t maskA,
-                         uint32_t maskB)>
-    kP28SweepObjectMove;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kP28NextRandom;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP28RandomPoint;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP28Emit;
 constexpr guest::ImageConstant<float, 0x1BF514> kP28Lift;
 constexpr guest::ImageConstant<float, 0x1BF500> kP28CatchReach;
 constexpr guest::ImageConstant<float, 0x1BF504> kP28HoldReach;
@@ -108,20 +58,6 @@ constexpr guest::ImageConstant<float, 0x1B4948> kP28StepScale;
 constexpr guest::ImageConstant<float, 0x1B4A68> kP28SparkleSpeed;
 constexpr guest::ImageConstant<float, 0x1B3E48> kP28SparkleSpread;
 constexpr guest::ImageConstant<float, 0x1B4A6C> kP28SparkSpeed;
-constexpr Entry<0x33AE2, Cdecl,
-                uint8_t(uint32_t object, uint32_t item, float x, float y, float z, int32_t phase, float scale,
-                        float sizeA, float sizeB, float value, uint32_t word, uint32_t colourA, uint32_t colourB)>
-    kP28AttachSprite;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kP28GetAttachedWorldMatrix;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kP28ScaleMatrix;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                     uint32_t alpha, uint32_t word, uint32_t angle, uint32_t last)>
-    kP28QueueSprite;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP28DrawModel;
 constexpr guest::ImageConstant<float, 0x1BF520> kP28ModelScale;
 constexpr guest::ImageConstant<float, 0x1B49F0> kP28SpriteA;
 constexpr guest::ImageConstant<float, 0x1B58F4> kP28SpriteSize;
@@ -159,10 +95,10 @@ uint32_t P28FindTarget(X86Context& c, uint32_t self) {
   const uint32_t hero = P28(self).base.owner;
   for (uint32_t selection : {16u, 2u}) {
     const double range = fpu::Round(
-        c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P28(self).base.level))) *
+        c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, P28(self).base.level))) *
                double(kP28RangeScale()));
     const uint32_t t =
-        kPowerFindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
+        kFindTargetInRange(c, hero, kP28SearchA(), float(range), kP28SearchC(), 0, 0, 0, selection, 0);
     if (t != 0) return t;
   }
   return 0;
@@ -172,7 +108,7 @@ void P28NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
   memory::Ref<Vec3f>(out) = {};
   const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
   const Vec3f at = PowerObjectPosition(c, owner);
-  kP28ModelNodeMatrixRotated(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z,
+  core::kModelNodePointPlaced(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z,
                              int32_t(PowerCallSlot(c, owner, kP28HeadingSlot)), owner + kP28AnimationPlayer, node, out,
                              0, 1.0f);
 }
@@ -183,9 +119,9 @@ uint32_t IsPower28ProjectileActive() { return Power28LiveProjectile != 0 ? 1u : 
 GUEST_ROUTINE(kIsPower28ProjectileActiveAt, IsPower28ProjectileActive, guest::Cdecl);
 
 void ProjectileBaseDestruct(X86Context& c, uint32_t self) {
-  kP28MemberBDestruct(c, self + kProjectileBaseMember);
-  kP28ReleaseLinks(c, self + kProjectileBaseHandle);
-  kP28GameObjectDestruct(c, self);
+  components::kMemberBDestroy(c, self + kProjectileBaseMember);
+  math::kReleaseLinks(c, self + kProjectileBaseHandle);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kProjectileBaseDestructAt, ProjectileBaseDestruct, guest::Thiscall);
 
@@ -193,40 +129,40 @@ uint32_t ProjectileBaseGetMemberB(uint32_t self) { return self + kProjectileBase
 GUEST_ROUTINE(kProjectileBaseGetMemberBAt, ProjectileBaseGetMemberB, guest::Thiscall);
 
 void Power28ProjectileDamageTarget(X86Context& c, uint32_t self, uint32_t target, float amount) {
-  if (target == 0 || (uint32_t(kP28GetStateMask(c, target)) & kP28GoingAwayBit) != 0) return;
-  if (kP28HandleRefersTo(c, target, self + kPower28ProjectileLastDamaged)) return;
-  const uint32_t owner = kP28HandleGet(c, self + kPower28ProjectileOwner);
+  if (target == 0 || (uint32_t(core::kGetStateMask(c, target)) & kP28GoingAwayBit) != 0) return;
+  if (effects::kObjectHandleRefersTo(c, target, self + kPower28ProjectileLastDamaged)) return;
+  const uint32_t owner = core::kObjectHandleGet(c, self + kPower28ProjectileOwner);
   uint32_t kind = kP28HitKind;
-  if (kP28RollHeroPowerChance(c, owner, kP28KeyName)) kind |= kP28ChanceBit;
-  kP28TryHeroPowerProc(c, target, owner, kP28KeyName);
-  if (double(Power28ExtraDamageChance) > kP28NextRandomFloat(c, self)) kind |= kP28CriticalBit;
-  kP28ApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
-  kP28HandleSet(c, self + kPower28ProjectileLastDamaged, target);
+  if (mainloop::kRollHeroPowerChance(c, owner, kP28KeyName)) kind |= kP28ChanceBit;
+  mainloop::kTryHeroPowerProc(c, target, owner, kP28KeyName);
+  if (double(Power28ExtraDamageChance) > core::kNextRandomFloat(c, self)) kind |= kP28CriticalBit;
+  mainloop::kApplyDamage(c, target, owner, amount, amount, kind, 0, 0, 0, 0);
+  math::kObjectHandleSet(c, self + kPower28ProjectileLastDamaged, target);
 }
 GUEST_ROUTINE(kPower28ProjectileDamageTargetAt, Power28ProjectileDamageTarget, guest::Thiscall);
 
 void Power28ProjectileDestruct(X86Context& c, uint32_t self) {
   memory::Store32(self, kPower28ProjectileVtable);
   Power28LiveProjectile = 0;
-  if (!kP28HandleIs(c, self + kPower28ProjectileOwner, 0)) {
-    const uint32_t part = PowerCallSlot(c, kP28HandleGet(c, self + kPower28ProjectileOwner), kP28RenderPartSlot);
+  if (!core::kObjectHandleIs(c, self + kPower28ProjectileOwner, 0)) {
+    const uint32_t part = PowerCallSlot(c, core::kObjectHandleGet(c, self + kPower28ProjectileOwner), kP28RenderPartSlot);
     guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part, 0);
   }
   if (int32_t(memory::Load32(self + kPower28ProjectileSound)) != -1) {
-    kP28StopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
+    script::kStopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
     memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
   }
-  kP28ReleaseTrail(c, memory::Load32(self + kPower28ProjectileTrail));
-  kP28ReleaseLinks(c, self + kPower28ProjectileLastDamaged);
-  kP28ReleaseLinks(c, self + kPower28ProjectileTarget);
-  kP28ReleaseLinks(c, self + kPower28ProjectileOwner);
+  components::kReleaseTrail(c, memory::Load32(self + kPower28ProjectileTrail));
+  math::kReleaseLinks(c, self + kPower28ProjectileLastDamaged);
+  math::kReleaseLinks(c, self + kPower28ProjectileTarget);
+  math::kReleaseLinks(c, self + kPower28ProjectileOwner);
   ProjectileBaseDestruct(c, self);
 }
 GUEST_ROUTINE(kPower28ProjectileDestructAt, Power28ProjectileDestruct, guest::Thiscall);
 
 uint32_t Power28ProjectileDeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Power28ProjectileDestruct(c, self);
-  if (flags & 1) kP28OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower28ProjectileDeletingDestructorAt, Power28ProjectileDeletingDestructor, guest::Thiscall);
@@ -237,22 +173,22 @@ void Power28ProjectileAddTrailStep(X86Context& c, uint32_t self, uint32_t d) {
   const Vec3f side = {float(fpu::Round(c, double(u.y) * k)), float(fpu::Round(c, -double(u.x) * k)), 0.0f};
   const Vec3f p = PowerObjectPosition(c, self);
   const Vec3f a = PowerAddScaled(c, p, side, 1.0), b = PowerDifference(c, p, side);
-  kP28AddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
+  components::kAddTrailPoint(c, memory::Load32(self + kPower28ProjectileTrail), a.x, a.y, a.z, b.x, b.y, b.z, kP28TrailWidth());
 }
 GUEST_ROUTINE(kPower28ProjectileAddTrailStepAt, Power28ProjectileAddTrailStep, guest::Thiscall);
 
 uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, float py, float pz, float dx, float dy,
                                     float dz, uint32_t word, int32_t count, float damage, uint32_t owner,
                                     uint32_t handle) {
-  kP28ProjectileBaseConstruct(c, self, px, py, pz, 0);
+  world::kOwnedMotionObjectConstruct(c, self, px, py, pz, 0);
   memory::Store32(self, kPower28ProjectileVtable);
   memory::Store32(self + 120, uint32_t(count));
-  kP28HandleInitFrom(c, self + kPower28ProjectileOwner, owner);
+  math::kInitFrom(c, self + kPower28ProjectileOwner, owner);
   memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = {};
   memory::Ref<float>(self + 140) = damage;
   memory::Store32(self + kPower28ProjectileModel, 0);
   memory::Store32(self + kPower28ProjectileModel + 4, 0);
-  kP28HandleCopy(c, self + kPower28ProjectileTarget, handle);
+  core::kCopyObjectHandle(c, self + kPower28ProjectileTarget, handle);
   for (uint32_t at : {kPower28ProjectileTrail, 160u, 168u, 172u, 176u}) memory::Store32(self + at, 0);
   memory::Store8(self + 164, 0);
   memory::Store8(self + 165, 0);
@@ -260,75 +196,75 @@ uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, floa
   memory::Ref<int16_t>(self + 184) = int16_t(PowerCallSlot(c, owner, kP28HeadingSlot));
   memory::Store32(self + 188, 0);
   memory::Ref<Vec3f>(self + 192) = memory::Ref<Vec3f>(kP28RestVector);
-  kP28HandleInit(c, self + kPower28ProjectileLastDamaged);
+  math::kObjectHandleInit(c, self + kPower28ProjectileLastDamaged);
   memory::Store32(self + 208, 0);
   Power28LiveProjectile = self;
 
   guest::StackFrame frame(c);
   const uint32_t position = frame.Alloc(12), direction = frame.Alloc(12), unit = frame.Alloc(12);
   memory::Ref<Vec3f>(position) = {px, py, pz};
-  kP28SetPosition(c, self, position);
-  kP28SetIndexedShort4(c, self, word);
+  core::kSetPosition(c, self, position);
+  core::kSetIndexedShort4(c, self, word);
   const float size = kP28SearchA();
   memory::Ref<float>(self + 12) = size;
   kP28SetIndexedWord8(c, self, size);
   const uint32_t pack = PowerOwnerPack(owner);
-  memory::Store32(self + kPower28ProjectileModel, kP28FindPackItem(c, pack, kP28ModelName, 1));
-  memory::Store32(self + kPower28ProjectileModel + 4, kP28FindPackItem(c, pack, kP28ModelSecondName, 1));
+  memory::Store32(self + kPower28ProjectileModel, core::kFindPackItem(c, pack, kP28ModelName, 1));
+  memory::Store32(self + kPower28ProjectileModel + 4, core::kFindPackItem(c, pack, kP28ModelSecondName, 1));
   const Vec3f velocity = PowerScaled(c, {dx, dy, dz}, double(float(Power28ProjectileSpeed)));
   memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = velocity;
   memory::Ref<Vec3f>(direction) = velocity;
-  kP28Normalize(c, direction, unit);
+  math::kVec3fNormalize(c, direction, unit);
   memory::Store32(self + kPower28ProjectileTrail,
-                  uint32_t(kP28CreateTrail(c, 3, 1000, kP28TrailSeconds(), 2, 200, 116, 53, 32)));
+                  uint32_t(effects::kCreateTrail(c, 3, 1000, kP28TrailSeconds(), 2, 200, 116, 53, 32)));
   Power28ProjectileAddTrailStep(c, self, direction);
-  kP28EnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const int32_t sound =
-      kP28PlaySound(c, kP28FindPackItem(c, pack, memory::Load32(kP28FlightSound), 1), owner, 1.0f);
+      script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP28FlightSound), 1), owner, 1.0f);
   memory::Store32(self + kPower28ProjectileSound, uint32_t(sound));
-  kP28HoldSound(c, sound);
+  script::kHoldSound(c, sound);
   return self;
 }
 GUEST_ROUTINE(kPower28ProjectileConstructAt, Power28ProjectileConstruct, guest::Thiscall);
 
 void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   memory::Store32(self + 168, memory::Load32(self + 168) + 1);
-  const uint32_t o = kP28HandleGet(c, self + kPower28ProjectileOwner);
+  const uint32_t o = core::kObjectHandleGet(c, self + kPower28ProjectileOwner);
   if (int32_t(memory::Load32(o + kP28HeroState)) == kP28DyingState ||
-      (uint32_t(kP28GetStateMask(c, o)) & kP28GoingAwayBit) != 0) {
-    kP28Retire(c, self);
+      (uint32_t(core::kGetStateMask(c, o)) & kP28GoingAwayBit) != 0) {
+    core::kGameObjectRetire(c, self);
     return;
   }
-  if (memory::Load8(o + kP28AnimationFlag) != 0) kP28UpdateAnimation(c, o, 1.0f);
+  if (memory::Load8(o + kP28AnimationFlag) != 0) components::kUpdateAnimation(c, o, 1.0f);
   const uint32_t targetHandle = self + kPower28ProjectileTarget, velocityAt = self + kPower28ProjectileVelocity;
   auto returning = [self] { return memory::Load8(self + 164); };
   Vec3f aim;
-  if (const uint32_t t = kP28HandleGet(c, targetHandle)) {
+  if (const uint32_t t = core::kObjectHandleGet(c, targetHandle)) {
     Vec3f at = PowerObjectPosition(c, t);
     at.z = float(fpu::Round(c, double(at.z) + fpu::Round(c, PowerCallSlotFloat(c, t, 7) * double(kP28Lift()))));
     aim = PowerDifference(c, at, PowerObjectPosition(c, self));
   } else {
     aim = memory::Ref<Vec3f>(kP28RestVector);
   }
-  const bool eleven = kP28ParseGlobalNumberOption(c) == kP28OptionEleven;
+  const bool eleven = session::kParseGlobalNumberOption(c) == kP28OptionEleven;
   guest::StackFrame frame(c);
   const uint32_t catchAt = frame.Alloc(12), toCatchAt = frame.Alloc(12), unit = frame.Alloc(12),
                  scratch = frame.Alloc(12), u = frame.Alloc(12), v = frame.Alloc(12);
   P28NodePoint(c, o, eleven ? 0 : 9, catchAt);
   const Vec3f toCatch = PowerDifference(c, memory::Ref<Vec3f>(catchAt), PowerObjectPosition(c, self));
   memory::Ref<Vec3f>(toCatchAt) = toCatch;
-  const double dist = kP28Length(c, toCatchAt);
-  if (!returning() && int32_t(memory::Load32(self + 168)) > 90 && kP28HandleIs(c, targetHandle, 0))
+  const double dist = core::kVec3fLength(c, toCatchAt);
+  if (!returning() && int32_t(memory::Load32(self + 168)) > 90 && core::kObjectHandleIs(c, targetHandle, 0))
     memory::Store8(self + 164, 1);
   memory::Ref<Vec3f>(unit) = memory::Ref<Vec3f>(velocityAt);
-  kP28Normalize(c, unit, scratch);
+  math::kVec3fNormalize(c, unit, scratch);
   Power28ProjectileAddTrailStep(c, self, unit);
 
   if (memory::Load32(self + 188) == 0 &&
       (int32_t(memory::Load32(self + 168)) > 180 || (dist < double(kP28CatchReach()) && returning() == 1))) {
     const uint32_t pack = PowerOwnerPack(o);
-    kP28PlaySound(c, kP28FindPackItem(c, pack, memory::Load32(kP28CatchSound), 1), o, 1.0f);
-    kP28StopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
+    script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP28CatchSound), 1), o, 1.0f);
+    script::kStopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
     memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
     memory::Store32(self + 188, uint32_t(state::GameTick + 3));
   }
@@ -342,7 +278,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
     if (end) {
       const uint32_t part = PowerCallSlot(c, o, kP28RenderPartSlot);
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part, 0);
-      kP28Retire(c, self);
+      core::kGameObjectRetire(c, self);
       return;
     }
   }
@@ -352,17 +288,17 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   const float reach = near ? kP28NearSearch() : kP28FarSearch();
   const uint32_t ahead = kP28FindTargetAhead(c, self, PowerCallSlot(c, self, kP28PositionSlot), velocityAt, reach,
                                              reach, near ? 1 : 0);
-  if (kP28HandleIs(c, targetHandle, 0) && !returning()) {
+  if (core::kObjectHandleIs(c, targetHandle, 0) && !returning()) {
     if (int32_t(memory::Load32(self + 160)) > int32_t(memory::Load32(self + 120))) {
       memory::Store8(self + 164, 1);
     } else if (ahead != 0) {
-      kP28HandleSet(c, targetHandle, ahead);
+      math::kObjectHandleSet(c, targetHandle, ahead);
       memory::Store32(self + 160, memory::Load32(self + 160) + 1);
     }
   }
-  const uint32_t t = kP28HandleGet(c, targetHandle);
-  if (t != 0 && (uint32_t(kP28GetStateMask(c, t)) & kP28GoingAwayBit) != 0) {
-    kP28HandleSet(c, targetHandle, 0);
+  const uint32_t t = core::kObjectHandleGet(c, targetHandle);
+  if (t != 0 && (uint32_t(core::kGetStateMask(c, t)) & kP28GoingAwayBit) != 0) {
+    math::kObjectHandleSet(c, targetHandle, 0);
     memory::Store32(self + 172, uint32_t(state::GameTick));
     memory::Store32(self + 176, 0);
   } else {
@@ -370,7 +306,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
     if (t == 0 && returning()) {
       if (dist > double(kP28NearSearch())) {
         memory::Ref<Vec3f>(u) = {toCatch.y, -toCatch.x, 0.0f};
-        kP28Normalize(c, u, scratch);
+        math::kVec3fNormalize(c, u, scratch);
         const Vec3f beside =
             PowerAddScaled(c, PowerObjectPosition(c, o), memory::Ref<Vec3f>(u), double(kP28BesideOwner()));
         steer = PowerDifference(c, beside, PowerObjectPosition(c, self));
@@ -379,23 +315,23 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
         double w = fpu::Round(c, fpu::Round(c, dist * double(kP28DistanceScale())) * cap);
         if (w > cap) w = cap;
         if (w < double(kP28SlowestReturn())) w = kP28SlowestReturn();
-        kP28Normalize(c, toCatchAt, scratch);
+        math::kVec3fNormalize(c, toCatchAt, scratch);
         memory::Ref<Vec3f>(velocityAt) = PowerScaled(c, memory::Ref<Vec3f>(toCatchAt), w);
       }
     } else if (t == 0) {
       const int32_t h = memory::Ref<int16_t>(self + 184);
-      steer = {float(kP28CosAngle16(c, h)), float(kP28SinAngle16(c, h)), 0.0f};
+      steer = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
     }
     memory::Ref<Vec3f>(v) = steer;
-    kP28Normalize(c, v, scratch);
-    const double drag = kP28Powf(c, kP28Drag(), 1.0f);
+    math::kVec3fNormalize(c, v, scratch);
+    const double drag = math::kPowf(c, kP28Drag(), 1.0f);
     const Vec3f slowed = PowerScaled(c, memory::Ref<Vec3f>(velocityAt), drag);
     memory::Ref<Vec3f>(velocityAt) = PowerAddScaled(c, slowed, memory::Ref<Vec3f>(v), double(kP28Steer()));
   }
   const int32_t heading = int16_t(PowerCallSlot(c, self, kP28HeadingSlot));
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(self, 2), self, heading + kP28Spin);
   const Vec3f step = PowerScaled(c, memory::Ref<Vec3f>(velocityAt), double(kP28StepScale()));
-  const uint32_t r = kP28SweepObjectMove(c, self, step.x, step.y, step.z, 0, 0, 0);
+  const uint32_t r = effects::kSweepObjectMove(c, self, step.x, step.y, step.z, 0, 0, 0);
   if ((r & 3) != 0) memory::Store8(self + 165, 1);
   if ((r & 1) != 0) {
     memory::Store32(self + 208, memory::Load32(self + 208) + 1);
@@ -407,28 +343,28 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
     memory::Store32(self + 208, 0);
   }
   const uint32_t position = frame.Alloc(12), velocity = frame.Alloc(12);
-  if (double(kP28Lift()) > kP28NextRandomFloat(c, self)) {
-    for (int32_t k = kP28NextRandom(c, self) & 3; k > 0; --k) {
-      kP28RandomPoint(c, self, u);
-      kP28RandomPoint(c, self, v);
-      const double a = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkleSpeed()));
-      const double b = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkleSpread()));
+  if (double(kP28Lift()) > core::kNextRandomFloat(c, self)) {
+    for (int32_t k = core::kNextRandom(c, self) & 3; k > 0; --k) {
+      core::kRandomPointInUnitSphere(c, self, u);
+      core::kRandomPointInUnitSphere(c, self, v);
+      const double a = fpu::Round(c, core::kNextRandomFloat(c, self) * double(kP28SparkleSpeed()));
+      const double b = fpu::Round(c, core::kNextRandomFloat(c, self) * double(kP28SparkleSpread()));
       const Vec3f du = memory::Ref<Vec3f>(u);
       memory::Ref<Vec3f>(velocity) = {float(fpu::Round(c, double(du.x) * a)), float(fpu::Round(c, double(du.y) * a)),
                                       0.0f};
       memory::Ref<Vec3f>(position) = PowerAddScaled(c, PowerObjectPosition(c, self), memory::Ref<Vec3f>(v), b);
-      kP28Emit(c, kP28FlightSparkle, position, velocity, 0.0f);
+      script::kEmit(c, kP28FlightSparkle, position, velocity, 0.0f);
     }
   }
   if (memory::Load8(self + 165) != 0) {
-    for (int32_t k = 1 + (kP28NextRandom(c, self) & 1); k > 0; --k) {
-      kP28RandomPoint(c, self, u);
-      kP28RandomPoint(c, self, v);
-      const double a = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28SparkSpeed()));
-      const double b = fpu::Round(c, kP28NextRandomFloat(c, self) * double(kP28RangeScale()));
+    for (int32_t k = 1 + (core::kNextRandom(c, self) & 1); k > 0; --k) {
+      core::kRandomPointInUnitSphere(c, self, u);
+      core::kRandomPointInUnitSphere(c, self, v);
+      const double a = fpu::Round(c, core::kNextRandomFloat(c, self) * double(kP28SparkSpeed()));
+      const double b = fpu::Round(c, core::kNextRandomFloat(c, self) * double(kP28RangeScale()));
       memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(u), a);
       memory::Ref<Vec3f>(position) = PowerAddScaled(c, PowerObjectPosition(c, self), memory::Ref<Vec3f>(v), b);
-      kP28Emit(c, kP28HitSparks, position, velocity, 0.0f);
+      script::kEmit(c, kP28HitSparks, position, velocity, 0.0f);
     }
     memory::Store8(self + 165, 0);
   }
@@ -436,7 +372,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower28ProjectileUpdateAt, Power28ProjectileUpdate, guest::Thiscall);
 
 void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t other) {
-  const uint32_t t = kP28HandleGet(c, self + kPower28ProjectileTarget);
+  const uint32_t t = core::kObjectHandleGet(c, self + kPower28ProjectileTarget);
   if (t == 0 || other != t) return;
   const Vec3f p = PowerObjectPosition(c, self);
   guest::StackFrame frame(c);
@@ -444,17 +380,17 @@ void Power28ProjectileOnContact(X86Context& c, uint32_t self, uint32_t, uint32_t
   for (int32_t i = 0; i < 3; ++i) {
     Vec3f at = p;
     if (i != 0) {
-      kP28RandomPoint(c, self, u);
-      const double spread = fpu::Round(c, double(kP28SlowestReturn()) * kP28NextRandomFloat(c, self));
+      core::kRandomPointInUnitSphere(c, self, u);
+      const double spread = fpu::Round(c, double(kP28SlowestReturn()) * core::kNextRandomFloat(c, self));
       at = PowerAddScaled(c, p, memory::Ref<Vec3f>(u), spread);
     }
-    const int32_t phase = kP28NextRandom(c, self) % 30;
-    const uint32_t item = kP28FindPackItem(c, kP28SpritePack, kP28SpriteItem, 1);
-    kP28AttachSprite(c, t, item, at.x, at.y, at.z, phase, 1.0f, kP28Steer(), kP28SlowestReturn(), 0.0f, 0x7FFF,
+    const int32_t phase = core::kNextRandom(c, self) % 30;
+    const uint32_t item = core::kFindPackItem(c, kP28SpritePack, kP28SpriteItem, 1);
+    components::kAttachSpriteComponent(c, t, item, at.x, at.y, at.z, phase, 1.0f, kP28Steer(), kP28SlowestReturn(), 0.0f, 0x7FFF,
                      0x20C8C8C8, 0x10FFFFFF);
   }
   Power28ProjectileDamageTarget(c, self, t, memory::Ref<float>(self + 140));
-  kP28HandleSet(c, self + kPower28ProjectileTarget, 0);
+  math::kObjectHandleSet(c, self + kPower28ProjectileTarget, 0);
   memory::Store32(self + 176, 0);
   memory::Store32(self + 172, uint32_t(state::GameTick));
   memory::Store8(self + 165, 1);
@@ -465,15 +401,15 @@ void Power28ProjectileDraw(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
   for (uint32_t i = 0; i < 48; i += 4) memory::Store32(m + i, 0);
-  kP28GetAttachedWorldMatrix(c, self, m);
-  kP28ScaleMatrix(c, m, kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 1.0f : kP28ModelScale());
+  components::kGetAttachedWorldMatrix(c, self, m);
+  math::kMatrix33Scale(c, m, session::kParseGlobalNumberOption(c) == kP28OptionEleven ? 1.0f : kP28ModelScale());
   const uint32_t model = memory::Load32(self + kPower28ProjectileModel);
   const Vec3f p = PowerObjectPosition(c, self);
   if (model == 0) {
-    kP28QueueSprite(c, p.x, p.y, p.z, kP28SpriteA(), kP28SpriteSize(), 160, 170, 200, 32,
+    audio::kQueueSprite(c, p.x, p.y, p.z, kP28SpriteA(), kP28SpriteSize(), 160, 170, 200, 32,
                     memory::Load32(kP28SpriteTexture), 0, 0);
   } else {
-    kP28DrawModel(c, model, memory::Load32(self + kPower28ProjectileModel + 4), p.x, p.y, p.z, 1, m, 0,
+    core::kDrawModel(c, model, memory::Load32(self + kPower28ProjectileModel + 4), p.x, p.y, p.z, 1, m, 0,
                   uint32_t(-1), uint32_t(-1));
   }
 }
@@ -494,13 +430,13 @@ GUEST_ROUTINE(kPower28ConstructAt, Power28::Construct, guest::Thiscall);
 
 uint8_t Power28::CanActivate(X86Context& c, uint32_t self, uint32_t hero, int32_t level) {
   if (Power28LiveProjectile != 0) return 0;
-  return kP28BaseCanActivate(c, self, hero, level);
+  return kCanActivate(c, self, hero, level);
 }
 GUEST_ROUTINE(kPower28CanActivateAt, Power28::CanActivate, guest::Thiscall);
 
 uint32_t Power28::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP28OperatorNew(c, sizeof(Power28Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power28Instance));
   if (at == 0) return 0;
   return Power28Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -512,27 +448,27 @@ uint32_t Power28Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P28(self).base.vtable = kPower28InstanceVtable;
   P28(self).launchTick = state::GameTick + kP28LaunchDelay;
   P28(self).idle = 0;
-  kP28HandleInitFrom(c, self + offsetof(Power28Instance, target), 0);
-  const int32_t frames = kPowerPlayOwnerAnimation(c, hero, kP28ThrowAlt, kP28Throw, 0, kP28ThrowBlend(), 0x802, 0);
+  math::kInitFrom(c, self + offsetof(Power28Instance, target), 0);
+  const int32_t frames = kPlayOwnerAnimationByName(c, hero, kP28ThrowAlt, kP28Throw, 0, kP28ThrowBlend(), 0x802, 0);
   P28(self).base.word36 = uint32_t(state::GameTick + frames);
-  if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, self + offsetof(Power28Instance, target), t);
-  const int32_t l = kPowerEffectiveLevel(c, level);
+  if (const uint32_t t = P28FindTarget(c, self)) math::kObjectHandleSet(c, self + offsetof(Power28Instance, target), t);
+  const int32_t l = mainloop::kEffectivePowerLevel(c, level);
   Power28ProjectileSpeed = kStatTableGetNamed01(c, PowerInstanceStats(self), l);
-  Power28ExtraDamageChance = kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, level));
+  Power28ExtraDamageChance = kStatTableGetNamed11(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, level));
   return self;
 }
 GUEST_ROUTINE(kPower28InstanceConstructAt, Power28Instance::Construct, guest::Thiscall);
 
 void Power28Instance::Destruct(X86Context& c, uint32_t self) {
   P28(self).base.vtable = kPower28InstanceVtable;
-  kP28ReleaseLinks(c, self + offsetof(Power28Instance, target));
+  math::kReleaseLinks(c, self + offsetof(Power28Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower28InstanceDestructAt, Power28Instance::Destruct, guest::Thiscall);
 
 uint32_t Power28Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP28OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower28InstanceDeletingDestructorAt, Power28Instance::DeletingDestructor, guest::Thiscall);
@@ -547,48 +483,48 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P28(self).idle != 0) return;
   const uint32_t owner = P28(self).base.owner;
   const uint32_t handle = self + offsetof(Power28Instance, target);
-  const bool eleven = kP28ParseGlobalNumberOption(c) == kP28OptionEleven;
+  const bool eleven = session::kParseGlobalNumberOption(c) == kP28OptionEleven;
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(12);
   P28NodePoint(c, owner, eleven ? 0 : 1, hand);
-  if (kP28HandleIs(c, handle, 0) && P28(self).launchTick >= state::GameTick) {
-    if (const uint32_t t = P28FindTarget(c, self)) kP28HandleSet(c, handle, t);
+  if (core::kObjectHandleIs(c, handle, 0) && P28(self).launchTick >= state::GameTick) {
+    if (const uint32_t t = P28FindTarget(c, self)) math::kObjectHandleSet(c, handle, t);
   }
   if (state::GameTick != P28(self).launchTick) return;
 
   // The launch.
-  const double f = fpu::Round(c, double(kP28Half()) * fpu::Round(c, 1.0 + double(kPowerInstanceRandomFloat(c, self))));
+  const double f = fpu::Round(c, double(kP28Half()) * fpu::Round(c, 1.0 + double(kRandomFloat(c, self))));
   const uint32_t part = PowerCallSlot(c, owner, kP28RenderPartSlot);
   guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(part, kP28RenderModeSlot), part,
-                                                   kP28ParseGlobalNumberOption(c) == kP28OptionEleven ? 2 : 1);
+                                                   session::kParseGlobalNumberOption(c) == kP28OptionEleven ? 2 : 1);
   const uint32_t d = frame.Alloc(12), m = frame.Alloc(36), dir = frame.Alloc(12), out = frame.Alloc(12);
   double s;
   if (kP28HandleDiffers(c, handle, 0)) {
     memory::Ref<Vec3f>(d) =
-        PowerDifference(c, PowerObjectPosition(c, kP28HandleGet(c, handle)), PowerObjectPosition(c, owner));
-    s = fpu::Round(c, kP28Length(c, d) * double(kP28DistanceScale()));
+        PowerDifference(c, PowerObjectPosition(c, core::kObjectHandleGet(c, handle)), PowerObjectPosition(c, owner));
+    s = fpu::Round(c, core::kVec3fLength(c, d) * double(kP28DistanceScale()));
     if (s > 1.0) s = 1.0;
   } else {
     const int32_t h = int16_t(PowerCallSlot(c, owner, kP28HeadingSlot));
-    memory::Ref<Vec3f>(d) = {float(kP28CosAngle16(c, h)), float(kP28SinAngle16(c, h)), 0.0f};
+    memory::Ref<Vec3f>(d) = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
     s = f;
   }
   const int32_t a = -2 - core::TruncOrIndefinite(fpu::Round(c, s * double(kP28TurnScale())));
   for (uint32_t i = 0; i < 36; i += 4) memory::Store32(m + i, 0);
-  kP28SetRotationZ(c, m, a);
-  kP28TransformVector(c, dir, m, d);
-  kP28Normalize(c, dir, out);
-  if (const uint32_t p = kP28OperatorNew(c, kPower28ProjectileSize)) {
+  math::kMatrix33SetRotationZ(c, m, a);
+  math::kTransformVector(c, dir, m, d);
+  math::kVec3fNormalize(c, dir, out);
+  if (const uint32_t p = core::kOperatorNew(c, kPower28ProjectileSize)) {
     const int32_t level = PowerInstanceLevel(c, self);
     const int32_t count = int32_t(core::TruncInt64(kStatTableGetNamed05(c, PowerInstanceStats(self), level)));
-    const double base = kPowerInstanceScaledValue(c, self);
+    const double base = kScaledValue(c, self);
     const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
-    const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kPowerInstanceRandomFloat(c, self))));
+    const double damage = fpu::Round(c, base + fpu::Round(c, spread * double(kRandomFloat(c, self))));
     const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
     kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);
   }
-  const uint32_t sound = kP28FindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP28ThrowSound), 1);
-  kP28PlaySound(c, sound, owner, 1.0f);
+  const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP28ThrowSound), 1);
+  script::kPlaySound(c, sound, owner, 1.0f);
 }
 GUEST_ROUTINE(kPower28InstanceUpdateAt, Power28Instance::Update, guest::Thiscall);
 // The launch block's own entry: reached only from the update, which runs it in line.

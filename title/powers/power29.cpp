@@ -8,6 +8,13 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -17,37 +24,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
-    kP29BaseCanActivate;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP29OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP29OperatorDelete;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP29PlaySound;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP29GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP29SetStateMask;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kP29GetPlayerPad;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP29DirectionFromAngle16;
-constexpr Entry<0x59CD8, Cdecl,
-                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1, uint32_t normalOut,
-                         uint32_t f2)>
-    kP29SweepTestObjects;
 constexpr Entry<kAttachPower29ComponentAt, Cdecl, uint8_t(uint32_t hero, int32_t level, uint32_t stats, float reach)>
     kP29AttachComponent;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kP29FloorHeightAt;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kP29SetIdentity;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kP29SetRotationZScale;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kP29RotateAboutAxis;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP29Multiply43;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kP29SetDrawColourOffsets;
-constexpr Entry<0x50C3A, Cdecl, void()> kP29ResetClipRects;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kP29SetModelDrawLevel;
-constexpr Entry<0x55EE5, Cdecl, void()> kP29SetModelDrawFlag;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP29DrawModel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kP29ResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kP29LoadDrawSettings;
 
 constexpr uint32_t kP29KeyName = 0x1BB448, kP29NameB = 0x1BF01C, kP29NameC = 0x1BF030;
 constexpr uint32_t kP29AnimationAlt = 0x1BEFC4, kP29Animation = 0x1BEFB4;
@@ -78,13 +56,13 @@ Vec3f P29MarkerPoint(X86Context& c, uint32_t self, Vec3f& facing) {
   const uint32_t hero = P29(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  kP29DirectionFromAngle16(c, hero, d);
+  camera::kDirectionFromAngle16(c, hero, d);
   facing = memory::Ref<Vec3f>(d);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, 1));
   return PowerAddScaled(c, at, facing, double(P29(self).reach));
 }
 void P29Fire(X86Context& c, uint32_t self) {
-  kP29AttachComponent(c, P29(self).base.owner, kPowerEffectiveLevel(c, P29(self).base.level),
+  kP29AttachComponent(c, P29(self).base.owner, mainloop::kEffectivePowerLevel(c, P29(self).base.level),
                       P29(self).base.descriptor + offsetof(PowerDescriptor, stats), P29(self).reach);
   P29(self).fired = 1;
 }
@@ -106,13 +84,13 @@ uint8_t Power29::CanActivate(X86Context& c, uint32_t self, uint32_t hero, int32_
   const uint32_t present = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(list, 2), list,
                                                                                  kPower29ComponentType);
   if (present != 0) return 0;
-  return kP29BaseCanActivate(c, self, hero, level);
+  return kCanActivate(c, self, hero, level);
 }
 GUEST_ROUTINE(kPower29CanActivateAt, Power29::CanActivate, guest::Thiscall);
 
 uint32_t Power29::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP29OperatorNew(c, sizeof(Power29Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power29Instance));
   if (at == 0) return 0;
   return Power29Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -126,11 +104,11 @@ uint32_t Power29Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P29(self).fired = 0;
   P29(self).model = PowerPackItem(c, hero, kP29ModelName);
   P29(self).modelSecond = PowerPackItem(c, hero, kP29ModelSecondName);
-  P29(self).countdown = kPowerPlayOwnerAnimation(c, hero, kP29AnimationAlt, kP29Animation, 0, kP29Blend(), 0x802, 0);
-  kP29PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
+  P29(self).countdown = kPlayOwnerAnimationByName(c, hero, kP29AnimationAlt, kP29Animation, 0, kP29Blend(), 0x802, 0);
+  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
   P29(self).base.kind = 7;
-  const uint64_t mask = kP29GetStateMask(c, hero);
-  kP29SetStateMask(c, hero, uint32_t(mask) | 0x20000000, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, hero);
+  core::kSetStateMask(c, hero, uint32_t(mask) | 0x20000000, uint32_t(mask >> 32));
   return self;
 }
 GUEST_ROUTINE(kPower29InstanceConstructAt, Power29Instance::Construct, guest::Thiscall);
@@ -138,7 +116,7 @@ GUEST_ROUTINE(kPower29InstanceConstructAt, Power29Instance::Construct, guest::Th
 uint32_t Power29Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P29(self).base.vtable = kPower29InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP29OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower29InstanceDeletingDestructorAt, Power29Instance::DeletingDestructor, guest::Thiscall);
@@ -147,7 +125,7 @@ void Power29Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t hero = P29(self).base.owner;
   PowerCallSlot(c, memory::Load32(hero + kP29Companion), 1);
   if (!P29(self).fired) {
-    const uint32_t pad = kP29GetPlayerPad(c, int32_t(memory::Load32(hero + kP29PlayerIndex)));
+    const uint32_t pad = components::kGetPlayerPad(c, int32_t(memory::Load32(hero + kP29PlayerIndex)));
     if ((memory::Load32(pad + 12) & kP29HeldButton) == 0) {
       P29Fire(c, self);
     } else {
@@ -159,7 +137,7 @@ void Power29Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       memory::Ref<Vec3f>(at) = point;
       memory::StoreF32(radius, kP29SweepRadius());
       const Vec3f step = PowerScaled(c, d, double(kP29ReachStep()));
-      const uint32_t hit = kP29SweepTestObjects(c, at, step.x, step.y, step.z, kP29SweepFifth(), 7, 0, radius);
+      const uint32_t hit = core::kSweepTestObjects(c, at, step.x, step.y, step.z, kP29SweepFifth(), 7, 0, radius);
       if ((hit & 1) == 0) P29(self).reach = float(fpu::Round(c, f + double(kP29ReachStep())));
       if (double(P29(self).reach) > double(kP29MaximumReach())) P29Fire(c, self);
     }
@@ -180,30 +158,30 @@ void Power29Instance::Draw(X86Context& c, uint32_t self) {
   Vec3f d;
   Vec3f point = P29MarkerPoint(c, self, d);
   if (memory::Load8(hero + kHeroVariant) == 0) {
-    const double floor = kP29FloorHeightAt(c, memory::Load32(kP29FloorList), point.x, point.y, point.z,
+    const double floor = core::kFloorHeightAt(c, memory::Load32(kP29FloorList), point.x, point.y, point.z,
                                            kP29FloorRadius());
     point.z = float(fpu::Round(c, floor + double(kP29MarkerLift())));
   }
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48), r = frame.Alloc(48), colours = frame.Alloc(8);
-  kP29SetIdentity(c, m);
-  kP29SetRotationZScale(c, m, point.x, point.y, point.z, int32_t(uint32_t(state::GameTick) * kP29SpinPerTick),
+  math::kMatrix43SetIdentity(c, m);
+  math::kSetRotationZScale(c, m, point.x, point.y, point.z, int32_t(uint32_t(state::GameTick) * kP29SpinPerTick),
                         float(s));
-  kP29SetIdentity(c, r);
-  kP29RotateAboutAxis(c, r, 1, int32_t(0xFFFF8000u));
-  kP29Multiply43(c, m, r, m);
+  math::kMatrix43SetIdentity(c, r);
+  math::kRotateAboutAxis(c, r, 1, int32_t(0xFFFF8000u));
+  math::kMatrix43Multiply(c, m, r, m);
   memory::Store16(colours, 50);
   memory::Store16(colours + 2, 200);
   memory::Store16(colours + 4, 50);
   memory::Store16(colours + 6, 0);
-  kP29SetDrawColourOffsets(c, colours);
-  kP29ResetClipRects(c);
-  kP29SetModelDrawLevel(c, 0);
-  kP29SetModelDrawFlag(c);
-  kP29DrawModel(c, P29(self).model, P29(self).modelSecond, point.x, point.y, point.z, 1, m, 0, 0xFFFFFFFFu,
+  core::kSetDrawColourOffsets(c, colours);
+  core::kResetDrawColourState(c);
+  core::kSetModelDrawLevel(c, 0);
+  core::kSetModelDrawFlag(c);
+  core::kDrawModel(c, P29(self).model, P29(self).modelSecond, point.x, point.y, point.z, 1, m, 0, 0xFFFFFFFFu,
                 0xFFFFFFFFu);
-  kP29ResetModelDrawState(c);
-  kP29LoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(kPower29InstanceDrawAt, Power29Instance::Draw, guest::Thiscall);
 GUEST_ROUTINE(kPower29InstanceDrawSecondAt, Power29Instance::Draw, guest::Thiscall);

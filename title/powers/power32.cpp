@@ -8,6 +8,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -17,38 +26,9 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP32DrainEnergy;
 constexpr Entry<kPower32InstanceNextStrikeTimeAt, guest::Conv<guest::kResultXmm0, guest::Reg::Cl>,
                 float(uint8_t variant)>
     kP32NextStrikeTime;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP32OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP32OperatorDelete;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP32AnimationLength;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP32AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP32TestMarker;
-constexpr Entry<0x1541D, Cdecl, void(uint32_t clip, uint32_t handle)> kP32ClearMarker;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP32PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP32HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP32StopSound;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP32IsInputReleased;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kP32AttachTrailMode3;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP32PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP32PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float range, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP32CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP32ReleaseLinks;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP32TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP32ApplyDamage;
-constexpr Entry<0x2E1A2, Cdecl, void(uint32_t object, int32_t a, int32_t b, int32_t cc)> kP32SpawnBurstAtObject;
 
 constexpr uint32_t kP32KeyName = 0x1BF360, kP32NameB = 0x1BF4A0, kP32NameC = 0x1BF4B0;
 constexpr uint32_t kP32OpeningAlt = 0x1BF37C, kP32Opening = 0x1BF368;
@@ -85,11 +65,11 @@ uint32_t P32AnimationOut(uint32_t self) { return self + offsetof(Power32Instance
 bool P32MarkerFires(X86Context& c, uint32_t self) {
   const Power32Instance& p = P32(self);
   return p.marker != 0 &&
-         kP32TestMarker(c, PowerInstanceOwner(self) + kP32AnimationPlayer, p.animation, p.marker, 1) == 0;
+         animation::kAnimationPlayerTestMarker(c, PowerInstanceOwner(self) + kP32AnimationPlayer, p.animation, p.marker, 1) == 0;
 }
 uint32_t P32NextMarker(X86Context& c, uint32_t self) {
   const float time = kP32NextStrikeTime(c, memory::Load8(PowerInstanceOwner(self) + kHeroVariant));
-  return kP32AddMarker(c, P32(self).animation, time, 3);
+  return animation::kAnimationClipAddMarker(c, P32(self).animation, time, 3);
 }
 double P32Value(X86Context& c, uint32_t object) {
   const uint32_t pair = PowerCallSlot(c, object, kP32ValuePairSlot);
@@ -113,7 +93,7 @@ GUEST_ROUTINE(kPower32ConstructAt, Power32::Construct, guest::Thiscall);
 
 uint32_t Power32::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP32OperatorNew(c, sizeof(Power32Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power32Instance));
   if (at == 0) return 0;
   return Power32Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -129,12 +109,12 @@ uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.marker = 0;
   p.animation = 0;
   const int32_t frames =
-      kPowerPlayOwnerAnimation(c, hero, kP32OpeningAlt, kP32Opening, 1, kP32Rate(), 0x802, P32AnimationOut(self));
+      kPlayOwnerAnimationByName(c, hero, kP32OpeningAlt, kP32Opening, 1, kP32Rate(), 0x802, P32AnimationOut(self));
   P32(self).endTick = state::GameTick + frames;
   const float mark = memory::Load8(hero + kHeroVariant) != 0 ? kP32OpeningMarkAlt() : kP32OpeningMark();
-  P32(self).marker = kP32AddMarker(c, P32(self).animation, mark, 3);
+  P32(self).marker = animation::kAnimationClipAddMarker(c, P32(self).animation, mark, 3);
   AttachTrails(c, self, 0);
-  kP32PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
   P32(self).base.kind = 7;
   return self;
 }
@@ -145,11 +125,11 @@ GUEST_ROUTINE(kPower32InstanceConstructAt, Power32Instance::Construct, guest::Th
 uint32_t Power32Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P32(self).base.vtable = kPower32InstanceVtable;
   if (P32(self).heldSound != -1) {
-    kP32StopSound(c, P32(self).heldSound);
+    script::kStopSound(c, P32(self).heldSound);
     P32(self).heldSound = -1;
   }
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP32OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower32InstanceDeletingDestructorAt, Power32Instance::DeletingDestructor, guest::Thiscall);
@@ -170,13 +150,13 @@ void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
   const uint32_t hero = PowerInstanceOwner(self);
   if (state::GameTick >= P32(self).endTick - 1) {
     const int32_t frames =
-        kPowerPlayOwnerAnimation(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
+        kPlayOwnerAnimationByName(c, hero, kP32ComboAlt, kP32Combo, 1, kP32Rate(), 0x803, P32AnimationOut(self));
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 0);
     P32(self).marker = P32NextMarker(c, self);
-    const int32_t sound = kP32PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
+    const int32_t sound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
     P32(self).heldSound = sound;
-    kP32HoldSound(c, sound);
+    script::kHoldSound(c, sound);
     P32(self).phase = 1;
   }
   if (P32MarkerFires(c, self)) Strike(c, self, 0);
@@ -189,17 +169,17 @@ void Power32Instance::UpdateCombo(X86Context& c, uint32_t self) {
     P32(self).marker = P32NextMarker(c, self);
     Strike(c, self, 0);
   }
-  const int32_t n = int32_t(kP32AnimationLength(c, P32(self).animation));
+  const int32_t n = int32_t(animation::kAnimationLength(c, P32(self).animation));
   // A loop of the combo animation renews the trails (a zero length counts as no loop).
   if (n != 0 && (state::GameTick - P32(self).endTick) % n == 0) AttachTrails(c, self, 0);
-  const bool exhausted = kP32DrainEnergy(c, self, 0) == 0;
-  if (exhausted || kP32IsInputReleased(c, hero + kHeroPowerUseState)) {
-    if (P32(self).marker != 0) kP32ClearMarker(c, P32(self).animation, P32(self).marker);
+  const bool exhausted = kDrainEnergy(c, self, 0) == 0;
+  if (exhausted || hero::kIsInputReleased(c, hero + kHeroPowerUseState)) {
+    if (P32(self).marker != 0) animation::kAnimationClipClearMarker(c, P32(self).animation, P32(self).marker);
     const int32_t frames =
-        kPowerPlayOwnerAnimation(c, hero, kP32FinishAlt, kP32Finish, 0, kP32Rate(), 0x802, P32AnimationOut(self));
+        kPlayOwnerAnimationByName(c, hero, kP32FinishAlt, kP32Finish, 0, kP32Rate(), 0x802, P32AnimationOut(self));
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 1);
-    P32(self).marker = kP32AddMarker(c, P32(self).animation, kP32FinishMark(), 3);
+    P32(self).marker = animation::kAnimationClipAddMarker(c, P32(self).animation, kP32FinishMark(), 3);
     P32(self).phase = 2;
   }
 }
@@ -208,7 +188,7 @@ GUEST_ROUTINE(kPower32InstanceUpdateComboAt, Power32Instance::UpdateCombo, guest
 void Power32Instance::UpdateFinish(X86Context& c, uint32_t self) {
   if (P32MarkerFires(c, self)) {
     P32(self).marker = 0;
-    kP32StopSound(c, P32(self).heldSound);
+    script::kStopSound(c, P32(self).heldSound);
     P32(self).heldSound = -1;
     Strike(c, self, 1);
   }
@@ -227,11 +207,11 @@ GUEST_ROUTINE(kPower32InstanceNextStrikeTimeAt, Power32Instance::NextStrikeTime,
 
 void Power32Instance::AttachTrails(X86Context& c, uint32_t self, int32_t finish) {
   const uint32_t hero = PowerInstanceOwner(self);
-  const uint32_t life = uint32_t(int32_t(kP32AnimationLength(c, P32(self).animation))) + kP32TrailLife;
+  const uint32_t life = uint32_t(int32_t(animation::kAnimationLength(c, P32(self).animation))) + kP32TrailLife;
   const uint32_t nodes[2][3] = {{17, 7, 3}, {16, 6, 2}};
   const uint32_t* n = nodes[finish != 0 ? 1 : 0];
   for (int i = 0; i < 2; ++i) {
-    kP32AttachTrailMode3(c, hero, life, n[i], n[i + 1], kP32TrailLength, kP32TrailWidth(), 128, 128, 50, 8,
+    components::kAttachTrailComponentMode3(c, hero, life, n[i], n[i + 1], kP32TrailLength, kP32TrailWidth(), 128, 128, 50, 8,
                          kP32TrailC(), kP32TrailPoint());
   }
 }
@@ -243,28 +223,28 @@ void Power32Instance::Strike(X86Context& c, uint32_t self, int32_t finish) {
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4);
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x2C);
-  kP32PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   memory::Store32(list, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP32PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP32HeadingSlot);
   const double reach = fpu::Round(c, PowerCallSlotFloat(c, hero, kP32RadiusSlot) * double(kP32ReachScale()));
-  kP32CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(reach), kP32RayRange(), 0, 0, list, 0, 0.0f, 1);
-  const double a = kPowerInstanceScaledValue(c, self);
+  world::kCastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(reach), kP32RayRange(), 0, 0, list, 0, 0.0f, 1);
+  const double a = kScaledValue(c, self);
   const double g = kStatTableGetNamed06(c, P32(self).base.descriptor + offsetof(PowerDescriptor, stats),
-                                        kPowerEffectiveLevel(c, P32(self).base.level));
+                                        mainloop::kEffectivePowerLevel(c, P32(self).base.level));
   const double b = fpu::Round(c, a * fpu::Round(c, double(kP32One()) + g));
   if (memory::Load32(list) != 0) {
     const uint32_t kind = finish != 0 ? kP32FinishKind : kP32ComboKind;
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
-      kP32TryHeroPowerProc(c, o, hero, P32(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+      mainloop::kTryHeroPowerProc(c, o, hero, P32(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       const double before = P32Value(c, o);
-      kP32ApplyDamage(c, o, hero, float(a), float(b), kind, 0, 0, 0, 0);
-      if (P32Value(c, o) != before) kP32SpawnBurstAtObject(c, hero, finish != 0 ? 2 : 3, finish != 0 ? 2 : 0, 0);
+      mainloop::kApplyDamage(c, o, hero, float(a), float(b), kind, 0, 0, 0, 0);
+      if (P32Value(c, o) != before) components::kSpawnBurstAtObject(c, hero, finish != 0 ? 2 : 3, finish != 0 ? 2 : 0, 0);
     }
   }
-  kP32PopQueryExcludeMask(c);
-  kP32ReleaseLinks(c, list);
+  core::kPopQueryExcludeMask(c);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower32InstanceStrikeAt, Power32Instance::Strike, guest::Thiscall);
 

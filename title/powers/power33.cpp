@@ -12,6 +12,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,44 +29,14 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP33OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP33OperatorDelete;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP33PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP33HoldSound;
 constexpr Entry<0x9B882, Thiscall, uint32_t(uint32_t self)> kP33TriggerConstruct;
 constexpr Entry<0x9B8A7, Thiscall, uint8_t(uint32_t self, uint32_t code, uint32_t name, int32_t count)> kP33TriggerSet;
 constexpr Entry<0x9B8A0, Thiscall, void(uint32_t self)> kP33TriggerDestruct;
-constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kP33HandleInit;
-constexpr Entry<0x13CAC, Thiscall, void(uint32_t handle)> kP33HandleDestroy;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP33HandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP33HandleSet;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kP33ReleaseLinks;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP33DirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP33Normalize;
-constexpr Entry<0x16B25, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP33Cross;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP33Atan2Angle16;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP33PlanarNorm;
 constexpr Entry<kPerpendicularFromAngle16At, Cdecl, uint32_t(uint32_t out, int32_t angle)> kP33Perpendicular;
 constexpr Entry<kCageWallDestructAt, Thiscall, void(uint32_t self)> kP33WallDestruct;
 constexpr Entry<kPower33InstanceUpdatePhase0At, Thiscall, void(uint32_t self)> kP33UpdatePhase0;
 constexpr Entry<kPower33InstanceUpdatePhase2At, Thiscall, void(uint32_t self)> kP33UpdatePhase2;
-constexpr Entry<0xD91F8, Thiscall,
-                uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kP33ValuePairObjectConstruct;
-constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kP33SetIndexedShort4;
-constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, uint32_t value)> kP33SetIndexedWord8;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP33GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP33SetStateMask;
-constexpr Entry<0x637E3, Cdecl, void(uint32_t object)> kP33WorldIndexInsert;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP33EnterListState10;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kP33Retire;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP33NextRandomFloat;
-constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP33ShapesOverlap;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP33Emit;
-constexpr Entry<0x5E834, Cdecl,
-                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t ar, uint32_t ag, uint32_t ab,
-                     uint32_t aa, uint32_t br, uint32_t bg, uint32_t bb, uint32_t ba, uint32_t value)>
-    kP33QueueLine;
 
 constexpr uint32_t kP33KeyName = 0x1BEA98, kP33NameB = 0x1BEC08, kP33NameC = 0x1BEC14;
 constexpr uint32_t kP33WindUpAlt = 0x1BEAA0, kP33WindUp = 0x1BEAB4;
@@ -96,16 +74,16 @@ bool P33DelayPassed(uint32_t self) {
   return state::GameTick - P33(self).phase.setTick > P33(self).phase.delay;
 }
 void P33AddStateBits(X86Context& c, uint32_t object, uint32_t low, uint32_t high, bool set) {
-  const uint64_t m = kP33GetStateMask(c, object);
+  const uint64_t m = core::kGetStateMask(c, object);
   const uint32_t l = set ? uint32_t(m) | low : uint32_t(m) & ~low;
   const uint32_t h = set ? uint32_t(m >> 32) | high : uint32_t(m >> 32) & ~high;
-  kP33SetStateMask(c, object, l, h);
+  core::kSetStateMask(c, object, l, h);
 }
 // The wall's ends: its centre plus and minus its direction times its half length.
 void WallEnds(X86Context& c, uint32_t self, Vec3f& e, Vec3f& f, Vec3f& at, double& r) {
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
-  kP33DirectionFromAngle16(c, self, d);
+  camera::kDirectionFromAngle16(c, self, d);
   r = PowerCallSlotFloat(c, self, 5);
   at = P33Position(c, self);
   e = PowerAddScaled(c, at, memory::Ref<Vec3f>(d), r);
@@ -136,7 +114,7 @@ GUEST_ROUTINE(kPower33ConstructAt, Power33::Construct, guest::Thiscall);
 
 uint32_t Power33::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP33OperatorNew(c, sizeof(Power33Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power33Instance));
   if (at == 0) return 0;
   return Power33Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -146,14 +124,14 @@ uint32_t Power33Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                     uint32_t descriptor) {
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P33(self).base.vtable = kPower33InstanceVtable;
-  kP33HandleInit(c, self + offsetof(Power33Instance, target));
+  math::kObjectHandleInit(c, self + offsetof(Power33Instance, target));
   P33(self).aim = {0.0f, 0.0f, 0.0f};
   kP33TriggerConstruct(c, P33Phase(self));
   P33(self).endTick = 0;
   P33(self).word92 = 0;
   P33(self).byte96 = 0;
-  for (uint32_t i = 0; i < 5; ++i) kP33HandleInit(c, self + offsetof(Power33Instance, handles) + 4 * i);
-  const int32_t length = kPowerPlayOwnerAnimation(c, hero, kP33WindUpAlt, kP33WindUp, 1, kP33Blend(), 2054, 0);
+  for (uint32_t i = 0; i < 5; ++i) math::kObjectHandleInit(c, self + offsetof(Power33Instance, handles) + 4 * i);
+  const int32_t length = kPlayOwnerAnimationByName(c, hero, kP33WindUpAlt, kP33WindUp, 1, kP33Blend(), 2054, 0);
   if (length < 0) {
     P33(self).endTick = state::GameTick;
     kP33TriggerSet(c, P33Phase(self), 3, kP33PhaseDone, 99999);
@@ -161,23 +139,23 @@ uint32_t Power33Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   }
   kP33TriggerSet(c, P33Phase(self), 0, kP33PhaseWindUp, length);
   UpdateAimPoint(c, self);
-  kP33PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower33InstanceConstructAt, Power33Instance::Construct, guest::Thiscall);
 
 void Power33Instance::Destruct(X86Context& c, uint32_t self) {
   P33(self).base.vtable = kPower33InstanceVtable;
-  for (uint32_t i = 0; i < 5; ++i) kP33HandleDestroy(c, self + offsetof(Power33Instance, handles) + 4 * i);
+  for (uint32_t i = 0; i < 5; ++i) math::kObjectHandleDestroy(c, self + offsetof(Power33Instance, handles) + 4 * i);
   kP33TriggerDestruct(c, P33Phase(self));
-  kP33ReleaseLinks(c, self + offsetof(Power33Instance, target));
+  math::kReleaseLinks(c, self + offsetof(Power33Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower33InstanceDestructAt, Power33Instance::Destruct, guest::Thiscall);
 
 uint32_t Power33Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP33OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower33InstanceDeletingDestructorAt, Power33Instance::DeletingDestructor, guest::Thiscall);
@@ -202,17 +180,17 @@ void Power33Instance::UpdateAimPoint(X86Context& c, uint32_t self) {
   const uint32_t hero = P33(self).base.owner;
   const uint32_t handle = self + offsetof(Power33Instance, target);
   if (memory::Load32(handle) == 0) {
-    const uint32_t t = kPowerFindTargetInRange(c, hero, kP33AimA(), kP33AimB(), kP33AimC(), 0, 1, 0, 16, 0);
-    if (t != 0) kP33HandleSet(c, handle, t);
+    const uint32_t t = kFindTargetInRange(c, hero, kP33AimA(), kP33AimB(), kP33AimC(), 0, 1, 0, 16, 0);
+    if (t != 0) math::kObjectHandleSet(c, handle, t);
   }
   if (memory::Load32(handle) == 0) {
     guest::StackFrame frame(c);
     const uint32_t d = frame.Alloc(12);
     const Vec3f at = P33Position(c, hero);
-    kP33DirectionFromAngle16(c, hero, d);
+    camera::kDirectionFromAngle16(c, hero, d);
     P33(self).aim = PowerAddScaled(c, at, memory::Ref<Vec3f>(d), double(kP33AheadReach()));
   } else {
-    P33(self).aim = P33Position(c, kP33HandleGet(c, handle));
+    P33(self).aim = P33Position(c, core::kObjectHandleGet(c, handle));
   }
 }
 GUEST_ROUTINE(kPower33InstanceUpdateAimPointAt, Power33Instance::UpdateAimPoint, guest::Thiscall);
@@ -230,7 +208,7 @@ GUEST_ROUTINE(kPower33InstanceGetCageSizeAt, Power33Instance::GetCageSize, guest
 void Power33Instance::UpdatePhase1(X86Context& c, uint32_t self) {
   const uint32_t hero = P33(self).base.owner;
   const uint32_t stats = P33(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const int32_t level = kPowerEffectiveLevel(c, P33(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P33(self).base.level);
   guest::StackFrame frame(c);
   const uint32_t size = frame.Alloc(12), d = frame.Alloc(12), p = frame.Alloc(12), point = frame.Alloc(12),
                  planar = frame.Alloc(8);
@@ -243,11 +221,11 @@ void Power33Instance::UpdatePhase1(X86Context& c, uint32_t self) {
   const Vec3f aim = P33(self).aim;
   memory::Ref<Vec3f>(d) = {float(fpu::Round(c, double(aim.x) - at.x)), float(fpu::Round(c, double(aim.y) - at.y)),
                            0.0f};
-  kP33Normalize(c, d, frame.Alloc(12));
+  math::kVec3fNormalize(c, d, frame.Alloc(12));
   const Vec3f D = memory::Ref<Vec3f>(d);
   const int32_t angle = kP33Atan2Angle16(c, D.y, D.x);
   kP33Perpendicular(c, p, angle);
-  kP33Normalize(c, p, frame.Alloc(12));
+  math::kVec3fNormalize(c, p, frame.Alloc(12));
   const Vec3f P = memory::Ref<Vec3f>(p);
   if (!P33DelayPassed(self)) return;
 
@@ -261,16 +239,16 @@ void Power33Instance::UpdatePhase1(X86Context& c, uint32_t self) {
   for (const auto& s : segments) {
     const Vec3f a = corners[s[0]];
     const Vec3f e = PowerDifference(c, corners[s[1]], a);
-    const uint32_t wall = kP33OperatorNew(c, sizeof(CageWall));
+    const uint32_t wall = core::kOperatorNew(c, sizeof(CageWall));
     if (wall == 0) continue;
     memory::Ref<Vec3f>(point) = PowerAddScaled(c, a, e, half);
     const int32_t heading = kP33Atan2Angle16(c, e.y, e.x);
     memory::StoreF32(planar, e.x);
     memory::StoreF32(planar + 4, e.y);
-    const float length = float(kP33PlanarNorm(c, planar));
+    const float length = float(mainloop::kVec2fNorm(c, planar));
     CageWall::Construct(c, wall, hero, point, heading, length, whz.z, lifetime, strength, 0, 0);
   }
-  kPowerPlayOwnerAnimation(c, hero, kP33RaiseAlt, kP33Raise, 1, kP33Blend(), 2050, 0);
+  kPlayOwnerAnimationByName(c, hero, kP33RaiseAlt, kP33Raise, 1, kP33Blend(), 2050, 0);
   kP33TriggerSet(c, P33Phase(self), 2, kP33PhaseBuilt, 0);
 }
 GUEST_ROUTINE(kPower33InstanceUpdatePhase1At, Power33Instance::UpdatePhase1, guest::Thiscall);
@@ -279,7 +257,7 @@ uint32_t CageWall::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32
                              float length, float height, int32_t lifetime, float strength, uint32_t name,
                              uint32_t properties) {
   const Vec3f at = memory::Ref<Vec3f>(position);
-  kP33ValuePairObjectConstruct(c, self, name, at.x, at.y, at.z, properties);
+  world::kExpendableObjectConstruct(c, self, name, at.x, at.y, at.z, properties);
   memory::Store32(self, kCageWallVtable);
   const int32_t now = state::GameTick;
   Wall(self).created = now;
@@ -294,31 +272,31 @@ uint32_t CageWall::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32
     Wall(self).player = 1;
     CageNewestTick1 = now;
   }
-  kP33SetIndexedShort4(c, self, uint32_t(heading));
+  core::kSetIndexedShort4(c, self, uint32_t(heading));
   memory::StoreF32(self + 12, height);
   const float halfLength = float(fpu::Round(c, double(length) * double(kP33Half())));
-  kP33SetIndexedWord8(c, self, std::bit_cast<uint32_t>(halfLength));
+  core::kSetIndexedWord8(c, self, std::bit_cast<uint32_t>(halfLength));
   memory::StoreF32(self + 24, kP33WallWord24());
   memory::Store32(self + 28, memory::Load32(self + 8));
   P33AddStateBits(c, self, 0x2000, 0x208, true);
-  kP33WorldIndexInsert(c, self);
-  kP33EnterListState10(c, self);
+  core::kWorldIndexInsert(c, self);
+  core::kEnterListState10(c, self);
 
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), up = frame.Alloc(12);
-  kP33DirectionFromAngle16(c, self, d);
+  camera::kDirectionFromAngle16(c, self, d);
   const double scale = fpu::Round(c, double(memory::LoadF32(self + 8)) * double(kP33NormalScale()));
   memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), scale);
   memory::Ref<Vec3f>(up) = {0.0f, 0.0f, height};
-  kP33Cross(c, self + offsetof(CageWall, normal), d, up);
-  kP33Normalize(c, self + offsetof(CageWall, normal), frame.Alloc(12));
+  math::kVec3fCross(c, self + offsetof(CageWall, normal), d, up);
+  math::kVec3fNormalize(c, self + offsetof(CageWall, normal), frame.Alloc(12));
 
   const int32_t before = CageWallCount;
   CageWallCount = before + 1;
   if (before == 0 || before == 4) {
-    const int32_t sound = kP33PlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
+    const int32_t sound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
     CageWallSound = sound;
-    kP33HoldSound(c, sound);
+    script::kHoldSound(c, sound);
   }
   return self;
 }
@@ -326,7 +304,7 @@ GUEST_ROUTINE(kCageWallConstructAt, CageWall::Construct, guest::Thiscall);
 
 uint32_t CageWall::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   kP33WallDestruct(c, self);
-  if (flags & 1) kP33OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kCageWallDeletingDestructorAt, CageWall::DeletingDestructor, guest::Thiscall);
@@ -334,21 +312,21 @@ GUEST_ROUTINE(kCageWallDeletingDestructorAt, CageWall::DeletingDestructor, guest
 void CageWall::Update(X86Context& c, uint32_t self) {
   if (kP33ModeByte != 0) {
     const uint32_t owner = hero::PlayerSlotOf(Wall(self).player).hero;
-    if (owner == 0 || (kP33GetStateMask(c, owner) & 0x800000) != 0 ||
+    if (owner == 0 || (core::kGetStateMask(c, owner) & 0x800000) != 0 ||
         int32_t(memory::Load32(owner + kP33HeroState)) == 12)
-      kP33Retire(c, self);
+      core::kGameObjectRetire(c, self);
   }
   const int32_t player = Wall(self).player;
   if ((player == 0 && CageNewestTick0 != Wall(self).created) ||
       (player == 1 && CageNewestTick1 != Wall(self).created)) {
-    kP33Retire(c, self);
+    core::kGameObjectRetire(c, self);
     return;
   }
   if (state::GameTick % 200 == 0) P33AddStateBits(c, self, 0, 0x100, false);
   const int32_t life = Wall(self).lifetime;
   Wall(self).lifetime = life - 1;
   if (life <= 0 || Wall(self).strength <= 0.0f) {
-    kP33Retire(c, self);
+    core::kGameObjectRetire(c, self);
     return;
   }
   Vec3f e, f, at;
@@ -358,12 +336,12 @@ void CageWall::Update(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12);
   for (int32_t i = 0; i < kP33FaceParticles; ++i) {
-    const double u = kP33NextRandomFloat(c, self);
+    const double u = core::kNextRandomFloat(c, self);
     Vec3f q = PowerAddScaled(c, e, ef, u);
     const double h = PowerCallSlotFloat(c, self, 7);
-    q.z = float(fpu::Round(c, double(q.z) + fpu::Round(c, h * kP33NextRandomFloat(c, self))));
+    q.z = float(fpu::Round(c, double(q.z) + fpu::Round(c, h * core::kNextRandomFloat(c, self))));
     memory::Ref<Vec3f>(p) = q;
-    kP33Emit(c, kP33FaceTemplate, p, kP33NoVelocity, 0.0f);
+    script::kEmit(c, kP33FaceTemplate, p, kP33NoVelocity, 0.0f);
   }
 }
 GUEST_ROUTINE(kCageWallUpdateAt, CageWall::Update, guest::Thiscall);
@@ -385,9 +363,9 @@ void CageWall::EmitContactSparks(X86Context& c, uint32_t self, uint32_t other) {
   for (int32_t i = 0; i < kP33ContactSparks; ++i) {
     float w[3];
     for (float& x : w)
-      x = float(fpu::Round(c, fpu::Round(c, double(kPowerRandomFloat(c)) * double(kP33SizeCap())) - double(kP33One())));
+      x = float(fpu::Round(c, fpu::Round(c, double(camera::kRandomFloat(c)) * double(kP33SizeCap())) - double(kP33One())));
     memory::Ref<Vec3f>(v) = {w[0], w[1], w[2]};
-    kP33Normalize(c, v, frame.Alloc(12));
+    math::kVec3fNormalize(c, v, frame.Alloc(12));
     Vec3f u = PowerScaled(c, memory::Ref<Vec3f>(v), double(kP33SparkReach()));
     u = PowerAddScaled(c, u, n, -P33Dot(c, u, n));
     Vec3f t = PowerAddScaled(c, s, u, 1.0);
@@ -395,7 +373,7 @@ void CageWall::EmitContactSparks(X86Context& c, uint32_t self, uint32_t other) {
     if (t.z < at.z) t.z = at.z;
     if (P33PlanarDistanceSq(c, at, t) < rr) {
       memory::Ref<Vec3f>(point) = t;
-      kP33Emit(c, kP33SparkTemplate, point, kP33NoVelocity, 0.0f);
+      script::kEmit(c, kP33SparkTemplate, point, kP33NoVelocity, 0.0f);
     }
   }
 }
@@ -409,12 +387,12 @@ void CageWall::OnContact(X86Context& c, uint32_t self, uint32_t flags, uint32_t 
 GUEST_ROUTINE(kCageWallOnContactAt, CageWall::OnContact, guest::Thiscall);
 
 uint8_t CageWall::TestOverlap(X86Context& c, uint32_t self, uint32_t other) {
-  if (((kP33GetStateMask(c, other) >> 32) & 0x100) == 0) return 0;
+  if (((core::kGetStateMask(c, other) >> 32) & 0x100) == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t offset = frame.Alloc(8);
   memory::Store32(offset, 0);
   memory::Store32(offset + 4, 0);
-  if (kP33ShapesOverlap(c, other, self, offset) == 0) return 0;
+  if (core::kObjectShapesOverlap(c, other, self, offset) == 0) return 0;
   EmitContactSparks(c, self, other);
   return 1;
 }
@@ -422,7 +400,7 @@ GUEST_ROUTINE(kCageWallTestOverlapAt, CageWall::TestOverlap, guest::Thiscall);
 
 void CageWall::OnHit(X86Context& c, uint32_t self, uint32_t hit) {
   Wall(self).strength = float(fpu::Round(c, double(Wall(self).strength) - memory::LoadF32(hit + 8)));
-  if (memory::Load32(hit + 4) != 0) EmitContactSparks(c, self, kP33HandleGet(c, hit + 4));
+  if (memory::Load32(hit + 4) != 0) EmitContactSparks(c, self, core::kObjectHandleGet(c, hit + 4));
 }
 GUEST_ROUTINE(kCageWallOnHitAt, CageWall::OnHit, guest::Thiscall);
 
@@ -434,7 +412,7 @@ void CageWall::QueueOutline(X86Context& c, uint32_t self) {
   const Vec3f eh = {e.x, e.y, float(fpu::Round(c, double(e.z) + h))};
   const Vec3f fh = {f.x, f.y, float(fpu::Round(c, double(f.z) + h))};
   auto line = [&](const Vec3f& a, const Vec3f& b) {
-    kP33QueueLine(c, a.x, a.y, a.z, b.x, b.y, b.z, 0, 255, 0, 128, 0, 255, 0, 128, 0);
+    effects::kQueueLine(c, a.x, a.y, a.z, b.x, b.y, b.z, 0, 255, 0, 128, 0, 255, 0, 128, 0);
   };
   line(e, f);
   line(eh, fh);

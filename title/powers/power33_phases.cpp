@@ -9,6 +9,10 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -16,15 +20,7 @@ namespace powers {
 inline constexpr uint32_t kPower33ObjectVtable = 0x1BEB1C;
 inline constexpr uint32_t kPower33ObjectBaseVtable = 0x1C2F24;
 
-
-
 namespace {
-
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kP33PhasesCos;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kP33PhasesSin;
-constexpr guest::Entry<0x637F1, guest::Cdecl, void(uint32_t object)> kP33PhasesWorldIndexRemove;
-constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kP33PhasesStopSound;
-constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kP33PhasesGameObjectDestroy;
 
 constexpr guest::ImageConstant<float, 0x1B49C0> kP33PhasesBlend;
 constexpr uint32_t kP33PhasesWallAltName = 0x1BEAC4, kP33PhasesWallName = 0x1BEAD8;
@@ -34,8 +30,8 @@ constexpr int32_t kP33PhasesLength1 = 18, kP33PhasesLength3 = 9999;
 }  // namespace
 
 uint32_t SideDirectionOfAngle16(X86Context& c, uint32_t out, int16_t angle) {
-  const float s = float(kP33PhasesSin(c, angle));
-  const float co = float(kP33PhasesCos(c, angle));
+  const float s = float(math::kSinAngle16(c, angle));
+  const float co = float(math::kCosAngle16(c, angle));
   memory::Ref<math::Vec3f>(out) = {s, -co, 0.0f};
   return out;
 }
@@ -43,14 +39,14 @@ GUEST_ROUTINE(0xA8D10, SideDirectionOfAngle16, guest::Cdecl);
 
 void Power33ObjectDestroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kPower33ObjectVtable);
-  kP33PhasesWorldIndexRemove(c, self);
+  core::kWorldIndexRemove(c, self);
   CageWallCount = CageWallCount - 1;
   if (CageWallCount == 0) {
-    kP33PhasesStopSound(c, CageWallSound);
+    script::kStopSound(c, CageWallSound);
     CageWallSound = -1;
   }
   memory::Store32(self, kPower33ObjectBaseVtable);
-  kP33PhasesGameObjectDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xA8D41, Power33ObjectDestroy, guest::Thiscall);
 
@@ -63,7 +59,7 @@ void Power33InstanceStepPhase0(X86Context& c, uint32_t self) {
   if (!Power33PhaseOver(self)) return;
   guest::StackFrame frame(c);
   auto found = frame.New<uint32_t>();
-  kPowerPlayOwnerAnimation(c, memory::Ref<Power33Instance>(self).base.owner, kP33PhasesWallAltName, kP33PhasesWallName,
+  kPlayOwnerAnimationByName(c, memory::Ref<Power33Instance>(self).base.owner, kP33PhasesWallAltName, kP33PhasesWallName,
                            1, kP33PhasesBlend(), 0x803, found.address);
   PowerTrigger::Set(self + uint32_t(offsetof(Power33Instance, phase)), 1, kP33PhasesName1, kP33PhasesLength1);
 }

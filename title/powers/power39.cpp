@@ -5,6 +5,9 @@
 #include "title/powers/power39.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -13,9 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP39ScaledValueB;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP39OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP39OperatorDelete;
 constexpr Entry<kAttachTimedPowerComponentAt, Cdecl,
                 void(uint32_t hero, uint32_t a, uint32_t b, float duration, float strength, float strengthB,
                      float value)>
@@ -43,7 +43,7 @@ GUEST_ROUTINE(kPower39ConstructAt, Power39::Construct, guest::Thiscall);
 
 uint32_t Power39::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP39OperatorNew(c, sizeof(Power39Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power39Instance));
   if (at == 0) return 0;
   return Power39Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -59,11 +59,11 @@ uint32_t Power39Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   p.base.vtable = kPower39InstanceVtable;
 
   const uint32_t stats = p.base.descriptor + offsetof(PowerDescriptor, stats);
-  const int32_t l1 = kPowerEffectiveLevel(c, P39(self).base.level);
-  const int32_t l2 = kPowerEffectiveLevel(c, P39(self).base.level);
+  const int32_t l1 = mainloop::kEffectivePowerLevel(c, P39(self).base.level);
+  const int32_t l2 = mainloop::kEffectivePowerLevel(c, P39(self).base.level);
   const float g = kStatTableGetNamed01(c, stats, l2);
-  const float b = kP39ScaledValueB(c, self);
-  const float a = kPowerInstanceScaledValue(c, self);
+  const float b = kScaledValueB(c, self);
+  const float a = kScaledValue(c, self);
   const float d = kStatTableGetNamed14(c, stats, l1);
   kP39AttachTimedPowerComponent(c, P39(self).base.owner, kP39ComponentA, kP39ComponentB, d, a, b, g);
   return self;
@@ -78,7 +78,7 @@ GUEST_ROUTINE(kPower39InstanceUpdateAt, Power39Instance::Update, guest::Thiscall
 uint32_t Power39Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P39(self).base.vtable = kPower39InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP39OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower39InstanceDeletingDestructorAt, Power39Instance::DeletingDestructor, guest::Thiscall);

@@ -10,6 +10,14 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,61 +27,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP40OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP40OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP40FindPackItem;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP40PushBlended;
-constexpr Entry<0x14484, Cdecl,
-                uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kP40AnimationPlay;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP40AnimationLength;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP40AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP40TestMarker;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP40PlaySoundAt;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP40ModelNodeMatrixRotated;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP40ParticleGroupRef;
-constexpr Entry<kParticleGroupReleaseAt, Thiscall, void(uint32_t self)> kP40ParticleGroupRelease;
-constexpr Entry<0x5E4A7, Cdecl, uint32_t()> kP40CreateParticleGroup;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kP40QueueSprite;
-constexpr Entry<0x33E11, Cdecl,
-                void(uint32_t owner, uint32_t point, float radius, float width, int32_t count, uint32_t word,
-                     uint32_t def, uint32_t zero)>
-    kP40AttachTypedComponentE;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP40CastRayAtObjects;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP40GetStateMask;
-constexpr Entry<0x33278, Cdecl,
-                bool(uint32_t owner, float damage, int32_t duration, uint32_t source, int32_t blue, int32_t green,
-                     int32_t red)>
-    kP40AttachSegmentDamageComponent;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP40ApplyDamage;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP40TryHeroPowerProc;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kP40ModelSectionEnd;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n, uint32_t out,
-                     uint32_t outSize, uint32_t outMatrix, float scale)>
-    kP40SectionPoint;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP40Normalize;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP40CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP40SinAngle16;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP40Emit;
-constexpr Entry<0x41365, Cdecl, void(int32_t count, float x, float y, float z, float vx, float vy, float vz)>
-    kP40SpawnCompositeEffect;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP40ReleaseLinks;
 
 constexpr uint32_t kP40KeyName = 0x1BB5DC, kP40NameC = 0x1BFC9C;
 constexpr uint32_t kP40FirstAnimation = 0x1BFCC4, kP40FirstAnimationAlt = 0x1BFCD8;
@@ -108,13 +62,13 @@ constexpr int32_t kP40CompositeEffect = 16;
 Power40Instance& P40(uint32_t self) { return memory::Ref<Power40Instance>(self); }
 bool P40Finished(uint32_t hero) { return (memory::Load8(hero + kP40AnimationFlags) & kP40AnimationFinished) != 0; }
 uint32_t P40Animation(X86Context& c, uint32_t hero, uint32_t name, uint32_t alt) {
-  return kP40FindPackItem(c, PowerOwnerPack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name, 1);
+  return core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load8(hero + kHeroVariant) != 0 ? alt : name, 1);
 }
 uint32_t P40Model(X86Context& c, uint32_t object) {
   const uint32_t part = PowerCallSlot(c, object, kP40RenderPartSlot);
   return PowerCallSlot(c, part, kP40PartModelSlot);
 }
-int32_t P40EffectiveLevel(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P40(self).base.level); }
+int32_t P40EffectiveLevel(X86Context& c, uint32_t self) { return mainloop::kEffectivePowerLevel(c, P40(self).base.level); }
 double P40Reach(X86Context& c, uint32_t self) {
   return fpu::Round(
       c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), P40EffectiveLevel(c, self))) * kP40ReachScale());
@@ -127,7 +81,7 @@ Vec3f P40HandPoint(X86Context& c, uint32_t hero) {
   const uint32_t model = P40Model(c, hero);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP40PositionSlot));
   const int32_t heading = int32_t(PowerCallSlot(c, hero, kP40HeadingSlot));
-  kP40ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kP40AnimationPlayer, kP40HandNode,
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, hero + kP40AnimationPlayer, kP40HandNode,
                              p.address, 0, 1.0f);
   return *p;
 }
@@ -136,16 +90,16 @@ void P40Sparkle(X86Context& c, uint32_t self, const Vec3f& p) {
   for (int32_t k = 0; k < kP40Sprites; ++k) {
     guest::StackFrame frame(c);
     auto r = frame.New<Vec3f>();
-    kPowerInstanceRandomInUnitSphere(c, self, r.address);
+    kRandomInUnitSphere(c, self, r.address);
     const Vec3f q = {float(fpu::Round(c, double(p.x) + r->x)), float(fpu::Round(c, double(p.y) + r->y)),
                      float(fpu::Round(c, double(p.z) + r->z))};
-    kP40QueueSprite(c, q.x, q.y, q.z, 0.0f, kP40SpriteSize(), 133, 56, 156, 60, memory::Load32(kP40SpriteItem), 0,
+    audio::kQueueSprite(c, q.x, q.y, q.z, 0.0f, kP40SpriteSize(), 133, 56, 156, 60, memory::Load32(kP40SpriteItem), 0,
                     2);
   }
 }
 
 void P40StrikeSections(X86Context& c, uint32_t o, uint32_t model) {
-  const int32_t n = model != 0 ? kP40ModelSectionEnd(c, model) : 0;
+  const int32_t n = model != 0 ? core::kModelSectionEnd(c, model) : 0;
   Vec3f centre = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP40PositionSlot));
   const double height = PowerCallSlotFloat(c, o, kP40HeightSlot);
   centre.z = float(fpu::Round(c, double(centre.z) + fpu::Round(c, double(kP40Blend()) * height)));
@@ -157,13 +111,13 @@ void P40StrikeSections(X86Context& c, uint32_t o, uint32_t model) {
     auto v = frame.New<Vec3f>();
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP40PositionSlot));
     const int32_t heading = int32_t(PowerCallSlot(c, o, kP40HeadingSlot));
-    kP40SectionPoint(c, model, 0, at.x, at.y, at.z, heading, k, q.address, 0, 0, 1.0f);
+    core::kModelSectionPointPlaced(c, model, 0, at.x, at.y, at.z, heading, k, q.address, 0, 0, 1.0f);
     *d = PowerDifference(c, *q, centre);
-    kP40Normalize(c, d.address, normal.address);
+    math::kVec3fNormalize(c, d.address, normal.address);
     const int32_t h = int32_t(PowerCallSlot(c, o, kP40HeadingSlot));
-    const Vec3f facing = {float(kP40CosAngle16(c, h)), float(kP40SinAngle16(c, h)), 0.0f};
+    const Vec3f facing = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
     *v = PowerAddScaled(c, *d, facing, kP40SectionPush());
-    kP40Emit(c, kP40SectionParticles, q.address, v.address, 0.0f);
+    script::kEmit(c, kP40SectionParticles, q.address, v.address, 0.0f);
   }
 }
 
@@ -184,7 +138,7 @@ GUEST_ROUTINE(kPower40ConstructAt, Power40::Construct, guest::Thiscall);
 
 uint32_t Power40::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP40OperatorNew(c, sizeof(Power40Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power40Instance));
   if (at == 0) return 0;
   return Power40Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -202,8 +156,8 @@ uint32_t Power40Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const uint32_t first = P40Animation(c, hero, kP40FirstAnimation, kP40FirstAnimationAlt);
   P40(self).animation = first;
   if (first != 0) {
-    kP40PushBlended(c, hero + kP40AnimationPlayer, first, kP40Blend(), kP40AnimationMode);
-    P40(self).firstLength = fpu::Truncate(double(kP40AnimationLength(c, first)));
+    animation::kAnimationPlayerPushBlended(c, hero + kP40AnimationPlayer, first, kP40Blend(), kP40AnimationMode);
+    P40(self).firstLength = fpu::Truncate(double(animation::kAnimationLength(c, first)));
   }
   P40(self).strikeMarker = memory::Load32(kP40NoMarker);
   P40(self).secondStarted = 0;
@@ -217,9 +171,9 @@ GUEST_ROUTINE(kPower40InstanceConstructAt, Power40Instance::Construct, guest::Th
 // from outside keeps none of the sixteen groups.
 uint32_t Power40Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P40(self).base.vtable = kPower40InstanceVtable;
-  if (P40(self).group.created != 0) kP40ParticleGroupRelease(c, self + offsetof(Power40Instance, group));
+  if (P40(self).group.created != 0) kParticleGroupRefRelease(c, self + offsetof(Power40Instance, group));
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP40OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower40InstanceDeletingDestructorAt, Power40Instance::DeletingDestructor, guest::Thiscall);
@@ -230,17 +184,17 @@ void Power40Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P40(self).secondStarted == 0 && P40Finished(hero)) {
     const uint32_t second = P40Animation(c, hero, kP40SecondAnimation, kP40SecondAnimationAlt);
     P40(self).animation = second;
-    if (second != 0) kP40PushBlended(c, hero + kP40AnimationPlayer, second, 0.0f, kP40AnimationMode);
-    const uint32_t sound = kP40FindPackItem(c, PowerOwnerPack(hero), kP40SecondSound, 1);
+    if (second != 0) animation::kAnimationPlayerPushBlended(c, hero + kP40AnimationPlayer, second, 0.0f, kP40AnimationMode);
+    const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(hero), kP40SecondSound, 1);
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP40PositionSlot));
-    kP40PlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, sound, at.x, at.y, at.z, 1.0f);
     P40(self).secondStarted = 1;
   }
 
   Vec3f p = P40HandPoint(c, hero);
   if (P40(self).secondStarted != 0 && P40(self).struck == 0) {
     if (P40(self).group.created == 0) {
-      P40(self).group.group = kP40CreateParticleGroup(c);
+      P40(self).group.group = components::kCreateParticleGroup(c);
       P40(self).group.created = 1;
     }
     p.z = float(fpu::Round(c, double(p.z) - kP40HandDrop()));
@@ -249,7 +203,7 @@ void Power40Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 
   if (P40(self).thirdStarted != 0) {
     if (P40Finished(hero) && P40(self).strikeMarker == none) {
-      kP40ParticleGroupRelease(c, self + offsetof(Power40Instance, group));
+      kParticleGroupRefRelease(c, self + offsetof(Power40Instance, group));
       guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
       return;
     }
@@ -258,10 +212,10 @@ void Power40Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t third = P40Animation(c, hero, kP40ThirdAnimation, kP40ThirdAnimationAlt);
     P40(self).animation = third;
     if (third != 0) {
-      kP40AnimationPlay(c, hero + kP40AnimationPlayer, third, kP40ThirdBlend(), kP40ThirdBlend(), kP40AnimationMode);
-      const int32_t n = fpu::Truncate(double(kP40AnimationLength(c, third)));
+      animation::kAnimationPlayerPlay(c, hero + kP40AnimationPlayer, third, kP40ThirdBlend(), kP40ThirdBlend(), kP40AnimationMode);
+      const int32_t n = fpu::Truncate(double(animation::kAnimationLength(c, third)));
       const double t = fpu::Round(c, double(kP40Blend()) + fpu::Round(c, double(kP40ThirdBlend()) * n));
-      P40(self).strikeMarker = kP40AddMarker(c, third, float(fpu::Round(c, double(kP40StepSeconds()) * t)), 1);
+      P40(self).strikeMarker = animation::kAnimationClipAddMarker(c, third, float(fpu::Round(c, double(kP40StepSeconds()) * t)), 1);
     } else {
       // A missing third animation has no length and its marker is due at once: the strike
       // comes now and the power ends on its next update.
@@ -273,12 +227,12 @@ void Power40Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t marker = P40(self).strikeMarker;
   if (marker == none) return;
   const uint32_t clip = P40(self).animation;
-  if (clip != 0 && kP40TestMarker(c, hero + kP40AnimationPlayer, clip, marker, 1) != 0) return;
+  if (clip != 0 && animation::kAnimationPlayerTestMarker(c, hero + kP40AnimationPlayer, clip, marker, 1) != 0) return;
   Strike(c, self);
   guest::StackFrame frame(c);
   auto at = frame.New<Vec3f>();
   *at = p;
-  kP40AttachTypedComponentE(c, hero, at.address, float(P40Reach(c, self)), kP40HandDrop(), 500, 0,
+  components::kAttachTypedComponentE(c, hero, at.address, float(P40Reach(c, self)), kP40HandDrop(), 500, 0,
                             kP40HandComponentParticles, 0);
   P40(self).strikeMarker = none;
   P40(self).struck = 1;
@@ -291,29 +245,29 @@ void Power40Instance::Strike(X86Context& c, uint32_t self) {
   const uint32_t met = frame.Alloc(4);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP40PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP40HeadingSlot);
-  kP40CastRayAtObjects(c, at.x, at.y, at.z, heading, float(P40Reach(c, self)), kP40Level(), 0, kP40CastCategories,
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, heading, float(P40Reach(c, self)), kP40Level(), 0, kP40CastCategories,
                        met, 0, 0.0f, 0, 0, 0);
   if (memory::Load32(met) != 0) {
     uint32_t kind = kP40Kind;
-    const float r = kPowerInstanceRandomFloat(c, self);
+    const float r = kRandomFloat(c, self);
     if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), P40EffectiveLevel(c, self))) kind = kP40CriticalKind;
     for (uint32_t node = memory::Load32(met); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
-      if ((uint32_t(kP40GetStateMask(c, o) >> 32) & kP40SkippedHigh) != 0) continue;
+      if ((uint32_t(core::kGetStateMask(c, o) >> 32) & kP40SkippedHigh) != 0) continue;
       const uint32_t model = P40Model(c, o);
       if (model != 0 && memory::Load16(model + kP40ModelSectionIndex) != 0)
-        kP40AttachSegmentDamageComponent(c, o, 0.0f, 180, hero, 255, 100, 120);
-      const float s = kPowerInstanceScaledValue(c, self);
+        components::kAttachSegmentDamageComponent(c, o, 0.0f, 180, hero, 255, 100, 120);
+      const float s = kScaledValue(c, self);
       const double factor = fpu::Round(
           c, double(kP40One()) + kStatTableGetNamed06(c, PowerInstanceStats(self), P40EffectiveLevel(c, self)));
-      kP40ApplyDamage(c, o, hero, s, float(fpu::Round(c, double(s) * factor)), kind, 0, 0, 0, 0);
-      kP40TryHeroPowerProc(c, o, hero, P40(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+      mainloop::kApplyDamage(c, o, hero, s, float(fpu::Round(c, double(s) * factor)), kind, 0, 0, 0, 0);
+      mainloop::kTryHeroPowerProc(c, o, hero, P40(self).base.descriptor + offsetof(PowerDescriptor, keyName));
       P40StrikeSections(c, o, model);
       const Vec3f op = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP40PositionSlot));
-      kP40SpawnCompositeEffect(c, kP40CompositeEffect, op.x, op.y, op.z, 0.0f, 0.0f, 0.0f);
+      components::kSpawnCompositeEffect(c, kP40CompositeEffect, op.x, op.y, op.z, 0.0f, 0.0f, 0.0f);
     }
   }
-  kP40ReleaseLinks(c, met);
+  math::kReleaseLinks(c, met);
 }
 GUEST_ROUTINE(kPower40StrikeAt, Power40Instance::Strike, guest::Thiscall);
 

@@ -10,6 +10,17 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,48 +30,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP41OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP41OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP41FindPackItem;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP41PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP41AnimationLength;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP41AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP41TestMarker;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP41PlaySoundAt;
-constexpr Entry<0x7E4F0, Thiscall,
-                void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
-                     uint32_t maskB, uint8_t requireBit)>
-    kP41CollectTargetsInRange;
-constexpr Entry<0xDFBC9, Thiscall, uint32_t(uint32_t self)> kP41AimAtHandleTarget;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP41HandleInit;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP41HandleInitFrom;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP41HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP41HandleGet;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP41HandleDiffers;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP41ReleaseLinks;
 constexpr Entry<0x9B8D1, Thiscall, uint32_t(uint32_t self, uint32_t other)> kP41CueAssign;
-constexpr Entry<0x9B92E, Thiscall, void(uint32_t self, int32_t low, int32_t high)> kP41CueSetRange;
-constexpr Entry<kPowerCueSetColourAt, Thiscall, bool(uint32_t self, uint32_t colour)> kP41CueSetColour;
-constexpr Entry<kPowerCueDestroyAt, Thiscall, void(uint32_t self)> kP41CueDestroy;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP41GetStateMask;
-constexpr Entry<0x33278, Cdecl,
-                bool(uint32_t owner, float damage, int32_t duration, uint32_t source, int32_t blue, int32_t green,
-                     int32_t red)>
-    kP41AttachSegmentDamageComponent;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kP41IsPlayerSlotActive;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kP41GetPlayerPort;
-constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kP41RequestRumble;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP41ApplyDamage;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP41TryHeroPowerProc;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP41Normalize;
-constexpr Entry<0x9C349, Cdecl,
-                void(uint32_t object, int32_t mode, uint32_t colour, float size, uint32_t pair, uint32_t offset)>
-    kP41QueueModelSprites;
 
 constexpr uint32_t kP41KeyName = 0x1BB5F0, kP41NameB = 0x1BFE58, kP41NameC = 0x1BFE6C;
 constexpr uint32_t kP41AnimationAlt = 0x1E4700, kP41Animation = 0x1E46FC;
@@ -95,16 +65,16 @@ void P41SetValue(X86Context& c, uint32_t hero, float v) {
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP41ValueSlot), o, v);
 }
 void P41PlayAtHero(X86Context& c, uint32_t hero, uint32_t name) {
-  const uint32_t item = kP41FindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const uint32_t item = core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
   const Vec3f at = PowerObjectPosition(c, hero);
-  kP41PlaySoundAt(c, item, at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
 }
 // The target, or 0 once the handle no longer names one.
 uint32_t P41Target(X86Context& c, uint32_t self) {
   const uint32_t handle = self + offsetof(Power41Instance, target);
-  return kP41HandleDiffers(c, handle, 0) != 0 ? kP41HandleGet(c, handle) : 0;
+  return components::kObjectHandleDiffers(c, handle, 0) != 0 ? core::kObjectHandleGet(c, handle) : 0;
 }
-bool P41Shielded(X86Context& c, uint32_t t) { return (uint32_t(kP41GetStateMask(c, t) >> 32) & kP41ShieldedHigh) != 0; }
+bool P41Shielded(X86Context& c, uint32_t t) { return (uint32_t(core::kGetStateMask(c, t) >> 32) & kP41ShieldedHigh) != 0; }
 // The target's model-controller flag 8, added or removed.
 void P41ControllerFlag(X86Context& c, uint32_t t, uint32_t slot) {
   const uint32_t ai = PowerCallSlot(c, t, kP41AiSlot);
@@ -114,7 +84,7 @@ void P41ControllerFlag(X86Context& c, uint32_t t, uint32_t slot) {
 }
 // Whether a marker of the animation has been reached.
 bool P41Reached(X86Context& c, uint32_t self, uint32_t marker) {
-  return kP41TestMarker(c, P41(self).base.owner + kP41AnimationPlayer, P41(self).animation, marker, 1) == 0;
+  return animation::kAnimationPlayerTestMarker(c, P41(self).base.owner + kP41AnimationPlayer, P41(self).animation, marker, 1) == 0;
 }
 double P41Elapsed(const X86Context& c, uint32_t self) {
   return fpu::Round(c, double(state::GameTick - P41(self).base.startTick) * double(kP41FadeRate()));
@@ -127,7 +97,7 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
   auto v = frame.New<Vec3f>();
   const Vec3f to = PowerObjectPosition(c, t);
   *d = PowerDifference(c, to, PowerObjectPosition(c, hero));
-  kP41Normalize(c, d.address, normal.address);
+  math::kVec3fNormalize(c, d.address, normal.address);
   const Vec3f push = PowerScaled(c, *d, kP41Push());
   const uint32_t motion = PowerCallSlot(c, t, kP41MotionSlot);
   const uint32_t got = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
@@ -141,23 +111,23 @@ void P41Push(X86Context& c, uint32_t hero, uint32_t t) {
 
 void P41Hit(X86Context& c, uint32_t self, uint32_t hero, uint32_t t) {
   if (!P41Shielded(c, t)) P41ControllerFlag(c, t, kP41FlagRemoveSlot);
-  const float s = kPowerInstanceScaledValue(c, self);
+  const float s = kScaledValue(c, self);
   const double m = fpu::Round(c, double(s) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, PowerInstanceStats(self),
                                                                                       PowerInstanceLevel(c, self))));
-  const float r = kPowerInstanceRandomFloat(c, self);
+  const float r = kRandomFloat(c, self);
   const uint32_t kind =
       kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)) > r ? kP41CriticalKind : kP41Kind;
-  kP41ApplyDamage(c, t, hero, s, float(m), kind, 0, 0, 0, 0);
-  if (!P41Shielded(c, t)) kP41TryHeroPowerProc(c, t, hero, P41(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+  mainloop::kApplyDamage(c, t, hero, s, float(m), kind, 0, 0, 0, 0);
+  if (!P41Shielded(c, t)) mainloop::kTryHeroPowerProc(c, t, hero, P41(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   P41PlayAtHero(c, hero, kP41HitSound);
-  if ((uint32_t(kP41GetStateMask(c, t)) & kP41UnpushedLow) == 0 && !P41Shielded(c, t)) P41Push(c, hero, t);
+  if ((uint32_t(core::kGetStateMask(c, t)) & kP41UnpushedLow) == 0 && !P41Shielded(c, t)) P41Push(c, hero, t);
 }
 
 }  // namespace
 
 uint32_t PowerCueConstructDefault(X86Context& c, uint32_t self) {
   memory::Ref<PowerCue>(self).vtable = kPowerCueVtable;
-  kP41HandleInitFrom(c, self + offsetof(PowerCue, target), 0);
+  math::kInitFrom(c, self + offsetof(PowerCue, target), 0);
   return self;
 }
 GUEST_ROUTINE(kPowerCueConstructDefaultAt, PowerCueConstructDefault, guest::Thiscall);
@@ -173,7 +143,7 @@ GUEST_ROUTINE(kPower41ConstructAt, Power41::Construct, guest::Thiscall);
 
 uint32_t Power41::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP41OperatorNew(c, sizeof(Power41Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power41Instance));
   if (at == 0) return 0;
   return Power41Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -183,38 +153,38 @@ uint32_t Power41Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                                     uint32_t descriptor) {
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P41(self).base.vtable = kPower41InstanceVtable;
-  kP41HandleInit(c, self + offsetof(Power41Instance, target));
+  math::kObjectHandleInit(c, self + offsetof(Power41Instance, target));
   PowerCueConstructDefault(c, self + offsetof(Power41Instance, cue));
   P41(self).base.kind = 3;
 
   const uint8_t variant = memory::Load8(hero + kHeroVariant);
   const uint32_t clip =
-      kP41FindPackItem(c, PowerOwnerPack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation), 1);
+      core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(variant != 0 ? kP41AnimationAlt : kP41Animation), 1);
   int32_t length = 0;  // a missing animation is not pushed and has no length
   if (clip != 0) {
-    kP41PushBlended(c, hero + kP41AnimationPlayer, clip, kP41Blend(), kP41AnimationFlags);
-    length = fpu::Truncate(double(kP41AnimationLength(c, clip)));
+    animation::kAnimationPlayerPushBlended(c, hero + kP41AnimationPlayer, clip, kP41Blend(), kP41AnimationFlags);
+    length = fpu::Truncate(double(animation::kAnimationLength(c, clip)));
   }
   P41(self).base.word36 = uint32_t(state::GameTick + length);
 
-  kP41CollectTargetsInRange(c, hero, 0, kP41SearchDistance(), variant, kP41SearchRange(), 0, 16, 0);
+  hero::kCollectTargetsInRange(c, hero, 0, kP41SearchDistance(), variant, kP41SearchRange(), 0, 16, 0);
   const uint32_t first = memory::Load32(hero + kP41TargetList);
   const uint32_t t = first != 0 ? memory::Load32(first + 12) : 0;
   if (t != 0) {
     const uint32_t handle = self + offsetof(Power41Instance, target);
     const uint32_t cue = self + offsetof(Power41Instance, cue);
-    kP41HandleSet(c, handle, t);
+    math::kObjectHandleSet(c, handle, t);
     kP41CueAssign(c, cue, memory::Load32(hero + kP41Companion));
-    kP41CueSetRange(c, cue, 0, 0);
-    kP41CueSetColour(c, cue, kP41Colour);
-    kP41HandleSet(c, cue + offsetof(PowerCue, target), kP41HandleGet(c, handle));
-    kP41AimAtHandleTarget(c, hero);
+    kSetLevels(c, cue, 0, 0);
+    kSetColour(c, cue, kP41Colour);
+    math::kObjectHandleSet(c, cue + offsetof(PowerCue, target), core::kObjectHandleGet(c, handle));
+    world::kAimAtHandleTarget(c, hero);
   }
 
   P41(self).animation = clip;
   // A missing animation has no markers: neither stage is ever reached.
-  P41(self).attachMarker = clip != 0 ? kP41AddMarker(c, clip, kP41AttachTime(), 3) : 0;
-  P41(self).hitMarker = clip != 0 ? kP41AddMarker(c, clip, 1.0f, 3) : 0;
+  P41(self).attachMarker = clip != 0 ? animation::kAnimationClipAddMarker(c, clip, kP41AttachTime(), 3) : 0;
+  P41(self).hitMarker = clip != 0 ? animation::kAnimationClipAddMarker(c, clip, 1.0f, 3) : 0;
   P41PlayAtHero(c, hero, kP41StartSound);
   P41SetValue(c, hero, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
   return self;
@@ -228,15 +198,15 @@ void Power41Instance::Destruct(X86Context& c, uint32_t self) {
   memory::Store8(hero + kP41ByteB, 0);
   memory::Store8(hero + kP41ByteC, 0);
   P41SetValue(c, hero, 1.0f);
-  kP41CueDestroy(c, self + offsetof(Power41Instance, cue));
-  kP41ReleaseLinks(c, self + offsetof(Power41Instance, target));
+  kPowerCueDestroy(c, self + offsetof(Power41Instance, cue));
+  math::kReleaseLinks(c, self + offsetof(Power41Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower41InstanceDestructAt, Power41Instance::Destruct, guest::Thiscall);
 
 uint32_t Power41Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP41OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower41InstanceDeletingDestructorAt, Power41Instance::DeletingDestructor, guest::Thiscall);
@@ -260,10 +230,10 @@ void Power41Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P41(self).attachMarker != 0 && P41Reached(c, self, P41(self).attachMarker)) {
     P41(self).attachMarker = 0;
     if (const uint32_t t = P41Target(c, self); t != 0) {
-      kP41AttachSegmentDamageComponent(c, t, 0.0f, 180, hero, 255, 100, 120);
+      components::kAttachSegmentDamageComponent(c, t, 0.0f, 180, hero, 255, 100, 120);
       if (!P41Shielded(c, t)) P41ControllerFlag(c, t, kP41FlagAddSlot);
       const int32_t player = int32_t(memory::Load32(hero + kP41PlayerIndex));
-      if (!kP41IsPlayerSlotActive(c, player)) kP41RequestRumble(c, kP41GetPlayerPort(c, player), kP41Blend());
+      if (!platform::kIsPlayerSlotAiDriven(c, player)) platform::kRequestRumble(c, camera::kGetPlayerPort(c, player), kP41Blend());
     }
     memory::Store8(hero + kP41ByteB, 1);
     memory::Store8(hero + kP41ByteC, 1);
@@ -271,7 +241,7 @@ void Power41Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 
   PowerCue& cue = P41(self).cue;
   if (P41(self).attachMarker == 0 && cue.high != kP41RampTop)
-    kP41CueSetRange(c, self + offsetof(Power41Instance, cue), cue.low + kP41RampStep, cue.high + kP41RampStep);
+    kSetLevels(c, self + offsetof(Power41Instance, cue), cue.low + kP41RampStep, cue.high + kP41RampStep);
 
   if (P41(self).hitMarker != 0 && P41Reached(c, self, P41(self).hitMarker)) {
     P41(self).hitMarker = 0;
@@ -296,7 +266,7 @@ void Power41Instance::QueueOwnerGlow(X86Context& c, uint32_t self) {
   else
     v = fpu::Round(c, k - x);
   const float size = float(fpu::Round(c, fpu::Round(c, v * double(kP41GlowGrowth())) + kP41GlowBase()));
-  kP41QueueModelSprites(c, P41(self).base.owner, 0, kP41Colour, size, 0, 0);
+  kQueueSectionSprites(c, P41(self).base.owner, 0, kP41Colour, size, 0, 0);
 }
 GUEST_ROUTINE(kPower41QueueOwnerGlowAt, Power41Instance::QueueOwnerGlow, guest::Thiscall);
 

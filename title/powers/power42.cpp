@@ -9,6 +9,12 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power42.h"
 #include "title/powers/power_steps.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -18,22 +24,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP42RefundEnergyCost;
-constexpr Entry<0x7E4F0, Thiscall,
-                void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
-                     uint32_t maskB, uint8_t requireBit)>
-    kP42CollectTargetsInRange;
 constexpr Entry<0x99A5E, Cdecl, uint8_t(uint32_t hero, uint32_t target, int32_t level, int32_t time, float value)>
     kP42AttachHeroTargetComponent;
-constexpr Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kP42RequestState;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP42OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP42OperatorDelete;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP42ReleaseLinks;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP42HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP42HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP42HandleGet;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP42HandleDiffers;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP42GetStateMask;
 
 constexpr uint32_t kP42KeyName = 0x1BB498, kP42NameB = 0x1C0328, kP42NameC = 0x1C0340;
 constexpr guest::ImageConstant<float, 0x1C02F8> kP42Distance;
@@ -72,7 +64,7 @@ GUEST_ROUTINE(kPower42ConstructAt, Power42::Construct, guest::Thiscall);
 
 uint32_t Power42::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP42OperatorNew(c, sizeof(Power42Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power42Instance));
   if (at == 0) return 0;
   return Power42Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -84,21 +76,21 @@ uint32_t Power42Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P42(self).phase = 0;
   P42(self).guard = 0;
   P42(self).base.vtable = kPower42InstanceVtable;
-  kP42HandleInit(c, P42Handle(self));
+  math::kObjectHandleInit(c, P42Handle(self));
   return self;
 }
 GUEST_ROUTINE(kPower42InstanceConstructAt, Power42Instance::Construct, guest::Thiscall);
 
 void Power42Instance::Destruct(X86Context& c, uint32_t self) {
   P42(self).base.vtable = kPower42InstanceVtable;
-  kP42ReleaseLinks(c, P42Handle(self));
+  math::kReleaseLinks(c, P42Handle(self));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower42InstanceDestructAt, Power42Instance::Destruct, guest::Thiscall);
 
 uint32_t Power42Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP42OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower42InstanceDeletingDestructorAt, Power42Instance::DeletingDestructor, guest::Thiscall);
@@ -120,16 +112,16 @@ void Power42Instance::FindTarget(X86Context& c, uint32_t self) {
   const uint8_t variant = memory::Load8(hero + kHeroVariant);
   const float range = kP42Range();
   const float radius = float(PowerCallSlotFloat(c, hero, kP42RadiusSlot));
-  kP42CollectTargetsInRange(c, hero, std::bit_cast<uint32_t>(radius), distance, variant, range, 0xFFFFFFFFu,
+  hero::kCollectTargetsInRange(c, hero, std::bit_cast<uint32_t>(radius), distance, variant, range, 0xFFFFFFFFu,
                             0xFFFFFFFFu, 0);
   const uint32_t head = memory::Load32(hero + kP42TargetList);
   if (head == 0) {
-    kP42HandleSet(c, P42Handle(self), 0);
+    math::kObjectHandleSet(c, P42Handle(self), 0);
   } else {
     double best = kP42StartingBest();
     for (uint32_t node = head; node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + kP42NodeObject);
-      const uint32_t high = uint32_t(kP42GetStateMask(c, o) >> 32);
+      const uint32_t high = uint32_t(core::kGetStateMask(c, o) >> 32);
       if ((high & kP42HighRequired) == 0 || (high & kP42HighExcludedA) != 0) continue;
       if ((PowerCallSlot(c, o, kP42FlagsSlot) & kP42FlagsExcluded) != 0) continue;
       if (o == memory::Load32(kP42SpareCharacter)) continue;
@@ -137,7 +129,7 @@ void Power42Instance::FindTarget(X86Context& c, uint32_t self) {
       const double d2 = P42DistanceSquared(c, memory::Ref<Vec3f>(PowerCallSlot(c, o, kP42PositionSlot)),
                                            memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP42PositionSlot)));
       if (best > d2) {
-        kP42HandleSet(c, P42Handle(self), o);
+        math::kObjectHandleSet(c, P42Handle(self), o);
         best = d2;
       }
     }
@@ -150,23 +142,23 @@ void Power42Instance::Strike(X86Context& c, uint32_t self) {
   const uint32_t hero = P42(self).base.owner;
   const uint32_t stats = P42(self).base.descriptor + offsetof(PowerDescriptor, stats);
   uint32_t target = 0;
-  if (kP42HandleDiffers(c, P42Handle(self), 0) != 0) target = kP42HandleGet(c, P42Handle(self));
-  if (target != 0 && (uint32_t(kP42GetStateMask(c, target)) & kP42LowUnusable) == 0) {
-    const int32_t level = kPowerEffectiveLevel(c, P42(self).base.level);
+  if (components::kObjectHandleDiffers(c, P42Handle(self), 0) != 0) target = core::kObjectHandleGet(c, P42Handle(self));
+  if (target != 0 && (uint32_t(core::kGetStateMask(c, target)) & kP42LowUnusable) == 0) {
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P42(self).base.level);
     const float v = kStatTableGetNamed16(c, stats, level);
     const int32_t n = fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, stats, level)) * kP42TimeFactor()));
     kP42AttachHeroTargetComponent(c, hero, target, level, P42(self).base.startTick - n, v);
   } else {
-    kP42AttachHeroTargetComponent(c, hero, 0, kPowerEffectiveLevel(c, P42(self).base.level), 0, 0.0f);
-    kP42RefundEnergyCost(c, self);
+    kP42AttachHeroTargetComponent(c, hero, 0, mainloop::kEffectivePowerLevel(c, P42(self).base.level), 0, 0.0f);
+    kRefundEnergy(c, self);
   }
   Finish(c, self);
 }
 GUEST_ROUTINE(kPower42StrikeAt, Power42Instance::Strike, guest::Thiscall);
 
 void Power42Instance::Finish(X86Context& c, uint32_t self) {
-  kP42HandleSet(c, P42Handle(self), 0);
-  kP42RequestState(c, P42(self).base.owner, 0);
+  math::kObjectHandleSet(c, P42Handle(self), 0);
+  components::kRequestState(c, P42(self).base.owner, 0);
   guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
 }
 GUEST_ROUTINE(kPower42FinishAt, Power42Instance::Finish, guest::Thiscall);

@@ -14,6 +14,13 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -24,47 +31,7 @@ using guest::Thiscall;
 using math::Vec2f;
 using math::Vec3f;
 
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kP43AttachTrailMode3;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP43CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP43SinAngle16;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP43PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP43PopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP43CastRayAtObjects;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kP43QueryObjectsInBox;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP43GetStateMask;
-constexpr Entry<hero::kConstrainToViewPlanesAt, Thiscall, uint32_t(uint32_t self, uint32_t velocity, uint32_t mask)>
-    kP43ConstrainToViewPlanes;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t widen, uint32_t contact,
-                         uint32_t quiet)>
-    kP43MoveWithCollision;
 constexpr Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP43BoundsOverlap;
-constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP43ShapesOverlap;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP43Vec2fNorm;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP43Normalize;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP43ApplyDamage;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP43RollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP43TryHeroPowerProc;
-constexpr Entry<0x2E276, Cdecl, void(uint32_t hero, uint32_t target, uint32_t word, int32_t mode)> kP43SpawnBurst;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP43FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP43PlaySound;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP43ReleaseLinks;
-constexpr Entry<0x28FDC, Cdecl, void(uint32_t def, uint32_t owner, uint32_t start, uint32_t end)> kP43EmitEffectTrail;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP43OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP43OperatorDelete;
 
 constexpr uint32_t kP43KeyName = 0x1BB4C4, kP43NameB = 0x1C02C0, kP43NameC = 0x1C02CC;
 constexpr uint32_t kP43WindUpName = 0x1E4900, kP43RecoveryName = 0x1E4904, kP43RushSoundName = 0x1E4908;
@@ -98,7 +65,7 @@ constexpr int32_t kP43WindUp = 0, kP43Rushing = 1, kP43Recovering = 2;
 Power43Instance& P43(uint32_t self) { return memory::Ref<Power43Instance>(self); }
 int32_t P43PlayAnimation(X86Context& c, uint32_t hero, uint32_t nameAt) {
   const uint32_t name = memory::Load32(nameAt);
-  return kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP43Blend(), kP43Flags, 0);
+  return kPlayOwnerAnimationByName(c, hero, name, name, 1, kP43Blend(), kP43Flags, 0);
 }
 
 }  // namespace
@@ -114,7 +81,7 @@ GUEST_ROUTINE(kPower43ConstructAt, Power43::Construct, guest::Thiscall);
 
 uint32_t Power43::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP43OperatorNew(c, sizeof(Power43Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power43Instance));
   if (at == 0) return 0;
   return Power43Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -143,7 +110,7 @@ GUEST_ROUTINE(kPower43InstanceConstructAt, Power43Instance::Construct, guest::Th
 uint32_t Power43Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P43(self).base.vtable = kPower43InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP43OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower43InstanceDeletingDestructorAt, Power43Instance::DeletingDestructor, guest::Thiscall);
@@ -188,7 +155,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   if (P43(self).phaseWord >= 1) {
     memory::Store8(hero + kP43RushFlag, 0);
     P43(self).phaseWord = state::GameTick + P43PlayAnimation(c, hero, kP43RecoveryName);
-    kP43EmitEffectTrail(c, kP43RushTrail, hero, self + offsetof(Power43Instance, rushStart),
+    components::kEmitEffectTrail(c, kP43RushTrail, hero, self + offsetof(Power43Instance, rushStart),
                         self + offsetof(Power43Instance, current));
     P43(self).phase = kP43Recovering;
     return;
@@ -201,35 +168,35 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   const uint32_t push = frame.Alloc(12), moved = frame.Alloc(12);
 
   const int32_t heading = int32_t(PowerCallSlot(c, hero, kP43HeadingSlot));
-  const Vec3f f{float(kP43CosAngle16(c, heading)), float(kP43SinAngle16(c, heading)), 0.0f};
+  const Vec3f f{float(math::kCosAngle16(c, heading)), float(math::kSinAngle16(c, heading)), 0.0f};
 
   // The path search: everything ahead within the rush's length.
   memory::Store32(list, 0);
   memory::Store32(mask, kP43MaskLow);
   memory::Store32(mask + 4, kP43MaskHigh);
-  kP43PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   {
     const Vec3f at = PowerObjectPosition(c, hero);
     const uint32_t h = PowerCallSlot(c, hero, kP43HeadingSlot);
     const float corridor = float(fpu::Round(c, double(kP43SearchCorridor()) * PowerCallSlotFloat(c, hero, kP43RadiusSlot)));
-    kP43CastRayAtObjects(c, at.x, at.y, at.z, h, P43(self).rushLength, kP43SearchWedge(), 0, 16, list, 0, corridor, 0,
+    components::kCastRayAtObjects(c, at.x, at.y, at.z, h, P43(self).rushLength, kP43SearchWedge(), 0, 16, list, 0, corridor, 0,
                          1, 0);
   }
-  kP43PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
 
   // The obstacle the rush stops at, when one stands near the hero.
   uint32_t obstacle = 0;
   {
     const Vec3f at = PowerObjectPosition(c, hero);
     const double k = kP43ObstacleReach();
-    kP43QueryObjectsInBox(c, float(fpu::Round(c, at.x - k)), float(fpu::Round(c, at.y - k)),
+    core::kQueryObjectsInBox(c, float(fpu::Round(c, at.x - k)), float(fpu::Round(c, at.y - k)),
                           float(fpu::Round(c, at.z - k)), float(fpu::Round(c, at.x + k)),
                           float(fpu::Round(c, at.y + k)), float(fpu::Round(c, at.z + k)), box, kP43BoxCapacity);
     for (uint32_t i = 0; i < uint32_t(kP43BoxCapacity); ++i) {
       const uint32_t o = memory::Load32(box + 4 * i);
       if (o == 0) break;
-      if (((kP43GetStateMask(c, o) >> 32) & kP43ObstacleHighBit) == 0) continue;
-      if (libs::kStricmp(c, memory::Load32(o + 44), kP43ObstacleName) == 0) {
+      if (((core::kGetStateMask(c, o) >> 32) & kP43ObstacleHighBit) == 0) continue;
+      if (crt::kStricmp(c, memory::Load32(o + 44), kP43ObstacleName) == 0) {
         obstacle = o;
         break;
       }
@@ -244,19 +211,19 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
     memory::Ref<Vec3f>(step) = PowerScaled(c, PowerScaled(c, f, r), kP43StepScale());
     if (int32_t(memory::Load32(kP43PlayerCount)) >= 2) {
       memory::Store32(planes, 0);
-      kP43ConstrainToViewPlanes(c, hero, step, planes);
+      hero::kConstrainToViewPlanes(c, hero, step, planes);
     }
-    const uint32_t result = kP43MoveWithCollision(c, hero, step, hero, 0, touched, 0);
+    const uint32_t result = core::kMoveWithCollision(c, hero, step, hero, 0, touched, 0);
     if (obstacle != 0) {
       memory::Ref<Vec2f>(apart) = {0.0f, 0.0f};
-      const bool overlap = (uint32_t(kP43GetStateMask(c, obstacle)) & kP43ObstacleShapeBit) != 0
-                               ? kP43ShapesOverlap(c, hero, obstacle, apart) != 0
+      const bool overlap = (uint32_t(core::kGetStateMask(c, obstacle)) & kP43ObstacleShapeBit) != 0
+                               ? core::kObjectShapesOverlap(c, hero, obstacle, apart) != 0
                                : kP43BoundsOverlap(c, hero, obstacle, apart) != 0;
       if (overlap) {
         const Vec2f p = memory::Ref<Vec2f>(apart);
         memory::Ref<Vec3f>(pushBack) = {float(fpu::Round(c, double(p.x) * kP43StepScale())),
                                         float(fpu::Round(c, double(p.y) * kP43StepScale())), 0.0f};
-        kP43MoveWithCollision(c, hero, pushBack, 0, 0, 0, 0);
+        core::kMoveWithCollision(c, hero, pushBack, 0, 0, 0, 0);
         break;
       }
     }
@@ -266,22 +233,22 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
 
   // Strike what lay ahead within the distance covered.
   memory::Ref<Vec3f>(moved) = PowerDifference(c, PowerObjectPosition(c, hero), origin);
-  const double distance = kP43Vec2fNorm(c, moved);
+  const double distance = mainloop::kVec2fNorm(c, moved);
   const uint32_t stats = PowerInstanceStats(self), key = P43(self).base.descriptor + offsetof(PowerDescriptor, keyName);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t target = memory::Load32(node + 12);
-    if (target == 0 || ((kP43GetStateMask(c, target) >> 32) & kP43StrikableHighBit) == 0) continue;
+    if (target == 0 || ((core::kGetStateMask(c, target) >> 32) & kP43StrikableHighBit) == 0) continue;
     const Vec3f t = PowerObjectPosition(c, target);
     const double vx = fpu::Round(c, double(t.x) - origin.x), vy = fpu::Round(c, double(t.y) - origin.y);
     const double ahead = fpu::Round(c, fpu::Round(c, vx * f.x) + fpu::Round(c, vy * f.y));
     if (!(ahead < distance)) continue;
     memory::Ref<Vec3f>(dir) = {float(vx), float(vy), 0.0f};
-    kP43Normalize(c, dir, normal);
+    math::kVec3fNormalize(c, dir, normal);
     const Vec3f n = memory::Ref<Vec3f>(normal);
     uint32_t kind = kP43Kind;
-    const float r1 = kPowerInstanceRandomFloat(c, self);
+    const float r1 = kRandomFloat(c, self);
     if (kStatTableGetNamed11(c, stats, PowerInstanceLevel(c, self)) > r1) kind = kP43CriticalKind;
-    const float r2 = kPowerInstanceRandomFloat(c, self);
+    const float r2 = kRandomFloat(c, self);
     if (kStatTableGetNamed09(c, stats, PowerInstanceLevel(c, self)) > r2) {
       kind |= kP43KnockBit;
       const double strength = kStatTableGetNamed10(c, stats, PowerInstanceLevel(c, self));
@@ -289,17 +256,17 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
     } else {
       memory::Ref<Vec3f>(push) = {};
     }
-    if (kP43RollHeroPowerChance(c, hero, key) != 0) kind |= kP43ChanceBit;
-    const float s = kPowerInstanceScaledValue(c, self);
-    kP43ApplyDamage(c, target, hero, s, s, kind, 0, 0, 0, push);
-    kP43TryHeroPowerProc(c, target, hero, key);
-    kP43SpawnBurst(c, hero, target, 0, 0);
+    if (mainloop::kRollHeroPowerChance(c, hero, key) != 0) kind |= kP43ChanceBit;
+    const float s = kScaledValue(c, self);
+    mainloop::kApplyDamage(c, target, hero, s, s, kind, 0, 0, 0, push);
+    mainloop::kTryHeroPowerProc(c, target, hero, key);
+    components::kSpawnBurstByMode(c, hero, target, 0, 0);
   }
 
   const uint32_t pack = PowerOwnerPack(hero);
-  kP43PlaySound(c, kP43FindPackItem(c, pack, memory::Load32(kP43RushSoundName), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP43RushSoundName), 1), hero, 1.0f);
   P43(self).phaseWord += 1;
-  kP43ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower43InstanceRushAt, Power43Instance::Rush, guest::Thiscall);
 
@@ -312,7 +279,7 @@ GUEST_ROUTINE(kPower43InstanceRecoverAt, Power43Instance::Recover, guest::Thisca
 void Power43Instance::AttachLimbTrails(X86Context& c, uint32_t self, uint32_t) {
   const uint32_t hero = P43(self).base.owner;
   for (const P43Trail& t : kP43Trails)
-    kP43AttachTrailMode3(c, hero, kP43TrailLife, t.nodeA, t.nodeB, t.word, kP43TrailWidth(), t.red, t.green, t.blue,
+    components::kAttachTrailComponentMode3(c, hero, kP43TrailLife, t.nodeA, t.nodeB, t.word, kP43TrailWidth(), t.red, t.green, t.blue,
                          kP43TrailAlpha, 1.0f, 1.0f);
 }
 GUEST_ROUTINE(kPower43InstanceLimbTrailsAt, Power43Instance::AttachLimbTrails, guest::Thiscall);

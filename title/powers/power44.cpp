@@ -7,6 +7,8 @@
 #include "title/powers/power44.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace powers {
 namespace {
@@ -19,8 +21,6 @@ constexpr Entry<0x974D2, Cdecl,
                 uint8_t(uint32_t hero, uint32_t descriptor, uint8_t level, int32_t duration, float a, float b,
                         float word, uint32_t name, float cc)>
     kP44AttachPowerBuffComponent;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP44OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP44OperatorDelete;
 
 constexpr uint32_t kP44KeyName = 0x1BB4A4, kP44NameB = 0x1C0214, kP44NameC = 0x1C0228;
 constexpr uint32_t kP44WaitName = 0x1BEC40, kP44ApplyName = 0x1C0250, kP44DoneName = 0x1C025C;
@@ -47,7 +47,7 @@ GUEST_ROUTINE(kPower44ConstructAt, Power44::Construct, guest::Thiscall);
 
 uint32_t Power44::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP44OperatorNew(c, sizeof(Power44Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power44Instance));
   if (at == 0) return 0;
   return Power44Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -73,7 +73,7 @@ GUEST_ROUTINE(kPower44InstanceDestructAt, Power44Instance::Destruct, guest::This
 
 uint32_t Power44Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP44OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower44InstanceDeletingDestructorAt, Power44Instance::DeletingDestructor, guest::Thiscall);
@@ -103,7 +103,7 @@ GUEST_ROUTINE(kPower44InstanceWaitAt, Power44Instance::Wait, guest::Thiscall);
 
 void Power44Instance::Apply(X86Context& c, uint32_t self) {
   const uint32_t stats = P44(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const auto level = [&] { return kPowerEffectiveLevel(c, P44(self).base.level); };
+  const auto level = [&] { return mainloop::kEffectivePowerLevel(c, P44(self).base.level); };
   const int32_t duration = fpu::Truncate(kStatTableGetNamed14(c, stats, level()));
   const float a = kStatTableGetNamed01(c, stats, level());
   float b = kStatTableGetNamed04(c, stats, level());

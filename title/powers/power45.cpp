@@ -11,6 +11,17 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,69 +30,27 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP45GetStateMask;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP45HandleGet;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kP45QueryObjectsInBox;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP45ApplyDamage;
-constexpr Entry<0x32FFB, Cdecl, bool(uint32_t object, int32_t duration, uint32_t emitter)> kP45AttachLoopSound;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP45OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP45OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP45FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP45PlaySound;
 constexpr Entry<0x75087, Thiscall,
                 void(uint32_t record, float x, float y, float z, float size, float f, uint32_t c1, uint32_t c2,
                      uint32_t c3, uint32_t n, uint8_t byte)>
     kP45InitQuadRecord;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP45CellGridMove;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP45UnlinkListNode;
-constexpr Entry<0x50E21, Thiscall, void(uint32_t node)> kP45ListNodeUnlink;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP45ModelNodeMatrixRotated;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP45Emit;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP45DirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP45Normalize;
 constexpr Entry<kPower45InstanceBoltStepAt, Thiscall, void(uint32_t self)> kP45BoltStep;
 constexpr Entry<kPower45InstanceDrawBoltAt, Thiscall, void(uint32_t self, float t)> kP45DrawBolt;
 constexpr Entry<kPower45InstanceHitTestAt, Thiscall, uint32_t(uint32_t self, uint32_t head)> kP45HitTest;
 constexpr Entry<kPower45InstanceSpawnEmberAt, Thiscall, void(uint32_t self, uint32_t point)> kP45SpawnEmber;
-constexpr Entry<0x3F247, Cdecl,
-                void(float x, float y, float z, float size, uint32_t direction, uint32_t quiet, int32_t count)>
-    kP45SpawnEffectSpray;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP45PlaySoundAt;
 constexpr guest::ImageConstant<float, 0x1B4FD4> kP45SprayCap;
 constexpr guest::ImageConstant<float, 0x1B4DF0> kP45SprayPerLevel;
 constexpr guest::ImageConstant<float, 0x1B49DC> kP45HighSprayScale;
 constexpr uint32_t kP45ImpactSound = 0x1E44A0, kP45HighImpactSound = 0x1E44A4, kP45SoundPack = 0x1B47DC;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP45ReleaseLinks;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kP45GameObjectDestruct;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kP45NextRandomFloat;
-constexpr Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP45RandomPoint;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kP45Retire;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kP45EmberGrowth;
 constexpr guest::ImageConstant<float, 0x1B49E0> kP45EmberGlow;
 constexpr guest::ImageConstant<float, 0x1B4944> kP45SparkSpeed;
 constexpr guest::ImageConstant<float, 0x1B49F4> kP45SparkLift;
 constexpr uint32_t kP45EmberSpark = 0x44D748, kP45EmberFlake = 0x44D7A0;
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kP45GameObjectConstruct;
 constexpr Entry<0x1C964, Thiscall,
                 void(uint32_t self, float x, float y, float z, float radius, float value, int32_t red, int32_t green,
                      int32_t blue, int32_t unused, uint32_t type)>
     kP45GridNodeSet;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP45HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t target)> kP45HandleSet;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kP45NextRandom;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP45SetStateMask;
-constexpr Entry<0x5A845, Cdecl, void(uint32_t object)> kP45EnterListState10;
-constexpr Entry<0x5DBEF, Cdecl, void(uint32_t object)> kP45MarkPending;
 constexpr guest::ImageConstant<float, 0x1B7F50> kP45EmberGlowHeight;
 constexpr guest::ImageConstant<float, 0x1B6718> kP45EmberGlowValue;
 constexpr guest::ImageConstant<float, 0x1B4FE8> kP45EmberBaseSize;
@@ -133,17 +102,17 @@ void Power45Ember::Strike(X86Context& c, uint32_t self) {
   auto hi = [&](float v) { return float(fpu::Round(c, double(v) + s)); };
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(4 * kP45StrikeQuery);
-  kP45QueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), found, kP45StrikeQuery);
+  core::kQueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), found, kP45StrikeQuery);
   for (int32_t i = 0; i < kP45StrikeQuery; ++i) {
     const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
     if (o == 0) break;
     if (o == self) continue;
-    const uint64_t mask = kP45GetStateMask(c, o);
+    const uint64_t mask = core::kGetStateMask(c, o);
     if ((uint32_t(mask) & kP45SparedLowBit) != 0 || (uint32_t(mask >> 32) & kP45StruckHighBit) == 0) continue;
-    const uint32_t attacker = kP45HandleGet(c, self + offsetof(Power45Ember, attacker));
+    const uint32_t attacker = core::kObjectHandleGet(c, self + offsetof(Power45Ember, attacker));
     const float damage = memory::Ref<Power45Ember>(self).damage;
-    kP45ApplyDamage(c, o, attacker, damage, damage, kP45EmberKind, 0, 0, 0, 0);
-    kP45AttachLoopSound(c, o, 60, kP45HandleGet(c, self + offsetof(Power45Ember, attacker)));
+    mainloop::kApplyDamage(c, o, attacker, damage, damage, kP45EmberKind, 0, 0, 0, 0);
+    components::kAttachLoopSoundComponent(c, o, 60, core::kObjectHandleGet(c, self + offsetof(Power45Ember, attacker)));
   }
 }
 GUEST_ROUTINE(kPower45EmberStrikeAt, Power45Ember::Strike, guest::Thiscall);
@@ -152,14 +121,14 @@ namespace {
 
 Power45Instance& P45(uint32_t self) { return memory::Ref<Power45Instance>(self); }
 uint32_t P45Item(X86Context& c, uint32_t hero, uint32_t word) {
-  return kP45FindPackItem(c, memory::Load32(memory::Load32(hero + 608)), memory::Load32(word), 1);
+  return core::kFindPackItem(c, memory::Load32(memory::Load32(hero + 608)), memory::Load32(word), 1);
 }
 math::Vec3f P45Position(X86Context& c, uint32_t object) { return memory::Ref<math::Vec3f>(PowerCallSlot(c, object, 1)); }
 void P45NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
   memory::Ref<math::Vec3f>(out) = {};
   const uint32_t part = PowerCallSlot(c, owner, 38);
   const math::Vec3f at = P45Position(c, owner);
-  kP45ModelNodeMatrixRotated(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z, int32_t(PowerCallSlot(c, owner, 3)),
+  core::kModelNodePointPlaced(c, PowerCallSlot(c, part, 1), at.x, at.y, at.z, int32_t(PowerCallSlot(c, owner, 3)),
                              owner + 164, node, out, 0, 1.0f);
 }
 
@@ -167,16 +136,7 @@ void P45NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
 
 namespace {
 
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP45CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP45SinAngle16;
-constexpr Entry<0xE6DAE, Thiscall, uint32_t(uint32_t self, float x, float y, float z, uint32_t owner)>
-    kP45ProbeConstruct;
-constexpr Entry<kProjectileBaseDestructAt, Thiscall, void(uint32_t self)> kP45ProbeDestruct;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kP45FloorHeightAtSimple;
 constexpr Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45BoundsOverlap;
-constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kP45ShapesOverlap;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP45TryHeroPowerProc;
 constexpr guest::ImageConstant<float, 0x1B3E48> kP45ProbeReach;
 constexpr uint32_t kP45FloorWord = 0x2AFD54;
 constexpr uint32_t kP45QueryExclusion = 0x3189B0;
@@ -193,21 +153,21 @@ uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
   const math::Vec3f h = memory::Ref<math::Vec3f>(head);
   const int32_t b = P45(self).boltAngle;
   const double reach = kP45SparkLift();
-  const float px = float(fpu::Round(c, double(h.x) + fpu::Round(c, kP45CosAngle16(c, b) * reach)));
-  const float py = float(fpu::Round(c, double(h.y) + fpu::Round(c, kP45SinAngle16(c, b) * reach)));
+  const float px = float(fpu::Round(c, double(h.x) + fpu::Round(c, math::kCosAngle16(c, b) * reach)));
+  const float py = float(fpu::Round(c, double(h.y) + fpu::Round(c, math::kSinAngle16(c, b) * reach)));
   const uint32_t owner = P45(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t probe = frame.Alloc(kP45ProbeSize);
-  kP45ProbeConstruct(c, probe, px, py, h.z, owner);
-  const float damage = kPowerInstanceScaledValue(c, self);
-  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
+  world::kOwnedMotionObjectConstruct(c, probe, px, py, h.z, owner);
+  const float damage = kScaledValue(c, self);
+  const int32_t e = mainloop::kEffectivePowerLevel(c, P45(self).base.level);
   uint32_t kind = (e == 1 || e == 2) ? kP45LowKind : (e >= 3 && e <= 5) ? kP45MidKind : kP45PlainKind;
   const uint32_t stats = P45(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, e)) kind |= kP45CriticalBit;
+  if (kRandomFloat(c, self) < kStatTableGetNamed11(c, stats, e)) kind |= kP45CriticalBit;
   uint32_t flags = 0;
   const math::Vec3f at = P45Position(c, probe);
   const float radius = float(PowerCallSlotFloat(c, probe, kP45ProbeRadiusSlot));
-  if (kP45FloorHeightAtSimple(c, memory::Load32(kP45FloorWord), at.x, at.y, at.z, radius) > double(at.z))
+  if (core::kFloorHeightAtSimple(c, memory::Load32(kP45FloorWord), at.x, at.y, at.z, radius) > double(at.z))
     flags = kP45BelowFloor;
   const uint32_t savedLow = memory::Load32(kP45QueryExclusion), savedHigh = memory::Load32(kP45QueryExclusion + 4);
   memory::Store32(kP45QueryExclusion, 0x904200);
@@ -216,7 +176,7 @@ uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
   auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
   auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
   const uint32_t found = frame.Alloc(4 * kP45HitQuery);
-  kP45QueryObjectsInBox(c, lo(at.x), lo(at.y), lo(at.z), hi(at.x), hi(at.y), hi(at.z), found, kP45HitQuery);
+  core::kQueryObjectsInBox(c, lo(at.x), lo(at.y), lo(at.z), hi(at.x), hi(at.y), hi(at.z), found, kP45HitQuery);
   memory::Store32(kP45QueryExclusion, savedLow);
   memory::Store32(kP45QueryExclusion + 4, savedHigh);
   const uint32_t out = frame.Alloc(8);
@@ -229,16 +189,16 @@ uint32_t Power45Instance::HitTest(X86Context& c, uint32_t self, uint32_t head) {
       continue;
     memory::Store32(out, 0);
     memory::Store32(out + 4, 0);
-    const bool touches = (uint32_t(kP45GetStateMask(c, o)) & kP45ShapedBit) != 0
-                             ? kP45ShapesOverlap(c, probe, o, out) != 0
+    const bool touches = (uint32_t(core::kGetStateMask(c, o)) & kP45ShapedBit) != 0
+                             ? core::kObjectShapesOverlap(c, probe, o, out) != 0
                              : kP45BoundsOverlap(c, probe, o, out) != 0;
     if (!touches) continue;
     flags |= kP45HitObject;
-    kP45ApplyDamage(c, o, owner, damage, damage, kind, 0, 0, 0, 0);
-    kP45AttachLoopSound(c, o, 180, owner);
-    kP45TryHeroPowerProc(c, o, owner, P45(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+    mainloop::kApplyDamage(c, o, owner, damage, damage, kind, 0, 0, 0, 0);
+    components::kAttachLoopSoundComponent(c, o, 180, owner);
+    mainloop::kTryHeroPowerProc(c, o, owner, P45(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   }
-  kP45ProbeDestruct(c, probe);
+  effects::kProjectileBaseDestruct(c, probe);
   return flags;
 }
 GUEST_ROUTINE(kPower45InstanceHitTestAt, Power45Instance::HitTest, guest::Thiscall);
@@ -260,12 +220,12 @@ math::Vec3f P45Sum(const X86Context& c, const math::Vec3f& a, const math::Vec3f&
 }  // namespace
 
 void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
-  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
+  const int32_t e = mainloop::kEffectivePowerLevel(c, P45(self).base.level);
   const bool high = e >= kP45HighLevel;
   const int32_t a = uint16_t(uint32_t(state::GameTick) * (high ? kP45HighSwingRate : kP45LowSwingRate));
   const double k = high ? double(kP45SparkLift()) : double(kP45LowSwing());
-  const math::Vec3f w = {float(fpu::Round(c, kP45CosAngle16(c, a) * k)),
-                         float(fpu::Round(c, kP45SinAngle16(c, a) * k)), float(fpu::Round(c, 0.0 * k))};
+  const math::Vec3f w = {float(fpu::Round(c, math::kCosAngle16(c, a) * k)),
+                         float(fpu::Round(c, math::kSinAngle16(c, a) * k)), float(fpu::Round(c, 0.0 * k))};
   const double reach = fpu::Round(c, double(t) * (high ? double(kP45HighRange()) : double(kP45Range())));
   Power45Instance& p = P45(self);
   const math::Vec3f o = PowerScaled(c, p.direction, reach);
@@ -281,13 +241,13 @@ void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
   auto U = [&](int i) { return memory::Ref<math::Vec3f>(u + 12 * uint32_t(i - 1)); };
   auto emit = [&](uint32_t def, const math::Vec3f& position, uint32_t velocity) {
     memory::Ref<math::Vec3f>(at) = position;
-    kP45Emit(c, def, at, velocity, 0.0f);
+    script::kEmit(c, def, at, velocity, 0.0f);
   };
   if (!high) {
-    const double r = fpu::Round(c, double(kPowerEffectiveLevel(c, P45(self).base.level)) + double(kP45SparkSpeed()));
+    const double r = fpu::Round(c, double(mainloop::kEffectivePowerLevel(c, P45(self).base.level)) + double(kP45SparkSpeed()));
     const double drift = kP45BoltDrift();
     for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
-      for (int i = 1; i <= 3; ++i) kPowerInstanceRandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+      for (int i = 1; i <= 3; ++i) kRandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
       const math::Vec3f bolt = P45(self).boltPoint, d = P45(self).direction;
       emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(2), r), kP45ZeroVector);
       memory::Ref<math::Vec3f>(v) = PowerScaled(c, PowerDifference(c, U(1), d), drift);
@@ -297,7 +257,7 @@ void Power45Instance::DrawBolt(X86Context& c, uint32_t self, float t) {
   }
   const double spread = kP45SprayCap(), kick = kP45SparkLift();
   for (int32_t pass = 0; pass < kP45BoltPasses; ++pass) {
-    for (int i = 1; i <= 6; ++i) kPowerInstanceRandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
+    for (int i = 1; i <= 6; ++i) kRandomInUnitSphere(c, self, u + 12 * uint32_t(i - 1));
     const math::Vec3f bolt = P45(self).boltPoint, head = P45(self).head;
     emit(kP45ChargeTemplate, PowerAddScaled(c, bolt, U(1), spread), kP45ZeroVector);
     memory::Ref<math::Vec3f>(v) = P45Sum(c, PowerScaled(c, U(5), kick), w);
@@ -311,14 +271,9 @@ GUEST_ROUTINE(kPower45InstanceDrawBoltAt, Power45Instance::DrawBolt, guest::This
 
 namespace {
 
-constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP45ScaledValueB;
 constexpr Entry<kPower45EmberConstructAt, Thiscall,
                 uint32_t(uint32_t self, uint32_t position, int32_t level, float damage, uint32_t owner)>
     kP45EmberConstruct;
-constexpr Entry<0x162571, Cdecl,
-                uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType,
-                         uint32_t isReference)>
-    kP45DynamicCast;
 constexpr Entry<0x3C4EE, Cdecl,
                 void(float x, float y, float z, uint32_t angle, float size, uint32_t a, uint32_t b, uint32_t cc)>
     kP45PointOnCircle;
@@ -343,31 +298,31 @@ void Power45Instance::SpawnEmber(X86Context& c, uint32_t self, uint32_t point) {
   const double r = kP45EmberNear();
   auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
   auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
-  kP45QueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), found, kP45HitQuery);
+  core::kQueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), found, kP45HitQuery);
   memory::Store32(kP45QueryExclusion, savedLow);
   memory::Store32(kP45QueryExclusion + 4, savedHigh);
   int32_t embers = 0;
   for (int32_t i = 0; i < kP45HitQuery; ++i) {
     const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
     if (o == 0) break;
-    if (kP45DynamicCast(c, o, 0, kP45GameObjectType, kP45EmberType, 0) != 0) ++embers;
+    if (crt::kDynamicCast(c, o, 0, kP45GameObjectType, kP45EmberType, 0) != 0) ++embers;
   }
   if (embers > kP45EmbersAllowed) return;
-  double floor = kP45FloorHeightAtSimple(c, memory::Load32(kP45FloorWord), p.x, p.y, p.z, kP45FloorProbe());
+  double floor = core::kFloorHeightAtSimple(c, memory::Load32(kP45FloorWord), p.x, p.y, p.z, kP45FloorProbe());
   const float standing = P45Position(c, owner).z;
   if (double(standing) < floor) floor = standing;
   if (std::fabs(fpu::Round(c, double(p.z) - floor)) > double(kP45FloorReach())) return;
   const double spread = kP45SprayCap();
   const uint32_t spot = frame.Alloc(12);
   math::Vec3f s{};
-  s.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * spread)));
-  s.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * spread)));
+  s.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(kRandomFloat(c, self)) * spread)));
+  s.y = float(fpu::Round(c, double(p.y) + fpu::Round(c, double(kRandomFloat(c, self)) * spread)));
   s.z = float(floor);
   memory::Ref<math::Vec3f>(spot) = s;
-  const uint32_t at = kP45OperatorNew(c, sizeof(Power45Ember));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power45Ember));
   if (at != 0) {
-    const float damage = kP45ScaledValueB(c, self);
-    const int32_t level = kPowerEffectiveLevel(c, P45(self).base.level);
+    const float damage = kScaledValueB(c, self);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P45(self).base.level);
     kP45EmberConstruct(c, at, spot, level, damage, owner);
   }
   P45(self).base.random = P45(self).base.random * 1664525u + 1013904223u;
@@ -377,7 +332,7 @@ GUEST_ROUTINE(kPower45InstanceSpawnEmberAt, Power45Instance::SpawnEmber, guest::
 
 uint32_t Power45::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP45OperatorNew(c, sizeof(Power45Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power45Instance));
   if (at == 0) return 0;
   return Power45Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -395,13 +350,13 @@ uint32_t Power45Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.phase = 0;
   p.count = 0;
   p.base.kind = 4;
-  const int32_t e = kPowerEffectiveLevel(c, level);
+  const int32_t e = mainloop::kEffectivePowerLevel(c, level);
   const bool high = e >= kP45HighLevel;
-  const int32_t frames = kPowerPlayOwnerAnimation(c, hero, high ? kP45WindUpHighA : kP45WindUpA,
+  const int32_t frames = kPlayOwnerAnimationByName(c, hero, high ? kP45WindUpHighA : kP45WindUpA,
                                                   high ? kP45WindUpHighB : kP45WindUpB, 0, kP45Blend(), 0x802, 0);
   P45(self).length = frames;
   P45(self).chargeTicks = high ? kP45LongCharge : kP45ShortCharge;
-  kP45PlaySound(c, P45Item(c, hero, kP45StartSound), hero, 1.0f);
+  script::kPlaySound(c, P45Item(c, hero, kP45StartSound), hero, 1.0f);
   const math::Vec3f z = memory::Ref<math::Vec3f>(kP45ZeroVector);
   kP45InitQuadRecord(c, self + offsetof(Power45Instance, glow), z.x, z.y, z.z, kP45GlowSize(), 1.0f, 190, 63, 12, 36, 0);
   return self;
@@ -410,15 +365,15 @@ GUEST_ROUTINE(kPower45InstanceConstructAt, Power45Instance::Construct, guest::Th
 
 void Power45Instance::Destruct(X86Context& c, uint32_t self) {
   P45(self).base.vtable = kPower45InstanceVtable;
-  kP45UnlinkListNode(c, self + offsetof(Power45Instance, glow));
-  kP45ListNodeUnlink(c, self + offsetof(Power45Instance, glow));
+  core::kUnlinkListNode(c, self + offsetof(Power45Instance, glow));
+  core::kListNodeUnlink(c, self + offsetof(Power45Instance, glow));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower45InstanceDestructAt, Power45Instance::Destruct, guest::Thiscall);
 
 uint32_t Power45Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP45OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower45InstanceDeletingDestructorAt, Power45Instance::DeletingDestructor, guest::Thiscall);
@@ -435,23 +390,23 @@ GUEST_ROUTINE(kPower45InstanceUpdateAt, Power45Instance::Update, guest::Thiscall
 
 void Power45Instance::ChargeStep(X86Context& c, uint32_t self) {
   const uint32_t owner = P45(self).base.owner;
-  const uint32_t t = kPowerFindTargetInRange(c, owner, 0.0f, kP45Range(), 0.0f, 0, 1, 0, 16, 0);
+  const uint32_t t = kFindTargetInRange(c, owner, 0.0f, kP45Range(), 0.0f, 0, 1, 0, 16, 0);
   P45NodePoint(c, owner, 1, self + offsetof(Power45Instance, hand));
   P45NodePoint(c, owner, 0, self + offsetof(Power45Instance, second));
   const uint32_t glow = self + offsetof(Power45Instance, glow);
   memory::Ref<math::Vec3f>(glow + kP45GlowAt) = P45(self).second;
-  kP45CellGridMove(c, glow);
-  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
+  core::kCellGridMove(c, glow);
+  const int32_t e = mainloop::kEffectivePowerLevel(c, P45(self).base.level);
   guest::StackFrame frame(c);
   const uint32_t still = frame.Alloc(12);
   memory::Ref<math::Vec3f>(still) = {};
   const uint32_t hand = self + offsetof(Power45Instance, hand), second = self + offsetof(Power45Instance, second);
   if (e < kP45HighLevel) {
-    for (int i = 0; i < 5; ++i) kP45Emit(c, kP45ChargeTemplate, hand, still, kP45PreAge());
+    for (int i = 0; i < 5; ++i) script::kEmit(c, kP45ChargeTemplate, hand, still, kP45PreAge());
   } else {
     for (int i = 0; i < 10; ++i) {
-      kP45Emit(c, kP45ChargeTemplate, hand, still, kP45PreAge());
-      kP45Emit(c, kP45ChargeTemplate, second, still, kP45PreAge());
+      script::kEmit(c, kP45ChargeTemplate, hand, still, kP45PreAge());
+      script::kEmit(c, kP45ChargeTemplate, second, still, kP45PreAge());
     }
   }
   // The glow grows over the charge.
@@ -463,7 +418,7 @@ void Power45Instance::ChargeStep(X86Context& c, uint32_t self) {
   memory::StoreF32(glow + kP45GlowInvA, inverse);
   memory::StoreF32(glow + kP45GlowInvB, inverse);
   if (P45(self).chargeTicks == P45(self).count + kP45ChargeSoundLead)
-    kP45PlaySound(c, P45Item(c, owner, kP45ChargeSound), 0, 1.0f);
+    script::kPlaySound(c, P45Item(c, owner, kP45ChargeSound), 0, 1.0f);
   if (P45(self).count <= P45(self).chargeTicks) return;
   P45(self).count = 0;
   P45(self).length = kP45BoltTicks;
@@ -476,9 +431,9 @@ void Power45Instance::ChargeStep(X86Context& c, uint32_t self) {
     aim.z = float(fpu::Round(c, double(aim.z) + fpu::Round(c, PowerCallSlotFloat(c, t, 7) * double(kP45AimHeight()))));
     memory::Ref<math::Vec3f>(d) = PowerDifference(c, aim, e < kP45HighLevel ? P45(self).hand : P45(self).second);
   } else {
-    kP45DirectionFromAngle16(c, owner, d);
+    camera::kDirectionFromAngle16(c, owner, d);
   }
-  kP45Normalize(c, d, out);
+  math::kVec3fNormalize(c, d, out);
   P45(self).direction = memory::Ref<math::Vec3f>(d);
 }
 GUEST_ROUTINE(kPower45InstanceChargeStepAt, Power45Instance::ChargeStep, guest::Thiscall);
@@ -502,40 +457,40 @@ void Power45Instance::BoltStep(X86Context& c, uint32_t self) {
   kP45DrawBolt(c, self, float(fpu::Round(c, double(P45(self).count) / double(P45(self).length))));
   const uint32_t glow = self + offsetof(Power45Instance, glow), head = self + offsetof(Power45Instance, head);
   memory::Ref<math::Vec3f>(glow + kP45GlowAt) = P45(self).head;
-  kP45CellGridMove(c, glow);
+  core::kCellGridMove(c, glow);
   if (kP45HitTest(c, self, head) == 0) return;
   P45(self).count = P45(self).length;
-  const int32_t e = kPowerEffectiveLevel(c, P45(self).base.level);
+  const int32_t e = mainloop::kEffectivePowerLevel(c, P45(self).base.level);
   double s = fpu::Round(c, double(e) * double(kP45SprayPerLevel()));
   if (double(kP45SprayCap()) < s) s = kP45SprayCap();
   const math::Vec3f h = P45(self).head;
   uint32_t name;
   if (e < kP45HighLevel) {
-    kP45SpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 20);
+    effects::kSpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 20);
     name = memory::Load32(kP45ImpactSound);
   } else {
     s = fpu::Round(c, s * double(kP45HighSprayScale()));
     const math::Vec3f b = P45(self).boltPoint;
-    kP45SpawnEffectSpray(c, b.x, b.y, b.z, float(s), kP45ZeroVector, 0, 15);
-    kP45SpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 15);
+    effects::kSpawnEffectSpray(c, b.x, b.y, b.z, float(s), kP45ZeroVector, 0, 15);
+    effects::kSpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 15);
     name = memory::Load32(kP45HighImpactSound);
   }
-  kP45PlaySoundAt(c, kP45FindPackItem(c, kP45SoundPack, name, 1), h.x, h.y, h.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kP45SoundPack, name, 1), h.x, h.y, h.z, 1.0f);
   kP45SpawnEmber(c, self, head);
 }
 GUEST_ROUTINE(kPower45InstanceBoltStepAt, Power45Instance::BoltStep, guest::Thiscall);
 
 void Power45Ember::Destruct(X86Context& c, uint32_t self) {
   memory::Store32(self, kPower45EmberVtable);
-  kP45ReleaseLinks(c, self + offsetof(Power45Ember, attacker));
-  kP45ListNodeUnlink(c, self + offsetof(Power45Ember, glow));
-  kP45GameObjectDestruct(c, self);
+  math::kReleaseLinks(c, self + offsetof(Power45Ember, attacker));
+  core::kListNodeUnlink(c, self + offsetof(Power45Ember, glow));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(kPower45EmberDestructAt, Power45Ember::Destruct, guest::Thiscall);
 
 uint32_t Power45Ember::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP45OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower45EmberDeletingDestructorAt, Power45Ember::DeletingDestructor, guest::Thiscall);
@@ -556,45 +511,45 @@ void Power45Ember::Update(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), v = frame.Alloc(12), u = frame.Alloc(12);
   for (int32_t n = core::TruncOrIndefinite(double(e.size)) / 5; n > 0; --n) {
-    kP45RandomPoint(c, self, u);
+    core::kRandomPointInUnitSphere(c, self, u);
     memory::Ref<math::Vec3f>(p) = PowerAddScaled(c, e.centre, memory::Ref<math::Vec3f>(u), double(e.size));
-    kP45RandomPoint(c, self, u);
+    core::kRandomPointInUnitSphere(c, self, u);
     math::Vec3f w = PowerScaled(c, memory::Ref<math::Vec3f>(u), double(kP45SparkSpeed()));
-    const double lift = fpu::Round(c, kP45NextRandomFloat(c, self) * double(kP45SparkLift()));
+    const double lift = fpu::Round(c, core::kNextRandomFloat(c, self) * double(kP45SparkLift()));
     w.z = float(std::fabs(fpu::Round(c, double(w.z) + lift)));
     memory::Ref<math::Vec3f>(v) = w;
-    kP45Emit(c, kP45EmberSpark, p, v, 0.0f);
-    for (int i = 0; i < 10; ++i) kP45Emit(c, kP45EmberFlake, p, v, 0.0f);
+    script::kEmit(c, kP45EmberSpark, p, v, 0.0f);
+    for (int i = 0; i < 10; ++i) script::kEmit(c, kP45EmberFlake, p, v, 0.0f);
   }
   Strike(c, self);
   e.age += 1;
-  if (e.age > e.lifetime) kP45Retire(c, self);
+  if (e.age > e.lifetime) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(kPower45EmberUpdateAt, Power45Ember::Update, guest::Thiscall);
 
 uint32_t Power45Ember::Construct(X86Context& c, uint32_t self, uint32_t position, int32_t level, float damage,
                                  uint32_t owner) {
   const math::Vec3f at = memory::Ref<math::Vec3f>(position);
-  kP45GameObjectConstruct(c, self, 0, at.x, at.y, at.z, 0);
+  core::kGameObjectConstruct(c, self, 0, at.x, at.y, at.z, 0);
   memory::Store32(self, kPower45EmberVtable);
   Power45Ember& e = memory::Ref<Power45Ember>(self);
   e.centre = at;
   kP45GridNodeSet(c, self + offsetof(Power45Ember, glow), at.x, at.y,
                   float(fpu::Round(c, double(at.z) + double(kP45EmberGlowHeight()))), kP45GlowSize(),
                   kP45EmberGlowValue(), 190, 63, 12, 0, 0);
-  kP45HandleInit(c, self + offsetof(Power45Ember, attacker));
-  const double spread = fpu::Round(c, kP45NextRandomFloat(c, self) * double(kP45SparkLift()));
+  math::kObjectHandleInit(c, self + offsetof(Power45Ember, attacker));
+  const double spread = fpu::Round(c, core::kNextRandomFloat(c, self) * double(kP45SparkLift()));
   e.baseSize = float(fpu::Round(c, double(kP45EmberBaseSize()) + spread));
   e.size = e.baseSize;
   e.damage = damage;
-  e.lifetime = (kP45NextRandom(c, self) % 5) * 60 + 180;
+  e.lifetime = (core::kNextRandom(c, self) % 5) * 60 + 180;
   e.age = 0;
   e.level = level;
-  const uint64_t mask = kP45GetStateMask(c, self);
-  kP45SetStateMask(c, self, uint32_t(mask) | kP45EmberStateBits, uint32_t(mask >> 32));
-  kP45EnterListState10(c, self);
-  kP45MarkPending(c, self);
-  kP45HandleSet(c, self + offsetof(Power45Ember, attacker), owner);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | kP45EmberStateBits, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
+  core::kMarkUnculled(c, self);
+  math::kObjectHandleSet(c, self + offsetof(Power45Ember, attacker), owner);
   return self;
 }
 GUEST_ROUTINE(kPower45EmberConstructAt, Power45Ember::Construct, guest::Thiscall);

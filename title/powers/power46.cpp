@@ -14,6 +14,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -23,48 +31,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP46ScaledValueB;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP46AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP46TestMarker;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP46OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP46OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP46FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP46PlaySound;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP46ReleaseLinks;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP46HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP46HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP46HandleGet;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP46HandleDiffers;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP46GetStateMask;
-constexpr Entry<0x402CD, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
-                         float a5, float a6, float a7, float a8, float a9, float a10, float a11, uint32_t target,
-                         uint32_t flag)>
-    kP46SpawnEffectAt;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP46NodeWorldPosition;
-constexpr Entry<0x5A2E5, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP46GetWorldMatrix;
-constexpr Entry<0x9CAAD, Cdecl,
-                void(uint32_t position, uint32_t direction, float scale, uint32_t a, uint32_t b, uint32_t cc,
-                     uint32_t d, float e, float f)>
-    kP46SpawnPowerObject;
-constexpr Entry<0x7CD9D, Cdecl, uint32_t(int32_t hero)> kP46HeroTuningValue;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP46CastRayAtObjects;
 constexpr Entry<0x9819F, Cdecl,
                 uint8_t(uint32_t object, uint32_t descriptor, uint8_t level, int32_t n, float a, float b, float g,
                         int32_t m, uint32_t name)>
     kP46ApplyPowerEffectComponent;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP46DrawModel;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP46CellGridMove;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP46Emit;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP46Normalize;
 
 constexpr uint32_t kP46KeyName = 0x1BB3D4, kP46NameB = 0x1BFB30, kP46NameC = 0x1BFB40;
 constexpr uint32_t kP46AnimationAlt = 0x1E45D0, kP46Animation = 0x1E45CC;
@@ -108,7 +78,7 @@ void P46SwitchPart(X86Context& c, uint32_t hero, uint32_t mode) {
 Vec3f P46NodePoint(X86Context& c, uint32_t hero) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
-  kP46NodeWorldPosition(c, p.address, hero, 0);
+  core::kGetNodePoint(c, p.address, hero, 0);
   return *p;
 }
 Vec3f P46Direction(X86Context& c) {
@@ -122,7 +92,7 @@ Vec3f P46Normalized(X86Context& c, const Vec3f& v) {
   auto in = frame.New<Vec3f>();
   auto out = frame.New<Vec3f>();
   *in = v;
-  kP46Normalize(c, in.address, out.address);
+  math::kVec3fNormalize(c, in.address, out.address);
   return *in;
 }
 void P46EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velocity) {
@@ -131,7 +101,7 @@ void P46EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& veloci
   auto v = frame.New<Vec3f>();
   *p = at;
   *v = velocity;
-  kP46Emit(c, def, p.address, v.address, 0.0f);
+  script::kEmit(c, def, p.address, v.address, 0.0f);
 }
 
 // The power generator's step: by its new state, about one use in twenty.
@@ -154,8 +124,8 @@ void P46ThrowObjects(X86Context& c, uint32_t hero) {
     *at = p;
     *v = {float(fpu::Round(c, double(d.x) * f)), float(fpu::Round(c, double(d.y) * f)),
           float(fpu::Round(c, 2.0 * double(d.z)))};
-    kP46SpawnPowerObject(c, at.address, v.address, kP46ObjectScale(), kP46ObjectNameA, kP46ObjectNameB,
-                         kP46HeroTuningValue(c, 6), kP46ObjectNameC, 0.0f, std::bit_cast<float>(kP46ObjectColour));
+    components::kSpawnPowerObject(c, at.address, v.address, kP46ObjectScale(), kP46ObjectNameA, kP46ObjectNameB,
+                         components::kGetHeroAssetName(c, 6), kP46ObjectNameC, 0.0f, std::bit_cast<float>(kP46ObjectColour));
   }
 }
 
@@ -186,13 +156,13 @@ void P46Swirl(X86Context& c, uint32_t hero) {
 uint32_t Power46RandomDirection(X86Context& c, uint32_t out) {
   float v[3];
   for (float& e : v) {
-    const double r = kPowerRandomFloat(c);
+    const double r = camera::kRandomFloat(c);
     e = float(fpu::Round(c, fpu::Round(c, r * double(kP46Spread())) - double(kP46One())));
   }
   guest::StackFrame frame(c);
   auto in = frame.New<Vec3f>();
   *in = {v[0], v[1], v[2]};
-  kP46Normalize(c, in.address, out);
+  math::kVec3fNormalize(c, in.address, out);
   return out;
 }
 GUEST_ROUTINE(kPower46RandomDirectionAt, Power46RandomDirection, guest::Cdecl);
@@ -213,7 +183,7 @@ GUEST_ROUTINE(kPower46ConstructAt, Power46::Construct, guest::Thiscall);
 
 uint32_t Power46::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP46OperatorNew(c, sizeof(Power46Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power46Instance));
   if (at == 0) return 0;
   return Power46Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -230,26 +200,26 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.markerA = memory::Load32(kP46NoMarker);
   p.markerB = p.markerC = 0;
   p.switchedOn = 0;
-  kP46HandleInit(c, self + offsetof(Power46Instance, effect));
+  math::kObjectHandleInit(c, self + offsetof(Power46Instance, effect));
   P46(self).animation = 0;
   P46(self).model = 0;
 
-  P46(self).model = kP46FindPackItem(c, PowerOwnerPack(hero), kP46ModelName, 1);
-  if (Power46SecondItem == 0) Power46SecondItem = kP46FindPackItem(c, PowerOwnerPack(hero), kP46SecondItemName, 1);
+  P46(self).model = core::kFindPackItem(c, PowerOwnerPack(hero), kP46ModelName, 1);
+  if (Power46SecondItem == 0) Power46SecondItem = core::kFindPackItem(c, PowerOwnerPack(hero), kP46SecondItemName, 1);
 
-  const uint32_t block = kP46OperatorNew(c, kP46EffectSize);
+  const uint32_t block = core::kOperatorNew(c, kP46EffectSize);
   uint32_t effect = 0;
   if (block != 0) {
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP46PositionSlot));
     const float a = kP46EffectA();
-    effect = kP46SpawnEffectAt(c, block, at.x, at.y, at.z, a, a, kP46EffectB(), kP46EffectC(), a, 0.0f, 0.0f, 0.0f,
+    effect = script::kEffectLightConstruct(c, block, at.x, at.y, at.z, a, a, kP46EffectB(), kP46EffectC(), a, 0.0f, 0.0f, 0.0f,
                                0.0f, 0.0f, 0.0f, 0.0f, 0, 0);
   }
-  kP46HandleSet(c, self + offsetof(Power46Instance, effect), effect);
+  math::kObjectHandleSet(c, self + offsetof(Power46Instance, effect), effect);
 
   for (const uint32_t name : {kP46SoundA, kP46SoundB}) {
-    const uint32_t item = kP46FindPackItem(c, PowerOwnerPack(hero), memory::Load32(name), 1);
-    kP46PlaySound(c, item, hero, 1.0f);
+    const uint32_t item = core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(name), 1);
+    script::kPlaySound(c, item, hero, 1.0f);
   }
   return self;
 }
@@ -258,15 +228,15 @@ GUEST_ROUTINE(kPower46InstanceConstructAt, Power46Instance::Construct, guest::Th
 void Power46Instance::Destruct(X86Context& c, uint32_t self) {
   Power46SecondItem = 0;
   P46(self).base.vtable = kPower46InstanceVtable;
-  kP46ReleaseLinks(c, self + offsetof(Power46Instance, effect));
-  kP46ReleaseLinks(c, self + offsetof(Power46Instance, met));
+  math::kReleaseLinks(c, self + offsetof(Power46Instance, effect));
+  math::kReleaseLinks(c, self + offsetof(Power46Instance, met));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower46InstanceDestructAt, Power46Instance::Destruct, guest::Thiscall);
 
 uint32_t Power46Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP46OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower46InstanceDeletingDestructorAt, Power46Instance::DeletingDestructor, guest::Thiscall);
@@ -294,7 +264,7 @@ GUEST_ROUTINE(kPower46WaitPhaseAt, Power46Instance::WaitPhase, guest::Thiscall);
 void Power46Instance::AnimationPhase(X86Context& c, uint32_t self) {
   const uint32_t hero = P46(self).base.owner;
   if (P46(self).endTick == 0) {
-    int32_t length = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP46AnimationAlt), memory::Load32(kP46Animation),
+    int32_t length = kPlayOwnerAnimationByName(c, hero, memory::Load32(kP46AnimationAlt), memory::Load32(kP46Animation),
                                               1, kP46Blend(), 0x802, self + offsetof(Power46Instance, animation));
     const uint32_t clip = P46(self).animation;
     // A missing animation has length 0: its markers are due at once and the power ends on its
@@ -302,9 +272,9 @@ void Power46Instance::AnimationPhase(X86Context& c, uint32_t self) {
     if (clip == 0) length = 0;
     P46(self).endTick = state::GameTick + length;
     if (clip != 0) {
-      P46(self).markerA = kP46AddMarker(c, clip, kP46SwitchOnTime(), 3);
-      P46(self).markerB = kP46AddMarker(c, clip, 1.0f, 3);
-      P46(self).markerC = kP46AddMarker(c, clip, kP46SwirlTime(), 3);
+      P46(self).markerA = animation::kAnimationClipAddMarker(c, clip, kP46SwitchOnTime(), 3);
+      P46(self).markerB = animation::kAnimationClipAddMarker(c, clip, 1.0f, 3);
+      P46(self).markerC = animation::kAnimationClipAddMarker(c, clip, kP46SwirlTime(), 3);
     } else {
       P46(self).markerA = P46(self).markerB = P46(self).markerC = 1;
     }
@@ -314,7 +284,7 @@ void Power46Instance::AnimationPhase(X86Context& c, uint32_t self) {
   const uint32_t clip = P46(self).animation;
   const bool missing = clip == 0;
   const auto reached = [&](uint32_t handle) {
-    return missing || kP46TestMarker(c, hero + kP46AnimationPlayer, clip, handle, 1) == 0;
+    return missing || animation::kAnimationPlayerTestMarker(c, hero + kP46AnimationPlayer, clip, handle, 1) == 0;
   };
   if (reached(P46(self).markerA)) {
     if (missing) {
@@ -326,7 +296,7 @@ void Power46Instance::AnimationPhase(X86Context& c, uint32_t self) {
     } else {
       P46SwitchPart(c, hero, 1);
       P46(self).switchedOn = 1;
-      P46(self).markerA = kP46AddMarker(c, clip, kP46SwitchOffTime(), 2);
+      P46(self).markerA = animation::kAnimationClipAddMarker(c, clip, kP46SwitchOffTime(), 2);
     }
   }
   if (P46(self).markerB != 0 && reached(P46(self).markerB)) {
@@ -352,22 +322,22 @@ void Power46Instance::StrikeAhead(X86Context& c, uint32_t self) {
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP46PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP46HeadingSlot);
   const double reach = fpu::Round(
-      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P46(self).base.level))) * kP46ReachScale());
-  kP46CastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP46Level(), 0, kP46CastCategories,
+      c, double(kStatTableGetNamed00(c, stats, mainloop::kEffectivePowerLevel(c, P46(self).base.level))) * kP46ReachScale());
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP46Level(), 0, kP46CastCategories,
                        self + offsetof(Power46Instance, met), 0, 0.0f, 0, 0, 0);
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   if (P46(self).met == 0) return;
 
-  const float s1 = kPowerInstanceScaledValue(c, self);
-  const float s2 = kP46ScaledValueB(c, self);
-  const float g = kStatTableGetNamed13(c, stats, kPowerEffectiveLevel(c, P46(self).base.level));
-  const int32_t a = fpu::Truncate(kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
-  const int32_t b = fpu::Truncate(kStatTableGetNamed15(c, stats, kPowerEffectiveLevel(c, P46(self).base.level)));
+  const float s1 = kScaledValue(c, self);
+  const float s2 = kScaledValueB(c, self);
+  const float g = kStatTableGetNamed13(c, stats, mainloop::kEffectivePowerLevel(c, P46(self).base.level));
+  const int32_t a = fpu::Truncate(kStatTableGetNamed14(c, stats, mainloop::kEffectivePowerLevel(c, P46(self).base.level)));
+  const int32_t b = fpu::Truncate(kStatTableGetNamed15(c, stats, mainloop::kEffectivePowerLevel(c, P46(self).base.level)));
   for (uint32_t node = P46(self).met; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    if ((kP46GetStateMask(c, o) & kP46Affected) == 0) continue;
-    kP46ApplyPowerEffectComponent(c, o, descriptor, uint8_t(kPowerEffectiveLevel(c, P46(self).base.level)), a, s1, s2,
+    if ((core::kGetStateMask(c, o) & kP46Affected) == 0) continue;
+    kP46ApplyPowerEffectComponent(c, o, descriptor, uint8_t(mainloop::kEffectivePowerLevel(c, P46(self).base.level)), a, s1, s2,
                                   g, a - b, 0);
   }
 }
@@ -378,15 +348,15 @@ void Power46Instance::Draw(X86Context& c, uint32_t self) {
   const uint32_t hero = P46(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kP46GetWorldMatrix(c, m, hero, 0);
+  core::kGetWorldMatrix(c, m, hero, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP46PositionSlot));
-  kP46DrawModel(c, P46(self).model, Power46SecondItem, at.x, at.y, at.z, 0, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kDrawModel(c, P46(self).model, Power46SecondItem, at.x, at.y, at.z, 0, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
   if (P46(self).markerB == 0) return;
   const uint32_t handle = self + offsetof(Power46Instance, effect);
-  if (kP46HandleDiffers(c, handle, 0) == 0) return;
-  const uint32_t e = kP46HandleGet(c, handle);
+  if (components::kObjectHandleDiffers(c, handle, 0) == 0) return;
+  const uint32_t e = core::kObjectHandleGet(c, handle);
   memory::MoveInGuest(e + kP46EffectGridPosition, m + kP46MatrixTranslation, 12);
-  kP46CellGridMove(c, e + kP46EffectGrid);
+  core::kCellGridMove(c, e + kP46EffectGrid);
 }
 GUEST_ROUTINE(kPower46InstanceDrawAt, Power46Instance::Draw, guest::Thiscall);
 

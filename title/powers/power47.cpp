@@ -14,6 +14,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -22,43 +30,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP47FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP47PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP47HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP47StopSound;
-constexpr Entry<0x6121C, Cdecl,
-                uint32_t(float ax, float ay, float az, float bx, float by, float bz, int32_t width, int32_t bands,
-                         float paramA, float paramB, uint32_t colour)>
-    kP47CreateTrailPair;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kP47GetPlayerPad;
-constexpr Entry<0x82374, Thiscall, uint8_t(uint32_t hero, uint32_t pad)> kP47HandlePowerInput;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kP47QueryObjectsInBox;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP47GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kP47SetStateMask;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP47HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP47HandleGet;
-constexpr Entry<libs::kVectorDestructorIteratorAt, guest::Stdcall,
-                void(uint32_t first, uint32_t size, int32_t count, uint32_t destructor)>
-    kP47VectorDestructorIterator;
-constexpr Entry<0x109878, Thiscall, void(uint32_t character)> kP47CharacterRefreshTransform;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP47CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP47SinAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP47Normalize;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t widen, uint32_t contact,
-                         uint32_t quiet)>
-    kP47MoveWithCollision;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP47ApplyDamage;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP47TryHeroPowerProc;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP47OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP47OperatorDelete;
 
 // ObjectHandle::ObjectHandle and ~ObjectHandle, run over the handle slots by the array routines.
 // The handles' element constructor and destructor, handed to the array iterators.
@@ -125,9 +96,9 @@ uint32_t P47Slot(uint32_t self, int32_t i) { return self + offsetof(Power47Insta
 bool P47SlotHolds(uint32_t self, int32_t i) { return memory::Load32(P47Slot(self, i)) != 0; }
 int32_t P47Play(X86Context& c, uint32_t hero, uint32_t nameAt, int32_t mode, uint32_t flags) {
   const uint32_t name = memory::Load32(nameAt);
-  return kPowerPlayOwnerAnimation(c, hero, name, name, mode, kP47Blend(), flags, 0);
+  return kPlayOwnerAnimationByName(c, hero, name, name, mode, kP47Blend(), flags, 0);
 }
-uint32_t P47HighWord(X86Context& c, uint32_t o) { return uint32_t(kP47GetStateMask(c, o) >> 32); }
+uint32_t P47HighWord(X86Context& c, uint32_t o) { return uint32_t(core::kGetStateMask(c, o) >> 32); }
 // The flag object of an object's AI: slot 6 adds the flags, slot 7 removes them.
 void P47ModelFlags(X86Context& c, uint32_t o, uint32_t slot) {
   const uint32_t ai = PowerCallSlot(c, o, kP47AiSlot);
@@ -135,7 +106,7 @@ void P47ModelFlags(X86Context& c, uint32_t o, uint32_t slot) {
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(flags, slot), flags, o, kP47ModelFlags);
 }
 void P47RestoreMask(X86Context& c, uint32_t self, int32_t i, uint32_t o) {
-  kP47SetStateMask(c, o, P47(self).saved[i].low, P47(self).saved[i].high);
+  core::kSetStateMask(c, o, P47(self).saved[i].low, P47(self).saved[i].high);
 }
 
 }  // namespace
@@ -155,7 +126,7 @@ GUEST_ROUTINE(kPower47ConstructAt, Power47::Construct, guest::Thiscall);
 
 uint32_t Power47::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP47OperatorNew(c, sizeof(Power47Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power47Instance));
   if (at == 0) return 0;
   return Power47Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -166,7 +137,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P47(self).heldSound = -1;
   P47(self).base.vtable = kPower47InstanceVtable;
-  libs::kVectorConstructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleInitAt);
+  crt::kVectorConstructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleInitAt);
   Power47Instance& p = P47(self);
   p.searched = 0;
   p.phase = kP47Starting;
@@ -196,7 +167,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P47(self).firstRingEnd = l.firstEnd;
   P47(self).secondRingEnd = l.secondEnd;
   SetUpTemplates(c, self, l.lifetime);
-  kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47StartSoundName), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47StartSoundName), 1), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower47InstanceConstructAt, Power47Instance::Construct, guest::Thiscall);
@@ -204,18 +175,18 @@ GUEST_ROUTINE(kPower47InstanceConstructAt, Power47Instance::Construct, guest::Th
 void Power47Instance::Destruct(X86Context& c, uint32_t self) {
   P47(self).base.vtable = kPower47InstanceVtable;
   if (P47(self).heldSound != -1) {
-    kP47StopSound(c, P47(self).heldSound);
+    script::kStopSound(c, P47(self).heldSound);
     P47(self).heldSound = -1;
   }
   ReleaseObjects(c, self);
-  kP47VectorDestructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleDestroyAt);
+  crt::kVectorDestructorIterator(c, self + offsetof(Power47Instance, held), 4, kPower47MostHeld, kP47HandleDestroyAt);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower47InstanceDestructAt, Power47Instance::Destruct, guest::Thiscall);
 
 uint32_t Power47Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP47OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower47InstanceDeletingDestructorAt, Power47Instance::DeletingDestructor, guest::Thiscall);
@@ -245,13 +216,13 @@ void Power47Instance::UpdateStart(X86Context& c, uint32_t self) {
   for (uint32_t k = 0; k < 3; ++k) {
     if (PowerInstanceLevel(c, self) <= 3) continue;
     const Vec3f v = memory::Ref<Vec3f>(kP47StillVector);
-    P47(self).trails[k] = kP47CreateTrailPair(c, v.x, v.y, v.z, v.x, v.y, v.z, kP47TrailWidth, kP47TrailBands,
+    P47(self).trails[k] = components::kCreateTrailPair(c, v.x, v.y, v.z, v.x, v.y, v.z, kP47TrailWidth, kP47TrailBands,
                                               kP47TrailParam(), kP47Half(), kP47TrailColour);
   }
   if (P47(self).heldSound == -1) {
     P47(self).heldSound =
-        kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47HeldSoundName), 1), hero, 1.0f);
-    kP47HoldSound(c, P47(self).heldSound);
+        script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47HeldSoundName), 1), hero, 1.0f);
+    script::kHoldSound(c, P47(self).heldSound);
   }
   P47(self).updates = 0;
   P47(self).frames = P47Play(c, hero, kP47HoldName, 1, kP47HoldFlags);
@@ -264,7 +235,7 @@ void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   const uint32_t hero = P47(self).base.owner;
   const int32_t hold = fpu::Truncate(fpu::Round(
       c, double(kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) * kP47HoldScale()));
-  const uint32_t pad = kP47GetPlayerPad(c, int32_t(memory::Load32(hero + kP47PlayerWord)));
+  const uint32_t pad = components::kGetPlayerPad(c, int32_t(memory::Load32(hero + kP47PlayerWord)));
   if (memory::Load8(pad + 12) & 1) {
     Power47HoldExtension = Power47HoldExtension + kP47ExtensionStep;
     if (Power47HoldExtension > kP47MostExtension) Power47HoldExtension = kP47MostExtension;
@@ -284,7 +255,7 @@ void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   double ramp = fpu::Round(c, fpu::Round(c, double(P47(self).updates) * kP47TickSeconds()) * cap);
   if (ramp > cap) ramp = cap;
   DrawTrails(c, self, fpu::Truncate(fpu::Round(c, ramp * P47(self).charge)));
-  if (kP47HandlePowerInput(c, hero, pad) != 0) P47(self).updates = hold + Power47HoldExtension;
+  if (hero::kHeroCharacterHandlePowerInput(c, hero, pad) != 0) P47(self).updates = hold + Power47HoldExtension;
   if (P47(self).updates < hold + Power47HoldExtension) return;
 
   P47(self).frames = P47Play(c, hero, kP47ReleaseName, 1, kP47ReleaseFlags);
@@ -295,9 +266,9 @@ void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   P47(self).base.kind = 7;
   P47(self).phase = kP47Releasing;
   Power47HoldExtension = 0;
-  kP47PlaySound(c, kP47FindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47ReleaseSoundName), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47ReleaseSoundName), 1), hero, 1.0f);
   if (P47(self).heldSound != -1) {
-    kP47StopSound(c, P47(self).heldSound);
+    script::kStopSound(c, P47(self).heldSound);
     P47(self).heldSound = -1;
   }
 }
@@ -317,7 +288,7 @@ GUEST_ROUTINE(kPower47InstanceUpdateReleaseAt, Power47Instance::UpdateRelease, g
 
 bool Power47Instance::CanTake(X86Context& c, uint32_t self, uint32_t o) {
   if (o == 0) return false;
-  if (uint32_t(kP47GetStateMask(c, o)) & kP47LowUntakable) return false;
+  if (uint32_t(core::kGetStateMask(c, o)) & kP47LowUntakable) return false;
   const uint32_t attachment = PowerCallSlot(c, o, kP47AttachmentSlot);
   if ((PowerCallSlot(c, attachment, kP47AttachedSlot) & 0xFF) != 0) return false;
   if (PowerCallSlotFloat(c, o, kP47SizeSlot) > P47(self).sizeLimit) return false;
@@ -339,7 +310,7 @@ void Power47Instance::TakeObjectsInBox(X86Context& c, uint32_t self) {
   const uint32_t savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
   memory::Store32(core::kQueryExcludeMask, kP47MaskLow);
   memory::Store32(core::kQueryExcludeMask + 4, kP47MaskHigh);
-  kP47QueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)),
                         float(fpu::Round(c, p.z - r)), float(fpu::Round(c, p.x + r)), float(fpu::Round(c, p.y + r)),
                         float(fpu::Round(c, p.z + fpu::Round(c, r * kP47ChargeLimit()))), list, kP47BoxCapacity);
   memory::Store32(core::kQueryExcludeMask, savedLow);
@@ -349,16 +320,16 @@ void Power47Instance::TakeObjectsInBox(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < kPower47MostHeld; ++i) {
     const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
     if (o == 0) break;
-    kP47HandleSet(c, P47Slot(self, i), o);
+    math::kObjectHandleSet(c, P47Slot(self, i), o);
     if (!CanTake(c, self, o)) continue;
-    const uint32_t character = libs::kDynamicCast(c, o, 0, kP47CastSource, kP47CastTarget, 0);
+    const uint32_t character = crt::kDynamicCast(c, o, 0, kP47CastSource, kP47CastTarget, 0);
     if (character != 0 && P47(self).sizeLimit > memory::LoadF32(o + 8)) {
-      kP47CharacterRefreshTransform(c, character);
+      members::kBreakApart(c, character);
       memory::Store8(character + kP47CharacterByte, 0);
     }
-    const uint64_t mask = kP47GetStateMask(c, o);
+    const uint64_t mask = core::kGetStateMask(c, o);
     P47(self).saved[i] = {uint32_t(mask), uint32_t(mask >> 32)};
-    kP47SetStateMask(c, o, uint32_t(mask) | kP47TakenBits, uint32_t(mask >> 32));
+    core::kSetStateMask(c, o, uint32_t(mask) | kP47TakenBits, uint32_t(mask >> 32));
     P47ModelFlags(c, o, kP47AddFlagsSlot);
   }
   P47(self).searched = 1;
@@ -368,17 +339,17 @@ GUEST_ROUTINE(kPower47InstanceTakeObjectsAt, Power47Instance::TakeObjectsInBox, 
 void Power47Instance::ReleaseObjects(X86Context& c, uint32_t self) {
   const uint32_t hero = P47(self).base.owner;
   for (int32_t i = 0; i < kPower47MostHeld && P47SlotHolds(self, i); ++i) {
-    const uint32_t o = kP47HandleGet(c, P47Slot(self, i));
+    const uint32_t o = core::kObjectHandleGet(c, P47Slot(self, i));
     if (!CanTake(c, self, o)) continue;
     P47RestoreMask(c, self, i, o);
     P47ModelFlags(c, o, kP47RemoveFlagsSlot);
     if (P47HighWord(c, o) & kP47HighHeavy) {
       const float m = kP47ReleaseDamage();
-      kP47ApplyDamage(c, o, hero, m, m, kP47Kind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, o, hero, m, m, kP47Kind, 0, 0, 0, 0);
     } else {
-      kP47TryHeroPowerProc(c, o, hero, P47(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+      mainloop::kTryHeroPowerProc(c, o, hero, P47(self).base.descriptor + offsetof(PowerDescriptor, keyName));
     }
-    kP47HandleSet(c, P47Slot(self, i), 0);
+    math::kObjectHandleSet(c, P47Slot(self, i), 0);
   }
 }
 GUEST_ROUTINE(kPower47InstanceReleaseObjectsAt, Power47Instance::ReleaseObjects, guest::Thiscall);
@@ -388,9 +359,9 @@ void Power47Instance::CompactHandles(X86Context& c, uint32_t self) {
     if (P47SlotHolds(self, i) || i > kPower47MostHeld - 2) continue;
     for (int32_t j = kPower47MostHeld - 1; j > i; --j) {
       if (!P47SlotHolds(self, j)) continue;
-      kP47HandleSet(c, P47Slot(self, i), kP47HandleGet(c, P47Slot(self, j)));
+      math::kObjectHandleSet(c, P47Slot(self, i), core::kObjectHandleGet(c, P47Slot(self, j)));
       P47(self).saved[i] = P47(self).saved[j];
-      kP47HandleSet(c, P47Slot(self, j), 0);
+      math::kObjectHandleSet(c, P47Slot(self, j), 0);
       break;
     }
   }
@@ -414,17 +385,17 @@ void Power47Instance::OrbitObjects(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12), unit = frame.Alloc(12);
   for (int32_t i = 0; i < kPower47MostHeld && P47SlotHolds(self, i); ++i) {
-    const uint32_t o = kP47HandleGet(c, P47Slot(self, i));
+    const uint32_t o = core::kObjectHandleGet(c, P47Slot(self, i));
     if (!CanTake(c, self, o)) continue;
     const int32_t a = int32_t(memory::Load32(o + 52)) + Power47OrbitAngle;
-    const double cs = kP47CosAngle16(c, a), sn = kP47SinAngle16(c, a);
+    const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
     const Vec3f p = PowerObjectPosition(c, hero);
     const double radius = P47(self).orbitRadius;
     const Vec3f goal{float(fpu::Round(c, p.x + fpu::Round(c, cs * radius))),
                      float(fpu::Round(c, p.y + fpu::Round(c, sn * radius))),
                      float(fpu::Round(c, p.z + fpu::Round(c, radius * kP47OrbitHeight())))};
     memory::Ref<Vec3f>(d) = PowerDifference(c, goal, PowerObjectPosition(c, o));
-    kP47Normalize(c, d, unit);
+    math::kVec3fNormalize(c, d, unit);
     memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), P47(self).pullSpeed);
     if ((P47HighWord(c, o) & kP47HighHeavy) == 0) {
       memory::Ref<Vec3f>(d) = PowerScaled(c, memory::Ref<Vec3f>(d), kP47Half());
@@ -432,7 +403,7 @@ void Power47Instance::OrbitObjects(X86Context& c, uint32_t self) {
       guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion, kP47MotionPushSlot), motion,
                                                                   o, d);
     }
-    kP47MoveWithCollision(c, o, d, hero, 1, 0, 0);
+    core::kMoveWithCollision(c, o, d, hero, 1, 0, 0);
     const uint32_t heading = PowerCallSlot(c, o, kP47HeadingSlot);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(o, kP47TurnSlot), o, heading + kP47Spin);
   }
@@ -444,7 +415,7 @@ void Power47Instance::CrushTick(X86Context& c, uint32_t self) {
   if (state::GameTick % kP47CrushPeriod != 0) return;
   const uint32_t hero = P47(self).base.owner;
   double a =
-      fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
+      fpu::Round(c, fpu::Round(c, double(kScaledValue(c, self)) * kP47TickSeconds()) * kP47DamageScale());
   const double extra = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   double b = fpu::Round(c, a * fpu::Round(c, 1.0 + extra));
   double f = P47(self).charge;
@@ -452,15 +423,15 @@ void Power47Instance::CrushTick(X86Context& c, uint32_t self) {
   a = fpu::Round(c, f * a);
   b = fpu::Round(c, f * b);
   for (int32_t i = 0; i < kPower47MostHeld && P47SlotHolds(self, i); ++i) {
-    const uint32_t o = kP47HandleGet(c, P47Slot(self, i));
+    const uint32_t o = core::kObjectHandleGet(c, P47Slot(self, i));
     if (!CanTake(c, self, o)) continue;
     P47RestoreMask(c, self, i, o);
     if (P47HighWord(c, o) & kP47HighHeavy) {
       const double k = kP47Half();
-      kP47ApplyDamage(c, o, hero, float(fpu::Round(c, a * k)), float(fpu::Round(c, b * k)), kP47HeavyKind, 0, 0, 0,
+      mainloop::kApplyDamage(c, o, hero, float(fpu::Round(c, a * k)), float(fpu::Round(c, b * k)), kP47HeavyKind, 0, 0, 0,
                       0);
     } else {
-      kP47ApplyDamage(c, o, hero, float(a), float(b), kP47Kind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, o, hero, float(a), float(b), kP47Kind, 0, 0, 0, 0);
     }
   }
   TakeObjectsInBox(c, self);

@@ -9,6 +9,13 @@
 #include "title/powers/power47.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -20,18 +27,6 @@ using math::Vec3f;
 using U = uint32_t;
 
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)> kP47FxReinit;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)> kP47FxEmit;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP47FxCosAngle16;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP47FxHandleGet;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP47FxSinAngle16;
-constexpr Entry<0x5F22E, Cdecl,
-                void(uint32_t pair, float ax, float ay, float az, float bx, float by, float bz, int32_t alpha,
-                     int32_t width)>
-    kP47FxMoveTrailPair;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kP47FxQueueSprite;
 
 constexpr uint32_t kP47FxStillVector = 0x2AFA3C, kP47FxSpriteTexture = 0x2C2FD8;
 constexpr guest::ImageConstant<float, 0x1B4990> kP47FxK;
@@ -85,7 +80,7 @@ double P47FxRamp(const X86Context& c, uint32_t self) {
 }
 int32_t P47FxFade(const X86Context& c, double value, double keep) { return fpu::Truncate(fpu::Round(c, value * keep)); }
 void P47FxEmit(X86Context& c, uint32_t def, uint32_t position, uint32_t velocity) {
-  kP47FxEmit(c, def, position, velocity, 0.0f);
+  script::kEmit(c, def, position, velocity, 0.0f);
 }
 // Template T5 as the hold phase draws it, with its fourth value and its gravity.
 void P47FxReinitT5(X86Context& c, int32_t a4, float gravity) {
@@ -140,7 +135,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
                                        int32_t end, float) {
   const uint32_t hero = P47Fx(self).base.owner;
   const int32_t clock = int32_t(uint32_t(state::GameTick) * uint32_t(kP47FxClockTurn));
-  const double s0 = kP47FxSinAngle16(c, clock), c0 = kP47FxCosAngle16(c, clock);
+  const double s0 = math::kSinAngle16(c, clock), c0 = math::kCosAngle16(c, clock);
   double z = P47FxPosition(c, hero).z;
   double r = P47Fx(self).ringStart;
   const double ramp = P47FxRamp(c, self);
@@ -153,7 +148,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
                  x = frame.Alloc(12), random = frame.Alloc(12);
   const double k = kP47FxK();
   for (int32_t i = first; i < end; ++i, a += step) {
-    const double s = kP47FxSinAngle16(c, a), cs = kP47FxCosAngle16(c, a);
+    const double s = math::kSinAngle16(c, a), cs = math::kCosAngle16(c, a);
     const Vec3f h = P47FxPosition(c, hero);
     const double px = fpu::Round(c, h.x + fpu::Round(c, r * cs));
     const double py = fpu::Round(c, h.y + fpu::Round(c, r * s));
@@ -171,7 +166,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
                    float(fpu::Round(c, z + fpu::Round(c, r * kP47FxSpiralRise())))};
     memory::Ref<Vec3f>(q) = qv;
     z = qv.z;
-    kPowerInstanceRandomInUnitSphere(c, self, random);
+    kRandomInUnitSphere(c, self, random);
     memory::Ref<Vec3f>(j) = PowerAddScaled(c, qv, memory::Ref<Vec3f>(random), kP47FxJitter());
     if (i >= kP47FxT5First && i <= kP47FxT5Last) {
       if (P47Fx(self).phase == kP47FxHolding) {
@@ -193,7 +188,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
                                       float(fpu::Round(c, fpu::Round(c, k * s) * spread)),
                                       float(fpu::Round(c, 0.0 * spread))};
       for (int32_t b = 0; b < bursts; ++b) {
-        kPowerInstanceRandomInUnitSphere(c, self, random);
+        kRandomInUnitSphere(c, self, random);
         memory::Ref<Vec3f>(x) = PowerAddScaled(c, qv, memory::Ref<Vec3f>(random), kP47FxSparkle());
         P47FxEmit(c, kPower47TemplateT4, x, velocity);
         P47FxEmit(c, kPower47TemplateT4, x, velocity);
@@ -204,7 +199,7 @@ void Power47Instance::DrawRingSegments(X86Context& c, uint32_t self, int32_t tur
 GUEST_ROUTINE(kPower47InstanceDrawRingSegmentsAt, Power47Instance::DrawRingSegments, guest::ThisCdecl);
 
 void Power47Instance::DrawTrails(X86Context& c, uint32_t self, int32_t brightness) {
-  const int32_t level = kPowerEffectiveLevel(c, P47Fx(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P47Fx(self).base.level);
   if (level < 4 || P47Fx(self).phase != kP47FxHolding) return;
   // One trail per pair the start phase made: never more than three, whatever the level.
   int32_t trails = level - 2;
@@ -219,7 +214,7 @@ void Power47Instance::DrawTrails(X86Context& c, uint32_t self, int32_t brightnes
   for (int32_t i = 0; i < kPower47MostHeld && found < 2; ++i) {
     const uint32_t slot = self + offsetof(Power47Instance, held) + 4 * uint32_t(i);
     if (memory::Load32(slot) == 0) break;
-    const uint32_t o = kP47FxHandleGet(c, slot);
+    const uint32_t o = core::kObjectHandleGet(c, slot);
     if (CanTake(c, self, o)) targets[found++] = o;
   }
   int32_t b = brightness;
@@ -230,7 +225,7 @@ void Power47Instance::DrawTrails(X86Context& c, uint32_t self, int32_t brightnes
       e = {t.x, t.y, float(fpu::Round(c, t.z + lift))};
       b = kP47FxTrailBright;
     }
-    kP47FxMoveTrailPair(c, P47Fx(self).trails[k], p.x, p.y, p.z, e.x, e.y, e.z, b, kP47FxTrailWidth);
+    components::kMoveTrailPair(c, P47Fx(self).trails[k], p.x, p.y, p.z, e.x, e.y, e.z, b, kP47FxTrailWidth);
   }
 
   const double size = fpu::Round(c, P47FxRamp(c, self) * kP47FxCloudRise());
@@ -238,9 +233,9 @@ void Power47Instance::DrawTrails(X86Context& c, uint32_t self, int32_t brightnes
   guest::StackFrame frame(c);
   const uint32_t random = frame.Alloc(12);
   for (int32_t m = 0; m < sprites; ++m) {
-    kPowerInstanceRandomInUnitSphere(c, self, random);
+    kRandomInUnitSphere(c, self, random);
     const Vec3f x = PowerAddScaled(c, p, memory::Ref<Vec3f>(random), kP47FxLift());
-    kP47FxQueueSprite(c, x.x, x.y, x.z, kP47FxLift(), kP47FxSpriteSize(), 20, 20, 60, faint,
+    audio::kQueueSprite(c, x.x, x.y, x.z, kP47FxLift(), kP47FxSpriteSize(), 20, 20, 60, faint,
                       memory::Load32(kP47FxSpriteTexture), 0, 2);
     p.z = float(fpu::Round(c, p.z + size));
   }

@@ -9,6 +9,12 @@
 #include "title/powers/power48.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -18,45 +24,14 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t force)> kP48BaseTestFlag4;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP48OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP48OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP48FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP48PlaySound;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP48GetStateMask;
 constexpr Entry<0x75087, Thiscall,
                 void(uint32_t self, float x, float y, float z, float size, float value, uint32_t a, uint32_t b,
                      uint32_t cc, uint32_t unused, uint32_t kind)>
     kP48InitQuadRecord;
-constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kP48ListNodeUnlink;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kP48UnlinkListNode;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kP48CellGridMove;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP48ModelNodeMatrixRotated;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP48Emit;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                     uint32_t alpha, uint32_t word, uint32_t w1, uint32_t w2)>
-    kP48QueueSprite;
 constexpr Entry<0x40A70, Cdecl,
                 void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
     kP48SpawnEffectBurst;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP48PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP48PopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kP48QueryObjectsInBox;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP48PlanarNorm;
 constexpr Entry<0x97725, Cdecl, uint8_t(uint32_t object, int32_t a, int32_t b, float cc)> kP48AttachStatusComponent;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP48ApplyDamage;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP48CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP48SinAngle16;
 
 constexpr uint32_t kP48KeyName = 0x1BB3E0, kP48NameB = 0x1BFA80, kP48NameC = 0x1BFA90;
 constexpr uint32_t kP48AnimationAlt = 0x1E4578, kP48Animation = 0x1E4574;
@@ -90,7 +65,7 @@ constexpr uint32_t kP48HitKind = 0x8000020;
 Power48Instance& P48(uint32_t self) { return memory::Ref<Power48Instance>(self); }
 uint32_t P48Glow(uint32_t self) { return self + offsetof(Power48Instance, glow); }
 void P48PlayNamed(X86Context& c, uint32_t hero, uint32_t word) {
-  kP48PlaySound(c, kP48FindPackItem(c, PowerOwnerPack(hero), memory::Load32(word), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(word), 1), hero, 1.0f);
 }
 Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
   const uint32_t part = PowerCallSlot(c, hero, kP48RenderPartSlot);
@@ -99,14 +74,14 @@ Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
   const int32_t heading = int32_t(PowerCallSlot(c, hero, kP48HeadingSlot));
   guest::StackFrame frame(c);
   auto out = frame.New<Vec3f>();
-  kP48ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kP48AnimationPlayer, node, out.address, 0,
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, hero + kP48AnimationPlayer, node, out.address, 0,
                              1.0f);
   return *out;
 }
 Vec3f P48InSphere(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto out = frame.New<Vec3f>();
-  kPowerInstanceRandomInUnitSphere(c, self, out.address);
+  kRandomInUnitSphere(c, self, out.address);
   return *out;
 }
 Vec3f P48Sum(const X86Context& c, const Vec3f& a, const Vec3f& b) { return PowerAddScaled(c, a, b, 1.0); }
@@ -114,10 +89,10 @@ void P48EmitAt(X86Context& c, uint32_t def, const Vec3f& at, uint32_t velocity) 
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   *p = at;
-  kP48Emit(c, def, p.address, velocity, 0.0f);
+  script::kEmit(c, def, p.address, velocity, 0.0f);
 }
 void P48Sprite(X86Context& c, const Vec3f& at) {
-  kP48QueueSprite(c, at.x, at.y, at.z, kP48Step(), kP48SpriteSize(), 120, 120, 50, 8, memory::Load32(kP48SpriteItem),
+  audio::kQueueSprite(c, at.x, at.y, at.z, kP48Step(), kP48SpriteSize(), 120, 120, 50, 8, memory::Load32(kP48SpriteItem),
                   0, 2);
 }
 // The instance's generator: a value 0..99.
@@ -144,16 +119,16 @@ GUEST_ROUTINE(kPower48ConstructAt, Power48::Construct, guest::Thiscall);
 
 uint8_t Power48::TestFlag4(X86Context& c, uint32_t self, uint32_t hero) {
   if (hero != 0) {
-    if ((uint32_t(kP48GetStateMask(c, hero) >> 32) & kP48HeroHighBlocked) != 0) return 0;
+    if ((uint32_t(core::kGetStateMask(c, hero) >> 32) & kP48HeroHighBlocked) != 0) return 0;
     if (PowerListComponent(c, hero, kP48GuardType) != 0) return 0;
   }
-  return kP48BaseTestFlag4(c, self, int32_t(hero));
+  return kTestFlag4(c, self, int32_t(hero));
 }
 GUEST_ROUTINE(kPower48TestFlag4At, Power48::TestFlag4, guest::Thiscall);
 
 uint32_t Power48::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP48OperatorNew(c, sizeof(Power48Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power48Instance));
   if (at == 0) return 0;
   return Power48Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -172,11 +147,11 @@ uint32_t Power48Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
   Power48MaximumRadius =
-      float(fpu::Round(c, double(kStatTableGetNamed02(c, stats, kPowerEffectiveLevel(c, level))) * kP48ReachScale()));
+      float(fpu::Round(c, double(kStatTableGetNamed02(c, stats, mainloop::kEffectivePowerLevel(c, level))) * kP48ReachScale()));
   P48(self).phase = 0;
   P48(self).count = 0;
   P48(self).base.kind = 3;
-  P48(self).frames = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP48AnimationAlt), memory::Load32(kP48Animation),
+  P48(self).frames = kPlayOwnerAnimationByName(c, hero, memory::Load32(kP48AnimationAlt), memory::Load32(kP48Animation),
                                               0, kP48Blend(), 0x802, 0);
   const Vec3f zero = memory::Ref<Vec3f>(kP48ZeroVector);
   kP48InitQuadRecord(c, glow, zero.x, zero.y, zero.z, kP48StepsPerSecond(), 1.0f, 120, 120, 50, 36, 0);
@@ -190,14 +165,14 @@ GUEST_ROUTINE(kPower48InstanceConstructAt, Power48Instance::Construct, guest::Th
 
 void Power48Instance::Destruct(X86Context& c, uint32_t self) {
   P48(self).base.vtable = kPower48InstanceVtable;
-  kP48ListNodeUnlink(c, P48Glow(self));
+  core::kListNodeUnlink(c, P48Glow(self));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower48InstanceDestructAt, Power48Instance::Destruct, guest::Thiscall);
 
 uint32_t Power48Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP48OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower48InstanceDeletingDestructorAt, Power48Instance::DeletingDestructor, guest::Thiscall);
@@ -229,7 +204,7 @@ void Power48Instance::ChargePhase(X86Context& c, uint32_t self) {
   }
   const uint32_t glow = P48Glow(self);
   memory::Ref<Vec3f>(glow + kPower48GlowPosition) = P48Sum(c, PowerDifference(c, b, a), a);
-  kP48CellGridMove(c, glow);
+  core::kCellGridMove(c, glow);
 
   const double ratio = fpu::Round(c, double(float(P48(self).count)) / double(float(P48(self).frames)));
   const float s = float(fpu::Round(c, fpu::Round(c, ratio + kP48One()) * kP48StepsPerSecond()));
@@ -241,7 +216,7 @@ void Power48Instance::ChargePhase(X86Context& c, uint32_t self) {
 
   if (P48(self).count > Power48ChargeLength) {
     kP48SpawnEffectBurst(c, a.x, a.y, a.z, kP48BurstSize(), kP48BurstA, kP48BurstB, kP48BurstC, 0.0f);
-    kP48UnlinkListNode(c, glow);
+    core::kUnlinkListNode(c, glow);
     P48(self).count = 0;
     P48(self).base.kind = 0;
     P48(self).phase = 1;
@@ -261,7 +236,7 @@ GUEST_ROUTINE(kPower48RingPhaseAt, Power48Instance::RingPhase, guest::Thiscall);
 void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
   const uint32_t hero = P48(self).base.owner;
   const uint32_t stats = P48(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const auto level = [&] { return kPowerEffectiveLevel(c, P48(self).base.level); };
+  const auto level = [&] { return mainloop::kEffectivePowerLevel(c, P48(self).base.level); };
   const int32_t most = fpu::Truncate(kStatTableGetNamed05(c, stats, level()));
   const float r = float(fpu::Round(c, double(P48(self).radius) + kP48Step()));
   P48(self).radius = r;
@@ -277,19 +252,19 @@ void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
   const uint32_t mask = frame.Alloc(8), found = frame.Alloc(4 * kP48QueryCapacity), d = frame.Alloc(12);
   memory::Store32(mask, kP48QueryMaskLow);
   memory::Store32(mask + 4, kP48QueryMaskHigh);
-  kP48PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const auto lo = [&](float v) { return float(fpu::Round(c, double(v) - r)); };
   const auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
-  kP48QueryObjectsInBox(c, lo(centre.x), lo(centre.y), lo(centre.z), hi(centre.x), hi(centre.y), hi(centre.z), found,
+  core::kQueryObjectsInBox(c, lo(centre.x), lo(centre.y), lo(centre.z), hi(centre.x), hi(centre.y), hi(centre.z), found,
                         kP48QueryCapacity);
-  kP48PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
 
   for (uint32_t at = found; P48(self).caught < most; at += 4) {
     const uint32_t o = memory::Load32(at);
     if (o == 0) break;
-    if ((uint32_t(kP48GetStateMask(c, o) >> 32) & kP48TargetHigh) == 0) continue;
+    if ((uint32_t(core::kGetStateMask(c, o) >> 32) & kP48TargetHigh) == 0) continue;
     memory::Ref<Vec3f>(d) = PowerDifference(c, memory::Ref<Vec3f>(PowerCallSlot(c, o, kP48PositionSlot)), centre);
-    if (!(double(r) > kP48PlanarNorm(c, d))) continue;
+    if (!(double(r) > mainloop::kVec2fNorm(c, d))) continue;
     if (PowerListComponent(c, o, kP48StatusType) != 0) continue;
     if ((PowerCallSlot(c, o, kP48FlagsSlot) & kP48FlagsSkip) != 0) continue;
     const int32_t t =
@@ -297,14 +272,14 @@ void Power48Instance::ExpandRing(X86Context& c, uint32_t self) {
     float m = kStatTableGetNamed13(c, stats, level());
     if (kP48LeastStrength() > m) m = kP48LeastStrength();
     if (kP48AttachStatusComponent(c, o, 10, t, m) == 0) continue;
-    kP48ApplyDamage(c, o, hero, 0.0f, 0.0f, kP48HitKind, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, o, hero, 0.0f, 0.0f, kP48HitKind, 0, 0, 0, 0);
     const uint32_t list = PowerCallSlot(c, o, kP48ListSlot);
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(list, kP48MemberSlot), list, kP48MemberValue());
     P48(self).caught += 1;
   }
 
   for (int32_t angle = 0; angle <= kP48LastAngle; angle += kP48AngleStep) {
-    const double sn = kP48SinAngle16(c, angle), cs = kP48CosAngle16(c, angle);
+    const double sn = math::kSinAngle16(c, angle), cs = math::kCosAngle16(c, angle);
     Vec3f p{float(fpu::Round(c, double(centre.x) + fpu::Round(c, cs * r))),
             float(fpu::Round(c, double(centre.y) + fpu::Round(c, sn * r))),
             float(fpu::Round(c, double(centre.z) + fpu::Round(c, double(r) * kP48RingHeight())))};

@@ -10,6 +10,13 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,20 +26,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP49AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP49TestMarker;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP49OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP49OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP49FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP49PlaySound;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP49ReleaseLinks;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP49GetStateMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP49CastRayAtObjects;
 constexpr Entry<0x99DCF, Cdecl,
                 uint8_t(uint32_t object, float value, int32_t duration, int32_t level, uint32_t name)>
     kP49ReplaceEffectComponent;
@@ -77,7 +70,7 @@ GUEST_ROUTINE(kPower49ConstructAt, Power49::Construct, guest::Thiscall);
 
 uint32_t Power49::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP49OperatorNew(c, sizeof(Power49Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power49Instance));
   if (at == 0) return 0;
   return Power49Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -94,10 +87,10 @@ uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.marker = memory::Load32(kP49NoMarker);
   p.toggled = 0;
   p.animation = 0;
-  int32_t length = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP49AnimationAlt), memory::Load32(kP49Animation), 1,
+  int32_t length = kPlayOwnerAnimationByName(c, hero, memory::Load32(kP49AnimationAlt), memory::Load32(kP49Animation), 1,
                                             kP49Blend(), 0x802, self + offsetof(Power49Instance, animation));
   if (P49(self).animation != 0) {
-    P49(self).marker = kP49AddMarker(c, P49(self).animation, kP49MarkerTime(), 3);
+    P49(self).marker = animation::kAnimationClipAddMarker(c, P49(self).animation, kP49MarkerTime(), 3);
   } else {
     // A missing animation has length 0 and its marker is due at once: the next update casts
     // and ends the power.
@@ -106,24 +99,24 @@ uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P49(self).endTick = state::GameTick + length;
   const uint32_t pack = PowerOwnerPack(hero);
-  const uint32_t first = kP49FindPackItem(c, pack, memory::Load32(kP49SoundA), 1);
-  const uint32_t second = kP49FindPackItem(c, pack, memory::Load32(kP49SoundB), 1);
-  kP49PlaySound(c, first, hero, 1.0f);
-  kP49PlaySound(c, second, hero, 1.0f);
+  const uint32_t first = core::kFindPackItem(c, pack, memory::Load32(kP49SoundA), 1);
+  const uint32_t second = core::kFindPackItem(c, pack, memory::Load32(kP49SoundB), 1);
+  script::kPlaySound(c, first, hero, 1.0f);
+  script::kPlaySound(c, second, hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower49InstanceConstructAt, Power49Instance::Construct, guest::Thiscall);
 
 void Power49Instance::Destruct(X86Context& c, uint32_t self) {
   P49(self).base.vtable = kPower49InstanceVtable;
-  kP49ReleaseLinks(c, self + offsetof(Power49Instance, met));
+  math::kReleaseLinks(c, self + offsetof(Power49Instance, met));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower49InstanceDestructAt, Power49Instance::Destruct, guest::Thiscall);
 
 uint32_t Power49Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP49OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower49InstanceDeletingDestructorAt, Power49Instance::DeletingDestructor, guest::Thiscall);
@@ -147,7 +140,7 @@ void Power49Instance::MarkerPhase(X86Context& c, uint32_t self) {
   const uint32_t hero = P49(self).base.owner;
   if (P49(self).marker != 0 &&
       (P49(self).animation == 0 ||
-       kP49TestMarker(c, hero + kP49AnimationPlayer, P49(self).animation, P49(self).marker, 1) == 0)) {
+       animation::kAnimationPlayerTestMarker(c, hero + kP49AnimationPlayer, P49(self).animation, P49(self).marker, 1) == 0)) {
     P49(self).marker = 0;
     P49(self).toggled = P49(self).toggled == 0 ? 1 : 0;
     CastAhead(c, self);
@@ -167,27 +160,27 @@ void Power49Instance::CastAhead(X86Context& c, uint32_t self) {
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP49PositionSlot));
   const uint32_t heading = PowerCallSlot(c, hero, kP49HeadingSlot);
   const double reach = fpu::Round(
-      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P49(self).base.level))) * kP49ReachScale());
-  kP49CastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP49Level(), 0, kP49CastCategories,
+      c, double(kStatTableGetNamed00(c, stats, mainloop::kEffectivePowerLevel(c, P49(self).base.level))) * kP49ReachScale());
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, heading, float(reach), kP49Level(), 0, kP49CastCategories,
                        self + offsetof(Power49Instance, met), 0, 0.0f, 0, 0, 1);
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   if (P49(self).met == 0) return;
 
-  const float value = kPowerInstanceScaledValue(c, self);
+  const float value = kScaledValue(c, self);
   for (uint32_t node = P49(self).met; node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    const uint64_t mask = kP49GetStateMask(c, o);
-    const int32_t level = kPowerEffectiveLevel(c, P49(self).base.level);
+    const uint64_t mask = core::kGetStateMask(c, o);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P49(self).base.level);
     if ((uint32_t(mask >> 32) & kP49HighBit4) != 0) {
       if (level != kP49TopLevel) continue;
     } else if ((uint32_t(mask) & kP49LowExcluded) != 0) {
       continue;
     }
-    double d = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, P49(self).base.level));
+    double d = kStatTableGetNamed01(c, stats, mainloop::kEffectivePowerLevel(c, P49(self).base.level));
     if (double(kP49LeastDuration()) > d) d = kP49LeastDuration();
     const int32_t duration = fpu::Truncate(fpu::Round(c, d * double(kP49StepsPerSecond())));
-    kP49ReplaceEffectComponent(c, o, value, duration, kPowerEffectiveLevel(c, P49(self).base.level), kP49EffectName);
+    kP49ReplaceEffectComponent(c, o, value, duration, mainloop::kEffectivePowerLevel(c, P49(self).base.level), kP49EffectName);
   }
 }
 GUEST_ROUTINE(kPower49InstanceCastAheadAt, Power49Instance::CastAhead, guest::Thiscall);

@@ -13,6 +13,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,47 +30,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kInstanceRefundEnergyAt, Thiscall, void(uint32_t self)> kP50RefundEnergyCost;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP50CastRayAtObjects;
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float length,
-                       uint32_t kind)>
-    kP50RaycastFloorPatches;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP50Normalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP50Length;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t widen, uint32_t contact,
-                         uint32_t quiet)>
-    kP50MoveWithCollision;
-constexpr Entry<hero::kConstrainToViewPlanesAt, Thiscall, uint32_t(uint32_t self, uint32_t velocity, uint32_t mask)>
-    kP50ConstrainToViewPlanes;
-constexpr Entry<0x28FDC, Cdecl, void(uint32_t def, uint32_t owner, uint32_t start, uint32_t end)> kP50EmitEffectTrail;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kP50AttachTrailMode3;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP50OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP50OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP50FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP50PlaySound;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP50ReleaseLinks;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP50HandleInit;
-constexpr Entry<0x13CAC, Thiscall, void(uint32_t handle)> kP50HandleDestroy;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP50HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP50HandleGet;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP50HandleDiffers;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP50GetStateMask;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP50ApplyDamage;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP50RollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP50TryHeroPowerProc;
 
 constexpr uint32_t kP50KeyName = 0x1BB4B8, kP50NameB = 0x1C01B8, kP50NameC = 0x1C01C8;
 constexpr uint32_t kP50DashSoundName = 0x1E487C, kP50WindUpName = 0x1E4878, kP50StrikeNames = 0x1E4864;
@@ -105,8 +73,8 @@ Vec3f P50Position(X86Context& c, uint32_t o) { return memory::Ref<Vec3f>(P50Posi
 // The object a target handle names, or 0.
 uint32_t P50Target(X86Context& c, uint32_t self, int32_t i) {
   if (i < 0 || i >= kP50MostTargets) return 0;
-  if (kP50HandleDiffers(c, P50Handle(self, i), 0) == 0) return 0;
-  return kP50HandleGet(c, P50Handle(self, i));
+  if (components::kObjectHandleDiffers(c, P50Handle(self, i), 0) == 0) return 0;
+  return core::kObjectHandleGet(c, P50Handle(self, i));
 }
 
 }  // namespace
@@ -123,7 +91,7 @@ GUEST_ROUTINE(kPower50ConstructAt, Power50::Construct, guest::Thiscall);
 
 uint32_t Power50::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP50OperatorNew(c, sizeof(Power50Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power50Instance));
   if (at == 0) return 0;
   return Power50Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -142,26 +110,26 @@ uint32_t Power50Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.strikes = 0;
   p.current = -1;
   p.hop = 1;
-  for (int32_t i = 0; i < kP50MostTargets; ++i) kP50HandleInit(c, P50Handle(self, i));
+  for (int32_t i = 0; i < kP50MostTargets; ++i) math::kObjectHandleInit(c, P50Handle(self, i));
   P50(self).lastDash = {};
   P50(self).animation = 0;
   P50(self).start = P50Position(c, hero);
   const uint32_t pack = PowerOwnerPack(hero);
-  P50(self).dashSound = kP50FindPackItem(c, pack, memory::Load32(kP50DashSoundName), 1);
+  P50(self).dashSound = core::kFindPackItem(c, pack, memory::Load32(kP50DashSoundName), 1);
   return self;
 }
 GUEST_ROUTINE(kPower50InstanceConstructAt, Power50Instance::Construct, guest::Thiscall);
 
 void Power50Instance::Destruct(X86Context& c, uint32_t self) {
   P50(self).base.vtable = kPower50InstanceVtable;
-  for (int32_t i = kP50MostTargets - 1; i >= 0; --i) kP50HandleDestroy(c, P50Handle(self, i));
+  for (int32_t i = kP50MostTargets - 1; i >= 0; --i) math::kObjectHandleDestroy(c, P50Handle(self, i));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower50InstanceDestructAt, Power50Instance::Destruct, guest::Thiscall);
 
 uint32_t Power50Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP50OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower50InstanceDeletingDestructorAt, Power50Instance::DeletingDestructor, guest::Thiscall);
@@ -201,15 +169,15 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
   memory::Store32(core::kQueryExcludeMask, kP50MaskLow);
   memory::Store32(core::kQueryExcludeMask + 4, 0);
   double range = fpu::Round(
-      c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))) * kP50RangeScale());
+      c, double(kStatTableGetNamed00(c, stats, mainloop::kEffectivePowerLevel(c, P50(self).base.level))) * kP50RangeScale());
   if (kP50LeastRange() > range) range = kP50LeastRange();
   const Vec3f at = P50Position(c, hero);
-  kP50CastRayAtObjects(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP50HeadingSlot), float(range), kP50Level(), 0, 16,
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP50HeadingSlot), float(range), kP50Level(), 0, 16,
                        list, 0, 0.0f, 1, 0, 0);
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   P50(self).mostStrikes =
-      fpu::Truncate(double(kStatTableGetNamed05(c, stats, kPowerEffectiveLevel(c, P50(self).base.level))));
+      fpu::Truncate(double(kStatTableGetNamed05(c, stats, mainloop::kEffectivePowerLevel(c, P50(self).base.level))));
 
   Vec3f eye = P50Position(c, hero);
   eye.z = float(fpu::Round(c, double(eye.z) + kP50EyeHeight()));
@@ -221,27 +189,27 @@ void Power50Instance::WindUp(X86Context& c, uint32_t self) {
     aim.z = float(fpu::Round(c, double(aim.z) + lift));
     memory::Ref<Vec3f>(d) = PowerDifference(c, aim, eye);
     memory::Ref<Vec3f>(n) = memory::Ref<Vec3f>(d);
-    kP50Normalize(c, n, frame.Alloc(12));
+    math::kVec3fNormalize(c, n, frame.Alloc(12));
     const Vec3f u = memory::Ref<Vec3f>(n);
-    const float length = float(kP50Length(c, d));
-    const double f = kP50RaycastFloorPatches(c, memory::Load32(kP50FloorPatches), eye.x, eye.y, eye.z, u.x, u.y, u.z,
+    const float length = float(core::kVec3fLength(c, d));
+    const double f = scene::kRaycastFloorPatches(c, memory::Load32(kP50FloorPatches), eye.x, eye.y, eye.z, u.x, u.y, u.z,
                                              length, 7);
-    const double clear = fpu::Round(c, double(float(kP50Length(c, d))) - PowerCallSlotFloat(c, t, kP50RadiusSlot));
+    const double clear = fpu::Round(c, double(float(core::kVec3fLength(c, d))) - PowerCallSlotFloat(c, t, kP50RadiusSlot));
     if (!(f < 0.0 || f > clear)) continue;
     if (t == memory::Load32(kP50SpareCharacter)) continue;
-    if ((uint32_t(kP50GetStateMask(c, t) >> 32) & kP50HighExcluded) != 0) continue;
-    kP50HandleSet(c, P50Handle(self, P50(self).targetCount), t);
+    if ((uint32_t(core::kGetStateMask(c, t) >> 32) & kP50HighExcluded) != 0) continue;
+    math::kObjectHandleSet(c, P50Handle(self, P50(self).targetCount), t);
     P50(self).targetCount += 1;
     if (P50(self).targetCount > kP50MostTargets - 1) break;
   }
 
   const uint32_t name = memory::Load32(kP50WindUpName);
   int32_t frames =
-      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP50Blend(), 0x802, self + offsetof(Power50Instance, animation));
+      kPlayOwnerAnimationByName(c, hero, name, name, 1, kP50Blend(), 0x802, self + offsetof(Power50Instance, animation));
   if (frames < 0) frames = 0;  // no animation: the wind-up is over at once
   P50(self).windUpEnd = state::GameTick + frames;
   AttachLimbTrails(c, self);
-  kP50ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower50InstanceWindUpAt, Power50Instance::WindUp, guest::Thiscall);
 
@@ -249,13 +217,13 @@ void Power50Instance::StrikeStep(X86Context& c, uint32_t self) {
   const uint32_t hero = P50(self).base.owner;
   if (P50(self).targetCount == 0) {
     P50(self).phase = kP50Finishing;
-    kP50RefundEnergyCost(c, self);
+    kRefundEnergy(c, self);
     return;
   }
   if (P50(self).wait > 0) {
     FaceTarget(c, self, P50(self).current);
     if (P50(self).wait == (P50(self).hop != 0 ? kP50HopWait : kP50StrikeWait))
-      kP50EmitEffectTrail(c, kP50DashTrail, hero, self + offsetof(Power50Instance, lastDash), P50PositionOf(c, hero));
+      components::kEmitEffectTrail(c, kP50DashTrail, hero, self + offsetof(Power50Instance, lastDash), P50PositionOf(c, hero));
     P50(self).wait -= 1;
     return;
   }
@@ -278,7 +246,7 @@ void Power50Instance::StrikeStep(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
   memory::Ref<Vec3f>(d) = PowerDifference(c, P50Position(c, t), P50Position(c, hero));
-  const double length = double(float(kP50Length(c, d)));
+  const double length = double(float(core::kVec3fLength(c, d)));
   const Vec3f n = PowerScaled(c, memory::Ref<Vec3f>(d), fpu::Round(c, 1.0 / length));
   const double reach = fpu::Round(
       c, length - fpu::Round(c, PowerCallSlotFloat(c, t, kP50RadiusSlot) + PowerCallSlotFloat(c, hero, kP50RadiusSlot)));
@@ -286,27 +254,27 @@ void Power50Instance::StrikeStep(X86Context& c, uint32_t self) {
   P50(self).lastDash = P50Position(c, hero);
   memory::Ref<Vec3f>(d) = PowerScaled(c, PowerScaled(c, n, reach), kP50StepScale());
   memory::Store8(hero + kP50DashFlag, 1);
-  const uint32_t m = kP50MoveWithCollision(c, hero, d, 0, 1, 0, 0);
+  const uint32_t m = core::kMoveWithCollision(c, hero, d, 0, 1, 0, 0);
   memory::Store8(hero + kP50DashFlag, 0);
-  kP50PlaySound(c, P50(self).dashSound, hero, 1.0f);
+  script::kPlaySound(c, P50(self).dashSound, hero, 1.0f);
   P50(self).strikes += 1;
   P50(self).wait = kP50StrikeWait;
   if (m == 1) return;
 
   const uint32_t descriptor = P50(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const float s = kPowerInstanceScaledValue(c, self);
+  const float s = kScaledValue(c, self);
   uint32_t kind = kP50Kind;
-  if (kP50RollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind += kP50ChanceBit;
-  if (kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P50(self).base.level)) >
-      kPowerInstanceRandomFloat(c, self))
+  if (mainloop::kRollHeroPowerChance(c, hero, descriptor + offsetof(PowerDescriptor, keyName)) != 0) kind += kP50ChanceBit;
+  if (kStatTableGetNamed11(c, stats, mainloop::kEffectivePowerLevel(c, P50(self).base.level)) >
+      kRandomFloat(c, self))
     kind += kP50CriticalBit;
   P50(self).base.random = P50(self).base.random * 1664525u + 1013904223u;
   const uint32_t k = (P50(self).base.random >> 16) % 5;
-  kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP50StrikeNames), memory::Load32(kP50StrikeNames + 4 * k), 1,
+  kPlayOwnerAnimationByName(c, hero, memory::Load32(kP50StrikeNames), memory::Load32(kP50StrikeNames + 4 * k), 1,
                            kP50Blend(), 0x802, 0);
-  kP50ApplyDamage(c, t, hero, s, s, kind, 0, 0, 0, 0);
-  kP50TryHeroPowerProc(c, t, hero, descriptor + offsetof(PowerDescriptor, keyName));
+  mainloop::kApplyDamage(c, t, hero, s, s, kind, 0, 0, 0, 0);
+  mainloop::kTryHeroPowerProc(c, t, hero, descriptor + offsetof(PowerDescriptor, keyName));
 }
 GUEST_ROUTINE(kPower50InstanceStrikeStepAt, Power50Instance::StrikeStep, guest::Thiscall);
 
@@ -324,7 +292,7 @@ uint8_t Power50Instance::NextTarget(X86Context& c, uint32_t self) {
   wrap();
   while (p.current >= 0 && p.current < p.targetCount) {
     const uint32_t t = P50Target(c, self, p.current);
-    if (t != 0 && (uint32_t(kP50GetStateMask(c, t)) & kP50LowUnusable) == 0) return 1;
+    if (t != 0 && (uint32_t(core::kGetStateMask(c, t)) & kP50LowUnusable) == 0) return 1;
     p.current += 1;
     wrap();
   }
@@ -339,7 +307,7 @@ void Power50Instance::FaceTarget(X86Context& c, uint32_t self, int32_t index) {
   guest::StackFrame frame(c);
   const uint32_t n = frame.Alloc(12);
   memory::Ref<Vec3f>(n) = PowerDifference(c, P50Position(c, t), P50Position(c, hero));
-  kP50Normalize(c, n, frame.Alloc(12));
+  math::kVec3fNormalize(c, n, frame.Alloc(12));
   const Vec3f u = memory::Ref<Vec3f>(n);
   double a = std::acos(double(u.x));
   if (u.y < 0.0f) a = fpu::Round(c, double(kP50FullTurn()) - a);
@@ -354,23 +322,23 @@ void Power50Instance::RandomHop(X86Context& c, uint32_t self) {
   const uint32_t v = frame.Alloc(12), mask = frame.Alloc(4);
   float r[3];
   for (float& x : r)
-    x = float(fpu::Round(c, fpu::Round(c, double(kP50Spread()) * kPowerRandomFloat(c)) - kP50Offset()));
+    x = float(fpu::Round(c, fpu::Round(c, double(kP50Spread()) * camera::kRandomFloat(c)) - kP50Offset()));
   memory::Ref<Vec3f>(v) = {r[0], r[1], r[2]};
-  kP50Normalize(c, v, frame.Alloc(12));
+  math::kVec3fNormalize(c, v, frame.Alloc(12));
   memory::Ref<Vec3f>(v).z = 0.0f;
-  kP50Normalize(c, v, frame.Alloc(12));
+  math::kVec3fNormalize(c, v, frame.Alloc(12));
   memory::Ref<Vec3f>(v) = PowerScaled(c, PowerScaled(c, memory::Ref<Vec3f>(v), kP50HopLength()), kP50StepScale());
   memory::Store32(mask, 0);
-  if (int32_t(memory::Load32(kP50PlayerCount)) >= 2) kP50ConstrainToViewPlanes(c, hero, v, mask);
-  kP50MoveWithCollision(c, hero, v, 0, 1, 0, 0);
-  kP50PlaySound(c, P50(self).dashSound, hero, 1.0f);
+  if (int32_t(memory::Load32(kP50PlayerCount)) >= 2) hero::kConstrainToViewPlanes(c, hero, v, mask);
+  core::kMoveWithCollision(c, hero, v, 0, 1, 0, 0);
+  script::kPlaySound(c, P50(self).dashSound, hero, 1.0f);
 }
 GUEST_ROUTINE(kPower50InstanceRandomHopAt, Power50Instance::RandomHop, guest::Thiscall);
 
 void Power50Instance::AttachLimbTrails(X86Context& c, uint32_t self) {
   const uint32_t hero = P50(self).base.owner;
   for (const P50Trail& t : kP50Trails)
-    kP50AttachTrailMode3(c, hero, kP50TrailLife, t.nodeA, t.nodeB, t.word, kP50TrailWidth(), t.red, t.green, t.blue,
+    components::kAttachTrailComponentMode3(c, hero, kP50TrailLife, t.nodeA, t.nodeB, t.word, kP50TrailWidth(), t.red, t.green, t.blue,
                          200, 1.0f, 1.0f);
 }
 GUEST_ROUTINE(kPower50InstanceAttachLimbTrailsAt, Power50Instance::AttachLimbTrails, guest::Thiscall);
@@ -387,9 +355,9 @@ void Power50Instance::Finish(X86Context& c, uint32_t self) {
   if (P50(self).strikes != 0) {
     AttachLimbTrails(c, self);
     const uint32_t start = self + offsetof(Power50Instance, start);
-    kP50EmitEffectTrail(c, kP50DashTrail, hero, P50PositionOf(c, hero), start);
+    components::kEmitEffectTrail(c, kP50DashTrail, hero, P50PositionOf(c, hero), start);
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, kP50MoveSlot), hero, start);
-    kP50PlaySound(c, P50(self).dashSound, hero, 1.0f);
+    script::kPlaySound(c, P50(self).dashSound, hero, 1.0f);
   }
   PowerEnd(c, self);
 }

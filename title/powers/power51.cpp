@@ -6,6 +6,10 @@
 #include "title/powers/power51.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -16,10 +20,6 @@ using guest::Thiscall;
 
 constexpr Entry<0x9B3BA, Cdecl, void(uint32_t object, int32_t level, int32_t duration, float value)>
     kP51AttachTimedHeroComponent;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP51OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP51OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP51FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP51PlaySound;
 
 constexpr uint32_t kP51KeyName = 0x1BB3CC, kP51NameB = 0x1BFC14, kP51NameC = 0x1BFC24;
 constexpr uint32_t kP51AnimationAlt = 0x1E4618, kP51Animation = 0x1E4614;
@@ -47,7 +47,7 @@ GUEST_ROUTINE(kPower51ConstructAt, Power51::Construct, guest::Thiscall);
 
 uint32_t Power51::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP51OperatorNew(c, sizeof(Power51Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power51Instance));
   if (at == 0) return 0;
   return Power51Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -58,22 +58,22 @@ uint32_t Power51Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P51(self).base.vtable = kPower51InstanceVtable;
   P51(self).updates = 0;
-  P51(self).frames = kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP51AnimationAlt), memory::Load32(kP51Animation),
+  P51(self).frames = kPlayOwnerAnimationByName(c, hero, memory::Load32(kP51AnimationAlt), memory::Load32(kP51Animation),
                                               0, kP51Blend(), 0x802, 0);
   P51(self).base.kind = kP51HeldMovement;
 
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  float value = kStatTableGetNamed01(c, stats, kPowerEffectiveLevel(c, level));
+  float value = kStatTableGetNamed01(c, stats, mainloop::kEffectivePowerLevel(c, level));
   if (value < 0.0f) value = 0.0f;
-  const double seconds = kStatTableGetNamed14(c, stats, kPowerEffectiveLevel(c, level));
+  const double seconds = kStatTableGetNamed14(c, stats, mainloop::kEffectivePowerLevel(c, level));
   const int32_t duration = fpu::Truncate(fpu::Round(c, seconds * double(kP51StepsPerSecond())));
-  kP51AttachTimedHeroComponent(c, hero, kPowerEffectiveLevel(c, level), duration, value);
+  kP51AttachTimedHeroComponent(c, hero, mainloop::kEffectivePowerLevel(c, level), duration, value);
 
   const uint32_t pack = PowerOwnerPack(hero);
-  const uint32_t first = kP51FindPackItem(c, pack, memory::Load32(kP51SoundA), 1);
-  const uint32_t second = kP51FindPackItem(c, pack, memory::Load32(kP51SoundB), 1);
-  kP51PlaySound(c, first, hero, 1.0f);
-  kP51PlaySound(c, second, hero, 1.0f);
+  const uint32_t first = core::kFindPackItem(c, pack, memory::Load32(kP51SoundA), 1);
+  const uint32_t second = core::kFindPackItem(c, pack, memory::Load32(kP51SoundB), 1);
+  script::kPlaySound(c, first, hero, 1.0f);
+  script::kPlaySound(c, second, hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower51InstanceConstructAt, Power51Instance::Construct, guest::Thiscall);
@@ -81,7 +81,7 @@ GUEST_ROUTINE(kPower51InstanceConstructAt, Power51Instance::Construct, guest::Th
 uint32_t Power51Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P51(self).base.vtable = kPower51InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP51OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower51InstanceDeletingDestructorAt, Power51Instance::DeletingDestructor, guest::Thiscall);

@@ -13,6 +13,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/effects/entries.h"
+#include "title/characters/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -22,49 +31,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP52OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP52OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP52FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP52PlaySound;
-constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, int32_t value)> kP52Sprintf;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP52ReleaseLinks;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP52HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP52HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP52HandleGet;
-constexpr Entry<0x9376B, Thiscall, uint32_t(uint32_t self)> kP52ZeroVec3f;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP52Normalize;
-constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP52Normalize2;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP52Emit;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                     uint32_t alpha, uint32_t texture, uint32_t angle, uint32_t last)>
-    kP52QueueSprite;
-constexpr Entry<0x4021B, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, int32_t duration, int32_t red, int32_t green,
-                         int32_t blue, uint32_t extra, uint32_t recordA, uint32_t value, uint32_t recordB,
-                         uint32_t last)>
-    kP52TimedEffectObject;
 constexpr Entry<0x5C83C, Cdecl,
                 uint32_t(uint32_t object, uint32_t displacement, float third, uint32_t flag, uint32_t contact,
                          uint32_t quiet)>
     kP52MoveWithCollision;
-constexpr Entry<0x59653, Cdecl,
-                uint32_t(uint32_t type, uint32_t x, uint32_t y, uint32_t z, uint32_t value, uint32_t properties)>
-    kP52InvokeEventHook;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP52GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP52SetStateMask;
 constexpr Entry<0x96E27, Cdecl, uint8_t(uint32_t object, float duration, float value)> kP52AttachTimedComponent;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP52CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP52SinAngle16;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kP52SetFromDirection;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kP52SetModelDrawLevel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kP52ResetModelDrawState;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP52DrawModel;
 
 constexpr uint32_t kP52KeyName = 0x1BF984, kP52NameB = 0x1BF990, kP52NameC = 0x1BF9A4;
 constexpr uint32_t kP52ModelPack = 0x1BF9BC, kP52ModelName = 0x1BF9C8, kP52ModelSecondName = 0x1BF9B0;
@@ -96,8 +67,8 @@ constexpr uint32_t kP52PartColour = 0x07808080;
 
 Power52Instance& P52(uint32_t self) { return memory::Ref<Power52Instance>(self); }
 void P52PlayHeroSound(X86Context& c, uint32_t hero, uint32_t nameHolder) {
-  const uint32_t item = kP52FindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameHolder), 1);
-  kP52PlaySound(c, item, hero, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameHolder), 1);
+  script::kPlaySound(c, item, hero, 1.0f);
 }
 Vec3f P52Direction(X86Context& c) {
   guest::StackFrame frame(c);
@@ -106,7 +77,7 @@ Vec3f P52Direction(X86Context& c) {
   return *d;
 }
 float P52MinusOneToOne(X86Context& c) {
-  const double r = kPowerRandomFloat(c);
+  const double r = camera::kRandomFloat(c);
   return float(fpu::Round(c, fpu::Round(c, r * double(kP52Spread())) - double(kP52One())));
 }
 void P52EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& velocity) {
@@ -115,11 +86,11 @@ void P52EmitAt(X86Context& c, uint32_t def, const Vec3f& at, const Vec3f& veloci
   auto v = frame.New<Vec3f>();
   *p = at;
   *v = velocity;
-  kP52Emit(c, def, p.address, v.address, 0.0f);
+  script::kEmit(c, def, p.address, v.address, 0.0f);
 }
 float P52Raised(X86Context& c, uint32_t self, uint32_t hero, float z) {
   const double h = PowerCallSlotFloat(c, hero, kP52HeightSlot);
-  return float(fpu::Round(c, double(z) + fpu::Round(c, h * double(kPowerInstanceRandomFloat(c, self)))));
+  return float(fpu::Round(c, double(z) + fpu::Round(c, h * double(kRandomFloat(c, self)))));
 }
 
 // The effects carried by the timed effect object while it lives.
@@ -139,7 +110,7 @@ void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
     auto out = frame.New<math::Vec2f>();
     d->x = P52MinusOneToOne(c);
     d->y = P52MinusOneToOne(c);
-    kP52Normalize2(c, d.address, out.address);
+    math::kVec2fNormalize(c, d.address, out.address);
     const double ring = kP52Ring();
     Vec3f p = PowerObjectPosition(c, hero);
     p.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, double(d->x) * ring)));
@@ -151,7 +122,7 @@ void P52EffectObjectEffects(X86Context& c, uint32_t self, uint32_t effect) {
     const int32_t life = int32_t(memory::Load32(effect + kP52EffectLife));
     const int32_t alpha = life < kP52FadeTicks ? life * 100 / kP52FadeTicks : 100;
     for (Power52SpriteRecord& s : P52(self).sprites) {
-      kP52QueueSprite(c, s.position.x, s.position.y, s.position.z, 0.0f, kP52SpriteSize(), 128, 128, 128,
+      audio::kQueueSprite(c, s.position.x, s.position.y, s.position.z, 0.0f, kP52SpriteSize(), 128, 128, 128,
                       uint32_t(alpha), s.texture, 0, 2);
       s.position.z = float(fpu::Round(c, double(s.position.z) + s.rise));
     }
@@ -166,7 +137,7 @@ uint32_t Power52RandomDirection(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);
   auto in = frame.New<Vec3f>();
   *in = {v[0], v[1], v[2]};
-  kP52Normalize(c, in.address, out);
+  math::kVec3fNormalize(c, in.address, out);
   return out;
 }
 GUEST_ROUTINE(kPower52RandomDirectionAt, Power52RandomDirection, guest::Cdecl);
@@ -180,7 +151,7 @@ GUEST_ROUTINE(kPower52ConstructAt, Power52::Construct, guest::Thiscall);
 
 uint32_t Power52::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP52OperatorNew(c, sizeof(Power52Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power52Instance));
   if (at == 0) return 0;
   return Power52Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -189,13 +160,13 @@ GUEST_ROUTINE(kPower52CreateInstanceAt, Power52::CreateInstance, guest::Thiscall
 uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t hero,
                                     uint32_t descriptor) {
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
-  for (int32_t j = 0; j < kMostImages; ++j) kP52ZeroVec3f(c, self + offsetof(Power52Instance, images) + 12 * j);
-  for (int32_t i = 0; i < kSprites; ++i) kP52ZeroVec3f(c, self + offsetof(Power52Instance, sprites) + 20 * i);
+  for (int32_t j = 0; j < kMostImages; ++j) characters::kVec3fConstruct(c, self + offsetof(Power52Instance, images) + 12 * j);
+  for (int32_t i = 0; i < kSprites; ++i) characters::kVec3fConstruct(c, self + offsetof(Power52Instance, sprites) + 20 * i);
   Power52Instance& p = P52(self);
   p.base.vtable = kPower52InstanceVtable;
   p.phase = 0;
   p.endTick = 0;
-  kP52HandleInit(c, self + offsetof(Power52Instance, effect));
+  math::kObjectHandleInit(c, self + offsetof(Power52Instance, effect));
   P52(self).model = P52(self).modelSecond = P52(self).animation = 0;
 
   // The stat is not bounded by the table; there are room and directions for four images.
@@ -203,8 +174,8 @@ uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
       fpu::Truncate(double(kStatTableGetNamed05(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))));
   P52(self).imageCount = std::clamp(n, 0, kMostImages);
 
-  P52(self).model = kP52FindPackItem(c, kP52ModelPack, kP52ModelName, 1);
-  P52(self).modelSecond = kP52FindPackItem(c, kP52ModelPack, kP52ModelSecondName, 1);
+  P52(self).model = core::kFindPackItem(c, kP52ModelPack, kP52ModelName, 1);
+  P52(self).modelSecond = core::kFindPackItem(c, kP52ModelPack, kP52ModelSecondName, 1);
   if (PowerInstanceLevel(c, self) > 4) InitSprites(c, self);
   P52PlayHeroSound(c, hero, kP52StartSound);
   return self;
@@ -213,14 +184,14 @@ GUEST_ROUTINE(kPower52InstanceConstructAt, Power52Instance::Construct, guest::Th
 
 void Power52Instance::Destruct(X86Context& c, uint32_t self) {
   P52(self).base.vtable = kPower52InstanceVtable;
-  kP52ReleaseLinks(c, self + offsetof(Power52Instance, effect));
+  math::kReleaseLinks(c, self + offsetof(Power52Instance, effect));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower52InstanceDestructAt, Power52Instance::Destruct, guest::Thiscall);
 
 uint32_t Power52Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP52OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower52InstanceDeletingDestructorAt, Power52Instance::DeletingDestructor, guest::Thiscall);
@@ -230,24 +201,24 @@ void Power52Instance::InitSprites(X86Context& c, uint32_t self) {
     guest::StackFrame frame(c);
     const uint32_t name = frame.Alloc(64);
     for (int32_t k = 1; k <= kMostImages; ++k) {
-      kP52Sprintf(c, name, kP52SpriteFormat, k);
-      memory::Store32(kPower52SpriteTextures + 4 * uint32_t(k - 1), kP52FindPackItem(c, kP52SpritePack, name, 1));
+      crt::kSprintf(c, name, kP52SpriteFormat, k);
+      memory::Store32(kPower52SpriteTextures + 4 * uint32_t(k - 1), core::kFindPackItem(c, kP52SpritePack, name, 1));
     }
   }
   const uint32_t hero = P52(self).base.owner;
   for (int32_t i = 0; i < kSprites; ++i) {
     P52(self).sprites[i].texture = memory::Load32(kPower52SpriteTextures + 4 * uint32_t(i % kMostImages));
     const Vec3f d = P52Direction(c);
-    const double r = fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * kP52Scatter());
+    const double r = fpu::Round(c, double(kRandomFloat(c, self)) * kP52Scatter());
     const Vec3f at = PowerAddScaled(c, PowerAddScaled(c, PowerObjectPosition(c, hero), d, kP52Ring()), d, r);
     P52(self).sprites[i].position = at;
-    P52(self).sprites[i].rise = float(fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) + kP52One()));
+    P52(self).sprites[i].rise = float(fpu::Round(c, double(kRandomFloat(c, self)) + kP52One()));
   }
 }
 GUEST_ROUTINE(kPower52InitSpritesAt, Power52Instance::InitSprites, guest::Thiscall);
 
 void Power52Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
-  const uint32_t effect = kP52HandleGet(c, self + offsetof(Power52Instance, effect));
+  const uint32_t effect = core::kObjectHandleGet(c, self + offsetof(Power52Instance, effect));
   if (effect != core::kNullGameObject) P52EffectObjectEffects(c, self, effect);
   switch (P52(self).phase) {
     case 0:
@@ -269,24 +240,24 @@ GUEST_ROUTINE(kPower52InstanceUpdateAt, Power52Instance::Update, guest::Thiscall
 void Power52Instance::StartPhase(X86Context& c, uint32_t self) {
   const uint32_t hero = P52(self).base.owner;
   if (P52(self).endTick == 0) {
-    P52(self).endTick = state::GameTick + kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP52StartAnimationAlt),
+    P52(self).endTick = state::GameTick + kPlayOwnerAnimationByName(c, hero, memory::Load32(kP52StartAnimationAlt),
                                                                    memory::Load32(kP52StartAnimation), 1, kP52Blend(),
                                                                    2050, self + offsetof(Power52Instance, animation));
     if (PowerInstanceLevel(c, self) > 1) {
-      const uint32_t block = kP52OperatorNew(c, kP52EffectSize);
+      const uint32_t block = core::kOperatorNew(c, kP52EffectSize);
       uint32_t effect = 0;
       if (block != 0) {
         const Vec3f at = PowerObjectPosition(c, hero);
-        effect = kP52TimedEffectObject(c, block, at.x, at.y, at.z, kP52EffectTicks, 128, 128, 128, 180,
+        effect = effects::kSpinningModelObjectConstruct(c, block, at.x, at.y, at.z, kP52EffectTicks, 128, 128, 128, 180,
                                        kP52EffectNameA, kP52EffectNameB, kP52EffectNameC, 0);
       }
-      kP52HandleSet(c, self + offsetof(Power52Instance, effect), effect);
+      math::kObjectHandleSet(c, self + offsetof(Power52Instance, effect), effect);
     }
   }
   if (state::GameTick >= P52(self).endTick - 1) {
     const Vec3f at = PowerObjectPosition(c, hero);
     for (int32_t j = 0; j < P52(self).imageCount; ++j) P52(self).images[j] = at;
-    P52(self).endTick = state::GameTick + kPowerPlayOwnerAnimation(c, hero, memory::Load32(kP52SpreadAnimationAlt),
+    P52(self).endTick = state::GameTick + kPlayOwnerAnimationByName(c, hero, memory::Load32(kP52SpreadAnimationAlt),
                                                                    memory::Load32(kP52SpreadAnimation), 1, kP52Blend(),
                                                                    2051, self + offsetof(Power52Instance, animation));
     P52PlayHeroSound(c, hero, kP52SpreadSound);
@@ -321,7 +292,7 @@ void Power52Instance::SpreadPhase(X86Context& c, uint32_t self) {
       guest::StackFrame emit(c);
       auto at = emit.New<Vec3f>();
       *at = p;
-      kP52Emit(c, k % 5 == 0 ? kP52ImageSpark : kP52ImageMist, at.address, kP52Still, 0.0f);
+      script::kEmit(c, k % 5 == 0 ? kP52ImageSpark : kP52ImageMist, at.address, kP52Still, 0.0f);
     }
   }
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(hero, kP52PlaceSlot), hero, saved.address);
@@ -332,42 +303,42 @@ void Power52Instance::FinishPhase(X86Context& c, uint32_t self) {
   const uint32_t hero = P52(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t handle = frame.Alloc(4);
-  kP52HandleInit(c, handle);
+  math::kObjectHandleInit(c, handle);
   float t = kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const float m = kStatTableGetNamed12(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
-  const float s = kPowerInstanceScaledValue(c, self);
+  const float s = kScaledValue(c, self);
   for (int32_t j = 0; j < P52(self).imageCount; ++j) {
     const Vec3f at = P52(self).images[j];
     const uint32_t angle = (PowerCallSlot(c, hero, kP52HeadingSlot) + 0x4000) & 0xFFFF;
-    const uint32_t spawned = kP52InvokeEventHook(c, kP52CopyType, std::bit_cast<uint32_t>(at.x),
+    const uint32_t spawned = core::kInvokeEventHook(c, kP52CopyType, std::bit_cast<uint32_t>(at.x),
                                                  std::bit_cast<uint32_t>(at.y), std::bit_cast<uint32_t>(at.z), angle, 0);
-    kP52HandleSet(c, handle, spawned);
+    math::kObjectHandleSet(c, handle, spawned);
     // Without a spawn hook there is no copy to set up; its lifetime draw still happens.
     if (spawned != 0) {
-      const uint64_t mask = kP52GetStateMask(c, kP52HandleGet(c, handle));
-      kP52SetStateMask(c, kP52HandleGet(c, handle), uint32_t(mask), uint32_t(mask >> 32) & ~0x1Eu);
-      const uint64_t now = kP52GetStateMask(c, kP52HandleGet(c, handle));
-      kP52SetStateMask(c, kP52HandleGet(c, handle), uint32_t(now) | 0x10u, uint32_t(now >> 32) | 8u);
-      const uint32_t member = PowerCallSlot(c, kP52HandleGet(c, handle), kP52CopyMemberSlot);
+      const uint64_t mask = core::kGetStateMask(c, core::kObjectHandleGet(c, handle));
+      core::kSetStateMask(c, core::kObjectHandleGet(c, handle), uint32_t(mask), uint32_t(mask >> 32) & ~0x1Eu);
+      const uint64_t now = core::kGetStateMask(c, core::kObjectHandleGet(c, handle));
+      core::kSetStateMask(c, core::kObjectHandleGet(c, handle), uint32_t(now) | 0x10u, uint32_t(now >> 32) | 8u);
+      const uint32_t member = PowerCallSlot(c, core::kObjectHandleGet(c, handle), kP52CopyMemberSlot);
       guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(member, 8), member, m);
       const float v = float(PowerCallSlotFloat(c, member, 7));
-      const uint32_t again = PowerCallSlot(c, kP52HandleGet(c, handle), kP52CopyMemberSlot);
+      const uint32_t again = PowerCallSlot(c, core::kObjectHandleGet(c, handle), kP52CopyMemberSlot);
       guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(again, 10), again, v);
       const float radius = float(PowerCallSlotFloat(c, hero, kP52RadiusSlot));
-      const uint32_t o = kP52HandleGet(c, handle);
+      const uint32_t o = core::kObjectHandleGet(c, handle);
       guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP52CopySetRadiusSlot), o, radius);
       if (memory::Load8(hero + kHeroVariant) != 0) {
-        const uint32_t ai = PowerCallSlot(c, kP52HandleGet(c, handle), kP52CopyAiSlot);
+        const uint32_t ai = PowerCallSlot(c, core::kObjectHandleGet(c, handle), kP52CopyAiSlot);
         const uint32_t q = PowerCallSlot(c, ai, 6);
         guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(q, 6), q,
-                                                                      kP52HandleGet(c, handle), 2);
+                                                                      core::kObjectHandleGet(c, handle), 2);
       }
-      kP52AttachTimedComponent(c, kP52HandleGet(c, handle), t, s);
+      kP52AttachTimedComponent(c, core::kObjectHandleGet(c, handle), t, s);
     }
-    t = float(fpu::Round(c, double(t) + fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * kP52LifeSpread())));
+    t = float(fpu::Round(c, double(t) + fpu::Round(c, double(kRandomFloat(c, self)) * kP52LifeSpread())));
   }
   PowerEnd(c, self);
-  kP52ReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
 }
 GUEST_ROUTINE(kPower52FinishPhaseAt, Power52Instance::FinishPhase, guest::Thiscall);
 
@@ -377,18 +348,18 @@ void Power52Instance::Draw(X86Context& c, uint32_t self) {
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(part, kP52PartColourSlot), part, kP52PartColour);
   if (P52(self).phase != 1 && P52(self).phase != 2) return;
   const int32_t heading = int16_t(PowerCallSlot(c, hero, kP52HeadingSlot));
-  const double s = kP52SinAngle16(c, heading), co = kP52CosAngle16(c, heading);
+  const double s = math::kSinAngle16(c, heading), co = math::kCosAngle16(c, heading);
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48);
   memory::FillGuest(matrix, 0, 48);
   for (int32_t j = 0; j < P52(self).imageCount; ++j) {
     const Vec3f at = P52(self).images[j];
-    kP52SetFromDirection(c, matrix, at.x, at.y, at.z, float(-co), float(-s), 0.0f, 1.0f);
-    kP52SetModelDrawLevel(c, 100);
-    kP52DrawModel(c, P52(self).model, P52(self).modelSecond, at.x, at.y, at.z, 0, matrix, hero + kP52AnimationPlayer,
+    math::kSetFromDirection(c, matrix, at.x, at.y, at.z, float(-co), float(-s), 0.0f, 1.0f);
+    core::kSetModelDrawLevel(c, 100);
+    core::kDrawModel(c, P52(self).model, P52(self).modelSecond, at.x, at.y, at.z, 0, matrix, hero + kP52AnimationPlayer,
                   0xFFFFFFFFu, 0xFFFFFFFFu);
   }
-  kP52ResetModelDrawState(c);
+  core::kResetModelDrawState(c);
 }
 GUEST_ROUTINE(kPower52InstanceDrawAt, Power52Instance::Draw, guest::Thiscall);
 

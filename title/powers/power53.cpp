@@ -9,6 +9,14 @@
 #include "title/powers/power53.h"
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -17,37 +25,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP53AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP53TestMarker;
-constexpr Entry<0x1541D, Cdecl, uint32_t(uint32_t clip, uint32_t handle)> kP53ClearMarker;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP53AnimationLength;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kP53AttachTrailMode3;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP53OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP53OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP53FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP53PlaySound;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP53PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP53PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP53CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP53ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP53ModelNodeMatrixRotated;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP53Emit;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP53ApplyDamage;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP53TryHeroPowerProc;
 
 constexpr uint32_t kP53KeyName = 0x1C00C4, kP53NameB = 0x1C00D0, kP53NameC = 0x1C00E0;
 constexpr uint32_t kP53Animation = 0x1E4814, kP53FirstHitSound = 0x1E4818;
@@ -91,7 +68,7 @@ GUEST_ROUTINE(kPower53ConstructAt, Power53::Construct, guest::Thiscall);
 
 uint32_t Power53::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP53OperatorNew(c, sizeof(Power53Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power53Instance));
   if (at == 0) return 0;
   return Power53Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -109,14 +86,14 @@ uint32_t Power53Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P53(self).animation = 0;
   const uint32_t name = memory::Load32(kP53Animation);
   P53(self).frames =
-      kPowerPlayOwnerAnimation(c, hero, name, name, 0, kP53Blend(), 0x802, self + offsetof(Power53Instance, animation));
+      kPlayOwnerAnimationByName(c, hero, name, name, 0, kP53Blend(), 0x802, self + offsetof(Power53Instance, animation));
   const uint32_t clip = P53(self).animation;
   if (clip != 0) {
-    P53(self).marker = kP53AddMarker(c, clip, P53(self).times[0], 3);
+    P53(self).marker = animation::kAnimationClipAddMarker(c, clip, P53(self).times[0], 3);
     // No animation, no trails: their life is the animation's.
-    const uint32_t life = uint32_t(fpu::Truncate(double(kP53AnimationLength(c, clip))));
+    const uint32_t life = uint32_t(fpu::Truncate(double(animation::kAnimationLength(c, clip))));
     for (const P53Trail& t : kP53Trails)
-      kP53AttachTrailMode3(c, hero, life, t.nodeA, t.nodeB, t.word, kP53TrailWidth(), t.red, t.green, t.blue, t.alpha,
+      components::kAttachTrailComponentMode3(c, hero, life, t.nodeA, t.nodeB, t.word, kP53TrailWidth(), t.red, t.green, t.blue, t.alpha,
                            1.0f, 1.0f);
   }
   P53(self).base.kind = 4;
@@ -126,36 +103,36 @@ GUEST_ROUTINE(kPower53InstanceConstructAt, Power53Instance::Construct, guest::Th
 
 void Power53Instance::Destruct(X86Context& c, uint32_t self) {
   P53(self).base.vtable = kPower53InstanceVtable;
-  if (P53(self).marker != 0) kP53ClearMarker(c, P53(self).animation, P53(self).marker);
+  if (P53(self).marker != 0) animation::kAnimationClipClearMarker(c, P53(self).animation, P53(self).marker);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower53InstanceDestructAt, Power53Instance::Destruct, guest::Thiscall);
 
 uint32_t Power53Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP53OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower53InstanceDeletingDestructorAt, Power53Instance::DeletingDestructor, guest::Thiscall);
 
 void Power53Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   const uint32_t hero = P53(self).base.owner;
-  kPowerFindTargetInRange(c, hero, 0.0f, kP53SearchRange(), 0.0f, memory::Load8(hero + kHeroVariant), 1, 0, 16, 0);
+  kFindTargetInRange(c, hero, 0.0f, kP53SearchRange(), 0.0f, memory::Load8(hero + kHeroVariant), 1, 0, 16, 0);
   P53(self).updates += 1;
   if (P53(self).updates > P53(self).frames) {
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
     return;
   }
   if (P53(self).marker == 0 ||
-      kP53TestMarker(c, hero + kP53AnimationPlayer, P53(self).animation, P53(self).marker, 1) != 0)
+      animation::kAnimationPlayerTestMarker(c, hero + kP53AnimationPlayer, P53(self).animation, P53(self).marker, 1) != 0)
     return;
   if (P53(self).hits == 0) {
     const uint32_t pack = PowerOwnerPack(hero);
-    kP53PlaySound(c, kP53FindPackItem(c, pack, memory::Load32(kP53FirstHitSound), 1), hero, 1.0f);
+    script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP53FirstHitSound), 1), hero, 1.0f);
   }
   Hit(c, self);
   if (P53(self).hits <= 5) {
-    P53(self).marker = kP53AddMarker(c, P53(self).animation, P53(self).times[P53(self).hits + 1], 3);
+    P53(self).marker = animation::kAnimationClipAddMarker(c, P53(self).animation, P53(self).times[P53(self).hits + 1], 3);
     P53(self).hits += 1;
   }
 }
@@ -168,12 +145,12 @@ void Power53Instance::Hit(X86Context& c, uint32_t self) {
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(4), v = frame.Alloc(12), velocity = frame.Alloc(12);
   memory::Store32(mask, kP53MaskLow);
   memory::Store32(mask + 4, kP53MaskHigh);
-  kP53PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   memory::Store32(list, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP53PositionSlot));
-  kP53CastRayAtObjectsDefault(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP53HeadingSlot), r, kP53SweepWedge(), 0,
+  world::kCastRayAtObjectsDefault(c, at.x, at.y, at.z, PowerCallSlot(c, hero, kP53HeadingSlot), r, kP53SweepWedge(), 0,
                               30, list, 0, 0.0f, 1);
-  kP53PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
 
   const int32_t hits = P53(self).hits;
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
@@ -184,18 +161,18 @@ void Power53Instance::Hit(X86Context& c, uint32_t self) {
     const uint32_t part = PowerCallSlot(c, hero, kP53RenderPartSlot);
     const uint32_t model = PowerCallSlot(c, part, kP53ModelSlot);
     const Vec3f h = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP53PositionSlot));
-    kP53ModelNodeMatrixRotated(c, model, h.x, h.y, h.z, int32_t(PowerCallSlot(c, hero, kP53HeadingSlot)),
+    core::kModelNodePointPlaced(c, model, h.x, h.y, h.z, int32_t(PowerCallSlot(c, hero, kP53HeadingSlot)),
                                hero + kP53AnimationPlayer, strike, v, 0, 1.0f);
     for (int32_t k = 0; k < kP53Particles; ++k) {
-      kPowerInstanceRandomInUnitSphere(c, self, velocity);
+      kRandomInUnitSphere(c, self, velocity);
       memory::Ref<Vec3f>(velocity) = PowerScaled(c, memory::Ref<Vec3f>(velocity), kP53ParticleSpeed());
-      kP53Emit(c, kP53Particle, v, velocity, 0.0f);
+      script::kEmit(c, kP53Particle, v, velocity, 0.0f);
     }
-    const float s = kPowerInstanceScaledValue(c, self);
-    kP53ApplyDamage(c, target, hero, s, s, hits == kP53LastHit ? kP53LastKind : kP53Kind, 0, 0, 0, 0);
-    kP53TryHeroPowerProc(c, target, hero, P53(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+    const float s = kScaledValue(c, self);
+    mainloop::kApplyDamage(c, target, hero, s, s, hits == kP53LastHit ? kP53LastKind : kP53Kind, 0, 0, 0, 0);
+    mainloop::kTryHeroPowerProc(c, target, hero, P53(self).base.descriptor + offsetof(PowerDescriptor, keyName));
   }
-  kP53ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower53InstanceHitAt, Power53Instance::Hit, guest::Thiscall);
 

@@ -12,6 +12,16 @@
 #include "title/powers/power_cues.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -22,53 +32,10 @@ GUEST_GLOBAL(uint8_t, Power54Running, 0x44CE48);
 
 namespace {
 
-constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kP54OperatorNew;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kP54OperatorDelete;
-constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kP54HandleInit;
-constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kP54HandleSet;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kP54HandleGet;
-constexpr guest::Entry<0x22BFB, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)> kP54HandleDiffers;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kP54ReleaseLinks;
-constexpr guest::Entry<0x9B782, guest::Cdecl,
-                       int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend,
-                               uint32_t flags, uint32_t out)>
-    kP54PlayOwnerAnimation;
-constexpr guest::Entry<0x153A3, guest::Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP54AddMarker;
-constexpr guest::Entry<0x15473, guest::Cdecl,
-                       uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP54TestMarker;
-constexpr guest::Entry<0x56A71, guest::Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDir, float scale)>
-    kP54ModelNodeMatrixRotated;
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kP54CosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kP54SinAngle16;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kP54FindPackItem;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kP54HeroTuningValue;
-constexpr guest::Entry<0xE7010, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t angle, uint32_t direction,
-                                uint32_t itemA, uint32_t itemB, int32_t kind, uint32_t name)>
-    kP54EffectObjectConstruct;
-constexpr guest::Entry<0xE654F, guest::Thiscall, void(uint32_t self, uint32_t word)> kP54SetLinkedWord;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kP54GetStateMask;
-constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP54SetStateMask;
-constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kP54PlaySoundAt;
-constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kP54Retire;
 constexpr guest::Entry<0xE5AB8, guest::Cdecl,
                        void(float x, float y, float z, uint32_t heading, float reachA, float reachB, uint32_t low,
                             uint32_t high, uint32_t list, uint32_t, uint32_t, uint32_t)>
     kP54CastRayAtObjects;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kP54Emit;
-constexpr guest::Entry<0x71E94, guest::Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP54RollChance;
-constexpr guest::Entry<0x71F66, guest::Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP54TryPowerProc;
-constexpr guest::Entry<0x48E4A, guest::Cdecl,
-                       void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind,
-                            uint32_t a, uint32_t b, uint32_t cc, uint32_t knock)>
-    kP54ApplyDamage;
-constexpr guest::Entry<0x11343, guest::Cdecl, double(uint32_t a, uint32_t b)> kP54Vec3Distance;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kP54Normalize;
 constexpr guest::Entry<0xA4286, guest::Thiscall,
                        uint32_t(uint32_t self, float x, float y, float z, uint32_t target, uint32_t goal,
                                 int32_t maximum, int32_t attack)>
@@ -122,15 +89,15 @@ Vec3f P54RaisedPosition(X86Context& c, uint32_t object) {
 void P54End(X86Context& c, uint32_t self) {
   guest::CallAt<guest::Thiscall, void(uint32_t)>(c, PowerObjectSlot(self, kHeroPowerEndSlot), self);
 }
-bool P54Holds(X86Context& c, uint32_t handle) { return kP54HandleDiffers(c, handle, 0) != 0; }
+bool P54Holds(X86Context& c, uint32_t handle) { return components::kObjectHandleDiffers(c, handle, 0) != 0; }
 uint32_t P54Stats(uint32_t self) { return P54(self).base.descriptor + kHeroPowerStatTable; }
-int32_t P54Level(X86Context& c, uint32_t self) { return kHeroPowerEffectiveLevel(c, P54(self).base.level); }
-uint32_t P54TuningPack(X86Context& c) { return kP54HeroTuningValue(c, 2); }
+int32_t P54Level(X86Context& c, uint32_t self) { return mainloop::kEffectivePowerLevel(c, P54(self).base.level); }
+uint32_t P54TuningPack(X86Context& c) { return components::kGetHeroAssetName(c, 2); }
 void P54EmitAt(X86Context& c, uint32_t def, const Vec3f& at) {
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   *p = at;
-  kP54Emit(c, def, p.address, kP54ZeroVector, 0.0f);
+  script::kEmit(c, def, p.address, kP54ZeroVector, 0.0f);
 }
 
 }  // namespace
@@ -138,7 +105,7 @@ void P54EmitAt(X86Context& c, uint32_t def, const Vec3f& at) {
 // Power54
 
 uint32_t Power54Construct(X86Context& c, uint32_t self) {
-  kHeroPowerDescriptorConstruct(c, self, 54, 2, kP54Name, kP54NameB, kP54NameC);
+  kPowerDescriptorConstruct(c, self, 54, 2, kP54Name, kP54NameB, kP54NameC);
   memory::Store32(self, kPower54Vtable);
   const uint8_t flags[5] = {0, 1, 0, 1, 0};  // +860 .. +864
   for (uint32_t k = 0; k < 5; ++k) memory::Store8(self + kP54FlagsAt + k, flags[k]);
@@ -149,7 +116,7 @@ GUEST_ROUTINE(0xA4048, Power54Construct, guest::Thiscall);
 // Only one use at a time, whatever the energy.
 uint8_t Power54CanActivate(X86Context& c, uint32_t self, uint32_t hero, int32_t level) {
   if (Power54Running) return 0;
-  return kHeroPowerDescriptorCanActivate(c, self, hero, level);
+  return kCanActivate(c, self, hero, level);
 }
 GUEST_ROUTINE(0xA408F, Power54CanActivate, guest::Thiscall);
 
@@ -157,7 +124,7 @@ uint8_t Power54IsRunning(uint32_t, uint32_t) { return Power54Running; }
 GUEST_ROUTINE(0xA4E10, Power54IsRunning, guest::Thiscall);
 
 uint32_t Power54CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t a, uint32_t b) {
-  const uint32_t at = kP54OperatorNew(c, uint32_t(sizeof(Power54Instance)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(Power54Instance)));
   if (!at) return 0;
   return Power54Instance::Construct(c, at, a, b, level, owner, self);
 }
@@ -167,22 +134,22 @@ GUEST_ROUTINE(0xA56B7, Power54CreateInstance, guest::Thiscall);
 
 uint32_t Power54Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint32_t, int32_t level, uint32_t owner,
                                     uint32_t descriptor) {
-  kHeroPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
+  kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P54(self).base.vtable = kPower54InstanceVtable;
   const size_t handles[] = {offsetof(Power54Instance, swarm), offsetof(Power54Instance, target),
                             offsetof(Power54Instance, projectile)};
-  for (size_t h : handles) kP54HandleInit(c, P54Handle(self, h));
+  for (size_t h : handles) math::kObjectHandleInit(c, P54Handle(self, h));
   for (uint32_t at = 88; at <= 120; at += 4) memory::Store32(self + at, 0);
   P54(self).state = 0;
-  kP54PlayOwnerAnimation(c, owner, kP54AnimationAlt, kP54Animation, 0, kP54Blend(), 0x802,
+  kPlayOwnerAnimationByName(c, owner, kP54AnimationAlt, kP54Animation, 0, kP54Blend(), 0x802,
                          self + uint32_t(offsetof(Power54Instance, animation)));
   const float t = memory::Load8(owner + kPowerHeroVariant) ? kP54AltMarker() : kP54Marker();
-  P54(self).marker = kP54AddMarker(c, P54(self).animation, t, 3);
-  for (size_t h : handles) kP54HandleInit(c, P54Handle(self, h));
+  P54(self).marker = animation::kAnimationClipAddMarker(c, P54(self).animation, t, 3);
+  for (size_t h : handles) math::kObjectHandleInit(c, P54Handle(self, h));
   P54(self).pulses = 0;
   P54(self).pulseSize = kP54FirstPulse();
   P54(self).range =
-      float(fpu::Round(c, double(kHeroPowerStat00(c, P54Stats(self), P54Level(c, self))) * kP54RangeScale()));
+      float(fpu::Round(c, double(kStatTableGetNamed00(c, P54Stats(self), P54Level(c, self))) * kP54RangeScale()));
   P54(self).struck = 0;
   Power54Running = 1;
   return self;
@@ -194,19 +161,19 @@ void Power54Instance::Destroy(X86Context& c, uint32_t self) {
   Power54Running = 0;
   const uint32_t swarm = P54Handle(self, offsetof(Power54Instance, swarm));
   if (P54Holds(c, swarm)) {
-    kP54Retire(c, kP54HandleGet(c, swarm));
-    kP54HandleSet(c, swarm, 0);
+    core::kGameObjectRetire(c, core::kObjectHandleGet(c, swarm));
+    math::kObjectHandleSet(c, swarm, 0);
   }
-  kP54ReleaseLinks(c, P54Handle(self, offsetof(Power54Instance, projectile)));
-  kP54ReleaseLinks(c, P54Handle(self, offsetof(Power54Instance, target)));
-  kP54ReleaseLinks(c, swarm);
-  kHeroPowerInstanceDestroy(c, self);
+  math::kReleaseLinks(c, P54Handle(self, offsetof(Power54Instance, projectile)));
+  math::kReleaseLinks(c, P54Handle(self, offsetof(Power54Instance, target)));
+  math::kReleaseLinks(c, swarm);
+  kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(0xA4E18, Power54Instance::Destroy, guest::Thiscall);
 
 uint32_t Power54Instance::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kP54OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xA56E9, Power54Instance::DeletingDestructor, guest::Thiscall);
@@ -215,7 +182,7 @@ void Power54Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   constexpr guest::Global<uint8_t, 0x2C301C> heroSwapEnabled;
   const uint32_t hero = P54(self).base.owner;
   if (heroSwapEnabled &&
-      ((uint32_t(kP54GetStateMask(c, hero)) & kP54Gone) || int32_t(memory::Load32(hero + kPowerHeroState)) == 12)) {
+      ((uint32_t(core::kGetStateMask(c, hero)) & kP54Gone) || int32_t(memory::Load32(hero + kPowerHeroState)) == 12)) {
     P54End(c, self);
     return;
   }
@@ -231,7 +198,7 @@ GUEST_ROUTINE(0xA5705, Power54Instance::Update, guest::Thiscall);
 
 void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
   const uint32_t hero = P54(self).base.owner;
-  if (kP54TestMarker(c, hero + kPowerHeroAnimPlayer, P54(self).animation, P54(self).marker, 1) != 0) return;
+  if (animation::kAnimationPlayerTestMarker(c, hero + kPowerHeroAnimPlayer, P54(self).animation, P54(self).marker, 1) != 0) return;
   P54(self).marker = 0;
   guest::StackFrame frame(c);
   auto hand = frame.New<Vec3f>();
@@ -240,22 +207,22 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
   const uint32_t model = PowerCallSlot(c, part, kP54ModelSlot);
   const Vec3f at = PowerObjectPosition(c, hero);
   const int32_t heading = int32_t(PowerCallSlot(c, hero, kP54HeadingSlot));
-  kP54ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, hero + kPowerHeroAnimPlayer, 0, hand.address, 0,
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, hero + kPowerHeroAnimPlayer, 0, hand.address, 0,
                              1.0f);
   const int32_t h = int32_t(PowerCallSlot(c, hero, kP54HeadingSlot));
-  *facing = {float(kP54CosAngle16(c, h)), float(kP54SinAngle16(c, h)), 0.0f};
+  *facing = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
   const uint32_t pack = PowerOwnerPack(hero);
-  const uint32_t itemA = kP54FindPackItem(c, pack, kP54ItemA, 1);
-  const uint32_t itemB = kP54FindPackItem(c, pack, kP54ItemB, 1);
-  const uint32_t block = kP54OperatorNew(c, kP54ProjectileSize);
+  const uint32_t itemA = core::kFindPackItem(c, pack, kP54ItemA, 1);
+  const uint32_t itemB = core::kFindPackItem(c, pack, kP54ItemB, 1);
+  const uint32_t block = core::kOperatorNew(c, kP54ProjectileSize);
   // Without storage there is nothing to throw: the power ends.
   if (!block) {
     P54End(c, self);
     return;
   }
-  const uint32_t e = kP54EffectObjectConstruct(c, block, hero, hand.address, 0, facing.address, itemA, itemB,
+  const uint32_t e = effects::kEffectObjectConstruct(c, block, hero, hand.address, 0, facing.address, itemA, itemB,
                                                kP54ProjectileKind, kP54EffectName);
-  kP54HandleSet(c, P54Handle(self, offsetof(Power54Instance, projectile)), e);
+  math::kObjectHandleSet(c, P54Handle(self, offsetof(Power54Instance, projectile)), e);
   guest::CallAt<guest::Thiscall, void(uint32_t, int32_t)>(c, PowerObjectSlot(e, kP54SetHeadingSlot), e, h);
   const uint32_t motion = PowerCallSlot(c, e, kP54MotionSlot);
   const Vec3f v = memory::Ref<Vec3f>(PowerCallSlot(c, motion, kP54MotionGetSlot));
@@ -265,19 +232,19 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(motion, kP54MotionSetSlot), motion,
                                                            scaled.address);
   memory::StoreF32(memory::Load32(e + kP54ProjectileRecord), kP54ProjectileSpeed());
-  const float damage = kHeroPowerScaledValue(c, self);
+  const float damage = kScaledValue(c, self);
   uint32_t damageWord;
   std::memcpy(&damageWord, &damage, 4);
-  kP54SetLinkedWord(c, e, damageWord);
-  const uint64_t mask = kP54GetStateMask(c, e);
-  kP54SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8u);
+  world::kEffectSetLinkedWord(c, e, damageWord);
+  const uint64_t mask = core::kGetStateMask(c, e);
+  core::kSetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~0x1Eu) | 8u);
   P54(self).limit = 0;
   P54(self).updates = 0;
   P54(self).base.kind = 0;
   P54(self).state = 1;
   guest::CallAt<guest::Thiscall, void(uint32_t)>(c, PowerObjectSlot(self, kP54InstanceNotifySlot), self);
   const Vec3f p = *hand;
-  kP54PlaySoundAt(c, kP54FindPackItem(c, P54TuningPack(c), kP54ThrowSound, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, P54TuningPack(c), kP54ThrowSound, 1), p.x, p.y, p.z, 1.0f);
 }
 GUEST_ROUTINE(0xA4E6C, Power54Instance::UpdateLaunch, guest::Thiscall);
 
@@ -287,7 +254,7 @@ void Power54Instance::UpdateFlight(X86Context& c, uint32_t self) {
     P54End(c, self);
     return;
   }
-  const uint32_t e = kP54HandleGet(c, handle);
+  const uint32_t e = core::kObjectHandleGet(c, handle);
   if (int16_t(memory::Load16(e + kP54ProjectileLife)) <= 0) {
     P54End(c, self);
     return;
@@ -296,13 +263,13 @@ void Power54Instance::UpdateFlight(X86Context& c, uint32_t self) {
   const uint32_t record = memory::Load32(e + kP54ProjectileRecord);
   if (!memory::Load8(record + 20)) return;
   if (memory::Load8(record + 21)) P54(self).struck = 1;
-  const double steps = fpu::Round(c, double(kHeroPowerStat14(c, P54Stats(self), P54Level(c, self))) * kP54StepsPerSecond());
+  const double steps = fpu::Round(c, double(kStatTableGetNamed14(c, P54Stats(self), P54Level(c, self))) * kP54StepsPerSecond());
   int32_t attack = int32_t(int64_t(std::trunc(steps)));
   if (attack > kP54MaxAttack) attack = kP54MaxAttack;
-  kP54Retire(c, e);
-  kP54HandleSet(c, handle, 0);
+  core::kGameObjectRetire(c, e);
+  math::kObjectHandleSet(c, handle, 0);
   P54(self).view = memory::Ref<Vec3f>(kP54ViewPosition);
-  const uint32_t block = kP54OperatorNew(c, kSwarmSize);
+  const uint32_t block = core::kOperatorNew(c, kSwarmSize);
   uint32_t swarm = 0;
   if (block) {
     const Vec3f v = P54(self).view;
@@ -310,7 +277,7 @@ void Power54Instance::UpdateFlight(X86Context& c, uint32_t self) {
     swarm = kP54SwarmConstruct(c, block, v.x, v.y, v.z, target, self + uint32_t(offsetof(Power54Instance, strike)),
                                P54Level(c, self) * 10, attack);
   }
-  kP54HandleSet(c, P54Handle(self, offsetof(Power54Instance, swarm)), swarm);
+  math::kObjectHandleSet(c, P54Handle(self, offsetof(Power54Instance, swarm)), swarm);
   P54(self).updates = 0;
   P54(self).state = 2;
   P54(self).limit = kP54SwarmLimit;
@@ -328,13 +295,13 @@ uint32_t Power54Instance::FindTarget(X86Context& c, uint32_t self) {
   for (uint32_t n = memory::Load32(head); n; n = memory::Load32(n)) {
     const uint32_t o = memory::Load32(n + 12);
     if (!o) continue;
-    const uint64_t mask = kP54GetStateMask(c, o);
+    const uint64_t mask = core::kGetStateMask(c, o);
     if ((uint32_t(mask >> 32) & 0x80) || (uint32_t(mask) & 0x40000000) || (uint32_t(mask) & 0x200)) continue;
-    kP54HandleSet(c, P54Handle(self, offsetof(Power54Instance, target)), o);
+    math::kObjectHandleSet(c, P54Handle(self, offsetof(Power54Instance, target)), o);
     found = o;
     break;
   }
-  kP54ReleaseLinks(c, head);
+  math::kReleaseLinks(c, head);
   return found;
 }
 GUEST_ROUTINE(0xA41C5, Power54Instance::FindTarget, guest::Thiscall);
@@ -349,7 +316,7 @@ void Power54Instance::UpdateSwarm(X86Context& c, uint32_t self) {
   }
   if (P54(self).pulses <= kP54LastPulse) {
     if (P54(self).struck && P54Holds(c, targetHandle))
-      P54(self).strike = P54RaisedPosition(c, kP54HandleGet(c, targetHandle));
+      P54(self).strike = P54RaisedPosition(c, core::kObjectHandleGet(c, targetHandle));
     ImpactPulse(c, self, self + uint32_t(offsetof(Power54Instance, strike)), P54(self).pulseSize);
     P54(self).pulseSize = float(fpu::Round(c, double(P54(self).pulseSize) + kP54One()));
     if (P54(self).pulseSize > float(fpu::Round(c, double(P54(self).range) * kP54PulseEnd()))) {
@@ -357,25 +324,25 @@ void Power54Instance::UpdateSwarm(X86Context& c, uint32_t self) {
       P54(self).pulseSize = kP54FirstPulse();
     }
   }
-  const uint32_t swarm = kP54HandleGet(c, swarmHandle);
+  const uint32_t swarm = core::kObjectHandleGet(c, swarmHandle);
   constexpr guest::Entry<0xA3AB8, guest::Thiscall, uint8_t(uint32_t self)> needsTarget;
   constexpr guest::Entry<0xA3AE9, guest::Thiscall, void(uint32_t self, uint32_t object)> setTarget;
   constexpr guest::Entry<0xA45CA, guest::Thiscall, uint8_t(uint32_t self)> anyMemberNear;
   constexpr guest::Entry<0xA3A99, guest::Thiscall, uint8_t(uint32_t self)> isDone;
   if (needsTarget(c, swarm)) setTarget(c, swarm, FindTarget(c, self));
   if (anyMemberNear(c, swarm) && P54Holds(c, targetHandle) && uint32_t(state::GameTick) % kP54DamageTicks == 0) {
-    const uint32_t target = kP54HandleGet(c, targetHandle);
+    const uint32_t target = core::kObjectHandleGet(c, targetHandle);
     const uint32_t hero = P54(self).base.owner;
     const uint32_t name = P54(self).base.descriptor + kHeroPowerKeyName;
-    const double d = fpu::Round(c, double(kHeroPowerScaledValue(c, self)) * kP54SecondsPerStep());
+    const double d = fpu::Round(c, double(kScaledValue(c, self)) * kP54SecondsPerStep());
     const double e = fpu::Round(
-        c, d * fpu::Round(c, kP54One() + kHeroPowerStat06(c, P54Stats(self), P54Level(c, self))));
-    uint32_t kind = kP54RollChance(c, hero, name) ? 0x08000120u : 0x08000020u;
-    kP54TryPowerProc(c, target, hero, name);
-    const float roll = kHeroPowerRandomFloat(c, self);
-    if (roll < kHeroPowerStat11(c, P54Stats(self), P54Level(c, self))) kind |= 0x800;
+        c, d * fpu::Round(c, kP54One() + kStatTableGetNamed06(c, P54Stats(self), P54Level(c, self))));
+    uint32_t kind = mainloop::kRollHeroPowerChance(c, hero, name) ? 0x08000120u : 0x08000020u;
+    mainloop::kTryHeroPowerProc(c, target, hero, name);
+    const float roll = kRandomFloat(c, self);
+    if (roll < kStatTableGetNamed11(c, P54Stats(self), P54Level(c, self))) kind |= 0x800;
     const double scale = kP54DamageScale();
-    kP54ApplyDamage(c, target, hero, float(fpu::Round(c, d * scale)), float(fpu::Round(c, e * scale)), kind, 0, 0, 0,
+    mainloop::kApplyDamage(c, target, hero, float(fpu::Round(c, d * scale)), float(fpu::Round(c, e * scale)), kind, 0, 0, 0,
                     0);
   }
   if (isDone(c, swarm) || P54(self).updates > P54(self).limit) P54End(c, self);
@@ -386,14 +353,14 @@ void Power54Instance::ImpactPulse(X86Context& c, uint32_t, uint32_t point, float
   const Vec3f p = memory::Ref<Vec3f>(point);
   const double r = fpu::Round(c, double(size) * kP54PulseRadius());
   for (int32_t a = 0; a <= 0xFFFD; a += 1000) {
-    const double s = kP54SinAngle16(c, a), co = kP54CosAngle16(c, a);
+    const double s = math::kSinAngle16(c, a), co = math::kCosAngle16(c, a);
     P54EmitAt(c, kP54PulseParticle,
               {float(fpu::Round(c, p.x + fpu::Round(c, s * r))), float(fpu::Round(c, p.y + fpu::Round(c, co * r))),
                float(fpu::Round(c, p.z + fpu::Round(c, 0.0 * r)))});
   }
   if (size != kP54FirstPulse()) return;
   for (int k = 0; k < 3; ++k) P54EmitAt(c, kP54PulseFlash, p);
-  kP54PlaySoundAt(c, kP54FindPackItem(c, P54TuningPack(c), kP54PulseSound, 1), p.x, p.y, p.z, kP54PulseVolume());
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, P54TuningPack(c), kP54PulseSound, 1), p.x, p.y, p.z, kP54PulseVolume());
 }
 GUEST_ROUTINE(0xA40A2, Power54Instance::ImpactPulse, guest::Thiscall);
 
@@ -403,11 +370,11 @@ GUEST_ROUTINE(0xA40A2, Power54Instance::ImpactPulse, guest::Thiscall);
 uint8_t Power54SwarmNeedsTarget(X86Context& c, uint32_t self) {
   const uint32_t handle = self + kSwarmTarget;
   if (!P54Holds(c, handle)) return 1;
-  return (uint32_t(kP54GetStateMask(c, kP54HandleGet(c, handle))) & kP54Gone) ? 1 : 0;
+  return (uint32_t(core::kGetStateMask(c, core::kObjectHandleGet(c, handle))) & kP54Gone) ? 1 : 0;
 }
 GUEST_ROUTINE(0xA3AB8, Power54SwarmNeedsTarget, guest::Thiscall);
 
-void Power54SwarmSetTarget(X86Context& c, uint32_t self, uint32_t object) { kP54HandleSet(c, self + kSwarmTarget, object); }
+void Power54SwarmSetTarget(X86Context& c, uint32_t self, uint32_t object) { math::kObjectHandleSet(c, self + kSwarmTarget, object); }
 GUEST_ROUTINE(0xA3AE9, Power54SwarmSetTarget, guest::Thiscall);
 
 uint8_t Power54SwarmIsDone(uint32_t self) {
@@ -422,7 +389,7 @@ GUEST_ROUTINE(0xA3A99, Power54SwarmIsDone, guest::Thiscall);
 uint8_t Power54SwarmAnyMemberNearTarget(X86Context& c, uint32_t self) {
   const uint32_t handle = self + kSwarmTarget;
   if (!P54Holds(c, handle)) return 0;
-  const uint32_t target = kP54HandleGet(c, handle);
+  const uint32_t target = core::kObjectHandleGet(c, handle);
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   *p = P54RaisedPosition(c, target);
@@ -432,7 +399,7 @@ uint8_t Power54SwarmAnyMemberNearTarget(X86Context& c, uint32_t self) {
   const int32_t count = int32_t(memory::Load32(self + kSwarmCount));
   for (int32_t k = 0; k < count; ++k) {
     const uint32_t member = memory::Load32(self + kSwarmMembers + 4 * uint32_t(k));
-    if (kP54Vec3Distance(c, member, p.address) < r) return 1;
+    if (math::kVec3Distance(c, member, p.address) < r) return 1;
   }
   return 0;
 }
@@ -442,7 +409,7 @@ GUEST_ROUTINE(0xA45CA, Power54SwarmAnyMemberNearTarget, guest::Thiscall);
 void SetVectorLength(X86Context& c, uint32_t vector, float length) {
   guest::StackFrame frame(c);
   auto copy = frame.New<Vec3f>();
-  kP54Normalize(c, vector, copy.address);
+  math::kVec3fNormalize(c, vector, copy.address);
   Vec3f& v = memory::Ref<Vec3f>(vector);
   v = {float(fpu::Round(c, double(v.x) * length)), float(fpu::Round(c, double(v.y) * length)),
        float(fpu::Round(c, double(v.z) * length))};

@@ -10,6 +10,13 @@
 #include "title/powers/power_classes.h"
 #include "title/powers/power_cues.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -17,45 +24,8 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x5D65A, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kSwarmObjectConstruct;
-constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kSwarmObjectDestroy;
-constexpr guest::Entry<0x1084DF, guest::Thiscall, uint32_t(uint32_t self)> kSwarmMemberAConstruct;
-constexpr guest::Entry<0x10513A, guest::Thiscall, void(uint32_t self)> kSwarmMemberADestroy;
-constexpr guest::Entry<0x14886, guest::Thiscall, uint32_t(uint32_t self)> kSwarmTrackConstruct;
-constexpr guest::Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kSwarmTrackReset;
-constexpr guest::Entry<0x1438A, guest::Cdecl, void(uint32_t player)> kSwarmTrackClear;
-constexpr guest::Entry<0x16073, guest::Cdecl,
-                       uint16_t(uint32_t player, float step, uint32_t position, uint32_t translation, uint32_t yaw)>
-    kSwarmTrackUpdate;
-constexpr guest::Entry<0x13C94, guest::Thiscall, uint32_t(uint32_t handle, uint32_t target)> kSwarmHandleInitFrom;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kSwarmHandleGet;
-constexpr guest::Entry<0x22BFB, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)> kSwarmHandleDiffers;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t head)> kSwarmReleaseLinks;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kSwarmNormalize;
-constexpr guest::Entry<0x5D8CE, guest::Thiscall, void(uint32_t self, uint32_t position)> kSwarmSetPosition;
-constexpr guest::Entry<0x5A119, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kSwarmRandomPoint;
-constexpr guest::Entry<0x5588D, guest::Cdecl, uint32_t(uint32_t size)> kSwarmAllocWithTagA;
-constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kSwarmMemFreeUncounted;
-constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kSwarmOperatorDelete;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)> kSwarmFindPackItem;
-constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSwarmSetStateMask;
-constexpr guest::Entry<0x5DBEF, guest::Cdecl, void(uint32_t object)> kSwarmMarkPending;
-constexpr guest::Entry<0x5A845, guest::Cdecl, void(uint32_t object)> kSwarmEnterListState10;
-constexpr guest::Entry<0x7CD9D, guest::Cdecl, uint32_t(int32_t hero)> kSwarmHeroTuningValue;
-constexpr guest::Entry<0x6C759, guest::Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kSwarmPlaySoundAt;
 constexpr guest::Entry<0xA39D0, guest::Cdecl, uint32_t(uint32_t out)> kSwarmRandomInSphere;
-constexpr guest::Entry<0x9B5BC, guest::Cdecl, uint32_t(uint32_t out)> kSwarmRandomDirection;
 constexpr guest::Entry<0xA3A56, guest::Cdecl, void(uint32_t vector, float length)> kSwarmSetVectorLength;
-constexpr guest::Entry<0x38CF2, guest::Cdecl,
-                       uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kSwarmSetFromDirection;
-constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t flag,
-                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kSwarmDrawModel;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kSwarmOne;
 constexpr guest::ImageConstant<float, 0x1B4A70> kSwarmLead;
@@ -125,7 +95,7 @@ Vec3f SwarmNormalized(X86Context& c, const Vec3f& v) {
   auto local = frame.New<Vec3f>();
   auto copy = frame.New<Vec3f>();
   *local = v;
-  kSwarmNormalize(c, local.address, copy.address);
+  math::kVec3fNormalize(c, local.address, copy.address);
   return *local;
 }
 template <class Draw>
@@ -150,12 +120,12 @@ uint32_t SwarmNextValue() {
 // One more member at a random point around the start, heading the swarm's way. A member whose
 // storage could not be had is not counted.
 void SwarmAddMember(X86Context& c, uint32_t self) {
-  const uint32_t at = kSwarmAllocWithTagA(c, uint32_t(sizeof(Power54SwarmMember)));
+  const uint32_t at = core::kAllocWithTagA(c, uint32_t(sizeof(Power54SwarmMember)));
   if (!at) return;
   guest::StackFrame frame(c);
   auto point = frame.New<Vec3f>();
   auto velocity = frame.New<Vec3f>();
-  kSwarmRandomPoint(c, self, point.address);
+  core::kRandomPointInUnitSphere(c, self, point.address);
   *point = SwarmAdd(c, memory::Ref<Vec3f>(self + kSwarmStart), SwarmScale(c, *point, kSwarmSpread()));
   *velocity = memory::Ref<Vec3f>(self + kSwarmDirection);
   constexpr guest::Entry<0xA3C34, guest::Thiscall, uint32_t(uint32_t self, uint32_t position, uint32_t velocity)>
@@ -277,10 +247,10 @@ void Power54SwarmMemberFlockStep(X86Context& c, uint32_t self, uint32_t swarm) {
     Power54SwarmMemberCruise(c, self, term.address, swarm);
     s = SwarmAdd(c, s, *term);
   }
-  const uint32_t sound = kSwarmFindPackItem(c, kSwarmHeroTuningValue(c, 2), kSwarmSoundName, 1);
+  const uint32_t sound = core::kFindPackItem(c, components::kGetHeroAssetName(c, 2), kSwarmSoundName, 1);
   const auto play = [&](float volume) {
     const Vec3f p = Member(self).position;
-    kSwarmPlaySoundAt(c, sound, p.x, p.y, p.z, volume);
+    audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, volume);
   };
   Vec3f& direction = memory::Ref<Vec3f>(swarm + kSwarmDirection);
   const Vec3f goal = memory::Ref<Vec3f>(swarm + kSwarmGoal);
@@ -311,7 +281,7 @@ void Power54SwarmMemberFlockStep(X86Context& c, uint32_t self, uint32_t swarm) {
       if (SwarmNextValue() % 20 == 0 && tick % (SwarmNextValue() % 30 + 5) == 0) play(kSwarmHalf());
       Member(self).timer -= 1;
       s = SwarmAdd(c, s, direction);
-      if (tick % 30 != 0) s = SwarmAdd(c, s, SwarmScale(c, SwarmDraw(c, kSwarmRandomDirection), kSwarmLeaveWander()));
+      if (tick % 30 != 0) s = SwarmAdd(c, s, SwarmScale(c, SwarmDraw(c, kRandomUnitDirection), kSwarmLeaveWander()));
       break;
     }
     default: break;
@@ -330,11 +300,11 @@ GUEST_ROUTINE(0xA4689, Power54SwarmMemberFlockStep, guest::Thiscall);
 
 uint32_t Power54SwarmConstruct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t target, uint32_t goal,
                                int32_t maximum, int32_t attack) {
-  kSwarmObjectConstruct(c, self, kSwarmName, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, kSwarmName, x, y, z, 0);
   memory::Store32(self, kSwarmVtable);
-  kSwarmMemberAConstruct(c, self + kSwarmMemberA);
-  for (uint32_t k = 0; k < kSwarmTrackCount; ++k) kSwarmTrackConstruct(c, self + kSwarmTracks + kSwarmTrackSize * k);
-  kSwarmHandleInitFrom(c, self + kSwarmTarget, target);
+  mainloop::kMemberAConstruct(c, self + kSwarmMemberA);
+  for (uint32_t k = 0; k < kSwarmTrackCount; ++k) animation::kAnimationPlayerConstruct(c, self + kSwarmTracks + kSwarmTrackSize * k);
+  math::kInitFrom(c, self + kSwarmTarget, target);
   memory::Store32(self + kSwarmMaxCount, uint32_t(maximum));
   const Vec3f start = {x, y, z};
   memory::Ref<Vec3f>(self + kSwarmStart) = start;
@@ -348,7 +318,7 @@ uint32_t Power54SwarmConstruct(X86Context& c, uint32_t self, float x, float y, f
     guest::StackFrame frame(c);
     auto at = frame.New<Vec3f>();
     *at = SwarmAdd(c, start, SwarmScale(c, direction, kSwarmLead()));
-    kSwarmSetPosition(c, self, at.address);
+    core::kSetPosition(c, self, at.address);
   }
   for (uint32_t k = 0; k < kSwarmSlots; ++k) memory::Store32(self + kSwarmMembers + 4 * k, 0);
   memory::Store32(self + kSwarmCount, 0);
@@ -358,22 +328,22 @@ uint32_t Power54SwarmConstruct(X86Context& c, uint32_t self, float x, float y, f
   memory::Store32(self + kSwarmChainLength, 2);
   const uint32_t memberA = self + kSwarmMemberA;
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberAModelSlot), memberA,
-                                                           kSwarmFindPackItem(c, kSwarmPack, kSwarmModelA, 1));
+                                                           core::kFindPackItem(c, kSwarmPack, kSwarmModelA, 1));
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberASecondSlot),
-                                                           memberA, kSwarmFindPackItem(c, kSwarmPack, kSwarmModelB, 1));
+                                                           memberA, core::kFindPackItem(c, kSwarmPack, kSwarmModelB, 1));
   for (uint32_t k = 0; k < kSwarmTrackCount; ++k) {
     const uint32_t track = self + kSwarmTracks + kSwarmTrackSize * k;
-    const uint32_t item = kSwarmFindPackItem(c, kSwarmPack, kSwarmTrackItem, 1);
-    kSwarmTrackClear(c, track);
+    const uint32_t item = core::kFindPackItem(c, kSwarmPack, kSwarmTrackItem, 1);
+    animation::kAnimationPlayerClear(c, track);
     memory::StoreF32(track + 16, kSwarmOne());
     memory::StoreF32(track + 24, kSwarmOne());
     memory::Store16(track + 36, 0x1205);
     memory::Store32(track + 8, item);
     memory::Store8(track + 4, 1);
   }
-  kSwarmSetStateMask(c, self, 0x200, 0);
-  kSwarmMarkPending(c, self);
-  kSwarmEnterListState10(c, self);
+  core::kSetStateMask(c, self, 0x200, 0);
+  core::kMarkUnculled(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xA4286, Power54SwarmConstruct, guest::Thiscall);
@@ -382,7 +352,7 @@ void Power54SwarmUpdate(X86Context& c, uint32_t self) {
   const int32_t count = SwarmCount(self);
   for (uint32_t k = 0; k < kSwarmTrackCount; ++k) {
     const float rate = count > kSwarmBusyCount ? kSwarmBusyRate() : memory::LoadF32(kSwarmTrackRates + 4 * k);
-    kSwarmTrackUpdate(c, self + kSwarmTracks + kSwarmTrackSize * k, rate, 0, 0, 0);
+    animation::kAnimationPlayerUpdate(c, self + kSwarmTracks + kSwarmTrackSize * k, rate, 0, 0, 0);
   }
   if (count < int32_t(kSwarmSlots) && count < int32_t(memory::Load32(self + kSwarmMaxCount)) &&
       uint32_t(state::GameTick) % 2 == 0)
@@ -400,8 +370,8 @@ void Power54SwarmUpdate(X86Context& c, uint32_t self) {
     const double step = fpu::Round(c, double(Member(m).speed) * kSwarmSecondsPerStep());
     Member(m).position = SwarmAdd(c, Member(m).position, SwarmScale(c, Member(m).velocity, step));
   }
-  if (kSwarmHandleDiffers(c, self + kSwarmTarget, 0)) {
-    const uint32_t target = kSwarmHandleGet(c, self + kSwarmTarget);
+  if (components::kObjectHandleDiffers(c, self + kSwarmTarget, 0)) {
+    const uint32_t target = core::kObjectHandleGet(c, self + kSwarmTarget);
     Vec3f p = memory::Ref<Vec3f>(SwarmSlot(c, target, kSwarmPositionSlot));
     const double height = guest::CallAt<guest::Thiscall, float(uint32_t)>(
         c, PowerObjectSlot(target, kSwarmHeightSlot), target);
@@ -416,14 +386,14 @@ void Power54SwarmDraw(X86Context& c, uint32_t self) {
   const uint32_t m = frame.Alloc(48);
   for (int32_t k = 0; k < SwarmCount(self); ++k) {
     const Power54SwarmMember& member = Member(SwarmMember(self, k));
-    kSwarmSetFromDirection(c, m, member.position.x, member.position.y, member.position.z, -member.velocity.x,
+    math::kSetFromDirection(c, m, member.position.x, member.position.y, member.position.z, -member.velocity.x,
                            -member.velocity.y, -member.velocity.z, kSwarmDrawScale());
     const uint32_t part = SwarmSlot(c, self, kSwarmRenderPartSlot);
     const uint32_t model = SwarmSlot(c, part, kSwarmModelSlot);
     const uint32_t second = SwarmSlot(c, part, kSwarmPartSecondSlot);
     const uint64_t sections = guest::CallAt<guest::Thiscall, uint64_t(uint32_t)>(
         c, PowerObjectSlot(part, kSwarmPartSectionsSlot), part);
-    kSwarmDrawModel(c, model, second, 0.0f, 0.0f, 0.0f, 0, m, self + kSwarmTracks + kSwarmTrackSize * uint32_t(k % 3),
+    core::kDrawModel(c, model, second, 0.0f, 0.0f, 0.0f, 0, m, self + kSwarmTracks + kSwarmTrackSize * uint32_t(k % 3),
                     uint32_t(sections), uint32_t(sections >> 32));
   }
 }
@@ -432,19 +402,19 @@ GUEST_ROUTINE(0xA3AFE, Power54SwarmDraw, guest::Thiscall);
 void Power54SwarmDestroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kSwarmVtable);
   for (uint32_t k = 0; k < kSwarmSlots; ++k) {
-    kSwarmMemFreeUncounted(c, memory::Load32(self + kSwarmMembers + 4 * k));
+    core::kMemFreeUncounted(c, memory::Load32(self + kSwarmMembers + 4 * k));
     memory::Store32(self + kSwarmMembers + 4 * k, 0);
   }
-  kSwarmReleaseLinks(c, self + kSwarmTarget);
-  for (uint32_t k = kSwarmTrackCount; k-- > 0;) kSwarmTrackReset(c, self + kSwarmTracks + kSwarmTrackSize * k);
-  kSwarmMemberADestroy(c, self + kSwarmMemberA);
-  kSwarmObjectDestroy(c, self);
+  math::kReleaseLinks(c, self + kSwarmTarget);
+  for (uint32_t k = kSwarmTrackCount; k-- > 0;) animation::kAnimationPlayerReset(c, self + kSwarmTracks + kSwarmTrackSize * k);
+  mainloop::kMemberADestroy(c, self + kSwarmMemberA);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xA53E7, Power54SwarmDestroy, guest::Thiscall);
 
 uint32_t Power54SwarmDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Power54SwarmDestroy(c, self);
-  if (flags & 1) kSwarmOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xA5767, Power54SwarmDeletingDestructor, guest::Thiscall);

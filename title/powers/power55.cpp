@@ -13,6 +13,16 @@
 #include "title/components/object_routines.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -22,66 +32,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kFanScaledValueB;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kFanPlayOwnerAnimation;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kFanAddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kFanTestMarker;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kFanPushBlended;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kFanAttachAnimChannelComponent;
-constexpr Entry<0x29B22, Thiscall, void(uint32_t self)> kFanAnimChannelReset;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kFanOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kFanOperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kFanFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kFanPlaySound;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kFanIsInputReleased;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kFanPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kFanPopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kFanCastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kFanReleaseLinks;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kFanPlanarNorm;
 constexpr Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t v)> kFanLength;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kFanAtan2Angle16;
-constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float minStep, float maxStep)>
-    kFanTurnTowardsAngle16;
-constexpr Entry<0xE7010, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t indexValue, uint32_t direction,
-                         uint32_t renderA, uint32_t renderB, int32_t kind, uint32_t name)>
-    kFanEffectObject;
-constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kFanSetLinkedWord;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kFanGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kFanSetStateMask;
-constexpr Entry<0x9D35D, Thiscall,
-                uint32_t(uint32_t self, uint32_t owner, uint32_t pack, uint32_t model, uint32_t animation, int32_t node,
-                         int32_t count, int16_t spread)>
-    kFanAttachedEffectConstruct;
-constexpr Entry<kFanPowerGetNamed02At, Thiscall, float(uint32_t self, int32_t level)> kFanGetNamed02;
-constexpr Entry<kFanPowerGetNamed05At, Thiscall, float(uint32_t self, int32_t level)> kFanGetNamed05;
-constexpr Entry<kFanPowerGetNamed11At, Thiscall, float(uint32_t self, int32_t level)> kFanGetNamed11;
-constexpr Entry<kFanPowerGetNamed14At, Thiscall, float(uint32_t self, int32_t level)> kFanGetNamed14;
-constexpr Entry<kFanPowerLookupNamed1BD528At, Thiscall, float(uint32_t self, int32_t level)> kFanLookupNamed1BD528;
-constexpr Entry<0x9CD66, Thiscall, void(uint32_t self, int32_t index, uint32_t outPosition, uint32_t outDirection)>
-    kFanTransformA;
-constexpr Entry<0x9CB9E, Thiscall, void(uint32_t self)> kFanTransformB;
 constexpr Entry<0x9CFAF, Thiscall, void(uint32_t self)> kFanEmitSegmentParticles;
 constexpr Entry<0x9CE4B, Thiscall, uint32_t(uint32_t self, uint32_t out, int32_t index)> kFanTipPoint;
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)> kFanGroupSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kFanGroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kFanEndParticleGroup;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)> kFanEmit;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kFanSegmentManager;
-constexpr Entry<0x2C04D, Thiscall,
-                void(uint32_t manager, uint32_t a, uint32_t b, uint32_t lifetime, uint32_t width, float paramA,
-                     float paramB, uint32_t blue, uint32_t green, uint32_t red, uint32_t target)>
-    kFanAddSegment;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kFanOne;
 
@@ -117,14 +71,14 @@ void FanBeams(X86Context& c, uint32_t fan) {
     *up = {0.0f, kFanOne(), 0.0f};
     const uint32_t group =
         fan + uint32_t(offsetof(AttachedEffect, groups)) + uint32_t(sizeof(ParticleGroupRef)) * uint32_t(i);
-    kFanGroupSetTransform(c, group, tip.address, up.address);
-    kFanGroupBegin(c, group);
-    kFanEmit(c, kFanBeamParticle, zero.address, zero.address, 0.0f);
-    kFanEndParticleGroup(c, memory::Load32(group + uint32_t(offsetof(ParticleGroupRef, group))));
+    components::kSetTransformFromDirection(c, group, tip.address, up.address);
+    components::kParticleGroupRefBegin(c, group);
+    script::kEmit(c, kFanBeamParticle, zero.address, zero.address, 0.0f);
+    components::kEndParticleGroup(c, memory::Load32(group + uint32_t(offsetof(ParticleGroupRef, group))));
     if ((state::GameTick & 1) != 0) {
       auto base = frame.New<Vec3f>();
-      kFanTransformA(c, fan, i, base.address, 0);
-      kFanAddSegment(c, kFanSegmentManager(c), base.address, tip.address, uint32_t(kFanPowerBeamLifetime()),
+      hero::kAttachedEffectTransformA(c, fan, i, base.address, 0);
+      components::kAddSegment(c, components::kGetSegmentEffectManager(c), base.address, tip.address, uint32_t(kFanPowerBeamLifetime()),
                      uint32_t(kFanPowerBeamWidth()), kFanPowerBeamParamA(), kFanPowerBeamParamB(),
                      kFanSegmentBlue, kFanSegmentGreen, kFanSegmentRed, 0);
     }
@@ -134,7 +88,7 @@ void FanBeams(X86Context& c, uint32_t fan) {
 }  // namespace
 
 uint32_t FanPowerItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
-  return kFanFindPackItem(c, memory::Load32(memory::Load32(hero + kFanHeroPack)), memory::Load32(nameWord), 1);
+  return core::kFindPackItem(c, memory::Load32(memory::Load32(hero + kFanHeroPack)), memory::Load32(nameWord), 1);
 }
 
 uint32_t FanPowerName(uint32_t self, FanPowerNamePair names) {
@@ -153,7 +107,7 @@ void FanPowerConstructBase(X86Context& c, uint32_t self, int32_t level, uint32_t
 
 void FanPowerAttachFan(X86Context& c, uint32_t self, uint32_t modelA, uint32_t modelB, int32_t count) {
   const uint32_t hero = FanHero(self);
-  kFanAttachedEffectConstruct(c, FanAddress(self), hero, memory::Load32(memory::Load32(hero + kFanHeroPack)),
+  kConstructAttached(c, FanAddress(self), hero, memory::Load32(memory::Load32(hero + kFanHeroPack)),
                               memory::Load32(modelA), memory::Load32(modelB), kFanNode, count, kFanSpread);
 }
 
@@ -161,11 +115,11 @@ void FanPowerAttachFan(X86Context& c, uint32_t self, uint32_t modelA, uint32_t m
 void FanPowerPlayStart(X86Context& c, uint32_t self, uint32_t name, uint32_t markerTime) {
   FanPower(self).animation = 0;
   const int32_t length =
-      kFanPlayOwnerAnimation(c, FanHero(self), name, name, 1, kFanPowerBlend(), 0x802,
+      kPlayOwnerAnimationByName(c, FanHero(self), name, name, 1, kFanPowerBlend(), 0x802,
                              self + uint32_t(offsetof(FanPowerInstance, animation)));
   FanPower(self).phaseTick = state::GameTick + length;
   const uint32_t animation = FanPower(self).animation;
-  FanPower(self).marker = animation ? kFanAddMarker(c, animation, memory::LoadF32(markerTime), 3) : 0;
+  FanPower(self).marker = animation ? animation::kAnimationClipAddMarker(c, animation, memory::LoadF32(markerTime), 3) : 0;
 }
 
 bool FanPowerStillAiming(uint32_t self) { return int32_t(state::GameTick) < FanPower(self).phaseTick - 1; }
@@ -174,7 +128,7 @@ void FanPowerAim(X86Context& c, uint32_t self) {
   const uint32_t hero = FanHero(self);
   FanPowerInstance& p = FanPower(self);
   if (p.marker != 0 &&
-      kFanTestMarker(c, hero + kFanHeroAnimationPlayer, p.animation, p.marker, 1) == 0) {
+      animation::kAnimationPlayerTestMarker(c, hero + kFanHeroAnimationPlayer, p.animation, p.marker, 1) == 0) {
     p.armed = 1;
     p.marker = 0;
   }
@@ -182,15 +136,15 @@ void FanPowerAim(X86Context& c, uint32_t self) {
   const uint32_t mask = frame.Alloc(8), hits = frame.Alloc(4);
   memory::Store32(mask, kFanMaskLow);
   memory::Store32(mask + 4, kFanMaskHigh);
-  kFanPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   for (uint32_t category : {kFanFirstCategory, kFanSecondCategory}) {
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kFanPositionSlot));
     const uint32_t heading = PowerCallSlot(c, hero, kFanHeadingSlot);
-    kFanCastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, kFanPowerCastRadius(), kFanPowerCastWedge(), 0, category,
+    world::kCastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, kFanPowerCastRadius(), kFanPowerCastWedge(), 0, category,
                                 hits, 0, 0.0f, 1);
     if (memory::Load32(hits) != 0) break;
   }
-  kFanPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   memory::StoreF32(self + kFanPowerAimSlope, 0.0f);
   if (const uint32_t node = memory::Load32(hits)) {
     const uint32_t target = memory::Load32(node + kFanNodeObject);
@@ -198,10 +152,10 @@ void FanPowerAim(X86Context& c, uint32_t self) {
     const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, target, kFanPositionSlot));
     auto d = frame.New<Vec3f>();
     *d = PowerDifference(c, to, from);
-    if (kFanPlanarNorm(c, d.address) >= double(kFanPowerMinimumDistance())) {
+    if (mainloop::kVec2fNorm(c, d.address) >= double(kFanPowerMinimumDistance())) {
       auto s = frame.New<Vec3f>();
       auto e = frame.New<Vec3f>();
-      kFanTransformA(c, FanAddress(self), 0, s.address, 0);
+      hero::kAttachedEffectTransformA(c, FanAddress(self), 0, s.address, 0);
       const Vec3f segment = *s;
       *e = {float(fpu::Round(c, double(to.x) - segment.x)), float(fpu::Round(c, double(to.y) - segment.y)),
             float(fpu::Round(c, fpu::Round(c, double(to.z) + kFanPowerTargetHeight()) - segment.z))};
@@ -213,21 +167,21 @@ void FanPowerAim(X86Context& c, uint32_t self) {
     const int32_t angle = kFanAtan2Angle16(c, dd.y, dd.x);
     const uint32_t rider = PowerCallSlot(c, hero, kFanRiderSlot);
     const bool quick = (PowerCallSlot(c, rider, kFanRiderAnswerSlot) & 1) != 0;
-    const int32_t turned = kFanTurnTowardsAngle16(c, current, angle,
+    const int32_t turned = math::kTurnTowardsAngle16(c, current, angle,
                                                   quick ? kFanPowerChannelBlend() : kFanPowerTurnRate(),
                                                   kFanPowerNoLimit(), kFanPowerNoLimit());
     guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(hero, kFanSetHeadingSlot), hero, turned);
   }
-  kFanReleaseLinks(c, hits);
+  math::kReleaseLinks(c, hits);
 }
 
 void FanPowerStartHold(X86Context& c, uint32_t self, uint32_t holdName, uint32_t channelWord) {
   const uint32_t hero = FanHero(self);
-  const int32_t length = kFanPlayOwnerAnimation(c, hero, holdName, holdName, 1, kFanPowerBlend(), 0x803, 0);
+  const int32_t length = kPlayOwnerAnimationByName(c, hero, holdName, holdName, 1, kFanPowerBlend(), 0x803, 0);
   FanPower(self).phaseTick = state::GameTick + length;
-  kFanPushBlended(c, hero + kFanHeroAnimationPlayer, FanPowerItem(c, hero, channelWord), kFanPowerChannelBlend(),
+  animation::kAnimationPlayerPushBlended(c, hero + kFanHeroAnimationPlayer, FanPowerItem(c, hero, channelWord), kFanPowerChannelBlend(),
                   0x3801);
-  kFanAttachAnimChannelComponent(c, hero, int32_t(int8_t(memory::Load8(hero + kFanHeroTrackCount))) - 2,
+  components::kAttachAnimChannelComponent(c, hero, int32_t(int8_t(memory::Load8(hero + kFanHeroTrackCount))) - 2,
                                  kFanPowerChannelBlend(), 0);
 }
 
@@ -235,12 +189,12 @@ void FanPowerResetChannel(X86Context& c, uint32_t hero) {
   const uint32_t list = PowerCallSlot(c, hero, kFanComponentListSlot);
   const uint32_t channel = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, PowerVirtual(list, kFanFindComponentSlot), list, kFanPowerAnimChannelType);
-  if (channel != 0) kFanAnimChannelReset(c, channel);
+  if (channel != 0) components::kAnimChannelComponentReset(c, channel);
 }
 
 void FanPowerPlayRelease(X86Context& c, uint32_t self, uint32_t releaseName) {
   const int32_t length =
-      kFanPlayOwnerAnimation(c, FanHero(self), releaseName, releaseName, 1, kFanPowerBlend(), 0x802,
+      kPlayOwnerAnimationByName(c, FanHero(self), releaseName, releaseName, 1, kFanPowerBlend(), 0x802,
                              self + uint32_t(offsetof(FanPowerInstance, animation)));
   FanPower(self).phaseTick = state::GameTick + length / 2;
 }
@@ -254,20 +208,20 @@ bool FanPowerReleaseDue(uint32_t self) {
 }
 
 float FanPowerStat(X86Context& c, uint32_t self, FanPowerStatName stat) {
-  const int32_t level = kPowerEffectiveLevel(c, FanPower(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, FanPower(self).base.level);
   switch (stat) {
     case FanPowerStatName::kNamed02:
-      return kFanGetNamed02(c, FanStats(self), level);
+      return kStatTableGetNamed02(c, FanStats(self), level);
     case FanPowerStatName::kNamed05:
-      return kFanGetNamed05(c, FanStats(self), level);
+      return kStatTableGetNamed05(c, FanStats(self), level);
     case FanPowerStatName::kNamed11:
-      return kFanGetNamed11(c, FanStats(self), level);
+      return kStatTableGetNamed11(c, FanStats(self), level);
     case FanPowerStatName::kNamed14:
-      return kFanGetNamed14(c, FanStats(self), level);
+      return kStatTableGetNamed14(c, FanStats(self), level);
     case FanPowerStatName::kNamed1BD528:
       break;
   }
-  return kFanLookupNamed1BD528(c, FanStats(self), level);
+  return kLookupNamedValue1bd528(c, FanStats(self), level);
 }
 
 uint32_t FanPowerLaunch(X86Context& c, uint32_t self, int32_t index, const FanPowerVolley& volley) {
@@ -277,12 +231,12 @@ uint32_t FanPowerLaunch(X86Context& c, uint32_t self, int32_t index, const FanPo
   auto direction = frame.New<Vec3f>();
   auto along = frame.New<Vec3f>();
   auto velocity = frame.New<Vec3f>();
-  kFanTransformA(c, FanAddress(self), index, at.address, direction.address);
+  hero::kAttachedEffectTransformA(c, FanAddress(self), index, at.address, direction.address);
   direction->z = memory::LoadF32(self + kFanPowerAimSlope);
-  const uint32_t block = kFanOperatorNew(c, kFanEffectSize);
+  const uint32_t block = core::kOperatorNew(c, kFanEffectSize);
   if (block == 0) return 0;
   const FanPowerInstance& p = FanPower(self);
-  const uint32_t effect = kFanEffectObject(c, block, hero, at.address, -1, direction.address, p.fan.model,
+  const uint32_t effect = effects::kEffectObjectConstruct(c, block, hero, at.address, -1, direction.address, p.fan.model,
                                            p.fan.animation, volley.kind, volley.name);
   const double speed = memory::LoadF32(volley.speed);
   const uint32_t motion = PowerCallSlot(c, effect, kFanMotionSlot);
@@ -294,10 +248,10 @@ uint32_t FanPowerLaunch(X86Context& c, uint32_t self, int32_t index, const FanPo
                                                               effect, velocity.address);
   const uint32_t kind = memory::Load32(effect + kFanKindObject);
   memory::StoreF32(memory::Load32(kind + kFanKindRecord), float(speed));
-  kFanSetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
-  const uint64_t mask = kFanGetStateMask(c, effect);
-  kFanSetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
-  const float roll = kPowerInstanceRandomFloat(c, self);
+  world::kEffectSetLinkedWord(c, effect, std::bit_cast<uint32_t>(kScaledValue(c, self)));
+  const uint64_t mask = core::kGetStateMask(c, effect);
+  core::kSetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
+  const float roll = kRandomFloat(c, self);
   if (roll < FanPowerStat(c, self, FanPowerStatName::kNamed11))
     memory::Store8(kind + kFanKindFlags, memory::Load8(kind + kFanKindFlags) | 1);
   return kind;
@@ -333,26 +287,26 @@ void FanPowerUpdate(X86Context& c, uint32_t self, const FanPowerPhases& phases) 
 void FanPowerDestructBody(X86Context& c, uint32_t self, uint32_t vtable) {
   FanPower(self).base.vtable = vtable;
   FanPowerResetChannel(c, FanHero(self));
-  kFanReleaseLinks(c, FanAddress(self) + uint32_t(offsetof(AttachedEffect, owner)));
+  math::kReleaseLinks(c, FanAddress(self) + uint32_t(offsetof(AttachedEffect, owner)));
   kPowerInstanceDestruct(c, self);
 }
 
-uint32_t FanPowerCreate(X86Context& c, uint32_t size) { return kFanOperatorNew(c, size); }
+uint32_t FanPowerCreate(X86Context& c, uint32_t size) { return core::kOperatorNew(c, size); }
 
 void FanPowerFree(X86Context& c, uint32_t self, uint8_t flags) {
-  if (flags & 1) kFanOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
 }
 
 int32_t FanPowerPlaySound(X86Context& c, uint32_t self, uint32_t nameWord) {
   const uint32_t hero = FanHero(self);
-  return kFanPlaySound(c, FanPowerItem(c, hero, nameWord), hero, 1.0f);
+  return script::kPlaySound(c, FanPowerItem(c, hero, nameWord), hero, 1.0f);
 }
 
 bool FanPowerInputReleased(X86Context& c, uint32_t self) {
-  return kFanIsInputReleased(c, FanHero(self) + kHeroPowerUseState) != 0;
+  return hero::kIsInputReleased(c, FanHero(self) + kHeroPowerUseState) != 0;
 }
 
-float FanPowerScaledValueB(X86Context& c, uint32_t self) { return kFanScaledValueB(c, self); }
+float FanPowerScaledValueB(X86Context& c, uint32_t self) { return kScaledValueB(c, self); }
 
 // Power 55.
 
@@ -412,7 +366,7 @@ void Power55Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
 GUEST_ROUTINE(kPower55InstanceUpdateAt, Power55Instance::Update, guest::Thiscall);
 
 void Power55Instance::Draw(X86Context& c, uint32_t self) {
-  if (FanPower(self).armed != 0) kFanTransformB(c, FanAddress(self));
+  if (FanPower(self).armed != 0) hero::kAttachedEffectTransformB(c, FanAddress(self));
 }
 GUEST_ROUTINE(kPower55InstanceDrawAt, Power55Instance::Draw, guest::Thiscall);
 

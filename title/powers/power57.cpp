@@ -10,6 +10,19 @@
 #include "title/hero/player_slots.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,65 +32,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP57PlayOwnerAnimation;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP57AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP57TestMarker;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP57OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP57OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP57FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP57PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP57HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP57StopSound;
-constexpr Entry<0x35F35, Cdecl,
-                bool(uint32_t owner, uint32_t packName, uint32_t soundName, float secondsA, uint32_t position,
-                     uint8_t flagA, float secondsB, uint8_t flagB)>
-    kP57AttachTimedSoundComponent;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP57IsInputReleased;
-constexpr Entry<0x10476F, Thiscall, uint32_t(uint32_t self)> kP57GetMember28;
-constexpr Entry<hero::kGetPlayerPadAt, Cdecl, uint32_t(int32_t player)> kP57GetPlayerPad;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP57Normalize;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP57Atan2Angle16;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP57DirectionFromAngle16;
-constexpr Entry<0x46837, Cdecl, uint32_t(uint32_t position, uint32_t move, uint32_t mask)> kP57ConstrainMove;
-constexpr Entry<0x59CD8, Cdecl,
-                uint32_t(uint32_t position, float dx, float dy, float dz, float radius, uint32_t f1, uint32_t normalOut,
-                         uint32_t f2)>
-    kP57SweepTestObjects;
-constexpr Entry<0xE7010, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t indexValue, uint32_t direction,
-                         uint32_t renderA, uint32_t renderB, int32_t kind, uint32_t name)>
-    kP57EffectObject;
-constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kP57SetLinkedWord;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP57GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kP57SetStateMask;
-constexpr Entry<0x9D35D, Thiscall,
-                uint32_t(uint32_t self, uint32_t owner, uint32_t pack, uint32_t model, uint32_t animation, int32_t node,
-                         int32_t count, int16_t spread)>
-    kP57AttachedEffectConstruct;
-constexpr Entry<0x9CD66, Thiscall, void(uint32_t self, int32_t index, uint32_t outPosition, uint32_t outDirection)>
-    kP57TransformA;
-constexpr Entry<0x9CB9E, Thiscall, void(uint32_t self)> kP57TransformB;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP57ReleaseLinks;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kP57ResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kP57LoadDrawSettings;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kP57SetIdentity;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kP57SetRotationZScale;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kP57RotateAboutAxis;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP57Multiply;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kP57FloorHeightAt;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kP57SetDrawColourOffsets;
-constexpr Entry<0x50C3A, Cdecl, void()> kP57ResetClipRects;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kP57SetModelDrawLevel;
-constexpr Entry<0x55EE5, Cdecl, void()> kP57SetModelDrawFlag;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP57DrawModel;
 // Called on itself so that its arguments lie in its own slots, whose address it hands on.
 constexpr Entry<kPower57MoveMarkerAt, Thiscall, uint32_t(uint32_t self, float dx, float dy, float dz)>
     kP57MoveMarker;
@@ -121,34 +76,34 @@ uint32_t P57Animation(uint32_t self) { return self + uint32_t(offsetof(Power57In
 uint32_t P57Stats(uint32_t self) { return P57(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
 // The power's size stat at the effective level.
 float P57Size(X86Context& c, uint32_t self) {
-  return kStatTableGetNamed02(c, P57Stats(self), kPowerEffectiveLevel(c, P57(self).base.level));
+  return kStatTableGetNamed02(c, P57Stats(self), mainloop::kEffectivePowerLevel(c, P57(self).base.level));
 }
 int32_t P57PlayNamed(X86Context& c, uint32_t self, uint32_t word) {
-  return kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), memory::Load32(word), 1), PowerInstanceOwner(self), 1.0f);
+  return script::kPlaySound(c, core::kFindPackItem(c, P57Pack(self), memory::Load32(word), 1), PowerInstanceOwner(self), 1.0f);
 }
 int32_t P57Play(X86Context& c, uint32_t self, uint32_t word, uint32_t flags) {
   const uint32_t name = memory::Load32(word);
-  return kP57PlayOwnerAnimation(c, PowerInstanceOwner(self), name, name, 1, kP57Blend(), flags, P57Animation(self));
+  return kPlayOwnerAnimationByName(c, PowerInstanceOwner(self), name, name, 1, kP57Blend(), flags, P57Animation(self));
 }
 // Without an animation there is nothing to mark: the marker stays 0.
 uint32_t P57Mark(X86Context& c, uint32_t self, float time) {
   const uint32_t animation = P57(self).animation;
-  return animation ? kP57AddMarker(c, animation, time, 3) : 0;
+  return animation ? animation::kAnimationClipAddMarker(c, animation, time, 3) : 0;
 }
 bool P57MarkerReached(X86Context& c, uint32_t self) {
-  return P57(self).marker != 0 && kP57TestMarker(c, PowerInstanceOwner(self) + kP57HeroAnimationPlayer,
+  return P57(self).marker != 0 && animation::kAnimationPlayerTestMarker(c, PowerInstanceOwner(self) + kP57HeroAnimationPlayer,
                                                  P57(self).animation, P57(self).marker, 1) == 0;
 }
 void P57Spin(uint32_t self) { P57(self).spin = int16_t(P57(self).spin + kP57SpinStep); }
 void P57AttachTimedSound(X86Context& c, uint32_t self, uint32_t name, float delay) {
-  kP57AttachTimedSoundComponent(c, PowerInstanceOwner(self), kPower57TimedSoundPack, name, delay, P57Position(self), 0,
+  components::kAttachPositionalSoundComponent(c, PowerInstanceOwner(self), kPower57TimedSoundPack, name, delay, P57Position(self), 0,
                                 0.0f, 0);
 }
 Vec3f P57Normalized(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   auto n = frame.New<Vec3f>();
   *n = v;
-  kP57Normalize(c, n.address, n.address);
+  math::kVec3fNormalize(c, n.address, n.address);
   return *n;
 }
 
@@ -167,7 +122,7 @@ GUEST_ROUTINE(kPower57ConstructAt, Power57::Construct, guest::Thiscall);
 
 uint32_t Power57::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP57OperatorNew(c, sizeof(Power57Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power57Instance));
   if (at == 0) return 0;
   return Power57Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -182,7 +137,7 @@ uint32_t Power57Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.phaseTick = 0;
   p.marker = 0;
   p.flags &= 0xC0;
-  kP57AttachedEffectConstruct(c, P57Fan(self), hero, P57Pack(self), memory::Load32(kPower57ModelA),
+  kConstructAttached(c, P57Fan(self), hero, P57Pack(self), memory::Load32(kPower57ModelA),
                               memory::Load32(kPower57ModelB), kP57Node, kP57Segments, kP57Spread);
   p.position = {0.0f, 0.0f, 0.0f};
   p.heldSound = -1;
@@ -192,12 +147,12 @@ uint32_t Power57Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.phaseTick = state::GameTick + length;
   p.marker = P57Mark(c, self, kP57MarkerTime());
   p.fan.scale = kP57RowScaleValue();
-  p.model = kP57FindPackItem(c, P57Pack(self), kPower57MarkerModel, 1);
-  p.texture = kP57FindPackItem(c, P57Pack(self), kPower57MarkerTexture, 1);
+  p.model = core::kFindPackItem(c, P57Pack(self), kPower57MarkerModel, 1);
+  p.texture = core::kFindPackItem(c, P57Pack(self), kPower57MarkerTexture, 1);
   p.position = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP57PositionSlot));
   guest::StackFrame frame(c);
   auto facing = frame.New<Vec3f>();
-  kP57DirectionFromAngle16(c, hero, facing.address);
+  camera::kDirectionFromAngle16(c, hero, facing.address);
   const double a = kP57ForwardA(), b = kP57ForwardB();
   const Vec3f f = *facing;
   kP57MoveMarker(c, self, float(fpu::Round(c, fpu::Round(c, f.x * a) * b)),
@@ -210,14 +165,14 @@ GUEST_ROUTINE(kPower57InstanceConstructAt, Power57Instance::Construct, guest::Th
 
 void Power57Instance::Destruct(X86Context& c, uint32_t self) {
   P57(self).base.vtable = kPower57InstanceVtable;
-  kP57ReleaseLinks(c, P57Fan(self) + uint32_t(offsetof(AttachedEffect, owner)));
+  math::kReleaseLinks(c, P57Fan(self) + uint32_t(offsetof(AttachedEffect, owner)));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower57InstanceDestructAt, Power57Instance::Destruct, guest::Thiscall);
 
 uint32_t Power57Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP57OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower57InstanceDeletingDestructorAt, Power57Instance::DeletingDestructor, guest::Thiscall);
@@ -249,7 +204,7 @@ uint32_t Power57Instance::MoveMarker(X86Context& c, uint32_t self, float dx, flo
   memory::Ref<Vec3f>(d) = {dx, dy, dz};
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(4);
-  kP57ConstrainMove(c, P57Position(self), d, mask);
+  session::kClampMoveToView(c, P57Position(self), d, mask);
   const double scale = kP57MoveScale();
   const Vec3f m = memory::Ref<Vec3f>(d);
   const Vec3f v = {float(fpu::Round(c, m.x * scale)), float(fpu::Round(c, m.y * scale)),
@@ -259,7 +214,7 @@ uint32_t Power57Instance::MoveMarker(X86Context& c, uint32_t self, float dx, flo
   *q = P57(self).position;
   const uint32_t t = frame.Alloc(4);
   memory::StoreF32(t, kP57SweepStart());
-  const uint32_t hit = kP57SweepTestObjects(c, q.address, v.x, v.y, v.z, kP57SweepRadius(), kP57SweepMode, 0, t);
+  const uint32_t hit = core::kSweepTestObjects(c, q.address, v.x, v.y, v.z, kP57SweepRadius(), kP57SweepMode, 0, t);
   P57(self).position = *q;
   return hit;
 }
@@ -272,7 +227,7 @@ void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
   const int32_t counter = (Power57VolleyCounter(p.flags) + 1) & 7;
   p.flags = uint8_t((p.flags & ~kPower57CounterMask) | (counter << kPower57CounterShift));
   P57PlayNamed(c, self, kPower57VolleySoundA);
-  kP57PlaySound(c, kP57FindPackItem(c, P57Pack(self), kPower57VolleySoundB, 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, P57Pack(self), kPower57VolleySoundB, 1), hero, 1.0f);
   if (p.firstVolleyTick < 0) p.firstVolleyTick = state::GameTick;
   for (int32_t i = 0; i < p.fan.count; ++i) {
     guest::StackFrame frame(c);
@@ -280,11 +235,11 @@ void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
     auto direction = frame.New<Vec3f>();
     auto along = frame.New<Vec3f>();
     auto velocity = frame.New<Vec3f>();
-    kP57TransformA(c, P57Fan(self), i, at.address, direction.address);
+    hero::kAttachedEffectTransformA(c, P57Fan(self), i, at.address, direction.address);
     // A volley object that gets no memory is left out; the others still fly.
-    const uint32_t block = kP57OperatorNew(c, kP57EffectSize);
+    const uint32_t block = core::kOperatorNew(c, kP57EffectSize);
     if (block == 0) continue;
-    const uint32_t effect = kP57EffectObject(c, block, hero, at.address, -1, direction.address, p.fan.model,
+    const uint32_t effect = effects::kEffectObjectConstruct(c, block, hero, at.address, -1, direction.address, p.fan.model,
                                              p.fan.animation, kP57Kind, kPower57VolleyName);
     const uint32_t motion = PowerCallSlot(c, effect, kP57MotionSlot);
     const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
@@ -296,11 +251,11 @@ void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
     const uint32_t kind = memory::Load32(effect + kP57KindObject);
     const uint32_t record = memory::Load32(kind + kP57KindRecord);
     memory::StoreF32(record, kP57Speed());
-    kP57SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
-    const uint64_t mask = kP57GetStateMask(c, effect);
-    kP57SetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
-    const float roll = kPowerInstanceRandomFloat(c, self);
-    if (roll < kStatTableGetNamed11(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)))
+    world::kEffectSetLinkedWord(c, effect, std::bit_cast<uint32_t>(kScaledValue(c, self)));
+    const uint64_t mask = core::kGetStateMask(c, effect);
+    core::kSetStateMask(c, effect, uint32_t(mask), uint32_t(mask >> 32) | 8);
+    const float roll = kRandomFloat(c, self);
+    if (roll < kStatTableGetNamed11(c, P57Stats(self), mainloop::kEffectivePowerLevel(c, p.base.level)))
       memory::Store8(kind + kP57KindFlags, memory::Load8(kind + kP57KindFlags) | 1);
     memory::Store32(effect + kP57EffectWord184, memory::Load32(kPower57RowScale));
     memory::Ref<Vec3f>(kind + kP57KindPosition) = p.position;
@@ -324,10 +279,10 @@ void Power57Instance::UpdateAiming(X86Context& c, uint32_t self) {
     p.marker = 0;
     p.flags |= kPower57FanShown | kPower57MarkerShown;
     p.heldSound = P57PlayNamed(c, self, kPower57HeldSound);
-    kP57HoldSound(c, p.heldSound);
+    script::kHoldSound(c, p.heldSound);
   }
-  if (state::GameTick >= p.phaseTick && kP57IsInputReleased(c, hero + kHeroPowerUseState) != 0) {
-    const int32_t n = fpu::Truncate(kStatTableGetNamed05(c, P57Stats(self), kPowerEffectiveLevel(c, p.base.level)));
+  if (state::GameTick >= p.phaseTick && hero::kIsInputReleased(c, hero + kHeroPowerUseState) != 0) {
+    const int32_t n = fpu::Truncate(kStatTableGetNamed05(c, P57Stats(self), mainloop::kEffectivePowerLevel(c, p.base.level)));
     if (n == 1) {
       p.phaseTick = state::GameTick;
     } else {
@@ -337,12 +292,12 @@ void Power57Instance::UpdateAiming(X86Context& c, uint32_t self) {
     }
     p.flags &= ~kPower57FanShown;
     FireVolley(c, self);
-    kP57StopSound(c, p.heldSound);
+    script::kStopSound(c, p.heldSound);
     p.heldSound = -1;
     p.phase = 1;
     return;
   }
-  const uint32_t pad = kP57GetPlayerPad(c, int32_t(memory::Load32(hero + kP57HeroPlayer)));
+  const uint32_t pad = components::kGetPlayerPad(c, int32_t(memory::Load32(hero + kP57HeroPlayer)));
   const double sx = memory::LoadF32(pad + kP57PadStickX), sy = memory::LoadF32(pad + kP57PadStickY);
   if (fpu::Round(c, fpu::Round(c, sx * sx) + fpu::Round(c, sy * sy)) > double(kP57DeadZone())) {
     const Vec3f a = P57Normalized(
@@ -380,8 +335,8 @@ void Power57Instance::UpdateFiring(X86Context& c, uint32_t self) {
     } else {
       p.flags |= kPower57FanShown;
       if (Power57VolleyCounter(p.flags) == kP57NewModelsAt) {
-        p.fan.model = kP57FindPackItem(c, P57Pack(self), kPower57StrongModelA, 1);
-        p.fan.animation = kP57FindPackItem(c, P57Pack(self), kPower57StrongModelB, 1);
+        p.fan.model = core::kFindPackItem(c, P57Pack(self), kPower57StrongModelA, 1);
+        p.fan.animation = core::kFindPackItem(c, P57Pack(self), kPower57StrongModelB, 1);
       }
       p.marker = P57Mark(c, self, kP57FanMarkerTime());
     }
@@ -397,7 +352,7 @@ void Power57Instance::UpdateRecovery(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kPower57UpdateRecoveryAt, Power57Instance::UpdateRecovery, guest::Thiscall);
 
 void Power57Instance::UpdateLinger(X86Context& c, uint32_t self) {
-  if (kP57GetMember28(c, PowerInstanceOwner(self) + kHeroPowerUseState) == self)
+  if (members::kGetMember28(c, PowerInstanceOwner(self) + kHeroPowerUseState) == self)
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kP57InstanceSlot5), self);
   P57Spin(self);
   if (state::GameTick - P57(self).firstVolleyTick >= kP57LingerTicks) {
@@ -409,33 +364,33 @@ GUEST_ROUTINE(kPower57UpdateLingerAt, Power57Instance::UpdateLinger, guest::This
 
 void Power57Instance::Draw(X86Context& c, uint32_t self) {
   Power57Instance& p = P57(self);
-  if (p.flags & kPower57FanShown) kP57TransformB(c, P57Fan(self));
+  if (p.flags & kPower57FanShown) hero::kAttachedEffectTransformB(c, P57Fan(self));
   if ((p.flags & kPower57MarkerShown) == 0) return;
-  kP57ResetModelDrawState(c);
-  kP57LoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
   const double s = fpu::Round(
       c, fpu::Round(c, double(P57Size(c, self)) * kP57SizeFactor()) * kP57MarkerTime());
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48), n = frame.Alloc(48), colours = frame.Alloc(8);
   memory::FillGuest(m, 0, 48);
   memory::FillGuest(n, 0, 48);
-  kP57SetIdentity(c, m);
-  kP57SetRotationZScale(c, m, p.position.x, p.position.y, p.position.z, p.spin, float(s));
-  kP57SetIdentity(c, n);
-  kP57RotateAboutAxis(c, n, 1, kP57HalfTurn);
-  kP57Multiply(c, m, n, m);
-  const double floor = kP57FloorHeightAt(c, core::FloorObjectWord, p.position.x, p.position.y, p.position.z,
+  math::kMatrix43SetIdentity(c, m);
+  math::kSetRotationZScale(c, m, p.position.x, p.position.y, p.position.z, p.spin, float(s));
+  math::kMatrix43SetIdentity(c, n);
+  math::kRotateAboutAxis(c, n, 1, kP57HalfTurn);
+  math::kMatrix43Multiply(c, m, n, m);
+  const double floor = core::kFloorHeightAt(c, core::FloorObjectWord, p.position.x, p.position.y, p.position.z,
                                          kP57FloorRadius());
   p.position.z = float(fpu::Round(c, floor + kP57SizeFactor()));
   for (uint32_t k = 0; k < 4; ++k) memory::Store16(colours + 2 * k, uint16_t(kP57ColourOffsets[k]));
-  kP57SetDrawColourOffsets(c, colours);
-  kP57ResetClipRects(c);
-  kP57SetModelDrawLevel(c, kP57DrawLevel);
-  kP57SetModelDrawFlag(c);
+  core::kSetDrawColourOffsets(c, colours);
+  core::kResetDrawColourState(c);
+  core::kSetModelDrawLevel(c, kP57DrawLevel);
+  core::kSetModelDrawFlag(c);
   // The drawing routine takes the position before the mode word, which it does not read.
-  kP57DrawModel(c, p.model, p.texture, p.position.x, p.position.y, p.position.z, 4, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
-  kP57ResetModelDrawState(c);
-  kP57LoadDrawSettings(c);
+  core::kDrawModel(c, p.model, p.texture, p.position.x, p.position.y, p.position.z, 4, m, 0, 0xFFFFFFFFu, 0xFFFFFFFFu);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(kPower57InstanceDrawAt, Power57Instance::Draw, guest::Thiscall);
 

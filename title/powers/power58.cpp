@@ -5,6 +5,7 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/script/entries.h"
 
 namespace powers {
 namespace {
@@ -12,9 +13,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP58HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP58StopSound;
 
 constexpr FanPowerVolley kP58Volley{47, kPower58VolleyName, kPower58Speed.kAddress};
 constexpr uint32_t kP58KindValue = 20, kP58KindGroup = 24;
@@ -62,7 +60,7 @@ GUEST_ROUTINE(kPower58InstanceConstructAt, Power58Instance::Construct, guest::Th
 void Power58Instance::Destruct(X86Context& c, uint32_t self) {
   FanPower(self).base.vtable = kPower58InstanceVtable;
   if (P58(self).heldSound != kP58NoSound) {
-    kP58StopSound(c, P58(self).heldSound);
+    script::kStopSound(c, P58(self).heldSound);
     P58(self).heldSound = kP58NoSound;
   }
   FanPowerDestructBody(c, self, kPower58InstanceVtable);
@@ -89,7 +87,7 @@ void Power58Instance::UpdateAiming(X86Context& c, uint32_t self) {
   FanPowerStartHold(c, self, FanPowerName(self, kPower58Hold), kPower58Channel);
   FanPowerPlaySound(c, self, kPower58HoldStartSound);
   P58(self).heldSound = FanPowerPlaySound(c, self, kPower58HeldSound);
-  kP58HoldSound(c, P58(self).heldSound);
+  script::kHoldSound(c, P58(self).heldSound);
   FanPower(self).phase = 1;
 }
 GUEST_ROUTINE(kPower58UpdateAimingAt, Power58Instance::UpdateAiming, guest::Thiscall);
@@ -102,7 +100,7 @@ void Power58Instance::UpdateHolding(X86Context& c, uint32_t self) {
   FanPowerPlayRelease(c, self, FanPowerName(self, kPower58Release));
   FanPowerResetChannel(c, FanPower(self).base.owner);
   FanPowerPlaySound(c, self, kPower58ReleaseSound);
-  kP58StopSound(c, P58(self).heldSound);
+  script::kStopSound(c, P58(self).heldSound);
   P58(self).heldSound = kP58NoSound;
   FanPower(self).base.kind = 3;
   FanPower(self).phase = 2;

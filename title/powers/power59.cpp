@@ -8,6 +8,7 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/script/entries.h"
 
 namespace powers {
 namespace {
@@ -15,9 +16,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP59HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP59StopSound;
 
 constexpr FanPowerVolley kP59Volley{48, kPower59VolleyName, kPower59Speed.kAddress};
 constexpr uint32_t kP59KindValue = 20, kP59KindValueB = 24, kP59KindGroup = 28;
@@ -81,7 +79,7 @@ void Power59Instance::UpdateAiming(X86Context& c, uint32_t self) {
   }
   FanPowerStartHold(c, self, FanPowerName(self, kPower59Hold), kPower59Channel);
   P59(self).heldSound = FanPowerPlaySound(c, self, kPower59HeldSound);
-  kP59HoldSound(c, P59(self).heldSound);
+  script::kHoldSound(c, P59(self).heldSound);
   FanPower(self).phase = 1;
 }
 GUEST_ROUTINE(kPower59UpdateAimingAt, Power59Instance::UpdateAiming, guest::Thiscall);
@@ -94,7 +92,7 @@ void Power59Instance::UpdateHolding(X86Context& c, uint32_t self) {
   FanPowerPlayRelease(c, self, FanPowerName(self, kPower59Release));
   FanPowerResetChannel(c, FanPower(self).base.owner);
   FanPowerPlaySound(c, self, kPower59ReleaseSound);
-  kP59StopSound(c, P59(self).heldSound);
+  script::kStopSound(c, P59(self).heldSound);
   P59(self).heldSound = -1;
   FanPower(self).base.kind = 3;
   FanPower(self).phase = 2;

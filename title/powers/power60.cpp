@@ -13,6 +13,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,33 +30,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP60ScaledValueB;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP60AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP60TestMarker;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP60OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP60OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP60FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP60PlaySound;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP60PlaySoundAt;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP60NodePosition;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP60PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP60PopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
-                     uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
-    kP60CastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP60ReleaseLinks;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP60ApplyDamage;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP60TryHeroPowerProc;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP60CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP60SinAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP60Normalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP60Emit;
 
 constexpr uint32_t kP60KeyName = 0x1C093C, kP60NameB = 0x1C0944, kP60NameC = 0x1C0950;
 constexpr uint32_t kP60AnimationName = 0x1E4BFC, kP60StartSound = 0x1E4C00, kP60StrikeSound = 0x1E4C04,
@@ -86,15 +68,15 @@ Power60Instance& P60(uint32_t self) { return memory::Ref<Power60Instance>(self);
 uint32_t P60Name(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P60End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 uint32_t P60PackItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
-  return kP60FindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameWord), 1);
+  return core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameWord), 1);
 }
 bool P60MarkerReached(X86Context& c, uint32_t self, uint32_t handle) {
   const uint32_t hero = P60(self).base.owner;
-  return kP60TestMarker(c, hero + kP60AnimationPlayer, P60(self).animation, handle, 1) == 0;
+  return animation::kAnimationPlayerTestMarker(c, hero + kP60AnimationPlayer, P60(self).animation, handle, 1) == 0;
 }
 // A random float of the instance spread to first x r - second.
 double P60Spread(X86Context& c, uint32_t self, double first, double second) {
-  const double r = kPowerInstanceRandomFloat(c, self);
+  const double r = kRandomFloat(c, self);
   return fpu::Round(c, fpu::Round(c, first * r) - second);
 }
 Vec3f P60Direction(X86Context& c, uint32_t out, double scale) {
@@ -104,18 +86,18 @@ Vec3f P60Direction(X86Context& c, uint32_t out, double scale) {
 void P60EmitAt(X86Context& c, uint32_t def, uint32_t at, uint32_t velocity, const Vec3f& p, const Vec3f& v) {
   memory::Ref<Vec3f>(at) = p;
   memory::Ref<Vec3f>(velocity) = v;
-  kP60Emit(c, def, at, velocity, 0.0f);
+  script::kEmit(c, def, at, velocity, 0.0f);
 }
 uint32_t P60DamageKind(X86Context& c, uint32_t self, uint32_t plain, uint32_t critical) {
-  const float r = kPowerInstanceRandomFloat(c, self);
+  const float r = kRandomFloat(c, self);
   return r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)) ? critical : plain;
 }
 
 // The strike: the target in reach, the sweep ahead and the ring around the hero.
 void P60Strike(X86Context& c, uint32_t self) {
   const uint32_t hero = P60(self).base.owner;
-  P60(self).marker = kP60AddMarker(c, P60(self).animation, kP60ReleaseTime(), 3);
-  kP60PlaySound(c, P60PackItem(c, hero, kP60StrikeSound), hero, 1.0f);
+  P60(self).marker = animation::kAnimationClipAddMarker(c, P60(self).animation, kP60ReleaseTime(), 3);
+  script::kPlaySound(c, P60PackItem(c, hero, kP60StrikeSound), hero, 1.0f);
   P60(self).base.kind = kP60StrikeMode;
 
   guest::StackFrame frame(c);
@@ -123,39 +105,39 @@ void P60Strike(X86Context& c, uint32_t self) {
                  velocity = frame.Alloc(12);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | kP60ExcludeLow);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | kP60ExcludeHigh);
-  kP60PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
 
-  uint32_t target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 16, 0);
-  if (target == 0) target = kPowerFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
+  uint32_t target = kFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 16, 0);
+  if (target == 0) target = kFindTargetInRange(c, hero, 0.0f, kP60SearchB(), kP60SearchRange(), 0, 1, 0, 2, 0);
   if (target != 0) {
-    const double a = kPowerInstanceScaledValue(c, self);
+    const double a = kScaledValue(c, self);
     const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     const double b = fpu::Round(c, a * fpu::Round(c, kP60One() + spread));
-    kP60NodePosition(c, node, hero, 0);
+    core::kGetNodePoint(c, node, hero, 0);
     const Vec3f n = memory::Ref<Vec3f>(node);
-    kP60PlaySoundAt(c, P60PackItem(c, hero, kP60HitSound), n.x, n.y, n.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, P60PackItem(c, hero, kP60HitSound), n.x, n.y, n.z, 1.0f);
     const uint32_t kind = P60DamageKind(c, self, kP60TargetKind, kP60TargetCriticalKind);
-    kP60ApplyDamage(c, target, hero, float(a), float(b), kind, 0, 0, 0, 0);
-    kP60TryHeroPowerProc(c, target, hero, P60Name(self));
+    mainloop::kApplyDamage(c, target, hero, float(a), float(b), kind, 0, 0, 0, 0);
+    mainloop::kTryHeroPowerProc(c, target, hero, P60Name(self));
   }
 
   const Vec3f p = PowerObjectPosition(c, hero);
   const double size = kStatTableGetNamed02(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const float radius = float(fpu::Round(c, size * kP60SizeFactor()));
   memory::Store32(list, 0);
-  kP60CastRayAtObjects(c, p.x, p.y, p.z, PowerCallSlot(c, hero, kP60HeadingSlot), radius, kP60CastValue(), 0,
+  components::kCastRayAtObjects(c, p.x, p.y, p.z, PowerCallSlot(c, hero, kP60HeadingSlot), radius, kP60CastValue(), 0,
                        kP60CastCategory, list, 0, 0.0f, 0, 0, 0);
-  const double a2 = kP60ScaledValueB(c, self);
+  const double a2 = kScaledValueB(c, self);
   const double spread2 = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double b2 = fpu::Round(c, a2 * fpu::Round(c, kP60One() + spread2));
   for (uint32_t link = memory::Load32(list); link != 0; link = memory::Load32(link)) {
     const uint32_t object = memory::Load32(link + 12);
     if (object == target) continue;  // the target took its own amount
     const uint32_t kind = P60DamageKind(c, self, kP60SweepKind, kP60SweepCriticalKind);
-    kP60ApplyDamage(c, object, hero, float(a2), float(b2), kind, 0, 0, 0, 0);
-    kP60TryHeroPowerProc(c, object, hero, P60Name(self));
+    mainloop::kApplyDamage(c, object, hero, float(a2), float(b2), kind, 0, 0, 0, 0);
+    mainloop::kTryHeroPowerProc(c, object, hero, P60Name(self));
   }
-  kP60PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
 
   Vec3f centre = PowerObjectPosition(c, hero);
   const double height = PowerCallSlotFloat(c, hero, kP60HeightSlot);
@@ -165,11 +147,11 @@ void P60Strike(X86Context& c, uint32_t self) {
     PowerInstance& base = P60(self).base;
     base.random = base.random * 1664525u + 1013904223u;
     const int32_t angle = int32_t((base.random >> 16) % 0xFFFEu);
-    const double cx = kP60CosAngle16(c, angle), sy = kP60SinAngle16(c, angle);
+    const double cx = math::kCosAngle16(c, angle), sy = math::kSinAngle16(c, angle);
     P60EmitAt(c, kP60RingDef, at, velocity, centre,
               {float(fpu::Round(c, cx * speed)), float(fpu::Round(c, sy * speed)), 0.0f});
   }
-  kP60ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
   P60(self).phase = 1;
 }
 
@@ -177,11 +159,11 @@ void P60Strike(X86Context& c, uint32_t self) {
 
 uint32_t Power60RandomDirection(X86Context& c, uint32_t out) {
   Vec3f& v = memory::Ref<Vec3f>(out);
-  v.x = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
-  v.y = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
-  v.z = kPowerRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.x = camera::kRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.y = camera::kRandomFloat(c) * kP60DirectionSpread() - kP60One();
+  v.z = camera::kRandomFloat(c) * kP60DirectionSpread() - kP60One();
   guest::StackFrame frame(c);
-  kP60Normalize(c, out, frame.Alloc(12));
+  math::kVec3fNormalize(c, out, frame.Alloc(12));
   return out;
 }
 GUEST_ROUTINE(kPower60RandomDirectionAt, Power60RandomDirection, guest::Cdecl);
@@ -200,7 +182,7 @@ GUEST_ROUTINE(kPower60ConstructAt, Power60::Construct, guest::Thiscall);
 
 uint32_t Power60::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP60OperatorNew(c, sizeof(Power60Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power60Instance));
   if (at == 0) return 0;
   return Power60Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -220,15 +202,15 @@ uint32_t Power60Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.animation = 0;
   const uint32_t name = memory::Load32(kP60AnimationName);
   const int32_t frames =
-      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP60Blend(), 0x802, self + offsetof(Power60Instance, animation));
+      kPlayOwnerAnimationByName(c, hero, name, name, 1, kP60Blend(), 0x802, self + offsetof(Power60Instance, animation));
   P60(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the end time then closes the charge.
   if (P60(self).animation != 0) {
-    P60(self).marker = kP60AddMarker(c, P60(self).animation, kP60StrikeTime(), 3);
-    P60(self).burstMarker = kP60AddMarker(c, P60(self).animation, kP60BurstTime(), 3);
+    P60(self).marker = animation::kAnimationClipAddMarker(c, P60(self).animation, kP60StrikeTime(), 3);
+    P60(self).burstMarker = animation::kAnimationClipAddMarker(c, P60(self).animation, kP60BurstTime(), 3);
   }
   P60(self).base.kind = 0;
-  kP60PlaySound(c, P60PackItem(c, hero, kP60StartSound), hero, 1.0f);
+  script::kPlaySound(c, P60PackItem(c, hero, kP60StartSound), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower60InstanceConstructAt, Power60Instance::Construct, guest::Thiscall);
@@ -236,7 +218,7 @@ GUEST_ROUTINE(kPower60InstanceConstructAt, Power60Instance::Construct, guest::Th
 uint32_t Power60Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P60(self).base.vtable = kPower60InstanceVtable;
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP60OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower60InstanceDeletingDestructorAt, Power60Instance::DeletingDestructor, guest::Thiscall);
@@ -305,17 +287,17 @@ void Power60Instance::EmitBurst(X86Context& c, uint32_t self) {
   const uint32_t hero = P60(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t node = frame.Alloc(12), d = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
-  kP60NodePosition(c, node, hero, 0);
+  core::kGetNodePoint(c, node, hero, 0);
   const Vec3f n = memory::Ref<Vec3f>(node);
   const Vec3f q = PowerObjectPosition(c, hero);
   const uint32_t part = PowerCallSlot(c, hero, kP60RenderPartSlot);
   const double h = PowerCallSlotFloat(c, part, kP60ReferenceHeightSlot);
   for (int32_t k = 0; k < kP60BurstRounds; ++k) {
     const Vec3f v = P60Direction(c, d, kP60BurstRadius());
-    const double rise = fpu::Round(c, fpu::Round(c, double(n.z) - h) * kPowerInstanceRandomFloat(c, self));
+    const double rise = fpu::Round(c, fpu::Round(c, double(n.z) - h) * kRandomFloat(c, self));
     const Vec3f s = {float(fpu::Round(c, double(q.x) + v.x)), float(fpu::Round(c, double(q.y) + v.y)),
                      float(fpu::Round(c, h + rise))};
-    const float up = float(fpu::Round(c, kP60BurstRise() * kPowerInstanceRandomFloat(c, self)));
+    const float up = float(fpu::Round(c, kP60BurstRise() * kRandomFloat(c, self)));
     P60EmitAt(c, kP60BurstDef, at, velocity, s, {0.0f, 0.0f, up});
     P60EmitAt(c, kP60GatherSecondDef, at, velocity, s, {0.0f, 0.0f, -up});
     if (k & 1) {

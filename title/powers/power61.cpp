@@ -12,6 +12,12 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,26 +27,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x714D1, Thiscall, float(uint32_t self, int32_t level)> kP61LookupNamedValue;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP61AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP61TestMarker;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP61OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP61OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP61FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP61PlaySound;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP61NodePosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP61DirectionFromAngle16;
-constexpr Entry<0xE6E4B, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
-                         int32_t kind, uint32_t name)>
-    kP61EffectObjectAt;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP61ParticleGroupRef;
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t position, uint32_t direction)> kP61GroupSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kP61GroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP61EndParticleGroup;
-constexpr Entry<kParticleGroupReleaseAt, Thiscall, void(uint32_t self)> kP61GroupRelease;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP61Emit;
 
 constexpr uint32_t kP61KeyName = 0x1B59BC, kP61NameB = 0x1C0B00, kP61NameC = 0x1C0B0C;
 constexpr uint32_t kP61AnimationName = 0x1E4CD0, kP61StartSound = 0x1E4CD4;
@@ -71,20 +58,20 @@ void P61Launch(X86Context& c, uint32_t self) {
   P61(self).marker = 0;
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), d = frame.Alloc(12), out = frame.Alloc(12), v2 = frame.Alloc(12);
-  kP61NodePosition(c, p, hero, 0);
+  core::kGetNodePoint(c, p, hero, 0);
   const uint32_t part = PowerCallSlot(c, hero, kP61RenderPartSlot);
   const double height = PowerCallSlotFloat(c, part, kP61ReferenceHeightSlot);
   memory::Ref<Vec3f>(p).z = float(fpu::Round(c, height + kP61LaunchRise()));
-  kP61DirectionFromAngle16(c, hero, d);
-  const uint32_t block = kP61OperatorNew(c, kP61BoltSize);
+  camera::kDirectionFromAngle16(c, hero, d);
+  const uint32_t block = core::kOperatorNew(c, kP61BoltSize);
   // A bolt whose storage was refused is not launched; the power goes on without it.
   if (block != 0) {
     const Vec3f at = memory::Ref<Vec3f>(p), dir = memory::Ref<Vec3f>(d);
-    const uint32_t e = kP61EffectObjectAt(c, block, hero, at.x, at.y, at.z, dir.x, dir.y, dir.z, kP61BoltKind,
+    const uint32_t e = components::kEffectObjectConstructAt(c, block, hero, at.x, at.y, at.z, dir.x, dir.y, dir.z, kP61BoltKind,
                                           kP61BoltName);
     const uint32_t kind = memory::Load32(e + kP61KindObject);
     const uint32_t record = memory::Load32(kind + kP61KindRecord);
-    memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
+    memory::StoreF32(record + 8, kScaledValue(c, self));
     memory::StoreF32(record, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
     const uint32_t motion = PowerCallSlot(c, e, kP61MotionSlot);
     const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
@@ -95,7 +82,7 @@ void P61Launch(X86Context& c, uint32_t self) {
                                                                 motion2, e, v2);
     const double a = kStatTableGetNamed14(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     memory::Store32(kind + kP61KindWordB, uint32_t(fpu::Truncate(fpu::Round(c, a * kP61KindScale()))));
-    const double b = kP61LookupNamedValue(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
+    const double b = kLookupNamedValue1bd528(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
     memory::Store32(kind + kP61KindWordA, uint32_t(fpu::Truncate(fpu::Round(c, b * kP61KindScale()))));
   }
   P61(self).phase = 1;
@@ -121,7 +108,7 @@ GUEST_ROUTINE(kPower61ConstructAt, Power61::Construct, guest::Thiscall);
 
 uint32_t Power61::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP61OperatorNew(c, sizeof(Power61Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power61Instance));
   if (at == 0) return 0;
   return Power61Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -140,12 +127,12 @@ uint32_t Power61Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.particles = kP61FirstParticles;
   const uint32_t name = memory::Load32(kP61AnimationName);
   const int32_t frames =
-      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP61Blend(), 0x802, self + offsetof(Power61Instance, animation));
+      kPlayOwnerAnimationByName(c, hero, name, name, 1, kP61Blend(), 0x802, self + offsetof(Power61Instance, animation));
   P61(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the end time then closes the charge.
-  if (P61(self).animation != 0) P61(self).marker = kP61AddMarker(c, P61(self).animation, kP61MarkerTime(), 3);
+  if (P61(self).animation != 0) P61(self).marker = animation::kAnimationClipAddMarker(c, P61(self).animation, kP61MarkerTime(), 3);
   const uint32_t pack = PowerOwnerPack(hero);
-  kP61PlaySound(c, kP61FindPackItem(c, pack, memory::Load32(kP61StartSound), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP61StartSound), 1), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower61InstanceConstructAt, Power61Instance::Construct, guest::Thiscall);
@@ -153,9 +140,9 @@ GUEST_ROUTINE(kPower61InstanceConstructAt, Power61Instance::Construct, guest::Th
 uint32_t Power61Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P61(self).base.vtable = kPower61InstanceVtable;
   // The converging particles' group goes back to the sixteen with the power.
-  kP61GroupRelease(c, self + offsetof(Power61Instance, group));
+  kParticleGroupRefRelease(c, self + offsetof(Power61Instance, group));
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP61OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower61InstanceDeletingDestructorAt, Power61Instance::DeletingDestructor, guest::Thiscall);
@@ -182,27 +169,27 @@ GUEST_ROUTINE(kPower61InstanceUpdateAt, Power61Instance::Update, guest::Thiscall
 void Power61Instance::UpdateCharging(X86Context& c, uint32_t self) {
   if (P61(self).marker == 0) return;
   const uint32_t hero = P61(self).base.owner;
-  if (kP61TestMarker(c, hero + kP61AnimationPlayer, P61(self).animation, P61(self).marker, 1) == 0)
+  if (animation::kAnimationPlayerTestMarker(c, hero + kP61AnimationPlayer, P61(self).animation, P61(self).marker, 1) == 0)
     P61Launch(c, self);
 
   guest::StackFrame frame(c);
   const uint32_t n = frame.Alloc(12), up = frame.Alloc(12), r = frame.Alloc(12), o = frame.Alloc(12),
                  back = frame.Alloc(12);
   const uint32_t group = self + offsetof(Power61Instance, group);
-  kP61NodePosition(c, n, hero, 0);
+  core::kGetNodePoint(c, n, hero, 0);
   memory::Ref<Vec3f>(up) = {0.0f, kP61One(), 0.0f};
-  kP61GroupSetTransform(c, group, n, up);
-  kP61GroupBegin(c, group);
+  components::kSetTransformFromDirection(c, group, n, up);
+  components::kParticleGroupRefBegin(c, group);
   for (int32_t k = 0; k < P61(self).particles; ++k) {
     Power60RandomDirection(c, r);
-    const double rf = kPowerInstanceRandomFloat(c, self);
+    const double rf = kRandomFloat(c, self);
     const double s = fpu::Round(c, fpu::Round(c, kP61Reach() * rf) - kP61ReachLess());
     memory::Ref<Vec3f>(o) = PowerScaled(c, memory::Ref<Vec3f>(r), s);
     const Vec3f at = memory::Ref<Vec3f>(o);
     memory::Ref<Vec3f>(back) = {-at.x, -at.y, -at.z};
-    kP61Emit(c, kP61Particle, o, back, 0.0f);
+    script::kEmit(c, kP61Particle, o, back, 0.0f);
   }
-  kP61EndParticleGroup(c, P61(self).group.group);
+  components::kEndParticleGroup(c, P61(self).group.group);
   P61(self).particles += kP61ParticleGrowth;
 }
 GUEST_ROUTINE(kPower61InstanceUpdateChargingAt, Power61Instance::UpdateCharging, guest::Thiscall);

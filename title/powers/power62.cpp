@@ -15,6 +15,13 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -23,32 +30,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP62AnimationLength;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t x1, uint32_t x2, uint32_t x3, uint32_t length, float width, uint32_t red,
-                     uint32_t green, uint32_t blue, uint32_t alpha, float cValue, float pointWidth)>
-    kP62AttachTrailMode3;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP62OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP62OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP62FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP62PlaySound;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP62NodePosition;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP62PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP62PopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float value, uint32_t a,
-                     uint32_t mask, uint32_t list, uint32_t b, float cc, uint32_t d, uint32_t e, uint32_t f)>
-    kP62CastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP62ReleaseLinks;
-constexpr Entry<0x39BBF, Cdecl, bool(uint32_t segment, uint32_t circle, uint32_t outT)> kP62SphereTest;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP62RollHeroPowerChance;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP62ApplyDamage;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP62TryHeroPowerProc;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP62Emit;
 
 constexpr uint32_t kP62KeyName = 0x1BB310, kP62NameB = 0x1C09E8, kP62NameC = 0x1C09F8;
 constexpr uint32_t kP62AnimationNames = 0x1E4C24, kP62StartSound = 0x1E4C3C;
@@ -86,7 +67,7 @@ void P62SetPartValue(X86Context& c, uint32_t self, int32_t value) {
 Vec3f P62Node(X86Context& c, uint32_t hero, int32_t node) {
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(12);
-  kP62NodePosition(c, out, hero, node);
+  core::kGetNodePoint(c, out, hero, node);
   return memory::Ref<Vec3f>(out);
 }
 Vec3f P62Add(const X86Context& c, const Vec3f& a, const Vec3f& b) {
@@ -102,14 +83,14 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
                  t = frame.Alloc(4);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | kP62ExcludeLow);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | kP62ExcludeHigh);
-  kP62PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   memory::Store32(list, 0);
   const Vec3f p = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP62PositionSlot));
-  kP62CastRayAtObjects(c, p.x, p.y, p.z, PowerCallSlot(c, hero, kP62HeadingSlot), kP62SweepRadius(),
+  components::kCastRayAtObjects(c, p.x, p.y, p.z, PowerCallSlot(c, hero, kP62HeadingSlot), kP62SweepRadius(),
                        kP62SweepValue(), 0, kP62SweepCategory, list, 0, 0.0f, 0, 0, 0);
-  kP62PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
 
-  const double base = fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kP62DamageFactor());
+  const double base = fpu::Round(c, double(kScaledValue(c, self)) * kP62DamageFactor());
   const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), PowerInstanceLevel(c, self));
   const double top = fpu::Round(c, base * fpu::Round(c, kP62One() + spread));
   const bool chanceTick = state::GameTick % kP62ChanceEvery == 0;
@@ -123,17 +104,17 @@ void P62Sweep(X86Context& c, uint32_t self, const Vec3f& a, const Vec3f& d) {
     memory::StoreF32(circle, q.x);
     memory::StoreF32(circle + 4, q.y);
     memory::StoreF32(circle + 8, float(PowerCallSlotFloat(c, object, kP62RadiusSlot)));
-    if (!kP62SphereTest(c, segment, circle, t)) continue;
-    uint32_t kind = kP62RollHeroPowerChance(c, hero, P62Name(self)) ? kP62ChanceKind : kP62Kind;
+    if (!math::kSegmentCircleTest(c, segment, circle, t)) continue;
+    uint32_t kind = mainloop::kRollHeroPowerChance(c, hero, P62Name(self)) ? kP62ChanceKind : kP62Kind;
     if (chanceTick) {
-      const float r = kPowerInstanceRandomFloat(c, self);
+      const float r = kRandomFloat(c, self);
       if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self))) kind |= kP62CriticalBit;
     }
     const double f = kP62HitFactor();
-    kP62ApplyDamage(c, object, hero, float(fpu::Round(c, base * f)), float(fpu::Round(c, top * f)), kind, 0, 0, 0, 0);
-    kP62TryHeroPowerProc(c, object, hero, P62Name(self));
+    mainloop::kApplyDamage(c, object, hero, float(fpu::Round(c, base * f)), float(fpu::Round(c, top * f)), kind, 0, 0, 0, 0);
+    mainloop::kTryHeroPowerProc(c, object, hero, P62Name(self));
   }
-  kP62ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 
 // One particle of the swept area: S = A + D x o + M x s + J, moving along M x r.
@@ -143,12 +124,12 @@ void P62Scatter(X86Context& c, uint32_t self, uint32_t def, const Vec3f& a, cons
   const uint32_t j = frame.Alloc(12), at = frame.Alloc(12), velocity = frame.Alloc(12);
   Power62RandomDirection(c, j);
   const Vec3f jitter = PowerScaled(c, memory::Ref<Vec3f>(j), kP62Scatter());
-  const double s = kPowerInstanceRandomFloat(c, self);
+  const double s = kRandomFloat(c, self);
   const Vec3f onLine = PowerAddScaled(c, a, d, o);
   memory::Ref<Vec3f>(at) = P62Add(c, PowerAddScaled(c, onLine, m, s), jitter);
-  const double r = kPowerInstanceRandomFloat(c, self);
+  const double r = kRandomFloat(c, self);
   memory::Ref<Vec3f>(velocity) = PowerScaled(c, m, r);
-  kP62Emit(c, def, at, velocity, 0.0f);
+  script::kEmit(c, def, at, velocity, 0.0f);
 }
 
 }  // namespace
@@ -164,7 +145,7 @@ GUEST_ROUTINE(kPower62ConstructAt, Power62::Construct, guest::Thiscall);
 
 uint32_t Power62::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP62OperatorNew(c, sizeof(Power62Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power62Instance));
   if (at == 0) return 0;
   return Power62Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -185,7 +166,7 @@ uint32_t Power62Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
 
   const uint32_t name = memory::Load32(kP62AnimationNames + 4 * uint32_t(PowerInstanceLevel(c, self)));
   const int32_t frames =
-      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP62Blend(), 0x802, self + offsetof(Power62Instance, animation));
+      kPlayOwnerAnimationByName(c, hero, name, name, 1, kP62Blend(), 0x802, self + offsetof(Power62Instance, animation));
   P62(self).endTick = state::GameTick + frames;
   AttachSwingTrail(c, self);
   const Vec3f start = P62Node(c, hero, kP62LineStart);
@@ -193,8 +174,8 @@ uint32_t Power62Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P62(self).previousLine = PowerDifference(c, P62Node(c, hero, kP62LineEnd), start);
   P62(self).base.kind = kP62Mode;
   const uint32_t pack = PowerOwnerPack(hero);
-  kP62PlaySound(c, kP62FindPackItem(c, pack, memory::Load32(kP62StartSound), 1), hero, 1.0f);
-  kP62PlaySound(c, kP62FindPackItem(c, pack, name, 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP62StartSound), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, pack, name, 1), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower62InstanceConstructAt, Power62Instance::Construct, guest::Thiscall);
@@ -215,14 +196,14 @@ GUEST_ROUTINE(kPower62InstanceDestructAt, Power62Instance::Destruct, guest::This
 
 uint32_t Power62Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP62OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower62InstanceDeletingDestructorAt, Power62Instance::DeletingDestructor, guest::Thiscall);
 
 void Power62Instance::AttachSwingTrail(X86Context& c, uint32_t self) {
-  const int32_t length = fpu::Truncate(double(kP62AnimationLength(c, P62(self).animation)));
-  kP62AttachTrailMode3(c, P62(self).base.owner, uint32_t(length - kP62TrailShorter), kP62LineStart, kP62LineEnd,
+  const int32_t length = fpu::Truncate(double(animation::kAnimationLength(c, P62(self).animation)));
+  components::kAttachTrailComponentMode3(c, P62(self).base.owner, uint32_t(length - kP62TrailShorter), kP62LineStart, kP62LineEnd,
                        kP62TrailWord, kP62TrailWidth(), kP62TrailRed, kP62TrailGreen, kP62TrailBlue, kP62TrailAlpha,
                        kP62TrailValue(), kP62TrailValue());
 }
@@ -264,7 +245,7 @@ void Power62Instance::UpdateSwing(X86Context& c, uint32_t self) {
   const Vec3f v1 = PowerDifference(c, P62(self).previousStart, a);
   const Vec3f v2 = PowerDifference(c, P62Add(c, P62(self).previousStart, P62(self).previousLine), b);
   for (int32_t k = 0; k < kP62ParticleRounds; ++k) {
-    const double o = kPowerInstanceRandomFloat(c, self);
+    const double o = kRandomFloat(c, self);
     const double rest = fpu::Round(c, double(kP62One()) - o);
     const Vec3f m = {
         float(-fpu::Round(c, fpu::Round(c, rest * v2.x) + fpu::Round(c, o * v1.x))),

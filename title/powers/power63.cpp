@@ -14,6 +14,13 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -23,35 +30,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP63AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP63TestMarker;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP63OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP63OperatorDelete;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP63FindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP63PlaySound;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP63PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP63PopQueryExcludeMask;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t self)> kP63HandleInit;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP63HandleSet;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP63HandleGet;
-constexpr Entry<0x61EF6, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kP63HandleIs;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP63ReleaseLinks;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kP63NodePosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP63DirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP63Normalize;
-constexpr Entry<0xE6E4B, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
-                         int32_t kind, uint32_t name)>
-    kP63EffectObjectAt;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP63GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kP63SetStateMask;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP63ParticleGroupRef;
-constexpr Entry<0x22DEB, Thiscall, void(uint32_t self, uint32_t position, uint32_t direction)> kP63GroupSetTransform;
-constexpr Entry<0x22DB7, Thiscall, void(uint32_t self)> kP63GroupBegin;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t group)> kP63EndParticleGroup;
-constexpr Entry<kParticleGroupReleaseAt, Thiscall, void(uint32_t self)> kP63GroupRelease;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP63Emit;
 
 constexpr uint32_t kP63KeyName = 0x1BB31C, kP63NameB = 0x1C0A70, kP63NameC = 0x1C0A7C;
 constexpr uint32_t kP63AnimationName = 0x1E4C88, kP63StartSound = 0x1E4C8C;
@@ -76,7 +55,7 @@ constexpr uint32_t kP63SideClear = 0x1E, kP63Side = 8;
 
 Power63Instance& P63(uint32_t self) { return memory::Ref<Power63Instance>(self); }
 uint32_t P63Handle(uint32_t self) { return self + uint32_t(offsetof(Power63Instance, target)); }
-bool P63HasTarget(X86Context& c, uint32_t self) { return kP63HandleIs(c, P63Handle(self), 0) == 0; }
+bool P63HasTarget(X86Context& c, uint32_t self) { return core::kObjectHandleIs(c, P63Handle(self), 0) == 0; }
 
 void P63Converge(X86Context& c, uint32_t self) {
   const uint32_t hero = P63(self).base.owner;
@@ -84,20 +63,20 @@ void P63Converge(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t n = frame.Alloc(12), up = frame.Alloc(12), r = frame.Alloc(12), o = frame.Alloc(12),
                  back = frame.Alloc(12);
-  kP63NodePosition(c, n, hero, 0);
+  core::kGetNodePoint(c, n, hero, 0);
   memory::Ref<Vec3f>(up) = {0.0f, kP63One(), 0.0f};
-  kP63GroupSetTransform(c, group, n, up);
-  kP63GroupBegin(c, group);
+  components::kSetTransformFromDirection(c, group, n, up);
+  components::kParticleGroupRefBegin(c, group);
   for (int32_t k = 0; k < kP63Particles; ++k) {
     Power60RandomDirection(c, r);
-    const double rf = kPowerInstanceRandomFloat(c, self);
+    const double rf = kRandomFloat(c, self);
     const double s = fpu::Round(c, kP63ParticleReach() * fpu::Round(c, kP63One() + rf));
     memory::Ref<Vec3f>(o) = PowerScaled(c, memory::Ref<Vec3f>(r), s);
     const Vec3f at = memory::Ref<Vec3f>(o);
     memory::Ref<Vec3f>(back) = {-at.x, -at.y, -at.z};
-    kP63Emit(c, kP63Particle, o, back, 0.0f);
+    script::kEmit(c, kP63Particle, o, back, 0.0f);
   }
-  kP63EndParticleGroup(c, P63(self).group.group);
+  components::kEndParticleGroup(c, P63(self).group.group);
 }
 
 // The bolt from the hand towards the target's middle, or along the facing.
@@ -107,24 +86,24 @@ void P63Launch(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), d = frame.Alloc(12), g = frame.Alloc(12), out = frame.Alloc(12),
                  v2 = frame.Alloc(12);
-  kP63NodePosition(c, p, hero, 0);
-  kP63DirectionFromAngle16(c, hero, d);
+  core::kGetNodePoint(c, p, hero, 0);
+  camera::kDirectionFromAngle16(c, hero, d);
   if (P63HasTarget(c, self)) {
-    const uint32_t t = kP63HandleGet(c, P63Handle(self));
+    const uint32_t t = core::kObjectHandleGet(c, P63Handle(self));
     Vec3f aim = memory::Ref<Vec3f>(PowerCallSlot(c, t, kP63PositionSlot));
     const double height = PowerCallSlotFloat(c, t, kP63HeightSlot);
     aim.z = float(fpu::Round(c, aim.z + fpu::Round(c, kP63AimHeight() * height)));
     memory::Ref<Vec3f>(g) = PowerDifference(c, aim, memory::Ref<Vec3f>(p));
-    kP63Normalize(c, g, d);
+    math::kVec3fNormalize(c, g, d);
   }
-  const uint32_t block = kP63OperatorNew(c, kP63BoltSize);
+  const uint32_t block = core::kOperatorNew(c, kP63BoltSize);
   if (block == 0) return;  // a bolt whose storage was refused is not launched
   const Vec3f at = memory::Ref<Vec3f>(p), dir = memory::Ref<Vec3f>(d);
   const uint32_t e =
-      kP63EffectObjectAt(c, block, hero, at.x, at.y, at.z, dir.x, dir.y, dir.z, kP63BoltKind, kP63BoltName);
+      components::kEffectObjectConstructAt(c, block, hero, at.x, at.y, at.z, dir.x, dir.y, dir.z, kP63BoltKind, kP63BoltName);
   const uint32_t kind = memory::Load32(e + kP63KindObject);
   const uint32_t record = memory::Load32(kind + kP63KindRecord);
-  memory::StoreF32(record + 8, kPowerInstanceScaledValue(c, self));
+  memory::StoreF32(record + 8, kScaledValue(c, self));
   memory::StoreF32(record, kStatTableGetNamed01(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)));
   const uint32_t motion = PowerCallSlot(c, e, kP63MotionSlot);
   const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
@@ -133,11 +112,11 @@ void P63Launch(X86Context& c, uint32_t self) {
   const uint32_t motion2 = PowerCallSlot(c, e, kP63MotionSlot);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, PowerVirtual(motion2, kP63MotionSetSlot), motion2,
                                                               e, v2);
-  const float r = kPowerInstanceRandomFloat(c, self);
+  const float r = kRandomFloat(c, self);
   if (r < kStatTableGetNamed11(c, PowerInstanceStats(self), PowerInstanceLevel(c, self)))
     memory::Store8(kind + kP63KindFlags, memory::Load8(kind + kP63KindFlags) | 1);
-  const uint64_t mask = kP63GetStateMask(c, e);
-  kP63SetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~kP63SideClear) | kP63Side);
+  const uint64_t mask = core::kGetStateMask(c, e);
+  core::kSetStateMask(c, e, uint32_t(mask), (uint32_t(mask >> 32) & ~kP63SideClear) | kP63Side);
 }
 
 }  // namespace
@@ -153,7 +132,7 @@ GUEST_ROUTINE(kPower63ConstructAt, Power63::Construct, guest::Thiscall);
 
 uint32_t Power63::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t hero, uint32_t position,
                                  uint32_t heading) {
-  const uint32_t at = kP63OperatorNew(c, sizeof(Power63Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power63Instance));
   if (at == 0) return 0;
   return Power63Instance::Construct(c, at, heading, position, level, hero, self);
 }
@@ -167,47 +146,47 @@ uint32_t Power63Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.phase = 0;
   p.endTick = 0;
   p.marker = 0;
-  kP63HandleInit(c, P63Handle(self));
+  math::kObjectHandleInit(c, P63Handle(self));
   kP63ParticleGroupRef(c, self + offsetof(Power63Instance, group));
   P63(self).animation = 0;
 
   const uint32_t name = memory::Load32(kP63AnimationName);
   const int32_t frames =
-      kPowerPlayOwnerAnimation(c, hero, name, name, 1, kP63Blend(), 0x802, self + offsetof(Power63Instance, animation));
+      kPlayOwnerAnimationByName(c, hero, name, name, 1, kP63Blend(), 0x802, self + offsetof(Power63Instance, animation));
   P63(self).endTick = state::GameTick + frames;
   // Without an animation there is nothing to mark; the power then ends without a launch.
-  if (P63(self).animation != 0) P63(self).marker = kP63AddMarker(c, P63(self).animation, kP63MarkerTime(), 3);
+  if (P63(self).animation != 0) P63(self).marker = animation::kAnimationClipAddMarker(c, P63(self).animation, kP63MarkerTime(), 3);
 
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | kP63ExcludeLow);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | kP63ExcludeHigh);
-  kP63PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const uint32_t variant = memory::Load8(hero + kHeroVariant);
-  uint32_t target = kPowerFindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 16, 0);
+  uint32_t target = kFindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 16, 0);
   if (target == 0)
-    target = kPowerFindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 2, 0);
-  kP63HandleSet(c, P63Handle(self), target);
-  kP63PopQueryExcludeMask(c);
+    target = kFindTargetInRange(c, hero, 0.0f, kP63SearchB(), kP63SearchRange(), variant, 1, 0, 2, 0);
+  math::kObjectHandleSet(c, P63Handle(self), target);
+  core::kPopQueryExcludeMask(c);
 
   const uint32_t pack = PowerOwnerPack(hero);
-  kP63PlaySound(c, kP63FindPackItem(c, pack, memory::Load32(kP63StartSound), 1), hero, 1.0f);
+  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP63StartSound), 1), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower63InstanceConstructAt, Power63Instance::Construct, guest::Thiscall);
 
 void Power63Instance::Destruct(X86Context& c, uint32_t self) {
   P63(self).base.vtable = kPower63InstanceVtable;
-  kP63ReleaseLinks(c, P63Handle(self));
+  math::kReleaseLinks(c, P63Handle(self));
   // The converging particles' group goes back to the sixteen with the power.
-  kP63GroupRelease(c, self + offsetof(Power63Instance, group));
+  kParticleGroupRefRelease(c, self + offsetof(Power63Instance, group));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower63InstanceDestructAt, Power63Instance::Destruct, guest::Thiscall);
 
 uint32_t Power63Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP63OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower63InstanceDeletingDestructorAt, Power63Instance::DeletingDestructor, guest::Thiscall);
@@ -229,12 +208,12 @@ void Power63Instance::UpdateCharging(X86Context& c, uint32_t self) {
   if (P63(self).marker == 0) return;
   P63Converge(c, self);
   const uint32_t hero = P63(self).base.owner;
-  if (kP63TestMarker(c, hero + kP63AnimationPlayer, P63(self).animation, P63(self).marker, 1) == 0) {
+  if (animation::kAnimationPlayerTestMarker(c, hero + kP63AnimationPlayer, P63(self).animation, P63(self).marker, 1) == 0) {
     P63Launch(c, self);
     return;
   }
   if (!P63HasTarget(c, self)) return;
-  const uint32_t t = kP63HandleGet(c, P63Handle(self));
+  const uint32_t t = core::kObjectHandleGet(c, P63Handle(self));
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, t, kP63PositionSlot));
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(c, PowerVirtual(hero, kP63FaceSlot), hero, 0,
                                                                          at.x, at.y, at.z);

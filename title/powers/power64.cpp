@@ -8,6 +8,15 @@
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -18,39 +27,7 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP64End;
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP64DrainEnergy;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP64PlayOwnerAnimation;
 constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP64ParticleGroupRef;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP64OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP64OperatorDelete;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP64PushBlended;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kP64AttachAnimChannelComponent;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP64PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP64HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP64StopSound;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP64IsInputReleased;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP64NodeWorldPosition;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP64SideDirectionFromAngle16;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP64DirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP64Normalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP64Emit;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP64PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP64PopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keepState800000)>
-    kP64CastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP64ReleaseLinks;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP64ApplyDamage;
 
 constexpr uint32_t kP64AnimationPlayer = 164;
 constexpr uint32_t kP64TrackCount = 168;
@@ -65,21 +42,21 @@ Power64Instance& P64(uint32_t self) { return memory::Ref<Power64Instance>(self);
 // A sound of the owner's pack; a name the pack lacks plays nothing.
 int32_t P64PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
   const uint32_t item = PowerPackItem(c, owner, name);
-  return item != 0 ? kP64PlaySound(c, item, owner, 1.0f) : -1;
+  return item != 0 ? script::kPlaySound(c, item, owner, 1.0f) : -1;
 }
 // The stream's reach: the stat times its factor, capped.
 double P64Range(X86Context& c, uint32_t self) {
   const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const double r = fpu::Round(c, double(kStatTableGetNamed00(c, stats, kPowerEffectiveLevel(c, P64(self).base.level))) *
+  const double r = fpu::Round(c, double(kStatTableGetNamed00(c, stats, mainloop::kEffectivePowerLevel(c, P64(self).base.level))) *
                                      double(kPower64RangeFactor()));
   return r < double(kPower64RangeCap()) ? r : double(kPower64RangeCap());
 }
 // A draw in [-1, 1).
 double P64Signed(X86Context& c, uint32_t self) {
-  return fpu::Round(c, fpu::Round(c, double(kPowerInstanceRandomFloat(c, self)) * 2.0) - 1.0);
+  return fpu::Round(c, fpu::Round(c, double(kRandomFloat(c, self)) * 2.0) - 1.0);
 }
 int32_t P64PlayStream(X86Context& c, uint32_t self, int32_t mode, float blend, uint32_t flags) {
-  return kP64PlayOwnerAnimation(c, PowerInstanceOwner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
+  return kPlayOwnerAnimationByName(c, PowerInstanceOwner(self), kPower64StreamAlt, kPower64Stream, mode, blend, flags,
                                 self + offsetof(Power64Instance, animation));
 }
 
@@ -93,13 +70,13 @@ void P64UpdateWindUp(X86Context& c, uint32_t self) {
   P64PlayStream(c, self, 1, kPower64Blend(), 0x803);
   if (memory::Load8(owner + kHeroVariant) == 0) {
     const uint32_t overlay = PowerPackItem(c, owner, kPower64Overlay);
-    if (overlay != 0) kP64PushBlended(c, owner + kP64AnimationPlayer, overlay, kPower64Blend(), 0x3801);
-    kP64AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP64TrackCount))) - 2,
+    if (overlay != 0) animation::kAnimationPlayerPushBlended(c, owner + kP64AnimationPlayer, overlay, kPower64Blend(), 0x3801);
+    components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP64TrackCount))) - 2,
                                    kPower64Channel(), 0);
   }
   P64PlayNamed(c, owner, kPower64StartSound);
   P64(self).sound = P64PlayNamed(c, owner, kPower64LoopSound);
-  kP64HoldSound(c, P64(self).sound);
+  script::kHoldSound(c, P64(self).sound);
   Power64Instance::DamageStep(c, self, 1);
   P64(self).phase = 1;
 }
@@ -111,7 +88,7 @@ void P64UpdateHold(X86Context& c, uint32_t self) {
   if (steps == kP64FreeSteps) P64(self).base.lastChargeTick = state::GameTick;
   if (steps <= kP64FreeSteps) return;
   const uint32_t owner = PowerInstanceOwner(self);
-  if (kP64DrainEnergy(c, self, 0) != 0 && kP64IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+  if (kDrainEnergy(c, self, 0) != 0 && hero::kIsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   PowerResetAnimChannel(c, owner);
   P64PlayNamed(c, owner, kPower64CloseSound);
   const int32_t length = P64PlayStream(c, self, 0, kPower64CloseBlend(), 0x802);
@@ -121,7 +98,7 @@ void P64UpdateHold(X86Context& c, uint32_t self) {
 
 void P64UpdateClose(X86Context& c, uint32_t self) {
   if (P64(self).sound != -1) {
-    kP64StopSound(c, P64(self).sound);
+    script::kStopSound(c, P64(self).sound);
     P64(self).sound = -1;
   }
   if (state::GameTick == P64(self).endTick)
@@ -136,7 +113,7 @@ uint32_t Power64Instance::Vtable() { return kPower64InstanceTable.address(); }
 
 uint32_t Power64CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                      int32_t heading) {
-  const uint32_t at = kP64OperatorNew(c, sizeof(Power64Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power64Instance));
   if (at == 0) return 0;
   return Power64Instance::Construct(c, at, heading, position, level, owner, self);
 }
@@ -153,7 +130,7 @@ uint32_t Power64Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   p.sound = -1;
   p.animation = 0;
   p.holdSteps = 0;
-  const int32_t length = kP64PlayOwnerAnimation(c, owner, kPower64WindUpAlt, kPower64WindUp, 1, kPower64Blend(), 0x802,
+  const int32_t length = kPlayOwnerAnimationByName(c, owner, kPower64WindUpAlt, kPower64WindUp, 1, kPower64Blend(), 0x802,
                                                 self + offsetof(Power64Instance, animation));
   P64(self).endTick = state::GameTick + length;
   P64(self).base.kind = 4;
@@ -164,14 +141,14 @@ GUEST_ROUTINE(kPower64InstanceConstructAt, Power64Instance::Construct, Thiscall)
 void Power64Instance::Destruct(X86Context& c, uint32_t self) {
   P64(self).base.vtable = Vtable();
   PowerResetAnimChannel(c, PowerInstanceOwner(self));
-  if (P64(self).sound != -1) kP64StopSound(c, P64(self).sound);
+  if (P64(self).sound != -1) script::kStopSound(c, P64(self).sound);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower64InstanceDestructAt, Power64Instance::Destruct, Thiscall);
 
 uint32_t Power64Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP64OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower64InstanceDeletingDestructorAt, Power64Instance::DeletingDestructor, Thiscall);
@@ -191,9 +168,9 @@ void Power64Instance::EmitStream(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(12), side = frame.Alloc(12), forward = frame.Alloc(12), v = frame.Alloc(12),
                  velocity = frame.Alloc(12), result = frame.Alloc(12);
-  kP64NodeWorldPosition(c, owner, kP64StreamNode, at);
-  kP64SideDirectionFromAngle16(c, owner, side);
-  kP64DirectionFromAngle16(c, owner, forward);
+  components::kGetNodeWorldPosition(c, owner, kP64StreamNode, at);
+  components::kSideDirectionFromAngle16(c, owner, side);
+  camera::kDirectionFromAngle16(c, owner, forward);
   const double range = P64Range(c, self);
   const double less = fpu::Round(c, range - double(kPower64SpeedOffset()));
   const double speed = less > double(kPower64SpeedFloor()) ? less : double(kPower64SpeedFloor());
@@ -202,11 +179,11 @@ void Power64Instance::EmitStream(X86Context& c, uint32_t self) {
     const double w = P64Signed(c, self);
     const Vec3f s = memory::Ref<Vec3f>(side);
     memory::Ref<Vec3f>(v) = {float(fpu::Round(c, double(s.x) * u)), float(fpu::Round(c, double(s.y) * u)), float(w)};
-    kP64Normalize(c, v, result);
+    math::kVec3fNormalize(c, v, result);
     const Vec3f along = PowerScaled(c, memory::Ref<Vec3f>(forward), speed);
     memory::Ref<Vec3f>(velocity) = PowerAddScaled(c, along, memory::Ref<Vec3f>(v), double(kPower64Spread()));
-    if (i & 1) kP64Emit(c, kPower64StreamSecondTemplate, at, velocity, 0.0f);
-    kP64Emit(c, kPower64StreamTemplate, at, velocity, 0.0f);
+    if (i & 1) script::kEmit(c, kPower64StreamSecondTemplate, at, velocity, 0.0f);
+    script::kEmit(c, kPower64StreamTemplate, at, velocity, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower64InstanceEmitStreamAt, Power64Instance::EmitStream, Thiscall);
@@ -215,39 +192,39 @@ void Power64Instance::DamageStep(X86Context& c, uint32_t self, uint8_t force) {
   if (force == 0 && state::GameTick % kP64DamageEvery != 0) return;
   const uint32_t owner = PowerInstanceOwner(self);
   const double value =
-      fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * double(kPower64DamageFactorA())) *
+      fpu::Round(c, fpu::Round(c, double(kScaledValue(c, self)) * double(kPower64DamageFactorA())) *
                         double(kPower64DamageFactorB()));
   const double range = P64Range(c, self);
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8), push = frame.Alloc(12), result = frame.Alloc(12);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x800300);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x2C);
-  kP64PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP64PositionSlot));
   const uint32_t heading = uint32_t(int32_t(int16_t(PowerCallSlot(c, owner, kP64HeadingSlot))));
-  kP64CastRayAtObjects(c, from.x, from.y, from.z, heading, float(range), kPower64Sector(), 0, 0x12, list, 0, 0.0f, 0,
+  components::kCastRayAtObjects(c, from.x, from.y, from.z, heading, float(range), kPower64Sector(), 0, 0x12, list, 0, 0.0f, 0,
                        0, 0);
-  kP64PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const uint32_t stats = P64(self).base.descriptor + offsetof(PowerDescriptor, stats);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
-    const int32_t level = kPowerEffectiveLevel(c, P64(self).base.level);
-    const double roll = kPowerInstanceRandomFloat(c, self);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P64(self).base.level);
+    const double roll = kRandomFloat(c, self);
     uint32_t flags = 0x00400000, pushAt = 0;
     if (roll < double(kStatTableGetNamed09(c, stats, level))) {
       const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP64PositionSlot));
       const Vec3f mine = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP64PositionSlot));
       memory::Ref<Vec3f>(push) = PowerDifference(c, to, mine);
-      kP64Normalize(c, push, result);
+      math::kVec3fNormalize(c, push, result);
       const double strength =
           fpu::Round(c, double(kStatTableGetNamed10(c, stats, level)) * double(kPower64PushFactor()));
       memory::Ref<Vec3f>(push) = PowerScaled(c, memory::Ref<Vec3f>(push), strength);
       flags = 0x08400000;
       pushAt = push;
     }
-    kP64ApplyDamage(c, o, owner, float(value), float(value), flags, 0, 0, 0, pushAt);
+    mainloop::kApplyDamage(c, o, owner, float(value), float(value), flags, 0, 0, 0, pushAt);
   }
-  kP64ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower64InstanceDamageStepAt, Power64Instance::DamageStep, Thiscall);
 

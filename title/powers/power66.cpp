@@ -11,6 +11,13 @@
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,20 +28,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP66End;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP66PlayOwnerAnimation;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP66OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP66OperatorDelete;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP66AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP66TestMarker;
-constexpr Entry<kAttachPositionalSoundComponentAt, Cdecl,
-                bool(uint32_t object, uint32_t pack, uint32_t name, float start, uint32_t position, uint8_t a,
-                     float duration, uint8_t b)>
-    kP66AttachPackSound;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP66NodeWorldPosition;
 constexpr Entry<0x3C4EE, Cdecl,
                 void(float x, float y, float z, uint32_t angle, float radius, uint32_t a, uint32_t b, uint32_t cc)>
     kP66PointOnCircle;
@@ -42,20 +35,6 @@ constexpr Entry<0x33E11, Cdecl,
                 uint8_t(uint32_t owner, uint32_t point, uint32_t valueA, uint32_t valueB, uint32_t valueC,
                         uint32_t valueD, uint32_t valueE, uint8_t flag)>
     kP66AttachTypedComponentE;
-constexpr Entry<0x453C2, Cdecl, void(float strength, uint8_t recordOnly)> kP66RumbleAllPlayers;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP66PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP66PopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keepState800000)>
-    kP66CastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP66ReleaseLinks;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP66TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP66ApplyDamage;
 
 constexpr uint32_t kP66AnimationPlayer = 164;
 constexpr uint32_t kP66PositionSlot = 1;
@@ -75,7 +54,7 @@ void P66Blast(X86Context& c, uint32_t self) {
   const uint32_t owner = P66(self).base.owner;
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), mask = frame.Alloc(8), list = frame.Alloc(8);
-  kP66NodeWorldPosition(c, owner, kP66BlastNode, point);
+  components::kGetNodeWorldPosition(c, owner, kP66BlastNode, point);
   const Vec3f b = memory::Ref<Vec3f>(point);
 
   const uint32_t g = P66Step(memory::Load32(kP66GlobalRandom));
@@ -85,7 +64,7 @@ void P66Blast(X86Context& c, uint32_t self) {
   P66(self).base.random = r;
   const uint32_t angle = r >> 16;
 
-  const int32_t level = kPowerEffectiveLevel(c, P66(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P66(self).base.level);
   const double circle =
       fpu::Round(c, fpu::Round(c, double(level) * double(kPower66CirclePerLevel())) + double(kPower66CircleBase()));
   kP66PointOnCircle(c, b.x, b.y, b.z, angle, float(circle), k, 0, 0);
@@ -97,15 +76,15 @@ void P66Blast(X86Context& c, uint32_t self) {
                             std::bit_cast<uint32_t>(float(kPower66BlastSecond())), 500, 0, kPower66BlastTemplate, 0);
   const double strength =
       fpu::Round(c, fpu::Round(c, double(level) * double(kPower66RumblePerLevel())) + double(kPower66RumbleBase()));
-  kP66RumbleAllPlayers(c, float(strength), 0);
+  session::kRumbleAllPlayers(c, float(strength), 0);
 
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x800300);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x2C);
-  kP66PushQueryExcludeMask(c, mask);
-  kP66CastRayAtObjects(c, b.x, b.y, b.z, 0, float(radius), math::kMinusOne(), 0, 0x12, list, 0, 0.0f, 0, 0, 0);
-  kP66PopQueryExcludeMask(c);
+  core::kPushQueryExcludeMask(c, mask);
+  components::kCastRayAtObjects(c, b.x, b.y, b.z, 0, float(radius), math::kMinusOne(), 0, 0x12, list, 0, 0.0f, 0, 0, 0);
+  core::kPopQueryExcludeMask(c);
 
-  const float damage = kPowerInstanceScaledValue(c, self);
+  const float damage = kScaledValue(c, self);
   for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
     const uint32_t o = memory::Load32(node + 12);
     const double z = memory::Ref<Vec3f>(PowerCallSlot(c, o, kP66PositionSlot)).z;
@@ -114,10 +93,10 @@ void P66Blast(X86Context& c, uint32_t self) {
     const double limit = fpu::Round(c, ownerZ + fpu::Round(c, height * double(kPower66HeightFactor())));
     if (!(z < limit)) continue;
     const uint32_t descriptor = P66(self).base.descriptor;
-    kP66TryHeroPowerProc(c, o, owner, descriptor + offsetof(PowerDescriptor, keyName));
-    kP66ApplyDamage(c, o, owner, damage, damage, 0x08000000, 0, 0, 0, 0);
+    mainloop::kTryHeroPowerProc(c, o, owner, descriptor + offsetof(PowerDescriptor, keyName));
+    mainloop::kApplyDamage(c, o, owner, damage, damage, 0x08000000, 0, 0, 0, 0);
   }
-  kP66ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 
 }  // namespace
@@ -126,7 +105,7 @@ uint32_t Power66Instance::Vtable() { return kPower66InstanceTable.address(); }
 
 uint32_t Power66CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                      int32_t heading) {
-  const uint32_t at = kP66OperatorNew(c, sizeof(Power66Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power66Instance));
   if (at == 0) return 0;
   return Power66Instance::Construct(c, at, heading, position, level, owner, self);
 }
@@ -139,11 +118,11 @@ uint32_t Power66Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P66(self).endTick = 0;
   P66(self).impactMarker = 0;
   P66(self).animation = 0;
-  const int32_t length = kP66PlayOwnerAnimation(c, owner, kPower66Animation, kPower66Animation, 0, kPower66Blend(),
+  const int32_t length = kPlayOwnerAnimationByName(c, owner, kPower66Animation, kPower66Animation, 0, kPower66Blend(),
                                                 0x802, self + offsetof(Power66Instance, animation));
   P66(self).endTick = state::GameTick + length;
-  P66(self).impactMarker = kP66AddMarker(c, P66(self).animation, kPower66ImpactTime(), 3);
-  kP66AttachPackSound(c, owner, PowerOwnerPack(owner), kPower66Sound, kPower66SoundStart(), 0, 0, 0.0f, 1);
+  P66(self).impactMarker = animation::kAnimationClipAddMarker(c, P66(self).animation, kPower66ImpactTime(), 3);
+  components::kAttachPositionalSoundComponent(c, owner, PowerOwnerPack(owner), kPower66Sound, kPower66SoundStart(), 0, 0, 0.0f, 1);
   return self;
 }
 GUEST_ROUTINE(kPower66InstanceConstructAt, Power66Instance::Construct, Thiscall);
@@ -151,7 +130,7 @@ GUEST_ROUTINE(kPower66InstanceConstructAt, Power66Instance::Construct, Thiscall)
 uint32_t Power66Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   P66(self).base.vtable = Vtable();
   kPowerInstanceDestruct(c, self);
-  if (flags & 1) kP66OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower66InstanceDeletingDestructorAt, Power66Instance::DeletingDestructor, Thiscall);
@@ -159,7 +138,7 @@ GUEST_ROUTINE(kPower66InstanceDeletingDestructorAt, Power66Instance::DeletingDes
 void Power66Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   const uint32_t owner = P66(self).base.owner;
   if (P66(self).impactMarker != 0 &&
-      kP66TestMarker(c, owner + kP66AnimationPlayer, P66(self).animation, P66(self).impactMarker, 1) == 0)
+      animation::kAnimationPlayerTestMarker(c, owner + kP66AnimationPlayer, P66(self).animation, P66(self).impactMarker, 1) == 0)
     P66Blast(c, self);
   if (state::GameTick == P66(self).endTick) kP66End(c, self);
 }

@@ -8,6 +8,15 @@
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -18,37 +27,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP68End;
-constexpr Entry<0xA7BAD, Thiscall, uint32_t(uint32_t self)> kP68StrikeConstruct;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP68PlayOwnerAnimation;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP68AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP68TestMarker;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length, float width,
-                     uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a, float b)>
-    kP68AttachTrailMode3;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP68PlaySound;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP68PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP68PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP68CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP68ReleaseLinks;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP68GetStateMask;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP68TryHeroPowerProc;
-constexpr Entry<0x72727, Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
-    kP68ImpactBetween;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP68ApplyDamage;
-constexpr Entry<0x2E1A2, Cdecl, void(uint32_t object, int32_t node, int32_t mode, uint32_t other)> kP68BurstAtObject;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP68OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP68OperatorDelete;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP68Unit;
 
@@ -88,7 +66,7 @@ uint32_t P68ChooseTarget(X86Context& c, uint32_t list) {
   for (uint32_t n = memory::Load32(list); n != 0; n = memory::Load32(n)) {
     const uint32_t o = memory::Load32(n + 12);
     if (first == 0) first = o;
-    if (uint32_t(kP68GetStateMask(c, o) >> 32) & 0x10) return o;
+    if (uint32_t(core::kGetStateMask(c, o) >> 32) & 0x10) return o;
   }
   return first;
 }
@@ -98,21 +76,21 @@ void P68Strike(X86Context& c, uint32_t self, uint32_t target) {
   const int32_t next = P68(self).nextStrike + 1;
   P68(self).nextStrike = next;
   P68(self).strikeMarker =
-      next < P68(self).strikeCount ? kP68AddMarker(c, P68(self).animation, P68(self).strikes[next].time, 3) : 0;
-  const double minimum = kPowerInstanceScaledValue(c, self);
-  const int32_t level = kPowerEffectiveLevel(c, P68(self).base.level);
+      next < P68(self).strikeCount ? animation::kAnimationClipAddMarker(c, P68(self).animation, P68(self).strikes[next].time, 3) : 0;
+  const double minimum = kScaledValue(c, self);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P68(self).base.level);
   const double maximum = fpu::Round(
       c, minimum * fpu::Round(c, double(kP68Unit()) + kStatTableGetNamed06(c, PowerInstanceStats(self), level)));
   if (target == 0) return;
-  kP68TryHeroPowerProc(c, target, owner, P68(self).base.descriptor + offsetof(PowerDescriptor, keyName));
-  kP68ImpactBetween(c, PowerCallSlot(c, owner, kP68PositionSlot), kPower68ImpactSize(), owner, target, 0);
+  mainloop::kTryHeroPowerProc(c, target, owner, P68(self).base.descriptor + offsetof(PowerDescriptor, keyName));
+  effects::kSpawnImpactEffectBetween(c, PowerCallSlot(c, owner, kP68PositionSlot), kPower68ImpactSize(), owner, target, 0);
   const bool last = P68(self).strikeMarker == 0;
   uint32_t flags = last ? 0x08000001 : 0x04000001;
-  const double roll = kPowerInstanceRandomFloat(c, self);
-  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P68(self).base.level))))
+  const double roll = kRandomFloat(c, self);
+  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, P68(self).base.level))))
     flags |= 0x800;
-  kP68ApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, 0);
-  kP68BurstAtObject(c, owner, P68(self).strikes[next - 1].word & kPowerStrikeNodeBits, last ? 2 : 0, target);
+  mainloop::kApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, 0);
+  components::kSpawnBurstAtObject(c, owner, P68(self).strikes[next - 1].word & kPowerStrikeNodeBits, last ? 2 : 0, target);
 }
 
 }  // namespace
@@ -121,7 +99,7 @@ uint32_t Power68Instance::Vtable() { return kPower68InstanceTable.address(); }
 
 uint32_t Power68CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                      int32_t heading) {
-  const uint32_t at = kP68OperatorNew(c, sizeof(Power68Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power68Instance));
   if (at == 0) return 0;
   return Power68Instance::Construct(c, at, heading, position, level, owner, self);
 }
@@ -132,15 +110,15 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P68(self).base.vtable = Vtable();
   for (uint32_t k = 0; k < kPowerStrikes; ++k)
-    kP68StrikeConstruct(c, self + uint32_t(offsetof(Power68Instance, strikes)) + sizeof(PowerStrike) * k);
+    kPower12BlowConstruct(c, self + uint32_t(offsetof(Power68Instance, strikes)) + sizeof(PowerStrike) * k);
   P68(self).strikeCount = 0;
   P68(self).nextStrike = 0;
   P68(self).endTick = 0;
   P68(self).animation = 0;
   P68(self).strikeMarker = 0;
-  const int32_t effective = kPowerEffectiveLevel(c, level);
+  const int32_t effective = mainloop::kEffectivePowerLevel(c, level);
   const uint32_t name = P68AnimationName(effective);
-  const int32_t length = kP68PlayOwnerAnimation(c, owner, 0, name, 0, kPower68Blend(), 0x802,
+  const int32_t length = kPlayOwnerAnimationByName(c, owner, 0, name, 0, kPower68Blend(), 0x802,
                                                 self + uint32_t(offsetof(Power68Instance, animation)));
   P68(self).endTick = state::GameTick + length;
   if (name != 0)
@@ -150,10 +128,10 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   SetStrikeNodes(c, self);
   if (P68(self).strikeCount != 0)
     P68(self).strikeMarker =
-        kP68AddMarker(c, P68(self).animation, P68(self).strikes[P68(self).nextStrike].time, 3);
+        animation::kAnimationClipAddMarker(c, P68(self).animation, P68(self).strikes[P68(self).nextStrike].time, 3);
   AttachTrails(c, self);
   P68(self).base.kind = 7;
-  kP68PlaySound(c, PowerPackItem(c, owner, kPower68StartSound), owner, 1.0f);
+  script::kPlaySound(c, PowerPackItem(c, owner, kPower68StartSound), owner, 1.0f);
   const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P68SetRate(c, owner, rate < kPower68RateCap() ? rate : kPower68RateCap());
   return self;
@@ -162,13 +140,13 @@ GUEST_ROUTINE(kPower68InstanceConstructAt, Power68Instance::Construct, Thiscall)
 
 void Power68Instance::SetStrikeNodes(X86Context& c, uint32_t self) {
   for (uint32_t k = 0; k < kPowerStrikes; ++k) P68SetNode(self, k, 3);
-  if (kPowerEffectiveLevel(c, P68(self).base.level) == 3) P68SetNode(self, 3, 2);
+  if (mainloop::kEffectivePowerLevel(c, P68(self).base.level) == 3) P68SetNode(self, 3, 2);
 }
 GUEST_ROUTINE(kPower68InstanceSetStrikeNodesAt, Power68Instance::SetStrikeNodes, Thiscall);
 
 void Power68Instance::AttachTrails(X86Context& c, uint32_t self) {
   for (const P68Trail& t : kP68Trails)
-    kP68AttachTrailMode3(c, PowerInstanceOwner(self), uint32_t(P68(self).endTick - state::GameTick), t.a, t.b, t.length,
+    components::kAttachTrailComponentMode3(c, PowerInstanceOwner(self), uint32_t(P68(self).endTick - state::GameTick), t.a, t.b, t.length,
                          kPower68TrailWidth(), 24, 8, 48, 200, 1.0f, kPower68TrailScale());
 }
 GUEST_ROUTINE(kPower68InstanceAttachTrailsAt, Power68Instance::AttachTrails, Thiscall);
@@ -182,7 +160,7 @@ GUEST_ROUTINE(kPower68InstanceDestructAt, Power68Instance::Destruct, Thiscall);
 
 uint32_t Power68Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP68OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower68InstanceDeletingDestructorAt, Power68Instance::DeletingDestructor, Thiscall);
@@ -195,10 +173,10 @@ void Power68Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x20);
   memory::Store32(list, 0);
   memory::Store32(list + 4, 0);
-  kP68PushQueryExcludeMask(c, mask);
-  kP68CastRayAtObjectsDefault(c, anchor.x, anchor.y, anchor.z, uint32_t(heading), kPower68SearchRadius(),
+  core::kPushQueryExcludeMask(c, mask);
+  world::kCastRayAtObjectsDefault(c, anchor.x, anchor.y, anchor.z, uint32_t(heading), kPower68SearchRadius(),
                               kPower68SearchSector(), 0, 0x12, list, 0, 0.0f, 0);
-  kP68PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const uint32_t target = P68ChooseTarget(c, list);
   if (target != 0) {
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, target, kP68PositionSlot));
@@ -206,10 +184,10 @@ void Power68Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t
                                                                          owner, 0.0f, at.x, at.y, at.z);
   }
   if (P68(self).strikeMarker != 0 &&
-      kP68TestMarker(c, owner + kP68AnimationPlayer, P68(self).animation, P68(self).strikeMarker, 1) == 0)
+      animation::kAnimationPlayerTestMarker(c, owner + kP68AnimationPlayer, P68(self).animation, P68(self).strikeMarker, 1) == 0)
     P68Strike(c, self, target);
   if (state::GameTick == P68(self).endTick) kP68End(c, self);
-  kP68ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower68InstanceUpdateAt, Power68Instance::Update, Thiscall);
 

@@ -11,6 +11,16 @@
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,38 +31,8 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP69End;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP69PlayOwnerAnimation;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP69OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP69OperatorDelete;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP69PushBlended;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kP69AttachAnimChannelComponent;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP69IsInputReleased;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP69NodeWorldPosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP69DirectionFromAngle16;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP69PlanarNorm;
 constexpr Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t v)> kP69Length;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP69Atan2Angle16;
-constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float minStep, float maxStep)>
-    kP69TurnTowardsAngle16;
-constexpr Entry<0xE7010, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t indexValue, uint32_t direction,
-                         uint32_t renderA, uint32_t renderB, int32_t kind, uint32_t name)>
-    kP69EffectObject;
-constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kP69SetLinkedWord;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP69GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kP69SetStateMask;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP69PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP69PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP69CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP69ReleaseLinks;
 
 constexpr uint32_t kP69AnimationPlayer = 164;
 constexpr uint32_t kP69TrackCount = 168;
@@ -73,7 +53,7 @@ constexpr int32_t kP69ProjectileKind = 55;
 
 Power69Instance& P69(uint32_t self) { return memory::Ref<Power69Instance>(self); }
 int32_t P69Play(X86Context& c, uint32_t self, uint32_t name, int32_t mode, float blend, uint32_t flags, bool out) {
-  return kP69PlayOwnerAnimation(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
+  return kPlayOwnerAnimationByName(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
                                 out ? self + offsetof(Power69Instance, animation) : 0);
 }
 
@@ -89,23 +69,23 @@ void P69Aim(X86Context& c, uint32_t self) {
                  hand = frame.Alloc(12);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x820200);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x20);
-  kP69PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP69PositionSlot));
   const uint32_t heading = uint32_t(int32_t(int16_t(PowerCallSlot(c, owner, kP69HeadingSlot))));
   for (uint32_t category : {0x10u, 0x2u}) {
-    kP69CastRayAtObjectsDefault(c, from.x, from.y, from.z, heading, kPower69AimRadius(), kPower69AimSector(), 0,
+    world::kCastRayAtObjectsDefault(c, from.x, from.y, from.z, heading, kPower69AimRadius(), kPower69AimSector(), 0,
                                 category, list, 0, 0.0f, 0);
     if (memory::Load32(list) != 0) break;
   }
-  kP69PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   P69(self).aimPitch = 0.0f;
   if (memory::Load32(list) != 0) {
     const uint32_t target = memory::Load32(memory::Load32(list) + 12);
     const Vec3f t = memory::Ref<Vec3f>(PowerCallSlot(c, target, kP69PositionSlot));
     const Vec3f o = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP69PositionSlot));
     memory::Ref<Vec3f>(d) = PowerDifference(c, t, o);
-    if (kP69PlanarNorm(c, d) >= double(kPower69MinAimDistance())) {
-      kP69NodeWorldPosition(c, owner, kP69HandNode, hand);
+    if (mainloop::kVec2fNorm(c, d) >= double(kPower69MinAimDistance())) {
+      components::kGetNodeWorldPosition(c, owner, kP69HandNode, hand);
       Vec3f raised = t;
       raised.z = float(fpu::Round(c, double(t.z) + double(kPower69TargetHeight())));
       memory::Ref<Vec3f>(v) = PowerDifference(c, raised, memory::Ref<Vec3f>(hand));
@@ -117,12 +97,12 @@ void P69Aim(X86Context& c, uint32_t self) {
     const uint32_t rider = PowerCallSlot(c, owner, kP69RiderSlot);
     const bool quick = rider != 0 && (PowerCallSlot(c, rider, kP69RiderAnswerSlot) & 0xFF) != 0;
     const int32_t current = int16_t(PowerCallSlot(c, owner, kP69HeadingSlot));
-    const int32_t turned = kP69TurnTowardsAngle16(c, current, angle, quick ? kPower69Blend() : kPower69TurnRate(),
+    const int32_t turned = math::kTurnTowardsAngle16(c, current, angle, quick ? kPower69Blend() : kPower69TurnRate(),
                                                   -1.0f, -1.0f);
     guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(owner, kP69SetHeadingSlot), owner,
                                                       int32_t(int16_t(turned)));
   }
-  kP69ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 
 void P69UpdateWindUp(X86Context& c, uint32_t self) {
@@ -131,8 +111,8 @@ void P69UpdateWindUp(X86Context& c, uint32_t self) {
     const int32_t length = P69Play(c, self, kPower69Hold, 1, kPower69HoldBlend(), 0x803, true);
     P69(self).endTick = state::GameTick + length;
     const uint32_t overlay = PowerPackItem(c, owner, kPower69Overlay);
-    if (overlay != 0) kP69PushBlended(c, owner + kP69AnimationPlayer, overlay, kPower69Blend(), 0x3801);
-    kP69AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP69TrackCount))) - 2,
+    if (overlay != 0) animation::kAnimationPlayerPushBlended(c, owner + kP69AnimationPlayer, overlay, kPower69Blend(), 0x3801);
+    components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP69TrackCount))) - 2,
                                    kPower69Blend(), 0);
     P69(self).phase = 1;
   }
@@ -141,7 +121,7 @@ void P69UpdateWindUp(X86Context& c, uint32_t self) {
 
 void P69UpdateHoldRelease(X86Context& c, uint32_t self) {
   const uint32_t owner = PowerInstanceOwner(self);
-  if (kP69IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+  if (hero::kIsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   PowerResetAnimChannel(c, owner);
   P69(self).endTick = state::GameTick;
   P69(self).base.kind = 8;
@@ -155,12 +135,12 @@ void P69Throw(X86Context& c, uint32_t self) {
   const uint32_t b = PowerPackItem(c, owner, kPower69ProjectileB);
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(12), direction = frame.Alloc(12), velocity = frame.Alloc(12);
-  kP69NodeWorldPosition(c, owner, kP69HandNode, hand);
-  kP69DirectionFromAngle16(c, owner, direction);
+  components::kGetNodeWorldPosition(c, owner, kP69HandNode, hand);
+  camera::kDirectionFromAngle16(c, owner, direction);
   memory::Ref<Vec3f>(direction).z = P69(self).aimPitch;
-  const uint32_t block = kP69OperatorNew(c, kP69EffectSize);
+  const uint32_t block = core::kOperatorNew(c, kP69EffectSize);
   if (block != 0) {
-    const uint32_t effect = kP69EffectObject(c, block, owner, hand, -1, direction, a, b, kP69ProjectileKind,
+    const uint32_t effect = effects::kEffectObjectConstruct(c, block, owner, hand, -1, direction, a, b, kP69ProjectileKind,
                                              kPower69ProjectileName);
     const uint32_t motion = PowerCallSlot(c, effect, kP69EffectMotionSlot);
     const uint32_t along = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
@@ -170,12 +150,12 @@ void P69Throw(X86Context& c, uint32_t self) {
                                                                 motion, effect, velocity);
     const uint32_t kind = memory::Load32(effect + kP69EffectKind);
     memory::StoreF32(memory::Load32(kind + kP69KindRecord), kPower69ProjectileSpeed());
-    kP69SetLinkedWord(c, effect, std::bit_cast<uint32_t>(kPowerInstanceScaledValue(c, self)));
-    const uint64_t state = kP69GetStateMask(c, effect);
-    kP69SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
+    world::kEffectSetLinkedWord(c, effect, std::bit_cast<uint32_t>(kScaledValue(c, self)));
+    const uint64_t state = core::kGetStateMask(c, effect);
+    core::kSetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P69(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const double roll = kPowerInstanceRandomFloat(c, self);
-    if (roll < double(kStatTableGetNamed11(c, stats, kPowerEffectiveLevel(c, P69(self).base.level))))
+    const double roll = kRandomFloat(c, self);
+    if (roll < double(kStatTableGetNamed11(c, stats, mainloop::kEffectivePowerLevel(c, P69(self).base.level))))
       memory::Store8(kind + kP69KindFlags, memory::Load8(kind + kP69KindFlags) | 1);
   }
   const int32_t length = P69(self).throwsLeft > 1 ? P69Play(c, self, kPower69Throw, 1, kPower69QuickBlend(), 0x806, false)
@@ -210,7 +190,7 @@ uint32_t Power69Instance::Vtable() { return kPower69InstanceTable.address(); }
 
 uint32_t Power69CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                      int32_t heading) {
-  const uint32_t at = kP69OperatorNew(c, sizeof(Power69Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power69Instance));
   if (at == 0) return 0;
   return Power69Instance::Construct(c, at, heading, position, level, owner, self);
 }
@@ -228,7 +208,7 @@ uint32_t Power69Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   const int32_t length = P69Play(c, self, kPower69WindUp, 1, kPower69Blend(), 0x806, true);
   P69(self).endTick = state::GameTick + length;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  P69(self).throwsLeft = fpu::Truncate(kStatTableGetNamed05(c, stats, kPowerEffectiveLevel(c, level)));
+  P69(self).throwsLeft = fpu::Truncate(kStatTableGetNamed05(c, stats, mainloop::kEffectivePowerLevel(c, level)));
   PowerPlayPackSound(c, owner, kPower69WindUpSound);
   return self;
 }
@@ -243,7 +223,7 @@ GUEST_ROUTINE(kPower69InstanceDestructAt, Power69Instance::Destruct, Thiscall);
 
 uint32_t Power69Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP69OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower69InstanceDeletingDestructorAt, Power69Instance::DeletingDestructor, Thiscall);

@@ -11,6 +11,17 @@
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -21,75 +32,8 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP70End;
-constexpr Entry<kPowerBeamConstructAt, Thiscall,
-                uint32_t(uint32_t self, int32_t count, float mass, float length, float stiffness, float damping)>
-    kP70BeamConstruct;
-constexpr Entry<kPowerBeamReleaseBufferAt, Thiscall, void(uint32_t self)> kP70BeamReleaseBuffer;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP70HandleInit;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t handle)> kP70ReleaseLinks;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP70PlayOwnerAnimation;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP70FindPackItem;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP70PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP70PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP70CastRayAtObjectsDefault;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP70GetStateMask;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP70HandleGet;
-constexpr Entry<0xD0246, Cdecl, void(uint32_t handle, uint32_t object)> kP70HandleSet;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP70Length;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kP70QueueSprite;
-constexpr Entry<0x568E9, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
-                     float scale)>
-    kP70ModelNodeMatrixScaled;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP70NodeWorldPosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP70DirectionFromAngle16;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP70SideDirectionFromAngle16;
-constexpr Entry<kPowerBeamUpdateAt, Thiscall, void(uint32_t beam, uint32_t frame, float dt)> kP70BeamUpdate;
 constexpr Entry<kPowerBeamPositionAtAt, Thiscall, uint32_t(uint32_t beam, uint32_t out, float t)> kP70BeamPointAt;
 constexpr Entry<kPowerBeamStartKind2At, Thiscall, void(uint32_t beam, float duration)> kP70BeamStartKind2;
-constexpr Entry<kPowerBeamStartKind5At, Thiscall, void(uint32_t beam, float value)> kP70BeamStartKind5;
-constexpr Entry<0x64C58, Thiscall, void(uint32_t beam, float rate)> kP70BeamSetRate;
-constexpr Entry<0x5EA1D, Cdecl,
-                int32_t(uint32_t mode, int32_t parameter, float width, uint32_t word, uint32_t red, uint32_t green,
-                        uint32_t blue, uint32_t alpha)>
-    kP70CreateTrail;
-constexpr Entry<0x610A2, Cdecl,
-                void(int32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kP70AddTrailPoint;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP70PlaySound;
-constexpr Entry<hero::kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kP70RequestState;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kP70MoveWithCollision;
-constexpr Entry<0x72727, Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
-    kP70ImpactBetween;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP70TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP70ApplyDamage;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kP70SetIdentity;
-constexpr Entry<0x38CF2, Cdecl,
-                uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kP70SetFromDirection;
-constexpr Entry<0x37103, Cdecl, uint32_t(uint32_t m, float sx, float sy, float sz)> kP70ScaleRows;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kP70Multiply;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused, uint32_t world,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kP70DrawModel;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP70OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP70OperatorDelete;
 
 // The sprite texture word that the line sprites use.
 constexpr uint32_t kP70SpriteWord = 0x2C2FD8;
@@ -112,7 +56,7 @@ uint32_t P70Pack(uint32_t owner) { return PowerOwnerPack(owner); }
 uint32_t P70TargetHandle(uint32_t self) { return P70Field(self, offsetof(Power70Instance, target)); }
 // The target, or 0 while the handle is empty.
 uint32_t P70Target(X86Context& c, uint32_t self) {
-  const uint32_t t = kP70HandleGet(c, P70TargetHandle(self));
+  const uint32_t t = core::kObjectHandleGet(c, P70TargetHandle(self));
   return t == core::kNullGameObject ? 0 : t;
 }
 Vec3f P70PositionOf(X86Context& c, uint32_t object) {
@@ -121,7 +65,7 @@ Vec3f P70PositionOf(X86Context& c, uint32_t object) {
 
 uint32_t P70Stats(uint32_t self) { return P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
 uint32_t P70Beam(uint32_t self) { return P70Field(self, offsetof(Power70Instance, beam)); }
-uint32_t P70Item(X86Context& c, uint32_t owner, uint32_t name) { return kP70FindPackItem(c, P70Pack(owner), name, 1); }
+uint32_t P70Item(X86Context& c, uint32_t owner, uint32_t name) { return core::kFindPackItem(c, P70Pack(owner), name, 1); }
 void P70FacePoint(X86Context& c, uint32_t owner, const Vec3f& p) {
   guest::CallAt<Thiscall, void(uint32_t, float, float, float, float)>(c, PowerVirtual(owner, kP70FacePointSlot),
                                                                        owner, 0.0f, p.x, p.y, p.z);
@@ -140,12 +84,12 @@ double P70Length(X86Context& c, const Vec3f& v) {
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(12);
   memory::Ref<Vec3f>(at) = v;
-  return kP70Length(c, at);
+  return core::kVec3fLength(c, at);
 }
 // Two sounds of the owner's pack, played on the owner and left to run.
 void P70PlaySounds(X86Context& c, uint32_t owner, uint32_t first, uint32_t second) {
-  kP70PlaySound(c, P70Item(c, owner, first), owner, 1.0f);
-  kP70PlaySound(c, P70Item(c, owner, second), owner, 1.0f);
+  script::kPlaySound(c, P70Item(c, owner, first), owner, 1.0f);
+  script::kPlaySound(c, P70Item(c, owner, second), owner, 1.0f);
 }
 
 const dispatch::OwnedVtable kPower70InstanceTable(
@@ -159,7 +103,7 @@ uint32_t Power70Instance::Vtable() { return kPower70InstanceTable.address(); }
 
 uint32_t Power70CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                      int32_t heading) {
-  const uint32_t at = kP70OperatorNew(c, sizeof(Power70Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power70Instance));
   if (at == 0) return 0;
   return Power70Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -170,34 +114,34 @@ uint32_t Power70Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P70(self).base.vtable = Vtable();
   P70(self).phase = 0;
-  kP70BeamConstruct(c, P70Field(self, offsetof(Power70Instance, beam)), kPower70BeamPoints, kPower70BeamMass(),
+  kPowerBeamConstruct(c, P70Field(self, offsetof(Power70Instance, beam)), kPower70BeamPoints, kPower70BeamMass(),
                     kPower70BeamLength(), kPower70BeamStiffness(), kPower70BeamDamping());
   P70(self).endTick = 0;
   P70(self).animation = 0;
   P70(self).hookModel = 0;
   P70(self).hookModelSecond = 0;
-  kP70HandleInit(c, P70Field(self, offsetof(Power70Instance, target)));
+  math::kObjectHandleInit(c, P70Field(self, offsetof(Power70Instance, target)));
   P70(self).trail = 0;
-  const int32_t length = kP70PlayOwnerAnimation(c, owner, 0, kPower70CastAnimation, 1, kPower70Blend(), 0x806,
+  const int32_t length = kPlayOwnerAnimationByName(c, owner, 0, kPower70CastAnimation, 1, kPower70Blend(), 0x806,
                                                 P70Field(self, offsetof(Power70Instance, animation)));
   P70(self).endTick = state::GameTick + length;
-  P70(self).hookModel = kP70FindPackItem(c, P70Pack(owner), kPower70HookModel, 1);
-  P70(self).hookModelSecond = kP70FindPackItem(c, P70Pack(owner), kPower70HookModelSecond, 1);
+  P70(self).hookModel = core::kFindPackItem(c, P70Pack(owner), kPower70HookModel, 1);
+  P70(self).hookModelSecond = core::kFindPackItem(c, P70Pack(owner), kPower70HookModelSecond, 1);
   return self;
 }
 GUEST_ROUTINE(kPower70InstanceConstructAt, Power70Instance::Construct, Thiscall);
 
 void Power70Instance::Destruct(X86Context& c, uint32_t self) {
   P70(self).base.vtable = Vtable();
-  kP70ReleaseLinks(c, P70Field(self, offsetof(Power70Instance, target)));
-  kP70BeamReleaseBuffer(c, P70Field(self, offsetof(Power70Instance, beam)));
+  math::kReleaseLinks(c, P70Field(self, offsetof(Power70Instance, target)));
+  hero::kReleaseBuffer(c, P70Field(self, offsetof(Power70Instance, beam)));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower70InstanceDestructAt, Power70Instance::Destruct, Thiscall);
 
 uint32_t Power70Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP70OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower70InstanceDeletingDestructorAt, Power70Instance::DeletingDestructor, Thiscall);
@@ -210,11 +154,11 @@ GUEST_ROUTINE(kPower70EndWhenDueAt, Power70Instance::EndWhenDue, Thiscall);
 // Keeps a target that is still there; otherwise looks ahead for one, preferring a hero.
 void Power70Instance::AcquireTarget(X86Context& c, uint32_t self) {
   const uint32_t held = P70Target(c, self);
-  if (held != 0 && !(kP70GetStateMask(c, held) & kP70Leaving)) return;
+  if (held != 0 && !(core::kGetStateMask(c, held) & kP70Leaving)) return;
   const uint32_t owner = P70(self).base.owner;
   const double radius = fpu::Round(
       c, double(kStatTableGetNamed00(c, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)),
-                                     kPowerEffectiveLevel(c, P70(self).base.level))) *
+                                     mainloop::kEffectivePowerLevel(c, P70(self).base.level))) *
              double(kPower70SearchFactor()));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8), list = frame.Alloc(8);
@@ -222,25 +166,25 @@ void Power70Instance::AcquireTarget(X86Context& c, uint32_t self) {
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x2C);
   memory::Store32(list, 0);
   memory::Store32(list + 4, 0);
-  kP70PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const Vec3f at = P70PositionOf(c, owner);
   const uint32_t heading = PowerCallSlot(c, owner, core::kSlotHeading) & 0xFFFF;
-  kP70CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(radius), kPower70SearchSector(), 0, 0x12, list, 0,
+  world::kCastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, float(radius), kPower70SearchSector(), 0, 0x12, list, 0,
                               0.0f, 0);
-  kP70PopQueryExcludeMask(c);
-  kP70HandleSet(c, P70TargetHandle(self), 0);
+  core::kPopQueryExcludeMask(c);
+  math::kObjectHandleSet(c, P70TargetHandle(self), 0);
   uint32_t first = 0, chosen = 0;
   for (uint32_t n = memory::Load32(list); n != 0; n = memory::Load32(n)) {
     const uint32_t o = memory::Load32(n + 12);
     if (first == 0) first = o;
-    if (uint32_t(kP70GetStateMask(c, o) >> 32) & 0x10) {
+    if (uint32_t(core::kGetStateMask(c, o) >> 32) & 0x10) {
       chosen = o;
       break;
     }
   }
   if (chosen == 0) chosen = first;
-  if (chosen != 0) kP70HandleSet(c, P70TargetHandle(self), chosen);
-  kP70ReleaseLinks(c, list);
+  if (chosen != 0) math::kObjectHandleSet(c, P70TargetHandle(self), chosen);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower70AcquireTargetAt, Power70Instance::AcquireTarget, Thiscall);
 
@@ -269,12 +213,12 @@ void Power70Instance::DrawBeamSprites(X86Context& c, uint32_t self) {
     const Vec3f b = memory::Ref<StrandPoint>(beam.points + 24u * uint32_t(i + 1)).position;
     const Vec3f e = PowerDifference(c, b, a);
     memory::Ref<Vec3f>(edge) = e;
-    const double len = float(kP70Length(c, edge));
+    const double len = float(core::kVec3fLength(c, edge));
     if (!(len > 0.0)) continue;
     const uint32_t sprite = memory::Load32(kP70SpriteWord);
     for (double t = 0.0; t < len; t = float(fpu::Round(c, t + double(kP70Unit())))) {
       const double q = fpu::Round(c, t / len);
-      kP70QueueSprite(c, float(fpu::Round(c, double(a.x) + fpu::Round(c, double(e.x) * q))),
+      audio::kQueueSprite(c, float(fpu::Round(c, double(a.x) + fpu::Round(c, double(e.x) * q))),
                       float(fpu::Round(c, double(a.y) + fpu::Round(c, double(e.y) * q))),
                       float(fpu::Round(c, double(a.z) + fpu::Round(c, double(e.z) * q))), 0.0f,
                       kPower70SpriteSize(), 24, 8, 48, 128, sprite, 0, 0);
@@ -289,7 +233,7 @@ uint32_t Power70Instance::HandMatrix(X86Context& c, uint32_t self, uint32_t out)
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP70RenderSlot), kP70RenderModelSlot);
   const Vec3f at = P70PositionOf(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, core::kSlotHeading));
-  kP70ModelNodeMatrixScaled(c, model, at.x, at.y, at.z, heading, owner + kP70AnimationPlayer, kPower70HandNode, out,
+  core::kModelNodeMatrixScaled(c, model, at.x, at.y, at.z, heading, owner + kP70AnimationPlayer, kPower70HandNode, out,
                             1.0f);
   return out;
 }
@@ -304,7 +248,7 @@ void Power70Instance::UpdateBeam(X86Context& c, uint32_t self) {
   P70(self).beam.end = P70AimPoint(c, self);
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(48);
-  kP70BeamUpdate(c, P70Beam(self), HandMatrix(c, self, hand), kPower70BeamStep());
+  components::kPowerBeamUpdate(c, P70Beam(self), HandMatrix(c, self, hand), kPower70BeamStep());
 }
 GUEST_ROUTINE(kPower70UpdateBeamAt, Power70Instance::UpdateBeam, Thiscall);
 
@@ -315,17 +259,17 @@ void Power70Instance::AddBeamTrailPoint(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t point = frame.Alloc(12), side = frame.Alloc(12);
   if (P70(self).phase == 0) {
-    kP70NodeWorldPosition(c, owner, kPower70HandNode, point);
+    components::kGetNodeWorldPosition(c, owner, kPower70HandNode, point);
   } else {
     kP70BeamPointAt(c, P70Beam(self), point, 1.0f);
   }
   const Vec3f p = memory::Ref<Vec3f>(point);
-  const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(kP70SideDirectionFromAngle16(c, owner, side)),
+  const Vec3f s = PowerScaled(c, memory::Ref<Vec3f>(components::kSideDirectionFromAngle16(c, owner, side)),
                               double(kPower70TrailHalfWidth()));
   const Vec3f a = PowerDifference(c, p, s);
   const Vec3f b = {float(fpu::Round(c, double(p.x) + s.x)), float(fpu::Round(c, double(p.y) + s.y)),
                    float(fpu::Round(c, double(p.z) + s.z))};
-  kP70AddTrailPoint(c, P70(self).trail, a.x, a.y, a.z, b.x, b.y, b.z, 1.0f);
+  components::kAddTrailPoint(c, P70(self).trail, a.x, a.y, a.z, b.x, b.y, b.z, 1.0f);
 }
 GUEST_ROUTINE(kPower70AddBeamTrailPointAt, Power70Instance::AddBeamTrailPoint, Thiscall);
 
@@ -341,7 +285,7 @@ void Power70Instance::UpdateCast(X86Context& c, uint32_t self) {
   } else {
     guest::StackFrame frame(c);
     const uint32_t dir = frame.Alloc(12);
-    t = PowerAddScaled(c, P70PositionOf(c, owner), memory::Ref<Vec3f>(kP70DirectionFromAngle16(c, owner, dir)),
+    t = PowerAddScaled(c, P70PositionOf(c, owner), memory::Ref<Vec3f>(camera::kDirectionFromAngle16(c, owner, dir)),
                        double(kPower70Reach()));
   }
   const Vec3f from = P70BeamPoint(c, self, 0.0f);
@@ -350,7 +294,7 @@ void Power70Instance::UpdateCast(X86Context& c, uint32_t self) {
   int32_t n = int32_t(core::TruncInt64(fpu::Round(c, double(v) * double(kPower70Reach()))));
   if (n <= 1) n = 2;
   P70(self).endTick = state::GameTick + n;
-  P70(self).trail = kP70CreateTrail(c, 3, 1000, kPower70TrailSeconds(), 2, 24, 8, 48, 60);
+  P70(self).trail = effects::kCreateTrail(c, 3, 1000, kPower70TrailSeconds(), 2, 24, 8, 48, 60);
   AddBeamTrailPoint(c, self);
   AddBeamTrailPoint(c, self);
   P70PlaySounds(c, owner, kPower70CastSound, kPower70CastSoundSecond);
@@ -365,10 +309,10 @@ void Power70Instance::UpdateReach(X86Context& c, uint32_t self) {
   UpdateBeam(c, self);
   AddBeamTrailPoint(c, self);
   if (state::GameTick != P70(self).endTick) return;
-  const int32_t length = kP70PlayOwnerAnimation(c, owner, 0, kPower70LatchAnimation, 1, kPower70Blend(), 0x806,
+  const int32_t length = kPlayOwnerAnimationByName(c, owner, 0, kPower70LatchAnimation, 1, kPower70Blend(), 0x806,
                                                 P70Field(self, offsetof(Power70Instance, animation)));
   P70(self).endTick = state::GameTick + length / 2;
-  kP70BeamStartKind5(c, P70Beam(self), kPower70LatchSlack());
+  kStartKind5(c, P70Beam(self), kPower70LatchSlack());
   P70PlaySounds(c, owner, kPower70LatchSound, kPower70LatchSoundSecond);
   P70(self).phase = 2;
 }
@@ -379,8 +323,8 @@ GUEST_ROUTINE(kPower70UpdateReachAt, Power70Instance::UpdateReach, Thiscall);
 void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
   const uint32_t owner = P70(self).base.owner;
   const uint32_t target = P70Target(c, self);
-  if (target == 0 || (kP70GetStateMask(c, target) & kP70Leaving)) {
-    kP70RequestState(c, owner, kP70DiveState);
+  if (target == 0 || (core::kGetStateMask(c, target) & kP70Leaving)) {
+    components::kRequestState(c, owner, kP70DiveState);
     memory::Store32(owner + kP70DiveChain, 0);
     P70(self).phase = 3;
     return;
@@ -390,7 +334,7 @@ void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
   const Vec3f d = PowerDifference(c, P70AimPoint(c, self), P70PositionOf(c, owner));
   const double dist = P70Length(c, d);
   const double reach = fpu::Round(c, PowerCallSlotFloat(c, owner, core::kSlotRadius) + double(kPower70ArrivalMargin()));
-  kP70BeamSetRate(c, P70Beam(self), float(fpu::Round(c, dist * double(kPower70PullRate()))));
+  kSetLength(c, P70Beam(self), float(fpu::Round(c, dist * double(kPower70PullRate()))));
   guest::StackFrame frame(c);
   const uint32_t step = frame.Alloc(12), met = frame.Alloc(4);
   memory::Store32(met, 0);
@@ -399,21 +343,21 @@ void Power70Instance::UpdatePull(X86Context& c, uint32_t self) {
   uint32_t moved = 0;
   if (dist > 0.0) {
     memory::Ref<Vec3f>(step) = PowerScaled(c, d, fpu::Round(c, double(kPower70PullSpeed()) / dist));
-    moved = kP70MoveWithCollision(c, owner, step, 0, 0, met, 0);
+    moved = core::kMoveWithCollision(c, owner, step, 0, 0, met, 0);
   }
   if (!(moved & 3) && !(reach > dist)) return;
-  const float damage = kPowerInstanceScaledValue(c, self);
+  const float damage = kScaledValue(c, self);
   const uint32_t hit = memory::Load32(met);
-  if (hit != 0 && !(kP70GetStateMask(c, hit) & kP70Unhurt)) {
-    kP70ImpactBetween(c, PowerCallSlot(c, owner, core::kSlotPosition), kPower70ImpactSize(), owner, hit, 0);
-    kP70TryHeroPowerProc(c, hit, owner, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, keyName)));
+  if (hit != 0 && !(core::kGetStateMask(c, hit) & kP70Unhurt)) {
+    effects::kSpawnImpactEffectBetween(c, PowerCallSlot(c, owner, core::kSlotPosition), kPower70ImpactSize(), owner, hit, 0);
+    mainloop::kTryHeroPowerProc(c, hit, owner, P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, keyName)));
     uint32_t flags = 0x08000000;
-    const double roll = kPowerInstanceRandomFloat(c, self);
-    if (roll < double(kStatTableGetNamed11(c, P70Stats(self), kPowerEffectiveLevel(c, P70(self).base.level))))
+    const double roll = kRandomFloat(c, self);
+    if (roll < double(kStatTableGetNamed11(c, P70Stats(self), mainloop::kEffectivePowerLevel(c, P70(self).base.level))))
       flags = 0x08000800;
-    kP70ApplyDamage(c, hit, owner, damage, damage, flags, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, hit, owner, damage, damage, flags, 0, 0, 0, 0);
   }
-  const int32_t length = kP70PlayOwnerAnimation(c, owner, 0, kPower70CloseAnimation, 0, kPower70CloseBlend(), 0x802,
+  const int32_t length = kPlayOwnerAnimationByName(c, owner, 0, kPower70CloseAnimation, 0, kPower70CloseBlend(), 0x802,
                                                 P70Field(self, offsetof(Power70Instance, animation)));
   P70(self).endTick = state::GameTick + length;
   P70(self).phase = 3;
@@ -449,13 +393,13 @@ void Power70Instance::Draw(X86Context& c, uint32_t self) {
     const uint32_t owner = P70(self).base.owner;
     guest::StackFrame frame(c);
     const uint32_t dir = frame.Alloc(12), m = frame.Alloc(48), m2 = frame.Alloc(48);
-    const Vec3f d = memory::Ref<Vec3f>(kP70DirectionFromAngle16(c, owner, dir));
+    const Vec3f d = memory::Ref<Vec3f>(camera::kDirectionFromAngle16(c, owner, dir));
     const Vec3f p = P70BeamPoint(c, self, 1.0f);
-    kP70SetFromDirection(c, m, p.x, p.y, p.z, -d.x, -d.y, -d.z, 1.0f);
-    kP70SetIdentity(c, m2);
-    kP70ScaleRows(c, m2, 1.0f, kPower70HookScale(), kPower70HookScale());
-    kP70Multiply(c, m2, m2, m);
-    kP70DrawModel(c, P70(self).hookModel, P70(self).hookModelSecond, p.x, p.y, p.z, 1, m2, 0, 0xFFFFFFFFu,
+    math::kSetFromDirection(c, m, p.x, p.y, p.z, -d.x, -d.y, -d.z, 1.0f);
+    math::kMatrix43SetIdentity(c, m2);
+    math::kScaleRows(c, m2, 1.0f, kPower70HookScale(), kPower70HookScale());
+    math::kMatrix43Multiply(c, m2, m2, m);
+    core::kDrawModel(c, P70(self).hookModel, P70(self).hookModelSecond, p.x, p.y, p.z, 1, m2, 0, 0xFFFFFFFFu,
                   0xFFFFFFFFu);
   }
   DrawBeamSprites(c, self);

@@ -13,6 +13,16 @@
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -23,38 +33,8 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP71End;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP71PlayOwnerAnimation;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP71OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP71OperatorDelete;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP71PushBlended;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kP71AttachAnimChannelComponent;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP71IsInputReleased;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP71NodeWorldPosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP71DirectionFromAngle16;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kP71PlanarNorm;
 constexpr Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t v)> kP71Length;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP71Atan2Angle16;
-constexpr Entry<0x39034, Cdecl, int32_t(int32_t current, int32_t target, float rate, float minStep, float maxStep)>
-    kP71TurnTowardsAngle16;
-constexpr Entry<0xE7010, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, uint32_t position, int32_t indexValue, uint32_t direction,
-                         uint32_t renderA, uint32_t renderB, int32_t kind, uint32_t name)>
-    kP71EffectObject;
-constexpr Entry<0xE654F, Thiscall, void(uint32_t self, uint32_t word)> kP71SetLinkedWord;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP71GetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kP71SetStateMask;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP71PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP71PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP71CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP71ReleaseLinks;
 
 constexpr uint32_t kP71AnimationPlayer = 164;
 constexpr uint32_t kP71TrackCount = 168;
@@ -77,7 +57,7 @@ constexpr uint32_t kP71KindSecondStat = 24;
 
 Power71Instance& P71(uint32_t self) { return memory::Ref<Power71Instance>(self); }
 int32_t P71Play(X86Context& c, uint32_t self, uint32_t name, int32_t mode, float blend, uint32_t flags, bool out) {
-  return kP71PlayOwnerAnimation(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
+  return kPlayOwnerAnimationByName(c, PowerInstanceOwner(self), 0, name, mode, blend, flags,
                                 out ? self + offsetof(Power71Instance, animation) : 0);
 }
 
@@ -93,23 +73,23 @@ void P71Aim(X86Context& c, uint32_t self) {
                  hand = frame.Alloc(12);
   memory::Store32(mask, memory::Load32(core::kQueryExcludeMask) | 0x820200);
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x20);
-  kP71PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP71PositionSlot));
   const uint32_t heading = uint32_t(int32_t(int16_t(PowerCallSlot(c, owner, kP71HeadingSlot))));
   for (uint32_t category : {0x10u, 0x2u}) {
-    kP71CastRayAtObjectsDefault(c, from.x, from.y, from.z, heading, kPower71AimRadius(), kPower71AimSector(), 0,
+    world::kCastRayAtObjectsDefault(c, from.x, from.y, from.z, heading, kPower71AimRadius(), kPower71AimSector(), 0,
                                 category, list, 0, 0.0f, 0);
     if (memory::Load32(list) != 0) break;
   }
-  kP71PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   P71(self).aimPitch = 0.0f;
   if (memory::Load32(list) != 0) {
     const uint32_t target = memory::Load32(memory::Load32(list) + 12);
     const Vec3f t = memory::Ref<Vec3f>(PowerCallSlot(c, target, kP71PositionSlot));
     const Vec3f o = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP71PositionSlot));
     memory::Ref<Vec3f>(d) = PowerDifference(c, t, o);
-    if (kP71PlanarNorm(c, d) >= double(kPower71MinAimDistance())) {
-      kP71NodeWorldPosition(c, owner, kP71HandNode, hand);
+    if (mainloop::kVec2fNorm(c, d) >= double(kPower71MinAimDistance())) {
+      components::kGetNodeWorldPosition(c, owner, kP71HandNode, hand);
       Vec3f raised = t;
       raised.z = float(fpu::Round(c, double(t.z) + double(kPower71TargetHeight())));
       memory::Ref<Vec3f>(v) = PowerDifference(c, raised, memory::Ref<Vec3f>(hand));
@@ -121,12 +101,12 @@ void P71Aim(X86Context& c, uint32_t self) {
     const uint32_t rider = PowerCallSlot(c, owner, kP71RiderSlot);
     const bool quick = rider != 0 && (PowerCallSlot(c, rider, kP71RiderAnswerSlot) & 0xFF) != 0;
     const int32_t current = int16_t(PowerCallSlot(c, owner, kP71HeadingSlot));
-    const int32_t turned = kP71TurnTowardsAngle16(c, current, angle, quick ? kPower71Blend() : kPower71TurnRate(),
+    const int32_t turned = math::kTurnTowardsAngle16(c, current, angle, quick ? kPower71Blend() : kPower71TurnRate(),
                                                   -1.0f, -1.0f);
     guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(owner, kP71SetHeadingSlot), owner,
                                                       int32_t(int16_t(turned)));
   }
-  kP71ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 
 void P71UpdateWindUp(X86Context& c, uint32_t self) {
@@ -135,8 +115,8 @@ void P71UpdateWindUp(X86Context& c, uint32_t self) {
     const int32_t length = P71Play(c, self, kPower71Hold, 1, kPower71HoldBlend(), 0x803, true);
     P71(self).endTick = state::GameTick + length;
     const uint32_t overlay = PowerPackItem(c, owner, kPower71Overlay);
-    if (overlay != 0) kP71PushBlended(c, owner + kP71AnimationPlayer, overlay, kPower71Blend(), 0x3801);
-    kP71AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP71TrackCount))) - 2,
+    if (overlay != 0) animation::kAnimationPlayerPushBlended(c, owner + kP71AnimationPlayer, overlay, kPower71Blend(), 0x3801);
+    components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP71TrackCount))) - 2,
                                    kPower71Blend(), 0);
     P71(self).phase = 1;
   }
@@ -145,18 +125,18 @@ void P71UpdateWindUp(X86Context& c, uint32_t self) {
 
 void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
   const uint32_t owner = PowerInstanceOwner(self);
-  if (kP71IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+  if (hero::kIsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   PowerPlayPackSound(c, owner, kPower71ThrowSound);
   const uint32_t a = PowerPackItem(c, owner, kPower69ProjectileA);
   const uint32_t b = PowerPackItem(c, owner, kPower69ProjectileB);
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(12), direction = frame.Alloc(12), velocity = frame.Alloc(12);
-  kP71NodeWorldPosition(c, owner, kP71HandNode, hand);
-  kP71DirectionFromAngle16(c, owner, direction);
+  components::kGetNodeWorldPosition(c, owner, kP71HandNode, hand);
+  camera::kDirectionFromAngle16(c, owner, direction);
   memory::Ref<Vec3f>(direction).z = P71(self).aimPitch;
-  const uint32_t block = kP71OperatorNew(c, kP71EffectSize);
+  const uint32_t block = core::kOperatorNew(c, kP71EffectSize);
   if (block != 0) {
-    const uint32_t effect = kP71EffectObject(c, block, owner, hand, -1, direction, a, b, kP71ProjectileKind,
+    const uint32_t effect = effects::kEffectObjectConstruct(c, block, owner, hand, -1, direction, a, b, kP71ProjectileKind,
                                              kPower71ProjectileName);
     const uint32_t motion = PowerCallSlot(c, effect, kP71EffectMotionSlot);
     const uint32_t along = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
@@ -166,12 +146,12 @@ void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
                                                                 motion, effect, velocity);
     const uint32_t kind = memory::Load32(effect + kP71EffectKind);
     memory::StoreF32(memory::Load32(kind + kP71KindRecord), kPower71ProjectileSpeed());
-    kP71SetLinkedWord(c, effect, 0);
-    const uint64_t state = kP71GetStateMask(c, effect);
-    kP71SetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
+    world::kEffectSetLinkedWord(c, effect, 0);
+    const uint64_t state = core::kGetStateMask(c, effect);
+    core::kSetStateMask(c, effect, uint32_t(state), uint32_t(state >> 32) | 0x8);
     const uint32_t stats = P71(self).base.descriptor + offsetof(PowerDescriptor, stats);
-    const int32_t level = kPowerEffectiveLevel(c, P71(self).base.level);
-    memory::StoreF32(kind + kP71KindFirstStat, kStatTableGetNamed17(c, stats, level));
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P71(self).base.level);
+    memory::StoreF32(kind + kP71KindFirstStat, mainloop::kStatTableGetNamed17(c, stats, level));
     memory::StoreF32(kind + kP71KindSecondStat, float(fpu::Round(c, double(kStatTableGetNamed00(c, stats, level)) *
                                                                         double(kPower71SecondStatFactor()))));
   }
@@ -198,7 +178,7 @@ uint32_t Power71Instance::Vtable() { return kPower71InstanceTable.address(); }
 
 uint32_t Power71CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                      int32_t heading) {
-  const uint32_t at = kP71OperatorNew(c, sizeof(Power71Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power71Instance));
   if (at == 0) return 0;
   return Power71Instance::Construct(c, at, heading, position, level, owner, self);
 }
@@ -228,7 +208,7 @@ GUEST_ROUTINE(kPower71InstanceDestructAt, Power71Instance::Destruct, Thiscall);
 
 uint32_t Power71Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP71OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower71InstanceDeletingDestructorAt, Power71Instance::DeletingDestructor, Thiscall);

@@ -10,6 +10,16 @@
 #include "title/powers/power72_79_tables.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,50 +29,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xAA8F8, Thiscall, void(uint32_t self)> kP72AimAlongOwnerFacing;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP72PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP72AnimationLength;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP72ModelNodeMatrixRotated;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP72Emit;
-constexpr Entry<0x5E4A7, Cdecl, uint32_t()> kP72CreateParticleGroup;
-constexpr Entry<0x5E506, Cdecl, void(uint32_t handle)> kP72BeginParticleGroup;
-constexpr Entry<0x5E534, Cdecl, void(uint32_t handle)> kP72EndParticleGroup;
-constexpr Entry<0x5E564, Cdecl, void(uint32_t handle, uint32_t transform)> kP72SetParticleGroupTransform;
-constexpr Entry<0x5E595, Cdecl, void(uint32_t handle)> kP72DestroyParticleGroup;
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)> kP72SetRotationZ;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP72Normalize;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
-                         uint32_t quiet)>
-    kP72MoveWithCollision;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP72CastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP72ReleaseLinks;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP72GetStateMask;
-constexpr Entry<0x5D4D4, Cdecl, uint32_t(uint32_t a, uint32_t b)> kP72TestObjectContactFull;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP72RollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP72TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP72ApplyDamage;
-constexpr Entry<0x722EA, Cdecl,
-                void(uint32_t position, float size, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB,
-                     uint32_t flags)>
-    kP72SpawnImpactEffect;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kP72IsPlayerSlotActive;
 constexpr Entry<0x7ED93, Cdecl, uint8_t(int32_t player)> kP72GetPlayerPort;
-constexpr Entry<0x5DF36, Cdecl, void(int32_t port, float strength)> kP72RequestRumble;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP72Direction;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP72OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP72OperatorDelete;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP72Unit;
 
@@ -89,8 +56,8 @@ void P72StrikeNodes(X86Context& c, uint32_t owner, uint32_t node2, uint32_t node
   const uint32_t model = PowerCallSlot(c, part, kP72RenderPartModelSlot);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP72OwnerHeadingSlot));
-  kP72ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP72AnimationPlayer, 2, node2, 0, 1.0f);
-  kP72ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP72AnimationPlayer, 3, node3, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP72AnimationPlayer, 2, node2, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP72AnimationPlayer, 3, node3, 0, 1.0f);
 }
 
 // L times: the group placed at the node, turned with the hero, gets a particle of the second
@@ -104,16 +71,16 @@ void P72GroupBurst(X86Context& c, uint32_t self, uint32_t group, const Vec3f& no
   auto still = frame.New<Vec3f>();
   *still = {};
   const int32_t heading = int16_t(PowerCallSlot(c, PowerInstanceOwner(self), kP72OwnerHeadingSlot));
-  kP72BeginParticleGroup(c, group);
+  components::kBeginParticleGroup(c, group);
   for (int32_t i = 0; i < level; ++i) {
-    kP72SetRotationZ(c, m, node.x, node.y, node.z, heading);
-    kP72SetParticleGroupTransform(c, group, m);
-    kPowerInstanceRandomInUnitSphere(c, self, a.address);
-    kP72Emit(c, kPower72Templates[1], a.address, still.address, 0.0f);
-    kPowerInstanceRandomInUnitSphere(c, self, b.address);
-    kP72Emit(c, kPower72Templates[2], b.address, still.address, 0.0f);
+    math::kMatrix43SetRotationZ(c, m, node.x, node.y, node.z, heading);
+    components::kSetParticleGroupTransform(c, group, m);
+    kRandomInUnitSphere(c, self, a.address);
+    script::kEmit(c, kPower72Templates[1], a.address, still.address, 0.0f);
+    kRandomInUnitSphere(c, self, b.address);
+    script::kEmit(c, kPower72Templates[2], b.address, still.address, 0.0f);
   }
-  kP72EndParticleGroup(c, group);
+  components::kEndParticleGroup(c, group);
 }
 
 // Streak particles from the previous node position toward the current one, fading over the dash.
@@ -124,7 +91,7 @@ void P72Streak(X86Context& c, uint32_t self, const Vec3f& previous, const Vec3f&
   auto at = frame.New<Vec3f>();
   auto velocity = frame.New<Vec3f>();
   *delta = PowerDifference(c, current, previous);
-  kP72Normalize(c, delta.address, d.address);
+  math::kVec3fNormalize(c, delta.address, d.address);
   const int32_t start = P72(self).base.startTick;
   const double part = fpu::Round(c, double(state::GameTick - start) / double(P72DashEnd(self) - start));
   const double fade = fpu::Round(c, double(kP72Unit()) - fpu::Round(c, part * kPower72StreakFade()));
@@ -133,21 +100,21 @@ void P72Streak(X86Context& c, uint32_t self, const Vec3f& previous, const Vec3f&
   const double unit = kP72Unit();
   for (double k = unit; k < double(kPower72StreakLength()); k = fpu::Round(c, k + unit)) {
     *at = PowerAddScaled(c, previous, dir, fpu::Round(c, k * kPower72StreakStep()));
-    kP72Emit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
-    kP72Emit(c, kPower72Templates[3], at.address, velocity.address, 0.0f);
+    script::kEmit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
+    script::kEmit(c, kPower72Templates[3], at.address, velocity.address, 0.0f);
   }
   *at = current;
-  kP72Emit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
-  kP72Emit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
+  script::kEmit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
+  script::kEmit(c, kPower72Templates[0], at.address, velocity.address, 0.0f);
 }
 
 // A point of the unit ball from the title's shared generator.
 Vec3f P72BallPoint(X86Context& c) {
   const double unit = kP72Unit();
   for (;;) {
-    const double x = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
-    const double y = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
-    const double z = fpu::Round(c, fpu::Round(c, 2.0 * kPowerRandomFloat(c)) - unit);
+    const double x = fpu::Round(c, fpu::Round(c, 2.0 * camera::kRandomFloat(c)) - unit);
+    const double y = fpu::Round(c, fpu::Round(c, 2.0 * camera::kRandomFloat(c)) - unit);
+    const double z = fpu::Round(c, fpu::Round(c, 2.0 * camera::kRandomFloat(c)) - unit);
     const double r = fpu::Round(c, fpu::Round(c, fpu::Round(c, x * x) + fpu::Round(c, y * y)) + fpu::Round(c, z * z));
     if (r <= unit) return {float(x), float(y), float(z)};
   }
@@ -157,7 +124,7 @@ Vec3f P72BallPoint(X86Context& c) {
 
 uint32_t Power72::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP72OperatorNew(c, sizeof(Power72Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power72Instance));
   if (at == 0) return 0;
   return Power72Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -177,10 +144,10 @@ uint32_t Power72Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   p.startAnimEndTick = 0;
   const uint32_t start = PowerPackItem(c, owner, kP72Start);
   if (start != 0) {
-    kP72PushBlended(c, owner + kP72AnimationPlayer, start, kPower72StartBlend(), 0x806);
+    animation::kAnimationPlayerPushBlended(c, owner + kP72AnimationPlayer, start, kPower72StartBlend(), 0x806);
     P72(self).startAnimEndTick =
-        P72(self).base.startTick + fpu::Truncate(double(kP72AnimationLength(c, start)));
-    kP72AimAlongOwnerFacing(c, self);
+        P72(self).base.startTick + fpu::Truncate(double(animation::kAnimationLength(c, start)));
+    kPowerAimAlongOwnerFacing(c, self);
   }
   return self;
 }
@@ -194,7 +161,7 @@ GUEST_ROUTINE(kPower72InstanceDestructAt, Power72Instance::Destruct, Thiscall);
 
 uint32_t Power72Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP72OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower72InstanceDeletingDestructorAt, Power72Instance::DeletingDestructor, Thiscall);
@@ -211,14 +178,14 @@ uint8_t Power72Instance::MoveHero(X86Context& c, uint32_t self) {
   auto step = frame.New<Vec3f>();
   const double scale = fpu::Round(c, double(SpeedFactor(c, self)) * kPower72MoveScale());
   *step = PowerScaled(c, P72(self).aimDir, scale);
-  const uint32_t r = kP72MoveWithCollision(c, PowerInstanceOwner(self), step.address, 0, 0, 0, 0);
+  const uint32_t r = core::kMoveWithCollision(c, PowerInstanceOwner(self), step.address, 0, 0, 0, 0);
   return (r & 1) == 0;
 }
 GUEST_ROUTINE(kPower72InstanceMoveHeroAt, Power72Instance::MoveHero, Thiscall);
 
 void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, uint32_t, uint32_t) {
   const uint32_t owner = PowerInstanceOwner(self);
-  kP72AimAlongOwnerFacing(c, self);
+  kPowerAimAlongOwnerFacing(c, self);
   guest::StackFrame frame(c);
   auto node2 = frame.New<Vec3f>();
   auto node3 = frame.New<Vec3f>();
@@ -227,8 +194,8 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const int32_t now = state::GameTick;
   if (now < P72(self).startAnimEndTick) {
     P72StrikeNodes(c, owner, node2.address, node3.address);
-    kP72Emit(c, kPower72Templates[0], node2.address, still.address, 0.0f);
-    kP72Emit(c, kPower72Templates[0], node3.address, still.address, 0.0f);
+    script::kEmit(c, kPower72Templates[0], node2.address, still.address, 0.0f);
+    script::kEmit(c, kPower72Templates[0], node3.address, still.address, 0.0f);
     P72(self).prevNode2 = *node2;
     P72(self).prevNode3 = *node3;
   }
@@ -236,10 +203,10 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (now == P72(self).startAnimEndTick) {
     const uint32_t run = PowerPackItem(c, owner, kP72Run);
     if (run == 0) return;
-    kP72PushBlended(c, owner + kP72AnimationPlayer, run, kPower72RunBlend(), 0x803);
+    animation::kAnimationPlayerPushBlended(c, owner + kP72AnimationPlayer, run, kPower72RunBlend(), 0x803);
     if (P72(self).groupsPending) {
-      P72(self).groupA = int32_t(kP72CreateParticleGroup(c));
-      P72(self).groupB = int32_t(kP72CreateParticleGroup(c));
+      P72(self).groupA = int32_t(components::kCreateParticleGroup(c));
+      P72(self).groupB = int32_t(components::kCreateParticleGroup(c));
       P72(self).groupsPending = 0;
     }
   }
@@ -259,10 +226,10 @@ void Power72Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     }
   }
   if (now >= P72DashEnd(self)) {
-    if (P72(self).groupA != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupA));
-    if (P72(self).groupB != 0) kP72DestroyParticleGroup(c, uint32_t(P72(self).groupB));
+    if (P72(self).groupA != 0) effects::kDestroyParticleGroup(c, uint32_t(P72(self).groupA));
+    if (P72(self).groupB != 0) effects::kDestroyParticleGroup(c, uint32_t(P72(self).groupB));
     const uint32_t close = PowerPackItem(c, owner, kP72Close);
-    if (close != 0) kP72PushBlended(c, owner + kP72AnimationPlayer, close, 1.0f, 0x802);
+    if (close != 0) animation::kAnimationPlayerPushBlended(c, owner + kP72AnimationPlayer, close, 1.0f, 0x802);
     // The power ends even when the closing animation is missing.
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
@@ -284,13 +251,13 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
   P72StrikeNodes(c, owner, p.address, q.address);
   for (const Vec3f* from : {&*q, &*p}) {
     const Vec3f at = *from;
-    kP72CastRayAtObjects(c, at.x, at.y, at.z, 0, kPower72StrikeRadius(), kPower72NoSector(), 0, 0x12, hits, 0, 0.0f,
+    components::kCastRayAtObjects(c, at.x, at.y, at.z, 0, kPower72StrikeRadius(), kPower72NoSector(), 0, 0x12, hits, 0, 0.0f,
                          0, 0, 0);
   }
   const uint32_t name = P72(self).base.descriptor + kP72KeyName;
   for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
-    if (kP72GetStateMask(c, object) & kP72PlayerHeroBit) continue;
+    if (core::kGetStateMask(c, object) & kP72PlayerHeroBit) continue;
     const float radius = float(PowerCallSlotFloat(c, owner, kP72OwnerRadiusSlot));
     *saved = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
     *centre = PowerAddScaled(c, *p, PowerDifference(c, *q, *p), kPower72ContactFraction());
@@ -300,32 +267,32 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
     const float contact = float(fpu::Round(
         c, fpu::Round(c, double(level - 1) * kPower72ContactStep()) + double(kPower72ContactBase())));
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(owner, kP72OwnerSetRadiusSlot), owner, contact);
-    if (kP72TestObjectContactFull(c, owner, object) != 0) {
+    if (core::kTestObjectContactFull(c, owner, object) != 0) {
       const float damage =
-          float(fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kPower72DamageFactorA()) *
+          float(fpu::Round(c, fpu::Round(c, double(kScaledValue(c, self)) * kPower72DamageFactorA()) *
                                   kPower72DamageFactorB()));
-      uint32_t flags = kP72RollHeroPowerChance(c, owner, name) ? 0x08000501 : 0x08000401;
-      kP72TryHeroPowerProc(c, object, owner, name);
-      if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, PowerInstanceStats(self), level)) flags |= 0x800;
-      kP72ApplyDamage(c, object, owner, damage, damage, flags, 0, 0, 0, 0);
+      uint32_t flags = mainloop::kRollHeroPowerChance(c, owner, name) ? 0x08000501 : 0x08000401;
+      mainloop::kTryHeroPowerProc(c, object, owner, name);
+      if (kRandomFloat(c, self) < kStatTableGetNamed11(c, PowerInstanceStats(self), level)) flags |= 0x800;
+      mainloop::kApplyDamage(c, object, owner, damage, damage, flags, 0, 0, 0, 0);
       const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP72OwnerPositionSlot));
-      kP72Direction(c, owner, forward.address);
+      camera::kDirectionFromAngle16(c, owner, forward.address);
       *impact = PowerAddScaled(c, at, *forward, kPower72ImpactForward());
       impact->z = float(fpu::Round(c, double(impact->z) + kPower72ImpactUp()));
       const uint32_t holder = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
           c, PowerVirtual(object, kP72SurfaceHolderSlot), object, 0);
       const int32_t surface = int32_t(PowerCallSlot(c, holder, kP72SurfaceKindSlot));
-      kP72SpawnImpactEffect(c, impact.address, kPower72ImpactSize(), 0, 0, surface, 0, 1);
+      components::kSpawnImpactEffect(c, impact.address, kPower72ImpactSize(), 0, 0, surface, 0, 1);
       Spray(c, self, PowerCallSlot(c, owner, kP72OwnerPositionSlot), self + offsetof(Power72Instance, aimDir), 1.0f);
       const int32_t player = int32_t(memory::Load32(owner + kP72PlayerNumber));
-      if (!kP72IsPlayerSlotActive(c, player))
-        kP72RequestRumble(c, kP72GetPlayerPort(c, player), kPower72RumbleStrength());
+      if (!platform::kIsPlayerSlotAiDriven(c, player))
+        platform::kRequestRumble(c, kP72GetPlayerPort(c, player), kPower72RumbleStrength());
     }
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(owner, kP72OwnerSetPositionSlot), owner,
                                                       saved.address);
     guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(owner, kP72OwnerSetRadiusSlot), owner, radius);
   }
-  kP72ReleaseLinks(c, hits);
+  math::kReleaseLinks(c, hits);
 }
 GUEST_ROUTINE(kPower72InstanceStrikeAt, Power72Instance::Strike, Thiscall);
 
@@ -342,11 +309,11 @@ void Power72Instance::Spray(X86Context& c, uint32_t, uint32_t position, uint32_t
   const Vec3f dir = memory::Ref<Vec3f>(direction);
   for (int32_t r = 0; double(r) < n; ++r) {
     *at = PowerAddScaled(c, origin, P72BallPoint(c), size);
-    kP72Emit(c, kPower72Templates[4], at.address, still.address, 0.0f);
+    script::kEmit(c, kPower72Templates[4], at.address, still.address, 0.0f);
     const Vec3f w = P72BallPoint(c);
     for (const double sign : {1.0, -1.0}) {
       *velocity = PowerAddScaled(c, w, dir, sign);
-      for (int k = 0; k < 3; ++k) kP72Emit(c, kPower72SparkTemplate, position, velocity.address, 0.0f);
+      for (int k = 0; k < 3; ++k) script::kEmit(c, kPower72SparkTemplate, position, velocity.address, 0.0f);
     }
   }
 }

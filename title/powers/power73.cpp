@@ -13,6 +13,16 @@
 #include "title/powers/power_classes_11_14.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -23,43 +33,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP73End;
-constexpr Entry<0xA7BAD, Thiscall, uint32_t(uint32_t self)> kP73StrikeConstruct;
-constexpr Entry<0x9B782, Cdecl,
-                int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend, uint32_t flags,
-                        uint32_t out)>
-    kP73PlayOwnerAnimation;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP73AnimationLength;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP73AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t consume)>
-    kP73TestMarker;
-constexpr Entry<0x7CD9D, Cdecl, uint32_t(int32_t hero)> kP73HeroTuningValue;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kP73TextDatabase;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kP73KeyedLookup;
-constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t field, uint32_t row, uint32_t table)> kP73FindByKeys;
-constexpr Entry<0x85915, Cdecl, uint8_t(uint32_t out, uint32_t text)> kP73ParseFrameList;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length, float width,
-                     uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float a, float b)>
-    kP73AttachTrailMode3;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kP73PlaySoundAt;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP73PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP73PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP73CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP73ReleaseLinks;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP73GetStateMask;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP73TryHeroPowerProc;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP73RollHeroPowerChance;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP73Normalize;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP73ApplyDamage;
-constexpr Entry<0x2E1A2, Cdecl, void(uint32_t object, int32_t node, int32_t mode, uint32_t other)> kP73BurstAtObject;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP73OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP73OperatorDelete;
 
 // The constant that the base constructor keeps as the owner's animation rate.
 constexpr guest::ImageConstant<float, 0x1B3D70> kP73Unit;
@@ -101,7 +74,7 @@ uint32_t P73ChooseTarget(X86Context& c, uint32_t list) {
   for (uint32_t n = memory::Load32(list); n != 0; n = memory::Load32(n)) {
     const uint32_t o = memory::Load32(n + 12);
     if (first == 0) first = o;
-    if (uint32_t(kP73GetStateMask(c, o) >> 32) & 0x10) return o;
+    if (uint32_t(core::kGetStateMask(c, o) >> 32) & 0x10) return o;
   }
   return first;
 }
@@ -111,16 +84,16 @@ void P73Strike(X86Context& c, uint32_t self, uint32_t target) {
   const int32_t next = P73(self).nextStrike + 1;
   P73(self).nextStrike = next;
   P73(self).strikeMarker =
-      next < P73(self).strikeCount ? kP73AddMarker(c, P73(self).animation, P73(self).strikes[next].time, 3) : 0;
-  const double minimum = kPowerInstanceScaledValue(c, self);
-  const int32_t level = kPowerEffectiveLevel(c, P73(self).base.level);
+      next < P73(self).strikeCount ? animation::kAnimationClipAddMarker(c, P73(self).animation, P73(self).strikes[next].time, 3) : 0;
+  const double minimum = kScaledValue(c, self);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P73(self).base.level);
   const double maximum = fpu::Round(
       c, minimum * fpu::Round(c, double(kP73Unit()) + kStatTableGetNamed06(c, PowerInstanceStats(self), level)));
   if (target == 0) return;
-  kP73TryHeroPowerProc(c, target, owner, P73KeyName(self));
-  uint32_t flags = kP73RollHeroPowerChance(c, owner, P73KeyName(self)) != 0 ? 0x100 : 0;
-  const double roll = kPowerInstanceRandomFloat(c, self);
-  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P73(self).base.level))))
+  mainloop::kTryHeroPowerProc(c, target, owner, P73KeyName(self));
+  uint32_t flags = mainloop::kRollHeroPowerChance(c, owner, P73KeyName(self)) != 0 ? 0x100 : 0;
+  const double roll = kRandomFloat(c, self);
+  if (roll < double(kStatTableGetNamed11(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, P73(self).base.level))))
     flags |= 0x800;
   const bool last = P73(self).strikeMarker == 0;
   guest::StackFrame frame(c);
@@ -131,16 +104,16 @@ void P73Strike(X86Context& c, uint32_t self, uint32_t target) {
     flags |= 0x20000001;
     const uint32_t d = frame.Alloc(12), scratch = frame.Alloc(12);
     memory::Ref<Vec3f>(d) = PowerDifference(c, P73PositionOf(c, target), P73PositionOf(c, owner));
-    kP73Normalize(c, d, scratch);
+    math::kVec3fNormalize(c, d, scratch);
     const Vec3f n = memory::Ref<Vec3f>(d);
     const double k = kPower73Push();
     push = frame.Alloc(12);
     memory::Ref<Vec3f>(push) = {float(fpu::Round(c, double(n.x) * k)), float(fpu::Round(c, double(n.y) * k)),
                                 float(fpu::Round(c, fpu::Round(c, double(n.z) + double(kP73Unit())) * k))};
   }
-  kP73ApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, push);
+  mainloop::kApplyDamage(c, target, owner, float(minimum), float(maximum), flags, 0, 0, 0, push);
   const int32_t node = P73(self).strikes[next - 1].word & kP73NodeBits;
-  kP73BurstAtObject(c, owner, node, last ? 2 : 0, target);
+  components::kSpawnBurstAtObject(c, owner, node, last ? 2 : 0, target);
 }
 
 }  // namespace
@@ -152,7 +125,7 @@ int32_t ReadPowerStrikeTimes(X86Context& c, uint32_t owner, uint32_t prefix, uin
                              float frameTime, uint32_t strikes) {
   const int32_t heroIndex = hero::PlayerSlotOf(hero::Hero(owner).player).heroIndex;
   const std::string head = memory::ReadGuestCString(prefix, kPowerStrikeKeySize);
-  const std::string name = memory::ReadGuestCString(kP73HeroTuningValue(c, heroIndex), kPowerStrikeKeySize);
+  const std::string name = memory::ReadGuestCString(components::kGetHeroAssetName(c, heroIndex), kPowerStrikeKeySize);
   if (head.size() + name.size() + 1 > kPowerStrikeKeySize) {
     static bool logged = false;
     if (!logged) log::Print(log::kError, "the strike key of hero %d is too long; its power deals no damage", heroIndex);
@@ -163,16 +136,16 @@ int32_t ReadPowerStrikeTimes(X86Context& c, uint32_t owner, uint32_t prefix, uin
   const uint32_t key = frame.Alloc(kPowerStrikeKeySize);
   memory::WriteGuestCString(key, head + name, kPowerStrikeKeySize);
   const uint32_t keys = frame.Alloc(24);
-  kP73KeyedLookup(c, keys, table);
-  kP73KeyedLookup(c, keys + 8, animationName);
-  kP73KeyedLookup(c, keys + 16, key);
-  const uint32_t db = kP73TextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, keys, table);
+  script::kKeyedLookupSingletonLookup(c, keys + 8, animationName);
+  script::kKeyedLookupSingletonLookup(c, keys + 16, key);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   if (!guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
           c, PowerVirtual(db, kPowerStrikeHasEntrySlot), db, keys + 16, keys + 8, keys))
     return 0;
-  const uint32_t text = kP73FindByKeys(c, key, animationName, table);
+  const uint32_t text = mainloop::kFindByKeys(c, key, animationName, table);
   const uint32_t frames = frame.Alloc(2 * kPowerStrikeFrameSlots);
-  const int32_t read = kP73ParseFrameList(c, frames, text);
+  const int32_t read = hero::kParseFrameList(c, frames, text);
   const int32_t count = read > int32_t(kPowerStrikes) ? int32_t(kPowerStrikes) : read;
   for (int32_t i = 0; i < count; ++i)
     memory::Ref<PowerStrike>(strikes + sizeof(PowerStrike) * uint32_t(i)).time =
@@ -184,7 +157,7 @@ uint32_t Power73Instance::Vtable() { return kPower73InstanceTable.address(); }
 
 uint32_t Power73CreateInstance::Call(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                      int32_t heading) {
-  const uint32_t at = kP73OperatorNew(c, sizeof(Power73Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power73Instance));
   if (at == 0) return 0;
   return Power73Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -197,21 +170,21 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P73(self).endTick = 0;
   P73(self).strikeMarker = 0;
   for (uint32_t k = 0; k < kPowerStrikes; ++k)
-    kP73StrikeConstruct(c, self + uint32_t(offsetof(Power73Instance, strikes)) + 8 * k);
+    kPower12BlowConstruct(c, self + uint32_t(offsetof(Power73Instance, strikes)) + 8 * k);
   P73(self).strikeCount = 0;
   P73(self).nextStrike = 0;
-  const int32_t effective = kPowerEffectiveLevel(c, level);
+  const int32_t effective = mainloop::kEffectivePowerLevel(c, level);
   const uint32_t name = P73AnimationName(effective);
-  kP73PlayOwnerAnimation(c, owner, name, name, 1, kPower73Blend(), 0x806,
+  kPlayOwnerAnimationByName(c, owner, name, name, 1, kPower73Blend(), 0x806,
                          self + uint32_t(offsetof(Power73Instance, animation)));
-  P73(self).endTick = state::GameTick + fpu::Truncate(kP73AnimationLength(c, P73(self).animation));
+  P73(self).endTick = state::GameTick + fpu::Truncate(animation::kAnimationLength(c, P73(self).animation));
   if (name != 0)
     P73(self).strikeCount =
         ReadPowerStrikeTimes(c, owner, kPower73KeyPrefix, kPower73KeyTable, name, kPower73FrameTime(),
                              self + uint32_t(offsetof(Power73Instance, strikes)));
   if (P73(self).strikeCount != 0)
     P73(self).strikeMarker =
-        kP73AddMarker(c, P73(self).animation, P73(self).strikes[P73(self).nextStrike].time, 3);
+        animation::kAnimationClipAddMarker(c, P73(self).animation, P73(self).strikes[P73(self).nextStrike].time, 3);
   const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P73SetRate(c, owner, rate < kPower73RateCap() ? rate : kPower73RateCap());
   P73(self).base.kind = 4;
@@ -219,11 +192,11 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
     for (uint32_t k = 0; k < 2; ++k)
       P73(self).strikes[k].word = uint16_t((P73(self).strikes[k].word & ~kP73NodeBits) | 2);
   for (const P73Trail& t : kP73Trails)
-    kP73AttachTrailMode3(c, owner, uint32_t(P73(self).endTick - state::GameTick), t.a, t.b, t.length,
+    components::kAttachTrailComponentMode3(c, owner, uint32_t(P73(self).endTick - state::GameTick), t.a, t.b, t.length,
                          kPower73TrailWidth(), 5, 5, 5, 200, 1.0f, 1.0f);
   const uint32_t sound = PowerPackItem(c, owner, kPower73StartSound);
   const Vec3f at = P73PositionOf(c, owner);
-  kP73PlaySoundAt(c, sound, at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, sound, at.x, at.y, at.z, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower73InstanceConstructAt, Power73Instance::Construct, Thiscall);
@@ -237,7 +210,7 @@ GUEST_ROUTINE(kPower73InstanceDestructAt, Power73Instance::Destruct, Thiscall);
 
 uint32_t Power73Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP73OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower73InstanceDeletingDestructorAt, Power73Instance::DeletingDestructor, Thiscall);
@@ -257,10 +230,10 @@ void Power73Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t
   memory::Store32(mask + 4, memory::Load32(core::kQueryExcludeMask + 4) | 0x20);
   memory::Store32(list, 0);
   memory::Store32(list + 4, 0);
-  kP73PushQueryExcludeMask(c, mask);
-  kP73CastRayAtObjectsDefault(c, anchor.x, anchor.y, anchor.z, uint32_t(heading), kPower73SearchRadius(),
+  core::kPushQueryExcludeMask(c, mask);
+  world::kCastRayAtObjectsDefault(c, anchor.x, anchor.y, anchor.z, uint32_t(heading), kPower73SearchRadius(),
                               kPower73SearchSector(), 0, 0x12, list, 0, 0.0f, 0);
-  kP73PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const uint32_t target = P73ChooseTarget(c, list);
   if (target != 0) {
     const Vec3f at = P73PositionOf(c, target);
@@ -268,9 +241,9 @@ void Power73Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t
                                                                          owner, 0.0f, at.x, at.y, at.z);
   }
   if (P73(self).strikeMarker != 0 &&
-      kP73TestMarker(c, player, P73(self).animation, P73(self).strikeMarker, 1) == 0)
+      animation::kAnimationPlayerTestMarker(c, player, P73(self).animation, P73(self).strikeMarker, 1) == 0)
     P73Strike(c, self, target);
-  kP73ReleaseLinks(c, list);
+  math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower73InstanceUpdateAt, Power73Instance::Update, Thiscall);
 

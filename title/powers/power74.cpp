@@ -11,6 +11,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,33 +27,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP74DrainEnergy;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP74AnimationLength;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t bits)> kP74AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t handle, uint32_t clear)>
-    kP74TestMarker;
-constexpr Entry<0x1541D, Cdecl, void(uint32_t clip, uint32_t handle)> kP74ClearMarker;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP74IsInputReleased;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP74PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP74PopQueryExcludeMask;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP74CastRayAtObjectsDefault;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP74ReleaseLinks;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP74TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP74ApplyDamage;
-constexpr Entry<0x2E1A2, Cdecl, void(uint32_t object, int32_t node, int32_t mode, uint32_t target)> kP74BurstAtObject;
-constexpr Entry<0x33914, Cdecl,
-                bool(uint32_t owner, uint32_t lifetime, uint32_t nodeA, uint32_t nodeB, uint32_t length, float width,
-                     uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, float scaleA, float scaleB)>
-    kP74AttachTrailMode3;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP74OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP74OperatorDelete;
 
 // The unit the base stores as the owner's animation rate.
 constexpr guest::ImageConstant<float, 0x1B3D70> kP74Unit;
@@ -71,7 +52,7 @@ const dispatch::OwnedVtable kPower74InstanceTable =
 
 // Plays one of the owner's animation pairs into `animation`; endTick follows its length.
 void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, uint32_t flags) {
-  const int32_t len = kPowerPlayOwnerAnimation(c, PowerInstanceOwner(self), alt, name, mode, P74Blend(), flags,
+  const int32_t len = kPlayOwnerAnimationByName(c, PowerInstanceOwner(self), alt, name, mode, P74Blend(), flags,
                                                self + offsetof(Power74Instance, animation));
   P74(self).endTick = state::GameTick + len;
 }
@@ -80,7 +61,7 @@ void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t 
 bool P74StrikeDue(X86Context& c, uint32_t self) {
   const Power74Instance& p = P74(self);
   return p.strikeMarker != 0 &&
-         kP74TestMarker(c, PowerInstanceOwner(self) + kP74AnimationPlayer, p.animation, p.strikeMarker, 1) == 0;
+         animation::kAnimationPlayerTestMarker(c, PowerInstanceOwner(self) + kP74AnimationPlayer, p.animation, p.strikeMarker, 1) == 0;
 }
 
 float P74Health(X86Context& c, uint32_t object) {
@@ -101,7 +82,7 @@ GUEST_ROUTINE(kPower74NextStrikeTimeAt, Power74NextStrikeTime, Cdecl);
 
 uint32_t Power74::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP74OperatorNew(c, sizeof(Power74Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power74Instance));
   if (at == 0) return 0;
   return Power74Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -117,7 +98,7 @@ uint32_t Power74Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.animation = 0;
   P74Play(c, self, kP74StartAlt, kP74Start, 1, 0x802);
   const float first = P74Variant(self) ? kPower74VariantFirstStrike() : kPower74FirstStrike();
-  P74(self).strikeMarker = kP74AddMarker(c, P74(self).animation, first, 3);
+  P74(self).strikeMarker = animation::kAnimationClipAddMarker(c, P74(self).animation, first, 3);
   AttachTrails(c, self, 0);
   P74(self).base.kind = kP74MoveMode;
   return self;
@@ -132,7 +113,7 @@ GUEST_ROUTINE(kPower74InstanceDestructAt, Power74Instance::Destruct, Thiscall);
 
 uint32_t Power74Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP74OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower74InstanceDeletingDestructorAt, Power74Instance::DeletingDestructor, Thiscall);
@@ -143,25 +124,25 @@ void Power74Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (state::GameTick >= P74(self).endTick - 1) {
         P74Play(c, self, kP74LoopAlt, kP74Loop, 1, 0x803);
         AttachTrails(c, self, 0);
-        P74(self).strikeMarker = kP74AddMarker(c, P74(self).animation, Power74NextStrikeTime(P74Variant(self)), 3);
+        P74(self).strikeMarker = animation::kAnimationClipAddMarker(c, P74(self).animation, Power74NextStrikeTime(P74Variant(self)), 3);
         P74(self).phase = 1;
       }
       if (P74StrikeDue(c, self)) Strike(c, self, 0);
       return;
     case 1: {
       if (P74StrikeDue(c, self)) {
-        P74(self).strikeMarker = kP74AddMarker(c, P74(self).animation, Power74NextStrikeTime(P74Variant(self)), 3);
+        P74(self).strikeMarker = animation::kAnimationClipAddMarker(c, P74(self).animation, Power74NextStrikeTime(P74Variant(self)), 3);
         Strike(c, self, 0);
       }
       // The trails are renewed once per loop; a loop of no length never renews them.
-      const int32_t n = fpu::Truncate(double(kP74AnimationLength(c, P74(self).animation)));
+      const int32_t n = fpu::Truncate(double(animation::kAnimationLength(c, P74(self).animation)));
       if (n != 0 && (state::GameTick - P74(self).endTick) % n == 0) AttachTrails(c, self, 0);
-      if (kP74DrainEnergy(c, self, 0) == 0 ||
-          kP74IsInputReleased(c, PowerInstanceOwner(self) + kHeroPowerUseState) != 0) {
-        if (P74(self).strikeMarker != 0) kP74ClearMarker(c, P74(self).animation, P74(self).strikeMarker);
+      if (kDrainEnergy(c, self, 0) == 0 ||
+          hero::kIsInputReleased(c, PowerInstanceOwner(self) + kHeroPowerUseState) != 0) {
+        if (P74(self).strikeMarker != 0) animation::kAnimationClipClearMarker(c, P74(self).animation, P74(self).strikeMarker);
         P74Play(c, self, kP74CloseAlt, kP74Close, 0, 0x802);
         AttachTrails(c, self, 1);
-        P74(self).strikeMarker = kP74AddMarker(c, P74(self).animation, kPower74ClosingStrike(), 3);
+        P74(self).strikeMarker = animation::kAnimationClipAddMarker(c, P74(self).animation, kPower74ClosingStrike(), 3);
         P74(self).phase = 2;
       }
       return;
@@ -186,42 +167,42 @@ void Power74Instance::Strike(X86Context& c, uint32_t self, uint8_t final) {
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x2C);
-  kP74PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const uint32_t hits = frame.Alloc(4);
   memory::Store32(hits, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP74OwnerPositionSlot));
   const uint32_t heading = PowerCallSlot(c, owner, kP74OwnerHeadingSlot);
   const float radius =
       float(fpu::Round(c, double(kPower74RadiusFactor()) * PowerCallSlotFloat(c, owner, kP74OwnerRadiusSlot)));
-  kP74CastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, radius, kPower74SectorAngle(), 0, 0, hits, 0, 0.0f, 1);
+  world::kCastRayAtObjectsDefault(c, at.x, at.y, at.z, heading, radius, kPower74SectorAngle(), 0, 0, hits, 0, 0.0f, 1);
   const uint32_t descriptor = P74(self).base.descriptor;
   const uint32_t stats = descriptor + offsetof(PowerDescriptor, stats);
-  const float minimum = kPowerInstanceScaledValue(c, self);
-  const int32_t level = kPowerEffectiveLevel(c, P74(self).base.level);
+  const float minimum = kScaledValue(c, self);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P74(self).base.level);
   const double factor = fpu::Round(c, double(kP74Unit()) + kStatTableGetNamed06(c, stats, level));
   const float maximum = float(fpu::Round(c, double(minimum) * factor));
   const uint32_t flags = final ? 0x20001 : 0x08000001;
   for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Load32(node)) {
     const uint32_t object = memory::Load32(node + 12);
-    kP74TryHeroPowerProc(c, object, owner, descriptor + kP74KeyName);
+    mainloop::kTryHeroPowerProc(c, object, owner, descriptor + kP74KeyName);
     uint32_t hit = flags;
-    if (final && kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, stats, level)) hit |= 0x800;
+    if (final && kRandomFloat(c, self) < kStatTableGetNamed11(c, stats, level)) hit |= 0x800;
     const float before = P74Health(c, object);
-    kP74ApplyDamage(c, object, owner, minimum, maximum, hit, 0, 0, 0, 0);
-    if (P74Health(c, object) != before) kP74BurstAtObject(c, owner, 3, final ? 2 : 0, 0);
+    mainloop::kApplyDamage(c, object, owner, minimum, maximum, hit, 0, 0, 0, 0);
+    if (P74Health(c, object) != before) components::kSpawnBurstAtObject(c, owner, 3, final ? 2 : 0, 0);
   }
-  kP74PopQueryExcludeMask(c);
-  kP74ReleaseLinks(c, hits);
+  core::kPopQueryExcludeMask(c);
+  math::kReleaseLinks(c, hits);
 }
 GUEST_ROUTINE(kPower74InstanceStrikeAt, Power74Instance::Strike, Thiscall);
 
 void Power74Instance::AttachTrails(X86Context& c, uint32_t self, uint8_t closing) {
   const uint32_t owner = PowerInstanceOwner(self);
   const uint32_t life =
-      uint32_t(fpu::Truncate(double(kP74AnimationLength(c, P74(self).animation))) + kP74TrailOverlap);
+      uint32_t(fpu::Truncate(double(animation::kAnimationLength(c, P74(self).animation))) + kP74TrailOverlap);
   const float width = kPower74TrailWidth();
   const uint32_t pairs[2][2] = {{closing ? 16u : 17u, closing ? 6u : 7u}, {closing ? 6u : 7u, closing ? 2u : 3u}};
-  for (const auto& pair : pairs) kP74AttachTrailMode3(c, owner, life, pair[0], pair[1], 1000, width, 5, 5, 5, 200, 1.0f, 1.0f);
+  for (const auto& pair : pairs) components::kAttachTrailComponentMode3(c, owner, life, pair[0], pair[1], 1000, width, 5, 5, 5, 200, 1.0f, 1.0f);
 }
 GUEST_ROUTINE(kPower74InstanceAttachTrailsAt, Power74Instance::AttachTrails, Thiscall);
 

@@ -11,6 +11,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,34 +28,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP75DrainEnergy;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP75IsInputReleased;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP75PushBlended;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float rate, uint32_t zero)>
-    kP75AttachAnimChannelComponent;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP75NodeWorldPosition;
-constexpr Entry<components::kSideDirectionFromAngle16At, Thiscall, uint32_t(uint32_t object, uint32_t out)>
-    kP75SideDirection;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kP75Direction;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP75Normalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP75Emit;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP75PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP75PopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP75CastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP75ReleaseLinks;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP75TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP75ApplyDamage;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP75OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP75OperatorDelete;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kP75Unit;
 
@@ -69,7 +50,7 @@ const dispatch::OwnedVtable kPower75InstanceTable =
 
 void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
              bool timed) {
-  const int32_t len = kPowerPlayOwnerAnimation(c, PowerInstanceOwner(self), alt, name, mode, blend, flags,
+  const int32_t len = kPlayOwnerAnimationByName(c, PowerInstanceOwner(self), alt, name, mode, blend, flags,
                                                self + offsetof(Power75Instance, animation));
   if (timed) P75(self).endTick = state::GameTick + len;
 }
@@ -78,7 +59,7 @@ void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t 
 
 // min(stat 0 at the effective level x the reach factor, the cap).
 double P75Reach(X86Context& c, uint32_t self) {
-  const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P75(self).base.level);
   const double reach =
       fpu::Round(c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), level)) * kPower75ReachFactor());
   return reach > double(kPower75ReachCap()) ? double(kPower75ReachCap()) : reach;
@@ -86,14 +67,14 @@ double P75Reach(X86Context& c, uint32_t self) {
 
 // 2 x a draw - U.
 double P75Spread(X86Context& c, uint32_t self) {
-  return fpu::Round(c, fpu::Round(c, 2.0 * kPowerInstanceRandomFloat(c, self)) - double(kP75Unit()));
+  return fpu::Round(c, fpu::Round(c, 2.0 * kRandomFloat(c, self)) - double(kP75Unit()));
 }
 
 }  // namespace
 
 uint32_t Power75::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP75OperatorNew(c, sizeof(Power75Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power75Instance));
   if (at == 0) return 0;
   return Power75Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -122,7 +103,7 @@ GUEST_ROUTINE(kPower75InstanceDestructAt, Power75Instance::Destruct, Thiscall);
 
 uint32_t Power75Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP75OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower75InstanceDeletingDestructorAt, Power75Instance::DeletingDestructor, Thiscall);
@@ -136,8 +117,8 @@ void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (memory::Load8(owner + kHeroVariant) == 0) {
         const uint32_t layer = PowerPackItem(c, owner, kP75Layer);
         // A pack without the layer leaves the pose unlayered rather than push nothing.
-        if (layer != 0) kP75PushBlended(c, owner + kP75AnimationPlayer, layer, kPower75Blend(), 0x3801);
-        kP75AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP75TrackCount))) - 2,
+        if (layer != 0) animation::kAnimationPlayerPushBlended(c, owner + kP75AnimationPlayer, layer, kPower75Blend(), 0x3801);
+        components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP75TrackCount))) - 2,
                                        kPower75ChannelRate(), 0);
       }
       DamagePulse(c, self, 1);
@@ -149,7 +130,7 @@ void Power75Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const int32_t steps = ++P75(self).sprayCount;
       if (steps == kP75FreeSteps) P75(self).base.lastChargeTick = state::GameTick;
       if (steps <= kP75FreeSteps) return;
-      if (kP75DrainEnergy(c, self, 0) != 0 && kP75IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+      if (kDrainEnergy(c, self, 0) != 0 && hero::kIsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
       PowerResetAnimChannel(c, owner);
       P75Play(c, self, kP75PoseAlt, kP75Pose, 0, kPower75CloseBlend(), 0x802, true);
       P75(self).phase = 2;
@@ -176,9 +157,9 @@ void Power75Instance::Spray(X86Context& c, uint32_t self) {
   auto v = frame.New<Vec3f>();
   auto n = frame.New<Vec3f>();
   auto velocity = frame.New<Vec3f>();
-  kP75NodeWorldPosition(c, owner, kP75SprayNode, origin.address);
-  kP75SideDirection(c, owner, side.address);
-  kP75Direction(c, owner, forward.address);
+  components::kGetNodeWorldPosition(c, owner, kP75SprayNode, origin.address);
+  components::kSideDirectionFromAngle16(c, owner, side.address);
+  camera::kDirectionFromAngle16(c, owner, forward.address);
   const double reach = P75Reach(c, self);
   const double less = fpu::Round(c, reach - double(kPower75ReachOffset()));
   const double speed = less < double(kPower75MinimumSpeed()) ? double(kPower75MinimumSpeed()) : less;
@@ -187,13 +168,13 @@ void Power75Instance::Spray(X86Context& c, uint32_t self) {
     const double k = P75Spread(c, self);
     const double h = P75Spread(c, self);
     *v = {float(fpu::Round(c, k * s.x)), float(fpu::Round(c, k * s.y)), float(h)};
-    kP75Normalize(c, v.address, n.address);
+    math::kVec3fNormalize(c, v.address, n.address);
     const Vec3f push = PowerScaled(c, f, speed);
     const Vec3f out = PowerScaled(c, *n, kPower75SpraySpeed());
     *velocity = {float(fpu::Round(c, double(out.x) + push.x)), float(fpu::Round(c, double(out.y) + push.y)),
                  float(fpu::Round(c, double(out.z) + push.z))};
-    if (i & 1) kP75Emit(c, kPower75SprayDefA, origin.address, velocity.address, 0.0f);
-    kP75Emit(c, kPower75SprayDefB, origin.address, velocity.address, 0.0f);
+    if (i & 1) script::kEmit(c, kPower75SprayDefA, origin.address, velocity.address, 0.0f);
+    script::kEmit(c, kPower75SprayDefB, origin.address, velocity.address, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower75InstanceSprayAt, Power75Instance::Spray, Thiscall);
@@ -202,20 +183,20 @@ void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) 
   if (!forced && state::GameTick % kP75PulseEvery != 0) return;
   const uint32_t owner = PowerInstanceOwner(self);
   const float damage =
-      float(fpu::Round(c, fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * kPower75DamageFactorA()) *
+      float(fpu::Round(c, fpu::Round(c, double(kScaledValue(c, self)) * kPower75DamageFactorA()) *
                               kPower75DamageFactorB()));
   const float radius = float(P75Reach(c, self));
   guest::StackFrame frame(c);
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x800300);
   memory::Store32(mask + 4, 0x2C);
-  kP75PushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const uint32_t hits = frame.Alloc(4);
   memory::Store32(hits, 0);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP75OwnerPositionSlot));
   const uint32_t heading = PowerCallSlot(c, owner, kP75OwnerHeadingSlot);
-  kP75CastRayAtObjects(c, at.x, at.y, at.z, heading, radius, kPower75SectorAngle(), 0, 0x12, hits, 0, 0.0f, 0, 0, 0);
-  kP75PopQueryExcludeMask(c);
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, heading, radius, kPower75SectorAngle(), 0, 0x12, hits, 0, 0.0f, 0, 0, 0);
+  core::kPopQueryExcludeMask(c);
   auto away = frame.New<Vec3f>();
   auto push = frame.New<Vec3f>();
   for (uint32_t node = memory::Load32(hits); node != 0; node = memory::Load32(node)) {
@@ -223,14 +204,14 @@ void Power75Instance::DamagePulse(X86Context& c, uint32_t self, uint8_t forced) 
     const Vec3f o = memory::Ref<Vec3f>(PowerCallSlot(c, object, kP75OwnerPositionSlot));
     const Vec3f from = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP75OwnerPositionSlot));
     *away = PowerDifference(c, o, from);
-    kP75Normalize(c, away.address, push.address);
-    const int32_t level = kPowerEffectiveLevel(c, P75(self).base.level);
+    math::kVec3fNormalize(c, away.address, push.address);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P75(self).base.level);
     *push = PowerScaled(c, *push, fpu::Round(c, double(level) * kPower75PushFactor()));
     if (state::GameTick % kP75NoProcEvery != 0)
-      kP75TryHeroPowerProc(c, object, owner, P75(self).base.descriptor + kP75KeyName);
-    kP75ApplyDamage(c, object, owner, damage, damage, 0x08400000, 0, 0, 0, push.address);
+      mainloop::kTryHeroPowerProc(c, object, owner, P75(self).base.descriptor + kP75KeyName);
+    mainloop::kApplyDamage(c, object, owner, damage, damage, 0x08400000, 0, 0, 0, push.address);
   }
-  kP75ReleaseLinks(c, hits);
+  math::kReleaseLinks(c, hits);
 }
 GUEST_ROUTINE(kPower75InstanceDamagePulseAt, Power75Instance::DamagePulse, Thiscall);
 

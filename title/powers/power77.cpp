@@ -11,6 +11,11 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -20,25 +25,9 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP77OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP77OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77GetStateMask;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP77PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP77PopQueryExcludeMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP77ReleaseLinks;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP77PushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kP77AnimationLength;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kP77HandleInit;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP77HandleInitFrom;
-constexpr Entry<0x22BDF, Thiscall, uint32_t(uint32_t handle, uint32_t from)> kP77HandleAssignFrom;
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kP77HandleDiffers;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP77HandleGet;
 
 // The dash's steps.
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP77Normalize;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kP77CosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kP77SinAngle16;
 constexpr Entry<kPower77MoveHeroAt, Thiscall, uint8_t(uint32_t self)> kP77MoveHero;
 constexpr Entry<kPower77TestContactAt, Thiscall, uint8_t(uint32_t self)> kP77TestContact;
 constexpr Entry<kPower77UpdateBlastAt, Thiscall, void(uint32_t self)> kP77UpdateBlast;
@@ -65,10 +54,10 @@ uint32_t P77Search(X86Context& c, uint32_t owner, uint32_t high) {
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x820200);
   memory::Store32(mask + 4, high);
-  kP77PushQueryExcludeMask(c, mask);
-  const uint32_t found = kPowerFindTargetInRange(c, owner, kPower77RangeA(), kPower77RangeB(), kPower77RangeC(),
+  core::kPushQueryExcludeMask(c, mask);
+  const uint32_t found = kFindTargetInRange(c, owner, kPower77RangeA(), kPower77RangeB(), kPower77RangeC(),
                                                  memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF, 0xFFFFFFFF, 0);
-  kP77PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   return found;
 }
 
@@ -76,8 +65,8 @@ uint32_t P77Search(X86Context& c, uint32_t owner, uint32_t high) {
 Vec3f P77Along(X86Context& c, int32_t a, float z) {
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
-  memory::Ref<Vec3f>(v) = {float(kP77CosAngle16(c, a)), float(kP77SinAngle16(c, a)), z};
-  kP77Normalize(c, v, frame.Alloc(12));
+  memory::Ref<Vec3f>(v) = {float(math::kCosAngle16(c, a)), float(math::kSinAngle16(c, a)), z};
+  math::kVec3fNormalize(c, v, frame.Alloc(12));
   return memory::Ref<Vec3f>(v);
 }
 
@@ -85,8 +74,8 @@ Vec3f P77Along(X86Context& c, int32_t a, float z) {
 
 uint32_t Power77::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                  int32_t heading) {
-  if ((kP77GetStateMask(c, owner) & kP77PlayerHeroBit) == 0) return 0;
-  const uint32_t at = kP77OperatorNew(c, sizeof(Power77Instance));
+  if ((core::kGetStateMask(c, owner) & kP77PlayerHeroBit) == 0) return 0;
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power77Instance));
   if (at == 0) return 0;
   return Power77Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -94,7 +83,7 @@ GUEST_VIRTUAL(kPower77Descriptor, kDescriptorStartSlot, Power77::CreateInstance,
 
 uint32_t Power77::FindTargetFor(X86Context& c, uint32_t, uint32_t hero) {
   const uint32_t found = P77Search(c, hero, 0x2C);
-  kP77ReleaseLinks(c, hero + kP77CandidateList);
+  math::kReleaseLinks(c, hero + kP77CandidateList);
   return found;
 }
 GUEST_VIRTUAL(kPower77Descriptor, kPower77FindTargetForSlot, Power77::FindTargetFor, Thiscall);
@@ -104,7 +93,7 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P77(self).base.vtable = kPower77InstanceTable.address();
   P77(self).hero = owner;
-  kP77HandleInit(c, self + offsetof(Power77Instance, target));
+  math::kObjectHandleInit(c, self + offsetof(Power77Instance, target));
   Power77Instance& p = P77(self);
   p.aimHeading = p.prevAimHeading = int16_t(heading);
   p.aimDir = {};
@@ -126,15 +115,15 @@ uint32_t Power77Instance::Construct(X86Context& c, uint32_t self, uint32_t headi
   if (const uint32_t found = P77Search(c, owner, 0x20)) {
     guest::StackFrame frame(c);
     const uint32_t handle = frame.Alloc(4);
-    kP77HandleInitFrom(c, handle, found);
-    kP77HandleAssignFrom(c, self + offsetof(Power77Instance, target), handle);
-    kP77ReleaseLinks(c, handle);
+    math::kInitFrom(c, handle, found);
+    core::kObjectHandleAssignFrom(c, self + offsetof(Power77Instance, target), handle);
+    math::kReleaseLinks(c, handle);
   }
 
   const uint32_t start = PowerPackItem(c, owner, memory::Load8(owner + kHeroVariant) != 0 ? kP77StartAlt : kP77Start);
   if (start != 0) {
-    kP77PushBlended(c, owner + kP77AnimationPlayer, start, kPower77Blend(), 0x806);
-    P77(self).startAnimEndTick = state::GameTick + fpu::Truncate(double(kP77AnimationLength(c, start)));
+    animation::kAnimationPlayerPushBlended(c, owner + kP77AnimationPlayer, start, kPower77Blend(), 0x806);
+    P77(self).startAnimEndTick = state::GameTick + fpu::Truncate(double(animation::kAnimationLength(c, start)));
     PowerPlayPackSound(c, owner, kP77StartSound);
     P77(self).base.kind = kP77MoveMode;
   }
@@ -144,15 +133,15 @@ GUEST_ROUTINE(kPower77InstanceConstructAt, Power77Instance::Construct, Thiscall)
 
 void Power77Instance::Destruct(X86Context& c, uint32_t self) {
   P77(self).base.vtable = kPower77InstanceTable.address();
-  kP77ReleaseLinks(c, self + offsetof(Power77Instance, hits));
-  kP77ReleaseLinks(c, self + offsetof(Power77Instance, target));
+  math::kReleaseLinks(c, self + offsetof(Power77Instance, hits));
+  math::kReleaseLinks(c, self + offsetof(Power77Instance, target));
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower77InstanceDestructAt, Power77Instance::Destruct, Thiscall);
 
 uint32_t Power77Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP77OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower77InstanceDeletingDestructorAt, Power77Instance::DeletingDestructor, Thiscall);
@@ -163,7 +152,7 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const int32_t now = state::GameTick;
   const int32_t e = P77(self).startAnimEndTick;
   if (now < e && kP77HandleDiffers(c, handle, 0)) {
-    const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, kP77HandleGet(c, handle), kP77PositionSlot));
+    const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, core::kObjectHandleGet(c, handle), kP77PositionSlot));
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, float, float, float)>(
         c, PowerVirtual(owner, kP77FacePointSlot), owner, 0, at.x, at.y, at.z);
   }
@@ -183,13 +172,13 @@ void Power77Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     if (kP77MoveHero(c, self) == 0 && P77(self).endTick == 0) BeginRecovery(c, self);
   }
   if (P77(self).endTick == 0) {
-    const int32_t level = kPowerEffectiveLevel(c, P77(self).base.level);
+    const int32_t level = mainloop::kEffectivePowerLevel(c, P77(self).base.level);
     const double longest = fpu::Round(
         c, double(kStatTableGetNamed00(c, PowerInstanceStats(self), level)) * double(kPower77DistanceFactor()));
     if (now >= P77(self).dashStartTick + kP77LongestDash || double(P77(self).distance) > longest)
       BeginRecovery(c, self);
   } else if (now >= P77(self).endTick) {
-    kPowerPlayOwnerAnimation(c, owner, 0, kP77Close, 1, kPower77CloseBlend(), 0x806, 0);
+    kPlayOwnerAnimationByName(c, owner, 0, kP77Close, 1, kPower77CloseBlend(), 0x806, 0);
     guest::CallAt<Thiscall, void(uint32_t)>(c, PowerVirtual(self, kInstanceEndSlot), self);
   }
 }
@@ -202,15 +191,15 @@ void Power77Instance::UpdateAim(X86Context& c, uint32_t self, uint8_t atTarget) 
     P77(self).aimHeading = int16_t(PowerCallSlot(c, owner, kP77HeadingSlot));
     guest::StackFrame frame(c);
     const uint32_t d = frame.Alloc(12);
-    const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, kP77HandleGet(c, handle), kP77PositionSlot));
+    const Vec3f to = memory::Ref<Vec3f>(PowerCallSlot(c, core::kObjectHandleGet(c, handle), kP77PositionSlot));
     memory::Ref<Vec3f>(d) = PowerDifference(c, to, memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP77PositionSlot)));
-    kP77Normalize(c, d, frame.Alloc(12));
+    math::kVec3fNormalize(c, d, frame.Alloc(12));
     P77(self).aimDir = P77Along(c, P77(self).aimHeading, memory::Ref<Vec3f>(d).z);
     return;
   }
   const int16_t delta = int16_t(uint16_t(uint16_t(PowerCallSlot(c, owner, kP77HeadingSlot)) -
                                          uint16_t(P77(self).prevAimHeading)));
-  const double rate = kStatTableGetNamed04(c, PowerInstanceStats(self), kPowerEffectiveLevel(c, P77(self).base.level));
+  const double rate = kStatTableGetNamed04(c, PowerInstanceStats(self), mainloop::kEffectivePowerLevel(c, P77(self).base.level));
   const int32_t turn =
       fpu::Truncate(fpu::Round(c, fpu::Round(c, double(delta) * rate) * double(kPower77SteerFactor())));
   P77(self).aimHeading = int16_t(uint16_t(P77(self).aimHeading + turn));
@@ -225,7 +214,7 @@ void Power77Instance::BeginDash(X86Context& c, uint32_t self) {
   UpdateAim(c, self, 1);
   const uint32_t owner = P77(self).base.owner;
   if (const uint32_t dash = PowerPackItem(c, owner, kP77Dash))
-    kP77PushBlended(c, owner + kP77AnimationPlayer, dash, kPower77Blend(), 0x803);
+    animation::kAnimationPlayerPushBlended(c, owner + kP77AnimationPlayer, dash, kPower77Blend(), 0x803);
 }
 GUEST_ROUTINE(kPower77BeginDashAt, Power77Instance::BeginDash, Thiscall);
 
@@ -233,7 +222,7 @@ void Power77Instance::BeginRecovery(X86Context& c, uint32_t self) {
   const uint32_t owner = P77(self).base.owner;
   const uint32_t recovery = PowerPackItem(c, owner, kP77Recovery);
   if (recovery == 0) return;
-  kP77PushBlended(c, owner + kP77AnimationPlayer, recovery, kPower77Blend(), 0x806);
+  animation::kAnimationPlayerPushBlended(c, owner + kP77AnimationPlayer, recovery, kPower77Blend(), 0x806);
   P77(self).endTick = state::GameTick + kP77RecoveryTicks;
 }
 GUEST_ROUTINE(kPower77BeginRecoveryAt, Power77Instance::BeginRecovery, Thiscall);

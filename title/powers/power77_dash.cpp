@@ -10,6 +10,14 @@
 #include "title/powers/power77.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -19,44 +27,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP77dGetStateMask;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contactOut,
-                         uint32_t quiet)>
-    kP77dMoveWithCollision;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP77dModelNodeMatrixRotated;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP77dPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP77dPopQueryExcludeMask;
-constexpr Entry<0xE3573, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t sorted,
-                     uint32_t frontOnly, uint32_t keep)>
-    kP77dCastRayAtObjects;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP77dReleaseLinks;
-constexpr Entry<0x13C94, Thiscall, uint32_t(uint32_t handle, uint32_t target)> kP77dHandleInitFrom;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kP77dHandleGet;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kP77dFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP77dPlaySound;
-constexpr Entry<0x453C2, Cdecl, void(float strength, uint8_t recordOnly)> kP77dRumbleAllPlayers;
-constexpr Entry<0x33E11, Cdecl,
-                void(uint32_t owner, uint32_t point, float radius, float b, int32_t count, uint32_t word,
-                     uint32_t templateAt, uint32_t zero)>
-    kP77dAttachTypedComponentE;
-constexpr Entry<0x37578, Cdecl, uint32_t(uint32_t out, int32_t angle)> kP77dSetRotationZ;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kP77dTransformVector;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kP77dNormalize;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP77dLength;
-constexpr Entry<0x71E94, Cdecl, uint8_t(uint32_t hero, uint32_t power)> kP77dRollHeroPowerChance;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP77dTryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP77dApplyDamage;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP77dEmit;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kP77dFloorTemplateAt;
 constexpr Entry<kPower77StrikeObjectAt, Thiscall, void(uint32_t self, uint32_t object)> kP77dStrikeObject;
 constexpr Entry<kPower77DealDamageAt, Thiscall, void(uint32_t self, uint32_t object, float scale)> kP77dDealDamage;
 constexpr Entry<kPower77BeginRecoveryAt, Thiscall, void(uint32_t self)> kP77dBeginRecovery;
@@ -74,25 +44,25 @@ constexpr int32_t kP77dContactNode = 1, kP77dEarlyTrailSteps = 39, kP77dBurstSte
 Power77Instance& P77d(uint32_t self) { return memory::Ref<Power77Instance>(self); }
 uint32_t P77dOwner(uint32_t self) { return P77d(self).base.owner; }
 uint32_t P77dStats(uint32_t self) { return P77d(self).base.descriptor + offsetof(PowerDescriptor, stats); }
-int32_t P77dLevel(X86Context& c, uint32_t self) { return kPowerEffectiveLevel(c, P77d(self).base.level); }
+int32_t P77dLevel(X86Context& c, uint32_t self) { return mainloop::kEffectivePowerLevel(c, P77d(self).base.level); }
 Vec3f P77dPosition(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP77dPositionSlot));
 }
 void P77dPlayOwnerSound(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t sound = kP77dFindPackItem(c, memory::Load32(memory::Load32(owner + kP77dPack)), name, 1);
-  if (sound != 0) kP77dPlaySound(c, sound, owner, 1.0f);
+  const uint32_t sound = core::kFindPackItem(c, memory::Load32(memory::Load32(owner + kP77dPack)), name, 1);
+  if (sound != 0) script::kPlaySound(c, sound, owner, 1.0f);
 }
 
 // The swept query around the owner, twice the blast's limit long, into the hit list.
 void P77dSweep(X86Context& c, uint32_t self) {
   const Vec3f at = P77dPosition(c, P77dOwner(self));
   const float length = float(fpu::Round(c, 2.0 * double(P77d(self).blastRadiusMax)));
-  kP77dCastRayAtObjects(c, at.x, at.y, at.z, 0, length, 0.0f, 0, kP77dQueryCategory,
+  components::kCastRayAtObjects(c, at.x, at.y, at.z, 0, length, 0.0f, 0, kP77dQueryCategory,
                         self + offsetof(Power77Instance, hits), 0, kPower77SweepRadius(), 0, 0, 0);
 }
 
 bool P77dUntouchable(X86Context& c, uint32_t object) {
-  return (kP77dGetStateMask(c, object) & kP77dUntouchable) != 0;
+  return (core::kGetStateMask(c, object) & kP77dUntouchable) != 0;
 }
 
 }  // namespace
@@ -108,10 +78,10 @@ uint8_t Power77Instance::MoveHero(X86Context& c, uint32_t self) {
   const double factor = guest::CallAt<Thiscall, float(uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, PowerVirtual(list, kP77dStepFactorSlot), list, step.address, 0, 0);
   *step = PowerScaled(c, *step, factor);
-  const uint32_t result = kP77dMoveWithCollision(c, owner, step.address, 0, 0, 0, 0);
+  const uint32_t result = core::kMoveWithCollision(c, owner, step.address, 0, 0, 0, 0);
   auto moved = frame.New<Vec3f>();
   *moved = PowerDifference(c, P77dPosition(c, owner), P77d(self).lastHeroPos);
-  P77d(self).lastStep = float(kP77dLength(c, moved.address));
+  P77d(self).lastStep = float(core::kVec3fLength(c, moved.address));
   P77d(self).distance = float(R(double(P77d(self).distance) + double(P77d(self).lastStep)));
   return (result & 3) == 0;
 }
@@ -124,16 +94,16 @@ uint8_t Power77Instance::TestContact(X86Context& c, uint32_t self) {
   auto node = frame.New<Vec3f>();
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP77dRenderPartSlot), kP77dPartModelSlot);
   const Vec3f at = P77dPosition(c, owner);
-  kP77dModelNodeMatrixRotated(c, model, at.x, at.y, at.z, int16_t(PowerCallSlot(c, owner, kP77dHeadingSlot)),
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, int16_t(PowerCallSlot(c, owner, kP77dHeadingSlot)),
                               owner + kP77dAnimationPlayer, kP77dContactNode, node.address, 0, 1.0f);
   const Vec3f h = *node;
 
   const uint32_t mask = frame.Alloc(8);
   memory::Store32(mask, 0x800200);
   memory::Store32(mask + 4, 0x20);
-  kP77dPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   P77dSweep(c, self);
-  kP77dPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
 
   const double margin = kPower77ContactHeightMargin(), reach = kPower77ContactReach();
   const uint32_t hits = self + offsetof(Power77Instance, hits);
@@ -151,7 +121,7 @@ uint8_t Power77Instance::TestContact(X86Context& c, uint32_t self) {
     P77d(self).contactPoint = h;
     return 1;
   }
-  kP77dReleaseLinks(c, hits);
+  math::kReleaseLinks(c, hits);
   return 0;
 }
 GUEST_ROUTINE(kPower77TestContactAt, Power77Instance::TestContact, Thiscall);
@@ -164,7 +134,7 @@ void Power77Instance::UpdateBlast(X86Context& c, uint32_t self) {
     P77d(self).speed = float(R(double(P77d(self).speed) * double(kPower77BlastSlowdown())));
     kP77dBeginRecovery(c, self);
     const uint32_t hits = self + offsetof(Power77Instance, hits);
-    kP77dReleaseLinks(c, hits);
+    math::kReleaseLinks(c, hits);
     P77dSweep(c, self);
     int32_t count = 0;
     {
@@ -172,24 +142,24 @@ void Power77Instance::UpdateBlast(X86Context& c, uint32_t self) {
       const uint32_t handle = frame.Alloc(4);
       auto apart = frame.New<Vec3f>();
       for (uint32_t link = memory::Load32(hits); link != 0; link = memory::Load32(link)) {
-        kP77dHandleInitFrom(c, handle, memory::Load32(link + 12));
-        const uint32_t object = kP77dHandleGet(c, handle);
+        math::kInitFrom(c, handle, memory::Load32(link + 12));
+        const uint32_t object = core::kObjectHandleGet(c, handle);
         ++count;
         *apart = PowerDifference(c, P77dPosition(c, object), P77d(self).contactPoint);
-        if (kP77dLength(c, apart.address) <= double(P77d(self).blastRadiusMax)) kP77dStrikeObject(c, self, object);
-        kP77dReleaseLinks(c, handle);
+        if (core::kVec3fLength(c, apart.address) <= double(P77d(self).blastRadiusMax)) kP77dStrikeObject(c, self, object);
+        math::kReleaseLinks(c, handle);
       }
     }
-    if (count > 0) kP77dReleaseLinks(c, hits);
+    if (count > 0) math::kReleaseLinks(c, hits);
     P77dPlayOwnerSound(c, owner, kP77dBlastSound);
     const int32_t level = P77dLevel(c, self);
-    kP77dRumbleAllPlayers(c,
+    session::kRumbleAllPlayers(c,
                           float(R(R(R(double(count) * double(kPower77RumblePerHit())) +
                                     R(double(level) * double(kPower77RumblePerLevel()))) +
                                   double(kPower77RumbleBase()))),
                           0);
     const float size = float(R(double(kStatTableGetNamed02(c, P77dStats(self), level)) * double(kPower77BlastSize())));
-    kP77dAttachTypedComponentE(c, owner, self + offsetof(Power77Instance, contactPoint), size, kPower77BlastWidth(),
+    components::kAttachTypedComponentE(c, owner, self + offsetof(Power77Instance, contactPoint), size, kPower77BlastWidth(),
                                500, 0, kPower77BlastDef, 0);
   }
   P77d(self).blastRadius = float(R(double(P77d(self).blastRadius) + double(kPower77BlastGrowth())));
@@ -199,8 +169,8 @@ GUEST_ROUTINE(kPower77UpdateBlastAt, Power77Instance::UpdateBlast, Thiscall);
 void Power77Instance::StrikeObject(X86Context& c, uint32_t self, uint32_t object) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
   const int32_t angle = int16_t(fpu::Truncate(
-      R(double(kPower77InitialSpeed()) + R(double(kPowerRandomFloat(c)) * double(kPower77StrikeSpread())))));
-  const double r = kPowerInstanceRandomFloat(c, self);
+      R(double(kPower77InitialSpeed()) + R(double(camera::kRandomFloat(c)) * double(kPower77StrikeSpread())))));
+  const double r = kRandomFloat(c, self);
   const double least =
       R(double(kStatTableGetNamed09(c, P77dStats(self), P77dLevel(c, self))) * double(kPower77ShoveChance()));
   if (r > least) {
@@ -210,9 +180,9 @@ void Power77Instance::StrikeObject(X86Context& c, uint32_t self, uint32_t object
     auto turned = frame.New<Vec3f>();
     auto to = frame.New<Vec3f>();
     *aim = P77d(self).aimDir;
-    kP77dSetRotationZ(c, m, angle);
-    kP77dTransformVector(c, turned.address, m, aim.address);
-    kP77dNormalize(c, turned.address, frame.Alloc(12));
+    math::kMatrix33SetRotationZ(c, m, angle);
+    math::kTransformVector(c, turned.address, m, aim.address);
+    math::kVec3fNormalize(c, turned.address, frame.Alloc(12));
     *to = PowerAddScaled(c, P77dPosition(c, object), *turned, kPower77ShoveDistance());
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, PowerVirtual(object, kP77dMoveToSlot), object, to.address);
   }
@@ -225,14 +195,14 @@ void Power77Instance::DealDamage(X86Context& c, uint32_t self, uint32_t object, 
   if (P77dUntouchable(c, object)) return;
   const uint32_t owner = P77dOwner(self);
   const int32_t level = P77dLevel(c, self);
-  const double base = kPowerInstanceScaledValue(c, self);
+  const double base = kScaledValue(c, self);
   const double spread = kStatTableGetNamed06(c, P77dStats(self), level);
-  const float amount = float(R(R(base + R(spread * double(kPowerInstanceRandomFloat(c, self)))) * double(scale)));
+  const float amount = float(R(R(base + R(spread * double(kRandomFloat(c, self)))) * double(scale)));
   const uint32_t name = P77d(self).base.descriptor + kP77dPowerName;
-  uint32_t flags = kP77dRollHeroPowerChance(c, owner, name) ? 0x20010501 : 0x20010401;
-  kP77dTryHeroPowerProc(c, object, owner, name);
-  if (kPowerInstanceRandomFloat(c, self) < kStatTableGetNamed11(c, P77dStats(self), level)) flags |= 0x800;
-  kP77dApplyDamage(c, object, owner, amount, amount, flags, 0, 0, 0, 0);
+  uint32_t flags = mainloop::kRollHeroPowerChance(c, owner, name) ? 0x20010501 : 0x20010401;
+  mainloop::kTryHeroPowerProc(c, object, owner, name);
+  if (kRandomFloat(c, self) < kStatTableGetNamed11(c, P77dStats(self), level)) flags |= 0x800;
+  mainloop::kApplyDamage(c, object, owner, amount, amount, flags, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(kPower77DealDamageAt, Power77Instance::DealDamage, Thiscall);
 
@@ -245,15 +215,15 @@ void Power77Instance::EmitTrail(X86Context& c, uint32_t self) {
   auto p = frame.New<Vec3f>();
   auto velocity = frame.New<Vec3f>();
   *s = PowerScaled(c, P77d(self).aimDir, kPower77TrailAim());
-  kP77dNormalize(c, s.address, frame.Alloc(12));
+  math::kVec3fNormalize(c, s.address, frame.Alloc(12));
   *s = PowerScaled(c, *s, kPower77InitialSpeed());
   *v = PowerScaled(c, *s, kPower77TrailStep());
   const Vec3f at = P77dPosition(c, owner);
   *p = PowerAddScaled(c, at, *v, kPower77TrailLead());
   p->z = float(R(double(p->z) + R(double(memory::Load8(owner + kP77dSizeByte)) * double(kPower77TrailRise()))));
 
-  const double stepLength = kP77dLength(c, v.address);
-  double run = R(kP77dLength(c, s.address) * double(kPower77TrailRun()));
+  const double stepLength = core::kVec3fLength(c, v.address);
+  double run = R(core::kVec3fLength(c, s.address) * double(kPower77TrailRun()));
   double limit = P77d(self).lastStep;
   const int32_t since = state::GameTick - P77d(self).dashStartTick;
   if (P77d(self).lastStep == kPower77Zero() && since <= kP77dEarlyTrailSteps) limit = stepLength;
@@ -261,12 +231,12 @@ void Power77Instance::EmitTrail(X86Context& c, uint32_t self) {
   do {
     *p = PowerAddScaled(c, *p, *v, 1.0);
     run = R(run + stepLength);
-    kP77dEmit(c, kPower77TrailDef, p.address, velocity.address, 0.0f);
+    script::kEmit(c, kPower77TrailDef, p.address, velocity.address, 0.0f);
   } while (run < limit);
 
   // The burst of ground particles.
   if (memory::Load8(owner + kHeroVariant) != 0) return;
-  if (!(double(kPower77BurstChance()) > double(kPowerInstanceRandomFloat(c, self)))) return;
+  if (!(double(kPower77BurstChance()) > double(kRandomFloat(c, self)))) return;
   PowerInstance& b = P77d(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   int32_t n = int32_t((b.random >> 16) % 30) + 8;
@@ -278,13 +248,13 @@ void Power77Instance::EmitTrail(X86Context& c, uint32_t self) {
     n /= 5;
   auto offset = frame.New<Vec3f>();
   for (int32_t k = 0; k < n; ++k) {
-    kPowerInstanceRandomInUnitSphere(c, self, offset.address);
-    const double r = kPowerInstanceRandomFloat(c, self), spread = kPower77BurstSpread();
+    kRandomInUnitSphere(c, self, offset.address);
+    const double r = kRandomFloat(c, self), spread = kPower77BurstSpread();
     const Vec3f o = *offset;
     auto along = [&](float a, float d) { return float(R(double(a) + R(R(double(d) * r) * spread))); };
     *p = {along(at.x, o.x), along(at.y, o.y), along(at.z, o.z)};
-    const uint32_t ground = kP77dFloorTemplateAt(c, p.address);
-    kP77dEmit(c, ground, p.address, velocity.address, 0.0f);
+    const uint32_t ground = components::kChooseImpactParticleTemplate(c, p.address);
+    script::kEmit(c, ground, p.address, velocity.address, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower77EmitTrailAt, Power77Instance::EmitTrail, Thiscall);

@@ -14,6 +14,14 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -23,46 +31,11 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceUpdateSustainedAt, Thiscall, uint8_t(uint32_t self, int32_t minimumTicks)> kP78UpdateSustained;
 constexpr Entry<kPower04InstanceUpdateConeAt, Thiscall,
                 float(uint32_t self, uint32_t origin, uint32_t axis, uint32_t edgeA, uint32_t edgeB)>
     kP78ShapeConeFromHeading;
 constexpr Entry<kRollParticleCountAt, Cdecl, int32_t(int32_t base, int32_t spread, int32_t unit, int32_t doublings)>
     kP78RandomLevelCount;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP78OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP78OperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kP78GetStateMask;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP78PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP78PopQueryExcludeMask;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kP78ReleaseLinks;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP78ModelNodeMatrixRotated;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kP78Length;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kP78PushBlended;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP78PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP78HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP78StopSound;
-constexpr Entry<0x34FE3, Cdecl, void(uint32_t object, int32_t channel, float blend, uint32_t zero)>
-    kP78AttachAnimChannelComponent;
-constexpr Entry<0x36BD0, Cdecl, bool(uint32_t owner, float f, int32_t steps, uint32_t v)> kP78AttachTypedComponentL;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kP78OrientedRect;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kP78ApplyDamage;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP78Emit;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kP78RandomNext;
-constexpr Entry<0x41365, Cdecl, void(int32_t kind, float x, float y, float z, float vx, float vy, float vz)>
-    kP78SpawnCompositeEffect;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kP78CastRayAtObjectsDefault;
 constexpr Entry<kPower78ConePointAt, Thiscall, void(uint32_t self, uint32_t out, float t)> kP78ConePoint;
 constexpr Entry<kPower78EmitAtAt, Thiscall, void(uint32_t self, uint32_t position, uint32_t velocity)> kP78EmitAt;
 constexpr Entry<kPower78FillConeAt, Thiscall, void(uint32_t self)> kP78FillCone;
@@ -90,8 +63,8 @@ const dispatch::OwnedVtable kPower78InstanceTable(
 
 uint32_t Power78::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                  int32_t heading) {
-  if ((kP78GetStateMask(c, owner) & kP78PlayerHeroBit) == 0) return 0;
-  const uint32_t at = kP78OperatorNew(c, sizeof(Power78Instance));
+  if ((core::kGetStateMask(c, owner) & kP78PlayerHeroBit) == 0) return 0;
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power78Instance));
   if (at == 0) return 0;
   return Power78Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -105,7 +78,7 @@ uint32_t Power78Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P78(self).word148 = 0;
   P78(self).heldSound = -1;
   P78(self).holdCount = 0;
-  const int32_t n = kPowerPlayOwnerAnimation(c, owner, kP78StartAlt, kP78StartAlt + 32, 1, kPower78Blend(), 0x806, 0);
+  const int32_t n = kPlayOwnerAnimationByName(c, owner, kP78StartAlt, kP78StartAlt + 32, 1, kPower78Blend(), 0x806, 0);
   Power78Instance& p = P78(self);
   p.startAnimEndTick = state::GameTick + n;
   p.openStartTick = p.startAnimEndTick - 5;
@@ -119,7 +92,7 @@ void Power78Instance::Destruct(X86Context& c, uint32_t self) {
   P78(self).base.vtable = kPower78InstanceTable.address();
   PowerResetAnimChannel(c, PowerInstanceOwner(self));
   if (P78(self).heldSound >= 0) {
-    kP78StopSound(c, P78(self).heldSound);
+    script::kStopSound(c, P78(self).heldSound);
     P78(self).heldSound = -1;
   }
   kPowerInstanceDestruct(c, self);
@@ -128,7 +101,7 @@ GUEST_ROUTINE(kPower78InstanceDestructAt, Power78Instance::Destruct, Thiscall);
 
 uint32_t Power78Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP78OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower78InstanceDeletingDestructorAt, Power78Instance::DeletingDestructor, Thiscall);
@@ -139,16 +112,16 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   P78(self).coneAngle = kStatTableGetNamed03(c, PowerInstanceStats(self), level);
   const bool variant = memory::Load8(owner + kHeroVariant) != 0;
   if (state::GameTick == P78(self).startAnimEndTick) {
-    kPowerPlayOwnerAnimation(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
+    kPlayOwnerAnimationByName(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
     PowerPlayPackSound(c, owner, kP78StartSound);
     if (const uint32_t held = PowerPackItem(c, owner, kP78HeldSound)) {
-      P78(self).heldSound = kP78PlaySound(c, held, owner, 1.0f);
-      kP78HoldSound(c, P78(self).heldSound);
+      P78(self).heldSound = script::kPlaySound(c, held, owner, 1.0f);
+      script::kHoldSound(c, P78(self).heldSound);
     }
     if (!variant) {
       if (const uint32_t layer = PowerPackItem(c, owner, kP78Layer))
-        kP78PushBlended(c, owner + kP78AnimationPlayer, layer, kPower78Blend(), 0x3801);
-      kP78AttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP78TrackCount))) - 2,
+        animation::kAnimationPlayerPushBlended(c, owner + kP78AnimationPlayer, layer, kPower78Blend(), 0x3801);
+      components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP78TrackCount))) - 2,
                                      kPower78Blend(), 0);
     }
   }
@@ -157,7 +130,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP78RenderPartSlot), kP78ModelSlot);
   const Vec3f at = PowerObjectPosition(c, owner);
   const int32_t heading = int16_t(PowerCallSlot(c, owner, kP78HeadingSlot));
-  kP78ModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, owner + kP78AnimationPlayer, kP78ConeNode,
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, owner + kP78AnimationPlayer, kP78ConeNode,
                              self + offsetof(Power78Instance, coneOrigin), 0, 1.0f);
   P78(self).coneOpen = kP78ShapeConeFromHeading(
       c, self, self + offsetof(Power78Instance, coneOrigin), self + offsetof(Power78Instance, coneAxis),
@@ -172,16 +145,16 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     memory::Store32(mask, 0x800200);
     memory::Store32(mask + 4, 0x20);
     const float reach = float(fpu::Round(c, double(P78(self).coneRadius) * double(kPower78QueryFactor())));
-    kP78PushQueryExcludeMask(c, mask);
+    core::kPushQueryExcludeMask(c, mask);
     const Vec3f from = PowerObjectPosition(c, owner);
-    kP78CastRayAtObjectsDefault(c, from.x, from.y, from.z, PowerCallSlot(c, owner, kP78HeadingSlot) & 0xFFFF, reach,
+    world::kCastRayAtObjectsDefault(c, from.x, from.y, from.z, PowerCallSlot(c, owner, kP78HeadingSlot) & 0xFFFF, reach,
                                 P78(self).coneAngle, 0x400, 0x12, list, 0, 0.0f, 1);
-    kP78PopQueryExcludeMask(c);
+    core::kPopQueryExcludeMask(c);
     for (uint32_t node = memory::Load32(list); node != 0; node = memory::Load32(node)) {
       const uint32_t o = memory::Load32(node + 12);
       memory::Ref<Vec3f>(apart) = PowerDifference(c, PowerObjectPosition(c, o), from);
       const double limit = fpu::Round(c, double(reach) + PowerCallSlotFloat(c, o, kP78RadiusSlot));
-      if (!(kP78Length(c, apart) <= limit)) continue;
+      if (!(core::kVec3fLength(c, apart) <= limit)) continue;
       if (tick % kP78HitEvery == 0)
         guest::CallAt<Thiscall, void(uint32_t, int32_t, uint32_t)>(c, PowerVirtual(self, kPower78StrikeObjectSlot),
                                                                    self, 2, o);
@@ -191,38 +164,38 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
             fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed13(c, PowerInstanceStats(self), level)) * timing));
         const int32_t b =
             fpu::Truncate(fpu::Round(c, double(kStatTableGetNamed14(c, PowerInstanceStats(self), level)) * timing));
-        if ((kP78GetStateMask(c, o) >> 32) & kP78FullStatusHighBit)
-          kP78AttachTypedComponentL(c, o, 0.0f, std::max(b, kP78LeastStatus), uint32_t(a));
+        if ((core::kGetStateMask(c, o) >> 32) & kP78FullStatusHighBit)
+          components::kAttachTypedComponentL(c, o, 0.0f, std::max(b, kP78LeastStatus), uint32_t(a));
         else
-          kP78AttachTypedComponentL(c, o, 0.0f, std::max(b / 2, kP78LeastStatus), 0);
+          components::kAttachTypedComponentL(c, o, 0.0f, std::max(b / 2, kP78LeastStatus), 0);
       }
     }
-    kP78ReleaseLinks(c, list);
+    math::kReleaseLinks(c, list);
   }
 
   const int32_t n = ++P78(self).holdCount;
   if (n == kP78SustainedAfter) P78(self).base.lastChargeTick = state::GameTick;
-  if (n > kP78SustainedAfter && kP78UpdateSustained(c, self, kP78SustainedAfter) != 0) {
+  if (n > kP78SustainedAfter && kUpdateSustained(c, self, kP78SustainedAfter) != 0) {
     // The instance is gone: only the owner is touched from here.
     PowerResetAnimChannel(c, owner);
-    kPowerPlayOwnerAnimation(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
+    kPlayOwnerAnimationByName(c, owner, kP78CloseAlt, kP78CloseAlt + 32, 0, variant ? kPower78Blend() : 0.0f, 0x800, 0);
   }
 }
 GUEST_ROUTINE(kPower78InstanceUpdateAt, Power78Instance::Update, Thiscall);
 
 void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32_t object) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
-  if ((kP78GetStateMask(c, object) & kP78PlayerHeroBit) != 0) return;
+  if ((core::kGetStateMask(c, object) & kP78PlayerHeroBit) != 0) return;
   const int32_t level = PowerInstanceLevel(c, self);
-  const double s = kPowerInstanceScaledValue(c, self);
+  const double s = kScaledValue(c, self);
   const double spread = kStatTableGetNamed06(c, PowerInstanceStats(self), level);
-  kP78ApplyDamage(c, object, PowerInstanceOwner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, object, PowerInstanceOwner(self), float(R(s * R(1.0 - spread))), float(s), 0x220, 0, 0, 0, 0);
   PowerInstance& b = P78(self).base;
   b.random = b.random * 1664525u + 1013904223u;
   // Levels come from saves: a divisor that is not positive gives no effects.
   const int32_t divisor = level + 2;
   const int32_t n = divisor > 0 ? int32_t(b.random >> 16) % divisor : 0;
-  const bool boxed = (kP78GetStateMask(c, object) & kP78RectangleBit) != 0;
+  const bool boxed = (core::kGetStateMask(c, object) & kP78RectangleBit) != 0;
   for (int32_t i = 0; i < n; ++i) {
     guest::StackFrame frame(c);
     Vec3f q = PowerObjectPosition(c, object);
@@ -239,7 +212,7 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
       // A point inside the object's rectangle: a share of each half size along its axes.
       const uint32_t rect = frame.Alloc(36), centre = frame.Alloc(12);
       memory::Ref<Vec3f>(centre) = q;
-      kP78OrientedRect(c, rect, centre, float(radius), object + kP78HalfSizes,
+      core::kOrientedRectConstruct(c, rect, centre, float(radius), object + kP78HalfSizes,
                        PowerCallSlot(c, object, kP78HeadingSlot) & 0xFFFF);
       const double u = R(2.0 * R(PowerInstanceRandom(c, self) - double(kPower78Half())));
       const double v = R(2.0 * R(PowerInstanceRandom(c, self) - double(kPower78Half())));
@@ -249,7 +222,7 @@ void Power78Instance::StrikeObject(X86Context& c, uint32_t self, int32_t, uint32
       q.y = float(R(R(double(q.y) + R(double(memory::LoadF32(rect + 20)) * along0)) +
                     R(double(memory::LoadF32(rect + 28)) * along1)));
     }
-    kP78SpawnCompositeEffect(c, kP78HitEffect, q.x, q.y, q.z, 0.0f, 0.0f, 0.0f);
+    components::kSpawnCompositeEffect(c, kP78HitEffect, q.x, q.y, q.z, 0.0f, 0.0f, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower78StrikeObjectAt, Power78Instance::StrikeObject, Thiscall);
@@ -271,10 +244,10 @@ GUEST_ROUTINE(kPower78ConePointAt, Power78Instance::ConePoint, Thiscall);
 
 void Power78Instance::EmitAt(X86Context& c, uint32_t self, uint32_t position, uint32_t velocity) {
   if (PowerInstanceRandom(c, self) < double(kPower78ChanceAB())) {
-    const uint32_t q = (kP78RandomNext(c) & 0xFFFF) % 100;
-    kP78Emit(c, q < 50 ? kPower78DefA : kPower78DefB, position, velocity, 0.0f);
+    const uint32_t q = (math::kRandomNext(c) & 0xFFFF) % 100;
+    script::kEmit(c, q < 50 ? kPower78DefA : kPower78DefB, position, velocity, 0.0f);
   }
-  if (PowerInstanceRandom(c, self) < double(kPower78ChanceC())) kP78Emit(c, kPower78DefC, position, velocity, 0.0f);
+  if (PowerInstanceRandom(c, self) < double(kPower78ChanceC())) script::kEmit(c, kPower78DefC, position, velocity, 0.0f);
 }
 GUEST_ROUTINE(kPower78EmitAtAt, Power78Instance::EmitAt, Thiscall);
 

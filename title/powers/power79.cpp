@@ -14,6 +14,15 @@
 #include "title/powers/power_steps.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/hero/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -22,52 +31,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<kInstanceScaledValueBAt, Thiscall, float(uint32_t self)> kP79ScaledValueB;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kP79PushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kP79PopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kP79QueryObjectsInBox;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kP79NodeWorldPosition;
-constexpr Entry<0x71F66, Cdecl, void(uint32_t target, uint32_t hero, uint32_t power)> kP79TryHeroPowerProc;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t flags, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t push)>
-    kP79ApplyDamage;
-
-constexpr Entry<kInstanceDrainEnergyAt, Thiscall, uint8_t(uint32_t self, uint8_t first)> kP79DrainEnergy;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kP79IsInputReleased;
-constexpr Entry<0x153A3, Cdecl, uint32_t(uint32_t clip, float time, int32_t kind)> kP79AddMarker;
-constexpr Entry<0x15473, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t marker, uint32_t clear)>
-    kP79TestMarker;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kP79PlaySound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kP79HoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kP79StopSound;
-constexpr Entry<0x7E4F0, Thiscall,
-                void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
-                     uint32_t maskB, uint8_t requireBit)>
-    kP79CollectTargetsInRange;
-constexpr Entry<0x8217F, Thiscall,
-                uint8_t(uint32_t self, uint32_t target, float minimum, float maximum, uint32_t flags, uint32_t last)>
-    kP79TakeHit;
-constexpr Entry<0x33E11, Cdecl,
-                void(uint32_t owner, uint32_t point, float radius, float b, int32_t count, uint32_t word,
-                     uint32_t templateAt, uint32_t zero)>
-    kP79AttachTypedComponentE;
-constexpr Entry<0x453C2, Cdecl, void(float strength, uint8_t recordOnly)> kP79RumbleAllPlayers;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDir, float scale)>
-    kP79ModelNodeMatrixRotated;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kP79QueueSprite;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kP79Emit;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kP79OperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kP79OperatorDelete;
 
 constexpr uint32_t kP79PositionSlot = 1, kP79HeadingSlot = 3, kP79RadiusSlot = 5, kP79HeightSlot = 7,
                    kP79AttachmentSlot = 37, kP79AttachedSlot = 9;
@@ -93,7 +56,7 @@ const dispatch::OwnedVtable kPower79InstanceTable =
 // A sound of the owner's pack played on the owner; -1 when the pack lacks it.
 int32_t P79PlayOwnerSound(X86Context& c, uint32_t owner, uint32_t name) {
   const uint32_t sound = PowerPackItem(c, owner, name);
-  return sound != 0 ? kP79PlaySound(c, sound, owner, 1.0f) : -1;
+  return sound != 0 ? script::kPlaySound(c, sound, owner, 1.0f) : -1;
 }
 
 // The animation player of the owner's model.
@@ -119,14 +82,14 @@ void P79SetAuxVector(uint32_t owner, const Vec3f& v) {
 }
 
 void P79Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags) {
-  kPowerPlayOwnerAnimation(c, P79(self).base.owner, alt, name, mode, blend, flags,
+  kPlayOwnerAnimationByName(c, P79(self).base.owner, alt, name, mode, blend, flags,
                            self + offsetof(Power79Instance, animation));
 }
 
 uint8_t P79MarkerReached(X86Context& c, uint32_t self) {
   const Power79Instance& p = P79(self);
   return p.blastMarker != 0 &&
-         kP79TestMarker(c, p.base.owner + kP79AnimationPlayer, p.animation, p.blastMarker, 1) == 0;
+         animation::kAnimationPlayerTestMarker(c, p.base.owner + kP79AnimationPlayer, p.animation, p.blastMarker, 1) == 0;
 }
 
 }  // namespace
@@ -134,7 +97,7 @@ uint8_t P79MarkerReached(X86Context& c, uint32_t self) {
 uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
   const uint32_t owner = P79(self).base.owner;
   const uint32_t stats = P79(self).base.descriptor + offsetof(PowerDescriptor, stats);
-  const int32_t level = kPowerEffectiveLevel(c, P79(self).base.level);
+  const int32_t level = mainloop::kEffectivePowerLevel(c, P79(self).base.level);
   const double reach = fpu::Round(c, double(kStatTableGetNamed02(c, stats, level)) * kPower79BoxFactor());
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP79PositionSlot));
   guest::StackFrame frame(c);
@@ -143,14 +106,14 @@ uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
   memory::Store32(mask + 4, 0x28);
   const uint32_t found = frame.Alloc(4 * kP79BoxCapacity);
   auto node = frame.New<Vec3f>();
-  kP79PushQueryExcludeMask(c, mask);
-  kP79QueryObjectsInBox(c, float(fpu::Round(c, at.x - reach)), float(fpu::Round(c, at.y - reach)),
+  core::kPushQueryExcludeMask(c, mask);
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, at.x - reach)), float(fpu::Round(c, at.y - reach)),
                         float(fpu::Round(c, at.z - reach)), float(fpu::Round(c, at.x + reach)),
                         float(fpu::Round(c, at.y + reach)), float(fpu::Round(c, at.z + reach)), found,
                         kP79BoxCapacity);
-  kP79PopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const double charged = fpu::Round(c, 1.0 + P79(self).charge);
-  const float damage = float(fpu::Round(c, double(kP79ScaledValueB(c, self)) * charged));
+  const float damage = float(fpu::Round(c, double(kScaledValueB(c, self)) * charged));
   const float most = float(fpu::Round(c, double(damage) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, stats, level))));
   int32_t hits = 0;
   for (int32_t i = 0; i < kP79BoxCapacity - 1; ++i) {
@@ -162,10 +125,10 @@ uint8_t Power79Instance::Blast(X86Context& c, uint32_t self, uint32_t exclude) {
     const Vec3f o = memory::Ref<Vec3f>(PowerCallSlot(c, object, kP79PositionSlot));
     const double middle =
         fpu::Round(c, double(o.z) + fpu::Round(c, PowerCallSlotFloat(c, object, kP79HeightSlot) * kPower79MiddleFactor()));
-    kP79NodeWorldPosition(c, owner, 1, node.address);
+    components::kGetNodeWorldPosition(c, owner, 1, node.address);
     if (std::fabs(fpu::Round(c, middle - node->z)) > PowerCallSlotFloat(c, owner, kP79HeightSlot)) continue;
-    kP79TryHeroPowerProc(c, object, owner, P79(self).base.descriptor + kP79PowerName);
-    kP79ApplyDamage(c, object, owner, damage, most, 0x10000060, 0, 0, 0, 0);
+    mainloop::kTryHeroPowerProc(c, object, owner, P79(self).base.descriptor + kP79PowerName);
+    mainloop::kApplyDamage(c, object, owner, damage, most, 0x10000060, 0, 0, 0, 0);
     ++hits;
   }
   return hits > 0;
@@ -174,7 +137,7 @@ GUEST_ROUTINE(kPower79BlastAt, Power79Instance::Blast, Thiscall);
 
 uint32_t Power79::CreateInstance(X86Context& c, uint32_t self, int32_t level, uint32_t owner, uint32_t position,
                                  int32_t heading) {
-  const uint32_t at = kP79OperatorNew(c, sizeof(Power79Instance));
+  const uint32_t at = core::kOperatorNew(c, sizeof(Power79Instance));
   if (at == 0) return 0;
   return Power79Instance::Construct(c, at, uint32_t(heading), position, level, owner, self);
 }
@@ -207,15 +170,15 @@ GUEST_ROUTINE(kPower79InstanceConstructAt, Power79Instance::Construct, Thiscall)
 
 void Power79Instance::Destruct(X86Context& c, uint32_t self) {
   P79(self).base.vtable = kPower79InstanceTable.address();
-  kP79StopSound(c, P79(self).loopSound);
-  if (P79(self).loopSound == -1) kP79StopSound(c, P79(self).startSound);
+  script::kStopSound(c, P79(self).loopSound);
+  if (P79(self).loopSound == -1) script::kStopSound(c, P79(self).startSound);
   kPowerInstanceDestruct(c, self);
 }
 GUEST_ROUTINE(kPower79InstanceDestructAt, Power79Instance::Destruct, Thiscall);
 
 uint32_t Power79Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kP79OperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kPower79InstanceDeletingDestructorAt, Power79Instance::DeletingDestructor, Thiscall);
@@ -237,18 +200,18 @@ void Power79Instance::ChargeStep(X86Context& c, uint32_t self) {
   if (P79(self).loopSound == -1 && p > double(kPower79LoopThreshold()) && ++P79(self).loopDelay > 2) {
     const int32_t loop = P79PlayOwnerSound(c, owner, kP79LoopSound);
     P79(self).loopSound = loop;
-    kP79HoldSound(c, loop);
+    script::kHoldSound(c, loop);
   }
   EmitCharge(c, self, float(p));
-  kPowerFindTargetInRange(c, owner, 0.0f, kPower79AimRange(), 0.0f, memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF,
+  kFindTargetInRange(c, owner, 0.0f, kPower79AimRange(), 0.0f, memory::Load8(owner + kHeroVariant), 1, 0xFFFFFFFF,
                           0xFFFFFFFF, 0);
-  if (kP79DrainEnergy(c, self, 0) != 0 && kP79IsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
+  if (kDrainEnergy(c, self, 0) != 0 && hero::kIsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   P79Play(c, self, kP79ReleaseAlt, kP79Release, 0, kPower79ReleaseBlend(), 0x806);
   // Without a release animation there is no marker to wait for.
   const uint32_t animation = P79(self).animation;
-  P79(self).blastMarker = animation != 0 ? kP79AddMarker(c, animation, kPower79ReleaseBlend(), 3) : 0;
-  if (P79(self).loopSound == -1) kP79StopSound(c, P79(self).startSound);
-  kP79StopSound(c, P79(self).loopSound);
+  P79(self).blastMarker = animation != 0 ? animation::kAnimationClipAddMarker(c, animation, kPower79ReleaseBlend(), 3) : 0;
+  if (P79(self).loopSound == -1) script::kStopSound(c, P79(self).startSound);
+  script::kStopSound(c, P79(self).loopSound);
   P79(self).startSound = -1;
   P79(self).loopSound = -1;
   P79PlayOwnerSound(c, owner, kP79BlastSound);
@@ -261,39 +224,39 @@ void Power79Instance::ReleaseStep(X86Context& c, uint32_t self) {
   if (P79(self).blastDone == 0) {
     if (P79MarkerReached(c, self)) {
       const uint32_t animation = P79(self).animation;
-      P79(self).blastMarker = kP79AddMarker(c, animation, kPower79SecondMarker(), 3);
+      P79(self).blastMarker = animation::kAnimationClipAddMarker(c, animation, kPower79SecondMarker(), 3);
       const float radius = float(PowerCallSlotFloat(c, owner, kP79RadiusSlot));
       uint32_t radiusBits = 0;
       std::memcpy(&radiusBits, &radius, 4);
-      kP79CollectTargetsInRange(c, owner, radiusBits, float(fpu::Round(c, double(radius) * kPower79StrikeReachFactor())),
+      hero::kCollectTargetsInRange(c, owner, radiusBits, float(fpu::Round(c, double(radius) * kPower79StrikeReachFactor())),
                                 memory::Load8(owner + kHeroVariant), kPower79StrikeRange(), 0, 18, 0);
       const uint32_t node = memory::Load32(owner + kP79CandidateList);
       const uint32_t first = node != 0 ? memory::Load32(node + kP79NodeValue) : 0;
       const int32_t effective = PowerInstanceLevel(c, self);
       if (first != 0) {
         const double charged = fpu::Round(c, 1.0 + P79(self).charge);
-        const float d = float(fpu::Round(c, double(kPowerInstanceScaledValue(c, self)) * charged));
-        const float roll = kPowerInstanceRandomFloat(c, self);
+        const float d = float(fpu::Round(c, double(kScaledValue(c, self)) * charged));
+        const float roll = kRandomFloat(c, self);
         const uint32_t flags =
             roll < kStatTableGetNamed11(c, PowerInstanceStats(self), effective) ? 0x50000820u : 0x50000020u;
         const float most = float(fpu::Round(
             c, double(d) * fpu::Round(c, 1.0 + kStatTableGetNamed06(c, PowerInstanceStats(self), effective))));
-        kP79TakeHit(c, owner, first, d, most, flags, 0);
-        kP79TryHeroPowerProc(c, first, owner, P79(self).base.descriptor + kP79PowerName);
+        hero::kHeroCharacterStrikeWithDamage(c, owner, first, d, most, flags, 0);
+        mainloop::kTryHeroPowerProc(c, first, owner, P79(self).base.descriptor + kP79PowerName);
       }
       const uint8_t hit = Blast(c, self, first);
       if (hit != 0 || first != 0) {
         guest::StackFrame frame(c);
         auto at = frame.New<Vec3f>();
-        kP79NodeWorldPosition(c, owner, 1, at.address);
+        components::kGetNodeWorldPosition(c, owner, 1, at.address);
         const float reach = float(fpu::Round(
             c, double(kStatTableGetNamed02(c, PowerInstanceStats(self), effective)) * kPower79BurstRadiusFactor()));
-        kP79AttachTypedComponentE(c, owner, at.address, reach, kPower79BurstWidth(), 500, 2, kPower79BurstDef, 0);
+        components::kAttachTypedComponentE(c, owner, at.address, reach, kPower79BurstWidth(), 500, 2, kPower79BurstDef, 0);
         const double strength =
             fpu::Round(c, fpu::Round(c, fpu::Round(c, double(effective) * kPower79RumblePerLevel()) +
                                             fpu::Round(c, double(P79(self).chargeShown) * kPower79RumblePerCharge())) +
                               kPower79RumbleBase());
-        kP79RumbleAllPlayers(c, float(strength), 0);
+        session::kRumbleAllPlayers(c, float(strength), 0);
       }
       P79(self).blastDone = 1;
     } else {
@@ -320,7 +283,7 @@ void Power79Instance::EmitCharge(X86Context& c, uint32_t self, float level) {
   const uint32_t model = PowerCallSlot(c, PowerCallSlot(c, owner, kP79RenderPartSlot), kP79PartModelSlot);
   const Vec3f position = memory::Ref<Vec3f>(PowerCallSlot(c, owner, kP79PositionSlot));
   const int32_t heading = int32_t(PowerCallSlot(c, owner, kP79HeadingSlot));
-  kP79ModelNodeMatrixRotated(c, model, position.x, position.y, position.z, heading, P79ModelPlayer(c, owner), 1,
+  core::kModelNodePointPlaced(c, model, position.x, position.y, position.z, heading, P79ModelPlayer(c, owner), 1,
                              glow.address, 0, 1.0f);
   const Vec3f h = *glow;
   const int32_t pulse = P79(self).pulse;
@@ -328,14 +291,14 @@ void Power79Instance::EmitCharge(X86Context& c, uint32_t self, float level) {
   const int32_t shown = P79(self).pulse < 0 ? -P79(self).pulse : P79(self).pulse;
   const double size =
       fpu::Round(c, fpu::Round(c, double(shown) * kPower79GlowSizeA()) * kPower79GlowSizeB());
-  kP79QueueSprite(c, h.x, h.y, h.z, kPower79GlowDepth(), float(size), 128, 128, 128, 128,
+  audio::kQueueSprite(c, h.x, h.y, h.z, kPower79GlowDepth(), float(size), 128, 128, 128, 128,
                   memory::Load32(kPower79GlowTextureWord), 0, 2);
   for (int32_t i = 0; i < kP79InwardParticles; ++i) {
-    kPowerInstanceRandomInUnitSphere(c, self, u.address);
+    kRandomInUnitSphere(c, self, u.address);
     *velocity = PowerScaled(c, *u, kPower79InwardSpeed());
     const Vec3f lead = PowerScaled(c, *velocity, kPower79InwardLead());
     *from = PowerDifference(c, h, lead);
-    kP79Emit(c, kPower79InwardDef, from.address, velocity.address, 0.0f);
+    script::kEmit(c, kPower79InwardDef, from.address, velocity.address, 0.0f);
   }
   const int32_t effective = PowerInstanceLevel(c, self);
   const double base = fpu::Round(c, double(effective * 10) + kPower79BurstCountBase());
@@ -343,11 +306,11 @@ void Power79Instance::EmitCharge(X86Context& c, uint32_t self, float level) {
   if (n <= 0) return;
   const double spread = fpu::Round(c, double(level) * kPower79BurstSpread());
   for (int32_t i = 0; i < n; ++i) {
-    kPowerInstanceRandomInUnitSphere(c, self, u.address);
+    kRandomInUnitSphere(c, self, u.address);
     *from = PowerAddScaled(c, h, *u, spread);
-    kPowerInstanceRandomInUnitSphere(c, self, u.address);
+    kRandomInUnitSphere(c, self, u.address);
     *velocity = PowerScaled(c, *u, kPower79BurstSpeed());
-    kP79Emit(c, kPower79BurstDef, from.address, velocity.address, 0.0f);
+    script::kEmit(c, kPower79BurstDef, from.address, velocity.address, 0.0f);
   }
 }
 GUEST_ROUTINE(kPower79EmitChargeAt, Power79Instance::EmitCharge, Thiscall);

@@ -15,6 +15,11 @@
 #include "title/math/handles_and_floats.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power_steps.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/audio/entries.h"
+#include "title/effects/entries.h"
 
 namespace powers {
 namespace {
@@ -24,23 +29,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x558A1, Cdecl, uint32_t(uint32_t size)> kBeamAllocWithTagB;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kBeamMemFreeUncounted;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kBeamFloorHeight;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kBeamLength;
 constexpr guest::InlineEntry<0x14616, Cdecl, double(float x), &math::InvSqrtApprox> kBeamInvSqrt;
-constexpr Entry<0x5E834, Cdecl,
-                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t r0, uint32_t g0, uint32_t b0,
-                     uint32_t a0, uint32_t r1, uint32_t g1, uint32_t b1, uint32_t a1, uint32_t value)>
-    kBeamQueueLine;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kBeamQueueSprite;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBeamNormalize;
-constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBeamVec2Normalize;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kBeamCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kBeamSinAngle16;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kBeamOne;
 constexpr guest::ImageConstant<float, 0x1BA728> kBeamMostMass;
@@ -151,7 +140,7 @@ uint32_t StrandPoint::Add(X86Context& c, uint32_t self, uint32_t out, uint32_t o
 GUEST_ROUTINE(kStrandPointAddAt, StrandPoint::Add, guest::Thiscall);
 
 uint32_t AllocStrandPoints(X86Context& c, int32_t n) {
-  const uint32_t block = kBeamAllocWithTagB(c, uint32_t(n) * uint32_t(sizeof(StrandPoint)));
+  const uint32_t block = core::kAllocWithTagB(c, uint32_t(n) * uint32_t(sizeof(StrandPoint)));
   if (block == 0) return 0;
   for (int32_t i = 0; i < n; ++i) StrandPoint::Construct(block + 24u * uint32_t(i));
   return block;
@@ -159,7 +148,7 @@ uint32_t AllocStrandPoints(X86Context& c, int32_t n) {
 GUEST_ROUTINE(kAllocStrandPointsAt, AllocStrandPoints, guest::Cdecl);
 
 void FreeUncountedAndClear(X86Context& c, uint32_t slot) {
-  kBeamMemFreeUncounted(c, memory::Load32(slot));
+  core::kMemFreeUncounted(c, memory::Load32(slot));
   memory::Store32(slot, 0);
 }
 GUEST_ROUTINE(kFreeUncountedAndClearAt, FreeUncountedAndClear, guest::Cdecl);
@@ -328,7 +317,7 @@ void PowerBeam::StepChainPoints(X86Context& c, uint32_t self, int32_t first, int
                   float(R(p.position.z + R(double(p.velocity.z) * dt)))};
     if (floor != 0) {
       const Vec3f at = Point(self, i).position;
-      const double h = kBeamFloorHeight(c, kBeamLevelFloor, at.x, at.y, at.z, kBeamFloorProbe());
+      const double h = core::kFloorHeightAtSimple(c, kBeamLevelFloor, at.x, at.y, at.z, kBeamFloorProbe());
       StrandPoint& q = Point(self, i);
       if (h > double(q.position.z)) {
         q.position.z = float(h);
@@ -416,7 +405,7 @@ void PowerBeam::UpdateKind5Passes(X86Context& c, uint32_t self, uint32_t frame, 
   const Vec3f a = memory::Ref<Vec3f>(o), e = memory::Ref<Vec3f>(end);
   memory::Ref<Vec3f>(d) = {float(fpu::Round(c, double(a.x) - e.x)), float(fpu::Round(c, double(a.y) - e.y)),
                            float(fpu::Round(c, double(a.z) - e.z))};
-  const float length = float(fpu::Round(c, kBeamLength(c, d) * double(Beam(self).slack)));
+  const float length = float(fpu::Round(c, core::kVec3fLength(c, d) * double(Beam(self).slack)));
   const float shorter = float(fpu::Round(c, double(length) * double(kBeamEndPassFactor())));
   const int32_t count = Beam(self).count, q = count / 3;
   StepChainNoFloor(c, self, end, o, count - 1, 0, -1, dt, length);
@@ -431,14 +420,14 @@ void PowerBeam::StartKind1(X86Context& c, uint32_t self, float a, float duration
   Beam(self).argument1 = a;
   Beam(self).duration1 = duration;
   Beam(self).elapsed1 = 0.0f;
-  const float r = kPowerRandomFloat(c);
+  const float r = camera::kRandomFloat(c);
   // Single precision: the subtraction first, then the addition.
   float amplitude = r * kBeamLashSpread();
   amplitude = amplitude - kBeamLashBase();
   amplitude = amplitude + kBeamLashBase();
   Beam(self).amplitude1 = amplitude;
   if (BeamRandomStep() & 0x10000) Beam(self).amplitude1 = Beam(self).amplitude1 * kBeamFlip();
-  Beam(self).shape1 = kPowerRandomFloat(c) - kBeamHalf();
+  Beam(self).shape1 = camera::kRandomFloat(c) - kBeamHalf();
 }
 GUEST_ROUTINE(kPowerBeamStartKind1At, PowerBeam::StartKind1, guest::Thiscall);
 
@@ -446,14 +435,14 @@ void PowerBeam::StartKind2(X86Context& c, uint32_t self, float duration) {
   Beam(self).kind = 2;
   Beam(self).zero2 = 0.0f;
   Beam(self).duration2 = duration;
-  const float r = kPowerRandomFloat(c);
+  const float r = camera::kRandomFloat(c);
   float amplitude = r * kBeamDirectSpread();
   amplitude = amplitude - kBeamFloorProbe();
   amplitude = amplitude + kBeamDirectSpread();
   Beam(self).amplitude2 = amplitude;
   if (BeamRandomStep() & 0x10000) Beam(self).amplitude2 = Beam(self).amplitude2 * kBeamFlip();
   Beam(self).elapsed2 = 0.0f;
-  Beam(self).shape2 = kPowerRandomFloat(c) - kBeamHalf();
+  Beam(self).shape2 = camera::kRandomFloat(c) - kBeamHalf();
 }
 GUEST_ROUTINE(kPowerBeamStartKind2At, PowerBeam::StartKind2, guest::Thiscall);
 
@@ -484,7 +473,7 @@ void PowerBeam::StartKind4(X86Context& c, uint32_t self, float radius, int32_t l
     const uint32_t copy = frame.Alloc(8), unit = frame.Alloc(8);
     memory::StoreF32(copy, dx);
     memory::StoreF32(copy + 4, dy);
-    kBeamVec2Normalize(c, copy, unit);
+    math::kVec2fNormalize(c, copy, unit);
     Beam(self).loopDirection[0] = memory::LoadF32(unit);
     Beam(self).loopDirection[1] = memory::LoadF32(unit + 4);
   } else {
@@ -521,7 +510,7 @@ void PowerBeam::UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32
   const int32_t g = (raw >= -2147483648.0 && raw < 2147483648.0 ? int32_t(raw) : INT32_MIN) % kBeamAngleWrap;
   Beam(self).ringAngle = g;
   const double radius = Beam(self).ringRadius;
-  const double cx = R(o.x + R(radius * kBeamCosAngle16(c, g))), cy = R(o.y + R(radius * kBeamSinAngle16(c, g)));
+  const double cx = R(o.x + R(radius * math::kCosAngle16(c, g))), cy = R(o.y + R(radius * math::kSinAngle16(c, g)));
   const int32_t count = Beam(self).count;
   const int32_t step = int32_t(R(R(double(kBeamTurn()) / count) + double(kBeamHalf())));
   int32_t a2 = g + 0x7FFF;
@@ -529,9 +518,9 @@ void PowerBeam::UpdateKind3(X86Context& c, uint32_t self, uint32_t frame, uint32
   for (int32_t k = 1; k <= count; ++k) {
     const int32_t m = k % count;
     const double t = R(R(one + m) / count);
-    const double c2 = kBeamCosAngle16(c, a2), s2 = kBeamSinAngle16(c, a2);
+    const double c2 = math::kCosAngle16(c, a2), s2 = math::kSinAngle16(c, a2);
     const double pulse = std::sin(R(double(kBeamPulseRate()) * R(f + t)));
-    const double rr = R(R(R(R(double(kPowerRandomFloat(c)) + one) * double(kBeamPulseSize())) * pulse) + radius);
+    const double rr = R(R(R(R(double(camera::kRandomFloat(c)) + one) * double(kBeamPulseSize())) * pulse) + radius);
     StrandPoint& p = Point(self, k - 1);
     const Vec3f fresh = {float(R(cx + R(rr * c2))), float(R(cy + R(rr * s2))), o.z};
     p.velocity = {float(R(R(double(fresh.x) - p.position.x) * inv)), float(R(R(double(fresh.y) - p.position.y) * inv)),
@@ -600,12 +589,12 @@ void PowerBeam::Draw(X86Context& c, uint32_t self, uint32_t colour, uint8_t with
   const uint32_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
   for (int32_t k = 0; k + 1 < Beam(self).count; ++k) {
     const Vec3f p0 = Point(self, k).position, p1 = Point(self, k + 1).position;
-    kBeamQueueLine(c, p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, colour, colour >> 8, colour >> 16, colour >> 24, colour,
+    effects::kQueueLine(c, p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, colour, colour >> 8, colour >> 16, colour >> 24, colour,
                    colour >> 8, colour >> 16, colour >> 24, kBeamLineValue);
     if (withSprites == 0) continue;
     memory::Ref<Vec3f>(d) = {float(R(double(p1.x) - p0.x)), float(R(double(p1.y) - p0.y)),
                              float(R(double(p1.z) - p0.z))};
-    const double length = kBeamLength(c, d);
+    const double length = core::kVec3fLength(c, d);
     if (!(length > 0.0)) continue;
     const double inverse = R(double(kBeamOne()) / length);
     const Vec3f dv = memory::Ref<Vec3f>(d);
@@ -615,9 +604,9 @@ void PowerBeam::Draw(X86Context& c, uint32_t self, uint32_t colour, uint8_t with
       const Vec3f pos = {float(R(p0.x + R(dv.x * k2))), float(R(p0.y + R(dv.y * k2))), float(R(p0.z + R(dv.z * k2)))};
       memory::Ref<Vec3f>(gap) = {float(R(double(pos.x) - last.x)), float(R(double(pos.y) - last.y)),
                                  float(R(double(pos.z) - last.z))};
-      if (kBeamLength(c, gap) > double(kBeamSpriteSpacing())) {
+      if (core::kVec3fLength(c, gap) > double(kBeamSpriteSpacing())) {
         const double alpha = R(double(spriteAlpha) * double(kBeamAlphaScale()));
-        kBeamQueueSprite(c, pos.x, pos.y, pos.z, kBeamSpriteDepth(), kBeamSpriteSize(), int32_t(r), int32_t(g),
+        audio::kQueueSprite(c, pos.x, pos.y, pos.z, kBeamSpriteDepth(), kBeamSpriteSize(), int32_t(r), int32_t(g),
                          int32_t(b), alpha >= -2147483648.0 && alpha < 2147483648.0 ? int32_t(alpha) : INT32_MIN,
                          memory::Load32(kBeamSprite), 0, 2);
         last = pos;
@@ -669,17 +658,17 @@ void PowerBeam::UpdateKind1(X86Context& c, uint32_t self, uint32_t frame, uint32
   guest::StackFrame local(c);
   const uint32_t v = local.Alloc(12), h = local.Alloc(12), side = local.Alloc(12), unit = local.Alloc(12);
   memory::Ref<Vec3f>(v) = {float(R(double(e.x) - o.x)), float(R(double(e.y) - o.y)), float(R(double(e.z) - o.z))};
-  const double len = kBeamLength(c, v);
+  const double len = core::kVec3fLength(c, v);
   double reach = R(R(len * r) * double(kBeamReachScale()));
   const double most = R(len + double(kBeamDirectSpread()));
   if (reach > most) reach = most;
   const int32_t waves = BeamWaves(c, a);
   const double amp = R(R(R(double(kBeamAmplitudeShape()) * shape) + double(kBeamAmplitudeBase())) * R(len / waves));
   memory::Ref<Vec3f>(h) = {float(R(double(e.x) - o.x)), float(R(double(e.y) - o.y)), 0.0f};
-  kBeamNormalize(c, h, h);
+  math::kVec3fNormalize(c, h, h);
   const Vec3f hv = memory::Ref<Vec3f>(h);
   memory::Ref<Vec3f>(side) = {hv.y, -hv.x, 0.0f};
-  kBeamNormalize(c, side, unit);
+  math::kVec3fNormalize(c, side, unit);
   const Vec3f s = memory::Ref<Vec3f>(unit);
   const double amplitude = Beam(self).amplitude1;
   const int32_t count = Beam(self).count;
@@ -713,18 +702,18 @@ void PowerBeam::UpdateKind2(X86Context& c, uint32_t self, uint32_t frame, uint32
   guest::StackFrame local(c);
   const uint32_t v = local.Alloc(12), u = local.Alloc(12), side = local.Alloc(12), unit = local.Alloc(12);
   memory::Ref<Vec3f>(v) = {float(R(double(e.x) - o.x)), float(R(double(e.y) - o.y)), float(R(double(e.z) - o.z))};
-  const double len = kBeamLength(c, v);
+  const double len = core::kVec3fLength(c, v);
   const double reach = R(f * R(double(kBeamDirectSpread()) + len));
   const int32_t waves = BeamWaves(c, a);
   // The amplitude's factor is the one kind 1's start draws (+56), as the record keeps it.
   const double amp = R(R(reach / waves) * R(R(R(double(kBeamHalf()) + Beam(self).shape1) + one) *
                                              double(kBeamAmplitudeShape())));
-  kBeamNormalize(c, v, u);
+  math::kVec3fNormalize(c, v, u);
   const Vec3f uv = memory::Ref<Vec3f>(u);
   const double k1 = one;
   memory::Ref<Vec3f>(side) = {float(R(R(uv.y * k1) - R(uv.z * 0.0))), float(R(R(uv.z * 0.0) - R(uv.x * k1))),
                               float(R(R(uv.x * 0.0) - R(uv.y * 0.0)))};
-  kBeamNormalize(c, side, unit);
+  math::kVec3fNormalize(c, side, unit);
   const Vec3f sv = memory::Ref<Vec3f>(unit);
   const Vec3f n = {float(R(R(double(sv.y) * uv.z) - R(double(sv.z) * uv.y))),
                    float(R(R(double(sv.z) * uv.x) - R(double(sv.x) * uv.z))),
@@ -772,7 +761,7 @@ void PowerBeam::UpdateKind4Loop(X86Context& c, uint32_t self, uint32_t frame, in
     const Vec3f p = Point(self, start).position;
     memory::Ref<Vec3f>(anchor) = {float(R(R(double(o.x) - p.x) * inv)), float(R(R(double(o.y) - p.y) * inv)),
                                   float(R(R(double(o.z) - p.z) * inv))};
-    const double l = kBeamLength(c, anchor);
+    const double l = core::kVec3fLength(c, anchor);
     if (l > double(kBeamAnchorSpeed())) {
       const double k = R(double(kBeamAnchorSpeed()) / l);
       const Vec3f a = memory::Ref<Vec3f>(anchor);
@@ -785,7 +774,7 @@ void PowerBeam::UpdateKind4Loop(X86Context& c, uint32_t self, uint32_t frame, in
   const int32_t step = int32_t(R(R(double(kBeamTurn()) / size) + double(kBeamHalf())));
   int32_t a = step + 0xBFFE;
   for (int32_t j = start + 1; j != end; ++j) {
-    const double cs = kBeamCosAngle16(c, a), sn = kBeamSinAngle16(c, a);
+    const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
     const double rc = R(radius * cs), rs = R(radius * sn);
     Vec3f circle = {float(R(R(centre.x - R(z.x * rc)) - R(x.x * rs))), float(R(R(centre.y - R(z.y * rc)) - R(x.y * rs))),
                     float(R(R(centre.z - R(z.z * rc)) - R(x.z * rs)))};
@@ -813,7 +802,7 @@ void PowerBeam::UpdateKind4Shake(X86Context& c, uint32_t self, int32_t j) {
   const double one = kBeamOne();
   double v[3];
   do {
-    for (double& k : v) k = R(R(double(kBeamTwo()) * double(kPowerRandomFloat(c))) - one);
+    for (double& k : v) k = R(R(double(kBeamTwo()) * double(camera::kRandomFloat(c))) - one);
   } while (R(R(R(v[0] * v[0]) + R(v[1] * v[1])) + R(v[2] * v[2])) > one);
   double impulse[3];
   for (int k = 0; k < 3; ++k) impulse[k] = R(v[k] * double(kBeamShake()));

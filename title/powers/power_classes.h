@@ -8,6 +8,8 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "title/math/vector.h"
+#include "title/main/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -29,27 +31,7 @@ struct HeroPowerInstanceBase {
 static_assert(sizeof(HeroPowerInstanceBase) == 48 && offsetof(HeroPowerInstanceBase, kind) == 28 &&
               offsetof(HeroPowerInstanceBase, returnState) == 40);
 
-// The base routines, through their entries.
-inline constexpr guest::Entry<0x6A792, guest::Thiscall,
-                              uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor, uint8_t start)>
-    kHeroPowerInstanceConstruct;
-inline constexpr guest::Entry<0x6A680, guest::Thiscall, void(uint32_t self)> kHeroPowerInstanceDestroy;
-inline constexpr guest::Entry<0x69FDF, guest::Thiscall, float(uint32_t self)> kHeroPowerScaledValue;
-inline constexpr guest::Entry<0x9D3DE, guest::Thiscall, float(uint32_t self)> kHeroPowerRandomFloat;
-inline constexpr guest::Entry<0x9D407, guest::Thiscall, void(uint32_t self, uint32_t out)> kHeroPowerRandomInSphere;
-inline constexpr guest::Entry<0x69C6E, guest::Cdecl, int32_t(int32_t level)> kHeroPowerEffectiveLevel;
-inline constexpr guest::Entry<0x69C9B, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB,
-                                       uint32_t nameC)>
-    kHeroPowerDescriptorConstruct;
-inline constexpr guest::Entry<0x69D94, guest::Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
-    kHeroPowerDescriptorCanActivate;
 // A descriptor's stat getters (this = the descriptor's stat table, +780).
-inline constexpr guest::Entry<0x69B92, guest::Thiscall, float(uint32_t self, int32_t level)> kHeroPowerStat00;
-inline constexpr guest::Entry<0x932C4, guest::Thiscall, float(uint32_t self, int32_t level)> kHeroPowerStat01;
-inline constexpr guest::Entry<0x9338C, guest::Thiscall, float(uint32_t self, int32_t level)> kHeroPowerStat06;
-inline constexpr guest::Entry<0x93454, guest::Thiscall, float(uint32_t self, int32_t level)> kHeroPowerStat11;
-inline constexpr guest::Entry<0x934CC, guest::Thiscall, float(uint32_t self, int32_t level)> kHeroPowerStat14;
 inline constexpr uint32_t kHeroPowerStatTable = 780;  // in the descriptor
 inline constexpr uint32_t kHeroPowerKeyName = 260;    // in the descriptor
 inline constexpr uint32_t kHeroPowerEndSlot = 1;      // of the instance's table

@@ -7,6 +7,8 @@
 #include "title/powers/power_base.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 namespace {
@@ -14,10 +16,6 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kDescriptorCanActivateAt, Thiscall, uint8_t(uint32_t self, uint32_t hero, int32_t level)>
-    kHpcBaseCanActivate;
-constexpr Entry<kDescriptorTestFlag4At, Thiscall, uint8_t(uint32_t self, int32_t object)> kHpcBaseTestFlag4;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kHpcGetStateMask;
 constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kHpcEnd;
 constexpr uint32_t kHpcDeadline = 52;
 
@@ -80,19 +78,19 @@ GUEST_ROUTINE(0xCC9CD, Power79::Construct, Thiscall);
 
 uint8_t Power66::CanActivate(X86Context& c, uint32_t self, uint32_t owner, int32_t level) {
   if (HpcVariant(owner)) return 0;
-  return kHpcBaseCanActivate(c, self, owner, level);
+  return kCanActivate(c, self, owner, level);
 }
 GUEST_VIRTUAL(0x1C0C3C, kDescriptorCanActivateSlot, Power66::CanActivate, Thiscall);
 
 uint8_t Power73::CanActivate(X86Context& c, uint32_t self, uint32_t owner, int32_t level) {
-  if ((kHpcGetStateMask(c, owner) & kHpcPlayerHeroBit) != 0 && HpcVariant(owner)) return 1;
-  return kHpcBaseCanActivate(c, self, owner, level);
+  if ((core::kGetStateMask(c, owner) & kHpcPlayerHeroBit) != 0 && HpcVariant(owner)) return 1;
+  return kCanActivate(c, self, owner, level);
 }
 GUEST_VIRTUAL(0x1C1240, kDescriptorCanActivateSlot, Power73::CanActivate, Thiscall);
 
 uint8_t Power71::TestFlag4(X86Context& c, uint32_t self, uint32_t object) {
-  if (object != 0 && (kHpcGetStateMask(c, object) & kHpcHighState40) != 0) return 0;
-  return kHpcBaseTestFlag4(c, self, int32_t(object));
+  if (object != 0 && (core::kGetStateMask(c, object) & kHpcHighState40) != 0) return 0;
+  return kTestFlag4(c, self, int32_t(object));
 }
 GUEST_VIRTUAL(0x1C0FF8, kDescriptorTestFlag4Slot, Power71::TestFlag4, Thiscall);
 

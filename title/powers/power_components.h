@@ -12,23 +12,19 @@
 #include "title/math/vector.h"
 #include "title/powers/power_cues.h"
 #include "title/powers/power_steps.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace powers {
 
 // The component base and list operations, and the pattern every attach routine follows.
 inline constexpr uint32_t kPowerComponentDeleteSlot = 20;
-inline constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kPowerCompOperatorNew;
-inline constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t block)> kPowerCompOperatorDelete;
-inline constexpr guest::Entry<0x2C0BC, guest::Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPowerCompBaseConstruct;
-inline constexpr guest::Entry<0x2C0F3, guest::Thiscall, void(uint32_t self)> kPowerCompBaseDestroy;
-inline constexpr guest::Entry<0x1052A9, guest::Thiscall, uint8_t(uint32_t list, uint32_t component)> kPowerCompListAdd;
-inline constexpr guest::Entry<0x10538A, guest::Thiscall, uint32_t(uint32_t list, uint32_t typeId)> kPowerCompListFind;
 
 inline uint32_t PowerComponentListOf(X86Context& c, uint32_t owner) {
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(owner, kPowerComponentListSlot), owner);
 }
 inline uint32_t FindPowerComponent(X86Context& c, uint32_t owner, uint32_t typeId) {
-  return kPowerCompListFind(c, PowerComponentListOf(c, owner), typeId);
+  return components::kFindByType(c, PowerComponentListOf(c, owner), typeId);
 }
 // Slot 20 with 1: the component is gone afterwards.
 inline void DeletePowerComponent(X86Context& c, uint32_t component) {
@@ -37,7 +33,7 @@ inline void DeletePowerComponent(X86Context& c, uint32_t component) {
 }
 // Adds a built component; a refused one is deleted. True when the list took it.
 inline bool AddPowerComponentOrDelete(X86Context& c, uint32_t owner, uint32_t component) {
-  if (kPowerCompListAdd(c, PowerComponentListOf(c, owner), component)) return true;
+  if (components::kOwnedObjectListAdd(c, PowerComponentListOf(c, owner), component)) return true;
   DeletePowerComponent(c, component);
   return false;
 }

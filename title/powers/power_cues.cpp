@@ -8,6 +8,10 @@
 #include "host/runtime/trap.h"
 #include "title/math/vector.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace powers {
 
@@ -15,22 +19,8 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kCueMemFreeUncounted;
-constexpr guest::Entry<0x5588D, guest::Cdecl, uint32_t(uint32_t size)> kCueAllocWithTagA;
-constexpr guest::Entry<0x13C94, guest::Thiscall, uint32_t(uint32_t handle, uint32_t target)> kCueHandleInitFrom;
-constexpr guest::Entry<0x22BDF, guest::Thiscall, uint32_t(uint32_t handle, uint32_t from)> kCueHandleAssign;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kCueReleaseLinks;
 constexpr guest::Entry<0x4617F, guest::Cdecl, uint32_t()> kCueGetOverlayState;
 constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kCueParticleGroupRef;
-constexpr guest::Entry<0x5E4A7, guest::Cdecl, uint32_t()> kCueCreateParticleGroup;
-constexpr guest::Entry<0x56A71, guest::Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDir, float scale)>
-    kCueModelNodeMatrixRotated;
-constexpr guest::Entry<0x606D9, guest::Cdecl,
-                       void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                            uint32_t alpha, uint32_t word, uint32_t w1, uint32_t w2)>
-    kCueQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B47B0> kHeroCueRate;
 constexpr guest::ImageConstant<float, 0x1B58F4> kHeroCueSpriteSize;
@@ -78,7 +68,7 @@ GUEST_ROUTINE(0x9B8A0, PowerTrigger::Destroy, guest::Thiscall);
 
 uint32_t PowerTrigger::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(self);
-  if (flags & 1) kCueMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9C529, PowerTrigger::DeletingDestructor, guest::Thiscall);
@@ -99,7 +89,7 @@ GUEST_ROUTINE(0x9B8A7, PowerTrigger::Set, guest::Thiscall);
 uint32_t PowerCue::Construct(X86Context& c, uint32_t self, uint32_t target, uint32_t colour, int32_t low, int32_t high,
                              float rate, uint8_t bounceAtLow, uint8_t stopEnd) {
   memory::Ref<PowerCue>(self).vtable = kPowerCueVtable;
-  kCueHandleInitFrom(c, self + uint32_t(offsetof(PowerCue, target)), target);
+  math::kInitFrom(c, self + uint32_t(offsetof(PowerCue, target)), target);
   PowerCue& q = memory::Ref<PowerCue>(self);
   q.colour = colour;
   q.low = low;
@@ -118,19 +108,19 @@ GUEST_ROUTINE(kPowerCueConstructAt, PowerCue::Construct, guest::Thiscall);
 
 void PowerCue::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<PowerCue>(self).vtable = kPowerCueVtable;
-  kCueReleaseLinks(c, self + uint32_t(offsetof(PowerCue, target)));
+  math::kReleaseLinks(c, self + uint32_t(offsetof(PowerCue, target)));
 }
 GUEST_ROUTINE(kPowerCueDestroyAt, PowerCue::Destroy, guest::Thiscall);
 
 uint32_t PowerCue::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(c, self);
-  if (flags & 1) kCueMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9CEDC, PowerCue::DeletingDestructor, guest::Thiscall);
 
 uint32_t PowerCue::Assign(X86Context& c, uint32_t self, uint32_t other) {
-  kCueHandleAssign(c, self + uint32_t(offsetof(PowerCue, target)), other + uint32_t(offsetof(PowerCue, target)));
+  core::kObjectHandleAssignFrom(c, self + uint32_t(offsetof(PowerCue, target)), other + uint32_t(offsetof(PowerCue, target)));
   const PowerCue from = memory::Ref<PowerCue>(other);
   PowerCue& to = memory::Ref<PowerCue>(self);
   to.colour = from.colour;
@@ -211,7 +201,7 @@ uint32_t HeroPowerCue::Construct(X86Context& c, uint32_t self, uint32_t hero) {
   h.fade = 1;
   const uint32_t group = self + uint32_t(offsetof(HeroPowerCue, group));
   kCueParticleGroupRef(c, group);
-  const uint32_t handle = kCueCreateParticleGroup(c);
+  const uint32_t handle = components::kCreateParticleGroup(c);
   memory::Ref<ParticleGroupRef>(group).group = handle;
   memory::Ref<ParticleGroupRef>(group).created = 1;
   return self;
@@ -227,7 +217,7 @@ GUEST_ROUTINE(0x9C622, HeroPowerCue::Destroy, guest::Thiscall);
 
 uint32_t HeroPowerCue::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destroy(c, self);
-  if (flags & 1) kCueMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9CEF8, HeroPowerCue::DeletingDestructor, guest::Thiscall);
@@ -254,12 +244,12 @@ void HeroPowerCue::Draw(X86Context& c, uint32_t self) {
   const uint32_t behaviour = CueCallSlot(c, target, kCueBehaviourSlot);
   const uint32_t anim = CueCallSlot(c, behaviour, kCueBehaviourAnimSlot);
   const uint32_t player = CueCallSlot(c, anim, kCueAnimPlayerSlot);
-  kCueModelNodeMatrixRotated(c, model, at.x, at.y, at.z, heading, player, 1, p.address, 0, 1.0f);
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, player, 1, p.address, 0, 1.0f);
   const Vec3f point = *p;
   const uint32_t colour = memory::Ref<PowerCue>(self).colour;
   const int32_t spin = int32_t(uint32_t(state::GameTick) * 512u);
   const int32_t w = fpu::Truncate(fpu::Round(c, double(spin) * kHeroCueSpinScale()));
-  kCueQueueSprite(c, point.x, point.y, point.z, 0.0f, kHeroCueSpriteSize(), colour & 0xFF, (colour >> 8) & 0xFF,
+  audio::kQueueSprite(c, point.x, point.y, point.z, 0.0f, kHeroCueSpriteSize(), colour & 0xFF, (colour >> 8) & 0xFF,
                   (colour >> 16) & 0xFF, 64, memory::Load32(kHeroCueSpriteWordAt), uint32_t(w) & 0xFFFF, 7);
 }
 GUEST_ROUTINE(0x9C63B, HeroPowerCue::Draw, guest::Thiscall);
@@ -269,12 +259,12 @@ uint32_t CreateHeroCue(X86Context& c, uint32_t hero, int32_t heroIndex) {
   if (uint32_t(heroIndex) > kHeroCueLastIndex) return 0;
   const uint32_t at = memory::Load32(kHeroCueCaseTable + 4 * uint32_t(heroIndex));
   if (at == kHeroCueHeroCase) {
-    const uint32_t cue = kCueAllocWithTagA(c, uint32_t(sizeof(HeroPowerCue)));
+    const uint32_t cue = core::kAllocWithTagA(c, uint32_t(sizeof(HeroPowerCue)));
     return cue ? HeroPowerCue::Construct(c, cue, hero) : 0;
   }
   for (const HeroCueCase& k : kHeroCueCases) {
     if (k.at != at) continue;
-    const uint32_t cue = kCueAllocWithTagA(c, uint32_t(sizeof(PowerCue)));
+    const uint32_t cue = core::kAllocWithTagA(c, uint32_t(sizeof(PowerCue)));
     return cue ? PowerCue::Construct(c, cue, hero, k.colour, kHeroCueLow, kHeroCueHigh, kHeroCueRate(), 1, 1) : 0;
   }
   runtime::Trap(&c, at, "hero cue case %08X of hero index %d is not a known case", at, heroIndex);

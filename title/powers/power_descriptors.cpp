@@ -10,6 +10,11 @@
 #include "title/hero/player_slots.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power_steps.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace powers {
 namespace {
@@ -20,11 +25,6 @@ using guest::Thiscall;
 
 constexpr Entry<kStatTableConstructAt, Thiscall, uint32_t(uint32_t self)> kDescStatTableConstruct;
 constexpr Entry<kStatTableLoadAt, Thiscall, uint8_t(uint32_t self, uint32_t tableName)> kDescStatTableLoad;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kDescGetStateMask;
-constexpr Entry<0x22E3F, Cdecl, uint32_t(int32_t code)> kDescIsTypeCodeFiveSevenOrEight;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kDescIsPlayerSlotActive;
-constexpr Entry<0x1C418, Thiscall, uint32_t(uint32_t record)> kDescHasFlag4;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kDescPlayVoiceLine;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kDescOne;
 // The states in which a person's hero may start a power: 0, 1, 6, 8 and 17.
@@ -70,24 +70,24 @@ GUEST_ROUTINE(kDescriptorLoadStatsAt, PowerDescriptor::LoadStats, guest::Thiscal
 
 uint8_t PowerDescriptor::CanActivate(X86Context& c, uint32_t self, uint32_t hero, int32_t level) {
   if (level == 0) return 0;
-  if ((kDescGetStateMask(c, hero) & kDescPlayerHeroBit) == 0) return 0;
+  if ((core::kGetStateMask(c, hero) & kDescPlayerHeroBit) == 0) return 0;
   const int32_t player = hero::Hero(hero).player;
   const int32_t own = Descriptor(self).heroIndex;
   const int32_t user = hero::PlayerSlotOf(player).heroIndex;
   if (own >= 0 && own != user) {
     // Heroes 5, 7 and 8 share their powers.
-    if (kDescIsTypeCodeFiveSevenOrEight(c, own) == 0 || kDescIsTypeCodeFiveSevenOrEight(c, user) == 0) return 0;
+    if (components::kIsTypeCodeFiveSevenOrEight(c, own) == 0 || components::kIsTypeCodeFiveSevenOrEight(c, user) == 0) return 0;
   }
   if (hero::Hero(hero).flag987 != 0) return 0;
-  if (!kDescIsPlayerSlotActive(c, player)) {
+  if (!platform::kIsPlayerSlotAiDriven(c, player)) {
     const int32_t state = hero::Hero(hero).currentState;
     if (uint32_t(state) >= 32 || ((kDescUsableStates >> state) & 1) == 0) return 0;
   }
-  if (kDescHasFlag4(c, kPowerOptionRecord) != 0) return 1;
+  if (mainloop::kHasFlag4(c, kPowerOptionRecord) != 0) return 1;
   const uint32_t cost = memory::Load32(Descriptor(self).vtable + 4 * kDescriptorCostSlot);
   const double perSecond = guest::CallAt<Thiscall, float(uint32_t, int32_t, int32_t)>(c, cost, self, level, player);
   if (perSecond > double(hero::PlayerSlotOf(player).energy)) {
-    if (!kDescIsPlayerSlotActive(c, player)) kDescPlayVoiceLine(c, player, kDescNotEnoughEnergyVoice);
+    if (!platform::kIsPlayerSlotAiDriven(c, player)) script::kPlayHeroVoiceLine(c, player, kDescNotEnoughEnergyVoice);
     return 0;
   }
   return 1;

@@ -10,6 +10,12 @@
 #include "title/powers/power_base.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/members/entries.h"
+#include "title/hero/entries.h"
 
 namespace powers {
 namespace {
@@ -18,16 +24,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x7E6EC, Thiscall, void(uint32_t hero, uint32_t object)> kInstAddPowerInstance;
-constexpr Entry<0x883AA, Thiscall, void(uint32_t state, uint32_t instance)> kInstSetCurrentInstance;
-constexpr Entry<0x882E6, Thiscall, void(uint32_t state)> kInstResetExtraTracks;
-constexpr Entry<0x88347, Thiscall, uint8_t(uint32_t state)> kInstIsInputReleased;
-constexpr Entry<0x10476F, Thiscall, uint32_t(uint32_t self)> kInstGetMember28;
-constexpr Entry<hero::kRequestStateAt, Thiscall, uint32_t(uint32_t hero, int32_t state)> kInstRequestState;
 constexpr Entry<kDescriptorOwnerLockAt, Thiscall, int16_t(uint32_t descriptor, int32_t level)> kInstOwnerLockValue;
-constexpr Entry<0x1C418, Thiscall, uint32_t(uint32_t record)> kInstHasFlag4;
-constexpr Entry<0x528A8, Cdecl, void(uint32_t head)> kInstReleaseLinks;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kInstOperatorDelete;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kInstOne;
 constexpr guest::ImageConstant<float, 0x1B479C> kInstStepSeconds;
@@ -87,8 +84,8 @@ uint32_t PowerInstance::Construct(X86Context& c, uint32_t self, int32_t level, u
   p.word36 = 0;
   p.savedState = hero::Hero(owner).previousState;
   if (start != 0) {
-    kInstAddPowerInstance(c, owner, self);
-    kInstSetCurrentInstance(c, owner + kHeroPowerUseState, self);
+    hero::kAttachObject(c, owner, self);
+    hero::kSetActivePower(c, owner + kHeroPowerUseState, self);
     const int16_t lock = kInstOwnerLockValue(c, descriptor, level);
     memory::Store16(owner + kHeroPowerLock, uint16_t(lock));
     DrainEnergy(c, self, 1);
@@ -102,7 +99,7 @@ uint8_t PowerInstance::DrainEnergy(X86Context& c, uint32_t self, uint8_t first) 
       first != 0 ? double(kInstOne())
                  : fpu::Round(c, double(state::GameTick - Instance(self).lastChargeTick) * double(kInstStepSeconds()));
   Instance(self).lastChargeTick = state::GameTick;
-  if (kInstHasFlag4(c, kPowerOptionRecord) != 0) return 1;
+  if (mainloop::kHasFlag4(c, kPowerOptionRecord) != 0) return 1;
   const int32_t slot = InstSlot(self);
   const double cost = InstCostPerSecond(c, self);
   hero::PlayerSlot& s = hero::PlayerSlotOf(slot);
@@ -119,7 +116,7 @@ GUEST_ROUTINE(kInstanceDrainEnergyAt, PowerInstance::DrainEnergy, guest::Thiscal
 uint8_t PowerInstance::UpdateSustained(X86Context& c, uint32_t self, int32_t minimumTicks) {
   // The button is looked at only once the minimum time has passed.
   if (state::GameTick >= Instance(self).startTick + minimumTicks &&
-      (kInstIsInputReleased(c, InstUseState(self)) & 0xFF) != 0) {
+      (hero::kIsInputReleased(c, InstUseState(self)) & 0xFF) != 0) {
     InstEnd(c, self);
     return 1;
   }
@@ -159,14 +156,14 @@ GUEST_ROUTINE(kInstanceScaledValueBAt, PowerInstance::ScaledValueB, guest::Thisc
 void PowerInstance::ReleaseOwner(X86Context& c, uint32_t self) {
   const uint32_t owner = Instance(self).owner;
   const uint32_t use = owner + kHeroPowerUseState;
-  if (kInstGetMember28(c, use) != self) return;
-  kInstSetCurrentInstance(c, use, 0);
+  if (members::kGetMember28(c, use) != self) return;
+  hero::kSetActivePower(c, use, 0);
   const int16_t lock = kInstOwnerLockValue(c, Instance(self).descriptor, Instance(self).level);
   memory::Store16(owner + kHeroPowerLock, uint16_t(lock));
-  kInstResetExtraTracks(c, use);
+  hero::kPowerUseStateResetUpperTracks(c, use);
   const int32_t pending = hero::Hero(owner).pendingState;
   if (pending != kInstHitState && pending != kInstFallState && pending != kInstDefeatState)
-    kInstRequestState(c, owner, Instance(self).savedState);
+    components::kRequestState(c, owner, Instance(self).savedState);
   const uint32_t list = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, InstVirtual(owner, kInstComponentListSlot), owner);
   const uint32_t tuning = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, InstVirtual(list, kInstFindComponentSlot), list, kInstTuningComponentType);
@@ -181,13 +178,13 @@ GUEST_ROUTINE(kInstanceReleaseOwnerAt, PowerInstance::ReleaseOwner, guest::Thisc
 void PowerInstance::Destruct(X86Context& c, uint32_t self) {
   Instance(self).vtable = kPowerInstanceVtable;
   ReleaseOwner(c, self);
-  kInstReleaseLinks(c, self + offsetof(PowerInstance, link));
+  math::kReleaseLinks(c, self + offsetof(PowerInstance, link));
 }
 GUEST_ROUTINE(kInstanceDestructAt, PowerInstance::Destruct, guest::Thiscall);
 
 uint32_t PowerInstance::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   Destruct(c, self);
-  if (flags & 1) kInstOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kInstanceDeletingDestructorAt, PowerInstance::DeletingDestructor, guest::Thiscall);

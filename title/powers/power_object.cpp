@@ -7,46 +7,16 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
 
 namespace powers {
 
 using math::Vec3f;
 
 namespace {
-
-// The base is the game object's own constructor: the type record the object is built with is
-// its name word, and it has no property list.
-constexpr guest::Entry<0x5D65A, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kPowerObjGameObjectConstruct;
-constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kPowerObjGameObjectDestroy;
-constexpr guest::Entry<0x1084DF, guest::Thiscall, uint32_t(uint32_t self)> kPowerObjMemberAConstruct;
-constexpr guest::Entry<0x10513A, guest::Thiscall, void(uint32_t self)> kPowerObjMemberADestroy;
-constexpr guest::Entry<0x14886, guest::Thiscall, uint32_t(uint32_t self)> kPowerObjPlayerConstruct;
-constexpr guest::Entry<0x1438A, guest::Cdecl, void(uint32_t player)> kPowerObjPlayerClear;
-constexpr guest::Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kPowerObjPlayerReset;
-constexpr guest::Entry<0x169AA, guest::Cdecl, void(uint32_t player, uint32_t position, uint32_t a, uint32_t b)>
-    kPowerObjPlayerUpdate;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
-    kPowerObjFindPackItem;
-constexpr guest::Entry<0x2FEF6, guest::Thiscall, void(uint32_t self, float value)> kPowerObjSetFloatParam;
-constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t self, uint32_t low, uint32_t high)>
-    kPowerObjSetStateMask;
-constexpr guest::Entry<0x5D390, guest::Cdecl, void(uint32_t object, uint32_t model)> kPowerObjBoundsScaled;
-constexpr guest::Entry<0x5A186, guest::Thiscall, void(uint32_t self, uint32_t value)> kPowerObjSetHeading;
-constexpr guest::Entry<0x5A845, guest::Cdecl, void(uint32_t object)> kPowerObjEnterListState10;
-constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kPowerObjRetire;
-constexpr guest::Entry<0x5131D, guest::Cdecl, void(uint32_t values)> kPowerObjSetColourOffsets;
-constexpr guest::Entry<0x38CF2, guest::Cdecl,
-                       uint32_t(uint32_t out, float px, float py, float pz, float dx, float dy, float dz, float scale)>
-    kPowerObjSetFromDirection;
-constexpr guest::Entry<0x56B65, guest::Cdecl, void(int32_t level)> kPowerObjSetModelDrawLevel;
-constexpr guest::Entry<0x5779D, guest::Cdecl,
-                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                uint32_t matrix, uint32_t player, int32_t low, int32_t high)>
-    kPowerObjDrawModel;
-constexpr guest::Entry<0x55F14, guest::Cdecl, uint32_t()> kPowerObjResetModelDrawState;
-constexpr guest::Entry<0x51491, guest::Cdecl, void()> kPowerObjLoadDrawSettings;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kPowerObjOne;
 constexpr guest::ImageConstant<float, 0x1B47FC> kPowerObjMinusOne;
@@ -77,7 +47,7 @@ uint32_t SpawnPowerObject(X86Context& c, uint32_t position, uint32_t displacemen
                           uint32_t animation, uint32_t model, uint32_t pack, uint32_t altItem, uint32_t altPack,
                           uint32_t w88) {
   if (memory::Load8(kPowerObjectsSuppressed) != 0) return 0;
-  const uint32_t block = kPowerCompOperatorNew(c, kPowerObjSize);
+  const uint32_t block = core::kOperatorNew(c, kPowerObjSize);
   if (block == 0) return 0;
   return PowerObject::Construct(c, block, position, displacement, parameter, animation, model, pack, altItem,
                                 altPack, w88);
@@ -88,25 +58,25 @@ uint32_t PowerObject::Construct(X86Context& c, uint32_t self, uint32_t position,
                                 float parameter, uint32_t animation, uint32_t model, uint32_t pack, uint32_t altItem,
                                 uint32_t altPack, uint32_t w88) {
   const Vec3f at = memory::Ref<Vec3f>(position);
-  kPowerObjGameObjectConstruct(c, self, kPowerObjectName, at.x, at.y, at.z, 0);
+  core::kGameObjectConstruct(c, self, kPowerObjectName, at.x, at.y, at.z, 0);
   memory::Store32(self, kPowerObjectVtable);
   memory::Store32(self + uint32_t(offsetof(PowerObject, colour)), w88);
   const uint32_t render = self + uint32_t(offsetof(PowerObject, render));
   const uint32_t player = self + uint32_t(offsetof(PowerObject, player));
-  kPowerObjMemberAConstruct(c, render);
-  kPowerObjPlayerConstruct(c, player);
+  mainloop::kMemberAConstruct(c, render);
+  animation::kAnimationPlayerConstruct(c, player);
   PowerObj(self).displacement = memory::Ref<Vec3f>(displacement);
   PowerObj(self).keepAlive = -1;
   PowerObj(self).animationName = animation;
 
-  const uint32_t modelItem = kPowerObjFindPackItem(c, pack, model, 1);
+  const uint32_t modelItem = core::kFindPackItem(c, pack, model, 1);
   PowerObjSetItem(c, render, kPowerObjSetModelSlot, modelItem);
-  const uint32_t second = kPowerObjFindPackItem(c, altPack != 0 ? altPack : pack, altItem, 1);
+  const uint32_t second = core::kFindPackItem(c, altPack != 0 ? altPack : pack, altItem, 1);
   PowerObjSetItem(c, render, kPowerObjSetSecondSlot, second);
-  kPowerObjSetFloatParam(c, self, parameter);
+  mainloop::kSetFloatParam(c, self, parameter);
 
-  const uint32_t clip = kPowerObjFindPackItem(c, pack, animation, 1);
-  kPowerObjPlayerClear(c, player);
+  const uint32_t clip = core::kFindPackItem(c, pack, animation, 1);
+  animation::kAnimationPlayerClear(c, player);
   PowerObject& o = PowerObj(self);
   o.animationItem = clip;
   o.playerRateA = kPowerObjOne();
@@ -114,8 +84,8 @@ uint32_t PowerObject::Construct(X86Context& c, uint32_t self, uint32_t position,
   o.playerFlags = kPowerObjPlayerFlags;
   o.player[2] = 1;
 
-  kPowerObjSetStateMask(c, self, kPowerObjStateBits, 0);
-  kPowerObjBoundsScaled(c, self, modelItem);
+  core::kSetStateMask(c, self, kPowerObjStateBits, 0);
+  core::kSetExtentsFromModel(c, self, modelItem);
 
   // The heading faces along the displacement's x direction, mirrored for a negative y.
   const Vec3f d = PowerObj(self).displacement;
@@ -125,22 +95,22 @@ uint32_t PowerObject::Construct(X86Context& c, uint32_t self, uint32_t position,
   double h = std::acos(double(x));
   if (d.y < 0.0f) h = fpu::Round(c, double(kPowerObjFullTurn()) - h);
   const double angle = fpu::Round(c, h * kPowerObjAngle16PerRadian());
-  kPowerObjSetHeading(c, self, uint32_t(int32_t(angle)));
-  kPowerObjEnterListState10(c, self);
+  core::kSetIndexedShort4(c, self, uint32_t(int32_t(angle)));
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9C8F2, PowerObject::Construct, guest::Thiscall);
 
 void PowerObject::Destroy(X86Context& c, uint32_t self) {
-  kPowerObjPlayerReset(c, self + uint32_t(offsetof(PowerObject, player)));
-  kPowerObjMemberADestroy(c, self + uint32_t(offsetof(PowerObject, render)));
-  kPowerObjGameObjectDestroy(c, self);
+  animation::kAnimationPlayerReset(c, self + uint32_t(offsetof(PowerObject, player)));
+  mainloop::kMemberADestroy(c, self + uint32_t(offsetof(PowerObject, render)));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x9BB6C, PowerObject::Destroy, guest::Thiscall);
 
 uint32_t PowerObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9CA91, PowerObject::DeletingDestructor, guest::Thiscall);
@@ -152,10 +122,10 @@ void PowerObject::Update(X86Context& c, uint32_t self) {
   if (drawn == -1) {
     PowerObj(self).keepAlive = 0;
   } else if (drawn == 0 || int32_t(state::GameTick) - drawn > 2) {
-    kPowerObjRetire(c, self);
+    core::kGameObjectRetire(c, self);
     return;
   }
-  kPowerObjPlayerUpdate(c, self + uint32_t(offsetof(PowerObject, player)),
+  animation::kAnimationPlayerUpdateAtNormalSpeed(c, self + uint32_t(offsetof(PowerObject, player)),
                         PowerObjSlot(c, self, kPowerObjPositionSlot), 0, 0);
   const Vec3f p = memory::Ref<Vec3f>(PowerObjSlot(c, self, kPowerObjPositionSlot));
   const Vec3f d = PowerObj(self).displacement;
@@ -174,7 +144,7 @@ void PowerObject::Draw(X86Context& c, uint32_t self) {
   const uint32_t offsets = frame.Alloc(8);
   for (uint32_t i = 0; i < 3; ++i) memory::Store16(offsets + 2 * i, PowerObj(self).colour[i]);
   memory::Store16(offsets + 6, 0);
-  kPowerObjSetColourOffsets(c, offsets);
+  core::kSetDrawColourOffsets(c, offsets);
 
   const uint32_t m = frame.Alloc(48);
   memory::FillGuest(m, 0, 48);
@@ -182,22 +152,22 @@ void PowerObject::Draw(X86Context& c, uint32_t self) {
   const Vec3f d = PowerObj(self).displacement;
   const float scale = guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(self, kPowerObjScaleSlot),
                                                                       self);
-  kPowerObjSetFromDirection(c, m, at.x, at.y, at.z, -d.x, -d.y, -d.z, scale);
+  math::kSetFromDirection(c, m, at.x, at.y, at.z, -d.x, -d.y, -d.z, scale);
 
   const double level =
       fpu::Round(c, fpu::Round(c, double(PowerObj(self).drawLevel) * kPowerObjLevelScaleA()) * kPowerObjLevelScaleB());
-  kPowerObjSetModelDrawLevel(c, int32_t(int8_t(uint8_t(int32_t(level)))));
+  core::kSetModelDrawLevel(c, int32_t(int8_t(uint8_t(int32_t(level)))));
 
   const uint32_t part = PowerObjSlot(c, self, kPowerObjRenderPartSlot);
   const uint64_t sections = guest::CallAt<guest::Thiscall, uint64_t(uint32_t)>(
       c, PowerObjectSlot(part, kPowerObjSectionsSlot), part);
   const uint32_t second = PowerObjSlot(c, part, kPowerObjSecondSlot);
   const uint32_t modelItem = PowerObjSlot(c, part, kPowerObjModelSlot);
-  kPowerObjDrawModel(c, modelItem, second, p.x, p.y, p.z, 0, m, self + uint32_t(offsetof(PowerObject, player)),
+  core::kDrawModel(c, modelItem, second, p.x, p.y, p.z, 0, m, self + uint32_t(offsetof(PowerObject, player)),
                      int32_t(uint32_t(sections)), int32_t(uint32_t(sections >> 32)));
   PowerObj(self).keepAlive = int32_t(state::GameTick);
-  kPowerObjResetModelDrawState(c);
-  kPowerObjLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(0x9BB90, PowerObject::Draw, guest::Thiscall);
 

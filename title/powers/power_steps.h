@@ -11,61 +11,34 @@
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
 #include "title/powers/shared_power_routines.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
 // The slot of a game object's component list.
 inline constexpr uint32_t kPowerComponentListSlot = 41;
 
-// The base's services, called through their entries as every power calls them.
-inline constexpr guest::Entry<kDescriptorConstructAt, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t id, int32_t heroIndex, uint32_t keyName, uint32_t nameB,
-                                       uint32_t nameC)>
-    kPowerDescriptorConstruct;
-inline constexpr guest::Entry<kInstanceConstructAt, guest::Thiscall,
-                              uint32_t(uint32_t self, int32_t level, uint32_t owner, uint32_t descriptor,
-                                       uint8_t start)>
-    kPowerInstanceConstruct;
-inline constexpr guest::Entry<kInstanceDestructAt, guest::Thiscall, void(uint32_t self)> kPowerInstanceDestruct;
-inline constexpr guest::Entry<kInstanceScaledValueAt, guest::Thiscall, float(uint32_t self)> kPowerInstanceScaledValue;
-inline constexpr guest::Entry<kInstanceRandomFloatAt, guest::Thiscall, float(uint32_t self)> kPowerInstanceRandomFloat;
-inline constexpr guest::Entry<kInstanceRandomInUnitSphereAt, guest::Thiscall, void(uint32_t self, uint32_t out)>
-    kPowerInstanceRandomInUnitSphere;
-inline constexpr guest::Entry<kEffectivePowerLevelAt, guest::Cdecl, int32_t(int32_t level)> kPowerEffectiveLevel;
-inline constexpr guest::Entry<kRandomFloatAt, guest::Conv<guest::kResultXmm0>, float()> kPowerRandomFloat;
-inline constexpr guest::Entry<kPlayOwnerAnimationByNameAt, guest::Cdecl,
-                              int32_t(uint32_t owner, uint32_t altName, uint32_t name, int32_t mode, float blend,
-                                      uint32_t flags, uint32_t out)>
-    kPowerPlayOwnerAnimation;
-inline constexpr guest::Entry<kFindTargetInRangeAt, guest::Cdecl,
-                              uint32_t(uint32_t owner, float a, float b, float cRange, uint32_t d, uint8_t turn,
-                                       uint32_t e, uint32_t f, uint32_t g)>
-    kPowerFindTargetInRange;
-
 // The stat table's getters: a stat of the table at a level.
 inline constexpr guest::Entry<kStatTableGetEnergyCostAt, guest::Thiscall, float(uint32_t self, int32_t level)>
     kStatTableGetEnergyCost;
 inline constexpr guest::Entry<kStatTableGetValueBAt, guest::Thiscall, float(uint32_t self, int32_t level)>
     kStatTableGetValueB;
-inline constexpr guest::Entry<0x69B92, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed00;
-inline constexpr guest::Entry<0x932C4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed01;
-inline constexpr guest::Entry<0x932EC, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed02;
 inline constexpr guest::Entry<0x93314, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed03;
 inline constexpr guest::Entry<0x9333C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed04;
-inline constexpr guest::Entry<0x93364, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed05;
-inline constexpr guest::Entry<0x9338C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed06;
 inline constexpr guest::Entry<0x933B4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed07;
 inline constexpr guest::Entry<0x933DC, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed08;
 inline constexpr guest::Entry<0x93404, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed09;
 inline constexpr guest::Entry<0x9342C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed10;
-inline constexpr guest::Entry<0x93454, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed11;
 inline constexpr guest::Entry<0x9347C, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed12;
 inline constexpr guest::Entry<0x934A4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed13;
-inline constexpr guest::Entry<0x934CC, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed14;
 inline constexpr guest::Entry<0x934F4, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed15;
 inline constexpr guest::Entry<kStatTableGetNamed16At, guest::Thiscall, float(uint32_t self, int32_t level)>
     kStatTableGetNamed16;
-inline constexpr guest::Entry<0x69C46, guest::Thiscall, float(uint32_t self, int32_t level)> kStatTableGetNamed17;
 
 // The instance's owner, its descriptor's stat table and its effective level, and a draw of its
 // random float.
@@ -74,9 +47,9 @@ inline uint32_t PowerInstanceStats(uint32_t self) {
   return Instance(self).descriptor + offsetof(PowerDescriptor, stats);
 }
 inline int32_t PowerInstanceLevel(X86Context& c, uint32_t self) {
-  return kPowerEffectiveLevel(c, Instance(self).level);
+  return mainloop::kEffectivePowerLevel(c, Instance(self).level);
 }
-inline double PowerInstanceRandom(X86Context& c, uint32_t self) { return kPowerInstanceRandomFloat(c, self); }
+inline double PowerInstanceRandom(X86Context& c, uint32_t self) { return kRandomFloat(c, self); }
 
 inline uint32_t PowerVirtual(uint32_t object, uint32_t slot) {
   return memory::Load32(memory::Load32(object) + 4 * slot);
@@ -112,20 +85,16 @@ inline math::Vec3f PowerDifference(const X86Context& c, const math::Vec3f& a, co
 
 // The owner's pack (its resource record's first word) and the item of it a name finds, loaded.
 inline constexpr uint32_t kPowerOwnerResourceRecord = 608;
-inline constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
-    kPowerFindPackItem;
-inline constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t item, uint32_t emitter, float volume)>
-    kPowerPlaySound;
 inline uint32_t PowerOwnerPack(uint32_t owner) {
   return memory::Load32(memory::Load32(owner + kPowerOwnerResourceRecord));
 }
 inline uint32_t PowerPackItem(X86Context& c, uint32_t owner, uint32_t name) {
-  return kPowerFindPackItem(c, PowerOwnerPack(owner), name, 1);
+  return core::kFindPackItem(c, PowerOwnerPack(owner), name, 1);
 }
 // The sound of the owner's pack that a name finds, played on the owner when the pack holds it.
 inline void PowerPlayPackSound(X86Context& c, uint32_t owner, uint32_t name) {
   const uint32_t item = PowerPackItem(c, owner, name);
-  if (item != 0) kPowerPlaySound(c, item, owner, 1.0f);
+  if (item != 0) script::kPlaySound(c, item, owner, 1.0f);
 }
 
 // An object's position, from its position slot.
@@ -149,10 +118,9 @@ inline uint32_t PowerListComponent(X86Context& c, uint32_t object, uint32_t type
 
 // Resets the owner's animation channel component, when the owner has one.
 inline constexpr uint32_t kPowerAnimChannelType = 0x1DDF4C;
-inline constexpr guest::Entry<0x29B22, guest::Thiscall, void(uint32_t self)> kPowerAnimChannelReset;
 inline void PowerResetAnimChannel(X86Context& c, uint32_t owner) {
   const uint32_t channel = PowerListComponent(c, owner, kPowerAnimChannelType);
-  if (channel != 0) kPowerAnimChannelReset(c, channel);
+  if (channel != 0) components::kAnimChannelComponentReset(c, channel);
 }
 
 }  // namespace powers

@@ -7,6 +7,10 @@
 #include "title/math/vector.h"
 #include "title/powers/power_cues.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/effects/entries.h"
 
 namespace powers {
 
@@ -14,23 +18,16 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kVectorsRandomFloat;
-constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kVectorsRandomNext;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kVectorsNormalize;
-constexpr guest::Entry<0x5E595, guest::Cdecl, void(uint32_t handle)> kVectorsDestroyParticleGroup;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kVectorsHandleIs;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kVectorsHandleGet;
-
 constexpr guest::ImageConstant<float, 0x1B4944> kVectorsFloatSpan;
 constexpr guest::ImageConstant<float, 0x1B3D70> kVectorsOne;
 constexpr guest::ImageConstant<float, 0x1B5894> kVectorsShortScale;
 
 // One component from the global random float: spread over the span, then moved down by one.
-float VectorsFloatComponent(X86Context& c) { return kVectorsRandomFloat(c) * kVectorsFloatSpan() - kVectorsOne(); }
+float VectorsFloatComponent(X86Context& c) { return camera::kRandomFloat(c) * kVectorsFloatSpan() - kVectorsOne(); }
 
 // One component from RandomNext's 16-bit value, on the x87 unit.
 float VectorsShortComponent(X86Context& c) {
-  const uint32_t r = kVectorsRandomNext(c) & 0xFFFF;
+  const uint32_t r = math::kRandomNext(c) & 0xFFFF;
   return float(fpu::Round(c, fpu::Round(c, double(r) * kVectorsShortScale()) - kVectorsOne()));
 }
 
@@ -38,7 +35,7 @@ void VectorsNormalizeInto(X86Context& c, const Vec3f& v, uint32_t out) {
   guest::StackFrame frame(c);
   auto local = frame.New<Vec3f>();
   *local = v;
-  kVectorsNormalize(c, local.address, out);
+  math::kVec3fNormalize(c, local.address, out);
 }
 
 }  // namespace
@@ -94,7 +91,7 @@ GUEST_ROUTINE(kGlobalRandomDirectionAt, GlobalRandomDirection, guest::Cdecl);
 
 void ParticleGroupRef::Release(X86Context& c, uint32_t self) {
   ParticleGroupRef& r = memory::Ref<ParticleGroupRef>(self);
-  kVectorsDestroyParticleGroup(c, r.group);
+  effects::kDestroyParticleGroup(c, r.group);
   r.group = 0;
   r.created = 0;
 }
@@ -102,8 +99,8 @@ GUEST_ROUTINE(kParticleGroupReleaseAt, ParticleGroupRef::Release, guest::Thiscal
 
 uint32_t PowerCue::TargetOrNull(X86Context& c, uint32_t self) {
   const uint32_t handle = self + uint32_t(offsetof(PowerCue, target));
-  if (kVectorsHandleIs(c, handle, 0)) return 0;
-  return kVectorsHandleGet(c, handle);
+  if (core::kObjectHandleIs(c, handle, 0)) return 0;
+  return core::kObjectHandleGet(c, handle);
 }
 GUEST_ROUTINE(0x9B62D, PowerCue::TargetOrNull, guest::Thiscall);
 

@@ -8,6 +8,12 @@
 #include "host/runtime/fpu.h"
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -16,38 +22,11 @@ using math::Vec3f;
 namespace {
 
 constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kMarkParticleGroupRef;
-constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kMarkHandleInit;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kMarkHandleGet;
-constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kMarkHandleSet;
-constexpr guest::Entry<0x22BFB, guest::Cdecl, uint32_t(uint32_t handle, uint32_t object)> kMarkHandleDiffers;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kMarkReleaseLinks;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kMarkGetStateMask;
-constexpr guest::Entry<kPowerCueConstructAt, guest::Thiscall,
-                       uint32_t(uint32_t self, uint32_t target, uint32_t colour, int32_t low, int32_t high, float rate,
-                                uint8_t bounceAtLow, uint8_t stopEnd)>
-    kMarkCueConstruct;
-constexpr guest::Entry<kPowerCueDestroyAt, guest::Thiscall, void(uint32_t self)> kMarkCueDestroy;
 constexpr guest::Entry<0x402CD, guest::Thiscall,
                        uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3,
                                 float a4, float a5, float a6, float a7, float a8, float a9, float a10, float a11,
                                 float a12, float a13)>
     kMarkSpawnEffectAt;
-constexpr guest::Entry<0x4021B, guest::Thiscall,
-                       uint32_t(uint32_t self, float x, float y, float z, int32_t duration, int32_t red, int32_t green,
-                                int32_t blue, uint32_t extra, uint32_t recordA, uint32_t value, uint32_t recordB,
-                                uint32_t last)>
-    kMarkAttachEffectToObject;
-constexpr guest::Entry<0x22DEB, guest::Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
-    kMarkGroupSetTransform;
-constexpr guest::Entry<0x22DB7, guest::Thiscall, void(uint32_t self)> kMarkGroupBegin;
-constexpr guest::Entry<0x5E534, guest::Cdecl, void(uint32_t group)> kMarkEndParticleGroup;
-constexpr guest::Entry<0x5E5C9, guest::Cdecl, uint8_t(uint32_t handle)> kMarkIsParticleGroupValid;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kMarkEmit;
-constexpr guest::Entry<kGlobalRandomDirectionAt, guest::Cdecl, uint32_t(uint32_t out)> kMarkRandomDirection;
-constexpr guest::Entry<0x5A379, guest::Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)>
-    kMarkWorldMatrixFromAngles;
-constexpr guest::Entry<0x519A1, guest::Cdecl, void(uint32_t node)> kMarkCellGridMove;
 
 constexpr guest::ImageConstant<float, 0x1B479C> kMarkSecondsPerStep;
 constexpr guest::ImageConstant<float, 0x1B59A8> kMarkCueRate;
@@ -74,7 +53,7 @@ constexpr uint32_t kMarkPositionSlot = 1, kMarkRadiusSlot = 5, kMarkHeightSlot =
                    kMarkHolderFollowSlot = 0, kMarkGetValueSlot = 9, kMarkSetValueSlot = 10;
 
 uint32_t MarkOwner(X86Context& c, uint32_t self) {
-  return kMarkHandleGet(c, self + uint32_t(offsetof(RingMarkComponent, owner)));
+  return core::kObjectHandleGet(c, self + uint32_t(offsetof(RingMarkComponent, owner)));
 }
 uint32_t MarkPositionOf(X86Context& c, uint32_t object) {
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, kMarkPositionSlot), object);
@@ -82,7 +61,7 @@ uint32_t MarkPositionOf(X86Context& c, uint32_t object) {
 double MarkFloatSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(object, slot), object);
 }
-uint32_t MarkStateLow(X86Context& c, uint32_t object) { return uint32_t(kMarkGetStateMask(c, object)); }
+uint32_t MarkStateLow(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object)); }
 
 // Count 5 or more keeps three ring points, 3 or 4 two, 2 one, and fewer none.
 int32_t MarkPointCount(int32_t count) {
@@ -95,28 +74,28 @@ void MarkEmitAt(X86Context& c, uint32_t def, const Vec3f& at, uint32_t velocity)
   guest::StackFrame frame(c);
   auto p = frame.New<Vec3f>();
   *p = at;
-  kMarkEmit(c, def, p.address, velocity, 0.0f);
+  script::kEmit(c, def, p.address, velocity, 0.0f);
 }
 
 void MarkMakeHolder(X86Context& c, uint32_t self) {
   memory::Ref<RingMarkComponent>(self).holderMade = 1;
   const Vec3f at = memory::Ref<Vec3f>(MarkPositionOf(c, MarkOwner(c, self)));
-  const uint32_t block = kPowerCompOperatorNew(c, kMarkHolderSize);
+  const uint32_t block = core::kOperatorNew(c, kMarkHolderSize);
   uint32_t holder = 0;
   if (block) {
     const RingMarkComponent& m = memory::Ref<RingMarkComponent>(self);
     const int32_t life = int32_t(uint32_t(m.endTick) - uint32_t(state::GameTick) + 10u);
-    holder = kMarkAttachEffectToObject(c, block, at.x, at.y, at.z, life, 205, 149, 12, 200, kMarkHolderRecordA,
+    holder = effects::kSpinningModelObjectConstruct(c, block, at.x, at.y, at.z, life, 205, 149, 12, 200, kMarkHolderRecordA,
                                        m.value, kMarkHolderRecordB, 0);
   }
-  kMarkHandleSet(c, self + uint32_t(offsetof(RingMarkComponent, holder)), holder);
+  math::kObjectHandleSet(c, self + uint32_t(offsetof(RingMarkComponent, holder)), holder);
 }
 
 // The particle group follows the owner's position.
 void MarkPlaceGroup(X86Context& c, uint32_t self, uint32_t owner) {
   const uint32_t group = self + uint32_t(offsetof(RingMarkComponent, group));
-  kMarkGroupSetTransform(c, group, MarkPositionOf(c, owner), kMarkZeroVector);
-  kMarkGroupBegin(c, group);
+  components::kSetTransformFromDirection(c, group, MarkPositionOf(c, owner), kMarkZeroVector);
+  components::kParticleGroupRefBegin(c, group);
 }
 
 }  // namespace
@@ -124,7 +103,7 @@ void MarkPlaceGroup(X86Context& c, uint32_t self, uint32_t owner) {
 uint8_t AttachRingMarkComponent(X86Context& c, uint32_t target, float strength, int32_t duration, int32_t count,
                                 uint32_t value) {
   if (const uint32_t old = FindPowerComponent(c, target, kRingMarkTypeId)) DeletePowerComponent(c, old);
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(RingMarkComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(RingMarkComponent)));
   if (!at) return 0;
   RingMarkComponent::Construct(c, at, target, strength, duration, count, value);
   return AddPowerComponentOrDelete(c, target, at) ? 1 : 0;
@@ -133,13 +112,13 @@ GUEST_ROUTINE(0x99DCF, AttachRingMarkComponent, guest::Cdecl);
 
 uint32_t RingMarkComponent::Construct(X86Context& c, uint32_t self, uint32_t target, float strength, int32_t duration,
                                       int32_t count, uint32_t value) {
-  kPowerCompBaseConstruct(c, self, target);
+  components::kRegisteredObjectConstruct(c, self, target);
   memory::Ref<RingMarkComponent>(self).vtable = kRingMarkVtable;
   memory::Ref<RingMarkComponent>(self).strength = float(fpu::Round(c, double(strength) * kMarkSecondsPerStep()));
   kMarkParticleGroupRef(c, self + uint32_t(offsetof(RingMarkComponent, group)));
   for (Vec3f& p : memory::Ref<RingMarkComponent>(self).points) p = {0.0f, 0.0f, 0.0f};
   memory::Ref<RingMarkComponent>(self).byte112 = 255;
-  kMarkCueConstruct(c, self + uint32_t(offsetof(RingMarkComponent, cue)), target, kMarkCueColour, 3, 10,
+  components::kPowerCueConstruct(c, self + uint32_t(offsetof(RingMarkComponent, cue)), target, kMarkCueColour, 3, 10,
                     kMarkCueRate(), 0, 0);
   {
     RingMarkComponent& m = memory::Ref<RingMarkComponent>(self);
@@ -147,8 +126,8 @@ uint32_t RingMarkComponent::Construct(X86Context& c, uint32_t self, uint32_t tar
     m.holderMade = 0;
     m.value = value;
   }
-  kMarkHandleInit(c, self + uint32_t(offsetof(RingMarkComponent, effect)));
-  kMarkHandleInit(c, self + uint32_t(offsetof(RingMarkComponent, holder)));
+  math::kObjectHandleInit(c, self + uint32_t(offsetof(RingMarkComponent, effect)));
+  math::kObjectHandleInit(c, self + uint32_t(offsetof(RingMarkComponent, holder)));
   memory::Ref<RingMarkComponent>(self).endTick = int32_t(uint32_t(state::GameTick) + uint32_t(duration));
   const int32_t k = MarkPointCount(count);
   if (k > 0) {
@@ -167,7 +146,7 @@ uint32_t RingMarkComponent::Construct(X86Context& c, uint32_t self, uint32_t tar
     const uint32_t owner = MarkOwner(c, self);
     Vec3f at = memory::Ref<Vec3f>(MarkPositionOf(c, owner));
     at.z = float(fpu::Round(c, at.z + fpu::Round(c, kMarkHalf() * MarkFloatSlot(c, owner, kMarkHeightSlot))));
-    const uint32_t block = kPowerCompOperatorNew(c, kMarkEffectSize);
+    const uint32_t block = core::kOperatorNew(c, kMarkEffectSize);
     uint32_t effect = 0;
     if (block) {
       auto f = [](uint32_t address) { return memory::LoadF32(address); };
@@ -176,7 +155,7 @@ uint32_t RingMarkComponent::Construct(X86Context& c, uint32_t self, uint32_t tar
                                   f(0x1BDC44), f(0x1BDC48), f(0x1B4994), f(0x1B5920), f(0x1B58D8), f(0x1B7B10), 1.0f,
                                   life, 0.0f, 0.0f);
     }
-    kMarkHandleSet(c, self + uint32_t(offsetof(RingMarkComponent, effect)), effect);
+    math::kObjectHandleSet(c, self + uint32_t(offsetof(RingMarkComponent, effect)), effect);
   }
   return self;
 }
@@ -189,9 +168,9 @@ GUEST_ROUTINE(0x99D99, RingMarkComponent::ReturnTrue, guest::Thiscall);
 uint8_t RingMarkComponent::Update(X86Context& c, uint32_t self) {
   const uint32_t owner = MarkOwner(c, self);
   if (int32_t(state::GameTick) >= memory::Ref<RingMarkComponent>(self).endTick) {
-    if (kMarkIsParticleGroupValid(c, memory::Ref<RingMarkComponent>(self).group.group)) {
+    if (components::kIsParticleGroupValid(c, memory::Ref<RingMarkComponent>(self).group.group)) {
       MarkPlaceGroup(c, self, owner);
-      kMarkEndParticleGroup(c, memory::Ref<RingMarkComponent>(self).group.group);
+      components::kEndParticleGroup(c, memory::Ref<RingMarkComponent>(self).group.group);
     } else {
       DeletePowerComponent(c, self);
     }
@@ -234,24 +213,24 @@ uint8_t RingMarkComponent::Update(X86Context& c, uint32_t self) {
           guest::StackFrame frame(c);
           auto dir = frame.New<Vec3f>();
           auto at = frame.New<Vec3f>();
-          kMarkRandomDirection(c, dir.address);
+          kGlobalRandomDirection(c, dir.address);
           const double speed = kMarkBurstSpeed();
           const Vec3f d = *dir;
           *dir = {float(fpu::Round(c, d.x * speed)), float(fpu::Round(c, d.y * speed)),
                   float(fpu::Round(c, d.z * speed))};
           *at = {0.0f, 0.0f, z};
-          kMarkEmit(c, n % 4 == 0 ? kMarkBurstFirst : kMarkBurstOther, at.address, dir.address, 0.0f);
+          script::kEmit(c, n % 4 == 0 ? kMarkBurstFirst : kMarkBurstOther, at.address, dir.address, 0.0f);
         }
       }
     }
-    kMarkEndParticleGroup(c, memory::Ref<RingMarkComponent>(self).group.group);
+    components::kEndParticleGroup(c, memory::Ref<RingMarkComponent>(self).group.group);
     if (!memory::Ref<RingMarkComponent>(self).holderMade) MarkMakeHolder(c, self);
   } else if (memory::Ref<RingMarkComponent>(self).count == 5 && !memory::Ref<RingMarkComponent>(self).holderMade) {
     MarkMakeHolder(c, self);
   }
   const uint32_t holderHandle = self + uint32_t(offsetof(RingMarkComponent, holder));
-  if (kMarkHandleDiffers(c, holderHandle, 0)) {
-    const uint32_t holder = kMarkHandleGet(c, holderHandle);
+  if (components::kObjectHandleDiffers(c, holderHandle, 0)) {
+    const uint32_t holder = core::kObjectHandleGet(c, holderHandle);
     guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(holder, kMarkHolderFollowSlot), holder,
                                                             MarkPositionOf(c, owner));
   }
@@ -264,30 +243,30 @@ void RingMarkComponent::UpdateCue(X86Context& c, uint32_t self) {
   const uint32_t cue = self + uint32_t(offsetof(RingMarkComponent, cue));
   guest::CallAt<guest::Thiscall, uint8_t(uint32_t)>(c, PowerObjectSlot(cue, kPowerCueUpdateSlot), cue);
   const uint32_t effectHandle = self + uint32_t(offsetof(RingMarkComponent, effect));
-  if (!kMarkHandleDiffers(c, effectHandle, 0)) return;
-  const uint32_t effect = kMarkHandleGet(c, effectHandle);
+  if (!components::kObjectHandleDiffers(c, effectHandle, 0)) return;
+  const uint32_t effect = core::kObjectHandleGet(c, effectHandle);
   guest::StackFrame frame(c);
   const uint32_t matrix = frame.Alloc(48);
-  kMarkWorldMatrixFromAngles(c, matrix, MarkOwner(c, self), 9);
+  core::kGetNodePoint(c, matrix, MarkOwner(c, self), 9);
   for (uint32_t k = 0; k < 3; ++k)
     memory::Store32(effect + kMarkEffectPosition + 4 * k, memory::Load32(matrix + 36 + 4 * k));
-  kMarkCellGridMove(c, effect + kMarkEffectGridNode);
+  core::kCellGridMove(c, effect + kMarkEffectGridNode);
 }
 GUEST_ROUTINE(0x95B3A, RingMarkComponent::UpdateCue, guest::Thiscall);
 
 // The spawned effect object outlives the mark: only the handles let go of it.
 void RingMarkComponent::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<RingMarkComponent>(self).vtable = kRingMarkVtable;
-  kMarkReleaseLinks(c, self + uint32_t(offsetof(RingMarkComponent, holder)));
-  kMarkReleaseLinks(c, self + uint32_t(offsetof(RingMarkComponent, effect)));
-  kMarkCueDestroy(c, self + uint32_t(offsetof(RingMarkComponent, cue)));
-  kPowerCompBaseDestroy(c, self);
+  math::kReleaseLinks(c, self + uint32_t(offsetof(RingMarkComponent, holder)));
+  math::kReleaseLinks(c, self + uint32_t(offsetof(RingMarkComponent, effect)));
+  kPowerCueDestroy(c, self + uint32_t(offsetof(RingMarkComponent, cue)));
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x99D9C, RingMarkComponent::Destroy, guest::Thiscall);
 
 uint32_t RingMarkComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9B39E, RingMarkComponent::DeletingDestructor, guest::Thiscall);

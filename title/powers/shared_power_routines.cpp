@@ -9,6 +9,12 @@
 #include "title/math/vector.h"
 #include "title/powers/power_base.h"
 #include "title/powers/shared_power_routines.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
+#include "title/hero/entries.h"
 
 namespace powers {
 namespace {
@@ -16,29 +22,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSharedFindPackItem;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kSharedPlay;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kSharedPushBlended;
-constexpr Entry<0x1476A, guest::Conv<guest::kResultXmm0>, float(uint32_t clip)> kSharedAnimationLength;
-constexpr Entry<0x7E4F0, Thiscall,
-                void(uint32_t self, uint32_t a, float distance, uint8_t heightTest, float range, uint32_t maskA,
-                     uint32_t maskB, uint8_t requireBit)>
-    kSharedCollectTargetsInRange;
-constexpr Entry<0xDFBC9, Thiscall, uint32_t(uint32_t self)> kSharedAimAtHandleTarget;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kSharedGetStateMask;
-constexpr Entry<0x2FF16, Cdecl,
-                bool(uint32_t owner, float level, float floatParam, uint16_t wordA, uint16_t wordB, float duration)>
-    kSharedAttachParamComponent;
-constexpr Entry<0x37578, Cdecl, uint32_t(uint32_t out, int32_t angle)> kSharedSetRotationZ;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kSharedTransformVector;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kSharedAtan2Angle16;
-constexpr Entry<0xE5AB8, Cdecl,
-                void(float x, float y, float z, uint32_t heading, float radius, float wedge, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t list, uint32_t filter, float corridor, uint32_t frontOnly)>
-    kSharedCastRayAtObjectsDefault;
 
 constexpr guest::ImageConstant<float, 0x1B479C> kSharedStepSeconds;
 constexpr guest::ImageConstant<float, 0x1B4990> kSharedHalf;
@@ -63,7 +46,7 @@ uint32_t SharedVirtual(uint32_t object, uint32_t slot) { return memory::Load32(m
 
 // A player hero's tuning component, or 0 for any other target and for a hero without one.
 uint32_t SharedTuningOf(X86Context& c, uint32_t target) {
-  if ((kSharedGetStateMask(c, target) & kSharedPlayerHeroBit) == 0) return 0;
+  if ((core::kGetStateMask(c, target) & kSharedPlayerHeroBit) == 0) return 0;
   const uint32_t list =
       guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, SharedVirtual(target, kSharedComponentListSlot), target);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, SharedVirtual(list, kSharedFindComponentSlot), list,
@@ -80,8 +63,8 @@ void SharedSet(X86Context& c, uint32_t component, uint32_t slot, float v) {
 void SharedTurned(X86Context& c, uint32_t out, uint32_t direction, double angle) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
-  kSharedSetRotationZ(c, m, fpu::Truncate(fpu::Round(c, angle * double(kSharedAngleUnits()))));
-  kSharedTransformVector(c, out, m, direction);
+  math::kMatrix33SetRotationZ(c, m, fpu::Truncate(fpu::Round(c, angle * double(kSharedAngleUnits()))));
+  math::kTransformVector(c, out, m, direction);
 }
 
 }  // namespace
@@ -94,16 +77,16 @@ int32_t PlayOwnerAnimationByName(X86Context& c, uint32_t owner, uint32_t altName
   const uint32_t chosen = memory::Load8(owner + kHeroVariant) != 0 ? altName : name;
   if (chosen == 0) return -1;
   const uint32_t pack = memory::Load32(memory::Load32(owner + kSharedResourceRecord));
-  const uint32_t clip = kSharedFindPackItem(c, pack, chosen, 1);
+  const uint32_t clip = core::kFindPackItem(c, pack, chosen, 1);
   if (clip != 0) {
     if (mode == 0)
-      kSharedPlay(c, owner + kSharedAnimationPlayer, clip, blend, blend, flags);
+      animation::kAnimationPlayerPlay(c, owner + kSharedAnimationPlayer, clip, blend, blend, flags);
     else if (mode == 1)
-      kSharedPushBlended(c, owner + kSharedAnimationPlayer, clip, blend, flags);
+      animation::kAnimationPlayerPushBlended(c, owner + kSharedAnimationPlayer, clip, blend, flags);
   }
   if (out != 0) memory::Store32(out, clip);
   if (clip == 0) return -1;
-  return fpu::Truncate(double(kSharedAnimationLength(c, clip)));
+  return fpu::Truncate(double(animation::kAnimationLength(c, clip)));
 }
 GUEST_ROUTINE(kPlayOwnerAnimationByNameAt, PlayOwnerAnimationByName, guest::Cdecl);
 
@@ -112,17 +95,17 @@ uint32_t FindTargetInRange(X86Context& c, uint32_t owner, float a, float b, floa
   // The collection takes the height test before the range.
   uint32_t aBits = 0;
   std::memcpy(&aBits, &a, 4);
-  kSharedCollectTargetsInRange(c, owner, aBits, b, uint8_t(d), cRange, e, f, uint8_t(g));
+  hero::kCollectTargetsInRange(c, owner, aBits, b, uint8_t(d), cRange, e, f, uint8_t(g));
   const uint32_t node = memory::Load32(owner + kSharedTargetList);
   const uint32_t target = node != 0 ? memory::Load32(node + kSharedNodeValue) : 0;
-  if (turn != 0 && target != 0) kSharedAimAtHandleTarget(c, owner);
+  if (turn != 0 && target != 0) world::kAimAtHandleTarget(c, owner);
   return target;
 }
 GUEST_ROUTINE(kFindTargetInRangeAt, FindTargetInRange, guest::Cdecl);
 
 void ApplyTargetModifier(X86Context& c, uint32_t target, float a, float cTime, float b) {
-  if ((kSharedGetStateMask(c, target) & kSharedPlayerHeroBit) == 0) {
-    kSharedAttachParamComponent(c, target, 1.0f, a, 0, 0,
+  if ((core::kGetStateMask(c, target) & kSharedPlayerHeroBit) == 0) {
+    components::kAttachParamComponent(c, target, 1.0f, a, 0, 0,
                                 float(fpu::Round(c, double(cTime) * double(kSharedStepSeconds()))));
     return;
   }
@@ -157,8 +140,8 @@ void CollectTargetsInFan(X86Context& c, uint32_t owner, uint32_t facing, uint32_
   const float py = float(fpu::Round(c, double(position.y) + double(f.y)));
   const float dy = float(fpu::Round(c, double(py) - double(position.y)));
   const float dx = float(fpu::Round(c, double(px) - double(position.x)));
-  const uint32_t heading = uint32_t(kSharedAtan2Angle16(c, dy, dx));
-  kSharedCastRayAtObjectsDefault(c, position.x, position.y, position.z, heading, radius, angle, h, i, out, 0, 0.0f, 1);
+  const uint32_t heading = uint32_t(math::kAtan2Angle16(c, dy, dx));
+  world::kCastRayAtObjectsDefault(c, position.x, position.y, position.z, heading, radius, angle, h, i, out, 0, 0.0f, 1);
 }
 GUEST_ROUTINE(kCollectTargetsInFanAt, CollectTargetsInFan, guest::Cdecl);
 

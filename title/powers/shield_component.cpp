@@ -8,6 +8,13 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power_components.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
+#include "title/powers/entries.h"
 
 namespace powers {
 
@@ -16,27 +23,6 @@ using math::Vec3f;
 namespace {
 
 constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kShieldParticleGroupRef;
-constexpr guest::Entry<0x13C80, guest::Thiscall, uint32_t(uint32_t handle)> kShieldHandleInit;
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kShieldHandleGet;
-constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t object)> kShieldHandleSet;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kShieldHandleIs;
-constexpr guest::Entry<0x528A8, guest::Cdecl, void(uint32_t handle)> kShieldReleaseLinks;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kShieldGetStateMask;
-constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t mode)>
-    kShieldFindPackItem;
-constexpr guest::Entry<0x6C5E6, guest::Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)>
-    kShieldPlaySound;
-constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kShieldHoldSound;
-constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kShieldStopSound;
-constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kShieldRetire;
-constexpr guest::Entry<0x102E9A, guest::Thiscall,
-                       uint32_t(uint32_t self, float x, float y, float z, float size, float hitPoints, uint32_t a,
-                                uint32_t b)>
-    kShieldHitObjectConstruct;
-constexpr guest::Entry<0x56A71, guest::Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDir, float scale)>
-    kShieldNodePoint;
 // Words and floats go through the same stack slots; the owner and the zero words are passed as
 // the float whose bits they are.
 constexpr guest::Entry<0x402CD, guest::Thiscall,
@@ -44,25 +30,7 @@ constexpr guest::Entry<0x402CD, guest::Thiscall,
                                 float a4, float a5, float a6, float a7, float a8, float a9, float a10, float a11,
                                 float a12, float a13)>
     kShieldSpawnEffectAt;
-constexpr guest::Entry<0x5E4A7, guest::Cdecl, uint32_t()> kShieldCreateParticleGroup;
-constexpr guest::Entry<0x22DEB, guest::Thiscall, void(uint32_t self, uint32_t origin, uint32_t direction)>
-    kShieldGroupSetTransform;
-constexpr guest::Entry<0x22DB7, guest::Thiscall, void(uint32_t self)> kShieldGroupBegin;
-constexpr guest::Entry<0x5E534, guest::Cdecl, void(uint32_t group)> kShieldEndParticleGroup;
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kShieldNormalize;
 constexpr guest::Entry<kShieldDrawAt, guest::Thiscall, void(uint32_t self, uint32_t centre)> kShieldDraw;
-
-constexpr guest::Entry<0x9364D, guest::Cdecl, uint32_t(uint32_t out)> kShieldRandomInUnitSphere;
-constexpr guest::Entry<0x60571, guest::Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float extra)>
-    kShieldEmit;
-constexpr guest::Entry<0xE7AED, guest::Cdecl, uint32_t()> kShieldRandomNext;
-constexpr guest::Entry<0x3748B, guest::Cdecl, double(int32_t angle)> kShieldCosAngle16;
-constexpr guest::Entry<0x37520, guest::Cdecl, double(int32_t angle)> kShieldSinAngle16;
-constexpr guest::Entry<0x601E9, guest::Thiscall,
-                       uint32_t(uint32_t self, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1,
-                                int32_t b1, int32_t a1, float size0, float size1, float gravity, int32_t lifetime,
-                                int32_t kind, int32_t texture, uint32_t expiry)>
-    kShieldDrawableDef;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kShieldOne;
 constexpr guest::ImageConstant<float, 0x1B479C> kShieldSecondsPerStep;
@@ -107,7 +75,7 @@ uint32_t ShieldSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, PowerObjectSlot(object, slot), object);
 }
 uint32_t ShieldOwner(X86Context& c, uint32_t self) {
-  return kShieldHandleGet(c, self + uint32_t(offsetof(ShieldComponent, owner)));
+  return core::kObjectHandleGet(c, self + uint32_t(offsetof(ShieldComponent, owner)));
 }
 // The owner's position with z raised to its centre.
 Vec3f ShieldCentre(X86Context& c, uint32_t owner) {
@@ -118,11 +86,11 @@ Vec3f ShieldCentre(X86Context& c, uint32_t owner) {
 }
 uint32_t ShieldOwnerPack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kShieldHeroPackRecord)); }
 void ShieldPlay(X86Context& c, uint32_t owner, uint32_t nameWord, bool hold, uint32_t self) {
-  const uint32_t item = kShieldFindPackItem(c, ShieldOwnerPack(owner), memory::Load32(nameWord), 1);
-  const int32_t sound = kShieldPlaySound(c, item, owner, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, ShieldOwnerPack(owner), memory::Load32(nameWord), 1);
+  const int32_t sound = script::kPlaySound(c, item, owner, 1.0f);
   if (hold) {
     Shield(self).sound = sound;
-    kShieldHoldSound(c, sound);
+    script::kHoldSound(c, sound);
   }
 }
 int32_t ShieldSteps(X86Context& c, float seconds) {
@@ -134,12 +102,12 @@ int32_t ShieldSteps(X86Context& c, float seconds) {
 uint8_t AttachShield(X86Context& c, uint32_t target, float size, float hitPoints, float seconds) {
   if (const uint32_t old = FindPowerComponent(c, target, kShieldTypeId)) {
     const uint32_t handle = old + uint32_t(offsetof(ShieldComponent, shieldObject));
-    if (!kShieldHandleIs(c, handle, 0)) {
+    if (!core::kObjectHandleIs(c, handle, 0)) {
       Shield(old).flash = kShieldOne();
       Shield(old).duration += int32_t(fpu::Round(c, double(kShieldStepsPerSecond()) * seconds));
       Shield(old).size = size;
       Shield(old).hitPoints = hitPoints;
-      const uint32_t object = kShieldHandleGet(c, handle);
+      const uint32_t object = core::kObjectHandleGet(c, handle);
       const uint32_t values = ShieldSlot(c, object, kShieldValuesSlot);
       guest::CallAt<guest::Thiscall, void(uint32_t, float)>(c, PowerObjectSlot(values, kShieldValueGetSlot), values,
                                                             hitPoints);
@@ -149,7 +117,7 @@ uint8_t AttachShield(X86Context& c, uint32_t target, float size, float hitPoints
     }
     DeletePowerComponent(c, old);
   }
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(ShieldComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(ShieldComponent)));
   if (!at) return 0;
   ShieldComponent::Construct(c, at, target, size, hitPoints, seconds);
   return AddPowerComponentOrDelete(c, target, at) ? 1 : 0;
@@ -158,7 +126,7 @@ GUEST_ROUTINE(0x9A6AA, AttachShield, guest::Cdecl);
 
 uint32_t ShieldComponent::Construct(X86Context& c, uint32_t self, uint32_t target, float size, float hitPoints,
                                     float seconds) {
-  kPowerCompBaseConstruct(c, self, target);
+  components::kRegisteredObjectConstruct(c, self, target);
   Shield(self).vtable = kShieldVtable;
   kShieldParticleGroupRef(c, self + uint32_t(offsetof(ShieldComponent, group)));
   {
@@ -171,29 +139,29 @@ uint32_t ShieldComponent::Construct(X86Context& c, uint32_t self, uint32_t targe
     s.hitPoints = hitPoints;
   }
   Shield(self).duration = ShieldSteps(c, seconds);
-  kShieldHandleInit(c, self + uint32_t(offsetof(ShieldComponent, shieldObject)));
+  math::kObjectHandleInit(c, self + uint32_t(offsetof(ShieldComponent, shieldObject)));
   Shield(self).flash = kShieldOne();
   const uint32_t owner = ShieldOwner(c, self);
   ShieldPlay(c, owner, kShieldStartSoundName, true, self);
-  const uint32_t block = kPowerCompOperatorNew(c, kShieldObjectSize);
+  const uint32_t block = core::kOperatorNew(c, kShieldObjectSize);
   uint32_t object = 0;
   if (block) {
     const Vec3f p = memory::Ref<Vec3f>(ShieldSlot(c, owner, kShieldPositionSlot));
-    object = kShieldHitObjectConstruct(c, block, p.x, p.y, p.z, Shield(self).size, hitPoints, 0, 0);
+    object = world::kHandleValueObjectConstruct(c, block, p.x, p.y, p.z, Shield(self).size, hitPoints, 0, 0);
   }
-  kShieldHandleSet(c, self + uint32_t(offsetof(ShieldComponent, shieldObject)), object);
+  math::kObjectHandleSet(c, self + uint32_t(offsetof(ShieldComponent, shieldObject)), object);
   return self;
 }
 GUEST_ROUTINE(0x982FD, ShieldComponent::Construct, guest::Thiscall);
 
 void ShieldComponent::Destroy(X86Context& c, uint32_t self) {
   Shield(self).vtable = kShieldVtable;
-  kShieldStopSound(c, Shield(self).sound);
+  script::kStopSound(c, Shield(self).sound);
   ShieldPlay(c, ShieldOwner(c, self), kShieldEndSoundName, false, self);
   const uint32_t handle = self + uint32_t(offsetof(ShieldComponent, shieldObject));
-  if (!kShieldHandleIs(c, handle, 0)) kShieldRetire(c, kShieldHandleGet(c, handle));
-  kShieldReleaseLinks(c, handle);
-  kPowerCompBaseDestroy(c, self);
+  if (!core::kObjectHandleIs(c, handle, 0)) core::kGameObjectRetire(c, core::kObjectHandleGet(c, handle));
+  math::kReleaseLinks(c, handle);
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x9842E, ShieldComponent::Destroy, guest::Thiscall);
 
@@ -209,20 +177,20 @@ uint8_t ShieldComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     const int32_t heading = int32_t(ShieldSlot(c, owner, kShieldHeadingSlot));
     const uint32_t posed = ShieldSlot(c, ShieldSlot(c, owner, kShieldModelPartSlot), kShieldPoseOwnerSlot);
     const uint32_t pose = ShieldSlot(c, posed, kShieldPoseSlot);
-    kShieldNodePoint(c, model, p.x, p.y, p.z, heading, pose, 1, n.address, 0, 1.0f);
+    core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, pose, 1, n.address, 0, 1.0f);
   }
   auto centre = frame.New<Vec3f>();
   *centre = ShieldCentre(c, owner);
   const uint32_t handle = self + uint32_t(offsetof(ShieldComponent, shieldObject));
-  if (kShieldHandleIs(c, handle, 0)) {
+  if (core::kObjectHandleIs(c, handle, 0)) {
     DeletePowerComponent(c, self);
     return 0;
   }
-  const uint32_t object = kShieldHandleGet(c, handle);
+  const uint32_t object = core::kObjectHandleGet(c, handle);
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(object, kShieldFollowSlot), object,
                                                            centre.address);
   if (!Shield(self).group.created) {
-    const uint32_t block = kPowerCompOperatorNew(c, kShieldEffectSize);
+    const uint32_t block = core::kOperatorNew(c, kShieldEffectSize);
     if (block) {
       const Vec3f at = *n;
       const float z = float(fpu::Round(c, double(at.z) + kShieldStepsPerSecond()));
@@ -230,19 +198,19 @@ uint8_t ShieldComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       kShieldSpawnEffectAt(c, block, at.x, at.y, z, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, kShieldRingValue(),
                            Shield(self).size, 0.0f, 1.0f, life, std::bit_cast<float>(owner), 0.0f);
     }
-    Shield(self).group.group = kShieldCreateParticleGroup(c);
+    Shield(self).group.group = components::kCreateParticleGroup(c);
     Shield(self).group.created = 1;
   }
   auto up = frame.New<Vec3f>();
   *up = {0.0f, kShieldOne(), 0.0f};
   const uint32_t group = self + uint32_t(offsetof(ShieldComponent, group));
-  kShieldGroupSetTransform(c, group, centre.address, up.address);
-  kShieldGroupBegin(c, group);
+  components::kSetTransformFromDirection(c, group, centre.address, up.address);
+  components::kParticleGroupRefBegin(c, group);
   kShieldDraw(c, self, centre.address);
-  kShieldEndParticleGroup(c, Shield(self).group.group);
+  components::kEndParticleGroup(c, Shield(self).group.group);
   Shield(self).updates += 1;
   if (Shield(self).updates > Shield(self).duration || Shield(self).hitPoints <= 0.0f ||
-      (uint32_t(kShieldGetStateMask(c, owner)) & kShieldStateGone)) {
+      (uint32_t(core::kGetStateMask(c, owner)) & kShieldStateGone)) {
     DeletePowerComponent(c, self);
     return 0;
   }
@@ -263,7 +231,7 @@ void ShieldComponent::AddHitMark(X86Context& c, uint32_t self, float x, float y,
   auto result = frame.New<Vec3f>();
   *d = {float(fpu::Round(c, double(x) - centre.x)), float(fpu::Round(c, double(y) - centre.y)),
         float(fpu::Round(c, double(z) - centre.z))};
-  kShieldNormalize(c, d.address, result.address);
+  math::kVec3fNormalize(c, d.address, result.address);
   const int32_t slot = Shield(self).nextMark;
   Shield(self).marks[slot] = {draws, *result};
   Shield(self).nextMark = slot >= kShieldHitMarks - 1 ? 0 : slot + 1;
@@ -282,7 +250,7 @@ void ShieldComponent::Draw(X86Context& c, uint32_t self, uint32_t centre) {
     if (built & t.bit) continue;
     memory::Store8(kShieldTemplatesBuilt, uint8_t(built | t.bit));
     const float size = t.markSize ? kShieldMarkSize() : kShieldFlareSize();
-    kShieldDrawableDef(c, t.at, t.colours[0], t.colours[1], t.colours[2], t.colours[3], t.colours[4], t.colours[5],
+    effects::kDrawableDefConstruct(c, t.at, t.colours[0], t.colours[1], t.colours[2], t.colours[3], t.colours[4], t.colours[5],
                        t.colours[6], t.colours[7], size, size, 0.0f, kShieldTemplateLifetime, kShieldTemplateKind,
                        kShieldTemplateTexture, 0);
   }
@@ -297,9 +265,9 @@ void ShieldComponent::Draw(X86Context& c, uint32_t self, uint32_t centre) {
   };
   const auto sphere = [&](uint32_t def, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-      kShieldRandomInUnitSphere(c, point.address);
-      kShieldNormalize(c, point.address, unit.address);
-      kShieldEmit(c, def, scaled(*unit), kShieldZeroVector, 0.0f);
+      kGlobalRandomInUnitSphere(c, point.address);
+      math::kVec3fNormalize(c, point.address, unit.address);
+      script::kEmit(c, def, scaled(*unit), kShieldZeroVector, 0.0f);
     }
   };
   sphere(kShieldSphereTemplate, kShieldSphereParticles);
@@ -314,14 +282,14 @@ void ShieldComponent::Draw(X86Context& c, uint32_t self, uint32_t centre) {
     const Vec3f m{float(fpu::Round(c, r * d.x)), float(fpu::Round(c, r * d.y)), float(fpu::Round(c, r * d.z))};
     Shield(self).marks[k].draws -= 1;
     for (int32_t i = 0; i < kShieldMarkParticles; ++i) {
-      kShieldRandomInUnitSphere(c, point.address);
+      kGlobalRandomInUnitSphere(c, point.address);
       const Vec3f u = *point;
       const double spread = kShieldMarkSpread();
       *point = {float(fpu::Round(c, fpu::Round(c, u.x * spread) + m.x)),
                 float(fpu::Round(c, fpu::Round(c, u.y * spread) + m.y)),
                 float(fpu::Round(c, fpu::Round(c, u.z * spread) + m.z))};
-      kShieldNormalize(c, point.address, unit.address);
-      kShieldEmit(c, kShieldMarkTemplate, scaled(*unit), kShieldZeroVector, 0.0f);
+      math::kVec3fNormalize(c, point.address, unit.address);
+      script::kEmit(c, kShieldMarkTemplate, scaled(*unit), kShieldZeroVector, 0.0f);
     }
   }
   // Where the sphere meets the floor below the owner, a ring at random angles 2000 apart.
@@ -331,18 +299,18 @@ void ShieldComponent::Draw(X86Context& c, uint32_t self, uint32_t centre) {
   const double dz = fpu::Round(c, double(memory::Ref<Vec3f>(centre).z) - floor);
   if (!(r > std::fabs(dz))) return;
   const double q = std::sqrt(fpu::Round(c, fpu::Round(c, r * r) - fpu::Round(c, dz * dz)));
-  for (int32_t a = int32_t((kShieldRandomNext(c) & 0xFFFF) % kShieldRingStep); a < kShieldRingEnd;
+  for (int32_t a = int32_t((math::kRandomNext(c) & 0xFFFF) % kShieldRingStep); a < kShieldRingEnd;
        a += kShieldRingStep) {
-    *at = {float(fpu::Round(c, q * kShieldCosAngle16(c, a))), float(fpu::Round(c, q * kShieldSinAngle16(c, a))),
+    *at = {float(fpu::Round(c, q * math::kCosAngle16(c, a))), float(fpu::Round(c, q * math::kSinAngle16(c, a))),
            float(-dz)};
-    kShieldEmit(c, kShieldRingTemplate, at.address, kShieldZeroVector, 0.0f);
+    script::kEmit(c, kShieldRingTemplate, at.address, kShieldZeroVector, 0.0f);
   }
 }
 GUEST_ROUTINE(kShieldDrawAt, ShieldComponent::Draw, guest::Thiscall);
 
 uint32_t ShieldComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x9A7D3, ShieldComponent::DeletingDestructor, guest::Thiscall);

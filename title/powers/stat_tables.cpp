@@ -7,6 +7,9 @@
 #include "host/runtime/memory.h"
 #include "title/powers/power_base.h"
 #include "title/state/hero_table.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace powers {
 namespace {
@@ -16,15 +19,7 @@ using guest::Entry;
 using guest::ThisCdecl;
 using guest::Thiscall;
 
-constexpr Entry<state::kStatTableGetValueAt, ThisCdecl,
-                float(uint32_t ref, uint8_t multiply, uint8_t hero, uint32_t table, uint32_t column, uint32_t row)>
-    kStatsGetValue;
-constexpr Entry<0x70FEC, Cdecl, uint8_t(uint8_t hero, uint32_t table, uint32_t column, uint32_t row)>
-    kStatsBonusApplies;
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t name)> kStatsKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kStatsTextDatabase;
 constexpr Entry<0x45340, Cdecl, float(uint32_t table, uint32_t column, uint32_t row)> kStatsGetFloatByKeys;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kStatsMemFreeUncounted;
 constexpr uint32_t kStatsHasValueSlot = 14;
 
 // The level keys: one name per power level.
@@ -42,17 +37,17 @@ uint32_t StatsLevelKey(int32_t level) { return memory::Load32(kStatsLevelKeys + 
 
 float NamedStat(X86Context& c, uint32_t self, uint32_t stat, int32_t level) {
   const StatTableRef& r = memory::Ref<StatTableRef>(self);
-  return kStatsGetValue(c, self, 0, r.heroIndex, self + offsetof(StatTableRef, name), stat, StatsLevelKey(level));
+  return script::kStatTableGetValue(c, self, 0, r.heroIndex, self + offsetof(StatTableRef, name), stat, StatsLevelKey(level));
 }
 
 // A growth factor of the table, or 0 when the database has none.
 float GrowthStat(X86Context& c, uint32_t tableName, uint32_t stat) {
   guest::StackFrame frame(c);
   const uint32_t category = frame.Alloc(8), statKey = frame.Alloc(8), tableKey = frame.Alloc(8);
-  kStatsKeyedLookup(c, category, kStatsCategory);
-  kStatsKeyedLookup(c, statKey, stat);
-  kStatsKeyedLookup(c, tableKey, tableName);
-  const uint32_t db = kStatsTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, category, kStatsCategory);
+  script::kKeyedLookupSingletonLookup(c, statKey, stat);
+  script::kKeyedLookupSingletonLookup(c, tableKey, tableName);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint32_t hasValue = memory::Load32(memory::Load32(db) + 4 * kStatsHasValueSlot);
   if ((guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, hasValue, db, tableKey, statKey,
                                                                                  category) &
@@ -77,7 +72,7 @@ GUEST_ROUTINE(kStatTableDestructAt, StatTableRef::Destruct, guest::Thiscall);
 
 uint32_t StatTableRef::DeletingDestructor(X86Context& c, uint32_t self, uint8_t flags) {
   memory::Ref<StatTableRef>(self).vtable = kStatTableRefVtable;
-  if (flags & 1) kStatsMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kStatTableDeletingDestructorAt, StatTableRef::DeletingDestructor, guest::Thiscall);
@@ -110,7 +105,7 @@ GUEST_ROUTINE(kStatTableGetNamed16At, StatTableRef::GetNamed16, guest::Thiscall)
 float StatTableRef::GetValueB(X86Context& c, uint32_t self, int32_t level) {
   const double v = NamedStat(c, self, kStatsValueB, level);
   const StatTableRef& r = memory::Ref<StatTableRef>(self);
-  if ((kStatsBonusApplies(c, r.heroIndex, self + offsetof(StatTableRef, name), kStatsValueB, StatsLevelKey(level)) &
+  if ((mainloop::kRollStatChance(c, r.heroIndex, self + offsetof(StatTableRef, name), kStatsValueB, StatsLevelKey(level)) &
        0xFF) != 0)
     return float(fpu::Round(c, v * double(kStatsBonusFactor())));
   return float(v);

@@ -10,6 +10,11 @@
 #include "title/powers/power_cues.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/audio/entries.h"
 
 namespace powers {
 
@@ -17,26 +22,7 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kStripNormalize;
-constexpr guest::Entry<0x5AC73, guest::Cdecl,
-                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                                int32_t capacity)>
-    kStripQueryObjectsInBox;
-constexpr guest::Entry<0x162571, guest::Cdecl,
-                       uint32_t(uint32_t object, int32_t vfDelta, uint32_t sourceType, uint32_t targetType,
-                                uint32_t isReference)>
-    kStripDynamicCast;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kStripGetStateMask;
-constexpr guest::Entry<0x55F93, guest::Cdecl, int32_t(uint32_t model)> kStripModelSectionEnd;
 constexpr guest::Entry<0x9B536, guest::Cdecl, uint32_t(uint32_t out)> kStripRandomVectorInUnitSphere;
-constexpr guest::Entry<0x560FF, guest::Cdecl,
-                       void(uint32_t model, uint32_t player, float x, float y, float z, int32_t heading,
-                            int32_t section, uint32_t point, uint32_t second, uint32_t zero, float scale)>
-    kStripBuildSectionMatrices;
-constexpr guest::Entry<0x606D9, guest::Cdecl,
-                       void(float x, float y, float z, float a, float size, uint32_t r, uint32_t g, uint32_t b,
-                            uint32_t alpha, uint32_t word, uint32_t w1, uint32_t w2)>
-    kStripQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kStripHalf;
 constexpr guest::ImageConstant<float, 0x1B4950> kStripNearSide;
@@ -63,7 +49,7 @@ double StripFloatSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<guest::Thiscall, float(uint32_t)>(c, PowerObjectSlot(object, slot), object);
 }
 bool StripIsA(X86Context& c, uint32_t object, uint32_t type) {
-  return kStripDynamicCast(c, object, 0, kStripObjectClass, type, 0) != 0;
+  return crt::kDynamicCast(c, object, 0, kStripObjectClass, type, 0) != 0;
 }
 float StripF(X86Context& c, double v) { return float(fpu::Round(c, v)); }
 
@@ -75,7 +61,7 @@ uint32_t FindTargetInStrip(X86Context& c, uint32_t searcher, uint32_t origin, ui
   auto v = frame.New<Vec3f>();
   auto normalised = frame.New<Vec3f>();
   *v = memory::Ref<Vec3f>(direction);
-  kStripNormalize(c, v.address, normalised.address);
+  math::kVec3fNormalize(c, v.address, normalised.address);
   const Vec3f V = *v;
   const Vec3f P = memory::Ref<Vec3f>(origin);
   Vec3f c1, c2;
@@ -106,7 +92,7 @@ uint32_t FindTargetInStrip(X86Context& c, uint32_t searcher, uint32_t origin, ui
   const uint32_t savedLow = kStripExcludeLow, savedHigh = kStripExcludeHigh;
   kStripExcludeLow = kStripExcludeMaskLow;
   kStripExcludeHigh = kStripExcludeMaskHigh;
-  kStripQueryObjectsInBox(c, std::min(c1.x, c2.x), std::min(c1.y, c2.y), std::min(c1.z, c2.z), std::max(c1.x, c2.x),
+  core::kQueryObjectsInBox(c, std::min(c1.x, c2.x), std::min(c1.y, c2.y), std::min(c1.z, c2.z), std::max(c1.x, c2.x),
                           std::max(c1.y, c2.y), std::max(c1.z, c2.z), list, kStripListCapacity);
   kStripExcludeLow = savedLow;
   kStripExcludeHigh = savedHigh;
@@ -118,7 +104,7 @@ uint32_t FindTargetInStrip(X86Context& c, uint32_t searcher, uint32_t origin, ui
     const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
     if (o == 0) break;
     if (o == searcher) continue;
-    const uint64_t mask = kStripGetStateMask(c, o);
+    const uint64_t mask = core::kGetStateMask(c, o);
     if (std::any_of(std::begin(kStripSkipLow), std::end(kStripSkipLow),
                     [&](uint32_t bit) { return (uint32_t(mask) & bit) != 0; }))
       continue;
@@ -155,14 +141,14 @@ GUEST_ROUTINE(0x9BE43, FindTargetInStrip, guest::Cdecl);
 void QueueSectionSprites(X86Context& c, uint32_t object, int32_t mode, uint32_t colour, float size, uint32_t jitter,
                          uint32_t offset) {
   const uint32_t model = StripSlot(c, StripSlot(c, object, kStripRenderPartSlot), kStripModelSlot);
-  const int32_t n = kStripModelSectionEnd(c, model);
+  const int32_t n = core::kModelSectionEnd(c, model);
   guest::StackFrame frame(c);
   auto r = frame.New<Vec3f>();
   kStripRandomVectorInUnitSphere(c, r.address);
   Vec3f R = *r;
   if (jitter) {
     const double k = fpu::Round(
-        c, fpu::Round(c, double(kPowerRandomFloat(c)) * memory::LoadF32(jitter + 4)) + memory::LoadF32(jitter));
+        c, fpu::Round(c, double(camera::kRandomFloat(c)) * memory::LoadF32(jitter + 4)) + memory::LoadF32(jitter));
     R = {StripF(c, R.x * k), StripF(c, R.y * k), StripF(c, R.z * k)};
   }
   if (n <= 0) return;
@@ -175,7 +161,7 @@ void QueueSectionSprites(X86Context& c, uint32_t object, int32_t mode, uint32_t 
     const Vec3f at = memory::Ref<Vec3f>(StripSlot(c, object, kStripPositionSlot));
     const int32_t heading = int32_t(StripSlot(c, object, kStripHeadingSlot));
     const float scale = float(StripFloatSlot(c, object, kStripScaleSlot));
-    kStripBuildSectionMatrices(c, model, player, at.x, at.y, at.z, heading, i, p.address, second.address, 0, scale);
+    core::kModelSectionPointPlaced(c, model, player, at.x, at.y, at.z, heading, i, p.address, second.address, 0, scale);
     if (mode == 1) {
       Vec3f q = *p;
       if (offset) {
@@ -185,7 +171,7 @@ void QueueSectionSprites(X86Context& c, uint32_t object, int32_t mode, uint32_t 
       *p = {StripF(c, double(q.x) + R.x), StripF(c, double(q.y) + R.y), StripF(c, double(q.z) + R.z)};
     }
     const Vec3f q = *p;
-    kStripQueueSprite(c, q.x, q.y, q.z, kStripSpriteDepth(), size, c0, c1, c2, c3, kStripSpriteWord,
+    audio::kQueueSprite(c, q.x, q.y, q.z, kStripSpriteDepth(), size, c0, c1, c2, c3, kStripSpriteWord,
                       uint32_t(state::GameTick) * 64u, 7);
   }
 }

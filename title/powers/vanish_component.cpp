@@ -7,16 +7,13 @@
 #include "title/powers/power_components.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace powers {
 
 namespace {
-
-constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kVanishHandleGet;
-constexpr guest::Entry<0x61EF6, guest::Cdecl, uint8_t(uint32_t handle, uint32_t object)> kVanishHandleIs;
-constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t object)> kVanishGetStateMask;
-constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kVanishStopSound;
-constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kVanishRetire;
 
 constexpr guest::ImageConstant<float, 0x1B479C> kVanishSecondsPerStep;
 constexpr guest::ImageConstant<float, 0x1B4948> kVanishStepsPerSecond;
@@ -51,7 +48,7 @@ void VanishGrow(X86Context& c, uint32_t self, uint32_t owner) {
 
 uint8_t AttachVanish(X86Context& c, uint32_t target, int32_t level, uint32_t table) {
   if (FindPowerComponent(c, target, kVanishTypeId)) return 0;
-  const uint32_t at = kPowerCompOperatorNew(c, uint32_t(sizeof(VanishComponent)));
+  const uint32_t at = core::kOperatorNew(c, uint32_t(sizeof(VanishComponent)));
   if (!at) return 0;
   VanishComponent::Construct(c, at, target, level, table);
   return AddPowerComponentOrDelete(c, target, at) ? 1 : 0;
@@ -59,7 +56,7 @@ uint8_t AttachVanish(X86Context& c, uint32_t target, int32_t level, uint32_t tab
 GUEST_ROUTINE(0x9A7EF, AttachVanish, guest::Cdecl);
 
 uint32_t VanishComponent::Construct(X86Context& c, uint32_t self, uint32_t target, int32_t level, uint32_t table) {
-  kPowerCompBaseConstruct(c, self, target);
+  components::kRegisteredObjectConstruct(c, self, target);
   VanishComponent& v = Vanish(self);
   v.vtable = kVanishVtable;
   v.level = level;
@@ -68,7 +65,7 @@ uint32_t VanishComponent::Construct(X86Context& c, uint32_t self, uint32_t targe
   v.sound = -1;
   v.still = 1;
   v.strength = 0.0f;
-  VanishGrow(c, self, kVanishHandleGet(c, self + uint32_t(offsetof(VanishComponent, owner))));
+  VanishGrow(c, self, core::kObjectHandleGet(c, self + uint32_t(offsetof(VanishComponent, owner))));
   Vanish(self).strength = kStatTableGetNamed13(c, table, level);
   const double steps = fpu::Round(c, double(kStatTableGetNamed14(c, table, level)) * kVanishStepsPerSecond());
   Vanish(self).remaining = int32_t(steps);
@@ -78,7 +75,7 @@ GUEST_ROUTINE(0x98817, VanishComponent::Construct, guest::Thiscall);
 
 uint8_t VanishComponent::Update(X86Context& c, uint32_t self) {
   const uint32_t handle = self + uint32_t(offsetof(VanishComponent, owner));
-  if (kVanishHandleIs(c, handle, 0) || (uint32_t(kVanishGetStateMask(c, kVanishHandleGet(c, handle))) & kVanishStateGone)) {
+  if (core::kObjectHandleIs(c, handle, 0) || (uint32_t(core::kGetStateMask(c, core::kObjectHandleGet(c, handle))) & kVanishStateGone)) {
     DeletePowerComponent(c, self);
     return 0;
   }
@@ -87,7 +84,7 @@ uint8_t VanishComponent::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x988E8, VanishComponent::Update, guest::Thiscall);
 
 uint8_t VanishComponent::UpdateLiving(X86Context& c, uint32_t self) {
-  const uint32_t owner = kVanishHandleGet(c, self + uint32_t(offsetof(VanishComponent, owner)));
+  const uint32_t owner = core::kObjectHandleGet(c, self + uint32_t(offsetof(VanishComponent, owner)));
   VanishGrow(c, self, owner);
   if (Vanish(self).remaining <= kVanishFadeUpdates - 1)
     Vanish(self).strength = float(fpu::Round(c, double(Vanish(self).strength) * kVanishFade()));
@@ -96,7 +93,7 @@ uint8_t VanishComponent::UpdateLiving(X86Context& c, uint32_t self) {
   const double s = fpu::Round(c, fpu::Round(c, double(v.x) * v.x) + fpu::Round(c, double(v.y) * v.y));
   if (Vanish(self).still) {
     if (s > double(kVanishStillSpeed())) {
-      kVanishStopSound(c, Vanish(self).sound);
+      script::kStopSound(c, Vanish(self).sound);
       Vanish(self).still = 0;
     }
   } else if (s < double(kVanishStillSpeed())) {
@@ -107,7 +104,7 @@ uint8_t VanishComponent::UpdateLiving(X86Context& c, uint32_t self) {
                                                            kVanishColour);
   Vanish(self).remaining -= 1;
   if (Vanish(self).remaining >= 0) return 1;
-  kVanishRetire(c, owner);
+  core::kGameObjectRetire(c, owner);
   DeletePowerComponent(c, self);
   return 0;
 }
@@ -115,14 +112,14 @@ GUEST_ROUTINE(0x98931, VanishComponent::UpdateLiving, guest::Thiscall);
 
 void VanishComponent::Destroy(X86Context& c, uint32_t self) {
   Vanish(self).vtable = kVanishVtable;
-  kVanishStopSound(c, Vanish(self).sound);
-  kPowerCompBaseDestroy(c, self);
+  script::kStopSound(c, Vanish(self).sound);
+  components::kRegisteredObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x95675, VanishComponent::Destroy, guest::Thiscall);
 
 uint32_t VanishComponent::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kPowerCompOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x988CC, VanishComponent::DeletingDestructor, guest::Thiscall);

@@ -12,6 +12,10 @@
 #include "title/powers/power_base.h"
 #include "title/powers/power_steps.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
 
 namespace powers {
 namespace {
@@ -20,31 +24,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x2C0BC, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kWeakenRegisteredConstruct;
-constexpr Entry<0x2C0F3, Thiscall, void(uint32_t self)> kWeakenRegisteredDestroy;
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kWeakenOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kWeakenOperatorDelete;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kWeakenGetStateMask;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kWeakenHandleGet;
-constexpr Entry<0xCFB57, Cdecl, void(uint32_t object, uint32_t matrix)> kWeakenAttachedWorldMatrix;
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kWeakenSectionEnd;
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t low, uint32_t high)> kWeakenBuildSectionBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t node)> kWeakenTestSectionBit;
-constexpr Entry<0x5635C, Cdecl,
-                void(uint32_t model, uint32_t out, int32_t node, uint32_t matrix, uint32_t size, float scale)>
-    kWeakenSectionPoint;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n, uint32_t out,
-                     uint32_t outSize, uint32_t outMatrix, float scale)>
-    kWeakenSectionPointPlaced;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kWeakenRandomNext;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kWeakenCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kWeakenSinAngle16;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float a4, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t sprite, int32_t w1, int32_t w2)>
-    kWeakenQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B58D4> kWeakenRefreshRate;
 constexpr guest::ImageConstant<float, 0x1B4948> kWeakenStepsPerSecond;
@@ -78,7 +57,7 @@ int32_t WeakenTrunc(double v) { return v >= -2147483648.0 && v < 2147483648.0 ? 
 }  // namespace
 
 uint8_t AttachTimedEffect(X86Context& c, uint32_t target, float seconds, float strength) {
-  if ((uint32_t(kWeakenGetStateMask(c, target)) & kWeakenPlayerBit) == 0) return 0;
+  if ((uint32_t(core::kGetStateMask(c, target)) & kWeakenPlayerBit) == 0) return 0;
   const uint32_t list = PowerCallSlot(c, target, kWeakenListSlot);
   const uint32_t present = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
       c, PowerVirtual(list, kWeakenFindSlot), list, kWeakenEffectType);
@@ -89,7 +68,7 @@ uint8_t AttachTimedEffect(X86Context& c, uint32_t target, float seconds, float s
     Weaken(present).strength = strength;
     return 0;
   }
-  const uint32_t at = kWeakenOperatorNew(c, sizeof(WeakenEffect));
+  const uint32_t at = core::kOperatorNew(c, sizeof(WeakenEffect));
   if (at == 0) return 0;
   const uint32_t effect = WeakenEffect::Construct(c, at, target, seconds, strength);
   const uint32_t again = PowerCallSlot(c, target, kWeakenListSlot);
@@ -102,7 +81,7 @@ uint8_t AttachTimedEffect(X86Context& c, uint32_t target, float seconds, float s
 GUEST_ROUTINE(kAttachTimedEffectAt, AttachTimedEffect, guest::Cdecl);
 
 uint32_t WeakenEffect::Construct(X86Context& c, uint32_t self, uint32_t owner, float seconds, float strength) {
-  kWeakenRegisteredConstruct(c, self, owner);
+  components::kRegisteredObjectConstruct(c, self, owner);
   WeakenEffect& w = Weaken(self);
   w.vtable = kWeakenEffectVtable;
   w.word16 = -1;
@@ -117,9 +96,9 @@ GUEST_ROUTINE(kWeakenEffectConstructAt, WeakenEffect::Construct, guest::Thiscall
 
 uint8_t WeakenEffect::Update(X86Context& c, uint32_t self, uint32_t) {
   Weaken(self).updates += 1;
-  const uint32_t owner = kWeakenHandleGet(c, self + offsetof(WeakenEffect, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(WeakenEffect, owner));
   if (int32_t(state::GameTick) < Weaken(self).endTick &&
-      (uint32_t(kWeakenGetStateMask(c, owner)) & kWeakenGoneBit) == 0)
+      (uint32_t(core::kGetStateMask(c, owner)) & kWeakenGoneBit) == 0)
     return 1;
   WeakenDelete(c, self);
   return 0;
@@ -135,16 +114,16 @@ GUEST_ROUTINE(kWeakenEffectAdjustValueAt, WeakenEffect::AdjustValue, guest::This
 
 void WeakenEffect::Draw(X86Context& c, uint32_t self) {
   auto R = [&c](double v) { return fpu::Round(c, v); };
-  const uint32_t owner = kWeakenHandleGet(c, self + offsetof(WeakenEffect, owner));
+  const uint32_t owner = core::kObjectHandleGet(c, self + offsetof(WeakenEffect, owner));
   if (owner == 0) return;
   guest::StackFrame frame(c);
   const uint32_t world = frame.Alloc(48), point = frame.Alloc(12), work = frame.Alloc(12);
   memory::FillGuest(world, 0, 48);
-  kWeakenAttachedWorldMatrix(c, owner, world);
+  components::kGetAttachedWorldMatrix(c, owner, world);
   const uint32_t part = PowerCallSlot(c, owner, 38);
   const uint32_t model = PowerCallSlot(c, part, 1);
-  const int32_t n = kWeakenSectionEnd(c, model);
-  kWeakenBuildSectionBits(c, model, PowerCallSlot(c, part, 5), 0);
+  const int32_t n = core::kModelSectionEnd(c, model);
+  core::kBuildModelSectionBits(c, model, PowerCallSlot(c, part, 5), 0);
   const int32_t count = std::min(n, kWeakenMostSprites);
   const uint32_t saved = PowerRandomState;
   PowerRandomState = kWeakenSeed;
@@ -159,8 +138,8 @@ void WeakenEffect::Draw(X86Context& c, uint32_t self) {
     int32_t s;
     bool skip = false;
     for (;;) {
-      s = int32_t((kWeakenRandomNext(c) & 0xFFFF) % uint32_t(n));
-      if (kWeakenTestSectionBit(c, model, uint32_t(s)) != 0) break;
+      s = int32_t((math::kRandomNext(c) & 0xFFFF) % uint32_t(n));
+      if (core::kTestModelSectionBit(c, model, uint32_t(s)) != 0) break;
       if (++misses == kWeakenMissLimit) {
         misses = 0;
         skip = true;
@@ -172,12 +151,12 @@ void WeakenEffect::Draw(X86Context& c, uint32_t self) {
     const uint32_t holder = PowerCallSlot(c, PowerCallSlot(c, owner, 35), 7);
     const uint32_t pose = PowerCallSlot(c, holder, 10);
     if (pose == kWeakenPlainPlayer) {
-      kWeakenSectionPoint(c, model, point, s, world, work, 1.0f);
+      core::kModelSectionPoint(c, model, point, s, world, work, 1.0f);
     } else {
       const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, owner, 1));
       const float scale = float(PowerCallSlotFloat(c, owner, 15));
       const int32_t heading = int16_t(PowerCallSlot(c, owner, 3));
-      kWeakenSectionPointPlaced(c, model, pose, at.x, at.y, at.z, heading, s, point, work, 0, scale);
+      core::kModelSectionPointPlaced(c, model, pose, at.x, at.y, at.z, heading, s, point, work, 0, scale);
     }
     const double one = kWeakenOne();
     const double f = std::min(R(double(Weaken(self).updates) * double(kWeakenGrowth())), one);
@@ -186,12 +165,12 @@ void WeakenEffect::Draw(X86Context& c, uint32_t self) {
       const double g = std::min(R(double(tick - end + kWeakenFadeTicks) * double(kWeakenGrowth())), one);
       alpha = WeakenTrunc(R(double(kWeakenAlpha()) - R(g * double(kWeakenAlpha()))));
     }
-    const double wobble = R(R(kWeakenCosAngle16(c, tick * 1000) * double(kWeakenWobbleA())) +
+    const double wobble = R(R(math::kCosAngle16(c, tick * 1000) * double(kWeakenWobbleA())) +
                             double(kWeakenWobbleB()));
-    const double size = R(R(kWeakenSinAngle16(c, int32_t(uint32_t(tick) << 10)) * double(kWeakenWobbleC())) +
+    const double size = R(R(math::kSinAngle16(c, int32_t(uint32_t(tick) << 10)) * double(kWeakenWobbleC())) +
                           R(double(kWeakenWobbleD()) + wobble));
     const Vec3f p = memory::Ref<Vec3f>(point);
-    kWeakenQueueSprite(c, p.x, p.y, p.z, kWeakenSpriteDepth(), float(size), 200, 70, 70, alpha,
+    audio::kQueueSprite(c, p.x, p.y, p.z, kWeakenSpriteDepth(), float(size), 200, 70, 70, alpha,
                        memory::Load32(kWeakenSprite), 0, 6);
   }
   PowerRandomState = saved;
@@ -200,8 +179,8 @@ GUEST_ROUTINE(kWeakenEffectDrawAt, WeakenEffect::Draw, guest::Thiscall);
 
 uint32_t WeakenEffect::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Weaken(self).vtable = kWeakenEffectVtable;
-  kWeakenRegisteredDestroy(c, self);
-  if (flags & 1) kWeakenOperatorDelete(c, self);
+  components::kRegisteredObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kWeakenEffectDeletingDestructorAt, WeakenEffect::DeletingDestructor, guest::Thiscall);

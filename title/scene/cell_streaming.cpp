@@ -13,6 +13,7 @@
 #include "title/math/constants.h"
 #include "title/math/vector.h"
 #include "title/scene/texture_cache.h"
+#include "title/core/entries.h"
 
 namespace scene {
 namespace {
@@ -20,12 +21,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x52CA3, Cdecl, uint32_t()> kStreamIsPackReadActive;
-constexpr Entry<0x52CB9, Cdecl, int32_t()> kStreamGetPackReadState;
-constexpr Entry<0x53631, Cdecl, uint32_t(uint32_t name, int32_t start)> kStreamOpenPackStream;
-constexpr Entry<0x53371, Cdecl, void(uint32_t destination, uint32_t done, uint32_t length)> kStreamPackRead;
-constexpr Entry<0x52C84, Cdecl, uint32_t()> kStreamClosePackStream;
-constexpr Entry<0x73DB4, Cdecl, void(uint32_t record)> kStreamReleaseTexture;
 constexpr Entry<0x72D24, Cdecl, void(uint32_t level, uint32_t record, uint32_t pageList, uint32_t area)>
     kStreamRelocateTextureRecord;
 
@@ -122,7 +117,7 @@ void Choose(X86Context& c, uint32_t level, const math::Vec3f& view, int32_t aske
     }
   }
   StreamingBusy = best != kNoCell ? 1 : 0;
-  if (kStreamIsPackReadActive(c) == 1) return;
+  if (core::kIsPackReadActive(c) == 1) return;
   if (best == kNoCell) {
     StreamingBusy = 0;
     StreamingIdle = 1;
@@ -161,7 +156,7 @@ void Choose(X86Context& c, uint32_t level, const math::Vec3f& view, int32_t aske
   if (offset == 0) {
     CellReading = 0;
   } else {
-    kStreamOpenPackStream(c, name, int32_t(offset));
+    core::kOpenStreamFile(c, name, int32_t(offset));
     CellReading = 1;
   }
   StreamingBusy = 1;
@@ -177,7 +172,7 @@ void FreeOldCells(X86Context& c) {
       const uint32_t block = SlotBlock(s);
       if (block != 0) {
         const uint32_t records = std::min(memory::Load32(block), kMostCellRecords);
-        for (uint32_t r = 0; r < records; ++r) kStreamReleaseTexture(c, block + kBlockRecords + 64 * r);
+        for (uint32_t r = 0; r < records; ++r) core::kReleaseTexture(c, block + kBlockRecords + 64 * r);
       }
       for (uint32_t j = 0; j < kPageListSize; ++j) {
         const uint8_t page = memory::Load8(SlotPageListAt(s) + j);
@@ -213,7 +208,7 @@ void LeaveCellOut(int32_t slot, int32_t cell, const char* why) {
 }
 
 void ReadChunk(X86Context& c, uint32_t level) {
-  if (ChunkReady != 1 || kStreamGetPackReadState(c) != 0) return;
+  if (ChunkReady != 1 || core::kGetPackReadState(c) != 0) return;
   const int32_t cell = CellBeingLoaded;
   const int32_t slot = std::min<int32_t>(ChosenStreamSlot, kCellSlotCount - 1);
   const uint32_t size = (LevelItem(level, cell).size + kStreamItemAlign - 1) & ~(kStreamItemAlign - 1);
@@ -223,19 +218,19 @@ void ReadChunk(X86Context& c, uint32_t level) {
     int32_t page = 0;
     while (page < AreaPages(level) && PageUsed(uint32_t(page))) ++page;
     if (page == AreaPages(level) || ChunksRequested >= int32_t(kPageListSize)) {
-      if (CellReading == 1) kStreamClosePackStream(c);
+      if (CellReading == 1) core::kResetStream(c);
       LeaveCellOut(slot, cell, "finds no free page of the streaming area");
       return;
     }
     const uint32_t chunk = uint32_t(std::min<int64_t>(remaining, kStreamPageBytes));
     if (CellReading == 1)
-      kStreamPackRead(c, area + uint32_t(page) * kStreamPageBytes, ChunkReady.kAddress, chunk);
+      core::kIssueStreamRead(c, area + uint32_t(page) * kStreamPageBytes, ChunkReady.kAddress, chunk);
     memory::Store8(SlotPageListAt(slot) + uint32_t(ChunksRequested.Get()), uint8_t(page));
     memory::Store8(kStreamPageMap + uint32_t(page), 1);
     ChunksRequested = ChunksRequested + 1;
     return;
   }
-  if (CellReading == 1) kStreamClosePackStream(c);
+  if (CellReading == 1) core::kResetStream(c);
   const uint32_t block = area + uint32_t(memory::Load8(SlotPageListAt(slot))) * kStreamPageBytes;
   memory::Store32(SlotBlockAt(slot), block);
   const uint32_t used = uint32_t(std::clamp<int32_t>(ChunksRequested, 0, int32_t(kPageListSize)));

@@ -7,6 +7,7 @@
 #include "title/math/constants.h"
 #include "title/scene/floor_patches.h"
 #include "title/scene/level_geometry.h"
+#include "title/scene/entries.h"
 
 namespace scene {
 namespace {
@@ -17,7 +18,6 @@ constexpr guest::Entry<0x75594, CollectConv,
                        void(uint32_t level, float minX, float minY, float maxX, float maxY, uint32_t list,
                             int32_t capacity)>
     kRayCollectFloorPatches;
-constexpr guest::Entry<0x753A0, Cdecl, double(uint32_t level, float x, float y)> kRayFloorHeightAtPoint;
 
 constexpr guest::ImageConstant<float, 0x1B4790> kRayLeastComponent;    // least length, least entering slope
 constexpr guest::ImageConstant<float, 0x1B7B50> kRayGreatestComponent;  // entering from above the range
@@ -104,7 +104,7 @@ double RaycastFloorPatches(X86Context& c, uint32_t level, float sx, float sy, fl
   const float len = float(
       std::sqrt(fpu::Round(c, fpu::Round(c, double(mpx) * mpx) + fpu::Round(c, double(mpy) * mpy))));
   if (kRayLeastComponent() > len) {
-    if (mz < 0.0f) return fpu::Round(c, double(sz) - kRayFloorHeightAtPoint(c, level, sx, sy));
+    if (mz < 0.0f) return fpu::Round(c, double(sz) - kFloorHeightAtPoint(c, level, sx, sy));
     return kRayNoHit();
   }
   const float inv = math::kOne() / len;

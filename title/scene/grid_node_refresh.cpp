@@ -1,11 +1,11 @@
 #include "title/scene/grid_node_refresh.h"
 
 #include "title/main/game_state.h"
+#include "title/core/entries.h"
 
 namespace scene {
 namespace {
 
-constexpr guest::Entry<0x51991, guest::Cdecl, void(uint32_t node)> kRefreshCellGridInsert;
 constexpr guest::ImageConstant<float, 0x1B3D70> kRefreshOne;
 
 }  // namespace
@@ -26,7 +26,7 @@ void GridNodeRefresh(X86Context& c, uint32_t node, float x, float y, float z, fl
   n.inverseRadiusSquaredAgain = inverse;
   n.value = value;
   n.x = x, n.y = y, n.z = z;
-  kRefreshCellGridInsert(c, node);
+  core::kCellGridInsert(c, node);
 }
 GUEST_ROUTINE(0x75087, GridNodeRefresh, guest::Thiscall);
 

@@ -5,6 +5,7 @@
 #include "host/runtime/fpu.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/core/entries.h"
 
 namespace scene {
 namespace {
@@ -14,23 +15,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kGroundGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t object, uint32_t low, uint32_t high)> kGroundSetStateMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t list,
-                         int32_t capacity)>
-    kGroundQueryObjectsInBox;
 constexpr Entry<0x22BFB, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kGroundHandleDiffers;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kGroundHandleGet;
-constexpr Entry<0x5C727, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t height)> kGroundStandOnBounds;
-constexpr Entry<0x5C76C, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t height, uint32_t flag)>
-    kGroundStandOnShapes;
-constexpr Entry<0x5C7B2, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t height)> kGroundStandOnShapesReversed;
-constexpr Entry<0x5C7F7, Cdecl, uint32_t(uint32_t a, uint32_t b, uint32_t height)> kGroundStandOnFine;
-constexpr Entry<0x5D76B, Thiscall, uint32_t(uint32_t self, uint32_t unused)> kGroundConstructObject;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kGroundDestroyObject;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kGroundSetPosition;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kGroundFloorHeightAt;
 
 constexpr guest::ImageConstant<float, 0x1B4A40> kNoContactHeight;
 constexpr guest::ImageConstant<float, 0x1B4798> kNeighbourHalfHeight;
@@ -58,7 +43,7 @@ bool AttachedToOwnSide(X86Context& c, uint32_t object, uint32_t neighbour) {
                                                                    neighbour);
   const uint32_t handle = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(sub, kSubObjectHandleSlot), sub);
   if (!kGroundHandleDiffers(c, handle, 0)) return false;
-  const uint32_t parent = kGroundHandleGet(c, handle);
+  const uint32_t parent = core::kObjectHandleGet(c, handle);
   return (Obj(object).stateMaskHigh & Obj(parent).stateMaskHigh & kAttachedSideBits) != 0;
 }
 
@@ -68,24 +53,24 @@ void TestWithProxy(X86Context& c, uint32_t object, uint32_t neighbour, uint32_t 
   guest::StackFrame frame(c);
   const uint32_t proxy = frame.Alloc(sizeof(core::GameObject));
   const uint32_t place = frame.Alloc(12);
-  kGroundConstructObject(c, proxy, 0);
+  core::kConstructDefault(c, proxy, 0);
   memory::Store32(proxy, kProxyVtable);
   const double height = guest::CallAt<Thiscall, double(uint32_t)>(c, core::VirtualSlot(object, core::kSlotHeight), object);
   Obj(proxy).objectHeight = float(fpu::Round(c, double(kNeighbourHalfHeight()) + height));
   const Vec3f p = Position(c, object);
   memory::Ref<Vec3f>(place) = {p.x, p.y, p.z - kProxyDrop()};
-  kGroundSetPosition(c, proxy, place);
-  const uint64_t mask = kGroundGetStateMask(c, object);
-  kGroundSetStateMask(c, proxy, uint32_t(mask), uint32_t(mask >> 32));
-  kGroundStandOnShapes(c, proxy, neighbour, contact, 1);
-  kGroundDestroyObject(c, proxy);
+  core::kSetPosition(c, proxy, place);
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, proxy, uint32_t(mask), uint32_t(mask >> 32));
+  core::kSupportCircleRect(c, proxy, neighbour, contact, 1);
+  core::kGameObjectDestroy(c, proxy);
 }
 
 }  // namespace
 
 double ObjectGroundHeight(X86Context& c, uint32_t level, uint32_t object) {
-  const uint64_t saved = kGroundGetStateMask(c, object);
-  kGroundSetStateMask(c, object, uint32_t(saved) & ~core::kMaskNotIndexed, uint32_t(saved >> 32));
+  const uint64_t saved = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(saved) & ~core::kMaskNotIndexed, uint32_t(saved >> 32));
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kNeighbourListWords);
   const uint32_t contact = frame.Alloc(4);
@@ -94,7 +79,7 @@ double ObjectGroundHeight(X86Context& c, uint32_t level, uint32_t object) {
     const Vec3f p = Position(c, object);
     const double r = Radius(c, object);
     const double h = kNeighbourHalfHeight();
-    kGroundQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)),
+    core::kQueryObjectsInBox(c, float(fpu::Round(c, p.x - r)), float(fpu::Round(c, p.y - r)),
                              float(fpu::Round(c, p.z - h)), float(fpu::Round(c, p.x + r)),
                              float(fpu::Round(c, p.y + r)), float(fpu::Round(c, p.z + h)), list, kNeighbourListWords);
   }
@@ -105,20 +90,20 @@ double ObjectGroundHeight(X86Context& c, uint32_t level, uint32_t object) {
     if (AttachedToOwnSide(c, object, n)) continue;
     const bool own = Obj(object).stateMaskLow & core::kMaskRectangle, other = Obj(n).stateMaskLow & core::kMaskRectangle;
     if (own && other)
-      kGroundStandOnFine(c, object, n, contact);
+      core::kSupportRects(c, object, n, contact);
     else if (own)
-      kGroundStandOnShapesReversed(c, object, n, contact);
+      core::kSupportRectCircle(c, object, n, contact);
     else if (!other)
-      kGroundStandOnBounds(c, object, n, contact);
+      core::kSupportCircles(c, object, n, contact);
     else
       TestWithProxy(c, object, n, contact);
   }
-  if (kGroundGetStateMask(c, object) != saved) kGroundSetStateMask(c, object, uint32_t(saved), uint32_t(saved >> 32));
+  if (core::kGetStateMask(c, object) != saved) core::kSetStateMask(c, object, uint32_t(saved), uint32_t(saved >> 32));
   const float k = float(fpu::Round(c, double(kFloorReachFactor()) * Radius(c, object)));
   const float m = kLeastFloorReach();
   const float reach = k > m ? k : m;
   const Vec3f p = Position(c, object);
-  const double floor = kGroundFloorHeightAt(c, level, p.x, p.y, p.z, reach);
+  const double floor = core::kFloorHeightAt(c, level, p.x, p.y, p.z, reach);
   const float height = memory::LoadF32(contact);
   const float none = kNoContactHeight();
   if (std::memcmp(&height, &none, 4) == 0) return floor;

@@ -11,27 +11,17 @@
 #include "title/scene/floor_patches.h"
 #include "title/scene/level_geometry.h"
 #include "title/state/frame.h"
+#include "title/math/entries.h"
+#include "title/camera/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
 
 namespace scene {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x618EF, Cdecl,
-                void(float x, float y, float z, uint32_t def, uint32_t record, int32_t time, int32_t orientation,
-                     int32_t mirrorX, int32_t mirrorY, int32_t swap)>
-    kLevelEmitFromRecord;
-constexpr Entry<0x75087, guest::Thiscall,
-                void(uint32_t node, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
-                     int16_t cc, uint32_t unused, uint8_t kind)>
-    kLevelLightRefreshNode;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kLevelLightRandomFloat;
-constexpr Entry<0x37DB8, Cdecl, double(int32_t position)> kLevelLightNoise;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kLevelLightQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B5214> kGlowNoiseFactor;
 constexpr int32_t kGlowSpriteFlags = 2;
@@ -63,7 +53,7 @@ void DrawLevelEmitter(X86Context& c, uint32_t mesh) {
   e.nextSwitch = int32_t(r.word32);
   e.on = uint8_t(r.word4 >> 31);
   const uint16_t f = uint16_t(r.texCos);
-  kLevelEmitFromRecord(c, p.x, p.y, p.z, kLevelEmitterTable + kLevelEmitterStride * index + kLevelEmitterTemplate,
+  components::kEmitFromEmitterRecord(c, p.x, p.y, p.z, kLevelEmitterTable + kLevelEmitterStride * index + kLevelEmitterTemplate,
                        r.content, state::GameTick, 0, f & 1, (f >> 1) & 1, (f >> 2) & 1);
   r.word32 = uint32_t(e.nextSwitch);
   r.word4 = (r.word4 & kEmitterIndexBits) | (e.on ? kEmitterOnBit : 0);
@@ -110,7 +100,7 @@ void DrawLevelLight(X86Context& c, uint32_t mesh) {
     case kLightFlicker:
       if (due) {
         next();
-        g = first + math::TruncateSingle(float(last - first) * kLevelLightRandomFloat(c));
+        g = first + math::TruncateSingle(float(last - first) * camera::kRandomFloat(c));
       }
       break;
     case kLightPulse:
@@ -134,15 +124,15 @@ void DrawLevelLight(X86Context& c, uint32_t mesh) {
       break;
   }
   if (d.mode != kLightGlowOnly) {
-    kLevelLightRefreshNode(c, node, p.x, p.y, p.z, float(std::clamp(g, 0, kLightMaxRadius)), 0.0f,
+    kGridNodeRefresh(c, node, p.x, p.y, p.z, float(std::clamp(g, 0, kLightMaxRadius)), 0.0f,
                            int16_t(d.colour[0]), int16_t(d.colour[1]), int16_t(d.colour[2]), d.word30, 0);
   }
   if (d.glowOn != 0 && LightGlowTexture != 0) {
     // The light's phase depends on its slot; the noise table moves one entry per game tick.
     const uint32_t seed = node * kGlowSeedStep + uint32_t(state::GameTick) * 16u + kGlowSeedBase;
-    const int32_t w = fpu::Truncate(fpu::Round(c, kLevelLightNoise(c, int32_t(seed)) * double(kGlowNoiseFactor())));
+    const int32_t w = fpu::Truncate(fpu::Round(c, math::kInterpolateShortTable(c, int32_t(seed)) * double(kGlowNoiseFactor())));
     const int32_t size = int32_t((uint32_t(w) << (d.glowShift & 31)) + d.glowSize);
-    kLevelLightQueueSprite(c, p.x, p.y, p.z, float(d.glowBias), float(size), d.glowRed, d.glowGreen, d.glowBlue,
+    audio::kQueueSprite(c, p.x, p.y, p.z, float(d.glowBias), float(size), d.glowRed, d.glowGreen, d.glowBlue,
                            d.glowAlpha, LightGlowTexture, 0, kGlowSpriteFlags);
   }
 }

@@ -12,6 +12,9 @@
 #include "title/scene/level_geometry.h"
 #include "title/scene/level_tree.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/platform/entries.h"
 
 namespace scene {
 namespace {
@@ -21,24 +24,11 @@ using guest::Entry;
 using guest::Stdcall;
 
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kMeshDrawOverlayState;
-constexpr Entry<0x16073, Cdecl, uint16_t(uint32_t player, float step, uint32_t pos, uint32_t trans, uint32_t yaw)>
-    kMeshDrawAnimationUpdate;
-constexpr Entry<0x7685D, Cdecl, uint32_t(uint32_t box, uint32_t mask)> kMeshDrawCullBox;
-constexpr Entry<0x7692E, Cdecl, uint32_t(uint32_t box, uint32_t mask)> kMeshDrawInsideSecondFrustum;
 constexpr Entry<0x73459, Cdecl, uint32_t(uint32_t record, uint32_t item)> kMeshDrawQueueTextureDecode;
 constexpr Entry<0x79E63, guest::Conv<0, guest::Reg::Eax>, void(uint32_t mesh, uint32_t level)> kMeshDrawRippleSurface;
 constexpr Entry<0x7765F, guest::Regs<guest::Reg::Ecx>, void(uint32_t mesh)> kMeshDrawMeshModel;
 constexpr Entry<0x78A5D, Cdecl, void(uint32_t mesh)> kMeshDrawLevelEmitter;
 constexpr Entry<0x78B9F, Cdecl, void(uint32_t mesh)> kMeshDrawLevelLight;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kMeshDrawVertexConstants;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kMeshDrawTextureStage;
-constexpr Entry<0x50EE5, Cdecl, void(uint32_t word, int32_t level)> kMeshDrawAmbientLighting;
-constexpr Entry<0x52440, Cdecl, uint32_t(uint32_t word, uint32_t record)> kMeshDrawRecordLighting;
-constexpr Entry<0x1407A4, Cdecl, void(uint32_t program)> kMeshDrawVertexProgram;
-constexpr Entry<0x14082E, Cdecl, void(uint32_t mode)> kMeshDrawShaderState;
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kMeshDrawRenderState;
-constexpr Entry<0x140060, Cdecl, uint32_t()> kMeshDrawEnvironmentHolder;
-constexpr Entry<0x14017C, Cdecl, uint32_t()> kMeshDrawRenderDevice;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kMeshDrawStreamSource;
 constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kMeshDrawIndices;
 constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kMeshDrawIndexed;
@@ -100,7 +90,7 @@ void Constants(X86Context& c, int32_t reg, const float* values, uint32_t count) 
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(16 * count, 16);
   memory::CopyToGuest(at, values, 16 * count);
-  kMeshDrawVertexConstants(c, reg, at, count);
+  core::kSetVertexConstants(c, reg, at, count);
 }
 
 // Registers 1..4: the texture coordinate rows from the scaled view-projection, turned by the
@@ -153,7 +143,7 @@ void EnvironmentRows(X86Context& c, const MeshRecord& r) {
 }
 
 void States(X86Context& c, std::initializer_list<std::pair<uint32_t, uint32_t>> states) {
-  for (auto [state, value] : states) kMeshDrawRenderState(c, state, value);
+  for (auto [state, value] : states) core::kSetRenderStateCached(c, state, value);
 }
 
 }  // namespace
@@ -189,43 +179,43 @@ void DrawMeshRecord(X86Context& c, uint32_t mesh, uint32_t level, uint32_t secon
   if (r.flags & kMeshEnvironment) EnvironmentRows(c, r);
   const float origin[4] = {float(r.x), float(r.y), float(r.z), 0.0f};
   Constants(c, 0, origin, 1);
-  kMeshDrawTextureStage(c, 0, memory::Load32(t + 12), memory::Load32(t + 16));
+  core::kSetTextureCached(c, 0, memory::Load32(t + 12), memory::Load32(t + 16));
   memory::Store32(t + 20, uint32_t(state::FrameCounter.Get()));
   if (r.flags & kMeshAmbientOnce) {
     r.flags &= uint16_t(~kMeshAmbientOnce);
-    kMeshDrawAmbientLighting(c, 0, 0);
+    core::kSetFlatLightConstants(c, 0, 0);
   } else if (r.flags & kMeshBlended) {
-    kMeshDrawAmbientLighting(c, 0, kAmbientBlended);
+    core::kSetFlatLightConstants(c, 0, kAmbientBlended);
   } else {
-    kMeshDrawRecordLighting(c, 0, mesh);
+    core::kApplyBoxLights(c, 0, mesh);
   }
   const MeshBlock& b = memory::Ref<MeshBlock>(r.content);
-  kMeshDrawVertexProgram(c, kLevelVertexProgram);
-  kMeshDrawRenderDevice(c);
+  core::kSetVertexProgramCached(c, kLevelVertexProgram);
+  platform::kGetRenderDevice(c);
   kMeshDrawStreamSource(c, 0, b.vertices, kLevelVertexStride);
-  kMeshDrawRenderDevice(c);
+  platform::kGetRenderDevice(c);
   kMeshDrawIndices(c, b.indices, 0);
   if (r.flags & kMeshBlended) {
-    kMeshDrawShaderState(c, 0);
+    core::kSetShaderStateIfChanged(c, 0);
     States(c, {{60, 0}, {64, 0}, {59, 1}, {62, 0x303}, {63, 0x302}, {74, 0x8006}});
   } else if (r.flags & kMeshEnvironment) {
-    if (const uint32_t p = kMeshDrawEnvironmentHolder(c)) {
-      kMeshDrawTextureStage(c, 1, memory::Load32(p + 8), memory::Load32(p + 16));
-      kMeshDrawShaderState(c, 4);
+    if (const uint32_t p = core::kGetPlatformWord467110(c)) {
+      core::kSetTextureCached(c, 1, memory::Load32(p + 8), memory::Load32(p + 16));
+      core::kSetShaderStateIfChanged(c, 4);
       States(c, {{60, 0}});
     }
   } else if (r.flags & kMeshAlphaTested) {
-    kMeshDrawShaderState(c, 1);
+    core::kSetShaderStateIfChanged(c, 1);
     States(c, {{61, 64}, {60, 1}, {58, 0x201}});
   } else {
-    kMeshDrawShaderState(c, 0);
+    core::kSetShaderStateIfChanged(c, 0);
     States(c, {{60, 0}, {61, 64}});
   }
-  kMeshDrawRenderDevice(c);
+  platform::kGetRenderDevice(c);
   kMeshDrawIndexed(c, kTriangleStrip, uint32_t(b.indexCount), kMeshIndexData);
   States(c, {{61, 1}, {60, 0}, {59, 0}, {58, 0x204}, {64, 1}});
-  kMeshDrawTextureStage(c, 1, 0, 0);
-  kMeshDrawShaderState(c, 1);
+  core::kSetTextureCached(c, 1, 0, 0);
+  core::kSetShaderStateIfChanged(c, 1);
 }
 GUEST_ROUTINE(0x7A3D8, DrawMeshRecord, guest::Conv<guest::kCalleePops, guest::Reg::Eax, guest::Reg::Edx>);
 
@@ -238,7 +228,7 @@ void DrawLevel(X86Context& c, uint32_t level) {
   const uint32_t zero = frame.Alloc(12), box = frame.Alloc(24);
   if (kMeshDrawOverlayState(c) == 0) {
     for (int32_t k = 0; k < kLevelAnimationCount && memory::Load8(LevelAnimationAt(k) + 4) != 0; ++k)
-      kMeshDrawAnimationUpdate(c, LevelAnimationAt(k), 1.0f, zero, 0, 0);
+      animation::kAnimationPlayerUpdate(c, LevelAnimationAt(k), 1.0f, zero, 0, 0);
   }
   static bool reported = false;
   auto refuse = [](const char* what) {
@@ -255,7 +245,7 @@ void DrawLevel(X86Context& c, uint32_t level) {
   };
   auto cull = [&](const float* b, uint32_t mask) {
     memory::CopyToGuest(box, b, 24);
-    return kMeshDrawCullBox(c, box, mask);
+    return core::kCullBoxAgainstFrustum(c, box, mask);
   };
   const float lo = kLevelBoxMin(), hi = kLevelBoxMax();
   push({Level(level).treeRoot, kCullTestAll, {lo, hi, lo, hi, kLevelBoxBottom(), kLevelBoxTop()}});
@@ -272,7 +262,7 @@ void DrawLevel(X86Context& c, uint32_t level) {
           const float b[6] = {r.minX, r.maxX, r.minY, r.maxY, r.minZ, r.maxZ};
           const uint32_t m = cull(b, f.mask);
           if (m == 0) continue;
-          if (kMeshDrawInsideSecondFrustum(c, box, m) != kCullInside) flag = 1;
+          if (core::kMarkBoxInsideSecondFrustum(c, box, m) != kCullInside) flag = 1;
         }
         if (!drawing) {
           Prefetch(c, r);

@@ -14,6 +14,10 @@
 #include "title/scene/level_geometry.h"
 #include "title/scene/ripples.h"
 #include "title/scene/texture_cache.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/effects/entries.h"
 
 namespace scene {
 namespace {
@@ -23,19 +27,6 @@ using guest::Entry;
 using guest::Stdcall;
 using U = uint32_t;
 
-constexpr Entry<0x1566AF, Stdcall, uint32_t(uint32_t handle, uint32_t ms)> kPrepareWaitForSingleObject;
-constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kPrepareReleaseMutex;
-constexpr Entry<0x14017C, Cdecl, uint32_t()> kPrepareRenderDevice;
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t bytes)> kPrepareCreateVertexBuffer;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kPrepareLockVertexBuffer;
-constexpr Entry<0x17CC60, Stdcall, uint32_t(uint32_t bytes)> kPrepareCreateIndexBuffer;
-constexpr Entry<0x53755, Cdecl, void(uint32_t name, uint32_t buffer, uint32_t length, uint32_t offset)>
-    kPrepareReadPackFile;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kPrepareUnlinkListNode;
-constexpr Entry<0x53B84, Cdecl, void(uint32_t level)> kPrepareCopyLevelGridTable;
-constexpr Entry<0x63867, Cdecl, void()> kPrepareResetWorldIndex;
-constexpr Entry<0x73EE3, Cdecl, uint32_t(uint32_t record)> kPreparePrepareTexture;
-constexpr Entry<0x5FBB2, guest::Thiscall, uint32_t(uint32_t key, uint32_t other)> kPrepareDrawKeyEquals;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)>
     kPrepareReinitTemplate;
 constexpr Entry<0x75370, Cdecl, void(uint32_t level, int32_t blocker, int32_t enabled)> kPrepareSetFloorPatchEnabled;
@@ -236,7 +227,7 @@ void ReadItemDirectory(X86Context& c, uint32_t level) {
     return;
   }
   memory::WriteGuestCString(name, text, kItemDirectoryNameBytes);
-  kPrepareReadPackFile(c, name, buffer, kItemDirectoryBytes, 0);
+  core::kReadPackFile(c, name, buffer, kItemDirectoryBytes, 0);
   if (memory::Load32(buffer + 4) == 0) return;
   LevelGeometry& g = Level(level);
   const int64_t items = int64_t(g.lastItem) - g.firstItem + 1;
@@ -260,7 +251,7 @@ void ReadItemDirectory(X86Context& c, uint32_t level) {
 
 void EmptyLightSlots(X86Context& c) {
   for (int32_t i = 0; i < kLightSlotCount; ++i) {
-    kPrepareUnlinkListNode(c, LightSlotAt(i) + kLightSlotNode);
+    core::kUnlinkListNode(c, LightSlotAt(i) + kLightSlotNode);
     memory::Ref<LightSlot>(LightSlotAt(i)).lastUse = 0;
     memory::Ref<LightSlot>(LightSlotAt(i)).owner = 0;
   }
@@ -273,21 +264,21 @@ uint32_t ConvertMesh(X86Context& c, uint32_t block, MeshBlock& b, uint32_t& free
   b.indices += block;
   for (uint32_t data : {b.vertices, b.indices})
     if (data != 0) freedStart = std::min(freedStart, data);
-  kPrepareWaitForSingleObject(c, core::DrawMutexHandle, 0xFFFFFFFFu);
+  xapi::kWaitForSingleObject(c, core::DrawMutexHandle, 0xFFFFFFFFu);
   const uint32_t n = memory::Load32(b.vertices);
-  kPrepareRenderDevice(c);
-  const uint32_t vertexBuffer = kPrepareCreateVertexBuffer(c, n);
-  const uint32_t vertexData = kPrepareLockVertexBuffer(c, vertexBuffer, 0);
+  platform::kGetRenderDevice(c);
+  const uint32_t vertexBuffer = d3d8::kCreateVertexBuffer(c, n);
+  const uint32_t vertexData = d3d8::kLockVertexBuffer(c, vertexBuffer, 0);
   if (vertexData != 0) memory::MoveInGuest(vertexData, b.vertices + 4, n);
   b.vertices = vertexBuffer;
   const uint32_t m = 2 * uint32_t(b.indexCount);
-  kPrepareRenderDevice(c);
-  const uint32_t indexBuffer = kPrepareCreateIndexBuffer(c, m);
+  platform::kGetRenderDevice(c);
+  const uint32_t indexBuffer = d3d8::kCreateIndexBuffer(c, m);
   const uint32_t indexData = memory::Load32(indexBuffer + 4);
   if (indexData != 0) memory::MoveInGuest(indexData, b.indices, m);
   b.converted = -b.converted;
   b.indices = indexBuffer;
-  kPrepareReleaseMutex(c, core::DrawMutexHandle);
+  xapi::kReleaseMutex(c, core::DrawMutexHandle);
   return n + m;
 }
 
@@ -303,7 +294,7 @@ void TakeEmitterTemplate(X86Context& c, MeshRecord& m) {
     return;
   }
   for (int32_t i = 0; i < count; ++i) {
-    if (kPrepareDrawKeyEquals(c, kLevelEmitterTable + kLevelEmitterStride * uint32_t(i), m.content)) {
+    if (effects::kDrawKeyEquals(c, kLevelEmitterTable + kLevelEmitterStride * uint32_t(i), m.content)) {
       m.word4 = uint32_t(i);
       return;
     }
@@ -376,10 +367,10 @@ uint32_t PrepareLevelGeometry(X86Context& c, uint32_t block, uint32_t size) {
   if (g.distance == kFloorNoHitValue()) g.distance = kDefaultLevelDistance();
   if (g.texture) {
     Relocate(g.texture, block);
-    kPreparePrepareTexture(c, g.texture);
+    core::kPrepareTexture(c, g.texture);
   }
   if (g.treeRoot && memory::Load16(g.treeRoot) == kTreeMarker) g.treeRoot += 2;
-  kPrepareCopyLevelGridTable(c, block);
+  core::kLoadAutomapGrid(c, block);
   if (freed != 0) {
     memory::MoveInGuest(freedStart, freedStart + freed, block + size - (freedStart + freed));
     auto adjust = [&](uint32_t& word) {
@@ -447,7 +438,7 @@ void ResetLevelGeometry(X86Context&, uint32_t level) {
 GUEST_ROUTINE(0x788B5, ResetLevelGeometry, Cdecl);
 
 void ResetLevelDrawState(X86Context& c) {
-  kPrepareResetWorldIndex(c);
+  core::kPathServiceReset(c);
   kResetNavSearchEnabled = 1;
   memory::Store64(kPathWords, 0);
   kResetPathRequestRead = 0;

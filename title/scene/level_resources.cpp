@@ -7,6 +7,8 @@
 #include "title/scene/level_geometry.h"
 #include "title/scene/ripples.h"
 #include "title/scene/texture_cache.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace scene {
 namespace {
@@ -14,15 +16,9 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kResourcesLoadPackByName;
 constexpr Entry<0x7348A, Cdecl, void()> kResourcesLoadResidentItems;
 constexpr Entry<0x75116, Cdecl, int32_t(uint32_t level, int32_t column, int32_t row)> kResourcesCellPageCount;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kResourcesAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kResourcesMemFree;
-constexpr Entry<0x73DB4, Cdecl, void(uint32_t record)> kResourcesReleaseTexture;
-constexpr Entry<0x53C45, Cdecl, void()> kResourcesReleaseLevelBuffers;
 constexpr Entry<0x7359D, Cdecl, void()> kResourcesClearResidentItems;
-constexpr Entry<0x17F0B0, guest::Stdcall, uint32_t(uint32_t resource)> kResourcesReleaseResource;
 
 constexpr uint32_t kStreamAreaTag = 0x1BBD44;
 
@@ -36,7 +32,7 @@ void LoadLevelResources(X86Context& c, uint32_t level) {
     const MeshRecord& m = Mesh(MeshAt(level, i));
     if (!(m.flags & kMeshPlacedModel)) continue;
     if (FormatLevelName(name, kLevelNameBytes, kModelPackFormat, {m.content}))
-      kResourcesLoadPackByName(c, name);
+      core::kLoadPackByName(c, name);
     else
       log::Print(log::kError, "files: a placed model's pack name is too long; its pack is not loaded");
   }
@@ -54,7 +50,7 @@ void LoadLevelResources(X86Context& c, uint32_t level) {
     }
   }
   g.streamPages = pages;
-  g.streamArea = kResourcesAllocWithTag(c, uint32_t(pages) * kStreamPageBytes, kStreamAreaTag);
+  g.streamArea = core::kAllocWithTag(c, uint32_t(pages) * kStreamPageBytes, kStreamAreaTag);
 }
 GUEST_ROUTINE(0x7514B, LoadLevelResources, Cdecl);
 
@@ -65,7 +61,7 @@ void ReleaseLevelResources(X86Context& c, uint32_t level) {
     if (m.itemId != 0) {
       const int8_t slot = ItemSlot(m.itemId);
       if (slot != -1)
-        kResourcesReleaseTexture(c, SlotBlock(slot) + m.word32);
+        core::kReleaseTexture(c, SlotBlock(slot) + m.word32);
     }
     if (m.flags & kMeshRipple) {
       SurfaceLinks& links = Links(m.content);
@@ -77,16 +73,16 @@ void ReleaseLevelResources(X86Context& c, uint32_t level) {
     if (!(m.flags & kMeshNotPlain)) {  // a plain mesh owns its two buffers
       MeshBlock& b = memory::Ref<MeshBlock>(m.content);
       if (b.converted <= 0) {
-        kResourcesReleaseResource(c, b.vertices);
-        kResourcesReleaseResource(c, b.indices);
+        d3d8::kReleaseResource(c, b.vertices);
+        d3d8::kReleaseResource(c, b.indices);
         b.converted = -b.converted;
       }
     }
   }
-  kResourcesReleaseLevelBuffers(c);
-  if (g.texture != 0) kResourcesReleaseTexture(c, g.texture);
+  core::kReleaseAutomapMesh(c);
+  if (g.texture != 0) core::kReleaseTexture(c, g.texture);
   if (g.streamArea != 0) {
-    kResourcesMemFree(c, g.streamArea);
+    core::kMemFreeUncounted(c, g.streamArea);
     g.streamArea = 0;
   }
   kResourcesClearResidentItems(c);

@@ -3,6 +3,9 @@
 #include "host/runtime/fpu.h"
 #include "title/scene/nav_path_search.h"
 #include "title/scene/segment_cast.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/scene/entries.h"
 
 namespace scene {
 namespace {
@@ -21,17 +24,6 @@ constexpr guest::ImageConstant<float, 0x1B49DC> kPathBlockedThreshold;
 constexpr Entry<kFindNavPathAt, guest::Regs<guest::Reg::Eax>,
                 uint32_t(uint32_t level, uint32_t goalTest, uint32_t out, int32_t capacity)>
     kPathFindNavPath;
-constexpr Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kPathReleaseLinkPair;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kPathReleaseLinks;
-constexpr Entry<kCastSegmentAgainstWorldAt, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t ignore, uint32_t hitOut, uint32_t mask, int32_t include, uint32_t testFloor,
-                       uint32_t normalOut, uint32_t mode3d)>
-    kPathCastSegment;
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t mask)>
-    kPathRaycastFloorPatches;
 
 // The C runtime's conversion: truncation, with the integer-indefinite value out of range.
 int32_t PathTruncate(double v) {
@@ -92,7 +84,7 @@ PathProbe Probe(X86Context& c, float x, float y) {
   return {d2, float(fpu::Round(c, double(tx) - x)), float(fpu::Round(c, double(ty) - y))};
 }
 double CastTowardsTarget(X86Context& c, float x, float y, const PathProbe& p) {
-  return kPathCastSegment(c, PathTestLevel, x, y, PathTestZ, p.moveX, p.moveY, 0.0f, kPathCastFraction(), PathTestIgnore,
+  return kCastSegmentAgainstWorld(c, PathTestLevel, x, y, PathTestZ, p.moveX, p.moveY, 0.0f, kPathCastFraction(), PathTestIgnore,
                           0, 0, 0, 1, 0, 0);
 }
 // Inside the range, and not so near the target that the range would be meaningless.
@@ -112,7 +104,7 @@ void ProcessPathRequests(X86Context& c, int32_t force) {
       const uint32_t found = kPathFindNavPath(c, e.level, PathGoalTest, e.route, e.routeCapacity);
       if (const uint32_t node = e.requester) {
         const uint32_t requester = memory::Load32(node + kPathRequesterObject);
-        kPathReleaseLinkPair(c, node);
+        core::kReleaseLinkPair(c, node);
         Answer(c, requester, found);
       }
       PathSearchActive = 0;
@@ -132,7 +124,7 @@ void ProcessPathRequests(X86Context& c, int32_t force) {
     const int32_t cy = PathTruncate(fpu::Round(c, fpu::Round(c, fpu::Round(c, e.startY * k) - double(g.firstRow)) + half));
     if (cx < 0 || cy < 0 || cx >= g.columns || cy >= g.rows) {
       Answer(c, memory::Load32(e.requester + kPathRequesterObject), 0);
-      kPathReleaseLinkPair(c, e.requester);
+      core::kReleaseLinkPair(c, e.requester);
       AdvanceRead();
       continue;
     }
@@ -186,7 +178,7 @@ uint32_t FloorRayTestOutsideRange(X86Context& c, float x, float y) {
   const PathProbe p = Probe(c, x, y);
   if (p.distanceSq > double(PathRangeSq.Get())) return 1;
   if (NearTheTarget(p)) return 0;
-  const double f = kPathRaycastFloorPatches(c, PathTestLevel, x, y, PathTestZ, p.moveX, p.moveY, 0.0f,
+  const double f = kRaycastFloorPatches(c, PathTestLevel, x, y, PathTestZ, p.moveX, p.moveY, 0.0f,
                                             kPathCastFraction(), 0);
   return f < double(kPathClearThreshold()) ? 1 : 0;
 }
@@ -202,7 +194,7 @@ GUEST_ROUTINE(kCastTestOutsideRangeAt, CastTestOutsideRange, Cdecl);
 
 // The ring's element destructor, which only its exit thunk runs: the requester's handle lets go.
 void DestroyPathRequest(X86Context& c, uint32_t self) {
-  kPathReleaseLinks(c, self + offsetof(PathRequest, requester));
+  math::kReleaseLinks(c, self + offsetof(PathRequest, requester));
 }
 GUEST_ROUTINE(0x76264, DestroyPathRequest, Thiscall);
 

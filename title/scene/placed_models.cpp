@@ -6,33 +6,15 @@
 #include "title/math/constants.h"
 #include "title/scene/floor_patches.h"
 #include "title/scene/level_geometry.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/session/entries.h"
 
 namespace scene {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kModelsFindPackItem;
-constexpr Entry<0x143F9, Cdecl,
-                uint32_t(uint32_t player, uint32_t clip, uint32_t flags, float wIn, float rateIn, float wOut,
-                         float rateOut, float time)>
-    kModelsPushAnimation;
-constexpr Entry<0x15FE5, Cdecl, void(uint32_t player)> kModelsStartAnimation;
-constexpr Entry<0x50C74, Cdecl, void()> kModelsRaiseDrawNesting;
-constexpr Entry<0x146F7, guest::Thiscall, void(uint32_t player)> kModelsResetAnimationPlayer;
-constexpr Entry<0x51385, Cdecl, void(float r, float g, float b)> kModelsScaleDrawColours;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t values)> kModelsSetClipRect;
-constexpr Entry<0x50E31, Cdecl, void(uint32_t word)> kModelsClearLightConstants;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t word, uint32_t matrix,
-                         uint32_t player, uint32_t maskLow, uint32_t maskHigh)>
-    kModelsDrawModel;
-constexpr Entry<0x51491, Cdecl, void()> kModelsLoadDrawSettings;
-constexpr Entry<0x50BE9, Cdecl, void()> kModelsResetDrawWord;
-constexpr Entry<0x51C95, Cdecl, void(uint32_t word, float x, float y, float z)> kModelsPointLights;
-constexpr Entry<0x521D1, Cdecl, void(uint32_t zeroWord)> kModelsUnlitBlock;
-constexpr Entry<0x5228C, Cdecl, void(uint32_t zeroWord, float x, float y, float z, float scale)> kModelsLightBlockAt;
 
 constexpr uint32_t kModelItemFormat = 0x1BBD84;
 constexpr uint32_t kSecondItemFormat = 0x1B9A64;
@@ -61,7 +43,7 @@ void LookUpItems(X86Context& c, uint32_t info) {
   }
   memory::WriteGuestCString(name, text, kLevelNameBytes);
   auto find = [&](uint32_t format) {
-    return FormatLevelName(item, kLevelNameBytes, format, {name}) ? kModelsFindPackItem(c, pack, item, 1) : 0u;
+    return FormatLevelName(item, kLevelNameBytes, format, {name}) ? core::kFindPackItem(c, pack, item, 1) : 0u;
   };
   i.model = find(kModelItemFormat);
   i.second = find(kSecondItemFormat);
@@ -73,8 +55,8 @@ uint32_t PlayerFor(X86Context& c, uint32_t animation) {
   for (int32_t k = 0; k < kLevelAnimationCount; ++k) {
     const uint32_t player = LevelAnimationAt(k);
     if (memory::Load8(player + 4) == 0) {
-      kModelsPushAnimation(c, player, animation, 1, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-      kModelsStartAnimation(c, player);
+      animation::kAnimationPlayerPush(c, player, animation, 1, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+      animation::kAnimationPlayerRandomizeTopTime(c, player);
     }
     if (memory::Load32(player + 8) == animation) return player;
   }
@@ -109,8 +91,8 @@ Placement PlacementOf(const MeshRecord& r, float& x, float& y, float& z) {
 void SetTint(X86Context& c, uint32_t at, uint16_t value) {
   const uint16_t values[4] = {value, value, value, 0};
   memory::CopyToGuest(at, values, sizeof values);
-  kModelsSetClipRect(c, at);
-  kModelsClearLightConstants(c, 0);
+  core::kCopyDrawColourOffsets(c, at);
+  core::kClearLightConstants(c, 0);
 }
 
 }  // namespace
@@ -126,27 +108,27 @@ void DrawMeshModel(X86Context& c, uint32_t mesh) {
   float x, y, z;
   memory::Ref<Placement>(matrix) = PlacementOf(r, x, y, z);
   const float t = kPlacedModelColourScale();
-  kModelsRaiseDrawNesting(c);
-  kModelsScaleDrawColours(c, t, t, t);
+  session::kRaiseDrawNesting(c);
+  core::kScaleDrawColours(c, t, t, t);
   if (i.flags & kModelFlatTint) SetTint(c, tint, 128);
-  kModelsDrawModel(c, i.model, i.second, x, y, z, 0, matrix, r.word4, kAllSections, kAllSections);
-  kModelsLoadDrawSettings(c);
-  if (i.flags & kModelResetsDrawWord) kModelsResetDrawWord(c);
+  core::kDrawModel(c, i.model, i.second, x, y, z, 0, matrix, r.word4, kAllSections, kAllSections);
+  core::kLoadDrawSettings(c);
+  if (i.flags & kModelResetsDrawWord) core::kResetDrawSettingsWord(c);
   if (i.flags & kModelPointLights)
-    kModelsPointLights(c, 0, x, y, z);
+    core::kApplyPointLights(c, 0, x, y, z);
   else if (i.flags & kModelUnlit)
-    kModelsUnlitBlock(c, zero);
+    core::kEmitUnlitLightBlock(c, zero);
   else if (i.flags & kModelFlatTint)
     SetTint(c, tint, 255);
   else
-    kModelsLightBlockAt(c, zero, x, y, z, t);
-  if (i.flags & (kModelPointLights | kModelFlatTint)) kModelsLoadDrawSettings(c);
+    core::kEmitLightBlockAt(c, zero, x, y, z, t);
+  if (i.flags & (kModelPointLights | kModelFlatTint)) core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(0x7765F, DrawMeshModel, guest::Regs<guest::Reg::Ecx>);
 
 // A level animation record's destructor, which only the records' exit thunk runs: the player
 // at its start is reset.
-void DestroyLevelAnimationRecord(X86Context& c, uint32_t self) { kModelsResetAnimationPlayer(c, self); }
+void DestroyLevelAnimationRecord(X86Context& c, uint32_t self) { animation::kAnimationPlayerReset(c, self); }
 GUEST_ROUTINE(0x7765A, DestroyLevelAnimationRecord, guest::Thiscall);
 
 }  // namespace scene

@@ -13,6 +13,13 @@
 #include "title/scene/level_geometry.h"
 #include "title/scene/ripples.h"
 #include "title/scene/view_transforms.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/scene/entries.h"
 
 namespace scene {
 namespace {
@@ -26,26 +33,7 @@ constexpr Entry<0x77221, guest::Regs<guest::Reg::Eax>, uint32_t(uint32_t record)
 constexpr Entry<0x77280, Cdecl, uint32_t(uint32_t level, uint32_t owner)> kDrawAcquireRipple;
 constexpr Entry<0x772E5, guest::Regs<guest::Reg::Eax, guest::Reg::Ecx>, void(uint32_t links, uint32_t level)>
     kDrawBlendRipple;
-constexpr Entry<0x77C62, Cdecl, int32_t(uint32_t level, float x, float y, float z, float strength, float radius)>
-    kDrawDisturbRipples;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kDrawRippleFloorHeight;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kDrawSplashEmit;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kDrawRippleRandomFloat;
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kDrawRippleOverlay;
-constexpr Entry<0x381EE, Cdecl, uint32_t(uint32_t out, uint32_t a43, uint32_t b44)> kDrawRippleMultiply;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t in)> kDrawRippleTransformPoint;
-constexpr Entry<0x140860, Cdecl, void(int32_t reg, uint32_t data, uint32_t count)> kDrawRippleConstants;
-constexpr Entry<0x1408A2, Cdecl, void(int32_t slot, uint32_t data, uint32_t count)> kDrawRippleConstantsBySlot;
-constexpr Entry<0x1407A4, Cdecl, void(uint32_t program)> kDrawRippleVertexProgram;
-constexpr Entry<0x14082E, Cdecl, void(uint32_t mode)> kDrawRippleShaderState;
-constexpr Entry<0x140CAB, Cdecl, void(uint32_t stage, uint32_t texture, uint32_t palette)> kDrawRippleTextureStage;
-constexpr Entry<0x140C2B, Cdecl, void(uint32_t stage, uint32_t type, uint32_t value)> kDrawRippleStageState;
-constexpr Entry<0x1409DE, Cdecl, void(uint32_t state, uint32_t value)> kDrawRippleRenderState;
-constexpr Entry<0x140050, Cdecl, uint32_t()> kDrawRippleSecondHolder;
-constexpr Entry<0x14017C, Cdecl, uint32_t()> kDrawRippleRenderDevice;
-constexpr Entry<0x17D110, Stdcall, void(uint32_t reg, float a, float b, float c, float d)> kDrawRippleVertexData4f;
-constexpr Entry<0x17CCF0, Stdcall, uint32_t(uint32_t buffer, uint32_t flags)> kDrawRippleLockVertexBuffer;
 constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kDrawRippleStreamSource;
 constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kDrawRippleIndices;
 constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kDrawRippleIndexed;
@@ -76,17 +64,17 @@ void Splash(X86Context& c, const MeshRecord& r, uint32_t level) {
   math::RandomState = math::RandomState * math::kRandomMultiplier + math::kRandomIncrement;
   if ((math::RandomState >> 16) % kSplashOdds != 0) return;
   // One draw for both coordinates: the splash falls on the diagonal of the bounds.
-  const float t = kDrawRippleRandomFloat(c);
+  const float t = camera::kRandomFloat(c);
   const float x = r.minX + t * (r.maxX - r.minX), y = r.minY + t * (r.maxY - r.minY);
-  kDrawDisturbRipples(c, level, x, y, r.minZ, kSplashStrength(), kSplashRadius());
-  const float h = float(kDrawRippleFloorHeight(c, level, x, y, r.minZ, kSplashRadius()));
+  kDisturbRipplesAt(c, level, x, y, r.minZ, kSplashStrength(), kSplashRadius());
+  const float h = float(core::kFloorHeightAtSimple(c, level, x, y, r.minZ, kSplashRadius()));
   guest::StackFrame frame(c);
   const uint32_t position = frame.Alloc(12), still = frame.Alloc(12);
   memory::Ref<Vec3f>(position) = {x, y, h};
-  kDrawSplashEmit(c, kRippleSplashTemplate1, position, still, 0.0f);
-  const float t2 = kDrawRippleRandomFloat(c);
+  script::kEmit(c, kRippleSplashTemplate1, position, still, 0.0f);
+  const float t2 = camera::kRandomFloat(c);
   memory::Ref<Vec3f>(position) = {x, y, h + t2 * kSplashSpread() + kSplashLift()};
-  kDrawSplashEmit(c, kRippleSplashTemplate2, position, still, 0.0f);
+  script::kEmit(c, kRippleSplashTemplate2, position, still, 0.0f);
 }
 
 }  // namespace
@@ -114,7 +102,7 @@ void DrawRippleSurface(X86Context& c, uint32_t mesh, uint32_t level) {
   const int32_t alpha = variant ? RippleAlphaVariant : RippleAlpha;
   const float scale = variant ? RippleWaveScaleVariant : RippleWaveScale;
   const float k = kRippleColourFactor();
-  kDrawRippleVertexData4f(c, 2, float(colour & 0xFF) * k, float((colour >> 8) & 0xFF) * k,
+  d3d8::kSetVertexData4f(c, 2, float(colour & 0xFF) * k, float((colour >> 8) & 0xFF) * k,
                           float((colour >> 16) & 0xFF) * k, float(alpha) * k);
   // The grid's rows run along world x and its columns along world y.
   const float half = kRippleDrawHalf();
@@ -125,29 +113,29 @@ void DrawRippleSurface(X86Context& c, uint32_t mesh, uint32_t level) {
   const uint32_t m = frame.Alloc(48, 16), t = frame.Alloc(64, 16), n = frame.Alloc(48, 16);
   const uint32_t camera = frame.Alloc(16, 16), units = frame.Alloc(16, 16);
   memory::Ref<Axes>(m) = Axes{{0, 1, 0, 1, 0, 0, 0, 0, scale, tx, ty, tz}};
-  kDrawRippleMultiply(c, t, m, kViewProjMatrixCopy);
-  kDrawRippleConstants(c, 1, t, 4);
-  kDrawRippleVertexProgram(c, kRippleVertexProgram);
-  kDrawRippleShaderState(c, kRippleShaderMode);
+  math::kMultiply43By44(c, t, m, kViewProjMatrixCopy);
+  core::kSetVertexConstants(c, 1, t, 4);
+  core::kSetVertexProgramCached(c, kRippleVertexProgram);
+  core::kSetShaderStateIfChanged(c, kRippleShaderMode);
   const uint32_t p = RippleTextureHolder;
-  kDrawRippleTextureStage(c, 0, memory::Load32(p + 8), memory::Load32(p + 16));
-  kDrawRippleStageState(c, 0, 0, 1);
-  kDrawRippleStageState(c, 0, 1, 1);
-  if (const uint32_t q = kDrawRippleSecondHolder(c)) {
-    kDrawRippleTextureStage(c, 1, memory::Load32(q + 8), memory::Load32(q + 16));
-    kDrawRippleStageState(c, 1, 0, 1);
-    kDrawRippleStageState(c, 1, 1, 1);
+  core::kSetTextureCached(c, 0, memory::Load32(p + 8), memory::Load32(p + 16));
+  core::kSetTextureStageStateCached(c, 0, 0, 1);
+  core::kSetTextureStageStateCached(c, 0, 1, 1);
+  if (const uint32_t q = platform::kGetPlatformFontA(c)) {
+    core::kSetTextureCached(c, 1, memory::Load32(q + 8), memory::Load32(q + 16));
+    core::kSetTextureStageStateCached(c, 1, 0, 1);
+    core::kSetTextureStageStateCached(c, 1, 1, 1);
   }
   // The camera in the surface's frame (the height scale is not undone).
   memory::Ref<Axes>(n) = Axes{{0, 1, 0, 1, 0, 0, 0, 0, 1, -ty, -tx, -tz}};
-  kDrawRippleTransformPoint(c, camera, n, kViewPosition);
+  math::kTransformPoint(c, camera, n, kViewPosition);
   memory::StoreF32(camera + 12, math::kOne());
-  kDrawRippleConstantsBySlot(c, 1, camera, 1);
+  platform::kSetVertexConstantsBySlot(c, 1, camera, 1);
   const float unit = kFloorSampleScale();
   const float four[4] = {unit, unit, unit, unit};
   memory::CopyToGuest(units, four, sizeof four);
-  kDrawRippleConstantsBySlot(c, 2, units, 1);
-  const uint32_t data = kDrawRippleLockVertexBuffer(c, Ripple(record).vertexBuffer, kRippleLockFlags);
+  platform::kSetVertexConstantsBySlot(c, 2, units, 1);
+  const uint32_t data = d3d8::kLockVertexBuffer(c, Ripple(record).vertexBuffer, kRippleLockFlags);
   if (data != 0) {
     const float height = kRippleHeightFactor(), slope = kRippleSlopeFactor();
     uint32_t at = data;
@@ -163,16 +151,16 @@ void DrawRippleSurface(X86Context& c, uint32_t mesh, uint32_t level) {
   }
   for (auto [state, value] :
        {std::pair<uint32_t, uint32_t>{59, 1}, {62, 0x302}, {63, 0x303}, {74, 0x8006}, {64, 0}})
-    kDrawRippleRenderState(c, state, value);
-  kDrawRippleRenderDevice(c);
+    core::kSetRenderStateCached(c, state, value);
+  platform::kGetRenderDevice(c);
   kDrawRippleStreamSource(c, 0, Ripple(record).vertexBuffer, kRippleVertexBytes20);
-  kDrawRippleRenderDevice(c);
+  platform::kGetRenderDevice(c);
   kDrawRippleIndices(c, RippleIndexBuffer, 0);
-  kDrawRippleRenderDevice(c);
+  platform::kGetRenderDevice(c);
   kDrawRippleIndexed(c, 6, kRippleIndexCount, kRippleIndexData);
-  kDrawRippleRenderState(c, 59, 0);
-  kDrawRippleShaderState(c, 1);
-  for (uint32_t s = 0; s < 4; ++s) kDrawRippleTextureStage(c, s, 0, 0);
+  core::kSetRenderStateCached(c, 59, 0);
+  core::kSetShaderStateIfChanged(c, 1);
+  for (uint32_t s = 0; s < 4; ++s) core::kSetTextureCached(c, s, 0, 0);
   if ((core::NavOptions & kSplashLevelFlag) && kDrawRippleOverlay(c) == 0) Splash(c, r, level);
 }
 GUEST_ROUTINE(0x79E63, DrawRippleSurface, guest::Conv<0, guest::Reg::Eax>);

@@ -10,6 +10,10 @@
 #include "title/math/random.h"
 #include "title/scene/level_geometry.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace scene {
 namespace {
@@ -19,15 +23,6 @@ using guest::Entry;
 using guest::Stdcall;
 
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kRippleOverlayState;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kRippleAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kRippleMemFree;
-constexpr Entry<0x14017C, Cdecl, uint32_t()> kRippleRenderDevice;
-constexpr Entry<0x1566AF, Stdcall, uint32_t(uint32_t handle, uint32_t ms)> kRippleWaitForSingleObject;
-constexpr Entry<0x156579, Stdcall, uint32_t(uint32_t handle)> kRippleReleaseMutex;
-constexpr Entry<0x17CCA0, Stdcall, uint32_t(uint32_t bytes)> kRippleCreateVertexBuffer;
-constexpr Entry<0x17CC60, Stdcall, uint32_t(uint32_t bytes)> kRippleCreateIndexBuffer;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kRippleReleaseResource;
-constexpr Entry<0x762AE, Cdecl, void(float distance)> kRippleSetViewDistanceLimit;
 constexpr Entry<0x77A86, Cdecl,
                 void(uint32_t level, float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
                      uint32_t out, int32_t capacity)>
@@ -78,8 +73,8 @@ uint32_t NeighbourRipple(uint32_t level, int16_t index) {
   return Links(Mesh(MeshAt(level, index)).content).ripple;
 }
 
-void LockDrawing(X86Context& c) { kRippleWaitForSingleObject(c, core::DrawMutexHandle, 0xFFFFFFFFu); }
-void UnlockDrawing(X86Context& c) { kRippleReleaseMutex(c, core::DrawMutexHandle); }
+void LockDrawing(X86Context& c) { xapi::kWaitForSingleObject(c, core::DrawMutexHandle, 0xFFFFFFFFu); }
+void UnlockDrawing(X86Context& c) { xapi::kReleaseMutex(c, core::DrawMutexHandle); }
 
 int32_t Trunc(float v) { return fpu::Truncate(double(v)); }
 
@@ -133,14 +128,14 @@ void HandOver(uint32_t record) {
 // A pool that cannot be allocated stays empty (logged) rather than being written through 0.
 void AllocateRipplePool(X86Context& c, int32_t count) {
   if (RipplePool != 0) {
-    for (int32_t i = 0; i < RippleCount; ++i) kRippleReleaseResource(c, Ripple(RippleAt(i)).vertexBuffer);
-    kRippleMemFree(c, RipplePool);
+    for (int32_t i = 0; i < RippleCount; ++i) d3d8::kReleaseResource(c, Ripple(RippleAt(i)).vertexBuffer);
+    core::kMemFreeUncounted(c, RipplePool);
     RipplePool = 0;
     RippleCount = 0;
   }
   if (count > 0) {
     const uint64_t bytes = uint64_t(count) * sizeof(RippleRecord);
-    const uint32_t pool = bytes <= 0xFFFFFFFFu ? kRippleAllocWithTag(c, uint32_t(bytes), kRipplePoolTag) : 0;
+    const uint32_t pool = bytes <= 0xFFFFFFFFu ? core::kAllocWithTag(c, uint32_t(bytes), kRipplePoolTag) : 0;
     if (pool == 0) {
       log::Print(log::kError, "game: no memory for %d ripple records; the level's surfaces stay still", int(count));
     } else {
@@ -159,8 +154,8 @@ void AllocateRipplePool(X86Context& c, int32_t count) {
   }
   LockDrawing(c);
   for (int32_t k = 0; k < RippleCount; ++k) {
-    kRippleRenderDevice(c);
-    Ripple(RippleAt(k)).vertexBuffer = kRippleCreateVertexBuffer(c, kRippleVertexBytes);
+    platform::kGetRenderDevice(c);
+    Ripple(RippleAt(k)).vertexBuffer = d3d8::kCreateVertexBuffer(c, kRippleVertexBytes);
   }
   UnlockDrawing(c);
 }
@@ -340,10 +335,10 @@ GUEST_ROUTINE(0x774E3, InitRippleState, Cdecl);
 // rows first, then the right half, joined by repeating the last index and the next strip's
 // first.
 void CreateRippleBuffers(X86Context& c) {
-  kRippleSetViewDistanceLimit(c, kRippleViewDistance());
+  script::kSetViewDistanceLimit(c, kRippleViewDistance());
   LockDrawing(c);
-  kRippleRenderDevice(c);
-  const uint32_t buffer = kRippleCreateIndexBuffer(c, 2 * kRippleIndexCount);
+  platform::kGetRenderDevice(c);
+  const uint32_t buffer = d3d8::kCreateIndexBuffer(c, 2 * kRippleIndexCount);
   RippleIndexBuffer = buffer;
   uint32_t at = memory::Load32(buffer + 4);
   bool first = true;

@@ -2,6 +2,8 @@
 
 #include "title/platform/entries.h"
 #include "title/script/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
 
 namespace scene {
 namespace {
@@ -9,10 +11,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kSceneIsInGame;
-constexpr Entry<0x55648, Cdecl, void()> kSceneMemoryTrimAll;
-constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t object, uint32_t key, int32_t skip)> kSceneGetPropertyInt;
 
 }  // namespace
 
@@ -31,12 +29,12 @@ GUEST_ROUTINE(script::kOpenSceneDrawingAt, OpenSceneDrawing, Cdecl);
 void CloseSceneDrawing(X86Context& c) {
   ScenePresentationByte = 0;
   SceneDrawingFlag = 1;
-  if (!kSceneIsInGame(c)) kSceneMemoryTrimAll(c);
+  if (!camera::kIsInGame(c)) core::kMemoryTrimAll(c);
 }
 GUEST_ROUTINE(script::kCloseSceneDrawingAt, CloseSceneDrawing, Cdecl);
 
 // The object's count is the value of its count property (0 without one).
-int32_t ObjectCountValue(X86Context& c, uint32_t object) { return kSceneGetPropertyInt(c, object, kObjectCountKey, 0); }
+int32_t ObjectCountValue(X86Context& c, uint32_t object) { return core::kGetPropertyInt(c, object, kObjectCountKey, 0); }
 GUEST_ROUTINE(script::kObjectCountValueAt, ObjectCountValue, Cdecl);
 
 }  // namespace scene

@@ -4,16 +4,13 @@
 
 #include "host/runtime/memory.h"
 #include "title/platform/entries.h"
+#include "title/core/entries.h"
 
 namespace scene {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x14018E, Cdecl, uint32_t(int32_t layer, uint32_t after, uint32_t flags, uint32_t owner)>
-    kSpritesAllocDrawCommand;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kSpritesFindPackItem;
 
 // The sprites go to the front of their layer; each is a group of its own.
 constexpr uint32_t kSpriteFront = 1;
@@ -27,7 +24,7 @@ constexpr int32_t kPanelBudgetMargin = 3000;
 
 // A record for the sprite's texture, or 0 when the frame's records are used up.
 uint32_t NewSpriteCommand(X86Context& c, int32_t layer, uint32_t flags, uint32_t texture, uint32_t type) {
-  const uint32_t r = kSpritesAllocDrawCommand(c, layer, 0, flags, texture);
+  const uint32_t r = platform::kAllocDrawCommand(c, layer, 0, flags, texture);
   if (!r) return 0;
   platform::DrawCommandRecord& rec = memory::Ref<platform::DrawCommandRecord>(r);
   rec.type = type;
@@ -112,7 +109,7 @@ void DrawFramedPanel(X86Context& c, int32_t x, int32_t y, int32_t width, int32_t
   const uint32_t pack = skin ? memory::Ref<PanelSkin>(skin).pack : kPanelDefaultPack;
   uint32_t piece[kPanelPieces];
   for (uint32_t i = 0; i < kPanelPieces; ++i)
-    piece[i] = kSpritesFindPackItem(c, pack, skin ? memory::Ref<PanelSkin>(skin).items[i] : kPanelDefaultItems[i], 1);
+    piece[i] = core::kFindPackItem(c, pack, skin ? memory::Ref<PanelSkin>(skin).items[i] : kPanelDefaultItems[i], 1);
 
   const PieceSize corner = SizeOf(piece[kPanelTopLeft]);
   const int32_t w = corner.width, h = corner.height;

@@ -8,6 +8,9 @@
 #include "host/runtime/memory.h"
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/scene/entries.h"
 
 namespace scene {
 namespace {
@@ -27,22 +30,9 @@ constexpr guest::ImageConstant<float, 0x1B8490> kCastBoxTop;
 constexpr guest::ImageConstant<float, 0x1B4948> kCastFixedRadius;
 constexpr guest::ImageConstant<float, 0x1B49E0> kCastHeightTolerance;
 
-constexpr Entry<0x78091, Cdecl,
-                double(uint32_t level, float sx, float sy, float sz, float mx, float my, float mz, float maxFraction,
-                       uint32_t mask)>
-    kCastRaycastFloorPatches;
-constexpr Entry<0x22C54, Thiscall, double(uint32_t v)> kCastVec3fLength;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float x0, float y0, float z0, float x1, float y1, float z1, uint32_t list, int32_t capacity)>
-    kCastQueryObjectsInBox;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kCastGetStateMask;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, int32_t angle)>
-    kCastOrientedRect;
 constexpr Entry<0x39D1C, Cdecl,
                 uint8_t(uint32_t segment, uint32_t rect, uint32_t t, uint32_t normal, uint32_t point)>
     kCastSegmentEntersOrientedRect;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kCastVec3Normalize;
 
 constexpr uint32_t kCastHeightOffset = 12;   // the candidate's height above its position
 constexpr uint32_t kCastHalfSizes = 24;      // its footprint's two half sizes
@@ -63,7 +53,7 @@ double CastSegmentAgainstWorld(X86Context& c, uint32_t level, float startX, floa
   auto R = [&c](double v) { return fpu::Round(c, v); };
   if (maxFraction <= 0.0f) return kCastNoHit();
 
-  const double floor = uint8_t(testFloor) ? kCastRaycastFloorPatches(c, level, startX, startY, startZ, moveX, moveY,
+  const double floor = uint8_t(testFloor) ? kRaycastFloorPatches(c, level, startX, startY, startZ, moveX, moveY,
                                                                      moveZ, maxFraction, sampleMask)
                                           : double(kCastNoHit());
   const double limit = floor >= 0.0 ? floor : double(maxFraction);
@@ -75,7 +65,7 @@ double CastSegmentAgainstWorld(X86Context& c, uint32_t level, float startX, floa
   if (uint8_t(mode3d)) {
     auto move = frame.New<Vec3f>();
     *move = {moveX, moveY, moveZ};
-    length = kCastVec3fLength(c, move.address);
+    length = core::kVec3fLength(c, move.address);
   } else {
     length = R(std::sqrt(R(R(double(moveX) * moveX) + R(double(moveY) * moveY))));
   }
@@ -101,13 +91,13 @@ double CastSegmentAgainstWorld(X86Context& c, uint32_t level, float startX, floa
     const Vec3f next = {float(R(double(cur.x) + step.x)), float(R(double(cur.y) + step.y)),
                         float(R(double(cur.z) + step.z))};
     *normal = {0.0f, 0.0f, 0.0f};
-    kCastQueryObjectsInBox(c, std::min(cur.x, next.x), std::min(cur.y, next.y), kCastBoxBottom(),
+    core::kQueryObjectsInBox(c, std::min(cur.x, next.x), std::min(cur.y, next.y), kCastBoxBottom(),
                            std::max(cur.x, next.x), std::max(cur.y, next.y), kCastBoxTop(), list,
                            int32_t(kCastCandidateCapacity));
     for (uint32_t k = 0; k < kCastCandidateCapacity; ++k) {
       const uint32_t candidate = memory::Load32(list + 4 * k);
       if (!candidate) break;
-      const uint32_t low = uint32_t(kCastGetStateMask(c, candidate));
+      const uint32_t low = uint32_t(core::kGetStateMask(c, candidate));
       if ((low & kCastSkipBits) && !(include && (low & kCastFixedRadiusBit))) continue;
       if (candidate == ignore) continue;
       *t = -1.0f;
@@ -118,7 +108,7 @@ double CastSegmentAgainstWorld(X86Context& c, uint32_t level, float startX, floa
       if (low & kCastRectangleBit) {
         const double radius = guest::CallAt<Thiscall, double(uint32_t)>(
             c, core::VirtualSlot(candidate, core::kSlotRadius), candidate);
-        kCastOrientedRect(c, rect, at, float(radius), candidate + kCastHalfSizes,
+        core::kOrientedRectConstruct(c, rect, at, float(radius), candidate + kCastHalfSizes,
                           int32_t(int16_t(memory::Load16(candidate + kCastHeadingOffset))));
         memory::StoreF32(segment, startX);
         memory::StoreF32(segment + 4, startY);
@@ -156,7 +146,7 @@ double CastSegmentAgainstWorld(X86Context& c, uint32_t level, float startX, floa
         best = *t;
         bestObject = candidate;
         *bestNormal = *normal;
-        kCastVec3Normalize(c, bestNormal.address);
+        math::kVec3Normalize(c, bestNormal.address);
       }
     }
     cur = next;

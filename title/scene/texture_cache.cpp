@@ -11,6 +11,8 @@
 #include "title/math/constants.h"
 #include "title/scene/texture_entries.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace scene {
 namespace {
@@ -18,14 +20,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
-
-constexpr Entry<0x140460, Cdecl, uint32_t()> kCacheReturnsOne;
-constexpr Entry<0x55648, Cdecl, void()> kCacheMemoryTrimAll;
-constexpr Entry<0x53755, Cdecl, void(uint32_t name, uint32_t destination, int32_t size, int32_t offset)>
-    kCacheReadPackFile;
-constexpr Entry<0x17F190, Stdcall, void(uint32_t resource, uint32_t base)> kCacheRegisterResource;
-constexpr Entry<0x17F0B0, Stdcall, uint32_t(uint32_t resource)> kCacheReleaseResource;
-constexpr Entry<0x17F840, Stdcall, uint32_t(uint32_t size, uint32_t alignment)> kCacheAllocateContiguous;
 
 constexpr guest::ImageConstant<float, 0x1B9CA8> kGreyWeight;
 constexpr guest::ImageConstant<float, 0x1BB924> kPaletteSaturation;
@@ -80,25 +74,25 @@ int32_t FindEvictable() {
 // texture; false when the buffer cannot be had.
 bool FillPalettizedTexture(X86Context& c, uint32_t texture, uint32_t data, int32_t width, int32_t height, int32_t w,
                            int32_t h) {
-  const uint32_t buffer = kTexturesAllocWithTag(c, uint32_t(w) * uint32_t(h), kPalettizedBufferTag);
+  const uint32_t buffer = core::kAllocWithTag(c, uint32_t(w) * uint32_t(h), kPalettizedBufferTag);
   if (buffer == 0) return false;
   for (int32_t y = 0; y < height; ++y)
     memory::MoveInGuest(buffer + uint32_t(y * w), data + kPaletteEntries * 4 + uint32_t(y * width), uint32_t(width));
   guest::StackFrame frame(c);
   const uint32_t locked = frame.Alloc(sizeof(d3d8::LockedRect));
   const uint32_t rect = frame.Alloc(16), point = frame.Alloc(8);
-  kTexturesLockTextureRect(c, texture, 0, locked, 0, 0);
+  d3d8::kLockTextureRect(c, texture, 0, locked, 0, 0);
   memory::Store32(rect + 8, uint32_t(width));
   memory::Store32(rect + 12, uint32_t(height));
-  kTexturesSwizzleRect(c, buffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w), uint32_t(h),
+  swizzle::kSwizzleRect(c, buffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w), uint32_t(h),
                     point, 1);
-  kTexturesMemFreeUncounted(c, buffer);
+  core::kMemFreeUncounted(c, buffer);
   return true;
 }
 
 // Gives up on a raw palettized record: it is left without GPU objects.
 uint32_t AbandonPalettized(X86Context& c, uint32_t record, uint32_t texture) {
-  if (texture != 0) kTexturesReleaseResourceIfSet(c, texture);
+  if (texture != 0) platform::kReleaseRenderTexture(c, texture);
   Record(record).data = 0;
   Record(record).palette = 0;
   log::Print(log::kError, "textures: no room for a %dx%d texture even after evicting; it is left out",
@@ -108,17 +102,17 @@ uint32_t AbandonPalettized(X86Context& c, uint32_t record, uint32_t texture) {
 
 uint32_t PreparePalettized(X86Context& c, uint32_t record, uint32_t data) {
   const int32_t width = Record(record).width, height = Record(record).height;
-  const int32_t w = kTexturesNextPowerOfTwo(c, width), h = kTexturesNextPowerOfTwo(c, height);
-  uint32_t texture = kTexturesCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
+  const int32_t w = platform::kNextPowerOfTwo(c, width), h = platform::kNextPowerOfTwo(c, height);
+  uint32_t texture = core::kCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
   while (texture == 0) {
     if (EvictOneTexture(c) == 0) return AbandonPalettized(c, record, 0);
-    texture = kTexturesCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
+    texture = core::kCreateRenderTexture(c, kPalettizedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
   }
-  if (kCacheReturnsOne(c) == 0) EvictOneTexture(c);
+  if (core::kReturnsOne(c) == 0) EvictOneTexture(c);
   if (!FillPalettizedTexture(c, texture, data, width, height, w, h)) return AbandonPalettized(c, record, texture);
   const uint32_t palette = AllocPalette(c);
   if (palette == 0) return AbandonPalettized(c, record, texture);
-  const uint32_t colours = kTexturesLockPalette(c, palette, 0);
+  const uint32_t colours = d3d8::kLockPalette(c, palette, 0);
   const bool adjust = !(Record(record).flags & kTextureKeepsColours);
   for (uint32_t i = 0; i < kPaletteEntries; ++i)
     memory::Store32(colours + 4 * i, AdjustedColour(c, memory::Load32(data + 4 * i), adjust));
@@ -188,7 +182,7 @@ GUEST_ROUTINE(0x73EE3, PrepareTexture, Cdecl);
 void ReleaseTexture(X86Context& c, uint32_t record) {
   if (!(Record(record).flags & kTextureOwnsObjects)) return;
   if (Record(record).decoded != 0) {
-    kTexturesReleaseResourceIfSet(c, Record(record).decoded);
+    platform::kReleaseRenderTexture(c, Record(record).decoded);
     Record(record).decoded = 0;
     ForgetRingEntry(Record(record).ringIndex);
   }
@@ -197,7 +191,7 @@ void ReleaseTexture(X86Context& c, uint32_t record) {
     Record(record).palette = 0;
   }
   if (!(Record(record).flags & kTextureHasPointers) && Record(record).data != 0) {
-    kTexturesReleaseResourceIfSet(c, Record(record).data);
+    platform::kReleaseRenderTexture(c, Record(record).data);
     Record(record).data = 0;
   }
 }
@@ -219,14 +213,14 @@ GUEST_ROUTINE(0x73459, QueueTextureDecode, Cdecl);
 uint32_t EvictOneTexture(X86Context& c) {
   const int32_t index = FindEvictable();
   if (index < 0) return 0;
-  kTexturesLockDrawMutex(c);
+  platform::kLockDrawMutex(c);
   const uint32_t record = Ring(index).record;
-  kTexturesReleaseResourceIfSet(c, Record(record).decoded);
+  platform::kReleaseRenderTexture(c, Record(record).decoded);
   Record(record).decoded = 0;
   ReleasePalette(c, Record(record).palette);
   Record(record).palette = 0;
   ForgetRingEntry(index);
-  kTexturesUnlockDrawMutex(c);
+  platform::kUnlockDrawMutex(c);
   return 1;
 }
 GUEST_ROUTINE(0x735F0, EvictOneTexture, Cdecl);
@@ -235,7 +229,7 @@ void ReleasePalette(X86Context& c, uint32_t palette) {
   if (palette >= kPalettePool && palette <= kLastPaletteHeader)
     memory::Ref<PaletteHeader>(palette).data = 0;
   else
-    kCacheReleaseResource(c, palette);
+    d3d8::kReleaseResource(c, palette);
 }
 GUEST_ROUTINE(0x735CD, ReleasePalette, guest::Regs<guest::Reg::Eax>);
 
@@ -245,12 +239,12 @@ uint32_t AllocPalette(X86Context& c) {
     const uint32_t header = kPalettePool + k * uint32_t(sizeof(PaletteHeader));
     if (memory::Ref<PaletteHeader>(header).data != 0) continue;
     memory::Ref<PaletteHeader>(header) = {kPaletteCommonWord, kPaletteBytes * k, 0};
-    kCacheRegisterResource(c, header, PalettePoolBlock);
+    d3d8::kRegisterResource(c, header, PalettePoolBlock);
     return header;
   }
   for (;;) {
-    const uint32_t palette = kTexturesCreatePalette(c, 0);
-    if (palette == 0 || kCacheReturnsOne(c) == 0) {
+    const uint32_t palette = d3d8::kCreatePalette(c, 0);
+    if (palette == 0 || core::kReturnsOne(c) == 0) {
       if (EvictOneTexture(c) == 0) return palette;
     }
     if (palette != 0) return palette;
@@ -282,7 +276,7 @@ void LoadResidentTextureItems(X86Context& c) {
     const int32_t item = entry.item;
     const ItemTableEntry file = LevelItem(level, item);
     const uint32_t size = (file.size + kResidentItemAlign - 1) & ~(kResidentItemAlign - 1);
-    const uint32_t block = kTexturesAllocWithTag(c, size, kResidentItemTag);
+    const uint32_t block = core::kAllocWithTag(c, size, kResidentItemTag);
     // Nothing is read into a block that could not be had.
     if (block == 0) continue;
     memory::Ref<ResidentItem>(kResidentItemList + 8 * uint32_t(i)).block = block;
@@ -290,7 +284,7 @@ void LoadResidentTextureItems(X86Context& c) {
     if (ItemInMap(item)) SetItemSlot(item, int8_t(kResidentSlotBase + i));
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, name, kItemFileNameFormat,
                                                                 kLevelNameText);
-    kCacheReadPackFile(c, name, block, int32_t(size), int32_t(file.fileOffset));
+    core::kReadPackFile(c, name, block, int32_t(size), int32_t(file.fileOffset));
     // Only records that lie inside the block are relocated.
     const uint32_t records = std::min(memory::Load32(block), size < kBlockRecords ? 0 : (size - kBlockRecords) / 64);
     for (uint32_t r = 0; r < records; ++r)
@@ -332,7 +326,7 @@ void ReleaseAllTextures(X86Context& c) {
   for (int32_t i = 0; i < kResidentItemCapacity; ++i) {
     ResidentItem& entry = memory::Ref<ResidentItem>(kResidentItemList + 8 * uint32_t(i));
     if (entry.block == 0) continue;
-    kTexturesMemFreeUncounted(c, entry.block);
+    core::kMemFreeUncounted(c, entry.block);
     memory::Ref<ResidentItem>(kResidentItemList + 8 * uint32_t(i)).block = 0;
   }
   ClearSlotTables();
@@ -348,7 +342,7 @@ GUEST_ROUTINE(0x74747, ReleaseAllTextures, Cdecl);
 void ResetTextureCache(X86Context& c) {
   if (PalettePoolUnallocated != 0) {
     PalettePoolUnallocated = 0;
-    PalettePoolBlock = kCacheAllocateContiguous(c, kPoolBlockBytes, 0);
+    PalettePoolBlock = d3d8::kAllocateContiguousMemory(c, kPoolBlockBytes, 0);
   }
   for (int32_t i = 0; i < kRingSize; ++i) Ring(i).record = 0;
   ClearSlotTables();
@@ -367,7 +361,7 @@ uint32_t SuspendTextureDecoding() {
 GUEST_ROUTINE(0x735C3, SuspendTextureDecoding, Cdecl);
 
 void ResumeTextureDecoding(X86Context& c) {
-  kCacheMemoryTrimAll(c);
+  core::kMemoryTrimAll(c);
   DecodeHoldByte = 0;
 }
 GUEST_ROUTINE(0x73E1C, ResumeTextureDecoding, Cdecl);

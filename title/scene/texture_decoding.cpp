@@ -14,6 +14,9 @@
 #include "title/scene/texture_cache.h"
 #include "title/scene/texture_entries.h"
 #include "title/state/frame.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace scene {
 namespace {
@@ -51,27 +54,27 @@ bool UsedRecently(const RingEntry& e) {
 }
 
 void EvictEntry(X86Context& c, int32_t index) {
-  kTexturesLockDrawMutex(c);
+  platform::kLockDrawMutex(c);
   const uint32_t record = Ring(index).record;
-  kTexturesReleaseResourceIfSet(c, DecodeRecord(record).decoded);
+  platform::kReleaseRenderTexture(c, DecodeRecord(record).decoded);
   DecodeRecord(record).decoded = 0;
   kDecodeReleasePalette(c, DecodeRecord(record).palette);
   DecodeRecord(record).palette = 0;
   RingByteTotal = RingByteTotal - Ring(index).cost;
   Ring(index) = {0, 0};
-  kTexturesUnlockDrawMutex(c);
+  platform::kUnlockDrawMutex(c);
 }
 
 // Whether a palette, a texture and a buffer of the sizes the decode needs can be had now.
 bool Probe(X86Context& c, int32_t wp, int32_t hp, uint32_t cost) {
-  kTexturesLockDrawMutex(c);
-  const uint32_t palette = kTexturesCreatePalette(c, 0);
-  const uint32_t texture = kTexturesCreateRenderTexture(c, kDecodedTextureTag, uint32_t(wp), uint32_t(hp), kFormatP8, 1);
-  const uint32_t buffer = kTexturesAllocWithTag(c, cost, kProbeBufferTag);
-  if (texture != 0) kTexturesReleaseResourceIfSet(c, texture);
+  platform::kLockDrawMutex(c);
+  const uint32_t palette = d3d8::kCreatePalette(c, 0);
+  const uint32_t texture = core::kCreateRenderTexture(c, kDecodedTextureTag, uint32_t(wp), uint32_t(hp), kFormatP8, 1);
+  const uint32_t buffer = core::kAllocWithTag(c, cost, kProbeBufferTag);
+  if (texture != 0) platform::kReleaseRenderTexture(c, texture);
   if (palette != 0) kDecodeReleasePalette(c, palette);
-  if (buffer != 0) kTexturesMemFreeUncounted(c, buffer);
-  kTexturesUnlockDrawMutex(c);
+  if (buffer != 0) core::kMemFreeUncounted(c, buffer);
+  platform::kUnlockDrawMutex(c);
   return palette != 0 && texture != 0 && buffer != 0;
 }
 
@@ -200,7 +203,7 @@ void AbandonDecode(X86Context& c, uint32_t record, int32_t entry) {
   }
   if (DecodeRecord(record).palette != 0) kDecodeReleasePalette(c, DecodeRecord(record).palette);
   DecodeRecord(record).palette = 0;
-  if (DecodeBuffer != 0) kTexturesMemFreeUncounted(c, DecodeBuffer);
+  if (DecodeBuffer != 0) core::kMemFreeUncounted(c, DecodeBuffer);
   DecodeBuffer = 0;
   RecordBeingDecoded = 0;
   DecodeInRun = 0;
@@ -211,21 +214,21 @@ Outcome Decode(X86Context& c, uint32_t record, int32_t entry, uint32_t cost) {
   const uint32_t data = DecodeRecord(record).data;
   const uint32_t tables = memory::Load32(data);
   DecodeReadPosition = data + 4;
-  const uint32_t palette = kTexturesCreatePalette(c, 0);
+  const uint32_t palette = d3d8::kCreatePalette(c, 0);
   if (palette == 0) return Outcome::kRetryLater;
-  kTexturesLockDrawMutex(c);
-  const uint32_t colours = kTexturesLockPalette(c, palette, 0);
+  platform::kLockDrawMutex(c);
+  const uint32_t colours = d3d8::kLockPalette(c, palette, 0);
   for (uint32_t i = 0; i < 256; ++i)
     memory::Store32(colours + 4 * i, AdjustedColour(c, memory::Load32(tables + 4 * i), true));
-  kTexturesUnlockDrawMutex(c);
+  platform::kUnlockDrawMutex(c);
   DecodeRecord(record).palette = palette;
   const uint32_t n = memory::Load32(tables + kTablesSymbolCount);
   DecodeSuccessors = tables + kTablesSuccessors;
   DecodeSymbols = tables + kTablesSymbols;
   DecodeFirstIndexes = tables + kTablesFirstIndex + 2 * n;
   DecodeMaximumCodes = tables + kTablesMaximumCode + 2 * n;
-  if (DecodeBuffer != 0) kTexturesMemFreeUncounted(c, DecodeBuffer);
-  DecodeBuffer = kTexturesAllocWithTag(c, cost, kDecodeBufferTag);
+  if (DecodeBuffer != 0) core::kMemFreeUncounted(c, DecodeBuffer);
+  DecodeBuffer = core::kAllocWithTag(c, cost, kDecodeBufferTag);
   if (DecodeBuffer == 0) {
     AbandonDecode(c, record, entry);
     return Outcome::kRetryLater;
@@ -237,17 +240,17 @@ Outcome Decode(X86Context& c, uint32_t record, int32_t entry, uint32_t cost) {
   RecordBeingDecoded = record;
 
   const int32_t width = DecodeRecord(record).width, height = DecodeRecord(record).height;
-  const int32_t w = kTexturesNextPowerOfTwo(c, width);
+  const int32_t w = platform::kNextPowerOfTwo(c, width);
   if (!DecodeRuns(DecodeBuffer, cost, w)) {
     AbandonDecode(c, record, entry);
     return Outcome::kMalformed;
   }
-  const int32_t h = kTexturesNextPowerOfTwo(c, height);
-  kTexturesLockDrawMutex(c);
-  const uint32_t texture = kTexturesCreateRenderTexture(c, kDecodedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
+  const int32_t h = platform::kNextPowerOfTwo(c, height);
+  platform::kLockDrawMutex(c);
+  const uint32_t texture = core::kCreateRenderTexture(c, kDecodedTextureTag, uint32_t(w), uint32_t(h), kFormatP8, 1);
   if (texture == 0) {
     AbandonDecode(c, record, entry);
-    kTexturesUnlockDrawMutex(c);
+    platform::kUnlockDrawMutex(c);
     return Outcome::kRetryLater;
   }
   guest::StackFrame frame(c);
@@ -255,14 +258,14 @@ Outcome Decode(X86Context& c, uint32_t record, int32_t entry, uint32_t cost) {
   const uint32_t rect = frame.Alloc(16), point = frame.Alloc(8);
   memory::Store32(rect + 8, uint32_t(width));
   memory::Store32(rect + 12, uint32_t(height));
-  kTexturesLockTextureRect(c, texture, 0, locked, 0, 0);
-  kTexturesSwizzleRect(c, DecodeBuffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w),
+  d3d8::kLockTextureRect(c, texture, 0, locked, 0, 0);
+  swizzle::kSwizzleRect(c, DecodeBuffer, uint32_t(w), rect, memory::Ref<d3d8::LockedRect>(locked).bits, uint32_t(w),
                      uint32_t(h), point, 1);
-  kTexturesMemFreeUncounted(c, DecodeBuffer);
+  core::kMemFreeUncounted(c, DecodeBuffer);
   DecodeRecord(record).decoded = texture;
   DecodeBuffer = 0;
   RecordBeingDecoded = 0;
-  kTexturesUnlockDrawMutex(c);
+  platform::kUnlockDrawMutex(c);
   return Outcome::kDecoded;
 }
 
@@ -280,8 +283,8 @@ void DecodeQueuedTextures(X86Context& c) {
       continue;
     }
     DecodeRecord(record).lastUse = state::FrameCounter;
-    const int32_t wp = std::max(kSmallestSide, kTexturesNextPowerOfTwo(c, DecodeRecord(record).width));
-    const int32_t hp = std::max(kSmallestSide, kTexturesNextPowerOfTwo(c, DecodeRecord(record).height));
+    const int32_t wp = std::max(kSmallestSide, platform::kNextPowerOfTwo(c, DecodeRecord(record).width));
+    const int32_t hp = std::max(kSmallestSide, platform::kNextPowerOfTwo(c, DecodeRecord(record).height));
     const uint32_t cost = uint32_t(wp) * uint32_t(hp);
     const int32_t entry = MakeRoom(c, wp, hp, cost);
     if (entry < 0) return;
@@ -297,7 +300,7 @@ void DecodeQueuedTextures(X86Context& c) {
       DecodeQueueRead = (read + 1) & (kDecodeQueueSize - 1);
     }
   }
-  kTexturesMemFreeUncounted(c, DecodeBuffer);
+  core::kMemFreeUncounted(c, DecodeBuffer);
   DecodeBuffer = 0;
 }
 GUEST_ROUTINE(0x73684, DecodeQueuedTextures, Cdecl);

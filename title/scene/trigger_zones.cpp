@@ -6,6 +6,9 @@
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/main/entries.h"
 
 namespace scene {
 namespace {
@@ -13,29 +16,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kZoneGameObjectConstruct;
-constexpr Entry<0x59EE7, Thiscall, uint32_t(uint32_t self, uint32_t key, int32_t n)> kZoneFindProperty;
-constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)> kZoneGetPropertyInt;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kZoneGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kZoneSetStateMask;
-constexpr Entry<0x5A88C, Cdecl, void(uint32_t object)> kZoneEnterListState20;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kZoneRetire;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float x0, float y0, float z0, float x1, float y1, float z1, uint32_t list, int32_t capacity)>
-    kZoneQueryObjectsInBox;
-constexpr Entry<0x5DD5F, Cdecl, void(uint32_t object, int32_t enter)> kZoneRunObjectScripts;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kZoneSharedScriptSlot;
-constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kZoneLookupOrDefault;
-constexpr Entry<0x3A1C2, Cdecl, void(uint32_t dst, uint32_t src)> kZoneWStrCopy;
-constexpr Entry<0x50E21, Thiscall, uint32_t(uint32_t node)> kZoneListUnlink;
-constexpr Entry<0x53E6D, Cdecl,
-                void(uint32_t position, uint32_t mode, uint32_t kind, uint32_t heading, uint32_t offsetText,
-                     uint32_t thirdOffsetText, uint32_t condition, uint32_t argument)>
-    kZoneAddMapMarker;
-constexpr Entry<libs::kSnprintfAt, Cdecl, int32_t(uint32_t buffer, uint32_t size, uint32_t format, uint32_t text)>
-    kZoneSnprintf;
 
 // Keys and texts of the image.
 constexpr uint32_t kZoneWidthKey = 0x1BBB8C;
@@ -69,7 +49,7 @@ constexpr uint32_t kPlayerSlotHero = 0x6C;
 TriggerZone& Zone(uint32_t self) { return memory::Ref<TriggerZone>(self); }
 
 uint32_t SharedScript(X86Context& c) {
-  const uint32_t script = memory::Load32(kZoneSharedScriptSlot(c));
+  const uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
   return script ? script : kZoneDefaultScript;
 }
 uint32_t RunScript(X86Context& c, uint32_t name) {
@@ -79,15 +59,15 @@ uint32_t RunScript(X86Context& c, uint32_t name) {
 }
 
 void AddStateBits(X86Context& c, uint32_t self, uint32_t low) {
-  const uint64_t mask = kZoneGetStateMask(c, self);
-  kZoneSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | low, uint32_t(mask >> 32));
 }
 
 // The entry that LookupOrDefault gives for the value of a key, or an empty text.
 void CopyKeyedText(X86Context& c, uint32_t self, uint32_t key, uint32_t text) {
-  const uint32_t value = kZoneFindProperty(c, self, key, 0);
+  const uint32_t value = core::kFindProperty(c, self, key, 0);
   if (value)
-    kZoneWStrCopy(c, text, kZoneLookupOrDefault(c, value));
+    mainloop::kWStrCopy(c, text, platform::kLookupOrDefault(c, value));
   else
     memory::Store16(text, 0);
 }
@@ -96,7 +76,7 @@ void CopyKeyedText(X86Context& c, uint32_t self, uint32_t key, uint32_t text) {
 
 // The zone reaches from the position towards +x and -y.
 uint32_t TriggerZoneConstruct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t properties) {
-  kZoneGameObjectConstruct(c, self, 0, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, properties);
   TriggerZone& t = Zone(self);
   t.base.vtable = kTriggerZoneVtable;
   t.minX = t.minY = t.maxX = t.maxY = 0.0f;
@@ -105,10 +85,10 @@ uint32_t TriggerZoneConstruct(X86Context& c, uint32_t self, float x, float y, fl
   t.searched = 0;
   t.hold = 0;
   t.zoneSwitch = 0;
-  const float width = float(kZoneGetPropertyInt(c, self, kZoneWidthKey, 0));
-  const float depth = float(kZoneGetPropertyInt(c, self, kZoneDepthKey, 0));
-  kZoneSetStateMask(c, self, kZoneMaskLow, 0);
-  t.scriptName = kZoneFindProperty(c, self, kZoneScriptKey, 0);
+  const float width = float(core::kGetPropertyInt(c, self, kZoneWidthKey, 0));
+  const float depth = float(core::kGetPropertyInt(c, self, kZoneDepthKey, 0));
+  core::kSetStateMask(c, self, kZoneMaskLow, 0);
+  t.scriptName = core::kFindProperty(c, self, kZoneScriptKey, 0);
   const float px = t.base.position.x, py = t.base.position.y;
   const float right = float(fpu::Round(c, double(px) + width));
   const float lower = float(fpu::Round(c, double(py) - depth));
@@ -116,7 +96,7 @@ uint32_t TriggerZoneConstruct(X86Context& c, uint32_t self, float x, float y, fl
   t.maxX = std::max(px, right);
   t.minY = std::min(py, lower);
   t.maxY = std::max(py, lower);
-  kZoneEnterListState20(c, self);
+  core::kEnterListState20(c, self);
   t.insideAtChange[0] = t.insideAtChange[1] = 0;
   t.insideNow[0] = t.insideNow[1] = 0;
   return self;
@@ -139,12 +119,12 @@ void TriggerZoneUpdate(X86Context& c, uint32_t self) {
     t.searched = 1;
     guest::StackFrame frame(c);
     const uint32_t list = frame.Alloc(4 * kZoneQueryCapacity);
-    kZoneQueryObjectsInBox(c, t.minX, t.minY, kZoneQueryBottom(), t.maxX, t.maxY, kZoneQueryTop(), list,
+    core::kQueryObjectsInBox(c, t.minX, t.minY, kZoneQueryBottom(), t.maxX, t.maxY, kZoneQueryTop(), list,
                            kZoneQueryCapacity);
     for (uint32_t i = 0; i < uint32_t(kZoneQueryCapacity); ++i) {
       const uint32_t o = memory::Load32(list + 4 * i);
       if (!o) break;
-      if (libs::kTypeInfoEquals(c, libs::kTypeIdOfObject(c, o), kZoneSwitchTypeRecord)) {
+      if (crt::kTypeInfoEquals(c, crt::kTypeIdOfObject(c, o), kZoneSwitchTypeRecord)) {
         t.zoneSwitch = o;
         memory::Ref<ZoneSwitch>(o).zone = self;
         break;
@@ -165,9 +145,9 @@ void TriggerZoneUpdate(X86Context& c, uint32_t self) {
     if (inside == memory::Load8(self + offsetof(TriggerZone, insideAtChange) + uint32_t(i))) continue;
     int32_t flag = inside;
     if (const uint32_t zoneSwitch = t.zoneSwitch) {
-      if (kZoneGetPropertyInt(c, zoneSwitch, kSwitchEnterKey, 0) != 0) flag = 1;
-      if (kZoneGetPropertyInt(c, zoneSwitch, kSwitchLeaveKey, 0) != 0) flag = 0;
-      kZoneRunObjectScripts(c, zoneSwitch, flag);
+      if (core::kGetPropertyInt(c, zoneSwitch, kSwitchEnterKey, 0) != 0) flag = 1;
+      if (core::kGetPropertyInt(c, zoneSwitch, kSwitchLeaveKey, 0) != 0) flag = 0;
+      core::kRunScriptProperties(c, zoneSwitch, flag);
     }
     core::CurrentScriptObject = self;
     ScriptPlayerIndex = i;
@@ -177,7 +157,7 @@ void TriggerZoneUpdate(X86Context& c, uint32_t self) {
       // The leave name is formatted into a bounded buffer: level data sets the zone's name.
       guest::StackFrame frame(c);
       const uint32_t name = frame.Alloc(kZoneScriptNameBytes);
-      kZoneSnprintf(c, name, kZoneScriptNameBytes, core::kScriptPropertyFormat, t.scriptName);
+      crt::kSnprintf(c, name, kZoneScriptNameBytes, core::kScriptPropertyFormat, t.scriptName);
       memory::Store8(name + kZoneScriptNameBytes - 1, 0);
       RunScript(c, name);
     }
@@ -206,7 +186,7 @@ int32_t TriggerZoneSaveState(uint32_t self, uint32_t state) {
 GUEST_ROUTINE(kTriggerZoneSaveStateAt, TriggerZoneSaveState, Thiscall);
 
 uint32_t ZoneSwitchConstruct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t properties) {
-  kZoneGameObjectConstruct(c, self, 0, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, properties);
   ZoneSwitch& s = memory::Ref<ZoneSwitch>(self);
   s.base.vtable = kZoneSwitchVtable;
   s.zone = 0;
@@ -222,9 +202,9 @@ void ZoneSwitchSetZoneEnabled(uint32_t self, int32_t enable) {
 GUEST_ROUTINE(kZoneSwitchSetZoneEnabledAt, ZoneSwitchSetZoneEnabled, Thiscall);
 
 void ZoneSwitchActivate(X86Context& c, uint32_t self) {
-  if (!kZoneFindProperty(c, self, core::kScriptPropertyKey, 0)) return;
-  kZoneRunObjectScripts(c, self, kZoneGetPropertyInt(c, self, kSwitchLeaveKey, 0) != 0 ? 0 : 1);
-  if (kZoneGetPropertyInt(c, self, kSwitchRetireKey, 0) != 0) kZoneRetire(c, self);
+  if (!core::kFindProperty(c, self, core::kScriptPropertyKey, 0)) return;
+  core::kRunScriptProperties(c, self, core::kGetPropertyInt(c, self, kSwitchLeaveKey, 0) != 0 ? 0 : 1);
+  if (core::kGetPropertyInt(c, self, kSwitchRetireKey, 0) != 0) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(kZoneSwitchActivateAt, ZoneSwitchActivate, Thiscall);
 
@@ -238,15 +218,15 @@ void CountNamedObjects(X86Context& c, uint32_t self, uint32_t script) {
   auto hi = [&](float v) { return float(fpu::Round(c, double(v) + r)); };
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kZoneQueryCapacity);
-  kZoneQueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), list, kZoneQueryCapacity);
-  const uint32_t wanted = kZoneFindProperty(c, self, kCounterWantedKey, 0);
+  core::kQueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), list, kZoneQueryCapacity);
+  const uint32_t wanted = core::kFindProperty(c, self, kCounterWantedKey, 0);
   for (uint32_t i = 0; i < uint32_t(kZoneQueryCapacity); ++i) {
     const uint32_t o = memory::Load32(list + 4 * i);
     if (!o) break;
-    if (kZoneGetStateMask(c, o) & kCountSkipBits) continue;
+    if (core::kGetStateMask(c, o) & kCountSkipBits) continue;
     if (wanted) {
-      const uint32_t name = kZoneFindProperty(c, o, kCounterNameKey, 0);
-      if (!name || libs::kStricmp(c, name, wanted) != 0) continue;
+      const uint32_t name = core::kFindProperty(c, o, kCounterNameKey, 0);
+      if (!name || crt::kStricmp(c, name, wanted) != 0) continue;
     }
     k.count = k.count + 1;
     if (script) {
@@ -259,7 +239,7 @@ void CountNamedObjects(X86Context& c, uint32_t self, uint32_t script) {
 GUEST_ROUTINE(kCountNamedObjectsAt, CountNamedObjects, Thiscall);
 
 int32_t GetNamedObjectCount(X86Context& c, uint32_t self) {
-  if (!kZoneFindProperty(c, self, kCounterFixedKey, 0)) CountNamedObjects(c, self, 0);
+  if (!core::kFindProperty(c, self, kCounterFixedKey, 0)) CountNamedObjects(c, self, 0);
   return memory::Ref<NamedObjectCounter>(self).count;
 }
 GUEST_ROUTINE(kGetNamedObjectCountAt, GetNamedObjectCount, Thiscall);
@@ -268,7 +248,7 @@ GUEST_ROUTINE(kGetNamedObjectCountAt, GetNamedObjectCount, Thiscall);
 // gives the failed text.
 uint32_t SelectConditionText(X86Context& c, uint32_t self, uint32_t text) {
   for (int32_t n = 0;; ++n) {
-    const uint32_t condition = kZoneFindProperty(c, self, kConditionKey, n);
+    const uint32_t condition = core::kFindProperty(c, self, kConditionKey, n);
     if (!condition) {
       CopyKeyedText(c, self, kConditionPassedKey, text);
       return 1;
@@ -285,27 +265,27 @@ GUEST_ROUTINE(kSelectConditionTextAt, SelectConditionText, Thiscall);
 // texts, and the condition's name and argument texts.
 uint32_t ConfiguredObjectConstruct(X86Context& c, uint32_t self, float x, float y, float z, int32_t heading,
                                    uint32_t properties) {
-  kZoneGameObjectConstruct(c, self, 0, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, properties);
   core::GameObject& o = memory::Ref<core::GameObject>(self);
   o.vtable = kConfiguredObjectVtable;
   o.rectAngle = uint16_t(heading);
   AddStateBits(c, self, kConfiguredMaskLow);
-  if (kZoneFindProperty(c, self, kConfiguredValueKey, 0))
-    o.word8 = float(kZoneGetPropertyInt(c, self, kConfiguredValueKey, 0));
-  const uint32_t v = kZoneFindProperty(c, self, kConfiguredModeKey, 0);
+  if (core::kFindProperty(c, self, kConfiguredValueKey, 0))
+    o.word8 = float(core::kGetPropertyInt(c, self, kConfiguredValueKey, 0));
+  const uint32_t v = core::kFindProperty(c, self, kConfiguredModeKey, 0);
   if (v) {
     const uint32_t mode =
-        (libs::kStrcmp(c, v, kConfiguredModeTextA) == 0 || libs::kStrcmp(c, v, kConfiguredModeTextB) == 0) ? 0 : 1;
+        (crt::kStrcmp(c, v, kConfiguredModeTextA) == 0 || crt::kStrcmp(c, v, kConfiguredModeTextB) == 0) ? 0 : 1;
     uint32_t texts[4];
-    for (int i = 0; i < 4; ++i) texts[i] = kZoneFindProperty(c, self, kConfiguredMarkerKeys[i], 0);
-    kZoneAddMapMarker(c, self + offsetof(core::GameObject, position), mode, v, uint32_t(heading), texts[0], texts[1],
+    for (int i = 0; i < 4; ++i) texts[i] = core::kFindProperty(c, self, kConfiguredMarkerKeys[i], 0);
+    core::kAddMapMarker(c, self + offsetof(core::GameObject, position), mode, v, uint32_t(heading), texts[0], texts[1],
                       texts[2], texts[3]);
   }
   return self;
 }
 GUEST_ROUTINE(kConfiguredObjectConstructAt, ConfiguredObjectConstruct, Thiscall);
 
-void UnlinkMemberNode(X86Context& c, uint32_t self) { kZoneListUnlink(c, self + 8); }
+void UnlinkMemberNode(X86Context& c, uint32_t self) { core::kListNodeUnlink(c, self + 8); }
 GUEST_ROUTINE(kUnlinkMemberNodeAt, UnlinkMemberNode, Thiscall);
 
 }  // namespace scene

@@ -5,20 +5,15 @@
 #include "host/runtime/fpu.h"
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace scene {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kViewNormalize;
-constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kViewTranslateLocal;
-constexpr Entry<0x381EE, Cdecl, uint32_t(uint32_t out, uint32_t a43, uint32_t b44)> kViewMultiply43By44;
-constexpr Entry<0x3707C, Cdecl, uint32_t(uint32_t m, float s)> kViewScale33;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kViewDisplayWidth;
-constexpr Entry<0x140D07, Cdecl, void(uint32_t out, float a, float b, float c, float d, float e, float f)>
-    kViewProjection;
 
 constexpr guest::ImageConstant<float, 0x1BBD60> kHalfAngleFactor;
 constexpr guest::ImageConstant<float, 0x1B4FEC> kNearDistance;
@@ -102,8 +97,8 @@ void SetFrustumShape(X86Context& c, float fov, float horizontal, float fov2, flo
                                                {0, float(one), float(t2)},   {0, float(minus), float(t2)},
                                                {0, 0, float(minus)},         {0, 0, float(one)}};
   StoreNormals(kSecondFrustumNormals, second);
-  for (int32_t i = 0; i < kFrustumPlaneCount; ++i) kViewNormalize(c, kFrustumNormals + 12 * uint32_t(i));
-  for (int32_t i = 0; i < kFrustumPlaneCount; ++i) kViewNormalize(c, kSecondFrustumNormals + 12 * uint32_t(i));
+  for (int32_t i = 0; i < kFrustumPlaneCount; ++i) math::kVec3Normalize(c, kFrustumNormals + 12 * uint32_t(i));
+  for (int32_t i = 0; i < kFrustumPlaneCount; ++i) math::kVec3Normalize(c, kSecondFrustumNormals + 12 * uint32_t(i));
 }
 GUEST_ROUTINE(0x762CD, SetFrustumShape, Cdecl);
 
@@ -167,15 +162,15 @@ void BuildViewMatrices(X86Context& c, uint32_t position, uint32_t orientation) {
   const math::Vec3f eye = memory::Ref<math::Vec3f>(position);
   memory::Ref<math::Vec3f>(kViewPosition) = eye;
   memory::MoveInGuest(v, orientation, 48);
-  kViewTranslateLocal(c, v, -eye.x, -eye.y, -eye.z);
+  math::kMatrix43TranslateLocal(c, v, -eye.x, -eye.y, -eye.z);
   memory::MoveInGuest(kViewMatrix, v, 48);
-  const float a = float(fpu::Round(c, double(kViewDisplayWidth(c)) * math::kHalf()));
-  const float b = float(fpu::Round(c, double(kViewDisplayWidth(c)) * math::kHalf()));
-  kViewProjection(c, p, a, b, kViewProjectionA(), kViewProjectionB(), kViewProjectionC(), kViewProjectionD());
-  kViewMultiply43By44(c, kViewProjMatrix, v, p);
-  kViewMultiply43By44(c, kViewProjMatrixCopy, v, p);
-  kViewScale33(c, v, kScaledViewFactor());
-  kViewMultiply43By44(c, kScaledViewProjMatrix, v, p);
+  const float a = float(fpu::Round(c, double(core::kGetDisplayWidth(c)) * math::kHalf()));
+  const float b = float(fpu::Round(c, double(core::kGetDisplayWidth(c)) * math::kHalf()));
+  platform::kBuildProjectionMatrix(c, p, a, b, kViewProjectionA(), kViewProjectionB(), kViewProjectionC(), kViewProjectionD());
+  math::kMultiply43By44(c, kViewProjMatrix, v, p);
+  math::kMultiply43By44(c, kViewProjMatrixCopy, v, p);
+  math::kMatrix33Scale(c, v, kScaledViewFactor());
+  math::kMultiply43By44(c, kScaledViewProjMatrix, v, p);
   UpdateFrustumPlanes(c, kViewMatrix);
 }
 GUEST_ROUTINE(0x77EE3, BuildViewMatrices, Cdecl);

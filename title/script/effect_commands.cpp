@@ -10,6 +10,7 @@
 #include "title/script/effect_commands.h"
 #include "title/script/entries.h"
 #include "title/script/fixed_string.h"
+#include "title/core/entries.h"
 
 namespace script {
 namespace {
@@ -19,8 +20,6 @@ using guest::Entry;
 using guest::Thiscall;
 using U = uint32_t;
 
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kEffectFindObjectByName;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kEmit;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)> kReinit;
 
 U EffectArg(U args, U i) { return memory::Load32(args + 4 * i); }
@@ -60,7 +59,7 @@ int32_t CmdEmitEffectAtObject(X86Context& c, uint32_t module, uint32_t args) {
   }
   const U name = frame.Alloc(kFixedStringSize);
   BuildFixedString256(name, module, EffectArg(args, 2));
-  const U object = kEffectFindObjectByName(c, name);
+  const U object = core::kFindObjectByName(c, name);
   if (!object) return 0;
   const U position =
       guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotPosition), object);

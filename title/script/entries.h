@@ -9,6 +9,7 @@
 #include "host/runtime/globals.h"
 #include "title/math/constants.h"
 #include "title/platform/entries.h"
+#include "title/state/hero_table.h"
 
 namespace script {
 
@@ -524,5 +525,258 @@ namespace script {
 
 // SaveDevice::GetResultByte () -> the save device's result byte (0 when no error is recorded).
 inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);
+
+}  // namespace script
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace script {
+
+// HudElementC::AddOption
+inline constexpr guest::Entry<0x4D3DB, guest::Thiscall,
+                              int32_t(uint32_t self, int32_t button, uint32_t key, uint32_t action,
+                                      uint32_t name)>
+    kAddOption;
+inline constexpr guest::Entry<0x48C1B, guest::Cdecl, uint32_t(uint8_t mode)> kBeginPlayerMode;
+inline constexpr guest::Entry<0x463FC, guest::Cdecl, int32_t(uint32_t name)> kButtonMaskFromName;
+inline constexpr guest::Entry<kCellKeyConstructAt, guest::Thiscall,
+                              uint32_t(uint32_t self)>
+    kCellKeyConstruct;
+inline constexpr guest::Entry<kCellKeySetAt, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t table, uint32_t column, uint32_t row)>
+    kCellKeySet;
+inline constexpr guest::Entry<0x691BC, guest::Cdecl, void()> kClearPendingText;
+inline constexpr guest::Entry<0x69054, guest::Cdecl, void()> kClearTextBuffer4K;
+inline constexpr guest::Entry<kCloseSceneDrawingAt, guest::Cdecl, void()> kCloseSceneDrawing;
+inline constexpr guest::Entry<0x7F139, guest::Cdecl, int32_t(int32_t i)> kCountEquippedPowers;
+inline constexpr guest::Entry<0x506E8, guest::Cdecl,
+                              uint32_t(uint32_t key, int32_t style)>
+    kCreateHudElementA;
+inline constexpr guest::Entry<0x506A5, guest::Cdecl,
+                              uint32_t(uint32_t key, int32_t style)>
+    kCreateHudElementB;
+inline constexpr guest::Entry<0x50657, guest::Cdecl,
+                              uint32_t(uint32_t title, uint32_t key, int32_t style)>
+    kCreateHudElementC;
+inline constexpr guest::Entry<0x5060A, guest::Cdecl,
+                              uint32_t(uint32_t key, uint32_t panel, int32_t counter)>
+    kCreateHudElementD;
+inline constexpr guest::Entry<0x5072B, guest::Cdecl,
+                              uint32_t(int32_t seconds, uint32_t key, int32_t style)>
+    kCreateHudElementE;
+inline constexpr guest::Entry<0x44A96, guest::Cdecl, void()> kCreateTextSingletons;
+inline constexpr guest::Entry<0x3E449, guest::Cdecl,
+                              void(int32_t x, int32_t y, uint32_t text, int32_t count)>
+    kDrawNarrowText;
+inline constexpr guest::Entry<0x402CD, guest::Thiscall,
+                              uint32_t(uint32_t self, float x, float y, float z, float red, float green,
+                                       float blue, float alpha, float endRed, float endGreen, float endBlue,
+                                       float endAlpha, float radius, float endRadius, float nodeValue,
+                                       float duration, uint32_t target, uint32_t allowNegative)>
+    kEffectLightConstruct;
+inline constexpr guest::Entry<0x60571, guest::Cdecl,
+                              void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
+    kEmit;
+inline constexpr guest::Entry<0x6E8F9, guest::Cdecl, void(bool immediately)> kEnsureTextTables;
+// HudList::FindByKey
+inline constexpr guest::Entry<0x4F23E, guest::Thiscall, uint32_t(uint32_t self, int32_t key)> kFindByKey;
+// HudList::FindByName
+inline constexpr guest::Entry<0x4F1F7, guest::Thiscall, uint32_t(uint32_t self, uint32_t name)> kFindByName;
+inline constexpr guest::Entry<0x6AF56, guest::Cdecl, uint32_t()> kFindMusicBank;
+inline constexpr guest::Entry<kFixedString256AppendAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t text)>
+    kFixedString256Append;
+inline constexpr guest::Entry<0x68FB7, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t module, uint32_t value)>
+    kFixedString256Ctor;
+inline constexpr guest::Entry<0x3A7DC, guest::Cdecl,
+                              void(uint32_t dst, uint32_t format, float value)>
+    kFormatWideText;
+inline constexpr guest::Entry<kFrontEndCloseAt, guest::Cdecl, void()> kFrontEndClose;
+inline constexpr guest::Entry<kFrontEndEnterAt, guest::Cdecl, void(int32_t port)> kFrontEndEnter;
+inline constexpr guest::Entry<0x70B46, guest::Cdecl, uint32_t(int32_t hero, int32_t power)> kGetHeroPowerName;
+inline constexpr guest::Entry<0x50B38, guest::Cdecl, uint32_t()> kGetHudFrameManager;
+inline constexpr guest::Entry<0x104CF5, guest::Thiscall, uint32_t(uint32_t self)> kGetMember52;
+// HudElementC::GetOptionAction
+inline constexpr guest::Entry<0x4D518, guest::Thiscall,
+                              int32_t(uint32_t self, int32_t index)>
+    kGetOptionAction;
+inline constexpr guest::Entry<state::kHeroApplyStagedPairAt, guest::Cdecl, void()> kHeroApplyStagedPair;
+inline constexpr guest::Entry<0x70B9B, guest::Cdecl,
+                              uint8_t(int32_t hero, int32_t sub)>
+    kHeroGetSubRecordByte;
+inline constexpr guest::Entry<0x7125C, guest::Cdecl,
+                              float(int32_t hero, int32_t sub, int32_t level)>
+    kHeroPowerStatValue;
+inline constexpr guest::Entry<state::kHeroRevertStagedPairAt, guest::Cdecl, void()> kHeroRevertStagedPair;
+inline constexpr guest::Entry<state::kHeroTrackValueAAt, guest::Cdecl,
+                              float(int32_t hero, int32_t sub, int32_t level)>
+    kHeroTrackValueA;
+inline constexpr guest::Entry<state::kHeroTrackValueBAt, guest::Cdecl,
+                              float(int32_t hero, int32_t sub, int32_t level)>
+    kHeroTrackValueB;
+inline constexpr guest::Entry<state::kHeroTrackValueFloorAt, guest::Cdecl,
+                              float(int32_t hero, uint32_t table, uint32_t column, int32_t sub, int32_t level)>
+    kHeroTrackValueFloor;
+inline constexpr guest::Entry<state::kHeroTrackValueKindAt, guest::Cdecl,
+                              float(int32_t hero, uint32_t column, int32_t sub, int32_t level)>
+    kHeroTrackValueKind;
+inline constexpr guest::Entry<state::kHeroTrackValueSlotAt, guest::Cdecl,
+                              float(int32_t hero, uint32_t ignored, uint32_t column, int32_t sub,
+                                    int32_t level)>
+    kHeroTrackValueSlot;
+inline constexpr guest::Entry<0x6B03D, guest::Cdecl, void(int32_t handle)> kHoldSound;
+inline constexpr guest::Entry<0x4DB69, guest::Thiscall,
+                              void(uint32_t self, int32_t limit, uint8_t countDown)>
+    kHudElementEStart;
+inline constexpr guest::Entry<0x68CED, guest::Cdecl, int32_t(int32_t x)> kIntThroughFloat;
+inline constexpr guest::Entry<kHashTableClearAt, guest::Thiscall, void(uint32_t self)> kKeyedHashTableClear;
+inline constexpr guest::Entry<kHashTableFindAt, guest::Thiscall,
+                              uint8_t(uint32_t self, uint32_t key, uint32_t valueOut)>
+    kKeyedHashTableFind;
+inline constexpr guest::Entry<kHashTableRemoveAt, guest::Thiscall,
+                              uint8_t(uint32_t self, uint32_t key)>
+    kKeyedHashTableRemove;
+inline constexpr guest::Entry<0x113CA, guest::Cdecl, uint32_t()> kKeyedLookupSingletonInstance;
+inline constexpr guest::Entry<0x6FC67, guest::Thiscall,
+                              uint32_t(uint32_t out, uint32_t name)>
+    kKeyedLookupSingletonLookup;
+inline constexpr guest::Entry<0x6E3A4, guest::Cdecl, uint8_t()> kMenuSceneStep;
+inline constexpr guest::Entry<kMusicChannelStatusAt, guest::Cdecl,
+                              uint32_t(uint32_t channel)>
+    kMusicChannelStatus;
+inline constexpr guest::Entry<0x6D77C, guest::Stdcall,
+                              void(uint32_t channel, uint32_t name, uint32_t flags)>
+    kMusicRequest;
+inline constexpr guest::Entry<0x64598, guest::Cdecl,
+                              uint32_t(uint32_t timer, uint32_t format, uint32_t name)>
+    kNamedTimerConstruct;
+inline constexpr guest::Entry<0x64679, guest::Thiscall, void(uint32_t self)> kNamedTimerDestroy;
+inline constexpr guest::Entry<0x645C9, guest::Thiscall, double(uint32_t self)> kNamedTimerElapsed;
+inline constexpr guest::Entry<kObjectCountValueAt, guest::Cdecl, int32_t(uint32_t object)> kObjectCountValue;
+inline constexpr guest::Entry<kOpenSceneDrawingAt, guest::Cdecl, void()> kOpenSceneDrawing;
+inline constexpr guest::Entry<0x7DADC, guest::Cdecl, void(int32_t i, int32_t codeWord)> kPlayHeroVoiceLine;
+inline constexpr guest::Entry<kPlayMusicBankEntryAt, guest::Cdecl,
+                              void(uint32_t channel, int32_t index, uint32_t flags)>
+    kPlayMusicByIndex;
+inline constexpr guest::Entry<0x6DB84, guest::Cdecl, void(uint32_t name, uint32_t flags)> kPlayMusicChannel2;
+inline constexpr guest::Entry<0x6D89B, guest::Cdecl,
+                              void(uint32_t channel, uint32_t prefix, uint32_t flags)>
+    kPlayRandomMusicTrack;
+inline constexpr guest::Entry<0x6C5E6, guest::Cdecl,
+                              int32_t(uint32_t sound, uint32_t emitter, float volume)>
+    kPlaySound;
+inline constexpr guest::Entry<kPresentationEnterAt, guest::Cdecl,
+                              void(uint32_t sessionWord)>
+    kPresentationEnter;
+inline constexpr guest::Entry<kPresentationLeaveAt, guest::Cdecl,
+                              void(uint32_t sessionWord)>
+    kPresentationLeave;
+inline constexpr guest::Entry<0x6AE3C, guest::Cdecl, void(uint32_t channel)> kQueueMusicNullEntry;
+// HudElementC::RemoveOption
+inline constexpr guest::Entry<0x4D493, guest::Thiscall, bool(uint32_t self, int32_t index)> kRemoveOption;
+// KeyedHashTable::ReportPool
+inline constexpr guest::Entry<kHashTableReportPoolAt, guest::Thiscall, void(uint32_t self)> kReportPool;
+inline constexpr guest::Entry<0x220FC, guest::Cdecl,
+                              void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
+    kRequestModalScreen;
+inline constexpr guest::Entry<0x46D1F, guest::Cdecl, void()> kResetPresentationState;
+inline constexpr guest::Entry<0x6DC81, guest::Cdecl, void()> kRestoreGlobalView;
+inline constexpr guest::Entry<0x6DCB9, guest::Cdecl, void()> kRotateHeroView;
+inline constexpr guest::Entry<0x69464, guest::Cdecl,
+                              void(uint32_t text, uint32_t word)>
+    kRunSessionStartString;
+inline constexpr guest::Entry<kSaveGetResultByteAt, guest::Cdecl, uint8_t()> kSaveDeviceGetResultByte;
+inline constexpr guest::Entry<0x6955F, guest::Cdecl, void()> kSavePendingText;
+inline constexpr guest::Entry<0x68CF8, guest::Cdecl, int32_t()> kScaleToViewportX;
+inline constexpr guest::Entry<0x68D5D, guest::Cdecl, int32_t()> kScaleToViewportXFromRight;
+inline constexpr guest::Entry<0x68DCD, guest::Cdecl, int32_t()> kScaleToViewportY;
+inline constexpr guest::Entry<0x68E32, guest::Cdecl, int32_t()> kScaleToViewportYFromBottom;
+inline constexpr guest::Entry<0x68CB4, guest::Cdecl, float(float u)> kScreenHeightScaled;
+inline constexpr guest::Entry<kScreenWidthScaledAt, guest::Cdecl, float(float u)> kScreenWidthScaled;
+inline constexpr guest::Entry<0x68C55, guest::Cdecl, int32_t(int32_t u)> kScreenXFromUnitArg;
+inline constexpr guest::Entry<0x69732, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t name, uint32_t handler)>
+    kScriptCommandRegistrarCtor;
+inline constexpr guest::Entry<0x13C5FB, guest::Cdecl,
+                              int32_t(uint32_t module, int32_t address, uint32_t outPointer)>
+    kScriptGetAddress;
+inline constexpr guest::Entry<0x6976B, guest::Thiscall, void(uint32_t self)> kScriptManagerClear;
+inline constexpr guest::Entry<0x69860, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t name)>
+    kScriptManagerFind;
+inline constexpr guest::Entry<0x69681, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t other)>
+    kScriptRefAssign;
+inline constexpr guest::Entry<0x69659, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t other)>
+    kScriptRefCopy;
+inline constexpr guest::Entry<0x69449, guest::Thiscall, uint32_t(uint32_t self)> kScriptRefCtor;
+inline constexpr guest::Entry<0x1125C, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t source)>
+    kScriptRefDerivedAssign;
+inline constexpr guest::Entry<0x6945D, guest::Thiscall, void(uint32_t self)> kScriptRefDtor;
+inline constexpr guest::Entry<0x696A2, guest::Thiscall,
+                              uint32_t(uint32_t self, uint32_t value)>
+    kScriptRefPushArg;
+inline constexpr guest::Entry<0x696B5, guest::Thiscall, int32_t(uint32_t self)> kScriptRefRunEntry;
+// HudElementB::SetAction
+inline constexpr guest::Entry<0x4D8FE, guest::Thiscall,
+                              void(uint32_t self, int32_t mode, uint32_t entry)>
+    kSetAction;
+// HudElementB::SetButtonMask
+inline constexpr guest::Entry<0x4D8E8, guest::Thiscall, void(uint32_t self, int32_t mask)> kSetButtonMask;
+// HudElementD::SetCount
+inline constexpr guest::Entry<0x4D08E, guest::Thiscall, void(uint32_t self, int32_t count)> kSetCount;
+// HudElement::SetEnabled
+inline constexpr guest::Entry<0x4CFA5, guest::Thiscall, void(uint32_t self, uint8_t shown)> kSetEnabled;
+inline constexpr guest::Entry<0x6E93E, guest::Cdecl, void(int32_t frames)> kSetFrameCountdown;
+inline constexpr guest::Entry<0x6E948, guest::Cdecl, void(int32_t value)> kSetFrameCountdownParam;
+// HudElementA::SetLinkWord
+inline constexpr guest::Entry<0x4DA6A, guest::Thiscall, void(uint32_t self, int32_t mask)> kSetLinkWord;
+inline constexpr guest::Entry<0xCE50B, guest::Cdecl, void(uint32_t object)> kSetObjectEnabled;
+inline constexpr guest::Entry<0x4B1A9, guest::Cdecl, int32_t(int32_t value)> kSetOverlayBit;
+// HudElementD::SetPanelTexture
+inline constexpr guest::Entry<0x4D09B, guest::Thiscall, void(uint32_t self, uint32_t name)> kSetPanelTexture;
+// HudElement::SetParamFloat
+inline constexpr guest::Entry<0x4CF94, guest::Thiscall, void(uint32_t self, float seconds)> kSetParamFloat;
+// HudElementE::SetPaused
+inline constexpr guest::Entry<0x4DB96, guest::Thiscall, void(uint32_t self, uint8_t paused)> kSetPaused;
+inline constexpr guest::Entry<0x46247, guest::Cdecl,
+                              void(int32_t player, uint32_t text)>
+    kSetPlayerEntryState;
+inline constexpr guest::Entry<0x7F252, guest::Cdecl, void(int32_t i, uint8_t b)> kSetPlayerFloorFlag;
+inline constexpr guest::Entry<kSetScreenScaleModeAt, guest::Cdecl, void(uint8_t mode)> kSetScreenScaleMode;
+inline constexpr guest::Entry<kSetSessionTextAt, guest::Cdecl, void(uint32_t text)> kSetSessionText;
+// HudElementD::SetTargetName
+inline constexpr guest::Entry<0x4D2D0, guest::Thiscall, void(uint32_t self, uint32_t name)> kSetTargetName;
+// HudElement::SetTextKey
+inline constexpr guest::Entry<0x4CEA8, guest::Thiscall, void(uint32_t self, uint32_t key)> kSetTextKey;
+inline constexpr guest::Entry<0x3D555, guest::Cdecl,
+                              void(uint32_t font, int32_t layer, uint32_t colour, int32_t iconAlpha)>
+    kSetTextStyle;
+inline constexpr guest::Entry<0x762AE, guest::Cdecl, void(float distance)> kSetViewDistanceLimit;
+inline constexpr guest::Entry<0x4B20C, guest::Cdecl,
+                              void(uint32_t text, uint32_t a, uint32_t b, uint32_t c3)>
+    kShowTimedText;
+inline constexpr guest::Entry<kShowWorldMessageAt, guest::Cdecl,
+                              void(float x, float y, float z, uint32_t text)>
+    kShowWorldMessage;
+inline constexpr guest::Entry<kStartScreenEffectAt, guest::Cdecl,
+                              void(float a, float b, float c)>
+    kStartScreenEffect;
+inline constexpr guest::Entry<0x70DF4, guest::ThisCdecl,
+                              float(uint32_t ref, uint8_t multiply, uint8_t hero, uint32_t table,
+                                    uint32_t column, uint32_t row)>
+    kStatTableGetValue;
+inline constexpr guest::Entry<0x4B1BC, guest::Cdecl, int32_t(int32_t step)> kStepScreenFade;
+inline constexpr guest::Entry<0x6C560, guest::Cdecl, void(int32_t handle)> kStopSound;
+inline constexpr guest::Entry<0x44A6F, guest::Cdecl, void()> kTextDatabaseCreate;
+inline constexpr guest::Entry<kTextIndexInsertAt, guest::Thiscall,
+                              void(uint32_t self, uint32_t key, uint32_t valuePointer)>
+    kTextIndexInsert;
+inline constexpr guest::Entry<0x6E952, guest::Cdecl, void()> kUpdateMusicCountdown;
+inline constexpr guest::Entry<0x3A2CA, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kWStrCompare;
+inline constexpr guest::Entry<0x3A326, guest::Cdecl, int32_t(uint32_t a, uint32_t b)> kWStrCompareNarrow;
 
 }  // namespace script

@@ -19,11 +19,7 @@ static_assert(sizeof(FixedString256) == 256);
 
 // (this, module, value): value is a script data address when module is not null, else a
 // guest pointer to a text of the title. Returns this.
-constexpr guest::Entry<kFixedString256CtorAt, guest::Thiscall, uint32_t(uint32_t self, uint32_t module, uint32_t value)>
-    kFixedString256Ctor;
 constexpr guest::Entry<kFixedString256CStrAt, guest::Thiscall, uint32_t(uint32_t self)> kFixedString256CStr;
-constexpr guest::Entry<kFixedString256AppendAt, guest::Thiscall, void(uint32_t self, uint32_t text)>
-    kFixedString256Append;
 
 // The same construction for a host caller; the text lands at self.
 void BuildFixedString256(uint32_t self, uint32_t module, uint32_t value);

@@ -10,6 +10,7 @@
 #include "title/script/entries.h"
 #include "title/script/fixed_string.h"
 #include "title/script/hero_distance_command.h"
+#include "title/core/entries.h"
 
 namespace script {
 namespace {
@@ -18,7 +19,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kHeroFindObjectByName;
 constexpr Entry<0x11343, Cdecl, float(uint32_t a, uint32_t b)> kHeroVec3Distance;
 constexpr uint32_t kPlayerSlotSize = 184;
 constexpr uint32_t kPlayerSlotHero = 0x6C;
@@ -35,7 +35,7 @@ int32_t CmdNearestHeroDistance(X86Context& c, uint32_t module, uint32_t args) {
   const uint32_t name = frame.Alloc(kFixedStringSize);
   BuildFixedString256(name, module, memory::Load32(args + 4));
   double nearest = kNoHeroDistance();
-  const uint32_t object = kHeroFindObjectByName(c, name);
+  const uint32_t object = core::kFindObjectByName(c, name);
   if (!object) return fpu::Truncate(nearest);
   const int32_t count = ActivePlayerCount;
   for (int32_t i = 0; i < count && i < 2; ++i) {

@@ -13,7 +13,7 @@ uint32_t SubRecordNameRow(int32_t hero) {
 // A name that matches none also gives 0, like the first.
 int32_t FindHeroSubRecordIndex(X86Context& c, int32_t hero, uint32_t name) {
   for (int32_t i = 0; i < 9; ++i)
-    if (libs::kStricmp(c, name, memory::Ref<HeroSubRecordNameRow>(SubRecordNameRow(hero)).names[i]) == 0) return i;
+    if (crt::kStricmp(c, name, memory::Ref<HeroSubRecordNameRow>(SubRecordNameRow(hero)).names[i]) == 0) return i;
   return 0;
 }
 GUEST_ROUTINE(kFindHeroSubRecordIndexAt, FindHeroSubRecordIndex, guest::Cdecl);

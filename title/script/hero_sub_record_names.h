@@ -56,3 +56,16 @@ GUEST_STAND_IN_VALUE(HeroSubRecordNameTextsValue, kHeroSubRecordNameTexts, 12, 0
 GUEST_STAND_IN_VALUE(HeroSubRecordNameTableValue, kHeroSubRecordNameTable, 12, 0x71100, MakeHeroSubRecordNameTable());
 
 }  // namespace script
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace script {
+
+inline constexpr guest::Entry<kFindHeroSubRecordIndexAt, guest::Cdecl,
+                              int32_t(int32_t hero, uint32_t name)>
+    kFindHeroSubRecordIndex;
+inline constexpr guest::Entry<kGetHeroSubRecordNameAt, guest::Cdecl,
+                              uint32_t(int32_t hero, int32_t index)>
+    kGetHeroSubRecordName;
+
+}  // namespace script

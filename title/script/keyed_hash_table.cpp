@@ -5,6 +5,8 @@
 #include "title/core/allocator.h"
 #include "title/libs/crt_string.h"
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -13,18 +15,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kHashAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kHashMemFreeUncounted;
-constexpr Entry<0x55A93, Thiscall,
-                uint32_t(uint32_t pool, uint32_t name, uint32_t blockSize, int32_t blocksPerChunk,
-                         uint32_t chunkHeaderSize)>
-    kHashPoolConstruct;
-constexpr Entry<0x55CB7, Thiscall, uint32_t(uint32_t pool)> kHashPoolAlloc;
-constexpr Entry<0x559CB, Thiscall, void(uint32_t pool, uint32_t block)> kHashPoolFree;
-constexpr Entry<0x55C7F, Thiscall, void(uint32_t pool)> kHashPoolReport;
 constexpr guest::InlineEntry<libs::kTolowerAt, Cdecl, int32_t(int32_t character), &crt::Tolower> kHashTolower;
-constexpr Entry<0x3A2CA, Cdecl, int32_t(uint32_t a, uint32_t b)> kHashWStrCompare;
-constexpr Entry<libs::kStrncpyAt, Cdecl, uint32_t(uint32_t dst, uint32_t src, uint32_t count)> kHashStrncpy;
 
 KeyedHashTable& Table(uint32_t self) { return memory::Ref<KeyedHashTable>(self); }
 
@@ -65,7 +56,7 @@ uint32_t HashStep(uint32_t h, uint32_t c) { return uint32_t(int32_t(h) >> 28) + 
 
 uint32_t KeyDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable) {
   memory::Store32(self, vtable);
-  if (flags & 1) kHashMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 
@@ -77,15 +68,15 @@ void HashTableInit(X86Context& c, uint32_t self, uint32_t capacity, float loadFa
   const uint32_t name = self + offsetof(KeyedHashTable, name);
   const double buckets = fpu::Round(c, double(capacity) * double(loadFactor));
   t.bucketCount = uint32_t(fpu::Truncate(buckets));
-  const uint32_t array = kHashAllocWithTag(c, t.bucketCount * 4, name);
+  const uint32_t array = core::kAllocWithTag(c, t.bucketCount * 4, name);
   // Every lookup goes through the buckets: a table without them cannot run.
   if (array == 0 || Table(self).bucketCount == 0)
     runtime::Trap(&c, c.eip, "hash table %s: no room for %u buckets", memory::ReadGuestCString(name, 26).c_str(),
                   Table(self).bucketCount);
   Table(self).buckets = array;
   for (uint32_t i = 0; i < Table(self).bucketCount; ++i) memory::Store32(array + 4 * i, 0);
-  const uint32_t pool = kHashAllocWithTag(c, 72, name);
-  if (pool) kHashPoolConstruct(c, pool, name, nodeSize, int32_t(capacity), 1);
+  const uint32_t pool = core::kAllocWithTag(c, 72, name);
+  if (pool) core::kBlockPoolConstruct(c, pool, name, nodeSize, int32_t(capacity), 1);
   Table(self).pool = pool;
 }
 
@@ -99,7 +90,7 @@ uint32_t HashTableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uin
   t.pool = 0;
   t.spare = 0;
   t.mode[0] = t.mode[1] = 0;
-  kHashStrncpy(c, self + offsetof(KeyedHashTable, name), name, 25);
+  crt::kStrncpy(c, self + offsetof(KeyedHashTable, name), name, 25);
   Table(self).name[25] = 0;
   guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint32_t)>(c, initEntry, self, capacity, 1);
   return self;
@@ -109,7 +100,7 @@ uint32_t HashTableConstruct(X86Context& c, uint32_t self, uint32_t capacity, uin
 void HashTableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valuePointer, uint32_t nodeVtable,
                      uint32_t keyWords) {
   const uint32_t bucket = BucketOf(c, self, key);
-  const uint32_t node = kHashPoolAlloc(c, Table(self).pool);
+  const uint32_t node = core::kBlockPoolAlloc(c, Table(self).pool);
   if (node == 0) return;  // a pool that cannot grow leaves the table as it was
   Table(self).count += 1;
   // The node: the key object (class table and key words), the value, the chain link.
@@ -125,7 +116,7 @@ void HashTableInsert(X86Context& c, uint32_t self, uint32_t key, uint32_t valueP
 void HashTableDestroy(X86Context& c, uint32_t self, uint32_t vtable) {
   Table(self).vtable = vtable;
   KeyedHashTable::Clear(c, self);
-  kHashMemFreeUncounted(c, Table(self).buckets);
+  core::kMemFreeUncounted(c, Table(self).buckets);
   const uint32_t pool = Table(self).pool;
   if (pool) {
     const uint32_t slot = memory::Load32(memory::Load32(pool));
@@ -178,7 +169,7 @@ uint32_t StringKeyHash(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kStringKeyHashAt, StringKeyHash, guest::Thiscall);
 
 uint8_t StringKeyEquals(X86Context& c, uint32_t self, uint32_t other) {
-  return libs::kStricmp(c, memory::Ref<HashKey>(self).word, memory::Ref<HashKey>(other).word) == 0;
+  return crt::kStricmp(c, memory::Ref<HashKey>(self).word, memory::Ref<HashKey>(other).word) == 0;
 }
 GUEST_ROUTINE(kStringKeyEqualsAt, StringKeyEquals, guest::Thiscall);
 
@@ -186,7 +177,7 @@ uint32_t WideStringKeyHash(uint32_t self) { return HashWideText(memory::Ref<Hash
 GUEST_ROUTINE(kWideStringKeyHashAt, WideStringKeyHash, guest::Thiscall);
 
 uint8_t WideStringKeyEquals(X86Context& c, uint32_t self, uint32_t other) {
-  return kHashWStrCompare(c, memory::Ref<HashKey>(self).word, memory::Ref<HashKey>(other).word) == 0;
+  return kWStrCompare(c, memory::Ref<HashKey>(self).word, memory::Ref<HashKey>(other).word) == 0;
 }
 GUEST_ROUTINE(kWideStringKeyEqualsAt, WideStringKeyEquals, guest::Thiscall);
 
@@ -257,19 +248,19 @@ GUEST_ROUTINE(kIntTableDestroyAt, IntTableDestroy, guest::Thiscall);
 
 uint32_t StringTableDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   StringTableDestroy(c, self);
-  if (flags & 1) kHashMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kStringTableDeletingDestructorAt, StringTableDeletingDestructor, guest::Thiscall);
 uint32_t WideTableDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   WideTableDestroy(c, self);
-  if (flags & 1) kHashMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kWideTableDeletingDestructorAt, WideTableDeletingDestructor, guest::Thiscall);
 uint32_t IntTableDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   IntTableDestroy(c, self);
-  if (flags & 1) kHashMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kIntTableDeletingDestructorAt, IntTableDeletingDestructor, guest::Thiscall);
@@ -293,7 +284,7 @@ uint8_t KeyedHashTable::Remove(X86Context& c, uint32_t self, uint32_t key) {
   for (uint32_t n = memory::Load32(link); n; link = node.NextLink(n), n = node.Next(n)) {
     if (KeyEquals(c, n, key)) {
       memory::Store32(link, node.Next(n));
-      kHashPoolFree(c, Table(self).pool, n);
+      core::kBlockPoolFree(c, Table(self).pool, n);
       Table(self).count -= 1;
       return 1;
     }
@@ -312,7 +303,7 @@ int32_t KeyedHashTable::RemoveByValue(X86Context& c, uint32_t self, uint32_t val
       const uint32_t next = node.Next(n);
       if (node.Value(n) == value) {
         memory::Store32(link, next);
-        kHashPoolFree(c, Table(self).pool, n);
+        core::kBlockPoolFree(c, Table(self).pool, n);
         ++removed;
       } else {
         link = node.NextLink(n);
@@ -345,7 +336,7 @@ void KeyedHashTable::Clear(X86Context& c, uint32_t self) {
     const uint32_t bucket = Table(self).buckets + 4 * b;
     for (uint32_t n = memory::Load32(bucket); n;) {
       const uint32_t next = node.Next(n);
-      kHashPoolFree(c, Table(self).pool, n);
+      core::kBlockPoolFree(c, Table(self).pool, n);
       n = next;
     }
     memory::Store32(bucket, 0);
@@ -355,7 +346,7 @@ void KeyedHashTable::Clear(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(kHashTableClearAt, KeyedHashTable::Clear, guest::Thiscall);
 
 void KeyedHashTable::ReportPool(X86Context& c, uint32_t self) {
-  if (Table(self).pool) kHashPoolReport(c, Table(self).pool);
+  if (Table(self).pool) core::kReportName(c, Table(self).pool);
 }
 GUEST_ROUTINE(kHashTableReportPoolAt, KeyedHashTable::ReportPool, guest::Thiscall);
 

@@ -1,6 +1,9 @@
 #include "title/script/keyed_lookup.h"
 
 #include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -8,19 +11,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kLookupAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kLookupMemFreeUncounted;
-constexpr Entry<0x55A93, Thiscall,
-                uint32_t(uint32_t pool, uint32_t name, uint32_t blockSize, int32_t blocksPerChunk,
-                         uint32_t chunkHeaderSize)>
-    kLookupPoolConstruct;
-constexpr Entry<0x55CB7, Thiscall, uint32_t(uint32_t pool)> kLookupPoolAlloc;
-constexpr Entry<0x559CB, Thiscall, void(uint32_t pool, uint32_t block)> kLookupPoolFree;
-constexpr Entry<0x55B8B, Thiscall, void(uint32_t pool)> kLookupPoolTrim;
-constexpr Entry<0x55AF1, Thiscall, void(uint32_t pool)> kLookupPoolReset;
-constexpr Entry<0x55C7F, Thiscall, void(uint32_t pool)> kLookupPoolReport;
-constexpr Entry<0x3A221, Cdecl, void(uint32_t dst, uint32_t src, int32_t n)> kLookupWStrCopyBounded;
 
 constexpr Entry<kStringTableConstructAt, Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)> kNamesConstruct;
 constexpr Entry<kWideTableConstructAt, Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)> kWideNamesConstruct;
@@ -31,12 +21,8 @@ constexpr Entry<kIntTableInsertAt, Thiscall, void(uint32_t, uint32_t, uint32_t)>
 constexpr Entry<kStringTableDestroyAt, Thiscall, void(uint32_t)> kNamesDestroy;
 constexpr Entry<kWideTableDestroyAt, Thiscall, void(uint32_t)> kWideNamesDestroy;
 constexpr Entry<kIntTableDestroyAt, Thiscall, void(uint32_t)> kCacheDestroy;
-constexpr Entry<kHashTableFindAt, Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)> kTableFind;
-constexpr Entry<kHashTableRemoveAt, Thiscall, uint8_t(uint32_t, uint32_t)> kTableRemove;
 constexpr Entry<kHashTableRemoveByValueAt, Thiscall, int32_t(uint32_t, uint32_t)> kTableRemoveByValue;
 constexpr Entry<kHashTableForEachAt, Thiscall, uint8_t(uint32_t, uint32_t)> kTableForEach;
-constexpr Entry<kHashTableClearAt, Thiscall, void(uint32_t)> kTableClear;
-constexpr Entry<kHashTableReportPoolAt, Thiscall, void(uint32_t)> kTableReportPool;
 
 KeyedLookupSingleton& Registry(uint32_t self) { return memory::Ref<KeyedLookupSingleton>(self); }
 uint32_t NamesOf(uint32_t self) { return self + offsetof(KeyedLookupSingleton, names); }
@@ -77,7 +63,7 @@ uint32_t TableValue(X86Context& c, uint32_t table, uint32_t vtable, uint32_t wor
   guest::StackFrame frame(c);
   const uint32_t key = StackKey(frame, vtable, word);
   const uint32_t out = StackWord(frame, 0);
-  return kTableFind(c, table, key, out) ? memory::Load32(out) : 0;
+  return kKeyedHashTableFind(c, table, key, out) ? memory::Load32(out) : 0;
 }
 
 void InsertInto(X86Context& c, uint32_t insertAt, uint32_t table, uint32_t vtable, uint32_t word, uint32_t value) {
@@ -88,7 +74,7 @@ void InsertInto(X86Context& c, uint32_t insertAt, uint32_t table, uint32_t vtabl
 }
 bool RemoveFrom(X86Context& c, uint32_t table, uint32_t vtable, uint32_t word) {
   guest::StackFrame frame(c);
-  return kTableRemove(c, table, StackKey(frame, vtable, word)) != 0;
+  return kKeyedHashTableRemove(c, table, StackKey(frame, vtable, word)) != 0;
 }
 void RemoveCacheEntriesOf(X86Context& c, uint32_t self, uint32_t record) {
   guest::StackFrame frame(c);
@@ -119,7 +105,7 @@ uint32_t KeyedLookupSingleton::Instance(X86Context& c) {
 GUEST_ROUTINE(kKeyedLookupInstanceAt, KeyedLookupSingleton::Instance, guest::Cdecl);
 
 void KeyedLookupSingleton::Create(X86Context& c) {
-  const uint32_t object = kLookupAllocWithTag(c, sizeof(KeyedLookupSingleton), kKeyedLookupTag);
+  const uint32_t object = core::kAllocWithTag(c, sizeof(KeyedLookupSingleton), kKeyedLookupTag);
   KeyedLookupPointer = object ? Construct(c, object) : 0;
 }
 GUEST_ROUTINE(kKeyedLookupCreateAt, KeyedLookupSingleton::Create, guest::Cdecl);
@@ -129,7 +115,7 @@ uint32_t KeyedLookupSingleton::Construct(X86Context& c, uint32_t self) {
   kNamesConstruct(c, NamesOf(self), 2800, kNameTableTag);
   kWideNamesConstruct(c, WideNamesOf(self), 750, kWideNameTableTag);
   kCacheConstruct(c, CacheOf(self), 110, kAddressCacheTag);
-  kLookupPoolConstruct(c, KeyPoolOf(self), kNameKeyPoolTag, 8, 100, 1);
+  core::kBlockPoolConstruct(c, KeyPoolOf(self), kNameKeyPoolTag, 8, 100, 1);
   KeyedLookupSingleton& r = Registry(self);
   r.tag.keyName = 0;
   r.tag.tableName = kDefaultText;
@@ -153,9 +139,9 @@ uint32_t KeyedLookupSingleton::Find(X86Context& c, uint32_t self, uint32_t name)
   if (UseCacheOf(c, self)) {
     const uint32_t cached = TableValue(c, CacheOf(self), kIntKeyVtable.kAddress, name);
     // A cached address whose text now holds another name is not trusted.
-    if (cached && libs::kStricmp(c, memory::Ref<NameKey>(cached).name, name) == 0) return cached;
+    if (cached && crt::kStricmp(c, memory::Ref<NameKey>(cached).name, name) == 0) return cached;
   }
-  if (UseCacheOf(c, self) && Registry(self).cache.count > kAddressCacheLimit) kTableClear(c, CacheOf(self));
+  if (UseCacheOf(c, self) && Registry(self).cache.count > kAddressCacheLimit) kKeyedHashTableClear(c, CacheOf(self));
   const uint32_t record = TableValue(c, NamesOf(self), kStringKeyVtable.kAddress, name);
   if (record && UseCacheOf(c, self))
     InsertInto(c, kIntTableInsertAt, CacheOf(self), kIntKeyVtable.kAddress, name, record);
@@ -237,17 +223,17 @@ void KeyedLookupSingleton::Rebind(X86Context& c, uint32_t self, uint32_t key) {
 }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotRebind), KeyedLookupSingleton::Rebind, guest::Thiscall);
 
-uint32_t KeyedLookupSingleton::AllocKey(X86Context& c, uint32_t self) { return kLookupPoolAlloc(c, KeyPoolOf(self)); }
+uint32_t KeyedLookupSingleton::AllocKey(X86Context& c, uint32_t self) { return core::kBlockPoolAlloc(c, KeyPoolOf(self)); }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotAllocKey), KeyedLookupSingleton::AllocKey, guest::Thiscall);
 
 void KeyedLookupSingleton::FreeKey(X86Context& c, uint32_t self, uint32_t key) {
-  kLookupPoolFree(c, KeyPoolOf(self), key);
+  core::kBlockPoolFree(c, KeyPoolOf(self), key);
 }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotFreeKey), KeyedLookupSingleton::FreeKey, guest::Thiscall);
 
 void KeyedLookupSingleton::SetCacheEnabled(X86Context& c, uint32_t self, uint8_t enabled) {
   Registry(self).cacheEnabled = enabled;
-  if (!enabled) kTableClear(c, CacheOf(self));
+  if (!enabled) kKeyedHashTableClear(c, CacheOf(self));
 }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotSetCacheEnabled), KeyedLookupSingleton::SetCacheEnabled, guest::Thiscall);
 
@@ -258,10 +244,10 @@ int32_t KeyedLookupSingleton::CacheCount(uint32_t self) { return Registry(self).
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotCacheCount), KeyedLookupSingleton::CacheCount, guest::Thiscall);
 
 void KeyedLookupSingleton::TrimPools(X86Context& c, uint32_t self) {
-  kLookupPoolTrim(c, KeyPoolOf(self));
-  kLookupPoolTrim(c, Registry(self).names.pool);
-  kLookupPoolTrim(c, Registry(self).wideNames.pool);
-  kLookupPoolTrim(c, Registry(self).cache.pool);
+  core::kBlockPoolTrim(c, KeyPoolOf(self));
+  core::kBlockPoolTrim(c, Registry(self).names.pool);
+  core::kBlockPoolTrim(c, Registry(self).wideNames.pool);
+  core::kBlockPoolTrim(c, Registry(self).cache.pool);
 }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotTrimPools), KeyedLookupSingleton::TrimPools, guest::Thiscall);
 
@@ -282,10 +268,10 @@ GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotGetMemoryUsage), KeyedLookupSingleton::G
 // The reporting routines are empty: the reports reduce to the pools' report calls, and the
 // verbose walks over the nodes change nothing.
 void KeyedLookupSingleton::Report(X86Context& c, uint32_t self, uint8_t verbose) {
-  kTableReportPool(c, NamesOf(self));
-  kTableReportPool(c, WideNamesOf(self));
-  kTableReportPool(c, CacheOf(self));
-  kLookupPoolReport(c, KeyPoolOf(self));
+  kReportPool(c, NamesOf(self));
+  kReportPool(c, WideNamesOf(self));
+  kReportPool(c, CacheOf(self));
+  core::kReportName(c, KeyPoolOf(self));
   if (verbose) ReportKeys(c, self);
 }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotReport), KeyedLookupSingleton::Report, guest::Thiscall);
@@ -309,7 +295,7 @@ GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotAddToAccumulator), KeyedLookupSingleton:
 uint8_t KeyedLookupSingleton::SetTextParam(X86Context& c, uint32_t self, int32_t index, uint32_t text) {
   if (index < 0 || index > 3) return 0;
   const uint32_t param = self + offsetof(KeyedLookupSingleton, params) + 130 * uint32_t(index);
-  kLookupWStrCopyBounded(c, param, text, 64);
+  platform::kWStrCopyBounded(c, param, text, 64);
   memory::Store16(param + 128, 0);
   return 1;
 }
@@ -330,11 +316,11 @@ GUEST_ROUTINE(kKeyFreeCallbackAt, KeyFreeCallback, guest::Cdecl);
 uint32_t KeyedLookupSingleton::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kKeyedLookupVtable.kAddress);
   kTableForEach(c, NamesOf(self), kKeyFreeCallbackAt);
-  kLookupPoolReset(c, KeyPoolOf(self));
+  core::kBlockPoolReset(c, KeyPoolOf(self));
   kCacheDestroy(c, CacheOf(self));
   kWideNamesDestroy(c, WideNamesOf(self));
   kNamesDestroy(c, NamesOf(self));
-  if (flags & 1) kLookupMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(KeyedLookupSlotEntry(kSlotDeletingDestructor), KeyedLookupSingleton::DeletingDestructor,

@@ -7,6 +7,8 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "title/core/hero_copy.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -15,28 +17,17 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kMarkerGameObjectConstruct;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kMarkerGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kMarkerSetStateMask;
-constexpr Entry<0x59EE7, Thiscall, uint32_t(uint32_t self, uint32_t key, int32_t n)> kMarkerFindProperty;
-constexpr Entry<0x59FA5, Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)> kMarkerGetPropertyInt;
-constexpr Entry<0x6945D, Thiscall, void(uint32_t self)> kHookEntryRefDestroy;
-constexpr Entry<0x69659, Thiscall, uint32_t(uint32_t self, uint32_t other)> kHookEntryRefCopy;
-constexpr Entry<0x69681, Thiscall, uint32_t(uint32_t self, uint32_t other)> kHookEntryRefAssign;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kHookEntryMemFreeUncounted;
-
 MaskedMarkerObject& Marker(uint32_t self) { return memory::Ref<MaskedMarkerObject>(self); }
 
 // Each state change goes through the base class so its list and index side effects happen.
 void MarkerOrState(X86Context& c, uint32_t self, uint32_t bits) {
-  const uint64_t mask = kMarkerGetStateMask(c, self);
-  kMarkerSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
 }
 
 void MarkerClearState(X86Context& c, uint32_t self, uint32_t bits) {
-  const uint64_t mask = kMarkerGetStateMask(c, self);
-  kMarkerSetStateMask(c, self, uint32_t(mask) & ~bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) & ~bits, uint32_t(mask >> 32));
 }
 
 // Operations the marker leaves to the base class: the base table's slot, read when called.
@@ -70,7 +61,7 @@ uint32_t MaskedMarkerVtable() { return MakeMarkerVtable(std::make_index_sequence
 
 uint32_t MaskedMarkerObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                        int32_t heading, uint32_t properties) {
-  kMarkerGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   MaskedMarkerObject& m = Marker(self);
   m.base.word8 = kMarkerValueAInit();
   m.base.objectHeight = kMarkerValueBInit();
@@ -82,15 +73,15 @@ uint32_t MaskedMarkerObject::Construct(X86Context& c, uint32_t self, uint32_t na
   MarkerOrState(c, self, kMarkerStateA);
   // The second value key wins when both are present.
   for (uint32_t key = 0; key < 2; ++key)
-    if (kMarkerFindProperty(c, self, MarkerKey(key), 0) != 0)
-      Marker(self).base.word8 = float(kMarkerGetPropertyInt(c, self, MarkerKey(key), 0));
+    if (core::kFindProperty(c, self, MarkerKey(key), 0) != 0)
+      Marker(self).base.word8 = float(core::kGetPropertyInt(c, self, MarkerKey(key), 0));
   if (Marker(self).base.word8 == kMarkerZero()) MarkerOrState(c, self, kMarkerStateZeroValue);
-  if (kMarkerGetPropertyInt(c, self, MarkerKey(2), 0) != 0) {
+  if (core::kGetPropertyInt(c, self, MarkerKey(2), 0) != 0) {
     MarkerOrState(c, self, kMarkerStateKey3);
     Marker(self).base.objectHeight = kMarkerOne();
   }
-  if (kMarkerGetPropertyInt(c, self, MarkerKey(3), 0) != 0) MarkerOrState(c, self, kMarkerStateKey4);
-  if (kMarkerGetPropertyInt(c, self, MarkerKey(4), 0) != 0) {
+  if (core::kGetPropertyInt(c, self, MarkerKey(3), 0) != 0) MarkerOrState(c, self, kMarkerStateKey4);
+  if (core::kGetPropertyInt(c, self, MarkerKey(4), 0) != 0) {
     Marker(self).exclusionHigh &= ~kMarkerExclusionKey5Bit;
     MarkerClearState(c, self, kMarkerStateKey5Cleared);
   }
@@ -115,7 +106,7 @@ void MaskedMarkerObject::SetValueB(uint32_t self, float value) { Marker(self).ba
 GUEST_ROUTINE(kMaskedMarkerSetValueBAt, MaskedMarkerObject::SetValueB, Thiscall);
 
 bool MaskedMarkerObject::PassesFilter(X86Context& c, uint32_t self, uint32_t other) {
-  const uint64_t mask = kMarkerGetStateMask(c, other);
+  const uint64_t mask = core::kGetStateMask(c, other);
   const MaskedMarkerObject& m = Marker(self);
   return (uint32_t(mask) & m.exclusionLow) == 0 && (uint32_t(mask >> 32) & m.exclusionHigh) == 0;
 }
@@ -130,7 +121,7 @@ GUEST_ROUTINE(kMaskedMarkerSetActiveAt, MaskedMarkerObject::SetActive, Thiscall)
 // ---- Script hook entry
 
 uint32_t ScriptRefDerived::Construct(X86Context& c, uint32_t self, uint32_t ref) {
-  kHookEntryRefCopy(c, self + offsetof(ScriptRefDerived, ref), ref);
+  kScriptRefCopy(c, self + offsetof(ScriptRefDerived, ref), ref);
   ScriptRefDerived& d = memory::Ref<ScriptRefDerived>(self);
   d.vtable = kScriptRefDerivedVtable;
   d.value = 0;
@@ -139,7 +130,7 @@ uint32_t ScriptRefDerived::Construct(X86Context& c, uint32_t self, uint32_t ref)
 GUEST_ROUTINE(kScriptRefDerivedConstructAt, ScriptRefDerived::Construct, Thiscall);
 
 uint32_t ScriptRefDerived::Assign(X86Context& c, uint32_t self, uint32_t source) {
-  kHookEntryRefAssign(c, self + offsetof(ScriptRefDerived, ref), source + offsetof(ScriptRefDerived, ref));
+  kScriptRefAssign(c, self + offsetof(ScriptRefDerived, ref), source + offsetof(ScriptRefDerived, ref));
   memory::Ref<ScriptRefDerived>(self).value = memory::Ref<ScriptRefDerived>(source).value;
   return self;
 }
@@ -147,13 +138,13 @@ GUEST_ROUTINE(kScriptRefDerivedAssignAt, ScriptRefDerived::Assign, Thiscall);
 
 void ScriptRefDerived::Destroy(X86Context& c, uint32_t self) {
   memory::Ref<ScriptRefDerived>(self).vtable = kScriptRefDerivedVtable;
-  kHookEntryRefDestroy(c, self + offsetof(ScriptRefDerived, ref));
+  kScriptRefDtor(c, self + offsetof(ScriptRefDerived, ref));
 }
 GUEST_ROUTINE(kScriptRefDerivedDestroyAt, ScriptRefDerived::Destroy, Thiscall);
 
 uint32_t ScriptRefDerived::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kHookEntryMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kScriptRefDerivedDeletingDtorAt, ScriptRefDerived::DeletingDestructor, Thiscall);

@@ -3,6 +3,11 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "title/script/session_words.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -10,24 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x4B1BC, Cdecl, int32_t(int32_t step)> kSceneStepFade;
-constexpr Entry<0x4B1A9, Cdecl, int32_t(int32_t value)> kSceneSetOverlayBit;
-constexpr Entry<0x6DCB9, Cdecl, void()> kSceneFrame;
-constexpr Entry<0x6DC81, Cdecl, void()> kSceneRestoreView;
-constexpr Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kSceneStartFrameCountdown;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kSceneFindDirectoryEntry;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kScenePlaySound;
-constexpr Entry<0x55E51, Cdecl, uint64_t(uint32_t model, uint32_t kind)> kSceneModelBounds;
-constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kSceneAnimationClear;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t out)> kSceneSetIdentity;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kSceneRotateAboutAxis;
-constexpr Entry<0x77EE3, Cdecl, void(uint32_t position, uint32_t orientation)> kSceneBuildViewMatrices;
-constexpr Entry<kPresentationEnterAt, Cdecl, void(uint32_t word)> kScenePresentationEnter;
-constexpr Entry<kPresentationLeaveAt, Cdecl, void(uint32_t word)> kScenePresentationLeave;
-constexpr Entry<kOpenSceneDrawingAt, Cdecl, void()> kSceneOpenDrawing;
-constexpr Entry<kCloseSceneDrawingAt, Cdecl, void()> kSceneCloseDrawing;
-constexpr Entry<kFrontEndEnterAt, Cdecl, void(int32_t port)> kSceneFrontEndEnter;
-constexpr Entry<kFrontEndCloseAt, Cdecl, void()> kSceneFrontEndClose;
 constexpr Entry<kMenuScenePosePlayerAt, Cdecl, void(int32_t player)> kScenePosePlayer;
 constexpr Entry<kMenuSceneRestorePlayerAt, Cdecl, void(int32_t player)> kSceneRestorePlayer;
 
@@ -35,26 +22,26 @@ uint32_t SceneHero(uint32_t player) { return memory::Load32(PlayerSlotAt(player)
 uint32_t SceneRecord(uint32_t player) { return kMenuSceneRecords + kMenuSceneRecordSize * player; }
 
 bool RunFrame(X86Context& c) {
-  kSceneFrame(c);
+  kRotateHeroView(c);
   return true;
 }
 
 bool Setup(X86Context& c) {
-  const uint32_t entry = kSceneFindDirectoryEntry(c, MenuSceneSoundDirectory, kMenuSceneSoundName, 1);
-  if (entry != 0) kScenePlaySound(c, memory::Load32(entry + 4), 0, kMenuSceneVolume());
+  const uint32_t entry = core::kFindPackDirectoryEntry(c, MenuSceneSoundDirectory, kMenuSceneSoundName, 1);
+  if (entry != 0) kPlaySound(c, memory::Load32(entry + 4), 0, kMenuSceneVolume());
   for (int32_t player = 0; player < 2; ++player) kScenePosePlayer(c, player);
   if (SessionActivePlayers == 1) PresentationSinglePlayer = 1;
-  kScenePresentationEnter(c, PresentationSceneWord);
+  kPresentationEnter(c, PresentationSceneWord);
   guest::StackFrame frame(c);
   const uint32_t camera = frame.Alloc(48 + 4);
-  kSceneSetIdentity(c, camera);
-  kSceneRotateAboutAxis(c, camera, 0, 0x4000);
-  kSceneRotateAboutAxis(c, camera, 0, 0x4000);
+  math::kMatrix43SetIdentity(c, camera);
+  math::kRotateAboutAxis(c, camera, 0, 0x4000);
+  math::kRotateAboutAxis(c, camera, 0, 0x4000);
   // The camera stands at the block's translation row, the origin.
-  kSceneBuildViewMatrices(c, camera + 36, camera);
-  kSceneOpenDrawing(c);
+  camera::kBuildViewMatrices(c, camera + 36, camera);
+  kOpenSceneDrawing(c);
   // The menu is driven from the first port.
-  kSceneFrontEndEnter(c, kMenuSceneFrontEndPort);
+  kFrontEndEnter(c, kMenuSceneFrontEndPort);
   MenuSceneEnter = 0;
   MenuSceneSetupCounter = 0;
   return RunFrame(c);
@@ -65,17 +52,17 @@ bool Teardown(X86Context& c) {
   memory::Store8(kPresentationSceneBytes, 1);
   memory::Store8(kPresentationSceneBytes + 1, 1);
   PresentationTeardownByte = 0;
-  kSceneRestoreView(c);
-  kSceneStartFrameCountdown(c, kMenuSceneCountdownFrames, 0);
-  kSceneFrontEndClose(c);
+  kRestoreGlobalView(c);
+  camera::kStartFrameCountdown(c, kMenuSceneCountdownFrames, 0);
+  kFrontEndClose(c);
   for (int32_t player = 0; player < 2; ++player) kSceneRestorePlayer(c, player);
   MenuSceneFloat = 0.0f;
   MenuSceneWord = 0;
-  kSceneCloseDrawing(c);
+  kCloseSceneDrawing(c);
   MenuSceneEnter = 0;
   MenuSceneLeave = 0;
   MenuSceneAbandonCount = 0;
-  kScenePresentationLeave(c, PresentationSceneWord);
+  kPresentationLeave(c, PresentationSceneWord);
   return false;
 }
 
@@ -92,11 +79,11 @@ void MenuScenePosePlayer(X86Context& c, int32_t player) {
   memory::Store16(SceneRecord(p) + kMenuSceneSavedWord, memory::Load16(hero + kHeroHeadingWord));
   memory::Store16(kMenuSceneAngles + 2 * p, kMenuSceneAngle[p]);
   if (const uint32_t model = memory::Load32(hero + kHeroModelRecord)) {
-    const uint64_t mask = kSceneModelBounds(c, model, 0);
+    const uint64_t mask = core::kModelPartMask(c, model, 0);
     memory::Store32(kMenuSceneSectionMasks + 8 * p, uint32_t(mask));
     memory::Store32(kMenuSceneSectionMasks + 8 * p + 4, uint32_t(mask >> 32));
   }
-  kSceneAnimationClear(c, kMenuSceneAnimations + kMenuSceneAnimationSize * p);
+  animation::kAnimationPlayerClear(c, kMenuSceneAnimations + kMenuSceneAnimationSize * p);
 }
 GUEST_ROUTINE(kMenuScenePosePlayerAt, MenuScenePosePlayer, Cdecl);
 
@@ -109,7 +96,7 @@ GUEST_ROUTINE(kMenuSceneRestorePlayerAt, MenuSceneRestorePlayer, Cdecl);
 
 bool MenuSceneStep(X86Context& c) {
   if (MenuSceneEnter != 0) {
-    const int32_t level = kSceneStepFade(c, kMenuSceneFadeStep);
+    const int32_t level = kStepScreenFade(c, kMenuSceneFadeStep);
     if (level != kMenuSceneFull || SceneHero(0) == 0 || SceneHero(1) == 0) {
       // A leave asked for while a hero is missing would never be answered: the setup that
       // never happened is given up, with nothing to tear down.
@@ -132,7 +119,7 @@ bool MenuSceneStep(X86Context& c) {
   }
   const uint8_t leave = MenuSceneLeave;
   if (leave == 0) return RunFrame(c);
-  if (leave < 128 && kSceneStepFade(c, kMenuSceneFadeStep) == kMenuSceneFull) MenuSceneLeave = uint8_t(leave + 1);
+  if (leave < 128 && kStepScreenFade(c, kMenuSceneFadeStep) == kMenuSceneFull) MenuSceneLeave = uint8_t(leave + 1);
   const int8_t state = int8_t(MenuSceneLeave);
   if (state >= 4 || MenuSceneLeave == kMenuSceneLeaveNow) return Teardown(c);
   return true;
@@ -150,7 +137,7 @@ void EnsureTextTables(X86Context& c, bool immediately) {
     memory::Store8(kPresentationLeaveBytes + 1, 0);
     return;
   }
-  kSceneSetOverlayBit(c, 0);
+  kSetOverlayBit(c, 0);
   MenuSceneLeave = 1;
 }
 GUEST_ROUTINE(kEnsureTextTablesAt, EnsureTextTables, Cdecl);

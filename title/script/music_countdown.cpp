@@ -1,4 +1,7 @@
 #include "title/script/music_countdown.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 #include <string>
 
@@ -14,14 +17,7 @@ using guest::Entry;
 // The count of presented frames (declared with the frame loop).
 constexpr guest::Global<int32_t, 0x1DE29C> kMusicFrameCounter;
 
-constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kMusicIsMoviePlaying;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kMusicIsInGame;
 constexpr Entry<kMusicChannelFlagsAt, Cdecl, uint32_t(int32_t channel)> kMusicChannelFlags;
-constexpr Entry<kMusicChannelStatusAt, Cdecl, uint32_t(int32_t channel)> kMusicChannelStatus;
-constexpr Entry<0x6AF56, Cdecl, uint32_t()> kMusicLoadSoundBank;
-constexpr Entry<0x6DB84, Cdecl, void(uint32_t entry, int32_t flags)> kMusicPlayChannel2;
-constexpr Entry<kPlayMusicBankEntryAt, Cdecl, void(int32_t channel, int32_t index, int32_t flags)>
-    kMusicPlayBankEntry;
 
 // The bank's entries in order, each with its zero-ended name, up to the one with an empty name.
 template <class F>
@@ -47,19 +43,19 @@ void SetFrameCountdownParam(int32_t value) { MusicCountdownParam = value; }
 GUEST_ROUTINE(kSetFrameCountdownParamAt, SetFrameCountdownParam, Cdecl);
 
 void UpdateMusicCountdown(X86Context& c) {
-  if (kMusicIsMoviePlaying(c) != 0 || kMusicIsInGame(c) != 0) return;
+  if (platform::kIsMoviePlaying(c) != 0 || camera::kIsInGame(c) != 0) return;
   if ((kMusicChannelFlags(c, 2) & kMusicChannel2HeldBit) == 0) MusicCountdown = int32_t(uint32_t(MusicCountdown) - 1);
   if (MusicCountdown == 0) {
     MusicCountdown = -1;
-    ForEachBankEntry(kMusicLoadSoundBank(c), [&](uint32_t entry, int32_t, const std::string& name) {
-      if (NameHas(name, kMusicCueFragment)) kMusicPlayChannel2(c, entry, kMusicCueFlags);
+    ForEachBankEntry(kFindMusicBank(c), [&](uint32_t entry, int32_t, const std::string& name) {
+      if (NameHas(name, kMusicCueFragment)) kPlayMusicChannel2(c, entry, kMusicCueFlags);
       return true;
     });
   }
   if ((uint32_t(int32_t(kMusicFrameCounter)) & 15) == 0 && kMusicChannelStatus(c, 0) == 0) {
-    ForEachBankEntry(kMusicLoadSoundBank(c), [&](uint32_t, int32_t index, const std::string& name) {
+    ForEachBankEntry(kFindMusicBank(c), [&](uint32_t, int32_t index, const std::string& name) {
       if (!NameHas(name, kMusicThemeFragment)) return true;
-      kMusicPlayBankEntry(c, 0, index, kMusicThemeFlags);
+      kPlayMusicByIndex(c, 0, index, kMusicThemeFlags);
       return false;
     });
   }

@@ -6,11 +6,9 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "title/script/fixed_string.h"
+#include "title/core/entries.h"
 
 namespace script {
-
-inline constexpr guest::Entry<0x59409, guest::Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)>
-    kFindObjectsByNameEntry;
 
 inline int32_t ObjectArg(uint32_t args, uint32_t i) { return int32_t(memory::Load32(args + 4 * i)); }
 
@@ -25,7 +23,7 @@ inline uint32_t NameArg(guest::StackFrame& frame, uint32_t module, uint32_t args
 template <class F>
 void ForEachNamed(X86Context& c, guest::StackFrame& frame, uint32_t name, int32_t capacity, F action) {
   const uint32_t list = frame.Alloc(4 * uint32_t(capacity));
-  kFindObjectsByNameEntry(c, name, list, capacity);
+  core::kFindObjectsByName(c, name, list, capacity);
   for (int32_t i = 0; i < capacity; ++i) {
     const uint32_t object = memory::Load32(list + 4 * uint32_t(i));
     if (!object) break;

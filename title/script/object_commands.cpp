@@ -10,6 +10,7 @@
 #include "title/script/fixed_string.h"
 #include "title/script/object_command_support.h"
 #include "title/script/object_commands.h"
+#include "title/core/entries.h"
 
 namespace script {
 namespace {
@@ -18,17 +19,9 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kFindObjectByName;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kRetireObject;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kSetStateMask;
-constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kSetObjectDisabled;
-constexpr Entry<0xCE50B, Cdecl, void(uint32_t object)> kSetObjectEnabled;
 constexpr Entry<0x3C4EE, Cdecl,
                 void(float x, float y, float z, float a, float radius, int32_t count, int32_t mode, float b)>
     kPointOnCircle;
-
-constexpr Entry<kForEachObjectAt, Cdecl, void(uint32_t callback)> kForEachObject;
 
 constexpr uint32_t kHiddenBit = 0x200;
 constexpr uint32_t kPresenceExcludeLow = 0x00900000;
@@ -40,11 +33,11 @@ constexpr uint32_t kCountExcludeLow = 0x800000;
 
 // Sets or clears one bit of the low state word through the mask setter.
 void SetLowStateBit(X86Context& c, uint32_t object, uint32_t bit, bool on) {
-  const uint64_t mask = kGetStateMask(c, object);
+  const uint64_t mask = core::kGetStateMask(c, object);
   uint32_t low = uint32_t(mask);
   if (on) low |= bit;
   else low &= ~bit;
-  kSetStateMask(c, object, low, uint32_t(mask >> 32));
+  core::kSetStateMask(c, object, low, uint32_t(mask >> 32));
 }
 
 // The query exclude mask replaced for one search and put back afterwards.
@@ -70,21 +63,21 @@ class ScopedExcludeMask {
 
 int32_t CmdRetireObjects(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) { kRetireObject(c, o); });
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) { core::kGameObjectRetire(c, o); });
   return 0;
 }
 GUEST_ROUTINE(kCmdRetireObjectsAt, CmdRetireObjects, guest::Cdecl);
 
 int32_t CmdRetireNamedObjects(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 25, [&](uint32_t o) { kRetireObject(c, o); });
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 25, [&](uint32_t o) { core::kGameObjectRetire(c, o); });
   return 0;
 }
 GUEST_ROUTINE(kCmdRetireNamedObjectsAt, CmdRetireNamedObjects, guest::Cdecl);
 
 int32_t CmdDisableObjects(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) { kSetObjectDisabled(c, o); });
+  ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) { core::kSetObjectDisabled(c, o); });
   return 0;
 }
 GUEST_ROUTINE(kCmdDisableObjectsAt, CmdDisableObjects, guest::Cdecl);
@@ -98,7 +91,7 @@ GUEST_ROUTINE(kCmdEnableObjectsAt, CmdEnableObjects, guest::Cdecl);
 
 int32_t CmdSetObjectHidden(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kFindObjectByName(c, NameArg(frame, module, args, 1));
+  const uint32_t object = core::kFindObjectByName(c, NameArg(frame, module, args, 1));
   if (object) SetLowStateBit(c, object, kHiddenBit, ObjectArg(args, 2) != 0);
   return 0;
 }
@@ -131,7 +124,7 @@ GUEST_ROUTINE(kCmdCountObjectsByNameAt, CmdCountObjectsByName, guest::Cdecl);
 
 int32_t CmdPlaceOnCircleAroundObject(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kFindObjectByName(c, NameArg(frame, module, args, 1));
+  const uint32_t object = core::kFindObjectByName(c, NameArg(frame, module, args, 1));
   if (!object) return 0;
   const uint32_t position =
       guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(object, core::kSlotPosition), object);
@@ -145,7 +138,7 @@ int32_t CmdCopyPlacement(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t sourceName = NameArg(frame, module, args, 1);
   const uint32_t targetName = NameArg(frame, module, args, 2);
-  const uint32_t source = kFindObjectByName(c, sourceName);
+  const uint32_t source = core::kFindObjectByName(c, sourceName);
   if (!source) return 0;
   ForEachNamed(c, frame, targetName, 512, [&](uint32_t target) {
     memory::Ref<core::GameObject>(target).rectAngle = memory::Ref<core::GameObject>(source).rectAngle;
@@ -164,7 +157,7 @@ int32_t CmdAnyObjectPresent(X86Context& c, uint32_t, uint32_t) {
   AnyObjectFound = 1;
   {
     ScopedExcludeMask mask(kPresenceExcludeLow, kPresenceExcludeHigh);
-    kForEachObject(c, kClearAnyObjectFlagAt);
+    core::kForEachGridObjectMasked(c, kClearAnyObjectFlagAt);
   }
   return AnyObjectFound == 0 ? 1 : 0;
 }

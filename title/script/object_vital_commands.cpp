@@ -10,6 +10,8 @@
 #include "title/script/fixed_string.h"
 #include "title/script/object_command_support.h"
 #include "title/script/object_vital_commands.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
 
 namespace script {
 namespace {
@@ -17,21 +19,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kVitalFindObjectByName;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kVitalGetStateMask;
-constexpr Entry<0x5D91F, Thiscall, void(uint32_t self, uint32_t low, uint32_t high)> kVitalSetStateMask;
-constexpr Entry<0x59EE7, Thiscall, uint32_t(uint32_t self, uint32_t key, int32_t n)> kVitalFindProperty;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t word)> kVitalFindPackItem;
-constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kVitalPlayerClear;
-constexpr Entry<0x143F9, Cdecl,
-                uint32_t(uint32_t player, uint32_t clip, uint32_t flags, float wIn, float rateIn, float wOut,
-                         float rateOut, float time)>
-    kVitalPlayerPush;
-constexpr Entry<0x1603A, Cdecl, void(uint32_t player)> kVitalPlayerApplyLast;
-constexpr Entry<0x1472D, Cdecl, void(uint32_t player, int32_t n)> kVitalPlayerDetachFirst;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kVitalPlayerPushBlended;
 
 // Object operations: slot 40 returns the vital statistics, slot 35 the model holder.
 constexpr uint32_t kSlotVitals = 40;
@@ -91,7 +78,7 @@ GUEST_ROUTINE(kCmdReadObjectsVitalsAt, CmdReadObjectsVitals, guest::Cdecl);
 
 int32_t CmdSetObjectVitals(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kVitalFindObjectByName(c, NameArg(frame, module, args, 1));
+  const uint32_t object = core::kFindObjectByName(c, NameArg(frame, module, args, 1));
   if (!object) return 0;
   SetVitalValue(c, ObjectVitals(c, object), float(ObjectArg(args, 2)));
   return 1;
@@ -103,9 +90,9 @@ GUEST_ROUTINE(kCmdSetObjectVitalsAt, CmdSetObjectVitals, guest::Cdecl);
 int32_t CmdDeactivateObjects(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   ForEachNamed(c, frame, NameArg(frame, module, args, 1), 512, [&](uint32_t o) {
-    const uint64_t mask = kVitalGetStateMask(c, o);
+    const uint64_t mask = core::kGetStateMask(c, o);
     if (uint32_t(mask) & kDeactivatedBit) return;
-    kVitalSetStateMask(c, o, uint32_t(mask) | kDeactivateBits, uint32_t(mask >> 32));
+    core::kSetStateMask(c, o, uint32_t(mask) | kDeactivateBits, uint32_t(mask >> 32));
     SetVitalValue(c, ObjectVitals(c, o), 0.0f);
     const uint32_t model = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(o, kSlotModel), o);
     const uint32_t target =
@@ -120,7 +107,7 @@ GUEST_ROUTINE(kCmdDeactivateObjectsAt, CmdDeactivateObjects, guest::Cdecl);
 // The tracks keep their instances: only the count goes to 0.
 int32_t CmdStopObjectAnimation(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kVitalFindObjectByName(c, NameArg(frame, module, args, 1));
+  const uint32_t object = core::kFindObjectByName(c, NameArg(frame, module, args, 1));
   if (object) memory::Store8(object + kAnimationPlayerOffset + kPlayerTrackCount, 0);
   return 0;
 }
@@ -128,7 +115,7 @@ GUEST_ROUTINE(kCmdStopObjectAnimationAt, CmdStopObjectAnimation, guest::Cdecl);
 
 int32_t CmdIsObjectAnimationFlagged(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  const uint32_t object = kVitalFindObjectByName(c, NameArg(frame, module, args, 1));
+  const uint32_t object = core::kFindObjectByName(c, NameArg(frame, module, args, 1));
   if (!object) return 0;
   return memory::Load8(object + kAnimationPlayerOffset + kPlayerFlagByte) >> 7;
 }
@@ -139,23 +126,23 @@ int32_t CmdPlayObjectAnimation(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t name = NameArg(frame, module, args, 1);
   const uint32_t itemName = NameArg(frame, module, args, 2);
-  const uint32_t object = kVitalFindObjectByName(c, name);
+  const uint32_t object = core::kFindObjectByName(c, name);
   if (!object) return 0;
-  const uint32_t pack = kVitalFindProperty(c, object, kObjectAnimationPackKey, 0);
-  const uint32_t item = kVitalFindPackItem(c, pack, itemName, 1);
+  const uint32_t pack = core::kFindProperty(c, object, kObjectAnimationPackKey, 0);
+  const uint32_t item = core::kFindPackItem(c, pack, itemName, 1);
   const uint32_t player = object + kAnimationPlayerOffset;
   const int32_t mode = ObjectArg(args, 3);
   if (mode == kPlayLastFrame) {
     // The track is moved to its end, then its instance let go: the object keeps the final
     // pose without a running animation.
-    kVitalPlayerClear(c, player);
+    animation::kAnimationPlayerClear(c, player);
     // The push takes a start time after its four levels; the track starts at 0 like every
     // other raw push (ApplyLast moves it to its end next).
-    kVitalPlayerPush(c, player, item, kLastFrameTrackFlags, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-    kVitalPlayerApplyLast(c, player);
-    kVitalPlayerDetachFirst(c, player, -1);
+    animation::kAnimationPlayerPush(c, player, item, kLastFrameTrackFlags, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    animation::kAnimationPlayerApplyLast(c, player);
+    animation::kAnimationPlayerDetachFirst(c, player, -1);
   } else {
-    kVitalPlayerPushBlended(c, player, item, kObjectAnimationBlendTime(), uint32_t(mode));
+    animation::kAnimationPlayerPushBlended(c, player, item, kObjectAnimationBlendTime(), uint32_t(mode));
   }
   return 0;
 }

@@ -7,6 +7,9 @@
 #include "host/runtime/memory.h"
 #include "title/script/object_command_support.h"
 #include "title/script/session_words.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -16,22 +19,7 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<0x46247, Cdecl, void(int32_t player, uint32_t text)> kPlayerCmdSetEntryState;
-constexpr Entry<kSetPlayerSlotFlagAt, Cdecl, void(int32_t player, uint8_t value)> kPlayerCmdSetSlotFlag;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kPlayerCmdFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kPlayerCmdPlaySound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kPlayerCmdStopSound;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kPlayerCmdHoldSound;
 constexpr Entry<kMarkSoundVoiceAt, Cdecl, void(int32_t handle)> kPlayerCmdMarkSoundVoice;
-constexpr Entry<0x6CE7F, Cdecl, int32_t(uint32_t sample, uint32_t pos, float pitch, float volume, float delay)>
-    kPlayerCmdPlaySampleBuffer;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kPlayerCmdGetStateMask;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t event)> kPlayerCmdPlayHeroVoiceLine;
-constexpr Entry<kCheckAllPlayersDownAt, Cdecl, void(int32_t value)> kPlayerCmdCheckAllPlayersDown;
-constexpr Entry<0x6D89B, Cdecl, void(int32_t channel, uint32_t name, int32_t flags)> kPlayerCmdPlayRandomMusicTrack;
-constexpr Entry<0x6DB84, Cdecl, void(uint32_t name, int32_t flags)> kPlayerCmdPlayMusicChannel2;
-constexpr Entry<0x6D77C, Stdcall, void(int32_t channel, uint32_t name, int32_t flags)> kPlayerCmdRequestMusic;
-constexpr Entry<0x6AE3C, Cdecl, void(int32_t channel)> kPlayerCmdQueueMusicNullEntry;
 constexpr Entry<0x453C2, Cdecl, void(float strength, int32_t flag)> kPlayerCmdRumbleAllPlayers;
 
 float SlotFloat(uint32_t slot, uint32_t field) { return memory::LoadF32(PlayerSlotAt(slot) + field); }
@@ -56,7 +44,7 @@ int32_t EachSlot(F f) {
 
 int32_t CmdSetPlayerEntryState(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kPlayerCmdSetEntryState(c, CurrentPlayerIndex, NameArg(frame, module, args, 1));
+  kSetPlayerEntryState(c, CurrentPlayerIndex, NameArg(frame, module, args, 1));
   return 0;
 }
 GUEST_ROUTINE(kCmdSetPlayerEntryStateAt, CmdSetPlayerEntryState, Cdecl);
@@ -64,7 +52,7 @@ GUEST_ROUTINE(kCmdSetPlayerEntryStateAt, CmdSetPlayerEntryState, Cdecl);
 int32_t CmdSetPlayerSlotFlag(X86Context& c, uint32_t, uint32_t args) {
   int32_t player = ObjectArg(args, 1);
   if (player == -1) player = CurrentPlayerIndex;
-  kPlayerCmdSetSlotFlag(c, player, ObjectArg(args, 2) == 0 ? 1 : 0);
+  kSetPlayerFloorFlag(c, player, ObjectArg(args, 2) == 0 ? 1 : 0);
   return 0;
 }
 GUEST_ROUTINE(kCmdSetPlayerSlotFlagAt, CmdSetPlayerSlotFlag, Cdecl);
@@ -98,8 +86,8 @@ int32_t CmdRestoreAllPlayersHealth(uint32_t, uint32_t) {
 GUEST_ROUTINE(kCmdRestoreAllPlayersHealthAt, CmdRestoreAllPlayersHealth, Cdecl);
 
 int32_t CmdRestoreLivingPlayersHealth(X86Context& c, uint32_t, uint32_t) {
-  const uint32_t sound = kPlayerCmdFindPackItem(c, kRestoreSoundPack, kRestoreSoundItem, 1);
-  kPlayerCmdPlaySound(c, sound, SlotHero(0), 1.0f);
+  const uint32_t sound = core::kFindPackItem(c, kRestoreSoundPack, kRestoreSoundItem, 1);
+  kPlaySound(c, sound, SlotHero(0), 1.0f);
   return EachSlot([](uint32_t i) {
     if (Lives(i)) SetSlotFloat(i, kSlotHealth, SlotFloat(i, kSlotMaxHealth));
   });
@@ -123,7 +111,7 @@ GUEST_ROUTINE(kCmdAnyPlayerHasHeroAt, CmdAnyPlayerHasHero, Cdecl);
 
 int32_t CmdSelectCurrentPlayer(X86Context& c, uint32_t, uint32_t) {
   const uint32_t hero = SlotHero(0);
-  if (hero != 0 && (uint32_t(kPlayerCmdGetStateMask(c, hero)) & kHeroDownState) == 0) CurrentPlayerIndex = 0;
+  if (hero != 0 && (uint32_t(core::kGetStateMask(c, hero)) & kHeroDownState) == 0) CurrentPlayerIndex = 0;
   else CurrentPlayerIndex = SessionPlayerSlotCount == 2 ? 1 : 0;
   return CurrentPlayerIndex;
 }
@@ -134,7 +122,7 @@ int32_t CmdPlayHeroVoiceLine11(X86Context& c, uint32_t, uint32_t) {
   player = player < 0 ? 0 : player > 1 ? 1 : player;
   CurrentPlayerIndex = player;
   if (SessionPlayerSlotCount >= 2 && !(SlotFloat(uint32_t(player), kSlotHealth) > 0.0f)) player = 1 - player;
-  kPlayerCmdPlayHeroVoiceLine(c, player, kVoiceLineEvent);
+  kPlayHeroVoiceLine(c, player, kVoiceLineEvent);
   return 0;
 }
 GUEST_ROUTINE(kCmdPlayHeroVoiceLine11At, CmdPlayHeroVoiceLine11, Cdecl);
@@ -144,7 +132,7 @@ int32_t CmdCheckAllPlayersDown(X86Context& c, uint32_t, uint32_t) {
   EachSlot([&](uint32_t i) {
     waiting |= (memory::Load8(kPlayerEntryStates + kPlayerEntryStateStride * i) & kEntryStateMask) == kEntryStateWaiting;
   });
-  if (!waiting) kPlayerCmdCheckAllPlayersDown(c, 0);
+  if (!waiting) core::kReportOutcome(c, 0);
   return 0;
 }
 GUEST_ROUTINE(kCmdCheckAllPlayersDownAt, CmdCheckAllPlayersDown, Cdecl);
@@ -152,34 +140,34 @@ GUEST_ROUTINE(kCmdCheckAllPlayersDownAt, CmdCheckAllPlayersDown, Cdecl);
 int32_t CmdTouchPlayerHeroState(X86Context& c, uint32_t, uint32_t args) {
   const int32_t player = ObjectArg(args, 1);
   if (player >= 0 && uint32_t(player) < SlotsInPlay() && SlotHero(uint32_t(player)) != 0)
-    kPlayerCmdGetStateMask(c, SlotHero(uint32_t(player)));
+    core::kGetStateMask(c, SlotHero(uint32_t(player)));
   return 0;
 }
 GUEST_ROUTINE(kCmdTouchPlayerHeroStateAt, CmdTouchPlayerHeroState, Cdecl);
 
 int32_t CmdPlayRandomMusic(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kPlayerCmdPlayRandomMusicTrack(c, 1, NameArg(frame, module, args, 1), 36);
+  kPlayRandomMusicTrack(c, 1, NameArg(frame, module, args, 1), 36);
   return 0;
 }
 GUEST_ROUTINE(kCmdPlayRandomMusicAt, CmdPlayRandomMusic, Cdecl);
 
 int32_t CmdPlayMusicChannel2(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kPlayerCmdPlayMusicChannel2(c, NameArg(frame, module, args, 1), 3);
+  kPlayMusicChannel2(c, NameArg(frame, module, args, 1), 3);
   return 0;
 }
 GUEST_ROUTINE(kCmdPlayMusicChannel2At, CmdPlayMusicChannel2, Cdecl);
 
 int32_t CmdRequestMusicChannel1(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kPlayerCmdRequestMusic(c, 1, NameArg(frame, module, args, 1), 2);
+  kMusicRequest(c, 1, NameArg(frame, module, args, 1), 2);
   return 0;
 }
 GUEST_ROUTINE(kCmdRequestMusicChannel1At, CmdRequestMusicChannel1, Cdecl);
 
 int32_t CmdQueueMusicStop(X86Context& c, uint32_t, uint32_t) {
-  kPlayerCmdQueueMusicNullEntry(c, 2);
+  kQueueMusicNullEntry(c, 2);
   return 0;
 }
 GUEST_ROUTINE(kCmdQueueMusicStopAt, CmdQueueMusicStop, Cdecl);
@@ -188,8 +176,8 @@ int32_t CmdPlayPackSample(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t pack = NameArg(frame, module, args, 1);
   const uint32_t name = NameArg(frame, module, args, 2);
-  const uint32_t item = kPlayerCmdFindPackItem(c, pack, name, 1);
-  if (item != 0) kPlayerCmdPlaySampleBuffer(c, item, 0, 1.0f, 1.0f, 0.0f);
+  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
+  if (item != 0) animation::kPlaySampleBuffer(c, item, 0, 1.0f, 1.0f, 0.0f);
   return 0;
 }
 GUEST_ROUTINE(kCmdPlayPackSampleAt, CmdPlayPackSample, Cdecl);
@@ -198,17 +186,17 @@ int32_t CmdPlayPackSound(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t pack = NameArg(frame, module, args, 1);
   const uint32_t name = NameArg(frame, module, args, 2);
-  const uint32_t item = kPlayerCmdFindPackItem(c, pack, name, 1);
-  const int32_t handle = kPlayerCmdPlaySound(c, item, 0, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
+  const int32_t handle = kPlaySound(c, item, 0, 1.0f);
   kPlayerCmdMarkSoundVoice(c, handle);
   const std::string marker = memory::ReadGuestCString(kKeepSoundMarker, 255);
-  if (memory::ReadGuestCString(name, 255).find(marker) != std::string::npos) kPlayerCmdHoldSound(c, handle);
+  if (memory::ReadGuestCString(name, 255).find(marker) != std::string::npos) kHoldSound(c, handle);
   return handle;
 }
 GUEST_ROUTINE(kCmdPlayPackSoundAt, CmdPlayPackSound, Cdecl);
 
 int32_t CmdStopSound(X86Context& c, uint32_t, uint32_t args) {
-  kPlayerCmdStopSound(c, ObjectArg(args, 1));
+  kStopSound(c, ObjectArg(args, 1));
   return 0;
 }
 GUEST_ROUTINE(kCmdStopSoundAt, CmdStopSound, Cdecl);

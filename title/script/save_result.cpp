@@ -7,16 +7,14 @@
 #include "host/runtime/bind.h"
 #include "title/platform/save_device.h"
 #include "title/script/entries.h"
+#include "title/platform/entries.h"
 
 namespace script {
 namespace {
-
-constexpr guest::Entry<0x13FD24, guest::Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kResultSaveRequest;
-
 }  // namespace
 
 uint8_t SaveDeviceGetResultByte(X86Context& c) {
-  return uint8_t(kResultSaveRequest(c, platform::kSaveRequestGetResult, 0, 0));
+  return uint8_t(platform::kSaveDeviceRequest(c, platform::kSaveRequestGetResult, 0, 0));
 }
 GUEST_ROUTINE(kSaveGetResultByteAt, SaveDeviceGetResultByte, guest::Cdecl);
 

@@ -10,6 +10,9 @@
 #include "title/math/constants.h"
 #include "title/math/handles_and_floats.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 
@@ -43,28 +46,8 @@ constexpr uint32_t kHudCallbackInUse = 8;
 constexpr uint32_t kHudCallbackRefs = 96;
 constexpr uint32_t kScriptRefDerivedSize = 20;
 
-constexpr guest::Entry<0x13C7C, Thiscall, uint32_t(uint32_t self)> kHandlersGetWord44;
 constexpr guest::Entry<0x13E26, Cdecl, uint8_t(int32_t n, int32_t mode)> kSetNamedTargetFlag;
-constexpr guest::Entry<0x4F1F7, Thiscall, uint32_t(uint32_t list, uint32_t name)> kHudListFindByName;
-constexpr guest::Entry<0x13C5FB, Cdecl, int32_t(uint32_t module, int32_t index, uint32_t result)> kTableEntryAt;
-constexpr guest::Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kHandlersOperatorNew;
-constexpr guest::Entry<0x402CD, Thiscall,
-                       uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3,
-                                float a4, float a5, float a6, float a7, float a8, float a9, float one, float scaled,
-                                uint32_t zero0, uint32_t zero1)>
-    kSpawnEffectAt;
-constexpr guest::Entry<0x68FB7, Thiscall, uint32_t(uint32_t buffer, uint32_t module, uint32_t text)>
-    kFixedString256;
-constexpr guest::Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kHandlersFindObjectsByName;
-constexpr guest::Entry<0x1139B, Cdecl, double(uint32_t a, uint32_t b)> kHandlersDistanceSquared;
-constexpr guest::Entry<0x112FF, Cdecl, double(uint32_t v)> kHandlersNormalize;
-constexpr guest::Entry<0x13CB4, Thiscall, uint32_t(uint32_t self, uint32_t object)> kHandlersHitRecord;
-constexpr guest::Entry<0x13CF1, Thiscall, void(uint32_t self)> kHandlersHitRecordDestroy;
-constexpr guest::Entry<0x50AAD, Cdecl, uint32_t()> kHandlersSharedScriptSlot;
-constexpr guest::Entry<0x50B38, Cdecl, uint32_t()> kHandlersHudFrameManager;
 constexpr guest::Entry<0x1122E, Thiscall, uint32_t(uint32_t self, uint32_t ref)> kScriptRefDerivedConstruct;
-constexpr guest::Entry<0x1125C, Thiscall, uint32_t(uint32_t self, uint32_t source)> kScriptRefDerivedAssign;
-constexpr guest::Entry<0x6945D, Thiscall, void(uint32_t self)> kScriptRefDestroy;
 constexpr guest::Entry<0x13C46, Thiscall, void(uint32_t manager, uint32_t ref)> kHudAddCallback;
 
 // The payload size of an argument block (word 0 without its two flag bits).
@@ -81,7 +64,7 @@ uint8_t SetNamedTargetFlag(X86Context& c, int32_t n, int32_t mode) {
   const uint32_t name = kNamedTargetNames + 12 * uint32_t(n);
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t target = memory::Load32(memory::Load32(kNamedTargetRegistry + 4 * uint32_t(i)) + 12);
-    const bool equal = libs::kStricmp(c, kHandlersGetWord44(c, target), name) == 0;
+    const bool equal = crt::kStricmp(c, math::kGetWord44(c, target), name) == 0;
     if (equal && mode >= 0) {
       memory::Store8(target + kTargetFlag, mode != 0);
       return 1;
@@ -106,7 +89,7 @@ GUEST_ROUTINE(0x13EE9, ScriptSetNamedTargetFlag, Cdecl);
 
 int32_t ScriptGetHudValue(X86Context& c, uint32_t /*module*/, uint32_t block) {
   if (PayloadSize(block) > 3) return -1;
-  const uint32_t element = kHudListFindByName(c, kHudElementList, kHudValueElementName);
+  const uint32_t element = kFindByName(c, kHudElementList, kHudValueElementName);
   if (element == 0) return -1;
   return fpu::Truncate(memory::LoadF32(element + kHudFloatValue));
 }
@@ -115,16 +98,16 @@ GUEST_ROUTINE(0x13DF9, ScriptGetHudValue, Cdecl);
 int32_t ScriptSpawnEffectAtRecord(X86Context& c, uint32_t module, uint32_t block) {
   guest::StackFrame frame(c);
   const uint32_t result = frame.Alloc(4);
-  kTableEntryAt(c, module, int32_t(Word(block, 1)), result);
+  kScriptGetAddress(c, module, int32_t(Word(block, 1)), result);
   const uint32_t p = memory::Load32(result);
   const float x = float(int32_t(memory::Load32(p))), y = float(int32_t(memory::Load32(p + 4)));
   const float z = float(int32_t(memory::Load32(p + 8)));
   const float scaled = float(fpu::Round(c, double(int32_t(Word(block, 2))) * kEffectScriptScale()));
   float a[10];
   for (uint32_t i = 0; i < 10; ++i) a[i] = float(int32_t(Word(block, 3 + i)));
-  const uint32_t object = kHandlersOperatorNew(c, 200);
+  const uint32_t object = core::kOperatorNew(c, 200);
   if (object != 0)
-    kSpawnEffectAt(c, object, x, y, z, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], kOne(), scaled, 0,
+    kEffectLightConstruct(c, object, x, y, z, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], kOne(), scaled, 0,
                    0);
   return 0;
 }
@@ -137,11 +120,11 @@ int32_t ScriptPushPlayersFromObjects(X86Context& c, uint32_t module, uint32_t bl
   const uint32_t objects = frame.Alloc(4 * kListed);
   const uint32_t record = frame.Alloc(sizeof(HitRecord));
   const uint32_t push = frame.Alloc(sizeof(Vec3f));
-  kFixedString256(c, name, module, Word(block, 1));
+  kFixedString256Ctor(c, name, module, Word(block, 1));
   const int32_t radius = int32_t(Word(block, 2));
   const int32_t strength = int32_t(Word(block, 3));
   const int32_t factor = int32_t(Word(block, 4));
-  kHandlersFindObjectsByName(c, name, objects, kListed);
+  core::kFindObjectsByName(c, name, objects, kListed);
   for (uint32_t o = objects; o < objects + 4 * (kListed - 1) && memory::Load32(o) != 0; o += 4) {
     const uint32_t object = memory::Load32(o);
     const int32_t players = int32_t(memory::Load32(kActivePlayerCount));
@@ -150,19 +133,19 @@ int32_t ScriptPushPlayersFromObjects(X86Context& c, uint32_t module, uint32_t bl
       const uint32_t hero = memory::Load32(kPlayerSlots + kHandlerPlayerSlotSize * slot);
       const uint32_t a = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(object, 1), object);
       const uint32_t b = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(hero, 1), hero);
-      if (!(kHandlersDistanceSquared(c, a, b) < double(radius * radius))) continue;
-      kHandlersHitRecord(c, record, hero);
+      if (!(math::kVec3DistanceSquared(c, a, b) < double(radius * radius))) continue;
+      math::kHitRecordConstruct(c, record, hero);
       memory::Ref<HitRecord>(record).strength = float(strength);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, VirtualSlot(hero, 29), hero, record);
       const Vec3f pa = memory::Ref<Vec3f>(a), pb = memory::Ref<Vec3f>(b);
       memory::Ref<Vec3f>(push) = {float(fpu::Round(c, double(pa.x) - pb.x)), float(fpu::Round(c, double(pa.y) - pb.y)), 0.0f};
-      kHandlersNormalize(c, push);
+      math::kVec3Normalize(c, push);
       Vec3f& d = memory::Ref<Vec3f>(push);
       d = {float(fpu::Round(c, double(d.x) * factor)), float(fpu::Round(c, double(d.y) * factor)),
            float(fpu::Round(c, double(d.z) * factor))};
       const uint32_t mover = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(hero, 34), hero);
       guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, VirtualSlot(mover, 4), mover, push);
-      kHandlersHitRecordDestroy(c, record);
+      math::kHitRecordDestroy(c, record);
     }
   }
   return 0;
@@ -185,14 +168,14 @@ int32_t ScriptQueueHudCallback(X86Context& c, uint32_t module, uint32_t block) {
   const uint32_t name = frame.Alloc(256);
   const uint32_t ref = frame.Alloc(12);
   const uint32_t derived = frame.Alloc(kScriptRefDerivedSize);
-  kFixedString256(c, name, module, Word(block, 1));
-  uint32_t script = memory::Load32(kHandlersSharedScriptSlot(c));
+  kFixedString256Ctor(c, name, module, Word(block, 1));
+  uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
   if (script == 0) script = kDefaultScriptObject;
   guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(c, VirtualSlot(script, 0), script, ref, name);
   kScriptRefDerivedConstruct(c, derived, ref);
-  kHudAddCallback(c, kHandlersHudFrameManager(c), derived);
-  kScriptRefDestroy(c, derived + 4);
-  kScriptRefDestroy(c, ref);
+  kHudAddCallback(c, kGetHudFrameManager(c), derived);
+  kScriptRefDtor(c, derived + 4);
+  kScriptRefDtor(c, ref);
   return 0;
 }
 GUEST_ROUTINE(0x14111, ScriptQueueHudCallback, Cdecl);

@@ -147,9 +147,6 @@ constexpr guest::Entry<kScriptExecuteAt, guest::Cdecl,
     kScriptExecute;
 constexpr guest::Entry<kScriptRegisterAt, guest::Cdecl, int32_t(uint32_t module, uint32_t list, int32_t count)>
     kScriptRegister;
-constexpr guest::Entry<kScriptGetAddressAt, guest::Cdecl,
-                       int32_t(uint32_t module, int32_t address, uint32_t outPointer)>
-    kScriptGetAddress;
 constexpr guest::Entry<kScriptAllotAt, guest::Cdecl,
                        int32_t(uint32_t module, int32_t cells, uint32_t outAddress, uint32_t outPointer)>
     kScriptAllot;

@@ -8,6 +8,9 @@
 #include "host/shell/log.h"
 #include "host/runtime/memory.h"
 #include "title/script/float_commands.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace script {
 
@@ -25,13 +28,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kFindPackItem;
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t pack)> kFindPack;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kFindPackDirectoryEntry;
-constexpr Entry<0x528A8, Cdecl, uint32_t(uint32_t head)> kReleaseLinks;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kOperatorDelete;
-constexpr Entry<0x162DAF, Cdecl, int32_t(uint32_t routine)> kAtexit;
 
 // Longest text a slot copies into its script as an argument.
 constexpr uint32_t kMaxArgumentText = 4096;
@@ -51,9 +47,9 @@ bool IsRunnable(uint32_t self) {
 
 // The size of a pack's item when its directory lists it; 0 when not known.
 uint32_t PackItemSize(X86Context& c, uint32_t pack, uint32_t name, uint32_t item) {
-  const uint32_t directory = kFindPack(c, pack);
+  const uint32_t directory = core::kFindPack(c, pack);
   if (!directory) return 0;
-  const uint32_t entry = kFindPackDirectoryEntry(c, directory, name, 1);
+  const uint32_t entry = core::kFindPackDirectoryEntry(c, directory, name, 1);
   if (!entry || memory::Load32(entry + 4) != item) return 0;
   return memory::Load32(entry + 8);
 }
@@ -134,13 +130,13 @@ GUEST_ROUTINE(kScriptSlotCtorAt, ScriptSlotCtor, guest::Thiscall);
 
 void ScriptSlotDtor(X86Context& c, uint32_t self) {
   Slot(self).vtable = ScriptSlotVtable();
-  kReleaseLinks(c, self + uint32_t(offsetof(ScriptSlot, links)));
+  math::kReleaseLinks(c, self + uint32_t(offsetof(ScriptSlot, links)));
 }
 GUEST_ROUTINE(kScriptSlotDestructorAt, ScriptSlotDtor, guest::Thiscall);
 
 uint32_t ScriptSlotDeletingDtor(X86Context& c, uint32_t self, uint32_t flags) {
   ScriptSlotDtor(c, self);
-  if (flags & 1) kOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kScriptSlotDeletingDtorAt, ScriptSlotDeletingDtor, guest::Thiscall);
@@ -280,7 +276,7 @@ uint32_t ScriptManagerInstance(X86Context& c) {
   if (!(built & 1)) {
     ScriptManagerBuilt = built | 1;
     ScriptManagerCtor(c, kScriptManager);
-    kAtexit(c, kScriptManagerAtExitAt);
+    crt::kAtexit(c, kScriptManagerAtExitAt);
   }
   return kScriptManager;
 }
@@ -320,7 +316,7 @@ uint32_t ScriptManagerLoad(X86Context& c, uint32_t self, uint32_t name, uint32_t
     if (a != b) log::Print(log::kInfo, "script: %s shares its slot with %s (equal name hash)", text.c_str(), held.c_str());
     return SlotAt(self, i);
   }
-  uint32_t item = kFindPackItem(c, pack, name, 1);
+  uint32_t item = core::kFindPackItem(c, pack, name, 1);
   if (item) {
     const uint32_t size = PackItemSize(c, pack, name, item);
     const int32_t stp = memory::Ref<ScriptImageHeader>(item).stp;
@@ -384,7 +380,7 @@ GUEST_ROUTINE(kScriptRefDtorAt, ScriptRefDtor, guest::Thiscall);
 
 uint32_t ScriptRefDeletingDtor(X86Context& c, uint32_t self, uint32_t flags) {
   ScriptRefDtor(self);
-  if (flags & 1) kOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(kScriptRefDeletingDtorAt, ScriptRefDeletingDtor, guest::Thiscall);

@@ -10,6 +10,7 @@
 #include "host/runtime/globals.h"
 #include "title/script/entries.h"
 #include "title/script/script_machine.h"
+#include "title/core/entries.h"
 
 namespace script {
 
@@ -87,10 +88,5 @@ inline constexpr uint32_t kScriptRefVtable = 0x1BA8C8;
 uint32_t ScriptSlotVtable();
 
 uint32_t ScriptNameHash(uint32_t name, int32_t length);
-
-constexpr guest::Entry<kScriptManagerInstanceAt, guest::Cdecl, uint32_t()> kScriptManagerInstance;
-constexpr guest::Entry<kScriptManagerLoadAt, guest::Thiscall, uint32_t(uint32_t self, uint32_t name, uint32_t pack)>
-    kScriptManagerLoad;
-constexpr guest::Entry<kScriptManagerFindAt, guest::Thiscall, uint32_t(uint32_t self, uint32_t name)> kScriptManagerFind;
 
 }  // namespace script

@@ -7,6 +7,8 @@
 #include "title/math/random.h"
 #include "title/script/fixed_string.h"
 #include "title/script/named_values.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace script {
 namespace {
@@ -14,11 +16,7 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<kGetStoredValueAt, Cdecl, int32_t(uint32_t name)> kGetStoredValue;
-constexpr Entry<kSetStoredValueAt, Cdecl, void(uint32_t name, int32_t value, int32_t commit)> kSetStoredValue;
 constexpr Entry<kDoNothingAt, Cdecl, void(int32_t, int32_t, int32_t)> kDoNothing;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kSinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kCosAngle16;
 
 int32_t StateArg(uint32_t args, uint32_t i) { return int32_t(memory::Load32(args + 4 * i)); }
 
@@ -62,13 +60,13 @@ GUEST_ROUTINE(kCmdSetPendingTextAt, CmdSetPendingText, guest::Cdecl);
 
 int32_t CmdGetStoredValue(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  return kGetStoredValue(c, TextArg(frame, module, args, 1));
+  return core::kGetProgressValue(c, TextArg(frame, module, args, 1));
 }
 GUEST_ROUTINE(kCmdGetStoredValueAt, CmdGetStoredValue, guest::Cdecl);
 
 int32_t CmdSetStoredValue(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kSetStoredValue(c, TextArg(frame, module, args, 1), StateArg(args, 2), 1);
+  core::kSetProgressValue(c, TextArg(frame, module, args, 1), StateArg(args, 2), 1);
   return 0;
 }
 GUEST_ROUTINE(kCmdSetStoredValueAt, CmdSetStoredValue, guest::Cdecl);
@@ -131,12 +129,12 @@ int32_t CmdGetScaledWordU(X86Context& c, uint32_t, uint32_t) {
 GUEST_ROUTINE(kCmdGetScaledWordUAt, CmdGetScaledWordU, guest::Cdecl);
 
 int32_t CmdSin(X86Context& c, uint32_t, uint32_t args) {
-  return fpu::Truncate(fpu::Round(c, kSinAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
+  return fpu::Truncate(fpu::Round(c, math::kSinAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
 }
 GUEST_ROUTINE(kCmdSinAt, CmdSin, guest::Cdecl);
 
 int32_t CmdCos(X86Context& c, uint32_t, uint32_t args) {
-  return fpu::Truncate(fpu::Round(c, kCosAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
+  return fpu::Truncate(fpu::Round(c, math::kCosAngle16(c, StateArg(args, 1)) * kScriptTrigScale()));
 }
 GUEST_ROUTINE(kCmdCosAt, CmdCos, guest::Cdecl);
 

@@ -3,6 +3,7 @@
 #include "host/shell/log.h"
 #include "title/libs/entries.h"
 #include "title/script/keyed_lookup.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -10,8 +11,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<kKeyedLookupInstanceAt, Cdecl, uint32_t()> kBlockKeyedLookupInstance;
 
 uint32_t SetSlot(uint32_t index) { return StringBlockSet + 4 * (index & (kStringBlockSlots - 1)); }
 
@@ -80,7 +79,7 @@ GUEST_ROUTINE(0x72C64, UnregisterStringBlock, Cdecl);
 
 // The service's static text lookup of the key in the default table; never null.
 uint32_t LookupOrDefault(X86Context& c, uint32_t key) {
-  const uint32_t service = kBlockKeyedLookupInstance(c);
+  const uint32_t service = kKeyedLookupSingletonInstance(c);
   const uint32_t entry = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(service) + 4 * kSlotLookUpTextStatic), service, key, 0);
   return entry ? entry : kLookupDefaultEntry;

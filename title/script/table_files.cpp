@@ -9,6 +9,8 @@
 #include "title/script/keyed_lookup.h"
 #include "title/script/text_index.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -17,13 +19,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kTableFileAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kTableFileMemFreeUncounted;
 // The title's named timer (a stack object of at least 140 bytes).
 constexpr uint32_t kNamedTimerSize = 140;
-constexpr Entry<0x64598, Cdecl, uint32_t(uint32_t timer, uint32_t format, uint32_t name)> kTableFileTimerConstruct;
-constexpr Entry<0x645C9, Thiscall, double(uint32_t timer)> kTableFileTimerElapsed;
-constexpr Entry<0x64679, Thiscall, void(uint32_t timer)> kTableFileTimerDestruct;
 
 constexpr Entry<kReadTableStringAt, Cdecl, uint32_t(uint32_t cursor, uint32_t sizeOut)> kTableFileReadString;
 constexpr Entry<kReadTableWStringAt, Cdecl, uint32_t(uint32_t cursor)> kTableFileReadWString;
@@ -40,10 +37,6 @@ constexpr Entry<ArrayEntry(kCellArrayAt, kArrayConstruct), Thiscall, uint32_t(ui
 constexpr Entry<ArrayEntry(kCellArrayAt, kArrayReserve), Thiscall, void(uint32_t, int32_t)> kTableFileCellsReserve;
 constexpr Entry<ArrayEntry(kCellArrayAt, kArrayAdd), Thiscall, void(uint32_t, uint32_t)> kTableFileCellsAdd;
 constexpr Entry<ArrayEntry(kStatsArrayAt, kArrayAdd), Thiscall, void(uint32_t, uint32_t)> kTableFileStatsAdd;
-constexpr Entry<kCellKeyConstructAt, Thiscall, uint32_t(uint32_t)> kTableFileCellKeyConstruct;
-constexpr Entry<kCellKeySetAt, Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)> kTableFileCellKeySet;
-constexpr Entry<kHashTableFindAt, Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)> kTableFileIndexFind;
-constexpr Entry<kTextIndexInsertAt, Thiscall, void(uint32_t, uint32_t, uint32_t)> kTableFileIndexInsert;
 constexpr Entry<kTextTableDestructAt, Thiscall, void(uint32_t)> kTableFileTableDestruct;
 
 TextDatabase& LoaderDb(uint32_t self) { return memory::Ref<TextDatabase>(self); }
@@ -156,7 +149,7 @@ void DiscardTable(X86Context& c, uint32_t table) {
   t.rowCount = 0;
   t.name = 0;
   kTableFileTableDestruct(c, table);
-  kTableFileMemFreeUncounted(c, table);
+  core::kMemFreeUncounted(c, table);
 }
 
 void RemoveLastTable(uint32_t self, uint32_t table) {
@@ -190,17 +183,17 @@ void TextDatabaseIndexCell(X86Context& c, uint32_t self, uint32_t table, uint32_
                            uint32_t rowWord) {
   guest::StackFrame frame(c);
   const uint32_t key = frame.Alloc(sizeof(CellKey));
-  kTableFileCellKeyConstruct(c, key);
-  kTableFileCellKeySet(c, key, memory::Load32(LoaderTable(table).name), memory::Load32(memory::Load32(columnWord)),
+  kCellKeyConstruct(c, key);
+  kCellKeySet(c, key, memory::Load32(LoaderTable(table).name), memory::Load32(memory::Load32(columnWord)),
                        memory::Load32(memory::Load32(rowWord)));
   const uint32_t index = self + offsetof(TextDatabase, index);
   const uint32_t found = frame.Alloc(4);
-  if (kTableFileIndexFind(c, index, key, found)) {
+  if (kKeyedHashTableFind(c, index, key, found)) {
     memory::MoveInGuest(memory::Load32(found), cell, sizeof(TextCell));
     return;
   }
   memory::Store32(found, cell);
-  kTableFileIndexInsert(c, index, key, found);
+  kTextIndexInsert(c, index, key, found);
 }
 GUEST_ROUTINE(kTextDatabaseIndexCellAt, TextDatabaseIndexCell, guest::Thiscall);
 
@@ -241,7 +234,7 @@ uint32_t TextDatabaseLoad(X86Context& c, uint32_t self, uint32_t fileName, uint3
   const uint32_t memoryBefore = RegistryMemoryFigure(c, registry);
   guest::StackFrame frame(c);
   const uint32_t timer = frame.Alloc(kNamedTimerSize);
-  kTableFileTimerConstruct(c, timer, kTableLoadTimerFormat, fileName);
+  kNamedTimerConstruct(c, timer, kTableLoadTimerFormat, fileName);
   const uint8_t cacheWasOn =
       guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, LoaderSlot(registry, kSlotUseCache), registry);
   auto setCache = [&](uint8_t on) {
@@ -250,7 +243,7 @@ uint32_t TextDatabaseLoad(X86Context& c, uint32_t self, uint32_t fileName, uint3
   setCache(0);
   if (size == 0) {
     setCache(cacheWasOn);
-    kTableFileTimerDestruct(c, timer);
+    kNamedTimerDestroy(c, timer);
     return 0;
   }
   const std::string file = fileName ? memory::ReadGuestCString(fileName, 64) : std::string("?");
@@ -281,7 +274,7 @@ uint32_t TextDatabaseLoad(X86Context& c, uint32_t self, uint32_t fileName, uint3
         truncated = true;
         break;
       }
-      const uint32_t table = kTableFileAllocWithTag(c, sizeof(TextTable), kTextTableTag);
+      const uint32_t table = core::kAllocWithTag(c, sizeof(TextTable), kTextTableTag);
       if (table == 0) {
         log::Print(log::kError, "text: no memory for table %u of table file %s; the rest is skipped", n, file.c_str());
         truncated = true;
@@ -381,11 +374,11 @@ uint32_t TextDatabaseLoad(X86Context& c, uint32_t self, uint32_t fileName, uint3
     // A cut file keeps what was packed; what follows the pool is no longer referred to.
     inUse = truncated ? pool - data : size - freed;
   }
-  const float seconds = float(kTableFileTimerElapsed(c, timer));
+  const float seconds = float(kNamedTimerElapsed(c, timer));
   const int32_t growth = int32_t(RegistryMemoryFigure(c, registry) - memoryBefore);
   RecordLoadStats(c, self, fileName, seconds, size, growth);
   setCache(cacheWasOn);
-  kTableFileTimerDestruct(c, timer);
+  kNamedTimerDestroy(c, timer);
   return inUse;
 }
 GUEST_ROUTINE(kTextDatabaseLoadAt, TextDatabaseLoad, guest::Thiscall);

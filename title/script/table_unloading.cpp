@@ -7,6 +7,9 @@
 #include "title/libs/entries.h"
 #include "title/script/keyed_lookup.h"
 #include "title/script/text_index.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -15,24 +18,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kUnloadTextDatabase;
 constexpr Entry<ArrayEntry(kWordArrayAt, kArrayDestruct), Thiscall, void(uint32_t)> kUnloadWordsDestruct;
 constexpr Entry<ArrayEntry(kCellArrayAt, kArrayDestruct), Thiscall, void(uint32_t)> kUnloadCellsDestruct;
 constexpr Entry<ArrayEntry(kWordArrayAt, kArrayRemoveAt), Thiscall, uint8_t(uint32_t, int32_t)> kUnloadWordsRemoveAt;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kUnloadAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kUnloadMemFreeUncounted;
-constexpr Entry<0x55B8B, Thiscall, void(uint32_t pool)> kUnloadPoolTrim;
-constexpr Entry<kKeyedLookupLookupAt, Thiscall, uint32_t(uint32_t out, uint32_t name)> kUnloadLookup;
-constexpr Entry<kCellKeyConstructAt, Thiscall, uint32_t(uint32_t)> kUnloadCellKeyConstruct;
-constexpr Entry<kCellKeySetAt, Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)> kUnloadCellKeySet;
 constexpr Entry<kCellKeySetFromNamesAt, Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)> kUnloadCellKeySetFromNames;
-constexpr Entry<kHashTableRemoveAt, Thiscall, uint8_t(uint32_t, uint32_t)> kUnloadIndexRemove;
-constexpr Entry<kHashTableClearAt, Thiscall, void(uint32_t)> kUnloadIndexClear;
-constexpr Entry<kHashTableReportPoolAt, Thiscall, void(uint32_t)> kUnloadIndexReport;
-constexpr Entry<kTextIndexInsertAt, Thiscall, void(uint32_t, uint32_t, uint32_t)> kUnloadIndexInsert;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t iconAlpha)> kUnloadSetTextStyle;
-constexpr Entry<0x3E449, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kUnloadDrawNarrowText;
-constexpr Entry<0x140307, Cdecl, void()> kUnloadQueueStateCommand;
 // The third of the fonts the title's main function loads at start.
 constexpr uint32_t kUnloadReportFontWord = 0x2C300C;
 
@@ -61,7 +50,7 @@ uint32_t FindOrRegisterWideName(X86Context& c, uint32_t text) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, at, registry, text);
 }
 
-bool SameText(X86Context& c, uint32_t a, uint32_t b) { return a && b && libs::kStricmp(c, a, b) == 0; }
+bool SameText(X86Context& c, uint32_t a, uint32_t b) { return a && b && crt::kStricmp(c, a, b) == 0; }
 
 }  // namespace
 
@@ -110,7 +99,7 @@ uint8_t TextTableReleaseName(X86Context& c, uint32_t self, uint32_t record, uint
   const bool wide = memory::Ref<NameKey>(record).wide != 0;
   guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint8_t)>(
       c, UnloadSlot(registry, wide ? kSlotUnregisterWide : kSlotUnregister), registry, name, 0);
-  if (const uint32_t db = kUnloadTextDatabase(c))
+  if (const uint32_t db = core::kTextDatabaseInstance(c))
     guest::CallAt<Thiscall, void(uint32_t, uint32_t, uint8_t)>(c, kTextDatabaseForgetNameAt, db, record, 0);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, UnloadSlot(registry, kSlotFreeKey), registry, record);
   return 1;
@@ -150,20 +139,20 @@ uint8_t TextDatabaseUnloadTable(X86Context& c, uint32_t self, uint32_t name) {
   {
     guest::StackFrame frame(c);
     const uint32_t t = frame.Alloc(8), k = frame.Alloc(8), r = frame.Alloc(8), key = frame.Alloc(sizeof(CellKey));
-    kUnloadCellKeyConstruct(c, key);
+    kCellKeyConstruct(c, key);
     const uint32_t columns = table + offsetof(TextTable, columnNames), rows = table + offsetof(TextTable, rowNames);
     for (int32_t col = 0; col < BoundedCount(columns, UnloadTable(table).columnCount); ++col) {
       for (int32_t row = 0; row < BoundedCount(rows, UnloadTable(table).rowCount); ++row) {
-        kUnloadLookup(c, t, NameTextOf(UnloadTable(table).name));
-        kUnloadLookup(c, k, NameTextOf(WordAt(columns, col)));
-        kUnloadLookup(c, r, NameTextOf(WordAt(rows, row)));
+        kKeyedLookupSingletonLookup(c, t, NameTextOf(UnloadTable(table).name));
+        kKeyedLookupSingletonLookup(c, k, NameTextOf(WordAt(columns, col)));
+        kKeyedLookupSingletonLookup(c, r, NameTextOf(WordAt(rows, row)));
         kUnloadCellKeySetFromNames(c, key, t, k, r);
-        kUnloadIndexRemove(c, self + offsetof(TextDatabase, index), key);
+        kKeyedHashTableRemove(c, self + offsetof(TextDatabase, index), key);
       }
     }
   }
   TextTableDestruct(c, table);
-  kUnloadMemFreeUncounted(c, table);
+  core::kMemFreeUncounted(c, table);
   kUnloadWordsRemoveAt(c, list, found);
   return 1;
 }
@@ -184,7 +173,7 @@ uint8_t TextDatabaseUnloadFile(X86Context& c, uint32_t self, uint32_t fileName) 
   const uint32_t unregister = RegistrySlot(c, kSlotUnregister, registry);
   guest::CallAt<Thiscall, uint8_t(uint32_t, uint32_t, uint8_t)>(c, unregister, registry, fileName, 1);
   guest::CallAt<Thiscall, void(uint32_t)>(c, UnloadSlot(registry, kSlotTrimPools), registry);
-  kUnloadPoolTrim(c, memory::Ref<TextDatabase>(self).index.pool);
+  core::kBlockPoolTrim(c, memory::Ref<TextDatabase>(self).index.pool);
   return 1;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbUnloadFile), TextDatabaseUnloadFile, guest::Thiscall);
@@ -192,14 +181,14 @@ GUEST_ROUTINE(TextDatabaseSlotEntry(kDbUnloadFile), TextDatabaseUnloadFile, gues
 // A cell outside every table; the index takes it in front of any older entry of its key.
 uint32_t TextDatabaseAddCell(X86Context& c, uint32_t self, uint32_t table, uint32_t column, uint32_t row) {
   const uint32_t t = FindOrRegisterName(c, table), k = FindOrRegisterName(c, column), r = FindOrRegisterName(c, row);
-  const uint32_t cell = kUnloadAllocWithTag(c, sizeof(TextCell), kTextTableTag);
+  const uint32_t cell = core::kAllocWithTag(c, sizeof(TextCell), kTextTableTag);
   if (cell) memory::Ref<TextCell>(cell) = TextCell{kCellUnset, 0.0f, 0};
   guest::StackFrame frame(c);
   const uint32_t key = frame.Alloc(sizeof(CellKey)), value = frame.Alloc(4);
-  kUnloadCellKeyConstruct(c, key);
-  kUnloadCellKeySet(c, key, NameTextOf(t), NameTextOf(k), NameTextOf(r));
+  kCellKeyConstruct(c, key);
+  kCellKeySet(c, key, NameTextOf(t), NameTextOf(k), NameTextOf(r));
   memory::Store32(value, cell);
-  kUnloadIndexInsert(c, self + offsetof(TextDatabase, index), key, value);
+  kTextIndexInsert(c, self + offsetof(TextDatabase, index), key, value);
   return cell;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbAddCell), TextDatabaseAddCell, guest::Thiscall);
@@ -244,16 +233,16 @@ void TextDatabaseReleaseAllNames(X86Context& c, uint32_t self) {
     for (int32_t k = 0; k < BoundedCount(rows, UnloadTable(table).rowCount); ++k) release(WordAt(rows, k));
     release(UnloadTable(table).name);
   }
-  kUnloadIndexClear(c, self + offsetof(TextDatabase, index));
+  kKeyedHashTableClear(c, self + offsetof(TextDatabase, index));
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbReleaseAllNames), TextDatabaseReleaseAllNames, guest::Thiscall);
 
-void TextDatabaseReportIndex(X86Context& c, uint32_t self) { kUnloadIndexReport(c, self + offsetof(TextDatabase, index)); }
+void TextDatabaseReportIndex(X86Context& c, uint32_t self) { kReportPool(c, self + offsetof(TextDatabase, index)); }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbReportIndex), TextDatabaseReportIndex, guest::Thiscall);
 
 // The load statistics as a text overlay: headings, one line per file, a total line.
 void TextDatabaseDrawLoadReport(X86Context& c, uint32_t self, float x, int32_t y) {
-  kUnloadSetTextStyle(c, memory::Load32(kUnloadReportFontWord), 7, 0x7F7F7F7Fu, -1);
+  kSetTextStyle(c, memory::Load32(kUnloadReportFontWord), 7, 0x7F7F7F7Fu, -1);
   guest::StackFrame frame(c);
   const uint32_t line = frame.Alloc(256);
   const int32_t left = fpu::Truncate(x);
@@ -261,7 +250,7 @@ void TextDatabaseDrawLoadReport(X86Context& c, uint32_t self, float x, int32_t y
   auto draw = [&] {
     if (!first) y += 18;
     first = false;
-    kUnloadDrawNarrowText(c, left, y, line, 100000);
+    kDrawNarrowText(c, left, y, line, 100000);
   };
   for (uint32_t i = 0; i < 3; ++i) {
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t)>(c, libs::kSprintfAddress, line, kLoadReportHeadings + 64 * i);
@@ -288,7 +277,7 @@ void TextDatabaseDrawLoadReport(X86Context& c, uint32_t self, float x, int32_t y
       c, libs::kSprintfAddress, line, kLoadReportTotalFormat, seconds - secondTimes, secondTimes, seconds,
       runtime::DivideSigned(c, size, 1024), runtime::DivideSigned(c, growth, 1024));
   draw();
-  kUnloadQueueStateCommand(c);
+  platform::kQueueStateCommand(c);
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbDrawLoadReport), TextDatabaseDrawLoadReport, guest::Thiscall);
 

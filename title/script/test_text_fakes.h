@@ -67,7 +67,7 @@ struct TextFakes {
       return d;
     });
     t.Fake<Cdecl, int32_t(int32_t)>(libs::kTolowerAt, [](int32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch; });
-    t.Fake<Cdecl, int32_t(uint32_t, uint32_t)>(libs::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
+    t.Fake<Cdecl, int32_t(uint32_t, uint32_t)>(crt::kStricmp.kAddress, [](uint32_t a, uint32_t b) {
       for (uint32_t i = 0;; ++i) {
         int x = std::tolower(memory::Load8(a + i)), y = std::tolower(memory::Load8(b + i));
         if (x != y) return x < y ? -1 : 1;

@@ -5,6 +5,8 @@
 #include "title/script/keyed_lookup.h"
 #include "title/state/game_state.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -13,8 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kDbAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kDbMemFreeUncounted;
 constexpr Entry<kKeyedLookupCreateAt, Cdecl, void()> kDbKeyedLookupCreate;
 constexpr Entry<kTextIndexConstructAt, Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)> kDbIndexConstruct;
 constexpr Entry<kTextIndexDestroyAt, Thiscall, void(uint32_t)> kDbIndexDestroy;
@@ -22,7 +22,6 @@ constexpr Entry<ArrayEntry(kWordArrayAt, kArrayConstruct), Thiscall, uint32_t(ui
 constexpr Entry<ArrayEntry(kWordArrayAt, kArrayDestruct), Thiscall, void(uint32_t)> kDbWordArrayDestruct;
 constexpr Entry<ArrayEntry(kStatsArrayAt, kArrayConstruct), Thiscall, uint32_t(uint32_t, int32_t)> kDbStatsArrayConstruct;
 constexpr Entry<ArrayEntry(kStatsArrayAt, kArrayDestruct), Thiscall, void(uint32_t)> kDbStatsArrayDestruct;
-constexpr Entry<kHashTableFindAt, Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)> kDbIndexFind;
 
 TextDatabase& DatabaseAt(uint32_t self) { return memory::Ref<TextDatabase>(self); }
 TextTable& TextTableAt(uint32_t t) { return memory::Ref<TextTable>(t); }
@@ -83,7 +82,7 @@ uint32_t NameAt(const GrowArray& names, int32_t index) { return memory::Load32(n
 int32_t IndexOfName(X86Context& c, const GrowArray& names, int32_t count, uint32_t key) {
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t record = memory::Load32(names.data + 4 * uint32_t(i));
-    if (record && libs::kStricmp(c, memory::Load32(record), memory::Load32(key)) == 0) return i;
+    if (record && crt::kStricmp(c, memory::Load32(record), memory::Load32(key)) == 0) return i;
   }
   return -1;
 }
@@ -102,7 +101,7 @@ void NoteMissingCell(X86Context& c, uint32_t self, uint32_t t, uint32_t col, uin
   for (int32_t i = tables.count - 1; i >= 0 && table == 0; --i) {
     const uint32_t candidate = memory::Load32(tables.data + 4 * uint32_t(i));
     if (TextTableAt(candidate).name &&
-        libs::kStricmp(c, memory::Load32(TextTableAt(candidate).name), tableName) == 0)
+        crt::kStricmp(c, memory::Load32(TextTableAt(candidate).name), tableName) == 0)
       table = candidate;
   }
   if (table == 0) return guest::NoteStandInNotFound(tableName, "the text database's tables");
@@ -117,7 +116,7 @@ void NoteMissingCell(X86Context& c, uint32_t self, uint32_t t, uint32_t col, uin
 }  // namespace
 
 void TextDatabase::Create(X86Context& c) {
-  const uint32_t object = kDbAllocWithTag(c, sizeof(TextDatabase), kTextDatabaseTag);
+  const uint32_t object = core::kAllocWithTag(c, sizeof(TextDatabase), kTextDatabaseTag);
   state::TextDatabasePointer = object ? Construct(c, object) : 0;
 }
 GUEST_ROUTINE(kTextDatabaseCreateAt, TextDatabase::Create, guest::Cdecl);
@@ -143,7 +142,7 @@ GUEST_ROUTINE(kCreateTextSingletonsAt, CreateTextSingletons, guest::Cdecl);
 
 uint32_t TextStoreBaseDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kTextStoreBaseVtable.kAddress);
-  if (flags & 1) kDbMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kTextStoreBaseDeletingDestructorAt, TextStoreBaseDeletingDestructor, guest::Thiscall);
@@ -163,12 +162,12 @@ GUEST_ROUTINE(TextDatabaseSlotEntry(kDbSetTableFilter), TextDatabaseSetTableFilt
 uint32_t TextDatabaseFindTable(X86Context& c, uint32_t self, uint32_t key) {
   const uint32_t cached = CachedTextTable;
   if (cached && TextTableAt(cached).name &&
-      libs::kStricmp(c, memory::Load32(TextTableAt(cached).name), memory::Load32(key)) == 0)
+      crt::kStricmp(c, memory::Load32(TextTableAt(cached).name), memory::Load32(key)) == 0)
     return cached;
   const GrowArray& tables = DatabaseAt(self).tables;
   for (int32_t i = tables.count - 1; i >= 0; --i) {
     const uint32_t t = memory::Load32(tables.data + 4 * uint32_t(i));
-    if (TextTableAt(t).name && libs::kStricmp(c, memory::Load32(TextTableAt(t).name), memory::Load32(key)) == 0) {
+    if (TextTableAt(t).name && crt::kStricmp(c, memory::Load32(TextTableAt(t).name), memory::Load32(key)) == 0) {
       CachedTextTable = t;
       return t;
     }
@@ -181,7 +180,7 @@ uint32_t TextDatabaseFindCell(X86Context& c, uint32_t self, uint32_t t, uint32_t
   guest::StackFrame frame(c);
   const uint32_t key = StackCellKey(frame, t, col, r);
   const uint32_t out = frame.Alloc(4);
-  return kDbIndexFind(c, IndexOf(self), key, out) ? memory::Load32(out) : 0;
+  return kKeyedHashTableFind(c, IndexOf(self), key, out) ? memory::Load32(out) : 0;
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbFindCell), TextDatabaseFindCell, guest::Thiscall);
 
@@ -246,7 +245,7 @@ GUEST_ROUTINE(TextDatabaseSlotEntry(kDbHasValue), TextDatabaseHasValue, guest::T
 uint8_t TextDatabaseHasKey(X86Context& c, uint32_t self, uint32_t t, uint32_t col, uint32_t r) {
   guest::StackFrame frame(c);
   const uint32_t key = StackCellKey(frame, t, col, r);
-  return kDbIndexFind(c, IndexOf(self), key, frame.Alloc(4));
+  return kKeyedHashTableFind(c, IndexOf(self), key, frame.Alloc(4));
 }
 GUEST_ROUTINE(TextDatabaseSlotEntry(kDbHasKey), TextDatabaseHasKey, guest::Thiscall);
 
@@ -378,7 +377,7 @@ uint8_t TextDatabaseIsLanguageName(X86Context& c, uint32_t self, uint32_t name, 
   for (uint32_t e = kLanguageTable.kAddress;; e += sizeof(LanguageEntry)) {
     const LanguageEntry entry = memory::Ref<LanguageEntry>(e);
     if (entry.name == 0) return 0;
-    if (libs::kStricmp(c, entry.name, name) == 0) {
+    if (crt::kStricmp(c, entry.name, name) == 0) {
       if (codeOut) memory::Store32(codeOut, uint32_t(entry.code));
       return 1;
     }

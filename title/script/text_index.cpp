@@ -1,6 +1,8 @@
 #include "title/script/text_index.h"
 
 #include "title/script/keyed_lookup.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
 
 namespace script {
 namespace {
@@ -8,11 +10,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kArrayAllocWithTag;
-constexpr Entry<0x55988, Cdecl, uint32_t(uint32_t address, uint32_t size)> kArrayMemRealloc;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t address)> kArrayMemFreeUncounted;
-constexpr Entry<0x3A29E, Cdecl, uint32_t(uint32_t text)> kIndexWStrLength;
 
 CellKey& Cell(uint32_t key) { return memory::Ref<CellKey>(key); }
 GrowArray& Array(uint32_t self) { return memory::Ref<GrowArray>(self); }
@@ -31,7 +28,7 @@ uint32_t FindOrRegisterWideThroughInstance(X86Context& c, uint32_t name) {
 
 uint32_t ArrayConstruct(X86Context& c, uint32_t self, int32_t capacity, uint32_t vtable, uint32_t elementSize) {
   Array(self).vtable = vtable;
-  const uint32_t data = kArrayAllocWithTag(c, uint32_t(capacity) * elementSize, kGrowArrayTag);
+  const uint32_t data = core::kAllocWithTag(c, uint32_t(capacity) * elementSize, kGrowArrayTag);
   GrowArray& a = Array(self);
   a.data = data;
   a.count = 0;
@@ -41,7 +38,7 @@ uint32_t ArrayConstruct(X86Context& c, uint32_t self, int32_t capacity, uint32_t
 }
 void ArrayReserve(X86Context& c, uint32_t self, int32_t n, uint32_t elementSize) {
   Array(self).capacity = n;
-  const uint32_t data = kArrayMemRealloc(c, Array(self).data, uint32_t(n) * elementSize);
+  const uint32_t data = core::kMemRealloc(c, Array(self).data, uint32_t(n) * elementSize);
   GrowArray& a = Array(self);
   a.data = data;
   if (a.count > a.capacity) a.count = a.capacity;
@@ -57,7 +54,7 @@ void ArrayAdd(X86Context& c, uint32_t self, uint32_t element, uint32_t elementSi
 }
 void ArrayDestruct(X86Context& c, uint32_t self, uint32_t vtable) {
   Array(self).vtable = vtable;
-  kArrayMemFreeUncounted(c, Array(self).data);
+  core::kMemFreeUncounted(c, Array(self).data);
 }
 
 }  // namespace
@@ -125,7 +122,7 @@ GUEST_ROUTINE(kTextIndexDestroyAt, TextIndexDestroy, guest::Thiscall);
 
 uint32_t TextIndexDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   TextIndexDestroy(c, self);
-  if (flags & 1) kArrayMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(kTextIndexDeletingDestructorAt, TextIndexDeletingDestructor, guest::Thiscall);
@@ -156,7 +153,7 @@ void WordArrayDestruct(X86Context& c, uint32_t self) { ArrayDestruct(c, self, kW
 GUEST_ROUTINE(ArrayEntry(kWordArrayAt, kArrayDestruct), WordArrayDestruct, guest::Thiscall);
 uint32_t WordArrayDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   WordArrayDestruct(c, self);
-  if (flags & 1) kArrayMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(ArrayEntry(kWordArrayAt, kArrayDeletingDestructor), WordArrayDeletingDestructor, guest::Thiscall);
@@ -176,7 +173,7 @@ void CellArrayDestruct(X86Context& c, uint32_t self) { ArrayDestruct(c, self, kC
 GUEST_ROUTINE(ArrayEntry(kCellArrayAt, kArrayDestruct), CellArrayDestruct, guest::Thiscall);
 uint32_t CellArrayDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   CellArrayDestruct(c, self);
-  if (flags & 1) kArrayMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(ArrayEntry(kCellArrayAt, kArrayDeletingDestructor), CellArrayDeletingDestructor, guest::Thiscall);
@@ -196,7 +193,7 @@ void StatsArrayDestruct(X86Context& c, uint32_t self) { ArrayDestruct(c, self, k
 GUEST_ROUTINE(ArrayEntry(kStatsArrayAt, kArrayDestruct), StatsArrayDestruct, guest::Thiscall);
 uint32_t StatsArrayDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   StatsArrayDestruct(c, self);
-  if (flags & 1) kArrayMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(ArrayEntry(kStatsArrayAt, kArrayDeletingDestructor), StatsArrayDeletingDestructor, guest::Thiscall);
@@ -215,7 +212,7 @@ GUEST_ROUTINE(kReadTableStringAt, ReadTableString, guest::Cdecl);
 uint32_t ReadTableWString(X86Context& c, uint32_t cursor) {
   uint32_t text = memory::Load32(cursor);
   if (text & 1) text += 1;
-  const uint32_t length = kIndexWStrLength(c, text);
+  const uint32_t length = platform::kWStrLength(c, text);
   memory::Store32(cursor, text + 2 * length + 2);
   return text;
 }

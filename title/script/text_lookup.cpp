@@ -10,6 +10,9 @@
 #include "title/script/text_database.h"
 #include "title/state/hero_table.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -19,31 +22,8 @@ using guest::Entry;
 using guest::Thiscall;
 using guest::ThisCdecl;
 
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kLookupTextDatabase;
-constexpr Entry<0x3A326, Cdecl, int32_t(uint32_t wide, uint32_t narrow)> kLookupWStrCompareNarrow;
-constexpr Entry<0x3A1E2, Cdecl, void(uint32_t dst, uint32_t src)> kLookupNarrowToWide;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kLookupSharedScriptSlot;
 constexpr Entry<kScriptInspectorCtorAt, Thiscall, uint32_t(uint32_t, uint32_t)> kLookupInspectorCtor;
 constexpr Entry<0x45340, Cdecl, float(uint32_t key1, uint32_t key2, uint32_t key3)> kLookupGetFloatByKeys;
-constexpr Entry<0x7F139, Cdecl, int32_t(int32_t player)> kLookupCountEquippedPowers;
-constexpr Entry<state::kHeroGetSubRecordByteAt, Cdecl, uint8_t(int32_t hero, int32_t sub)> kLookupSubRecordByte;
-constexpr Entry<state::kHeroApplyStagedPairAt, Cdecl, void()> kLookupApplyStagedPair;
-constexpr Entry<state::kHeroRevertStagedPairAt, Cdecl, void()> kLookupRevertStagedPair;
-constexpr Entry<state::kStatTableGetValueAt, ThisCdecl,
-                float(uint32_t ref, uint8_t multiply, uint8_t hero, uint32_t table, uint32_t column, uint32_t row)>
-    kLookupStatValue;
-constexpr Entry<state::kHeroPowerStatValueAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)>
-    kLookupPowerStatValue;
-constexpr Entry<state::kHeroTrackValueKindAt, Cdecl, float(int32_t hero, uint32_t column, int32_t sub, int32_t level)>
-    kLookupTrackValueKind;
-constexpr Entry<state::kHeroTrackValueAAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)> kLookupTrackValueA;
-constexpr Entry<state::kHeroTrackValueBAt, Cdecl, float(int32_t hero, int32_t sub, int32_t level)> kLookupTrackValueB;
-constexpr Entry<state::kHeroTrackValueFloorAt, Cdecl,
-                float(int32_t hero, uint32_t table, uint32_t column, int32_t sub, int32_t level)>
-    kLookupTrackValueFloor;
-constexpr Entry<state::kHeroTrackValueSlotAt, Cdecl,
-                float(int32_t hero, uint32_t ignored, uint32_t column, int32_t sub, int32_t level)>
-    kLookupTrackValueSlot;
 
 // How deep nested text tags currently run (the lookup runs on the title's main thread).
 int32_t NestedTextDepth = 0;
@@ -70,7 +50,7 @@ uint32_t NarrowCopy(guest::StackFrame& frame, uint32_t wide) {
 
 // Widens the narrow result into the tag result.
 uint32_t WidenedResult(X86Context& c) {
-  kLookupNarrowToWide(c, TagResultBuffer, TagNarrowBuffer);
+  platform::kNarrowToWide(c, TagResultBuffer, TagNarrowBuffer);
   return TagResultBuffer;
 }
 // Prints one integer with a format into the narrow result, widened.
@@ -107,7 +87,7 @@ uint32_t PlayerFigure(X86Context& c, uint32_t record, uint32_t field) {
 uint32_t ScriptValueTag(X86Context& c, uint32_t record) {
   guest::StackFrame frame(c);
   const uint32_t name = NarrowCopy(frame, TagArgument(record, 0));
-  const uint32_t slotWord = kLookupSharedScriptSlot(c);
+  const uint32_t slotWord = core::kGetSharedScriptSlot(c);
   uint32_t script = slotWord ? memory::Load32(slotWord) : 0;
   if (script == 0) script = kDefaultScriptObject;
   const uint32_t inspector = frame.Alloc(sizeof(ScriptInspector));
@@ -127,7 +107,7 @@ uint32_t ButtonTag(X86Context& c, uint32_t record) {
   const uint32_t name = TagArgument(record, 0);
   static constexpr uint8_t kNamedGlyphs[5] = {137, 131, 133, 132, 134};
   for (uint32_t i = 0; i < 10; ++i) {
-    if (kLookupWStrCompareNarrow(c, name, kButtonNames + 16 * i) != 0) continue;
+    if (kWStrCompareNarrow(c, name, kButtonNames + 16 * i) != 0) continue;
     if (i < 5) return Glyph(c, kNamedGlyphs[i]);
     return PrintInteger(c, kTagCounterFormat, int32_t(memory::Load32(SessionCounterWords + 4 * (i - 5))));
   }
@@ -211,18 +191,18 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
   const int32_t hero = KeyDigits(key, 3, key.size() > 7 ? 2 : 1);
   const int32_t slot = KeyDigits(key, hero > 9 ? 5 : 4, 1) - 1;
   const int32_t player = hero != int32_t(memory::Load32(state::kPlayerSlotBase)) ? 1 : 0;
-  const int32_t equipped = kLookupCountEquippedPowers(c, player);
-  int32_t level = kLookupSubRecordByte(c, hero, slot);
+  const int32_t equipped = kCountEquippedPowers(c, player);
+  int32_t level = kHeroGetSubRecordByte(c, hero, slot);
   if (levelMode == 1) level += 1;
-  if (levelMode == 2) kLookupApplyStagedPair(c);
+  if (levelMode == 2) kHeroApplyStagedPair(c);
 
-  auto columnIs = [&](uint32_t name) { return libs::kStricmp(c, column, name) == 0; };
+  auto columnIs = [&](uint32_t name) { return crt::kStricmp(c, column, name) == 0; };
   double value;
   if (slot < equipped) {
-    value = kLookupStatValue(c, 0, 0, uint8_t(hero), statKey, column, state::UpgradeLevelKey(uint32_t(level)));
+    value = kStatTableGetValue(c, 0, 0, uint8_t(hero), statKey, column, state::UpgradeLevelKey(uint32_t(level)));
     for (uint32_t i = 0; i < 3; ++i) {
       if (!columnIs(kStatScaledColumns + 16 * i)) continue;
-      const uint32_t db = kLookupTextDatabase(c);
+      const uint32_t db = core::kTextDatabaseInstance(c);
       const uint32_t t = frame.Alloc(8), k = frame.Alloc(8), r = frame.Alloc(8);
       KeyedLookupSingleton::Lookup(c, t, kStatLevelScaleTable);
       KeyedLookupSingleton::Lookup(c, k, statKey);
@@ -245,18 +225,18 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
     else if (columnIs(kStatFigureColumns + 16))
       value = memory::LoadF32(figures + 4);
     else if (columnIs(kStatFigureColumns + 32))
-      value = kLookupPowerStatValue(c, hero, slot, level);
+      value = kHeroPowerStatValue(c, hero, slot, level);
     else
-      value = kLookupTrackValueKind(c, hero, column, slot, level);
+      value = kHeroTrackValueKind(c, hero, column, slot, level);
   } else if (slot == equipped + 1) {
-    value = kLookupTrackValueA(c, hero, slot, level);
+    value = kHeroTrackValueA(c, hero, slot, level);
   } else if (slot == equipped + 2) {
-    value = kLookupTrackValueB(c, hero, slot, level);
+    value = kHeroTrackValueB(c, hero, slot, level);
   } else if (guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kStrnicmpAt, column,
                                                                        kStatFloorColumnPrefix, 10) == 0) {
-    value = kLookupTrackValueFloor(c, hero, statKey, column, slot, level);
+    value = kHeroTrackValueFloor(c, hero, statKey, column, slot, level);
   } else {
-    value = kLookupTrackValueSlot(c, hero, 0, column, slot, level);
+    value = kHeroTrackValueSlot(c, hero, 0, column, slot, level);
   }
 
   uint32_t result;
@@ -266,7 +246,7 @@ uint32_t StatTag(X86Context& c, uint32_t record) {
     result = PrintFloat(c, kTagFloatFormat1, value);
   else
     result = PrintFloat(c, kTagFloatFormat2, fpu::Round(c, value * kStatDisplayScale()));
-  if (levelMode == 2) kLookupRevertStagedPair(c);
+  if (levelMode == 2) kHeroRevertStagedPair(c);
   return result;
 }
 
@@ -376,7 +356,7 @@ GUEST_ROUTINE(kParseTagAt, ParseTag, guest::Cdecl);
 uint32_t KeyedLookupExpandTag(X86Context& c, uint32_t self, uint32_t record) {
   const uint32_t tagName = record + offsetof(TagRecord, tagName);
   uint32_t tag = 0;
-  while (tag < kTagCount && kLookupWStrCompareNarrow(c, tagName, TagName(tag)) != 0) ++tag;
+  while (tag < kTagCount && kWStrCompareNarrow(c, tagName, TagName(tag)) != 0) ++tag;
   switch (tag) {
     case kTagScriptValue: return ScriptValueTag(c, record);
     case kTagButton: return ButtonTag(c, record);
@@ -384,7 +364,7 @@ uint32_t KeyedLookupExpandTag(X86Context& c, uint32_t self, uint32_t record) {
     case kTagText: return NestedTextTag(c, self, record);
     case kTagFrontEndD: return PrintInteger(c, kTagIntegerFormat, int32_t(memory::Load32(FrontEndValueWords + 12)));
     case kTagFrontEndBC: {
-      const bool first = kLookupWStrCompareNarrow(c, TagArgument(record, 0), kMenuChoiceName) == 0;
+      const bool first = kWStrCompareNarrow(c, TagArgument(record, 0), kMenuChoiceName) == 0;
       return PrintInteger(c, kTagIntegerFormat, int32_t(memory::Load32(FrontEndValueWords + (first ? 4 : 8))));
     }
     case kTagStat: return StatTag(c, record);
@@ -413,7 +393,7 @@ uint32_t FindTextByKeys(X86Context& c, uint32_t table, uint32_t column, uint32_t
   KeyedLookupSingleton::Lookup(c, t, table);
   KeyedLookupSingleton::Lookup(c, k, column);
   KeyedLookupSingleton::Lookup(c, r, row);
-  const uint32_t db = kLookupTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, LookupSlot(db, kDbGetWString), db,
                                                                                    t, k, r);
 }
@@ -421,7 +401,7 @@ GUEST_ROUTINE(kFindTextByKeysAt, FindTextByKeys, guest::Cdecl);
 
 uint32_t KeyedLookupLookUpText(X86Context& c, uint32_t self, uint32_t key, uint32_t out, int32_t maximum,
                                uint32_t table) {
-  const uint32_t db = kLookupTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const int32_t language = state::LanguageIndex;
   const uint32_t languageName =
       guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t)>(c, LookupSlot(db, kDbGetLanguageName), db, language);
@@ -467,7 +447,7 @@ uint32_t KeyedLookupLookUpText(X86Context& c, uint32_t self, uint32_t key, uint3
     const uint32_t narrow = frame.Alloc(512);
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, narrow,
                                                                          kNotFoundFormat, prefix, shortKey);
-    kLookupNarrowToWide(c, notFound, narrow);
+    platform::kNarrowToWide(c, notFound, narrow);
     text = notFound;
   }
 

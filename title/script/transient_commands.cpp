@@ -8,6 +8,8 @@
 #include "title/script/entries.h"
 #include "title/script/object_command_support.h"
 #include "title/script/transient_commands.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
 
 namespace script {
 namespace {
@@ -16,24 +18,14 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kTransientQueryObjectsInBox;
-constexpr Entry<0x5AA98, Cdecl, void(uint32_t object)> kTransientRetire;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kTransientGetStateMask;
-constexpr Entry<0x16213E, Cdecl, uint32_t(uint32_t object)> kTypeIdOfObject;
-constexpr Entry<0x161C40, Thiscall, uint32_t(uint32_t self, uint32_t other)> kTypeInfoEquals;
 constexpr int32_t kTransientCapacity = 512;
 constexpr uint32_t kTransientBits = 0x80000 | 0x800000;
 constexpr uint32_t kHeldBackBit = 0x100000;
 
-constexpr Entry<kObjectCountValueAt, Cdecl, int32_t(uint32_t object)> kObjectCountValue;
-
 // Whether the object's run-time type is the one of the record; a record of 0 is none.
 bool IsOfClass(X86Context& c, uint32_t object, uint32_t record) {
   const uint32_t type = memory::Load32(record);
-  return type && kTypeInfoEquals(c, kTypeIdOfObject(c, object), type);
+  return type && crt::kTypeInfoEquals(c, crt::kTypeIdOfObject(c, object), type);
 }
 
 bool IsTransientClass(X86Context& c, uint32_t object) {
@@ -46,13 +38,13 @@ int32_t CmdRetireTransients(X86Context& c, uint32_t, uint32_t) {
   guest::StackFrame frame(c);
   const uint32_t list = frame.Alloc(4 * kTransientCapacity);
   const float low = kLevelCubeLow(), high = kLevelCubeHigh();
-  kTransientQueryObjectsInBox(c, low, low, low, high, high, high, list, kTransientCapacity);
+  core::kQueryObjectsInBox(c, low, low, low, high, high, high, list, kTransientCapacity);
   for (int32_t i = 0; i < kTransientCapacity; ++i) {
     const uint32_t object = memory::Load32(list + 4 * uint32_t(i));
     if (!object) break;
-    const uint32_t mask = uint32_t(kTransientGetStateMask(c, object));
+    const uint32_t mask = uint32_t(core::kGetStateMask(c, object));
     if (((mask & kTransientBits) == kTransientBits || IsTransientClass(c, object)) && !(mask & kHeldBackBit))
-      kTransientRetire(c, object);
+      core::kGameObjectRetire(c, object);
   }
   return 0;
 }

@@ -10,6 +10,11 @@
 #include "title/platform/save_device.h"
 #include "title/script/object_command_support.h"
 #include "title/script/session_words.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
 
 namespace script {
 namespace {
@@ -19,42 +24,7 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<0x19A9B, Thiscall,
-                void(uint32_t view, uint32_t object, float distance, int32_t height, float duration, int32_t pitch,
-                     int32_t yaw)>
-    kViewCmdFocusOnObject;
-constexpr Entry<0x17A3D, Thiscall, void(uint32_t self, int32_t mode, uint32_t name)> kViewCmdSetMode;
-constexpr Entry<0x174B0, Thiscall, void(uint32_t self, uint32_t name, int32_t a, int32_t b, int32_t d)>
-    kViewCmdSetPointFlags;
-constexpr Entry<0x1751B, Thiscall, void(uint32_t self, uint32_t name, int32_t value, int32_t index)>
-    kViewCmdSetPointByte;
-constexpr Entry<0x17390, Thiscall,
-                void(uint32_t self, uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
-    kViewCmdAddPoint;
-constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kViewCmdGetMember52;
-constexpr Entry<0x762AE, Cdecl, void(float distance)> kViewCmdSetDistanceLimit;
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kViewCmdFindObjectByName;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kViewCmdSinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kViewCmdCosAngle16;
-constexpr Entry<0x220FC, Cdecl, void(uint32_t name, uint8_t skippable, uint32_t level, uint32_t buttons)>
-    kViewCmdRequestModalScreen;
-constexpr Entry<kSetSessionTextAt, Cdecl, void(uint32_t text)> kViewCmdSetSessionText;
-constexpr Entry<0x13FDAA, Cdecl, uint32_t()> kViewCmdIsMoviePlaying;
-constexpr Entry<kRefreshTileMapAt, Cdecl, void()> kViewCmdRefreshTileMap;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kViewCmdLoadPackByName;
-constexpr Entry<0x4B1A9, Cdecl, int32_t(int32_t value)> kViewCmdSetOverlayBit;
-constexpr Entry<0x4B1BC, Cdecl, int32_t(int32_t step)> kViewCmdStepScreenFade;
-constexpr Entry<kStartScreenEffectAt, Cdecl, void(float a, float b, float d)> kViewCmdStartScreenEffect;
-constexpr Entry<0x46D1F, Cdecl, void()> kViewCmdResetPresentation;
-constexpr Entry<0x48C1B, Cdecl, uint32_t(uint8_t mode)> kViewCmdBeginPlayerMode;
-constexpr Entry<kSetGameStateCodeFiveAt, Cdecl, void()> kViewCmdSetGameStateCodeFive;
 constexpr Entry<0x46591, Cdecl, uint32_t(int32_t value)> kViewCmdClearModeStateIfFlagged;
-constexpr Entry<platform::kBeginProgressSaveAt, Cdecl, void()> kViewCmdBeginProgressSave;
-constexpr Entry<kGetGameStateCodeAt, Cdecl, int32_t()> kViewCmdGetGameStateCode;
-constexpr Entry<0x140460, Cdecl, uint32_t()> kViewCmdReturnsOne;
-constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kViewCmdLookupOrDefault;
-constexpr Entry<0x4B20C, Cdecl, void(uint32_t text, int32_t frames, int32_t player, int32_t flag)>
-    kViewCmdShowTimedText;
 
 uint32_t ViewObject() { return SessionViewObject; }
 
@@ -73,8 +43,8 @@ int32_t CmdViewFocusObject(X86Context& c, uint32_t module, uint32_t args) {
   const uint32_t name = NameArg(frame, module, args, 1);
   const float distance = float(fpu::Round(c, double(ObjectArg(args, 2)) * kViewFocusScale()));
   // The view's focus takes the object itself: the first of the name, none leaves the view as it is.
-  const uint32_t object = kViewCmdFindObjectByName(c, name);
-  kViewCmdFocusOnObject(c, ViewObject(), object, distance, kViewFocusHeight(), kViewFocusDuration(), 0, 0);
+  const uint32_t object = core::kFindObjectByName(c, name);
+  camera::kViewStateStartTrackObject(c, ViewObject(), object, distance, kViewFocusHeight(), kViewFocusDuration(), 0, 0);
   return 0;
 }
 GUEST_ROUTINE(kCmdViewFocusObjectAt, CmdViewFocusObject, Cdecl);
@@ -82,7 +52,7 @@ GUEST_ROUTINE(kCmdViewFocusObjectAt, CmdViewFocusObject, Cdecl);
 int32_t CmdViewSetMode(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t name = NameArg(frame, module, args, 2);
-  kViewCmdSetMode(c, ViewObject(), ObjectArg(args, 1), name);
+  camera::kViewStateSetMode(c, ViewObject(), ObjectArg(args, 1), name);
   return 0;
 }
 GUEST_ROUTINE(kCmdViewSetModeAt, CmdViewSetMode, Cdecl);
@@ -90,7 +60,7 @@ GUEST_ROUTINE(kCmdViewSetModeAt, CmdViewSetMode, Cdecl);
 int32_t CmdViewSetPointFlags(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t name = NameArg(frame, module, args, 4);
-  kViewCmdSetPointFlags(c, ViewObject(), name, ObjectArg(args, 1), ObjectArg(args, 2), ObjectArg(args, 3));
+  camera::kViewStateSetCameraPointAxes(c, ViewObject(), name, ObjectArg(args, 1), ObjectArg(args, 2), ObjectArg(args, 3));
   return 0;
 }
 GUEST_ROUTINE(kCmdViewSetPointFlagsAt, CmdViewSetPointFlags, Cdecl);
@@ -98,16 +68,16 @@ GUEST_ROUTINE(kCmdViewSetPointFlagsAt, CmdViewSetPointFlags, Cdecl);
 int32_t CmdViewSetPointByte(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t name = NameArg(frame, module, args, 3);
-  kViewCmdSetPointByte(c, ViewObject(), name, ObjectArg(args, 1), ObjectArg(args, 2));
+  camera::kViewStateSetCameraPointAxisValue(c, ViewObject(), name, ObjectArg(args, 1), ObjectArg(args, 2));
   return 0;
 }
 GUEST_ROUTINE(kCmdViewSetPointByteAt, CmdViewSetPointByte, Cdecl);
 
-int32_t CmdViewGetMode(X86Context& c, uint32_t, uint32_t) { return int32_t(kViewCmdGetMember52(c, ViewObject())); }
+int32_t CmdViewGetMode(X86Context& c, uint32_t, uint32_t) { return int32_t(kGetMember52(c, ViewObject())); }
 GUEST_ROUTINE(kCmdViewGetModeAt, CmdViewGetMode, Cdecl);
 
 int32_t CmdSetViewDistance(X86Context& c, uint32_t, uint32_t args) {
-  kViewCmdSetDistanceLimit(c, float(ObjectArg(args, 1)));
+  kSetViewDistanceLimit(c, float(ObjectArg(args, 1)));
   return 0;
 }
 GUEST_ROUTINE(kCmdSetViewDistanceAt, CmdSetViewDistance, Cdecl);
@@ -122,26 +92,26 @@ int32_t CmdViewAddPointBehindHero(X86Context& c, uint32_t module, uint32_t args)
       c, HeroSlot(hero, core::kSlotPosition), hero));
   p.z = float(fpu::Round(c, double(p.z) + d));
   const int16_t heading = int16_t(guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, HeroSlot(hero, core::kSlotHeading), hero));
-  const double s = kViewCmdSinAngle16(c, heading);
-  const double co = kViewCmdCosAngle16(c, heading);
+  const double s = math::kSinAngle16(c, heading);
+  const double co = math::kCosAngle16(c, heading);
   p.x = float(fpu::Round(c, double(p.x) - fpu::Round(c, co * d)));
   p.y = float(fpu::Round(c, double(p.y) - fpu::Round(c, s * d)));
   const int16_t again = int16_t(guest::CallAt<Thiscall, uint16_t(uint32_t)>(c, HeroSlot(hero, core::kSlotHeading), hero));
-  kViewCmdAddPoint(c, ViewObject(), name, p.x, p.y, p.z, again, 0);
+  camera::kViewStateAddCameraPoint(c, ViewObject(), name, p.x, p.y, p.z, again, 0);
   return 0;
 }
 GUEST_ROUTINE(kCmdViewAddPointBehindHeroAt, CmdViewAddPointBehindHero, Cdecl);
 
 int32_t CmdRequestScreen(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kViewCmdRequestModalScreen(c, NameArg(frame, module, args, 1), 1, 0, 0x1000);
+  kRequestModalScreen(c, NameArg(frame, module, args, 1), 1, 0, 0x1000);
   return 0;
 }
 GUEST_ROUTINE(kCmdRequestScreenAt, CmdRequestScreen, Cdecl);
 
 int32_t CmdSetSessionText(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kViewCmdSetSessionText(c, NameArg(frame, module, args, 1));
+  kSetSessionText(c, NameArg(frame, module, args, 1));
   return 0;
 }
 GUEST_ROUTINE(kCmdSetSessionTextAt, CmdSetSessionText, Cdecl);
@@ -150,48 +120,48 @@ int32_t CmdRequestScreenWithText(X86Context& c, uint32_t module, uint32_t args) 
   guest::StackFrame frame(c);
   const uint32_t name = NameArg(frame, module, args, 1);
   const uint32_t parameter = NameArg(frame, module, args, 2);
-  kViewCmdRequestModalScreen(c, name, 1, parameter, 0x1000);
+  kRequestModalScreen(c, name, 1, parameter, 0x1000);
   return 0;
 }
 GUEST_ROUTINE(kCmdRequestScreenWithTextAt, CmdRequestScreenWithText, Cdecl);
 
-int32_t CmdIsMoviePlaying(X86Context& c, uint32_t, uint32_t) { return kViewCmdIsMoviePlaying(c) != 0 ? 1 : 0; }
+int32_t CmdIsMoviePlaying(X86Context& c, uint32_t, uint32_t) { return platform::kIsMoviePlaying(c) != 0 ? 1 : 0; }
 GUEST_ROUTINE(kCmdIsMoviePlayingAt, CmdIsMoviePlaying, Cdecl);
 
 int32_t CmdRefreshTileMap(X86Context& c, uint32_t, uint32_t) {
-  kViewCmdRefreshTileMap(c);
+  core::kRevealWholeMap(c);
   return 0;
 }
 GUEST_ROUTINE(kCmdRefreshTileMapAt, CmdRefreshTileMap, Cdecl);
 
 int32_t CmdLoadPack(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
-  kViewCmdLoadPackByName(c, NameArg(frame, module, args, 1));
+  core::kLoadPackByName(c, NameArg(frame, module, args, 1));
   return 0;
 }
 GUEST_ROUTINE(kCmdLoadPackAt, CmdLoadPack, Cdecl);
 
 int32_t CmdSetOverlay(X86Context& c, uint32_t, uint32_t args) {
-  kViewCmdSetOverlayBit(c, ObjectArg(args, 1));
+  kSetOverlayBit(c, ObjectArg(args, 1));
   return 0;
 }
 GUEST_ROUTINE(kCmdSetOverlayAt, CmdSetOverlay, Cdecl);
 
 int32_t CmdAdjustScreenFade(X86Context& c, uint32_t, uint32_t args) {
-  kViewCmdStepScreenFade(c, ObjectArg(args, 1));
+  kStepScreenFade(c, ObjectArg(args, 1));
   return kAdjustScreenFadeResult;
 }
 GUEST_ROUTINE(kCmdAdjustScreenFadeAt, CmdAdjustScreenFade, Cdecl);
 
 int32_t CmdStartScreenEffect(X86Context& c, uint32_t, uint32_t args) {
   const float third = memory::LoadF32(args + 12);
-  kViewCmdStartScreenEffect(c, float(ObjectArg(args, 1)), float(ObjectArg(args, 2)), third);
+  kStartScreenEffect(c, float(ObjectArg(args, 1)), float(ObjectArg(args, 2)), third);
   return 0;
 }
 GUEST_ROUTINE(kCmdStartScreenEffectAt, CmdStartScreenEffect, Cdecl);
 
 int32_t CmdResetPresentation(X86Context& c, uint32_t, uint32_t) {
-  kViewCmdResetPresentation(c);
+  kResetPresentationState(c);
   return 0;
 }
 GUEST_ROUTINE(kCmdResetPresentationAt, CmdResetPresentation, Cdecl);
@@ -209,7 +179,7 @@ int32_t CmdSetFlagE(uint32_t, uint32_t) {
 GUEST_ROUTINE(kCmdSetFlagEAt, CmdSetFlagE, Cdecl);
 
 int32_t CmdBeginPlayerModeOff(X86Context& c, uint32_t, uint32_t) {
-  kViewCmdBeginPlayerMode(c, 0);
+  kBeginPlayerMode(c, 0);
   return 0;
 }
 GUEST_ROUTINE(kCmdBeginPlayerModeOffAt, CmdBeginPlayerModeOff, Cdecl);
@@ -223,7 +193,7 @@ int32_t CmdBeginLevelState(X86Context& c, uint32_t, uint32_t) {
   static constexpr uint32_t kLevelBits[] = {0, 8, 16, 32, 64};
   const int32_t level = LevelNumber;
   if (level >= 1 && level <= 4) LevelFlagsWord = LevelFlagsWord | kLevelBits[level];
-  kViewCmdSetGameStateCodeFive(c);
+  core::kEnterProgressState5(c);
   return 0;
 }
 GUEST_ROUTINE(kCmdBeginLevelStateAt, CmdBeginLevelState, Cdecl);
@@ -238,8 +208,8 @@ int32_t ConfirmLeaveWhilePaused(X86Context& c) {
     memory::Store16(window, uint16_t(kConfirmWindowFrames));
     return 0;
   }
-  if (kViewCmdReturnsOne(c) != 0)
-    kViewCmdShowTimedText(c, kViewCmdLookupOrDefault(c, kConfirmLeaveKey), kConfirmMessageFrames, 0, 0);
+  if (core::kReturnsOne(c) != 0)
+    kShowTimedText(c, platform::kLookupOrDefault(c, kConfirmLeaveKey), kConfirmMessageFrames, 0, 0);
   return 1;
 }
 GUEST_ROUTINE(kConfirmLeaveWhilePausedAt, ConfirmLeaveWhilePaused, Cdecl);
@@ -255,12 +225,12 @@ int32_t CmdSetPendingOption(X86Context& c, uint32_t module, uint32_t args) {
 GUEST_ROUTINE(kCmdSetPendingOptionAt, CmdSetPendingOption, Cdecl);
 
 int32_t CmdBeginProgressSave(X86Context& c, uint32_t, uint32_t) {
-  kViewCmdBeginProgressSave(c);
+  platform::kBeginProgressSave(c);
   return 0;
 }
 GUEST_ROUTINE(kCmdBeginProgressSaveAt, CmdBeginProgressSave, Cdecl);
 
-int32_t CmdIsGameStateCodeUnset(X86Context& c, uint32_t, uint32_t) { return kViewCmdGetGameStateCode(c) == -1 ? 1 : 0; }
+int32_t CmdIsGameStateCodeUnset(X86Context& c, uint32_t, uint32_t) { return core::kGetProgressState(c) == -1 ? 1 : 0; }
 GUEST_ROUTINE(kCmdIsGameStateCodeUnsetAt, CmdIsGameStateCodeUnset, Cdecl);
 
 }  // namespace script

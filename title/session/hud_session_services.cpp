@@ -7,6 +7,8 @@
 #include "title/libs/entries.h"
 #include "title/main/loading.h"
 #include "title/state/session.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace session {
 namespace {
@@ -15,12 +17,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<libs::kAtoiAt, Cdecl, int32_t(uint32_t text)> kServicesAtoi;
 constexpr Entry<0x140460, Cdecl, uint32_t(int32_t port)> kServicesReturnsOne;
-constexpr Entry<0x3A1C2, Cdecl, void(uint32_t destination, uint32_t source)> kServicesWStrCopy;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t element, float seconds)> kServicesSetParamFloat;
-constexpr Entry<0x72FB8, Cdecl, void(uint32_t texture, int32_t x, int32_t y, int32_t layer, uint32_t colour)>
-    kServicesDrawRectEntry;
 
 constexpr uint32_t kNoLevelNumberName = 0x1B8E88;  // a level name that stands for number 0 (image)
 constexpr guest::Global<uint32_t, 0x2C44F4> kPromptCountdownWord;
@@ -39,8 +36,8 @@ uint32_t FlagSlot(int32_t p, int32_t i) {
 
 int32_t ParseGlobalNumberOption(X86Context& c) {
   if (memory::Load8(state::kCurrentLevelName) == 0) return -1;
-  if (libs::kStricmp(c, state::kCurrentLevelName, kNoLevelNumberName) == 0) return 0;
-  return kServicesAtoi(c, state::kCurrentLevelName + 1);
+  if (crt::kStricmp(c, state::kCurrentLevelName, kNoLevelNumberName) == 0) return 0;
+  return crt::kAtoi(c, state::kCurrentLevelName + 1);
 }
 GUEST_ROUTINE(0x4A93B, ParseGlobalNumberOption, Cdecl);
 
@@ -77,7 +74,7 @@ GUEST_ROUTINE(0x4AA3A, StepPlayerViewFade, Cdecl);
 void ShowHudMessage(X86Context& c, uint32_t text, int16_t countdown, int32_t port, uint8_t force) {
   if (port != -1 && kServicesReturnsOne(c, port) == 0) return;
   if (force == 0 && state::SessionGate != 0) return;
-  kServicesWStrCopy(c, kHudMessageText, text);
+  mainloop::kWStrCopy(c, kHudMessageText, text);
   HudMessageCountdown = countdown;
   HudMessageForce = force;
 }
@@ -87,7 +84,7 @@ uint32_t FindGroupEntryByName(X86Context& c, uint32_t outA, uint32_t outB, int32
                               uint32_t name) {
   for (int32_t k = 0; k < count; ++k) {
     const uint32_t entry = kGroupEntries + kGroupStride * uint32_t(group) + uint32_t(sizeof(GroupEntry)) * uint32_t(k);
-    if (libs::kStricmp(c, entry + offsetof(GroupEntry, name), name) != 0) continue;
+    if (crt::kStricmp(c, entry + offsetof(GroupEntry, name), name) != 0) continue;
     memory::Store32(outA, memory::Ref<GroupEntry>(entry).valueA);
     memory::Store32(outB, memory::Ref<GroupEntry>(entry).valueB);
     return 1;
@@ -111,7 +108,7 @@ GUEST_ROUTINE(0x4AA7C, CountPlayerFlagSlots, Cdecl);
 
 // The prompt's display time ends and the words that held the pause are released.
 uint32_t PadPromptAction(X86Context& c, uint32_t element) {
-  kServicesSetParamFloat(c, element, 0.0f);
+  script::kSetParamFloat(c, element, 0.0f);
   kPromptCountdownWord = 0;
   kPromptByte = 0;
   mainloop::LoadingOverlayByte = 0;
@@ -121,7 +118,7 @@ uint32_t PadPromptAction(X86Context& c, uint32_t element) {
 GUEST_ROUTINE(kPadPromptActionAt, PadPromptAction, Cdecl);
 
 void DrawRectDefaultColour(X86Context& c, uint32_t texture, int32_t x, int32_t y, int32_t layer) {
-  kServicesDrawRectEntry(c, texture, x, y, layer, kDefaultRectColour);
+  mainloop::kDrawSpriteEntry(c, texture, x, y, layer, kDefaultRectColour);
 }
 GUEST_ROUTINE(0x4A96A, DrawRectDefaultColour, Cdecl);
 

@@ -6,6 +6,9 @@
 #include "title/main/game_state.h"
 #include "title/math/constants.h"
 #include "title/state/session.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace session {
 namespace {
@@ -14,12 +17,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using mainloop::TextLookupRecord;
-
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kLookupsKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kLookupsTextDatabaseInstance;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kLookupsGetStateMask;
-constexpr Entry<0x162571, Cdecl, uint32_t(uint32_t object, int32_t offset, uint32_t from, uint32_t to, uint32_t check)>
-    kLookupsDynamicCast;
 
 constexpr uint32_t kFloatSlot = 9;
 constexpr uint32_t kIntSlot = 10;
@@ -37,15 +34,15 @@ struct KeyRecords {
 KeyRecords LookupKeys(X86Context& c, guest::StackFrame& frame, uint32_t key1, uint32_t key2, uint32_t key3) {
   const KeyRecords r{frame.New<TextLookupRecord>().address, frame.New<TextLookupRecord>().address,
                      frame.New<TextLookupRecord>().address};
-  kLookupsKeyedLookup(c, r.third, key3);
-  kLookupsKeyedLookup(c, r.second, key2);
-  kLookupsKeyedLookup(c, r.first, key1);
+  script::kKeyedLookupSingletonLookup(c, r.third, key3);
+  script::kKeyedLookupSingletonLookup(c, r.second, key2);
+  script::kKeyedLookupSingletonLookup(c, r.first, key1);
   return r;
 }
 
 template <class R>
 R AskDatabase(X86Context& c, uint32_t slot, const KeyRecords& r) {
-  const uint32_t db = kLookupsTextDatabaseInstance(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return guest::CallAt<Thiscall, R(uint32_t, uint32_t, uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(db) + 4 * slot), db, r.first, r.second, r.third);
 }
@@ -68,8 +65,8 @@ GUEST_ROUTINE(0x45381, TextDatabaseGetIntByKeys, Cdecl);
 // The unit default for anything but a hero character with a row for the two fixed keys.
 double GetCharacterStatByFixedKeys(X86Context& c, uint32_t object) {
   if (object == 0) return math::kOne();
-  if (!(uint32_t(kLookupsGetStateMask(c, object)) & kHeroBit)) return math::kOne();
-  const uint32_t hero = kLookupsDynamicCast(c, object, 0, kGameObjectType, core::kHeroCharacterType, 0);
+  if (!(uint32_t(core::kGetStateMask(c, object)) & kHeroBit)) return math::kOne();
+  const uint32_t hero = crt::kDynamicCast(c, object, 0, kGameObjectType, core::kHeroCharacterType, 0);
   if (hero == 0) return math::kOne();
   const uint32_t player = memory::Load32(hero + kHeroPlayerIndex);
   const uint32_t heroIndex = memory::Load32(state::kPlayerSlots + kPlayerSlotSize * player);

@@ -14,6 +14,15 @@
 #include "title/session/model_display.h"
 #include "title/session/session_state.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace session {
 namespace {
@@ -22,76 +31,11 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x67F23, Cdecl, uint8_t(uint32_t name)> kLoadIsProgressBitClear;
-constexpr Entry<0x69054, Cdecl, void()> kLoadClearTextBuffer;
-constexpr Entry<0x47DC9, Cdecl, void()> kLoadTearDownLevel;
-constexpr Entry<0x53580, Cdecl, void(int32_t level)> kLoadUnloadPacksAbove;
-constexpr Entry<0x55648, Cdecl, void()> kLoadMemoryTrimAll;
-constexpr Entry<0x552F1, Cdecl, uint32_t()> kLoadHeapFreeBytes;
-constexpr Entry<0x552EC, Cdecl, uint32_t()> kLoadHeapLargestFreeBlock;
-constexpr Entry<0x467A4, Cdecl, int32_t(uint32_t flag)> kLoadFreeMemoryKB;
-constexpr Entry<0x206D6, Cdecl, void()> kLoadLoadingThreadStart;
-constexpr Entry<0x53A26, Cdecl, void(uint32_t name)> kLoadPreloadPackFile;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kLoadPackByName;
-constexpr Entry<0x52B70, Cdecl, uint32_t(uint32_t pack, uint32_t extension, int32_t n)> kLoadFindByExtension;
-constexpr Entry<0x6E948, Cdecl, void(int32_t value)> kLoadSetFrameCountdownParam;
-constexpr Entry<0x6E93E, Cdecl, void(int32_t frames)> kLoadSetFrameCountdown;
-constexpr Entry<0x6AF56, Cdecl, uint32_t()> kLoadSoundBank;
-constexpr Entry<0x6DB84, Cdecl, void(uint32_t entry, uint32_t flags)> kLoadPlayMusicChannel2;
-constexpr Entry<0x6AE3C, Cdecl, void(uint32_t channel)> kLoadQueueMusicNullEntry;
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t pack, uint32_t name, uint32_t word)> kLoadFindDirectoryEntry;
-constexpr Entry<0x6B21F, Cdecl, void(uint32_t text)> kLoadLevelSoundText;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kLoadIsInGame;
-constexpr Entry<0x1B3F6, Cdecl, uint32_t()> kLoadSessionByte2ADDBA;
-constexpr Entry<0x1F040, Cdecl, uint32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kLoadHasEntry;
-constexpr Entry<0x45381, Cdecl, int32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kLoadGetIntByKeys;
-constexpr Entry<0x76A9D, Cdecl, void(int32_t count)> kLoadResizeEffectVertexPool;
-constexpr Entry<0x7514B, Cdecl, void(uint32_t scene)> kLoadSceneTextures;
-constexpr Entry<0x52CC1, Cdecl, uint32_t(uint32_t name)> kLoadFindPack;
-constexpr Entry<0x774E3, Cdecl, void(uint32_t data)> kLoadSetSceneRenderParams;
-constexpr Entry<0x55EF5, Cdecl, void(float value)> kLoadSetLevelModelParams;
 constexpr Entry<0x45603, Cdecl, void(uint32_t word)> kLoadApplyRadarPreset;
-constexpr Entry<0x37F04, Cdecl, uint32_t(uint32_t box)> kLoadResetBounds;
-constexpr Entry<0x37E42, Cdecl, uint32_t(uint32_t a, uint32_t b)> kLoadExtendBounds;
-constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kLoadFindFrameCallback;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kLoadStatusFlag;
-constexpr Entry<0x687B4, Cdecl, void()> kLoadRefreshSaveStatus;
-constexpr Entry<0x3AA11, Cdecl, uint8_t(uint32_t name)> kLoadPrepareLevelMode;
-constexpr Entry<0x1B6EB, Cdecl, void()> kLoadApplyPendingHeroSelection;
-constexpr Entry<0x7F762, Cdecl, void()> kLoadSelectPlayerHeroIndices;
 constexpr Entry<0x461AB, Cdecl, void()> kLoadLevelPackGroups;
-constexpr Entry<0xE2A22, Cdecl, void()> kLoadResetWord44F61C;
-constexpr Entry<0x7ED27, Cdecl, void(int32_t player)> kLoadReleasePlayerSlotObject;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kLoadGetPlayerPort;
-constexpr Entry<0x83301, Cdecl, void(int32_t port)> kLoadCreatePlayerSlotObject;
-constexpr Entry<0x687BD, Cdecl, void()> kLoadRefreshSaveStatusAndFlag;
 // The level script's start: it reads the level name only.
-constexpr Entry<0x54F98, Cdecl, void(uint32_t name)> kLoadStartLevelScript;
-constexpr Entry<0x7933A, Cdecl, void(uint32_t scene)> kLoadPrepareScene;
 constexpr Entry<0x4A80F, Cdecl, void()> kLoadMergePaths;
-constexpr Entry<0x6DBB8, Cdecl, void()> kLoadUpdateAudioFrame;
-constexpr Entry<0x6955F, Cdecl, void()> kLoadSaveLevelNameText;
-constexpr Entry<0x515BD, Cdecl,
-                void(float x, float y, float z, uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3, uint32_t b0,
-                     uint32_t b1, uint32_t b2, uint32_t b3, uint32_t level)>
-    kLoadApplyDrawSettings;
 // The level callback word reads the level for itself.
-constexpr Entry<0x54ACE, Cdecl, void()> kLoadSetLevelCallbackWord;
-constexpr Entry<0x4CD93, Cdecl, void()> kLoadRegisterHudCallbacks;
-constexpr Entry<0xF7738, Cdecl, void()> kLoadRefreshHandle452970;
-constexpr Entry<0x72C27, Cdecl, void()> kLoadLevelEffectPack;
-constexpr Entry<0x68388, Cdecl, void(uint32_t name)> kLoadSetLevelProgressBit;
-constexpr Entry<0x55678, Cdecl, uint32_t()> kLoadHeapCheck;
-constexpr Entry<0x53566, Cdecl, uint32_t()> kLoadReportPackUsage;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kLoadTextDatabase;
-constexpr Entry<0x3A9C4, Cdecl, void(uint8_t flag)> kLoadSwitchHeroPackMode;
-constexpr Entry<0x3A9F5, Cdecl, void(int8_t player)> kLoadSetCurrentHeroPlayer;
-constexpr Entry<0x3A9FF, Cdecl, void()> kLoadPrepareCurrentHeroPlayer;
-constexpr Entry<0x7C656, Cdecl, void(int32_t hero)> kLoadApplyPendingHeroRecordByte;
-constexpr Entry<0x7C681, Cdecl, uint32_t(uint32_t base, int32_t hero, int32_t kind, uint32_t word)>
-    kLoadSelectHeroAssetName;
-constexpr Entry<0x45950, Cdecl, void(int32_t player)> kLoadFindHeroVariantPack;
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t part)> kLoadStrstr;
 
 constexpr guest::EntryAddress<0x458C8, guest::Cdecl, uint32_t(uint32_t name, uint32_t data)> kIsHeroAssetInPlayAt;
 
@@ -132,15 +76,15 @@ constexpr int32_t kLoadCountdownFrames = 60;
 constexpr uint8_t kLoadPlayerStartByte = 30;
 constexpr uint32_t kTextDatabaseFilterSlot = 3;
 
-bool InPlay(X86Context& c) { return kLoadIsInGame(c) != 0; }
-bool Special(X86Context& c) { return kLoadSessionByte2ADDBA(c) != 0; }
+bool InPlay(X86Context& c) { return camera::kIsInGame(c) != 0; }
+bool Special(X86Context& c) { return mainloop::kHeroSelectIsUnchosen(c) != 0; }
 bool SaveBusy(X86Context& c) {
-  return kLoadFindFrameCallback(c, kLoadBlockingCallbackName) || kLoadStatusFlag(c) != 0;
+  return core::kFindFrameCallbackByName(c, kLoadBlockingCallbackName) || platform::kIsSaveBusy(c) != 0;
 }
 
 void Measure(X86Context& c) {
-  kLoadHeapFreeBytes(c);
-  kLoadHeapLargestFreeBlock(c);
+  core::kHeapFreeBytes(c);
+  core::kHeapLargestFreeBlock(c);
 }
 
 // A stop as for a missing pack: the loading display's read-error screen with the name.
@@ -158,30 +102,30 @@ uint32_t FindRecord(X86Context& c, uint32_t name) {
   for (r = kLevelRecords; recordName(r) != 0; r += sizeof(LevelRecord))
     if (core::GuestStrncmp(recordName(r), name, length) == 0) return r;
   for (r = kLevelRecords; recordName(r) != 0; r += sizeof(LevelRecord))
-    if (kLoadStrstr(c, name, recordName(r)) != 0) return r;
+    if (crt::kStrstr(c, name, recordName(r)) != 0) return r;
   return r;
 }
 
 void StartMusic(X86Context& c) {
-  const uint32_t list = kLoadSoundBank(c);
+  const uint32_t list = script::kFindMusicBank(c);
   if (list != 0) {
     for (uint32_t e = list; memory::Load8(e) != 0; e += kLoadMusicEntryBytes) {
-      if (kLoadStrstr(c, e, kLoadMusicMarker) != 0) {
-        kLoadPlayMusicChannel2(c, e, 2);
+      if (crt::kStrstr(c, e, kLoadMusicMarker) != 0) {
+        script::kPlayMusicChannel2(c, e, 2);
         return;
       }
     }
   }
-  kLoadQueueMusicNullEntry(c, 2);
+  script::kQueueMusicNullEntry(c, 2);
 }
 
 // The sound text of the level pack, cut to the buffer: at most 5,119 bytes and the zero.
 bool LoadSoundText(X86Context& c, uint32_t name, uint32_t packName) {
   if (!FormatIntoGuest(packName, kLevelNameBuffer, kLoadLevelPackFormat, {name})) return false;
-  const uint32_t pack = kLoadPackByName(c, packName);
-  const uint32_t entry = pack != 0 ? kLoadFindDirectoryEntry(c, pack, kLoadSoundTextEntry, 1) : 0;
+  const uint32_t pack = core::kLoadPackByName(c, packName);
+  const uint32_t entry = pack != 0 ? core::kFindPackDirectoryEntry(c, pack, kLoadSoundTextEntry, 1) : 0;
   if (entry == 0) {
-    kLoadLevelSoundText(c, 0);
+    audio::kParseAmbientMusicSets(c, 0);
     return true;
   }
   guest::StackFrame frame(c);
@@ -194,7 +138,7 @@ bool LoadSoundText(X86Context& c, uint32_t name, uint32_t packName) {
   }
   memory::MoveInGuest(text, memory::Load32(entry + 4), length);
   memory::Store8(text + length, 0);
-  kLoadLevelSoundText(c, text);
+  audio::kParseAmbientMusicSets(c, text);
   return true;
 }
 
@@ -218,15 +162,15 @@ void SetStrength(X86Context& c, const LevelRecord& record, uint32_t name) {
 void LoadFixedPacks(X86Context& c) {
   const uint32_t current = state::kCurrentLevelName;
   if (core::GuestStricmp(current, kLoadSwapLevel) == 0)
-    for (uint32_t pack : kLoadSwapLevelPacks) kLoadPackByName(c, pack);
-  if (core::GuestStricmp(current, kLoadSecondFixedLevel) == 0) kLoadPackByName(c, kLoadSecondFixedPack);
-  if (core::GuestStrcmp(current, kLoadNoHeroPacksLevel) == 0) kLoadPackByName(c, kLoadNoHeroPacksPack);
+    for (uint32_t pack : kLoadSwapLevelPacks) core::kLoadPackByName(c, pack);
+  if (core::GuestStricmp(current, kLoadSecondFixedLevel) == 0) core::kLoadPackByName(c, kLoadSecondFixedPack);
+  if (core::GuestStrcmp(current, kLoadNoHeroPacksLevel) == 0) core::kLoadPackByName(c, kLoadNoHeroPacksPack);
   if (core::GuestStrcmp(current, kLoadPairLevels[0]) == 0 || core::GuestStrcmp(current, kLoadPairLevels[1]) == 0)
-    for (uint32_t pack : kLoadPairPacks) kLoadPackByName(c, pack);
+    for (uint32_t pack : kLoadPairPacks) core::kLoadPackByName(c, pack);
 }
 
 void SetTextDatabaseFilter(X86Context& c, uint32_t filter) {
-  const uint32_t db = kLoadTextDatabase(c);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(
       c, memory::Load32(memory::Load32(db) + 4 * kTextDatabaseFilterSlot), db, filter);
 }
@@ -242,20 +186,20 @@ void LoadLevel(X86Context& c, uint32_t name) {
   memory::Store32(0x2C2F00, 0);
   memory::Store8(0x2C2EFD, 0);
   memory::Store8(0x2C2F66, 0);
-  if (kLoadIsProgressBitClear(c, name) != 0) kLoadClearTextBuffer(c);
+  if (platform::kIsUnlockLocked(c, name) != 0) script::kClearTextBuffer4K(c);
   if (const uint32_t hudList = memory::Load32(kLoadHudListPointer); hudList != 0) {
     uint8_t close = 1;
     if (core::GuestStricmp(name, kLoadHudCloseNameA) == 0 || core::GuestStricmp(name, kLoadHudCloseNameB) == 0)
       close = memory::Load8(kLoadHudCloseAllowed) != 0 ? 1 : 0;
     memory::Store8(hudList + kLoadHudListCloseFlag, close);
   }
-  kLoadTearDownLevel(c);
-  kLoadUnloadPacksAbove(c, 9);
-  kLoadMemoryTrimAll(c);
+  mainloop::kTearDownLevel(c);
+  core::kUnloadPacksAtOrBelow(c, 9);
+  core::kMemoryTrimAll(c);
   Measure(c);
-  kLoadFreeMemoryKB(c, 1);
+  kComputeFreeMemoryKB(c, 1);
   memory::Store16(0x2C4894, 0);
-  kLoadLoadingThreadStart(c);
+  mainloop::kLoadingThreadStart(c);
 
   guest::StackFrame frame(c);
   const uint32_t level = frame.Alloc(kLevelNameBuffer), packName = frame.Alloc(kLevelNameBuffer);
@@ -270,13 +214,13 @@ void LoadLevel(X86Context& c, uint32_t name) {
     StopLoad(c, packName, "a pack name does not fit its buffer");
     return;
   }
-  kLoadPreloadPackFile(c, packName);
+  core::kLoadPackArchive(c, packName);
   if (!FormatIntoGuest(packName, kLevelNameBuffer, kLoadLevelPackFormat, {level})) {
     StopLoad(c, packName, "a pack name does not fit its buffer");
     return;
   }
-  const uint32_t levelPack = kLoadPackByName(c, packName);
-  const uint32_t sceneEntry = kLoadFindByExtension(c, levelPack, kLoadSceneExtension, 0);
+  const uint32_t levelPack = core::kLoadPackByName(c, packName);
+  const uint32_t sceneEntry = core::kFindPackEntryByExtension(c, levelPack, kLoadSceneExtension, 0);
   if (sceneEntry == 0) {
     StopLoad(c, packName, "the level pack has no scene");
     return;
@@ -285,8 +229,8 @@ void LoadLevel(X86Context& c, uint32_t name) {
   const uint32_t scene = SceneObject;
 
   state::SessionRandomState = state::SessionSecondRandomState;
-  kLoadSetFrameCountdownParam(c, kLoadCountdownFrames);
-  kLoadSetFrameCountdown(c, kLoadCountdownFrames);
+  script::kSetFrameCountdownParam(c, kLoadCountdownFrames);
+  script::kSetFrameCountdown(c, kLoadCountdownFrames);
   StartMusic(c);
   if (!LoadSoundText(c, level, packName)) {
     StopLoad(c, packName, "a pack name does not fit its buffer");
@@ -296,17 +240,17 @@ void LoadLevel(X86Context& c, uint32_t name) {
 
   if (!InPlay(c) && !Special(c)) {
     int32_t n = kLoadDefaultVertexPool;
-    if ((kLoadHasEntry(c, kLevelTableKey, level, kLoadVertexPoolColumn) & 0xFF) != 0)
-      n = kLoadGetIntByKeys(c, kLevelTableKey, level, kLoadVertexPoolColumn);
-    if (n != 0) kLoadResizeEffectVertexPool(c, n);
+    if ((mainloop::kHasEntryByKeys(c, kLevelTableKey, level, kLoadVertexPoolColumn) & 0xFF) != 0)
+      n = mainloop::kTextDatabaseGetIntByKeys(c, kLevelTableKey, level, kLoadVertexPoolColumn);
+    if (n != 0) kAllocateRipplePool(c, n);
   }
-  kLoadSceneTextures(c, scene);
+  kLoadLevelResources(c, scene);
   memory::StoreF32(0x1DFFB8, record.float18);
-  DisplayPack = kLoadFindPack(c, kLoadDisplayPackName);
-  const uint32_t renderPack = kLoadPackByName(c, kLoadRenderPackName);
-  const uint32_t renderEntry = kLoadFindByExtension(c, renderPack, kLoadRenderExtension, 0);
-  kLoadSetSceneRenderParams(c, renderEntry != 0 ? memory::Load32(renderEntry + 4) : 0);
-  kLoadSetLevelModelParams(c, float(record.modelScale));
+  DisplayPack = core::kFindPack(c, kLoadDisplayPackName);
+  const uint32_t renderPack = core::kLoadPackByName(c, kLoadRenderPackName);
+  const uint32_t renderEntry = core::kFindPackEntryByExtension(c, renderPack, kLoadRenderExtension, 0);
+  kInitRippleState(c, renderEntry != 0 ? memory::Load32(renderEntry + 4) : 0);
+  core::kSetModelDrawScale(c, float(record.modelScale));
   memory::Store32(0x1DE554, record.word8);
   memory::StoreF32(0x1DE558, record.floatC);
   memory::Store32(0x1DE55C, record.word10);
@@ -316,43 +260,43 @@ void LoadLevel(X86Context& c, uint32_t name) {
   memory::Store32(0x2C2F34, 0);
   if (!InPlay(c) && !Special(c)) kLoadApplyRadarPreset(c, 0);
 
-  kLoadResetBounds(c, kLoadLevelBounds);
+  math::kSetEmpty(c, kLoadLevelBounds);
   const uint32_t entries = memory::Load32(scene + 0x24);
   for (uint32_t k = 0; k < memory::Load32(scene); ++k)
-    kLoadExtendBounds(c, entries + kLoadSceneEntryBytes * k + 8, kLoadLevelBounds);
-  if (SaveBusy(c)) kLoadRefreshSaveStatus(c);
+    math::kBounds3fMerge(c, entries + kLoadSceneEntryBytes * k + 8, kLoadLevelBounds);
+  if (SaveBusy(c)) platform::kApplySaveWithoutLevel(c);
 
-  LevelModeByte = kLoadPrepareLevelMode(c, level);
-  kLoadFreeMemoryKB(c, 1);
+  LevelModeByte = mainloop::kInitHeroPackSlots(c, level);
+  kComputeFreeMemoryKB(c, 1);
   HeroPacksLoaded = 0;
   if (!InPlay(c) && core::GuestStrcmp(level, kLoadNoHeroPacksLevel) != 0) {
     if (state::HeroSelectRequest != 0) {
-      kLoadApplyPendingHeroSelection(c);
+      mainloop::kHeroSelectEnter(c);
     } else if (!Special(c)) {
-      kLoadSelectPlayerHeroIndices(c);
+      kChooseHeroIndices(c);
       HeroPacksLoaded = LoadHeroAssets(c);
     }
   }
   kLoadLevelPackGroups(c);
-  kLoadFreeMemoryKB(c, 1);
+  kComputeFreeMemoryKB(c, 1);
   LoadFixedPacks(c);
 
   if (!Special(c)) {
-    kLoadResetWord44F61C(c);
-    kLoadReleasePlayerSlotObject(c, 0);
-    kLoadReleasePlayerSlotObject(c, 1);
-    if (PlayerModeWord == 1) kLoadCreatePlayerSlotObject(c, kLoadGetPlayerPort(c, 1));
+    kClearAmbientEffectList(c);
+    kReleasePlayerSlotObject(c, 0);
+    kReleasePlayerSlotObject(c, 1);
+    if (PlayerModeWord == 1) kCreatePlayerSlotObject(c, camera::kGetPlayerPort(c, 1));
   }
   if (SaveBusy(c))
-    kLoadRefreshSaveStatusAndFlag(c);
+    platform::kApplySaveWithLevel(c);
   else
-    kLoadStartLevelScript(c, level);
+    core::kLoadLevelScripts(c, level);
 
-  kLoadPrepareScene(c, scene);
+  kApplyBlockerStartStates(c, scene);
   kLoadMergePaths(c);
-  kLoadUpdateAudioFrame(c);
-  kLoadUpdateAudioFrame(c);
-  kLoadSaveLevelNameText(c);
+  audio::kUpdateAudioFrame(c);
+  audio::kUpdateAudioFrame(c);
+  script::kSavePendingText(c);
 
   LevelLoading = 0;
   const uint32_t flags = memory::Load32(kLoadSceneFlags);
@@ -360,22 +304,22 @@ void LoadLevel(X86Context& c, uint32_t name) {
   const auto f = [](uint32_t a) { return memory::LoadF32(a); };
   const auto w = [](uint32_t a) { return memory::Load32(a); };
   const uint32_t v = kLoadDrawVectors;
-  kLoadApplyDrawSettings(c, f(v + 24), f(v + 28), f(v + 32), w(v + 12), w(v + 16), w(v + 20), 0, w(v), w(v + 4),
+  core::kSetDrawSettings(c, f(v + 24), f(v + 28), f(v + 32), w(v + 12), w(v + 16), w(v + 20), 0, w(v), w(v + 4),
                          w(v + 8), 0, drawLevel);
-  kLoadSetLevelCallbackWord(c);
-  kLoadRegisterHudCallbacks(c);
+  core::kArmProgressCountdown(c);
+  kRegisterHudCallbacks(c);
   for (int32_t i = 0; i < state::PlayerCount; ++i) SlotOf(i).byte88 = kLoadPlayerStartByte;
-  const bool arm = !kLoadFindFrameCallback(c, kLoadBlockingCallbackName) && kLoadStatusFlag(c) == 0 && !InPlay(c) &&
+  const bool arm = !core::kFindFrameCallbackByName(c, kLoadBlockingCallbackName) && platform::kIsSaveBusy(c) == 0 && !InPlay(c) &&
                    HeroPacksLoaded != 0 && !Special(c);
   AutosaveCountdown = arm ? kAutosaveFrames : 0;
-  kLoadRefreshHandle452970(c);
-  kLoadLevelEffectPack(c);
-  kLoadSetLevelProgressBit(c, level);
-  kLoadHeapCheck(c);
-  kLoadReportPackUsage(c);
+  components::kObjectSlotRestoreOrder(c);
+  kLoadImpactSounds(c);
+  platform::kUnlockEntry(c, level);
+  core::kHeapCheck(c);
+  core::kPackMemoryUsed(c);
   Measure(c);
-  kLoadFreeMemoryKB(c, 1);
-  kLoadFreeMemoryKB(c, 0);
+  kComputeFreeMemoryKB(c, 1);
+  kComputeFreeMemoryKB(c, 0);
 }
 GUEST_ROUTINE(0x4817D, LoadLevel, Cdecl);
 
@@ -383,31 +327,31 @@ uint32_t LoadHeroAssets(X86Context& c) {
   memory::Store32(0x46A3A4, 0);
   if (state::StartupPacksLoaded != 0) {
     if (LevelModeByte == 0) SetTextDatabaseFilter(c, kIsHeroAssetInPlayAt);
-    kLoadPackByName(c, kLoadHeroStartPack);
+    core::kLoadPackByName(c, kLoadHeroStartPack);
   }
-  if (LevelModeByte != 0) kLoadSwitchHeroPackMode(c, 1);
+  if (LevelModeByte != 0) mainloop::kEnableHeroPackAllocator(c, 1);
   for (int32_t i = 0; i < state::PlayerCount; ++i) {
     if (LevelModeByte != 0) {
-      kLoadSetCurrentHeroPlayer(c, int8_t(i));
-      kLoadPrepareCurrentHeroPlayer(c);
+      mainloop::kSetSwapPlayer(c, int8_t(i));
+      mainloop::kNoteSwapPlayer(c);
     }
     const int32_t hero = SlotOf(i).heroIndex;
-    if (memory::Load8(0x2C3024) != 0) kLoadApplyPendingHeroRecordByte(c, hero);
-    kLoadPackByName(c, kLoadSelectHeroAssetName(c, 0, hero, 0, 0));
+    if (memory::Load8(0x2C3024) != 0) mainloop::kApplyPendingHeroRecordByte(c, hero);
+    core::kLoadPackByName(c, mainloop::kSelectHeroAssetName(c, 0, hero, 0, 0));
     for (uint32_t k = 0; HeroAssetName(hero, k) != 0; ++k) {
       const uint32_t m = HeroAssetName(hero, k);
-      if (kLoadStrstr(c, m, kLoadHeroPackMarkerA) != 0)
-        kLoadPackByName(c, kLoadSelectHeroAssetName(c, m, hero, 1, 0));
-      else if (kLoadStrstr(c, m, kLoadHeroPackMarkerB) != 0)
-        kLoadPackByName(c, kLoadSelectHeroAssetName(c, m, hero, 2, 0));
+      if (crt::kStrstr(c, m, kLoadHeroPackMarkerA) != 0)
+        core::kLoadPackByName(c, mainloop::kSelectHeroAssetName(c, m, hero, 1, 0));
+      else if (crt::kStrstr(c, m, kLoadHeroPackMarkerB) != 0)
+        core::kLoadPackByName(c, mainloop::kSelectHeroAssetName(c, m, hero, 2, 0));
       else
-        kLoadPackByName(c, m);
+        core::kLoadPackByName(c, m);
     }
-    kLoadFindHeroVariantPack(c, i);
+    mainloop::kFindHeroVariantPack(c, i);
   }
   memory::Store8(0x2C3024, 0);
   memory::Store8(0x413B30, 0);
-  if (LevelModeByte != 0) kLoadSwitchHeroPackMode(c, 0);
+  if (LevelModeByte != 0) mainloop::kEnableHeroPackAllocator(c, 0);
   SetTextDatabaseFilter(c, 0);
   return 1;
 }
@@ -417,8 +361,8 @@ void FindHeroVariantPack(X86Context& c, int32_t player) {
   const int32_t hero = SlotOf(player).heroIndex;
   uint32_t chosen = 0;
   for (uint32_t k = 0; HeroAssetName(hero, k) != 0; ++k)
-    if (kLoadStrstr(c, HeroAssetName(hero, k), kLoadHeroPackMarkerB) != 0) chosen = HeroAssetName(hero, k);
-  memory::Store32(kHeroVariantPacks + 4 * uint32_t(player), chosen != 0 ? kLoadFindPack(c, chosen) : 0);
+    if (crt::kStrstr(c, HeroAssetName(hero, k), kLoadHeroPackMarkerB) != 0) chosen = HeroAssetName(hero, k);
+  memory::Store32(kHeroVariantPacks + 4 * uint32_t(player), chosen != 0 ? core::kFindPack(c, chosen) : 0);
 }
 GUEST_ROUTINE(0x45950, FindHeroVariantPack, Cdecl);
 

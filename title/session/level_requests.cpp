@@ -11,24 +11,16 @@
 #include "title/libs/entries.h"
 #include "title/session/session_state.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace session {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kRequestsStatusFlag;
-constexpr Entry<0x1F040, Cdecl, uint32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kRequestsHasEntry;
-constexpr Entry<0x1C923, Cdecl, uint32_t(uint32_t k1, uint32_t k2, uint32_t k3)> kRequestsFindByKeys;
-constexpr Entry<0x1B090, Cdecl,
-                void(uint32_t first, uint32_t second, uint32_t name, uint32_t entry, uint32_t textA, uint32_t textB)>
-    kRequestsSetLevelState;
-constexpr Entry<0x4B1BC, Cdecl, int32_t(int32_t step)> kRequestsStepScreenFade;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kRequestsSetIdentityGamma;
-constexpr Entry<0x3A95E, Cdecl, void(uint32_t handler)> kRequestsUnregisterFrameCallback;
-constexpr Entry<0x53940, Cdecl, uint32_t(uint32_t name)> kRequestsLoadPackByName;
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t part)> kRequestsStrstr;
 
 constexpr guest::EntryAddress<0x45E98, guest::Cdecl, void()> kRestartLevelSequenceAt;
 constexpr uint32_t kRequestsStartTextSize = 256;  // room for the start text, which holds two numbers
@@ -38,7 +30,7 @@ constexpr int32_t kRequestsFadedOut = 0x80;
 constexpr int32_t kRequestsRestartGamma = 8;
 
 bool HasEntry(X86Context& c, uint32_t level, uint32_t column) {
-  return (kRequestsHasEntry(c, kLevelTableKey, level, column) & 0xFF) != 0;
+  return (mainloop::kHasEntryByKeys(c, kLevelTableKey, level, column) & 0xFF) != 0;
 }
 
 uint32_t GroupName(int32_t k) { return memory::Load32(kPackGroupNames + 4 * uint32_t(k)); }
@@ -46,27 +38,27 @@ uint32_t GroupName(int32_t k) { return memory::Load32(kPackGroupNames + 4 * uint
 // The level's pack-group text, 0 when the table has none.
 uint32_t PackGroupText(X86Context& c) {
   if (!HasEntry(c, state::kCurrentLevelName, kLevelPackGroupColumn)) return 0;
-  return kRequestsFindByKeys(c, kLevelTableKey, state::kCurrentLevelName, kLevelPackGroupColumn);
+  return mainloop::kFindByKeys(c, kLevelTableKey, state::kCurrentLevelName, kLevelPackGroupColumn);
 }
 
 uint8_t CheckRequest(X86Context& c) {
   const uint32_t requested = state::kRequestedLevelName, current = state::kCurrentLevelName;
   if (memory::Load8(requested) == 0) return 0;
-  if (kRequestsStatusFlag(c) != 0) return 0;
+  if (platform::kIsSaveBusy(c) != 0) return 0;
   if (!HasEntry(c, requested, kLevelStartColumn)) return 0;
   if (core::GuestStrcmp(current, kNeverRequestedLevel) == 0) return 0;
   if (core::GuestStrcmp(current, requested) == 0 && ReloadFlag == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t start = frame.Alloc(kRequestsStartTextSize), numbers = frame.Alloc(8);
-  const uint32_t startText = kRequestsFindByKeys(c, kLevelTableKey, requested, kLevelStartColumn);
+  const uint32_t startText = mainloop::kFindByKeys(c, kLevelTableKey, requested, kLevelStartColumn);
   memory::WriteGuestCString(start, memory::ReadGuestCString(startText, kRequestsStartTextSize - 1),
                             kRequestsStartTextSize);
   core::ScanGuest(start, kLevelStartFormat, {numbers, numbers + 4});
-  const uint32_t entry = kRequestsFindByKeys(c, kLevelTableKey, requested, kLevelEntryColumn);
+  const uint32_t entry = mainloop::kFindByKeys(c, kLevelTableKey, requested, kLevelEntryColumn);
   const uint32_t textA =
-      HasEntry(c, requested, kLevelTextAColumn) ? kRequestsFindByKeys(c, kLevelTableKey, requested, kLevelTextAColumn) : 0;
+      HasEntry(c, requested, kLevelTextAColumn) ? mainloop::kFindByKeys(c, kLevelTableKey, requested, kLevelTextAColumn) : 0;
   const uint32_t textB =
-      HasEntry(c, requested, kLevelTextBColumn) ? kRequestsFindByKeys(c, kLevelTableKey, requested, kLevelTextBColumn) : 0;
+      HasEntry(c, requested, kLevelTextBColumn) ? mainloop::kFindByKeys(c, kLevelTableKey, requested, kLevelTextBColumn) : 0;
   const uint32_t name = frame.Alloc(state::kLevelNameBytes);
   memory::MoveInGuest(name, requested, state::kLevelNameBytes);
   memory::Store8(requested, 0);
@@ -84,7 +76,7 @@ uint32_t LoadFormattedPack(X86Context& c, uint32_t buffer, uint32_t size, uint32
     core::kLoadingDisplayTick(c, 1, buffer);  // the read-error screen, as for a missing pack
     return 0;
   }
-  return kRequestsLoadPackByName(c, buffer);
+  return core::kLoadPackByName(c, buffer);
 }
 
 uint8_t ProcessLevelRequest(X86Context& c) {
@@ -96,7 +88,7 @@ GUEST_ROUTINE(0x46DF1, ProcessLevelRequest, Cdecl);
 
 void BeginLevelChange(X86Context& c, uint32_t first, uint32_t second, uint32_t name, uint32_t entry, uint32_t textA,
                       uint32_t textB) {
-  kRequestsSetLevelState(c, first, second, name, entry, textA, textB);
+  mainloop::kHeroSelectSetup(c, first, second, name, entry, textA, textB);
   state::HeroSelectRequest = 1;
 }
 GUEST_ROUTINE(0x459AF, BeginLevelChange, Cdecl);
@@ -104,20 +96,20 @@ GUEST_ROUTINE(0x459AF, BeginLevelChange, Cdecl);
 void RestartLevelSequence(X86Context& c) {
   switch (RestartState.Get()) {
     case 0:
-      if (kRequestsStepScreenFade(c, kRequestsFadeStep) == kRequestsFadedOut) RestartState = 1;
+      if (script::kStepScreenFade(c, kRequestsFadeStep) == kRequestsFadedOut) RestartState = 1;
       break;
     case 1:
       memory::WriteGuestCString(state::kRequestedLevelName,
                                 memory::ReadGuestCString(state::kCurrentLevelName, state::kLevelNameBytes - 1),
                                 state::kLevelNameBytes);
-      kRequestsSetIdentityGamma(c, kRequestsRestartGamma);
+      platform::kSetIdentityGamma(c, kRequestsRestartGamma);
       FrontEndActiveByte = 1;
       RestartState = 2;
       break;
     case 2:
       if (memory::Load8(state::kRequestedLevelName) == 0) {
         FrontEndActiveByte = 0;
-        kRequestsUnregisterFrameCallback(c, kRestartLevelSequenceAt);
+        platform::kUnregisterFrameCallback(c, kRestartLevelSequenceAt);
       }
       break;
     default:
@@ -128,14 +120,14 @@ GUEST_ROUTINE(kRestartLevelSequenceAt, RestartLevelSequence, Cdecl);
 
 void LoadLevelPackGroups(X86Context& c) {
   if (!HasEntry(c, state::kCurrentLevelName, kLevelPackGroupColumn)) {
-    kRequestsLoadPackByName(c, kDefaultLevelPack);
+    core::kLoadPackByName(c, kDefaultLevelPack);
     return;
   }
-  const uint32_t text = kRequestsFindByKeys(c, kLevelTableKey, state::kCurrentLevelName, kLevelPackGroupColumn);
+  const uint32_t text = mainloop::kFindByKeys(c, kLevelTableKey, state::kCurrentLevelName, kLevelPackGroupColumn);
   guest::StackFrame frame(c);
   const uint32_t pack = frame.Alloc(kRequestsPackNameSize);
   for (int32_t k = 0; GroupName(k) != 0; ++k) {
-    if (kRequestsStrstr(c, text, GroupName(k)) == 0) continue;
+    if (crt::kStrstr(c, text, GroupName(k)) == 0) continue;
     LoadFormattedPack(c, pack, kRequestsPackNameSize, kPackGroupFormat, {GroupName(k)});
   }
 }

@@ -8,18 +8,16 @@
 #include "title/math/constants.h"
 #include "title/session/level_requests.h"
 #include "title/session/session_state.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/audio/entries.h"
 
 namespace session {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x13FCC1, Cdecl, uint32_t()> kGaugePlatformMemoryTotal;
-constexpr Entry<0x552F1, Cdecl, uint32_t()> kGaugeHeapFreeBytes;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kGaugeRandomNext;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kGaugeFindPackItem;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kGaugePlaySoundAt;
 
 // Name parts of the sound items and their formats (texts of the image).
 constexpr uint32_t kGaugeFirstPlayerPart = 0x1B8AE0;
@@ -61,8 +59,8 @@ uint32_t PlayerGroup(int32_t player) {
 }  // namespace
 
 int32_t ComputeFreeMemoryKB(X86Context& c, uint32_t flag) {
-  const uint32_t total = kGaugePlatformMemoryTotal(c);
-  const int32_t t = int32_t(total - kGaugePlatformMemoryTotal(c) + kGaugeHeapFreeBytes(c));
+  const uint32_t total = platform::kGetTitleHeapSize(c);
+  const int32_t t = int32_t(total - platform::kGetTitleHeapSize(c) + core::kHeapFreeBytes(c));
   const int32_t kb = t / 1024;
   if (uint8_t(flag) != 0) return kb;
   if (PauseOverlayByte != 0) return kb - kPauseReserveKB;
@@ -80,7 +78,7 @@ void PlayPlayerGroupSound(X86Context& c, int32_t player, float x, float y, float
                                                                  kGaugeVariantComponent) != 0)
       part = kGaugeVariantPart;
   }
-  const uint32_t k = kGaugeRandomNext(c) & 3;
+  const uint32_t k = math::kRandomNext(c) & 3;
   guest::StackFrame frame(c);
   const uint32_t item = frame.Alloc(kGaugeItemSize), pack = frame.Alloc(kGaugePackSize);
   uint32_t group;
@@ -93,7 +91,7 @@ void PlayPlayerGroupSound(X86Context& c, int32_t player, float x, float y, float
     FormatIntoGuest(item, kGaugeItemSize, kGaugeGroupItemFormat, {part, group, k});
   }
   FormatIntoGuest(pack, kGaugePackSize, kPackGroupFormat, {group});
-  kGaugePlaySoundAt(c, kGaugeFindPackItem(c, pack, item, 1), x, y, z, math::kOne());
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, item, 1), x, y, z, math::kOne());
 }
 GUEST_ROUTINE(0x462D4, PlayPlayerGroupSound, Cdecl);
 

@@ -10,6 +10,8 @@
 #include "title/math/vector.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace session {
 namespace {
@@ -17,19 +19,7 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x3769C, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kDisplaySetTranslation;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kDisplayRotateAboutAxis;
-constexpr Entry<0x55EE5, Cdecl, void()> kDisplaySetModelDrawFlag;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t record)> kDisplayCopyColourOffsets;
-constexpr Entry<0x50C3A, Cdecl, void()> kDisplayResetColourState;
-constexpr Entry<0x52B70, Cdecl, uint32_t(uint32_t pack, uint32_t extension, int32_t n)> kDisplayFindByExtension;
 // The model drawing's binding: the draw record's mode word rides in its unread slot.
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t modelWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kDisplayDrawModel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kDisplayResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kDisplayLoadDrawSettings;
 
 constexpr uint32_t kDisplayModelExtension = 0x1B4B10;  // texts of the image
 constexpr uint32_t kDisplaySecondExtension = 0x1B4B0C;
@@ -45,24 +35,24 @@ void ModelDisplayDraw(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
   const math::Vec3f eye = memory::Ref<math::Vec3f>(core::kCameraPosition);
-  kDisplaySetTranslation(c, m, eye.x, eye.y, eye.z);
+  math::kSetTranslation(c, m, eye.x, eye.y, eye.z);
   if (memory::Load8(kDisplayTurnsByte) != 0)
-    kDisplayRotateAboutAxis(c, m, 2, kDisplayTurnRate * (state::GameTick % 65536));
+    math::kRotateAboutAxis(c, m, 2, kDisplayTurnRate * (state::GameTick % 65536));
   core::ModelClipFlag = 1;
-  kDisplaySetModelDrawFlag(c);
+  core::kSetModelDrawFlag(c);
   RaiseDrawNesting();
-  kDisplayCopyColourOffsets(c, kDisplayColourOffsets);
-  kDisplayResetColourState(c);
+  core::kCopyDrawColourOffsets(c, kDisplayColourOffsets);
+  core::kResetDrawColourState(c);
   for (int32_t k = 0;; ++k) {
-    const uint32_t first = kDisplayFindByExtension(c, pack, kDisplayModelExtension, k);
+    const uint32_t first = core::kFindPackEntryByExtension(c, pack, kDisplayModelExtension, k);
     if (first == 0) break;
-    const uint32_t second = kDisplayFindByExtension(c, pack, kDisplaySecondExtension, k);
+    const uint32_t second = core::kFindPackEntryByExtension(c, pack, kDisplaySecondExtension, k);
     if (second == 0) break;
-    kDisplayDrawModel(c, memory::Load32(first + 4), memory::Load32(second + 4), kDisplayModelX(), 0.0f, 0.0f, 0, m, 0,
+    core::kDrawModel(c, memory::Load32(first + 4), memory::Load32(second + 4), kDisplayModelX(), 0.0f, 0.0f, 0, m, 0,
                       0xFFFFFFFFu, 0xFFFFFFFFu);
   }
-  kDisplayResetModelDrawState(c);
-  kDisplayLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(0x46052, ModelDisplayDraw, Cdecl);
 

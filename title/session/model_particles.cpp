@@ -6,6 +6,10 @@
 #include "host/runtime/memory.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace session {
 namespace {
@@ -14,19 +18,10 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x55F93, Cdecl, int32_t(uint32_t model)> kParticlesSectionEnd;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kParticlesRandomNext;
-constexpr Entry<0x560FF, Cdecl,
-                void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading, int32_t n, uint32_t out,
-                     uint32_t outSize, uint32_t outMatrix, float scale)>
-    kParticlesSectionPoint;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t position)> kParticlesSelectFloorEffect;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kParticlesEmit;
-
 constexpr guest::ImageConstant<float, 0x1B5894> kParticlesDrawScale;  // of a 16-bit draw
 
 double Draw(X86Context& c) {
-  const double r = double(kParticlesRandomNext(c) & 0xFFFF);
+  const double r = double(math::kRandomNext(c) & 0xFFFF);
   return fpu::Round(c, fpu::Round(c, r * kParticlesDrawScale()) - math::kOne());
 }
 
@@ -48,7 +43,7 @@ Vec3f Scaled(X86Context& c, const Vec3f& v, float s) {
 
 void EmitParticlesOverModel(X86Context& c, uint32_t origin, uint32_t heading, uint32_t model, uint32_t pose,
                             int32_t count, float speed, uint32_t effect, uint32_t direction, uint32_t offset) {
-  const int32_t elements = kParticlesSectionEnd(c, model);
+  const int32_t elements = core::kModelSectionEnd(c, model);
   if (elements == 0) return;
   guest::StackFrame frame(c);
   const uint32_t p = frame.New<Vec3f>().address, second = frame.New<Vec3f>().address,
@@ -57,15 +52,15 @@ void EmitParticlesOverModel(X86Context& c, uint32_t origin, uint32_t heading, ui
   for (int32_t i = 0; i < count; ++i) {
     const Vec3f d = direction != 0 ? memory::Ref<Vec3f>(direction) : PointInUnitSphere(c);
     memory::Ref<Vec3f>(v) = Scaled(c, d, speed);
-    const int32_t k = int32_t(kParticlesRandomNext(c) & 0xFFFF) % elements;
-    kParticlesSectionPoint(c, model, pose, o.x, o.y, o.z, int32_t(heading), k, p, second, 0, math::kOne());
+    const int32_t k = int32_t(math::kRandomNext(c) & 0xFFFF) % elements;
+    core::kModelSectionPointPlaced(c, model, pose, o.x, o.y, o.z, int32_t(heading), k, p, second, 0, math::kOne());
     if (offset != 0) {
       const Vec3f a = memory::Ref<Vec3f>(p), b = memory::Ref<Vec3f>(offset);
       memory::Ref<Vec3f>(p) = {float(fpu::Round(c, double(a.x) + b.x)), float(fpu::Round(c, double(a.y) + b.y)),
                                float(fpu::Round(c, double(a.z) + b.z))};
     }
-    const uint32_t def = effect == kFloorChosenEffect ? kParticlesSelectFloorEffect(c, p) : effect;
-    kParticlesEmit(c, def, p, v, 0.0f);
+    const uint32_t def = effect == kFloorChosenEffect ? components::kChooseImpactParticleTemplate(c, p) : effect;
+    script::kEmit(c, def, p, v, 0.0f);
   }
 }
 GUEST_ROUTINE(0x465CA, EmitParticlesOverModel, Cdecl);

@@ -13,6 +13,8 @@
 #include "title/core/guest_text.h"
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace session {
 namespace {
@@ -21,16 +23,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x558BA, Cdecl, uint32_t(uint32_t size)> kPathsOperatorNew;
-constexpr Entry<0x558D4, Cdecl, void(uint32_t block)> kPathsOperatorDelete;
-constexpr Entry<0x558DF, Cdecl, uint32_t(uint32_t size, uint32_t tag)> kPathsAllocWithTag;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kPathsMemFreeUncounted;
-constexpr Entry<0x112FF, Cdecl, double(uint32_t v)> kPathsVec3Normalize;
-constexpr Entry<0x16B25, Cdecl, uint32_t(uint32_t result, uint32_t a, uint32_t b)> kPathsCross;
-constexpr Entry<0x11343, Cdecl, double(uint32_t a, uint32_t b)> kPathsDistance;
-constexpr Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kPathsVec2Normalize;
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t part)> kPathsStrstr;
 
 // Keywords, formats and the tag of the property lines (texts of the image).
 constexpr uint32_t kPathNameKeyword = 0x1B8E80;
@@ -76,7 +68,7 @@ Vec3f Difference(X86Context& c, const Vec3f& b, const Vec3f& a) {
 void Mitre(X86Context& c, uint32_t out, const Vec3f& a, const Vec3f& b) {
   memory::Ref<Vec3f>(out) = {float(fpu::Round(c, double(a.x) + b.x)), float(fpu::Round(c, double(a.y) + b.y)),
                              float(fpu::Round(c, double(a.z) + b.z))};
-  kPathsVec3Normalize(c, out);
+  math::kVec3Normalize(c, out);
 }
 
 double Bend(X86Context& c, const Vec3f& previous, const Vec3f& side) {
@@ -91,7 +83,7 @@ void ReadPoints(X86Context& c, uint32_t self, uint32_t properties, uint32_t& lin
   const bool reversed = count < 0;
   if (reversed) count = -count;
   p.count = count;
-  p.points = kPathsAllocWithTag(c, uint32_t(count) * sizeof(PathPoint), kPathPointTag);
+  p.points = core::kAllocWithTag(c, uint32_t(count) * sizeof(PathPoint), kPathPointTag);
   for (int32_t j = 0; j < count; ++j) {
     const int32_t row = reversed ? count - 1 - j : j;
     const uint32_t text = memory::Load32(properties + 4 * (line + 1 + uint32_t(row)));
@@ -150,9 +142,9 @@ void PathFollower::FindNearestPoint(X86Context& c, uint32_t self) {
   PathFollower& f = memory::Ref<PathFollower>(self);
   const uint32_t path = PathAt(f.path);
   int32_t best = 0;
-  double bestDistance = kPathsDistance(c, f.position, PointAddress(path, 0));
+  double bestDistance = math::kVec3Distance(c, f.position, PointAddress(path, 0));
   for (int32_t i = 1; i < PathRef(path).count; ++i) {
-    const double d = kPathsDistance(c, f.position, PointAddress(path, i));
+    const double d = math::kVec3Distance(c, f.position, PointAddress(path, i));
     if (d < bestDistance) {
       bestDistance = d;
       best = i;
@@ -178,12 +170,12 @@ uint32_t Path::ConstructFromProperties(X86Context& c, uint32_t self, uint32_t a,
   for (uint32_t line = 0;; ++line) {
     const uint32_t text = memory::Load32(properties + 4 * line);
     if (text == 0) break;
-    if (kPathsStrstr(c, text, kPathNameKeyword) != 0) {
+    if (crt::kStrstr(c, text, kPathNameKeyword) != 0) {
       p.name = libs::kStrchr(c, text, '=') + 1;
       if (core::GuestStricmp(p.name, kPathSpecialName) == 0) p.flags |= 1;
-    } else if (kPathsStrstr(c, text, kPathClosedKeyword) != 0) {
+    } else if (crt::kStrstr(c, text, kPathClosedKeyword) != 0) {
       core::ScanGuest(text, kPathClosedFormat, {self + uint32_t(offsetof(Path, closed))});
-    } else if (kPathsStrstr(c, text, kPathIgnoredKeyword) != 0) {
+    } else if (crt::kStrstr(c, text, kPathIgnoredKeyword) != 0) {
       guest::StackFrame frame(c);
       core::ScanGuest(text, kPathIgnoredFormat, {frame.Alloc(8)});
     } else if (core::ScanGuest(text, kPathCountFormat, {self + uint32_t(offsetof(Path, count))}) != 0) {
@@ -202,7 +194,7 @@ uint32_t Path::ConstructJoined(X86Context& c, uint32_t self, uint32_t first, uin
   p.flags = a.flags;
   p.closed = closed != 0 ? 1 : a.closed;
   p.count = a.count + b.count - 1 - (closed != 0 ? 1 : 0);
-  p.points = kPathsAllocWithTag(c, uint32_t(p.count) * sizeof(PathPoint), kPathPointTag);
+  p.points = core::kAllocWithTag(c, uint32_t(p.count) * sizeof(PathPoint), kPathPointTag);
   int32_t n = 0;
   for (int32_t i = 0; i + 1 < a.count; ++i, ++n) {
     PointOf(self, n).position = PointOf(first, i).position;
@@ -230,7 +222,7 @@ void Path::Prepare(X86Context& c, uint32_t self) {
     point.direction = Difference(c, PointOf(self, next).position, point.position);
     const uint32_t direction = PointAddress(self, i) + offsetof(PathPoint, direction);
     if (next != 0 || closed != 0) {
-      const double length = kPathsVec3Normalize(c, direction);
+      const double length = math::kVec3Normalize(c, direction);
       point.segment = float(length);
       point.along = float(total);
       total = fpu::Round(c, total + point.segment);
@@ -239,8 +231,8 @@ void Path::Prepare(X86Context& c, uint32_t self) {
       point.along = float(total);
     }
     const uint32_t side = PointAddress(self, i) + offsetof(PathPoint, side);
-    kPathsCross(c, side, direction, up);
-    kPathsVec3Normalize(c, side);
+    math::kVec3fCross(c, side, direction, up);
+    math::kVec3Normalize(c, side);
     const uint32_t averaged = PointAddress(self, i) + offsetof(PathPoint, averaged);
     if (closed == 0 && i == 0) {
       point.averaged = point.side;
@@ -263,14 +255,14 @@ void Path::Prepare(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x4A25E, Path::Prepare, Thiscall);
 
 uint32_t Path::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kPathsMemFreeUncounted(c, PathRef(self).points);
-  if (flags & 1) kPathsOperatorDelete(c, self);
+  core::kMemFreeUncounted(c, PathRef(self).points);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x49DB8, Path::DeletingDestructor, Thiscall);
 
 uint32_t CreatePath(X86Context& c, uint32_t a, uint32_t b, uint32_t d, uint32_t e, uint32_t properties) {
-  const uint32_t block = kPathsOperatorNew(c, sizeof(Path));
+  const uint32_t block = core::kOperatorNew(c, sizeof(Path));
   if (block == 0) return 0;
   const uint32_t path = Path::ConstructFromProperties(c, block, a, b, d, e, properties);
   if (!CanPrepare(path)) {
@@ -313,7 +305,7 @@ void MergePaths(X86Context& c) {
       const uint32_t b = PathAt(j);
       if (j == i || PathRef(b).closed != PathRef(a).closed) continue;
       if (core::GuestStrcmp(PathRef(a).name, PathRef(b).name) != 0) continue;
-      const double d = kPathsDistance(c, PointAddress(a, PathRef(a).count - 1), PointAddress(b, 0));
+      const double d = math::kVec3Distance(c, PointAddress(a, PathRef(a).count - 1), PointAddress(b, 0));
       if (d < kPathsMeetDistance() && d < best) {
         best = d;
         partner = b;
@@ -323,9 +315,9 @@ void MergePaths(X86Context& c) {
       ++i;
       continue;
     }
-    const double back = kPathsDistance(c, PointAddress(a, 0), PointAddress(partner, PathRef(partner).count - 1));
+    const double back = math::kVec3Distance(c, PointAddress(a, 0), PointAddress(partner, PathRef(partner).count - 1));
     const int32_t closed = back < kPathsMeetDistance() ? 1 : 0;
-    uint32_t joined = kPathsOperatorNew(c, sizeof(Path));
+    uint32_t joined = core::kOperatorNew(c, sizeof(Path));
     if (joined != 0) joined = Path::ConstructJoined(c, joined, a, partner, closed);
     RemovePath(c, a);
     RemovePath(c, partner);
@@ -372,7 +364,7 @@ double NearestPathEdge(X86Context& c, uint32_t position, float radius, uint32_t 
       if (std::fabs(dx) < kPathsShortest() && std::fabs(dy) < kPathsShortest()) continue;
       memory::StoreF32(d, dx);
       memory::StoreF32(d + 4, dy);
-      kPathsVec2Normalize(c, d, u);
+      math::kVec2fNormalize(c, d, u);
       const double ux = memory::LoadF32(u), uy = memory::LoadF32(u + 4);
       const Flat m{uy, -ux};
       const double pax = fpu::Round(c, double(p.x) - a.x), pay = fpu::Round(c, double(p.y) - a.y);

@@ -4,6 +4,8 @@
 
 #include "host/runtime/memory.h"
 #include "title/session/overlay_state.h"
+#include "title/platform/entries.h"
+#include "title/audio/entries.h"
 
 namespace session {
 namespace {
@@ -11,10 +13,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<0x6CCBA, Cdecl, void()> kOptionsRefreshMusicChannel2;
-constexpr Entry<0x6C1ED, Cdecl, void(int32_t channel, float volume)> kOptionsSetMusicChannelVolume;
-constexpr Entry<0x3A06C, Cdecl, void(int32_t level)> kOptionsSetIdentityGamma;
-constexpr Entry<0x6CA36, Cdecl, void()> kOptionsStopAllSounds;
 constexpr Entry<0x6E8F9, Cdecl, void(uint32_t flag)> kOptionsEnsureTextTables;
 
 constexpr guest::ImageConstant<float, 0x1B8A40> kDefaultVolume;
@@ -48,7 +46,7 @@ void ResetOptionSettings(X86Context& c, int32_t which) {
     Copies().musicVolume = volume;
     SecondMusicVolumeOption = volume;
     Copies().secondMusicVolume = volume;
-    kOptionsRefreshMusicChannel2(c);
+    platform::kRefreshMusicChannel2Volume(c);
     BrightnessSetting = kDefaultVolume();
     Copies().brightness = kDefaultVolume();
     MusicSwitchOption = 1;
@@ -103,7 +101,7 @@ void RestoreSessionSettings(X86Context& c) {
   CameraSwitchOption = r.cameraSwitch;
   CameraValueOption = r.cameraValue;
   FrontEndSavedByte = uint8_t(r.frontEndByte);
-  kOptionsRefreshMusicChannel2(c);
+  platform::kRefreshMusicChannel2Volume(c);
   SetMusicVolumeSettings(c, MusicVolumeOption);
 }
 GUEST_ROUTINE(0x48ABC, RestoreSessionSettings, Cdecl);
@@ -138,14 +136,14 @@ GUEST_ROUTINE(0x46FD2, GetMusicVolumeSetting, Cdecl);
 
 void SetMusicVolumeSettings(X86Context& c, float volume) {
   MusicVolumeOption = volume;
-  kOptionsSetMusicChannelVolume(c, 1, volume);
-  kOptionsSetMusicChannelVolume(c, 0, volume);
+  platform::kSetMusicChannelVolume(c, 1, volume);
+  platform::kSetMusicChannelVolume(c, 0, volume);
 }
 GUEST_ROUTINE(0x46FD9, SetMusicVolumeSettings, Cdecl);
 
 void ResetPresentationState(X86Context& c) {
-  kOptionsSetIdentityGamma(c, kPresentationGamma);
-  kOptionsStopAllSounds(c);
+  platform::kSetIdentityGamma(c, kPresentationGamma);
+  audio::kStopAllSounds(c);
   state::DisplaySwitchA = 0;
   state::DisplaySwitchB = 0;
   FrontEndActiveByte = 1;

@@ -10,6 +10,12 @@
 #include "title/core/model_drawing.h"
 #include "title/main/game_state.h"
 #include "title/main/loading.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
 
 namespace session {
 namespace {
@@ -19,16 +25,8 @@ using guest::Entry;
 using guest::Thiscall;
 using mainloop::TextLookupRecord;
 
-constexpr Entry<0x6FC67, Thiscall, uint32_t(uint32_t record, uint32_t key)> kOverlayKeyedLookup;
-constexpr Entry<0x1C90F, Cdecl, uint32_t()> kOverlayTextDatabase;
 constexpr Entry<0x140460, Cdecl, uint32_t(int32_t player)> kOverlayReturnsOne;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kOverlayIsPlayerSlotActive;
 constexpr Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kOverlayGetPlayerPort;
-constexpr Entry<0x148E2D, Cdecl, void(uint32_t port, uint32_t option)> kOverlayFrontEndShowScreen;
-constexpr Entry<0x3E619, Cdecl, uint8_t()> kOverlayIsInGame;
-constexpr Entry<0x1B3F6, Cdecl, uint32_t()> kOverlaySessionByte2ADDBA;
-constexpr Entry<0x104CF5, Thiscall, uint32_t(uint32_t self)> kOverlayGetMember52;
-constexpr Entry<0x54B3E, Cdecl, void(int32_t a, int32_t b)> kOverlaySetCursorState;
 constexpr Entry<0xE1B16, Cdecl, void(uint32_t handle, uint32_t message, uint32_t length)> kOverlayDoNothing;
 
 constexpr uint32_t kLevelCountSlot = 19;  // of the text database: (table record) -> entries
@@ -77,8 +75,8 @@ void EndOverlayAndRequestLevel(X86Context& c, int32_t index) {
   if (index < 0) return;
   guest::StackFrame frame(c);
   const uint32_t record = frame.New<TextLookupRecord>().address;
-  kOverlayKeyedLookup(c, record, kLevelListKey);
-  const uint32_t db = kOverlayTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, record, kLevelListKey);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const int32_t count =
       guest::CallAt<Thiscall, int32_t(uint32_t, uint32_t)>(c, DatabaseSlot(db, kLevelCountSlot), db, record);
   if (index >= count) return;
@@ -99,10 +97,10 @@ void ShowOverlayForFirstPadPlayer(X86Context& c, uint32_t option) {
     if (kOverlayReturnsOne(c, i) == 0) continue;
     if (StartupModeByte != 0) continue;
     if (memory::Load32(state::kPlayerSlots + kRosterSlotSize * uint32_t(i) + kRosterHeroOffset) == 0) continue;
-    if (kOverlayIsPlayerSlotActive(c, i) != 0) continue;
+    if (platform::kIsPlayerSlotAiDriven(c, i) != 0) continue;
     SessionMode = 1;
     OverlayByte = 1;
-    kOverlayFrontEndShowScreen(c, kOverlayGetPlayerPort(c, i), option);
+    kFrontEndShowScreen(c, kOverlayGetPlayerPort(c, i), option);
     PauseOverlayByte = 1;
     return;
   }
@@ -112,10 +110,10 @@ GUEST_ROUTINE(0x45576, ShowOverlayForFirstPadPlayer, Cdecl);
 uint32_t IsPauseBlocked(X86Context& c) {
   if (PauseOverlayByte != 0) return 1;
   if (HeroViewScreenByte != 0) return 1;
-  if (kOverlayIsInGame(c) != 0) return 1;
-  if (kOverlaySessionByte2ADDBA(c) != 0) return 1;
+  if (camera::kIsInGame(c) != 0) return 1;
+  if (mainloop::kHeroSelectIsUnchosen(c) != 0) return 1;
   for (uint32_t mode : kNoPauseViewModes)
-    if (kOverlayGetMember52(c, core::CurrentViewObject) == mode) return 1;
+    if (script::kGetMember52(c, core::CurrentViewObject) == mode) return 1;
   return 0;
 }
 GUEST_ROUTINE(0x4547A, IsPauseBlocked, Cdecl);
@@ -127,7 +125,7 @@ uint32_t ClearModeStateIfFlagged(X86Context& c) {
     memory::Store32(kCursorWord, 0xFFFFFFFFu);
     memory::Store32(kCursorCount, 0);
     memory::FillGuest(kCursorPair, 0, 8);
-    kOverlaySetCursorState(c, -1, 0);
+    core::kSetProgressState(c, -1, 0);
   }
   return 0;
 }

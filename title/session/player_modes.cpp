@@ -9,6 +9,12 @@
 #include "title/session/level_requests.h"
 #include "title/session/session_state.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
 
 namespace session {
 namespace {
@@ -17,20 +23,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x3A8CE, Cdecl, void(uint32_t handler, int32_t order, uint32_t name, uint32_t mask)>
-    kModesRegisterFrameCallback;
-constexpr Entry<0x46FD9, Cdecl, void(float volume)> kModesSetMusicVolumeSettings;
-constexpr Entry<0x6CCBA, Cdecl, void()> kModesRefreshMusicChannel2Volume;
-constexpr Entry<0x48B5C, Cdecl, void()> kModesResetSessionState;
-constexpr Entry<0x78B1C, Cdecl, void(uint32_t value)> kModesSetWord443FD8;
-constexpr Entry<0x8446B, Cdecl, void()> kModesResetPlayerSlots;
-constexpr Entry<0x54AF7, Cdecl, void(int32_t value)> kModesSetWord315038;
-constexpr Entry<0x13FCC7, Cdecl, uint32_t(uint32_t code)> kModesPlatformNotify;
-constexpr Entry<0x4B1A9, Cdecl, int32_t(uint32_t on)> kModesSetOverlayBit;
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kModesGetOverlayState;
-constexpr Entry<0x3AB1C, Cdecl, uint32_t()> kModesGetByte2AFD09;
-constexpr Entry<0x46591, Cdecl, uint32_t()> kModesClearModeStateIfFlagged;
-constexpr Entry<0x1AF77, Thiscall, void(uint32_t view)> kModesUpdateViewState;
 
 struct ModeCallback {
   uint32_t handler;
@@ -65,7 +58,7 @@ constexpr uint32_t kModeSessionByte2C301D = 0x2C301D;
 constexpr uint32_t kModeSessionByte2C2F40 = 0x2C2F40;
 constexpr uint32_t kModePlayNotification = 2;
 
-void Register(X86Context& c, const ModeCallback& k) { kModesRegisterFrameCallback(c, k.handler, k.order, k.name, k.mask); }
+void Register(X86Context& c, const ModeCallback& k) { core::kRegisterFrameCallback(c, k.handler, k.order, k.name, k.mask); }
 
 }  // namespace
 
@@ -75,17 +68,17 @@ void SetUpPlayerMode(X86Context& c) {
     const uint32_t mapping = kButtonMappings + kButtonMappingBytes * p;
     for (uint32_t w = 0; w < 9; ++w) memory::Store32(kButtonBindingOf[w] + 4 * p, memory::Load32(mapping + 4 * w));
   }
-  kModesSetMusicVolumeSettings(c, memory::LoadF32(kModeMusicVolume));
+  platform::kSetMusicVolumeSettings(c, memory::LoadF32(kModeMusicVolume));
   memory::StoreF32(kModeLiveMusicVolume, memory::LoadF32(kModeSavedMusicVolume));
-  kModesRefreshMusicChannel2Volume(c);
+  platform::kRefreshMusicChannel2Volume(c);
   for (const OptionCopy& k : kModeOptionCopies) memory::Store32(k.to, memory::Load32(k.from));
-  kModesResetSessionState(c);
-  kModesSetWord443FD8(c, memory::Load32(kModeSceneWord));
-  kModesResetPlayerSlots(c);
-  kModesSetWord315038(c, -1);
+  platform::kResetSessionState(c);
+  kSetLightGlowTexture(c, memory::Load32(kModeSceneWord));
+  kResetPlayerSlots(c);
+  core::kSetProgressAux(c, -1);
   memory::Store8(kModeSessionByte2C301D, 0);
   memory::Store8(kModeSessionByte2C2F40, 1);
-  kModesPlatformNotify(c, kModePlayNotification);
+  platform::kPlatformNotify(c, kModePlayNotification);
 }
 GUEST_ROUTINE(0x48C49, SetUpPlayerMode, Cdecl);
 
@@ -93,7 +86,7 @@ GUEST_ROUTINE(0x48C49, SetUpPlayerMode, Cdecl);
 uint32_t BeginPlayerMode(X86Context& c, uint8_t mode) {
   PlayerModeArgument = mode;
   RestartState = 0;
-  kModesSetOverlayBit(c, 0);
+  script::kSetOverlayBit(c, 0);
   Register(c, kRestartCallback);
   return c.eax;
 }
@@ -102,12 +95,12 @@ GUEST_ROUTINE(0x48C1B, BeginPlayerMode, Cdecl);
 void UpdateModeCountdowns(X86Context& c) {
   const int32_t players = state::PlayerCount;
   if (HeroPacksLoaded != 0 && LivingPlayerCount == 0 && players != 0) {
-    if (kModesGetOverlayState(c) == 0 && (LevelModeByte == 0 || (kModesGetByte2AFD09(c) & 0xFF) != 0)) {
+    if (kModesGetOverlayState(c) == 0 && (LevelModeByte == 0 || (mainloop::kIsHeroRosterExhausted(c) & 0xFF) != 0)) {
       memory::Store32(kModeHoldWord, uint32_t(kModeCountdownHold));
       if (script::ModeCountdown > 0) {
         script::ModeCountdown = int16_t(script::ModeCountdown - 1);
         if (script::ModeCountdown == 0) {
-          kModesClearModeStateIfFlagged(c);
+          kClearModeStateIfFlagged(c);
           BeginPlayerMode(c, 0);
         }
       }
@@ -126,7 +119,7 @@ void UpdateModeCountdowns(X86Context& c) {
 GUEST_ROUTINE(0x48D98, UpdateModeCountdowns, Cdecl);
 
 void ViewStateFrameCallback(X86Context& c) {
-  if (ViewObject != 0 && StartupModeByte == 0) kModesUpdateViewState(c, ViewObject);
+  if (ViewObject != 0 && StartupModeByte == 0) camera::kUpdateViewState(c, ViewObject);
 }
 GUEST_ROUTINE(0x455EA, ViewStateFrameCallback, Cdecl);
 

@@ -7,6 +7,9 @@
 #include "host/runtime/memory.h"
 #include "title/components/slot_calls.h"
 #include "title/core/model_drawing.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/main/entries.h"
 
 namespace session {
 namespace {
@@ -16,13 +19,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t self)> kRosterGetStateMask;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kRosterIsPlayerSlotActive;
 constexpr Entry<0x140460, Cdecl, uint32_t(int32_t player)> kRosterReturnsOne;
-constexpr Entry<0x22025, Cdecl, uint32_t()> kRosterIsModalScreenPending;
 constexpr Entry<0x7ED93, Cdecl, uint32_t(int32_t player)> kRosterGetPlayerPort;
-constexpr Entry<0x5DF65, Cdecl, void(int32_t port, float duration, float level)> kRosterRequestRumbleTimed;
-constexpr Entry<0x17665, Thiscall, bool(uint32_t self)> kRosterIsStateNot123Or7;
 
 constexpr guest::ImageConstant<float, 0x1B4FE8> kRumbleStrengthMaximum;
 constexpr guest::ImageConstant<float, 0x1B4A20> kRumbleDurationFactor;
@@ -64,10 +62,10 @@ void UpdatePlayerCounts(X86Context& c) {
   ConnectedPlayerCount = 0;
   for (int32_t i = 0; i < state::PlayerCount; ++i) {
     const uint32_t hero = RosterSlot(i).hero;
-    if (hero == 0 || (uint32_t(kRosterGetStateMask(c, hero)) & kDeadState)) continue;
+    if (hero == 0 || (uint32_t(core::kGetStateMask(c, hero)) & kDeadState)) continue;
     Append(kLivingPlayerList, living, i);
     LivingPlayerCount = living;
-    if (kRosterIsPlayerSlotActive(c, i) == 0) {
+    if (platform::kIsPlayerSlotAiDriven(c, i) == 0) {
       Append(kPadPlayerList, pad, i);
       PadPlayerCount = pad;
     }
@@ -82,7 +80,7 @@ GUEST_ROUTINE(0x45DD9, UpdatePlayerCounts, Cdecl);
 
 // The clamped strength is what the shake level and every pad player get.
 void RumbleAllPlayers(X86Context& c, float strength, uint8_t recordOnly) {
-  if (state::SessionMode != 0 || kRosterIsModalScreenPending(c) != 0) return;
+  if (state::SessionMode != 0 || mainloop::kIsModalScreenPending(c) != 0) return;
   if (strength > kRumbleStrengthMaximum()) strength = kRumbleStrengthMaximum();
   if (strength > ShakeLevel) ShakeLevel = strength;
   if (recordOnly != 0) return;
@@ -91,7 +89,7 @@ void RumbleAllPlayers(X86Context& c, float strength, uint8_t recordOnly) {
     const RosterPlayerSlot& slot = RosterSlot(player);
     if (slot.hero == 0 || !(slot.health > kRumbleHealthFloor())) continue;
     const float duration = float(fpu::Round(c, double(strength) * kRumbleDurationFactor()));
-    kRosterRequestRumbleTimed(c, int32_t(kRosterGetPlayerPort(c, player)), duration, kRumbleLevel);
+    platform::kRequestRumbleTimed(c, int32_t(kRosterGetPlayerPort(c, player)), duration, kRumbleLevel);
   }
 }
 GUEST_ROUTINE(0x453C2, RumbleAllPlayers, Cdecl);
@@ -119,7 +117,7 @@ uint32_t IsNearViewCentre(X86Context& c, uint32_t position) {
 GUEST_ROUTINE(0x45FFB, IsNearViewCentre, Cdecl);
 
 void RecordPlayerPositions(X86Context& c) {
-  ViewCentreMode = kRosterStartupModeByte != 0 ? 0 : (kRosterIsStateNot123Or7(c, core::CurrentViewObject) ? 1 : 0);
+  ViewCentreMode = kRosterStartupModeByte != 0 ? 0 : (core::kIsStateNot123Or7(c, core::CurrentViewObject) ? 1 : 0);
   int8_t count = 0;
   PlayerPositionCount = count;
   for (int32_t i = 0; i < state::PlayerCount; ++i) {

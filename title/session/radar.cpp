@@ -12,6 +12,11 @@
 #include "title/math/vector.h"
 #include "title/session/session_state.h"
 #include "title/state/frame.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/session/entries.h"
 
 namespace session {
 namespace {
@@ -21,32 +26,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x541D7, Cdecl, void(float x, float y)> kRadarUpdateMapGrid;
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kRadarGetOverlayState;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kRadarGetPlayerPort;
-constexpr Entry<0x53968, Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)> kRadarFindPackItem;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kRadarPlaySound;
-constexpr Entry<0x67CB7, Cdecl, uint8_t()> kRadarStatusFlag;
-constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kRadarFindFrameCallback;
-constexpr Entry<0x17665, Thiscall, bool(uint32_t view)> kRadarIsStateNot123Or7;
-constexpr Entry<0x175B1, Thiscall, int32_t(uint32_t view)> kRadarFollowedPlayer;
-constexpr Entry<0x53CB3, Cdecl, bool(uint32_t scene, float value)> kRadarSceneQuery;
-constexpr Entry<0x53CAD, Cdecl, int32_t()> kRadarSceneFullyShown;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kRadarQueryObjectsInBox;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kRadarGetStateMask;
-constexpr Entry<0x545A8, Cdecl,
-                void(uint32_t scene, float p0, float p1, float p2, float p3, float p4, uint32_t drawA, uint32_t drawB,
-                     float cx, float cy, uint32_t callback, uint32_t angle)>
-    kRadarDraw;
-constexpr Entry<0x1756B, Thiscall, uint16_t(uint32_t view)> kRadarViewHeading;
-constexpr Entry<0x53C32, Cdecl, void()> kRadarDeviceCall;
-constexpr Entry<0x7801B, Cdecl, void()> kRadarDrawScenePass;
 constexpr Entry<0x46052, Cdecl, void()> kRadarModelDisplayDraw;
-constexpr Entry<0x7ABD5, Cdecl, void(uint32_t scene)> kRadarDrawLevelPass;
-constexpr Entry<0xE1B16, Cdecl, void()> kRadarDoNothing;
 
 constexpr uint32_t kRadarMarkerInfoAt = 0x4566A;
 constexpr uint32_t kRadarPositionSlot = 1;
@@ -94,7 +75,7 @@ uint32_t ObjectPosition(X86Context& c, uint32_t object) {
   return components::CallObjectSlot<uint32_t(uint32_t)>(c, object, kRadarPositionSlot);
 }
 
-uint32_t StateLow(X86Context& c, uint32_t object) { return uint32_t(kRadarGetStateMask(c, object)); }
+uint32_t StateLow(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object)); }
 
 void Ease(X86Context& c, uint32_t address, float target, float snap) {
   const float p = memory::LoadF32(address);
@@ -109,7 +90,7 @@ void Ease(X86Context& c, uint32_t address, float target, float snap) {
 void PadControl(X86Context& c) {
   for (int32_t f = 0; f < PadPlayerCount; ++f) {
     const int32_t player = int32_t(memory::Load32(kPadPlayerList + 4 * uint32_t(f)));
-    const int32_t port = kRadarGetPlayerPort(c, player);
+    const int32_t port = camera::kGetPlayerPort(c, player);
     const uint32_t mask = memory::Load32(kRadarButtonMasks + 4 * uint32_t(f));
     const uint32_t input = kPortInputRecords + 56 * uint32_t(port);
     const uint32_t latch = kRadarButtonLatches + uint32_t(f);
@@ -128,8 +109,8 @@ void PadControl(X86Context& c) {
       if (kRadarZoomLower() > RadarZoom) RadarZoom = kRadarZoomLowerReset();
     } else if (memory::Load8(latch) != 0) {
       RadarPresetIndex = (RadarPresetIndex + 1) % kRadarPresets;
-      const uint32_t sound = kRadarFindPackItem(c, kRadarSoundPack, kRadarPresetSounds[RadarPresetIndex], 1);
-      kRadarPlaySound(c, sound, 0, math::kOne());
+      const uint32_t sound = core::kFindPackItem(c, kRadarSoundPack, kRadarPresetSounds[RadarPresetIndex], 1);
+      script::kPlaySound(c, sound, 0, math::kOne());
       memory::Store8(latch, 0);
     }
   }
@@ -140,7 +121,7 @@ void PadControl(X86Context& c) {
 void ListObjects(X86Context& c, uint32_t list, float cx, float cy, float z, float s) {
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(4 * kRadarListCapacity);
-  kRadarQueryObjectsInBox(c, float(fpu::Round(c, double(cx) - s)), float(fpu::Round(c, double(cy) - s)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, double(cx) - s)), float(fpu::Round(c, double(cy) - s)),
                           float(fpu::Round(c, double(z) - s)), float(fpu::Round(c, double(cx) + s)),
                           float(fpu::Round(c, double(cy) + s)), float(fpu::Round(c, double(z) + s)), found,
                           int32_t(kRadarListCapacity));
@@ -172,19 +153,19 @@ void RadarUpdate(X86Context& c) {
     const uint32_t hero = SlotOf(p).hero;
     if (hero == 0) continue;
     const Vec3f at = memory::Ref<Vec3f>(ObjectPosition(c, hero));
-    kRadarUpdateMapGrid(c, at.x, at.y);
+    core::kRevealAround(c, at.x, at.y);
   }
   if (FrontEndActiveByte == 0 && kRadarGetOverlayState(c) == 0) PadControl(c);
   const uint32_t view = ViewObject;
-  if (kRadarStatusFlag(c) != 0 || kRadarFindFrameCallback(c, kRadarBlockingCallbackName) ||
-      kRadarIsStateNot123Or7(c, view))
+  if (platform::kIsSaveBusy(c) != 0 || core::kFindFrameCallbackByName(c, kRadarBlockingCallbackName) ||
+      core::kIsStateNot123Or7(c, view))
     return;
   Ease(c, RadarP0.kAddress, PresetValue(kRadarP0Table, 8), kRadarSnapNear());
   Ease(c, RadarP1.kAddress, PresetValue(kRadarP1Table, 8), kRadarSnapNear());
   Ease(c, RadarP2.kAddress, PresetValue(kRadarP2Table, 4), kRadarSnapFar());
   Ease(c, RadarP3.kAddress, PresetValue(kRadarP3Table, 8), kRadarSnapFar());
   Ease(c, RadarP4.kAddress, PresetValue(kRadarP4Table, 8), kRadarSnapFar());
-  const int32_t followed = kRadarFollowedPlayer(c, view);
+  const int32_t followed = camera::kViewStateGetFocusPlayer(c, view);
   if (followed < 0 || SlotOf(followed).health < 0.0f || SlotOf(followed).hero == 0) return;
   const camera::ViewState& v = memory::Ref<camera::ViewState>(view);
   const float cx = v.focus.x, cy = v.focus.y;
@@ -194,15 +175,15 @@ void RadarUpdate(X86Context& c) {
   RadarObjectList = list;
   // Without the scene's answer the list is not built; the draw then gets an empty one.
   memory::Store32(list, 0);
-  if (kRadarSceneQuery(c, scene, RadarP3)) {
-    if (kRadarSceneFullyShown(c) != 0) s = kRadarBoxHalfShown();
+  if (core::kMapAvailable(c, scene, RadarP3)) {
+    if (core::kIsMapFullyRevealed(c) != 0) s = kRadarBoxHalfShown();
     const float z = memory::Ref<Vec3f>(ObjectPosition(c, SlotOf(followed).hero)).z;
     ListObjects(c, list, cx, cy, z, s);
   }
-  kRadarDraw(c, scene, RadarP0, RadarP1, float(fpu::Round(c, double(RadarP2) * RadarZoom)), RadarP3, RadarP4,
+  core::kDrawAutomap(c, scene, RadarP0, RadarP1, float(fpu::Round(c, double(RadarP2) * RadarZoom)), RadarP3, RadarP4,
              memory::Load32(kRadarDrawATable + 4 * uint32_t(RadarPresetIndex.Get())),
              memory::Load32(kRadarDrawBTable + 4 * uint32_t(RadarPresetIndex.Get())), cx, cy, kRadarMarkerInfoAt,
-             kRadarViewHeading(c, view));
+             camera::kGetWord100(c, view));
 }
 GUEST_ROUTINE(0x47651, RadarUpdate, Cdecl);
 
@@ -243,7 +224,7 @@ GUEST_ROUTINE(kRadarMarkerInfoAt, RadarMarkerInfo, Cdecl);
 // The device call the preset is applied after takes the word and does not use it.
 void ApplyRadarPreset(X86Context& c, uint32_t word) {
   (void)word;
-  kRadarDeviceCall(c);
+  core::kBuildAutomapMesh(c);
   RadarP0 = PresetValue(kRadarP0Table, 8);
   RadarP1 = PresetValue(kRadarP1Table, 8);
   RadarP2 = PresetValue(kRadarP2Table, 4);
@@ -254,10 +235,10 @@ GUEST_ROUTINE(0x45603, ApplyRadarPreset, Cdecl);
 
 void SceneFrameDraw(X86Context& c) {
   if (SceneSkipWord != 0) return;
-  kRadarDrawScenePass(c);
+  kUpdateViewFocusPoint(c);
   if (SceneHoldByte == 0) kRadarModelDisplayDraw(c);
-  kRadarDrawLevelPass(c, SceneObject);
-  kRadarDoNothing(c);
+  kDrawLevel(c, SceneObject);
+  kDoNothing(c);
 }
 GUEST_ROUTINE(0x47D9B, SceneFrameDraw, Cdecl);
 

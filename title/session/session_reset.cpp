@@ -1,4 +1,9 @@
 #include "title/session/session_reset.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
 
 #include <string>
 
@@ -10,16 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x54B82, Cdecl, void()> kResetProgressClock;
-constexpr Entry<0x67C4D, Cdecl, void()> kResetClearUnlockMask;
-constexpr Entry<0x50B38, Cdecl, uint32_t()> kResetHudFrameManager;
-constexpr Entry<0x698E2, Cdecl, uint32_t()> kResetScriptManagerInstance;
-constexpr Entry<0x6976B, Thiscall, void(uint32_t manager)> kResetScriptManagerClear;
-constexpr Entry<0x691BC, Cdecl, void()> kResetClearPendingText;
-constexpr Entry<0x69054, Cdecl, void()> kResetClearNamedValues;
-constexpr Entry<0x7ED6D, Cdecl, int32_t()> kResetPlayerPorts;
-constexpr Entry<0x5079F, Cdecl, void()> kResetTextEntryList;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kResetOne;
 
@@ -45,16 +40,16 @@ void ResetSessionState(X86Context& c) {
   memory::WriteGuestCString(kSessionLevelBuffer,
                             memory::ReadGuestCString(kNextSessionLevelText, kSessionLevelBufferSize - 1),
                             kSessionLevelBufferSize);
-  kResetProgressClock(c);
-  kResetClearUnlockMask(c);
-  const uint32_t manager = kResetHudFrameManager(c);
+  core::kResetProgressClock(c);
+  platform::kClearUnlockMask(c);
+  const uint32_t manager = script::kGetHudFrameManager(c);
   for (uint32_t i = 0; i < kHudFrameManagerWordCount; ++i)
     memory::Store32(manager + kHudFrameManagerWordsOffset + 4 * i, 0xFFFFFFFFu);
-  kResetScriptManagerClear(c, kResetScriptManagerInstance(c));
-  kResetClearPendingText(c);
-  kResetClearNamedValues(c);
+  script::kScriptManagerClear(c, core::kScriptManagerInstance(c));
+  script::kClearPendingText(c);
+  script::kClearTextBuffer4K(c);
   kResetPlayerPorts(c);
-  kResetTextEntryList(c);
+  mainloop::kTextEntryListClear(c);
 }
 GUEST_ROUTINE(kResetSessionStateAt, ResetSessionState, Cdecl);
 

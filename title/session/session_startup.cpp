@@ -7,6 +7,10 @@
 #include "title/components/slot_calls.h"
 #include "title/platform/entries.h"
 #include "title/session/session_state.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
 
 namespace session {
 namespace {
@@ -14,18 +18,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x1AB7B, Thiscall, uint32_t(uint32_t self)> kStartupViewStateConstruct;
-constexpr Entry<0x6A089, Cdecl, uint32_t(int32_t id)> kStartupPowerDescriptorById;
-constexpr Entry<0x4AD3B, Cdecl, void()> kStartupLoadHudTextures;
-constexpr Entry<0x642FF, Cdecl, void()> kStartupCreateWorldIndex;
-constexpr Entry<0x148B31, Cdecl, void()> kStartupFrontEndInit;
-constexpr Entry<0x13FD24, Cdecl, int32_t(int32_t code, int32_t a, int32_t b)> kStartupFormatSaveText;
-constexpr Entry<0xE1B16, Cdecl, void()> kStartupDoNothing;
-constexpr Entry<0x67C16, Cdecl, void()> kStartupResetSaveStatus;
-constexpr Entry<0x22086, Cdecl, void()> kStartupResetModalScreenState;
-constexpr Entry<0x7139D, Cdecl, void(uint8_t keep)> kStartupInitHero;
-constexpr Entry<0x45340, Cdecl, double(uint32_t k1, uint32_t k2, uint32_t k3)> kStartupGetFloatByKeys;
 
 constexpr uint32_t kStartupDescriptorResetSlot = 1;
 constexpr uint32_t kStartupTuningKeys[3] = {0x1B8A60, 0x1B8A78, 0x1B8A80};  // texts of the image
@@ -37,7 +29,7 @@ constexpr uint32_t kStartupGlyphPairsB[4] = {0x7C, 0x4, 0x7E, 0x8};
 
 void ResetAllPowerDescriptors(X86Context& c) {
   for (int32_t id = 1;; ++id) {
-    const uint32_t descriptor = kStartupPowerDescriptorById(c, id);
+    const uint32_t descriptor = mainloop::kPowerDescriptorById(c, id);
     if (descriptor == 0) return;
     components::CallObjectSlot<void(uint32_t)>(c, descriptor, kStartupDescriptorResetSlot);
   }
@@ -47,7 +39,7 @@ GUEST_ROUTINE(0x45B8B, ResetAllPowerDescriptors, Cdecl);
 void InitSessionServices(X86Context& c) {
   if ((memory::Load8(kViewObjectGuard) & 1) == 0) {
     memory::Store8(kViewObjectGuard, memory::Load8(kViewObjectGuard) | 1);
-    kStartupViewStateConstruct(c, kViewObjectStorage);
+    camera::kViewStateConstruct(c, kViewObjectStorage);
   }
   ViewObject = kViewObjectStorage;
   ResetAllPowerDescriptors(c);
@@ -62,15 +54,15 @@ void InitSessionServices(X86Context& c) {
   }
   platform::AllowedButtonsA = 4;
   platform::AllowedButtonsB = 8;
-  kStartupLoadHudTextures(c);
-  kStartupCreateWorldIndex(c);
-  kStartupFrontEndInit(c);
-  kStartupFormatSaveText(c, 0, 0, 0);
-  kStartupDoNothing(c);
-  kStartupResetSaveStatus(c);
-  kStartupResetModalScreenState(c);
-  kStartupInitHero(c, 0);
-  const double value = kStartupGetFloatByKeys(c, kStartupTuningKeys[0], kStartupTuningKeys[1], kStartupTuningKeys[2]);
+  kLoadHudTextures(c);
+  core::kPathServiceCreate(c);
+  kFrontEndInit(c);
+  platform::kSaveDeviceRequest(c, 0, 0, 0);
+  kDoNothing(c);
+  platform::kClearSaveStatus(c);
+  mainloop::kResetModalScreensSeen(c);
+  mainloop::kHeroInit(c, 0);
+  const double value = kTextDatabaseGetFloatByKeys(c, kStartupTuningKeys[0], kStartupTuningKeys[1], kStartupTuningKeys[2]);
   HeroTuningValue = uint16_t(fpu::Truncate(fpu::Round(c, value * kStartupTuningScale())));
 }
 GUEST_ROUTINE(0x45BAD, InitSessionServices, Cdecl);

@@ -12,6 +12,13 @@
 #include "title/session/session_state.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
 
 namespace session {
 namespace {
@@ -21,41 +28,8 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x140460, Cdecl, uint32_t(int32_t port)> kSupervisorReturnsOne;
-constexpr Entry<0x5DE0B, Cdecl, uint32_t(int32_t port)> kSupervisorGetRumbleState;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kSupervisorGetPlayerPad;
-constexpr Entry<0x148EEC, Cdecl, void(int32_t port)> kSupervisorFrontEndStartGame;
-constexpr Entry<0x148E2D, Cdecl, void(int32_t port, uint32_t option)> kSupervisorFrontEndShowScreen;
-constexpr Entry<0x1C83C, Thiscall, void(uint32_t options)> kSupervisorCheckInputSequence;
-constexpr Entry<0x67CC3, Cdecl, uint8_t()> kSupervisorAnySaveDeviceFlagged;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t flag)>
-    kSupervisorSetTextStyle;
-constexpr Entry<0x3D59B, Cdecl, void(uint32_t a, uint32_t b, uint32_t flag)> kSupervisorSetFont;
-constexpr Entry<0x68C55, Cdecl, int32_t(int32_t units)> kSupervisorScreenX;
-constexpr Entry<0x68C68, Cdecl, int32_t(int32_t units)> kSupervisorScreenY;
-constexpr Entry<0x3D9A4, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kSupervisorDrawCentred;
-constexpr Entry<0x467A4, Cdecl, int32_t(uint32_t flag)> kSupervisorFreeMemoryKB;
-constexpr Entry<0x552F1, Cdecl, uint32_t()> kSupervisorHeapFreeBytes;
-constexpr Entry<0x13FCC1, Cdecl, uint32_t()> kSupervisorPlatformMemoryTotal;
 constexpr Entry<0x105137, Cdecl, uint32_t(uint32_t unused)> kSupervisorReturnZero;
-constexpr Entry<0x6AF0E, Cdecl, int32_t()> kSupervisorSoundMemoryFree;
-constexpr Entry<0x140307, Cdecl, void()> kSupervisorQueueStateCommand;
-constexpr Entry<0x6E3A4, Cdecl, uint8_t()> kSupervisorStepHeroViewScreen;
-constexpr Entry<0x4547A, Cdecl, uint32_t()> kSupervisorIsPauseBlocked;
-constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kSupervisorFindFrameCallback;
-constexpr Entry<0x5DE32, Cdecl, void(int32_t a, int32_t b)> kSupervisorSwapPorts;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kSupervisorIsPlayerSlotActive;
-constexpr Entry<0x7ED27, Cdecl, void(int32_t player)> kSupervisorReleasePlayerSlotObject;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kSupervisorGetPlayerPort;
-constexpr Entry<0x5A26A, Thiscall, uint64_t(uint32_t object)> kSupervisorGetStateMask;
-constexpr Entry<0x6DC8C, Cdecl, uint32_t()> kSupervisorRequestHeroViewScreen;
-constexpr Entry<0x220FC, Cdecl, void(uint32_t name, uint8_t skippable, uint32_t second, uint32_t buttons)>
-    kSupervisorRequestModalScreen;
 constexpr Entry<0x68ABA, Cdecl, void(uint32_t flag)> kSupervisorSaveProgressAndNotify;
-constexpr Entry<0x3AD6C, Cdecl, void()> kSupervisorUpdateLevelMode;
-constexpr Entry<0x1C445, Thiscall, uint32_t(uint32_t options)> kSupervisorHasFlag8;
-constexpr Entry<0x1C466, Thiscall, uint32_t(uint32_t options)> kSupervisorHasFlag32;
-constexpr Entry<0x1C2D7, Thiscall, void(uint32_t options)> kSupervisorSetFlag8;
-constexpr Entry<0x1C31C, Thiscall, void(uint32_t options)> kSupervisorSetFlag20;
 
 constexpr uint32_t kSupervisorFrontEndOption = 0x46A3A8;
 constexpr uint32_t kSupervisorFrontEndByte = 0x46BC50;
@@ -93,29 +67,29 @@ void Line(X86Context& c, int32_t y, uint32_t format, std::initializer_list<uint3
   guest::StackFrame frame(c);
   const uint32_t text = frame.Alloc(kSupervisorLineSize);
   FormatIntoGuest(text, kSupervisorLineSize, format, words);
-  kSupervisorDrawCentred(c, kSupervisorScreenX(c, 320), kSupervisorScreenY(c, y), text,
+  mainloop::kDrawTextCentered(c, script::kScreenXFromUnitArg(c, 320), camera::kScreenYFromUnitArg(c, y), text,
                          int32_t(core::GuestStrlen(text)));
 }
 
 int32_t RoundAway(float v) { return int32_t(v < 0 ? -std::floor(-double(v) + 0.5) : std::floor(double(v) + 0.5)); }
 
 void DeveloperLines(X86Context& c, uint32_t hero) {
-  kSupervisorSetTextStyle(c, memory::Load32(kSupervisorFontWord), kSupervisorLineLayer, kSupervisorLineColour, -1);
-  kSupervisorSetFont(c, kSupervisorLineColour, 0x80, 0);
-  Line(c, kSupervisorTopLine, kSupervisorMemoryFormat, {uint32_t(kSupervisorFreeMemoryKB(c, 0))});
+  script::kSetTextStyle(c, memory::Load32(kSupervisorFontWord), kSupervisorLineLayer, kSupervisorLineColour, -1);
+  mainloop::kSetTextColour(c, kSupervisorLineColour, 0x80, 0);
+  Line(c, kSupervisorTopLine, kSupervisorMemoryFormat, {uint32_t(kComputeFreeMemoryKB(c, 0))});
   const math::Vec3f at =
       memory::Ref<math::Vec3f>(components::CallObjectSlot<uint32_t(uint32_t)>(c, hero, 1));
   Line(c, kSupervisorTopLine + kSupervisorLineStep, kSupervisorPositionFormat,
        {uint32_t(RoundAway(at.x)), uint32_t(RoundAway(at.y)), kSupervisorPositionTexts[0], kSupervisorPositionTexts[1]});
-  const int32_t heap = int32_t(kSupervisorHeapFreeBytes(c)) / 1024;
-  kSupervisorPlatformMemoryTotal(c);
+  const int32_t heap = int32_t(core::kHeapFreeBytes(c)) / 1024;
+  platform::kGetTitleHeapSize(c);
   const int32_t runtime = int32_t(kSupervisorReturnZero(c, 0)) / 1024;
   Line(c, kSupervisorBottomLine, kSupervisorHeapFormat, {uint32_t(heap), uint32_t(runtime)});
-  const int32_t sound = kSupervisorSoundMemoryFree(c);
+  const int32_t sound = core::kSoundMemoryFree(c);
   if (sound < 0)
-    kSupervisorSetTextStyle(c, memory::Load32(kSupervisorFontWord), kSupervisorLineLayer, kSupervisorShortColour, -1);
+    script::kSetTextStyle(c, memory::Load32(kSupervisorFontWord), kSupervisorLineLayer, kSupervisorShortColour, -1);
   Line(c, kSupervisorBottomLine + kSupervisorLineStep, kSupervisorSoundFormat, {uint32_t(sound >> 10)});
-  kSupervisorQueueStateCommand(c);
+  platform::kQueueStateCommand(c);
 }
 
 // While paused: the resume press on the front end's controller, then the developer lines.
@@ -124,32 +98,32 @@ bool WhilePaused(X86Context& c) {
   const int32_t players = state::PlayerCount;
   if (HudHoldByte == 0 && memory::Load32(kSupervisorFrontEndOption) == 0 && memory::Load8(kSupervisorFrontEndByte) == 0) {
     for (int32_t k = 0; k < players; ++k) {
-      if (!Paired(c, k) || !(Presses(kSupervisorGetRumbleState(c, k)) & kStartPressed)) continue;
+      if (!Paired(c, k) || !(Presses(camera::kGetPadState(c, k)) & kStartPressed)) continue;
       if (k != int32_t(memory::Load32(kSupervisorFrontEndPort)) || StartupModeByte != 0) continue;
-      kSupervisorFrontEndStartGame(c, -1);
+      kFrontEndStartGame(c, -1);
       CloseOverlay();
       PauseOverlayByte = 0;
     }
   }
-  kSupervisorCheckInputSequence(c, kOptionByte);
-  if (kSupervisorAnySaveDeviceFlagged(c) == 0 || OverlayLock != 0) return true;
+  mainloop::kUpdateCodeEntry(c, kOptionByte);
+  if (platform::kAnySlotFlagged(c) == 0 || OverlayLock != 0) return true;
   const int32_t first = FirstConnectedPlayer;
   if (first < 0 || first >= players || SlotOf(first).hero == 0 ||
-      (memory::Load8(kSupervisorGetRumbleState(c, 1) + kSupervisorPadButtonByte) & 0x20))
+      (memory::Load8(camera::kGetPadState(c, 1) + kSupervisorPadButtonByte) & 0x20))
     return false;
   DeveloperLines(c, SlotOf(first).hero);
   return true;
 }
 
 bool MayPress(X86Context& c) {
-  return PauseHoldOff == 0 && kSupervisorIsPauseBlocked(c) == 0 && StartOfLevelCountdown == 0 &&
-         !kSupervisorFindFrameCallback(c, kSupervisorBlockingCallbackName) &&
+  return PauseHoldOff == 0 && kIsPauseBlocked(c) == 0 && StartOfLevelCountdown == 0 &&
+         !core::kFindFrameCallbackByName(c, kSupervisorBlockingCallbackName) &&
          memory::Load8(kSupervisorMessageByte) == 0;
 }
 
 void NotPaused(X86Context& c) {
   if (HeroViewScreenByte != 0) {
-    if (kSupervisorStepHeroViewScreen(c) == 0) {
+    if (script::kMenuSceneStep(c) == 0) {
       CloseOverlay();
       HeroViewScreenByte = 0;
     }
@@ -158,25 +132,25 @@ void NotPaused(X86Context& c) {
   if (!MayPress(c)) return;
   const bool gamma = state::GammaLevel != 0;
   for (int32_t k = 1; k <= 3; ++k) {
-    if (!Paired(c, k) || !(Presses(kSupervisorGetRumbleState(c, k)) & kStartPressed)) continue;
+    if (!Paired(c, k) || !(Presses(camera::kGetPadState(c, k)) & kStartPressed)) continue;
     if (gamma || StartupModeByte != 0 || PlayerModeWord != 1) continue;
-    kSupervisorSwapPorts(c, 1, k);
+    platform::kSwapPadPorts(c, 1, k);
     break;
   }
   for (int32_t i = 0; i < state::PlayerCount; ++i) {
     if (!Paired(c, i)) continue;
-    const uint8_t presses = Presses(kSupervisorGetPlayerPad(c, i));
+    const uint8_t presses = Presses(components::kGetPlayerPad(c, i));
     if ((presses & kStartPressed) && !gamma) {
       if (StartupModeByte != 0) continue;
-      if (PlayerModeWord == 1 && kSupervisorIsPlayerSlotActive(c, i) != 0) {
+      if (PlayerModeWord == 1 && platform::kIsPlayerSlotAiDriven(c, i) != 0) {
         PlayerModeWord = 2;
-        kSupervisorReleasePlayerSlotObject(c, 0);
-        kSupervisorReleasePlayerSlotObject(c, 1);
+        kReleasePlayerSlotObject(c, 0);
+        kReleasePlayerSlotObject(c, 1);
         continue;
       }
       OverlayWord = 1;
       OverlayByte = 1;
-      kSupervisorFrontEndShowScreen(c, kSupervisorGetPlayerPort(c, i), 0);
+      kFrontEndShowScreen(c, camera::kGetPlayerPort(c, i), 0);
       PauseOverlayByte = 1;
       // The pause is open: a second press in this frame is one seen while paused.
       break;
@@ -184,13 +158,13 @@ void NotPaused(X86Context& c) {
     if (!(presses & kBackPressed)) continue;
     const PlayerSlot& slot = SlotOf(i);
     if (slot.hero == 0 || PlayerModeWord <= 0 || slot.sessionObject != 0) continue;
-    if (uint32_t(kSupervisorGetStateMask(c, slot.hero)) & kDeadStateBit) continue;
+    if (uint32_t(core::kGetStateMask(c, slot.hero)) & kDeadStateBit) continue;
     if (StartupModeByte == 0) {
       OverlayWord = 1;
       OverlayByte = 1;
       PauseOverlayByte = 0;
     }
-    if (kSupervisorRequestHeroViewScreen(c) != 0)
+    if (kRequestHeroViewScreen(c) != 0)
       HeroViewScreenByte = 1;
     else
       CloseOverlay();
@@ -200,7 +174,7 @@ void NotPaused(X86Context& c) {
 void Tail(X86Context& c) {
   if (memory::Load8(kPendingModalName) != 0 && LoadingWord == 0 && state::GameTick > 0) {
     const uint32_t second = memory::Load8(kPendingModalSecond) != 0 ? kPendingModalSecond : 0;
-    kSupervisorRequestModalScreen(c, kPendingModalName, 1, second, kSupervisorModalButtons);
+    script::kRequestModalScreen(c, kPendingModalName, 1, second, kSupervisorModalButtons);
     memory::Store8(kPendingModalName, 0);
   }
   if (AutosaveCountdown > 0) {
@@ -210,12 +184,12 @@ void Tail(X86Context& c) {
       memory::Store8(kSupervisorAutosaveByte, 0);
     }
   }
-  if (LevelModeByte != 0) kSupervisorUpdateLevelMode(c);
+  if (LevelModeByte != 0) mainloop::kUpdateHeroSwap(c);
   if (OneTimeOptionFlag != 0 &&
-      (kSupervisorHasFlag8(c, kOptionByte) == 0 || kSupervisorHasFlag32(c, kOptionByte) == 0)) {
+      (mainloop::kHasFlag8(c, kOptionByte) == 0 || mainloop::kHasFlag20(c, kOptionByte) == 0)) {
     OneTimeOptionFlag = 0;
-    kSupervisorSetFlag8(c, kOptionByte);
-    kSupervisorSetFlag20(c, kOptionByte);
+    mainloop::kSetFlag8(c, kOptionByte);
+    mainloop::kSetFlag20(c, kOptionByte);
   }
 }
 

@@ -8,6 +8,9 @@
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/session/session_state.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
 
 namespace session {
 namespace {
@@ -15,12 +18,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x13FDDE, Cdecl, double()> kTimersGetTimeSeconds;
-constexpr Entry<0x558B5, Cdecl, void(uint32_t block)> kTimersMemFreeUncounted;
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kTimersAllocWithTagA;
-constexpr Entry<0x5DF65, Cdecl, void(int32_t port, float duration, float strength)> kTimersRequestRumbleTimed;
-constexpr Entry<0x7ED93, Cdecl, int32_t(int32_t player)> kTimersGetPlayerPort;
 
 constexpr guest::ImageConstant<float, 0x1B47A0> kClockWrap;      // the clock's span in seconds
 constexpr guest::ImageConstant<float, 0x1B4948> kTicksPerSecond;
@@ -36,7 +33,7 @@ NamedTimer& Named(uint32_t self) { return memory::Ref<NamedTimer>(self); }
 Stopwatch& Watch(uint32_t self) { return memory::Ref<Stopwatch>(self); }
 RumbleRamp& Ramp(uint32_t self) { return memory::Ref<RumbleRamp>(self); }
 
-double Now(X86Context& c) { return kTimersGetTimeSeconds(c); }
+double Now(X86Context& c) { return core::kGetTimeSeconds(c); }
 
 int32_t TotalTicks(X86Context& c, float duration) {
   return fpu::Truncate(fpu::Round(c, double(duration) * kTicksPerSecond()));
@@ -75,7 +72,7 @@ GUEST_ROUTINE(0x64679, NamedTimer::Destroy, Thiscall);
 
 uint32_t NamedTimer::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kTimersMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x646A4, NamedTimer::DeletingDestructor, Thiscall);
@@ -115,7 +112,7 @@ GUEST_ROUTINE(0x6465E, Stopwatch::Read, Thiscall);
 
 uint32_t Stopwatch::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(self);
-  if (flags & 1) kTimersMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0x64687, Stopwatch::DeletingDestructor, Thiscall);
@@ -153,7 +150,7 @@ uint32_t RumbleRamp::Update(X86Context& c, uint32_t self) {
     const PlayerSlot& slot = SlotOf(h);
     if (slot.hero != 0 && slot.health > math::kSmallThreshold() && slot.sessionObject == 0) {
       const float strength = float(fpu::Round(c, double(r.current) * kRumbleFactor()));
-      kTimersRequestRumbleTimed(c, kTimersGetPlayerPort(c, h), math::kOne(), strength);
+      platform::kRequestRumbleTimed(c, camera::kGetPlayerPort(c, h), math::kOne(), strength);
     }
   }
   if (r.counter < TotalTicks(c, r.duration)) {
@@ -166,10 +163,10 @@ GUEST_ROUTINE(0x64733, RumbleRamp::Update, Thiscall);
 
 uint8_t StartRumbleRamp(X86Context& c, float duration, float peak, uint32_t shake) {
   if (CurrentRumbleRamp != 0) {
-    kTimersMemFreeUncounted(c, CurrentRumbleRamp);
+    core::kMemFreeUncounted(c, CurrentRumbleRamp);
     CurrentRumbleRamp = 0;
   }
-  const uint32_t ramp = kTimersAllocWithTagA(c, sizeof(RumbleRamp));
+  const uint32_t ramp = core::kAllocWithTagA(c, sizeof(RumbleRamp));
   if (ramp == 0) return 0;
   RumbleRamp::Init(c, ramp, duration, peak, shake);
   CurrentRumbleRamp = ramp;
@@ -181,7 +178,7 @@ void UpdateRumbleRamp(X86Context& c) {
   const uint32_t ramp = CurrentRumbleRamp;
   if (ramp == 0) return;
   if (RumbleRamp::Update(c, ramp) == kRumbleRampFinished) {
-    kTimersMemFreeUncounted(c, ramp);
+    core::kMemFreeUncounted(c, ramp);
     CurrentRumbleRamp = 0;
   }
 }
@@ -190,7 +187,7 @@ GUEST_ROUTINE(0x64896, UpdateRumbleRamp, Cdecl);
 // The running ramp goes when a level is torn down; with none this does nothing.
 void ReleaseRumbleRamp(X86Context& c) {
   if (CurrentRumbleRamp == 0) return;
-  kTimersMemFreeUncounted(c, CurrentRumbleRamp);
+  core::kMemFreeUncounted(c, CurrentRumbleRamp);
   CurrentRumbleRamp = 0;
 }
 GUEST_ROUTINE(0x648BE, ReleaseRumbleRamp, Cdecl);

@@ -9,6 +9,7 @@
 #include "title/core/model_drawing.h"
 #include "title/math/constants.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
 
 namespace session {
 namespace {
@@ -17,9 +18,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBoundsNormalize;
-constexpr Entry<0x37531, Cdecl, double(uint32_t a, uint32_t b, uint32_t c)> kBoundsDotOfDifference;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kBoundsMargin;  // also the output scale
 constexpr guest::ImageConstant<float, 0x1B479C> kBoundsMoveScale;
@@ -45,7 +43,7 @@ void ProjectViewPlanesToHeight(X86Context& c, uint32_t position, float margin) {
     V(GroundNormal(k)) = {plane.x, plane.y, 0.0f};
     {
       guest::StackFrame frame(c);
-      kBoundsNormalize(c, GroundNormal(k), frame.New<Vec3f>().address);
+      math::kVec3fNormalize(c, GroundNormal(k), frame.New<Vec3f>().address);
     }
     // The slope of the plane over the ground, worked in double and kept as a float.
     const double nz = plane.z;
@@ -63,7 +61,7 @@ GUEST_ROUTINE(0x45C9D, ProjectViewPlanesToHeight, Cdecl);
 uint32_t IsOutsideViewAtHeight(X86Context& c, uint32_t position) {
   ProjectViewPlanesToHeight(c, position, kBoundsMargin());
   for (int k = 0; k < kBoundsPlanes; ++k)
-    if (kBoundsDotOfDifference(c, GroundPoint(k), GroundNormal(k), position) < 0.0) return 1;
+    if (math::kDotOfDifference(c, GroundPoint(k), GroundNormal(k), position) < 0.0) return 1;
   return 0;
 }
 GUEST_ROUTINE(0x467EC, IsOutsideViewAtHeight, Cdecl);
@@ -79,7 +77,7 @@ uint32_t ClampMoveToView(X86Context& c, uint32_t position, uint32_t move, uint32
   if (IsOutsideViewAtHeight(c, q) == 0) return 0;
   bool clamped = false;
   for (int k = 0; k < kBoundsPlanes; ++k) {
-    if (kBoundsDotOfDifference(c, GroundPoint(k), GroundNormal(k), q) >= 0.0) continue;
+    if (math::kDotOfDifference(c, GroundPoint(k), GroundNormal(k), q) >= 0.0) continue;
     memory::Store32(mask, memory::Load32(mask) | (1u << k));
     const Vec3f n = V(GroundNormal(k));
     const double along = Dot(c, n, w);

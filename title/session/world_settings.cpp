@@ -8,6 +8,9 @@
 #include "title/libs/entries.h"
 #include "title/math/constants.h"
 #include "title/session/session_state.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/session/entries.h"
 
 namespace session {
 namespace {
@@ -15,17 +18,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t part)> kWorldStrstr;
-constexpr Entry<0x50C01, Cdecl, void(uint32_t value)> kWorldSetGlobalByteFlag;
-constexpr Entry<0x56BCD, Cdecl, void(uint32_t a, uint32_t b, uint32_t c)> kWorldSetModelDrawVector;
-constexpr Entry<0x17361, Thiscall, void(uint32_t view, float value)> kWorldSetFloat94;
-constexpr Entry<0x17372, Thiscall, void(uint32_t view, int32_t index, int32_t value)> kWorldSetModeWord;
-constexpr Entry<0x17B72, Thiscall, void(uint32_t view, int32_t index, float value)> kWorldSetModeFloat;
-constexpr Entry<0x17B9A, Thiscall, void(uint32_t view)> kWorldStartEnvelope;
-constexpr Entry<0x3FCED, Cdecl,
-                void(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f, uint32_t g, uint32_t h)>
-    kWorldReinitDrawablePair;
 
 constexpr guest::ImageConstant<float, 0x1B53F0> kWorldDefault2C2F30;
 constexpr guest::ImageConstant<uint32_t, 0x1B5740> kWorldDefault1DE2A4;
@@ -72,7 +64,7 @@ void ApplyRow(X86Context& c, int row, uint32_t text, uint32_t format) {
   const uint32_t view = ViewObject;
   switch (row) {
     case 1:
-      if (scan1(v) == 1) kWorldSetFloat94(c, view, memory::LoadF32(v));
+      if (scan1(v) == 1) camera::kViewStateSetCeilingHeight(c, view, memory::LoadF32(v));
       break;
     case 2:
       if (scan1(v) == 1) {
@@ -82,7 +74,7 @@ void ApplyRow(X86Context& c, int row, uint32_t text, uint32_t format) {
       break;
     case 3:
       if (core::ScanGuest(text, format, {v, v + 4, v + 8, v + 12, v + 16, v + 20, v + 24, v + 28}) == 8)
-        kWorldReinitDrawablePair(c, value(0), value(1), value(2), value(3), value(4), value(5), value(6), value(7));
+        kSetImpactParticleColours(c, value(0), value(1), value(2), value(3), value(4), value(5), value(6), value(7));
       break;
     case 4:
       scan1(v);
@@ -112,13 +104,13 @@ void ApplyRow(X86Context& c, int row, uint32_t text, uint32_t format) {
       const int32_t index = int32_t(value(0)) - 1;
       if (index < 0 || index >= kWorldPresets) break;
       if (row == 9)
-        kWorldSetModeWord(c, view, index, int32_t(value(1)));
+        camera::kViewStateSetPresetPitch(c, view, index, int32_t(value(1)));
       else
-        kWorldSetModeFloat(c, view, index, float(int32_t(value(1))));
+        camera::kViewStateSetPresetDistance(c, view, index, float(int32_t(value(1))));
       break;
     }
     case 10:
-      kWorldStartEnvelope(c, view);
+      camera::kViewStateLockZoomPreset(c, view);
       break;
     case 12: {
       scan1(kWorldLightLevel);
@@ -161,7 +153,7 @@ void ApplyRow(X86Context& c, int row, uint32_t text, uint32_t format) {
       break;
     case 23:
       scan1(v);
-      kWorldSetGlobalByteFlag(c, value(0) == 1 ? 1 : 0);
+      core::kSetFloorLighting(c, value(0) == 1 ? 1 : 0);
       break;
     case 24:
       scan1(v);
@@ -169,7 +161,7 @@ void ApplyRow(X86Context& c, int row, uint32_t text, uint32_t format) {
       break;
     case 25:
       core::ScanGuest(text, format, {v, v + 4, v + 8});
-      kWorldSetModelDrawVector(c, value(0), value(1), value(2));
+      core::kSetModelDrawParams(c, value(0), value(1), value(2));
       break;
     case 26:
       scan1(kWorldWord1DEFC8);
@@ -184,14 +176,14 @@ void ApplyWorldSettings(X86Context& c, uint32_t lines) {
   memory::StoreF32(kWorldFloat2C2F30, kWorldDefault2C2F30());
   memory::StoreF32(kWorldFloat2C2F2C, 0.0f);
   memory::Store32(kWorldWord1DE2A4, kWorldDefault1DE2A4());
-  kWorldSetGlobalByteFlag(c, 1);
+  core::kSetFloorLighting(c, 1);
   memory::Store32(kWorldWord1DEFC8, kWorldDefault1DEFC8());
   if (lines == 0) return;
   for (uint32_t i = 0;; ++i) {
     const uint32_t text = memory::Load32(lines + 4 * i);
     if (text == 0) break;
     for (int row = 1; row <= 26; ++row) {
-      if (kWorldStrstr(c, text, kWorldRows[row - 1].keyword) == 0) continue;
+      if (crt::kStrstr(c, text, kWorldRows[row - 1].keyword) == 0) continue;
       ApplyRow(c, row, text, kWorldRows[row - 1].format);
       break;
     }

@@ -13,17 +13,9 @@ namespace {
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kCreateFileAt, Stdcall,
-                uint32_t(uint32_t name, uint32_t access, uint32_t share, uint32_t security, uint32_t disposition,
-                         uint32_t attributes, uint32_t templateFile)>
-    kReaderCreateFile;
 constexpr Entry<libs::kReadFileAt, Stdcall,
                 uint32_t(uint32_t file, uint32_t buffer, uint32_t bytes, uint32_t countOut, uint32_t overlapped)>
     kReaderReadFile;
-constexpr Entry<libs::kSetFilePointerAt, Stdcall,
-                uint32_t(uint32_t file, int32_t distance, uint32_t high, uint32_t method)>
-    kReaderSetFilePointer;
-constexpr Entry<libs::kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kReaderCloseHandle;
 
 constexpr uint32_t kReaderAccessRead = 0x80000000;
 constexpr uint32_t kReaderShareRead = 1;
@@ -49,7 +41,7 @@ uint32_t BufferedBytes(uint32_t reader) { return memory::LoadRelaxed32(ReaderFie
 uint32_t FreeBytes(uint32_t reader) { return memory::LoadRelaxed32(ReaderField(reader, offsetof(VideoKitReader, free))); }
 
 void SeekFile(X86Context& c, uint32_t reader, uint32_t offset) {
-  kReaderSetFilePointer(c, ReaderRef(reader).file, int32_t(ReaderRef(reader).base + offset), 0, 0);
+  xapi::kSetFilePointerAtUnlocatedEntry_35(c, ReaderRef(reader).file, int32_t(ReaderRef(reader).base + offset), 0, 0);
 }
 
 uint32_t ReadFromFile(X86Context& c, uint32_t reader, uint32_t destination, uint32_t size) {
@@ -79,12 +71,12 @@ uint32_t FileReaderOpen(X86Context& c, uint32_t reader, uint32_t source, uint32_
   if (flags & kOpenFileHandle) {
     r.file = source;
     r.callersHandle = 1;
-    r.base = kReaderSetFilePointer(c, source, 0, 0, 1);
+    r.base = xapi::kSetFilePointerAtUnlocatedEntry_35(c, source, 0, 0, 1);
   } else {
-    uint32_t file = kReaderCreateFile(c, source, kReaderAccessRead, kReaderShareRead, 0, kReaderOpenExisting,
+    uint32_t file = xapi::kCreateFileAtUnlocatedEntry_32(c, source, kReaderAccessRead, kReaderShareRead, 0, kReaderOpenExisting,
                                       kReaderSequential, 0);
     if (file == kReaderNoFile) {
-      file = kReaderCreateFile(c, source, kReaderAccessRead, kReaderShareReadWrite, 0, kReaderOpenExisting,
+      file = xapi::kCreateFileAtUnlocatedEntry_32(c, source, kReaderAccessRead, kReaderShareReadWrite, 0, kReaderOpenExisting,
                                kReaderSequential, 0);
     }
     if (file == kReaderNoFile) return 0;
@@ -248,7 +240,7 @@ GUEST_ROUTINE(kFileReadAheadAt, FileReadAhead, guest::Stdcall);
 
 uint32_t FileClose(X86Context& c, uint32_t reader) {
   LockReader(c, reader);
-  if (!ReaderRef(reader).callersHandle) kReaderCloseHandle(c, ReaderRef(reader).file);
+  if (!ReaderRef(reader).callersHandle) xapi::kCloseHandleAtUnlocatedEntry_19(c, ReaderRef(reader).file);
   UnlockReader(c, reader);
   return 0;
 }

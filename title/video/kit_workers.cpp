@@ -10,25 +10,6 @@ namespace {
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kCreateThreadAt, Stdcall,
-                uint32_t(uint32_t attributes, uint32_t stack, uint32_t start, uint32_t parameter, uint32_t flags,
-                         uint32_t id)>
-    kWorkersCreateThread;
-constexpr Entry<libs::kResumeThreadAt, Stdcall, uint32_t(uint32_t thread)> kWorkersResumeThread;
-constexpr Entry<libs::kSetThreadPriorityAt, Stdcall, uint32_t(uint32_t thread, int32_t priority)>
-    kWorkersSetPriority;
-constexpr Entry<libs::kCreateMutexAt, Stdcall, uint32_t(uint32_t attributes, uint32_t owned, uint32_t name)>
-    kWorkersCreateMutex;
-constexpr Entry<libs::kCreateEventAt, Stdcall,
-                uint32_t(uint32_t attributes, uint32_t manual, uint32_t initial, uint32_t name)>
-    kWorkersCreateEvent;
-constexpr Entry<libs::kSetEventAt, Stdcall, uint32_t(uint32_t event)> kWorkersSetEvent;
-constexpr Entry<libs::kWaitForMultipleObjectsAt, Stdcall,
-                uint32_t(uint32_t count, uint32_t handles, uint32_t all, uint32_t ms)>
-    kWorkersWaitAny;
-constexpr Entry<libs::kSleepAt, Stdcall, void(uint32_t ms)> kWorkersSleep;
-constexpr Entry<libs::kCloseHandleAt, Stdcall, uint32_t(uint32_t handle)> kWorkersCloseHandle;
-
 constexpr uint32_t kCreateSuspended = 4;
 constexpr int32_t kPriorityBelowNormal = -1;
 constexpr int32_t kPriorityHighest = 15;
@@ -36,26 +17,26 @@ constexpr int32_t kPriorityHighest = 15;
 VideoKitWorker& WorkerRef(uint32_t worker) { return memory::Ref<VideoKitWorker>(worker); }
 VideoKitJob& JobRef(uint32_t job) { return memory::Ref<VideoKitJob>(job); }
 
-uint32_t WaitOn(X86Context& c, uint32_t handle, uint32_t ms) { return libs::kWaitForSingleObject(c, handle, ms); }
-void ReleaseHeld(X86Context& c, uint32_t mutex) { libs::kReleaseMutex(c, mutex); }
+uint32_t WaitOn(X86Context& c, uint32_t handle, uint32_t ms) { return xapi::kWaitForSingleObject(c, handle, ms); }
+void ReleaseHeld(X86Context& c, uint32_t mutex) { xapi::kReleaseMutex(c, mutex); }
 
 // The state a controller or a stop leaves is read by the thread at its next job boundary.
 uint32_t WorkerStateOf(uint32_t worker) { return memory::LoadRelaxed32(worker + offsetof(VideoKitWorker, state)); }
 void SetWorkerState(uint32_t worker, uint32_t state) { memory::StoreRelaxed32(worker + offsetof(VideoKitWorker, state), state); }
 
 void StopWorker(X86Context& c, uint32_t worker) {
-  kWorkersSetEvent(c, WorkerRef(worker).quitEvent);
-  kWorkersSetPriority(c, WorkerRef(worker).thread, kPriorityHighest);
+  xapi::kSetEvent(c, WorkerRef(worker).quitEvent);
+  xapi::kSetThreadPriority(c, WorkerRef(worker).thread, kPriorityHighest);
   uint32_t old = WorkerStateOf(worker);
   SetWorkerState(worker, kWorkerQuitting);
   if (old == kWorkerPaused) ReleaseHeld(c, WorkerRef(worker).mutex);
-  if (old == kWorkerCreated) kWorkersResumeThread(c, WorkerRef(worker).thread);
+  if (old == kWorkerCreated) xapi::kResumeThread(c, WorkerRef(worker).thread);
 }
 
 void FreeWorker(X86Context& c, uint32_t worker) {
-  kWorkersCloseHandle(c, WorkerRef(worker).mutex);
-  kWorkersCloseHandle(c, WorkerRef(worker).thread);
-  kWorkersCloseHandle(c, WorkerRef(worker).quitEvent);
+  xapi::kCloseHandleAtUnlocatedEntry_19(c, WorkerRef(worker).mutex);
+  xapi::kCloseHandleAtUnlocatedEntry_19(c, WorkerRef(worker).thread);
+  xapi::kCloseHandleAtUnlocatedEntry_19(c, WorkerRef(worker).quitEvent);
   KitFree(c, worker);
 }
 
@@ -92,7 +73,7 @@ void PauseWorkers(X86Context& c, uint32_t worker1, uint32_t worker2) {
 }
 
 void CloseJobMutex(X86Context& c, uint32_t job) {
-  kWorkersCloseHandle(c, JobRef(job).mutex);
+  xapi::kCloseHandleAtUnlocatedEntry_19(c, JobRef(job).mutex);
   JobRef(job).mutex = 0;
 }
 
@@ -150,15 +131,15 @@ uint32_t CreateWorker(X86Context& c, int32_t rate) {
   w.jobs = 0;
   w.pass = 1;
   w.jobCount = 0;
-  w.thread = kWorkersCreateThread(c, 0, kWorkerStackSize, kWorkerMainAt, worker, kCreateSuspended,
+  w.thread = xapi::kCreateThread(c, 0, kWorkerStackSize, kWorkerMainAt, worker, kCreateSuspended,
                                   worker + offsetof(VideoKitWorker, threadId));
-  if (lowered) kWorkersSetPriority(c, WorkerRef(worker).thread, kPriorityBelowNormal);
+  if (lowered) xapi::kSetThreadPriority(c, WorkerRef(worker).thread, kPriorityBelowNormal);
   if (WorkerRef(worker).thread == 0) {
     KitFree(c, worker);
     return 0;
   }
-  WorkerRef(worker).mutex = kWorkersCreateMutex(c, 0, 0, 0);
-  WorkerRef(worker).quitEvent = kWorkersCreateEvent(c, 0, 0, 0, 0);
+  WorkerRef(worker).mutex = xapi::kCreateMutex(c, 0, 0, 0);
+  WorkerRef(worker).quitEvent = xapi::kCreateEvent(c, 0, 0, 0, 0);
   return worker;
 }
 
@@ -166,7 +147,7 @@ void StartWorker(X86Context& c, uint32_t worker) {
   uint32_t old = WorkerStateOf(worker);
   SetWorkerState(worker, kWorkerRunning);
   if (old == kWorkerCreated) {
-    kWorkersResumeThread(c, WorkerRef(worker).thread);
+    xapi::kResumeThread(c, WorkerRef(worker).thread);
   } else {
     ReleaseHeld(c, WorkerRef(worker).mutex);
   }
@@ -176,7 +157,7 @@ void AddJob(X86Context& c, uint32_t worker, uint32_t job, uint32_t urgency, uint
   VideoKitJob& j = JobRef(job);
   j.urgencyCallback = urgency;
   j.runCallback = run;
-  j.mutex = kWorkersCreateMutex(c, 0, 0, 0);
+  j.mutex = xapi::kCreateMutex(c, 0, 0, 0);
   j.next = WorkerRef(worker).jobs;
   // The job is whole before a running pass can see it.
   memory::StoreRelaxed32(worker + offsetof(VideoKitWorker, jobs), job);
@@ -204,7 +185,7 @@ void LockHandlePair(X86Context& c, uint32_t a, uint32_t b) {
     const uint32_t handles = frame.Alloc(8);
     memory::Store32(handles, b);
     memory::Store32(handles + 4, a);
-    uint32_t r = kWorkersWaitAny(c, 2, handles, 0, kWaitForever);
+    uint32_t r = xapi::kWaitForMultipleObjects(c, 2, handles, 0, kWaitForever);
     if (r == 0) {
       WaitOn(c, a, kWaitForever);
     } else if (r == 1) {
@@ -249,7 +230,7 @@ uint32_t RemoveJobs(X86Context& c, uint32_t worker1, uint32_t job1, uint32_t wor
   return result;
 }
 
-void YieldSlice(X86Context& c) { kWorkersSleep(c, 0); }
+void YieldSlice(X86Context& c) { xapi::kSleep(c, 0); }
 
 uint32_t WorkerMain(X86Context& c, uint32_t worker) {
   for (;;) {
@@ -298,7 +279,7 @@ void WorkerPass(X86Context& c, uint32_t worker) {
       memory::Store32(handles + 4 * n, JobRef(job).mutex);
       ++n;
     }
-    uint32_t r = kWorkersWaitAny(c, n, handles, 0, 0);
+    uint32_t r = xapi::kWaitForMultipleObjects(c, n, handles, 0, 0);
     if (r < n) {
       guest::CallAt<Stdcall, void(uint32_t, uint32_t)>(c, JobRef(jobs[r]).runCallback, jobs[r], pass);
       ReleaseHeld(c, JobRef(jobs[r]).mutex);

@@ -8,17 +8,13 @@ namespace {
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<libs::kQueryPerformanceCounterAt, Stdcall, uint32_t(uint32_t out)> kClockQueryCounter;
-constexpr Entry<libs::kQueryPerformanceFrequencyAt, Stdcall, uint32_t(uint32_t out)> kClockQueryFrequency;
-constexpr Entry<libs::kGetTickCountAt, Stdcall, uint32_t()> kClockTickCount;
-
 // A step this large or larger would take the clock back.
 constexpr uint32_t kClockBackwards = 0xC0000001;
 
 uint64_t Counter(X86Context& c) {
   guest::StackFrame frame(c);
   const uint32_t out = frame.Alloc(8);
-  kClockQueryCounter(c, out);
+  xapi::kQueryPerformanceCounter(c, out);
   return memory::Load64(out);
 }
 
@@ -29,20 +25,20 @@ uint32_t PlaybackClock(X86Context& c) {
     ClockFirstCall = 0;
     guest::StackFrame frame(c);
     const uint32_t out = frame.Alloc(8);
-    if (kClockQueryFrequency(c, out) != 0) {
+    if (xapi::kQueryPerformanceFrequency(c, out) != 0) {
       ClockFrequency = memory::Load64(out);
       ClockCounterStart = Counter(c);
       ClockLastValue = 0;
-      ClockLastTick = kClockTickCount(c);
+      ClockLastTick = xapi::kGetTickCount(c);
       return 0;
     }
     ClockFrequency = 0;
-    return kClockTickCount(c);
+    return xapi::kGetTickCount(c);
   }
   const uint64_t frequency = ClockFrequency;
-  if (frequency == 0) return kClockTickCount(c);
+  if (frequency == 0) return xapi::kGetTickCount(c);
   const uint64_t counter = Counter(c);
-  const uint32_t tick = kClockTickCount(c);
+  const uint32_t tick = xapi::kGetTickCount(c);
   uint32_t t = ClockCorrection + uint32_t((counter - ClockCounterStart) * 1000 / frequency);
   uint32_t step = t - ClockLastValue;
   int32_t mismatch = int32_t((tick - ClockLastTick) - step);

@@ -12,7 +12,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<libs::kMallocAt, Cdecl, uint32_t(uint32_t size)> kKitMalloc;
 constexpr Entry<libs::kFreeAt, Cdecl, void(uint32_t block)> kKitCrtFree;
 
 // The installed allocator answers -1 when it has nothing; the kit then gives up rather
@@ -73,7 +72,7 @@ uint32_t KitAlloc(X86Context& c, uint32_t size) {
     if (raw != 0) origin = kKitOriginInstalled;
   }
   if (raw == 0) {
-    raw = kKitMalloc(c, size + kKitBlockExtra);
+    raw = crt::kMalloc(c, size + kKitBlockExtra);
     if (raw == 0) return 0;
   }
   uint32_t offset = 64 - (raw & 31);

@@ -10,6 +10,11 @@
 #include "title/libs/entries.h"
 #include "title/world/small_world_routines.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
+#include "title/scene/entries.h"
 
 namespace world {
 namespace {
@@ -19,14 +24,7 @@ using guest::Entry;
 using guest::Thiscall;
 using U = uint32_t;
 
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kAmbientNextRandomFloat;
-constexpr Entry<0x601B3, Thiscall, void(uint32_t self)> kAmbientInitDefault;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)> kAmbientReinit;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kAmbientEmit;
-constexpr Entry<0x50D36, Cdecl, void(uint32_t record)> kAmbientSnapshotDrawSettings;
-constexpr Entry<0x753A0, Cdecl, double(uint32_t level, float x, float y)> kAmbientFloorHeight;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kAmbientCos;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kAmbientSin;
 constexpr guest::EntryAddress<0x9376B, guest::Thiscall, uint32_t(uint32_t self)> kAmbientZeroVectorConstructor;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kAmbientHalf;
@@ -66,11 +64,11 @@ constexpr uint32_t kAmbientUnusedKeys[9] = {0x1C2D44, 0x1C2D40, 0x1C2D3C, 0x1C2D
                                             0x1C2D28, 0x1C2D20, 0x1C2D18, 0x1C2D14};
 
 AmbientEffectObject& Ambient(uint32_t self) { return memory::Ref<AmbientEffectObject>(self); }
-int32_t AmbientProperty(X86Context& c, uint32_t self, uint32_t key) { return kWorldGetPropertyInt(c, self, key, 0); }
+int32_t AmbientProperty(X86Context& c, uint32_t self, uint32_t key) { return core::kGetPropertyInt(c, self, key, 0); }
 
 // (next random float - one half) x scale.
 double AmbientSpread(X86Context& c, uint32_t self, double scale) {
-  return fpu::Round(c, fpu::Round(c, kAmbientNextRandomFloat(c, self) - kAmbientHalf()) * scale);
+  return fpu::Round(c, fpu::Round(c, core::kNextRandomFloat(c, self) - kAmbientHalf()) * scale);
 }
 int32_t AmbientTruncate(double v) { return WorldTruncate32(v); }
 
@@ -93,13 +91,13 @@ void AmbientReadEmitter(X86Context& c, uint32_t self, const AmbientEmitterKeys& 
 math::Vec3f AmbientVelocity(X86Context& c, uint32_t self, const AmbientEmitterMotion& m, int32_t windAngle) {
   const int32_t a = int32_t(int16_t(m.angleA)) + AmbientTruncate(AmbientSpread(c, self, double(m.angleASpread)));
   const int32_t b = int32_t(int16_t(m.angleB)) + AmbientTruncate(AmbientSpread(c, self, double(m.angleBSpread)));
-  const double cosA = kAmbientCos(c, a), cosB = kAmbientCos(c, b), sinA = kAmbientSin(c, a), sinB = kAmbientSin(c, b);
+  const double cosA = math::kCosAngle16(c, a), cosB = math::kCosAngle16(c, b), sinA = math::kSinAngle16(c, a), sinB = math::kSinAngle16(c, b);
   const double speed = fpu::Round(c, double(m.speed) + AmbientSpread(c, self, double(m.speedSpread)));
   math::Vec3f v;
   v.x = float(fpu::Round(c, fpu::Round(c, cosA * cosB) * speed));
   v.y = float(fpu::Round(c, fpu::Round(c, sinA * cosB) * speed));
   v.z = float(fpu::Round(c, sinB * speed));
-  const double windCos = kAmbientCos(c, windAngle), windSin = kAmbientSin(c, windAngle);
+  const double windCos = math::kCosAngle16(c, windAngle), windSin = math::kSinAngle16(c, windAngle);
   v.x = float(fpu::Round(c, double(v.x) + fpu::Round(c, windCos * double(m.wind))));
   v.y = float(fpu::Round(c, double(v.y) + fpu::Round(c, windSin * double(m.wind))));
   return v;
@@ -109,33 +107,33 @@ math::Vec3f AmbientVelocity(X86Context& c, uint32_t self, const AmbientEmitterMo
 
 uint32_t AmbientEffectObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                         uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kAmbientEffectVtable);
-  libs::kVectorConstructorIterator(c, self + offsetof(AmbientEffectObject, records), sizeof(AmbientRecord), 6,
+  crt::kVectorConstructorIterator(c, self + offsetof(AmbientEffectObject, records), sizeof(AmbientRecord), 6,
                                    kAmbientZeroVectorConstructor);
   for (uint32_t i = 0; i < 9; ++i) memory::Store32(self + offsetof(AmbientEffectObject, snapshot) + 4 * i, 0);
-  kAmbientInitDefault(c, self + offsetof(AmbientEffectObject, template1));
-  kAmbientInitDefault(c, self + offsetof(AmbientEffectObject, template2));
+  components::kInitDefault(c, self + offsetof(AmbientEffectObject, template1));
+  components::kInitDefault(c, self + offsetof(AmbientEffectObject, template2));
   ReadProperties(c, self);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | kAmbientBuiltBits, uint32_t(mask >> 32));
-  kWorldEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | kAmbientBuiltBits, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
 
   for (uint32_t i = 0; i < 6; ++i) {
     const uint32_t at = self + offsetof(AmbientEffectObject, records) + sizeof(AmbientRecord) * i;
     memory::StoreF32(at, float(AmbientSpread(c, self, 2.0)));
     memory::StoreF32(at + 4, float(AmbientSpread(c, self, 2.0)));
     memory::StoreF32(at + 8, 0.0f);
-    const int32_t r = kWorldNextRandom(c, self);
+    const int32_t r = core::kNextRandom(c, self);
     memory::Store32(at + 12, kAmbientGameTick + 120 + uint32_t(r % 120));
   }
 
-  kAmbientSnapshotDrawSettings(c, self + offsetof(AmbientEffectObject, snapshot));
+  core::kSaveDrawSettings(c, self + offsetof(AmbientEffectObject, snapshot));
   AmbientEffectObject& o = Ambient(self);
   o.eventPhase = 0;
   {
     const int32_t n = o.normalTime;
-    const double draw = kAmbientNextRandomFloat(c, self);
+    const double draw = core::kNextRandomFloat(c, self);
     o.eventEnd = kAmbientGameTick + uint32_t(n / 2) + uint32_t(AmbientTruncate(fpu::Round(c, draw * double(n))));
   }
 
@@ -149,7 +147,7 @@ uint32_t AmbientEffectObject::Construct(X86Context& c, uint32_t self, uint32_t n
   }
 
   const uint32_t objectName = memory::Ref<core::GameObject>(self).name;
-  o.enabled = (libs::kStricmp(c, objectName, kAmbientNameA) == 0 || libs::kStricmp(c, objectName, kAmbientNameB) == 0)
+  o.enabled = (crt::kStricmp(c, objectName, kAmbientNameA) == 0 || crt::kStricmp(c, objectName, kAmbientNameB) == 0)
                   ? 1
                   : 0;
 
@@ -161,7 +159,7 @@ uint32_t AmbientEffectObject::Construct(X86Context& c, uint32_t self, uint32_t n
                kAmbientEffectSlots);
     return self;
   }
-  kWorldLinkPair(c, kAmbientEffectHeads + 4 * count, self + offsetof(core::GameObject, referrers), self);
+  core::kLinkPair(c, kAmbientEffectHeads + 4 * count, self + offsetof(core::GameObject, referrers), self);
   AmbientEffectCount = count + 1;
   return self;
 }
@@ -188,7 +186,7 @@ void AmbientEffectObject::Update(X86Context& c, uint32_t self) {
   auto axisAt = frame.New<math::Vec3f>();
   *axisAt = {memory::LoadF32(kAmbientViewAxis[0]), memory::LoadF32(kAmbientViewAxis[1]),
              memory::LoadF32(kAmbientViewAxis[2])};
-  kWorldVec3Normalize(c, axisAt.address);
+  math::kVec3Normalize(c, axisAt.address);
   const math::Vec3f view = memory::Ref<math::Vec3f>(kAmbientViewPosition);
   const math::Vec3f axis = *axisAt;
   const double ahead = kAmbientAhead();
@@ -204,14 +202,14 @@ void AmbientEffectObject::Update(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < m1.count; ++i) {
     const double p = AmbientSpread(c, self, 2.0), q = AmbientSpread(c, self, 2.0);
     const double k1 = kAmbientSpread1();
-    const int32_t lift = kWorldNextRandom(c, self) % 200;
+    const int32_t lift = core::kNextRandom(c, self) % 200;
     const double oz = fpu::Round(c, fpu::Round(c, double(kAmbientLift1()) + double(lift)) - kAmbientDrop1());
     *velocityAt = AmbientVelocity(c, self, m1, Ambient(self).windAngle);
     *positionAt = {float(fpu::Round(c, double(centre.x) + fpu::Round(c, q * k1))),
                    float(fpu::Round(c, double(centre.y) + fpu::Round(c, p * k1))),
                    float(fpu::Round(c, double(centre.z) + oz))};
     AmbientReinitTemplate(c, self + offsetof(AmbientEffectObject, template1), Ambient(self).def1);
-    kAmbientEmit(c, self + offsetof(AmbientEffectObject, template1), positionAt.address, velocityAt.address, 0.0f);
+    script::kEmit(c, self + offsetof(AmbientEffectObject, template1), positionAt.address, velocityAt.address, 0.0f);
   }
 
   const AmbientEmitterMotion m2 = Ambient(self).motion2;
@@ -221,10 +219,10 @@ void AmbientEffectObject::Update(X86Context& c, uint32_t self) {
     *velocityAt = AmbientVelocity(c, self, m2, Ambient(self).windAngle);
     math::Vec3f at = {float(fpu::Round(c, double(centre.x) + fpu::Round(c, q * k4))),
                       float(fpu::Round(c, double(centre.y) + fpu::Round(c, p * k4))), centre.z};
-    at.z = float(fpu::Round(c, kAmbientFloorHeight(c, kAmbientLevel, at.x, at.y) + kAmbientFloorLift()));
+    at.z = float(fpu::Round(c, scene::kFloorHeightAtPoint(c, kAmbientLevel, at.x, at.y) + kAmbientFloorLift()));
     *positionAt = at;
     AmbientReinitTemplate(c, self + offsetof(AmbientEffectObject, template2), Ambient(self).def2);
-    kAmbientEmit(c, self + offsetof(AmbientEffectObject, template2), positionAt.address, velocityAt.address, 0.0f);
+    script::kEmit(c, self + offsetof(AmbientEffectObject, template2), positionAt.address, velocityAt.address, 0.0f);
   }
 
   AmbientEffectObject& o = Ambient(self);
@@ -252,7 +250,7 @@ void AmbientEffectObject::Update(X86Context& c, uint32_t self) {
     int32_t n = 0;
     bool changed = false;
     if (o.eventPhase == 0) {
-      kAmbientSnapshotDrawSettings(c, self + offsetof(AmbientEffectObject, snapshot));
+      core::kSaveDrawSettings(c, self + offsetof(AmbientEffectObject, snapshot));
       o.eventPhase = 1;
       n = o.eventTime;
       changed = true;
@@ -262,7 +260,7 @@ void AmbientEffectObject::Update(X86Context& c, uint32_t self) {
       changed = true;
     }
     if (changed) {
-      const double draw = kAmbientNextRandomFloat(c, self);
+      const double draw = core::kNextRandomFloat(c, self);
       o.eventEnd = kAmbientGameTick + uint32_t(AmbientTruncate(fpu::Round(c, draw * double(n)))) + uint32_t(n / 2);
     }
   }

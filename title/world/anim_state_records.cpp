@@ -11,6 +11,8 @@
 #include "title/world/object_frame.h"
 #include "title/world/script_ref_records.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
 
 namespace world {
 namespace {
@@ -18,12 +20,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x532E7, Cdecl, uint32_t(uint32_t directory, uint32_t name, uint32_t word)> kAnimFindDirectoryEntry;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kAnimFloorHeightAt;
-constexpr Entry<script::kScriptRefCtorAt, Thiscall, uint32_t(uint32_t self)> kAnimScriptRefConstruct;
-constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kAnimScriptRefDestroy;
-constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)> kAnimScriptRefWithByteCopy;
 
 // The record's own slots it calls, and those of its owner's members.
 constexpr uint32_t kAnimSlotPlay = 5;
@@ -67,7 +63,7 @@ GUEST_ROUTINE(0xD7538, AnimStateRecord::Construct, Thiscall);
 
 uint32_t AnimStateRecord::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Anim(self).vtable = kAnimStateRecordVtable;
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD7555, AnimStateRecord::DeletingDestructor, Thiscall);
@@ -103,7 +99,7 @@ uint32_t AnimStateRecord::PlayAnimation(X86Context& c, uint32_t self, uint32_t o
       Anim(self).current = 0;
       return 0;
   }
-  const uint32_t entry = kAnimFindDirectoryEntry(c, directory, name, 0);
+  const uint32_t entry = core::kFindPackDirectoryEntry(c, directory, name, 0);
   if (entry == 0 || memory::Load32(entry + 4) == 0) {
     Anim(self).current = 0;
     return 1;
@@ -173,7 +169,7 @@ void AnimStateRecord::FollowFloor(X86Context& c, uint32_t self, uint32_t step) {
   const math::Vec3f p = WorldPosition(c, o);
   const float z = p.z;
   const float radius = float(WorldSlot<double(uint32_t)>(c, o, kSlotRadius));
-  double g = kAnimFloorHeightAt(c, core::FloorObjectWord, p.x, p.y, p.z, radius);
+  double g = core::kFloorHeightAt(c, core::FloorObjectWord, p.x, p.y, p.z, radius);
   auto goalObject = [&] {
     const uint32_t controller = WorldMember(c, o, kSlotMemberE);
     return WorldMember(c, WorldMember(c, controller, kControllerGoalMember), kGoalMemberGoalObject);
@@ -197,24 +193,24 @@ uint32_t AnimStateRecord::ScriptKey(X86Context& c, uint32_t self) {
   if (!(AnimStateScriptKeyGuard & 1)) {
     AnimStateScriptKeyGuard = uint8_t(AnimStateScriptKeyGuard | 1);
     ScriptRefWithByteConstruct(c, kAnimStateScriptKey);
-    libs::kAtexit(c, int32_t(kAnimScriptKeyDestructor));
+    crt::kAtexit(c, int32_t(kAnimScriptKeyDestructor));
   }
   guest::StackFrame frame(c);
   const uint32_t empty = frame.Alloc(12);
   const uint32_t keyed = frame.Alloc(20);
-  kAnimScriptRefConstruct(c, empty);
-  kAnimScriptRefWithByteCopy(c, keyed, empty, uint32_t(uint8_t(Anim(self).current)));
+  script::kScriptRefCtor(c, empty);
+  components::kScriptRefWithByteCopyConstruct(c, keyed, empty, uint32_t(uint8_t(Anim(self).current)));
   ScriptRefWithByteAssign(c, kAnimStateScriptKey, keyed);
   memory::Store32(keyed, kScriptRefWithByteVtable);
-  kAnimScriptRefDestroy(c, keyed);
-  kAnimScriptRefDestroy(c, empty);
+  script::kScriptRefDtor(c, keyed);
+  script::kScriptRefDtor(c, empty);
   return kAnimStateScriptKey;
 }
 GUEST_ROUTINE(0xD76CD, AnimStateRecord::ScriptKey, Thiscall);
 
 uint32_t TargetPoint::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kTargetPointVtable);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD751B, TargetPoint::DeletingDestructor, Thiscall);

@@ -7,6 +7,14 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -20,12 +28,6 @@ constexpr uint32_t kPusherHeroWords[2] = {0x44A88C, 0x44A944};
 constexpr uint32_t kPusherPartSlot = 7, kPusherPlayerSlot = 10, kPusherStepSlot = 1;
 constexpr uint32_t kPusherSessionPush = 12;
 constexpr uint8_t kPusherDoneFlag = 0x80;
-
-constexpr guest::Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kPusherHolderConstruct;
-constexpr guest::Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kPusherPushBlended;
-constexpr guest::Entry<0x14EDD, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t flags)>
-    kPusherPlayFromCurrent;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kPusherOne;
 constexpr guest::ImageConstant<float, 0x1B4A24> kPusherBlend;
@@ -60,13 +62,13 @@ void PusherHero(X86Context& c, uint32_t self, int i, const math::Vec3f& s) {
   if (!(r < double(kPusherReach()))) return;
   guest::StackFrame frame(c);
   const uint32_t f = frame.Alloc(12), move = frame.Alloc(12);
-  kLevelForwardDirection(c, self, f);
+  camera::kDirectionFromAngle16(c, self, f);
   const math::Vec3f fv = LevelVec(f);
   const double w = R(R(dx * fv.x) + R(dy * fv.y));
   if (Pusher(self).enabled != 0 && w > 0.0) {
     const double ka = kPusherMoveA(), kb = kPusherMoveB();
     LevelStoreVec(move, {float(R(R(fv.x * ka) * kb)), float(R(R(fv.y * ka) * kb)), float(R(R(fv.z * ka) * kb))});
-    kLevelMoveWithCollision(c, hero, move, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, hero, move, 0, 0, 0, 0);
   }
   if (w < 0.0) {
     const double back = kPusherBack();
@@ -82,47 +84,47 @@ void PusherHero(X86Context& c, uint32_t self, int i, const math::Vec3f& s) {
 uint32_t AnimatedHeroPusher::Construct(X86Context& c, uint32_t self, uint32_t name, uint32_t position,
                                        uint32_t properties) {
   const math::Vec3f p = LevelVec(position);
-  kLevelGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
+  kGroupObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
   memory::Store32(self, kAnimatedHeroPusherVtable);
-  kPusherHolderConstruct(c, self + offsetof(AnimatedHeroPusher, holder), self);
+  kAnimatedPartHolderConstruct(c, self + offsetof(AnimatedHeroPusher, holder), self);
   AnimatedHeroPusher& o = Pusher(self);
   o.loopHandle = -1;
   o.loopItem = 0;
   o.enabled = 1;
-  kWorldEnterListState10(c, self);
-  const uint32_t item = kWorldFindPackItem(c, kPusherPack, kPusherRunning, 1);
-  kPusherPushBlended(c, PusherPlayer(c, self), item, kPusherBlend(), 3);
-  kWorldLoadPackByName(c, kPusherPack);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
+  const uint32_t item = core::kFindPackItem(c, kPusherPack, kPusherRunning, 1);
+  animation::kAnimationPlayerPushBlended(c, PusherPlayer(c, self), item, kPusherBlend(), 3);
+  core::kLoadPackByName(c, kPusherPack);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32));
   return self;
 }
 GUEST_ROUTINE(0xFDAE7, AnimatedHeroPusher::Construct, Thiscall);
 
 void AnimatedHeroPusher::OnTouch(X86Context& c, uint32_t self, uint32_t, uint32_t other) {
   if (Pusher(self).enabled == 0 || other == 0 || PusherDone(c, self)) return;
-  kLevelApplyDamage(c, other, self, kPusherTouchDamage(), kPusherTouchDamage(), 1, 0, 0, 0, 0);
+  mainloop::kApplyDamage(c, other, self, kPusherTouchDamage(), kPusherTouchDamage(), 1, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(0xFDB96, AnimatedHeroPusher::OnTouch, Thiscall);
 
 void AnimatedHeroPusher::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
   if (flag != 0) {
     Pusher(self).enabled = 1;
-    kPusherPushBlended(c, PusherPlayer(c, self), kWorldFindPackItem(c, kPusherPack, kPusherRunning, 1), kPusherBlend(),
+    animation::kAnimationPlayerPushBlended(c, PusherPlayer(c, self), core::kFindPackItem(c, kPusherPack, kPusherRunning, 1), kPusherBlend(),
                        3);
     return;
   }
-  kPusherPlayFromCurrent(c, PusherPlayer(c, self), kWorldFindPackItem(c, kPusherPack, kPusherStopping, 1), 6);
+  animation::kAnimationPlayerPlayFromCurrent(c, PusherPlayer(c, self), core::kFindPackItem(c, kPusherPack, kPusherStopping, 1), 6);
   AnimatedHeroPusher& o = Pusher(self);
   o.enabled = 0;
-  kLevelStopSound(c, o.loopHandle);
+  script::kStopSound(c, o.loopHandle);
   o.loopHandle = -1;
   o.loopItem = 0;
 }
 GUEST_ROUTINE(0xFDBF3, AnimatedHeroPusher::SetEnabled, Thiscall);
 
 void AnimatedHeroPusher::Update(X86Context& c, uint32_t self) {
-  kWorldUpdateActivationByDistance(c, self, 600);
+  core::kUpdateActivationByDistance(c, self, 600);
   {
     guest::StackFrame frame(c);
     auto step = frame.New<MotionStep>();
@@ -132,21 +134,21 @@ void AnimatedHeroPusher::Update(X86Context& c, uint32_t self) {
   }
   AnimatedHeroPusher& o = Pusher(self);
   if (o.enabled != 0 && o.loopItem == 0) {
-    o.loopItem = kWorldFindPackItem(c, kPusherPack, kPusherLoop, 1);
+    o.loopItem = core::kFindPackItem(c, kPusherPack, kPusherLoop, 1);
     if (o.loopItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
-      o.loopHandle = kLevelPlaySoundAt(c, o.loopItem, p.x, p.y, p.z, 1.0f);
-      kLevelHoldSound(c, o.loopHandle);
+      o.loopHandle = audio::kPlaySoundAtAt6C759(c, o.loopItem, p.x, p.y, p.z, 1.0f);
+      script::kHoldSound(c, o.loopHandle);
     }
   }
   if (PusherDone(c, self) && (memory::Ref<core::GameObject>(self).stateMaskLow & 0x200) == 0) {
-    const uint64_t mask = kWorldGetStateMask(c, self);
-    kWorldSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
+    const uint64_t mask = core::kGetStateMask(c, self);
+    core::kSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
   }
   if ((memory::Ref<core::GameObject>(self).stateMaskLow & 0x200) != 0) return;
   guest::StackFrame frame(c);
   const uint32_t side = frame.Alloc(12);
-  kLevelSideDirection(c, self, side);
+  components::kSideDirectionFromAngle16(c, self, side);
   const math::Vec3f s = LevelVec(side);
   for (int i = 0; i < 2; ++i) PusherHero(c, self, i, s);
 }

@@ -14,6 +14,12 @@
 #include "title/math/matrix.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -30,32 +36,8 @@ constexpr uint32_t kAnimatedObjectPackFormat = 0x1B9570;
 constexpr uint32_t kAnimatedObjectPackSuffix = 0x1B9578;
 constexpr uint32_t kAnimatedObjectFloorList = 0x2AFD54;
 
-constexpr guest::Entry<0xDA58E, Thiscall,
-                       uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kAnimatedWorldObjectConstruct;
-constexpr guest::Entry<0xD9E96, Thiscall, void(uint32_t self)> kAnimatedWorldObjectDestroy;
-constexpr guest::Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kAnimatedHandleInit;
-constexpr guest::Entry<0x14886, Thiscall, uint32_t(uint32_t player)> kAnimatedPlayerConstruct;
-constexpr guest::Entry<0x1438A, Cdecl, void(uint32_t player)> kAnimatedPlayerClear;
-constexpr guest::Entry<0x146F7, Thiscall, void(uint32_t player)> kAnimatedPlayerReset;
-constexpr guest::Entry<0x16073, Cdecl, uint16_t(uint32_t player, float rate, uint32_t position, uint32_t motion,
-                                                uint32_t turn)>
-    kAnimatedPlayerUpdate;
-constexpr guest::Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kAnimatedFloorHeightAt;
-constexpr guest::Entry<0x5D390, Cdecl, void(uint32_t object, uint32_t model)> kAnimatedBoundsFromModel;
-constexpr guest::Entry<0x5779D, Cdecl,
-                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kAnimatedDrawModel;
-constexpr guest::Entry<0x57760, Cdecl,
-                       void(uint32_t model, float floor, float size, uint32_t word, uint32_t matrix, uint32_t maskLow,
-                            uint32_t maskHigh, uint32_t animation, uint32_t last)>
-    kAnimatedPrepareModel;
 // The draw mode both passes give the model routines.
 constexpr uint32_t kAnimatedDrawMode = 3;
-constexpr guest::Entry<0x1C923, Cdecl, uint32_t(uint32_t table, uint32_t row, uint32_t column)>
-    kAnimatedFindByKeys;
 
 // Render part and value pair slots the object calls.
 constexpr uint32_t kAnimatedPartSetModel = 2;
@@ -95,16 +77,16 @@ void StorePackName(uint32_t self, const std::string& name) {
 
 void AnimatedSetFloor(X86Context& c, uint32_t self) {
   const core::GameObject& g = memory::Ref<core::GameObject>(self);
-  const float h = float(kAnimatedFloorHeightAt(c, memory::Load32(kAnimatedObjectFloorList), g.position.x,
+  const float h = float(core::kFloorHeightAt(c, memory::Load32(kAnimatedObjectFloorList), g.position.x,
                                                g.position.y, g.position.z, kAnimatedObjectFloorRadius()));
   AnimatedSlot<void(uint32_t, float)>(c, AnimatedRenderPart(self), kAnimatedPartSetFloor, h);
 }
 
 void AnimatedBase(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5) {
-  kAnimatedWorldObjectConstruct(c, self, name, x, y, z, word5);
+  kWorldObjectConstruct(c, self, name, x, y, z, word5);
   memory::Store32(self, kAnimatedObjectVtable);
-  kAnimatedHandleInit(c, self + offsetof(AnimatedObject, handle));
-  kAnimatedPlayerConstruct(c, AnimatedPlayer(self));
+  math::kObjectHandleInit(c, self + offsetof(AnimatedObject, handle));
+  animation::kAnimationPlayerConstruct(c, AnimatedPlayer(self));
 }
 
 }  // namespace
@@ -122,13 +104,13 @@ uint32_t AnimatedObject::Construct(X86Context& c, uint32_t self, uint32_t pack, 
   // Draw reads the second-pass flag, which this construction does not choose: it stays off.
   a.drawSecondPass = 0;
   const uint32_t part = AnimatedRenderPart(self);
-  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetModel, kWorldFindPackItem(c, pack, modelItem, 1));
-  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetSecond, kWorldFindPackItem(c, pack, secondItem, 1));
-  kAnimatedBoundsFromModel(c, self, AnimatedSlot<uint32_t(uint32_t)>(c, part, kAnimatedPartModel));
+  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetModel, core::kFindPackItem(c, pack, modelItem, 1));
+  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetSecond, core::kFindPackItem(c, pack, secondItem, 1));
+  core::kSetExtentsFromModel(c, self, AnimatedSlot<uint32_t(uint32_t)>(c, part, kAnimatedPartModel));
   StorePackName(self, memory::ReadGuestCString(pack, 4096));
-  kAnimatedPlayerClear(c, AnimatedPlayer(self));
+  animation::kAnimationPlayerClear(c, AnimatedPlayer(self));
   PlayAnimation(c, self, animation, 0x5805);
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   AnimatedSetFloor(c, self);
   const uint32_t v = AnimatedValuePair(self);
   AnimatedSlot<void(uint32_t, float)>(c, v, kAnimatedValueSet,
@@ -148,7 +130,7 @@ uint32_t AnimatedObject::ConstructFromDefinition(X86Context& c, uint32_t self, u
   a.paused = 0;
   a.takesDamage = 1;
   a.activateByDistance = 1;
-  const uint32_t text = kAnimatedFindByKeys(c, kAnimatedObjectPackKey, name, kAnimatedObjectPackColumn);
+  const uint32_t text = mainloop::kFindByKeys(c, kAnimatedObjectPackKey, name, kAnimatedObjectPackColumn);
   if (text != 0) {
     guest::StackFrame frame(c);
     const uint32_t args = frame.Alloc(8);
@@ -159,8 +141,8 @@ uint32_t AnimatedObject::ConstructFromDefinition(X86Context& c, uint32_t self, u
     // No pack text: the object looks its items up under the empty name.
     StorePackName(self, "");
   }
-  kWorldEnterListState10(c, self);
-  kAnimatedPlayerClear(c, AnimatedPlayer(self));
+  core::kEnterListState10(c, self);
+  animation::kAnimationPlayerClear(c, AnimatedPlayer(self));
   AnimatedSetFloor(c, self);
   return self;
 }
@@ -168,15 +150,15 @@ GUEST_ROUTINE(0xFEC14, AnimatedObject::ConstructFromDefinition, Thiscall);
 
 void AnimatedObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kAnimatedObjectVtable);
-  kAnimatedPlayerReset(c, AnimatedPlayer(self));
-  kWorldReleaseLinks(c, self + offsetof(AnimatedObject, handle));
-  kAnimatedWorldObjectDestroy(c, self);
+  animation::kAnimationPlayerReset(c, AnimatedPlayer(self));
+  math::kReleaseLinks(c, self + offsetof(AnimatedObject, handle));
+  kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFED07, AnimatedObject::Destroy, Thiscall);
 
 void AnimatedObject::Update(X86Context& c, uint32_t self) {
   if (Animated(self).paused != 0) return;
-  if (Animated(self).activateByDistance != 0 && !kWorldUpdateActivationByDistance(c, self, 600)) return;
+  if (Animated(self).activateByDistance != 0 && !core::kUpdateActivationByDistance(c, self, 600)) return;
   guest::StackFrame frame(c);
   auto record = frame.New<MotionStep>();
   record->object = self;
@@ -189,18 +171,18 @@ void AnimatedObject::Update(X86Context& c, uint32_t self) {
     memory::Store32(motion + 4, 0);
     const uint32_t turn = frame.Alloc(4);
     Animated(self).lastResult =
-        kAnimatedPlayerUpdate(c, AnimatedPlayer(self), Animated(self).speed, 0, motion, turn);
+        animation::kAnimationPlayerUpdate(c, AnimatedPlayer(self), Animated(self).speed, 0, motion, turn);
   }
 }
 GUEST_ROUTINE(0xFED30, AnimatedObject::Update, Thiscall);
 
 void AnimatedObject::PlayAnimation(X86Context& c, uint32_t self, uint32_t animation, uint32_t flags) {
-  kAnimatedPlayerClear(c, AnimatedPlayer(self));
+  animation::kAnimationPlayerClear(c, AnimatedPlayer(self));
   AnimatedObject& a = Animated(self);
   a.playFlags = uint16_t(flags);
   a.factor1 = kAnimatedObjectOne();
   a.factor2 = kAnimatedObjectOne();
-  const uint32_t item = kWorldFindPackItem(c, self + offsetof(AnimatedObject, packName), animation, 1);
+  const uint32_t item = core::kFindPackItem(c, self + offsetof(AnimatedObject, packName), animation, 1);
   Animated(self).item = item;
   Animated(self).time = 0.0f;
   Animated(self).trackCount = 1;
@@ -209,8 +191,8 @@ GUEST_ROUTINE(0xF8637, AnimatedObject::PlayAnimation, Thiscall);
 
 void AnimatedObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
   if (Animated(self).takesDamage == 0) return;
-  if (libs::kStricmp(c, memory::Ref<core::GameObject>(self).name, kAnimatedObjectEmptyName) != 0) {
-    kWorldObjectLivingObjectStep(c, self, record);
+  if (crt::kStricmp(c, memory::Ref<core::GameObject>(self).name, kAnimatedObjectEmptyName) != 0) {
+    kLivingObjectStep(c, self, record);
     return;
   }
   const uint32_t list = AnimatedSlot<uint32_t(uint32_t)>(c, self, kSlotComponents);
@@ -229,26 +211,26 @@ void AnimatedObject::Draw(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(sizeof(math::Matrix43));
   memory::FillGuest(m, 0, sizeof(math::Matrix43));
-  kWorldGetAttachedWorldMatrix(c, self, m);
+  components::kGetAttachedWorldMatrix(c, self, m);
   const math::Vec3f p = memory::Ref<math::Vec3f>(AnimatedSlot<uint32_t(uint32_t)>(c, self, kSlotPosition));
   const uint32_t player = self + offsetof(AnimatedObject, playerPose);
   auto part = [&]() { return AnimatedSlot<uint32_t(uint32_t)>(c, self, kSlotRenderPart); };
   uint64_t mask = AnimatedSlot<uint64_t(uint32_t)>(c, part(), kPartSelectedMask);
   const uint32_t second = AnimatedSlot<uint32_t(uint32_t)>(c, part(), kPartDrawWord);
   const uint32_t model = AnimatedSlot<uint32_t(uint32_t)>(c, part(), kPartModel);
-  kAnimatedDrawModel(c, model, second, p.x, p.y, p.z, kAnimatedDrawMode, m, player, uint32_t(mask), uint32_t(mask >> 32));
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, kAnimatedDrawMode, m, player, uint32_t(mask), uint32_t(mask >> 32));
   if (Animated(self).drawSecondPass == 0) return;
   mask = AnimatedSlot<uint64_t(uint32_t)>(c, part(), kPartSelectedMask);
   const double scale = AnimatedSlot<double(uint32_t)>(c, self, kSlotScale);
   const float size = float(fpu::Round(c, scale * AnimatedSlot<double(uint32_t)>(c, self, kSlotRadius)));
   const float floor = float(AnimatedSlot<double(uint32_t)>(c, part(), kPartFloorHeight));
-  kAnimatedPrepareModel(c, AnimatedSlot<uint32_t(uint32_t)>(c, part(), kPartModel), floor, size, kAnimatedDrawMode, m,
+  core::kPrepareModel(c, AnimatedSlot<uint32_t(uint32_t)>(c, part(), kPartModel), floor, size, kAnimatedDrawMode, m,
                         uint32_t(mask), uint32_t(mask >> 32), player, 0);
 }
 GUEST_ROUTINE(0xF869B, AnimatedObject::Draw, Thiscall);
 
 uint32_t AnimatedObject::IsHandleTarget(X86Context& c, uint32_t self, uint32_t object) {
-  return kWorldHandleGet(c, self + offsetof(AnimatedObject, handle)) == object ? 1 : 0;
+  return core::kObjectHandleGet(c, self + offsetof(AnimatedObject, handle)) == object ? 1 : 0;
 }
 GUEST_ROUTINE(0xF82DA, AnimatedObject::IsHandleTarget, Thiscall);
 

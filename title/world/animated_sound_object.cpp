@@ -5,6 +5,12 @@
 
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -13,20 +19,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xDA58E, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kSoundObjWorldObjectConstruct;
-constexpr Entry<0xD9E96, Thiscall, void(uint32_t self)> kSoundObjWorldObjectDestroy;
-constexpr Entry<0xDB4D8, Thiscall, void(uint32_t self)> kSoundObjWorldObjectUpdate;
-constexpr Entry<0xDABA7, Thiscall, void(uint32_t self)> kSoundObjWorldObjectDraw;
 constexpr Entry<kWorldObjectTouchAt, Thiscall, void(uint32_t self, float value, uint32_t object)>
     kSoundObjWorldObjectTouch;
-constexpr Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kSoundObjHolderConstruct;
-constexpr Entry<0x105094, Thiscall, void(uint32_t self)> kSoundObjHolderDestroy;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t item, float blend, uint32_t flags)>
-    kSoundObjPushBlended;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSoundObjPlaySoundAt;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kSoundObjHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kSoundObjStopSound;
 
 constexpr guest::ImageConstant<float, 0x1B4A24> kSoundObjBlend;
 constexpr guest::ImageConstant<float, 0x1B3D70> kSoundObjUnit;
@@ -42,36 +36,36 @@ AnimatedSoundObject& SoundObj(uint32_t self) { return memory::Ref<AnimatedSoundO
 
 uint32_t AnimatedSoundObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                         uint32_t properties) {
-  kSoundObjWorldObjectConstruct(c, self, name, x, y, z, properties);
+  kWorldObjectConstruct(c, self, name, x, y, z, properties);
   SoundObj(self).sound = -1;
   memory::Store32(self, kAnimatedSoundVtable);
-  kSoundObjHolderConstruct(c, self + offsetof(AnimatedSoundObject, holder), self);
+  kAnimatedPartHolderConstruct(c, self + offsetof(AnimatedSoundObject, holder), self);
   SoundObj(self).soundItem = 0;
-  kWorldEnterListState10(c, self);
-  const uint32_t item = kWorldFindPackItem(c, kSoundObjPack, kSoundObjAnimation, 1);
+  core::kEnterListState10(c, self);
+  const uint32_t item = core::kFindPackItem(c, kSoundObjPack, kSoundObjAnimation, 1);
   const uint32_t part = WorldMember(c, self + offsetof(AnimatedSoundObject, holder), kSoundObjHolderPart);
   const uint32_t player = WorldMember(c, part, kSoundObjPartPlayer);
-  kSoundObjPushBlended(c, player, item, kSoundObjBlend(), kSoundObjPlayFlags);
+  animation::kAnimationPlayerPushBlended(c, player, item, kSoundObjBlend(), kSoundObjPlayFlags);
   return self;
 }
 GUEST_ROUTINE(0xFB313, AnimatedSoundObject::Construct, Thiscall);
 
 void AnimatedSoundObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kAnimatedSoundVtable);
-  if (SoundObj(self).sound != -1) kSoundObjStopSound(c, SoundObj(self).sound);
-  kSoundObjHolderDestroy(c, self + offsetof(AnimatedSoundObject, holder));
-  kSoundObjWorldObjectDestroy(c, self);
+  if (SoundObj(self).sound != -1) script::kStopSound(c, SoundObj(self).sound);
+  kAnimatedPartHolderDestroy(c, self + offsetof(AnimatedSoundObject, holder));
+  kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFB39E, AnimatedSoundObject::Destroy, Thiscall);
 
 uint32_t AnimatedSoundObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10108F, AnimatedSoundObject::DeletingDestructor, Thiscall);
 
-void AnimatedSoundObject::Draw(X86Context& c, uint32_t self) { kSoundObjWorldObjectDraw(c, self); }
+void AnimatedSoundObject::Draw(X86Context& c, uint32_t self) { kWorldObjectDraw(c, self); }
 GUEST_ROUTINE(0xFB3CC, AnimatedSoundObject::Draw, Thiscall);
 
 void AnimatedSoundObject::Touch(X86Context& c, uint32_t self, float value, uint32_t object) {
@@ -81,14 +75,14 @@ GUEST_ROUTINE(0xFB3D1, AnimatedSoundObject::Touch, Thiscall);
 
 void AnimatedSoundObject::Update(X86Context& c, uint32_t self) {
   if (SoundObj(self).soundItem == 0) {
-    SoundObj(self).soundItem = kWorldFindPackItem(c, kSoundObjPack, kSoundObjSound, 1);
+    SoundObj(self).soundItem = core::kFindPackItem(c, kSoundObjPack, kSoundObjSound, 1);
     if (SoundObj(self).soundItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
-      SoundObj(self).sound = kSoundObjPlaySoundAt(c, SoundObj(self).soundItem, p.x, p.y, p.z, 1.0f);
-      kSoundObjHoldSound(c, SoundObj(self).sound);
+      SoundObj(self).sound = audio::kPlaySoundAtAt6C759(c, SoundObj(self).soundItem, p.x, p.y, p.z, 1.0f);
+      script::kHoldSound(c, SoundObj(self).sound);
     }
   }
-  kSoundObjWorldObjectUpdate(c, self);
+  kWorldObjectUpdate(c, self);
   guest::StackFrame frame(c);
   auto step = frame.New<MotionStep>();
   MotionStep& s = memory::Ref<MotionStep>(step.address);
@@ -98,7 +92,7 @@ void AnimatedSoundObject::Update(X86Context& c, uint32_t self) {
       WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotComponents), kSoundObjComponentsFactor);
   const uint32_t part = WorldMember(c, WorldMember(c, self, kSlotMemberE), kSoundObjHolderPart);
   WorldSlot<void(uint32_t, uint32_t, float)>(c, part, kSoundObjPartStep, step.address, float(t));
-  kWorldUpdateObjectFrame(c, self, step.address);
+  mainloop::kUpdateObjectFrame(c, self, step.address);
 }
 GUEST_ROUTINE(0x1010AB, AnimatedSoundObject::Update, Thiscall);
 

@@ -6,6 +6,10 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -13,25 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x14886, Thiscall, uint32_t(uint32_t self)> kControllerPlayerConstruct;
-constexpr Entry<0x1482C, Thiscall, uint32_t(uint32_t self)> kControllerTrackConstruct;
-constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kControllerPlayerClear;
-constexpr Entry<0x16073, Cdecl, uint16_t(uint32_t player, float rate, uint32_t position, uint32_t displacement, uint32_t step)>
-    kControllerPlayerUpdate;
-constexpr Entry<0x143F9, Cdecl,
-                uint32_t(uint32_t player, uint32_t clip, uint32_t flags, float wIn, float rateIn, float wOut,
-                         float rateOut, float time)>
-    kControllerPush;
-constexpr Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kControllerPushBlended;
-constexpr Entry<0x14484, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blendIn, float blendOut, uint32_t flags)>
-    kControllerPlay;
-constexpr Entry<0x14EDD, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t flags)> kControllerPlayFromCurrent;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kControllerCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kControllerSinAngle16;
-constexpr Entry<0x10566A, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kDriverRouteConstruct;
-constexpr Entry<0x1037ED, Thiscall, void(uint32_t self)> kDriverRouteDestroy;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kControllerOne;
 constexpr guest::ImageConstant<float, 0x1B4948> kControllerDisplacementScale;
@@ -57,8 +42,8 @@ float ClampUnit(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 }  // namespace
 
 uint32_t AnimationPlayer8Construct(X86Context& c, uint32_t self) {
-  kControllerPlayerConstruct(c, self);
-  for (uint32_t i = 1; i < 8; ++i) kControllerTrackConstruct(c, self + kPlayerTracks + kTrackSize * i);
+  animation::kAnimationPlayerConstruct(c, self);
+  for (uint32_t i = 1; i < 8; ++i) core::kAnimationTrackConstruct(c, self + kPlayerTracks + kTrackSize * i);
   memory::Store8(self + kPlayerCapacity, 8);
   return self;
 }
@@ -69,7 +54,7 @@ uint32_t AnimationController::Construct(X86Context& c, uint32_t self, uint32_t o
   a.result = 0;
   a.owner = owner;
   a.vtable = kAnimationControllerVtable;
-  kControllerPlayerClear(c, owner + kOwnerPlayer);
+  animation::kAnimationPlayerClear(c, owner + kOwnerPlayer);
   return self;
 }
 GUEST_ROUTINE(0xDF6FC, AnimationController::Construct, guest::Thiscall);
@@ -79,7 +64,7 @@ GUEST_ROUTINE(0xDEA26, AnimationController::Destroy, guest::Thiscall);
 
 void AnimationController::Stop(X86Context& c, uint32_t self) {
   ControllerAt(self).result = 0;
-  kControllerPlayerClear(c, PlayerOf(self));
+  animation::kAnimationPlayerClear(c, PlayerOf(self));
 }
 GUEST_ROUTINE(0xDEA2D, AnimationController::Stop, guest::Thiscall);
 
@@ -90,7 +75,7 @@ void AnimationController::Advance(X86Context& c, uint32_t self, uint32_t record,
   *p = WorldPosition(c, memory::Load32(record));
   const uint32_t owner = ControllerAt(self).owner;
   ControllerAt(self).result =
-      int16_t(kControllerPlayerUpdate(c, owner + kOwnerPlayer, rate, p.address, owner + kOwnerDisplacement,
+      int16_t(animation::kAnimationPlayerUpdate(c, owner + kOwnerPlayer, rate, p.address, owner + kOwnerDisplacement,
                                       owner + kOwnerStepWord));
   for (uint32_t i = 0; i < 2; ++i) {
     const uint32_t at = owner + kOwnerDisplacement + 4 * i;
@@ -107,19 +92,19 @@ void AnimationController::Play(X86Context& c, uint32_t self, uint16_t trackFlags
   if (mode & 8) {
     const float b = kControllerShortBlend();
     if (mode & 0x10)
-      kControllerPlay(c, player, animation, b, b, flags);
+      animation::kAnimationPlayerPlay(c, player, animation, b, b, flags);
     else
-      kControllerPushBlended(c, player, animation, b, flags);
+      animation::kAnimationPlayerPushBlended(c, player, animation, b, flags);
   } else if (mode & 0x100) {
     const float b = kControllerLongBlend();
     if (mode & 0x200)
-      kControllerPlay(c, player, animation, b, b, flags);
+      animation::kAnimationPlayerPlay(c, player, animation, b, b, flags);
     else
-      kControllerPushBlended(c, player, animation, b, flags);
+      animation::kAnimationPlayerPushBlended(c, player, animation, b, flags);
   } else if (mode & 4) {
-    kControllerPlayFromCurrent(c, player, animation, flags);
+    animation::kAnimationPlayerPlayFromCurrent(c, player, animation, flags);
   } else {
-    kControllerPush(c, player, animation, flags, kControllerOne(), 0.0f, kControllerOne(), 0.0f, 0.0f);
+    animation::kAnimationPlayerPush(c, player, animation, flags, kControllerOne(), 0.0f, kControllerOne(), 0.0f, 0.0f);
   }
 }
 GUEST_ROUTINE(0xDEADF, AnimationController::Play, guest::Thiscall);
@@ -141,7 +126,7 @@ void AnimationController::RotatedDisplacement(X86Context& c, uint32_t self, uint
   const uint32_t owner = ControllerAt(self).owner;
   const double x = memory::LoadF32(owner + kOwnerDisplacement), y = memory::LoadF32(owner + kOwnerDisplacement + 4);
   const int32_t a = int32_t(angle) - 0x4000;
-  const double cs = kControllerCosAngle16(c, a), sn = kControllerSinAngle16(c, a);
+  const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
   memory::StoreF32(out, float(fpu::Round(c, fpu::Round(c, y * sn) - fpu::Round(c, cs * x))));
   memory::StoreF32(out + 4, float(fpu::Round(c, fpu::Round(c, -x * sn) - fpu::Round(c, y * cs))));
   memory::StoreF32(out + 8, 0.0f);
@@ -175,14 +160,14 @@ GUEST_ROUTINE(0xDF77D, AnimationController::GetTrackWeight, guest::Thiscall);
 uint32_t AnimationDriver::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Store32(self, kAnimationDriverVtable);
   AnimationController::Construct(c, self + offsetof(AnimationDriver, controller), owner);
-  kDriverRouteConstruct(c, self + offsetof(AnimationDriver, route), owner);
+  kMemberHConstruct(c, self + offsetof(AnimationDriver, route), owner);
   return self;
 }
 GUEST_ROUTINE(0xDF7F1, AnimationDriver::Construct, guest::Thiscall);
 
 void AnimationDriver::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kAnimationDriverVtable);
-  kDriverRouteDestroy(c, self + offsetof(AnimationDriver, route));
+  kMemberHDestroy(c, self + offsetof(AnimationDriver, route));
   memory::Store32(self + offsetof(AnimationDriver, controller), kAnimationControllerVtable);
 }
 GUEST_ROUTINE(0xDED13, AnimationDriver::Destroy, guest::Thiscall);

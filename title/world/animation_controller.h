@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/world/entries.h"
 
 namespace world {
 
@@ -54,7 +55,6 @@ static_assert(sizeof(AnimationDriver) == kAnimationDriverSize && offsetof(Animat
 uint32_t AnimationPlayer8Construct(X86Context& c, uint32_t self);
 
 // The members' constructors and destructors as the character classes call them.
-inline constexpr guest::Entry<0xDF6DA, guest::Thiscall, uint32_t(uint32_t self)> kAnimationPlayer8Construct;
 inline constexpr guest::Entry<0xDF7F1, guest::Thiscall, uint32_t(uint32_t self, uint32_t owner)>
     kAnimationDriverConstruct;
 inline constexpr guest::Entry<0xDED13, guest::Thiscall, void(uint32_t self)> kAnimationDriverDestroy;

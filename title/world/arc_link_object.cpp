@@ -9,6 +9,15 @@
 #include "title/state/session.h"
 #include "title/world/level_hazard_calls.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -24,17 +33,7 @@ constexpr uint32_t kArcFactorSlot = 12, kArcSetColourB = 12;
 constexpr uint32_t kArcSessionActive = 14, kArcSessionPush = 12;
 constexpr int32_t kArcPoints = 5, kArcHeroPoint = 2, kArcHeroInterval = 15;
 
-constexpr guest::Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kArcHandleInit;
-constexpr guest::Entry<0xD9277, Thiscall, void(uint32_t self)> kArcPrepareRender;
-constexpr guest::Entry<0x5A07F, Thiscall, double(uint32_t self)> kArcNextRandomFloat;
 constexpr guest::Entry<0xFD445, Thiscall, int32_t(uint32_t self, int32_t slot)> kArcModelPointForSlot;
-constexpr guest::Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kArcFindObjectByName;
-constexpr guest::Entry<0x22C54, Thiscall, double(uint32_t v)> kArcLength;
-constexpr guest::Entry<0x5E834, Cdecl,
-                       void(float ax, float ay, float az, float bx, float by, float bz, uint32_t redA, uint32_t greenA,
-                            uint32_t blueA, uint32_t alphaA, uint32_t redB, uint32_t greenB, uint32_t blueB,
-                            uint32_t alphaB, uint32_t value)>
-    kArcQueueLine;
 
 constexpr guest::ImageConstant<float, 0x1B47FC> kArcBack;
 constexpr guest::ImageConstant<float, 0x1B49DC> kArcSpread;
@@ -60,11 +59,11 @@ void ArcHeroPass(X86Context& c, uint32_t self, const math::Vec3f& a) {
   guest::StackFrame frame(c);
   const uint32_t b = frame.Alloc(12), d = frame.Alloc(12), p = frame.Alloc(12);
   const int32_t n = kArcModelPointForSlot(c, self, kArcHeroPoint);
-  kLevelNodeWorldPosition(c, b, kWorldHandleGet(c, ArcHandle(self)), n);
+  core::kGetNodePoint(c, b, core::kObjectHandleGet(c, ArcHandle(self)), n);
   const math::Vec3f bv = LevelVec(b);
   LevelStoreVec(d, {float(R(double(bv.x) - a.x)), float(R(double(bv.y) - a.y)), 0.0f});
-  const double length = kArcLength(c, d);
-  kLevelNormalize(c, d, d);
+  const double length = core::kVec3fLength(c, d);
+  math::kVec3fNormalize(c, d, d);
   const math::Vec3f dv = LevelVec(d);
   for (int i = 0; i < 2; ++i) {
     const uint32_t slot = LevelSlot(i), hero = memory::Load32(slot + kLevelSlotHero);
@@ -85,7 +84,7 @@ void ArcHeroPass(X86Context& c, uint32_t self, const math::Vec3f& a) {
     const bool first = memory::Load32(slot) == 0;
     if (w < double(kArcHurtDistance())) {
       if (!first) {
-        kLevelApplyDamage(c, hero, self, kArcDamage(), kArcDamage(), 0x80, 0, 0, 0, 0);
+        mainloop::kApplyDamage(c, hero, self, kArcDamage(), kArcDamage(), 0x80, 0, 0, 0, 0);
         continue;
       }
       ArcHeroFactor(c, hero, kArcSlowFactor());
@@ -95,7 +94,7 @@ void ArcHeroPass(X86Context& c, uint32_t self, const math::Vec3f& a) {
                        kArcDamageFactor()));
       };
       const float lo = amount(), hi = amount();
-      kLevelApplyDamage(c, hero, self, lo, hi, 0x80, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, self, lo, hi, 0x80, 0, 0, 0, 0);
     } else if (first) {
       ArcHeroFactor(c, hero, 1.0f);
     }
@@ -107,25 +106,25 @@ void ArcHeroPass(X86Context& c, uint32_t self, const math::Vec3f& a) {
 uint32_t ArcLinkObject::Construct(X86Context& c, uint32_t self, uint32_t name, uint32_t, uint32_t position,
                                   uint32_t properties) {
   const math::Vec3f p = LevelVec(position);
-  kLevelGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
+  kGroupObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
   memory::Store32(self, kArcLinkObjectVtable);
   Arc(self).enabled = 1;
-  kArcHandleInit(c, ArcHandle(self));
+  math::kObjectHandleInit(c, ArcHandle(self));
   Arc(self).loopHandle = -1;
   Arc(self).loopItem = 0;
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32) | 0x20);
-  kWorldEnterListState10(c, self);
-  Arc(self).linkName = kWorldFindPropertyIn(c, properties, kArcNameKey, 0);
-  kWorldLoadPackByName(c, kArcPack);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32) | 0x20);
+  core::kEnterListState10(c, self);
+  Arc(self).linkName = core::kFindPropertyIn(c, properties, kArcNameKey, 0);
+  core::kLoadPackByName(c, kArcPack);
   return self;
 }
 GUEST_ROUTINE(0x101D84, ArcLinkObject::Construct, Thiscall);
 
 uint32_t ArcLinkObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
-  kWorldReleaseLinks(c, ArcHandle(self));
-  kLevelGroupDestroy(c, self);
-  if ((flags & 1) != 0) kWorldOperatorDelete(c, self);
+  math::kReleaseLinks(c, ArcHandle(self));
+  kGroupObjectDestroy(c, self);
+  if ((flags & 1) != 0) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x103545, ArcLinkObject::DeletingDestructor, Thiscall);
@@ -137,31 +136,31 @@ void ArcLinkObject::Draw(X86Context& c, uint32_t self) {
       const auto R = [&](double v) { return fpu::Round(c, v); };
       guest::StackFrame frame(c);
       const uint32_t dAt = frame.Alloc(12), a = frame.Alloc(12), b = frame.Alloc(12), w = frame.Alloc(12);
-      kLevelForwardDirection(c, self, dAt);
+      camera::kDirectionFromAngle16(c, self, dAt);
       const math::Vec3f d = LevelVec(dAt);
       const double back = kArcBack();
       const float cx = float(R(d.x * back)), cy = float(R(d.y * back));
       for (int32_t n = 0; n < kArcPoints; ++n) {
-        kLevelNodeWorldPosition(c, a, self, n);
+        core::kGetNodePoint(c, a, self, n);
         const int32_t m = kArcModelPointForSlot(c, self, n);
-        kLevelNodeWorldPosition(c, b, kWorldHandleGet(c, ArcHandle(self)), m);
+        core::kGetNodePoint(c, b, core::kObjectHandleGet(c, ArcHandle(self)), m);
         for (int i = 0; i < 25; ++i) {
-          const double r1 = R(2.0 * kArcNextRandomFloat(c, self));
-          const double r2 = R(R(2.0 * kArcNextRandomFloat(c, self)) - 1.0);
+          const double r1 = R(2.0 * core::kNextRandomFloat(c, self));
+          const double r2 = R(R(2.0 * core::kNextRandomFloat(c, self)) - 1.0);
           LevelStoreVec(w, {float(R(R(d.x * r1) + cx)), float(R(R(d.y * r1) + cy)), float(r2)});
-          kLevelNormalize(c, w, w);
+          math::kVec3fNormalize(c, w, w);
           const math::Vec3f wv = LevelVec(w);
           const double x = kArcSpread();
           const math::Vec3f o{float(R(wv.x * x)), float(R(wv.y * x)), float(R(wv.z * x))};
           const math::Vec3f av = LevelVec(a), bv = LevelVec(b);
-          kArcQueueLine(c, float(R(double(av.x) + o.x)), float(R(double(av.y) + o.y)), float(R(double(av.z) + o.z)),
+          effects::kQueueLine(c, float(R(double(av.x) + o.x)), float(R(double(av.y) + o.y)), float(R(double(av.z) + o.z)),
                         float(R(double(bv.x) + o.x)), float(R(double(bv.y) + o.y)), float(R(double(bv.z) + o.z)), 0,
                         255, 0, 128, 0, 255, 0, 128, 0);
         }
       }
     }
   }
-  kArcPrepareRender(c, self);
+  kPrepareObjectRenderNow(c, self);
 }
 GUEST_ROUTINE(0x101E11, ArcLinkObject::Draw, Thiscall);
 
@@ -173,38 +172,38 @@ void ArcLinkObject::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
   for (int32_t i = 0; i < state::PlayerCount.Get(); ++i)
     if (const uint32_t hero = memory::Load32(LevelSlot(int(i)) + kLevelSlotHero)) ArcHeroFactor(c, hero, 1.0f);
   Arc(self).enabled = 0;
-  kLevelStopSound(c, Arc(self).loopHandle);
+  script::kStopSound(c, Arc(self).loopHandle);
   Arc(self).loopHandle = -1;
   Arc(self).loopItem = 0;
   const math::Vec3f p = WorldPosition(c, self);
-  kLevelPlaySoundAt(c, kWorldFindPackItem(c, kArcPack, kArcOffSound, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kArcPack, kArcOffSound, 1), p.x, p.y, p.z, 1.0f);
 }
 GUEST_ROUTINE(0xFD39A, ArcLinkObject::SetEnabled, Thiscall);
 
 void ArcLinkObject::Update(X86Context& c, uint32_t self) {
-  const bool active = kWorldUpdateActivationByDistance(c, self, 600);
+  const bool active = core::kUpdateActivationByDistance(c, self, 600);
   ArcLinkObject& o = Arc(self);
   if (o.enabled == 0 || !active) return;
   if (o.linked == 0 && o.linkName != 0) {
-    kWorldHandleSet(c, ArcHandle(self), kArcFindObjectByName(c, o.linkName));
+    math::kObjectHandleSet(c, ArcHandle(self), core::kFindObjectByName(c, o.linkName));
     if (Arc(self).loopItem == 0) {
-      Arc(self).loopItem = kWorldFindPackItem(c, kArcPack, kArcLoopSound, 1);
+      Arc(self).loopItem = core::kFindPackItem(c, kArcPack, kArcLoopSound, 1);
       if (Arc(self).loopItem != 0) {
         const math::Vec3f p = WorldPosition(c, self);
-        Arc(self).loopHandle = kLevelPlaySoundAt(c, Arc(self).loopItem, p.x, p.y, p.z, 1.0f);
-        kLevelHoldSound(c, Arc(self).loopHandle);
+        Arc(self).loopHandle = audio::kPlaySoundAtAt6C759(c, Arc(self).loopItem, p.x, p.y, p.z, 1.0f);
+        script::kHoldSound(c, Arc(self).loopHandle);
       }
     }
   }
   guest::StackFrame frame(c);
   const uint32_t sideAt = frame.Alloc(12), a = frame.Alloc(12), d = frame.Alloc(12), spark = frame.Alloc(12);
-  kLevelSideDirection(c, self, sideAt);
+  components::kSideDirectionFromAngle16(c, self, sideAt);
   const math::Vec3f side = LevelVec(sideAt);
   for (int32_t k = 0; k < kArcPoints; ++k) {
-    kLevelNodeWorldPosition(c, a, self, k);
-    kLevelEmit(c, kArcPointTemplate, a, kLevelNoVelocity, 0.0f);
+    core::kGetNodePoint(c, a, self, k);
+    script::kEmit(c, kArcPointTemplate, a, kLevelNoVelocity, 0.0f);
     for (int i = 0; i < 10; ++i) {
-      kLevelRandomDirection(c, d);
+      kRandomDirection(c, d);
       const math::Vec3f dv = LevelVec(d);
       const float f = kArcSparkSpeed();
       math::Vec3f o2{dv.x * f, dv.y * f, dv.z * f};
@@ -212,7 +211,7 @@ void ArcLinkObject::Update(X86Context& c, uint32_t self) {
                             fpu::Round(c, double(o2.z) * side.z)) > 0.0)
         o2 = {-o2.x, -o2.y, -o2.z};
       LevelStoreVec(spark, o2);
-      kLevelEmit(c, kArcSparkTemplate, a, spark, 0.0f);
+      script::kEmit(c, kArcSparkTemplate, a, spark, 0.0f);
     }
     if (state::GameTick.Get() % kArcHeroInterval == 0 && k == kArcHeroPoint) ArcHeroPass(c, self, LevelVec(a));
   }

@@ -8,6 +8,11 @@
 #include "title/core/link_pairs.h"
 #include "title/world/level_hazard_calls.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -19,16 +24,6 @@ constexpr uint32_t kBeamSourceType = 0x1C7408, kBeamSpinnerType = 0x1C73F4;
 constexpr uint32_t kBeamAlwaysActiveKey = 0x1C73E8, kBeamTargetNameKey = 0x1C6DB4;
 constexpr uint32_t kBeamBurstTemplate = 0x4531C0;
 
-constexpr guest::Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kBeamHandleInit;
-constexpr guest::Entry<0x337A7, Cdecl, bool(uint32_t owner)> kBeamAttachMarker;
-constexpr guest::Entry<0x5EC39, Cdecl, void(uint32_t trail)> kBeamReleaseTrail;
-constexpr guest::Entry<components::kSlotTableIsOccupiedAt, Cdecl, uint32_t(int32_t slot)> kBeamSlotIsOccupied;
-constexpr guest::Entry<components::kSlotTableClearActiveAt, Cdecl, void(int32_t slot, uint8_t release)>
-    kBeamSlotClearActive;
-constexpr guest::Entry<0xF799A, Thiscall, void(uint32_t self)> kBeamTargetDestroy;
-constexpr guest::Entry<0x4087C, Cdecl,
-                       void(float x, float y, float z, float size, uint32_t def, float vx, float vy, float vz)>
-    kBeamSpawnScaledEffect;
 constexpr guest::Entry<components::kEmitRandomEffectPairAt, Cdecl, void(uint32_t position, float size)>
     kBeamEmitRandomEffectPair;
 
@@ -43,8 +38,8 @@ BeamEmitterObject& Beam(uint32_t self) { return memory::Ref<BeamEmitterObject>(s
 uint32_t BeamField(uint32_t self, uint32_t offset) { return self + offset; }
 
 void BeamAddLowBits(X86Context& c, uint32_t object, uint32_t bits) {
-  const uint64_t mask = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, uint32_t(mask) | bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(mask) | bits, uint32_t(mask >> 32));
 }
 
 }  // namespace
@@ -63,9 +58,9 @@ uint32_t BeamEmitterObject::Construct(X86Context& c, uint32_t self, uint32_t nam
   b.word292 = 0;
   b.mode = uint8_t(letter);
   b.targetName = 0;
-  kWorldHandleInitFrom(c, BeamField(self, offsetof(BeamEmitterObject, source)), 0);
-  kWorldHandleInitFrom(c, BeamField(self, offsetof(BeamEmitterObject, spinner)), 0);
-  kBeamHandleInit(c, BeamField(self, offsetof(BeamEmitterObject, held)));
+  math::kInitFrom(c, BeamField(self, offsetof(BeamEmitterObject, source)), 0);
+  math::kInitFrom(c, BeamField(self, offsetof(BeamEmitterObject, spinner)), 0);
+  math::kObjectHandleInit(c, BeamField(self, offsetof(BeamEmitterObject, held)));
   b.loopHandle = -1;
   b.trail = 0;
   b.loopItem = 0;
@@ -79,27 +74,27 @@ uint32_t BeamEmitterObject::Construct(X86Context& c, uint32_t self, uint32_t nam
   b.shaking = 0;
   if (b.mode == 'E') {
     b.latch[0] = b.latch[1] = 0;
-    const uint64_t mask = kWorldGetStateMask(c, self);
-    kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x10);
+    const uint64_t mask = core::kGetStateMask(c, self);
+    core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x10);
     memory::Ref<core::GameObject>(self).drawRadius = 255;
   } else if (b.mode == 'D') {
-    const uint64_t mask = kWorldGetStateMask(c, self);
-    kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x10);
+    const uint64_t mask = core::kGetStateMask(c, self);
+    core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x10);
     const int32_t heading = int32_t(memory::Ref<core::GameObject>(self).rectAngle);
     const math::Vec3f p = Beam(self).basePoint;
     const uint32_t first = kWorldInvokeEventHook(c, kBeamSourceType, p.x, p.y, p.z, heading, properties);
-    kWorldHandleSet(c, BeamField(self, offsetof(BeamEmitterObject, source)), first);
+    math::kObjectHandleSet(c, BeamField(self, offsetof(BeamEmitterObject, source)), first);
     const uint32_t second = kWorldInvokeEventHook(c, kBeamSpinnerType, p.x, p.y, p.z, heading, properties);
-    kWorldHandleSet(c, BeamField(self, offsetof(BeamEmitterObject, spinner)), second);
-    BeamAddLowBits(c, kWorldHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, source))), 0x4000000);
-    BeamAddLowBits(c, kWorldHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, spinner))), 0x4000000);
+    math::kObjectHandleSet(c, BeamField(self, offsetof(BeamEmitterObject, spinner)), second);
+    BeamAddLowBits(c, core::kObjectHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, source))), 0x4000000);
+    BeamAddLowBits(c, core::kObjectHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, spinner))), 0x4000000);
     BeamEmitterObject& d = Beam(self);
     d.beamFrames = d.rise = d.sweep = d.charge = 0;
-    if (kWorldFindPropertyIntIn(c, properties, kBeamAlwaysActiveKey, 0) == 1) d.alwaysActive = 1;
+    if (core::kFindPropertyIntIn(c, properties, kBeamAlwaysActiveKey, 0) == 1) d.alwaysActive = 1;
   }
-  Beam(self).targetName = kWorldFindPropertyIn(c, properties, kBeamTargetNameKey, 0);
-  kWorldEnterListState10(c, self);
-  kBeamAttachMarker(c, self);
+  Beam(self).targetName = core::kFindPropertyIn(c, properties, kBeamTargetNameKey, 0);
+  core::kEnterListState10(c, self);
+  components::kAttachMarkerComponent(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFF92E, BeamEmitterObject::Construct, Thiscall);
@@ -107,33 +102,33 @@ GUEST_ROUTINE(0xFF92E, BeamEmitterObject::Construct, Thiscall);
 void BeamEmitterObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kBeamEmitterObjectVtable);
   Beam(self).targetVtable = kBeamEmitterTargetVtable;
-  kBeamReleaseTrail(c, Beam(self).trail);
+  components::kReleaseTrail(c, Beam(self).trail);
   for (uint32_t node = Beam(self).linked; node != 0; node = memory::Load32(node))
-    if (const uint32_t o = LevelLinkedObject(node)) kWorldRetire(c, o);
-  if (kBeamSlotIsOccupied(c, Beam(self).slot) == 1) kBeamSlotClearActive(c, Beam(self).slot, 0);
+    if (const uint32_t o = LevelLinkedObject(node)) core::kGameObjectRetire(c, o);
+  if (components::kObjectSlotIsOccupied(c, Beam(self).slot) == 1) components::kObjectSlotClearActive(c, Beam(self).slot, 0);
   const uint32_t held = BeamField(self, offsetof(BeamEmitterObject, held));
   if (memory::Load32(held) != 0) {
-    const uint32_t target = kWorldHandleGet(c, held);
-    const uint64_t mask = kWorldGetStateMask(c, target);
-    kWorldSetStateMask(c, target, uint32_t(mask) & 0xFFDFFDFF, uint32_t(mask >> 32));
-    kBeamEngagePlayer(c, target, 3, 0);
-    kWorldHandleSet(c, held, 0);
+    const uint32_t target = core::kObjectHandleGet(c, held);
+    const uint64_t mask = core::kGetStateMask(c, target);
+    core::kSetStateMask(c, target, uint32_t(mask) & 0xFFDFFDFF, uint32_t(mask >> 32));
+    kCharacterEngagePlayer(c, target, 3, 0);
+    math::kObjectHandleSet(c, held, 0);
   }
   if (Beam(self).loopItem != 0) {
-    kLevelStopSound(c, Beam(self).loopHandle);
+    script::kStopSound(c, Beam(self).loopHandle);
     Beam(self).loopHandle = 0;
   }
-  kWorldReleaseLinks(c, held);
-  kWorldReleaseLinks(c, BeamField(self, offsetof(BeamEmitterObject, spinner)));
-  kWorldReleaseLinks(c, BeamField(self, offsetof(BeamEmitterObject, source)));
-  kBeamTargetDestroy(c, self + kBeamEmitterTargetOffset);
+  math::kReleaseLinks(c, held);
+  math::kReleaseLinks(c, BeamField(self, offsetof(BeamEmitterObject, spinner)));
+  math::kReleaseLinks(c, BeamField(self, offsetof(BeamEmitterObject, source)));
+  kSlotSpawnTargetDestroy(c, self + kBeamEmitterTargetOffset);
   kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFFBEF, BeamEmitterObject::Destroy, Thiscall);
 
 uint32_t BeamEmitterObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if ((flags & 1) != 0) kWorldOperatorDelete(c, self);
+  if ((flags & 1) != 0) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10338E, BeamEmitterObject::DeletingDestructor, Thiscall);
@@ -162,37 +157,37 @@ void BeamEmitterObject::FreezeLinkedObject(X86Context& c, uint32_t part) {
 GUEST_ROUTINE(0xFAD7B, BeamEmitterObject::FreezeLinkedObject, Thiscall);
 
 uint8_t BeamEmitterObject::IsOwnPart(X86Context& c, uint32_t self, uint32_t object) {
-  if (kWorldHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, source))) == object) return 1;
-  return kWorldHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, spinner))) == object ? 1 : 0;
+  if (core::kObjectHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, source))) == object) return 1;
+  return core::kObjectHandleGet(c, BeamField(self, offsetof(BeamEmitterObject, spinner))) == object ? 1 : 0;
 }
 GUEST_ROUTINE(0xFAF06, BeamEmitterObject::IsOwnPart, Thiscall);
 
 void BeamEmitterObject::ReleaseHeldObject(X86Context& c, uint32_t self) {
   const uint32_t held = BeamField(self, offsetof(BeamEmitterObject, held));
   if (memory::Load32(held) == 0 || Beam(self).beamFrames <= 60) return;
-  kBeamEngagePlayer(c, kWorldHandleGet(c, held), 3, 0);
-  kWorldHandleSet(c, held, 0);
+  kCharacterEngagePlayer(c, core::kObjectHandleGet(c, held), 3, 0);
+  math::kObjectHandleSet(c, held, 0);
 }
 GUEST_ROUTINE(0xFAD47, BeamEmitterObject::ReleaseHeldObject, Thiscall);
 
 // A maximum of 0 gives an infinite or undefined fraction; the comparisons follow float rules.
 void BeamEmitterObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
-  kWorldObjectLivingObjectStep(c, self, record);
+  kLivingObjectStep(c, self, record);
   const float health = float(WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotHitPoints), kValueCurrent));
   const float maximum = float(WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotHitPoints), kValueMaximum));
   const float fraction = health / maximum;
   if (kBeamShakeBelow() > fraction) Beam(self).shaking = 1;
   if ((memory::Ref<core::GameObject>(self).stateMaskLow & 0x800000) == 0 && !(0.0f >= fraction)) return;
   math::Vec3f p = WorldPosition(c, self);
-  kBeamSpawnScaledEffect(c, p.x, p.y, p.z, kBeamBurstSize(), kBeamBurstTemplate, 0.0f, 0.0f, kBeamBurstLift());
+  effects::kSpawnScaledEffect(c, p.x, p.y, p.z, kBeamBurstSize(), kBeamBurstTemplate, 0.0f, 0.0f, kBeamBurstLift());
   guest::StackFrame frame(c);
   const uint32_t at = frame.Alloc(12);
   p.z = float(fpu::Round(c, p.z + fpu::Round(c, double(kBeamPairHeight()) * WorldSlot<double(uint32_t)>(c, self, kSlotHeight))));
   LevelStoreVec(at, p);
   kBeamEmitRandomEffectPair(c, at, kBeamPairSize());
   for (const uint32_t offset : {offsetof(BeamEmitterObject, source), offsetof(BeamEmitterObject, spinner)})
-    if (memory::Load32(self + uint32_t(offset)) != 0) kWorldRetire(c, kWorldHandleGet(c, self + uint32_t(offset)));
-  kWorldRetire(c, self);
+    if (memory::Load32(self + uint32_t(offset)) != 0) core::kGameObjectRetire(c, core::kObjectHandleGet(c, self + uint32_t(offset)));
+  core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0xFADD9, BeamEmitterObject::ReceiveDamage, Thiscall);
 

@@ -10,6 +10,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/world/world_object.h"
+#include "title/world/entries.h"
 
 namespace world {
 
@@ -78,7 +79,5 @@ GUEST_GLOBAL(uint32_t, BeamShakeGuard, 0x4537A8);
 
 // Routines the two families of the class call across.
 inline constexpr guest::Entry<0xFAD47, guest::Thiscall, void(uint32_t self)> kBeamReleaseHeldObject;
-inline constexpr guest::Entry<0x10F7B8, guest::Cdecl, void(uint32_t character, int32_t player, uint32_t flag)>
-    kBeamEngagePlayer;
 
 }  // namespace world

@@ -10,6 +10,13 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -25,34 +32,10 @@ constexpr uint32_t kBeamDeadBit = 0x800000;
 constexpr int32_t kBeamBeams = 12;
 constexpr uint32_t kBeamChargeTint = 0xFF000000;
 
-constexpr guest::Entry<0x5A119, Thiscall, uint32_t(uint32_t self, uint32_t out)> kBeamRandomInSphere;
-constexpr guest::Entry<0x5A07F, Thiscall, double(uint32_t self)> kBeamNextRandomFloat;
-constexpr guest::Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kBeamNextRandom;
-constexpr guest::Entry<0x10F035, Cdecl, double(uint32_t object, int32_t player)> kBeamDistanceToHero;
-constexpr guest::Entry<components::kSlotTableIsActiveAt, Cdecl, uint32_t(int32_t slot)> kBeamSlotIsActive;
-constexpr guest::Entry<components::kSlotTableSetActiveAt, Cdecl, void(int32_t slot, uint8_t reset)> kBeamSlotSetActive;
-constexpr guest::Entry<components::kSlotTableClearActiveAt, Cdecl, void(int32_t slot, uint8_t release)>
-    kBeamSlotOff;
-constexpr guest::Entry<components::kSlotTableGetSpawnCountAt, Cdecl, uint32_t(int32_t slot)> kBeamSlotCount;
-constexpr guest::Entry<components::kSlotTableGetSpawnLimitAt, Cdecl, uint32_t(int32_t slot)> kBeamSlotLimit;
-constexpr guest::Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kBeamReleaseLinkPair;
-constexpr guest::Entry<0x5EBF1, Cdecl, uint8_t(uint32_t trail)> kBeamTrailHasRoom;
 constexpr guest::Entry<0x5EA1D, Cdecl,
                        uint32_t(uint32_t kind, uint32_t length, float width, uint32_t cc, int32_t red, int32_t green,
                                 int32_t blue, int32_t alpha)>
     kBeamCreateTrail;
-constexpr guest::Entry<0x610A2, Cdecl,
-                       void(uint32_t trail, float ax, float ay, float az, float bx, float by, float bz, float width)>
-    kBeamAddTrailPoint;
-constexpr guest::Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kBeamNodeWorldPosition;
-constexpr guest::Entry<0x37395, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBeamVec2Normalize;
-constexpr guest::Entry<0x39BBF, Cdecl, bool(uint32_t ray, uint32_t circle, uint32_t t)> kBeamSphereTest;
-constexpr guest::Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kBeamRequestState;
-constexpr guest::Entry<0x5E834, Cdecl,
-                       void(float ax, float ay, float az, float bx, float by, float bz, uint32_t redA, uint32_t greenA,
-                            uint32_t blueA, uint32_t alphaA, uint32_t redB, uint32_t greenB, uint32_t blueB,
-                            uint32_t alphaB, uint32_t value)>
-    kBeamQueueLine;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kBeamOne;
 constexpr guest::ImageConstant<float, 0x1B4A0C> kBeamDamageFactor;
@@ -100,21 +83,21 @@ void BeamShake(X86Context& c, uint32_t self) {
   }
   guest::StackFrame frame(c);
   const uint32_t u = frame.Alloc(12), p = frame.Alloc(12);
-  kBeamRandomInSphere(c, self, u);
+  core::kRandomPointInUnitSphere(c, self, u);
   const math::Vec3f uv = LevelVec(u), origin = LevelVec(kBeamShakeOrigin);
   const double f = kBeamShakeAmplitude();
   LevelStoreVec(p, {float(m.R(origin.x + m.R(uv.x * f))), float(m.R(origin.y + m.R(uv.y * f))), origin.z});
   WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotSetPosition, p);
   for (const size_t offset : {offsetof(BeamEmitterObject, source), offsetof(BeamEmitterObject, spinner)})
     if (BeamHeld(self, offset))
-      WorldSlot<void(uint32_t, uint32_t)>(c, kWorldHandleGet(c, BeamHandle(self, offset)), kSlotSetPosition, p);
+      WorldSlot<void(uint32_t, uint32_t)>(c, core::kObjectHandleGet(c, BeamHandle(self, offset)), kSlotSetPosition, p);
   if (BeamAt(self).shakeFrames > 14) {
     const uint32_t record = frame.Alloc(36);
-    kWorldHitRecordConstruct(c, record, self);
+    math::kHitRecordConstruct(c, record, self);
     memory::StoreF32(record + 8, BeamShakeDamage.Get());
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotHit, record);
     BeamAt(self).shakeFrames = 1;
-    kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
 }
 
@@ -123,19 +106,19 @@ void BeamEmitterParticles(X86Context& c, uint32_t self, uint32_t spinner) {
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), d = frame.Alloc(12);
   for (int32_t k = 0; k < 4; ++k) {
-    kLevelNodeWorldPosition(c, p, spinner, k);
+    core::kGetNodePoint(c, p, spinner, k);
     const math::Vec3f pv = LevelVec(p), here = WorldPosition(c, self);
     LevelStoreVec(d, {float(m.R(double(pv.x) - here.x)), float(m.R(double(pv.y) - here.y)), 0.0f});
-    kLevelNormalize(c, d, d);
+    math::kVec3fNormalize(c, d, d);
     LevelStoreVec(d, m.Scale(LevelVec(d), kBeamEmitterSpeed()));
-    kLevelEmit(c, kBeamParticleTemplate, p, d, 0.0f);
+    script::kEmit(c, kBeamParticleTemplate, p, d, 0.0f);
   }
   for (int i = 0; i < 5; ++i) {
-    const double t = kBeamNextRandomFloat(c, self);
+    const double t = core::kNextRandomFloat(c, self);
     math::Vec3f q = WorldPosition(c, self);
     q.z = float(m.R(q.z + m.R(t * kBeamColumnHeight())));
     LevelStoreVec(p, q);
-    kLevelEmit(c, kBeamParticleTemplate, p, kLevelNoVelocity, 0.0f);
+    script::kEmit(c, kBeamParticleTemplate, p, kLevelNoVelocity, 0.0f);
   }
 }
 
@@ -143,26 +126,26 @@ void BeamEmitterParticles(X86Context& c, uint32_t self, uint32_t spinner) {
 // beyond it. A player slot without a hero is passed over.
 void BeamSwitchSlot(X86Context& c, uint32_t self) {
   const int32_t slot = BeamAt(self).slot;
-  const double d0 = kBeamDistanceToHero(c, self, 0), d1 = kBeamDistanceToHero(c, self, 1);
+  const double d0 = kDistanceToPlayerHero(c, self, 0), d1 = kDistanceToPlayerHero(c, self, 1);
   const double r = kBeamActivationRadius();
   const auto alive = [](uint32_t word) {
     const uint32_t hero = memory::Load32(word);
     return hero != 0 && (memory::Ref<core::GameObject>(hero).stateMaskLow & kBeamDeadBit) == 0;
   };
-  if (r > d0 && alive(kBeamHeroWords[0]) && kBeamSlotIsActive(c, slot) == 0) {
-    kBeamSlotSetActive(c, slot, 0);
-  } else if (r > d1 && alive(kBeamHeroWords[1]) && kBeamSlotIsActive(c, slot) == 0) {
-    kBeamSlotSetActive(c, slot, 0);
-  } else if (d0 > r && d1 > r && kBeamSlotIsActive(c, slot) != 0) {
-    kBeamSlotOff(c, slot, 0);
+  if (r > d0 && alive(kBeamHeroWords[0]) && components::kObjectSlotIsActive(c, slot) == 0) {
+    components::kObjectSlotSetActive(c, slot, 0);
+  } else if (r > d1 && alive(kBeamHeroWords[1]) && components::kObjectSlotIsActive(c, slot) == 0) {
+    components::kObjectSlotSetActive(c, slot, 0);
+  } else if (d0 > r && d1 > r && components::kObjectSlotIsActive(c, slot) != 0) {
+    components::kObjectSlotClearActive(c, slot, 0);
   }
 }
 
 void BeamHeldObject(X86Context& c, uint32_t self) {
   const BeamMath m{c};
   const uint32_t heldHandle = BeamHandle(self, offsetof(BeamEmitterObject, held));
-  uint32_t held = kWorldHandleGet(c, heldHandle);
-  const uint32_t source = kWorldHandleGet(c, BeamHandle(self, offsetof(BeamEmitterObject, source)));
+  uint32_t held = core::kObjectHandleGet(c, heldHandle);
+  const uint32_t source = core::kObjectHandleGet(c, BeamHandle(self, offsetof(BeamEmitterObject, source)));
   const uint32_t shown = WorldMember(c, WorldMember(c, held, kSlotMemberE), 6);
   WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, shown, 5, held, 1);
   BeamEmitterObject& b = BeamAt(self);
@@ -172,16 +155,16 @@ void BeamHeldObject(X86Context& c, uint32_t self) {
     return;
   }
   if (charge == 60) {
-    const uint64_t mask = kWorldGetStateMask(c, held);
-    kWorldSetStateMask(c, held, uint32_t(mask) & ~0x200200u, uint32_t(mask >> 32));
+    const uint64_t mask = core::kGetStateMask(c, held);
+    core::kSetStateMask(c, held, uint32_t(mask) & ~0x200200u, uint32_t(mask >> 32));
     const math::Vec3f hp = WorldPosition(c, held);
-    kLevelPlaySoundAt(c, kWorldFindPackItem(c, kBeamSoundPackD, kBeamFreeSound, 1), hp.x, hp.y, hp.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kBeamSoundPackD, kBeamFreeSound, 1), hp.x, hp.y, hp.z, 1.0f);
     const math::Vec3f p = WorldPosition(c, self);
-    kLevelPlaySoundAt(c, kWorldFindPackItem(c, kBeamSoundPackD, kBeamEmitterSound, 1), p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kBeamSoundPackD, kBeamEmitterSound, 1), p.x, p.y, p.z, 1.0f);
   }
   {
     const math::Vec3f hp = WorldPosition(c, held), p = WorldPosition(c, self);
-    const int64_t a = kLevelAtan2Angle16(c, float(m.R(double(hp.y) - p.y)), float(m.R(double(hp.x) - p.x)));
+    const int64_t a = math::kAtan2Angle16(c, float(m.R(double(hp.y) - p.y)), float(m.R(double(hp.x) - p.x)));
     const uint16_t h = WorldSlot<uint16_t(uint32_t)>(c, source, kSlotHeading);
     const int16_t delta = int16_t(uint16_t(uint32_t(a) - h));
     const int32_t turn = WorldTruncate32(double(float(delta) * kBeamTurnFactor()));
@@ -197,7 +180,7 @@ void BeamHeldObject(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t q = frame.Alloc(12), w = frame.Alloc(12), out = frame.Alloc(12), scratch = frame.Alloc(64),
                  point = frame.Alloc(12);
-  kLevelNodeWorldPosition(c, q, source, 0);
+  core::kGetNodePoint(c, q, source, 0);
   const math::Vec3f qv = LevelVec(q);
   const math::Vec3f hp = WorldPosition(c, held);
   const double s = WorldSlot<double(uint32_t)>(c, held, kSlotScale);
@@ -205,37 +188,37 @@ void BeamHeldObject(X86Context& c, uint32_t self) {
   const math::Vec3f e{hp.x, hp.y, float(m.R(m.R(m.R(m.R(ht * s) * rise) + hp.z) + kBeamEndLift()))};
   math::Vec3f v{float(m.R(double(e.x) - qv.x)), float(m.R(double(e.y) - qv.y)), float(m.R(double(e.z) - qv.z))};
   LevelStoreVec(w, {v.y, -v.x, 0.0f});
-  kLevelNormalize(c, w, w);
+  math::kVec3fNormalize(c, w, w);
   const math::Vec3f wv = m.Scale(LevelVec(w), kBeamSweepWidth());
   const double twice = m.R(2.0 * sweep);
   v = {float(m.R(m.R(double(v.x) + wv.x) - m.R(twice * wv.x))), float(m.R(m.R(double(v.y) + wv.y) - m.R(twice * wv.y))),
        float(m.R(m.R(double(v.z) + wv.z) - m.R(twice * wv.z)))};
   const int32_t sections =
-      kWorldModelSectionEnd(c, WorldMember(c, WorldMember(c, held, kSlotRenderPart), kPartModel));
+      core::kModelSectionEnd(c, WorldMember(c, WorldMember(c, held, kSlotRenderPart), kPartModel));
   if (sections > 0) {
     for (int i = 0; i < 20; ++i) {
-      const int32_t k = runtime::RemainderSigned(c, int32_t(uint16_t(kBeamNextRandom(c, self))), sections);
+      const int32_t k = runtime::RemainderSigned(c, int32_t(uint16_t(core::kNextRandom(c, self))), sections);
       LevelStoreVec(out, {0.0f, 0.0f, 0.0f});
-      held = kWorldHandleGet(c, heldHandle);
+      held = core::kObjectHandleGet(c, heldHandle);
       const uint32_t model = WorldMember(c, WorldMember(c, held, kSlotRenderPart), kPartModel);
       const uint32_t pose = WorldMember(c, WorldMember(c, WorldMember(c, held, kSlotMemberE), 7), 10);
       const math::Vec3f at = WorldPosition(c, held);
       const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, held, kSlotHeading);
       const float scale = float(WorldSlot<double(uint32_t)>(c, held, kSlotScale));
-      kWorldModelBuildSectionMatrices(c, model, pose, at.x, at.y, at.z, heading, k, out, scratch, 0, scale);
-      kLevelEmit(c, kBeamParticleTemplate, out, kLevelNoVelocity, 0.0f);
+      core::kModelSectionPointPlaced(c, model, pose, at.x, at.y, at.z, heading, k, out, scratch, 0, scale);
+      script::kEmit(c, kBeamParticleTemplate, out, kLevelNoVelocity, 0.0f);
     }
   }
   const math::Vec3f end = m.Add(qv, v);
   for (int i = 0; i < 10; ++i) {
-    const double t = kBeamNextRandomFloat(c, self);
+    const double t = core::kNextRandomFloat(c, self);
     LevelStoreVec(point, m.Add(qv, m.Scale(v, t)));
-    kLevelEmit(c, kBeamParticleTemplate, point, kLevelNoVelocity, 0.0f);
+    script::kEmit(c, kBeamParticleTemplate, point, kLevelNoVelocity, 0.0f);
   }
   BeamEmitterObject& bb = BeamAt(self);
-  if (kBeamTrailHasRoom(c, bb.trail) == 0)
+  if (components::kTrailHasRoom(c, bb.trail) == 0)
     bb.trail = kBeamCreateTrail(c, 3, 1000, kBeamEndLift(), 2, 150, 50, 200, 8);
-  kBeamAddTrailPoint(c, BeamAt(self).trail, qv.x, qv.y, qv.z, end.x, end.y, end.z, kBeamTrailWidth());
+  components::kAddTrailPoint(c, BeamAt(self).trail, qv.x, qv.y, qv.z, end.x, end.y, end.z, kBeamTrailWidth());
 }
 
 void BeamModeD(X86Context& c, uint32_t self) {
@@ -244,18 +227,18 @@ void BeamModeD(X86Context& c, uint32_t self) {
     const uint32_t o = LevelLinkedObject(head);
     if (!BeamHeld(self, offsetof(BeamEmitterObject, held)) && o != 0) {
       b.beamFrames = b.rise = b.sweep = b.charge = 0;
-      kWorldHandleSet(c, BeamHandle(self, offsetof(BeamEmitterObject, held)), o);
-      kBeamReleaseLinkPair(c, head);
+      math::kObjectHandleSet(c, BeamHandle(self, offsetof(BeamEmitterObject, held)), o);
+      core::kReleaseLinkPair(c, head);
     }
   }
   // Without a slot the slot steps are skipped: they would address the word in front of the table.
   const bool hasSlot = BeamAt(self).slot != -1;
   if (BeamHeld(self, offsetof(BeamEmitterObject, spinner))) {
-    const uint32_t spinner = kWorldHandleGet(c, BeamHandle(self, offsetof(BeamEmitterObject, spinner)));
+    const uint32_t spinner = core::kObjectHandleGet(c, BeamHandle(self, offsetof(BeamEmitterObject, spinner)));
     WorldSlot<void(uint32_t, uint32_t)>(c, spinner, kSlotSetPosition, WorldMember(c, self, kSlotPosition));
     const uint16_t h = WorldSlot<uint16_t(uint32_t)>(c, spinner, kSlotHeading);
     WorldSlot<void(uint32_t, uint32_t)>(c, spinner, kSlotSetHeading, uint32_t(h) + 300);
-    if (hasSlot && uint16_t(kBeamSlotCount(c, BeamAt(self).slot)) < uint16_t(kBeamSlotLimit(c, BeamAt(self).slot)))
+    if (hasSlot && uint16_t(components::kObjectSlotGetSpawnCount(c, BeamAt(self).slot)) < uint16_t(components::kObjectSlotGetSpawnLimit(c, BeamAt(self).slot)))
       BeamEmitterParticles(c, self, spinner);
   }
   if (BeamAt(self).alwaysActive == 0 && hasSlot) BeamSwitchSlot(c, self);
@@ -268,12 +251,12 @@ void BeamModeD(X86Context& c, uint32_t self) {
 // object's centre x beam length.
 void BeamEnds(X86Context& c, uint32_t self, int32_t beam, uint32_t p, uint32_t q) {
   const BeamMath m{c};
-  kBeamNodeWorldPosition(c, self, beam, p);
+  components::kGetNodeWorldPosition(c, self, beam, p);
   const math::Vec3f pv = LevelVec(p), here = WorldPosition(c, self);
   guest::StackFrame frame(c);
   const uint32_t d = frame.Alloc(12);
   LevelStoreVec(d, {float(m.R(double(pv.x) - here.x)), float(m.R(double(pv.y) - here.y)), 0.0f});
-  kLevelNormalize(c, d, d);
+  math::kVec3fNormalize(c, d, d);
   LevelStoreVec(q, m.Add(pv, m.Scale(LevelVec(d), kBeamLength())));
 }
 
@@ -281,11 +264,11 @@ void BeamModeE(X86Context& c, uint32_t self) {
   const BeamMath m{c};
   BeamEmitterObject& b = BeamAt(self);
   if (b.loopItem == 0) {
-    b.loopItem = kWorldFindPackItem(c, kBeamSoundPackE, kBeamLoopSound, 1);
+    b.loopItem = core::kFindPackItem(c, kBeamSoundPackE, kBeamLoopSound, 1);
     if (b.loopItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
-      b.loopHandle = kLevelPlaySoundAt(c, b.loopItem, p.x, p.y, p.z, 1.0f);
-      kLevelHoldSound(c, b.loopHandle);
+      b.loopHandle = audio::kPlaySoundAtAt6C759(c, b.loopItem, p.x, p.y, p.z, 1.0f);
+      script::kHoldSound(c, b.loopHandle);
     }
   }
   const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
@@ -296,13 +279,13 @@ void BeamModeE(X86Context& c, uint32_t self) {
   const double length = kBeamLength();
   for (int32_t beam = 0; beam < kBeamBeams; ++beam) {
     BeamEnds(c, self, beam, p, q);
-    kLevelEmit(c, kBeamRayTemplate, q, kLevelNoVelocity, 0.0f);
+    script::kEmit(c, kBeamRayTemplate, q, kLevelNoVelocity, 0.0f);
     const math::Vec3f pv = LevelVec(p), qv = LevelVec(q);
     memory::StoreF32(ray, pv.x);
     memory::StoreF32(ray + 4, pv.y);
     memory::StoreF32(ray + 8, float(m.R(double(qv.x) - pv.x)));
     memory::StoreF32(ray + 12, float(m.R(double(qv.y) - pv.y)));
-    kBeamVec2Normalize(c, ray + 8, ray + 8);
+    math::kVec2fNormalize(c, ray + 8, ray + 8);
     for (int i = 0; i < 2; ++i) {
       // A player slot without a hero is passed over.
       const uint32_t hero = memory::Load32(kBeamHeroWords[i]);
@@ -312,12 +295,12 @@ void BeamModeE(X86Context& c, uint32_t self) {
       memory::StoreF32(circle + 4, h.y);
       memory::StoreF32(circle + 8, float(WorldSlot<double(uint32_t)>(c, hero, kSlotRadius)));
       memory::StoreF32(t, 0.0f);
-      kBeamSphereTest(c, ray, circle, t);
+      math::kSegmentCircleTest(c, ray, circle, t);
       const float d = memory::LoadF32(t);
       uint8_t& latch = BeamAt(self).latch[i];
       if (d > 0.0f && double(d) < length && latch == 0) {
-        kBeamRequestState(c, hero, 2);
-        kLevelApplyDamage(c, hero, 0, kBeamDamage(), kBeamDamage(), 0, 0, 0, 0, 0);
+        components::kRequestState(c, hero, 2);
+        mainloop::kApplyDamage(c, hero, 0, kBeamDamage(), kBeamDamage(), 0, 0, 0, 0, 0);
         BeamAt(self).latch[i] = 1;
       } else if (d <= 0.0f) {
         latch = 0;
@@ -329,13 +312,13 @@ void BeamModeE(X86Context& c, uint32_t self) {
 }  // namespace
 
 void BeamEmitterObject::Update(X86Context& c, uint32_t self) {
-  if (BeamAt(self).alwaysActive == 0 && !kWorldUpdateActivationByDistance(c, self, 600)) return;
+  if (BeamAt(self).alwaysActive == 0 && !core::kUpdateActivationByDistance(c, self, 600)) return;
   {
     guest::StackFrame frame(c);
     auto step = frame.New<MotionStep>();
     step->object = self;
     step->scale = kBeamOne();
-    kWorldUpdateObjectFrame(c, self, step.address);
+    mainloop::kUpdateObjectFrame(c, self, step.address);
   }
   if (BeamAt(self).shaking != 0) {
     BeamShake(c, self);
@@ -357,9 +340,9 @@ void BeamEmitterObject::Draw(X86Context& c, uint32_t self) {
   for (int32_t beam = 0; beam < kBeamBeams; ++beam) {
     BeamEnds(c, self, beam, p, q);
     for (int i = 0; i < 15; ++i) {
-      kLevelRandomDirection(c, r);
+      kRandomDirection(c, r);
       const math::Vec3f a = m.Add(LevelVec(p), LevelVec(r)), b = m.Add(LevelVec(q), LevelVec(r));
-      kBeamQueueLine(c, a.x, a.y, a.z, b.x, b.y, b.z, 50, 50, 12, 128, 255, 0, 0, 64, 0);
+      effects::kQueueLine(c, a.x, a.y, a.z, b.x, b.y, b.z, 50, 50, 12, 128, 255, 0, 0, 64, 0);
     }
   }
 }

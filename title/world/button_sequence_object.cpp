@@ -7,6 +7,14 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/damage/entries.h"
 
 namespace world {
 namespace {
@@ -15,35 +23,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kSequenceHandleInit;
-constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, uint32_t value)> kSequenceSetIndexedWord8;
-constexpr Entry<0x59908, Cdecl, double(uint32_t list, uint32_t key, int32_t n)> kSequencePropertyFloat;
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kSequenceFindObjectByName;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kSequenceGetPlayerPad;
-constexpr Entry<0x69B33, Thiscall, uint32_t(uint32_t hero, int32_t state)> kSequenceRequestState;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSequencePlaySoundAt;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kSequenceGetSharedScriptSlot;
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kSequenceGetOverlayState;
-constexpr Entry<0x35C3B, Cdecl, bool(uint32_t owner)> kSequenceAttachTypedComponentK;
-constexpr Entry<0x4F23E, Thiscall, uint32_t(uint32_t list, int32_t key)> kSequenceHudFindByKey;
-constexpr Entry<0x506E8, Cdecl, uint32_t(uint32_t key, int32_t style)> kSequenceCreateHudElementA;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t element, int32_t frames)> kSequenceHudSetFadeFrames;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t element, float value)> kSequenceHudSetParamFloat;
-constexpr Entry<0x4CFA5, Thiscall, void(uint32_t element, uint8_t enabled)> kSequenceHudSetEnabled;
-constexpr Entry<0x4DA6A, Thiscall, void(uint32_t element, int32_t word)> kSequenceHudSetLinkWord;
-constexpr Entry<0x3D555, Cdecl, void(uint32_t font, int32_t layer, uint32_t colour, int32_t flag)>
-    kSequenceSetTextStyle;
-constexpr Entry<0x3D59B, Cdecl, void(uint32_t colour, int32_t alpha, int32_t flag)> kSequenceSetFont;
-constexpr Entry<0x3E449, Cdecl, void(int32_t x, int32_t y, uint32_t text, int32_t count)> kSequenceDrawNarrowText;
-constexpr Entry<0x13FCF9, Cdecl, int32_t()> kSequenceGetDisplayWidth;
-constexpr Entry<0x13FD02, Cdecl, int32_t()> kSequenceGetDisplayHeight;
-constexpr Entry<0x140307, Cdecl, void()> kSequenceQueueStateCommand;
-constexpr Entry<0x72FB8, Cdecl, void(uint32_t texture, int32_t x, int32_t y, uint32_t layer, uint32_t colour)>
-    kSequenceDrawRectEntry;
-constexpr Entry<0x735E7, Cdecl,
-                void(uint32_t texture, int32_t x, int32_t y, int32_t layer, uint32_t colour, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom, uint32_t a, uint32_t b)>
-    kSequenceDrawTexturedRectEntry;
 constexpr Entry<0xE1B86, Thiscall, uint32_t(uint32_t self)> kSequenceSharedGlobalRecord;
 
 // Property keys, the pack of the bar and glyph images and the sounds.
@@ -93,13 +73,13 @@ uint32_t SequenceHero(int32_t player) { return memory::Load32(SequenceSlot(playe
 
 // The target of a handle that is set, else 0.
 uint32_t SequenceHandleTarget(X86Context& c, uint32_t handle) {
-  return memory::Load32(handle) != 0 ? kWorldHandleGet(c, handle) : 0u;
+  return memory::Load32(handle) != 0 ? core::kObjectHandleGet(c, handle) : 0u;
 }
 
 // The shared script, or the empty script object while none is set; fetched afresh for every
 // call because the script may change it.
 uint32_t SequenceSharedScript(X86Context& c) {
-  const uint32_t script = memory::Load32(kSequenceGetSharedScriptSlot(c));
+  const uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
   return script ? script : kSequenceEmptyScript;
 }
 
@@ -114,7 +94,7 @@ void SequenceEaseAfterFailures(uint32_t self, const X86Context& c) {
 
 void SequencePlay(X86Context& c, uint32_t self, uint32_t item) {
   const math::Vec3f p = WorldPosition(c, self);
-  kSequencePlaySoundAt(c, kWorldFindPackItem(c, kSequenceSoundPack, item, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kSequenceSoundPack, item, 1), p.x, p.y, p.z, 1.0f);
 }
 
 float SequenceFullBar(uint32_t self) { return float(int16_t(memory::Load16(Sequence(self).barImage))); }
@@ -123,38 +103,38 @@ float SequenceFullBar(uint32_t self) { return float(int16_t(memory::Load16(Seque
 
 uint32_t ButtonSequenceObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                          uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kButtonSequenceVtable);
   Sequence(self).flags = (Sequence(self).flags & ~0x7FFu) | kSequenceEnabled;
   Sequence(self).coolDown = 0;
-  kSequenceHandleInit(c, self + offsetof(ButtonSequenceObject, controlled));
-  kSequenceHandleInit(c, self + offsetof(ButtonSequenceObject, linked));
+  math::kObjectHandleInit(c, self + offsetof(ButtonSequenceObject, controlled));
+  math::kObjectHandleInit(c, self + offsetof(ButtonSequenceObject, linked));
   Sequence(self).failures = 0;
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   Sequence(self).prompt[0] = Sequence(self).prompt[1] = 0;
   Sequence(self).promptKey[0] = Sequence(self).promptKey[1] = -1;
 
-  float r = float(kSequencePropertyFloat(c, properties, kSequenceRadiusKey, 0));
+  float r = float(core::kFindPropertyFloatIn(c, properties, kSequenceRadiusKey, 0));
   if (kSequenceMinRadius() > r) r = kSequenceMinRadius();
-  kSequenceSetIndexedWord8(c, self, std::bit_cast<uint32_t>(r));
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32) | 0x20);
+  core::kSetIndexedWord8(c, self, std::bit_cast<uint32_t>(r));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32) | 0x20);
 
-  Sequence(self).promptText = kWorldFindPropertyIn(c, properties, kSequencePromptKey, 0);
-  Sequence(self).scriptText = kWorldFindPropertyIn(c, properties, kSequenceScriptKey, 0);
-  int32_t n = kWorldFindPropertyIntIn(c, properties, kSequenceCountKey, 0);
+  Sequence(self).promptText = core::kFindPropertyIn(c, properties, kSequencePromptKey, 0);
+  Sequence(self).scriptText = core::kFindPropertyIn(c, properties, kSequenceScriptKey, 0);
+  int32_t n = core::kFindPropertyIntIn(c, properties, kSequenceCountKey, 0);
   n = n < 0 ? 0 : n > int32_t(kSequenceMaxGlyphs) ? int32_t(kSequenceMaxGlyphs) : n;
   Sequence(self).flags = (Sequence(self).flags & ~(0xFu << kSequenceCountShift)) | (uint32_t(n) << kSequenceCountShift);
 
-  const double duration = kSequencePropertyFloat(c, properties, kSequenceDurationKey, 0);
-  Sequence(self).barImage = kWorldFindPackItem(c, kSequencePack, kSequenceBarItem, 1);
+  const double duration = core::kFindPropertyFloatIn(c, properties, kSequenceDurationKey, 0);
+  Sequence(self).barImage = core::kFindPackItem(c, kSequencePack, kSequenceBarItem, 1);
   const float full = SequenceFullBar(self);
   Sequence(self).bar = full;
   Sequence(self).barRate = float(fpu::Round(c, double(full) / fpu::Round(c, duration * kSequenceRateFactor())));
-  Sequence(self).frameImage = kWorldFindPackItem(c, kSequencePack, kSequenceFrameItem, 1);
-  Sequence(self).glyphImage = kWorldFindPackItem(c, kSequencePack, kSequenceGlyphItem, 1);
+  Sequence(self).frameImage = core::kFindPackItem(c, kSequencePack, kSequenceFrameItem, 1);
+  Sequence(self).glyphImage = core::kFindPackItem(c, kSequencePack, kSequenceGlyphItem, 1);
 
-  Sequence(self).linkedName = kWorldFindPropertyIn(c, properties, kSequenceLinkedKey, 0);
+  Sequence(self).linkedName = core::kFindPropertyIn(c, properties, kSequenceLinkedKey, 0);
   Sequence(self).fade = 0.0f;
   Sequence(self).linkPending = 1;
   NewSequence(c, self);
@@ -166,9 +146,9 @@ GUEST_ROUTINE(0xDE2A7, ButtonSequenceObject::Construct, Thiscall);
 void ButtonSequenceObject::NewSequence(X86Context& c, uint32_t self) {
   const uint32_t n = Sequence(self).GlyphCount();
   for (uint32_t i = 0; i < n; ++i) {
-    int32_t g = int32_t(kSequenceFirstGlyph + (uint32_t(kWorldNextRandom(c, self)) & 3));
+    int32_t g = int32_t(kSequenceFirstGlyph + (uint32_t(core::kNextRandom(c, self)) & 3));
     if (i > 0 && g == Sequence(self).glyph[i - 1])
-      g = int32_t(kSequenceFirstGlyph + (uint32_t(kWorldNextRandom(c, self)) & 3));
+      g = int32_t(kSequenceFirstGlyph + (uint32_t(core::kNextRandom(c, self)) & 3));
     Sequence(self).glyph[i] = g;
   }
 }
@@ -178,8 +158,8 @@ void ButtonSequenceObject::Update(X86Context& c, uint32_t self) {
   if (Sequence(self).linkPending) {
     const uint32_t name = Sequence(self).linkedName;
     if (name != 0) {
-      const uint32_t found = kSequenceFindObjectByName(c, name);
-      if (found != 0) kWorldHandleSet(c, self + offsetof(ButtonSequenceObject, linked), found);
+      const uint32_t found = core::kFindObjectByName(c, name);
+      if (found != 0) math::kObjectHandleSet(c, self + offsetof(ButtonSequenceObject, linked), found);
     }
     Sequence(self).linkPending = 0;
   }
@@ -188,8 +168,8 @@ void ButtonSequenceObject::Update(X86Context& c, uint32_t self) {
     return;
   }
   if (!(Sequence(self).flags & kSequenceEnabled)) return;
-  kWorldUpdateActivationByDistance(c, self, kSequenceActivationRadius);
-  if (!(uint32_t(kWorldGetStateMask(c, self)) & 0x10)) return;
+  core::kUpdateActivationByDistance(c, self, kSequenceActivationRadius);
+  if (!(uint32_t(core::kGetStateMask(c, self)) & 0x10)) return;
 
   const uint32_t n = Sequence(self).GlyphCount();
   if (!(Sequence(self).flags & kSequenceRunning)) {
@@ -213,7 +193,7 @@ void ButtonSequenceObject::Update(X86Context& c, uint32_t self) {
         HidePrompt(c, self, i);
         continue;
       }
-      const uint32_t pad = kSequenceGetPlayerPad(c, i);
+      const uint32_t pad = components::kGetPlayerPad(c, i);
       if (!((memory::Load32(pad + 12) | memory::Load32(pad + 16)) & 1)) {
         ShowPrompt(c, self, i);
         continue;
@@ -223,14 +203,14 @@ void ButtonSequenceObject::Update(X86Context& c, uint32_t self) {
       s.flags = (s.flags & ~(0xFu << kSequenceProgressShift) & ~(kSequenceRunning | kSequencePlayer)) |
                 kSequenceRunning | (uint32_t(i) << 1);
       s.bar = SequenceFullBar(self);
-      kSequenceRequestState(c, hero, kSequenceHeroChallengeState);
+      components::kRequestState(c, hero, kSequenceHeroChallengeState);
       // The third hero presses each button twice.
       if (memory::Load32(slot) == 2 && n >= 2)
         for (uint32_t k = 1; k < n; k += 2) Sequence(self).glyph[k] = Sequence(self).glyph[k - 1];
       HidePrompt(c, self, i);
       HidePrompt(c, self, (i + 1) % 2);
       const uint32_t controlled = SequenceHandleTarget(c, self + offsetof(ButtonSequenceObject, controlled));
-      if (controlled != 0) kWorldEnterListState80(c, controlled);
+      if (controlled != 0) core::kEnterListState80(c, controlled);
       return;
     }
     return;
@@ -246,7 +226,7 @@ void ButtonSequenceObject::Update(X86Context& c, uint32_t self) {
   if (int32_t(memory::Load32(hero + kSequenceHeroState)) != kSequenceHeroChallengeState ||
       int32_t(memory::Load32(hero + kSequenceHeroPending)) != -1)
     Finish(c, self, 0);
-  const uint32_t pad = kSequenceGetPlayerPad(c, player);
+  const uint32_t pad = components::kGetPlayerPad(c, player);
   const uint32_t pressed = memory::Load32(pad + 16) & ~kSequenceIgnoredButtons;
   if (Sequence(self).bar <= 0.0f) {
     Sequence(self).failures = uint8_t(Sequence(self).failures + 1);
@@ -288,16 +268,16 @@ void ButtonSequenceObject::Finish(X86Context& c, uint32_t self, uint8_t returnHe
   Sequence(self).coolDown += kSequenceFinishCoolDown;
   if (Sequence(self).flags & kSequenceEnabled) {
     const uint32_t controlled = SequenceHandleTarget(c, self + offsetof(ButtonSequenceObject, controlled));
-    if (controlled != 0) kWorldEnterListState10(c, controlled);
+    if (controlled != 0) core::kEnterListState10(c, controlled);
   }
-  if (returnHero) kSequenceRequestState(c, SequenceHero(Sequence(self).Player()), 0);
+  if (returnHero) components::kRequestState(c, SequenceHero(Sequence(self).Player()), 0);
 }
 GUEST_ROUTINE(0xDE1F7, ButtonSequenceObject::Finish, Thiscall);
 
 void ButtonSequenceObject::ReportResult(X86Context& c, uint32_t self, int32_t result) {
   uint32_t script = SequenceSharedScript(c);
   WorldSlot<void(uint32_t, int32_t)>(c, script, 2, result);
-  const uint32_t name = kWorldFindPropertyIn(c, Sequence(self).base.properties, kSequenceNameKey, 0);
+  const uint32_t name = core::kFindPropertyIn(c, Sequence(self).base.properties, kSequenceNameKey, 0);
   script = SequenceSharedScript(c);
   WorldSlot<void(uint32_t, uint32_t)>(c, script, 1, name);
   script = SequenceSharedScript(c);
@@ -305,7 +285,7 @@ void ButtonSequenceObject::ReportResult(X86Context& c, uint32_t self, int32_t re
   if (k < 0) {
     Sequence(self).flags &= ~kSequenceEnabled;
     const uint32_t controlled = SequenceHandleTarget(c, self + offsetof(ButtonSequenceObject, controlled));
-    if (controlled != 0) kWorldRetire(c, controlled);
+    if (controlled != 0) core::kGameObjectRetire(c, controlled);
     return;
   }
   const double steps = fpu::Round(c, fpu::Round(c, double(k) * kSequenceAnswerFactor()) * kSequenceRateFactor());
@@ -330,25 +310,25 @@ void ButtonSequenceObject::SetEnabled(X86Context& c, uint32_t self, int32_t dela
   Sequence(self).coolDown += delay;
   Sequence(self).flags |= kSequenceEnabled;
   const uint32_t linked = SequenceHandleTarget(c, linkedHandle);
-  if (linked != 0) kSequenceAttachTypedComponentK(c, linked);
+  if (linked != 0) components::kAttachTypedComponentK(c, linked);
 }
 GUEST_ROUTINE(0xDE4C6, ButtonSequenceObject::SetEnabled, Thiscall);
 
 void ButtonSequenceObject::ShowPrompt(X86Context& c, uint32_t self, int32_t player) {
   const uint32_t slot = uint32_t(player & 1);
   if (Sequence(self).promptText == 0 || Sequence(self).prompt[slot] != 0) return;
-  uint32_t e = kSequenceHudFindByKey(c, memory::Load32(kSequenceHudList), Sequence(self).promptKey[slot]);
+  uint32_t e = script::kFindByKey(c, memory::Load32(kSequenceHudList), Sequence(self).promptKey[slot]);
   if (e != 0) {
     Sequence(self).prompt[slot] = e;
-    kSequenceHudSetParamFloat(c, e, kSequencePromptParam());
-    kSequenceHudSetEnabled(c, e, 1);
+    script::kSetParamFloat(c, e, kSequencePromptParam());
+    script::kSetEnabled(c, e, 1);
     return;
   }
-  e = kSequenceCreateHudElementA(c, Sequence(self).promptText, player == 1 ? 1 : 0);
+  e = script::kCreateHudElementA(c, Sequence(self).promptText, player == 1 ? 1 : 0);
   Sequence(self).prompt[slot] = e;
-  kSequenceHudSetFadeFrames(c, e, 15);
-  kSequenceHudSetParamFloat(c, e, kSequencePromptParam());
-  kSequenceHudSetLinkWord(c, e, int32_t(memory::Load32(kSequenceButtonBindings + 4 * slot)));
+  components::kSetFadeFrames(c, e, 15);
+  script::kSetParamFloat(c, e, kSequencePromptParam());
+  script::kSetLinkWord(c, e, int32_t(memory::Load32(kSequenceButtonBindings + 4 * slot)));
   Sequence(self).promptKey[slot] = int32_t(memory::Load32(e + 1328));
 }
 GUEST_ROUTINE(0xDE124, ButtonSequenceObject::ShowPrompt, Thiscall);
@@ -357,7 +337,7 @@ void ButtonSequenceObject::HidePrompt(X86Context& c, uint32_t self, int32_t play
   const uint32_t slot = uint32_t(player & 1);
   const uint32_t e = Sequence(self).prompt[slot];
   if (Sequence(self).promptText == 0 || e == 0) return;
-  kSequenceHudSetEnabled(c, e, 0);
+  script::kSetEnabled(c, e, 0);
   Sequence(self).prompt[slot] = 0;
 }
 GUEST_ROUTINE(0xDE1D1, ButtonSequenceObject::HidePrompt, Thiscall);
@@ -387,48 +367,48 @@ void ButtonSequenceObject::Draw(X86Context& c, uint32_t self) {
   }
   memory::Store8(text + m, 0);
 
-  const int32_t y = fpu::Truncate(fpu::Round(c, double(kSequenceGetDisplayHeight(c)) * kSequenceScreenFraction()));
+  const int32_t y = fpu::Truncate(fpu::Round(c, double(core::kGetDisplayHeight(c)) * kSequenceScreenFraction()));
   const int32_t x = Sequence(self).Player() == 0
                         ? 50
-                        : fpu::Truncate(fpu::Round(c, double(kSequenceGetDisplayWidth(c)) - kSequenceRightMargin()));
-  kSequenceSetTextStyle(c, kSequenceTextStyle(), 6, 0x80808080u, -1);
+                        : fpu::Truncate(fpu::Round(c, double(core::kGetDisplayWidth(c)) - kSequenceRightMargin()));
+  script::kSetTextStyle(c, kSequenceTextStyle(), 6, 0x80808080u, -1);
   const float fade = Sequence(self).fade;
   const uint32_t a = uint32_t(fpu::Truncate(fpu::Round(c, double(fade) * kSequenceAlphaFactor())));
   const uint32_t a2 = uint32_t(fpu::Truncate(fpu::Round(c, double(fade) * kSequenceFrontAlphaFactor())));
-  kSequenceSetFont(c, (a << 24) | 0x808080u, -1, 0);
+  mainloop::kSetTextColour(c, (a << 24) | 0x808080u, -1, 0);
   for (int32_t k = int32_t(m) - 1; k >= 0; --k) {
-    kSequenceDrawNarrowText(c, x + 29 * k + 4, y + 22, text + uint32_t(k), 1);
+    script::kDrawNarrowText(c, x + 29 * k + 4, y + 22, text + uint32_t(k), 1);
     if (k == 0) {
-      kSequenceSetFont(c, (a2 << 24) | 0x808080u, -1, 0);
-      kSequenceDrawNarrowText(c, x + 29 * k + 4, y + 22, text, 1);
+      mainloop::kSetTextColour(c, (a2 << 24) | 0x808080u, -1, 0);
+      script::kDrawNarrowText(c, x + 29 * k + 4, y + 22, text, 1);
     }
   }
-  kSequenceQueueStateCommand(c);
+  platform::kQueueStateCommand(c);
   const uint32_t colour = (a2 << 24) | 0x808080u;
   const uint32_t glyphImage = Sequence(self).glyphImage;
   if (glyphImage != 0)
-    for (int32_t k = int32_t(m) - 1; k >= 0; --k) kSequenceDrawRectEntry(c, glyphImage, x + 29 * k, y, 6, colour);
+    for (int32_t k = int32_t(m) - 1; k >= 0; --k) mainloop::kDrawSpriteEntry(c, glyphImage, x + 29 * k, y, 6, colour);
   const uint32_t bar = Sequence(self).barImage;
   if (bar != 0)
-    kSequenceDrawTexturedRectEntry(c, bar, x, y + 30, 6, colour, x, y + 30, x + fpu::Truncate(Sequence(self).bar),
+    damage::kDrawClippedSpriteEntry(c, bar, x, y + 30, 6, colour, x, y + 30, x + fpu::Truncate(Sequence(self).bar),
                                    y + 60, 0, 0);
-  if (Sequence(self).frameImage != 0) kSequenceDrawRectEntry(c, Sequence(self).frameImage, x, y + 30, 6, colour);
+  if (Sequence(self).frameImage != 0) mainloop::kDrawSpriteEntry(c, Sequence(self).frameImage, x, y + 30, 6, colour);
 }
 GUEST_ROUTINE(0xDDE98, ButtonSequenceObject::Draw, Thiscall);
 
 void ButtonSequenceObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kButtonSequenceVtable);
   const uint32_t controlled = SequenceHandleTarget(c, self + offsetof(ButtonSequenceObject, controlled));
-  if (controlled != 0) kWorldRetire(c, controlled);
-  kWorldReleaseLinks(c, self + offsetof(ButtonSequenceObject, linked));
-  kWorldReleaseLinks(c, self + offsetof(ButtonSequenceObject, controlled));
-  kWorldGameObjectDestroy(c, self);
+  if (controlled != 0) core::kGameObjectRetire(c, controlled);
+  math::kReleaseLinks(c, self + offsetof(ButtonSequenceObject, linked));
+  math::kReleaseLinks(c, self + offsetof(ButtonSequenceObject, controlled));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xDE486, ButtonSequenceObject::Destroy, Thiscall);
 
 uint32_t ButtonSequenceObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xDE6C8, ButtonSequenceObject::DeletingDestructor, Thiscall);

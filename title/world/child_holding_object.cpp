@@ -9,6 +9,11 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -22,17 +27,6 @@ constexpr uint32_t kHolderDead = 0x800000;
 constexpr uint32_t kHolderHeldSlot = 9;
 constexpr uint32_t kHolderBodySize = 568, kHolderBodyFlags = 0x802A;
 
-constexpr guest::Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kHolderHandleInit;
-constexpr guest::Entry<0x5A1CB, Thiscall, void(uint32_t self, uint32_t value)> kHolderSetIndexedWord8;
-constexpr guest::Entry<0x10F035, Cdecl, double(uint32_t object, int32_t player)> kHolderDistanceToHero;
-constexpr guest::Entry<0xF5CF6, Thiscall,
-                       uint32_t(uint32_t self, float x, float y, float z, uint32_t frame, uint32_t item,
-                                uint32_t secondItem, uint32_t maskLow, uint32_t maskHigh, uint32_t spawnFlags,
-                                float scale)>
-    kHolderReinitialise;
-constexpr guest::Entry<0xF3DF7, Thiscall, void(uint32_t self, int16_t timer)> kHolderActivate;
-constexpr guest::Entry<0xF3E24, Thiscall, void(uint32_t self, uint8_t fade)> kHolderActivateWithByte;
-
 constexpr guest::ImageConstant<float, 0x1B3D70> kHolderOne;
 constexpr guest::ImageConstant<float, 0x1B4A38> kHolderChildScale;
 constexpr guest::ImageConstant<float, 0x1C70E4> kHolderNear;
@@ -40,11 +34,11 @@ constexpr guest::ImageConstant<float, 0x1B4A70> kHolderFar;
 
 ChildHoldingObject& Holder(uint32_t self) { return memory::Ref<ChildHoldingObject>(self); }
 uint32_t HolderHandle(uint32_t self) { return self + offsetof(ChildHoldingObject, child); }
-uint32_t HolderChild(X86Context& c, uint32_t self) { return kWorldHandleGet(c, HolderHandle(self)); }
+uint32_t HolderChild(X86Context& c, uint32_t self) { return core::kObjectHandleGet(c, HolderHandle(self)); }
 
 void HolderChangeLow(X86Context& c, uint32_t object, uint32_t clear, uint32_t set) {
-  const uint64_t mask = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, (uint32_t(mask) & ~clear) | set, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, (uint32_t(mask) & ~clear) | set, uint32_t(mask >> 32));
 }
 
 void HolderClearMarks(bool onlyLiving) {
@@ -62,12 +56,12 @@ uint32_t ChildHoldingObject::Construct(X86Context& c, uint32_t self, uint32_t na
                                        uint32_t word5) {
   kWorldObjectConstruct(c, self, name, x, y, z, word5);
   memory::Store32(self, kChildHoldingObjectVtable);
-  kHolderHandleInit(c, HolderHandle(self));
+  math::kObjectHandleInit(c, HolderHandle(self));
   Holder(self).replaced = 0;
   Holder(self).marksAllowed = 1;
-  uint32_t child = kWorldOperatorNew(c, kWorldObjectSize);
+  uint32_t child = core::kOperatorNew(c, kWorldObjectSize);
   if (child != 0) child = kWorldObjectConstruct(c, child, kChildHoldingChildName, x, y, z, word5);
-  kWorldHandleSet(c, HolderHandle(self), child);
+  math::kObjectHandleSet(c, HolderHandle(self), child);
   HolderChangeLow(c, HolderChild(c, self), 0x2000, 0);
   HolderChangeLow(c, HolderChild(c, self), 0, 0x4001800);
   {
@@ -89,15 +83,15 @@ uint32_t ChildHoldingObject::Construct(X86Context& c, uint32_t self, uint32_t na
     WorldSlot<void(uint32_t, uint32_t)>(c, HolderChild(c, self), kSlotSetPosition, at);
   }
   const float size = float(fpu::Round(c, double(memory::Ref<core::GameObject>(self).word8) * kHolderChildScale()));
-  kHolderSetIndexedWord8(c, self, std::bit_cast<uint32_t>(size));
-  kWorldEnterListState40(c, self);
+  core::kSetIndexedWord8(c, self, std::bit_cast<uint32_t>(size));
+  core::kEnterListState40(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFE72C, ChildHoldingObject::Construct, Thiscall);
 
 void ChildHoldingObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kChildHoldingObjectVtable);
-  kWorldReleaseLinks(c, HolderHandle(self));
+  math::kReleaseLinks(c, HolderHandle(self));
   kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFE8B7, ChildHoldingObject::Destroy, Thiscall);
@@ -108,25 +102,25 @@ void ChildHoldingObject::KillChild(X86Context& c, uint32_t self, uint32_t kill) 
   guest::StackFrame frame(c);
   if ((kill & 0xFF) != 0) {
     const uint32_t record = frame.Alloc(36);
-    kWorldHitRecordConstruct(c, record, child);
+    math::kHitRecordConstruct(c, record, child);
     const double value = WorldSlot<double(uint32_t)>(c, WorldMember(c, child, kSlotHitPoints), kValueCurrent);
     memory::StoreF32(record + 8, float(value));
     WorldSlot<void(uint32_t, uint32_t)>(c, child, kSlotHit, record);
-    kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   } else {
     const uint32_t m = frame.Alloc(48);
-    kWorldGetAttachedWorldMatrix(c, child, m);
-    const uint32_t body = kWorldOperatorNew(c, kHolderBodySize);
+    components::kGetAttachedWorldMatrix(c, child, m);
+    const uint32_t body = core::kOperatorNew(c, kHolderBodySize);
     if (body != 0) {
       const math::Vec3f p = WorldPosition(c, child);
       const uint32_t part = WorldMember(c, child, kSlotRenderPart);
       const uint32_t value = WorldMember(c, part, kPartDrawWord);
       const uint32_t model = WorldMember(c, part, kPartModel);
-      kHolderReinitialise(c, body, p.x, p.y, p.z, m, model, value, 1, 0, kHolderBodyFlags, 1.0f);
-      kHolderActivate(c, body, 0);
-      kHolderActivateWithByte(c, body, 60);
+      components::kRigidBodyObjectReinitialise(c, body, p.x, p.y, p.z, m, model, value, 1, 0, kHolderBodyFlags, 1.0f);
+      pack_slots::kPackModelObjectActivate(c, body, 0);
+      pack_slots::kActivateWithByte(c, body, 60);
     }
-    kWorldRetire(c, child);
+    core::kGameObjectRetire(c, child);
     Holder(self).replaced = 1;
   }
   HolderClearMarks(true);
@@ -134,13 +128,13 @@ void ChildHoldingObject::KillChild(X86Context& c, uint32_t self, uint32_t kill) 
 GUEST_ROUTINE(0x102FE6, ChildHoldingObject::KillChild, Thiscall);
 
 void ChildHoldingObject::Update(X86Context& c, uint32_t self) {
-  if (!kWorldUpdateActivationByDistance(c, self, 600)) return;
+  if (!core::kUpdateActivationByDistance(c, self, 600)) return;
   {
     guest::StackFrame frame(c);
     auto step = frame.New<MotionStep>();
     step->object = self;
     step->scale = kHolderOne();
-    kWorldUpdateObjectFrame(c, self, step.address);
+    mainloop::kUpdateObjectFrame(c, self, step.address);
   }
   const uint8_t held = WorldSlot<uint8_t(uint32_t)>(c, WorldMember(c, self, kSlotAttachment), kHolderHeldSlot);
   if (held != 0 && Holder(self).replaced == 0) {
@@ -154,7 +148,7 @@ void ChildHoldingObject::Update(X86Context& c, uint32_t self) {
     }
     return;
   }
-  const double d[2] = {kHolderDistanceToHero(c, self, 0), kHolderDistanceToHero(c, self, 1)};
+  const double d[2] = {kDistanceToPlayerHero(c, self, 0), kDistanceToPlayerHero(c, self, 1)};
   const double nearer = kHolderNear(), farther = kHolderFar();
   for (int i = 0; i < 2; ++i) {
     const uint32_t hero = memory::Load32(kHolderHeroWords[i]);
@@ -169,12 +163,12 @@ void ChildHoldingObject::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0x10358C, ChildHoldingObject::Update, Thiscall);
 
 void ChildHoldingObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
-  kWorldObjectLivingObjectStep(c, self, record);
+  kLivingObjectStep(c, self, record);
   if ((memory::Ref<core::GameObject>(self).stateMaskLow & kHolderDead) == 0 &&
       WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotHitPoints), kValueCurrent) > 0.0)
     return;
   KillChild(c, self, 1);
-  kWorldRetire(c, self);
+  core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0x103713, ChildHoldingObject::ReceiveDamage, Thiscall);
 

@@ -9,6 +9,16 @@
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/damage/entries.h"
+#include "title/hud/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -16,47 +26,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x1C964, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float radius, float value, int16_t a, int16_t b,
-                         int16_t cc, uint32_t unused, uint8_t kind)>
-    kCollectibleGridNodeSet;
-constexpr Entry<0x50E21, Thiscall, void(uint32_t node)> kCollectibleUnlink;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kCollectibleCellGridMove;
-constexpr Entry<0x46C23, Cdecl, uint32_t()> kCollectibleRandomBit;
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t pattern)> kCollectibleStrstr;
-constexpr Entry<libs::kStrcatAt, Cdecl, uint32_t(uint32_t text, uint32_t tail)> kCollectibleStrcat;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kCollectibleCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kCollectibleSinAngle16;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kCollectibleEmit;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t m, float x, float y, float z, int32_t angle, float scale)>
-    kCollectibleSetRotationZScale;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kCollectibleRotate;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kCollectibleDrawModel;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kCollectibleQueueSprite;
-constexpr Entry<0x509B3, Cdecl, int32_t()> kCollectibleSumWithLetterB;
-constexpr Entry<0x50852, Cdecl, uint8_t(uint32_t text)> kCollectibleAddTextEntry;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kCollectibleVoiceLine;
-constexpr Entry<0x2FD4B, Cdecl, bool(uint32_t owner, uint32_t source)> kCollectibleAttachCollectComponent;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kCollectiblePlaySoundAt;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kCollectiblePlaySound;
-constexpr Entry<0x3A7DC, Cdecl, void(uint32_t out, uint32_t format, float value)> kCollectibleFormatWideText;
-constexpr Entry<0x113CA, Cdecl, uint32_t()> kCollectibleKeyedLookupInstance;
-constexpr Entry<0x72D08, Cdecl, uint32_t(uint32_t key)> kCollectibleLookupOrDefault;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kCollectibleSegmentEffectManager;
-constexpr Entry<0xEEDBD, Thiscall,
-                void(uint32_t self, int32_t delay, uint32_t keyA, uint32_t keyB, int32_t kind, uint32_t extra)>
-    kCollectibleAddSecondary;
-constexpr Entry<0x506A5, Cdecl, uint32_t(uint32_t key, int32_t style)> kCollectibleCreateHudElementB;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t self, int32_t frames)> kCollectibleSetFadeFrames;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t self, float value)> kCollectibleSetParamFloat;
-constexpr Entry<0x5A06A, Thiscall, int32_t(uint32_t self)> kCollectibleNextRandom;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kCollectibleLightRadius;
 constexpr guest::ImageConstant<float, 0x1B4B2C> kSparkleOrbit;
@@ -121,10 +90,10 @@ uint32_t CollectiblePickup::Construct(X86Context& c, uint32_t self, uint32_t nam
   // Without a kind key the kind stays outside 0..5, so nothing is drawn from garbage.
   p.kind = kCollectibleNoKind;
   const uint32_t light = self + offsetof(CollectiblePickup, light);
-  kCollectibleGridNodeSet(c, light, x, y, z, kCollectibleLightRadius(), 0.0f, 255, 255, 32, uint32_t(-16), 0);
-  p.valueLess1 = int32_t(kCollectibleRandomBit(c));
+  mainloop::kGridNodeSet(c, light, x, y, z, kCollectibleLightRadius(), 0.0f, 255, 255, 32, uint32_t(-16), 0);
+  p.valueLess1 = int32_t(damage::kRandomBit(c));
   for (int32_t k = 0; k < 6; ++k)
-    if (kCollectibleStrstr(c, name, kCollectibleKindKeys[k]) != 0) {
+    if (crt::kStrstr(c, name, kCollectibleKindKeys[k]) != 0) {
       p.kind = k;
       break;
     }
@@ -136,21 +105,21 @@ uint32_t CollectiblePickup::Construct(X86Context& c, uint32_t self, uint32_t nam
     p.light.second[i] = int16_t(memory::Load32(rgba + 4 * i));
   }
   p.spin = 0;
-  kPickupLaunch(c, self);
+  kPickupObjectLaunch(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD9746, CollectiblePickup::Construct, guest::Thiscall);
 
 void CollectiblePickup::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kCollectiblePickupVtable);
-  kCollectibleUnlink(c, self + offsetof(CollectiblePickup, light));
+  core::kListNodeUnlink(c, self + offsetof(CollectiblePickup, light));
   kPickupDestroy(c, self);
 }
 GUEST_ROUTINE(0xD93EF, CollectiblePickup::Destroy, guest::Thiscall);
 
 uint32_t CollectiblePickup::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD98B8, CollectiblePickup::DeletingDestructor, guest::Thiscall);
@@ -170,25 +139,25 @@ void CollectiblePickup::Update(X86Context& c, uint32_t self) {
     const int32_t a = int32_t(uint16_t(t * 1500));
     const int32_t bob = int32_t(uint16_t(t * 580));
     const double px = WorldPosition(c, self).x;
-    const double x = fpu::Round(c, px + fpu::Round(c, kCollectibleCosAngle16(c, a) * kSparkleOrbit()));
+    const double x = fpu::Round(c, px + fpu::Round(c, math::kCosAngle16(c, a) * kSparkleOrbit()));
     double y, z;
     if (i % 2 == 0) {
-      y = fpu::Round(c, WorldPosition(c, self).y + fpu::Round(c, kCollectibleSinAngle16(c, a) * kSparkleOrbit()));
-      z = fpu::Round(c, WorldPosition(c, self).z + fpu::Round(c, kCollectibleSinAngle16(c, bob) * kSparkleRise()));
+      y = fpu::Round(c, WorldPosition(c, self).y + fpu::Round(c, math::kSinAngle16(c, a) * kSparkleOrbit()));
+      z = fpu::Round(c, WorldPosition(c, self).z + fpu::Round(c, math::kSinAngle16(c, bob) * kSparkleRise()));
     } else {
-      y = fpu::Round(c, WorldPosition(c, self).y + fpu::Round(c, kCollectibleSinAngle16(c, bob) * kSparkleRise()));
-      z = fpu::Round(c, WorldPosition(c, self).z + fpu::Round(c, kCollectibleSinAngle16(c, a) * kSparkleOrbit()));
+      y = fpu::Round(c, WorldPosition(c, self).y + fpu::Round(c, math::kSinAngle16(c, bob) * kSparkleRise()));
+      z = fpu::Round(c, WorldPosition(c, self).z + fpu::Round(c, math::kSinAngle16(c, a) * kSparkleOrbit()));
     }
     *at = {float(x), float(y), float(z)};
-    kWorldRandomPointInUnitSphere(c, self, velocity.address);
+    core::kRandomPointInUnitSphere(c, self, velocity.address);
     const math::Vec3f v = *velocity;
     *velocity = {float(fpu::Round(c, v.x * 0.0)), float(fpu::Round(c, v.y * 0.0)), float(fpu::Round(c, v.z * 0.0))};
-    if (const CollectibleKindRow* k = KindRow(p.kind)) kCollectibleEmit(c, k->sparkles, at.address, velocity.address, 0.0f);
+    if (const CollectibleKindRow* k = KindRow(p.kind)) script::kEmit(c, k->sparkles, at.address, velocity.address, 0.0f);
     if (i == 0) {
       p.light.x = float(x);
       p.light.y = float(y);
       p.light.z = float(fpu::Round(c, WorldPosition(c, self).z + double(kCollectibleLightLift())));
-      kCollectibleCellGridMove(c, self + offsetof(CollectiblePickup, light));
+      core::kCellGridMove(c, self + offsetof(CollectiblePickup, light));
     }
   }
 }
@@ -199,16 +168,16 @@ void CollectiblePickup::Draw(X86Context& c, uint32_t self) {
   const uint32_t m = frame.Alloc(48);
   const math::Vec3f p = WorldPosition(c, self);
   const float scale = float(WorldSlot<double(uint32_t)>(c, self, kSlotScale));
-  kCollectibleSetRotationZScale(c, m, p.x, p.y, p.z, 0, scale);
-  kCollectibleRotate(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
-  kCollectibleRotate(c, m, 0, CollectibleAt(self).spin);
+  math::kSetRotationZScale(c, m, p.x, p.y, p.z, 0, scale);
+  math::kRotateAboutAxis(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
+  math::kRotateAboutAxis(c, m, 0, CollectibleAt(self).spin);
   const uint32_t part = WorldMember(c, self, kSlotRenderPart);
   const uint32_t drawWord = WorldMember(c, part, kPartDrawWord);
   const uint32_t model = WorldMember(c, part, kPartModel);
-  kCollectibleDrawModel(c, model, drawWord, p.x, p.y, p.z, 1, m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
+  core::kDrawModel(c, model, drawWord, p.x, p.y, p.z, 1, m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
   const uint32_t rgba = frame.Alloc(16);
   Colour(self, rgba, rgba + 4, rgba + 8, rgba + 12);
-  kCollectibleQueueSprite(c, p.x, p.y, p.z, kCollectibleSpriteDepth(), kCollectibleSpriteSize(),
+  audio::kQueueSprite(c, p.x, p.y, p.z, kCollectibleSpriteDepth(), kCollectibleSpriteSize(),
                           int32_t(memory::Load32(rgba)), int32_t(memory::Load32(rgba + 4)),
                           int32_t(memory::Load32(rgba + 8)), int32_t(memory::Load32(rgba + 12)),
                           memory::Load32(kCollectibleSpriteWord), 0, 2);
@@ -216,11 +185,11 @@ void CollectiblePickup::Draw(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xD98D4, CollectiblePickup::Draw, guest::Thiscall);
 
 uint8_t CollectiblePickup::Collect(X86Context& c, uint32_t self, uint32_t hero) {
-  const uint32_t h = libs::kDynamicCast(c, hero, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
+  const uint32_t h = crt::kDynamicCast(c, hero, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
   if (h == 0) return 0;
   const int32_t player = int32_t(memory::Load32(h + kHeroPlayerSlot));
-  if (kCollectibleSumWithLetterB(c) > kCollectionFull) {
-    kCollectibleVoiceLine(c, player, kVoiceCollectionFull);
+  if (hud::kCountTextsStartingB(c) > kCollectionFull) {
+    script::kPlayHeroVoiceLine(c, player, kVoiceCollectionFull);
     return 0;
   }
   memory::Store32(kCollectedCount, memory::Load32(kCollectedCount) + 1);
@@ -231,32 +200,32 @@ uint8_t CollectiblePickup::Collect(X86Context& c, uint32_t self, uint32_t hero) 
   // An entry text that does not fit its buffer is not added (and counts as a refused add).
   const bool fits = WorldFormat(c, text, kCollectibleTextCapacity, kCollectibleEntryFormat, objectName, p.valueLess1 + 1);
   if (!fits) WorldLogRefusedText("collection entry of", objectName);
-  if (!fits || !kCollectibleAddTextEntry(c, text)) kCollectibleVoiceLine(c, player, kVoiceCollectionFull);
+  if (!fits || !mainloop::kTextEntryListAdd(c, text)) script::kPlayHeroVoiceLine(c, player, kVoiceCollectionFull);
   p.collectedByte = 0;
-  kCollectibleAttachCollectComponent(c, hero, self);
+  components::kAttachTemplateReinitComponent(c, hero, self);
   const math::Vec3f at = WorldPosition(c, self);
-  kCollectiblePlaySoundAt(c, kWorldFindPackItem(c, kCollectibleSoundPack, kCollectibleCollectSound, 1), at.x, at.y,
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kCollectibleSoundPack, kCollectibleCollectSound, 1), at.x, at.y,
                           at.z, kCollectibleOne());
-  if (kCollectibleNextRandom(c, self) % 100 < 30) kCollectibleVoiceLine(c, player, kVoiceCollected);
+  if (core::kNextRandom(c, self) % 100 < 30) script::kPlayHeroVoiceLine(c, player, kVoiceCollected);
 
   const CollectibleKindRow* k = KindRow(p.kind);
   const uint32_t k1 = frame.Alloc(kCollectibleKeyCapacity), k2 = frame.Alloc(kCollectibleKeyCapacity);
   memory::WriteGuestCString(k1, "bst", kCollectibleKeyCapacity);
-  kCollectibleStrcat(c, k1, k ? k->firstSuffix : kCollectibleOtherSuffixes[0]);
+  crt::kStrcat(c, k1, k ? k->firstSuffix : kCollectibleOtherSuffixes[0]);
   memory::MoveInGuest(k2, kCollectibleSecondKeyHead, 5);
-  kCollectibleStrcat(c, k2, k ? k->secondSuffix : kCollectibleOtherSuffixes[1]);
+  crt::kStrcat(c, k2, k ? k->secondSuffix : kCollectibleOtherSuffixes[1]);
   const uint32_t wide = frame.Alloc(kCollectibleWideCapacity);
-  kCollectibleFormatWideText(c, wide, kCollectibleValueFormat, float(fpu::Round(c, double(float(p.valueLess1)) + 1.0)));
-  const uint32_t keyed = kCollectibleKeyedLookupInstance(c);
+  script::kFormatWideText(c, wide, kCollectibleValueFormat, float(fpu::Round(c, double(float(p.valueLess1)) + 1.0)));
+  const uint32_t keyed = script::kKeyedLookupSingletonInstance(c);
   WorldSlot<void(uint32_t, int32_t, uint32_t)>(c, keyed, kKeyedSetTextParam, 0, wide);
-  if (kCollectibleLookupOrDefault(c, k1) == 0)
+  if (platform::kLookupOrDefault(c, k1) == 0)
     WorldFormat(c, k1, kCollectibleKeyCapacity, kCollectibleFallbackKeyFormat);
   if (memory::Load32(kCollectedCount) == 1)
-    kCollectibleAddSecondary(c, kCollectibleSegmentEffectManager(c), 30, kCollectibleHintA, kCollectibleHintB, 0,
+    components::kAddSecondary(c, components::kGetSegmentEffectManager(c), 30, kCollectibleHintA, kCollectibleHintB, 0,
                              0xFFFFFFFF);
-  const uint32_t e = kCollectibleCreateHudElementB(c, k1, player == 1 ? 2 : 1);
-  kCollectibleSetFadeFrames(c, e, 50);
-  kCollectibleSetParamFloat(c, e, kCollectibleMessageTime());
+  const uint32_t e = script::kCreateHudElementB(c, k1, player == 1 ? 2 : 1);
+  components::kSetFadeFrames(c, e, 50);
+  script::kSetParamFloat(c, e, kCollectibleMessageTime());
   WorldSlot<void(uint32_t, uint32_t)>(c, e, kHudElementSetText, k2);
   return 1;
 }
@@ -267,8 +236,8 @@ uint32_t SpawnCollectibleDrop(X86Context& c, int32_t kind, uint32_t source) {
   if (source == 0) return 0;
   int32_t n = 1;
   if (WorldHasCell(c, kCollectibleDropTable, kCollectibleDropRow, kCollectibleDropColumn))
-    n = kWorldGetIntByKeys(c, kCollectibleDropTable, kCollectibleDropRow, kCollectibleDropColumn);
-  const int32_t bonus = kWorldGetPropertyInt(c, source, kCollectibleBonusKey, 0);
+    n = mainloop::kTextDatabaseGetIntByKeys(c, kCollectibleDropTable, kCollectibleDropRow, kCollectibleDropColumn);
+  const int32_t bonus = core::kGetPropertyInt(c, source, kCollectibleBonusKey, 0);
   int32_t r = 1;
   if (n > 1) {
     math::RandomState = math::RandomState * 1664525u + 1013904223u;
@@ -280,9 +249,9 @@ uint32_t SpawnCollectibleDrop(X86Context& c, int32_t kind, uint32_t source) {
   const uint32_t type = kind >= 0 && kind < 6 ? kCollectibleDropTypes[kind] : kCollectibleDropTypes[1];
   const math::Vec3f at = WorldPosition(c, source);
   const uint32_t o = kWorldInvokeEventHook(c, type, at.x, at.y, at.z, 0, 0);
-  const uint32_t item = libs::kDynamicCast(c, o, 0, kGameObjectTypeRecord, kCollectiblePickupTypeRecord, 0);
+  const uint32_t item = crt::kDynamicCast(c, o, 0, kGameObjectTypeRecord, kCollectiblePickupTypeRecord, 0);
   if (item != 0) CollectibleAt(item).valueLess1 = v - 1;
-  kCollectiblePlaySound(c, kWorldFindPackItem(c, kCollectibleSoundPack, kCollectibleDropSound, 1), item,
+  script::kPlaySound(c, core::kFindPackItem(c, kCollectibleSoundPack, kCollectibleDropSound, 1), item,
                         kCollectibleOne());
   return item;
 }

@@ -6,6 +6,8 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -22,20 +24,20 @@ uint32_t CarrierList(uint32_t self) { return self + offsetof(ComponentCarrier, c
 
 uint32_t ComponentCarrier::Construct(X86Context& c, uint32_t self, uint32_t position) {
   const math::Vec3f p = LevelVec(position);
-  kWorldGameObjectConstruct(c, self, kComponentCarrierName, p.x, p.y, p.z, 0);
+  core::kGameObjectConstruct(c, self, kComponentCarrierName, p.x, p.y, p.z, 0);
   memory::Store32(self, kComponentCarrierVtable);
-  kWorldOwnedListConstruct(c, CarrierList(self));
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32) | 0x20);
-  kWorldEnterListState10(c, self);
+  effects::kOwnedObjectListConstruct(c, CarrierList(self));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32) | 0x20);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFE654, ComponentCarrier::Construct, Thiscall);
 
 void ComponentCarrier::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kComponentCarrierVtable);
-  kWorldOwnedListDestroy(c, CarrierList(self));
-  kWorldGameObjectDestroy(c, self);
+  effects::kOwnedObjectListDestroy(c, CarrierList(self));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFE6A6, ComponentCarrier::Destroy, Thiscall);
 
@@ -48,7 +50,7 @@ void ComponentCarrier::ForwardToComponents(X86Context& c) {
 GUEST_ROUTINE(0xFE6BF, ComponentCarrier::ForwardToComponents, guest::Raw);
 
 void ComponentCarrier::Update(X86Context& c, uint32_t self) {
-  if (!kWorldUpdateActivationByDistance(c, self, 600)) return;
+  if (!core::kUpdateActivationByDistance(c, self, 600)) return;
   guest::StackFrame frame(c);
   auto step = frame.New<MotionStep>();
   step->object = self;

@@ -13,30 +13,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 
-constexpr Entry<components::kAttachKindHolderComponentAt, Cdecl,
-                bool(uint32_t owner, int32_t mode, float param, uint32_t words, int32_t a, int32_t b)>
-    kCompCmdAttachMode;
-constexpr Entry<components::kAttachTypedComponentJAt, Cdecl, bool(uint32_t owner, uint8_t a, uint8_t b, uint8_t c)>
-    kCompCmdAttachJ;
-constexpr Entry<components::kAttachTypedComponentAAt, Cdecl, bool(uint32_t owner, int32_t value)> kCompCmdAttachA;
-constexpr Entry<components::kAttachTypedComponentBAt, Cdecl, bool(uint32_t owner, uint8_t value)> kCompCmdAttachB;
-constexpr Entry<components::kAttachTypedComponentKAt, Cdecl, bool(uint32_t owner)> kCompCmdAttachK;
-constexpr Entry<components::kAttachStateBitComponentAt, Cdecl, bool(uint32_t owner)> kCompCmdAttachStateBit;
-constexpr Entry<components::kAttachStateBitComponentBAt, Cdecl, bool(uint32_t owner, uint8_t mode)>
-    kCompCmdAttachStateBitB;
-constexpr Entry<components::kAttachNamedSoundComponentAt, Cdecl,
-                bool(uint32_t owner, uint32_t pack, uint32_t sound, uint8_t atOwner)>
-    kCompCmdAttachNamedSound;
-constexpr Entry<components::kAttachIntValueComponentAt, Cdecl, bool(uint32_t owner, uint32_t value)> kCompCmdAttachP;
-constexpr Entry<components::kAttachTypedComponentQAt, Cdecl, void(uint32_t owner)> kCompCmdAttachQ;
-constexpr Entry<components::kAttachTypedComponentRAt, Cdecl, void(uint32_t owner)> kCompCmdAttachR;
-constexpr Entry<components::kAttachDefinitionModeComponentAt, Cdecl, bool(uint32_t owner)> kCompCmdAttachS;
-constexpr Entry<components::kAttachTypedComponentTAt, Cdecl, void(uint32_t owner)> kCompCmdAttachT;
-constexpr Entry<components::kAttachTypedComponentVAt, Cdecl, void(uint32_t owner, uint32_t other)> kCompCmdAttachV;
-constexpr Entry<components::kAttachTypedComponentWAt, Cdecl, void(uint32_t owner, int32_t a, int32_t b)>
-    kCompCmdAttachW;
-constexpr Entry<components::kAttachTypedComponentXAt, Cdecl, void(uint32_t owner)> kCompCmdAttachX;
-
 constexpr guest::ImageConstant<float, 0x1B5930> kCompCmdModeParam;
 constexpr guest::ImageConstant<float, 0x1B58D8> kCompCmdModeParamWide;
 constexpr guest::ImageConstant<float, 0x1B4948> kCompCmdModeParamTurn;
@@ -67,7 +43,7 @@ void CompCmdAttachMode(X86Context& c, uint32_t object, int32_t mode, float param
   memory::Store32(words, uint32_t(p0));
   memory::Store32(words + 4, uint32_t(p1));
   memory::Store32(words + 8, uint32_t(p2));
-  kCompCmdAttachMode(c, object, mode, param, words, a, b);
+  components::kAttachKindHolderComponent(c, object, mode, param, words, a, b);
 }
 
 }  // namespace
@@ -83,15 +59,15 @@ uint32_t ScriptCmdAttachByKind(X86Context& c, uint32_t, uint32_t block) {
     case 0xD5139: CompCmdAttachMode(c, object, 1, kCompCmdModeParam(), 1, 2, -1, 30, 15); break;
     case 0xD515E: CompCmdAttachMode(c, object, 2, kCompCmdModeParamWide(), 8, -1, -1, 0, 15); break;
     case 0xD517A: CompCmdAttachMode(c, object, 3, kCompCmdModeParamTurn(), 1, 2, 3, 0, 360); break;
-    case 0xD5195: kCompCmdAttachX(c, object); break;
-    case 0xD519D: kCompCmdAttachStateBit(c, object); break;
-    case 0xD51A5: kCompCmdAttachStateBitB(c, object, 0); break;
-    case 0xD51AE: kCompCmdAttachT(c, object); break;
-    case 0xD51B6: kCompCmdAttachQ(c, object); break;
-    case 0xD51C7: kCompCmdAttachB(c, object, 0); break;
-    case 0xD51D1: kCompCmdAttachK(c, object); break;
-    case 0xD5204: kCompCmdAttachR(c, object); break;
-    case 0xD520C: kCompCmdAttachS(c, object); break;
+    case 0xD5195: components::kAttachTypedComponentX(c, object); break;
+    case 0xD519D: components::kAttachStateBitComponent(c, object); break;
+    case 0xD51A5: components::kAttachStateBitComponentB(c, object, 0); break;
+    case 0xD51AE: components::kAttachTypedComponentT(c, object); break;
+    case 0xD51B6: components::kAttachTypedComponentQ(c, object); break;
+    case 0xD51C7: components::kAttachTypedComponentB(c, object, 0); break;
+    case 0xD51D1: components::kAttachTypedComponentK(c, object); break;
+    case 0xD5204: components::kAttachTypedComponentR(c, object); break;
+    case 0xD520C: components::kAttachDefinitionModeComponent(c, object); break;
     default: break;  // not a case of this switch: nothing
   }
   return 0;
@@ -99,7 +75,7 @@ uint32_t ScriptCmdAttachByKind(X86Context& c, uint32_t, uint32_t block) {
 GUEST_ROUTINE(0xD50EB, ScriptCmdAttachByKind, Cdecl);
 
 uint32_t ScriptCmdAttachFlaggedComponent(X86Context& c, uint32_t, uint32_t block) {
-  kCompCmdAttachJ(c, CompCmdOrNull(CommandArg(block, 1)), CommandArg(block, 2) != 0, CommandArg(block, 3) != 0,
+  components::kAttachTypedComponentJ(c, CompCmdOrNull(CommandArg(block, 1)), CommandArg(block, 2) != 0, CommandArg(block, 3) != 0,
                   CommandArg(block, 4) != 0);
   return 1;
 }
@@ -125,7 +101,7 @@ GUEST_ROUTINE(0xD528F, ScriptCmdRemoveModeComponent, Cdecl);
 
 uint32_t ScriptCmdAttachLinkComponent(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
-  if (object != 0 && CommandArg(block, 2) == 1) kCompCmdAttachV(c, object, CompCmdOrNull(CommandArg(block, 3)));
+  if (object != 0 && CommandArg(block, 2) == 1) components::kAttachTypedComponentV(c, object, CompCmdOrNull(CommandArg(block, 3)));
   return 0;
 }
 GUEST_ROUTINE(0xD5342, ScriptCmdAttachLinkComponent, Cdecl);
@@ -133,14 +109,14 @@ GUEST_ROUTINE(0xD5342, ScriptCmdAttachLinkComponent, Cdecl);
 uint32_t ScriptCmdAttachPairComponent(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1), b = CommandArg(block, 4);
   if (object != 0 && b != 0 && CommandArg(block, 2) == 1)
-    kCompCmdAttachW(c, object, int32_t(CommandArg(block, 3)), int32_t(b));
+    components::kAttachTypedComponentW(c, object, int32_t(CommandArg(block, 3)), int32_t(b));
   return 0;
 }
 GUEST_ROUTINE(0xD5374, ScriptCmdAttachPairComponent, Cdecl);
 
 uint32_t ScriptCmdAttachValueComponent(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
-  if (object != 0 && CommandArg(block, 2) == 1) kCompCmdAttachA(c, object, int32_t(CommandArg(block, 3)));
+  if (object != 0 && CommandArg(block, 2) == 1) components::kAttachTypedComponentA(c, object, int32_t(CommandArg(block, 3)));
   return 0;
 }
 GUEST_ROUTINE(0xD53AC, ScriptCmdAttachValueComponent, Cdecl);
@@ -152,7 +128,7 @@ uint32_t ScriptCmdAttachNamedSound(X86Context& c, uint32_t module, uint32_t bloc
   const uint32_t pack = frame.Alloc(kCommandTextSize), sound = frame.Alloc(kCommandTextSize);
   MakePackName(c, pack, module, CommandArg(block, 3));
   MakeSoundItemName(c, sound, module, CommandArg(block, 4));
-  kCompCmdAttachNamedSound(c, object, pack, sound, mode == 2 ? 1 : 0);
+  components::kAttachNamedSoundComponent(c, object, pack, sound, mode == 2 ? 1 : 0);
   return 0;
 }
 GUEST_ROUTINE(0xD53CB, ScriptCmdAttachNamedSound, Cdecl);
@@ -167,7 +143,7 @@ GUEST_ROUTINE(0xD547F, ScriptCmdRemoveTypedComponent, Cdecl);
 
 uint32_t ScriptCmdAttachComponentP(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
-  if (object != 0) kCompCmdAttachP(c, object, CommandArg(block, 2));
+  if (object != 0) components::kAttachIntValueComponent(c, object, CommandArg(block, 2));
   return 0;
 }
 GUEST_ROUTINE(0xD54BA, ScriptCmdAttachComponentP, Cdecl);

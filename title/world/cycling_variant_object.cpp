@@ -8,6 +8,13 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -23,27 +30,6 @@ constexpr int32_t kVariantCycle = 5;
 constexpr int32_t kVariantBlinks = 6;
 constexpr int32_t kVariantDrawLevel = 70;
 
-constexpr guest::Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kVariantHolderConstruct;
-constexpr guest::Entry<0x105094, Thiscall, void(uint32_t self)> kVariantHolderDestroy;
-constexpr guest::Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kVariantMemberBConstruct;
-constexpr guest::Entry<0x1039B8, Thiscall, void(uint32_t self)> kVariantMemberBDestroy;
-constexpr guest::Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kVariantMemberGConstruct;
-constexpr guest::Entry<0x1467B, Thiscall, uint32_t(uint32_t block)> kVariantClearBlock48;
-constexpr guest::Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kVariantReadProperties;
-constexpr guest::Entry<0xCF6E2, Cdecl, void(uint32_t object, uint32_t name)> kVariantReadBehaviour;
-constexpr guest::Entry<kReadDefinitionFlagsAt, Cdecl, void(uint32_t object, uint32_t name)> kVariantReadFlags;
-constexpr guest::Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kVariantPushBlended;
-constexpr guest::Entry<0x5131D, Cdecl, void(uint32_t values)> kVariantSetDrawColourOffsets;
-constexpr guest::Entry<0x56B65, Cdecl, void(int32_t level)> kVariantSetModelDrawLevel;
-constexpr guest::Entry<0x55EE5, Cdecl, void()> kVariantSetModelDrawFlag;
-constexpr guest::Entry<0x5779D, Cdecl,
-                       uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode,
-                                uint32_t matrix, uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kVariantDrawModel;
-constexpr guest::Entry<0x51491, Cdecl, void()> kVariantLoadDrawSettings;
-constexpr guest::Entry<0x55F14, Cdecl, uint32_t()> kVariantResetModelDrawState;
-
 constexpr guest::ImageConstant<float, 0x1B3D70> kVariantOne;
 constexpr guest::ImageConstant<float, 0x1B4A24> kVariantBlend;
 
@@ -58,7 +44,7 @@ uint32_t VariantRender(uint32_t self) { return self + offsetof(CyclingVariantObj
 uint32_t CyclingVariantObject::Construct(X86Context& c, uint32_t self, uint32_t name, uint32_t position,
                                          uint32_t properties) {
   const math::Vec3f p = LevelVec(position);
-  kWorldGameObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
+  core::kGameObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
   memory::Store32(self, kCyclingVariantObjectVtable);
   CyclingVariantObject& o = Variant(self);
   o.word88 = 0;
@@ -69,43 +55,43 @@ uint32_t CyclingVariantObject::Construct(X86Context& c, uint32_t self, uint32_t 
   o.blinkCounter = 0;
   // Nothing else sets the visibility the blinking ends with: the object stays visible.
   o.settledVisible = 1;
-  kVariantClearBlock48(c, self + offsetof(CyclingVariantObject, matrix));
-  kVariantHolderConstruct(c, self + offsetof(CyclingVariantObject, holder), self);
-  kVariantMemberBConstruct(c, self + offsetof(CyclingVariantObject, motion));
-  kWorldMemberAConstruct(c, VariantRender(self));
-  kWorldOwnedListConstruct(c, self + offsetof(CyclingVariantObject, components));
-  kVariantMemberGConstruct(c, self + offsetof(CyclingVariantObject, valuePair));
-  if (libs::kStricmp(c, name, kVariantEmptyName) != 0) {
-    kVariantReadProperties(c, self, name);
-    kVariantReadBehaviour(c, self, name);
-    kVariantReadFlags(c, self, name);
+  math::kClearBlock48(c, self + offsetof(CyclingVariantObject, matrix));
+  kAnimatedPartHolderConstruct(c, self + offsetof(CyclingVariantObject, holder), self);
+  components::kMemberBConstruct(c, self + offsetof(CyclingVariantObject, motion));
+  mainloop::kMemberAConstruct(c, VariantRender(self));
+  effects::kOwnedObjectListConstruct(c, self + offsetof(CyclingVariantObject, components));
+  kMemberGConstruct(c, self + offsetof(CyclingVariantObject, valuePair));
+  if (crt::kStricmp(c, name, kVariantEmptyName) != 0) {
+    components::kReadDefinitionProperties(c, self, name);
+    kReadDefinitionBehaviour(c, self, name);
+    kReadDefinitionValuePair(c, self, name);
   }
-  const uint32_t item = kWorldFindPackItem(c, kVariantPack, kVariantAnimation, 1);
+  const uint32_t item = core::kFindPackItem(c, kVariantPack, kVariantAnimation, 1);
   const uint32_t player = WorldMember(c, VariantPart(c, self), kVariantPartPlayer);
-  kVariantPushBlended(c, player, item, kVariantBlend(), 3);
+  animation::kAnimationPlayerPushBlended(c, player, item, kVariantBlend(), 3);
   WorldSlot<void(uint32_t, uint32_t)>(c, VariantRender(self), kVariantSetBits, 1);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x20001200, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x20001200, uint32_t(mask >> 32));
   o.cycleCounter = 0;
   o.word88 = 0;
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0x102ACB, CyclingVariantObject::Construct, Thiscall);
 
 void CyclingVariantObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kCyclingVariantObjectVtable);
-  kWorldOwnedListDestroy(c, self + offsetof(CyclingVariantObject, components));
-  kWorldMemberADestroy(c, VariantRender(self));
-  kVariantMemberBDestroy(c, self + offsetof(CyclingVariantObject, motion));
-  kVariantHolderDestroy(c, self + offsetof(CyclingVariantObject, holder));
-  kWorldGameObjectDestroy(c, self);
+  effects::kOwnedObjectListDestroy(c, self + offsetof(CyclingVariantObject, components));
+  mainloop::kMemberADestroy(c, VariantRender(self));
+  components::kMemberBDestroy(c, self + offsetof(CyclingVariantObject, motion));
+  kAnimatedPartHolderDestroy(c, self + offsetof(CyclingVariantObject, holder));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0x102C19, CyclingVariantObject::Destroy, Thiscall);
 
 uint32_t CyclingVariantObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if ((flags & 1) != 0) kWorldOperatorDelete(c, self);
+  if ((flags & 1) != 0) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x102BFD, CyclingVariantObject::DeletingDestructor, Thiscall);
@@ -158,11 +144,11 @@ void CyclingVariantObject::Draw(X86Context& c, uint32_t self) {
   memory::Store16(offsets + 2, 100);
   memory::Store16(offsets + 4, 255);
   memory::Store16(offsets + 6, 220);
-  kVariantSetDrawColourOffsets(c, offsets);
-  kVariantSetModelDrawLevel(c, kVariantDrawLevel);
-  kVariantSetModelDrawFlag(c);
+  core::kSetDrawColourOffsets(c, offsets);
+  core::kSetModelDrawLevel(c, kVariantDrawLevel);
+  core::kSetModelDrawFlag(c);
   const uint32_t matrix = self + offsetof(CyclingVariantObject, matrix);
-  kWorldGetAttachedWorldMatrix(c, self, matrix);
+  components::kGetAttachedWorldMatrix(c, self, matrix);
   const uint32_t part = WorldMember(c, self + offsetof(CyclingVariantObject, holder), kVariantHolderPart);
   const math::Vec3f p = WorldPosition(c, self);
   const uint32_t render = VariantRender(self);
@@ -170,9 +156,9 @@ void CyclingVariantObject::Draw(X86Context& c, uint32_t self) {
   const uint32_t player = WorldMember(c, part, kVariantPartPlayer);
   const uint32_t second = WorldMember(c, render, kPartDrawWord);
   const uint32_t model = WorldMember(c, render, kPartModel);
-  kVariantDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, player, uint32_t(mask), uint32_t(mask >> 32));
-  kVariantLoadDrawSettings(c);
-  kVariantResetModelDrawState(c);
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 0, matrix, player, uint32_t(mask), uint32_t(mask >> 32));
+  core::kLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
 }
 GUEST_ROUTINE(0xFDDF9, CyclingVariantObject::Draw, Thiscall);
 

@@ -5,6 +5,14 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace world {
 namespace {
@@ -14,30 +22,8 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kBoxAllocWithTagA;
-constexpr Entry<0x1480A, Stdcall, void(uint32_t first, uint32_t size, uint32_t count, uint32_t constructor)>
-    kBoxConstructElements;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBoxNormalize;
-constexpr Entry<0x3A5B8, Cdecl, uint32_t(uint32_t result, uint32_t v)> kBoxSideVector;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kBoxRandomFloat;
 constexpr Entry<0x131CB8, Cdecl, uint8_t(int32_t percent)> kBoxPercentChance;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kBoxEmit;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kBoxPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kBoxPopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kBoxQueryObjectsInBox;
-constexpr Entry<0x32FFB, Cdecl, bool(uint32_t owner, uint32_t value, uint32_t target)> kBoxAttachLoopSound;
 constexpr Entry<0x10EBC7, Cdecl, uint8_t(float interval)> kBoxIsClockOnInterval;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t c, uint32_t d)>
-    kBoxApplyDamage;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kBoxQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kBoxFramesPerSecond;
 constexpr guest::ImageConstant<float, 0x1B7AFC> kBoxHalfHeight;
@@ -77,23 +63,23 @@ void BoxDamagePass(X86Context& c, uint32_t self) {
   const uint32_t found = frame.Alloc(4 * kBoxQueryCapacity);
   memory::Store32(mask, kBoxExcludeLow);
   memory::Store32(mask + 4, kBoxExcludeHigh);
-  kBoxPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const double h = kBoxHalfWidth(), k = kBoxTop();
   const math::Vec3f lo = WorldPosition(c, self);
   const math::Vec3f hi = WorldPosition(c, self);
-  kBoxQueryObjectsInBox(c, float(fpu::Round(c, lo.x - h)), float(fpu::Round(c, lo.y - h)), lo.z,
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, lo.x - h)), float(fpu::Round(c, lo.y - h)), lo.z,
                         float(fpu::Round(c, hi.x + h)), float(fpu::Round(c, hi.y + h)), float(fpu::Round(c, hi.z + k)),
                         found, kBoxQueryCapacity);
-  kBoxPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   for (int32_t i = 0; i < kBoxQueryCapacity; ++i) {
     const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
     if (o == 0) break;
-    const uint32_t low = uint32_t(kWorldGetStateMask(c, o));
+    const uint32_t low = uint32_t(core::kGetStateMask(c, o));
     if (low & 0x800000) continue;
     if ((low & 0x100000) == 0) continue;
-    kBoxAttachLoopSound(c, o, 60, 0);
+    components::kAttachLoopSoundComponent(c, o, 60, 0);
     if (kBoxIsClockOnInterval(c, kBoxDamageInterval()))
-      kBoxApplyDamage(c, o, self, kBoxDamage(), kBoxDamage(), kBoxHurtKind, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, o, self, kBoxDamage(), kBoxDamage(), kBoxHurtKind, 0, 0, 0, 0);
   }
 }
 
@@ -101,7 +87,7 @@ void BoxDamagePass(X86Context& c, uint32_t self) {
 
 uint32_t DamageBoxWall::Construct(X86Context& c, uint32_t self, uint32_t point, uint32_t direction, float halfWidth,
                                   float halfHeight) {
-  kBoxConstructElements(c, self + offsetof(DamageBoxWall, corners), 12, 4, kBoxPointConstructor);
+  crt::kVectorConstructorIterator(c, self + offsetof(DamageBoxWall, corners), 12, 4, kBoxPointConstructor);
   DamageBoxWall& w = Wall(self);
   w.centre = {0.0f, 0.0f, 0.0f};
   w.centre = memory::Ref<math::Vec3f>(point);
@@ -113,7 +99,7 @@ uint32_t DamageBoxWall::Construct(X86Context& c, uint32_t self, uint32_t point, 
   auto offset = frame.New<math::Vec3f>();
   auto side = frame.New<math::Vec3f>();
   memory::Ref<math::Vec3f>(d.address) = memory::Ref<math::Vec3f>(direction);
-  kBoxNormalize(c, d.address, unit.address);
+  math::kVec3fNormalize(c, d.address, unit.address);
   const math::Vec3f n = memory::Ref<math::Vec3f>(d.address);
   const double hw = halfWidth;
   math::Vec3f& o = memory::Ref<math::Vec3f>(offset.address);
@@ -121,7 +107,7 @@ uint32_t DamageBoxWall::Construct(X86Context& c, uint32_t self, uint32_t point, 
   DamageBoxWall& v = Wall(self);
   v.centre = {float(fpu::Round(c, double(v.centre.x) + o.x)), float(fpu::Round(c, double(v.centre.y) + o.y)),
               float(fpu::Round(c, double(v.centre.z) + o.z))};
-  kBoxSideVector(c, side.address, offset.address);
+  mainloop::kSideVector(c, side.address, offset.address);
   const math::Vec3f s = memory::Ref<math::Vec3f>(side.address);
   const math::Vec3f sw = {float(fpu::Round(c, s.x * hw)), float(fpu::Round(c, s.y * hw)),
                           float(fpu::Round(c, s.z * hw))};
@@ -151,19 +137,19 @@ void DamageBoxWall::EmitParticles(X86Context& c, uint32_t self) {
   math::Vec3f& p = memory::Ref<math::Vec3f>(point.address);
   if (Wall(self).active) {
     for (int i = 0; i < 20; ++i) {
-      const float r = kBoxRandomFloat(c);
+      const float r = camera::kRandomFloat(c);
       p = {c0.x - edge.x * r, c0.y - edge.y * r, c0.z - edge.z * r};
-      kBoxEmit(c, kBoxWallTemplate, point.address, kBoxNoVelocity, 0.0f);
+      script::kEmit(c, kBoxWallTemplate, point.address, kBoxNoVelocity, 0.0f);
     }
     return;
   }
   for (int i = 0; i < 20; ++i) {
     if (!kBoxPercentChance(c, 66)) continue;
-    const float r = kBoxRandomFloat(c);
+    const float r = camera::kRandomFloat(c);
     p.x = c0.x - edge.x * r;
     p.y = c0.y - edge.y * r;
     p.z = float(fpu::Round(c, double(c0.z) - fpu::Round(c, double(i) * step)));
-    kBoxEmit(c, kBoxWallTemplate, point.address, kBoxNoVelocity, 0.0f);
+    script::kEmit(c, kBoxWallTemplate, point.address, kBoxNoVelocity, 0.0f);
   }
 }
 GUEST_ROUTINE(0xF7BB2, DamageBoxWall::EmitParticles, Thiscall);
@@ -171,7 +157,7 @@ GUEST_ROUTINE(0xF7BB2, DamageBoxWall::EmitParticles, Thiscall);
 uint32_t DamageBox::Construct(X86Context& c, uint32_t self, uint32_t position, float rise, float hold, float life,
                               float fade) {
   const math::Vec3f at = memory::Ref<math::Vec3f>(position);
-  kWorldGameObjectConstruct(c, self, kBoxName, at.x, at.y, at.z, 0);
+  core::kGameObjectConstruct(c, self, kBoxName, at.x, at.y, at.z, 0);
   DamageBox& b = Box(self);
   b.frames = 0;
   b.wallLift = 0.0f;
@@ -183,9 +169,9 @@ uint32_t DamageBox::Construct(X86Context& c, uint32_t self, uint32_t position, f
   b.damaging = 0;
   b.fadeTime = fade;
   b.lifeFrames = BoxFrames(c, life, kBoxFramesPerSecond());
-  kWorldEnterListState10(c, self);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
   guest::StackFrame frame(c);
   auto p = frame.New<math::Vec3f>();
   auto direction = frame.New<math::Vec3f>();
@@ -194,7 +180,7 @@ uint32_t DamageBox::Construct(X86Context& c, uint32_t self, uint32_t position, f
   const float one = kBoxOne(), minusOne = kBoxMinusOne();
   const math::Vec3f directions[4] = {{one, 0, 0}, {minusOne, 0, 0}, {0, one, 0}, {0, minusOne, 0}};
   for (int k = 0; k < 4; ++k) {
-    const uint32_t w = kBoxAllocWithTagA(c, kDamageBoxWallSize);
+    const uint32_t w = core::kAllocWithTagA(c, kDamageBoxWallSize);
     if (w != 0) {
       memory::Ref<math::Vec3f>(direction.address) = directions[k];
       DamageBoxWall::Construct(c, w, p.address, direction.address, kBoxHalfWidth(), kBoxHalfHeight());
@@ -208,8 +194,8 @@ GUEST_ROUTINE(0xF7D01, DamageBox::Construct, Thiscall);
 void DamageBox::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kDamageBoxVtable);
   for (int k = 0; k < 4; ++k)
-    if (Box(self).walls[k] != 0) kWorldMemFreeUncounted(c, Box(self).walls[k]);
-  kWorldGameObjectDestroy(c, self);
+    if (Box(self).walls[k] != 0) core::kMemFreeUncounted(c, Box(self).walls[k]);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xF7F01, DamageBox::Destroy, Thiscall);
 
@@ -245,7 +231,7 @@ void DamageBox::Update(X86Context& c, uint32_t self) {
   }
   if (Box(self).damaging) BoxDamagePass(c, self);
   Box(self).frames += 1;
-  if (Box(self).lifeFrames < Box(self).frames) kWorldRetire(c, self);
+  if (Box(self).lifeFrames < Box(self).frames) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0xF7F2A, DamageBox::Update, Thiscall);
 
@@ -264,7 +250,7 @@ void DamageBox::Draw(X86Context& c, uint32_t self) {
   double t = 0.0;
   do {
     const math::Vec3f p = WorldPosition(c, self);
-    kBoxQueueSprite(c, p.x, p.y, float(fpu::Round(c, Wall(first).corners[0].z - fpu::Round(c, t * height))),
+    audio::kQueueSprite(c, p.x, p.y, float(fpu::Round(c, Wall(first).corners[0].z - fpu::Round(c, t * height))),
                     kBoxSpriteDepth(), kBoxSpriteSize(), 200, 100, 50, alpha, memory::Load32(kBoxSpriteWord), 0, 6);
     t = fpu::Round(c, t + kBoxDamageInterval());
   } while (t < kBoxSpriteEnd());
@@ -273,7 +259,7 @@ GUEST_ROUTINE(0xF81BB, DamageBox::Draw, Thiscall);
 
 uint32_t DamageBox::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFE710, DamageBox::DeletingDestructor, Thiscall);

@@ -6,6 +6,10 @@
 #include "host/runtime/fpu.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -13,13 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x10849B, Thiscall, uint32_t(uint32_t self)> kPropHolderConstruct;
-constexpr Entry<0x1050EA, Thiscall, void(uint32_t self)> kPropHolderDestroy;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kPropSetIndexedShort68;
-constexpr Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t draw, uint32_t shadow)>
-    kPropUpdateRenderPart;
-constexpr Entry<0xD0ADB, Cdecl, void(uint32_t object)> kPropDimRenderPartColors;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kPropStrongHitThreshold;
 constexpr guest::ImageConstant<float, 0x1B3D70> kPropOne;
@@ -38,42 +35,42 @@ double PropValue(X86Context& c, uint32_t self, uint32_t slot) {
 }
 
 void PropOrStateLow(X86Context& c, uint32_t self, uint32_t bits) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
 }
 
 }  // namespace
 
 uint32_t DamageableProp::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                    uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kDamageablePropVtable);
-  kPropHolderConstruct(c, self + offsetof(DamageableProp, partHolder));
-  kWorldMemberAConstruct(c, self + offsetof(DamageableProp, renderPart));
+  kSimplePartsConstruct(c, self + offsetof(DamageableProp, partHolder));
+  mainloop::kMemberAConstruct(c, self + offsetof(DamageableProp, renderPart));
   ValuePair& points = memory::Ref<DamageableProp>(self).hitPoints;
   points.vtable = kValuePairVtable;
   points.first = points.second = 0.0f;
-  kWorldOwnedListConstruct(c, OwnedObjects(self));
+  effects::kOwnedObjectListConstruct(c, OwnedObjects(self));
   PropOrStateLow(c, self, kPropStateBit);
-  kPropSetIndexedShort68(c, self, 2);
-  kWorldApplyDefinition(c, self);
-  kWorldEnterListState40(c, self);
+  core::kSetIndexedShort68(c, self, 2);
+  mainloop::kApplyDefinition(c, self);
+  core::kEnterListState40(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD71E7, DamageableProp::Construct, guest::Thiscall);
 
 void DamageableProp::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kDamageablePropVtable);
-  kWorldOwnedListDestroy(c, OwnedObjects(self));
-  kWorldMemberADestroy(c, RenderPart(self));
-  kPropHolderDestroy(c, self + offsetof(DamageableProp, partHolder));
-  kWorldGameObjectDestroy(c, self);
+  effects::kOwnedObjectListDestroy(c, OwnedObjects(self));
+  mainloop::kMemberADestroy(c, RenderPart(self));
+  kSimplePartsDestroy(c, self + offsetof(DamageableProp, partHolder));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xD728B, DamageableProp::Destroy, guest::Thiscall);
 
 uint32_t DamageableProp::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD825E, DamageableProp::DeletingDestructor, guest::Thiscall);
@@ -102,7 +99,7 @@ GUEST_ROUTINE(0xD72D9, DamageableProp::TakeHit, guest::Thiscall);
 
 void DamageableProp::Draw(X86Context& c, uint32_t self) {
   WorldSlot<void(uint32_t)>(c, OwnedObjects(self), kOwnedDraw);
-  kPropUpdateRenderPart(c, self, 0, 1, 1);
+  effects::kUpdateRenderPart(c, self, 0, 1, 1);
 }
 GUEST_ROUTINE(0xD72BA, DamageableProp::Draw, guest::Thiscall);
 
@@ -111,7 +108,7 @@ uint32_t UpdateActivationFlags(X86Context& c, uint32_t self) {
   const uint32_t params = WorldMember(c, WorldMember(c, self, kSlotMemberE), kMemberEParams);
   double r = WorldSlot<double(uint32_t)>(c, params, kParamsActivationRange);
   if (!(r > kPropLeastActivationRadius())) r = kPropLeastActivationRadius();
-  kWorldUpdateActivationByDistance(c, self, WorldTruncate32(r));
+  core::kUpdateActivationByDistance(c, self, WorldTruncate32(r));
   const bool isActive = (memory::Ref<core::GameObject>(self).stateMaskLow & kPropActiveBit) != 0;
   uint32_t flags = 0;
   if (wasActive && !isActive) flags |= 2;
@@ -130,7 +127,7 @@ void DamageableProp::Update(X86Context& c, uint32_t self) {
   step->flags |= UpdateActivationFlags(c, self);
   WorldSlot<void(uint32_t, uint32_t)>(c, OwnedObjects(self), kOwnedStep, step.address);
   WorldSlot<void(uint32_t, uint32_t)>(c, self + offsetof(DamageableProp, partHolder), kHolderStep, step.address);
-  kPropDimRenderPartColors(c, self);
+  kDimRenderPartColors(c, self);
 }
 GUEST_ROUTINE(0xD827A, DamageableProp::Update, guest::Thiscall);
 

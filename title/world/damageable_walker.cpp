@@ -9,6 +9,10 @@
 #include "title/world/damageable_prop.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -19,13 +23,6 @@ using guest::Thiscall;
 
 constexpr Entry<0xD6B9F, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kDamWalkerControllerConstruct;
 constexpr Entry<0xD6C26, Thiscall, void(uint32_t self)> kDamWalkerControllerDestroy;
-constexpr Entry<0x108517, Thiscall, uint32_t(uint32_t self)> kDamWalkerScriptsConstruct;
-constexpr Entry<0x108550, Thiscall, void(uint32_t self)> kDamWalkerScriptsDestroy;
-constexpr Entry<0xD747A, Thiscall, uint32_t(uint32_t self)> kDamWalkerPointsConstruct;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kDamWalkerSetIndexedShort68;
-constexpr Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t draw, uint32_t shadow)>
-    kDamWalkerUpdateRenderPart;
-constexpr Entry<0xD0ADB, Cdecl, void(uint32_t object)> kDamWalkerDimRenderPartColors;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kDamWalkerStrongHit;
 constexpr guest::ImageConstant<float, 0x1B3D70> kDamWalkerOne;
@@ -45,8 +42,8 @@ double DamWalkerPoints(X86Context& c, uint32_t self, uint32_t slot) {
   return WorldSlot<double(uint32_t)>(c, DamageableWalker::HitPoints(self), slot);
 }
 void DamWalkerOrState(X86Context& c, uint32_t self, uint32_t bits) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
 }
 // The animation-state member: this object's slot 35, then its slot 6.
 uint32_t DamWalkerAnimState(X86Context& c, uint32_t self) {
@@ -60,17 +57,17 @@ bool DamWalkerNameHas(X86Context& c, uint32_t name, uint32_t key) {
 
 uint32_t DamageableWalker::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                      uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kDamageableWalkerVtable);
   kDamWalkerControllerConstruct(c, DamWalkerController(self), self);
-  kWorldMemberAConstruct(c, RenderPart(self));
-  kDamWalkerScriptsConstruct(c, self + offsetof(DamageableWalker, scripts));
-  kDamWalkerPointsConstruct(c, HitPoints(self));
-  kWorldOwnedListConstruct(c, OwnedObjects(self));
+  mainloop::kMemberAConstruct(c, RenderPart(self));
+  kScriptRefPairConstruct(c, self + offsetof(DamageableWalker, scripts));
+  kMemberGConstruct(c, HitPoints(self));
+  effects::kOwnedObjectListConstruct(c, OwnedObjects(self));
   DamWalkerOrState(c, self, kPropStateBit);
-  kDamWalkerSetIndexedShort68(c, self, 2);
-  kWorldApplyDefinition(c, self);
-  kWorldEnterListState40(c, self);
+  core::kSetIndexedShort68(c, self, 2);
+  mainloop::kApplyDefinition(c, self);
+  core::kEnterListState40(c, self);
   const uint32_t objectName = memory::Ref<core::GameObject>(self).name;
   if (DamWalkerNameHas(c, objectName, kDamWalkerNameKeyA) || DamWalkerNameHas(c, objectName, kDamWalkerNameKeyB))
     DamWalkerOrState(c, self, kWalkerNamedBit);
@@ -80,17 +77,17 @@ GUEST_ROUTINE(0xD8098, DamageableWalker::Construct, Thiscall);
 
 void DamageableWalker::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kDamageableWalkerVtable);
-  kWorldOwnedListDestroy(c, OwnedObjects(self));
-  kDamWalkerScriptsDestroy(c, self + offsetof(DamageableWalker, scripts));
-  kWorldMemberADestroy(c, RenderPart(self));
+  effects::kOwnedObjectListDestroy(c, OwnedObjects(self));
+  kScriptRefPairDestroy(c, self + offsetof(DamageableWalker, scripts));
+  mainloop::kMemberADestroy(c, RenderPart(self));
   kDamWalkerControllerDestroy(c, DamWalkerController(self));
-  kWorldGameObjectDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xD6F87, DamageableWalker::Destroy, Thiscall);
 
 uint32_t DamageableWalker::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD8161, DamageableWalker::DeletingDestructor, Thiscall);
@@ -122,7 +119,7 @@ GUEST_ROUTINE(0xD7001, DamageableWalker::TakeHit, Thiscall);
 void DamageableWalker::Draw(X86Context& c, uint32_t self) {
   WorldSlot<void(uint32_t, uint32_t)>(c, self + offsetof(DamageableWalker, scripts), kDamWalkerScriptsDraw, self);
   WorldSlot<void(uint32_t)>(c, OwnedObjects(self), kDamWalkerOwnedDraw);
-  kDamWalkerUpdateRenderPart(c, self, 0, 1, 1);
+  effects::kUpdateRenderPart(c, self, 0, 1, 1);
 }
 GUEST_ROUTINE(0xD6FD6, DamageableWalker::Draw, Thiscall);
 
@@ -137,7 +134,7 @@ void DamageableWalker::Update(X86Context& c, uint32_t self) {
   step->flags |= UpdateActivationFlags(c, self);
   WorldSlot<void(uint32_t, uint32_t)>(c, OwnedObjects(self), kDamWalkerOwnedStep, step.address);
   WorldSlot<void(uint32_t, uint32_t)>(c, DamWalkerController(self), kDamWalkerControllerStep, step.address);
-  kDamWalkerDimRenderPartColors(c, self);
+  kDimRenderPartColors(c, self);
   // The walker turns by the controller's heading change; its displacement is not applied.
   const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
   WorldSlot<void(uint32_t, int32_t)>(c, self, kSlotSetHeading, int32_t(uint16_t(heading + uint16_t(step->turn))));
@@ -162,7 +159,7 @@ uint32_t DamageableWalker::ReadState(X86Context& c, uint32_t self, uint32_t buff
     WorldSlot<uint32_t(uint32_t, uint32_t, int32_t)>(c, DamWalkerAnimState(c, self), kDamWalkerAnimPlay, self,
                                                      int32_t(kWalkerFinalAnimation));
     DamWalkerOrState(c, self, kWalkerRestoredFinished);
-    kWorldEnterListState80(c, self);
+    core::kEnterListState80(c, self);
   }
   return 12;
 }

@@ -9,6 +9,12 @@
 #include "host/shell/log.h"
 #include "title/libs/entries.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace world {
 namespace {
@@ -17,57 +23,12 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kDebrisSetIndexedShort4;
-constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, uint32_t value)> kDebrisSetIndexedWord8;
 constexpr Entry<0xF797E, Cdecl, uint32_t()> kDebrisRandomNextB;
-constexpr Entry<0x45EFD, Cdecl, uint32_t(uint32_t position, float radius)> kDebrisIsNearAnyPlayer;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kDebrisCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kDebrisSinAngle16;
-constexpr Entry<0x50E28, Cdecl, uint32_t(uint32_t node)> kDebrisUnlinkListNode;
-constexpr Entry<0x50E21, Thiscall, void(uint32_t node)> kDebrisNodeUnlink;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kDebrisSetDrawColourOffsets;
-constexpr Entry<0x50C3A, Cdecl, void()> kDebrisResetClipRects;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kDebrisSetIdentity;
-constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kDebrisTranslateLocal;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kDebrisRotateX;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kDebrisDrawModel;
-constexpr Entry<0x51491, Cdecl, void()> kDebrisLoadDrawSettings;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kDebrisPlaySound;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kDebrisPlaySoundAt;
 constexpr Entry<0x3C4EE, Cdecl,
                 void(float x, float y, float z, int32_t angle, float radius, uint32_t kind, uint32_t a, uint32_t b)>
     kDebrisPointOnCircle;
 constexpr Entry<0x131CB8, Cdecl, uint8_t(int32_t percent)> kDebrisPercentChance;
-constexpr Entry<0x3BEF5, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, float size, int32_t duration, float endSize,
-                         uint32_t owner, uint32_t attach)>
-    kDebrisCreateAttachedEffect;
-constexpr Entry<0x5ABC8, Cdecl, void(uint32_t object)> kDebrisRelinkInPositionGrid;
-constexpr Entry<0x519A1, Cdecl, void(uint32_t node)> kDebrisCellGridMove;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kDebrisFloorHeight;
-constexpr Entry<0x112B8, Cdecl, double(uint32_t v)> kDebrisVec3Length;
 constexpr Entry<0x10EBC7, Cdecl, uint8_t(float interval)> kDebrisIsClockOnInterval;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kDebrisQueryObjectsInBox;
-constexpr Entry<kDamageOptionsInitAt, Thiscall, void(uint32_t self)> kDebrisHitEffectList;
-constexpr Entry<kDamageOptionsSetKeyedAt, Thiscall,
-                int32_t(uint32_t self, int32_t key, int32_t first, int32_t second, int32_t third)>
-    kDebrisHitEffectListSet;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t c, uint32_t d)>
-    kDebrisApplyDamage;
-constexpr Entry<0x3FDEC, Cdecl,
-                void(uint32_t position, uint32_t velocity, float size, float scale, uint32_t a, uint32_t b, uint32_t cc)>
-    kDebrisSpawnEffectSequence;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kDebrisEmit;
-constexpr Entry<0x36CC4, Cdecl, uint32_t(uint32_t m)> kDebrisSetIdentity33;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kDebrisTransformVector;
 
 // The spawner's constants.
 constexpr guest::ImageConstant<float, 0x1B4948> kSpawnerWord8;
@@ -132,30 +93,30 @@ void DebrisDamagePass(X86Context& c, uint32_t self, const math::Vec3f& p, float 
   const uint32_t found = frame.Alloc(4 * (kDebrisQueryCapacity + 1));
   const uint32_t hits = frame.Alloc(kHitEffectListSize);
   const double r = memory::Ref<core::GameObject>(self).word8;
-  kDebrisQueryObjectsInBox(c, float(DR(c, p.x - r)), float(DR(c, p.y - r)), float(DR(c, p.z - r)),
+  core::kQueryObjectsInBox(c, float(DR(c, p.x - r)), float(DR(c, p.y - r)), float(DR(c, p.z - r)),
                            float(DR(c, p.x + r)), float(DR(c, p.y + r)), float(DR(c, p.z + r)), found,
                            kDebrisQueryCapacity);
-  kDebrisHitEffectList(c, hits);
-  kDebrisHitEffectListSet(c, hits, 21, 1, 1, 0);  // the last value is a float 0.0, all bits clear
+  mainloop::kDamageOptionsInit(c, hits);
+  mainloop::kDamageOptionsSetKeyed(c, hits, 21, 1, 1, 0);  // the last value is a float 0.0, all bits clear
   for (int32_t i = 0; i <= kDebrisQueryCapacity; ++i) {
     const uint32_t o = memory::Load32(found + 4 * uint32_t(i));
     if (o == 0) break;
     if (o == self) continue;
-    kDebrisApplyDamage(c, o, self, amount, amount, kDebrisHurtKind, hits, 0, 0, 0);
+    mainloop::kApplyDamage(c, o, self, amount, amount, kDebrisHurtKind, hits, 0, 0, 0);
   }
 }
 
 // A 1208-byte effect near the floor mark, lasting (draw mod span) x 60 + base updates.
 void DebrisAttachedEffect(X86Context& c, float x, float y, float z, uint32_t span, int32_t base) {
-  const uint32_t e = kWorldOperatorNew(c, 1208);
+  const uint32_t e = core::kOperatorNew(c, 1208);
   if (e == 0) return;
   const int32_t life = int32_t(DebrisDraw16(c) % span) * 60 + base;
-  kDebrisCreateAttachedEffect(c, e, x, y, z, kDebrisFirstNodeSize(), life, kDebrisHalf(), 0, 0);
+  mainloop::kHazardCloudConstruct(c, e, x, y, z, kDebrisFirstNodeSize(), life, kDebrisHalf(), 0, 0);
 }
 
 // The floor under P: the contact height (floor plus the radius) and whether P reached it.
 double DebrisFloor(X86Context& c, uint32_t self, const math::Vec3f& p) {
-  const double f = kDebrisFloorHeight(c, memory::Load32(kDebrisLevelWord), p.x, p.y, p.z, kDebrisFloorRadius());
+  const double f = core::kFloorHeightAtSimple(c, memory::Load32(kDebrisLevelWord), p.x, p.y, p.z, kDebrisFloorRadius());
   return DR(c, f + memory::Ref<core::GameObject>(self).word8);
 }
 
@@ -164,15 +125,15 @@ void DebrisDrawModel(X86Context& c, uint32_t self, int32_t heading, int32_t spin
   guest::StackFrame frame(c);
   const uint32_t offsets = frame.Alloc(8), m = frame.Alloc(48);
   for (uint32_t i = 0; i < 3; ++i) memory::Store16(offsets + 2 * i, 16);
-  kDebrisSetDrawColourOffsets(c, offsets);
-  kDebrisResetClipRects(c);
+  core::kSetDrawColourOffsets(c, offsets);
+  core::kResetDrawColourState(c);
   const math::Vec3f p = memory::Ref<core::GameObject>(self).position;
-  kDebrisSetIdentity(c, m);
-  kDebrisTranslateLocal(c, m, p.x, p.y, p.z);
-  kDebrisRotateX(c, m, 2, heading);
-  kDebrisRotateX(c, m, 0, spin);
-  kDebrisDrawModel(c, model, second, p.x, p.y, p.z, 0, m, 0, uint32_t(variant), uint32_t(variant >> 31));
-  kDebrisLoadDrawSettings(c);
+  math::kMatrix43SetIdentity(c, m);
+  math::kMatrix43TranslateLocal(c, m, p.x, p.y, p.z);
+  math::kRotateAboutAxis(c, m, 2, heading);
+  math::kRotateAboutAxis(c, m, 0, spin);
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 0, m, 0, uint32_t(variant), uint32_t(variant >> 31));
+  core::kLoadDrawSettings(c);
 }
 
 }  // namespace
@@ -181,19 +142,19 @@ void DebrisDrawModel(X86Context& c, uint32_t self, int32_t heading, int32_t spin
 
 uint32_t DebrisSpawner::Construct(X86Context& c, uint32_t self, uint32_t name, uint32_t heading, float x, float y,
                                   float z, uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kDebrisSpawnerVtable);
   Spawner(self).groundEffects = 0;
-  kWorldLoadPackByName(c, kDebrisPack);
-  kDebrisSetIndexedWord8(c, self, FloatBits(kSpawnerWord8()));
-  kDebrisSetIndexedShort4(c, self, heading);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32));
-  kWorldEnterListState10(c, self);
+  core::kLoadPackByName(c, kDebrisPack);
+  core::kSetIndexedWord8(c, self, FloatBits(kSpawnerWord8()));
+  core::kSetIndexedShort4(c, self, heading);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
   int32_t values[5] = {kSpawnerDefaultPeriod, 1, 1, 0, 0};
   for (int k = 0; k < 5; ++k) {
-    if (kWorldFindProperty(c, self, kSpawnerKeys[k], 0) == 0) continue;
-    const int32_t v = kWorldGetPropertyInt(c, self, kSpawnerKeys[k], 0);
+    if (core::kFindProperty(c, self, kSpawnerKeys[k], 0) == 0) continue;
+    const int32_t v = core::kGetPropertyInt(c, self, kSpawnerKeys[k], 0);
     values[k] = k == 0 ? int32_t(uint32_t(v) * 60u) : v;
   }
   DebrisSpawner& s = Spawner(self);
@@ -229,10 +190,10 @@ void DebrisSpawner::Update(X86Context& c, uint32_t self) {
   auto v = frame.New<math::Vec3f>();
   const math::Vec3f p = WorldPosition(c, self);
   memory::Ref<math::Vec3f>(q.address) = p;
-  if (kDebrisIsNearAnyPlayer(c, q.address, kSpawnerPlayerRadius()) == 0) return;
+  if (audio::kIsNearAnyPlayer(c, q.address, kSpawnerPlayerRadius()) == 0) return;
   const uint16_t h = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
   const int32_t angle = int32_t(uint16_t(DebrisDraw16(c) % 10000 + h + 5000));
-  const double s = kDebrisSinAngle16(c, angle), co = kDebrisCosAngle16(c, angle);
+  const double s = math::kSinAngle16(c, angle), co = math::kCosAngle16(c, angle);
   const DebrisSpawner& sp = Spawner(self);
   const uint32_t heading = memory::Ref<core::GameObject>(self).rectAngle;
   const uint32_t counter = self + offsetof(DebrisSpawner, groundEffects);
@@ -242,7 +203,7 @@ void DebrisSpawner::Update(X86Context& c, uint32_t self) {
     const math::Vec3f a = {float(DR(c, DR(c, co * n) + p.x)), float(DR(c, DR(c, s * n) + p.y)), float(DR(c, p.z + n))};
     memory::Ref<math::Vec3f>(v.address) = {float(DR(c, DR(c, double(p.x) - a.x) * j)),
                                            float(DR(c, DR(c, double(p.y) - a.y) * j)), kSpawnerRiseSpeed()};
-    const uint32_t piece = kWorldOperatorNew(c, kDebrisPieceSize);
+    const uint32_t piece = core::kOperatorNew(c, kDebrisPieceSize);
     if (piece != 0)
       DebrisPiece::Construct(c, piece, p.x, p.y, p.z, heading, counter, a.x, a.y, a.z, v.address, setting,
                              Spawner(self).trailA, Spawner(self).trailB);
@@ -251,7 +212,7 @@ void DebrisSpawner::Update(X86Context& c, uint32_t self) {
   const double k = DR(c, double(DebrisDraw16(c) % 200) + kSpawnerDistanceBase());
   const math::Vec3f b = {float(DR(c, DR(c, k * co) + p.x)), float(DR(c, DR(c, k * s) + p.y)),
                          float(DR(c, DR(c, DR(c, k * kSpawnerHeightFactor()) + p.z) - kSpawnerHeightOffset()))};
-  const uint32_t piece = kWorldOperatorNew(c, kDebrisPieceSize);
+  const uint32_t piece = core::kOperatorNew(c, kDebrisPieceSize);
   if (piece != 0)
     DebrisPiece::Construct(c, piece, p.x, p.y, p.z, heading, counter, b.x, b.y, b.z, 0, setting,
                            Spawner(self).trailA, Spawner(self).trailB);
@@ -260,8 +221,8 @@ GUEST_ROUTINE(0x1012FD, DebrisSpawner::Update, Thiscall);
 
 uint32_t DebrisSpawner::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kDebrisSpawnerVtable);
-  kWorldGameObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  core::kGameObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1012DB, DebrisSpawner::DeletingDestructor, Thiscall);
@@ -271,7 +232,7 @@ GUEST_ROUTINE(0x1012DB, DebrisSpawner::DeletingDestructor, Thiscall);
 uint32_t DebrisPiece::Construct(X86Context& c, uint32_t self, float sx, float sy, float sz, uint32_t heading,
                                 uint32_t groundEffects, float x, float y, float z, uint32_t velocity,
                                 uint32_t setting, uint32_t trailA, uint32_t trailB) {
-  kWorldGameObjectConstruct(c, self, kPieceName, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, kPieceName, x, y, z, 0);
   memory::Store32(self, kDebrisPieceVtable);
   memory::FillGuest(self + 88, 0, 20);
   memory::FillGuest(self + offsetof(DebrisPiece, nodePosition), 0, 12);
@@ -288,9 +249,9 @@ uint32_t DebrisPiece::Construct(X86Context& c, uint32_t self, float sx, float sy
   d.trailB = uint8_t(trailB);
   d.spin = 0;
   d.spinSpeed = 1000;
-  kDebrisSetIndexedWord8(c, self, FloatBits(kDebrisNodeShrink()));
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32));
+  core::kSetIndexedWord8(c, self, FloatBits(kDebrisNodeShrink()));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32));
   if (velocity == 0) {
     Piece(self).hasVelocity = 0;
     const double k = kDebrisHalf(), j = kSpawnerSpeedFactor();
@@ -302,24 +263,24 @@ uint32_t DebrisPiece::Construct(X86Context& c, uint32_t self, float sx, float sy
     Piece(self).velocity = memory::Ref<math::Vec3f>(velocity);
     Piece(self).removalHeight = float(DR(c, sz - DR(c, DR(c, double(z) - sz) * kDebrisRemovalFactor())));
   }
-  kDebrisSetIndexedShort4(c, self, (heading - 0x4000) & 0xFFFF);
-  kWorldEnterListState10(c, self);
-  for (int i = 0; i < 8; ++i) Piece(self).items[i] = kWorldFindPackItem(c, kDebrisPack, kPieceItems[i], 1);
+  core::kSetIndexedShort4(c, self, (heading - 0x4000) & 0xFFFF);
+  core::kEnterListState10(c, self);
+  for (int i = 0; i < 8; ++i) Piece(self).items[i] = core::kFindPackItem(c, kDebrisPack, kPieceItems[i], 1);
   return self;
 }
 GUEST_ROUTINE(0xFBC1C, DebrisPiece::Construct, Thiscall);
 
 void DebrisPiece::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kDebrisPieceVtable);
-  kDebrisUnlinkListNode(c, self + offsetof(DebrisPiece, nodeNext));
-  kDebrisNodeUnlink(c, self + offsetof(DebrisPiece, nodeNext));
-  kWorldGameObjectDestroy(c, self);
+  core::kUnlinkListNode(c, self + offsetof(DebrisPiece, nodeNext));
+  core::kListNodeUnlink(c, self + offsetof(DebrisPiece, nodeNext));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFBE4D, DebrisPiece::Destroy, Thiscall);
 
 uint32_t DebrisPiece::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1014D4, DebrisPiece::DeletingDestructor, Thiscall);
@@ -334,7 +295,7 @@ GUEST_ROUTINE(0xFBE71, DebrisPiece::Draw, Thiscall);
 void DebrisPiece::Bounce(X86Context& c, uint32_t self) {
   const math::Vec3f p = WorldPosition(c, self);
   if (Piece(self).bounces == 0)
-    kDebrisPlaySound(c, Piece(self).items[2 + libs::kRand(c) % 3], self, 1.0f);
+    script::kPlaySound(c, Piece(self).items[2 + libs::kRand(c) % 3], self, 1.0f);
   const uint8_t before = Piece(self).bounces;
   Piece(self).bounces = uint8_t(before + 1);
   const double damp = Piece(self).hasVelocity ? kDebrisDampWithVelocity() : kDebrisHalf();
@@ -384,9 +345,9 @@ void DebrisPiece::Update(X86Context& c, uint32_t self) {
     Piece(self).velocity.z = kSpawnerRiseSpeed();
     resting = Piece(self).bounces != 0;
   }
-  kDebrisRelinkInPositionGrid(c, self);
+  core::kRelinkInPositionGrid(c, self);
   Piece(self).nodePosition = p;
-  kDebrisCellGridMove(c, self + offsetof(DebrisPiece, nodeNext));
+  core::kCellGridMove(c, self + offsetof(DebrisPiece, nodeNext));
   bool stops = false, bounced = false, checks = true;
   if (Piece(self).descending == 0) {
     if (Piece(self).velocity.z < 0.0f)
@@ -398,7 +359,7 @@ void DebrisPiece::Update(X86Context& c, uint32_t self) {
     if (!resting) {
       const double floorZ = DebrisFloor(c, self, p);
       if (floorZ >= p.z) {
-        if (kDebrisVec3Length(c, self + offsetof(DebrisPiece, velocity)) < 1.0) {
+        if (math::kVec3Length(c, self + offsetof(DebrisPiece, velocity)) < 1.0) {
           stops = true;
         } else {
           if (DR(c, floorZ - p.z) > kDebrisPenetration()) {
@@ -417,13 +378,13 @@ void DebrisPiece::Update(X86Context& c, uint32_t self) {
   }
   if (stops) {
     if (kDebrisPercentChance(c, 40))
-      kDebrisPlaySoundAt(c, Piece(self).items[5 + libs::kRand(c) % 3], p.x, p.y, p.z, 1.0f);
-    kWorldRetire(c, self);
+      audio::kPlaySoundAtAt6C759(c, Piece(self).items[5 + libs::kRand(c) % 3], p.x, p.y, p.z, 1.0f);
+    core::kGameObjectRetire(c, self);
     Piece(self).retired = 1;
     return;
   }
   if (!(Piece(self).trailB && Piece(self).bounces == 0))
-    kDebrisSpawnEffectSequence(c, pa.address, self + offsetof(DebrisPiece, velocity),
+    components::kSpawnEffectSequence(c, pa.address, self + offsetof(DebrisPiece, velocity),
                                float(memory::Ref<core::GameObject>(self).drawRadius), 1.0f, 0, Piece(self).trailA,
                                Piece(self).trailB);
   if (bounced) {
@@ -431,22 +392,22 @@ void DebrisPiece::Update(X86Context& c, uint32_t self) {
     const int count = later ? 5 : 20;
     const double radius = later ? kDebrisSmallBurst() : kDebrisDamage();
     for (int i = 0; i < count; ++i) {
-      kWorldRandomPointInUnitSphere(c, self, d.address);
+      core::kRandomPointInUnitSphere(c, self, d.address);
       math::Vec3f& dv = memory::Ref<math::Vec3f>(d.address);
       dv = {float(DR(c, dv.x * radius)), float(DR(c, dv.y * radius)), float(DR(c, dv.z * radius))};
       if (dv.z < 0.0f) dv.z = -dv.z;
-      kWorldRandomPointInUnitSphere(c, self, u.address);
+      core::kRandomPointInUnitSphere(c, self, u.address);
       const math::Vec3f uv = memory::Ref<math::Vec3f>(u.address);
       const double k = kDebrisDamage();
       memory::Ref<math::Vec3f>(q.address) = {float(DR(c, DR(c, uv.x * k) + p.x)), float(DR(c, DR(c, uv.y * k) + p.y)),
                                              float(DR(c, DR(c, uv.z * k) + p.z))};
-      kDebrisEmit(c, kDebrisBurst, q.address, d.address, 0.0f);
+      script::kEmit(c, kDebrisBurst, q.address, d.address, 0.0f);
     }
     if (Piece(self).bounces == 1) {
       if (kDebrisPercentChance(c, 25)) {
-        const int n = int((uint32_t(kWorldNextRandom(c, self)) & 0xFFFF) % 3) + 2;
+        const int n = int((uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 3) + 2;
         for (int i = 0; i < n; ++i) {
-          const uint32_t f = kWorldOperatorNew(c, kDebrisFragmentSize);
+          const uint32_t f = core::kOperatorNew(c, kDebrisFragmentSize);
           if (f != 0) DebrisFragment::Construct(c, f, self, Piece(self).items[5 + libs::kRand(c) % 3]);
         }
         Piece(self).variant = int32_t(1u << (kDebrisRandomNextB(c) & 3));
@@ -476,7 +437,7 @@ GUEST_ROUTINE(0x1014F0, DebrisPiece::Update, Thiscall);
 
 uint32_t DebrisFragment::Construct(X86Context& c, uint32_t self, uint32_t parent, uint32_t sound) {
   const math::Vec3f at = WorldPosition(c, parent);
-  kWorldGameObjectConstruct(c, self, kFragmentName, at.x, at.y, at.z, 0);
+  core::kGameObjectConstruct(c, self, kFragmentName, at.x, at.y, at.z, 0);
   memory::Store32(self, kDebrisFragmentVtable);
   const DebrisPiece& from = Piece(parent);
   DebrisFragment& f = Fragment(self);
@@ -495,15 +456,15 @@ uint32_t DebrisFragment::Construct(X86Context& c, uint32_t self, uint32_t parent
   const math::Vec3f pv = Piece(parent).velocity;
   memory::Ref<math::Vec3f>(a.address) = {pv.x, pv.y, 0.0f};
   memory::Ref<math::Vec3f>(b.address) = {0.0f, kFragmentDirection(), 0.0f};
-  kDebrisSetIndexedWord8(c, self, FloatBits(kFragmentRadius()));
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32));
+  core::kSetIndexedWord8(c, self, FloatBits(kFragmentRadius()));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x4000200, uint32_t(mask >> 32));
   const uint32_t r1 = DebrisDraw16(c);
-  kDebrisSetIndexedShort4(c, self, (uint32_t(uint16_t(r1 % 32000 + Piece(parent).base.rectAngle)) - 0x4000) & 0xFFFF);
-  const double s = kDebrisVec3Length(c, a.address);
-  kDebrisSetIdentity33(c, r);
-  kDebrisRotateX(c, r, 2, int32_t(memory::Ref<core::GameObject>(self).rectAngle));
-  kDebrisTransformVector(c, self + offsetof(DebrisFragment, velocity), r, b.address);
+  core::kSetIndexedShort4(c, self, (uint32_t(uint16_t(r1 % 32000 + Piece(parent).base.rectAngle)) - 0x4000) & 0xFFFF);
+  const double s = math::kVec3Length(c, a.address);
+  math::kMatrix33SetIdentity(c, r);
+  math::kRotateAboutAxis(c, r, 2, int32_t(memory::Ref<core::GameObject>(self).rectAngle));
+  math::kTransformVector(c, self + offsetof(DebrisFragment, velocity), r, b.address);
   const double k0 = kDebrisHalf(), sr = kFragmentSpeedFactor();
   const uint32_t r2 = DebrisDraw16(c);
   const double factor = DR(c, DR(c, sr * r2) + DR(c, k0 * s));
@@ -521,9 +482,9 @@ uint32_t DebrisFragment::Construct(X86Context& c, uint32_t self, uint32_t parent
       int16_t(WorldTruncate32(DR(c, DR(c, DR(c, double(r4) * kDebrisUnit()) + k0) * kFragmentSpinScale())));
   const uint32_t r5 = DebrisDraw16(c);
   Fragment(self).variant = int32_t(1u << (r5 & 3));
-  kWorldEnterListState10(c, self);
-  Fragment(self).model = kWorldFindPackItem(c, kDebrisPack, kPieceItems[0], 1);
-  Fragment(self).secondModel = kWorldFindPackItem(c, kDebrisPack, kPieceItems[1], 1);
+  core::kEnterListState10(c, self);
+  Fragment(self).model = core::kFindPackItem(c, kDebrisPack, kPieceItems[0], 1);
+  Fragment(self).secondModel = core::kFindPackItem(c, kDebrisPack, kPieceItems[1], 1);
   Fragment(self).sound = sound;
   return self;
 }
@@ -569,13 +530,13 @@ void DebrisFragment::Update(X86Context& c, uint32_t self) {
     Fragment(self).velocity.z = kSpawnerRiseSpeed();
     resting = Fragment(self).bounces != 0;
   }
-  kDebrisRelinkInPositionGrid(c, self);
+  core::kRelinkInPositionGrid(c, self);
   Fragment(self).spin = int16_t(Fragment(self).spin + Fragment(self).spinSpeed);
   bool stops = false, bounced = false;
   if (!resting) {
     const double floorZ = DebrisFloor(c, self, p);
     if (floorZ >= p.z) {
-      if (kDebrisVec3Length(c, self + offsetof(DebrisFragment, velocity)) < 1.0) {
+      if (math::kVec3Length(c, self + offsetof(DebrisFragment, velocity)) < 1.0) {
         stops = true;
       } else {
         if (DR(c, floorZ - p.z) > kDebrisPenetration()) {
@@ -591,12 +552,12 @@ void DebrisFragment::Update(X86Context& c, uint32_t self) {
   }
   if (Fragment(self).removalHeight > p.z) stops = true;
   if (stops) {
-    kWorldRetire(c, self);
-    if (kDebrisPercentChance(c, 35)) kDebrisPlaySoundAt(c, Fragment(self).sound, p.x, p.y, p.z, 1.0f);
+    core::kGameObjectRetire(c, self);
+    if (kDebrisPercentChance(c, 35)) audio::kPlaySoundAtAt6C759(c, Fragment(self).sound, p.x, p.y, p.z, 1.0f);
     Fragment(self).retired = 1;
     return;
   }
-  kDebrisSpawnEffectSequence(c, pa.address, self + offsetof(DebrisFragment, velocity),
+  components::kSpawnEffectSequence(c, pa.address, self + offsetof(DebrisFragment, velocity),
                              float(memory::Ref<core::GameObject>(self).drawRadius), kFragmentTrail(), 0,
                              Fragment(self).trailA, Fragment(self).trailB);
   if (bounced) Fragment(self).spinSpeed = int16_t(Fragment(self).spinSpeed / 2);

@@ -4,6 +4,10 @@
 #include "title/world/defined_prop_object.h"
 
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -12,48 +16,36 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kPropGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kPropGameObjectDestroy;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kPropMemberAConstruct;
-constexpr Entry<0x105EDC, Thiscall, uint32_t(uint32_t self)> kPropMemberDConstruct;
-constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kPropMemberBConstruct;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kPropMemberADestroy;
-constexpr Entry<0x105EFD, Thiscall, void(uint32_t self)> kPropMemberDDestroy;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kPropMemberBDestroy;
-constexpr Entry<0xCDF6F, Cdecl, void(uint32_t object, uint32_t name)> kPropReadDefinitionProperties;
-constexpr Entry<0x5A9AB, Cdecl, void(uint32_t object)> kPropLeaveListState;
-
 constexpr uint32_t kPropMemberRelease = 4;  // handle member: (owner, 0)
 constexpr uint32_t kPropMotionSetVelocity = 4;
 
 }  // namespace
 
 uint32_t DefinedPropObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z) {
-  kPropGameObjectConstruct(c, self, name, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, name, x, y, z, 0);
   memory::Store32(self, kDefinedPropVtable);
-  kPropMemberAConstruct(c, self + offsetof(DefinedPropObject, renderPart));
-  kPropMemberDConstruct(c, self + offsetof(DefinedPropObject, handles));
-  kPropMemberBConstruct(c, self + offsetof(DefinedPropObject, motion));
-  kPropReadDefinitionProperties(c, self, memory::Ref<core::GameObject>(self).name);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x80002400, uint32_t(mask >> 32));
+  mainloop::kMemberAConstruct(c, self + offsetof(DefinedPropObject, renderPart));
+  kMemberDConstruct(c, self + offsetof(DefinedPropObject, handles));
+  components::kMemberBConstruct(c, self + offsetof(DefinedPropObject, motion));
+  components::kReadDefinitionProperties(c, self, memory::Ref<core::GameObject>(self).name);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x80002400, uint32_t(mask >> 32));
   return self;
 }
 GUEST_ROUTINE(0xE5BA2, DefinedPropObject::Construct, Thiscall);
 
 void DefinedPropObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kDefinedPropVtable);
-  kPropMemberBDestroy(c, self + offsetof(DefinedPropObject, motion));
-  kPropMemberDDestroy(c, self + offsetof(DefinedPropObject, handles));
-  kPropMemberADestroy(c, self + offsetof(DefinedPropObject, renderPart));
-  kPropGameObjectDestroy(c, self);
+  components::kMemberBDestroy(c, self + offsetof(DefinedPropObject, motion));
+  kMemberDDestroy(c, self + offsetof(DefinedPropObject, handles));
+  mainloop::kMemberADestroy(c, self + offsetof(DefinedPropObject, renderPart));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xE5B00, DefinedPropObject::Destroy, Thiscall);
 
 uint32_t DefinedPropObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE5C0A, DefinedPropObject::DeletingDestructor, Thiscall);
@@ -69,7 +61,7 @@ void DefinedPropObject::Update(X86Context& c, uint32_t self) {
   if (WorldSlot<uint8_t(uint32_t)>(c, attachment, kAttachmentHangs) != 0) {
     WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, self + offsetof(DefinedPropObject, handles), kPropMemberRelease,
                                                   self, 0u);
-    kPropLeaveListState(c, self);
+    core::kLeaveListState(c, self);
   }
   const uint32_t motion = WorldMember(c, self, kSlotMotion);
   guest::StackFrame frame(c);

@@ -14,6 +14,11 @@
 #include "title/world/item_spawns.h"
 #include "title/world/object_commands.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -23,62 +28,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kEffectCmdNodePoints;
-constexpr Entry<components::kEffectObjectAtAt, Thiscall,
-                uint32_t(uint32_t self, uint32_t creator, float x, float y, float z, float dx, float dy, float dz,
-                         int32_t kind, uint32_t name)>
-    kEffectCmdEffectObjectAt;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDirection, float scale)>
-    kEffectCmdNodePointPlaced;
-constexpr Entry<0x569E5, Cdecl,
-                void(uint32_t model, uint32_t pose, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kEffectCmdNodePoint;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kEffectCmdTransformPoint;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)>
-    kEffectCmdEmit;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depthBias, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t flags)>
-    kEffectCmdQueueSprite;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kEffectCmdPlaySound;
-constexpr Entry<effects::kSpawnCompositeEffectAt, Cdecl,
-                void(int32_t kind, float x, float y, float z, float dx, float dy, float dz)>
-    kEffectCmdComposite;
-constexpr Entry<kCharacterShowHudNoticeAt, Thiscall, void(uint32_t self, int32_t value)> kEffectCmdShowHudNotice;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kEffectCmdSegmentManager;
-constexpr Entry<components::kStartCountdownAt, Thiscall, void(uint32_t self, int16_t minutes, int16_t seconds)>
-    kEffectCmdShowHudText;
-constexpr Entry<0x40A70, Cdecl,
-                void(float x, float y, float z, float size, uint32_t smoke, uint32_t trail, uint32_t shell,
-                     uint32_t quiet)>
-    kEffectCmdBurst;
-constexpr Entry<components::kSpawnEffectByIdAt, Cdecl, void(uint32_t point, int32_t number)>
-    kEffectCmdSpawnEffectById;
-constexpr Entry<components::kEmitPointsWithSoundAtAt, Cdecl, void(uint32_t point)> kEffectCmdPointsWithSound;
-constexpr Entry<components::kAddSegmentEffectAt, Cdecl, void(uint32_t start, uint32_t end, int32_t lifetime)>
-    kEffectCmdAddSegment;
-constexpr Entry<components::kEmitScatterAt, Cdecl, void(uint32_t point, int32_t count, float radius)>
-    kEffectCmdScatter;
-constexpr Entry<kRingBlastAroundObjectAt, Cdecl, void(uint32_t object)> kEffectCmdRingBlast;
-constexpr Entry<components::kAttachTypedComponentUAt, Cdecl, void(uint32_t owner, float value)> kEffectCmdAttachU;
 constexpr Entry<kPlayGlobalTargetSoundAt, Cdecl, void(int32_t flag)> kEffectCmdGlobalTargetSound;
-constexpr Entry<components::kAttachTypedComponentYAt, Cdecl, void(uint32_t owner, int32_t a, int32_t b)>
-    kEffectCmdAttachY;
-constexpr Entry<components::kAttachBurstEffectComponentAt, Cdecl, bool(uint32_t owner, int32_t limit)>
-    kEffectCmdAttachBurst;
-constexpr Entry<components::kAttachTypedComponentZAt, Cdecl, void(uint32_t owner, int32_t value)> kEffectCmdAttachZ;
-constexpr Entry<kSpawnItemFamilyAAt, Cdecl, void(uint32_t source)> kEffectCmdSpawnFamilyA;
 constexpr Entry<0xCD6A8, Cdecl, uint32_t(int32_t kind, uint32_t source)> kEffectCmdSpawnDropItem;
-constexpr Entry<audio::kConstructSpriteCloudAt, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t a, uint32_t b)>
-    kEffectCmdSpriteCloud;
-constexpr Entry<components::kAttachTypedComponentGAt, Cdecl, bool(uint32_t owner, float level)> kEffectCmdAttachG;
-constexpr Entry<0x3F247, Cdecl,
-                void(float x, float y, float z, float size, uint32_t direction, uint32_t quiet, int32_t shellCount)>
-    kEffectCmdSpray;
 
 constexpr guest::ImageConstant<float, 0x1B4A24> kEffectCmdTemplatePreAge;
 constexpr guest::ImageConstant<float, 0x1B4798> kEffectCmdSpriteScale;
@@ -118,7 +69,7 @@ struct EffectCmdNodes {
 };
 EffectCmdNodes EffectCmdNodePoints(X86Context& c, guest::StackFrame& frame, uint32_t object, int32_t node) {
   const EffectCmdNodes n{frame.New<Vec3f>().address, frame.New<Vec3f>().address};
-  kEffectCmdNodePoints(c, object, node, n.point, n.direction);
+  components::kGetNodeWorldPoints(c, object, node, n.point, n.direction);
   return n;
 }
 
@@ -134,8 +85,8 @@ void EffectCmdPlay(X86Context& c, uint32_t module, uint32_t block, uint32_t emit
   const uint32_t pack = frame.Alloc(kCommandTextSize), item = frame.Alloc(kCommandTextSize);
   MakePackName(c, pack, module, CommandArg(block, 2));
   MakeSoundItemName(c, item, module, CommandArg(block, 3));
-  const uint32_t sound = kWorldFindPackItem(c, pack, item, 1);
-  if (sound != 0) kEffectCmdPlaySound(c, sound, emitter, kEffectCmdFullVolume);
+  const uint32_t sound = core::kFindPackItem(c, pack, item, 1);
+  if (sound != 0) script::kPlaySound(c, sound, emitter, kEffectCmdFullVolume);
 }
 
 }  // namespace
@@ -147,16 +98,16 @@ uint32_t ScriptCmdSpawnEffectObjectAtNode(X86Context& c, uint32_t module, uint32
   // The text is resolved but the definition spawned is always the same one.
   ResolveCommandText(c, frame, module, CommandArg(block, 2));
   const EffectCmdNodes n = EffectCmdNodePoints(c, frame, object, int32_t(CommandArg(block, 3)));
-  const uint32_t at = kWorldOperatorNew(c, kEffectCmdObjectSize);
+  const uint32_t at = core::kOperatorNew(c, kEffectCmdObjectSize);
   if (at == 0) return 0;
   const Vec3f p = memory::Ref<Vec3f>(n.point), d = memory::Ref<Vec3f>(n.direction);
   const uint32_t spawned =
-      kEffectCmdEffectObjectAt(c, at, object, p.x, p.y, p.z, d.x, d.y, d.z, 0, kEffectCmdObjectName);
+      components::kEffectObjectConstructAt(c, at, object, p.x, p.y, p.z, d.x, d.y, d.z, 0, kEffectCmdObjectName);
   if (spawned == 0) return 0;
   // The effect object joins the spawner's side.
-  const uint64_t mask = kWorldGetStateMask(c, spawned);
-  const uint32_t side = uint32_t(kWorldGetStateMask(c, object) >> 32) & kEffectCmdSideBits;
-  kWorldSetStateMask(c, spawned, uint32_t(mask), uint32_t(mask >> 32) | side);
+  const uint64_t mask = core::kGetStateMask(c, spawned);
+  const uint32_t side = uint32_t(core::kGetStateMask(c, object) >> 32) & kEffectCmdSideBits;
+  core::kSetStateMask(c, spawned, uint32_t(mask), uint32_t(mask >> 32) | side);
   return 0;
 }
 GUEST_ROUTINE(0xD4184, ScriptCmdSpawnEffectObjectAtNode, Cdecl);
@@ -171,8 +122,8 @@ uint32_t ScriptCmdEmitTemplateAtModelNode(X86Context& c, uint32_t, uint32_t bloc
   const Vec3f at = WorldPosition(c, object);
   const int32_t heading = int32_t(WorldSlot<uint16_t(uint32_t)>(c, object, kSlotHeading));
   const float scale = float(WorldSlot<double(uint32_t)>(c, object, kSlotScale));
-  kEffectCmdNodePointPlaced(c, model, at.x, at.y, at.z, heading, pose, int32_t(CommandArg(block, 2)), p, 0, scale);
-  kEffectCmdEmit(c, kEffectCmdTemplate, p, kEffectCmdStill, kEffectCmdTemplatePreAge());
+  core::kModelNodePointPlaced(c, model, at.x, at.y, at.z, heading, pose, int32_t(CommandArg(block, 2)), p, 0, scale);
+  script::kEmit(c, kEffectCmdTemplate, p, kEffectCmdStill, kEffectCmdTemplatePreAge());
   return 0;
 }
 GUEST_ROUTINE(0xD42DC, ScriptCmdEmitTemplateAtModelNode, Cdecl);
@@ -183,16 +134,16 @@ uint32_t ScriptCmdSpriteAtModelNode(X86Context& c, uint32_t, uint32_t block) {
   guest::StackFrame frame(c);
   const uint32_t q = frame.New<Vec3f>().address;
   const uint32_t pose = EffectCmdPoseMatrix(c, object);
-  kEffectCmdNodePoint(c, EffectCmdModel(c, object), pose, int32_t(CommandArg(block, 2)), q, 0);
+  core::kModelNodePoint(c, EffectCmdModel(c, object), pose, int32_t(CommandArg(block, 2)), q, 0);
   const uint32_t matrix = frame.Alloc(48);
-  kWorldGetAttachedWorldMatrix(c, object, matrix);
-  kEffectCmdTransformPoint(c, q, matrix, q);
+  components::kGetAttachedWorldMatrix(c, object, matrix);
+  math::kTransformPoint(c, q, matrix, q);
   int32_t size = int32_t(CommandArg(block, 3));
   if (size < 0) size = 0;
   if (size > kEffectCmdSpriteMax) size = kEffectCmdSpriteMax;
   const Vec3f w = memory::Ref<Vec3f>(q);
   const float scaled = float(fpu::Round(c, double(size) * kEffectCmdSpriteScale()));
-  kEffectCmdQueueSprite(c, w.x, w.y, w.z, 0.0f, scaled, int32_t(CommandArg(block, 4)), int32_t(CommandArg(block, 5)),
+  audio::kQueueSprite(c, w.x, w.y, w.z, 0.0f, scaled, int32_t(CommandArg(block, 4)), int32_t(CommandArg(block, 5)),
                         int32_t(CommandArg(block, 6)), int32_t(CommandArg(block, 7)),
                         memory::Load32(kEffectCmdSpriteTexture), state::FrameCounter << 9, kEffectCmdSpriteFlags);
   return 0;
@@ -218,7 +169,7 @@ uint32_t ScriptCmdCompositeEffectAtNode(X86Context& c, uint32_t, uint32_t block)
   guest::StackFrame frame(c);
   const EffectCmdNodes n = EffectCmdNodePoints(c, frame, object, int32_t(CommandArg(block, 3)));
   const Vec3f p = memory::Ref<Vec3f>(n.point), d = memory::Ref<Vec3f>(n.direction);
-  kEffectCmdComposite(c, int32_t(CommandArg(block, 2)), p.x, p.y, p.z, d.x, d.y, d.z);
+  components::kSpawnCompositeEffect(c, int32_t(CommandArg(block, 2)), p.x, p.y, p.z, d.x, d.y, d.z);
   return 0;
 }
 GUEST_ROUTINE(0xD4D37, ScriptCmdCompositeEffectAtNode, Cdecl);
@@ -230,11 +181,11 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
   const int32_t a3 = int32_t(CommandArg(block, 3)), a4 = int32_t(CommandArg(block, 4));
   if (id == kEffectCmdNoticeId) {
     const uint32_t character = memory::Load32(kEffectCmdNoticeCharacter);
-    if (character != 0) kEffectCmdShowHudNotice(c, character, a3);
+    if (character != 0) kBeginSweep(c, character, a3);
   }
   if (id == kEffectCmdCountdownId) {
-    const uint32_t manager = kEffectCmdSegmentManager(c);
-    if (manager != 0) kEffectCmdShowHudText(c, manager, int16_t(a3 & 0xFFFF), int16_t(a4 & 0xFFFF));
+    const uint32_t manager = components::kGetSegmentEffectManager(c);
+    if (manager != 0) components::kStartCountdown(c, manager, int16_t(a3 & 0xFFFF), int16_t(a4 & 0xFFFF));
   }
   if (object == 0) return 0;
   guest::StackFrame frame(c);
@@ -245,10 +196,10 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
   const Vec3f p0 = memory::Ref<Vec3f>(n.point);
   switch (memory::Load32(kEffectCmdIdTable + 4 * (id - 1))) {
     case 0xD4E5F:
-      kEffectCmdBurst(c, p0.x, p0.y, p0.z, float(fpu::Round(c, double(m) * kEffectCmdBurstScale())), 0, 0, 0, 0);
+      effects::kSpawnEffectBurst(c, p0.x, p0.y, p0.z, float(fpu::Round(c, double(m) * kEffectCmdBurstScale())), 0, 0, 0, 0);
       break;
-    case 0xD4E89: kEffectCmdSpawnEffectById(c, n.point, a4); break;
-    case 0xD4E98: kEffectCmdPointsWithSound(c, n.point); break;
+    case 0xD4E89: components::kSpawnEffectById(c, n.point, a4); break;
+    case 0xD4E98: components::kEmitPointsWithSoundAt(c, n.point); break;
     case 0xD4EA6: {
       if (EffectCmdNextRandom16() % 100 >= 2) break;
       const EffectCmdNodes q = EffectCmdNodePoints(c, frame, object, a3);
@@ -258,31 +209,31 @@ uint32_t ScriptCmdSpawnEffectById(X86Context& c, uint32_t, uint32_t block) {
       memory::Ref<Vec3f>(end) = {float(fpu::Round(c, q0.x + fpu::Round(c, q1.x * len))),
                                  float(fpu::Round(c, q0.y + fpu::Round(c, q1.y * len))),
                                  float(fpu::Round(c, q0.z + fpu::Round(c, q1.z * len)))};
-      kEffectCmdAddSegment(c, q.point, end, kEffectCmdSegmentLife);
+      components::kAddSegmentEffect(c, q.point, end, kEffectCmdSegmentLife);
       break;
     }
     case 0xD4F49:
-      kEffectCmdScatter(c, n.point, kEffectCmdCubeCount, float(fpu::Round(c, double(m2) * kEffectCmdCubeScale())));
+      components::kEmitScatter(c, n.point, kEffectCmdCubeCount, float(fpu::Round(c, double(m2) * kEffectCmdCubeScale())));
       break;
-    case 0xD4F64: kEffectCmdRingBlast(c, object); break;
-    case 0xD4F6F: kEffectCmdAttachU(c, object, kEffectCmdComponentUValue()); break;
+    case 0xD4F64: kRingBlastAroundObject(c, object); break;
+    case 0xD4F6F: components::kAttachTypedComponentU(c, object, kEffectCmdComponentUValue()); break;
     case 0xD4F84: kEffectCmdGlobalTargetSound(c, 1); break;
     case 0xD4F90: kEffectCmdGlobalTargetSound(c, 0); break;
-    case 0xD4F93: kEffectCmdAttachY(c, object, a4, int32_t(CommandArg(block, 5))); break;
-    case 0xD4FA5: kEffectCmdAttachBurst(c, object, a3); break;
-    case 0xD4FB0: kEffectCmdAttachZ(c, object, a3); break;
-    case 0xD4FBB: kEffectCmdSpawnFamilyA(c, object); break;
+    case 0xD4F93: components::kAttachTypedComponentY(c, object, a4, int32_t(CommandArg(block, 5))); break;
+    case 0xD4FA5: components::kAttachBurstEffectComponent(c, object, a3); break;
+    case 0xD4FB0: components::kAttachTypedComponentZ(c, object, a3); break;
+    case 0xD4FBB: kSpawnHoveringObject(c, object); break;
     case 0xD4FC3: kEffectCmdSpawnDropItem(c, int32_t(EffectCmdNextRandom16() % 3), object); break;
     case 0xD4FEE: kEffectCmdSpawnDropItem(c, int32_t(EffectCmdNextRandom16() % 6), object); break;
     case 0xD4FF3: {
-      const uint32_t at = kWorldOperatorNew(c, kEffectCmdCloudSize);
+      const uint32_t at = core::kOperatorNew(c, kEffectCmdCloudSize);
       if (at == 0) break;
       const Vec3f pos = WorldPosition(c, object);
-      kEffectCmdSpriteCloud(c, at, pos.x, pos.y, pos.z, 0, 0);
+      audio::kSpriteCloudConstruct(c, at, pos.x, pos.y, pos.z, 0, 0);
       break;
     }
-    case 0xD5022: kEffectCmdAttachG(c, object, m2); break;
-    case 0xD5033: kEffectCmdSpray(c, p0.x, p0.y, p0.z, m, kEffectCmdStill, 0, kEffectCmdSprayShells); break;
+    case 0xD5022: components::kAttachTypedComponentG(c, object, m2); break;
+    case 0xD5033: effects::kSpawnEffectSpray(c, p0.x, p0.y, p0.z, m, kEffectCmdStill, 0, kEffectCmdSprayShells); break;
     default: break;  // the empty case (and anything that is not a case of this switch)
   }
   return 0;

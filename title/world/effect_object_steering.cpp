@@ -7,6 +7,9 @@
 #include "host/runtime/fpu.h"
 #include "title/core/object_queries.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -14,17 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSteerNormalize;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t v)> kSteerPlanarNorm;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kSteerQueryObjectsInBox;
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t maskLow, uint32_t maskHigh)> kSectionBuildBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t section)> kSectionTestBit;
-constexpr Entry<0x11343, Cdecl, double(uint32_t a, uint32_t b)> kSectionDistance;
-constexpr Entry<0x36CC4, Cdecl, uint32_t(uint32_t m)> kSectionIdentity33;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kSteerAimHeight;
 constexpr guest::ImageConstant<float, 0x1B4A54> kSteerSearchReach;
@@ -57,7 +49,7 @@ math::Vec3f SteerAim(X86Context& c, uint32_t target) {
 void SteerDirection(X86Context& c, uint32_t v, const math::Vec3f& to, const math::Vec3f& from) {
   memory::Ref<math::Vec3f>(v) = {float(fpu::Round(c, double(to.x) - from.x)), float(fpu::Round(c, double(to.y) - from.y)),
                                  float(fpu::Round(c, double(to.z) - from.z))};
-  kSteerNormalize(c, v, v);
+  math::kVec3fNormalize(c, v, v);
 }
 
 void SteerScale(X86Context& c, uint32_t v, float s) {
@@ -75,7 +67,7 @@ uint32_t SteerSearch(X86Context& c, uint32_t self) {
   const uint64_t saved = memory::Load64(core::kQueryExcludeMask);
   memory::Store32(core::kQueryExcludeMask, kSteerExcludeLow);
   memory::Store32(core::kQueryExcludeMask + 4, kSteerExcludeHigh);
-  kSteerQueryObjectsInBox(c, float(fpu::Round(c, double(p.x) - r)), float(fpu::Round(c, double(p.y) - r)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, double(p.x) - r)), float(fpu::Round(c, double(p.y) - r)),
                           float(fpu::Round(c, double(p.z) - r)), float(fpu::Round(c, double(p.x) + r)),
                           float(fpu::Round(c, double(p.y) + r)), float(fpu::Round(c, double(p.z) + r)), found,
                           kSteerQueryWords);
@@ -89,7 +81,7 @@ uint32_t SteerSearch(X86Context& c, uint32_t self) {
     const math::Vec3f q = WorldPosition(c, candidate);
     memory::Ref<math::Vec3f>(diff) = {float(fpu::Round(c, double(q.x) - p.x)), float(fpu::Round(c, double(q.y) - p.y)),
                                       float(fpu::Round(c, double(q.z) - p.z))};
-    const double d = kSteerPlanarNorm(c, diff);
+    const double d = mainloop::kVec2fNorm(c, diff);
     if (d < best) {
       best = float(d);
       target = candidate;
@@ -115,7 +107,7 @@ void EffectSteerTowards(X86Context& c, uint32_t self, uint32_t target) {
     if (target == 0) return;
     SteerDirection(c, d, SteerAim(c, target), WorldPosition(c, self));
     WorldSlot<uint32_t(uint32_t, uint32_t)>(c, motion, kSteerMotionVelocity, u);
-    kSteerNormalize(c, u, u);
+    math::kVec3fNormalize(c, u, u);
     const math::Vec3f a = memory::Ref<math::Vec3f>(u), b = memory::Ref<math::Vec3f>(d);
     const double dot = fpu::Round(c, fpu::Round(c, fpu::Round(c, double(a.x) * b.x) + fpu::Round(c, double(a.y) * b.y)) +
                                          fpu::Round(c, double(a.z) * b.z));
@@ -127,7 +119,7 @@ void EffectSteerTowards(X86Context& c, uint32_t self, uint32_t target) {
   const math::Vec3f add = memory::Ref<math::Vec3f>(d);
   v = {float(fpu::Round(c, double(v.x) + add.x)), float(fpu::Round(c, double(v.y) + add.y)),
        float(fpu::Round(c, double(v.z) + add.z))};
-  kSteerNormalize(c, n, n);
+  math::kVec3fNormalize(c, n, n);
   SteerScale(c, n, SteerRecord(self).launchSpeed);
   WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, motion, kSteerMotionSetVelocity, self, n);
 }
@@ -150,10 +142,10 @@ int32_t NearestModelSection(X86Context& c, uint32_t object, float x, float y, fl
   const uint32_t part = WorldMember(c, object, kSlotRenderPart);
   const uint32_t model = WorldMember(c, part, kPartModel);
   if (model == 0) return 0;
-  const int32_t limit = kWorldModelSectionEnd(c, model);
+  const int32_t limit = core::kModelSectionEnd(c, model);
   if (limit == 0) return 0;
   const uint64_t mask = WorldSlot<uint64_t(uint32_t)>(c, part, kPartSelectedMask);
-  kSectionBuildBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
+  core::kBuildModelSectionBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
   float best = kSectionBest();
   int32_t index = 0;
   guest::StackFrame frame(c);
@@ -161,15 +153,15 @@ int32_t NearestModelSection(X86Context& c, uint32_t object, float x, float y, fl
   const uint32_t second = frame.Alloc(12);
   const uint32_t from = frame.Alloc(12);
   for (int32_t i = 0; i < limit; ++i) {
-    if (!kSectionTestBit(c, model, uint32_t(i))) continue;
+    if (!core::kTestModelSectionBit(c, model, uint32_t(i))) continue;
     const uint32_t pose = WorldMember(c, WorldMember(c, object, kSlotMemberE), kMemberEPose);
     const uint32_t animation = WorldMember(c, pose, kPoseAnimation);
     const math::Vec3f p = WorldPosition(c, object);
     const int32_t heading = int32_t(WorldSlot<uint16_t(uint32_t)>(c, object, kSlotHeading));
     const float scale = float(WorldSlot<double(uint32_t)>(c, object, kSlotScale));
-    kWorldModelBuildSectionMatrices(c, model, animation, p.x, p.y, p.z, heading, i, point, second, 0, scale);
+    core::kModelSectionPointPlaced(c, model, animation, p.x, p.y, p.z, heading, i, point, second, 0, scale);
     memory::Ref<math::Vec3f>(from) = {x, y, z};
-    const double d = kSectionDistance(c, from, point);
+    const double d = math::kVec3Distance(c, from, point);
     if (d < best) {
       best = float(d);
       index = i;
@@ -184,7 +176,7 @@ uint32_t SectionAttachment::Construct(X86Context& c, uint32_t self) {
   s.model = 0;
   s.word4 = 0;
   memory::FillGuest(self + offsetof(SectionAttachment, orientation), 0, 36);
-  kSectionIdentity33(c, self + offsetof(SectionAttachment, orientation));
+  math::kMatrix33SetIdentity(c, self + offsetof(SectionAttachment, orientation));
   SectionAttachment& t = memory::Ref<SectionAttachment>(self);
   t.section = -1;
   t.extent = 0.0f;

@@ -7,6 +7,10 @@
 #include "title/world/object_frame.h"
 #include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -14,11 +18,6 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kExpendableGameObjectConstruct;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kExpendableSetIndexedShort68;
-constexpr Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
-    kExpendableRefRecord;
 constexpr guest::ImageConstant<float, 0x1B4A58> kExpendablePoints;
 constexpr guest::ImageConstant<float, 0x1B3D70> kExpendableUnit;
 
@@ -31,7 +30,7 @@ double ExpendableCurrent(X86Context& c, uint32_t self) {
 
 uint32_t ExpendableObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                      uint32_t properties) {
-  kExpendableGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kExpendableObjectVtable);
   ValuePair& v = memory::Ref<ExpendableObject>(self).hitPoints;
   v.vtable = kValuePairVtable;
@@ -39,8 +38,8 @@ uint32_t ExpendableObject::Construct(X86Context& c, uint32_t self, uint32_t name
   const uint32_t points = self + offsetof(ExpendableObject, hitPoints);
   WorldSlot<void(uint32_t, float)>(c, points, kValueSetCurrent, kExpendablePoints());
   WorldSlot<void(uint32_t, float)>(c, points, kValueSetMaximum, kExpendablePoints());
-  kWorldApplyDefinition(c, self);
-  kExpendableSetIndexedShort68(c, self, 2);
+  mainloop::kApplyDefinition(c, self);
+  core::kSetIndexedShort68(c, self, 2);
   return self;
 }
 GUEST_ROUTINE(0xD91F8, ExpendableObject::Construct, Thiscall);
@@ -61,7 +60,7 @@ void ExpendableObject::Update(X86Context& c, uint32_t self) {
   MotionStep& s = memory::Ref<MotionStep>(step.address);
   s.object = self;
   s.scale = kExpendableUnit();
-  kWorldUpdateObjectFrame(c, self, step.address);
+  mainloop::kUpdateObjectFrame(c, self, step.address);
 }
 GUEST_ROUTINE(0xD92BF, ExpendableObject::Update, Thiscall);
 
@@ -74,7 +73,7 @@ void ExpendableObject::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
   const double current = ExpendableCurrent(c, self);
   WorldSlot<void(uint32_t, float)>(c, ExpendablePoints(c, self), kValueSetCurrent,
                                    float(fpu::Round(c, current - double(whole))));
-  if (fpu::Round(c, ExpendableCurrent(c, self) - amount) <= 0.0) kWorldRetire(c, self);
+  if (fpu::Round(c, ExpendableCurrent(c, self) - amount) <= 0.0) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0xD92FE, ExpendableObject::TakeHit, Thiscall);
 
@@ -83,16 +82,16 @@ GUEST_ROUTINE(0xD92FE, ExpendableObject::TakeHit, Thiscall);
 void ExpendableObject::StruckBy(X86Context& c, uint32_t self, uint32_t flags, uint32_t striker) {
   guest::StackFrame frame(c);
   auto strike = frame.New<RefRecord>();
-  kExpendableRefRecord(c, strike.address, self, flags, striker);
+  effects::kRefRecordConstruct(c, strike.address, self, flags, striker);
   if (memory::Ref<RefRecord>(strike.address).result != 0) {
     auto hit = frame.New<math::HitRecord>();
-    kWorldHitRecordConstruct(c, hit.address, self);
+    math::kHitRecordConstruct(c, hit.address, self);
     const double maximum = WorldSlot<double(uint32_t)>(c, ExpendablePoints(c, self), kValueMaximum);
     memory::Ref<math::HitRecord>(hit.address).strength = float(maximum);
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotHit, hit.address);
-    kWorldHitRecordDestroy(c, hit.address);
+    math::kHitRecordDestroy(c, hit.address);
   }
-  kWorldReleaseLinks(c, strike.address + offsetof(RefRecord, striker));
+  math::kReleaseLinks(c, strike.address + offsetof(RefRecord, striker));
 }
 GUEST_ROUTINE(0xD9392, ExpendableObject::StruckBy, Thiscall);
 

@@ -8,6 +8,10 @@
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object.h"
+#include "title/core/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -15,22 +19,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xDA58E, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kFadeWorldObjectConstruct;
-constexpr Entry<0xD9E96, Thiscall, void(uint32_t self)> kFadeWorldObjectDestroy;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kFadeSetIndexedShort68;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kFadeSetDrawColourOffsets;
-constexpr Entry<0x7863F, Cdecl, double(uint32_t level, float x, float y, float z)> kFadeFloorCell;
-constexpr Entry<0x50BD3, Cdecl, void(float word)> kFadeSetDrawSettingsWord;
-constexpr Entry<0x50D2E, Cdecl, void()> kFadeSetDrawSettingsByte25;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kFadeSetModelDrawLevel;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kFadeDrawModel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kFadeResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kFadeLoadDrawSettings;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kFadeLift;
 constexpr guest::ImageConstant<float, 0x1B49F4> kFadeExtra;
@@ -47,18 +35,18 @@ void FadeOffsets(X86Context& c, uint32_t values, int16_t r, int16_t g, int16_t b
   memory::Store16(values + 2, uint16_t(g));
   memory::Store16(values + 4, uint16_t(b));
   memory::Store16(values + 6, 0);
-  kFadeSetDrawColourOffsets(c, values);
+  core::kSetDrawColourOffsets(c, values);
 }
 
 }  // namespace
 
 uint32_t FadingWorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                       uint32_t properties) {
-  kFadeWorldObjectConstruct(c, self, name, x, y, z, properties);
+  kWorldObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kFadingWorldObjectVtable);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x220);
-  kFadeSetIndexedShort68(c, self, 0);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x220);
+  core::kSetIndexedShort68(c, self, 0);
   return self;
 }
 GUEST_ROUTINE(0xFB748, FadingWorldObject::Construct, Thiscall);
@@ -67,7 +55,7 @@ void FadingWorldObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t rec
   if ((memory::Load8(record + 19) & 0x02) == 0) return;
   const double value = WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotHitPoints), kValueCurrent);
   memory::StoreF32(record + 8, float(fpu::Round(c, value + kFadeExtra())));
-  kWorldObjectLivingObjectStep(c, self, record);
+  kLivingObjectStep(c, self, record);
 }
 GUEST_ROUTINE(0xFB793, FadingWorldObject::ReceiveDamage, Thiscall);
 
@@ -79,11 +67,11 @@ void FadingWorldObject::Draw(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t w = frame.Alloc(48);
   const uint32_t offsets = frame.Alloc(8);
-  kWorldGetAttachedWorldMatrix(c, self, w);
+  components::kGetAttachedWorldMatrix(c, self, w);
   const uint32_t colour = WorldSlot<uint32_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartColourA);
-  const uint64_t mask = kWorldGetStateMask(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
   if (uint32_t(mask) & kFadeFlash) {
-    kWorldSetStateMask(c, self, uint32_t(mask) & ~kFadeFlash, uint32_t(mask >> 32));
+    core::kSetStateMask(c, self, uint32_t(mask) & ~kFadeFlash, uint32_t(mask >> 32));
     FadeOffsets(c, offsets, 255, 255, 255);
   } else if (WorldSlot<uint8_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartShadowFlags) & 0x04) {
     FadeOffsets(c, offsets, 200, 200, 200);
@@ -102,32 +90,32 @@ void FadingWorldObject::Draw(X86Context& c, uint32_t self) {
   const float sy = float(fpu::Round(c, q.y - fpu::Round(c, light.y * k)));
   const double floorAgain =
       WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartFloorHeight);
-  const double f = kFadeFloorCell(c, memory::Load32(kFadeLevelWord), sx, sy, float(floorAgain));
-  kFadeSetDrawSettingsWord(c, float(f));
-  kFadeSetDrawSettingsByte25(c);
+  const double f = effects::kSampleLightMap(c, memory::Load32(kFadeLevelWord), sx, sy, float(floorAgain));
+  core::kSetDrawSettingsWord(c, float(f));
+  core::kDisablePointLights(c);
 
   const uint32_t alpha = colour >> 24;
-  kFadeSetModelDrawLevel(c, WorldTruncate32(fpu::Round(c, kFadeLevelB() * fpu::Round(c, kFadeLevelA() * alpha))));
+  core::kSetModelDrawLevel(c, WorldTruncate32(fpu::Round(c, kFadeLevelB() * fpu::Round(c, kFadeLevelA() * alpha))));
 
   const uint32_t pose = WorldMember(c, WorldMember(c, self, kSlotMemberE), kFadePoseSlot);
   const uint64_t parts = WorldSlot<uint64_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartSelectedMask);
   const uint32_t poseWord = WorldMember(c, pose, kFadePoseWord);
   const uint32_t second = WorldMember(c, WorldMember(c, self, kSlotRenderPart), kPartDrawWord);
   const uint32_t model = WorldMember(c, WorldMember(c, self, kSlotRenderPart), kPartModel);
-  kFadeDrawModel(c, model, second, p.x, p.y, p.z, 1, w, poseWord, uint32_t(parts), uint32_t(parts >> 32));
-  kFadeResetModelDrawState(c);
-  kFadeLoadDrawSettings(c);
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 1, w, poseWord, uint32_t(parts), uint32_t(parts >> 32));
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 
   FadeOffsets(c, offsets, 0, 0, 0);
-  kWorldAddToObjectColor(c, WorldMember(c, self, kSlotRenderPart), -2, -2, -2, -2);
+  components::kAddToObjectColor(c, WorldMember(c, self, kSlotRenderPart), -2, -2, -2, -2);
   kWorldAddToObjectColorB(c, WorldMember(c, self, kSlotRenderPart), -2, -2, -2, -2);
 }
 GUEST_ROUTINE(0xFB7C6, FadingWorldObject::Draw, Thiscall);
 
 uint32_t FadingWorldObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kFadingWorldObjectVtable);
-  kFadeWorldObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  kWorldObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x1012B9, FadingWorldObject::DeletingDestructor, Thiscall);

@@ -5,6 +5,8 @@
 // group bits exclusive.
 #include "title/world/object_commands.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace world {
 namespace {
@@ -13,9 +15,6 @@ using guest::Cdecl;
 using guest::Entry;
 
 constexpr Entry<0xCF3A5, Cdecl, bool(uint32_t candidate, uint32_t holder)> kFlagCmdIsTakeableBy;
-constexpr Entry<0xCE50B, Cdecl, void(uint32_t object)> kFlagCmdSetObjectEnabled;
-constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kFlagCmdSetObjectDisabled;
-constexpr Entry<0x5DBEF, Cdecl, void(uint32_t object)> kFlagCmdMarkPending;
 
 // Script flag bits.
 constexpr uint32_t kFlagHidden = 0x1, kFlagHangs = 0x4, kFlagPending = 0x8, kFlagAttachment = 0x10,
@@ -35,11 +34,11 @@ constexpr FlagGroup kFlagGroups[] = {{kFlagGroup2, 2}, {kFlagGroup4, 4}, {kFlagG
 constexpr uint32_t kPairWord = 5, kPairSetWord = 6, kPairFlags = 11, kPairSetFlags = 12;
 constexpr uint32_t kFlagCmdSlot6 = 6, kFlagCmdSlot14 = 14, kFlagCmdSlot33 = 33;
 
-uint64_t Mask(X86Context& c, uint32_t object) { return kWorldGetStateMask(c, object); }
+uint64_t Mask(X86Context& c, uint32_t object) { return core::kGetStateMask(c, object); }
 // One read-modify-write of the state mask.
 void ChangeMask(X86Context& c, uint32_t object, uint32_t orLow, uint32_t andLow, uint32_t orHigh, uint32_t andHigh) {
   const uint64_t mask = Mask(c, object);
-  kWorldSetStateMask(c, object, (uint32_t(mask) & andLow) | orLow, (uint32_t(mask >> 32) & andHigh) | orHigh);
+  core::kSetStateMask(c, object, (uint32_t(mask) & andLow) | orLow, (uint32_t(mask >> 32) & andHigh) | orHigh);
 }
 void OrLow(X86Context& c, uint32_t object, uint32_t bits) { ChangeMask(c, object, bits, ~0u, 0, ~0u); }
 void AndNotLow(X86Context& c, uint32_t object, uint32_t bits) { ChangeMask(c, object, 0, ~bits, 0, ~0u); }
@@ -94,7 +93,7 @@ uint32_t ScriptCmdSetObjectFlags(X86Context& c, uint32_t, uint32_t block) {
   if (flags & kFlagHidden) OrLow(c, object, kFlagHiddenSetBits);
   if (flags & kFlagPending) OrLow(c, object, kFlagPendingBit);
   if (flags & kFlagAttachment) SetAttachmentFlags(c, object, AttachmentFlags(c, object) | 1);
-  if (flags & kFlagMarkPending) kFlagCmdMarkPending(c, object);
+  if (flags & kFlagMarkPending) core::kMarkUnculled(c, object);
   for (const FlagGroup& g : kFlagGroups) {
     if (flags & g.flag) {
       OrHigh(c, object, g.high);
@@ -183,14 +182,14 @@ GUEST_ROUTINE(0xD302D, ScriptCmdClearValuePairFlags, Cdecl);
 
 uint32_t ScriptCmdEnableObject(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
-  if (object != 0) kFlagCmdSetObjectEnabled(c, object);
+  if (object != 0) script::kSetObjectEnabled(c, object);
   return 0;
 }
 GUEST_ROUTINE(0xD3AD1, ScriptCmdEnableObject, Cdecl);
 
 uint32_t ScriptCmdDisableObject(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
-  if (object != 0) kFlagCmdSetObjectDisabled(c, object);
+  if (object != 0) core::kSetObjectDisabled(c, object);
   return 0;
 }
 GUEST_ROUTINE(0xD3AE6, ScriptCmdDisableObject, Cdecl);

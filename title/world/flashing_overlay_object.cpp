@@ -5,6 +5,11 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -13,27 +18,11 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xDA58E, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kOverlayWorldObjectConstruct;
-constexpr Entry<0xD9E96, Thiscall, void(uint32_t self)> kOverlayWorldObjectDestroy;
-constexpr Entry<0xDB4D8, Thiscall, void(uint32_t self)> kOverlayWorldObjectUpdate;
-constexpr Entry<0xDABA7, Thiscall, void(uint32_t self)> kOverlayWorldObjectDraw;
-constexpr Entry<0x5A88C, Cdecl, void(uint32_t object)> kOverlayEnterListState20;
 constexpr Entry<0x402CD, Thiscall,
                 uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4,
                          float a5, float a6, float a7, float a8, float a9, float a10, float a11, float a12,
                          float a13)>
     kOverlaySpawnEffectAt;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kOverlaySetIdentity;
-constexpr Entry<0x3707C, Cdecl, void(uint32_t m, float scale)> kOverlayScale33;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kOverlayMultiply;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kOverlaySetDrawColourOffsets;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kOverlayDrawModel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kOverlayResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kOverlayLoadDrawSettings;
 
 constexpr guest::ImageConstant<float, 0x1BCFF8> kOverlayScale;
 constexpr guest::ImageConstant<float, 0x1B4990> kOverlayLift;
@@ -59,42 +48,42 @@ bool OverlayShown(X86Context& c, uint32_t self) {
 
 uint32_t FlashingOverlayObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                           uint32_t properties) {
-  kOverlayWorldObjectConstruct(c, self, name, x, y, z, properties);
+  kWorldObjectConstruct(c, self, name, x, y, z, properties);
   Overlay(self).counter = 0;
   memory::Store32(self, kFlashingOverlayVtable);
-  kWorldMemberAConstruct(c, OverlayPart(self));
-  const uint32_t model = kWorldFindPackItem(c, kOverlayPack, kOverlayModel, 1);
+  mainloop::kMemberAConstruct(c, OverlayPart(self));
+  const uint32_t model = core::kFindPackItem(c, kOverlayPack, kOverlayModel, 1);
   WorldSlot<void(uint32_t, uint32_t)>(c, OverlayPart(self), kPartSetModel, model);
-  const uint32_t second = kWorldFindPackItem(c, kOverlayPack, kOverlaySecond, 1);
+  const uint32_t second = core::kFindPackItem(c, kOverlayPack, kOverlaySecond, 1);
   WorldSlot<void(uint32_t, uint32_t)>(c, OverlayPart(self), kPartSetSecondItem, second);
-  kOverlayEnterListState20(c, self);
+  core::kEnterListState20(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFB015, FlashingOverlayObject::Construct, Thiscall);
 
 void FlashingOverlayObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kFlashingOverlayVtable);
-  kWorldMemberADestroy(c, OverlayPart(self));
-  kOverlayWorldObjectDestroy(c, self);
+  mainloop::kMemberADestroy(c, OverlayPart(self));
+  kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFB093, FlashingOverlayObject::Destroy, Thiscall);
 
 uint32_t FlashingOverlayObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x101073, FlashingOverlayObject::DeletingDestructor, Thiscall);
 
 void FlashingOverlayObject::Update(X86Context& c, uint32_t self) {
-  kOverlayWorldObjectUpdate(c, self);
+  kWorldObjectUpdate(c, self);
   if (!OverlayShown(c, self)) return;
   const int32_t n = Overlay(self).counter + 1;
   Overlay(self).counter = n;
   if (n == kOverlayEffectAt) {
     math::Vec3f p = WorldPosition(c, self);
     p.z = float(fpu::Round(c, fpu::Round(c, kOverlayLift() * WorldSlot<double(uint32_t)>(c, self, kSlotHeight)) + p.z));
-    const uint32_t effect = kWorldOperatorNew(c, 200);
+    const uint32_t effect = core::kOperatorNew(c, 200);
     if (effect != 0) {
       const float a = kOverlayEffectA(), b = kOverlayEffectB(), k = kOverlayEffectC(), d = kOverlayEffectD();
       kOverlaySpawnEffectAt(c, effect, p.x, p.y, p.z, a, b, b, k, a, b, b, 0.0f, d, d, 1.0f, kOverlayLift(), 0.0f,
@@ -111,27 +100,27 @@ void FlashingOverlayObject::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xFB1DB, FlashingOverlayObject::Update, Thiscall);
 
 void FlashingOverlayObject::Draw(X86Context& c, uint32_t self) {
-  kOverlayWorldObjectDraw(c, self);
+  kWorldObjectDraw(c, self);
   if (!OverlayShown(c, self)) return;
   guest::StackFrame frame(c);
   const uint32_t w = frame.Alloc(48), m = frame.Alloc(48), offsets = frame.Alloc(8);
-  kWorldGetAttachedWorldMatrix(c, self, w);
-  kOverlaySetIdentity(c, m);
-  kOverlayScale33(c, m, kOverlayScale());
-  kOverlayMultiply(c, w, m, w);
+  components::kGetAttachedWorldMatrix(c, self, w);
+  math::kMatrix43SetIdentity(c, m);
+  math::kMatrix33Scale(c, m, kOverlayScale());
+  math::kMatrix43Multiply(c, w, m, w);
   const uint32_t colour = WorldSlot<uint32_t(uint32_t)>(c, OverlayPart(self), kPartColourA);
   memory::Store16(offsets, uint16_t(colour & 0xFF));
   memory::Store16(offsets + 2, uint16_t((colour >> 8) & 0xFF));
   memory::Store16(offsets + 4, uint16_t((colour >> 16) & 0xFF));
   memory::Store16(offsets + 6, 0);
-  kOverlaySetDrawColourOffsets(c, offsets);
+  core::kSetDrawColourOffsets(c, offsets);
   const math::Vec3f p = WorldPosition(c, self);
   const uint64_t parts = WorldSlot<uint64_t(uint32_t)>(c, OverlayPart(self), kPartSelectedMask);
   const uint32_t second = WorldMember(c, OverlayPart(self), kPartDrawWord);
   const uint32_t model = WorldMember(c, OverlayPart(self), kPartModel);
-  kOverlayDrawModel(c, model, second, p.x, p.y, p.z, 0, w, 0, uint32_t(parts), uint32_t(parts >> 32));
-  kOverlayResetModelDrawState(c);
-  kOverlayLoadDrawSettings(c);
+  core::kDrawModel(c, model, second, p.x, p.y, p.z, 0, w, 0, uint32_t(parts), uint32_t(parts >> 32));
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(0xFB0AF, FlashingOverlayObject::Draw, Thiscall);
 

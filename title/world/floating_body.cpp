@@ -14,6 +14,12 @@
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object_update.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -23,61 +29,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x112A4, Thiscall, uint32_t(uint32_t self)> kFloatMatrix33Clear;
-constexpr Entry<0x375C3, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle)>
-    kFloatMatrix43SetRotationZ;
-constexpr Entry<0x37578, Cdecl, uint32_t(uint32_t out, int32_t angle)> kFloatMatrix33SetRotationZ;
-constexpr Entry<0x3794F, Cdecl, uint32_t(uint32_t out, uint32_t m)> kFloatMatrixToQuaternion;
-constexpr Entry<0x37B18, Cdecl, uint32_t(uint32_t out, uint32_t q)> kFloatQuaternionToMatrix33;
-constexpr Entry<0x38AE4, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kFloatQuaternionMultiply;
-constexpr Entry<0x373DD, Cdecl, void(uint32_t q)> kFloatQuaternionNormalize;
-constexpr Entry<0x372FB, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t vector)> kFloatTransformVector;
-constexpr Entry<0x388D8, Cdecl, uint32_t(uint32_t out, uint32_t m, uint32_t v)> kFloatTransformVectorTransposed;
-constexpr Entry<0x36E37, Cdecl, uint32_t(uint32_t out, uint32_t src, float x, float y, float z)>
-    kFloatSetAxesAndTranslation;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kFloatRotateAboutAxis;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kFloatMatrix43Multiply;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kFloatTransformPoint;
-constexpr Entry<0x55D77, Cdecl,
-                void(uint32_t model, uint32_t maskLow, uint32_t maskHigh, uint32_t minX, uint32_t minY, uint32_t minZ,
-                     uint32_t maxX, uint32_t maxY, uint32_t maxZ)>
-    kFloatComputeModelBounds;
-constexpr Entry<0x569E5, Cdecl,
-                void(uint32_t model, uint32_t pose, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kFloatModelNodePoint;
-constexpr Entry<0x56848, Cdecl, void(uint32_t model, uint32_t pose, int32_t node, uint32_t out, float scale)>
-    kFloatModelNodeMatrix;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kFloatSetIndexedShort68;
 constexpr Entry<0x22BFB, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kFloatHandleDiffers;
-constexpr Entry<0xD9FD1, Thiscall, void(uint32_t self)> kFloatUpdateAttachCounter;
 constexpr Entry<0xDAAAB, Thiscall, int32_t(uint32_t self)> kFloatFadeWhileAttached;
-constexpr Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t drawArgument, uint32_t shadowArgument)>
-    kFloatUpdateRenderPart;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t texture, float x, float y, float z, uint32_t unused, uint32_t world,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kFloatDrawModel;
-constexpr Entry<0x51491, Cdecl, void()> kFloatLoadDrawSettings;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kFloatSetModelDrawLevel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kFloatResetModelDrawState;
-constexpr Entry<0xF5CF6, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t frame, uint32_t item, uint32_t secondItem,
-                         uint32_t maskLow, uint32_t maskHigh, uint32_t flags, float scale)>
-    kFloatPieceReinitialise;
-constexpr Entry<0xF5A9C, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t model, uint32_t drawWord, uint32_t maskLow,
-                         uint32_t maskHigh, uint32_t flags, uint32_t unused, float scale)>
-    kFloatPieceConstructAt;
-constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t word)> kFloatPieceUpdateTransform;
-constexpr Entry<0xF4910, Thiscall, void(uint32_t self, uint8_t mode)> kFloatPieceSetFlagOperation;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kFloatSideDirection;
-constexpr Entry<0x3F247, Cdecl,
-                void(float x, float y, float z, float size, uint32_t direction, uint32_t quiet, int32_t shellCount)>
-    kFloatSpawnEffectSpray;
-constexpr Entry<0x3C4EE, Cdecl,
-                void(float x, float y, float z, int16_t angle, float radius, int16_t kind, uint8_t a, int32_t b)>
-    kFloatPointOnCircle;
-constexpr Entry<libs::kTolowerAt, Cdecl, int32_t(int32_t character)> kFloatTolower;
 
 // Definition table and columns of the float models, their suffixes and pack.
 constexpr uint32_t kFloatModelTable = 0x1BE8DC;
@@ -155,9 +108,9 @@ double FloatComponentValue(X86Context& c, uint32_t self) {
 // up in the float pack. A name longer than the buffer is refused and gives no model.
 uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t suffix) {
   if (!WorldHasCell(c, kFloatModelTable, name, column)) return 0;
-  const uint32_t text = kWorldFindByKeys(c, kFloatModelTable, name, column);
+  const uint32_t text = mainloop::kFindByKeys(c, kFloatModelTable, name, column);
   std::string item = text ? memory::ReadGuestCString(text, kFloatNameCapacity) : std::string();
-  for (char& ch : item) ch = char(kFloatTolower(c, uint8_t(ch)));
+  for (char& ch : item) ch = char(crt::kTolower(c, uint8_t(ch)));
   item += memory::ReadGuestCString(suffix, kFloatNameCapacity);
   if (item.size() >= kFloatNameCapacity) {
     log::Print(log::kInfo, "game: float model name too long, %s left out", item.c_str());
@@ -166,7 +119,7 @@ uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t su
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kFloatNameCapacity);
   memory::WriteGuestCString(buffer, item, kFloatNameCapacity);
-  return kWorldFindPackItem(c, kFloatPack, buffer, 1);
+  return core::kFindPackItem(c, kFloatPack, buffer, 1);
 }
 
 // t = acos(cosine) x scale - offset.
@@ -182,7 +135,7 @@ void FloatTiltMeasures(X86Context& c, uint32_t self, double& first, double& seco
   auto up = frame.New<Vec3f>();
   *up = {0.0f, 0.0f, 1.0f};
   auto local = frame.New<Vec3f>();
-  kFloatTransformVectorTransposed(c, local.address, FloatOrientationOf(self), up.address);
+  math::kTransformVectorTransposed(c, local.address, FloatOrientationOf(self), up.address);
   second = FloatTiltOf(c, local->y);
 }
 
@@ -204,11 +157,11 @@ void FloatPreDamageHits(X86Context& c, uint32_t self) {
   while (w.selfHits != 0 && w.stage != w.stageCount) {
     guest::StackFrame frame(c);
     const uint32_t record = frame.Alloc(sizeof(math::HitRecord));
-    kWorldHitRecordConstruct(c, record, self);
+    math::kHitRecordConstruct(c, record, self);
     memory::StoreF32(record + offsetof(math::HitRecord, strength), float(w.stagePoints));
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotHit, record);
     --w.selfHits;
-    kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
 }
 
@@ -218,7 +171,7 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
                                  int32_t heading, uint32_t properties) {
   kWorldObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kFloatingBodyVtable);
-  kFloatMatrix33Clear(c, FloatOrientationOf(self));
+  math::kMatrix33Clear(c, FloatOrientationOf(self));
   memory::FillGuest(FloatField(self, offsetof(FloatingBody, cleared)), 0, 48);
   memory::FillGuest(FloatField(self, offsetof(FloatingBody, rotation)), 0, 52);
   // The float points' zeroing constructors, and the accumulators.
@@ -227,11 +180,11 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   {
     guest::StackFrame frame(c);
     const uint32_t m = frame.Alloc(48);
-    kFloatMatrix43SetRotationZ(c, m, 0.0f, 0.0f, 0.0f, heading);
-    kFloatMatrixToQuaternion(c, FloatField(self, offsetof(FloatingBody, rotation)), m);
-    kFloatQuaternionToMatrix33(c, FloatOrientationOf(self), FloatField(self, offsetof(FloatingBody, rotation)));
+    math::kMatrix43SetRotationZ(c, m, 0.0f, 0.0f, 0.0f, heading);
+    math::kMatrixToQuaternion(c, FloatField(self, offsetof(FloatingBody, rotation)), m);
+    math::kQuaternionToMatrix33(c, FloatOrientationOf(self), FloatField(self, offsetof(FloatingBody, rotation)));
   }
-  if (WorldObjectAt(self).selfHits == 0) kWorldEnterListState40(c, self);
+  if (WorldObjectAt(self).selfHits == 0) core::kEnterListState40(c, self);
   FloatingBody& b = FloatBody(self);
   b.weight = kFloatWeight();
   b.parameters388[0] = kFloatParameter388();
@@ -253,7 +206,7 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
     FloatBody(self).floatModel = model;
     guest::StackFrame frame(c);
     const uint32_t bounds = frame.Alloc(24);
-    kFloatComputeModelBounds(c, model, 0xFFFFFFFF, 0xFFFFFFFF, bounds, bounds + 4, bounds + 8, bounds + 12, bounds + 16,
+    core::kComputeModelBounds(c, model, 0xFFFFFFFF, 0xFFFFFFFF, bounds, bounds + 4, bounds + 8, bounds + 12, bounds + 16,
                              bounds + 20);
     const double extent = double(int32_t(memory::Load32(bounds + 20))) - double(int32_t(memory::Load32(bounds + 8)));
     FloatBody(self).halfHeight = float(FloatRound(c, FloatRound(c, extent) * kFloatHalf()));
@@ -267,10 +220,10 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
     const uint32_t turn = frame.Alloc(36);
     auto node = frame.New<Vec3f>();
     auto p = frame.New<Vec3f>();
-    kFloatMatrix33SetRotationZ(c, turn, kFloatBodyQuarterTurn);
+    math::kMatrix33SetRotationZ(c, turn, kFloatBodyQuarterTurn);
     for (uint32_t i = 0; i < kFloatPoints; ++i) {
-      kFloatModelNodePoint(c, bodyModel, 0, int32_t(i), node.address, 0);
-      kFloatTransformVector(c, p.address, turn, node.address);
+      core::kModelNodePoint(c, bodyModel, 0, int32_t(i), node.address, 0);
+      math::kTransformVector(c, p.address, turn, node.address);
       Vec3f v = *p;
       v.z = float(FloatRound(c, double(v.z) - FloatBody(self).halfHeight));
       const float s = kFloatPointScale();
@@ -278,9 +231,9 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
                                        float(FloatRound(c, double(v.z) * s))};
     }
   }
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32));
-  kFloatSetIndexedShort68(c, self, 4);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32));
+  core::kSetIndexedShort68(c, self, 4);
   WorldObjectAt(self).strikeFlag = 0;
   return self;
 }
@@ -289,7 +242,7 @@ GUEST_ROUTINE(0xDC2A8, FloatingBody::Construct, Thiscall);
 uint32_t FloatingBody::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kFloatingBodyVtable);
   kWorldObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xDC771, FloatingBody::DeletingDestructor, Thiscall);
@@ -305,7 +258,7 @@ void FloatingBody::AddForceAtPoint(X86Context& c, uint32_t self, uint32_t point,
                 float(FloatRound(c, double(p.z) * s))};
   guest::StackFrame frame(c);
   auto local = frame.New<Vec3f>();
-  kFloatTransformVectorTransposed(c, local.address, FloatOrientationOf(self), force);
+  math::kTransformVectorTransposed(c, local.address, FloatOrientationOf(self), force);
   const Vec3f l = *local;
   auto cross = [&](float a1, float b1, float a2, float b2) {
     return FloatRound(c, FloatRound(c, double(a1) * b1) - FloatRound(c, double(a2) * b2));
@@ -324,15 +277,15 @@ void FloatingBody::Rotate(X86Context& c, uint32_t self, float x, float y, float 
   auto product = frame.New<math::Quaternion>();
   const double half = kFloatHalf();
   *d = {float(FloatRound(c, half * x)), float(FloatRound(c, half * y)), float(FloatRound(c, half * z)), 0.0f};
-  kFloatQuaternionMultiply(c, product.address, d.address, q);
+  math::kQuaternionMultiply(c, product.address, d.address, q);
   const math::Quaternion p = *product;
   math::Quaternion& r = memory::Ref<math::Quaternion>(q);
   r.x = float(FloatRound(c, double(r.x) + p.x));
   r.y = float(FloatRound(c, double(r.y) + p.y));
   r.z = float(FloatRound(c, double(r.z) + p.z));
   r.w = float(FloatRound(c, double(r.w) + p.w));
-  kFloatQuaternionNormalize(c, q);
-  kFloatQuaternionToMatrix33(c, FloatOrientationOf(self), q);
+  math::kQuaternionNormalize(c, q);
+  math::kQuaternionToMatrix33(c, FloatOrientationOf(self), q);
 }
 GUEST_ROUTINE(0xDC01B, FloatingBody::Rotate, Thiscall);
 
@@ -343,7 +296,7 @@ void FloatingBody::ApplyBuoyancy(X86Context& c, uint32_t self) {
     if (!FloatBody(self).present[i]) continue;
     guest::StackFrame frame(c);
     auto r = frame.New<Vec3f>();
-    kFloatTransformVector(c, r.address, FloatOrientationOf(self), FloatPointOf(self, i));
+    math::kTransformVector(c, r.address, FloatOrientationOf(self), FloatPointOf(self, i));
     const double depth = FloatRound(c, double(FloatBody(self).floatPoint[i].z) - r->z);
     double s = FloatRound(c, FloatRound(c, depth * kFloatDepthScale()) * kFloatDepthFactor());
     if (s < 0.0) s = 0.0;
@@ -396,18 +349,18 @@ GUEST_ROUTINE(0xDC94F, FloatingBody::LimitTilt, Thiscall);
 
 void FloatingBody::Update(X86Context& c, uint32_t self) {
   if (WorldObjectAt(self).destroyed) {
-    kWorldRetire(c, self);
+    core::kGameObjectRetire(c, self);
     return;
   }
-  FloatBody(self).active = kWorldUpdateActivationByDistance(c, self, kFloatActiveRadius) ? 1 : 0;
+  FloatBody(self).active = core::kUpdateActivationByDistance(c, self, kFloatActiveRadius) ? 1 : 0;
   {
     guest::StackFrame frame(c);
     auto step = frame.New<MotionStep>();
     step->object = self;
     step->scale = kFloatOne();
     if (FloatAttached(c, self)) {
-      kFloatUpdateAttachCounter(c, self);
-      kWorldUpdateObjectFrame(c, self, step.address);
+      kUpdateAttachCounter(c, self);
+      mainloop::kUpdateObjectFrame(c, self, step.address);
     } else {
       WorldSlot<uint8_t(uint32_t, uint32_t)>(c, WorldMember(c, self, kSlotComponents), 7, step.address);
       auto origin = frame.New<Vec3f>();
@@ -430,7 +383,7 @@ void FloatingBody::PushFrom(X86Context& c, uint32_t self, uint32_t other, float 
   auto d = frame.New<Vec3f>();
   *d = {float(FloatRound(c, double(here.x) - there.x)), float(FloatRound(c, double(here.y) - there.y)),
         float(FloatRound(c, double(here.z) - there.z))};
-  kWorldVec3Normalize(c, d.address);
+  math::kVec3Normalize(c, d.address);
   const Vec3f n = *d;
   const double r = WorldSlot<double(uint32_t)>(c, other, kSlotRadius);
   const double h = WorldSlot<double(uint32_t)>(c, other, kSlotHeight);
@@ -439,7 +392,7 @@ void FloatingBody::PushFrom(X86Context& c, uint32_t self, uint32_t other, float 
               float(FloatRound(c, FloatRound(c, double(there.y) + FloatRound(c, double(n.y) * r)) - here.y)),
               float(FloatRound(c, h * kFloatContactHeight()))};
   auto local = frame.New<Vec3f>();
-  kFloatTransformVectorTransposed(c, local.address, FloatOrientationOf(self), contact.address);
+  math::kTransformVectorTransposed(c, local.address, FloatOrientationOf(self), contact.address);
   const double f = strength < kFloatStrongestPush() ? double(strength) : double(kFloatStrongestPush());
   auto force = frame.New<Vec3f>();
   *force = {float(FloatRound(c, double(n.x) * f)), float(FloatRound(c, double(n.y) * f)),
@@ -458,16 +411,16 @@ void FloatingBody::ReleaseFloat(X86Context& c, uint32_t self, int32_t index, uin
   auto origin = frame.New<Vec3f>();
   auto point = frame.New<Vec3f>();
   const uint32_t model = WorldSlot<uint32_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartModel);
-  kFloatModelNodeMatrix(c, model, 0, index, node, kFloatOne());
+  core::kModelNodeMatrixLocal(c, model, 0, index, node, kFloatOne());
   const Vec3f p = WorldPosition(c, self);
-  kFloatSetAxesAndTranslation(c, body, FloatOrientationOf(self), p.x, p.y, p.z);
-  kFloatRotateAboutAxis(c, body, 2, 0x4000);
-  kFloatMatrix43Multiply(c, world, node, body);
-  kFloatTransformPoint(c, point.address, world, origin.address);
-  const uint32_t piece = kWorldOperatorNew(c, kFloatPieceSize);
+  math::kSetAxesAndTranslation(c, body, FloatOrientationOf(self), p.x, p.y, p.z);
+  math::kRotateAboutAxis(c, body, 2, 0x4000);
+  math::kMatrix43Multiply(c, world, node, body);
+  math::kTransformPoint(c, point.address, world, origin.address);
+  const uint32_t piece = core::kOperatorNew(c, kFloatPieceSize);
   if (piece != 0) {
     const Vec3f at = *point;
-    kFloatPieceReinitialise(c, piece, at.x, at.y, at.z, world, FloatBody(self).floatModel,
+    components::kRigidBodyObjectReinitialise(c, piece, at.x, at.y, at.z, world, FloatBody(self).floatModel,
                             FloatBody(self).secondFloatModel, 1, 0, kFloatPieceFlags, 1.0f);
     memory::StoreF32(piece + kFloatPieceFactor, float(FloatComponentValue(c, self)));
     const double speed = flag ? kFloatBurstSpeed() : kFloatKnockSpeed();
@@ -479,7 +432,7 @@ void FloatingBody::ReleaseFloat(X86Context& c, uint32_t self, int32_t index, uin
       const double v = FloatRound(c, FloatRound(c, spread - m.m[2][k]) * speed);
       memory::StoreF32(piece + (k == 0 ? kFloatPieceVelocityX : kFloatPieceVelocityY), float(v));
     }
-    kFloatPieceUpdateTransform(c, piece, 577);
+    components::kUpdateTransform(c, piece, 577);
   }
   FloatBody(self).present[index] = 0;
   FloatBody(self).floatsLeft = uint8_t(FloatBody(self).floatsLeft - 1);
@@ -487,12 +440,12 @@ void FloatingBody::ReleaseFloat(X86Context& c, uint32_t self, int32_t index, uin
 GUEST_ROUTINE(0xDCE8E, FloatingBody::ReleaseFloat, Thiscall);
 
 void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
-  kWorldObjectLivingObjectStep(c, self, record);
+  kLivingObjectStep(c, self, record);
   const uint32_t hitterHandle = record + offsetof(math::HitRecord, source);
   WorldObject& w = WorldObjectAt(self);
   if (memory::Load32(hitterHandle) != 0 && w.stage < w.stageCount) {
     if (!(memory::Load8(record + 16) & 0x10))
-      PushFrom(c, self, kWorldHandleGet(c, hitterHandle),
+      PushFrom(c, self, core::kObjectHandleGet(c, hitterHandle),
                memory::LoadF32(record + offsetof(math::HitRecord, strength)));
     if (FloatBody(self).floatsLeft > 2 && (FloatStepGenerator(kObjectSeedState) & 0x30000) == 0)
       ReleaseFloat(c, self, int32_t((FloatStepGenerator(kObjectSeedState) >> 16) & 3), 0);
@@ -504,7 +457,7 @@ void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
   const double height = WorldSlot<double(uint32_t)>(c, self, kSlotHeight);
   p.z = float(FloatRound(c, double(p.z) + FloatRound(c, double(kFloatContactHeight()) * height)));
   auto side = frame.New<Vec3f>();
-  kFloatSideDirection(c, self, side.address);
+  components::kSideDirectionFromAngle16(c, self, side.address);
   const Vec3f s = *side;
   auto scaled = [&](float k) {
     return Vec3f{float(FloatRound(c, double(s.x) * k)), float(FloatRound(c, double(s.y) * k)),
@@ -516,26 +469,26 @@ void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
   auto push = frame.New<Vec3f>();
   *push = scaled(kFloatGravity());
   const float size = float(FloatRound(c, double(kFloatHighTilt())));
-  kFloatSpawnEffectSpray(c, p.x, p.y, p.z, size, push.address, 0, 35);
+  effects::kSpawnEffectSpray(c, p.x, p.y, p.z, size, push.address, 0, 35);
   const Vec3f back = scaled(kFloatSecondSprayBack());
   p = {float(FloatRound(c, double(p.x) - back.x)), float(FloatRound(c, double(p.y) - back.y)),
        float(FloatRound(c, double(p.z) - back.z))};
-  kFloatSpawnEffectSpray(c, p.x, p.y, p.z, size, push.address, 0, 35);
+  effects::kSpawnEffectSpray(c, p.x, p.y, p.z, size, push.address, 0, 35);
 
   const Vec3f at = WorldPosition(c, self);
   const float floor = float(WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartFloorHeight));
-  kFloatPointOnCircle(c, at.x, at.y, floor, int16_t(kWorldNextRandom(c, self)), kFloatRingRadius(), 15, 0, 0);
+  mainloop::kAddRingAtAngle(c, at.x, at.y, floor, int16_t(core::kNextRandom(c, self)), kFloatRingRadius(), 15, 0, 0);
   for (int32_t i = 0; i < int32_t(kFloatPoints); ++i) ReleaseFloat(c, self, i, 1);
-  const uint32_t a = kWorldFindPackItem(c, kFloatPack, kFloatDebrisItemA, 1);
-  const uint32_t b = kWorldFindPackItem(c, kFloatPack, kFloatDebrisItemB, 1);
-  for (int32_t j = 0; j < 64 && kWorldModelHasPartGroup(c, a, j); ++j) {
-    const uint32_t piece = kWorldOperatorNew(c, kFloatPieceSize);
+  const uint32_t a = core::kFindPackItem(c, kFloatPack, kFloatDebrisItemA, 1);
+  const uint32_t b = core::kFindPackItem(c, kFloatPack, kFloatDebrisItemB, 1);
+  for (int32_t j = 0; j < 64 && core::kModelHasVariant(c, a, j); ++j) {
+    const uint32_t piece = core::kOperatorNew(c, kFloatPieceSize);
     const uint64_t mask = uint64_t(1) << j;
     if (piece != 0)
-      kFloatPieceConstructAt(c, piece, at.x, at.y, at.z, a, b, uint32_t(mask), uint32_t(mask >> 32), kFloatPieceFlags,
+      components::kConstructFromItems(c, piece, at.x, at.y, at.z, a, b, uint32_t(mask), uint32_t(mask >> 32), kFloatPieceFlags,
                              0, 1.0f);
     if ((FloatStepGenerator(kMainRandomState) >> 16) % 100 <= 74 && piece != 0)
-      kFloatPieceSetFlagOperation(c, piece, 1);
+      components::kSetTrailMode(c, piece, 1);
   }
 }
 GUEST_ROUTINE(0xDD1FA, FloatingBody::TakeHit, Thiscall);
@@ -545,13 +498,13 @@ void FloatingBody::Draw(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48);
   if (FloatAttached(c, self)) {
-    kWorldGetAttachedWorldMatrix(c, self, m);
+    components::kGetAttachedWorldMatrix(c, self, m);
   } else {
     const Vec3f p = WorldPosition(c, self);
-    kFloatSetAxesAndTranslation(c, m, FloatOrientationOf(self), p.x, p.y, p.z);
-    kFloatRotateAboutAxis(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
+    math::kSetAxesAndTranslation(c, m, FloatOrientationOf(self), p.x, p.y, p.z);
+    math::kRotateAboutAxis(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
   }
-  kFloatUpdateRenderPart(c, self, m, 4, 4);
+  effects::kUpdateRenderPart(c, self, m, 4, 4);
   DrawFloats(c, self);
 }
 GUEST_ROUTINE(0xDD58E, FloatingBody::Draw, Thiscall);
@@ -568,31 +521,31 @@ void FloatingBody::DrawFloats(X86Context& c, uint32_t self) {
     const uint32_t m = frame.Alloc(48);
     if (attached) {
       const uint32_t node = frame.Alloc(48), body = frame.Alloc(48);
-      kFloatModelNodeMatrix(c, model, 0, int32_t(i), node, kFloatOne());
-      kWorldGetAttachedWorldMatrix(c, self, body);
-      kFloatMatrix43Multiply(c, m, node, body);
+      core::kModelNodeMatrixLocal(c, model, 0, int32_t(i), node, kFloatOne());
+      components::kGetAttachedWorldMatrix(c, self, body);
+      math::kMatrix43Multiply(c, m, node, body);
       const int32_t level = int32_t(WorldSlot<uint32_t(uint32_t)>(c, part, kPartDrawWord));
-      if (level != 0) kFloatSetModelDrawLevel(c, level);
+      if (level != 0) core::kSetModelDrawLevel(c, level);
     } else {
       const uint32_t turn = frame.Alloc(36);
       auto p = frame.New<Vec3f>();
       const int32_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
-      kFloatMatrix33SetRotationZ(c, turn, heading);
-      kFloatTransformVector(c, p.address, turn, FloatPointOf(self, i));
+      math::kMatrix33SetRotationZ(c, turn, heading);
+      math::kTransformVector(c, p.address, turn, FloatPointOf(self, i));
       const double scale = FloatRound(c, double(kFloatDepthScale()) * kFloatPointScale());
       const Vec3f at = WorldPosition(c, self);
       const Vec3f q = *p;
-      kFloatMatrix43SetRotationZ(c, m, float(FloatRound(c, FloatRound(c, double(q.x) * scale) + at.x)),
+      math::kMatrix43SetRotationZ(c, m, float(FloatRound(c, FloatRound(c, double(q.x) * scale) + at.x)),
                                  float(FloatRound(c, FloatRound(c, double(q.y) * scale) + at.y)),
                                  float(FloatRound(c, FloatRound(c, double(q.z) * scale) + at.z)), heading);
-      if (i < 2) kFloatRotateAboutAxis(c, m, 0, kFloatTurnedPointAngle);
+      if (i < 2) math::kRotateAboutAxis(c, m, 0, kFloatTurnedPointAngle);
     }
     const math::Matrix43& w = memory::Ref<math::Matrix43>(m);
-    kFloatDrawModel(c, FloatBody(self).floatModel, FloatBody(self).secondFloatModel, w.m[3][0], w.m[3][1], w.m[3][2], 1,
+    core::kDrawModel(c, FloatBody(self).floatModel, FloatBody(self).secondFloatModel, w.m[3][0], w.m[3][1], w.m[3][2], 1,
                     m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
   }
-  kFloatLoadDrawSettings(c);
-  kFloatResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
 }
 GUEST_ROUTINE(0xDCBFB, FloatingBody::DrawFloats, Thiscall);
 

@@ -5,6 +5,9 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -13,22 +16,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDirection, float scale)>
-    kModelsNodeMatrixRotated;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kModelsSetDrawColourOffsets;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kModelsDrawModel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kModelsResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kModelsLoadDrawSettings;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kModelsQueueSprite;
 
 constexpr uint32_t kModelsPack = 0x1C352C;
 constexpr uint32_t kModelsItems[3][2] = {{0x1C353C, 0x1C3520}, {0x1C3514, 0x1C3508}, {0x1C34F8, 0x1C34E8}};
@@ -59,7 +46,7 @@ void ModelsBlinkWithGlow(X86Context& c, uint32_t self, uint32_t k, const Vec3f& 
     ModelsSetColourA(c, ModelsExtraPart(self, k), kModelsLit);
     const uint32_t attachment = WorldMember(c, self, kSlotAttachment);
     if (!WorldSlot<uint8_t(uint32_t)>(c, attachment, kAttachmentAttached))
-      kModelsQueueSprite(c, at.x, at.y, at.z, kModelsGlowDepth(), kModelsGlowSize(), red, 50, blue, 40,
+      audio::kQueueSprite(c, at.x, at.y, at.z, kModelsGlowDepth(), kModelsGlowSize(), red, 50, blue, 40,
                          kModelsGlowTexture(), 0, 2);
   }
   if (ExtraModels(self).blink[k] > 49) {
@@ -74,14 +61,14 @@ uint32_t FloatingBodyWithModels::Construct(X86Context& c, uint32_t self, uint32_
                                            int32_t heading, uint32_t properties) {
   kFloatingBodyConstruct(c, self, name, x, y, z, heading, properties);
   memory::Store32(self, kFloatingBodyWithModelsVtable);
-  for (uint32_t k = 0; k < 3; ++k) kWorldMemberAConstruct(c, ModelsExtraPart(self, k));
+  for (uint32_t k = 0; k < 3; ++k) mainloop::kMemberAConstruct(c, ModelsExtraPart(self, k));
   ExtraModels(self).nodeFive = ExtraModels(self).nodeFour = {0.0f, 0.0f, 0.0f};
   for (uint32_t k = 0; k < 3; ++k) {
     const uint32_t part = ModelsExtraPart(self, k);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetModel,
-                                        kWorldFindPackItem(c, kModelsPack, kModelsItems[k][0], 1));
+                                        core::kFindPackItem(c, kModelsPack, kModelsItems[k][0], 1));
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetSecondItem,
-                                        kWorldFindPackItem(c, kModelsPack, kModelsItems[k][1], 1));
+                                        core::kFindPackItem(c, kModelsPack, kModelsItems[k][1], 1));
   }
   ExtraModels(self).blink[2] = 0;
   ExtraModels(self).blink[0] = 50;
@@ -92,7 +79,7 @@ GUEST_ROUTINE(0xDD0A2, FloatingBodyWithModels::Construct, Thiscall);
 
 void FloatingBodyWithModels::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kFloatingBodyWithModelsVtable);
-  for (uint32_t k = 3; k-- > 0;) kWorldMemberADestroy(c, ModelsExtraPart(self, k));
+  for (uint32_t k = 3; k-- > 0;) mainloop::kMemberADestroy(c, ModelsExtraPart(self, k));
   memory::Store32(self, kFloatingBodyVtable);
   kWorldObjectDestroy(c, self);
 }
@@ -100,7 +87,7 @@ GUEST_ROUTINE(0xDC270, FloatingBodyWithModels::Destroy, Thiscall);
 
 uint32_t FloatingBodyWithModels::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xDD1DE, FloatingBodyWithModels::DeletingDestructor, Thiscall);
@@ -117,9 +104,9 @@ void FloatingBodyWithModels::Draw(X86Context& c, uint32_t self) {
   const uint32_t model = WorldSlot<uint32_t(uint32_t)>(c, bodyPart, kPartModel);
   const Vec3f p = WorldPosition(c, self);
   const int32_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
-  kModelsNodeMatrixRotated(c, model, p.x, p.y, p.z, heading, m, 5,
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, m, 5,
                            self + uint32_t(offsetof(FloatingBodyWithModels, nodeFive)), 0, kModelsOne());
-  kModelsNodeMatrixRotated(c, model, p.x, p.y, p.z, heading, m, 4,
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, m, 4,
                            self + uint32_t(offsetof(FloatingBodyWithModels, nodeFour)), 0, kModelsOne());
   const Vec3f at = ExtraModels(self).nodeFive;
   memory::StoreF32(m + 36, at.x);
@@ -132,14 +119,14 @@ void FloatingBodyWithModels::Draw(X86Context& c, uint32_t self) {
     memory::Store16(values + 2, uint16_t((colour >> 8) & 0xFF));
     memory::Store16(values + 4, uint16_t((colour >> 16) & 0xFF));
     memory::Store16(values + 6, 0);
-    kModelsSetDrawColourOffsets(c, values);
+    core::kSetDrawColourOffsets(c, values);
     const uint32_t part = ModelsExtraPart(self, k);
-    kModelsDrawModel(c, WorldSlot<uint32_t(uint32_t)>(c, part, kPartModel),
+    core::kDrawModel(c, WorldSlot<uint32_t(uint32_t)>(c, part, kPartModel),
                      WorldSlot<uint32_t(uint32_t)>(c, part, kPartDrawWord), at.x, at.y, at.z, 1, m, 0, 0xFFFFFFFF,
                      0xFFFFFFFF);
   }
-  kModelsResetModelDrawState(c);
-  kModelsLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
 }
 GUEST_ROUTINE(0xDD90D, FloatingBodyWithModels::Draw, Thiscall);
 

@@ -6,6 +6,15 @@
 #include "host/runtime/fpu.h"
 #include "title/state/session.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -13,28 +22,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x108736, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kBarrierGroupConstruct;
-constexpr Entry<0x5A186, Thiscall, void(uint32_t self, uint32_t value)> kBarrierSetIndexedShort4;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kBarrierPlaySoundAt;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kBarrierHoldSound;
-constexpr Entry<0x6C560, Cdecl, void(int32_t handle)> kBarrierStopSound;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kBarrierDirection;
-constexpr Entry<0x22EDD, Thiscall, uint32_t(uint32_t object, uint32_t out)> kBarrierSideDirection;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t c, uint32_t d)>
-    kBarrierApplyDamage;
-constexpr Entry<0x5A379, Cdecl, uint32_t(uint32_t result, uint32_t object, int32_t node)> kBarrierNodePoint;
-constexpr Entry<0xF7922, Cdecl, uint32_t(uint32_t out)> kBarrierRandomDirection;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kBarrierNormalize;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kBarrierNextRandomFloat;
-constexpr Entry<0x5E834, Cdecl,
-                void(float ax, float ay, float az, float bx, float by, float bz, uint32_t redA, uint32_t greenA,
-                     uint32_t blueA, uint32_t alphaA, uint32_t redB, uint32_t greenB, uint32_t blueB, uint32_t alphaB,
-                     uint32_t value)>
-    kBarrierQueueLine;
 
 constexpr guest::ImageConstant<float, 0x1C69AC> kBarrierStripLength;
 constexpr guest::ImageConstant<float, 0x1BD464> kBarrierHalfWidthSquared;
@@ -58,7 +45,7 @@ ForceBarrier& Barrier(uint32_t self) { return memory::Ref<ForceBarrier>(self); }
 double BarrierR(const X86Context& c, double v) { return fpu::Round(c, v); }
 
 void BarrierLine(X86Context& c, const math::Vec3f& a, const math::Vec3f& b) {
-  kBarrierQueueLine(c, a.x, a.y, a.z, b.x, b.y, b.z, 255, 0, 0, 128, 255, 0, 0, 128, 0);
+  effects::kQueueLine(c, a.x, a.y, a.z, b.x, b.y, b.z, 255, 0, 0, 128, 255, 0, 0, 128, 0);
 }
 
 // p + w, component by component.
@@ -73,19 +60,19 @@ void BarrierBand(X86Context& c, uint32_t self, const math::Vec3f& a, const math:
                  double shift, const math::Vec3f& side, uint32_t scratch) {
   const double k = kBarrierLineOffset();
   for (int i = 0; i < 25; ++i) {
-    const double r = BarrierR(c, spread * kBarrierNextRandomFloat(c, self));
+    const double r = BarrierR(c, spread * core::kNextRandomFloat(c, self));
     const double across = BarrierR(c, r + shift);
-    const double up = BarrierR(c, BarrierR(c, 2.0 * kBarrierNextRandomFloat(c, self)) - 1.0);
+    const double up = BarrierR(c, BarrierR(c, 2.0 * core::kNextRandomFloat(c, self)) - 1.0);
     math::Vec3f& v = memory::Ref<math::Vec3f>(scratch);
     v = {float(BarrierR(c, side.x * across)), float(BarrierR(c, side.y * across)), float(up)};
-    kBarrierNormalize(c, scratch, scratch);
+    math::kVec3fNormalize(c, scratch, scratch);
     const math::Vec3f w = {float(BarrierR(c, v.x * k)), float(BarrierR(c, v.y * k)), float(BarrierR(c, v.z * k))};
     BarrierLine(c, BarrierOffset(c, a, w), BarrierOffset(c, b, w));
   }
 }
 
 math::Vec3f BarrierNode(X86Context& c, uint32_t self, int32_t node, uint32_t scratch) {
-  kBarrierNodePoint(c, scratch, self, node);
+  core::kGetNodePoint(c, scratch, self, node);
   return memory::Ref<math::Vec3f>(scratch);
 }
 
@@ -94,15 +81,15 @@ math::Vec3f BarrierNode(X86Context& c, uint32_t self, int32_t node, uint32_t scr
 uint32_t ForceBarrier::Construct(X86Context& c, uint32_t self, uint32_t name, uint32_t heading, uint32_t position,
                                  uint32_t properties) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
-  kBarrierGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
+  kGroupObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
   Barrier(self).sound = -1;
   Barrier(self).soundItem = 0;
   memory::Store32(self, kForceBarrierVtable);
   Barrier(self).active = 1;
-  kBarrierSetIndexedShort4(c, self, heading);
-  kWorldEnterListState10(c, self);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32) | 0x20);
+  core::kSetIndexedShort4(c, self, heading);
+  core::kEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32) | 0x20);
   memory::Store32(self + 8, memory::Load32(kBarrierExtentWord));
   memory::Store32(self + 12, memory::Load32(kBarrierHeightWord));
   memory::Store32(self + 24, memory::Load32(kBarrierHalfSizeA));
@@ -114,20 +101,20 @@ uint32_t ForceBarrier::Construct(X86Context& c, uint32_t self, uint32_t name, ui
 GUEST_ROUTINE(0xFC641, ForceBarrier::Construct, Thiscall);
 
 void ForceBarrier::Update(X86Context& c, uint32_t self) {
-  kWorldUpdateActivationByDistance(c, self, 600);
+  core::kUpdateActivationByDistance(c, self, 600);
   if (Barrier(self).active == 0) return;
   if (Barrier(self).soundItem == 0) {
-    Barrier(self).soundItem = kWorldFindPackItem(c, kBarrierPack, kBarrierLoop, 1);
+    Barrier(self).soundItem = core::kFindPackItem(c, kBarrierPack, kBarrierLoop, 1);
     if (Barrier(self).soundItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
-      Barrier(self).sound = kBarrierPlaySoundAt(c, Barrier(self).soundItem, p.x, p.y, p.z, 1.0f);
-      kBarrierHoldSound(c, Barrier(self).sound);
+      Barrier(self).sound = audio::kPlaySoundAtAt6C759(c, Barrier(self).soundItem, p.x, p.y, p.z, 1.0f);
+      script::kHoldSound(c, Barrier(self).sound);
     }
   }
   guest::StackFrame frame(c);
   auto facing = frame.New<math::Vec3f>();
   auto side = frame.New<math::Vec3f>();
-  kBarrierDirection(c, self, facing.address);
+  camera::kDirectionFromAngle16(c, self, facing.address);
   const math::Vec3f d = memory::Ref<math::Vec3f>(facing.address);
   const double fo = kBarrierStripOffset();
   const double ox = BarrierR(c, d.x * fo), oy = BarrierR(c, d.y * fo);
@@ -137,7 +124,7 @@ void ForceBarrier::Update(X86Context& c, uint32_t self) {
     const uint32_t hero = memory::Load32(slot + kBarrierSlotHero);
     // A taking-part slot without a hero has nobody to push.
     if (hero == 0) continue;
-    if (uint32_t(kWorldGetStateMask(c, hero)) & kBarrierDefeated) continue;
+    if (uint32_t(core::kGetStateMask(c, hero)) & kBarrierDefeated) continue;
     const math::Vec3f b = WorldPosition(c, self);
     const math::Vec3f h = WorldPosition(c, hero);
     const double rx = BarrierR(c, BarrierR(c, double(h.x) - b.x) + ox);
@@ -146,7 +133,7 @@ void ForceBarrier::Update(X86Context& c, uint32_t self) {
     if (t < 0.0 || t > kBarrierStripLength()) continue;
     const double ax = BarrierR(c, rx - BarrierR(c, d.x * t)), ay = BarrierR(c, ry - BarrierR(c, d.y * t));
     if (!(BarrierR(c, BarrierR(c, ax * ax) + BarrierR(c, ay * ay)) < kBarrierHalfWidthSquared())) continue;
-    kBarrierSideDirection(c, self, side.address);
+    components::kSideDirectionFromAngle16(c, self, side.address);
     math::Vec3f& s = memory::Ref<math::Vec3f>(side.address);
     if (BarrierR(c, BarrierR(c, s.x * rx) + BarrierR(c, s.y * ry)) < 0.0) {
       const double m = kBarrierMinusOne();
@@ -162,36 +149,36 @@ void ForceBarrier::SetActive(X86Context& c, uint32_t self, uint32_t on) {
     Barrier(self).active = 1;
     return;
   }
-  kBarrierStopSound(c, Barrier(self).sound);
+  script::kStopSound(c, Barrier(self).sound);
   Barrier(self).sound = -1;
   Barrier(self).soundItem = 0;
-  const uint32_t item = kWorldFindPackItem(c, kBarrierPack, kBarrierOff, 1);
+  const uint32_t item = core::kFindPackItem(c, kBarrierPack, kBarrierOff, 1);
   const math::Vec3f p = WorldPosition(c, self);
-  kBarrierPlaySoundAt(c, item, p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
   Barrier(self).active = 0;
 }
 GUEST_ROUTINE(0xFCD3A, ForceBarrier::SetActive, Thiscall);
 
 void ForceBarrier::Touch(X86Context& c, uint32_t self, uint32_t, uint32_t object) {
   if (Barrier(self).active == 0 || object == 0) return;
-  if ((uint32_t(kWorldGetStateMask(c, object)) & kBarrierTouchable) == 0) return;
-  kBarrierApplyDamage(c, object, self, kBarrierDamage(), kBarrierDamage(), 128, 0, 0, 0, 0);
+  if ((uint32_t(core::kGetStateMask(c, object)) & kBarrierTouchable) == 0) return;
+  mainloop::kApplyDamage(c, object, self, kBarrierDamage(), kBarrierDamage(), 128, 0, 0, 0, 0);
 }
 GUEST_ROUTINE(0xFCDA8, ForceBarrier::Touch, Thiscall);
 
 void ForceBarrier::Draw(X86Context& c, uint32_t self) {
   if (Barrier(self).active == 0) return;
-  if ((uint32_t(kWorldGetStateMask(c, self)) & 0x10) == 0) return;
+  if ((uint32_t(core::kGetStateMask(c, self)) & 0x10) == 0) return;
   guest::StackFrame frame(c);
   const uint32_t node = frame.Alloc(12), d = frame.Alloc(12), side = frame.Alloc(12);
   const double k = kBarrierLineOffset(), hz = kBarrierLineHeight();
   for (int32_t n = 3; n <= 6; ++n) {
-    kBarrierNodePoint(c, node, self, n);
+    core::kGetNodePoint(c, node, self, n);
     const math::Vec3f at = memory::Ref<math::Vec3f>(node);
     for (int i = 0; i < 25; ++i) {
-      kBarrierRandomDirection(c, d);
+      kRandomDirection(c, d);
       memory::StoreF32(d + 8, 0.0f);
-      kBarrierNormalize(c, d, d);
+      math::kVec3fNormalize(c, d, d);
       const math::Vec3f u = memory::Ref<math::Vec3f>(d);
       const math::Vec3f p = BarrierOffset(c, at, {float(BarrierR(c, u.x * k)), float(BarrierR(c, u.y * k)),
                                                   float(BarrierR(c, u.z * k))});
@@ -199,7 +186,7 @@ void ForceBarrier::Draw(X86Context& c, uint32_t self) {
     }
   }
   const math::Vec3f n0 = BarrierNode(c, self, 0, node), n1 = BarrierNode(c, self, 1, node);
-  kBarrierSideDirection(c, self, side);
+  components::kSideDirectionFromAngle16(c, self, side);
   const math::Vec3f s = memory::Ref<math::Vec3f>(side);
   BarrierBand(c, self, n0, n1, 2.0, kBarrierMinusOne(), s, d);
   const math::Vec3f n2 = BarrierNode(c, self, 2, node), n7 = BarrierNode(c, self, 7, node);

@@ -8,6 +8,7 @@
 #include "title/core/object_system.h"
 #include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -15,16 +16,14 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kPointMarkerGameObjectConstruct;
 constexpr guest::ImageConstant<float, 0x1B4990> kPointMarkerScale;
 
 uint32_t ConstructPointMarker(X86Context& c, uint32_t self, float x, float y, float z, uint32_t vtable,
                               uint32_t triple, bool whole) {
-  kPointMarkerGameObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   memory::Store32(self, vtable);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x200200, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200200, uint32_t(mask >> 32));
   for (uint32_t i = 0; i < 3; ++i) {
     const float v = memory::LoadF32(WorldMember(c, self, kSlotPosition) + 4 * i);
     if (whole)

@@ -13,6 +13,13 @@
 #include "title/state/session.h"
 #include "title/world/animation_controller.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -29,13 +36,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x1438A, Cdecl, void(uint32_t player)> kHeroPlayerClear;
-constexpr Entry<0x146F7, Thiscall, void(uint32_t player)> kHeroPlayerReset;
-constexpr Entry<0x13C80, Thiscall, uint32_t(uint32_t handle)> kHeroHandleInit;
-constexpr Entry<0x59E7A, Cdecl, void(uint32_t record, uint32_t names)> kHeroResolveItems;
-constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kHeroMemberBConstruct;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kHeroMemberBDestroy;
-constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kHeroSetObjectDisabled;
 constexpr Entry<0xE1B16, guest::Conv<guest::kKeepsEax | guest::kKeepsEcx | guest::kKeepsEdx>, void()> kHeroDoNothing;
 
 constexpr guest::ImageConstant<float, 0x1B59A0> kHeroTurnRate;
@@ -59,7 +59,7 @@ void HeroStorePoint(uint32_t at, float x, float y, float z) {
 uint32_t HeroCharacterBaseConstruct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                     uint32_t heading, uint32_t definition, float health, uint32_t properties,
                                     uint32_t itemNames) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kHeroCharacterVtable);
   memory::Store32(self + kHeroSecond, kHeroSecondVtable);
   memory::Store32(self + 92, 0);
@@ -80,8 +80,8 @@ uint32_t HeroCharacterBaseConstruct(X86Context& c, uint32_t self, uint32_t name,
   kAnimationPlayer8Construct(c, self + kOwnerPlayer);
 
   memory::Store16(self + kHeroMode, 0);
-  kHeroHandleInit(c, self + kHeroTarget);
-  kHeroHandleInit(c, self + kHeroSecondTarget);
+  math::kObjectHandleInit(c, self + kHeroTarget);
+  math::kObjectHandleInit(c, self + kHeroSecondTarget);
   memory::Store32(self + kHeroFlags, 0);
   memory::Store32(self + 468, 0);
   memory::Store8(self + 472, 9);
@@ -101,7 +101,7 @@ uint32_t HeroCharacterBaseConstruct(X86Context& c, uint32_t self, uint32_t name,
   memory::Store8(kHeroStaggerCounter, uint8_t(stagger + 1));
   memory::Store8(self + kHeroPassive, 0);
   memory::Store16(self + 514, 0);
-  kHeroHandleInit(c, self + kHeroAttacker);
+  math::kObjectHandleInit(c, self + kHeroAttacker);
   memory::Store16(self + kHeroSpawnHeading, uint16_t(heading));
   memory::Store32(self + 524, 0);
   memory::Store32(self + 528, 0);
@@ -116,31 +116,31 @@ uint32_t HeroCharacterBaseConstruct(X86Context& c, uint32_t self, uint32_t name,
   memory::Store16(self + 604, 600);
   memory::Store32(self + kHeroDefinitionRecord, definition);
 
-  kWorldMemberAConstruct(c, self + kHeroRenderPart);
+  mainloop::kMemberAConstruct(c, self + kHeroRenderPart);
   kAnimationDriverConstruct(c, self + kHeroDriver, self);
-  kWorldOwnedListConstruct(c, self + kHeroOwned);
-  kHeroMemberBConstruct(c, self + kHeroMotion);
-  kHeroResolveItems(c, definition, itemNames);
-  kHeroPlayerClear(c, self + kOwnerPlayer);
+  effects::kOwnedObjectListConstruct(c, self + kHeroOwned);
+  components::kMemberBConstruct(c, self + kHeroMotion);
+  core::kResolveCachedPackItems(c, definition, itemNames);
+  animation::kAnimationPlayerClear(c, self + kOwnerPlayer);
   memory::Store16(self + 4, uint16_t(heading));
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x80000, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x80000, uint32_t(mask >> 32));
   memory::StoreF32(self + kHeroHeightRef, WorldPosition(c, self).z);
   memory::Store8(self + 104, 0);
 
-  if (kWorldGetPropertyInt(c, self, kHeroPassiveKey, 0) != 0)
+  if (core::kGetPropertyInt(c, self, kHeroPassiveKey, 0) != 0)
     memory::Store8(self + kHeroPassive, memory::Load8(self + kHeroPassive) | 1);
-  if (kWorldGetPropertyInt(c, self, kHeroDisabledKey, 0) != 0) {
+  if (core::kGetPropertyInt(c, self, kHeroDisabledKey, 0) != 0) {
     memory::Store8(self + kHeroPassive, memory::Load8(self + kHeroPassive) | 8);
-    kHeroSetObjectDisabled(c, self);
+    core::kSetObjectDisabled(c, self);
   }
-  if (const uint32_t text = kWorldFindProperty(c, self, kHeroTextKey, 0)) {
+  if (const uint32_t text = core::kFindProperty(c, self, kHeroTextKey, 0)) {
     memory::Store32(self + kHeroText, text);
-    const uint64_t m = kWorldGetStateMask(c, self);
-    kWorldSetStateMask(c, self, uint32_t(m) | 0x8000000, uint32_t(m >> 32));
+    const uint64_t m = core::kGetStateMask(c, self);
+    core::kSetStateMask(c, self, uint32_t(m) | 0x8000000, uint32_t(m >> 32));
   }
   for (uint32_t key : kHeroMarkKeys)
-    if (kWorldFindProperty(c, self, key, 0) != 0) {
+    if (core::kFindProperty(c, self, key, 0) != 0) {
       memory::Store32(self + kHeroFlags, memory::Load32(self + kHeroFlags) | 0x80000);
       break;
     }
@@ -151,17 +151,17 @@ GUEST_ROUTINE(0xDF818, HeroCharacterBaseConstruct, guest::Thiscall);
 void HeroCharacterBaseDestroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kHeroCharacterVtable);
   memory::Store32(self + kHeroSecond, kHeroSecondVtable);
-  kHeroMemberBDestroy(c, self + kHeroMotion);
-  kWorldOwnedListDestroy(c, self + kHeroOwned);
+  components::kMemberBDestroy(c, self + kHeroMotion);
+  effects::kOwnedObjectListDestroy(c, self + kHeroOwned);
   kAnimationDriverDestroy(c, self + kHeroDriver);
-  kWorldMemberADestroy(c, self + kHeroRenderPart);
+  mainloop::kMemberADestroy(c, self + kHeroRenderPart);
   c.ecx = self + kHeroEmptyMember;  // the member's destructor is the shared empty routine
   kHeroDoNothing(c);
-  kWorldReleaseLinks(c, self + kHeroAttacker);
-  kWorldReleaseLinks(c, self + kHeroSecondTarget);
-  kWorldReleaseLinks(c, self + kHeroTarget);
-  kHeroPlayerReset(c, self + kOwnerPlayer);
-  kWorldGameObjectDestroy(c, self);
+  math::kReleaseLinks(c, self + kHeroAttacker);
+  math::kReleaseLinks(c, self + kHeroSecondTarget);
+  math::kReleaseLinks(c, self + kHeroTarget);
+  animation::kAnimationPlayerReset(c, self + kOwnerPlayer);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xDED2D, HeroCharacterBaseDestroy, guest::Thiscall);
 
@@ -216,10 +216,10 @@ int32_t LookupDefinitionNumber(X86Context& c, uint32_t object, int32_t index, ui
   memory::MoveInGuest(text + kHeroDefinitionPrefix, pack, WorldTextLength(pack, room));
   auto a = frame.New<mainloop::TextLookupRecord>(), b = frame.New<mainloop::TextLookupRecord>(),
        t = frame.New<mainloop::TextLookupRecord>();
-  kWorldKeyedLookup(c, a.address, memory::Load32(kHeroDefinitionKeys + 4 * uint32_t(index)));
-  kWorldKeyedLookup(c, b.address, key);
-  kWorldKeyedLookup(c, t.address, text);
-  const uint32_t db = kWorldTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, a.address, memory::Load32(kHeroDefinitionKeys + 4 * uint32_t(index)));
+  script::kKeyedLookupSingletonLookup(c, b.address, key);
+  script::kKeyedLookupSingletonLookup(c, t.address, text);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint32_t r = WorldSlot<uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(c, db, kHeroDatabaseNumberSlot,
                                                                                        t.address, b.address, a.address, 1);
   if (r == 0 || memory::Load32(r) != kHeroNumberEntry) return -1;
@@ -228,11 +228,6 @@ int32_t LookupDefinitionNumber(X86Context& c, uint32_t object, int32_t index, ui
 GUEST_ROUTINE(0xDF18C, LookupDefinitionNumber, guest::Cdecl);
 
 namespace {
-
-constexpr Entry<0x6AE3C, Cdecl, void(uint32_t channel)> kHeroQueueMusicNullEntry;
-constexpr Entry<0x50AAD, Cdecl, uint32_t()> kHeroSharedScriptSlot;
-constexpr Entry<0x1603A, Cdecl, void(uint32_t player)> kHeroPlayerApplyLast;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kHeroPlaySound;
 
 constexpr guest::ImageConstant<float, 0x1B47B0> kHeroStrengthScale;
 // Set: two objects that both carry state bit 0x100000 are never allies.
@@ -268,19 +263,19 @@ constexpr HeroKindMusic kHeroKindMusic[11] = {
     {0x1C38BC, 0, 0x1C38A0},        {0x1C3894, 0, 0x1C3878},        {0x1C3788, 0, 0x1C3860},
     {0x1C3854, 0, 0x1C383C},        {0x1C372C, 0, 0x1C3820}};
 
-uint32_t HeroStateLow(X86Context& c, uint32_t object) { return uint32_t(kWorldGetStateMask(c, object)); }
-uint32_t HeroStateHigh(X86Context& c, uint32_t object) { return uint32_t(kWorldGetStateMask(c, object) >> 32); }
+uint32_t HeroStateLow(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object)); }
+uint32_t HeroStateHigh(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object) >> 32); }
 void HeroChangeStateLow(X86Context& c, uint32_t object, uint32_t set, uint32_t clear) {
-  const uint64_t m = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, (uint32_t(m) & ~clear) | set, uint32_t(m >> 32));
+  const uint64_t m = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, (uint32_t(m) & ~clear) | set, uint32_t(m >> 32));
 }
 
-bool HeroNamesEqual(X86Context& c, uint32_t a, uint32_t b) { return a != 0 && libs::kStricmp(c, a, b) == 0; }
+bool HeroNamesEqual(X86Context& c, uint32_t a, uint32_t b) { return a != 0 && crt::kStricmp(c, a, b) == 0; }
 
 // The script the session shares, or the empty one, run with a property's text for `object`.
 void HeroRunObjectScript(X86Context& c, uint32_t object, uint32_t text) {
   core::CurrentScriptObject = object;
-  uint32_t script = memory::Load32(kHeroSharedScriptSlot(c));
+  uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));
   if (script == 0) script = kHeroEmptyScript;
   WorldSlot<uint32_t(uint32_t, uint32_t)>(c, script, kHeroScriptRunSlot, text);
   core::CurrentScriptObject = 0;
@@ -349,11 +344,11 @@ GUEST_ROUTINE(0xE1136, HeroCharacterBaseClearWordForHero, guest::Thiscall);
 void HeroCharacterBaseOnDeath(X86Context& c, uint32_t self) {
   memory::Store32(self + kHeroFlags,
                   memory::Load32(self + kHeroFlags) & ~(kHeroKeepA | kHeroKeepB | kHeroFollowsWaypoints));
-  if (const uint32_t text = kWorldFindProperty(c, self, kHeroDeathScriptKey, 0)) HeroRunObjectScript(c, self, text);
+  if (const uint32_t text = core::kFindProperty(c, self, kHeroDeathScriptKey, 0)) HeroRunObjectScript(c, self, text);
   if (HeroStateLow(c, self) & kHeroPendingBit) {
     HeroChangeStateLow(c, self, kHeroDyingBits, 0);
-    kHeroPlayerApplyLast(c, self + kOwnerPlayer);
-    kWorldRetire(c, self);
+    animation::kAnimationPlayerApplyLast(c, self + kOwnerPlayer);
+    core::kGameObjectRetire(c, self);
   }
   QueueKindMusicEnd(c, self);
 }
@@ -361,17 +356,17 @@ GUEST_ROUTINE(0xE1925, HeroCharacterBaseOnDeath, guest::Thiscall);
 
 void HeroCharacterBaseRevive(X86Context& c, uint32_t self, uint8_t withEffect) {
   HeroChangeStateLow(c, self, 0, 0x800200);
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   memory::Store32(self + kHeroFlags, memory::Load32(self + kHeroFlags) | kHeroRevived);
   memory::StoreF32(self + kHeroHealth, memory::LoadF32(self + kHeroMaxHealth));
   if (withEffect) {
     const uint32_t part = WorldMember(c, self, kSlotRenderPart);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourA, kHeroReviveColourA);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourB, kHeroReviveColourB);
-    kHeroPlaySound(c, kWorldFindPackItem(c, kHeroSoundPack, kHeroReviveSound, 1), self, 1.0f);
+    script::kPlaySound(c, core::kFindPackItem(c, kHeroSoundPack, kHeroReviveSound, 1), self, 1.0f);
   }
   WorldSlot<void(uint32_t, int32_t)>(c, self, kHeroSlotModeRequest, 0);
-  if (const uint32_t text = kWorldFindProperty(c, self, kHeroReviveScriptKey, 0)) HeroRunObjectScript(c, self, text);
+  if (const uint32_t text = core::kFindProperty(c, self, kHeroReviveScriptKey, 0)) HeroRunObjectScript(c, self, text);
 }
 GUEST_ROUTINE(0xE19BB, HeroCharacterBaseRevive, guest::Thiscall);
 
@@ -381,16 +376,16 @@ int32_t ClassifyCharacterKind(X86Context& c, uint32_t object) {
   const int32_t ownBit = int32_t(memory::Load32(object + kHeroFlags) & kHeroShowsHealth);
   if (name == 0) return ownBit;
   for (uint32_t listed : kHeroKindTwoNames)
-    if (libs::kStricmp(c, name, listed) == 0) return 2;
-  const bool pair = libs::kStricmp(c, name, kHeroPairName) == 0;
-  const bool otherPair = !pair && libs::kStricmp(c, name, kHeroOtherPairName) == 0;
+    if (crt::kStricmp(c, name, listed) == 0) return 2;
+  const bool pair = crt::kStricmp(c, name, kHeroPairName) == 0;
+  const bool otherPair = !pair && crt::kStricmp(c, name, kHeroOtherPairName) == 0;
   if (pair || otherPair) {
-    const uint32_t value = kWorldFindProperty(c, object, core::kObjectNameKey, 0);
+    const uint32_t value = core::kFindProperty(c, object, core::kObjectNameKey, 0);
     if (pair && (HeroNamesEqual(c, value, kHeroPairValueA) || HeroNamesEqual(c, value, kHeroPairValueB))) return 2;
     if (otherPair && HeroNamesEqual(c, value, kHeroOtherPairValue)) return 2;
   }
   for (uint32_t listed : kHeroKindTwoTail)
-    if (libs::kStricmp(c, name, listed) == 0) return 2;
+    if (crt::kStricmp(c, name, listed) == 0) return 2;
   return ownBit;
 }
 GUEST_ROUTINE(0xDF22C, ClassifyCharacterKind, guest::Cdecl);
@@ -400,16 +395,16 @@ uint32_t HasKindMusic(X86Context& c, uint32_t object) {
   const uint32_t name = memory::Ref<core::GameObject>(object).name;
   if (name == 0) return 0;
   for (const HeroKindMusic& k : kHeroKindMusic) {
-    if (libs::kStricmp(c, name, k.name) != 0) continue;
+    if (crt::kStricmp(c, name, k.name) != 0) continue;
     if (k.value == 0) return k.music;
-    if (HeroNamesEqual(c, kWorldFindProperty(c, object, core::kObjectNameKey, 0), k.value)) return k.music;
+    if (HeroNamesEqual(c, core::kFindProperty(c, object, core::kObjectNameKey, 0), k.value)) return k.music;
   }
   return 0;
 }
 GUEST_ROUTINE(0xDF460, HasKindMusic, guest::Cdecl);
 
 void QueueKindMusicEnd(X86Context& c, uint32_t object) {
-  if (HasKindMusic(c, object) != 0) kHeroQueueMusicNullEntry(c, kHeroMusicChannel);
+  if (HasKindMusic(c, object) != 0) script::kQueueMusicNullEntry(c, kHeroMusicChannel);
 }
 GUEST_ROUTINE(0xDF5FF, QueueKindMusicEnd, guest::Cdecl);
 

@@ -13,6 +13,11 @@
 #include "title/world/hero_character_base.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -20,42 +25,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
-
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kHeroDrawSetRotationZScale;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t values)> kHeroDrawSetClipRect;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kHeroDrawSetColourOffsets;
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t maskLow, uint32_t maskHigh)> kHeroDrawBuildSectionBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t n)> kHeroDrawTestSectionBit;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kHeroDrawSinAngle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kHeroDrawCosAngle16;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kHeroDrawQueueSprite;
-constexpr Entry<0x56B83, Cdecl, void(float scale)> kHeroDrawSetShadowScale;
-constexpr Entry<0x55F40, Cdecl, void(uint32_t model, uint32_t word, uint32_t maskLow, uint32_t maskHigh)>
-    kHeroDrawQueueShadow;
-constexpr Entry<0x56C02, Cdecl, void(float floor, uint32_t word, uint32_t matrix, uint32_t flag)> kHeroDrawShadowPass;
-constexpr Entry<0x57760, Cdecl,
-                void(uint32_t model, float floor, float size, uint32_t word, uint32_t matrix, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t animation, uint32_t last)>
-    kHeroDrawPrepareModel;
-constexpr Entry<0x7863F, Cdecl, double(uint32_t level, float x, float y, float z)> kHeroDrawFloorLight;
-constexpr Entry<0x50BD3, Cdecl, void(float word)> kHeroDrawSetSettingsWord;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kHeroDrawSetModelDrawLevel;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t drawWord, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kHeroDrawModel;
-constexpr Entry<0x1D513, guest::Thiscall,
-                void(uint32_t instance, uint32_t position, float size, float floor, uint32_t word)>
-    kHeroDrawInstance;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kHeroDrawResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kHeroDrawLoadDrawSettings;
-constexpr Entry<0x37DB8, Cdecl, double(int32_t position)> kHeroDrawInterpolateShortTable;
-constexpr Entry<0x50CD5, Cdecl, void(float x, float y, float z, uint32_t colour)> kHeroDrawSetLightA;
-constexpr Entry<0x50C7C, Cdecl, void(float x, float y, float z, uint32_t colour)> kHeroDrawSetLightB;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kHeroDrawHalf;
 constexpr guest::ImageConstant<float, 0x1B9C6C> kHeroGlowBaseSize;
@@ -94,8 +63,8 @@ float HeroDrawScale(X86Context& c, uint32_t object) {
 // borrowed and given back; five misses in a row count as one sprite. A model with a single
 // section leaves no modulus to draw with (the title would divide by zero): it gets no glow.
 void HeroQueueGlow(X86Context& c, uint32_t object, uint32_t part, uint32_t model, uint64_t mask, const Vec3f& p) {
-  kHeroDrawBuildSectionBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
-  const int32_t n = kWorldModelSectionEnd(c, model);
+  core::kBuildModelSectionBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
+  const int32_t n = core::kModelSectionEnd(c, model);
   const int32_t target = std::min(n, kGlowSpriteLimit);
   if (target < 1 || n == 1) return;
   const uint32_t saved = math::RandomState;
@@ -106,19 +75,19 @@ void HeroQueueGlow(X86Context& c, uint32_t object, uint32_t part, uint32_t model
   const uint32_t point = frame.Alloc(12), extent = frame.Alloc(4);
   for (;;) {
     const uint32_t index = k % uint32_t(n - 1);
-    if (kHeroDrawTestSectionBit(c, model, index)) {
+    if (core::kTestModelSectionBit(c, model, index)) {
       misses = 0;
       const uint32_t pose = HeroDrawPoseValue(c, object);
       const uint16_t heading = HeroDrawHeading(c, object);
       const float scale = HeroDrawScale(c, object);
-      kWorldModelBuildSectionMatrices(c, model, pose, p.x, p.y, p.z, heading, int32_t(index), point, extent, 0, scale);
+      core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, int32_t(index), point, extent, 0, scale);
       const double base = fpu::Round(c, double(kHeroGlowBaseSize()) + memory::LoadF32(extent));
       const double pulse =
-          fpu::Round(c, kHeroGlowPulse() * kHeroDrawSinAngle16(c, int32_t(uint32_t(state::GameTick) * 1024)));
+          fpu::Round(c, kHeroGlowPulse() * math::kSinAngle16(c, int32_t(uint32_t(state::GameTick) * 1024)));
       const float size = float(fpu::Round(c, base + pulse));
       const uint32_t colour = WorldSlot<uint32_t(uint32_t)>(c, part, kPartColourB);
       const Vec3f at = memory::Ref<Vec3f>(point);
-      kHeroDrawQueueSprite(c, at.x, at.y, at.z, kHeroGlowDepth(), size, int32_t(colour & 0xFF),
+      audio::kQueueSprite(c, at.x, at.y, at.z, kHeroGlowDepth(), size, int32_t(colour & 0xFF),
                            int32_t((colour >> 8) & 0xFF), int32_t((colour >> 16) & 0xFF), int32_t(colour >> 24),
                            kHeroGlowTexture, int32_t(uint32_t(state::GameTick) * 64), 7);
       ++emitted;
@@ -138,7 +107,7 @@ void HeroQueueGlow(X86Context& c, uint32_t object, uint32_t part, uint32_t model
 void HeroSetLights(X86Context& c, uint32_t object) {
   const uint32_t properties = memory::Ref<core::GameObject>(object).properties;
   for (uint32_t k = 0; k < 2; ++k) {
-    const uint32_t text = kWorldFindPropertyIn(c, properties, memory::Load32(kHeroLightKeys + 4 * k), 0);
+    const uint32_t text = core::kFindPropertyIn(c, properties, memory::Load32(kHeroLightKeys + 4 * k), 0);
     if (text == 0) continue;
     guest::StackFrame frame(c);
     const uint32_t values = frame.Alloc(24);
@@ -163,22 +132,22 @@ uint32_t DrawHeroCharacter(X86Context& c, uint32_t object, uint32_t model, uint3
   memory::FillGuest(m, 0, 48);
   HeroCharacterBasePointAhead(c, object, ahead);
   const Vec3f p = memory::Ref<Vec3f>(ahead);
-  kHeroDrawSetRotationZScale(c, m, p.x, p.y, p.z, int32_t(HeroDrawHeading(c, object)) + 0x4000,
+  math::kSetRotationZScale(c, m, p.x, p.y, p.z, int32_t(HeroDrawHeading(c, object)) + 0x4000,
                              HeroDrawScale(c, object));
   const double lift = fpu::Round(c, double(kHeroDrawHalf()) * WorldSlot<double(uint32_t)>(c, object, kSlotHeight));
   memory::Ref<Vec3f>(p0) = {p.x, p.y, float(fpu::Round(c, p.z + lift))};
   int32_t level = 0;
 
   const uint32_t part = WorldMember(c, object, kSlotRenderPart);
-  if (uint32_t(kWorldGetStateMask(c, object)) & kHeroDrawHurtFlash) {
-    kHeroDrawSetClipRect(c, kHeroHurtColours);
+  if (uint32_t(core::kGetStateMask(c, object)) & kHeroDrawHurtFlash) {
+    core::kCopyDrawColourOffsets(c, kHeroHurtColours);
   } else {
     const uint32_t colour = WorldSlot<uint32_t(uint32_t)>(c, part, kPartColourA);
     memory::Store16(offsets, uint16_t(colour & 0xFF));
     memory::Store16(offsets + 2, uint16_t((colour >> 8) & 0xFF));
     memory::Store16(offsets + 4, uint16_t((colour >> 16) & 0xFF));
     memory::Store16(offsets + 6, 0);
-    kHeroDrawSetColourOffsets(c, offsets);
+    core::kSetDrawColourOffsets(c, offsets);
     level = WorldTruncate32(
         fpu::Round(c, fpu::Round(c, double(colour >> 24) * kHeroDrawLevelScaleA()) * kHeroDrawLevelScaleB()));
   }
@@ -195,12 +164,12 @@ uint32_t DrawHeroCharacter(X86Context& c, uint32_t object, uint32_t model, uint3
   if (!(shadowFlags & kHeroNoShadow) && above < kHeroShadowHeightLimit() &&
       fpu::Round(c, above + WorldSlot<double(uint32_t)>(c, object, kSlotHeight)) >= 0.0) {
     if (shadowModel == 0 && drawsInstance) {
-      kHeroDrawSetShadowScale(c, float(byte16));
-      kHeroDrawQueueShadow(c, model, pose, uint32_t(mask), uint32_t(mask >> 32));
-      kHeroDrawQueueShadow(c, memory::Load32(instance + kHeroInstanceShadowWord), 0, 0xFFFFFFFF, 0xFFFFFFFF);
-      kHeroDrawShadowPass(c, floor, 1, m, 0);
+      core::kSetModelShadowScale(c, float(byte16));
+      core::kQueueModelShadow(c, model, pose, uint32_t(mask), uint32_t(mask >> 32));
+      core::kQueueModelShadow(c, memory::Load32(instance + kHeroInstanceShadowWord), 0, 0xFFFFFFFF, 0xFFFFFFFF);
+      core::kDrawShadowPass(c, floor, 1, m, 0);
     } else {
-      kHeroDrawPrepareModel(c, shadowModel != 0 ? shadowModel : model, floor, float(byte16), 1, m, uint32_t(mask),
+      core::kPrepareModel(c, shadowModel != 0 ? shadowModel : model, floor, float(byte16), 1, m, uint32_t(mask),
                             uint32_t(mask >> 32), pose, 0);
     }
   }
@@ -218,27 +187,27 @@ uint32_t DrawHeroCharacter(X86Context& c, uint32_t object, uint32_t model, uint3
   const double d = fpu::Round(c, std::fabs(rise) / std::fabs(double(light.z)));
   const float sx = float(fpu::Round(c, q.x - fpu::Round(c, light.x * d)));
   const float sy = float(fpu::Round(c, q.y - fpu::Round(c, light.y * d)));
-  kHeroDrawSetSettingsWord(c, float(kHeroDrawFloorLight(c, memory::Load32(core::kCurrentLevel), sx, sy, float(ground))));
+  core::kSetDrawSettingsWord(c, float(effects::kSampleLightMap(c, memory::Load32(core::kCurrentLevel), sx, sy, float(ground))));
 
-  if (level != 0) kHeroDrawSetModelDrawLevel(c, level);
+  if (level != 0) core::kSetModelDrawLevel(c, level);
   const Vec3f& at = memory::Ref<Vec3f>(p0);
   const uint32_t result =
-      kHeroDrawModel(c, model, drawWord, at.x, at.y, at.z, 1, m, pose, uint32_t(mask), uint32_t(mask >> 32));
+      core::kDrawModel(c, model, drawWord, at.x, at.y, at.z, 1, m, pose, uint32_t(mask), uint32_t(mask >> 32));
   if (drawsInstance) {
-    if (level != 0) kHeroDrawSetModelDrawLevel(c, level);
-    kHeroDrawInstance(c, instance, p0, float(byte16), floor, 3);
+    if (level != 0) core::kSetModelDrawLevel(c, level);
+    mainloop::kClothModelDraw(c, instance, p0, float(byte16), floor, 3);
   }
-  kHeroDrawResetModelDrawState(c);
-  kHeroDrawLoadDrawSettings(c);
-  const uint64_t state = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, uint32_t(state) & ~kHeroDrawHurtFlash, uint32_t(state >> 32));
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
+  const uint64_t state = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(state) & ~kHeroDrawHurtFlash, uint32_t(state >> 32));
   return result;
 }
 GUEST_ROUTINE(0xE11DD, DrawHeroCharacter, guest::Cdecl);
 
 void SetupLight(X86Context& c, int32_t yaw, int32_t pitch, int32_t red, int32_t green, int32_t blue, float amplitude,
                 uint8_t first) {
-  const double t = kHeroDrawInterpolateShortTable(c, int32_t(uint32_t(state::GameTick) * 16 + kHeroLightPhase));
+  const double t = math::kInterpolateShortTable(c, int32_t(uint32_t(state::GameTick) * 16 + kHeroLightPhase));
   const double factor = fpu::Round(c, 1.0 - fpu::Round(c, double(amplitude) * t));
   guest::StackFrame frame(c);
   const uint32_t colour = frame.Alloc(8);
@@ -246,14 +215,14 @@ void SetupLight(X86Context& c, int32_t yaw, int32_t pitch, int32_t red, int32_t 
   memory::Store16(colour + 2, uint16_t(WorldTruncate32(fpu::Round(c, double(int16_t(green)) * factor))));
   memory::Store16(colour + 4, uint16_t(WorldTruncate32(fpu::Round(c, double(int16_t(blue)) * factor))));
   memory::Store16(colour + 6, 0);
-  const double cy = kHeroDrawCosAngle16(c, int16_t(yaw)), cp = kHeroDrawCosAngle16(c, int16_t(pitch));
-  const double sy = kHeroDrawSinAngle16(c, int16_t(yaw)), sp = kHeroDrawSinAngle16(c, int16_t(pitch));
+  const double cy = math::kCosAngle16(c, int16_t(yaw)), cp = math::kCosAngle16(c, int16_t(pitch));
+  const double sy = math::kSinAngle16(c, int16_t(yaw)), sp = math::kSinAngle16(c, int16_t(pitch));
   const float x = float(fpu::Round(c, cy * cp)), y = float(fpu::Round(c, sy * cp));
   const float z = float(fpu::Round(c, sp + fpu::Round(c, cp * kHeroLightLift())));
   if (first)
-    kHeroDrawSetLightA(c, x, y, z, colour);
+    core::kSetFillLight(c, x, y, z, colour);
   else
-    kHeroDrawSetLightB(c, x, y, z, colour);
+    core::kSetMainLight(c, x, y, z, colour);
 }
 GUEST_ROUTINE(0xDEDBD, SetupLight, guest::Cdecl);
 

@@ -9,6 +9,8 @@
 #include "title/world/hero_character_base.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -16,14 +18,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
-
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kTargetingQueryObjectsInBox;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kTargetingAtan2Angle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kTargetingCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kTargetingSinAngle16;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kHeroTargetContactMargin;
 constexpr guest::ImageConstant<float, 0x1B4A58> kHeroAreaContactMargin;
@@ -42,7 +36,7 @@ constexpr uint32_t kHeroStaggerMask = 0x1F;
 
 // The object a handle names, 0 when empty.
 uint32_t HeroHandleObject(X86Context& c, uint32_t handle) {
-  return memory::Load32(handle) != 0 ? kWorldHandleGet(c, handle) : 0;
+  return memory::Load32(handle) != 0 ? core::kObjectHandleGet(c, handle) : 0;
 }
 
 double HeroSquare(const X86Context& c, double v) { return fpu::Round(c, v * v); }
@@ -65,7 +59,7 @@ bool HeroSearchesThisStep(uint32_t self) {
 
 // Collects up to `capacity` objects in the box centre +- reach.
 void HeroQueryBox(X86Context& c, const Vec3f& centre, double reach, uint32_t out, int32_t capacity) {
-  kTargetingQueryObjectsInBox(c, float(fpu::Round(c, centre.x - reach)), float(fpu::Round(c, centre.y - reach)),
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, centre.x - reach)), float(fpu::Round(c, centre.y - reach)),
                               float(fpu::Round(c, centre.z - reach)), float(fpu::Round(c, centre.x + reach)),
                               float(fpu::Round(c, centre.y + reach)), float(fpu::Round(c, centre.z + reach)), out,
                               capacity);
@@ -74,9 +68,9 @@ void HeroQueryBox(X86Context& c, const Vec3f& centre, double reach, uint32_t out
 // The handle follows `best`: unchanged when it already does, else released and relinked.
 void HeroFollow(X86Context& c, uint32_t handle, uint32_t current, uint32_t best) {
   if (best != 0 && best == current) return;
-  kWorldReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
   memory::Store32(handle, 0);
-  if (best != 0) kWorldLinkPair(c, handle, best + offsetof(core::GameObject, referrers), best);
+  if (best != 0) core::kLinkPair(c, handle, best + offsetof(core::GameObject, referrers), best);
 }
 
 }  // namespace
@@ -85,7 +79,7 @@ void HeroCharacterBaseSelectTarget(X86Context& c, uint32_t self, uint8_t force) 
   if (memory::Load8(self + kHeroPassive) & kHeroPassiveBit) return;
   const uint32_t current = HeroHandleObject(c, self + kHeroTarget);
   if (int16_t(memory::Load16(self + kHeroMode)) != kHeroDeadMode && current != 0 &&
-      (uint32_t(kWorldGetStateMask(c, current)) & kHeroTargetGoneBit)) {
+      (uint32_t(core::kGetStateMask(c, current)) & kHeroTargetGoneBit)) {
     WorldSlot<void(uint32_t, int32_t)>(c, self, kHeroSlotModeRequest, 0);
     return;
   }
@@ -182,7 +176,7 @@ int32_t HeroCharacterBaseTurnTowardsPoint(X86Context& c, uint32_t self, int32_t 
   const int32_t limit =
       WorldTruncate32(fpu::Round(c, double(memory::LoadF32(self + kHeroTurnRateAt)) * kHeroTurnRateFactor()));
   const Vec3f p = WorldPosition(c, self);
-  int32_t target = int32_t(kTargetingAtan2Angle16(c, float(fpu::Round(c, double(y) - p.y)),
+  int32_t target = int32_t(math::kAtan2Angle16(c, float(fpu::Round(c, double(y) - p.y)),
                                                   float(fpu::Round(c, double(x) - p.x))));
   if (mode == 1) target -= 0x8000;
   const int16_t error = int16_t(target - memory::Load16(self + 4));
@@ -205,9 +199,9 @@ void HeroCharacterBasePointAhead(X86Context& c, uint32_t self, uint32_t out) {
   if (WorldSlot<double(uint32_t)>(c, self, kHeroSlotReach) != 0.0) {
     const int32_t heading = memory::Load16(self + 4);
     const double rx = WorldSlot<double(uint32_t)>(c, self, kHeroSlotReach);
-    ahead.x = float(fpu::Round(c, double(ahead.x) + fpu::Round(c, rx * kTargetingCosAngle16(c, heading))));
+    ahead.x = float(fpu::Round(c, double(ahead.x) + fpu::Round(c, rx * math::kCosAngle16(c, heading))));
     const double ry = WorldSlot<double(uint32_t)>(c, self, kHeroSlotReach);
-    ahead.y = float(fpu::Round(c, double(ahead.y) + fpu::Round(c, ry * kTargetingSinAngle16(c, heading))));
+    ahead.y = float(fpu::Round(c, double(ahead.y) + fpu::Round(c, ry * math::kSinAngle16(c, heading))));
   }
   memory::Ref<Vec3f>(out) = ahead;
 }
@@ -215,7 +209,7 @@ GUEST_ROUTINE(0xDFB22, HeroCharacterBasePointAhead, guest::Thiscall);
 
 uint32_t AimAtHandleTarget(X86Context& c, uint32_t self) {
   if (memory::Load32(self + kHeroTarget) != 0) {
-    const Vec3f t = WorldPosition(c, kWorldHandleGet(c, self + kHeroTarget));
+    const Vec3f t = WorldPosition(c, core::kObjectHandleGet(c, self + kHeroTarget));
     WorldSlot<void(uint32_t, uint32_t, float, float, float)>(c, self, kHeroSlotAim, 0u, t.x, t.y, t.z);
   }
   return 0;

@@ -10,6 +10,14 @@
 #include "title/world/hero_character_base.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -17,36 +25,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
-
-// The waypoints are a named path: a follower record, the path's index by name, the point
-// nearest to the follower and the point at an index (taken modulo the path's count).
-constexpr Entry<0x49D23, Cdecl, void(uint32_t follower, uint32_t name, uint32_t position)> kHeroPathFollowerInit;
-constexpr Entry<0x49CEE, Cdecl, int32_t(uint32_t name)> kHeroFindPathByName;
-constexpr Entry<0x4A1E4, Cdecl, void(uint32_t follower)> kHeroFindNearestPathPoint;
-constexpr Entry<0x49D4C, Cdecl, uint32_t(int32_t path, int32_t n)> kHeroPathPointAt;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kHeroDistance2D;
-constexpr Entry<0x45EFD, Cdecl, uint32_t(uint32_t position, float radius)> kHeroIsNearAnyPlayer;
-constexpr Entry<0x1139B, Cdecl, double(uint32_t a, uint32_t b)> kHeroVec3DistanceSquared;
-constexpr Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kHeroHandleDiffers;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kHeroAtan2Angle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kHeroCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kHeroSinAngle16;
-constexpr Entry<0x41365, Cdecl, void(int32_t kind, float x, float y, float z, float vx, float vy, float vz)>
-    kHeroSpawnCompositeEffect;
-constexpr Entry<0x3F62C, Cdecl,
-                void(uint32_t object, uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading,
-                     float scale, float pushOut, uint32_t templateFlag)>
-    kHeroSpawnEffectArc;
-constexpr Entry<0x3C4EE, Cdecl,
-                void(float x, float y, float z, int16_t angle, float radius, int16_t kind, uint8_t a, int32_t b)>
-    kHeroPointOnCircle;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDirection, float scale)>
-    kHeroModelNodePoint;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kHeroEmit;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kHeroHitPlaySound;
-constexpr Entry<0x5A0A8, guest::Thiscall, void(uint32_t self, uint32_t out)> kHeroRandomPointInUnitSphere;
 
 constexpr guest::ImageConstant<float, 0x1B83D4> kHeroWaypointReach;
 constexpr guest::ImageConstant<float, 0x1B4798> kHeroWarpPlayerRadius;
@@ -84,8 +62,8 @@ constexpr uint32_t kHeroHitSoundName = 64;
 constexpr uint32_t kHeroSeedTwoStepA = 389569705u, kHeroSeedTwoStepB = 1196435762u;
 
 void HeroAddStateLow(X86Context& c, uint32_t object, uint32_t bits) {
-  const uint64_t m = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, uint32_t(m) | bits, uint32_t(m >> 32));
+  const uint64_t m = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(m) | bits, uint32_t(m >> 32));
 }
 void HeroRequestMode(X86Context& c, uint32_t self, int32_t mode) {
   WorldSlot<void(uint32_t, int32_t)>(c, self, kHeroSlotModeRequest, mode);
@@ -94,28 +72,28 @@ uint32_t HeroComponents(X86Context& c, uint32_t self) { return WorldMember(c, se
 void HeroSetPoint(uint32_t at, const Vec3f& v) { memory::Ref<Vec3f>(at) = v; }
 
 void HeroFollowWaypoints(X86Context& c, uint32_t self) {
-  const uint32_t path = kWorldFindProperty(c, self, kHeroPathKey, 0);
+  const uint32_t path = core::kFindProperty(c, self, kHeroPathKey, 0);
   if (path == 0) return;
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), descriptor = frame.Alloc(kHeroPoolDescriptorSize);
   memory::Ref<Vec3f>(p) = WorldPosition(c, self);
-  kHeroPathFollowerInit(c, descriptor, path, p);
-  const int32_t pool = kHeroFindPathByName(c, path);
+  session::kPathFollowerInit(c, descriptor, path, p);
+  const int32_t pool = session::kFindPathByName(c, path);
   memory::Store32(descriptor + kHeroDescriptorPool, uint32_t(pool));
   // A name that no path of the level has leaves the object where it is: the path lookups
   // below would read a table entry before the first.
   if (pool == -1) return;
   const int16_t index = int16_t(memory::Load16(self + kHeroWaypoint));
   if (index == -1)
-    kHeroFindNearestPathPoint(c, descriptor);
+    session::kFindNearestPoint(c, descriptor);
   else
     memory::Store32(descriptor + kHeroDescriptorEntry, uint32_t(int32_t(index)));
   const int32_t entry = int32_t(memory::Load32(descriptor + kHeroDescriptorEntry));
-  const uint32_t e = kHeroPathPointAt(c, pool, entry);
+  const uint32_t e = session::kPathPointAt(c, pool, entry);
   if (e == 0) return;
   const int32_t clock = int32_t(memory::Load32(self + kHeroClock));
-  if (kHeroDistance2D(c, p, e) < kHeroWaypointReach()) {
-    const uint32_t n = kHeroPathPointAt(c, pool, entry + 1);
+  if (core::kDistance2D(c, p, e) < kHeroWaypointReach()) {
+    const uint32_t n = session::kPathPointAt(c, pool, entry + 1);
     const Vec3f next = memory::Ref<Vec3f>(n);
     HeroSetPoint(self + kHeroGoal, next);
     HeroSetPoint(self + kHeroHome, next);
@@ -131,7 +109,7 @@ void HeroFollowWaypoints(X86Context& c, uint32_t self) {
     memory::Store32(self + kHeroWaypointDeadline, uint32_t(clock + kHeroWaypointPatience));
     memory::Store16(self + kHeroWaypoint, memory::Load16(e + kHeroWaypointIndex));
   } else if (int32_t(memory::Load32(self + kHeroWaypointDeadline)) < clock &&
-             kHeroIsNearAnyPlayer(c, p, kHeroWarpPlayerRadius()) == 0) {
+             audio::kIsNearAnyPlayer(c, p, kHeroWarpPlayerRadius()) == 0) {
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotSetPosition, self + kHeroHome);
   }
 }
@@ -154,7 +132,7 @@ void HeroTickClock(X86Context& c, uint32_t self) {
 }
 
 void HeroShowHealth(X86Context& c, uint32_t self) {
-  const uint32_t low = uint32_t(kWorldGetStateMask(c, self));
+  const uint32_t low = uint32_t(core::kGetStateMask(c, self));
   bool near = false;
   if ((low & kHeroActiveBit) && !(low & kHeroGoneBit) && session::ConnectedPlayerCount > 0) {
     const double r = memory::LoadF32(self + kHeroSearchRadiusAt);
@@ -162,7 +140,7 @@ void HeroShowHealth(X86Context& c, uint32_t self) {
     for (int32_t i = 0; i < session::ConnectedPlayerCount; ++i) {
       const uint32_t hero = HeroOfPlayerSlot(memory::Load32(session::kConnectedPlayerList + 4 * uint32_t(i)));
       if (hero == 0) continue;
-      if (!(kHeroVec3DistanceSquared(c, WorldMember(c, self, kSlotPosition), WorldMember(c, hero, kSlotPosition)) < r2))
+      if (!(math::kVec3DistanceSquared(c, WorldMember(c, self, kSlotPosition), WorldMember(c, hero, kSlotPosition)) < r2))
         continue;
       const uint32_t flags = memory::Load32(self + kHeroFlags);
       if (flags & kHeroHealthShown) {
@@ -191,7 +169,7 @@ void HeroHitBurst(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(kHeroHitSoundName);
   if (WorldFormat(c, name, kHeroHitSoundName, kHeroHitSoundFormat))
-    kHeroHitPlaySound(c, kWorldFindPackItem(c, kHeroHitSoundPack, name, 1), self, 1.0f);
+    script::kPlaySound(c, core::kFindPackItem(c, kHeroHitSoundPack, name, 1), self, 1.0f);
   else
     WorldLogRefusedText("hit sound name", kHeroHitSoundFormat);
   const uint32_t model = WorldMember(c, WorldMember(c, self, kSlotRenderPart), kPartModel);
@@ -200,8 +178,8 @@ void HeroHitBurst(X86Context& c, uint32_t self) {
   const float scale = float(WorldSlot<double(uint32_t)>(c, self, kSlotScale));
   const uint32_t a = frame.Alloc(12), b = frame.Alloc(12), m = frame.Alloc(12), v = frame.Alloc(12),
                  u = frame.Alloc(12);
-  kHeroModelNodePoint(c, model, p.x, p.y, p.z, heading, self + kOwnerPlayer, kHeroBurstNodes[0], a, 0, scale);
-  kHeroModelNodePoint(c, model, p.x, p.y, p.z, heading, self + kOwnerPlayer, kHeroBurstNodes[1], b, 0, scale);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, self + kOwnerPlayer, kHeroBurstNodes[0], a, 0, scale);
+  core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, self + kOwnerPlayer, kHeroBurstNodes[1], b, 0, scale);
   const Vec3f& pa = memory::Ref<Vec3f>(a);
   const Vec3f& pb = memory::Ref<Vec3f>(b);
   const double half = kHeroHalf();
@@ -209,17 +187,17 @@ void HeroHitBurst(X86Context& c, uint32_t self) {
                            float(fpu::Round(c, fpu::Round(c, double(pa.y) + pb.y) * half)),
                            float(fpu::Round(c, fpu::Round(c, double(pa.z) + pb.z) * half))};
   const double speed = kHeroParticleSpeed();
-  memory::Ref<Vec3f>(v) = {float(fpu::Round(c, kHeroCosAngle16(c, heading) * speed)),
-                           float(fpu::Round(c, kHeroSinAngle16(c, heading) * speed)), float(speed)};
+  memory::Ref<Vec3f>(v) = {float(fpu::Round(c, math::kCosAngle16(c, heading) * speed)),
+                           float(fpu::Round(c, math::kSinAngle16(c, heading) * speed)), float(speed)};
   for (int32_t i = 0; i < kHeroBurstParticles; ++i) {
-    kHeroRandomPointInUnitSphere(c, self, u);
+    core::kRandomPointInUnitSphereInPlace(c, self, u);
     Vec3f& vel = memory::Ref<Vec3f>(v);
     const Vec3f& d = memory::Ref<Vec3f>(u);
     const double scatter = kHeroParticleScatter();
     vel = {float(fpu::Round(c, double(vel.x) + fpu::Round(c, d.x * scatter))),
            float(fpu::Round(c, double(vel.y) + fpu::Round(c, d.y * scatter))),
            float(fpu::Round(c, double(vel.z) + fpu::Round(c, d.z * scatter)))};
-    kHeroEmit(c, kHeroHitParticles, m, v, 0.0f);
+    script::kEmit(c, kHeroHitParticles, m, v, 0.0f);
   }
 }
 
@@ -242,7 +220,7 @@ void HeroHitEffect(X86Context& c, uint32_t self, uint32_t flags) {
     kind = 9;
   else if ((flags & kHeroEffect1) && HeroEffectsAllowed())
     kind = 1;
-  if (kind != 0) kHeroSpawnCompositeEffect(c, kind, e.x, e.y, e.z, 0.0f, 0.0f, 0.0f);
+  if (kind != 0) components::kSpawnCompositeEffect(c, kind, e.x, e.y, e.z, 0.0f, 0.0f, 0.0f);
 }
 
 // The object breaks apart: a ring effect at a seed-drawn angle and three composite effects at
@@ -255,18 +233,18 @@ void HeroBreak(X86Context& c, uint32_t self, uint32_t flags) {
                        : (flags & kHeroEffects9) ? int32_t((r & 1) + 7)
                                                  : int32_t((r & 1) + 1);
     const Vec3f p = WorldPosition(c, self);
-    kHeroPointOnCircle(c, p.x, p.y, p.z, int16_t(r), kHeroBreakRingRadius(), int16_t(ringKind), 0, 0);
+    mainloop::kAddRingAtAngle(c, p.x, p.y, p.z, int16_t(r), kHeroBreakRingRadius(), int16_t(ringKind), 0, 0);
     const int32_t kind = (flags & kHeroEffects9) ? 9 : (flags & kHeroEffects3) ? 3 : 1;
     for (int i = 0; i < 3; ++i) {
       double o[3];
       do {
         for (double& axis : o)
-          axis = fpu::Round(c, fpu::Round(c, kWorldObjectRandomFloat(c) * kHeroBreakOffsetScale()) - 1.0);
+          axis = fpu::Round(c, fpu::Round(c, components::kObjectRandomFloat(c) * kHeroBreakOffsetScale()) - 1.0);
       } while (fpu::Round(c, fpu::Round(c, fpu::Round(c, o[0] * o[0]) + fpu::Round(c, o[1] * o[1])) +
                                  fpu::Round(c, o[2] * o[2])) > 1.0);
       const Vec3f q = WorldPosition(c, self);
       const double spread = kHeroParticleSpeed();
-      kHeroSpawnCompositeEffect(
+      components::kSpawnCompositeEffect(
           c, kind, float(fpu::Round(c, q.x + fpu::Round(c, o[0] * spread))),
           float(fpu::Round(c, q.y + fpu::Round(c, o[1] * spread))),
           float(fpu::Round(c, fpu::Round(c, q.z + fpu::Round(c, o[2] * spread)) + kHeroBreakLift())), 0.0f, 0.0f, 0.0f);
@@ -280,13 +258,13 @@ void HeroBreak(X86Context& c, uint32_t self, uint32_t flags) {
 
 uint32_t HeroCharacterBaseUpdateStep(X86Context& c, uint32_t self) {
   const uint32_t part = WorldMember(c, self, kSlotRenderPart);
-  kWorldAddToObjectColor(c, part, -2, -2, -2, -2);
+  components::kAddToObjectColor(c, part, -2, -2, -2, -2);
   kWorldAddToObjectColorB(c, part, -2, -2, -2, -2);
   if (memory::Load32(self + kHeroFlags) & kHeroFollowsWaypoints) HeroFollowWaypoints(c, self);
   if (const uint16_t n = memory::Load16(self + kHeroCountdown)) memory::Store16(self + kHeroCountdown, uint16_t(n - 1));
   HeroTickClock(c, self);
   if (kHeroLevelFlags & 1) {
-    const float scale = (uint32_t(kWorldGetStateMask(c, self)) & kHeroMarkedBit) ? kHeroMarkedTimeScale()
+    const float scale = (uint32_t(core::kGetStateMask(c, self)) & kHeroMarkedBit) ? kHeroMarkedTimeScale()
                                                                                   : kHeroTimeScale();
     WorldSlot<void(uint32_t, float)>(c, HeroComponents(c, self), kHeroComponentsSetTimeScale, scale);
   }
@@ -294,10 +272,10 @@ uint32_t HeroCharacterBaseUpdateStep(X86Context& c, uint32_t self) {
     HeroShowHealth(c, self);
   memory::StoreF32(self + kHeroHeightRef, WorldPosition(c, self).z);
   if (memory::Load32(self + kHeroFlags) & kHeroRetireWhenDead) {
-    if (!(uint32_t(kWorldGetStateMask(c, self)) & kHeroActiveBit) &&
+    if (!(uint32_t(core::kGetStateMask(c, self)) & kHeroActiveBit) &&
         int16_t(memory::Load16(self + kHeroMode)) == kHeroDeadMode) {
       HeroAddStateLow(c, self, kHeroRetiredBits);
-      kWorldRetire(c, self);
+      core::kGameObjectRetire(c, self);
     }
   }
   return 0;
@@ -312,7 +290,7 @@ void HeroCharacterBaseHandleHit(X86Context& c, uint32_t self, uint32_t record) {
       WorldSlot<uint32_t(uint32_t, uint32_t)>(c, HeroComponents(c, self), kHeroComponentsHit, record);
   const float damage = memory::LoadF32(r + 8);
   const uint32_t kinds = memory::Load32(r + 16);
-  const uint32_t attacker = kHeroHandleDiffers(c, r + 4, 0) ? kWorldHandleGet(c, r + 4) : 0;
+  const uint32_t attacker = components::kObjectHandleDiffers(c, r + 4, 0) ? core::kObjectHandleGet(c, r + 4) : 0;
   if (state::PlayerCount == 1) {
     const Vec3f p = WorldPosition(c, self);
     BroadcastInRadius(c, 0, kHeroAlertRadius(), p.x, p.y, p.z, self);
@@ -323,12 +301,12 @@ void HeroCharacterBaseHandleHit(X86Context& c, uint32_t self, uint32_t record) {
   memory::Store32(self + kHeroLastHit, uint32_t(state::GameTick));
   if (attacker != 0) {
     const Vec3f own = WorldPosition(c, self), their = WorldPosition(c, attacker);
-    const int64_t angle = kHeroAtan2Angle16(c, float(fpu::Round(c, double(own.x) - their.x)),
+    const int64_t angle = math::kAtan2Angle16(c, float(fpu::Round(c, double(own.x) - their.x)),
                                             float(fpu::Round(c, double(own.y) - their.y)));
     memory::Store16(self + kHeroHitDirection, uint16_t(0x4000 - angle));
-    kWorldReleaseLinks(c, self + kHeroAttacker);
+    math::kReleaseLinks(c, self + kHeroAttacker);
     memory::Store32(self + kHeroAttacker, 0);
-    kWorldLinkPair(c, self + kHeroAttacker, attacker + offsetof(core::GameObject, referrers), attacker);
+    core::kLinkPair(c, self + kHeroAttacker, attacker + offsetof(core::GameObject, referrers), attacker);
   }
   const uint32_t flags = memory::Load32(self + kHeroFlags);
   if (damage > kHeroSmallestEffectDamage() && (kinds & kHitEffectKinds)) HeroHitEffect(c, self, flags);
@@ -340,7 +318,7 @@ void HeroCharacterBaseHandleHit(X86Context& c, uint32_t self, uint32_t record) {
       const Vec3f p = WorldPosition(c, self);
       const float scale = float(WorldSlot<double(uint32_t)>(c, self, kSlotScale));
       const float reach = float(WorldSlot<double(uint32_t)>(c, self, kHeroSlotReach));
-      kHeroSpawnEffectArc(c, self, model, self + kOwnerPlayer, p.x, p.y, p.z, memory::Load16(self + 4), scale, reach, 0);
+      effects::kSpawnModelBreakup(c, self, model, self + kOwnerPlayer, p.x, p.y, p.z, memory::Load16(self + 4), scale, reach, 0);
     } else if (!(flags & (kHeroShowsHealth | kHeroNoBreak)) && (kinds & kHitBreaks) && (kinds & kHitBreakKinds) &&
                ((flags & (kHeroEffects9 | kHeroEffects3)) || ((flags & kHeroEffect1) && HeroEffectsAllowed()))) {
       HeroBreak(c, self, flags);
@@ -351,8 +329,8 @@ void HeroCharacterBaseHandleHit(X86Context& c, uint32_t self, uint32_t record) {
     HeroAddStateLow(c, self, kHeroHurtFlash);
     if (!(kinds & kHitNoHurt) && int16_t(memory::Load16(self + kHeroMode)) != kHeroHurtMode) {
       bool reacts = true;
-      if (flags & kHeroShowsHealth) reacts = state::PlayerCount <= 1 && (kWorldNextRandom(c, self) & 1) != 0;
-      if (reacts && ((kinds & kHitAlwaysHurts) || kWorldNextRandom(c, self) % 3 == 0))
+      if (flags & kHeroShowsHealth) reacts = state::PlayerCount <= 1 && (core::kNextRandom(c, self) & 1) != 0;
+      if (reacts && ((kinds & kHitAlwaysHurts) || core::kNextRandom(c, self) % 3 == 0))
         HeroRequestMode(c, self, kHeroHurtMode);
     }
   }

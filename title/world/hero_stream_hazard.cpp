@@ -8,6 +8,13 @@
 #include "title/state/frame.h"
 #include "title/world/level_hazard_calls.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -19,8 +26,6 @@ constexpr uint32_t kStreamTemplateA = 0x4535E0, kStreamTemplateB = 0x453638, kSt
 constexpr int32_t kStreamHeroInterval = 6;
 constexpr uint32_t kStreamHeroWord = 1872;  // the hero's form: 0 or 2 take the lighter kind
 constexpr uint32_t kStreamSessionActive = 14, kStreamSessionPush = 12;
-
-constexpr guest::Entry<0xD9277, Thiscall, void(uint32_t self)> kStreamPrepareObjectRenderNow;
 
 constexpr guest::ImageConstant<float, 0x1B7B0C> kStreamAxisLength;
 constexpr guest::ImageConstant<float, 0x1B3E48> kStreamSideOffset;
@@ -54,11 +59,11 @@ struct StreamMath {
 void StreamEmitAlong(X86Context& c, uint32_t point, uint32_t scratch, const math::Vec3f& u, double spread,
                      uint32_t def) {
   const StreamMath m{c};
-  kLevelRandomDirection(c, scratch);
+  kRandomDirection(c, scratch);
   LevelStoreVec(scratch, m.Add(m.Scale(LevelVec(scratch), spread), u));
-  kLevelNormalize(c, scratch, scratch);
+  math::kVec3fNormalize(c, scratch, scratch);
   LevelStoreVec(scratch, m.Scale(LevelVec(scratch), kStreamSpeed()));
-  kLevelEmit(c, def, point, scratch, 0.0f);
+  script::kEmit(c, def, point, scratch, 0.0f);
 }
 
 void StreamTestHeroes(X86Context& c, uint32_t self, const math::Vec3f& s) {
@@ -88,10 +93,10 @@ void StreamTestHeroes(X86Context& c, uint32_t self, const math::Vec3f& s) {
       const uint32_t kind = (form == 0 || form == 2) ? 0x8000010 : 0x40000010;
       const double maximum = WorldSlot<double(uint32_t)>(c, WorldMember(c, hero, kSlotHitPoints), 7);
       const float amount = float(m.R(maximum * kStreamHalf()));
-      kLevelApplyDamage(c, hero, self, amount, amount, kind, 0, 0, 0, 0);
-      kLevelAttachLoopSoundComponent(c, hero, 60, self);
+      mainloop::kApplyDamage(c, hero, self, amount, amount, kind, 0, 0, 0, 0);
+      components::kAttachLoopSoundComponent(c, hero, 60, self);
     } else {
-      kLevelApplyDamage(c, hero, self, kStreamDamage(), kStreamDamage(), 0x10, 0, 0, 0, 0);
+      mainloop::kApplyDamage(c, hero, self, kStreamDamage(), kStreamDamage(), 0x10, 0, 0, 0, 0);
     }
   }
 }
@@ -101,43 +106,43 @@ void StreamTestHeroes(X86Context& c, uint32_t self, const math::Vec3f& s) {
 uint32_t HeroStreamHazard::Construct(X86Context& c, uint32_t self, uint32_t name, int32_t, uint32_t position,
                                      uint32_t properties) {
   const math::Vec3f p = LevelVec(position);
-  kLevelGroupConstruct(c, self, name, p.x, p.y, p.z, properties);
+  kGroupObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
   HeroStreamHazard& h = Stream(self);
   h.loopHandle = -1;
   h.loopItem = 0;
   memory::Store32(self, kHeroStreamHazardVtable);
   h.enabled = 1;
-  kWorldEnterListState10(c, self);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32) | 0x20);
-  kWorldLoadPackByName(c, kStreamPack);
+  core::kEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x2000, uint32_t(mask >> 32) | 0x20);
+  core::kLoadPackByName(c, kStreamPack);
   return self;
 }
 GUEST_ROUTINE(0xFD471, HeroStreamHazard::Construct, Thiscall);
 
-void HeroStreamHazard::PrepareRender(X86Context& c, uint32_t self) { kStreamPrepareObjectRenderNow(c, self); }
+void HeroStreamHazard::PrepareRender(X86Context& c, uint32_t self) { kPrepareObjectRenderNow(c, self); }
 GUEST_ROUTINE(0xFD4DC, HeroStreamHazard::PrepareRender, Thiscall);
 
 void HeroStreamHazard::Update(X86Context& c, uint32_t self) {
-  const bool active = kWorldUpdateActivationByDistance(c, self, 600);
+  const bool active = core::kUpdateActivationByDistance(c, self, 600);
   HeroStreamHazard& h = Stream(self);
   if (h.enabled == 0 || !active) return;
   if (h.loopItem == 0) {
-    h.loopItem = kWorldFindPackItem(c, kStreamPack, kStreamLoopItem, 1);
+    h.loopItem = core::kFindPackItem(c, kStreamPack, kStreamLoopItem, 1);
     if (h.loopItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
-      h.loopHandle = kLevelPlaySoundAt(c, h.loopItem, p.x, p.y, p.z, 1.0f);
-      kLevelHoldSound(c, h.loopHandle);
+      h.loopHandle = audio::kPlaySoundAtAt6C759(c, h.loopItem, p.x, p.y, p.z, 1.0f);
+      script::kHoldSound(c, h.loopHandle);
     }
   }
   const StreamMath m{c};
   guest::StackFrame frame(c);
   const uint32_t sAt = frame.Alloc(12), point = frame.Alloc(12), q = frame.Alloc(12), v = frame.Alloc(12);
-  kLevelSideDirection(c, self, sAt);
+  components::kSideDirectionFromAngle16(c, self, sAt);
   const math::Vec3f s = LevelVec(sAt);
   const math::Vec3f u = m.Scale(s, kStreamAxisLength()), w = m.Scale(s, kStreamSideOffset());
   for (int32_t k = 0; k < 2; ++k) {
-    kLevelNodeWorldPosition(c, point, self, k);
+    core::kGetNodePoint(c, point, self, k);
     for (int i = 0; i < 15; ++i) {
       StreamEmitAlong(c, point, v, u, kStreamSpreadA(), kStreamTemplateA);
       StreamEmitAlong(c, point, v, u, kStreamSpreadB(), kStreamTemplateB);
@@ -147,9 +152,9 @@ void HeroStreamHazard::Update(X86Context& c, uint32_t self) {
       const math::Vec3f qv = m.Add(pv, w);
       LevelStoreVec(q, qv);
       const math::Vec3f d = m.Scale(m.Sub(pv, qv), kStreamHalf());
-      kLevelRandomDirection(c, v);
+      kRandomDirection(c, v);
       LevelStoreVec(v, m.Add(LevelVec(v), d));
-      kLevelEmit(c, kStreamTemplateC, q, v, 0.0f);
+      script::kEmit(c, kStreamTemplateC, q, v, 0.0f);
     }
   }
   if (state::GameTick.Get() % kStreamHeroInterval != 0) return;
@@ -163,7 +168,7 @@ void HeroStreamHazard::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
     h.enabled = 1;
     return;
   }
-  kLevelStopSound(c, h.loopHandle);
+  script::kStopSound(c, h.loopHandle);
   h.loopHandle = -1;
   h.loopItem = 0;
   h.enabled = 0;

@@ -5,6 +5,7 @@
 
 #include "host/runtime/globals.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
 
 namespace world {
 namespace {
@@ -19,7 +20,7 @@ uint32_t RefRecord::Construct(X86Context& c, uint32_t self, uint32_t object, uin
   RefRecord& r = memory::Ref<RefRecord>(self);
   r.object = object;
   r.flags = flags;
-  kWorldHandleInitFrom(c, self + offsetof(RefRecord, striker), striker);
+  math::kInitFrom(c, self + offsetof(RefRecord, striker), striker);
   RefRecord& s = memory::Ref<RefRecord>(self);
   s.result = 0;
   s.byte16 = 1;

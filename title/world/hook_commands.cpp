@@ -9,6 +9,8 @@
 #include "title/world/object_commands.h"
 #include "title/world/script_ref_records.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -16,17 +18,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<script::kScriptRefCtorAt, Thiscall, uint32_t(uint32_t self)> kHookCmdScriptRefConstruct;
-constexpr Entry<script::kScriptRefDtorAt, Thiscall, void(uint32_t self)> kHookCmdScriptRefDestroy;
-constexpr Entry<0x22AF6, Thiscall, uint32_t(uint32_t self, uint32_t source, uint32_t mode)> kHookCmdWithByteCopy;
-constexpr Entry<0x22B5C, Thiscall, uint32_t(uint32_t self, uint32_t source)> kHookCmdWithWordCopy;
-constexpr Entry<components::kAttachScriptComponentAt, Cdecl, bool(uint32_t owner, uint32_t script)>
-    kHookCmdAttachScriptComponent;
-constexpr Entry<components::kAttachScriptHandleComponentAt, Cdecl, bool(uint32_t owner, uint32_t script)>
-    kHookCmdAttachScriptHandleComponent;
-constexpr Entry<0xD0D37, Thiscall, uint32_t(uint32_t self)> kHookCmdWithByteConstruct;
-constexpr Entry<0xD150A, Thiscall, uint32_t(uint32_t self, uint32_t other)> kHookCmdKeyTripleEquals;
 
 constexpr int32_t kHookCmdNoEntry = 0x7FFFFFFF;
 constexpr uint32_t kHookCmdOwnScriptMode = 19;
@@ -46,11 +37,11 @@ void HookCmdFindEntry(X86Context& c, uint32_t script, uint32_t result, uint32_t 
 
 void DestroyWithByte(X86Context& c, uint32_t record) {
   memory::Ref<ScriptRefWithByte>(record).ref.vtable = kScriptRefWithByteVtable;
-  kHookCmdScriptRefDestroy(c, record);
+  script::kScriptRefDtor(c, record);
 }
 void DestroyWithWord(X86Context& c, uint32_t record) {
   memory::Ref<components::ScriptRefWithWord>(record).ref.vtable = components::kScriptRefWithWordVtable;
-  kHookCmdScriptRefDestroy(c, record);
+  script::kScriptRefDtor(c, record);
 }
 
 // The named script's entry as a plain reference in `result`.
@@ -58,7 +49,7 @@ void FindNamedEntry(X86Context& c, guest::StackFrame& frame, uint32_t module, ui
                     uint32_t entryText, uint32_t result) {
   const uint32_t name = frame.Alloc(kCommandTextSize);
   MakeScriptName(c, name, module, scriptText);
-  const uint32_t script = script::kScriptManagerFind(c, script::kScriptManagerInstance(c), name);
+  const uint32_t script = script::kScriptManagerFind(c, core::kScriptManagerInstance(c), name);
   HookCmdFindEntry(c, script, result, ResolveCommandText(c, frame, module, entryText));
 }
 
@@ -66,8 +57,8 @@ void FindNamedEntry(X86Context& c, guest::StackFrame& frame, uint32_t module, ui
 void BuildWordHook(X86Context& c, guest::StackFrame& frame, uint32_t module, uint32_t block, uint32_t record) {
   const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
   FindNamedEntry(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), ref);
-  kHookCmdWithWordCopy(c, record, ref);
-  kHookCmdScriptRefDestroy(c, ref);
+  components::kScriptRefWithWordCopyConstruct(c, record, ref);
+  script::kScriptRefDtor(c, ref);
 }
 
 uint32_t SetMemberHook(X86Context& c, uint32_t module, uint32_t block, uint32_t sub) {
@@ -86,9 +77,9 @@ void KeepEventHook(X86Context& c, uint32_t object, uint32_t kind, uint32_t ref) 
   uint32_t slot = 0;
   switch (kind) {
     case 1: slot = 2; break;
-    case 2: kHookCmdAttachScriptComponent(c, object, ref); return;
+    case 2: components::kAttachScriptComponent(c, object, ref); return;
     case 3: slot = 5; break;
-    case 4: kHookCmdAttachScriptHandleComponent(c, object, ref); return;
+    case 4: components::kAttachScriptHandleComponent(c, object, ref); return;
     case 5: slot = 7; break;
     case 6: slot = 9; break;
     default: return;
@@ -108,8 +99,8 @@ uint32_t ScriptCmdRunOwnScriptEntry(X86Context& c, uint32_t module, uint32_t blo
   const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
   const uint32_t record = frame.Alloc(sizeof(ScriptRefWithByte));
   HookCmdFindEntry(c, script, ref, entryName);
-  kHookCmdWithByteCopy(c, record, ref, kHookCmdOwnScriptMode);
-  kHookCmdScriptRefDestroy(c, ref);
+  components::kScriptRefWithByteCopyConstruct(c, record, ref, kHookCmdOwnScriptMode);
+  script::kScriptRefDtor(c, ref);
   if (memory::Ref<ScriptRefWithByte>(record).ref.entry != kHookCmdNoEntry)
     WorldSlot<void(uint32_t, uint32_t)>(c, HookCmdMemberE(c, object, kHookCmdModeSlot), kHookCmdModeSetHook, record);
   DestroyWithByte(c, record);
@@ -122,7 +113,7 @@ uint32_t ScriptCmdClearModeScript(X86Context& c, uint32_t, uint32_t block) {
   if (object == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(sizeof(ScriptRefWithByte));
-  kHookCmdWithByteConstruct(c, record);
+  kScriptRefWithByteConstruct(c, record);
   WorldSlot<void(uint32_t, uint32_t)>(c, HookCmdMemberE(c, object, kHookCmdModeSlot), kHookCmdModeSetHook, record);
   DestroyWithByte(c, record);
   return 0;
@@ -154,7 +145,7 @@ uint32_t ScriptCmdHasMemberHook(X86Context& c, uint32_t module, uint32_t block) 
   uint32_t result = 0;
   for (uint32_t sub : {9u, 10u}) {
     const uint32_t kept = WorldMember(c, HookCmdMemberE(c, object, sub), kHookCmdSubKeptHook);
-    if (kHookCmdKeyTripleEquals(c, kept, record)) {
+    if (kKeyTripleEquals(c, kept, record)) {
       result = 1;
       break;
     }
@@ -171,7 +162,7 @@ uint32_t ScriptCmdSetEventHook(X86Context& c, uint32_t module, uint32_t block) {
   const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
   FindNamedEntry(c, frame, module, CommandArg(block, 3), CommandArg(block, 4), ref);
   KeepEventHook(c, object, CommandArg(block, 2), ref);
-  kHookCmdScriptRefDestroy(c, ref);
+  script::kScriptRefDtor(c, ref);
   return 0;
 }
 GUEST_ROUTINE(0xD2CB6, ScriptCmdSetEventHook, Cdecl);
@@ -182,9 +173,9 @@ uint32_t ScriptCmdClearEventHook(X86Context& c, uint32_t, uint32_t block) {
   if (object == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t ref = frame.Alloc(sizeof(script::ScriptRef));
-  kHookCmdScriptRefConstruct(c, ref);
+  script::kScriptRefCtor(c, ref);
   KeepEventHook(c, object, CommandArg(block, 2), ref);
-  kHookCmdScriptRefDestroy(c, ref);
+  script::kScriptRefDtor(c, ref);
   return 0;
 }
 GUEST_ROUTINE(0xD2DD8, ScriptCmdClearEventHook, Cdecl);

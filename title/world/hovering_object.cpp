@@ -9,6 +9,13 @@
 #include "title/state/frame.h"
 #include "title/state/session.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/hud/entries.h"
 
 namespace world {
 namespace {
@@ -17,24 +24,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kHoverFloorHeightAt;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kHoverSinAngle16;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kHoverDistance2D;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kHoverPlaySound;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kHoverPlaySoundAt;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kHoverSegmentEffectManager;
-constexpr Entry<0xEEC81, Thiscall, uint32_t(uint32_t self, uint32_t point, int32_t kind)> kHoverPositionedObject;
-constexpr Entry<0x50852, Cdecl, uint8_t(uint32_t text)> kHoverAddTextEntry;
-constexpr Entry<0x507BB, Cdecl, int32_t(uint32_t buffer)> kHoverSaveTextEntries;
-constexpr Entry<0x507DB, Cdecl, uint32_t(uint32_t key)> kHoverDescribeTextEntry;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kHoverVoiceLine;
 constexpr Entry<0x3A7DC, Cdecl,
                 void(uint32_t out, uint32_t format, float value, uint32_t a, uint32_t b, uint32_t cc, uint32_t d,
                      uint32_t e, uint32_t f, uint32_t g)>
     kHoverFormatWideText;
-constexpr Entry<0x113CA, Cdecl, uint32_t()> kHoverKeyedLookupInstance;
-constexpr Entry<0x506A5, Cdecl, uint32_t(uint32_t key, int32_t style)> kHoverCreateHudElementB;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t self, int32_t frames)> kHoverSetFadeFrames;
 
 constexpr guest::ImageConstant<float, 0x1B589C> kHoverFirstFallSpeed;
 constexpr guest::ImageConstant<float, 0x1B49E0> kHoverFloorRadius;
@@ -82,24 +75,24 @@ bool HoverSameText(uint32_t a, uint32_t b) {
 
 uint32_t NpcType12::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                               uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kNpcType12Vtable);
-  kWorldMemberAConstruct(c, self + offsetof(NpcType12, render));
-  kWorldApplyDefinition(c, self);
+  mainloop::kMemberAConstruct(c, self + offsetof(NpcType12, render));
+  mainloop::kApplyDefinition(c, self);
   return self;
 }
 GUEST_ROUTINE(0xF78CE, NpcType12::Construct, Thiscall);
 
 void NpcType12::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kNpcType12Vtable);
-  kWorldMemberADestroy(c, self + offsetof(NpcType12, render));
-  kWorldGameObjectDestroy(c, self);
+  mainloop::kMemberADestroy(c, self + offsetof(NpcType12, render));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xF7909, NpcType12::Destroy, Thiscall);
 
 uint32_t NpcType12::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFE6D2, NpcType12::DeletingDestructor, Thiscall);
@@ -115,13 +108,13 @@ uint32_t HoveringObject::Construct(X86Context& c, uint32_t self, uint32_t name, 
   h.fallSpeed = kHoverFirstFallSpeed();
   h.falling = 1;
   h.taken = 0;
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   const uint32_t part = self + offsetof(NpcType12, render);
   const uint8_t shadow = WorldSlot<uint8_t(uint32_t)>(c, part, kPartShadowFlags);
   WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetShadowFlags, uint32_t(shadow | 1));
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x20);
-  const double floor = kHoverFloorHeightAt(c, memory::Load32(kHoverLevelWord), x, y, z, kHoverFloorRadius());
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x20);
+  const double floor = core::kFloorHeightAt(c, memory::Load32(kHoverLevelWord), x, y, z, kHoverFloorRadius());
   if (memory::Load8(kHoverPlacementFlags) & 0x04) {
     Hover(self).restHeight = float(fpu::Round(c, double(z) + kHoverRaisedOffset()));
   } else if (std::fabs(fpu::Round(c, floor - z)) > kHoverSnapLimit()) {
@@ -134,7 +127,7 @@ uint32_t HoveringObject::Construct(X86Context& c, uint32_t self, uint32_t name, 
 GUEST_ROUTINE(0xF82F1, HoveringObject::Construct, Thiscall);
 
 void HoveringObject::Update(X86Context& c, uint32_t self) {
-  if (!kWorldUpdateActivationByDistance(c, self, 600)) return;
+  if (!core::kUpdateActivationByDistance(c, self, 600)) return;
   if (Hover(self).falling) {
     math::Vec3f p = WorldPosition(c, self);
     const float v = Hover(self).fallSpeed;
@@ -151,7 +144,7 @@ void HoveringObject::Update(X86Context& c, uint32_t self) {
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotSetPosition, at.address);
     return;
   }
-  const double s = kHoverSinAngle16(c, int32_t(uint32_t(int32_t(state::GameTick)) * uint32_t(kHoverBobRate)));
+  const double s = math::kSinAngle16(c, int32_t(uint32_t(int32_t(state::GameTick)) * uint32_t(kHoverBobRate)));
   {
     guest::StackFrame frame(c);
     auto at = frame.New<math::Vec3f>();
@@ -167,7 +160,7 @@ void HoveringObject::Update(X86Context& c, uint32_t self) {
   for (uint32_t slot = 0; slot < 2; ++slot) {
     const uint32_t hero = memory::Load32(state::kPlayerSlots + kHoverHeroWord + 184 * slot);
     if (hero == 0) continue;
-    const double d = kHoverDistance2D(c, WorldMember(c, self, kSlotPosition), WorldMember(c, hero, kSlotPosition));
+    const double d = core::kDistance2D(c, WorldMember(c, self, kSlotPosition), WorldMember(c, hero, kSlotPosition));
     if (d < best) {  // a tie keeps the earlier slot
       best = d;
       chosen = hero;
@@ -186,7 +179,7 @@ void HoveringObject::Draw(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xF854A, HoveringObject::Draw, Thiscall);
 
 uint32_t HoveringObject::TestStateBit20(X86Context& c, uint32_t, uint32_t object) {
-  const uint32_t bit = uint32_t(kWorldGetStateMask(c, object)) & kHoverCarriesPickUp;
+  const uint32_t bit = uint32_t(core::kGetStateMask(c, object)) & kHoverCarriesPickUp;
   return bit == 0 ? 1u : bit;
 }
 GUEST_ROUTINE(0xF8588, HoveringObject::TestStateBit20, Thiscall);
@@ -194,7 +187,7 @@ GUEST_ROUTINE(0xF8588, HoveringObject::TestStateBit20, Thiscall);
 uint32_t HoveringObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kHoveringObjectVtable);
   NpcType12::Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFE8D5, HoveringObject::DeletingDestructor, Thiscall);
@@ -203,12 +196,12 @@ uint32_t SpawnHoveringObject(X86Context& c, uint32_t source) {
   if (source == 0) return 0;
   math::Vec3f p = WorldPosition(c, source);
   p.z = float(fpu::Round(c, double(p.z) + kHoverSpawnLift()));
-  const uint32_t object = kWorldOperatorNew(c, kHoveringObjectSize);
+  const uint32_t object = core::kOperatorNew(c, kHoveringObjectSize);
   if (object == 0) return 0;
   HoveringObject::Construct(c, object, kHoverName, p.x, p.y, p.z, 0);
   if (state::GameTick != 0) {
-    const uint32_t item = kWorldFindPackItem(c, kHoverSoundPack, kHoverDropSound, 1);
-    kHoverPlaySound(c, item, object, 1.0f);
+    const uint32_t item = core::kFindPackItem(c, kHoverSoundPack, kHoverDropSound, 1);
+    script::kPlaySound(c, item, object, 1.0f);
   }
   return object;
 }
@@ -216,46 +209,46 @@ GUEST_ROUTINE(0xF85A5, SpawnHoveringObject, Cdecl);
 
 void HoveringObject::PickUp(X86Context& c, uint32_t self, uint32_t, uint32_t hero) {
   if (Hover(self).taken != 0 || Hover(self).falling != 0 || hero == 0) return;
-  if ((uint32_t(kWorldGetStateMask(c, hero)) & kHoverCarriesPickUp) == 0) return;
+  if ((uint32_t(core::kGetStateMask(c, hero)) & kHoverCarriesPickUp) == 0) return;
   const uint32_t position = WorldMember(c, self, kSlotPosition);
-  kHoverSegmentEffectManager(c);
-  const uint32_t effect = kWorldOperatorNew(c, 104);
-  if (effect != 0) kHoverPositionedObject(c, effect, position, kHoverEffectKind);
+  components::kGetSegmentEffectManager(c);
+  const uint32_t effect = core::kOperatorNew(c, 104);
+  if (effect != 0) components::kPositionedObjectConstruct(c, effect, position, kHoverEffectKind);
 
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(kHoverNameBlock);
   memory::MoveInGuest(name, kHoverName, kHoverNameBlock);
-  const uint8_t counted = kHoverAddTextEntry(c, name);
+  const uint8_t counted = mainloop::kTextEntryListAdd(c, name);
   if (counted != 0) {
-    const uint32_t item = kWorldFindPackItem(c, kHoverSoundPack, kHoverPickUpSound, 1);
+    const uint32_t item = core::kFindPackItem(c, kHoverSoundPack, kHoverPickUpSound, 1);
     const math::Vec3f p = WorldPosition(c, self);
-    kHoverPlaySoundAt(c, item, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
   } else {
-    kHoverVoiceLine(c, int32_t(memory::Load32(hero + kHoverHeroPlayerIndex)), kHoverVoiceListFull);
+    script::kPlayHeroVoiceLine(c, int32_t(memory::Load32(hero + kHoverHeroPlayerIndex)), kHoverVoiceListFull);
   }
 
   const uint32_t entries = frame.Alloc(4 * kHoverEntryCapacity);
-  const int32_t n = kHoverSaveTextEntries(c, entries);
+  const int32_t n = hud::kTextEntryListSave(c, entries);
   uint32_t count = 0;
   for (int32_t i = 0; i < n && i < kHoverEntryCapacity; ++i) {
     const uint32_t entry = entries + 4 * uint32_t(i);
-    if (HoverSameText(kHoverDescribeTextEntry(c, memory::Load16(entry)), kHoverName)) {
+    if (HoverSameText(mainloop::kTextEntryListDescribe(c, memory::Load16(entry)), kHoverName)) {
       count = memory::Load16(entry + 2);
       break;
     }
   }
   const uint32_t wide = frame.Alloc(2 * kHoverWideChars);
   kHoverFormatWideText(c, wide, kHoverCountFormat, float(int32_t(count)), 0, 0, 0, 0, 0, 0, 0);
-  const uint32_t keyed = kHoverKeyedLookupInstance(c);
+  const uint32_t keyed = script::kKeyedLookupSingletonInstance(c);
   WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, keyed, kHoverKeyedSetText, 0u, wide);
-  const uint32_t element = kHoverCreateHudElementB(c, count == 1 ? kHoverFirstKey : kHoverLaterKey,
+  const uint32_t element = script::kCreateHudElementB(c, count == 1 ? kHoverFirstKey : kHoverLaterKey,
                                                    memory::Load32(hero + kHoverHeroPlayerIndex) == 1 ? 2 : 1);
   if (element != 0) {
-    kHoverSetFadeFrames(c, element, kHoverFadeFrames);
+    components::kSetFadeFrames(c, element, kHoverFadeFrames);
     WorldSlot<void(uint32_t, uint32_t)>(c, element, kHoverHudSetParam, kHoverMessageParam);
   }
   Hover(self).taken = 1;
-  kWorldRetire(c, self);
+  core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0xFE8F7, HoveringObject::PickUp, Thiscall);
 

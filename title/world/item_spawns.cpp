@@ -10,6 +10,11 @@
 #include "title/world/pickup_object.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/session/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -18,11 +23,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xCE528, Cdecl, void(uint32_t object)> kMarkerSetObjectDisabled;
-constexpr Entry<kSpawnItemFamilyAAt, Cdecl, void(uint32_t source)> kItemsSpawnFamilyA;
 constexpr Entry<kSpawnCollectibleDropAt, Cdecl, uint32_t(int32_t kind, uint32_t source)> kItemsSpawnCollectibleDrop;
-constexpr Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kItemsPlaySound;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kItemsRandomNext;
 
 constexpr uint32_t kItemsEmptyName = 0x1BA3D0;
 constexpr uint32_t kItemsNameKey = 0x1BA3C0;
@@ -44,25 +45,25 @@ constexpr uint32_t kDropNoPlainHigh = 0xC00;
 
 // A case-folded comparison that treats a missing text as matching nothing.
 bool ItemsNameIs(X86Context& c, uint32_t text, uint32_t name) {
-  return text != 0 && libs::kStricmp(c, text, name) == 0;
+  return text != 0 && crt::kStricmp(c, text, name) == 0;
 }
 
 // One roll: a draw of the title's generator against the chance scaled into 16 bits.
 bool DropRollPasses(X86Context& c, double chance) {
-  const uint32_t r = kItemsRandomNext(c);
+  const uint32_t r = math::kRandomNext(c);
   const uint16_t limit = uint16_t(WorldTruncate32(fpu::Round(c, chance * kDropChanceScale())));
   return uint16_t(r) < limit;
 }
 
-double DropChance(X86Context& c, uint32_t column) { return kWorldGetFloatByKeys(c, kDropTable, kDropRow, column); }
+double DropChance(X86Context& c, uint32_t column) { return session::kTextDatabaseGetFloatByKeys(c, kDropTable, kDropRow, column); }
 
 }  // namespace
 
 uint32_t MarkerObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                  uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kMarkerObjectVtable);
-  kMarkerSetObjectDisabled(c, self);
+  core::kSetObjectDisabled(c, self);
   return self;
 }
 GUEST_ROUTINE(0xCD5C8, MarkerObject::Construct, guest::Thiscall);
@@ -70,14 +71,14 @@ GUEST_ROUTINE(0xCD5C8, MarkerObject::Construct, guest::Thiscall);
 // A placed entity with no name or no kind text spawns nothing (the comparison would read
 // through a null text).
 void SpawnPlacedItem(X86Context& c, uint32_t properties, uint32_t position) {
-  const uint32_t name = kWorldFindPropertyIn(c, properties, kItemsNameKey, 0);
-  const uint32_t kind = kWorldFindPropertyIn(c, properties, kItemsKindKey, 0);
+  const uint32_t name = core::kFindPropertyIn(c, properties, kItemsNameKey, 0);
+  const uint32_t kind = core::kFindPropertyIn(c, properties, kItemsKindKey, 0);
   guest::StackFrame frame(c);
   const uint32_t marker = frame.Alloc(kMarkerObjectSize);
   const math::Vec3f at = memory::Ref<math::Vec3f>(position);
   MarkerObject::Construct(c, marker, kItemsEmptyName, at.x, at.y, at.z, 0);
   if (ItemsNameIs(c, name, kFamilyAName)) {
-    kItemsSpawnFamilyA(c, marker);
+    kSpawnHoveringObject(c, marker);
   } else if (ItemsNameIs(c, name, kFamilyBName)) {
     for (int32_t k = 0; k < 3; ++k)
       if (ItemsNameIs(c, kind, kFamilyBKinds[k])) {
@@ -91,7 +92,7 @@ void SpawnPlacedItem(X86Context& c, uint32_t properties, uint32_t position) {
         break;
       }
   }
-  kWorldGameObjectDestroy(c, marker);
+  core::kGameObjectDestroy(c, marker);
 }
 GUEST_ROUTINE(0xCD74D, SpawnPlacedItem, guest::Cdecl);
 
@@ -100,30 +101,30 @@ uint32_t SpawnDropItem(X86Context& c, int32_t kind, uint32_t source) {
   const uint32_t type = kind == 2 ? kFamilyBKinds[2] : kind == 1 ? kFamilyBKinds[1] : kFamilyBKinds[0];
   const math::Vec3f at = WorldPosition(c, source);
   const uint32_t o = kWorldInvokeEventHook(c, type, at.x, at.y, at.z, 0, 0);
-  const uint32_t p = libs::kDynamicCast(c, o, 0, kGameObjectTypeRecord, kDropPickupTypeRecord, 0);
-  if (p != 0) kPickupLaunch(c, p);
-  kItemsPlaySound(c, kWorldFindPackItem(c, kItemsSoundPack, kItemsDropSound, 1), p, kItemsOne());
+  const uint32_t p = crt::kDynamicCast(c, o, 0, kGameObjectTypeRecord, kDropPickupTypeRecord, 0);
+  if (p != 0) kPickupObjectLaunch(c, p);
+  script::kPlaySound(c, core::kFindPackItem(c, kItemsSoundPack, kItemsDropSound, 1), p, kItemsOne());
   return p;
 }
 GUEST_ROUTINE(0xCD6A8, SpawnDropItem, guest::Cdecl);
 
 void SpawnDestructionDrop(X86Context& c, uint32_t source) {
-  const uint64_t mask = kWorldGetStateMask(c, source);
+  const uint64_t mask = core::kGetStateMask(c, source);
   const uint32_t low = uint32_t(mask), high = uint32_t(mask >> 32);
   if (!(high & kDropSideHigh) || (low & kDropBlockedLow) || (high & kDropBlockedHigh)) return;
   const bool noPlain = (high & kDropNoPlainHigh) != 0;
-  const int32_t forced = kWorldGetPropertyInt(c, source, kDropPropertyKey, 0);
+  const int32_t forced = core::kGetPropertyInt(c, source, kDropPropertyKey, 0);
   const double overall = DropChance(c, kDropOverallColumn);
   if (forced == -1) return;
   if (forced != 1 && !DropRollPasses(c, overall)) return;
   if (DropRollPasses(c, DropChance(c, kDropFamilyAColumn))) {
-    if (!noPlain) kItemsSpawnFamilyA(c, source);
+    if (!noPlain) kSpawnHoveringObject(c, source);
     return;
   }
   if (DropRollPasses(c, DropChance(c, kDropFamilyBColumn))) {
-    SpawnDropItem(c, int32_t(uint16_t(kItemsRandomNext(c)) % 3), source);
+    SpawnDropItem(c, int32_t(uint16_t(math::kRandomNext(c)) % 3), source);
   } else if (!noPlain) {
-    kItemsSpawnCollectibleDrop(c, int32_t(uint16_t(kItemsRandomNext(c)) % 6), source);
+    kItemsSpawnCollectibleDrop(c, int32_t(uint16_t(math::kRandomNext(c)) % 6), source);
   }
 }
 GUEST_ROUTINE(0xCE506, SpawnDestructionDrop, guest::Cdecl);

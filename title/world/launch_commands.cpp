@@ -13,6 +13,12 @@
 #include "title/world/object_commands.h"
 #include "title/world/sector_tests.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -23,33 +29,10 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kLaunchCmdHandleDiffers;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kLaunchCmdDistance2D;
-constexpr Entry<0xCFC81, Cdecl, void(uint32_t object, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kLaunchCmdNodePoints;
-constexpr Entry<0xCFBF0, Cdecl, void(uint32_t object, int32_t node, uint32_t out)> kLaunchCmdNodePosition;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kLaunchCmdDirectionFromAngle16;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kLaunchCmdNormalize;
-constexpr Entry<0x1139B, Cdecl, double(uint32_t a, uint32_t b)> kLaunchCmdDistanceSquared;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kLaunchCmdAtan2Angle16;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t self)> kLaunchCmdVec2Norm;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kLaunchCmdCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kLaunchCmdSinAngle16;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kLaunchCmdRandomFloat;
-constexpr Entry<0xEE9A2, Cdecl, uint32_t()> kLaunchCmdKindRegistry;
-constexpr Entry<components::kSpawnEffectObjectsAt, Thiscall,
-                void(uint32_t self, uint32_t creator, uint32_t position, uint32_t direction, int32_t kind,
-                     uint32_t extra)>
-    kLaunchCmdSpawnEffectObjects;
 constexpr Entry<0xCE777, Cdecl,
                 bool(uint32_t object, uint32_t apex, float minRange, float maxRange, int32_t heading,
                      int32_t halfAngle)>
     kLaunchCmdObjectInSector;
-constexpr Entry<0x48E4A, Cdecl,
-                void(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                     uint32_t b, uint32_t cc, uint32_t d)>
-    kLaunchCmdApplyDamage;
-constexpr Entry<0x72727, Cdecl, void(uint32_t position, float size, uint32_t a, uint32_t b, uint32_t flags)>
-    kLaunchCmdImpactBetween;
 constexpr Entry<0xCFD57, Cdecl,
                 void(uint32_t attacker, float amount, uint32_t kind, float range, float angleDegrees, float offset,
                      float height)>
@@ -83,7 +66,7 @@ constexpr int32_t kLaunchCmdSpreadMin = 1, kLaunchCmdSpreadMax = 89;
 bool LaunchCmdHasTarget(X86Context& c, uint32_t object) {
   return kLaunchCmdHandleDiffers(c, TargetHandleOf(c, object), 0);
 }
-uint32_t LaunchCmdTarget(X86Context& c, uint32_t object) { return kWorldHandleGet(c, TargetHandleOf(c, object)); }
+uint32_t LaunchCmdTarget(X86Context& c, uint32_t object) { return core::kObjectHandleGet(c, TargetHandleOf(c, object)); }
 double LaunchCmdFloat(X86Context& c, uint32_t object, uint32_t slot) { return WorldSlot<double(uint32_t)>(c, object, slot); }
 uint32_t LaunchCmdKind(uint32_t flags) { return (flags & 0x1F) << 26; }
 float LaunchCmdAmount(uint32_t value) { return float(int32_t(value) < 0 ? 0 : int32_t(value)); }
@@ -91,7 +74,7 @@ float LaunchCmdAmount(uint32_t value) { return float(int32_t(value) < 0 ? 0 : in
 int32_t LaunchCmdAngle(uint32_t degrees) {
   return int32_t(degrees * uint32_t(kLaunchCmdAngleUnits)) / kLaunchCmdFullTurnDegrees;  // idiv by a constant
 }
-int32_t LaunchCmdAtan2(X86Context& c, float y, float x) { return int32_t(kLaunchCmdAtan2Angle16(c, y, x)); }
+int32_t LaunchCmdAtan2(X86Context& c, float y, float x) { return int32_t(math::kAtan2Angle16(c, y, x)); }
 // |a - b| as a signed 16-bit difference below the limit read as signed 16 bits.
 bool LaunchCmdWithin(int32_t a, int32_t b, int32_t limit) {
   return std::abs(int32_t(int16_t(uint32_t(a) - uint32_t(b)))) < int32_t(int16_t(limit));
@@ -105,7 +88,7 @@ void LaunchCmdAim(X86Context& c, uint32_t object, uint32_t p0, uint32_t out) {
   const uint32_t params = WorldMember(c, WorldMember(c, object, kSlotMemberE), kLaunchCmdParamsSlot);
   const double s = WorldSlot<double(uint32_t)>(c, params, kLaunchCmdLeadSpeed);
   if (s != 0) {
-    const double d = kLaunchCmdDistance2D(c, WorldMember(c, object, kSlotPosition),
+    const double d = core::kDistance2D(c, WorldMember(c, object, kSlotPosition),
                                           WorldMember(c, LaunchCmdTarget(c, object), kSlotPosition));
     const double t = fpu::Round(c, d / s);
     const auto motion = [&] {
@@ -126,17 +109,17 @@ void LaunchCmdAim(X86Context& c, uint32_t object, uint32_t p0, uint32_t out) {
 }
 
 void LaunchCmdNormalize(X86Context& c, guest::StackFrame& frame, uint32_t v) {
-  kLaunchCmdNormalize(c, v, frame.New<Vec3f>().address);
+  math::kVec3fNormalize(c, v, frame.New<Vec3f>().address);
 }
 
 // The kind's database word and the launch itself.
 void LaunchCmdSpawn(X86Context& c, guest::StackFrame& frame, uint32_t object, uint32_t p0, uint32_t direction,
                     uint32_t kind) {
   auto rec = frame.New<mainloop::TextLookupRecord>();
-  kWorldKeyedLookup(c, rec.address, kLaunchCmdKindKey);
-  const uint32_t db = kWorldTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, rec.address, kLaunchCmdKindKey);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   const uint32_t extra = WorldSlot<uint32_t(uint32_t, uint32_t, uint32_t)>(c, db, kLaunchCmdDatabaseRow, rec.address, kind);
-  kLaunchCmdSpawnEffectObjects(c, kLaunchCmdKindRegistry(c), object, p0, direction, int32_t(kind), extra);
+  components::kSpawnEffectObjects(c, components::kGetKindRegistry(c), object, p0, direction, int32_t(kind), extra);
 }
 
 // Reach 0..max of the image and angle 0..max of the image, converted as the sector services
@@ -162,15 +145,15 @@ uint32_t ScriptCmdLaunchAtTarget(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t kind = CommandArg(block, 2);
   guest::StackFrame frame(c);
   const uint32_t p0 = frame.New<Vec3f>().address, p1 = frame.New<Vec3f>().address;
-  kLaunchCmdNodePoints(c, object, int32_t(CommandArg(block, 3)), p0, p1);
+  components::kGetNodeWorldPoints(c, object, int32_t(CommandArg(block, 3)), p0, p1);
   if (LaunchCmdHasTarget(c, object)) {
     const uint32_t aim = frame.New<Vec3f>().address;
     LaunchCmdAim(c, object, p0, aim);
-    if (kind == 2 || kind == 3) kLaunchCmdDirectionFromAngle16(c, object, aim);
+    if (kind == 2 || kind == 3) camera::kDirectionFromAngle16(c, object, aim);
     LaunchCmdNormalize(c, frame, aim);
     LaunchCmdNormalize(c, frame, p1);
     // The launch follows the target only inside the cone around the node's own direction.
-    if (kLaunchCmdDistanceSquared(c, aim, p1) < kLaunchCmdHalf()) memory::Ref<Vec3f>(p1) = memory::Ref<Vec3f>(aim);
+    if (math::kVec3DistanceSquared(c, aim, p1) < kLaunchCmdHalf()) memory::Ref<Vec3f>(p1) = memory::Ref<Vec3f>(aim);
   }
   LaunchCmdSpawn(c, frame, object, p0, p1, kind);
   return 0;
@@ -185,10 +168,10 @@ uint32_t ScriptCmdLaunchAtTargetLimited(X86Context& c, uint32_t, uint32_t block)
   guest::StackFrame frame(c);
   const uint32_t p0 = frame.New<Vec3f>().address, dirAt = frame.New<Vec3f>().address;
   if (CommandArg(block, 4) & 1) {
-    kLaunchCmdNodePosition(c, object, node, p0);
-    kLaunchCmdDirectionFromAngle16(c, object, dirAt);
+    components::kGetNodeWorldPosition(c, object, node, p0);
+    camera::kDirectionFromAngle16(c, object, dirAt);
   } else {
-    kLaunchCmdNodePoints(c, object, node, p0, dirAt);
+    components::kGetNodeWorldPoints(c, object, node, p0, dirAt);
   }
   if (LaunchCmdHasTarget(c, object)) {
     const uint32_t aimAt = frame.New<Vec3f>().address;
@@ -203,17 +186,17 @@ uint32_t ScriptCmdLaunchAtTargetLimited(X86Context& c, uint32_t, uint32_t block)
       dir.x = aim.x;
       dir.y = aim.y;
     }
-    const int32_t pa = LaunchCmdAtan2(c, aim.z, float(kLaunchCmdVec2Norm(c, aimAt)));
-    const int32_t pd = LaunchCmdAtan2(c, dir.z, float(kLaunchCmdVec2Norm(c, dirAt)));
+    const int32_t pa = LaunchCmdAtan2(c, aim.z, float(mainloop::kVec2fNorm(c, aimAt)));
+    const int32_t pd = LaunchCmdAtan2(c, dir.z, float(mainloop::kVec2fNorm(c, dirAt)));
     if (LaunchCmdWithin(pa, pd, pitchLimit)) dir.z = aim.z;
     const int32_t spread = int32_t(CommandArg(block, 7));
     if (spread >= kLaunchCmdSpreadMin && spread <= kLaunchCmdSpreadMax) {
       const int32_t w = LaunchCmdAngle(uint32_t(spread));
-      const double r = kLaunchCmdRandomFloat(c);
+      const double r = camera::kRandomFloat(c);
       const int32_t d = WorldTruncate32(fpu::Round(c, fpu::Round(c, r - kLaunchCmdHalf()) * w));
       const int32_t yaw = int32_t(uint16_t(LaunchCmdAtan2(c, dir.y, dir.x) + d));
-      dir.x = float(kLaunchCmdCosAngle16(c, yaw));
-      dir.y = float(kLaunchCmdSinAngle16(c, yaw));
+      dir.x = float(math::kCosAngle16(c, yaw));
+      dir.y = float(math::kSinAngle16(c, yaw));
     }
   }
   LaunchCmdSpawn(c, frame, object, p0, dirAt, kind);
@@ -246,10 +229,10 @@ uint32_t ScriptCmdDamageTargetInSector(X86Context& c, uint32_t, uint32_t block) 
   if (!kLaunchCmdObjectInSector(c, target, apex, minRange, maxRange, heading, half)) return 0;
 
   const int32_t tuned =
-      kWorldGetIntByKeys(c, kLaunchCmdDamageTable, memory::Ref<core::GameObject>(object).name, kLaunchCmdDamageColumn);
+      mainloop::kTextDatabaseGetIntByKeys(c, kLaunchCmdDamageTable, memory::Ref<core::GameObject>(object).name, kLaunchCmdDamageColumn);
   if (double(tuned) > kLaunchCmdLeadLift()) amount = float(tuned);
-  if ((uint32_t(kWorldGetStateMask(c, target) >> 32) & kLaunchCmdSideBits) == 0) amount = kLaunchCmdSidelessAmount();
-  kLaunchCmdApplyDamage(c, target, object, amount, amount, kind, 0, 0, 0, 0);
+  if ((uint32_t(core::kGetStateMask(c, target) >> 32) & kLaunchCmdSideBits) == 0) amount = kLaunchCmdSidelessAmount();
+  mainloop::kApplyDamage(c, target, object, amount, amount, kind, 0, 0, 0, 0);
 
   if (flags & kLaunchCmdImpactFlag) {
     const Vec3f o = WorldPosition(c, object), t = WorldPosition(c, target);
@@ -261,7 +244,7 @@ uint32_t ScriptCmdDamageTargetInSector(X86Context& c, uint32_t, uint32_t block) 
     p.z = float(fpu::Round(c, o.z + fpu::Round(c, fpu::Round(c, double(o.z) - t.z) * k)));
     const double raise = fpu::Round(c, double(kLaunchCmdImpactLift()) * LaunchCmdFloat(c, object, kSlotHeight));
     p.z = float(fpu::Round(c, p.z + raise));
-    kLaunchCmdImpactBetween(c, point, kLaunchCmdReachScale(), object, target, 0);
+    effects::kSpawnImpactEffectBetween(c, point, kLaunchCmdReachScale(), object, target, 0);
   }
   return 0;
 }

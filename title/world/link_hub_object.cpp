@@ -9,6 +9,14 @@
 #include "host/shell/log.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -17,25 +25,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
-
-constexpr Entry<0x108736, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kHubGroupConstruct;
-constexpr Entry<0x108795, Thiscall, void(uint32_t self)> kHubGroupDestroy;
-constexpr Entry<0x1480A, Stdcall, void(uint32_t first, uint32_t size, uint32_t count, uint32_t constructor)>
-    kHubConstructElements;
-constexpr Entry<0x22025, Cdecl, uint32_t()> kHubModalPending;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kHubPlaySoundAt;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kHubHoldSound;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kHubRandomFloat;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kHubNextRandomFloat;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kHubNormalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kHubEmit;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kHubCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kHubSinAngle16;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kHubQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B5918> kHubInwardSpread;
 constexpr guest::ImageConstant<float, 0x1B83D0> kHubInwardBase;
@@ -59,7 +48,7 @@ constexpr int32_t kHubSpiralTurn = 600;
 LinkHubObject& Hub(uint32_t self) { return memory::Ref<LinkHubObject>(self); }
 uint32_t HubHandle(int32_t n) { return LinkTargetHandles + 4 * uint32_t(n); }
 // The position of link target n (the null game object's when its handle is empty).
-math::Vec3f HubTargetPosition(X86Context& c, int32_t n) { return WorldPosition(c, kWorldHandleGet(c, HubHandle(n))); }
+math::Vec3f HubTargetPosition(X86Context& c, int32_t n) { return WorldPosition(c, core::kObjectHandleGet(c, HubHandle(n))); }
 
 double HubR(const X86Context& c, double v) { return fpu::Round(c, v); }
 
@@ -74,7 +63,7 @@ void HubInward(X86Context& c, uint32_t self) {
       const math::Vec3f m = WorldPosition(c, self);
       const math::Vec3f d = {float(HubR(c, double(point.x) - m.x)), float(HubR(c, double(point.y) - m.y)),
                              float(HubR(c, double(point.z) - m.z))};
-      const float e = float(HubR(c, HubR(c, double(kHubRandomFloat(c)) * kHubInwardSpread()) + kHubInwardBase()));
+      const float e = float(HubR(c, HubR(c, double(camera::kRandomFloat(c)) * kHubInwardSpread()) + kHubInwardBase()));
       const math::Vec3f m2 = WorldPosition(c, self);
       math::Vec3f& sv = memory::Ref<math::Vec3f>(s.address);
       sv = {float(HubR(c, HubR(c, double(d.x) * e) + m2.x)), float(HubR(c, HubR(c, double(d.y) * e) + m2.y)),
@@ -82,11 +71,11 @@ void HubInward(X86Context& c, uint32_t self) {
       memory::Ref<math::Vec3f>(v.address) = {float(HubR(c, double(sv.x) - point.x)),
                                              float(HubR(c, double(sv.y) - point.y)),
                                              float(HubR(c, double(sv.z) - point.z))};
-      kHubNormalize(c, v.address, v.address);
+      math::kVec3fNormalize(c, v.address, v.address);
       math::Vec3f& vv = memory::Ref<math::Vec3f>(v.address);
       const double speed = kHubInwardSpeed();
       vv = {float(HubR(c, vv.x * speed)), float(HubR(c, vv.y * speed)), float(HubR(c, vv.z * speed))};
-      kHubEmit(c, kHubInwardTemplate, s.address, v.address, 0.0f);
+      script::kEmit(c, kHubInwardTemplate, s.address, v.address, 0.0f);
     }
   }
 }
@@ -107,7 +96,7 @@ void HubSpiral(X86Context& c, uint32_t self, int32_t n) {
   auto o1 = frame.New<math::Vec3f>();
   auto o2 = frame.New<math::Vec3f>();
   for (int i = 0; i < 20; ++i) {
-    const double r = kHubNextRandomFloat(c, self);
+    const double r = core::kNextRandomFloat(c, self);
     const math::Vec3f p1 = {float(HubR(c, a.x * r)), float(HubR(c, a.y * r)), float(HubR(c, a.z * r))};
     const math::Vec3f p2 = {float(HubR(c, b.x * r)), float(HubR(c, b.y * r)), float(HubR(c, b.z * r))};
     const double f = HubR(c, r * kHubTwist());
@@ -115,8 +104,8 @@ void HubSpiral(X86Context& c, uint32_t self, int32_t n) {
     const int32_t a1 = WorldTruncate32(HubR(c, turn + f));
     const int32_t a2 = WorldTruncate32(HubR(c, turn + HubR(c, 1.0 - f)));
     const double g = HubR(c, r * kHubSpiralRadius());
-    const double c1 = kHubCosAngle16(c, a1), s1 = kHubSinAngle16(c, a1);
-    const double c2 = kHubCosAngle16(c, a2), s2 = kHubSinAngle16(c, a2);
+    const double c1 = math::kCosAngle16(c, a1), s1 = math::kSinAngle16(c, a1);
+    const double c2 = math::kCosAngle16(c, a2), s2 = math::kSinAngle16(c, a2);
     math::Vec3f& w1 = memory::Ref<math::Vec3f>(o1.address);
     math::Vec3f& w2 = memory::Ref<math::Vec3f>(o2.address);
     w1 = {float(HubR(c, g * c1)), float(HubR(c, g * s1)), float(HubR(c, g * s1))};
@@ -132,10 +121,10 @@ void HubSpiral(X86Context& c, uint32_t self, int32_t n) {
     const double k = kHubSpiralSpeed();
     w1 = {float(HubR(c, w1.x * k)), float(HubR(c, w1.y * k)), float(HubR(c, w1.z * k))};
     w2 = {float(HubR(c, w2.x * k)), float(HubR(c, w2.y * k)), float(HubR(c, w2.z * k))};
-    kHubEmit(c, kHubSpiralTemplateA, q1.address, o1.address, 0.0f);
-    kHubEmit(c, kHubSpiralTemplateA, q2.address, o2.address, 0.0f);
-    kHubEmit(c, kHubSpiralTemplateB, q1.address, o1.address, 0.0f);
-    kHubEmit(c, kHubSpiralTemplateB, q2.address, o2.address, 0.0f);
+    script::kEmit(c, kHubSpiralTemplateA, q1.address, o1.address, 0.0f);
+    script::kEmit(c, kHubSpiralTemplateA, q2.address, o2.address, 0.0f);
+    script::kEmit(c, kHubSpiralTemplateB, q1.address, o1.address, 0.0f);
+    script::kEmit(c, kHubSpiralTemplateB, q2.address, o2.address, 0.0f);
   }
 }
 
@@ -143,8 +132,8 @@ void HubSpiral(X86Context& c, uint32_t self, int32_t n) {
 
 uint32_t LinkHubObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                   uint32_t properties) {
-  kHubGroupConstruct(c, self, name, x, y, z, properties);
-  kHubConstructElements(c, self + offsetof(LinkHubObject, points), 12, 4, kHubPointConstructor);
+  kGroupObjectConstruct(c, self, name, x, y, z, properties);
+  crt::kVectorConstructorIterator(c, self + offsetof(LinkHubObject, points), 12, 4, kHubPointConstructor);
   memory::Store32(self, kLinkHubVtable);
   Hub(self).startSoundsPending = 1;
   guest::StackFrame frame(c);
@@ -152,14 +141,14 @@ uint32_t LinkHubObject::Construct(X86Context& c, uint32_t self, uint32_t name, f
   for (uint32_t k = 0; k < 4; ++k) {
     const uint32_t model = WorldMember(c, self + 88, kPartModel);
     const core::GameObject& g = memory::Ref<core::GameObject>(self);
-    kWorldModelBuildSectionMatrices(c, model, 0, g.position.x, g.position.y, g.position.z, int32_t(g.rectAngle),
+    core::kModelSectionPointPlaced(c, model, 0, g.position.x, g.position.y, g.position.z, int32_t(g.rectAngle),
                                     int32_t(k), self + offsetof(LinkHubObject, points) + 12 * k, scratch, 0,
                                     g.scaleDefault);
   }
   memory::Store16(LinkTargetFlags, 0);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
-  kWorldEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xF9238, LinkHubObject::Construct, Thiscall);
@@ -168,18 +157,18 @@ uint32_t LinkHubObject::GetOwnedObjects(uint32_t self) { return self + 136; }
 GUEST_ROUTINE(0xF92F5, LinkHubObject::GetOwnedObjects, Thiscall);
 
 void LinkHubObject::Update(X86Context& c, uint32_t self) {
-  if (Hub(self).startSoundsPending && kHubModalPending(c) == 0) {
-    const uint32_t item = kWorldFindPackItem(c, kHubSoundPack, kHubStartSound, 1);
+  if (Hub(self).startSoundsPending && mainloop::kIsModalScreenPending(c) == 0) {
+    const uint32_t item = core::kFindPackItem(c, kHubSoundPack, kHubStartSound, 1);
     if (item != 0) {
       const math::Vec3f p = WorldPosition(c, self);
-      const int32_t h0 = kHubPlaySoundAt(c, item, p.x, p.y, p.z, 1.0f);
+      const int32_t h0 = audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
       const math::Vec3f t0 = HubTargetPosition(c, 0);
-      const int32_t h1 = kHubPlaySoundAt(c, item, t0.x, t0.y, t0.z, 1.0f);
+      const int32_t h1 = audio::kPlaySoundAtAt6C759(c, item, t0.x, t0.y, t0.z, 1.0f);
       const math::Vec3f t1 = HubTargetPosition(c, 1);
-      const int32_t h2 = kHubPlaySoundAt(c, item, t1.x, t1.y, t1.z, 1.0f);
-      kHubHoldSound(c, h0);
-      kHubHoldSound(c, h1);
-      kHubHoldSound(c, h2);
+      const int32_t h2 = audio::kPlaySoundAtAt6C759(c, item, t1.x, t1.y, t1.z, 1.0f);
+      script::kHoldSound(c, h0);
+      script::kHoldSound(c, h1);
+      script::kHoldSound(c, h2);
       Hub(self).startSoundsPending = 0;
     }
   }
@@ -195,15 +184,15 @@ void LinkHubObject::Draw(X86Context& c, uint32_t self) {
   if (int8_t(w & 0xFF) > 0) size = kHubGlowOne();
   if (int16_t(w) >= 256) size = fpu::Round(c, size + kHubGlowBoth());
   const math::Vec3f p = WorldPosition(c, self);
-  kHubQueueSprite(c, p.x, p.y, float(fpu::Round(c, double(p.z) + kHubGlowLift())), kHubInwardSpeed(), float(size),
+  audio::kQueueSprite(c, p.x, p.y, float(fpu::Round(c, double(p.z) + kHubGlowLift())), kHubInwardSpeed(), float(size),
                   255, 160, 110, 250, memory::Load32(kHubSpriteWord), 0, 0);
 }
 GUEST_ROUTINE(0xF9890, LinkHubObject::Draw, Thiscall);
 
 uint32_t LinkHubObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kLinkHubVtable);
-  kHubGroupDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  kGroupObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFF2DE, LinkHubObject::DeletingDestructor, Thiscall);
@@ -211,7 +200,7 @@ GUEST_ROUTINE(0xFF2DE, LinkHubObject::DeletingDestructor, Thiscall);
 void RegisterLinkTarget(X86Context& c, uint32_t object) {
   const float x = WorldPosition(c, object).x;
   // An unordered compare (NaN) also goes to target 1.
-  kWorldHandleSet(c, HubHandle(x > kHubTargetSplitX() ? 0 : 1), object);
+  math::kObjectHandleSet(c, HubHandle(x > kHubTargetSplitX() ? 0 : 1), object);
 }
 GUEST_ROUTINE(0xF992F, RegisterLinkTarget, Cdecl);
 
@@ -227,8 +216,8 @@ void ActivateLinkTarget(X86Context& c, int32_t index) {
     return;
   }
   const math::Vec3f t = HubTargetPosition(c, index);
-  const uint32_t item = kWorldFindPackItem(c, kHubSoundPack, kHubActivateSound, 1);
-  kHubPlaySoundAt(c, item, t.x, t.y, t.z, 1.0f);
+  const uint32_t item = core::kFindPackItem(c, kHubSoundPack, kHubActivateSound, 1);
+  audio::kPlaySoundAtAt6C759(c, item, t.x, t.y, t.z, 1.0f);
   if (memory::Load8(LinkTargetFlags + uint32_t(index)) == 1)
     memory::Store16(LinkTargetFlags, 0x0101);
   else
@@ -252,17 +241,17 @@ GUEST_ROUTINE(0xF99EF, LoadLinkFlags, Stdcall);
 
 uint32_t ActiveGroupObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                       uint32_t properties) {
-  kHubGroupConstruct(c, self, name, x, y, z, properties);
+  kGroupObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kActiveGroupObjectVtable);
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFAB8A, ActiveGroupObject::Construct, Thiscall);
 
 uint32_t ActiveGroupObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kActiveGroupObjectVtable);
-  kHubGroupDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  kGroupObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFF720, ActiveGroupObject::DeletingDestructor, Thiscall);

@@ -10,6 +10,11 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/animation/entries.h"
+#include "title/main/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -23,22 +28,8 @@ constexpr uint32_t kDispenserComponentValue = 0x1B70F8;
 constexpr uint32_t kDispenserPartSlot = 7, kDispenserPlayerSlot = 10, kDispenserStepSlot = 1, kDispenserRateSlot = 13;
 constexpr uint32_t kDispenserHolds = 8, kDispenserAttached = 9, kDispenserHolderHandle = 5;
 
-constexpr guest::Entry<0x108459, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kDispenserHolderConstruct;
-constexpr guest::Entry<0x105094, Thiscall, void(uint32_t self)> kDispenserHolderDestroy;
-constexpr guest::Entry<0xF799A, Thiscall, void(uint32_t self)> kDispenserTargetDestroy;
-constexpr guest::Entry<components::kSlotTableIsOccupiedAt, Cdecl, uint32_t(int32_t slot)> kDispenserSlotIsOccupied;
-constexpr guest::Entry<components::kSlotTableIsActiveAt, Cdecl, uint32_t(int32_t slot)> kDispenserSlotIsActive;
-constexpr guest::Entry<components::kSlotTableClearActiveAt, Cdecl, void(int32_t slot, uint8_t release)>
-    kDispenserSlotClearActive;
-constexpr guest::Entry<0x1455F, Cdecl, uint32_t(uint32_t player, uint32_t clip, float blend, uint32_t flags)>
-    kDispenserPushBlended;
-constexpr guest::Entry<0x14EDD, Cdecl, uint32_t(uint32_t player, uint32_t clip, uint32_t flags)>
-    kDispenserPlayFromCurrent;
 constexpr guest::Entry<components::kAttachTypedComponentMAt, Cdecl, bool(uint32_t owner, float f, uint32_t value)>
     kDispenserAttachTypedM;
-constexpr guest::Entry<0x5284F, Cdecl, uint32_t(uint32_t node)> kDispenserReleaseLinkPair;
-constexpr guest::Entry<0x22BFB, Cdecl, uint32_t(uint32_t handle, uint32_t object)> kDispenserHandleDiffers;
-constexpr guest::Entry<0xD9FD1, Thiscall, void(uint32_t self)> kDispenserStepHoldCounter;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kDispenserOne;
 constexpr guest::ImageConstant<float, 0x1B4A24> kDispenserBlend;
@@ -62,11 +53,11 @@ uint32_t LinkedObjectDispenser::Construct(X86Context& c, uint32_t self, uint32_t
   d.targetByte = 0;
   memory::Store32(self, kLinkedObjectDispenserVtable);
   d.targetVtable = kLinkedObjectDispenserTargetVtable;
-  kDispenserHolderConstruct(c, self + offsetof(LinkedObjectDispenser, holder), self + kDispenserTargetOffset);
+  kAnimatedPartHolderConstruct(c, self + offsetof(LinkedObjectDispenser, holder), self + kDispenserTargetOffset);
   Dispenser(self).opened = 0;
-  Dispenser(self).propertyText = kWorldFindPropertyIn(c, properties, kDispenserTextKey, 0);
-  kWorldSetStateMask(c, self, 0, 0x10);
-  kWorldEnterListState10(c, self);
+  Dispenser(self).propertyText = core::kFindPropertyIn(c, properties, kDispenserTextKey, 0);
+  core::kSetStateMask(c, self, 0, 0x10);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFDEE3, LinkedObjectDispenser::Construct, Thiscall);
@@ -83,10 +74,10 @@ void LinkedObjectDispenser::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kLinkedObjectDispenserVtable);
   Dispenser(self).targetVtable = kLinkedObjectDispenserTargetVtable;
   const int32_t slot = Dispenser(self).slot;
-  if (kDispenserSlotIsOccupied(c, slot) != 0 && kDispenserSlotIsActive(c, slot) != 0)
-    kDispenserSlotClearActive(c, slot, 0);
-  kDispenserHolderDestroy(c, self + offsetof(LinkedObjectDispenser, holder));
-  kDispenserTargetDestroy(c, self + kDispenserTargetOffset);
+  if (components::kObjectSlotIsOccupied(c, slot) != 0 && components::kObjectSlotIsActive(c, slot) != 0)
+    components::kObjectSlotClearActive(c, slot, 0);
+  kAnimatedPartHolderDestroy(c, self + offsetof(LinkedObjectDispenser, holder));
+  kSlotSpawnTargetDestroy(c, self + kDispenserTargetOffset);
   kWorldObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFDF7B, LinkedObjectDispenser::Destroy, Thiscall);
@@ -98,29 +89,29 @@ void LinkedObjectDispenser::Release(X86Context& c, uint32_t part) {
   if (head == 0) return;
   if (Dispenser(o).opened == 0) {
     Dispenser(o).opened = 1;
-    const uint32_t a = kWorldFindPackItem(c, kDispenserPack, kDispenserOpenA, 1);
-    const uint32_t b = kWorldFindPackItem(c, kDispenserPack, kDispenserOpenB, 1);
-    kDispenserPushBlended(c, DispenserPlayer(c, o), a, kDispenserBlend(), 0x802);
-    kDispenserPlayFromCurrent(c, DispenserPlayer(c, o), b, 0x806);
+    const uint32_t a = core::kFindPackItem(c, kDispenserPack, kDispenserOpenA, 1);
+    const uint32_t b = core::kFindPackItem(c, kDispenserPack, kDispenserOpenB, 1);
+    animation::kAnimationPlayerPushBlended(c, DispenserPlayer(c, o), a, kDispenserBlend(), 0x802);
+    animation::kAnimationPlayerPlayFromCurrent(c, DispenserPlayer(c, o), b, 0x806);
   }
   const uint32_t linked = LevelLinkedObject(head);
   const core::GameObject& g = memory::Ref<core::GameObject>(o);
   const double r = fpu::Round(c, double(std::max(g.rectHalfSize[0], g.rectHalfSize[1])) + kDispenserClearance());
   guest::StackFrame frame(c);
   const uint32_t sAt = frame.Alloc(12), target = frame.Alloc(12);
-  kLevelSideDirection(c, o, sAt);
+  components::kSideDirectionFromAngle16(c, o, sAt);
   const math::Vec3f s = LevelVec(sAt);
   const math::Vec3f n{-s.x, -s.y, -s.z};
   const math::Vec3f p = WorldPosition(c, o);
   LevelStoreVec(target, {float(fpu::Round(c, p.x + fpu::Round(c, n.x * r))), float(fpu::Round(c, p.y + fpu::Round(c, n.y * r))),
                          float(fpu::Round(c, p.z + fpu::Round(c, n.z * r)))});
   WorldSlot<void(uint32_t, uint32_t)>(c, linked, kSlotSetPosition, target);
-  const int64_t heading = kLevelAtan2Angle16(c, n.y, n.x);
+  const int64_t heading = math::kAtan2Angle16(c, n.y, n.x);
   WorldSlot<void(uint32_t, uint32_t)>(c, linked, kSlotSetHeading, uint32_t(heading));
-  const uint64_t mask = kWorldGetStateMask(c, linked);
-  kWorldSetStateMask(c, linked, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, linked);
+  core::kSetStateMask(c, linked, uint32_t(mask) | 0x200, uint32_t(mask >> 32));
   kDispenserAttachTypedM(c, linked, kDispenserComponentFloat(), kDispenserComponentValue);
-  kDispenserReleaseLinkPair(c, Dispenser(o).linked);
+  core::kReleaseLinkPair(c, Dispenser(o).linked);
 }
 GUEST_ROUTINE(0xFDFD4, LinkedObjectDispenser::Release, Thiscall);
 
@@ -135,24 +126,24 @@ void LinkedObjectDispenser::Update(X86Context& c, uint32_t self) {
     WorldSlot<void(uint32_t, uint32_t, float)>(c, part, kDispenserStepSlot, step.address, rate);
   }
   const uint32_t holder = WorldMember(c, self, kSlotAttachment);
-  if (WorldSlot<uint8_t(uint32_t)>(c, holder, kDispenserHolds) == 0) kWorldUpdateActivationByDistance(c, self, 600);
+  if (WorldSlot<uint8_t(uint32_t)>(c, holder, kDispenserHolds) == 0) core::kUpdateActivationByDistance(c, self, 600);
   WorldObject& w = Dispenser(self).base;
-  if (w.large != 0 && kDispenserHandleDiffers(c, WorldMember(c, holder, kDispenserHolderHandle), 0) != 0)
-    kDispenserStepHoldCounter(c, self);
-  kWorldUpdateObjectFrame(c, self, step.address);
+  if (w.large != 0 && components::kObjectHandleDiffers(c, WorldMember(c, holder, kDispenserHolderHandle), 0) != 0)
+    kUpdateAttachCounter(c, self);
+  mainloop::kUpdateObjectFrame(c, self, step.address);
   while (Dispenser(self).base.selfHits != 0 && Dispenser(self).base.stage != Dispenser(self).base.stageCount) {
     const uint32_t record = frame.Alloc(36);
-    kWorldHitRecordConstruct(c, record, self);
+    math::kHitRecordConstruct(c, record, self);
     memory::StoreF32(record + 8, float(Dispenser(self).base.stagePoints));
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotHit, record);
     --Dispenser(self).base.selfHits;
-    kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
-  if (Dispenser(self).base.destroyed != 0) kWorldRetire(c, self);
+  if (Dispenser(self).base.destroyed != 0) core::kGameObjectRetire(c, self);
   if (WorldSlot<uint8_t(uint32_t)>(c, holder, kDispenserAttached) == 0 &&
       WorldSlot<uint8_t(uint32_t)>(c, holder, kDispenserHolds) != 0 &&
-      kDispenserSlotIsActive(c, Dispenser(self).slot) != 0)
-    kDispenserSlotClearActive(c, Dispenser(self).slot, 0);
+      components::kObjectSlotIsActive(c, Dispenser(self).slot) != 0)
+    components::kObjectSlotClearActive(c, Dispenser(self).slot, 0);
 }
 GUEST_ROUTINE(0x102CFF, LinkedObjectDispenser::Update, Thiscall);
 

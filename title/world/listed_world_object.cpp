@@ -12,6 +12,10 @@
 #include "title/core/object_queries.h"
 #include "title/world/level_hazard_calls.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -28,16 +32,8 @@ constexpr int32_t kListedQueryCapacity = 32;
 constexpr uint32_t kListedCompanionDelete = 0, kListedCompanionUpdate = 1, kListedCompanionRun = 2;
 constexpr uint32_t kListedTouchSlot = 25;
 
-constexpr guest::Entry<0x59FA5, Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)> kListedGetPropertyInt;
-constexpr guest::Entry<0x5588D, Cdecl, uint32_t(uint32_t size)> kListedAllocWithTagA;
 constexpr guest::Entry<0xFF300, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kListedTrailCompanionConstruct;
 constexpr guest::Entry<0xF9D01, Thiscall, uint32_t(uint32_t self, uint32_t owner)> kListedSpriteCompanionConstruct;
-constexpr guest::Entry<0x22025, Cdecl, uint32_t()> kListedIsModalScreenPending;
-constexpr guest::Entry<0x5AC73, Cdecl,
-                       uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                                int32_t capacity)>
-    kListedQueryObjectsInBox;
-constexpr guest::Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kListedShapesOverlap;
 constexpr guest::Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kListedBoundsOverlap;
 constexpr guest::Entry<0x5C291, Cdecl,
                        uint8_t(uint32_t a, uint32_t b, uint32_t push, uint32_t out, uint32_t flags)>
@@ -50,7 +46,7 @@ ListedWorldObject& Listed(uint32_t self) { return memory::Ref<ListedWorldObject>
 void ListedBase(X86Context& c, uint32_t self, uint32_t properties, uint32_t position, int32_t heading,
                 uint32_t sounds) {
   const math::Vec3f p = LevelVec(position);
-  kWorldGameObjectConstruct(c, self, kListedWorldObjectName, p.x, p.y, p.z, properties);
+  core::kGameObjectConstruct(c, self, kListedWorldObjectName, p.x, p.y, p.z, properties);
   memory::Store32(self, kListedWorldObjectVtable);
   ListedWorldObject& o = Listed(self);
   o.loopHandle = -1;
@@ -59,7 +55,7 @@ void ListedBase(X86Context& c, uint32_t self, uint32_t properties, uint32_t posi
   o.soundsEnabled = uint8_t(sounds);
   o.loopItem = o.modeItem = 0;
   o.mode = 0;
-  kLevelSetIndexedShort4(c, self, uint32_t(heading));
+  core::kSetIndexedShort4(c, self, uint32_t(heading));
 }
 
 void ListedSizes(uint32_t self, float height, float first, float second) {
@@ -74,9 +70,9 @@ void ListedSizes(uint32_t self, float height, float first, float second) {
 }
 
 void ListedFinish(X86Context& c, uint32_t self) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x3000, uint32_t(mask >> 32) | 0x200);
-  kWorldEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x3000, uint32_t(mask >> 32) | 0x200);
+  core::kEnterListState10(c, self);
 }
 
 // The pack that holds the object's sounds: the property's value with the suffix appended
@@ -102,17 +98,17 @@ bool ListedSoundPack(uint32_t value, uint32_t buffer) {
 
 void ListedStartSounds(X86Context& c, uint32_t self) {
   ListedWorldObject& o = Listed(self);
-  const uint32_t value = kWorldFindPropertyIn(c, o.base.properties, kListedSoundPackKey, 0);
+  const uint32_t value = core::kFindPropertyIn(c, o.base.properties, kListedSoundPackKey, 0);
   if (value == 0) return;
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kListedSoundPackBuffer);
   if (!ListedSoundPack(value, buffer)) return;
-  o.loopItem = kWorldFindPackItem(c, buffer, kListedLoopItem, 1);
-  o.modeItem = kWorldFindPackItem(c, buffer, kListedModeItem, 1);
+  o.loopItem = core::kFindPackItem(c, buffer, kListedLoopItem, 1);
+  o.modeItem = core::kFindPackItem(c, buffer, kListedModeItem, 1);
   if (o.loopItem != 0) {
     const math::Vec3f p = WorldPosition(c, self);
-    o.loopHandle = kLevelPlaySoundAt(c, o.loopItem, p.x, p.y, p.z, 1.0f);
-    kLevelHoldSound(c, o.loopHandle);
+    o.loopHandle = audio::kPlaySoundAtAt6C759(c, o.loopItem, p.x, p.y, p.z, 1.0f);
+    script::kHoldSound(c, o.loopHandle);
   }
 }
 
@@ -130,7 +126,7 @@ void ListedPushOut(X86Context& c, uint32_t self) {
   const uint32_t savedLow = memory::Load32(core::kQueryExcludeMask), savedHigh = memory::Load32(core::kQueryExcludeMask + 4);
   memory::Store32(core::kQueryExcludeMask, 0x100);
   memory::Store32(core::kQueryExcludeMask + 4, (memory::Ref<core::GameObject>(self).stateMaskHigh & 0x1E) | 0x220);
-  kListedQueryObjectsInBox(c, minX, minY, minZ, maxX, maxY, maxZ, list, kListedQueryCapacity);
+  core::kQueryObjectsInBox(c, minX, minY, minZ, maxX, maxY, maxZ, list, kListedQueryCapacity);
   memory::Store32(core::kQueryExcludeMask, savedLow);
   memory::Store32(core::kQueryExcludeMask + 4, savedHigh);
   for (int32_t i = 0; i < kListedQueryCapacity; ++i) {
@@ -142,10 +138,10 @@ void ListedPushOut(X86Context& c, uint32_t self) {
     const uint32_t low = memory::Ref<core::GameObject>(e).stateMaskLow;
     if ((low & 0x200) != 0) {
       if ((low & 0x40000000) == 0) continue;
-      if (kListedShapesOverlap(c, e, self, v) != 0) WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, e, kListedTouchSlot, 1, self);
+      if (core::kObjectShapesOverlap(c, e, self, v) != 0) WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, e, kListedTouchSlot, 1, self);
     }
     const bool overlap = (memory::Ref<core::GameObject>(self).stateMaskLow & 0x2000) != 0
-                             ? kListedShapesOverlap(c, e, self, v) != 0
+                             ? core::kObjectShapesOverlap(c, e, self, v) != 0
                              : kListedBoundsOverlap(c, e, self, v) != 0;
     if (!overlap) continue;
     memory::Store32(f, 0);
@@ -153,7 +149,7 @@ void ListedPushOut(X86Context& c, uint32_t self) {
     memory::Store32(move, memory::Load32(v));
     memory::Store32(move + 4, memory::Load32(v + 4));
     memory::StoreF32(move + 8, 0.0f);
-    kLevelMoveWithCollision(c, e, move, 0, 0, 0, 0);
+    core::kMoveWithCollision(c, e, move, 0, 0, 0, 0);
   }
 }
 
@@ -173,9 +169,9 @@ GUEST_ROUTINE(0x1031A8, ListedWorldObject::Construct, Thiscall);
 uint32_t ListedWorldObject::ConstructFromProperties(X86Context& c, uint32_t self, uint32_t properties,
                                                     uint32_t position, int32_t heading, uint32_t sounds) {
   ListedBase(c, self, properties, position, heading, sounds);
-  const float height = float(kLevelFindPropertyFloatIn(c, properties, kListedHeightKey, 0));
-  const float first = float(kLevelFindPropertyFloatIn(c, properties, kListedFirstKey, 0));
-  const float second = float(kLevelFindPropertyFloatIn(c, properties, kListedSecondKey, 0));
+  const float height = float(core::kFindPropertyFloatIn(c, properties, kListedHeightKey, 0));
+  const float first = float(core::kFindPropertyFloatIn(c, properties, kListedFirstKey, 0));
+  const float second = float(core::kFindPropertyFloatIn(c, properties, kListedSecondKey, 0));
   ListedSizes(self, height, first, second);
   CreateCompanion(c, self, -1);
   ListedFinish(c, self);
@@ -188,25 +184,25 @@ void ListedWorldObject::Destroy(X86Context& c, uint32_t self) {
   ListedWorldObject& o = Listed(self);
   if (o.companion != 0) WorldSlot<uint32_t(uint32_t, uint32_t)>(c, o.companion, kListedCompanionDelete, 1);
   o.companion = 0;
-  kWorldGameObjectDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xF9FCA, ListedWorldObject::Destroy, Thiscall);
 
 uint32_t ListedWorldObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if ((flags & 1) != 0) kWorldOperatorDelete(c, self);
+  if ((flags & 1) != 0) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFF65F, ListedWorldObject::DeletingDestructor, Thiscall);
 
 void ListedWorldObject::CreateCompanion(X86Context& c, uint32_t self, int32_t companionMode) {
-  const int32_t v = kListedGetPropertyInt(c, self, kListedCompanionKey, 0);
+  const int32_t v = core::kGetPropertyInt(c, self, kListedCompanionKey, 0);
   uint32_t companion = 0;
   if (v != 0 || companionMode == 0) {
-    if (const uint32_t block = kListedAllocWithTagA(c, kListedTrailCompanionSize))
+    if (const uint32_t block = core::kAllocWithTagA(c, kListedTrailCompanionSize))
       companion = kListedTrailCompanionConstruct(c, block, self);
   } else if (companionMode == 1) {
-    if (const uint32_t block = kListedAllocWithTagA(c, kListedSpriteCompanionSize))
+    if (const uint32_t block = core::kAllocWithTagA(c, kListedSpriteCompanionSize))
       companion = kListedSpriteCompanionConstruct(c, block, self);
   } else {
     return;
@@ -217,12 +213,12 @@ GUEST_ROUTINE(0xFF67B, ListedWorldObject::CreateCompanion, Thiscall);
 
 void ListedWorldObject::Update(X86Context& c, uint32_t self) {
   ListedWorldObject& o = Listed(self);
-  if (o.firstUpdate != 0 && kListedIsModalScreenPending(c) == 0) {
+  if (o.firstUpdate != 0 && mainloop::kIsModalScreenPending(c) == 0) {
     if (o.soundsEnabled != 0) ListedStartSounds(c, self);
     o.firstUpdate = 0;
   }
   const double reach = WorldSlot<double(uint32_t)>(c, self, kSlotRadius);
-  if (!kWorldUpdateActivationByDistance(c, self, LevelTruncate(fpu::Round(c, reach + kListedReachMargin()))))
+  if (!core::kUpdateActivationByDistance(c, self, LevelTruncate(fpu::Round(c, reach + kListedReachMargin()))))
     return;
   if (o.companion != 0) WorldSlot<void(uint32_t)>(c, o.companion, kListedCompanionUpdate);
   if ((o.base.stateMaskLow & 0x200) != 0) return;

@@ -9,6 +9,7 @@
 
 #include "host/runtime/bind.h"
 #include "title/core/game_object.h"
+#include "title/world/entries.h"
 
 namespace world {
 
@@ -50,8 +51,5 @@ static_assert(sizeof(ListedWorldObject) == kListedWorldObjectSize && offsetof(Li
               offsetof(ListedWorldObject, mode) == 92 && offsetof(ListedWorldObject, firstUpdate) == 96 &&
               offsetof(ListedWorldObject, soundsEnabled) == 97 && offsetof(ListedWorldObject, loopHandle) == 100 &&
               offsetof(ListedWorldObject, loopItem) == 104 && offsetof(ListedWorldObject, modeItem) == 108);
-
-// SetObjectMode, as the companions and the character classes call it.
-inline constexpr guest::Entry<0xFA3DE, guest::Thiscall, void(uint32_t self, int32_t mode)> kListedSetObjectMode;
 
 }  // namespace world

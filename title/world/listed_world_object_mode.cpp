@@ -5,6 +5,9 @@
 
 #include "title/world/level_hazard_calls.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
 
 namespace world {
 namespace {
@@ -16,19 +19,19 @@ using guest::Thiscall;
 void ListedWorldObject::SetObjectMode(X86Context& c, uint32_t self, int32_t mode) {
   ListedWorldObject& o = memory::Ref<ListedWorldObject>(self);
   o.mode = mode;
-  const uint64_t mask = kWorldGetStateMask(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
   if (mode != 2) {
-    kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x200);
+    core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) | 0x200);
     return;
   }
-  kWorldSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) & ~0x200u);
+  core::kSetStateMask(c, self, uint32_t(mask), uint32_t(mask >> 32) & ~0x200u);
   if (o.soundsEnabled == 0) return;
   if (o.modeItem != 0) {
     const math::Vec3f p = WorldPosition(c, self);
-    kLevelPlaySoundAt(c, o.modeItem, p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, o.modeItem, p.x, p.y, p.z, 1.0f);
   }
   if (o.loopHandle != -1) {
-    kLevelStopSound(c, o.loopHandle);
+    script::kStopSound(c, o.loopHandle);
     o.loopHandle = -1;
   }
 }

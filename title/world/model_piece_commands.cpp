@@ -6,6 +6,9 @@
 #include "title/math/vector.h"
 #include "title/world/object_commands.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/components/entries.h"
 
 namespace world {
 namespace {
@@ -15,15 +18,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xF5821, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, int32_t heading, uint32_t model, uint32_t pose,
-                         uint32_t pack, uint32_t item, uint32_t second, uint32_t maskLow, uint32_t maskHigh,
-                         uint32_t flags, uint32_t unused, float scale)>
-    kPieceCmdConstruct;
-constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t word)> kPieceCmdUpdateTransform;
-constexpr Entry<0xF3DF7, Thiscall, void(uint32_t self, int16_t timer)> kPieceCmdActivate;
-constexpr Entry<0xF3E24, Thiscall, void(uint32_t self, uint8_t fade)> kPieceCmdActivateWithByte;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kPieceCmdRandomFloat;
 constexpr Entry<0xD0D56, Cdecl, uint32_t(uint32_t out)> kPieceCmdRandomPointInUnitBall;
 constexpr Entry<0xD0E0A, Cdecl,
                 void(uint32_t source, uint32_t pack, uint32_t item, uint32_t second, uint32_t maskLow,
@@ -69,7 +63,7 @@ uint64_t SectionMask(X86Context& c, uint32_t part) { return WorldSlot<uint64_t(u
 // Returns the piece, or 0 when no block was had.
 uint32_t BuildPiece(X86Context& c, uint32_t source, const PieceNames& n, uint64_t mask, uint32_t ctorFlags,
                     bool spreadAll) {
-  const uint32_t piece = kWorldOperatorNew(c, kPieceCmdSize);
+  const uint32_t piece = core::kOperatorNew(c, kPieceCmdSize);
   if (piece == 0) return 0;
   const uint32_t part = WorldMember(c, source, kSlotRenderPart);
   const Vec3f p = WorldPosition(c, source);
@@ -78,7 +72,7 @@ uint32_t BuildPiece(X86Context& c, uint32_t source, const PieceNames& n, uint64_
   const uint32_t pose =
       WorldMember(c, WorldMember(c, WorldMember(c, source, kSlotMemberE), kPieceCmdPoseSlot), kPieceCmdPoseValueSlot);
   const float scale = float(WorldSlot<double(uint32_t)>(c, source, kSlotScale));
-  kPieceCmdConstruct(c, piece, p.x, p.y, p.z, heading, model, pose, n.pack, n.item, n.second, uint32_t(mask),
+  components::kRigidBodyObjectConstruct(c, piece, p.x, p.y, p.z, heading, model, pose, n.pack, n.item, n.second, uint32_t(mask),
                      uint32_t(mask >> 32), ctorFlags, 0, scale);
 
   const uint32_t components = WorldMember(c, source, kSlotComponents);
@@ -110,7 +104,7 @@ uint32_t BuildPiece(X86Context& c, uint32_t source, const PieceNames& n, uint64_
   memory::StoreF32(piece + kPieceCmdVelocityX, m.x + v.x);
   memory::StoreF32(piece + kPieceCmdVelocityY, m.y + v.y);
 
-  kPieceCmdUpdateTransform(c, piece, kPieceCmdTransformWord);
+  components::kUpdateTransform(c, piece, kPieceCmdTransformWord);
   return piece;
 }
 
@@ -119,9 +113,9 @@ uint32_t BuildPiece(X86Context& c, uint32_t source, const PieceNames& n, uint64_
 uint32_t RandomPointInUnitBall(X86Context& c, uint32_t out) {
   const float one = kPieceCmdOne(), k = kPieceCmdBallScale();
   for (;;) {
-    const float x = kPieceCmdRandomFloat(c) * k - one;
-    const float y = kPieceCmdRandomFloat(c) * k - one;
-    const float z = kPieceCmdRandomFloat(c) * k - one;
+    const float x = camera::kRandomFloat(c) * k - one;
+    const float y = camera::kRandomFloat(c) * k - one;
+    const float z = camera::kRandomFloat(c) * k - one;
     if (x * x + y * y + z * z <= one) {
       memory::Ref<Vec3f>(out) = {x, y, z};
       return out;
@@ -136,10 +130,10 @@ void SpawnModelPiece(X86Context& c, uint32_t source, uint32_t pack, uint32_t ite
                                     ConstructorFlags(flags), false);
   if (piece == 0) return;
   if (flags & 0x4000)
-    kPieceCmdActivate(c, piece, 0);
+    pack_slots::kPackModelObjectActivate(c, piece, 0);
   else if (flags & 0x8000)
-    kPieceCmdActivate(c, piece, 300);
-  if (flags & 0x800) kPieceCmdActivateWithByte(c, piece, 60);
+    pack_slots::kPackModelObjectActivate(c, piece, 300);
+  if (flags & 0x800) pack_slots::kActivateWithByte(c, piece, 60);
 }
 GUEST_ROUTINE(0xD0E0A, SpawnModelPiece, Cdecl);
 

@@ -11,6 +11,8 @@
 #include "title/world/object_transforms.h"
 #include "title/world/sector_tests.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -19,10 +21,6 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kMotionCmdCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kMotionCmdSinAngle16;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kMotionCmdAtan2Angle16;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kMotionCmdDistance2D;
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kMotionCmdHandleDiffers;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kMotionCmdPushLift;
@@ -57,7 +55,7 @@ int32_t DirectionTo(X86Context& c, uint32_t a, uint32_t b) {
   const Vec3f p = WorldPosition(c, a), q = WorldPosition(c, b);
   const float dy = float(fpu::Round(c, double(q.y) - p.y));
   const float dx = float(fpu::Round(c, double(q.x) - p.x));
-  return int32_t(kMotionCmdAtan2Angle16(c, dy, dx));
+  return int32_t(math::kAtan2Angle16(c, dy, dx));
 }
 uint32_t ScaledAngle(X86Context& c, int32_t angle, double scale) {
   return uint32_t(WorldTruncate32(fpu::Round(c, double(angle) * scale)));
@@ -73,10 +71,10 @@ uint32_t ScriptCmdPushObject(X86Context& c, uint32_t, uint32_t block) {
   const double u = float(int32_t(CommandArg(block, 4)));
   const double k = kMotionCmdPushLift();
   // Every sine and cosine takes a fresh heading.
-  const double cosH = kMotionCmdCosAngle16(c, MotionCmdHeading(c, object));
-  const double cosSide = kMotionCmdCosAngle16(c, MotionCmdHeading(c, object) - kMotionCmdQuarterTurn);
-  const double sinH = kMotionCmdSinAngle16(c, MotionCmdHeading(c, object));
-  const double sinSide = kMotionCmdSinAngle16(c, MotionCmdHeading(c, object) - kMotionCmdQuarterTurn);
+  const double cosH = math::kCosAngle16(c, MotionCmdHeading(c, object));
+  const double cosSide = math::kCosAngle16(c, MotionCmdHeading(c, object) - kMotionCmdQuarterTurn);
+  const double sinH = math::kSinAngle16(c, MotionCmdHeading(c, object));
+  const double sinSide = math::kSinAngle16(c, MotionCmdHeading(c, object) - kMotionCmdQuarterTurn);
   const float vx = float(fpu::Round(c, fpu::Round(c, f * cosH) + fpu::Round(c, g * cosSide)));
   const float vy = float(fpu::Round(c, fpu::Round(c, f * sinH) + fpu::Round(c, g * sinSide)));
   const float vz = float(fpu::Round(c, fpu::Round(c, u + fpu::Round(c, f * k)) + fpu::Round(c, g * k)));
@@ -105,7 +103,7 @@ uint32_t ScriptCmdRelinkObject(X86Context& c, uint32_t, uint32_t block) {
   if (object == 0) return 0;
   const uint32_t handle = LinkHandle(c, object);
   if (LinkActive(c, object)) return 0;
-  WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, LinkOf(c, object), kLinkAttach, object, kWorldHandleGet(c, handle));
+  WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, LinkOf(c, object), kLinkAttach, object, core::kObjectHandleGet(c, handle));
   return 1;
 }
 GUEST_ROUTINE(0xD3556, ScriptCmdRelinkObject, Cdecl);
@@ -115,7 +113,7 @@ uint32_t ScriptCmdGetLinkedObject(X86Context& c, uint32_t, uint32_t block) {
   if (object == 0) return 0;
   const uint32_t handle = LinkHandle(c, object);
   if (!HandleHolds(c, handle) || !LinkActive(c, object)) return 0;
-  return NullToZero(kWorldHandleGet(c, handle));
+  return NullToZero(core::kObjectHandleGet(c, handle));
 }
 GUEST_ROUTINE(0xD35B5, ScriptCmdGetLinkedObject, Cdecl);
 
@@ -132,21 +130,21 @@ uint32_t ScriptCmdThrowLinkedObject(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t targetHandle = TargetHandleOf(c, object);
   if (!HandleHolds(c, targetHandle)) {
     const int32_t h = MotionCmdHeading(c, object);
-    dir.x = float(kMotionCmdCosAngle16(c, h));
-    dir.y = float(kMotionCmdSinAngle16(c, h));
+    dir.x = float(math::kCosAngle16(c, h));
+    dir.y = float(math::kSinAngle16(c, h));
     dir.z = kMotionCmdThrowLift();
   } else {
-    const uint32_t target = kWorldHandleGet(c, targetHandle);
+    const uint32_t target = core::kObjectHandleGet(c, targetHandle);
     const Vec3f t = WorldPosition(c, target), p = WorldPosition(c, object);
     const double lift = fpu::Round(c, double(kMotionCmdAimHeight()) * WorldSlot<double(uint32_t)>(c, target, kSlotHeight));
     const float tz = float(fpu::Round(c, double(t.z) + lift));
     dir = {float(fpu::Round(c, double(t.x) - p.x)), float(fpu::Round(c, double(t.y) - p.y)),
            float(fpu::Round(c, double(tz) - p.z))};
   }
-  kWorldVec3Normalize(c, d);
+  math::kVec3Normalize(c, d);
   const double speed = kMotionCmdThrowSpeed();
   dir = {float(fpu::Round(c, dir.x * speed)), float(fpu::Round(c, dir.y * speed)), float(fpu::Round(c, dir.z * speed))};
-  SetVelocity(c, kWorldHandleGet(c, linkHandle), d);
+  SetVelocity(c, core::kObjectHandleGet(c, linkHandle), d);
   WorldSlot<void(uint32_t, uint32_t)>(c, LinkOf(c, object), kLinkRelease, object);
   return 1;
 }
@@ -173,11 +171,11 @@ GUEST_ROUTINE(0xD388A, ScriptCmdAbsHeadingOffsetTo, Cdecl);
 uint32_t ScriptCmdElevationTo(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t a = CommandArg(block, 1), b = CommandArg(block, 2);
   if (a == 0 || b == 0) return 0;
-  const float r = float(kMotionCmdDistance2D(c, WorldMember(c, a, kSlotPosition), WorldMember(c, b, kSlotPosition)));
+  const float r = float(core::kDistance2D(c, WorldMember(c, a, kSlotPosition), WorldMember(c, b, kSlotPosition)));
   const Vec3f p = WorldPosition(c, a), q = WorldPosition(c, b);
   const double eye = fpu::Round(c, double(p.z) + double(float(int32_t(CommandArg(block, 3)))));
   const float dz = float(fpu::Round(c, double(q.z) - eye));
-  const int32_t angle = int32_t(kMotionCmdAtan2Angle16(c, dz, r));
+  const int32_t angle = int32_t(math::kAtan2Angle16(c, dz, r));
   const double scaled = fpu::Round(c, double(angle) * kMotionCmdElevationScale());
   return uint32_t(WorldTruncate32(fpu::Round(c, scaled * kMotionCmdElevationUnit())));
 }

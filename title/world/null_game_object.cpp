@@ -6,14 +6,12 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
 
 using guest::Thiscall;
-
-constexpr guest::Entry<0x5D76B, Thiscall, uint32_t(uint32_t self, uint32_t unused)> kNullObjectBaseConstruct;
-constexpr guest::Entry<0x5D7EA, Thiscall, void(uint32_t self)> kNullObjectBaseDestroy;
 
 constexpr guest::ImageConstant<float, 0x1B4944> kNullDefaultTwo;
 constexpr guest::Global<float, 0x1DE2A4> kNullDefaultGravity;
@@ -55,14 +53,14 @@ using NullShortZeroConvention = guest::Conv<guest::kCalleePops | guest::kKeepsEc
 template <uint32_t Vtable>
 uint32_t StatelessDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, Vtable);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 
 }  // namespace
 
 uint32_t NullGameObject::Construct(X86Context& c, uint32_t self) {
-  kNullObjectBaseConstruct(c, self, 0);
+  core::kConstructDefault(c, self, 0);
   memory::Store32(self, kNullGameObjectVtable);
   return self;
 }
@@ -70,14 +68,14 @@ GUEST_ROUTINE(0xE1B43, NullGameObject::Construct, Thiscall);
 
 void NullGameObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kNullGameObjectVtable);
-  kNullObjectBaseDestroy(c, self);
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xE1B57, NullGameObject::Destroy, Thiscall);
 
 uint32_t NullGameObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kNullGameObjectVtable);
-  kNullObjectBaseDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  core::kGameObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE1D40, NullGameObject::DeletingDestructor, Thiscall);

@@ -7,6 +7,8 @@
 #include "title/core/link_pairs.h"
 #include "title/math/constants.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -16,15 +18,6 @@ using guest::Entry;
 using math::Vec2f;
 using math::Vec3f;
 
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kCollectQueryObjectsInBox;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kCollectCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kCollectSinAngle16;
-constexpr Entry<0x3755A, Cdecl, double(uint32_t origin, uint32_t normal, uint32_t point)> kCollectDot2DRelative;
-constexpr Entry<0x52900, Cdecl, uint32_t(uint32_t head, uint32_t after, uint32_t value)> kCollectInsertLinkAfter;
-
 constexpr guest::ImageConstant<float, 0x1C4574> kCollectWedgeScale;
 
 constexpr int32_t kCollectCandidates = 512;
@@ -33,7 +26,7 @@ constexpr int32_t kCollectCandidates = 512;
 int32_t Angle16(uint32_t angle) { return int16_t(angle); }
 
 void StoreDirection(X86Context& c, uint32_t out, uint32_t angle) {
-  memory::Ref<Vec2f>(out) = {float(kCollectCosAngle16(c, Angle16(angle))), float(kCollectSinAngle16(c, Angle16(angle)))};
+  memory::Ref<Vec2f>(out) = {float(math::kCosAngle16(c, Angle16(angle))), float(math::kSinAngle16(c, Angle16(angle)))};
 }
 
 double PlanarDistanceSquared(X86Context& c, const Vec3f& o, const Vec3f& p) {
@@ -54,7 +47,7 @@ void CastRayAtObjects(X86Context& c, float x, float y, float z, uint32_t heading
   memory::Ref<Vec3f>(origin) = o;
   auto lo = [&](float v) { return float(fpu::Round(c, double(v) - radius)); };
   auto hi = [&](float v) { return float(fpu::Round(c, double(v) + radius)); };
-  kCollectQueryObjectsInBox(c, lo(x), lo(y), lo(z), hi(x), hi(y), hi(z), buffer, kCollectCandidates);
+  core::kQueryObjectsInBox(c, lo(x), lo(y), lo(z), hi(x), hi(y), hi(z), buffer, kCollectCandidates);
 
   const uint32_t h = uint32_t(Angle16(heading));
   StoreDirection(c, d, h);
@@ -73,36 +66,36 @@ void CastRayAtObjects(X86Context& c, float x, float y, float z, uint32_t heading
   for (int32_t i = 0; i < kCollectCandidates; ++i) {
     const uint32_t cand = memory::Load32(buffer + 4 * uint32_t(i));
     if (cand == 0) return;
-    const uint64_t mask = kWorldGetStateMask(c, cand);
+    const uint64_t mask = core::kGetStateMask(c, cand);
     if ((maskLow | maskHigh) && ((uint32_t(mask) & maskLow) | (uint32_t(mask >> 32) & maskHigh)) == 0) continue;
     if (uint32_t(mask) & excluded) continue;
     if (filter && WorldSlot<uint32_t(uint32_t, uint32_t)>(c, filter, 42, cand) == 0) continue;
     const Vec3f p = WorldPosition(c, cand);
     memory::Ref<Vec3f>(point) = p;
-    if (useWedge && (kCollectDot2DRelative(c, origin, e1, point) < 0 || kCollectDot2DRelative(c, origin, e2, point) < 0))
+    if (useWedge && (math::kDotOfDifference2D(c, origin, e1, point) < 0 || math::kDotOfDifference2D(c, origin, e2, point) < 0))
       continue;
-    if (useCorridor && std::fabs(kCollectDot2DRelative(c, origin, side, point)) > double(corridor)) continue;
-    if (frontOnly && kCollectDot2DRelative(c, origin, d, point) <= 0) continue;
+    if (useCorridor && std::fabs(math::kDotOfDifference2D(c, origin, side, point)) > double(corridor)) continue;
+    if (frontOnly && math::kDotOfDifference2D(c, origin, d, point) <= 0) continue;
 
     if (!sorted) {
-      kCollectInsertLinkAfter(c, list, 0, cand);
+      core::kInsertLinkAfter(c, list, 0, cand);
       continue;
     }
     const double distance = PlanarDistanceSquared(c, o, p);
     uint32_t node = memory::Load32(list);
     if (node == 0) {
-      kCollectInsertLinkAfter(c, list, 0, cand);
+      core::kInsertLinkAfter(c, list, 0, cand);
       continue;
     }
     for (;;) {
       const core::LinkNode& n = memory::Ref<core::LinkNode>(node);
       if (PlanarDistanceSquared(c, o, WorldPosition(c, n.value)) >= distance) {
         // After the node's previous word: just before the node (the head word for the first).
-        kCollectInsertLinkAfter(c, list, n.prev, cand);
+        core::kInsertLinkAfter(c, list, n.prev, cand);
         break;
       }
       if (!n.next) {
-        kCollectInsertLinkAfter(c, list, node, cand);
+        core::kInsertLinkAfter(c, list, node, cand);
         break;
       }
       node = n.next;

@@ -6,23 +6,17 @@
 #include "title/core/object_system.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x5D390, Cdecl, void(uint32_t object, uint32_t model)> kDefinitionSetBoundsFromModel;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kDefinitionFloorHeightAtSimple;
-constexpr Entry<0x72A7B, Cdecl, int32_t(uint32_t name)> kDefinitionNameTableIndex;
-constexpr Entry<0x698E2, Cdecl, uint32_t()> kDefinitionScriptManager;
-constexpr Entry<0x697A1, guest::Thiscall, uint32_t(uint32_t manager, uint32_t name, uint32_t pack)>
-    kDefinitionScriptLoad;
-constexpr Entry<libs::kTolowerAt, Cdecl, int32_t(int32_t character)> kDefinitionTolower;
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t pattern)> kDefinitionStrstr;
-constexpr Entry<libs::kStrcatAt, Cdecl, uint32_t(uint32_t destination, uint32_t source)> kDefinitionStrcat;
 
 // Main object table columns.
 constexpr uint32_t kPackColumn = 0x1B4CD8;
@@ -88,7 +82,7 @@ void LowerCaseInPlace(X86Context& c, uint32_t text) {
   for (uint32_t p = text;; ++p) {
     const uint8_t ch = memory::Load8(p);
     if (ch == 0) return;
-    memory::Store8(p, uint8_t(kDefinitionTolower(c, ch)));
+    memory::Store8(p, uint8_t(crt::kTolower(c, ch)));
   }
 }
 
@@ -99,11 +93,11 @@ bool CopyWithSuffix(X86Context& c, uint32_t buffer, uint32_t capacity, uint32_t 
                     const char* what) {
   const uint32_t length = WorldTextLength(text, capacity);
   if (length < capacity) {
-    libs::kStrcpy(c, buffer, text);
+    crt::kStrcpy(c, buffer, text);
     LowerCaseInPlace(c, buffer);
-    if (kDefinitionStrstr(c, buffer, suffix) != 0) return true;
+    if (crt::kStrstr(c, buffer, suffix) != 0) return true;
     if (length + WorldTextLength(suffix, capacity) < capacity) {
-      kDefinitionStrcat(c, buffer, suffix);
+      crt::kStrcat(c, buffer, suffix);
       return true;
     }
   }
@@ -113,9 +107,9 @@ bool CopyWithSuffix(X86Context& c, uint32_t buffer, uint32_t capacity, uint32_t 
 }
 
 uint32_t SideOf(X86Context& c, uint32_t text) {
-  if (libs::kStricmp(c, text, kSideHeroName) == 0) return kSideHero;
-  if (libs::kStricmp(c, text, kSideBName) == 0) return kSideB;
-  if (libs::kStricmp(c, text, kSideCName) == 0) return kSideC;
+  if (crt::kStricmp(c, text, kSideHeroName) == 0) return kSideHero;
+  if (crt::kStricmp(c, text, kSideBName) == 0) return kSideB;
+  if (crt::kStricmp(c, text, kSideCName) == 0) return kSideC;
   return kSideOther;
 }
 
@@ -123,7 +117,7 @@ uint32_t SideOf(X86Context& c, uint32_t text) {
 
 void ApplyDefinition(X86Context& c, uint32_t object) {
   auto name = [&] { return memory::Ref<core::GameObject>(object).name; };
-  if (libs::kStricmp(c, name(), core::kEmptyObjectName) == 0) return;
+  if (crt::kStricmp(c, name(), core::kEmptyObjectName) == 0) return;
   ReadDefinitionProperties(c, object, name());
   ReadDefinitionBehaviour(c, object, name());
   ReadDefinitionValuePair(c, object, name());
@@ -133,9 +127,9 @@ void ApplyDefinition(X86Context& c, uint32_t object) {
 GUEST_ROUTINE(0xCF9B2, ApplyDefinition, Cdecl);
 
 void ReadDefinitionProperties(X86Context& c, uint32_t object, uint32_t name) {
-  const uint32_t pack = kWorldFindByKeys(c, kObjectTable, name, kPackColumn);
-  const uint32_t item1 = kWorldFindByKeys(c, kObjectTable, name, kModelItemColumn);
-  const uint32_t item2 = kWorldFindByKeys(c, kObjectTable, name, kSecondItemColumn);
+  const uint32_t pack = mainloop::kFindByKeys(c, kObjectTable, name, kPackColumn);
+  const uint32_t item1 = mainloop::kFindByKeys(c, kObjectTable, name, kModelItemColumn);
+  const uint32_t item2 = mainloop::kFindByKeys(c, kObjectTable, name, kSecondItemColumn);
   if (pack != 0 && item1 != 0 && item2 != 0) {
     guest::StackFrame frame(c);
     const uint32_t packName = frame.Alloc(kItemNameCapacity), itemName1 = frame.Alloc(kItemNameCapacity),
@@ -149,23 +143,23 @@ void ReadDefinitionProperties(X86Context& c, uint32_t object, uint32_t name) {
       LowerCaseInPlace(c, itemName1);
       LowerCaseInPlace(c, itemName2);
       LowerCaseInPlace(c, packName);
-      const uint32_t model = kWorldFindPackItem(c, packName, itemName1, 1);
+      const uint32_t model = core::kFindPackItem(c, packName, itemName1, 1);
       WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetModel, model);
-      const uint32_t second = kWorldFindPackItem(c, packName, itemName2, 1);
+      const uint32_t second = core::kFindPackItem(c, packName, itemName2, 1);
       WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetSecondItem, second);
       const uint32_t part = WorldMember(c, object, kSlotRenderPart);
-      kDefinitionSetBoundsFromModel(c, object, WorldMember(c, part, kPartModel));
+      core::kSetExtentsFromModel(c, object, WorldMember(c, part, kPartModel));
     }
   }
 
   const math::Vec3f p = memory::Ref<math::Vec3f>(WorldMember(c, object, kSlotPosition));
   const double radius = WorldSlot<double(uint32_t)>(c, object, kSlotRadius);
-  const float floor = float(kDefinitionFloorHeightAtSimple(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z,
+  const float floor = float(core::kFloorHeightAtSimple(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z,
                                                            float(fpu::Round(c, radius * kDefinitionHalf()))));
   WorldSlot<void(uint32_t, float)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetFloorHeight, floor);
 
   if (WorldHasCell(c, kRenderPartTable, name, kBlobShadowColumn)) {
-    const float size = float(kWorldGetFloatByKeys(c, kRenderPartTable, name, kBlobShadowColumn));
+    const float size = float(session::kTextDatabaseGetFloatByKeys(c, kRenderPartTable, name, kBlobShadowColumn));
     if (size != 0.0f) {
       const uint32_t part = WorldMember(c, object, kSlotRenderPart);
       const uint8_t flags = WorldSlot<uint8_t(uint32_t)>(c, part, kPartShadowFlags);
@@ -187,20 +181,20 @@ void ReadDefinitionBehaviour(X86Context& c, uint32_t object, uint32_t name) {
     switch (b.kind) {
       case Behaviour::kFloat:
         WorldSlot<void(uint32_t, float)>(c, object, b.slot,
-                                         float(kWorldGetFloatByKeys(c, kObjectTable, name, b.column)));
+                                         float(session::kTextDatabaseGetFloatByKeys(c, kObjectTable, name, b.column)));
         break;
       case Behaviour::kInt:
-        WorldSlot<void(uint32_t, int32_t)>(c, object, b.slot, kWorldGetIntByKeys(c, kObjectTable, name, b.column));
+        WorldSlot<void(uint32_t, int32_t)>(c, object, b.slot, mainloop::kTextDatabaseGetIntByKeys(c, kObjectTable, name, b.column));
         break;
       case Behaviour::kName: {
-        const int32_t index = kDefinitionNameTableIndex(c, kWorldFindByKeys(c, kObjectTable, name, b.column));
+        const int32_t index = effects::kFindImpactKindByName(c, mainloop::kFindByKeys(c, kObjectTable, name, b.column));
         WorldSlot<void(uint32_t, int32_t)>(c, object, b.slot, index);
         break;
       }
       case Behaviour::kSide: {
-        const uint32_t side = SideOf(c, kWorldFindByKeys(c, kObjectTable, name, b.column));
-        const uint64_t mask = kWorldGetStateMask(c, object);
-        kWorldSetStateMask(c, object, uint32_t(mask), uint32_t(mask >> 32) | side);
+        const uint32_t side = SideOf(c, mainloop::kFindByKeys(c, kObjectTable, name, b.column));
+        const uint64_t mask = core::kGetStateMask(c, object);
+        core::kSetStateMask(c, object, uint32_t(mask), uint32_t(mask >> 32) | side);
         break;
       }
     }
@@ -210,7 +204,7 @@ GUEST_ROUTINE(0xCF6E2, ReadDefinitionBehaviour, Cdecl);
 
 void ReadDefinitionValuePair(X86Context& c, uint32_t object, uint32_t name) {
   if (!WorldHasCell(c, kObjectTable, name, kValuePairColumn)) return;
-  const float f = float(kWorldGetFloatByKeys(c, kObjectTable, name, kValuePairColumn));
+  const float f = float(session::kTextDatabaseGetFloatByKeys(c, kObjectTable, name, kValuePairColumn));
   WorldSlot<void(uint32_t, float)>(c, WorldMember(c, object, kSlotHitPoints), kValueSetCurrent, f);
   WorldSlot<void(uint32_t, float)>(c, WorldMember(c, object, kSlotHitPoints), kValueSetMaximum, f);
 }
@@ -222,17 +216,17 @@ void ReadDefinitionControllerParams(X86Context& c, uint32_t object, uint32_t nam
     if (!WorldHasCell(c, kControllerTable, name, k.column)) continue;
     switch (k.kind) {
       case Controller::kDistance: {
-        const double v = kWorldGetFloatByKeys(c, kControllerTable, name, k.column);
+        const double v = session::kTextDatabaseGetFloatByKeys(c, kControllerTable, name, k.column);
         WorldSlot<void(uint32_t, float)>(c, params, k.slot, float(fpu::Round(c, v * kDefinitionUnitScale())));
         break;
       }
       case Controller::kHalfAngle: {
-        const int32_t degrees = kWorldGetIntByKeys(c, kControllerTable, name, k.column);
+        const int32_t degrees = mainloop::kTextDatabaseGetIntByKeys(c, kControllerTable, name, k.column);
         WorldSlot<void(uint32_t, int32_t)>(c, params, k.slot, int32_t(uint32_t(degrees) * 182u) >> 1);
         break;
       }
       case Controller::kPlain:
-        WorldSlot<void(uint32_t, int32_t)>(c, params, k.slot, kWorldGetIntByKeys(c, kControllerTable, name, k.column));
+        WorldSlot<void(uint32_t, int32_t)>(c, params, k.slot, mainloop::kTextDatabaseGetIntByKeys(c, kControllerTable, name, k.column));
         break;
     }
   }
@@ -240,18 +234,18 @@ void ReadDefinitionControllerParams(X86Context& c, uint32_t object, uint32_t nam
 GUEST_ROUTINE(0xCDCAC, ReadDefinitionControllerParams, Cdecl);
 
 void LoadDefinitionResources(X86Context& c, uint32_t object, uint32_t name) {
-  const uint32_t pack = kWorldFindByKeys(c, kObjectTable, name, kPackColumn);
-  const uint32_t script = kWorldFindByKeys(c, kObjectTable, name, kScriptColumn);
+  const uint32_t pack = mainloop::kFindByKeys(c, kObjectTable, name, kPackColumn);
+  const uint32_t script = mainloop::kFindByKeys(c, kObjectTable, name, kScriptColumn);
   guest::StackFrame frame(c);
   const uint32_t packName = frame.Alloc(kPackNameCapacity);
   if (pack != 0 && CopyWithSuffix(c, packName, kPackNameCapacity, pack, kResourcePackSuffix, "pack name")) {
-    kWorldLoadPackByName(c, packName);
+    core::kLoadPackByName(c, packName);
     WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotScript), 11, packName);
   }
   if (script == 0) return;
   const uint32_t scriptName = frame.Alloc(kScriptNameCapacity);
   if (!CopyWithSuffix(c, scriptName, kScriptNameCapacity, script, kScriptSuffix, "script name")) return;
-  const uint32_t slot = kDefinitionScriptLoad(c, kDefinitionScriptManager(c), scriptName, packName);
+  const uint32_t slot = core::kScriptManagerLoad(c, core::kScriptManagerInstance(c), scriptName, packName);
   memory::Store32(WorldMember(c, WorldMember(c, object, kSlotScript), 1), slot);
   const uint32_t owner = object == kNullGameObject ? 0 : object;
   WorldSlot<uint32_t(uint32_t, uint32_t)>(c, slot, 2, owner);

@@ -11,6 +11,11 @@
 #include "title/math/random.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -18,42 +23,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
-
-constexpr Entry<0x55FD7, Cdecl, void(uint32_t model, uint32_t maskLow, uint32_t maskHigh)> kFrameBuildSectionBits;
-constexpr Entry<0x55FB8, Cdecl, uint8_t(uint32_t model, uint32_t n)> kFrameTestSectionBit;
-constexpr Entry<0x5635C, Cdecl,
-                void(uint32_t model, uint32_t out, int32_t section, uint32_t matrix, uint32_t outExtent, float scale)>
-    kFrameModelSectionMatrix;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kFrameSinAngle16;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kFrameQueueSprite;
-constexpr Entry<0x57D0C, Cdecl, void(float x, float y, float z, float floor, float size, uint32_t word)>
-    kFrameDrawModelLit;
-constexpr Entry<0x57760, Cdecl,
-                void(uint32_t model, float floor, float size, uint32_t word, uint32_t matrix, uint32_t maskLow,
-                     uint32_t maskHigh, uint32_t animation, uint32_t last)>
-    kFramePrepareModel;
-constexpr Entry<0x5131D, Cdecl, void(uint32_t values)> kFrameSetDrawColourOffsets;
-constexpr Entry<0x7863F, Cdecl, double(uint32_t level, float x, float y, float z)> kFrameFloorLight;
-constexpr Entry<0x50BD3, Cdecl, void(float word)> kFrameSetDrawSettingsWord;
-constexpr Entry<0x56B65, Cdecl, void(int32_t level)> kFrameSetModelDrawLevel;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kFrameDrawModel;
-constexpr Entry<0x55F14, Cdecl, uint32_t()> kFrameResetModelDrawState;
-constexpr Entry<0x51491, Cdecl, void()> kFrameLoadDrawSettings;
-constexpr Entry<0x1730D, guest::Thiscall, double(uint32_t self)> kFrameLengthSquared;
-constexpr Entry<0x5C83C, Cdecl,
-                uint32_t(uint32_t object, uint32_t displacement, uint32_t ignore, uint32_t narrow, uint32_t contact,
-                         uint32_t quiet)>
-    kFrameMoveWithCollision;
-constexpr Entry<0x79371, Cdecl, double(uint32_t level, uint32_t object)> kFrameUpdateGroundContact;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kFrameFloorHeightAt;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kFrameFloorHeightAtSimple;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kFrameHalf;
 constexpr guest::ImageConstant<float, 0x1B3D70> kFrameOne;
@@ -85,8 +54,8 @@ uint32_t PoseValue(X86Context& c, uint32_t object) {
 // given back. Five misses in a row count as one sprite, so a model whose sections are all
 // hidden still ends the loop.
 void QueueGlowSprites(X86Context& c, uint32_t object, uint32_t part, uint32_t model, uint64_t mask, uint32_t matrix) {
-  kFrameBuildSectionBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
-  const int32_t n = kWorldModelSectionEnd(c, model);
+  core::kBuildModelSectionBits(c, model, uint32_t(mask), uint32_t(mask >> 32));
+  const int32_t n = core::kModelSectionEnd(c, model);
   const int32_t target = std::min(n, kGlowSpriteLimit);
   // A single section leaves no modulus to draw with (the guest would divide by zero):
   // such a model gets no glow.
@@ -99,23 +68,23 @@ void QueueGlowSprites(X86Context& c, uint32_t object, uint32_t part, uint32_t mo
   const uint32_t point = frame.Alloc(12), extent = frame.Alloc(4);
   for (;;) {
     const uint32_t index = k % uint32_t(n - 1);
-    if (kFrameTestSectionBit(c, model, index)) {
+    if (core::kTestModelSectionBit(c, model, index)) {
       misses = 0;
       const uint32_t pose = PoseValue(c, object);
       if (pose == kNoAnimation) {
-        kFrameModelSectionMatrix(c, model, point, int32_t(index), matrix, extent, kFrameOne());
+        core::kModelSectionPoint(c, model, point, int32_t(index), matrix, extent, kFrameOne());
       } else {
         const Vec3f p = WorldPosition(c, object);
         const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, object, kSlotHeading);
         const float scale = float(WorldSlot<double(uint32_t)>(c, object, kSlotScale));
-        kWorldModelBuildSectionMatrices(c, model, pose, p.x, p.y, p.z, heading, int32_t(index), point, extent, 0, scale);
+        core::kModelSectionPointPlaced(c, model, pose, p.x, p.y, p.z, heading, int32_t(index), point, extent, 0, scale);
       }
       const double base = fpu::Round(c, double(kGlowBaseSize()) + memory::LoadF32(extent));
-      const double pulse = fpu::Round(c, kGlowPulse() * kFrameSinAngle16(c, int32_t(uint32_t(state::GameTick) * 1024)));
+      const double pulse = fpu::Round(c, kGlowPulse() * math::kSinAngle16(c, int32_t(uint32_t(state::GameTick) * 1024)));
       const float size = float(fpu::Round(c, base + pulse));
       const uint32_t colour = WorldSlot<uint32_t(uint32_t)>(c, part, kPartColourB);
       const Vec3f at = memory::Ref<Vec3f>(point);
-      kFrameQueueSprite(c, at.x, at.y, at.z, kGlowDepth(), size, int32_t(colour & 0xFF), int32_t((colour >> 8) & 0xFF),
+      audio::kQueueSprite(c, at.x, at.y, at.z, kGlowDepth(), size, int32_t(colour & 0xFF), int32_t((colour >> 8) & 0xFF),
                         int32_t((colour >> 16) & 0xFF), int32_t(colour >> 24), kGlowTexture,
                         int32_t(uint32_t(state::GameTick) * 64), 7);
       ++emitted;
@@ -141,7 +110,7 @@ void UpdateRenderPart(X86Context& c, uint32_t object, uint32_t matrix, uint32_t 
   if (matrix != 0)
     memory::MoveInGuest(m, matrix, sizeof(math::Matrix43));
   else
-    kWorldGetAttachedWorldMatrix(c, object, m);
+    components::kGetAttachedWorldMatrix(c, object, m);
 
   Vec3f p0 = WorldPosition(c, object);
   p0.z = float(fpu::Round(c, p0.z + fpu::Round(c, double(kFrameHalf()) * WorldSlot<double(uint32_t)>(c, object, kSlotHeight))));
@@ -152,7 +121,7 @@ void UpdateRenderPart(X86Context& c, uint32_t object, uint32_t matrix, uint32_t 
   double floor = WorldSlot<double(uint32_t)>(c, part, kPartFloorHeight);
   if (WorldSlot<uint8_t(uint32_t)>(c, WorldMember(c, object, kSlotAttachment), kAttachmentAttached)) {
     const uint32_t handle = WorldMember(c, WorldMember(c, object, kSlotAttachment), kAttachmentParentHandle);
-    const uint32_t parent = kWorldHandleGet(c, handle);
+    const uint32_t parent = core::kObjectHandleGet(c, handle);
     floor = WorldSlot<double(uint32_t)>(c, WorldMember(c, parent, kSlotRenderPart), kPartFloorHeight);
   }
   const Vec3f p = WorldPosition(c, object);
@@ -164,10 +133,10 @@ void UpdateRenderPart(X86Context& c, uint32_t object, uint32_t matrix, uint32_t 
     if (flags & kBlobShadow) {
       const double radius = WorldSlot<double(uint32_t)>(c, object, kSlotRadius);
       const double size = fpu::Round(c, radius * WorldSlot<double(uint32_t)>(c, part, kPartBlobSize));
-      kFrameDrawModelLit(c, p.x, p.y, p.z, float(floor), float(size), shadowArgument);
+      core::kDrawModelLit(c, p.x, p.y, p.z, float(floor), float(size), shadowArgument);
     } else {
       const float size = float(memory::Ref<core::GameObject>(object).drawRadius);
-      kFramePrepareModel(c, model, float(floor), size, shadowArgument, m, uint32_t(mask), uint32_t(mask >> 32), pose, 0);
+      core::kPrepareModel(c, model, float(floor), size, shadowArgument, m, uint32_t(mask), uint32_t(mask >> 32), pose, 0);
     }
   }
 
@@ -175,16 +144,16 @@ void UpdateRenderPart(X86Context& c, uint32_t object, uint32_t matrix, uint32_t 
   const uint32_t values = offsets.Alloc(8);
   const uint32_t colourA = WorldSlot<uint32_t(uint32_t)>(c, part, kPartColourA);
   uint16_t o[3] = {uint16_t(colourA & 0xFF), uint16_t((colourA >> 8) & 0xFF), uint16_t((colourA >> 16) & 0xFF)};
-  const uint64_t state = kWorldGetStateMask(c, object);
+  const uint64_t state = core::kGetStateMask(c, object);
   if (uint32_t(state) & kFlashBit) {
     o[0] = o[1] = o[2] = 255;
-    kWorldSetStateMask(c, object, uint32_t(state) & ~kFlashBit, uint32_t(state >> 32));
+    core::kSetStateMask(c, object, uint32_t(state) & ~kFlashBit, uint32_t(state >> 32));
   } else if (flags & kConstantTint) {
     o[0] = o[1] = o[2] = 200;
   }
   for (uint32_t i = 0; i < 3; ++i) memory::Store16(values + 2 * i, o[i]);
   memory::Store16(values + 6, 0);
-  kFrameSetDrawColourOffsets(c, values);
+  core::kSetDrawColourOffsets(c, values);
 
   // The floor light where the line from the object's centre along the light meets its own
   // floor (the part's own floor height, not the parent's).
@@ -195,20 +164,20 @@ void UpdateRenderPart(X86Context& c, uint32_t object, uint32_t matrix, uint32_t 
   const double d = fpu::Round(c, std::fabs(rise) / std::fabs(double(light.z)));
   const float sx = float(fpu::Round(c, p.x - fpu::Round(c, light.x * d)));
   const float sy = float(fpu::Round(c, p.y - fpu::Round(c, light.y * d)));
-  kFrameSetDrawSettingsWord(c, float(kFrameFloorLight(c, LevelStructure(), sx, sy, float(ground))));
+  core::kSetDrawSettingsWord(c, float(effects::kSampleLightMap(c, LevelStructure(), sx, sy, float(ground))));
 
   const uint32_t alpha = WorldSlot<uint32_t(uint32_t)>(c, part, kPartColourA) >> 24;
   const double level = fpu::Round(c, fpu::Round(c, double(alpha) * kDrawLevelScaleA()) * kDrawLevelScaleB());
-  kFrameSetModelDrawLevel(c, fpu::Truncate(level));
+  core::kSetModelDrawLevel(c, fpu::Truncate(level));
 
   // The draw argument goes in the word the model draw reads as its mode.
-  kFrameDrawModel(c, model, WorldMember(c, part, kPartDrawWord), p0.x, p0.y, p0.z, drawArgument, m, pose,
+  core::kDrawModel(c, model, WorldMember(c, part, kPartDrawWord), p0.x, p0.y, p0.z, drawArgument, m, pose,
                   uint32_t(mask), uint32_t(mask >> 32));
-  kFrameResetModelDrawState(c);
-  kFrameLoadDrawSettings(c);
+  core::kResetModelDrawState(c);
+  core::kLoadDrawSettings(c);
   memory::FillGuest(values, 0, 8);
-  kFrameSetDrawColourOffsets(c, values);
-  kWorldAddToObjectColor(c, part, -2, -2, -2, -2);
+  core::kSetDrawColourOffsets(c, values);
+  components::kAddToObjectColor(c, part, -2, -2, -2, -2);
   kWorldAddToObjectColorB(c, part, -2, -2, -2, -2);
 }
 GUEST_ROUTINE(0xD04C8, UpdateRenderPart, Cdecl);
@@ -221,7 +190,7 @@ void PrepareObjectRender(X86Context& c, uint32_t object, uint32_t drawArgument, 
 GUEST_ROUTINE(0xD0B15, PrepareObjectRender, Cdecl);
 
 void DimRenderPartColors(X86Context& c, uint32_t object) {
-  kWorldAddToObjectColor(c, WorldMember(c, object, kSlotRenderPart), -1, -1, -1, -1);
+  components::kAddToObjectColor(c, WorldMember(c, object, kSlotRenderPart), -1, -1, -1, -1);
   kWorldAddToObjectColorB(c, WorldMember(c, object, kSlotRenderPart), -1, -1, -1, -1);
 }
 GUEST_ROUTINE(0xD0ADB, DimRenderPartColors, Cdecl);
@@ -237,8 +206,8 @@ uint8_t UpdateObjectFrame(X86Context& c, uint32_t object, uint32_t step) {
     const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, object, kSlotHeading);
     WorldSlot<void(uint32_t, int32_t)>(c, object, kSlotSetHeading, int32_t(uint16_t(heading + uint16_t(s.turn))));
     const uint32_t displacement = step + offsetof(MotionStep, displacement);
-    if (kFrameLengthSquared(c, displacement) > kSmallestMove())
-      kFrameMoveWithCollision(c, object, displacement, 0, 0, 0, 0);
+    if (math::kLengthSquared(c, displacement) > kSmallestMove())
+      core::kMoveWithCollision(c, object, displacement, 0, 0, 0, 0);
   } else {
     const double radius =
         std::max(fpu::Round(c, double(kFrameHalf()) * WorldSlot<double(uint32_t)>(c, object, kSlotRadius)),
@@ -246,13 +215,13 @@ uint8_t UpdateObjectFrame(X86Context& c, uint32_t object, uint32_t step) {
     const Vec3f p = WorldPosition(c, object);
     double floor;
     if (core::GroundContactMode != 0)
-      floor = kFrameUpdateGroundContact(c, LevelStructure(), object);
+      floor = core::kObjectGroundHeight(c, LevelStructure(), object);
     else
-      floor = kFrameFloorHeightAt(c, LevelStructure(), p.x, p.y, p.z, float(radius));
+      floor = core::kFloorHeightAt(c, LevelStructure(), p.x, p.y, p.z, float(radius));
     WorldSlot<void(uint32_t, float)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetFloorHeight, float(floor));
     if (WorldSlot<double(uint32_t)>(c, WorldMember(c, object, kSlotRenderPart), kPartFloorHeight) < kNoFloorBelow())
       WorldSlot<void(uint32_t, float)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetFloorHeight,
-                                       float(kFrameFloorHeightAtSimple(c, LevelStructure(), p.x, p.y, p.z, float(radius))));
+                                       float(core::kFloorHeightAtSimple(c, LevelStructure(), p.x, p.y, p.z, float(radius))));
   }
   WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotLink), 5, step);
   return changed;

@@ -3,6 +3,8 @@
 #include "title/world/object_handles.h"
 
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace world {
 
@@ -15,10 +17,10 @@ GUEST_ROUTINE(0xCE880, ObjectHandleGet, guest::Cdecl);
 void ObjectHandleSet(X86Context& c, uint32_t handle, uint32_t target) {
   const uint32_t node = memory::Load32(handle);
   if (node != 0 && memory::Ref<core::LinkNode>(node).value == target) return;
-  kWorldReleaseLinks(c, handle);
+  math::kReleaseLinks(c, handle);
   memory::Store32(handle, 0);
   if (target != 0 && target != kNullGameObject)
-    kWorldLinkPair(c, handle, target + offsetof(core::GameObject, referrers), target);
+    core::kLinkPair(c, handle, target + offsetof(core::GameObject, referrers), target);
 }
 GUEST_ROUTINE(0xD0246, ObjectHandleSet, guest::Cdecl);
 

@@ -14,6 +14,10 @@
 #include "title/world/object_handles.h"
 #include "title/world/type_name_factory.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -21,18 +25,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<script::kFixedString256CtorAt, Thiscall, uint32_t(uint32_t self, uint32_t module, uint32_t value)>
-    kLookupFixedString;
-constexpr Entry<script::kFixedString256AppendAt, Thiscall, void(uint32_t self, uint32_t text)> kLookupAppend;
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kLookupFindObjectByName;
-constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kLookupFindObjectsByName;
-constexpr Entry<0x5B9FC, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kLookupCollectObjectsByName;
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kLookupRandomFloat;
-constexpr Entry<0x138C40, Thiscall, void(uint32_t self, int32_t value)> kLookupCharacterOperation;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kLookupSegmentEffectManager;
-constexpr Entry<0xEEF62, Thiscall, uint8_t(uint32_t self)> kLookupCountdownExpired;
-constexpr Entry<0xEEF6E, Thiscall, void(uint32_t self)> kLookupStopCountdown;
 
 constexpr guest::ImageConstant<float, 0x1B58D8> kLookupPercentScale;
 
@@ -51,21 +43,21 @@ uint32_t SlotHero(uint32_t slot) {
 
 // The text of the image's suffix appended to a name cut at its first '.'.
 uint32_t BuildName(X86Context& c, uint32_t self, uint32_t module, uint32_t text, uint32_t suffix) {
-  kLookupFixedString(c, self, module, text);
+  script::kFixedString256Ctor(c, self, module, text);
   const std::string s = memory::ReadGuestCString(self, kCommandTextSize - 1);
   const size_t dot = s.find('.');
   if (dot != std::string::npos) memory::Store8(self + uint32_t(dot), 0);
-  kLookupAppend(c, self, suffix);
+  script::kFixedString256Append(c, self, suffix);
   return self;
 }
 
-int32_t Insensitive(X86Context& c, uint32_t a, uint32_t b) { return libs::kStricmp(c, a, b); }
+int32_t Insensitive(X86Context& c, uint32_t a, uint32_t b) { return crt::kStricmp(c, a, b); }
 
 }  // namespace
 
 uint32_t ResolveCommandText(X86Context& c, guest::StackFrame& frame, uint32_t module, uint32_t text) {
   const uint32_t buffer = frame.Alloc(kCommandTextSize);
-  kLookupFixedString(c, buffer, module, text);
+  script::kFixedString256Ctor(c, buffer, module, text);
   return buffer;
 }
 
@@ -101,7 +93,7 @@ uint32_t ScriptCmdCompareText(X86Context& c, uint32_t module, uint32_t block) {
   guest::StackFrame frame(c);
   const uint32_t a = ResolveCommandText(c, frame, module, CommandArg(block, 1));
   const uint32_t b = ResolveCommandText(c, frame, module, CommandArg(block, 2));
-  return uint32_t(libs::kStrcmp(c, a, b));
+  return uint32_t(crt::kStrcmp(c, a, b));
 }
 GUEST_ROUTINE(0xD0FFC, ScriptCmdCompareText, Cdecl);
 
@@ -128,7 +120,7 @@ uint32_t ScriptCmdFindObject(X86Context& c, uint32_t module, uint32_t block) {
   else if (Insensitive(c, name, kPlayerTwoAlias) == 0)
     found = SlotHero(1);
   else
-    found = kLookupFindObjectByName(c, name);
+    found = core::kFindObjectByName(c, name);
   return NullToZero(found);
 }
 GUEST_ROUTINE(0xD113A, ScriptCmdFindObject, Cdecl);
@@ -156,7 +148,7 @@ GUEST_ROUTINE(0xD1220, ScriptCmdEnableTeleportPrompt, Cdecl);
 uint32_t ScriptCmdFindObjectsByName(X86Context& c, uint32_t module, uint32_t block) {
   guest::StackFrame frame(c);
   const uint32_t name = ResolveCommandText(c, frame, module, CommandArg(block, 1));
-  kLookupFindObjectsByName(c, name, kFoundObjects, kFoundObjectCapacity);
+  core::kFindObjectsByName(c, name, kFoundObjects, kFoundObjectCapacity);
   FoundObjectIndex = 0;
   return memory::Load32(kFoundObjects);
 }
@@ -175,14 +167,14 @@ GUEST_ROUTINE(0xD12E0, ScriptCmdNextFoundObject, Cdecl);
 uint32_t ScriptCmdCollectObjectsByName(X86Context& c, uint32_t module, uint32_t block) {
   guest::StackFrame frame(c);
   const uint32_t name = ResolveCommandText(c, frame, module, CommandArg(block, 1));
-  kLookupCollectObjectsByName(c, name, kFoundObjects, kFoundObjectCapacity);
+  core::kCollectObjectsByName(c, name, kFoundObjects, kFoundObjectCapacity);
   FoundObjectIndex = 0;
   return memory::Load32(kFoundObjects);
 }
 GUEST_ROUTINE(0xD1305, ScriptCmdCollectObjectsByName, Cdecl);
 
 uint32_t ScriptCmdRandomInteger(X86Context& c, uint32_t, uint32_t) {
-  const float r = kLookupRandomFloat(c);
+  const float r = camera::kRandomFloat(c);
   return uint32_t(WorldTruncate32(fpu::Round(c, double(r) * kLookupPercentScale())));
 }
 GUEST_ROUTINE(0xD135B, ScriptCmdRandomInteger, Cdecl);
@@ -195,14 +187,14 @@ uint32_t ScriptCmdGlobalCharacterQuery(X86Context& c, uint32_t, uint32_t block) 
     case 3:
     case 4:
     case 5:
-      if (CharacterOperatorWord != 0) kLookupCharacterOperation(c, CharacterOperatorWord, int32_t(selector) - 3);
+      if (CharacterOperatorWord != 0) kNpcType08ArenaCommand(c, CharacterOperatorWord, int32_t(selector) - 3);
       return 0;
     case 6:
       return memory::Load8(CharacterQueryWord + 1256) == 0 ? 1 : 0;
     case 7:
-      return kLookupCountdownExpired(c, kLookupSegmentEffectManager(c)) ? 1 : 0;
+      return components::kIsCountdownExpired(c, components::kGetSegmentEffectManager(c)) ? 1 : 0;
     case 8:
-      kLookupStopCountdown(c, kLookupSegmentEffectManager(c));
+      components::kStopCountdown(c, components::kGetSegmentEffectManager(c));
       return 0;
     default:
       return 0;
@@ -225,8 +217,8 @@ GUEST_ROUTINE(0xD39DA, ScriptCmdHasDefinitionName, Cdecl);
 uint32_t ScriptCmdGetHeroIndex(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 15;
-  if ((uint32_t(kWorldGetStateMask(c, object)) & 0x100000) == 0) return 15;
-  const uint32_t hero = libs::kDynamicCast(c, object, 0, kLookupGameObjectType, kLookupHeroType, 0);
+  if ((uint32_t(core::kGetStateMask(c, object)) & 0x100000) == 0) return 15;
+  const uint32_t hero = crt::kDynamicCast(c, object, 0, kLookupGameObjectType, kLookupHeroType, 0);
   if (hero == 0) return 15;
   const uint32_t index = memory::Load32(hero + 872);
   if (index > 1) return 15;

@@ -9,6 +9,9 @@
 #include "title/world/object_commands.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 namespace world {
 namespace {
@@ -17,14 +20,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
-
-constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kQueryCmdFindObjectsByName;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kQueryCmdObjectsInBox;
-constexpr Entry<0x113CA, Cdecl, uint32_t()> kQueryCmdKeyedLookupInstance;
-constexpr Entry<kCharacterBurstAtNodeAt, Thiscall, void(uint32_t self)> kQueryCmdCharacterBurstAtNode;
 
 constexpr guest::ImageConstant<float, 0x1B58D8> kQueryCmdPercentScale;
 constexpr guest::ImageConstant<float, 0x1B4790> kQueryCmdFromPercent;
@@ -42,9 +37,9 @@ uint32_t ScriptCmdFindObjectsSharingName(X86Context& c, uint32_t, uint32_t block
   FoundObjectIndex = 0;
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  const uint32_t name = kWorldFindProperty(c, object, kQueryCmdNameKey, 0);
+  const uint32_t name = core::kFindProperty(c, object, kQueryCmdNameKey, 0);
   if (name == 0) return 0;
-  kQueryCmdFindObjectsByName(c, name, kFoundObjects, kFoundObjectCapacity);
+  core::kFindObjectsByName(c, name, kFoundObjects, kFoundObjectCapacity);
   return memory::Load32(kFoundObjects);
 }
 GUEST_ROUTINE(0xD3AFB, ScriptCmdFindObjectsSharingName, Cdecl);
@@ -67,8 +62,8 @@ uint32_t ScriptCmdSetObjectGroup(X86Context& c, uint32_t, uint32_t block) {
   static constexpr uint32_t kGroupBits[4] = {2, 8, 0x10, 4};
   const uint32_t group = CommandArg(block, 2);
   const uint32_t bit = group < 4 ? kGroupBits[group] : 0;
-  const uint64_t mask = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, uint32_t(mask), uint32_t(mask >> 32) | bit);
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(mask), uint32_t(mask >> 32) | bit);
   return 0;
 }
 GUEST_ROUTINE(0xD49B3, ScriptCmdSetObjectGroup, Cdecl);
@@ -76,7 +71,7 @@ GUEST_ROUTINE(0xD49B3, ScriptCmdSetObjectGroup, Cdecl);
 uint32_t ScriptCmdGetObjectGroup(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  const uint32_t high = uint32_t(kWorldGetStateMask(c, object) >> 32);
+  const uint32_t high = uint32_t(core::kGetStateMask(c, object) >> 32);
   if (high & 8) return 1;
   if (high & 0x10) return 2;
   if (high & 4) return 3;
@@ -97,12 +92,12 @@ uint32_t ScriptCmdFindNamedObjectNear(X86Context& c, uint32_t module, uint32_t b
   const uint64_t saved = memory::Load64(core::kQueryExcludeMask);
   memory::Store32(core::kQueryExcludeMask, 0);
   memory::Store32(core::kQueryExcludeMask + 4, 8);
-  kQueryCmdObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), list, kQueryCmdNearCandidates);
+  core::kQueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), list, kQueryCmdNearCandidates);
   memory::Store64(core::kQueryExcludeMask, saved);
   for (int32_t i = 0; i < kQueryCmdNearCandidates; ++i) {
     const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
     if (o == 0) break;
-    if (libs::kStricmp(c, memory::Ref<core::GameObject>(o).name, text) == 0) return NullToZero(o);
+    if (crt::kStricmp(c, memory::Ref<core::GameObject>(o).name, text) == 0) return NullToZero(o);
   }
   return 0;
 }
@@ -113,7 +108,7 @@ uint32_t ScriptCmdFindProperty(X86Context& c, uint32_t module, uint32_t block) {
   const uint32_t key = ResolveCommandText(c, frame, module, CommandArg(block, 2));
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  return kWorldFindProperty(c, object, key, 0);
+  return core::kFindProperty(c, object, key, 0);
 }
 GUEST_ROUTINE(0xD4CD9, ScriptCmdFindProperty, Cdecl);
 
@@ -133,13 +128,13 @@ uint32_t ScriptCmdSetValuePercent(X86Context& c, uint32_t, uint32_t block) {
   // Lowering goes through the object's own damage operation.
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(36);
-  kWorldHitRecordConstruct(c, record, object);
+  math::kHitRecordConstruct(c, record, object);
   const float loss = float(fpu::Round(c, current - goal));
   memory::StoreF32(record + 8, loss);
   memory::StoreF32(record + 12, loss);
   memory::Store32(record + 16, 32);
   WorldSlot<void(uint32_t, uint32_t)>(c, object, kSlotHit, record);
-  kWorldHitRecordDestroy(c, record);
+  math::kHitRecordDestroy(c, record);
   return 1;
 }
 GUEST_ROUTINE(0xD55B0, ScriptCmdSetValuePercent, Cdecl);
@@ -148,8 +143,8 @@ uint32_t ScriptCmdRaiseNamedEvent(X86Context& c, uint32_t module, uint32_t block
   guest::StackFrame frame(c);
   const uint32_t name = ResolveCommandText(c, frame, module, CommandArg(block, 2));
   const uint32_t object = CommandArg(block, 1);
-  if (object == 0 || libs::kStricmp(c, memory::Ref<core::GameObject>(object).name, name) == 0) return 0;
-  const uint32_t table = kQueryCmdKeyedLookupInstance(c);
+  if (object == 0 || crt::kStricmp(c, memory::Ref<core::GameObject>(object).name, name) == 0) return 0;
+  const uint32_t table = script::kKeyedLookupSingletonInstance(c);
   const uint32_t entry = WorldSlot<uint32_t(uint32_t, uint32_t)>(c, table, 0, name);
   if (entry == 0 || memory::Load32(entry) == 0) return 0;
   const Vec3f p = WorldPosition(c, object);
@@ -165,10 +160,10 @@ uint32_t ScriptCmdTriggerGlobalCharacter(X86Context& c, uint32_t, uint32_t block
   if (object == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t handle = frame.Alloc(4);
-  kWorldHandleInitFrom(c, handle, object);
+  math::kInitFrom(c, handle, object);
   const uint32_t character = memory::Load32(kQueryCmdBurstCharacter);
-  if (CommandArg(block, 2) == 1 && character != 0) kQueryCmdCharacterBurstAtNode(c, character);
-  kWorldReleaseLinks(c, handle);
+  if (CommandArg(block, 2) == 1 && character != 0) kEmitNodeBurst(c, character);
+  math::kReleaseLinks(c, handle);
   return 0;
 }
 GUEST_ROUTINE(0xD50B4, ScriptCmdTriggerGlobalCharacter, Cdecl);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -38,14 +39,14 @@ uint32_t StepColour(uint32_t colour, const int32_t (&delta)[4]) {
 }  // namespace
 
 void SetObjectDisabled(X86Context& c, uint32_t object) {
-  const uint64_t mask = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, uint32_t(mask) | kDisabledBits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, uint32_t(mask) | kDisabledBits, uint32_t(mask >> 32));
 }
 GUEST_ROUTINE(0xCE528, SetObjectDisabled, Cdecl);
 
 void SetObjectEnabled(X86Context& c, uint32_t object) {
-  const uint64_t mask = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, (uint32_t(mask) & kEnableKeeps) | 0x10, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, (uint32_t(mask) & kEnableKeeps) | 0x10, uint32_t(mask >> 32));
 }
 GUEST_ROUTINE(0xCE50B, SetObjectEnabled, Cdecl);
 

@@ -8,6 +8,8 @@
 #include "title/core/object_system.h"
 #include "title/math/matrix.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -15,15 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
-
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t out, float x, float y, float z, int32_t angle, float scale)>
-    kTransformsSetRotationZScale;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kTransformsTransformPoint;
-constexpr Entry<0x569E5, Cdecl, void(uint32_t model, uint32_t pose, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kTransformsModelNodeMatrix;
-constexpr Entry<0x11343, Cdecl, double(uint32_t a, uint32_t b)> kTransformsVec3Distance;
-constexpr Entry<0x1139B, Cdecl, double(uint32_t a, uint32_t b)> kTransformsVec3DistanceSquared;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kTransformsAtan2Angle16;
 
 constexpr guest::ImageConstant<float, 0x1C1BCC> kViewDistanceStart;
 constexpr guest::ImageConstant<float, 0x1C1BC8> kTurnLimitScale;
@@ -37,7 +30,6 @@ constexpr uint32_t kTransformsPoseSlot = 7;
 constexpr uint32_t kTransformsPoseMatrixSlot = 10;
 constexpr uint32_t kParentMatrixSlot = 11;
 
-
 // The attachment is asked afresh for each of its answers.
 bool HangsOnParent(X86Context& c, uint32_t object) {
   if (WorldSlot<uint8_t(uint32_t)>(c, WorldMember(c, object, kSlotAttachment), kAttachmentAttached)) return true;
@@ -48,7 +40,7 @@ bool HangsOnParent(X86Context& c, uint32_t object) {
 void NodeInModel(X86Context& c, uint32_t object, int32_t node, uint32_t outPoint, uint32_t outDirection) {
   const uint32_t model = WorldMember(c, WorldMember(c, object, kSlotRenderPart), kPartModel);
   const uint32_t pose = WorldMember(c, WorldMember(c, WorldMember(c, object, kSlotMemberE), kTransformsPoseSlot), kTransformsPoseMatrixSlot);
-  kTransformsModelNodeMatrix(c, model, pose, node, outPoint, outDirection);
+  core::kModelNodePoint(c, model, pose, node, outPoint, outDirection);
 }
 
 }  // namespace
@@ -56,14 +48,14 @@ void NodeInModel(X86Context& c, uint32_t object, int32_t node, uint32_t outPoint
 void GetAttachedWorldMatrix(X86Context& c, uint32_t object, uint32_t out) {
   if (HangsOnParent(c, object)) {
     const uint32_t handle = WorldMember(c, WorldMember(c, object, kSlotAttachment), kAttachmentParentHandle);
-    const uint32_t parent = kWorldHandleGet(c, handle);
+    const uint32_t parent = core::kObjectHandleGet(c, handle);
     WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, parent, kSlotLink), kParentMatrixSlot, out);
     return;
   }
   const Vec3f p = WorldPosition(c, object);
   const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, object, kSlotHeading);
   const float scale = float(WorldSlot<double(uint32_t)>(c, object, kSlotScale));
-  kTransformsSetRotationZScale(c, out, p.x, p.y, p.z, int32_t(heading) + 0x4000, scale);
+  math::kSetRotationZScale(c, out, p.x, p.y, p.z, int32_t(heading) + 0x4000, scale);
 }
 GUEST_ROUTINE(0xCFB57, GetAttachedWorldMatrix, Cdecl);
 
@@ -74,7 +66,7 @@ void GetNodeWorldPosition(X86Context& c, uint32_t object, int32_t node, uint32_t
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(sizeof(math::Matrix43));
   GetAttachedWorldMatrix(c, object, m);
-  kTransformsTransformPoint(c, out, m, out);
+  math::kTransformPoint(c, out, m, out);
 }
 GUEST_ROUTINE(0xCFBF0, GetNodeWorldPosition, Cdecl);
 
@@ -86,14 +78,14 @@ void GetNodeWorldPoints(X86Context& c, uint32_t object, int32_t node, uint32_t o
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(sizeof(math::Matrix43));
   GetAttachedWorldMatrix(c, object, m);
-  kTransformsTransformPoint(c, outPoint, m, outPoint);
+  math::kTransformPoint(c, outPoint, m, outPoint);
   memory::FillGuest(m + 36, 0, 12);  // rotation and scale only for the direction
-  kTransformsTransformPoint(c, outDirection, m, outDirection);
+  math::kTransformPoint(c, outDirection, m, outDirection);
 }
 GUEST_ROUTINE(0xCFC81, GetNodeWorldPoints, Cdecl);
 
 double ObjectSurfaceDistance(X86Context& c, uint32_t a, uint32_t b) {
-  const double d = kTransformsVec3Distance(c, WorldMember(c, a, kSlotPosition), WorldMember(c, b, kSlotPosition));
+  const double d = math::kVec3Distance(c, WorldMember(c, a, kSlotPosition), WorldMember(c, b, kSlotPosition));
   const double ra = WorldSlot<double(uint32_t)>(c, a, kSlotRadius);
   const double rb = WorldSlot<double(uint32_t)>(c, b, kSlotRadius);
   return fpu::Round(c, d - fpu::Round(c, ra + rb));
@@ -102,10 +94,10 @@ GUEST_ROUTINE(0xCE542, ObjectSurfaceDistance, Cdecl);
 
 double DistanceSquaredToViewPoint(X86Context& c, uint32_t object) {
   const uint32_t position = WorldMember(c, object, kSlotPosition);
-  if (core::ActivateByViewPoint != 0) return kTransformsVec3DistanceSquared(c, position, core::kViewPoint);
+  if (core::ActivateByViewPoint != 0) return math::kVec3DistanceSquared(c, position, core::kViewPoint);
   double best = kViewDistanceStart();
   for (int32_t i = 0; i < core::ActivationPointCount; ++i) {
-    const double d = kTransformsVec3DistanceSquared(c, position, core::kActivationPoints + 12 * uint32_t(i));
+    const double d = math::kVec3DistanceSquared(c, position, core::kActivationPoints + 12 * uint32_t(i));
     if (d < best) best = d;
   }
   return best;
@@ -120,7 +112,7 @@ uint32_t ObjectTurnTowards(X86Context& c, uint32_t object, uint32_t point) {
   const Vec3f& target = memory::Ref<Vec3f>(point);
   const float dy = float(fpu::Round(c, double(target.y) - p.y));
   const float dx = float(fpu::Round(c, double(target.x) - p.x));
-  const int32_t a = int32_t(kTransformsAtan2Angle16(c, dy, dx));
+  const int32_t a = int32_t(math::kAtan2Angle16(c, dy, dx));
   const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, object, kSlotHeading);
   const int16_t d = int16_t(a - heading);
   const uint16_t rate = WorldSlot<uint16_t(uint32_t)>(c, WorldMember(c, object, kSlotHitPoints), kTurnRateSlot);

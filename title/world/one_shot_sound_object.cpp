@@ -8,6 +8,10 @@
 #include "title/state/session.h"
 #include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -16,11 +20,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kSoundObjectGameObjectConstruct;
-constexpr Entry<0x22025, Cdecl, uint32_t()> kSoundObjectModalPending;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kSoundObjectPlayAt;
-constexpr Entry<0x6B03D, Cdecl, void(int32_t handle)> kSoundObjectHold;
 constexpr uint32_t kPackExtension = 0x1C1B7C;
 
 // A name copied into a buffer of kOneShotSoundNameBytes: longer names are cut.
@@ -32,7 +31,7 @@ std::string SoundObjectName(uint32_t text) {
 
 uint32_t OneShotSoundObject::Construct(X86Context& c, uint32_t self, uint32_t pack, uint32_t item, float x, float y,
                                        float z) {
-  kSoundObjectGameObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   memory::Store32(self, kOneShotSoundVtable);
   std::string packName = SoundObjectName(pack);
   const std::string itemName = SoundObjectName(item);
@@ -49,20 +48,20 @@ uint32_t OneShotSoundObject::Construct(X86Context& c, uint32_t self, uint32_t pa
     const uint32_t itemBuffer = frame.Alloc(kOneShotSoundNameBytes);
     memory::WriteGuestCString(packBuffer, packName, kOneShotSoundNameBytes);
     memory::WriteGuestCString(itemBuffer, itemName, kOneShotSoundNameBytes);
-    const uint32_t sound = kWorldFindPackItem(c, packBuffer, itemBuffer, 1);
+    const uint32_t sound = core::kFindPackItem(c, packBuffer, itemBuffer, 1);
     memory::Ref<OneShotSoundObject>(self).sound = sound;
   }
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE345F, OneShotSoundObject::Construct, Thiscall);
 
 void OneShotSoundObject::Update(X86Context& c, uint32_t self) {
-  if (state::StreamingWaitCount != 0 || kSoundObjectModalPending(c) != 0) return;
+  if (state::StreamingWaitCount != 0 || mainloop::kIsModalScreenPending(c) != 0) return;
   const uint32_t sound = memory::Ref<OneShotSoundObject>(self).sound;
   if (sound != 0) {
     const math::Vec3f p = WorldPosition(c, self);
-    kSoundObjectHold(c, kSoundObjectPlayAt(c, sound, p.x, p.y, p.z, 1.0f));
+    script::kHoldSound(c, audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f));
   }
   WorldSlot<uint32_t(uint32_t, uint32_t)>(c, self, kSlotDelete, 1u);
 }

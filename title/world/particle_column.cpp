@@ -4,6 +4,10 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -11,13 +15,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kColumnSetPosition;
-constexpr Entry<0x637F1, Cdecl, void(uint32_t object)> kColumnWorldIndexRemove;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kColumnNextRandomFloat;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kColumnCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kColumnSinAngle16;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kColumnEmit;
 
 constexpr guest::ImageConstant<float, 0x1B4794> kColumnFullHeight;
 constexpr guest::ImageConstant<float, 0x1B4944> kColumnStep;
@@ -40,14 +37,14 @@ void ColumnRing(X86Context& c, uint32_t self, uint32_t def, int count, bool rand
   guest::StackFrame frame(c);
   auto point = frame.New<math::Vec3f>();
   for (int i = 0; i < count; ++i) {
-    const int32_t angle = int32_t(uint32_t(kWorldNextRandom(c, self) & 0xFFFF) % 0xFFFEu);
+    const int32_t angle = int32_t(uint32_t(core::kNextRandom(c, self) & 0xFFFF) % 0xFFFEu);
     const math::Vec3f p = WorldPosition(c, self);
     const double k = kColumnRingRadius();
-    const float x = float(fpu::Round(c, fpu::Round(c, kColumnCosAngle16(c, angle) * k) + p.x));
-    const float y = float(fpu::Round(c, fpu::Round(c, kColumnSinAngle16(c, angle) * k) + p.y));
-    const double h = random ? fpu::Round(c, kColumnNextRandomFloat(c, self) * upTo) : fixed;
+    const float x = float(fpu::Round(c, fpu::Round(c, math::kCosAngle16(c, angle) * k) + p.x));
+    const float y = float(fpu::Round(c, fpu::Round(c, math::kSinAngle16(c, angle) * k) + p.y));
+    const double h = random ? fpu::Round(c, core::kNextRandomFloat(c, self) * upTo) : fixed;
     memory::Ref<math::Vec3f>(point.address) = {x, y, float(fpu::Round(c, double(p.z) + h))};
-    kColumnEmit(c, def, point.address, kColumnNoVelocity, 0.0f);
+    script::kEmit(c, def, point.address, kColumnNoVelocity, 0.0f);
   }
 }
 
@@ -65,17 +62,17 @@ void ColumnMove(X86Context& c, uint32_t self, double sign) {
 
 uint32_t ParticleColumn::Construct(X86Context& c, uint32_t self, uint32_t position) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(position);
-  kWorldGameObjectConstruct(c, self, kColumnName, p.x, p.y, p.z, 0);
+  core::kGameObjectConstruct(c, self, kColumnName, p.x, p.y, p.z, 0);
   memory::Store32(self, kParticleColumnVtable);
-  kWorldMemberAConstruct(c, self + offsetof(ParticleColumn, render));
+  mainloop::kMemberAConstruct(c, self + offsetof(ParticleColumn, render));
   Column(self).mode = kColumnConstructed;
   Column(self).frames = 0;
   Column(self).height = 0.0f;
-  kColumnSetPosition(c, self, position);
-  kWorldEnterListState10(c, self);
+  core::kSetPosition(c, self, position);
+  core::kEnterListState10(c, self);
   WorldSlot<void(uint32_t, float)>(c, kColumnNullValueMember, kValueSetCurrent, 0.0f);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x1000, uint32_t(mask >> 32) | 0x80);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x1000, uint32_t(mask >> 32) | 0x80);
   return self;
 }
 GUEST_ROUTINE(0xFA460, ParticleColumn::Construct, Thiscall);
@@ -85,8 +82,8 @@ GUEST_ROUTINE(0xFA4F0, ParticleColumn::GetStaticMember, Thiscall);
 
 void ParticleColumn::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kParticleColumnVtable);
-  kWorldMemberADestroy(c, self + offsetof(ParticleColumn, render));
-  kWorldGameObjectDestroy(c, self);
+  mainloop::kMemberADestroy(c, self + offsetof(ParticleColumn, render));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFA4FA, ParticleColumn::Destroy, Thiscall);
 
@@ -95,16 +92,16 @@ void ParticleColumn::SetMode(X86Context& c, uint32_t self, int32_t mode) {
   if (mode == current || (mode == kColumnRise && current == kColumnStand)) return;
   Column(self).mode = mode;
   if (mode == kColumnRise || mode == kColumnSink) {
-    const uint64_t mask = kWorldGetStateMask(c, self);
+    const uint64_t mask = core::kGetStateMask(c, self);
     const uint32_t low = mode == kColumnRise ? uint32_t(mask) & ~kColumnSinking : uint32_t(mask) | kColumnSinking;
-    kWorldSetStateMask(c, self, low, uint32_t(mask >> 32));
+    core::kSetStateMask(c, self, low, uint32_t(mask >> 32));
   }
   Column(self).frames = 0;
 }
 GUEST_ROUTINE(0xFA51A, ParticleColumn::SetMode, Thiscall);
 
 void ParticleColumn::Update(X86Context& c, uint32_t self) {
-  kColumnWorldIndexRemove(c, self);
+  core::kWorldIndexRemove(c, self);
   const int32_t n = Column(self).frames;
   Column(self).frames = n + 1;
   switch (Column(self).mode) {
@@ -148,13 +145,13 @@ void ParticleColumn::Update(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xFA57C, ParticleColumn::Update, Thiscall);
 
 int32_t ParticleColumn::AcceptsObject(X86Context& c, uint32_t, uint32_t object) {
-  return (uint32_t(kWorldGetStateMask(c, object) >> 32) & 0x10) ? 1 : 0;
+  return (uint32_t(core::kGetStateMask(c, object) >> 32) & 0x10) ? 1 : 0;
 }
 GUEST_ROUTINE(0xFAB6F, ParticleColumn::AcceptsObject, Thiscall);
 
 uint32_t ParticleColumn::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFF704, ParticleColumn::DeletingDestructor, Thiscall);

@@ -7,6 +7,10 @@
 #include "title/state/frame.h"
 #include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -15,23 +19,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kHazardGameObjectConstruct;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kHazardNextRandomFloat;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kHazardNormalize;
 constexpr Entry<0xE2573, Cdecl, uint32_t(uint32_t out)> kHazardRandomUnitDirection;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kHazardEmit;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kHazardQueryObjectsInBox;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kHazardPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kHazardPopQueryExcludeMask;
-constexpr Entry<0xE7AED, Cdecl, uint32_t()> kHazardRandomNext;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t c, uint32_t d)>
-    kHazardApplyDamage;
 
 constexpr uint32_t kHazardDamageKey = 0x1BAEB4;
 constexpr uint32_t kHazardIdleKey = 0x1C43F0;
@@ -86,15 +74,15 @@ void HazardRing(X86Context& c, uint32_t self, int32_t count, float firstRise, fl
     memory::Ref<math::Vec3f>(p.address) = {float(fpu::Round(c, double(pos.x) + dv.x)),
                                            float(fpu::Round(c, double(pos.y) + dv.y)), pos.z};
     memory::Ref<math::Vec3f>(v1.address) = {0.0f, 0.0f, firstRise};
-    kHazardEmit(c, kHazardRingFirst, p.address, v1.address, 0.0f);
+    script::kEmit(c, kHazardRingFirst, p.address, v1.address, 0.0f);
     memory::Ref<math::Vec3f>(v2.address) = {0.0f, 0.0f, secondRise};
-    kHazardEmit(c, kHazardRingSecond, p.address, v2.address, 0.0f);
+    script::kEmit(c, kHazardRingSecond, p.address, v2.address, 0.0f);
   }
 }
 
 // (r - centre) x factor for one draw of the object's generator.
 float HazardSpread(X86Context& c, uint32_t self, double factor) {
-  const double r = kHazardNextRandomFloat(c, self);
+  const double r = core::kNextRandomFloat(c, self);
   return float(fpu::Round(c, fpu::Round(c, r - kHazardCentre()) * factor));
 }
 
@@ -108,7 +96,7 @@ void HazardWarmUpEffect(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
   memory::Ref<math::Vec3f>(v.address) = {b, a, kHazardJetRise()};
-  kHazardEmit(c, kHazardWarmUpJet, WorldMember(c, self, kSlotPosition), v.address, 0.0f);
+  script::kEmit(c, kHazardWarmUpJet, WorldMember(c, self, kSlotPosition), v.address, 0.0f);
 }
 
 void HazardBurstEffect(X86Context& c, uint32_t self) {
@@ -123,8 +111,8 @@ void HazardBurstEffect(X86Context& c, uint32_t self) {
   auto n = frame.New<math::Vec3f>();
   auto p = frame.New<math::Vec3f>();
   auto v = frame.New<math::Vec3f>();
-  kWorldRandomPointInUnitSphere(c, self, w.address);
-  kHazardNormalize(c, w.address, n.address);
+  core::kRandomPointInUnitSphere(c, self, w.address);
+  math::kVec3fNormalize(c, w.address, n.address);
   const math::Vec3f u = memory::Ref<math::Vec3f>(n.address);
   const float s = kHazardBurstRadius();
   const math::Vec3f pos = WorldPosition(c, self);
@@ -132,7 +120,7 @@ void HazardBurstEffect(X86Context& c, uint32_t self) {
                                          float(fpu::Round(c, double(pos.y) + float(fpu::Round(c, double(u.y) * s)))),
                                          float(fpu::Round(c, double(pos.z) + float(fpu::Round(c, double(u.z) * s))))};
   memory::Ref<math::Vec3f>(v.address) = {b, a, kHazardBurstRise()};
-  kHazardEmit(c, kHazardBurstJet, p.address, v.address, 0.0f);
+  script::kEmit(c, kHazardBurstJet, p.address, v.address, 0.0f);
 }
 
 void HazardDamagePass(X86Context& c, uint32_t self) {
@@ -143,23 +131,23 @@ void HazardDamagePass(X86Context& c, uint32_t self) {
   const uint32_t found = frame.Alloc(4 * kHazardQueryWords);
   memory::Store32(mask, kHazardExcludeLow);
   memory::Store32(mask + 4, kHazardExcludeHigh);
-  kHazardPushQueryExcludeMask(c, mask);
-  kHazardQueryObjectsInBox(c, float(fpu::Round(c, double(p.x) - k)), float(fpu::Round(c, double(p.y) - k)),
+  core::kPushQueryExcludeMask(c, mask);
+  core::kQueryObjectsInBox(c, float(fpu::Round(c, double(p.x) - k)), float(fpu::Round(c, double(p.y) - k)),
                            float(fpu::Round(c, double(p.z) - k)), float(fpu::Round(c, double(p.x) + k)),
                            float(fpu::Round(c, double(p.y) + k)),
                            float(fpu::Round(c, fpu::Round(c, double(k) * kHazardBoxUpward()) + p.z)), found,
                            kHazardQueryWords);
-  kHazardPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   const float low = Hazard(self).damage;
-  const double r = kHazardNextRandomFloat(c, self);
+  const double r = core::kNextRandomFloat(c, self);
   const float high = float(fpu::Round(c, fpu::Round(c, fpu::Round(c, r * kHazardDamageSpread()) * low) + low));
   for (int32_t i = 0; i < kHazardQueryWords; ++i) {
     const uint32_t object = memory::Load32(found + 4 * uint32_t(i));
     if (object == 0) break;
     if (object == self) continue;
-    const uint32_t draw = kHazardRandomNext(c) & 0xFFFF;
+    const uint32_t draw = math::kRandomNext(c) & 0xFFFF;
     const uint32_t kind = draw % 100 < 20 ? kHazardCriticalKind : 0;
-    kHazardApplyDamage(c, object, self, low, high, kind, 0, 0, 0, 0);
+    mainloop::kApplyDamage(c, object, self, low, high, kind, 0, 0, 0, 0);
   }
 }
 
@@ -169,24 +157,24 @@ void HazardAdvance(X86Context& c, float& timer) { timer = float(fpu::Round(c, do
 }  // namespace
 
 uint32_t PeriodicHazardObject::Construct(X86Context& c, uint32_t self, float x, float y, float z, uint32_t properties) {
-  kHazardGameObjectConstruct(c, self, 0, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, properties);
   memory::Store32(self, kPeriodicHazardVtable);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x4220200, uint32_t(mask >> 32) | 2);
-  Hazard(self).damage = float(kWorldGetPropertyInt(c, self, kHazardDamageKey, 0));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x4220200, uint32_t(mask >> 32) | 2);
+  Hazard(self).damage = float(core::kGetPropertyInt(c, self, kHazardDamageKey, 0));
   Hazard(self).idleTime = kHazardDefaultIdle();
-  const uint32_t idle = kWorldFindProperty(c, self, kHazardIdleKey, 0);
+  const uint32_t idle = core::kFindProperty(c, self, kHazardIdleKey, 0);
   if (idle != 0)
     guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSscanfAt, idle, kHazardIdleFormat,
                                                                 self + offsetof(PeriodicHazardObject, idleTime));
-  Hazard(self).flag108 = kWorldGetPropertyInt(c, self, kHazardFlagKey, 0) != 0;
+  Hazard(self).flag108 = core::kGetPropertyInt(c, self, kHazardFlagKey, 0) != 0;
   if (Hazard(self).damage == kHazardNoDamage()) Hazard(self).damage = kHazardDefaultDamage();
-  Hazard(self).ringStyle = kWorldGetPropertyInt(c, self, kHazardStyleKey, 0) != 0;
+  Hazard(self).ringStyle = core::kGetPropertyInt(c, self, kHazardStyleKey, 0) != 0;
   PeriodicHazardObject& h = Hazard(self);
   h.word88 = 0x100000;
   h.stateTimer = 0.0f;
   h.state = kHazardIdle;
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE2DE6, PeriodicHazardObject::Construct, Thiscall);

@@ -10,6 +10,9 @@
 #include "title/session/player_roster.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -17,11 +20,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kPickupSetPosition;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kPickupFloorHeightAt;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kPickupDistance2D;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kPickupCosAngle16;
 
 constexpr guest::ImageConstant<float, 0x1B49E0> kPickupFloorRadius;
 constexpr guest::ImageConstant<float, 0x1B7EFC> kPickupSnapThreshold;
@@ -50,15 +48,15 @@ void PickupMoveTo(X86Context& c, uint32_t self, float x, float y, float z) {
 }  // namespace
 
 uint32_t PickupObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, name, x, y, z, 0);
   memory::Store32(self, kPickupObjectVtable);
-  kWorldMemberAConstruct(c, self + offsetof(PickupObject, renderPart));
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | kPickupStateBit, uint32_t(mask >> 32));
-  kWorldApplyDefinition(c, self);
-  kWorldEnterListState10(c, self);
+  mainloop::kMemberAConstruct(c, self + offsetof(PickupObject, renderPart));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | kPickupStateBit, uint32_t(mask >> 32));
+  mainloop::kApplyDefinition(c, self);
+  core::kEnterListState10(c, self);
 
-  const double h = kPickupFloorHeightAt(c, memory::Load32(core::kCurrentLevel), x, y, z, kPickupFloorRadius());
+  const double h = core::kFloorHeightAt(c, memory::Load32(core::kCurrentLevel), x, y, z, kPickupFloorRadius());
   double placed;
   if (memory::Load8(kPickupPlacementFlags) & kPickupRaisedPlacement) {
     placed = fpu::Round(c, double(z) + kPickupRaisedOffset());
@@ -72,7 +70,7 @@ uint32_t PickupObject::Construct(X86Context& c, uint32_t self, uint32_t name, fl
     guest::StackFrame frame(c);
     auto at = frame.New<math::Vec3f>();
     *at = {p.base.position.x, p.base.position.y, float(placed)};
-    kPickupSetPosition(c, self, at.address);
+    core::kSetPosition(c, self, at.address);
   }
   core::ObjectSeedState = core::ObjectSeedState * 1664525u + 1013904223u;
   p.bobPhase = uint16_t(core::ObjectSeedState >> 16);
@@ -84,14 +82,14 @@ GUEST_ROUTINE(0xCD8DF, PickupObject::Construct, guest::Thiscall);
 
 void PickupObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kPickupObjectVtable);
-  kWorldMemberADestroy(c, self + offsetof(PickupObject, renderPart));
-  kWorldGameObjectDestroy(c, self);
+  mainloop::kMemberADestroy(c, self + offsetof(PickupObject, renderPart));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xCD5FB, PickupObject::Destroy, guest::Thiscall);
 
 uint32_t PickupObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xCDA0F, PickupObject::DeletingDestructor, guest::Thiscall);
@@ -126,7 +124,7 @@ void PickupObject::Bob(X86Context& c, uint32_t self) {
   PickupObject& p = PickupObjectAt(self);
   if (p.inFlight) return;
   p.bobPhase = uint16_t(p.bobPhase + 1);
-  const double wave = kPickupCosAngle16(c, int32_t(p.bobPhase) * kPickupBobStep);
+  const double wave = math::kCosAngle16(c, int32_t(p.bobPhase) * kPickupBobStep);
   const double height = fpu::Round(c, p.restHeight + fpu::Round(c, kPickupBobAmplitude() * wave));
   const math::Vec3f at = WorldPosition(c, self);
   PickupMoveTo(c, self, at.x, at.y, float(height));
@@ -135,7 +133,7 @@ GUEST_ROUTINE(0xCD63A, PickupObject::Bob, guest::Thiscall);
 
 void PickupObject::Update(X86Context& c, uint32_t self) {
   PickupObject& p = PickupObjectAt(self);
-  p.active = kWorldUpdateActivationByDistance(c, self, kPickupActivationRadius) ? 1 : 0;
+  p.active = core::kUpdateActivationByDistance(c, self, kPickupActivationRadius) ? 1 : 0;
   if (!p.active) return;
   Fall(c, self);
   Bob(c, self);
@@ -143,11 +141,11 @@ void PickupObject::Update(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < session::LivingPlayerCount; ++i) {
     const uint32_t hero = PickupHeroOfSlot(memory::Load32(session::kLivingPlayerList + 4 * uint32_t(i)));
     const uint32_t own = WorldMember(c, self, kSlotPosition);
-    const double d = kPickupDistance2D(c, own, WorldMember(c, hero, kSlotPosition));
+    const double d = core::kDistance2D(c, own, WorldMember(c, hero, kSlotPosition));
     const double heroRadius = WorldSlot<double(uint32_t)>(c, hero, kSlotRadius);
     const double reach = fpu::Round(c, heroRadius + WorldSlot<double(uint32_t)>(c, self, kSlotRadius));
     if (d < reach && WorldSlot<uint8_t(uint32_t, uint32_t)>(c, self, kSlotCollect, hero)) {
-      kWorldRetire(c, self);
+      core::kGameObjectRetire(c, self);
       return;
     }
   }

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "title/core/game_object.h"
+#include "title/world/entries.h"
 
 namespace world {
 
@@ -48,7 +49,6 @@ inline PickupObject& PickupObjectAt(uint32_t self) { return memory::Ref<PickupOb
 inline constexpr guest::Entry<0xCD8DF, guest::Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z)>
     kPickupConstruct;
 inline constexpr guest::Entry<0xCD5FB, guest::Thiscall, void(uint32_t self)> kPickupDestroy;
-inline constexpr guest::Entry<0xCD618, guest::Thiscall, void(uint32_t self)> kPickupLaunch;
 inline constexpr guest::Entry<0xCDADC, guest::Thiscall, void(uint32_t self)> kPickupUpdate;
 
 // The living players' heroes that touch pickups: the count, the list of their slot numbers

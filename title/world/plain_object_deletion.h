@@ -6,16 +6,15 @@
 
 #include "host/runtime/bind.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
-
-inline constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kPlainObjectBaseDestroy;
 
 // `vtable` 0 leaves the table word as it is; otherwise the class's table is stored first.
 inline uint32_t DeletePlainObject(X86Context& c, uint32_t self, uint32_t flags, uint32_t vtable) {
   if (vtable != 0) memory::Store32(self, vtable);
-  kPlainObjectBaseDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  core::kGameObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 

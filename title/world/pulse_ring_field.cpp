@@ -8,6 +8,12 @@
 #include "title/state/frame.h"
 #include "title/world/level_hazard_calls.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -22,20 +28,6 @@ constexpr uint32_t kPulseRingTemplate = 0x4536E8;
 constexpr uint32_t kPulseSpriteTexture = 0x2C2FD8;
 constexpr int32_t kPulseTicks = 150;
 constexpr uint32_t kPulseHeroFactorSlot = 12;
-
-constexpr guest::Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t draw, uint32_t shadow)>
-    kPulseUpdateRenderPart;
-constexpr guest::Entry<0x6C5E6, Cdecl, int32_t(uint32_t sound, uint32_t emitter, float volume)> kPulsePlaySound;
-constexpr guest::Entry<0x56A71, Cdecl,
-                       void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                            uint32_t outPoint, uint32_t outDirection, float scale)>
-    kPulseNodePoint;
-constexpr guest::Entry<0x606D9, Cdecl,
-                       void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                            int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kPulseQueueSprite;
-constexpr guest::Entry<0x3748B, Cdecl, double(int32_t angle)> kPulseCos;
-constexpr guest::Entry<0x37520, Cdecl, double(int32_t angle)> kPulseSin;
 
 constexpr guest::ImageConstant<float, 0x1B4994> kPulseRadiusScale;
 constexpr guest::ImageConstant<float, 0x1B83D0> kPulseSoundEnd;
@@ -69,9 +61,9 @@ void PulseSprites(X86Context& c, uint32_t self) {
     const uint32_t model = WorldMember(c, PulseRenderPart(self), kPartModel);
     const math::Vec3f p = WorldPosition(c, self);
     const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
-    kPulseNodePoint(c, model, p.x, p.y, p.z, heading, 0, i, point, 0, 1.0f);
+    core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, 0, i, point, 0, 1.0f);
     const math::Vec3f l = LevelVec(point);
-    kPulseQueueSprite(c, l.x, l.y, l.z, 0.0f, kPulseSpriteSize(), 255, 0, 255, 64,
+    audio::kQueueSprite(c, l.x, l.y, l.z, 0.0f, kPulseSpriteSize(), 255, 0, 255, 64,
                       memory::Load32(kPulseSpriteTexture), 0, 2);
   }
 }
@@ -88,11 +80,11 @@ void PulseRing(X86Context& c, uint32_t self, float f) {
   const uint32_t point = frame.Alloc(12), direction = frame.Alloc(12);
   const math::Vec3f p = WorldPosition(c, self);
   for (int32_t a = 0; a <= 0xFFFD; a += step) {
-    const double cs = kPulseCos(c, a), sn = kPulseSin(c, a);
+    const double cs = math::kCosAngle16(c, a), sn = math::kSinAngle16(c, a);
     LevelStoreVec(point, {float(fpu::Round(c, p.x + fpu::Round(c, s * cs))),
                            float(fpu::Round(c, p.y + fpu::Round(c, s * sn))), p.z});
     LevelStoreVec(direction, {float(cs), float(sn), 0.0f});
-    kLevelEmit(c, kPulseRingTemplate, point, direction, 0.0f);
+    script::kEmit(c, kPulseRingTemplate, point, direction, 0.0f);
   }
 }
 
@@ -101,32 +93,32 @@ void PulseRing(X86Context& c, uint32_t self, float f) {
 uint32_t PulseRingField::Construct(X86Context& c, uint32_t self, uint32_t name, uint32_t position,
                                    uint32_t properties) {
   const math::Vec3f p = LevelVec(position);
-  kWorldGameObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
+  core::kGameObjectConstruct(c, self, name, p.x, p.y, p.z, properties);
   memory::Store32(self, kPulseRingFieldVtable);
   PulseRingField& o = Pulse(self);
   o.factor = 0.0f;
   o.enabled = 1;
   o.soundItem = 0;
-  kWorldMemberAConstruct(c, PulseRenderPart(self));
-  o.radius = float(fpu::Round(c, kLevelFindPropertyFloatIn(c, properties, kPulseRadiusKey, 0) *
+  mainloop::kMemberAConstruct(c, PulseRenderPart(self));
+  o.radius = float(fpu::Round(c, core::kFindPropertyFloatIn(c, properties, kPulseRadiusKey, 0) *
                                      double(kPulseRadiusScale())));
-  o.factor = float(kLevelFindPropertyFloatIn(c, properties, kPulseFactorKey, 0));
-  const uint32_t model = kWorldFindPackItem(c, kPulseModelPack, kPulseModelItem, 1);
-  const uint32_t second = kWorldFindPackItem(c, kPulseModelPack, kPulseSecondItem, 1);
+  o.factor = float(core::kFindPropertyFloatIn(c, properties, kPulseFactorKey, 0));
+  const uint32_t model = core::kFindPackItem(c, kPulseModelPack, kPulseModelItem, 1);
+  const uint32_t second = core::kFindPackItem(c, kPulseModelPack, kPulseSecondItem, 1);
   o.soundHandle = -1;
-  o.soundItem = kWorldFindPackItem(c, kPulseSoundPack, kPulseSoundItem, 1);
+  o.soundItem = core::kFindPackItem(c, kPulseSoundPack, kPulseSoundItem, 1);
   WorldSlot<void(uint32_t, uint32_t)>(c, PulseRenderPart(self), kPartSetModel, model);
   WorldSlot<void(uint32_t, uint32_t)>(c, PulseRenderPart(self), kPartSetSecondItem, second);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x4200, uint32_t(mask >> 32) | 0x20);
-  kWorldEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x4200, uint32_t(mask >> 32) | 0x20);
+  core::kEnterListState10(c, self);
   o.pulseStart = state::GameTick.Get();
   o.pulseLength = kPulseTicks;
   return self;
 }
 GUEST_ROUTINE(0xFDCA6, PulseRingField::Construct, Thiscall);
 
-void PulseRingField::UpdateRender(X86Context& c, uint32_t self) { kPulseUpdateRenderPart(c, self, 0, 1, 1); }
+void PulseRingField::UpdateRender(X86Context& c, uint32_t self) { effects::kUpdateRenderPart(c, self, 0, 1, 1); }
 GUEST_ROUTINE(0xFDD95, PulseRingField::UpdateRender, Thiscall);
 
 void PulseRingField::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
@@ -135,7 +127,7 @@ void PulseRingField::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
     o.enabled = 1;
     return;
   }
-  kLevelStopSound(c, o.soundHandle);
+  script::kStopSound(c, o.soundHandle);
   o.soundHandle = -1;
   o.enabled = 0;
   PulseHandHeroes(c, self, false, 0.0f, 0.0f);
@@ -145,17 +137,17 @@ GUEST_ROUTINE(0xFDDA5, PulseRingField::SetEnabled, Thiscall);
 void PulseRingField::Update(X86Context& c, uint32_t self) {
   PulseRingField& o = Pulse(self);
   if (o.enabled == 0) return;
-  kWorldUpdateActivationByDistance(c, self, 600);
+  core::kUpdateActivationByDistance(c, self, 600);
   PulseHandHeroes(c, self, true, o.factor, o.radius);
   // The pulse's remaining fraction, in single precision.
   const float f = 1.0f - float(state::GameTick.Get() - o.pulseStart) / float(o.pulseLength);
   if (f <= 0.0f) {
-    o.soundHandle = kPulsePlaySound(c, o.soundItem, self, 1.0f);
-    kLevelHoldSound(c, o.soundHandle);
+    o.soundHandle = script::kPlaySound(c, o.soundItem, self, 1.0f);
+    script::kHoldSound(c, o.soundHandle);
     o.pulseStart = state::GameTick.Get();
   }
   if (f < kPulseSoundEnd() && o.soundHandle != -1) {
-    kLevelStopSound(c, o.soundHandle);
+    script::kStopSound(c, o.soundHandle);
     o.soundHandle = -1;
   }
   if (f > kPulseSpritesEnd()) PulseSprites(c, self);

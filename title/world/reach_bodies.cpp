@@ -8,6 +8,12 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/scene/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -17,21 +23,7 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x3A597, Cdecl, double(uint32_t a, uint32_t b)> kReachDistance2DSquared;
-constexpr Entry<0xCDB91, Thiscall, uint32_t(uint32_t self, uint32_t other)> kReachVec3Equal;
-constexpr Entry<0x2BE1A, Thiscall,
-                uint32_t(uint32_t self, uint32_t centre, float extra, uint32_t halfExtents, uint32_t angle)>
-    kReachOrientedRect;
-constexpr Entry<0x391A7, Cdecl, bool(uint32_t circle, uint32_t rect, uint32_t out)> kReachSweepTest;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kReachAtan2Angle16;
-constexpr Entry<0x8F5D3, Cdecl, bool(uint32_t object, uint32_t handle)> kReachHandleRefersTo;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kReachCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kReachSinAngle16;
-constexpr Entry<0x7B025, Cdecl,
-                double(uint32_t level, float startX, float startY, float startZ, float moveX, float moveY, float moveZ,
-                       float maxFraction, uint32_t ignore, uint32_t hitOut, uint32_t sampleMask, int32_t include,
-                       uint32_t testFloor, uint32_t normalOut, uint32_t mode3d)>
-    kReachCastSegment;
 
 constexpr guest::ImageConstant<uint32_t, 0x2AFD54> kReachFloorList;
 constexpr guest::ImageConstant<float, 0x1B4994> kReachMinRadius;
@@ -63,7 +55,7 @@ double ReachHeight(X86Context& c, uint32_t object) { return WorldSlot<double(uin
 
 // True when the horizontal squared distance between the two points is at most r squared.
 bool ReachWithinPlanar(X86Context& c, uint32_t a, uint32_t b, double r) {
-  return kReachDistance2DSquared(c, a, b) <= ReachRound(c, r * r);
+  return mainloop::kDistance2DSquared(c, a, b) <= ReachRound(c, r * r);
 }
 
 // A segment cast's fraction and the object it met (0 for none).
@@ -77,7 +69,7 @@ ReachCastResult ReachCast(X86Context& c, const Vec3f& start, const Vec3f& move, 
   guest::StackFrame frame(c);
   const uint32_t hit = frame.Alloc(4);
   memory::Store32(hit, 0);
-  const double f = kReachCastSegment(c, kReachFloorList(), start.x, start.y, start.z, move.x, move.y, move.z,
+  const double f = scene::kCastSegmentAgainstWorld(c, kReachFloorList(), start.x, start.y, start.z, move.x, move.y, move.z,
                                      maxFraction, ignore, hit, sampleMask, include, testFloor, 0, mode3d);
   return {f, memory::Load32(hit)};
 }
@@ -88,7 +80,7 @@ Vec3f ReachDirectionTimes(X86Context& c, const Vec3f& a, const Vec3f& b, double 
   auto d = frame.New<Vec3f>();
   *d = {float(ReachRound(c, double(a.x) - b.x)), float(ReachRound(c, double(a.y) - b.y)),
         float(ReachRound(c, double(a.z) - b.z))};
-  kWorldVec3Normalize(c, d.address);
+  math::kVec3Normalize(c, d.address);
   const Vec3f n = *d;
   return {float(ReachRound(c, double(n.x) * v)), float(ReachRound(c, double(n.y) * v)),
           float(ReachRound(c, double(n.z) * v))};
@@ -96,8 +88,8 @@ Vec3f ReachDirectionTimes(X86Context& c, const Vec3f& a, const Vec3f& b, double 
 
 // p + (cos a, sin a, k) x length
 Vec3f ReachBeside(X86Context& c, const Vec3f& p, int32_t angle, double length) {
-  const double cs = kReachCosAngle16(c, angle);
-  const double sn = kReachSinAngle16(c, angle);
+  const double cs = math::kCosAngle16(c, angle);
+  const double sn = math::kSinAngle16(c, angle);
   return {float(ReachRound(c, double(p.x) + ReachRound(c, cs * length))),
           float(ReachRound(c, double(p.y) + ReachRound(c, sn * length))),
           float(ReachRound(c, double(p.z) + ReachRound(c, double(kApproachVertical()) * length)))};
@@ -123,18 +115,18 @@ GUEST_ROUTINE(0xCED74, CanReachBody, Cdecl);
 bool BodyOverlapTest(X86Context& c, uint32_t a, uint32_t b) {
   const uint32_t params = ReachParamsOf(c, a);
   const uint32_t ownerHandle = WorldSlot<uint32_t(uint32_t)>(c, b, kBodyOwnerHandle);
-  const uint32_t t = kWorldHandleGet(c, ownerHandle);
+  const uint32_t t = core::kObjectHandleGet(c, ownerHandle);
   const uint32_t tp = WorldMember(c, t, kSlotPosition);
   if (!ReachBodyActive(c, b)) return false;
   const uint8_t shape = ReachBodyShape(c, b);
   const uint32_t ap = WorldMember(c, a, kSlotPosition);
   if (shape == kBodyAroundOwner) {
     const uint32_t point = ReachBodyPoint(c, b);
-    if (!kReachVec3Equal(c, point, tp)) {
+    if (!kVec3Equal(c, point, tp)) {
       const double r = std::max(ReachRadius(c, a), ReachParamFloat(c, params, kParamsBodyRadius));
       return ReachWithinPlanar(c, ap, point, r);
     }
-    if (uint32_t(kWorldGetStateMask(c, t)) & 0x2000) {
+    if (uint32_t(core::kGetStateMask(c, t)) & 0x2000) {
       const Vec3f n = ReachDirectionTimes(c, memory::Ref<Vec3f>(point), memory::Ref<Vec3f>(ap), 1.0);
       guest::StackFrame frame(c);
       const uint32_t circle = frame.Alloc(12), centre = frame.Alloc(8), rect = frame.Alloc(36);
@@ -145,14 +137,14 @@ bool BodyOverlapTest(X86Context& c, uint32_t a, uint32_t b) {
       const Vec3f owner = memory::Ref<Vec3f>(tp);
       memory::StoreF32(centre, owner.x);
       memory::StoreF32(centre + 4, owner.y);
-      kReachOrientedRect(c, rect, centre, float(ReachRadius(c, t)), t + offsetof(core::GameObject, rectHalfSize),
+      core::kOrientedRectConstruct(c, rect, centre, float(ReachRadius(c, t)), t + offsetof(core::GameObject, rectHalfSize),
                          WorldSlot<uint16_t(uint32_t)>(c, t, kSlotHeading));
-      return kReachSweepTest(c, circle, rect, 0);
+      return math::kCircleRectPushOut(c, circle, rect, 0);
     }
     // The owner as a cylinder: near enough in the plane, and the closed height ranges meet.
     const double reach = ReachRound(
         c, ReachRound(c, ReachRadius(c, t) + ReachParamFloat(c, params, kParamsBodyRadius)) + ReachRadius(c, a));
-    if (!(ReachRound(c, reach * reach) > kReachDistance2DSquared(c, ap, tp))) return false;
+    if (!(ReachRound(c, reach * reach) > mainloop::kDistance2DSquared(c, ap, tp))) return false;
     const double tz = memory::Ref<Vec3f>(tp).z, az = memory::Ref<Vec3f>(ap).z;
     const double tTop = ReachRound(c, tz + ReachHeight(c, t)), aTop = ReachRound(c, az + ReachHeight(c, a));
     return (tz >= az && tz <= aTop) || (tTop >= az && tTop <= aTop) || (az >= tz && az <= tTop);
@@ -168,7 +160,7 @@ bool BodyOverlapTest(X86Context& c, uint32_t a, uint32_t b) {
     if (!ReachWithinPlanar(c, ap, tp, w)) return false;
     const ReachCastResult r = ReachCast(c, start, d, kReachOne(), a, 0, 0, 1, 1);
     if (r.fraction < 0.0 || r.fraction >= 1.0) return true;
-    return memory::Load32(ownerHandle) != 0 && kReachHandleRefersTo(c, r.hit, ownerHandle);
+    return memory::Load32(ownerHandle) != 0 && effects::kObjectHandleRefersTo(c, r.hit, ownerHandle);
   }
   return false;
 }
@@ -180,7 +172,7 @@ uint32_t ComputeApproachPoint(X86Context& c, uint32_t out, uint32_t m, uint32_t 
   const uint32_t mpAt = WorldMember(c, m, kSlotPosition), tpAt = WorldMember(c, t, kSlotPosition);
   const Vec3f mp = memory::Ref<Vec3f>(mpAt), tp = memory::Ref<Vec3f>(tpAt);
   const Vec3f d = ReachDirectionTimes(c, mp, tp, v);
-  const double dist2 = kReachDistance2DSquared(c, tpAt, mpAt);
+  const double dist2 = mainloop::kDistance2DSquared(c, tpAt, mpAt);
   const int32_t aD = kReachAtan2Angle16(c, d.y, d.x);
   const Vec3f s{tp.x, tp.y, float(ReachRound(c, double(tp.z) + kApproachRaise()))};
   const ReachCastResult first = ReachCast(c, s, d, kApproachCastFloat(), m, 3, 1, 1, 0);
@@ -204,7 +196,7 @@ uint32_t ComputeApproachPoint(X86Context& c, uint32_t out, uint32_t m, uint32_t 
       const ReachCastResult second = ReachCast(c, s2, d2, kApproachCastFloat(), m, 3, 1, 1, 0);
       result = second.Clear(m) ? ReachPlus(c, s2, d2) : mp;
     } else {
-      const double cs = kReachCosAngle16(c, aD), sn = kReachSinAngle16(c, aD);
+      const double cs = math::kCosAngle16(c, aD), sn = math::kSinAngle16(c, aD);
       const double f = first.fraction;
       result = {float(ReachRound(c, ReachRound(c, double(s.x) + ReachRound(c, f * d.x)) - cs)),
                 float(ReachRound(c, ReachRound(c, double(s.y) + ReachRound(c, f * d.y)) - sn)),

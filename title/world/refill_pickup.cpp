@@ -12,6 +12,13 @@
 #include "title/world/collectible_pickup.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 namespace {
@@ -19,37 +26,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t pattern)> kRefillStrstr;
-constexpr Entry<0x60126, Cdecl,
-                void(uint32_t def, int32_t r0, int32_t g0, int32_t b0, int32_t a0, int32_t r1, int32_t g1, int32_t b1,
-                     int32_t a1, float size0, float size1, float gravity, int32_t lifetimeClass, int32_t kind,
-                     int32_t texture, uint32_t expiry)>
-    kRefillReinit;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kRefillEmit;
-constexpr Entry<0x50C0B, Cdecl, void(uint32_t values)> kRefillSetClipRect;
-constexpr Entry<0x3762E, Cdecl, uint32_t(uint32_t m, float x, float y, float z, int32_t angle, float scale)>
-    kRefillSetRotationZScale;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t axis, int32_t angle)> kRefillRotate;
-constexpr Entry<0x5779D, Cdecl,
-                uint32_t(uint32_t model, uint32_t second, float x, float y, float z, uint32_t mode, uint32_t matrix,
-                         uint32_t pose, uint32_t maskLow, uint32_t maskHigh)>
-    kRefillDrawModel;
-constexpr Entry<0x51491, Cdecl, void()> kRefillLoadDrawSettings;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kRefillQueueSprite;
-constexpr Entry<0x342E5, Cdecl, bool(uint32_t owner, uint32_t kind)> kRefillAttachKindComponent;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kRefillPlaySoundAt;
-constexpr Entry<0x7DADC, Cdecl, void(int32_t player, int32_t code)> kRefillVoiceLine;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kRefillSegmentEffectManager;
-constexpr Entry<0xEEDBD, Thiscall,
-                void(uint32_t self, int32_t delay, uint32_t keyA, uint32_t keyB, int32_t kind, uint32_t extra)>
-    kRefillAddSecondary;
-constexpr Entry<0x506A5, Cdecl, uint32_t(uint32_t key, int32_t style)> kRefillCreateHudElementB;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t self, int32_t frames)> kRefillSetFadeFrames;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t self, float value)> kRefillSetParamFloat;
 
 constexpr guest::ImageConstant<float, 0x1B4E0C> kRefillSpread;
 constexpr guest::ImageConstant<float, 0x1B4A58> kRefillSpriteDepth;
@@ -105,7 +81,7 @@ const RefillKindRow* RefillKind(int8_t kind) { return kind >= 0 && kind < 3 ? &k
 // The pack item named by `format` and the definition's `column`; 0 when the name is refused
 // for its length.
 bool RefillName(X86Context& c, uint32_t buffer, uint32_t format, uint32_t name, uint32_t column) {
-  const uint32_t text = kWorldFindByKeys(c, kRefillObjectTable, name, column);
+  const uint32_t text = mainloop::kFindByKeys(c, kRefillObjectTable, name, column);
   if (WorldFormat(c, buffer, kRefillNameCapacity, format, text)) return true;
   WorldLogRefusedText("refill model name of definition", name);
   return false;
@@ -131,7 +107,7 @@ uint32_t RefillPickup::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   p.kind = kRefillNoKind;
   p.particles = 0;
   for (int8_t k = 0; k < 3; ++k)
-    if (kRefillStrstr(c, name, kRefillKindKeys[k]) != 0) {
+    if (crt::kStrstr(c, name, kRefillKindKeys[k]) != 0) {
       p.kind = k;
       break;
     }
@@ -142,10 +118,10 @@ uint32_t RefillPickup::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   const uint32_t objectName = p.pickup.base.name;
   const bool packFits = RefillName(c, pack, kRefillPackFormat, objectName, kRefillPackColumn);
   p.secondModel = packFits && RefillName(c, item, kRefillFirstFormat, objectName, kRefillFirstColumn)
-                      ? kWorldFindPackItem(c, pack, item, 1)
+                      ? core::kFindPackItem(c, pack, item, 1)
                       : 0;
   p.secondWord = packFits && RefillName(c, item, kRefillSecondFormat, objectName, kRefillSecondColumn)
-                     ? kWorldFindPackItem(c, pack, item, 1)
+                     ? core::kFindPackItem(c, pack, item, 1)
                      : 0;
   return self;
 }
@@ -154,7 +130,7 @@ GUEST_ROUTINE(0xE5C26, RefillPickup::Construct, guest::Thiscall);
 uint32_t RefillPickup::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kRefillPickupVtable);
   kPickupDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE63A2, RefillPickup::DeletingDestructor, guest::Thiscall);
@@ -165,7 +141,7 @@ void RefillPickup::Update(X86Context& c, uint32_t self) {
   WorldSlot<void(uint32_t, int32_t)>(c, self, kSlotSetHeading, int32_t(uint16_t(heading + kRefillSpinStep)));
   if (memory::Load8(kRefillSetUpPending) != 0) {
     for (const RefillTemplateRow& t : kRefillTemplates)
-      kRefillReinit(c, t.def, t.r0, t.g0, t.b0, t.a0, t.r1, t.g1, t.b1, t.a1, memory::LoadF32(t.size0),
+      effects::kDrawableDefReinit(c, t.def, t.r0, t.g0, t.b0, t.a0, t.r1, t.g1, t.b1, t.a1, memory::LoadF32(t.size0),
                     memory::LoadF32(t.size1), memory::LoadF32(t.gravity), 2, 1, 6, 0);
     memory::Store8(kRefillSetUpPending, 0);
   }
@@ -176,16 +152,16 @@ void RefillPickup::Update(X86Context& c, uint32_t self) {
   if (state::GameTick % period != 0) return;
   guest::StackFrame frame(c);
   auto velocity = frame.New<math::Vec3f>(), offset = frame.New<math::Vec3f>(), at = frame.New<math::Vec3f>();
-  kWorldRandomPointInUnitSphere(c, self, velocity.address);
+  core::kRandomPointInUnitSphere(c, self, velocity.address);
   const math::Vec3f v = *velocity;
   *velocity = {float(fpu::Round(c, v.x * 0.0)), float(fpu::Round(c, v.y * 0.0)), float(fpu::Round(c, v.z * 0.0))};
-  kWorldRandomPointInUnitSphere(c, self, offset.address);
+  core::kRandomPointInUnitSphere(c, self, offset.address);
   const math::Vec3f o = *offset;
   const math::Vec3f centre = WorldPosition(c, self);
   *at = {float(fpu::Round(c, centre.x + fpu::Round(c, o.x * spread))),
          float(fpu::Round(c, centre.y + fpu::Round(c, o.y * spread))),
          float(fpu::Round(c, centre.z + fpu::Round(c, o.z * spread)))};
-  if (p.particles != 0) kRefillEmit(c, p.particles, at.address, velocity.address, 0.0f);
+  if (p.particles != 0) script::kEmit(c, p.particles, at.address, velocity.address, 0.0f);
 }
 GUEST_ROUTINE(0xE5D68, RefillPickup::Update, guest::Thiscall);
 
@@ -195,30 +171,30 @@ void RefillPickup::Draw(X86Context& c, uint32_t self) {
   memory::FillGuest(m, 0, 48);
   const uint32_t clip = frame.Alloc(8);
   for (uint32_t i = 0; i < 4; ++i) memory::Store16(clip + 2 * i, i < 3 ? 100 : 0);
-  kRefillSetClipRect(c, clip);
+  core::kCopyDrawColourOffsets(c, clip);
   const math::Vec3f p = WorldPosition(c, self);
-  kRefillSetRotationZScale(c, m, p.x, p.y, p.z, 0, float(WorldSlot<double(uint32_t)>(c, self, kSlotScale)));
+  math::kSetRotationZScale(c, m, p.x, p.y, p.z, 0, float(WorldSlot<double(uint32_t)>(c, self, kSlotScale)));
   const uint32_t part = WorldMember(c, self, kSlotRenderPart);
   const uint32_t model = WorldMember(c, part, kPartModel);
   const uint32_t drawWord = WorldMember(c, part, kPartDrawWord);
-  kRefillDrawModel(c, model, drawWord, p.x, p.y, p.z, 1, m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
+  core::kDrawModel(c, model, drawWord, p.x, p.y, p.z, 1, m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
   // The rest of the draw (second model, settings, glow) is also entered on its own by the
   // dispatch table; this stack frame is the one it expects.
-  kRefillSetRotationZScale(c, m, p.x, p.y, p.z, 0, float(WorldSlot<double(uint32_t)>(c, self, kSlotScale)));
-  kRefillRotate(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
-  kRefillRotate(c, m, 0, kRefillModelTilt);
+  math::kSetRotationZScale(c, m, p.x, p.y, p.z, 0, float(WorldSlot<double(uint32_t)>(c, self, kSlotScale)));
+  math::kRotateAboutAxis(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
+  math::kRotateAboutAxis(c, m, 0, kRefillModelTilt);
   const RefillPickup& r = RefillAt(self);
-  kRefillDrawModel(c, r.secondModel, r.secondWord, p.x, p.y, p.z, 1, m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
-  kRefillLoadDrawSettings(c);
+  core::kDrawModel(c, r.secondModel, r.secondWord, p.x, p.y, p.z, 1, m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
+  core::kLoadDrawSettings(c);
   const RefillKindRow* k = RefillKind(r.kind);
   const int32_t red = k ? k->r : 0xFF, green = k ? k->g : 0xFF, blue = k ? k->b : 0xFF, alpha = k ? k->alpha : 0xFF;
-  kRefillQueueSprite(c, p.x, p.y, p.z, kRefillSpriteDepth(), kRefillSpriteSize(), red, green, blue, alpha,
+  audio::kQueueSprite(c, p.x, p.y, p.z, kRefillSpriteDepth(), kRefillSpriteSize(), red, green, blue, alpha,
                      memory::Load32(kRefillSpriteWord), 0, 2);
 }
 GUEST_ROUTINE(0xE5F80, RefillPickup::Draw, guest::Thiscall);
 
 uint8_t RefillPickup::Collect(X86Context& c, uint32_t self, uint32_t other) {
-  const uint32_t hero = libs::kDynamicCast(c, other, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
+  const uint32_t hero = crt::kDynamicCast(c, other, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
   if (hero == 0) return 0;
   guest::StackFrame frame(c);
   const uint32_t key = frame.Alloc(kRefillKeyCapacity), text = frame.Alloc(kRefillTextCapacity);
@@ -227,7 +203,7 @@ uint8_t RefillPickup::Collect(X86Context& c, uint32_t self, uint32_t other) {
   memory::MoveInGuest(text, kRefillTextStart, kRefillTextStartLength);
   memory::Store32(kRefillCollected, memory::Load32(kRefillCollected) + 1);
   const RefillPickup& p = RefillAt(self);
-  kRefillAttachKindComponent(c, hero, uint32_t(int32_t(p.kind)));
+  components::kAttachTickStampComponent(c, hero, uint32_t(int32_t(p.kind)));
   const int32_t player = int32_t(memory::Load32(hero + kHeroPlayerSlot));
   if (const RefillKindRow* k = RefillKind(p.kind)) {
     memory::WriteGuestCString(key, memory::ReadGuestCString(k->key, kRefillKeyCapacity - 1), kRefillKeyCapacity);
@@ -236,15 +212,15 @@ uint8_t RefillPickup::Collect(X86Context& c, uint32_t self, uint32_t other) {
     if (k->health) memory::Store32(slot + kSlotHealth, memory::Load32(slot + kSlotHealthMax));
     if (k->energy) memory::Store32(slot + kSlotEnergy, memory::Load32(slot + kSlotEnergyMax));
     const math::Vec3f at = p.pickup.base.position;
-    kRefillPlaySoundAt(c, kWorldFindPackItem(c, kRefillSoundPack, k->sound, 1), at.x, at.y, at.z, kRefillOne());
+    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kRefillSoundPack, k->sound, 1), at.x, at.y, at.z, kRefillOne());
   }
-  kRefillVoiceLine(c, player, kVoiceRefilled);
+  script::kPlayHeroVoiceLine(c, player, kVoiceRefilled);
   if (memory::Load32(kRefillCollected) == 1)
-    kRefillAddSecondary(c, kRefillSegmentEffectManager(c), 30, memory::Load32(kRefillHintA),
+    components::kAddSecondary(c, components::kGetSegmentEffectManager(c), 30, memory::Load32(kRefillHintA),
                         memory::Load32(kRefillHintB), 0, 0xFFFFFFFF);
-  const uint32_t e = kRefillCreateHudElementB(c, key, player == 1 ? 2 : 1);
-  kRefillSetFadeFrames(c, e, 50);
-  kRefillSetParamFloat(c, e, kRefillMessageTime());
+  const uint32_t e = script::kCreateHudElementB(c, key, player == 1 ? 2 : 1);
+  components::kSetFadeFrames(c, e, 50);
+  script::kSetParamFloat(c, e, kRefillMessageTime());
   WorldSlot<void(uint32_t, uint32_t)>(c, e, kHudElementSetTextSlot, text);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include "title/world/object_handles.h"
 #include "title/world/script_ref_records.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -48,7 +49,7 @@ uint32_t SetPartItem(X86Context& c, uint32_t module, uint32_t block, ItemNameBui
   const ItemNames n = MakeItemNames(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), makeItem);
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  const uint32_t item = kWorldFindPackItem(c, n.pack, n.item, 1);
+  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
   if (item != 0) WorldSlot<void(uint32_t, uint32_t)>(c, RenderPartOf(c, object), slot, item);
   return 0;
 }
@@ -120,8 +121,8 @@ uint32_t ScriptCmdPlayAnimation(X86Context& c, uint32_t module, uint32_t block) 
       MakeItemNames(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), MakeAnimationItemName);
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  if (kWorldFindPackItem(c, n.pack, n.item, 1) == 0) return 0;
-  const uint32_t item = kWorldFindPackItem(c, n.pack, n.item, 1);
+  if (core::kFindPackItem(c, n.pack, n.item, 1) == 0) return 0;
+  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
   WorldSlot<void(uint32_t, uint32_t, int16_t)>(c, ModeOf(c, object), 12, item, int16_t(CommandArg(block, 4)));
   return 0;
 }
@@ -133,7 +134,7 @@ uint32_t ScriptCmdPlayAnimationAlt(X86Context& c, uint32_t module, uint32_t bloc
       MakeItemNames(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), MakeAnimationItemName);
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  const uint32_t item = kWorldFindPackItem(c, n.pack, n.item, 1);
+  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
   if (item == 0) return 0;
   WorldSlot<void(uint32_t, uint32_t, int16_t)>(c, ModeOf(c, object), 13, item, int16_t(CommandArg(block, 4)));
   return 0;
@@ -171,7 +172,7 @@ uint32_t ScriptCmdSetAnimationMarker(X86Context& c, uint32_t module, uint32_t bl
       MakeItemNames(c, frame, module, CommandArg(block, 1), CommandArg(block, 2), MakeAnimationItemName);
   const uint32_t marker = CommandArg(block, 3);
   if (marker >= kPartCmdMarkers) return 0;
-  const uint32_t item = kWorldFindPackItem(c, n.pack, n.item, 1);
+  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
   if (item == 0) return 0;
   const uint32_t entry = item + kPartCmdMarkerStart + kPartCmdMarkerSize * marker;
   memory::StoreF32(entry, float(fpu::Round(c, double(int32_t(CommandArg(block, 5))) * kPartCmdTimeStep())));
@@ -196,7 +197,7 @@ GUEST_ROUTINE(0xD20B6, ScriptCmdModeCommandB, guest::Cdecl);
 uint32_t ScriptCmdGetMotionState(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 1;
-  if ((uint32_t(kWorldGetStateMask(c, object)) & kPartCmdAirborneBit) == 0)
+  if ((uint32_t(core::kGetStateMask(c, object)) & kPartCmdAirborneBit) == 0)
     return WorldMember(c, ModeOf(c, object), 8);
   const double floor = WorldSlot<double(uint32_t)>(c, RenderPartOf(c, object), kPartFloorHeight);
   const double z = WorldPosition(c, object).z;

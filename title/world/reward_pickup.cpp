@@ -14,6 +14,13 @@
 #include "title/world/pickup_object.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/damage/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -23,20 +30,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x5A1CB, Thiscall, void(uint32_t self, float value)> kRewardSetIndexedWord8;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kRewardSetPosition;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kRewardNextRandomFloat;
-constexpr Entry<0x47018, Cdecl, double()> kRewardGetRewardScale;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kRewardCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kRewardSinAngle16;
-constexpr Entry<0x7571A, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kRewardFloorHeightAt;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kRewardDistance2D;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kRewardEmit;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kRewardQueueSprite;
-constexpr Entry<0x7D5EE, Cdecl, void(int32_t player, int32_t amount)> kRewardAwardSharedExperience;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kRewardPlaySoundAt;
 
 constexpr guest::ImageConstant<float, 0x1B4FEC> kRewardRadius;
 constexpr guest::ImageConstant<float, 0x1C3E40> kRewardAttractStart;
@@ -90,35 +83,35 @@ uint32_t RewardHero(int32_t i) {
 
 uint32_t RewardPickup::Construct(X86Context& c, uint32_t self, float x, float y, float z, int32_t value,
                                  uint32_t large) {
-  kWorldGameObjectConstruct(c, self, 0, x, y, z, 0);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, 0);
   memory::Store32(self, kRewardPickupVtable);
-  kWorldMemberAConstruct(c, self + offsetof(RewardPickup, renderPart));
+  mainloop::kMemberAConstruct(c, self + offsetof(RewardPickup, renderPart));
   RewardPickup& p = RewardAt(self);
   p.velocity = {0.0f, 0.0f, 0.0f};
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | kRewardStateBit, uint32_t(mask >> 32));
-  kWorldApplyDefinition(c, self);
-  kWorldEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | kRewardStateBit, uint32_t(mask >> 32));
+  mainloop::kApplyDefinition(c, self);
+  core::kEnterListState10(c, self);
   p.moving = 1;
   p.landingLatch = kRewardLatch;
-  p.value = WorldTruncate32(fpu::Round(c, kRewardGetRewardScale(c) * double(value)));
+  p.value = WorldTruncate32(fpu::Round(c, damage::kGetPlayLevelFactor(c) * double(value)));
   p.large = uint8_t(large);
   kRewardSetIndexedWord8(c, self, kRewardRadius());
   p.attractSpeed = kRewardAttractStart();
 
-  const int32_t r = kWorldNextRandom(c, self);
+  const int32_t r = core::kNextRandom(c, self);
   const int32_t a = r >= 65534 ? r - 65534 : r;
   const double s1 =
-      fpu::Round(c, kRewardOne() + fpu::Round(c, kRewardSpread() * fpu::Round(c, kRewardNextRandomFloat(c, self) -
+      fpu::Round(c, kRewardOne() + fpu::Round(c, kRewardSpread() * fpu::Round(c, core::kNextRandomFloat(c, self) -
                                                                                     kRewardSpreadCentre())));
-  p.velocity.x = float(fpu::Round(c, fpu::Round(c, kRewardCosAngle16(c, a) * s1) * kRewardThrowSpeed()));
+  p.velocity.x = float(fpu::Round(c, fpu::Round(c, math::kCosAngle16(c, a) * s1) * kRewardThrowSpeed()));
   const double s2 =
-      fpu::Round(c, kRewardOne() + fpu::Round(c, kRewardSpread() * fpu::Round(c, kRewardNextRandomFloat(c, self) -
+      fpu::Round(c, kRewardOne() + fpu::Round(c, kRewardSpread() * fpu::Round(c, core::kNextRandomFloat(c, self) -
                                                                                     kRewardSpreadCentre())));
-  p.velocity.y = float(fpu::Round(c, fpu::Round(c, kRewardSinAngle16(c, a) * s2) * kRewardThrowSpeed()));
+  p.velocity.y = float(fpu::Round(c, fpu::Round(c, math::kSinAngle16(c, a) * s2) * kRewardThrowSpeed()));
   p.velocity.z = kRewardThrowRise();
 
-  const double h = kRewardFloorHeightAt(c, memory::Load32(core::kCurrentLevel), x, y, z, kRewardFloorRadius());
+  const double h = core::kFloorHeightAt(c, memory::Load32(core::kCurrentLevel), x, y, z, kRewardFloorRadius());
   const bool snap = !(memory::Load8(kRewardPlacementFlags) & 4) &&
                     std::fabs(fpu::Round(c, h - double(z))) <= kRewardSnapThreshold();
   p.ground = snap ? float(h) : z;
@@ -127,7 +120,7 @@ uint32_t RewardPickup::Construct(X86Context& c, uint32_t self, float x, float y,
     guest::StackFrame frame(c);
     auto raised = frame.New<math::Vec3f>();
     *raised = {at.x, at.y, float(fpu::Round(c, double(at.z) + kRewardDropLift()))};
-    kRewardSetPosition(c, self, raised.address);
+    core::kSetPosition(c, self, raised.address);
   }
   p.age = 0;
   p.coreAlpha = 255;
@@ -139,14 +132,14 @@ GUEST_ROUTINE(0xE212A, RewardPickup::Construct, guest::Thiscall);
 
 void RewardPickup::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kRewardPickupVtable);
-  kWorldMemberADestroy(c, self + offsetof(RewardPickup, renderPart));
-  kWorldGameObjectDestroy(c, self);
+  mainloop::kMemberADestroy(c, self + offsetof(RewardPickup, renderPart));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xE1D62, RewardPickup::Destroy, guest::Thiscall);
 
 uint32_t RewardPickup::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE232A, RewardPickup::DeletingDestructor, guest::Thiscall);
@@ -157,7 +150,7 @@ void RewardPickup::Fall(X86Context& c, uint32_t self) {
   p.velocity.x = float(fpu::Round(c, p.velocity.x + fpu::Round(c, double(p.velocity.x) * kRewardDrag())));
   p.velocity.y = float(fpu::Round(c, p.velocity.y + fpu::Round(c, double(p.velocity.y) * kRewardDrag())));
   p.velocity.z = float(fpu::Round(c, double(p.velocity.z) - kRewardGravity()));
-  kRewardEmit(c, kRewardTrail, WorldMember(c, self, kSlotPosition), kRewardTrailVelocity, 0.0f);
+  script::kEmit(c, kRewardTrail, WorldMember(c, self, kSlotPosition), kRewardTrailVelocity, 0.0f);
 }
 GUEST_ROUTINE(0xE1F18, RewardPickup::Fall, guest::Thiscall);
 
@@ -167,7 +160,7 @@ uint8_t RewardPickup::Attract(X86Context& c, uint32_t self) {
   uint32_t target = 0;
   for (int32_t i = 0; i < session::LivingPlayerCount; ++i) {
     const uint32_t hero = RewardHero(i);
-    const double d = kRewardDistance2D(c, WorldMember(c, hero, kSlotPosition), WorldMember(c, self, kSlotPosition));
+    const double d = core::kDistance2D(c, WorldMember(c, hero, kSlotPosition), WorldMember(c, self, kSlotPosition));
     if (d < best) {
       best = d;
       target = hero;
@@ -180,7 +173,7 @@ uint8_t RewardPickup::Attract(X86Context& c, uint32_t self) {
   const math::Vec3f t = WorldPosition(c, target);
   *dir = {float(fpu::Round(c, double(t.x) - at.x)), float(fpu::Round(c, double(t.y) - at.y)),
           float(fpu::Round(c, double(t.z) - at.z))};
-  kWorldVec3Normalize(c, dir.address);
+  math::kVec3Normalize(c, dir.address);
   const math::Vec3f d = *dir;
   const double s = p.attractSpeed;
   p.attractSpeed = float(fpu::Round(c, s + kRewardSpreadCentre()));
@@ -189,27 +182,27 @@ uint8_t RewardPickup::Attract(X86Context& c, uint32_t self) {
   };
   at = {step(at.x, d.x), step(at.y, d.y), step(at.z, d.z)};
   RewardMoveTo(c, self, at);
-  kRewardEmit(c, kRewardTrail, WorldMember(c, self, kSlotPosition), kRewardTrailVelocity, 0.0f);
+  script::kEmit(c, kRewardTrail, WorldMember(c, self, kSlotPosition), kRewardTrailVelocity, 0.0f);
   return 1;
 }
 GUEST_ROUTINE(0xE1F8A, RewardPickup::Attract, guest::Thiscall);
 
 void RewardPickup::Collect(X86Context& c, uint32_t self, uint32_t other) {
-  const uint32_t hero = libs::kDynamicCast(c, other, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
+  const uint32_t hero = crt::kDynamicCast(c, other, 0, kGameObjectTypeRecord, kHeroTypeRecord, 0);
   if (hero == 0) return;
-  kRewardAwardSharedExperience(c, int32_t(memory::Load32(hero + kHeroPlayerSlot)), RewardAt(self).value);
+  kAwardExperience(c, int32_t(memory::Load32(hero + kHeroPlayerSlot)), RewardAt(self).value);
   const uint32_t part = WorldMember(c, hero, kSlotRenderPart);
   const uint32_t alpha = WorldMember(c, part, kPartColourB) >> 24;
   const uint32_t flashed = alpha <= 52 ? alpha + 12 : 64;
   WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourB, flashed << 24 | kRewardFlashColour);
   const math::Vec3f at = RewardAt(self).base.position;
-  kRewardPlaySoundAt(c, kWorldFindPackItem(c, kRewardSoundPack, kRewardSoundItem, 1), at.x, at.y, at.z, kRewardOne());
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kRewardSoundPack, kRewardSoundItem, 1), at.x, at.y, at.z, kRewardOne());
 }
 GUEST_ROUTINE(0xE1E66, RewardPickup::Collect, guest::Thiscall);
 
 void RewardPickup::Update(X86Context& c, uint32_t self) {
   RewardPickup& p = RewardAt(self);
-  p.active = kWorldUpdateActivationByDistance(c, self, kRewardActivationRadius) ? 1 : 0;
+  p.active = core::kUpdateActivationByDistance(c, self, kRewardActivationRadius) ? 1 : 0;
   if (p.active) {
     Fall(c, self);
     if (p.landingLatch == 0) Attract(c, self);
@@ -220,7 +213,7 @@ void RewardPickup::Update(X86Context& c, uint32_t self) {
             float(fpu::Round(c, at.y + fpu::Round(c, p.velocity.y * dt))),
             float(fpu::Round(c, at.z + fpu::Round(c, p.velocity.z * dt)))};
       const double h =
-          kRewardFloorHeightAt(c, memory::Load32(core::kCurrentLevel), at.x, at.y, at.z, kRewardFloorRadius());
+          core::kFloorHeightAt(c, memory::Load32(core::kCurrentLevel), at.x, at.y, at.z, kRewardFloorRadius());
       if (h > p.ground) p.ground = float(h);
       if (at.z < p.ground) {
         p.velocity.z = float(fpu::Round(c, double(p.velocity.z) * kRewardBounce()));
@@ -238,10 +231,10 @@ void RewardPickup::Update(X86Context& c, uint32_t self) {
       for (int32_t i = 0; i < session::LivingPlayerCount; ++i) {
         const uint32_t hero = RewardHero(i);
         const double d =
-            kRewardDistance2D(c, WorldMember(c, self, kSlotPosition), WorldMember(c, hero, kSlotPosition));
+            core::kDistance2D(c, WorldMember(c, self, kSlotPosition), WorldMember(c, hero, kSlotPosition));
         if (d < kRewardFloorRadius()) {
           Collect(c, self, hero);
-          kWorldRetire(c, self);
+          core::kGameObjectRetire(c, self);
           return;
         }
       }
@@ -256,17 +249,17 @@ void RewardPickup::Update(X86Context& c, uint32_t self) {
     p.coreAlpha = alpha;
   }
   p.age += 1;
-  if (p.age > p.life) kWorldRetire(c, self);
+  if (p.age > p.life) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0xE2346, RewardPickup::Update, guest::Thiscall);
 
 void RewardPickup::Draw(X86Context& c, uint32_t self) {
   const RewardPickup& p = RewardAt(self);
   const math::Vec3f at = WorldPosition(c, self);
-  kRewardQueueSprite(c, at.x, at.y, at.z, kRewardSpriteDepth(), p.large ? kRewardHaloLarge() : kRewardHaloSmall(), 200,
+  audio::kQueueSprite(c, at.x, at.y, at.z, kRewardSpriteDepth(), p.large ? kRewardHaloLarge() : kRewardHaloSmall(), 200,
                      200, 200, p.haloAlpha, memory::Load32(kRewardHaloTexture), 0, 2);
   const math::Vec3f again = WorldPosition(c, self);
-  kRewardQueueSprite(c, again.x, again.y, again.z, kRewardSpriteDepth(),
+  audio::kQueueSprite(c, again.x, again.y, again.z, kRewardSpriteDepth(),
                      p.large ? kRewardCoreLarge() : kRewardCoreSmall(), 0, 200, 0, p.coreAlpha,
                      memory::Load32(kRewardCoreTexture), 0, 2);
 }

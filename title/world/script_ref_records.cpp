@@ -11,13 +11,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<script::kScriptRefCtorAt, Thiscall, uint32_t(uint32_t self)> kRecordsScriptRefConstruct;
-constexpr Entry<script::kScriptRefAssignAt, Thiscall, uint32_t(uint32_t self, uint32_t other)> kRecordsScriptRefAssign;
-
 }  // namespace
 
 uint32_t ScriptRefWithByteConstruct(X86Context& c, uint32_t self) {
-  kRecordsScriptRefConstruct(c, self);
+  script::kScriptRefCtor(c, self);
   ScriptRefWithByte& r = memory::Ref<ScriptRefWithByte>(self);
   r.wordA = 0;
   r.wordB = 0;
@@ -28,7 +25,7 @@ uint32_t ScriptRefWithByteConstruct(X86Context& c, uint32_t self) {
 GUEST_ROUTINE(0xD0D37, ScriptRefWithByteConstruct, Thiscall);
 
 uint32_t ScriptRefWithByteAssign(X86Context& c, uint32_t self, uint32_t source) {
-  kRecordsScriptRefAssign(c, self, source);
+  script::kScriptRefAssign(c, self, source);
   const ScriptRefWithByte& s = memory::Ref<ScriptRefWithByte>(source);
   ScriptRefWithByte& r = memory::Ref<ScriptRefWithByte>(self);
   r.wordA = s.wordA;

@@ -8,6 +8,7 @@
 #include "title/math/constants.h"
 #include "title/math/random.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -45,7 +46,7 @@ constexpr uint32_t kSectorSideSixteen = 0x10;
 double SectorFloat(X86Context& c, uint32_t object, uint32_t slot) {
   return WorldSlot<double(uint32_t)>(c, object, slot);
 }
-uint32_t HighWord(X86Context& c, uint32_t object) { return uint32_t(kWorldGetStateMask(c, object) >> 32); }
+uint32_t HighWord(X86Context& c, uint32_t object) { return uint32_t(core::kGetStateMask(c, object) >> 32); }
 bool Reachable(X86Context& c, uint32_t object) {
   const uint32_t attachment = WorldMember(c, object, kSlotAttachment);
   return (WorldSlot<uint8_t(uint32_t)>(c, attachment, kAttachmentFlags) & 1) != 0 &&
@@ -141,7 +142,7 @@ bool TargetInReach(X86Context& c, uint32_t object, float range, float angleDegre
   const SectorArea area(c, frame, object, angleDegrees, offset, height);
   const uint32_t handle = TargetHandleOf(c, object);
   if (!kSectorHandleDiffers(c, handle, 0)) return false;
-  const uint32_t target = kWorldHandleGet(c, handle);
+  const uint32_t target = core::kObjectHandleGet(c, handle);
   if (!area.InBand(c, target)) return false;
   const float r = float(SectorFloat(c, object, kSlotRadius));
   const float far = float(fpu::Round(c, double(r) + range));

@@ -6,6 +6,10 @@
 
 #include "title/math/vector.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/components/entries.h"
 
 namespace world {
 namespace {
@@ -13,11 +17,6 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<0xF6ED2, Thiscall, uint32_t(uint32_t self)> kSpawnerCountLive;
-constexpr guest::Entry<0xF7429, Thiscall, uint8_t(uint32_t self)> kSpawnerTrySpawn;
-constexpr guest::Entry<0x5A88C, Cdecl, void(uint32_t object)> kSpawnerEnterListState20;
-constexpr guest::Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kSpawningRandomFloat;
-constexpr guest::Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kSpawningNormalize;
 constexpr guest::ImageConstant<float, 0x1B4944> kSpawningDirectionScale;
 constexpr guest::ImageConstant<float, 0x1B3D70> kSpawningOne;
 
@@ -44,7 +43,7 @@ void SlotSpawner::Step(X86Context& c, uint32_t self) {
     Spawner(self).flags &= ~kSpawnerActive;
     return;
   }
-  const uint32_t n = kSpawnerCountLive(c, self) & kSpawnerAliveMask;
+  const uint32_t n = components::kPruneSpawned(c, self) & kSpawnerAliveMask;
   Spawner(self).counters = (Spawner(self).counters & ~kSpawnerAliveMask) | n;
   const uint32_t f = Spawner(self).flags;
   if (f & kSpawnerSpawning) {
@@ -53,36 +52,36 @@ void SlotSpawner::Step(X86Context& c, uint32_t self) {
       SpawnerSetTimer(self, timer - 1);
       return;
     }
-    if (kSpawnerTrySpawn(c, self) == 0) return;
+    if (components::kSpawnPointObjectSpawn(c, self) == 0) return;
     // The alive count now includes the object made this frame.
     if (SpawnerMaximum(Spawner(self).flags) == (Spawner(self).counters & kSpawnerAliveMask)) {
       Spawner(self).flags &= ~kSpawnerSpawning;
-      kSpawnerEnterListState20(c, self);
+      core::kEnterListState20(c, self);
     }
     SpawnerSetTimer(self, Spawner(self).flags >> 6);
   } else if (f & kSpawnerWaves) {
     if (n == 0) {
       Spawner(self).counters &= ~0x7FFFu;
       Spawner(self).flags |= kSpawnerSpawning;
-      kWorldEnterListState10(c, self);
+      core::kEnterListState10(c, self);
     }
   } else if (n < SpawnerMaximum(f)) {
     Spawner(self).flags |= kSpawnerSpawning;
-    kWorldEnterListState10(c, self);
+    core::kEnterListState10(c, self);
   }
 }
 GUEST_ROUTINE(0xF77EF, SlotSpawner::Step, Thiscall);
 
 void SlotSpawnTarget::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kSlotSpawnTargetVtable);
-  kWorldReleaseLinks(c, self + offsetof(SlotSpawnTarget, second));
-  kWorldReleaseLinks(c, self + offsetof(SlotSpawnTarget, spawned));
+  math::kReleaseLinks(c, self + offsetof(SlotSpawnTarget, second));
+  math::kReleaseLinks(c, self + offsetof(SlotSpawnTarget, spawned));
 }
 GUEST_ROUTINE(0xF799A, SlotSpawnTarget::Destroy, Thiscall);
 
 uint32_t SlotSpawnTarget::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0xF79B9, SlotSpawnTarget::DeletingDestructor, Thiscall);
@@ -91,12 +90,12 @@ uint32_t RandomDirection(X86Context& c, uint32_t out) {
   guest::StackFrame frame(c);
   auto v = frame.New<math::Vec3f>();
   // Drawn x, y, z in that order and taken as drawn: no rejection of the cube's corners.
-  auto draw = [&]() { return kSpawningRandomFloat(c) * kSpawningDirectionScale() - kSpawningOne(); };
+  auto draw = [&]() { return camera::kRandomFloat(c) * kSpawningDirectionScale() - kSpawningOne(); };
   const float x = draw();
   const float y = draw();
   const float z = draw();
   *v = {x, y, z};
-  kSpawningNormalize(c, v.address, out);
+  math::kVec3fNormalize(c, v.address, out);
   return out;
 }
 GUEST_ROUTINE(0xF7922, RandomDirection, Cdecl);

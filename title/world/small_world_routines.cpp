@@ -3,16 +3,13 @@
 #include "title/world/small_world_routines.h"
 
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/camera/entries.h"
 
 namespace world {
 namespace {
 
 using guest::Entry;
-
-// The title's generator as a float in XMM0 (the 16-bit draw also stays in eax).
-constexpr Entry<0xA39A7, guest::Conv<guest::kResultXmm0>, float()> kSmallRandomFloat;
-constexpr Entry<0x1732C, guest::Thiscall, uint32_t(uint32_t self, uint32_t result)> kSmallNormalize;
-constexpr Entry<0x112A4, guest::Thiscall, uint32_t(uint32_t self)> kSmallMatrix33Clear;
 
 constexpr guest::ImageConstant<float, 0x1B4944> kSmallTwo;
 constexpr guest::ImageConstant<float, 0x1B3D70> kSmallOne;
@@ -26,11 +23,11 @@ uint32_t RandomUnitDirection(X86Context& c, uint32_t out) {
   auto v = frame.New<math::Vec3f>();
   float p[3];
   for (float& k : p) {
-    const float scaled = kSmallRandomFloat(c) * kSmallTwo();  // mulss, then subss
+    const float scaled = camera::kRandomFloat(c) * kSmallTwo();  // mulss, then subss
     k = scaled - kSmallOne();
   }
   *v = {p[0], p[1], p[2]};
-  kSmallNormalize(c, v.address, out);
+  math::kVec3fNormalize(c, v.address, out);
   return out;
 }
 GUEST_ROUTINE(0xE2573, RandomUnitDirection, guest::Cdecl);
@@ -41,8 +38,8 @@ GUEST_ROUTINE(0xE2A22, ClearAmbientEffectList, guest::Cdecl);
 
 uint32_t RigidBodyState::Construct(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 16; ++i) memory::Store32(self + offsetof(RigidBodyState, words) + 4 * i, 0);
-  kSmallMatrix33Clear(c, self + offsetof(RigidBodyState, matrixA));
-  kSmallMatrix33Clear(c, self + offsetof(RigidBodyState, matrixB));
+  math::kMatrix33Clear(c, self + offsetof(RigidBodyState, matrixA));
+  math::kMatrix33Clear(c, self + offsetof(RigidBodyState, matrixB));
   for (uint32_t i = 0; i < 3; ++i) memory::Store32(self + offsetof(RigidBodyState, tail) + 4 * i, 0);
   return self;
 }

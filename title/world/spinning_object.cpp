@@ -7,6 +7,13 @@
 
 #include "host/runtime/fpu.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -14,30 +21,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0xDA58E, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kSpinWorldObjectConstruct;
-constexpr Entry<0xD9E96, Thiscall, void(uint32_t self)> kSpinWorldObjectDestroy;
-constexpr Entry<0xDB4D8, Thiscall, void(uint32_t self)> kSpinWorldObjectUpdate;
-constexpr Entry<0xDABA7, Thiscall, void(uint32_t self)> kSpinWorldObjectDraw;
-constexpr Entry<0x5C83C, Cdecl,
-                void(uint32_t object, uint32_t displacement, uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
-    kSpinMoveWithCollision;
-constexpr Entry<0x36D00, Cdecl, uint32_t(uint32_t m)> kSpinSetIdentity;
-constexpr Entry<0x36E94, Cdecl, uint32_t(uint32_t m, float x, float y, float z)> kSpinTranslateLocal;
-constexpr Entry<0x3836A, Cdecl, uint32_t(uint32_t m, int32_t mode, int32_t angle)> kSpinRotateX;
-constexpr Entry<0x382AE, Cdecl, uint32_t(uint32_t out, uint32_t a, uint32_t b)> kSpinMultiply;
-constexpr Entry<0x569E5, Cdecl, void(uint32_t model, uint32_t pose, int32_t node, uint32_t outPoint, uint32_t outDirection)>
-    kSpinModelNodeMatrix;
-constexpr Entry<0x37252, Cdecl, uint32_t(uint32_t out, uint32_t matrix, uint32_t point)> kSpinTransformPoint;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kSpinEmit;
-constexpr Entry<0xD04C8, Cdecl, void(uint32_t object, uint32_t matrix, uint32_t a, uint32_t b)> kSpinUpdateRenderPart;
-constexpr Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t sender, uint32_t code, uint32_t object)>
-    kSpinRefRecordConstruct;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t c, uint32_t d)>
-    kSpinApplyDamage;
 
 constexpr guest::ImageConstant<float, 0x1C6568> kSpinFirstHeight;
 constexpr guest::ImageConstant<float, 0x1B4798> kSpinFirstSpeed;
@@ -61,7 +44,7 @@ SpinningObject& Spin(uint32_t self) { return memory::Ref<SpinningObject>(self); 
 
 // A hit record for this object whose amount is its maximum plus the extra damage.
 void SpinSelfRecord(X86Context& c, uint32_t self, uint32_t record) {
-  kWorldHitRecordConstruct(c, record, self);
+  math::kHitRecordConstruct(c, record, self);
   const double maximum = WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotHitPoints), kValueMaximum);
   memory::StoreF32(record + 8, float(fpu::Round(c, maximum + kSpinExtra())));
 }
@@ -70,7 +53,7 @@ void SpinSelfRecord(X86Context& c, uint32_t self, uint32_t record) {
 
 uint32_t SpinningObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                    uint32_t properties) {
-  kSpinWorldObjectConstruct(c, self, name, x, y, z, properties);
+  kWorldObjectConstruct(c, self, name, x, y, z, properties);
   Spin(self).storedHeight = kSpinFirstHeight();
   Spin(self).speed = kSpinFirstSpeed();
   memory::Store32(self, kSpinningObjectVtable);
@@ -82,9 +65,9 @@ uint32_t SpinningObject::Construct(X86Context& c, uint32_t self, uint32_t name, 
   s.reacted = 0;
   std::memset(s.words268, 0, sizeof s.words268);
   s.updates = 0;
-  kWorldEnterListState10(c, self);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) & ~0x400u, uint32_t(mask >> 32));
+  core::kEnterListState10(c, self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) & ~0x400u, uint32_t(mask >> 32));
   return self;
 }
 GUEST_ROUTINE(0xFB3D6, SpinningObject::Construct, Thiscall);
@@ -98,7 +81,7 @@ void SpinningObject::Update(X86Context& c, uint32_t self) {
       guest::StackFrame frame(c);
       auto d = frame.New<math::Vec3f>();
       memory::Ref<math::Vec3f>(d.address) = {0.0f, 0.0f, Spin(self).speed};
-      kSpinMoveWithCollision(c, self, d.address, 0, 0, 0, 0);
+      core::kMoveWithCollision(c, self, d.address, 0, 0, 0, 0);
       if (Spin(self).speed == kSpinRestSpeed()) Spin(self).moving = 0;
     } else {
       Spin(self).speed = kSpinLandedSpeed();
@@ -107,7 +90,7 @@ void SpinningObject::Update(X86Context& c, uint32_t self) {
   }
   Spin(self).spin += kSpinStep;
   if (Spin(self).spin >= kSpinWrap) Spin(self).spin = 0;
-  kSpinWorldObjectUpdate(c, self);
+  kWorldObjectUpdate(c, self);
 }
 GUEST_ROUTINE(0x1011F9, SpinningObject::Update, Thiscall);
 
@@ -116,21 +99,21 @@ void SpinningObject::Expire(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(36);
   SpinSelfRecord(c, self, record);
-  kWorldObjectLivingObjectStep(c, self, record);
-  kWorldHitRecordDestroy(c, record);
+  kLivingObjectStep(c, self, record);
+  math::kHitRecordDestroy(c, record);
 }
 GUEST_ROUTINE(0x1011AE, SpinningObject::Expire, Thiscall);
 
 void SpinningObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
   if (Spin(self).armed == 0) return;
   memory::Store32(record + 16, kSpinHitMark);
-  kWorldObjectLivingObjectStep(c, self, record);
+  kLivingObjectStep(c, self, record);
 }
 GUEST_ROUTINE(0xFB72B, SpinningObject::ReceiveDamage, Thiscall);
 
 void SpinningObject::Draw(X86Context& c, uint32_t self) {
   if (Spin(self).armed == 0) {
-    kSpinWorldObjectDraw(c, self);
+    kWorldObjectDraw(c, self);
     return;
   }
   guest::StackFrame frame(c);
@@ -140,23 +123,23 @@ void SpinningObject::Draw(X86Context& c, uint32_t self) {
   auto x1 = frame.New<math::Vec3f>();
   auto x2 = frame.New<math::Vec3f>();
   auto point = frame.New<math::Vec3f>();
-  kWorldGetAttachedWorldMatrix(c, self, w);
-  kSpinSetIdentity(c, t);
+  components::kGetAttachedWorldMatrix(c, self, w);
+  math::kMatrix43SetIdentity(c, t);
   const double height = WorldSlot<double(uint32_t)>(c, self, kSlotHeight);
-  kSpinTranslateLocal(c, t, 0.0f, 0.0f, float(fpu::Round(c, kSpinLift() * height)));
-  kSpinSetIdentity(c, r);
-  kSpinRotateX(c, r, 1, int32_t(Spin(self).spin & 0xFFFF));
-  kSpinMultiply(c, m, r, t);
-  kSpinMultiply(c, m, m, w);
+  math::kMatrix43TranslateLocal(c, t, 0.0f, 0.0f, float(fpu::Round(c, kSpinLift() * height)));
+  math::kMatrix43SetIdentity(c, r);
+  math::kRotateAboutAxis(c, r, 1, int32_t(Spin(self).spin & 0xFFFF));
+  math::kMatrix43Multiply(c, m, r, t);
+  math::kMatrix43Multiply(c, m, m, w);
   const uint32_t part = WorldMember(c, self, kSlotRenderPart);
-  kSpinModelNodeMatrix(c, WorldMember(c, part, kPartModel), 0, 0, a.address, x1.address);
-  kSpinModelNodeMatrix(c, WorldMember(c, part, kPartModel), 0, 1, b.address, x2.address);
+  core::kModelNodePoint(c, WorldMember(c, part, kPartModel), 0, 0, a.address, x1.address);
+  core::kModelNodePoint(c, WorldMember(c, part, kPartModel), 0, 1, b.address, x2.address);
   math::Vec3f& av = memory::Ref<math::Vec3f>(a.address);
   math::Vec3f& bv = memory::Ref<math::Vec3f>(b.address);
   av.z = float(fpu::Round(c, double(av.z) + kSpinExtra()));
   bv.z = float(fpu::Round(c, double(bv.z) + kSpinExtra()));
-  kSpinTransformPoint(c, a.address, m, a.address);
-  kSpinTransformPoint(c, b.address, m, b.address);
+  math::kTransformPoint(c, a.address, m, a.address);
+  math::kTransformPoint(c, b.address, m, b.address);
   const math::Vec3f d = {float(fpu::Round(c, double(bv.x) - av.x)), float(fpu::Round(c, double(bv.y) - av.y)),
                          float(fpu::Round(c, double(bv.z) - av.z))};
   double s = 0.0;
@@ -165,21 +148,21 @@ void SpinningObject::Draw(X86Context& c, uint32_t self) {
     memory::Ref<math::Vec3f>(point.address) = {float(fpu::Round(c, fpu::Round(c, d.x * s) + from.x)),
                                                float(fpu::Round(c, fpu::Round(c, d.y * s) + from.y)),
                                                float(fpu::Round(c, fpu::Round(c, d.z * s) + from.z))};
-    kSpinEmit(c, kSpinLineTemplate, point.address, kSpinNoVelocity, 0.0f);
+    script::kEmit(c, kSpinLineTemplate, point.address, kSpinNoVelocity, 0.0f);
     s = fpu::Round(c, s + kSpinLineStep());
   } while (s < 1.0);
   if (Spin(self).updates > kSpinTintAfter) {
     const uint32_t colour = WorldSlot<uint32_t(uint32_t)>(c, part, kPartColourA);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourA, (colour & 0x00FFFF00) | 100);
   }
-  kSpinUpdateRenderPart(c, self, m, 1, 1);
+  effects::kUpdateRenderPart(c, self, m, 1, 1);
 }
 GUEST_ROUTINE(0xFB47C, SpinningObject::Draw, Thiscall);
 
 uint32_t SpinningObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   memory::Store32(self, kSpinningObjectVtable);
-  kSpinWorldObjectDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  kWorldObjectDestroy(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10118C, SpinningObject::DeletingDestructor, Thiscall);
@@ -206,15 +189,15 @@ uint32_t SpinningObject::React(X86Context& c, uint32_t self, uint32_t flags, uin
   if ((flags & 2) || ((flags & 1) && !(flags & 4))) {
     guest::StackFrame frame(c);
     const uint32_t r = frame.Alloc(20), n = frame.Alloc(36);
-    kSpinRefRecordConstruct(c, r, self, flags, other);
+    effects::kRefRecordConstruct(c, r, self, flags, other);
     WorldSlot<void(uint32_t, uint32_t)>(c, self + offsetof(WorldObject, motion), kSpinMemberBRecord, r);
     WorldSlot<void(uint32_t, uint32_t)>(c, self + offsetof(WorldObject, attachment), kSpinMemberDRecord, r);
     SpinSelfRecord(c, self, n);
     memory::Store32(n + 16, kSpinHitMark);
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotHit, n);
-    if (flags & 2) kSpinApplyDamage(c, other, self, kSpinStrike(), kSpinStrike(), kSpinHitMark, 0, 0, 0, 0);
-    kWorldHitRecordDestroy(c, n);
-    kWorldReleaseLinks(c, r + 8);
+    if (flags & 2) mainloop::kApplyDamage(c, other, self, kSpinStrike(), kSpinStrike(), kSpinHitMark, 0, 0, 0, 0);
+    math::kHitRecordDestroy(c, n);
+    math::kReleaseLinks(c, r + 8);
   }
   Spin(self).reacted = 1;
   return self;

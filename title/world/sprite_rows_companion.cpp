@@ -7,6 +7,10 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/listed_world_object.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -18,21 +22,7 @@ constexpr uint32_t kRowsSpriteTexture = 0x2C2FD8;
 constexpr int32_t kRowsCountdown = 90;
 constexpr uint32_t kRowsOwnerHeightSlot = 7;
 
-constexpr guest::Entry<0x5DBEF, Cdecl, void(uint32_t object)> kRowsMarkPending;
 constexpr guest::Entry<0x131CB8, Cdecl, uint8_t(int32_t percent)> kRowsPercentChance;
-constexpr guest::Entry<0x606D9, Cdecl,
-                       void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                            int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kRowsQueueSprite;
-constexpr guest::Entry<0x5F1F1, Cdecl, bool(uint32_t pair)> kRowsIsTrailPairActive;
-constexpr guest::Entry<0x5F22E, Cdecl,
-                       void(uint32_t pair, float ax, float ay, float az, float bx, float by, float bz, int32_t alpha,
-                            int32_t width)>
-    kRowsMoveTrailPair;
-constexpr guest::Entry<0x6121C, Cdecl,
-                       uint32_t(float ax, float ay, float az, float bx, float by, float bz, int32_t width, int32_t bands,
-                                float paramA, float paramB, uint32_t colour)>
-    kRowsCreateTrailPair;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kRowsOne;
 constexpr guest::ImageConstant<float, 0x1B4E60> kRowsSpriteAlpha;
@@ -53,10 +43,10 @@ double RowsOwnerSlot7(X86Context& c, uint32_t owner) {
 
 // Row 0's pair or one of the others: created when it is not active, then moved.
 void RowsTrail(X86Context& c, uint32_t handleAt, const math::Vec3f& a, const math::Vec3f& b, int32_t alpha) {
-  if (!kRowsIsTrailPairActive(c, memory::Load32(handleAt)))
-    memory::Store32(handleAt, kRowsCreateTrailPair(c, a.x, a.y, a.z, b.x, b.y, b.z, 900, 32, kRowsTrailParam(), 1.0f,
+  if (!components::kIsTrailPairActive(c, memory::Load32(handleAt)))
+    memory::Store32(handleAt, components::kCreateTrailPair(c, a.x, a.y, a.z, b.x, b.y, b.z, 900, 32, kRowsTrailParam(), 1.0f,
                                                    0xFFFFFFF6));
-  kRowsMoveTrailPair(c, memory::Load32(handleAt), a.x, a.y, a.z, b.x, b.y, b.z, alpha, 900);
+  components::kMoveTrailPair(c, memory::Load32(handleAt), a.x, a.y, a.z, b.x, b.y, b.z, alpha, 900);
 }
 
 }  // namespace
@@ -76,7 +66,7 @@ uint32_t SpriteRowsCompanion::Construct(X86Context& c, uint32_t self, uint32_t o
   r.row0 = 0;
   r.countdown = kRowsCountdown;
   r.brightness = kRowsOne();
-  kRowsMarkPending(c, owner);
+  core::kMarkUnculled(c, owner);
   return self;
 }
 GUEST_ROUTINE(0xF9D01, SpriteRowsCompanion::Construct, Thiscall);
@@ -91,11 +81,11 @@ void SpriteRowsCompanion::Update(X86Context& c, uint32_t self) {
   const double w = RowsOwner(o).base.rectHalfSize[0];
   guest::StackFrame frame(c);
   const uint32_t sAt = frame.Alloc(12);
-  kLevelSideDirection(c, o, sAt);
+  components::kSideDirectionFromAngle16(c, o, sAt);
   const math::Vec3f s = LevelVec(sAt);
   p.x = float(R(p.x + R(s.x * w)));
   p.y = float(R(p.y + R(s.y * w)));
-  kLevelSideDirection(c, o, sAt);
+  components::kSideDirectionFromAngle16(c, o, sAt);
   const math::Vec3f s2 = LevelVec(sAt);
   q.x = float(R(q.x - R(s2.x * w)));
   q.y = float(R(q.y - R(s2.y * w)));
@@ -108,7 +98,7 @@ void SpriteRowsCompanion::Update(X86Context& c, uint32_t self) {
     const double dz = R(double(q.z) - p.z);
     float t = 0.0f;
     do {
-      kRowsQueueSprite(c, float(R(p.x + R(dx * t))), float(R(p.y + R(dy * t))), float(R(p.z + R(dz * t))),
+      audio::kQueueSprite(c, float(R(p.x + R(dx * t))), float(R(p.y + R(dy * t))), float(R(p.z + R(dz * t))),
                        kRowsSpriteDepth(), kRowsSpriteSize(), 150, 50, 200, alpha,
                        memory::Load32(kRowsSpriteTexture), 0, 6);
       t = float(R(double(t) + kRowsSpriteSpacing()));
@@ -126,7 +116,7 @@ void SpriteRowsCompanion::UpdateTrailRows(X86Context& c, uint32_t self) {
   const int32_t m = RowsOwner(o).mode;
   if (m == 2) return;
   if (m == 1) {
-    if (--r.countdown < 0) kListedSetObjectMode(c, o, 2);
+    if (--r.countdown < 0) kSetObjectMode(c, o, 2);
     r.brightness = float(R(double(r.countdown) * kRowsFade()));
     if (kRowsPercentChance(c, 75) != 0) return;
   }
@@ -135,12 +125,12 @@ void SpriteRowsCompanion::UpdateTrailRows(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t sAt = frame.Alloc(12);
   const double w = RowsOwner(o).base.rectHalfSize[0];
-  kLevelSideDirection(c, o, sAt);
+  components::kSideDirectionFromAngle16(c, o, sAt);
   const math::Vec3f s = LevelVec(sAt);
   math::Vec3f a{float(R(p.x + R(R(s.x * w) * reach))), float(R(p.y + R(R(s.y * w) * reach))),
                 float(R(p.z + R(R(s.z * w) * reach)))};
   const double w2 = RowsOwner(o).base.rectHalfSize[0];
-  kLevelSideDirection(c, o, sAt);
+  components::kSideDirectionFromAngle16(c, o, sAt);
   const math::Vec3f s2 = LevelVec(sAt);
   math::Vec3f b{float(R(q.x - R(R(s2.x * w2) * reach))), float(R(q.y - R(R(s2.y * w2) * reach))),
                 float(R(q.z - R(R(s2.z * w2) * reach)))};

@@ -11,6 +11,8 @@
 #include "title/state/session.h"
 #include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -18,13 +20,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kMarkerGameObjectConstruct;
-constexpr Entry<0x5D8CE, Thiscall, void(uint32_t self, uint32_t position)> kMarkerSetPosition;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kMarkerCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kMarkerSinAngle16;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kMarkerFloorHeight;
 
 constexpr uint32_t kMarkerOptionKey = 0x1C4004;
 constexpr uint32_t kMarkerNameKey = 0x1BA3C0;
@@ -48,32 +43,32 @@ int32_t MarkerTruncate(double v) {
 
 uint32_t StartPointMarker::Construct(X86Context& c, uint32_t self, float x, float y, float z, int32_t heading,
                                      uint32_t properties) {
-  kMarkerGameObjectConstruct(c, self, 0, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, properties);
   core::GameObject& g = memory::Ref<core::GameObject>(self);
   g.vtable = kStartPointMarkerVtable;
   g.rectAngle = uint16_t(heading);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x200200, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200200, uint32_t(mask >> 32));
   if (StartChoiceState == 3) return self;
 
-  const uint32_t option = kWorldFindProperty(c, self, kMarkerOptionKey, 0);
-  const uint32_t name = kWorldFindProperty(c, self, kMarkerNameKey, 0);
+  const uint32_t option = core::kFindProperty(c, self, kMarkerOptionKey, 0);
+  const uint32_t name = core::kFindProperty(c, self, kMarkerNameKey, 0);
   bool use = false;
-  if (StartChoiceState <= 0 || (StartChoiceState == 1 && kWorldGetPropertyInt(c, self, kMarkerPriorityKey, 0) != 0)) {
+  if (StartChoiceState <= 0 || (StartChoiceState == 1 && core::kGetPropertyInt(c, self, kMarkerPriorityKey, 0) != 0)) {
     use = true;
     StartChoiceState = 1;
   }
-  if (option != 0 && libs::kStrcmp(c, option, state::kThirdLevelName) == 0) {
+  if (option != 0 && crt::kStrcmp(c, option, state::kThirdLevelName) == 0) {
     use = true;
     StartChoiceState = 2;
   }
-  if (name != 0 && libs::kStrcmp(c, name, kMarkerEntryName) == 0) {
+  if (name != 0 && crt::kStrcmp(c, name, kMarkerEntryName) == 0) {
     use = true;
     StartChoiceState = 3;
   }
   if (!use) return self;
 
-  const int32_t turn = kWorldFindPropertyIntIn(c, memory::Ref<core::GameObject>(self).properties, kMarkerTurnKey, 0) % 360;
+  const int32_t turn = core::kFindPropertyIntIn(c, memory::Ref<core::GameObject>(self).properties, kMarkerTurnKey, 0) % 360;
   const double degrees = fpu::Round(c, fpu::Round(c, double(turn) * kMarkerDegreesA()) * kMarkerDegreesB());
   const uint16_t d = uint16_t(MarkerTruncate(degrees));
   const uint16_t h = uint16_t(heading);
@@ -83,18 +78,18 @@ uint32_t StartPointMarker::Construct(X86Context& c, uint32_t self, float x, floa
     const int32_t a = int32_t(uint16_t(h + 0x8000 * k + 0x4000));
     const math::Vec3f p = WorldPosition(c, self);
     math::Vec3f point;
-    point.x = float(fpu::Round(c, fpu::Round(c, kMarkerCosAngle16(c, a) * s) + p.x));
-    point.y = float(fpu::Round(c, fpu::Round(c, kMarkerSinAngle16(c, a) * s) + p.y));
+    point.x = float(fpu::Round(c, fpu::Round(c, math::kCosAngle16(c, a) * s) + p.x));
+    point.y = float(fpu::Round(c, fpu::Round(c, math::kSinAngle16(c, a) * s) + p.y));
     point.z = z;
     if ((core::LevelSpotFlags & kMarkerKeepHeightBit) == 0)
-      point.z = float(kMarkerFloorHeight(c, core::FloorObjectWord, point.x, point.y, point.z, s));
+      point.z = float(core::kFloorHeightAtSimple(c, core::FloorObjectWord, point.x, point.y, point.z, s));
     memory::Ref<math::Vec3f>(k == 0 ? kStartPointOne : kStartPointTwo) = point;
     if (k == 0)
       StartHeadingOne = int16_t(h);
     else
       StartHeadingTwo = int16_t(h);
   }
-  kMarkerSetPosition(c, self, kStartPointOne);
+  core::kSetPosition(c, self, kStartPointOne);
   StartHeight = memory::Ref<math::Vec3f>(kStartPointOne).z;
   return self;
 }

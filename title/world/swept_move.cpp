@@ -5,6 +5,7 @@
 #include "title/core/object_queries.h"
 #include "title/core/object_system.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -13,14 +14,7 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)>
-    kSweepMoveFloorHeight;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kSweepMoveQueryObjectsInBox;
 constexpr Entry<0x59A95, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kSweepMoveBoundsOverlap;
-constexpr Entry<0x5C0E7, Cdecl, uint8_t(uint32_t a, uint32_t b, uint32_t out)> kSweepMoveShapesOverlap;
 
 constexpr guest::ImageConstant<float, 0x1B479C> kSweepMoveTimeStep;
 constexpr guest::ImageConstant<float, 0x1B4A24> kSweepMoveBackStep;
@@ -34,7 +28,7 @@ double SweepMoveFloat(X86Context& c, uint32_t object, uint32_t slot) {
   return WorldSlot<double(uint32_t)>(c, object, slot);
 }
 double FloorUnder(X86Context& c, const Vec3f& p, float radius) {
-  return kSweepMoveFloorHeight(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, radius);
+  return core::kFloorHeightAtSimple(c, memory::Load32(core::kCurrentLevel), p.x, p.y, p.z, radius);
 }
 
 }  // namespace
@@ -78,7 +72,7 @@ uint32_t SweepObjectMove(X86Context& c, uint32_t object, float vx, float vy, flo
   const uint64_t saved = memory::Load64(core::kQueryExcludeMask);
   memory::Store32(core::kQueryExcludeMask, maskLow | 0x4200);
   memory::Store32(core::kQueryExcludeMask + 4, maskHigh);
-  kSweepMoveQueryObjectsInBox(c, less(p.x, radius), less(p.y, radius), less(p.z, height), more(p.x, radius),
+  core::kQueryObjectsInBox(c, less(p.x, radius), less(p.y, radius), less(p.z, height), more(p.x, radius),
                               more(p.y, radius), more(p.z, height), buffer, kSweepMoveCandidates);
   memory::Store64(core::kQueryExcludeMask, saved);
 
@@ -96,8 +90,8 @@ uint32_t SweepObjectMove(X86Context& c, uint32_t object, float vx, float vy, flo
     if (!(fpu::Round(c, cz - r) <= z && z <= top)) continue;
     memory::Store32(out, 0);
     memory::Store32(out + 4, 0);
-    const bool touches = (uint32_t(kWorldGetStateMask(c, other)) & 0x2000)
-                             ? kSweepMoveShapesOverlap(c, object, other, out) != 0
+    const bool touches = (uint32_t(core::kGetStateMask(c, other)) & 0x2000)
+                             ? core::kObjectShapesOverlap(c, object, other, out) != 0
                              : kSweepMoveBoundsOverlap(c, object, other, out) != 0;
     if (touches) {
       flags |= kSweepHitObject;

@@ -6,6 +6,9 @@
 #include "host/runtime/globals.h"
 #include "title/core/object_queries.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -14,11 +17,6 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kSearchAtan2Angle16;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kSearchQueryObjectsInBox;
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kSearchHandleDiffers;
 
 constexpr uint32_t kTakeTable = 0x1BD304;
@@ -52,7 +50,7 @@ void BuildTargetMasks(X86Context& c, uint32_t object, uint8_t relation, uint8_t 
   memory::Store32(required + 4, 0);
   memory::Store32(excluded, relation ? 0x40800200u : 0x40000000u);
   memory::Store32(excluded + 4, relation ? 0x20u : 0u);
-  const uint32_t side = uint32_t(kWorldGetStateMask(c, object) >> 32) & 0x1E;
+  const uint32_t side = uint32_t(core::kGetStateMask(c, object) >> 32) & 0x1E;
   memory::Store32(excluded + 4, memory::Load32(excluded + 4) + SideExclusions(side, relation));
   if (flags & kTargetTakeable) memory::Store32(required, memory::Load32(required) | 0x80000000u);
 }
@@ -70,7 +68,7 @@ uint32_t FindNearestObjectInView(X86Context& c, uint32_t object, uint8_t flags, 
   const uint64_t saved = memory::Load64(core::kQueryExcludeMask);
   memory::Store32(core::kQueryExcludeMask, excludedLow);
   memory::Store32(core::kQueryExcludeMask + 4, excludedHigh);
-  kSearchQueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), list, kSearchCandidates);
+  core::kQueryObjectsInBox(c, lo(p.x), lo(p.y), lo(p.z), hi(p.x), hi(p.y), hi(p.z), list, kSearchCandidates);
   memory::Store64(core::kQueryExcludeMask, saved);
 
   const uint64_t required = (uint64_t(requiredHigh) << 32) | requiredLow;
@@ -80,7 +78,7 @@ uint32_t FindNearestObjectInView(X86Context& c, uint32_t object, uint8_t flags, 
     const uint32_t o = memory::Load32(list + 4 * uint32_t(i));
     if (o == 0) break;
     if (o == object) continue;
-    if ((kWorldGetStateMask(c, o) & required) != required) continue;
+    if ((core::kGetStateMask(c, o) & required) != required) continue;
     if ((flags & kTargetTakeable) && !IsTakeableBy(c, o, object)) continue;
     const Vec3f q = WorldPosition(c, o);
     const Vec3f from = WorldPosition(c, object);
@@ -91,7 +89,7 @@ uint32_t FindNearestObjectInView(X86Context& c, uint32_t object, uint8_t flags, 
     if (d > best) continue;
     const double nearRange = WorldSlot<double(uint32_t)>(c, params, 3);
     if (d > fpu::Round(c, nearRange * nearRange)) {
-      const int32_t angle = int32_t(kSearchAtan2Angle16(c, float(dy), float(dx)));
+      const int32_t angle = int32_t(math::kAtan2Angle16(c, float(dy), float(dx)));
       const int32_t heading = WorldSlot<uint16_t(uint32_t)>(c, object, kSlotHeading);
       const int32_t off = std::abs(int32_t(int16_t(uint32_t(angle) - uint32_t(heading))));
       if (off > int32_t(WorldSlot<uint16_t(uint32_t)>(c, params, 7))) continue;
@@ -104,7 +102,7 @@ uint32_t FindNearestObjectInView(X86Context& c, uint32_t object, uint8_t flags, 
 GUEST_ROUTINE(0xD0282, FindNearestObjectInView, Cdecl);
 
 bool IsTakeableBy(X86Context& c, uint32_t candidate, uint32_t holder) {
-  if ((kWorldGetStateMask(c, candidate) & 0x80000000u) == 0) return false;
+  if ((core::kGetStateMask(c, candidate) & 0x80000000u) == 0) return false;
   const uint32_t attachment = WorldMember(c, candidate, kSlotAttachment);
   if ((WorldSlot<uint8_t(uint32_t)>(c, attachment, kAttachmentFlags) & 4) == 0) return false;
   const uint32_t handle = WorldMember(c, attachment, kAttachmentParentHandle);
@@ -114,7 +112,7 @@ bool IsTakeableBy(X86Context& c, uint32_t candidate, uint32_t holder) {
   }
   const uint32_t name = memory::Ref<core::GameObject>(candidate).name;
   if (!WorldHasRow(c, kTakeTable, name)) return true;
-  return kWorldGetIntByKeys(c, kTakeTable, name, kTakeColumn) == 0;
+  return mainloop::kTextDatabaseGetIntByKeys(c, kTakeTable, name, kTakeColumn) == 0;
 }
 GUEST_ROUTINE(0xCF3A5, IsTakeableBy, Cdecl);
 

@@ -10,6 +10,14 @@
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -18,52 +26,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0xFEC14, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t word5)>
-    kTargetingAnimatedConstruct;
-constexpr Entry<0xFED07, Thiscall, void(uint32_t self)> kTargetingAnimatedDestroy;
-constexpr Entry<0xFED30, Thiscall, void(uint32_t self)> kTargetingAnimatedUpdate;
-constexpr Entry<0xF8637, Thiscall, void(uint32_t self, uint32_t animation, uint32_t flags)> kTargetingPlay;
 constexpr Entry<0xF869B, Thiscall, void(uint32_t self)> kTargetingAnimatedDraw;
-constexpr Entry<0x13C80, Thiscall, void(uint32_t handle)> kTargetingHandleInit;
-constexpr Entry<0x22E7E, Cdecl, int32_t(int32_t lo, int32_t hi)> kTargetingRandomIntInRange;
-constexpr Entry<components::kAttachTypedComponentFAt, Cdecl,
-                bool(uint32_t owner, uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
-    kTargetingAttachTypedF;
 constexpr Entry<0x3596E, Cdecl, uint8_t(uint32_t object, uint32_t a, uint32_t b, uint32_t c)> kTargetingAttachTypedJ;
-constexpr Entry<0x337A7, Cdecl, bool(uint32_t owner)> kTargetingAttachMarker;
-constexpr Entry<0x339CB, Cdecl, bool(uint32_t owner, uint32_t first, float value, uint32_t second, uint32_t key)>
-    kTargetingAttachTypedC;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kTargetingSetIndexedShort68;
-constexpr Entry<0x6CBC6, Cdecl, int32_t(uint32_t pack, uint32_t name, uint32_t emitter, float volume)>
-    kTargetingPlaySoundByName;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kTargetingSegmentEffectManager;
-constexpr Entry<0xEEC81, Thiscall, uint32_t(uint32_t self, uint32_t point, int32_t kind)> kTargetingPositionedObject;
-constexpr Entry<0xF7922, Cdecl, uint32_t(uint32_t out)> kTargetingRandomDirection;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kTargetingNormalize;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kTargetingEmit;
-constexpr Entry<0x179A0, Thiscall, uint32_t(uint32_t object, uint32_t out)> kTargetingDirectionFromAngle16;
-constexpr Entry<0x5EBF1, Cdecl, uint8_t(int32_t trail)> kTargetingTrailHasRoom;
-constexpr Entry<0x5EA1D, Cdecl,
-                int32_t(uint32_t drawA, int32_t drawB, float seconds, uint32_t flags, uint32_t red, uint32_t green,
-                        uint32_t blue, uint32_t alpha)>
-    kTargetingCreateTrail;
-constexpr Entry<0x610A2, Cdecl, void(int32_t trail, float x, float y, float z, float x2, float y2, float z2, float v)>
-    kTargetingAddTrailPoint;
-constexpr Entry<0x5A07F, Thiscall, double(uint32_t self)> kTargetingNextRandomFloat;
-constexpr Entry<0x590FF, Cdecl, void(uint32_t mask)> kTargetingPushQueryExcludeMask;
-constexpr Entry<0x59128, Cdecl, void()> kTargetingPopQueryExcludeMask;
-constexpr Entry<0x5AC73, Cdecl,
-                uint32_t(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, uint32_t out,
-                         int32_t capacity)>
-    kTargetingQueryObjectsInBox;
-constexpr Entry<0x48E4A, Cdecl,
-                uint32_t(uint32_t target, uint32_t attacker, float minimum, float maximum, uint32_t kind, uint32_t a,
-                         uint32_t b, uint32_t c, uint32_t d)>
-    kTargetingApplyDamage;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kTargetingQueueSprite;
 
 constexpr guest::ImageConstant<float, 0x1B4A48> kTargetingBeamRate;
 constexpr guest::ImageConstant<float, 0x1B59B0> kTargetingBendRate;
@@ -113,13 +77,13 @@ math::Vec3f TgNormal(X86Context& c, const math::Vec3f& v) {
   guest::StackFrame frame(c);
   auto a = frame.New<math::Vec3f>();
   memory::Ref<math::Vec3f>(a.address) = v;
-  kTargetingNormalize(c, a.address, a.address);
+  math::kVec3fNormalize(c, a.address, a.address);
   return memory::Ref<math::Vec3f>(a.address);
 }
 
 void TgSetHigh(X86Context& c, uint32_t self, uint32_t set, uint32_t clear) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask), (uint32_t(mask >> 32) | set) & ~clear);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask), (uint32_t(mask >> 32) | set) & ~clear);
 }
 
 // The object called up at the destination on the first beam frame.
@@ -127,58 +91,58 @@ void TgCallUp(X86Context& c, uint32_t self) {
   const math::Vec3f d = Target(self).destination;
   const uint32_t held = kWorldInvokeEventHook(c, kTargetingHeldName, d.x, d.y, d.z, 0, 0);
   if (held == 0) return;
-  const uint64_t mask = kWorldGetStateMask(c, held);
-  kWorldSetStateMask(c, held, uint32_t(mask) | 0x800, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, held);
+  core::kSetStateMask(c, held, uint32_t(mask) | 0x800, uint32_t(mask >> 32));
   auto part = [&] { return WorldMember(c, WorldMember(c, held, kSlotMemberE), kTargetingPartSlot); };
   WorldSlot<void(uint32_t, float)>(c, part(), kTargetingSetA, kTargetingHeldA());
   WorldSlot<void(uint32_t, float)>(c, part(), kTargetingSetB, kTargetingHeldB());
   WorldSlot<void(uint32_t, float)>(c, part(), kTargetingSetA, kTargetingHeldC());
   WorldSlot<void(uint32_t, int32_t)>(c, part(), kTargetingSetTurn, 0xFFFE);
-  kWorldHandleSet(c, self + offsetof(TargetingAnimatedObject, target), held);
+  math::kObjectHandleSet(c, self + offsetof(TargetingAnimatedObject, target), held);
   WorldSlot<void(uint32_t, float)>(c, held, 14, 0.0f);
-  kTargetingAttachTypedC(c, held, 0, 1.0f, 15, 0);
+  components::kAttachTypedComponentC(c, held, 0, 1.0f, 15, 0);
   core::GameObject& g = memory::Ref<core::GameObject>(held);
   g.flags70 = uint8_t((g.flags70 & 3) | 0x40);
   if (Target(self).heldA == 0)
-    kWorldHandleSet(c, self + offsetof(TargetingAnimatedObject, heldA), held);
+    math::kObjectHandleSet(c, self + offsetof(TargetingAnimatedObject, heldA), held);
   else if (Target(self).heldB == 0)
-    kWorldHandleSet(c, self + offsetof(TargetingAnimatedObject, heldB), held);
-  kTargetingSegmentEffectManager(c);
-  const uint32_t effect = kWorldOperatorNew(c, 104);
-  if (effect != 0) kTargetingPositionedObject(c, effect, self + offsetof(TargetingAnimatedObject, destination), 6);
+    math::kObjectHandleSet(c, self + offsetof(TargetingAnimatedObject, heldB), held);
+  components::kGetSegmentEffectManager(c);
+  const uint32_t effect = core::kOperatorNew(c, 104);
+  if (effect != 0) components::kPositionedObjectConstruct(c, effect, self + offsetof(TargetingAnimatedObject, destination), 6);
 }
 
 }  // namespace
 
 uint32_t TargetingAnimatedObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                             uint32_t word5) {
-  kTargetingAnimatedConstruct(c, self, name, x, y, z, word5);
+  kConstructFromDefinition(c, self, name, x, y, z, word5);
   memory::Store32(self, kTargetingObjectVtable);
-  kWorldHandleInitFrom(c, self + offsetof(TargetingAnimatedObject, target), 0);
-  kTargetingHandleInit(c, self + offsetof(TargetingAnimatedObject, heldA));
-  kTargetingHandleInit(c, self + offsetof(TargetingAnimatedObject, heldB));
+  math::kInitFrom(c, self + offsetof(TargetingAnimatedObject, target), 0);
+  math::kObjectHandleInit(c, self + offsetof(TargetingAnimatedObject, heldA));
+  math::kObjectHandleInit(c, self + offsetof(TargetingAnimatedObject, heldB));
   TargetingAnimatedObject& t = Target(self);
   t.stateFrames = 0;
   t.state = 0;
   t.beamStart = {0, 0, 0};
   t.destination = {0, 0, 0};
-  kWorldLinkPair(c, kTargetingList, self + offsetof(core::GameObject, referrers), self);
+  core::kLinkPair(c, kTargetingList, self + offsetof(core::GameObject, referrers), self);
   Target(self).base.takesDamage = 0;
   memory::FillGuest(self + offsetof(TargetingAnimatedObject, running), 0, 5);
   Target(self).trail = 0;
   Target(self).beamFrames = 0;
   Target(self).bendFrames = 0;
-  const int32_t r0 = kTargetingRandomIntInRange(c, 0, 5);
-  const int32_t r1 = kTargetingRandomIntInRange(c, 6, 13);
-  const int32_t r2 = kTargetingRandomIntInRange(c, 14, 22);
-  const int32_t r3 = kTargetingRandomIntInRange(c, 23, 30);
-  kTargetingAttachTypedF(c, self, 0, 5, uint32_t(r0), 2);
-  kTargetingAttachTypedF(c, self, 6, 13, uint32_t(r1), 2);
-  kTargetingAttachTypedF(c, self, 14, 22, uint32_t(r2), 2);
-  kTargetingAttachTypedF(c, self, 23, 31, uint32_t(r3), 2);
+  const int32_t r0 = components::kRandomIntInRange(c, 0, 5);
+  const int32_t r1 = components::kRandomIntInRange(c, 6, 13);
+  const int32_t r2 = components::kRandomIntInRange(c, 14, 22);
+  const int32_t r3 = components::kRandomIntInRange(c, 23, 30);
+  components::kAttachTypedComponentF(c, self, 0, 5, uint32_t(r0), 2);
+  components::kAttachTypedComponentF(c, self, 6, 13, uint32_t(r1), 2);
+  components::kAttachTypedComponentF(c, self, 14, 22, uint32_t(r2), 2);
+  components::kAttachTypedComponentF(c, self, 23, 31, uint32_t(r3), 2);
   kTargetingAttachTypedJ(c, self, 1, 1, 1);
-  kTargetingAttachMarker(c, self);
-  kTargetingSetIndexedShort68(c, self, 2);
+  components::kAttachMarkerComponent(c, self);
+  core::kSetIndexedShort68(c, self, 2);
   Target(self).base.activateByDistance = 0;
   TgSetHigh(c, self, 0x90, 0);
   return self;
@@ -187,16 +151,16 @@ GUEST_ROUTINE(0xFEDE1, TargetingAnimatedObject::Construct, Thiscall);
 
 void TargetingAnimatedObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kTargetingObjectVtable);
-  kWorldReleaseLinks(c, self + offsetof(TargetingAnimatedObject, heldB));
-  kWorldReleaseLinks(c, self + offsetof(TargetingAnimatedObject, heldA));
-  kWorldReleaseLinks(c, self + offsetof(TargetingAnimatedObject, target));
-  kTargetingAnimatedDestroy(c, self);
+  math::kReleaseLinks(c, self + offsetof(TargetingAnimatedObject, heldB));
+  math::kReleaseLinks(c, self + offsetof(TargetingAnimatedObject, heldA));
+  math::kReleaseLinks(c, self + offsetof(TargetingAnimatedObject, target));
+  kAnimatedObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xFEF5B, TargetingAnimatedObject::Destroy, Thiscall);
 
 uint32_t TargetingAnimatedObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x10318C, TargetingAnimatedObject::DeletingDestructor, Thiscall);
@@ -217,7 +181,7 @@ uint8_t TargetingAnimatedObject::IsAnimationFlagged(uint32_t self) {
 GUEST_ROUTINE(0xF8871, TargetingAnimatedObject::IsAnimationFlagged, Thiscall);
 
 uint32_t TargetingAnimatedObject::SetTargetRising(X86Context& c, uint32_t self, uint32_t object, uint32_t flag) {
-  kWorldHandleSet(c, self + offsetof(TargetingAnimatedObject, target), object);
+  math::kObjectHandleSet(c, self + offsetof(TargetingAnimatedObject, target), object);
   TargetingAnimatedObject& t = Target(self);
   t.running = 1;
   t.beamMode = 2;
@@ -232,10 +196,10 @@ int32_t TargetingAnimatedObject::CountLiveHeldObjects(X86Context& c, uint32_t se
   for (uint32_t handle : {self + uint32_t(offsetof(TargetingAnimatedObject, heldA)),
                           self + uint32_t(offsetof(TargetingAnimatedObject, heldB))}) {
     if (memory::Load32(handle) != 0 &&
-        (uint32_t(kWorldGetStateMask(c, kWorldHandleGet(c, handle))) & kTargetingDefeated) == 0) {
+        (uint32_t(core::kGetStateMask(c, core::kObjectHandleGet(c, handle))) & kTargetingDefeated) == 0) {
       ++n;
     } else {
-      kWorldHandleSet(c, handle, 0);
+      math::kObjectHandleSet(c, handle, 0);
     }
   }
   return n;
@@ -245,7 +209,7 @@ GUEST_ROUTINE(0xF88C1, TargetingAnimatedObject::CountLiveHeldObjects, Thiscall);
 uint32_t TargetingAnimatedObject::SetTargetFading(X86Context& c, uint32_t self, uint32_t object, uint32_t flag) {
   const int32_t n = CountLiveHeldObjects(c, self);
   if (n > 1) return uint32_t(n);
-  kWorldHandleSet(c, self + offsetof(TargetingAnimatedObject, target), object);
+  math::kObjectHandleSet(c, self + offsetof(TargetingAnimatedObject, target), object);
   TargetingAnimatedObject& t = Target(self);
   t.running = 1;
   t.toDestination = 0;
@@ -256,14 +220,14 @@ uint32_t TargetingAnimatedObject::SetTargetFading(X86Context& c, uint32_t self, 
 GUEST_ROUTINE(0xF893F, TargetingAnimatedObject::SetTargetFading, Thiscall);
 
 uint32_t TargetingAnimatedObject::StartTargetSequence(X86Context& c, uint32_t self, uint32_t object, uint32_t flag) {
-  kWorldHandleSet(c, self + offsetof(TargetingAnimatedObject, target), object);
+  math::kObjectHandleSet(c, self + offsetof(TargetingAnimatedObject, target), object);
   Target(self).running = 1;
   Target(self).beamMode = 1;
   Target(self).stateFrames = 0;
   Target(self).beamFrames = 0;
   Target(self).bendFrames = 0;
   Target(self).finished = 0;
-  kTargetingPlay(c, self, kTargetingBeam, 3);
+  kPlayAnimation(c, self, kTargetingBeam, 3);
   TargetingAnimatedObject& t = Target(self);
   t.toDestination = 0;
   t.state = 3;
@@ -301,7 +265,7 @@ void TargetingAnimatedObject::UpdateTargetBeam(X86Context& c, uint32_t self) {
     int32_t a = 0;
     if (Target(self).beamMode == 2) a = WorldTruncate32(TgR(c, m * full));
     else if (Target(self).beamMode == 1) a = WorldTruncate32(TgR(c, full - TgR(c, m * full)));
-    const uint32_t part = WorldMember(c, kWorldHandleGet(c, handle), kSlotRenderPart);
+    const uint32_t part = WorldMember(c, core::kObjectHandleGet(c, handle), kSlotRenderPart);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourA, uint32_t(a) << 24);
   }
 
@@ -311,7 +275,7 @@ void TargetingAnimatedObject::UpdateTargetBeam(X86Context& c, uint32_t self) {
   auto r = frame.New<math::Vec3f>();
   auto point = frame.New<math::Vec3f>();
   {
-    const uint32_t target = kWorldHandleGet(c, handle);
+    const uint32_t target = core::kObjectHandleGet(c, handle);
     math::Vec3f& sv = memory::Ref<math::Vec3f>(s.address);
     sv = WorldPosition(c, target);
     const double height = WorldSlot<double(uint32_t)>(c, target, kSlotHeight);
@@ -321,18 +285,18 @@ void TargetingAnimatedObject::UpdateTargetBeam(X86Context& c, uint32_t self) {
     for (int i = 0; i < 50; ++i) {
       sv.z = float(h);
       h = TgR(c, h - step);
-      kTargetingRandomDirection(c, r.address);
+      kRandomDirection(c, r.address);
       sv = TgAdd(c, sv, TgScale(c, memory::Ref<math::Vec3f>(r.address), g));
-      const math::Vec3f toward = TgSub(c, WorldPosition(c, kWorldHandleGet(c, handle)), sv);
+      const math::Vec3f toward = TgSub(c, WorldPosition(c, core::kObjectHandleGet(c, handle)), sv);
       memory::Ref<math::Vec3f>(d.address) = TgScale(c, TgNormal(c, toward), g);
-      kTargetingEmit(c, kTargetingColumnTemplate, s.address, d.address, 0.0f);
+      script::kEmit(c, kTargetingColumnTemplate, s.address, d.address, 0.0f);
     }
   }
   if (k > 1.0) Target(self).bendFrames = 0;
 
   math::Vec3f p0 = WorldPosition(c, self);
   p0.z = float(TgR(c, TgR(c, kTargetingStartHeight() * WorldSlot<double(uint32_t)>(c, self, kSlotHeight)) + p0.z));
-  const uint32_t target = kWorldHandleGet(c, handle);
+  const uint32_t target = core::kObjectHandleGet(c, handle);
   math::Vec3f t = WorldPosition(c, target);
   t.z = float(TgR(c, TgR(c, TgR(c, m * WorldSlot<double(uint32_t)>(c, target, kSlotHeight)) + t.z) +
                          kTargetingTrailValue()));
@@ -340,20 +304,20 @@ void TargetingAnimatedObject::UpdateTargetBeam(X86Context& c, uint32_t self) {
   const math::Vec3f bend = TgScale(c, TgNormal(c, {dv.y, -dv.x, 0.0f}), kTargetingBend());
   const math::Vec3f dBent = TgAdd(c, dv, TgScale(c, bend, TgR(c, 1.0 - TgR(c, 2.0 * k))));
   const math::Vec3f n = TgNormal(c, dBent);
-  const double reach = WorldSlot<double(uint32_t)>(c, kWorldHandleGet(c, handle), kSlotRadius);
+  const double reach = WorldSlot<double(uint32_t)>(c, core::kObjectHandleGet(c, handle), kSlotRadius);
   const math::Vec3f e = TgAdd(c, TgAdd(c, p0, dBent), TgScale(c, n, reach));
-  kTargetingDirectionFromAngle16(c, self, r.address);
+  camera::kDirectionFromAngle16(c, self, r.address);
   Target(self).beamStart = TgAdd(c, p0, TgScale(c, memory::Ref<math::Vec3f>(r.address), kTargetingLift()));
-  if (!kTargetingTrailHasRoom(c, Target(self).trail))
-    Target(self).trail = kTargetingCreateTrail(c, 3, 1000, kTargetingTrailValue(), 2, 150, 50, 200, 8);
+  if (!components::kTrailHasRoom(c, Target(self).trail))
+    Target(self).trail = effects::kCreateTrail(c, 3, 1000, kTargetingTrailValue(), 2, 150, 50, 200, 8);
   const math::Vec3f gv = TgAdd(c, dBent, n);
   for (int i = 0; i < 10; ++i) {
-    const double rr = kTargetingNextRandomFloat(c, self);
+    const double rr = core::kNextRandomFloat(c, self);
     memory::Ref<math::Vec3f>(point.address) = TgAdd(c, Target(self).beamStart, TgScale(c, gv, rr));
-    kTargetingEmit(c, kTargetingBeamTemplate, point.address, kTargetingNoVelocity, 0.0f);
+    script::kEmit(c, kTargetingBeamTemplate, point.address, kTargetingNoVelocity, 0.0f);
   }
   const math::Vec3f start = Target(self).beamStart;
-  kTargetingAddTrailPoint(c, Target(self).trail, start.x, start.y, start.z, e.x, e.y, e.z, kTargetingTrailValue());
+  components::kAddTrailPoint(c, Target(self).trail, start.x, start.y, start.z, e.x, e.y, e.z, kTargetingTrailValue());
 }
 GUEST_ROUTINE(0xF8A21, TargetingAnimatedObject::UpdateTargetBeam, Thiscall);
 
@@ -364,26 +328,26 @@ void TargetingAnimatedObject::DamageNearbyNamed(X86Context& c, uint32_t self) {
   const uint32_t found = frame.Alloc(4 * kTargetingQueryCapacity);
   memory::Store32(mask, kTargetingExcludeLow);
   memory::Store32(mask + 4, kTargetingExcludeHigh);
-  kTargetingPushQueryExcludeMask(c, mask);
+  core::kPushQueryExcludeMask(c, mask);
   const double h = kTargetingDamageReach();
   const math::Vec3f lo = WorldPosition(c, self);
   const math::Vec3f hi = WorldPosition(c, self);
-  kTargetingQueryObjectsInBox(c, float(TgR(c, lo.x - h)), float(TgR(c, lo.y - h)), float(TgR(c, lo.z - h)),
+  core::kQueryObjectsInBox(c, float(TgR(c, lo.x - h)), float(TgR(c, lo.y - h)), float(TgR(c, lo.z - h)),
                               float(TgR(c, hi.x + h)), float(TgR(c, hi.y + h)), float(TgR(c, hi.z + h)), found,
                               kTargetingQueryCapacity);
-  kTargetingPopQueryExcludeMask(c);
+  core::kPopQueryExcludeMask(c);
   for (int32_t i = 0; i < kTargetingQueryCapacity; ++i) {
     const uint32_t b = memory::Load32(found + 4 * uint32_t(i));
     if (b == 0) break;
     if (b == self) continue;
-    if (libs::kStricmp(c, memory::Ref<core::GameObject>(b).name, kTargetingHeldName) != 0) continue;
+    if (crt::kStricmp(c, memory::Ref<core::GameObject>(b).name, kTargetingHeldName) != 0) continue;
     guest::StackFrame inner(c);
     auto f = inner.New<math::Vec3f>();
-    kTargetingDirectionFromAngle16(c, self, f.address);
+    camera::kDirectionFromAngle16(c, self, f.address);
     const float mine = WorldPosition(c, self).x;
     const float theirs = WorldPosition(c, b).x;
     const bool hurt = memory::Ref<math::Vec3f>(f.address).x > kTargetingFacingSplit() ? mine > theirs : theirs > mine;
-    if (hurt) kTargetingApplyDamage(c, b, self, kTargetingDamage(), kTargetingDamage(), 32, 0, 0, 0, 0);
+    if (hurt) mainloop::kApplyDamage(c, b, self, kTargetingDamage(), kTargetingDamage(), 32, 0, 0, 0, 0);
   }
 }
 GUEST_ROUTINE(0xF8FA4, TargetingAnimatedObject::DamageNearbyNamed, Thiscall);
@@ -393,34 +357,34 @@ void TargetingAnimatedObject::Draw(X86Context& c, uint32_t self) {
   if (Target(self).beamShown == 0 || Target(self).finished != 0) return;
   const uint32_t word = memory::Load32(kTargetingSpriteWord);
   math::Vec3f p = Target(self).beamStart;
-  kTargetingQueueSprite(c, p.x, p.y, p.z, kTargetingLift(), kTargetingSpriteSize(), 150, 50, 200, 32, word, 0, 0);
+  audio::kQueueSprite(c, p.x, p.y, p.z, kTargetingLift(), kTargetingSpriteSize(), 150, 50, 200, 32, word, 0, 0);
   p = Target(self).beamStart;
-  kTargetingQueueSprite(c, p.x, p.y, p.z, kTargetingLift(), kTargetingDamage(), 150, 50, 200, 64, word, 0, 0);
+  audio::kQueueSprite(c, p.x, p.y, p.z, kTargetingLift(), kTargetingDamage(), 150, 50, 200, 64, word, 0, 0);
 }
 GUEST_ROUTINE(0xF9132, TargetingAnimatedObject::Draw, Thiscall);
 
 void TargetingAnimatedObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t record) {
-  if (Target(self).base.takesDamage) kWorldObjectLivingObjectStep(c, self, record);
-  const uint64_t mask = kWorldGetStateMask(c, self);
+  if (Target(self).base.takesDamage) kLivingObjectStep(c, self, record);
+  const uint64_t mask = core::kGetStateMask(c, self);
   if ((uint32_t(mask) & kTargetingDefeated) != 0 || GetValue(c, self) <= 0.0) {
-    kWorldSetStateMask(c, self, uint32_t(mask) | kTargetingDefeated, uint32_t(mask >> 32));
-    kWorldRetire(c, self);
+    core::kSetStateMask(c, self, uint32_t(mask) | kTargetingDefeated, uint32_t(mask >> 32));
+    core::kGameObjectRetire(c, self);
   }
 }
 GUEST_ROUTINE(0xF91D7, TargetingAnimatedObject::ReceiveDamage, Thiscall);
 
 void TargetingAnimatedObject::Update(X86Context& c, uint32_t self) {
-  kTargetingAnimatedUpdate(c, self);
+  kAnimatedObjectUpdate(c, self);
   DamageNearbyNamed(c, self);
   if (Target(self).running == 0) return;
   switch (Target(self).state) {
     case 0:
-      kTargetingPlay(c, self, kTargetingRaise, 6);
+      kPlayAnimation(c, self, kTargetingRaise, 6);
       Target(self).state = 1;
       break;
     case 1:
       if (IsAnimationFlagged(self)) {
-        kTargetingPlay(c, self, kTargetingTurnOn, 6);
+        kPlayAnimation(c, self, kTargetingTurnOn, 6);
         Target(self).state = 2;
         if (Target(self).commandFlag) {
           Target(self).base.takesDamage = 1;
@@ -430,17 +394,17 @@ void TargetingAnimatedObject::Update(X86Context& c, uint32_t self) {
       break;
     case 2:
       if (IsAnimationFlagged(self)) {
-        kTargetingPlay(c, self, kTargetingBeam, 3);
+        kPlayAnimation(c, self, kTargetingBeam, 3);
         Target(self).state = 3;
         Target(self).beamShown = 1;
-        kTargetingPlaySoundByName(c, kTargetingSoundPack, kTargetingBeamOnSound, self, 1.0f);
+        audio::kPlaySoundByName(c, kTargetingSoundPack, kTargetingBeamOnSound, self, 1.0f);
       }
       break;
     case 3: {
       const int32_t old = Target(self).stateFrames;
       Target(self).stateFrames = old + 1;
       if (old == 0 && Target(self).toDestination) TgCallUp(c, self);
-      kTargetingPlaySoundByName(c, kTargetingSoundPack, kTargetingBeamSound, self, 1.0f);
+      audio::kPlaySoundByName(c, kTargetingSoundPack, kTargetingBeamSound, self, 1.0f);
       UpdateTargetBeam(c, self);
       break;
     }
@@ -449,24 +413,24 @@ void TargetingAnimatedObject::Update(X86Context& c, uint32_t self) {
   }
   if (Target(self).finished && Target(self).state == 3) {
     TgSetHigh(c, self, kTargetingHidden, 0);
-    kTargetingPlay(c, self, kTargetingTurnOff, 6);
+    kPlayAnimation(c, self, kTargetingTurnOff, 6);
     Target(self).beamShown = 0;
     Target(self).state = 4;
     Target(self).base.takesDamage = 0;
     TgSetHigh(c, self, kTargetingHidden, 0);
   } else if (Target(self).state == 4) {
     if (IsAnimationFlagged(self)) {
-      kTargetingPlay(c, self, kTargetingLower, 6);
+      kPlayAnimation(c, self, kTargetingLower, 6);
       Target(self).state = 5;
     }
   } else if (Target(self).state == 5) {
     if (IsAnimationFlagged(self)) {
-      kTargetingPlay(c, self, kTargetingRest, 3);
+      kPlayAnimation(c, self, kTargetingRest, 3);
       Target(self).stateFrames = 0;
       Target(self).state = 0;
       Target(self).finished = 0;
       Target(self).running = 0;
-      kWorldHandleSet(c, self + offsetof(TargetingAnimatedObject, target), 0);
+      math::kObjectHandleSet(c, self + offsetof(TargetingAnimatedObject, target), 0);
     }
   }
 }

@@ -8,6 +8,13 @@
 #include "title/state/session.h"
 #include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/audio/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -15,29 +22,6 @@ namespace {
 using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
-
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kTeleportFindObjectByName;
-constexpr Entry<0x59409, Cdecl, void(uint32_t name, uint32_t out, int32_t capacity)> kTeleportFindObjectsByName;
-constexpr Entry<0x5AE4B, Cdecl,
-                uint32_t(uint32_t result, float x, float y, float z, int32_t spread, int32_t clearance,
-                         uint32_t found, uint32_t anyHeight)>
-    kTeleportSegmentQueryObjects;
-constexpr Entry<0x7ED0F, Cdecl, bool(int32_t player)> kTeleportIsPlayerSlotActive;
-constexpr Entry<0x7ED9F, Cdecl, uint32_t(int32_t player)> kTeleportGetPlayerPad;
-constexpr Entry<0x7F3E8, Thiscall, void(uint32_t hero, float x, float y, float z)> kTeleportResetFromPowerState;
-constexpr Entry<0x1FC2D, Cdecl, void(int32_t count, uint32_t overlay)> kTeleportStartFrameCountdown;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)>
-    kTeleportPlaySoundAt;
-constexpr Entry<0x606D9, Cdecl,
-                void(float x, float y, float z, float depth, float size, int32_t red, int32_t green, int32_t blue,
-                     int32_t alpha, uint32_t texture, int32_t rotation, int32_t mode)>
-    kTeleportQueueSprite;
-constexpr Entry<0x4F23E, Thiscall, uint32_t(uint32_t list, int32_t key)> kTeleportHudFindByKey;
-constexpr Entry<0x506E8, Cdecl, uint32_t(uint32_t key, int32_t style)> kTeleportCreateHudElementA;
-constexpr Entry<0x4CF41, Thiscall, int32_t(uint32_t element, int32_t frames)> kTeleportHudSetFadeFrames;
-constexpr Entry<0x4CF94, Thiscall, void(uint32_t element, float value)> kTeleportHudSetParamFloat;
-constexpr Entry<0x4CFA5, Thiscall, void(uint32_t element, uint8_t enabled)> kTeleportHudSetEnabled;
-constexpr Entry<0x4DA6A, Thiscall, void(uint32_t element, int32_t word)> kTeleportHudSetLinkWord;
 
 constexpr uint32_t kTeleportNameKey = 0x1BA3C0;
 constexpr uint32_t kTeleportRaiseKey = 0x1C43C4;
@@ -64,39 +48,39 @@ uint32_t TeleportHero(uint32_t slot) { return memory::Load32(kTeleportHeroWord +
 uint32_t TeleportButtonMask(int32_t player) { return memory::Load32(kTeleportButtonMasks + 4 * uint32_t(player)); }
 
 bool TeleportFindTarget(X86Context& c, uint32_t self) {
-  return kTeleportFindObjectByName(c, kWorldFindProperty(c, self, kTeleportTargetKey, 0)) != 0;
+  return core::kFindObjectByName(c, core::kFindProperty(c, self, kTeleportTargetKey, 0)) != 0;
 }
 
 }  // namespace
 
 uint32_t TeleportPromptObject::Construct(X86Context& c, uint32_t self, float x, float y, float z,
                                          uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, 0, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, 0, x, y, z, properties);
   Teleport(self).unused124 = kTeleportWord124();
   memory::Store32(self, kTeleportPromptVtable);
   Teleport(self).targetKnown = 1;
   Teleport(self).retryAllowed = 1;
   Teleport(self).unused123 = 0;
   Teleport(self).radiusSquared = kTeleportRadius();
-  Teleport(self).raiseMask = kWorldGetPropertyInt(c, self, kTeleportRaiseKey, 0) != 0;
+  Teleport(self).raiseMask = core::kGetPropertyInt(c, self, kTeleportRaiseKey, 0) != 0;
   // The name buffer holds 31 characters and the terminator; a longer name is cut.
-  const uint32_t name = kWorldFindProperty(c, self, kTeleportNameKey, 0);
+  const uint32_t name = core::kFindProperty(c, self, kTeleportNameKey, 0);
   memory::WriteGuestCString(self + offsetof(TeleportPromptObject, name),
                             name ? memory::ReadGuestCString(name, kTeleportPromptNameBytes - 1) : std::string(),
                             kTeleportPromptNameBytes);
-  const uint32_t prompt = kWorldFindProperty(c, self, kTeleportPromptKeyKey, 0);
+  const uint32_t prompt = core::kFindProperty(c, self, kTeleportPromptKeyKey, 0);
   Teleport(self).promptKey = prompt ? prompt : kTeleportDefaultPromptKey;
   if (!TeleportFindTarget(c, self)) Teleport(self).targetKnown = 0;
   TeleportPromptObject& t = Teleport(self);
   t.radiusSquared = float(fpu::Round(c, double(t.radiusSquared) * t.radiusSquared));
   t.hudElement[0] = t.hudElement[1] = 0;
   t.hudKey[0] = t.hudKey[1] = -1;
-  kWorldLoadPackByName(c, kTeleportPack);
-  kWorldLinkPair(c, kTeleportPromptListHead, self + offsetof(core::GameObject, referrers), self);
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | 0x200 | (Teleport(self).raiseMask ? 0x200000u : 0u),
+  core::kLoadPackByName(c, kTeleportPack);
+  core::kLinkPair(c, kTeleportPromptListHead, self + offsetof(core::GameObject, referrers), self);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | 0x200 | (Teleport(self).raiseMask ? 0x200000u : 0u),
                      uint32_t(mask >> 32));
-  kWorldEnterListState10(c, self);
+  core::kEnterListState10(c, self);
   return self;
 }
 GUEST_ROUTINE(0xE2AAB, TeleportPromptObject::Construct, Thiscall);
@@ -106,12 +90,12 @@ void TeleportPromptObject::Update(X86Context& c, uint32_t self) {
     Teleport(self).retryAllowed = 0;
     if (TeleportFindTarget(c, self)) Teleport(self).targetKnown = 1;
   }
-  if (!kWorldUpdateActivationByDistance(c, self, kTeleportActivationRadius) || Teleport(self).targetKnown == 0) return;
+  if (!core::kUpdateActivationByDistance(c, self, kTeleportActivationRadius) || Teleport(self).targetKnown == 0) return;
   for (int32_t i = 0; i < state::PlayerCount; ++i) {
     const uint32_t hero = TeleportHero(uint32_t(i));
     if ((memory::Load32(hero + kTeleportHeroBusyWord) & ~8u) != 0) continue;
-    if (kTeleportIsPlayerSlotActive(c, i) != 0) continue;
-    if (uint32_t(kWorldGetStateMask(c, hero)) & 0x800000) continue;
+    if (platform::kIsPlayerSlotAiDriven(c, i) != 0) continue;
+    if (uint32_t(core::kGetStateMask(c, hero)) & 0x800000) continue;
     const math::Vec3f h = WorldPosition(c, hero);
     const math::Vec3f p = WorldPosition(c, self);
     const double dx = fpu::Round(c, double(h.x) - p.x);
@@ -121,7 +105,7 @@ void TeleportPromptObject::Update(X86Context& c, uint32_t self) {
       HidePrompt(c, self, i);
       continue;
     }
-    const uint32_t pad = kTeleportGetPlayerPad(c, i);
+    const uint32_t pad = components::kGetPlayerPad(c, i);
     if ((TeleportButtonMask(i) & (memory::Load32(pad + 12) | memory::Load32(pad + 16))) == 0) {
       ShowPrompt(c, self, i);
       continue;
@@ -136,29 +120,29 @@ GUEST_ROUTINE(0xE5901, TeleportPromptObject::Update, Thiscall);
 
 void TeleportPromptObject::Draw(X86Context& c, uint32_t self) {
   const math::Vec3f p = WorldPosition(c, self);
-  kTeleportQueueSprite(c, p.x, p.y, p.z, 0.0f, kTeleportSpriteSize(), 255, 0, 0, 128, kTeleportSpriteTexture(), 0, 2);
+  audio::kQueueSprite(c, p.x, p.y, p.z, 0.0f, kTeleportSpriteSize(), 255, 0, 0, 128, kTeleportSpriteTexture(), 0, 2);
 }
 GUEST_ROUTINE(0xE2BED, TeleportPromptObject::Draw, Thiscall);
 
 void TeleportPromptObject::Activate(X86Context& c, uint32_t self) {
-  const uint32_t name = kWorldFindProperty(c, self, kTeleportTargetKey, 0);
+  const uint32_t name = core::kFindProperty(c, self, kTeleportTargetKey, 0);
   if (name == 0) return;
   guest::StackFrame frame(c);
   const uint32_t found = frame.Alloc(8);
-  kTeleportFindObjectsByName(c, name, found, 2);
+  core::kFindObjectsByName(c, name, found, 2);
   const uint32_t target = memory::Load32(found);
   if (target == 0) return;
   const math::Vec3f p = WorldPosition(c, target);
   auto q = frame.New<math::Vec3f>();
-  kTeleportSegmentQueryObjects(c, q.address, p.x, p.y, p.z, 90, 24, 0, 0);
+  core::kFindFreeSpotNear(c, q.address, p.x, p.y, p.z, 90, 24, 0, 0);
   const math::Vec3f at = memory::Ref<math::Vec3f>(q.address);
   for (int32_t k = 0; k < session::LivingPlayerCount; ++k) {
     const uint32_t hero = TeleportHero(memory::Load32(session::kLivingPlayerList + 4 * uint32_t(k)));
-    kTeleportResetFromPowerState(c, hero, at.x, at.y, at.z);
+    kResetFromPowerState(c, hero, at.x, at.y, at.z);
     memory::Store8(hero + kTeleportHeroArrivedByte, 1);
   }
-  kTeleportStartFrameCountdown(c, 5, 1);
-  kTeleportPlaySoundAt(c, kWorldFindPackItem(c, kTeleportPack, kTeleportArrivalSound, 1), at.x, at.y, at.z, 1.0f);
+  camera::kStartFrameCountdown(c, 5, 1);
+  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kTeleportPack, kTeleportArrivalSound, 1), at.x, at.y, at.z, 1.0f);
 }
 GUEST_ROUTINE(0xE2C30, TeleportPromptObject::Activate, Thiscall);
 
@@ -166,18 +150,18 @@ void TeleportPromptObject::ShowPrompt(X86Context& c, uint32_t self, int32_t play
   TeleportPromptObject& t = Teleport(self);
   if (t.promptKey == 0 || t.hudElement[player & 1] != 0) return;
   const uint32_t slot = uint32_t(player & 1);
-  uint32_t e = kTeleportHudFindByKey(c, memory::Load32(kTeleportHudList), Teleport(self).hudKey[slot]);
+  uint32_t e = script::kFindByKey(c, memory::Load32(kTeleportHudList), Teleport(self).hudKey[slot]);
   Teleport(self).hudElement[slot] = e;
   if (e != 0) {
-    kTeleportHudSetParamFloat(c, e, kTeleportPromptParam());
-    kTeleportHudSetEnabled(c, e, 1);
+    script::kSetParamFloat(c, e, kTeleportPromptParam());
+    script::kSetEnabled(c, e, 1);
     return;
   }
-  e = kTeleportCreateHudElementA(c, Teleport(self).promptKey, player == 1 ? 1 : 0);
+  e = script::kCreateHudElementA(c, Teleport(self).promptKey, player == 1 ? 1 : 0);
   Teleport(self).hudElement[slot] = e;
-  kTeleportHudSetFadeFrames(c, e, 15);
-  kTeleportHudSetParamFloat(c, e, kTeleportPromptParam());
-  kTeleportHudSetLinkWord(c, e, int32_t(TeleportButtonMask(player)));
+  components::kSetFadeFrames(c, e, 15);
+  script::kSetParamFloat(c, e, kTeleportPromptParam());
+  script::kSetLinkWord(c, e, int32_t(TeleportButtonMask(player)));
   Teleport(self).hudKey[slot] = int32_t(memory::Load32(e + 0x530));
 }
 GUEST_ROUTINE(0xE2D0D, TeleportPromptObject::ShowPrompt, Thiscall);
@@ -186,7 +170,7 @@ void TeleportPromptObject::HidePrompt(X86Context& c, uint32_t self, int32_t play
   const uint32_t slot = uint32_t(player & 1);
   const uint32_t e = Teleport(self).hudElement[slot];
   if (Teleport(self).promptKey == 0 || e == 0) return;
-  kTeleportHudSetEnabled(c, e, 0);
+  script::kSetEnabled(c, e, 0);
   Teleport(self).hudElement[slot] = 0;
 }
 GUEST_ROUTINE(0xE2DBD, TeleportPromptObject::HidePrompt, Thiscall);

@@ -7,6 +7,7 @@
 #include "title/world/object_commands.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
 
 namespace world {
 namespace {
@@ -21,10 +22,6 @@ constexpr Entry<0xD0282, Cdecl,
                 uint32_t(uint32_t object, uint8_t flags, uint32_t requiredLow, uint32_t requiredHigh,
                          uint32_t excludedLow, uint32_t excludedHigh)>
     kTrackerCmdFindNearestObjectInView;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kTrackerCmdDistance2D;
-constexpr Entry<0x5946D, Cdecl, uint32_t(uint32_t name)> kTrackerCmdFindObjectByName;
-constexpr Entry<libs::kItoaAt, Cdecl, uint32_t(int32_t value, uint32_t buffer, int32_t radix)> kTrackerCmdItoa;
-constexpr Entry<libs::kStrcatAt, Cdecl, uint32_t(uint32_t destination, uint32_t source)> kTrackerCmdStrcat;
 
 constexpr guest::ImageConstant<float, 0x1B4994> kTrackerCmdDistanceScale;
 
@@ -62,10 +59,10 @@ uint16_t PartWord(X86Context& c, uint32_t object, uint32_t slot) {
 uint32_t NumberedProperty(X86Context& c, guest::StackFrame& frame, uint32_t object, uint32_t prefix, uint32_t n) {
   const uint32_t key = frame.Alloc(kTrackerCmdKeySize);
   const uint32_t digits = frame.Alloc(kTrackerCmdKeySize);
-  libs::kStrcpy(c, key, prefix);
-  kTrackerCmdItoa(c, int32_t(n), digits, 10);
-  kTrackerCmdStrcat(c, key, digits);
-  return kWorldFindProperty(c, object, key, 0);
+  crt::kStrcpy(c, key, prefix);
+  crt::kItoa(c, int32_t(n), digits, 10);
+  crt::kStrcat(c, key, digits);
+  return core::kFindProperty(c, object, key, 0);
 }
 
 // The word commands of the target part: set the low 16 bits, clear bits, read.
@@ -105,7 +102,7 @@ GUEST_ROUTINE(0xD215A, ScriptCmdSetTrackerTarget, Cdecl);
 uint32_t ScriptCmdGetTrackerTarget(X86Context& c, uint32_t, uint32_t block) {
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  return NullToZero(kWorldHandleGet(c, WorldMember(c, TargetPartOf(c, object), kTargetHandle)));
+  return NullToZero(core::kObjectHandleGet(c, WorldMember(c, TargetPartOf(c, object), kTargetHandle)));
 }
 GUEST_ROUTINE(0xD219A, ScriptCmdGetTrackerTarget, Cdecl);
 
@@ -182,7 +179,7 @@ uint32_t ScriptCmdSetTrackerTargetFromProperty(X86Context& c, uint32_t, uint32_t
   guest::StackFrame frame(c);
   const uint32_t value = NumberedProperty(c, frame, object, kTrackerCmdTargetPrefix, n);
   if (value == 0) return 0;
-  const uint32_t target = kTrackerCmdFindObjectByName(c, value);
+  const uint32_t target = core::kFindObjectByName(c, value);
   if (target != 0) WorldSlot<void(uint32_t, uint32_t)>(c, TargetPartOf(c, object), kTargetSet, target);
   return 0;
 }
@@ -213,7 +210,7 @@ uint32_t ScriptCmdDistanceToTrackerTarget(X86Context& c, uint32_t, uint32_t bloc
   const uint32_t here = frame.Alloc(12);
   memory::Ref<math::Vec3f>(here) = WorldPosition(c, object);
   const uint32_t there = WorldMember(c, TargetPartOf(c, object), kTargetPosition);
-  const double apart = kTrackerCmdDistance2D(c, here, there);
+  const double apart = core::kDistance2D(c, here, there);
   double d = fpu::Round(c, apart - WorldSlot<double(uint32_t)>(c, object, kSlotRadius));
   if (d < 0) d = 0;
   return uint32_t(WorldTruncate32(d));

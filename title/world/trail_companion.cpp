@@ -8,6 +8,10 @@
 #include "title/world/level_hazard_calls.h"
 #include "title/world/listed_world_object.h"
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/script/entries.h"
+#include "title/components/entries.h"
 
 namespace world {
 namespace {
@@ -17,17 +21,6 @@ using guest::Thiscall;
 
 constexpr uint32_t kTrailFaceTemplate = 0x452BE8;
 constexpr uint32_t kTrailColour = 0xFF7864FF;
-
-constexpr guest::Entry<0x5F1F1, Cdecl, bool(uint32_t pair)> kTrailIsPairActive;
-constexpr guest::Entry<0x5F22E, Cdecl,
-                       void(uint32_t pair, float ax, float ay, float az, float bx, float by, float bz, int32_t alpha,
-                            int32_t width)>
-    kTrailMovePair;
-constexpr guest::Entry<0x6121C, Cdecl,
-                       uint32_t(float ax, float ay, float az, float bx, float by, float bz, int32_t width, int32_t bands,
-                                float paramA, float paramB, uint32_t colour)>
-    kTrailCreatePair;
-constexpr guest::Entry<0x22E59, Cdecl, double(float minimum, float maximum)> kTrailRandomFloatInRange;
 
 constexpr guest::ImageConstant<float, 0x1BE2E0> kTrailRowsPerHeight;
 constexpr guest::ImageConstant<float, 0x1B4990> kTrailRowsFactor;
@@ -70,7 +63,7 @@ GUEST_ROUTINE(0xFF300, TrailCompanion::Construct, Thiscall);
 
 uint32_t TrailCompanion::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Trail(self).vtable = kTrailCompanionBaseVtable;
-  if ((flags & 1) != 0) kWorldMemFreeUncounted(c, self);
+  if ((flags & 1) != 0) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0xFF396, TrailCompanion::DeletingDestructor, Thiscall);
@@ -84,11 +77,11 @@ void TrailCompanion::Update(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t sAt = frame.Alloc(12), p = frame.Alloc(12);
   const double w = TrailOwner(o).base.rectHalfSize[0];
-  kLevelSideDirection(c, o, sAt);
+  components::kSideDirectionFromAngle16(c, o, sAt);
   const math::Vec3f s = LevelVec(sAt);
   p1 = {float(R(p1.x + R(s.x * w))), float(R(p1.y + R(s.y * w))), float(R(p1.z + R(s.z * w)))};
   const double w2 = TrailOwner(o).base.rectHalfSize[0];
-  kLevelSideDirection(c, o, sAt);
+  components::kSideDirectionFromAngle16(c, o, sAt);
   const math::Vec3f s2 = LevelVec(sAt);
   p2 = {float(R(p2.x - R(s2.x * w2))), float(R(p2.y - R(s2.y * w2))), float(R(p2.z - R(s2.z * w2)))};
   const double step = R(R(double(kTrailSinkA()) * TrailOwner(o).base.objectHeight) * kTrailSinkB());
@@ -96,10 +89,10 @@ void TrailCompanion::Update(X86Context& c, uint32_t self) {
     const float h = t.heights[i];
     p1.z = h;
     p2.z = h;
-    if (kTrailIsPairActive(c, t.handles[i]))
-      kTrailMovePair(c, t.handles[i], p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 200, 250);
+    if (components::kIsTrailPairActive(c, t.handles[i]))
+      components::kMoveTrailPair(c, t.handles[i], p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 200, 250);
     else
-      t.handles[i] = kTrailCreatePair(c, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 250, 4, 0.0f, 0.0f, kTrailColour);
+      t.handles[i] = components::kCreateTrailPair(c, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z, 250, 4, 0.0f, 0.0f, kTrailColour);
     t.heights[i] = float(R(h - step));
     const double floor = R(double(WorldPosition(c, o).z) - kTrailBelowBase());
     if (floor > double(t.heights[i]))
@@ -108,14 +101,14 @@ void TrailCompanion::Update(X86Context& c, uint32_t self) {
   const int32_t k = TrailCount(TrailOwner(o).base.objectHeight, kTrailParticlesA(), kTrailParticlesB());
   for (int32_t i = 0; i < k; ++i) {
     math::Vec3f q = WorldPosition(c, o);
-    const float r = kLevelRandomFloat(c);
+    const float r = camera::kRandomFloat(c);
     q.z = float(R(q.z + R(double(r) * TrailOwner(o).base.objectHeight)));
     const float extent = TrailOwner(o).base.rectHalfSize[0];
-    const double u = kTrailRandomFloatInRange(c, -extent, extent);
-    kLevelSideDirection(c, o, sAt);
+    const double u = components::kRandomFloatInRange(c, -extent, extent);
+    components::kSideDirectionFromAngle16(c, o, sAt);
     const math::Vec3f s3 = LevelVec(sAt);
     LevelStoreVec(p, {float(R(q.x + R(s3.x * u))), float(R(q.y + R(s3.y * u))), float(R(q.z + R(s3.z * u)))});
-    kLevelEmit(c, kTrailFaceTemplate, p, kLevelNoVelocity, 0.0f);
+    script::kEmit(c, kTrailFaceTemplate, p, kLevelNoVelocity, 0.0f);
   }
 }
 GUEST_ROUTINE(0xF9A0D, TrailCompanion::Update, Thiscall);

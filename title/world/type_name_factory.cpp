@@ -12,6 +12,14 @@
 #include "title/math/random.h"
 #include "title/state/session.h"
 #include "title/world/world_calls.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/camera/entries.h"
+#include "title/platform/entries.h"
+#include "title/main/entries.h"
+#include "title/session/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -24,50 +32,16 @@ using guest::Thiscall;
 constexpr Entry<0xE3934, Cdecl,
                 uint32_t(uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
     kFactoryAgain;
-constexpr Entry<0x3A144, Cdecl, bool(uint32_t name)> kFactoryFindFrameCallback;
-constexpr Entry<libs::kStrstrAt, Cdecl, uint32_t(uint32_t text, uint32_t pattern)> kFactoryStrstr;
-constexpr Entry<libs::kStrnicmpAt, Cdecl, int32_t(uint32_t a, uint32_t b, uint32_t count)> kFactoryStrnicmp;
-constexpr Entry<0x10E3F2, Cdecl,
-                uint32_t(uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
-    kFactoryCreateCharacter;
-constexpr Entry<0xF756F, Cdecl, uint32_t(uint32_t position, uint32_t properties)> kFactoryCreateSlotTableObject;
-constexpr Entry<0x224B9, Cdecl, void(uint32_t properties)> kFactoryApplyWorldSettings;
-constexpr Entry<0x4A7CC, Cdecl, uint32_t(float x, float y, float z, int32_t heading, uint32_t properties)>
-    kFactoryAddNamedPoolRecord;
 constexpr Entry<0xCD74D, Cdecl, void(uint32_t properties, uint32_t position)> kFactorySpawnPlacedItem;
-constexpr Entry<0x17390, Thiscall,
-                void(uint32_t self, uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
-    kFactoryAddNamedPoint;
 constexpr Entry<0xF992F, Cdecl, void(uint32_t object)> kFactoryPrepareWalkerTypeB;
-constexpr Entry<0xCD618, Thiscall, void(uint32_t self)> kFactoryLaunchPickup;
-constexpr Entry<0xF8637, Thiscall, void(uint32_t self, uint32_t animation, int32_t word)> kFactoryPlayAnimation;
-constexpr Entry<0x5DBEF, Cdecl, void(uint32_t object)> kFactoryMarkPending;
-constexpr Entry<0x49D83, Thiscall, double(uint32_t vector)> kFactoryPlanarNorm;
 // Component attachments (each returns a byte the factory ignores).
-constexpr Entry<0x337A7, Cdecl, bool(uint32_t owner)> kFactoryAttachMarker;
-constexpr Entry<0x33DC5, Cdecl, bool(uint32_t owner)> kFactoryAttachPositionTrack;
-constexpr Entry<components::kAttachTypedComponentFAt, Cdecl,
-                bool(uint32_t owner, uint32_t a, uint32_t b, uint32_t cc, uint32_t d)>
-    kFactoryAttachTypedF;
-constexpr Entry<0x33B89, Cdecl,
-                bool(uint32_t owner, uint32_t ax, uint32_t ay, uint32_t az, float bx, float by, float bz)>
-    kFactoryAttachTwoVector;
-constexpr Entry<0x33FCD, Cdecl,
-                bool(uint32_t owner, uint32_t a, float b, uint8_t cc, uint32_t d, uint32_t e)>
-    kFactoryAttachFiveWord;
-constexpr Entry<0x33A58, Cdecl, bool(uint32_t owner, int32_t word)> kFactoryAttachAnchoredWord;
-constexpr Entry<0x33D6D, Cdecl, bool(uint32_t owner, uint32_t index, int32_t period, int32_t mode)>
-    kFactoryAttachCycle;
-constexpr Entry<0x33F46, Cdecl, bool(uint32_t owner, float a, float b, float cc, float d)> kFactoryAttachFourWord;
-constexpr Entry<0x34BB8, Cdecl, bool(uint32_t owner, float value)> kFactoryAttachOneWord;
-constexpr Entry<0x33ED9, Cdecl, bool(uint32_t owner, uint32_t point)> kFactoryAttachNamedSlots;
 
 // A class built on a new block: the size, then the constructor's words (thiscall, the block
 // in ecx). Nothing more of the row happens when the block cannot be had.
 template <uint32_t Constructor, class... A>
 uint32_t Build(X86Context& c, uint32_t size, A... args) {
   constexpr Entry<Constructor, Thiscall, uint32_t(uint32_t self, A...)> kConstructor;
-  const uint32_t block = kWorldOperatorNew(c, size);
+  const uint32_t block = core::kOperatorNew(c, size);
   if (block == 0) return 0;
   return kConstructor(c, block, args...);
 }
@@ -144,11 +118,11 @@ constexpr uint32_t kPrefixLength = 7;
 bool Matches(X86Context& c, const Row& row, uint32_t name) {
   switch (row.test) {
     case Test::kEquals:
-      return libs::kStricmp(c, name, row.text) == 0;
+      return crt::kStricmp(c, name, row.text) == 0;
     case Test::kContains:
-      return kFactoryStrstr(c, name, row.text) != 0;
+      return crt::kStrstr(c, name, row.text) != 0;
     case Test::kPrefix:
-      if (kFactoryStrnicmp(c, name, row.text, kPrefixLength) != 0) return false;
+      if (crt::kStrnicmp(c, name, row.text, kPrefixLength) != 0) return false;
       return memory::Load8(name + kPrefixLength) == 0 || memory::Load8(name + kPrefixLength + 1) == 0;
   }
   return false;
@@ -156,8 +130,8 @@ bool Matches(X86Context& c, const Row& row, uint32_t name) {
 
 // The whole state mask is written back; `low` and `high` are ORed in and `clearLow` cleared.
 void ChangeState(X86Context& c, uint32_t object, uint32_t low, uint32_t high = 0, uint32_t clearLow = 0) {
-  const uint64_t mask = kWorldGetStateMask(c, object);
-  kWorldSetStateMask(c, object, (uint32_t(mask) | low) & ~clearLow, uint32_t(mask >> 32) | high);
+  const uint64_t mask = core::kGetStateMask(c, object);
+  core::kSetStateMask(c, object, (uint32_t(mask) | low) & ~clearLow, uint32_t(mask >> 32) | high);
 }
 
 uint32_t NextRandom() {
@@ -167,7 +141,7 @@ uint32_t NextRandom() {
 
 constexpr uint32_t kFactoryGameObjectType = 0x1DCEC4;
 uint32_t CastTo(X86Context& c, uint32_t object, uint32_t type) {
-  return libs::kDynamicCast(c, object, 0, kFactoryGameObjectType, type, 0);
+  return crt::kDynamicCast(c, object, 0, kFactoryGameObjectType, type, 0);
 }
 
 // The arguments of one spawn as the rows pass them on; `position` is the address of the
@@ -182,29 +156,29 @@ struct Spawn {
 
 // Six cycle components with random indices 0..2, alternately with mode 1 and 0.
 void AttachCyclesA(X86Context& c, uint32_t object) {
-  for (int32_t i = 0; i < 6; ++i) kFactoryAttachCycle(c, object, NextRandom() % 3, 120, i % 2 == 0 ? 1 : 0);
+  for (int32_t i = 0; i < 6; ++i) components::kAttachTemplatePulseComponent(c, object, NextRandom() % 3, 120, i % 2 == 0 ? 1 : 0);
 }
 // Six cycle components for indices 2..7, periods 60..237, a random mode.
 void AttachCyclesB(X86Context& c, uint32_t object) {
   for (uint32_t i = 2; i <= 7; ++i) {
     const uint32_t r1 = NextRandom(), r2 = NextRandom();
-    kFactoryAttachCycle(c, object, i, int32_t(60 + 3 * (r1 % 60)), (r2 & 1) == 0 ? 1 : 0);
+    components::kAttachTemplatePulseComponent(c, object, i, int32_t(60 + 3 * (r1 % 60)), (r2 & 1) == 0 ? 1 : 0);
   }
 }
 
 // A second object near a fixed point, for one level option only.
 void DistanceGatedCompanion(X86Context& c, const Spawn& s) {
-  if (libs::kStricmp(c, state::kCurrentLevelName, kRow20Option) != 0) return;
+  if (crt::kStricmp(c, state::kCurrentLevelName, kRow20Option) != 0) return;
   guest::StackFrame frame(c);
   const uint32_t v = frame.Alloc(12);
   memory::StoreF32(v, float(fpu::Round(c, double(kRow20X()) - s.x)));
   memory::StoreF32(v + 4, float(fpu::Round(c, double(kRow20Y()) - s.y)));
   memory::StoreF32(v + 8, -s.z);
-  const double length = kFactoryPlanarNorm(c, v);
+  const double length = mainloop::kVec2fNorm(c, v);
   if (!(double(kRow20Reach()) > length)) return;
   const uint32_t object = Build<0xFE654>(c, 104, s.position);
   if (object == 0) return;
-  kFactoryAttachNamedSlots(c, object, s.position);
+  components::kAttachNameSetComponent(c, object, s.position);
 }
 
 // One channel of the level colour: the coordinate pulled towards the mean, clamped to a byte.
@@ -225,8 +199,8 @@ void SetLevelColour(X86Context& c, const Spawn& s) {
 }
 
 void AddNamedPoint(X86Context& c, const Spawn& s) {
-  const uint32_t name = kWorldFindPropertyIn(c, s.properties, kObjectNameKey, 0);
-  kFactoryAddNamedPoint(c, core::CurrentViewObject, name, s.x, s.y, s.z, s.heading, s.properties);
+  const uint32_t name = core::kFindPropertyIn(c, s.properties, kObjectNameKey, 0);
+  camera::kViewStateAddCameraPoint(c, core::CurrentViewObject, name, s.x, s.y, s.z, s.heading, s.properties);
 }
 
 uint32_t AnimatedObject(X86Context& c, const Spawn& s) {
@@ -246,18 +220,18 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       o = PlainWorldObject(c, s);
       if (!o) return 0;
       ChangeState(c, o, 0, 0x40);
-      kWorldHandleSet(c, kFactoryTrackedHandle, o);
-      kFactoryAttachMarker(c, o);
+      math::kObjectHandleSet(c, kFactoryTrackedHandle, o);
+      components::kAttachMarkerComponent(c, o);
       return o;
     case 2: {
-      const uint32_t pack = kWorldFindPropertyIn(c, s.properties, kSoundPackKey, 0);
-      const uint32_t item = kWorldFindPropertyIn(c, s.properties, kSoundItemKey, 0);
+      const uint32_t pack = core::kFindPropertyIn(c, s.properties, kSoundPackKey, 0);
+      const uint32_t item = core::kFindPropertyIn(c, s.properties, kSoundItemKey, 0);
       return Build<0xE345F>(c, 96, pack, item, s.x, s.y, s.z);
     }
     case 3: return Build<0xE2DE6>(c, 120, s.x, s.y, s.z, s.properties);
     case 4:
       o = Build<0xD7C12>(c, 704, s.name, s.x, s.y, s.z, s.properties);
-      if (o) kFactoryAttachPositionTrack(c, o);
+      if (o) components::kAttachAnchorPointsComponent(c, o);
       return o;
     case 5: return Build<0xE2AAB>(c, 152, s.x, s.y, s.z, s.properties);
     case 6: return Build<0x1318EF>(c, 1304, s.name, s.x, s.y, s.z, s.heading, s.properties);
@@ -267,17 +241,17 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       o = Build<0x108736>(c, 152, s.name, s.x, s.y, s.z, s.properties);
       if (!o) return 0;
       ChangeState(c, o, 0x200);
-      kFactoryAttachTypedF(c, o, 0, 14, 0, 1);
+      components::kAttachTypedComponentF(c, o, 0, 14, 0, 1);
       return o;
     case 10:
     case 11:
-    case 12: return kFactoryCreateCharacter(c, s.name, s.x, s.y, s.z, s.heading, s.properties);
+    case 12: return kCreateCharacter(c, s.name, s.x, s.y, s.z, s.heading, s.properties);
     case 13:
       o = Build<0x108736>(c, 152, s.name, s.x, s.y, s.z, 0u);
       if (!o) return 0;
       ChangeState(c, o, 0x21A00);
       WorldSlot<void(uint32_t, int32_t)>(c, o, kSlotSetHeading, s.heading);
-      kFactoryAttachTwoVector(c, o, 0, 0, memory::Load32(kFactoryOne.kAddress), 0.0f, 0.0f, 0.0f);
+      components::kAttachParticleFountainComponent(c, o, 0, 0, memory::Load32(kFactoryOne.kAddress), 0.0f, 0.0f, 0.0f);
       return o;
     case 14: return Build<0xFB015>(c, 304, s.name, s.x, s.y, s.z, s.properties);
     case 15: return Build<0xDD0A2>(c, 688, s.name, s.x, s.y, s.z, s.heading, s.properties);
@@ -298,7 +272,7 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       o = PlainWorldObject(c, s);
       if (!o) return 0;
       ChangeState(c, o, 0, 0x10);
-      kFactoryAttachMarker(c, o);
+      components::kAttachMarkerComponent(c, o);
       return o;
     case 26: {
       o = PlainWorldObject(c, s);
@@ -306,8 +280,8 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       float f = kRow26Default();
       const uint32_t own = memory::Ref<core::GameObject>(o).name;
       if (WorldHasCell(c, kRow26Table, own, kRow26Column))
-        f = float(kWorldGetFloatByKeys(c, kRow26Table, memory::Ref<core::GameObject>(o).name, kRow26Column));
-      kFactoryAttachFiveWord(c, o, memory::Load32(kRow26FirstWord), f, 0, 0, 8);
+        f = float(session::kTextDatabaseGetFloatByKeys(c, kRow26Table, memory::Ref<core::GameObject>(o).name, kRow26Column));
+      components::kAttachValueRecordComponent(c, o, memory::Load32(kRow26FirstWord), f, 0, 0, 8);
       return o;
     }
     case 27: return Build<0xFE72C>(c, 256, s.name, s.x, s.y, s.z, s.properties);
@@ -315,41 +289,41 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       o = Build<0x1096E3>(c, 200, s.name, s.x, s.y, s.z, s.properties);
       if (!o) return 0;
       ChangeState(c, o, 0x1000);
-      kFactoryAttachAnchoredWord(c, o, 1);
+      components::kAttachRingTrailComponent(c, o, 1);
       return o;
     case 29:
       o = PlainWorldObject(c, s);
       if (!o) return 0;
       ChangeState(c, o, 0x1000);
-      kFactoryAttachCycle(c, o, 1, 120, 2);
-      kFactoryAttachCycle(c, o, 2, 120, 0);
-      kFactoryAttachCycle(c, o, 3, 120, 4);
-      kFactoryAttachCycle(c, o, 4, 120, 0);
+      components::kAttachTemplatePulseComponent(c, o, 1, 120, 2);
+      components::kAttachTemplatePulseComponent(c, o, 2, 120, 0);
+      components::kAttachTemplatePulseComponent(c, o, 3, 120, 4);
+      components::kAttachTemplatePulseComponent(c, o, 4, 120, 0);
       return o;
     case 30:
       o = PlainWorldObject(c, s);
       if (!o) return 0;
       ChangeState(c, o, 0x1000);
-      kFactoryAttachAnchoredWord(c, o, 2);
+      components::kAttachRingTrailComponent(c, o, 2);
       return o;
     case 31:
       o = AnimatedObject(c, s);
       if (!o) return 0;
-      kFactoryPlayAnimation(c, CastTo(c, o, kAnimatedObjectType), kRow31Animation, kAnimationWord);
-      kFactoryAttachFourWord(c, o, kRow31A(), kRow31B(), 0.0f, kRow31D());
+      kPlayAnimation(c, CastTo(c, o, kAnimatedObjectType), kRow31Animation, kAnimationWord);
+      components::kAttachSparkBallComponent(c, o, kRow31A(), kRow31B(), 0.0f, kRow31D());
       return o;
     case 32:
       o = Build<0x132FF5>(c, 168, s.name, s.x, s.y, s.z, s.heading, s.properties);
       if (!o) return 0;
-      kFactoryAttachCycle(c, o, 0, 120, 2);
-      kFactoryAttachCycle(c, o, 1, 120, 4);
+      components::kAttachTemplatePulseComponent(c, o, 0, 120, 2);
+      components::kAttachTemplatePulseComponent(c, o, 1, 120, 4);
       return o;
     case 33: return Build<0xFB3D6>(c, 288, s.name, s.x, s.y, s.z, s.properties);
     case 34:
       o = Build<0xFB313>(c, 704, s.name, s.x, s.y, s.z, s.properties);
       if (!o) return 0;
       ChangeState(c, o, 0, 0x10);
-      kFactoryAttachMarker(c, o);
+      components::kAttachMarkerComponent(c, o);
       return o;
     case 35:
       o = PlainWorldObject(c, s);
@@ -360,7 +334,7 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       o = Build<0xFDEE3>(c, 720, s.name, s.x, s.y, s.z, s.properties, uint32_t(s.heading));
       if (!o) return 0;
       ChangeState(c, o, 0x2000, 0x10);
-      kFactoryAttachMarker(c, o);
+      components::kAttachMarkerComponent(c, o);
       return o;
     case 38:
       o = PlainWorldObject(c, s);
@@ -378,11 +352,11 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       return 0;
     case 47:
       finish = false;
-      kFactoryApplyWorldSettings(c, s.properties);
+      session::kApplyWorldSettings(c, s.properties);
       return 0;
     case 48:
       o = PlainWorldObject(c, s);
-      if (o) kFactoryAttachOneWord(c, o, kRow48Value());
+      if (o) components::kAttachFloatValueComponent(c, o, kRow48Value());
       return o;
     case 49: return Build<0x3C0ED>(c, 1208, s.x, s.y, s.z, s.heading, s.properties);
     case 50: return Build<0x133376>(c, 336, s.name, s.heading, s.x, s.y, s.z, s.properties);
@@ -391,12 +365,12 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
     case 53: return Build<0xFE198>(c, 96, s.x, s.y, s.z, s.properties);
     case 54:
       finish = false;
-      kFactoryAddNamedPoolRecord(c, s.x, s.y, s.z, s.heading, s.properties);
+      session::kCreatePath(c, s.x, s.y, s.z, s.heading, s.properties);
       return 0;
     case 55:
       o = AnimatedObject(c, s);
       if (!o) return 0;
-      kFactoryPlayAnimation(c, CastTo(c, o, kAnimatedObjectType), kRow55Animation, kAnimationWord);
+      kPlayAnimation(c, CastTo(c, o, kAnimatedObjectType), kRow55Animation, kAnimationWord);
       ChangeState(c, o, 0x200);
       return o;
     case 56: {
@@ -404,10 +378,10 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       if (!o) return 0;
       ChangeState(c, o, 0x200);
       const uint32_t model = WorldMember(c, WorldMember(c, o, kSlotRenderPart), kPartModel);
-      const int32_t n = kWorldModelSectionEnd(c, model);
+      const int32_t n = core::kModelSectionEnd(c, model);
       if (n > 0) {
         const uint32_t q = uint32_t(n) / 3;
-        for (uint32_t j : {0u, q, 2 * q}) kFactoryAttachTypedF(c, o, 6, uint32_t(n), j, 0);
+        for (uint32_t j : {0u, q, 2 * q}) components::kAttachTypedComponentF(c, o, 6, uint32_t(n), j, 0);
       }
       return o;
     }
@@ -442,7 +416,7 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       AddNamedPoint(c, s);
       return 0;
     case 74: return Build<0x1CA0C>(c, 264, s.name, s.x, s.y, s.z, s.properties);
-    case 75: return kFactoryCreateSlotTableObject(c, s.position, s.properties);
+    case 75: return components::kCreateSpawnPoint(c, s.position, s.properties);
     case 76:
       // Its own finish: no name is stored and no companion is looked for.
       finish = false;
@@ -453,9 +427,9 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
       WorldSlot<void(uint32_t, float)>(c, WorldMember(c, o, kSlotHitPoints), kValueSetMaximum, kRow76Points());
       memory::Store32(o + 232, 4);
       WorldSlot<void(uint32_t, int32_t)>(c, o, kSlotSetHeading, s.heading);
-      kWorldLoadPackByName(c, kRow76PackA);
-      kWorldLoadPackByName(c, kRow76PackB);
-      kWorldAttachIndexedObjectEffects(c, o);
+      core::kLoadPackByName(c, kRow76PackA);
+      core::kLoadPackByName(c, kRow76PackB);
+      components::kAttachIndexedObjectEffects(c, o);
       return o;
     case 77: return Build<0x1269D2>(c, 264, s.name, s.x, s.y, s.z, s.heading, s.properties);
     case 78: return Build<0x125575>(c, 656, s.name, s.x, s.y, s.z, s.heading, s.properties);
@@ -471,21 +445,21 @@ uint32_t BuildRow(X86Context& c, int32_t row, const Spawn& s, bool& finish) {
 }
 
 bool FallbackFlag(X86Context& c, uint32_t name, uint32_t column) {
-  return WorldHasCell(c, kFallbackTable, name, column) && kWorldGetIntByKeys(c, kFallbackTable, name, column) != 0;
+  return WorldHasCell(c, kFallbackTable, name, column) && mainloop::kTextDatabaseGetIntByKeys(c, kFallbackTable, name, column) != 0;
 }
 
 // A name no row knows: its definition's class text and flags choose a generic class.
 uint32_t BuildFromDefinition(X86Context& c, const Spawn& s) {
   const uint32_t text =
-      WorldHasCell(c, kFallbackTable, s.name, kClassColumn) ? kWorldFindByKeys(c, kFallbackTable, s.name, kClassColumn) : 0;
+      WorldHasCell(c, kFallbackTable, s.name, kClassColumn) ? mainloop::kFindByKeys(c, kFallbackTable, s.name, kClassColumn) : 0;
   const bool a = FallbackFlag(c, s.name, kColumnA);
   const bool b = FallbackFlag(c, s.name, kColumnB);
   const bool cc = FallbackFlag(c, s.name, kColumnC);
   const bool d = WorldHasCell(c, kFallbackTable, s.name, kColumnD);
-  auto is = [&](uint32_t className) { return text != 0 && libs::kStricmp(c, text, className) == 0; };
+  auto is = [&](uint32_t className) { return text != 0 && crt::kStricmp(c, text, className) == 0; };
   if (b) {
     if (WorldHasCell(c, kFloatingTable, s.name, kFloatingColumn) &&
-        kWorldGetIntByKeys(c, kFloatingTable, s.name, kFloatingColumn) != 0)
+        mainloop::kTextDatabaseGetIntByKeys(c, kFloatingTable, s.name, kFloatingColumn) != 0)
       return Build<0xDC2A8>(c, 504, s.name, s.x, s.y, s.z, s.heading, s.properties);
     return PlainWorldObject(c, s);
   }
@@ -493,12 +467,12 @@ uint32_t BuildFromDefinition(X86Context& c, const Spawn& s) {
   if (is(kClassCharacter)) return Build<0x1087B8>(c, 1144, s.name, s.x, s.y, s.z, s.heading, s.properties);
   if (is(kClassRefill)) {
     const uint32_t o = Build<0xE5C26>(c, 184, s.name, s.x, s.y, s.z);
-    if (o) kFactoryLaunchPickup(c, CastTo(c, o, kRefillPickupType));
+    if (o) kPickupObjectLaunch(c, CastTo(c, o, kRefillPickupType));
     return o;
   }
   if (is(kClassCollectible)) {
     const uint32_t o = Build<0xD9746>(c, 248, s.name, s.x, s.y, s.z);
-    if (o) kFactoryLaunchPickup(c, CastTo(c, o, kCollectiblePickupType));
+    if (o) kPickupObjectLaunch(c, CastTo(c, o, kCollectiblePickupType));
     return o;
   }
   if (is(kClassDamageableWalker)) return Build<0xD8098>(c, 816, s.name, s.x, s.y, s.z, s.properties);
@@ -509,7 +483,7 @@ uint32_t BuildFromDefinition(X86Context& c, const Spawn& s) {
     const uint32_t o = Build<0x108736>(c, 152, s.name, s.x, s.y, s.z, s.properties);
     if (!o) return 0;
     ChangeState(c, o, 0x200);
-    if (libs::kStrcmp(c, s.name, kPendingGroupName) == 0) kFactoryMarkPending(c, o);
+    if (crt::kStrcmp(c, s.name, kPendingGroupName) == 0) core::kMarkUnculled(c, o);
     return o;
   }
   return 0;
@@ -521,11 +495,11 @@ uint32_t Finish(X86Context& c, uint32_t object, const Spawn& s) {
   if (object == 0) return 0;
   memory::Ref<core::GameObject>(object).name = s.name;
   WorldSlot<void(uint32_t, int32_t)>(c, object, kSlotSetHeading, s.heading);
-  kWorldAttachIndexedObjectEffects(c, object);
-  if (kWorldFindProperty(c, object, kCompanionKey, 0) != 0) {
-    const uint32_t companionName = kWorldFindProperty(c, object, kCompanionKey, 0);
+  components::kAttachIndexedObjectEffects(c, object);
+  if (core::kFindProperty(c, object, kCompanionKey, 0) != 0) {
+    const uint32_t companionName = core::kFindProperty(c, object, kCompanionKey, 0);
     const uint32_t companion = kFactoryAgain(c, companionName, s.x, s.y, s.z, s.heading, 0);
-    if (companion != 0) kWorldSetStateMask(c, companion, 0x4000200, 0x20);
+    if (companion != 0) core::kSetStateMask(c, companion, 0x4000200, 0x20);
   }
   return object;
 }
@@ -540,7 +514,7 @@ uint32_t TypeNameFactory(X86Context& c, uint32_t name, float x, float y, float z
   memory::StoreF32(position, x);
   memory::StoreF32(position + 4, y);
   memory::StoreF32(position + 8, z);
-  if (kWorldStatusFlag(c) == 0 && !kFactoryFindFrameCallback(c, kNoTurnCallbackName))
+  if (platform::kIsSaveBusy(c) == 0 && !core::kFindFrameCallbackByName(c, kNoTurnCallbackName))
     heading -= 0x4000;
   else if (IsQuarterTurnType(c, name))
     heading -= 0x4000;
@@ -559,7 +533,7 @@ GUEST_ROUTINE(0xE3934, TypeNameFactory, Cdecl);
 uint32_t IsQuarterTurnType(X86Context& c, uint32_t name) {
   if (name == 0) return 0;
   for (uint32_t at = kQuarterTurnTypes; memory::Load32(at) != 0; at += 4)
-    if (libs::kStricmp(c, name, memory::Load32(at)) == 0) return 1;
+    if (crt::kStricmp(c, name, memory::Load32(at)) == 0) return 1;
   return 0;
 }
 GUEST_ROUTINE(0xE29E6, IsQuarterTurnType, Cdecl);

@@ -7,6 +7,9 @@
 #include "host/runtime/fpu.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -15,21 +18,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x106A8C, Thiscall, uint32_t(uint32_t self)> kWalkerPartConstruct;
-constexpr Entry<0x1040A3, Thiscall, void(uint32_t self)> kWalkerPartDestroy;
-constexpr Entry<0x106B98, Thiscall, uint32_t(uint32_t self, uint32_t position)> kWalkerParamsConstruct;
-constexpr Entry<0x1043A1, Thiscall, void(uint32_t self)> kWalkerParamsDestroy;
-constexpr Entry<0x1074C9, Thiscall, uint32_t(uint32_t self)> kWalkerGoalConstruct;
-constexpr Entry<0x107502, Thiscall, void(uint32_t self)> kWalkerGoalDestroy;
-constexpr Entry<0x107026, Thiscall, uint32_t(uint32_t self, uint32_t part)> kWalkerActionsConstruct;
-constexpr Entry<0x104900, Thiscall, void(uint32_t self)> kWalkerActionsDestroy;
-constexpr Entry<0xE1B62, Thiscall, uint32_t(uint32_t self)> kWalkerGlobalService;
-constexpr Entry<0xCF9FC, Cdecl, uint32_t(uint32_t object, uint32_t point)> kWalkerTurnTowards;
-constexpr Entry<0x38BDE, Cdecl, int64_t(float y, float x)> kWalkerAtan2Angle16;
-constexpr Entry<0x3748B, Cdecl, double(int32_t angle)> kWalkerCosAngle16;
-constexpr Entry<0x37520, Cdecl, double(int32_t angle)> kWalkerSinAngle16;
-constexpr Entry<0x3A554, Cdecl, double(uint32_t a, uint32_t b)> kWalkerDistance2D;
-constexpr Entry<0xCE880, Cdecl, uint32_t(uint32_t handle)> kWalkerHandleGet;
 constexpr Entry<0x22BFB, Cdecl, bool(uint32_t handle, uint32_t object)> kWalkerHandleDiffers;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kWalkerUnit;
@@ -84,7 +72,7 @@ void WalkerAddTurn(X86Context& c, uint32_t step, uint32_t amount, double rate) {
 int32_t WalkerDirection(X86Context& c, const math::Vec3f& from, const math::Vec3f& to) {
   const float dy = float(fpu::Round(c, double(to.y) - from.y));
   const float dx = float(fpu::Round(c, double(to.x) - from.x));
-  return int32_t(kWalkerAtan2Angle16(c, dy, dx));
+  return int32_t(math::kAtan2Angle16(c, dy, dx));
 }
 
 }  // namespace
@@ -92,32 +80,32 @@ int32_t WalkerDirection(X86Context& c, const math::Vec3f& from, const math::Vec3
 uint32_t WalkerController::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Store32(self, kWalkerControllerVtable);
   AnimStateRecord::Construct(self + offsetof(WalkerController, anim), self + offsetof(WalkerController, animatedPart));
-  kWalkerPartConstruct(c, self + offsetof(WalkerController, animatedPart));
+  kAnimatedPartConstruct(c, self + offsetof(WalkerController, animatedPart));
   TargetPoint& t = memory::Ref<TargetPoint>(self + offsetof(WalkerController, target));
   t.vtable = kTargetPointVtable;
   t.point = {kWalkerSentinel(), kWalkerSentinel(), kWalkerSentinel()};
-  kWalkerParamsConstruct(c, self + offsetof(WalkerController, params), WorldMember(c, owner, kSlotPosition));
+  kOriginSettingsConstruct(c, self + offsetof(WalkerController, params), WorldMember(c, owner, kSlotPosition));
   WalkerController& w = memory::Ref<WalkerController>(self);
   w.flags = 0;
   w.word356 = 0xFFFFFFFF;
-  kWalkerGoalConstruct(c, self + offsetof(WalkerController, goal));
+  kTargetScriptSlotConstruct(c, self + offsetof(WalkerController, goal));
   return self;
 }
 GUEST_ROUTINE(0xD773A, WalkerController::Construct, Thiscall);
 
 void WalkerController::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kWalkerControllerVtable);
-  kWalkerGoalDestroy(c, self + offsetof(WalkerController, goal));
-  kWalkerParamsDestroy(c, self + offsetof(WalkerController, params));
+  kTargetScriptSlotDestroy(c, self + offsetof(WalkerController, goal));
+  kOriginSettingsDestroy(c, self + offsetof(WalkerController, params));
   memory::Store32(self + offsetof(WalkerController, target), kTargetPointVtable);
-  kWalkerPartDestroy(c, self + offsetof(WalkerController, animatedPart));
+  kAnimatedPartDestroy(c, self + offsetof(WalkerController, animatedPart));
   memory::Store32(self + offsetof(WalkerController, anim), kAnimStateRecordVtable);
 }
 GUEST_ROUTINE(0xD6AA0, WalkerController::Destroy, Thiscall);
 
 uint32_t WalkerController::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD77AD, WalkerController::DeletingDestructor, Thiscall);
@@ -170,15 +158,15 @@ void WalkerController::Step(X86Context& c, uint32_t self, uint32_t step) {
                                                            : WorldMember(c, WorldMember(c, goal, kGoalObject), kGoalPoint);
     g = memory::Ref<math::Vec3f>(at);
   } else {
-    g = {float(kWalkerCosAngle16(c, heading)), float(kWalkerSinAngle16(c, heading)), 0.0f};
+    g = {float(math::kCosAngle16(c, heading)), float(math::kSinAngle16(c, heading)), 0.0f};
   }
 
   uint32_t turn = 0;
   const uint32_t goalFlags = WorldSlot<uint32_t(uint32_t)>(c, goal, kGoalFlags);
   if ((goalFlags & kGoalWalk) && WalkerAsk(c, WorldMember(c, goal, kGoalObject), kGoalHasGoal)) {
-    turn = kWalkerTurnTowards(c, object, WorldMember(c, WorldMember(c, goal, kGoalObject), kGoalPoint));
+    turn = kObjectTurnTowards(c, object, WorldMember(c, WorldMember(c, goal, kGoalObject), kGoalPoint));
   } else if ((goalFlags & kGoalSteer) && WalkerAsk(c, WorldMember(c, goal, kGoalObject), kGoalHasGoal)) {
-    turn = kWalkerTurnTowards(c, object, facing.address);
+    turn = kObjectTurnTowards(c, object, facing.address);
   }
   WalkerAddTurn(c, step, turn, WalkerRate(c, object));
 
@@ -221,12 +209,12 @@ GUEST_ROUTINE(0xD77C9, WalkerController::Step, Thiscall);
 
 uint32_t ScriptedWalkerController::Construct(X86Context& c, uint32_t self, uint32_t owner) {
   memory::Store32(self, kScriptedWalkerControllerVtable);
-  kWalkerActionsConstruct(c, self + offsetof(ScriptedWalkerController, actions),
+  kActionControllerConstruct(c, self + offsetof(ScriptedWalkerController, actions),
                           self + offsetof(ScriptedWalkerController, animatedPart));
-  kWalkerPartConstruct(c, self + offsetof(ScriptedWalkerController, animatedPart));
-  kWalkerGoalConstruct(c, self + offsetof(ScriptedWalkerController, firstGoal));
-  kWalkerGoalConstruct(c, self + offsetof(ScriptedWalkerController, secondGoal));
-  kWalkerParamsConstruct(c, self + offsetof(ScriptedWalkerController, params), WorldMember(c, owner, kSlotPosition));
+  kAnimatedPartConstruct(c, self + offsetof(ScriptedWalkerController, animatedPart));
+  kTargetScriptSlotConstruct(c, self + offsetof(ScriptedWalkerController, firstGoal));
+  kTargetScriptSlotConstruct(c, self + offsetof(ScriptedWalkerController, secondGoal));
+  kOriginSettingsConstruct(c, self + offsetof(ScriptedWalkerController, params), WorldMember(c, owner, kSlotPosition));
   ScriptedWalkerController& w = memory::Ref<ScriptedWalkerController>(self);
   w.flags = 0;
   w.currentGoal = 1;
@@ -236,17 +224,17 @@ GUEST_ROUTINE(0xD6B9F, ScriptedWalkerController::Construct, Thiscall);
 
 void ScriptedWalkerController::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kScriptedWalkerControllerVtable);
-  kWalkerParamsDestroy(c, self + offsetof(ScriptedWalkerController, params));
-  kWalkerGoalDestroy(c, self + offsetof(ScriptedWalkerController, secondGoal));
-  kWalkerGoalDestroy(c, self + offsetof(ScriptedWalkerController, firstGoal));
-  kWalkerPartDestroy(c, self + offsetof(ScriptedWalkerController, animatedPart));
-  kWalkerActionsDestroy(c, self + offsetof(ScriptedWalkerController, actions));
+  kOriginSettingsDestroy(c, self + offsetof(ScriptedWalkerController, params));
+  kTargetScriptSlotDestroy(c, self + offsetof(ScriptedWalkerController, secondGoal));
+  kTargetScriptSlotDestroy(c, self + offsetof(ScriptedWalkerController, firstGoal));
+  kAnimatedPartDestroy(c, self + offsetof(ScriptedWalkerController, animatedPart));
+  kActionControllerDestroy(c, self + offsetof(ScriptedWalkerController, actions));
 }
 GUEST_ROUTINE(0xD6C26, ScriptedWalkerController::Destroy, Thiscall);
 
 uint32_t ScriptedWalkerController::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldMemFreeUncounted(c, self);
+  if (flags & 1) core::kMemFreeUncounted(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD807C, ScriptedWalkerController::DeletingDestructor, Thiscall);
@@ -296,7 +284,7 @@ GUEST_ROUTINE(0xD6F55, ScriptedWalkerController::QueueAction, Thiscall);
 
 // Forwarded with its one word to the shared service member that the null object holds.
 uint32_t ScriptedWalkerController::ForwardToService(X86Context& c, uint32_t, uint32_t argument) {
-  const uint32_t service = kWalkerGlobalService(c, kNullObject);
+  const uint32_t service = kGetGlobalService(c, kNullObject);
   return WorldSlot<uint32_t(uint32_t, uint32_t)>(c, service, kServiceForward, argument);
 }
 GUEST_ROUTINE(0xD6C0E, ScriptedWalkerController::ForwardToService, Thiscall);
@@ -325,16 +313,16 @@ void ScriptedWalkerController::Step(X86Context& c, uint32_t self, uint32_t step)
     const uint32_t handle = WorldMember(c, goalObject, kGoalHandle);
     uint32_t turn;
     if (!kWalkerHandleDiffers(c, handle, 0)) {
-      turn = kWalkerTurnTowards(c, object, WorldMember(c, goalObject, kGoalPoint));
+      turn = kObjectTurnTowards(c, object, WorldMember(c, goalObject, kGoalPoint));
     } else {
-      const uint32_t t = kWalkerHandleGet(c, handle);
+      const uint32_t t = core::kObjectHandleGet(c, handle);
       guest::StackFrame frame(c);
       auto aim = frame.New<math::Vec3f>();
       math::Vec3f& p = memory::Ref<math::Vec3f>(aim.address);
       p = WorldPosition(c, t);
       const double s = WorldSlot<double(uint32_t)>(c, self + offsetof(ScriptedWalkerController, params), kParamsLead);
       if (s != 0.0) {
-        const double q = fpu::Round(c, kWalkerDistance2D(c, WorldMember(c, t, kSlotPosition),
+        const double q = fpu::Round(c, core::kDistance2D(c, WorldMember(c, t, kSlotPosition),
                                                          WorldMember(c, object, kSlotPosition)) / s);
         auto motion = frame.New<math::Vec3f>();
         const uint32_t points = WorldMember(c, t, kSlotHitPoints);
@@ -344,7 +332,7 @@ void ScriptedWalkerController::Step(X86Context& c, uint32_t self, uint32_t step)
         p.x = float(fpu::Round(c, double(p.x) + fpu::Round(c, q * mx)));
         p.z = float(fpu::Round(c, double(p.z) + fpu::Round(c, q * kWalkerLeadRise())));
       }
-      turn = kWalkerTurnTowards(c, object, aim.address);
+      turn = kObjectTurnTowards(c, object, aim.address);
     }
     WalkerAddTurn(c, step, turn, WalkerRate(c, object));
   }

@@ -7,6 +7,12 @@
 #include "title/core/object_system.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -15,18 +21,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kWalkerMotionConstruct;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kWalkerMotionDestroy;
-constexpr Entry<0x108517, Thiscall, uint32_t(uint32_t self)> kWalkerScriptsConstruct;
-constexpr Entry<0x108550, Thiscall, void(uint32_t self)> kWalkerScriptsDestroy;
-constexpr Entry<0x5D85A, Thiscall, void(uint32_t self)> kWalkerGameObjectReset;
-constexpr Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
-    kWalkerRefRecord;
-constexpr Entry<0xCE49E, Cdecl, void(uint32_t object, uint32_t record)> kWalkerBroadcastToMembers;
-constexpr Entry<0xCE418, Cdecl, void(uint32_t object)> kWalkerRunObjectSequence;
 constexpr Entry<0xCFAD3, Cdecl, double(uint32_t object)> kWalkerDistanceToView;
-constexpr Entry<0xD0ADB, Cdecl, void(uint32_t object)> kWalkerDimColours;
-constexpr Entry<0x759E4, Cdecl, double(uint32_t level, float x, float y, float z, float radius)> kWalkerFloorHeight;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kWalkerObjectUnit;
 constexpr guest::ImageConstant<float, 0x1BA3B8> kWalkerHomeNear;
@@ -53,11 +48,11 @@ uint32_t WalkerParams(X86Context& c, uint32_t self) {
   return WorldMember(c, WorldMember(c, self, kSlotMemberE), kWalkerSlotControllerParams);
 }
 void WalkerAddState(X86Context& c, uint32_t self, uint32_t bits) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
 }
 bool WalkerHasState(X86Context& c, uint32_t self, uint32_t bits) {
-  return (uint32_t(kWorldGetStateMask(c, self)) & bits) != 0;
+  return (uint32_t(core::kGetStateMask(c, self)) & bits) != 0;
 }
 bool WalkerSendHome(X86Context& c, uint32_t self) {
   return (WorldSlot<uint8_t(uint32_t)>(c, WalkerObject::ReturnHomeOf(self), kWalkerFlagSlot) & 1) != 0;
@@ -67,37 +62,37 @@ bool WalkerSendHome(X86Context& c, uint32_t self) {
 
 uint32_t WalkerObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                  uint32_t properties) {
-  kWorldGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   memory::Store32(self, kWalkerObjectVtable);
-  kWalkerMotionConstruct(c, self + offsetof(WalkerObject, motion));
+  components::kMemberBConstruct(c, self + offsetof(WalkerObject, motion));
   WalkerController::Construct(c, ControllerOf(self), self);
-  kWorldMemberAConstruct(c, self + offsetof(WalkerObject, part));
-  kWalkerScriptsConstruct(c, self + offsetof(WalkerObject, scripts));
+  mainloop::kMemberAConstruct(c, self + offsetof(WalkerObject, part));
+  kScriptRefPairConstruct(c, self + offsetof(WalkerObject, scripts));
   ResetFlagMember& home = memory::Ref<ResetFlagMember>(ReturnHomeOf(self));
   home.vtable = kResetFlagMemberVtable;
   home.flag = 0;
-  kWorldOwnedListConstruct(c, WalkerOwned(self));
-  kWorldApplyDefinition(c, self);
+  effects::kOwnedObjectListConstruct(c, WalkerOwned(self));
+  mainloop::kApplyDefinition(c, self);
   WalkerAddState(c, self, kWalkerBuiltBits);
-  kWorldEnterListState40(c, self);
+  core::kEnterListState40(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD7C12, WalkerObject::Construct, Thiscall);
 
 void WalkerObject::Destroy(X86Context& c, uint32_t self) {
   memory::Store32(self, kWalkerObjectVtable);
-  kWorldOwnedListDestroy(c, WalkerOwned(self));
-  kWalkerScriptsDestroy(c, self + offsetof(WalkerObject, scripts));
-  kWorldMemberADestroy(c, self + offsetof(WalkerObject, part));
+  effects::kOwnedObjectListDestroy(c, WalkerOwned(self));
+  kScriptRefPairDestroy(c, self + offsetof(WalkerObject, scripts));
+  mainloop::kMemberADestroy(c, self + offsetof(WalkerObject, part));
   WalkerController::Destroy(c, ControllerOf(self));
-  kWalkerMotionDestroy(c, self + offsetof(WalkerObject, motion));
-  kWorldGameObjectDestroy(c, self);
+  components::kMemberBDestroy(c, self + offsetof(WalkerObject, motion));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xD6B0F, WalkerObject::Destroy, Thiscall);
 
 uint32_t WalkerObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xD7CA3, WalkerObject::DeletingDestructor, Thiscall);
@@ -108,9 +103,9 @@ uint32_t WalkerObject::ReturnHomeOf(uint32_t self) { return self + offsetof(Walk
 GUEST_ROUTINE(0xD6B55, WalkerObject::ReturnHomeOf, Thiscall);
 
 void WalkerObject::Reset(X86Context& c, uint32_t self) {
-  kWalkerGameObjectReset(c, self);
+  core::kGameObjectReset(c, self);
   WalkerAddState(c, self, kWalkerResetBits);
-  kWorldEnterListState40(c, self);
+  core::kEnterListState40(c, self);
 }
 GUEST_ROUTINE(0xD6B5C, WalkerObject::Reset, Thiscall);
 
@@ -123,10 +118,10 @@ GUEST_ROUTINE(0xD6B82, WalkerObject::Draw, Thiscall);
 void WalkerObject::StruckBy(X86Context& c, uint32_t self, uint32_t flags, uint32_t striker) {
   guest::StackFrame frame(c);
   auto strike = frame.New<RefRecord>();
-  kWalkerRefRecord(c, strike.address, self, flags, striker);
+  effects::kRefRecordConstruct(c, strike.address, self, flags, striker);
   WorldSlot<void(uint32_t, uint32_t)>(c, WalkerOwned(self), kWalkerOwnedStrike, strike.address);
-  kWalkerBroadcastToMembers(c, self, strike.address);
-  kWorldReleaseLinks(c, strike.address + offsetof(RefRecord, striker));
+  kBroadcastToMembers(c, self, strike.address);
+  math::kReleaseLinks(c, strike.address + offsetof(RefRecord, striker));
 }
 GUEST_ROUTINE(0xD834B, WalkerObject::StruckBy, Thiscall);
 
@@ -149,20 +144,20 @@ void WalkerObject::Update(X86Context& c, uint32_t self) {
   }
   if (!near) {
     if (WalkerHasState(c, self, kWalkerActive)) {
-      kWorldEnterListState40(c, self);
+      core::kEnterListState40(c, self);
       s.flags |= 2;
     }
     if (WalkerHasState(c, self, kWalkerSentHome)) {
-      const uint64_t mask = kWorldGetStateMask(c, self);
-      kWorldSetStateMask(c, self, uint32_t(mask) & ~kWalkerSentHome, uint32_t(mask >> 32));
+      const uint64_t mask = core::kGetStateMask(c, self);
+      core::kSetStateMask(c, self, uint32_t(mask) & ~kWalkerSentHome, uint32_t(mask >> 32));
     }
   } else if (!WalkerHasState(c, self, kWalkerSentHome) && !WalkerHasState(c, self, kWalkerActive)) {
-    kWorldEnterListState10(c, self);
+    core::kEnterListState10(c, self);
     s.flags |= 1;
   }
 
   WorldSlot<uint8_t(uint32_t, uint32_t)>(c, self + offsetof(WalkerObject, motion), 1, stepAt.address);
-  kWalkerDimColours(c, self);
+  kDimRenderPartColors(c, self);
   WorldSlot<void(uint32_t, uint32_t)>(c, ControllerOf(self), 1, stepAt.address);
   WorldSlot<void(uint32_t, uint32_t)>(c, WalkerOwned(self), kWalkerOwnedStep, stepAt.address);
 
@@ -179,7 +174,7 @@ void WalkerObject::Update(X86Context& c, uint32_t self) {
     math::Vec3f& t = memory::Ref<math::Vec3f>(placeAt.address);
     t = {float(fpu::Round(c, double(p.x) + dm.x)), float(fpu::Round(c, double(p.y) + dm.y)), p.z};
     const uint32_t level = memory::Load32(core::kCurrentLevel);
-    const double h = kWalkerFloorHeight(c, level, t.x, t.y, t.z, float(WorldSlot<double(uint32_t)>(c, self, kSlotRadius)));
+    const double h = core::kFloorHeightAtSimple(c, level, t.x, t.y, t.z, float(WorldSlot<double(uint32_t)>(c, self, kSlotRadius)));
     if (double(t.z) < h) {
       // Higher ground ahead: back off along the step until a candidate stands on the floor.
       WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, self, kWalkerSlotNotice, 1, 0);
@@ -189,7 +184,7 @@ void WalkerObject::Update(X86Context& c, uint32_t self) {
         candidate.x = float(fpu::Round(c, double(t.x) - fpu::Round(c, double(dm.x) * k)));
         candidate.y = float(fpu::Round(c, double(t.y) - fpu::Round(c, double(dm.y) * k)));
         candidate.z = float(fpu::Round(c, double(t.z) - fpu::Round(c, k * kWalkerBackOffRise())));
-        const double floor = kWalkerFloorHeight(c, level, candidate.x, candidate.y, candidate.z,
+        const double floor = core::kFloorHeightAtSimple(c, level, candidate.x, candidate.y, candidate.z,
                                                 float(WorldSlot<double(uint32_t)>(c, self, kSlotRadius)));
         if (double(candidate.z) >= floor) break;
         k = fpu::Round(c, k + kWalkerBackOffStep());
@@ -198,7 +193,7 @@ void WalkerObject::Update(X86Context& c, uint32_t self) {
       t = candidate;
     }
     t.z = float(fpu::Round(c, double(t.z) + dm.z));
-    const double h2 = kWalkerFloorHeight(c, level, t.x, t.y, t.z, kWalkerFloorRadius());
+    const double h2 = core::kFloorHeightAtSimple(c, level, t.x, t.y, t.z, kWalkerFloorRadius());
     if (double(t.z) < h2) {
       WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, self, kWalkerSlotNotice, 4, 0);
       t.z = float(fpu::Round(c, h2 + kWalkerFloorLift()));
@@ -208,8 +203,8 @@ void WalkerObject::Update(X86Context& c, uint32_t self) {
 
   if (WalkerSendHome(c, self) && !near) {
     const uint32_t params = WalkerParams(c, self);
-    kWalkerRunObjectSequence(c, self);
-    kWorldApplyDefinition(c, self);
+    components::kRunObjectSequence(c, self);
+    mainloop::kApplyDefinition(c, self);
     WalkerAddState(c, self, kWalkerSentHome);
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotSetPosition, WorldMember(c, params, kWalkerParamsHome));
   }

@@ -1,4 +1,6 @@
 #include "title/world/world_calls.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
 
 #include <string>
 
@@ -30,9 +32,9 @@ bool WorldHasCell(X86Context& c, uint32_t table, uint32_t row, uint32_t column) 
 bool WorldHasRow(X86Context& c, uint32_t table, uint32_t row) {
   guest::StackFrame frame(c);
   auto t = frame.New<mainloop::TextLookupRecord>(), r = frame.New<mainloop::TextLookupRecord>();
-  kWorldKeyedLookup(c, r.address, row);
-  kWorldKeyedLookup(c, t.address, table);
-  const uint32_t db = kWorldTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, r.address, row);
+  script::kKeyedLookupSingletonLookup(c, t.address, table);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return WorldSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, db, kDatabaseHasRowSlot, t.address, r.address) != 0;
 }
 

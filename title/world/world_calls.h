@@ -11,94 +11,27 @@
 #include "title/libs/entries.h"
 #include "title/main/game_state.h"
 #include "title/math/vector.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
 
 namespace world {
 
 // Core services: storage, link pairs, the state mask and lists, properties, packs, models.
-inline constexpr guest::Entry<0x558BA, guest::Cdecl, uint32_t(uint32_t size)> kWorldOperatorNew;
-inline constexpr guest::Entry<0x558D4, guest::Cdecl, void(uint32_t address)> kWorldOperatorDelete;
-inline constexpr guest::Entry<0x558B5, guest::Cdecl, void(uint32_t block)> kWorldMemFreeUncounted;
-inline constexpr guest::Entry<0x528C4, guest::Cdecl, uint32_t(uint32_t headA, uint32_t headB, uint32_t value)>
-    kWorldLinkPair;
-inline constexpr guest::Entry<0x528A8, guest::Cdecl, uint32_t(uint32_t head)> kWorldReleaseLinks;
-inline constexpr guest::Entry<0x5A26A, guest::Thiscall, uint64_t(uint32_t self)> kWorldGetStateMask;
-inline constexpr guest::Entry<0x5D91F, guest::Thiscall, void(uint32_t self, uint32_t low, uint32_t high)>
-    kWorldSetStateMask;
-inline constexpr guest::Entry<0x5A845, guest::Cdecl, void(uint32_t object)> kWorldEnterListState10;
-inline constexpr guest::Entry<0x5A8F1, guest::Cdecl, void(uint32_t object)> kWorldEnterListState40;
-inline constexpr guest::Entry<0x5A964, guest::Cdecl, void(uint32_t object)> kWorldEnterListState80;
-inline constexpr guest::Entry<0x5AA98, guest::Cdecl, void(uint32_t object)> kWorldRetire;
-inline constexpr guest::Entry<0x5A9D8, guest::Cdecl, bool(uint32_t object, int32_t radius)>
-    kWorldUpdateActivationByDistance;
-inline constexpr guest::Entry<0x5A271, guest::Thiscall, uint32_t(uint32_t self)> kWorldGetListLockBits;
-inline constexpr guest::Entry<0x59FA5, guest::Thiscall, int32_t(uint32_t self, uint32_t key, int32_t n)>
-    kWorldGetPropertyInt;
-inline constexpr guest::Entry<0x59EE7, guest::Thiscall, uint32_t(uint32_t self, uint32_t key, int32_t n)>
-    kWorldFindProperty;
-inline constexpr guest::Entry<0x599D4, guest::Cdecl, uint32_t(uint32_t list, uint32_t key, int32_t n)>
-    kWorldFindPropertyIn;
-inline constexpr guest::Entry<0x59840, guest::Cdecl, int32_t(uint32_t list, uint32_t key, int32_t n)>
-    kWorldFindPropertyIntIn;
-inline constexpr guest::Entry<0x5A06A, guest::Thiscall, int32_t(uint32_t self)> kWorldNextRandom;
-inline constexpr guest::Entry<0x5A119, guest::Thiscall, uint32_t(uint32_t self, uint32_t out)>
-    kWorldRandomPointInUnitSphere;
 inline constexpr guest::Entry<0x59653, guest::Cdecl,
                               uint32_t(uint32_t name, float x, float y, float z, int32_t heading, uint32_t properties)>
     kWorldInvokeEventHook;
-inline constexpr guest::Entry<0x53968, guest::Cdecl, uint32_t(uint32_t pack, uint32_t item, uint32_t load)>
-    kWorldFindPackItem;
-inline constexpr guest::Entry<0x53940, guest::Cdecl, uint32_t(uint32_t name)> kWorldLoadPackByName;
-inline constexpr guest::Entry<0x55EA9, guest::Cdecl, uint32_t(uint32_t model, int32_t group)> kWorldModelHasPartGroup;
-inline constexpr guest::Entry<0x55F93, guest::Cdecl, int32_t(uint32_t model)> kWorldModelSectionEnd;
-inline constexpr guest::Entry<0x560FF, guest::Cdecl,
-                              void(uint32_t model, uint32_t pose, float x, float y, float z, int32_t heading,
-                                   int32_t section, uint32_t out, uint32_t outExtent, uint32_t outMatrix, float scale)>
-    kWorldModelBuildSectionMatrices;
-
-// The GameObject base and the members the object classes embed.
-inline constexpr guest::Entry<0x5D65A, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kWorldGameObjectConstruct;
-inline constexpr guest::Entry<0x5D7EA, guest::Thiscall, void(uint32_t self)> kWorldGameObjectDestroy;
-inline constexpr guest::Entry<0x1084DF, guest::Thiscall, uint32_t(uint32_t self)> kWorldMemberAConstruct;
-inline constexpr guest::Entry<0x10513A, guest::Thiscall, void(uint32_t self)> kWorldMemberADestroy;
-inline constexpr guest::Entry<0x108702, guest::Thiscall, uint32_t(uint32_t self)> kWorldOwnedListConstruct;
-inline constexpr guest::Entry<0x10871C, guest::Thiscall, void(uint32_t self)> kWorldOwnedListDestroy;
-
-// Math: the hit record and vectors.
-inline constexpr guest::Entry<0x13CB4, guest::Thiscall, uint32_t(uint32_t self, uint32_t source)>
-    kWorldHitRecordConstruct;
-inline constexpr guest::Entry<0x13CF1, guest::Thiscall, void(uint32_t self)> kWorldHitRecordDestroy;
-inline constexpr guest::Entry<0x13C94, guest::Thiscall, uint32_t(uint32_t handle, uint32_t target)>
-    kWorldHandleInitFrom;
-inline constexpr guest::Entry<0x112FF, guest::Cdecl, double(uint32_t v)> kWorldVec3Normalize;
-
-// The text database and its keyed lookups, and the start-up status byte.
-inline constexpr guest::Entry<0x1C90F, guest::Cdecl, uint32_t()> kWorldTextDatabase;
-inline constexpr guest::Entry<0x6FC67, guest::Thiscall, uint32_t(uint32_t record, uint32_t key)> kWorldKeyedLookup;
-inline constexpr guest::Entry<0x1C923, guest::Cdecl, uint32_t(uint32_t table, uint32_t row, uint32_t column)>
-    kWorldFindByKeys;
-inline constexpr guest::Entry<0x45381, guest::Cdecl, int32_t(uint32_t table, uint32_t row, uint32_t column)>
-    kWorldGetIntByKeys;
-inline constexpr guest::Entry<0x45340, guest::Cdecl, double(uint32_t table, uint32_t row, uint32_t column)>
-    kWorldGetFloatByKeys;
-inline constexpr guest::Entry<0x67CB7, guest::Cdecl, uint8_t()> kWorldStatusFlag;
 
 // The object services of this layer, called across its families.
-inline constexpr guest::Entry<0xCE880, guest::Cdecl, uint32_t(uint32_t handle)> kWorldHandleGet;
-inline constexpr guest::Entry<0xD0246, guest::Cdecl, void(uint32_t handle, uint32_t target)> kWorldHandleSet;
-inline constexpr guest::Entry<0xCF9B2, guest::Cdecl, void(uint32_t object)> kWorldApplyDefinition;
-inline constexpr guest::Entry<0xCFB57, guest::Cdecl, void(uint32_t object, uint32_t matrix)>
-    kWorldGetAttachedWorldMatrix;
-inline constexpr guest::Entry<0xCF5D6, guest::Cdecl, void(uint32_t part, int32_t d0, int32_t d1, int32_t d2, int32_t d3)>
-    kWorldAddToObjectColor;
 inline constexpr guest::Entry<0xCF65C, guest::Cdecl, void(uint32_t part, int32_t d0, int32_t d1, int32_t d2, int32_t d3)>
     kWorldAddToObjectColorB;
 inline constexpr guest::Entry<0xD0B15, guest::Cdecl, void(uint32_t object, uint32_t drawArgument, uint32_t shadowArgument)>
     kWorldPrepareObjectRender;
-inline constexpr guest::Entry<0xD0B52, guest::Cdecl, uint8_t(uint32_t object, uint32_t step)> kWorldUpdateObjectFrame;
-inline constexpr guest::Entry<0xD9E5F, guest::Cdecl, double()> kWorldObjectRandomFloat;
-inline constexpr guest::Entry<0xD6736, guest::Cdecl, void(uint32_t owner)> kWorldAttachIndexedObjectEffects;
 
 // Slot `slot` of `object`'s virtual table, called with the object in ecx.
 template <class Sig, class... A>
@@ -117,10 +50,10 @@ bool WorldAskCell(X86Context& c, uint32_t slot, uint32_t table, uint32_t row, ui
   guest::StackFrame frame(c);
   auto t = frame.New<mainloop::TextLookupRecord>(), r = frame.New<mainloop::TextLookupRecord>(),
        k = frame.New<mainloop::TextLookupRecord>();
-  kWorldKeyedLookup(c, k.address, column);
-  kWorldKeyedLookup(c, r.address, row);
-  kWorldKeyedLookup(c, t.address, table);
-  const uint32_t db = kWorldTextDatabase(c);
+  script::kKeyedLookupSingletonLookup(c, k.address, column);
+  script::kKeyedLookupSingletonLookup(c, r.address, row);
+  script::kKeyedLookupSingletonLookup(c, t.address, table);
+  const uint32_t db = core::kTextDatabaseInstance(c);
   return WorldSlot<uint8_t(uint32_t, uint32_t, uint32_t, uint32_t, A...)>(c, db, slot, t.address, r.address, k.address,
                                                                           extra...) != 0;
 }

@@ -5,6 +5,12 @@
 #include "host/runtime/fpu.h"
 #include "title/world/plain_object_deletion.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -13,21 +19,10 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x94184, Thiscall, void(uint32_t self, float x, float y, float z, int32_t value)>
-    kClassRecordHitDirection;
-constexpr Entry<0x1732C, Thiscall, uint32_t(uint32_t self, uint32_t result)> kClassNormalize;
-constexpr Entry<0xEED94, Cdecl, uint32_t()> kClassSegmentEffectManager;
-constexpr Entry<0x2C04D, Thiscall,
-                void(uint32_t self, uint32_t a, uint32_t b, int32_t lifetime, int32_t width, float paramA, float paramB,
-                     int32_t blue, int32_t green, int32_t red, uint32_t target)>
-    kClassAddSegment;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float age)> kClassEmit;
 constexpr Entry<0xFDF7B, Thiscall, void(uint32_t self)> kClassDispenserDestroy;
 constexpr Entry<0xFE6A6, Thiscall, void(uint32_t self)> kClassCarrierDestroy;
 constexpr Entry<0xFE8B7, Thiscall, void(uint32_t self)> kClassChildHolderDestroy;
 constexpr Entry<0x102E72, Thiscall, void(uint32_t self)> kClassGridNodeDestroy;
-constexpr Entry<0x105094, Thiscall, void(uint32_t self)> kClassPartHolderDestroy;
-constexpr Entry<0x108795, Thiscall, void(uint32_t self)> kClassGroupDestroy;
 
 constexpr guest::ImageConstant<float, 0x1B49DC> kClassSourceLift;
 constexpr guest::ImageConstant<float, 0x1B7B10> kClassSparkRadius;
@@ -50,14 +45,14 @@ constexpr uint32_t kClassPusherHolder = 152, kClassRingFieldPart = 120;
 template <class F>
 uint32_t ClassDelete(X86Context& c, uint32_t self, uint32_t flags, F destroy) {
   destroy();
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 
 // A unit vector from the object's generator: a point in the unit sphere, normalised.
 math::Vec3f ClassSparkDirection(X86Context& c, uint32_t self, uint32_t scratch) {
-  kWorldRandomPointInUnitSphere(c, self, scratch);
-  kClassNormalize(c, scratch, scratch);
+  core::kRandomPointInUnitSphere(c, self, scratch);
+  math::kVec3fNormalize(c, scratch, scratch);
   return memory::Ref<math::Vec3f>(scratch);
 }
 
@@ -81,7 +76,7 @@ int32_t ModelPointForSlot(uint32_t, int32_t slot) {
 GUEST_ROUTINE(0xFD445, ModelPointForSlot, Thiscall);
 
 uint8_t HighStateFilter(X86Context& c, uint32_t, uint32_t object) {
-  const uint32_t high = uint32_t(kWorldGetStateMask(c, object) >> 32);
+  const uint32_t high = uint32_t(core::kGetStateMask(c, object) >> 32);
   if (high & 0x10) {
     const uint32_t held = memory::Load32(kClassHeldCharacter);
     return (high & 0x40) && held != 0 && object == held ? 1 : 0;
@@ -91,8 +86,8 @@ uint8_t HighStateFilter(X86Context& c, uint32_t, uint32_t object) {
   if (WorldSlot<uint8_t(uint32_t)>(c, holder, kAttachmentHangs) == 0) return 1;
   const uint32_t handle = WorldMember(c, holder, kAttachmentParentHandle);
   if (memory::Load32(handle) == 0) return 1;
-  const uint32_t parent = kWorldHandleGet(c, handle);
-  return (uint32_t(kWorldGetStateMask(c, parent) >> 32) & 0x10) ? 0 : 1;
+  const uint32_t parent = core::kObjectHandleGet(c, handle);
+  return (uint32_t(core::kGetStateMask(c, parent) >> 32) & 0x10) ? 0 : 1;
 }
 GUEST_ROUTINE(0xFE263, HighStateFilter, Thiscall);
 
@@ -101,21 +96,21 @@ void ValuePairDamageEntry(X86Context& c, uint32_t self, uint32_t record) {
   const double value = WorldSlot<double(uint32_t)>(c, values, kValueCurrent);
   WorldSlot<void(uint32_t, float)>(c, values, kValueSetCurrent,
                                    float(fpu::Round(c, value - memory::LoadF32(record + 8))));
-  if (WorldSlot<double(uint32_t)>(c, values, kValueCurrent) <= 0.0) kWorldRetire(c, self);
+  if (WorldSlot<double(uint32_t)>(c, values, kValueCurrent) <= 0.0) core::kGameObjectRetire(c, self);
   if (memory::Load32(self + kClassValueOwner) == 0) return;
   const uint32_t sourceRecord = memory::Load32(record);
   if (memory::Load32(sourceRecord + 4) == 0) return;
-  const uint32_t owner = kWorldHandleGet(c, self + kClassValueOwner);
+  const uint32_t owner = core::kObjectHandleGet(c, self + kClassValueOwner);
   const uint32_t list = WorldMember(c, owner, kSlotComponents);
   const uint32_t stopper = WorldSlot<uint32_t(uint32_t, uint32_t)>(c, list, kClassFindComponent, kClassStopperType);
   if (stopper == 0) return;
-  const uint32_t source = kWorldHandleGet(c, sourceRecord + 4);
+  const uint32_t source = core::kObjectHandleGet(c, sourceRecord + 4);
   math::Vec3f p = WorldPosition(c, source);
-  if ((uint32_t(kWorldGetStateMask(c, source)) & 0x40000000) == 0) {
+  if ((uint32_t(core::kGetStateMask(c, source)) & 0x40000000) == 0) {
     const double h = WorldSlot<double(uint32_t)>(c, source, kSlotHeight);
     p.z = float(fpu::Round(c, fpu::Round(c, h * kClassSourceLift()) + p.z));
   }
-  kClassRecordHitDirection(c, stopper, p.x, p.y, p.z, 20);
+  kAddHitMark(c, stopper, p.x, p.y, p.z, 20);
 }
 GUEST_ROUTINE(0xFE303, ValuePairDamageEntry, Thiscall);
 
@@ -126,7 +121,7 @@ void EmitArcSparks(X86Context& c, uint32_t self) {
   auto a = frame.New<math::Vec3f>();
   auto b = frame.New<math::Vec3f>();
   auto point = frame.New<math::Vec3f>();
-  if ((uint32_t(kWorldNextRandom(c, self)) & 0xFFFF) % 100 <= 9) {
+  if ((uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 100 <= 9) {
     const math::Vec3f d = ClassSparkDirection(c, self, u.address);
     const double r = kClassSparkRadius(), m = kClassMinusOne();
     const math::Vec3f av = {float(fpu::Round(c, d.x * r)), float(fpu::Round(c, d.y * r)),
@@ -137,22 +132,22 @@ void EmitArcSparks(X86Context& c, uint32_t self) {
     memory::Ref<math::Vec3f>(a.address) = ClassOffset(c, pa, av, 1.0);
     const math::Vec3f pb = WorldPosition(c, self);
     memory::Ref<math::Vec3f>(b.address) = ClassOffset(c, pb, bv, 1.0);
-    const int32_t lifetime = 30 + int32_t((uint32_t(kWorldNextRandom(c, self)) & 0xFFFF) % 15);
-    const uint32_t manager = kClassSegmentEffectManager(c);
-    kClassAddSegment(c, manager, a.address, b.address, lifetime, 100, kClassSegmentA(), kClassSegmentB(), 255, 100,
+    const int32_t lifetime = 30 + int32_t((uint32_t(core::kNextRandom(c, self)) & 0xFFFF) % 15);
+    const uint32_t manager = components::kGetSegmentEffectManager(c);
+    components::kAddSegment(c, manager, a.address, b.address, lifetime, 100, kClassSegmentA(), kClassSegmentB(), 255, 100,
                      120, 0);
   }
   for (int i = 0; i < 20; ++i) {
     const math::Vec3f d = ClassSparkDirection(c, self, u.address);
     memory::Ref<math::Vec3f>(point.address) = ClassOffset(c, WorldPosition(c, self), d, kClassSparkRadius());
-    kClassEmit(c, kClassSparkTemplate, point.address, kClassNoVelocity, 0.0f);
+    script::kEmit(c, kClassSparkTemplate, point.address, kClassNoVelocity, 0.0f);
   }
 }
 GUEST_ROUTINE(0xFF742, EmitArcSparks, Thiscall);
 
 uint32_t LinkedObjectDispenserDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   kClassDispenserDestroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0x102CE3, LinkedObjectDispenserDeletingDestructor, Thiscall);
@@ -184,16 +179,16 @@ GUEST_ROUTINE(0x103570, GridNodeObjectDeletingDestructor, Thiscall);
 
 uint32_t AnimatedHeroPusherDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   return ClassDelete(c, self, flags, [&] {
-    kClassPartHolderDestroy(c, self + kClassPusherHolder);
-    kClassGroupDestroy(c, self);
+    kAnimatedPartHolderDestroy(c, self + kClassPusherHolder);
+    kGroupObjectDestroy(c, self);
   });
 }
 GUEST_ROUTINE(0x10243D, AnimatedHeroPusherDeletingDestructor, Thiscall);
 
 uint32_t PulseRingFieldDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   return ClassDelete(c, self, flags, [&] {
-    kWorldMemberADestroy(c, self + kClassRingFieldPart);
-    kWorldGameObjectDestroy(c, self);
+    mainloop::kMemberADestroy(c, self + kClassRingFieldPart);
+    core::kGameObjectDestroy(c, self);
   });
 }
 GUEST_ROUTINE(0x1027D1, PulseRingFieldDeletingDestructor, Thiscall);

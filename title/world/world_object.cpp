@@ -10,6 +10,13 @@
 #include "title/math/random.h"
 #include "title/world/object_handles.h"
 #include "title/world/world_calls.h"
+#include "title/libs/entries.h"
+#include "title/core/entries.h"
+#include "title/platform/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -18,20 +25,7 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x5D65A, Thiscall, uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t props)>
-    kBaseGameObjectConstruct;
-constexpr Entry<0x5D7EA, Thiscall, void(uint32_t self)> kBaseGameObjectDestroy;
-constexpr Entry<0x1084DF, Thiscall, uint32_t(uint32_t self)> kBaseMemberAConstruct;
-constexpr Entry<0x10513A, Thiscall, void(uint32_t self)> kBaseMemberADestroy;
-constexpr Entry<0x105EDC, Thiscall, uint32_t(uint32_t self)> kBaseMemberDConstruct;
-constexpr Entry<0x105EFD, Thiscall, void(uint32_t self)> kBaseMemberDDestroy;
-constexpr Entry<0x105890, Thiscall, uint32_t(uint32_t self)> kBaseMemberBConstruct;
-constexpr Entry<0x1039B8, Thiscall, void(uint32_t self)> kBaseMemberBDestroy;
-constexpr Entry<0x108702, Thiscall, uint32_t(uint32_t self)> kBaseOwnedListConstruct;
-constexpr Entry<0x10871C, Thiscall, void(uint32_t self)> kBaseOwnedListDestroy;
-constexpr Entry<0x5A217, Thiscall, void(uint32_t self, uint32_t value)> kBaseSetIndexedShort68;
 constexpr Entry<0x3596E, Cdecl, uint8_t(uint32_t object, uint32_t a, uint32_t b, uint32_t c)> kBaseAttachTypedComponentJ;
-constexpr Entry<libs::kAtoiAt, Cdecl, int32_t(uint32_t text)> kBaseAtoi;
 
 constexpr guest::ImageConstant<float, 0x1B4A58> kDefaultHitPoints;
 constexpr guest::ImageConstant<float, 0x1BE2DC> kTallObjectHeight;
@@ -51,14 +45,13 @@ constexpr uint32_t kDatabaseCellIntoSlot = 6;
 constexpr uint32_t kRangeCapacity = 128;
 constexpr uint32_t kReplacementPackCapacity = 32;
 
-
 void OrStateLow(X86Context& c, uint32_t self, uint32_t bits, uint32_t highBits = 0) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32) | highBits);
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32) | highBits);
 }
 void ClearStateLow(X86Context& c, uint32_t self, uint32_t bits) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) & ~bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) & ~bits, uint32_t(mask >> 32));
 }
 
 uint32_t OwnRenderPart(uint32_t self) { return self + offsetof(WorldObject, renderPart); }
@@ -69,15 +62,15 @@ bool DatabaseIntInto(X86Context& c, uint32_t table, uint32_t row, uint32_t colum
 }
 
 void LoadReplacementPack(X86Context& c, uint32_t name) {
-  const uint32_t replacement = kWorldFindByKeys(c, kWorldObjectTable, name, kReplacementColumn);
-  const uint32_t text = kWorldFindByKeys(c, kReplacementTable, replacement, kReplacementPackColumn);
+  const uint32_t replacement = mainloop::kFindByKeys(c, kWorldObjectTable, name, kReplacementColumn);
+  const uint32_t text = mainloop::kFindByKeys(c, kReplacementTable, replacement, kReplacementPackColumn);
   guest::StackFrame frame(c);
   const uint32_t pack = frame.Alloc(kReplacementPackCapacity);
   if (!WorldFormat(c, pack, kReplacementPackCapacity, kReplacementPackFormat, text)) {
     WorldLogRefusedText("replacement pack of definition", name);
     return;
   }
-  kWorldLoadPackByName(c, pack);
+  core::kLoadPackByName(c, pack);
 }
 
 // The next draw of the title's generator (state * 1664525 + 1013904223, the high word).
@@ -90,13 +83,13 @@ uint32_t NextDraw() {
 
 uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, float x, float y, float z,
                                 uint32_t properties) {
-  kBaseGameObjectConstruct(c, self, name, x, y, z, properties);
+  core::kGameObjectConstruct(c, self, name, x, y, z, properties);
   WorldObjectAt(self).partsMaskLow = WorldObjectAt(self).partsMaskHigh = 0;
   WorldObjectAt(self).base.vtable = kWorldObjectVtable;
-  kBaseMemberAConstruct(c, self + offsetof(WorldObject, renderPart));
-  kBaseMemberDConstruct(c, self + offsetof(WorldObject, attachment));
-  kBaseMemberBConstruct(c, self + offsetof(WorldObject, motion));
-  kBaseOwnedListConstruct(c, self + offsetof(WorldObject, ownedObjects));
+  mainloop::kMemberAConstruct(c, self + offsetof(WorldObject, renderPart));
+  kMemberDConstruct(c, self + offsetof(WorldObject, attachment));
+  components::kMemberBConstruct(c, self + offsetof(WorldObject, motion));
+  effects::kOwnedObjectListConstruct(c, self + offsetof(WorldObject, ownedObjects));
   {
     WorldObject& w = WorldObjectAt(self);
     w.placement = {0, 0, 0};
@@ -105,21 +98,21 @@ uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, flo
     w.lastSprayTick = 0;
     w.replacementSpawned = w.destroyed = w.large = 0;
   }
-  kWorldEnterListState80(c, self);
+  core::kEnterListState80(c, self);
   const uint32_t points = self + offsetof(WorldObject, hitPoints);
   WorldSlot<void(uint32_t, float)>(c, points, kValueSetCurrent, kDefaultHitPoints());
   WorldSlot<void(uint32_t, float)>(c, points, kValueSetMaximum, kDefaultHitPoints());
-  kWorldApplyDefinition(c, self);
+  mainloop::kApplyDefinition(c, self);
 
   const uint32_t own = WorldObjectAt(self).base.name;
   const bool row = WorldHasRow(c, kWorldObjectTable, own);
-  const bool solid = row && kWorldGetIntByKeys(c, kWorldObjectTable, own, kNoRectangleColumn) != 0;
+  const bool solid = row && mainloop::kTextDatabaseGetIntByKeys(c, kWorldObjectTable, own, kNoRectangleColumn) != 0;
   OrStateLow(c, self, solid ? 0x80000400 : 0x80002400, 0x1);
 
   const uint32_t attachment = self + offsetof(WorldObject, attachment);
   const uint32_t flags = WorldSlot<uint32_t(uint32_t)>(c, attachment, kAttachmentFlags);
   WorldSlot<void(uint32_t, uint32_t)>(c, attachment, kAttachmentSetFlags, flags | 4);
-  kBaseSetIndexedShort68(c, self, 8);
+  core::kSetIndexedShort68(c, self, 8);
   WorldSlot<void(uint32_t, float)>(c, OwnRenderPart(self), kPartSetGroupWord, 0.0f);
   WorldObjectAt(self).placement = {x, y, z};
 
@@ -129,16 +122,16 @@ uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, flo
   WorldObjectAt(self).stagePoints = WorldObjectAt(self).stagePointsLeft = int16_t(maximum >> 1);
   WorldObjectAt(self).burstStrength = 0;
   if (row) {
-    const int8_t burst = int8_t(kWorldGetIntByKeys(c, kWorldObjectTable, own, kBurstColumn) & 0xFF);
+    const int8_t burst = int8_t(mainloop::kTextDatabaseGetIntByKeys(c, kWorldObjectTable, own, kBurstColumn) & 0xFF);
     WorldObjectAt(self).burstStrength = int8_t(std::clamp<int32_t>(burst, 0, 5));
   }
   const uint32_t model = WorldMember(c, OwnRenderPart(self), kPartModel);
-  WorldObjectAt(self).hasBreakableLayer = kWorldModelHasPartGroup(c, model, kBreakableGroup) != 0;
+  WorldObjectAt(self).hasBreakableLayer = core::kModelHasVariant(c, model, kBreakableGroup) != 0;
   WorldObjectAt(self).layerBroken = 0;
   WorldObjectAt(self).replaceOnStage = 0;
-  if (row) WorldObjectAt(self).replaceOnStage = kWorldGetIntByKeys(c, kWorldObjectTable, own, kReplaceOnStageColumn) != 0;
+  if (row) WorldObjectAt(self).replaceOnStage = mainloop::kTextDatabaseGetIntByKeys(c, kWorldObjectTable, own, kReplaceOnStageColumn) != 0;
   if (WorldObjectAt(self).hasBreakableLayer && row) {
-    if (const uint32_t range = kWorldFindByKeys(c, kWorldObjectTable, own, kRangeColumn)) {
+    if (const uint32_t range = mainloop::kFindByKeys(c, kWorldObjectTable, own, kRangeColumn)) {
       guest::StackFrame frame(c);
       const uint32_t limits = frame.Alloc(8);
       ParseRange(c, range, limits, limits + 4);
@@ -147,17 +140,17 @@ uint32_t WorldObject::Construct(X86Context& c, uint32_t self, uint32_t name, flo
   }
 
   WorldObjectAt(self).selfHits = 0;
-  if (kWorldStatusFlag(c) == 0) {
-    const int32_t v = kWorldFindPropertyIntIn(c, properties, kSelfHitsKey, 0);
+  if (platform::kIsSaveBusy(c) == 0) {
+    const int32_t v = core::kFindPropertyIntIn(c, properties, kSelfHitsKey, 0);
     WorldObjectAt(self).selfHits = std::min<int8_t>(int8_t(v & 0xFF), 3);
     if (WorldObjectAt(self).selfHits != 0) {
-      kWorldEnterListState10(c, self);
+      core::kEnterListState10(c, self);
       if (WorldObjectAt(self).selfHits > 1) OrStateLow(c, self, kStateSelfHits);
     }
   }
   OrStateLow(c, self, 0x800);
 
-  if (kWorldGetListLockBits(c, self) != 0) {
+  if (core::kGetFlags70Low(c, self) != 0) {
     OrStateLow(c, self, 0x1000);
     WorldObjectAt(self).definitionFlag = 0;
   } else {
@@ -190,17 +183,17 @@ GUEST_ROUTINE(0xDA58E, WorldObject::Construct, Thiscall);
 
 void WorldObject::Destroy(X86Context& c, uint32_t self) {
   WorldObjectAt(self).base.vtable = kWorldObjectVtable;
-  kBaseOwnedListDestroy(c, self + offsetof(WorldObject, ownedObjects));
-  kBaseMemberBDestroy(c, self + offsetof(WorldObject, motion));
-  kBaseMemberDDestroy(c, self + offsetof(WorldObject, attachment));
-  kBaseMemberADestroy(c, self + offsetof(WorldObject, renderPart));
-  kBaseGameObjectDestroy(c, self);
+  effects::kOwnedObjectListDestroy(c, self + offsetof(WorldObject, ownedObjects));
+  components::kMemberBDestroy(c, self + offsetof(WorldObject, motion));
+  kMemberDDestroy(c, self + offsetof(WorldObject, attachment));
+  mainloop::kMemberADestroy(c, self + offsetof(WorldObject, renderPart));
+  core::kGameObjectDestroy(c, self);
 }
 GUEST_ROUTINE(0xD9E96, WorldObject::Destroy, Thiscall);
 
 uint32_t WorldObject::DeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   Destroy(c, self);
-  if (flags & 1) kWorldOperatorDelete(c, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
 GUEST_ROUTINE(0xDAA8F, WorldObject::DeletingDestructor, Thiscall);
@@ -264,9 +257,9 @@ uint32_t WorldObject::SharesParentStateBits(X86Context& c, uint32_t self, uint32
                         WorldSlot<uint8_t(uint32_t)>(c, WorldMember(c, self, kSlotAttachment), kAttachmentHangs);
   if (!attached) return 0;
   const uint32_t handle = WorldMember(c, WorldMember(c, self, kSlotAttachment), kAttachmentParentHandle);
-  const uint32_t parent = kWorldHandleGet(c, handle);
-  const uint32_t a = uint32_t(kWorldGetStateMask(c, parent) >> 32);
-  const uint32_t b = uint32_t(kWorldGetStateMask(c, other) >> 32);
+  const uint32_t parent = core::kObjectHandleGet(c, handle);
+  const uint32_t a = uint32_t(core::kGetStateMask(c, parent) >> 32);
+  const uint32_t b = uint32_t(core::kGetStateMask(c, other) >> 32);
   return (a & b & 0x1E) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(0xDA004, WorldObject::SharesParentStateBits, Thiscall);
@@ -284,12 +277,12 @@ void WorldObject::ParseRange(X86Context& c, uint32_t text, uint32_t outMin, uint
   if (length == 0) return;
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kRangeCapacity);
-  libs::kStrcpy(c, buffer, text);
+  crt::kStrcpy(c, buffer, text);
   const uint32_t comma = libs::kStrchr(c, buffer + 1, ',');
   if (comma != 0) memory::Store8(comma, 0);
-  const int32_t minimum = kBaseAtoi(c, buffer + 1);
+  const int32_t minimum = crt::kAtoi(c, buffer + 1);
   memory::Store32(outMin, uint32_t(minimum));
-  memory::Store32(outMax, uint32_t(comma != 0 ? kBaseAtoi(c, comma + 1) : minimum));
+  memory::Store32(outMax, uint32_t(comma != 0 ? crt::kAtoi(c, comma + 1) : minimum));
 }
 GUEST_ROUTINE(0xDA513, WorldObject::ParseRange, Cdecl);
 

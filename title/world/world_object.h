@@ -14,6 +14,7 @@
 #include "title/core/game_object.h"
 #include "title/math/vector.h"
 #include "title/world/hit_point_members.h"
+#include "title/world/entries.h"
 
 namespace world {
 
@@ -147,13 +148,6 @@ inline constexpr guest::Entry<0xDA4C9, guest::Thiscall, uint32_t(uint32_t self)>
 // The base operations that derived classes build on: their constructors and destructors run
 // the base's, their hit handlers pass hits on to the base's, and their per-frame update and
 // draw call the base's steps.
-inline constexpr guest::Entry<0xDA58E, guest::Thiscall,
-                              uint32_t(uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties)>
-    kWorldObjectConstruct;
-inline constexpr guest::Entry<0xD9E96, guest::Thiscall, void(uint32_t self)> kWorldObjectDestroy;
-inline constexpr guest::Entry<0xDBD5E, guest::Thiscall, void(uint32_t self, uint32_t record)> kWorldObjectLivingObjectStep;
-inline constexpr guest::Entry<0xDB4D8, guest::Thiscall, void(uint32_t self)> kWorldObjectUpdate;
-inline constexpr guest::Entry<0xDABA7, guest::Thiscall, void(uint32_t self)> kWorldObjectDraw;
 inline constexpr guest::Entry<0xDB5E5, guest::Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>
     kWorldObjectStruckBy;
 inline constexpr guest::Entry<0xDB750, guest::Thiscall, void(uint32_t self, uint8_t flag)> kWorldObjectBreak;

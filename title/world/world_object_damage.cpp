@@ -9,6 +9,15 @@
 #include "title/world/object_definitions.h"
 #include "title/world/world_calls.h"
 #include "title/world/world_object_pieces.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/audio/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
+#include "title/session/entries.h"
+#include "title/effects/entries.h"
+#include "title/world/entries.h"
 
 namespace world {
 namespace {
@@ -18,19 +27,10 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x46C4E, Cdecl, double(uint32_t object)> kDamageStatFactor;
 constexpr Entry<0xD9E41, Cdecl, uint32_t(uint32_t object, uint32_t handle)> kDamageHandleIsFreeOrTargets;
-constexpr Entry<0xCE506, Cdecl, void(uint32_t source)> kDamageSpawnDestructionDrop;
 constexpr Entry<0x40A70, Cdecl,
                 void(float x, float y, float z, float strength, uint32_t a, uint32_t b, uint32_t cc, float value)>
     kDamageSpawnEffectBurst;
-constexpr Entry<0x3C4EE, Cdecl,
-                void(float x, float y, float z, int16_t angle, float radius, int16_t kind, uint8_t a, int32_t b)>
-    kDamagePointOnCircle;
-constexpr Entry<0x22EB4, Cdecl, double()> kDamageByteSettingFraction;
-constexpr Entry<0xD7450, Thiscall, uint32_t(uint32_t self, uint32_t object, uint32_t flags, uint32_t striker)>
-    kDamageRefRecordConstruct;
-constexpr Entry<0x6C759, Cdecl, int32_t(uint32_t sound, float x, float y, float z, float volume)> kDamagePlaySoundAt;
 
 constexpr uint32_t kBreakSoundFormat = 0x1C32F8;
 constexpr uint32_t kBreakSoundCapacity = 128;
@@ -46,34 +46,33 @@ constexpr guest::ImageConstant<float, 0x1B3E48> kRingSmallest;
 constexpr guest::ImageConstant<float, 0x1B49C8> kRingLargest;
 constexpr guest::ImageConstant<float, 0x1B4FB4> kDamageDetailLimit;
 
-
-uint32_t LowState(X86Context& c, uint32_t self) { return uint32_t(kWorldGetStateMask(c, self)); }
+uint32_t LowState(X86Context& c, uint32_t self) { return uint32_t(core::kGetStateMask(c, self)); }
 void OrLowState(X86Context& c, uint32_t self, uint32_t bits) {
-  const uint64_t mask = kWorldGetStateMask(c, self);
-  kWorldSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
+  const uint64_t mask = core::kGetStateMask(c, self);
+  core::kSetStateMask(c, self, uint32_t(mask) | bits, uint32_t(mask >> 32));
 }
 bool AttachmentSays(X86Context& c, uint32_t self, uint32_t slot) {
   return WorldSlot<uint8_t(uint32_t)>(c, WorldMember(c, self, kSlotAttachment), slot) != 0;
 }
 bool IsHeroPowerObject(X86Context& c, uint32_t object) {
-  return libs::kDynamicCast(c, object, 0, kGameObjectTypeRecord, kHeroPowerObjectTypeRecord, 0) != 0;
+  return crt::kDynamicCast(c, object, 0, kGameObjectTypeRecord, kHeroPowerObjectTypeRecord, 0) != 0;
 }
 
 // A hit of `amount` on the object itself, through slot 29, with a hit record of its own.
 void SelfHit(X86Context& c, uint32_t self, float amount) {
   guest::StackFrame frame(c);
   const uint32_t record = frame.Alloc(sizeof(math::HitRecord));
-  kWorldHitRecordConstruct(c, record, self);
+  math::kHitRecordConstruct(c, record, self);
   memory::StoreF32(record + offsetof(math::HitRecord, strength), amount);
   WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotHit, record);
-  kWorldHitRecordDestroy(c, record);
+  math::kHitRecordDestroy(c, record);
 }
 
 // The last stage's pieces, one per part of the current group (six at most when the detail
 // setting is low), pushed away from the hit.
 void LastStagePieces(X86Context& c, uint32_t self, const PieceOptions& options) {
   const uint64_t parts = WorldSlot<uint64_t(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartSelectedMask);
-  const bool thin = kDamageByteSettingFraction(c) > kDamageDetailLimit();
+  const bool thin = components::kGetByteSettingFraction(c) > kDamageDetailLimit();
   int32_t made = 0;
   for (int32_t i = 0; i < 64; ++i) {
     if (!(parts >> i & 1)) continue;
@@ -90,9 +89,9 @@ void WorldObject::LivingObjectStep(X86Context& c, uint32_t self, uint32_t record
   if (LowState(c, self) & kStateIgnoresHits) return;
   if (AttachmentSays(c, self, kAttachmentAttached)) return;
   kWorldObjectEmitBreakParticles(c, self);
-  const uint32_t hitter = kWorldHandleGet(c, record + offsetof(math::HitRecord, source));
+  const uint32_t hitter = core::kObjectHandleGet(c, record + offsetof(math::HitRecord, source));
   const uint32_t amountAt = record + offsetof(math::HitRecord, strength);
-  memory::StoreF32(amountAt, float(fpu::Round(c, memory::LoadF32(amountAt) * kDamageStatFactor(c, hitter))));
+  memory::StoreF32(amountAt, float(fpu::Round(c, memory::LoadF32(amountAt) * session::kGetCharacterStatByFixedKeys(c, hitter))));
   const float amount = memory::LoadF32(amountAt);
   if ((AttachmentSays(c, self, kAttachmentAttached) || AttachmentSays(c, self, kAttachmentHangs)) && hitter != self) {
     const uint32_t handle = WorldMember(c, WorldMember(c, self, kSlotAttachment), kAttachmentParentHandle);
@@ -106,7 +105,7 @@ void WorldObject::LivingObjectStep(X86Context& c, uint32_t self, uint32_t record
   while (WorldObjectAt(self).stagePointsLeft <= 0) {
     AdvanceDamageStage(c, self, amount, hitter);
     if (WorldObjectAt(self).stage == WorldObjectAt(self).stageCount) {
-      kDamageSpawnDestructionDrop(c, self);
+      kSpawnDestructionDrop(c, self);
       OrLowState(c, self, kStateDestroyed);
       WorldObjectAt(self).destroyed = 1;
       OrLowState(c, self, 0x10);
@@ -154,8 +153,8 @@ void WorldObject::AdvanceDamageStage(X86Context& c, uint32_t self, float amount,
   if (radius > kRingLargest()) radius = kRingLargest();
   const Vec3f p = WorldPosition(c, self);
   const float floor = float(WorldSlot<double(uint32_t)>(c, WorldMember(c, self, kSlotRenderPart), kPartFloorHeight));
-  const int16_t angle = int16_t(kWorldNextRandom(c, self));
-  kDamagePointOnCircle(c, p.x, p.y, floor, angle, float(radius), 15, 0, 0);
+  const int16_t angle = int16_t(core::kNextRandom(c, self));
+  mainloop::kAddRingAtAngle(c, p.x, p.y, floor, angle, float(radius), 15, 0, 0);
   kWorldObjectBreakOffLayer(c, self, 0);
   SpawnReplacement(c, self);
   PlayBreakSound(c, self);
@@ -183,7 +182,7 @@ GUEST_ROUTINE(0xDB7C1, WorldObject::Shatter, Thiscall);
 void WorldObject::StruckBy(X86Context& c, uint32_t self, uint32_t flags, uint32_t other) {
   guest::StackFrame frame(c);
   const uint32_t strike = frame.Alloc(sizeof(RefRecord));
-  kDamageRefRecordConstruct(c, strike, self, flags, other);
+  effects::kRefRecordConstruct(c, strike, self, flags, other);
   memory::Ref<RefRecord>(strike).byte16 = WorldObjectAt(self).strikeFlag;
   WorldSlot<void(uint32_t, uint32_t)>(c, self + offsetof(WorldObject, motion), kMotionStrikeSlot, strike);
   const bool proceed = memory::Ref<RefRecord>(strike).result != 0 || AttachmentSays(c, self, kAttachmentHangs);
@@ -191,22 +190,22 @@ void WorldObject::StruckBy(X86Context& c, uint32_t self, uint32_t flags, uint32_
     bool stronger = false;
     if (other != 0) {
       const int32_t diff = WorldSlot<int32_t(uint32_t)>(c, self, 9) - WorldSlot<int32_t(uint32_t)>(c, other, 9);
-      const int32_t own = kWorldGetIntByKeys(c, kObjectTable, WorldObjectAt(self).base.name, kStrikeValueColumn);
+      const int32_t own = mainloop::kTextDatabaseGetIntByKeys(c, kObjectTable, WorldObjectAt(self).base.name, kStrikeValueColumn);
       const uint32_t otherName = memory::Ref<core::GameObject>(other).name;
       int32_t theirs = 0;
       if (WorldHasCell(c, kObjectTable, otherName, kStrikeValueColumn))
-        theirs = kWorldGetIntByKeys(c, kObjectTable, otherName, kStrikeValueColumn);
+        theirs = mainloop::kTextDatabaseGetIntByKeys(c, kObjectTable, otherName, kStrikeValueColumn);
       stronger = diff < 0 || (diff == 0 && own != 0 && theirs == 0);
     }
     bool breaks = !(flags & 2);
-    if (!breaks) breaks = (other != 0 && !(uint32_t(kWorldGetStateMask(c, other) >> 32) & 1)) || stronger;
+    if (!breaks) breaks = (other != 0 && !(uint32_t(core::kGetStateMask(c, other) >> 32) & 1)) || stronger;
     if (breaks) {
       const uint32_t points = WorldMember(c, self, kSlotHitPoints);
       SelfHit(c, self, float(WorldSlot<double(uint32_t)>(c, points, kValueMaximum)));
       WorldSlot<void(uint32_t, uint32_t)>(c, self + offsetof(WorldObject, attachment), kAttachmentStrike, strike);
     }
   }
-  kWorldReleaseLinks(c, strike + offsetof(RefRecord, striker));
+  math::kReleaseLinks(c, strike + offsetof(RefRecord, striker));
 }
 GUEST_ROUTINE(0xDB5E5, WorldObject::StruckBy, Thiscall);
 
@@ -215,7 +214,7 @@ void WorldObject::SpawnReplacement(X86Context& c, uint32_t self) {
   WorldObjectAt(self).replacementSpawned = 1;
   const uint32_t name = WorldObjectAt(self).base.name;
   if (!WorldHasCell(c, kWorldObjectTable, name, kReplacementColumn)) return;
-  const uint32_t replacement = kWorldFindByKeys(c, kWorldObjectTable, name, kReplacementColumn);
+  const uint32_t replacement = mainloop::kFindByKeys(c, kWorldObjectTable, name, kReplacementColumn);
   const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
   const Vec3f at = WorldObjectAt(self).placement;
   kWorldInvokeEventHook(c, replacement, at.x, at.y, at.z, int32_t(heading) + 0x4000, 0);
@@ -225,7 +224,7 @@ GUEST_ROUTINE(0xDB3A2, WorldObject::SpawnReplacement, Thiscall);
 // No sound without a base name or when the name does not fit its buffer.
 void WorldObject::PlayBreakSound(X86Context& c, uint32_t self) {
   if (WorldObjectAt(self).selfHits != 0) return;
-  const uint32_t base = kWorldFindByKeys(c, kObjectTable, WorldObjectAt(self).base.name, kBreakSoundColumn);
+  const uint32_t base = mainloop::kFindByKeys(c, kObjectTable, WorldObjectAt(self).base.name, kBreakSoundColumn);
   if (base == 0) return;
   const int32_t surface = WorldSlot<int32_t(uint32_t)>(c, self, 13);
   guest::StackFrame frame(c);
@@ -234,9 +233,9 @@ void WorldObject::PlayBreakSound(X86Context& c, uint32_t self) {
     WorldLogRefusedText("break sound", base);
     return;
   }
-  const uint32_t item = kWorldFindPackItem(c, kBreakSoundPack, name, 1);
+  const uint32_t item = core::kFindPackItem(c, kBreakSoundPack, name, 1);
   const Vec3f p = WorldPosition(c, self);
-  kDamagePlaySoundAt(c, item, p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
 }
 GUEST_ROUTINE(0xDB443, WorldObject::PlayBreakSound, Thiscall);
 

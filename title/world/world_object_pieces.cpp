@@ -9,6 +9,12 @@
 #include "host/runtime/fpu.h"
 #include "title/state/frame.h"
 #include "title/world/world_calls.h"
+#include "title/libs/entries.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/script/entries.h"
+#include "title/main/entries.h"
+#include "title/components/entries.h"
 
 namespace world {
 namespace {
@@ -19,25 +25,6 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr uint32_t kPieceSize = 568;
-constexpr Entry<0xF5A9C, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, uint32_t model, uint32_t drawWord, uint32_t maskLow,
-                         uint32_t maskHigh, uint32_t flags, uint32_t unused, float scale)>
-    kPieceConstructAt;
-constexpr Entry<0xF5B3A, Thiscall,
-                uint32_t(uint32_t self, float x, float y, float z, int32_t heading, uint32_t model, uint32_t drawWord,
-                         uint32_t maskLow, uint32_t maskHigh, uint32_t flags, uint32_t unused, float scale)>
-    kPieceConstructFromPreset;
-constexpr Entry<0xF4689, Thiscall, void(uint32_t self, uint32_t word)> kPieceUpdateTransform;
-constexpr Entry<0xF4910, Thiscall, void(uint32_t self, uint8_t mode)> kPieceSetFlagOperation;
-constexpr Entry<0xF3DF7, Thiscall, void(uint32_t self, int16_t timer)> kPieceActivate;
-constexpr Entry<0xF3E24, Thiscall, void(uint32_t self, uint8_t fade)> kPieceActivateWithByte;
-constexpr Entry<0x22EB4, Cdecl, double()> kPiecesByteSettingFraction;
-constexpr Entry<0x56A71, Cdecl,
-                void(uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
-                     uint32_t outPoint, uint32_t outDirection, float scale)>
-    kPiecesModelNodeMatrixRotated;
-constexpr Entry<0x3FDB5, Cdecl, uint32_t(uint32_t point)> kPiecesEffectVisibleAt;
-constexpr Entry<0x60571, Cdecl, void(uint32_t def, uint32_t position, uint32_t velocity, float preAge)> kPiecesEmit;
 
 constexpr uint32_t kPieceFlags = 33582;
 constexpr uint32_t kPieceVelocityX = 244, kPieceVelocityY = 248, kPieceFactor = 388;
@@ -67,7 +54,7 @@ uint32_t PartOf(X86Context& c, uint32_t self) { return WorldMember(c, self, kSlo
 
 // (draw - 0.5) * scale, one draw of the object-seed generator.
 double RandomTerm(X86Context& c, float scale) {
-  const double r = fpu::Round(c, kWorldObjectRandomFloat(c) - kPiecesHalf());
+  const double r = fpu::Round(c, components::kObjectRandomFloat(c) - kPiecesHalf());
   return fpu::Round(c, r * scale);
 }
 
@@ -75,8 +62,8 @@ double RandomTerm(X86Context& c, float scale) {
 Vec3f PiecesRandomDirection(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
-  kWorldRandomPointInUnitSphere(c, self, d.address);
-  kWorldVec3Normalize(c, d.address);
+  core::kRandomPointInUnitSphere(c, self, d.address);
+  math::kVec3Normalize(c, d.address);
   return *d;
 }
 
@@ -85,7 +72,7 @@ Vec3f HorizontalDirection(X86Context& c, const Vec3f& from, const Vec3f& to) {
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   *d = {float(fpu::Round(c, double(to.x) - from.x)), float(fpu::Round(c, double(to.y) - from.y)), 0.0f};
-  kWorldVec3Normalize(c, d.address);
+  math::kVec3Normalize(c, d.address);
   return *d;
 }
 
@@ -104,13 +91,13 @@ void SetGroupWord(X86Context& c, uint32_t self, uint32_t word) {
   WorldSlot<void(uint32_t, uint32_t)>(c, PartOf(c, self), kPartSetGroupWord, word);
 }
 bool ModelHasGroup(X86Context& c, uint32_t self, int32_t group) {
-  return kWorldModelHasPartGroup(c, WorldMember(c, PartOf(c, self), kPartModel), group) != 0;
+  return core::kModelHasVariant(c, WorldMember(c, PartOf(c, self), kPartModel), group) != 0;
 }
 
 }  // namespace
 
 uint32_t MakePiece(X86Context& c, uint32_t self, int32_t bit, float x, float y, float z, const PieceOptions& options) {
-  const uint32_t piece = kWorldOperatorNew(c, kPieceSize);
+  const uint32_t piece = core::kOperatorNew(c, kPieceSize);
   if (piece == 0) return 0;
   const uint32_t part = PartOf(c, self);
   const uint32_t drawWord = WorldMember(c, part, kPartDrawWord);
@@ -118,10 +105,10 @@ uint32_t MakePiece(X86Context& c, uint32_t self, int32_t bit, float x, float y, 
   const uint64_t mask = 1ull << bit;
   if (options.preset) {
     const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
-    kPieceConstructFromPreset(c, piece, x, y, z, heading, model, drawWord, uint32_t(mask), uint32_t(mask >> 32),
+    components::kConstructFromPreset(c, piece, x, y, z, heading, model, drawWord, uint32_t(mask), uint32_t(mask >> 32),
                               kPieceFlags, 0, 1.0f);
   } else {
-    kPieceConstructAt(c, piece, x, y, z, model, drawWord, uint32_t(mask), uint32_t(mask >> 32), kPieceFlags, 0, 1.0f);
+    components::kConstructFromItems(c, piece, x, y, z, model, drawWord, uint32_t(mask), uint32_t(mask >> 32), kPieceFlags, 0, 1.0f);
   }
 
   const uint32_t components = WorldMember(c, self, kSlotComponents);
@@ -135,8 +122,8 @@ uint32_t MakePiece(X86Context& c, uint32_t self, int32_t bit, float x, float y, 
   const uint32_t colour = WorldSlot<uint32_t(uint32_t)>(c, PartOf(c, self), kPartColourA);
   WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, piece, kSlotRenderPart), kPartSetColourA, colour);
 
-  if (options.lastStage && WorldObjectAt(self).burstStrength != 0 && (kWorldNextRandom(c, self) & 3) == 0)
-    kPieceSetFlagOperation(c, piece, 1);
+  if (options.lastStage && WorldObjectAt(self).burstStrength != 0 && (core::kNextRandom(c, self) & 3) == 0)
+    components::kSetTrailMode(c, piece, 1);
 
   switch (options.velocity) {
     case PieceOptions::Velocity::kRandom: {
@@ -164,18 +151,18 @@ uint32_t MakePiece(X86Context& c, uint32_t self, int32_t bit, float x, float y, 
       break;
     }
   }
-  kPieceUpdateTransform(c, piece, options.transformWord);
+  components::kUpdateTransform(c, piece, options.transformWord);
   if (options.lastStage && WorldSlot<uint8_t(uint32_t)>(c, self, kSlotCollect) != 0) {
-    kPieceActivate(c, piece, 0);
-    kPieceActivateWithByte(c, piece, 60);
+    pack_slots::kPackModelObjectActivate(c, piece, 0);
+    pack_slots::kActivateWithByte(c, piece, 60);
   }
   return piece;
 }
 
 void WorldObject::SprayPieces(X86Context& c, uint32_t self, float, uint32_t hitter) {
   const bool due = state::GameTick - WorldObjectAt(self).lastSprayTick >= kSprayInterval ||
-                   (uint32_t(kWorldGetStateMask(c, self)) & kStateIgnoresHits);
-  if (!due || kPiecesByteSettingFraction(c) > kDetailLimit()) return;
+                   (uint32_t(core::kGetStateMask(c, self)) & kStateIgnoresHits);
+  if (!due || components::kGetByteSettingFraction(c) > kDetailLimit()) return;
   WorldObjectAt(self).lastSprayTick = state::GameTick;
   if (!ModelHasGroup(c, self, kSprayGroup)) return;
   guest::StackFrame frame(c);
@@ -196,7 +183,7 @@ GUEST_ROUTINE(0xDAC7D, WorldObject::SprayPieces, Thiscall);
 void WorldObject::ScatterPieces(X86Context& c, uint32_t self, float, uint32_t) {
   const uint32_t name = WorldObjectAt(self).base.name;
   if (!WorldHasCell(c, kWorldObjectTable, name, kScatterColumn)) return;
-  const int32_t n = kWorldGetIntByKeys(c, kWorldObjectTable, name, kScatterColumn);
+  const int32_t n = mainloop::kTextDatabaseGetIntByKeys(c, kWorldObjectTable, name, kScatterColumn);
   if (n <= 0 || !ModelHasGroup(c, self, kScatterGroup)) return;
   const uint32_t saved = GroupWord(c, self);
   SetGroupWord(c, self, kScatterGroupWord);
@@ -213,8 +200,8 @@ void WorldObject::ScatterPieces(X86Context& c, uint32_t self, float, uint32_t) {
       const uint16_t heading = WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading);
       const float scale = float(WorldSlot<double(uint32_t)>(c, self, kSlotScale));
       const uint32_t model = WorldMember(c, PartOf(c, self), kPartModel);
-      const int32_t node = kScatterNode + (kWorldNextRandom(c, self) & 3);
-      kPiecesModelNodeMatrixRotated(c, model, p.x, p.y, p.z, heading, 0, node, at.address, 0, scale);
+      const int32_t node = kScatterNode + (core::kNextRandom(c, self) & 3);
+      core::kModelNodePointPlaced(c, model, p.x, p.y, p.z, heading, 0, node, at.address, 0, scale);
       const Vec3f where = *at;
       MakePiece(c, self, i, where.x, where.y, where.z, options);
     }
@@ -242,7 +229,7 @@ GUEST_ROUTINE(0xDB1A7, WorldObject::BreakOffLayer, Thiscall);
 
 void WorldObject::EmitBreakParticles(X86Context& c, uint32_t self) {
   const uint32_t model = WorldMember(c, PartOf(c, self), kPartModel);
-  int32_t n = kWorldModelSectionEnd(c, model);
+  int32_t n = core::kModelSectionEnd(c, model);
   if (n <= 0) return;
   n = std::clamp(n, kFewestParticles, kMostParticles);
   guest::StackFrame frame(c);
@@ -250,36 +237,36 @@ void WorldObject::EmitBreakParticles(X86Context& c, uint32_t self) {
   auto v = frame.New<Vec3f>();
   auto carried = frame.New<Vec3f>();
   for (int32_t k = 0; k < n; ++k) {
-    const uint32_t j = uint32_t(kWorldNextRandom(c, self) & 0xFFFF) % uint32_t(n);
+    const uint32_t j = uint32_t(core::kNextRandom(c, self) & 0xFFFF) % uint32_t(n);
     const Vec3f q = WorldPosition(c, self);
     const uint16_t heading = WorldObjectAt(self).base.rectAngle;
-    kWorldModelBuildSectionMatrices(c, model, 0, q.x, q.y, q.z, heading, int32_t(j), p.address, 0, 0, 1.0f);
+    core::kModelSectionPointPlaced(c, model, 0, q.x, q.y, q.z, heading, int32_t(j), p.address, 0, 0, 1.0f);
     Vec3f at = *p;
     const double spreadX = fpu::Round(c, fpu::Round(c, double(at.x) - q.x) * kParticleSpread());
     at.x = float(fpu::Round(c, fpu::Round(c, at.x + spreadX) + RandomTerm(c, kParticleJitter())));
     const double spreadY = fpu::Round(c, fpu::Round(c, double(at.y) - q.y) * kParticleSpread());
     at.y = float(fpu::Round(c, fpu::Round(c, at.y + spreadY) + RandomTerm(c, kParticleJitter())));
     *p = at;
-    kWorldRandomPointInUnitSphere(c, self, v.address);
+    core::kRandomPointInUnitSphere(c, self, v.address);
     WorldSlot<uint32_t(uint32_t, uint32_t)>(c, WorldMember(c, self, kSlotMotion), 5, carried.address);
     const Vec3f r = *v, m = *carried;
     *v = {float(fpu::Round(c, fpu::Round(c, double(r.x) * kParticleSpeed()) + fpu::Round(c, double(m.x) * kParticleCarry()))),
           float(fpu::Round(c, fpu::Round(c, double(r.y) * kParticleSpeed()) + fpu::Round(c, double(m.y) * kParticleCarry()))),
           float(fpu::Round(c, fpu::Round(c, double(r.z) * kParticleSpeed()) + fpu::Round(c, double(m.z) * kParticleCarry())))};
-    kPiecesEmit(c, kPiecesEffectVisibleAt(c, p.address), p.address, v.address, 0.0f);
+    script::kEmit(c, components::kChooseImpactParticleTemplate(c, p.address), p.address, v.address, 0.0f);
   }
 }
 GUEST_ROUTINE(0xDA05C, WorldObject::EmitBreakParticles, Thiscall);
 
 void WorldObject::EdgePointToward(X86Context& c, uint32_t self, uint32_t other, uint32_t out) {
-  if (other == 0 || libs::kDynamicCast(c, other, 0, kGameObjectTypeRecord, kHeroPowerObjectTypeRecord, 0) != 0) return;
+  if (other == 0 || crt::kDynamicCast(c, other, 0, kGameObjectTypeRecord, kHeroPowerObjectTypeRecord, 0) != 0) return;
   const Vec3f a = WorldPosition(c, self);
   const Vec3f b = WorldPosition(c, other);
   guest::StackFrame frame(c);
   auto d = frame.New<Vec3f>();
   *d = {float(fpu::Round(c, double(a.x) - b.x)), float(fpu::Round(c, double(a.y) - b.y)),
         float(fpu::Round(c, double(a.z) - b.z))};
-  kWorldVec3Normalize(c, d.address);
+  math::kVec3Normalize(c, d.address);
   const double f = WorldObjectAt(self).base.word8;
   memory::Ref<Vec3f>(out) = {float(fpu::Round(c, a.x - fpu::Round(c, f * d->x))),
                              float(fpu::Round(c, a.y - fpu::Round(c, f * d->y))),

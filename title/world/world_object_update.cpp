@@ -8,6 +8,9 @@
 #include "host/runtime/fpu.h"
 #include "title/world/object_frame.h"
 #include "title/world/world_calls.h"
+#include "title/math/entries.h"
+#include "title/core/entries.h"
+#include "title/main/entries.h"
 
 namespace world {
 namespace {
@@ -17,7 +20,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<0x22BFB, Cdecl, uint8_t(uint32_t handle, uint32_t object)> kUpdateHandleDiffers;
-constexpr Entry<0x57F76, Cdecl, uint16_t()> kUpdateViewWord100;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kUpdateStepScale;
 constexpr guest::ImageConstant<float, 0x1B5894> kFadeAngleScale;
@@ -37,7 +39,7 @@ uint32_t ParentHandle(X86Context& c, uint32_t self) {
 
 void WorldObject::Update(X86Context& c, uint32_t self) {
   if (!AttachmentAnswers(c, self, kAttachmentHangs))
-    kWorldUpdateActivationByDistance(c, self, kWorldObjectActiveRadius);
+    core::kUpdateActivationByDistance(c, self, kWorldObjectActiveRadius);
   if (WorldObjectAt(self).large && kUpdateHandleDiffers(c, ParentHandle(c, self), 0)) UpdateAttachCounter(c, self);
   uint8_t changed;
   {
@@ -45,19 +47,19 @@ void WorldObject::Update(X86Context& c, uint32_t self) {
     auto step = frame.New<MotionStep>();
     step->object = self;
     step->scale = kUpdateStepScale();
-    changed = kWorldUpdateObjectFrame(c, self, step.address);
+    changed = mainloop::kUpdateObjectFrame(c, self, step.address);
   }
-  if (!changed && !AttachmentAnswers(c, self, kAttachmentAttached)) kWorldEnterListState80(c, self);
+  if (!changed && !AttachmentAnswers(c, self, kAttachmentAttached)) core::kEnterListState80(c, self);
   while (WorldObjectAt(self).selfHits != 0 && WorldObjectAt(self).stage != WorldObjectAt(self).stageCount) {
     guest::StackFrame frame(c);
     const uint32_t record = frame.Alloc(sizeof(math::HitRecord));
-    kWorldHitRecordConstruct(c, record, self);
+    math::kHitRecordConstruct(c, record, self);
     memory::StoreF32(record + offsetof(math::HitRecord, strength), float(WorldObjectAt(self).stagePoints));
     WorldSlot<void(uint32_t, uint32_t)>(c, self, kSlotHit, record);
     --WorldObjectAt(self).selfHits;
-    kWorldHitRecordDestroy(c, record);
+    math::kHitRecordDestroy(c, record);
   }
-  if (WorldObjectAt(self).destroyed) kWorldRetire(c, self);
+  if (WorldObjectAt(self).destroyed) core::kGameObjectRetire(c, self);
 }
 GUEST_ROUTINE(0xDB4D8, WorldObject::Update, Thiscall);
 
@@ -71,9 +73,9 @@ GUEST_ROUTINE(0xD9FD1, WorldObject::UpdateAttachCounter, Thiscall);
 
 int32_t WorldObject::FadeWhileAttached(X86Context& c, uint32_t self) {
   if (WorldObjectAt(self).attachCounter == 0) return 0;
-  const uint32_t parent = kWorldHandleGet(c, ParentHandle(c, self));
+  const uint32_t parent = core::kObjectHandleGet(c, ParentHandle(c, self));
   const int32_t a = -0x4000 - int32_t(WorldSlot<uint16_t(uint32_t)>(c, parent, kSlotHeading));
-  const int32_t d = std::abs(int32_t(int16_t(uint16_t(kUpdateViewWord100(c)) + a)));
+  const int32_t d = std::abs(int32_t(int16_t(uint16_t(core::kGetViewWord100(c)) + a)));
   const double bend = fpu::Round(c, std::fabs(fpu::Round(c, double(kFadeAngleScale()) * d)) * kFadeAngleWeight());
   const double floor = std::max(bend, double(kFadeFloor()));
   const double time = fpu::Round(c, fpu::Round(c, double(WorldObjectAt(self).attachCounter) * kFadeStepTime()) * kFadeRate());
