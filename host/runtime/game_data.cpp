@@ -601,22 +601,6 @@ std::string TypeName(const DataDeclaration& d) {
   }
 }
 
-std::string LocatorText(const Locator& l) {
-  char text[160];
-  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
-    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in routine %08X",
-                  l.kind == Reference::kCallArgumentWord ? "the word of " : "", l.argument, l.nth, l.callee,
-                  l.routine);
-  else if (l.routine)
-    std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
-  else
-    std::snprintf(text, sizeof text, "%s %u of the routine in slot %u of table %08X", ReferenceName(l.kind), l.nth,
-                  l.slot, l.vtable);
-  std::string out = text;
-  if (l.total) out += " (of " + std::to_string(l.total) + ")";
-  if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
-  return out;
-}
 
 struct Listed {
   const DataDeclaration* d;
@@ -633,6 +617,26 @@ std::vector<Listed> ImageValuesByFolder() {
 }
 
 }  // namespace
+
+std::string LocatorText(const Locator& l) {
+  char text[160];
+  const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
+  if ((l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) && l.routine)
+    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in routine %08X", word, l.argument, l.nth,
+                  l.callee, l.routine);
+  else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in the routine in slot %u of table %08X", word,
+                  l.argument, l.nth, l.callee, l.slot, l.vtable);
+  else if (l.routine)
+    std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
+  else
+    std::snprintf(text, sizeof text, "%s %u of the routine in slot %u of table %08X", ReferenceName(l.kind), l.nth,
+                  l.slot, l.vtable);
+  std::string out = text;
+  if (l.total) out += " (of " + std::to_string(l.total) + ")";
+  if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
+  return out;
+}
 
 std::string GameDataNames() {
   std::string out;

@@ -194,6 +194,8 @@ void ForgetResolvedGameData();
 // ones included), with what it holds, its stand-in and its locator. config/game_data_names.txt
 // is this text.
 std::string GameDataNames();
+// How the names list shows a locator: the reference, the routine or the slot it is read from, its checks.
+std::string LocatorText(const Locator& l);
 // How many elements of the unlocated values of the image each folder declares, by what they are
 // (stated, stand-in with a locator, stand-in without one).
 struct FolderCount {

@@ -422,6 +422,20 @@ TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {
   EXPECT_EQ(reports(), 3u);
 }
 
+TEST(GameDataNames, ALocatorInAVirtualSlotNamesTheSlotAndTheTable) {
+  for (const auto& [locator, text] : std::vector<std::pair<guest::Locator, const char*>>{
+           {guest::CallArgument(0x4003000, 0x4003800, 2, 1).Of(3),
+            "argument 1 of call 2 of 04003800 in routine 04003000 (of 3)"},
+           {guest::InVirtual(0x4005000, 7, guest::CallArgument(0, 0x4003800, 2, 1)),
+            "argument 1 of call 2 of 04003800 in the routine in slot 7 of table 04005000"},
+           {guest::InVirtual(0x4005000, 7, guest::CallArgumentWord(0, 0x4003800, 1, 3)),
+            "the word of argument 3 of call 1 of 04003800 in the routine in slot 7 of table 04005000"},
+           {guest::InVirtual(0x4005000, 5, guest::PushedAddress(0, 4)),
+            "pushed address 4 of the routine in slot 5 of table 04005000"}}) {
+    EXPECT_EQ(guest::LocatorText(locator), text);
+  }
+}
+
 TEST(GameDataNames, ElementsAndFoldersAreNamedAsTheTableWritesThem) {
   guest::DataDeclaration list = guest::TextsDeclaration("kList", guest::UnlocatedData(kBlock, 0x2000), 8, {"a", "b"});
   EXPECT_EQ(guest::ElementName(list, 1), "kList[1]");
