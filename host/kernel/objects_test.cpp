@@ -181,6 +181,8 @@ TEST_F(KernelTest, AReleasedMutexGoesToTheWaitingThread) {
   auto waiter = StartHostThread("waiter", [&](X86Context&) {
     waited = objects::Wait(mutant, 10s, false);
     EXPECT_EQ(mutant->owner(), Thread::Current());
+    // Hold it until the owner has asked again (a thread that ends owning it abandons it).
+    while (retaken == ~0u) std::this_thread::sleep_for(1ms);
   });
   UntilSleeping(1);
   release = true;
