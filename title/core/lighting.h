@@ -123,6 +123,9 @@ GUEST_STAND_IN_VALUE(float, kInitDirection, 8, 0x105C, 0.0f);   // InitLighting'
 // Found in the image: the word InitLighting hands SetDrawSettings first (and second).
 GUEST_LOCATE(kInitDirection, 0, guest::CallArgumentWord(0x5192B, 0x515BD, 1, 0).Of(1).Within(-1.0e6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kNoBoxRadius, 8, 0x1060, -1.0f);
+// Found in the image: the one float constant CellGrid::QueryBox compares a box radius with (a
+// marker: any finite value).
+GUEST_LOCATE(kNoBoxRadius, 0, guest::FloatRead(0x51134, 1).Within(-3.5e38, 3.5e38));
 GUEST_STAND_IN_VALUE(float, kDirectionByteScale, 8, 0x1064, 100.0f);
 // Found in the image: LightDirectionBytes' first float constant, the scale of both direction bytes.
 GUEST_LOCATE(kDirectionByteScale, 0, guest::FloatRead(0x51A0F, 1).Within(1.0, 1000.0));

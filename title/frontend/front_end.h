@@ -129,6 +129,9 @@ GUEST_STAND_IN_TEXT(kFrontEndStartTextFormat, 30, 0x102E0, "%d");
 // Found in the image: what FrontEndStartGame hands sprintf.
 GUEST_LOCATE(kFrontEndStartTextFormat, 0, guest::CallArgument(0x148EEC, 0x1620E6, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kFrontEndStartTextSuffix, 30, 0x10300, "_1");
+// Found in the image: the third address FrontEndStartGame pushes, after the close sound's name and
+// the start text's format: the suffix it appends.
+GUEST_LOCATE(kFrontEndStartTextSuffix, 0, guest::PushedAddress(0x148EEC, 3).Of(3));
 GUEST_STAND_IN_TEXTS(kFrontEndFixedLevelNames, 30, 0x10320, 32, "_level5", "_level6");
 // Found in the image: the addresses FrontEndUnloadFixedLevels pushes.
 GUEST_LOCATE(kFrontEndFixedLevelNames, 0, guest::PushedAddress(0x149695, 1).Of(2));

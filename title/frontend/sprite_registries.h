@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/frontend/swf_records.h"
 
@@ -14,6 +15,9 @@ namespace frontend {
 // The text a variable takes when it is set without a value, and the table key whose entries
 // FindTextListIndex searches; both stand in for the image's texts.
 GUEST_STAND_IN_TEXT(kSwfMissingValueText, 30, 0x28000, "");
+// Found in the image: the one address SwfSpriteInstance::SetVariable moves into a register, the
+// text a missing value becomes.
+GUEST_LOCATE(kSwfMissingValueText, 0, guest::MovedAddress(0x14AF8A, 1).Of(1));
 GUEST_STAND_IN_TEXT(kSwfTextListKey, 30, 0x28010, "FrontEndList");
 
 inline constexpr uint32_t kSwfNameSlotBytes = 32;

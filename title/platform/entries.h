@@ -200,6 +200,8 @@ GUEST_DATA(kVertexConstantSlots, 0x1E8C30, 10 * 4);
 // Values of the image. The stand-ins give a 640 x 480 safe-area layout, a millisecond frame
 // clock, an identity-like gamma curve and an unscaled projection.
 GUEST_STAND_IN_VALUE(float, kDisplayConstant, 11, 0x68000, 0.5f);           // D0
+// Found in the image: RenderDeviceInfo's first float constant, the scale of the display's size.
+GUEST_LOCATE(kDisplayConstant, 0, guest::FloatRead(0x1408DF, 1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProgressiveFieldScale, 11, 0x68004, 0.05f);   // F1
 GUEST_STAND_IN_VALUE(float, kInterlacedFieldScale, 11, 0x68008, 0.075f);   // F0
 GUEST_STAND_IN_VALUE(float, kWidePixelScale, 11, 0x6800C, 2.0f);           // W1
@@ -210,6 +212,9 @@ GUEST_STAND_IN_VALUE(double, kTimeConstant, 11, 0x68018, 1.0);             // K
 // range leaves out the 2^32 an unsigned conversion adds).
 GUEST_LOCATE(kTimeConstant, 0, guest::DoubleRead(0x13FDDE, 1).Within(1.0e-6, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kFrameTimeScale, 11, 0x68040, 1000.0f);        // S
+// Found in the image: BeginScene's first float constant, the scale of the frame time (the range
+// leaves out a zero the frequency's test may read first).
+GUEST_LOCATE(kFrameTimeScale, 0, guest::FloatRead(0x142398, 1).Within(1.0e-3, 1.0e7));
 GUEST_STAND_IN_VALUE(double, kSlowFrameThreshold, 11, 0x68048, 25.0);      // T
 GUEST_STAND_IN_VALUE(float, kAspectStandard, 11, 0x68050, 1.3333334f);     // A0
 GUEST_STAND_IN_VALUE(float, kAspectWide, 11, 0x68054, 1.7777778f);         // A1
@@ -218,7 +223,11 @@ GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
 GUEST_STAND_IN_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);    // B1
+// Found in the image: the first float constant PresentFrame reads, the brightness option's scale.
+GUEST_LOCATE(kBrightnessMultiplier, 0, guest::FloatRead(0x1427C6, 1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);          // B2
+// Found in the image: the second, the limit the scaled brightness is compared with.
+GUEST_LOCATE(kBrightnessLimit, 0, guest::FloatRead(0x1427C6, 2).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kGammaBase, 11, 0x6806C, 1.5f);                // E0
 GUEST_STAND_IN_VALUE(float, kRampInputStep, 11, 0x68070, 1.0f / 255.0f);   // R1
 GUEST_STAND_IN_VALUE(float, kRampOutputScale, 11, 0x68074, 255.0f);        // R2
@@ -243,15 +252,25 @@ using RenderStateMaskTable = std::array<uint32_t, 166>;
 using TextureStageMaskTable = std::array<uint32_t, 32>;
 using PixelShaderDefinitions = std::array<uint8_t, 14 * 240>;
 GUEST_STAND_IN_VALUE(RegisterMethodTable, kRegisterMethodTable, 11, 0x68200, RegisterMethodTable{});
+// Found in the image: the first table SetRenderStateCached reads by the state, the register methods.
+GUEST_LOCATE(kRegisterMethodTable, 0, guest::TableAddress(0x1409DE, 1));
 GUEST_STAND_IN_VALUE(RenderStateMaskTable, kRenderStateDirtyMasks, 11, 0x68400, RenderStateMaskTable{});
+// Found in the image: the second, the dirty masks of the states it only marks.
+GUEST_LOCATE(kRenderStateDirtyMasks, 0, guest::TableAddress(0x1409DE, 2));
 GUEST_STAND_IN_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700, TextureStageMaskTable{});
+// Found in the image: the table SetTextureStageStateCached reads by the state's type.
+GUEST_LOCATE(kTextureStageDirtyMasks, 0, guest::TableAddress(0x140C2B, 1));
 GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
 GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
+// Found in the image: BuildProjectionMatrix's first float constant, the scale of the display height.
+GUEST_LOCATE(kProjectionConstant, 0, guest::FloatRead(0x140D07, 1).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kProjectionWide640, 11, 0x69604, 0.5625f);     // c, widescreen 640
 GUEST_STAND_IN_VALUE(float, kProjectionWide1280, 11, 0x69608, 0.5625f);    // c, widescreen 1280
 GUEST_STAND_IN_VALUE(float, kProjectionStandard, 11, 0x6960C, 0.75f);      // c, standard 640
 GUEST_STAND_IN_VALUE(float, kProjectionWideMode, 11, 0x69610, 1.0f);
 GUEST_STAND_IN_VALUE(float, kScreenMatrixScale, 11, 0x69614, 1.0f);        // s
+// Found in the image: the one float constant BuildScreenMatrix scales its rows by.
+GUEST_LOCATE(kScreenMatrixScale, 0, guest::FloatRead(0x140F89, 1).Within(1.0e-9, 1.0e9));
 // The twelve vertex programs, consecutive in the order 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; each
 // {16-bit type, 16-bit instruction count, 16-byte instructions}. The block has room for twelve
 // programs of the 136 instructions program memory holds (too large for its share of the
@@ -260,6 +279,9 @@ inline constexpr uint32_t kVertexProgramInstructionBytes = 16;
 inline constexpr uint32_t kVertexProgramImagesSize = 12 * (4 + 136 * kVertexProgramInstructionBytes);
 using VertexProgramImages = std::array<uint8_t, kVertexProgramImagesSize>;
 GUEST_STAND_IN_VALUE(VertexProgramImages, kVertexProgramImages, 11, 0xF0000, VertexProgramImages{});
+// Found in the image: the ninth address CreateRenderDevice pushes, program 9's, where the block
+// begins (the loads come in the order 8, 7, 6, 0, 2, 3, 4, 5, 9, ...).
+GUEST_LOCATE(kVertexProgramImages, 0, guest::PushedAddress(0x141D5D, 9));
 // A program of no instructions, loaded in place of one the block does not hold whole.
 GUEST_UNLOCATED_DATA(kEmptyVertexProgram, 11, 0xF6640, 4);
 inline constexpr int32_t kVertexProgramImageOrder[12] = {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12};
