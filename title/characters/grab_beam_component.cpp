@@ -27,7 +27,6 @@ using guest::Cdecl;
 using guest::Thiscall;
 
 constexpr guest::Entry<kEmitImpactBurstAt, Cdecl, void(uint32_t point, float size)> kGrabEmitImpactBurst;
-constexpr guest::Entry<0xEF83F, Cdecl, void(uint32_t point, float size)> kGrabEmitRandomEffectPair;
 
 constexpr int kGrabSparks = 45;
 
@@ -165,7 +164,7 @@ uint8_t GrabBeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
     auto at = frame.New<math::Vec3f>();
     *at = tip;
     kGrabEmitImpactBurst(c, at.address, kGrabContactFactor());
-    kGrabEmitRandomEffectPair(c, at.address, kGrabEffectValue());
+    components::kEmitRandomEffectPair(c, at.address, kGrabEffectValue());
     if (contact > distance) {
       components::kRequestState(c, target, 10);
       mainloop::kApplyDamage(c, target, grabber, kGrabDamage(), kGrabDamage(), 0, 0, 0, 0, 0);

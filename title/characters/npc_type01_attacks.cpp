@@ -292,7 +292,7 @@ void NpcType01::UpdateState6(X86Context& c, uint32_t self) {
     *s2 = {float(fpu::Round(E.x + fpu::Round(r2->x * k2))), float(fpu::Round(E.y + fpu::Round(r2->y * k2))), 0.0f};
     components::kAddSegment(c, components::kGetSegmentEffectManager(c), s1.address, s2.address, 4, 300, N1F<0x1B4A6C>(), N1F<0x1B4990>(),
                   255, 100, 120, 0);
-    kN1EmitRandomEffectPair(c, s2.address, N1F<0x1B4B34>());
+    components::kEmitRandomEffectPair(c, s2.address, N1F<0x1B4B34>());
     if (uint32_t(core::kNextRandom(c, self)) % 100 <= 9) {
       const uint32_t mask = frame.Alloc(8);
       memory::Store32(mask, 0x40820200);

@@ -33,7 +33,6 @@ inline constexpr guest::Entry<0x3596E, Cdecl, uint8_t(uint32_t object, uint32_t 
 inline constexpr guest::Entry<0x33278, Cdecl,
                               void(uint32_t owner, float a, int32_t b, float cc, int32_t d, int32_t e, int32_t f)>
     kN1AttachSegmentDamage;
-inline constexpr guest::Entry<0xEF83F, Cdecl, void(uint32_t point, float size)> kN1EmitRandomEffectPair;
 inline constexpr guest::Entry<0x5EA1D, Cdecl,
                               uint32_t(uint32_t kind, uint32_t length, float width, uint32_t c, int32_t red,
                                        int32_t green, int32_t blue, int32_t alpha)>

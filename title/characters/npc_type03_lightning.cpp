@@ -270,7 +270,7 @@ void NpcType03::RunState7(X86Context& c, uint32_t self) {
       }
       components::kAddSegment(c, components::kGetSegmentEffectManager(c), q1.address, q2.address, 7, 200, N3F<0x1B4A6C>(), N3F<0x1B4990>(),
                     255, 100, 120, 0);
-      if (kCharPercentChance(c, 25) != 0) kN1EmitRandomEffectPair(c, q1.address, N3F<0x1B4FE8>());
+      if (kCharPercentChance(c, 25) != 0) components::kEmitRandomEffectPair(c, q1.address, N3F<0x1B4FE8>());
     }
   }
   auto p = frame.New<math::Vec3f>();

@@ -25,9 +25,6 @@ namespace {
 using guest::Thiscall;
 using guest::Thunk;
 
-inline constexpr guest::Entry<components::kParticleGroupRefConstructAt, Thiscall, uint32_t(uint32_t self)>
-    kN9ParticleGroupConstruct;
-
 void N9StateNothing(uint32_t) {}
 GUEST_ROUTINE(kNpcType09StateNothingAt, N9StateNothing, Thiscall);
 
@@ -157,7 +154,7 @@ uint32_t NpcType09AttackState::Construct(X86Context& c, uint32_t self) {
   N9AttackConstruct(c, attacks[1], kN9AttackTables[1].address());
   memory::Ref<NpcType09BeamAttack>(attacks[1]).marker = 0;
   memory::Ref<NpcType09BeamAttack>(attacks[1]).animation = 0;
-  kN9ParticleGroupConstruct(c, attacks[1] + offsetof(NpcType09BeamAttack, particles));
+  components::kParticleGroupRefConstruct(c, attacks[1] + offsetof(NpcType09BeamAttack, particles));
   {
     NpcType09BeamAttack& a = memory::Ref<NpcType09BeamAttack>(attacks[1]);
     a.beamStart = {0.0f, 0.0f, 0.0f};

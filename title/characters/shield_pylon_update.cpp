@@ -24,8 +24,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0xEF83F, Cdecl, void(uint32_t point, float size)> kPylonUpdEmitRandomEffectPair;
-
 constexpr uint32_t kPylonUpdModelSlot = 35;
 constexpr uint32_t kPylonUpdWakeFlags = 2, kPylonUpdActiveFlags = 6;
 constexpr uint32_t kPylonUpdDormantHigh = 0x80;
@@ -73,7 +71,7 @@ void ShieldPylon::UpdateFrame(X86Context& c, uint32_t self) {
   if (const uint32_t effect = core::kOperatorNew(c, uint32_t(sizeof(effects::EffectObject))))
     components::kEffectObjectConstructAt(c, effect, self, p1->x, p1->y, p1->z, 0.0f, 0.0f, 1.0f, kShieldPylonEffectKind(),
                             kShieldPylonEffectName);
-  kPylonUpdEmitRandomEffectPair(c, p1.address, kShieldPylonPairSize());
+  components::kEmitRandomEffectPair(c, p1.address, kShieldPylonPairSize());
   components::kAddSegment(c, components::kGetSegmentEffectManager(c), p1.address, p2.address, kPylonUpdSegmentLife,
                       kPylonUpdSegmentWidth, kShieldPylonSegmentA(), kShieldPylonSegmentB(), kPylonUpdSegmentBlue, 0,
                       0, 0);

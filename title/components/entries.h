@@ -1029,3 +1029,14 @@ inline constexpr guest::Entry<0xF3DF7, guest::Thiscall,
     kPackModelObjectActivate;
 
 }  // namespace pack_slots
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace components {
+
+inline constexpr guest::Entry<0xEF83F, guest::Cdecl,
+                              void(uint32_t position, float size)>
+    kEmitRandomEffectPair;
+inline constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kParticleGroupRefConstruct;
+
+}  // namespace components

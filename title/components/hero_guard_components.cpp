@@ -24,7 +24,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kGuardParticleGroupRef;
 constexpr Entry<kVariantSwapEmitNodeSparksAt, Thiscall, void(uint32_t self, int32_t mode)> kSwapEmitNodeSparks;
 
 constexpr int32_t kGuardStateFifteen = 15;
@@ -103,7 +102,7 @@ GUEST_VIRTUAL(kHeroItemPairVtable, kDeletingDestructorSlot, GuardClassDelete<kHe
 
 uint32_t ConstructHeroParticle(X86Context& c, uint32_t self, uint32_t owner) {
   ConstructHeroFlagged(c, self, owner, kHeroParticleVtable, 0x0F);
-  kGuardParticleGroupRef(c, self + offsetof(HeroParticleComponent, particles));
+  kParticleGroupRefConstruct(c, self + offsetof(HeroParticleComponent, particles));
   return self;
 }
 GUEST_ROUTINE(0x30502, ConstructHeroParticle, Thiscall);

@@ -20,7 +20,6 @@ using guest::Thiscall;
 
 namespace {
 
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kRefillParticleGroupRef;
 // The hero's three flag bytes lie with the hero's own layout: its family sets them.
 
 constexpr uint32_t kRefillSlotValueObject = 40;
@@ -48,7 +47,7 @@ uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner
   r.energyRate = 0.0f;
   r.refillFrames = 140;
   r.links = 0;
-  kRefillParticleGroupRef(c, self + uint32_t(offsetof(RefillComponent, particles)));
+  kParticleGroupRefConstruct(c, self + uint32_t(offsetof(RefillComponent, particles)));
 
   // The value object is asked for afresh for each read.
   const double ceiling = RefillSlot<double(uint32_t)>(

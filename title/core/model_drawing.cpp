@@ -22,20 +22,6 @@ using guest::Entry;
 using guest::Stdcall;
 using math::Vec3f;
 
-// Direct3D 8 entry points (host overrides and library routines).
-constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kSetScissors;
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kSetStreamSource;
-constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kSetIndices;
-constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kDrawIndexedVertices;
-constexpr Entry<0x17CDD0, Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kDrawVertices;
-constexpr Entry<0x17E2D0, Stdcall, uint32_t()> kGetRenderTarget;
-constexpr Entry<0x17E2F0, Stdcall, uint32_t()> kGetDepthStencilSurface;
-constexpr Entry<0x17E000, Stdcall, void(uint32_t target, uint32_t depth)> kSetRenderTarget;
-constexpr Entry<0x17F240, Stdcall,
-                void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil)>
-    kClear;
-constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kBegin;
-constexpr Entry<0x17D1B0, Stdcall, void()> kEnd;
 // System library: the drawing mutex.
 // Other families and subsystems.
 constexpr Entry<0x11343, Cdecl, float(uint32_t a, uint32_t b)> kVec3Distance;
@@ -114,7 +100,7 @@ uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, flo
       guest::StackFrame frame(c);
       const uint32_t rect = frame.Alloc(16);
       for (uint32_t k = 0; k < 4; ++k) memory::Store32(rect + 4 * k, memory::Load32(kModelScissorRect + 12 - 4 * k));
-      kSetScissors(c, 1, 0, rect);
+      d3d8::kSetScissors(c, 1, 0, rect);
     }
     if (flags2 & 0x01) {
       State(c, kRsAlphaBlend, 1);
@@ -134,8 +120,8 @@ uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, flo
     if (flags & 0x10) State(c, kRsFillMode, kFillLine);
   }
 
-  kSetStreamSource(c, 0, rec.vertexBlock, (rec.flags & kModelShells) ? 38 : 32);
-  kSetIndices(c, rec.indexBlock, 0);
+  d3d8::kSetStreamSource(c, 0, rec.vertexBlock, (rec.flags & kModelShells) ? 38 : 32);
+  d3d8::kSetIndices(c, rec.indexBlock, 0);
   kAnimationPlayerGetPose(c, pose);
   if ((rec.flags & kModelShells) && ShellPassCount > 0) DrawModelShells(c, 0, model, 1, ShellRecords, ShellPassCount);
 
@@ -189,7 +175,7 @@ uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, flo
           else
             kSetShaderStateIfChanged(c, 1);
           if (flagWord != 0) PixelConstant0(c, fade);
-          kDrawIndexedVertices(c, 6, start - pending, indices + 2 * pending);
+          d3d8::kDrawIndexedVertices(c, 6, start - pending, indices + 2 * pending);
         }
         pending = IndexWord(list, i + 1) & 0x3FFFFFFF;
         constantColour = (IndexWord(list, i + 1) & 0x40000000) != 0;
@@ -245,7 +231,7 @@ void DrawModelShells(X86Context& c, uint32_t unused1, uint32_t model, uint32_t u
       else
         kSetShaderStateIfChanged(c, 1);
       if (ModelDrawFlagWord != 0) PixelConstant0(c, ModelDrawFade());
-      kDrawIndexedVertices(c, 6, end - first, IndexData(rec.indexBlock) + 2 * first);
+      d3d8::kDrawIndexedVertices(c, 6, end - first, IndexData(rec.indexBlock) + 2 * first);
     }
   }
   State(c, kRsAlphaBlend, 0);
@@ -291,8 +277,8 @@ GUEST_ROUTINE(0x57760, PrepareModel, Cdecl);
 
 void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uint32_t flag) {
   if (ShadowQueueCount == 0) return;
-  const uint32_t savedTarget = kGetRenderTarget(c), savedDepth = kGetDepthStencilSurface(c);
-  kSetRenderTarget(c, ShadowSurface, 0);
+  const uint32_t savedTarget = d3d8::kGetRenderTarget(c), savedDepth = d3d8::kGetDepthStencilSurface(c);
+  d3d8::kSetRenderTarget(c, ShadowSurface, 0);
   kSetVertexProgramCached(c, 4);
   kSetShaderStateIfChanged(c, 2);
   if (ShadowCachedItemReady == 0) {
@@ -310,7 +296,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
   State(c, kRsBlendOp, kBlendAdd);
   State(c, kRsPointSprites, 1);
   State(c, kRsPointScale, 1);
-  kClear(c, 0, 0, 240, 0, 1.0f, 0);
+  d3d8::kClear(c, 0, 0, 240, 0, 1.0f, 0);
   const float projection[4] = {1.0f / ShadowScale * kShadowProjection(), 0, 0, 0};
   VertexConstants(c, -91, projection, 1);
 
@@ -334,7 +320,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
     const ShadowQueueEntry e = memory::Ref<ShadowQueueEntry>(kShadowQueue + 16 * uint32_t(q));
     const uint64_t mask = (uint64_t(e.maskHigh) << 32) | e.maskLow;
     const ModelSection& s = memory::Ref<ModelSection>(SectionHeader(e.model));
-    kSetStreamSource(c, 0, s.buffer, 10);
+    d3d8::kSetStreamSource(c, 0, s.buffer, 10);
     const uint16_t lists[2] = {Model(e.model).runList1, Model(e.model).runList2};
     const int32_t counts[2] = {s.part1, s.part2};
     uint32_t cursor = 0;
@@ -366,7 +352,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
             memory::CopyToGuest(matrix, rows, 64);
             math::kMatrix44Scale3x3(c, matrix, ShadowScaleInverse * kShadowAxisScale());
             kSetVertexConstants(c, -95, matrix, 4);
-            kDrawVertices(c, 1, cursor + uint32_t(first), uint32_t(length));
+            d3d8::kDrawVertices(c, 1, cursor + uint32_t(first), uint32_t(length));
           }
         }
       }
@@ -374,7 +360,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
     }
   }
 
-  kSetRenderTarget(c, savedTarget, savedDepth);
+  d3d8::kSetRenderTarget(c, savedTarget, savedDepth);
   d3d8::kReleaseResource(c, savedTarget);
   d3d8::kReleaseResource(c, savedDepth);
   kResetScissor(c);
@@ -402,7 +388,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
     memory::CopyToGuest(matrix, memory::GuestBase + kSceneCameraMatrix, 64);
     math::kMatrix44TranslateLocal(c, matrix, centre.x, centre.y, centre.z);
     kSetVertexConstants(c, kShadowQuadRegister(), matrix, 4);
-    kBegin(c, 8);
+    d3d8::kBegin(c, 8);
     d3d8::kSetVertexData4f(c, 2, grey, grey, grey, 1.0f);
     const float u0 = float(i) / kShadowBands(), u1 = float(i + 1) / kShadowBands();
     const float corners[4][4] = {{u0, 0, -size, -size}, {u1, 0, size, -size}, {u1, 1, size, size}, {u0, 1, -size, size}};
@@ -410,7 +396,7 @@ void DrawShadowPass(X86Context& c, float p2, float p4, uint32_t lightObject, uin
       d3d8::kSetVertexData2f(c, 1, v[0], v[1]);
       d3d8::kSetVertexData4f(c, 0, v[2], v[3], p2, 1.0f);
     }
-    kEnd(c);
+    d3d8::kEnd(c);
   }
   kSetTextureStageStateCached(c, 0, kStageAddressU, kAddressWrap);
   kSetTextureStageStateCached(c, 0, kStageAddressV, kAddressWrap);
@@ -459,7 +445,7 @@ uint32_t CreateModelBuffers(X86Context& c, uint32_t unused, uint32_t model) {
 GUEST_ROUTINE(0x5647C, CreateModelBuffers, Cdecl);
 
 void ReleaseModelBuffers(X86Context& c, uint32_t model) {
-  kSetStreamSource(c, 0, 0, 0);
+  d3d8::kSetStreamSource(c, 0, 0, 0);
   ModelRecord& rec = Model(model);
   if (rec.vertexBlock != 0) {
     d3d8::kReleaseResource(c, rec.vertexBlock);

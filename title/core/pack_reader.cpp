@@ -41,7 +41,7 @@ GUEST_ROUTINE(0x53358, InitPackReader, guest::Cdecl);
 
 uint32_t OpenPackPath(X86Context& c, uint32_t name) {
   if (PackFileHandle != kInvalidHandle) {
-    xapi::kCloseHandleAtUnlocatedEntry_19(c, PackFileHandle);
+    xapi::kCloseHandleRoutine(c, PackFileHandle);
     PackFileHandle = kInvalidHandle;
   }
   const uint8_t first = memory::Load8(name);
@@ -56,9 +56,9 @@ uint32_t OpenPackPath(X86Context& c, uint32_t name) {
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kPathBufferSize);
   memory::WriteGuestCString(buffer, path, kPathBufferSize);
-  const uint32_t handle = xapi::kCreateFileAtUnlocatedEntry_32(c, buffer, kGenericRead, plain ? 3 : 0, 0, kOpenExisting,
+  const uint32_t handle = xapi::kCreateFileRoutine(c, buffer, kGenericRead, plain ? 3 : 0, 0, kOpenExisting,
                                       plain ? 0x48000000 : 0x60000000, 0);
-  if (handle != kInvalidHandle) LastFileSize = xapi::kGetFileSizeAtUnlocatedEntry_36(c, handle, 0);
+  if (handle != kInvalidHandle) LastFileSize = xapi::kGetFileSizeRoutine(c, handle, 0);
   PackFileHandle = handle;
   return handle;
 }
@@ -89,7 +89,7 @@ void StartPackRead(X86Context& c, uint32_t name, uint32_t buffer, uint32_t done,
   Record().offset = offset;
   Record().handle = handle;
   Record().length = n;
-  CheckReadStarted(c, xapi::kReadFileExAtUnlocatedEntry_37(c, handle, buffer, n, kPackReadOverlapped, kEmptyCompletionRoutine), name);
+  CheckReadStarted(c, xapi::kReadFileExRoutine(c, handle, buffer, n, kPackReadOverlapped, kEmptyCompletionRoutine), name);
   PackReadState = kReadInFlight;
 }
 GUEST_ROUTINE(0x53683, StartPackRead, guest::Cdecl);
@@ -155,7 +155,7 @@ void IssueStreamRead(X86Context& c, uint32_t buffer, uint32_t done, uint32_t len
   Record().offset = uint32_t(int32_t(StreamPosition));
   Record().handle = PackFileHandle;
   Record().length = length;
-  CheckReadStarted(c, xapi::kReadFileExAtUnlocatedEntry_37(c, PackFileHandle, buffer, length, kPackReadOverlapped, kEmptyCompletionRoutine),
+  CheckReadStarted(c, xapi::kReadFileExRoutine(c, PackFileHandle, buffer, length, kPackReadOverlapped, kEmptyCompletionRoutine),
                    0);
   StreamPosition = int32_t(uint32_t(int32_t(StreamPosition)) + length);
   PackReadState = kReadInFlight;

@@ -13,12 +13,6 @@
 namespace effects {
 
 inline constexpr guest::Entry<0x4617F, guest::Cdecl, uint32_t()> kDrawOverlayState;
-inline constexpr guest::Entry<0x17D170, guest::Stdcall, void(uint32_t primitive)> kDrawBegin;
-inline constexpr guest::Entry<0x17D1B0, guest::Stdcall, void()> kDrawEnd;
-inline constexpr guest::Entry<0x17D6D0, guest::Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)>
-    kDrawStreamSource;
-inline constexpr guest::Entry<0x17CDD0, guest::Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)>
-    kDrawVertices;
 inline constexpr guest::Entry<0x5E460, guest::Conv<guest::kResultXmm0>, float(int32_t n)> kDrawTexelScale;
 
 // Render states, primitives and blend values as the drawing uses them.

@@ -73,14 +73,14 @@ struct Batch {
 uint32_t TextureWord(int32_t t) { return memory::Load32(kParticleTextures + 4 * uint32_t(t)); }
 
 void DrawPending(X86Context& c, const Batch& b) {
-  kDrawStreamSource(c, 0, ParticleVertexBuffer, b.stride);
+  d3d8::kSetStreamSource(c, 0, ParticleVertexBuffer, b.stride);
   const int32_t fill = ParticleBufferFill;
   if (b.primitive == kPrimitiveQuads)
-    kDrawVertices(c, kPrimitiveQuads, uint32_t(fill / 2), uint32_t((b.pending / 8) * 4));
+    d3d8::kDrawVertices(c, kPrimitiveQuads, uint32_t(fill / 2), uint32_t((b.pending / 8) * 4));
   else if (b.primitive == kPrimitiveLines)
-    kDrawVertices(c, kPrimitiveLines, uint32_t(fill), uint32_t(b.pending & ~1));
+    d3d8::kDrawVertices(c, kPrimitiveLines, uint32_t(fill), uint32_t(b.pending & ~1));
   else
-    kDrawVertices(c, b.primitive, uint32_t(fill), uint32_t(b.pending));
+    d3d8::kDrawVertices(c, b.primitive, uint32_t(fill), uint32_t(b.pending));
 }
 
 // Copies the live vertices of one bin into the buffer, page by page, drawing what is pending

@@ -46,11 +46,11 @@ void SpriteVertex2(X86Context& c, uint32_t reg, float x, float y) {
 }
 void SpriteBegin(X86Context& c, uint32_t primitive) {
   platform::kGetRenderDevice(c);
-  kDrawBegin(c, primitive);
+  d3d8::kBegin(c, primitive);
 }
 void SpriteEnd(X86Context& c) {
   platform::kGetRenderDevice(c);
-  kDrawEnd(c);
+  d3d8::kEnd(c);
 }
 
 void VertexColour(X86Context& c, const uint8_t colour[4]) {

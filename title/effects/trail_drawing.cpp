@@ -107,7 +107,7 @@ void DrawTrail(X86Context& c, uint32_t slot, const math::Vec3f& view, double us,
   d3d8::kSetVertexData4f(c, 2, red, green, blue, float(fpu::Round(c, t.colour[3] * f)));
   const uint32_t n = (uint32_t(t.head) - t.tail) & kTrailRingMask;
   if (n < 3) return;
-  kDrawBegin(c, kPrimitiveStrip);
+  d3d8::kBegin(c, kPrimitiveStrip);
   double u = kTrailStartU();
   const int32_t row = int8_t(t.drawA);
   const uint32_t rowAt = kTrailRowTable + uint32_t(4 * row);
@@ -149,7 +149,7 @@ void DrawTrail(X86Context& c, uint32_t slot, const math::Vec3f& view, double us,
     }
     px = q.x, py = q.y;
   }
-  kDrawEnd(c);
+  d3d8::kEnd(c);
 }
 
 }  // namespace

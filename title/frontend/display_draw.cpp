@@ -13,6 +13,7 @@
 #include "title/state/frame.h"
 #include "title/frontend/draw_state.h"
 #include "title/script/entries.h"
+#include "title/libs/entries.h"
 #include "host/runtime/fpu.h"
 
 namespace frontend {
@@ -27,9 +28,6 @@ constexpr Entry<d3d::kWriteRegisterImageAt, DisplayDrawRegisters, void(uint32_t 
     kDisplayDrawWriteRegister;
 constexpr Entry<d3d::kSetRenderState144At, Stdcall, void(uint32_t value)> kDisplayDrawRenderState144;
 constexpr Entry<d3d::kSetRenderState145At, Stdcall, void(uint32_t value)> kDisplayDrawRenderState145;
-constexpr Entry<0x17F240, Stdcall, void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z,
-                                        uint32_t stencil)>
-    kDisplayDrawClear;
 constexpr Entry<kSwfColorTransformCopyAt, Thiscall, void(uint32_t self, uint32_t source)> kDisplayDrawTransformCopy;
 constexpr Entry<kSwfColorTransformConcatAt, Thiscall, void(uint32_t self, uint32_t other, uint32_t result)>
     kDisplayDrawTransformConcat;
@@ -195,7 +193,7 @@ void SwfClipMask::Build(X86Context& c, uint32_t entry) {
   kDisplayDrawRenderState144(c, 1);
   WriteMaskRegister(c, kMethodAlphaTestEnable, 0);
   WriteMaskRegister(c, kMethodStencilWriteMask, 0xFF);
-  kDisplayDrawClear(c, 0, 0, 2, 0, 1.0f, 1);
+  d3d8::kClear(c, 0, 0, 2, 0, 1.0f, 1);
   WriteMaskRegister(c, kMethodStencilFunctionMask, 0xFF);
   WriteMaskRegister(c, kMethodStencilWriteMask, 0xFF);
   WriteMaskRegister(c, kMethodStencilFunction, kStencilAlways);

@@ -18,10 +18,6 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<0x17D4A0, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t reg, uint32_t data)>
-    kDrawStateVertexConstant1;
-constexpr Entry<0x181F50, Stdcall, void(uint32_t reg, uint32_t data, uint32_t count)> kDrawStatePixelConstant;
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kDrawStateStreamSource;
 constexpr Entry<kSwfColorTransformApplyToGreyAt, Thiscall, uint32_t(uint32_t self)> kDrawStateApplyToGrey;
 
 float Add(X86Context& c, float a, float b) { return float(fpu::Round(c, double(a) + b)); }
@@ -67,7 +63,7 @@ GUEST_ROUTINE(kSetDrawMatrixAt, SetDrawMatrix, guest::Cdecl);
 
 uint32_t SetColorTransformConstants(X86Context& c, uint32_t transform, uint32_t colour, uint8_t flag) {
   if (transform == 0) {
-    kDrawStatePixelConstant(c, 0, kSwfIdentityPixelConstants.kAddress, 2);
+    d3d8::kSetPixelShaderConstant(c, 0, kSwfIdentityPixelConstants.kAddress, 2);
     return 0x80808080u;
   }
   SwfColorTransform& t = memory::Ref<SwfColorTransform>(transform);
@@ -79,7 +75,7 @@ uint32_t SetColorTransformConstants(X86Context& c, uint32_t transform, uint32_t 
     block[8 + i] = float(fpu::Round(c, fpu::Round(c, double(add[i]) + kSwfUnit()) * kSwfAddBiasScale()));
   }
   t.scaleAdds = flag;
-  kDrawStatePixelConstant(c, 0, kSwfColorConstants + 16, 2);
+  d3d8::kSetPixelShaderConstant(c, 0, kSwfColorConstants + 16, 2);
   if (colour == 0) {
     core::kSetVertexProgramCached(c, kSwfPlainProgram);
     return kDrawStateApplyToGrey(c, transform);
@@ -97,7 +93,7 @@ GUEST_ROUTINE(kSetColorTransformConstantsAt, SetColorTransformConstants, guest::
 
 void SelectPlainVertexProgram(X86Context& c) {
   core::kSetVertexProgramCached(c, kSwfPlainProgram);
-  kDrawStateVertexConstant1(c, kSwfPlainConstantRegister, kSwfPlainProgramConstant.kAddress);
+  d3d8::kSetVertexShaderConstant1(c, kSwfPlainConstantRegister, kSwfPlainProgramConstant.kAddress);
 }
 GUEST_ROUTINE(kSelectPlainVertexProgramAt, SelectPlainVertexProgram, guest::Cdecl);
 
@@ -105,7 +101,7 @@ void SetStreamSourceCached(X86Context& c, uint32_t buffer, uint32_t stride) {
   if (buffer == SwfStreamBuffer && stride == SwfStreamStride) return;
   SwfStreamBuffer = buffer;
   SwfStreamStride = stride;
-  kDrawStateStreamSource(c, 0, buffer, stride);
+  d3d8::kSetStreamSource(c, 0, buffer, stride);
 }
 GUEST_ROUTINE(kSetStreamSourceCachedAt, SetStreamSourceCached, guest::Cdecl);
 

@@ -22,6 +22,7 @@
 #include "title/main/entries.h"
 #include "title/session/entries.h"
 #include "title/hud/entries.h"
+#include "title/libs/entries.h"
 
 namespace frontend {
 namespace {
@@ -43,7 +44,6 @@ constexpr Entry<d3d::kWriteRegisterImageAt, UpdateRegisters, void(uint32_t metho
 constexpr Entry<d3d::kSetRenderState139At, Stdcall, void(uint32_t value)> kUpdateRenderState139;
 constexpr Entry<d3d::kSetRenderState142At, Stdcall, void(uint32_t value)> kUpdateRenderState142;
 constexpr Entry<d3d::kSetRenderState147At, Stdcall, void(uint32_t value)> kUpdateRenderState147;
-constexpr Entry<0x17E540, Stdcall, void(uint32_t stage, uint32_t texture)> kUpdateSetTexture;
 constexpr Entry<kSelectPlainVertexProgramAt, Cdecl, void()> kUpdatePlainProgram;
 constexpr Entry<kSwfDrawContextResetAt, Cdecl, void(uint32_t list, uint32_t matrix, uint32_t transform)>
     kUpdateResetContext;
@@ -256,7 +256,7 @@ void FrontEndDraw(X86Context& c, uint32_t list) {
   UpdateWriteFixedRegister(c, 0x348, 0);
   UpdateWriteFixedRegister(c, 0x354, 0x203);
   kUpdateRenderState142(c, 2);
-  for (uint32_t stage = 0; stage < 4; ++stage) kUpdateSetTexture(c, stage, 0);
+  for (uint32_t stage = 0; stage < 4; ++stage) d3d8::kSetTexture(c, stage, 0);
   kUpdateRenderState147(c, 0);
   UpdateWriteFixedRegister(c, 0x304, 1);
   UpdateWriteFixedRegister(c, 0x344, 0x302);

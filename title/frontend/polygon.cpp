@@ -6,15 +6,13 @@
 #include "host/runtime/memory.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_records.h"
+#include "title/libs/entries.h"
 
 namespace frontend {
 namespace {
 
 using guest::Cdecl;
 using guest::Entry;
-
-constexpr Entry<0x17CDD0, guest::Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)>
-    kPolygonDrawVertices;
 
 SwfPolygonPoint PointAt(uint32_t points, int32_t i) {
   return memory::Load<SwfPolygonPoint>(points + uint32_t(i) * sizeof(SwfPolygonPoint));
@@ -123,7 +121,7 @@ void DrawPartTriangles(X86Context& c, uint32_t part) {
   const SwfTriangleList list = memory::Ref<SwfTriangleList>(part);
   if (list.vertexData == 0) return;
   kSetStreamSourceCached(c, list.vertexBuffer, kSwfVertexStride);
-  kPolygonDrawVertices(c, kSwfTriangleListPrimitive, uint32_t(list.firstVertex), uint32_t(list.vertexCount));
+  d3d8::kDrawVertices(c, kSwfTriangleListPrimitive, uint32_t(list.firstVertex), uint32_t(list.vertexCount));
 }
 GUEST_ROUTINE(kDrawPartTrianglesAt, DrawPartTriangles, guest::Cdecl);
 

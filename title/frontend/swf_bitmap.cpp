@@ -20,9 +20,6 @@ using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 
-constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kBitmapBegin;
-constexpr Entry<0x17D1B0, Stdcall, void()> kBitmapEnd;
-
 constexpr uint32_t kSwfQuadList = 8;
 constexpr int32_t kSwfBitmapProgram = 2;
 constexpr int32_t kSwfShaderPlain = 10, kSwfShaderTransformed = 12, kSwfShaderAfter = 11;
@@ -75,7 +72,7 @@ void SwfBitmapOps::Draw(X86Context& c, uint32_t self, uint32_t colorTransform) {
   kSetColorTransformConstants(c, colorTransform, 0, 0);
   core::kSetVertexProgramCached(c, kSwfBitmapProgram);
   platform::kRenderDeviceInfo(c);
-  kBitmapBegin(c, kSwfQuadList);
+  d3d8::kBegin(c, kSwfQuadList);
   const float k = kSwfAddScale();
   d3d8::kSetVertexData4f(c, 2, k, k, k, kSwfBitmapVertexAlpha());
   const SwfMatrix m = memory::Ref<SwfMatrix>(kSwfDrawMatrix);
@@ -87,7 +84,7 @@ void SwfBitmapOps::Draw(X86Context& c, uint32_t self, uint32_t colorTransform) {
     const float y = float(fpu::Round(c, fpu::Round(c, fpu::Round(c, double(m.b) * p[0]) + fpu::Round(c, double(m.d) * p[1])) + m.ty));
     d3d8::kSetVertexData4f(c, 0, x, y, kSwfBitmapDepth(), 1.0f);
   }
-  kBitmapEnd(c);
+  d3d8::kEnd(c);
   core::kSetShaderStateIfChanged(c, kSwfShaderAfter);
 }
 GUEST_ROUTINE(kSwfBitmapDrawAt, SwfBitmapOps::Draw, Thiscall);

@@ -22,7 +22,6 @@ using guest::Entry;
 using guest::Thiscall;
 
 constexpr Entry<kSwfShapeDestructAt, Thiscall, void(uint32_t self)> kMorphShapeDestruct;
-constexpr Entry<0x17CDD0, guest::Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kMorphDrawVertices;
 constexpr Entry<d3d::kSetRenderState144At, guest::Stdcall, void(uint32_t value)> kMorphRenderState144;
 constexpr Entry<d3d::kSetRenderState145At, guest::Stdcall, void(uint32_t value)> kMorphRenderState145;
 constexpr Entry<kSplitColorAt, guest::Cdecl, void(uint32_t argb, uint32_t a, uint32_t r, uint32_t g, uint32_t b)>
@@ -270,7 +269,7 @@ void SwfMorphShapeOps::FillPolygon(X86Context& c, uint32_t self, int32_t n, uint
       }
       kSetDrawMatrix(c, matrix);
       kSetStreamSourceCached(c, buffer, kSwfVertexStride);
-      kMorphDrawVertices(c, kMorphTriangleList, 0, uint32_t(count));
+      d3d8::kDrawVertices(c, kMorphTriangleList, 0, uint32_t(count));
     }
   }
   if (Morph(self).hasLine != 0) {
@@ -286,7 +285,7 @@ void SwfMorphShapeOps::FillPolygon(X86Context& c, uint32_t self, int32_t n, uint
     }
     memory::MoveInGuest(data + kSwfVertexStride * uint32_t(n), data, kSwfVertexStride);
     kSetStreamSourceCached(c, buffer, kSwfVertexStride);
-    kMorphDrawVertices(c, kMorphLineStrip, 0, uint32_t(n) + 1);
+    d3d8::kDrawVertices(c, kMorphLineStrip, 0, uint32_t(n) + 1);
   }
 }
 GUEST_ROUTINE(kSwfMorphFillPolygonAt, SwfMorphShapeOps::FillPolygon, Thiscall);

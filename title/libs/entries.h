@@ -478,16 +478,16 @@ inline constexpr guest::Entry<libs::kAllocatePhysicalMemoryAt, guest::Stdcall,
     kAllocatePhysicalMemory;
 inline constexpr guest::Entry<libs::kBeginDataSignatureAt, guest::Stdcall,
                               uint32_t(uint32_t kind)>
-    kBeginDataSignatureAtUnlocatedEntry_45;
+    kBeginDataSignatureRoutine;
 inline constexpr guest::Entry<libs::kCloseFindHandleAt, guest::Stdcall,
                               uint32_t(uint32_t findHandle)>
-    kCloseFindHandleAtUnlocatedEntry_42;
+    kCloseFindHandleRoutine;
 inline constexpr guest::Entry<libs::kCloseHandleAt, guest::Stdcall,
                               uint32_t(uint32_t handle)>
-    kCloseHandleAtUnlocatedEntry_19;
+    kCloseHandleRoutine;
 inline constexpr guest::Entry<libs::kCopyFileAt, guest::Stdcall,
                               uint32_t(uint32_t existingName, uint32_t newName, uint32_t failIfExists)>
-    kCopyFileAtUnlocatedEntry_38;
+    kCopyFileRoutine;
 inline constexpr guest::Entry<libs::kCreateEventAt, guest::Stdcall,
                               uint32_t(uint32_t attributes, uint32_t manualReset, uint32_t initialState,
                                        uint32_t name)>
@@ -495,40 +495,40 @@ inline constexpr guest::Entry<libs::kCreateEventAt, guest::Stdcall,
 inline constexpr guest::Entry<libs::kCreateFileAt, guest::Stdcall,
                               uint32_t(uint32_t name, uint32_t access, uint32_t shareMode, uint32_t security,
                                        uint32_t disposition, uint32_t flags, uint32_t templateFile)>
-    kCreateFileAtUnlocatedEntry_32;
+    kCreateFileRoutine;
 inline constexpr guest::Entry<libs::kCreateMutexAt, guest::Stdcall,
                               uint32_t(uint32_t attributes, uint32_t initialOwner, uint32_t name)>
     kCreateMutex;
 inline constexpr guest::Entry<libs::kCreateSaveGameAt, guest::Stdcall,
                               uint32_t(uint32_t root, uint32_t name, uint32_t disposition,
                                        uint32_t createFlags, uint32_t pathBuffer, uint32_t bufferSize)>
-    kCreateSaveGameAtUnlocatedEntry_43;
+    kCreateSaveGameRoutine;
 inline constexpr guest::Entry<libs::kCreateThreadAt, guest::Stdcall,
                               uint32_t(uint32_t attributes, uint32_t stackSize, uint32_t start,
                                        uint32_t parameter, uint32_t flags, uint32_t idOut)>
     kCreateThread;
 inline constexpr guest::Entry<libs::kDeleteSaveGameAt, guest::Stdcall,
                               uint32_t(uint32_t root, uint32_t name)>
-    kDeleteSaveGameAtUnlocatedEntry_44;
+    kDeleteSaveGameRoutine;
 inline constexpr guest::Entry<libs::kEndDataSignatureAt, guest::Stdcall,
                               uint32_t(uint32_t signatureHandle, uint32_t signature)>
-    kEndDataSignatureAtUnlocatedEntry_47;
+    kEndDataSignatureRoutine;
 inline constexpr guest::Entry<libs::kFileTimeToSystemTimeAt, guest::Stdcall,
                               uint32_t(uint32_t fileTime, uint32_t systemTimeOut)>
     kFileTimeToSystemTime;
 inline constexpr guest::Entry<libs::kFindFirstSaveGameAt, guest::Stdcall,
                               uint32_t(uint32_t root, uint32_t find)>
-    kFindFirstSaveGameAtUnlocatedEntry_40;
+    kFindFirstSaveGameRoutine;
 inline constexpr guest::Entry<libs::kFindNextSaveGameAt, guest::Stdcall,
                               uint32_t(uint32_t handle, uint32_t find)>
-    kFindNextSaveGameAtUnlocatedEntry_41;
+    kFindNextSaveGameRoutine;
 inline constexpr guest::Entry<libs::kGetDiskFreeSpaceExAt, guest::Stdcall,
                               uint32_t(uint32_t directory, uint32_t freeToCaller, uint32_t totalBytes,
                                        uint32_t totalFree)>
-    kGetDiskFreeSpaceExAtUnlocatedEntry_39;
+    kGetDiskFreeSpaceExRoutine;
 inline constexpr guest::Entry<libs::kGetFileSizeAt, guest::Stdcall,
                               uint32_t(uint32_t handle, uint32_t sizeHigh)>
-    kGetFileSizeAtUnlocatedEntry_36;
+    kGetFileSizeRoutine;
 inline constexpr guest::Entry<libs::kGetLanguageAt, guest::Stdcall, uint32_t()> kGetLanguage;
 inline constexpr guest::Entry<libs::kGetLastErrorAt, guest::Stdcall, uint32_t()> kGetLastError;
 inline constexpr guest::Entry<libs::kGetSystemTimeAt, guest::Stdcall,
@@ -551,21 +551,21 @@ inline constexpr guest::Entry<libs::kQueryPerformanceFrequencyAt, guest::Stdcall
 inline constexpr guest::Entry<libs::kReadFileExAt, guest::Stdcall,
                               uint32_t(uint32_t handle, uint32_t buffer, uint32_t length, uint32_t overlapped,
                                        uint32_t routine)>
-    kReadFileExAtUnlocatedEntry_37;
+    kReadFileExRoutine;
 inline constexpr guest::Entry<0x156579, guest::Stdcall, uint32_t(uint32_t handle)> kReleaseMutex;
 inline constexpr guest::Entry<libs::kResumeThreadAt, guest::Stdcall, uint32_t(uint32_t handle)> kResumeThread;
 inline constexpr guest::Entry<libs::kSetEventAt, guest::Stdcall, uint32_t(uint32_t handle)> kSetEvent;
 inline constexpr guest::Entry<libs::kSetFilePointerAt, guest::Stdcall,
                               uint32_t(uint32_t handle, int32_t distance, uint32_t distanceHigh,
                                        uint32_t method)>
-    kSetFilePointerAtUnlocatedEntry_35;
+    kSetFilePointerRoutine;
 inline constexpr guest::Entry<libs::kSetThreadPriorityAt, guest::Stdcall,
                               uint32_t(uint32_t handle, int32_t priority)>
     kSetThreadPriority;
 inline constexpr guest::Entry<libs::kSleepAt, guest::Stdcall, void(uint32_t milliseconds)> kSleep;
 inline constexpr guest::Entry<libs::kUpdateDataSignatureAt, guest::Stdcall,
                               uint32_t(uint32_t signatureHandle, uint32_t data, uint32_t size)>
-    kUpdateDataSignatureAtUnlocatedEntry_46;
+    kUpdateDataSignatureRoutine;
 inline constexpr guest::Entry<libs::kWaitForMultipleObjectsAt, guest::Stdcall,
                               uint32_t(uint32_t count, uint32_t handles, uint32_t waitAll,
                                        uint32_t milliseconds)>
@@ -579,6 +579,69 @@ inline constexpr guest::Entry<libs::kWaitForSingleObjectExAt, guest::Stdcall,
 inline constexpr guest::Entry<libs::kWriteFileAt, guest::Stdcall,
                               uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done,
                                        uint32_t overlapped)>
-    kWriteFileAtUnlocatedEntry_34;
+    kWriteFileRoutine;
+
+}  // namespace xapi
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace d3d8 {
+
+inline constexpr guest::Entry<0x17D170, guest::Stdcall, void(uint32_t primitive)> kBegin;
+inline constexpr guest::Entry<0x17F240, guest::Stdcall,
+                              void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t color, float z,
+                                   uint32_t stencil)>
+    kClear;
+inline constexpr guest::Entry<0x17CE70, guest::Stdcall,
+                              void(uint32_t primitive, uint32_t count, uint32_t indices)>
+    kDrawIndexedVertices;
+inline constexpr guest::Entry<0x17CDD0, guest::Stdcall,
+                              void(uint32_t primitive, uint32_t first, uint32_t count)>
+    kDrawVertices;
+inline constexpr guest::Entry<0x17D1B0, guest::Stdcall, void()> kEnd;
+inline constexpr guest::Entry<0x17E2F0, guest::Stdcall, uint32_t()> kGetDepthStencilSurface;
+inline constexpr guest::Entry<0x17E2D0, guest::Stdcall, uint32_t()> kGetRenderTarget;
+inline constexpr guest::Entry<0x17DC90, guest::Stdcall, void(uint32_t flags, uint32_t ramp)> kSetGammaRamp;
+inline constexpr guest::Entry<0x17E780, guest::Stdcall,
+                              void(uint32_t buffer, uint32_t baseVertex)>
+    kSetIndices;
+inline constexpr guest::Entry<0x17E6F0, guest::Stdcall, void(uint32_t stage, uint32_t palette)> kSetPalette;
+inline constexpr guest::Entry<0x181F50, guest::Stdcall,
+                              void(uint32_t reg, uint32_t data, uint32_t count)>
+    kSetPixelShaderConstant;
+inline constexpr guest::Entry<0x17E000, guest::Stdcall,
+                              void(uint32_t target, uint32_t depth)>
+    kSetRenderTarget;
+inline constexpr guest::Entry<0x17E960, guest::Stdcall,
+                              void(uint32_t count, uint32_t exclusive, uint32_t rects)>
+    kSetScissors;
+inline constexpr guest::Entry<0x17D6D0, guest::Stdcall,
+                              void(uint32_t stream, uint32_t buffer, uint32_t stride)>
+    kSetStreamSource;
+inline constexpr guest::Entry<0x17E540, guest::Stdcall, void(uint32_t stage, uint32_t texture)> kSetTexture;
+inline constexpr guest::Entry<0x17D4A0, guest::Regs<guest::Reg::Ecx,guest::Reg::Edx>,
+                              void(uint32_t reg, uint32_t data)>
+    kSetVertexShaderConstant1;
+inline constexpr guest::Entry<0x17D500, guest::Regs<guest::Reg::Ecx,guest::Reg::Edx>,
+                              void(uint32_t reg, uint32_t data)>
+    kSetVertexShaderConstant4;
+
+}  // namespace d3d8
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace xapi {
+
+inline constexpr guest::Entry<0x1AD3D5, guest::Stdcall, uint32_t(uint32_t handle)> kCloseInputDevice;
+inline constexpr guest::Entry<0x1AD3E1, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t state)>
+    kGetInputState;
+inline constexpr guest::Entry<0x1AC18C, guest::Stdcall, uint32_t(uint32_t, uint32_t)> kInitDevices;
+inline constexpr guest::Entry<0x1AD37F, guest::Stdcall,
+                              uint32_t(uint32_t deviceType, uint32_t port, uint32_t, uint32_t)>
+    kOpenInputDevice;
+inline constexpr guest::Entry<0x1AD454, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t feedback)>
+    kSetInputState;
 
 }  // namespace xapi

@@ -2,13 +2,13 @@
 #include "title/core/entries.h"
 #include "title/platform/entries.h"
 #include "title/script/entries.h"
+#include "title/libs/entries.h"
 
 #include "host/shell/log.h"
 
 namespace mainloop {
 namespace {
 
-constexpr guest::Entry<0x17DC90, guest::Stdcall, void(uint32_t flags, uint32_t ramp)> kFrameSetGammaRamp;
 constexpr uint32_t kKeyedLookupFrameStepSlot = 18;
 
 FrameCallback& CallbackAt(int32_t i) {
@@ -165,7 +165,7 @@ void SetIdentityGamma(X86Context& c, int32_t level) {
   const uint32_t ramp = frame.Alloc(768);
   for (uint32_t channel = 0; channel < 3; ++channel)
     for (uint32_t i = 0; i < 256; ++i) memory::Store8(ramp + 256 * channel + i, uint8_t(i));
-  kFrameSetGammaRamp(c, 2, ramp);
+  d3d8::kSetGammaRamp(c, 2, ramp);
 }
 GUEST_ROUTINE(0x3A06C, SetIdentityGamma, guest::Cdecl);
 

@@ -21,10 +21,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kGlyphSetScissors;
-constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kGlyphBegin;
-constexpr Entry<0x17D1B0, Stdcall, void()> kGlyphEnd;
-
 constexpr uint32_t kGlyphQuadList = 8;
 constexpr uint32_t kReferenceGlyph = 33;
 constexpr uint16_t kFirstIconGlyph = 91;
@@ -69,7 +65,7 @@ void BeginTextBatch(X86Context& c, uint32_t font, int32_t, int32_t, uint32_t col
   core::kSetRenderStateCached(c, 64, uint32_t(depthWrite));
   core::kSetTextureStageStateCached(c, 0, 4, 1);
   core::kSetTextureStageStateCached(c, 0, 3, 1);
-  kGlyphBegin(c, kGlyphQuadList);
+  d3d8::kBegin(c, kGlyphQuadList);
   platform::kSetTextColourImmediate(c, colour);
   TextClipFlag = 0;
 }
@@ -83,7 +79,7 @@ void SetTextClip(X86Context& c, int32_t left, int32_t top, int32_t right, int32_
     memory::Store32(rect + 4, uint32_t(top));
     memory::Store32(rect + 8, uint32_t(right));
     memory::Store32(rect + 12, uint32_t(bottom));
-    kGlyphSetScissors(c, 1, 0, rect);
+    d3d8::kSetScissors(c, 1, 0, rect);
   }
   TextClipFlag = 1;
 }
@@ -91,7 +87,7 @@ GUEST_ROUTINE(kSetTextClipAt, SetTextClip, guest::Cdecl);
 
 void EndTextBatch(X86Context& c) {
   if (TextClipFlag) core::kResetScissor(c);
-  kGlyphEnd(c);
+  d3d8::kEnd(c);
   core::kSetRenderStateCached(c, 59, 0);
   core::kSetRenderStateCached(c, 64, 1);
   core::kSetTextureStageStateCached(c, 0, 4, 2);

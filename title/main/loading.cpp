@@ -34,9 +34,6 @@ constexpr Entry<0x3D59B, Cdecl, void(uint32_t colour, int32_t flags, float scale
 constexpr Entry<0x3D605, Cdecl, int32_t(uint32_t font, uint32_t text, int32_t count)> kLoadingMeasureWText;
 constexpr Entry<0x3D99F, Cdecl, void(uint32_t buffer, uint32_t size)> kLoadingSetTextScratchBuffer;
 // Platform drawing and the drawing mutex.
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kLoadingSetStreamSource;
-constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kLoadingSetIndices;
-constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kLoadingDrawIndexed;
 // Packs and memory.
 // Maths.
 // The system library.
@@ -213,15 +210,15 @@ void DrawBackground(X86Context& c, uint32_t state) {
   for (int32_t reg : {-92, -91, -90, -89}) core::kSetVertexConstants(c, reg, constant, 1);
   core::kSetVertexConstants(c, -95, state + offsetof(LoadingDrawState, rows), 3);
   core::kSetVertexConstants(c, -88, constant, 1);
-  kLoadingSetStreamSource(c, 0, LoadingVertexBuffer, 32);
-  kLoadingSetIndices(c, LoadingIndexBuffer, 0);
+  d3d8::kSetStreamSource(c, 0, LoadingVertexBuffer, 32);
+  d3d8::kSetIndices(c, LoadingIndexBuffer, 0);
   core::kSetTextureCached(c, 0, LoadingBackgroundTexture, LoadingBackgroundPalette);
   core::kSetVertexProgramCached(c, 0);
   core::kSetRenderStateCached(c, 61, 64);
   core::kSetShaderStateIfChanged(c, 1);
   core::kSetRenderStateCached(c, 61, 64);
   core::kSetVertexConstants(c, -86, state + offsetof(LoadingDrawState, view), 4);
-  kLoadingDrawIndexed(c, 6, 508, memory::Load32(kCurrentIndexData));
+  d3d8::kDrawIndexedVertices(c, 6, 508, memory::Load32(kCurrentIndexData));
 }
 
 void DrawLogoAndTexts(X86Context& c) {
@@ -324,8 +321,6 @@ GUEST_ROUTINE(0x1F628, SetupLoadingView, guest::Cdecl);
 
 void DrawLoadingImage(X86Context& c, int32_t x, int32_t y, uint32_t colour) {
   constexpr Entry<0x140447, Cdecl, double(int32_t size)> kLoadingRoundTextureSize;
-  constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kLoadingBegin;
-  constexpr Entry<0x17D1B0, Stdcall, void()> kLoadingEnd;
   const uint32_t info = platform::kGetDisplayInfo(c);
   const int32_t sx = int32_t(memory::Load32(info + 20)), sy = int32_t(memory::Load32(info + 24));
   const int32_t X = x * sx - runtime::DivideSigned(c, sx * core::kGetDisplayWidth(c), 2);
@@ -342,7 +337,7 @@ void DrawLoadingImage(X86Context& c, int32_t x, int32_t y, uint32_t colour) {
   core::kSetTextureCached(c, 0, LoadingLogoTexture, LoadingLogoPalette);
   core::kSetTextureStageStateCached(c, 0, 4, 1);
   core::kSetTextureStageStateCached(c, 0, 3, 1);
-  kLoadingBegin(c, 8);
+  d3d8::kBegin(c, 8);
   const double k = memory::LoadF32(0x1B4E84), ka = memory::LoadF32(0x1B4E88);
   auto channel = [&](int shift, double scale) { return float(fpu::Round(c, double((colour >> shift) & 0xFF) * scale)); };
   d3d8::kSetVertexData4f(c, 2, channel(0, k), channel(8, k), channel(16, k), channel(24, ka));
@@ -356,7 +351,7 @@ void DrawLoadingImage(X86Context& c, int32_t x, int32_t y, uint32_t colour) {
     d3d8::kSetVertexData2f(c, 1, v[0], v[1]);
     d3d8::kSetVertexData4f(c, 0, v[2], v[3], z, one);
   }
-  kLoadingEnd(c);
+  d3d8::kEnd(c);
   core::kSetTextureStageStateCached(c, 0, 4, 2);
   core::kSetTextureStageStateCached(c, 0, 3, 2);
   core::kSetRenderStateCached(c, 59, 0);
@@ -396,7 +391,7 @@ void LoadingThreadStart(X86Context& c) {
   if (LoadingDrawMutex == 0) LoadingDrawMutex = xapi::kCreateMutex(c, 0, 0, 0);
   LoadingScratchBuffer = core::kMemAlloc(c, 256, kScratchTag, 1);
   kLoadingSetTextScratchBuffer(c, LoadingScratchBuffer, 128);
-  if (LoadingThreadHandle != 0) xapi::kCloseHandleAtUnlocatedEntry_19(c, LoadingThreadHandle);
+  if (LoadingThreadHandle != 0) xapi::kCloseHandleRoutine(c, LoadingThreadHandle);
   const uint32_t thread = xapi::kCreateThread(c, 0, 0x2000, kLoadingThreadLoopAt, 0, 0, 0);
   LoadingThreadHandle = thread;
   if (thread == 0) {
@@ -468,7 +463,7 @@ uint32_t LoadingThreadLoop(X86Context& c, uint32_t) {
     }
     xapi::kReleaseMutex(c, LoadingDrawMutex);
   }
-  xapi::kCloseHandleAtUnlocatedEntry_19(c, LoadingDrawMutex);
+  xapi::kCloseHandleRoutine(c, LoadingDrawMutex);
   LoadingDrawMutex = 0;
   if (crt::kStrcmp(c, kCurrentLevelName, kPlainLevelName) != 0) platform::kSetIdentityGamma(c, 2);
   StoreLoadingState(2);

@@ -56,11 +56,6 @@ using guest::Cdecl;
 using guest::Entry;
 using math::Vec3f;
 
-constexpr Entry<0x17D500, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t reg, uint32_t data)>
-    kRingVertexConstant4;
-constexpr Entry<0x17D170, guest::Stdcall, void(uint32_t primitive)> kRingBegin;
-constexpr Entry<0x17D1B0, guest::Stdcall, void()> kRingEnd;
-
 // Image floats of the drawing, some of them declared with other families that read them.
 constexpr guest::ImageConstant<float, 0x1B4A20> kRingGrowFast;
 constexpr guest::ImageConstant<float, 0x1B49C0> kRingGrowSlow;
@@ -237,7 +232,7 @@ void BuildRingCoordinates(const X86Context& c) {
 void DrawRingBlock(X86Context& c, uint32_t block) {
   using fpu::Round;
   const double k = kRingColourScale(), ka = kRingAlphaScale(), s = kRingCornerScale();
-  kRingBegin(c, kRingPrimitiveQuads);
+  d3d8::kBegin(c, kRingPrimitiveQuads);
   const uint32_t count = memory::Load32(block + 1016);
   for (uint32_t i = 0; i < count && i < kRingsPerBlock; ++i) {
     const uint32_t entry = block + 32 * i;
@@ -260,7 +255,7 @@ void DrawRingBlock(X86Context& c, uint32_t block) {
                     float(Round(c, corners[corner][2] * s)), 1.0f);
     }
   }
-  kRingEnd(c);
+  d3d8::kEnd(c);
 }
 
 // The cull box of a rectangle of cells, its ground extent widened by the margin.
@@ -287,7 +282,7 @@ void DrawRings(X86Context& c) {
   core::kSetRenderStateCached(c, 149, 0x10);
   core::kSetVertexProgramCached(c, kRingVertexProgramNumber);
   core::kSetShaderStateIfChanged(c, 1);
-  kRingVertexConstant4(c, kRingViewRegister, core::kSceneCameraMatrix);
+  d3d8::kSetVertexShaderConstant4(c, kRingViewRegister, core::kSceneCameraMatrix);
   if (!(RingDrawOnce & 1)) {
     RingDrawOnce = RingDrawOnce | 1;
     core::kLazyResourceConstruct(c, kRingTextureRecord, kRingTexturePack, kRingTextureName);

@@ -23,12 +23,9 @@ constexpr Entry<d3d::kSetTextureStageState22To27At, Stdcall, void(uint32_t, uint
 constexpr Entry<d3d::kSetTextureStageState28At, Stdcall, void(uint32_t, uint32_t)> kCacheStageState28;
 constexpr Entry<d3d::kSetTextureStageState29At, Stdcall, void(uint32_t, uint32_t)> kCacheStageState29;
 constexpr Entry<d3d::kSetTextureStageState30At, Stdcall, void(uint32_t, uint32_t)> kCacheStageState30;
-constexpr Entry<0x17E540, Stdcall, void(uint32_t stage, uint32_t texture)> kCacheSetTexture;
-constexpr Entry<0x17E6F0, Stdcall, void(uint32_t stage, uint32_t palette)> kCacheSetPalette;
 constexpr Entry<d3d::kUploadVertexProgramAt, Stdcall, void(uint32_t program, uint32_t slot)> kCacheUploadVertexProgram;
 constexpr Entry<0x17D4A0, RegisterPair, void(uint32_t reg, uint32_t data)> kCacheVertexConstant1;
 constexpr Entry<0x17D500, RegisterPair, void(uint32_t reg, uint32_t data)> kCacheVertexConstant4;
-constexpr Entry<0x181F50, Stdcall, void(uint32_t reg, uint32_t data, uint32_t count)> kCacheSetPixelShaderConstant;
 
 uint32_t RenderStateWord(uint32_t state) { return d3d::kRenderStateTable + 4 * state; }
 uint32_t StageWord(uint32_t stage, uint32_t type) { return d3d::kTextureStageArray + 128 * stage + 4 * type; }
@@ -95,11 +92,11 @@ void SetTextureCached(X86Context& c, uint32_t stage, uint32_t texture, uint32_t 
   const uint32_t entry = kTextureCache + 8 * stage;
   if (memory::Load32(entry) != texture) {
     memory::Store32(entry, texture);
-    kCacheSetTexture(c, stage, texture);
+    d3d8::kSetTexture(c, stage, texture);
   }
   if (memory::Load32(entry + 4) != palette) {
     memory::Store32(entry + 4, palette);
-    kCacheSetPalette(c, stage, palette);
+    d3d8::kSetPalette(c, stage, palette);
   }
 }
 GUEST_ROUTINE(0x140CAB, SetTextureCached, guest::Cdecl);
@@ -176,7 +173,7 @@ void SetVertexConstantsBySlot(X86Context& c, int32_t slot, uint32_t data, uint32
 GUEST_ROUTINE(0x1408A2, SetVertexConstantsBySlot, guest::Cdecl);
 
 void SetPixelShaderConstantWrapper(X86Context& c, int32_t reg, uint32_t data, uint32_t count) {
-  kCacheSetPixelShaderConstant(c, uint32_t(reg), data, count);
+  d3d8::kSetPixelShaderConstant(c, uint32_t(reg), data, count);
 }
 GUEST_ROUTINE(0x140890, SetPixelShaderConstantWrapper, guest::Cdecl);
 

@@ -19,11 +19,6 @@ using guest::Stdcall;
 
 constexpr uint32_t kGamepadType = 0x1ABF54;
 constexpr uint32_t kOtherDeviceType = 0x1ABED8;
-constexpr Entry<0x1AC18C, Stdcall, uint32_t(uint32_t count, uint32_t table)> kPadInitDevices;
-constexpr Entry<0x1AD37F, Stdcall, uint32_t(uint32_t type, uint32_t port, uint32_t slot, uint32_t params)> kPadOpen;
-constexpr Entry<0x1AD3D5, Stdcall, uint32_t(uint32_t handle)> kPadClose;
-constexpr Entry<0x1AD3E1, Stdcall, uint32_t(uint32_t handle, uint32_t state)> kPadGetState;
-constexpr Entry<0x1AD454, Stdcall, uint32_t(uint32_t handle, uint32_t feedback)> kPadSetState;
 constexpr Entry<dispatch::UnlocatedEntry(0x200), Stdcall, uint32_t(uint32_t type, uint32_t ins, uint32_t rem)>
     kPadGetDeviceChanges;
 constexpr guest::Global<uint8_t, 0x316AC2> PadPauseByte;
@@ -95,7 +90,7 @@ void InitPeripherals(X86Context& c) {
   memory::Store32(table + 4, 4);
   memory::Store32(table + 8, kOtherDeviceType);
   memory::Store32(table + 12, 8);
-  kPadInitDevices(c, 2, table);
+  xapi::kInitDevices(c, 2, table);
 }
 GUEST_ROUTINE(kInitPeripheralsAt, InitPeripherals, guest::Cdecl);
 
@@ -135,18 +130,18 @@ uint8_t PollControllers(X86Context& c, int32_t port, uint32_t record) {
   const uint32_t insertions = memory::Load32(masks), removals = memory::Load32(masks + 4);
   for (uint32_t n = 0; n < 4; ++n) {
     if ((removals & (1u << n)) && memory::Load32(HandleWord(n))) {
-      kPadClose(c, memory::Load32(HandleWord(n)));
+      xapi::kCloseInputDevice(c, memory::Load32(HandleWord(n)));
       memory::Store32(HandleWord(n), 0);
     }
     if (insertions & (1u << n)) {
-      if (memory::Load32(HandleWord(n))) kPadClose(c, memory::Load32(HandleWord(n)));
-      memory::Store32(HandleWord(n), kPadOpen(c, kGamepadType, n, 0, 0));
+      if (memory::Load32(HandleWord(n))) xapi::kCloseInputDevice(c, memory::Load32(HandleWord(n)));
+      memory::Store32(HandleWord(n), xapi::kOpenInputDevice(c, kGamepadType, n, 0, 0));
     }
   }
   const uint32_t handle = uint32_t(port) < 4 ? memory::Load32(HandleWord(uint32_t(port))) : 0;
   if (!handle) return 0;
   const uint32_t state = frame.Alloc(22);
-  if (kPadGetState(c, handle, state) != 0) return 0;
+  if (xapi::kGetInputState(c, handle, state) != 0) return 0;
   const uint16_t digital = memory::Load16(state + 4);
   uint8_t b0 = memory::Load8(record), b1 = memory::Load8(record + 1);
   if (digital & 0x01) b1 |= 0x01;
@@ -268,7 +263,7 @@ void SendPadRumble(X86Context& c, int32_t port) {
     memory::Store16(block + 66, left);
     memory::Store16(block + 68, right);
     const uint32_t physical = memory::Load8(kPadPortTable + uint32_t(port)) & 3;
-    if (const uint32_t handle = memory::Load32(HandleWord(physical))) kPadSetState(c, handle, block);
+    if (const uint32_t handle = memory::Load32(HandleWord(physical))) xapi::kSetInputState(c, handle, block);
   }
 }
 GUEST_ROUTINE(kSendPadRumbleAt, SendPadRumble, guest::Cdecl);
@@ -293,7 +288,7 @@ void StopAllRumble(X86Context& c) {
     const uint32_t block = FeedbackAt(int32_t(n));
     memory::Store16(block + 66, 0);
     memory::Store16(block + 68, 0);
-    if (const uint32_t handle = memory::Load32(HandleWord(n))) kPadSetState(c, handle, block);
+    if (const uint32_t handle = memory::Load32(HandleWord(n))) xapi::kSetInputState(c, handle, block);
   }
 }
 GUEST_ROUTINE(0x5DE52, StopAllRumble, guest::Cdecl);

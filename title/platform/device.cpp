@@ -26,19 +26,9 @@ constexpr Entry<d3d::kCreateDeviceAt, Stdcall,
                 uint32_t(uint32_t adapter, uint32_t type, uint32_t window, uint32_t flags, uint32_t parameters,
                          uint32_t deviceWord)>
     kDeviceCreate;
-constexpr Entry<0x17E2F0, Stdcall, uint32_t()> kDeviceGetDepthStencilSurface;
 constexpr Entry<d3d::kGetBackBufferAt, Stdcall, uint32_t(int32_t index)> kDeviceGetBackBuffer;
 constexpr Entry<d3d::kSetConstantModeAt, Stdcall, void(uint32_t mode)> kDeviceSetConstantMode;
-constexpr Entry<0x181F50, Stdcall, void(uint32_t reg, uint32_t data, uint32_t count)> kDeviceSetPixelShaderConstant;
-constexpr Entry<0x17F240, Stdcall,
-                void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil)>
-    kDeviceClear;
 constexpr Entry<d3d::kSwapAt, Stdcall, uint32_t(uint32_t flags)> kDeviceSwap;
-constexpr Entry<0x17DC90, Stdcall, void(uint32_t flags, uint32_t ramp)> kDeviceSetGammaRamp;
-constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kDeviceSetScissors;
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kDeviceSetStreamSource;
-constexpr Entry<0x17CDD0, Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kDeviceDrawVertices;
-constexpr Entry<0x17E000, Stdcall, void(uint32_t target, uint32_t depth)> kDeviceSetRenderTarget;
 
 // Declaration tokens of the title's vertex programs.
 constexpr uint32_t kStream0 = 0x20000000;
@@ -119,11 +109,11 @@ void ResetScissor(X86Context& c) {
   memory::Store32(rect + 4, 0);
   memory::Store32(rect + 8, ThePresentParameters->backBufferWidth);
   memory::Store32(rect + 12, ThePresentParameters->backBufferHeight);
-  kDeviceSetScissors(c, 1, 0, rect);
+  d3d8::kSetScissors(c, 1, 0, rect);
 }
 GUEST_ROUTINE(0x140F44, ResetScissor, guest::Cdecl);
 
-void ClearColorTarget(X86Context& c) { kDeviceClear(c, 0, 0, 0xF0, 0, 1.0f, 0); }
+void ClearColorTarget(X86Context& c) { d3d8::kClear(c, 0, 0, 0xF0, 0, 1.0f, 0); }
 GUEST_ROUTINE(0x140F72, ClearColorTarget, guest::Cdecl);
 
 void CreateRenderDevice(X86Context& c) {
@@ -150,7 +140,7 @@ void CreateRenderDevice(X86Context& c) {
   kDeviceCreate(c, 0, 1, 0, 0x40, ThePresentParameters.kAddress, RenderDeviceWord.kAddress);
   crt::kSetFloatControlWord(c, 0x20000, 0x30000);
   SetRenderStateCached(c, 161, 0);
-  DepthSurfaceWord = kDeviceGetDepthStencilSurface(c);
+  DepthSurfaceWord = d3d8::kGetDepthStencilSurface(c);
   BackBufferSurfaceWord = kDeviceGetBackBuffer(c, 0);
   kDeviceSetConstantMode(c, 0x11);
   for (uint32_t i = 0; i < 10; ++i) memory::Store32(kVertexConstantSlots + 4 * i, uint32_t(kVertexConstantSlotValues[i]));
@@ -172,7 +162,7 @@ void CreateRenderDevice(X86Context& c) {
     guest::StackFrame frame(c);
     const uint32_t ones = frame.Alloc(16);
     for (uint32_t i = 0; i < 4; ++i) memory::StoreF32(ones + 4 * i, 1.0f);
-    kDeviceSetPixelShaderConstant(c, 0, ones, 1);
+    d3d8::kSetPixelShaderConstant(c, 0, ones, 1);
   }
   for (uint32_t stage = 0; stage < 4; ++stage) {
     SetTextureStageStateCached(c, stage, 4, 2);
@@ -185,7 +175,7 @@ void CreateRenderDevice(X86Context& c) {
   SetTextureStageStateCached(c, 1, 1, 1);
   const uint32_t states[8][2] = {{60, 1}, {58, 0x204}, {61, 1}, {147, 0}, {102, 0}, {105, 1}, {92, 0}, {119, 1}};
   for (const auto& s : states) SetRenderStateCached(c, s[0], s[1]);
-  kDeviceClear(c, 0, 0, 0xF3, 0, 1.0f, 0);
+  d3d8::kClear(c, 0, 0, 0xF3, 0, 1.0f, 0);
   kDeviceSwap(c, 0);
   {
     guest::StackFrame frame(c);
@@ -232,7 +222,7 @@ void BeginScene(X86Context& c, uint32_t colour) {
   uint32_t clear = 0;
   if (state::FrameCountdown == 0 && state::CountdownOverlay == 0 && LoadingDisplayByte == 0)
     clear = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-  kDeviceClear(c, 0, 0, 0xF3, clear, 1.0f, 0);
+  d3d8::kClear(c, 0, 0, 0xF3, clear, 1.0f, 0);
   RenderDeviceInfo(c);
   float factor = 1.0f;
   if (SceneLightingFlags & 0x80) {
@@ -284,9 +274,9 @@ void PresentFrame(X86Context& c, uint32_t) {
     if (n > 255) n = 255;
     for (uint32_t channel = 0; channel < 3; ++channel) memory::Store8(ramp + 256 * channel + uint32_t(i), uint8_t(n));
   }
-  kDeviceSetGammaRamp(c, 0, ramp);
+  d3d8::kSetGammaRamp(c, 0, ramp);
   for (uint32_t stage = 0; stage < 4; ++stage) SetTextureCached(c, stage, 0, 0);
-  kDeviceSetStreamSource(c, 0, 0, 0);
+  d3d8::kSetStreamSource(c, 0, 0, 0);
   kDeviceSwap(c, 0);
 }
 GUEST_ROUTINE(0x1427C6, PresentFrame, guest::Cdecl);
@@ -300,7 +290,7 @@ uint32_t DownsampleBackBuffer(X86Context& c) {
   swizzle::kSetTextureHeader(c, memory::Load32(desc + 20), memory::Load32(desc + 24), 1, 0, memory::Load32(desc + 0), 0,
                           kBackBufferAliasHeader, memory::Load32(back + 4), memory::Load32(locked));
   const uint32_t surface = d3d8::kGetSurfaceLevel(c, EffectTexture, 0);
-  kDeviceSetRenderTarget(c, surface, 0);
+  d3d8::kSetRenderTarget(c, surface, 0);
   d3d8::kReleaseResource(c, surface);
   SetVertexProgramCached(c, 8);
   SetShaderStateIfChanged(c, 10);
@@ -311,9 +301,9 @@ uint32_t DownsampleBackBuffer(X86Context& c) {
   SetTextureStageStateCached(c, 0, 0, 3);
   SetTextureStageStateCached(c, 0, 1, 3);
   SetTextureCached(c, 0, kBackBufferAliasHeader, 0);
-  kDeviceSetStreamSource(c, 0, FullScreenTriangle, 36);
-  kDeviceDrawVertices(c, 5, 0, 3);
-  kDeviceSetRenderTarget(c, back, DepthSurfaceWord);
+  d3d8::kSetStreamSource(c, 0, FullScreenTriangle, 36);
+  d3d8::kDrawVertices(c, 5, 0, 3);
+  d3d8::kSetRenderTarget(c, back, DepthSurfaceWord);
   SetRenderStateCached(c, 59, 1);
   SetRenderStateCached(c, 143, 1);
   return EffectTexture;

@@ -22,13 +22,6 @@ using guest::Entry;
 using guest::Stdcall;
 
 constexpr Entry<d3d::kSetRenderState152At, Stdcall, void(uint32_t value)> kMapSetRenderState152;
-constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kMapSetScissors;
-constexpr Entry<0x181F50, Stdcall, void(uint32_t reg, uint32_t data, uint32_t count)> kMapPixelShaderConstant;
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kMapSetStreamSource;
-constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kMapSetIndices;
-constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kMapDrawIndexed;
-constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kMapBegin;
-constexpr Entry<0x17D1B0, Stdcall, void()> kMapEnd;
 
 // A resource header's data word.
 uint32_t MapResourceData(uint32_t resource) { return memory::Load32(resource + 4); }
@@ -174,7 +167,7 @@ void DrawMap(X86Context& c, uint32_t map, float screenX, float screenY, float sc
   const uint32_t rect = frame.Alloc(16);
   memory::Store32(rect + 8, uint32_t(core::kGetDisplayWidth(c)));
   memory::Store32(rect + 12, uint32_t(core::kGetDisplayHeight(c)));
-  kMapSetScissors(c, 1, 0, rect);
+  d3d8::kSetScissors(c, 1, 0, rect);
 
   const int32_t heading = int16_t(headingWord & 0xFFFF);
   const double co = math::kCosAngle16(c, -heading), si = math::kSinAngle16(c, -heading);
@@ -194,19 +187,19 @@ void DrawMap(X86Context& c, uint32_t map, float screenX, float screenY, float sc
   SetMapDrawStates(c, 1);
   const uint32_t white = frame.Alloc(16);
   for (uint32_t i = 0; i < 4; ++i) memory::StoreF32(white + 4 * i, 1.0f);
-  kMapPixelShaderConstant(c, 0, white, 1);
+  d3d8::kSetPixelShaderConstant(c, 0, white, 1);
 
   const uint32_t indexBuffer = memory::Load32(core::kMapMeshIndexBuffer);
-  kMapSetStreamSource(c, 0, memory::Load32(core::kMapMeshVertexBuffer), kMapVertexStride);
-  kMapSetIndices(c, indexBuffer, 0);
+  d3d8::kSetStreamSource(c, 0, memory::Load32(core::kMapMeshVertexBuffer), kMapVertexStride);
+  d3d8::kSetIndices(c, indexBuffer, 0);
   const uint32_t texture = map + kMapTileTextureOffset;
   core::kSetTextureCached(c, 0, memory::Load32(texture + kTextureRecordHeader), memory::Load32(texture + kTextureRecordPalette));
   const std::array<uint32_t, 3> stages[] = {{0, 4, 2}, {0, 3, 2}, {0, 5, 0}, {0, 0, 3}, {0, 1, 3}, {0, 2, 3}};
   for (const auto& s : stages) core::kSetTextureStageStateCached(c, s[0], s[1], s[2]);
-  kMapDrawIndexed(c, 6, uint32_t(MapIndexCount), MapResourceData(indexBuffer));
+  d3d8::kDrawIndexedVertices(c, 6, uint32_t(MapIndexCount), MapResourceData(indexBuffer));
 
   RestoreMapStates(c, saved, {144, 143, 64, 61, 60, 59});
-  kMapSetScissors(c, memory::Load32(savedCount), memory::Load32(savedExclusive), savedRects);
+  d3d8::kSetScissors(c, memory::Load32(savedCount), memory::Load32(savedExclusive), savedRects);
   kMapSetRenderState152(c, saved152);
 }
 GUEST_ROUTINE(0x13F993, DrawMap, Cdecl);
@@ -218,7 +211,7 @@ void DrawMapArrow(X86Context& c, int32_t red, int32_t green, int32_t blue, uint3
   SetMapDrawStates(c, 16);
   core::kSetVertexProgramCached(c, 2);
   core::kSetShaderStateIfChanged(c, 5);
-  kMapBegin(c, 5);
+  d3d8::kBegin(c, 5);
   const int32_t heading = int16_t(headingWord & 0xFFFF);
   const double co = math::kCosAngle16(c, -heading), si = math::kSinAngle16(c, -heading);
   const float local[3][2] = {{kMapArrowTipX(), kMapArrowTipY()},
@@ -236,7 +229,7 @@ void DrawMapArrow(X86Context& c, int32_t red, int32_t green, int32_t blue, uint3
   const double k = kMapArrowColourScale();
   d3d8::kSetVertexData4f(c, 2, float(MapRound(c, red * k)), float(MapRound(c, green * k)), float(MapRound(c, blue * k)), 1.0f);
   for (auto& p : corner) d3d8::kSetVertexData4f(c, 0, p[0], p[1], 0.0f, 1.0f);
-  kMapEnd(c);
+  d3d8::kEnd(c);
   RestoreMapStates(c, saved, {61, 60, 59, 64, 143, 144});
   core::kSetShaderStateIfChanged(c, 1);
 }

@@ -23,7 +23,6 @@ using guest::Entry;
 using guest::Stdcall;
 
 constexpr Entry<0x46FD2, Cdecl, double()> kControlGetMusicVolumeSetting;
-constexpr Entry<0x17DC90, Stdcall, void(uint32_t flags, uint32_t ramp)> kControlSetGammaRamp;
 constexpr Entry<d3d::kBlockUntilNotBusyAt, Stdcall, void(uint32_t resource)> kControlBlockUntilNotBusy;
 constexpr Entry<kPlayMovieAt, Cdecl, uint32_t(uint32_t name)> kControlPlayMovie;
 constexpr Entry<kStopMovieAt, Cdecl, void()> kControlStopMovie;
@@ -116,7 +115,7 @@ void UpdateMovie(X86Context& c, uint8_t loop) {
   } else if (state::GammaLevel.Get() != 0) {
     state::GammaLevel = 0;
     guest::StackFrame frame(c);
-    kControlSetGammaRamp(c, 2, frame.Alloc(768));
+    d3d8::kSetGammaRamp(c, 2, frame.Alloc(768));
   }
 }
 GUEST_ROUTINE(kUpdateMovieAt, UpdateMovie, guest::Cdecl);

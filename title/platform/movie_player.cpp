@@ -23,11 +23,6 @@ using guest::Entry;
 using guest::Stdcall;
 
 constexpr Entry<0x46FD2, Cdecl, double()> kPlayerGetMusicVolumeSetting;
-constexpr Entry<0x17F240, Stdcall,
-                void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil)>
-    kPlayerClear;
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kPlayerSetStreamSource;
-constexpr Entry<0x17CDD0, Stdcall, void(uint32_t primitive, uint32_t first, uint32_t count)> kPlayerDrawVertices;
 
 constexpr uint32_t kMovieOpenFlags = 0x204400;
 constexpr uint32_t kPlaneFormat = 19;
@@ -233,7 +228,7 @@ void DrawMovieQuad(X86Context& c, float alpha) {
   const MovieStateRecord& s = State();
   const uint32_t set = s.info.currentSet < kMovieMaxSets ? s.info.currentSet : 0;
   const MovieFrameSet& f = s.sets[set];
-  kPlayerSetStreamSource(c, 0, MovieQuadBuffer.Get(), kMovieVertexBytes);
+  d3d8::kSetStreamSource(c, 0, MovieQuadBuffer.Get(), kMovieVertexBytes);
   core::kSetVertexProgramCached(c, kMovieVertexProgram);
   for (uint32_t stage = 0; stage < 4; ++stage) {
     core::kSetTextureStageStateCached(c, stage, 3, 2);
@@ -276,14 +271,14 @@ void DrawMovieQuad(X86Context& c, float alpha) {
     core::kSetTextureStageStateCached(c, 0, 15, 0);
     core::kSetTextureStageStateCached(c, 0, 18, 2);
   }
-  kPlayerDrawVertices(c, 6, 0, 4);
+  d3d8::kDrawVertices(c, 6, 0, 4);
   core::kSetShaderStateIfChanged(c, 1);
 }
 GUEST_ROUTINE(kDrawMovieQuadAt, DrawMovieQuad, guest::Cdecl);
 
 void DrawMovieFrame(X86Context& c, uint32_t movie) {
   if (int32_t(memory::Load<VideoKitMovie>(movie).height) != core::kGetDisplayHeight(c))
-    kPlayerClear(c, 0, 0, 0xF0, 0, 1.0f, 0);
+    d3d8::kClear(c, 0, 0, 0xF0, 0, 1.0f, 0);
   DrawMovieQuad(c, 1.0f);
 }
 GUEST_ROUTINE(kDrawMovieFrameAt, DrawMovieFrame, guest::Cdecl);

@@ -61,7 +61,7 @@ int32_t SaveDeviceGetFreeSpace(X86Context& c) {
   const uint32_t root = frame.Alloc(kSaveRootBytes);
   const uint32_t available = frame.Alloc(8, 8);
   SaveDeviceFormatDriveRoot(c, StorageDeviceAt(0).driveLetter, root);
-  if (xapi::kGetDiskFreeSpaceExAtUnlocatedEntry_39(c, root, available, 0, 0) == 0) return 0;
+  if (xapi::kGetDiskFreeSpaceExRoutine(c, root, available, 0, 0) == 0) return 0;
   return int32_t(uint32_t(memory::Load64(available) >> 14));
 }
 GUEST_ROUTINE(kGetFreeSpaceAt, SaveDeviceGetFreeSpace, guest::Cdecl);
@@ -78,7 +78,7 @@ GUEST_ROUTINE(kBlocksForAllSlotsAt, SaveDeviceBlocksForAllSlots, guest::Cdecl);
 // The file must be exactly the data and its signature: a short file, a bad signature or
 // anything after the signature is refused. Every read is bounded by its buffer.
 int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
-  const uint32_t file = xapi::kCreateFileAtUnlocatedEntry_32(c, path, kSaveGenericRead, 0, 0, kSaveOpenExisting, kSaveNormalAttributes, 0);
+  const uint32_t file = xapi::kCreateFileRoutine(c, path, kSaveGenericRead, 0, 0, kSaveOpenExisting, kSaveNormalAttributes, 0);
   if (file == kSaveInvalidFileHandle) return kSaveErrorRead;
   guest::StackFrame frame(c);
   const uint32_t done = frame.Alloc(4);
@@ -89,12 +89,12 @@ int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
   if (kSaveReadFile(c, file, data, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize) {
     result = kSaveErrorRead;
   } else {
-    const uint32_t signature = xapi::kBeginDataSignatureAtUnlocatedEntry_45(c, 0);
+    const uint32_t signature = xapi::kBeginDataSignatureRoutine(c, 0);
     if (signature == kSaveSignatureFailed) {
       result = kSaveErrorRead;
     } else {
-      xapi::kUpdateDataSignatureAtUnlocatedEntry_46(c, signature, data, kSaveDataSize);
-      xapi::kEndDataSignatureAtUnlocatedEntry_47(c, signature, digest);
+      xapi::kUpdateDataSignatureRoutine(c, signature, data, kSaveDataSize);
+      xapi::kEndDataSignatureRoutine(c, signature, digest);
       memory::Store32(done, 0);
       if (kSaveReadFile(c, file, stored, kSaveFileSignatureSize, done, 0) == 0 ||
           memory::Load32(done) != kSaveFileSignatureSize) {
@@ -113,7 +113,7 @@ int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data) {
       }
     }
   }
-  xapi::kCloseHandleAtUnlocatedEntry_19(c, file);
+  xapi::kCloseHandleRoutine(c, file);
   return result;
 }
 
@@ -125,7 +125,7 @@ uint8_t SaveDeviceScanSaves(X86Context& c) {
   const uint32_t path = frame.Alloc(kSlotPathBytes);
   const uint32_t data = frame.Alloc(kSaveDataSize);
   SaveDeviceFormatDriveRoot(c, StorageDeviceAt(0).driveLetter, root);
-  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameRoutine(c, root, find);
   if (handle == kSaveInvalidFileHandle) return 1;
   do {
     const int32_t n = SaveDeviceParseSlotIndex(c, find + offsetof(xapi::GameFindData, saveGameName));
@@ -150,8 +150,8 @@ uint8_t SaveDeviceScanSaves(X86Context& c) {
       memory::FillGuest(SaveSlotAddress(n), 0, sizeof(SaveSlot));
       CopySlotName(n, kDamagedSaveText, sizeof(SaveSlot::name));
     }
-  } while (xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) != 0);
-  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
+  } while (xapi::kFindNextSaveGameRoutine(c, handle, find) != 0);
+  xapi::kCloseFindHandleRoutine(c, handle);
   return 1;
 }
 GUEST_ROUTINE(kScanSavesAt, SaveDeviceScanSaves, guest::Cdecl);

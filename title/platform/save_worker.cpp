@@ -97,14 +97,14 @@ bool WriteSaveContents(X86Context& c, uint32_t file) {
   guest::StackFrame frame(c);
   const uint32_t done = frame.Alloc(4);
   const uint32_t digest = frame.Alloc(kSaveFileSignatureSize);
-  if (xapi::kWriteFileAtUnlocatedEntry_34(c, file, kSaveBuffer, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize)
+  if (xapi::kWriteFileRoutine(c, file, kSaveBuffer, kSaveDataSize, done, 0) == 0 || memory::Load32(done) != kSaveDataSize)
     return false;
-  const uint32_t signature = xapi::kBeginDataSignatureAtUnlocatedEntry_45(c, 0);
+  const uint32_t signature = xapi::kBeginDataSignatureRoutine(c, 0);
   if (signature == kSaveSignatureFailed) return false;
-  xapi::kUpdateDataSignatureAtUnlocatedEntry_46(c, signature, kSaveBuffer, kSaveDataSize);
-  xapi::kEndDataSignatureAtUnlocatedEntry_47(c, signature, digest);
+  xapi::kUpdateDataSignatureRoutine(c, signature, kSaveBuffer, kSaveDataSize);
+  xapi::kEndDataSignatureRoutine(c, signature, digest);
   memory::Store32(done, 0);
-  return xapi::kWriteFileAtUnlocatedEntry_34(c, file, digest, kSaveFileSignatureSize, done, 0) != 0 &&
+  return xapi::kWriteFileRoutine(c, file, digest, kSaveFileSignatureSize, done, 0) != 0 &&
          memory::Load32(done) == kSaveFileSignatureSize;
 }
 
@@ -122,27 +122,27 @@ WorkerOutcome Save(X86Context& c, int32_t slot) {
   uint32_t numberBits;
   std::memcpy(&numberBits, &number, 4);
   kFormatTextV(c, name, kSaveDisplayNameFormat.kAddress, numberBits, 0, 0, 0, 0, 0, 0, 0);
-  if (xapi::kCreateSaveGameAtUnlocatedEntry_43(c, root, name, kOpenAlways, 0, folder, kFolderBytes) != 0)
+  if (xapi::kCreateSaveGameRoutine(c, root, name, kOpenAlways, 0, folder, kFolderBytes) != 0)
     return {kSaveErrorWrite, false};
   FormatPath(c, path, kSaveFileFormat, folder);
   const std::string target = memory::ReadGuestCString(path, kPathBytes - 1);
   memory::WriteGuestCString(scratch, target + kScratchSuffix, kPathBytes + sizeof(kScratchSuffix));
-  const uint32_t file = xapi::kCreateFileAtUnlocatedEntry_32(c, scratch, kSaveGenericWrite, 0, 0, kSaveCreateAlways, kSaveNormalAttributes, 0);
+  const uint32_t file = xapi::kCreateFileRoutine(c, scratch, kSaveGenericWrite, 0, 0, kSaveCreateAlways, kSaveNormalAttributes, 0);
   if (file == kSaveInvalidFileHandle) return {kSaveErrorWrite, false};
   const bool written = WriteSaveContents(c, file);
   // The close commits the scratch file; a commit that fails counts as a failed write.
-  const bool closed = xapi::kCloseHandleAtUnlocatedEntry_19(c, file) != 0;
+  const bool closed = xapi::kCloseHandleRoutine(c, file) != 0;
   if (!written || !closed) {
     log::Print(log::kError, "saves: writing slot %d failed; the saved game there is kept", slot + 1);
     return {kSaveErrorWrite, false};
   }
-  if (xapi::kCopyFileAtUnlocatedEntry_38(c, scratch, path, 0) == 0) {
+  if (xapi::kCopyFileRoutine(c, scratch, path, 0) == 0) {
     log::Print(log::kError, "saves: replacing the saved game of slot %d failed; it is kept", slot + 1);
     return {kSaveErrorWrite, false};
   }
   SaveDeviceScanSaves(c);
   FormatPath(c, icon, kSaveIconFileFormat, folder);
-  xapi::kCopyFileAtUnlocatedEntry_38(c, kSaveIconSource, icon, 0);
+  xapi::kCopyFileRoutine(c, kSaveIconSource, icon, 0);
   return kWorkerDone;
 }
 
@@ -153,7 +153,7 @@ WorkerOutcome Read(X86Context& c, int32_t slot) {
   const uint32_t find = frame.Alloc(sizeof(xapi::GameFindData));
   const uint32_t path = frame.Alloc(kPathBytes);
   DriveRoot(c, 0, root);
-  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameRoutine(c, root, find);
   if (handle == kSaveInvalidFileHandle) return {kSaveErrorRead, false};
   bool found = false;
   do {
@@ -161,8 +161,8 @@ WorkerOutcome Read(X86Context& c, int32_t slot) {
       found = true;
       break;
     }
-  } while (xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) != 0);
-  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
+  } while (xapi::kFindNextSaveGameRoutine(c, handle, find) != 0);
+  xapi::kCloseFindHandleRoutine(c, handle);
   if (!found) return {kSaveErrorRead, false};
   FormatPath(c, path, kSaveFileFormat, FindFolder(find));
   const int8_t result = ReadSaveFile(c, path, kSaveBuffer);
@@ -175,17 +175,17 @@ WorkerOutcome Delete(X86Context& c, int32_t slot) {
   const uint32_t root = frame.Alloc(kSaveRootBytes);
   const uint32_t find = frame.Alloc(sizeof(xapi::GameFindData));
   DriveRoot(c, 0, root);
-  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameRoutine(c, root, find);
   if (handle == kSaveInvalidFileHandle) return {kSaveErrorNotFound, true};
   do {
     if (SaveDeviceParseSlotIndex(c, FindName(find)) == slot) {
-      xapi::kDeleteSaveGameAtUnlocatedEntry_44(c, root, FindName(find));
-      xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
+      xapi::kDeleteSaveGameRoutine(c, root, FindName(find));
+      xapi::kCloseFindHandleRoutine(c, handle);
       SaveDeviceScanSaves(c);
       return kWorkerDone;
     }
-  } while (xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) != 0);
-  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
+  } while (xapi::kFindNextSaveGameRoutine(c, handle, find) != 0);
+  xapi::kCloseFindHandleRoutine(c, handle);
   return {kSaveErrorNotFound, true};
 }
 
@@ -203,7 +203,7 @@ WorkerOutcome List(X86Context& c, int32_t device) {
   DriveRoot(c, device, root);
   memory::FillGuest(kSavedGameList, 0, kSavedGameListLength * sizeof(SavedGameEntry));
   SavedGameCount = 0;
-  const uint32_t handle = xapi::kFindFirstSaveGameAtUnlocatedEntry_40(c, root, find);
+  const uint32_t handle = xapi::kFindFirstSaveGameRoutine(c, root, find);
   if (handle == kSaveInvalidFileHandle) return kWorkerDone;
   for (;;) {
     const uint32_t entry = kSavedGameList + sizeof(SavedGameEntry) * SavedGameCount.Get();
@@ -224,9 +224,9 @@ WorkerOutcome List(X86Context& c, int32_t device) {
       e.second = uint8_t(t.second);
     }
     SavedGameCount = uint8_t(SavedGameCount.Get() + 1);
-    if (SavedGameCount.Get() >= kSavedGameListLength || xapi::kFindNextSaveGameAtUnlocatedEntry_41(c, handle, find) == 0) break;
+    if (SavedGameCount.Get() >= kSavedGameListLength || xapi::kFindNextSaveGameRoutine(c, handle, find) == 0) break;
   }
-  xapi::kCloseFindHandleAtUnlocatedEntry_42(c, handle);
+  xapi::kCloseFindHandleRoutine(c, handle);
   return kWorkerDone;
 }
 

@@ -21,9 +21,6 @@ using guest::Entry;
 using guest::Stdcall;
 
 constexpr Entry<0x140447, Cdecl, float(int32_t n)> kScreenTextureCoverage;
-constexpr Entry<0x17E960, Stdcall, void(uint32_t count, uint32_t exclusive, uint32_t rects)> kScreenSetScissors;
-constexpr Entry<0x17D170, Stdcall, void(uint32_t primitive)> kScreenBegin;
-constexpr Entry<0x17D1B0, Stdcall, void()> kScreenEnd;
 
 constexpr uint32_t kQuadList = 8;
 constexpr uint8_t kReadyBit = 0x40;
@@ -87,13 +84,13 @@ void DrawImageRecord(X86Context& c, uint32_t record, int32_t x, int32_t y, int32
   kRenderDeviceInfo(c);
   core::kSetTextureCached(c, 0, image.texture, image.palette);
   PointFilter(c, 1);
-  kScreenBegin(c, kQuadList);
+  d3d8::kBegin(c, kQuadList);
   ScreenColour(c, colour);
   ScreenTexturedVertex(c, 0.0f, 0.0f, float(px), float(py));
   ScreenTexturedVertex(c, u, 0.0f, float(px + image.width), float(py));
   ScreenTexturedVertex(c, u, v, float(px + image.width), float(py + image.height));
   ScreenTexturedVertex(c, 0.0f, v, float(px), float(py + image.height));
-  kScreenEnd(c);
+  d3d8::kEnd(c);
   PointFilter(c, 2);
   if (blend) core::kSetRenderStateCached(c, 59, 0);
   core::kSetRenderStateCached(c, 64, 1);
@@ -131,18 +128,18 @@ void DrawClippedImageRecord(X86Context& c, uint32_t record, int32_t x, int32_t y
     memory::Store32(rect + 4, uint32_t(top));
     memory::Store32(rect + 8, uint32_t(right));
     memory::Store32(rect + 12, uint32_t(bottom));
-    kScreenSetScissors(c, 1, 0, rect);
+    d3d8::kSetScissors(c, 1, 0, rect);
   }
   core::kSetVertexProgramCached(c, 2);
   core::kSetTextureCached(c, 0, image.texture, image.palette);
   PointFilter(c, 1);
-  kScreenBegin(c, kQuadList);
+  d3d8::kBegin(c, kQuadList);
   ScreenColour(c, colour);
   ScreenTexturedVertex(c, uL, vT, float(px), float(py));
   ScreenTexturedVertex(c, uR, vT, float(px + image.width), float(py));
   ScreenTexturedVertex(c, uR, vB, float(px + image.width), float(py + image.height));
   ScreenTexturedVertex(c, uL, vB, float(px), float(py + image.height));
-  kScreenEnd(c);
+  d3d8::kEnd(c);
   PointFilter(c, 2);
   if (blend) core::kSetRenderStateCached(c, 59, 0);
   core::kResetScissor(c);
@@ -169,13 +166,13 @@ void DrawRectRecord(X86Context& c, int32_t x0, int32_t y0, int32_t x1, int32_t y
   BlendOn(c);
   core::kSetRenderStateCached(c, 64, uint32_t(int32_t(int8_t(depth))));
   core::kSetTextureCached(c, 0, 0, 0);
-  kScreenBegin(c, kQuadList);
+  d3d8::kBegin(c, kQuadList);
   ScreenColour(c, colour);
   ScreenVertex(c, float(x0), float(y0));
   ScreenVertex(c, float(x1), float(y0));
   ScreenVertex(c, float(x1), float(y1));
   ScreenVertex(c, float(x0), float(y1));
-  kScreenEnd(c);
+  d3d8::kEnd(c);
   core::kSetRenderStateCached(c, 59, 0);
   core::kSetRenderStateCached(c, 64, 1);
   core::kSetShaderStateIfChanged(c, 1);
@@ -209,7 +206,7 @@ void DrawRotatedImageRecord(X86Context& c, uint32_t record, float x, float y, fl
   core::kSetTextureStageStateCached(c, 0, 1, 3);
   core::kSetVertexProgramCached(c, 2);
   kRenderDeviceInfo(c);
-  kScreenBegin(c, kQuadList);
+  d3d8::kBegin(c, kQuadList);
   if (colour == 0x80808080u) {
     d3d8::kSetVertexData4f(c, 2, 1.0f, 1.0f, 1.0f, 1.0f);
   } else {
@@ -223,7 +220,7 @@ void DrawRotatedImageRecord(X86Context& c, uint32_t record, float x, float y, fl
     const double oy = fpu::Round(c, double(scale) * fpu::Round(c, fpu::Round(c, dx * cosB) + fpu::Round(c, dy * sinB)));
     ScreenTexturedVertex(c, uv[i][0], uv[i][1], float(fpu::Round(c, cx + ox)), float(fpu::Round(c, cy + oy)));
   }
-  kScreenEnd(c);
+  d3d8::kEnd(c);
   PointFilter(c, 2);
   if (blend) core::kSetRenderStateCached(c, 59, 0);
   core::kSetRenderStateCached(c, 64, 1);

@@ -13,8 +13,6 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Stdcall;
 
-constexpr Entry<0x17D4A0, guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t reg, uint32_t data)>
-    kServicesSetVertexShaderConstant1;
 constexpr Entry<0x192BB5, Stdcall, uint32_t(uint32_t device, uint32_t object, uint32_t outer)> kServicesDirectSoundCreate;
 constexpr Entry<kSaveDeviceResetSlotsAt, Cdecl, uint32_t()> kServicesResetSlots;
 constexpr Entry<kSaveDeviceRequestAt, Cdecl, uint32_t(int32_t code, uint32_t a, uint32_t b)> kServicesRequest;
@@ -114,7 +112,7 @@ void RenderDeviceInfo(X86Context& c) {
   memory::StoreF32(v + 4, float(fpu::Round(c, fpu::Round(c, double(d.height) * d.yFactor) * kDisplayConstant())));
   memory::StoreF32(v + 8, 0.0f);
   memory::StoreF32(v + 12, 1.0f);
-  kServicesSetVertexShaderConstant1(c, 0, v);
+  d3d8::kSetVertexShaderConstant1(c, 0, v);
 }
 GUEST_ROUTINE(0x1408DF, RenderDeviceInfo, guest::Cdecl);
 

@@ -123,3 +123,11 @@ inline constexpr guest::Entry<0x6A750, guest::Thiscall,
     kUpdateSustained;
 
 }  // namespace powers
+
+// One view of each routine here that files of other folders or families call, named after
+// the routine, with its owner's contract; callers use these rather than views of their own.
+namespace powers {
+
+inline constexpr guest::Entry<0x69FD4, guest::Thiscall, void(uint32_t self)> kPowerInstanceEnd;
+
+}  // namespace powers

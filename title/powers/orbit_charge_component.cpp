@@ -27,7 +27,6 @@ using math::Vec3f;
 namespace {
 
 constexpr guest::Entry<0x938D5, guest::Thiscall, uint8_t(uint32_t self, uint8_t level)> kOrbitSetLevel;
-constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kOrbitParticleGroupRef;
 constexpr guest::Entry<kApplyTargetModifierAt, guest::Cdecl, void(uint32_t target, float a, float cTime, float b)>
     kOrbitApplyModifier;
 constexpr guest::Entry<kRemoveTargetModifierAt, guest::Cdecl, void(uint32_t target, float a, float b)>
@@ -178,7 +177,7 @@ uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t 
     for (OrbitCharge& charge : o.charges) charge.offset = {0.0f, 0.0f, 0.0f};
     o.present = 0;
   }
-  kOrbitParticleGroupRef(c, self + uint32_t(offsetof(OrbitChargeComponent, group)));
+  components::kParticleGroupRefConstruct(c, self + uint32_t(offsetof(OrbitChargeComponent, group)));
   {
     OrbitChargeComponent& o = Orbit(self);
     o.flags = uint8_t((o.flags & 0xE0) | kOrbitAlive);

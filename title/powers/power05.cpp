@@ -33,7 +33,6 @@ using guest::Thiscall;
 using math::Vec3f;
 using U = uint32_t;
 
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP5ParticleGroupRef;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)> kP5Reinit;
 constexpr Entry<0x75087, Thiscall,
                 void(uint32_t self, float x, float y, float z, float size, float value, uint32_t a, uint32_t b,
@@ -168,7 +167,7 @@ uint32_t Power05Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P5(self).base.vtable = kPower05InstanceVtable;
   P5(self).lineStartTick = state::GameTick;
   math::kInitFrom(c, self + offsetof(Power05Instance, target), 0);
-  kP5ParticleGroupRef(c, self + offsetof(Power05Instance, particles));
+  components::kParticleGroupRefConstruct(c, self + offsetof(Power05Instance, particles));
   Power05Instance& p = P5(self);
   p.heldSound = -1;
   p.hand = p.endBase = p.marker = p.facing = p.line = {};

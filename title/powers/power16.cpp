@@ -28,8 +28,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP16ParticleGroupRef;
-
 constexpr uint32_t kP16KeyName = 0x1BFDB8, kP16NameB = 0x1BFDC4, kP16NameC = 0x1BFDD4;
 constexpr uint32_t kP16AnimationAlt = 0x1E4698, kP16Animation = 0x1E4694;
 constexpr uint32_t kP16HandParticles = 0x44E0E0, kP16HandVelocity = 0x2AFA3C;
@@ -142,7 +140,7 @@ uint32_t Power16Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P16(self).endTick = 0;
   P16(self).marker = 0;
   P16(self).animation = 0;
-  kP16ParticleGroupRef(c, self + offsetof(Power16Instance, group));
+  components::kParticleGroupRefConstruct(c, self + offsetof(Power16Instance, group));
   const int32_t length =
       kPlayOwnerAnimationByName(c, hero, memory::Load32(kP16AnimationAlt), memory::Load32(kP16Animation), 1, kP16Blend(),
                                kP16AnimationFlags, self + offsetof(Power16Instance, animation));

@@ -27,8 +27,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP40ParticleGroupRef;
-
 constexpr uint32_t kP40KeyName = 0x1BB5DC, kP40NameC = 0x1BFC9C;
 constexpr uint32_t kP40FirstAnimation = 0x1BFCC4, kP40FirstAnimationAlt = 0x1BFCD8;
 constexpr uint32_t kP40SecondAnimation = 0x1BFD30, kP40SecondAnimationAlt = 0x1BFD44;
@@ -149,7 +147,7 @@ uint32_t Power40Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kPowerInstanceConstruct(c, self, level, hero, descriptor, 1);
   P40(self).base.vtable = kPower40InstanceVtable;
   P40(self).firstLength = 0;
-  kP40ParticleGroupRef(c, self + offsetof(Power40Instance, group));
+  components::kParticleGroupRefConstruct(c, self + offsetof(Power40Instance, group));
   P40(self).strikeMarker = 0;
   P40(self).animation = 0;
 

@@ -27,8 +27,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP61ParticleGroupRef;
-
 constexpr uint32_t kP61KeyName = 0x1B59BC, kP61NameB = 0x1C0B00, kP61NameC = 0x1C0B0C;
 constexpr uint32_t kP61AnimationName = 0x1E4CD0, kP61StartSound = 0x1E4CD4;
 constexpr uint32_t kP61BoltName = 0x1C0B34;
@@ -122,7 +120,7 @@ uint32_t Power61Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.endTick = 0;
   p.marker = 0;
   p.base.vtable = kPower61InstanceVtable;
-  kP61ParticleGroupRef(c, self + offsetof(Power61Instance, group));
+  components::kParticleGroupRefConstruct(c, self + offsetof(Power61Instance, group));
   p.animation = 0;
   p.particles = kP61FirstParticles;
   const uint32_t name = memory::Load32(kP61AnimationName);

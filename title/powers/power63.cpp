@@ -30,8 +30,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP63ParticleGroupRef;
-
 constexpr uint32_t kP63KeyName = 0x1BB31C, kP63NameB = 0x1C0A70, kP63NameC = 0x1C0A7C;
 constexpr uint32_t kP63AnimationName = 0x1E4C88, kP63StartSound = 0x1E4C8C;
 constexpr uint32_t kP63BoltName = 0x1C0AA4;
@@ -147,7 +145,7 @@ uint32_t Power63Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.endTick = 0;
   p.marker = 0;
   math::kObjectHandleInit(c, P63Handle(self));
-  kP63ParticleGroupRef(c, self + offsetof(Power63Instance, group));
+  components::kParticleGroupRefConstruct(c, self + offsetof(Power63Instance, group));
   P63(self).animation = 0;
 
   const uint32_t name = memory::Load32(kP63AnimationName);

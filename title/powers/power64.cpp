@@ -26,9 +26,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP64End;
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP64ParticleGroupRef;
-
 constexpr uint32_t kP64AnimationPlayer = 164;
 constexpr uint32_t kP64TrackCount = 168;
 constexpr uint32_t kP64PositionSlot = 1;
@@ -102,7 +99,7 @@ void P64UpdateClose(X86Context& c, uint32_t self) {
     P64(self).sound = -1;
   }
   if (state::GameTick == P64(self).endTick)
-    kP64End(c, self);
+    kPowerInstanceEnd(c, self);
   else
     Power64Instance::EmitStream(c, self);
 }
@@ -123,7 +120,7 @@ uint32_t Power64Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
                                     uint32_t descriptor) {
   kPowerInstanceConstruct(c, self, level, owner, descriptor, 1);
   P64(self).base.vtable = Vtable();
-  kP64ParticleGroupRef(c, self + offsetof(Power64Instance, particleGroup));
+  components::kParticleGroupRefConstruct(c, self + offsetof(Power64Instance, particleGroup));
   Power64Instance& p = P64(self);
   p.phase = 0;
   p.endTick = 0;

@@ -25,7 +25,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP65End;
 constexpr Entry<0x40A70, Cdecl,
                 void(float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value)>
     kP65SpawnEffectBurst;
@@ -189,7 +188,7 @@ void Power65Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
       P65(self).chargeMarker = 0;
     if (P65(self).chargeMarker == 0 && P65(self).fireMarker != 0) P65Charge(c, self, hand);
   }
-  if (state::GameTick == P65(self).endTick) kP65End(c, self);
+  if (state::GameTick == P65(self).endTick) kPowerInstanceEnd(c, self);
 }
 GUEST_ROUTINE(kPower65InstanceUpdateAt, Power65Instance::Update, Thiscall);
 

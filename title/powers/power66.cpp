@@ -27,7 +27,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP66End;
 constexpr Entry<0x3C4EE, Cdecl,
                 void(float x, float y, float z, uint32_t angle, float radius, uint32_t a, uint32_t b, uint32_t cc)>
     kP66PointOnCircle;
@@ -140,7 +139,7 @@ void Power66Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   if (P66(self).impactMarker != 0 &&
       animation::kAnimationPlayerTestMarker(c, owner + kP66AnimationPlayer, P66(self).animation, P66(self).impactMarker, 1) == 0)
     P66Blast(c, self);
-  if (state::GameTick == P66(self).endTick) kP66End(c, self);
+  if (state::GameTick == P66(self).endTick) kPowerInstanceEnd(c, self);
 }
 GUEST_ROUTINE(kPower66InstanceUpdateAt, Power66Instance::Update, Thiscall);
 

@@ -26,8 +26,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP68End;
-
 constexpr guest::ImageConstant<float, 0x1B3D70> kP68Unit;
 
 constexpr uint32_t kP68AnimationPlayer = 164;
@@ -186,7 +184,7 @@ void Power68Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t
   if (P68(self).strikeMarker != 0 &&
       animation::kAnimationPlayerTestMarker(c, owner + kP68AnimationPlayer, P68(self).animation, P68(self).strikeMarker, 1) == 0)
     P68Strike(c, self, target);
-  if (state::GameTick == P68(self).endTick) kP68End(c, self);
+  if (state::GameTick == P68(self).endTick) kPowerInstanceEnd(c, self);
   math::kReleaseLinks(c, list);
 }
 GUEST_ROUTINE(kPower68InstanceUpdateAt, Power68Instance::Update, Thiscall);

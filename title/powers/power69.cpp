@@ -30,7 +30,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP69End;
 constexpr Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t v)> kP69Length;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP69Atan2Angle16;
 
@@ -181,7 +180,7 @@ void P69FinishOnAnimationEnd(X86Context& c, uint32_t self) {
   memory::StoreF32(P69(self).base.owner + kPowerHeroRunningSpeed, 0.0f);
   if (state::GameTick != P69(self).endTick) return;
   P69(self).base.kind = 0;
-  kP69End(c, self);
+  kPowerInstanceEnd(c, self);
 }
 
 }  // namespace
@@ -234,7 +233,7 @@ void Power69Instance::Update(X86Context& c, uint32_t self, Vec3f, int32_t) {
   if ((phase == 0 || phase == 1) && P69(self).throwsLeft < 1) {
     PowerResetAnimChannel(c, PowerInstanceOwner(self));
     P69(self).base.kind = 0;
-    kP69End(c, self);
+    kPowerInstanceEnd(c, self);
     return;
   }
   switch (phase) {

@@ -31,7 +31,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP70End;
 constexpr Entry<kPowerBeamPositionAtAt, Thiscall, uint32_t(uint32_t beam, uint32_t out, float t)> kP70BeamPointAt;
 constexpr Entry<kPowerBeamStartKind2At, Thiscall, void(uint32_t beam, float duration)> kP70BeamStartKind2;
 
@@ -147,7 +146,7 @@ uint32_t Power70Instance::DeletingDestructor(X86Context& c, uint32_t self, uint8
 GUEST_ROUTINE(kPower70InstanceDeletingDestructorAt, Power70Instance::DeletingDestructor, Thiscall);
 
 void Power70Instance::EndWhenDue(X86Context& c, uint32_t self) {
-  if (state::GameTick >= P70(self).endTick) kP70End(c, self);
+  if (state::GameTick >= P70(self).endTick) kPowerInstanceEnd(c, self);
 }
 GUEST_ROUTINE(kPower70EndWhenDueAt, Power70Instance::EndWhenDue, Thiscall);
 

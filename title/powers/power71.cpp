@@ -32,7 +32,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP71End;
 constexpr Entry<components::kVec3fLengthAt, components::Vec3fLengthConv, double(uint32_t v)> kP71Length;
 constexpr Entry<0x38BDE, Cdecl, int32_t(float y, float x)> kP71Atan2Angle16;
 
@@ -169,7 +168,7 @@ void P71FinishOnAnimationEnd(X86Context& c, uint32_t self) {
   memory::StoreF32(P71(self).base.owner + kPowerHeroRunningSpeed, 0.0f);
   if (state::GameTick != P71(self).endTick) return;
   P71(self).base.kind = 0;
-  kP71End(c, self);
+  kPowerInstanceEnd(c, self);
 }
 
 }  // namespace

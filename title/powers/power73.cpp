@@ -32,8 +32,6 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kP73End;
-
 // The constant that the base constructor keeps as the owner's animation rate.
 constexpr guest::ImageConstant<float, 0x1B3D70> kP73Unit;
 
@@ -221,7 +219,7 @@ void Power73Instance::Update(X86Context& c, uint32_t self, Vec3f anchor, int32_t
   const int8_t tracks = int8_t(memory::Load8(player + 4));
   if ((memory::Load8(player + 6) & 0x80) && tracks > 0 &&
       memory::Load32(player + 8 + 32 * uint32_t(tracks - 1)) == P73(self).animation) {
-    kP73End(c, self);
+    kPowerInstanceEnd(c, self);
     return;
   }
   guest::StackFrame frame(c);

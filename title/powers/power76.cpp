@@ -38,7 +38,6 @@ using math::Vec3f;
 using U = uint32_t;
 
 constexpr Entry<kPower05InstanceSetTargetAt, Thiscall, void(uint32_t self, uint32_t object)> kP76BeamSetTarget;
-constexpr Entry<0x2BEB9, Thiscall, uint32_t(uint32_t self)> kP76ParticleGroupRef;
 constexpr Entry<0x60126, Cdecl, void(U def, U, U, U, U, U, U, U, U, float, float, float, U, U, U, U)> kP76Reinit;
 constexpr Entry<0x75087, Thiscall,
                 void(uint32_t self, float x, float y, float z, float size, float value, uint32_t a, uint32_t b,
@@ -251,7 +250,7 @@ uint32_t Power76Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P76(self).base.vtable = kPower76InstanceTable.address();
   P76(self).mainStartTick = state::GameTick;
   math::kObjectHandleInit(c, P76Handle(self));
-  kP76ParticleGroupRef(c, self + offsetof(Power76Instance, particleGroup));
+  components::kParticleGroupRefConstruct(c, self + offsetof(Power76Instance, particleGroup));
   {
     Power76Instance& p = P76(self);
     p.sound = -1;

@@ -16,7 +16,6 @@ namespace {
 using guest::Entry;
 using guest::Thiscall;
 
-constexpr Entry<kInstanceEndAt, Thiscall, void(uint32_t self)> kHpcEnd;
 constexpr uint32_t kHpcDeadline = 52;
 
 constexpr uint64_t kHpcPlayerHeroBit = 0x100000;
@@ -36,7 +35,7 @@ bool HpcVariant(uint32_t owner) { return memory::Load8(owner + kHeroVariant) != 
 }  // namespace
 
 void EndPowerAtDeadline(X86Context& c, uint32_t self) {
-  if (state::GameTick >= int32_t(memory::Load32(self + kHpcDeadline))) kHpcEnd(c, self);
+  if (state::GameTick >= int32_t(memory::Load32(self + kHpcDeadline))) kPowerInstanceEnd(c, self);
 }
 
 void HeroPowerBaseSlot1(X86Context& c) { dispatch::JumpIndirect(c, kInstanceEndAt); }

@@ -20,7 +20,6 @@ using math::Vec3f;
 namespace {
 
 constexpr guest::Entry<0x4617F, guest::Cdecl, uint32_t()> kCueGetOverlayState;
-constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kCueParticleGroupRef;
 
 constexpr guest::ImageConstant<float, 0x1B47B0> kHeroCueRate;
 constexpr guest::ImageConstant<float, 0x1B58F4> kHeroCueSpriteSize;
@@ -200,7 +199,7 @@ uint32_t HeroPowerCue::Construct(X86Context& c, uint32_t self, uint32_t hero) {
   h.keptActive = 1;
   h.fade = 1;
   const uint32_t group = self + uint32_t(offsetof(HeroPowerCue, group));
-  kCueParticleGroupRef(c, group);
+  components::kParticleGroupRefConstruct(c, group);
   const uint32_t handle = components::kCreateParticleGroup(c);
   memory::Ref<ParticleGroupRef>(group).group = handle;
   memory::Ref<ParticleGroupRef>(group).created = 1;

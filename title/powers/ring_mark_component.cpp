@@ -21,7 +21,6 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kMarkParticleGroupRef;
 constexpr guest::Entry<0x402CD, guest::Thiscall,
                        uint32_t(uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3,
                                 float a4, float a5, float a6, float a7, float a8, float a9, float a10, float a11,
@@ -115,7 +114,7 @@ uint32_t RingMarkComponent::Construct(X86Context& c, uint32_t self, uint32_t tar
   components::kRegisteredObjectConstruct(c, self, target);
   memory::Ref<RingMarkComponent>(self).vtable = kRingMarkVtable;
   memory::Ref<RingMarkComponent>(self).strength = float(fpu::Round(c, double(strength) * kMarkSecondsPerStep()));
-  kMarkParticleGroupRef(c, self + uint32_t(offsetof(RingMarkComponent, group)));
+  components::kParticleGroupRefConstruct(c, self + uint32_t(offsetof(RingMarkComponent, group)));
   for (Vec3f& p : memory::Ref<RingMarkComponent>(self).points) p = {0.0f, 0.0f, 0.0f};
   memory::Ref<RingMarkComponent>(self).byte112 = 255;
   components::kPowerCueConstruct(c, self + uint32_t(offsetof(RingMarkComponent, cue)), target, kMarkCueColour, 3, 10,

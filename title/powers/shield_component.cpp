@@ -22,7 +22,6 @@ using math::Vec3f;
 
 namespace {
 
-constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kShieldParticleGroupRef;
 // Words and floats go through the same stack slots; the owner and the zero words are passed as
 // the float whose bits they are.
 constexpr guest::Entry<0x402CD, guest::Thiscall,
@@ -128,7 +127,7 @@ uint32_t ShieldComponent::Construct(X86Context& c, uint32_t self, uint32_t targe
                                     float seconds) {
   components::kRegisteredObjectConstruct(c, self, target);
   Shield(self).vtable = kShieldVtable;
-  kShieldParticleGroupRef(c, self + uint32_t(offsetof(ShieldComponent, group)));
+  components::kParticleGroupRefConstruct(c, self + uint32_t(offsetof(ShieldComponent, group)));
   {
     ShieldComponent& s = Shield(self);
     s.nextMark = 0;

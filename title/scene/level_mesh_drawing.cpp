@@ -15,6 +15,7 @@
 #include "title/core/entries.h"
 #include "title/animation/entries.h"
 #include "title/platform/entries.h"
+#include "title/libs/entries.h"
 
 namespace scene {
 namespace {
@@ -29,9 +30,6 @@ constexpr Entry<0x79E63, guest::Conv<0, guest::Reg::Eax>, void(uint32_t mesh, ui
 constexpr Entry<0x7765F, guest::Regs<guest::Reg::Ecx>, void(uint32_t mesh)> kMeshDrawMeshModel;
 constexpr Entry<0x78A5D, Cdecl, void(uint32_t mesh)> kMeshDrawLevelEmitter;
 constexpr Entry<0x78B9F, Cdecl, void(uint32_t mesh)> kMeshDrawLevelLight;
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kMeshDrawStreamSource;
-constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kMeshDrawIndices;
-constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kMeshDrawIndexed;
 
 constexpr guest::ImageConstant<float, 0x1BBD54> kLevelBoxMin;   // the root box's x and y
 constexpr guest::ImageConstant<float, 0x1B8A88> kLevelBoxMax;
@@ -192,9 +190,9 @@ void DrawMeshRecord(X86Context& c, uint32_t mesh, uint32_t level, uint32_t secon
   const MeshBlock& b = memory::Ref<MeshBlock>(r.content);
   core::kSetVertexProgramCached(c, kLevelVertexProgram);
   platform::kGetRenderDevice(c);
-  kMeshDrawStreamSource(c, 0, b.vertices, kLevelVertexStride);
+  d3d8::kSetStreamSource(c, 0, b.vertices, kLevelVertexStride);
   platform::kGetRenderDevice(c);
-  kMeshDrawIndices(c, b.indices, 0);
+  d3d8::kSetIndices(c, b.indices, 0);
   if (r.flags & kMeshBlended) {
     core::kSetShaderStateIfChanged(c, 0);
     States(c, {{60, 0}, {64, 0}, {59, 1}, {62, 0x303}, {63, 0x302}, {74, 0x8006}});
@@ -212,7 +210,7 @@ void DrawMeshRecord(X86Context& c, uint32_t mesh, uint32_t level, uint32_t secon
     States(c, {{60, 0}, {61, 64}});
   }
   platform::kGetRenderDevice(c);
-  kMeshDrawIndexed(c, kTriangleStrip, uint32_t(b.indexCount), kMeshIndexData);
+  d3d8::kDrawIndexedVertices(c, kTriangleStrip, uint32_t(b.indexCount), kMeshIndexData);
   States(c, {{61, 1}, {60, 0}, {59, 0}, {58, 0x204}, {64, 1}});
   core::kSetTextureCached(c, 1, 0, 0);
   core::kSetShaderStateIfChanged(c, 1);

@@ -34,9 +34,6 @@ constexpr Entry<0x77280, Cdecl, uint32_t(uint32_t level, uint32_t owner)> kDrawA
 constexpr Entry<0x772E5, guest::Regs<guest::Reg::Eax, guest::Reg::Ecx>, void(uint32_t links, uint32_t level)>
     kDrawBlendRipple;
 constexpr Entry<0x4617F, Cdecl, uint32_t()> kDrawRippleOverlay;
-constexpr Entry<0x17D6D0, Stdcall, void(uint32_t stream, uint32_t buffer, uint32_t stride)> kDrawRippleStreamSource;
-constexpr Entry<0x17E780, Stdcall, void(uint32_t buffer, uint32_t base)> kDrawRippleIndices;
-constexpr Entry<0x17CE70, Stdcall, void(uint32_t primitive, uint32_t count, uint32_t indices)> kDrawRippleIndexed;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kRippleDrawHalf;
 constexpr guest::ImageConstant<float, 0x1B4E84> kRippleColourFactor;
@@ -153,11 +150,11 @@ void DrawRippleSurface(X86Context& c, uint32_t mesh, uint32_t level) {
        {std::pair<uint32_t, uint32_t>{59, 1}, {62, 0x302}, {63, 0x303}, {74, 0x8006}, {64, 0}})
     core::kSetRenderStateCached(c, state, value);
   platform::kGetRenderDevice(c);
-  kDrawRippleStreamSource(c, 0, Ripple(record).vertexBuffer, kRippleVertexBytes20);
+  d3d8::kSetStreamSource(c, 0, Ripple(record).vertexBuffer, kRippleVertexBytes20);
   platform::kGetRenderDevice(c);
-  kDrawRippleIndices(c, RippleIndexBuffer, 0);
+  d3d8::kSetIndices(c, RippleIndexBuffer, 0);
   platform::kGetRenderDevice(c);
-  kDrawRippleIndexed(c, 6, kRippleIndexCount, kRippleIndexData);
+  d3d8::kDrawIndexedVertices(c, 6, kRippleIndexCount, kRippleIndexData);
   core::kSetRenderStateCached(c, 59, 0);
   core::kSetShaderStateIfChanged(c, 1);
   for (uint32_t s = 0; s < 4; ++s) core::kSetTextureCached(c, s, 0, 0);

@@ -41,7 +41,7 @@ uint32_t BufferedBytes(uint32_t reader) { return memory::LoadRelaxed32(ReaderFie
 uint32_t FreeBytes(uint32_t reader) { return memory::LoadRelaxed32(ReaderField(reader, offsetof(VideoKitReader, free))); }
 
 void SeekFile(X86Context& c, uint32_t reader, uint32_t offset) {
-  xapi::kSetFilePointerAtUnlocatedEntry_35(c, ReaderRef(reader).file, int32_t(ReaderRef(reader).base + offset), 0, 0);
+  xapi::kSetFilePointerRoutine(c, ReaderRef(reader).file, int32_t(ReaderRef(reader).base + offset), 0, 0);
 }
 
 uint32_t ReadFromFile(X86Context& c, uint32_t reader, uint32_t destination, uint32_t size) {
@@ -71,12 +71,12 @@ uint32_t FileReaderOpen(X86Context& c, uint32_t reader, uint32_t source, uint32_
   if (flags & kOpenFileHandle) {
     r.file = source;
     r.callersHandle = 1;
-    r.base = xapi::kSetFilePointerAtUnlocatedEntry_35(c, source, 0, 0, 1);
+    r.base = xapi::kSetFilePointerRoutine(c, source, 0, 0, 1);
   } else {
-    uint32_t file = xapi::kCreateFileAtUnlocatedEntry_32(c, source, kReaderAccessRead, kReaderShareRead, 0, kReaderOpenExisting,
+    uint32_t file = xapi::kCreateFileRoutine(c, source, kReaderAccessRead, kReaderShareRead, 0, kReaderOpenExisting,
                                       kReaderSequential, 0);
     if (file == kReaderNoFile) {
-      file = xapi::kCreateFileAtUnlocatedEntry_32(c, source, kReaderAccessRead, kReaderShareReadWrite, 0, kReaderOpenExisting,
+      file = xapi::kCreateFileRoutine(c, source, kReaderAccessRead, kReaderShareReadWrite, 0, kReaderOpenExisting,
                                kReaderSequential, 0);
     }
     if (file == kReaderNoFile) return 0;
@@ -240,7 +240,7 @@ GUEST_ROUTINE(kFileReadAheadAt, FileReadAhead, guest::Stdcall);
 
 uint32_t FileClose(X86Context& c, uint32_t reader) {
   LockReader(c, reader);
-  if (!ReaderRef(reader).callersHandle) xapi::kCloseHandleAtUnlocatedEntry_19(c, ReaderRef(reader).file);
+  if (!ReaderRef(reader).callersHandle) xapi::kCloseHandleRoutine(c, ReaderRef(reader).file);
   UnlockReader(c, reader);
   return 0;
 }

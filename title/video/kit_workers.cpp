@@ -34,9 +34,9 @@ void StopWorker(X86Context& c, uint32_t worker) {
 }
 
 void FreeWorker(X86Context& c, uint32_t worker) {
-  xapi::kCloseHandleAtUnlocatedEntry_19(c, WorkerRef(worker).mutex);
-  xapi::kCloseHandleAtUnlocatedEntry_19(c, WorkerRef(worker).thread);
-  xapi::kCloseHandleAtUnlocatedEntry_19(c, WorkerRef(worker).quitEvent);
+  xapi::kCloseHandleRoutine(c, WorkerRef(worker).mutex);
+  xapi::kCloseHandleRoutine(c, WorkerRef(worker).thread);
+  xapi::kCloseHandleRoutine(c, WorkerRef(worker).quitEvent);
   KitFree(c, worker);
 }
 
@@ -73,7 +73,7 @@ void PauseWorkers(X86Context& c, uint32_t worker1, uint32_t worker2) {
 }
 
 void CloseJobMutex(X86Context& c, uint32_t job) {
-  xapi::kCloseHandleAtUnlocatedEntry_19(c, JobRef(job).mutex);
+  xapi::kCloseHandleRoutine(c, JobRef(job).mutex);
   JobRef(job).mutex = 0;
 }
 

@@ -24,9 +24,6 @@ constexpr uint32_t kBeamSourceType = 0x1C7408, kBeamSpinnerType = 0x1C73F4;
 constexpr uint32_t kBeamAlwaysActiveKey = 0x1C73E8, kBeamTargetNameKey = 0x1C6DB4;
 constexpr uint32_t kBeamBurstTemplate = 0x4531C0;
 
-constexpr guest::Entry<components::kEmitRandomEffectPairAt, Cdecl, void(uint32_t position, float size)>
-    kBeamEmitRandomEffectPair;
-
 constexpr guest::ImageConstant<float, 0x1B4994> kBeamTopMargin;
 constexpr guest::ImageConstant<float, 0x1B4A24> kBeamShakeBelow;
 constexpr guest::ImageConstant<float, 0x1B49E0> kBeamBurstSize;
@@ -184,7 +181,7 @@ void BeamEmitterObject::ReceiveDamage(X86Context& c, uint32_t self, uint32_t rec
   const uint32_t at = frame.Alloc(12);
   p.z = float(fpu::Round(c, p.z + fpu::Round(c, double(kBeamPairHeight()) * WorldSlot<double(uint32_t)>(c, self, kSlotHeight))));
   LevelStoreVec(at, p);
-  kBeamEmitRandomEffectPair(c, at, kBeamPairSize());
+  components::kEmitRandomEffectPair(c, at, kBeamPairSize());
   for (const uint32_t offset : {offsetof(BeamEmitterObject, source), offsetof(BeamEmitterObject, spinner)})
     if (memory::Load32(self + uint32_t(offset)) != 0) core::kGameObjectRetire(c, core::kObjectHandleGet(c, self + uint32_t(offset)));
   core::kGameObjectRetire(c, self);
