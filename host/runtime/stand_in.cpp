@@ -20,8 +20,13 @@ StandInList& list() {
 
 void StandInReached(StandInRecord& record) {
   if (record.reached.exchange(true)) return;
-  log::Print(log::kInfo, "title: %s (%08X) ran as a stand-in: its body is not known, so it changes nothing",
-             record.name, record.address);
+  if (record.slot == StandInRecord::kNoSlot)
+    log::Print(log::kInfo, "title: %s (%08X) ran as a stand-in: its body is not known, so it changes nothing",
+               record.name, record.address);
+  else
+    log::Print(log::kInfo,
+               "title: %s (slot %u of table %08X) ran as a stand-in: its body is not known, so it changes nothing",
+               record.name, record.slot, record.address);
 }
 
 std::vector<const StandInRecord*> StandIns() {
@@ -37,8 +42,9 @@ void ForgetStandInsReached() {
 }
 
 namespace detail {
-void RegisterStandIn(StandInRecord& record, uint32_t address, const char* name) {
+void RegisterStandIn(StandInRecord& record, uint32_t address, const char* name, uint32_t slot) {
   record.address = address;
+  record.slot = slot;
   record.name = name;
   StandInList& l = list();
   std::lock_guard lock(l.mutex);

@@ -18,9 +18,11 @@
 namespace guest {
 
 struct StandInRecord {
-  uint32_t address = 0;
+  uint32_t address = 0;  // its entry, or the virtual table whose slot holds it
+  uint32_t slot = kNoSlot;
   const char* name = "";
   std::atomic<bool> reached{false};
+  static constexpr uint32_t kNoSlot = ~0u;
 };
 
 // Writes the stand-in's line to the log the first time it runs.
@@ -31,7 +33,8 @@ std::vector<const StandInRecord*> StandIns();
 void ForgetStandInsReached();
 
 namespace detail {
-void RegisterStandIn(StandInRecord& record, uint32_t address, const char* name);
+void RegisterStandIn(StandInRecord& record, uint32_t address, const char* name,
+                     uint32_t slot = StandInRecord::kNoSlot);
 
 template <auto Fn, class Sig = typename FunctionType<decltype(Fn)>::Type>
 struct StandIn;
@@ -53,6 +56,15 @@ struct StandInBinding {
   }
   Binding<&StandIn<Fn>::Run, Conv, HVN_BINDING_FRAME> binding;
 };
+
+template <auto Fn, class Conv>
+struct VirtualStandInBinding {
+  VirtualStandInBinding(uint32_t vtable, uint32_t slot, const char* name, const char* file, int line)
+      : binding(vtable, slot, name, file, line) {
+    RegisterStandIn(StandIn<Fn>::record, vtable, name, slot);
+  }
+  VirtualBinding<&StandIn<Fn>::Run, Conv, HVN_BINDING_FRAME> binding;
+};
 }  // namespace detail
 
 }  // namespace guest
@@ -61,3 +73,9 @@ struct StandInBinding {
 #define GUEST_STAND_IN(address, function, ...)                                                   \
   [[maybe_unused]] static const ::guest::detail::StandInBinding<&function, __VA_ARGS__> HVN_CONCAT( \
       hvn_stand_in_, __COUNTER__)(address, #function, __FILE__, __LINE__)
+
+// The same for a virtual operation in a slot of a virtual table the image gives, whose routine
+// nothing describes.
+#define GUEST_STAND_IN_VIRTUAL(vtable, slot, function, ...)                                             \
+  [[maybe_unused]] static const ::guest::detail::VirtualStandInBinding<&function, __VA_ARGS__> HVN_CONCAT( \
+      hvn_stand_in_, __COUNTER__)(vtable, slot, #function, __FILE__, __LINE__)

@@ -15,6 +15,11 @@ constexpr uint32_t kAbsentAt = dispatch::UnlocatedEntry(dispatch::kUnlocatedEntr
 uint32_t ThisStandIn(uint32_t self, uint32_t) { return self; }
 GUEST_STAND_IN(kAbsentAt, ThisStandIn, guest::Thiscall);
 
+// A virtual table of the tests' own, at the top of the fixture's scratch memory; slot 3 stands in.
+constexpr uint32_t kTestVtable = testing_guest::GuestTest::kScratchEnd - 0x1000;
+int32_t VirtualStandIn(uint32_t, int32_t) { return 0; }
+GUEST_STAND_IN_VIRTUAL(kTestVtable, 3, VirtualStandIn, guest::Thiscall);
+
 using StandInTest = testing_guest::StandInTest;
 
 TEST_F(StandInTest, AnswersWithTheCallersContractAndLogsItsFirstRunOnly) {
@@ -28,6 +33,18 @@ TEST_F(StandInTest, AnswersWithTheCallersContractAndLogsItsFirstRunOnly) {
   char address[16];
   std::snprintf(address, sizeof address, "%08X", kAbsentAt);
   EXPECT_TRUE(LogContains(std::string("title: ThisStandIn (") + address + ") ran as a stand-in"));
+}
+
+TEST_F(StandInTest, AVirtualOneAnswersFromItsSlotAndLogsTheSlotOnce) {
+  dispatch::PlantVirtuals(kTestVtable);
+  const uint32_t slot = memory::Load32(kTestVtable + 12);
+  const uint32_t object = Alloc(8);
+  memory::Store32(object, kTestVtable);
+  for (int32_t k : {5, 6}) EXPECT_EQ((guest::CallAt<guest::Thiscall, int32_t(uint32_t, int32_t)>(c, slot, object, k)), 0);
+  EXPECT_EQ(StandInLines("VirtualStandIn"), 1u);
+  char where[48];
+  std::snprintf(where, sizeof where, "(slot 3 of table %08X)", kTestVtable);
+  EXPECT_TRUE(LogContains(std::string("title: VirtualStandIn ") + where + " ran as a stand-in"));
 }
 
 TEST_F(StandInTest, IsListedWithItsEntry) {

@@ -4,10 +4,8 @@
 // module answers: a reference to no entry, arguments dropped, runs that give 0, an empty name
 // and "not runnable". Each says once in the log that it ran.
 
-#include <atomic>
-
 #include "host/runtime/bind.h"
-#include "host/shell/log.h"
+#include "host/runtime/stand_in.h"
 #include "title/script/script_manager.h"
 
 namespace script {
@@ -18,68 +16,44 @@ using guest::Thiscall;
 // The base class's virtual table, which the empty script object carries.
 constexpr uint32_t kScriptObjectVtable = 0x1BA880;
 
-void SayOnce(std::atomic<bool>& said, const char* what) {
-  if (!said.exchange(true))
-    log::Print(log::kInfo, "game: the empty script's %s stands in for the image's own (it answers: nothing done)",
-               what);
-}
-
 }  // namespace
 
 uint32_t ScriptRefMake(uint32_t self, uint32_t target, int32_t entry);
 
 uint32_t EmptyScriptGetEntryRef(uint32_t self, uint32_t result, uint32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "entry lookup");
   return ScriptRefMake(result, self, kNoEntry);
 }
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotGetEntryRef, EmptyScriptGetEntryRef, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotGetEntryRef, EmptyScriptGetEntryRef, Thiscall);
 
-void EmptyScriptPushString(uint32_t, uint32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "text argument");
-}
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotPushString, EmptyScriptPushString, Thiscall);
+void EmptyScriptPushString(uint32_t, uint32_t) {}
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotPushString, EmptyScriptPushString, Thiscall);
 
-void EmptyScriptPushInt(uint32_t, int32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "number argument");
-}
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotPushInt, EmptyScriptPushInt, Thiscall);
+void EmptyScriptPushInt(uint32_t, int32_t) {}
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotPushInt, EmptyScriptPushInt, Thiscall);
 
 int32_t EmptyScriptRunEntry(uint32_t, int32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "run");
   return 0;
 }
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotRunEntry, EmptyScriptRunEntry, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotRunEntry, EmptyScriptRunEntry, Thiscall);
 
 int32_t EmptyScriptRunByName(uint32_t, uint32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "run by name");
   return 0;
 }
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotRunByName, EmptyScriptRunByName, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotRunByName, EmptyScriptRunByName, Thiscall);
 
 uint32_t EmptyScriptName(uint32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "name");
   return kScriptNoName;
 }
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotName, EmptyScriptName, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotName, EmptyScriptName, Thiscall);
 
 uint32_t EmptyScriptIsRunnable(uint32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "validity test");
   return 0;
 }
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotIsRunnable, EmptyScriptIsRunnable, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotIsRunnable, EmptyScriptIsRunnable, Thiscall);
 
 uint32_t EmptyScriptDeletingDtor(uint32_t self, uint32_t) {
-  static std::atomic<bool> said{false};
-  SayOnce(said, "destructor");
   return self;
 }
-GUEST_VIRTUAL(kScriptObjectVtable, kSlotDeletingDtor, EmptyScriptDeletingDtor, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kScriptObjectVtable, kSlotDeletingDtor, EmptyScriptDeletingDtor, Thiscall);
 
 }  // namespace script
