@@ -10,7 +10,6 @@ namespace audio {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 // The names are copied cut to the record's 31 characters, so a long name cannot spill into
 // the rest of the owner.

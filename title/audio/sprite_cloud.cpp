@@ -10,7 +10,6 @@ namespace audio {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kCloudStateBits = 0x04040200;

@@ -19,7 +19,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int32_t kGridCycle = 720, kGridSweepStep = 45, kGridPatternCycle = 480, kGridPatternTick = 120;

@@ -30,7 +30,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kMachUnit;

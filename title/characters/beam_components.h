@@ -83,12 +83,6 @@ GUEST_STAND_IN_VALUE(float, kBeamTickDamage, 24, 0x46010, 5.0f);
 // the routine, with its owner's contract; callers use these rather than views of their own.
 namespace characters {
 
-}  // namespace characters
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace characters {
-
 inline constexpr guest::Entry<kAttachEmitterComponentAt, guest::Cdecl,
                               uint8_t(uint32_t, uint32_t, float, uint32_t, int32_t, float, float, uint32_t,
                                       int32_t)>

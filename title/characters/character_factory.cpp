@@ -13,7 +13,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // How a class's constructor takes the entity.

@@ -16,7 +16,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1BD134> kTargetsAngleUnits;
 constexpr guest::ImageConstant<float, 0x1B4A24> kTargetsTurnRate;

@@ -19,7 +19,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kN7ContactDamageableHigh = 0x8;  // state-mask bit 35

@@ -13,7 +13,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int32_t kN7PendingFires = 7;  // the count at which the pending mark is made

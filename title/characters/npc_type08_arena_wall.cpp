@@ -13,7 +13,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr uint32_t kArenaWallHidden = 0x200;
 constexpr int32_t kArenaWallCountdown = 900;

@@ -16,7 +16,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kPylonStateLow = 0x1000, kPylonStateHigh = 0x90;

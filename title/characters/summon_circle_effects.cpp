@@ -21,7 +21,6 @@ namespace characters {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int kSummonGatherParticles = 30;

@@ -19,7 +19,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B5970> kBlockFront;

@@ -12,7 +12,6 @@
 namespace components {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 

@@ -18,7 +18,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // Under this level mode the aura also needs a live attacker.

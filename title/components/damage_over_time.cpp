@@ -17,7 +17,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::ThisCdecl;
 using guest::Thiscall;
 

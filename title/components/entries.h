@@ -750,6 +750,9 @@ inline constexpr guest::Entry<0x618EF, guest::Cdecl,
                                    int32_t swap)>
     kEmitFromEmitterRecord;
 inline constexpr guest::Entry<kEmitPointsWithSoundAtAt, guest::Cdecl, void(uint32_t)> kEmitPointsWithSoundAt;
+inline constexpr guest::Entry<0xEF83F, guest::Cdecl,
+                              void(uint32_t position, float size)>
+    kEmitRandomEffectPair;
 inline constexpr guest::Entry<kEmitScatterAt, guest::Cdecl,
                               void(uint32_t position, int32_t count, float radius)>
     kEmitScatter;
@@ -834,6 +837,7 @@ inline constexpr guest::Entry<0x1052A9, guest::Thiscall,
                               uint8_t(uint32_t self, uint32_t component)>
     kOwnedObjectListAdd;
 inline constexpr guest::Entry<0x22DB7, guest::Thiscall, void(uint32_t self)> kParticleGroupRefBegin;
+inline constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kParticleGroupRefConstruct;
 inline constexpr guest::Entry<0x24ADB, guest::Cdecl,
                               uint32_t(uint32_t result, uint32_t object, uint32_t other, uint32_t key)>
     kPointInFrontOfObject;
@@ -1029,14 +1033,3 @@ inline constexpr guest::Entry<0xF3DF7, guest::Thiscall,
     kPackModelObjectActivate;
 
 }  // namespace pack_slots
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace components {
-
-inline constexpr guest::Entry<0xEF83F, guest::Cdecl,
-                              void(uint32_t position, float size)>
-    kEmitRandomEffectPair;
-inline constexpr guest::Entry<0x2BEB9, guest::Thiscall, uint32_t(uint32_t self)> kParticleGroupRefConstruct;
-
-}  // namespace components

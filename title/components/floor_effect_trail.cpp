@@ -13,7 +13,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 

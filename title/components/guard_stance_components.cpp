@@ -23,7 +23,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kStanceOne;

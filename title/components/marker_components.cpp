@@ -11,7 +11,6 @@
 namespace components {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 namespace {

@@ -20,7 +20,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // S stretches a 16-bit draw over 0..2, K scales a draw to 0..1, and the unit constant.

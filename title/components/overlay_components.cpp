@@ -15,7 +15,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // The overlay's pack and items stand in for the image's names.

@@ -11,8 +11,6 @@ namespace components {
 using guest::Cdecl;
 using guest::Thiscall;
 
-namespace {
-}  // namespace
 
 // The owner is fetched afresh for every step.
 void RedefineComponent::Apply(X86Context& c, uint32_t self) {

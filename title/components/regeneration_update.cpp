@@ -11,7 +11,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kRegenVitalsSlot = 9;

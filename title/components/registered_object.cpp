@@ -9,7 +9,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // The slots the base class leaves to its derived classes: reached only on a bare base,

@@ -13,7 +13,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kRenderFlagsHeroState = 0x100000;

@@ -13,7 +13,6 @@ namespace components {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // Seconds to steps: the image word the object constants declare.

@@ -9,7 +9,6 @@ namespace core {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 uint32_t PositionPointer(X86Context& c, uint32_t o) {

@@ -11,7 +11,6 @@ namespace core {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 // The guest context these routines run on: the calling thread's.
 X86Context& Guest() {

@@ -13,7 +13,6 @@ namespace core {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 
 // Leaves the length on ST(0); the lighting steps drop it.

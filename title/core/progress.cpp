@@ -12,7 +12,6 @@ namespace core {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // (block, use filter): the level load lets an installed record filter see each record.

@@ -7,7 +7,6 @@ namespace core {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kScriptEmptyObject = 0x1DF280;

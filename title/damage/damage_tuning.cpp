@@ -12,7 +12,6 @@ namespace damage {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int32_t kLargeFrom = 143;       // eleven small pickups or more

@@ -25,7 +25,6 @@ namespace {
 
 using components::CallObjectSlot;
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // Words of the HUD and of the character code that the display reads.

@@ -12,7 +12,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kEmitterHalf;    // centres a 0..1 draw

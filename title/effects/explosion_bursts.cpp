@@ -10,7 +10,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 using steps::R;
 

@@ -15,7 +15,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 

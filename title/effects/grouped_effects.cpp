@@ -7,7 +7,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 using kindfx::K;
 using kindfx::Vec3f;

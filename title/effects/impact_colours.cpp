@@ -8,7 +8,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B8068> kImpactLightThreshold;
 constexpr guest::ImageConstant<float, 0x1B8250> kImpactStartSize;

@@ -11,7 +11,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kKindRecordOne;

@@ -22,7 +22,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1BA424> kEmitVelocityFactor;
 constexpr guest::ImageConstant<float, 0x1B47F8> kEmitLoadFactor;

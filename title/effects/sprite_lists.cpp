@@ -19,7 +19,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B4E84> kSpriteColourFactor;
 constexpr guest::ImageConstant<float, 0x1B4E88> kSpriteAlphaFactor;

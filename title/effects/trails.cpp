@@ -19,7 +19,6 @@ namespace effects {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 // The zeroing constructor of a six-float record.
 constexpr guest::EntryAddress<0x64ADD, guest::Thiscall, uint32_t(uint32_t self)> kTrailNodeConstructorAt;

@@ -13,7 +13,6 @@ namespace frontend {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 struct KeysRow {
   bool direction;  // tests the direction word, else the button word

@@ -10,7 +10,6 @@ namespace frontend {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace frontend {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 SwfPolygonPoint PointAt(uint32_t points, int32_t i) {
   return memory::Load<SwfPolygonPoint>(points + uint32_t(i) * sizeof(SwfPolygonPoint));

@@ -13,7 +13,6 @@
 namespace frontend {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 SwfAction& Action(uint32_t a) { return memory::Ref<SwfAction>(a); }

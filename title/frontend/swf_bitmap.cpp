@@ -16,7 +16,6 @@ namespace frontend {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 

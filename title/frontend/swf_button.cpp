@@ -9,7 +9,6 @@
 namespace frontend {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 const dispatch::OwnedVtable kSwfButtonTable = SwfCharacterTable(

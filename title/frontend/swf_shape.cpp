@@ -13,7 +13,6 @@ namespace frontend {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 const dispatch::OwnedVtable kSwfShapeTable = SwfCharacterTable(

@@ -12,7 +12,6 @@
 namespace frontend {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int32_t kSwfStreamRaw = 0;

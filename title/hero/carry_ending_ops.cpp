@@ -11,7 +11,6 @@
 namespace hero {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B49DC> kEndingReleaseWord;

@@ -14,7 +14,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kTracksFullWeight;
 

@@ -13,7 +13,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kPromptUseButtonWords = 0x2C43E0;  // equipped-power entry 3, a word per player

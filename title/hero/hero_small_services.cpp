@@ -19,7 +19,6 @@
 namespace hero {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 

@@ -10,7 +10,6 @@
 namespace hero {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kHeroSetPositionSlot = 0;

@@ -21,7 +21,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 

@@ -17,7 +17,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kTeardownComponents = 832;

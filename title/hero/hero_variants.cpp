@@ -16,7 +16,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8;  // a table pointer per hero; word 0 is the asset name
 constexpr uint32_t kHeroDefaultAssets = 0x1E35F8;    // 24 bytes per hero; word 0 is the default asset name

@@ -24,7 +24,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kVoiceTextSlot = 7;

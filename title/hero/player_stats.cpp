@@ -25,7 +25,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kStatsHalf;

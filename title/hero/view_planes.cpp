@@ -10,7 +10,6 @@ namespace hero {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 
 // The step of one update from a velocity, and back.

@@ -18,7 +18,6 @@
 namespace hud {
 namespace {
 
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kHintZero;
 constexpr guest::ImageConstant<float, 0x1B959C> kHintCloseDelay;

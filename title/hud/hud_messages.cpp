@@ -8,7 +8,6 @@ namespace hud {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 void ShowTimed(X86Context& c, uint32_t text) { script::kShowTimedText(c, text, kHudMessageFrames, -1, 0); }
 

@@ -15,7 +15,6 @@ namespace hud {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // The element constructor the hook set's array constructor runs, and the exit thunks of the

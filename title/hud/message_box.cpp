@@ -17,7 +17,6 @@
 namespace hud {
 namespace {
 
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B3D48> kBoxZero;
 constexpr guest::ImageConstant<float, 0x1B959C> kBoxCloseDelay;

@@ -14,7 +14,6 @@ namespace hud {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // Slots of the text database over a table's key record.

@@ -387,6 +387,11 @@ inline constexpr guest::Entry<libs::kAddRefResourceAt, guest::Stdcall,
 inline constexpr guest::Entry<0x17F840, guest::Stdcall,
                               uint32_t(uint32_t size, uint32_t alignment)>
     kAllocateContiguousMemory;
+inline constexpr guest::Entry<0x17D170, guest::Stdcall, void(uint32_t primitive)> kBegin;
+inline constexpr guest::Entry<0x17F240, guest::Stdcall,
+                              void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t color, float z,
+                                   uint32_t stencil)>
+    kClear;
 inline constexpr guest::Entry<0x17CC60, guest::Stdcall, uint32_t(uint32_t length)> kCreateIndexBuffer;
 inline constexpr guest::Entry<0x17CD40, guest::Stdcall, uint32_t(uint32_t sizeCode)> kCreatePalette;
 inline constexpr guest::Entry<libs::kCreateTextureResourceAt, guest::Stdcall,
@@ -395,15 +400,24 @@ inline constexpr guest::Entry<libs::kCreateTextureResourceAt, guest::Stdcall,
     kCreateTextureResource;
 inline constexpr guest::Entry<0x17CCA0, guest::Stdcall, uint32_t(uint32_t length)> kCreateVertexBuffer;
 inline constexpr guest::Entry<libs::kDeviceCheckStubAt, guest::Stdcall, void()> kDeviceCheckStub;
+inline constexpr guest::Entry<0x17CE70, guest::Stdcall,
+                              void(uint32_t primitive, uint32_t count, uint32_t indices)>
+    kDrawIndexedVertices;
+inline constexpr guest::Entry<0x17CDD0, guest::Stdcall,
+                              void(uint32_t primitive, uint32_t first, uint32_t count)>
+    kDrawVertices;
+inline constexpr guest::Entry<0x17D1B0, guest::Stdcall, void()> kEnd;
 inline constexpr guest::Entry<libs::kFreeContiguousMemoryAt, guest::Stdcall,
                               void(uint32_t address)>
     kFreeContiguousMemory;
+inline constexpr guest::Entry<0x17E2F0, guest::Stdcall, uint32_t()> kGetDepthStencilSurface;
 inline constexpr guest::Entry<libs::kGetDisplayFieldStatusAt, guest::Stdcall,
                               void(uint32_t status)>
     kGetDisplayFieldStatus;
 inline constexpr guest::Entry<0x17F6E0, guest::Stdcall,
                               void(uint32_t texture, uint32_t level, uint32_t desc)>
     kGetLevelDesc;
+inline constexpr guest::Entry<0x17E2D0, guest::Stdcall, uint32_t()> kGetRenderTarget;
 inline constexpr guest::Entry<libs::kGetScissorsAt, guest::Stdcall,
                               void(uint32_t count, uint32_t exclusive, uint32_t rects)>
     kGetScissors;
@@ -433,12 +447,30 @@ inline constexpr guest::Entry<0x17F0B0, guest::Stdcall, uint32_t(uint32_t resour
 inline constexpr guest::Entry<libs::kSelectVertexShaderDirectAt, guest::Stdcall,
                               void(uint32_t attributes, uint32_t slot)>
     kSelectVertexShaderDirect;
+inline constexpr guest::Entry<0x17DC90, guest::Stdcall, void(uint32_t flags, uint32_t ramp)> kSetGammaRamp;
+inline constexpr guest::Entry<0x17E780, guest::Stdcall,
+                              void(uint32_t buffer, uint32_t baseVertex)>
+    kSetIndices;
+inline constexpr guest::Entry<0x17E6F0, guest::Stdcall, void(uint32_t stage, uint32_t palette)> kSetPalette;
+inline constexpr guest::Entry<0x181F50, guest::Stdcall,
+                              void(uint32_t reg, uint32_t data, uint32_t count)>
+    kSetPixelShaderConstant;
 inline constexpr guest::Entry<libs::kSetPixelShaderProgramAt, guest::Stdcall,
                               void(uint32_t definition)>
     kSetPixelShaderProgram;
 inline constexpr guest::Entry<libs::kSetPushBufferSizeAt, guest::Stdcall,
                               void(uint32_t size, uint32_t kickoff)>
     kSetPushBufferSize;
+inline constexpr guest::Entry<0x17E000, guest::Stdcall,
+                              void(uint32_t target, uint32_t depth)>
+    kSetRenderTarget;
+inline constexpr guest::Entry<0x17E960, guest::Stdcall,
+                              void(uint32_t count, uint32_t exclusive, uint32_t rects)>
+    kSetScissors;
+inline constexpr guest::Entry<0x17D6D0, guest::Stdcall,
+                              void(uint32_t stream, uint32_t buffer, uint32_t stride)>
+    kSetStreamSource;
+inline constexpr guest::Entry<0x17E540, guest::Stdcall, void(uint32_t stage, uint32_t texture)> kSetTexture;
 inline constexpr guest::Entry<0x17D690, guest::Stdcall,
                               void(uint32_t reg, uint32_t data, uint32_t words)>
     kSetVertexConstantsShadowed;
@@ -448,6 +480,12 @@ inline constexpr guest::Entry<0x17D0D0, guest::Stdcall,
 inline constexpr guest::Entry<0x17D110, guest::Stdcall,
                               void(uint32_t reg, float x, float y, float z, float w)>
     kSetVertexData4f;
+inline constexpr guest::Entry<0x17D4A0, guest::Regs<guest::Reg::Ecx,guest::Reg::Edx>,
+                              void(uint32_t reg, uint32_t data)>
+    kSetVertexShaderConstant1;
+inline constexpr guest::Entry<0x17D500, guest::Regs<guest::Reg::Ecx,guest::Reg::Edx>,
+                              void(uint32_t reg, uint32_t data)>
+    kSetVertexShaderConstant4;
 inline constexpr guest::Entry<libs::kSetZBiasAt, guest::Stdcall, void(uint32_t value)> kSetZBias;
 
 }  // namespace d3d8
@@ -485,6 +523,7 @@ inline constexpr guest::Entry<libs::kCloseFindHandleAt, guest::Stdcall,
 inline constexpr guest::Entry<libs::kCloseHandleAt, guest::Stdcall,
                               uint32_t(uint32_t handle)>
     kCloseHandleRoutine;
+inline constexpr guest::Entry<0x1AD3D5, guest::Stdcall, uint32_t(uint32_t handle)> kCloseInputDevice;
 inline constexpr guest::Entry<libs::kCopyFileAt, guest::Stdcall,
                               uint32_t(uint32_t existingName, uint32_t newName, uint32_t failIfExists)>
     kCopyFileRoutine;
@@ -529,6 +568,9 @@ inline constexpr guest::Entry<libs::kGetDiskFreeSpaceExAt, guest::Stdcall,
 inline constexpr guest::Entry<libs::kGetFileSizeAt, guest::Stdcall,
                               uint32_t(uint32_t handle, uint32_t sizeHigh)>
     kGetFileSizeRoutine;
+inline constexpr guest::Entry<0x1AD3E1, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t state)>
+    kGetInputState;
 inline constexpr guest::Entry<libs::kGetLanguageAt, guest::Stdcall, uint32_t()> kGetLanguage;
 inline constexpr guest::Entry<libs::kGetLastErrorAt, guest::Stdcall, uint32_t()> kGetLastError;
 inline constexpr guest::Entry<libs::kGetSystemTimeAt, guest::Stdcall,
@@ -539,9 +581,13 @@ inline constexpr guest::Entry<libs::kGetVideoFlagsAt, guest::Stdcall, uint32_t()
 inline constexpr guest::Entry<libs::kGlobalMemoryStatusAt, guest::Stdcall,
                               void(uint32_t statusOut)>
     kGlobalMemoryStatus;
+inline constexpr guest::Entry<0x1AC18C, guest::Stdcall, uint32_t(uint32_t, uint32_t)> kInitDevices;
 inline constexpr guest::Entry<0x15759D, guest::Stdcall,
                               uint32_t(uint32_t path, uint32_t launchData)>
     kLaunchImage;
+inline constexpr guest::Entry<0x1AD37F, guest::Stdcall,
+                              uint32_t(uint32_t deviceType, uint32_t port, uint32_t, uint32_t)>
+    kOpenInputDevice;
 inline constexpr guest::Entry<libs::kQueryPerformanceCounterAt, guest::Stdcall,
                               uint32_t(uint32_t valueOut)>
     kQueryPerformanceCounter;
@@ -559,6 +605,9 @@ inline constexpr guest::Entry<libs::kSetFilePointerAt, guest::Stdcall,
                               uint32_t(uint32_t handle, int32_t distance, uint32_t distanceHigh,
                                        uint32_t method)>
     kSetFilePointerRoutine;
+inline constexpr guest::Entry<0x1AD454, guest::Stdcall,
+                              uint32_t(uint32_t handle, uint32_t feedback)>
+    kSetInputState;
 inline constexpr guest::Entry<libs::kSetThreadPriorityAt, guest::Stdcall,
                               uint32_t(uint32_t handle, int32_t priority)>
     kSetThreadPriority;
@@ -580,68 +629,5 @@ inline constexpr guest::Entry<libs::kWriteFileAt, guest::Stdcall,
                               uint32_t(uint32_t file, uint32_t buffer, uint32_t count, uint32_t done,
                                        uint32_t overlapped)>
     kWriteFileRoutine;
-
-}  // namespace xapi
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace d3d8 {
-
-inline constexpr guest::Entry<0x17D170, guest::Stdcall, void(uint32_t primitive)> kBegin;
-inline constexpr guest::Entry<0x17F240, guest::Stdcall,
-                              void(uint32_t count, uint32_t rects, uint32_t flags, uint32_t color, float z,
-                                   uint32_t stencil)>
-    kClear;
-inline constexpr guest::Entry<0x17CE70, guest::Stdcall,
-                              void(uint32_t primitive, uint32_t count, uint32_t indices)>
-    kDrawIndexedVertices;
-inline constexpr guest::Entry<0x17CDD0, guest::Stdcall,
-                              void(uint32_t primitive, uint32_t first, uint32_t count)>
-    kDrawVertices;
-inline constexpr guest::Entry<0x17D1B0, guest::Stdcall, void()> kEnd;
-inline constexpr guest::Entry<0x17E2F0, guest::Stdcall, uint32_t()> kGetDepthStencilSurface;
-inline constexpr guest::Entry<0x17E2D0, guest::Stdcall, uint32_t()> kGetRenderTarget;
-inline constexpr guest::Entry<0x17DC90, guest::Stdcall, void(uint32_t flags, uint32_t ramp)> kSetGammaRamp;
-inline constexpr guest::Entry<0x17E780, guest::Stdcall,
-                              void(uint32_t buffer, uint32_t baseVertex)>
-    kSetIndices;
-inline constexpr guest::Entry<0x17E6F0, guest::Stdcall, void(uint32_t stage, uint32_t palette)> kSetPalette;
-inline constexpr guest::Entry<0x181F50, guest::Stdcall,
-                              void(uint32_t reg, uint32_t data, uint32_t count)>
-    kSetPixelShaderConstant;
-inline constexpr guest::Entry<0x17E000, guest::Stdcall,
-                              void(uint32_t target, uint32_t depth)>
-    kSetRenderTarget;
-inline constexpr guest::Entry<0x17E960, guest::Stdcall,
-                              void(uint32_t count, uint32_t exclusive, uint32_t rects)>
-    kSetScissors;
-inline constexpr guest::Entry<0x17D6D0, guest::Stdcall,
-                              void(uint32_t stream, uint32_t buffer, uint32_t stride)>
-    kSetStreamSource;
-inline constexpr guest::Entry<0x17E540, guest::Stdcall, void(uint32_t stage, uint32_t texture)> kSetTexture;
-inline constexpr guest::Entry<0x17D4A0, guest::Regs<guest::Reg::Ecx,guest::Reg::Edx>,
-                              void(uint32_t reg, uint32_t data)>
-    kSetVertexShaderConstant1;
-inline constexpr guest::Entry<0x17D500, guest::Regs<guest::Reg::Ecx,guest::Reg::Edx>,
-                              void(uint32_t reg, uint32_t data)>
-    kSetVertexShaderConstant4;
-
-}  // namespace d3d8
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace xapi {
-
-inline constexpr guest::Entry<0x1AD3D5, guest::Stdcall, uint32_t(uint32_t handle)> kCloseInputDevice;
-inline constexpr guest::Entry<0x1AD3E1, guest::Stdcall,
-                              uint32_t(uint32_t handle, uint32_t state)>
-    kGetInputState;
-inline constexpr guest::Entry<0x1AC18C, guest::Stdcall, uint32_t(uint32_t, uint32_t)> kInitDevices;
-inline constexpr guest::Entry<0x1AD37F, guest::Stdcall,
-                              uint32_t(uint32_t deviceType, uint32_t port, uint32_t, uint32_t)>
-    kOpenInputDevice;
-inline constexpr guest::Entry<0x1AD454, guest::Stdcall,
-                              uint32_t(uint32_t handle, uint32_t feedback)>
-    kSetInputState;
 
 }  // namespace xapi

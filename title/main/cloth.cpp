@@ -12,7 +12,6 @@ namespace mainloop {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 using math::Matrix43;
 using math::Vec3f;

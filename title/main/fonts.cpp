@@ -9,7 +9,6 @@ namespace mainloop {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 Font& FontAt(uint32_t font) { return memory::Ref<Font>(font); }
 FontGlyph GlyphOf(uint32_t font, uint32_t g) { return memory::Load<FontGlyph>(FontAt(font).glyphs + 16 * g); }

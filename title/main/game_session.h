@@ -110,12 +110,6 @@ uint8_t IsInGame();
 // the routine, with its owner's contract; callers use these rather than views of their own.
 namespace mainloop {
 
-}  // namespace mainloop
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace mainloop {
-
 inline constexpr guest::Entry<kRequestFrontEndScreenAt, guest::Cdecl,
                               void(int32_t screen)>
     kRequestFrontEndScreen;

@@ -8,8 +8,6 @@
 #include "title/script/entries.h"
 
 namespace mainloop {
-namespace {
-}  // namespace
 
 uint32_t TextDatabase::Instance(X86Context& c) {
   if (TextDatabasePointer == 0) script::kTextDatabaseCreate(c);

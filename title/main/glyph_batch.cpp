@@ -18,7 +18,6 @@ namespace mainloop {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Stdcall;
 
 constexpr uint32_t kGlyphQuadList = 8;

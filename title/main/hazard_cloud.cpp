@@ -46,7 +46,6 @@ GUEST_IMAGE_VALUE(float, kHazardSpread, 0x1B7F14);
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // Declared beside other families that read them.

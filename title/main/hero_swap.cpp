@@ -55,7 +55,6 @@ void EnableHeroPackAllocator(X86Context& c, uint8_t enable);
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kSwapLevelName = kUnskippableLevelName;

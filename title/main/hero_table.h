@@ -250,12 +250,6 @@ inline uint32_t HeroRecordAt(int32_t hero) {
 // the routine, with its owner's contract; callers use these rather than views of their own.
 namespace mainloop {
 
-}  // namespace mainloop
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace mainloop {
-
 inline constexpr guest::Entry<kTextEntryListInsertSortedAt, guest::Cdecl,
                               void(uint32_t)>
     kTextEntryListInsertSorted;

@@ -16,7 +16,6 @@ namespace mainloop {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 }  // namespace
 

@@ -15,7 +15,6 @@ namespace mainloop {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 GUEST_GLOBAL(uint8_t, RestartOnModalClose, 0x2C4889);
 constexpr auto TitleLevelButtons = platform::AllowedButtonsB;

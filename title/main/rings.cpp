@@ -53,7 +53,6 @@ void DrawRings(X86Context& c);
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 
 // Image floats of the drawing, some of them declared with other families that read them.

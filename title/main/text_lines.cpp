@@ -10,7 +10,6 @@ namespace mainloop {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr uint32_t kWidenedUnits = 1024;
 

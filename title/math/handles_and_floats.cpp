@@ -9,8 +9,6 @@
 #include "host/runtime/fpu.h"
 
 namespace math {
-namespace {
-}  // namespace
 
 uint32_t ObjectHandle::Init(X86Context& c, uint32_t self) {
   memory::Store32(self, 0);

@@ -148,17 +148,10 @@ void RouteMovieTrack(X86Context& c, uint32_t movie, uint32_t id, std::initialize
 namespace platform {
 
 inline constexpr guest::Entry<kCloseSecondMovieAt, guest::Cdecl, void()> kCloseSecondMovie;
+inline constexpr guest::Entry<kHaltAllAudioAt, guest::Cdecl, void()> kResetSoundVoices;
 inline constexpr guest::Entry<kStopMovieAndSettleAt, guest::Cdecl,
                               void(uint8_t keepGoing)>
     kStopMovieAndSettle;
 inline constexpr guest::Entry<kUpdateSecondMovieAt, guest::Cdecl, void()> kUpdateSecondMovie;
-
-}  // namespace platform
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace platform {
-
-inline constexpr guest::Entry<kHaltAllAudioAt, guest::Cdecl, void()> kResetSoundVoices;
 
 }  // namespace platform

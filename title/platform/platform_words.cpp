@@ -11,7 +11,6 @@ namespace platform {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 }  // namespace
 

@@ -371,17 +371,10 @@ int8_t ReadSaveFile(X86Context& c, uint32_t path, uint32_t data);
 // the routine, with its owner's contract; callers use these rather than views of their own.
 namespace platform {
 
-inline constexpr guest::Entry<kIsMarkedSaveAvailableAt, guest::Cdecl, uint8_t()> kIsMarkedSaveAvailable;
-
-}  // namespace platform
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace platform {
-
 inline constexpr guest::Entry<kFrontEndCancelScreenAt, guest::Cdecl, void()> kFrontEndCancelScreen;
 inline constexpr guest::Entry<kHeroTableLoadAt, guest::Cdecl, uint32_t(uint32_t buffer)> kHeroLoad;
 inline constexpr guest::Entry<kHeroTableSaveAt, guest::Cdecl, uint32_t(uint32_t buffer)> kHeroSave;
+inline constexpr guest::Entry<kIsMarkedSaveAvailableAt, guest::Cdecl, uint8_t()> kIsMarkedSaveAvailable;
 inline constexpr guest::Entry<kShowSaveMessageAt, guest::Cdecl, void(int32_t number)> kShowSaveMessage;
 
 }  // namespace platform

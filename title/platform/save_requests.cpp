@@ -10,7 +10,6 @@ namespace platform {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Stdcall;
 
 constexpr uint32_t kNarrowNameBytes = 64;

@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Stdcall;
 
 constexpr uint32_t kSlotPathBytes = 260;

@@ -11,7 +11,6 @@ namespace platform {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int32_t kUnlockEntryCount = 16;  // one bit of the 16-bit mask each

@@ -56,6 +56,7 @@ inline constexpr guest::Entry<0x6A792, guest::Thiscall,
                                        uint8_t start)>
     kPowerInstanceConstruct;
 inline constexpr guest::Entry<0x6A680, guest::Thiscall, void(uint32_t self)> kPowerInstanceDestruct;
+inline constexpr guest::Entry<0x69FD4, guest::Thiscall, void(uint32_t self)> kPowerInstanceEnd;
 inline constexpr guest::Entry<0x9C349, guest::Cdecl,
                               void(uint32_t object, int32_t mode, uint32_t colour, float size,
                                    uint32_t jitter, uint32_t offset)>
@@ -121,13 +122,5 @@ inline constexpr guest::Entry<0x69C83, guest::Thiscall, uint8_t(uint32_t self, i
 inline constexpr guest::Entry<0x6A750, guest::Thiscall,
                               uint8_t(uint32_t self, int32_t minimumTicks)>
     kUpdateSustained;
-
-}  // namespace powers
-
-// One view of each routine here that files of other folders or families call, named after
-// the routine, with its owner's contract; callers use these rather than views of their own.
-namespace powers {
-
-inline constexpr guest::Entry<0x69FD4, guest::Thiscall, void(uint32_t self)> kPowerInstanceEnd;
 
 }  // namespace powers

@@ -5,8 +5,6 @@
 #include "title/math/entries.h"
 
 namespace powers {
-namespace {
-}  // namespace
 
 uint32_t ParticleGroupRefSet::Construct(X86Context& c, uint32_t self) {
   ParticleGroupRefSet& s = memory::Ref<ParticleGroupRefSet>(self);

@@ -11,7 +11,6 @@
 namespace powers {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr FanPowerVolley kP56Volley{45, kPower56VolleyName, kPower56Speed.kAddress};

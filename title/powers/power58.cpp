@@ -11,7 +11,6 @@ namespace powers {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr FanPowerVolley kP58Volley{47, kPower58VolleyName, kPower58Speed.kAddress};

@@ -14,7 +14,6 @@ namespace powers {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr FanPowerVolley kP59Volley{48, kPower59VolleyName, kPower59Speed.kAddress};

@@ -13,7 +13,6 @@
 namespace powers {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kHpcDeadline = 52;

@@ -20,7 +20,6 @@ namespace powers {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B479C> kSharedStepSeconds;

@@ -21,7 +21,6 @@ namespace scene {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B5214> kGlowNoiseFactor;
 constexpr int32_t kGlowSpriteFlags = 2;

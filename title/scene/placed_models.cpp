@@ -14,7 +14,6 @@ namespace scene {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr uint32_t kModelItemFormat = 0x1BBD84;
 constexpr uint32_t kSecondItemFormat = 0x1B9A64;

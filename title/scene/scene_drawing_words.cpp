@@ -9,7 +9,6 @@ namespace scene {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 }  // namespace

@@ -10,7 +10,6 @@ namespace scene {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 // The sprites go to the front of their layer; each is a group of its own.
 constexpr uint32_t kSpriteFront = 1;

@@ -18,7 +18,6 @@ namespace scene {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Stdcall;
 
 constexpr guest::ImageConstant<float, 0x1B9CA8> kGreyWeight;

@@ -14,7 +14,6 @@ namespace scene {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // Keys and texts of the image.

@@ -13,7 +13,6 @@ namespace scene {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1BBD60> kHalfAngleFactor;
 constexpr guest::ImageConstant<float, 0x1B4FEC> kNearDistance;

@@ -14,7 +14,6 @@ namespace script {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 MaskedMarkerObject& Marker(uint32_t self) { return memory::Ref<MaskedMarkerObject>(self); }

@@ -17,7 +17,6 @@ namespace script {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // Object operations: slot 40 returns the vital statistics, slot 35 the model holder.

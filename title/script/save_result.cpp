@@ -10,8 +10,6 @@
 #include "title/platform/entries.h"
 
 namespace script {
-namespace {
-}  // namespace
 
 uint8_t SaveDeviceGetResultByte(X86Context& c) {
   return uint8_t(platform::kSaveDeviceRequest(c, platform::kSaveRequestGetResult, 0, 0));

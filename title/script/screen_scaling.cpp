@@ -11,7 +11,6 @@ namespace script {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 float UnitScaleX() { return ScreenScaleMode ? kUnitScaleX1() : kUnitScaleX0(); }
 float UnitScaleY() { return ScreenScaleMode ? kUnitScaleY1() : kUnitScaleY0(); }

@@ -9,7 +9,6 @@ namespace script {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 uint32_t SetSlot(uint32_t index) { return StringBlockSet + 4 * (index & (kStringBlockSlots - 1)); }

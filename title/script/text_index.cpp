@@ -8,7 +8,6 @@ namespace script {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 CellKey& Cell(uint32_t key) { return memory::Ref<CellKey>(key); }

@@ -15,7 +15,6 @@ namespace script {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int32_t kTransientCapacity = 512;

@@ -14,7 +14,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 using mainloop::TextLookupRecord;
 

@@ -20,7 +20,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::EntryAddress<0x45E98, guest::Cdecl, void()> kRestartLevelSequenceAt;
 constexpr uint32_t kRequestsStartTextSize = 256;  // room for the start text, which holds two numbers

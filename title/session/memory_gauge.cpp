@@ -17,7 +17,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 // Name parts of the sound items and their formats (texts of the image).
 constexpr uint32_t kGaugeFirstPlayerPart = 0x1B8AE0;

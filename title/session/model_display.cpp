@@ -17,7 +17,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 // The model drawing's binding: the draw record's mode word rides in its unread slot.
 

@@ -15,7 +15,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 
 constexpr guest::ImageConstant<float, 0x1B5894> kParticlesDrawScale;  // of a 16-bit draw

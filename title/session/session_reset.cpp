@@ -13,7 +13,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B3D70> kResetOne;

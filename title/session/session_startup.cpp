@@ -16,7 +16,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kStartupDescriptorResetSlot = 1;

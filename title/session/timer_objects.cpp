@@ -16,7 +16,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B47A0> kClockWrap;      // the clock's span in seconds

@@ -16,7 +16,6 @@ namespace session {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B53F0> kWorldDefault2C2F30;

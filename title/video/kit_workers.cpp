@@ -7,7 +7,6 @@
 namespace video {
 namespace {
 
-using guest::Entry;
 using guest::Stdcall;
 
 constexpr uint32_t kCreateSuspended = 4;

@@ -5,7 +5,6 @@
 namespace video {
 namespace {
 
-using guest::Entry;
 using guest::Stdcall;
 
 // A step this large or larger would take the clock back.

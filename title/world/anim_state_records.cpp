@@ -18,7 +18,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 // The record's own slots it calls, and those of its owner's members.

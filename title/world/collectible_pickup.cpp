@@ -24,7 +24,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kCollectibleLightRadius;

@@ -11,7 +11,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B5930> kCompCmdModeParam;
 constexpr guest::ImageConstant<float, 0x1B58D8> kCompCmdModeParamWide;

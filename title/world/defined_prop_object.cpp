@@ -13,7 +13,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kPropMemberRelease = 4;  // handle member: (owner, 0)

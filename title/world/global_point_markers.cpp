@@ -13,7 +13,6 @@
 namespace world {
 namespace {
 
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B4990> kPointMarkerScale;

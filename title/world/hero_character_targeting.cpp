@@ -16,7 +16,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 
 constexpr guest::ImageConstant<float, 0x1B4948> kHeroTargetContactMargin;

@@ -23,7 +23,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec3f;
 
 constexpr guest::ImageConstant<float, 0x1B83D4> kHeroWaypointReach;

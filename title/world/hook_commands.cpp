@@ -16,7 +16,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr int32_t kHookCmdNoEntry = 0x7FFFFFFF;

@@ -22,7 +22,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Stdcall;
 using guest::Thiscall;
 

@@ -14,7 +14,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using math::Vec2f;
 using math::Vec3f;
 

@@ -16,7 +16,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 
 // Main object table columns.
 constexpr uint32_t kPackColumn = 0x1B4CD8;

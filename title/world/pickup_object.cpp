@@ -18,7 +18,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr guest::ImageConstant<float, 0x1B49E0> kPickupFloorRadius;

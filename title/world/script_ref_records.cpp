@@ -8,7 +8,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 }  // namespace

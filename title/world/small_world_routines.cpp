@@ -9,7 +9,6 @@
 namespace world {
 namespace {
 
-using guest::Entry;
 
 constexpr guest::ImageConstant<float, 0x1B4944> kSmallTwo;
 constexpr guest::ImageConstant<float, 0x1B3D70> kSmallOne;

@@ -4,8 +4,6 @@
 #include "title/core/entries.h"
 
 namespace world {
-namespace {
-}  // namespace
 
 void InstallSpawnHooks(X86Context& c) {
   core::kSetEventHook(c, kTypeNameFactoryAt);

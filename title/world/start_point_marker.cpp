@@ -18,7 +18,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kMarkerOptionKey = 0x1C4004;

@@ -20,7 +20,6 @@ namespace world {
 namespace {
 
 using guest::Cdecl;
-using guest::Entry;
 using guest::Thiscall;
 
 constexpr uint32_t kTeleportNameKey = 0x1BA3C0;
