@@ -65,9 +65,12 @@ constexpr auto InstanceDelete(uint32_t entry) {
   return Slot<Thiscall, void(uint32_t self, uint32_t flags)>(kInstanceDeleteSlot, "DeletingDestructor", entry);
 }
 constexpr auto InstanceUpdate(uint32_t entry) {
-  return Slot<Thiscall, void(uint32_t self, float x, float y, float z, int32_t heading)>(3, "Update", entry);
+  using Update = void(uint32_t self, float x, float y, float z, int32_t heading);
+  return Slot<Thiscall, Update>(kInstanceUpdateSlot, "Update", entry);
 }
-constexpr auto InstanceDraw(uint32_t entry) { return Slot<Thiscall, void(uint32_t self)>(4, "Draw", entry); }
+constexpr auto InstanceDraw(uint32_t entry) {
+  return Slot<Thiscall, void(uint32_t self)>(kInstanceDrawSlot, "Draw", entry);
+}
 
 GUEST_IMAGE_VTABLE(kPower01InstanceVtable, "Power01Instance", InstanceDelete(kPower01InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower01InstanceUpdateAt));

@@ -123,9 +123,12 @@ static_assert(sizeof(PowerInstance) == 48 && offsetof(PowerInstance, owner) == 2
 inline PowerInstance& Instance(uint32_t self) { return memory::Ref<PowerInstance>(self); }
 
 inline constexpr uint32_t kPowerInstanceVtable = 0x1BA950;
-// Slots of an instance's table.
+// Slots of an instance's table: the deleting destructor, the base's End and state-change
+// answer, Update and Draw.
 inline constexpr uint32_t kInstanceDeleteSlot = 0;
 inline constexpr uint32_t kInstanceEndSlot = 1;
+inline constexpr uint32_t kInstanceUpdateSlot = 3;
+inline constexpr uint32_t kInstanceDrawSlot = 4;
 // Every construction steps this generator and seeds the new instance from its high half.
 inline constexpr guest::Global<uint32_t, 0x2AFA2C> PowerSeedState;
 // The title's global generator, which RandomFloat steps.

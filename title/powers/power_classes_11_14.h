@@ -105,10 +105,6 @@ struct Power79 {
 // Descriptor slot of TestFlag4.
 inline constexpr uint32_t kDescriptorTestFlag4Slot = 7;
 
-// Slots of the instances' tables: the deleting destructor, the base's End and state-change
-// answer, Update and Draw.
-inline constexpr uint32_t kInstanceUpdateSlot = 3;
-inline constexpr uint32_t kInstanceDrawSlot = 4;
 // Slot 1 is the base's End; slots 2 and (for the classes that draw nothing of their own) 4
 // run what those slots of the base's table hold.
 void HeroPowerBaseSlot1(X86Context& c);
