@@ -115,6 +115,17 @@ GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, gues
 GUEST_STAND_IN_TEXT(kGdCountedCall, kBlock, 0x12A0, "countedcall");
 GUEST_LOCATE(kGdCountedCall, 0, guest::CallArgument(kCalling, kFinder, 1, 1).Of(1));
 
+// Values at the edges of their checks: both ends of a range, and the first and last
+// printable characters.
+constexpr uint32_t kEdges = kCode + 0x4000;
+constexpr uint32_t kTopValue = kReadOnly + 0x500, kBottomValue = kReadOnly + 0x504, kEdgeText = kReadOnly + 0x510;
+GUEST_STAND_IN_VALUE(float, kGdAtTop, kBlock, 0x1400, 1.0f);
+GUEST_LOCATE(kGdAtTop, 0, guest::FloatRead(kEdges, 1).Within(0.0, 10.0));
+GUEST_STAND_IN_VALUE(float, kGdAtBottom, kBlock, 0x1404, 1.0f);
+GUEST_LOCATE(kGdAtBottom, 0, guest::FloatRead(kEdges, 2).Within(-4.0, 10.0));
+GUEST_STAND_IN_TEXT(kGdEdgeText, kBlock, 0x1410, "edgetext");
+GUEST_LOCATE(kGdEdgeText, 0, guest::PushedAddress(kEdges, 1));
+
 GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -249,6 +260,17 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   guest::WriteUnlocatedData();
   EXPECT_EQ(Text(kGdPack), "standinpack____");
   EXPECT_EQ(Source(kGdPack), ElementSource::kStandIn);
+}
+
+TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
+  PlantBytes(kEdges, Code().LoadFloat(kTopValue).LoadFloat(kBottomValue).Push(kEdgeText).Ret().bytes);
+  PlantF32(kTopValue, 10.0f);
+  PlantF32(kBottomValue, -4.0f);
+  PlantString(kEdgeText, " a~");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdAtTop(), 10.0f);
+  EXPECT_EQ(kGdAtBottom(), -4.0f);
+  EXPECT_EQ(Text(kGdEdgeText), " a~");
 }
 
 TEST_F(GameDataTest, AReferenceThatIsNotThereOrAValueThatFailsKeepsTheStandInAndSaysWhy) {
