@@ -104,8 +104,7 @@ void EarlySecondPlayer(X86Context& c, uint32_t timeline) {
 
 void EarlySaveWorkerState(X86Context& c, uint32_t timeline, uint32_t argument) {
   if (SaveWorkerActive == 0) return;
-  // The result byte is 0 while the worker has recorded no error.
-  if (script::kSaveDeviceGetResultByte(c) == 0) {
+  if (script::kSaveDeviceGetResultByte(c) != 0) {
     EarlyAnswer(c, timeline, kEarlyWorkerVariable, true);
     return;
   }

@@ -76,7 +76,7 @@ class EarlyLetterCommandsTest : public testing_guest::GuestTest {
       L("request " + N(code) + " " + N(a) + " " + N(b));
       return code == 20 ? queued : code == 23 ? deviceError : 1;
     });
-    Fake<Cdecl, uint8_t()>(kSaveGetResultByteAt, [this] { return result; });
+    Fake<Cdecl, uint8_t()>(kSaveGetResultByteAt, [this] { return saved; });
     Fake<Cdecl, uint8_t(int32_t)>(platform::kIsPadConnectedAt, [](int32_t p) { return uint8_t(p == 1); });
     Fake<Cdecl, int32_t()>(kGameFirstClearMarkerBitAt, [] { return 17; });
     Fake<Cdecl, void(int32_t)>(platform::kStartDeleteAt, [this](int32_t s) { L("second operation " + N(s)); });
@@ -99,7 +99,7 @@ class EarlyLetterCommandsTest : public testing_guest::GuestTest {
   static constexpr uint32_t kTimeline = 0x7A60;
   uint32_t pads = 0;
   int32_t partySize = 8, queued = 0, deviceError = 0;
-  uint8_t result = 0;
+  uint8_t saved = 0;  // non-zero when the save worker's last operation succeeded
   std::vector<std::string> log;
 };
 
@@ -289,9 +289,9 @@ TEST_F(EarlyLetterCommandsTest, SaveStatusAndWorkerState) {
   Run(13, "save");
   EXPECT_TRUE(log.empty());
   SaveWorkerActive = 1;
-  result = 0;  // no error recorded
+  saved = 0x5A;  // the last operation succeeded
   Run(13, "save");
-  result = 9;
+  saved = 0;
   Run(13, "save");
   Run(13, "load");
   EXPECT_EQ(Take(), (std::vector<std::string>{"worker=1", "worker=", "message=...", "option1=WORKER_1",

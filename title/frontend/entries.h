@@ -260,7 +260,7 @@ inline constexpr uint32_t kGameResumeStepAt = 0x1B5D4;          // ()
 inline constexpr uint32_t kGameDrawOpenedOverlayAt = 0x1BC3F;   // ()
 inline constexpr uint32_t kGameSkipMediaAt = mainloop::kEndSessionMovieAt;           // ()
 inline constexpr uint32_t kGameRequestMediaAt = mainloop::kPlaySessionMovieAt;       // (name)
-using script::kSaveGetResultByteAt;  // () -> the save device's result byte
+using script::kSaveGetResultByteAt;  // () -> non-zero when the save worker's last operation succeeded
 inline constexpr uint32_t kGameDrawEnteredOverlayAt = 0x6DF73;  // ()
 inline constexpr uint32_t kHeroIsVariantUnlockedAt = hero::kIsHeroVariantAvailableAt;  // (hero, variant) -> byte
 using platform::kFindSaveOnDevicesAt;  // () -> byte

@@ -227,8 +227,7 @@ void FrontEndPollSaveNotice(X86Context& c) {
   // The save worker runs on its own thread: wait until its queue is empty.
   if (platform::kSaveDeviceRequest(c, kSaveRequestOldest, 0, 0) != 0) return;
   FrontEndSaveNoticePending = 0;
-  // The result byte is 0 while the worker has recorded no error.
-  if (script::kSaveDeviceGetResultByte(c) == 0) {
+  if (script::kSaveDeviceGetResultByte(c) != 0) {
     FrontEndSaveNoticeResult = 0;
     FrontEndSaveNoticeDone = 1;
     platform::kFrontEndCancelScreen(c);

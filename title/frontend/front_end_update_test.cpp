@@ -54,7 +54,7 @@ class FrontEndUpdateTest : public testing_guest::GuestTest {
       L("request " + N(code) + " " + N(a) + " " + N(b));
       return code == 20 ? queued : -6;
     });
-    Fake<Cdecl, uint8_t()>(kSaveGetResultByteAt, [this] { return resultByte; });
+    Fake<Cdecl, uint8_t()>(kSaveGetResultByteAt, [this] { return saved; });
     Fake<Thiscall, void(uint32_t)>(kLoadingDisplayUpdateAt, [this](uint32_t self) { L("loading update " + N(self)); });
     Fake<Thiscall, void(uint32_t)>(kLoadingDisplayDrawAt, [this](uint32_t self) { L("loading draw " + N(self)); });
     Fake<Cdecl, int32_t()>(kPollFrontEndKeyAt, [this] { return L("poll"), key; });
@@ -106,7 +106,7 @@ class FrontEndUpdateTest : public testing_guest::GuestTest {
 
   uint32_t records = 0, list = 0, child = 0;
   uint32_t timelines[2] = {}, roots[2] = {};
-  uint8_t busy = 0, resultByte = 0;  // the save device's result byte: 0 while no error is recorded
+  uint8_t busy = 0, saved = 0;  // non-zero when the save worker's last operation succeeded
   int32_t queued = 0, key = 0x7000;
   uint32_t tickTime = 0;
   std::vector<std::string> log;
@@ -272,7 +272,7 @@ TEST_F(FrontEndUpdateTest, SaveNoticeWaitsForTheWorkerThenCancelsOrKeepsTheError
   EXPECT_EQ(log.front(), "request 20 0 0");
   log.clear();
   queued = 0;
-  resultByte = 0;
+  saved = 0x5A;
   FrontEndSaveNoticeResult = 5;
   Update();
   EXPECT_EQ(FrontEndSaveNoticePending, 0);
@@ -281,7 +281,7 @@ TEST_F(FrontEndUpdateTest, SaveNoticeWaitsForTheWorkerThenCancelsOrKeepsTheError
   EXPECT_EQ(log[1], "cancel");
   log.clear();
   FrontEndSaveNoticePending = 1;
-  resultByte = 6;
+  saved = 0;
   Update();
   EXPECT_EQ(FrontEndSaveNoticeDone, 0);
   EXPECT_EQ(FrontEndSaveNoticeResult, -6);

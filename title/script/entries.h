@@ -523,7 +523,8 @@ inline constexpr uint32_t kFrontEndCloseAt = dispatch::TitleEntry(30, 0x881);
 
 namespace script {
 
-// SaveDevice::GetResultByte () -> the save device's result byte (0 when no error is recorded).
+// SaveDevice::GetResultByte () -> non-zero when the save worker's last operation succeeded (no
+// error recorded in the device's result byte), else 0.
 inline constexpr uint32_t kSaveGetResultByteAt = dispatch::TitleEntry(12, 0xF40);
 
 }  // namespace script

@@ -1,6 +1,6 @@
-// The save device's result byte as the script layer's services hand it on: read through the save
-// device's own request for it, so it is 0 while no error is recorded and otherwise the code of
-// the request that failed.
+// Whether the save worker's last operation succeeded, as the script layer's services hand it on:
+// the save device's result byte, read through the device's own request for it, is 0 while no
+// error is recorded and otherwise the code of the failure.
 
 #include <cstdint>
 
@@ -12,7 +12,8 @@
 namespace script {
 
 uint8_t SaveDeviceGetResultByte(X86Context& c) {
-  return uint8_t(platform::kSaveDeviceRequest(c, platform::kSaveRequestGetResult, 0, 0));
+  const uint8_t error = uint8_t(platform::kSaveDeviceRequest(c, platform::kSaveRequestGetResult, 0, 0));
+  return error == 0 ? 1 : 0;
 }
 GUEST_ROUTINE(kSaveGetResultByteAt, SaveDeviceGetResultByte, guest::Cdecl);
 

@@ -1,5 +1,5 @@
-// The save device's result byte as the script services hand it on: read through the device's own
-// request for it (code 23), its low byte answered as it is, 0 while no error is recorded.
+// Whether the save worker's last operation succeeded: read through the device's own request for
+// its result byte (code 23), non-zero exactly when that byte is 0 (no error recorded).
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -15,23 +15,25 @@ using guest::Cdecl;
 
 class SaveResultTest : public testing_guest::GuestTest {};
 
-TEST_F(SaveResultTest, TheByteIsTheAnswerOfTheResultRequest) {
+TEST_F(SaveResultTest, SucceededExactlyWhenNoErrorIsRecorded) {
   std::vector<std::tuple<int32_t, int32_t, int32_t>> requests;
   int32_t answer = 0;
   Fake<Cdecl, int32_t(int32_t, int32_t, int32_t)>(0x13FD24, [&](int32_t code, int32_t a, int32_t b) {
     requests.emplace_back(code, a, b);
     return answer;
   });
+  // The byte comes back sign-extended; an error code of either sign is a failure.
   const struct {
     int32_t answer;
-    uint8_t byte;
-  } cases[] = {{0, 0}, {9, 9}, {-9, 0xF7}, {13, 13}};
+    bool succeeded;
+  } cases[] = {{0, true}, {9, false}, {-9, false}, {1, false}, {-128, false}, {127, false}};
   for (const auto& k : cases) {
     answer = k.answer;
     c.eax = 0x12345678;
-    EXPECT_EQ((Call<Cdecl, uint8_t()>(kSaveGetResultByteAt)), k.byte) << k.answer;
+    const uint8_t got = Call<Cdecl, uint8_t()>(kSaveGetResultByteAt);
+    EXPECT_EQ(got != 0, k.succeeded) << k.answer;
   }
-  EXPECT_EQ(requests, (std::vector<std::tuple<int32_t, int32_t, int32_t>>(4, {23, 0, 0})));
+  EXPECT_EQ(requests, (std::vector<std::tuple<int32_t, int32_t, int32_t>>(6, {23, 0, 0})));
 }
 
 }  // namespace
