@@ -26,8 +26,6 @@ namespace {
 using guest::Cdecl;
 using guest::Thiscall;
 
-constexpr guest::Entry<kEmitImpactBurstAt, Cdecl, void(uint32_t point, float size)> kGrabEmitImpactBurst;
-
 constexpr int kGrabSparks = 45;
 
 constexpr uint32_t kGrabBeamTypeOffset = 0xCFA00;
@@ -163,7 +161,7 @@ uint8_t GrabBeamComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   if (contact > distance || t >= kGrabSweepLimit()) {
     auto at = frame.New<math::Vec3f>();
     *at = tip;
-    kGrabEmitImpactBurst(c, at.address, kGrabContactFactor());
+    components::kSpawnPuffEffect(c, at.address, kGrabContactFactor());
     components::kEmitRandomEffectPair(c, at.address, kGrabEffectValue());
     if (contact > distance) {
       components::kRequestState(c, target, 10);

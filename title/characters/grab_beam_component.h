@@ -47,7 +47,6 @@ inline constexpr uint32_t kGrabRandomDirectionAt = dispatch::TitleEntry(24, 0x20
 inline constexpr uint32_t kGrabBeamDrawAt = dispatch::TitleEntry(24, 0x207);
 // The component slot the owner's component list calls when the owner draws.
 inline constexpr uint32_t kGrabBeamDrawSlot = 0;
-using components::kEmitImpactBurstAt;
 
 // Values of the image nobody has placed; each stands in with a working choice.
 GUEST_STAND_IN_VALUE(float, kGrabForwardJitter, 24, 0x40000, 0.5f);

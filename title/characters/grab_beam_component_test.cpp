@@ -42,7 +42,7 @@ class GrabBeamTest : public CharactersTest {
           Log("node " + std::to_string(node));
           memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 2.0f};
         });
-    Fake<Cdecl, void(uint32_t, float)>(kEmitImpactBurstAt, [this](uint32_t p, float) {
+    Fake<Cdecl, void(uint32_t, float)>(0xEF112, [this](uint32_t p, float) {
       const math::Vec3f v = memory::Ref<math::Vec3f>(p);
       Log("burst " + std::to_string(v.x) + " " + std::to_string(v.z));
     });

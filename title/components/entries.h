@@ -456,9 +456,6 @@ inline constexpr uint32_t kAttachTypedComponentYAt = dispatch::TitleEntry(14, 0x
 inline constexpr uint32_t kAttachTypedComponentZAt = dispatch::TitleEntry(14, 0xF0A);
 // Effect routines of the effect ids.
 inline constexpr uint32_t kEmitPointsWithSoundAtAt = dispatch::TitleEntry(14, 0xF0C);
-// The grab beam's impact burst at a point: (point, size); a burst of effect points and one of two
-// sounds.
-inline constexpr uint32_t kEmitImpactBurstAt = dispatch::TitleEntry(14, 0xF10);
 // The trapping effect of the arena's traps: (object, two effect items, frames) -> true when added.
 inline constexpr uint32_t kArenaAttachHeldEffectAt = dispatch::TitleEntry(14, 0xF40);
 

@@ -63,11 +63,9 @@ GUEST_STAND_IN(0x33550, ShrinkBurstComponentUpdate, guest::Thiscall);
 void TypedComponentMFadeStep(uint32_t) {}
 GUEST_STAND_IN(kTypedComponentMFadeStepAt, TypedComponentMFadeStep, guest::Thiscall);
 
-// Effect routines reached by the effect ids and the grab beam: no particles and no sound.
+// The effect routine reached by the effect ids: no particles and no sound.
 void EmitPointsWithSoundAt(uint32_t) {}
 GUEST_STAND_IN(kEmitPointsWithSoundAtAt, EmitPointsWithSoundAt, guest::Cdecl);
-void EmitImpactBurst(uint32_t, float) {}
-GUEST_STAND_IN(kEmitImpactBurstAt, EmitImpactBurst, guest::Cdecl);
 
 }  // namespace
 }  // namespace components

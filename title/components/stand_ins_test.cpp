@@ -43,14 +43,12 @@ TEST_F(ComponentStandInsTest, AttachRoutinesAttachNothing) {
     Call<Cdecl, void(uint32_t, int32_t)>(kAttachTypedComponentZAt, owner, 6);
     Call<Thiscall, void(uint32_t)>(kTypedComponentMFadeStepAt, owner);
     Call<Cdecl, void(uint32_t)>(kEmitPointsWithSoundAtAt, owner);
-    Call<Cdecl, void(uint32_t, float)>(kEmitImpactBurstAt, owner, 1.5f);
   }
   EXPECT_TRUE(Untouched(owner));
   for (const char* name : {"MeleeHeroSixEffect", "AttachStandIdleComponent", "AttachCarriedTrailComponent",
                            "AttachTrailForHero", "AttachJetComponent", "AttachTypedComponentMOfCharacters",
                            "AttachTypedComponentQ", "AttachTypedComponentU", "AttachTypedComponentW",
-                           "AttachTypedComponentZ", "TypedComponentMFadeStep", "EmitPointsWithSoundAt",
-                           "EmitImpactBurst"})
+                           "AttachTypedComponentZ", "TypedComponentMFadeStep", "EmitPointsWithSoundAt"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 

@@ -153,7 +153,7 @@ void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float v
     for (int k = 0; k < 3; ++k) P17EmitAt(c, kP17SparkTemplate, p, back);
   }
 }
-GUEST_ROUTINE(kEmitImpactBurstAt, EmitImpactBurst, guest::Cdecl);
+GUEST_ROUTINE(kPower17EmitImpactBurstAt, EmitImpactBurst, guest::Cdecl);
 
 uint32_t Power17::Construct(X86Context& c, uint32_t self) {
   kPowerDescriptorConstruct(c, self, 17, 3, kP17KeyName, kP17NameB, kP17NameC);

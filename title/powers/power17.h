@@ -58,7 +58,8 @@ inline constexpr uint32_t kPower17InstanceUpdateAt = 0xADEEC;
 inline constexpr uint32_t kPower17InstanceCheckHitsAt = 0xAD8AA;
 inline constexpr uint32_t kPower17InstanceMoveStepAt = 0xADD85;
 inline constexpr uint32_t kPower17InstanceSpeedFactorAt = 0xADD0F;
-inline constexpr uint32_t kEmitImpactBurstAt = 0xAD36D;
+// EmitImpactBurst, the power's own burst of particles (seven floats by value).
+inline constexpr uint32_t kPower17EmitImpactBurstAt = 0xAD36D;
 
 // A burst of particles at a point, thrown against a direction; the count grows with size cubed.
 void EmitImpactBurst(X86Context& c, float x, float y, float z, float vx, float vy, float vz, float size);

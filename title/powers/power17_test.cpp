@@ -316,7 +316,7 @@ TEST_F(Power17Test, ImpactBurstPassesGrowWithSizeCubed) {
   for (const Case& k : {Case{1.0f, 0.0f, 2}, Case{1.5f, 0.0f, 7}, Case{0.5f, 3.0f, 3}, Case{0.0f, 0.0f, 0}}) {
     PlantF32(0x1B49F4, k.floor);
     emitted.clear();
-    Call<Cdecl, void(float, float, float, float, float, float, float)>(kEmitImpactBurstAt, 1.0f, 2.0f, 3.0f, 0.0f,
+    Call<Cdecl, void(float, float, float, float, float, float, float)>(kPower17EmitImpactBurstAt, 1.0f, 2.0f, 3.0f, 0.0f,
                                                                        0.0f, 0.0f, k.size);
     EXPECT_EQ(emitted[0x44D600], k.passes) << k.size;
     EXPECT_EQ(emitted[0x2C1EA0], 6 * k.passes) << k.size;
