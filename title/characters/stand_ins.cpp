@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/runtime/stand_in.h"
+#include "title/characters/character_calls.h"
 #include "title/characters/npc_type07.h"
 #include "title/characters/npc_type09_calls.h"
 #include "title/characters/summon_circle.h"
@@ -25,8 +26,11 @@ GUEST_STAND_IN(world::kRingBlastAroundObjectAt, RingBlastAroundObject, guest::Cd
 void CharacterAiOrder(int32_t, uint32_t) {}
 GUEST_STAND_IN(kCharacterAiOrderAt, CharacterAiOrder, guest::Cdecl);
 
-// The switch of a character's target to a player hero: the target stays.
-void CharacterPickPlayerTarget(uint32_t, float) {}
+// The switch of a character's target to a player hero: the target stays. Its chance test still
+// draws once from the title's shared sequence, as the routine's own test does, so every later
+// user of that sequence sees the draws it would; a chance of 0 never succeeds.
+constexpr int32_t kPickTargetChance = 0;
+void CharacterPickPlayerTarget(X86Context& c, uint32_t, float) { kCharPercentChance(c, kPickTargetChance); }
 GUEST_STAND_IN(kCharacterPickPlayerTargetAt, CharacterPickPlayerTarget, guest::Cdecl);
 
 // A float parameter of the character's session member: left as it is.

@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "gtest/gtest.h"
+#include "host/runtime/memory.h"
 #include "host/testing/stand_in_testing.h"
 #include "title/characters/npc_type07.h"
 #include "title/characters/npc_type09_calls.h"
 #include "title/characters/summon_circle.h"
+#include "title/math/random.h"
 #include "title/members/entries.h"
 #include "title/world/entries.h"
 
@@ -30,6 +32,19 @@ TEST_F(CharacterStandInsTest, NothingRunsAndNothingIsReported) {
   for (const char* name : {"CharacterCallNamedScript", "RingBlastAroundObject", "CharacterAiOrder",
                            "CharacterPickPlayerTarget", "SessionMemberSetFloatParameter", "ModelTurnQuery"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
+// The target pick's chance test steps the shared generator once per call, as any percentage
+// test does, and the character is left as it was.
+TEST_F(CharacterStandInsTest, TheTargetPickDrawsOnceAndKeepsTheTarget) {
+  const uint32_t character = Alloc(96);
+  memory::FillGuest(character, 0x3C, 96);
+  math::RandomState = 0;
+  Call<Cdecl, void(uint32_t, float)>(kCharacterPickPlayerTargetAt, character, 300.0f);
+  EXPECT_EQ(math::RandomState.Get(), 0x3C6EF35Fu);
+  Call<Cdecl, void(uint32_t, float)>(kCharacterPickPlayerTargetAt, character, 300.0f);
+  EXPECT_EQ(math::RandomState.Get(), 0x3C6EF35Fu * 1664525u + 1013904223u);
+  for (uint32_t at = character; at < character + 96; ++at) ASSERT_EQ(memory::Load8(at), 0x3C) << at - character;
 }
 
 }  // namespace
