@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/runtime/stand_in.h"
+#include "title/core/entries.h"
 #include "title/world/animated_sound_object.h"
 #include "title/world/entries.h"
 
@@ -18,9 +19,13 @@ GUEST_STAND_IN(kWorldObjectTouchAt, WorldObjectTouch, guest::Thiscall);
 void PlayGlobalTargetSound(int32_t) {}
 GUEST_STAND_IN(kPlayGlobalTargetSoundAt, PlayGlobalTargetSound, guest::Cdecl);
 
-// The burst object an arena cell builds: the block its caller allocated is left as it is (the
-// caller keeps nothing of it), so no burst lives.
-uint32_t GridCellBurstConstruct(uint32_t self, float, float, float, float, float, float, float) { return self; }
+// The burst object an arena cell builds: no burst lives. Its caller keeps nothing of the block it
+// allocated for the object and never frees it, so the block is given back here; the answer is no
+// object.
+uint32_t GridCellBurstConstruct(X86Context& c, uint32_t self, float, float, float, float, float, float, float) {
+  core::kOperatorDelete(c, self);
+  return 0;
+}
 GUEST_STAND_IN(kGridCellBurstConstructAt, GridCellBurstConstruct, guest::Thiscall);
 
 }  // namespace
