@@ -80,10 +80,3 @@ void N10TrackTarget(X86Context& c, uint32_t owner);
 
 }  // namespace characters
 
-namespace characters {
-
-inline constexpr uint32_t kN10PickEffectBySceneTestAt = effects::kPickEffectBySceneTestAt;
-inline constexpr guest::Entry<kN10PickEffectBySceneTestAt, Cdecl, uint32_t(uint32_t position)>
-    kN10PickEffectBySceneTest;
-
-}  // namespace characters

@@ -11,6 +11,7 @@
 #include "title/animation/entries.h"
 #include "title/script/entries.h"
 #include "title/members/entries.h"
+#include "title/components/entries.h"
 
 namespace characters {
 namespace {
@@ -233,7 +234,7 @@ void EmitParticleLine(X86Context& c, uint32_t owner, uint32_t from, uint32_t to)
     const float py = float(N10Rnd(c, a.y + N10Rnd(c, u.y * s)));
     for (int32_t sign : {-1, 1}) {
       *point = {float(N10Rnd(c, px + sign * double(side->x))), float(N10Rnd(c, py + sign * double(side->y))), z};
-      const uint32_t def = kN10PickEffectBySceneTest(c, point.address);
+      const uint32_t def = components::kChooseImpactParticleTemplate(c, point.address);
       script::kEmit(c, def, point.address, velocity.address, 0.0f);
       script::kEmit(c, def, point.address, velocity.address, 0.0f);
     }

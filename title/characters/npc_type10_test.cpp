@@ -556,7 +556,7 @@ class NpcType10AttackTest : public NpcType10Test {
     Fake<Cdecl, int32_t(float, float)>(0x38BDE, [](float, float) { return 0; });
     Fake<Cdecl, void(float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
         0xE5AB8, [](float, float, float, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t) {});
-    Fake<Cdecl, uint32_t(uint32_t)>(dispatch::TitleEntry(17, 0xF00), [](uint32_t) { return 0x5000u; });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x3FDB5, [](uint32_t) { return 0x2C11E8u; });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t, uint32_t, uint32_t, float) { ++emitted; });
     Fake<guest::Conv<guest::kResultXmm0>, float(uint32_t)>(0x1476A, [this](uint32_t) { return length; });
     Fake<Cdecl, uint32_t(uint32_t, float, int32_t)>(0x153A3, [this](uint32_t, float t, int32_t) {
@@ -630,6 +630,54 @@ TEST_F(NpcType10AttackTest, TheRushHurtsByContactFromFrame47To113AndDrawsItsTrai
   EXPECT_EQ(on.size(), 66u);
   EXPECT_EQ(firstTrail, 47);
   for (const std::string& s : calls) EXPECT_EQ(s.rfind("damage", 0), std::string::npos);
+}
+
+// The trail's points lie every step along the line, one on each side of it; each point's template
+// is the one the floor's choice gives for that point, emitted twice there.
+TEST_F(NpcType10AttackTest, TheParticleLineEmitsTheTemplateChosenForEachPoint) {
+  struct Emission {
+    uint32_t def;
+    Vec3f at, velocity;
+    float age;
+  };
+  const auto Floats = [](const Vec3f& v) { return std::vector<float>{v.x, v.y, v.z}; };
+  std::vector<Vec3f> asked;
+  std::vector<Emission> emissions;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x3FDB5, [&](uint32_t p) {
+    asked.push_back(memory::Ref<Vec3f>(p));
+    return memory::Ref<Vec3f>(p).y > 0.0f ? 0x2C11E8u : 0x2C1240u;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t d, uint32_t p, uint32_t v, float age) {
+    emissions.push_back({d, memory::Ref<Vec3f>(p), memory::Ref<Vec3f>(v), age});
+  });
+  headings[npc] = 0;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t a) { return std::cos(a * 3.141592653589793 / 32768.0); });
+  Fake<Cdecl, double(int32_t)>(0x37520, [](int32_t a) { return std::sin(a * 3.141592653589793 / 32768.0); });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [](uint32_t v, uint32_t out) {
+    const Vec3f d = memory::Ref<Vec3f>(v);
+    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    memory::Ref<Vec3f>(out) = {d.x / n, d.y / n, d.z / n};
+    return out;
+  });
+  const uint32_t from = Alloc(12), to = Alloc(12);
+  memory::Ref<Vec3f>(from) = {0.0f, 0.0f, 4.0f};
+  memory::Ref<Vec3f>(to) = {16.0f, 0.0f, 4.0f};
+  Call<Cdecl, void(uint32_t, uint32_t, uint32_t)>(kEmitParticleLineAt, npc, from, to);
+  // Heading 0: the side is (0, -1, 0) x 12; u = (1, 0, 0), the velocity u x 0.5; points every 8
+  // units short of the line's length 16, at the far end's height + 2.
+  const std::vector<Vec3f> points = {{0, 12, 6}, {0, -12, 6}, {8, 12, 6}, {8, -12, 6}};
+  ASSERT_EQ(asked.size(), points.size());
+  ASSERT_EQ(emissions.size(), 2 * points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(Floats(asked[i]), Floats(points[i])) << i;
+    const uint32_t chosen = points[i].y > 0.0f ? 0x2C11E8u : 0x2C1240u;
+    for (const Emission& e : {emissions[2 * i], emissions[2 * i + 1]}) {
+      EXPECT_EQ(e.def, chosen) << i;
+      EXPECT_EQ(Floats(e.at), Floats(points[i])) << i;
+      EXPECT_EQ(Floats(e.velocity), (std::vector<float>{0.5f, 0.0f, 0.0f})) << i;
+      EXPECT_EQ(e.age, 0.0f) << i;
+    }
+  }
 }
 
 TEST_F(NpcType10AttackTest, AMoveEndsItsEarlyFramesBeforeItsAnimation) {

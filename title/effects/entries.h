@@ -1,18 +1,10 @@
 #pragma once
-// Routines of the effects layer that other families call and no description places: each stands
-// at an unlocated title entry of subsystem 17, where it is bound and where callers reach it.
+// The guest entries of effects routines that other files call, each with its owner's contract.
 
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
 #include "host/runtime/bind.h"
-
-namespace effects {
-
-// The scene test that picks one of two particle templates for a point: (point) -> template.
-inline constexpr uint32_t kPickEffectBySceneTestAt = dispatch::TitleEntry(17, 0xF00);
-
-}  // namespace effects
 
 // One view of each routine here that files of other folders or families call, named after
 // the routine, with its owner's contract; callers use these rather than views of their own.

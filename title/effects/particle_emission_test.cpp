@@ -1,7 +1,6 @@
 #include "title/effects/particle_emission.h"
 
 #include "host/testing/guest_test.h"
-#include "title/effects/entries.h"
 #include "title/effects/particle_templates.h"
 #include "title/effects/test_particles.h"
 #include "title/math/random.h"
@@ -509,18 +508,6 @@ TEST_F(ParticleEmissionTest, RandomDirectionInConeDrawsInItsOrder) {
   EXPECT_NE(turns[2].matrix, turns[0].matrix);
   EXPECT_EQ(turns[3].axis, 1);
   EXPECT_EQ(turns[3].angle, int32_t(1000 * r[4]));
-}
-
-// The template the scene test's stand-in answers is emitted from as any template is: it takes a
-// parameter slot that names it and counts its vertex, and the vertex has no colour to show.
-TEST_F(ParticleEmissionTest, TheSceneTestStandInTemplateEmitsLikeAnyOther) {
-  const uint32_t def = Call<Cdecl, uint32_t(uint32_t)>(kPickEffectBySceneTestAt, position);
-  Emit(def, {1, 2, 3}, {0, 0, 0}, 0.0f);
-  const DrawableDef& d = memory::Ref<DrawableDef>(def);
-  EXPECT_EQ(d.liveCount, 1);
-  ASSERT_GE(d.slot, 0);
-  EXPECT_EQ(SlotOwner(d.slot), def);
-  EXPECT_EQ(d.startColour[3], 0.0f);
 }
 
 }  // namespace
