@@ -8,6 +8,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/core/packs.h"
 
 namespace audio {
 
@@ -63,9 +64,21 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, SampleCount, 13, 0x91E00, 0u);
 GUEST_UNLOCATED_GLOBAL(uint32_t, SampleBytesHeld, 13, 0x91E04, 0u);
 GUEST_UNLOCATED_GLOBAL(uint8_t, SampleDuplicateCheck, 13, 0x91E08, uint8_t(1));
 GUEST_UNLOCATED_GLOBAL(uint8_t, SampleRemovalEnabled, 13, 0x91E09, uint8_t(0));
+// A dot and the samples' extension.
+struct SampleNameEnding {
+  char text[sizeof(core::kSampleItemExtension) + 1];
+};
+constexpr SampleNameEnding MakeSampleNameEnding() {
+  SampleNameEnding e{};
+  e.text[0] = '.';
+  for (size_t i = 0; i < sizeof(core::kSampleItemExtension); ++i) e.text[i + 1] = core::kSampleItemExtension[i];
+  return e;
+}
+inline constexpr SampleNameEnding kSampleNameEnding = MakeSampleNameEnding();
+
 // The name ending every registered sample takes, and the part of a name that makes it loop
 // (stand-ins for the image's texts).
-GUEST_STAND_IN_TEXT(kSampleExtension, 13, 0x91E10, ".wav");
+GUEST_STAND_IN_TEXT(kSampleExtension, 13, 0x91E10, kSampleNameEnding.text);
 // Found in the image: the addresses RegisterSample pushes.
 GUEST_LOCATE(kSampleExtension, 0, guest::PushedAddress(0x6C318, 1).Of(2));
 GUEST_STAND_IN_TEXT(kSampleLoopMarker, 13, 0x91E18, "loop");

@@ -6,6 +6,8 @@
 #include "host/runtime/fpu.h"
 #include "host/testing/guest_test.h"
 #include "title/audio/entries.h"
+#include "title/audio/voices.h"
+#include "title/core/packs.h"
 
 namespace audio {
 namespace {
@@ -61,6 +63,15 @@ TEST_F(SamplesTest, RegistrationRewritesTheHeader) {
   EXPECT_EQ(memory::Load32(loop), 1u);
   EXPECT_EQ(memory::Load8(kSoundSamples + 16 + 13), 1u);
   EXPECT_EQ(SampleCount.Get(), 2u);
+}
+
+// A registered sample is found again by its extension: the ending registration gives its entry,
+// the sound records' lookup and the sample kind of the pack items all name the one extension.
+TEST_F(SamplesTest, TheSampleEndingTheRecordLookupAndThePackKindShareTheExtension) {
+  const std::string extension = memory::ReadGuestCString(kSoundRecordExtension, 16);
+  EXPECT_EQ(extension, core::kSampleItemExtension);
+  EXPECT_EQ(memory::ReadGuestCString(kSampleExtension, 16), "." + extension);
+  EXPECT_EQ(memory::ReadGuestCString(core::PackItemExtension(core::kKindSound), 16), extension);
 }
 
 TEST_F(SamplesTest, RefusedRegistrations) {

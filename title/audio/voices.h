@@ -9,6 +9,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/core/packs.h"
 
 namespace audio {
 
@@ -86,7 +87,7 @@ namespace audio {
 // The extension of the sound records in a pack's directory (a stand-in for the image's).
 // A sample's registration names its pack entry with the samples' own extension, so the
 // records are found by that extension.
-GUEST_STAND_IN_TEXT(kSoundRecordExtension, 13, 0x927F0, "wav");
+GUEST_STAND_IN_TEXT(kSoundRecordExtension, 13, 0x927F0, core::kSampleItemExtension);
 // Found in the image: what StopSoundsOfPack hands FindPackEntryByExtension.
 GUEST_LOCATE(kSoundRecordExtension, 0, guest::CallArgument(0x6CC3E, 0x52B70, 1, 1).Of(1));
 

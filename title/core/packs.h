@@ -73,10 +73,16 @@ GUEST_UNLOCATED_DATA(kPackArchiveHeader, 8, 0x800, kPackArchiveHeaderSize);
 // until that subsystem names a set.
 GUEST_UNLOCATED_DATA(kCurrentAudioSetName, 13, 0x000, 32);
 
+// The extension of the sound samples' items. The image spells it in several texts (the pack
+// kinds' table, the sound records' lookup, the ending a sample's registration gives its entry);
+// every stand-in for those takes it from here, since a registered sample must be found again
+// under the extension it was given.
+inline constexpr char kSampleItemExtension[] = "wav";
+
 // Texts of the title's data. The image holds its own; these stand in for them until they are
-// located: a prefix, four dropping markers, the twelve extensions in kind order (a sample's
-// registration renames its entry with the samples' own extension, so the sample kind's is that
-// one), the tag of asynchronous pack buffers and the fixed audio-set name.
+// located: a prefix, four dropping markers, the twelve extensions in kind order (the sample
+// kind's is the samples' own extension), the tag of asynchronous pack buffers and the fixed
+// audio-set name.
 GUEST_STAND_IN_TEXTS(kPackNamePrefixes, 8, 0x400, 16, "x:", "!a", "!b", "!c", "!d");
 // Found in the image: the prefixes FixupPack hands StripNamePrefix, in that order.
 GUEST_LOCATE(kPackNamePrefixes, 0, guest::MovedAddress(0x52EF0, 1).Of(5));
@@ -84,8 +90,8 @@ GUEST_LOCATE(kPackNamePrefixes, 1, guest::MovedAddress(0x52EF0, 2).Of(5));
 GUEST_LOCATE(kPackNamePrefixes, 2, guest::MovedAddress(0x52EF0, 3).Of(5));
 GUEST_LOCATE(kPackNamePrefixes, 3, guest::MovedAddress(0x52EF0, 4).Of(5));
 GUEST_LOCATE(kPackNamePrefixes, 4, guest::MovedAddress(0x52EF0, 5).Of(5));
-GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", "wav", "sfx",
-                     "nam", "k8", "txt", "swf", "k11");
+GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", kSampleItemExtension,
+                     "sfx", "nam", "k8", "txt", "swf", "k11");
 // Found in the image: what PreparePackItem hands strcmp, one extension for each kind in order.
 GUEST_LOCATE(kPackItemExtensions, 0, guest::CallArgument(0x52D4E, 0x1630B0, 1, guest::kTheDataArgument).Of(12));
 GUEST_LOCATE(kPackItemExtensions, 1, guest::CallArgument(0x52D4E, 0x1630B0, 2, guest::kTheDataArgument).Of(12));
