@@ -193,21 +193,36 @@ GUEST_STAND_IN_TEXTS(kNpc08TrapEffectItems, 24, 0x58220, 32, "hound_trap_a", "ho
 GUEST_STAND_IN_TEXT(kNpc08WallSoundName, 24, 0x58260, "hound_wall_loop");
 GUEST_STAND_IN_TEXTS(kNpc08MessageKeys, 24, 0x58280, 32, "HOUND_WALL_UP", "HOUND_WALL_DOWN", "HOUND_TRAP",
                      "HOUND_BEAMS", "HOUND_HINT_A", "HOUND_HINT_WALL", "HOUND_HINT_BEAM", "HOUND_HINT_TRAP");
-// The heading each pillar is built with and keeps: the arena turns every pillar back to its
-// entry each frame.
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(-30845));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(-24533));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(-18324));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(-14579));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(-7884));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(-2730));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(2730));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(7884));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(14579));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(18324));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(24533));
-GUEST_STATED_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(30845));
+// The heading each pillar is built with. The game's own are data of its image that nothing
+// gives, so the facings below stand in for them: the arena turns every pillar to its facing on
+// each frame anyway.
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading0, 24, 0x4C200 + 0, int16_t(-30845));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading1, 24, 0x4C200 + 2, int16_t(-24533));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading2, 24, 0x4C200 + 4, int16_t(-18324));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading3, 24, 0x4C200 + 6, int16_t(-14579));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading4, 24, 0x4C200 + 8, int16_t(-7884));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading5, 24, 0x4C200 + 10, int16_t(-2730));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading6, 24, 0x4C200 + 12, int16_t(2730));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading7, 24, 0x4C200 + 14, int16_t(7884));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading8, 24, 0x4C200 + 16, int16_t(14579));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading9, 24, 0x4C200 + 18, int16_t(18324));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading10, 24, 0x4C200 + 20, int16_t(24533));
+GUEST_STAND_IN_VALUE(int16_t, kNpc08PillarHeading11, 24, 0x4C200 + 22, int16_t(30845));
 inline int16_t Npc08PillarHeading(uint32_t i) { return memory::Load<int16_t>(kNpc08PillarHeading0.kAddress + 2 * i); }
+// The facing the arena turns each pillar back to every frame.
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing0, 24, 0x5A100 + 0, int16_t(-30845));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing1, 24, 0x5A100 + 2, int16_t(-24533));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing2, 24, 0x5A100 + 4, int16_t(-18324));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing3, 24, 0x5A100 + 6, int16_t(-14579));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing4, 24, 0x5A100 + 8, int16_t(-7884));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing5, 24, 0x5A100 + 10, int16_t(-2730));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing6, 24, 0x5A100 + 12, int16_t(2730));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing7, 24, 0x5A100 + 14, int16_t(7884));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing8, 24, 0x5A100 + 16, int16_t(14579));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing9, 24, 0x5A100 + 18, int16_t(18324));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing10, 24, 0x5A100 + 20, int16_t(24533));
+GUEST_STATED_VALUE(int16_t, kNpc08PillarFacing11, 24, 0x5A100 + 22, int16_t(30845));
+inline int16_t Npc08PillarFacing(uint32_t i) { return memory::Load<int16_t>(kNpc08PillarFacing0.kAddress + 2 * i); }
 
 // The level objects' mode operation (one int32; each class gives it its own meaning), the
 // operation a level object answers when the arena links it, and the machine's flags the arena

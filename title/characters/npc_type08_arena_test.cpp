@@ -76,6 +76,8 @@ class NpcType08ArenaTest : public CharactersTest {
 TEST_F(NpcType08ArenaTest, ConstructionSetsTheFieldsAndSpreadsTwelvePillarsThreePerQuarter) {
   Npc08MessageLimit1 = 9;
   Npc08ArenaDamageValue = 5.0f;
+  // The headings the pillars are built with, as the game's data could give them.
+  for (uint32_t i = 0; i < 12; ++i) memory::Store16(kNpc08PillarHeading0.kAddress + 2 * i, uint16_t(1000 + 37 * i));
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kNpc08ArenaConstructAt, arena)), arena);
   EXPECT_EQ(A().mode, 1);
   EXPECT_EQ(A().modeValue, 0.0f);
@@ -99,7 +101,6 @@ TEST_F(NpcType08ArenaTest, ConstructionSetsTheFieldsAndSpreadsTwelvePillarsThree
   const double r = kNpc08ArenaRadius();
   const double sx[12] = {1, 1, 1, -1, -1, -1, -1, -1, -1, 1, 1, 1};
   const double sy[12] = {1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1};
-  const int16_t kFacings[12] = {-30845, -24533, -18324, -14579, -7884, -2730, 2730, 7884, 14579, 18324, 24533, 30845};
   for (uint32_t i = 0; i < 12; ++i) {
     const Pillar& p = pillars[i];
     EXPECT_NEAR(std::hypot(p.at.x, p.at.y), r, 1e-3) << i;
@@ -107,7 +108,7 @@ TEST_F(NpcType08ArenaTest, ConstructionSetsTheFieldsAndSpreadsTwelvePillarsThree
     EXPECT_GT(p.at.x * sx[i], 0.0f) << i;
     EXPECT_GT(p.at.y * sy[i], 0.0f) << i;
     EXPECT_EQ(p.value, i % 3 == 1 ? kNpc08PillarValueMiddle() : kNpc08PillarValueOther()) << i;
-    EXPECT_EQ(p.heading, kFacings[i]) << i;  // the headings the arena keeps them at
+    EXPECT_EQ(p.heading, int16_t(1000 + 37 * i)) << i;
     EXPECT_EQ(A().pillars[i], p.object);
     EXPECT_EQ(Game(p.object).stateMaskLow & 0x4001200, 0x4001200u);
   }

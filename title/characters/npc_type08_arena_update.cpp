@@ -149,7 +149,7 @@ void NpcType08ArenaUpdate(X86Context& c, uint32_t self) {
   for (uint32_t i = 0; i < 12; ++i) {
     const uint32_t pillar = UpdArena(self).pillars[i];
     // A pillar whose allocation failed has no slot to call.
-    if (pillar != 0) CharSlot<void(uint32_t, int32_t)>(c, pillar, kCharSlotSetHeading, int32_t(Npc08PillarHeading(i)));
+    if (pillar != 0) CharSlot<void(uint32_t, int32_t)>(c, pillar, kCharSlotSetHeading, int32_t(Npc08PillarFacing(i)));
   }
   const NpcType08Arena& a = UpdArena(self);
   if (a.active && (a.mode & 4)) return UpdTrap(c, self);

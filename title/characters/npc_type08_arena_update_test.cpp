@@ -79,13 +79,19 @@ class NpcType08ArenaUpdateTest : public CharactersTest {
 };
 
 TEST_F(NpcType08ArenaUpdateTest, PillarsKeepTheirFacingsEveryFrame) {
-  std::vector<int32_t> headings;
-  for (uint32_t i : {0u, 5u, 11u}) {
-    A().pillars[i] = MakeObject({{kCharSlotSetHeading, Stub<Thiscall, void(uint32_t, int32_t)>(
-                                                           [&headings](uint32_t, int32_t h) { headings.push_back(h); })}});
-  }
+  // Whatever headings the pillars were built with, each frame turns them to the facing table.
+  for (uint32_t i = 0; i < 12; ++i) memory::Store16(kNpc08PillarHeading0.kAddress + 2 * i, uint16_t(1000 + 37 * i));
+  std::vector<std::pair<uint32_t, int32_t>> headings;
+  const uint32_t turn =
+      Stub<Thiscall, void(uint32_t, int32_t)>([&headings](uint32_t p, int32_t h) { headings.push_back({p, h}); });
+  for (uint32_t i = 0; i < 12; ++i) A().pillars[i] = MakeObject({{kCharSlotSetHeading, turn}});
+  A().pillars[7] = 0;  // a pillar whose allocation failed is passed over
   Update();
-  EXPECT_EQ(headings, (std::vector<int32_t>{-30845, -2730, 30845}));
+  const int32_t facings[12] = {-30845, -24533, -18324, -14579, -7884, -2730, 2730, 7884, 14579, 18324, 24533, 30845};
+  std::vector<std::pair<uint32_t, int32_t>> expected;
+  for (uint32_t i = 0; i < 12; ++i)
+    if (i != 7) expected.push_back({A().pillars[i], facings[i]});
+  EXPECT_EQ(headings, expected);
 }
 
 TEST_F(NpcType08ArenaUpdateTest, TheTrapCatchesWhatIsStrictlyInsideTheRadiusAndHoldsTheOwner) {
