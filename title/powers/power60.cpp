@@ -226,8 +226,9 @@ void Power60Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   switch (P60(self).phase) {
     case 0:
       UpdateCharging(c, self);
-      // A charge whose strike never comes (no animation) ends with the animation's time.
-      if (P60(self).phase == 0 && state::GameTick >= P60(self).endTick) P60End(c, self);
+      // Without a strike marker (no animation) the strike never comes: the charge then ends with
+      // the animation's time. With its markers the charge waits for the strike, however long.
+      if (P60(self).phase == 0 && P60(self).marker == 0 && state::GameTick >= P60(self).endTick) P60End(c, self);
       return;
     case 1:
       UpdateReleased(c, self);

@@ -122,6 +122,16 @@ TEST_F(Power60Test, GatheringGrowsByFiveEachChargingUpdate) {
   EXPECT_EQ(P(p).phase, 0);
   EXPECT_TRUE(damage.empty());
   EXPECT_TRUE(endCalls.empty());
+
+  // With its markers the charge outlasts the animation's time until the strike comes.
+  for (int32_t tick : {2030, 2031, 9000}) {
+    state::GameTick = tick;
+    InstanceFloats(size_t(2 * P(p).gathering), 0.5f);
+    Update(p);
+  }
+  EXPECT_EQ(P(p).phase, 0);
+  EXPECT_EQ(P(p).gathering, 70);
+  EXPECT_TRUE(endCalls.empty());
 }
 
 TEST_F(Power60Test, TheStrikeHitsTheTargetOnceSweepsTheRestRingsAndTheBurstFollowsOnTheSameUpdate) {
