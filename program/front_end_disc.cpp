@@ -25,8 +25,8 @@ namespace {
 // The title's initialiser table and the start-up hook.
 constexpr uint32_t kInitialiserTable = 0x1DBF10, kInitialiserTableEnd = 0x1DCE68;
 
-// A text the program declares where no piece locates the game's own: the disc names its
-// files and items so.
+// A text the program declares where it does not know the place of the game's own in the image:
+// the disc names its files and items so.
 std::string StandIn(const char* name) {
   for (const guest::DataDeclaration& d : guest::DataDeclarations())
     if (std::string(d.name) == name || std::string(d.name).ends_with(std::string("::") + name))

@@ -285,6 +285,8 @@ uint8_t PathSlot::Step(X86Context& c, uint32_t self) {
   const uint32_t requester = kObjectHandleGet(c, self + offsetof(PathSlot, requester));
   kWorldIndexRemove(c, requester);
   const uint32_t search = Slot(self).search;
+  // A slot whose search could not be allocated when it was built has none to step: it answers
+  // no path, and the slot goes idle.
   const uint8_t r = search ? kServiceSearchStep(c, search) : kPathNone;
   kWorldIndexInsert(c, requester);
   if (r == kPathNone) {

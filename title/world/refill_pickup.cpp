@@ -177,8 +177,11 @@ void RefillPickup::Draw(X86Context& c, uint32_t self) {
   const uint32_t model = WorldMember(c, part, kPartModel);
   const uint32_t drawWord = WorldMember(c, part, kPartDrawWord);
   core::kDrawModel(c, model, drawWord, p.x, p.y, p.z, 1, m, 0, 0xFFFFFFFF, 0xFFFFFFFF);
-  // The rest of the draw (second model, settings, glow) is also entered on its own by the
-  // dispatch table; this stack frame is the one it expects.
+  // The guest address of this point, 0xE6022, is an entry of its own: entering there runs the
+  // rest of the draw (second model, settings, glow) with the first model's arguments on the
+  // stack. The program binds nothing there: no caller of it is known, and it would run in the
+  // draw's own frame (the registers and locals the guest's draw keeps), which only this routine
+  // builds. A call there stops with the missing-routine trap that names the address.
   math::kSetRotationZScale(c, m, p.x, p.y, p.z, 0, float(WorldSlot<double(uint32_t)>(c, self, kSlotScale)));
   math::kRotateAboutAxis(c, m, 2, WorldSlot<uint16_t(uint32_t)>(c, self, kSlotHeading));
   math::kRotateAboutAxis(c, m, 0, kRefillModelTilt);
