@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <mutex>
 #include <unordered_map>
@@ -302,10 +303,30 @@ void RegisterVirtual(uint32_t vtable, uint32_t slot, HostFunction fn, const char
   t.virtuals.push_back({vtable, slot, fn, name});
 }
 
+namespace {
+
+// The routine the program binds at a code address itself (by its entry), when that is not the
+// virtual operation `v`: its name, else null. An override there counts by the body it wraps.
+const char* OtherRoutineBoundAt(uint32_t address, const VirtualBinding& v) {
+  Side& s = side();
+  std::lock_guard lock(s.mutex);
+  auto name = s.names.find(address);
+  if (name == s.names.end()) return nullptr;
+  if (std::strcmp(name->second, v.name) == 0 || g_code[address - kCodeBegin] == v.fn) return nullptr;
+  if (auto body = s.translated.find(address); body != s.translated.end() && body->second == v.fn) return nullptr;
+  return name->second;
+}
+
+}  // namespace
+
+// An image slot that names an entry where the program already binds another routine (at that
+// entry, or through an earlier slot) is a disagreement between the image and the program: the
+// program's binding stays, and the log says so once with both names.
 size_t BindVirtuals() {
   Tables& t = tables();
   std::lock_guard lock(t.mutex);
   size_t count = 0;
+  std::unordered_map<uint32_t, const VirtualBinding*> boundBySlot;
   for (const VirtualBinding& v : t.virtuals) {
     uint32_t target = memory::Load32(v.vtable + 4 * v.slot);
     if (!InCode(target)) {
@@ -313,6 +334,22 @@ size_t BindVirtuals() {
                  v.slot, v.vtable, target, v.name);
       continue;
     }
+    const char* other = OtherRoutineBoundAt(target, v);
+    if (auto earlier = boundBySlot.find(target); !other && earlier != boundBySlot.end()) {
+      if (earlier->second->fn == v.fn || std::strcmp(earlier->second->name, v.name) == 0) {
+        ++count;  // the same routine through another class's table
+        continue;
+      }
+      other = earlier->second->name;
+    }
+    if (other) {
+      log::Print(log::kInfo,
+                 "dispatch: slot %u of the table at %08X holds %08X, where the program binds %s; %s is "
+                 "not bound there",
+                 v.slot, v.vtable, target, other, v.name);
+      continue;
+    }
+    boundBySlot.emplace(target, &v);
     t.bound.emplace_back(target, Replace(target, v.fn));
     ++count;
   }

@@ -1,5 +1,9 @@
 #include "host/runtime/dispatch.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "host/runtime/bind.h"
 #include "host/testing/guest_test.h"
 
@@ -38,6 +42,17 @@ GUEST_ROUTINE(0x11240, PeekReturn, guest::Raw);
 constexpr uint32_t kImageVtable = 0x1B0000;
 uint32_t ImageClassSlot2(uint32_t self) { return self + 2; }
 GUEST_VIRTUAL(kImageVtable, 2, ImageClassSlot2, guest::Thiscall);
+
+// A routine bound at its own entry, and two classes whose tables the image gives: on a disc
+// whose tables name that entry, or name one address for two different routines, the image and
+// the program disagree.
+uint32_t BoundAtItsEntry(uint32_t v) { return v + 7; }
+GUEST_ROUTINE(0x11250, BoundAtItsEntry, guest::Cdecl);
+constexpr uint32_t kDisagreeingVtable = 0x1B2000;
+uint32_t DisagreeingSlot1(uint32_t self) { return self + 9; }
+GUEST_VIRTUAL(kDisagreeingVtable, 1, DisagreeingSlot1, guest::Thiscall);
+uint32_t DisagreeingSlot3(uint32_t self) { return self + 11; }
+GUEST_VIRTUAL(kDisagreeingVtable, 3, DisagreeingSlot3, guest::Thiscall);
 
 // A class whose virtual table is ours to lay out.
 uint32_t OwnedSlot0(uint32_t self) { return self ^ 0xFF; }
@@ -140,6 +155,33 @@ TEST_F(DispatchTest, VirtualsBindToTheAddressTheImageTableHolds) {
   EXPECT_EQ((guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, slot, object)), object + 2);
   dispatch::UnbindVirtuals();
   EXPECT_EQ(dispatch::FindFunction(0x150000), nullptr);
+}
+
+TEST_F(DispatchTest, AVirtualNamingAnEntryTheProgramBindsLeavesTheProgramsRoutineThere) {
+  // Slot 1 names the routine's own entry; slot 3 names the code slot 2 of the other table binds.
+  PlantU32(kImageVtable + 8, 0x150000);
+  PlantU32(kDisagreeingVtable + 4, 0x11250);
+  PlantU32(kDisagreeingVtable + 12, 0x150000);
+  EXPECT_EQ(dispatch::BindVirtuals(), 1u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(0x11250, 1u)), 8u);
+  EXPECT_STREQ(dispatch::FunctionName(0x11250), "BoundAtItsEntry");
+  const uint32_t object = Alloc(8);
+  c.ecx = object;
+  EXPECT_EQ((guest::CallAt<guest::Thiscall, uint32_t(uint32_t)>(c, 0x150000, object)), object + 2);
+  dispatch::UnbindVirtuals();
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(0x11250, 1u)), 8u);
+  EXPECT_EQ(dispatch::FindFunction(0x150000), nullptr);
+  // One line for each disagreement, naming the slot, the address and both routines.
+  const std::vector<std::string> lines = LogLines();
+  const auto count = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_EQ(count("slot 1 of the table at 001B2000 holds 00011250, where the program binds BoundAtItsEntry; "
+                  "DisagreeingSlot1 is not bound there"),
+            1);
+  EXPECT_EQ(count("slot 3 of the table at 001B2000 holds 00150000, where the program binds ImageClassSlot2; "
+                  "DisagreeingSlot3 is not bound there"),
+            1);
 }
 
 TEST_F(DispatchTest, PlantedVirtualsAreCallableWithoutTheImage) {
