@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -113,11 +114,10 @@ int SelectedEntry() {
 
 class Program {
  public:
-  explicit Program(const std::string& name) : folder_(std::filesystem::temp_directory_path() / name) {}
+  explicit Program(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
   // Writes the disc and boots it with the title thread started, a pad in port 0.
   void Boot(const disc::SyntheticDisc& d) {
-    std::filesystem::remove_all(folder_);
     d.WriteTo(folder_ / "game");
     // What the program does not hold for this disc comes from its game-data table.
     d.WriteGameData(folder_ / "game_data.toml");
@@ -171,8 +171,26 @@ class Program {
   input::FakeGamepads* pads_ = nullptr;
 };
 
-void BootsToTheMenuAndThePadMovesItsSelection() {
-  Program program("hvn-whole-menu");
+// A folder of its own for each run, made before the child starts so that the parent can take
+// it away again once the child has passed; a failed run's folder stays for its log.
+class RunFolder {
+ public:
+  explicit RunFolder(const char* name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!::testing::Test::HasFailure() && !path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folder) {
+  Program program(folder);
   program.Boot(disc::FrontEndDisc());
 
   // Start-up: the initialisers, the title's main function and its devices.
@@ -222,13 +240,15 @@ void BootsToTheMenuAndThePadMovesItsSelection() {
 }
 
 TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
-  EXPECT_EXIT(BootsToTheMenuAndThePadMovesItsSelection(), ::testing::ExitedWithCode(0), "");
+  RunFolder folder("hvn-whole-menu");
+  ASSERT_FALSE(folder.path().empty());
+  EXPECT_EXIT(BootsToTheMenuAndThePadMovesItsSelection(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
 std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::kLevelNameBytes); }
 
-void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition() {
-  Program program("hvn-whole-game");
+void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesystem::path& folder) {
+  Program program(folder);
   program.Boot(disc::FrontEndDisc());
   ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
       << program.Log();
@@ -286,7 +306,9 @@ void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition() {
 }
 
 TEST(WholeProgram, TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition) {
-  EXPECT_EXIT(TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(), ::testing::ExitedWithCode(0), "");
+  RunFolder folder("hvn-whole-game");
+  ASSERT_FALSE(folder.path().empty());
+  EXPECT_EXIT(TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ for preset in native windows; do
       (cd build/windows && ../../cmake/wine-run.sh wineboot --init >/dev/null 2>&1 &&
          WINEPREFIX="$PWD/wineprefix" wineserver -w)
     fi
-    out=$(xvfb-run -a ctest --preset "$preset" -j "$jobs" 2>&1)
+    # One Wine session for all the tests, started first, so that no test waits for it.
+    out=$(xvfb-run -a ./cmake/wine-session.sh build/windows ctest --preset "$preset" -j "$jobs" 2>&1)
   else
     out=$(ctest --preset "$preset" -j "$jobs" 2>&1)
   fi
