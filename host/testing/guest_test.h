@@ -42,6 +42,18 @@ class GuestTest : public ::testing::Test {
     return Ptr<T>(Alloc(uint32_t(sizeof(T))));
   }
   uint32_t AllocString(const std::string& text);
+  // Scratch memory filled with a byte that no routine stores by chance, for a constructor or
+  // any routine that must store every field: a dropped store of 0 then shows.
+  static constexpr uint8_t kFillByte = 0xCD;
+  uint32_t AllocFilled(uint32_t size, uint8_t fill = kFillByte, uint32_t align = 16) {
+    uint32_t at = Alloc(size, align);
+    if (at != 0) memory::FillGuest(at, fill, size);
+    return at;
+  }
+  template <class T>
+  Ptr<T> NewFilled(uint8_t fill = kFillByte) {
+    return Ptr<T>(AllocFilled(uint32_t(sizeof(T)), fill));
+  }
 
   // Constants of the title image (the values a routine reads from its read-only data).
   void PlantU8(uint32_t address, uint8_t v) { memory::Store8(address, v); }
