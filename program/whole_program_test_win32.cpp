@@ -181,15 +181,22 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   ASSERT_TRUE(Send("START")) << Log();
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Send("DOWN")) << Log();
-  std::this_thread::sleep_for(1s);
-  ASSERT_TRUE(Send("CAPTURE")) << Log();
-  ASSERT_TRUE(WaitFor([&] { return Captures().size() >= 2; }, 30s)) << Log();
-  const Image menu = ReadBmp(Captures().back());
-  ASSERT_GT(menu.width, 0u);
   // The cursor (yellow) stands beside the entries (blue); on the second, it is level with the
-  // lower half of the entries.
-  const auto cursor = CentreOf(menu, [](uint32_t c) { return R(c) > 2 * B(c) && G(c) > 2 * B(c) && R(c) > 48; });
-  const auto entries = CentreOf(menu, [](uint32_t c) { return Leads(c, 2); });
+  // lower half of the entries. A loaded machine may take a while to draw the move, so capture
+  // until it shows or half a minute has passed.
+  std::pair<double, double> cursor{-1, -1}, entries{-1, -1};
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  for (size_t taken = Captures().size(); std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Send("CAPTURE")) << Log();
+    ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 30s)) << Log();
+    taken = Captures().size();
+    const Image menu = ReadBmp(Captures().back());
+    ASSERT_GT(menu.width, 0u);
+    cursor = CentreOf(menu, [](uint32_t c) { return R(c) > 2 * B(c) && G(c) > 2 * B(c) && R(c) > 48; });
+    entries = CentreOf(menu, [](uint32_t c) { return Leads(c, 2); });
+    if (cursor.first >= 0 && entries.first >= 0 && cursor.second > entries.second) break;
+  }
   ASSERT_GE(cursor.first, 0) << "no cursor in " << Captures().back();
   ASSERT_GE(entries.first, 0);
   EXPECT_LT(cursor.first, entries.first) << "the cursor is left of the entries";
