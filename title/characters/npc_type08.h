@@ -295,7 +295,7 @@ inline constexpr uint32_t kNpc08ArenaPlayBreakSequenceAt = kNpc08Entry(0x2F0);
 // The action states' updates.
 inline constexpr uint32_t kNpc08UpdateSlamAt = kNpc08Entry(0x2A1);
 inline constexpr uint32_t kNpc08UpdateHealAt = kNpc08Entry(0x2A2);
-inline constexpr uint32_t kNpc08UpdateSpecialAt = kNpc08Entry(0x2A3);
+inline constexpr uint32_t kNpc08UpdateSpecialAt = 0x138F77;
 
 // The emitter definitions of the slam and the rings, and the values of the actions.
 inline constexpr uint32_t kNpc08DrawableDefSize = 88;
