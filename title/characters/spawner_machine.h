@@ -75,8 +75,9 @@ uint32_t SpawnerMachineVtable();
 
 inline constexpr uint32_t kSpawnerConstructAt = 0x13A6D8;
 inline constexpr uint32_t kSpawnerUpdateFrameAt = 0x13A911;
-inline constexpr uint32_t kSpawnerMoveSparksAt = 0x139B32;
-inline constexpr uint32_t kSpawnerEmitJetAt = 0x139E01;
+// The jet's routine names two templates and the sparks' one, which tells the two steps apart.
+inline constexpr uint32_t kSpawnerEmitJetAt = 0x139B32;
+inline constexpr uint32_t kSpawnerMoveSparksAt = 0x139E01;
 inline constexpr uint32_t kSpawnerEmitNozzlesAt = 0x139FC9;
 inline constexpr uint32_t kSpawnerEntry(uint32_t k) { return dispatch::TitleEntry(24, 0x170 + k); }
 inline constexpr uint32_t kSpawnerDestroyAt = kSpawnerEntry(0);
@@ -126,14 +127,17 @@ GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpeed, 24, 0x30004, 4.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpread, 24, 0x30008, 10.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerRandomScale, 24, 0x3000C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkTolerance, 24, 0x30010, 1.0f);
-// Found in the image: the first float SpawnerMachine::MoveSparks reads.
-GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(0x139B32, 1).Within(0.0, 10000.0));
+// Found in the image: the first float SpawnerMachine::MoveSparks reads, in the first of its three
+// comparisons (x, y and z) with the tolerance, the only floats of the image its steps read.
+GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(kSpawnerMoveSparksAt, 1).Of(3).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteA, 24, 0x30014, 0.0f);
 // Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
-GUEST_LOCATE(kSpawnerSparkSpriteA, 0, guest::CallArgumentWord(0x139B32, 0x606D9, 1, 3).Within(-10000.0, 10000.0));
+GUEST_LOCATE(kSpawnerSparkSpriteA, 0,
+             guest::CallArgumentWord(kSpawnerMoveSparksAt, 0x606D9, 1, 3).Of(1).Within(-10000.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteSize, 24, 0x30018, 6.0f);
 // Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
-GUEST_LOCATE(kSpawnerSparkSpriteSize, 0, guest::CallArgumentWord(0x139B32, 0x606D9, 1, 4).Within(0.0, 10000.0));
+GUEST_LOCATE(kSpawnerSparkSpriteSize, 0,
+             guest::CallArgumentWord(kSpawnerMoveSparksAt, 0x606D9, 1, 4).Of(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerJetOffset, 24, 0x3001C, 20.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetHeight, 24, 0x30020, 15.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpeed, 24, 0x30024, 3.0f);
