@@ -148,10 +148,13 @@ GUEST_LOCATE(kSpawnerNozzleSpeed, 0, guest::FloatRead(0x139FC9, 1).Within(0.0, 1
 GUEST_STAND_IN_VALUE(float, kSpawnerLightFloor, 24, 0x30030, 8.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStep, 24, 0x30034, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightSize, 24, 0x30038, 0.0f);
-GUEST_UNLOCATED_DATA(kSpawnerSparkleDef, 24, 0x30100, 88);
-GUEST_UNLOCATED_DATA(kSpawnerSparkDef, 24, 0x30158, 88);
-GUEST_UNLOCATED_DATA(kSpawnerJetDefs, 24, 0x301B0, 2 * 88);
-GUEST_UNLOCATED_DATA(kSpawnerNozzleDef, 24, 0x30260, 88);
+// The particle templates the title builds at start-up, each named by the routine that emits it:
+// the sparkles by the update, the spark by MoveSparks, the jet's two by EmitJet (in address
+// order) and the nozzles' by EmitNozzles.
+inline constexpr uint32_t kSpawnerSparkleDef = 0x456AE0;
+inline constexpr uint32_t kSpawnerSparkDef = 0x456B38;
+inline constexpr uint32_t kSpawnerJetDefs[2] = {0x456A30, 0x456A88};
+inline constexpr uint32_t kSpawnerNozzleDef = 0x456B90;
 GUEST_UNLOCATED_GLOBAL(uint32_t, SpawnerGlowSprite, 24, 0x302C0, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, SpawnerSparkSprite, 24, 0x302C4, 0);
 

@@ -101,11 +101,12 @@ class SpawnerMachineTest : public CharactersTest {
   }
   static math::Vec3f Node(int32_t n) { return {float(n), float(2 * n), float(3 * n)}; }
   static std::string Def(uint32_t def) {
-    if (def == kSpawnerSparkleDef) return "sparkle";
-    if (def == kSpawnerSparkDef) return "spark";
-    if (def == kSpawnerJetDefs) return "jet1";
-    if (def == kSpawnerJetDefs + 88) return "jet2";
-    if (def == kSpawnerNozzleDef) return "nozzle";
+    // The templates the title builds for the machine, by the routine that emits each.
+    if (def == 0x456AE0) return "sparkle";
+    if (def == 0x456B38) return "spark";
+    if (def == 0x456A30) return "jet1";
+    if (def == 0x456A88) return "jet2";
+    if (def == 0x456B90) return "nozzle";
     return Hex(def);
   }
   SpawnerMachine& S() { return memory::Ref<SpawnerMachine>(self); }
@@ -336,7 +337,6 @@ TEST_F(SpawnerMachineTest, SparksRunRoundTheirLoopAndLeaveASpriteAndAParticle) {
   EXPECT_EQ(emits, (std::vector<std::string>{"spark 1 1 1 0 0 0 0", "spark 8 16 24 0 0 0 0", "spark 19.5 39.5 59.5 0 0 0 0"}));
 }
 
-TEST_F(SpawnerMachineTest, TheJetIsARowOfPointsBackAlongNodeEightsSide) {
 TEST_F(SpawnerMachineTest, TheJetNamesTwoTemplatesAndTheSparksOne) {
   EXPECT_STREQ(dispatch::FunctionName(0x139B32), "SpawnerMachine::EmitJet");
   EXPECT_STREQ(dispatch::FunctionName(0x139E01), "SpawnerMachine::MoveSparks");
@@ -382,14 +382,15 @@ TEST_F(SpawnerMachineTest, TheSparkToleranceIsReadFromTheSparksThreeComparisons)
   guest::WriteUnlocatedData();
 }
 
+TEST_F(SpawnerMachineTest, TheJetIsARowOfPointsBackAlongNodeEightsSide) {
   Game(self).position = {0.0f, 0.0f, 5.0f};
   Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t n, uint32_t out) {
     memory::Ref<math::Vec3f>(out) = n == 0 ? math::Vec3f{0.0f, 3.0f, 99.0f} : math::Vec3f{4.0f, 0.0f, -99.0f};
   });
   S().jetLength = 0;
-  Call<Thiscall, void(uint32_t)>(0x139B32, self);
-  S().jetLength = -3;
   Call<Thiscall, void(uint32_t)>(0x139B32, self);  // EmitJet
+  S().jetLength = -3;
+  Call<Thiscall, void(uint32_t)>(0x139B32, self);
   EXPECT_TRUE(emits.empty());
   objectFloats = {0.5, 0.25};
   S().jetLength = 2;

@@ -91,7 +91,7 @@ GUEST_STAND_IN_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakFade, 29, 0xE214C, 0.5f);
-// The shared spark template the hit spray throws (a record of the image no one has placed yet).
-GUEST_UNLOCATED_DATA(kPower72SparkTemplate, 29, 0xE2200, 88);
+// The effects code's smoke template the hit spray throws as its sparks, as power 17's does.
+inline constexpr uint32_t kPower72SparkTemplate = 0x2C1EA0;
 
 }  // namespace powers
