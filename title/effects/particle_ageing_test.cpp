@@ -134,6 +134,14 @@ TEST_F(ParticleAgeingTest, AStandInTemplateTakesAFreeSlotOfItsOwnAndGivesItBack)
   const uint32_t def = Alloc(sizeof(DrawableDef));
   const guest::DataDeclaration standIn = components::StandInTemplates("kTestTemplate", def, 1);
   memory::CopyToGuest(def, standIn.initial.data(), standIn.initial.size());
+  // A user that gives it values of its own copies them into no slot while it holds none.
+  Call<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float, float,
+                   float, int32_t, int32_t, int32_t, uint32_t)>(0x60126, def, 10, 20, 30, 40, 50, 60, 70, 80, 2.0f,
+                                                                3.0f, 0.0f, 0, 0, 0, 0u);
+  EXPECT_EQ(memory::Ref<DrawableDef>(def).slot, -1);
+  std::vector<uint8_t> afterReinit(kParameterBlockSize);
+  memory::CopyFromGuest(afterReinit.data(), ParameterSlotAt(0), kParameterBlockSize);
+  EXPECT_EQ(afterReinit, block);
   const uint32_t at = Alloc(12), still = Alloc(12);
   memory::Ref<math::Vec3f>(at) = {4.0f, 5.0f, 6.0f};
   ParticleClock = 200;
