@@ -440,12 +440,14 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   Found f;
   CallArguments args;
   uint32_t calls = 0;
-  if (l.total) {
+  uint32_t nth = l.nth;
+  if (l.total || nth == kLastCall) {
     for (const x86::Instruction& in : walk.instructions) calls += in.opcode == 0xE8 && in.target == l.callee;
-    if (calls != l.total) {
+    if (l.total && calls != l.total) {
       f.why = Why("routine %08X calls %08X %u times, not %u", routine, l.callee, calls, l.total);
       return f;
     }
+    if (nth == kLastCall) nth = calls;
     calls = 0;
   }
   for (const x86::Instruction& in : walk.instructions) {
@@ -453,9 +455,9 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
       args.Step(in);
       continue;
     }
-    if (in.opcode == 0xE8 && in.target == l.callee && ++calls == l.nth) {
+    if (in.opcode == 0xE8 && in.target == l.callee && ++calls == nth) {
       if (!args.followed) {
-        f.why = Why("the arguments of call %u of %08X in routine %08X cannot be followed", l.nth, l.callee, routine);
+        f.why = Why("the arguments of call %u of %08X in routine %08X cannot be followed", nth, l.callee, routine);
       } else if (l.argument == kTheDataArgument) {
         size_t found = 0;
         for (const CallArguments::Pushed& p : args.pushed) {
@@ -467,19 +469,19 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
         }
         if (found != 1)
           f.why = Why("call %u of %08X in routine %08X has %zu arguments in the image's read-only data, not 1",
-                      l.nth, l.callee, routine, found);
+                      nth, l.callee, routine, found);
       } else if (args.pushed.size() <= l.argument) {
-        f.why = Why("call %u of %08X in routine %08X pushes %zu arguments, not %u", l.nth, l.callee, routine,
+        f.why = Why("call %u of %08X in routine %08X pushes %zu arguments, not %u", nth, l.callee, routine,
                     args.pushed.size(), l.argument + 1);
       } else if (const CallArguments::Pushed& p = args.pushed[args.pushed.size() - 1 - l.argument];
                  l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
                                                         : (!p.value || !InReadOnlyData(image, *p.value))) {
         if (l.kind == Reference::kCallArgumentWord)
           f.why = Why("argument %u of call %u of %08X in routine %08X is not read from the image's data", l.argument,
-                      l.nth, l.callee, routine);
+                      nth, l.callee, routine);
         else
           f.why = Why("argument %u of call %u of %08X in routine %08X is no address in the image's read-only data",
-                      l.argument, l.nth, l.callee, routine);
+                      l.argument, nth, l.callee, routine);
       } else {
         f.address = l.kind == Reference::kCallArgumentWord ? *p.from : *p.value;
       }
@@ -487,7 +489,7 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     }
     args.AfterCall();
   }
-  f.why = Why("routine %08X calls %08X %u times; this locator wants call %u", routine, l.callee, calls, l.nth);
+  f.why = Why("routine %08X calls %08X %u times; this locator wants call %u", routine, l.callee, calls, nth);
   return f;
 }
 
@@ -621,12 +623,13 @@ std::vector<Listed> ImageValuesByFolder() {
 std::string LocatorText(const Locator& l) {
   char text[160];
   const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
+  const std::string call = l.nth == kLastCall ? "the last call" : "call " + std::to_string(l.nth);
   if ((l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) && l.routine)
-    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in routine %08X", word, l.argument, l.nth,
+    std::snprintf(text, sizeof text, "%sargument %u of %s of %08X in routine %08X", word, l.argument, call.c_str(),
                   l.callee, l.routine);
   else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
-    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in the routine in slot %u of table %08X", word,
-                  l.argument, l.nth, l.callee, l.slot, l.vtable);
+    std::snprintf(text, sizeof text, "%sargument %u of %s of %08X in the routine in slot %u of table %08X", word,
+                  l.argument, call.c_str(), l.callee, l.slot, l.vtable);
   else if (l.routine)
     std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
   else

@@ -63,7 +63,7 @@ struct Locator {
   uint32_t routine = 0;  // the routine's entry; 0: the routine in slot `slot` of the image's table `vtable`
   uint32_t vtable = 0, slot = 0;
   Reference kind = Reference::kPushedAddress;
-  uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
+  uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code (kLastCall: the last call)
   uint32_t callee = 0, argument = 0;  // kCallArgument
   uint32_t total = 0;  // not 0: the routine must hold exactly this many references of the kind (calls of callee)
   bool ranged = false;
@@ -109,6 +109,11 @@ constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, 
   l.callee = callee;
   l.argument = argument;
   return l;
+}
+// The argument of the last direct call of callee in the routine's code, however many come before it.
+inline constexpr uint32_t kLastCall = 0;
+constexpr Locator LastCallArgument(uint32_t routine, uint32_t callee, uint32_t argument) {
+  return CallArgument(routine, callee, kLastCall, argument);
 }
 constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = CallArgument(routine, callee, nth, argument);

@@ -18,6 +18,7 @@
 #include "title/members/member_b.h"
 #include "title/members/owned_object_list.h"
 #include "title/world/hit_point_members.h"
+#include "title/components/stand_in_templates.h"
 
 namespace characters {
 
@@ -102,7 +103,7 @@ inline constexpr uint32_t kArenaMachineDrawAt = dispatch::TitleEntry(24, 0x313);
 // Frames counted while a machine is counting; one count for every machine.
 GUEST_UNLOCATED_GLOBAL(int32_t, ArenaMachineCounter, 24, 0x60000, 0);
 // The sparks' emitter definition.
-GUEST_UNLOCATED_DATA(kArenaMachineSparkDef, 24, 0x60010, 88);
+GUEST_STAND_IN_TEMPLATES(kArenaMachineSparkDef, 24, 0x60010, 1);
 // Title constants of the machine (working values).
 GUEST_STAND_IN_VALUE(float, kArenaMachineAnimEnd, 24, 0x60100, 120.0f);
 // Found in the image: the word ArenaMachine::ArenaMachine reads for the end of its opening.

@@ -17,6 +17,7 @@
 #include "title/math/vector.h"
 #include "title/members/character.h"
 #include "title/world/entries.h"
+#include "title/components/stand_in_templates.h"
 
 namespace characters {
 
@@ -320,7 +321,7 @@ GUEST_STAND_IN_VALUE(int32_t, kNpcType07AttackAFrames, 24, 0x17060, 90);
 GUEST_STAND_IN_VALUE(int32_t, kNpcType07AttackBFrames, 24, 0x17064, 100);
 GUEST_STAND_IN_VALUE(int32_t, kNpcType07ChargeFrames, 24, 0x17068, 110);
 // The shockwave ring's particle template and the velocity its particles share.
-GUEST_UNLOCATED_DATA(kNpcType07RingTemplate, 24, 0x17100, 88);
+GUEST_STAND_IN_TEMPLATES(kNpcType07RingTemplate, 24, 0x17100, 1);
 GUEST_UNLOCATED_DATA(kNpcType07SharedVelocity, 24, 0x17160, 12);
 // The ball prop is an animated object with nothing of its own.
 inline constexpr uint32_t kNpcType07BallPropSize = 336;

@@ -15,6 +15,7 @@
 #include "title/characters/arena_machine.h"
 #include "title/math/vector.h"
 #include "title/members/character.h"
+#include "title/components/stand_in_templates.h"
 
 namespace characters {
 
@@ -264,7 +265,7 @@ GUEST_STAND_IN_TEXT(kNpc08LowerSoundName, 24, 0x5C200, "hound_wall_down");
 
 // The wall's drawing.
 GUEST_UNLOCATED_GLOBAL(int32_t, Npc08TrailAngle, 24, 0x5A000, 0);
-GUEST_UNLOCATED_DATA(kNpc08WallParticleDef, 24, 0x5A010, 88);
+GUEST_STAND_IN_TEMPLATES(kNpc08WallParticleDef, 24, 0x5A010, 1);
 GUEST_STAND_IN_VALUE(float, kNpc08TrailRadiusB, 24, 0x5A070, 500.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08TrailTop, 24, 0x5A074, 160.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08TrailPointValue, 24, 0x5A078, 1.0f);
@@ -276,7 +277,7 @@ GUEST_STAND_IN_VALUE(float, kNpc08RingGrowRate, 24, 0x5E008, 2.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingGrowClamp, 24, 0x5E00C, 240.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingSpread, 24, 0x5E010, 1.5f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingParticleHeight, 24, 0x5E014, 20.0f);
-GUEST_UNLOCATED_DATA(kNpc08BreakRingDef, 24, 0x5E100, 88);
+GUEST_STAND_IN_TEMPLATES(kNpc08BreakRingDef, 24, 0x5E100, 1);
 GUEST_STAND_IN_TEXT(kNpc08BreakSoundName, 24, 0x5E200, "hound_break");
 void NpcType08ArenaPlayBreakSequence(X86Context& c, uint32_t self);
 
@@ -295,12 +296,12 @@ inline constexpr uint32_t kNpc08ArenaPlayBreakSequenceAt = kNpc08Entry(0x2F0);
 // The action states' updates.
 inline constexpr uint32_t kNpc08UpdateSlamAt = kNpc08Entry(0x2A1);
 inline constexpr uint32_t kNpc08UpdateHealAt = kNpc08Entry(0x2A2);
-inline constexpr uint32_t kNpc08UpdateSpecialAt = kNpc08Entry(0x2A3);
+inline constexpr uint32_t kNpc08UpdateSpecialAt = 0x138F77;
 
 // The emitter definitions of the slam and the rings, and the values of the actions.
 inline constexpr uint32_t kNpc08DrawableDefSize = 88;
-GUEST_UNLOCATED_DATA(kNpc08SlamDustDef, 24, 0x54000, kNpc08DrawableDefSize);
-GUEST_UNLOCATED_DATA(kNpc08SlamSparkDef, 24, 0x54058, kNpc08DrawableDefSize);
+GUEST_STAND_IN_TEMPLATES(kNpc08SlamDustDef, 24, 0x54000, 1);
+GUEST_STAND_IN_TEMPLATES(kNpc08SlamSparkDef, 24, 0x54058, 1);
 inline constexpr uint32_t kNpc08RingDefA = 0x456870;
 inline constexpr uint32_t kNpc08RingDefB = 0x4568C8;
 inline constexpr uint32_t kNpc08RingDefC = 0x456920;

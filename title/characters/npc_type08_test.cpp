@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
 #include "title/characters/npc_type01.h"
 #include "title/characters/test_characters.h"
 #include "title/components/entries.h"
@@ -784,6 +785,11 @@ TEST_F(NpcType08ActionTest, SpecialRingsStartOnTheirFramesAndHitHeroesInReach) {
   EXPECT_EQ(N().state, 1);
   EXPECT_EQ(N().ringsExposed, 0);
   for (float r : N().ringRadius) EXPECT_EQ(r, 0.0f);
+}
+
+TEST(NpcType08Entries, TheSpecialRingsStepIsBoundAtTheEntryThatHandsTheRingTemplates) {
+  ASSERT_NE(dispatch::FindTranslated(0x138F77), nullptr);
+  EXPECT_STREQ(dispatch::FunctionName(0x138F77), "NpcType08::UpdateSpecial");
 }
 
 // Hits.

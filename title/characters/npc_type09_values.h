@@ -9,6 +9,7 @@
 #include "host/runtime/globals.h"
 #include "title/core/object_system.h"
 #include "title/math/constants.h"
+#include "title/components/stand_in_templates.h"
 
 namespace characters {
 
@@ -91,7 +92,7 @@ GUEST_STAND_IN_VALUE(float, kN9MarkScale, 23, 0xD405C, 1.5f);
 GUEST_STAND_IN_VALUE(float, kN9PushStrength, 23, 0xD4060, 6.0f);
 // The random-scale constant of the dust directions: the title's 2.0 of random directions.
 inline constexpr auto kN9DustRandomScale = math::kTwo;
-GUEST_UNLOCATED_DATA(kN9DustEmitter, 23, 0xD4100, 88);
+GUEST_STAND_IN_TEMPLATES(kN9DustEmitter, 23, 0xD4100, 1);
 
 // Hidden state.
 GUEST_STAND_IN_TEXT(kN9ReappearSound, 23, 0xDC000, "npc09_reappear");
@@ -159,8 +160,8 @@ GUEST_STAND_IN_VALUE(int32_t, kN9BurstLinkedWord, 23, 0xDA168, 3);
 GUEST_STAND_IN_VALUE(float, kN9BurstPushStrength, 23, 0xDA16C, 8.0f);
 // The title's rounding half (what viewport scaling adds before truncating).
 inline constexpr auto kN9RoundingHalf = math::kHalf;
-GUEST_UNLOCATED_DATA(kN9BeamCloudEmitter, 23, 0xDA200, 88);
-GUEST_UNLOCATED_DATA(kN9BeamBodyEmitter, 23, 0xDA260, 88);
+GUEST_STAND_IN_TEMPLATES(kN9BeamCloudEmitter, 23, 0xDA200, 1);
+GUEST_STAND_IN_TEMPLATES(kN9BeamBodyEmitter, 23, 0xDA260, 1);
 // The common particle vector: the origin of the current particle group, the velocity of still
 // particles.
 GUEST_UNLOCATED_DATA(kN9CommonParticleVector, 23, 0xDA300, 12);

@@ -370,9 +370,9 @@ void SpawnerMachine::EmitJet(X86Context& c, uint32_t self) {
   for (int32_t i = 0; i < Spawner(self).jetLength; ++i) {
     const double r = fpu::Round(c, core::kNextRandomFloat(c, self) * kSpawnerJetSpeed());
     *velocity = {float(fpu::Round(c, away->x * r)), float(fpu::Round(c, away->y * r)), 0.0f};
-    script::kEmit(c, kSpawnerJetDefs, start.address, velocity.address, 0.0f);
+    script::kEmit(c, kSpawnerJetDefs[0], start.address, velocity.address, 0.0f);
     velocity->z = float(height);
-    script::kEmit(c, kSpawnerJetDefs + 88, start.address, velocity.address, 0.0f);
+    script::kEmit(c, kSpawnerJetDefs[1], start.address, velocity.address, 0.0f);
     *start = {float(fpu::Round(c, double(start->x) - fpu::Round(c, along->x * spacing))),
               float(fpu::Round(c, double(start->y) - fpu::Round(c, along->y * spacing))),
               float(fpu::Round(c, double(start->z) - fpu::Round(c, along->z * spacing)))};

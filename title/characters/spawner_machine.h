@@ -75,8 +75,9 @@ uint32_t SpawnerMachineVtable();
 
 inline constexpr uint32_t kSpawnerConstructAt = 0x13A6D8;
 inline constexpr uint32_t kSpawnerUpdateFrameAt = 0x13A911;
-inline constexpr uint32_t kSpawnerMoveSparksAt = 0x139B32;
-inline constexpr uint32_t kSpawnerEmitJetAt = 0x139E01;
+// The jet's routine names two templates and the sparks' one, which tells the two steps apart.
+inline constexpr uint32_t kSpawnerEmitJetAt = 0x139B32;
+inline constexpr uint32_t kSpawnerMoveSparksAt = 0x139E01;
 inline constexpr uint32_t kSpawnerEmitNozzlesAt = 0x139FC9;
 inline constexpr uint32_t kSpawnerEntry(uint32_t k) { return dispatch::TitleEntry(24, 0x170 + k); }
 inline constexpr uint32_t kSpawnerDestroyAt = kSpawnerEntry(0);
@@ -126,14 +127,17 @@ GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpeed, 24, 0x30004, 4.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkleSpread, 24, 0x30008, 10.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerRandomScale, 24, 0x3000C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkTolerance, 24, 0x30010, 1.0f);
-// Found in the image: the first float SpawnerMachine::MoveSparks reads.
-GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(0x139B32, 1).Within(0.0, 10000.0));
+// Found in the image: the first float SpawnerMachine::MoveSparks reads, in the first of its three
+// comparisons (x, y and z) with the tolerance, the only floats of the image its steps read.
+GUEST_LOCATE(kSpawnerSparkTolerance, 0, guest::FloatRead(kSpawnerMoveSparksAt, 1).Of(3).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteA, 24, 0x30014, 0.0f);
 // Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
-GUEST_LOCATE(kSpawnerSparkSpriteA, 0, guest::CallArgumentWord(0x139B32, 0x606D9, 1, 3).Within(-10000.0, 10000.0));
+GUEST_LOCATE(kSpawnerSparkSpriteA, 0,
+             guest::CallArgumentWord(kSpawnerMoveSparksAt, 0x606D9, 1, 3).Of(1).Within(-10000.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerSparkSpriteSize, 24, 0x30018, 6.0f);
 // Found in the image: what SpawnerMachine::MoveSparks hands QueueSprite.
-GUEST_LOCATE(kSpawnerSparkSpriteSize, 0, guest::CallArgumentWord(0x139B32, 0x606D9, 1, 4).Within(0.0, 10000.0));
+GUEST_LOCATE(kSpawnerSparkSpriteSize, 0,
+             guest::CallArgumentWord(kSpawnerMoveSparksAt, 0x606D9, 1, 4).Of(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kSpawnerJetOffset, 24, 0x3001C, 20.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetHeight, 24, 0x30020, 15.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerJetSpeed, 24, 0x30024, 3.0f);
@@ -144,10 +148,13 @@ GUEST_LOCATE(kSpawnerNozzleSpeed, 0, guest::FloatRead(0x139FC9, 1).Within(0.0, 1
 GUEST_STAND_IN_VALUE(float, kSpawnerLightFloor, 24, 0x30030, 8.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightStep, 24, 0x30034, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSpawnerLightSize, 24, 0x30038, 0.0f);
-GUEST_UNLOCATED_DATA(kSpawnerSparkleDef, 24, 0x30100, 88);
-GUEST_UNLOCATED_DATA(kSpawnerSparkDef, 24, 0x30158, 88);
-GUEST_UNLOCATED_DATA(kSpawnerJetDefs, 24, 0x301B0, 2 * 88);
-GUEST_UNLOCATED_DATA(kSpawnerNozzleDef, 24, 0x30260, 88);
+// The particle templates the title builds at start-up, each named by the routine that emits it:
+// the sparkles by the update, the spark by MoveSparks, the jet's two by EmitJet (in address
+// order) and the nozzles' by EmitNozzles.
+inline constexpr uint32_t kSpawnerSparkleDef = 0x456AE0;
+inline constexpr uint32_t kSpawnerSparkDef = 0x456B38;
+inline constexpr uint32_t kSpawnerJetDefs[2] = {0x456A30, 0x456A88};
+inline constexpr uint32_t kSpawnerNozzleDef = 0x456B90;
 GUEST_UNLOCATED_GLOBAL(uint32_t, SpawnerGlowSprite, 24, 0x302C0, 0);
 GUEST_UNLOCATED_GLOBAL(uint32_t, SpawnerSparkSprite, 24, 0x302C4, 0);
 

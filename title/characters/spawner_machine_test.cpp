@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
+#include "host/runtime/globals.h"
 #include "title/characters/npc_type01.h"
 #include "title/characters/spawner_machine.h"
 #include "title/characters/test_characters.h"
@@ -98,11 +101,12 @@ class SpawnerMachineTest : public CharactersTest {
   }
   static math::Vec3f Node(int32_t n) { return {float(n), float(2 * n), float(3 * n)}; }
   static std::string Def(uint32_t def) {
-    if (def == kSpawnerSparkleDef) return "sparkle";
-    if (def == kSpawnerSparkDef) return "spark";
-    if (def == kSpawnerJetDefs) return "jet1";
-    if (def == kSpawnerJetDefs + 88) return "jet2";
-    if (def == kSpawnerNozzleDef) return "nozzle";
+    // The templates the title builds for the machine, by the routine that emits each.
+    if (def == 0x456AE0) return "sparkle";
+    if (def == 0x456B38) return "spark";
+    if (def == 0x456A30) return "jet1";
+    if (def == 0x456A88) return "jet2";
+    if (def == 0x456B90) return "nozzle";
     return Hex(def);
   }
   SpawnerMachine& S() { return memory::Ref<SpawnerMachine>(self); }
@@ -317,7 +321,7 @@ TEST_F(SpawnerMachineTest, SparksRunRoundTheirLoopAndLeaveASpriteAndAParticle) {
   S().sparks[0] = {Node(3), {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, 3, 0};
   S().sparks[2] = {Node(20), {19.5f, 39.5f, 59.5f}, {0.0f, 0.0f, 0.0f}, 20, 16};
   S().sparkSegmentFrames = 4.0f;
-  Call<Thiscall, void(uint32_t)>(kSpawnerMoveSparksAt, self);
+  Call<Thiscall, void(uint32_t)>(0x139E01, self);  // MoveSparks
   // Spark 1 arrives at node 15, the last of its loop: it starts again from node 8 towards 9.
   EXPECT_EQ(s.targetNode, 9);
   EXPECT_EQ(s.position.x, 8.0f);
@@ -333,19 +337,64 @@ TEST_F(SpawnerMachineTest, SparksRunRoundTheirLoopAndLeaveASpriteAndAParticle) {
   EXPECT_EQ(emits, (std::vector<std::string>{"spark 1 1 1 0 0 0 0", "spark 8 16 24 0 0 0 0", "spark 19.5 39.5 59.5 0 0 0 0"}));
 }
 
+TEST_F(SpawnerMachineTest, TheJetNamesTwoTemplatesAndTheSparksOne) {
+  EXPECT_STREQ(dispatch::FunctionName(0x139B32), "SpawnerMachine::EmitJet");
+  EXPECT_STREQ(dispatch::FunctionName(0x139E01), "SpawnerMachine::MoveSparks");
+  EXPECT_STREQ(dispatch::FunctionName(0x139FC9), "SpawnerMachine::EmitNozzles");
+}
+
+// The sparks' tolerance comes from the sparks' routine, and only from code that compares x, y
+// and z with it and reads no other float of the image.
+TEST_F(SpawnerMachineTest, TheSparkToleranceIsReadFromTheSparksThreeComparisons) {
+  constexpr uint32_t kData = 0x04100000;  // read-only data of a synthetic image
+  PlantF32(kData, 2.5f);
+  PlantF32(kData + 4, 7.0f);
+  auto shape = [&](int comparisons, bool otherRead) {
+    std::vector<uint8_t> code;
+    auto word = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) code.push_back(uint8_t(v >> (8 * i)));
+    };
+    if (otherRead) code.insert(code.end(), {0xD9, 0x05}), word(kData + 4);  // fld [other]
+    for (int i = 0; i < comparisons; ++i) {
+      code.insert(code.end(), {0xD9, 0x46, uint8_t(4 * i), 0xD8, 0x66, uint8_t(12 + 4 * i), 0xD9, 0xE1});
+      code.insert(code.end(), {0xD8, 0x1D}), word(kData);  // fcomp [tolerance]
+      code.insert(code.end(), {0xDF, 0xE0});
+    }
+    code.push_back(0xC3);
+    return code;
+  };
+  guest::ImageLayout image;
+  image.sections = {{0x11000, dispatch::kCodeEnd, false, true}, {kData, kData + 0x1000, false, false}};
+  image.codeBegin = dispatch::kCodeBegin;
+  image.codeEnd = dispatch::kCodeEnd;
+  struct Case {
+    int comparisons;
+    bool otherRead;
+    float expected;
+  };
+  for (const Case& k : {Case{3, false, 2.5f}, Case{3, true, 1.0f}, Case{2, false, 1.0f}}) {
+    SCOPED_TRACE(k.comparisons + 10 * k.otherRead);
+    guest::WriteUnlocatedData();
+    PlantBytes(0x139E01, shape(k.comparisons, k.otherRead));
+    guest::ResolveGameData(image, {});
+    EXPECT_EQ(kSpawnerSparkTolerance(), k.expected);
+  }
+  guest::WriteUnlocatedData();
+}
+
 TEST_F(SpawnerMachineTest, TheJetIsARowOfPointsBackAlongNodeEightsSide) {
   Game(self).position = {0.0f, 0.0f, 5.0f};
   Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t n, uint32_t out) {
     memory::Ref<math::Vec3f>(out) = n == 0 ? math::Vec3f{0.0f, 3.0f, 99.0f} : math::Vec3f{4.0f, 0.0f, -99.0f};
   });
   S().jetLength = 0;
-  Call<Thiscall, void(uint32_t)>(kSpawnerEmitJetAt, self);
+  Call<Thiscall, void(uint32_t)>(0x139B32, self);  // EmitJet
   S().jetLength = -3;
-  Call<Thiscall, void(uint32_t)>(kSpawnerEmitJetAt, self);
+  Call<Thiscall, void(uint32_t)>(0x139B32, self);
   EXPECT_TRUE(emits.empty());
   objectFloats = {0.5, 0.25};
   S().jetLength = 2;
-  Call<Thiscall, void(uint32_t)>(kSpawnerEmitJetAt, self);
+  Call<Thiscall, void(uint32_t)>(0x139B32, self);
   // away = (0, -1, 0), along = (1, 0, 0): the start is (20, -20, 5 + 15), stepping back by 5.
   EXPECT_EQ(emits, (std::vector<std::string>{"jet1 20 -20 20 -0 -1.5 0 0", "jet2 20 -20 20 -0 -1.5 15 0",
                                              "jet1 15 -20 20 -0 -0.75 0 0", "jet2 15 -20 20 -0 -0.75 15 0"}));

@@ -17,6 +17,7 @@
 #include "title/characters/npc_type09_values.h"
 #include "title/members/member_a.h"
 #include "title/world/hit_point_members.h"
+#include "title/components/stand_in_templates.h"
 
 namespace characters {
 
@@ -166,8 +167,8 @@ GUEST_STAND_IN_VALUE(float, kSummonCircleGatherDistance, 23, 0xE2090, 3.0f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleBandHeight, 23, 0xE2094, 0.75f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleBandWidth, 23, 0xE2098, 1.5f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleBandOffset, 23, 0xE209C, 0.25f);
-GUEST_UNLOCATED_DATA(kSummonCircleGatherEmitter, 23, 0xE2100, 88);
-GUEST_UNLOCATED_DATA(kSummonCircleBandEmitter, 23, 0xE2160, 88);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleGatherEmitter, 23, 0xE2100, 1);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleBandEmitter, 23, 0xE2160, 1);
 
 // The countdown the timed attack modes start their step with: -1 starts 600 frames, and the
 // step in which it falls from 1 ends the mode.
@@ -182,9 +183,9 @@ GUEST_STAND_IN_VALUE(float, kSummonCircleBeamLength, 23, 0xE4004, 40.0f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleBeamWidth, 23, 0xE4008, 1.5f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleSparkSpeed, 23, 0xE400C, 6.0f);
 GUEST_STAND_IN_VALUE(float, kSummonCircleSparkTilt, 23, 0xE4010, 0.5f);
-GUEST_UNLOCATED_DATA(kSummonCircleBeamBandEmitter, 23, 0xE4100, 88);
-GUEST_UNLOCATED_DATA(kSummonCircleSparkEmitter, 23, 0xE4160, 88);
-GUEST_UNLOCATED_DATA(kSummonCircleFlareEmitter, 23, 0xE41C0, 88);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleBeamBandEmitter, 23, 0xE4100, 1);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleSparkEmitter, 23, 0xE4160, 1);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleFlareEmitter, 23, 0xE41C0, 1);
 
 // The vortex: the query reach, the core margin, the pull and its tint, the damage shares and
 // its three particle layers.
@@ -198,9 +199,9 @@ GUEST_STAND_IN_VALUE(float, kSummonCircleHeroPush, 23, 0xE4038, 3.0f);
 // The tint's alpha scale is the glow's second colour factor.
 inline constexpr auto kSummonCircleTintAlpha = kSummonCircleGlowColour2;
 GUEST_STAND_IN_VALUE(float, kSummonCircleOuterDistance, 23, 0xE4040, 6.0f);
-GUEST_UNLOCATED_DATA(kSummonCircleInnerSwirlEmitter, 23, 0xE4220, 88);
-GUEST_UNLOCATED_DATA(kSummonCircleOuterSwirlEmitter, 23, 0xE4280, 88);
-GUEST_UNLOCATED_DATA(kSummonCircleVortexBandEmitter, 23, 0xE42E0, 88);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleInnerSwirlEmitter, 23, 0xE4220, 1);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleOuterSwirlEmitter, 23, 0xE4280, 1);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleVortexBandEmitter, 23, 0xE42E0, 1);
 
 // The core's particles: `count` of `emitter` flowing from a sphere of `distance` (times one to
 // two) into the centre, and the band of twelve along the side.
@@ -209,7 +210,7 @@ void SummonCircleEmitBand(X86Context& c, uint32_t self, uint32_t emitter);
 
 // The model sparkles: spread around each section and their emitter.
 GUEST_STAND_IN_VALUE(float, kSummonCircleSparkleSpread, 23, 0xE00DC, 0.5f);
-GUEST_UNLOCATED_DATA(kSummonCircleSparkleEmitter, 23, 0xE0100, 88);
+GUEST_STAND_IN_TEMPLATES(kSummonCircleSparkleEmitter, 23, 0xE0100, 1);
 
 // The game setting the front end chose and the minions NpcType09's circles spawn are
 // NpcType09's words (npc_type09_values.h).

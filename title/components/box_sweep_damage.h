@@ -9,6 +9,7 @@
 #include "host/runtime/globals.h"
 #include "title/components/entries.h"
 #include "title/components/registered_object.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -39,7 +40,7 @@ GUEST_STAND_IN_VALUE(float, kSweepRingStep, 14, 0xCD300, 8.0f);     // SparkStep
 GUEST_STAND_IN_VALUE(float, kSweepRingHeight, 14, 0xCD304, 1.0f);   // RingHeight
 // The particle template thrown around the ring, a template of the effects code built at
 // start-up (not located).
-GUEST_UNLOCATED_DATA(kRingEffectDef, 17, 0xCC000, 256);
+GUEST_STAND_IN_TEMPLATES(kRingEffectDef, 17, 0xCC000, 1);
 
 bool AttachBoxSweepDamageComponent(X86Context& c, uint32_t owner, float maxHalfSize);
 

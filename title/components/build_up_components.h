@@ -8,6 +8,7 @@
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "title/components/effect_routines.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -20,7 +21,7 @@ GUEST_STAND_IN_TEXTS(kBuildUpForcedNames, 14, 0xC8010, 16, "BuildUpBossA", "Buil
 GUEST_LOCATE(kBuildUpForcedNames, 0, guest::CallArgument(0x36BD0, 0x164A87, 1, guest::kTheDataArgument).Of(2));
 GUEST_LOCATE(kBuildUpForcedNames, 1, guest::CallArgument(0x36BD0, 0x164A87, 2, guest::kTheDataArgument).Of(2));
 // The particle template thrown from the owner's model.
-GUEST_UNLOCATED_DATA(kBuildUpPulseDef, 14, 0xC8040, kDrawableDefBytes);
+GUEST_STAND_IN_TEMPLATES(kBuildUpPulseDef, 14, 0xC8040, 1);
 
 inline constexpr int32_t kBuildUpForcedSteps = 60;
 inline constexpr int32_t kBuildUpReactionStep = 30;

@@ -16,12 +16,12 @@ void SpawnSphereBurst(X86Context& c, uint32_t point, float scale);
 void SpawnBurstAtObject(X86Context& c, uint32_t object, int32_t node, int32_t mode, uint32_t other);
 void SpawnBurstByMode(X86Context& c, uint32_t object, uint32_t a, uint32_t b, int32_t mode);
 
-// The particle templates of the effects code the ring bursts emit; no description locates
-// them, so zeroed records stand in for them.
-GUEST_UNLOCATED_DATA(kRingStyle1TemplateA, 17, 0xB0100, 256);
-GUEST_UNLOCATED_DATA(kRingStyle1TemplateB, 17, 0xB0200, 256);
-GUEST_UNLOCATED_DATA(kRingStyle3TemplateA, 17, 0xB0300, 256);
-GUEST_UNLOCATED_DATA(kRingStyle3TemplateB, 17, 0xB0400, 256);
+// The ring burst's four templates (start-up builds them), a pair for each style: two alike
+// pairs in address order, the first taken for style 1.
+GUEST_DATA(kRingStyle1TemplateA, 0x2AE7A8, kDrawableDefBytes);
+GUEST_DATA(kRingStyle1TemplateB, 0x2AE800, kDrawableDefBytes);
+GUEST_DATA(kRingStyle3TemplateA, 0x2AE858, kDrawableDefBytes);
+GUEST_DATA(kRingStyle3TemplateB, 0x2AE8B0, kDrawableDefBytes);
 // The sphere burst's three templates, in the order its code emits them (start-up builds them).
 GUEST_DATA(kSphereRingTemplate, 0x2AE908, kDrawableDefBytes);
 GUEST_DATA(kSphereTemplateA, 0x2AE960, kDrawableDefBytes);

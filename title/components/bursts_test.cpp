@@ -77,9 +77,21 @@ TEST_F(BurstTest, EmitCountsAndMarkersByMode) {
 
 TEST_F(BurstTest, RingStylesUseTheirTemplatesAndOthersOnlyDrawSigns) {
   const uint32_t point = Alloc(12);
-  Call<Cdecl, void(uint32_t, int32_t)>(kSpawnRingBurstAt, point, 1);
-  EXPECT_EQ(emits[0], kRingStyle1TemplateA);
-  EXPECT_EQ(emits[1], kRingStyle1TemplateB);
+  // The four templates of the ring burst, a pair for each style, every pass both of its pair.
+  struct Case {
+    int32_t style;
+    uint32_t first, second;
+  };
+  for (const Case& k : {Case{1, 0x2AE7A8, 0x2AE800}, Case{3, 0x2AE858, 0x2AE8B0}}) {
+    SCOPED_TRACE(k.style);
+    emits.clear();
+    Call<Cdecl, void(uint32_t, int32_t)>(kSpawnRingBurstAt, point, k.style);
+    ASSERT_EQ(emits.size(), 300u);
+    for (size_t i = 0; i < emits.size(); i += 2) {
+      EXPECT_EQ(emits[i], k.first);
+      EXPECT_EQ(emits[i + 1], k.second);
+    }
+  }
   emits.clear();
   draws = 0;
   Call<Cdecl, void(uint32_t, int32_t)>(kSpawnRingBurstAt, point, 2);

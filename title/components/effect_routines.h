@@ -8,6 +8,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -99,12 +100,12 @@ GUEST_STAND_IN_VALUE(float, kStrikeP1, 14, 0xA01A0, 1.0f);
 GUEST_STAND_IN_VALUE(float, kStrikeP2, 14, 0xA01A4, 1.0f);
 GUEST_STAND_IN_VALUE(float, kStrikeP3, 14, 0xA01A8, 1.0f);
 GUEST_STAND_IN_VALUE(float, kStrikeCueParam, 14, 0xA01AC, 1.0f);
-GUEST_UNLOCATED_DATA(kRingTemplate, 14, 0xA0200, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kScatterSparkTemplate, 14, 0xA0260, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kBlastSparkTemplate, 14, 0xA02C0, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kBlastDebrisTemplate, 14, 0xA0320, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kBlastSmokeTemplate, 14, 0xA0380, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kEffectSparkTemplate, 14, 0xA03E0, kDrawableDefBytes);
+GUEST_STAND_IN_TEMPLATES(kRingTemplate, 14, 0xA0200, 1);
+GUEST_STAND_IN_TEMPLATES(kScatterSparkTemplate, 14, 0xA0260, 1);
+GUEST_STAND_IN_TEMPLATES(kBlastSparkTemplate, 14, 0xA02C0, 1);
+GUEST_STAND_IN_TEMPLATES(kBlastDebrisTemplate, 14, 0xA0320, 1);
+GUEST_STAND_IN_TEMPLATES(kBlastSmokeTemplate, 14, 0xA0380, 1);
+GUEST_STAND_IN_TEMPLATES(kEffectSparkTemplate, 14, 0xA03E0, 1);
 GUEST_STAND_IN_TEXTS(kPuffSoundNames, 14, 0xA0440, 16, "PuffA", "PuffB");
 GUEST_STAND_IN_TEXTS(kPuffSizedSoundNames, 14, 0xA0460, 16, "PuffSizedA", "PuffSizedB");
 GUEST_STAND_IN_TEXTS(kPuffFixedSoundNames, 14, 0xA0480, 16, "PuffFixedA", "PuffFixedB");

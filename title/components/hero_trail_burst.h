@@ -11,6 +11,7 @@
 #include "title/components/entries.h"
 #include "title/components/registered_object.h"
 #include "title/math/vector.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -38,7 +39,7 @@ GUEST_STAND_IN_VALUE(float, kBurstTrailWidthRebuilt, 14, 0xCD800, 3.0f);  // W2
 GUEST_STAND_IN_VALUE(float, kBurstPushNear, 14, 0xCD804, 1.0f);           // K1
 GUEST_STAND_IN_VALUE(float, kBurstPushFar, 14, 0xCD808, 2.0f);            // K2
 GUEST_STAND_IN_VALUE(float, kBurstPushVertical, 14, 0xCD80C, 0.5f);       // K3
-GUEST_UNLOCATED_DATA(kBurstLineTemplate, 17, 0xCC100, 256);                // E
+GUEST_STAND_IN_TEMPLATES(kBurstLineTemplate, 17, 0xCC100, 1);                // E
 
 bool AttachHeroTrailBurstComponent(X86Context& c, uint32_t owner);
 

@@ -17,6 +17,7 @@
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 namespace {
@@ -52,7 +53,7 @@ GUEST_LOCATE(kKindHitSoundPack, 0, guest::InVirtual(kKindObject52Vtable, kKindHi
 GUEST_STAND_IN_TEXTS(kKindHitSoundItems, 14, 0xA1B20, 16, "Hit47", "Hit48", "Ring52");
 // Found in the image: the ring sound KindObject52::Hit hands FindPackItem.
 GUEST_LOCATE(kKindHitSoundItems, 2, guest::InVirtual(kKindObject52Vtable, kKindHitSlot, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
-GUEST_UNLOCATED_DATA(kKind52RingTemplates, 14, 0xA1B60, 3 * kDrawableDefBytes);
+GUEST_STAND_IN_TEMPLATES(kKind52RingTemplates, 14, 0xA1B60, 3);
 // The character class whose power procs apply (kind 54's conversion): its type descriptor,
 // which no description places (the descriptor's table and name words, then the name).
 struct KindCharacterTypeRecord {

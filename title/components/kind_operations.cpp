@@ -17,6 +17,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 namespace {
@@ -72,12 +73,12 @@ GUEST_STAND_IN_VALUE(float, kFlashValue, 14, 0xA14A4, 1.0f);
 GUEST_STAND_IN_VALUE(float, kHeroBlastRadiusSquared, 14, 0xA14A8, 100.0f);
 GUEST_STAND_IN_VALUE(float, kHeroBlastHeightOffset, 14, 0xA14AC, 0.0f);
 GUEST_STAND_IN_VALUE(float, kHeroBlastHeight, 14, 0xA14B0, 5.0f);
-GUEST_UNLOCATED_DATA(kKind48Template, 14, 0xA1500, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kKind14Template, 14, 0xA1560, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kKind23Template, 14, 0xA15C0, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kNodeTrailTemplates, 14, 0xA1620, 3 * kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kPointBurstTemplates, 14, 0xA1740, 2 * kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kFinishTemplates, 14, 0xA1800, 3 * kDrawableDefBytes);
+GUEST_STAND_IN_TEMPLATES(kKind48Template, 14, 0xA1500, 1);
+GUEST_STAND_IN_TEMPLATES(kKind14Template, 14, 0xA1560, 1);
+GUEST_STAND_IN_TEMPLATES(kKind23Template, 14, 0xA15C0, 1);
+GUEST_STAND_IN_TEMPLATES(kNodeTrailTemplates, 14, 0xA1620, 3);
+GUEST_STAND_IN_TEMPLATES(kPointBurstTemplates, 14, 0xA1740, 2);
+GUEST_STAND_IN_TEMPLATES(kFinishTemplates, 14, 0xA1800, 3);
 GUEST_STAND_IN_TEXT(kKindEndSoundPack, 14, 0xA1920, "KindEndSounds");
 GUEST_STAND_IN_TEXT(kKindEndSoundPack2, 14, 0xA1940, "KindEndSounds2");
 GUEST_STAND_IN_TEXTS(kKindEndSoundItems, 14, 0xA1960, 16, "EndSound", "FlashEnd", "TimedEnd");

@@ -9,6 +9,7 @@
 #include "host/runtime/globals.h"
 #include "title/components/object_routines.h"
 #include "title/components/registered_object.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -70,7 +71,7 @@ GUEST_STAND_IN_VALUE(float, kTypedComponentMStepScale, 14, 0xB920C, 0.3f);
 GUEST_STAND_IN_VALUE(float, kTypedComponentMBurstSize, 14, 0xB9210, 2.0f);
 // Its particle templates: the two of the opening passes, then the closing burst's three.
 inline constexpr uint32_t kTypedComponentMTemplateBytes = 0x58;
-GUEST_UNLOCATED_DATA(kTypedComponentMTemplates, 17, 0xB9000, 5 * kTypedComponentMTemplateBytes);
+GUEST_STAND_IN_TEMPLATES(kTypedComponentMTemplates, 17, 0xB9000, 5);
 
 uint32_t ScriptHookComponentVtable();
 uint32_t TypedComponentMVtable();

@@ -11,6 +11,7 @@
 #include "host/runtime/globals.h"
 #include "title/components/component_classes.h"
 #include "title/components/registered_object.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -66,8 +67,8 @@ GUEST_STAND_IN_TEXT(kFountainSound, 14, 0xB82A0, "fountain");
 // Found in the image: the sound the fountain's per-frame operation hands FindPackItem.
 GUEST_LOCATE(kFountainSound, 0, guest::InVirtual(kParticleFountainComponentVtable, kComponentStepSlot, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 // The two stream templates (particle definitions the effects code fills).
-GUEST_UNLOCATED_DATA(kFountainStreamA, 14, 0xB8400, 0x100);
-GUEST_UNLOCATED_DATA(kFountainStreamB, 14, 0xB8500, 0x100);
+GUEST_STAND_IN_TEMPLATES(kFountainStreamA, 14, 0xB8400, 1);
+GUEST_STAND_IN_TEMPLATES(kFountainStreamB, 14, 0xB8500, 1);
 
 bool AttachParticleFountainComponent(X86Context& c, uint32_t owner, uint32_t extraA, uint32_t extraB, uint32_t extraC,
                                      float x, float y, float z);

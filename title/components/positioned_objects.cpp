@@ -12,6 +12,7 @@
 #include "title/core/entries.h"
 #include "title/camera/entries.h"
 #include "title/audio/entries.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 namespace {
@@ -35,10 +36,10 @@ GUEST_STAND_IN_VALUE(float, kPositionedSegmentParamB, 14, 0xA0854, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPositionedRingHeight, 14, 0xA0860, 0.0f);
 GUEST_STAND_IN_VALUE(float, kPositionedFixedRing, 14, 0xA0864, 3.0f);
 GUEST_STAND_IN_VALUE(float, kPositionedFixedHeight, 14, 0xA0868, 0.0f);
-GUEST_UNLOCATED_DATA(kCloudTemplate, 14, 0xA0880, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kJitterCloudTemplate, 14, 0xA08E0, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kGrowingRingTemplate, 14, 0xA0940, kDrawableDefBytes);
-GUEST_UNLOCATED_DATA(kFixedRingTemplate, 14, 0xA09A0, kDrawableDefBytes);
+GUEST_STAND_IN_TEMPLATES(kCloudTemplate, 14, 0xA0880, 1);
+GUEST_STAND_IN_TEMPLATES(kJitterCloudTemplate, 14, 0xA08E0, 1);
+GUEST_STAND_IN_TEMPLATES(kGrowingRingTemplate, 14, 0xA0940, 1);
+GUEST_STAND_IN_TEMPLATES(kFixedRingTemplate, 14, 0xA09A0, 1);
 
 constexpr guest::Global<int32_t, 0x2AFD58> kPositionedGameTick;
 

@@ -14,6 +14,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/main/entries.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 namespace {
@@ -33,8 +34,8 @@ GUEST_STAND_IN_VALUE(float, kDamageSparkLift, 14, 0xA0AAC, 1.0f);
 GUEST_STAND_IN_VALUE(float, kDamageSparkEcho, 14, 0xA0AB0, 0.5f);
 GUEST_STAND_IN_VALUE(float, kDamageThreshold, 14, 0xA0AB4, 0.0f);
 GUEST_STAND_IN_VALUE(float, kDamageAmountFactor, 14, 0xA0AB8, 1.0f);
-GUEST_UNLOCATED_DATA(kDamageSparkTemplate, 14, 0xA0AC0, 0x58);
-GUEST_UNLOCATED_DATA(kDamageEchoTemplate, 14, 0xA0B20, 0x58);
+GUEST_STAND_IN_TEMPLATES(kDamageSparkTemplate, 14, 0xA0AC0, 1);
+GUEST_STAND_IN_TEMPLATES(kDamageEchoTemplate, 14, 0xA0B20, 1);
 
 constexpr guest::Global<uint32_t, 0x2AFD58> kSoundComponentsGameTick;
 constexpr uint32_t kSectionTries = 5;

@@ -6,6 +6,7 @@
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
 #include "title/components/registered_object.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -33,7 +34,7 @@ GUEST_STAND_IN_VALUE(float, kSparkViewMargin, 14, 0xB0A04, 2.0f);
 GUEST_STAND_IN_VALUE(float, kSparkDensity, 14, 0xB0A08, 4.0f);
 GUEST_STAND_IN_VALUE(float, kSparkBandA, 14, 0xB0A0C, 1.0f);
 GUEST_STAND_IN_VALUE(float, kSparkBandB, 14, 0xB0A10, 0.5f);
-GUEST_UNLOCATED_DATA(kSparkTemplate, 17, 0xB0A00, 256);
+GUEST_STAND_IN_TEMPLATES(kSparkTemplate, 17, 0xB0A00, 1);
 GUEST_UNLOCATED_DATA(kSparkEmitVector, 17, 0xB0B00, 12);
 
 }  // namespace components

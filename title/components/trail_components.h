@@ -9,6 +9,7 @@
 #include "host/runtime/globals.h"
 #include "title/components/registered_object.h"
 #include "title/math/vector.h"
+#include "title/components/stand_in_templates.h"
 
 namespace components {
 
@@ -80,6 +81,6 @@ GUEST_STAND_IN_VALUE(float, kRingTrailLowering, 14, 0xB030C, 0.5f);
 GUEST_LOCATE(kRingTrailLowering, 0, guest::FloatRead(0x33A58, 1).Of(1).Within(-100.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kRingTrailSpeed, 14, 0xB0310, 2.0f);
 // The ring's particle template of the effects code (stand-in).
-GUEST_UNLOCATED_DATA(kRingTrailTemplate, 17, 0xB0800, 256);
+GUEST_STAND_IN_TEMPLATES(kRingTrailTemplate, 17, 0xB0800, 1);
 
 }  // namespace components

@@ -1,12 +1,14 @@
 #include "title/effects/particle_ageing.h"
 
 #include "host/testing/guest_test.h"
+#include "title/components/stand_in_templates.h"
 #include "title/core/test_routines.h"
 #include "title/effects/particle_emission.h"
 #include "title/effects/particle_templates.h"
 #include "title/effects/sprite_lists.h"
 #include "title/effects/test_particles.h"
 #include "title/effects/trails.h"
+#include "title/math/random.h"
 #include "title/state/session.h"
 
 namespace effects::ageing_test {
@@ -114,6 +116,50 @@ TEST_F(ParticleAgeingTest, AVertexLivesItsLifetimeAndThenGivesEverythingBack) {
   EXPECT_EQ(bin.writeCount, 256);
   EXPECT_EQ(ParticlePageFreeList.Get(), page);
   EXPECT_EQ(FreeCount(), kParticlePageCount);
+}
+
+// A template that stands in for one of the title's that we have not found is written built and
+// free: emitting it takes a free slot of its own, naming itself as the owner, and its particle
+// expires like any other, giving the slot back; the slot another template holds keeps its block.
+TEST_F(ParticleAgeingTest, AStandInTemplateTakesAFreeSlotOfItsOwnAndGivesItBack) {
+  testing_particles::InstallRandomFloat(*this);
+  math::RandomState = testing_particles::SeedFor(0);
+  EmissionCullFlag = 0;
+  ParticleEmissionTarget = kGlobalParticleBins;
+  CurrentParticleGroup = 0;
+  ParticleLoad = 0;
+  const uint32_t held = Template(1, 2, 0);
+  std::vector<uint8_t> block(kParameterBlockSize);
+  memory::CopyFromGuest(block.data(), ParameterSlotAt(0), kParameterBlockSize);
+  const uint32_t def = Alloc(sizeof(DrawableDef));
+  const guest::DataDeclaration standIn = components::StandInTemplates("kTestTemplate", def, 1);
+  memory::CopyToGuest(def, standIn.initial.data(), standIn.initial.size());
+  // A user that gives it values of its own copies them into no slot while it holds none.
+  Call<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float, float,
+                   float, int32_t, int32_t, int32_t, uint32_t)>(0x60126, def, 10, 20, 30, 40, 50, 60, 70, 80, 2.0f,
+                                                                3.0f, 0.0f, 0, 0, 0, 0u);
+  EXPECT_EQ(memory::Ref<DrawableDef>(def).slot, -1);
+  std::vector<uint8_t> afterReinit(kParameterBlockSize);
+  memory::CopyFromGuest(afterReinit.data(), ParameterSlotAt(0), kParameterBlockSize);
+  EXPECT_EQ(afterReinit, block);
+  const uint32_t at = Alloc(12), still = Alloc(12);
+  memory::Ref<math::Vec3f>(at) = {4.0f, 5.0f, 6.0f};
+  ParticleClock = 200;
+  Call<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, def, at, still, 0.0f);
+  const int32_t slot = memory::Ref<DrawableDef>(def).slot;
+  ASSERT_GT(slot, 0);
+  EXPECT_EQ(SlotOwner(slot), def);
+  EXPECT_EQ(SlotInUse(slot), 1);
+  EXPECT_EQ(memory::Ref<DrawableDef>(def).liveCount, 1);
+  for (int i = 0; i <= kLifetimes[0]; ++i) Update();
+  EXPECT_EQ(memory::Ref<DrawableDef>(def).liveCount, 0);
+  EXPECT_EQ(memory::Ref<DrawableDef>(def).slot, -1);
+  EXPECT_EQ(SlotInUse(slot), -1);
+  std::vector<uint8_t> after(kParameterBlockSize);
+  memory::CopyFromGuest(after.data(), ParameterSlotAt(0), kParameterBlockSize);
+  EXPECT_EQ(after, block);
+  EXPECT_EQ(memory::Ref<DrawableDef>(held).slot, 0);
+  EXPECT_EQ(SlotInUse(0), 1);
 }
 
 TEST_F(ParticleAgeingTest, TheUpdateWaitsBehindItsGates) {

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
+#include "host/runtime/globals.h"
 #include "host/testing/guest_test.h"
 #include "title/main/loading.h"
 #include "title/main/session.h"
@@ -98,6 +101,54 @@ class GameSessionTest : public testing_guest::GuestTest {
   std::vector<uint8_t> updates, stops, applied;
   std::vector<float> volumes;
 };
+
+// With the player's image, the session starts towards the text the start hands strcpy after the
+// movie's name, whether the movie's copy is one call with a source chosen by kind or a call on
+// each of two branches.
+TEST_F(GameSessionTest, TheStartDestinationIsTheTextCopiedAfterTheMoviesName) {
+  constexpr uint32_t kData = 0x04100000;  // read-only data of a synthetic image
+  constexpr uint32_t kMarked = kData, kDefault = kData + 0x20, kDestination = kData + 0x40;
+  PlantString(kMarked, "movie_b");
+  PlantString(kDefault, "movie_a");
+  PlantString(kDestination, "levelx");
+  guest::ImageLayout image;
+  image.sections = {{0x11000, dispatch::kCodeEnd, false, true}, {kData, kData + 0x1000, false, false}};
+  image.codeBegin = dispatch::kCodeBegin;
+  image.codeEnd = dispatch::kCodeEnd;
+  constexpr uint32_t kAt = 0x3E9D4, kStrcpy = 0x161EB0, kMovieBuffer = 0x2C4400;
+  struct Code {
+    std::vector<uint8_t> bytes;
+    void Raw(std::initializer_list<uint8_t> b) { bytes.insert(bytes.end(), b); }
+    void Word(uint32_t v) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    }
+    void Push(uint32_t v) { Raw({0x68}), Word(v); }
+    void Strcpy() {
+      Raw({0xE8});
+      Word(kStrcpy - (kAt + uint32_t(bytes.size()) + 4));
+      Raw({0x83, 0xC4, 0x08});
+    }
+  };
+  Code chosen;  // mov al, [esp+4]; test al, al; mov ecx, marked; jnz; mov ecx, default; push ecx
+  chosen.Raw({0x8A, 0x44, 0x24, 0x04, 0x84, 0xC0, 0xB9}), chosen.Word(kMarked), chosen.Raw({0x75, 0x05, 0xB9});
+  chosen.Word(kDefault), chosen.Raw({0x51}), chosen.Push(kMovieBuffer), chosen.Strcpy();
+  Code branches;  // test al, al; jz; push marked ... jmp; push default ...
+  branches.Raw({0x8A, 0x44, 0x24, 0x04, 0x84, 0xC0, 0x74, 0x14});
+  branches.Push(kMarked), branches.Push(kMovieBuffer), branches.Strcpy(), branches.Raw({0xEB, 0x12});
+  branches.Push(kDefault), branches.Push(kMovieBuffer), branches.Strcpy();
+  for (Code* code : {&chosen, &branches}) {
+    code->Push(kDestination), code->Push(kRequestedLevelName), code->Strcpy();
+    code->Raw({0xC3});
+  }
+  for (Code* code : {&chosen, &branches}) {
+    SCOPED_TRACE(code == &chosen ? "one copy" : "a copy on each branch");
+    guest::WriteUnlocatedData();
+    PlantBytes(kAt, code->bytes);
+    guest::ResolveGameData(image, {});
+    EXPECT_EQ(memory::ReadGuestCString(kSessionStartDestination, 16), "levelx");
+  }
+  guest::WriteUnlocatedData();
+}
 
 TEST_F(GameSessionTest, TheIdleTimeoutFiresOnceAfter5400Frames) {
   Start(0, 0);

@@ -49,11 +49,11 @@ inline constexpr uint32_t kPower72Descriptor = 0x1C14A4;  // its table
 inline constexpr uint32_t kPower72InstanceConstructAt = dispatch::TitleEntry(29, 0x710);
 inline constexpr uint32_t kPower72InstanceDestructAt = dispatch::TitleEntry(29, 0x711);
 inline constexpr uint32_t kPower72InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x712);
-inline constexpr uint32_t kPower72InstanceUpdateAt = dispatch::TitleEntry(29, 0x713);
+inline constexpr uint32_t kPower72InstanceUpdateAt = 0xC7F5B;
 inline constexpr uint32_t kPower72InstanceSpeedFactorAt = dispatch::TitleEntry(29, 0x714);
 inline constexpr uint32_t kPower72InstanceMoveHeroAt = dispatch::TitleEntry(29, 0x715);
 inline constexpr uint32_t kPower72InstanceStrikeAt = dispatch::TitleEntry(29, 0x716);
-inline constexpr uint32_t kPower72InstanceSprayAt = dispatch::TitleEntry(29, 0x717);
+inline constexpr uint32_t kPower72InstanceSprayAt = 0xC7446;
 
 // The dash's particle templates, first to fifth.
 inline constexpr uint32_t kPower72Templates[5] = {0x44EA48, 0x44EAA0, 0x44EAF8, 0x44EB50, 0x44EBA8};
@@ -91,7 +91,7 @@ GUEST_STAND_IN_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakFade, 29, 0xE214C, 0.5f);
-// The shared spark template the hit spray throws (a record of the image no one has placed yet).
-GUEST_UNLOCATED_DATA(kPower72SparkTemplate, 29, 0xE2200, 88);
+// The effects code's smoke template the hit spray throws as its sparks, as power 17's does.
+inline constexpr uint32_t kPower72SparkTemplate = 0x2C1EA0;
 
 }  // namespace powers

@@ -238,7 +238,7 @@ TEST_F(Power72Test, ContactGrowsOneStepPerLevelAndTheOwnerIsPutBack) {
   EXPECT_EQ(rumbles.back(), (std::pair<int32_t, float>{2, kPower72RumbleStrength()}));
   // Each contact sprays six of the fifth template and six sparks each way.
   EXPECT_EQ(emits[kPower72Templates[4]], 6 * 6);
-  EXPECT_EQ(emits[kPower72SparkTemplate], 6 * 6 * 6);
+  EXPECT_EQ(emits[0x2C1EA0], 6 * 6 * 6);  // the effects code's smoke template
 }
 
 TEST_F(Power72Test, DashRunsAfterTheStartAnimationAndABlockedMoveEndsIt) {

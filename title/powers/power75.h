@@ -39,7 +39,7 @@ inline constexpr uint32_t kPower75InstanceConstructAt = dispatch::TitleEntry(29,
 inline constexpr uint32_t kPower75InstanceDestructAt = dispatch::TitleEntry(29, 0x701);
 inline constexpr uint32_t kPower75InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x702);
 inline constexpr uint32_t kPower75InstanceUpdateAt = dispatch::TitleEntry(29, 0x703);
-inline constexpr uint32_t kPower75InstanceSprayAt = dispatch::TitleEntry(29, 0x704);
+inline constexpr uint32_t kPower75InstanceSprayAt = 0xC6EE1;
 inline constexpr uint32_t kPower75InstanceDamagePulseAt = dispatch::TitleEntry(29, 0x705);
 
 // The spray's particle templates.

@@ -72,7 +72,7 @@ inline constexpr uint32_t kPower76FindTargetForSlot = 6;
 
 inline constexpr uint32_t kPower76InstanceConstructAt = 0xCB39B;
 inline constexpr uint32_t kPower76InstanceDestructAt = 0xCB6F1;
-inline constexpr uint32_t kPower76StepVisualsAt = dispatch::TitleEntry(29, 0x751);
+inline constexpr uint32_t kPower76StepVisualsAt = 0xCB79A;
 inline constexpr uint32_t kPower76DamageTargetAt = kDamageHeldTargetAt;
 inline constexpr uint32_t kPower76InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x742);
 inline constexpr uint32_t kPower76InstanceUpdateAt = dispatch::TitleEntry(29, 0x743);

@@ -77,17 +77,17 @@ inline constexpr uint32_t kPower77FindTargetForSlot = 6;
 inline constexpr uint32_t kPower77InstanceConstructAt = dispatch::TitleEntry(29, 0x730);
 inline constexpr uint32_t kPower77InstanceDestructAt = dispatch::TitleEntry(29, 0x731);
 inline constexpr uint32_t kPower77InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x732);
-inline constexpr uint32_t kPower77InstanceUpdateAt = dispatch::TitleEntry(29, 0x733);
+inline constexpr uint32_t kPower77InstanceUpdateAt = 0xCA8BD;
 // The dash's steps, each bound where it is built.
 inline constexpr uint32_t kPower77BeginDashAt = dispatch::TitleEntry(29, 0x734);
 inline constexpr uint32_t kPower77UpdateAimAt = dispatch::TitleEntry(29, 0x735);
 inline constexpr uint32_t kPower77MoveHeroAt = dispatch::TitleEntry(29, 0x736);
 inline constexpr uint32_t kPower77TestContactAt = dispatch::TitleEntry(29, 0x737);
-inline constexpr uint32_t kPower77UpdateBlastAt = dispatch::TitleEntry(29, 0x738);
+inline constexpr uint32_t kPower77UpdateBlastAt = 0xCA67F;
 inline constexpr uint32_t kPower77StrikeObjectAt = dispatch::TitleEntry(29, 0x739);
 inline constexpr uint32_t kPower77DealDamageAt = dispatch::TitleEntry(29, 0x73A);
 inline constexpr uint32_t kPower77BeginRecoveryAt = dispatch::TitleEntry(29, 0x73B);
-inline constexpr uint32_t kPower77EmitTrailAt = dispatch::TitleEntry(29, 0x73C);
+inline constexpr uint32_t kPower77EmitTrailAt = 0xC9A15;
 
 // The blast's effect template and the trail's.
 inline constexpr uint32_t kPower77TrailDef = 0x44EDC0, kPower77BlastDef = 0x44EE70;

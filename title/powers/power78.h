@@ -73,7 +73,7 @@ inline constexpr uint32_t kPower78InstanceUpdateAt = dispatch::TitleEntry(29, 0x
 inline constexpr uint32_t kPower78StrikeObjectAt = dispatch::TitleEntry(29, 0x724);
 inline constexpr uint32_t kPower78FillConeAt = dispatch::TitleEntry(29, 0x725);
 inline constexpr uint32_t kPower78ConePointAt = dispatch::TitleEntry(29, 0x726);
-inline constexpr uint32_t kPower78EmitAtAt = dispatch::TitleEntry(29, 0x727);
+inline constexpr uint32_t kPower78EmitAtAt = 0xC8D38;
 
 // The cone's particle templates.
 inline constexpr uint32_t kPower78DefA = 0x44EC00, kPower78DefB = 0x44EC58, kPower78DefC = 0x44ECB0;

@@ -56,8 +56,8 @@ inline constexpr uint32_t kPower79InstanceDestructAt = dispatch::TitleEntry(29, 
 inline constexpr uint32_t kPower79InstanceDeletingDestructorAt = dispatch::TitleEntry(29, 0x762);
 inline constexpr uint32_t kPower79InstanceUpdateAt = dispatch::TitleEntry(29, 0x763);
 inline constexpr uint32_t kPower79ChargeStepAt = dispatch::TitleEntry(29, 0x764);
-inline constexpr uint32_t kPower79ReleaseStepAt = dispatch::TitleEntry(29, 0x765);
-inline constexpr uint32_t kPower79EmitChargeAt = dispatch::TitleEntry(29, 0x766);
+inline constexpr uint32_t kPower79ReleaseStepAt = 0xCD27C;
+inline constexpr uint32_t kPower79EmitChargeAt = 0xCCB2B;
 
 // The particle templates: the burst (also the blast component's) and the inward stream.
 inline constexpr uint32_t kPower79BurstDef = 0x44F238, kPower79InwardDef = 0x44F290;
