@@ -10,14 +10,15 @@ if [ -z "${VK_ICD_FILENAMES:-}" ] && [ -f "$deps/lavapipe/lvp_icd.json" ]; then
   export VK_ICD_FILENAMES="$deps/lavapipe/lvp_icd.json"
   export VKD3D_CONFIG="${VKD3D_CONFIG:-virtual_heaps}"
 fi
-# Shaders compile with the build's test-dlls/d3dcompiler_47.dll (vkd3d-shader, as the native
-# tests compile them) rather than Wine's own, which refuses most generated texts. Wine looks
-# for a library in the program's folder first, then in the system folder, where its own
-# stands (and the path, after that, is never reached), so the test program's folder gets a
-# link to it, put in place by renaming so that test programs starting beside each other
-# never see it missing; the load order prefers it. The program tests copy it beside the
-# copies of halvern.exe they start. Never in the build tree's top folder, which holds the
-# program that scripts/run.sh starts with Wine's own. The build tree is the current
+# Shaders compile with the build's test-dlls/d3dcompiler_47.dll (vkd3d-shader, as the program's
+# own compiler and the native tests compile them) rather than Wine's own, which refuses most
+# generated texts. Wine looks for a library in the program's folder first, then in the system
+# folder, where its own stands (and the path, after that, is never reached), so the test
+# program's folder gets a link to it, put in place by renaming so that test programs starting
+# beside each other never see it missing; the load order prefers it. The program tests copy it
+# beside the copies of halvern.exe they start. Never in the build tree's top folder, which holds the
+# program that scripts/run.sh starts, with its own compiler (halvern_hlsl.dll) beside it and
+# Wine's in the system folder. The build tree is the current
 # directory's nearest ancestor holding CMakeCache.txt, as for the prefix.
 tree=$(pwd)
 while [ "$tree" != "/" ] && [ ! -f "$tree/CMakeCache.txt" ]; do tree=$(dirname "$tree"); done

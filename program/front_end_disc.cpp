@@ -154,11 +154,8 @@ void WriteFrontEnd(SyntheticDisc& d) {
   SwfWriter enter(640, 480, 30, 1);
   enter.ShowFrame();
   d.packs[kStartupPack].Add(kEnterMovie, enter.Finish());
-  // The opened front end: the main menu and the hero movie.
+  // The opened front end: the main menu.
   d.packs[kOpenPack].Add(kMainMenuMovie, MainMenuMovie());
-  SwfWriter hero(640, 480, 30, 1);
-  hero.ShowFrame();
-  d.packs[kOpenPack].Add(kHeroMovie, hero.Finish());
 }
 
 // What every level load reads: its archive, its pack with the scene, its item directory and

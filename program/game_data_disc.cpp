@@ -200,8 +200,10 @@ void WriteFrontEndNames(SyntheticDisc& d) {
     d.image.Bytes(routine, code.bytes);
   };
   finds(kFrontEndInit, {{kStartupPack, kEnterMovie}, {kStartupPack, kScreenMovie}});
-  finds(kFrontEndOpen, {{kOpenPack, kMainMenuMovie}, {kOpenPack, kHeroMovie}, {kOpenPack, kOtherMenuMovie},
-                        {kOpenPack, kHeroMovie}});
+  // The hero movie is not among them: its load ends in the first scale mode, and the opened
+  // front end lays its movies out in the second.
+  finds(kFrontEndOpen, {{kOpenPack, kMainMenuMovie}, {kOpenPack, kMainMenuMovie}, {kOpenPack, kOtherMenuMovie},
+                        {kOpenPack, kMainMenuMovie}});
   // OpenFrontEndMovie compares the movie's file name (in esi) with the five it knows.
   Code compare{kOpenFrontEndMovie, {}};
   for (const char* movie : {kEnterMovie, kMainMenuMovie, kOtherMenuMovie, kScreenMovie, kHeroMovie}) {

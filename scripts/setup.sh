@@ -10,6 +10,8 @@ packages=(
   g++ googletest libgtest-dev libgmock-dev libbenchmark-dev libtomlplusplus-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 xvfb xauth mesa-vulkan-drivers
+  # vulkaninfo: scripts/run.sh asks it whether the machine's Vulkan driver can run the program.
+  vulkan-tools
   # glslang's libraries for the shader tests; its CMake files also name its validator.
   glslang-dev glslang-tools clang-14 lld-14 libclang-rt-14-dev dpkg-dev
   bison flex
@@ -52,7 +54,7 @@ needs=(
   x86_64-w64-mingw32-gcc-posix:gcc-mingw-w64-x86-64-posix
   wine:wine wineserver:wine xvfb-run:xvfb xauth:xauth
   clang++-14:clang-14 ld.lld-14:lld-14
-  glslangValidator:glslang-tools
+  glslangValidator:glslang-tools vulkaninfo:vulkan-tools
 )
 files=(
   /usr/src/googletest/CMakeLists.txt:googletest
@@ -72,10 +74,10 @@ ls /usr/share/vulkan/icd.d/lvp_icd*.json >/dev/null 2>&1 ||
 deps="${HVN_DEPS_DIR:-$HOME/.cache/halvern-deps}"
 lavapipe="$deps/lavapipe/lvp_icd.json"
 [ -f "$lavapipe" ] ||
-  absent+=("$lavapipe (the Windows tests' Vulkan driver: mesa-vulkan-drivers of bookworm-backports)")
+  absent+=("$lavapipe (the Vulkan driver of the Windows tests and of scripts/run.sh without a capable GPU: mesa-vulkan-drivers of bookworm-backports)")
 vkd3d_mingw="$deps/vkd3d-shader-mingw/lib/libvkd3d-shader.a"
 [ -f "$vkd3d_mingw" ] ||
-  absent+=("$vkd3d_mingw (the Windows tests' shader compiler: vkd3d-shader of the wine source package, built for MinGW-w64)")
+  absent+=("$vkd3d_mingw (the program's shader compiler: vkd3d-shader of the wine source package, built for MinGW-w64)")
 has_utf8_locale || absent+=("the C.UTF-8 locale (package libc-bin)")
 if [ ${#absent[@]} -gt 0 ]; then
   echo "setup: missing after set-up: $(IFS=,; echo "${absent[*]}" | sed 's/,/, /g')" >&2

@@ -62,6 +62,72 @@ for preset in native windows; do
   summary+=("[$preset] $(echo "$out" | grep -E 'tests passed|tests failed' | tail -n 1)")
 done
 
+# scripts/run.sh itself, once, as a player starts it: the synthetic disc (written by the
+# native build's synthetic_disc_writer) in the program's `assets`, its game-data table named
+# in HVN_GAME_DATA, no screen (so the script starts the program under xvfb-run with message
+# boxes in the log). The run ends once its log shows frames presented (XBE_PERF's report of
+# frames per second), or after a time limit; the log must show no shader the compilers
+# refused. A build/windows/assets of the developer's own is left alone and the run skipped.
+echo "== run.sh: the synthetic disc"
+phase_start
+run_line="[run.sh] not run"
+assets="$top/build/windows/assets"
+writer="$top/build/native/program/synthetic_disc_writer"
+if [ -e "$assets" ]; then
+  run_line="[run.sh] skipped: $assets holds a game of its own"
+elif [ ! -x "$writer" ] || [ ! -f build/windows/halvern.exe ]; then
+  run_line="[run.sh] FAILED: the builds made no $writer or halvern.exe"
+  status=1
+else
+  run_tmp=$(mktemp -d)
+  run_log="$top/build/windows/logs/halvern.log"
+  rm -f "$run_log"
+  if "$writer" "$assets" "$run_tmp/game_data.toml"; then
+    run_limit=120
+    # In a session of its own, whose process group is the script's process id.
+    (unset DISPLAY; export HVN_GAME_DATA="$run_tmp/game_data.toml" XBE_PERF=1
+     exec setsid ./scripts/run.sh >"$run_tmp/out" 2>&1) &
+    run_pid=$!
+    frames=""
+    for ((i = 0; i < run_limit; ++i)); do
+      sleep 1
+      frames=$(grep -Eo 'perf: [0-9]+\.[0-9] fps' "$run_log" 2>/dev/null | awk '$2 > 0 {print $2; exit}')
+      [ -n "$frames" ] && break
+      kill -0 "$run_pid" 2>/dev/null || break
+    done
+    # The script's process group (xvfb-run, Xvfb, Wine's programs), then the prefix's server.
+    run_group=$(ps -o pgid= -p "$run_pid" 2>/dev/null | tr -d ' ')
+    if [ "$run_group" = "$run_pid" ]; then
+      kill -TERM -- "-$run_group" 2>/dev/null
+      sleep 2
+      kill -KILL -- "-$run_group" 2>/dev/null
+    fi
+    wait "$run_pid" 2>/dev/null
+    WINEPREFIX="$top/build/windows/wineprefix" wineserver -k 2>/dev/null
+    driver=$(grep -m1 '^run: Vulkan driver' "$run_tmp/out")
+    rejected=$(grep -cE 'rejected by the compiler|compile failed' "$run_log" 2>/dev/null)
+    if [ -z "$frames" ]; then
+      tail -n 40 "$run_tmp/out"
+      tail -n 40 "$run_log" 2>/dev/null
+      run_line="[run.sh] FAILED: no frames presented in ${run_limit} s"
+      status=1
+    elif [ "${rejected:-0}" != 0 ]; then
+      grep -m5 -E 'rejected by the compiler|compile failed' "$run_log"
+      run_line="[run.sh] FAILED: shaders rejected"
+      status=1
+    else
+      run_line="[run.sh] frames presented ($frames fps), no shader rejected; ${driver#run: }"
+    fi
+  else
+    run_line="[run.sh] FAILED: the synthetic disc could not be written"
+    status=1
+  fi
+  rm -rf "$assets" "$run_tmp"
+fi
+phase_end run.sh
+echo "$run_line"
+summary+=("$run_line")
+
 # The kernel's tests under ThreadSanitizer (GCC, a build tree of their own, only that test
 # program built): the kernel's threads, waits and clock are where a data race would live.
 echo "== tsan: kernel_tests"

@@ -16,6 +16,7 @@
 #include "host/gpu/draw_constants.h"
 #include "host/gpu/draw_shader_args.h"
 #include "host/gpu/pacing.h"
+#include "host/gpu/shader_compilers.h"
 #include "host/gpu/texture_cache.h"
 #include "host/runtime/memory.h"
 #include "host/shaders/edge_fix.h"
@@ -91,15 +92,65 @@ const char kBlitHlsl[] =
 
 using D3DCompileFn = HRESULT(WINAPI*)(LPCVOID, SIZE_T, LPCSTR, const D3D_SHADER_MACRO*, ID3DInclude*,
                                       LPCSTR, LPCSTR, UINT, UINT, ID3DBlob**, ID3DBlob**);
+using CompilerNameFn = const char*(WINAPI*)();
 
-D3DCompileFn LoadCompiler() {
-  static D3DCompileFn fn = [] {
-    HMODULE m = LoadLibraryW(L"d3dcompiler_47.dll");
-    D3DCompileFn f = m ? reinterpret_cast<D3DCompileFn>(reinterpret_cast<void*>(GetProcAddress(m, "D3DCompile"))) : nullptr;
-    if (!f) log::Print(log::kError, "d3d12: d3dcompiler_47.dll is missing; nothing can be drawn");
-    return f;
+HlslCompileFn ThroughD3DCompile(D3DCompileFn compile) {
+  if (!compile) return {};
+  return [compile](const std::string& text, const char* entry, const char* profile, std::vector<uint8_t>& bytecode,
+                   std::string& messages) {
+    Com<ID3DBlob> code, errors;
+    HRESULT hr = compile(text.data(), text.size(), nullptr, nullptr, nullptr, entry, profile,
+                         D3DCOMPILE_OPTIMIZATION_LEVEL3, 0, code.Put(), errors.Put());
+    if (errors && errors->GetBufferSize() != 0)
+      messages.assign(static_cast<const char*>(errors->GetBufferPointer()),
+                      strnlen(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize()));
+    if (FAILED(hr) || !code) {
+      if (messages.empty()) messages = "refused (" + std::to_string(unsigned(hr)) + ")";
+      return false;
+    }
+    auto* p = static_cast<const uint8_t*>(code->GetBufferPointer());
+    bytecode.assign(p, p + code->GetBufferSize());
+    return true;
+  };
+}
+
+template <class Fn>
+Fn Export(HMODULE m, const char* name) {
+  return m ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(m, name))) : nullptr;
+}
+
+// The system's compiler and the program's own beside the program, loaded once; under Wine
+// (whose ntdll names itself) the program's own comes first.
+const HlslCompilers& Compilers() {
+  static const HlslCompilers compilers = [] {
+    HlslCompilers c;
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    c.ownFirst = ntdll && GetProcAddress(ntdll, "wine_get_version");
+    c.system = ThroughD3DCompile(Export<D3DCompileFn>(LoadLibraryW(L"d3dcompiler_47.dll"), "D3DCompile"));
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self, n < MAX_PATH ? n : 0);
+    path.erase(path.find_last_of(L"\\/") + 1);
+    for (const char* ch = kOwnHlslCompilerFile; *ch; ++ch) path += wchar_t(*ch);
+    HMODULE own = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    c.own = ThroughD3DCompile(Export<D3DCompileFn>(own, "D3DCompile"));
+    auto name = Export<CompilerNameFn>(own, "HalvernHlslCompilerName");
+    const std::string ownName = std::string(kOwnHlslCompilerFile) + (name ? std::string(" (") + name() + ")" : "");
+    if (!c.system && !c.own)
+      log::Print(log::kError, "d3d12: neither d3dcompiler_47.dll nor %s is there; nothing can be drawn",
+                 kOwnHlslCompilerFile);
+    else if (!c.own)
+      log::Print(log::kInfo, "d3d12: %s is missing beside the program; shaders compile with the system's compiler only",
+                 kOwnHlslCompilerFile);
+    else if (c.ownFirst)
+      log::Print(log::kInfo, "d3d12: under Wine, shaders compile with %s%s", ownName.c_str(),
+                 c.system ? ", then the system's compiler" : "");
+    else
+      log::Print(log::kInfo, "d3d12: shaders compile with %s%s", c.system ? "the system's compiler, then " : "",
+                 ownName.c_str());
+    return c;
   }();
-  return fn;
+  return compilers;
 }
 
 D3D12_BLEND Blend(uint32_t gl) {
@@ -999,19 +1050,12 @@ std::shared_ptr<const std::vector<uint8_t>> CompileShaderCached(const std::strin
   std::string message;
   if (source) {
     if (!source(key, *blob)) message = "no bytecode was made for this text";
-  } else if (D3DCompileFn compile = LoadCompiler()) {
-    Com<ID3DBlob> code, errors;
-    HRESULT hr = compile(text.data(), text.size(), nullptr, nullptr, nullptr, entry, profile,
-                         D3DCOMPILE_OPTIMIZATION_LEVEL3, 0, code.Put(), errors.Put());
-    if (SUCCEEDED(hr) && code) {
-      auto* p = static_cast<const uint8_t*>(code->GetBufferPointer());
-      blob->assign(p, p + code->GetBufferSize());
-    } else {
-      message = errors ? std::string(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize())
-                       : "?";
-    }
-  } else {
-    message = "no compiler";
+  } else if (CompileHlslText(Compilers(), text, entry, profile, *blob, message) == CompiledBy::kOwn &&
+             !Compilers().ownFirst) {
+    static std::once_flag said;
+    std::call_once(said, [] {
+      log::Print(log::kInfo, "d3d12: the system's compiler refused a shader; %s compiled it", kOwnHlslCompilerFile);
+    });
   }
   std::lock_guard lock(compiled.mutex);
   auto [it, added] = compiled.cache.emplace(key, std::move(blob));

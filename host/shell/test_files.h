@@ -46,10 +46,12 @@ class ScratchFolder {
 };
 
 #ifdef _WIN32
-// Copies a program to start into a folder, with the shader compiler the test environment
-// put beside this test program, if any (under Wine, one that takes the generated shaders):
-// a program finds a library in its own folder before the system's.
-void CopyProgram(const std::filesystem::path& program, const std::filesystem::path& to);
+// Copies a program to start into a folder, with what ships beside it (its own shader compiler
+// library) and, unless asked not to, the shader compiler the test environment put beside this
+// test program, if any (under Wine, one that takes the generated shaders): a program finds a
+// library in its own folder before the system's.
+void CopyProgram(const std::filesystem::path& program, const std::filesystem::path& to,
+                 bool withTestCompiler = true);
 #endif
 
 }  // namespace shell_test

@@ -247,13 +247,16 @@ inline constexpr uint32_t kSetScreenScaleModeAt = dispatch::TitleEntry(12, 0x600
 inline constexpr uint32_t kScreenWidthScaledAt = dispatch::TitleEntry(12, 0x601);
 
 GUEST_UNLOCATED_GLOBAL(uint8_t, ScreenScaleMode, 12, 0x60000, 0);
-// Unit scales of the two modes: the front end lays its screens out in 640 x 480 units, and
-// in 1280 x 720 units once it switches to the second mode.
+// Unit scales of the two modes. The screens are laid out in 640 x 480 units, which fill the
+// display in the first mode. The second is the front end's on a 1280-wide display: its movies
+// keep their 640 x 480 stage, moved right by the front end's wide-screen offset (80 units),
+// so the display spans 80 + 640 + 80 = 800 units across and the stage's 480 down (the loading
+// panel's wide centre, 398 units, lands there in the middle).
 // These stand in for the game's data.
 GUEST_STAND_IN_VALUE(float, kUnitScaleX0, 12, 0x68000, 1.0f / 640.0f);
-GUEST_STAND_IN_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 1280.0f);
+GUEST_STAND_IN_VALUE(float, kUnitScaleX1, 12, 0x68004, 1.0f / 800.0f);
 GUEST_STAND_IN_VALUE(float, kUnitScaleY0, 12, 0x68008, 1.0f / 480.0f);
-GUEST_STAND_IN_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 720.0f);
+GUEST_STAND_IN_VALUE(float, kUnitScaleY1, 12, 0x6800C, 1.0f / 480.0f);
 // The half that rounds a scaled size away from zero (the image's, declared with the math
 // constants).
 inline constexpr auto kScreenRoundingOffset = math::kHalf;

@@ -1,9 +1,8 @@
-// d3dcompiler_47.dll for the Windows tests under Wine, whose own HLSL compiler refuses most
-// generated texts (ternaries, calls of the texts' own functions). It compiles as the tests'
-// compiler does (CompileForTests: vkd3d-shader to DXBC, with the moves Wine's Direct3D 12
-// misreads rewritten), behind D3DCompile's interface: a code blob, or an error blob with the
-// compiler's messages. Never part of the program: cmake/wine-test.sh links it beside the
-// test programs, and the program tests copy it beside the copies of the program they start.
+// The program's HLSL compiler library, halvern_hlsl.dll beside halvern.exe: D3DCompile's
+// interface (a code blob, or an error blob with the compiler's messages) over vkd3d-shader
+// (CompileWithVkd3d). The program compiles with it under Wine, whose own compiler refuses most
+// generated texts, and wherever the system's compiler refuses a text. The Windows tests build
+// the same file as the d3dcompiler_47.dll that cmake/wine-test.sh links beside test programs.
 
 #include <d3dcompiler.h>
 #include <windows.h>
@@ -15,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/shaders/test_compiler.h"
+#include "host/shaders/hlsl_compiler.h"
 
 namespace {
 
@@ -73,8 +72,8 @@ extern "C" __declspec(dllexport) HRESULT WINAPI D3DCompile(const void* data, SIZ
     if (defines && defines[0].Name) {
       messages = "this compiler takes no macro definitions";
     } else {
-      ok = gpu::testing::CompileForTests(std::string(static_cast<const char*>(data), size), entry, target,
-                                         bytecode, messages);
+      ok = gpu::CompileWithVkd3d(std::string(static_cast<const char*>(data), size), entry, target, bytecode,
+                                 messages);
     }
     if (ok && bytecode.empty()) ok = false, messages += "the compiler made no bytecode";
     if (errors && !messages.empty()) *errors = MessageBlob(messages);
@@ -89,3 +88,6 @@ extern "C" __declspec(dllexport) HRESULT WINAPI D3DCompile(const void* data, SIZ
     return E_FAIL;
   }
 }
+
+// The compiler's name and version, for the program's log.
+extern "C" __declspec(dllexport) const char* WINAPI HalvernHlslCompilerName() { return gpu::Vkd3dCompilerName(); }

@@ -1,4 +1,4 @@
-#include "host/shaders/test_compiler.h"
+#include "host/shaders/hlsl_compiler.h"
 
 #include <vkd3d_shader.h>
 
@@ -19,9 +19,9 @@
 #define HVN_LEAKS_IGNORED_HERE() (void)0
 #endif
 
-namespace gpu::testing {
+namespace gpu {
 
-std::string TestCompilerText(const std::string& text) {
+std::string Vkd3dCompilerText(const std::string& text) {
   static constexpr char kInfinity[] = "1.#INF";
   std::string out;
   out.reserve(text.size());
@@ -112,8 +112,8 @@ bool RewriteMovesInContainer(std::vector<uint8_t>& bytecode, std::string& messag
 
 }  // namespace
 
-bool CompileForTests(const std::string& text, const char* entry, const char* profile,
-                     std::vector<uint8_t>& bytecode, std::string& messages) {
+bool CompileWithVkd3d(const std::string& text, const char* entry, const char* profile,
+                      std::vector<uint8_t>& bytecode, std::string& messages) {
   // The compiler's own notes on what it does not fold yet are not about the text.
   static std::once_flag quiet;
   std::call_once(quiet, [] {
@@ -123,7 +123,7 @@ bool CompileForTests(const std::string& text, const char* entry, const char* pro
     setenv("VKD3D_SHADER_DEBUG", "none", 0);
 #endif
   });
-  const std::string source = TestCompilerText(text);
+  const std::string source = Vkd3dCompilerText(text);
   vkd3d_shader_hlsl_source_info hlsl{};
   hlsl.type = VKD3D_SHADER_STRUCTURE_TYPE_HLSL_SOURCE_INFO;
   hlsl.entry_point = entry;
@@ -152,9 +152,13 @@ bool CompileForTests(const std::string& text, const char* entry, const char* pro
   return RewriteMovesInContainer(bytecode, messages);
 }
 
-const char* TestCompilerName() {
-  static const std::string name = std::string("vkd3d-shader ") + vkd3d_shader_get_version(nullptr, nullptr);
+const char* Vkd3dCompilerName() {
+  // The library's own text names it ("vkd3d-shader 1.14 ..."); the name is added when it does not.
+  static const std::string name = [] {
+    const std::string version = vkd3d_shader_get_version(nullptr, nullptr);
+    return version.starts_with("vkd3d-shader") ? version : "vkd3d-shader " + version;
+  }();
   return name.c_str();
 }
 
-}  // namespace gpu::testing
+}  // namespace gpu
