@@ -25,15 +25,6 @@ namespace {
 // The title's initialiser table and the start-up hook.
 constexpr uint32_t kInitialiserTable = 0x1DBF10, kInitialiserTableEnd = 0x1DCE68;
 
-// A text the program declares where it does not know the place of the game's own in the image:
-// the disc names its files and items so.
-std::string StandIn(const char* name) {
-  for (const guest::DataDeclaration& d : guest::DataDeclarations())
-    if (std::string(d.name) == name || std::string(d.name).ends_with(std::string("::") + name))
-      return std::string(reinterpret_cast<const char*>(d.initial.data()), strnlen(reinterpret_cast<const char*>(d.initial.data()), d.initial.size()));
-  throw std::logic_error(std::string("no declaration named ") + name);
-}
-
 // The initialiser table holds every initialiser the program binds, in address order (the
 // order within each family is its address order).
 void WriteInitialisers(ImageBuilder& image) {
@@ -183,10 +174,10 @@ void WriteLevel(SyntheticDisc& d, const std::string& name, std::vector<uint8_t> 
   d.packs[name + ".lvl"].Add(name + ".wld", std::move(scene));
   // The level's script: the functions the level load runs, each doing nothing.
   char scripts[64];
-  std::snprintf(scripts, sizeof scripts, StandIn("kLevelPackFormat").c_str(), name.c_str());
+  std::snprintf(scripts, sizeof scripts, kLevelScriptPackFormat, name.c_str());
   Script script;
-  script.publics = {ConstantFunction(StandIn("kLevelEntryName1"), 0), ConstantFunction(StandIn("kLevelEntryName2"), 0)};
-  d.packs[scripts].Add(StandIn("kLevelScriptName"), ScriptItem(script));
+  script.publics = {ConstantFunction(kLevelEntryFirst, 0), ConstantFunction(kLevelEntrySecond, 0)};
+  d.packs[scripts].Add(kLevelScript, ScriptItem(script));
 }
 
 // Words of the image's initialised data that start-up reads before anything writes them.
@@ -249,8 +240,7 @@ void WriteStartUp(SyntheticDisc& d) {
   d.packs["system"].Add("b.trc", FontItem(8, 12));
   d.packs["system"].Add("none.tex", PictureItem(QuadrantPicture(4, 4, {0xFFFF00FF, 0xFF000000, 0xFF000000, 0xFFFF00FF})));
   // The model shadows' texture.
-  d.packs[StandIn("kShadowPackName")].Add(StandIn("kShadowPassItemName"),
-                                           PictureItem(QuadrantPicture(8, 8, {0x80000000, 0x80000000, 0x80000000, 0x80000000})));
+  d.packs[kShadowPack].Add(kShadowPassItem, PictureItem(QuadrantPicture(8, 8, {0x80000000, 0x80000000, 0x80000000, 0x80000000})));
   // The first level: the front end.
   image.Text(0x1B4A98, "menu");
   image.Text(0x1B50A8, "hold");

@@ -1,10 +1,13 @@
 #include "program/game_data_disc.h"
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <stdexcept>
 
 #include "host/runtime/globals.h"
 #include "host/shaders/test_encoding.h"
+#include "program/compiled_code.h"
 #include "program/disc_items.h"
 
 namespace disc {
@@ -15,10 +18,6 @@ using gpu::testing::kInput;
 using gpu::testing::kTemporary;
 using gpu::testing::VpInstruction;
 
-// Routines whose code the locators read, and the routines those calls go to.
-constexpr uint32_t kFrontEndInit = 0x148B31, kFrontEndOpen = 0x148C2C, kOpenFrontEndMovie = 0x149447;
-constexpr uint32_t kStartFrontEndSession = 0x3E74D;
-constexpr uint32_t kFindPackItem = 0x53968, kCompareNoCase = 0x164A87, kLoadPackByName = 0x53940;
 
 // Output registers and write masks of a vertex program instruction.
 constexpr uint32_t kPosition = 0, kDiffuse = 3, kTexture0 = 9;
@@ -137,24 +136,58 @@ uint32_t PlaceText(SyntheticDisc& d, const std::string& text) {
   return Place(d, bytes);
 }
 
-// Code of the title's calling convention: arguments pushed last first, the caller pops them.
-struct Code {
-  uint32_t at;
-  std::vector<uint8_t> bytes;
-  void Raw(std::initializer_list<uint8_t> b) { bytes.insert(bytes.end(), b); }
-  void Push(uint32_t v) {
-    Raw({0x68});
-    Word(v);
-  }
-  void Word(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
-  }
-  void Call(uint32_t target, uint8_t argumentBytes) {
-    Raw({0xE8});
-    Word(target - (at + uint32_t(bytes.size()) + 4));
-    Raw({0x83, 0xC4, argumentBytes});  // add esp, n
-  }
-};
+// The disc's own value of each name the compiled routines refer to, by the element it stands
+// for ("kName" or "kName[i]"): a text, or the bytes of a number or a table.
+using OwnValues = std::map<std::string, std::vector<uint8_t>>;
+std::vector<uint8_t> TextBytes(const std::string& text) {
+  std::vector<uint8_t> b(text.begin(), text.end());
+  b.push_back(0);
+  return b;
+}
+std::vector<uint8_t> FloatBytes(float f) {
+  std::vector<uint8_t> b(4);
+  std::memcpy(b.data(), &f, 4);
+  return b;
+}
+
+// Where the compiled code's variables are: words of the data no declaration claims and the
+// disc never writes (only their addresses are in the code).
+constexpr uint32_t kCompiledVariablesBegin = ImageBuilder::kDataEnd - 0x2000;
+
+// Places a compiled object's routines at their entries and its references where the disc puts
+// their values.
+void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValues& own, uint32_t& nextVariable) {
+  const CompiledObject& o = FindCompiledObject(file, level);
+  CompiledCode code({o.bytes, o.size});
+  std::map<std::string, uint32_t> placed;
+  CodeSite site;
+  site.write = [&](uint32_t at, const std::vector<uint8_t>& bytes) { d.image.Bytes(at, bytes); };
+  site.placeConstant = [&](const std::vector<uint8_t>& bytes) { return Place(d, bytes); };
+  site.dataAddress = [&](const DataSymbol& s) -> uint32_t {
+    auto known = placed.find(s.name);
+    if (known != placed.end()) return known->second;
+    uint32_t at = 0;
+    if (s.name.rfind("v_", 0) == 0) {
+      at = nextVariable;
+      nextVariable += 0x100;
+      CheckUndeclared(at, 0x100);
+    } else if (s.name.rfind("k_", 0) == 0) {
+      at = Place(d, std::vector<uint8_t>(64, 0));
+    } else {
+      const std::string key = s.declaration + (s.elements.size() > 1 || s.elements[0] != 0 || own.count(s.declaration) == 0
+                                                   ? "[" + std::to_string(s.elements[0]) + "]"
+                                                   : "");
+      auto value = own.find(key);
+      if (value == own.end()) throw std::logic_error(std::string("the disc has no value of its own for ") + key);
+      at = Place(d, value->second);
+    }
+    return placed[s.name] = at;
+  };
+  site.virtualEntry = [](uint32_t, uint32_t, uint32_t) -> uint32_t {
+    throw std::logic_error("the disc places no routine of a virtual slot");
+  };
+  code.Place(site);
+}
 
 }  // namespace
 
@@ -187,39 +220,57 @@ void WriteRenderPrograms(SyntheticDisc& d) {
   d.gameData["kRegisterMethodTable"] = Hex(Place(d, methods));
 }
 
-void WriteFrontEndNames(SyntheticDisc& d) {
-  // FrontEndInit finds its two movies, FrontEndOpen its four: FindPackItem(pack, item).
-  auto finds = [&](uint32_t routine, std::initializer_list<std::pair<const char*, const char*>> items) {
-    Code code{routine, {}};
-    for (const auto& [pack, item] : items) {
-      code.Push(PlaceText(d, item));
-      code.Push(PlaceText(d, pack));
-      code.Call(kFindPackItem, 8);
-    }
-    code.Raw({0xC3});
-    d.image.Bytes(routine, code.bytes);
-  };
-  finds(kFrontEndInit, {{kStartupPack, kEnterMovie}, {kStartupPack, kScreenMovie}});
-  // The hero movie is not among them: its load ends in the first scale mode, and the opened
-  // front end lays its movies out in the second.
-  finds(kFrontEndOpen, {{kOpenPack, kMainMenuMovie}, {kOpenPack, kMainMenuMovie}, {kOpenPack, kOtherMenuMovie},
-                        {kOpenPack, kMainMenuMovie}});
-  // OpenFrontEndMovie compares the movie's file name (in esi) with the five it knows.
-  Code compare{kOpenFrontEndMovie, {}};
-  for (const char* movie : {kEnterMovie, kMainMenuMovie, kOtherMenuMovie, kScreenMovie, kHeroMovie}) {
-    compare.Push(PlaceText(d, movie));
-    compare.Raw({0x56});  // push esi
-    compare.Call(kCompareNoCase, 8);
+void WriteFrontEndNames(SyntheticDisc& d, int level) {
+  // The session's screens, named in a table of the image.
+  std::vector<uint8_t> screens(12);
+  uint32_t slot = 0;
+  for (const char* screen : {"scr_legal", "scr_logo", "scr_intro"}) {
+    const uint32_t at = PlaceText(d, screen);
+    std::memcpy(screens.data() + 4 * slot++, &at, 4);
   }
-  compare.Raw({0xC3});
-  d.image.Bytes(kOpenFrontEndMovie, compare.bytes);
-  // The front end's session loads the start-up pack by name.
-  Code session{kStartFrontEndSession, {}};
-  session.Push(PlaceText(d, kStartupPack));
-  session.Call(kLoadPackByName, 4);
-  session.Raw({0xC3});
-  d.image.Bytes(kStartFrontEndSession, session.bytes);
-  d.gameData["kSessionStartDestination"] = std::string("\"") + kFrontEndLevel + "\"";
+  const OwnValues own = {
+      {"kFrontEndStartupItems[0]", TextBytes(kStartupPack)},
+      {"kFrontEndStartupItems[1]", TextBytes(kEnterMovie)},
+      {"kFrontEndStartupItems[3]", TextBytes(kScreenMovie)},
+      {"kFrontEndOpenItems[0]", TextBytes(kOpenPack)},
+      {"kFrontEndOpenItems[1]", TextBytes(kMainMenuMovie)},
+      // The hero movie is not among the opened front end's items: its load ends in the first
+      // scale mode, and the opened front end lays its movies out in the second.
+      {"kFrontEndOpenItems[3]", TextBytes(kMainMenuMovie)},
+      {"kFrontEndOpenItems[5]", TextBytes(kOtherMenuMovie)},
+      {"kFrontEndOpenItems[7]", TextBytes(kMainMenuMovie)},
+      {"kFrontEndOpenSoundName", TextBytes("fe_opened")},
+      {"kFrontEndMovieNames[0]", TextBytes(kEnterMovie)},
+      {"kFrontEndMovieNames[1]", TextBytes(kMainMenuMovie)},
+      {"kFrontEndMovieNames[2]", TextBytes(kOtherMenuMovie)},
+      {"kFrontEndMovieNames[3]", TextBytes(kScreenMovie)},
+      {"kFrontEndMovieNames[4]", TextBytes(kHeroMovie)},
+      {"kSessionMovieMarked", TextBytes("mv_marked")},
+      {"kSessionStartDestination", TextBytes(kFrontEndLevel)},
+      {"kSessionTimeoutDestination", TextBytes("fe_idle")},
+      {"kSessionEndDestination", TextBytes(kGameLevel)},
+      {"kSessionCallbackName", TextBytes("fe_session")},
+      {"kSessionPackName", TextBytes(kStartupPack)},
+      {"kSessionScreenTable", screens},
+      {"kSessionScreenVolume", FloatBytes(0.75f)},
+      {"kShadowPackName", TextBytes(kShadowPack)},
+      {"kShadowModelItemName", TextBytes("sh_model")},
+      {"kShadowTextureItemName", TextBytes("sh_texture")},
+      {"kShadowPassItemName", TextBytes(kShadowPassItem)},
+      {"kLevelPackFormat", TextBytes(kLevelScriptPackFormat)},
+      {"kLevelScriptName", TextBytes(kLevelScript)},
+      {"kLevelEntryName1", TextBytes(kLevelEntryFirst)},
+      {"kLevelEntryName2", TextBytes(kLevelEntrySecond)},
+      {"kObjectTableName", TextBytes("lv_objects")},
+  };
+  uint32_t nextVariable = kCompiledVariablesBegin;
+  for (const char* file : {"front_end", "game_session", "model_shadows", "level_scripts"})
+    PlaceCompiled(d, file, level, own, nextVariable);
+  // What no locator reaches: the front-end commands' prefix, the name of the command that sets
+  // up the players, and the session's background movie.
+  d.gameData["kSwfCommandPrefix"] = std::string("\"") + kCommandPrefix + "\"";
+  d.gameData["\"kGameActionCommandNames[21]\""] = std::string("\"") + kSetupPlayersName + "\"";
+  d.gameData["kSessionMovieDefault"] = "\"mv_plain\"";
 }
 
 }  // namespace disc

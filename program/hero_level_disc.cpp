@@ -9,30 +9,15 @@
 #include "host/runtime/globals.h"
 #include "program/disc_formats.h"
 #include "program/disc_items.h"
+#include "program/game_data_disc.h"
 
 namespace disc {
 namespace {
-
-// Text `index` of a declaration of texts `stride` bytes apart, as the program declares it.
-std::string DeclaredText(const char* name, uint32_t index = 0, uint32_t stride = 0) {
-  for (const guest::DataDeclaration& d : guest::DataDeclarations()) {
-    const std::string n(d.name);
-    if (n != name && !n.ends_with(std::string("::") + name)) continue;
-    const size_t at = size_t(index) * stride;
-    if (at >= d.initial.size()) throw std::logic_error(std::string("declaration too short: ") + name);
-    const char* text = reinterpret_cast<const char*>(d.initial.data() + at);
-    return std::string(text, strnlen(text, d.initial.size() - at));
-  }
-  throw std::logic_error(std::string("no declaration named ") + name);
-}
 
 constexpr int32_t kFloorHeight = 10;
 
 // Hero 0's model, which also names its pack.
 constexpr const char* kHeroAsset = "hero0.mdl";
-
-// The game-action command that sets up the players and leaves the front end.
-constexpr uint32_t kSetupPlayersCommand = 21, kActionCommandStride = 24;
 
 // The loading display of a level that is not the first: its texts and packs, the flag's
 // table and the constants its cloth reads.
@@ -49,7 +34,7 @@ void WriteLoadingDisplay(SyntheticDisc& d) {
   std::vector<uint8_t> corners(4 * 32, 0);
   std::vector<uint16_t> strip(508);
   for (size_t i = 0; i < strip.size(); ++i) strip[i] = uint16_t(i % 4);
-  PackBuilder& background = d.packs[DeclaredText("kSessionEndDestination") + "bg"];
+  PackBuilder& background = d.packs[std::string(kGameLevel) + "bg"];
   background.Add("back.mdl", ModelItem(corners, strip));
   background.Add("back.tex", PictureItem(QuadrantPicture(16, 16, {0xFF203040, 0xFF304050, 0xFF405060, 0xFF506070})));
   d.packs["loadlogo"].Add("logo.tex", PictureItem(QuadrantPicture(32, 16, {0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0})));
@@ -88,13 +73,12 @@ void WriteHeroPacks(SyntheticDisc& d) {
 }  // namespace
 
 std::string NewGameCommand() {
-  return DeclaredText("kSwfCommandPrefix") + ":" +
-         DeclaredText("kGameActionCommandNames", kSetupPlayersCommand, kActionCommandStride) + ",0,0";
+  return std::string(kCommandPrefix) + ":" + kSetupPlayersName + ",0,0";
 }
 
 void WriteHeroLevel(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
-  const std::string name = DeclaredText("kSessionEndDestination");
+  const std::string name = kGameLevel;
   d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
   std::vector<uint8_t> directory(16, 0);
   directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;
@@ -106,10 +90,10 @@ void WriteHeroLevel(SyntheticDisc& d) {
   image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
   // The level's script: the functions the level load runs, each doing nothing.
   char scripts[64];
-  std::snprintf(scripts, sizeof scripts, DeclaredText("kLevelPackFormat").c_str(), name.c_str());
+  std::snprintf(scripts, sizeof scripts, kLevelScriptPackFormat, name.c_str());
   Script script;
-  script.publics = {ConstantFunction(DeclaredText("kLevelEntryName1"), 0), ConstantFunction(DeclaredText("kLevelEntryName2"), 0)};
-  d.packs[scripts].Add(DeclaredText("kLevelScriptName"), ScriptItem(script));
+  script.publics = {ConstantFunction(kLevelEntryFirst, 0), ConstantFunction(kLevelEntrySecond, 0)};
+  d.packs[scripts].Add(kLevelScript, ScriptItem(script));
   WriteLoadingDisplay(d);
   WriteHeroPacks(d);
 }

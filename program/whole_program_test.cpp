@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,8 @@
 
 #include "host/input/fake_gamepads.h"
 #include "host/input/gamepads.h"
+#include "host/runtime/game_data.h"
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
 #include "host/shell/boot.h"
@@ -110,6 +114,57 @@ uint32_t RootTimeline(uint32_t list) {
 int SelectedEntry() {
   const uint32_t root = RootTimeline(frontend::FrontEndOpenLevels.Get());
   return root ? memory::Ref<frontend::SwfSpriteInstance>(root).currentFrame : -1;
+}
+
+// A declaration of the program's unlocated values by its name.
+const guest::DataDeclaration& Declared(const std::string& name) {
+  for (const guest::DataDeclaration& d : guest::DataDeclarations())
+    if (d.kind == guest::DataKind::kImage && guest::IsUnlocatedData(d.address) &&
+        (name == d.name || std::string(d.name).ends_with("::" + name)))
+      return d;
+  ADD_FAILURE() << "no declaration " << name;
+  static const guest::DataDeclaration none;
+  return none;
+}
+
+// The names on the whole program's way that the disc gives: each is the disc's own, unlike the
+// program's stand-in, and the program took it from the disc's compiled code, or from its table
+// for the few no locator reaches (disc::kTableOnlyNames).
+void ExpectTheDiscsOwnNames() {
+  struct Name {
+    const char* declaration;
+    uint32_t element;
+    std::string text;
+  };
+  const Name names[] = {
+      {"kFrontEndStartupItems", 0, disc::kStartupPack}, {"kFrontEndStartupItems", 1, disc::kEnterMovie},
+      {"kFrontEndStartupItems", 2, disc::kStartupPack}, {"kFrontEndStartupItems", 3, disc::kScreenMovie},
+      {"kFrontEndOpenItems", 0, disc::kOpenPack},       {"kFrontEndOpenItems", 1, disc::kMainMenuMovie},
+      {"kFrontEndOpenItems", 3, disc::kHeroMovie},      {"kFrontEndOpenItems", 5, disc::kOtherMenuMovie},
+      {"kFrontEndMovieNames", 0, disc::kEnterMovie},    {"kFrontEndMovieNames", 4, disc::kHeroMovie},
+      {"kSessionStartDestination", 0, disc::kFrontEndLevel}, {"kSessionEndDestination", 0, disc::kGameLevel},
+      {"kSessionPackName", 0, disc::kStartupPack},      {"kShadowPackName", 0, disc::kShadowPack},
+      {"kShadowPassItemName", 0, disc::kShadowPassItem}, {"kLevelPackFormat", 0, disc::kLevelScriptPackFormat},
+      {"kLevelScriptName", 0, disc::kLevelScript},      {"kLevelEntryName1", 0, disc::kLevelEntryFirst},
+      {"kLevelEntryName2", 0, disc::kLevelEntrySecond}, {"kSwfCommandPrefix", 0, disc::kCommandPrefix},
+      {"kGameActionCommandNames", 21, disc::kSetupPlayersName},
+  };
+  for (const Name& n : names) {
+    const guest::DataDeclaration& d = Declared(n.declaration);
+    const uint32_t stride = d.stride ? d.stride : d.size;
+    const uint32_t at = d.address + n.element * stride;
+    const std::string name = guest::ElementName(d, n.element);
+    const size_t from = std::min<size_t>(size_t(n.element) * stride, d.initial.size());
+    const char* chars = reinterpret_cast<const char*>(d.initial.data()) + from;
+    const std::string standIn(chars, strnlen(chars, d.initial.size() - from));
+    EXPECT_NE(n.text, standIn) << name << ": the disc names it as the program's stand-in does";
+    EXPECT_EQ(memory::ReadGuestCString(at, 256), n.text) << name;
+    guest::ElementAt where;
+    ASSERT_TRUE(guest::FindElement(at, &where)) << name;
+    bool fromTable = false;
+    for (const char* t : disc::kTableOnlyNames) fromTable = fromTable || name == t;
+    EXPECT_EQ(where.source, fromTable ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << name;
+  }
 }
 
 class Program {
@@ -213,13 +268,14 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(frontend::FrontEndLevelList.Get(), frontend::FrontEndOpenLevels.Get());
   const frontend::SwfLevel& level = memory::Ref<frontend::SwfLevel>(memory::Load32(frontend::FrontEndOpenLevels.Get()));
   EXPECT_STREQ(level.fileName, disc::kMainMenuMovie);
-  // The front end found its names where the disc has them: the packs and movies through the
-  // code that hands them on, the start level and the render programs from the table.
+  // The front end found its names where the disc has them: the packs, movies and start level
+  // through the compiled code that hands them on, the render programs from the table.
   EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndStartupItems, 32), disc::kStartupPack);
   EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndOpenItems + 32, 32), disc::kMainMenuMovie);
   EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndMovieNames + 16 * 4, 16), disc::kHeroMovie);
   EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), disc::kFrontEndLevel);
   EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
+  ExpectTheDiscsOwnNames();
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
 

@@ -364,51 +364,97 @@ struct Found {
   std::string why;  // empty when found
 };
 
-// The arguments a direct call finds on the stack, followed from the instructions between the
-// call before it and the call itself, in code order: pushes of immediates and of registers that
-// an immediate was moved into (before an earlier call too, for the registers a call keeps).
-// Anything else that moves the stack pointer or writes below it leaves the arguments unknown;
-// any other instruction may change every register.
+// The arguments a direct call finds on the stack, followed from the instructions before it in
+// code order: the words the code puts on the stack, by their offset from the stack pointer at
+// the routine's entry, whether pushed (an immediate, or a register an immediate was moved
+// into) or stored relative to the stack pointer into a frame the code reserved, as a compiler
+// does for the floats it hands on (x87 loads and stores, a value kept in a local and loaded
+// again). A call's argument n is the word n above the stack pointer at the call. Anything else
+// that moves the stack pointer leaves the arguments unknown; any other instruction may change
+// every register.
 struct CallArguments {
-  // What was pushed (an immediate, or what a register held) and, for a word read from an
+  // What a word holds (an immediate, or what a register held) and, for a word read from an
   // absolute address, that address.
-  struct Pushed {
+  struct Word {
     std::optional<uint32_t> value, from;
   };
-  std::vector<Pushed> pushed;
+  struct Slot {
+    Word word;
+    bool sinceCall = true;  // written since the last call: one of the next call's arguments
+  };
+  std::map<int32_t, Slot> slots;  // by offset from the entry stack pointer
+  int32_t esp = 0;
   std::optional<uint32_t> registers[8];
   std::optional<uint32_t> readFrom[8];  // the absolute address a register was moved from
+  std::optional<uint32_t> x87From;      // where ST(0) was loaded from, a float of the image
   bool followed = true;
+  bool justCalled = false;  // the instruction before was a call
 
-  // After a call: its arguments are gone, and eax, ecx and edx are the callee's; ebx, esi, edi
-  // and ebp keep what they held.
+  // After a call: eax, ecx and edx are the callee's; ebx, esi, edi and ebp keep what they held;
+  // the words written for it are its arguments no more.
   void AfterCall() {
-    pushed.clear();
     for (int r : {0, 1, 2}) {
       registers[r].reset();
       readFrom[r].reset();
     }
-    followed = true;
+    x87From.reset();
+    for (auto& [at, slot] : slots) slot.sinceCall = false;
+    justCalled = true;
   }
   void Forget() {
     for (auto& r : registers) r.reset();
     for (auto& r : readFrom) r.reset();
   }
+  // The arguments of a call now, first first: the words from the stack pointer up that were
+  // written since the last call (with `sinceCall`; else every word there).
+  std::vector<Word> Arguments(bool sinceCall) const {
+    std::vector<Word> out;
+    for (int32_t at = esp;; at += 4) {
+      auto it = slots.find(at);
+      if (it == slots.end() || (sinceCall && !it->second.sinceCall)) break;
+      out.push_back(it->second.word);
+    }
+    return out;
+  }
+  void Put(int32_t at, Word w) { slots[at] = {w, true}; }
+  void Drop(int32_t at) {
+    for (int32_t k = at - 3; k <= at + 3; ++k) slots.erase(k);
+  }
+  // A word at [esp + disp] of an instruction whose memory operand is relative to esp alone.
+  static bool EspRelative(const x86::Instruction& in) {
+    constexpr int kEsp = 4;
+    return in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp && ((in.sib >> 3) & 7) == 4;
+  }
   void Step(const x86::Instruction& in) {
     const uint16_t o = in.opcode;
     constexpr int kEsp = 4;
+    const bool calledBefore = justCalled;
+    justCalled = false;
     const bool writesEsp = in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp;
+    const bool espMemory = EspRelative(in);
+    const int32_t at = esp + in.displacement;
     if (in.operandSize16 && (o == 0x68 || (o >= 0x50 && o <= 0x5F))) {
       followed = false;
     } else if (o == 0x68 || o == 0x6A) {
-      pushed.push_back({in.immediate, std::nullopt});
+      esp -= 4;
+      Put(esp, {in.immediate, std::nullopt});
     } else if (o >= 0x50 && o <= 0x57) {
-      pushed.push_back({registers[o - 0x50], readFrom[o - 0x50]});
-    } else if (o == 0xFF && in.Reg() == 6) {
-      pushed.push_back({std::nullopt, in.HasAbsoluteOperand() ? std::optional<uint32_t>(in.OperandAddress())
-                                                             : std::nullopt});
+      const Word w{registers[o - 0x50], readFrom[o - 0x50]};
+      esp -= 4;
+      Put(esp, w);
+    } else if (o == 0xFF && in.Reg() == 6 && !in.operandSize16) {
+      Word w;
+      if (in.HasAbsoluteOperand()) {
+        w.from = in.OperandAddress();
+      } else if (espMemory) {
+        auto it = slots.find(at);
+        if (it != slots.end()) w = it->second.word;
+      }
+      esp -= 4;
+      Put(esp, w);
     } else if (o >= 0x58 && o <= 0x5F) {
-      if (!pushed.empty()) pushed.pop_back();
+      slots.erase(esp);
+      esp += 4;
       registers[o - 0x58].reset();
       readFrom[o - 0x58].reset();
     } else if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) {
@@ -418,78 +464,196 @@ struct CallArguments {
       const int r = o == 0xA1 ? 0 : in.Reg();
       registers[r].reset();
       readFrom[r] = in.OperandAddress();
+    } else if (o == 0x8B && !in.operandSize16 && espMemory && in.Reg() != kEsp) {
+      auto it = slots.find(at);
+      registers[in.Reg()] = it != slots.end() ? it->second.word.value : std::nullopt;
+      readFrom[in.Reg()] = it != slots.end() ? it->second.word.from : std::nullopt;
+    } else if (o == 0xC7 && in.Reg() == 0 && !in.operandSize16 && espMemory) {
+      Drop(at);
+      Put(at, {in.immediate, std::nullopt});
+    } else if (o == 0x89 && !in.operandSize16 && espMemory) {
+      const Word w{registers[in.Reg()], readFrom[in.Reg()]};
+      Drop(at);
+      Put(at, w);
+    } else if (o == 0xD9 && in.Reg() == 0 && !in.RegisterOperand()) {
+      // fld dword: from the image, or from a word of the frame that holds one.
+      x87From.reset();
+      if (in.HasAbsoluteOperand()) {
+        x87From = in.OperandAddress();
+      } else if (espMemory) {
+        auto it = slots.find(at);
+        if (it != slots.end()) x87From = it->second.word.from;
+      }
+    } else if (o == 0xD9 && (in.Reg() == 2 || in.Reg() == 3) && espMemory) {
+      // fst / fstp dword into the frame: the float keeps where it came from.
+      Drop(at);
+      Put(at, {std::nullopt, x87From});
+      if (in.Reg() == 3) x87From.reset();
     } else if ((o == 0x83 || o == 0x81) && writesEsp && (in.Reg() == 0 || in.Reg() == 5)) {
-      // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills.
-      if (in.Reg() == 5 || in.immediate % 4 != 0) followed = false;
-      for (uint32_t n = in.immediate / 4; n > 0 && !pushed.empty(); --n) pushed.pop_back();
+      // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills (right
+      // after a call it takes back the room a callee that pops its arguments gave up).
+      if (in.immediate % 4 != 0) followed = false;
+      if (in.Reg() == 0) {
+        esp += int32_t(in.immediate);
+        slots.erase(slots.begin(), slots.lower_bound(esp));
+      } else if (!calledBefore) {
+        esp -= int32_t(in.immediate);
+      }
     } else if ((o >= 0x38 && o <= 0x3D) || o == 0x84 || o == 0x85 || o == 0xA8 || o == 0xA9 ||
                ((o == 0xF6 || o == 0xF7) && in.Reg() == 0) || o == 0x90 || in.flow == x86::Flow::kConditional ||
                in.flow == x86::Flow::kJump) {
       // compares, tests and branches change no register
     } else {
       Forget();
-      const bool storesBelowEsp = in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp;
-      if (writesEsp || storesBelowEsp || o == 0x60 || o == 0x61 || o == 0x9C || o == 0x9D || o == 0xC8 ||
-          o == 0xC9)
-        followed = false;
+      if (o >= 0xD8 && o <= 0xDF) x87From.reset();
+      if (espMemory) Drop(at);
+      if (writesEsp || o == 0x60 || o == 0x61 || o == 0x9C || o == 0x9D || o == 0xC8 || o == 0xC9) followed = false;
     }
   }
 };
 
+// The straight runs of a walk's code: a run ends after a branch, a jump, a return or a stop, and
+// before an instruction some branch goes to or one that does not follow the last in address order.
+std::vector<uint32_t> StraightRuns(const x86::Walk& walk) {
+  std::set<uint32_t> targets;
+  for (const x86::Instruction& in : walk.instructions)
+    if (in.flow == x86::Flow::kConditional || in.flow == x86::Flow::kJump) targets.insert(in.target);
+  std::vector<uint32_t> runs(walk.instructions.size(), 0);
+  uint32_t run = 0;
+  for (size_t i = 1; i < walk.instructions.size(); ++i) {
+    const x86::Instruction& before = walk.instructions[i - 1];
+    const x86::Instruction& in = walk.instructions[i];
+    const bool ends = before.flow != x86::Flow::kNext && before.flow != x86::Flow::kCall;
+    if (ends || targets.count(in.address) || before.address + before.length != in.address) ++run;
+    runs[i] = run;
+  }
+  return runs;
+}
+
+// A call of the callee as one path reaches it. A compiler that merges the tails of two branches
+// (the same call with a different argument) leaves one call that paths jump to: each path counts
+// as a call of its own, in the order of the instruction that leaves it for the shared call.
+struct CallInstance {
+  size_t call;             // the call's index in the walk
+  size_t predecessor = 0;  // the path's last instruction before the call's run
+  bool jumped = false;     // the path jumps to the call's run
+};
+
+// The arguments as a path leaves them: the code in address order up to the call, or, for a path
+// that jumps to the call, up to its jump and then the call's run up to the call.
+CallArguments ArgumentsAlong(const std::vector<x86::Instruction>& code, const std::vector<uint32_t>& runs,
+                             const CallInstance& path) {
+  CallArguments args;
+  auto step = [&](size_t i) {
+    if (code[i].flow != x86::Flow::kCall)
+      args.Step(code[i]);
+    else
+      args.AfterCall();
+  };
+  if (!path.jumped) {
+    for (size_t i = 0; i < path.call; ++i) step(i);
+    return args;
+  }
+  for (size_t i = 0; i <= path.predecessor; ++i) step(i);
+  size_t start = path.call;
+  while (start > 0 && runs[start - 1] == runs[path.call]) --start;
+  for (size_t i = start; i < path.call; ++i) step(i);
+  return args;
+}
+
+bool SameArguments(const CallArguments& a, const CallArguments& b) {
+  const std::vector<CallArguments::Word> x = a.Arguments(true), y = b.Arguments(true);
+  if (x.size() != y.size() || a.followed != b.followed) return false;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (x[i].value != y[i].value || x[i].from != y[i].from) return false;
+  return true;
+}
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk) {
   Found f;
-  CallArguments args;
-  uint32_t calls = 0;
-  uint32_t nth = l.nth;
-  if (l.total || nth == kLastCall) {
-    for (const x86::Instruction& in : walk.instructions) calls += in.opcode == 0xE8 && in.target == l.callee;
-    if (l.total && calls != l.total) {
-      f.why = Why("routine %08X calls %08X %u times, not %u", routine, l.callee, calls, l.total);
-      return f;
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  auto isCallOf = [](const x86::Instruction& in, uint32_t callee) { return in.opcode == 0xE8 && in.target == callee; };
+  const std::vector<uint32_t> runs = StraightRuns(walk);
+  // Each call of the callee, once for each path that reaches it with arguments of its own.
+  std::vector<CallInstance> instances;
+  for (size_t i = 0; i < code.size(); ++i) {
+    if (!isCallOf(code[i], l.callee)) continue;
+    size_t start = i;
+    while (start > 0 && runs[start - 1] == runs[i]) --start;
+    std::vector<CallInstance> paths;
+    const x86::Instruction* before = start > 0 ? &code[start - 1] : nullptr;
+    if (!before || (before->flow != x86::Flow::kJump && before->flow != x86::Flow::kReturn &&
+                    before->flow != x86::Flow::kIndirectJump && before->flow != x86::Flow::kStop &&
+                    before->address + before->length == code[start].address))
+      paths.push_back({i, start, false});
+    // Runs that end in a jump to this run's start and hold no call of the callee themselves.
+    for (size_t j = 0; j < code.size(); ++j) {
+      if (code[j].flow != x86::Flow::kJump || code[j].target != code[start].address || runs[j] == runs[i]) continue;
+      bool calls = false;
+      for (size_t k = j + 1; k-- > 0 && runs[k] == runs[j] && !calls;) calls = isCallOf(code[k], l.callee);
+      if (!calls) paths.push_back({i, j, true});
     }
-    if (nth == kLastCall) nth = calls;
-    calls = 0;
+    std::sort(paths.begin(), paths.end(),
+              [](const CallInstance& a, const CallInstance& b) { return a.predecessor < b.predecessor; });
+    bool differ = false;
+    if (paths.size() > 1) {
+      const CallArguments first = ArgumentsAlong(code, runs, paths[0]);
+      for (size_t k = 1; k < paths.size() && !differ; ++k) differ = !SameArguments(first, ArgumentsAlong(code, runs, paths[k]));
+    }
+    if (differ)
+      instances.insert(instances.end(), paths.begin(), paths.end());
+    else
+      instances.push_back({i, start, false});
   }
-  for (const x86::Instruction& in : walk.instructions) {
-    if (in.flow != x86::Flow::kCall) {
-      args.Step(in);
-      continue;
-    }
-    if (in.opcode == 0xE8 && in.target == l.callee && ++calls == nth) {
-      if (!args.followed) {
-        f.why = Why("the arguments of call %u of %08X in routine %08X cannot be followed", nth, l.callee, routine);
-      } else if (l.argument == kTheDataArgument) {
-        size_t found = 0;
-        for (const CallArguments::Pushed& p : args.pushed) {
-          const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? p.from : p.value;
-          if (v && InReadOnlyData(image, *v)) {
-            ++found;
-            f.address = *v;
-          }
-        }
-        if (found != 1)
-          f.why = Why("call %u of %08X in routine %08X has %zu arguments in the image's read-only data, not 1",
-                      nth, l.callee, routine, found);
-      } else if (args.pushed.size() <= l.argument) {
-        f.why = Why("call %u of %08X in routine %08X pushes %zu arguments, not %u", nth, l.callee, routine,
-                    args.pushed.size(), l.argument + 1);
-      } else if (const CallArguments::Pushed& p = args.pushed[args.pushed.size() - 1 - l.argument];
-                 l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
-                                                        : (!p.value || !InReadOnlyData(image, *p.value))) {
-        if (l.kind == Reference::kCallArgumentWord)
-          f.why = Why("argument %u of call %u of %08X in routine %08X is not read from the image's data", l.argument,
-                      nth, l.callee, routine);
-        else
-          f.why = Why("argument %u of call %u of %08X in routine %08X is no address in the image's read-only data",
-                      l.argument, nth, l.callee, routine);
-      } else {
-        f.address = l.kind == Reference::kCallArgumentWord ? *p.from : *p.value;
+  if (l.total && instances.size() != l.total) {
+    f.why = Why("routine %08X calls %08X %zu times, not %u", routine, l.callee, instances.size(), l.total);
+    return f;
+  }
+  // The calls this locator counts, in code order.
+  std::vector<CallInstance> counted;
+  std::set<uint32_t> anchored;
+  if (l.anchor)
+    for (size_t i = 0; i < code.size(); ++i)
+      if (isCallOf(code[i], l.anchor)) anchored.insert(runs[i]);
+  for (const CallInstance& c : instances)
+    if (!l.anchor || anchored.count(runs[c.call]) == size_t(l.withAnchor)) counted.push_back(c);
+  const char* which = l.fromLast ? "from the last " : "";
+  if (l.nth == 0 || l.nth > counted.size()) {
+    f.why = Why("routine %08X calls %08X %zu times%s; this locator wants call %u%s", routine, l.callee, counted.size(),
+                l.anchor ? (l.withAnchor ? " beside its call of the anchor" : " apart from its call of the anchor") : "",
+                l.nth, l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const CallArguments args = ArgumentsAlong(code, runs, l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1]);
+  if (!args.followed) {
+    f.why = Why("the arguments of call %u %sof %08X in routine %08X cannot be followed", l.nth, which, l.callee, routine);
+  } else if (l.argument == kTheDataArgument) {
+    size_t found = 0;
+    for (const CallArguments::Word& p : args.Arguments(true)) {
+      const std::optional<uint32_t>& v = l.kind == Reference::kCallArgumentWord ? p.from : p.value;
+      if (v && InReadOnlyData(image, *v)) {
+        ++found;
+        f.address = *v;
       }
-      return f;
     }
-    args.AfterCall();
+    if (found != 1)
+      f.why = Why("call %u %sof %08X in routine %08X has %zu arguments in the image's read-only data, not 1", l.nth, which,
+                  l.callee, routine, found);
+  } else if (const std::vector<CallArguments::Word> words = args.Arguments(true); words.size() <= l.argument) {
+    f.why = Why("call %u %sof %08X in routine %08X pushes %zu arguments, not %u", l.nth, which, l.callee, routine,
+                words.size(), l.argument + 1);
+  } else if (const CallArguments::Word& p = words[l.argument];
+             l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
+                                                    : (!p.value || !InReadOnlyData(image, *p.value))) {
+    if (l.kind == Reference::kCallArgumentWord)
+      f.why = Why("argument %u of call %u %sof %08X in routine %08X is not read from the image's data", l.argument, l.nth,
+                  which, l.callee, routine);
+    else
+      f.why = Why("argument %u of call %u %sof %08X in routine %08X is no address in the image's read-only data",
+                  l.argument, l.nth, which, l.callee, routine);
+  } else {
+    f.address = l.kind == Reference::kCallArgumentWord ? *p.from : *p.value;
   }
-  f.why = Why("routine %08X calls %08X %u times; this locator wants call %u", routine, l.callee, calls, nth);
   return f;
 }
 
@@ -528,8 +692,18 @@ Found FindReference(const ImageLayout& image, const Locator& l, WalkCache& walks
     return FindCallArgument(image, l, routine, walk);
   uint32_t count = 0;
   std::optional<uint32_t> nth;
-  for (const x86::Instruction& in : walk.instructions) {
-    const std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const x86::Instruction& in = walk.instructions[i];
+    std::optional<uint32_t> target = ReferenceOf(in, l.kind);
+    // A compiler copies a float word through the x87 unit: a load of it stored at once into a
+    // record or a variable (not onto the stack, where it is a call's argument) is a read of the word.
+    if (!target && l.kind == Reference::kWordRead && i + 1 < walk.instructions.size() && in.opcode == 0xD9 &&
+        in.Reg() == 0 && in.HasAbsoluteOperand()) {
+      const x86::Instruction& next = walk.instructions[i + 1];
+      if (next.address == in.address + in.length && next.opcode == 0xD9 && (next.Reg() == 2 || next.Reg() == 3) &&
+          !next.RegisterOperand() && !CallArguments::EspRelative(next))
+        target = in.OperandAddress();
+    }
     if (!target || !InReadOnlyData(image, *target)) continue;
     if (++count == l.nth) nth = target;
   }
@@ -623,19 +797,24 @@ std::vector<Listed> ImageValuesByFolder() {
 std::string LocatorText(const Locator& l) {
   char text[160];
   const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
-  const std::string call = l.nth == kLastCall ? "the last call" : "call " + std::to_string(l.nth);
   if ((l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) && l.routine)
-    std::snprintf(text, sizeof text, "%sargument %u of %s of %08X in routine %08X", word, l.argument, call.c_str(),
+    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in routine %08X", word, l.argument, l.nth,
                   l.callee, l.routine);
   else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
-    std::snprintf(text, sizeof text, "%sargument %u of %s of %08X in the routine in slot %u of table %08X", word,
-                  l.argument, call.c_str(), l.callee, l.slot, l.vtable);
+    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in the routine in slot %u of table %08X", word,
+                  l.argument, l.nth, l.callee, l.slot, l.vtable);
   else if (l.routine)
     std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
   else
     std::snprintf(text, sizeof text, "%s %u of the routine in slot %u of table %08X", ReferenceName(l.kind), l.nth,
                   l.slot, l.vtable);
   std::string out = text;
+  if (l.fromLast) out += " counted from the last";
+  if (l.anchor) {
+    char anchor[64];
+    std::snprintf(anchor, sizeof anchor, " %s its call of %08X", l.withAnchor ? "beside" : "apart from", l.anchor);
+    out += anchor;
+  }
   if (l.total) out += " (of " + std::to_string(l.total) + ")";
   if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   return out;

@@ -47,14 +47,17 @@ enum class Reference : uint8_t {
   kFloatRead,      // an x87 instruction reading a float at an absolute address (fld, fmul, fcomp, ...)
   kDoubleRead,     // an x87 instruction reading a double at an absolute address
   kSseFloatRead,   // a scalar SSE instruction reading a float at an absolute address (movss, mulss, ...)
-  kWordRead,       // mov r32, [abs32]
+  kWordRead,       // mov r32, [abs32], or a float word copied through the x87 unit (fld, then fstp at once)
   kTableAddress,   // a table at a fixed address read through an index register ([abs32 + r * s])
   // An argument of a direct call of a given routine (`callee`): the nth such call in code
-  // order, its argument number `argument` (0: the first) as the pushes right before the call
-  // give it (an address pushed, or moved into a register that is pushed).
+  // order, its argument number `argument` (0: the first) as the code before the call puts it on
+  // the stack (an address pushed, or moved into a register that is pushed, or stored into a frame
+  // the code reserved for the call's arguments). A call that paths with arguments of their own
+  // jump to (a compiler's merged tails of two branches) counts once for each path.
   kCallArgument,
-  // The same argument when the code pushes it from an absolute address (push dword [abs32], or
-  // a register moved from one): the value is the word there.
+  // The same argument when the code puts it there from an absolute address (push dword [abs32],
+  // a register moved from one, a float loaded from one and stored, at once or by way of a local):
+  // the value is the word there.
   kCallArgumentWord,
 };
 const char* ReferenceName(Reference kind);
@@ -63,17 +66,43 @@ struct Locator {
   uint32_t routine = 0;  // the routine's entry; 0: the routine in slot `slot` of the image's table `vtable`
   uint32_t vtable = 0, slot = 0;
   Reference kind = Reference::kPushedAddress;
-  uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code (kLastCall: the last call)
+  uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
   uint32_t callee = 0, argument = 0;  // kCallArgument
   uint32_t total = 0;  // not 0: the routine must hold exactly this many references of the kind (calls of callee)
   bool ranged = false;
   double low = 0, high = 0;
+  bool fromLast = false;  // kCallArgument: nth counts back from the last call (1: the last)
+  uint32_t anchor = 0;    // kCallArgument: counts only calls in runs of code that call it (or not)
+  bool withAnchor = true;
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as its
   // description's steps give them: a routine compiled otherwise does not lend its nth.
   constexpr Locator Of(uint32_t n) const {
     Locator l = *this;
     l.total = n;
+    return l;
+  }
+
+  // The calls are counted back from the last one: for a routine whose earlier calls a compiler
+  // may fold into one (two texts chosen between and handed to one call).
+  constexpr Locator FromLast() const {
+    Locator l = *this;
+    l.fromLast = true;
+    return l;
+  }
+
+  // Only the calls in the straight run of code (no branch into or out of it between them) that
+  // also calls `routine` are counted, or with Apart only those in the runs that don't: for the
+  // steps of one branch of a choice, which a compiler lays out before or after the other.
+  constexpr Locator Beside(uint32_t routine) const {
+    Locator l = *this;
+    l.anchor = routine;
+    l.withAnchor = true;
+    return l;
+  }
+  constexpr Locator Apart(uint32_t routine) const {
+    Locator l = Beside(routine);
+    l.withAnchor = false;
     return l;
   }
 
@@ -109,11 +138,6 @@ constexpr Locator CallArgument(uint32_t routine, uint32_t callee, uint32_t nth, 
   l.callee = callee;
   l.argument = argument;
   return l;
-}
-// The argument of the last direct call of callee in the routine's code, however many come before it.
-inline constexpr uint32_t kLastCall = 0;
-constexpr Locator LastCallArgument(uint32_t routine, uint32_t callee, uint32_t argument) {
-  return CallArgument(routine, callee, kLastCall, argument);
 }
 constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t nth, uint32_t argument) {
   Locator l = CallArgument(routine, callee, nth, argument);

@@ -108,15 +108,18 @@ GUEST_LOCATE(kFrontEndStartupItems, 2, guest::CallArgument(0x148B31, 0x53968, 2,
 GUEST_LOCATE(kFrontEndStartupItems, 3, guest::CallArgument(0x148B31, 0x53968, 2, 1).Of(2));
 GUEST_STAND_IN_TEXTS(kFrontEndOpenItems, 30, 0x10180, 32, "frontend_open", "menu_open_a.swf", "frontend_open",
                      "menu_hero.swf", "frontend_open", "menu_open_b.swf", "frontend_open", "menu_hero.swf");
-// Found in the image: what FrontEndOpen hands FindPackItem.
-GUEST_LOCATE(kFrontEndOpenItems, 0, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 1, guest::CallArgument(0x148C2C, 0x53968, 1, 1).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 2, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 3, guest::CallArgument(0x148C2C, 0x53968, 2, 1).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 4, guest::CallArgument(0x148C2C, 0x53968, 3, 0).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 5, guest::CallArgument(0x148C2C, 0x53968, 3, 1).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 6, guest::CallArgument(0x148C2C, 0x53968, 4, 0).Of(4));
-GUEST_LOCATE(kFrontEndOpenItems, 7, guest::CallArgument(0x148C2C, 0x53968, 4, 1).Of(4));
+// Found in the image: what FrontEndOpen hands FindPackItem, the first pair beside its start of the
+// loading display (the steps of kind 0), the other apart from it: a compiler lays out the two
+// branches in either order.
+inline constexpr uint32_t kFrontEndLoadingDisplayStartAt = 0x21DBC;
+GUEST_LOCATE(kFrontEndOpenItems, 0, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 1, guest::CallArgument(0x148C2C, 0x53968, 1, 1).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 2, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 3, guest::CallArgument(0x148C2C, 0x53968, 2, 1).Beside(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 4, guest::CallArgument(0x148C2C, 0x53968, 1, 0).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 5, guest::CallArgument(0x148C2C, 0x53968, 1, 1).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 6, guest::CallArgument(0x148C2C, 0x53968, 2, 0).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
+GUEST_LOCATE(kFrontEndOpenItems, 7, guest::CallArgument(0x148C2C, 0x53968, 2, 1).Apart(kFrontEndLoadingDisplayStartAt).Of(4));
 GUEST_STAND_IN_TEXT(kFrontEndOpenSoundName, 30, 0x10280, "menu_open");
 // Found in the image: what FrontEndOpen hands FindPackDirectoryEntry.
 GUEST_LOCATE(kFrontEndOpenSoundName, 0, guest::CallArgument(0x148C2C, 0x532E7, 1, 1).Of(1));

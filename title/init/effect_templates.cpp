@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
@@ -73,6 +74,7 @@ enum class TemplateDecodeStep : uint8_t {
   kLoadZero,
   kStoreFloatEsp,
   kStoreFloatEspZero,
+  kExchangeFloat,
   kCall,
 };
 
@@ -107,6 +109,7 @@ std::optional<TemplateDecodeStep> TemplateStepOf(const x86::Instruction& in) {
       if (m == 0xEE) return Step::kLoadZero;
       if (m == 0x5C && espSib) return Step::kStoreFloatEsp;                           // fstp dword [esp+d8]
       if (m == 0x1C && espSib) return Step::kStoreFloatEspZero;                       // fstp dword [esp]
+      if ((m & 0xF8) == 0xC8) return Step::kExchangeFloat;                            // fxch st(i)
       break;
     case 0xE8: return Step::kCall;
     default:
@@ -118,12 +121,13 @@ std::optional<TemplateDecodeStep> TemplateStepOf(const x86::Instruction& in) {
 }
 
 // The machine as far as the values go: registers, the words stored relative to the stack
-// pointer on entry, and one x87 register.
+// pointer on entry, and the x87 registers loaded with floats (a compiler loads the sizes
+// first and stores them after an exchange).
 struct TemplateDecodeMachine {
   std::array<std::optional<uint32_t>, 8> registers;
   std::map<int32_t, uint32_t> stack;  // known words by offset from the entry stack pointer
   int32_t esp = 0;
-  std::optional<uint32_t> x87;
+  std::vector<uint32_t> x87;  // the bits of each loaded float, ST(0) last
 
   void Store(int32_t offset, std::optional<uint32_t> v) {
     if (v)
@@ -200,14 +204,27 @@ DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser) {
         m.Store(m.esp, m.registers[reg]);
         break;
       case TemplateDecodeStep::kSubtractEsp: m.esp -= int32_t(imm); break;
-      case TemplateDecodeStep::kLoadFloatAbsolute: m.x87 = ImageWordAt(absolute); break;
-      case TemplateDecodeStep::kLoadOne: m.x87 = 0x3F800000u; break;
-      case TemplateDecodeStep::kLoadZero: m.x87 = 0u; break;
+      case TemplateDecodeStep::kLoadFloatAbsolute:
+      case TemplateDecodeStep::kLoadOne:
+      case TemplateDecodeStep::kLoadZero: {
+        const std::optional<uint32_t> v = *step == TemplateDecodeStep::kLoadOne    ? std::optional<uint32_t>(0x3F800000u)
+                                          : *step == TemplateDecodeStep::kLoadZero ? std::optional<uint32_t>(0u)
+                                                                                   : ImageWordAt(absolute);
+        if (!v || m.x87.size() == 8) return r;
+        m.x87.push_back(*v);
+        break;
+      }
+      case TemplateDecodeStep::kExchangeFloat: {
+        const size_t i = rm;
+        if (i >= m.x87.size()) return r;
+        std::swap(m.x87.back(), m.x87[m.x87.size() - 1 - i]);
+        break;
+      }
       case TemplateDecodeStep::kStoreFloatEsp:
       case TemplateDecodeStep::kStoreFloatEspZero:
-        if (!m.x87) return r;
-        m.Store(m.esp + (*step == TemplateDecodeStep::kStoreFloatEsp ? in.displacement : 0), m.x87);
-        m.x87.reset();
+        if (m.x87.empty()) return r;
+        m.Store(m.esp + (*step == TemplateDecodeStep::kStoreFloatEsp ? in.displacement : 0), m.x87.back());
+        m.x87.pop_back();
         break;
       case TemplateDecodeStep::kCall: {
         if (in.target != kTemplateConstructAt || !m.registers[kTemplateEcx])

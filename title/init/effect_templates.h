@@ -123,8 +123,9 @@ struct DecodedTemplateCall {
   uint32_t values[15] = {};
 };
 // Reads the initialiser's instructions up to its call of the template constructor. Reads at
-// most kDecodeLimit bytes and never past the title's code.
-inline constexpr uint32_t kDecodeLimit = 128;
+// most kDecodeLimit bytes (room for fifteen values stored relative to the stack pointer, as a
+// compiler that reserves the call's frame writes them) and never past the title's code.
+inline constexpr uint32_t kDecodeLimit = 256;
 DecodedTemplateCall DecodeTemplateCall(uint32_t initialiser);
 
 }  // namespace init

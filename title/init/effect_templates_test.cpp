@@ -266,9 +266,9 @@ TEST_F(EffectTemplatesTest, ReadingStopsAtAnythingElseAndNamesWhere) {
 }
 
 TEST_F(EffectTemplatesTest, ReadingStaysWithinItsLimitAndTheTitlesCode) {
-  // 128 bytes of pushes: the call after them is never reached.
+  // kDecodeLimit bytes of pushes: the call after them is never reached.
   Code tooLong(0x1701C2);
-  for (int i = 0; i < 64; ++i) tooLong.Push(i);
+  for (uint32_t i = 0; i < kDecodeLimit / 2; ++i) tooLong.Push(int32_t(i));
   tooLong.This(0x2AE330).Call(kConstructAt);
   PlantBytes(tooLong.at, tooLong.bytes);
   DecodedTemplateCall d = DecodeTemplateCall(tooLong.at);

@@ -74,10 +74,9 @@ GUEST_STAND_IN_TEXT(kSessionMovieMarked, 10, 0x80100, "attract2");
 GUEST_LOCATE(kSessionMovieMarked, 0, guest::CallArgument(0x3E74D, 0x161EB0, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
 GUEST_STAND_IN_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
-// Found in the image: what StartGameSession hands strcpy last. The movie's name is copied first
-// (one copy of a source chosen by kind, or one copy on each branch), then this; nothing after
-// copies a text.
-GUEST_LOCATE(kSessionStartDestination, 0, guest::LastCallArgument(0x3E9D4, 0x161EB0, 1));
+// Found in the image: what StartGameSession hands strcpy last (after a movie text for each kind,
+// which a compiler may hand to one call).
+GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 1, 1).FromLast());
 GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
 // Found in the image: what EndGameSession hands strcpy.
 GUEST_LOCATE(kSessionTimeoutDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 1, 1).Of(2));

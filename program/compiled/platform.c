@@ -1,0 +1,88 @@
+/* The platform layer: the clock's tick scale, the display's size scale, the render-state
+ * caches' tables and the brightness of the gamma ramp. */
+typedef unsigned int u32;
+typedef unsigned long long u64;
+
+void __stdcall x_QueryPerformanceCounter(u64 *now);
+void __stdcall x_GetSurfaceDesc(void *surface, u32 *desc);
+void __stdcall x_SetVertexShaderConstant1(u32 reg, const float *v);
+void __stdcall x_CacheWriteRegisterImage(u32 method, u32 value);
+void __stdcall x_SetZBias(u32 value);
+void x_CacheStageState22To27(u32 stage, u32 type, u32 value);
+void x_AdvanceFrameDelay(void);
+float x_GammaFactor(void);
+void x_UseGamma(float e, double level);
+
+struct DisplayInfo { int backBufferWidth, backBufferHeight, widescreen, progressive, width, height, xFactor, yFactor; };
+extern struct DisplayInfo v_displayInfo;
+extern void *v_backBuffer;
+extern u32 v_multiSampleType, v_dirtyWord, v_renderStates[166], v_stageStates[4][32];
+extern u64 v_frameStartStamp, v_counterFrequency;
+extern float w_1DE284;
+extern const double L_kTimeConstant;
+extern const float L_kDisplayConstant, L_kBrightnessMultiplier, L_kBrightnessLimit, k_gammaBase;
+extern const u32 L_kRegisterMethodTable[92], L_kRenderStateDirtyMasks[166], L_kTextureStageDirtyMasks[32];
+
+float at_13FDDE(void) {
+  u64 now;
+  x_QueryPerformanceCounter(&now);
+  u32 d = (u32)now - (u32)v_frameStartStamp;
+  double t = (double)d * L_kTimeConstant;
+  return (float)(t / (double)(u32)v_counterFrequency);
+}
+
+void at_1408DF(void) {
+  u32 desc[7];
+  float v[4];
+  x_GetSurfaceDesc(v_backBuffer, desc);
+  v_displayInfo.backBufferWidth = (int)desc[5];
+  v_displayInfo.backBufferHeight = (int)desc[6];
+  v_displayInfo.xFactor = 1;
+  v_displayInfo.yFactor = 1;
+  if (v_multiSampleType & 0x2000) {
+    if (v_multiSampleType & 0x20) v_displayInfo.xFactor = 2;
+    if (v_multiSampleType & 0x02) v_displayInfo.yFactor = 2;
+  }
+  v[0] = (float)(v_displayInfo.width * v_displayInfo.xFactor) * L_kDisplayConstant;
+  v[1] = (float)(v_displayInfo.height * v_displayInfo.yFactor) * L_kDisplayConstant;
+  v[2] = 0.0f;
+  v[3] = 1.0f;
+  x_SetVertexShaderConstant1(0, v);
+}
+
+void at_1409DE(u32 state, u32 value) {
+  if (state < 166 && v_renderStates[state] == value) return;
+  if (state <= 91) {
+    x_CacheWriteRegisterImage(L_kRegisterMethodTable[state], value);
+    v_renderStates[state] = value;
+  } else if (state <= 135) {
+    v_dirtyWord |= L_kRenderStateDirtyMasks[state];
+    v_renderStates[state] = value;
+  } else if (state == 149) {
+    x_SetZBias(value);
+  }
+}
+
+void at_140C2B(u32 stage, u32 type, u32 value) {
+  if (v_stageStates[stage][type] == value) return;
+  if ((int)type <= 11) {
+    v_dirtyWord |= 1u << (stage & 31);
+    v_stageStates[stage][type] = value;
+  } else if (type <= 21) {
+    v_dirtyWord |= L_kTextureStageDirtyMasks[type];
+    v_stageStates[stage][type] = value;
+  } else if (type <= 27) {
+    x_CacheStageState22To27(stage, type, value);
+  }
+}
+
+void at_1427C6(u32 unused) {
+  (void)unused;
+  x_AdvanceFrameDelay();
+  double product = (double)w_1DE284 * L_kBrightnessMultiplier;
+  double limit = L_kBrightnessLimit;
+  double b = limit <= product ? limit : product;
+  float gamma = x_GammaFactor();
+  float e = (float)(((double)k_gammaBase - 2.0 * b) * gamma);
+  x_UseGamma(e, 1.0);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Routines of the title's reading code compiled by a real compiler for the console's processor:
+// the C files of program/compiled/ hold the steps that hand the title's data on, each routine
+// named after its guest entry, and the build compiles each at -O1 and -O2 into a COFF object
+// for i686-pc-windows-msvc (the console's calling conventions, x87 arithmetic). This places
+// such an object's routines at their entries and links their references to where a disc puts
+// the data.
+//
+// The names of an object's symbols say where they go:
+// - at_<hex>: a routine, placed at guest entry <hex>;
+// - vt_<table>_<slot>: a routine reached through a slot of a virtual table of the image, placed
+//   where the caller says (the slot is written to name it);
+// - call_<hex>: a routine of another family, called at its guest entry <hex>;
+// - x_<name>: a routine whose entry the image does not give here, called outside the code;
+// - w_<hex>: a word of the image at <hex>;
+// - v_<name>, k_<name>: a word of the title's variables, a constant of its data, put where the
+//   caller says;
+// - L_<name>[_<element>...]: a text or value of the game's data the program declares as <name>
+//   (its elements, for a list) and finds through a locator, put where the caller says.
+// The compiler's own data (literal pools, jump tables) goes to free constants.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace disc {
+
+struct CompiledObject {
+  const char* name;  // the C file's, without its extension
+  int level;         // the optimisation level, 1 or 2
+  const uint8_t* bytes;
+  size_t size;
+};
+// Every object the build compiled (generated at build time).
+std::span<const CompiledObject> CompiledObjects();
+// The object of a C file at a level; throws when the build has none.
+const CompiledObject& FindCompiledObject(std::string_view name, int level);
+
+// A symbol an object refers to that is not one of its routines or callees: its name without
+// the compiler's decoration (`v_mode`, `L_kShadowPackName`).
+struct DataSymbol {
+  std::string name;
+  // For L_ symbols: the declaration and the elements it stands for ({0} for a single value).
+  std::string declaration;
+  std::vector<uint32_t> elements;
+};
+
+struct PlacedRoutine {
+  std::string name;  // at_148B31, vt_1B9F3C_22
+  uint32_t entry = 0, size = 0;
+};
+
+// Where a placement writes and finds things.
+struct CodeSite {
+  // Writes bytes at a guest address (the image's code or data).
+  std::function<void(uint32_t address, const std::vector<uint8_t>& bytes)> write;
+  // Puts bytes among free constants (read-only) and answers where.
+  std::function<uint32_t(const std::vector<uint8_t>& bytes)> placeConstant;
+  // The address of a data symbol (v_, k_, L_); w_ symbols are their own address.
+  std::function<uint32_t(const DataSymbol& symbol)> dataAddress;
+  // The entry of a vt_ routine of `size` bytes (the caller writes its slot).
+  std::function<uint32_t(uint32_t table, uint32_t slot, uint32_t size)> virtualEntry;
+};
+
+class CompiledCode {
+ public:
+  // Reads a COFF object of i386 code; throws std::runtime_error on one it cannot read.
+  explicit CompiledCode(std::span<const uint8_t> object);
+
+  std::vector<DataSymbol> DataSymbols() const;
+  // The entries of the routines its code calls (call_ symbols).
+  std::vector<uint32_t> Callees() const;
+  // Places every routine and links every reference; throws when a symbol has no place.
+  std::vector<PlacedRoutine> Place(const CodeSite& site) const;
+
+  struct Section {
+    std::string name;
+    uint32_t characteristics = 0;
+    std::vector<uint8_t> bytes;  // zeros for uninitialised data
+    struct Relocation {
+      uint32_t offset, symbol;
+      uint16_t type;
+    };
+    std::vector<Relocation> relocations;
+  };
+  struct Symbol {
+    std::string name;  // undecorated
+    uint32_t value = 0;
+    int32_t section = 0;  // 1-based; 0 undefined
+    uint8_t storageClass = 0;
+  };
+
+ private:
+  std::vector<Section> sections_;
+  std::vector<Symbol> symbols_;  // by symbol table index (aux records leave empty entries)
+};
+
+// The name without the compiler's decoration: _name, _name@8, @name@8.
+std::string Undecorated(std::string_view symbol);
+// The declaration and elements an L_ name stands for.
+DataSymbol ParseDataSymbol(const std::string& name);
+
+}  // namespace disc

@@ -1,0 +1,338 @@
+// The program's locators and the effect templates' reader on routines a compiler wrote: each
+// C file of compiled/ at -O1 and -O2, placed at its routines' entries in an image laid out as
+// the disc's, its references linked to values this test plants (each distinct), and then the
+// game data resolved as start-up resolves it.
+#include "program/compiled_code.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
+#include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
+#include "host/testing/guest_test.h"
+#include "program/synthetic_disc.h"
+#include "title/init/effect_templates.h"
+
+namespace {
+
+using disc::CompiledCode;
+using disc::DataSymbol;
+using disc::ImageBuilder;
+
+// The image as the disc lays it out.
+guest::ImageLayout DiscLayout() {
+  guest::ImageLayout l;
+  l.sections = {{ImageBuilder::kCodeBegin, ImageBuilder::kCodeEnd, false, true},
+                {ImageBuilder::kCodeEnd, ImageBuilder::kConstantsEnd, false, false},
+                {ImageBuilder::kConstantsEnd, ImageBuilder::kDataEnd, true, false}};
+  l.codeBegin = ImageBuilder::kCodeBegin;
+  l.codeEnd = ImageBuilder::kCodeEnd;
+  return l;
+}
+
+const guest::DataDeclaration* Declaration(const std::string& name) {
+  for (const guest::DataDeclaration& d : guest::DataDeclarations()) {
+    const std::string n(d.name);
+    if (d.kind == guest::DataKind::kImage && guest::IsUnlocatedData(d.address) &&
+        (n == name || n.ends_with("::" + name)))
+      return &d;
+  }
+  return nullptr;
+}
+
+const guest::Locator* LocatorOf(const guest::DataDeclaration& d, uint32_t element) {
+  for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations())
+    if (l.address == d.address && l.element == element) return &l.locator;
+  return nullptr;
+}
+
+uint32_t ElementBytes(const guest::DataDeclaration& d) {
+  return d.type == guest::ValueType::kText && d.stride ? d.stride : d.size;
+}
+
+// What a planted value is, for the check and for the counts.
+struct Planted {
+  const guest::DataDeclaration* declaration;
+  std::vector<uint32_t> elements;
+  std::vector<uint8_t> bytes;  // the value's bytes as its storage holds them (a text without padding)
+  std::string kind;            // the locator's kind, for the counts
+};
+
+// An image built in guest memory from compiled objects.
+class CompiledImage {
+ public:
+  explicit CompiledImage(int serial) : serial_(serial) {}
+
+  // A distinct value of the declaration's type: a short text, a number inside its locator's
+  // range, or a record of distinct bytes.
+  std::vector<uint8_t> ValueFor(const guest::DataDeclaration& d, const guest::Locator* l) {
+    const int n = ++count_;
+    std::vector<uint8_t> b;
+    auto number = [&](double lo, double hi, bool whole) {
+      double v = lo + (hi - lo) * (0.21 + 0.013 * (n % 50));
+      if (whole) v = std::floor(v);
+      return v;
+    };
+    const bool ranged = l && l->ranged;
+    switch (d.type) {
+      case guest::ValueType::kText: {
+        char text[16];
+        std::snprintf(text, sizeof text, "c%d%03d", serial_, n);
+        b.assign(text, text + std::strlen(text));
+        break;
+      }
+      case guest::ValueType::kFloat: {
+        const float f = float(ranged ? number(l->low, l->high, false) : 2.5 + 0.125 * n);
+        b.resize(4);
+        std::memcpy(b.data(), &f, 4);
+        break;
+      }
+      case guest::ValueType::kDouble: {
+        const double v = ranged ? number(l->low, l->high, false) : 7.75 + 0.25 * n;
+        b.resize(8);
+        std::memcpy(b.data(), &v, 8);
+        break;
+      }
+      case guest::ValueType::kSigned:
+      case guest::ValueType::kUnsigned: {
+        const int64_t v = int64_t(ranged ? number(l->low, l->high, true) : 40 + n);
+        b.resize(d.size);
+        std::memcpy(b.data(), &v, std::min<size_t>(8, d.size));
+        break;
+      }
+      default:
+        b.resize(d.size);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = uint8_t(0x31 + 7 * n + 3 * i);
+        break;
+    }
+    return b;
+  }
+
+  uint32_t PlaceConstant(const std::vector<uint8_t>& bytes) {
+    nextConstant_ = (nextConstant_ + 15) & ~15u;
+    const uint32_t at = nextConstant_;
+    memory::CopyToGuest(at, bytes.data(), bytes.size());
+    nextConstant_ += uint32_t(bytes.size());
+    EXPECT_LT(nextConstant_, ImageBuilder::kConstantsEnd);
+    return at;
+  }
+  uint32_t PlaceVariable(uint32_t size) {
+    nextVariable_ = (nextVariable_ + 15) & ~15u;
+    const uint32_t at = nextVariable_;
+    nextVariable_ += std::max(size, 16u);
+    return at;
+  }
+
+  // A stretch of the code with no routine of the program's in it.
+  uint32_t FreeCode(uint32_t size) {
+    for (uint32_t at = (nextCode_ + 15) & ~15u; at + size < ImageBuilder::kCodeEnd; at += 16) {
+      bool free = true;
+      for (uint32_t a = at; a < at + size + 16 && free; ++a) free = dispatch::FindFunction(a) == nullptr;
+      if (free) {
+        nextCode_ = at + size + 16;
+        return at;
+      }
+    }
+    ADD_FAILURE() << "no free code for " << size << " bytes";
+    return 0;
+  }
+
+  // Places an object's routines and plants a value for each of its data symbols.
+  std::vector<disc::PlacedRoutine> Place(const CompiledCode& code) {
+    disc::CodeSite site;
+    site.write = [](uint32_t at, const std::vector<uint8_t>& bytes) { memory::CopyToGuest(at, bytes.data(), bytes.size()); };
+    site.placeConstant = [&](const std::vector<uint8_t>& bytes) { return PlaceConstant(bytes); };
+    site.dataAddress = [&](const DataSymbol& s) -> uint32_t {
+      auto known = addresses_.find(s.name);
+      if (known != addresses_.end()) return known->second;
+      uint32_t at = 0;
+      if (s.name.rfind("v_", 0) == 0) {
+        at = PlaceVariable(64);
+      } else if (s.name.rfind("k_", 0) == 0) {
+        at = PlaceConstant(std::vector<uint8_t>(64, 0x11));
+      } else {
+        const guest::DataDeclaration* d = Declaration(s.declaration);
+        if (!d) {
+          ADD_FAILURE() << s.name << " names no unlocated value of the program";
+          return PlaceConstant({0});
+        }
+        const guest::Locator* l = LocatorOf(*d, s.elements[0]);
+        std::string kind = l ? guest::ReferenceName(l->kind) : "none";
+        if (l && l->routine == 0) kind = "in a virtual slot: " + kind;
+        Planted p{d, s.elements, ValueFor(*d, l), kind};
+        std::vector<uint8_t> stored = p.bytes;
+        if (d->type == guest::ValueType::kText) stored.push_back(0);
+        at = PlaceConstant(stored);
+        planted_.push_back(std::move(p));
+      }
+      addresses_[s.name] = at;
+      return at;
+    };
+    site.virtualEntry = [&](uint32_t table, uint32_t slot, uint32_t size) {
+      const uint32_t entry = FreeCode(size);
+      memory::Store32(table + 4 * slot, entry);
+      return entry;
+    };
+    return code.Place(site);
+  }
+
+  const std::vector<Planted>& planted() const { return planted_; }
+
+ private:
+  int serial_;
+  int count_ = 0;
+  uint32_t nextConstant_ = ImageBuilder::kFreeConstantsBegin;
+  uint32_t nextVariable_ = 0x4A0000;
+  uint32_t nextCode_ = ImageBuilder::kCodeBegin;
+  std::map<std::string, uint32_t> addresses_;
+  std::vector<Planted> planted_;
+};
+
+// A routine placed at its entry must not run over another placed one. One longer than the room
+// before the program's next routine is noted: a walk of its code stops there, so what it refers
+// to after that point is not found.
+void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
+  for (const disc::PlacedRoutine& r : all) {
+    for (const disc::PlacedRoutine& o : all)
+      EXPECT_TRUE(&o == &r || o.entry >= r.entry + r.size || o.entry + o.size <= r.entry) << r.name << " overlaps " << o.name;
+    for (uint32_t a = r.entry + 1; a < r.entry + r.size; ++a)
+      if (dispatch::FindFunction(a) != nullptr) {
+        std::printf("%s (%u bytes) runs past the routine at %x\n", r.name.c_str(), r.size, a);
+        break;
+      }
+  }
+}
+
+// The files whose routines hold the program's locators: those on the whole program's path
+// (the front end, the game session, the model shadows, the level's scripts) and a sample of
+// every kind of reference.
+const char* const kLocatorFiles[] = {"front_end", "game_session", "model_shadows", "level_scripts", "packs", "heap",
+                                     "automap", "platform", "effect_routines", "virtual_slots", "characters"};
+
+// Every routine the compiled code calls at a guest entry is one the program binds there.
+void ExpectBoundCallees(const CompiledCode& code, const char* file) {
+  for (uint32_t callee : code.Callees())
+    EXPECT_NE(dispatch::FindFunction(callee), nullptr) << file << " calls " << std::hex << callee << ", which nothing binds";
+}
+
+class CompiledLocators : public testing_guest::GuestTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The log lines that name a value (why its locator found nothing).
+  std::string LinesAbout(const std::string& name) const {
+    std::string out;
+    for (const std::string& line : LogLines())
+      if (line.find(name + " ") != std::string::npos || line.find(name + ":") != std::string::npos) out += line + "\n";
+    return out;
+  }
+};
+
+TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  std::vector<disc::PlacedRoutine> placed;
+  for (const char* file : kLocatorFiles) {
+    const disc::CompiledObject& o = disc::FindCompiledObject(file, level);
+    CompiledCode code({o.bytes, o.size});
+    ExpectBoundCallees(code, file);
+    for (const disc::PlacedRoutine& r : image.Place(code)) placed.push_back(r);
+  }
+  ExpectNoOverlap(placed);
+  ASSERT_FALSE(image.planted().empty());
+  guest::ResolveGameData(DiscLayout(), {});
+
+  std::map<std::string, std::pair<int, int>> byKind;  // found, asked
+  for (const Planted& p : image.planted()) {
+    for (uint32_t element : p.elements) {
+      const std::string name = guest::ElementName(*p.declaration, element);
+      auto& count = byKind[p.kind];
+      ++count.second;
+      const guest::Locator* l = LocatorOf(*p.declaration, element);
+      if (!l) {
+        ADD_FAILURE() << name << " has no locator";
+        continue;
+      }
+      const uint32_t at = p.declaration->address + element * ElementBytes(*p.declaration);
+      guest::ElementAt where;
+      ASSERT_TRUE(guest::FindElement(at, &where)) << name;
+      std::vector<uint8_t> now(p.bytes.size());
+      memory::CopyFromGuest(now.data(), at, now.size());
+      const bool found = where.source == guest::ElementSource::kLocated && now == p.bytes &&
+                         (p.declaration->type != guest::ValueType::kText || memory::Load8(at + uint32_t(now.size())) == 0);
+      EXPECT_TRUE(found) << name << " at -O" << level << ": " << guest::LocatorText(*l) << "\n" << LinesAbout(name);
+      count.first += found;
+    }
+  }
+  for (const auto& [kind, count] : byKind)
+    std::printf("-O%d %-40s found %d of %d\n", level, kind.c_str(), count.first, count.second);
+}
+
+// The template initialisers: each read from its compiled code gives its template, the row's
+// lifetime class, kind, draw group and known colours, no expiry routine, and each size either
+// the image's float the code reads or the 0 (sizes) and 1 (acceleration) it writes itself.
+TEST_P(CompiledLocators, EveryTemplateInitialiserIsReadFromTheCompiledCode) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  const disc::CompiledObject& o = disc::FindCompiledObject("effect_templates", level);
+  CompiledCode code({o.bytes, o.size});
+  ExpectBoundCallees(code, "effect_templates");
+  std::map<std::string, uint32_t> floats;  // the sizes' image floats, planted distinct
+  std::vector<disc::PlacedRoutine> routines;
+  {
+    disc::CodeSite site;
+    site.write = [](uint32_t at, const std::vector<uint8_t>& bytes) { memory::CopyToGuest(at, bytes.data(), bytes.size()); };
+    site.placeConstant = [&](const std::vector<uint8_t>& bytes) { return image.PlaceConstant(bytes); };
+    site.dataAddress = [&](const DataSymbol& s) {
+      const float f = 0.375f + 0.5f * float(floats.size());
+      std::vector<uint8_t> bytes(4);
+      std::memcpy(bytes.data(), &f, 4);
+      return floats[s.name] = image.PlaceConstant(bytes);
+    };
+    site.virtualEntry = [](uint32_t, uint32_t, uint32_t) { return 0u; };
+    routines = code.Place(site);
+  }
+  ASSERT_GE(routines.size(), 40u);
+  for (const disc::PlacedRoutine& r : routines)
+    for (const disc::PlacedRoutine& other : routines)
+      EXPECT_TRUE(&other == &r || other.entry >= r.entry + r.size || other.entry + other.size <= r.entry)
+          << r.name << " overlaps " << other.name;
+  int found = 0;
+  for (size_t i = 0; i < routines.size(); ++i) {
+    const disc::PlacedRoutine& r = routines[i];
+    SCOPED_TRACE(r.name);
+    const init::EffectTemplateRow* row = init::FindEffectTemplateRow(r.entry);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->form, init::TemplateForm::kDecoded);
+    const init::DecodedTemplateCall d = init::DecodeTemplateCall(r.entry);
+    EXPECT_TRUE(d.recognised) << "stopped at +" << d.stopOffset << " (byte " << std::hex << int(d.stopByte) << ")";
+    if (!d.recognised) continue;
+    bool right = d.object == row->target && int32_t(d.values[11]) == row->lifetimeClass &&
+                 int32_t(d.values[12]) == row->kind && int32_t(d.values[13]) == row->group && d.values[14] == 0;
+    for (int k = 0; k < init::kTemplateColourValues; ++k)
+      if (row->knownColours >> k & 1) right = right && int32_t(d.values[k]) == row->colour[k];
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "k_s%X_", r.entry);
+    for (int a = 8; a <= 10; ++a) {
+      auto it = floats.find(prefix + std::to_string(a));
+      const uint32_t expected = it != floats.end() ? memory::Load32(it->second) : (a == 10 ? 0x3F800000u : 0u);
+      EXPECT_EQ(d.values[a], expected) << "value " << a;
+      right = right && d.values[a] == expected;
+    }
+    EXPECT_TRUE(right);
+    found += right;
+  }
+  std::printf("-O%d template initialisers read: %d of %zu\n", level, found, routines.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CompiledLocators, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& i) { return "O" + std::to_string(i.param); });
+
+}  // namespace
