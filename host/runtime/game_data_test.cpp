@@ -344,7 +344,9 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
                            "game data: kGdMissing stays a stand-in (\"missing\"): routine 04001000 refers to",
                            "game data: the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""}) {
     EXPECT_THAT(notes, HasSubstr(line));
-    if (std::string(line).find("not found in pack") == std::string::npos) EXPECT_THAT(logText, Not(HasSubstr(line)));
+    if (std::string(line).find("not found in pack") == std::string::npos) {
+      EXPECT_THAT(logText, Not(HasSubstr(line)));
+    }
   }
   EXPECT_THAT(logText, HasSubstr("kGdNoSuchName: no value of the game's data has that name; ignored"));
   EXPECT_THAT(logText, HasSubstr("the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""));

@@ -55,6 +55,13 @@ GUEST_LOCATE(kLateLetterCommandNames, 0, kCommandNameCompare(13, 1, 3));
 GUEST_LOCATE(kLateLetterCommandNames, 1, kCommandNameCompare(13, 2, 3));
 GUEST_LOCATE(kLateLetterCommandNames, 2, kCommandNameCompare(13, 3, 3));
 GUEST_STAND_IN_TEXT(kScreenChangeVariable, 30, 0x32100, "screenChanged");
+// The late-letter routine's one variable: its go-to-screen command sets the screen-change
+// variable to the set text, the routine's only call of SwfSpriteInstance::SetVariable (guest
+// 0x14AF8A; the timeline in ecx, then the name, the value and the update byte).
+GUEST_LOCATE(kScreenChangeVariable, 0,
+             guest::CallArgument(kFrontEndCommandDispatcherAt, 0x14AF8A, 1, 0).Of(1).ThroughCall(13, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kFrontEndSetText, 0,
+             guest::CallArgument(kFrontEndCommandDispatcherAt, 0x14AF8A, 1, 1).Of(1).ThroughCall(13, kFrontEndDispatcherCalls));
 GUEST_STAND_IN_VALUE(float, kRumbleTestStrength, 30, 0x32120, 0.5f);
 
 // Stand-ins for the image's middle-letter command names (in the order they are compared), their

@@ -409,7 +409,9 @@ TEST_F(EffectTemplatesTest, OneLineCountsTheDecodedTemplatesThatKeepTheirDefault
   size_t run = 0;
   for (uint32_t initialiser : decoded) {
     RunInitialiser(initialiser);
-    if (++run < decoded.size()) ASSERT_TRUE(summaries().empty()) << "after " << run << " of " << decoded.size();
+    if (++run < decoded.size()) {
+      ASSERT_TRUE(summaries().empty()) << "after " << run << " of " << decoded.size();
+    }
   }
   const std::string expected = "game data: " + std::to_string(decoded.size() - 1) + " of the " +
                                std::to_string(decoded.size()) +
