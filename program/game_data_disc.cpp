@@ -117,6 +117,9 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
+// A game-data table entry's image address.
+std::string AddressEntry(uint32_t v) { return "{ address = " + Hex(v) + " }"; }
+
 // Data placed in the image must not lie on anything the program declares there.
 void CheckUndeclared(uint32_t at, size_t size) {
   for (const guest::DataDeclaration& d : guest::DataDeclarations())
@@ -202,7 +205,7 @@ void WriteRenderPrograms(SyntheticDisc& d) {
     block[at + 2] = uint8_t(words.size() / 4);
     for (size_t i = 0; i < words.size(); ++i) StoreWord(block, at + 4 + 4 * i, words[i]);
   }
-  d.gameData["kVertexProgramImages"] = Hex(Place(d, block));
+  d.gameData["kVertexProgramImages"] = AddressEntry(Place(d, block));
   // Definition 12 is pixel shader 11's, the shapes' (the table's entry k names definition
   // 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3): untextured; the rest sample their texture.
   std::vector<uint8_t> definitions;
@@ -210,14 +213,14 @@ void WriteRenderPrograms(SyntheticDisc& d) {
     const std::vector<uint8_t> one = PixelShaderDefinition(i != 12);
     definitions.insert(definitions.end(), one.begin(), one.end());
   }
-  d.gameData["kPixelShaderDefinitions"] = Hex(Place(d, definitions));
+  d.gameData["kPixelShaderDefinitions"] = AddressEntry(Place(d, definitions));
   // The Direct3D library's register method of each render state 0..91, for the states the
   // title's drawing sets: alpha-blend enable, source and destination factor, depth-write
   // enable, blend operation (the rest write nothing the draws read).
   std::vector<uint8_t> methods(92 * 4, 0);
   for (const auto& [state, method] : {std::pair{59, 0x304}, {62, 0x344}, {63, 0x348}, {64, 0x35C}, {74, 0x350}})
     StoreWord(methods, 4 * size_t(state), 0x40000 + uint32_t(method));
-  d.gameData["kRegisterMethodTable"] = Hex(Place(d, methods));
+  d.gameData["kRegisterMethodTable"] = AddressEntry(Place(d, methods));
 }
 
 void WriteFrontEndNames(SyntheticDisc& d, int level) {

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -14,7 +17,9 @@
 
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/memory.h"
 #include "host/shell/boot.h"
+#include "host/shell/translation_config.h"
 #include "host/shell/xbe.h"
 #include "host/testing/guest_test.h"
 
@@ -59,10 +64,16 @@ TEST(ProgramData, NothingLandsOnImageRecordsLocatedElsewhere) {
 // config/halvern.toml from must name exactly what the program declares.
 constexpr const char* kGameDataNamesFile = "config/game_data_names.txt";
 constexpr const char* kGameDataNamesHeading =
-    "# The title's stand-ins for the game's data: the names that [game_data] of config/halvern.toml\n"
-    "# takes, by the folder that declares them, each with what it holds, its stand-in and, after <-,\n"
-    "# the reference in a routine's code that its locator reads at start-up. Generated from the\n"
-    "# program's declarations: when they change, run\n"
+    "# The title's stand-ins for the game's data, by the folder that declares them. Each line is an\n"
+    "# entry of the [game_data] table (config/halvern.toml, or the file HVN_GAME_DATA names) that\n"
+    "# holds the stand-in; after the # come what it holds and, after <-, the reference in a routine's\n"
+    "# code that its locator reads at start-up. To give the game's own value, copy the line under\n"
+    "# [game_data] and write the value over the stand-in: a text in quotes, a number as it is (a\n"
+    "# whole number is that number, for a float too), or the value's address in default.xbe as\n"
+    "#   \"kName\" = { address = 0x1B2C40 }\n"
+    "# (a record takes only that). A name with an index keeps its quotes: \"kName[1]\" = \"text\".\n"
+    "# A whole number in hex is refused, as it was once how an address was written.\n"
+    "# Generated from the program's declarations: when they change, run\n"
     "#   HVN_WRITE_GAME_DATA_NAMES=1 build/native/title/program_bindings_tests --gtest_filter=ProgramData.*\n"
     "# to write this file anew.\n";
 
@@ -136,6 +147,118 @@ TEST_F(ProgramDataImageTest, EveryLocatorFindsItsValueInThePlayersImage) {
     if (line.find("stays a stand-in") != std::string::npos) failed.push_back(line);
   EXPECT_THAT(failed, ::testing::IsEmpty());
   EXPECT_EQ(n.located, guest::LocatorDeclarations().size());
+}
+
+// Every line of the names list is an entry the table takes: each, filled with a value of its
+// kind in place of the stand-in, is read by the table's parser and written over the stand-in.
+using ProgramDataTableTest = testing_guest::GuestTest;
+TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByTheTable) {
+  std::map<std::string, const guest::DataDeclaration*> byName;
+  for (const guest::DataDeclaration& d : guest::DataDeclarations())
+    if (d.kind == DataKind::kImage && guest::IsUnlocatedData(d.address)) byName[d.name] = &d;
+  std::map<std::pair<uint32_t, uint32_t>, const guest::Locator*> locators;
+  for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations()) locators[{l.address, l.element}] = &l.locator;
+
+  // The records' values lie in a data section of the image made of scratch memory.
+  const uint32_t imageData = Alloc(0x40000);
+  uint32_t nextRecord = imageData;
+  struct Expected {
+    std::string key;
+    uint32_t storage;
+    const guest::DataDeclaration* d;
+    std::string text;    // a text's
+    double number = 0;   // a number's
+    uint32_t record = 0; // a record's image address
+  };
+  std::vector<Expected> expected;
+  std::string filled = "[game_data]\n";
+  std::istringstream list(guest::GameDataNames());
+  size_t index = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    ++index;
+    ASSERT_EQ(line[0], '"') << line;
+    const size_t close = line.find("\" = ");
+    ASSERT_NE(close, std::string::npos) << line;
+    std::string name = line.substr(1, close - 1);
+    uint32_t element = 0;
+    if (const size_t open = name.find('['); open != std::string::npos) {
+      element = uint32_t(std::stoul(name.substr(open + 1)));
+      name.resize(open);
+    }
+    ASSERT_TRUE(byName.count(name)) << line;
+    const guest::DataDeclaration& d = *byName[name];
+    Expected e{line.substr(1, close - 1), d.address, &d, "", 0, 0};
+    char value[64];
+    const guest::Locator* locator = locators.count({d.address, element}) ? locators[{d.address, element}] : nullptr;
+    auto inRange = [&](double v) { return !locator || !locator->ranged || (v >= locator->low && v <= locator->high); };
+    switch (d.type) {
+      case guest::ValueType::kText: {
+        e.storage = d.address + element * d.stride;
+        e.text = "v" + std::to_string(index);
+        e.text.resize(std::min<size_t>(e.text.size(), d.stride - 1));
+        std::snprintf(value, sizeof value, "\"%s\"", e.text.c_str());
+        break;
+      }
+      case guest::ValueType::kFloat:
+      case guest::ValueType::kDouble:
+        // Whole numbers and fractions by turns, inside the locator's range where it has one.
+        e.number = index % 2 ? double(index % 50 + 2) : double(index % 50) + 0.25;
+        if (!inRange(e.number)) e.number = locator->low + (locator->high - locator->low) / 4;
+        std::snprintf(value, sizeof value, index % 2 && inRange(double(index % 50 + 2)) ? "%.0f" : "%.17g", e.number);
+        break;
+      case guest::ValueType::kSigned:
+      case guest::ValueType::kUnsigned:
+        e.number = double(index % 100 + 1);
+        if (!inRange(e.number)) e.number = std::ceil(locator->low);
+        std::snprintf(value, sizeof value, "%.0f", e.number);
+        break;
+      default: {
+        e.record = nextRecord;
+        nextRecord += (d.size + 15) & ~15u;
+        ASSERT_LE(nextRecord, imageData + 0x40000u);
+        for (uint32_t i = 0; i < d.size; ++i) memory::Store8(e.record + i, uint8_t(index + i * 7 + 1));
+        std::snprintf(value, sizeof value, "{ address = 0x%X }", e.record);
+      }
+    }
+    filled += line.substr(0, close + 4) + value + "\n";
+    expected.push_back(e);
+  }
+  ASSERT_GT(expected.size(), 0u);
+
+  translation::Config config;
+  std::string error;
+  ASSERT_TRUE(translation::ParseConfig(filled, "filled.toml", config, &error)) << error;
+  ASSERT_EQ(config.gameData.size(), expected.size());
+  for (const guest::GameDataEntry& entry : config.gameData)
+    EXPECT_NE(entry.form, guest::GameDataEntry::Form::kBad) << entry.key << ": " << entry.problem;
+
+  guest::ImageLayout image;
+  image.sections = {{imageData, imageData + 0x40000, false, false}};
+  const guest::GameDataCount n = guest::ResolveGameData(image, config.gameData);
+  EXPECT_EQ(n.fromTable, expected.size());
+  for (const Expected& e : expected) {
+    guest::ElementAt at;
+    ASSERT_TRUE(guest::FindElement(e.storage, &at)) << e.key;
+    EXPECT_EQ(at.source, guest::ElementSource::kTable) << e.key;
+    switch (e.d->type) {
+      case guest::ValueType::kText: EXPECT_EQ(memory::ReadGuestCString(e.storage, 300), e.text) << e.key; break;
+      case guest::ValueType::kFloat: EXPECT_EQ(memory::LoadF32(e.storage), float(e.number)) << e.key; break;
+      case guest::ValueType::kDouble: EXPECT_EQ(memory::LoadF64(e.storage), e.number) << e.key; break;
+      case guest::ValueType::kSigned:
+      case guest::ValueType::kUnsigned: {
+        uint64_t raw = 0;
+        for (uint32_t i = 0; i < std::min<uint32_t>(e.d->size, 8); ++i) raw |= uint64_t(memory::Load8(e.storage + i)) << (8 * i);
+        const uint32_t bits = 8 * std::min<uint32_t>(e.d->size, 8);
+        const uint64_t mask = bits == 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+        EXPECT_EQ(raw, uint64_t(int64_t(e.number)) & mask) << e.key;
+        break;
+      }
+      default:
+        for (uint32_t i = 0; i < e.d->size; ++i)
+          ASSERT_EQ(memory::Load8(e.storage + i), memory::Load8(e.record + i)) << e.key << " byte " << i;
+    }
+  }
 }
 
 }  // namespace

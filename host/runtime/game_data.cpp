@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdarg>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -11,6 +14,7 @@
 #include <set>
 #include <string_view>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/x86_decoder.h"
@@ -18,6 +22,46 @@
 
 namespace guest {
 namespace {
+
+// The notes file: opened anew by each ResolveGameData, appended to by later notes.
+struct Notes {
+  std::mutex mutex;
+  std::ofstream file;
+  std::string path;
+};
+Notes& TheNotes() {
+  static auto* n = new Notes;  // never destroyed: a note may come during exit
+  return *n;
+}
+
+void StartNotes() {
+  Notes& n = TheNotes();
+  std::lock_guard lock(n.mutex);
+  if (n.file.is_open()) n.file.close();
+  n.path = GameDataNotesPath();
+  if (n.path.empty()) return;
+  n.file.open(std::filesystem::u8path(n.path), std::ios::binary | std::ios::trunc);
+  if (!n.file) {
+    log::Print(log::kError, "game data: cannot write %s; the lines for each value are left out", n.path.c_str());
+    n.path.clear();
+  }
+}
+
+void WriteNote(const std::string& text, bool toSink = true) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "[%9.3f] ", log::Seconds());
+  const std::string line = stamp + ("game data: " + text) + "\n";
+  {
+    Notes& n = TheNotes();
+    std::lock_guard lock(n.mutex);
+    if (n.file.is_open()) {
+      n.file << line;
+      n.file.flush();
+    }
+  }
+  if (toSink)
+    if (log::Sink sink = log::CurrentSink()) sink(line);
+}
 
 std::vector<LocatorDeclaration>& Locators() {
   static auto* list = new std::vector<LocatorDeclaration>;
@@ -142,10 +186,14 @@ bool InReadOnlyData(const ImageLayout& image, uint32_t address) {
   return s && !s->executable && !s->writable;
 }
 
+// A reason, however long the texts it quotes.
 template <class... A>
 std::string Why(const char* format, A... args) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, args...);
+  const int n = std::snprintf(nullptr, 0, format, args...);
+  if (n <= 0) return "";
+  std::string text(size_t(n) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, args...);
+  text.resize(size_t(n));
   return text;
 }
 
@@ -282,9 +330,17 @@ Checked ValueAt(const ImageLayout& image, const DataDeclaration& d, const Locato
   return c;
 }
 
-Checked NumberValue(const DataDeclaration& d, const Locator* locator, double v) {
+// How an image address is written in the table, for an entry that gave a whole number where an
+// address is taken.
+std::string AddressHint(const GameDataEntry& e) {
+  if (!e.whole || e.integer <= 0 || e.integer > int64_t(UINT32_MAX)) return "";
+  return Why("; an image address is written { address = 0x%X }", unsigned(e.integer));
+}
+
+Checked NumberValue(const DataDeclaration& d, const Locator* locator, const GameDataEntry& e) {
   Checked c;
-  c.shown = ShowNumber(v);
+  const double v = e.number;
+  c.shown = e.whole ? std::to_string(e.integer) : ShowNumber(v);
   c.bytes.assign(d.size, 0);
   switch (d.type) {
     case ValueType::kFloat: {
@@ -298,15 +354,22 @@ Checked NumberValue(const DataDeclaration& d, const Locator* locator, double v) 
       const int bits = int(8 * std::min<uint32_t>(d.size, 8));
       const double low = d.type == ValueType::kSigned ? -std::ldexp(1.0, bits - 1) : 0.0;
       const double high = d.type == ValueType::kSigned ? std::ldexp(1.0, bits - 1) - 1 : std::ldexp(1.0, bits) - 1;
-      if (!std::isfinite(v) || v != std::floor(v) || v < low || v > high) {
+      // A whole number is taken as written (a double holds no more than 53 bits of one).
+      const bool fits = e.whole ? (d.type == ValueType::kSigned ? double(e.integer) >= low && double(e.integer) <= high
+                                                                : e.integer >= 0 && (bits >= 64 || double(e.integer) <= high))
+                                : std::isfinite(v) && v == std::floor(v) && v >= low && v <= high;
+      if (!fits) {
         c.why = Why("%s is not a whole number that %u bytes hold", c.shown.c_str(), d.size);
         return c;
       }
-      const uint64_t raw = d.type == ValueType::kSigned ? uint64_t(int64_t(v)) : uint64_t(v);
+      const uint64_t raw = e.whole ? uint64_t(e.integer)
+                                   : d.type == ValueType::kSigned ? uint64_t(int64_t(v)) : uint64_t(v);
       std::memcpy(c.bytes.data(), &raw, std::min<size_t>(8, d.size));
       break;
     }
-    default: c.why = "a record takes its image address, not a value"; return c;
+    default:
+      c.why = "a record takes its image address, not a value" + AddressHint(e);
+      return c;
   }
   CheckRange(d, locator, c);
   return c;
@@ -512,6 +575,34 @@ struct CallArguments {
   }
 };
 
+// The known entries of the C runtime and the platform libraries, whose calls a locator's count
+// of a routine's calls leaves out.
+using LibraryEntries = std::set<uint32_t>;
+
+// A binding's file is one of the libraries' layers: title/libs (system library, C runtime,
+// Direct3D 8 library, swizzling), the host's Direct3D 8, sound and peripheral overrides, and
+// its overrides of the C runtime's maths. (The other title adaptations of the host stand at
+// routines of the title.)
+bool InLibraryLayer(std::string file) {
+  std::replace(file.begin(), file.end(), '\\', '/');
+  file = "/" + file;
+  for (const char* folder : {"/title/libs/", "/host/gpu/", "/host/audio/", "/host/input/",
+                             "/host/title/runtime_overrides"})
+    if (file.find(folder) != std::string::npos) return true;
+  return false;
+}
+
+LibraryEntries KnownLibraryEntries() {
+  LibraryEntries entries;
+  for (const contracts::Binding& b : contracts::Bindings())
+    if (b.address && b.file && InLibraryLayer(b.file)) entries.insert(b.address);
+  return entries;
+}
+
+std::string CalleeText(uint32_t callee) {
+  return callee == kAnyTitleRoutine ? std::string("a routine of the title") : Why("%08X", callee);
+}
+
 // The straight runs of a walk's code: a run ends after a branch, a jump, a return or a stop, and
 // before an instruction some branch goes to or one that does not follow the last in address order.
 std::vector<uint32_t> StraightRuns(const x86::Walk& walk) {
@@ -569,10 +660,15 @@ bool SameArguments(const CallArguments& a, const CallArguments& b) {
   return true;
 }
 
-Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk) {
+Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
+                       const LibraryEntries& library) {
   Found f;
   const std::vector<x86::Instruction>& code = walk.instructions;
-  auto isCallOf = [](const x86::Instruction& in, uint32_t callee) { return in.opcode == 0xE8 && in.target == callee; };
+  // A call of the callee, or with kAnyTitleRoutine of any routine but the libraries' known entries.
+  auto isCallOf = [&](const x86::Instruction& in, uint32_t callee) {
+    return in.opcode == 0xE8 && (callee == kAnyTitleRoutine ? !library.count(in.target) : in.target == callee);
+  };
+  const std::string callee = CalleeText(l.callee);
   const std::vector<uint32_t> runs = StraightRuns(walk);
   // Each call of the callee, once for each path that reaches it with arguments of its own.
   std::vector<CallInstance> instances;
@@ -606,7 +702,7 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
       instances.push_back({i, start, false});
   }
   if (l.total && instances.size() != l.total) {
-    f.why = Why("routine %08X calls %08X %zu times, not %u", routine, l.callee, instances.size(), l.total);
+    f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), instances.size(), l.total);
     return f;
   }
   // The calls this locator counts, in code order.
@@ -619,14 +715,15 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     if (!l.anchor || anchored.count(runs[c.call]) == size_t(l.withAnchor)) counted.push_back(c);
   const char* which = l.fromLast ? "from the last " : "";
   if (l.nth == 0 || l.nth > counted.size()) {
-    f.why = Why("routine %08X calls %08X %zu times%s; this locator wants call %u%s", routine, l.callee, counted.size(),
+    f.why = Why("routine %08X calls %s %zu times%s; this locator wants call %u%s", routine, callee.c_str(), counted.size(),
                 l.anchor ? (l.withAnchor ? " beside its call of the anchor" : " apart from its call of the anchor") : "",
                 l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
   const CallArguments args = ArgumentsAlong(code, runs, l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1]);
   if (!args.followed) {
-    f.why = Why("the arguments of call %u %sof %08X in routine %08X cannot be followed", l.nth, which, l.callee, routine);
+    f.why = Why("the arguments of call %u %sof %s in routine %08X cannot be followed", l.nth, which, callee.c_str(),
+                routine);
   } else if (l.argument == kTheDataArgument) {
     size_t found = 0;
     for (const CallArguments::Word& p : args.Arguments(true)) {
@@ -637,20 +734,20 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
       }
     }
     if (found != 1)
-      f.why = Why("call %u %sof %08X in routine %08X has %zu arguments in the image's read-only data, not 1", l.nth, which,
-                  l.callee, routine, found);
+      f.why = Why("call %u %sof %s in routine %08X has %zu arguments in the image's read-only data, not 1", l.nth, which,
+                  callee.c_str(), routine, found);
   } else if (const std::vector<CallArguments::Word> words = args.Arguments(true); words.size() <= l.argument) {
-    f.why = Why("call %u %sof %08X in routine %08X pushes %zu arguments, not %u", l.nth, which, l.callee, routine,
+    f.why = Why("call %u %sof %s in routine %08X pushes %zu arguments, not %u", l.nth, which, callee.c_str(), routine,
                 words.size(), l.argument + 1);
   } else if (const CallArguments::Word& p = words[l.argument];
              l.kind == Reference::kCallArgumentWord ? (!p.from || !InImageData(image, *p.from))
                                                     : (!p.value || !InReadOnlyData(image, *p.value))) {
     if (l.kind == Reference::kCallArgumentWord)
-      f.why = Why("argument %u of call %u %sof %08X in routine %08X is not read from the image's data", l.argument, l.nth,
-                  which, l.callee, routine);
+      f.why = Why("argument %u of call %u %sof %s in routine %08X is not read from the image's data", l.argument, l.nth,
+                  which, callee.c_str(), routine);
     else
-      f.why = Why("argument %u of call %u %sof %08X in routine %08X is no address in the image's read-only data",
-                  l.argument, l.nth, which, l.callee, routine);
+      f.why = Why("argument %u of call %u %sof %s in routine %08X is no address in the image's read-only data",
+                  l.argument, l.nth, which, callee.c_str(), routine);
   } else {
     f.address = l.kind == Reference::kCallArgumentWord ? *p.from : *p.value;
   }
@@ -659,13 +756,67 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
 
 using WalkCache = std::map<uint32_t, x86::Walk>;
 
-Found FindReference(const ImageLayout& image, const Locator& l, WalkCache& walks) {
+// What the locators read with: the image, the walks made so far (several values are often
+// read by one routine) and the libraries' entries.
+struct Reading {
+  const ImageLayout& image;
+  WalkCache walks;
+  LibraryEntries library;
+};
+
+x86::WalkLimits LimitsOf(const ImageLayout& image) {
+  x86::WalkLimits limits;
+  limits.codeBegin = image.codeBegin;
+  limits.codeEnd = image.codeEnd;
+  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  return limits;
+}
+
+// The walk of a routine's code, or why it cannot be read.
+const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
+  const x86::WalkLimits limits = LimitsOf(r.image);
+  auto cached = r.walks.find(routine);
+  if (cached == r.walks.end()) cached = r.walks.emplace(routine, x86::WalkRoutine(routine, limits)).first;
+  const x86::Walk& walk = cached->second;
+  if (walk.tooLong) {
+    *why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
+    return nullptr;
+  }
+  if (!walk.complete) {
+    *why = Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
+    return nullptr;
+  }
+  return &walk;
+}
+
+// The targets of a routine's calls of the title's own code, in code order: direct calls that
+// go to no known entry of the libraries, and a jump out of the routine into the code (a tail
+// call).
+std::vector<uint32_t> TitleCalls(const Reading& r, uint32_t routine, const x86::Walk& walk) {
+  const x86::WalkLimits limits = LimitsOf(r.image);
+  auto inCode = [&](uint32_t a) { return a >= limits.codeBegin && a < limits.codeEnd; };
+  auto inRoutine = [&](uint32_t a) {
+    return inCode(a) && a - routine < limits.span && !(a != routine && limits.otherRoutineAt(a));
+  };
+  std::vector<uint32_t> targets;
+  for (const x86::Instruction& in : walk.instructions) {
+    const bool call = in.opcode == 0xE8;
+    const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB) && inCode(in.target) && !inRoutine(in.target);
+    if ((call || tail) && !r.library.count(in.target)) targets.push_back(in.target);
+  }
+  return targets;
+}
+
+Found FindReference(Reading& r, const Locator& l) {
+  const ImageLayout& image = r.image;
   Found f;
   uint32_t routine = l.routine;
   if (!routine) {
-    const uint32_t slotAddress = l.vtable + 4 * l.slot;
+    const uint32_t slotAddress = l.vtable + l.slot * l.stride + l.offset;
     if (!InImageData(image, slotAddress) || !memory::CopyFromGuest(&routine, slotAddress, 4)) {
-      f.why = Why("the virtual table slot %08X is not in the image's data", slotAddress);
+      f.why = l.stride == 4 && l.offset == 0
+                  ? Why("the virtual table slot %08X is not in the image's data", slotAddress)
+                  : Why("the table entry %08X is not in the image's data", slotAddress);
       return f;
     }
   }
@@ -673,23 +824,31 @@ Found FindReference(const ImageLayout& image, const Locator& l, WalkCache& walks
     f.why = Why("routine %08X is not in the title's code", routine);
     return f;
   }
-  x86::WalkLimits limits;
-  limits.codeBegin = image.codeBegin;
-  limits.codeEnd = image.codeEnd;
-  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
-  auto cached = walks.find(routine);
-  if (cached == walks.end()) cached = walks.emplace(routine, x86::WalkRoutine(routine, limits)).first;
-  const x86::Walk& walk = cached->second;
-  if (walk.tooLong) {
-    f.why = Why("the code of routine %08X runs past %zu instructions", routine, limits.maxInstructions);
+  if (l.callSteps > kMaxCallSteps) {
+    f.why = Why("the locator follows more than %d calls", kMaxCallSteps);
     return f;
   }
-  if (!walk.complete) {
-    f.why = Why("the code of routine %08X cannot be read at %08X", routine, walk.failedAt);
-    return f;
+  for (uint8_t step = 0; step < l.callSteps; ++step) {
+    const CallStep& c = l.calls[step];
+    const x86::Walk* walk = WalkOf(r, routine, &f.why);
+    if (!walk) return f;
+    const std::vector<uint32_t> targets = TitleCalls(r, routine, *walk);
+    if (c.total && targets.size() != c.total) {
+      f.why = Why("routine %08X calls the title's routines %zu times, not %u", routine, targets.size(), c.total);
+      return f;
+    }
+    if (c.nth == 0 || c.nth > targets.size()) {
+      f.why = Why("routine %08X calls the title's routines %zu times; this locator follows call %u", routine,
+                  targets.size(), c.nth);
+      return f;
+    }
+    routine = targets[c.nth - 1];
   }
+  const x86::Walk* found = WalkOf(r, routine, &f.why);
+  if (!found) return f;
+  const x86::Walk& walk = *found;
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
-    return FindCallArgument(image, l, routine, walk);
+    return FindCallArgument(image, l, routine, walk, r.library);
   uint32_t count = 0;
   std::optional<uint32_t> nth;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
@@ -745,6 +904,26 @@ const char* ReferenceName(Reference kind) {
   return "reference";
 }
 
+void NoteGameData(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int size = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(size > 0 ? size_t(size) + 1 : 1, '\0');
+  if (size > 0) std::vsnprintf(text.data(), text.size(), format, again);
+  va_end(again);
+  text.resize(size > 0 ? size_t(size) : 0);
+  WriteNote(text);
+}
+
+std::string GameDataNotesPath() {
+  std::string path = log::FilePath();
+  if (path.empty()) return path;
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".log") == 0) path.resize(path.size() - 4);
+  return path + "-game-data.log";
+}
+
 void DeclareLocator(const LocatorDeclaration& locator) { Locators().push_back(locator); }
 const std::vector<LocatorDeclaration>& LocatorDeclarations() { return Locators(); }
 
@@ -795,20 +974,30 @@ std::vector<Listed> ImageValuesByFolder() {
 }  // namespace
 
 std::string LocatorText(const Locator& l) {
-  char text[160];
-  const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
-  if ((l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) && l.routine)
-    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in routine %08X", word, l.argument, l.nth,
-                  l.callee, l.routine);
-  else if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
-    std::snprintf(text, sizeof text, "%sargument %u of call %u of %08X in the routine in slot %u of table %08X", word,
-                  l.argument, l.nth, l.callee, l.slot, l.vtable);
-  else if (l.routine)
-    std::snprintf(text, sizeof text, "%s %u of routine %08X", ReferenceName(l.kind), l.nth, l.routine);
+  // The routine it reads: where the route starts, then each call it follows.
+  std::string routine;
+  if (l.routine)
+    routine = Why("routine %08X", l.routine);
+  else if (l.stride == 4 && l.offset == 0)
+    routine = Why("the routine in slot %u of table %08X", l.slot, l.vtable);
   else
-    std::snprintf(text, sizeof text, "%s %u of the routine in slot %u of table %08X", ReferenceName(l.kind), l.nth,
-                  l.slot, l.vtable);
-  std::string out = text;
+    routine = Why("the routine in entry %u of table %08X (%u bytes each, at +%u)", l.slot, l.vtable, l.stride,
+                  l.offset);
+  for (uint8_t step = 0; step < std::min<uint8_t>(l.callSteps, kMaxCallSteps); ++step) {
+    const CallStep& c = l.calls[step];
+    routine = Why("the target of call %u%s of %s", c.nth, c.total ? Why(" (of %u)", c.total).c_str() : "",
+                  routine.c_str());
+  }
+  std::string out;
+  const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
+    out = l.argument == kTheDataArgument
+              ? Why("%sthe argument in the image's read-only data of call %u of %s in %s", word, l.nth,
+                    CalleeText(l.callee).c_str(), routine.c_str())
+              : Why("%sargument %u of call %u of %s in %s", word, l.argument, l.nth, CalleeText(l.callee).c_str(),
+                    routine.c_str());
+  else
+    out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.fromLast) out += " counted from the last";
   if (l.anchor) {
     char anchor[64];
@@ -820,6 +1009,45 @@ std::string LocatorText(const Locator& l) {
   return out;
 }
 
+namespace {
+
+// A text as a TOML basic string.
+std::string TomlText(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      out.push_back('\\');
+      out.push_back(ch);
+    } else if (u >= 0x20 && u < 0x7F) {
+      out.push_back(ch);
+    } else {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04X", u);
+      out += esc;
+    }
+  }
+  return out + "\"";
+}
+
+// The stand-in of an element as the value of a table entry: a text, a number, or for a record
+// the address form with no address yet.
+std::string StandInEntryValue(const DataDeclaration& d, uint32_t element) {
+  if (d.type == ValueType::kText) {
+    const size_t at = size_t(element) * ElementSize(d);
+    std::string text;
+    for (size_t i = at; i < at + ElementSize(d) && i < d.initial.size() && d.initial[i]; ++i)
+      text.push_back(char(d.initial[i]));
+    return TomlText(text);
+  }
+  if (d.type == ValueType::kFloat || d.type == ValueType::kDouble || d.type == ValueType::kSigned ||
+      d.type == ValueType::kUnsigned)
+    return StandInText(d, element);
+  return "{ address = 0x00000000 }";
+}
+
+}  // namespace
+
 std::string GameDataNames() {
   std::string out;
   std::string folder = "\x01";
@@ -828,10 +1056,13 @@ std::string GameDataNames() {
     if (d.origin == ValueOrigin::kStated) continue;
     if (l.folder != folder) {
       folder = l.folder;
-      out += "\n[" + (folder.empty() ? std::string("other") : folder) + "]\n";
+      out += "\n# title/" + (folder.empty() ? std::string("(other)") : folder) + "\n";
     }
     for (uint32_t e = 0; e < ElementCount(d); ++e) {
-      out += ElementName(d, e) + "  " + TypeName(d) + "  " + StandInText(d, e);
+      out += "\"" + ElementName(d, e) + "\" = " + StandInEntryValue(d, e) + "  # " + TypeName(d);
+      if (d.type != ValueType::kText && d.type != ValueType::kFloat && d.type != ValueType::kDouble &&
+          d.type != ValueType::kSigned && d.type != ValueType::kUnsigned)
+        out += ", taken at its image address only";
       if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
       if (const Locator* locator = LocatorFor(d, e)) out += "  <- " + LocatorText(*locator);
       out += "\n";
@@ -855,6 +1086,12 @@ std::vector<FolderCount> GameDataByFolder() {
 }
 
 void ForgetResolvedGameData() {
+  {
+    Notes& n = TheNotes();
+    std::lock_guard lock(n.mutex);
+    if (n.file.is_open()) n.file.close();
+    n.path.clear();
+  }
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   for (ValueSlot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
@@ -886,9 +1123,13 @@ void NoteStandInNotFound(uint32_t name, const char* what) {
   if (!s.reported.insert({slot->d, element}).second) return;
   log::Print(log::kError, "game data: the stand-in %s %s is not found in %s; the game's own name belongs in the game-data table",
              ElementName(*slot->d, element).c_str(), StandInText(*slot->d, element).c_str(), what);
+  WriteNote("the stand-in " + ElementName(*slot->d, element) + " " + StandInText(*slot->d, element) +
+                " is not found in " + what,
+            false);
 }
 
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table) {
+  StartNotes();
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   BuildSlots(s);
@@ -900,6 +1141,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
 
   // The table first: an entry wins over a locator.
   std::set<std::pair<ValueSlot*, uint32_t>> fromTable;
+  size_t refused = 0;
   for (const GameDataEntry& e : table) {
     const std::string where = TableKey(e);
     std::string name = e.key;
@@ -909,6 +1151,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       const std::string index = name.substr(open + 1, name.size() - open - 2);
       if (index.empty() || index.size() > 4 || index.find_first_not_of("0123456789") != std::string::npos) {
         log::Print(log::kError, "game data: %s: the index is not a number; ignored", where.c_str());
+        ++refused;
         continue;
       }
       element = uint32_t(std::stoul(index));
@@ -918,6 +1161,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     auto it = byName.find(name);
     if (it == byName.end()) {
       log::Print(log::kError, "game data: %s: no value of the game's data has that name; ignored", where.c_str());
+      ++refused;
       continue;
     }
     ValueSlot& slot = *it->second;
@@ -926,10 +1170,12 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     if (element >= count || (!indexed && count > 1)) {
       log::Print(log::kError, "game data: %s: %s holds %u texts; name one as %s[0] to %s[%u]; ignored", where.c_str(),
                  d.name, count, d.name, d.name, count - 1);
+      ++refused;
       continue;
     }
     if (d.origin == ValueOrigin::kStated) {
       log::Print(log::kError, "game data: %s: the description states this value; ignored", where.c_str());
+      ++refused;
       continue;
     }
     const Locator* locator = LocatorFor(d, element);
@@ -943,23 +1189,27 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       c = d.type == ValueType::kText ? CheckText(d, element, e.text, TextRoom(d, element, starts))
                                      : Checked{{}, "", "a number or record takes no text"};
     else
-      c = d.type == ValueType::kText ? Checked{{}, "", "a text takes no number"} : NumberValue(d, locator, e.number);
+      c = d.type == ValueType::kText ? Checked{{}, "", "a text takes no number" + AddressHint(e)}
+                                     : NumberValue(d, locator, e);
     if (!c.why.empty()) {
+      // The table's writer needs to see this one, as any fault of a file of theirs.
       if (slot.sources[element] == ElementSource::kTable)
         log::Print(log::kError, "game data: %s: %s; the value of an earlier entry stays", where.c_str(), c.why.c_str());
       else
         log::Print(log::kError, "game data: %s: %s; the stand-in %s stays", where.c_str(), c.why.c_str(),
                    StandInText(d, element).c_str());
+      ++refused;
       fromTable.insert({&slot, element});  // a bad entry still keeps its locator from guessing
       continue;
     }
     Store(d, element, c.bytes);
     slot.sources[element] = ElementSource::kTable;
     fromTable.insert({&slot, element});
-    log::Print(log::kDetail, "game data: %s from the table: %s", ElementName(d, element).c_str(), c.shown.c_str());
+    NoteGameData("%s from the table (%s): %s", ElementName(d, element).c_str(), where.c_str(), c.shown.c_str());
   }
 
-  WalkCache walks;  // several values are often read by one routine
+  Reading reading{image, {}, KnownLibraryEntries()};
+  size_t failed = 0;
   for (const LocatorDeclaration& l : Locators()) {
     ValueSlot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
@@ -969,7 +1219,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     }
     const DataDeclaration& d = *slot->d;
     if (fromTable.count({slot, l.element}) || slot->sources[l.element] != ElementSource::kStandIn) continue;
-    const Found f = FindReference(image, l.locator, walks);
+    const Found f = FindReference(reading, l.locator);
     Checked c;
     if (f.why.empty())
       // A word a call's argument is read from may be a variable's first value; every other
@@ -979,14 +1229,15 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
               : ValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
     const std::string why = f.why.empty() ? c.why : f.why;
     if (!why.empty()) {
-      log::Print(log::kError, "game data: %s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),
-                 StandInText(d, l.element).c_str(), why.c_str());
+      NoteGameData("%s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),
+                   StandInText(d, l.element).c_str(), why.c_str());
+      ++failed;
       continue;
     }
     Store(d, l.element, c.bytes);
     slot->sources[l.element] = ElementSource::kLocated;
-    log::Print(log::kDetail, "game data: %s read from the image at %08X: %s", ElementName(d, l.element).c_str(),
-               f.address, c.shown.c_str());
+    NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
+                 c.shown.c_str());
   }
 
   GameDataCount n;
@@ -999,10 +1250,15 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
         case ElementSource::kLocated: ++n.located; break;
         case ElementSource::kTable: ++n.fromTable; break;
       }
-  log::Print(log::kInfo,
-             "game data: %zu of the game's values read from the image (%zu at their addresses, %zu found in their "
-             "routines' code), %zu from the game-data table, %zu standing in, %zu stated by the description",
-             n.atImageAddresses + n.located, n.atImageAddresses, n.located, n.fromTable, n.standIn, n.stated);
+  n.locatorsFailed = failed;
+  n.tableRefused = refused;
+  const std::string notes = TheNotes().path.empty() ? std::string("the game-data notes") : TheNotes().path;
+  log::Print(log::kInfo, "game data: %zu of the game's values read from the image (%zu at their addresses, %zu found by "
+             "their locators in the routines' code)", n.atImageAddresses + n.located, n.atImageAddresses, n.located);
+  log::Print(log::kInfo, "game data: %zu from the game-data table (%zu of its entries refused)", n.fromTable, refused);
+  log::Print(log::kInfo, "game data: %zu standing in", n.standIn);
+  log::Print(log::kInfo, "game data: %zu locators found nothing (each says why in %s)", failed, notes.c_str());
+  log::Print(log::kInfo, "game data: %zu stated by the description", n.stated);
   return n;
 }
 

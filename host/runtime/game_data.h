@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "host/runtime/globals.h"
+#include "host/shell/log.h"
 
 namespace guest {
 
@@ -62,9 +63,25 @@ enum class Reference : uint8_t {
 };
 const char* ReferenceName(Reference kind);
 
+// How a locator reaches the routine it reads: from a routine's entry the pieces give, or from
+// the routine address a table of the image holds (a virtual table's slot, a handler in a table
+// of records: the word at table + index * stride + offset), then, step by step, to the target
+// of the nth direct call that routine makes to the title's own code, in code order. A call of
+// a known entry of the C runtime or the platform libraries (a routine bound in title/libs, or
+// one of the host's layers of those libraries) is not counted, nor any call through a register
+// or memory; a jump to another routine that ends a routine (a tail call) counts as its call.
+inline constexpr int kMaxCallSteps = 4;
+struct CallStep {
+  uint32_t nth = 0;    // 1: the first call of the title's code
+  uint32_t total = 0;  // not 0: the routine must make exactly this many such calls
+};
+
 struct Locator {
-  uint32_t routine = 0;  // the routine's entry; 0: the routine in slot `slot` of the image's table `vtable`
+  uint32_t routine = 0;  // the routine's entry; 0: the routine whose address the table `vtable` holds
   uint32_t vtable = 0, slot = 0;
+  uint32_t stride = 4, offset = 0;  // the table's entries: slot * stride + offset
+  CallStep calls[kMaxCallSteps] = {};
+  uint8_t callSteps = 0;
   Reference kind = Reference::kPushedAddress;
   uint32_t nth = 1;  // 1: the first reference of its kind in the routine's code
   uint32_t callee = 0, argument = 0;  // kCallArgument
@@ -106,6 +123,15 @@ struct Locator {
     return l;
   }
 
+  // Read in the target of the routine's nth call of the title's code instead (after the steps
+  // already given); `total`, when not 0, is the number of such calls the routine must make.
+  constexpr Locator ThroughCall(uint32_t nth, uint32_t total = 0) const {
+    Locator l = *this;
+    if (l.callSteps < kMaxCallSteps) l.calls[l.callSteps++] = CallStep{nth, total};
+    else l.callSteps = kMaxCallSteps + 1;  // refused when it is resolved: more steps than a locator keeps
+    return l;
+  }
+
   // A number must lie in [low, high] (a text locator ignores it).
   constexpr Locator Within(double lo, double hi) const {
     Locator l = *this;
@@ -144,11 +170,27 @@ constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t n
   l.kind = Reference::kCallArgumentWord;
   return l;
 }
+// The callee of a CallArgument that is whichever routine of the title's code the nth call goes
+// to (counted as ThroughCall counts them), for a routine whose callee stands at an entry the
+// pieces do not give.
+inline constexpr uint32_t kAnyTitleRoutine = 0;
 // The same, in the routine that a slot of a virtual table of the image holds.
 constexpr Locator InVirtual(uint32_t vtable, uint32_t slot, Locator l) {
   l.routine = 0;
   l.vtable = vtable;
   l.slot = slot;
+  l.stride = 4;
+  l.offset = 0;
+  return l;
+}
+// The same, in the routine whose address a table of records of the image holds: the word at
+// table + index * stride + offset.
+constexpr Locator InTable(uint32_t table, uint32_t index, uint32_t stride, uint32_t offset, Locator l) {
+  l.routine = 0;
+  l.vtable = table;
+  l.slot = index;
+  l.stride = stride;
+  l.offset = offset;
   return l;
 }
 
@@ -166,8 +208,8 @@ struct LocatorRegistration {
 };
 const std::vector<LocatorDeclaration>& LocatorDeclarations();
 
-// An entry of the game-data table: name (or "name[i]" for the i-th text of a list) = an image
-// address, a text or a number.
+// An entry of the game-data table: "name" (or "name[i]" for the i-th text of a list) = a text, a
+// number, or { address = 0x1B2C40 }, the address of the value in the player's image.
 struct GameDataEntry {
   enum class Form : uint8_t { kAddress, kText, kNumber, kBad };
   std::string key;
@@ -175,6 +217,8 @@ struct GameDataEntry {
   uint32_t address = 0;
   std::string text;
   double number = 0;
+  bool whole = false;   // kNumber written as a whole number: `integer` holds it exactly
+  int64_t integer = 0;
   std::string problem;  // kBad: why the entry cannot be read
   std::string file;     // where it was written
 };
@@ -195,10 +239,12 @@ struct GameDataCount {
   size_t fromTable = 0;         // stand-ins the table supplied
   size_t standIn = 0;           // stand-ins left as they are (unmarked ones included)
   size_t stated = 0;            // values the description states
+  size_t locatorsFailed = 0;    // locators that were asked and found nothing
+  size_t tableRefused = 0;      // table entries that were not taken
 };
 
-// Gives the stand-ins the image's values (table entries first, then locators), logs a line for
-// each that stays and one line of counts. Runs once the image is mapped and the unlocated data
+// Gives the stand-ins the image's values (table entries first, then locators), notes each
+// value's outcome and logs one line per kind of outcome with its count. Runs once the image is mapped and the unlocated data
 // written; WriteUnlocatedData puts every stand-in back.
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
 
@@ -213,10 +259,21 @@ struct ElementAt {
 };
 bool FindElement(uint32_t address, ElementAt* out);
 
+// The lines for each value (what was found where, which entry was taken, what stays and why)
+// are a maintainer's, not the player's: they go to a file of their own beside the log,
+// GameDataNotesPath(), rather than to the log (whose sink, which tests read, sees them too).
+// The log holds one line per kind of outcome with its count.
+void NoteGameData(const char* format, ...) HVN_PRINTF(1, 2);
+// The log file's path with "-game-data.log" in place of its ".log" ("logs/halvern.log" gives
+// "logs/halvern-game-data.log"); empty while no log file is open. ResolveGameData starts it anew.
+std::string GameDataNotesPath();
+
 // For a lookup's failure path: when name lies in a text that still stands in, logs once (per
-// text) that it was not found, with `what` saying where it was looked for.
+// text) that it was not found, with `what` saying where it was looked for (in the log, as it
+// names a value the game went looking for, and in the notes).
 void NoteStandInNotFound(uint32_t name, const char* what);
-// Forgets what ResolveGameData found and which stand-ins were reported (WriteUnlocatedData).
+// Forgets what ResolveGameData found and which stand-ins were reported, and ends its notes file
+// (WriteUnlocatedData).
 void ForgetResolvedGameData();
 
 // The list of the game-data table's names, by folder: every element that stands in (unmarked

@@ -5,11 +5,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/memory.h"
+#include "host/shell/log.h"
 #include "host/testing/guest_test.h"
 
 namespace game_data_test {
@@ -17,6 +22,7 @@ namespace game_data_test {
 using guest::ElementSource;
 using guest::GameDataEntry;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A synthetic image: code, read-only data and writable data.
 constexpr uint32_t kCode = 0x04000000, kReadOnly = 0x04100000, kWritable = 0x04200000;
@@ -126,6 +132,28 @@ GUEST_LOCATE(kGdAtBottom, 0, guest::FloatRead(kEdges, 2).Within(-4.0, 10.0));
 GUEST_STAND_IN_TEXT(kGdEdgeText, kBlock, 0x1410, "edgetext");
 GUEST_LOCATE(kGdEdgeText, 0, guest::PushedAddress(kEdges, 1));
 
+// Routines reached through the calls of another: kFollowing calls a library routine, then two
+// routines of the title with a library call between them, and ends in a jump to a third (a
+// tail call). The first of them calls a fourth.
+constexpr uint32_t kFollowing = kCode + 0x5000, kLibrary = kCode + 0x5800, kFirstCallee = kCode + 0x5900,
+                   kSecondCallee = kCode + 0x5A00, kTailCallee = kCode + 0x0C00, kInnerCallee = kCode + 0x5B00,
+                   kHandler = kCode + 0x5C00, kHandlerCallee = kCode + 0x5D00;
+constexpr uint32_t kFirstText = kReadOnly + 0x700, kSecondText = kReadOnly + 0x710, kTailText = kReadOnly + 0x720,
+                   kInnerText = kReadOnly + 0x730, kLibraryText = kReadOnly + 0x740, kArgumentText = kReadOnly + 0x750,
+                   kHandlerFloat = kReadOnly + 0x760, kHandlers = kReadOnly + 0x780;
+GUEST_STAND_IN_TEXTS(kGdFollowed, kBlock, 0x1500, 16, "second", "tail", "inner", "argument", "counted", "library",
+                     "pastlast", "wrongtotal");
+GUEST_LOCATE(kGdFollowed, 0, guest::PushedAddress(kFollowing, 1).ThroughCall(2));
+GUEST_LOCATE(kGdFollowed, 1, guest::PushedAddress(kFollowing, 1).ThroughCall(3));
+GUEST_LOCATE(kGdFollowed, 2, guest::PushedAddress(kFollowing, 1).ThroughCall(1).ThroughCall(1));
+GUEST_LOCATE(kGdFollowed, 3, guest::CallArgument(kFollowing, guest::kAnyTitleRoutine, 2, 0));
+GUEST_LOCATE(kGdFollowed, 4, guest::PushedAddress(kFollowing, 1).ThroughCall(1, 3));
+GUEST_LOCATE(kGdFollowed, 5, guest::CallArgument(kFollowing, kLibrary, 1, 0));
+GUEST_LOCATE(kGdFollowed, 6, guest::PushedAddress(kFollowing, 1).ThroughCall(4));
+GUEST_LOCATE(kGdFollowed, 7, guest::PushedAddress(kFollowing, 1).ThroughCall(1, 2));
+GUEST_STAND_IN_VALUE(float, kGdHandlerScale, kBlock, 0x1590, 1.0f);
+GUEST_LOCATE(kGdHandlerScale, 0, guest::InTable(kHandlers, 1, 8, 4, guest::FloatRead(0, 1)).ThroughCall(1));
+
 GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -158,6 +186,8 @@ struct Code {
   Code& PushEsi() { return Raw({0x56}); }
   Code& PushEax() { return Raw({0x50}); }
   Code& Ret() { return Raw({0xC3}); }
+  // jmp target, from the code's place at `at`
+  Code& JumpTo(uint32_t at, uint32_t target) { return Raw({0xE9}).Word(target - (at + uint32_t(bytes.size()) + 4)); }
 };
 
 class GameDataTest : public testing_guest::GuestTest {
@@ -227,6 +257,13 @@ class GameDataTest : public testing_guest::GuestTest {
     e.number = number;
     return e;
   }
+  // A number the table wrote as a whole number.
+  static GameDataEntry WithWhole(const std::string& key, int64_t number) {
+    GameDataEntry e = WithNumber(key, double(number));
+    e.whole = true;
+    e.integer = number;
+    return e;
+  }
 };
 
 TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
@@ -252,7 +289,7 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Source(kGdWithoutLocator), ElementSource::kStandIn);
   EXPECT_EQ(n.located, 10u);
   EXPECT_EQ(n.fromTable, 0u);
-  EXPECT_TRUE(LogContains("10 found in their routines' code"));
+  EXPECT_TRUE(LogContains("10 found by their locators in the routines' code"));
   EXPECT_TRUE(LogContains("0 from the game-data table"));
 
   // Memory reset: every stand-in is back.
@@ -260,6 +297,63 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   guest::WriteUnlocatedData();
   EXPECT_EQ(Text(kGdPack), "standinpack____");
   EXPECT_EQ(Source(kGdPack), ElementSource::kStandIn);
+}
+
+// The player's log holds one line per kind of outcome; the lines for each value go to the
+// notes file beside it.
+TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachValue) {
+  PlantReferringRoutine();
+  PlantFailingRoutine();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("hvn_game_data_notes_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(log::OpenFile((folder / "halvern.log").string()));
+  EXPECT_EQ(guest::GameDataNotesPath(), (folder / "halvern-game-data.log").string());
+  const guest::GameDataCount n =
+      guest::ResolveGameData(Image(), {WithText("kGdWithoutLocator", "unmark2"), WithText("kGdNoSuchName", "x")});
+  guest::NoteStandInNotFound(kGdItems + 16, "pack \"gamepack\"");
+  log::CloseFile();
+  guest::ForgetResolvedGameData();
+  auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const std::string logText = read(folder / "halvern.log"), notes = read(folder / "halvern-game-data.log");
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(n.located, 10u);
+  EXPECT_EQ(n.fromTable, 1u);
+  EXPECT_EQ(n.tableRefused, 1u);
+  EXPECT_GT(n.locatorsFailed, 10u);
+  const std::string counts[] = {
+      "game data: " + std::to_string(n.atImageAddresses + 10) + " of the game's values read from the image (" +
+          std::to_string(n.atImageAddresses) + " at their addresses, 10 found by their locators in the routines' code)",
+      "game data: 1 from the game-data table (1 of its entries refused)",
+      "game data: " + std::to_string(n.standIn) + " standing in",
+      "game data: " + std::to_string(n.locatorsFailed) + " locators found nothing (each says why in " +
+          (folder / "halvern-game-data.log").string() + ")",
+      "game data: " + std::to_string(n.stated) + " stated by the description",
+  };
+  for (const std::string& line : counts) EXPECT_THAT(logText, HasSubstr(line + "\n"));
+  // Each value's line is in the notes, not in the log; the table's refusal and a name the game
+  // looked for and did not find are in the log too.
+  for (const char* line : {"game data: kGdPack read from the image at 04100000: \"gamepack\"",
+                           "game data: kGdWithoutLocator from the table (config/test.toml [game_data] kGdWithoutLocator): \"unmark2\"",
+                           "game data: kGdMissing stays a stand-in (\"missing\"): routine 04001000 refers to",
+                           "game data: the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""}) {
+    EXPECT_THAT(notes, HasSubstr(line));
+    if (std::string(line).find("not found in pack") == std::string::npos) {
+      EXPECT_THAT(logText, Not(HasSubstr(line)));
+    }
+  }
+  EXPECT_THAT(logText, HasSubstr("kGdNoSuchName: no value of the game's data has that name; ignored"));
+  EXPECT_THAT(logText, HasSubstr("the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""));
+  size_t gameDataLines = 0;
+  for (size_t at = logText.find("game data: "); at != std::string::npos; at = logText.find("game data: ", at + 1))
+    ++gameDataLines;
+  EXPECT_EQ(gameDataLines, 5u + 2u);  // the counts, the refusal and the name not found
 }
 
 TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
@@ -352,6 +446,58 @@ TEST_F(GameDataTest, ACallsArgumentsAreFollowedFromThePushesBeforeIt) {
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
 }
 
+TEST_F(GameDataTest, ALocatorFollowsTheCallsOfTheTitlesCodeToTheRoutineItReads) {
+  // The library routine is a known entry of the C runtime: its calls are not counted.
+  static const bool bound = [] {
+    contracts::RecordBinding(kLibrary, contracts::Contract{}, "TestLibraryRoutine", "title/libs/test_library.cpp", 1);
+    return true;
+  }();
+  ASSERT_TRUE(bound);
+  Code following;
+  following.Push(kLibraryText).CallTo(kFollowing, kLibrary).Raw({0x83, 0xC4, 0x04});
+  following.CallTo(kFollowing, kFirstCallee);
+  following.CallTo(kFollowing, kLibrary);
+  following.Push(kArgumentText).CallTo(kFollowing, kSecondCallee).Raw({0x83, 0xC4, 0x04});
+  following.JumpTo(kFollowing, kTailCallee);
+  PlantBytes(kFollowing, following.bytes);
+  PlantBytes(kLibrary, Code().Ret().bytes);
+  PlantBytes(kFirstCallee, Code().Push(kFirstText).CallTo(kFirstCallee, kInnerCallee).Ret().bytes);
+  PlantBytes(kSecondCallee, Code().Push(kSecondText).Ret().bytes);
+  PlantBytes(kTailCallee, Code().Push(kTailText).Ret().bytes);
+  PlantBytes(kInnerCallee, Code().Push(kInnerText).Ret().bytes);
+  PlantString(kFirstText, "gamefirst");
+  PlantString(kSecondText, "gamesecond");
+  PlantString(kTailText, "gametail");
+  PlantString(kInnerText, "gameinner");
+  PlantString(kLibraryText, "gamelibrary");
+  PlantString(kArgumentText, "gameargument");
+  // A table of records {name, handler}: the handler of record 1 calls the routine that reads the float.
+  PlantU32(kHandlers, kFirstText);
+  PlantU32(kHandlers + 4, kTailCallee);
+  PlantU32(kHandlers + 8, kSecondText);
+  PlantU32(kHandlers + 12, kHandler);
+  PlantBytes(kHandler, Code().CallTo(kHandler, kLibrary).CallTo(kHandler, kHandlerCallee).Ret().bytes);
+  PlantBytes(kHandlerCallee, Code().LoadFloat(kHandlerFloat).Ret().bytes);
+  PlantF32(kHandlerFloat, 0.375f);
+
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdFollowed), "gamesecond");          // call 2 of the title's: the library's between do not count
+  EXPECT_EQ(Text(kGdFollowed + 16), "gametail");       // the tail call is the third
+  EXPECT_EQ(Text(kGdFollowed + 32), "gameinner");      // two steps: the first callee's first call
+  EXPECT_EQ(Text(kGdFollowed + 48), "gameargument");   // the argument of the second call of the title's routines
+  EXPECT_EQ(Text(kGdFollowed + 64), "gamefirst");      // the routine makes the three calls the locator expects
+  EXPECT_EQ(Text(kGdFollowed + 80), "gamelibrary");    // a library routine's call by its entry, as before
+  EXPECT_EQ(kGdHandlerScale(), 0.375f);
+  const char* lines[] = {
+      "kGdFollowed[6] stays a stand-in (\"pastlast\"): routine 04005000 calls the title's routines 3 times; this "
+      "locator follows call 4",
+      "kGdFollowed[7] stays a stand-in (\"wrongtotal\"): routine 04005000 calls the title's routines 3 times, not 2",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdFollowed + 96), "pastlast");
+  EXPECT_EQ(Text(kGdFollowed + 112), "wrongtotal");
+}
+
 TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   PlantReferringRoutine();
   PlantString(kReadOnly + 0x300, "tablepack");
@@ -373,7 +519,11 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       WithText("kGdItems[2]", "x"),
       WithText("kGdDouble", "x"),
       WithNumber("kGdTable", 5),
-      WithText("kGdVirtual", std::string(200, 'v')),
+      WithText("kGdVirtual", std::string(300, 'v')),  // its reason is longer than any line buffer of old
+      WithWhole("kGdAtTop", 7),                         // a whole number for a float: that number
+      WithWhole("kGdAfterShort", 4000000000),           // all 32 bits of an unsigned word
+      WithWhole("kGdEdgeText", 0x4100300),              // a whole number where a text goes: say how an address is written
+      WithWhole("kGdAtBottom", -5),                     // outside its locator's range, as a whole number too
       WithText("kGdShort", "longer12345"),        // past its stand-in, into the free bytes after it
       WithText("kGdCountedCall", ""),             // an empty name for a stand-in that has one
       WithText("kGdCallNames[1]", std::string(16, 'i')),  // a list's text before the last has its stride only
@@ -390,7 +540,9 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   EXPECT_EQ(Source(kGdWithoutLocator), ElementSource::kTable);
   EXPECT_EQ(kGdDouble(), 0.75);
   EXPECT_EQ(Text(kGdShort), "longer12345");
-  EXPECT_EQ(n.fromTable, 7u);
+  EXPECT_EQ(kGdAtTop(), 7.0f);
+  EXPECT_EQ(kGdAfterShort(), 4000000000u);
+  EXPECT_EQ(n.fromTable, 9u);
 
   EXPECT_EQ(Text(kGdMoved), "standinmoved___");
   EXPECT_EQ(kGdSse(), 1.0f);
@@ -410,7 +562,11 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       "config/test.toml [game_data] kGdDouble: a number or record takes no text; the value of an earlier entry stays",
       "config/test.toml [game_data] kGdTable: a record takes its image address, not a value; the stand-in a record "
       "of 8 bytes stays",
-      "config/test.toml [game_data] kGdVirtual: \"" + std::string(200, 'v') + "\" needs 201 bytes and its storage holds 144",
+      "config/test.toml [game_data] kGdVirtual: \"" + std::string(300, 'v') +
+          "\" needs 301 bytes and its storage holds 144; the stand-in \"standinvirtual\" stays",
+      "config/test.toml [game_data] kGdEdgeText: a text takes no number; an image address is written "
+      "{ address = 0x4100300 }; the stand-in \"edgetext\" stays",
+      "config/test.toml [game_data] kGdAtBottom: -5 is outside -4..10; the stand-in 1 stays",
       "config/test.toml [game_data] kGdCountedCall: the text there is empty; the stand-in \"countedcall\" stays",
       "config/test.toml [game_data] kGdCallNames[1]: \"iiiiiiiiiiiiiiii\" needs 17 bytes and its storage holds 16",
       "config/test.toml [game_data] kGdStored: is an array, not an address, a text or a number; the stand-in "
@@ -453,7 +609,12 @@ TEST(GameDataNames, ALocatorInAVirtualSlotNamesTheSlotAndTheTable) {
            {guest::InVirtual(0x4005000, 7, guest::CallArgumentWord(0, 0x4003800, 1, 3)),
             "the word of argument 3 of call 1 of 04003800 in the routine in slot 7 of table 04005000"},
            {guest::InVirtual(0x4005000, 5, guest::PushedAddress(0, 4)),
-            "pushed address 4 of the routine in slot 5 of table 04005000"}}) {
+            "pushed address 4 of the routine in slot 5 of table 04005000"},
+           {guest::PushedAddress(0x4006000, 2).ThroughCall(3).ThroughCall(1, 4),
+            "pushed address 2 of the target of call 1 (of 4) of the target of call 3 of routine 04006000"},
+           {guest::InTable(0x4007000, 2, 12, 8, guest::CallArgument(0, guest::kAnyTitleRoutine, 2, 0)).ThroughCall(1),
+            "argument 0 of call 2 of a routine of the title in the target of call 1 of the routine in entry 2 of "
+            "table 04007000 (12 bytes each, at +8)"}}) {
     EXPECT_EQ(guest::LocatorText(locator), text);
   }
 }

@@ -306,7 +306,7 @@ TEST_F(BootTest, BootsASyntheticImageToItsTitleMain) {
   // The stand-ins took the image's text and the game-data file's.
   EXPECT_EQ(memory::ReadGuestCString(kBootTestPack, 16), "bootpack");
   EXPECT_EQ(memory::ReadGuestCString(kBootTestItem, 16), "fromfile");
-  EXPECT_TRUE(LogContains("1 found in their routines' code"));
+  EXPECT_TRUE(LogContains("1 found by their locators in the routines' code"));
   EXPECT_TRUE(LogContains("1 from the game-data table"));
 }
 
@@ -320,8 +320,8 @@ TEST_F(BootTest, AGameDataFileThatCannotBeReadIsNamedAndLeftOut) {
   SetGameDataFile(shell::PathText(file).c_str());
   EXPECT_EQ(translation::GameDataTable().size(), translation::Get().gameData.size());
   SetGameDataFile(nullptr);
-  EXPECT_TRUE(LogContains("bad.toml: "));
-  EXPECT_TRUE(LogContains("; its game data is left out"));
+  EXPECT_TRUE(LogContains("bad.toml line 1: "));
+  EXPECT_TRUE(LogContains("; nothing of the file was taken"));
 }
 
 TEST_F(BootTest, TheImageLayoutTellsCodeReadOnlyAndWritableSectionsApart) {

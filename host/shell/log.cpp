@@ -41,6 +41,7 @@ bool log::Verbose() { return State().verbose.load(std::memory_order_relaxed); }
 void log::SetVerbose(bool on) { State().verbose.store(on); }
 void log::SetQuietStderr(bool quiet) { State().quietStderr.store(quiet); }
 void log::SetSink(Sink sink) { State().sink.store(sink); }
+log::Sink log::CurrentSink() { return State().sink.load(); }
 
 bool log::OpenFile(const std::string& path, bool append) {
   LogState& s = State();
@@ -59,6 +60,14 @@ bool log::OpenFile(const std::string& path, bool append) {
   s.file = f;
   s.path = path;
   return true;
+}
+
+void log::CloseFile() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.file) std::fclose(s.file);
+  s.file = nullptr;
+  s.path.clear();
 }
 
 std::string log::FilePath() {

@@ -33,6 +33,8 @@ struct log {
   // Opens the log file (path in UTF-8), truncating it unless append is set; until then
   // lines go to standard error only.
   static bool OpenFile(const std::string& path, bool append = false);
+  // Closes the log file; lines go to standard error only again.
+  static void CloseFile();
   // The path of the open log file as OpenFile was given it; empty while there is none.
   static std::string FilePath();
   static void Flush();
@@ -46,4 +48,5 @@ struct log {
   // A copy of every line goes to this sink too, when set (tests read the log this way).
   using Sink = void (*)(const std::string& line);
   static void SetSink(Sink sink);
+  static Sink CurrentSink();
 };

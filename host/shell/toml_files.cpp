@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <utility>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "host/shell/log.h"
 #include "host/shell/settings.h"
@@ -184,38 +186,97 @@ std::string Print(const UserSettings& s) {
 namespace translation {
 namespace {
 
-// name = image address | "text" | float | { value = number }.
+// "name" = "text" | number | { address = 0x1B2C40 } | { value = number }.
 guest::GameDataEntry GameDataEntryOf(const std::string& key, const toml::node& value, const std::string& fileName) {
   using Form = guest::GameDataEntry::Form;
   guest::GameDataEntry e;
   e.key = key;
   e.file = fileName;
-  auto bad = [&](const char* why) {
+  auto bad = [&](const std::string& why) {
     e.form = Form::kBad;
     e.problem = why;
     return e;
   };
-  if (auto address = value.value_exact<int64_t>()) {
-    if (*address <= 0 || *address > int64_t(UINT32_MAX)) return bad("is not a guest address");
-    e.form = Form::kAddress;
-    e.address = uint32_t(*address);
+  auto number = [&](const toml::node& n) {
+    if (const toml::value<int64_t>* whole = n.as_integer()) {
+      e.whole = true;
+      e.integer = whole->get();
+      e.number = double(e.integer);
+    } else if (auto real = n.value_exact<double>()) {
+      e.number = *real;
+    } else {
+      return false;
+    }
+    e.form = Form::kNumber;
+    return true;
+  };
+  if (const toml::value<int64_t>* whole = value.as_integer()) {
+    // A whole number in hex, octal or binary is how an image address was once written.
+    if (whole->flags() != toml::value_flags::none) {
+      char why[200];
+      std::snprintf(why, sizeof why,
+                    "is a number in hex (%lld); an image address is written { address = 0x%llX }, a number in "
+                    "decimal", (long long)whole->get(), (unsigned long long)whole->get());
+      return bad(why);
+    }
+    number(value);
   } else if (auto text = value.value_exact<std::string>()) {
     e.form = Form::kText;
     e.text = *text;
-  } else if (auto number = value.value_exact<double>()) {
-    e.form = Form::kNumber;
-    e.number = *number;
+  } else if (value.is_floating_point()) {
+    number(value);
   } else if (const toml::table* inline_table = value.as_table()) {
+    const toml::node* address = inline_table->get("address");
     const toml::node* v = inline_table->get("value");
-    if (!v || inline_table->size() != 1) return bad("is a table other than { value = number }");
-    if (auto whole = v->value_exact<int64_t>()) e.number = double(*whole);
-    else if (auto real = v->value_exact<double>()) e.number = *real;
-    else return bad("has a value that is not a number");
-    e.form = Form::kNumber;
+    if (inline_table->size() != 1 || (!address && !v))
+      return bad("is a table other than { address = 0x1B2C40 } or { value = number }");
+    if (address) {
+      auto a = address->value_exact<int64_t>();
+      if (!a || *a <= 0 || *a > int64_t(UINT32_MAX)) return bad("has an address that is not a guest address");
+      e.form = Form::kAddress;
+      e.address = uint32_t(*a);
+    } else if (!number(*v)) {
+      return bad("has a value that is not a number");
+    }
   } else {
-    return bad("is not an image address, a text, a number or { value = number }");
+    return bad("is not a text, a number or { address = 0x1B2C40 }");
   }
   return e;
+}
+
+// Where a parse error stands and what it means, for a person who wrote the file by hand: the
+// file and line, what toml++ says, and for the two slips the table invites (a list's name
+// unquoted, a name written twice) how to write it.
+std::string ParseErrorText(const std::string& text, const std::string& fileName, const toml::parse_error& e) {
+  const size_t lineNumber = e.source().begin.line;
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto keyOf = [](const std::string& line) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) return std::string();
+    size_t a = line.find_first_not_of(" \t"), b = line.find_last_not_of(" \t", eq - 1);
+    if (a == std::string::npos || a >= eq || b == std::string::npos) return std::string();
+    std::string key = line.substr(a, b - a + 1);
+    if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = key.substr(1, key.size() - 2);
+    return key;
+  };
+  std::ostringstream out;
+  out << fileName << " line " << lineNumber << ": " << e.description();
+  const std::string here = lineNumber >= 1 && lineNumber <= lines.size() ? lines[lineNumber - 1] : "";
+  const std::string key = keyOf(here);
+  const std::string_view what = e.description();
+  if (what.find("cannot redefine") != std::string_view::npos && !key.empty()) {
+    for (size_t i = 0; i + 1 < lineNumber && i < lines.size(); ++i)
+      if (keyOf(lines[i]) == key) {
+        out << " (" << key << " is written twice: first at line " << i + 1 << ")";
+        break;
+      }
+  } else if (const size_t open = key.find('['); open != std::string::npos && key.front() != '"' &&
+                                               key.back() == ']') {
+    out << " (a name with an index is written in quotes: \"" << key << "\" = ...)";
+  }
+  return out.str();
 }
 
 }  // namespace
@@ -223,16 +284,15 @@ guest::GameDataEntry GameDataEntryOf(const std::string& key, const toml::node& v
 bool ParseConfig(const std::string& text, const std::string& fileName, Config& into,
                  std::string* error) {
   auto fail = [&](const std::string& why) {
-    if (error) *error = why;
+    if (error) *error = fileName + ": " + why;
     return false;
   };
   toml::table t;
   try {
     t = toml::parse(text, fileName);
   } catch (const toml::parse_error& e) {
-    std::ostringstream out;
-    out << e.description() << " at line " << e.source().begin.line;
-    return fail(out.str());
+    if (error) *error = ParseErrorText(text, fileName, e);
+    return false;
   }
   Config c = into;
   if (const toml::table* image = t["image"].as_table()) {

@@ -17,7 +17,7 @@ const Config& Get() {
       std::string error;
       Config one;
       if (!ParseConfig(kEmbeddedFiles[i].text, kEmbeddedFiles[i].name, one, &error)) {
-        log::Print(log::kError, "boot: %s: %s", kEmbeddedFiles[i].name, error.c_str());
+        log::Print(log::kError, "boot: %s; nothing of the file was taken", error.c_str());
         continue;
       }
       if (!one.releaseSha1.empty()) c->releaseSha1 = one.releaseSha1;
@@ -43,7 +43,7 @@ std::vector<guest::GameDataEntry> GameDataTable() {
   Config one;
   std::string error;
   if (!ParseConfig(std::string(bytes.begin(), bytes.end()), extra, one, &error)) {
-    log::Print(log::kError, "boot: %s: %s; its game data is left out", extra, error.c_str());
+    log::Print(log::kError, "boot: %s; nothing of the file was taken", error.c_str());
     return table;
   }
   table.insert(table.end(), one.gameData.begin(), one.gameData.end());

@@ -24,13 +24,15 @@ struct Config {
   std::string releaseSha1;  // empty: not pinned
   uint32_t entryPoint = 0;  // 0: not pinned
   std::map<uint32_t, Function> functions;
-  // [game_data]: name = image address, or name = a text, a float, or { value = number }. An
-  // entry that cannot be read is kept as a bad one, so that start-up names it and goes on.
+  // [game_data]: "name" = a text, a number, or { address = 0x1B2C40 } (the value's address in
+  // the image). An entry that cannot be read is kept as a bad one, so that start-up names it
+  // and goes on.
   std::vector<guest::GameDataEntry> gameData;
 };
 
-// Adds one configuration file's contents to into. False, with the reason in error, when
-// the text is not TOML or a key or value has the wrong form.
+// Adds one configuration file's contents to into. False, with the reason in error (naming the
+// file, and for a syntax error or a repeated key its line), when the text is not TOML or a key
+// or value has the wrong form; into is then left as it was.
 bool ParseConfig(const std::string& text, const std::string& fileName, Config& into,
                  std::string* error);
 

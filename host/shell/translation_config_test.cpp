@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/runtime/dispatch.h"
 #include "host/testing/guest_test.h"
@@ -40,7 +42,7 @@ TEST_F(TranslationConfigTest, RefusesMalformedEntries) {
       {"[functions]\n0x12345 = 5\n", "needs a name"},
       {"[image]\nsha1 = \"abc\"\n", "40 hexadecimal digits"},
       {"[image]\nentry = -1\n", "must be a guest address"},
-      {"[functions\n", "at line 1"},
+      {"[functions\n", "t.toml line 1: "},
   };
   for (const Case& k : cases) {
     translation::Config c;
@@ -54,19 +56,23 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
   translation::Config c;
   std::string error;
   ASSERT_TRUE(translation::ParseConfig("[game_data]\n"
-                                       "kPackName = 0x1B2C40\n"
+                                       "\"kPackName\" = { address = 0x1B2C40 }\n"
                                        "\"kItems[2]\" = \"menu.swf\"\n"
                                        "kScale = 2.5\n"
+                                       "\"kWholeScale\" = 2\n"
                                        "kCount = { value = 12 }\n"
                                        "kHalf = { value = 0.5 }\n"
                                        "kNegative = -4\n"
+                                       "kLarge = 9007199254740993\n"
+                                       "kOldAddress = 0x1B2C40\n"
                                        "kList = [1, 2]\n"
-                                       "kOther = { address = 5 }\n"
+                                       "kOther = { where = 5 }\n"
+                                       "kNoAddress = { address = -3 }\n"
                                        "kFlag = true\n",
                                        "config/test.toml", c, &error))
       << error;
   using Form = guest::GameDataEntry::Form;
-  ASSERT_EQ(c.gameData.size(), 9u);
+  ASSERT_EQ(c.gameData.size(), 13u);
   std::map<std::string, guest::GameDataEntry> e;
   for (const guest::GameDataEntry& entry : c.gameData) e[entry.key] = entry;
   EXPECT_EQ(e["kPackName"].form, Form::kAddress);
@@ -76,14 +82,51 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
   EXPECT_EQ(e["kItems[2]"].text, "menu.swf");
   EXPECT_EQ(e["kScale"].form, Form::kNumber);
   EXPECT_EQ(e["kScale"].number, 2.5);
-  EXPECT_EQ(e["kCount"].form, Form::kNumber);
-  EXPECT_EQ(e["kCount"].number, 12.0);
+  EXPECT_FALSE(e["kScale"].whole);
+  // A whole number is a number, whatever the value's type; it is kept exactly.
+  for (const auto& [key, value] : std::vector<std::pair<std::string, int64_t>>{
+           {"kWholeScale", 2}, {"kCount", 12}, {"kNegative", -4}, {"kLarge", 9007199254740993}}) {
+    EXPECT_EQ(e[key].form, Form::kNumber) << key;
+    EXPECT_TRUE(e[key].whole) << key;
+    EXPECT_EQ(e[key].integer, value) << key;
+    EXPECT_EQ(e[key].number, double(value)) << key;
+  }
   EXPECT_EQ(e["kHalf"].number, 0.5);
-  for (const char* bad : {"kNegative", "kList", "kOther", "kFlag"}) EXPECT_EQ(e[bad].form, Form::kBad) << bad;
-  EXPECT_THAT(e["kNegative"].problem, testing::HasSubstr("is not a guest address"));
-  EXPECT_THAT(e["kList"].problem, testing::HasSubstr("is not an image address, a text, a number"));
-  EXPECT_THAT(e["kOther"].problem, testing::HasSubstr("other than { value = number }"));
-  EXPECT_THAT(e["kFlag"].problem, testing::HasSubstr("is not an image address, a text, a number"));
+  for (const char* bad : {"kOldAddress", "kList", "kOther", "kNoAddress", "kFlag"})
+    EXPECT_EQ(e[bad].form, Form::kBad) << bad;
+  // The address form of before says how it is written now.
+  EXPECT_EQ(e["kOldAddress"].problem,
+            "is a number in hex (1780800); an image address is written { address = 0x1B2C40 }, a number in decimal");
+  EXPECT_THAT(e["kList"].problem, testing::HasSubstr("is not a text, a number or { address = 0x1B2C40 }"));
+  EXPECT_THAT(e["kOther"].problem, testing::HasSubstr("other than { address = 0x1B2C40 } or { value = number }"));
+  EXPECT_THAT(e["kNoAddress"].problem, testing::HasSubstr("not a guest address"));
+  EXPECT_THAT(e["kFlag"].problem, testing::HasSubstr("is not a text, a number"));
+}
+
+// A file with a syntax error or a name written twice is refused whole: the error names the
+// file and the line, and how to write what was meant; nothing of it reaches the configuration.
+TEST_F(TranslationConfigTest, ASyntaxErrorOrARepeatedNameNamesItsLineAndNothingOfTheFileIsTaken) {
+  // What toml++ says comes between the line and the hint; the rest is ours.
+  struct Case {
+    const char* text;
+    std::string where, hint;
+  } cases[] = {
+      {"[game_data]\n\"kScale\" = 2.5\nkItems[1] = \"menu.swf\"\n", "tables/t.toml line 3: ",
+       " (a name with an index is written in quotes: \"kItems[1]\" = ...)"},
+      {"[game_data]\n\"kScale\" = 2.5\n\"kPack\" = \"a\"\n\"kScale\" = 3\n", "tables/t.toml line 4: ",
+       " (kScale is written twice: first at line 2)"},
+      {"[game_data]\n\"kPack\" = \"a\n", "tables/t.toml line 2: ", ""},
+  };
+  for (const Case& k : cases) {
+    translation::Config c;
+    c.releaseSha1 = "kept";
+    std::string error;
+    EXPECT_FALSE(translation::ParseConfig(k.text, "tables/t.toml", c, &error)) << k.text;
+    EXPECT_THAT(error, testing::StartsWith(k.where)) << k.text;
+    EXPECT_THAT(error, testing::EndsWith(k.hint)) << k.text;
+    EXPECT_TRUE(c.gameData.empty());
+    EXPECT_EQ(c.releaseSha1, "kept");
+  }
 }
 
 TEST_F(TranslationConfigTest, TrapAtAListedTargetNamesItsEntry) {

@@ -12,9 +12,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/trap.h"
 #include "host/runtime/x86_decoder.h"
@@ -42,6 +44,10 @@ float TemplateOperandValue(const TemplateOperand& v) {
 struct TemplateRowIndex {
   std::mutex mutex;
   std::unordered_map<uint32_t, const EffectTemplateRow*> rows;
+  // The decoded templates built since the last count, and which of them kept their defaults:
+  // once every one is built, one line counts them (each names itself in the game-data notes).
+  size_t decodedRows = 0;
+  std::set<uint32_t> decodedBuilt, keptDefault;
 };
 TemplateRowIndex& TemplateRows() {
   static TemplateRowIndex index;
@@ -265,13 +271,28 @@ float TemplateFloatBits(uint32_t v) {
   return f;
 }
 
+void CountDecodedTemplate(const EffectTemplateRow& row, bool keptDefault) {
+  TemplateRowIndex& index = TemplateRows();
+  std::lock_guard lock(index.mutex);
+  index.decodedBuilt.insert(row.initialiser);
+  if (keptDefault) index.keptDefault.insert(row.initialiser);
+  else index.keptDefault.erase(row.initialiser);
+  if (index.decodedBuilt.size() < index.decodedRows) return;
+  log::Print(log::kInfo, "game data: %zu of the %zu effect templates read from their initialisers' code keep their defaults",
+             index.keptDefault.size(), index.decodedRows);
+  index.decodedBuilt.clear();
+  index.keptDefault.clear();
+}
+
 void BuildDecodedTemplate(X86Context& c, const EffectTemplateRow& row) {
   components::kInitDefault(c, row.target);
   const DecodedTemplateCall d = DecodeTemplateCall(row.initialiser);
-  if (!d.recognised || !DecodedTemplateAgrees(row, d)) {
-    log::Print(log::kError, "init: effect template %08X keeps its default: initialiser %08X %s at +%u (byte %02X)",
-               row.target, row.initialiser, d.recognised ? "disagrees with its template" : "not read", d.stopOffset,
-               d.stopByte);
+  const bool kept = !d.recognised || !DecodedTemplateAgrees(row, d);
+  CountDecodedTemplate(row, kept);
+  if (kept) {
+    guest::NoteGameData("effect template %08X keeps its default: initialiser %08X %s at +%u (byte %02X)",
+                        row.target, row.initialiser, d.recognised ? "disagrees with its template" : "not read",
+                        d.stopOffset, d.stopByte);
     return;
   }
   const uint32_t* v = d.values;
@@ -310,6 +331,13 @@ const EffectTemplateRow* FindEffectTemplateRow(uint32_t initialiser) {
   return it == index.rows.end() ? nullptr : it->second;
 }
 
+void ForgetDecodedTemplateCount() {
+  TemplateRowIndex& index = TemplateRows();
+  std::lock_guard lock(index.mutex);
+  index.decodedBuilt.clear();
+  index.keptDefault.clear();
+}
+
 void RunEffectTemplateInitialiser(X86Context& c) {
   const EffectTemplateRow* row = FindEffectTemplateRow(c.eip);
   if (!row) runtime::Trap(&c, c.eip, "no effect template initialiser is bound here");
@@ -321,6 +349,7 @@ EffectTemplateBindings::EffectTemplateBindings(std::span<const EffectTemplateRow
   for (const EffectTemplateRow& row : rows) {
     {
       std::lock_guard lock(index.mutex);
+      if (row.form == TemplateForm::kDecoded && !index.rows.count(row.initialiser)) ++index.decodedRows;
       index.rows[row.initialiser] = &row;
     }
     guest::Binding<&RunEffectTemplateInitialiser, guest::Cdecl, HVN_BINDING_FRAME>(

@@ -108,6 +108,9 @@ constexpr EffectTemplateRow DecodedWith(uint32_t initialiser, uint32_t target, i
 void RunEffectTemplateInitialiser(X86Context& c);
 // The row bound at an initialiser's address, or null.
 const EffectTemplateRow* FindEffectTemplateRow(uint32_t initialiser);
+// The decoded templates are counted as they are built: once every one has been, one line of
+// the log says how many kept their defaults. This starts the count afresh (a test's start).
+void ForgetDecodedTemplateCount();
 
 // Binds every row of a table at its initialiser's address (no arguments, registers kept).
 struct EffectTemplateBindings {

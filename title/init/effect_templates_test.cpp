@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/testing/guest_test.h"
 #include "title/effects/particle_templates.h"
@@ -381,6 +383,42 @@ TEST_F(EffectTemplatesTest, AnUnreadOrDisagreeingInitialiserLeavesTheDefaultTemp
     EXPECT_EQ(KeepsDefaultLines(), before + 1);
     EXPECT_TRUE(LogContains(k.line));
   }
+}
+
+// The log counts the decoded templates that keep their defaults in one line, once every decoded
+// template is built; each names itself in the game-data notes.
+TEST_F(EffectTemplatesTest, OneLineCountsTheDecodedTemplatesThatKeepTheirDefaults) {
+  ForgetDecodedTemplateCount();
+  std::set<uint32_t> decoded;
+  for (const contracts::HandedEntry& e : contracts::HandedEntries())
+    if (const EffectTemplateRow* row = FindEffectTemplateRow(e.address); row && row->form == TemplateForm::kDecoded)
+      decoded.insert(e.address);
+  ASSERT_GT(decoded.size(), 1u);
+  // One decoded row reads its code as written; the others find code they cannot read.
+  for (uint32_t s : kDecodedRow.sizes) PlantF32(s, ImageValueFor(s));
+  const Code code = Assemble(kDecodedRow);
+  PlantBytes(code.at, code.bytes);
+  ASSERT_TRUE(decoded.count(kDecodedRow.initialiser));
+  const auto summaries = [&] {
+    std::vector<std::string> lines;
+    for (const std::string& l : LogLines())
+      if (l.find("effect templates read from their initialisers' code keep their defaults") != std::string::npos)
+        lines.push_back(l);
+    return lines;
+  };
+  size_t run = 0;
+  for (uint32_t initialiser : decoded) {
+    RunInitialiser(initialiser);
+    if (++run < decoded.size()) {
+      ASSERT_TRUE(summaries().empty()) << "after " << run << " of " << decoded.size();
+    }
+  }
+  const std::string expected = "game data: " + std::to_string(decoded.size() - 1) + " of the " +
+                               std::to_string(decoded.size()) +
+                               " effect templates read from their initialisers' code keep their defaults";
+  ASSERT_EQ(summaries().size(), 1u);
+  EXPECT_THAT(summaries()[0], ::testing::HasSubstr(expected));
+  EXPECT_EQ(KeepsDefaultLines(), decoded.size() - 1);
 }
 
 TEST_F(EffectTemplatesTest, TheTellingRowsHoldTheirWorkedOutNumbers) {
