@@ -144,4 +144,37 @@ TEST(XbeTest, MalformedImagesAreRefusedWithAReason) {
   }
 }
 
+// A thread's TLS block is at most 16 MiB, initialised bytes and zero fill together.
+TEST(XbeTest, TlsUpToSixteenMebibytesParses) {
+  constexpr uint32_t kMiB16 = 16u * 1024 * 1024;
+  struct Case {
+    uint32_t dataEnd, zeroFill;
+    bool parses;
+  };
+  const Case cases[] = {
+      {0x13810, kMiB16 - 0x10, true},       // exactly 16 MiB
+      {0x13810, kMiB16 - 0x10 + 1, false},  // one byte more
+      {0x13800, kMiB16, true},              // all of it zero fill
+      {0x13800, kMiB16 + 1, false},
+      {0x13810, 0xFFFFFFF8u, false},        // a fill that would wrap a 32-bit sum
+  };
+  for (const Case& k : cases) {
+    XbeBuilder b = XbeBuilder::Minimal();
+    b.withTls = true;
+    b.tlsDataStart = 0x13800;
+    b.tlsDataEnd = k.dataEnd;
+    b.tlsIndex = 0x13900;
+    b.tlsZeroFill = k.zeroFill;
+    std::string error;
+    auto x = boot::ParseXbe(b.Build(), &error);
+    EXPECT_EQ(bool(x), k.parses) << k.dataEnd << " " << k.zeroFill << " " << error;
+    if (x) {
+      ASSERT_TRUE(x->tls);
+      EXPECT_EQ(x->tls->Size(), kMiB16);
+    } else {
+      EXPECT_THAT(error, HasSubstr("the TLS directory at")) << k.zeroFill;
+    }
+  }
+}
+
 }  // namespace

@@ -155,6 +155,30 @@ int* GuestTest::CountCalls(uint32_t address) {
   return counter;
 }
 
+bool GuestTest::SlotReaches(HostFunction slot, uint32_t entry) {
+  if (slot == nullptr) return false;
+  const HostFunction bound = dispatch::FindFunction(entry);
+  if (slot == bound) return true;
+  bool reached = false;
+  const auto earlier = Fakes().find(entry);
+  const bool hadFake = earlier != Fakes().end();
+  const std::function<void(X86Context&)> previous = hadFake ? earlier->second : nullptr;
+  InstallRaw(entry, [&reached](X86Context&) { reached = true; });
+  const X86Context saved = c;
+  try {
+    c.esp -= 64;
+    slot(c);
+  } catch (const runtime::GuestTrapped&) {
+  }
+  c = saved;
+  dispatch::Replace(entry, bound);
+  if (hadFake)
+    Fakes()[entry] = previous;
+  else
+    Fakes().erase(entry);
+  return reached;
+}
+
 std::vector<std::string> GuestTest::LogLines() const {
   std::lock_guard lock(g_logMutex);
   return g_log;
@@ -165,6 +189,35 @@ bool GuestTest::LogContains(const std::string& text) const {
   for (const std::string& line : g_log)
     if (line.find(text) != std::string::npos) return true;
   return false;
+}
+
+std::vector<OwnedTableImage> OwnedTables() {
+  // The tables follow one another from the region's start, each a type locator word and its
+  // slots (host-callback addresses), the next starting at the following 16-byte boundary.
+  std::vector<OwnedTableImage> tables;
+  uint32_t at = dispatch::kOwnedDataBase;
+  while (at + 8 <= dispatch::kOwnedDataEnd && dispatch::detail::InCallbackTable(memory::Load32(at + 4))) {
+    const char* name = dispatch::FunctionName(memory::Load32(at + 4));
+    OwnedTableImage t{at + 4, name ? name : "", {}};
+    uint32_t slot = at + 4;
+    for (; slot < dispatch::kOwnedDataEnd && dispatch::detail::InCallbackTable(memory::Load32(slot)); slot += 4)
+      t.slots.push_back(dispatch::FindFunction(memory::Load32(slot)));
+    tables.push_back(std::move(t));
+    at = (slot + 15) & ~15u;
+  }
+  return tables;
+}
+
+const OwnedTableImage* OwnedTableNamed(const std::vector<OwnedTableImage>& tables, const std::string& name) {
+  const OwnedTableImage* found = nullptr;
+  int count = 0;
+  for (const OwnedTableImage& t : tables)
+    if (t.name == name) {
+      found = &t;
+      ++count;
+    }
+  EXPECT_EQ(count, 1) << "owned tables named " << name;
+  return count == 1 ? found : nullptr;
 }
 
 }  // namespace testing_guest

@@ -82,6 +82,10 @@ class GuestTest : public ::testing::Test {
   }
   // A fake that only counts its calls and returns nothing.
   int* CountCalls(uint32_t address);
+  // Whether a virtual slot's function reaches the routine bound at a guest entry: it is that
+  // binding itself, or it passes the call on to the entry (a fake there then runs; a trap on
+  // the way counts as not reaching it). The context is left as it was.
+  bool SlotReaches(HostFunction slot, uint32_t entry);
 
   // Calls the routine at a guest entry through the dispatcher, as guest code would.
   template <class Conv, class Sig, class... T>
@@ -101,6 +105,18 @@ class GuestTest : public ::testing::Test {
   std::vector<std::pair<uint32_t, HostFunction>> replaced_;
   std::vector<std::unique_ptr<int>> counters_;
 };
+
+// The program's own virtual tables (dispatch::OwnedVtable) as they lie in guest memory once
+// the fixture has written them: each table's slot 0 address, the name it was made with and
+// the host function each slot reaches.
+struct OwnedTableImage {
+  uint32_t address;
+  std::string name;
+  std::vector<HostFunction> slots;
+};
+std::vector<OwnedTableImage> OwnedTables();
+// The owned table made under a name; fails the test unless exactly one has it.
+const OwnedTableImage* OwnedTableNamed(const std::vector<OwnedTableImage>& tables, const std::string& name);
 
 }  // namespace testing_guest
 

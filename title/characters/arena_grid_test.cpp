@@ -19,7 +19,7 @@ class ArenaGridTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    grid = Alloc(sizeof(ArenaGrid));
+    grid = AllocFilled(sizeof(ArenaGrid));
     Call<Thiscall, uint32_t(uint32_t)>(kArenaGridConstructAt, grid);
     G().running = 1;
     G().variant = 4;

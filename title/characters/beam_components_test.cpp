@@ -43,7 +43,7 @@ class BeamTetherTest : public BeamComponentsTest {
     Game(npc).stateMaskHigh = 0x40;
     memory::Ref<NpcType11>(npc).stateMachine = {0, 0xFF, 0, 0, 0};
     state::GameTick = 1000;
-    tether = Alloc(sizeof(BeamTetherComponent));
+    tether = AllocFilled(sizeof(BeamTetherComponent));
     Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, float)>(kBeamTetherConstructAt, tether, device, npc, 1.0f);
     calls.clear();
   }
@@ -97,7 +97,7 @@ class BeamBurstTest : public BeamComponentsTest {
   void SetUp() override {
     BeamComponentsTest::SetUp();
     state::GameTick = 200;
-    burst = Alloc(sizeof(BeamBurstComponent));
+    burst = AllocFilled(sizeof(BeamBurstComponent));
     Call<Thiscall, uint32_t(uint32_t, uint32_t, float)>(kBeamBurstConstructAt, burst, device, 2.0f);
     Fake<Cdecl, uint8_t(uint32_t, uint32_t, float, uint32_t, int32_t, float, float, uint32_t, int32_t)>(
         dispatch::TitleEntry(26, 0xF80), [this](uint32_t o, uint32_t p, float, uint32_t def, int32_t n, float, float,
@@ -186,7 +186,7 @@ TEST_F(BeamTetherTest, TheOwnersComponentWalkContinuesPastATetherThatDeletesItse
   // The living tether first (a component left unattached is deleted by the next one built),
   // the ending one after it: the walk visits the newest first.
   ASSERT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1052A9, list, tether)), 1);
-  const uint32_t ending = Alloc(sizeof(BeamTetherComponent));
+  const uint32_t ending = AllocFilled(sizeof(BeamTetherComponent));
   Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, float)>(kBeamTetherConstructAt, ending, device, npc, 1.0f);
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, uint32_t(ending + offsetof(BeamTetherComponent, held)), crate);
   ASSERT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1052A9, list, ending)), 1);

@@ -343,7 +343,7 @@ class BeamDeviceBuildTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    self = Alloc(368);
+    self = AllocFilled(368);
     for (uint32_t i = 0; i < 368; ++i) memory::Store8(self + i, 0xAB);
     name = AllocString("beam_device");
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
@@ -414,7 +414,7 @@ TEST_F(BeamDeviceBuildTest, TeardownStopsItsSoundsThenItsMembersThenTheBase) {
 }
 
 TEST_F(BeamDeviceBuildTest, TheRigStandsAsAnAnimatedObjectPlayingItsIdleAndRegistersItself) {
-  const uint32_t rig = Alloc(336);
+  const uint32_t rig = AllocFilled(336);
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, float)>(
       0xFEADD, [this](uint32_t o, uint32_t p, uint32_t m, uint32_t i, uint32_t a, float x, float y, float z) {
         Log("animated " + memory::ReadGuestCString(p, 32) + " " + memory::ReadGuestCString(m, 32) + " " +
@@ -422,6 +422,7 @@ TEST_F(BeamDeviceBuildTest, TheRigStandsAsAnAnimatedObjectPlayingItsIdleAndRegis
             std::to_string(x + 10 * y + 100 * z));
         memory::Store32(o, 0x1C71EC);
         Game(o).stateMaskLow = 0x11;
+        Game(o).stateMaskHigh = 0;
         return o;
       });
   Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t o, uint32_t h) { Log("heading " + Hex(o) + " " + Hex(h)); });

@@ -347,7 +347,7 @@ class BeamSwitchBuildTest : public CharactersTest {
       Log("~object " + std::string(memory::Load32(o) == BeamSwitchVtable() ? "own table" : "other"));
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("delete " + Hex(o)); });
-    self = Alloc(168);
+    self = AllocFilled(168);
     for (uint32_t i = 0; i < 168; ++i) memory::Store8(self + i, 0xAB);
     RegisteredBeamDevice = 0x4440;
     name = AllocString("beam_switch");

@@ -264,5 +264,25 @@ TEST_F(CarryableCharacterTest, TeardownStopsBothLoopsBeforeTheMembers) {
   EXPECT_EQ(order, (std::vector<std::string>{"stop +1232", "stop +1164", "carry +1144", "character +0", "free +0"}));
 }
 
+// A class derived from the carryable character comes in with its own table: the teardown puts
+// the carryable's back before anything it calls sees the object, and goes on through its own
+// table's deleting destructor (slot 20 of the derived table).
+TEST_F(CarryableCharacterTest, TeardownFromADerivedTableRestoresTheCarryablesFirst) {
+  const uint32_t derived = Alloc(4 * 48, 4);  // a derived class's table
+  ASSERT_NE(derived, CarryableCharacterVtable());
+  C().base.base.vtable = derived;
+  std::vector<std::string> order;
+  auto seen = [&](const std::string& what) {
+    order.push_back(what + (memory::Load32(self) == CarryableCharacterVtable() ? " own" : " other"));
+  };
+  Fake<Thiscall, void(uint32_t)>(dispatch::TitleEntry(13, 0x905), [&](uint32_t r) { seen("stop +" + std::to_string(r - self)); });
+  Fake<Thiscall, void(uint32_t)>(0x105EFD, [&](uint32_t m) { seen("carry +" + std::to_string(m - self)); });
+  Fake<Thiscall, void(uint32_t)>(0x10894B, [&](uint32_t o) { seen("character +" + std::to_string(o - self)); });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t o) { seen("free +" + std::to_string(o - self)); });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kCarryableDeletingDestructorAt, self, 0)), self);
+  EXPECT_EQ(order, (std::vector<std::string>{"stop +1232 own", "stop +1164 own", "carry +1144 own", "character +0 own"}));
+  EXPECT_EQ(memory::Load32(self), CarryableCharacterVtable());
+}
+
 }  // namespace
 }  // namespace characters::characters_testing

@@ -57,7 +57,7 @@ class GrabBeamTest : public CharactersTest {
           return 1u;
         });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t a) { Log("delete " + Hex(a)); });
-    beam = Alloc(sizeof(GrabBeamComponent));
+    beam = AllocFilled(sizeof(GrabBeamComponent));
     Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kGrabBeamConstructAt, beam, grabber, target);
     calls.clear();
   }

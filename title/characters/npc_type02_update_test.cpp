@@ -342,14 +342,17 @@ TEST_F(NpcType02UpdateTest, MessagesFromUnknownObjectsStartTheScriptAndARetarget
     return r;
   });
   Fake<Cdecl, void(uint32_t, uint32_t)>(0xCE49E, [this](uint32_t o, uint32_t) { Log("forward " + Hex(o)); });
-  PlantString(0x1BA3D0, "");
+  // The empty name text, planted non-empty beside a different default name; the object's
+  // name is a copy that differs in case only.
+  PlantString(0x1BA3D0, "noname");
+  PlantString(0x1BA3D8, "dflt");
   const uint32_t prop = MakeObject({}, 384);
   Game(prop).stateMaskHigh = 2;
   Game(prop).name = AllocString("pillar");
   Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, 0x453F48 + 8, prop);
   const uint32_t unnamed = MakeObject({}, 384);
   Game(unnamed).stateMaskHigh = 2;
-  Game(unnamed).name = AllocString("");
+  Game(unnamed).name = AllocString("NoName");
   const uint32_t stranger = MakeObject({}, 384);
   Game(stranger).name = AllocString("Visitor");
   auto send = [&](uint32_t o) {

@@ -289,7 +289,7 @@ TEST_F(NpcType07BallFieldTest, ThePropLoopsTheBallWithoutRegistering) {
     Log("slot table");
     return true;
   });
-  const uint32_t p = Alloc(kNpcType07BallPropSize);
+  const uint32_t p = AllocFilled(kNpcType07BallPropSize);
   Call<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallPropConstructAt, p, 1.0f, 2.0f, 3.0f);
   EXPECT_EQ(calls, (std::vector<std::string>{"animated npc07_ball field_core field_shell ball_spin (1 2 3)",
                                              "mask " + Hex(p) + " 200 0", "mask " + Hex(p) + " 4000200 20",

@@ -20,7 +20,7 @@ class NpcType08ArenaTest : public CharactersTest {
     CharactersTest::SetUp();
     FakeStateMask();
     PlantF32(0x1B3D70, 1.0f);
-    arena = Alloc(256);
+    arena = AllocFilled(256);
     memory::FillGuest(arena, 0xCC, 256);
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 112u);

@@ -1,6 +1,7 @@
 #include "title/characters/npc_type09.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +41,10 @@ class NpcType09Test : public CharactersTest {
       Log("moveto " + std::to_string(memory::Ref<Vec3f>(p).z));
     });
     base[1] = Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; });
-    base[2] = Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) { headings[o] = uint16_t(h); });
+    base[2] = Stub<Thiscall, void(uint32_t, int32_t)>([this](uint32_t o, int32_t h) {
+      headings[o] = uint16_t(h);
+      turned.push_back({o, h});
+    });
     base[3] = Stub<Thiscall, uint16_t(uint32_t)>([this](uint32_t o) { return headings[o]; });
     base[5] = Stub<Thiscall, double(uint32_t)>([this](uint32_t) { return radius; });
     base[15] = Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.0; });
@@ -145,6 +149,12 @@ class NpcType09Test : public CharactersTest {
   size_t Count(const std::string& s) { return size_t(std::count(calls.begin(), calls.end(), s)); }
 
   std::map<uint32_t, uint16_t> headings;
+  // Every heading stored through the setter, in order.
+  struct Turned {
+    uint32_t object;
+    int32_t heading;
+  };
+  std::vector<Turned> turned;
   std::map<std::string, uint32_t> items;
   std::vector<double> draws;
   int drawn = 0;
@@ -273,6 +283,77 @@ TEST_F(NpcType09Test, TheNearestHeroIsChosenWithTiesToTheSecondAndNoneWhenBothAr
 }
 
 // The decision step with the object at the origin, its target hero 0 and both heroes placed.
+// One turning step: the direction is normalised, the target angle is Atan2Angle16 (y, x) of
+// the unit vector, and the new heading goes through the heading setter; a model that asks for
+// it turns at the turn-rate constant instead of the rate given.
+TEST_F(NpcType09Test, TurningTowardsADirectionTakesAtan2OfYThenX) {
+  npc = Build();
+  struct Atan {
+    float y, x;
+  };
+  struct Turn {
+    int32_t current, target;
+    float rate, minStep, maxStep;
+  };
+  std::vector<Atan> atans;
+  std::vector<Turn> turns;
+  std::vector<uint32_t> queried;
+  uint8_t modelAsks = 0;
+  // Vec3f::Normalize keeps what it is given; it normalises the vector in place and copies it
+  // to the result.
+  std::vector<Vec3f> normalised;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t v, uint32_t out) {
+    const Vec3f d = memory::Ref<Vec3f>(v);
+    normalised.push_back(d);
+    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
+    memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+    return out;
+  });
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return 0x3000;
+  });
+  Fake<Cdecl, int32_t(int32_t, int32_t, float, float, float)>(
+      0x39034, [&](int32_t current, int32_t target, float rate, float lo, float hi) {
+        turns.push_back({current, target, rate, lo, hi});
+        return 0x2222;
+      });
+  Fake<Thiscall, uint8_t(uint32_t)>(dispatch::TitleEntry(23, 0xFA2), [&](uint32_t m) {
+    queried.push_back(m);
+    return modelAsks;
+  });
+  for (uint8_t asks : {uint8_t(0), uint8_t(1)}) {
+    modelAsks = asks;
+    atans.clear();
+    turns.clear();
+    queried.clear();
+    normalised.clear();
+    turned.clear();
+    headings[npc] = 0x1111;
+    Call<Thiscall, void(uint32_t, float, float, float, float)>(kNpcType09TurnTowardsDirectionAt, npc, 3.0f, 4.0f,
+                                                               12.0f, 0.75f);
+    ASSERT_EQ(normalised.size(), 1u);
+    EXPECT_EQ(normalised[0].x, 3.0f);
+    EXPECT_EQ(normalised[0].y, 4.0f);
+    EXPECT_EQ(normalised[0].z, 12.0f);
+    ASSERT_EQ(atans.size(), 1u);
+    EXPECT_FLOAT_EQ(atans[0].y, 4.0f / 13.0f);
+    EXPECT_FLOAT_EQ(atans[0].x, 3.0f / 13.0f);
+    EXPECT_EQ(queried, std::vector<uint32_t>{npc + 628});  // the model member (AnimatedPartHolder)
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].current, 0x1111);
+    EXPECT_EQ(turns[0].target, 0x3000);
+    EXPECT_EQ(turns[0].rate, asks ? kN9TurnRate() : 0.75f);
+    EXPECT_EQ(turns[0].minStep, -1.0f);
+    EXPECT_EQ(turns[0].maxStep, -1.0f);
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_EQ(turned[0].object, npc);
+    EXPECT_EQ(turned[0].heading, 0x2222);
+  }
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 class NpcType09ChoiceTest : public NpcType09Test {
  protected:
   void SetUp() override {
@@ -711,11 +792,9 @@ class NpcType09AttackTest : public NpcType09Test {
     return b;
   }
   uint32_t Attack(size_t offset) { return npc + offsetof(NpcType09, attackState) + uint32_t(offset); }
-  // Only the calls made since the last look.
+  // The calls made since the last look, the heading records included.
   std::vector<std::string> Take() {
-    std::vector<std::string> out;
-    for (const std::string& k : calls)
-      if (k.rfind("heading", 0) != 0) out.push_back(k);
+    std::vector<std::string> out = calls;
     calls.clear();
     return out;
   }

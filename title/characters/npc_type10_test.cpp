@@ -736,6 +736,60 @@ TEST_F(NpcType10AttackTest, TheAimErrorIsCountedInTheUnitsOfTheFacingAngle) {
   EXPECT_EQ(damage, std::vector<std::string>{"damage " + Hex(heroes[0]) + " " + Hex(npc) + " 25.000000 25.000000 10000000"});
 }
 
+// Attacks 2 and 3 turn towards the target every drawn frame: the unit vector from the owner
+// to the target, Atan2Angle16 of its y then its x, one step of at most 583; attacks 0 and 1 do
+// not turn.
+TEST_F(NpcType10AttackTest, AttacksTwoAndThreeTurnTowardsTheTargetEveryFrame) {
+  struct Atan {
+    float y, x;
+  };
+  std::vector<Atan> atans;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return 0x1000;
+  });
+  // Vec3f::Normalize keeps what it is given; it normalises the vector in place and copies it
+  // to the result.
+  std::vector<Vec3f> normalised;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t v, uint32_t out) {
+    const Vec3f d = memory::Ref<Vec3f>(v);
+    normalised.push_back(d);
+    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
+    memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+    return out;
+  });
+  for (uint32_t k : {0u, 1u, 2u, 3u}) {
+    SetTick(1000);
+    Enter(k);
+    Game(npc).position = {10.0f, 20.0f, 5.0f};
+    Game(heroes[0]).position = {40.0f, 60.0f, 5.0f};  // 30 across, 40 along: the unit (0.6, 0.8, 0)
+    headings[npc] = 1000;
+    atans.clear();
+    normalised.clear();
+    calls.clear();
+    SetTick(1001);
+    Draw(k);
+    std::vector<std::string> turned;
+    for (const std::string& l : calls)
+      if (l.rfind("heading", 0) == 0) turned.push_back(l);
+    if (k < 2) {
+      EXPECT_TRUE(atans.empty()) << k;
+      EXPECT_TRUE(turned.empty()) << k;
+      continue;
+    }
+    ASSERT_EQ(normalised.size(), 1u) << k;
+    EXPECT_EQ(normalised[0].x, 30.0f) << k;
+    EXPECT_EQ(normalised[0].y, 40.0f) << k;
+    EXPECT_EQ(normalised[0].z, 0.0f) << k;
+    ASSERT_EQ(atans.size(), 1u) << k;
+    EXPECT_FLOAT_EQ(atans[0].y, 0.8f) << k;
+    EXPECT_FLOAT_EQ(atans[0].x, 0.6f) << k;
+    EXPECT_EQ(turned, std::vector<std::string>{"heading 1583"}) << k;
+    EXPECT_EQ(headings[npc], 1583) << k;
+  }
+}
+
 TEST_F(NpcType10AttackTest, TheBarrageFires32ShotsOnEvenTicksOfItsLast65) {
   for (int32_t end : {2000, 2001}) {
     shots = 0;

@@ -978,7 +978,7 @@ class NpcType11ConstructTest : public CharactersTest {
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x104668, [this](uint32_t m, uint32_t o) {
       Log("goal object " + std::to_string(m - npc) + " " + Hex(o));
     });
-    npc = Alloc(1024);
+    npc = AllocFilled(1024);
   }
   void Build(uint32_t name) {
     Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
@@ -1034,10 +1034,26 @@ TEST_F(NpcType11ConstructTest, BuildsItsStatesStandsOnTheFloorAndReadsItsDefinit
   EXPECT_EQ(Only("goal"), (std::vector<std::string>{"goal reset 120", "goal object 120 0"}));
 }
 
+// The no-definition name is the object's empty name text (planted non-empty and distinct from
+// the default constructor's name, so that reading the other text shows); the NPC's own name is
+// a copy, compared without regard to case.
 TEST_F(NpcType11ConstructTest, TheNoDefinitionNameReadsNoDefinition) {
-  Build(core::kEmptyObjectName);
-  EXPECT_TRUE(Only("definition").empty());
-  EXPECT_EQ(N().dormant, 1);
+  PlantString(core::kEmptyObjectName, "nodef");
+  PlantString(core::kDefaultObjectName, "dflt");
+  struct Case {
+    const char* name;
+    bool reads;
+  };
+  for (const Case& k : {Case{"nodef", false}, Case{"NoDef", false}, Case{"dflt", true}, Case{"nodefx", true},
+                        Case{"", true}}) {
+    calls.clear();
+    npc = AllocFilled(1024);
+    const uint32_t name = AllocString(k.name);
+    Build(name);
+    EXPECT_EQ(Only("definition").size(), k.reads ? 3u : 0u) << k.name;
+    EXPECT_EQ(N().dormant, 1) << k.name;
+    EXPECT_EQ(Only("pending"), (std::vector<std::string>{"pending 0"})) << k.name;
+  }
 }
 
 }  // namespace

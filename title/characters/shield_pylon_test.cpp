@@ -16,7 +16,7 @@ class ShieldPylonTest : public CharactersTest {
   void SetUp() override {
     CharactersTest::SetUp();
     FakeStateMask();
-    pylon = Alloc(704);
+    pylon = AllocFilled(704);
     memory::FillGuest(pylon, 0xEE, 704);
     motion = MakeObject({});
     SetSlot(motion, 11, Returns(0x21));

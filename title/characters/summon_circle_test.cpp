@@ -2,6 +2,7 @@
 #include "title/characters/npc_type01.h"
 #include "title/characters/npc_type09.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -921,8 +922,12 @@ class SummonCircleLifeTest : public CharactersTest {
     });
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [this](uint32_t h) { Log("handle " + Hex(h)); memory::Store32(h, 0); return h; });
     Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o)); });
+    // stricmp: equal texts but for the case of their letters compare equal.
     Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
-      return int32_t(memory::ReadGuestCString(a, 64) != memory::ReadGuestCString(b, 64));
+      std::string x = memory::ReadGuestCString(a, 64), y = memory::ReadGuestCString(b, 64);
+      for (std::string* t : {&x, &y})
+        for (char& ch : *t) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+      return int32_t(x != y);
     });
     for (uint32_t at : {0xCDF6Fu, 0xCF6E2u, 0xCE281u}) {
       Fake<Cdecl, void(uint32_t, uint32_t)>(at, [this, at](uint32_t o, uint32_t n) {
@@ -990,11 +995,23 @@ TEST_F(SummonCircleLifeTest, ConstructionSetsTheFieldsReadsTheDefinitionAndAnnou
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(core::VirtualSlot(object, 40), object)), object + 88);
 }
 
+// The name is compared without regard to case with the object's empty name text (planted
+// non-empty here, beside a different default name, and passed as a copy).
 TEST_F(SummonCircleLifeTest, AnEmptyNameReadsNoDefinition) {
-  PlantBytes(0x1BA3D0, {0});
-  Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
-      kSummonCircleConstructAt, object, 0x1BA3D0, 1.0f, 2.0f, 3.0f, 0, 0);
-  EXPECT_EQ(Count("definition"), 0);
+  PlantString(0x1BA3D0, "vacant");
+  PlantString(0x1BA3D8, "dflt");
+  for (const char* name : {"vacant", "VaCant"}) {
+    calls.clear();
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
+        kSummonCircleConstructAt, object, AllocString(name), 1.0f, 2.0f, 3.0f, 0, 0);
+    EXPECT_EQ(Count("definition"), 0) << name;
+  }
+  for (const char* name : {"dflt", "vacant2"}) {
+    calls.clear();
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
+        kSummonCircleConstructAt, object, AllocString(name), 1.0f, 2.0f, 3.0f, 0, 0);
+    EXPECT_GT(Count("definition"), 0) << name;
+  }
 }
 
 TEST_F(SummonCircleLifeTest, TeardownStopsTheLoopReleasesTheLinksAndFreesWhenAsked) {

@@ -389,7 +389,7 @@ class TimedBombBuildTest : public CharactersTest {
       Log("~object " + std::string(memory::Load32(o) == TimedBombVtable() ? "own table" : "other"));
     });
     Fake<Cdecl, void(uint32_t)>(0x558D4, [this](uint32_t o) { Log("delete " + Hex(o)); });
-    self = Alloc(656);
+    self = AllocFilled(656);
     for (uint32_t i = 0; i < 656; ++i) memory::Store8(self + i, 0xAB);
     name = AllocString("timed_bomb");
   }

@@ -328,5 +328,43 @@ TEST_F(ObjectMovementTest, LandingAndFallingOut) {
   EXPECT_EQ(events, std::vector<std::string>{"f to 0,-530"});  // quiet: never retired
 }
 
+// The support step alone: with either object a support candidate (0x400) and neither early
+// return (b.z + K1 above a's top; a.z - K2 above b's top), a gets support from b's top when it
+// stands within K2 below it or is asked to stand; the push vector is not read.
+TEST_F(ObjectContactsTest, SupportStepAloneHoldsTheTopWithinItsStepOrWhenStanding) {
+  struct Case {
+    float az;
+    uint32_t bLow, stand;
+    float before;
+    uint32_t result;
+    float after;
+  };
+  // b stands at 0, 50 high: its top is 50; a is 50 high. K1 = 3, K2 = 20.
+  const Case cases[] = {
+      {45, 0x10400, 0, 10, 6, 50},     // 5 below the top
+      {31, 0x10400, 0, 10, 6, 50},     // 19 below
+      {30, 0x10400, 0, 10, 0, 10},     // exactly K2 below: not within
+      {30, 0x10400, 1, 10, 6, 50},     // asked to stand
+      {45, 0x10400, 0, 60, 6, 60},     // the support already higher stays
+      {-47, 0x10400, 1, 10, 6, 50},    // a's top at 3: not below b.z + K1
+      {-47.5f, 0x10400, 1, 10, 0, 10}, // a's top below b.z + K1
+      {70, 0x10400, 1, 10, 6, 50},     // a.z - K2 at the top
+      {70.5f, 0x10400, 1, 10, 0, 10},  // a.z - K2 above the top
+      {45, 0x10000, 1, 10, 0, 10},     // no support candidate
+  };
+  for (const Case& k : cases) {
+    const uint32_t a = Object("a", {0, 0, k.az}), b = Object("b", {0, 0, 0}, k.bLow);
+    const uint32_t support = Alloc(4);
+    memory::StoreF32(support, k.before);
+    const uint32_t v = Vector(9, 9);
+    EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x5C539, a, b, v, support,
+                                                                                       k.stand)),
+              k.result)
+        << k.az << " " << k.stand;
+    EXPECT_EQ(memory::LoadF32(support), k.after) << k.az;
+    EXPECT_TRUE(events.empty());  // nothing moves
+  }
+}
+
 }  // namespace
 }  // namespace core

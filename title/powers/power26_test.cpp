@@ -575,6 +575,91 @@ TEST_F(Power26Test, EveryEndingGivesTheHeroItsBeamBack) {
   }
 }
 
+// Each beam is advanced with the world matrix of the node its phase gives: the hero's own beam
+// with node 17 early in the wind-up and node 0 after it, beam A with node 1 (node 0 in the
+// swing), beam B with node 1 and its end at node 0's translation, beam C with a frame at beam
+// A's last point.
+TEST_F(Power26Test, DrawAdvancesEachBeamWithItsNodesWorldMatrix) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A2E5, [this](uint32_t m, uint32_t o, int32_t node) {
+    EXPECT_EQ(o, hero);
+    for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(m + 4 * i, float(100 * (node + 1) + int32_t(i)));
+    return m;
+  });
+  std::vector<std::pair<std::string, float>> advanced;  // beam, the first word of its matrix
+  std::vector<math::Vec3f> translations;
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x67B52, [&](uint32_t b, uint32_t m, float) {
+    const std::string name = b == ownBeam ? "own" : b == instance + 100 ? "A" : b == instance + 228 ? "B" : "C";
+    advanced.push_back({name, memory::LoadF32(m)});
+    translations.push_back(memory::Ref<math::Vec3f>(m + 36));
+  });
+  Create();
+  const uint32_t points = Alloc(24 * 4);
+  memory::Store32(instance + 100 + kPowerBeamPoints, points);
+  memory::Store32(instance + 100 + kPowerBeamPointCount, 3);
+  memory::Ref<math::Vec3f>(points + 2 * 24) = {7.0f, -3.0f, 11.0f};  // beam A's last point
+  const float m17 = 1800, m1 = 200, m0 = 100;
+
+  // The wind-up of 1000 updates: beam A from 250 (x 0.25), beam B and node 0 for the hero's
+  // beam from 750 (x 0.75).
+  using Advanced = std::vector<std::pair<std::string, float>>;
+  struct WindUp {
+    int32_t count;
+    Advanced advanced;
+  };
+  const WindUp windUps[] = {
+      {0, {{"own", m17}}},
+      {249, {{"own", m17}}},
+      {250, {{"own", m17}, {"A", m1}}},
+      {749, {{"own", m17}, {"A", m1}}},
+      {750, {{"own", m0}, {"A", m1}, {"B", m1}}},
+  };
+  for (const WindUp& k : windUps) {
+    P().phase = 0;
+    P().count = k.count;
+    P().length = 1000;
+    advanced.clear();
+    draws.clear();
+    Call<Thiscall, void(uint32_t)>(kPower26InstanceDrawAt, instance);
+    EXPECT_EQ(advanced, k.advanced) << k.count;
+    EXPECT_EQ(draws.size(), k.advanced.size()) << k.count;
+  }
+
+  // The reach: all four.
+  P().phase = 1;
+  advanced.clear();
+  translations.clear();
+  draws.clear();
+  Call<Thiscall, void(uint32_t)>(kPower26InstanceDrawAt, instance);
+  ASSERT_EQ(advanced.size(), 4u);
+  EXPECT_EQ(advanced[0], (std::pair<std::string, float>{"own", m0}));
+  EXPECT_EQ(advanced[1], (std::pair<std::string, float>{"A", m1}));
+  EXPECT_EQ(advanced[2], (std::pair<std::string, float>{"B", m1}));
+  EXPECT_EQ(advanced[3].first, "C");
+  // Its first row is the unit vector from the last point to node 1's translation (209, 210, 211).
+  const double along = std::sqrt(202.0 * 202.0 + 213.0 * 213.0 + 200.0 * 200.0);
+  EXPECT_NEAR(advanced[3].second, 202.0 / along, 1e-6);
+  EXPECT_EQ(translations[3].x, 7.0f);
+  EXPECT_EQ(translations[3].y, -3.0f);
+  EXPECT_EQ(translations[3].z, 11.0f);
+  const math::Vec3f bEnd = memory::Ref<math::Vec3f>(instance + 228 + kPowerBeamEnd);
+  EXPECT_EQ(bEnd.x, 109.0f);  // node 0's translation row: words 9, 10, 11
+  EXPECT_EQ(bEnd.y, 110.0f);
+  EXPECT_EQ(bEnd.z, 111.0f);
+  EXPECT_EQ(draws, (std::vector<std::string>{"own", "A", "B", "C"}));
+
+  // The swing with a target: no hero beam; beam A with node 0.
+  P().phase = 2;
+  const uint32_t held = Object({20, 0, 4}, 0x80000000u | (uint64_t(0x10) << 32));
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, instance + 484, held);
+  advanced.clear();
+  draws.clear();
+  Call<Thiscall, void(uint32_t)>(kPower26InstanceDrawAt, instance);
+  ASSERT_EQ(advanced.size(), 2u);
+  EXPECT_EQ(advanced[0], (std::pair<std::string, float>{"A", m0}));
+  EXPECT_EQ(advanced[1].first, "C");
+  EXPECT_EQ(draws, (std::vector<std::string>{"A", "C"}));
+}
+
 TEST_F(Power26Test, DrawInTheSwingLeavesOutTheHeroBeam) {
   Seize();
   Call<Thiscall, void(uint32_t)>(kPower26InstanceDrawAt, instance);

@@ -296,6 +296,68 @@ TEST_F(MoviePlaybackTest, AudioPacketsOfOpenedTracksFillTheirRings) {
   EXPECT_EQ(freed.size() - freedBefore, 3u);  // the decoder, the ring and the movie
 }
 
+// One opened track: the first decode feeds it once, after its packet; every later decode feeds
+// it before the frame's packet too (the samples waiting then are the earlier frames' only).
+TEST_F(MoviePlaybackTest, AOneTrackMovieFeedsItsTrackBeforeEveryLaterFrame) {
+  constexpr U kOneTrackOpener = 0x12900, kOneTrackCanTake = 0x12940, kOneTrackClose = 0x12980;
+  Fake<Cdecl, U(U, U, U, U, U, U)>(kOneTrackOpener, [&](U track, U, U, U, U, U) {
+    VideoKitTrack& t = memory::Ref<VideoKitTrack>(track);
+    t.canTakeData = kOneTrackCanTake;
+    t.close = kOneTrackClose;
+    return 1u;
+  });
+  std::vector<U> asked, waitingWhenAsked;
+  Fake<Stdcall, U(U)>(kOneTrackCanTake, [&](U track) {
+    asked.push_back(track);
+    waitingWhenAsked.push_back(memory::Ref<VideoKitTrack>(track).waiting);
+    return 0u;
+  });
+  Fake<Stdcall, void(U)>(kOneTrackClose, [](U) {});
+  TrackOpenFunction = kOneTrackOpener;
+  PlantU32(0x4ACFC8, 10);
+  for (U b = 1; b < 25; ++b) PlantU32(0x4ACFC8 + 4 * b, 100 + 1000 * b);
+  PlantF32(0x1B4944, 2.0f);
+  PlantF32(0x4AD430 + 4, 1.0f);
+  PlantF32(0x1B4990, 0.5f);
+  trackSizes = {8192};
+  trackFormats = {kTrackPlayable | kTrackSixteenBit | 11025};
+  trackIds = {3};
+  BitWriter packet;
+  packet.Put(1 | 22627u << 5, 29).Put(0, 29);
+  std::vector<uint8_t> coded = packet.Bytes();
+  coded.resize(8);
+  const U length = 4 + U(coded.size());
+  audio.clear();
+  for (U i = 0; i < 4; ++i) audio.push_back(uint8_t(length >> (8 * i)));
+  for (U i = 0; i < 4; ++i) audio.push_back(uint8_t(700 >> (8 * i)));
+  audio.insert(audio.end(), coded.begin(), coded.end());
+  U ids = Alloc(4);
+  memory::Store32(ids, 3);
+  Call<Stdcall, void(U, U)>(kVideoKitSetSoundTracksAt, 1u, ids);
+  U movie = Open(Image({0x21, 0x32, 0x43}), kOpenMemory | kOpenCallerBuffers | kOpenTrackList);
+  ASSERT_NE(movie, 0u);
+  const VideoKitMovie& m = memory::Ref<VideoKitMovie>(movie);
+  ASSERT_EQ(m.openedTrackCount, 1u);
+  U info = Buffers(movie);
+
+  asked.clear();
+  waitingWhenAsked.clear();
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+  EXPECT_EQ(Shown(info), 0x21 + 0x80);
+  EXPECT_EQ(asked, std::vector<U>{m.tracks});
+  EXPECT_EQ(waitingWhenAsked, std::vector<U>{700});
+
+  Call<Stdcall, void(U)>(kVideoKitNextFrameAt, movie);
+  now += 40;
+  asked.clear();
+  waitingWhenAsked.clear();
+  EXPECT_EQ((Call<Stdcall, U(U)>(kVideoKitDecodeFrameAt, movie)), 0u);
+  EXPECT_EQ(Shown(info), 0x32 + 0x80);
+  EXPECT_EQ(asked, (std::vector<U>{m.tracks, m.tracks}));
+  EXPECT_EQ(waitingWhenAsked, (std::vector<U>{700, 1400}));
+  Call<Stdcall, void(U)>(kVideoKitCloseAt, movie);
+}
+
 // A movie record of one track in memory, for the playback steps alone.
 TEST_F(MoviePlaybackTest, PauseKeepsTheElapsedTimeAndResumeMovesTheBase) {
   constexpr U kPlaybackTestPause = 0x128C0;

@@ -165,6 +165,13 @@ TEST_F(HeroConstructionTest, ConstructorLaysOutTheFieldsAndMembers) {
   EXPECT_EQ(memory::Load16(self + 520), 0x9234);
   EXPECT_EQ(F(96), 6.5f);  // the position after the base placed it
   EXPECT_EQ(memory::Load8(self + 104), 0);
+  // The rows stored as 0 over the marker bytes, each at its own width.
+  for (uint32_t at : {92u, 100u, 108u, 120u, 476u, 508u, 524u, 528u, 532u, 536u}) {
+    EXPECT_EQ(memory::Load32(self + at), 0u) << at;
+  }
+  for (uint32_t at : {132u, 160u, 492u, 514u}) EXPECT_EQ(memory::Load16(self + at), 0u) << at;
+  EXPECT_EQ(F(124), 0.0f);
+  EXPECT_EQ(F(128), 0.0f);
   EXPECT_EQ(memory::Load16(self + 112), 0xFFFF);
   EXPECT_EQ(memory::Load8(self + 114), 255);
   EXPECT_EQ(F(116), 0.375f);
