@@ -5,13 +5,20 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <fcntl.h>
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Larger than any line (see PrintV), so that a flush writes whole lines only.
+constexpr size_t kFileBuffer = 64 * 1024;
 
 struct LogState {
   std::mutex mutex;
@@ -42,6 +49,10 @@ void log::SetVerbose(bool on) { State().verbose.store(on); }
 void log::SetQuietStderr(bool quiet) { State().quietStderr.store(quiet); }
 void log::SetSink(Sink sink) { State().sink.store(sink); }
 
+// Every line lands at the end of the file, wherever another process that has the same log
+// open (the instance that relaunched this one, waiting for the handover) has got to: the
+// file is opened for appending only, so no write goes to an offset of its own and nothing
+// written by one is overwritten by the other or leaves a gap.
 bool log::OpenFile(const std::string& path, bool append) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
@@ -50,11 +61,39 @@ bool log::OpenFile(const std::string& path, bool append) {
   std::wstring wide(path.size() + 1, L'\0');
   int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), int(path.size()), wide.data(), int(wide.size()));
   wide.resize(size_t(n > 0 ? n : 0));
-  FILE* f = _wfopen(wide.c_str(), append ? L"a" : L"w");
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (!append) {
+    HANDLE emptied = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    if (emptied == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(emptied);
+  }
+  // Append access alone: the system puts each write at the end of the file, as it is then.
+  HANDLE h = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShareAll, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const int fd = _open_osfhandle(intptr_t(h), _O_WRONLY | _O_APPEND | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return false;
+  }
+  FILE* f = _fdopen(fd, "ab");
+  if (!f) {
+    _close(fd);
+    return false;
+  }
 #else
-  FILE* f = std::fopen(path.c_str(), append ? "a" : "w");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (append ? 0 : O_TRUNC), 0644);
+  if (fd < 0) return false;
+  FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
 #endif
-  if (!f) return false;
+  // Whole lines per write: a line never straddles two writes, so lines of two processes
+  // never mix.
+  std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
   if (s.file) std::fclose(s.file);
   s.file = f;
   s.path = path;
@@ -84,7 +123,18 @@ void log::PrintV(int level, const char* format, va_list args) {
                 text);
   std::lock_guard lock(s.mutex);
   if (s.file) {
+#ifdef _WIN32
+    // The file is written as bytes: its lines end as Windows text does.
+    char crlf[2 * sizeof line];
+    size_t used = 0;
+    for (const char* p = line; *p; ++p) {
+      if (*p == '\n') crlf[used++] = '\r';
+      crlf[used++] = *p;
+    }
+    std::fwrite(crlf, 1, used, s.file);
+#else
     std::fputs(line, s.file);
+#endif
     // Errors and the information lines reach the file at once, so a program that hangs or is
     // ended from outside still leaves them; the detail lines stay buffered.
     if (level >= kError) std::fflush(s.file);
