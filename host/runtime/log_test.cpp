@@ -77,6 +77,36 @@ TEST_F(LogTest, LinesLandAtTheEndOfAFileAnotherWriterAddsTo) {
   text = read();
   EXPECT_NE(text.find("old instance: Exit (0)"), std::string::npos) << text;
   EXPECT_NE(text.find("relaunched instance: started"), std::string::npos) << text;
+
+  // Lines that wait in the buffer go out whole, however many there are: what another writer adds
+  // meanwhile falls between two of them, never inside one.
+  ASSERT_TRUE(log::OpenFile(path.string(), false));
+  const bool verbose = log::Verbose();
+  log::SetVerbose(true);
+  other = std::fopen(path.string().c_str(), "ab");
+  ASSERT_NE(other, nullptr);
+  const std::string filler(997, 'x');
+  for (int i = 0; i < 150; ++i) {
+    log::Print(log::kDetail, "detail %03d %s", i, filler.c_str());
+    std::fputs("[    2.000] other\n", other);
+    std::fflush(other);
+  }
+  std::fclose(other);
+  log::SetVerbose(verbose);
+  log::Flush();
+  text = read();
+  int details = 0;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    from = end + 1;
+    if (line == "[    2.000] other") continue;
+    EXPECT_TRUE(line.size() > 1000 && line.ends_with(filler) && line.find("] detail ") == 10) << line.substr(0, 80);
+    ++details;
+  }
+  EXPECT_EQ(details, 150);
 #ifdef _WIN32
   log::OpenFile("NUL", true);
 #else

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
@@ -23,6 +25,8 @@ constexpr size_t kFileBuffer = 64 * 1024;
 struct LogState {
   std::mutex mutex;
   FILE* file = nullptr;
+  std::unique_ptr<char[]> buffer;  // file's, of kFileBuffer bytes
+  size_t buffered = 0;             // bytes of it not yet written
   std::string path;  // of file
   Clock::time_point start = Clock::now();
   std::atomic<bool> verbose{std::getenv("XBE_VERBOSE") != nullptr};
@@ -93,9 +97,12 @@ bool log::OpenFile(const std::string& path, bool append) {
 #endif
   // Whole lines per write: a line never straddles two writes, so lines of two processes
   // never mix.
-  std::setvbuf(f, nullptr, _IOFBF, kFileBuffer);
+  auto buffer = std::make_unique<char[]>(kFileBuffer);
+  std::setvbuf(f, buffer.get(), _IOFBF, kFileBuffer);
   if (s.file) std::fclose(s.file);
   s.file = f;
+  s.buffer = std::move(buffer);
+  s.buffered = 0;
   s.path = path;
   return true;
 }
@@ -110,6 +117,7 @@ void log::Flush() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fflush(s.file);
+  s.buffered = 0;
   std::fflush(stderr);
 }
 
@@ -125,19 +133,30 @@ void log::PrintV(int level, const char* format, va_list args) {
   if (s.file) {
 #ifdef _WIN32
     // The file is written as bytes: its lines end as Windows text does.
-    char crlf[2 * sizeof line];
+    char bytes[2 * sizeof line];
     size_t used = 0;
     for (const char* p = line; *p; ++p) {
-      if (*p == '\n') crlf[used++] = '\r';
-      crlf[used++] = *p;
+      if (*p == '\n') bytes[used++] = '\r';
+      bytes[used++] = *p;
     }
-    std::fwrite(crlf, 1, used, s.file);
 #else
-    std::fputs(line, s.file);
+    const char* bytes = line;
+    const size_t used = std::strlen(line);
 #endif
+    // A line that would not fit in what is left of the buffer goes out after the lines before
+    // it, never split across two writes.
+    if (s.buffered + used > kFileBuffer) {
+      std::fflush(s.file);
+      s.buffered = 0;
+    }
+    std::fwrite(bytes, 1, used, s.file);
+    s.buffered += used;
     // Errors and the information lines reach the file at once, so a program that hangs or is
     // ended from outside still leaves them; the detail lines stay buffered.
-    if (level >= kError) std::fflush(s.file);
+    if (level >= kError) {
+      std::fflush(s.file);
+      s.buffered = 0;
+    }
   }
   if (!s.quietStderr.load(std::memory_order_relaxed)) std::fputs(line, stderr);
   if (Sink sink = s.sink.load()) sink(line);
