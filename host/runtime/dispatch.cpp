@@ -69,14 +69,16 @@ const DirectBinding* DirectOf(Side& s, HostFunction fn) {
 void detail::MissingFunction(X86Context& c, uint32_t target) {
   if (target - kKernelExportBase < kKernelExportCount * 4) {
     uint32_t ordinal = (target - kKernelExportBase) / 4;
-    runtime::Trap(&c, target, "unimplemented kernel export %u", ordinal);
+    runtime::Trap(&c, runtime::TrapCause::kMissingRoutine, target, "unimplemented kernel export %u", ordinal);
   }
   std::string named;
   if (MissingFunctionNamer namer = g_namer.load()) named = namer(target);
   if (!named.empty())
-    runtime::Trap(&c, target, "no translated function for indirect-call target %08X (%s)", target,
+    runtime::Trap(&c, runtime::TrapCause::kMissingRoutine, target,
+                  "no translated function for indirect-call target %08X (%s)", target,
                   named.c_str());
-  runtime::Trap(&c, target, "no translated function for indirect-call target %08X", target);
+  runtime::Trap(&c, runtime::TrapCause::kMissingRoutine, target,
+                "no translated function for indirect-call target %08X", target);
 }
 
 

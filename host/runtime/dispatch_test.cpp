@@ -105,11 +105,27 @@ TEST_F(DispatchTest, CallGuestPushesArgumentsAndRestoresRegisters) {
   EXPECT_EQ(c.ebp, 6u);
 }
 
+// A call that finds no routine says so, as a missing part of the program (not as data that is
+// missing or the title stopping itself).
 TEST_F(DispatchTest, MissingTargetsTrapWithTheirAddress) {
-  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x11211), "indirect-call target 00011211");
-  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x12345678), "indirect-call target 12345678");
-  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, exports::GuestAddress(399)),
-                    "unimplemented kernel export 399");
+  const struct {
+    uint32_t target;
+    std::string says;
+  } cases[] = {
+      {0x11211, "indirect-call target 00011211"},
+      {0x12345678, "indirect-call target 12345678"},
+      {exports::GuestAddress(399), "unimplemented kernel export 399"},
+  };
+  for (const auto& k : cases) {
+    try {
+      dispatch::CallIndirect(c, k.target);
+      ADD_FAILURE() << "no trap at " << k.target;
+    } catch (const runtime::GuestTrapped& trapped) {
+      EXPECT_THAT(trapped.info.message, testing::HasSubstr(k.says));
+      EXPECT_EQ(trapped.info.address, k.target);
+      EXPECT_EQ(trapped.info.cause, runtime::TrapCause::kMissingRoutine) << k.says;
+    }
+  }
 }
 
 TEST_F(DispatchTest, MissingTargetsAreNamedFromTheTranslationConfiguration) {

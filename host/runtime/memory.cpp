@@ -6,9 +6,12 @@
 
 namespace memory {
 
-void StoreToPageZero(uint32_t address) {
-  runtime::Trap(runtime::CurrentContext(), address,
-                "store to guest address %08X (the title's fatal-error marker)", address);
+void StoreToPageZero(uint32_t address, uint64_t size, bool zero) {
+  if (address == 0 && size == 1 && zero)
+    runtime::Trap(runtime::CurrentContext(), runtime::TrapCause::kTitleStopped, address,
+                  "store to guest address 00000000 (the title's fatal-error marker: one zero byte)");
+  runtime::Trap(runtime::CurrentContext(), runtime::TrapCause::kMissingData, address,
+                "store to guest address %08X, where no data is", address);
 }
 
 std::optional<std::span<uint8_t>> HostSpan(uint32_t address, uint64_t length) {
@@ -25,7 +28,8 @@ bool CopyFromGuest(void* destination, uint32_t source, uint64_t length) {
 bool CopyToGuest(uint32_t destination, const void* source, uint64_t length) {
   if (!Fits(destination, length)) return false;
   if (length == 0) return true;
-  if (destination < kPageSize) StoreToPageZero(destination);
+  if (destination < kPageSize)
+    StoreToPageZero(destination, length, length == 1 && *static_cast<const uint8_t*>(source) == 0);
   std::memcpy(GuestBase + destination, source, size_t(length));
   return true;
 }
@@ -33,7 +37,7 @@ bool CopyToGuest(uint32_t destination, const void* source, uint64_t length) {
 bool FillGuest(uint32_t destination, uint8_t value, uint64_t length) {
   if (!Fits(destination, length)) return false;
   if (length == 0) return true;
-  if (destination < kPageSize) StoreToPageZero(destination);
+  if (destination < kPageSize) StoreToPageZero(destination, length, value == 0);
   std::memset(GuestBase + destination, value, size_t(length));
   return true;
 }

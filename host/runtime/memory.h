@@ -5,8 +5,9 @@
 // views (kSharedBase, kSharedMirrorBase) are one memory. The reservation is followed by
 // a guard region that is never accessible, so an access of up to kGuardSize bytes that
 // starts below 2^32 can never reach host memory. Page 0 is readable (the title reads a
-// few bytes near address 0) but a store there is the title's fatal-error marker and
-// becomes a guest trap.
+// few bytes near address 0) but a store there becomes a guest trap: a store of one zero
+// byte to address 0 is the title's fatal-error marker, any other one a store where no data is
+// (through a record the game's code looked for and did not find).
 //
 // Host copies into and out of guest memory go through the bounded forms below, which
 // refuse any range that runs past 2^32.
@@ -51,8 +52,9 @@ void Reset(uint32_t address, uint64_t length);
 bool SetGuard(uint32_t address, uint32_t length, bool guarded);
 bool IsGuard(uint32_t address);
 
-// Called for a checked store into page 0; traps, never returns.
-[[noreturn]] __attribute__((cold)) void StoreToPageZero(uint32_t address);
+// Called for a checked store into page 0 of size bytes (0: not known), zero when each of them
+// is 0; traps, never returns.
+[[noreturn]] __attribute__((cold)) void StoreToPageZero(uint32_t address, uint64_t size = 0, bool zero = false);
 
 inline uint8_t* Host(uint32_t address) { return GuestBase + address; }
 inline uint32_t AddressOf(const void* host) {
@@ -72,8 +74,11 @@ inline T Load(uint32_t address) {
 template <class T>
 inline void Store(uint32_t address, T value) {
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kGuardSize);
-  if (address < kPageSize) [[unlikely]]
-    StoreToPageZero(address);
+  if (address < kPageSize) [[unlikely]] {
+    uint8_t first;
+    std::memcpy(&first, &value, 1);
+    StoreToPageZero(address, sizeof(T), sizeof(T) == 1 && first == 0);
+  }
   std::memcpy(GuestBase + address, &value, sizeof(T));
 }
 
@@ -96,13 +101,13 @@ inline uint32_t LoadRelaxed32(uint32_t a) {
 }
 inline void StoreRelaxed32(uint32_t a, uint32_t v) {
   if (a < kPageSize) [[unlikely]]
-    StoreToPageZero(a);
+    StoreToPageZero(a, 4, v == 0);
   __atomic_store_n(reinterpret_cast<uint32_t*>(GuestBase + a), v, __ATOMIC_RELAXED);
 }
 // A store that publishes the stores before it to a thread that reads this word.
 inline void StoreRelease32(uint32_t a, uint32_t v) {
   if (a < kPageSize) [[unlikely]]
-    StoreToPageZero(a);
+    StoreToPageZero(a, 4, v == 0);
   __atomic_store_n(reinterpret_cast<uint32_t*>(GuestBase + a), v, __ATOMIC_RELEASE);
 }
 // Interlocked forms (the guest's lock-prefixed instructions); return the previous value.

@@ -2,6 +2,7 @@
 // the shared block's two views mapped over it from one memory file.
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,16 @@ std::map<uint32_t, uint32_t> g_guards;  // start -> length
 
 struct sigaction g_previousSegv;
 
+// Whether the faulting access was a store (the processor says so in its error code).
+bool FaultIsStore(void* uc) {
+#if defined(__x86_64__) && defined(REG_ERR)
+  return (static_cast<ucontext_t*>(uc)->uc_mcontext.gregs[REG_ERR] & 2) != 0;
+#else
+  (void)uc;
+  return false;
+#endif
+}
+
 // A fault inside the reservation is a guest fault (page-0 store through a record
 // reference, or the guard region): report it as a guest trap and end.
 void OnSegv(int sig, siginfo_t* info, void* uc) {
@@ -34,9 +45,13 @@ void OnSegv(int sig, siginfo_t* info, void* uc) {
       runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
                     "access to the guard page at %08llX (guest stack overflow)",
                     static_cast<unsigned long long>(offset));
-    runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
-                  offset < kPageSize ? "store to guest address %08llX (the title's fatal-error marker)"
-                                     : "access to guest address %08llX outside guest memory",
+    // Page 0 reads, so a fault there is a store (through a record reference, whose size and
+    // value the fault does not give: the title's marker goes through the checked stores); above
+    // the space is the guard region, where neither reads nor stores go.
+    runtime::Trap(runtime::CurrentContext(), runtime::TrapCause::kMissingData, uint32_t(offset),
+                  offset < kPageSize ? "store to guest address %08llX, where no data is"
+                  : FaultIsStore(uc) ? "store to guest address %08llX, outside guest memory"
+                                     : "load from guest address %08llX, outside guest memory",
                   static_cast<unsigned long long>(offset));
   }
   sigaction(SIGSEGV, &g_previousSegv, nullptr);  // not ours: let the fault happen again

@@ -1,5 +1,10 @@
 #include "host/runtime/memory.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "host/runtime/trap.h"
 #include "host/testing/guest_test.h"
 
 namespace {
@@ -21,15 +26,81 @@ TEST_F(MemoryTest, TypedAccessIsLittleEndianAtAnyAlignment) {
   EXPECT_EQ(memory::Load64(a + 24), 0xC000000000000000ull);
 }
 
+// Page 0 reads as zero; a store there traps. Only the title's one zero byte at address 0 is its
+// fatal-error marker: any other store there is one through a record that is not there.
 TEST_F(MemoryTest, PageZeroReadsButAStoreTraps) {
   EXPECT_EQ(memory::Load32(0), 0u);
   EXPECT_EQ(memory::Load8(0xFFF), 0u);
-  EXPECT_GUEST_TRAP(memory::Store8(0, 0), "fatal-error marker");
-  EXPECT_GUEST_TRAP(memory::Store32(0x10, 1), "store to guest address 00000010");
-  EXPECT_GUEST_TRAP(memory::StoreRelaxed32(0x20, 1), "fatal-error marker");
-  EXPECT_GUEST_TRAP(memory::CopyToGuest(0x800, "x", 1), "fatal-error marker");
+  using runtime::TrapCause;
+  const uint8_t zero = 0;
+  const struct {
+    const char* what;
+    std::function<void()> store;
+    uint32_t address;
+    TrapCause cause;
+  } cases[] = {
+      {"one zero byte at 0", [] { memory::Store8(0, 0); }, 0, TrapCause::kTitleStopped},
+      {"one zero byte copied to 0", [&] { memory::CopyToGuest(0, &zero, 1); }, 0, TrapCause::kTitleStopped},
+      {"one zero byte filled at 0", [] { memory::FillGuest(0, 0, 1); }, 0, TrapCause::kTitleStopped},
+      {"another byte at 0", [] { memory::Store8(0, 0x5A); }, 0, TrapCause::kMissingData},
+      {"a zero byte at 1", [] { memory::Store8(1, 0); }, 1, TrapCause::kMissingData},
+      {"a zero word at 0", [] { memory::Store32(0, 0); }, 0, TrapCause::kMissingData},
+      {"two zero bytes filled at 0", [] { memory::FillGuest(0, 0, 2); }, 0, TrapCause::kMissingData},
+      {"a word at 0x10", [] { memory::Store32(0x10, 1); }, 0x10, TrapCause::kMissingData},
+      {"a relaxed word at 0x20", [] { memory::StoreRelaxed32(0x20, 1); }, 0x20, TrapCause::kMissingData},
+      {"a zero word released at 0xFFC", [] { memory::StoreRelease32(0xFFC, 0); }, 0xFFC, TrapCause::kMissingData},
+      {"a byte copied to 0x800", [] { memory::CopyToGuest(0x800, "x", 1); }, 0x800, TrapCause::kMissingData},
+  };
+  for (const auto& k : cases) {
+    try {
+      k.store();
+      ADD_FAILURE() << "no trap for " << k.what;
+    } catch (const runtime::GuestTrapped& trapped) {
+      EXPECT_EQ(trapped.info.cause, k.cause) << k.what;
+      EXPECT_EQ(trapped.info.address, k.address) << k.what;
+      char says[64];
+      std::snprintf(says, sizeof says, "store to guest address %08X", k.address);
+      EXPECT_THAT(trapped.info.message, testing::HasSubstr(says)) << k.what;
+      EXPECT_EQ(trapped.info.message.find("fatal-error marker") != std::string::npos,
+                k.cause == TrapCause::kTitleStopped)
+          << k.what << ": " << trapped.info.message;
+    }
+  }
   memory::Store8(0x1000, 7);  // the next page is ordinary memory
   EXPECT_EQ(memory::Load8(0x1000), 7);
+}
+
+// An access the host refuses (a store through a record reference into page 0, an access that
+// runs into the guard region above the space) is a trap that says what it reached, as data the
+// game's code looked for and did not find.
+[[noreturn]] void ExitWithTrapCause(const runtime::TrapInfo& info) {
+  std::fprintf(stderr, "%s\n", info.message.c_str());
+  std::fflush(stderr);
+  std::_Exit(10 + int(info.cause));
+}
+
+TEST_F(MemoryTest, AFaultingAccessSaysWhatItReached) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const int missingData = 10 + int(runtime::TrapCause::kMissingData);
+  auto* const above = memory::GuestBase + memory::kGuestSize + 0x10;
+  EXPECT_EXIT(
+      {
+        runtime::SetTrapHandler(&ExitWithTrapCause);
+        memory::Ref<uint32_t>(0x24) = 0x5A5A5A5A;
+      },
+      testing::ExitedWithCode(missingData), "store to guest address 00000024, where no data is");
+  EXPECT_EXIT(
+      {
+        runtime::SetTrapHandler(&ExitWithTrapCause);
+        *reinterpret_cast<volatile uint32_t*>(above) = 0x5A5A5A5A;
+      },
+      testing::ExitedWithCode(missingData), "store to guest address 100000010, outside guest memory");
+  EXPECT_EXIT(
+      {
+        runtime::SetTrapHandler(&ExitWithTrapCause);
+        std::fprintf(stderr, "%u\n", unsigned(*reinterpret_cast<volatile uint32_t*>(above)));
+      },
+      testing::ExitedWithCode(missingData), "load from guest address 100000010, outside guest memory");
 }
 
 TEST_F(MemoryTest, TheTopOfTheAddressSpaceIsUsableAndWideAccessesStayInTheGuard) {

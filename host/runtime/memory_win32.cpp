@@ -96,9 +96,14 @@ LONG CALLBACK OnAccessViolation(EXCEPTION_POINTERS* info) {
     runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
                   "cannot commit guest memory at %08llX", static_cast<unsigned long long>(offset));
   }
-  runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
-                offset < kPageSize ? "store to guest address %08llX (the title's fatal-error marker)"
-                                   : "access to guest address %08llX outside guest memory",
+  // Page 0 reads, so a fault there is a store (through a record reference, whose size and
+  // value the fault does not give: the title's marker goes through the checked stores); above
+  // the space is the guard region, where neither reads nor stores go.
+  const bool store = record->ExceptionInformation[0] == 1;
+  runtime::Trap(runtime::CurrentContext(), runtime::TrapCause::kMissingData, uint32_t(offset),
+                offset < kPageSize ? "store to guest address %08llX, where no data is"
+                : store            ? "store to guest address %08llX, outside guest memory"
+                                   : "load from guest address %08llX, outside guest memory",
                 static_cast<unsigned long long>(offset));
 }
 

@@ -53,14 +53,13 @@ void SetTrapHandler(TrapHandler handler) {
   Handler() = std::move(handler);
 }
 
-void Trap(X86Context* context, uint32_t address, const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+namespace {
 
-  TrapInfo info{address, text};
+[[noreturn]] void TrapV(X86Context* context, TrapCause cause, uint32_t address, const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+
+  TrapInfo info{address, text, cause};
   log::Print(log::kError, "guest trap at %08X: %s", address, text);
   if (context) DumpRegisters(*context);
   log::Flush();
@@ -74,6 +73,20 @@ void Trap(X86Context* context, uint32_t address, const char* format, ...) {
   if (handler) handler(info);
   std::fflush(nullptr);
   std::_Exit(kTrapExitCode);
+}
+
+}  // namespace
+
+void Trap(X86Context* context, uint32_t address, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  TrapV(context, TrapCause::kOther, address, format, args);
+}
+
+void Trap(X86Context* context, TrapCause cause, uint32_t address, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  TrapV(context, cause, address, format, args);
 }
 
 int32_t DivideSigned(X86Context& c, int32_t dividend, int32_t divisor) {

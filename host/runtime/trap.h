@@ -14,9 +14,23 @@
 
 namespace runtime {
 
+// What stopped the guest, as far as the runtime can tell; the shell words what it tells the
+// player after it.
+enum class TrapCause : uint8_t {
+  kOther,
+  // A call reached an address where the program has no routine (nor the kernel an export).
+  kMissingRoutine,
+  // A load or store reached an address where no data is: a record the game's code looked for
+  // is not where the program expected it.
+  kMissingData,
+  // The title stopped itself: its one-byte zero store to address 0, its fatal-error marker.
+  kTitleStopped,
+};
+
 struct TrapInfo {
   uint32_t address = 0;  // guest address named in the message
   std::string message;
+  TrapCause cause = TrapCause::kOther;
 };
 
 // Thrown by the test trap handler.
@@ -34,6 +48,9 @@ inline constexpr int kTrapExitCode = 3;
 // context may be null (no guest thread at hand); the register dump is then left out.
 [[noreturn]] void Trap(X86Context* context, uint32_t address, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The same, with the cause it is known to have.
+[[noreturn]] void Trap(X86Context* context, TrapCause cause, uint32_t address, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 
 // The context of the guest code that runs on this host thread, or null.
 X86Context* CurrentContext();

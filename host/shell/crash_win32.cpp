@@ -72,8 +72,9 @@ void Abort(int) {
 std::atomic<DWORD> g_trapReporter{0};
 
 // The trap itself is in the log already, with the registers. What the player is told is
-// only what happened and where the log is: nothing they could do would bring the missing
-// part of the program back.
+// what happened, in words that point the right way, where the log is, and that the dump is
+// being written meanwhile (it takes seconds under some systems), so that a program still
+// there after the box is answered is not taken for a hung one.
 [[noreturn]] void ReportTrap(const runtime::TrapInfo& trap) {
   DWORD self = GetCurrentThreadId();
   DWORD reporter = 0;
@@ -90,10 +91,7 @@ std::atomic<DWORD> g_trapReporter{0};
   // program ends once both are done.
   std::thread dump([&why] { WriteDump(nullptr, why); });
   RestoreDisplayMode();
-  std::string log = log::FilePath();
-  ShowMessage("The game reached a part of the program that does not exist, so it has to stop; the log" +
-                  (log.empty() ? std::string() : " at " + log) + " says where.",
-              true);
+  ShowMessage(TrapMessage(trap.cause, log::FilePath(), PathText(ExeDirectory() / "CrashDumps")), true);
   dump.join();
   ExitNow(runtime::kTrapExitCode);
 }

@@ -803,6 +803,14 @@ bool ReadDiscImageFile(const std::filesystem::path& image, const std::string& na
     log::Print(log::kError, "files: cannot open %s", shell::PathText(image).c_str());
     return fail("it cannot be opened");
   }
+  // An image that ends before the place of its volume descriptor is one cut short (a copy that
+  // stopped early), whatever its first bytes hold.
+  const uint64_t size = file->Size();
+  if (size < uint64_t(kVolumeDescriptorSector + 1) * kDiscSectorSize) {
+    log::Print(log::kError, "files: %s is cut short: it ends before its volume descriptor (%llu bytes)",
+               shell::PathText(image).c_str(), static_cast<unsigned long long>(size));
+    return fail("it is cut short");
+  }
   std::string error;
   auto disc = DiscImage::Open(std::make_unique<HostFileSource>(std::move(file)), &error);
   if (!disc) {

@@ -27,6 +27,7 @@ constexpr NTSTATUS kNtNameNotFound = NTSTATUS(0xC0000034);
 constexpr NTSTATUS kNtPathNotFound = NTSTATUS(0xC000003A);
 constexpr NTSTATUS kNtNotSupported = NTSTATUS(0xC00000BB);
 constexpr NTSTATUS kNtSharingViolation = NTSTATUS(0xC0000043);
+constexpr NTSTATUS kNtNameCollision = NTSTATUS(0xC0000035);
 constexpr auto kFileRenameInformationEx = FILE_INFORMATION_CLASS(65);
 constexpr auto kFileDispositionInformation = FILE_INFORMATION_CLASS(13);
 constexpr auto kFileNamesInformation = FILE_INFORMATION_CLASS(12);
@@ -401,14 +402,24 @@ std::unique_ptr<HeldFile> HeldFile::Take(const HostFolder& folder, const std::fi
   outcome = Outcome::Failed;
   if (!IsPlainName(name)) return nullptr;
   HANDLE dir = reinterpret_cast<HANDLE>(folder.handle_);
+  const std::wstring& entry = name.native();
   Handle h;
-  // Shared with no one: every other open of the file fails while this handle lives.
-  const NTSTATUS status = OpenRelative(dir, name.native(), GENERIC_READ | GENERIC_WRITE, FILE_OPEN_IF,
-                                       FILE_NON_DIRECTORY_FILE, h.out(), 0);
+  // The file is opened when it is there, and made only as a new entry: where the host follows
+  // a link whatever the open asks (Wine), an open that may also create would make the file a
+  // link to nothing names. Making a new entry fails on any name that is taken, a link's too,
+  // dangling or not (the host's own exclusive create never follows one), and the open is then
+  // tried again: the name was taken meanwhile, or it is such a link, which never opens.
+  NTSTATUS status = kNtNameNotFound;
+  for (int attempt = 0; attempt < 4 && NotFound(status); ++attempt) {
+    // Shared with no one: every other open of the file fails while this handle lives.
+    status = OpenRelative(dir, entry, GENERIC_READ | GENERIC_WRITE, FILE_OPEN, FILE_NON_DIRECTORY_FILE, h.out(), 0);
+    if (!NotFound(status)) break;
+    status = OpenRelative(dir, entry, GENERIC_READ | GENERIC_WRITE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, h.out(), 0);
+    if (status == kNtNameCollision) status = kNtNameNotFound;
+  }
   if (status == kNtSharingViolation) outcome = Outcome::InUse;
   if (status != 0) return nullptr;
-  if (Classify(h.get(), dir, name.native()) != EntryKind::File || ::GetFileType(h.get()) != FILE_TYPE_DISK)
-    return nullptr;
+  if (Classify(h.get(), dir, entry) != EntryKind::File || ::GetFileType(h.get()) != FILE_TYPE_DISK) return nullptr;
   outcome = Outcome::Held;
   return std::unique_ptr<HeldFile>(new HeldFile(reinterpret_cast<intptr_t>(h.release())));
 }

@@ -773,12 +773,25 @@ TEST_F(FilesTest, AHeldFileHasOneHolderAtATime) {
 
   EXPECT_FALSE(HeldFile::Take(*folder, "folder.lock", outcome));
   EXPECT_EQ(outcome, HeldFile::Outcome::Failed);
-  if (files_testing::MakeHostLink(dir / "link.lock", outside / "target.lock", files_testing::LinkKind::File)) {
-    EXPECT_FALSE(HeldFile::Take(*folder, "link.lock", outcome));
-    EXPECT_EQ(outcome, HeldFile::Outcome::Failed);
-    EXPECT_FALSE(HeldFile::IsHeld(outside / "target.lock"));
-    EXPECT_EQ(ReadHostFile(outside / "target.lock"), Bytes("outside"));
+  // A link is never followed, to a file that is there or to nothing: nothing is made where
+  // it leads, and what is there stays as it was.
+  struct LinkCase {
+    const char* link;
+    const char* target;
+    bool targetThere;
+  };
+  for (const LinkCase& k : {LinkCase{"link.lock", "target.lock", true}, LinkCase{"dangling.lock", "made.lock", false}}) {
+    if (!files_testing::MakeHostLink(dir / k.link, outside / k.target, files_testing::LinkKind::File)) continue;
+    outcome = HeldFile::Outcome::Held;
+    EXPECT_FALSE(HeldFile::Take(*folder, k.link, outcome)) << k.link;
+    EXPECT_EQ(outcome, HeldFile::Outcome::Failed) << k.link;
+    EXPECT_FALSE(HeldFile::IsHeld(outside / k.target)) << k.link;
+    EXPECT_EQ(files::KindOf(outside / k.target), k.targetThere ? EntryKind::File : EntryKind::Missing) << k.link;
+    if (k.targetThere) {
+      EXPECT_EQ(folder->KindOf(k.link), EntryKind::Link) << k.link;
+    }
   }
+  EXPECT_EQ(ReadHostFile(outside / "target.lock"), Bytes("outside"));
 
   // A hold passed on is taken up only as the file it is; anything else is left as it is.
   const intptr_t handed = files_testing::CopyHandle(again->Bequeath());

@@ -55,15 +55,23 @@ bool StartHostProgram(const char* program, const std::wstring& arguments) {
 
 // Wine's own links are stubs, so the link is made by the host's ln, which Wine can start.
 bool MakeWineLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+  // Wine shows a link to nothing as nothing at all, so a link to nothing is made to a file put
+  // there for the while, which goes once the link shows.
+  HANDLE stand = ::CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool standIn = stand != INVALID_HANDLE_VALUE;
+  if (standIn) ::CloseHandle(stand);
+  bool shown = false;
   const std::string t = UnixName(target), l = UnixName(link);
-  if (t.empty() || l.empty() || !StartHostProgram("/bin/ln", L"-s \"" + Wide(t.c_str()) + L"\" \"" + Wide(l.c_str()) + L"\""))
-    return false;
-  // Wine gives no usable handle to a host process: wait for the link to show instead.
-  for (int i = 0; i < 500; ++i) {
-    if (::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    ::Sleep(10);
+  if (!t.empty() && !l.empty() &&
+      StartHostProgram("/bin/ln", L"-s \"" + Wide(t.c_str()) + L"\" \"" + Wide(l.c_str()) + L"\"")) {
+    // Wine gives no usable handle to a host process: wait for the link to show instead.
+    for (int i = 0; i < 500 && !shown; ++i) {
+      shown = ::GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+      if (!shown) ::Sleep(10);
+    }
   }
-  return false;
+  if (standIn) ::DeleteFileW(target.c_str());
+  return shown;
 }
 
 // The mount-point form of a reparse buffer, which the system headers keep to drivers.

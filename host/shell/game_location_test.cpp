@@ -97,7 +97,7 @@ TEST_F(GameLocationTest, NamesCompareWithoutCase) {
 }
 
 TEST_F(GameLocationTest, UnreadableDiscImageIsReportedAndTheSearchGoesOn) {
-  folder.Write(std::filesystem::relative(exe() / "assets" / "halvern.iso", folder.path()), "not a disc");
+  folder.Write(std::filesystem::relative(exe() / "assets" / "halvern.iso", folder.path()), std::string(70000, 'x'));
   PutGame(folder.path() / "env");
   boot::GameProblem problem;
   auto game = boot::LocateGame(Search((folder.path() / "env").string()), &problem);
@@ -127,11 +127,14 @@ TEST_F(GameLocationTest, ADamagedDiscImageIsNamedWithItsReason) {
     std::vector<uint8_t> bytes;
     std::string reason;
   } cases[] = {
-      {"text", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 's', 'c'},
-       "it has no volume descriptor of the console's discs"},
+      {"text", std::vector<uint8_t>(descriptorEnd, 'x'), "it has no volume descriptor of the console's discs"},
       {"zeros", std::vector<uint8_t>(70000, 0), "it has no volume descriptor of the console's discs"},
       {"cut in default.xbe", image(xbe, whole.size() - 2048 - 5000), "it is cut short"},
       {"cut after the descriptor", image(xbe, descriptorEnd), "it is cut short"},
+      // An image that ends before its descriptor's place is one cut short, not one of another kind.
+      {"cut in the descriptor", image(xbe, descriptorEnd - 1), "it is cut short"},
+      {"cut before the descriptor", image(xbe, files::kVolumeDescriptorSector * files::kDiscSectorSize), "it is cut short"},
+      {"ten bytes", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 's', 'c'}, "it is cut short"},
       {"no default.xbe", image({}), "it holds no default.xbe"},
       {"an empty default.xbe", image({}, 0), "its default.xbe is empty"},
   };

@@ -3,19 +3,30 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
+#include <fcntl.h>
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Larger than any line (see PrintV), so that a flush writes whole lines only.
+constexpr size_t kFileBuffer = 64 * 1024;
+
 struct LogState {
   std::mutex mutex;
   FILE* file = nullptr;
+  std::unique_ptr<char[]> buffer;  // file's, of kFileBuffer bytes
+  size_t buffered = 0;             // bytes of it not yet written
   std::string path;  // of file
   Clock::time_point start = Clock::now();
   std::atomic<bool> verbose{std::getenv("XBE_VERBOSE") != nullptr};
@@ -43,6 +54,10 @@ void log::SetQuietStderr(bool quiet) { State().quietStderr.store(quiet); }
 void log::SetSink(Sink sink) { State().sink.store(sink); }
 log::Sink log::CurrentSink() { return State().sink.load(); }
 
+// Every line lands at the end of the file, wherever another process that has the same log
+// open (the instance that relaunched this one, waiting for the handover) has got to: the
+// file is opened for appending only, so no write goes to an offset of its own and nothing
+// written by one is overwritten by the other or leaves a gap.
 bool log::OpenFile(const std::string& path, bool append) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
@@ -51,13 +66,44 @@ bool log::OpenFile(const std::string& path, bool append) {
   std::wstring wide(path.size() + 1, L'\0');
   int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), int(path.size()), wide.data(), int(wide.size()));
   wide.resize(size_t(n > 0 ? n : 0));
-  FILE* f = _wfopen(wide.c_str(), append ? L"a" : L"w");
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (!append) {
+    HANDLE emptied = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    if (emptied == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(emptied);
+  }
+  // Append access alone: the system puts each write at the end of the file, as it is then.
+  HANDLE h = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShareAll, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const int fd = _open_osfhandle(intptr_t(h), _O_WRONLY | _O_APPEND | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return false;
+  }
+  FILE* f = _fdopen(fd, "ab");
+  if (!f) {
+    _close(fd);
+    return false;
+  }
 #else
-  FILE* f = std::fopen(path.c_str(), append ? "a" : "w");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (append ? 0 : O_TRUNC), 0644);
+  if (fd < 0) return false;
+  FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
 #endif
-  if (!f) return false;
+  // Whole lines per write: a line never straddles two writes, so lines of two processes
+  // never mix.
+  auto buffer = std::make_unique<char[]>(kFileBuffer);
+  std::setvbuf(f, buffer.get(), _IOFBF, kFileBuffer);
   if (s.file) std::fclose(s.file);
   s.file = f;
+  s.buffer = std::move(buffer);
+  s.buffered = 0;
   s.path = path;
   return true;
 }
@@ -80,6 +126,7 @@ void log::Flush() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.file) std::fflush(s.file);
+  s.buffered = 0;
   std::fflush(stderr);
 }
 
@@ -93,10 +140,32 @@ void log::PrintV(int level, const char* format, va_list args) {
                 text);
   std::lock_guard lock(s.mutex);
   if (s.file) {
-    std::fputs(line, s.file);
+#ifdef _WIN32
+    // The file is written as bytes: its lines end as Windows text does.
+    char bytes[2 * sizeof line];
+    size_t used = 0;
+    for (const char* p = line; *p; ++p) {
+      if (*p == '\n') bytes[used++] = '\r';
+      bytes[used++] = *p;
+    }
+#else
+    const char* bytes = line;
+    const size_t used = std::strlen(line);
+#endif
+    // A line that would not fit in what is left of the buffer goes out after the lines before
+    // it, never split across two writes.
+    if (s.buffered + used > kFileBuffer) {
+      std::fflush(s.file);
+      s.buffered = 0;
+    }
+    std::fwrite(bytes, 1, used, s.file);
+    s.buffered += used;
     // Errors and the information lines reach the file at once, so a program that hangs or is
     // ended from outside still leaves them; the detail lines stay buffered.
-    if (level >= kError) std::fflush(s.file);
+    if (level >= kError) {
+      std::fflush(s.file);
+      s.buffered = 0;
+    }
   }
   if (!s.quietStderr.load(std::memory_order_relaxed)) std::fputs(line, stderr);
   if (Sink sink = s.sink.load()) sink(line);

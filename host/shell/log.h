@@ -31,7 +31,8 @@ struct log {
   static void PrintV(int level, const char* format, va_list args);
 
   // Opens the log file (path in UTF-8), truncating it unless append is set; until then
-  // lines go to standard error only.
+  // lines go to standard error only. Each line is written whole at the end of the file as it
+  // then is, so two processes may write one log.
   static bool OpenFile(const std::string& path, bool append = false);
   // Closes the log file; lines go to standard error only again.
   static void CloseFile();

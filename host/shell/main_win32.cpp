@@ -148,7 +148,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                        true);
     shell::ExitNow(kHardDiskInUse);
   }
-  OpenLog(profile, false);
+  // A relaunched instance goes on with the log of the one that started it, which still writes
+  // its last lines there while it waits for the handover.
+  OpenLog(profile, relaunched);
   log::Print(log::kInfo, "boot: %s starting (instance %d)", profile.displayTitle.c_str(),
              shell::InstanceNumber());
   LogHold(hold, hardDisk);

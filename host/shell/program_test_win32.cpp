@@ -273,8 +273,10 @@ TEST_F(ProgramTest, AGuestTrapIsShownLoggedAndDumpedAndEndsTheProgram) {
   EXPECT_THAT(run.log, HasSubstr("  eax="));
   EXPECT_THAT(run.log, HasSubstr("  esp="));
   const std::string logPath = shell::PathText(folder.path() / "logs" / "halvern.log");
+  const std::string dumpFolder = shell::PathText(folder.path() / "CrashDumps");
   EXPECT_THAT(run.log, HasSubstr("error: message: The game reached a part of the program that does not exist, so "
-                                 "it has to stop; the log at " + logPath + " says where.\r\n"));
+                                 "it has to stop; the log at " + logPath + " says where. A crash dump is being "
+                                 "written to " + dumpFolder + "; the program ends when it is written.\r\n"));
   EXPECT_THAT(run.log, testing::Not(HasSubstr("[functions]")));
   EXPECT_THAT(run.log, HasSubstr("crash: dump written to"));
   // The box does not wait for the dump.
@@ -386,7 +388,8 @@ TEST_F(ProgramTest, ADamagedDiscImageIsNamedAndEndsTheProgram) {
     const char* reason;
   } cases[] = {
       {cut, "it is cut short"},
-      {std::vector<uint8_t>(5000, 'x'), "it has no volume descriptor of the console's discs"},
+      {std::vector<uint8_t>(5000, 'x'), "it is cut short"},
+      {std::vector<uint8_t>(70000, 'x'), "it has no volume descriptor of the console's discs"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.reason);

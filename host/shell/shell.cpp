@@ -50,4 +50,27 @@ std::mutex& UiMutex() {
   return *mutex;
 }
 
+std::string TrapMessage(runtime::TrapCause cause, const std::string& logPath, const std::string& dumpFolder) {
+  std::string what;
+  switch (cause) {
+    case runtime::TrapCause::kMissingRoutine:
+      what = "The game reached a part of the program that does not exist, so it has to stop";
+      break;
+    case runtime::TrapCause::kMissingData:
+      what = "The game's data is not where the program expected it (the game's disc may differ from the release the "
+             "program was built from), so it has to stop";
+      break;
+    case runtime::TrapCause::kTitleStopped:
+      what = "The game stopped itself: its files look damaged or differ from the release the program was built from";
+      break;
+    case runtime::TrapCause::kOther:
+      what = "The game ran into an error it cannot get past, so it has to stop";
+      break;
+  }
+  std::string text = what + "; the log" + (logPath.empty() ? std::string() : " at " + logPath) + " says where.";
+  if (!dumpFolder.empty())
+    text += " A crash dump is being written to " + dumpFolder + "; the program ends when it is written.";
+  return text;
+}
+
 }  // namespace shell

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/trap.h"
 #include "host/shell/path_text.h"
 
 struct HWND__;  // the Windows window handle type, without <windows.h>
@@ -74,6 +75,13 @@ void CompleteHandover();
 // threads may still use them): restores an exclusive display mode, logs "Exit (%d)" and
 // flushes the log.
 [[noreturn]] void ExitNow(int code);
+
+// What the player is told when the game stops on a guest trap: what happened, in words that
+// send them the right way (a part of the program missing, the game's data not where the
+// program expected it, the game stopping itself on its damaged files), where the log is (when
+// there is one: logPath empty leaves it out) and, when dumpFolder is not empty, that a crash
+// dump is being written there while the message is shown.
+std::string TrapMessage(runtime::TrapCause cause, const std::string& logPath, const std::string& dumpFolder);
 
 // UTF-8 <-> UTF-16 for paths and messages on Windows.
 std::wstring Widen(const std::string& text);

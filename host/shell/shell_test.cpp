@@ -150,4 +150,33 @@ TEST_F(ShellTest, ProgramFolderAndInstanceOfThisTestProgram) {
   std::lock_guard lock(shell::UiMutex());
 }
 
+// The box after a guest trap sends the player the way its cause points: a part of the program
+// missing, the game's data not where the program expected it, the game stopping itself on files
+// that look damaged; then where the log is and that the dump is still being written.
+TEST_F(ShellTest, TheTrapMessageFollowsItsCause) {
+  using runtime::TrapCause;
+  const std::string log = "C:\\Games\\Halvern\\logs\\halvern.log", dumps = "C:\\Games\\Halvern\\CrashDumps";
+  const struct {
+    TrapCause cause;
+    const char* says;
+  } cases[] = {
+      {TrapCause::kMissingRoutine, "The game reached a part of the program that does not exist, so it has to stop; "},
+      {TrapCause::kMissingData, "The game's data is not where the program expected it (the game's disc may differ "
+                                "from the release the program was built from), so it has to stop; "},
+      {TrapCause::kTitleStopped, "The game stopped itself: its files look damaged or differ from the release the "
+                                 "program was built from; "},
+      {TrapCause::kOther, "The game ran into an error it cannot get past, so it has to stop; "},
+  };
+  for (const auto& k : cases) {
+    const std::string text = shell::TrapMessage(k.cause, log, dumps);
+    EXPECT_EQ(text, std::string(k.says) + "the log at " + log + " says where. A crash dump is being written to " +
+                        dumps + "; the program ends when it is written.");
+    // Only the missing routine is a missing part of the program.
+    EXPECT_EQ(text.find("does not exist") != std::string::npos, k.cause == TrapCause::kMissingRoutine) << text;
+  }
+  EXPECT_EQ(shell::TrapMessage(TrapCause::kTitleStopped, "", ""),
+            "The game stopped itself: its files look damaged or differ from the release the program was built from; "
+            "the log says where.");
+}
+
 }  // namespace

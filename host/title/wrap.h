@@ -13,7 +13,9 @@ namespace title {
 // Runs the translated routine behind the override at address (it pops what it pops).
 inline void RunTranslated(X86Context& c, uint32_t address) {
   HostFunction body = dispatch::FindTranslated(address);
-  if (!body) runtime::Trap(&c, address, "no translated routine behind the override at %08X", address);
+  if (!body)
+    runtime::Trap(&c, runtime::TrapCause::kMissingRoutine, address, "no translated routine behind the override at %08X",
+                  address);
   body(c);
 }
 

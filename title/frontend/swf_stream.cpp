@@ -1,13 +1,18 @@
 #include "title/frontend/swf_stream.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "host/shell/log.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_characters.h"
 #include "title/frontend/swf_texts.h"
 #include "title/core/entries.h"
+#include "title/core/packs.h"
 
 namespace frontend {
 namespace {
@@ -26,6 +31,33 @@ constexpr uint32_t kSwfLongHeader = 63;
 // Scales a signed field as the title does: integer loaded, multiplied by a float constant of
 // the image, stored as a float.
 float Scaled(X86Context& c, int32_t v, float scale) { return float(fpu::Round(c, double(v) * double(scale))); }
+
+// The pack that an item at a guest address came with: the one being read in (its buffer holds
+// the address) or one in the table. Empty when none holds it.
+std::string PackHolding(uint32_t address) {
+  if (core::PendingPackBuffer != 0 && address - core::PendingPackBuffer < core::PendingPackSize)
+    return memory::ReadGuestCString(core::kPendingPackName, 16);
+  for (int32_t i = 0; i < core::PackCount && i < core::kPackTableSize; ++i) {
+    const core::PackEntry& e = core::PackTableEntry(i);
+    if (e.data != 0 && address - e.data < e.keptSize) return memory::ReadGuestCString(core::kPackTable + 44 * uint32_t(i), 16);
+  }
+  return {};
+}
+
+// A movie of the player's disc that the title refuses is dropped without a word of its own:
+// the host names it, its pack and what is wrong with it, once per movie.
+void NameRefusedMovie(uint32_t name, uint32_t image, const std::string& what) {
+  static std::mutex named;
+  static std::set<std::string>* seen = new std::set<std::string>;
+  const std::string item = name != 0 ? memory::ReadGuestCString(name, 64) : std::string();
+  const std::string pack = PackHolding(image);
+  {
+    std::lock_guard lock(named);
+    if (!seen->insert(pack + "/" + item).second) return;
+  }
+  log::Print(log::kError, "front end: the movie %s%s%s is refused: %s", item.empty() ? "(without a name)" : item.c_str(),
+             pack.empty() ? "" : " of pack ", pack.c_str(), what.c_str());
+}
 
 }  // namespace
 
@@ -239,7 +271,6 @@ uint32_t SwfMovieOps::Construct(uint32_t self) {
 GUEST_ROUTINE(kSwfMovieConstructAt, SwfMovieOps::Construct, guest::Thiscall);
 
 uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t image) {
-  (void)name;
   SwfLoader::rootFramesLoaded = 0;
   SwfLoader::spriteFramesLoaded = 0;
   SwfLoader::morphShape = 0;
@@ -256,6 +287,12 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
   const uint32_t fileLength = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
                               uint32_t(header[7]) << 24;
   bool valid = header[0] == 'F' && header[1] == 'W' && header[2] == 'S' && fileLength > kSwfShortestFile;
+  std::string refused;
+  if (header[0] != 'F' || header[1] != 'W' || header[2] != 'S') {
+    refused = "it does not begin as an uncompressed SWF movie (\"FWS\")";
+  } else if (!valid) {
+    refused = "its header gives a length of " + std::to_string(fileLength) + " bytes, too short for a movie";
+  }
   if (valid) {
     SwfLoader::fileEnd = fileLength;
     SwfLoader::readLimit = fileLength;
@@ -266,7 +303,10 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
     m.frameRate = uint16_t(ReadU16(self) >> 8);
     m.frameCount = ReadU16(self);
     // A rate below one frame a second would divide by zero.
-    if (m.frameRate == 0) valid = false;
+    if (m.frameRate == 0) {
+      valid = false;
+      refused = "its frame rate is below one frame a second";
+    }
   }
   if (valid) {
     m.framePeriod = uint16_t(kSwfFrameTime() / m.frameRate);
@@ -280,7 +320,10 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
       SwfLoader::rootFramesLoaded = 0;
       SwfLoader::spriteFramesLoaded = 0;
       kStreamExecuteTags(c, self);
-      if (SwfLoader::overrun) valid = false;
+      if (SwfLoader::overrun) {
+        valid = false;
+        refused = "its records run past its end (" + std::to_string(fileLength) + " bytes by its header)";
+      }
     } else {
       // No root timeline (or no frame table for it, when nothing else of it is allocated
       // yet): the movie is rejected.
@@ -304,6 +347,7 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
     // A movie rejected after its parse keeps nothing of it: the caller only frees the movie.
     Delete(c, self);
   }
+  if (!refused.empty()) NameRefusedMovie(name, image, refused);
   return valid ? 1 : 0;
 }
 GUEST_ROUTINE(kSwfMovieOpenAt, SwfMovieOps::Open, guest::Thiscall);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "title/core/packs.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_testing.h"
 
@@ -185,6 +186,61 @@ TEST_F(SwfStreamTest, ReadsPastTheRecordGiveZerosAndPastTheFileRejectTheMovie) {
   const uint32_t opened = NewMovie();
     EXPECT_EQ(Open(opened, SwfFile(SwfWriter().Tag(9, std::vector<uint8_t>(10, 7)).Tag(0, {}).bytes(), 0x0C00, 1, 21)), 0);
   EXPECT_EQ(memory::Ref<SwfMovie>(opened).rootTimeline, 0u);
+}
+
+// A movie of the player's disc that the title refuses is named in the log with its pack and
+// what is wrong with it, once: the title's answer stays the title's.
+TEST_F(SwfStreamTest, ARefusedMovieIsNamedWithItsPackOnce) {
+  Fake<Thiscall, void(uint32_t)>(kSwfInstanceClearAt, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t)>(kSwfInstanceDestructAt, [](uint32_t) {});
+  const std::vector<uint8_t> records = SwfWriter().Tag(9, {1, 2}).Tag(1, {}).Tag(0, {}).bytes();
+  std::vector<uint8_t> compressed = SwfFile(records);
+  compressed[0] = 'C';
+  const struct {
+    const char* item;
+    std::vector<uint8_t> file;
+    const char* says;
+  } cases[] = {
+      {"dmg_random.swf", {0x93, 0x1F, 0xC4, 0x07, 0x5B, 0xE2, 0x38, 0x6D, 0x11, 0xA0, 0x4C, 0x9E},
+       "it does not begin as an uncompressed SWF movie (\"FWS\")"},
+      {"dmg_compressed.swf", compressed, "it does not begin as an uncompressed SWF movie (\"FWS\")"},
+      {"dmg_short.swf", SwfFile(records, 0x0C00, 1, 20), "its header gives a length of 20 bytes, too short for a movie"},
+      {"dmg_rate.swf", SwfFile(records, 0x00FF, 1), "its frame rate is below one frame a second"},
+      {"dmg_overrun.swf", SwfFile(SwfWriter().Tag(9, std::vector<uint8_t>(10, 7)).Tag(0, {}).bytes(), 0x0C00, 1, 21),
+       "its records run past its end (21 bytes by its header)"},
+  };
+  // The first movie comes with the pack being read in, the others with a pack of the table.
+  const uint32_t packBuffer = Alloc(0x400);
+  core::PackCount = 0;
+  PlantString(core::kPackTable, "fe_other");
+  core::PackTableEntry(0).data = Alloc(0x40);
+  core::PackTableEntry(0).keptSize = 0x40;
+  PlantString(core::kPackTable + 44, "fe_menus");
+  core::PackTableEntry(1).data = packBuffer;
+  core::PackTableEntry(1).keptSize = 0x400;
+  core::PackCount = 2;
+  for (const auto& k : cases) {
+    const bool pending = &k == &cases[0];
+    const uint32_t at = packBuffer + 0x40;
+    PlantBytes(at, k.file);
+    core::PendingPackBuffer = pending ? packBuffer : 0;
+    core::PendingPackSize = pending ? 0x400 : 0;
+    PlantString(core::kPendingPackName, pending ? "fe_start" : "");
+    const uint32_t name = AllocString(k.item);
+    for (int round = 0; round < 2; ++round) {
+      const uint32_t movie = NewMovie();
+      EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(kSwfMovieOpenAt, movie, name, at)), 0) << k.item;
+    }
+    const std::string line = std::string("error: front end: the movie ") + k.item + " of pack " +
+                             (pending ? "fe_start" : "fe_menus") + " is refused: " + k.says + "\n";
+    int found = 0;
+    for (const std::string& l : LogLines()) found += l.ends_with(line) ? 1 : 0;
+    EXPECT_EQ(found, 1) << line;
+  }
+  // A movie that opens is not named.
+  const uint32_t name = AllocString("fine.swf");
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(kSwfMovieOpenAt, NewMovie(), name, Image(SwfFile(records)))), 1);
+  for (const std::string& l : LogLines()) EXPECT_EQ(l.find("fine.swf"), std::string::npos) << l;
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// The whole program on a damaged synthetic disc: what the title drops of the player's disc
+// without a word of its own, the host names in the log. Each run is a process of its own (the
+// title thread runs until the process ends).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/runtime/trap.h"
+#include "host/shell/boot.h"
+#include "host/shell/log.h"
+#include "host/shell/title_profile.h"
+#include "program/game_data_disc.h"
+#include "program/synthetic_disc.h"
+
+namespace damaged_disc_test {
+
+using namespace std::chrono_literals;
+
+std::atomic<int> g_damagedDiscTraps{0};
+
+std::string ReadLog(const std::filesystem::path& file) {
+  log::Flush();
+  std::FILE* f = std::fopen(file.string().c_str(), "rb");
+  if (!f) return {};
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Bytes of no format: a fixed sequence of a small generator, never starting as a movie does.
+std::vector<uint8_t> NoiseBytes(size_t size) {
+  std::vector<uint8_t> bytes(size);
+  uint32_t state = 0x2545F491;
+  for (uint8_t& b : bytes) {
+    state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+    b = uint8_t(state >> 11);
+  }
+  if (bytes[0] == 'F') bytes[0] = 'f';
+  return bytes;
+}
+
+// Boots the disc with the title thread started and waits for the log to hold `line`; the
+// child ends with 0 when it does, once, and nothing trapped.
+[[noreturn]] void BootAndExpectOnce(const std::filesystem::path& folder, const disc::SyntheticDisc& d,
+                                    const std::string& line) {
+  d.WriteTo(folder / "game");
+  d.WriteGameData(folder / "game_data.toml");
+  setenv("HVN_GAME_DATA", (folder / "game_data.toml").c_str(), 1);
+  log::OpenFile((folder / "halvern.log").string());
+  runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
+    ++g_damagedDiscTraps;
+    std::fprintf(stderr, "guest trap at %08X: %s\n", info.address, info.message.c_str());
+    log::Flush();
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  if (shell::Profile().startUp) shell::Profile().startUp();
+  std::optional<GameLocation> game = boot::LocateGame({folder, (folder / "game").string()});
+  if (!game || !boot::Boot(std::move(*game), {folder / "hdd", true})) {
+    std::fprintf(stderr, "no boot:\n%s", ReadLog(folder / "halvern.log").c_str());
+    _exit(2);
+  }
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < end && ReadLog(folder / "halvern.log").find(line) == std::string::npos)
+    std::this_thread::sleep_for(20ms);
+  // A while longer, for a second line that must not come.
+  std::this_thread::sleep_for(2s);
+  const std::string log = ReadLog(folder / "halvern.log");
+  const size_t found = Occurrences(log, line);
+  if (found != 1 || g_damagedDiscTraps != 0) {
+    std::fprintf(stderr, "%zu lines \"%s\", %d traps:\n%s", found, line.c_str(), g_damagedDiscTraps.load(), log.c_str());
+    _exit(1);
+  }
+  _exit(0);
+}
+
+std::filesystem::path MadeFolder(const char* name) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+  return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+// Random bytes in the place of the menu movie: the front end stays dark, as the title has it,
+// and the log names the movie, its pack and what is wrong, once.
+TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
+  const std::filesystem::path folder = MadeFolder("hvn-damaged-movie");
+  ASSERT_FALSE(folder.empty());
+  disc::SyntheticDisc d = disc::FrontEndDisc();
+  d.packs[disc::kOpenPack].Add(disc::kMainMenuMovie, NoiseBytes(3000));
+  EXPECT_EXIT(BootAndExpectOnce(folder, d,
+                                std::string("error: front end: the movie ") + disc::kMainMenuMovie + " of pack " +
+                                    disc::kOpenPack +
+                                    " is refused: it does not begin as an uncompressed SWF movie (\"FWS\")\n"),
+              ::testing::ExitedWithCode(0), "");
+  std::error_code ignored;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace damaged_disc_test
