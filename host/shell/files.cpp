@@ -110,6 +110,7 @@ struct MountState {
   std::shared_ptr<DiscImage> image;  // the disc as an image, or
   fs::path discFolder;               // the disc as a folder
   std::shared_ptr<DiscListings> discListings;  // its folders' listings, new at each mount
+  std::shared_ptr<HostFolder> discRoot;        // the disc's folder, held open while mounted
   fs::path hardDisk;
   DiscPathRedirect redirect;
 };
@@ -941,6 +942,7 @@ bool Mount(const MountOptions& options) {
     m.image = std::move(image);
     m.discFolder = discFolder;
     m.discListings = std::make_shared<DiscListings>();
+    m.discRoot = discFolder.empty() ? nullptr : HostFolder::Open(discFolder);
     m.hardDisk = options.hardDisk;
     m.mounted = true;
   }
@@ -962,6 +964,7 @@ void Unmount() {
     m.image.reset();
     m.discFolder.clear();
     m.discListings.reset();
+    m.discRoot.reset();
     m.hardDisk.clear();
     m.redirect = nullptr;
   }
@@ -1070,6 +1073,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   bool image = false;
   fs::path partition;  // on the hard disk: the partition's own folder, which may not be a link either
   std::shared_ptr<DiscListings> listings;  // on the disc
+  std::shared_ptr<HostFolder> discRoot;
   {
     MountState& m = mount();
     std::lock_guard lock(m.mutex);
@@ -1079,6 +1083,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
       image = m.image != nullptr;
       basePath = m.discFolder;
       listings = m.discListings;
+      discRoot = m.discRoot;
     } else {
       basePath = m.hardDisk;
       partition = "Partition" + std::to_string(device.partition);
@@ -1104,7 +1109,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   out.kind = Resolved::Kind::Host;
   // Each folder on the way is opened from the one before, and a link is refused at every
   // step: the file is then opened from the last folder, whatever becomes of the path.
-  std::shared_ptr<HostFolder> base = HostFolder::Open(basePath);
+  std::shared_ptr<HostFolder> base = discRoot ? discRoot : HostFolder::Open(basePath);
   if (base && !partition.empty()) {
     EntryKind kind;
     base = base->Folder(partition, &kind);
