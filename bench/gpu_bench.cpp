@@ -4,11 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "host/gpu/d3d8.h"
 #include "host/gpu/null_backend.h"
+#include "host/gpu/pacing.h"
 #include "host/runtime/memory.h"
 
 namespace {
@@ -104,5 +108,44 @@ void BM_RecordAndReplay10000Draws(benchmark::State& state) {
   d3d::SetHostServices({});
 }
 BENCHMARK(BM_RecordAndReplay10000Draws)->Unit(benchmark::kMillisecond);
+
+// The frame pacer at a cap of 60 over 180 frames of a little work each: the title thread's CPU
+// time per frame and the frame intervals' median and 99th percentile, for the pacer's precise
+// sleep and for the shape it replaced (a system sleep to 1.5 ms before the slot, then a
+// yield-spin), side by side in one run.
+void SleepThenSpin(double seconds) {
+  if (seconds <= 0) return;
+  const double end = gpu::SteadySeconds() + seconds;
+  if (seconds > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(seconds - 0.0015));
+  while (gpu::SteadySeconds() < end) std::this_thread::yield();
+}
+
+template <void (*SleepFn)(double)>
+void BM_PacedFrames60(benchmark::State& state) {
+  constexpr int kFrames = 180;
+  for (auto _ : state) {
+    gpu::FramePacer pacer(gpu::SteadySeconds, SleepFn);
+    std::vector<double> intervals;
+    double last = -1;
+    const double cpu0 = ThreadCpuSeconds();
+    for (int i = 0; i <= kFrames; ++i) {
+      const double workEnd = gpu::SteadySeconds() + 0.00005;  // the frame's own 50 us
+      while (gpu::SteadySeconds() < workEnd) {
+      }
+      pacer.Pace(60);
+      const double now = gpu::SteadySeconds();
+      if (last >= 0) intervals.push_back(now - last);
+      last = now;
+    }
+    const double cpu = ThreadCpuSeconds() - cpu0;
+    std::sort(intervals.begin(), intervals.end());
+    state.counters["cpu_ms_per_frame"] = cpu / kFrames * 1e3;
+    state.counters["interval_p50_ms"] = intervals[intervals.size() / 2] * 1e3;
+    state.counters["interval_p99_ms"] = intervals[intervals.size() * 99 / 100] * 1e3;
+    state.counters["interval_max_ms"] = intervals.back() * 1e3;
+  }
+}
+BENCHMARK(BM_PacedFrames60<gpu::PreciseSleep>)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedFrames60<SleepThenSpin>)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -135,7 +135,7 @@ std::filesystem::path RunFolder(pid_t run) {
 [[noreturn]] void Run(double seconds, int fpsCap) {
   const std::filesystem::path folder = RunFolder(getpid());
   std::filesystem::remove_all(folder);
-  disc::FrontEndDisc().WriteTo(folder / "game");
+  const disc::ProgramFolder written = disc::WriteProgramFolder(disc::FrontEndDisc(), folder);
   log::OpenFile((folder / "halvern.log").string());
   runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
     std::printf("guest trap at %08X: %s\n", info.address, info.message.c_str());
@@ -150,7 +150,7 @@ std::filesystem::path RunFolder(pid_t run) {
   input::Start();
 
   const Clock::time_point start = Clock::now();
-  std::optional<GameLocation> game = boot::LocateGame({folder, (folder / "game").string()});
+  std::optional<GameLocation> game = boot::LocateGame({folder, written.disc.string()});
   if (!game || !boot::Boot(std::move(*game), {folder / "hdd", true})) Fail("the disc does not boot");
 
   // Polled finely, so that the time is within a fraction of a frame of the update that opened

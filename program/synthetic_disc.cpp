@@ -5,6 +5,12 @@
 #include <fstream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <stdlib.h>
+#endif
+
 #include "host/shell/xbe_builder.h"
 
 namespace disc {
@@ -134,6 +140,21 @@ void SyntheticDisc::WriteGameData(const std::filesystem::path& file) const {
   std::string text = "[game_data]\n";
   for (const auto& [name, value] : gameData) text += name + " = " + value + "\n";
   WriteFile(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+ProgramFolder WriteProgramFolder(const SyntheticDisc& d, const std::filesystem::path& folder,
+                                 const std::string& discFolder) {
+  ProgramFolder out{folder / discFolder, folder / "game_data.toml"};
+  d.WriteTo(out.disc);
+  d.WriteGameData(out.gameData);
+#ifdef _WIN32
+  // The C runtime's copy and the process's own, which a started program inherits.
+  _wputenv_s(L"HVN_GAME_DATA", out.gameData.wstring().c_str());
+  SetEnvironmentVariableW(L"HVN_GAME_DATA", out.gameData.wstring().c_str());
+#else
+  setenv("HVN_GAME_DATA", out.gameData.c_str(), 1);
+#endif
+  return out;
 }
 
 }  // namespace disc

@@ -71,6 +71,17 @@ struct SyntheticDisc {
   void WriteGameData(const std::filesystem::path& file) const;
 };
 
+// What a run of the whole program reads from its folder: the disc's files in
+// folder/discFolder and the game-data table beside them (folder/game_data.toml), which
+// HVN_GAME_DATA in this process's environment then names, so the program run here or
+// started from here reads it. Every run of the whole program on a synthetic disc writes its
+// folder through this.
+struct ProgramFolder {
+  std::filesystem::path disc, gameData;
+};
+ProgramFolder WriteProgramFolder(const SyntheticDisc& d, const std::filesystem::path& folder,
+                                 const std::string& discFolder = "game");
+
 // The four colours of the start-up picture's quadrants (top left, top right, bottom left,
 // bottom right), which a frame capture shows where the title draws it.
 extern const std::array<uint32_t, 4> kLogoColours;

@@ -173,10 +173,8 @@ class Program {
 
   // Writes the disc and boots it with the title thread started, a pad in port 0.
   void Boot(const disc::SyntheticDisc& d) {
-    d.WriteTo(folder_ / "game");
     // What the program does not hold for this disc comes from its game-data table.
-    d.WriteGameData(folder_ / "game_data.toml");
-    setenv("HVN_GAME_DATA", (folder_ / "game_data.toml").c_str(), 1);
+    disc::WriteProgramFolder(d, folder_);
     log::OpenFile((folder_ / "halvern.log").string());
     runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
       {

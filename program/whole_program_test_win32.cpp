@@ -78,8 +78,7 @@ class SyntheticDiscProgram : public testing::Test {
  protected:
   void SetUp() override {
     const disc::SyntheticDisc d = disc::FrontEndDisc();
-    d.WriteTo(folder.path() / "assets");
-    d.WriteGameData(folder.path() / "game_data.toml");
+    disc::WriteProgramFolder(d, folder.path(), "assets");
     shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe");
   }
   void TearDown() override {
@@ -96,7 +95,6 @@ class SyntheticDiscProgram : public testing::Test {
     SetEnvironmentVariableW(L"XBE_CAPTURE_DIR", (folder.path() / "captures").wstring().c_str());
     std::filesystem::create_directories(folder.path() / "captures");
     SetEnvironmentVariableW(L"XBE_CAPTURE_FRAME", L"10");  // the start-up picture's frame
-    SetEnvironmentVariableW(L"HVN_GAME_DATA", (folder.path() / "game_data.toml").wstring().c_str());
     SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", PadFile().wstring().c_str());
     std::wstring line = L"\"" + (folder.path() / "halvern.exe").wstring() + L"\"";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

@@ -128,6 +128,27 @@ phase_end run.sh
 echo "$run_line"
 summary+=("$run_line")
 
+# The whole-program benchmark, made in the native tree (one more link: the title is built there
+# already) and run once, briefly, as a check that it still boots the disc to the menu; its
+# figures under the sanitizers mean nothing and nothing is asserted of them.
+echo "== bench check: whole_program_bench"
+phase_start
+if [ -d build/native ] && bench_build=$(cmake --build --preset native -j "$jobs" --target whole_program_bench 2>&1); then
+  bench_out=$(timeout 600 build/native/bench/whole_program_bench --runs 1 --seconds 1 2>&1)
+  rc=$?
+else
+  bench_out=$(echo "${bench_build:-}" | tail -n 40; echo "the whole-program benchmark did not build")
+  rc=1
+fi
+phase_end "bench check"
+echo "$bench_out"
+if [ $rc -eq 0 ]; then
+  summary+=("[bench] whole_program_bench ran: $(echo "$bench_out" | grep '^median' | tail -n 1)")
+else
+  summary+=("[bench] whole_program_bench FAILED")
+  status=1
+fi
+
 # The kernel's tests under ThreadSanitizer (GCC, a build tree of their own, only that test
 # program built): the kernel's threads, waits and clock are where a data race would live.
 echo "== tsan: kernel_tests"

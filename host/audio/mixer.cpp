@@ -149,7 +149,71 @@ struct Accumulator {
   void Add(unsigned i, double f, int64_t whole, float k, float j, float m, float l) {
     Add(i, f, whole, _mm_setr_ps(k, j, m, l));
   }
+
+  // Output frames i to i + 3 at once, lane n for frame n: its position's fraction and its
+  // samples K, J, M and L. Each lane takes the steps Add takes, in the same order.
+  void Add4(unsigned i, const double (&f)[4], const int64_t (&whole)[4], __m128 k, __m128 j, __m128 m, __m128 l) {
+    const __m128 t = _mm_setr_ps(float(f[0] - double(whole[0])), float(f[1] - double(whole[1])),
+                                 float(f[2] - double(whole[2])), float(f[3] - double(whole[3])));
+    const __m128 s0 = _mm_add_ps(k, _mm_mul_ps(_mm_sub_ps(m, k), t));
+    const __m128 s1 = _mm_add_ps(j, _mm_mul_ps(_mm_sub_ps(l, j), t));
+    Sum4(i, s0, s1);
+  }
+  // The same where channel 1 is channel 0 (s1 is then s0, bit for bit).
+  void Add4(unsigned i, const double (&f)[4], const int64_t (&whole)[4], __m128 k, __m128 m) {
+    const __m128 t = _mm_setr_ps(float(f[0] - double(whole[0])), float(f[1] - double(whole[1])),
+                                 float(f[2] - double(whole[2])), float(f[3] - double(whole[3])));
+    const __m128 s0 = _mm_add_ps(k, _mm_mul_ps(_mm_sub_ps(m, k), t));
+    Sum4(i, s0, s0);
+  }
+  void Sum4(unsigned i, __m128 s0, __m128 s1) {
+    const __m128 left = _mm_add_ps(_mm_mul_ps(s0, _mm_shuffle_ps(g, g, _MM_SHUFFLE(0, 0, 0, 0))),
+                                   _mm_mul_ps(s1, _mm_shuffle_ps(g, g, _MM_SHUFFLE(2, 2, 2, 2))));
+    const __m128 right = _mm_add_ps(_mm_mul_ps(s0, _mm_shuffle_ps(g, g, _MM_SHUFFLE(1, 1, 1, 1))),
+                                    _mm_mul_ps(s1, _mm_shuffle_ps(g, g, _MM_SHUFFLE(3, 3, 3, 3))));
+    float* o = out + 2 * size_t(i);
+    _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), _mm_unpacklo_ps(left, right)));
+    _mm_storeu_ps(o + 4, _mm_add_ps(_mm_loadu_ps(o + 4), _mm_unpackhi_ps(left, right)));
+    if (report) {
+      const __m128 magnitude = _mm_and_ps(_mm_max_ps(_mm_and_ps(s0, kMagnitude()), _mm_and_ps(s1, kMagnitude())),
+                                          kMagnitude());
+      float v[4];
+      _mm_storeu_ps(v, magnitude);
+      peak = std::max({peak, v[0], v[1], v[2], v[3]});
+    }
+  }
+  static __m128 kMagnitude() { return _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)); }
 };
+
+// Samples as floats, lanes of four frames. Stereo: each frame's K, J, M, L as four shorts in a
+// row (8 bytes at each of p0..p3). Mono: K and M as two shorts in a row (4 bytes at each).
+inline void Stereo4(const void* p0, const void* p1, const void* p2, const void* p3, __m128& k, __m128& j, __m128& m,
+                    __m128& l) {
+  const __m128i r01 = _mm_unpacklo_epi64(_mm_loadl_epi64(static_cast<const __m128i*>(p0)),
+                                         _mm_loadl_epi64(static_cast<const __m128i*>(p1)));
+  const __m128i r23 = _mm_unpacklo_epi64(_mm_loadl_epi64(static_cast<const __m128i*>(p2)),
+                                         _mm_loadl_epi64(static_cast<const __m128i*>(p3)));
+  const __m128i a = _mm_unpacklo_epi16(r01, r23);  // K0 K2 J0 J2 M0 M2 L0 L2
+  const __m128i b = _mm_unpackhi_epi16(r01, r23);  // K1 K3 J1 J3 M1 M3 L1 L3
+  const __m128i kj = _mm_unpacklo_epi16(a, b);     // K0 K1 K2 K3 J0 J1 J2 J3
+  const __m128i ml = _mm_unpackhi_epi16(a, b);     // M0 M1 M2 M3 L0 L1 L2 L3
+  const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+  k = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(kj, kj), 16)), scale);
+  j = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(kj, kj), 16)), scale);
+  m = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(ml, ml), 16)), scale);
+  l = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(ml, ml), 16)), scale);
+}
+inline __m128i Word(const void* p) {
+  int32_t w;
+  std::memcpy(&w, p, 4);
+  return _mm_cvtsi32_si128(w);
+}
+inline void Mono4(const void* p0, const void* p1, const void* p2, const void* p3, __m128& k, __m128& m) {
+  const __m128i v = _mm_unpacklo_epi64(_mm_unpacklo_epi32(Word(p0), Word(p1)), _mm_unpacklo_epi32(Word(p2), Word(p3)));
+  const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+  k = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(v, 16), 16)), scale);
+  m = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(v, 16)), scale);
+}
 
 // Mixes output frames from frame i on while the position's frame and the one after it lie
 // inside the region [0, end) of the data at base and, for ADPCM, inside one block: the
@@ -176,6 +240,35 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
         if (whole >= limit) break;
         r.Select(base, uint32_t(whole));
         const int16_t* block = r.samples - first * kept;
+        if constexpr (Kept == 2 || Kept == 1) {
+          // Four frames a step while the fourth's pair lies inside the block (the positions
+          // only grow, so the first three's do too).
+          for (;;) {
+            double fs[4] = {f, 0, 0, 0};
+            for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
+            const int64_t last = int64_t(fs[3]);
+            if (i + 4 > frames || last >= limit) break;
+            const int64_t ws[4] = {whole, int64_t(fs[1]), int64_t(fs[2]), last};
+            const int16_t* at[4] = {block + ws[0] * kept, block + ws[1] * kept, block + ws[2] * kept,
+                                    block + ws[3] * kept};
+            if constexpr (Kept == 2) {
+              __m128 k, j, m, l;
+              Stereo4(at[0], at[1], at[2], at[3], k, j, m, l);
+              acc.Add4(i, fs, ws, k, j, m, l);
+            } else {
+              __m128 k, m;
+              Mono4(at[0], at[1], at[2], at[3], k, m);
+              acc.Add4(i, fs, ws, k, m);
+            }
+            position = fs[3] + step;
+            i += 4;
+            if (i == frames) return;
+            f = position;
+            whole = int64_t(f);
+            if (whole >= limit) break;
+          }
+          if (whole >= limit) continue;
+        }
         do {
           const int16_t* at = block + whole * kept;
           __m128 s;
@@ -218,6 +311,29 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
     // a mono load takes four samples, two beyond the pair, which `inside` allows for);
     // 0: any other.
     auto loop = [&]<int Layout>() {
+      if constexpr (Layout == 1 || Layout == 2) {
+        // Four frames a step while the fourth's pair lies inside (the positions only grow).
+        while (i + 4 <= frames) {
+          double fs[4] = {position, 0, 0, 0};
+          for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
+          const int64_t last = int64_t(fs[3]);
+          if (last + 1 >= end) break;
+          const int64_t ws[4] = {int64_t(fs[0]), int64_t(fs[1]), int64_t(fs[2]), last};
+          const uint8_t* at[4] = {data + size_t(ws[0]) * stride, data + size_t(ws[1]) * stride,
+                                  data + size_t(ws[2]) * stride, data + size_t(ws[3]) * stride};
+          if constexpr (Layout == 1) {
+            __m128 k, j, m, l;
+            Stereo4(at[0], at[1], at[2], at[3], k, j, m, l);
+            acc.Add4(i, fs, ws, k, j, m, l);
+          } else {
+            __m128 k, m;
+            Mono4(at[0], at[1], at[2], at[3], k, m);
+            acc.Add4(i, fs, ws, k, m);
+          }
+          position = fs[3] + step;
+          i += 4;
+        }
+      }
       while (i < frames) {
         double f = position;
         int64_t whole = int64_t(f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <map>
 #include <unordered_map>
 
@@ -78,28 +79,75 @@ ResourceHeader CopyHeader(uint32_t address) {
   return h;
 }
 
+// Whether n bytes (a multiple of 4) at a and b are the same, compared 16 at a time in line.
+[[gnu::always_inline]] inline bool SameBytes(const void* a, const void* b, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(a);
+  const auto* q = static_cast<const uint8_t*>(b);
+  __m128i diff = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    diff = _mm_or_si128(diff, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i))));
+  uint32_t rest = 0;
+  for (; i < n; i += 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p + i, 4);
+    std::memcpy(&y, q + i, 4);
+    rest |= x ^ y;
+  }
+  return rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The words among the 16 at a and b that differ, as bits (bit k: word k).
+[[gnu::always_inline]] inline uint32_t DifferingWords16(const uint8_t* a, const uint32_t* b) {
+  uint32_t mask = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * k)));
+    mask |= uint32_t(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xF) << (4 * k);
+  }
+  return mask;
+}
+
+// Records the words of a guest table that differ from the recorded copy (every word when all
+// is set), in the table's order. Most draws change a word or two of a table or none, so the
+// table is compared with the copy 16 words at a time, and only the words that differ are taken.
+template <size_t N, class Changed>
+void SyncTable(uint32_t address, std::array<uint32_t, N>& recorded, bool all, Changed&& changed) {
+  static_assert(sizeof recorded == 4 * N);
+  const uint8_t* guest = memory::Host(address);  // the tables lie well inside the space
+  auto take = [&](size_t i) {
+    const uint32_t v = memory::Load32(address + uint32_t(4 * i));
+    recorded[i] = v;
+    changed(uint32_t(i), v);
+  };
+  if (all) {
+    for (size_t i = 0; i < N; ++i) take(i);
+    return;
+  }
+  size_t b = 0;
+  for (; b + 16 <= N; b += 16)
+    for (uint32_t mask = DifferingWords16(guest + 4 * b, recorded.data() + b); mask; mask &= mask - 1)
+      take(b + size_t(__builtin_ctz(mask)));
+  for (; b < N; ++b)
+    if (memory::Load32(address + uint32_t(4 * b)) != recorded[b]) take(b);
+}
+
 // Brings the recorded state up to date with the guest tables and the pending words.
 void SyncState(Device& d) {
+  static_assert(uint64_t(kRenderStateTable) + 4 * kRenderStateTableCount <= memory::kGuestSize);
   auto& pending = Pending();
   const bool all = !d.tables_recorded;  // the first sync records every word
   d.tables_recorded = true;
-  for (uint32_t i = 0; i < kRenderStateTableCount; ++i) {
-    uint32_t v = memory::Load32(kRenderStateTable + 4 * i);
-    if (all || v != d.recorded_rs[i]) {
-      d.recorded_rs[i] = v;
-      d.state.render_states[i] = v;
-      pending.emplace_back(gpu::kSlotRenderState + i, v);
-    }
-  }
+  SyncTable(kRenderStateTable, d.recorded_rs, all, [&](uint32_t i, uint32_t v) {
+    d.state.render_states[i] = v;
+    pending.emplace_back(gpu::kSlotRenderState + i, v);
+  });
   for (uint32_t s = 0; s < gpu::kTextureStageCount; ++s)
-    for (uint32_t t = 0; t < 32; ++t) {
-      uint32_t v = memory::Load32(kTextureStageArray + s * 128 + t * 4);
-      if (all || v != d.recorded_tss[s][t]) {
-        d.recorded_tss[s][t] = v;
-        d.state.texture_stages[s][t] = v;
-        pending.emplace_back(gpu::kSlotStageState + s * 32 + t, v);
-      }
-    }
+    SyncTable(kTextureStageArray + s * 128, d.recorded_tss[s], all, [&](uint32_t t, uint32_t v) {
+      d.state.texture_stages[s][t] = v;
+      pending.emplace_back(gpu::kSlotStageState + s * 32 + t, v);
+    });
   d.renderer->SetStateWords(pending);
   pending.clear();
   if (d.targets_dirty) {
@@ -122,6 +170,39 @@ gpu::TargetArgs CurrentTargets(const Device& d) {
   return t;
 }
 
+// Whether each stage's texture header and palette in guest memory are the recorded copies,
+// read as the copies below read them. False where that is not plainly so (a header or palette
+// that runs off the address space): the copies then decide.
+bool TexturesAsRecorded(const Device& d) {
+  for (uint32_t s = 0; s < gpu::kTextureStageCount; ++s) {
+    const gpu::Threaded::StageTexture& was = d.recorded_textures[s];
+    if (was.header != d.textures[s]) return false;
+    if (!d.textures[s]) {
+      if (!was.palette.empty()) return false;
+      continue;
+    }
+    if (!memory::Fits(d.textures[s], sizeof was.copy) || !SameBytes(memory::Host(d.textures[s]), &was.copy, sizeof was.copy))
+      return false;
+    const bool paletted = ((was.copy.format >> 8) & 0xFF) == gpu::kFmtP8 && d.palettes[s];
+    if (!paletted) {
+      if (!was.palette.empty()) return false;
+      continue;
+    }
+    const uint32_t data = memory::Load32(d.palettes[s] + 4);
+    if (was.palette.size() != 256 || !memory::Fits(data, 1024) || !SameBytes(memory::Host(data), was.palette.data(), 1024))
+      return false;
+  }
+  return true;
+}
+
+void SyncScissors(Device& d) {
+  if (d.scissors_dirty) {
+    d.renderer->SetScissors(d.scissor_count, d.scissor_exclusive,
+                            std::span(d.scissors.data(), std::min(d.scissor_count, kMaxScissors)));
+    d.scissors_dirty = false;
+  }
+}
+
 void SyncDrawState(Device& d) {
   SyncState(d);
   if (d.shaders_dirty) {
@@ -129,33 +210,40 @@ void SyncDrawState(Device& d) {
     d.shaders_dirty = false;
   }
   // Texture headers and palettes are compared at every draw: the title rewrites both in
-  // place (streamed textures, palette pools).
-  std::array<gpu::Threaded::StageTexture, gpu::kTextureStageCount> now{};
+  // place (streamed textures, palette pools). They are compared in guest memory with the
+  // recorded copies, and copied out only when something differs.
+  if (!d.textures_dirty && TexturesAsRecorded(d)) {
+    SyncScissors(d);
+    return;
+  }
+  // The recorded copies are brought up to date in place (a stage that did not change is
+  // written with what it holds), and handed over when any differed.
   bool changed = d.textures_dirty;
   for (uint32_t s = 0; s < gpu::kTextureStageCount; ++s) {
-    now[s].header = d.textures[s];
-    now[s].copy = CopyHeader(d.textures[s]);
-    if (d.textures[s] && ((now[s].copy.format >> 8) & 0xFF) == gpu::kFmtP8 && d.palettes[s]) {
-      now[s].palette.assign(256, 0);
+    gpu::Threaded::StageTexture& was = d.recorded_textures[s];
+    const gpu::ResourceHeader copy = CopyHeader(d.textures[s]);
+    if (was.header != d.textures[s] || std::memcmp(&was.copy, &copy, sizeof copy) != 0) changed = true;
+    was.header = d.textures[s];
+    was.copy = copy;
+    if (d.textures[s] && ((copy.format >> 8) & 0xFF) == gpu::kFmtP8 && d.palettes[s]) {
+      std::array<uint32_t, 256> palette{};
       uint32_t data = memory::Load32(d.palettes[s] + 4);
-      memory::CopyFromGuest(now[s].palette.data(), data, 1024);
-    }
-    const auto& was = d.recorded_textures[s];
-    if (was.header != now[s].header || std::memcmp(&was.copy, &now[s].copy, sizeof was.copy) != 0 ||
-        was.palette != now[s].palette)
+      memory::CopyFromGuest(palette.data(), data, 1024);
+      if (was.palette.size() != palette.size() || !std::equal(palette.begin(), palette.end(), was.palette.begin())) {
+        changed = true;
+        was.palette.assign(palette.begin(), palette.end());
+      }
+    } else if (!was.palette.empty()) {
       changed = true;
+      was.palette.clear();
+    }
   }
   if (changed) {
-    d.renderer->SetTextures(now);
-    d.recorded_textures = std::move(now);
+    d.renderer->SetTextures(d.recorded_textures);
     for (uint32_t s = 0; s < gpu::kTextureStageCount; ++s) d.state.textures[s] = d.textures[s];
     d.textures_dirty = false;
   }
-  if (d.scissors_dirty) {
-    d.renderer->SetScissors(d.scissor_count, d.scissor_exclusive,
-                            std::span(d.scissors.data(), std::min(d.scissor_count, kMaxScissors)));
-    d.scissors_dirty = false;
-  }
+  SyncScissors(d);
 }
 
 // The streams a draw reads: those the vertex shader's inputs name, or stream 0.
@@ -170,19 +258,24 @@ uint32_t StreamMask(const Device& d) {
   return 1;
 }
 
+// The recording takes a draw's targets from the last SetTargets, not from its arguments.
+const gpu::TargetArgs kRecordedTargets{};
+
 void DrawRange(Device& d, uint32_t primitive, uint32_t first, uint32_t count,
                std::span<const uint16_t> indices) {
   SyncDrawState(d);
-  gpu::DrawArgs a;
+  gpu::DrawArgs& a = d.draw_args;
   a.state = &d.state;
   a.primitive = primitive;
   a.vertex_count = count;
   a.indices = indices;
+  a.immediate_mask = 0;
   a.constant_mask = d.constant_mask;
-  a.constants = d.attributes;
+  if (d.constant_mask) a.constants = d.attributes;  // read only where a register is given one
   uint32_t mask = StreamMask(d);
   for (uint32_t s = 0; s < gpu::kVertexInputCount; ++s) {
     const Stream& st = d.streams[s];
+    a.streams[s] = {};
     // A stride past any vertex the title builds leaves the stream out rather than copying
     // megabytes a draw.
     if (!(mask & (1u << s)) || !st.buffer || st.stride > kMaxStride) continue;
@@ -195,7 +288,7 @@ void DrawRange(Device& d, uint32_t primitive, uint32_t first, uint32_t count,
     if (!span) continue;
     a.streams[s] = {*span, stride, true};
   }
-  d.renderer->Draw(CurrentTargets(d), a);
+  d.renderer->Draw(kRecordedTargets, a);
 }
 
 std::shared_ptr<gpu::VertexShader> ShaderFor(uint32_t attributes, uint32_t slot, const Device& d) {

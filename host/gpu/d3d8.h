@@ -126,6 +126,8 @@ struct Device {
 
   std::unique_ptr<gpu::Threaded> renderer;
   std::unique_ptr<gpu::FramePacer> pacer;
+  // A draw's arguments, kept from draw to draw: each draw sets what it hands over.
+  gpu::DrawArgs draw_args;
 };
 // The one device; null before CreateDevice.
 Device* CurrentDevice();

@@ -386,6 +386,44 @@ TEST_F(D3d8Test, ScissorsAreCappedAtEightAndReadBack) {
   EXPECT_EQ(memory::Load32(out + 4 * 32), 0u);
 }
 
+// Words the title writes straight into the tables reach the next draw wherever they lie (the
+// tables' first and last words, either side of each 16-word block's edge), a rewrite of one
+// word reaches it alone, and a texture header rewritten in place is copied again.
+TEST_F(D3d8Test, EveryChangedTableWordAndHeaderRewriteReachesTheNextDraw) {
+  Create();
+  SelectSimpleProgram();
+  SetStreamSource(0, MakeVertexBuffer({0, 0, 0, 1}), 16);
+  uint32_t tex = Alloc(20);
+  memory::Store32(tex, 1 | 4u << 16);
+  memory::Store32(tex + 4, Alloc(64 * 64 * 4));
+  memory::Store32(tex + 12, gpu::EncodeTextureFormat(8, 8, 1, 1, gpu::kFmtA8R8G8B8, false).format);
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17E540, 0u, tex);
+  const uint32_t rs[] = {0, 15, 16, 31, 32, 118, 159, 160, 165};
+  const std::pair<uint32_t, uint32_t> tss[] = {{0, 0}, {0, 15}, {1, 16}, {2, 31}, {3, 0}, {3, 31}};
+  for (uint32_t i : rs) memory::Store32(kRenderStateTable + 4 * i, 0x5100 + i);
+  for (auto [stage, t] : tss) memory::Store32(kTextureStageArray + stage * 128 + t * 4, 0x7700 + 32 * stage + t);
+  DrawVertices(1, 0, 1);
+  memory::Store32(kRenderStateTable + 4 * 16, 0x6116);
+  memory::Store32(kTextureStageArray + 3 * 128 + 31 * 4, 0x8811);
+  memory::Store32(tex + 12, gpu::EncodeTextureFormat(32, 16, 1, 1, gpu::kFmtA8R8G8B8, false).format);
+  DrawVertices(1, 0, 1);
+  DrawVertices(1, 0, 1);  // nothing changed
+  Flush();
+  ASSERT_EQ(seen.draws.size(), 3u);
+  for (size_t n = 0; n < 3; ++n) {
+    const gpu::StateBlock& st = seen.draws[n].state;
+    for (uint32_t i : rs)
+      EXPECT_EQ(st.RenderState(i), n > 0 && i == 16 ? 0x6116u : 0x5100 + i) << "draw " << n << " state " << i;
+    for (auto [stage, t] : tss)
+      EXPECT_EQ(st.StageState(stage, t), n > 0 && stage == 3 && t == 31 ? 0x8811u : 0x7700 + 32 * stage + t)
+          << "draw " << n << " stage " << stage << " word " << t;
+    ASSERT_TRUE(seen.draws[n].textures[0]) << n;
+    EXPECT_EQ(seen.draws[n].textures[0]->width, n > 0 ? 32u : 8u) << n;
+    EXPECT_EQ(seen.draws[n].textures[0]->height, n > 0 ? 16u : 8u) << n;
+  }
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17E540, 0u, 0u);
+}
+
 TEST_F(D3d8Test, TexturesAndPalettesAreCopiedWhenTheDrawIsRecorded) {
   Create();
   SelectSimpleProgram();

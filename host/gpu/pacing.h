@@ -30,8 +30,14 @@ class FramePacer {
   double last_ = -1;
 };
 
-// Sleeps the given seconds: the system sleep for most of it, then a short spin.
+// Sleeps the given seconds: system sleeps (on Windows a high-resolution waitable timer where
+// the system has one) until kSpinMargin is left, then a spin of what remains.
 void PreciseSleep(double seconds);
+// The same on a clock, a system sleep and a step of the spin of the caller's choosing.
+void PreciseSleepWith(double seconds, const std::function<double()>& clock, const std::function<void(double)>& sleep,
+                      const std::function<void()>& spin);
+// What is left to spin: the most a system sleep is expected to oversleep.
+inline constexpr double kSpinMargin = 0.0004;
 double SteadySeconds();
 
 }  // namespace gpu

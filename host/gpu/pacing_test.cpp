@@ -48,5 +48,54 @@ TEST(FramePacerTest, LateFrameRestartsAndZeroMeansNoLimit) {
   EXPECT_EQ(clock.sleeps.size(), 1u);
 }
 
+// A system sleep that wakes early or late as told: the precise sleep sleeps again while more
+// than the margin is left, and spins only through the last of it.
+TEST(PreciseSleepTest, SleepsAgainUntilOnlyTheMarginIsLeftThenSpins) {
+  struct Case {
+    double seconds;
+    std::vector<double> wakeFactors;  // each sleep lasts this share of what it was asked
+    std::vector<double> expectedSleeps;
+  };
+  const double m = kSpinMargin;
+  const double a = 0.010 - m;          // the first sleep of a 10 ms wait
+  const double b = 0.010 - 0.5 * a;    // left after it woke halfway
+  const Case cases[] = {
+      {0.010, {1.0}, {a}},                           // wakes on time: only the margin is spun
+      {0.010, {0.5, 1.0}, {a, b - m}},               // wakes early: sleeps again for the rest
+      {0.010, {0.5, 0.25, 1.0}, {a, b - m, (b - 0.25 * (b - m)) - m}},
+      {0.010, {1.02}, {a}},                          // wakes late inside the margin: spins less
+      {m * 0.75, {}, {}},                            // no more than the margin: spin only
+      {0.0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    double now = 5.0;
+    std::vector<double> sleeps;
+    int spins = 0;
+    double spunFrom = -1;
+    const double end = now + c.seconds;
+    PreciseSleepWith(
+        c.seconds, [&] { return now; },
+        [&](double s) {
+          ASSERT_LT(sleeps.size(), c.wakeFactors.size()) << "one sleep too many of " << c.seconds;
+          EXPECT_EQ(spins, 0) << "a sleep after the spin began";
+          now += s * c.wakeFactors[sleeps.size()];
+          sleeps.push_back(s);
+        },
+        [&] {
+          if (spins++ == 0) spunFrom = end - now;
+          now += 0.00001;
+        });
+    ASSERT_EQ(sleeps.size(), c.expectedSleeps.size()) << c.seconds;
+    for (size_t i = 0; i < sleeps.size(); ++i) EXPECT_NEAR(sleeps[i], c.expectedSleeps[i], 1e-12) << c.seconds << " " << i;
+    if (c.seconds > 0) {
+      EXPECT_GE(now, end) << c.seconds;
+      EXPECT_LE(spunFrom, m + 1e-12) << "spun with more than the margin left: " << c.seconds;
+      EXPECT_GT(spins, 0) << c.seconds;
+    } else {
+      EXPECT_EQ(spins, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gpu

@@ -578,6 +578,26 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static constexpr bool kNamesEntry = !kTyped || kBuildsFrame;  // eip
   static constexpr bool kKeepsCalleeSaved = kBuildsFrame || kStackWords;
   static constexpr uint32_t kFrameBytes = P::kStackBytes + 4;
+  // A typed routine whose direct call does nothing after the routine's own return but put an
+  // integer result into the context: the form a caller reaches through the table (Caller, which
+  // puts the result there itself) hands over to the routine as its last step, a jump rather
+  // than a call.
+  static constexpr bool kTail = kTyped && !kLazy && !kLeaf && !kBuildsFrame && !kLowered &&
+                                !(Conv::kFlags & (kKeepsEax | kKeepsEcx | kKeepsEdx)) &&
+                                !(std::is_floating_point_v<R> && (Conv::kFlags & kResultXmm0));
+
+  // The form the table keeps: Call, or for kTail the routine with its register arguments
+  // written and nothing after it. The caller stores an integer result (Caller::Call).
+  static R Handed(X86Context& c, uint32_t target, A... args) {
+    if constexpr (kTail) {
+      [&]<size_t... I>(std::index_sequence<I...>) {
+        ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
+      }(std::index_sequence_for<A...>());
+      return Run(c, args...);
+    } else {
+      return Call(c, target, args...);
+    }
+  }
 
   static R Call(X86Context& c, uint32_t target, A... args) {
     if constexpr (kLazy || kLeaf) {
@@ -756,7 +776,7 @@ struct Direct {
   using View = typename ViewOf<typename FunctionType<decltype(Fn)>::Type>::Type;
   using Form = DirectView<Conv, View>;
   static constexpr TypedDirect<typename Form::Fn> kForm{{&Thunk<Fn, Conv>, &Form::kId},
-                                                        &DirectCall<Fn, Conv, Frame, View>::Call};
+                                                        &DirectCall<Fn, Conv, Frame, View>::Handed};
   static void Register() { dispatch::RegisterDirect(&kForm); }
 };
 template <auto Fn, class Frame>
@@ -800,8 +820,17 @@ struct Caller<Conv, R(A...)> {
   using P = Plan<Conv, A...>;
   using View = DirectView<Conv, R(std::decay_t<A>...)>;
   [[gnu::always_inline]] static R Call(X86Context& c, uint32_t target, A... args) {
-    if (const dispatch::DirectBinding* d = dispatch::detail::DirectAt(target, &View::kId)) [[likely]]
-      return static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);
+    if (const dispatch::DirectBinding* d = dispatch::detail::DirectAt(target, &View::kId)) [[likely]] {
+      // A direct form leaves an integer result in the context, or hands that to us (kTail);
+      // storing it again changes nothing. A convention that keeps eax or edx has it done there.
+      if constexpr (std::is_void_v<R> || std::is_floating_point_v<R> || (Conv::kFlags & (kKeepsEax | kKeepsEdx))) {
+        return static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);
+      } else {
+        const R r = static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);
+        StoreResult<R>(c, r, Conv::kFlags);
+        return r;
+      }
+    }
     return CallThroughTable(c, target, args...);
   }
   // The call as guest code makes it: arguments on the guest stack, the table's function run.

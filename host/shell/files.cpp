@@ -10,8 +10,10 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "host/shell/files_host.h"
 #include "host/shell/log.h"
@@ -75,11 +77,40 @@ class HostFileSource : public ByteSource {
   uint64_t size_;
 };
 
+// The listings of the disc's folders. The disc does not change while it is mounted, so each
+// folder is listed once, the first time a name is looked for in it, and kept until the disc is
+// mounted again: a name its listing does not hold is missing, which no host call has to find
+// out again. The hard disk's folders change, and are listed every time.
+class DiscListings {
+ public:
+  // The entries of a listed folder by their guest names upper-cased, in the listing's order.
+  using Listing = std::unordered_map<std::string, std::vector<fs::path>>;
+  // The listing of a folder of the disc, by the path it was reached by.
+  std::shared_ptr<const Listing> Of(const HostFolder& folder) {
+    const std::string key = folder.path().string();
+    {
+      std::lock_guard lock(mutex_);
+      auto it = folders_.find(key);
+      if (it != folders_.end()) return it->second;
+    }
+    auto listing = std::make_shared<Listing>();
+    for (fs::path& name : folder.List()) (*listing)[UpperAscii(GuestComponent(name))].push_back(std::move(name));
+    std::lock_guard lock(mutex_);
+    return folders_.emplace(key, std::move(listing)).first->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::shared_ptr<const Listing>> folders_;
+};
+
 struct MountState {
   std::mutex mutex;
   bool mounted = false;
   std::shared_ptr<DiscImage> image;  // the disc as an image, or
   fs::path discFolder;               // the disc as a folder
+  std::shared_ptr<DiscListings> discListings;  // its folders' listings, new at each mount
+  std::shared_ptr<HostFolder> discRoot;        // the disc's folder, held open while mounted
   fs::path hardDisk;
   DiscPathRedirect redirect;
 };
@@ -111,8 +142,25 @@ bool FoldedEqual(const fs::path& hostName, const std::string& guestName) {
 
 // Finds an entry of a folder ignoring ASCII case, as the console's file systems do: its host
 // name, and what it is. A name not found is used as written (a file about to be created).
-fs::path FindEntry(const HostFolder& folder, const std::string& guestName, EntryKind& kind) {
+// With listings, the folder is one of the disc's, and is listed once.
+fs::path FindEntry(const HostFolder& folder, const std::string& guestName, EntryKind& kind,
+                   DiscListings* listings = nullptr) {
   const fs::path exact = HostComponent(guestName);
+  if (listings) {
+    const std::shared_ptr<const DiscListings::Listing> listing = listings->Of(folder);
+    kind = EntryKind::Missing;
+    auto it = listing->find(UpperAscii(guestName));
+    if (it == listing->end()) return exact;
+    // The name as written first, as below.
+    for (bool asWritten : {true, false}) {
+      for (const fs::path& name : it->second) {
+        if ((name == exact) != asWritten) continue;
+        kind = folder.KindOf(name);
+        if (kind != EntryKind::Missing) return name;
+      }
+    }
+    return exact;
+  }
   kind = folder.KindOf(exact);
   if (kind != EntryKind::Missing) return exact;
   for (const fs::path& name : folder.List()) {
@@ -901,6 +949,8 @@ bool Mount(const MountOptions& options) {
     std::lock_guard lock(m.mutex);
     m.image = std::move(image);
     m.discFolder = discFolder;
+    m.discListings = std::make_shared<DiscListings>();
+    m.discRoot = discFolder.empty() ? nullptr : HostFolder::Open(discFolder);
     m.hardDisk = options.hardDisk;
     m.mounted = true;
   }
@@ -921,6 +971,8 @@ void Unmount() {
     m.mounted = false;
     m.image.reset();
     m.discFolder.clear();
+    m.discListings.reset();
+    m.discRoot.reset();
     m.hardDisk.clear();
     m.redirect = nullptr;
   }
@@ -1028,6 +1080,8 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   DiscPathRedirect redirect;
   bool image = false;
   fs::path partition;  // on the hard disk: the partition's own folder, which may not be a link either
+  std::shared_ptr<DiscListings> listings;  // on the disc
+  std::shared_ptr<HostFolder> discRoot;
   {
     MountState& m = mount();
     std::lock_guard lock(m.mutex);
@@ -1036,6 +1090,8 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
       redirect = m.redirect;
       image = m.image != nullptr;
       basePath = m.discFolder;
+      listings = m.discListings;
+      discRoot = m.discRoot;
     } else {
       basePath = m.hardDisk;
       partition = "Partition" + std::to_string(device.partition);
@@ -1061,7 +1117,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   out.kind = Resolved::Kind::Host;
   // Each folder on the way is opened from the one before, and a link is refused at every
   // step: the file is then opened from the last folder, whatever becomes of the path.
-  std::shared_ptr<HostFolder> base = HostFolder::Open(basePath);
+  std::shared_ptr<HostFolder> base = discRoot ? discRoot : HostFolder::Open(basePath);
   if (base && !partition.empty()) {
     EntryKind kind;
     base = base->Folder(partition, &kind);
@@ -1079,7 +1135,7 @@ uint32_t ResolvePath(const std::string& guestPath, Resolved& out) {
   std::shared_ptr<HostFolder> folder = base;
   for (size_t i = 0; i < names.size(); ++i) {
     EntryKind kind;
-    const fs::path name = FindEntry(*folder, names[i], kind);
+    const fs::path name = FindEntry(*folder, names[i], kind, listings.get());
     out.host /= name;
     if (kind == EntryKind::Link) return refuse("a host link inside its folder");
     if (kind == EntryKind::Unknown) return refuse("the host cannot look at it");

@@ -183,6 +183,37 @@ TEST_F(FilesTest, TheDiscReadsAlikeFromAnImageAndFromAFolder) {
   }
 }
 
+// The disc's folders are listed once a mount: a name looked for again is looked up in what
+// was listed, so a file put on the disc folder behind the program's back shows only after the
+// next mount. The hard disk's folders are looked at every time.
+TEST_F(FilesTest, TheDiscsFoldersAreListedOnceAMountAndTheHardDisksEveryTime) {
+  MountDisc(true);
+  const fs::path disc = temp_.path() / "game";
+  EXPECT_EQ(OpenFile("D:\\res\\Late.pak", false, kOpenExisting).status, kStatusNotFound);
+  EXPECT_EQ(OpenFile("D:\\intro.bik", false, kOpenExisting).status, kStatusNotFound);
+  WriteHostFile(disc / "res" / "LATE.PAK", Bytes("late pack"));
+  WriteHostFile(disc / "intro.bik", Bytes("late movie"));
+  EXPECT_EQ(OpenFile("D:\\res\\Late.pak", false, kOpenExisting).status, kStatusNotFound);
+  EXPECT_EQ(OpenFile("D:\\INTRO.BIK", false, kOpenExisting).status, kStatusNotFound);
+  // What was there at the first look is found in any case.
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(ReadWholeFile("D:\\RES\\FONT.LMP", bytes), kStatusSuccess);
+  EXPECT_EQ(bytes, Bytes("disc font"));
+
+  const fs::path saved = userData() / "Slot2.SAV";
+  EXPECT_EQ(OpenFile("U:\\slot2.sav", false, kOpenExisting).status, kStatusNotFound);
+  WriteHostFile(saved, Bytes("saved elsewhere"));
+  EXPECT_EQ(ReadWholeFile("U:\\slot2.sav", bytes), kStatusSuccess);
+  EXPECT_EQ(bytes, Bytes("saved elsewhere"));
+
+  Unmount();
+  ASSERT_TRUE(Mount({disc, hdd(), files_testing::kTitleId}));
+  EXPECT_EQ(ReadWholeFile("D:\\res\\Late.pak", bytes), kStatusSuccess);
+  EXPECT_EQ(bytes, Bytes("late pack"));
+  EXPECT_EQ(ReadWholeFile("D:\\intro.bik", bytes), kStatusSuccess);
+  EXPECT_EQ(bytes, Bytes("late movie"));
+}
+
 // No guest path reaches a host file outside the folders the devices map to.
 TEST_F(FilesTest, HostilePathsAreRefused) {
   MountDisc(true);
