@@ -159,7 +159,7 @@ void WriteLevelFormats(SyntheticDisc& d) {
   image.Text(0x1B9A64, "%s.dir");  // the level's item directory
   image.Text(0x1B4B0C, "tex");     // the render pack's texture extension
   image.Text(0x1B8D2C, "render");
-  image.Text(0x1B4E9C, "saving");   // the frame callback whose presence means a save is under way
+  image.Text(0x1B4E9C, "restart");  // the level-restart sequence's frame callback
   image.Text(0x1B8A98, "common2");  // the packs of a level the text tables give no groups
   d.packs["common2"];
   d.packs["render"].Add("water.tex", PictureItem(QuadrantPicture(8, 8, {0xFF2040A0, 0xFF2040A0, 0xFF2040A0, 0xFF2040A0})));

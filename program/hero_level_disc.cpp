@@ -60,14 +60,48 @@ void WriteLoadingDisplay(SyntheticDisc& d) {
 // The hero's packs: the pack every hero's load starts with, and hero 0's own, named after its
 // model. The default name has no text of its own in the image, so hero 0's default is the
 // text of its first variant's model.
+constexpr uint32_t kHeroDefaultAssetsAt = 0x1E35F8;
+
 void WriteHeroPacks(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
   image.Text(0x1B8CB4, "heroes");
   d.packs["heroes"];
-  constexpr uint32_t kHeroDefaultAssets = 0x1E35F8, kHeroZeroModel = 0x1BBFEC;
+  constexpr uint32_t kHeroDefaultAssets = kHeroDefaultAssetsAt, kHeroZeroModel = 0x1BBFEC;
   image.Text(kHeroZeroModel, kHeroAsset);
   image.U32(kHeroDefaultAssets, kHeroZeroModel);  // no further packs: the list's next word is 0
   d.packs[kHeroAsset];
+}
+
+// The heroes' animation tables: a pointer per hero index, each to a table of 8-byte entries
+// (the reach of move k, then its animation record or 0), word 0 of entry 0 the hero's asset
+// name. Hero 0's table has a small record at each move whose timing its construction sets; the
+// other heroes have none, which their construction skips.
+constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kHeroCount = 15;
+constexpr uint32_t kHeroMoveCount = 96;  // the highest move the construction reads is 94
+constexpr int32_t kHeroClipFrames = 8;
+constexpr uint32_t kHeroClipBytes = 80;  // a clip with no bones: its counts, then zeros
+constexpr uint32_t kTimedMoves[] = {3, 4, 7, 32, 33, 34, 36, 37, 39, 42, 43, 47, 86, 94};
+
+void WriteHeroAnimationTables(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
+  for (uint32_t hero = 0; hero < kHeroCount; ++hero) {
+    std::vector<uint8_t> table(8 * kHeroMoveCount, 0);
+    auto put = [&table](uint32_t at, uint32_t v) {
+      for (uint32_t i = 0; i < 4; ++i) table[at + i] = uint8_t(v >> (8 * i));
+    };
+    const std::string asset = hero == 0 ? kHeroAsset : "hero" + std::to_string(hero) + ".mdl";
+    std::vector<uint8_t> name(asset.begin(), asset.end());
+    name.push_back(0);
+    put(0, hero == 0 ? image.ReadU32(kHeroDefaultAssetsAt) : image.PlaceConstant(name));
+    if (hero == 0) {
+      for (uint32_t move : kTimedMoves) {
+        std::vector<uint8_t> clip(kHeroClipBytes, 0);
+        clip[4] = uint8_t(kHeroClipFrames);
+        put(8 * move + 4, image.PlaceConstant(clip));
+      }
+    }
+    image.U32(kHeroAnimationTables + 4 * hero, image.PlaceConstant(table));
+  }
 }
 
 }  // namespace
@@ -78,6 +112,13 @@ std::string NewGameCommand() {
 
 void WriteHeroLevel(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
+  // The title level, which loads no hero packs: the front end's. Were the front end to load
+  // them, the players the new game sets up would count as players without a living hero, and
+  // the mode countdown the front end's teardown starts would arm the level-restart sequence,
+  // whose frame callback sends the new level's load down the saved game's path.
+  image.Text(0x1B53C8, kFrontEndLevel);
+  image.Text(0x1B53D8, "fe_pack");  // the pack the title level loads besides
+  d.packs["fe_pack"];
   const std::string name = kGameLevel;
   d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
   std::vector<uint8_t> directory(16, 0);
@@ -96,6 +137,7 @@ void WriteHeroLevel(SyntheticDisc& d) {
   d.packs[scripts].Add(kLevelScript, ScriptItem(script));
   WriteLoadingDisplay(d);
   WriteHeroPacks(d);
+  WriteHeroAnimationTables(d);
 }
 
 }  // namespace disc

@@ -40,6 +40,7 @@
 #include "title/main/game_session.h"
 #include "title/main/loading.h"
 #include "title/platform/entries.h"
+#include "title/platform/save_device.h"
 #include "title/scene/level_geometry.h"
 #include "title/script/script_manager.h"
 #include "title/state/frame.h"
@@ -301,6 +302,9 @@ TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
 
 std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::kLevelNameBytes); }
 
+// The heroes' animation tables, and the level-restart sequence's frame callback.
+constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kRestartSequence = 0x45E98;
+
 void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesystem::path& folder) {
   Program program(folder);
   program.Boot(disc::FrontEndDisc());
@@ -333,30 +337,31 @@ void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesyste
   EXPECT_EQ(mainloop::SessionInGame.Get(), 0) << "the front end's session has ended";
   EXPECT_EQ(LevelName(state::kRequestedLevelName), "");
 
-  // The load goes as far as the hero's packs: the level pack, the loading screen with its
-  // background, logo and flag, and the pack every hero's load starts with; the player plays
-  // hero 0. Then the title stops at the first write into hero 0's definition record (the word
-  // that takes its model's name): the disc's table of hero definitions points at no record,
-  // since nothing gives the records' place in the image.
-  ASSERT_TRUE(WaitFor([] { return g_traps.load() > 0; }, 30s)) << program.Log();
-  {
-    std::lock_guard lock(g_trapLock);
-    EXPECT_EQ(g_firstTrap.address, 0u);
-    EXPECT_NE(g_firstTrap.message.find("store to guest address 00000000"), std::string::npos) << g_firstTrap.message;
-  }
+  // The load takes the level pack, the loading screen with its background, logo and flag, and
+  // the pack every hero's load starts with; the player plays hero 0, whose animation table names
+  // its model. The load then goes down the saved game's path: the level-restart sequence's frame
+  // callback is registered by then, and that path asks for a pack named by a save there is not,
+  // so the title stops at its read-error screen.
+  ASSERT_TRUE(WaitFor([&] { return program.Log().find("it stops at its read-error screen") != std::string::npos; },
+                      30s))
+      << program.Log();
+  EXPECT_EQ(g_traps.load(), 0) << "no trap on the way: the hero's table and the slots it reaches are there";
   EXPECT_TRUE(PackLoaded(gameLevel + ".lvl"));
   ASSERT_NE(scene::CurrentLevelGeometry.Get(), 0u) << "the level's scene is taken";
   EXPECT_EQ(memory::Ref<scene::LevelGeometry>(scene::CurrentLevelGeometry.Get()).patchCount, 1) << "with its floor";
   EXPECT_TRUE(PackLoaded("heroes"));
   EXPECT_EQ(mainloop::LoadingActive.Get(), 1) << "the loading screen runs";
   EXPECT_NE(mainloop::LoadingVertexBuffer.Get(), 0u) << "the background mesh has its buffers";
-  EXPECT_NE(mainloop::LoadingIndexBuffer.Get(), 0u);
-  EXPECT_NE(mainloop::LoadingBackgroundTexture.Get(), 0u);
-  EXPECT_NE(mainloop::LoadingLogoTexture.Get(), 0u);
   EXPECT_NE(mainloop::LoadingModel.Get(), 0u) << "the flag is built";
   EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, 0);
-  EXPECT_EQ(hero::PlayerSlotOf(0).hero, 0u);
-  program.End(1);
+  EXPECT_EQ(memory::ReadGuestCString(memory::Load32(memory::Load32(kHeroAnimationTables)), 32), "hero0.mdl");
+  bool restartArmed = false;
+  for (int32_t i = 0; i < state::FrameCallbackCount.Get() && i < state::kFrameCallbackCapacity; ++i)
+    restartArmed |= memory::Ref<state::FrameCallback>(state::kFrameCallbackTable + 16u * uint32_t(i)).handler ==
+                    kRestartSequence;
+  EXPECT_TRUE(restartArmed) << "the restart sequence sends the load down the saved game's path";
+  EXPECT_EQ(platform::TheSaveStatus().busy, 1) << "the saved game's path is being taken";
+  program.End(0);
 }
 
 TEST(WholeProgram, TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition) {

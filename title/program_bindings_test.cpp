@@ -28,11 +28,94 @@ std::string Where(const contracts::Binding& b) {
   return std::string(b.name) + " at " + b.file + ":" + std::to_string(b.line);
 }
 
-std::multimap<uint32_t, contracts::Binding> BindingsByAddress() {
+std::multimap<uint32_t, contracts::Binding> BindingsByAddress(
+    const std::vector<contracts::Binding>& bindings = contracts::Bindings()) {
   std::multimap<uint32_t, contracts::Binding> byAddress;
-  for (const contracts::Binding& b : contracts::Bindings())
+  for (const contracts::Binding& b : bindings)
     if (b.address) byAddress.emplace(b.address, b);
   return byAddress;
+}
+
+// What nothing binds, of the three ways the program reaches a routine: the entries its code
+// calls, the addresses it hands on as data, and the slots of the image's tables that a
+// declaration gives (bound by a virtual of the slot, or at the entry the declaration names).
+std::map<uint32_t, std::vector<contracts::CallerView>> UnboundCalls(const std::vector<contracts::Binding>& bindings,
+                                                                    const std::vector<contracts::CallerView>& views) {
+  const auto byAddress = BindingsByAddress(bindings);
+  std::map<uint32_t, std::vector<contracts::CallerView>> unbound;
+  for (const contracts::CallerView& view : views)
+    if (!byAddress.count(view.address)) unbound[view.address].push_back(view);
+  return unbound;
+}
+std::map<uint32_t, std::vector<contracts::HandedEntry>> UnboundHanded(
+    const std::vector<contracts::Binding>& bindings, const std::vector<contracts::HandedEntry>& handed) {
+  const auto byAddress = BindingsByAddress(bindings);
+  std::map<uint32_t, std::vector<contracts::HandedEntry>> unbound;
+  for (const contracts::HandedEntry& h : handed)
+    if (!byAddress.count(h.address)) unbound[h.address].push_back(h);
+  return unbound;
+}
+// The bindings of one slot: its virtuals, and the routines at the entry its declaration names.
+std::vector<contracts::Binding> SlotBindings(const contracts::ImageSlot& slot,
+                                             const std::vector<contracts::Binding>& bindings) {
+  std::vector<contracts::Binding> bound;
+  for (const contracts::Binding& b : bindings)
+    if ((!b.address && b.vtable == slot.vtable && b.slot == slot.slot) || (slot.entry && b.address == slot.entry))
+      bound.push_back(b);
+  return bound;
+}
+std::vector<contracts::ImageSlot> UnboundSlots(const std::vector<contracts::Binding>& bindings,
+                                               const std::vector<contracts::ImageSlot>& slots) {
+  std::vector<contracts::ImageSlot> unbound;
+  for (const contracts::ImageSlot& slot : slots)
+    if (SlotBindings(slot, bindings).empty()) unbound.push_back(slot);
+  return unbound;
+}
+
+// The check finds each kind: a registry of two routines, each reached once in each way, and
+// once more through an address or slot that nothing binds.
+TEST(ProgramBindings, TheCheckFindsWhatNothingBindsInEachWay) {
+  constexpr uint32_t kBoundA = 0x00012340, kBoundB = 0x00023450, kUncalled = 0x00034560, kUnhanded = 0x00045670;
+  constexpr uint32_t kTable = 0x001B1230, kBoundSlot = 3, kEntrySlot = 5, kOpenSlot = 7;
+  contracts::Contract thiscall;
+  thiscall.regCount = 1;
+  thiscall.regs[0] = 1;  // ecx
+  thiscall.stackBytes = 4;
+  thiscall.calleePops = true;
+  const std::vector<contracts::Binding> bindings = {
+      {kBoundA, 0, 0, thiscall, "RoutineA", "title/a.cpp", 11},
+      {kBoundB, 0, 0, thiscall, "RoutineB", "title/b.cpp", 22},
+      {0, kTable, kBoundSlot, thiscall, "SlotRoutine", "title/c.cpp", 33},
+  };
+  const std::vector<contracts::CallerView> calls = {
+      {kBoundA, thiscall, "title/x.cpp"}, {kUncalled, thiscall, "title/y.cpp"}, {kBoundB, thiscall, "title/z.cpp"}};
+  const std::vector<contracts::HandedEntry> handed = {{kBoundB, thiscall, "initialiser", "title/t.cpp", 44},
+                                                      {kUnhanded, thiscall, "exit thunk", "title/t.cpp", 55}};
+  const std::vector<contracts::ImageSlot> slots = {
+      {kTable, kBoundSlot, 0, thiscall, "Bound", "title/v.cpp", 66, true},
+      {kTable, kEntrySlot, kBoundA, thiscall, "AtItsEntry", "title/v.cpp", 66, true},
+      {kTable, kOpenSlot, 0, thiscall, "Open", "title/v.cpp", 66, true}};
+
+  const auto calledUnbound = UnboundCalls(bindings, calls);
+  ASSERT_EQ(calledUnbound.size(), 1u);
+  EXPECT_EQ(calledUnbound.begin()->first, kUncalled);
+  EXPECT_STREQ(calledUnbound.begin()->second.front().file, "title/y.cpp");
+  const auto handedUnbound = UnboundHanded(bindings, handed);
+  ASSERT_EQ(handedUnbound.size(), 1u);
+  EXPECT_EQ(handedUnbound.begin()->first, kUnhanded);
+  EXPECT_STREQ(handedUnbound.begin()->second.front().use, "exit thunk");
+  const auto slotsUnbound = UnboundSlots(bindings, slots);
+  ASSERT_EQ(slotsUnbound.size(), 1u);
+  EXPECT_EQ(slotsUnbound.front().vtable, kTable);
+  EXPECT_EQ(slotsUnbound.front().slot, kOpenSlot);
+  // With everything bound, nothing is found.
+  std::vector<contracts::Binding> all = bindings;
+  all.push_back({kUncalled, 0, 0, thiscall, "RoutineC", "title/d.cpp", 77});
+  all.push_back({kUnhanded, 0, 0, thiscall, "RoutineD", "title/e.cpp", 88});
+  all.push_back({0, kTable, kOpenSlot, thiscall, "OpenRoutine", "title/f.cpp", 99});
+  EXPECT_TRUE(UnboundCalls(all, calls).empty());
+  EXPECT_TRUE(UnboundHanded(all, handed).empty());
+  EXPECT_TRUE(UnboundSlots(all, slots).empty());
 }
 
 // Where the program's callers declare their views of each entry, read from the sources: the
@@ -216,17 +299,13 @@ std::string Joined(const std::set<std::string>& items) {
 }
 
 // Every caller's view of a routine (each guest::Entry called anywhere in the program) fits
-// the routine's binding. The entries that nothing binds yet are listed, not failed: each with
-// the names the callers give it and the files that call it, then their count.
+// the routine's binding, and every called entry is bound. The entries that nothing binds fail,
+// each listed with the names the callers give it and the files that call it.
 TEST(ProgramBindings, CallersSeeTheContractOfTheBinding) {
   const auto byAddress = BindingsByAddress();
-  std::map<uint32_t, std::vector<contracts::CallerView>> unbound;
+  const auto unbound = UnboundCalls(contracts::Bindings(), contracts::CallerViews());
   for (const contracts::CallerView& view : contracts::CallerViews()) {
     auto [first, last] = byAddress.equal_range(view.address);
-    if (first == last) {
-      unbound[view.address].push_back(view);
-      continue;
-    }
     for (auto it = first; it != last; ++it) {
       const std::string why = contracts::Mismatch(view.contract, it->second.contract);
       if (!why.empty())
@@ -252,6 +331,7 @@ TEST(ProgramBindings, CallersSeeTheContractOfTheBinding) {
   }
   if (!sources.Found()) std::printf("  (the sources were not found: names unknown, folders given)\n");
   std::printf("%zu called entries that nothing binds yet.\n", unbound.size());
+  EXPECT_EQ(unbound.size(), 0u) << "called entries that nothing binds (listed above)";
 }
 
 // Where an address is handed on: the file and line of a table's registration, or the folder of an
@@ -262,17 +342,13 @@ std::string Place(const contracts::HandedEntry& h) {
 
 // Every routine address the program hands on as data (the initialisers of the image's table,
 // exit thunks, constructors given to array iterators, callbacks registered by address) fits the
-// binding at that address, as a caller's view does; the addresses that nothing binds yet are
-// listed with what holds them and where they are handed on.
+// binding at that address, as a caller's view does, and is bound; the addresses that nothing
+// binds fail, listed with what holds them and where they are handed on.
 TEST(ProgramBindings, HandedOnEntriesSeeTheContractOfTheBinding) {
   const auto byAddress = BindingsByAddress();
-  std::map<uint32_t, std::vector<contracts::HandedEntry>> unbound;
+  const auto unbound = UnboundHanded(contracts::Bindings(), contracts::HandedEntries());
   for (const contracts::HandedEntry& handed : contracts::HandedEntries()) {
     auto [first, last] = byAddress.equal_range(handed.address);
-    if (first == last) {
-      unbound[handed.address].push_back(handed);
-      continue;
-    }
     for (auto it = first; it != last; ++it) {
       const std::string why = contracts::Mismatch(handed.contract, it->second.contract);
       if (!why.empty())
@@ -301,29 +377,17 @@ TEST(ProgramBindings, HandedOnEntriesSeeTheContractOfTheBinding) {
                 contracts::Describe(handed.front().contract).c_str(), Joined(places).c_str());
   }
   std::printf("%zu entries handed on as data that nothing binds yet.\n", unbound.size());
+  EXPECT_EQ(unbound.size(), 0u) << "entries handed on as data that nothing binds (listed above)";
 }
 
 // Every slot that a declaration of the image's virtual tables gives is bound: by a GUEST_VIRTUAL
 // of the slot, or, where the declaration gives the routine's entry, by the binding there. Its
-// contract fits what is bound. The slots that nothing binds yet are listed.
+// contract fits what is bound. The slots that nothing binds fail, listed with their declaration.
 TEST(ProgramBindings, ImageVtableSlotsAreBound) {
-  const auto byAddress = BindingsByAddress();
-  std::map<std::pair<uint32_t, uint32_t>, std::vector<contracts::Binding>> virtuals;
-  for (const contracts::Binding& b : contracts::Bindings())
-    if (!b.address) virtuals[{b.vtable, b.slot}].push_back(b);
-  std::vector<contracts::ImageSlot> unbound;
+  const std::vector<contracts::Binding> bindings = contracts::Bindings();
+  const std::vector<contracts::ImageSlot> unbound = UnboundSlots(bindings, contracts::ImageSlots());
   for (const contracts::ImageSlot& slot : contracts::ImageSlots()) {
-    std::vector<contracts::Binding> bound;
-    if (auto it = virtuals.find({slot.vtable, slot.slot}); it != virtuals.end()) bound = it->second;
-    if (slot.entry) {
-      auto [first, last] = byAddress.equal_range(slot.entry);
-      for (auto it = first; it != last; ++it) bound.push_back(it->second);
-    }
-    if (bound.empty()) {
-      unbound.push_back(slot);
-      continue;
-    }
-    for (const contracts::Binding& b : bound) {
+    for (const contracts::Binding& b : SlotBindings(slot, bindings)) {
       const std::string why = contracts::Mismatch(slot.contract, b.contract);
       if (!why.empty())
         ADD_FAILURE() << std::hex << std::uppercase << "slot " << std::dec << slot.slot << " of " << std::hex
@@ -343,6 +407,7 @@ TEST(ProgramBindings, ImageVtableSlotsAreBound) {
     std::printf(" (%s)\n      declared at %s:%d\n", contracts::Describe(s.contract).c_str(), s.file, s.line);
   }
   std::printf("%zu slots of the image's virtual tables that nothing binds yet.\n", unbound.size());
+  EXPECT_EQ(unbound.size(), 0u) << "slots of the image's tables that nothing binds (listed above)";
 }
 
 // One table is declared once, and each of its slots once.

@@ -1,7 +1,10 @@
 #include "host/runtime/stand_in.h"
 
 #include <mutex>
+#include <utility>
 
+#include "host/runtime/dispatch.h"
+#include "host/runtime/memory.h"
 #include "host/shell/log.h"
 
 namespace guest {
@@ -16,7 +19,56 @@ StandInList& list() {
   return *l;
 }
 
+struct InitialiserStandIns {
+  std::mutex mutex;
+  std::vector<std::pair<uint32_t, HostFunction>> bound;  // target, what it held before
+};
+InitialiserStandIns& initialisers() {
+  static InitialiserStandIns* i = new InitialiserStandIns;
+  return *i;
+}
+
+StandInRecord g_initialiserRecord;
+
+// An initialiser whose body nothing describes: it takes nothing and answers nothing, so doing
+// nothing leaves its storage as the image holds it.
+void InitialiserStandIn(X86Context&) {
+  if (!g_initialiserRecord.reached.load(std::memory_order_relaxed)) [[unlikely]]
+    StandInReached(g_initialiserRecord);
+}
+
 }  // namespace
+
+size_t BindInitialiserStandIns(uint32_t begin, uint32_t end) {
+  InitialiserStandIns& s = initialisers();
+  std::lock_guard lock(s.mutex);
+  g_initialiserRecord.name = "an initialiser of the title's table";
+  g_initialiserRecord.address = begin;
+  size_t count = 0;
+  for (uint32_t slot = begin; slot + 4 <= end && slot >= begin; slot += 4) {
+    const uint32_t target = memory::Load32(slot);
+    if (target == 0 || target == 0xFFFFFFFFu || dispatch::FindFunction(target) != nullptr) continue;
+    if (target - dispatch::kCodeBegin >= dispatch::kCodeEnd - dispatch::kCodeBegin) {
+      log::Print(log::kError, "title: initialiser slot %08X holds %08X, which is not code; left as it is", slot,
+                 target);
+      continue;
+    }
+    s.bound.emplace_back(target, dispatch::Replace(target, &InitialiserStandIn));
+    log::Print(log::kInfo,
+               "title: initialiser slot %08X holds %08X, which nothing binds: a stand-in that changes nothing runs "
+               "there",
+               slot, target);
+    ++count;
+  }
+  return count;
+}
+
+void UnbindInitialiserStandIns() {
+  InitialiserStandIns& s = initialisers();
+  std::lock_guard lock(s.mutex);
+  for (auto it = s.bound.rbegin(); it != s.bound.rend(); ++it) dispatch::Replace(it->first, it->second);
+  s.bound.clear();
+}
 
 void StandInReached(StandInRecord& record) {
   if (record.reached.exchange(true)) return;

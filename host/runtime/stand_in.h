@@ -32,6 +32,14 @@ std::vector<const StandInRecord*> StandIns();
 // Lets every stand-in log again (tests, which check its line).
 void ForgetStandInsReached();
 
+// A table of initialisers in the image (no arguments, no result), [begin, end): every slot that
+// holds a code address no routine of the program has gets a stand-in bound there that leaves
+// the initialiser's storage as the image holds it. Each binding is logged with its slot, and the
+// first run of any of them once. Empty slots (0, 0xFFFFFFFF) are skipped. Returns the number bound.
+size_t BindInitialiserStandIns(uint32_t begin, uint32_t end);
+// Takes them away again (tests).
+void UnbindInitialiserStandIns();
+
 namespace detail {
 void RegisterStandIn(StandInRecord& record, uint32_t address, const char* name,
                      uint32_t slot = StandInRecord::kNoSlot);

@@ -56,4 +56,40 @@ TEST_F(StandInTest, IsListedWithItsEntry) {
   EXPECT_STREQ(dispatch::FunctionName(kAbsentAt), "ThisStandIn");
 }
 
+// An initialiser of the table that the program binds keeps its routine; one at an address that
+// nothing binds runs a stand-in that does nothing, logged at its binding with its slot and once
+// when any of them runs; empty slots and addresses outside the code are left alone.
+int g_boundInitialiserRuns = 0;
+void BoundInitialiser(X86Context&) { ++g_boundInitialiserRuns; }
+
+TEST_F(StandInTest, InitialisersThatNothingBindsRunAStandInThatChangesNothing) {
+  constexpr uint32_t kBound = 0x170030, kFirstFree = 0x170010, kSecondFree = 0x170024;
+  const HostFunction before = dispatch::Replace(kBound, &BoundInitialiser);
+  const uint32_t table = Alloc(24);
+  const uint32_t slots[] = {kBound, kFirstFree, 0, 0xFFFFFFFFu, kSecondFree, 0x00001234};
+  for (uint32_t i = 0; i < 6; ++i) memory::Store32(table + 4 * i, slots[i]);
+  EXPECT_EQ(guest::BindInitialiserStandIns(table, table + 24), 2u);
+  EXPECT_EQ(dispatch::FindFunction(kBound), &BoundInitialiser);
+  ASSERT_NE(dispatch::FindFunction(kFirstFree), nullptr);
+  ASSERT_NE(dispatch::FindFunction(kSecondFree), nullptr);
+  EXPECT_EQ(dispatch::FindFunction(0x00001234), nullptr);
+
+  const uint32_t esp = c.esp;
+  g_boundInitialiserRuns = 0;
+  for (uint32_t target : {kFirstFree, kSecondFree, kFirstFree, kBound}) dispatch::CallGuest(c, target, nullptr, 0);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(g_boundInitialiserRuns, 1);
+  char line[96];
+  for (uint32_t i : {1u, 4u}) {
+    std::snprintf(line, sizeof line, "initialiser slot %08X holds %08X, which nothing binds", table + 4 * i, slots[i]);
+    EXPECT_TRUE(LogContains(line)) << line;
+  }
+  EXPECT_EQ(StandInLines("an initialiser of the title's table"), 1u);
+
+  guest::UnbindInitialiserStandIns();
+  EXPECT_EQ(dispatch::FindFunction(kFirstFree), nullptr);
+  EXPECT_EQ(dispatch::FindFunction(kSecondFree), nullptr);
+  dispatch::Replace(kBound, before);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
+#include "host/runtime/stand_in.h"
 #include "host/shell/files.h"
 #include "host/shell/files_host.h"
 #include "host/shell/boot_kernel.h"
@@ -153,6 +154,8 @@ bool BuildDispatchTable() {
   guest::WriteUnlocatedData();
   size_t bound = dispatch::BindVirtuals();
   log::Print(log::kDetail, "boot: %zu virtual operations bound", bound);
+  // The title's initialisers that nothing binds run as stand-ins rather than stop the start-up.
+  guest::BindInitialiserStandIns(kTitleInitialisers.begin, kTitleInitialisers.end);
   auto conflicts = dispatch::RegistrationConflicts();
   for (const std::string& conflict : conflicts) log::Print(log::kError, "dispatch: %s", conflict.c_str());
   return conflicts.empty();

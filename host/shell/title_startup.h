@@ -23,8 +23,9 @@
 // Walk of a table: each slot in ascending order, read afresh; 0 and 0xFFFFFFFF are empty;
 // anything else is called with no arguments through the dispatcher. The rule for slots
 // without a translated function:
-// - the title's own table (its static initialisers): the dispatcher's guest trap, naming
-//   the address; start-up goes no further.
+// - the title's own table (its static initialisers): boot has bound a logged stand-in that
+//   does nothing at each target no routine of the program has (BindInitialiserStandIns); a
+//   slot that still has none meets the dispatcher's guest trap, naming the address.
 // - the system library's and the C runtime's tables and the start-up hook (library code):
 //   a slot whose target has no function in the dispatch table (neither translated nor a
 //   host stand-in bound at that address) is skipped with a log line naming the slot and

@@ -13,8 +13,21 @@ namespace {
 
 using guest::Thiscall;
 
-// The base class's virtual table, which the empty script object carries.
+// The base class's virtual table, which the empty script object carries, and the contracts its
+// callers call its slots with.
 constexpr uint32_t kScriptObjectVtable = 0x1BA880;
+GUEST_IMAGE_VTABLE(
+    kScriptObjectVtable, "ScriptObject",
+    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t result, uint32_t name)>(kSlotGetEntryRef,
+                                                                                  "ScriptObject slot 0 (entry ref)"),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t text)>(kSlotPushString, "ScriptObject slot 1 (push text)"),
+    guest::Slot<Thiscall, void(uint32_t self, int32_t value)>(kSlotPushInt, "ScriptObject slot 2 (push value)"),
+    guest::Slot<Thiscall, int32_t(uint32_t self, int32_t entry)>(kSlotRunEntry, "ScriptObject slot 3 (run entry)"),
+    guest::Slot<Thiscall, int32_t(uint32_t self, uint32_t name)>(kSlotRunByName, "ScriptObject slot 4 (run by name)"),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kSlotName, "ScriptObject slot 5 (name)"),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kSlotIsRunnable, "ScriptObject slot 6 (is runnable)"),
+    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(kSlotDeletingDtor,
+                                                                   "ScriptObject slot 7 (deleting destructor)"));
 
 }  // namespace
 

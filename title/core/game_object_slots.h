@@ -1,0 +1,90 @@
+#pragma once
+// The operations of a game object's virtual table whose bodies live in the player's image and
+// that nothing describes beyond what their callers rely on. Every class over GameObject answers
+// them from the base record's fields unless it says otherwise: the position at +56, the heading
+// at +4, the radius at +8, the height at +12 and the scale at +20. The tables that stand in with
+// these (the base table and the hero's layers) instantiate them once each, with the table as the
+// template argument, so that each stand-in logs its own first run.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "host/runtime/context.h"
+#include "host/runtime/memory.h"
+#include "title/core/entries.h"
+#include "title/core/game_object.h"
+
+namespace core {
+
+// Slot 0: moves the object to the three floats given (the base's own move). The routines reach
+// the base's setters through their entries, as the classes' own code does.
+template <uint32_t Table>
+void SlotMoveTo(X86Context& c, uint32_t self, uint32_t position) {
+  kSetPosition(c, self, position);
+}
+// Slot 1: the address of the position.
+template <uint32_t Table>
+uint32_t SlotPosition(uint32_t self) {
+  return self + uint32_t(offsetof(GameObject, position));
+}
+// Slot 3: the heading word.
+template <uint32_t Table>
+uint16_t SlotHeading(uint32_t self) {
+  return memory::Load16(self + uint32_t(offsetof(GameObject, rectAngle)));
+}
+// Slot 4: sets the radius through the indexed setter (the world index depends on it).
+template <uint32_t Table>
+void SlotSetRadius(X86Context& c, uint32_t self, float radius) {
+  kSetIndexedWord8(c, self, std::bit_cast<uint32_t>(radius));
+}
+// Slots 5, 7 and 15: the radius, the height and the scale.
+template <uint32_t Table>
+double SlotRadius(uint32_t self) {
+  return memory::LoadF32(self + uint32_t(offsetof(GameObject, word8)));
+}
+template <uint32_t Table>
+double SlotHeight(uint32_t self) {
+  return memory::LoadF32(self + uint32_t(offsetof(GameObject, objectHeight)));
+}
+template <uint32_t Table>
+double SlotScale(uint32_t self) {
+  return memory::LoadF32(self + uint32_t(offsetof(GameObject, scaleDefault)));
+}
+// Slot 19: the blocker mask; no bits: the object blocks nothing and takes no part in the
+// contact tests that read it.
+template <uint32_t Table>
+uint32_t SlotBlockerMask(uint32_t) {
+  return 0;
+}
+// Slots 22, 23: the per-step update and the drawing, which do nothing for a plain object.
+template <uint32_t Table>
+void SlotUpdate(uint32_t) {}
+template <uint32_t Table>
+void SlotDraw(uint32_t) {}
+// Slot 24: 0, the pair may collide.
+template <uint32_t Table>
+uint32_t SlotNoCollide(uint32_t, uint32_t) {
+  return 0;
+}
+// Slot 25: a contact event, taken without effect.
+template <uint32_t Table>
+void SlotContact(uint32_t, uint32_t, uint32_t) {}
+// Slot 26: the extra state after a restore; a plain object has none.
+template <uint32_t Table>
+void SlotLoadExtra(uint32_t, uint32_t) {}
+// Slots 35, 37 and 38 return a member the plain record does not hold: 0, none.
+template <uint32_t Table>
+uint32_t SlotNoAnimationMember(uint32_t) {
+  return 0;
+}
+template <uint32_t Table>
+uint32_t SlotNoAttachmentMember(uint32_t) {
+  return 0;
+}
+template <uint32_t Table>
+uint32_t SlotNoRenderMember(uint32_t) {
+  return 0;
+}
+
+}  // namespace core

@@ -1,0 +1,77 @@
+// The hero's virtual tables in the image: the slots the hero's code and the world's call, with
+// the contracts they are called with. The hero's own routines sit in the slots every game object
+// has for them (the per-step update, the drawing, the contact event); the other operations the
+// image holds there are described only by what their callers rely on, and stand in with that:
+// the game object's fields (game_object_slots.h) and the members the hero's base builds.
+#include "host/runtime/bind.h"
+#include "host/runtime/stand_in.h"
+#include "title/core/entries.h"
+#include "title/core/game_object_slots.h"
+#include "title/hero/hero_character.h"
+#include "title/hero/hero_drawing.h"
+
+namespace hero {
+namespace {
+
+constexpr uint32_t kOwnTable = kHeroCharacterVtable, kOwnSecondTable = kHeroCharacterVtable88;
+// Members the hero's base builds: the render part, the component list and the motion member.
+constexpr uint32_t kOwnRenderPart = 616, kOwnComponents = 832, kOwnMotion = 844;
+constexpr uint32_t kOwnMotionSlot = 34, kOwnCarrySlot = 36, kOwnRenderSlot = 38, kOwnComponentsSlot = 41,
+                   kOwnPlaceSlot = 58, kOwnSecondMaskSlot = 5;
+
+GUEST_IMAGE_VTABLE(
+    kHeroCharacterVtable, "HeroCharacter",
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo,
+                                                                          "HeroCharacter slot 0 (move to)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, "HeroCharacter slot 1 (position)"),
+    guest::Slot<guest::Thiscall, uint16_t(uint32_t self)>(core::kSlotHeading, "HeroCharacter slot 3 (heading)"),
+    guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotRadius, "HeroCharacter slot 5 (radius)"),
+    guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotHeight, "HeroCharacter slot 7 (height)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t flags)>(core::kSlotDelete,
+                                                                          "HeroCharacter slot 20 (deleting destructor)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotUpdate, "HeroCharacter::Update", kHeroUpdateAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotDraw, "HeroCharacter::Draw", kHeroDrawAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
+        core::kSlotContact, "HeroCharacter::OnCollision", kOnCollisionAt),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnMotionSlot, "HeroCharacter slot 34 (motion member)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnCarrySlot, "HeroCharacter slot 36 (carry holder)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnRenderSlot, "HeroCharacter slot 38 (render part)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnComponentsSlot, "HeroCharacter slot 41 (component list)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, float x, float y, float z)>(kOwnPlaceSlot,
+                                                                                 "HeroCharacter slot 58 (place)"));
+GUEST_IMAGE_VTABLE(kHeroCharacterVtable88, "HeroCharacter (second base)",
+                   guest::Slot<guest::Thiscall, uint64_t(uint32_t self)>(kOwnSecondMaskSlot,
+                                                                         "HeroCharacter second base slot 5 (mask)"));
+
+// The hero's destructor, then the block goes back when flag bit 0 asks.
+uint32_t HeroDeleteStandIn(X86Context& c, uint32_t self, uint32_t flags) {
+  guest::CallAt<guest::Thiscall, void(uint32_t)>(c, kHeroDestructAt, self);
+  if (flags & 1) core::kOperatorDelete(c, self);
+  return self;
+}
+uint32_t HeroMotionMember(uint32_t self) { return self + kOwnMotion; }
+// No carry holder: the hero carries nothing through it.
+uint32_t HeroNoCarryHolder(uint32_t) { return 0; }
+uint32_t HeroRenderPart(uint32_t self) { return self + kOwnRenderPart; }
+uint32_t HeroComponentList(uint32_t self) { return self + kOwnComponents; }
+// The position the hero's update hands on every frame, taken without effect.
+void HeroPlaceStandIn(uint32_t, float, float, float) {}
+// The mask the position cue reads a bit of: none set.
+uint64_t HeroSecondMask(uint32_t) { return 0; }
+
+}  // namespace
+
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotMoveTo, core::SlotMoveTo<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotPosition, core::SlotPosition<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeading, core::SlotHeading<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotRadius, core::SlotRadius<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeight, core::SlotHeight<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotDelete, HeroDeleteStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnMotionSlot, HeroMotionMember, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnCarrySlot, HeroNoCarryHolder, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnRenderSlot, HeroRenderPart, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnComponentsSlot, HeroComponentList, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnPlaceSlot, HeroPlaceStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnSecondTable, kOwnSecondMaskSlot, HeroSecondMask, guest::Thiscall);
+
+}  // namespace hero

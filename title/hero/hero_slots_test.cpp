@@ -1,0 +1,63 @@
+// The hero's table: the member slots answer the members its base's constructor builds, the query
+// slots the game object's fields, and the destructor slot runs the hero's own destructor before
+// the block goes back when asked.
+#include <string>
+#include <vector>
+
+#include "host/runtime/dispatch.h"
+#include "host/testing/stand_in_testing.h"
+
+namespace hero {
+namespace {
+
+using guest::Thiscall;
+
+constexpr uint32_t kHeroTable = 0x1BA2BC;
+constexpr uint32_t kHeroSlotsFreeAt = 0x558D4;
+
+class HeroSlotsTest : public testing_guest::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    dispatch::PlantVirtuals(kHeroTable);
+    object = Alloc(2048);
+    memory::Store16(object + 4, 0x4321);
+    memory::StoreF32(object + 8, 6.5f);
+    memory::StoreF32(object + 12, 9.25f);
+    Fake<guest::Cdecl, void(uint32_t)>(kHeroSlotsFreeAt, [this](uint32_t a) { calls.push_back("free " + Offset(a)); });
+  }
+  std::string Offset(uint32_t a) const { return std::to_string(a - object); }
+  static uint32_t HeroSlotAt(uint32_t table, uint32_t n) { return memory::Load32(table + 4 * n); }
+
+  uint32_t object = 0;
+  std::vector<std::string> calls;
+};
+
+TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
+  struct Case {
+    uint32_t table, slot, offset;
+  } const cases[] = {
+      {kHeroTable, 1, 56}, {kHeroTable, 34, 844}, {kHeroTable, 38, 616}, {kHeroTable, 41, 832},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(k.table, k.slot), object)), object + k.offset)
+        << std::hex << k.table << " slot " << std::dec << k.slot;
+  for (uint32_t table : {kHeroTable}) {
+    EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(HeroSlotAt(table, 3), object)), 0x4321u);
+    EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 5), object)), 6.5);
+    EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 7), object)), 9.25);
+  }
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 36), object)), 0u) << "no carry holder";
+  Call<Thiscall, void(uint32_t, float, float, float)>(HeroSlotAt(kHeroTable, 58), object, 1.0f, 2.0f, 3.0f);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(HeroSlotsTest, TheDestructorSlotRunsTheHerosOwnDestructor) {
+  Fake<Thiscall, void(uint32_t)>(0x7F5CA, [&](uint32_t self) { calls.push_back("hero " + Offset(self)); });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 20), object, 1u)), object);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 20), object, 0u)), object);
+  EXPECT_EQ(calls, (std::vector<std::string>{"hero 0", "free 0", "hero 0"}));
+}
+
+}  // namespace
+}  // namespace hero
