@@ -1,5 +1,6 @@
 # Writes OUT: the objects of OBJECTS (named by NAMES, "file:level") as byte arrays that
 # disc::CompiledObjects() lists.
+cmake_policy(SET CMP0007 NEW)
 set(text "// Generated from the objects compiled for the console; do not edit.\n#include \"program/compiled_code.h\"\n\nnamespace disc {\nnamespace {\n")
 set(list "")
 set(index 0)

@@ -451,7 +451,6 @@ struct CallArguments {
   std::optional<uint32_t> readFrom[8];  // the absolute address a register was moved from
   std::optional<uint32_t> x87From;      // where ST(0) was loaded from, a float of the image
   bool followed = true;
-  bool justCalled = false;  // the instruction before was a call
 
   // After a call: eax, ecx and edx are the callee's; ebx, esi, edi and ebp keep what they held;
   // the words written for it are its arguments no more.
@@ -462,7 +461,6 @@ struct CallArguments {
     }
     x87From.reset();
     for (auto& [at, slot] : slots) slot.sinceCall = false;
-    justCalled = true;
   }
   void Forget() {
     for (auto& r : registers) r.reset();
@@ -491,8 +489,6 @@ struct CallArguments {
   void Step(const x86::Instruction& in) {
     const uint16_t o = in.opcode;
     constexpr int kEsp = 4;
-    const bool calledBefore = justCalled;
-    justCalled = false;
     const bool writesEsp = in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp;
     const bool espMemory = EspRelative(in);
     const int32_t at = esp + in.displacement;
@@ -553,13 +549,12 @@ struct CallArguments {
       Put(at, {std::nullopt, x87From});
       if (in.Reg() == 3) x87From.reset();
     } else if ((o == 0x83 || o == 0x81) && writesEsp && (in.Reg() == 0 || in.Reg() == 5)) {
-      // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills (right
-      // after a call it takes back the room a callee that pops its arguments gave up).
+      // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills.
       if (in.immediate % 4 != 0) followed = false;
       if (in.Reg() == 0) {
         esp += int32_t(in.immediate);
         slots.erase(slots.begin(), slots.lower_bound(esp));
-      } else if (!calledBefore) {
+      } else {
         esp -= int32_t(in.immediate);
       }
     } else if ((o >= 0x38 && o <= 0x3D) || o == 0x84 || o == 0x85 || o == 0xA8 || o == 0xA9 ||

@@ -121,6 +121,17 @@ GUEST_LOCATE(kGdCallAmbiguous, 0, guest::CallArgument(kCalling, kFinder, 1, gues
 GUEST_STAND_IN_TEXT(kGdCountedCall, kBlock, 0x12A0, "countedcall");
 GUEST_LOCATE(kGdCountedCall, 0, guest::CallArgument(kCalling, kFinder, 1, 1).Of(1));
 
+// A call two branches share: after an if and its else that each go on to the same call with the
+// same argument (one call), and after two branches that each set the argument and then run the
+// call (a compiler's merged tails: a call for each branch, in the order of the branches).
+constexpr uint32_t kJoined = kCode + 0x6000, kMerged = kCode + 0x6100;
+constexpr uint32_t kJoinedText = kReadOnly + 0x600, kMergedFirst = kReadOnly + 0x610, kMergedSecond = kReadOnly + 0x620;
+GUEST_STAND_IN_TEXT(kGdJoined, kBlock, 0x1600, "joined");
+GUEST_LOCATE(kGdJoined, 0, guest::CallArgument(kJoined, kFinder, 1, 0).Of(1));
+GUEST_STAND_IN_TEXTS(kGdMerged, kBlock, 0x1610, 16, "mergedfirst", "mergedsecond");
+GUEST_LOCATE(kGdMerged, 0, guest::CallArgument(kMerged, kFinder, 1, 0).Of(2));
+GUEST_LOCATE(kGdMerged, 1, guest::CallArgument(kMerged, kFinder, 2, 0).Of(2));
+
 // Values at the edges of their checks: both ends of a range, and the first and last
 // printable characters.
 constexpr uint32_t kEdges = kCode + 0x4000;
@@ -496,6 +507,29 @@ TEST_F(GameDataTest, ALocatorFollowsTheCallsOfTheTitlesCodeToTheRoutineItReads) 
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdFollowed + 96), "pastlast");
   EXPECT_EQ(Text(kGdFollowed + 112), "wrongtotal");
+}
+
+TEST_F(GameDataTest, ACallThatBranchesShareCountsOnceForEachArgumentItIsReachedWith) {
+  Code joined;
+  joined.Raw({0x85, 0xC0, 0x74, 0x07});                  // test eax, eax; je else
+  joined.Raw({0xB8}).Word(1).Raw({0xEB, 0x05});         // mov eax, 1; jmp join
+  joined.Raw({0xB8}).Word(2);                           // else: mov eax, 2
+  joined.Push(kJoinedText).CallTo(kJoined, kFinder).Raw({0x83, 0xC4, 0x04}).Ret();  // join: push text; call
+  PlantBytes(kJoined, joined.bytes);
+  Code merged;
+  merged.Raw({0x85, 0xC0, 0x74, 0x0F});                 // test eax, eax; je second
+  merged.Raw({0xB8}).Word(kMergedFirst);               // mov eax, first
+  merged.PushEax().CallTo(kMerged, kFinder).Raw({0x83, 0xC4, 0x04}).Ret();  // tail: push eax; call
+  merged.Raw({0xB8}).Word(kMergedSecond).Raw({0xEB, 0xEF});  // second: mov eax, second; jmp tail
+  PlantBytes(kMerged, merged.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kJoinedText, "gamejoined");
+  PlantString(kMergedFirst, "gamefirst");
+  PlantString(kMergedSecond, "gamesecond");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdJoined), "gamejoined") << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdMerged), "gamefirst") << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdMerged + 16), "gamesecond");
 }
 
 TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
