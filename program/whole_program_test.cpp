@@ -141,7 +141,7 @@ void ExpectTheDiscsOwnNames() {
       {"kFrontEndStartupItems", 0, disc::kStartupPack}, {"kFrontEndStartupItems", 1, disc::kEnterMovie},
       {"kFrontEndStartupItems", 2, disc::kStartupPack}, {"kFrontEndStartupItems", 3, disc::kScreenMovie},
       {"kFrontEndOpenItems", 0, disc::kOpenPack},       {"kFrontEndOpenItems", 1, disc::kMainMenuMovie},
-      {"kFrontEndOpenItems", 3, disc::kHeroMovie},      {"kFrontEndOpenItems", 5, disc::kOtherMenuMovie},
+      {"kFrontEndOpenItems", 3, disc::kMainMenuMovie},  {"kFrontEndOpenItems", 5, disc::kOtherMenuMovie},
       {"kFrontEndMovieNames", 0, disc::kEnterMovie},    {"kFrontEndMovieNames", 4, disc::kHeroMovie},
       {"kSessionStartDestination", 0, disc::kFrontEndLevel}, {"kSessionEndDestination", 0, disc::kGameLevel},
       {"kSessionPackName", 0, disc::kStartupPack},      {"kShadowPackName", 0, disc::kShadowPack},
