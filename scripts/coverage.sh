@@ -105,7 +105,7 @@ out = subprocess.run(["c++filt"], input="\n".join(symbol(n) for n in names), cap
 demangled = dict(zip(names, out))
 ran = {}  # (qualified name without parameters, file) -> ran
 for (name, path), count in mangled.items():
-    d = demangled.get(name, name)
+    d = demangled.get(name, name).replace("(anonymous namespace)", "{anonymous}")
     depth, cut = 0, len(d)
     for i, ch in enumerate(d):
         if ch == "<": depth += 1
@@ -121,7 +121,28 @@ by_name = {}
 for (q, path), r in ran.items():
     by_name.setdefault(q.split("::")[-1], []).append((q, path, r))
 
-binding = re.compile(r"\bGUEST_(ROUTINE|OVERRIDE|VIRTUAL)\(\s*([^,]+?)\s*,\s*([^,]+?)\s*,(?:\s*([^,]+?)\s*,)?", re.S)
+binding = re.compile(r"\bGUEST_(ROUTINE|OVERRIDE|VIRTUAL)\(", re.S)
+
+
+# The first n arguments of a macro call whose "(" ends at `at`, split at the commas outside
+# parentheses and angle brackets.
+def arguments(text, at, n):
+    args, depth, start = [], 0, at
+    for i in range(at, min(len(text), at + 2000)):
+        ch = text[i]
+        if ch in "(<":
+            depth += 1
+        elif ch in ")>":
+            if depth == 0:
+                args.append(text[start:i].strip())
+                break
+            depth -= 1
+        elif ch == "," and depth == 0:
+            args.append(text[start:i].strip())
+            start = i + 1
+            if len(args) == n:
+                break
+    return args
 rows, unmatched = [], []
 for root in ("title", "host", "program"):
     for folder, _, files in os.walk(os.path.join(top, root)):
@@ -134,12 +155,13 @@ for root in ("title", "host", "program"):
                 kind = m.group(1)
                 if text[:m.start()].rstrip().endswith("define"):
                     continue
-                if kind == "VIRTUAL":
-                    where, fn = "%s:%s" % (m.group(2), m.group(3)), m.group(4)
-                else:
-                    where, fn = m.group(2), m.group(3)
-                if fn is None:
+                args = arguments(text, m.end(), 3 if kind == "VIRTUAL" else 2)
+                if len(args) < (3 if kind == "VIRTUAL" else 2):
                     continue
+                if kind == "VIRTUAL":
+                    where, fn = "%s:%s" % (args[0], args[1]), args[2]
+                else:
+                    where, fn = args[0], args[1]
                 fn = fn.strip().lstrip("&").lstrip(":")
                 line = text.count("\n", 0, m.start()) + 1
                 rel = os.path.relpath(path, top)

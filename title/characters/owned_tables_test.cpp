@@ -323,5 +323,22 @@ TEST_F(CharacterOwnedTablesTest, EachOwnedSlotHoldsItsOperation) {
   }
 }
 
+// NpcType11's three accessors, called through its table as the title calls them, hand out the
+// members its constructor builds: the render part at +156, the health member at +208, the
+// owned objects at +240.
+TEST_F(CharacterOwnedTablesTest, NpcType11AccessorsThroughItsTableGiveItsMembers) {
+  const std::vector<testing_guest::OwnedTableImage> tables = testing_guest::OwnedTables();
+  const testing_guest::OwnedTableImage* t = testing_guest::OwnedTableNamed(tables, "NpcType11");
+  ASSERT_NE(t, nullptr);
+  const uint32_t npc = AllocFilled(1024);
+  memory::Store32(npc, t->address);
+  for (const auto& [slot, offset] : std::map<uint32_t, uint32_t>{{38, 156}, {40, 208}, {41, 240}}) {
+    const uint32_t esp = c.esp;
+    EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(memory::Load32(t->address + 4 * slot), npc)), npc + offset)
+        << slot;
+    EXPECT_EQ(c.esp, esp);
+  }
+}
+
 }  // namespace
 }  // namespace characters

@@ -75,7 +75,7 @@ TEST_F(AnimChannelAttachTest, AttachBuildsTheComponentOncePerOwner) {
 }
 
 TEST_F(AnimChannelAttachTest, TheConstructorTakesItsArgumentsAndReturnsItself) {
-  const uint32_t at = Alloc(24);
+  const uint32_t at = AllocFilled(24);
   memory::Store8(at + 20, 0xF6);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float, uint32_t)>(kChannelConstructAt, at, owner,
                                                                                     -1, 2.25f, 1)),

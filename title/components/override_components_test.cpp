@@ -106,7 +106,7 @@ TEST_F(OverrideComponentTest, ScriptHookTakesOverAndRestores) {
 }
 
 TEST_F(OverrideComponentTest, TypedComponentMRecordsAndRestoresScaleAndProperty) {
-  const uint32_t m = Alloc(sizeof(TypedComponentM));
+  const uint32_t m = AllocFilled(sizeof(TypedComponentM));
   Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float)>(kTypedComponentMConstructAt, m, owner, 5, 0.1f);
   const TypedComponentM& t = memory::Ref<TypedComponentM>(m);
   EXPECT_EQ(t.counter, 5);
@@ -220,7 +220,7 @@ class TypedComponentMStepTest : public ComponentFixture {
   void OwnerSlot(uint32_t slot, uint32_t at) { memory::Store32(ownerTable + 4 * slot, at); }
   void Log(const std::string& what) { events.push_back(what); }
   void Build(int32_t duration, float size) {
-    component = Alloc(sizeof(TypedComponentM));
+    component = AllocFilled(sizeof(TypedComponentM));
     Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, float)>(kTypedComponentMConstructAt, component, owner,
                                                                  duration, size);
     ASSERT_TRUE(AddOrDelete(c, owner, component));

@@ -75,7 +75,7 @@ class PositionedObjectsTest : public testing_guest::GuestTest {
   uint32_t Make(int32_t mode, Vec3f at = {10, 20, 30}) {
     auto p = New<Vec3f>();
     *p = at;
-    uint32_t o = Alloc(sizeof(PositionedObject));
+    uint32_t o = AllocFilled(sizeof(PositionedObject));
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kPositionedObjectConstructAt, o, p.address, mode)), o);
     return o;
   }

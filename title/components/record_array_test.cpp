@@ -51,7 +51,7 @@ class RecordArrayTest : public OwnerListTest {
   }
   // The capacities an array of `start` records goes through while `pushes` records go in.
   std::vector<int32_t> Capacities(int32_t start, uint16_t step, int pushes) {
-    const uint32_t a = Alloc(sizeof(RecordArray));
+    const uint32_t a = AllocFilled(sizeof(RecordArray));
     Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, start);
     memory::Ref<RecordArray>(a).growStep = step;
     std::vector<int32_t> seen{memory::Ref<RecordArray>(a).capacity};
@@ -80,7 +80,7 @@ TEST_F(RecordArrayTest, CapacityDoublesBelowAThousandThenGrowsByFiveHundred) {
 }
 
 TEST_F(RecordArrayTest, RecordsKeepTheirWordsAcrossAGrowth) {
-  const uint32_t a = Alloc(sizeof(RecordArray));
+  const uint32_t a = AllocFilled(sizeof(RecordArray));
   Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, 1);
   for (uint32_t n = 0; n < 3; ++n) Call<Thiscall, void(uint32_t, uint32_t)>(kRecordArrayPushBackAt, a, Record(100 * n));
   const RecordArray& r = memory::Ref<RecordArray>(a);
@@ -146,7 +146,7 @@ TEST_F(RecordArrayTest, ASmallerCapacityCutsTheCountAndALargerOneKeepsIt) {
   const Case cases[] = {{5, 3, 3}, {5, 8, 5}, {5, 5, 5}, {5, 0, 0}, {0, 2, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.capacity);
-    const uint32_t a = Alloc(sizeof(RecordArray));
+    const uint32_t a = AllocFilled(sizeof(RecordArray));
     Call<Thiscall, uint32_t(uint32_t, int32_t)>(kRecordArrayConstructAt, a, 5);
     const uint32_t before = memory::Ref<RecordArray>(a).data;
     memory::Ref<RecordArray>(a).count = k.count;

@@ -45,7 +45,7 @@ class TintComponentTest : public ComponentFixture {
     parentHandle = Alloc(4);
   }
   uint32_t Build(int32_t level) {
-    const uint32_t at = Alloc(sizeof(TypedComponentL));
+    const uint32_t at = AllocFilled(sizeof(TypedComponentL));
     Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, int32_t)>(kTypedComponentLConstructAt, at, owner,
                                                                              0u, 40, level);
     return at;

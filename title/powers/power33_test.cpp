@@ -82,7 +82,7 @@ class Power33Test : public PowersTest {
     });
   }
   uint32_t MakeWall(int32_t lifetime, float strength = 5.0f) {
-    const uint32_t w = Alloc(136);
+    const uint32_t w = AllocFilled(136);
     const uint32_t at = Alloc(12);
     memory::Ref<math::Vec3f>(at) = {10.0f, 20.0f, 0.0f};
     Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, float, float, int32_t, float, uint32_t,

@@ -152,7 +152,7 @@ TEST_F(Power45Test, ANewEmberTakesARandomSizeAndLifetimeItsGlowAndItsAttacker) {
   PlantF32(0x1B6718, 0.75f);
   PlantF32(0x1B4FE8, 4.0f);
   PlantF32(0x1B49F4, 8.0f);
-  const uint32_t e = Alloc(192), at = Alloc(12), owner = Alloc(16);
+  const uint32_t e = AllocFilled(192), at = Alloc(12), owner = Alloc(16);
   memory::Ref<math::Vec3f>(at) = {1, 2, 3};
   std::vector<std::string> calls;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(

@@ -157,7 +157,7 @@ TEST_F(Power57Test, DescriptorNamesPower57OfHero9) {
         memory::FillGuest(self + 860, 0xAA, 6);
         return self;
       });
-  const uint32_t d = Alloc(872);
+  const uint32_t d = AllocFilled(872);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPower57ConstructAt, d)), d);
   EXPECT_EQ(built, (std::vector<uint32_t>{d, 57, 9, 0x1BB378, 0x1C079C, 0x1C07AC}));
   EXPECT_EQ(memory::Load32(d), 0x1C0778u);
