@@ -73,6 +73,14 @@ class HeroLandingStateTest : public HeroStateFixture {
   std::vector<uint32_t> found, pushers, touching;
 };
 
+// The constructor stores the table word and nothing else of its 24 bytes.
+TEST_F(HeroLandingStateTest, ConstructStoresOnlyTheTable) {
+  const uint32_t state = AllocFilled(24);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kLandingConstructAt, state)), state);
+  EXPECT_EQ(memory::Load32(state), 0x1B9E6Cu);
+  for (uint32_t at = 4; at < 24; at += 4) EXPECT_EQ(memory::Load32(state + at), 0xCDCDCDCDu) << at;
+}
+
 TEST_F(HeroLandingStateTest, EnterByCarryMode) {
   Animation(24, 10), Animation(31, 11), Animation(53, 12);
   struct Case {

@@ -51,6 +51,19 @@ class HeroPowerUseStateTest : public HeroStateFixture {
   bool registers = true;
 };
 
+// The constructor over marker bytes: the table word, no entry, unlocked, no power, +32 clear,
+// and nothing else of the record written.
+TEST_F(HeroPowerUseStateTest, ConstructStoresEveryRowOverTheMarker) {
+  const uint32_t record = AllocFilled(36);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kPowerUseConstructAt, record)), record);
+  EXPECT_EQ(memory::Load32(record), 0x1B9ECCu);
+  EXPECT_EQ(int32_t(memory::Load32(record + 16)), -1);
+  EXPECT_EQ(memory::Load8(record + 20), 0);
+  EXPECT_EQ(memory::Load32(record + 28), 0u);
+  EXPECT_EQ(memory::Load32(record + 32), 0u);
+  for (uint32_t at : {4u, 8u, 12u, 24u}) EXPECT_EQ(memory::Load32(record + at), 0xCDCDCDCDu) << at;
+}
+
 TEST_F(HeroPowerUseStateTest, ConstructAndEnter) {
   EXPECT_EQ(U().vtable, 0x1B9ECCu);
   EXPECT_EQ(U().entry, -1);

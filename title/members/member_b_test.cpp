@@ -23,6 +23,7 @@ TEST_F(MemberBTest, ConstructionTakesTheFallProduct) {
   const MemberB& m = memory::Ref<MemberB>(b);
   EXPECT_EQ(m.vtable, kMemberBVtable);
   EXPECT_EQ(m.vector.x, 0.0f);
+  EXPECT_EQ(m.vector.y, 0.0f);
   EXPECT_EQ(m.vector.z, 0.0f);
   EXPECT_EQ(m.fall, -2.375f);
   EXPECT_EQ(m.flags, 0);

@@ -92,12 +92,14 @@ TEST_F(AnimatedHeroPusherTest, Constructs) {
   PlantU32(0x1C6C0C + 4 * 35, holderSlot);  // the class's table, as the image holds it
   const uint32_t position = Alloc(12);
   memory::Ref<math::Vec3f>(position) = {1.0f, 2.0f, 3.0f};
+  memory::FillGuest(self + 596, kFillByte, 12);  // the class's own rows, over the marker
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0xFDAE7, self, 0x4E4E, position, 0x6060)),
             self);
   EXPECT_EQ(memory::Load32(self), 0x1C6C0Cu);
   EXPECT_EQ(P().enabled, 1);
   EXPECT_EQ(P().loopHandle, -1);
   EXPECT_EQ(P().loopItem, 0u);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(P().pad597[k], kFillByte) << k;  // not used
   EXPECT_EQ(calls, (std::vector<std::string>{"group 4E4E 1,2,3 6060", "holder", "list 10", "find item 1C6BEC 1C6BF8 1",
                                              "blend 76BF8 0.2 3", "load pack 1C6BEC", "mask 2000 0"}));
 }

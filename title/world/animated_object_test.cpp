@@ -1,6 +1,8 @@
 #include "title/world/animated_object.h"
 
+#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/runtime/dispatch.h"
@@ -145,16 +147,24 @@ TEST_F(AnimatedObjectTest, UpdateByPauseAndDistance) {
 }
 
 TEST_F(AnimatedObjectTest, DamageLowersTheValueOnlyWithoutAName) {
-  PlantBytes(0x1BA3D0, {0});
-  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [](uint32_t a, uint32_t b) {
-    return memory::ReadGuestCString(a, 64) == memory::ReadGuestCString(b, 64) ? 0 : 1;
+  // The image's two name texts, distinct so that the wrong one gives the other answer; the
+  // object holds its own copy of the empty name, in other letters' case.
+  PlantString(0x1BA3D0, "unnamed");
+  PlantString(0x1BA3D8, "default");
+  std::vector<std::pair<std::string, std::string>> compared;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t)>(0x164A87, [&](uint32_t a, uint32_t b) {
+    std::string x = memory::ReadGuestCString(a, 64), y = memory::ReadGuestCString(b, 64);
+    compared.emplace_back(x, y);
+    for (std::string* t : {&x, &y})
+      for (char& ch : *t) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return x == y ? 0 : 1;
   });
   std::vector<uint32_t> living;
   Fake<Thiscall, void(uint32_t, uint32_t)>(0xDBD5E, [&](uint32_t o, uint32_t r) {
     EXPECT_EQ(o, self);
     living.push_back(r);
   });
-  memory::Ref<core::GameObject>(self).name = 0x1BA3D0;
+  memory::Ref<core::GameObject>(self).name = AllocString("UnNamed");
   A().takesDamage = 0;
   Call<Thiscall, void(uint32_t, uint32_t)>(0xF87CA, self, hit);
   EXPECT_TRUE(calls.empty());
@@ -167,6 +177,14 @@ TEST_F(AnimatedObjectTest, DamageLowersTheValueOnlyWithoutAName) {
   Call<Thiscall, void(uint32_t, uint32_t)>(0xF87CA, self, hit);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(living, std::vector<uint32_t>{hit});
+  // Each damaging hit compares the object's own name with the empty name, in either order.
+  ASSERT_EQ(compared.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string own = i == 0 ? "UnNamed" : "crate";
+    EXPECT_TRUE(compared[i] == std::make_pair(own, std::string("unnamed")) ||
+                compared[i] == std::make_pair(std::string("unnamed"), own))
+        << compared[i].first << " " << compared[i].second;
+  }
 }
 
 TEST_F(AnimatedObjectTest, IsHandleTarget) {

@@ -17,7 +17,9 @@ class CyclingVariantObjectTest : public HazardTest {
   void SetUp() override {
     HazardTest::SetUp();
     PlantF32(0x1B4A24, 0.2f);
-    PlantString(0x1BA3D0, "");
+    // The image's empty name and the default name, planted distinct and non-empty.
+    PlantString(0x1BA3D0, "unnamed");
+    PlantString(0x1BA3D8, "default");
     FakeSounds();
     FakeBase();
     player = Alloc(64);
@@ -98,9 +100,9 @@ TEST_F(CyclingVariantObjectTest, Constructs) {
                        "components", "member g", "read CDF6F lamp", "read CF6E2 lamp",
                        "read " + HzHex(0xCE281u) + " lamp", "find item 1C5E1C 1C4770 1",
                        "play player 74770 0.2 3", "variant bits 1", "mask 20001210 0", "list 10"}));
-  // The empty name reads no definition.
+  // A copy of the empty name, in any letters' case, reads no definition.
   calls.clear();
-  Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x102ACB, self, AllocString(""), position, 0);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x102ACB, self, AllocString("UnNamed"), position, 0);
   EXPECT_EQ(Count("read"), 0);
 }
 

@@ -41,7 +41,7 @@ class DefinedPropObjectTest : public WorldTest {
 };
 
 TEST_F(DefinedPropObjectTest, ConstructorBuildsTheMembersReadsTheDefinitionAndSetsTheBits) {
-  const uint32_t self = Alloc(176);
+  const uint32_t self = AllocFilled(176);
   const uint32_t name = AllocString("crate");
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float)>(0xE5BA2, self, name, 1.0f, 2.0f, 3.5f)),
             self);
@@ -50,6 +50,7 @@ TEST_F(DefinedPropObjectTest, ConstructorBuildsTheMembersReadsTheDefinitionAndSe
                                              "ctor.handles " + Hex(self + 136), "ctor.motion " + Hex(self + 148),
                                              "definition " + Hex(self) + " crate",
                                              "mask " + Hex(self) + " 80012410 6"}));
+  EXPECT_EQ(memory::Load32(self + 172), 0xCDCDCDCDu);  // the class leaves its last word alone
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xE5B39, self)), self + 148);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xE5B40, self)), self + 88);
 }

@@ -171,9 +171,17 @@ TEST_F(ListedWorldObjectTest, PropertyConstruction) {
   const uint32_t position = Alloc(12);
   memory::Ref<math::Vec3f>(position) = {7.0f, 8.0f, 9.0f};
   const uint32_t props = Properties({"height=4.5", "width=2", "depth=3.25"});
+  memory::FillGuest(self + 88, kFillByte, 24);  // the class's own rows, over the marker
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, uint32_t)>(0x10328D, self, props,
                                                                                           position, 0x40, 1)),
             self);
+  EXPECT_EQ(L().mode, 0);
+  EXPECT_EQ(L().firstUpdate, 1);
+  EXPECT_EQ(L().soundsEnabled, 1);
+  EXPECT_EQ(L().loopHandle, -1);
+  EXPECT_EQ(L().loopItem, 0u);
+  EXPECT_EQ(L().modeItem, 0u);
+  EXPECT_EQ(Count("heading 40"), 1);
   EXPECT_EQ(G().objectHeight, 4.5f);
   EXPECT_EQ(G().rectHalfSize[0], 2.0f);
   EXPECT_EQ(G().rectHalfSize[1], 3.25f);

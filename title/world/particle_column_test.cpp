@@ -73,7 +73,7 @@ class ParticleColumnTest : public WorldTest {
 };
 
 TEST_F(ParticleColumnTest, ConstructionStartsInModeMinusOne) {
-  const uint32_t self = Alloc(kParticleColumnSize);
+  const uint32_t self = AllocFilled(kParticleColumnSize);
   const uint32_t at = Alloc(12);
   memory::Ref<math::Vec3f>(at) = {10.0f, 20.0f, 30.0f};
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xFA460, self, at);
