@@ -12,7 +12,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/runtime/globals.h"
 #include "host/shell/test_files.h"
 #include "program/disc_items.h"
 #include "program/game_data_disc.h"
@@ -23,23 +22,11 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 
-// A text the program declares in its stand-in of the game's data, as the disc must give it.
-std::string RelaunchDeclaredText(const char* name) {
-  for (const guest::DataDeclaration& d : guest::DataDeclarations()) {
-    const std::string n(d.name);
-    if (n != name && !n.ends_with(std::string("::") + name)) continue;
-    const char* text = reinterpret_cast<const char*>(d.initial.data());
-    return std::string(text, strnlen(text, d.initial.size()));
-  }
-  ADD_FAILURE() << "no declaration named " << name;
-  return {};
-}
-
 // The main menu, made the options screen: the select key opens the native options, moves
 // their language one step on and confirms it, which relaunches the program.
 std::vector<uint8_t> LanguageMenuMovie() {
   using namespace disc::swf;
-  const std::string prefix = RelaunchDeclaredText("kSwfCommandPrefix") + ":";
+  const std::string prefix = std::string(disc::kCommandPrefix) + ":";  // the disc's own, given by its table
   disc::SwfWriter m(640, 480, 30, 1);
   m.Tag(2, Rectangle(1, 0, 0, 640, 480, 0x204060));
   m.Tag(34, KeyButton(10, 1,

@@ -610,9 +610,10 @@ OpenResult OpenHost(const Resolved& r, bool write, uint32_t disposition) {
       lock.lock();
     }
   }
-  // What the file is now: a commit may have replaced it since the path was resolved.
+  // What the file is now: on the hard disk a commit may have replaced it since the path was
+  // resolved; the disc does not change while it is mounted, and what its listing says stands.
   EntryKind entry = r.entry;
-  if (!pending && r.folder && !r.name.empty()) entry = r.folder->KindOf(r.name);
+  if (!pending && r.writable && r.folder && !r.name.empty()) entry = r.folder->KindOf(r.name);
   const bool exists = pending || entry != EntryKind::Missing;
   out.existed = exists;
   if (!pending && entry == EntryKind::Folder) {

@@ -253,23 +253,24 @@ TEST_F(ProgramTest, SyntheticGameStartsItsTitleThread) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "CrashDumps"));
 }
 
-// A guest trap in the running game: the title's first initialiser names an address with no
-// routine. The player is told in one sentence where the log is, with no advice they cannot
+// A guest trap in the running game: the title's first initialiser names an address past the
+// title's code, where no routine can be (one inside the code that nothing binds would run the
+// initialisers' logged stand-in). The player is told in one sentence where the log is, with no advice they cannot
 // use; the log keeps the trap and its registers, a dump is written, and the program ends with
 // "Exit (3)".
 TEST_F(ProgramTest, AGuestTrapIsShownLoggedAndDumpedAndEndsTheProgram) {
   boot_test::XbeBuilder xbe = boot_test::XbeBuilder::Minimal();
   constexpr uint32_t kTableSection = 0x1DB000;
   std::vector<uint8_t> table(0x2000, 0);
-  boot_test::XbeBuilder::Put32(table, boot::kTitleInitialisers.begin - kTableSection, 0x11001);
+  boot_test::XbeBuilder::Put32(table, boot::kTitleInitialisers.begin - kTableSection, 0x1C0001);
   xbe.sections.push_back({".init", kTableSection, 0x2000, table});
   folder.Write("assets/default.xbe", xbe.Build());
   // Writing the dump takes Wine's dump writer many seconds over the whole program.
   ProgramRun run = Start({}, L"", 120000);
   ASSERT_TRUE(run.finished) << run.log;
   EXPECT_EQ(run.exitCode, 3u) << run.log;
-  EXPECT_THAT(run.log, HasSubstr("error: guest trap at 00011001: no translated function for indirect-call "
-                                 "target 00011001\r\n"));
+  EXPECT_THAT(run.log, HasSubstr("error: guest trap at 001C0001: no translated function for indirect-call "
+                                 "target 001C0001\r\n"));
   EXPECT_THAT(run.log, HasSubstr("  eax="));
   EXPECT_THAT(run.log, HasSubstr("  esp="));
   const std::string logPath = shell::PathText(folder.path() / "logs" / "halvern.log");
