@@ -54,6 +54,14 @@ namespace {
          0xF;
 }
 
+// fpu::ZeroOrWithin(s, 64), the range tested first: an estimate is almost never zero.
+[[gnu::always_inline]] inline bool VectorRoutinesEstimateBounded(float s) {
+  const uint32_t magnitude = std::bit_cast<uint32_t>(s) << 1;
+  if ((magnitude >> 24) - uint32_t(127 - 64) < uint32_t(2 * 64)) [[likely]]
+    return true;
+  return magnitude == 0;
+}
+
 }  // namespace
 
 double Vec3f::LengthSquared(const X86Context& c, uint32_t self) {
@@ -128,7 +136,7 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
       const float sum = (q.x * q.x + q.y * q.y) + q.z * q.z;
       const float s = float(Estimate::InLineCall(c, std::bit_cast<float>(std::bit_cast<uint32_t>(sum) & 0x7FFFFFFFu)));
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
-      if (fpu::ZeroOrWithin(s, 64) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
+      if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
         return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }
   }
