@@ -39,15 +39,27 @@ namespace {
 
 // Components that are zeros or within [2^-50, 2^50): their squares, the squares' sums and their
 // products with a factor within [2^-64, 2^64) all lie in float's normal range (or are zeros).
-// The three magnitudes are compared at once (a NaN compares false, as an infinity does with the
-// upper bound).
+// The three magnitudes are compared at once as integers: a float's bits moved up by one drop
+// its sign and order as its magnitude (a NaN's or an infinity's lie above the upper bound's),
+// and the range is one unsigned compare, done signed on the bits moved down by 2^31.
 // The components are loaded as the pair and the last, which leaves the fourth lane zero.
 [[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
-  const __m128 xyz = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)), _mm_load_ss(&v.z));
-  const __m128 magnitude = _mm_and_ps(xyz, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-  const __m128 within = _mm_and_ps(_mm_cmpge_ps(magnitude, _mm_set1_ps(0x1p-50f)),
-                                   _mm_cmplt_ps(magnitude, _mm_set1_ps(0x1p50f)));
-  return _mm_movemask_ps(_mm_or_ps(within, _mm_cmpeq_ps(magnitude, _mm_setzero_ps()))) == 0xF;
+  constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-50f) << 1, kHigh = std::bit_cast<uint32_t>(0x1p50f) << 1;
+  const __m128i xyz = _mm_castps_si128(_mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x))),
+                                                     _mm_load_ss(&v.z)));
+  const __m128i magnitude = _mm_slli_epi32(xyz, 1);
+  const __m128i within = _mm_cmplt_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(int32_t(0x80000000u - kLow))),
+                                         _mm_set1_epi32(int32_t(0x80000000u + (kHigh - kLow))));
+  return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(within, _mm_cmpeq_epi32(magnitude, _mm_setzero_si128())))) ==
+         0xF;
+}
+
+// fpu::ZeroOrWithin(s, 64), the range tested first: an estimate is almost never zero.
+[[gnu::always_inline]] inline bool VectorRoutinesEstimateBounded(float s) {
+  const uint32_t magnitude = std::bit_cast<uint32_t>(s) << 1;
+  if ((magnitude >> 24) - uint32_t(127 - 64) < uint32_t(2 * 64)) [[likely]]
+    return true;
+  return magnitude == 0;
 }
 
 }  // namespace
@@ -124,7 +136,7 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
       const float sum = (q.x * q.x + q.y * q.y) + q.z * q.z;
       const float s = float(Estimate::InLineCall(c, std::bit_cast<float>(std::bit_cast<uint32_t>(sum) & 0x7FFFFFFFu)));
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
-      if (fpu::ZeroOrWithin(s, 64) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
+      if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
         return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }
   }
