@@ -148,7 +148,8 @@ std::string TextureDamage(uint32_t record, const core::HeldPackItem& item) {
   if (record + 64ull > end) return "its texture record at +" + std::to_string(at) + " runs past its " +
                                    std::to_string(item.size) + " bytes";
   const TextureRecord& r = Record(record);
-  const uint64_t data = uint64_t(record) + r.data;
+  // The title adds the offset in 32 bits.
+  const uint64_t data = uint32_t(record + r.data);
   const uint16_t flags = r.flags;
   if ((flags & kTextureOwnsObjects) && !(flags & kTextureHasPointers)) {
     if (r.width < 1 || r.height < 1)

@@ -489,29 +489,32 @@ std::vector<uint8_t> PictureFile(int16_t width, int16_t height, uint16_t flags, 
 // log with its pack and what is wrong with it, once.
 TEST_F(TextureCacheTest, ADamagedPictureIsNamedWithItsPackOnce) {
   constexpr uint16_t kRaw = kTextureOwnsObjects | kTextureKeepsColours;
-  std::vector<uint8_t> runs = PictureFile(32, 16, kTextureHasPointers, 64, 12);
-  // The tables' pointer, then a run of 4 x 4 pointers that the item does not hold.
-  runs[68] = 0, runs[69] = 0, runs[70] = 3, runs[71] = 3;
+  std::vector<uint8_t> runs = PictureFile(32, 16, kTextureHasPointers, 64, 16);
+  // The tables' pointer, then a run of two pointers; the end of the runs is not in the item
+  // (it is planted right behind it).
+  runs[68] = 0, runs[69] = 0, runs[70] = 1, runs[71] = 0;
+  std::vector<uint8_t> cut = PictureFile(4, 4, kRaw, 64, 0);
+  cut.resize(40);
   const struct {
     const char* item;
     std::vector<uint8_t> file;
     const char* says;
   } cases[] = {
-      {"dmg_cut.tex", std::vector<uint8_t>(PictureFile(4, 4, kRaw, 64, 0).begin(),
-                                           PictureFile(4, 4, kRaw, 64, 0).begin() + 40),
+      {"dmg_cut.tex", cut,
        "its texture record at +0 runs past its 40 bytes"},
       {"dmg_size.tex", PictureFile(0, 4, kRaw, 64, 1024), "its texture record at +0 gives a size of 0x4"},
       {"dmg_texels.tex", PictureFile(4, 4, kRaw, 64, 1034),
        "the palette and texels of its 4x4 texture take 1040 bytes from +64, outside its 1098 bytes"},
       {"dmg_offset.tex", PictureFile(4, 4, kRaw, 0xFFFFFF00u, 1040),
        "the palette and texels of its 4x4 texture take 1040 bytes from -256, outside its 1104 bytes"},
-      {"dmg_runs.tex", runs, "the relocation runs of its texture record at +0 pass its 76 bytes"},
+      {"dmg_runs.tex", runs, "the relocation runs of its texture record at +0 pass its 80 bytes"},
   };
   for (const auto& k : cases) {
     const uint32_t at = testing_packs::PlantPendingItem(*this, "pictures_pack", k.item, k.file);
     const TextureRecord planted = memory::Ref<TextureRecord>(at);
     for (int round = 0; round < 2; ++round) {
       PlantBytes(at, k.file);
+      PlantBytes(at + uint32_t(k.file.size()), {0xFF, 0xFF, 0xFF, 0xFF});
       memory::Ref<TextureRecord>(at).lastUse = 0;
       Prepare(at);
       // The title's preparation is done all the same: the record is marked prepared, its
