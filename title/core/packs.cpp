@@ -85,14 +85,17 @@ uint32_t AsAddress(uint32_t pack, uint32_t word) { return word >= pack ? word : 
 // The item of pack P (of `size` bytes, or its kept size) that holds the address.
 std::optional<HeldPackItem> ItemOfPack(uint32_t pack, uint32_t size, const std::string& packName, uint32_t address) {
   if (size < 4) return std::nullopt;
+  // The items already prepared keep their first sizes though their tails went and the later
+  // items moved down over them: the item holding the address is the one starting nearest below.
   const uint32_t n = std::min(DirCount(pack), (size - 4) / 12);
+  std::optional<HeldPackItem> held;
   for (uint32_t i = 0; i < n; ++i) {
     const PackDirectoryEntry e = DirEntry(pack, i);
     const uint32_t data = AsAddress(pack, e.data);
-    if (address - data >= e.size) continue;
-    return HeldPackItem{packName, memory::ReadGuestCString(AsAddress(pack, e.name), 64), data, e.size};
+    if (address - data >= e.size || (held && data <= held->data)) continue;
+    held = HeldPackItem{packName, memory::ReadGuestCString(AsAddress(pack, e.name), 64), data, e.size};
   }
-  return std::nullopt;
+  return held;
 }
 
 // A directory whose count does not fit the pack: entries past the pack's bytes, or an entry
