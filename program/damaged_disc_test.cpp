@@ -19,6 +19,7 @@
 #include "host/shell/boot.h"
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
+#include "program/disc_items.h"
 #include "program/game_data_disc.h"
 #include "program/synthetic_disc.h"
 
@@ -107,6 +108,24 @@ TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
                                 std::string("error: front end: the movie ") + disc::kMainMenuMovie + " of pack " +
                                     disc::kOpenPack +
                                     " is refused: it does not begin as an uncompressed SWF movie (\"FWS\")\n"),
+              ::testing::ExitedWithCode(0), "");
+  std::error_code ignored;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+}
+
+// The start-up picture cut short of its texels: the title prepares it as it is and the menu
+// comes, and the log names the picture, its pack and what is wrong, once.
+TEST(DamagedDisc, AStartUpPictureCutShortIsNamedOnce) {
+  const std::filesystem::path folder = MadeFolder("hvn-damaged-picture");
+  ASSERT_FALSE(folder.empty());
+  disc::SyntheticDisc d = disc::FrontEndDisc();
+  std::vector<uint8_t> logo = disc::PictureItem(disc::QuadrantPicture(64, 32, {0xFF102030, 0xFF405060, 0xFF708090,
+                                                                               0xFFA0B0C0}));
+  logo.resize(64 + 1024 + 1000);
+  d.packs["boot"].Add("logo.tex", logo);
+  EXPECT_EXIT(BootAndExpectOnce(folder, d,
+                                "error: textures: the picture logo.tex of pack boot is damaged: the palette and texels "
+                                "of its 64x32 texture take 3072 bytes from +64, outside its 2088 bytes\n"),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);

@@ -1,9 +1,13 @@
 #include "title/audio/samples.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "host/runtime/fpu.h"
 #include "title/audio/entries.h"
+#include "title/core/guest_text.h"
+#include "title/core/packs.h"
 #include "title/libs/entries.h"
 
 namespace audio {
@@ -35,6 +39,20 @@ int32_t RegisterSample(X86Context& c, uint32_t name, uint32_t header, uint32_t s
   if (FindSample(c, name) && SampleDuplicateCheck.Get() != 0) return -1;
   if (uint8_t(skip) != 0) return -1;
   Ptr<SampleHeader> h = header;
+  // A sample of the player's disc that the title refuses, or keeps damaged, is named once.
+  if (residentSize < 48) {
+    core::NameDamagedItem("sounds", "sample", header, "is damaged",
+                          "it holds " + std::to_string(residentSize) + " bytes, fewer than its 48-byte header",
+                          core::GuestText(name));
+  } else if (uint8_t(h->formatTag) != kXboxAdpcmTag) {
+    char tag[8];
+    std::snprintf(tag, sizeof tag, "0x%04X", unsigned(uint16_t(h->formatTag)));
+    core::NameDamagedItem("sounds", "sample", header, "is refused",
+                          std::string("its format is not Xbox ADPCM (format tag ") + tag + ")", core::GuestText(name));
+  } else if (h->bytesPerSecond == 0) {
+    core::NameDamagedItem("sounds", "sample", header, "is damaged", "its rate of bytes a second is 0",
+                          core::GuestText(name));
+  }
   if (uint8_t(h->formatTag) != kXboxAdpcmTag) return -1;
   // The table is fixed; a sample beyond it is refused rather than written past the end.
   uint32_t index = SampleCount.Get();

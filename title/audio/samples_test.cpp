@@ -1,5 +1,6 @@
 #include "title/audio/samples.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "title/audio/entries.h"
 #include "title/audio/voices.h"
 #include "title/core/packs.h"
+#include "title/core/test_packs.h"
 
 namespace audio {
 namespace {
@@ -161,6 +163,65 @@ TEST_F(SamplesTest, LevelsAndPitches) {
   for (Pitch p : {Pitch{8.0f, 48000, 8191}, Pitch{1.0f, 24000, -4096}, Pitch{1.0f, 48000, 0},
                   Pitch{2.0f, 48000, 4096}})
     EXPECT_EQ(SamplePitch(c, p.factor, p.rate), p.pitch) << p.factor << " @ " << p.rate;
+}
+
+// A sample of the player's disc that the title refuses, or keeps though it is damaged, is
+// named in the log with its pack and what is wrong with it, once; the title's answer stays
+// its own.
+TEST_F(SamplesTest, ADamagedSampleIsNamedWithItsPackOnce) {
+  auto wave = [](uint16_t tag, uint32_t perSecond, size_t size) {
+    std::vector<uint8_t> b(size, 0x5A);
+    const uint8_t head[] = {'R', 'I', 'F', 'F'};
+    std::memcpy(b.data(), head, 4);
+    std::memcpy(b.data() + 20, &tag, 2);
+    const uint32_t rate = 22050, dataSize = 300;
+    std::memcpy(b.data() + 24, &rate, 4);
+    std::memcpy(b.data() + 28, &perSecond, 4);
+    if (size >= 48) std::memcpy(b.data() + 44, &dataSize, 4);
+    return b;
+  };
+  const struct {
+    const char* item;
+    std::vector<uint8_t> file;
+    int32_t result;
+    const char* says;
+  } cases[] = {
+      {"dmg_tag.wav", wave(0x0001, 11025, 400), -1, "is refused: its format is not Xbox ADPCM (format tag 0x0001)"},
+      {"dmg_noise.wav", wave(0x93C4, 11025, 400), -1, "is refused: its format is not Xbox ADPCM (format tag 0x93C4)"},
+      {"dmg_rate.wav", wave(0x0069, 0, 400), 0, "is damaged: its rate of bytes a second is 0"},
+      {"dmg_cut.wav", wave(0x0069, 11025, 40), 0, "is damaged: it holds 40 bytes, fewer than its 48-byte header"},
+  };
+  SampleDuplicateCheck = 0;
+  for (const auto& k : cases) {
+    const uint32_t at = testing_packs::PlantPendingItem(*this, "sounds_pack", k.item, k.file);
+    const uint32_t name = core::PendingPackBuffer + 64;
+    for (int round = 0; round < 2; ++round) {
+      PlantBytes(at, k.file);
+      const uint32_t count = SampleCount.Get();
+      EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kRegisterAt, name, at, 0u,
+                                                                               uint32_t(k.file.size()))),
+                k.result)
+          << k.item;
+      EXPECT_EQ(SampleCount.Get(), count + (k.result == 0 ? 1 : 0)) << k.item;
+    }
+    EXPECT_EQ(testing_packs::LinesEndingWith(*this, std::string("error: sounds: the sample ") + k.item +
+                                                        " of pack sounds_pack " + k.says + "\n"),
+              1)
+        << k.item;
+  }
+  // A sample skipped as the loader asks, and a sound one, say nothing.
+  const uint32_t skipped = testing_packs::PlantPendingItem(*this, "sounds_pack", "skipped.wav", wave(0x0001, 11025, 400));
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kRegisterAt, core::PendingPackBuffer + 64,
+                                                                           skipped, 1u, 400u)),
+            -1);
+  const uint32_t sound = testing_packs::PlantPendingItem(*this, "sounds_pack", "sound.wav", wave(0x0069, 11025, 400));
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(kRegisterAt, core::PendingPackBuffer + 64,
+                                                                           sound, 0u, 400u)),
+            0);
+  for (const std::string& l : LogLines()) {
+    EXPECT_EQ(l.find("skipped.wav"), std::string::npos) << l;
+    EXPECT_EQ(l.find("sound.wav"), std::string::npos) << l;
+  }
 }
 
 }  // namespace

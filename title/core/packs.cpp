@@ -1,6 +1,11 @@
 #include "title/core/packs.h"
 
+#include <algorithm>
+#include <mutex>
+#include <set>
+
 #include "host/runtime/game_data.h"
+#include "host/shell/log.h"
 #include "title/core/guest_text.h"
 #include "title/core/pack_reader.h"
 #include "title/libs/entries.h"
@@ -50,7 +55,110 @@ uint32_t TextDatabaseSlot(X86Context& c, uint32_t db, uint32_t slot) {
   return memory::Load32(memory::Load32(db) + 4 * slot);
 }
 
+// The pack whose items are being prepared, with its file size and name: the one read in or
+// the archive's current one. The host's own record, for naming what is damaged in it.
+struct PreparedPack {
+  uint32_t buffer = 0, size = 0;
+  std::string name;
+};
+PreparedPack& Preparing() {
+  static PreparedPack* p = new PreparedPack;
+  return *p;
+}
+class PreparingPack {
+ public:
+  PreparingPack(uint32_t buffer, uint32_t size, std::string name) { Preparing() = {buffer, size, std::move(name)}; }
+  ~PreparingPack() { Preparing() = {}; }
+};
+
+// Once per key of the damaged things named.
+bool FirstTimeNamed(const std::string& key) {
+  static std::mutex named;
+  static std::set<std::string>* seen = new std::set<std::string>;
+  std::lock_guard lock(named);
+  return seen->insert(key).second;
+}
+
+// A directory entry's word is an offset in the file until FixupPack makes it an address.
+uint32_t AsAddress(uint32_t pack, uint32_t word) { return word >= pack ? word : pack + word; }
+
+// The item of pack P (of `size` bytes, or its kept size) that holds the address.
+std::optional<HeldPackItem> ItemOfPack(uint32_t pack, uint32_t size, const std::string& packName, uint32_t address) {
+  if (size < 4) return std::nullopt;
+  // The items already prepared keep their first sizes though their tails went and the later
+  // items moved down over them: the item holding the address is the one starting nearest below.
+  const uint32_t n = std::min(DirCount(pack), (size - 4) / 12);
+  std::optional<HeldPackItem> held;
+  for (uint32_t i = 0; i < n; ++i) {
+    const PackDirectoryEntry e = DirEntry(pack, i);
+    const uint32_t data = AsAddress(pack, e.data);
+    if (address - data >= e.size || (held && data <= held->data)) continue;
+    held = HeldPackItem{packName, memory::ReadGuestCString(AsAddress(pack, e.name), 64), data, e.size};
+  }
+  return held;
+}
+
+// A directory whose count does not fit the pack: entries past the pack's bytes, or an entry
+// left out after the last one counted. The title goes on with the count as it is.
+void CheckDirectoryCount(uint32_t pack) {
+  const PreparedPack& p = Preparing();
+  if (pack == 0 || pack != p.buffer) return;
+  const uint32_t n = DirCount(pack), size = p.size;
+  std::string what;
+  auto inside = [size](uint32_t offset, uint32_t length) { return offset <= size && length <= size - offset; };
+  if (!inside(4, 12 * n)) {
+    what = "its directory gives " + std::to_string(n) + " items, more than its " + std::to_string(size) +
+           " bytes hold";
+  } else {
+    uint32_t lastData = 0;
+    for (uint32_t i = 0; i < n && what.empty(); ++i) {
+      const PackDirectoryEntry e = DirEntry(pack, i);
+      if (!inside(e.name, 1) || !inside(e.data, e.size))
+        what = "its directory gives " + std::to_string(n) + " items, but item " + std::to_string(i + 1) +
+               " lies outside its " + std::to_string(size) + " bytes";
+      lastData = e.data;
+    }
+    // One more entry right behind the counted ones whose name and bytes lie in the pack,
+    // after the last item's, is an item the count leaves out.
+    const uint32_t next = 4 + 12 * n;
+    if (what.empty() && inside(next, 12)) {
+      const PackDirectoryEntry e = memory::Load<PackDirectoryEntry>(pack + next);
+      const bool named = e.name >= next + 12 && inside(e.name, 1) && memory::Load8(pack + e.name) != 0;
+      if (named && e.size != 0 && e.data > lastData && inside(e.data, e.size)) {
+        const std::string name = memory::ReadGuestCString(pack + e.name, std::min<uint32_t>(64, size - e.name));
+        if (name.size() < size - e.name)
+          what = "its directory gives " + std::to_string(n) + " items, but item " + name + " follows them";
+      }
+    }
+  }
+  if (what.empty() || !FirstTimeNamed("pack/" + p.name)) return;
+  log::Print(log::kError, "files: the pack %s is damaged: %s", p.name.c_str(), what.c_str());
+}
+
 }  // namespace
+
+std::optional<HeldPackItem> PackItemHolding(uint32_t address) {
+  const PreparedPack& p = Preparing();
+  if (p.buffer != 0 && address - p.buffer < p.size) return ItemOfPack(p.buffer, p.size, p.name, address);
+  if (PendingPackBuffer != 0 && address - PendingPackBuffer < PendingPackSize)
+    return ItemOfPack(PendingPackBuffer, PendingPackSize, memory::ReadGuestCString(kPendingPackName, 16), address);
+  for (int32_t i = 0; i < PackCount && i < kPackTableSize; ++i) {
+    const PackEntry& e = PackTableEntry(i);
+    if (e.data == 0 || (e.flags & 1) != 0 || address - e.data >= e.keptSize) continue;
+    return ItemOfPack(e.data, e.keptSize, memory::ReadGuestCString(NameField(i), 16), address);
+  }
+  return std::nullopt;
+}
+
+void NameDamagedItem(const char* family, const char* kind, uint32_t address, const char* verdict,
+                     const std::string& what, const std::string& fallbackName) {
+  const std::optional<HeldPackItem> held = PackItemHolding(address);
+  const std::string item = held ? held->item : fallbackName.empty() ? "(without a name)" : fallbackName;
+  const std::string pack = held ? held->pack : std::string();
+  if (!FirstTimeNamed(std::string(kind) + "/" + pack + "/" + item)) return;
+  log::Print(log::kError, "%s: the %s %s%s%s %s: %s", family, kind, item.c_str(), pack.empty() ? "" : " of pack ",
+             pack.c_str(), verdict, what.c_str());
+}
 
 PackItemKind KindOfItemName(uint32_t name) {
   uint32_t dot = 0;
@@ -134,6 +242,7 @@ void ReleasePackItem(X86Context& c, uint32_t data, uint32_t name, uint32_t sizeW
 GUEST_ROUTINE(0x53125, ReleasePackItem, guest::Conv<0, guest::Reg::Edi>);
 
 uint32_t FixupPack(X86Context& c, uint32_t pack) {
+  CheckDirectoryCount(pack);
   uint32_t n = DirCount(pack);
   uint32_t freed = 0, last = 0;
   for (uint32_t i = 0; i < n; ++i) {
@@ -189,7 +298,11 @@ void CompletePackLoad(X86Context& c) {
   PendingPackByte = 0;
   const int32_t s0 = kSoundMemoryFree(c);
   const int32_t m0 = AvailablePhysical(c);
-  const uint32_t freed = FixupPack(c, buffer);
+  uint32_t freed;
+  {
+    PreparingPack preparing(buffer, PendingPackSize, GuestText(kPendingPackName));
+    freed = FixupPack(c, buffer);
+  }
   const int32_t m1 = AvailablePhysical(c);
   PackEntry& entry = PackTableEntry(PackCount);
   entry.physicalMemory = m0 - m1;
@@ -289,7 +402,11 @@ void LoadPackArchive(X86Context& c, uint32_t file) {
     const int32_t s0 = kSoundMemoryFree(c);
     const int32_t m0 = AvailablePhysical(c);
     SetSoundItemFlag();
-    const uint32_t freed = FixupPack(c, buffer);
+    uint32_t freed;
+    {
+      PreparingPack preparing(buffer, size, name);
+      freed = FixupPack(c, buffer);
+    }
     const uint32_t kept = size - freed + 256;
     SoundItemFlag = 0;
     PackRealloc(c, buffer, kept);

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/game_data.h"
@@ -131,6 +133,20 @@ enum PackItemKind : int {
 };
 
 inline PackEntry& PackTableEntry(int32_t i) { return memory::Ref<PackEntry>(kPackTable + 44 * uint32_t(i)); }
+
+// The item of a pack whose bytes hold an address: of the pack being prepared (read in or from
+// the archive) or of one in the table. Host bookkeeping only; nothing of the title's changes.
+struct HeldPackItem {
+  std::string pack, item;
+  uint32_t data = 0, size = 0;
+};
+std::optional<HeldPackItem> PackItemHolding(uint32_t address);
+// A damaged item of the player's disc that the title drops or uses as it is, without a word of
+// its own: one log line, the first time, names the item, its pack and what is wrong with it
+// ("<family>: the <kind> <item> of pack <pack> <verdict>: <what>"). The item is the one holding
+// `address`; without one, `fallbackName` is the item's name and the pack is not named.
+void NameDamagedItem(const char* family, const char* kind, uint32_t address, const char* verdict,
+                     const std::string& what, const std::string& fallbackName = {});
 
 // Run by WaitForPackRead when the pending pack's read has ended.
 void CompletePackLoad(X86Context& c);

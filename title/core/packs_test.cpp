@@ -547,5 +547,58 @@ TEST_F(PacksTest, NamePrefixesAndTheFlagByte) {
   }
 }
 
+// A pack whose directory's count does not fit it is read in as the title has it, and named in
+// the log with what is wrong, once.
+TEST_F(PacksTest, ADirectoryWhoseCountDoesNotFitThePackIsNamedOnce) {
+  auto withCount = [](std::vector<uint8_t> b, uint16_t n) {
+    b[0] = uint8_t(n), b[1] = uint8_t(n >> 8);
+    return b;
+  };
+  const std::vector<uint8_t> three = BuildPack({{"a.k8", 40}, {"b.k8", 50}, {"c.k8", 60}});
+  std::vector<uint8_t> outside = three;
+  // The third item's bytes far past the pack's end.
+  for (int b = 0; b < 4; ++b) outside[4 + 12 * 2 + 4 + b] = uint8_t(0x7FFF0000u >> (8 * b));
+  const std::vector<uint8_t> two = BuildPack({{"a.k8", 40}, {"b.k8", 50}});
+  const struct {
+    const char* pack;
+    std::vector<uint8_t> file;
+    std::string says;
+  } cases[] = {
+      {"dmg_huge.pak", withCount(two, 0x0FFF), "its directory gives 4095 items, more than its " +
+                                                   std::to_string(two.size()) + " bytes hold"},
+      {"dmg_outside.pak", outside, "its directory gives 3 items, but item 3 lies outside its " +
+                                       std::to_string(three.size()) + " bytes"},
+      {"dmg_more.pak", withCount(two, 3), "its directory gives 3 items, but item 3 lies outside its " +
+                                              std::to_string(two.size()) + " bytes"},
+      {"dmg_fewer.pak", withCount(three, 2), "its directory gives 2 items, but item c.k8 follows them"},
+  };
+  for (const auto& k : cases) {
+    AddFile(k.pack, k.file);
+    // The title goes on with the count as it is, where it may stop itself.
+    uint32_t dir = 0;
+    try {
+      dir = Load(k.pack);
+    } catch (const runtime::GuestTrapped&) {
+    }
+    if (std::string(k.pack) == "dmg_fewer.pak") {
+      ASSERT_NE(dir, 0u);
+      EXPECT_EQ(memory::Load16(dir), 2);
+      EXPECT_EQ(FindItem("dmg_fewer.pak", "c.k8"), 0u);
+      // Read in again, it is not named again.
+      Call<guest::Cdecl, void(uint32_t)>(kUnloadPackAt, dir);
+      EXPECT_NE(Load(k.pack), 0u);
+    }
+    if (std::string(k.pack) == "dmg_outside.pak") EXPECT_NE(dir, 0u);
+    int found = 0;
+    for (const std::string& l : LogLines())
+      found += l.ends_with(std::string("error: files: the pack ") + k.pack + " is damaged: " + k.says + "\n");
+    EXPECT_EQ(found, 1) << k.pack;
+  }
+  // A pack whose count fits says nothing.
+  AddFile("sound.pak", three);
+  EXPECT_NE(Load("sound.pak"), 0u);
+  for (const std::string& l : LogLines()) EXPECT_EQ(l.find("sound.pak"), std::string::npos) << l;
+}
+
 }  // namespace
 }  // namespace core

@@ -1,6 +1,9 @@
 #include "title/main/fonts.h"
 
+#include <string>
+
 #include "host/runtime/memory.h"
+#include "title/core/packs.h"
 #include "title/main/entries.h"
 #include "title/platform/entries.h"
 #include "title/core/entries.h"
@@ -14,9 +17,41 @@ Font& FontAt(uint32_t font) { return memory::Ref<Font>(font); }
 FontGlyph GlyphOf(uint32_t font, uint32_t g) { return memory::Load<FontGlyph>(FontAt(font).glyphs + 16 * g); }
 KerningPair PairOf(uint32_t font, uint32_t k) { return memory::Load<KerningPair>(FontAt(font).kerning + 6 * k); }
 
+// What is wrong with a font item of `size` bytes whose offsets are still the file's, or empty.
+std::string FontDamage(uint32_t font, uint32_t size) {
+  if (size < sizeof(Font))
+    return "it holds " + std::to_string(size) + " bytes, fewer than its " + std::to_string(sizeof(Font)) + "-byte header";
+  const Font& f = FontAt(font);
+  auto inside = [size](uint32_t offset, uint64_t length) { return offset <= size && length <= size - offset; };
+  if (f.glyphCount <= 0) return "its glyph count is " + std::to_string(f.glyphCount);
+  if (!inside(f.glyphs, 16ull * uint32_t(f.glyphCount)))
+    return "its table of " + std::to_string(f.glyphCount) + " glyphs at +" + std::to_string(f.glyphs) +
+           " runs past its " + std::to_string(size) + " bytes";
+  if (!inside(f.kerning, 0))
+    return "its kerning table at +" + std::to_string(f.kerning) + " lies past its " + std::to_string(size) + " bytes";
+  if (!inside(f.texture, 64))
+    return "its texture record at +" + std::to_string(f.texture) + " lies past its " + std::to_string(size) + " bytes";
+  for (int code = 0; code < 256; ++code)
+    if (f.map[code] >= f.glyphCount)
+      return "code " + std::to_string(code) + " maps to glyph " + std::to_string(f.map[code]) + " of its " +
+             std::to_string(f.glyphCount);
+  for (int32_t g = 0; g < f.glyphCount; ++g) {
+    const int16_t k = memory::Load<FontGlyph>(font + f.glyphs + 16 * uint32_t(g)).firstPair;
+    if (k >= 0 && !inside(f.kerning, 6ull * (uint32_t(k) + 1)))
+      return "glyph " + std::to_string(g) + "'s kerning pair " + std::to_string(k) + " lies past its " +
+             std::to_string(size) + " bytes";
+  }
+  return {};
+}
+
 }  // namespace
 
 uint32_t FontRelocate(X86Context& c, uint32_t font) {
+  // A damaged font is used as it is; the host names it once.
+  if (const std::optional<core::HeldPackItem> held = core::PackItemHolding(font); held && held->data == font) {
+    const std::string what = FontDamage(font, held->size);
+    if (!what.empty()) core::NameDamagedItem("fonts", "font", font, "is damaged", what);
+  }
   Font& f = FontAt(font);
   f.texture += font;
   f.glyphs += font;

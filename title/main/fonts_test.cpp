@@ -1,8 +1,12 @@
 #include "title/main/fonts.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_packs.h"
 #include "title/main/entries.h"
 #include "title/platform/entries.h"
 
@@ -150,6 +154,78 @@ TEST_F(FontsTest, TheTextStateWordsOfTheImage) {
   EXPECT_EQ(memory::Load32(0x2C1030), 0x40302010u);
   EXPECT_EQ(memory::Load32(0x1DE2D8), 77u);
   EXPECT_EQ(memory::Load32(0x1DE2DC), 77u);
+}
+
+// A font item of the player's disc as the file holds it: 5 glyphs at +540, 3 kerning pairs at
+// +620, the texture record at +640, 704 bytes in all.
+std::vector<uint8_t> FontFile(const std::function<void(Font&, std::vector<uint8_t>&)>& damage = {}) {
+  std::vector<uint8_t> b(704, 0);
+  Font f{};
+  f.glyphCount = 5;
+  f.glyphs = 540;
+  f.kerning = 620;
+  f.texture = 640;
+  for (int16_t& m : f.map) m = int16_t(0x8000);
+  f.map[uint8_t('A')] = 1;
+  f.map[uint8_t('B')] = 2;
+  const FontGlyph glyphs[5] = {{0, 0, 0, 0, 0, 0, 3, -1}, {'A', 0, 10, 2, 18, 0, 10, -1}, {'B', 0, 7, 0, 16, 0, 7, 0},
+                               {'C', 0, 12, 0, 16, 0, 12, 2}, {'-', 0, 4, 0, 16, 0, 4, -1}};
+  std::memcpy(b.data() + 540, glyphs, sizeof glyphs);
+  if (damage) damage(f, b);
+  std::memcpy(b.data(), &f, sizeof f);
+  return b;
+}
+
+// A damaged font of the player's disc is fixed up as the title has it, and named in the log
+// with its pack and what is wrong with it, once.
+TEST_F(FontsTest, ADamagedFontIsNamedWithItsPackOnce) {
+  std::vector<uint32_t> prepared;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x73EE3, [&](uint32_t t) {
+    prepared.push_back(t);
+    return 0u;
+  });
+  const struct {
+    const char* item;
+    std::function<void(Font&, std::vector<uint8_t>&)> damage;
+    const char* says;
+  } cases[] = {
+      {"dmg_cut.trc", [](Font&, std::vector<uint8_t>& b) { b.resize(300); },
+       "it holds 300 bytes, fewer than its 532-byte header"},
+      {"dmg_count.trc", [](Font& f, std::vector<uint8_t>&) { f.glyphCount = -3; }, "its glyph count is -3"},
+      {"dmg_glyphs.trc", [](Font& f, std::vector<uint8_t>&) { f.glyphCount = 40; },
+       "its table of 40 glyphs at +540 runs past its 704 bytes"},
+      {"dmg_kerning.trc", [](Font& f, std::vector<uint8_t>&) { f.kerning = 5000; },
+       "its kerning table at +5000 lies past its 704 bytes"},
+      {"dmg_texture.trc", [](Font& f, std::vector<uint8_t>&) { f.texture = 690; },
+       "its texture record at +690 lies past its 704 bytes"},
+      {"dmg_map.trc", [](Font& f, std::vector<uint8_t>&) { f.map[90] = 9; }, "code 90 maps to glyph 9 of its 5"},
+      {"dmg_pair.trc", [](Font&, std::vector<uint8_t>& b) { b[540 + 16 * 3 + 14] = 200; },
+       "glyph 3's kerning pair 200 lies past its 704 bytes"},
+  };
+  for (const auto& k : cases) {
+    const std::vector<uint8_t> file = FontFile(k.damage);
+    const uint32_t at = testing_packs::PlantPendingItem(*this, "fonts_pack", k.item, file);
+    for (int round = 0; round < 2; ++round) {
+      PlantBytes(at, file);
+      prepared.clear();
+      Call<Cdecl, uint32_t(uint32_t)>(0x3D44A, at);
+      // The title's fix-up is done all the same.
+      Font expected{};
+      std::memcpy(&expected, file.data(), std::min(file.size(), sizeof expected));
+      EXPECT_EQ(prepared, std::vector<uint32_t>{at + expected.texture}) << k.item;
+      EXPECT_EQ(memory::Load32(at + 8), at + expected.glyphs) << k.item;
+      EXPECT_EQ(memory::Load32(at + 12), at + expected.kerning) << k.item;
+      EXPECT_EQ(memory::Load32(at + 16), at + expected.texture) << k.item;
+    }
+    EXPECT_EQ(testing_packs::LinesEndingWith(*this, std::string("error: fonts: the font ") + k.item +
+                                                        " of pack fonts_pack is damaged: " + k.says + "\n"),
+              1)
+        << k.item;
+  }
+  // A sound font says nothing.
+  const uint32_t at = testing_packs::PlantPendingItem(*this, "fonts_pack", "sound.trc", FontFile());
+  Call<Cdecl, uint32_t(uint32_t)>(0x3D44A, at);
+  for (const std::string& l : LogLines()) EXPECT_EQ(l.find("sound.trc"), std::string::npos) << l;
 }
 
 }  // namespace

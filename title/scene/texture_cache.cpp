@@ -3,6 +3,7 @@
 #include "title/scene/texture_cache.h"
 
 #include <algorithm>
+#include <string>
 
 #include "host/runtime/fpu.h"
 #include "host/shell/log.h"
@@ -12,6 +13,7 @@
 #include "title/scene/texture_entries.h"
 #include "title/state/frame.h"
 #include "title/core/entries.h"
+#include "title/core/packs.h"
 #include "title/platform/entries.h"
 
 namespace scene {
@@ -136,6 +138,45 @@ void RelocateRuns(uint32_t data, Relocate relocate) {
   }
 }
 
+std::string Signed(int64_t v) { return (v < 0 ? "" : "+") + std::to_string(v); }
+
+// What is wrong with a texture record of a pack item, its data offset still the file's, or
+// empty. Only what lies in the item is read.
+std::string TextureDamage(uint32_t record, const core::HeldPackItem& item) {
+  const uint64_t end = uint64_t(item.data) + item.size;
+  const uint32_t at = record - item.data;
+  if (record + 64ull > end) return "its texture record at +" + std::to_string(at) + " runs past its " +
+                                   std::to_string(item.size) + " bytes";
+  const TextureRecord& r = Record(record);
+  // The title adds the offset in 32 bits.
+  const uint64_t data = uint32_t(record + r.data);
+  const uint16_t flags = r.flags;
+  if ((flags & kTextureOwnsObjects) && !(flags & kTextureHasPointers)) {
+    if (r.width < 1 || r.height < 1)
+      return "its texture record at +" + std::to_string(at) + " gives a size of " + std::to_string(r.width) + "x" +
+             std::to_string(r.height);
+    const uint64_t need = kPaletteEntries * 4 + uint64_t(r.width) * uint64_t(r.height);
+    if (data < item.data || data + need > end)
+      return "the palette and texels of its " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+             " texture take " + std::to_string(need) + " bytes from " + Signed(int64_t(data) - int64_t(item.data)) +
+             ", outside its " + std::to_string(item.size) + " bytes";
+  } else if (flags & kTextureHasPointers) {
+    const std::string past = "the relocation runs of its texture record at +" + std::to_string(at) +
+                             " pass its " + std::to_string(item.size) + " bytes";
+    if (data < item.data || data + 4 > end) return past;
+    for (uint64_t run = data + 4;;) {
+      if (run + 4 > end) return past;
+      const int8_t x0 = int8_t(memory::Load8(uint32_t(run))), y0 = int8_t(memory::Load8(uint32_t(run + 1)));
+      const int8_t x1 = int8_t(memory::Load8(uint32_t(run + 2))), y1 = int8_t(memory::Load8(uint32_t(run + 3)));
+      if (uint8_t(x0) == 0xFF) break;
+      run += 4;
+      if (y1 < y0 || x1 < x0) continue;
+      run += 4ull * uint32_t(y1 - y0 + 1) * uint32_t(x1 - x0 + 1);
+    }
+  }
+  return {};
+}
+
 void ForgetRingEntry(int32_t index) {
   if (index < 0 || index >= kRingSize) return;
   RingEntry& e = Ring(index);
@@ -169,6 +210,11 @@ uint32_t AdjustedColour(X86Context& c, uint32_t rgba, bool adjust) {
 
 uint32_t PrepareTexture(X86Context& c, uint32_t record) {
   if (Record(record).lastUse != 0) return 0;
+  // A damaged picture of a pack is prepared as it is; the host names it once.
+  if (const std::optional<core::HeldPackItem> held = core::PackItemHolding(record)) {
+    const std::string what = TextureDamage(record, *held);
+    if (!what.empty()) core::NameDamagedItem("textures", "picture", record, "is damaged", what);
+  }
   const uint32_t data = record + Record(record).data;
   Record(record).data = data;
   Record(record).lastUse = -1;

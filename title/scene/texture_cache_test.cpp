@@ -1,8 +1,11 @@
 #include "title/scene/texture_cache.h"
 
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_packs.h"
 #include "title/scene/test_textures.h"
 #include "title/state/frame.h"
 
@@ -470,6 +473,64 @@ TEST_F(TextureCacheTest, TheDecodeHoldIsSuspendedResumedAndSteppedPerFrame) {
     EXPECT_EQ((Call<Cdecl, uint8_t()>(kStepHoldAt)), k.after) << int(k.before);
     EXPECT_EQ(DecodeHoldByte.Get(), k.after);
   }
+}
+
+// A picture item of the player's disc: its 64-byte record (the size, the flags, the data
+// offset), then `bytes` bytes of data.
+std::vector<uint8_t> PictureFile(int16_t width, int16_t height, uint16_t flags, uint32_t offset, size_t bytes) {
+  std::vector<uint8_t> b(64 + bytes, 0);
+  const TextureRecord r{width, height, flags, 0, offset, 0, 0, 0, {}, {}};
+  std::memcpy(b.data(), &r, sizeof r);
+  for (size_t i = 64; i < b.size(); ++i) b[i] = uint8_t(i * 7 + 3);
+  return b;
+}
+
+// A damaged picture of the player's disc is prepared as the title has it, and named in the
+// log with its pack and what is wrong with it, once.
+TEST_F(TextureCacheTest, ADamagedPictureIsNamedWithItsPackOnce) {
+  constexpr uint16_t kRaw = kTextureOwnsObjects | kTextureKeepsColours;
+  std::vector<uint8_t> runs = PictureFile(32, 16, kTextureHasPointers, 64, 16);
+  // The tables' pointer, then a run of two pointers; the end of the runs is not in the item
+  // (it is planted right behind it).
+  runs[68] = 0, runs[69] = 0, runs[70] = 1, runs[71] = 0;
+  std::vector<uint8_t> cut = PictureFile(4, 4, kRaw, 64, 0);
+  cut.resize(40);
+  const struct {
+    const char* item;
+    std::vector<uint8_t> file;
+    const char* says;
+  } cases[] = {
+      {"dmg_cut.tex", cut,
+       "its texture record at +0 runs past its 40 bytes"},
+      {"dmg_size.tex", PictureFile(0, 4, kRaw, 64, 1024), "its texture record at +0 gives a size of 0x4"},
+      {"dmg_texels.tex", PictureFile(4, 4, kRaw, 64, 1034),
+       "the palette and texels of its 4x4 texture take 1040 bytes from +64, outside its 1098 bytes"},
+      {"dmg_offset.tex", PictureFile(4, 4, kRaw, 0xFFFFFF00u, 1040),
+       "the palette and texels of its 4x4 texture take 1040 bytes from -256, outside its 1104 bytes"},
+      {"dmg_runs.tex", runs, "the relocation runs of its texture record at +0 pass its 80 bytes"},
+  };
+  for (const auto& k : cases) {
+    const uint32_t at = testing_packs::PlantPendingItem(*this, "pictures_pack", k.item, k.file);
+    const TextureRecord planted = memory::Ref<TextureRecord>(at);
+    for (int round = 0; round < 2; ++round) {
+      PlantBytes(at, k.file);
+      PlantBytes(at + uint32_t(k.file.size()), {0xFF, 0xFF, 0xFF, 0xFF});
+      memory::Ref<TextureRecord>(at).lastUse = 0;
+      Prepare(at);
+      // The title's preparation is done all the same: the record is marked prepared, its
+      // data word the data's address or the texture made for it.
+      EXPECT_EQ(memory::Ref<TextureRecord>(at).lastUse, -1) << k.item;
+      if (!(planted.flags & kTextureOwnsObjects)) EXPECT_EQ(memory::Ref<TextureRecord>(at).data, at + planted.data);
+    }
+    EXPECT_EQ(testing_packs::LinesEndingWith(*this, std::string("error: textures: the picture ") + k.item +
+                                                        " of pack pictures_pack is damaged: " + k.says + "\n"),
+              1)
+        << k.item;
+  }
+  // A sound picture says nothing.
+  const uint32_t at = testing_packs::PlantPendingItem(*this, "pictures_pack", "sound.tex", PictureFile(4, 4, kRaw, 64, 1040));
+  EXPECT_EQ(Prepare(at), 1u);
+  for (const std::string& l : LogLines()) EXPECT_EQ(l.find("sound.tex"), std::string::npos) << l;
 }
 
 }  // namespace
