@@ -15,6 +15,7 @@
 #include "host/shell/test_files.h"
 #include "program/disc_items.h"
 #include "program/game_data_disc.h"
+#include "program/program_run_win32.h"
 #include "program/synthetic_disc.h"
 
 namespace {
@@ -63,39 +64,17 @@ class RelaunchedProgram : public testing::Test {
       SetEnvironmentVariableW(name, nullptr);
     SetEnvironmentVariableW(L"HVN_GAME_DATA", (folder.path() / "game_data.toml").wstring().c_str());
     SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", (folder.path() / "pad.txt").wstring().c_str());
-    std::wstring line = L"\"" + (folder.path() / "halvern.exe").wstring() + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-    PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.path().c_str(), &startup, &info);
-    CloseHandle(nul);
-    ASSERT_TRUE(started) << GetLastError();
-    CloseHandle(info.hThread);
-    first = info.hProcess;
+    first = program_run::StartHalvern(folder.path());
+    ASSERT_NE(first, nullptr) << GetLastError();
   }
 
   std::string Log() const { return folder.Read("logs/halvern.log"); }
 
   bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return condition();
+    return program_run::WaitFor(condition, limit);
   }
-
   // One line for the diagnostic pad; true once the program has taken it.
-  bool Send(const std::string& command) {
-    folder.Write("pad.txt", command + "\n");
-    return WaitFor([&] { return std::filesystem::file_size(folder.path() / "pad.txt") == 0; }, 20s);
-  }
+  bool Send(const std::string& command) { return program_run::SendPad(folder, command); }
 
   shell_test::ScratchFolder folder;
   HANDLE first = nullptr, second = nullptr;

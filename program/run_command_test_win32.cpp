@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "host/shell/test_files.h"
+#include "program/program_run_win32.h"
 #include "program/synthetic_disc.h"
 
 namespace run_command_test {
@@ -31,37 +32,8 @@ using namespace std::chrono_literals;
 using testing::HasSubstr;
 using testing::Not;
 
-struct Frame {
-  uint32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0xAARRGGBB, top-down
-  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
-};
-
-// The 32-bit BMP files the captures write.
-Frame ReadCapture(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Frame frame;
-  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return frame;
-  auto u32 = [&](size_t at) {
-    uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-  };
-  const uint32_t offset = u32(10), width = u32(18);
-  const int32_t height = int32_t(u32(22));
-  const uint32_t rows = uint32_t(height < 0 ? -height : height);
-  if (bytes.size() < offset + size_t(width) * rows * 4) return frame;
-  frame.width = width;
-  frame.height = rows;
-  frame.pixels.resize(size_t(width) * rows);
-  for (uint32_t y = 0; y < rows; ++y) {
-    const uint32_t source = height < 0 ? y : rows - 1 - y;
-    std::memcpy(&frame.pixels[size_t(y) * width], bytes.data() + offset + size_t(source) * width * 4,
-                size_t(width) * 4);
-  }
-  return frame;
-}
+using Frame = program_run::Capture;
+using program_run::ReadCapture;
 
 int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
@@ -193,54 +165,17 @@ class RunCommand : public testing::Test {
         {L"XBE_CAPTURE_DIR", (folder.path() / "captures").wstring()},
         {L"XBE_CAPTURE_FRAME", L"10"},  // the start-up picture's frame
     });
-    std::wstring line = L"\"" + (folder.path() / "halvern.exe").wstring() + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-    PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                        environment.data(), folder.path().c_str(), &startup, &info);
-    CloseHandle(nul);
-    ASSERT_TRUE(started) << GetLastError();
-    CloseHandle(info.hThread);
-    process = info.hProcess;
+    process = program_run::StartHalvern(folder.path(), environment.data());
+    ASSERT_NE(process, nullptr) << GetLastError();
   }
 
   std::string Log() const { return folder.Read("logs/halvern.log"); }
-  bool Running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
-
+  bool Running() const { return program_run::Running(process); }
   bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (condition()) return true;
-      if (!Running()) return condition();
-      std::this_thread::sleep_for(50ms);
-    }
-    return condition();
+    return program_run::WaitFor(condition, limit, process);
   }
-
-  // The final images of the captures written so far, oldest first.
-  std::vector<std::filesystem::path> Captures() const {
-    std::vector<std::filesystem::path> finals;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "captures", error)) {
-      std::ifstream frame(e.path() / "frame.txt");
-      for (std::string line; std::getline(frame, line);)
-        if (line.starts_with("image ") && line.find("-final.bmp") != std::string::npos)
-          finals.push_back(e.path() / line.substr(6, line.find(' ', 6) - 6));
-    }
-    std::sort(finals.begin(), finals.end());
-    return finals;
-  }
-
-  bool Send(const std::string& command) {
-    folder.Write("pad.txt", command + "\n");
-    return WaitFor([&] { return std::filesystem::file_size(folder.path() / "pad.txt") == 0; }, 20s);
-  }
+  std::vector<std::filesystem::path> Captures() const { return program_run::FinalCaptures(folder.path() / "captures"); }
+  bool Send(const std::string& command) { return program_run::SendPad(folder, command, process); }
 
   shell_test::ScratchFolder folder;
   HANDLE process = nullptr;

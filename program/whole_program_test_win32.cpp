@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "host/shell/test_files.h"
+#include "program/program_run_win32.h"
 #include "program/synthetic_disc.h"
 
 namespace {
@@ -23,36 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 
-struct Image {
-  uint32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0xAARRGGBB, top-down
-  uint32_t At(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
-};
-
-// The 32-bit top-down BMP files the captures write.
-Image ReadBmp(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Image image;
-  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return image;
-  auto u32 = [&](size_t at) {
-    uint32_t v;
-    std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-  };
-  const uint32_t offset = u32(10), width = u32(18);
-  const int32_t height = int32_t(u32(22));
-  const uint32_t rows = uint32_t(height < 0 ? -height : height);
-  if (bytes.size() < offset + size_t(width) * rows * 4) return image;
-  image.width = width;
-  image.height = rows;
-  image.pixels.resize(size_t(width) * rows);
-  for (uint32_t y = 0; y < rows; ++y) {
-    const uint32_t source = height < 0 ? y : rows - 1 - y;
-    std::memcpy(&image.pixels[size_t(y) * width], bytes.data() + offset + size_t(source) * width * 4, size_t(width) * 4);
-  }
-  return image;
-}
+using Image = program_run::Capture;
+using program_run::ReadCapture;
 
 // The centre of the pixels that satisfy a test, or (-1, -1) when none does.
 std::pair<double, double> CentreOf(const Image& image, const std::function<bool(uint32_t)>& test) {
@@ -96,57 +69,18 @@ class SyntheticDiscProgram : public testing::Test {
     std::filesystem::create_directories(folder.path() / "captures");
     SetEnvironmentVariableW(L"XBE_CAPTURE_FRAME", L"10");  // the start-up picture's frame
     SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", PadFile().wstring().c_str());
-    std::wstring line = L"\"" + (folder.path() / "halvern.exe").wstring() + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
-    PROCESS_INFORMATION info{};
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.path().c_str(), &startup, &info);
-    CloseHandle(nul);
-    ASSERT_TRUE(started) << GetLastError();
-    CloseHandle(info.hThread);
-    process = info.hProcess;
+    process = program_run::StartHalvern(folder.path());
+    ASSERT_NE(process, nullptr) << GetLastError();
   }
 
   std::filesystem::path PadFile() const { return folder.path() / "pad.txt"; }
   std::string Log() const { return folder.Read("logs/halvern.log"); }
-  bool Running() const { return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
-
+  bool Running() const { return program_run::Running(process); }
   bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (condition()) return true;
-      if (!Running()) return condition();
-      std::this_thread::sleep_for(50ms);
-    }
-    return condition();
+    return program_run::WaitFor(condition, limit, process);
   }
-
-  // The final images of the captures written so far, oldest first: each capture's folder lists
-  // an image in its frame.txt once the image is written.
-  std::vector<std::filesystem::path> Captures() const {
-    std::vector<std::filesystem::path> finals;
-    std::error_code error;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path() / "captures", error)) {
-      std::ifstream frame(e.path() / "frame.txt");
-      for (std::string line; std::getline(frame, line);)
-        if (line.starts_with("image ") && line.find("-final.bmp") != std::string::npos)
-          finals.push_back(e.path() / line.substr(6, line.find(' ', 6) - 6));
-    }
-    std::sort(finals.begin(), finals.end());
-    return finals;
-  }
-
-  // One line for the diagnostic pad; true once the program has taken it.
-  bool Send(const std::string& command) {
-    folder.Write("pad.txt", command + "\n");
-    return WaitFor([&] { return std::filesystem::file_size(PadFile()) == 0; }, 20s);
-  }
+  std::vector<std::filesystem::path> Captures() const { return program_run::FinalCaptures(folder.path() / "captures"); }
+  bool Send(const std::string& command) { return program_run::SendPad(folder, command, process); }
 
   shell_test::ScratchFolder folder;
   HANDLE process = nullptr;
@@ -156,7 +90,7 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   Start();
   // The tenth presented frame is the start-up picture's.
   ASSERT_TRUE(WaitFor([&] { return !Captures().empty(); }, 60s)) << Log();
-  const Image picture = ReadBmp(Captures().front());
+  const Image picture = ReadCapture(Captures().front());
   ASSERT_GT(picture.width, 0u) << Captures().front();
   // The picture is centred: its four quadrants (red, green, blue leading, then grey) lie
   // around the middle of the frame in their places.
@@ -189,7 +123,7 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
     ASSERT_TRUE(Send("CAPTURE")) << Log();
     ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 30s)) << Log();
     taken = Captures().size();
-    const Image menu = ReadBmp(Captures().back());
+    const Image menu = ReadCapture(Captures().back());
     ASSERT_GT(menu.width, 0u);
     cursor = CentreOf(menu, [](uint32_t c) { return R(c) > 2 * B(c) && G(c) > 2 * B(c) && R(c) > 48; });
     entries = CentreOf(menu, [](uint32_t c) { return Leads(c, 2); });
