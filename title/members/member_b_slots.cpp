@@ -1,0 +1,30 @@
+// The motion member's virtual table in the image: the slots the damage, movement and world
+// object code call, each one of the member's own routines.
+#include "host/runtime/bind.h"
+#include "title/members/member_b.h"
+
+namespace members {
+namespace {
+
+constexpr uint32_t kBFallSetSlot = 8, kBFallGetSlot = 9;
+constexpr uint32_t kBAddVectorFromAt = 0x103C05, kBSetVectorAt = 0x103C4C, kBGetVectorAt = 0x103C39,
+                   kBSetFallAmountAt = 0x103CAD, kBGetFallAmountAt = 0x103CA9, kBSetFlagsAt = 0x103CBF,
+                   kBGetFlagsAt = 0x103CBB;
+
+GUEST_IMAGE_VTABLE(
+    kMemberBVtable, "MemberB",
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kMemberBSlotAddHit, "MemberB::AddVectorFrom",
+                                                                      kBAddVectorFromAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t owner, uint32_t vector)>(
+        kMemberBSlotSetVector, "MemberB::SetVector", kBSetVectorAt),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t out)>(kMemberBSlotGetVector, "MemberB::GetVector",
+                                                                       kBGetVectorAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, float amount)>(kBFallSetSlot, "MemberB::SetFallAmount",
+                                                                   kBSetFallAmountAt),
+    guest::Slot<guest::Thiscall, double(uint32_t self)>(kBFallGetSlot, "MemberB::GetFallAmount", kBGetFallAmountAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t value)>(kMemberBSlotSetFlags, "MemberB::SetFlags",
+                                                                     kBSetFlagsAt),
+    guest::Slot<guest::Thiscall, uint8_t(uint32_t self)>(kMemberBSlotGetFlags, "MemberB::GetFlags", kBGetFlagsAt));
+
+}  // namespace
+}  // namespace members

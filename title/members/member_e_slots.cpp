@@ -1,0 +1,45 @@
+// The holding member's virtual table in the image: the slots the hold's two sides call, with
+// their contracts. Binding, taking, releasing and the stored matrix are the member's own
+// routines; the handle query, the active test and the hand node live at places of the image
+// nothing names, and stand in: the handle and the active byte are the record's own (+4, +8),
+// and the hand node is the model's first node, 0, as the record keeps none.
+#include "host/runtime/bind.h"
+#include "host/runtime/memory.h"
+#include "host/runtime/stand_in.h"
+#include "title/members/member_d.h"
+#include "title/members/member_e.h"
+
+namespace members {
+namespace {
+
+constexpr uint32_t kETable = kMemberEVtable;
+constexpr uint32_t kESetHeldObjectAt = 0x105F6B, kETakeHoldAt = 0x1060EE, kEReleaseAt = 0x1065F0,
+                   kESetStoredMatrixAt = 0x104059, kEGetStoredMatrixAt = 0x10407D;
+
+GUEST_IMAGE_VTABLE(
+    kMemberEVtable, "MemberE",
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t holder, uint32_t object)>(
+        kMemberESlotSetHeld, "MemberE::SetHeldObject", kESetHeldObjectAt),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kMemberESlotHeldHandle, "MemberE slot 2 (held handle)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t holder, uint32_t object)>(
+        kMemberESlotTakeHold, "MemberE::TakeHold", kETakeHoldAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t holder)>(kMemberESlotRelease, "MemberE::Release",
+                                                                      kEReleaseAt),
+    guest::Slot<guest::Thiscall, uint8_t(uint32_t self)>(kMemberESlotActive, "MemberE slot 6 (hold active)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kMemberESlotHandNode, "MemberE slot 7 (hand node)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t matrix)>(
+        kMemberESlotSetStored, "MemberE::SetStoredMatrix", kESetStoredMatrixAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t out)>(kMemberESlotGetStored,
+                                                                   "MemberE::GetStoredMatrix", kEGetStoredMatrixAt));
+
+uint32_t MemberEHeldHandleStandIn(uint32_t self) { return self + offsetof(MemberE, held); }
+uint8_t MemberEActiveStandIn(uint32_t self) { return memory::Ref<MemberE>(self).active != 0 ? 1 : 0; }
+uint32_t MemberEHandNodeStandIn(uint32_t) { return 0; }
+
+}  // namespace
+
+GUEST_STAND_IN_VIRTUAL(kETable, kMemberESlotHeldHandle, MemberEHeldHandleStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kETable, kMemberESlotActive, MemberEActiveStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kETable, kMemberESlotHandNode, MemberEHandNodeStandIn, guest::Thiscall);
+
+}  // namespace members
