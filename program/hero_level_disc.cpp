@@ -117,6 +117,14 @@ void WriteHeroLevel(SyntheticDisc& d) {
   // the mode countdown the front end's teardown starts would arm the level-restart sequence,
   // whose frame callback sends the new level's load down the saved game's path.
   image.Text(0x1B53C8, kFrontEndLevel);
+  // The large value the image holds for "no side was hit" is also the health and energy a
+  // player record is reset to; with it 0 the new game's level change would place no hero.
+  image.F32(0x1B7B5C, 1000.0f);
+  // The hero's construction picks each hero's case from the image's byte table; every hero
+  // here takes the case that keeps its hover bit with lifting class 0.
+  const uint32_t heroCases[] = {0x8376A, 0x83773, 0x8377C, 0x83785};
+  for (uint32_t k = 0; k < 4; ++k) image.U32(0x840FE + 4 * k, heroCases[k]);
+  for (uint32_t hero = 0; hero < 15; ++hero) image.U8(0x8410E + hero, 2);
   image.Text(0x1B53D8, "fe_pack");  // the pack the title level loads besides
   d.packs["fe_pack"];
   const std::string name = kGameLevel;

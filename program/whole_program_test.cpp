@@ -304,6 +304,7 @@ std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::
 
 // The heroes' animation tables, and the level-restart sequence's frame callback.
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kRestartSequence = 0x45E98;
+constexpr uint32_t kHeroPacksLoaded = 0x2C2F70, kPlayerResetHealth = 0x1B7B5C, kHeroTable = 0x1BA2BC;
 
 void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesystem::path& folder) {
   Program program(folder);
@@ -339,13 +340,16 @@ void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesyste
 
   // The load takes the level pack, the loading screen with its background, logo and flag, and
   // the pack every hero's load starts with; the player plays hero 0, whose animation table names
-  // its model. The load then goes down the saved game's path: the level-restart sequence's frame
-  // callback is registered by then, and that path asks for a pack named by a save there is not,
-  // so the title stops at its read-error screen.
-  ASSERT_TRUE(WaitFor([&] { return program.Log().find("it stops at its read-error screen") != std::string::npos; },
-                      30s))
-      << program.Log();
-  EXPECT_EQ(g_traps.load(), 0) << "no trap on the way: the hero's table and the slots it reaches are there";
+  // its model. The player records were reset to the health the image holds, so the level change
+  // places hero 0: with a hero to come no restart is armed, and the load is a new game's, not a
+  // saved game's. The hero's construction then calls slot 19 of its own table (the blocker mask
+  // the grid stamp reads), which nothing binds, and the title thread stops there.
+  ASSERT_TRUE(WaitFor([] { return g_traps.load() != 0; }, 30s)) << program.Log();
+  {
+    std::lock_guard lock(g_trapLock);
+    EXPECT_EQ(g_firstTrap.message, "no translated function for indirect-call target 00000000") << program.Log();
+    EXPECT_EQ(memory::Load32(kHeroTable + 4 * 19), 0u) << "the hero's own table holds nothing in slot 19";
+  }
   EXPECT_TRUE(PackLoaded(gameLevel + ".lvl"));
   ASSERT_NE(scene::CurrentLevelGeometry.Get(), 0u) << "the level's scene is taken";
   EXPECT_EQ(memory::Ref<scene::LevelGeometry>(scene::CurrentLevelGeometry.Get()).patchCount, 1) << "with its floor";
@@ -355,13 +359,17 @@ void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesyste
   EXPECT_NE(mainloop::LoadingModel.Get(), 0u) << "the flag is built";
   EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, 0);
   EXPECT_EQ(memory::ReadGuestCString(memory::Load32(memory::Load32(kHeroAnimationTables)), 32), "hero0.mdl");
+  EXPECT_EQ(memory::Load32(kHeroPacksLoaded), 1u) << "the hero's packs are loaded";
+  EXPECT_EQ(hero::PlayerSlotOf(0).health, memory::LoadF32(kPlayerResetHealth)) << "the record's reset health";
+  EXPECT_GT(hero::PlayerSlotOf(0).health, 0.0f) << "so the level change places the hero";
   bool restartArmed = false;
   for (int32_t i = 0; i < state::FrameCallbackCount.Get() && i < state::kFrameCallbackCapacity; ++i)
     restartArmed |= memory::Ref<state::FrameCallback>(state::kFrameCallbackTable + 16u * uint32_t(i)).handler ==
                     kRestartSequence;
-  EXPECT_TRUE(restartArmed) << "the restart sequence sends the load down the saved game's path";
-  EXPECT_EQ(platform::TheSaveStatus().busy, 1) << "the saved game's path is being taken";
-  program.End(0);
+  EXPECT_FALSE(restartArmed) << "no restart: a hero is on its way";
+  EXPECT_EQ(platform::TheSaveStatus().busy, 0) << "a new game, not a saved one";
+  EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
+  program.End(1);
 }
 
 TEST(WholeProgram, TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition) {
