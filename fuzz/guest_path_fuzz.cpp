@@ -88,9 +88,11 @@ void Check(const Folders& f, const std::string& guestPath) {
     if (::lstat(at.c_str(), &st) != 0) break;
     if (S_ISLNK(st.st_mode)) __builtin_trap();
   }
-  // What exists lies inside once every link is followed.
+  // What exists lies inside once every link is followed. A name the host cannot look at (one
+  // too long, say) does not exist.
   fs::path deepest = r.host;
-  while (!fs::exists(fs::symlink_status(deepest)) && deepest != root) deepest = deepest.parent_path();
+  std::error_code unseen;
+  while (!fs::exists(fs::symlink_status(deepest, unseen)) && deepest != root) deepest = deepest.parent_path();
   const fs::path real = files::RealPath(deepest), realRoot = files::RealPath(root);
   if (real.empty() || !LexicallyInside(realRoot, real)) __builtin_trap();
 }

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <cwctype>
+#include <functional>
+#include <string>
 #include <memory>
 #include <mutex>
 
@@ -28,6 +31,9 @@ struct LogState {
   std::unique_ptr<char[]> buffer;  // file's, of kFileBuffer bytes
   size_t buffered = 0;             // bytes of it not yet written
   std::string path;  // of file
+#ifdef _WIN32
+  HANDLE shared = nullptr;  // the named mutex every process writing this file takes around a write
+#endif
   Clock::time_point start = Clock::now();
   std::atomic<bool> verbose{std::getenv("XBE_VERBOSE") != nullptr};
   std::atomic<bool> quietStderr{false};
@@ -37,6 +43,29 @@ struct LogState {
 LogState& State() {
   static LogState* state = new LogState;  // never destroyed: threads may log during exit
   return *state;
+}
+
+// Writes what the file's buffer holds. On Windows the C library puts an appending write at
+// the end by moving to the end first and then writing there, which another process writing
+// the same file (the instance that relaunched this one) can slip between: a named mutex of
+// the file's path, taken by every instance around each write, keeps the two steps together.
+void FlushFile(LogState& s, bool close) {
+  if (!s.file) return;
+#ifdef _WIN32
+  const DWORD waited = s.shared ? WaitForSingleObject(s.shared, 5000) : WAIT_FAILED;
+#endif
+  if (close)
+    std::fclose(s.file);
+  else
+    std::fflush(s.file);
+#ifdef _WIN32
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(s.shared);
+  if (close && s.shared) {
+    CloseHandle(s.shared);
+    s.shared = nullptr;
+  }
+#endif
+  if (close) s.file = nullptr;
 }
 
 // Started with the program's static initialisation, so the seconds count from start-up.
@@ -100,8 +129,15 @@ bool log::OpenFile(const std::string& path, bool append) {
   // never mix.
   auto buffer = std::make_unique<char[]>(kFileBuffer);
   std::setvbuf(f, buffer.get(), _IOFBF, kFileBuffer);
-  if (s.file) std::fclose(s.file);
+  FlushFile(s, true);
   s.file = f;
+#ifdef _WIN32
+  std::wstring key = L"Local\\halvern-log-";
+  std::wstring folded = wide;
+  for (wchar_t& ch : folded) ch = ch == L'/' ? L'\\' : wchar_t(towlower(ch));
+  key += std::to_wstring(std::hash<std::wstring>{}(folded));
+  s.shared = CreateMutexW(nullptr, FALSE, key.c_str());
+#endif
   s.buffer = std::move(buffer);
   s.buffered = 0;
   s.path = path;
@@ -111,8 +147,7 @@ bool log::OpenFile(const std::string& path, bool append) {
 void log::CloseFile() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
+  FlushFile(s, true);
   s.path.clear();
 }
 
@@ -125,7 +160,7 @@ std::string log::FilePath() {
 void log::Flush() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fflush(s.file);
+  FlushFile(s, false);
   s.buffered = 0;
   std::fflush(stderr);
 }
@@ -155,7 +190,7 @@ void log::PrintV(int level, const char* format, va_list args) {
     // A line that would not fit in what is left of the buffer goes out after the lines before
     // it, never split across two writes.
     if (s.buffered + used > kFileBuffer) {
-      std::fflush(s.file);
+      FlushFile(s, false);
       s.buffered = 0;
     }
     std::fwrite(bytes, 1, used, s.file);
@@ -163,7 +198,7 @@ void log::PrintV(int level, const char* format, va_list args) {
     // Errors and the information lines reach the file at once, so a program that hangs or is
     // ended from outside still leaves them; the detail lines stay buffered.
     if (level >= kError) {
-      std::fflush(s.file);
+      FlushFile(s, false);
       s.buffered = 0;
     }
   }
