@@ -62,9 +62,7 @@ std::vector<uint8_t> NoiseBytes(size_t size) {
 // child ends with 0 when it does, once, and nothing trapped.
 [[noreturn]] void BootAndExpectOnce(const std::filesystem::path& folder, const disc::SyntheticDisc& d,
                                     const std::string& line) {
-  d.WriteTo(folder / "game");
-  d.WriteGameData(folder / "game_data.toml");
-  setenv("HVN_GAME_DATA", (folder / "game_data.toml").c_str(), 1);
+  disc::WriteProgramFolder(d, folder);
   log::OpenFile((folder / "halvern.log").string());
   runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
     ++g_damagedDiscTraps;

@@ -45,8 +45,7 @@ class RelaunchedProgram : public testing::Test {
   void SetUp() override {
     disc::SyntheticDisc d = disc::FrontEndDisc();
     d.packs[disc::kOpenPack].Add(disc::kMainMenuMovie, LanguageMenuMovie());
-    d.WriteTo(folder.path() / "assets");
-    d.WriteGameData(folder.path() / "game_data.toml");
+    disc::WriteProgramFolder(d, folder.path(), "assets");
     shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe");
   }
   void TearDown() override {
@@ -62,7 +61,6 @@ class RelaunchedProgram : public testing::Test {
     SetEnvironmentVariableW(L"HVN_NONINTERACTIVE", L"1");
     for (const wchar_t* name : {L"HVN_ASSET_DIR", L"HVN_BOOT_ONLY", L"XBE_CAPTURE_DIR"})
       SetEnvironmentVariableW(name, nullptr);
-    SetEnvironmentVariableW(L"HVN_GAME_DATA", (folder.path() / "game_data.toml").wstring().c_str());
     SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", (folder.path() / "pad.txt").wstring().c_str());
     first = program_run::StartHalvern(folder.path());
     ASSERT_NE(first, nullptr) << GetLastError();

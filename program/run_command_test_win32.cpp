@@ -143,8 +143,7 @@ class RunCommand : public testing::Test {
  protected:
   void SetUp() override {
     const disc::SyntheticDisc d = disc::FrontEndDisc();
-    d.WriteTo(folder.path() / "assets");
-    d.WriteGameData(folder.path() / "game_data.toml");
+    disc::WriteProgramFolder(d, folder.path(), "assets");
     // The program and what ships beside it; nothing of the tests.
     shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe", false);
     std::filesystem::create_directories(folder.path() / "captures");
