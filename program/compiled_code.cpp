@@ -167,6 +167,9 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
     if (Prefixed(name, "at_", &entry)) {
     } else if (VirtualName(name, &table, &slot)) {
       entry = site.virtualEntry(table, slot, uint32_t(section.bytes.size()));
+    } else if (name.rfind("in_", 0) == 0 && name.size() > 3) {
+      if (!site.freeEntry) throw std::runtime_error("compiled object: no free code for routine " + name);
+      entry = site.freeEntry(name, uint32_t(section.bytes.size()));
     } else {
       throw std::runtime_error("compiled object: routine " + name + " is named after no entry");
     }
@@ -197,6 +200,10 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
     const std::string name = Undecorated(sym.name);
     uint32_t hex = 0;
     if (Prefixed(name, "call_", &hex) || Prefixed(name, "w_", &hex)) return hex;
+    if (name.rfind("in_", 0) == 0) {
+      if (!site.placedEntry) throw std::runtime_error("compiled object: no placed routine " + name);
+      return site.placedEntry(name);
+    }
     if (name.rfind("x_", 0) == 0) {
       auto it = outside.find(name);
       if (it == outside.end()) it = outside.emplace(name, kOutsideCallsBegin + 16 * uint32_t(outside.size())).first;

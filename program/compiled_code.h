@@ -10,6 +10,8 @@
 // - at_<hex>: a routine, placed at guest entry <hex>;
 // - vt_<table>_<slot>: a routine reached through a slot of a virtual table of the image, placed
 //   where the caller says (the slot is written to name it);
+// - in_<name>: a routine of the title whose entry no description gives, placed in free code
+//   where the caller says; another object's code calls it by the same name once it is placed;
 // - call_<hex>: a routine of another family, called at its guest entry <hex>;
 // - x_<name>: a routine whose entry the image does not give here, called outside the code;
 // - w_<hex>: a word of the image at <hex>;
@@ -50,7 +52,7 @@ struct DataSymbol {
 };
 
 struct PlacedRoutine {
-  std::string name;  // at_148B31, vt_1B9F3C_22
+  std::string name;  // at_148B31, vt_1B9F3C_22, in_RunOptionCommand
   uint32_t entry = 0, size = 0;
 };
 
@@ -64,6 +66,10 @@ struct CodeSite {
   std::function<uint32_t(const DataSymbol& symbol)> dataAddress;
   // The entry of a vt_ routine of `size` bytes (the caller writes its slot).
   std::function<uint32_t(uint32_t table, uint32_t slot, uint32_t size)> virtualEntry;
+  // The entry of an in_ routine of `size` bytes, and the entry of one an object placed before
+  // (for a call from another object's code).
+  std::function<uint32_t(const std::string& name, uint32_t size)> freeEntry;
+  std::function<uint32_t(const std::string& name)> placedEntry;
 };
 
 class CompiledCode {

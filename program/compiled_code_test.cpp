@@ -182,6 +182,12 @@ class CompiledImage {
       memory::Store32(table + 4 * slot, entry);
       return entry;
     };
+    site.freeEntry = [&](const std::string& name, uint32_t size) { return routines_[name] = FreeCode(size); };
+    site.placedEntry = [&](const std::string& name) {
+      auto it = routines_.find(name);
+      if (it == routines_.end()) ADD_FAILURE() << name << " is called before it is placed";
+      return it == routines_.end() ? 0u : it->second;
+    };
     return code.Place(site);
   }
 
@@ -194,6 +200,7 @@ class CompiledImage {
   uint32_t nextVariable_ = 0x4A0000;
   uint32_t nextCode_ = ImageBuilder::kCodeBegin;
   std::map<std::string, uint32_t> addresses_;
+  std::map<std::string, uint32_t> routines_;  // in_ routines, by name
   std::vector<Planted> planted_;
 };
 
@@ -213,10 +220,13 @@ void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
 }
 
 // The files whose routines hold the program's locators: those on the whole program's path
-// (the front end, the game session, the model shadows, the level's scripts) and a sample of
-// every kind of reference.
-const char* const kLocatorFiles[] = {"front_end", "game_session", "model_shadows", "level_scripts", "packs", "heap",
-                                     "automap", "platform", "effect_routines", "virtual_slots", "characters"};
+// (the front end, its command dispatcher and routines, the game session, the model shadows, the
+// level's scripts) and a sample of every kind of reference. A file's routines are placed before
+// a later file's calls of them.
+const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
+                                     "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
+                                     "effect_routines", "virtual_slots", "characters", "hero_stat_names",
+                                     "hero_powers"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "host/runtime/dispatch.h"
 #include "host/runtime/globals.h"
 #include "host/shaders/test_encoding.h"
 #include "program/compiled_code.h"
@@ -157,9 +158,33 @@ std::vector<uint8_t> FloatBytes(float f) {
 // disc never writes (only their addresses are in the code).
 constexpr uint32_t kCompiledVariablesBegin = ImageBuilder::kDataEnd - 0x2000;
 
+// Where the compiled routines no description gives an entry for go: stretches of the code from
+// here up that hold no routine of the program and no byte the disc wrote, with room after each
+// so that a walk of its code ends at its last byte rather than running into the next.
+constexpr uint32_t kFreeCodeBegin = 0x100000;
+uint32_t FreeCode(const SyntheticDisc& d, uint32_t& next, uint32_t size) {
+  for (uint32_t at = (next + 15) & ~15u; at + size + 16 < ImageBuilder::kCodeEnd; at += 16) {
+    bool free = d.image.Unwritten(at, size + 16);
+    for (uint32_t a = at; a < at + size + 16 && free; ++a) free = dispatch::FindFunction(a) == nullptr;
+    if (free) {
+      next = at + size + 16;
+      return at;
+    }
+  }
+  throw std::logic_error("the image's code has no free stretch of " + std::to_string(size) + " bytes");
+}
+
+// What the placement of the compiled objects keeps from one object to the next.
+struct CompiledPlacement {
+  uint32_t nextVariable = 0;
+  uint32_t nextCode = kFreeCodeBegin;
+  std::map<std::string, uint32_t> routines;  // in_ routines, by name
+};
+
 // Places a compiled object's routines at their entries and its references where the disc puts
 // their values.
-void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValues& own, uint32_t& nextVariable) {
+void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValues& own, CompiledPlacement& p) {
+  uint32_t& nextVariable = p.nextVariable;
   const CompiledObject& o = FindCompiledObject(file, level);
   CompiledCode code({o.bytes, o.size});
   std::map<std::string, uint32_t> placed;
@@ -188,6 +213,12 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValue
   };
   site.virtualEntry = [](uint32_t, uint32_t, uint32_t) -> uint32_t {
     throw std::logic_error("the disc places no routine of a virtual slot");
+  };
+  site.freeEntry = [&](const std::string& name, uint32_t size) { return p.routines[name] = FreeCode(d, p.nextCode, size); };
+  site.placedEntry = [&](const std::string& name) -> uint32_t {
+    auto it = p.routines.find(name);
+    if (it == p.routines.end()) throw std::logic_error("the disc calls " + name + " before it places it");
+    return it->second;
   };
   code.Place(site);
 }
@@ -231,7 +262,7 @@ void WriteFrontEndNames(SyntheticDisc& d, int level) {
     const uint32_t at = PlaceText(d, screen);
     std::memcpy(screens.data() + 4 * slot++, &at, 4);
   }
-  const OwnValues own = {
+  OwnValues own = {
       {"kFrontEndStartupItems[0]", TextBytes(kStartupPack)},
       {"kFrontEndStartupItems[1]", TextBytes(kEnterMovie)},
       {"kFrontEndStartupItems[3]", TextBytes(kScreenMovie)},
@@ -266,13 +297,35 @@ void WriteFrontEndNames(SyntheticDisc& d, int level) {
       {"kLevelEntryName2", TextBytes(kLevelEntrySecond)},
       {"kObjectTableName", TextBytes("lv_objects")},
   };
-  uint32_t nextVariable = kCompiledVariablesBegin;
-  for (const char* file : {"front_end", "game_session", "model_shadows", "level_scripts"})
-    PlaceCompiled(d, file, level, own, nextVariable);
-  // What no locator reaches: the front-end commands' prefix, the name of the command that sets
-  // up the players, and the session's background movie.
+  // The menu commands' routing prefixes and the names each command routine compares, the disc's
+  // own (the command that sets up the players among them); the late-letter routine's variable
+  // and the set text it stores.
+  const std::vector<uint8_t> prefixes[] = {TextBytes("QRY"), TextBytes("SET"), TextBytes("CHEAT"), TextBytes("CAPTION")};
+  for (size_t i = 0; i < 4; ++i) own["kFrontEndCommandPrefixes[" + std::to_string(i) + "]"] = prefixes[i];
+  struct Family {
+    const char* name;
+    const char* tag;
+    int count;
+  };
+  const Family families[] = {{"GameState", "st", 12}, {"Option", "op", 11},       {"GameFlag", "fl", 9},
+                             {"Label", "lb", 4},      {"EarlyLetter", "ea", 35}, {"MiddleLetter", "mi", 14},
+                             {"GameAction", "ac", 34}, {"LateLetter", "la", 3}};
+  for (const auto& [family, tag, count] : families)
+    for (int i = 0; i < count; ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "%s_cmd%d", tag, i);
+      own[std::string("k") + family + "CommandNames[" + std::to_string(i) + "]"] = TextBytes(name);
+    }
+  own["kGameActionCommandNames[" + std::to_string(kSetupPlayersCommand) + "]"] = TextBytes(kSetupPlayersName);
+  own["kScreenChangeVariable"] = TextBytes("scr_changed");
+  own["kFrontEndSetText"] = TextBytes("on");
+  CompiledPlacement placement;
+  placement.nextVariable = kCompiledVariablesBegin;
+  for (const char* file : {"front_end", "game_session", "model_shadows", "level_scripts", "front_end_command_routines",
+                           "front_end_commands"})
+    PlaceCompiled(d, file, level, own, placement);
+  // What no locator reaches: the Trace action's command prefix and the session's background movie.
   d.gameData["kSwfCommandPrefix"] = std::string("\"") + kCommandPrefix + "\"";
-  d.gameData["\"kGameActionCommandNames[21]\""] = std::string("\"") + kSetupPlayersName + "\"";
   d.gameData["kSessionMovieDefault"] = "\"mv_plain\"";
 }
 

@@ -35,12 +35,13 @@ inline constexpr const char* kShadowPassItem = "sh_pass";
 // The front-end command that sets up the players: the commands' prefix and the command's name.
 inline constexpr const char* kCommandPrefix = "QXC";
 inline constexpr const char* kSetupPlayersName = "PlayersUp";
+// That command's place among the game-action routine's names.
+inline constexpr int kSetupPlayersCommand = 21;
 
 // The compiled routines' optimisation level the disc carries (1 or 2).
 inline constexpr int kDiscCompiledLevel = 2;
 // The game-data table's entries the disc gives because no locator reaches them, by name.
-inline constexpr const char* kTableOnlyNames[] = {"kSwfCommandPrefix", "kGameActionCommandNames[21]",
-                                                  "kSessionMovieDefault"};
+inline constexpr const char* kTableOnlyNames[] = {"kSwfCommandPrefix", "kSessionMovieDefault"};
 
 // The twelve vertex programs and fourteen pixel-shader definitions, in free read-only data,
 // and their game-data entries.

@@ -51,6 +51,11 @@ void ImageBuilder::F32(uint32_t address, float v) {
   std::memcpy(&bits, &v, 4);
   U32(address, bits);
 }
+bool ImageBuilder::Unwritten(uint32_t address, uint32_t size) const {
+  auto it = bytes_.lower_bound(address);
+  return it == bytes_.end() || it->first - address >= size;
+}
+
 uint32_t ImageBuilder::ReadU32(uint32_t address) const {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) {

@@ -28,6 +28,8 @@ class ImageBuilder {
   void U32(uint32_t address, uint32_t v);
   void F32(uint32_t address, float v);
   uint32_t ReadU32(uint32_t address) const;
+  // No byte of [address, address + size) is written yet.
+  bool Unwritten(uint32_t address, uint32_t size) const;
   // Puts bytes at the next free 16-byte boundary of the constants no routine of the program
   // reads at a fixed address (kFreeConstantsBegin up), and answers where.
   uint32_t PlaceConstant(const std::vector<uint8_t>& bytes);

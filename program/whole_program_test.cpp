@@ -148,7 +148,8 @@ void ExpectTheDiscsOwnNames() {
       {"kShadowPassItemName", 0, disc::kShadowPassItem}, {"kLevelPackFormat", 0, disc::kLevelScriptPackFormat},
       {"kLevelScriptName", 0, disc::kLevelScript},      {"kLevelEntryName1", 0, disc::kLevelEntryFirst},
       {"kLevelEntryName2", 0, disc::kLevelEntrySecond}, {"kSwfCommandPrefix", 0, disc::kCommandPrefix},
-      {"kGameActionCommandNames", 21, disc::kSetupPlayersName},
+      {"kGameActionCommandNames", uint32_t(disc::kSetupPlayersCommand), disc::kSetupPlayersName},
+      {"kFrontEndCommandPrefixes", 3, "CAPTION"},
   };
   for (const Name& n : names) {
     const guest::DataDeclaration& d = Declared(n.declaration);

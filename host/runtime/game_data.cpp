@@ -784,22 +784,86 @@ const x86::Walk* WalkOf(Reading& r, uint32_t routine, std::string* why) {
   return &walk;
 }
 
-// The targets of a routine's calls of the title's own code, in code order: direct calls that
-// go to no known entry of the libraries, and a jump out of the routine into the code (a tail
-// call).
-std::vector<uint32_t> TitleCalls(const Reading& r, uint32_t routine, const x86::Walk& walk) {
+// A routine's calls of the title's own code, in code order, with the index of each call's
+// instruction in the walk: direct calls that go to no known entry of the libraries, and a jump
+// out of the routine into the code (a tail call).
+struct TitleCall {
+  uint32_t target;
+  size_t at;
+};
+std::vector<TitleCall> TitleCallsAt(const Reading& r, uint32_t routine, const x86::Walk& walk) {
   const x86::WalkLimits limits = LimitsOf(r.image);
   auto inCode = [&](uint32_t a) { return a >= limits.codeBegin && a < limits.codeEnd; };
   auto inRoutine = [&](uint32_t a) {
     return inCode(a) && a - routine < limits.span && !(a != routine && limits.otherRoutineAt(a));
   };
-  std::vector<uint32_t> targets;
-  for (const x86::Instruction& in : walk.instructions) {
+  std::vector<TitleCall> calls;
+  for (size_t i = 0; i < walk.instructions.size(); ++i) {
+    const x86::Instruction& in = walk.instructions[i];
     const bool call = in.opcode == 0xE8;
     const bool tail = (in.opcode == 0xE9 || in.opcode == 0xEB) && inCode(in.target) && !inRoutine(in.target);
-    if ((call || tail) && !r.library.count(in.target)) targets.push_back(in.target);
+    if ((call || tail) && !r.library.count(in.target)) calls.push_back({in.target, i});
   }
-  return targets;
+  return calls;
+}
+
+// The first call of the title's code on the path a routine takes when the call at walk index
+// `call` answers 0: eax tested (test eax, eax; or eax, eax; cmp eax, 0) after at most a release
+// of the call's arguments, then a jump on zero (taken) or not zero (not taken), and from there the
+// code in order, through jumps, up to a call; a branch, a return or a way out of the walk first
+// leaves it undecided.
+std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std::vector<TitleCall>& calls,
+                                   std::string* why) {
+  const std::vector<x86::Instruction>& code = walk.instructions;
+  auto next = [&](size_t i) -> std::optional<size_t> {
+    if (i + 1 < code.size() && code[i + 1].address == code[i].address + code[i].length) return i + 1;
+    return std::nullopt;
+  };
+  auto at = [&](uint32_t address) -> std::optional<size_t> {
+    auto it = std::lower_bound(code.begin(), code.end(), address,
+                               [](const x86::Instruction& in, uint32_t a) { return in.address < a; });
+    if (it == code.end() || it->address != address) return std::nullopt;
+    return size_t(it - code.begin());
+  };
+  std::optional<size_t> i = next(call);
+  if (i && (code[*i].opcode == 0x83 || code[*i].opcode == 0x81) && code[*i].modrm == 0xC4) i = next(*i);
+  const bool tested = i && (((code[*i].opcode == 0x85 || code[*i].opcode == 0x09 || code[*i].opcode == 0x0B) &&
+                             code[*i].modrm == 0xC0) ||
+                            (code[*i].opcode == 0x83 && code[*i].modrm == 0xF8 && code[*i].immediate == 0));
+  std::optional<size_t> branch = tested ? next(*i) : std::nullopt;
+  const uint16_t op = branch ? code[*branch].opcode : 0;
+  const bool onZero = op == 0x74 || op == 0x0F84, onNotZero = op == 0x75 || op == 0x0F85;
+  if (!onZero && !onNotZero) {
+    *why = Why("the answer of the call at %08X is not tested for 0 right after it", code[call].address);
+    return std::nullopt;
+  }
+  i = onZero ? at(code[*branch].target) : next(*branch);
+  for (size_t steps = 0; i && steps < code.size(); ++steps) {
+    for (size_t k = 0; k < calls.size(); ++k)
+      if (calls[k].at == *i) return k;
+    const x86::Instruction& in = code[*i];
+    if (in.flow == x86::Flow::kJump) {
+      i = at(in.target);
+    } else if (in.flow == x86::Flow::kNext || in.flow == x86::Flow::kCall) {
+      i = next(*i);
+    } else {
+      break;
+    }
+  }
+  *why = Why("no call of the title's code follows at once when the call at %08X answers 0", code[call].address);
+  return std::nullopt;
+}
+
+// How many times the code of `target` calls `callee` directly, or nothing when it cannot be read.
+std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee);
+
+std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee) {
+  std::string why;
+  const x86::Walk* walk = target >= r.image.codeBegin && target < r.image.codeEnd ? WalkOf(r, target, &why) : nullptr;
+  if (!walk) return std::nullopt;
+  size_t n = 0;
+  for (const x86::Instruction& in : walk->instructions) n += in.opcode == 0xE8 && in.target == callee;
+  return n;
 }
 
 Found FindReference(Reading& r, const Locator& l) {
@@ -827,15 +891,38 @@ Found FindReference(Reading& r, const Locator& l) {
     const CallStep& c = l.calls[step];
     const x86::Walk* walk = WalkOf(r, routine, &f.why);
     if (!walk) return f;
-    const std::vector<uint32_t> targets = TitleCalls(r, routine, *walk);
+    const std::vector<TitleCall> calls = TitleCallsAt(r, routine, *walk);
+    std::vector<uint32_t> targets;
+    for (const TitleCall& t : calls) targets.push_back(t.target);
     if (c.total && targets.size() != c.total) {
       f.why = Why("routine %08X calls the title's routines %zu times, not %u", routine, targets.size(), c.total);
       return f;
+    }
+    if (c.calling) {
+      std::vector<uint32_t> matching;
+      for (uint32_t t : std::set<uint32_t>(targets.begin(), targets.end())) {
+        if (c.other && t == c.other) continue;
+        const std::optional<size_t> n = DirectCallsOf(r, t, c.calling);
+        if (n && *n == c.times) matching.push_back(t);
+      }
+      if (matching.size() != 1) {
+        f.why = Why("%zu of the routines routine %08X calls call %08X %u times, not 1", matching.size(), routine,
+                    c.calling, c.times);
+        return f;
+      }
+      routine = matching[0];
+      continue;
     }
     if (c.nth == 0 || c.nth > targets.size()) {
       f.why = Why("routine %08X calls the title's routines %zu times; this locator follows call %u", routine,
                   targets.size(), c.nth);
       return f;
+    }
+    if (c.whenZero) {
+      const std::optional<size_t> k = CallWhenZero(*walk, calls[c.nth - 1].at, calls, &f.why);
+      if (!k) return f;
+      routine = targets[*k];
+      continue;
     }
     routine = targets[c.nth - 1];
   }
@@ -980,8 +1067,14 @@ std::string LocatorText(const Locator& l) {
                   l.offset);
   for (uint8_t step = 0; step < std::min<uint8_t>(l.callSteps, kMaxCallSteps); ++step) {
     const CallStep& c = l.calls[step];
-    routine = Why("the target of call %u%s of %s", c.nth, c.total ? Why(" (of %u)", c.total).c_str() : "",
-                  routine.c_str());
+    const std::string of = c.total ? Why(" (of %u)", c.total) : std::string();
+    if (c.calling)
+      routine = Why("the routine that calls %08X %u times among the calls%s%s of %s", c.calling, c.times, of.c_str(),
+                    c.other ? Why(" (but %08X)", c.other).c_str() : "", routine.c_str());
+    else if (c.whenZero)
+      routine = Why("the target of the first call when call %u%s answers 0 of %s", c.nth, of.c_str(), routine.c_str());
+    else
+      routine = Why("the target of call %u%s of %s", c.nth, of.c_str(), routine.c_str());
   }
   std::string out;
   const char* word = l.kind == Reference::kCallArgumentWord ? "the word of " : "";

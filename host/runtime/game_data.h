@@ -71,9 +71,17 @@ const char* ReferenceName(Reference kind);
 // one of the host's layers of those libraries) is not counted, nor any call through a register
 // or memory; a jump to another routine that ends a routine (a tail call) counts as its call.
 inline constexpr int kMaxCallSteps = 4;
+// A step may instead pick its call by what a compiler cannot move: the one target among the
+// routine's calls that itself calls a given routine exactly so many times (each routine a
+// dispatcher chooses between compares its own number of names), or the first call on the path
+// the routine takes when its nth call answers 0 (the routine a test of that answer runs), however
+// the compiler lays the branches out.
 struct CallStep {
   uint32_t nth = 0;    // 1: the first call of the title's code
   uint32_t total = 0;  // not 0: the routine must make exactly this many such calls
+  uint32_t calling = 0, times = 0;  // not 0: the one target that calls `calling` exactly `times` times
+  uint32_t other = 0;               // not 0: a target left out of that choice (a routine the pieces locate)
+  bool whenZero = false;            // the first call on the path taken when call nth answers 0
 };
 
 struct Locator {
@@ -129,6 +137,28 @@ struct Locator {
     Locator l = *this;
     if (l.callSteps < kMaxCallSteps) l.calls[l.callSteps++] = CallStep{nth, total};
     else l.callSteps = kMaxCallSteps + 1;  // refused when it is resolved: more steps than a locator keeps
+    return l;
+  }
+
+  // Read in the one target of the routine's calls of the title's code that calls `callee`
+  // directly exactly `times` times (calls of one target count once), leaving out the routine
+  // `other` when it is not 0 (a routine of the same kind that the pieces locate).
+  constexpr Locator ThroughCallThatCalls(uint32_t callee, uint32_t times, uint32_t total = 0, uint32_t other = 0) const {
+    Locator l = ThroughCall(0, total);
+    if (l.callSteps <= kMaxCallSteps) {
+      l.calls[l.callSteps - 1].calling = callee;
+      l.calls[l.callSteps - 1].times = times;
+      l.calls[l.callSteps - 1].other = other;
+    }
+    return l;
+  }
+
+  // Read in the target of the first call of the title's code on the path the routine takes when
+  // its nth such call answers 0 (eax tested against itself or 0 right after it, then a jump on
+  // zero or not zero).
+  constexpr Locator ThroughCallWhenZero(uint32_t nth, uint32_t total = 0) const {
+    Locator l = ThroughCall(nth, total);
+    if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].whenZero = true;
     return l;
   }
 

@@ -166,6 +166,24 @@ GUEST_LOCATE(kGdFollowed, 7, guest::PushedAddress(kFollowing, 1).ThroughCall(1, 
 GUEST_STAND_IN_VALUE(float, kGdHandlerScale, kBlock, 0x1590, 1.0f);
 GUEST_LOCATE(kGdHandlerScale, 0, guest::InTable(kHandlers, 1, 8, 4, guest::FloatRead(0, 1)).ThroughCall(1));
 
+// A chooser: it tests the answers of two calls of kAnswer for 0 (the first with a jump on not
+// zero past the routine it runs on zero, the second with a jump on zero to a jump to it), and
+// runs kThreeCompares between; kOnZeroFirst compares twice, kThreeCompares three times.
+constexpr uint32_t kChooser = kCode + 0x7000, kAnswer = kCode + 0x7100, kOnZeroFirst = kCode + 0x7200,
+                   kOnZeroSecond = kCode + 0x7300, kThreeCompares = kCode + 0x7400, kCompare = kCode + 0x7500;
+constexpr uint32_t kOnZeroFirstText = kReadOnly + 0x800, kOnZeroSecondText = kReadOnly + 0x810,
+                   kThreeText = kReadOnly + 0x820;
+GUEST_STAND_IN_TEXTS(kGdChosen, kBlock, 0x1700, 16, "zerofirst", "zerosecond", "three", "two", "untested", "none",
+                     "several", "butone");
+GUEST_LOCATE(kGdChosen, 0, guest::PushedAddress(kChooser, 1).ThroughCallWhenZero(1, 5));
+GUEST_LOCATE(kGdChosen, 1, guest::PushedAddress(kChooser, 1).ThroughCallWhenZero(3));
+GUEST_LOCATE(kGdChosen, 2, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 3, 5));
+GUEST_LOCATE(kGdChosen, 3, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 2));
+GUEST_LOCATE(kGdChosen, 4, guest::PushedAddress(kChooser, 1).ThroughCallWhenZero(2));
+GUEST_LOCATE(kGdChosen, 5, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 4));
+GUEST_LOCATE(kGdChosen, 6, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0));
+GUEST_LOCATE(kGdChosen, 7, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0, 5, kAnswer));
+
 GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -510,6 +528,50 @@ TEST_F(GameDataTest, ALocatorFollowsTheCallsOfTheTitlesCodeToTheRoutineItReads) 
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdFollowed + 96), "pastlast");
   EXPECT_EQ(Text(kGdFollowed + 112), "wrongtotal");
+}
+
+TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTargetCalls) {
+  Code chooser;
+  chooser.CallTo(kChooser, kAnswer).Raw({0x83, 0xC4, 0x04});  // call 1; add esp, 4
+  chooser.Raw({0x85, 0xC0, 0x75, 0x05});                      // test eax, eax; jne past the call
+  chooser.CallTo(kChooser, kOnZeroFirst);                     // call 2: run when call 1 answers 0
+  chooser.CallTo(kChooser, kAnswer);                          // call 3
+  chooser.Raw({0x85, 0xC0, 0x74, 0x06});                      // test eax, eax; je to the jump
+  chooser.CallTo(kChooser, kThreeCompares).Ret();             // call 4
+  chooser.Raw({0xEB, 0x00});                                  // jmp to the call
+  chooser.CallTo(kChooser, kOnZeroSecond).Ret();              // call 5: run when call 3 answers 0
+  PlantBytes(kChooser, chooser.bytes);
+  PlantBytes(kAnswer, Code().Ret().bytes);
+  PlantBytes(kCompare, Code().Ret().bytes);
+  PlantBytes(kOnZeroFirst,
+             Code().Push(kOnZeroFirstText).CallTo(kOnZeroFirst, kCompare).CallTo(kOnZeroFirst, kCompare).Ret().bytes);
+  PlantBytes(kOnZeroSecond, Code().Push(kOnZeroSecondText).Ret().bytes);
+  Code three;
+  three.Push(kThreeText);
+  for (int i = 0; i < 3; ++i) three.CallTo(kThreeCompares, kCompare);
+  PlantBytes(kThreeCompares, three.Ret().bytes);
+  PlantString(kOnZeroFirstText, "gamezerofirst");
+  PlantString(kOnZeroSecondText, "gamezerosecond");
+  PlantString(kThreeText, "gamethree");
+
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdChosen), "gamezerofirst");        // jne: the call the jump passes over
+  EXPECT_EQ(Text(kGdChosen + 16), "gamezerosecond");  // je: the call behind the jump it goes to
+  EXPECT_EQ(Text(kGdChosen + 32), "gamethree");       // the one target that compares three times
+  EXPECT_EQ(Text(kGdChosen + 48), "gamezerofirst");   // the one that compares twice
+  EXPECT_EQ(Text(kGdChosen + 112), "gamezerosecond"); // the one comparing nothing but the routine left out
+  const char* lines[] = {
+      "kGdChosen[4] stays a stand-in (\"untested\"): the answer of the call at 0400700C is not tested for 0 right "
+      "after it",
+      "kGdChosen[5] stays a stand-in (\"none\"): 0 of the routines routine 04007000 calls call 04007500 4 times, "
+      "not 1",
+      "kGdChosen[6] stays a stand-in (\"several\"): 2 of the routines routine 04007000 calls call 04007500 0 times, "
+      "not 1",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdChosen + 64), "untested");
+  EXPECT_EQ(Text(kGdChosen + 80), "none");
+  EXPECT_EQ(Text(kGdChosen + 96), "several");
 }
 
 TEST_F(GameDataTest, ACallThatBranchesShareCountsOnceForEachArgumentItIsReachedWith) {

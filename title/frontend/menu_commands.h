@@ -14,16 +14,21 @@ namespace frontend {
 
 // Each command routine compares the name it is given with its command names in order
 // (strcmp, guest 0x1630B0, the name of the image's read-only data the one argument there);
-// the routines are the calls of the front end's command dispatcher (guest 0x14F231) in the
-// order of its steps: atoi of the argument, then four prefix tests (strncmp, whose entry is not
-// known, so each counts as a call), each followed by its routine, then the four routines the
-// first letter chooses: 13 calls in all.
+// the routines are called by the front end's command dispatcher (guest 0x14F231), which makes
+// 13 calls of the title's code: atoi of the argument, four prefix tests (strncmp, whose entry is
+// not known, so each counts as a call) and the eight routines. A compiler lays the routines'
+// calls out in an order of its own, so each is found by what does not move: the number of
+// names it compares, which differs from routine to routine, or, for the game-state routine,
+// whose commands may compare names of their own, as the routine run when the first prefix test
+// (the call after atoi's) answers equal.
 inline constexpr uint32_t kFrontEndCommandDispatcherAt = 0x14F231;
 inline constexpr uint32_t kFrontEndDispatcherCalls = 13;
-constexpr guest::Locator kCommandNameCompare(uint32_t dispatcherCall, uint32_t compare, uint32_t names) {
-  return guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, compare, guest::kTheDataArgument)
+inline constexpr uint32_t kFrontEndFirstPrefixTest = 2;
+inline constexpr uint32_t kCommandCompareAt = 0x1630B0;
+constexpr guest::Locator kCommandNameCompare(uint32_t compare, uint32_t names) {
+  return guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, compare, guest::kTheDataArgument)
       .Of(names)
-      .ThroughCall(dispatcherCall, kFrontEndDispatcherCalls);
+      .ThroughCallThatCalls(kCommandCompareAt, names, kFrontEndDispatcherCalls);
 }
 
 // Stand-ins for the image's answer texts: yes is the set text, no the title's empty text.
@@ -39,29 +44,29 @@ GUEST_GLOBAL(uint8_t, FrontEndCommandFlag, 0x46BC50);
 // rumble strength.
 GUEST_STAND_IN_TEXTS(kOptionCommandNames, 30, 0x2A000, 24, "Brightness", "OptionA", "MenuByte", "ExperienceShare",
                      "LineHeight", "SoundVolume", "Rumble", "Players", "MusicVolume", "OptionB", "FieldColor");
-GUEST_LOCATE(kOptionCommandNames, 0, kCommandNameCompare(5, 1, 11));
-GUEST_LOCATE(kOptionCommandNames, 1, kCommandNameCompare(5, 2, 11));
-GUEST_LOCATE(kOptionCommandNames, 2, kCommandNameCompare(5, 3, 11));
-GUEST_LOCATE(kOptionCommandNames, 3, kCommandNameCompare(5, 4, 11));
-GUEST_LOCATE(kOptionCommandNames, 4, kCommandNameCompare(5, 5, 11));
-GUEST_LOCATE(kOptionCommandNames, 5, kCommandNameCompare(5, 6, 11));
-GUEST_LOCATE(kOptionCommandNames, 6, kCommandNameCompare(5, 7, 11));
-GUEST_LOCATE(kOptionCommandNames, 7, kCommandNameCompare(5, 8, 11));
-GUEST_LOCATE(kOptionCommandNames, 8, kCommandNameCompare(5, 9, 11));
-GUEST_LOCATE(kOptionCommandNames, 9, kCommandNameCompare(5, 10, 11));
-GUEST_LOCATE(kOptionCommandNames, 10, kCommandNameCompare(5, 11, 11));
+GUEST_LOCATE(kOptionCommandNames, 0, kCommandNameCompare(1, 11));
+GUEST_LOCATE(kOptionCommandNames, 1, kCommandNameCompare(2, 11));
+GUEST_LOCATE(kOptionCommandNames, 2, kCommandNameCompare(3, 11));
+GUEST_LOCATE(kOptionCommandNames, 3, kCommandNameCompare(4, 11));
+GUEST_LOCATE(kOptionCommandNames, 4, kCommandNameCompare(5, 11));
+GUEST_LOCATE(kOptionCommandNames, 5, kCommandNameCompare(6, 11));
+GUEST_LOCATE(kOptionCommandNames, 6, kCommandNameCompare(7, 11));
+GUEST_LOCATE(kOptionCommandNames, 7, kCommandNameCompare(8, 11));
+GUEST_LOCATE(kOptionCommandNames, 8, kCommandNameCompare(9, 11));
+GUEST_LOCATE(kOptionCommandNames, 9, kCommandNameCompare(10, 11));
+GUEST_LOCATE(kOptionCommandNames, 10, kCommandNameCompare(11, 11));
 GUEST_STAND_IN_TEXTS(kLateLetterCommandNames, 30, 0x32000, 24, "VibrateTest", "WaitFlag", "ScreenChange");
-GUEST_LOCATE(kLateLetterCommandNames, 0, kCommandNameCompare(13, 1, 3));
-GUEST_LOCATE(kLateLetterCommandNames, 1, kCommandNameCompare(13, 2, 3));
-GUEST_LOCATE(kLateLetterCommandNames, 2, kCommandNameCompare(13, 3, 3));
+GUEST_LOCATE(kLateLetterCommandNames, 0, kCommandNameCompare(1, 3));
+GUEST_LOCATE(kLateLetterCommandNames, 1, kCommandNameCompare(2, 3));
+GUEST_LOCATE(kLateLetterCommandNames, 2, kCommandNameCompare(3, 3));
 GUEST_STAND_IN_TEXT(kScreenChangeVariable, 30, 0x32100, "screenChanged");
 // The late-letter routine's one variable: its go-to-screen command sets the screen-change
 // variable to the set text, the routine's only call of SwfSpriteInstance::SetVariable (guest
 // 0x14AF8A; the timeline in ecx, then the name, the value and the update byte).
 GUEST_LOCATE(kScreenChangeVariable, 0,
-             guest::CallArgument(kFrontEndCommandDispatcherAt, 0x14AF8A, 1, 0).Of(1).ThroughCall(13, kFrontEndDispatcherCalls));
+             guest::CallArgument(kFrontEndCommandDispatcherAt, 0x14AF8A, 1, 0).Of(1).ThroughCallThatCalls(kCommandCompareAt, 3, kFrontEndDispatcherCalls));
 GUEST_LOCATE(kFrontEndSetText, 0,
-             guest::CallArgument(kFrontEndCommandDispatcherAt, 0x14AF8A, 1, 1).Of(1).ThroughCall(13, kFrontEndDispatcherCalls));
+             guest::CallArgument(kFrontEndCommandDispatcherAt, 0x14AF8A, 1, 1).Of(1).ThroughCallThatCalls(kCommandCompareAt, 3, kFrontEndDispatcherCalls));
 GUEST_STAND_IN_VALUE(float, kRumbleTestStrength, 30, 0x32120, 0.5f);
 
 // Stand-ins for the image's middle-letter command names (in the order they are compared), their
@@ -69,20 +74,20 @@ GUEST_STAND_IN_VALUE(float, kRumbleTestStrength, 30, 0x32120, 0.5f);
 GUEST_STAND_IN_TEXTS(kMiddleLetterCommandNames, 30, 0x30000, 24, "Highlight", "InitPlayers", "IsSaving",
                      "HasPrefix", "IsVariantOpen", "IsConfigured", "ResetAnswer", "LookForSave", "IsWide",
                      "SaveStart", "LoadStart", "MemoryStatus", "NoticeOpen", "NextStage");
-GUEST_LOCATE(kMiddleLetterCommandNames, 0, kCommandNameCompare(11, 1, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 1, kCommandNameCompare(11, 2, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 2, kCommandNameCompare(11, 3, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 3, kCommandNameCompare(11, 4, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 4, kCommandNameCompare(11, 5, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 5, kCommandNameCompare(11, 6, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 6, kCommandNameCompare(11, 7, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 7, kCommandNameCompare(11, 8, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 8, kCommandNameCompare(11, 9, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 9, kCommandNameCompare(11, 10, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 10, kCommandNameCompare(11, 11, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 11, kCommandNameCompare(11, 12, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 12, kCommandNameCompare(11, 13, 14));
-GUEST_LOCATE(kMiddleLetterCommandNames, 13, kCommandNameCompare(11, 14, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 0, kCommandNameCompare(1, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 1, kCommandNameCompare(2, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 2, kCommandNameCompare(3, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 3, kCommandNameCompare(4, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 4, kCommandNameCompare(5, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 5, kCommandNameCompare(6, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 6, kCommandNameCompare(7, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 7, kCommandNameCompare(8, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 8, kCommandNameCompare(9, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 9, kCommandNameCompare(10, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 10, kCommandNameCompare(11, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 11, kCommandNameCompare(12, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 12, kCommandNameCompare(13, 14));
+GUEST_LOCATE(kMiddleLetterCommandNames, 13, kCommandNameCompare(14, 14));
 GUEST_STAND_IN_TEXTS(kMiddleLetterVariables, 30, 0x30200, 24, "saving", "hasPrefix", "variantOpen1",
                      "variantOpen2", "configured", "answer", "saveFound", "wide", "memoryStatus", "noticeOpen",
                      "stage");
@@ -96,15 +101,15 @@ inline constexpr uint32_t kHighlightColour = 0xFFD9B500;
 // Stand-ins for the image's game-flag command names, in the order they are compared.
 GUEST_STAND_IN_TEXTS(kGameFlagCommandNames, 30, 0x2C000, 24, "UnlockAll", "FreeCamera", "GrantItems", "FillItems",
                      "Invincible", "FlagOne", "InfiniteEnergy", "HeroLevel", "PowerLevels");
-GUEST_LOCATE(kGameFlagCommandNames, 0, kCommandNameCompare(7, 1, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 1, kCommandNameCompare(7, 2, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 2, kCommandNameCompare(7, 3, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 3, kCommandNameCompare(7, 4, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 4, kCommandNameCompare(7, 5, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 5, kCommandNameCompare(7, 6, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 6, kCommandNameCompare(7, 7, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 7, kCommandNameCompare(7, 8, 9));
-GUEST_LOCATE(kGameFlagCommandNames, 8, kCommandNameCompare(7, 9, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 0, kCommandNameCompare(1, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 1, kCommandNameCompare(2, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 2, kCommandNameCompare(3, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 3, kCommandNameCompare(4, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 4, kCommandNameCompare(5, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 5, kCommandNameCompare(6, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 6, kCommandNameCompare(7, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 7, kCommandNameCompare(8, 9));
+GUEST_LOCATE(kGameFlagCommandNames, 8, kCommandNameCompare(9, 9));
 
 // Stand-ins for the image's label commands' names and texts: the table every label comes
 // from, the label field, the six-row list (row-name format and one entry key a row), the
@@ -113,10 +118,10 @@ GUEST_LOCATE(kGameFlagCommandNames, 8, kCommandNameCompare(7, 9, 9));
 // player plays, two more with a save device), and the three fields of the last command.
 GUEST_STAND_IN_TEXTS(kLabelCommandNames, 30, 0x3C000, 24, "LabelsMain", "LabelsOptions", "LabelsPause",
                      "LabelsPrompt");
-GUEST_LOCATE(kLabelCommandNames, 0, kCommandNameCompare(9, 1, 4));
-GUEST_LOCATE(kLabelCommandNames, 1, kCommandNameCompare(9, 2, 4));
-GUEST_LOCATE(kLabelCommandNames, 2, kCommandNameCompare(9, 3, 4));
-GUEST_LOCATE(kLabelCommandNames, 3, kCommandNameCompare(9, 4, 4));
+GUEST_LOCATE(kLabelCommandNames, 0, kCommandNameCompare(1, 4));
+GUEST_LOCATE(kLabelCommandNames, 1, kCommandNameCompare(2, 4));
+GUEST_LOCATE(kLabelCommandNames, 2, kCommandNameCompare(3, 4));
+GUEST_LOCATE(kLabelCommandNames, 3, kCommandNameCompare(4, 4));
 GUEST_STAND_IN_TEXT(kLabelTable, 30, 0x3C080, "MENU");
 GUEST_STAND_IN_TEXT(kLabelField, 30, 0x3C0A0, "label");
 GUEST_STAND_IN_TEXT(kLabelRowFormat, 30, 0x3C0C0, "row%d");
@@ -154,41 +159,41 @@ GUEST_STAND_IN_TEXTS(kEarlyLetterCommandNames, 30, 0x2E100, 24, "ControllerNotic
                      "CountDevices", "AddKeys", "ConnectedPad", "DeviceCode4", "DeviceCode5", "DeviceCode6",
                      "CountMarkers", "EnableParty", "BeginSecondOp", "EmptyQueue", "DismissNotice", "GoBack",
                      "GoSinglePlayer", "GoBack2", "ChooseSlotLater");
-GUEST_LOCATE(kEarlyLetterCommandNames, 0, kCommandNameCompare(10, 1, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 1, kCommandNameCompare(10, 2, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 2, kCommandNameCompare(10, 3, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 3, kCommandNameCompare(10, 4, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 4, kCommandNameCompare(10, 5, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 5, kCommandNameCompare(10, 6, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 6, kCommandNameCompare(10, 7, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 7, kCommandNameCompare(10, 8, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 8, kCommandNameCompare(10, 9, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 9, kCommandNameCompare(10, 10, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 10, kCommandNameCompare(10, 11, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 11, kCommandNameCompare(10, 12, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 12, kCommandNameCompare(10, 13, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 13, kCommandNameCompare(10, 14, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 14, kCommandNameCompare(10, 15, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 15, kCommandNameCompare(10, 16, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 16, kCommandNameCompare(10, 17, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 17, kCommandNameCompare(10, 18, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 18, kCommandNameCompare(10, 19, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 19, kCommandNameCompare(10, 20, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 20, kCommandNameCompare(10, 21, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 21, kCommandNameCompare(10, 22, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 22, kCommandNameCompare(10, 23, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 23, kCommandNameCompare(10, 24, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 24, kCommandNameCompare(10, 25, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 25, kCommandNameCompare(10, 26, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 26, kCommandNameCompare(10, 27, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 27, kCommandNameCompare(10, 28, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 28, kCommandNameCompare(10, 29, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 29, kCommandNameCompare(10, 30, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 30, kCommandNameCompare(10, 31, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 31, kCommandNameCompare(10, 32, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 32, kCommandNameCompare(10, 33, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 33, kCommandNameCompare(10, 34, 35));
-GUEST_LOCATE(kEarlyLetterCommandNames, 34, kCommandNameCompare(10, 35, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 0, kCommandNameCompare(1, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 1, kCommandNameCompare(2, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 2, kCommandNameCompare(3, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 3, kCommandNameCompare(4, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 4, kCommandNameCompare(5, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 5, kCommandNameCompare(6, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 6, kCommandNameCompare(7, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 7, kCommandNameCompare(8, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 8, kCommandNameCompare(9, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 9, kCommandNameCompare(10, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 10, kCommandNameCompare(11, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 11, kCommandNameCompare(12, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 12, kCommandNameCompare(13, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 13, kCommandNameCompare(14, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 14, kCommandNameCompare(15, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 15, kCommandNameCompare(16, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 16, kCommandNameCompare(17, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 17, kCommandNameCompare(18, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 18, kCommandNameCompare(19, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 19, kCommandNameCompare(20, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 20, kCommandNameCompare(21, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 21, kCommandNameCompare(22, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 22, kCommandNameCompare(23, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 23, kCommandNameCompare(24, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 24, kCommandNameCompare(25, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 25, kCommandNameCompare(26, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 26, kCommandNameCompare(27, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 27, kCommandNameCompare(28, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 28, kCommandNameCompare(29, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 29, kCommandNameCompare(30, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 30, kCommandNameCompare(31, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 31, kCommandNameCompare(32, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 32, kCommandNameCompare(33, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 33, kCommandNameCompare(34, 35));
+GUEST_LOCATE(kEarlyLetterCommandNames, 34, kCommandNameCompare(35, 35));
 enum EarlyLetterText : uint32_t {
   kEarlyPlayerVariable, kEarlyNoticeVariable, kEarlyReconnectVariable, kEarlySlotStateVariable,
   kEarlyPickVariable, kEarlyPickVariableFormat, kEarlyJoinVariable, kEarlyWorkerVariable, kEarlyMessageVariable,
@@ -237,40 +242,40 @@ GUEST_STAND_IN_TEXTS(kGameActionCommandNames, 30, 0x3E000, 24, "SetMenuFlag", "P
                      "SetSwitch", "SetLabel", "ShowLoading", "QueryBusy", "SetMenuWord", "SetupPlayers",
                      "SetMenuPlayer", "SetFieldByte", "ScrollArrows", "ScrollUp", "ScrollDown", "StorageText",
                      "SetLabel2", "JoinLabel", "SummaryLabel", "ResetColour", "StartGame", "EquipPower");
-GUEST_LOCATE(kGameActionCommandNames, 0, kCommandNameCompare(12, 1, 34));
-GUEST_LOCATE(kGameActionCommandNames, 1, kCommandNameCompare(12, 2, 34));
-GUEST_LOCATE(kGameActionCommandNames, 2, kCommandNameCompare(12, 3, 34));
-GUEST_LOCATE(kGameActionCommandNames, 3, kCommandNameCompare(12, 4, 34));
-GUEST_LOCATE(kGameActionCommandNames, 4, kCommandNameCompare(12, 5, 34));
-GUEST_LOCATE(kGameActionCommandNames, 5, kCommandNameCompare(12, 6, 34));
-GUEST_LOCATE(kGameActionCommandNames, 6, kCommandNameCompare(12, 7, 34));
-GUEST_LOCATE(kGameActionCommandNames, 7, kCommandNameCompare(12, 8, 34));
-GUEST_LOCATE(kGameActionCommandNames, 8, kCommandNameCompare(12, 9, 34));
-GUEST_LOCATE(kGameActionCommandNames, 9, kCommandNameCompare(12, 10, 34));
-GUEST_LOCATE(kGameActionCommandNames, 10, kCommandNameCompare(12, 11, 34));
-GUEST_LOCATE(kGameActionCommandNames, 11, kCommandNameCompare(12, 12, 34));
-GUEST_LOCATE(kGameActionCommandNames, 12, kCommandNameCompare(12, 13, 34));
-GUEST_LOCATE(kGameActionCommandNames, 13, kCommandNameCompare(12, 14, 34));
-GUEST_LOCATE(kGameActionCommandNames, 14, kCommandNameCompare(12, 15, 34));
-GUEST_LOCATE(kGameActionCommandNames, 15, kCommandNameCompare(12, 16, 34));
-GUEST_LOCATE(kGameActionCommandNames, 16, kCommandNameCompare(12, 17, 34));
-GUEST_LOCATE(kGameActionCommandNames, 17, kCommandNameCompare(12, 18, 34));
-GUEST_LOCATE(kGameActionCommandNames, 18, kCommandNameCompare(12, 19, 34));
-GUEST_LOCATE(kGameActionCommandNames, 19, kCommandNameCompare(12, 20, 34));
-GUEST_LOCATE(kGameActionCommandNames, 20, kCommandNameCompare(12, 21, 34));
-GUEST_LOCATE(kGameActionCommandNames, 21, kCommandNameCompare(12, 22, 34));
-GUEST_LOCATE(kGameActionCommandNames, 22, kCommandNameCompare(12, 23, 34));
-GUEST_LOCATE(kGameActionCommandNames, 23, kCommandNameCompare(12, 24, 34));
-GUEST_LOCATE(kGameActionCommandNames, 24, kCommandNameCompare(12, 25, 34));
-GUEST_LOCATE(kGameActionCommandNames, 25, kCommandNameCompare(12, 26, 34));
-GUEST_LOCATE(kGameActionCommandNames, 26, kCommandNameCompare(12, 27, 34));
-GUEST_LOCATE(kGameActionCommandNames, 27, kCommandNameCompare(12, 28, 34));
-GUEST_LOCATE(kGameActionCommandNames, 28, kCommandNameCompare(12, 29, 34));
-GUEST_LOCATE(kGameActionCommandNames, 29, kCommandNameCompare(12, 30, 34));
-GUEST_LOCATE(kGameActionCommandNames, 30, kCommandNameCompare(12, 31, 34));
-GUEST_LOCATE(kGameActionCommandNames, 31, kCommandNameCompare(12, 32, 34));
-GUEST_LOCATE(kGameActionCommandNames, 32, kCommandNameCompare(12, 33, 34));
-GUEST_LOCATE(kGameActionCommandNames, 33, kCommandNameCompare(12, 34, 34));
+GUEST_LOCATE(kGameActionCommandNames, 0, kCommandNameCompare(1, 34));
+GUEST_LOCATE(kGameActionCommandNames, 1, kCommandNameCompare(2, 34));
+GUEST_LOCATE(kGameActionCommandNames, 2, kCommandNameCompare(3, 34));
+GUEST_LOCATE(kGameActionCommandNames, 3, kCommandNameCompare(4, 34));
+GUEST_LOCATE(kGameActionCommandNames, 4, kCommandNameCompare(5, 34));
+GUEST_LOCATE(kGameActionCommandNames, 5, kCommandNameCompare(6, 34));
+GUEST_LOCATE(kGameActionCommandNames, 6, kCommandNameCompare(7, 34));
+GUEST_LOCATE(kGameActionCommandNames, 7, kCommandNameCompare(8, 34));
+GUEST_LOCATE(kGameActionCommandNames, 8, kCommandNameCompare(9, 34));
+GUEST_LOCATE(kGameActionCommandNames, 9, kCommandNameCompare(10, 34));
+GUEST_LOCATE(kGameActionCommandNames, 10, kCommandNameCompare(11, 34));
+GUEST_LOCATE(kGameActionCommandNames, 11, kCommandNameCompare(12, 34));
+GUEST_LOCATE(kGameActionCommandNames, 12, kCommandNameCompare(13, 34));
+GUEST_LOCATE(kGameActionCommandNames, 13, kCommandNameCompare(14, 34));
+GUEST_LOCATE(kGameActionCommandNames, 14, kCommandNameCompare(15, 34));
+GUEST_LOCATE(kGameActionCommandNames, 15, kCommandNameCompare(16, 34));
+GUEST_LOCATE(kGameActionCommandNames, 16, kCommandNameCompare(17, 34));
+GUEST_LOCATE(kGameActionCommandNames, 17, kCommandNameCompare(18, 34));
+GUEST_LOCATE(kGameActionCommandNames, 18, kCommandNameCompare(19, 34));
+GUEST_LOCATE(kGameActionCommandNames, 19, kCommandNameCompare(20, 34));
+GUEST_LOCATE(kGameActionCommandNames, 20, kCommandNameCompare(21, 34));
+GUEST_LOCATE(kGameActionCommandNames, 21, kCommandNameCompare(22, 34));
+GUEST_LOCATE(kGameActionCommandNames, 22, kCommandNameCompare(23, 34));
+GUEST_LOCATE(kGameActionCommandNames, 23, kCommandNameCompare(24, 34));
+GUEST_LOCATE(kGameActionCommandNames, 24, kCommandNameCompare(25, 34));
+GUEST_LOCATE(kGameActionCommandNames, 25, kCommandNameCompare(26, 34));
+GUEST_LOCATE(kGameActionCommandNames, 26, kCommandNameCompare(27, 34));
+GUEST_LOCATE(kGameActionCommandNames, 27, kCommandNameCompare(28, 34));
+GUEST_LOCATE(kGameActionCommandNames, 28, kCommandNameCompare(29, 34));
+GUEST_LOCATE(kGameActionCommandNames, 29, kCommandNameCompare(30, 34));
+GUEST_LOCATE(kGameActionCommandNames, 30, kCommandNameCompare(31, 34));
+GUEST_LOCATE(kGameActionCommandNames, 31, kCommandNameCompare(32, 34));
+GUEST_LOCATE(kGameActionCommandNames, 32, kCommandNameCompare(33, 34));
+GUEST_LOCATE(kGameActionCommandNames, 33, kCommandNameCompare(34, 34));
 enum GameActionText : uint32_t {
   kActionRecordVariable, kActionRecordPrefix, kActionCountVariable1, kActionCountVariable2, kActionVariantFormat,
   kActionBusyVariable, kActionLabelTable1, kActionLabelTable2, kActionUpArrow, kActionDownArrow,
@@ -294,18 +299,18 @@ GUEST_STAND_IN_TEXTS(kGameStateCommandNames, 30, 0x3A000, 24, "NumberText", "Pla
 // The first twelve only: from the twelfth command on, a command's body may compare names of
 // its own (the hero whose name matches a fixed key, the save devices' names), so the count of
 // the compares after it is not fixed.
-GUEST_LOCATE(kGameStateCommandNames, 0, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 1, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 1, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 2, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 2, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 3, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 3, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 4, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 4, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 5, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 5, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 6, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 6, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 7, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 7, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 8, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 8, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 9, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 9, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 10, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 10, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 11, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
-GUEST_LOCATE(kGameStateCommandNames, 11, guest::CallArgument(kFrontEndCommandDispatcherAt, 0x1630B0, 12, guest::kTheDataArgument).ThroughCall(3, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 0, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 1, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 1, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 2, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 2, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 3, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 3, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 4, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 4, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 5, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 5, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 6, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 6, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 7, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 7, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 8, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 8, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 9, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 9, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 10, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 10, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 11, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
+GUEST_LOCATE(kGameStateCommandNames, 11, guest::CallArgument(kFrontEndCommandDispatcherAt, kCommandCompareAt, 12, guest::kTheDataArgument).ThroughCallWhenZero(kFrontEndFirstPrefixTest, kFrontEndDispatcherCalls));
 enum GameStateText : uint32_t {
   kStateNumberVariable, kStateSlotFormat, kStateTotalVariable, kStateFlag1Variable, kStateFlag2Variable,
   kStateFlag4Variable, kStateFlag8Variable, kStateSaveSlotVariable, kStateRecordVariable, kStateRecordPrefix,

@@ -150,8 +150,18 @@ GUEST_LOCATE(kChanceColumn, 0, guest::CallArgument(0x70FEC, 0x45340, 1, 1).Of(2)
 GUEST_STAND_IN_TEXT(kChanceBonusSuffix, 10, 0x705E8, "_chance");
 // Found in the image: the third address RollStatChance pushes (the chance column twice, then this).
 GUEST_LOCATE(kChanceBonusSuffix, 0, guest::PushedAddress(0x70FEC, 3).Of(3));
+// Found in the image: the columns StatTableRef::GetNamed18 and GetNamed19 hand GetValue (after
+// the multiply flag, the hero and the table), in the routine TryHeroPowerProc or RollHeroPowerChance calls that calls
+// GetValue once (none of the power-name search's routines calls it; of TryHeroPowerProc's
+// calls, GetNamed17 also does, and is left out).
 GUEST_STAND_IN_TEXT(kNamed18Column, 10, 0x705F0, "procamount");
+GUEST_LOCATE(kNamed18Column, 0,
+             guest::CallArgument(kTryHeroPowerProcAt, kStatTableGetValueAt, 1, 3)
+                 .Of(1)
+                 .ThroughCallThatCalls(kStatTableGetValueAt, 1, 0, kStatTableGetNamed17At));
 GUEST_STAND_IN_TEXT(kNamed19Column, 10, 0x70600, "procchance");
+GUEST_LOCATE(kNamed19Column, 0,
+             guest::CallArgument(kRollHeroPowerChanceAt, kStatTableGetValueAt, 1, 3).Of(1).ThroughCallThatCalls(kStatTableGetValueAt, 1));
 // The scale of a 16-bit random value, and the update steps per unit of an effect's duration.
 GUEST_STAND_IN_VALUE(float, kRandomScale, 10, 0x70610, 1.0f / 65536.0f);
 // Found in the image: RollStatChance's only float constant, the scale of its draw.
