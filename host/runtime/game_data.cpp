@@ -855,8 +855,6 @@ std::optional<size_t> CallWhenZero(const x86::Walk& walk, size_t call, const std
 }
 
 // How many times the code of `target` calls `callee` directly, or nothing when it cannot be read.
-std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee);
-
 std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee) {
   std::string why;
   const x86::Walk* walk = target >= r.image.codeBegin && target < r.image.codeEnd ? WalkOf(r, target, &why) : nullptr;
@@ -906,7 +904,7 @@ Found FindReference(Reading& r, const Locator& l) {
         if (n && *n == c.times) matching.push_back(t);
       }
       if (matching.size() != 1) {
-        f.why = Why("%zu of the routines routine %08X calls call %08X %u times, not 1", matching.size(), routine,
+        f.why = Why("routine %08X calls %zu routines that call %08X %u times, not 1", routine, matching.size(),
                     c.calling, c.times);
         return f;
       }

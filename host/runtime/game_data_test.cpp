@@ -563,10 +563,10 @@ TEST_F(GameDataTest, ALocatorPicksACallByTheRoutineItRunsOnZeroOrByWhatItsTarget
   const char* lines[] = {
       "kGdChosen[4] stays a stand-in (\"untested\"): the answer of the call at 0400700C is not tested for 0 right "
       "after it",
-      "kGdChosen[5] stays a stand-in (\"none\"): 0 of the routines routine 04007000 calls call 04007500 4 times, "
+      "kGdChosen[5] stays a stand-in (\"none\"): routine 04007000 calls 0 routines that call 04007500 4 times, "
       "not 1",
-      "kGdChosen[6] stays a stand-in (\"several\"): 2 of the routines routine 04007000 calls call 04007500 0 times, "
-      "not 1",
+      "kGdChosen[6] stays a stand-in (\"several\"): routine 04007000 calls 2 routines that call 04007500 0 "
+      "times, not 1",
   };
   for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdChosen + 64), "untested");
