@@ -120,6 +120,67 @@ class ClothTest : public testing_guest::GuestTest {
   std::vector<uint32_t> freed;
 };
 
+TEST_F(ClothTest, ConstructionFillsEveryFieldFromItsArguments) {
+  std::vector<uint32_t> iterated;
+  Fake<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(
+      0x1480A, [&](uint32_t first, uint32_t size, int32_t count, uint32_t constructor) {
+        iterated = {first, size, uint32_t(count), constructor};
+        for (int32_t i = 0; i < count; ++i) Call<Thiscall, uint32_t(uint32_t)>(constructor, first + size * uint32_t(i));
+      });
+  const uint32_t self = AllocFilled(992);
+  Ptr<Matrix43> root = New<Matrix43>();
+  *root = Matrix43{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+  Call<Thiscall, ConstructSig>(kConstructAt, self, 0x1111u, 0x2222u, root.address, Vec(0, 1, 2), Vec(3, 4, 5),
+                               Vec(6, 7, 8), Vec(9, 10, 11), 3u, 2u, 3.0f, 4.0f, 0.5f, 0.75f, Vec(-1, -2, -3));
+  EXPECT_EQ(iterated, (std::vector<uint32_t>{self + 16, 48, 16, 0x1E64D}));
+  const ClothModel& m = memory::Ref<ClothModel>(self);
+  EXPECT_EQ(memory::Load32(self), kClothModelVtable);
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t capsule = self + 16 + 48 * i;
+    for (uint32_t at : {0u, 4u, 8u, 16u, 20u, 24u, 32u, 36u, 40u}) EXPECT_EQ(memory::Load32(capsule + at), 0u) << i << "+" << at;
+    for (uint32_t at : {12u, 28u, 44u}) EXPECT_EQ(memory::Load32(capsule + at), 0xCDCDCDCDu) << i << "+" << at;
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(m.root.m[r][k], float(3 * r + k + 1));
+      EXPECT_EQ(m.previousRoot.m[r][k], float(3 * r + k + 1));
+    }
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(m.control[p].x, float(3 * p));
+    EXPECT_EQ(m.control[p].y, float(3 * p + 1));
+    EXPECT_EQ(m.control[p].z, float(3 * p + 2));
+  }
+  EXPECT_EQ(m.wind.x, -1.0f);
+  EXPECT_EQ(m.wind.y, -2.0f);
+  EXPECT_EQ(m.wind.z, -3.0f);
+  EXPECT_EQ(m.model, 0x1111u);
+  EXPECT_EQ(m.modelWord, 0x2222u);
+  EXPECT_EQ(m.columns, 3u);
+  EXPECT_EQ(m.rows, 2u);
+  EXPECT_EQ(m.capsuleCount, 0u);
+  EXPECT_EQ(m.restHorizontal, 3.0f);
+  EXPECT_EQ(m.restVertical, 4.0f);
+  EXPECT_EQ(m.restDiagonal, 5.0f);
+  EXPECT_EQ(m.pull, 0.5f);
+  EXPECT_EQ(m.velocity, 0.75f);
+  EXPECT_EQ(m.constant984, 0.25f);
+  EXPECT_EQ(m.rootEnable, 0u);
+  EXPECT_NE(m.points, 0u);
+}
+
+TEST_F(ClothTest, TheColliderClearsItsWordsAndItsBoxMatrix) {
+  std::vector<uint32_t> cleared;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1467B, [&](uint32_t block) {
+    cleared.push_back(block);
+    return block;
+  });
+  const uint32_t r = AllocFilled(132);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1E07C, r)), r);
+  for (uint32_t at = 0; at < 84; at += 4) EXPECT_EQ(memory::Load32(r + at), 0u) << "+" << at;
+  EXPECT_EQ(cleared, std::vector<uint32_t>{r + 84});
+  EXPECT_EQ(memory::Load32(r + 84), 0xCDCDCDCDu);  // the matrix is the clearing routine's to write
+}
+
 TEST_F(ClothTest, NodeMatricesRaiseTheCount) {
   const uint32_t self = Alloc(992);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kGetNodeMatrixAt, self, 3)), self + 160);
