@@ -166,6 +166,20 @@ TEST_F(MusicEngineTest, FeedingCutsPacketsOfAnEighthOfTheRingAndSkipsAShortTail)
   EXPECT_EQ(ch.writeOffset, 0u);
 }
 
+TEST_F(MusicEngineTest, ResettingEmptiesEveryChannelsNameAndReadCursor) {
+  for (uint32_t ch = 0; ch < kMusicChannelCount; ++ch) {
+    std::strcpy(MusicChannel(ch).name, "song.xmu");
+    MusicChannel(ch).readCursor = 0x1000 + ch;
+    MusicChannel(ch).bytesLeft = 0x2000 + ch;
+  }
+  Call<Cdecl, void()>(kResetMusicChannelsAt);
+  for (uint32_t ch = 0; ch < kMusicChannelCount; ++ch) {
+    EXPECT_EQ(MusicChannel(ch).name[0], 0) << ch;
+    EXPECT_EQ(MusicChannel(ch).readCursor, 0u) << ch;
+    EXPECT_EQ(MusicChannel(ch).bytesLeft, 0x2000u + ch) << ch;  // not the reset's to clear
+  }
+}
+
 TEST_F(MusicEngineTest, AChannelWithoutARingSubmitsNothing) {
   MusicChannelState& ch = MusicChannel(1);
   ch.ringSize = 0;

@@ -326,14 +326,30 @@ TEST_F(VoicesTest, StopsOfAllVoicesAndOfAPacksSounds) {
 TEST_F(VoicesTest, TheConstructorBuildsThePlayerAndClearsLinkAndPosition) {
   uint32_t voice = Alloc(80);
   memory::FillGuest(voice, 0xEE, 80);
-  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t player) {
+  std::vector<uint32_t> built;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [&](uint32_t player) {
+    built.push_back(player);
     memory::Store8(player + 5, 1);
     return player;
   });
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kConstructSoundVoiceAt, voice)), voice);
+  EXPECT_EQ(built, std::vector<uint32_t>{voice});
   EXPECT_EQ(memory::Load8(voice + 5), 1u);
   for (uint32_t at : {40u, 44u, 48u, 52u}) EXPECT_EQ(memory::Load32(at + voice), 0u) << at;
   EXPECT_EQ(memory::Load8(voice + 56), 0xEEu);
+}
+
+TEST_F(VoicesTest, TheDestructorReleasesTheEmitterLinkThenResetsThePlayer) {
+  const uint32_t voice = kSoundVoices + 3 * 80;
+  std::vector<std::string> steps;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {
+    steps.push_back("release +" + std::to_string(head - voice));
+    return 0u;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x146F7, [&](uint32_t player) { steps.push_back("reset +" + std::to_string(player - voice)); });
+  Call<Thiscall, void(uint32_t)>(0x6B4A7, voice);
+  EXPECT_EQ(steps, (std::vector<std::string>{"release +40", "reset +0"}));
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 }  // namespace
