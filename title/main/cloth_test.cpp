@@ -307,5 +307,51 @@ TEST_F(ClothTest, UpdateRunsTheHooksInOrder) {
   EXPECT_EQ(PointOf(self, 5).packedNormal[2], 0);
 }
 
+TEST_F(ClothTest, SetVectorsReplacesTheControlPointsAndBothDrawsUseTheRootMatrix) {
+  const uint32_t self = Sheet(4, 2, 1.0f, 1.0f);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x1D4B6, self, Vec(1, 2, 3), Vec(4, 5, 6),
+                                                                         Vec(7, 8, 9), Vec(10, 11, 12));
+  const ClothModel& m = memory::Ref<ClothModel>(self);
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(m.control[p].x, float(3 * p + 1));
+    EXPECT_EQ(m.control[p].y, float(3 * p + 2));
+    EXPECT_EQ(m.control[p].z, float(3 * p + 3));
+  }
+  struct Drawn {
+    uint32_t model, word2;
+    float x, y, z;
+    uint32_t word, matrix, zero, low, high;
+  };
+  std::vector<Drawn> drawn;
+  // The drawing routine's own contract: model, second word, position, the caller's word, matrix, pose, mask.
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t word2, float x, float y, float z, uint32_t word, uint32_t matrix,
+                   uint32_t zero, uint32_t low, uint32_t high) {
+        drawn.push_back({model, word2, x, y, z, word, matrix, zero, low, high});
+        return 0u;
+      });
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x1D513, self, Vec(-1, -2, -3), 0xAAu, 0xBBu,
+                                                                         0x17u);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x1D54E, self, Vec(5, 6, 7), 0x29u);
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const Drawn& d : drawn) {
+    EXPECT_EQ(d.model, 0x1111u);
+    EXPECT_EQ(d.word2, 0x2222u);
+    EXPECT_EQ(d.matrix, self + 784);
+    EXPECT_EQ(d.zero, 0u);
+    EXPECT_EQ(d.low, 0xFFFFFFFFu);
+    EXPECT_EQ(d.high, 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(drawn[0].x, -1.0f);
+  EXPECT_EQ(drawn[0].y, -2.0f);
+  EXPECT_EQ(drawn[0].z, -3.0f);
+  EXPECT_EQ(drawn[0].word, 0x17u);
+  EXPECT_EQ(drawn[1].x, 5.0f);
+  EXPECT_EQ(drawn[1].y, 6.0f);
+  EXPECT_EQ(drawn[1].z, 7.0f);
+  EXPECT_EQ(drawn[1].word, 0x29u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace mainloop
