@@ -151,6 +151,7 @@ TEST_F(XapiTest, OverlappedReadsCompleteThroughTheEventAndTheCompletionRoutine) 
   auto event = std::make_shared<kernel::Event>(false, false);
   const uint32_t eventHandle = objects::CreateHandle(event);
 
+  std::atomic<bool> finished{false};
   auto thread = kernel::StartHostThread("loader", [&](X86Context& tc) {
     auto call = [&](uint32_t entry, auto... args) {
       return guest::CallAt<guest::Stdcall, uint32_t(decltype(args)...)>(tc, entry, args...);
@@ -215,9 +216,11 @@ TEST_F(XapiTest, OverlappedReadsCompleteThroughTheEventAndTheCompletionRoutine) 
     EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
     objects::CloseHandle(pack);
     objects::CloseHandle(stream);
+    finished = true;
   });
   ASSERT_TRUE(thread);
   ASSERT_EQ(objects::Wait(thread, 20s, false), kernel::kStatusSuccess);
+  EXPECT_TRUE(finished);  // a trap on the way ends the thread early
 }
 
 }  // namespace

@@ -353,5 +353,32 @@ TEST_F(ClothTest, SetVectorsReplacesTheControlPointsAndBothDrawsUseTheRootMatrix
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+// The loading screen's hook over its flag: the top row again along the control points, and the
+// bottom row's two corners pinned the whole sheet's height below the outer control points.
+TEST_F(ClothTest, TheLoadingHookRelaysTheTopRowAndPinsTheBottomCorners) {
+  const uint32_t self = Sheet(4, 3, 1.0f, 10.0f);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x1D4B6, self, Vec(0, 2, 5), Vec(1, 2, 5),
+                                                                         Vec(2, 2, 5), Vec(3, 2, 5));
+  PointOf(self, 5).position.z = -7.0f;  // a middle point, to see it left alone
+  PointOf(self, 9).position.x = 42.0f;
+  Call<Thiscall, void(uint32_t)>(0x1F35F, self);
+  for (uint32_t col = 0; col < 4; ++col) {
+    EXPECT_NEAR(PointOf(self, col).position.x, float(col), 1e-5f) << col;
+    EXPECT_FLOAT_EQ(PointOf(self, col).position.y, 2.0f) << col;  // the cubic's sum of four weights
+    EXPECT_FLOAT_EQ(PointOf(self, col).position.z, 5.0f) << col;
+    EXPECT_EQ(PointOf(self, col).previous.y, PointOf(self, col).position.y) << col;
+    EXPECT_EQ(PointOf(self, col).previous.z, PointOf(self, col).position.z) << col;
+  }
+  for (uint32_t corner : {8u, 11u}) {
+    EXPECT_EQ(PointOf(self, corner).position.x, corner == 8 ? 0.0f : 3.0f);
+    EXPECT_EQ(PointOf(self, corner).position.y, 2.0f);
+    EXPECT_EQ(PointOf(self, corner).position.z, 5.0f - 30.0f);  // rows x the vertical length
+    EXPECT_EQ(PointOf(self, corner).previous.z, 5.0f - 30.0f);
+  }
+  EXPECT_EQ(PointOf(self, 5).position.z, -7.0f);
+  EXPECT_EQ(PointOf(self, 9).position.x, 42.0f);
+  EXPECT_EQ(PointOf(self, 10).position.z, -20.0f);
+}
+
 }  // namespace
 }  // namespace mainloop
