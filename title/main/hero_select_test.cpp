@@ -438,5 +438,12 @@ TEST_F(HeroSelectTest, DrawingShowsTheSlotsInViewAndTurnsThem) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(HeroSelectTest, TheSmallGettersReadTheirWords) {
+  PlantU32(0x1DD468, 0x35);
+  PlantU32(0x1DD46C, 7);
+  EXPECT_EQ((Call<Cdecl, int32_t()>(0x1B3FC)), 0x35);
+  EXPECT_EQ((Call<Cdecl, int32_t()>(0x1B473)), 7);
+}
+
 }  // namespace
 }  // namespace mainloop
