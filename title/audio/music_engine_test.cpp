@@ -166,6 +166,61 @@ TEST_F(MusicEngineTest, FeedingCutsPacketsOfAnEighthOfTheRingAndSkipsAShortTail)
   EXPECT_EQ(ch.writeOffset, 0u);
 }
 
+TEST_F(MusicEngineTest, ResettingEmptiesEveryChannelsNameAndReadCursor) {
+  for (uint32_t ch = 0; ch < kMusicChannelCount; ++ch) {
+    std::strcpy(MusicChannel(ch).name, "song.xmu");
+    MusicChannel(ch).readCursor = 0x1000 + ch;
+    MusicChannel(ch).bytesLeft = 0x2000 + ch;
+  }
+  Call<Cdecl, void()>(kResetMusicChannelsAt);
+  for (uint32_t ch = 0; ch < kMusicChannelCount; ++ch) {
+    EXPECT_EQ(MusicChannel(ch).name[0], 0) << ch;
+    EXPECT_EQ(MusicChannel(ch).readCursor, 0u) << ch;
+    EXPECT_EQ(MusicChannel(ch).bytesLeft, 0x2000u + ch) << ch;  // not the reset's to clear
+  }
+}
+
+TEST_F(MusicEngineTest, AChannelWithoutARingSubmitsNothing) {
+  MusicChannelState& ch = MusicChannel(1);
+  ch.ringSize = 0;
+  Command(kMusicFeed, 1, 0x100);
+  EXPECT_TRUE(packets.empty());
+  for (const MusicPacketSlot& slot : ch.slots) EXPECT_EQ(slot.state, 0u);
+  EXPECT_EQ(ch.writeOffset, 0u);
+}
+
+// Bytes a read counted for the next track are carried only for a channel that has a track or
+// a named head entry.
+TEST_F(MusicEngineTest, ReadAheadBytesAreCarriedOnlyForATrackOrANamedHead) {
+  struct Case {
+    const char* track;
+    const char* head;
+    uint32_t queued, carried;
+  } cases[] = {
+      {"", "", 1, 0x40},             // an empty head entry: nothing to carry for
+      {"", "next.xmu", 1, 0x40 + 0x120},
+      {"now.xmu", "", 0, 0x40 + 0x120},
+  };
+  for (const Case& k : cases) {
+    MusicChannelState& ch = MusicChannel(2);
+    std::strcpy(ch.name, k.track);
+    std::strcpy(ch.queue[0].name, k.head);
+    ch.queued = k.queued;
+    ch.queue[0].flags = kMusicParked;  // the head waits, so its carried bytes stay counted
+    ch.queue[0].bytesLeft = 0;
+    ch.carried = 0x40;
+    ch.bytesLeft = 0;  // and no further read starts
+    MusicReadInFlight = 1;
+    MusicReadChannel = 2;
+    MusicReadForTrack = 0;
+    MusicReadForNext = 0x120;
+    FinishRead();
+    Service();
+    EXPECT_EQ(ch.carried, k.carried) << k.track << "/" << k.head << "/" << k.queued;
+    EXPECT_EQ(MusicReadInFlight.Get(), 0u);
+  }
+}
+
 TEST_F(MusicEngineTest, CompletedPacketsFreeTheirSlotsAndTheStatusFollowsThem) {
   MusicChannelState& ch = MusicChannel(0);
   EXPECT_EQ(Status(0), 0u);

@@ -92,6 +92,17 @@ class MusicRequestsTest : public testing_guest::GuestTest {
   std::vector<std::string> log;
 };
 
+TEST_F(MusicRequestsTest, TheLookupGivesTheChosenEntryOrNone) {
+  bank = Table({{"intro", 10, 0x50, 0}, {"battle", 100, 0x100, 0}, {"battle", 100, 0x200, 9}, {"boss", 20, 0x300, 4}});
+  auto lookup = [this](const char* name) { return Call<Stdcall, uint32_t(uint32_t)>(0x6B718, AllocString(name)); };
+  EXPECT_EQ(lookup("intro"), bank);
+  EXPECT_EQ(lookup("battle"), bank + 2 * 80);  // the locale's entry over the common one
+  EXPECT_EQ(lookup("battles"), 0u);
+  EXPECT_EQ(lookup("boss"), 0u);  // another locale's only
+  bank = 0;
+  EXPECT_EQ(lookup("intro"), 0u);  // no bank loaded
+}
+
 TEST_F(MusicRequestsTest, TheBankPrefersTheLocaleThenTheCommonEntry) {
   struct Case {
     int16_t first, second;

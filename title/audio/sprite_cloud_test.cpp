@@ -66,7 +66,7 @@ class SpriteCloudTest : public testing_guest::GuestTest {
     });
   }
   uint32_t Make() {
-    uint32_t self = Alloc(1176);
+    uint32_t self = AllocFilled(1176);
     Call<Thiscall, uint32_t(uint32_t, float, float, float, uint32_t, uint32_t)>(kConstructSpriteCloudAt, self, 1.0f,
                                                                               2.0f, 3.0f, 0u, 0u);
     return self;
@@ -96,10 +96,11 @@ TEST_F(SpriteCloudTest, ConstructionSetsTheDefaultsPreWarmsAndListsTheObject) {
   EXPECT_TRUE(constructed);
   EXPECT_EQ(k.base.vtable, kSpriteCloudVtable);
   EXPECT_EQ(k.sprite, 0xABCu);
-  EXPECT_EQ(k.startColour[0], 10);
-  EXPECT_EQ(k.startColour[3], 196);
-  EXPECT_EQ(k.endColour[2], 10);
-  EXPECT_EQ(k.endColour[3], 0);
+  const int32_t start[4] = {10, 10, 10, 196}, end[4] = {10, 10, 10, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(k.startColour[i], start[i]) << i;
+    EXPECT_EQ(k.endColour[i], end[i]) << i;
+  }
   EXPECT_EQ(k.startSize, 1230);
   EXPECT_EQ(k.endSize, 19260);
   EXPECT_EQ(k.ageStep, 10);
@@ -109,6 +110,11 @@ TEST_F(SpriteCloudTest, ConstructionSetsTheDefaultsPreWarmsAndListsTheObject) {
   EXPECT_EQ(k.spinRate, 133);
   EXPECT_EQ(k.nudgePeriod, 31);
   EXPECT_EQ(k.lifetime, kCloudLifetime());
+  EXPECT_EQ(k.spread, kCloudSpread());
+  EXPECT_EQ(k.zOffset, kCloudZOffset());
+  EXPECT_EQ(k.base.position.x, 1.0f);
+  EXPECT_EQ(k.base.position.y, 2.0f);
+  EXPECT_EQ(k.base.position.z, 3.0f);
   // One pre-warm tick per frame of a lifetime.
   EXPECT_EQ(k.tickCounter, int32_t(kCloudLifetime() * kAudioFrameRate()));
   EXPECT_EQ(Live(self), 0u);

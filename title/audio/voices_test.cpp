@@ -1,6 +1,7 @@
 #include "title/audio/voices.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,46 @@ TEST_F(VoicesTest, HoldingAndUnpausing) {
   EXPECT_EQ(Voice(31)->unpausable, 0u);
   Call<Cdecl, void(int32_t)>(kUnpausableAt, h);
   EXPECT_EQ(Voice(31)->unpausable, 1u);
+}
+
+// Both start-up tables whole: the levels as their description lists them (every category not
+// listed has 4), the limits by their ranges.
+TEST_F(VoicesTest, StartUpTablesWhole) {
+  const char* levels =
+      "0: 0, 1: -79, 2: -74, 3: -69, 4: -72, 5: -62, 6: -75, 7: -74, 8: -80, 9: -79, 10: -74, 11: -76, 12: -74, "
+      "13: -71, 14: -66, 15: -69, 16: -75, 17: -77, 18: -41, 19: -53, 20: -5, 21: 12, 22: 14, 23: -64, 24: -23, "
+      "25: -13, 26: 0, 27: -74, 28: -74, 29: 107, 30: -33, 36: -21, 37: -54, 38: -63, 39: -24, 41: -74, 42: -26, "
+      "43: -72, 44: -25, 45: -70, 46: -73, 47: -14, 48: -43, 49: -75, 50: 37, 52: 96, 53: 97, 54: 108, 55: 140, "
+      "56: 82, 57: 193, 58: 108, 59: 101, 60: 166, 61: 103, 62: 139, 63: 117, 64: 27, 69: -47, 71: 71, 72: 21, "
+      "73: 89, 76: -3, 77: 19, 78: -25, 79: -30, 80: -54, 81: -70, 82: 98, 83: 92, 84: -43, 85: -35, 86: -24, "
+      "87: 3, 88: 11, 89: -15, 90: 12, 91: 17, 92: -36, 93: -40, 94: -39, 95: -52, 96: -33, 97: -68, 98: -17, "
+      "99: -30, 100: -4";
+  std::vector<int> expected(kSoundCategoryLevelCount, 4);
+  for (const char* p = levels; *p;) {
+    char* end;
+    const long category = std::strtol(p, &end, 10);
+    const long value = std::strtol(end + 1, &end, 10);
+    expected.at(size_t(category)) = int(value);
+    p = *end ? end + 2 : end;
+  }
+  memory::FillGuest(kSoundCategoryLevels, 0xCD, 2 * kSoundCategoryLevelCount);
+  FillSoundCategoryLevels();
+  for (uint32_t k = 0; k < kSoundCategoryLevelCount; ++k)
+    EXPECT_EQ(int16_t(memory::Load16(kSoundCategoryLevels + 2 * k)), expected[k]) << k;
+
+  struct Range {
+    uint32_t first, last;
+    int limit;
+  } limits[] = {{1, 7, 4},   {8, 8, 5},   {9, 17, 4},  {18, 20, 10}, {21, 76, 4}, {77, 78, 3},
+                {79, 79, 6}, {80, 80, 5}, {81, 90, 4}, {91, 91, -5}, {92, 95, 4}, {96, 96, 5},
+                {97, 97, 4}, {98, 98, 3}, {99, 100, 4}};
+  memory::FillGuest(kSoundCategoryLimits, 0, 102);
+  FillSoundCategoryLimits();
+  EXPECT_EQ(memory::Load8(kSoundCategoryLimits), 0u);  // category 0 is never limited
+  for (const Range& r : limits)
+    for (uint32_t k = r.first; k <= r.last; ++k)
+      EXPECT_EQ(int8_t(memory::Load8(kSoundCategoryLimits + k)), r.limit) << k;
+  EXPECT_EQ(memory::Load8(kSoundCategoryLimits + 101), 0u);
 }
 
 TEST_F(VoicesTest, StartUpTables) {
@@ -326,14 +367,30 @@ TEST_F(VoicesTest, StopsOfAllVoicesAndOfAPacksSounds) {
 TEST_F(VoicesTest, TheConstructorBuildsThePlayerAndClearsLinkAndPosition) {
   uint32_t voice = Alloc(80);
   memory::FillGuest(voice, 0xEE, 80);
-  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t player) {
+  std::vector<uint32_t> built;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [&](uint32_t player) {
+    built.push_back(player);
     memory::Store8(player + 5, 1);
     return player;
   });
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kConstructSoundVoiceAt, voice)), voice);
+  EXPECT_EQ(built, std::vector<uint32_t>{voice});
   EXPECT_EQ(memory::Load8(voice + 5), 1u);
   for (uint32_t at : {40u, 44u, 48u, 52u}) EXPECT_EQ(memory::Load32(at + voice), 0u) << at;
   EXPECT_EQ(memory::Load8(voice + 56), 0xEEu);
+}
+
+TEST_F(VoicesTest, TheDestructorReleasesTheEmitterLinkThenResetsThePlayer) {
+  const uint32_t voice = kSoundVoices + 3 * 80;
+  std::vector<std::string> steps;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {
+    steps.push_back("release +" + std::to_string(head - voice));
+    return 0u;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x146F7, [&](uint32_t player) { steps.push_back("reset +" + std::to_string(player - voice)); });
+  Call<Thiscall, void(uint32_t)>(0x6B4A7, voice);
+  EXPECT_EQ(steps, (std::vector<std::string>{"release +40", "reset +0"}));
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 }  // namespace

@@ -82,6 +82,23 @@ TEST_F(ViewFocusTest, NoPlayersLeavesTheFocusAlone) {
   EXPECT_EQ(V().focusPlayer, 3);
 }
 
+TEST_F(ViewFocusTest, PlayersWithoutHeroesLeaveTheFramedFocusAndSpreads) {
+  AddPlayer(0, 0, {-2.0f, 0.0f, 4.0f});
+  AddPlayer(1, 1, {2.0f, 2.0f, 8.0f});
+  memory::Store32(state::kPlayerSlots + 0x6C, 0);
+  memory::Store32(state::kPlayerSlots + 184 + 0x6C, 0);
+  Out() = {7.0f, 8.0f, 9.0f};
+  V().spread[0] = 0.125f, V().spread[1] = 0.375f, V().spread[2] = 0.625f;
+  EXPECT_EQ(Focus(), 1u);
+  EXPECT_EQ(V().focusPlayer, -1);
+  EXPECT_EQ(Out().x, 7.0f);
+  EXPECT_EQ(Out().y, 8.0f);
+  EXPECT_EQ(Out().z, 9.0f);
+  EXPECT_EQ(V().spread[0], 0.125f);
+  EXPECT_EQ(V().spread[1], 0.375f);
+  EXPECT_EQ(V().spread[2], 0.625f);
+}
+
 TEST_F(ViewFocusTest, FramingCentresTheScreenExtentsAtTheMeanDepth) {
   fpu::ScopedControlWord precision(0x027F);
   AddPlayer(0, 1, {-2.0f, 0.0f, 4.0f}, 0.0f);  // no health: not the focus player

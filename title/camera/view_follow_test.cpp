@@ -1,3 +1,4 @@
+#include <map>
 #include <vector>
 
 #include "title/animation/animation.h"
@@ -54,6 +55,90 @@ class ViewFollowTest : public testing_guest::GuestTest {
   void UpdateYaw() { Call<Thiscall, void(uint32_t)>(kUpdateYawAt, view); }
   uint32_t view = 0, pad = 0;
 };
+
+// Players 3 and 5 are in play on ports 2 and 6 (player number + 1 or 3 on, so a swap of player
+// and port shows); each port has a pad record of its own.
+class ViewControllingPortTest : public ViewFollowTest {
+ protected:
+  void SetUp() override {
+    ViewFollowTest::SetUp();
+    PlantF32(kFollowStickDeadZone.kAddress, 0.25f);
+    memory::Store32(0x2C2F74, 3);
+    memory::Store32(0x2C2F78, 5);
+    SessionPlayerCount = 2;
+    pads[2] = Alloc(56);
+    pads[6] = Alloc(56);
+    Fake<Cdecl, int32_t(int32_t)>(0x7ED93, [this](int32_t player) {
+      asked.push_back(player);
+      return player == 3 ? 2 : player == 5 ? 6 : 99;
+    });
+    Fake<Cdecl, uint32_t(int32_t)>(0x5DE0B, [this](int32_t port) {
+      EXPECT_TRUE(pads.count(port)) << port;
+      return pads.count(port) ? pads[port] : Alloc(56);
+    });
+  }
+  void Stick(int32_t port, float x, float y, uint32_t pressed = 0) {
+    memory::StoreF32(pads[port] + 32, x);
+    memory::StoreF32(pads[port] + 36, y);
+    memory::Store32(pads[port] + 16, pressed);
+  }
+  int32_t Choose() { return Call<Thiscall, int32_t(uint32_t)>(0x177B5, view); }
+  std::map<int32_t, uint32_t> pads;
+  std::vector<int32_t> asked;
+};
+
+TEST_F(ViewControllingPortTest, TheCurrentPortKeepsTheCameraWhileItsStickOrButtonIsUsed) {
+  struct Case {
+    float x, y;
+    uint32_t pressed;
+    int32_t port;  // 2 kept, 6 the other player's slight deflection wins
+  } cases[] = {
+      {0.5f, 0.0f, 0, 2},       // x at the half
+      {-0.5f, 0.0f, 0, 2},
+      {0.0f, -0.25f, 0, 2},     // y at its dead zone
+      {0.0f, 0.0f, 0x4000, 2},  // the recentre button
+      {0.49f, 0.24f, 0x8000, 6},
+  };
+  for (const Case& k : cases) {
+    V().previousPort = 2;
+    Stick(2, k.x, k.y, k.pressed);
+    Stick(6, 0.01f, 0.0f);
+    EXPECT_EQ(Choose(), k.port) << k.x << " " << k.y << " " << k.pressed;
+  }
+}
+
+TEST_F(ViewControllingPortTest, OtherwiseTheMostDeflectedLaterPlayerTakesIt) {
+  V().previousPort = 2;
+  Stick(2, 0.1f, 0.1f);  // the first player's own deflection is not measured
+  Stick(6, 0.1f, 0.05f);
+  asked.clear();
+  EXPECT_EQ(Choose(), 6);
+  EXPECT_EQ(asked, (std::vector<int32_t>{3, 5, 3, 5}));
+  Stick(6, 0.0f, 0.0f);
+  EXPECT_EQ(Choose(), 2);  // nothing beats the best of 0
+  Stick(6, 0.0f, 0.0f, 0x4000);
+  V().previousPort = -1;
+  EXPECT_EQ(Choose(), 6);  // the button alone counts a half
+  SessionPlayerCount = 0;
+  V().previousPort = 4;
+  EXPECT_EQ(Choose(), 4);  // no player in play: the port stays
+}
+
+TEST_F(ViewFollowTest, TheSmallAccessorsReadAndWriteTheirFields) {
+  V().yaw = -2;
+  V().skipWord = 0xFFFF;
+  V().preset = 2;
+  V().focusPlayer = -1;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1756B, view)) & 0xFFFF, 0xFFFEu);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x17961, view)) & 0xFFFF, 0xFFFFu);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0x175AD, view)), 2);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0x175B1, view)), -1);  // sign-extended
+  V().focusPlayer = 1;
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(0x175B1, view)), 1);
+  Call<Thiscall, void(uint32_t, float)>(0x17361, view, 42.5f);
+  EXPECT_EQ(V().ceiling, 42.5f);
+  EXPECT_EQ(c.esp, kStackTop);
+}
 
 TEST_F(ViewFollowTest, YawSpeedIsLimitedAndDecaysToZeroBelowTwenty) {
   V().yawSpeed = 300;

@@ -68,7 +68,7 @@ uint32_t ViewStateConstruct(X86Context& c, uint32_t self) {
   v.snapshotEye = {};
   v.startTangent = {};
   v.endTangent = {};
-  v.flightStart.x = 0;
+  v.flightStart = {};
   v.flightEnd = {};
   crt::kVectorConstructorIterator(c, PointAddress(self, 0), uint32_t(sizeof(CameraPoint)), kCameraPointCount,
                                  kViewZeroVectorConstructor);

@@ -98,6 +98,12 @@ TEST_F(ViewStateTest, ConstructionResetsToTheMiddlePresetAtYawE000) {
   EXPECT_EQ(placed[0].x, 0.0f);
   EXPECT_EQ(placed[0].direction, 0u);
   EXPECT_EQ(iterated, (std::vector<uint32_t>{view + 384, 40, 75}));
+  // The words the constructor zeroes and no reset writes: +0..+47 (the focus and look points
+  // among them), the centre at +248..+256 and the snapshot eye, both tangents, the flight's
+  // start and end at +324..+380.
+  for (uint32_t at = 0; at < 48; at += 4) EXPECT_EQ(memory::Load32(view + at), 0u) << "+" << at;
+  for (uint32_t at = 248; at <= 256; at += 4) EXPECT_EQ(memory::Load32(view + at), 0u) << "+" << at;
+  for (uint32_t at = 324; at <= 380; at += 4) EXPECT_EQ(memory::Load32(view + at), 0u) << "+" << at;
 
   inGame = 1;
   Construct();
@@ -253,9 +259,22 @@ TEST_F(ViewStateTest, PresetsBlendUnlessLocked) {
   }
 
   Call<Thiscall, int32_t(uint32_t, int32_t, int32_t)>(0x17372, view, 0, 7000);
+  EXPECT_EQ(V().presetPitch[0], 7000);
+  EXPECT_EQ(V().presetPitch[1], 10000);
   EXPECT_EQ(V().pitch, 10000);
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, int32_t, int32_t)>(0x17372, view, 1, 9500)), 1);
+  EXPECT_EQ(V().presetPitch[1], 9500);
   EXPECT_EQ(V().pitch, 9500);
+
+  // A preset's distance lands in its own slot; only the current preset's moves the camera.
+  Call<Thiscall, void(uint32_t, int32_t, float)>(0x17B72, view, 2, 450.0f);
+  EXPECT_EQ(V().presetDistance[0], 100.0f);
+  EXPECT_EQ(V().presetDistance[1], 200.0f);
+  EXPECT_EQ(V().presetDistance[2], 450.0f);
+  EXPECT_EQ(V().distance, 500.0f);
+  Call<Thiscall, void(uint32_t, int32_t, float)>(0x17B72, view, 1, 250.0f);
+  EXPECT_EQ(V().presetDistance[1], 250.0f);
+  EXPECT_EQ(V().distance, 250.0f);
 
   for (auto [blend, clamped, changed] : {std::tuple{1.5f, 1.0f, 1u}, {-0.5f, 0.0f, 1u}, {0.5f, 0.5f, 0u}}) {
     V().blend = blend;

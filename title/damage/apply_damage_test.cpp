@@ -206,15 +206,16 @@ TEST_F(ApplyDamageTest, TheHitRecordStartsWithItsHandlesAndZeroes) {
   const uint32_t e = Alloc(36);
   memory::FillGuest(e, 0xCC, 36);
   const uint32_t esp = c.esp;
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x470F2, e, target, 0u)), e);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x470F2, e, target, attacker)), e);
   EXPECT_EQ(c.esp, esp);
   const components::DamageEvent& d = memory::Ref<components::DamageEvent>(e);
   EXPECT_EQ(d.target, target);
-  EXPECT_EQ(d.attacker, 0u);
+  EXPECT_EQ(d.attacker, attacker);
   EXPECT_EQ(d.amount, 0.0f);
   EXPECT_EQ(d.baseAmount, 0.0f);
   EXPECT_EQ(d.flags, 0u);
   EXPECT_EQ(d.impulse.x, 0.0f);
+  EXPECT_EQ(d.impulse.y, 0.0f);
   EXPECT_EQ(d.impulse.z, 0.0f);
   EXPECT_EQ(d.result, 0);
   EXPECT_EQ(d.fresh, 1);

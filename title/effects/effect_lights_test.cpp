@@ -71,18 +71,29 @@ TEST_F(EffectLightTest, ConstructorFillsTheNodeAndRampsOverTheDuration) {
   ASSERT_EQ(sets.size(), 1u);
   EXPECT_EQ(sets[0].node, self + 88);
   EXPECT_EQ(sets[0].x, 1.0f);
+  EXPECT_EQ(sets[0].y, 2.0f);
+  EXPECT_EQ(sets[0].z, 3.0f);
   EXPECT_EQ(sets[0].radius, 8.0f);
   EXPECT_EQ(sets[0].value, 0.75f);
   EXPECT_EQ(sets[0].red, 10);  // truncated
   EXPECT_EQ(sets[0].green, 20);
+  EXPECT_EQ(sets[0].blue, 30);
   EXPECT_EQ(sets[0].alpha, 100);
   EXPECT_EQ(sets[0].type, 0u);
   EXPECT_EQ(l.target, 0u);
   EXPECT_EQ(l.base.stateMaskLow, 0x10000u | 0x200200u);
   EXPECT_EQ(l.base.stateMaskHigh, 0x2Au);
   EXPECT_EQ(l.endTick, 1060);
+  EXPECT_EQ(l.base.position.x, 1.0f);
+  EXPECT_EQ(l.base.position.y, 2.0f);
   EXPECT_EQ(l.red, 10.9f);
+  EXPECT_EQ(l.green, 20.0f);
+  EXPECT_EQ(l.blue, 30.0f);
+  EXPECT_EQ(l.alpha, 100.0f);
+  EXPECT_EQ(l.radius, 8.0f);
   EXPECT_FLOAT_EQ(l.redStep, 1.0f);           // (70.9 - 10.9) / 60
+  EXPECT_FLOAT_EQ(l.greenStep, 0.5f);         // (50 - 20) / 60
+  EXPECT_FLOAT_EQ(l.blueStep, -0.5f);         // (0 - 30) / 60
   EXPECT_FLOAT_EQ(l.alphaStep, -1.0f);        // (40 - 100) / 60
   EXPECT_FLOAT_EQ(l.radiusStep, -0.1f);       // (2 - 8) / 60
   EXPECT_EQ(l.allowNegative, 0u);

@@ -103,7 +103,9 @@ TEST_F(FloatingTextTest, ConstructorStoresTheTextsOffsetsAndLife) {
   const FloatingTextObject& t = T(self);
   EXPECT_EQ(t.base.vtable, kFloatingTextVtable);
   EXPECT_EQ(names, std::vector<uint32_t>{0});
+  EXPECT_EQ(t.base.position.x, 10.0f);
   EXPECT_EQ(t.base.position.y, 20.0f);
+  EXPECT_EQ(t.base.position.z, 30.0f);
   EXPECT_EQ(memory::ReadGuestCString(self + 88, 16), "123");
   EXPECT_EQ(t.wideText[0], 0);
   EXPECT_EQ(t.noNarrowText, 0u);

@@ -38,7 +38,7 @@ class GlowSpriteTest : public EffectObjectFakes {
     });
   }
   uint32_t Make() {
-    const uint32_t self = Alloc(sizeof(GlowSpriteObject));
+    const uint32_t self = AllocFilled(sizeof(GlowSpriteObject));
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, float, float, float)>(0x3ECD7, self, 4.0f, 5.0f, 6.0f)), self);
     return self;
   }
@@ -53,6 +53,8 @@ TEST_F(GlowSpriteTest, ConstructorStartsACountdownOf100) {
   EXPECT_EQ(g.base.drawRadius, 240);
   EXPECT_EQ(g.base.stateMaskLow, 0x10000u | 0x4000200u);
   EXPECT_EQ(g.base.position.x, 4.0f);
+  EXPECT_EQ(g.base.position.y, 5.0f);
+  EXPECT_EQ(g.base.position.z, 6.0f);
   EXPECT_EQ(entered, std::vector<uint32_t>{self});
 }
 
@@ -191,7 +193,11 @@ TEST_F(SpinningModelTest, ConstructorFindsBothItems) {
   EXPECT_EQ(s.left, 60);
   EXPECT_EQ(s.total, 60);
   EXPECT_EQ(s.red, 200);
+  EXPECT_EQ(s.green, 100);
   EXPECT_EQ(s.blue, 64);
+  EXPECT_EQ(s.base.position.x, 1.0f);
+  EXPECT_EQ(s.base.position.y, 2.0f);
+  EXPECT_EQ(s.base.position.z, 3.0f);
   EXPECT_EQ(s.extra, 0xFF);
   EXPECT_EQ(s.base.stateMaskLow, 0x10000u | 0x24800200u);
   EXPECT_EQ(s.base.drawRadius, 48);

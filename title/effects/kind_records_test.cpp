@@ -187,6 +187,8 @@ TEST_F(SlotEntryTest, ConstructorStoresTheFieldsAndClearsTheWord) {
   EXPECT_EQ(s.callback, 0x1234u);
   EXPECT_EQ(s.delay, -6);
   EXPECT_EQ(s.param, 0.75f);
+  EXPECT_EQ(s.position.x, 1.0f);
+  EXPECT_EQ(s.position.y, 2.0f);
   EXPECT_EQ(s.position.z, 3.0f);
   EXPECT_EQ(s.object, 0u);
 }

@@ -203,6 +203,20 @@ TEST_F(ParticleAgeingTest, AGroupIsDestroyedOnItsThirtySecondEmptyUpdate) {
   EXPECT_EQ(Group(2).emptyUpdates, 0);
 }
 
+TEST_F(ParticleAgeingTest, TheUpdateVisitsTheSixteenGroupsAndNothingPastThem) {
+  for (uint32_t i = 0; i < kParticleGroupCount; ++i) Call<Cdecl, uint32_t()>(kCreateGroupAt);
+  ASSERT_NE(Group(15).id, 0u);
+  // The words a seventeenth group's id and count would take belong to the records after the groups.
+  const uint32_t past = GroupAt(kParticleGroupCount);
+  memory::Store32(past + offsetof(ParticleGroup, id), 0x1234);
+  memory::Store32(past + offsetof(ParticleGroup, emptyUpdates), 40);
+  Update();
+  EXPECT_EQ(Group(0).emptyUpdates, 1);
+  EXPECT_EQ(Group(15).emptyUpdates, 1);
+  EXPECT_EQ(memory::Load32(past + offsetof(ParticleGroup, id)), 0x1234u);
+  EXPECT_EQ(memory::Load32(past + offsetof(ParticleGroup, emptyUpdates)), 40u);
+}
+
 TEST_F(ParticleAgeingTest, AtTheWrapBirthWordsAndTrailTicksMoveBack) {
   const uint32_t def = Template(1, 3, 1);
   ParticleClock = 0x7FFF;

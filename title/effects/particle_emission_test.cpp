@@ -438,11 +438,15 @@ TEST_F(ParticleEmissionTest, ConstructingAGroupEmptiesItsBinsAndZeroesItsTransfo
   c.ecx = g;
   EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(kGroupConstructAt, g)), g);
   const ParticleGroup& group = memory::Ref<ParticleGroup>(g);
-  EXPECT_EQ(group.bins[0].writeCount, 256);
-  EXPECT_EQ(group.bins[159].firstPage, 0u);
-  EXPECT_EQ(group.transform[0], 0.0f);
-  EXPECT_EQ(group.transform[11], 0.0f);
+  for (int i = 0; i < kBinCount; ++i) {
+    EXPECT_EQ(group.bins[i].firstPage, 0u) << i;
+    EXPECT_EQ(group.bins[i].lastPage, 0u) << i;
+    EXPECT_EQ(group.bins[i].readIndex, 0) << i;
+    EXPECT_EQ(group.bins[i].writeCount, 256) << i;
+  }
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(memory::Load32(g + 2560 + 4 * uint32_t(i)), 0u) << i;
   EXPECT_EQ(group.id, 0x5A5A5A5Au);  // not the constructor's to set
+  EXPECT_EQ(uint32_t(group.emptyUpdates), 0x5A5A5A5Au);
   c.ecx = g;
   memory::FillGuest(g, 0x5A, kBinTableBytes);
   Call<guest::Thiscall, void(uint32_t)>(kResetBinsAt, g);

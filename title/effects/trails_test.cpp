@@ -460,8 +460,7 @@ TEST_F(TrailsTest, ConstructingAPairZeroesItsNodesAndEndPoints) {
   EXPECT_EQ(seen.count, 64);
   EXPECT_EQ(seen.constructor, 0x64ADDu);
   const TrailPair& p = memory::Ref<TrailPair>(pair);
-  EXPECT_EQ(p.a.x, 0.0f);
-  EXPECT_EQ(p.b.z, 0.0f);
+  for (uint32_t at = 0; at < 24; at += 4) EXPECT_EQ(memory::Load32(pair + offsetof(TrailPair, a) + at), 0u) << at;
   EXPECT_EQ(p.amplitude, std::bit_cast<float>(0x66666666u));
 }
 

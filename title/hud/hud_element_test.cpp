@@ -48,6 +48,7 @@ TEST_F(HudElementTest, ConstructionFillsTheBase) {
   EXPECT_EQ(e().x, -1.0f);
   EXPECT_EQ(e().y, -1.0f);
   EXPECT_EQ(e().textKey[0], 0);
+  EXPECT_EQ(memory::Load8(element + 0x110), 0u);  // the key's closing byte
   EXPECT_EQ(e().text[0], 0);
   EXPECT_EQ(e().text[512], 0);
   EXPECT_EQ(e().fadeLength, 50);
@@ -59,6 +60,7 @@ TEST_F(HudElementTest, ConstructionFillsTheBase) {
   EXPECT_EQ(e().colour, 0xFF665B43u);
   EXPECT_EQ(e().stackIndex, 0);
   EXPECT_EQ(e().scriptEntry[0], 0);
+  EXPECT_EQ(memory::Load8(element + 0x63C), 0u);  // the entry name's closing byte
   EXPECT_EQ(e().focusRequest, 0);
   EXPECT_EQ(e().activated, 0);
   EXPECT_EQ(e().drawnX, -1.0f);

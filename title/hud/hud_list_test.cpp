@@ -155,6 +155,13 @@ TEST_F(HudListTest, TheConstructorClearsWhatItOwns) {
   memory::FillGuest(block, 0xEE, 36);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x4ED9C, block)), block);
   const HudList& l = memory::Ref<HudList>(block);
+  EXPECT_EQ(l.vtable, 0x1B9958u);
+  EXPECT_EQ(l.array.vtable, 0x1B97E0u);
+  EXPECT_EQ(l.array.capacity, 25);
+  EXPECT_EQ(l.array.count, 0);
+  ASSERT_FALSE(tagged.empty());
+  EXPECT_EQ(tagged.back(), (std::pair<uint32_t, uint32_t>{25 * 12, 0x1B59DC}));
+  EXPECT_NE(l.array.entries, 0xEEEEEEEEu);
   EXPECT_EQ(l.nextKey, 1);
   EXPECT_EQ(l.closeFlag, 0);
   EXPECT_EQ(l.focused, 0u);
@@ -271,8 +278,12 @@ TEST_F(HudListTest, StackIndicesCountByStyleForHintsAndUpForOthers) {
   Add(b2);
   EXPECT_EQ(Element(b1).stackIndex, 0);
   EXPECT_EQ(Element(b2).stackIndex, 1);
-  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(0x4EDFB, list, box)), 2);
-  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(0x4EDFB, list, 0x1B95A0)), 0);
+  // The names are compared as texts: copies in other cases find the same elements.
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(0x4EDFB, list, AllocString("BOX"))), 2);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(0x4EDFB, list, AllocString("boxes"))), 0);
+  EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t)>(0x4EDFB, list, AllocString("Hint"))), 0);  // the special mode
+  EXPECT_EQ(Element(h1).stackIndex, 0);
+  EXPECT_EQ(Element(h3).stackIndex, 0);
 }
 
 TEST_F(HudListTest, UpdatesRunOnlyInTheirViewStatesAndRemoveExpiredElements) {

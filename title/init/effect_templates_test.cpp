@@ -521,6 +521,29 @@ TEST_F(EffectTemplatesTest, AReadRowWhoseColoursWeKnowMustShowThem) {
   }
 }
 
+// Decoded rows whose colours the description gives in words: 0x454448 repeats 0x454340's
+// colours (66 174 48, alpha 152, to 33 95 135, alpha 27); 0x454918 and 0x454970 keep 100 100 150
+// from start to end, alpha 50 to 0. Their code, read with those colours, builds the template.
+TEST_F(EffectTemplatesTest, DecodedRowsWithColoursInWordsAreBuiltFromTheirCode) {
+  const FullTemplate rows[] = {
+      {0x17AD05, 0x454448, {66, 174, 48, 152, 33, 95, 135, 27}, {0x1B4FF8, 0x1B4FF8, 0}, 1, 1, 6, false},
+      {0x17B074, 0x454918, {100, 100, 150, 50, 100, 100, 150, 0}, {0x1B4FF8, 0x1B4944, 0}, 1, 1, 5, false},
+      {0x17B0B9, 0x454970, {100, 100, 150, 50, 100, 100, 150, 0}, {0x1B49F4, 0x1B4944, 0}, 0, 1, 6, false},
+  };
+  for (const FullTemplate& row : rows) {
+    SCOPED_TRACE(::testing::Message() << std::hex << row.target);
+    for (uint32_t s : row.sizes)
+      if (s > 1) PlantF32(s, ImageValueFor(s));
+    const Code bytes = Assemble(row);
+    PlantBytes(bytes.at, bytes.bytes);
+    FillTemplate(row.target);
+    const size_t before = KeepsDefaultLines();
+    RunInitialiser(row.initialiser);
+    EXPECT_EQ(Words(row.target), Expected(row));
+    EXPECT_EQ(KeepsDefaultLines(), before);
+  }
+}
+
 TEST_F(EffectTemplatesTest, EveryFullRowBuildsItsEightyEightBytes) {
   for (const FullTemplate& t : kFullTemplates) {
     SCOPED_TRACE(::testing::Message() << std::hex << t.target);

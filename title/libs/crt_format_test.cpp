@@ -160,6 +160,12 @@ TEST_F(FormatTest, BoundedFormsFollowTheConsoleLibrary) {
   memory::Store32(args + 4, AllocString("pts"));
   EXPECT_EQ(int32_t(CallVariadic(kVsnprintfAt, {buffer, 32, AllocString("%d %s"), args})), 6);
   EXPECT_EQ(memory::ReadGuestCString(buffer, 32), "12 pts");
+  // The unbounded va_list form likewise: the arguments in order, not swapped.
+  memory::FillGuest(buffer, '#', 32);
+  memory::Store32(args, AllocString("laps"));
+  memory::Store32(args + 4, 345);
+  EXPECT_EQ(int32_t(CallVariadic(libs::kVsprintfAt, {buffer, AllocString("%s=%d"), args})), 8);
+  EXPECT_EQ(memory::ReadGuestCString(buffer, 32), "laps=345");
 }
 
 TEST_F(FormatTest, ScanningFieldsAndCounts) {

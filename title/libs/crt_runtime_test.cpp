@@ -147,5 +147,12 @@ TEST_F(RuntimeTest, StackProbeLowersTheStackPastItsReturn) {
   EXPECT_EQ(c.esp, kStackTop - 0x3000);
 }
 
+TEST_F(RuntimeTest, SettingTheNewHandlerAnswersTheOneBefore) {
+  const uint32_t first = Call<Cdecl, uint32_t(uint32_t)>(libs::kSetNewHandlerAt, 0x12340u);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(libs::kSetNewHandlerAt, 0x56780u)), 0x12340u);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(libs::kSetNewHandlerAt, first)), 0x56780u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace crt

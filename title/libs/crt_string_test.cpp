@@ -58,12 +58,13 @@ TEST_F(StringTest, CopyingAndAppending) {
   Strncat(c, buffer, AllocString("!!!"), 2);
   EXPECT_EQ(At(buffer), "hello, world!!");
   memory::FillGuest(buffer, '#', 32);
-  Strncpy(c, buffer, hello, 8);  // the rest of the eight bytes zero-filled
+  EXPECT_EQ(Strncpy(c, buffer, hello, 8), buffer);  // the rest of the eight bytes zero-filled
+  EXPECT_EQ(At(buffer), "hello");
   for (uint32_t i = 5; i < 8; ++i) EXPECT_EQ(memory::Load8(buffer + i), 0u);
   EXPECT_EQ(memory::Load8(buffer + 8), '#');
   memory::FillGuest(buffer, '#', 32);
   Strncpy(c, buffer, hello, 3);  // no terminator when the text is longer
-  EXPECT_EQ(memory::Load8(buffer + 3), '#');
+  EXPECT_EQ(memory::ReadGuestCString(buffer, 4), "hel#");
 }
 
 TEST_F(StringTest, Searching) {

@@ -47,6 +47,10 @@ TEST_F(XapiTest, SynchronousReadsSeeksAndSizes) {
   EXPECT_EQ((Call<guest::Stdcall, S4>(kSetFilePointer, h, 0u, 0u, 1u)), 9500u);
   EXPECT_EQ((Call<guest::Stdcall, S4>(kSetFilePointer, h, uint32_t(-20000), 0u, 1u)), kInvalidHandle);
   EXPECT_EQ(GetLastError(), kErrorNegativeSeek);
+  EXPECT_EQ((Call<guest::Stdcall, S4>(kSetFilePointer, h, uint32_t(-9500), 0u, 1u)), 0u);  // exactly the start
+  EXPECT_EQ(GetLastError(), kErrorSuccess);
+  EXPECT_EQ((Call<guest::Stdcall, S4>(kSetFilePointer, h, uint32_t(-1), 0u, 1u)), kInvalidHandle);  // one before it
+  EXPECT_EQ(GetLastError(), kErrorNegativeSeek);
   memory::Store32(high, 1);  // a 64-bit distance
   EXPECT_EQ((Call<guest::Stdcall, S4>(kSetFilePointer, h, 16u, high, 0u)), 16u);
   EXPECT_EQ(memory::Load32(high), 1u);
@@ -147,6 +151,7 @@ TEST_F(XapiTest, OverlappedReadsCompleteThroughTheEventAndTheCompletionRoutine) 
   auto event = std::make_shared<kernel::Event>(false, false);
   const uint32_t eventHandle = objects::CreateHandle(event);
 
+  std::atomic<bool> finished{false};
   auto thread = kernel::StartHostThread("loader", [&](X86Context& tc) {
     auto call = [&](uint32_t entry, auto... args) {
       return guest::CallAt<guest::Stdcall, uint32_t(decltype(args)...)>(tc, entry, args...);
@@ -207,11 +212,15 @@ TEST_F(XapiTest, OverlappedReadsCompleteThroughTheEventAndTheCompletionRoutine) 
 
     EXPECT_EQ(call(kReadFileEx, 0x7777u, buffer, 16u, record, uint32_t(kCompletionRoutine)), 0u);
     EXPECT_EQ(GetLastError(), kErrorInvalidHandle);
+    EXPECT_EQ(call(kReadFileEx, pack, buffer, 16u, 0u, uint32_t(kCompletionRoutine)), 0u);  // no record
+    EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
     objects::CloseHandle(pack);
     objects::CloseHandle(stream);
+    finished = true;
   });
   ASSERT_TRUE(thread);
   ASSERT_EQ(objects::Wait(thread, 20s, false), kernel::kStatusSuccess);
+  EXPECT_TRUE(finished);  // a trap on the way ends the thread early
 }
 
 }  // namespace

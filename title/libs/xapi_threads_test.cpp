@@ -111,6 +111,16 @@ TEST_F(XapiThreadTest, AThreadWaitsForAnotherAndItsCreatorReadsItsExitCode) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+TEST_F(XapiThreadTest, ResettingAnEventUnsignalsItAndABadHandleIsNamed) {
+  const uint32_t event = NewEvent(true, true);
+  EXPECT_EQ(Wait(event, 0), kWaitObject0);  // a manual event stays signalled
+  EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t)>(libs::kResetEventAt, event)), 1u);
+  EXPECT_EQ(Wait(event, 0), kWaitTimeout);
+  EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t)>(libs::kResetEventAt, 0x7777u)), 0u);
+  EXPECT_EQ((Call<Stdcall, uint32_t()>(kGetLastErrorAt)), kErrorInvalidHandle);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 TEST_F(XapiThreadTest, WaitResultsAndTimeOuts) {
   uint32_t event = NewEvent(true, false);
   EXPECT_EQ(Wait(event, 0), kWaitTimeout);

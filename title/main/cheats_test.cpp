@@ -111,5 +111,169 @@ TEST_F(CheatTest, AMatchingCodeAppliesAndClears) {
   EXPECT_EQ(memory::Load8(kRecord), 0x40);
 }
 
+// The flag setters' own work: refills, unlocks and markers.
+TEST_F(CheatTest, HealthRefillsSkipAHeroWithTheStateBitAndEnergyRefillsBoth) {
+  const uint32_t slots[2] = {0x44A820, 0x44A8D8};
+  const uint32_t heroes[2] = {Alloc(16), Alloc(16)};
+  std::vector<uint32_t> masked;
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t hero) {
+    masked.push_back(hero);
+    return hero == heroes[1] ? 0x0000000700800001ull : 0x00000007007FFFFFull;
+  });
+  for (int i = 0; i < 2; ++i) {
+    PlantU32(slots[i] + 0x6C, heroes[i]);
+    PlantF32(slots[i] + 0x0C, 1.0f + i);
+    PlantF32(slots[i] + 0x10, 50.0f + i);
+    PlantF32(slots[i] + 0x44, 3.0f + i);
+    PlantF32(slots[i] + 0x48, 70.0f + i);
+  }
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x1C23E, kRecord, 1);
+  EXPECT_EQ(memory::Load8(kRecord) & 0x02, 0x02);
+  EXPECT_EQ(masked, (std::vector<uint32_t>{heroes[0], heroes[1]}));
+  EXPECT_EQ(memory::LoadF32(slots[0] + 0x0C), 50.0f);
+  EXPECT_EQ(memory::LoadF32(slots[1] + 0x0C), 2.0f);  // bit 0x800000 set: left
+  EXPECT_EQ(memory::LoadF32(slots[0] + 0x44), 3.0f);  // energy is the other setter's
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x1C2A5, kRecord, 1);
+  EXPECT_EQ(memory::Load8(kRecord) & 0x06, 0x06);
+  EXPECT_EQ(memory::LoadF32(slots[0] + 0x44), 70.0f);
+  EXPECT_EQ(memory::LoadF32(slots[1] + 0x44), 71.0f);
+  // Off clears only its own bit and refills nothing.
+  PlantF32(slots[0] + 0x0C, 9.0f);
+  PlantF32(slots[0] + 0x44, 9.0f);
+  masked.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x1C23E, kRecord, 0);
+  EXPECT_EQ(memory::Load8(kRecord) & 0x06, 0x04);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x1C2A5, kRecord, 0);
+  EXPECT_EQ(memory::Load8(kRecord) & 0x06, 0x00);
+  EXPECT_TRUE(masked.empty());
+  EXPECT_EQ(memory::LoadF32(slots[0] + 0x0C), 9.0f);
+  EXPECT_EQ(memory::LoadF32(slots[0] + 0x44), 9.0f);
+}
+
+TEST_F(CheatTest, TheUnlockCheatsSetTheirMarkersInStepWithTheirCalls) {
+  constexpr uint32_t kMarkers = 0x437358;
+  auto marked = [&] {
+    std::string m;
+    for (uint32_t i = 0; i < 23; ++i) m += memory::Load8(kMarkers + i) ? '1' : '0';
+    return m;
+  };
+  int ranges = 0;
+  Fake<Cdecl, void()>(0x72079, [&] {
+    EXPECT_EQ(marked(), std::string(23, '0'));  // the heroes first, then the markers
+    ++ranges;
+  });
+  Call<Thiscall, void(uint32_t)>(0x1C2D7, kRecord);
+  EXPECT_EQ(ranges, 1);
+  EXPECT_EQ(memory::Load8(kRecord), 0x08);
+  EXPECT_EQ(marked(), "00001000000110001011011");  // 4, 11, 12, 16, 18, 19, 21, 22
+
+  memory::FillGuest(kMarkers, 0, 23);
+  std::vector<std::string> variants;
+  Fake<Cdecl, void(int32_t, int32_t)>(0x7CBFB, [&](int32_t hero, int32_t variant) {
+    variants.push_back(std::to_string(hero) + "," + std::to_string(variant) + " " + marked());
+  });
+  Call<Thiscall, void(uint32_t)>(0x1C31C, kRecord);
+  EXPECT_EQ(memory::Load8(kRecord), 0x28);
+  const char* order[15] = {"1,1", "4,1", "5,1", "6,1", "1,2", "5,2", "0,1", "6,2",
+                           "3,1", "4,2", "2,1", "3,2", "0,2", "2,2", "0,3"};
+  const int after[14] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 13, 14, 15, 17, 20};
+  ASSERT_EQ(variants.size(), 15u);
+  std::string expected(23, '0');
+  expected[0] = '1';  // marker 0 before the first call
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(variants[size_t(i)], std::string(order[i]) + " " + expected) << i;
+    if (i < 14) expected[size_t(after[i])] = '1';
+  }
+  EXPECT_EQ(marked(), expected);
+}
+
+TEST_F(CheatTest, EachGetterAnswersForItsOwnBit) {
+  struct Getter {
+    uint32_t at;
+    uint8_t bit;
+  } getters[] = {{0x1C42B, 0x01}, {0x1C432, 0x02}, {0x1C418, 0x04}, {0x1C445, 0x08},
+                 {0x1C450, 0x10}, {0x1C466, 0x20}, {0x1C45B, 0x40}};
+  for (const Getter& set : getters) {
+    PlantU8(kRecord, set.bit);
+    for (const Getter& g : getters)
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(g.at, kRecord)), g.bit == set.bit ? 1u : 0u)
+          << std::hex << unsigned(set.bit) << " asked of " << g.at;
+  }
+  PlantU8(kRecord, 0xFF & ~0x08);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1C445, kRecord)), 0u);
+}
+
+// The entry texts: the format joins a name and a number; the six names are planted distinct.
+class CheatEntriesTest : public CheatTest {
+ protected:
+  void SetUp() override {
+    CheatTest::SetUp();
+    PlantString(0x1B4C80, "%s-%d");
+    const char* names[6] = {"Ruby", "Jade", "Opal", "Onyx", "Pearl", "Topaz"};
+    for (uint32_t i = 0; i < 6; ++i) PlantU32(0x1DD470 + 4 * i, AllocString(names[i]));
+    Fake<Cdecl, uint8_t(uint32_t)>(0x50852, [this](uint32_t text) {
+      added.push_back(memory::ReadGuestCString(text, 20));
+      return uint8_t(refuseAt < 0 || int(added.size()) < refuseAt ? 1 : 0);
+    });
+    Fake<Cdecl, void()>(0x5079F, [this] { added.push_back("clear"); });
+    Fake<Cdecl, void(int32_t, int32_t)>(0x7DADC, [this](int32_t player, int32_t line) {
+      added.push_back("voice " + std::to_string(player) + " " + std::to_string(line));
+    });
+  }
+  std::vector<std::string> added;
+  int refuseAt = -1;  // the add that answers false, counted from 1
+};
+
+TEST_F(CheatEntriesTest, AllNamesAreAddedTimesOverWithTheClampedNumber) {
+  Call<Thiscall, void(uint32_t, int32_t, int32_t)>(0x1C59A, kRecord, 2, 9);
+  EXPECT_EQ(added, (std::vector<std::string>{"Ruby-7", "Ruby-7", "Jade-7", "Jade-7", "Opal-7", "Opal-7", "Onyx-7",
+                                             "Onyx-7", "Pearl-7", "Pearl-7", "Topaz-7", "Topaz-7"}));
+  added.clear();
+  Call<Thiscall, void(uint32_t, int32_t, int32_t)>(0x1C59A, kRecord, 1, 0);
+  EXPECT_EQ(added, (std::vector<std::string>{"Ruby-1", "Jade-1", "Opal-1", "Onyx-1", "Pearl-1", "Topaz-1"}));
+  added.clear();
+  refuseAt = 3;
+  Call<Thiscall, void(uint32_t, int32_t, int32_t)>(0x1C59A, kRecord, 2, 4);
+  EXPECT_EQ(added, (std::vector<std::string>{"Ruby-4", "Ruby-4", "Jade-4", "voice 0 12"}));
+}
+
+TEST_F(CheatEntriesTest, NumberedEntriesRotateWithTheButtonOrDrawTwoRandomNumbers) {
+  uint32_t heroWords[15];
+  for (uint32_t h = 0; h < 15; ++h) PlantU32(0x1DF63C + 120 * h + 4, 0x50 + h);
+  // Bit 0x10 of port 0's byte +12: the list is emptied and the rotation gives the names, number 7.
+  PlantU8(pads + 12, 0x10);
+  memory::Store32(kRecord + 36, 4);
+  PlantU32(0x2AFA28, 0x1234);  // the random state
+  Call<Thiscall, void(uint32_t, int32_t)>(0x1C471, kRecord, 3);
+  EXPECT_EQ(added, (std::vector<std::string>{"clear", "Topaz-7", "Ruby-7", "Jade-7"}));
+  EXPECT_EQ(memory::Load32(kRecord + 36), 1u);
+  EXPECT_EQ(memory::Load32(0x2AFA28), 0x1234u);
+  for (uint32_t h = 0; h < 15; ++h) EXPECT_EQ(memory::Load32(0x1DF63C + 120 * h + 4), 0x50 + h);  // not this path's
+
+  // Otherwise two draws an entry: the name from the second, the number from the first.
+  PlantU8(pads + 12, 0);
+  added.clear();
+  uint32_t s = 0x1234;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t s1 = s * 1664525u + 1013904223u, s2 = s1 * 1664525u + 1013904223u;
+    const char* names[6] = {"Ruby", "Jade", "Opal", "Onyx", "Pearl", "Topaz"};
+    expected.push_back(std::string(names[(s2 >> 16) % 6]) + "-" + std::to_string((s1 >> 16) % 6 + 1));
+    s = s2;
+  }
+  Call<Thiscall, void(uint32_t, int32_t)>(0x1C471, kRecord, 2);
+  EXPECT_EQ(added, expected);
+  EXPECT_EQ(memory::Load32(0x2AFA28), s);
+  for (uint32_t h = 0; h < 15; ++h) heroWords[h] = memory::Load32(0x1DF63C + 120 * h + 4);
+  for (uint32_t h = 0; h < 15; ++h) EXPECT_EQ(heroWords[h], 2u) << h;
+  // A refused add stops the loop; the count is still written.
+  added.clear();
+  refuseAt = 1;
+  Call<Thiscall, void(uint32_t, int32_t)>(0x1C471, kRecord, 5);
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[1], "voice 0 12");
+  for (uint32_t h = 0; h < 15; ++h) EXPECT_EQ(memory::Load32(0x1DF63C + 120 * h + 4), 5u) << h;
+}
+
 }  // namespace
 }  // namespace mainloop

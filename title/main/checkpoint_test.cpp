@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -210,14 +211,21 @@ TEST_F(CheckpointTest, DeletingDestructorTearsDownInOrderAndFreesOnlyWithBitZero
 
 TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
   std::vector<std::string> steps;
+  auto hex = [](uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%X", v);
+    return std::string(b);
+  };
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
-      0x5D65A, [&](uint32_t self, uint32_t name, float, float, float, uint32_t) {
-        steps.push_back("object");
+      0x5D65A, [&](uint32_t self, uint32_t name, float x, float y, float z, uint32_t properties) {
+        EXPECT_EQ(self, object);
+        steps.push_back("object " + memory::ReadGuestCString(name, 32) + " " + std::to_string(int(x)) +
+                        std::to_string(int(y)) + std::to_string(int(z)) + " " + hex(properties));
         memory::Store32(self + 44, name);
         return self;
       });
   Fake<Thiscall, uint32_t(uint32_t)>(0x1084DF, [&](uint32_t m) {
-    EXPECT_EQ(m, object + 88);
+    steps.push_back("member +" + std::to_string(m - object));
     return m;
   });
   Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, int16_t, int16_t, int16_t, uint32_t, uint8_t)>(
@@ -237,35 +245,54 @@ TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
         EXPECT_EQ(kind, 0);
         return n;
       });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [](uint32_t p) { return p; });
-  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [](uint32_t, uint32_t v) { EXPECT_EQ(v, 2u); });
-  Fake<Cdecl, void(uint32_t)>(0xCF9B2, [](uint32_t) {});
-  Fake<Cdecl, void(uint32_t)>(0x5A845, [](uint32_t) {});
+  Fake<Thiscall, uint32_t(uint32_t)>(0x14886, [&](uint32_t p) {
+    steps.push_back("player +" + std::to_string(p - object));
+    return p;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A217, [&](uint32_t self, uint32_t v) {
+    EXPECT_EQ(self, object);
+    steps.push_back("short68 " + std::to_string(v));
+  });
+  Fake<Cdecl, void(uint32_t)>(0xCF9B2, [&](uint32_t self) {
+    EXPECT_EQ(self, object);
+    steps.push_back("definition");
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [&](uint32_t self) {
+    EXPECT_EQ(self, object);
+    steps.push_back("enter");
+  });
   Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [&](uint32_t n) {
-    steps.push_back("unlink");
-    EXPECT_EQ(n, object + 160);
+    steps.push_back("unlink +" + std::to_string(n - object));
     return n;
   });
-  Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [](uint32_t, float v) { EXPECT_EQ(v, 1.0f); });
-  Fake<Cdecl, void(uint32_t)>(0x1438A, [](uint32_t) {});
+  Fake<Thiscall, void(uint32_t, float)>(0x2FEF6, [&](uint32_t self, float v) {
+    EXPECT_EQ(self, object);
+    steps.push_back("param " + std::to_string(v));
+  });
+  Fake<Cdecl, void(uint32_t)>(0x1438A, [&](uint32_t p) { steps.push_back("clear +" + std::to_string(p - object)); });
   Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t) { return 0x0000000100000001ull; });
   uint32_t low = 0, high = 0;
   Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [&](uint32_t, uint32_t l, uint32_t h) {
     low = l;
     high = h;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t item, uint32_t) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t, uint32_t item, uint32_t load) {
+    EXPECT_EQ(load, 1u);
+    steps.push_back("find " + hex(item));
     return item == 0x1B4CB0 ? 0x7000u : item == 0x1B4CBC ? 0x7100u : 0u;
   });
+  memory::FillGuest(object, 0xCD, 264);
   PlantU8(object + 136, 1);
   PlantU8(object + 260, 1);
   PlantF32(object + 140, 0.5f);
   PlantU32(object + 156, 9);
   const uint32_t name = AllocString("checkpoint01");
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x1CA0C, object, name, 1.0f,
-                                                                                          2.0f, 3.0f, 0u)),
+                                                                                          2.0f, 3.0f, 0x5150u)),
             object);
-  EXPECT_EQ(steps, (std::vector<std::string>{"object", "light", "unlink"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"object checkpoint01 123 5150", "member +88", "light", "player +220",
+                                             "short68 2", "definition", "enter", "unlink +160", "param 1.000000",
+                                             "clear +220", "find 1B4CBC", "find 1B4CB0"}));
   EXPECT_EQ(memory::Load32(object), 0x1B4CECu);
   EXPECT_EQ(memory::Load8(object + 136), 0u);
   EXPECT_EQ(memory::Load8(object + 260), 0u);

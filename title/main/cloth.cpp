@@ -100,6 +100,8 @@ static_assert(sizeof(ClothColliderRecord) == 132 && offsetof(ClothColliderRecord
 
 }  // namespace
 
+constexpr uint32_t kClothCapsuleConstructAt = 0x1E64D;
+
 uint32_t ClothCapsuleConstruct(uint32_t self) {
   ClothCapsule& k = memory::Ref<ClothCapsule>(self);
   k.a = {0.0f, 0.0f, 0.0f};
@@ -107,7 +109,7 @@ uint32_t ClothCapsuleConstruct(uint32_t self) {
   k.push = {0.0f, 0.0f, 0.0f};
   return self;
 }
-GUEST_ROUTINE(0x1E64D, ClothCapsuleConstruct, guest::Thiscall);
+GUEST_ROUTINE(kClothCapsuleConstructAt, ClothCapsuleConstruct, guest::Thiscall);
 
 uint32_t ClothColliderConstruct(X86Context& c, uint32_t self) {
   memory::FillGuest(self, 0, 84);
@@ -140,7 +142,7 @@ void ClothModel::Construct(X86Context& c, uint32_t self, uint32_t model, uint32_
                            uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t columns, uint32_t rows,
                            float horizontal, float vertical, float pull, float velocity, uint32_t wind) {
   memory::Store32(self, kClothModelVtable);
-  for (uint32_t i = 0; i < 16; ++i) ClothCapsuleConstruct(self + 16 + 48 * i);
+  crt::kVectorConstructorIterator(c, self + 16, uint32_t(sizeof(ClothCapsule)), 16, kClothCapsuleConstructAt);
   ClothModel& m = Cloth(self);
   m.root = m.previousRoot = memory::Ref<Matrix43>(matrix);
   m.control[0] = memory::Ref<Vec3f>(p0);

@@ -120,6 +120,67 @@ class ClothTest : public testing_guest::GuestTest {
   std::vector<uint32_t> freed;
 };
 
+TEST_F(ClothTest, ConstructionFillsEveryFieldFromItsArguments) {
+  std::vector<uint32_t> iterated;
+  Fake<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(
+      0x1480A, [&](uint32_t first, uint32_t size, int32_t count, uint32_t constructor) {
+        iterated = {first, size, uint32_t(count), constructor};
+        for (int32_t i = 0; i < count; ++i) Call<Thiscall, uint32_t(uint32_t)>(constructor, first + size * uint32_t(i));
+      });
+  const uint32_t self = AllocFilled(992);
+  Ptr<Matrix43> root = New<Matrix43>();
+  *root = Matrix43{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+  Call<Thiscall, ConstructSig>(kConstructAt, self, 0x1111u, 0x2222u, root.address, Vec(0, 1, 2), Vec(3, 4, 5),
+                               Vec(6, 7, 8), Vec(9, 10, 11), 3u, 2u, 3.0f, 4.0f, 0.5f, 0.75f, Vec(-1, -2, -3));
+  EXPECT_EQ(iterated, (std::vector<uint32_t>{self + 16, 48, 16, 0x1E64D}));
+  const ClothModel& m = memory::Ref<ClothModel>(self);
+  EXPECT_EQ(memory::Load32(self), kClothModelVtable);
+  for (uint32_t i = 0; i < 16; ++i) {
+    const uint32_t capsule = self + 16 + 48 * i;
+    for (uint32_t at : {0u, 4u, 8u, 16u, 20u, 24u, 32u, 36u, 40u}) EXPECT_EQ(memory::Load32(capsule + at), 0u) << i << "+" << at;
+    for (uint32_t at : {12u, 28u, 44u}) EXPECT_EQ(memory::Load32(capsule + at), 0xCDCDCDCDu) << i << "+" << at;
+  }
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(m.root.m[r][k], float(3 * r + k + 1));
+      EXPECT_EQ(m.previousRoot.m[r][k], float(3 * r + k + 1));
+    }
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(m.control[p].x, float(3 * p));
+    EXPECT_EQ(m.control[p].y, float(3 * p + 1));
+    EXPECT_EQ(m.control[p].z, float(3 * p + 2));
+  }
+  EXPECT_EQ(m.wind.x, -1.0f);
+  EXPECT_EQ(m.wind.y, -2.0f);
+  EXPECT_EQ(m.wind.z, -3.0f);
+  EXPECT_EQ(m.model, 0x1111u);
+  EXPECT_EQ(m.modelWord, 0x2222u);
+  EXPECT_EQ(m.columns, 3u);
+  EXPECT_EQ(m.rows, 2u);
+  EXPECT_EQ(m.capsuleCount, 0u);
+  EXPECT_EQ(m.restHorizontal, 3.0f);
+  EXPECT_EQ(m.restVertical, 4.0f);
+  EXPECT_EQ(m.restDiagonal, 5.0f);
+  EXPECT_EQ(m.pull, 0.5f);
+  EXPECT_EQ(m.velocity, 0.75f);
+  EXPECT_EQ(m.constant984, 0.25f);
+  EXPECT_EQ(m.rootEnable, 0u);
+  EXPECT_NE(m.points, 0u);
+}
+
+TEST_F(ClothTest, TheColliderClearsItsWordsAndItsBoxMatrix) {
+  std::vector<uint32_t> cleared;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1467B, [&](uint32_t block) {
+    cleared.push_back(block);
+    return block;
+  });
+  const uint32_t r = AllocFilled(132);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x1E07C, r)), r);
+  for (uint32_t at = 0; at < 84; at += 4) EXPECT_EQ(memory::Load32(r + at), 0u) << "+" << at;
+  EXPECT_EQ(cleared, std::vector<uint32_t>{r + 84});
+  EXPECT_EQ(memory::Load32(r + 84), 0xCDCDCDCDu);  // the matrix is the clearing routine's to write
+}
+
 TEST_F(ClothTest, NodeMatricesRaiseTheCount) {
   const uint32_t self = Alloc(992);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kGetNodeMatrixAt, self, 3)), self + 160);
@@ -244,6 +305,79 @@ TEST_F(ClothTest, UpdateRunsTheHooksInOrder) {
   // The packed position is the position times the scale; a flat sheet's normal has no z.
   EXPECT_EQ(PointOf(self, 1).packedPosition[0], int16_t(PointOf(self, 1).position.x * 16.0f));
   EXPECT_EQ(PointOf(self, 5).packedNormal[2], 0);
+}
+
+TEST_F(ClothTest, SetVectorsReplacesTheControlPointsAndBothDrawsUseTheRootMatrix) {
+  const uint32_t self = Sheet(4, 2, 1.0f, 1.0f);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x1D4B6, self, Vec(1, 2, 3), Vec(4, 5, 6),
+                                                                         Vec(7, 8, 9), Vec(10, 11, 12));
+  const ClothModel& m = memory::Ref<ClothModel>(self);
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(m.control[p].x, float(3 * p + 1));
+    EXPECT_EQ(m.control[p].y, float(3 * p + 2));
+    EXPECT_EQ(m.control[p].z, float(3 * p + 3));
+  }
+  struct Drawn {
+    uint32_t model, word2;
+    float x, y, z;
+    uint32_t word, matrix, zero, low, high;
+  };
+  std::vector<Drawn> drawn;
+  // The drawing routine's own contract: model, second word, position, the caller's word, matrix, pose, mask.
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t word2, float x, float y, float z, uint32_t word, uint32_t matrix,
+                   uint32_t zero, uint32_t low, uint32_t high) {
+        drawn.push_back({model, word2, x, y, z, word, matrix, zero, low, high});
+        return 0u;
+      });
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x1D513, self, Vec(-1, -2, -3), 0xAAu, 0xBBu,
+                                                                         0x17u);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x1D54E, self, Vec(5, 6, 7), 0x29u);
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const Drawn& d : drawn) {
+    EXPECT_EQ(d.model, 0x1111u);
+    EXPECT_EQ(d.word2, 0x2222u);
+    EXPECT_EQ(d.matrix, self + 784);
+    EXPECT_EQ(d.zero, 0u);
+    EXPECT_EQ(d.low, 0xFFFFFFFFu);
+    EXPECT_EQ(d.high, 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(drawn[0].x, -1.0f);
+  EXPECT_EQ(drawn[0].y, -2.0f);
+  EXPECT_EQ(drawn[0].z, -3.0f);
+  EXPECT_EQ(drawn[0].word, 0x17u);
+  EXPECT_EQ(drawn[1].x, 5.0f);
+  EXPECT_EQ(drawn[1].y, 6.0f);
+  EXPECT_EQ(drawn[1].z, 7.0f);
+  EXPECT_EQ(drawn[1].word, 0x29u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// The loading screen's hook over its flag: the top row again along the control points, and the
+// bottom row's two corners pinned the whole sheet's height below the outer control points.
+TEST_F(ClothTest, TheLoadingHookRelaysTheTopRowAndPinsTheBottomCorners) {
+  const uint32_t self = Sheet(4, 3, 1.0f, 10.0f);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x1D4B6, self, Vec(0, 2, 5), Vec(1, 2, 5),
+                                                                         Vec(2, 2, 5), Vec(3, 2, 5));
+  PointOf(self, 5).position.z = -7.0f;  // a middle point, to see it left alone
+  PointOf(self, 9).position.x = 42.0f;
+  Call<Thiscall, void(uint32_t)>(0x1F35F, self);
+  for (uint32_t col = 0; col < 4; ++col) {
+    EXPECT_NEAR(PointOf(self, col).position.x, float(col), 1e-5f) << col;
+    EXPECT_FLOAT_EQ(PointOf(self, col).position.y, 2.0f) << col;  // the cubic's sum of four weights
+    EXPECT_FLOAT_EQ(PointOf(self, col).position.z, 5.0f) << col;
+    EXPECT_EQ(PointOf(self, col).previous.y, PointOf(self, col).position.y) << col;
+    EXPECT_EQ(PointOf(self, col).previous.z, PointOf(self, col).position.z) << col;
+  }
+  for (uint32_t corner : {8u, 11u}) {
+    EXPECT_EQ(PointOf(self, corner).position.x, corner == 8 ? 0.0f : 3.0f);
+    EXPECT_EQ(PointOf(self, corner).position.y, 2.0f);
+    EXPECT_EQ(PointOf(self, corner).position.z, 5.0f - 30.0f);  // rows x the vertical length
+    EXPECT_EQ(PointOf(self, corner).previous.z, 5.0f - 30.0f);
+  }
+  EXPECT_EQ(PointOf(self, 5).position.z, -7.0f);
+  EXPECT_EQ(PointOf(self, 9).position.x, 42.0f);
+  EXPECT_EQ(PointOf(self, 10).position.z, -20.0f);
 }
 
 }  // namespace

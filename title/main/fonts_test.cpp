@@ -228,5 +228,13 @@ TEST_F(FontsTest, ADamagedFontIsNamedWithItsPackOnce) {
   for (const std::string& l : LogLines()) EXPECT_EQ(l.find("sound.trc"), std::string::npos) << l;
 }
 
+TEST_F(FontsTest, ReleasingAFontReleasesItsTextureRecord) {
+  std::vector<uint32_t> released;
+  Fake<guest::Cdecl, void(uint32_t)>(0x73DB4, [&](uint32_t record) { released.push_back(record); });
+  guest::CallAt<guest::Cdecl, void(uint32_t)>(c, 0x3D461, font);
+  EXPECT_EQ(released, std::vector<uint32_t>{font + 700});  // the relocated word at +16
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace mainloop

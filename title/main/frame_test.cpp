@@ -214,5 +214,17 @@ TEST_F(FrameTest, IdentityGammaRamp) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+TEST_F(FrameTest, TheStepIndexAndTheOpenFrameAreReadBack) {
+  for (int32_t index : {3, -2}) {
+    guest::CallAt<guest::Cdecl, void(int32_t)>(c, 0x3A12F, index);
+    EXPECT_EQ((guest::CallAt<guest::Cdecl, int32_t()>(c, 0x3A139)), index);
+  }
+  for (auto [open, answer] : {std::pair{1, 1}, {0, 0}, {2, 0}}) {
+    FrameOpen = open;
+    EXPECT_EQ((guest::CallAt<guest::Cdecl, int32_t()>(c, 0x3A547)), answer) << open;
+  }
+  FrameOpen = 0;
+}
+
 }  // namespace
 }  // namespace mainloop

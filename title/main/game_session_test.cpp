@@ -306,5 +306,14 @@ TEST_F(GameSessionTest, TheFirstSessionRestoresTheNewestSavedSettings) {
   EXPECT_TRUE(requests.empty());
 }
 
+TEST_F(GameSessionTest, TheSessionKindIsReadFromTheSessionState) {
+  for (uint8_t kind : {uint8_t(3), uint8_t(0)}) {
+    SessionState state = TheSessionState.Get();
+    state.kind = kind;
+    TheSessionState = state;
+    EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSessionKindAt)) & 0xFF, kind);
+  }
+}
+
 }  // namespace
 }  // namespace mainloop

@@ -640,5 +640,44 @@ TEST_F(HazardCloudTest, DrawQueuesTheCoreAndOneSpritePerLiveParticle) {
   EXPECT_TRUE(sprites.empty());
 }
 
+TEST_F(HazardCloudTest, TheDestructorFreesALargeRingThenReleasesUnlinksAndDestroysTheBase) {
+  std::vector<std::string> steps;
+  auto at = [this](uint32_t a) { return a == self ? std::string("self") : "+" + std::to_string(a - self); };
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t a) {
+    EXPECT_EQ(memory::Load32(self), 0x1B7E4Cu);  // the table goes back first
+    steps.push_back("free " + std::to_string(a));
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t a) {
+    steps.push_back("release " + at(a));
+    return 0u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x50E28, [&](uint32_t a) {
+    steps.push_back("unlink " + at(a));
+    return a;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x5D7EA, [&](uint32_t a) { steps.push_back("base " + at(a)); });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t a) { steps.push_back("delete " + at(a)); });
+  for (uint8_t large : {1, 0}) {
+    for (uint32_t flags : {0u, 1u}) {
+      steps.clear();
+      memory::Store32(self, 0x1234);
+      cloud().large = large;
+      cloud().ring = 0x3300;
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x3C0D1, self, flags)), self);
+      std::vector<std::string> expected;
+      if (large) expected.push_back("free 13056");
+      for (const char* s : {"release +1204", "unlink +140", "base self"}) expected.push_back(s);
+      if (flags & 1) expected.push_back("delete self");
+      EXPECT_EQ(steps, expected) << int(large) << " " << flags;
+      EXPECT_EQ(memory::Load32(self), 0x1B7E4Cu);
+    }
+  }
+  steps.clear();
+  cloud().large = 0;
+  Call<Thiscall, void(uint32_t)>(0x3B373, self);
+  EXPECT_EQ(steps, (std::vector<std::string>{"release +1204", "unlink +140", "base self"}));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace mainloop

@@ -31,7 +31,7 @@ class HeroAttributesTest : public testing_guest::GuestTest {
     memory::StoreF32(slot + kPlayerSlotSecondExtra, 20.0f);
     Fake<Cdecl, int32_t(uint32_t)>(kCountPlayerSlotPowersAt, [this](uint32_t s) {
       counted.push_back(s);
-      return kPowers;
+      return powers;
     });
   }
   HeroSubRecord& Sub(int32_t s) { return memory::Ref<HeroRecord>(HeroRecordAt(kHero)).subRecords[s]; }
@@ -57,6 +57,7 @@ class HeroAttributesTest : public testing_guest::GuestTest {
   testing_hero::StatTableFakes tables;
   std::map<std::string, float>& stats = tables.stats;
   uint32_t slot = 0;
+  int32_t powers = kPowers;
   std::vector<uint32_t> counted;
 };
 
@@ -78,6 +79,18 @@ TEST_F(HeroAttributesTest, TracksAAndBFollowThePowersAndScaleByTheFactor) {
   // Bonuses that add up below 0 leave the base.
   Bonus(kBonusPrefixA, kAttributeColumnA, -0.75f);
   EXPECT_EQ(ValueB(2.0f), 2.0f * 3.0f);
+}
+
+TEST_F(HeroAttributesTest, ASubRecordPastTheRecordCountsAsNotUpgraded) {
+  Base(kAttributeColumnA, 0, 1.5f);
+  Base(kAttributeColumnA, 1, 2.0f);
+  Bonus(kBonusPrefixA, kAttributeColumnA, 0.5f);
+  powers = int32_t(kHeroSubRecordCount) - 2;  // track A's sub-record is the last: 8
+  Upgrade(8, 1);
+  EXPECT_EQ(ValueA(4.0f), 4.0f * (2.0f + 0.5f));
+  powers = int32_t(kHeroSubRecordCount) - 1;  // one past it: the byte after the record
+  memory::Store8(HeroRecordAt(kHero) + 119, 1);
+  EXPECT_EQ(ValueA(4.0f), 4.0f * 1.5f);
 }
 
 TEST_F(HeroAttributesTest, TheRankTakesNegativeBonusesDownToTheBoundAndTruncatesItsScaledValue) {

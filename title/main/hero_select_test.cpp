@@ -221,7 +221,11 @@ TEST_F(HeroSelectTest, EnterLoadsTheAvailableHeroesPacksAndRegistersItsCallback)
   Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0x3A8CE, [&](uint32_t h, int32_t order, uint32_t name, uint32_t mask) {
     registered = {h, uint32_t(order), name, mask};
   });
+  PlantU8(0x2AE0D0, 0x5A);  // the request byte
+  PlantU8(0x2ADDB8, 1);     // the front end was opened for the screen before
   Call<Cdecl, void()>(0x1B6EB);
+  EXPECT_EQ(memory::Load8(0x2AE0D0), 0u);
+  EXPECT_EQ(memory::Load8(0x2ADDB8), 0u);
   EXPECT_EQ(pending, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(loaded, (std::vector<std::string>{"h0", "h1", "h2", "special", "h5", "h6", "h8", "h9", "h10", "h11", "h12"}));
   EXPECT_EQ(memory::Load32(0x2ADCA0 + 4 * 3), 0x104u);
@@ -432,6 +436,13 @@ TEST_F(HeroSelectTest, DrawingShowsTheSlotsInViewAndTurnsThem) {
   calls.clear();
   Call<Cdecl, void()>(0x1BC3F);
   EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(HeroSelectTest, TheSmallGettersReadTheirWords) {
+  PlantU32(0x1DD468, 0x35);
+  PlantU32(0x1DD46C, 7);
+  EXPECT_EQ((Call<Cdecl, int32_t()>(0x1B3FC)), 0x35);
+  EXPECT_EQ((Call<Cdecl, int32_t()>(0x1B473)), 7);
 }
 
 }  // namespace

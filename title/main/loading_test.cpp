@@ -426,7 +426,8 @@ TEST_F(LoadingThreadTest, TheRightStickSteersTheWindOfTheFlag) {
   for (uint32_t at : {0x140C2Bu, 0x140CABu})
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(at, [](uint32_t, uint32_t, uint32_t) {});
   for (uint32_t at : {0x140890u, 0x140860u}) Fake<Cdecl, void(int32_t, uint32_t, uint32_t)>(at, [](int32_t, uint32_t, uint32_t) {});
-  Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [](uint32_t, uint32_t) {});
+  std::vector<std::pair<uint32_t, uint32_t>> states;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [&](uint32_t state, uint32_t value) { states.push_back({state, value}); });
   for (uint32_t at : {0x1407A4u, 0x14082Eu, 0x3D46Fu}) Fake<Cdecl, void(uint32_t)>(at, [](uint32_t) {});
   Fake<Cdecl, void()>(0x1408DF, [] {});
   const uint32_t info = Alloc(32);
@@ -501,6 +502,17 @@ TEST_F(LoadingThreadTest, TheRightStickSteersTheWindOfTheFlag) {
   EXPECT_EQ(deleted, (std::vector<uint32_t>{model, 1}));
   EXPECT_EQ(LoadingModel.Get(), 0u);
   EXPECT_EQ(LoadingDrawMutex.Get(), 0u);
+
+  // Each frame's background sets its states first, the logo's follow; the end restores nine.
+  using States = std::vector<std::pair<uint32_t, uint32_t>>;
+  const States background = {{59, 1}, {62, 0x302}, {63, 0x303}, {74, 0x8006}, {60, 0}, {61, 64}, {61, 64}};
+  const States restored = {{59, 0}, {60, 1},     {64, 1},      {61, 1},     {67, 0x01010101},
+                           {62, 1}, {63, 0},     {74, 0x8006}, {139, 0x1B02}};
+  ASSERT_GE(states.size(), 2 * background.size() + restored.size());
+  EXPECT_EQ(States(states.begin(), states.begin() + 7), background);
+  EXPECT_EQ(States(states.end() - 9, states.end()), restored);
+  const size_t frameStates = (states.size() - restored.size()) / 2;
+  EXPECT_EQ(States(states.begin() + frameStates, states.begin() + frameStates + 7), background);
 }
 
 }  // namespace

@@ -178,5 +178,12 @@ TEST_F(ModalScreensTest, AQueuedScreenFollowsAndALevelIsRequested) {
   EXPECT_EQ(SessionEndRequest.Get(), 0);
 }
 
+TEST_F(ModalScreensTest, TheVolumeSetterStoresItsLevel) {
+  ModalSoundLevel = 0.5f;
+  Call<guest::Cdecl, void(float)>(0x22005, 0.375f);
+  EXPECT_EQ(ModalSoundLevel.Get(), 0.375f);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace mainloop

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@ namespace mainloop {
 namespace {
 
 using guest::Cdecl;
+using guest::Thiscall;
 using math::Vec3f;
 
 constexpr uint32_t kRingsResetAt = 0x3C278;
@@ -54,6 +56,81 @@ TEST_F(RingsTest, EntriesAreStoredAsScaledWords) {
   EXPECT_EQ(int16_t(memory::Load16(block + 1014)), 0);
   EXPECT_EQ(memory::Load32(block + 1004), 0x14000040u);
   EXPECT_EQ(memory::Load32(0x2C0E70), 1u);
+}
+
+// A ring on a surface: the basis from the normal turns the two sized vectors into the axes that
+// are stored as a ring added with them directly would be.
+TEST_F(RingsTest, ASurfaceRingTurnsItsSizedVectorsByTheNormalsBasis) {
+  PlantF32(0x1B4A18, 0.001f);
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B47FC, -1.0f);
+  std::vector<int32_t> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    angles.push_back(a);
+    return 0.5;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    angles.push_back(a);
+    return 0.25;
+  });
+  int normalised = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t self, uint32_t result) {
+    Vec3f v = memory::Ref<Vec3f>(self);
+    const float k = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    v = {v.x * k, v.y * k, v.z * k};
+    memory::Ref<Vec3f>(self) = memory::Ref<Vec3f>(result) = v;
+    ++normalised;
+    return result;
+  });
+  struct Turn {
+    float m[3][3];
+    Vec3f v;
+  };
+  std::vector<Turn> turns;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x372FB, [&](uint32_t out, uint32_t m, uint32_t v) {
+    Turn t;
+    for (uint32_t r = 0; r < 3; ++r)
+      for (uint32_t k = 0; k < 3; ++k) t.m[r][k] = memory::LoadF32(m + 12 * r + 4 * k);
+    t.v = memory::Ref<Vec3f>(v);
+    turns.push_back(t);
+    memory::Ref<Vec3f>(out) = turns.size() == 1 ? Vec3f{1, 0, 0} : Vec3f{0, 1, 0};
+    return out;
+  });
+  auto expectRows = [](const Turn& t, const float (&rows)[3][3]) {
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.m[r][k], rows[r][k], 1e-6f) << r << "," << k;
+  };
+  Ptr<Vec3f> p = New<Vec3f>(), n = New<Vec3f>();
+  *p = {10.0f, -20.0f, -2.0f};
+  *n = {0.0f, 0.6f, 0.8f};
+  const uint32_t e = Call<Cdecl, uint32_t(uint32_t, uint32_t, float, int16_t, int16_t)>(0x3D26A, p.address, n.address,
+                                                                                        4.0f, int16_t(0x1234), int16_t(21));
+  ASSERT_NE(e, 0u);
+  EXPECT_EQ(angles, (std::vector<int32_t>{0x1234, 0x1234}));
+  EXPECT_EQ(normalised, 1);
+  ASSERT_EQ(turns.size(), 2u);
+  // v = (0, n.z, -n.y), the rows v x n, v, n; c = 4 x 0.5, s = 4 x 0.25.
+  const float tilted[3][3] = {{1, 0, 0}, {0, 0.8f, -0.6f}, {0, 0.6f, 0.8f}};
+  expectRows(turns[0], tilted);
+  expectRows(turns[1], tilted);
+  EXPECT_EQ(turns[0].v.x, -3.0f);
+  EXPECT_EQ(turns[0].v.y, 1.0f);
+  EXPECT_EQ(turns[0].v.z, 0.0f);
+  EXPECT_EQ(turns[1].v.x, 1.0f);
+  EXPECT_EQ(turns[1].v.y, 3.0f);
+  EXPECT_EQ(turns[1].v.z, 0.0f);
+  const int16_t expect[16] = {0x30, 0x20, 0x10, 128, 40, -80, 4, 0, 4, 0, 0, 21, 0, 4, 0, 1};
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(int16_t(memory::Load16(e + 2 * i)), expect[i]) << i;
+
+  // A normal along x takes the fixed basis.
+  turns.clear();
+  *n = {1.0f, 0.0f, 0.0f};
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, float, int16_t, int16_t)>(0x3D26A, p.address, n.address, 4.0f, int16_t(0),
+                                                                      int16_t(3));
+  ASSERT_EQ(turns.size(), 2u);
+  const float fixed[3][3] = {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}};
+  expectRows(turns[0], fixed);
+  EXPECT_EQ(normalised, 1);  // the fixed basis needs no normalising
 }
 
 TEST_F(RingsTest, RingsOutsideTheGridOrInAFullBlockAreRefused) {

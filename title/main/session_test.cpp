@@ -241,5 +241,12 @@ TEST_F(SessionTest, TitleMainStartsUpAndLeavesOnTheStartupExitSwitch) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+TEST_F(SessionTest, TheFallbackTextureIsHandedToThePlatform) {
+  std::vector<uint32_t> handed;
+  Fake<guest::Cdecl, void(uint32_t)>(0x140066, [&](uint32_t item) { handed.push_back(item); });
+  Call<guest::Cdecl, void(uint32_t)>(0x3A13F, 0x7A10u);
+  EXPECT_EQ(handed, std::vector<uint32_t>{0x7A10});
+}
+
 }  // namespace
 }  // namespace mainloop
