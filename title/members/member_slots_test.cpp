@@ -21,6 +21,7 @@ constexpr uint32_t kMemberDTable = 0x1C7A34;
 constexpr uint32_t kMemberETable = 0x1B9EFC;
 constexpr uint32_t kMemberATable = 0x1B9FF4;
 constexpr uint32_t kMemberHTable = 0x1BA0F8;
+constexpr uint32_t kOriginSettingsTable = 0x1C78CC;
 constexpr uint32_t kRecordBytes = 12, kHolderBytes = 136;
 
 class MemberDSlotsTest : public testing_guest::StandInTest {
@@ -230,6 +231,48 @@ TEST_F(MemberHSlotsTest, TheStepWithoutATargetChangesNothing) {
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ(Record(), before);
   EXPECT_EQ(StandInLines("MemberHStepStandIn"), 1u);
+}
+
+
+class OriginSettingsSlotsTest : public testing_guest::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    dispatch::PlantVirtuals(kOriginSettingsTable);
+    origin = Alloc(32);
+    memory::Store32(origin + 0, kOriginSettingsTable);
+    for (uint32_t i = 4; i < 32; ++i) memory::Store8(origin + i, uint8_t(0x61 + i));
+  }
+  static uint32_t SlotAt(uint32_t n) { return memory::Load32(kOriginSettingsTable + 4 * n); }
+  std::array<uint8_t, 32> Record() const {
+    std::array<uint8_t, 32> bytes{};
+    for (uint32_t i = 0; i < 32; ++i) bytes[i] = memory::Load8(origin + i);
+    return bytes;
+  }
+
+  uint32_t origin = 0;
+};
+
+// The value and the lead speed answer 0.0 (no point is led); the step and the setters keep
+// nothing of what they are handed.
+TEST_F(OriginSettingsSlotsTest, TheQueriesAnswerNothingAndTheSettersKeepNothing) {
+  const auto before = Record();
+  const uint32_t esp = c.esp;
+  const uint32_t record = Alloc(28), point = Alloc(12);
+  memory::StoreF32(point, 11.0f);
+  memory::StoreF32(point + 4, 22.0f);
+  memory::StoreF32(point + 8, 33.0f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(1), origin, record);
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(2), origin, 7.5f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(10), origin, point);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(Record(), before);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(5), origin)), 0.0);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), origin)), 0.0);
+  EXPECT_EQ(c.esp, esp);
+  for (const char* name : {"OriginStepStandIn", "OriginSetValueStandIn", "OriginValueStandIn", "OriginSetPointStandIn",
+                           "OriginLeadSpeedStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
 }  // namespace
