@@ -22,6 +22,7 @@ constexpr uint32_t kMemberETable = 0x1B9EFC;
 constexpr uint32_t kMemberATable = 0x1B9FF4;
 constexpr uint32_t kMemberHTable = 0x1BA0F8;
 constexpr uint32_t kOriginSettingsTable = 0x1C78CC;
+constexpr uint32_t kScriptRefPairTable = 0x1C7B50;
 constexpr uint32_t kRecordBytes = 12, kHolderBytes = 136;
 
 class MemberDSlotsTest : public testing_guest::StandInTest {
@@ -272,6 +273,32 @@ TEST_F(OriginSettingsSlotsTest, TheQueriesAnswerNothingAndTheSettersKeepNothing)
   EXPECT_EQ(c.esp, esp);
   for (const char* name : {"OriginStepStandIn", "OriginSetValueStandIn", "OriginValueStandIn", "OriginSetPointStandIn",
                            "OriginLeadSpeedStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
+
+// The script member's script word is the record's +4, which a script can be written through;
+// the notice before drawing and the broadcast keep nothing, and the two forwarded events run no
+// hook.
+TEST_F(OriginSettingsSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
+  dispatch::PlantVirtuals(kScriptRefPairTable);
+  const uint32_t pair = Alloc(64);
+  memory::Store32(pair, kScriptRefPairTable);
+  for (uint32_t i = 4; i < 64; ++i) memory::Store8(pair + i, uint8_t(0x21 + i));
+  const auto slotAt = [](uint32_t n) { return memory::Load32(kScriptRefPairTable + 4 * n); };
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slotAt(1), pair)), pair + 4);
+  std::array<uint8_t, 64> before{};
+  for (uint32_t i = 0; i < 64; ++i) before[i] = memory::Load8(pair + i);
+  const uint32_t object = Alloc(88), record = Alloc(16);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(3), pair, object);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slotAt(6), pair, object, record);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(8), pair, object, 0x1234)), 0u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(10), pair, object, 0x5678)), 0u);
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(memory::Load8(pair + i), before[i]) << i;
+  for (const char* name : {"ScriptPairScriptWordStandIn", "ScriptPairBeforeDrawStandIn", "ScriptPairBroadcastStandIn",
+                           "ScriptPairEventAStandIn", "ScriptPairEventBStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
