@@ -280,7 +280,9 @@ TEST_F(OriginSettingsSlotsTest, TheQueriesAnswerNothingAndTheSettersKeepNothing)
 // The script member's script word is the record's +4, which a script can be written through;
 // the notice before drawing and the broadcast keep nothing, and the two forwarded events run no
 // hook.
-TEST_F(OriginSettingsSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
+using ScriptRefPairSlotsTest = testing_guest::StandInTest;
+
+TEST_F(ScriptRefPairSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
   dispatch::PlantVirtuals(kScriptRefPairTable);
   const uint32_t pair = Alloc(64);
   memory::Store32(pair, kScriptRefPairTable);
