@@ -148,6 +148,8 @@ TEST_F(MemberASlotsTest, TheColourFlagAndFloorQueriesAnswerABuiltMember) {
   EXPECT_EQ(StandInLines("MemberAFlagsStandIn"), 1u);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(15), part)), 0.0);
   EXPECT_EQ(StandInLines("MemberAFloorStandIn"), 1u);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), part)), 0.0);
+  EXPECT_EQ(StandInLines("MemberAShadowSizeStandIn"), 1u);
 }
 
 TEST_F(MemberASlotsTest, TheSettersKeepNothing) {
@@ -170,6 +172,10 @@ TEST_F(MemberASlotsTest, TheSettersKeepNothing) {
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ(Record(), before);
   EXPECT_EQ(StandInLines("MemberASetFloorStandIn"), 1u);
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(18), part, 3.75f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(Record(), before);
+  EXPECT_EQ(StandInLines("MemberASetShadowSizeStandIn"), 1u);
 }
 
 class MemberHSlotsTest : public testing_guest::StandInTest {
