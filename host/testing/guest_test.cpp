@@ -208,6 +208,19 @@ std::vector<OwnedTableImage> OwnedTables() {
   return tables;
 }
 
+namespace {
+void SlotTargetWithoutFake(X86Context& c) { runtime::Trap(&c, c.eip, "a planted slot target ran without a fake"); }
+}  // namespace
+
+std::vector<uint32_t> PlantSlotTargets(uint32_t table, uint32_t count) {
+  // Made once and kept: host callbacks are never taken back.
+  static std::vector<uint32_t> targets;
+  while (targets.size() < count) targets.push_back(dispatch::RegisterHostCallback(&SlotTargetWithoutFake, "slot target"));
+  std::vector<uint32_t> planted(targets.begin(), targets.begin() + count);
+  for (uint32_t n = 0; n < count; ++n) memory::Store32(table + 4 * n, planted[n]);
+  return planted;
+}
+
 const OwnedTableImage* OwnedTableNamed(const std::vector<OwnedTableImage>& tables, const std::string& name) {
   const OwnedTableImage* found = nullptr;
   int count = 0;

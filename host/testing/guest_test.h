@@ -118,6 +118,12 @@ std::vector<OwnedTableImage> OwnedTables();
 // The owned table made under a name; fails the test unless exactly one has it.
 const OwnedTableImage* OwnedTableNamed(const std::vector<OwnedTableImage>& tables, const std::string& name);
 
+// Fills slots 0 to count - 1 of a table in guest memory (an image table a class's own table
+// passes its other slots on to) with distinct addresses that no routine of the program holds,
+// and returns them: a slot that passes its call on to slot n of that table reaches the n-th
+// address (GuestTest::SlotReaches). Run without a fake, such an address traps.
+std::vector<uint32_t> PlantSlotTargets(uint32_t table, uint32_t count);
+
 }  // namespace testing_guest
 
 // Asserts that statement ends in a guest trap whose message contains text.

@@ -15,6 +15,7 @@
 #include "title/powers/power09.h"
 #include "title/powers/power10.h"
 #include "title/powers/power11.h"
+#include "title/powers/power_classes.h"
 #include "title/powers/power14.h"
 #include "title/powers/power16.h"
 #include "title/powers/power17.h"
@@ -57,6 +58,13 @@
 namespace powers {
 namespace {
 
+// The instance entries of the powers whose own files name them only at their bindings.
+constexpr uint32_t kPower12InstanceDeletingDestructorAt = 0xA8574, kPower12InstanceUpdateAt = 0xA7DEA,
+                   kPower12InstanceDrawAt = 0xA7D05;
+constexpr uint32_t kPower13InstanceDeletingDestructorAt = 0xA8CF4, kPower13InstanceUpdateAt = 0xA8C95;
+constexpr uint32_t kPower15InstanceDeletingDestructorAt = 0xA5BD8, kPower15InstanceUpdateAt = 0xA5DA8;
+constexpr uint32_t kPower54InstanceDeletingDestructorAt = 0xA56E9, kPower54InstanceUpdateAt = 0xA5705;
+
 using guest::Slot;
 using guest::Thiscall;
 
@@ -90,8 +98,14 @@ GUEST_IMAGE_VTABLE(kPower10InstanceVtable, "Power10Instance", InstanceDelete(kPo
                    InstanceUpdate(kPower10InstanceUpdateAt), InstanceDraw(kPower10InstanceDrawAt));
 GUEST_IMAGE_VTABLE(kPower11InstanceVtable, "Power11Instance", InstanceDelete(kPower11InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower11InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower12InstanceVtable, "Power12Instance", InstanceDelete(kPower12InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower12InstanceUpdateAt), InstanceDraw(kPower12InstanceDrawAt));
+GUEST_IMAGE_VTABLE(kPower13InstanceVtable, "Power13Instance", InstanceDelete(kPower13InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower13InstanceUpdateAt));
 GUEST_IMAGE_VTABLE(kPower14InstanceVtable, "Power14Instance", InstanceDelete(kPower14InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower14InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower15InstanceVtable, "Power15Instance", InstanceDelete(kPower15InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower15InstanceUpdateAt));
 GUEST_IMAGE_VTABLE(kPower16InstanceVtable, "Power16Instance", InstanceDelete(kPower16InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower16InstanceUpdateAt));
 GUEST_IMAGE_VTABLE(kPower17InstanceVtable, "Power17Instance", InstanceDelete(kPower17InstanceDeletingDestructorAt),
@@ -148,6 +162,8 @@ GUEST_IMAGE_VTABLE(kPower52InstanceVtable, "Power52Instance", InstanceDelete(kPo
                    InstanceUpdate(kPower52InstanceUpdateAt), InstanceDraw(kPower52InstanceDrawAt));
 GUEST_IMAGE_VTABLE(kPower53InstanceVtable, "Power53Instance", InstanceDelete(kPower53InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower53InstanceUpdateAt));
+GUEST_IMAGE_VTABLE(kPower54InstanceVtable, "Power54Instance", InstanceDelete(kPower54InstanceDeletingDestructorAt),
+                   InstanceUpdate(kPower54InstanceUpdateAt));
 GUEST_IMAGE_VTABLE(kPower55InstanceVtable, "Power55Instance", InstanceDelete(kPower55InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower55InstanceUpdateAt), InstanceDraw(kPower55InstanceDrawAt));
 GUEST_IMAGE_VTABLE(kPower56InstanceVtable, "Power56Instance", InstanceDelete(kPower56InstanceDeletingDestructorAt),

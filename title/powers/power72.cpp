@@ -45,10 +45,9 @@ constexpr int32_t kP72MoveMode = 7, kP72DashTicks = 120, kP72StrikeDelay = 30, k
 Power72Instance& P72(uint32_t self) { return memory::Ref<Power72Instance>(self); }
 int32_t P72DashEnd(uint32_t self) { return int32_t(P72(self).base.word36); }
 
-void P72DeletingThunk(X86Context& c) { guest::Thunk<&Power72Instance::DeletingDestructor, Thiscall>(c); }
-void P72UpdateThunk(X86Context& c) { guest::Thunk<&Power72Instance::Update, Thiscall>(c); }
 const dispatch::OwnedVtable kPower72InstanceTable =
-    PowerInstanceTable72To79("Power72Instance", &P72DeletingThunk, &P72UpdateThunk);
+    PowerInstanceTable72To79("Power72Instance", &guest::Thunk<&Power72Instance::DeletingDestructor, Thiscall>,
+                             &guest::Thunk<&Power72Instance::Update, Thiscall>);
 
 // World positions of model nodes 2 and 3 of the owner.
 void P72StrikeNodes(X86Context& c, uint32_t owner, uint32_t node2, uint32_t node3) {

@@ -44,10 +44,9 @@ Power74Instance& P74(uint32_t self) { return memory::Ref<Power74Instance>(self);
 uint8_t P74Variant(uint32_t self) { return memory::Load8(PowerInstanceOwner(self) + kHeroVariant); }
 float P74Blend() { return memory::LoadF32(kPower74StrikeTimes.kAddress); }
 
-void P74DeletingThunk(X86Context& c) { guest::Thunk<&Power74Instance::DeletingDestructor, Thiscall>(c); }
-void P74UpdateThunk(X86Context& c) { guest::Thunk<&Power74Instance::Update, Thiscall>(c); }
 const dispatch::OwnedVtable kPower74InstanceTable =
-    PowerInstanceTable72To79("Power74Instance", &P74DeletingThunk, &P74UpdateThunk);
+    PowerInstanceTable72To79("Power74Instance", &guest::Thunk<&Power74Instance::DeletingDestructor, Thiscall>,
+                             &guest::Thunk<&Power74Instance::Update, Thiscall>);
 
 // Plays one of the owner's animation pairs into `animation`; endTick follows its length.
 void P74Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, uint32_t flags) {

@@ -42,10 +42,9 @@ constexpr int32_t kP75SprayNode = 8, kP75Particles = 40;
 
 Power75Instance& P75(uint32_t self) { return memory::Ref<Power75Instance>(self); }
 
-void P75DeletingThunk(X86Context& c) { guest::Thunk<&Power75Instance::DeletingDestructor, Thiscall>(c); }
-void P75UpdateThunk(X86Context& c) { guest::Thunk<&Power75Instance::Update, Thiscall>(c); }
 const dispatch::OwnedVtable kPower75InstanceTable =
-    PowerInstanceTable72To79("Power75Instance", &P75DeletingThunk, &P75UpdateThunk);
+    PowerInstanceTable72To79("Power75Instance", &guest::Thunk<&Power75Instance::DeletingDestructor, Thiscall>,
+                             &guest::Thunk<&Power75Instance::Update, Thiscall>);
 
 void P75Play(X86Context& c, uint32_t self, uint32_t alt, uint32_t name, int32_t mode, float blend, uint32_t flags,
              bool timed) {

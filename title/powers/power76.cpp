@@ -69,11 +69,9 @@ uint32_t P76PairItem(X86Context& c, uint32_t owner, uint32_t pair) {
 int32_t P76Int(double v) { return v >= -2147483648.0 && v < 2147483648.0 ? int32_t(v) : 0; }
 double P76Clamp01(double v) { return !(v > 0.0) ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
-void P76DeletingThunk(X86Context& c) { guest::Thunk<&Power76Instance::DeletingDestructor, Thiscall>(c); }
-void P76UpdateThunk(X86Context& c) { guest::Thunk<&Power76Instance::Update, Thiscall>(c); }
-void P76DrawThunk(X86Context& c) { guest::Thunk<&Power76Instance::Draw, Thiscall>(c); }
-const dispatch::OwnedVtable kPower76InstanceTable =
-    PowerInstanceTable72To79("Power76Instance", &P76DeletingThunk, &P76UpdateThunk, &P76DrawThunk);
+const dispatch::OwnedVtable kPower76InstanceTable = PowerInstanceTable72To79(
+    "Power76Instance", &guest::Thunk<&Power76Instance::DeletingDestructor, Thiscall>,
+    &guest::Thunk<&Power76Instance::Update, Thiscall>, &guest::Thunk<&Power76Instance::Draw, Thiscall>);
 
 // Node 9 of the owner's model, placed at its position and heading, into beamOrigin.
 void P76OriginPoint(X86Context& c, uint32_t self) {

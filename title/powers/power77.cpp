@@ -43,10 +43,9 @@ constexpr int32_t kP77MoveMode = 7, kP77ContactLead = 7, kP77LongestDash = 180, 
 
 Power77Instance& P77(uint32_t self) { return memory::Ref<Power77Instance>(self); }
 
-void P77DeletingThunk(X86Context& c) { guest::Thunk<&Power77Instance::DeletingDestructor, Thiscall>(c); }
-void P77UpdateThunk(X86Context& c) { guest::Thunk<&Power77Instance::Update, Thiscall>(c); }
 const dispatch::OwnedVtable kPower77InstanceTable =
-    PowerInstanceTable72To79("Power77Instance", &P77DeletingThunk, &P77UpdateThunk);
+    PowerInstanceTable72To79("Power77Instance", &guest::Thunk<&Power77Instance::DeletingDestructor, Thiscall>,
+                             &guest::Thunk<&Power77Instance::Update, Thiscall>);
 
 // The first enemy of the hero's search, the mask's high word telling which kinds are left out.
 uint32_t P77Search(X86Context& c, uint32_t owner, uint32_t high) {

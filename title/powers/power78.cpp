@@ -51,13 +51,11 @@ constexpr uint32_t kP78AnimationPlayer = 164, kP78TrackCount = 168, kP78HeightBy
 
 Power78Instance& P78(uint32_t self) { return memory::Ref<Power78Instance>(self); }
 
-void P78DeletingThunk(X86Context& c) { guest::Thunk<&Power78Instance::DeletingDestructor, Thiscall>(c); }
-void P78UpdateThunk(X86Context& c) { guest::Thunk<&Power78Instance::Update, Thiscall>(c); }
-void P78StrikeThunk(X86Context& c) { guest::Thunk<&Power78Instance::StrikeObject, Thiscall>(c); }
 // The base's table with the class's destructor and Update, and its strike after Draw.
 const dispatch::OwnedVtable kPower78InstanceTable(
-    "Power78Instance", {&P78DeletingThunk, &PowerBaseSlot72To79<1>, &PowerBaseSlot72To79<2>, &P78UpdateThunk,
-                        &PowerBaseSlot72To79<4>, &P78StrikeThunk});
+    "Power78Instance", {&guest::Thunk<&Power78Instance::DeletingDestructor, Thiscall>, &PowerBaseSlot72To79<1>,
+                        &PowerBaseSlot72To79<2>, &guest::Thunk<&Power78Instance::Update, Thiscall>,
+                        &PowerBaseSlot72To79<4>, &guest::Thunk<&Power78Instance::StrikeObject, Thiscall>});
 
 }  // namespace
 

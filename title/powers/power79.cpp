@@ -47,10 +47,9 @@ constexpr int32_t kP79InwardParticles = 7;
 
 Power79Instance& P79(uint32_t self) { return memory::Ref<Power79Instance>(self); }
 
-void P79DeletingThunk(X86Context& c) { guest::Thunk<&Power79Instance::DeletingDestructor, Thiscall>(c); }
-void P79UpdateThunk(X86Context& c) { guest::Thunk<&Power79Instance::Update, Thiscall>(c); }
 const dispatch::OwnedVtable kPower79InstanceTable =
-    PowerInstanceTable72To79("Power79Instance", &P79DeletingThunk, &P79UpdateThunk);
+    PowerInstanceTable72To79("Power79Instance", &guest::Thunk<&Power79Instance::DeletingDestructor, Thiscall>,
+                             &guest::Thunk<&Power79Instance::Update, Thiscall>);
 
 // A sound of the owner's pack played on the owner; -1 when the pack lacks it.
 int32_t P79PlayOwnerSound(X86Context& c, uint32_t owner, uint32_t name) {

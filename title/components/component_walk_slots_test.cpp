@@ -1,0 +1,56 @@
+// The image's component classes without walks or a sibling test of their own: the draw and
+// third walks change nothing of the component, the step walk answers 0, the sibling test
+// accepts; each table's stand-ins log their first run on their own.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/runtime/dispatch.h"
+#include "host/testing/stand_in_testing.h"
+#include "title/components/data_holder_components.h"
+#include "title/components/state_bit_components.h"
+
+namespace components {
+namespace {
+
+using guest::Thiscall;
+
+class ComponentWalkSlotsTest : public testing_guest::StandInTest {
+ protected:
+  static uint32_t SlotOf(uint32_t table, uint32_t n) { return memory::Load32(table + 4 * n); }
+  std::vector<uint8_t> Bytes(uint32_t at, uint32_t size) const {
+    std::vector<uint8_t> b(size);
+    for (uint32_t i = 0; i < size; ++i) b[i] = memory::Load8(at + i);
+    return b;
+  }
+};
+
+TEST_F(ComponentWalkSlotsTest, TheWalksDoNothingAndTheSiblingTestAccepts) {
+  for (uint32_t table : {kNameSetVtable, kStateBitComponentVtable}) {
+    SCOPED_TRACE(table);
+    dispatch::PlantVirtuals(table);
+    const uint32_t component = Alloc(64), other = Alloc(64);
+    memory::Store32(component, table);
+    for (uint32_t i = 4; i < 64; ++i) memory::Store8(component + i, uint8_t(0x50 + i));
+    const std::vector<uint8_t> before = Bytes(component, 64);
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t)>(SlotOf(table, 0), component);
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(SlotOf(table, 1), component, 0x00C0DE00)), 0u);
+    Call<Thiscall, void(uint32_t, uint32_t)>(SlotOf(table, 2), component, 0x00C0DE04);
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(SlotOf(table, 5), component, other)), 1u);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(Bytes(component, 64), before);
+  }
+  // One line for each table's stand-in, not one for all of them.
+  for (const char* name : {"ComponentDrawWalkStandIn", "ComponentStepWalkStandIn", "ComponentThirdWalkStandIn",
+                           "ComponentAcceptsStandIn"}) {
+    size_t lines = 0;
+    for (const std::string& l : LogLines())
+      if (l.find(std::string("title: ") + name + "<") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 2u) << name;
+  }
+}
+
+}  // namespace
+}  // namespace components
