@@ -109,5 +109,36 @@ TEST_F(MemberESlotsTest, TheRenderPartsModelQueryAnswersItsModelRecord) {
   EXPECT_EQ(StandInLines("MemberAModelStandIn"), 1u);
 }
 
+// The first item's setter is the member's model setter: the model query then answers the item,
+// and the mask is the model's plain one (the complement of its word at +64). The second item is
+// kept whole where its query reads it, the floor height in the float +40; each logs once.
+TEST_F(MemberESlotsTest, TheRenderPartKeepsItsItemsAndFloorHeightWhereItsQueriesReadThem) {
+  dispatch::PlantVirtuals(kMemberATable);
+  const uint32_t part = Alloc(48), model = Alloc(256);
+  memory::Store32(part + 0, kMemberATable);
+  memory::Store32(part + 24, 0x00000004);
+  memory::Store32(model + 64, 0x00FF00FF);
+  memory::Store32(model + 68, 0x0F0F0F0F);
+  const auto slot = [](uint32_t n) { return memory::Load32(kMemberATable + 4 * n); };
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(2), part, model);
+  EXPECT_EQ(memory::Load32(part + 16), model);
+  EXPECT_EQ(memory::Load32(part + 8), 0xFF00FF00u);
+  EXPECT_EQ(memory::Load32(part + 12), 0xF0F0F0F0u);
+  EXPECT_EQ(memory::Load32(part + 24), 4u) << "the variant bits stay";
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(1), part)), model);
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(4), part, 0x00D0E0F0u);
+  EXPECT_EQ(memory::Load32(part + 20), 0x00D0E0F0u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(3), part)), 0x00D0E0F0u);
+  EXPECT_EQ(memory::Load32(part + 16), model) << "the second item leaves the model";
+  Call<Thiscall, void(uint32_t, float)>(slot(16), part, 12.75f);
+  EXPECT_EQ(memory::LoadF32(part + 40), 12.75f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot(15), part)), 12.75);
+  Call<Thiscall, void(uint32_t, float)>(slot(16), part, -3.5f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot(15), part)), -3.5);
+  for (const char* name : {"MemberAFirstItemStandIn", "MemberASecondItemStandIn", "MemberASetSecondItemStandIn",
+                           "MemberAFloorStandIn", "MemberASetFloorStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 }  // namespace
 }  // namespace members
