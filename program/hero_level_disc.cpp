@@ -132,6 +132,32 @@ void WriteHeroLevel(SyntheticDisc& d) {
   // Each hero's power cue: the plain cue of the first colour case, fading at a quarter a step.
   for (uint32_t hero = 0; hero < 15; ++hero) image.U32(0x9C8B6 + 4 * hero, 0x9C79C);
   image.F32(0x1B47B0, 0.25f);
+  // The angle routines' constants: -1.0, the half unit angle in radians and the sine series'
+  // coefficients.
+  image.F32(0x1B47FC, -1.0f);
+  image.F32(0x1B7B34, float(3.14159265358979323846 / 65536));
+  image.F32(0x1B7B30, 1.0f / 6);
+  image.F32(0x1B7B2C, 1.0f / 120);
+  image.F32(0x1B7B28, 1.0f / 5040);
+  // The hero's running: the speed scale and its cap, the stick's dead zone and the small-stick
+  // step (below it the stick counts as let go; also the acceleration), and the velocity's scales
+  // along the stick and across it.
+  image.F32(0x1BCF60, 1.0f);
+  image.F32(0x1BCF5C, 1.0f);
+  image.F32(0x1B4790, 0.125f);
+  image.F32(0x1B4A24, 0.0625f);
+  image.F32(0x1B49E8, 2.0f);
+  image.F32(0x1BD080, 2.0f);
+  // The run rate of the stick's magnitude, in three pieces: below a quarter, to three quarters,
+  // beyond.
+  image.F32(0x1BD09C, 0.25f);
+  image.F32(0x1B4A38, 0.75f);
+  image.F32(0x1BD098, 2.0f);
+  image.F32(0x1BD094, 1.0f);
+  image.F32(0x1BD090, 1.0f);
+  image.F32(0x1BD08C, 1.0f);
+  image.F32(0x1BD088, 1.0f);
+  image.F32(0x1BD084, 1.5f);
   image.Text(0x1B53D8, "fe_pack");  // the pack the title level loads besides
   d.packs["fe_pack"];
   const std::string name = kGameLevel;
