@@ -81,7 +81,7 @@ void EarlyControllerNotice(X86Context& c, uint32_t timeline, bool second, int32_
     }
   }
   if (FrontEndPadNoticeShown != 1) return;
-  const bool connected = memory::Load32(components::kGetPlayerPad(c, player)) != 0;
+  const bool connected = memory::Ref<FrontEndPad>(components::kGetPlayerPad(c, player)).connected != 0;
   if (!second) {
     if (connected) EarlyAnswer(c, timeline, kEarlyReconnectVariable, true);
   } else {
