@@ -27,6 +27,7 @@
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
 #include "program/game_data_disc.h"
+#include "program/new_game_run.h"
 #include "program/synthetic_disc.h"
 #include "title/audio/samples.h"
 #include "title/core/packs.h"
@@ -197,21 +198,9 @@ class Program {
   }
 
   // Holds a button of the pad for a few frames, then lets it go.
-  void Press(input::SdlButton button) {
-    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = true; });
-    const int32_t frame = state::FrameCounter.Get();
-    WaitFor([&] { return state::FrameCounter.Get() > frame + 6; }, 5s);
-    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = false; });
-    const int32_t released = state::FrameCounter.Get();
-    WaitFor([&] { return state::FrameCounter.Get() > released + 6; }, 5s);
-  }
-
+  void Press(input::SdlButton button) { new_game::Press(*pads_, kPad, button); }
   // Holds an axis of the pad at a value for a few frames (it stays there until set again).
-  void Hold(input::SdlAxis axis, int16_t value) {
-    input::UnderInputMutexForTests([&] { pads_->pads[kPad].axes[axis] = value; });
-    const int32_t frame = state::FrameCounter.Get();
-    WaitFor([&] { return state::FrameCounter.Get() > frame + 6; }, 5s);
-  }
+  void Hold(input::SdlAxis axis, int16_t value) { new_game::Hold(*pads_, kPad, axis, value); }
 
   std::string Log() {
     log::Flush();
@@ -312,10 +301,9 @@ std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::
 // The heroes' animation tables, and the level-restart sequence's frame callback.
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kRestartSequence = 0x45E98;
 constexpr uint32_t kHeroPacksLoaded = 0x2C2F70, kHeroTable = 0x1BA2BC;
-// The players' start positions, and the hero's fields: its position, current state, the game
-// tick of its last animation update and its running speed.
+// The players' start positions.
 constexpr uint32_t kStartPositions = 0x2C3060;
-constexpr uint32_t kHeroPosition = 56, kHeroState = 1872, kHeroAnimationTick = 928, kHeroSpeed = 892;
+using new_game::kHeroPosition, new_game::kHeroState, new_game::kHeroSpeed;
 
 struct HeroPoint {
   float x, y, z;
@@ -362,8 +350,8 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   // its model. The player records were reset to the health the image holds, so the level change
   // places hero 0: with a hero to come no restart is armed, and the load is a new game's, not a
   // saved game's.
-  ASSERT_TRUE(WaitFor([] { return hero::PlayerSlotOf(0).hero != 0; }, 30s)) << program.Log();
-  const uint32_t hero = hero::PlayerSlotOf(0).hero;
+  ASSERT_TRUE(WaitFor([] { return new_game::PlacedHero() != 0; }, 30s)) << program.Log();
+  const uint32_t hero = new_game::PlacedHero();
   EXPECT_TRUE(PackLoaded(gameLevel + ".lvl"));
   ASSERT_NE(scene::CurrentLevelGeometry.Get(), 0u) << "the level's scene is taken";
   EXPECT_EQ(memory::Ref<scene::LevelGeometry>(scene::CurrentLevelGeometry.Get()).patchCount, 1) << "with its floor";
@@ -388,10 +376,9 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   // The loading screen goes, the session's frame loop runs the level's steps (the game tick
   // counts them from the level change) and the hero's update animates it: its first gameplay
   // frame is drawn and presented.
-  ASSERT_TRUE(WaitFor([] { return mainloop::LoadingActive.Get() == 0 && state::GameTick.Get() > 0; }, 30s))
-      << program.Log();
-  ASSERT_TRUE(WaitFor([&] { return int32_t(memory::Load32(hero + kHeroAnimationTick)) > 0; }, 10s))
-      << "the hero's update runs\n" << program.Log();
+  ASSERT_TRUE(WaitFor([&] { return new_game::InGameplay(hero); }, 30s)) << program.Log();
+  EXPECT_EQ(mainloop::LoadingActive.Get(), 0);
+  EXPECT_GT(state::GameTick.Get(), 0);
   const int32_t firstFrame = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= firstFrame + 2; }, 10s)) << "its frames are presented";
   EXPECT_EQ(hero::PlayerSlotOf(0).hero, hero);
