@@ -1,7 +1,8 @@
-// The whole program on the synthetic disc: boot, the title thread's start-up and the front
-// end's menu, as the whole-program test runs it. Measures the time from the boot's start to the
-// first frame on the menu, then the title thread's CPU time and the wall time per presented
-// frame while the menu stays up.
+// The whole program on the synthetic disc: boot, the title thread's start-up, the front end's
+// menu and the new game its first entry starts, as the whole-program test runs it. Measures the
+// time from the boot's start to the first frame on the menu, the title thread's CPU time and the
+// wall time per presented frame while the menu stays up, then the time from the boot's start to
+// the hero's first gameplay frame and the title thread's CPU time per gameplay frame.
 //
 //   build/bench/bench/whole_program_bench [--runs N] [--seconds S] [--fps-cap N]
 //
@@ -38,6 +39,7 @@
 #include "host/shell/log.h"
 #include "host/shell/settings.h"
 #include "host/shell/title_profile.h"
+#include "program/new_game_run.h"
 #include "program/synthetic_disc.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
@@ -61,6 +63,9 @@ struct Figures {
   double renderCpu = 0;
   double processCpu = 0;
   double wall = 0;
+  double startToGameplay = 0;  // seconds from the boot's start to the hero's first gameplay frame
+  double gameplayFrame = 0;    // the title's frame counter then
+  double gameplayTitleCpu = 0;  // per gameplay frame, seconds
 };
 
 // The root timeline of the open front end's first movie, or 0.
@@ -145,8 +150,9 @@ std::filesystem::path RunFolder(pid_t run) {
   });
   settings::Get().fps_cap = fpsCap;
   if (shell::Profile().startUp) shell::Profile().startUp();
+  constexpr uint32_t kPad = 7;
   input::FakeGamepads& pads = input::InstallFakeGamepads();
-  pads.Plug(7);
+  pads.Plug(kPad);
   input::Start();
 
   const Clock::time_point start = Clock::now();
@@ -182,8 +188,24 @@ std::filesystem::path RunFolder(pid_t run) {
   f.renderCpu = renderCpu / frames;
   f.processCpu = processCpu / frames;
   f.wall = wall / frames;
-  std::printf("figures %.6f %.0f %.9f %.9f %.9f %.9f %d\n", f.startToMenu, f.menuFrame, f.titleCpu, f.renderCpu,
-              f.processCpu, f.wall, frames);
+
+  // The new game: its first gameplay frame, then the title thread's time per gameplay frame.
+  new_game::StartFromMenu(pads, kPad);
+  while (!new_game::InGameplay(new_game::PlacedHero())) {
+    if (Clock::now() - start > 120s) Fail("the hero's first gameplay frame did not come within two minutes");
+    std::this_thread::sleep_for(100us);
+  }
+  f.startToGameplay = Seconds(Clock::now() - start);
+  f.gameplayFrame = state::FrameCounter.Get();
+  std::this_thread::sleep_for(500ms);
+  const int32_t playFrames0 = state::FrameCounter.Get();
+  const double playTitle0 = ThreadCpuSeconds(title);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const int32_t playFrames = state::FrameCounter.Get() - playFrames0;
+  if (playFrames <= 0) Fail("no gameplay frames");
+  f.gameplayTitleCpu = (ThreadCpuSeconds(title) - playTitle0) / playFrames;
+  std::printf("figures %.6f %.0f %.9f %.9f %.9f %.9f %d %.6f %.0f %.9f\n", f.startToMenu, f.menuFrame, f.titleCpu,
+              f.renderCpu, f.processCpu, f.wall, frames, f.startToGameplay, f.gameplayFrame, f.gameplayTitleCpu);
   std::fflush(stdout);
   _exit(0);  // the title still reads its disc: the parent removes the folder
 }
@@ -217,17 +239,19 @@ std::optional<Figures> RunChild(const char* self, double seconds, int fpsCap) {
   int frames = 0;
   const size_t at = text.find("figures ");
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos ||
-      std::sscanf(text.c_str() + at, "figures %lf %lf %lf %lf %lf %lf %d", &f.startToMenu, &f.menuFrame, &f.titleCpu,
-                  &f.renderCpu, &f.processCpu, &f.wall, &frames) != 7) {
+      std::sscanf(text.c_str() + at, "figures %lf %lf %lf %lf %lf %lf %d %lf %lf %lf", &f.startToMenu, &f.menuFrame,
+                  &f.titleCpu, &f.renderCpu, &f.processCpu, &f.wall, &frames, &f.startToGameplay, &f.gameplayFrame,
+                  &f.gameplayTitleCpu) != 10) {
     std::fprintf(stderr, "%sthe run's log: %s\n", text.c_str(), (RunFolder(pid) / "halvern.log").c_str());
     return std::nullopt;
   }
   std::error_code ignored;
   std::filesystem::remove_all(RunFolder(pid), ignored);
   std::printf("run: menu after %.3f s (frame %.0f); per frame on the menu: title %.1f us CPU, render %.1f us CPU, "
-              "process %.1f us CPU, %.1f us wall (%d frames)\n",
+              "process %.1f us CPU, %.1f us wall (%d frames); first gameplay frame after %.3f s (frame %.0f); "
+              "per gameplay frame: title %.1f us CPU\n",
               f.startToMenu, f.menuFrame, 1e6 * f.titleCpu, 1e6 * f.renderCpu, 1e6 * f.processCpu, 1e6 * f.wall,
-              frames);
+              frames, f.startToGameplay, f.gameplayFrame, 1e6 * f.gameplayTitleCpu);
   std::fflush(stdout);
   return f;
 }
@@ -249,7 +273,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(0.1, std::atof(argv[i + 1]));
     if (std::strcmp(argv[i], "--fps-cap") == 0) fpsCap = std::clamp(std::atoi(argv[i + 1]), 0, 1000);
   }
-  std::printf("%d runs, %.1f s on the menu each, frame cap %s\n", runs, seconds,
+  std::printf("%d runs, %.1f s on the menu and in the game each, frame cap %s\n", runs, seconds,
               fpsCap ? std::to_string(fpsCap).c_str() : "off");
   std::vector<Figures> all;
   for (int i = 0; i < runs; ++i) {
@@ -261,9 +285,12 @@ int main(int argc, char** argv) {
     all.push_back(*f);
   }
   std::printf("median: menu after %.3f s (frame %.0f); per frame on the menu: title %.1f us CPU, render %.1f us CPU, "
-              "process %.1f us CPU, %.1f us wall\n",
+              "process %.1f us CPU, %.1f us wall; first gameplay frame after %.3f s (frame %.0f); per gameplay "
+              "frame: title %.1f us CPU\n",
               Median(all, &Figures::startToMenu), Median(all, &Figures::menuFrame),
               1e6 * Median(all, &Figures::titleCpu), 1e6 * Median(all, &Figures::renderCpu),
-              1e6 * Median(all, &Figures::processCpu), 1e6 * Median(all, &Figures::wall));
+              1e6 * Median(all, &Figures::processCpu), 1e6 * Median(all, &Figures::wall),
+              Median(all, &Figures::startToGameplay), Median(all, &Figures::gameplayFrame),
+              1e6 * Median(all, &Figures::gameplayTitleCpu));
   return 0;
 }

@@ -74,13 +74,15 @@ void WriteHeroPacks(SyntheticDisc& d) {
 
 // The heroes' animation tables: a pointer per hero index, each to a table of 8-byte entries
 // (the reach of move k, then its animation record or 0), word 0 of entry 0 the hero's asset
-// name. Hero 0's table has a small record at each move whose timing its construction sets; the
-// other heroes have none, which their construction skips.
+// name. Hero 0's table has a small record at each move whose timing its construction sets and at
+// each move of the track sets its animation player starts and switches to (standing, turning and
+// moving, on foot and hovering); the other heroes have none, which their construction skips.
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kHeroCount = 15;
 constexpr uint32_t kHeroMoveCount = 96;  // the highest move the construction reads is 94
 constexpr int32_t kHeroClipFrames = 8;
 constexpr uint32_t kHeroClipBytes = 80;  // a clip with no bones: its counts, then zeros
 constexpr uint32_t kTimedMoves[] = {3, 4, 7, 32, 33, 34, 36, 37, 39, 42, 43, 47, 86, 94};
+constexpr uint32_t kTrackSetMoves[] = {1, 35, 41, 66, 69, 82, 83, 87, 88};
 
 void WriteHeroAnimationTables(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
@@ -94,11 +96,13 @@ void WriteHeroAnimationTables(SyntheticDisc& d) {
     name.push_back(0);
     put(0, hero == 0 ? image.ReadU32(kHeroDefaultAssetsAt) : image.PlaceConstant(name));
     if (hero == 0) {
-      for (uint32_t move : kTimedMoves) {
+      auto record = [&](uint32_t move) {
         std::vector<uint8_t> clip(kHeroClipBytes, 0);
         clip[4] = uint8_t(kHeroClipFrames);
         put(8 * move + 4, image.PlaceConstant(clip));
-      }
+      };
+      for (uint32_t move : kTimedMoves) record(move);
+      for (uint32_t move : kTrackSetMoves) record(move);
     }
     image.U32(kHeroAnimationTables + 4 * hero, image.PlaceConstant(table));
   }
@@ -125,6 +129,35 @@ void WriteHeroLevel(SyntheticDisc& d) {
   const uint32_t heroCases[] = {0x8376A, 0x83773, 0x8377C, 0x83785};
   for (uint32_t k = 0; k < 4; ++k) image.U32(0x840FE + 4 * k, heroCases[k]);
   for (uint32_t hero = 0; hero < 15; ++hero) image.U8(0x8410E + hero, 2);
+  // Each hero's power cue: the plain cue of the first colour case, fading at a quarter a step.
+  for (uint32_t hero = 0; hero < 15; ++hero) image.U32(0x9C8B6 + 4 * hero, 0x9C79C);
+  image.F32(0x1B47B0, 0.25f);
+  // The angle routines' constants: -1.0, the half unit angle in radians and the sine series'
+  // coefficients.
+  image.F32(0x1B47FC, -1.0f);
+  image.F32(0x1B7B34, float(3.14159265358979323846 / 65536));
+  image.F32(0x1B7B30, 1.0f / 6);
+  image.F32(0x1B7B2C, 1.0f / 120);
+  image.F32(0x1B7B28, 1.0f / 5040);
+  // The hero's running: the speed scale and its cap, the stick's dead zone and the small-stick
+  // step (below it the stick counts as let go; also the acceleration), and the velocity's scales
+  // along the stick and across it.
+  image.F32(0x1BCF60, 1.0f);
+  image.F32(0x1BCF5C, 1.0f);
+  image.F32(0x1B4790, 0.125f);
+  image.F32(0x1B4A24, 0.0625f);
+  image.F32(0x1B49E8, 2.0f);
+  image.F32(0x1BD080, 2.0f);
+  // The run rate of the stick's magnitude, in three pieces: below a quarter, to three quarters,
+  // beyond.
+  image.F32(0x1BD09C, 0.25f);
+  image.F32(0x1B4A38, 0.75f);
+  image.F32(0x1BD098, 2.0f);
+  image.F32(0x1BD094, 1.0f);
+  image.F32(0x1BD090, 1.0f);
+  image.F32(0x1BD08C, 1.0f);
+  image.F32(0x1BD088, 1.0f);
+  image.F32(0x1BD084, 1.5f);
   image.Text(0x1B53D8, "fe_pack");  // the pack the title level loads besides
   d.packs["fe_pack"];
   const std::string name = kGameLevel;

@@ -27,6 +27,7 @@
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
 #include "program/game_data_disc.h"
+#include "program/new_game_run.h"
 #include "program/synthetic_disc.h"
 #include "title/audio/samples.h"
 #include "title/core/packs.h"
@@ -198,14 +199,9 @@ class Program {
   }
 
   // Holds a button of the pad for a few frames, then lets it go.
-  void Press(input::SdlButton button) {
-    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = true; });
-    const int32_t frame = state::FrameCounter.Get();
-    WaitFor([&] { return state::FrameCounter.Get() > frame + 6; }, 5s);
-    input::UnderInputMutexForTests([&] { pads_->pads[kPad].buttons[button] = false; });
-    const int32_t released = state::FrameCounter.Get();
-    WaitFor([&] { return state::FrameCounter.Get() > released + 6; }, 5s);
-  }
+  void Press(input::SdlButton button) { new_game::Press(*pads_, kPad, button); }
+  // Holds an axis of the pad at a value for a few frames (it stays there until set again).
+  void Hold(input::SdlAxis axis, int16_t value) { new_game::Hold(*pads_, kPad, axis, value); }
 
   std::string Log() {
     log::Flush();
@@ -305,9 +301,20 @@ std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::
 
 // The heroes' animation tables, and the level-restart sequence's frame callback.
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kRestartSequence = 0x45E98;
-constexpr uint32_t kHeroPacksLoaded = 0x2C2F70, kPlayerResetHealth = 0x1B7B5C, kHeroTable = 0x1BA2BC;
+constexpr uint32_t kHeroPacksLoaded = 0x2C2F70, kHeroTable = 0x1BA2BC;
+// The players' start positions.
+constexpr uint32_t kStartPositions = 0x2C3060;
+using new_game::kHeroPosition, new_game::kHeroState, new_game::kHeroSpeed;
 
-void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesystem::path& folder) {
+struct HeroPoint {
+  float x, y, z;
+};
+HeroPoint HeroAt(uint32_t hero) {
+  return {memory::LoadF32(hero + kHeroPosition), memory::LoadF32(hero + kHeroPosition + 4),
+          memory::LoadF32(hero + kHeroPosition + 8)};
+}
+
+void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder) {
   Program program(folder);
   program.Boot(disc::FrontEndDisc());
   ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
@@ -343,40 +350,64 @@ void TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(const std::filesyste
   // the pack every hero's load starts with; the player plays hero 0, whose animation table names
   // its model. The player records were reset to the health the image holds, so the level change
   // places hero 0: with a hero to come no restart is armed, and the load is a new game's, not a
-  // saved game's. The hero's construction then calls slot 19 of its own table (the blocker mask
-  // the grid stamp reads), which nothing binds, and the title thread stops there.
-  ASSERT_TRUE(WaitFor([] { return g_traps.load() != 0; }, 30s)) << program.Log();
-  {
-    std::lock_guard lock(g_trapLock);
-    EXPECT_EQ(g_firstTrap.message, "no translated function for indirect-call target 00000000") << program.Log();
-    EXPECT_EQ(memory::Load32(kHeroTable + 4 * 19), 0u) << "the hero's own table holds nothing in slot 19";
-  }
+  // saved game's.
+  ASSERT_TRUE(WaitFor([] { return new_game::PlacedHero() != 0; }, 30s)) << program.Log();
+  const uint32_t hero = new_game::PlacedHero();
   EXPECT_TRUE(PackLoaded(gameLevel + ".lvl"));
   ASSERT_NE(scene::CurrentLevelGeometry.Get(), 0u) << "the level's scene is taken";
   EXPECT_EQ(memory::Ref<scene::LevelGeometry>(scene::CurrentLevelGeometry.Get()).patchCount, 1) << "with its floor";
   EXPECT_TRUE(PackLoaded("heroes"));
-  EXPECT_EQ(mainloop::LoadingActive.Get(), 1) << "the loading screen runs";
-  EXPECT_NE(mainloop::LoadingVertexBuffer.Get(), 0u) << "the background mesh has its buffers";
-  EXPECT_NE(mainloop::LoadingModel.Get(), 0u) << "the flag is built";
   EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, 0);
   EXPECT_EQ(memory::ReadGuestCString(memory::Load32(memory::Load32(kHeroAnimationTables)), 32), "hero0.mdl");
   EXPECT_EQ(memory::Load32(kHeroPacksLoaded), 1u) << "the hero's packs are loaded";
-  EXPECT_EQ(hero::PlayerSlotOf(0).health, memory::LoadF32(kPlayerResetHealth)) << "the record's reset health";
-  EXPECT_GT(hero::PlayerSlotOf(0).health, 0.0f) << "so the level change places the hero";
   bool restartArmed = false;
   for (int32_t i = 0; i < state::FrameCallbackCount.Get() && i < state::kFrameCallbackCapacity; ++i)
     restartArmed |= memory::Ref<state::FrameCallback>(state::kFrameCallbackTable + 16u * uint32_t(i)).handler ==
                     kRestartSequence;
   EXPECT_FALSE(restartArmed) << "no restart: a hero is on its way";
   EXPECT_EQ(platform::TheSaveStatus().busy, 0) << "a new game, not a saved one";
+
+  // The hero stands in the level: its own table, at the player's start position, in its
+  // default state.
+  EXPECT_EQ(memory::Load32(hero), kHeroTable);
+  EXPECT_EQ(HeroAt(hero).x, memory::LoadF32(kStartPositions));
+  EXPECT_EQ(HeroAt(hero).y, memory::LoadF32(kStartPositions + 4));
+  EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
+
+  // The loading screen goes, the session's frame loop runs the level's steps (the game tick
+  // counts them from the level change) and the hero's update animates it: its first gameplay
+  // frame is drawn and presented.
+  ASSERT_TRUE(WaitFor([&] { return new_game::InGameplay(hero); }, 30s)) << program.Log();
+  EXPECT_EQ(mainloop::LoadingActive.Get(), 0);
+  EXPECT_GT(state::GameTick.Get(), 0);
+  const int32_t firstFrame = state::FrameCounter.Get();
+  EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= firstFrame + 2; }, 10s)) << "its frames are presented";
+  EXPECT_EQ(hero::PlayerSlotOf(0).hero, hero);
+  const HeroPoint standing = HeroAt(hero);
+  EXPECT_EQ(standing.x, memory::LoadF32(kStartPositions)) << "no input, no move";
+  EXPECT_EQ(standing.y, memory::LoadF32(kStartPositions + 4));
+
+  // The left stick held to the right runs the hero through its own movement step: its running
+  // speed rises and it leaves its start position.
+  program.Hold(input::SdlAxis::LeftX, 32767);
+  const bool moved = WaitFor([&] {
+    const HeroPoint p = HeroAt(hero);
+    return p.x != standing.x || p.y != standing.y;
+  }, 10s);
+  EXPECT_TRUE(moved) << program.Log();
+  EXPECT_GT(HeroAt(hero).x, standing.x) << "the stick to the right runs it along x";
+  EXPECT_GT(memory::LoadF32(hero + kHeroSpeed), 0.0f);
+  EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0) << "running is the default state's";
+  program.Hold(input::SdlAxis::LeftX, 0);
+  EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
-  program.End(1);
+  program.End();
 }
 
-TEST(WholeProgram, TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition) {
+TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   RunFolder folder("hvn-whole-game");
   ASSERT_FALSE(folder.path().empty());
-  EXPECT_EXIT(TheMenusFirstEntryStartsAGameAsFarAsTheHerosDefinition(folder.path()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(folder.path()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

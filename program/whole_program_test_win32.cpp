@@ -143,4 +143,31 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   EXPECT_TRUE(Running()) << log;
 }
 
+// The menu's first entry starts a new game: the level loads and hero 0 is placed through the
+// world index (its table's blocker mask, a stand-in that logs its first run), enters its default
+// state and runs its per-step update (its table's slot 58 takes its position every step), and
+// the level's frames go on being presented and captured while the stick runs the hero.
+TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameAndPlacesTheHero) {
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: D:\\media\\") != std::string::npos; }, 60s)) << Log();
+  ASSERT_TRUE(Send("START")) << Log();
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(Send("A")) << Log();
+  const auto logged = [&](const char* line) { return Log().find(line) != std::string::npos; };
+  ASSERT_TRUE(WaitFor([&] { return logged("(slot 19 of table 001BA2BC) ran as a stand-in"); }, 90s)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return logged("(slot 0 of table 001B9D94) ran as a stand-in"); }, 30s)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return logged("(slot 58 of table 001BA2BC) ran as a stand-in"); }, 60s)) << Log();
+  ASSERT_TRUE(Send("MOVE_RIGHT")) << Log();
+  const size_t taken = Captures().size();
+  ASSERT_TRUE(Send("CAPTURE")) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 60s)) << Log();
+  const Image frame = ReadCapture(Captures().back());
+  EXPECT_GT(frame.width, 0u) << Captures().back();
+  const std::string log = Log();
+  EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_RIGHT"));
+  EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
+  EXPECT_TRUE(Running()) << log;
+}
+
 }  // namespace

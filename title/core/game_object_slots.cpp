@@ -30,6 +30,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t other)>(kSlotNoCollide, "GameObject slot 24 (no collision)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t code, uint32_t other)>(kSlotContact, "GameObject slot 25 (contact)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t saved)>(kSlotLoadExtra, "GameObject slot 26 (load extra state)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t destination)>(kSlotWriteState,
+                                                                               "GameObject slot 27 (write state)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotAnimation, "GameObject slot 35 (animation member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotAttachment, "GameObject slot 37 (attachment member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotRender, "GameObject slot 38 (render member)"));
@@ -57,6 +59,7 @@ GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotDraw, SlotDraw<kBaseTable>, guest::Thisc
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotNoCollide, SlotNoCollide<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotContact, SlotContact<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotLoadExtra, SlotLoadExtra<kBaseTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotWriteState, SlotWriteState<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotAnimation, SlotNoAnimationMember<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotAttachment, SlotNoAttachmentMember<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotRender, SlotNoRenderMember<kBaseTable>, guest::Thiscall);

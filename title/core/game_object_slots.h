@@ -70,6 +70,11 @@ uint32_t SlotNoCollide(uint32_t, uint32_t) {
 // Slot 25: a contact event, taken without effect.
 template <uint32_t Table>
 void SlotContact(uint32_t, uint32_t, uint32_t) {}
+// Slot 27: the object's own state for its saved record: a plain object writes none, 0 bytes.
+template <uint32_t Table>
+uint32_t SlotWriteState(uint32_t, uint32_t) {
+  return 0;
+}
 // Slot 26: the extra state after a restore; a plain object has none.
 template <uint32_t Table>
 void SlotLoadExtra(uint32_t, uint32_t) {}

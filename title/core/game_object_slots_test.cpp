@@ -77,6 +77,12 @@ TEST_F(GameObjectSlotsTest, SettersAndTheDestructorGoThroughTheBaseRoutines) {
   Call<Thiscall, void(uint32_t)>(BaseSlotAt(23), object);
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(BaseSlotAt(25), object, 2u, object);
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(26), object, to);
+  // The saved record's own state: none written, 0 bytes.
+  const uint32_t record = Alloc(16);
+  memory::FillGuest(record, 0x5A, 16);
+  c.eax = 0xA5A5A5A5;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(BaseSlotAt(27), object, record)), 0u);
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(memory::Load8(record + i), 0x5A) << i;
   ASSERT_TRUE(memory::CopyFromGuest(after.data(), object, 88));
   EXPECT_EQ(after, before);
   EXPECT_EQ(calls, (std::vector<std::string>{"move 0 44.500000", "radius 0 2.750000", "destroy 0", "destroy 0",

@@ -81,7 +81,7 @@ void EarlyControllerNotice(X86Context& c, uint32_t timeline, bool second, int32_
     }
   }
   if (FrontEndPadNoticeShown != 1) return;
-  const bool connected = memory::Load32(components::kGetPlayerPad(c, player)) != 0;
+  const bool connected = memory::Ref<FrontEndPad>(components::kGetPlayerPad(c, player)).connected != 0;
   if (!second) {
     if (connected) EarlyAnswer(c, timeline, kEarlyReconnectVariable, true);
   } else {
@@ -94,7 +94,7 @@ void EarlySecondPlayer(X86Context& c, uint32_t timeline) {
   for (int32_t port = 0; port < 4; ++port) {
     if (port == FrontEndActivePort) continue;
     const uint32_t record = camera::kGetPadState(c, port);
-    if (memory::Load32(record) == 0 || (memory::Load8(record + kFrontEndPadTriggerByte) & kEarlyJoinBit) == 0) continue;
+    if (memory::Ref<FrontEndPad>(record).connected == 0 || (memory::Load8(record + kFrontEndPadTriggerByte) & kEarlyJoinBit) == 0) continue;
     platform::kSwapPadPorts(c, 1, port);
     EarlyAnswer(c, timeline, kEarlyJoinVariable, true);
     FrontEndCommandFlag = 0;

@@ -148,14 +148,15 @@ GUEST_STAND_IN_TEXT(kFrontEndMediaName, 30, 0x12100, "credits");
 // (the modifiers), the buttons pressed this frame, the directions, and the second byte of the
 // held buttons, whose bit 0x10 drives the trigger keys.
 struct FrontEndPad {
-  int32_t connected;   // +0
-  int32_t activity;    // +4
-  uint32_t held;       // +8   flags word: 0x8000 and 0x0400 are the modifiers
-  uint32_t pressed;    // +12  button word
-  uint32_t direction;  // +16
+  uint32_t word0;      // +0   not read
+  int32_t connected;   // +4
+  int32_t activity;    // +8
+  uint32_t held;       // +12  flags word: 0x8000 and 0x0400 are the modifiers
+  uint32_t pressed;    // +16  button word
+  uint32_t direction;  // +20
 };
-static_assert(sizeof(FrontEndPad) == 20);
+static_assert(sizeof(FrontEndPad) == 24);
 inline constexpr uint32_t kFrontEndPadRecordSize = 56;
-inline constexpr uint32_t kFrontEndPadTriggerByte = 9;
+inline constexpr uint32_t kFrontEndPadTriggerByte = 13;
 
 }  // namespace frontend

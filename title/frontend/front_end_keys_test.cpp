@@ -57,7 +57,7 @@ TEST_F(FrontEndKeysTest, EveryRowInBothStyles) {
   for (const Row& r : rows) {
     for (int32_t player : {0, 1}) {
       GameMenuPlayer = player;
-      PadOf(2) = FrontEndPad{1, 0, 0xFFFF0000u, r.direction ? 0 : r.bits, r.direction ? r.bits : 0};
+      PadOf(2) = FrontEndPad{0, 1, 0, 0xFFFF0000u, r.direction ? 0 : r.bits, r.direction ? r.bits : 0};
       EXPECT_EQ(Map(2), player == 1 ? r.upper : r.lower) << std::hex << r.bits << " player " << player;
     }
   }
@@ -65,9 +65,9 @@ TEST_F(FrontEndKeysTest, EveryRowInBothStyles) {
 }
 
 TEST_F(FrontEndKeysTest, EarlierRowsWinAndTheTriggerFiresOnChangeOnly) {
-  PadOf(0) = FrontEndPad{1, 0, 0, 0x1000, 0x100};  // up and start: only up
+  PadOf(0) = FrontEndPad{0, 1, 0, 0, 0x1000, 0x100};  // up and start: only up
   EXPECT_EQ(Map(0), 7168);
-  PadOf(0) = FrontEndPad{1, 0, 0, 0, 0};
+  PadOf(0) = FrontEndPad{0, 1, 0, 0, 0, 0};
   Trigger(0, true);
   EXPECT_EQ(Map(0), 0xE400);
   EXPECT_EQ(Map(0), 0);  // still held

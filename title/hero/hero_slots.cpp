@@ -17,7 +17,7 @@ constexpr uint32_t kOwnTable = kHeroCharacterVtable, kOwnSecondTable = kHeroChar
 // Members the hero's base builds: the render part, the component list and the motion member.
 constexpr uint32_t kOwnRenderPart = 616, kOwnComponents = 832, kOwnMotion = 844;
 constexpr uint32_t kOwnMotionSlot = 34, kOwnCarrySlot = 36, kOwnRenderSlot = 38, kOwnComponentsSlot = 41,
-                   kOwnPlaceSlot = 58, kOwnSecondMaskSlot = 5;
+                   kOwnPlaceSlot = 58, kOwnSecondMaskSlot = 5, kOwnBlockerMaskSlot = 19;
 
 GUEST_IMAGE_VTABLE(
     kHeroCharacterVtable, "HeroCharacter",
@@ -27,8 +27,11 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, uint16_t(uint32_t self)>(core::kSlotHeading, "HeroCharacter slot 3 (heading)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotRadius, "HeroCharacter slot 5 (radius)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotHeight, "HeroCharacter slot 7 (height)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnBlockerMaskSlot, "HeroCharacter slot 19 (blocker mask)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t flags)>(core::kSlotDelete,
                                                                           "HeroCharacter slot 20 (deleting destructor)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t destination)>(core::kSlotWriteState,
+                                                                               "HeroCharacter slot 27 (write state)"),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotUpdate, "HeroCharacter::Update", kHeroUpdateAt),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotDraw, "HeroCharacter::Draw", kHeroDrawAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
@@ -66,7 +69,9 @@ GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotPosition, core::SlotPosition<kOwnTa
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeading, core::SlotHeading<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotRadius, core::SlotRadius<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeight, core::SlotHeight<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnBlockerMaskSlot, core::SlotBlockerMask<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotDelete, HeroDeleteStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotWriteState, core::SlotWriteState<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnMotionSlot, HeroMotionMember, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnCarrySlot, HeroNoCarryHolder, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnRenderSlot, HeroRenderPart, guest::Thiscall);

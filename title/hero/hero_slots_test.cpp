@@ -48,6 +48,14 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 7), object)), 9.25);
   }
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 36), object)), 0u) << "no carry holder";
+  c.eax = 0xA5A5A5A5;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 19), object)), 0u) << "no blocker bits";
+  const uint32_t record = Alloc(16);
+  memory::FillGuest(record, 0x5A, 16);
+  c.eax = 0xA5A5A5A5;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 27), object, record)), 0u)
+      << "no state of its own in the saved record";
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(memory::Load8(record + i), 0x5A) << i;
   Call<Thiscall, void(uint32_t, float, float, float)>(HeroSlotAt(kHeroTable, 58), object, 1.0f, 2.0f, 3.0f);
   EXPECT_TRUE(calls.empty());
 }

@@ -1,12 +1,15 @@
 // The image's class tables of the hero's state objects and of the AI controller's states, with
 // the slots their descriptions give, and the common owner binding every state reaches through
 // slot 3. Slots whose routine the image alone names (the unlisted AllowsChangeTo of several
-// states, the operations of states 0, 16 and 18 besides the default update) are not declared.
+// states, the operations of states 16 and 18) are not declared, except the default state's:
+// every hero enters it when built, so its Enter, Exit and AllowsChangeTo stand in, doing nothing
+// and allowing every change, as the default the AI's own stand-in state also keeps.
 
 #include <cstdint>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
+#include "host/runtime/stand_in.h"
 #include "title/core/hero_copy.h"
 #include "title/hero/default_state.h"
 #include "title/hero/hero_ai_controller.h"
@@ -44,7 +47,11 @@ constexpr auto StateAllowsChangeTo(uint32_t entry) {
 
 constexpr uint32_t StateTable(int32_t n) { return core::kHeroStates[n].vtable; }
 
-GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", StateUpdate(kDefaultStateUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", StateUpdate(kDefaultStateUpdateAt),
+                   Slot<Thiscall, void(uint32_t self)>(kStateEnterSlot, "DefaultState slot 0 (enter)"),
+                   Slot<Thiscall, void(uint32_t self)>(kStateExitSlot, "DefaultState slot 1 (exit)"),
+                   Slot<Thiscall, uint8_t(uint32_t self, int32_t state)>(kStateAllowsSlot,
+                                                                        "DefaultState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(1), "MeleeAttackState", StateEnter(kMeleeEnterAt), StateExit(kMeleeExitAt),
                    StateUpdate(kMeleeUpdateAt), StateAllowsChangeTo(kMeleeAllowsChangeToAt));
 GUEST_IMAGE_VTABLE(StateTable(2), "HitReactionState", StateEnter(kHitReactionEnterAt),
@@ -96,7 +103,15 @@ GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
                                                                      kAiSetFollowModeAt),
                    Slot<Thiscall, uint32_t(uint32_t self)>(7, "HeroAiController::GetTarget", kAiGetTargetAt));
 
+void DefaultStateEnterStandIn(uint32_t) {}
+void DefaultStateExitStandIn(uint32_t) {}
+uint8_t DefaultStateAllowsStandIn(uint32_t, int32_t) { return 1; }
+
 }  // namespace
+
+GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateEnterSlot, DefaultStateEnterStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateExitSlot, DefaultStateExitStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateAllowsSlot, DefaultStateAllowsStandIn, Thiscall);
 
 // The common slot 3 of every state class: the state keeps its hero.
 void HeroStateBindOwner(uint32_t self, uint32_t hero) { memory::Store32(self + 4, hero); }

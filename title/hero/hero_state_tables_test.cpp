@@ -34,5 +34,24 @@ TEST_F(HeroStateTablesTest, SlotThreeOfEveryStateTableBindsTheStateToItsHero) {
   }
 }
 
+// The default state's Enter and Exit change nothing in the state or its hero, and its
+// AllowsChangeTo allows every state, the first and the last included.
+TEST_F(HeroStateTablesTest, TheDefaultStatesOperationsChangeNothingAndAllowEveryState) {
+  const uint32_t table = core::kHeroStates[0].vtable;
+  dispatch::PlantVirtuals(table);
+  const uint32_t state = Alloc(20), hero = Alloc(2048);
+  memory::FillGuest(state, 0xA5, 20);
+  memory::Store32(state, table);
+  memory::Store32(state + 4, hero);
+  memory::FillGuest(hero, 0x3C, 2048);
+  Call<Thiscall, void(uint32_t)>(memory::Load32(table + 4 * kStateEnterSlot), state);
+  Call<Thiscall, void(uint32_t)>(memory::Load32(table + 4 * kStateExitSlot), state);
+  for (uint32_t i = 8; i < 20; ++i) EXPECT_EQ(memory::Load8(state + i), 0xA5) << i;
+  for (uint32_t i = 0; i < 2048; ++i) ASSERT_EQ(memory::Load8(hero + i), 0x3C) << i;
+  for (int32_t s = 0; s <= 18; ++s)
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, int32_t)>(memory::Load32(table + 4 * kStateAllowsSlot), state, s)), 1)
+        << s;
+}
+
 }  // namespace
 }  // namespace hero

@@ -51,6 +51,7 @@ inline constexpr uint32_t kMemberESlotSetHeld = 1;
 inline constexpr uint32_t kMemberESlotHeldHandle = 2;
 inline constexpr uint32_t kMemberESlotTakeHold = 3;
 inline constexpr uint32_t kMemberESlotRelease = 4;
+inline constexpr uint32_t kMemberESlotUpdate = 5;
 inline constexpr uint32_t kMemberESlotActive = 6;
 inline constexpr uint32_t kMemberESlotHandNode = 7;
 inline constexpr uint32_t kMemberESlotSetStored = 9;

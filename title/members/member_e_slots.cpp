@@ -1,6 +1,6 @@
 // The holding member's virtual table in the image: the slots the hold's two sides call, with
-// their contracts. Binding, taking, releasing and the stored matrix are the member's own
-// routines; the handle query, the active test and the hand node live at places of the image
+// their contracts. Binding, taking, releasing, the per-step work (which holders call every step
+// with their per-step record) and the stored matrix are the member's own routines; the handle query, the active test and the hand node live at places of the image
 // nothing names, and stand in: the handle and the active byte are the record's own (+4, +8),
 // and the hand node is the model's first node, 0, as the record keeps none.
 #include "host/runtime/bind.h"
@@ -13,7 +13,7 @@ namespace members {
 namespace {
 
 constexpr uint32_t kETable = kMemberEVtable;
-constexpr uint32_t kESetHeldObjectAt = 0x105F6B, kETakeHoldAt = 0x1060EE, kEReleaseAt = 0x1065F0,
+constexpr uint32_t kESetHeldObjectAt = 0x105F6B, kETakeHoldAt = 0x1060EE, kEReleaseAt = 0x1065F0, kEUpdateAt = 0x1067C0,
                    kESetStoredMatrixAt = 0x104059, kEGetStoredMatrixAt = 0x10407D;
 
 GUEST_IMAGE_VTABLE(
@@ -25,6 +25,8 @@ GUEST_IMAGE_VTABLE(
         kMemberESlotTakeHold, "MemberE::TakeHold", kETakeHoldAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t holder)>(kMemberESlotRelease, "MemberE::Release",
                                                                       kEReleaseAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kMemberESlotUpdate, "MemberE::Update",
+                                                                      kEUpdateAt),
     guest::Slot<guest::Thiscall, uint8_t(uint32_t self)>(kMemberESlotActive, "MemberE slot 6 (hold active)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kMemberESlotHandNode, "MemberE slot 7 (hand node)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t matrix)>(

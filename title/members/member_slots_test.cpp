@@ -115,6 +115,37 @@ TEST_F(MemberESlotsTest, TheRenderPartsModelQueryAnswersItsModelRecord) {
   EXPECT_EQ(StandInLines("MemberAModelStandIn"), 1u);
 }
 
+// The first item's setter is the member's model setter: the model query then answers the item,
+// and the mask is the model's plain one (the complement of its word at +64). The second item is
+// kept whole where its query reads it, the floor height in the float +40; each logs once.
+TEST_F(MemberESlotsTest, TheRenderPartKeepsItsItemsAndFloorHeightWhereItsQueriesReadThem) {
+  dispatch::PlantVirtuals(kMemberATable);
+  const uint32_t part = Alloc(48), model = Alloc(256);
+  memory::Store32(part + 0, kMemberATable);
+  memory::Store32(part + 24, 0x00000004);
+  memory::Store32(model + 64, 0x00FF00FF);
+  memory::Store32(model + 68, 0x0F0F0F0F);
+  const auto slot = [](uint32_t n) { return memory::Load32(kMemberATable + 4 * n); };
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(2), part, model);
+  EXPECT_EQ(memory::Load32(part + 16), model);
+  EXPECT_EQ(memory::Load32(part + 8), 0xFF00FF00u);
+  EXPECT_EQ(memory::Load32(part + 12), 0xF0F0F0F0u);
+  EXPECT_EQ(memory::Load32(part + 24), 4u) << "the variant bits stay";
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(1), part)), model);
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(4), part, 0x00D0E0F0u);
+  EXPECT_EQ(memory::Load32(part + 20), 0x00D0E0F0u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(3), part)), 0x00D0E0F0u);
+  EXPECT_EQ(memory::Load32(part + 16), model) << "the second item leaves the model";
+  Call<Thiscall, void(uint32_t, float)>(slot(16), part, 12.75f);
+  EXPECT_EQ(memory::LoadF32(part + 40), 12.75f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot(15), part)), 12.75);
+  Call<Thiscall, void(uint32_t, float)>(slot(16), part, -3.5f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot(15), part)), -3.5);
+  for (const char* name : {"MemberAFirstItemStandIn", "MemberASecondItemStandIn", "MemberASetSecondItemStandIn",
+                           "MemberAFloorStandIn", "MemberASetFloorStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 
 class MemberASlotsTest : public testing_guest::StandInTest {
  protected:
@@ -135,43 +166,39 @@ class MemberASlotsTest : public testing_guest::StandInTest {
   uint32_t part = 0;
 };
 
-TEST_F(MemberASlotsTest, TheColourFlagAndFloorQueriesAnswerABuiltMember) {
-  struct Case {
-    uint32_t slot;
-    const char* name;
-  } const words[] = {{9, "MemberAColourStandIn"}, {11, "MemberAColourBStandIn"}};
-  for (const Case& k : words) {
-    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(k.slot), part)), 0u) << "slot " << k.slot;
-    EXPECT_EQ(StandInLines(k.name), 1u) << "slot " << k.slot;
-  }
+TEST_F(MemberASlotsTest, TheFlagAndShadowQueriesAnswerABuiltMember) {
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(SlotAt(14), part)), 0u);
   EXPECT_EQ(StandInLines("MemberAFlagsStandIn"), 1u);
-  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(15), part)), 0.0);
-  EXPECT_EQ(StandInLines("MemberAFloorStandIn"), 1u);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), part)), 0.0);
   EXPECT_EQ(StandInLines("MemberAShadowSizeStandIn"), 1u);
 }
 
-TEST_F(MemberASlotsTest, TheSettersKeepNothing) {
+// Colour A is the word +32 and colour B the word +28: each setter writes its own word only, and
+// each query answers what its setter was given.
+TEST_F(MemberASlotsTest, TheColoursAreKeptInTheirOwnWords) {
+  auto expected = Record();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(10), part, 0x11223344);
+  for (uint32_t i = 0; i < 4; ++i) expected[32 + i] = uint8_t(0x11223344u >> (8 * i));
+  EXPECT_EQ(Record(), expected);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(12), part, 0x55667788);
+  for (uint32_t i = 0; i < 4; ++i) expected[28 + i] = uint8_t(0x55667788u >> (8 * i));
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(9), part)), 0x11223344u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(11), part)), 0x55667788u);
+  for (const char* name : {"MemberAColourAStandIn", "MemberASetColourAStandIn", "MemberAColourBStandIn",
+                           "MemberASetColourBStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
+TEST_F(MemberASlotsTest, TheFlagAndShadowSettersKeepNothing) {
   const auto before = Record();
   const uint32_t esp = c.esp;
-  struct Case {
-    uint32_t slot;
-    uint32_t value;
-    const char* name;
-  } const cases[] = {{10, 0x11223344, "MemberASetColourStandIn"},
-                     {12, 0x55667788, "MemberASetColourBStandIn"},
-                     {13, 0x000000A5, "MemberASetFlagsStandIn"}};
-  for (const Case& k : cases) {
-    Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.slot), part, k.value);
-    EXPECT_EQ(c.esp, esp) << "slot " << k.slot;
-    EXPECT_EQ(Record(), before) << "slot " << k.slot;
-    EXPECT_EQ(StandInLines(k.name), 1u) << "slot " << k.slot;
-  }
-  Call<Thiscall, void(uint32_t, float)>(SlotAt(16), part, 12.5f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(13), part, 0x000000A5);
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ(Record(), before);
-  EXPECT_EQ(StandInLines("MemberASetFloorStandIn"), 1u);
+  EXPECT_EQ(StandInLines("MemberASetFlagsStandIn"), 1u);
   Call<Thiscall, void(uint32_t, float)>(SlotAt(18), part, 3.75f);
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ(Record(), before);

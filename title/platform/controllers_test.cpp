@@ -78,6 +78,27 @@ TEST_F(ControllersTest, FirstTwoPadsBecomePlayersOneAndTwo) {
   EXPECT_EQ((Call<Cdecl, int32_t()>(kCountConnectedPadsAt)), 4);
 }
 
+// The record as the hero, the HUD, the camera and the cheats read it through GetPadState: the
+// presence countdown at +4, the held and pressed buttons at +12 and +16, the left stick at +24;
+// the first word is never written.
+TEST_F(ControllersTest, ReadersFindPresenceButtonsAndStickAtTheirOffsets) {
+  const uint32_t record = Call<Cdecl, uint32_t(int32_t)>(0x5DE0B, 1);
+  EXPECT_EQ(record, 0x334DC8u + 56);
+  pads[1].plugged = pads[0].plugged = true;
+  Init();
+  memory::Store32(record, 0x5A5A5A5A);
+  pads[1].digital = 0x10;  // Start
+  pads[1].axes[0] = 32767;  // the left stick to the right
+  Update();
+  EXPECT_EQ(memory::Load32(record), 0x5A5A5A5Au);
+  EXPECT_EQ(int32_t(memory::Load32(record + 4)), 15);
+  EXPECT_EQ(int32_t(memory::Load32(record + 8)), 300);
+  EXPECT_EQ(memory::Load32(record + 12) & 0x1000u, 0x1000u);
+  EXPECT_EQ(memory::Load32(record + 16) & 0x1000u, 0x1000u);
+  EXPECT_GT(memory::LoadF32(record + 24), 0.5f);
+  EXPECT_NEAR(memory::LoadF32(record + 28), 0.0f, 0.05f) << "the y stick stays near its centre";
+}
+
 TEST_F(ControllersTest, AnUnpluggedPadLingersForFourteenFramesWithoutButtons) {
   pads[0].plugged = true;
   pads[0].digital = 0x10;  // Start

@@ -342,7 +342,11 @@ inline constexpr uint32_t kIsPadConnectedAt = dispatch::TitleEntry(11, 0x632);
 inline constexpr uint32_t kCountConnectedPadsAt = dispatch::TitleEntry(11, 0x633);
 inline constexpr uint32_t kSendPadRumbleAt = dispatch::TitleEntry(11, 0x634);
 
+// The fields follow a first word the controller code never writes: every reader of the record
+// finds the presence countdown at +4, the held and pressed buttons at +12 and +16, the sticks
+// from +24 and the rumble fields at the end.
 struct PadState {
+  uint32_t word0;
   int32_t connected;  // 15 when read this frame, counting down otherwise
   int32_t activity;   // 300 after any input, counting down otherwise
   uint32_t buttons;
@@ -353,10 +357,10 @@ struct PadState {
   int32_t rightMotorSteps;
   float rightMotorStrength;
   float strengthDecay;
-  uint32_t pad;
 };
-static_assert(sizeof(PadState) == 56 && offsetof(PadState, leftX) == 20 && offsetof(PadState, leftMotorSteps) == 36 &&
-              offsetof(PadState, strengthDecay) == 48);
+static_assert(sizeof(PadState) == 56 && offsetof(PadState, connected) == 4 && offsetof(PadState, buttons) == 12 &&
+              offsetof(PadState, pressed) == 16 && offsetof(PadState, leftX) == 24 &&
+              offsetof(PadState, leftMotorSteps) == 40 && offsetof(PadState, strengthDecay) == 52);
 struct PadPrevious {
   uint32_t buttons;
   int32_t holdCount;

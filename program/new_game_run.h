@@ -1,0 +1,62 @@
+#pragma once
+// The new game on the synthetic disc as the whole-program tests and the benchmark drive it and
+// recognise its stages, by the title's own words: the open menu, a pad press, the hero placed
+// for player 0, and its first gameplay frame.
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+#include "host/input/fake_gamepads.h"
+#include "host/input/gamepads.h"
+#include "host/runtime/memory.h"
+#include "title/hero/player_slots.h"
+#include "title/main/loading.h"
+#include "title/state/frame.h"
+
+namespace new_game {
+
+// Fields of the hero: its position, the game tick of its last animation update, its running
+// speed and its current state.
+inline constexpr uint32_t kHeroPosition = 56, kHeroAnimationTick = 928, kHeroSpeed = 892, kHeroState = 1872;
+
+// Waits until the title has presented more than n frames past the one it showed at the call,
+// or the limit has passed.
+inline void WaitFrames(int32_t n, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const int32_t frame = state::FrameCounter.Get();
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (state::FrameCounter.Get() <= frame + n && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Holds a button of a fake pad for a few frames, then lets it go for a few.
+inline void Press(input::FakeGamepads& pads, uint32_t pad, input::SdlButton button) {
+  input::UnderInputMutexForTests([&] { pads.pads[pad].buttons[button] = true; });
+  WaitFrames(6);
+  input::UnderInputMutexForTests([&] { pads.pads[pad].buttons[button] = false; });
+  WaitFrames(6);
+}
+
+// Holds an axis of a fake pad at a value (it stays there until set again) for a few frames.
+inline void Hold(input::FakeGamepads& pads, uint32_t pad, input::SdlAxis axis, int16_t value) {
+  input::UnderInputMutexForTests([&] { pads.pads[pad].axes[axis] = value; });
+  WaitFrames(6);
+}
+
+// On the open menu, its first entry selected: start takes the pad, select starts the new game.
+inline void StartFromMenu(input::FakeGamepads& pads, uint32_t pad) {
+  Press(pads, pad, input::SdlButton::Start);
+  Press(pads, pad, input::SdlButton::South);
+}
+
+// Player 0's hero once the level change has placed it, else 0.
+inline uint32_t PlacedHero() { return hero::PlayerSlotOf(0).hero; }
+
+// The hero's first gameplay frame: the loading screen has gone, the level's steps run (the game
+// tick counts them from the level change) and the hero's update has animated it.
+inline bool InGameplay(uint32_t hero) {
+  return hero != 0 && mainloop::LoadingActive.Get() == 0 && state::GameTick.Get() > 0 &&
+         int32_t(memory::Load32(hero + kHeroAnimationTick)) > 0;
+}
+
+}  // namespace new_game
