@@ -167,6 +167,9 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
     if (Prefixed(name, "at_", &entry)) {
     } else if (VirtualName(name, &table, &slot)) {
       entry = site.virtualEntry(table, slot, uint32_t(section.bytes.size()));
+    } else if (name.rfind("in_", 0) == 0 && name.size() > 3) {
+      if (!site.codeEntry) throw std::runtime_error("compiled object: no place for routine " + name);
+      entry = site.codeEntry(name, uint32_t(section.bytes.size()));
     } else {
       throw std::runtime_error("compiled object: routine " + name + " is named after no entry");
     }

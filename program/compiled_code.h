@@ -10,6 +10,9 @@
 // - at_<hex>: a routine, placed at guest entry <hex>;
 // - vt_<table>_<slot>: a routine reached through a slot of a virtual table of the image, placed
 //   where the caller says (the slot is written to name it);
+// - in_<name>: a routine of the title at an entry the image does not give here, which the
+//   routines of the object call (a locator reaches it through their calls): placed where the
+//   caller says;
 // - call_<hex>: a routine of another family, called at its guest entry <hex>;
 // - x_<name>: a routine whose entry the image does not give here, called outside the code;
 // - w_<hex>: a word of the image at <hex>;
@@ -64,6 +67,8 @@ struct CodeSite {
   std::function<uint32_t(const DataSymbol& symbol)> dataAddress;
   // The entry of a vt_ routine of `size` bytes (the caller writes its slot).
   std::function<uint32_t(uint32_t table, uint32_t slot, uint32_t size)> virtualEntry;
+  // The entry of an in_ routine of `size` bytes, in the image's code.
+  std::function<uint32_t(const std::string& name, uint32_t size)> codeEntry;
 };
 
 class CompiledCode {

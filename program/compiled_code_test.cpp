@@ -167,6 +167,7 @@ class CompiledImage {
         }
         const guest::Locator* l = LocatorOf(*d, s.elements[0]);
         std::string kind = l ? guest::ReferenceName(l->kind) : "none";
+        if (l && l->callSteps) kind = "through a call: " + kind;
         if (l && l->routine == 0) kind = "in a virtual slot: " + kind;
         Planted p{d, s.elements, ValueFor(*d, l), kind};
         std::vector<uint8_t> stored = p.bytes;
@@ -182,6 +183,7 @@ class CompiledImage {
       memory::Store32(table + 4 * slot, entry);
       return entry;
     };
+    site.codeEntry = [&](const std::string&, uint32_t size) { return FreeCode(size); };
     return code.Place(site);
   }
 
@@ -214,9 +216,9 @@ void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
 
 // The files whose routines hold the program's locators: those on the whole program's path
 // (the front end, the game session, the model shadows, the level's scripts) and a sample of
-// every kind of reference.
+// every kind of reference, those reached through a routine's calls among them.
 const char* const kLocatorFiles[] = {"front_end", "game_session", "model_shadows", "level_scripts", "packs", "heap",
-                                     "automap", "platform", "effect_routines", "virtual_slots", "characters"};
+                                     "automap", "platform", "effect_routines", "virtual_slots", "characters", "powers", "components"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {
