@@ -19,6 +19,11 @@ u8 call_35F35(void *owner, void *pack, const char *item, float start, void *at, 
               u32 d);                                                       /* AttachPackSoundComponent */
 int call_69C6E(int level);                                                  /* EffectivePowerLevel */
 int call_6C759(void *item, float x, float y, float z, float volume);       /* PlaySoundAt */
+void *call_9B82B(void *owner, float a, float b, float c, u8 variant, int turn, int d, int e, int f); /* FindTargetInRange */
+u32 x_GetStateMask(void *object);
+void x_PushQueryExcludeMask(const u32 *mask);
+void x_PopQueryExcludeMask(void);
+void x_ObjectHandleAssign(void *handle, void *object);
 void x_ParticleGroupRefConstruct(void *self);
 void x_ObjectHandleInit(void *handle);
 void x_ClearBlock48(void *block);
@@ -33,7 +38,7 @@ void x_SetRate(void *owner, float rate);
 
 extern int v_gameTick;
 
-struct Owner { char pad[164]; char player[444]; void ***resources; };
+struct Owner { char pad[164]; char player[444]; void ***resources; char pad2[300]; u8 variant; };
 struct Instance {
   void **vtable;
   char base[44];
@@ -78,6 +83,10 @@ extern const char L_kPower74AnimationNames_0[], L_kPower74AnimationNames_1[];
 extern const float k_power74Blend;
 extern const char L_kPower75AnimationNames_0[], L_kPower75AnimationNames_1[];
 extern const float L_kPower75Blend;
+extern const char k_power77StartAlt[], k_power77Start[], L_kPower77Names_5[];
+extern const float L_kPower77RangeA, L_kPower77RangeB, L_kPower77RangeC, L_kPower77Blend, k_power77InitialSpeed;
+extern const char L_kPower78Names_0[], L_kPower78Names_1[];
+extern const float L_kPower78Blend;
 extern const char L_kPower79Names_0[], L_kPower79Names_1[], L_kPower79Names_4[];
 extern const float L_kPower79ChargeBlend;
 
@@ -359,6 +368,61 @@ struct Instance *__thiscall vt_1C1430_4(void *self, int level, void *owner, void
   struct Instance *at = (struct Instance *)call_558BA(sizeof(struct Instance));
   if (!at) return 0;
   return in_Power75Construct(at, heading, position, level, owner, self);
+}
+
+/* Power 77: the tackle's target search, its start animation of the owner's form and its sound;
+ * the descriptor starts it only for a player's hero. */
+__attribute__((noinline)) struct Instance *__thiscall in_Power77Construct(struct Instance *self, int heading,
+                                                                         void *position, int level,
+                                                                         struct Owner *owner, void *descriptor) {
+  call_6A792(self, level, owner, descriptor, 1);
+  self->phase = heading;
+  x_ObjectHandleAssign(&self->entries[0], 0);
+  self->progress = k_power77InitialSpeed;
+  self->markerA = v_gameTick;
+  self->endTick = 0;
+  const u32 mask[2] = {0x820200, 0x20};
+  x_PushQueryExcludeMask(mask);
+  void *found = call_9B82B(owner, L_kPower77RangeA, L_kPower77RangeB, L_kPower77RangeC, owner->variant, 1, -1, -1, 0);
+  x_PopQueryExcludeMask();
+  if (found) x_ObjectHandleAssign(&self->entries[0], found);
+  void *start = call_53968(PackOf(owner), owner->variant ? k_power77StartAlt : k_power77Start, 1);
+  if (start) {
+    call_1455F(owner->player, start, L_kPower77Blend, 0x806);
+    self->endTick = v_gameTick + (int)x_AnimationLength(start);
+    void *sound = call_53968(PackOf(owner), L_kPower77Names_5, 1);
+    if (sound) call_6C5E6(sound, owner, 1.0f);
+    self->kind = 7;
+  }
+  return self;
+}
+struct Instance *__thiscall vt_1C1740_4(void *self, int level, void *owner, void *position, int heading) {
+  if (!(x_GetStateMask(owner) & 0x100000)) return 0;
+  struct Instance *at = (struct Instance *)call_558BA(sizeof(struct Instance));
+  if (!at) return 0;
+  return in_Power77Construct(at, heading, position, level, owner, self);
+}
+
+/* Power 78: the cone's start pair; the descriptor refuses unless the owner is a player's hero. */
+__attribute__((noinline)) struct Instance *__thiscall in_Power78Construct(struct Instance *self, int heading,
+                                                                         void *position, int level,
+                                                                         struct Owner *owner, void *descriptor) {
+  call_6A792(self, level, owner, descriptor, 1);
+  for (int i = 0; i < 6; ++i) self->entries[i] = 0;
+  self->sound = -1;
+  self->markerA = 0;
+  const int n = call_9B782(owner, L_kPower78Names_0, L_kPower78Names_1, 1, L_kPower78Blend, 0x806, 0);
+  self->endTick = v_gameTick + n;
+  self->markerB = self->endTick - 5;
+  self->phase = self->endTick + 19;
+  self->kind = 7;
+  return self;
+}
+struct Instance *__thiscall vt_1C15F0_4(void *self, int level, void *owner, void *position, int heading) {
+  if (!(x_GetStateMask(owner) & 0x100000)) return 0;
+  struct Instance *at = (struct Instance *)call_558BA(sizeof(struct Instance));
+  if (!at) return 0;
+  return in_Power78Construct(at, heading, position, level, owner, self);
 }
 
 /* Power 79: the charge animation and the start sound. */
