@@ -875,8 +875,7 @@ Found FindReference(Reading& r, const Locator& l) {
   const x86::Walk& walk = *found;
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
     return FindCallArgument(image, l, routine, walk, r.library);
-  uint32_t count = 0;
-  std::optional<uint32_t> nth;
+  std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     std::optional<uint32_t> target = ReferenceOf(in, l.kind);
@@ -890,8 +889,11 @@ Found FindReference(Reading& r, const Locator& l) {
         target = in.OperandAddress();
     }
     if (!target || !InReadOnlyData(image, *target)) continue;
-    if (++count == l.nth) nth = target;
+    references.push_back(*target);
   }
+  const uint32_t count = uint32_t(references.size());
+  std::optional<uint32_t> nth;
+  if (l.nth >= 1 && l.nth <= count) nth = l.fromLast ? references[count - l.nth] : references[l.nth - 1];
   if (l.total && count != l.total) {
     f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine,
                 ReferenceName(l.kind), count, l.total);
@@ -901,8 +903,8 @@ Found FindReference(Reading& r, const Locator& l) {
     f.address = *nth;
     return f;
   }
-  f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u", routine,
-              ReferenceName(l.kind), count, l.nth);
+  f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
+              ReferenceName(l.kind), count, l.nth, l.fromLast ? " from the last" : "");
   return f;
 }
 

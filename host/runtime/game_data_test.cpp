@@ -69,6 +69,8 @@ GUEST_STAND_IN_TEXT(kGdStored, kBlock, 0x1040, "standinstored__");
 GUEST_LOCATE(kGdStored, 0, guest::StoredAddress(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdScale, kBlock, 0x1050, 1.0f);
 GUEST_LOCATE(kGdScale, 0, guest::FloatRead(kReferring, 2).Within(0.0, 10.0));
+GUEST_STAND_IN_VALUE(float, kGdFirstFromLast, kBlock, 0x1710, 1.0f);
+GUEST_LOCATE(kGdFirstFromLast, 0, guest::FloatRead(kReferring, 2).FromLast().Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(double, kGdDouble, kBlock, 0x1058, 1.0);
 GUEST_LOCATE(kGdDouble, 0, guest::DoubleRead(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdSse, kBlock, 0x1060, 1.0f);
@@ -299,6 +301,7 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Text(kGdMoved), "gamemoved");
   EXPECT_EQ(Text(kGdStored), "gamestored");
   EXPECT_EQ(kGdScale(), 2.5f);  // the second float read: the multiplication's
+  EXPECT_EQ(kGdFirstFromLast(), 9.5f);  // the second from the last of the two: the first
   EXPECT_EQ(kGdDouble(), 0.125);
   EXPECT_EQ(kGdSse(), 7.0f);
   EXPECT_EQ(kGdWord(), -42);
@@ -311,9 +314,9 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Source(kGdItems + 16), ElementSource::kStandIn);
   EXPECT_EQ(Source(kGdStated), ElementSource::kStated);
   EXPECT_EQ(Source(kGdWithoutLocator), ElementSource::kStandIn);
-  EXPECT_EQ(n.located, 10u);
+  EXPECT_EQ(n.located, 11u);
   EXPECT_EQ(n.fromTable, 0u);
-  EXPECT_TRUE(LogContains("10 found by their locators in the routines' code"));
+  EXPECT_TRUE(LogContains("11 found by their locators in the routines' code"));
   EXPECT_TRUE(LogContains("0 from the game-data table"));
 
   // Memory reset: every stand-in is back.
@@ -349,13 +352,13 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   const std::string logText = read(folder / "halvern.log"), notes = read(folder / "halvern-game-data.log");
   std::filesystem::remove_all(folder);
 
-  EXPECT_EQ(n.located, 10u);
+  EXPECT_EQ(n.located, 11u);
   EXPECT_EQ(n.fromTable, 1u);
   EXPECT_EQ(n.tableRefused, 1u);
   EXPECT_GT(n.locatorsFailed, 10u);
   const std::string counts[] = {
-      "game data: " + std::to_string(n.atImageAddresses + 10) + " of the game's values read from the image (" +
-          std::to_string(n.atImageAddresses) + " at their addresses, 10 found by their locators in the routines' code)",
+      "game data: " + std::to_string(n.atImageAddresses + 11) + " of the game's values read from the image (" +
+          std::to_string(n.atImageAddresses) + " at their addresses, 11 found by their locators in the routines' code)",
       "game data: 1 from the game-data table (1 of its entries refused)",
       "game data: " + std::to_string(n.standIn) + " standing in",
       "game data: " + std::to_string(n.locatorsFailed) + " locators found nothing (each says why in " +
