@@ -19,6 +19,8 @@ u8 call_35F35(void *owner, void *pack, const char *item, float start, void *at, 
               u32 d);                                                       /* AttachPackSoundComponent */
 int call_69C6E(int level);                                                  /* EffectivePowerLevel */
 int call_6C759(void *item, float x, float y, float z, float volume);       /* PlaySoundAt */
+u8 call_33914(void *owner, u32 ticks, u32 a, u32 b, u32 length, float width, u32 red, u32 green, u32 blue, u32 alpha,
+              float c, float pointWidth);                                   /* AttachTrailComponentMode3 */
 void *call_9B82B(void *owner, float a, float b, float c, u8 variant, int turn, int d, int e, int f); /* FindTargetInRange */
 u32 x_GetStateMask(void *object);
 void x_PushQueryExcludeMask(const u32 *mask);
@@ -77,7 +79,7 @@ extern const float L_kPower71Blend;
 extern const char L_kPower72AnimationNames_0[];
 extern const float L_kPower72StartBlend;
 extern const char L_kPower73StartSound[];
-extern const float L_kPower73Blend;
+extern const float L_kPower73Blend, L_kPower73TrailWidth;
 extern const char *const k_power73Names[6];
 extern const char L_kPower74AnimationNames_0[], L_kPower74AnimationNames_1[];
 extern const float k_power74Blend;
@@ -88,7 +90,7 @@ extern const float L_kPower77RangeA, L_kPower77RangeB, L_kPower77RangeC, L_kPowe
 extern const char L_kPower78Names_0[], L_kPower78Names_1[];
 extern const float L_kPower78Blend;
 extern const char L_kPower79Names_0[], L_kPower79Names_1[], L_kPower79Names_4[];
-extern const float L_kPower79ChargeBlend;
+extern const float L_kPower79ChargeBlend, L_kPower79RateFactor;
 
 /* Power 64: the held stream's wind-up. */
 __attribute__((noinline)) struct Instance *__thiscall in_Power64Construct(struct Instance *self, int heading,
@@ -320,7 +322,13 @@ __attribute__((noinline)) struct Instance *__thiscall in_Power73Construct(struct
   if (self->markerB) self->markerA = call_153A3(self->animation, (float)self->markerB, 3);
   x_SetRate(owner, x_StatNamed(descriptor, effective));
   self->kind = 4;
-  x_AttachTrails(self);
+  const u32 ticks = self->endTick - v_gameTick;
+  call_33914(owner, ticks, 4, 0, 2500, L_kPower73TrailWidth, 5, 5, 5, 200, 1.0f, 1.0f);
+  call_33914(owner, ticks, 5, 1, 2500, L_kPower73TrailWidth, 5, 5, 5, 200, 1.0f, 1.0f);
+  call_33914(owner, ticks, 4, 6, 2500, L_kPower73TrailWidth, 5, 5, 5, 200, 1.0f, 1.0f);
+  call_33914(owner, ticks, 5, 7, 2500, L_kPower73TrailWidth, 5, 5, 5, 200, 1.0f, 1.0f);
+  call_33914(owner, ticks, 6, 2, 1250, L_kPower73TrailWidth, 5, 5, 5, 200, 1.0f, 1.0f);
+  call_33914(owner, ticks, 7, 3, 1250, L_kPower73TrailWidth, 5, 5, 5, 200, 1.0f, 1.0f);
   void *sound = call_53968(PackOf(owner), L_kPower73StartSound, 1);
   call_6C759(sound, 1.0f, 2.0f, 3.0f, 1.0f);
   return self;
@@ -438,6 +446,10 @@ __attribute__((noinline)) struct Instance *__thiscall in_Power79Construct(struct
   self->kind = 3;
   void *sound = call_53968(PackOf(owner), L_kPower79Names_4, 1);
   self->endTick = sound ? call_6C5E6(sound, owner, 1.0f) : -1;
+  const int effective = call_69C6E(level);
+  const float most = x_StatNamed(descriptor, effective);
+  self->progress = most;
+  self->entries[0] = (void *)(u32)(L_kPower79RateFactor * most / x_StatNamed(descriptor, effective + 100));
   return self;
 }
 struct Instance *__thiscall vt_1C1874_4(void *self, int level, void *owner, void *position, int heading) {
