@@ -167,6 +167,7 @@ class CompiledImage {
         }
         const guest::Locator* l = LocatorOf(*d, s.elements[0]);
         std::string kind = l ? guest::ReferenceName(l->kind) : "none";
+        if (l && l->callSteps) kind = "through a call: " + kind;
         if (l && l->routine == 0) kind = "in a virtual slot: " + kind;
         Planted p{d, s.elements, ValueFor(*d, l), kind};
         std::vector<uint8_t> stored = p.bytes;
@@ -221,12 +222,12 @@ void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
 
 // The files whose routines hold the program's locators: those on the whole program's path
 // (the front end, its command dispatcher and routines, the game session, the model shadows, the
-// level's scripts) and a sample of every kind of reference. A file's routines are placed before
-// a later file's calls of them.
+// level's scripts) and a sample of every kind of reference, those reached through a routine's
+// calls among them. A file's routines are placed before a later file's calls of them.
 const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
                                      "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
-                                     "hero_powers"};
+                                     "hero_powers", "powers", "components"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

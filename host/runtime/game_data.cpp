@@ -449,7 +449,23 @@ struct CallArguments {
   int32_t esp = 0;
   std::optional<uint32_t> registers[8];
   std::optional<uint32_t> readFrom[8];  // the absolute address a register was moved from
-  std::optional<uint32_t> x87From;      // where ST(0) was loaded from, a float of the image
+  // Where each register of the x87 stack was loaded from, a float of the image: ST(i) is
+  // x87[(x87Top + i) & 7]. A compiler loads several arguments before it stores them, and swaps
+  // them (fxch) into the order it stores them in.
+  std::optional<uint32_t> x87[8];
+  uint32_t x87Top = 0;
+  std::optional<uint32_t>& St(uint32_t i) { return x87[(x87Top + i) & 7]; }
+  void X87Push(std::optional<uint32_t> from) {
+    x87Top = (x87Top + 7) & 7;
+    St(0) = from;
+  }
+  void X87Pop() {
+    St(0).reset();
+    x87Top = (x87Top + 1) & 7;
+  }
+  void X87Forget() {
+    for (auto& r : x87) r.reset();
+  }
   bool followed = true;
 
   // After a call: eax, ecx and edx are the callee's; ebx, esi, edi and ebp keep what they held;
@@ -459,7 +475,7 @@ struct CallArguments {
       registers[r].reset();
       readFrom[r].reset();
     }
-    x87From.reset();
+    X87Forget();
     for (auto& [at, slot] : slots) slot.sinceCall = false;
   }
   void Forget() {
@@ -536,18 +552,29 @@ struct CallArguments {
       Put(at, w);
     } else if (o == 0xD9 && in.Reg() == 0 && !in.RegisterOperand()) {
       // fld dword: from the image, or from a word of the frame that holds one.
-      x87From.reset();
+      std::optional<uint32_t> from;
       if (in.HasAbsoluteOperand()) {
-        x87From = in.OperandAddress();
+        from = in.OperandAddress();
       } else if (espMemory) {
         auto it = slots.find(at);
-        if (it != slots.end()) x87From = it->second.word.from;
+        if (it != slots.end()) from = it->second.word.from;
       }
-    } else if (o == 0xD9 && (in.Reg() == 2 || in.Reg() == 3) && espMemory) {
-      // fst / fstp dword into the frame: the float keeps where it came from.
-      Drop(at);
-      Put(at, {std::nullopt, x87From});
-      if (in.Reg() == 3) x87From.reset();
+      X87Push(from);
+    } else if (o == 0xD9 && (in.Reg() == 2 || in.Reg() == 3) && !in.RegisterOperand()) {
+      // fst / fstp dword: into the frame the float keeps where it came from.
+      if (espMemory) {
+        Drop(at);
+        Put(at, {std::nullopt, St(0)});
+      }
+      if (in.Reg() == 3) X87Pop();
+    } else if (o == 0xD9 && in.RegisterOperand() && in.Reg() == 0) {
+      X87Push(St(in.Rm()));  // fld st(i)
+    } else if (o == 0xD9 && in.RegisterOperand() && in.Reg() == 1) {
+      std::swap(St(0), St(in.Rm()));  // fxch st(i)
+    } else if (o == 0xDD && in.RegisterOperand() && (in.Reg() == 2 || in.Reg() == 3)) {
+      // fst / fstp st(i)
+      St(in.Rm()) = St(0);
+      if (in.Reg() == 3) X87Pop();
     } else if ((o == 0x83 || o == 0x81) && writesEsp && (in.Reg() == 0 || in.Reg() == 5)) {
       // add esp, n drops what earlier calls left; sub esp, n makes room the code then fills.
       if (in.immediate % 4 != 0) followed = false;
@@ -557,13 +584,17 @@ struct CallArguments {
       } else {
         esp -= int32_t(in.immediate);
       }
+    } else if ((o == 0x83 || o == 0x81) && writesEsp && in.Reg() == 4) {
+      // and esp, -n realigns the frame by an amount the code does not know: what it wrote before
+      // lies at offsets it no longer names, and the arguments it writes next are counted afresh.
+      slots.clear();
     } else if ((o >= 0x38 && o <= 0x3D) || o == 0x84 || o == 0x85 || o == 0xA8 || o == 0xA9 ||
                ((o == 0xF6 || o == 0xF7) && in.Reg() == 0) || o == 0x90 || in.flow == x86::Flow::kConditional ||
                in.flow == x86::Flow::kJump) {
       // compares, tests and branches change no register
     } else {
       Forget();
-      if (o >= 0xD8 && o <= 0xDF) x87From.reset();
+      if (o >= 0xD8 && o <= 0xDF) X87Forget();
       if (espMemory) Drop(at);
       if (writesEsp || o == 0x60 || o == 0x61 || o == 0x9C || o == 0x9D || o == 0xC8 || o == 0xC9) followed = false;
     }
@@ -929,8 +960,7 @@ Found FindReference(Reading& r, const Locator& l) {
   const x86::Walk& walk = *found;
   if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
     return FindCallArgument(image, l, routine, walk, r.library);
-  uint32_t count = 0;
-  std::optional<uint32_t> nth;
+  std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     std::optional<uint32_t> target = ReferenceOf(in, l.kind);
@@ -944,8 +974,11 @@ Found FindReference(Reading& r, const Locator& l) {
         target = in.OperandAddress();
     }
     if (!target || !InReadOnlyData(image, *target)) continue;
-    if (++count == l.nth) nth = target;
+    references.push_back(*target);
   }
+  const uint32_t count = uint32_t(references.size());
+  std::optional<uint32_t> nth;
+  if (l.nth >= 1 && l.nth <= count) nth = l.fromLast ? references[count - l.nth] : references[l.nth - 1];
   if (l.total && count != l.total) {
     f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine,
                 ReferenceName(l.kind), count, l.total);
@@ -955,8 +988,8 @@ Found FindReference(Reading& r, const Locator& l) {
     f.address = *nth;
     return f;
   }
-  f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u", routine,
-              ReferenceName(l.kind), count, l.nth);
+  f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
+              ReferenceName(l.kind), count, l.nth, l.fromLast ? " from the last" : "");
   return f;
 }
 

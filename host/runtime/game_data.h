@@ -96,7 +96,7 @@ struct Locator {
   uint32_t total = 0;  // not 0: the routine must hold exactly this many references of the kind (calls of callee)
   bool ranged = false;
   double low = 0, high = 0;
-  bool fromLast = false;  // kCallArgument: nth counts back from the last call (1: the last)
+  bool fromLast = false;  // nth counts back from the last reference (call) of its kind (1: the last)
   uint32_t anchor = 0;    // kCallArgument: counts only calls in runs of code that call it (or not)
   bool withAnchor = true;
 
@@ -108,8 +108,9 @@ struct Locator {
     return l;
   }
 
-  // The calls are counted back from the last one: for a routine whose earlier calls a compiler
-  // may fold into one (two texts chosen between and handed to one call).
+  // The calls (or references) are counted back from the last one: for a routine whose earlier
+  // calls a compiler may fold into one (two texts chosen between and handed to one call), or whose
+  // earlier values it may or may not read through the x87 unit (a float argument, a float copied).
   constexpr Locator FromLast() const {
     Locator l = *this;
     l.fromLast = true;

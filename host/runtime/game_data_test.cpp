@@ -69,6 +69,8 @@ GUEST_STAND_IN_TEXT(kGdStored, kBlock, 0x1040, "standinstored__");
 GUEST_LOCATE(kGdStored, 0, guest::StoredAddress(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdScale, kBlock, 0x1050, 1.0f);
 GUEST_LOCATE(kGdScale, 0, guest::FloatRead(kReferring, 2).Within(0.0, 10.0));
+GUEST_STAND_IN_VALUE(float, kGdFirstFromLast, kBlock, 0x1710, 1.0f);
+GUEST_LOCATE(kGdFirstFromLast, 0, guest::FloatRead(kReferring, 2).FromLast().Within(0.0, 10.0));
 GUEST_STAND_IN_VALUE(double, kGdDouble, kBlock, 0x1058, 1.0);
 GUEST_LOCATE(kGdDouble, 0, guest::DoubleRead(kReferring, 1));
 GUEST_STAND_IN_VALUE(float, kGdSse, kBlock, 0x1060, 1.0f);
@@ -132,6 +134,18 @@ GUEST_LOCATE(kGdJoined, 0, guest::CallArgument(kJoined, kFinder, 1, 0).Of(1));
 GUEST_STAND_IN_TEXTS(kGdMerged, kBlock, 0x1610, 16, "mergedfirst", "mergedsecond");
 GUEST_LOCATE(kGdMerged, 0, guest::CallArgument(kMerged, kFinder, 1, 0).Of(2));
 GUEST_LOCATE(kGdMerged, 1, guest::CallArgument(kMerged, kFinder, 2, 0).Of(2));
+
+// A call whose float arguments the code loads onto the x87 stack first and then stores, after
+// swapping them, into a frame it realigned (and esp, -8).
+constexpr uint32_t kStacked = kCode + 0x7000, kStackedCallee = kCode + 0x7800;
+constexpr uint32_t kStackedA = kReadOnly + 0x800, kStackedB = kReadOnly + 0x804, kStackedC = kReadOnly + 0x808,
+                   kStackedD = kReadOnly + 0x80C;
+GUEST_STAND_IN_VALUE(float, kGdStacked0, kBlock, 0x1700, 1.0f);
+GUEST_LOCATE(kGdStacked0, 0, guest::CallArgumentWord(kStacked, kStackedCallee, 1, 0).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdStacked1, kBlock, 0x1704, 1.0f);
+GUEST_LOCATE(kGdStacked1, 0, guest::CallArgumentWord(kStacked, kStackedCallee, 1, 1).Of(1));
+GUEST_STAND_IN_VALUE(float, kGdStacked2, kBlock, 0x1708, 1.0f);
+GUEST_LOCATE(kGdStacked2, 0, guest::CallArgumentWord(kStacked, kStackedCallee, 1, 2).Of(1));
 
 // Values at the edges of their checks: both ends of a range, and the first and last
 // printable characters.
@@ -305,6 +319,7 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Text(kGdMoved), "gamemoved");
   EXPECT_EQ(Text(kGdStored), "gamestored");
   EXPECT_EQ(kGdScale(), 2.5f);  // the second float read: the multiplication's
+  EXPECT_EQ(kGdFirstFromLast(), 9.5f);  // the second from the last of the two: the first
   EXPECT_EQ(kGdDouble(), 0.125);
   EXPECT_EQ(kGdSse(), 7.0f);
   EXPECT_EQ(kGdWord(), -42);
@@ -317,9 +332,9 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(Source(kGdItems + 16), ElementSource::kStandIn);
   EXPECT_EQ(Source(kGdStated), ElementSource::kStated);
   EXPECT_EQ(Source(kGdWithoutLocator), ElementSource::kStandIn);
-  EXPECT_EQ(n.located, 10u);
+  EXPECT_EQ(n.located, 11u);
   EXPECT_EQ(n.fromTable, 0u);
-  EXPECT_TRUE(LogContains("10 found by their locators in the routines' code"));
+  EXPECT_TRUE(LogContains("11 found by their locators in the routines' code"));
   EXPECT_TRUE(LogContains("0 from the game-data table"));
 
   // Memory reset: every stand-in is back.
@@ -355,13 +370,13 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   const std::string logText = read(folder / "halvern.log"), notes = read(folder / "halvern-game-data.log");
   std::filesystem::remove_all(folder);
 
-  EXPECT_EQ(n.located, 10u);
+  EXPECT_EQ(n.located, 11u);
   EXPECT_EQ(n.fromTable, 1u);
   EXPECT_EQ(n.tableRefused, 1u);
   EXPECT_GT(n.locatorsFailed, 10u);
   const std::string counts[] = {
-      "game data: " + std::to_string(n.atImageAddresses + 10) + " of the game's values read from the image (" +
-          std::to_string(n.atImageAddresses) + " at their addresses, 10 found by their locators in the routines' code)",
+      "game data: " + std::to_string(n.atImageAddresses + 11) + " of the game's values read from the image (" +
+          std::to_string(n.atImageAddresses) + " at their addresses, 11 found by their locators in the routines' code)",
       "game data: 1 from the game-data table (1 of its entries refused)",
       "game data: " + std::to_string(n.standIn) + " standing in",
       "game data: " + std::to_string(n.locatorsFailed) + " locators found nothing (each says why in " +
@@ -595,6 +610,35 @@ TEST_F(GameDataTest, ACallThatBranchesShareCountsOnceForEachArgumentItIsReachedW
   EXPECT_EQ(Text(kGdJoined), "gamejoined") << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdMerged), "gamefirst") << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdMerged + 16), "gamesecond");
+}
+
+TEST_F(GameDataTest, FloatsLoadedOntoTheX87StackAreFollowedToTheArgumentsTheyAreStoredAs) {
+  Code code;
+  code.Raw({0x55, 0x89, 0xE5});        // push ebp; mov ebp, esp
+  code.Raw({0x83, 0xE4, 0xF8});        // and esp, -8
+  code.Raw({0x83, 0xEC, 0x10});        // sub esp, 16
+  code.LoadFloat(kStackedA);           // fld [a]
+  code.LoadFloat(kStackedD);           // fld [d]
+  code.Raw({0xD9, 0xC0});              // fld st(0)
+  code.Raw({0xDD, 0xD9});              // fstp st(1)
+  code.Raw({0xDD, 0xD8});              // fstp st(0): a alone again
+  code.LoadFloat(kStackedB).LoadFloat(kStackedC);  // st0 c, st1 b, st2 a
+  code.Raw({0xD9, 0xCA});              // fxch st(2): st0 a, st2 c
+  code.Raw({0xD9, 0x5C, 0x24, 0x08});  // fstp [esp + 8]: a
+  code.Raw({0xD9, 0x5C, 0x24, 0x04});  // fstp [esp + 4]: b
+  code.Raw({0xD9, 0x1C, 0x24});        // fstp [esp]: c
+  code.CallTo(kStacked, kStackedCallee);
+  code.Raw({0x89, 0xEC, 0x5D}).Ret();  // mov esp, ebp; pop ebp
+  PlantBytes(kStacked, code.bytes);
+  PlantBytes(kStackedCallee, Code().Ret().bytes);
+  PlantF32(kStackedA, 0.375f);
+  PlantF32(kStackedB, 1.625f);
+  PlantF32(kStackedC, 2.875f);
+  PlantF32(kStackedD, 4.125f);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdStacked0(), 2.875f) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdStacked1(), 1.625f);
+  EXPECT_EQ(kGdStacked2(), 0.375f);
 }
 
 TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {

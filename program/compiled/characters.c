@@ -47,3 +47,95 @@ struct Spawner *__thiscall at_13A6D8(struct Spawner *self, const char *name, flo
 float at_70C6B(int level) {
   return (float)call_45340(L_kExperienceTable, L_kNumberKeys[level < 20 ? level + 1 : 20], L_kThresholdRow);
 }
+
+/* NpcType08's construction: the Character part, then its arena member, whose constructor builds
+ * the twelve pillars and finds the trap effects and the wall sound; then the heal cue, the
+ * stagger share and the heavy-hit damage. The arena's constructor stands at an entry the image
+ * does not give. */
+void *__thiscall call_1087B8(void *self, const char *name, float x, float y, float z, u32 heading,
+                             void *properties);                                     /* Character::Character */
+void *call_5588D(u32 size);                                                         /* AllocWithTagA */
+void *__thiscall call_9C546(void *self, void *owner, u32 colour, u32 a, u32 b, float fade, u32 c,
+                            u32 d);                                                 /* PowerCue::PowerCue */
+void call_5A845(void *self);                                                        /* GameObject::EnterListState10 */
+void *call_558BA(u32 size);                                                         /* OperatorNew */
+void *call_53940(const char *name);                                                 /* LoadPackByName */
+void x_ObjectHandleInit(void *handle);
+void x_Vec3fNormalize(const float *v, float *out);
+void *__thiscall x_ListedWorldObjectConstruct(void *self, void *properties, const float *at, int heading,
+                                               float height, float first, float second, int mode, void *sounds);
+void x_AddStateMask(void *object, u32 low);
+double x_MaximumHealth(void *self);
+void x_AttachTypedComponentJ(void *self, u32 a, u32 b, u32 c);
+
+extern const float L_kNpc08HealCueFade, L_kNpc08StaggerFractionNormal, L_kNpc08HeavyHitFactor;
+extern const float k_unit, k_slopeA, k_slopeB, k_arenaRadius, k_pillarA, k_pillarMiddle, k_pillarOther, k_pillarC;
+extern const short k_pillarHeadings[12];
+extern const char L_kNpc08EffectPack[], L_kNpc08TrapEffectItems_0[], L_kNpc08TrapEffectItems_1[],
+    L_kNpc08EffectSoundBank[], L_kNpc08WallSoundName[];
+extern float v_staggerFraction, v_heavyHitDamage;
+extern int v_wallRadius;
+
+struct Arena {
+  int mode;
+  float modeValue;
+  u8 flags[4];
+  float confineRadius;
+  void *handles[7];
+  float centre[3];
+  void *pillars[12];
+  void *trapEffect[2];
+  void *wallSound;
+  int loopSound;
+};
+struct Npc08 {
+  char character[1144];
+  int state, previousState, attackKind;
+  u8 startPending;
+  struct Arena arena;
+  float ringRadius[3];
+  void *healCue;
+};
+
+__attribute__((noinline)) struct Arena *__thiscall in_Npc08ArenaConstruct(struct Arena *self) {
+  self->mode = 1;
+  self->modeValue = 0.0f;
+  for (int i = 0; i < 7; ++i) x_ObjectHandleInit(&self->handles[i]);
+  self->loopSound = -1;
+  float raw[3][3] = {{k_unit, k_slopeA, 0.0f}, {k_slopeB, k_slopeB, 0.0f}, {k_slopeA, k_unit, 0.0f}};
+  float d[3][3];
+  for (int k = 0; k < 3; ++k) x_Vec3fNormalize(raw[k], d[k]);
+  for (int i = 0; i < 12; ++i) {
+    const float at[3] = {self->centre[0] + d[i % 3][0] * k_arenaRadius, self->centre[1] + d[i % 3][1] * k_arenaRadius,
+                         self->centre[2] + d[i % 3][2] * k_arenaRadius};
+    void *pillar = call_558BA(0x300);
+    if (pillar)
+      pillar = x_ListedWorldObjectConstruct(pillar, 0, at, k_pillarHeadings[i], k_pillarA,
+                                            i % 3 == 1 ? k_pillarMiddle : k_pillarOther, k_pillarC, -1, 0);
+    self->pillars[i] = pillar;
+    if (pillar) x_AddStateMask(pillar, 0x4001200);
+  }
+  void *pack = call_53940(L_kNpc08EffectPack);
+  self->trapEffect[0] = call_53968(pack, L_kNpc08TrapEffectItems_0, 2);
+  self->trapEffect[1] = call_53968(pack, L_kNpc08TrapEffectItems_1, 2);
+  self->wallSound = call_53968(L_kNpc08EffectSoundBank, L_kNpc08WallSoundName, 2);
+  return self;
+}
+
+struct Npc08 *__thiscall at_138970(struct Npc08 *self, const char *name, float x, float y, float z, u32 heading,
+                                   void *properties) {
+  call_1087B8(self, name, x, y, z, heading, properties);
+  self->startPending = 1;
+  self->previousState = self->state = self->attackKind = -1;
+  in_Npc08ArenaConstruct(&self->arena);
+  for (int i = 0; i < 3; ++i) self->ringRadius[i] = 0.0f;
+  void *cue = call_5588D(0x40);
+  if (cue) cue = call_9C546(cue, self, 0x0200DC00, 10, 50, L_kNpc08HealCueFade, 1, 1);
+  self->healCue = cue;
+  v_staggerFraction = L_kNpc08StaggerFractionNormal;
+  v_wallRadius = 302;
+  v_heavyHitDamage = (float)(x_MaximumHealth(self) * L_kNpc08HeavyHitFactor);
+  call_5A845(self);
+  x_AttachTypedComponentJ(self, 1, 0, 1);
+  return self;
+}

@@ -2,6 +2,7 @@
 #include "title/components/segment_effects.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/game_data.h"
 #include "host/shell/log.h"
 #include "title/components/entries.h"
 #include "title/components/object_vtable.h"
@@ -22,6 +23,9 @@ using guest::Thiscall;
 // Texts and constants of the title's data that no description places (stand-ins for the
 // image's).
 GUEST_STAND_IN_TEXT(kSegmentManagerName, 14, 0xA0010, "SegmentEffectManager");
+// Found in the image: the name the manager's constructor hands GameObject::GameObject. The first
+// GetSegmentEffectManager allocates the manager and constructs it, the second of its two calls.
+GUEST_LOCATE(kSegmentManagerName, 0, guest::CallArgument(0xEED94, 0x5D65A, 1, 0).Of(1).ThroughCall(2, 2));
 GUEST_STAND_IN_VALUE(float, kSegmentEffectParamA, 14, 0xA0030, 1.0f);
 GUEST_STAND_IN_VALUE(float, kSegmentEffectParamB, 14, 0xA0034, 1.0f);
 GUEST_STAND_IN_VALUE(float, kMessageDisplaySeconds, 14, 0xA0038, 5.0f);

@@ -3,6 +3,7 @@
 #include "title/components/sound_components.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/game_data.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/entries.h"
@@ -27,6 +28,19 @@ using math::Vec3f;
 GUEST_STAND_IN_TEXT(kSoundComponentPack, 14, 0xA0A40, "Components");
 GUEST_STAND_IN_TEXT(kLoopSoundItem, 14, 0xA0A60, "LoopSound");
 GUEST_STAND_IN_TEXT(kDamageLoopSoundItem, 14, 0xA0A80, "DamageLoop");
+// Found in the image: the pack and item each class's constructor hands FindPackItem. A get-or-add
+// attach routine looks for the class's component, allocates one, constructs it and adds it: the
+// constructor is the third of its four calls of the title's code.
+constexpr guest::Locator InGetOrAddConstructor(uint32_t attach, guest::Locator l) {
+  l.routine = attach;
+  return l.ThroughCall(3, 4);
+}
+GUEST_LOCATE(kSoundComponentPack, 0,
+             InGetOrAddConstructor(kAttachLoopSoundComponentAt, guest::CallArgument(0, 0x53968, 1, 0).Of(1)));
+GUEST_LOCATE(kLoopSoundItem, 0,
+             InGetOrAddConstructor(kAttachLoopSoundComponentAt, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
+GUEST_LOCATE(kDamageLoopSoundItem, 0,
+             InGetOrAddConstructor(kAttachSegmentDamageComponentAt, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_VALUE(float, kDamageSegmentParamA, 14, 0xA0AA0, 1.0f);
 GUEST_STAND_IN_VALUE(float, kDamageSegmentParamB, 14, 0xA0AA4, 1.0f);
 GUEST_STAND_IN_VALUE(float, kDamageSparkSide, 14, 0xA0AA8, 1.0f);

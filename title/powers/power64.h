@@ -55,7 +55,11 @@ inline constexpr uint32_t kPower64StreamSecondTemplate = 0x44E8E0;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_STAND_IN_TEXT(kPower64WindUpAlt, 29, 0xCA000, "p64_windup_alt");
+// Found in the image: the alternate wind-up name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower64WindUpAlt, 0, InInstanceConstructor(kPower64Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower64WindUp, 29, 0xCA020, "p64_windup");
+// Found in the image: the wind-up name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower64WindUp, 0, InInstanceConstructor(kPower64Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_TEXT(kPower64StreamAlt, 29, 0xCA040, "p64_stream_alt");
 GUEST_STAND_IN_TEXT(kPower64Stream, 29, 0xCA060, "p64_stream");
 GUEST_STAND_IN_TEXT(kPower64Overlay, 29, 0xCA080, "p64_arm");
@@ -63,6 +67,8 @@ GUEST_STAND_IN_TEXT(kPower64StartSound, 29, 0xCA0A0, "p64_start");
 GUEST_STAND_IN_TEXT(kPower64LoopSound, 29, 0xCA0C0, "p64_loop");
 GUEST_STAND_IN_TEXT(kPower64CloseSound, 29, 0xCA0E0, "p64_close");
 GUEST_STAND_IN_VALUE(float, kPower64Blend, 29, 0xCA100, 0.2f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower64Blend, 0, InInstanceConstructor(kPower64Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower64CloseBlend, 29, 0xCA104, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPower64Channel, 29, 0xCA108, 0.3f);
 // Range: the stat times the factor, at most the cap; speed: range - offset, at least the floor.

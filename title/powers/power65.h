@@ -50,14 +50,26 @@ inline constexpr uint32_t kPower65BoltTemplateB = 0x44E7D8;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_STAND_IN_TEXT(kPower65AnimationAlt, 29, 0xC8000, "p65_cast_alt");
+// Found in the image: the alternate animation name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower65AnimationAlt, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower65Animation, 29, 0xC8020, "p65_cast");
+// Found in the image: the animation name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower65Animation, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_TEXT(kPower65StartSound, 29, 0xC8040, "p65_start");
+// Found in the image: what the instance's constructor hands FindPackItem.
+GUEST_LOCATE(kPower65StartSound, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower65BoltSound, 29, 0xC8060, "p65_bolt");
 // Found in the image: what Power65Instance::Update hands FindPackItem.
 GUEST_LOCATE(kPower65BoltSound, 0, guest::CallArgument(0xC32F0, 0x53968, 1, 1).Of(1));
 GUEST_STAND_IN_VALUE(float, kPower65Blend, 29, 0xC8080, 0.2f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower65Blend, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower65FireTime, 29, 0xC8084, 0.6f);
+// Found in the image: the time of the instance's first marker (AnimationPlayer::AddMarker).
+GUEST_LOCATE(kPower65FireTime, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 1, 1).Of(2).Within(0.0, 100.0)));
 GUEST_STAND_IN_VALUE(float, kPower65ChargeTime, 29, 0xC8088, 0.2f);
+// Found in the image: the time of the instance's second marker (AnimationPlayer::AddMarker).
+GUEST_LOCATE(kPower65ChargeTime, 0, InInstanceConstructor(kPower65Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 2, 1).Of(2).Within(0.0, 100.0)));
 GUEST_STAND_IN_VALUE(float, kPower65SegmentHeight, 29, 0xC808C, 0.5f);
 // Ground offsets along the side and facing: a draw times the scale less the shift.
 GUEST_STAND_IN_VALUE(float, kPower65ScatterScale, 29, 0xC8090, 8.0f);

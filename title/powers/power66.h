@@ -48,10 +48,20 @@ using components::kAttachPositionalSoundComponentAt;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_STAND_IN_TEXT(kPower66Animation, 29, 0xCE000, "p66_blast");
+// Found in the image: the animation name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower66Animation, 0, InInstanceConstructor(kPower66Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower66Sound, 29, 0xCE020, "p66_blast_sound");
+// Found in the image: the item the instance's constructor hands its sound component.
+GUEST_LOCATE(kPower66Sound, 0, InInstanceConstructor(kPower66Vtable, 2, guest::CallArgument(0, 0x35F35, 1, 2).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower66Blend, 29, 0xCE040, 0.2f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower66Blend, 0, InInstanceConstructor(kPower66Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower66ImpactTime, 29, 0xCE044, 0.5f);
+// Found in the image: the time of the instance's marker (AnimationPlayer::AddMarker).
+GUEST_LOCATE(kPower66ImpactTime, 0, InInstanceConstructor(kPower66Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 1, 1).Of(1).Within(0.0, 100.0)));
 GUEST_STAND_IN_VALUE(float, kPower66SoundStart, 29, 0xCE048, 1.0f);
+// Found in the image: the start value the instance's constructor hands its sound component.
+GUEST_LOCATE(kPower66SoundStart, 0, InInstanceConstructor(kPower66Vtable, 2, guest::CallArgumentWord(0, 0x35F35, 1, 3).Of(1).Within(-10000.0, 10000.0)));
 // The circle's radius grows by the first value a level from the second.
 GUEST_STAND_IN_VALUE(float, kPower66CirclePerLevel, 29, 0xCE04C, 0.5f);
 // Found in the image: the circle's growth per level, the first constant of Power66Instance::Update.

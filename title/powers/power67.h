@@ -72,13 +72,27 @@ inline constexpr int32_t kPower67Spin = -5000;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_STAND_IN_TEXT(kPower67Animation, 29, 0xCD000, "p67_throw");
+// Found in the image: the animation name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower67Animation, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_TEXT(kPower67AlternateAnimation, 29, 0xCD020, "p67_throw_b");
+// Found in the image: the alternate animation name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower67AlternateAnimation, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower67Model, 29, 0xCD040, "p67_disc");
+// Found in the image: the first item the instance's constructor finds (FindPackItem).
+GUEST_LOCATE(kPower67Model, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(3)));
 GUEST_STAND_IN_TEXT(kPower67ModelSecond, 29, 0xCD060, "p67_disc_b");
+// Found in the image: the second item the instance's constructor finds (FindPackItem).
+GUEST_LOCATE(kPower67ModelSecond, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 2, 1).Of(3)));
 GUEST_STAND_IN_TEXT(kPower67Sound, 29, 0xCD080, "p67_spin");
+// Found in the image: the third item the instance's constructor finds (FindPackItem), its sound.
+GUEST_LOCATE(kPower67Sound, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgument(0, 0x53968, 3, 1).Of(3)));
 GUEST_STAND_IN_TEXT(kPower67ProjectileName, 29, 0xCD0A0, "p67_projectile");
 GUEST_STAND_IN_VALUE(float, kPower67Blend, 29, 0xCD100, 0.2f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower67Blend, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower67ReleaseTime, 29, 0xCD104, 0.4f);
+// Found in the image: the time of the instance's marker (AnimationPlayer::AddMarker).
+GUEST_LOCATE(kPower67ReleaseTime, 0, InInstanceConstructor(kPower67Vtable, 2, guest::CallArgumentWord(0, 0x153A3, 1, 1).Of(1).Within(0.0, 100.0)));
 // The hold's offset in the hand, along x and y.
 GUEST_STAND_IN_VALUE(float, kPower67HoldX, 29, 0xCD108, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower67HoldY, 29, 0xCD10C, 0.5f);

@@ -57,7 +57,11 @@ GUEST_STAND_IN_TEXTS(kPower68Animations, 29, 0xD8000, 32, "p68_combo0", "p68_com
 GUEST_STAND_IN_TEXT(kPower68KeyPrefix, 29, 0xD8100, "p68_");
 GUEST_STAND_IN_TEXT(kPower68KeyTable, 29, 0xD8120, "strike_frames");
 GUEST_STAND_IN_TEXT(kPower68StartSound, 29, 0xD8140, "p68_start");
+// Found in the image: what the instance's constructor hands FindPackItem.
+GUEST_LOCATE(kPower68StartSound, 0, InInstanceConstructor(kPower68Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower68Blend, 29, 0xD8160, 0.1f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower68Blend, 0, InInstanceConstructor(kPower68Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower68FrameTime, 29, 0xD8164, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower68RateCap, 29, 0xD8168, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower68TrailWidth, 29, 0xD816C, 0.1f);

@@ -46,16 +46,22 @@ inline constexpr uint32_t kPower69InstanceUpdateAt = dispatch::TitleEntry(29, 0x
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_STAND_IN_TEXT(kPower69WindUp, 29, 0xD2000, "p69_windup");
+// Found in the image: the wind-up name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower69WindUp, 0, InInstanceConstructor(kPower69Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_TEXT(kPower69Hold, 29, 0xD2020, "p69_hold");
 GUEST_STAND_IN_TEXT(kPower69Throw, 29, 0xD2040, "p69_throw");
 GUEST_STAND_IN_TEXT(kPower69Overlay, 29, 0xD2060, "p69_arm");
 GUEST_STAND_IN_TEXT(kPower69WindUpSound, 29, 0xD2080, "p69_windup_sound");
+// Found in the image: what the instance's constructor hands FindPackItem.
+GUEST_LOCATE(kPower69WindUpSound, 0, InInstanceConstructor(kPower69Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower69ThrowSound, 29, 0xD20A0, "p69_throw_sound");
 // The projectiles are the items of power 70's hook model.
 inline constexpr uint32_t kPower69ProjectileA = kPower70HookModel;
 inline constexpr uint32_t kPower69ProjectileB = kPower70HookModelSecond;
 GUEST_STAND_IN_TEXT(kPower69ProjectileName, 29, 0xD2100, "p69_projectile");
 GUEST_STAND_IN_VALUE(float, kPower69Blend, 29, 0xD2120, 0.2f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower69Blend, 0, InInstanceConstructor(kPower69Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower69HoldBlend, 29, 0xD2124, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPower69QuickBlend, 29, 0xD2128, 0.05f);
 GUEST_STAND_IN_VALUE(float, kPower69AimRadius, 29, 0xD212C, 40.0f);

@@ -74,9 +74,15 @@ inline constexpr int32_t kPower70HandNode = 19;
 
 // Values of the image that nobody has located; each stands in for the title's own.
 GUEST_STAND_IN_TEXT(kPower70CastAnimation, 29, 0xD4000, "p70_cast");
+// Found in the image: the cast name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower70CastAnimation, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 // The hook model's two items; powers 69 and 71 throw the same two as their projectiles.
 GUEST_STAND_IN_TEXT(kPower70HookModel, 29, 0xD4020, "hook_model");
+// Found in the image: the first item the instance's constructor finds (FindPackItem).
+GUEST_LOCATE(kPower70HookModel, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(2)));
 GUEST_STAND_IN_TEXT(kPower70HookModelSecond, 29, 0xD4040, "hook_model_b");
+// Found in the image: the second item the instance's constructor finds (FindPackItem).
+GUEST_LOCATE(kPower70HookModelSecond, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgument(0, 0x53968, 2, 1).Of(2)));
 GUEST_STAND_IN_TEXT(kPower70LatchAnimation, 29, 0xD4060, "p70_latch");
 GUEST_STAND_IN_TEXT(kPower70CloseAnimation, 29, 0xD4080, "p70_close");
 GUEST_STAND_IN_TEXT(kPower70CastSound, 29, 0xD40A0, "p70_cast_a");
@@ -84,10 +90,20 @@ GUEST_STAND_IN_TEXT(kPower70CastSoundSecond, 29, 0xD40C0, "p70_cast_b");
 GUEST_STAND_IN_TEXT(kPower70LatchSound, 29, 0xD40E0, "p70_latch_a");
 GUEST_STAND_IN_TEXT(kPower70LatchSoundSecond, 29, 0xD4200, "p70_latch_b");
 GUEST_STAND_IN_VALUE(float, kPower70BeamMass, 29, 0xD4100, 1.0f);
+// Found in the image: what the instance's constructor hands PowerBeam::PowerBeam.
+GUEST_LOCATE(kPower70BeamMass, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgumentWord(0, 0x67441, 1, 1).Of(1).Within(0.0, 10000.0)));
 GUEST_STAND_IN_VALUE(float, kPower70BeamLength, 29, 0xD4104, 0.1f);
+// Found in the image: what the instance's constructor hands PowerBeam::PowerBeam.
+GUEST_LOCATE(kPower70BeamLength, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgumentWord(0, 0x67441, 1, 2).Of(1).Within(0.0, 10000.0)));
 GUEST_STAND_IN_VALUE(float, kPower70BeamStiffness, 29, 0xD4108, 50.0f);
+// Found in the image: what the instance's constructor hands PowerBeam::PowerBeam.
+GUEST_LOCATE(kPower70BeamStiffness, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgumentWord(0, 0x67441, 1, 3).Of(1).Within(0.0, 10000.0)));
 GUEST_STAND_IN_VALUE(float, kPower70BeamDamping, 29, 0xD410C, 0.5f);
+// Found in the image: what the instance's constructor hands PowerBeam::PowerBeam.
+GUEST_LOCATE(kPower70BeamDamping, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgumentWord(0, 0x67441, 1, 4).Of(1).Within(0.0, 10000.0)));
 GUEST_STAND_IN_VALUE(float, kPower70Blend, 29, 0xD4110, 0.1f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower70Blend, 0, InInstanceConstructor(kPower70Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower70SearchFactor, 29, 0xD4114, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower70SearchSector, 29, 0xD4118, 30.0f);
 GUEST_STAND_IN_VALUE(float, kPower70AimHeight, 29, 0xD411C, 0.5f);

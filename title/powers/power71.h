@@ -45,13 +45,19 @@ inline constexpr uint32_t kPower71InstanceUpdateAt = dispatch::TitleEntry(29, 0x
 // Values of the image that nobody has located; each stands in for the title's own. The two
 // projectile items are the texts power 69 throws.
 GUEST_STAND_IN_TEXT(kPower71WindUp, 29, 0xCC000, "p71_windup");
+// Found in the image: the wind-up name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower71WindUp, 0, InInstanceConstructor(kPower71Vtable, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_TEXT(kPower71Hold, 29, 0xCC020, "p71_hold");
 GUEST_STAND_IN_TEXT(kPower71Throw, 29, 0xCC040, "p71_throw");
 GUEST_STAND_IN_TEXT(kPower71Overlay, 29, 0xCC060, "p71_arm");
 GUEST_STAND_IN_TEXT(kPower71WindUpSound, 29, 0xCC080, "p71_windup_sound");
+// Found in the image: what the instance's constructor hands FindPackItem.
+GUEST_LOCATE(kPower71WindUpSound, 0, InInstanceConstructor(kPower71Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_TEXT(kPower71ThrowSound, 29, 0xCC0A0, "p71_throw_sound");
 GUEST_STAND_IN_TEXT(kPower71ProjectileName, 29, 0xCC0C0, "p71_projectile");
 GUEST_STAND_IN_VALUE(float, kPower71Blend, 29, 0xCC0E0, 0.2f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower71Blend, 0, InInstanceConstructor(kPower71Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower71HoldBlend, 29, 0xCC0E4, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPower71AimRadius, 29, 0xCC0E8, 40.0f);
 GUEST_STAND_IN_VALUE(float, kPower71AimSector, 29, 0xCC0EC, 30.0f);

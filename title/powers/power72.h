@@ -63,7 +63,11 @@ GUEST_STAND_IN_TEXTS(kPower72AnimationNames, 29, 0xE2000, 32, "p72_start", "p72_
 // Found in the image: what Power72Instance::Update hands FindPackItem.
 GUEST_LOCATE(kPower72AnimationNames, 1, guest::CallArgument(0xC7F5B, 0x53968, 1, 1).Of(2));
 GUEST_LOCATE(kPower72AnimationNames, 2, guest::CallArgument(0xC7F5B, 0x53968, 2, 1).Of(2));
+// Found in the image: the start item the instance's constructor finds (FindPackItem).
+GUEST_LOCATE(kPower72AnimationNames, 0, InInstanceConstructor(kPower72Descriptor, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower72StartBlend, 29, 0xE2100, 0.125f);
+// Found in the image: the blend the instance's constructor hands AnimationPlayer::PushBlended.
+GUEST_LOCATE(kPower72StartBlend, 0, InInstanceConstructor(kPower72Descriptor, 2, guest::CallArgumentWord(0, 0x1455F, 1, 2).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower72RunBlend, 29, 0xE2104, 0.25f);
 // Found in the image: the word Power72Instance::Update hands AnimationPlayer::PushBlended.
 GUEST_LOCATE(kPower72RunBlend, 0, guest::CallArgumentWord(0xC7F5B, 0x1455F, 1, 2).Of(2).Within(0.0, 10.0));

@@ -73,10 +73,16 @@ GUEST_STAND_IN_TEXTS(kPower73Animations, 29, 0xDC000, 32, "p73_strike0", "p73_st
 GUEST_STAND_IN_TEXT(kPower73KeyPrefix, 29, 0xDC100, "p73_");
 GUEST_STAND_IN_TEXT(kPower73KeyTable, 29, 0xDC120, "strike_frames");
 GUEST_STAND_IN_TEXT(kPower73StartSound, 29, 0xDC140, "p73_start");
+// Found in the image: what the instance's constructor hands FindPackItem.
+GUEST_LOCATE(kPower73StartSound, 0, InInstanceConstructor(kPower73Vtable, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower73Blend, 29, 0xDC160, 0.1f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower73Blend, 0, InInstanceConstructor(kPower73Vtable, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower73FrameTime, 29, 0xDC164, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower73RateCap, 29, 0xDC168, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower73TrailWidth, 29, 0xDC16C, 0.1f);
+// Found in the image: the width the instance's constructor hands its first trail (AttachTrailComponentMode3).
+GUEST_LOCATE(kPower73TrailWidth, 0, InInstanceConstructor(kPower73Vtable, 2, guest::CallArgumentWord(0, 0x33914, 1, 5).Within(0.0, 10000.0)));
 GUEST_STAND_IN_VALUE(float, kPower73SearchRadius, 29, 0xDC170, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower73SearchSector, 29, 0xDC174, 45.0f);
 GUEST_STAND_IN_VALUE(float, kPower73Push, 29, 0xDC178, 10.0f);

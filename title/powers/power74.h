@@ -59,6 +59,10 @@ GUEST_STAND_IN_VALUE(Power74StrikeTable, kPower74VariantStrikeTimes, 29, 0xDE030
 // Stand-ins for the image's animation names (variant form first in each pair) and constants.
 GUEST_STAND_IN_TEXTS(kPower74AnimationNames, 29, 0xDE100, 32, "p74_start_alt", "p74_start", "p74_loop_alt", "p74_loop",
                      "p74_close_alt", "p74_close");
+// Found in the image: the alternate start name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower74AnimationNames, 0, InInstanceConstructor(kPower74Descriptor, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
+// Found in the image: the start name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower74AnimationNames, 1, InInstanceConstructor(kPower74Descriptor, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower74FirstStrike, 29, 0xDE050, 0.3125f);
 GUEST_STAND_IN_VALUE(float, kPower74VariantFirstStrike, 29, 0xDE054, 0.375f);
 GUEST_STAND_IN_VALUE(float, kPower74ClosingStrike, 29, 0xDE058, 0.4375f);

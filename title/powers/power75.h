@@ -48,7 +48,13 @@ inline constexpr uint32_t kPower75SprayDefA = 0x44E940, kPower75SprayDefB = 0x44
 // Stand-ins for the image's names (variant form first in each pair) and constants.
 GUEST_STAND_IN_TEXTS(kPower75AnimationNames, 29, 0xE0000, 32, "p75_start_alt", "p75_start", "p75_pose_alt",
                      "p75_pose", "p75_layer");
+// Found in the image: the alternate start name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower75AnimationNames, 0, InInstanceConstructor(kPower75Descriptor, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
+// Found in the image: the start name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower75AnimationNames, 1, InInstanceConstructor(kPower75Descriptor, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower75Blend, 29, 0xE0100, 0.125f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower75Blend, 0, InInstanceConstructor(kPower75Descriptor, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower75CloseBlend, 29, 0xE0104, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower75ChannelRate, 29, 0xE0108, 0.375f);
 GUEST_STAND_IN_VALUE(float, kPower75ReachFactor, 29, 0xE010C, 2.0f);

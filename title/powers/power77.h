@@ -98,12 +98,22 @@ GUEST_STAND_IN_TEXTS(kPower77Names, 29, 0xE6000, 32, "p77_start_alt", "p77_start
                      "p77_close", "p77_start_snd", "p77_contact_snd", "p77_blast_snd");
 // Found in the image: what Power77Instance::Update hands PlayOwnerAnimationByName.
 GUEST_LOCATE(kPower77Names, 4, guest::CallArgument(0xCA8BD, 0x9B782, 1, 2).Of(1));
+// Found in the image: the start sound, the last item the instance's constructor finds (FindPackItem).
+GUEST_LOCATE(kPower77Names, 5, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgument(0, 0x53968, 1, 1).FromLast()));
 GUEST_UNLOCATED_DATA(kPower77StartPosition, 29, 0xE6210, 12);
 GUEST_STAND_IN_VALUE(float, kPower77InitialSpeed, 29, 0xE6300, 8.0f);
 GUEST_STAND_IN_VALUE(float, kPower77RangeA, 29, 0xE6304, 0.0f);
+// Found in the image: the first range the instance's constructor hands FindTargetInRange.
+GUEST_LOCATE(kPower77RangeA, 0, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgumentWord(0, 0x9B82B, 1, 1).Of(1).Within(-100000.0, 100000.0)));
 GUEST_STAND_IN_VALUE(float, kPower77RangeB, 29, 0xE6308, 160.0f);
+// Found in the image: the second range the instance's constructor hands FindTargetInRange.
+GUEST_LOCATE(kPower77RangeB, 0, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgumentWord(0, 0x9B82B, 1, 2).Of(1).Within(-100000.0, 100000.0)));
 GUEST_STAND_IN_VALUE(float, kPower77RangeC, 29, 0xE630C, 0.0f);
+// Found in the image: the third range the instance's constructor hands FindTargetInRange.
+GUEST_LOCATE(kPower77RangeC, 0, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgumentWord(0, 0x9B82B, 1, 3).Of(1).Within(-100000.0, 100000.0)));
 GUEST_STAND_IN_VALUE(float, kPower77Blend, 29, 0xE6310, 0.125f);
+// Found in the image: the blend the instance's constructor hands AnimationPlayer::PushBlended.
+GUEST_LOCATE(kPower77Blend, 0, InInstanceConstructor(kPower77Descriptor, 3, guest::CallArgumentWord(0, 0x1455F, 1, 2).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower77CloseBlend, 29, 0xE6314, 0.25f);
 // Found in the image: the word Power77Instance::Update hands PlayOwnerAnimationByName.
 GUEST_LOCATE(kPower77CloseBlend, 0, guest::CallArgumentWord(0xCA8BD, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0));

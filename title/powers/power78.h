@@ -81,7 +81,13 @@ inline constexpr uint32_t kPower78DefA = 0x44EC00, kPower78DefB = 0x44EC58, kPow
 // Stand-ins for the image's names (variant form first in each pair) and constants.
 GUEST_STAND_IN_TEXTS(kPower78Names, 29, 0xE4000, 32, "p78_start_alt", "p78_start", "p78_pose_alt", "p78_pose",
                      "p78_layer", "p78_close_alt", "p78_close", "p78_start_snd", "p78_held_snd");
+// Found in the image: the alternate start name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower78Names, 0, InInstanceConstructor(kPower78Descriptor, 3, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
+// Found in the image: the start name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower78Names, 1, InInstanceConstructor(kPower78Descriptor, 3, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
 GUEST_STAND_IN_VALUE(float, kPower78Blend, 29, 0xE4200, 0.125f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower78Blend, 0, InInstanceConstructor(kPower78Descriptor, 3, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower78QueryFactor, 29, 0xE4204, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower78TimingFactor, 29, 0xE4208, 60.0f);
 GUEST_STAND_IN_VALUE(float, kPower78EdgeChance, 29, 0xE420C, 0.5f);

@@ -69,13 +69,23 @@ inline constexpr uint32_t kPower79OwnerAuxObject = 1140, kPower79AuxVector = 928
 // and constants.
 GUEST_STAND_IN_TEXTS(kPower79Names, 29, 0xEC100, 32, "p79_charge_alt", "p79_charge", "p79_release_alt",
                      "p79_release", "p79_start", "p79_loop", "p79_blast");
+// Found in the image: the alternate charge name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower79Names, 0, InInstanceConstructor(kPower79Descriptor, 2, guest::CallArgument(0, 0x9B782, 1, 1).Of(1)));
+// Found in the image: the charge name the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower79Names, 1, InInstanceConstructor(kPower79Descriptor, 2, guest::CallArgument(0, 0x9B782, 1, 2).Of(1)));
+// Found in the image: the start sound the instance's constructor finds (FindPackItem).
+GUEST_LOCATE(kPower79Names, 4, InInstanceConstructor(kPower79Descriptor, 2, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_UNLOCATED_DATA(kPower79GlowTextureWord, 29, 0xEC200, 4);
 GUEST_STAND_IN_VALUE(float, kPower79ChargeBlend, 29, 0xEC008, 0.125f);
+// Found in the image: the blend the instance's constructor hands PlayOwnerAnimationByName.
+GUEST_LOCATE(kPower79ChargeBlend, 0, InInstanceConstructor(kPower79Descriptor, 2, guest::CallArgumentWord(0, 0x9B782, 1, 4).Of(1).Within(0.0, 10.0)));
 GUEST_STAND_IN_VALUE(float, kPower79ReleaseBlend, 29, 0xEC00C, 0.25f);  // also the blast marker's time
 GUEST_STAND_IN_VALUE(float, kPower79SecondMarker, 29, 0xEC010, 0.75f);
 // Found in the image: the word Power79Instance::ReleaseStep hands AnimationPlayer::AddMarker.
 GUEST_LOCATE(kPower79SecondMarker, 0, guest::CallArgumentWord(0xCD27C, 0x153A3, 1, 1).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kPower79RateFactor, 29, 0xEC014, 0.5f);
+// Found in the image: the last float the instance's constructor reads, the charge rate's factor.
+GUEST_LOCATE(kPower79RateFactor, 0, InInstanceConstructor(kPower79Descriptor, 2, guest::FloatRead(0, 1).FromLast().Within(0.0, 1000.0)));
 GUEST_STAND_IN_VALUE(float, kPower79ProgressCap, 29, 0xEC018, 1.0f);
 GUEST_STAND_IN_VALUE(float, kPower79LoopThreshold, 29, 0xEC01C, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower79AimRange, 29, 0xEC020, 160.0f);

@@ -8,6 +8,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace powers {
@@ -85,6 +86,13 @@ inline constexpr uint32_t kDescriptorLoadSlot = 1;
 inline constexpr uint32_t kDescriptorCanActivateSlot = 2;
 inline constexpr uint32_t kDescriptorCostSlot = 3;
 inline constexpr uint32_t kDescriptorStartSlot = 4;
+
+// A value an instance's constructor reads, found in it through the descriptor's table: the
+// descriptor's start operation runs its test (when it has one), allocates the instance and
+// constructs it, its last of `calls` calls of the title's code.
+constexpr guest::Locator InInstanceConstructor(uint32_t descriptorTable, uint32_t calls, guest::Locator l) {
+  return guest::InVirtual(descriptorTable, kDescriptorStartSlot, l.ThroughCall(calls, calls));
+}
 
 // The running part of a power: one per use, in its owner's list of running powers.
 struct PowerInstance {
