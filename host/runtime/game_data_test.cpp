@@ -187,7 +187,7 @@ constexpr uint32_t kChooser = kCode + 0x7000, kAnswer = kCode + 0x7100, kOnZeroF
                    kOnZeroSecond = kCode + 0x7300, kThreeCompares = kCode + 0x7400, kCompare = kCode + 0x7500;
 constexpr uint32_t kOnZeroFirstText = kReadOnly + 0x800, kOnZeroSecondText = kReadOnly + 0x810,
                    kThreeText = kReadOnly + 0x820;
-GUEST_STAND_IN_TEXTS(kGdChosen, kBlock, 0x1700, 16, "zerofirst", "zerosecond", "three", "two", "untested", "none",
+GUEST_STAND_IN_TEXTS(kGdChosen, kBlock, 0x1800, 16, "zerofirst", "zerosecond", "three", "two", "untested", "none",
                      "several", "butone");
 GUEST_LOCATE(kGdChosen, 0, guest::PushedAddress(kChooser, 1).ThroughCallWhenZero(1, 5));
 GUEST_LOCATE(kGdChosen, 1, guest::PushedAddress(kChooser, 1).ThroughCallWhenZero(3));
