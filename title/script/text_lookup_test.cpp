@@ -349,5 +349,14 @@ TEST_F(TextLookupTest, StatsPastTheTracksReadTheFloorOrTheSlotTrack) {
   EXPECT_EQ(compared, (std::vector<std::string>{"RESISTANCE/resistance", "Speed/resistance"}));
 }
 
+// Tab, line feed, carriage return and space are spaces, as whole 16-bit units.
+TEST_F(TextLookupTest, SpacesAreTheFourUnits) {
+  struct Case {
+    uint16_t unit;
+    uint8_t space;
+  } cases[] = {{9, 1}, {10, 1}, {13, 1}, {32, 1}, {8, 0}, {11, 0}, {12, 0}, {31, 0}, {33, 0}, {0x109, 0}, {0x2020, 0}};
+  for (const Case& k : cases) EXPECT_EQ((Call<Cdecl, uint8_t(uint16_t)>(kIsSpaceCharAt, k.unit)), k.space) << k.unit;
+}
+
 }  // namespace
 }  // namespace script
