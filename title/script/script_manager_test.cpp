@@ -211,7 +211,7 @@ TEST_F(ScriptManagerTest, QueuesHoldFourArgumentsAndARunningSlotRefusesReentry) 
 TEST_F(ScriptManagerTest, ReferencesRunTheirEntryOrTheEmptyScript) {
   AddScript("refs");
   const uint32_t slot = Load("refs");
-  const uint32_t ref = Alloc(12), copy = Alloc(12);
+  const uint32_t ref = AllocFilled(12), copy = AllocFilled(12);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kScriptRefCtorAt, ref)), ref);
   EXPECT_EQ(memory::Ref<ScriptRef>(ref).vtable, kScriptRefVtable);
   EXPECT_EQ(memory::Ref<ScriptRef>(ref).target, 0u);
@@ -235,6 +235,28 @@ TEST_F(ScriptManagerTest, ReferencesRunTheirEntryOrTheEmptyScript) {
   Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptRefPushArgAt, ref, 1u);
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(kScriptRefRunEntryAt, ref)), 0);
   EXPECT_EQ(SlotRef(slot).argumentCount, 0);
+}
+
+// The constructor's second form takes the object as its ordinary first argument and builds the
+// same reference; the deleting destructor puts the table back and frees only when asked.
+TEST_F(ScriptManagerTest, TheSecondConstructorAndTheDeletingDestructor) {
+  const uint32_t ref = AllocFilled(12);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kScriptRefCtorFromAddressAt, ref)), ref);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).vtable, kScriptRefVtable);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).target, 0u);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).entry, kNoEntry);
+  EXPECT_EQ(c.esp, kStackTop);
+  std::vector<uint32_t> freed;
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t a) { freed.push_back(a); });
+  memory::Ref<ScriptRef>(ref).vtable = 0x1234;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptRefDeletingDtorAt, ref, 0u)), ref);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).vtable, kScriptRefVtable);
+  EXPECT_TRUE(freed.empty());
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptRefDeletingDtorAt, ref, 1u)), ref);
+  EXPECT_EQ(freed, std::vector<uint32_t>{ref});
+  // A slot's name lies inside the slot.
+  const uint32_t slot = Alloc(sizeof(ScriptSlot));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kScriptSlotNameAt, slot)), slot + uint32_t(offsetof(ScriptSlot, name)));
 }
 
 TEST_F(ScriptManagerTest, ClearingEmptiesEverySlot) {
