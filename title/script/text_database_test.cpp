@@ -126,6 +126,31 @@ TEST_F(TextDatabaseTest, TypedGettersAnswerTheirTypeOrTheDefault) {
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t, int32_t, int32_t)>(Slot(kDbGetIntAt), db, Key("Stats"), 0, 1)), -2);
 }
 
+// The getters by position read the cell at column x row count + row, each only of its own type.
+TEST_F(TextDatabaseTest, GettersByPositionReadTheirTypeAtColumnAndRow) {
+  const uint32_t wide = Alloc(8), wideRecord = Alloc(4);
+  memory::Store16(wide, u'h'), memory::Store16(wide + 2, u'i');
+  memory::Store32(wideRecord, wide);
+  AddTable("Mix", {"A", "B"}, {"r0", "r1", "r2"},
+           {Number(1.5f), String("Word"), Number(7.0f), TextCell{kCellWString, 0.0f, wideRecord}, Number(-4.25f),
+            Number(9.5f)});
+  auto at = [&](uint32_t slot, int32_t col, int32_t row) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, int32_t)>(Slot(slot), db, Key("Mix"), col, row);
+  };
+  auto floatAt = [&](int32_t col, int32_t row) {
+    return Call<Thiscall, float(uint32_t, uint32_t, int32_t, int32_t)>(Slot(kDbGetFloatAt), db, Key("Mix"), col, row);
+  };
+  EXPECT_EQ(floatAt(0, 0), 1.5f);
+  EXPECT_EQ(floatAt(1, 1), -4.25f);
+  EXPECT_EQ(floatAt(0, 2), 7.0f);
+  EXPECT_EQ(floatAt(1, 2), 9.5f);
+  EXPECT_EQ(floatAt(0, 1), kTextDefaultFloat());
+  EXPECT_EQ(memory::ReadGuestCString(at(kDbGetStringAt, 0, 1), 16), "Word");
+  EXPECT_EQ(at(kDbGetStringAt, 1, 0), 0u);
+  EXPECT_EQ(at(kDbGetWStringAt, 1, 0), wide);
+  EXPECT_EQ(at(kDbGetWStringAt, 0, 1), 0u);
+}
+
 // A getter that finds no cell names the stand-in the database lacks, once: the table when no
 // table has its name, else its column or row.
 TEST_F(TextDatabaseTest, AStandInKeyThatNoTableHoldsIsReportedOnce) {
