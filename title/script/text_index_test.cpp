@@ -207,5 +207,33 @@ TEST_F(TextIndexTest, PoolCopiesStayOnlyForNewNames) {
   EXPECT_EQ(memory::Load32(cursor), pool + 20);
 }
 
+// A cell key and each array class are built whole over marker bytes: the key's table, column,
+// row and hash are 0; an array has its own class, its data, no elements, its capacity and the
+// default growth.
+TEST_F(TextIndexTest, KeysAndArraysAreBuiltWholeOverMarkerBytes) {
+  const uint32_t key = AllocFilled(sizeof(CellKey));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kCellKeyConstructAt, key)), key);
+  const CellKey& k = memory::Ref<CellKey>(key);
+  EXPECT_EQ(k.vtable, kCellKeyVtable.kAddress);
+  EXPECT_EQ(k.table | k.column | k.row | k.hash, 0u);
+  const struct {
+    uint32_t base, vtable;
+  } arrays[] = {{kWordArrayAt, kWordArrayVtable.kAddress},
+                {kCellArrayAt, kCellArrayVtable.kAddress},
+                {kStatsArrayAt, kStatsArrayVtable.kAddress}};
+  for (const auto& k : arrays) {
+    SCOPED_TRACE(k.base);
+    const uint32_t a = AllocFilled(sizeof(GrowArray));
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(ArrayEntry(k.base, kArrayConstruct), a, 12)), a);
+    const GrowArray& g = memory::Ref<GrowArray>(a);
+    EXPECT_EQ(g.vtable, k.vtable);
+    EXPECT_NE(g.data, 0u);
+    EXPECT_NE(g.data, 0xCDCDCDCDu);
+    EXPECT_EQ(g.count, 0);
+    EXPECT_EQ(g.capacity, 12);
+    EXPECT_EQ(g.growthStep, 0);
+  }
+}
+
 }  // namespace
 }  // namespace script
