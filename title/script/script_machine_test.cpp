@@ -239,6 +239,30 @@ TEST_F(ScriptMachineTest, PublicFunctionsSeeTheirArgumentsAboveTheFrame) {
   EXPECT_EQ(Result(), 8);  // the byte count
 }
 
+// The variadic entry takes its cells as further call arguments for a positive count, or from
+// the array that one further argument points at for a negative count.
+TEST_F(ScriptMachineTest, TheVariadicEntryTakesCellsFromItsArgumentsOrAnArray) {
+  ScriptImageSpec s = Main({0x3 /* LOAD.S.PRI */, 12, STOR_PRI, 0, 0x3, 16, STOR_PRI, 4, 0x3, 8});
+  s.publics = {{"two", 8}};
+  Load(s);
+  memory::Store32(result, 0xDEADBEEF);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, int32_t, int32_t, uint32_t, uint32_t)>(kScriptExecAt, module,
+                                                                                              result, 0, 2, 31u, 47u)),
+            kScriptOk);
+  EXPECT_EQ(DataCell(0), 31);
+  EXPECT_EQ(DataCell(1), 47);
+  EXPECT_EQ(Result(), 8);
+  EXPECT_EQ(c.esp, kStackTop);
+  const uint32_t array = Alloc(8);
+  memory::Store32(array, 53), memory::Store32(array + 4, 61);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, int32_t, int32_t, uint32_t)>(kScriptExecAt, module, result, 0, -2,
+                                                                                    array)),
+            kScriptOk);
+  EXPECT_EQ(DataCell(0), 53);
+  EXPECT_EQ(DataCell(1), 61);
+  EXPECT_EQ(Result(), 8);
+}
+
 TEST_F(ScriptMachineTest, AnUnboundImportRefusesEveryRun) {
   ScriptImageSpec s = Main({});
   s.natives = {"missing"};
