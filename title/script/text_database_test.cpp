@@ -1,5 +1,6 @@
 #include "title/script/text_database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -294,6 +295,33 @@ TEST_F(TextDatabaseTest, LanguagesComeFromTheLanguageTable) {
   state::LanguageIndex = 3;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x44695, db, 10)), 0x1B85A4u);  // cached
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x44695, db, 3)), 0u);
+}
+
+// The deleting destructor frees the load statistics' storage, the index's buckets and the table
+// list's storage (not the tables), puts the base class back and frees the database only when
+// asked; the base's own deleting destructor does the last two alone.
+TEST_F(TextDatabaseTest, TheDeletingDestructorsFreeTheStorageAndTheObjectWhenAsked) {
+  const uint32_t table = AddTable("Kept", {"A"}, {"r"}, {Number(1.0f)});
+  const TextDatabase& d = memory::Ref<TextDatabase>(db);
+  const uint32_t stats = d.loadStats.data, tables = d.tables.data, buckets = d.index.buckets;
+  fakes.freed.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(kDbDeletingDestructor), db, 1u)), db);
+  EXPECT_EQ(memory::Load32(db), kTextStoreBaseVtable.kAddress);
+  ASSERT_GE(fakes.freed.size(), 4u);
+  EXPECT_EQ(fakes.freed.front(), stats);
+  EXPECT_NE(std::find(fakes.freed.begin(), fakes.freed.end(), buckets), fakes.freed.end());
+  EXPECT_EQ(fakes.freed[fakes.freed.size() - 2], tables);
+  EXPECT_EQ(fakes.freed.back(), db);
+  EXPECT_EQ(std::find(fakes.freed.begin(), fakes.freed.end(), table), fakes.freed.end());
+
+  for (uint32_t flags : {0u, 1u}) {
+    fakes.freed.clear();
+    const uint32_t base = AllocFilled(8);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kTextStoreBaseDeletingDestructorAt, base, flags)), base);
+    EXPECT_EQ(memory::Load32(base), kTextStoreBaseVtable.kAddress);
+    EXPECT_EQ(memory::Load32(base + 4), 0xCDCDCDCDu);
+    EXPECT_EQ(fakes.freed, flags ? std::vector<uint32_t>{base} : std::vector<uint32_t>{});
+  }
 }
 
 }  // namespace
