@@ -272,5 +272,24 @@ TEST_F(ScriptManagerTest, ClearingEmptiesEverySlot) {
   EXPECT_EQ(*released, 32);
 }
 
+// A slot's deleting destructor puts the slot class back, releases the slot's links and frees the
+// slot only when asked.
+TEST_F(ScriptManagerTest, ASlotsDeletingDestructorReleasesItsLinksAndFreesWhenAsked) {
+  std::vector<uint32_t> released, freed;
+  Fake<Cdecl, uint32_t(uint32_t)>(kReleaseLinksAt, [&](uint32_t head) {
+    released.push_back(head);
+    return 0u;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t a) { freed.push_back(a); });
+  for (uint32_t flags : {0u, 1u}) {
+    released.clear(), freed.clear();
+    const uint32_t slot = AllocFilled(sizeof(ScriptSlot));
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptSlotDeletingDtorAt, slot, flags)), slot);
+    EXPECT_EQ(memory::Load32(slot), ScriptSlotVtable());
+    EXPECT_EQ(released, std::vector<uint32_t>{slot + uint32_t(offsetof(ScriptSlot, links))});
+    EXPECT_EQ(freed, flags ? std::vector<uint32_t>{slot} : std::vector<uint32_t>{});
+  }
+}
+
 }  // namespace
 }  // namespace script
