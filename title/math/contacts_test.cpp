@@ -128,6 +128,32 @@ TEST_F(ContactsTest, RectanglePairs) {
   EXPECT_FALSE(Answer(kRectRectAt, Rect(10, 0, 1, 1), Rect(0, 0, 1, 1), out));
 }
 
+// A small square across each side of the unit square in turn: two of its corners inside, pushed
+// out across that side by the depth of the overlap.
+TEST_F(ContactsTest, RectanglesArePushedOutAcrossEachOfTheFourSides) {
+  struct Case {
+    float x, y, px, py;
+  } cases[] = {{1.2f, 0, 0.3f, 0}, {-1.2f, 0, -0.3f, 0}, {0, 1.3f, 0, 0.2f}, {0, -1.3f, 0, -0.2f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.x << " " << k.y);
+    const uint32_t out = Out();
+    memory::Ref<Vec2f>(out) = {7.0f, 7.0f};
+    EXPECT_TRUE(Answer(kRectRectAt, Rect(k.x, k.y, 0.5f, 0.5f), Rect(0, 0, 1, 1), out));
+    EXPECT_NEAR(At(out).x, k.px, 1e-6f);
+    EXPECT_NEAR(At(out).y, k.py, 1e-6f);
+  }
+}
+
+// One corner (corner 2) inside, near a corner of b: its edge to corner 1 crosses b's side y = e1
+// and its edge to corner 3 the side x = -e0 (in b's frame). Both sides are flagged and the push
+// goes through the deeper one, 0.3 against 0.1.
+TEST_F(ContactsTest, ACornerInsideIsPushedThroughTheDeeperOfTheSidesItsEdgesCross) {
+  const uint32_t out = Out();
+  EXPECT_TRUE(Answer(kRectRectAt, Rect(1.2f, -1.4f, 0.5f, 0.5f), Rect(0, 0, 1, 1), out));
+  EXPECT_NEAR(At(out).x, 0.3f, 1e-6f);
+  EXPECT_NEAR(At(out).y, 0.0f, 1e-6f);
+}
+
 TEST_F(ContactsTest, MovingPointAgainstACircle) {
   auto segment = [&](float x, float y, float dx, float dy) {
     Ptr<Segment2D> s = New<Segment2D>();

@@ -30,6 +30,20 @@ constexpr uint32_t kM43RotationZAt = 0x375C3;
 constexpr uint32_t kM33AxisAngleAt = 0x387DA;
 constexpr uint32_t kFromDirectionAt = 0x38CF2;
 constexpr uint32_t kVec3fNormalizeAt = 0x1732C;
+constexpr uint32_t kM33SetIdentityAt = 0x36CC4;
+constexpr uint32_t kM44SetIdentityAt = 0x36D4B;
+constexpr uint32_t kSetTranslationAt = 0x3769C;
+constexpr uint32_t kSetAxesAndTranslationAt = 0x36E37;
+constexpr uint32_t kSetRotationZScaleAt = 0x3762E;
+constexpr uint32_t kQuaternionTo43At = 0x37C5F;
+constexpr uint32_t kScaleRowsAt = 0x37103;
+constexpr uint32_t kScale3x3At = 0x36F2B;
+constexpr uint32_t kM44TranslateLocalAt = 0x36FB2;
+constexpr uint32_t kM43TranslateLocalAt = 0x36E94;
+constexpr uint32_t kTransformVectorAt = 0x372FB;
+constexpr uint32_t kMultiplyRotationAt = 0x38167;
+constexpr uint32_t kCosAngle16At = 0x3748B;
+constexpr uint32_t kSinAngle16At = 0x37520;
 
 using Rows44 = std::array<std::array<float, 4>, 4>;
 
@@ -289,6 +303,138 @@ TEST_F(MatricesTest, ClearZeroesTheNineFloatsOnly) {
   for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(memory::Load32(m + 4 * i), 0u) << i;
   EXPECT_EQ(memory::Load32(block), 0x5A5A5A5Au);
   EXPECT_EQ(memory::Load32(m + 36), 0x5A5A5A5Au);
+}
+
+// The builders store every element of their matrix: none of the marker bytes below survives.
+TEST_F(MatricesTest, BuildersStoreEveryElementOverMarkerBytes) {
+  const uint32_t m33 = AllocFilled(sizeof(Matrix33));
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kM33SetIdentityAt, m33)), m33);
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(memory::Ref<Matrix33>(m33).m[r][k], r == k ? 1.0f : 0.0f) << r << k;
+  const uint32_t m44 = AllocFilled(sizeof(Matrix44));
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t)>(kM44SetIdentityAt, m44)), m44);
+  EXPECT_EQ(Read44(m44), (Rows44{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}));
+
+  const uint32_t t = AllocFilled(sizeof(Matrix43));
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, float, float, float)>(kSetTranslationAt, t, 1.5f, -2.5f, 3.5f)), t);
+  const Matrix43 moved = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1.5f, -2.5f, 3.5f}}};
+  EXPECT_EQ(std::memcmp(memory::Host(t), &moved, 48), 0);
+
+  // Rows 0..2 from a 3x3 source, whatever lies behind its 36 bytes.
+  const uint32_t src = AllocFilled(sizeof(Matrix43));
+  memory::Ref<Matrix33>(src) = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
+  const uint32_t a = AllocFilled(sizeof(Matrix43));
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, float, float, float)>(kSetAxesAndTranslationAt, a, src,
+                                                                                   10.0f, 20.0f, 30.0f)),
+            a);
+  const Matrix43 placed = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 20, 30}}};
+  EXPECT_EQ(std::memcmp(memory::Host(a), &placed, 48), 0);
+}
+
+TEST_F(MatricesTest, RotationZScaleScalesTheTurnAndTheZAxis) {
+  std::vector<std::pair<char, int32_t>> asked;
+  Fake<guest::Cdecl, double(int32_t)>(kCosAngle16At, [&](int32_t a) {
+    asked.emplace_back('c', a);
+    return 0.6;
+  });
+  Fake<guest::Cdecl, double(int32_t)>(kSinAngle16At, [&](int32_t a) {
+    asked.emplace_back('s', a);
+    return -0.8;
+  });
+  const uint32_t m = AllocFilled(sizeof(Matrix43));
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(kSetRotationZScaleAt, m, 4.0f,
+                                                                                        5.0f, 6.0f, 0x2345, 2.5f)),
+            m);
+  EXPECT_EQ(asked, (std::vector<std::pair<char, int32_t>>{{'c', 0x2345}, {'s', 0x2345}}));
+  const float ck = float(0.6 * 2.5), sk = float(-0.8 * 2.5);
+  const Matrix43 expected = {{{ck, sk, 0}, {-sk, ck, 0}, {0, 0, 2.5f}, {4, 5, 6}}};
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(memory::Ref<Matrix43>(m).m[r][k], expected.m[r][k]) << r << k;
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// A quaternion that is neither unit nor about one axis: each of the nine rows' terms, and a zero
+// translation over marker bytes.
+TEST_F(MatricesTest, QuaternionToMatrix43TakesEveryTermAndClearsTheTranslation) {
+  Ptr<Quaternion> q = New<Quaternion>();
+  const float x = 0.5f, y = -1.5f, z = 2.0f, w = 3.25f;
+  *q = {x, y, z, w};
+  const uint32_t out = AllocFilled(sizeof(Matrix43));
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t)>(kQuaternionTo43At, out, q.address)), out);
+  const float k = 2.0f / (w * w + (z * z + (y * y + x * x)));
+  const float xs = x * k, ys = y * k, zs = z * k;
+  const float xx = x * xs, yy = y * ys, zz = z * zs, xy = x * ys, xz = x * zs, yz = y * zs;
+  const float wx = w * xs, wy = w * ys, wz = w * zs;
+  const float expected[4][3] = {{1.0f - (yy + zz), xy + wz, xz - wy},
+                                {xy - wz, 1.0f - (xx + zz), yz + wx},
+                                {xz + wy, yz - wx, 1.0f - (xx + yy)},
+                                {0, 0, 0}};
+  for (int r = 0; r < 4; ++r)
+    for (int col = 0; col < 3; ++col)
+      EXPECT_NEAR(memory::Ref<Matrix43>(out).m[r][col], expected[r][col], 1e-6f) << r << col;
+}
+
+TEST_F(MatricesTest, ScalingAndLocalMovesInPlace) {
+  Ptr<Matrix33> m = New<Matrix33>();
+  *m = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}};
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, float, float, float)>(kScaleRowsAt, m.address, 2.0f, -1.0f, 0.5f)),
+            m.address);
+  const Matrix33 rows = {{{2, 4, 6}, {-4, -5, -6}, {3.5f, 4, 4.5f}}};
+  EXPECT_EQ(std::memcmp(&*m, &rows, 36), 0);
+
+  // Scale3x3 leaves column 3 and row 3 of a 4x4 as they are.
+  uint32_t s = M44({{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}});
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, float)>(kScale3x3At, s, 3.0f)), s);
+  EXPECT_EQ(Read44(s), (Rows44{{{3, 6, 9, 4}, {15, 18, 21, 8}, {27, 30, 33, 12}, {13, 14, 15, 16}}}));
+
+  // A 4x3 moves its translation along its axes and writes nothing past its 48 bytes.
+  const uint32_t m43 = AllocFilled(52);
+  const Matrix43 start43 = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 20, 30}}};
+  std::memcpy(memory::Host(m43), &start43, 48);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, float, float, float)>(kM43TranslateLocalAt, m43, 2.0f, -1.0f, 1.0f)),
+            m43);
+  // 2·(1, 2, 3) - (4, 5, 6) + (7, 8, 9) = (5, 7, 9)
+  EXPECT_EQ(memory::LoadF32(m43 + 36), 15.0f);
+  EXPECT_EQ(memory::LoadF32(m43 + 40), 27.0f);
+  EXPECT_EQ(memory::LoadF32(m43 + 44), 39.0f);
+  EXPECT_EQ(memory::Load32(m43 + 48), 0xCDCDCDCDu);
+
+  // Row 3 moves along the rows, in all four columns.
+  uint32_t t = M44({{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}});
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, float, float, float)>(kM44TranslateLocalAt, t, 1.0f, 2.0f, -1.0f)),
+            t);
+  // 1·row0 + 2·row1 - row2 = (2, 4, 6, 8)
+  EXPECT_EQ(Read44(t), (Rows44{{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {15, 18, 21, 24}}}));
+}
+
+TEST_F(MatricesTest, TransformVectorUsesTheRowsAndNoTranslation) {
+  Ptr<Matrix43> m = New<Matrix43>();
+  *m = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 10}, {100, 200, 300}}};
+  Ptr<Vec3f> v = New<Vec3f>();
+  *v = {1, -2, 3};
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kTransformVectorAt, v.address, m.address,
+                                                                        v.address)),
+            v.address);
+  // 1·(1, 2, 3) - 2·(4, 5, 6) + 3·(7, 8, 10)
+  EXPECT_EQ(v->x, 14.0f);
+  EXPECT_EQ(v->y, 16.0f);
+  EXPECT_EQ(v->z, 21.0f);
+}
+
+TEST_F(MatricesTest, MultiplyRotationKeepsTheSecondTranslation) {
+  Ptr<Matrix43> a = New<Matrix43>(), b = New<Matrix43>();
+  *a = {{{1, 2, 0}, {0, 1, 3}, {2, 0, 1}, {7, 8, 9}}};
+  *b = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 2}, {10, 20, 30}}};
+  const uint32_t out = AllocFilled(sizeof(Matrix43));
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kMultiplyRotationAt, out, a.address,
+                                                                        b.address)),
+            out);
+  const Matrix43 expected = {{{-2, 1, 0}, {-1, 0, 6}, {0, 2, 2}, {10, 20, 30}}};
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(memory::Ref<Matrix43>(out).m[r][k], expected.m[r][k]) << r << k;
+  // out may be a: the product is taken whole first.
+  Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kMultiplyRotationAt, a.address, a.address, b.address);
+  EXPECT_EQ(std::memcmp(&*a, &expected, 48), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "title/platform/caches.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,89 @@ TEST_F(RenderCachesTest, RenderTextureIsClearedAfterCreation) {
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x140561, 0u, 16u, 4u, 6u, 1u)), 0x4000u);
   EXPECT_EQ(memory::Load32(bits), 0u);
   EXPECT_EQ(memory::Load32(bits + 252), 0u);
+}
+
+TEST_F(RenderCachesTest, PixelConstantsAndTextureReleasesArePassedOn) {
+  std::vector<std::vector<uint32_t>> constants;
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x181F50, [&](uint32_t r, uint32_t d, uint32_t n) {
+    constants.push_back({r, d, n});
+  });
+  Call<Cdecl, void(int32_t, uint32_t, uint32_t)>(0x140890, 5, 0x6A10u, 3u);
+  EXPECT_EQ(constants, (std::vector<std::vector<uint32_t>>{{5, 0x6A10, 3}}));
+  std::vector<uint32_t> released;
+  Fake<Stdcall, uint32_t(uint32_t)>(0x17F0B0, [&](uint32_t t) {
+    released.push_back(t);
+    return 0u;
+  });
+  Call<Cdecl, void(uint32_t)>(0x1405AC, 0u);
+  Call<Cdecl, void(uint32_t)>(0x1405AC, 0x4440u);
+  EXPECT_EQ(released, std::vector<uint32_t>{0x4440u});
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// The projection is P · D through the 4x4 product: P holds the mode's horizontal scale, the
+// depth terms and the w column; D the supersampled display height on the diagonal.
+TEST_F(RenderCachesTest, ProjectionTakesTheModesScaleAndTheSupersampledHeight) {
+  memory::StoreF32(kProjectionConstant.kAddress, 0.25f);
+  memory::StoreF32(kProjectionWide640.kAddress, 0.625f);
+  memory::StoreF32(kProjectionWide1280.kAddress, 0.875f);
+  memory::StoreF32(kProjectionStandard.kAddress, 0.75f);
+  memory::StoreF32(kProjectionWideMode.kAddress, 1.5f);
+  *TheDisplayInfo = DisplayInfoRecord{0, 0, {}, 640, 480, 640, 480, 2, 3};
+  using Rows = std::array<std::array<float, 4>, 4>;
+  std::vector<uint32_t> outs;
+  std::vector<Rows> firsts, seconds;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x37FB3, [&](uint32_t out, uint32_t a, uint32_t b) {
+    Rows p, d, r{};
+    memory::CopyFromGuest(&p, a, 64);
+    memory::CopyFromGuest(&d, b, 64);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 4; ++k) r[i][j] += p[i][k] * d[k][j];
+    memory::CopyToGuest(out, &r, 64);
+    outs.push_back(out), firsts.push_back(p), seconds.push_back(d);
+    return out;
+  });
+  // The stand-in table's modes: 640 standard (interlaced, progressive), 640 widescreen, 1280
+  // widescreen, 1920 standard.
+  struct Case {
+    int32_t index;
+    float xs, ys;
+  } cases[] = {
+      {-1, 1.25f * 0.75f, 1.25f},            // before any choice: mode 0
+      {0, 1.25f * 0.75f, 1.25f},
+      {1, 1.25f * 0.75f, 1.25f},
+      {2, 1.25f * 0.625f, 1.25f},
+      {3, 1.25f * 0.875f * 1.5f, 1.25f * 1.5f},
+      {4, 1.25f * 1.5f, 1.25f * 1.5f},       // no mode constant: ys itself
+  };
+  const float near = 2.0f, far = 10.0f, q = far / (far - near);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.index);
+    DisplayModeIndex = k.index;
+    outs.clear(), firsts.clear(), seconds.clear();
+    const uint32_t out = AllocFilled(64);
+    Call<Cdecl, void(uint32_t, uint32_t, uint32_t, float, float, float, float)>(0x140D07, out, 0x11u, 0x22u, 1.25f,
+                                                                                0.5f, near, far);
+    EXPECT_EQ(c.esp, kStackTop);
+    ASSERT_EQ(outs, std::vector<uint32_t>{out});
+    EXPECT_EQ(firsts[0], (Rows{{{k.xs, 0, 0, 0}, {0, k.ys, 0, 0}, {0, 0, q, 1.0f}, {0, 0, -q * near, 0}}}));
+    EXPECT_EQ(seconds[0], (Rows{{{2 * 480 * 0.25f, 0, 0, 0}, {0, 3 * 480 * 0.25f, 0, 0}, {0, 0, 0.5f, 0}, {0, 0, 0, 1}}}));
+    Rows got;
+    memory::CopyFromGuest(&got, out, 64);
+    EXPECT_EQ(got[3][2], -q * near * 0.5f);
+    EXPECT_EQ(got[2][3], 1.0f);
+  }
+}
+
+TEST_F(RenderCachesTest, ExpandedMatrixScalesTheAxesAndCopiesTheFourWordsFromTheTranslation) {
+  memory::StoreF32(kScreenMatrixScale.kAddress, 2.0f);
+  const uint32_t in = Alloc(52), out = AllocFilled(64);
+  const float m43[13] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  memory::CopyToGuest(in, m43, sizeof m43);
+  Call<Cdecl, void(uint32_t, uint32_t)>(kExpandScaledMatrix43At, out, in);
+  const float expected[16] = {2, 4, 6, 0, 8, 10, 12, 0, 14, 16, 18, 0, 10, 11, 12, 13};
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(memory::LoadF32(out + 4 * i), expected[i]) << i;
 }
 
 }  // namespace

@@ -66,6 +66,12 @@ class ControllersTest : public testing_guest::GuestTest {
   }
 };
 
+// Each logical port's state record is one of the four 56-byte records, in port order.
+TEST_F(ControllersTest, EachPortHasItsOwnStateRecord) {
+  for (int32_t port = 0; port < 4; ++port)
+    EXPECT_EQ((Call<Cdecl, uint32_t(int32_t)>(0x5DE0B, port)), kPadStates + 56 * uint32_t(port)) << port;
+}
+
 TEST_F(ControllersTest, FirstTwoPadsBecomePlayersOneAndTwo) {
   pads[2].plugged = pads[3].plugged = true;
   Init();

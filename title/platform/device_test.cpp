@@ -249,5 +249,18 @@ TEST_F(DeviceCreationTest, ProgramsPastTheBlockLoadEmpty) {
   for (const auto& [program, slot] : uploads) EXPECT_EQ(program, kEmptyVertexProgram) << slot;
 }
 
+// The colour target alone is cleared: no rectangles, flags 0xF0, colour 0, z 1.0, stencil 0.
+TEST_F(RenderDeviceTest, ClearingTheColourTargetLeavesDepthAndStencil) {
+  std::vector<std::string> calls;
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+      0x17F240, [&](uint32_t n, uint32_t rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+        calls.push_back(std::to_string(n) + " " + std::to_string(rects) + " " + std::to_string(flags) + " " +
+                        std::to_string(colour) + " " + std::to_string(z) + " " + std::to_string(stencil));
+      });
+  Call<Cdecl, void()>(0x140F72);
+  EXPECT_EQ(calls, std::vector<std::string>{"0 0 240 0 1.000000 0"});
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace platform

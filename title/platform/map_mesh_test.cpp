@@ -201,5 +201,72 @@ TEST_F(MapMeshTest, DrawMapSetsTheTransformAndRestoresState) {
   EXPECT_NE(std::find(calls.begin(), calls.end(), "rs 61=5"), calls.end());  // the saved value back
 }
 
+// The arrow turns its three corners by the negated heading about the screen point, draws its
+// grey shadow shifted by the offset first, then itself in the scaled colour, and puts back the
+// six render states it saved.
+TEST_F(MapMeshTest, ArrowTurnsItsCornersAndDrawsItsShadowFirst) {
+  memory::StoreF32(kMapArrowTipX.kAddress, 1.0f);
+  memory::StoreF32(kMapArrowTipY.kAddress, -8.0f);
+  memory::StoreF32(kMapArrowLeftX.kAddress, -5.0f);
+  memory::StoreF32(kMapArrowLeftY.kAddress, 6.0f);
+  memory::StoreF32(kMapArrowRightX.kAddress, 5.0f);
+  memory::StoreF32(kMapArrowRightY.kAddress, 7.0f);
+  memory::StoreF32(kMapArrowShadowOffset.kAddress, 2.0f);
+  memory::StoreF32(kMapArrowShadowGrey.kAddress, 0.25f);
+  memory::StoreF32(kMapArrowColourScale.kAddress, 0.5f);
+  const uint32_t saved[6][2] = {{61, 0x61}, {60, 0x60}, {59, 0x59}, {64, 0x64}, {143, 0x143}, {144, 0x144}};
+  for (const auto& s : saved) memory::Store32(d3d::kRenderStateTable + 4 * s[0], s[1]);
+  std::vector<std::string> calls;
+  std::vector<std::vector<float>> vertices;
+  std::vector<std::pair<char, int32_t>> angles;
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    angles.emplace_back('c', a);
+    return 0.6;
+  });
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    angles.emplace_back('s', a);
+    return 0.8;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0x1409DE, [&](uint32_t s, uint32_t v) {
+    calls.push_back("rs " + std::to_string(s) + "=" + std::to_string(v));
+  });
+  Fake<Cdecl, void(int32_t)>(0x1407A4, [&](int32_t n) { calls.push_back("program " + std::to_string(n)); });
+  Fake<Cdecl, void(int32_t)>(0x14082E, [&](int32_t n) { calls.push_back("shader " + std::to_string(n)); });
+  Fake<Stdcall, void(uint32_t)>(0x17D170, [&](uint32_t p) { calls.push_back("begin " + std::to_string(p)); });
+  Fake<Stdcall, void()>(0x17D1B0, [&] { calls.push_back("end"); });
+  Fake<Stdcall, void(uint32_t, float, float, float, float)>(0x17D110, [&](uint32_t r, float x, float y, float z,
+                                                                          float w) {
+    vertices.push_back({float(r), x, y, z, w});
+  });
+  Call<Cdecl, void(int32_t, int32_t, int32_t, uint32_t, float, float)>(0x13F609, 10, 20, 30, 0x14000u, 100.0f, 50.0f);
+  EXPECT_EQ(c.esp, kStackTop);
+  // The heading's low 16 bits, negated.
+  EXPECT_EQ(angles, (std::vector<std::pair<char, int32_t>>{{'c', -0x4000}, {'s', -0x4000}}));
+  // (x + lx·cos - ly·sin, y + lx·sin + ly·cos) for the tip (1, -8), left (-5, 6) and right (5, 7).
+  const float corners[3][2] = {{107.0f, 46.0f}, {92.2f, 49.6f}, {97.4f, 58.2f}};
+  ASSERT_EQ(vertices.size(), 8u);
+  EXPECT_EQ(vertices[0], (std::vector<float>{2, 0.25f, 0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(vertices[4], (std::vector<float>{2, 5.0f, 10.0f, 15.0f, 1.0f}));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<float>& shadow = vertices[1 + i];
+    const std::vector<float>& arrow = vertices[5 + i];
+    EXPECT_EQ(shadow[0], 0.0f);
+    EXPECT_NEAR(shadow[1], corners[i][0] + 2.0f, 1e-4f);
+    EXPECT_NEAR(shadow[2], corners[i][1] + 2.0f, 1e-4f);
+    EXPECT_EQ(arrow[0], 0.0f);
+    EXPECT_NEAR(arrow[1], corners[i][0], 1e-4f);
+    EXPECT_NEAR(arrow[2], corners[i][1], 1e-4f);
+    for (const auto* v : {&shadow, &arrow}) {
+      EXPECT_EQ((*v)[3], 0.0f);
+      EXPECT_EQ((*v)[4], 1.0f);
+    }
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "program 10", "shader 1", "rs 147=0", "rs 143=0", "rs 64=0", "rs 144=0", "rs 60=0",
+                       "rs 61=16", "rs 59=1", "rs 62=770", "rs 63=771", "program 2", "shader 5", "begin 5", "end",
+                       "rs 61=97", "rs 60=96", "rs 59=89", "rs 64=100", "rs 143=323", "rs 144=324", "shader 1"}));
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -496,6 +497,36 @@ TEST_F(SaveDeviceTest, TheWorkerThreadCarriesOutRequestsQueuedFromTheMainThread)
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_EQ(File(saves[0].folder + "savedata.dat"), SaveFileBytes(SaveData("lvl_t", 3)));
   EXPECT_EQ(Text(SaveSlotAddress(0)), "lvl_t");
+}
+
+// The front end's enqueue wrappers: each queues its own code with zero arguments and answers 1.
+TEST_F(SaveDeviceTest, TheThinWrappersQueueTheirOwnCodes) {
+  const uint32_t wrappers[] = {kRequestDeviceListAt, kRequestScanSavesAt, kRequestCode3At, kRequestResetSlotsAt,
+                               kRequestCode5At};
+  std::memset(TheSaveRequestQueue->entries, 0xCD, sizeof TheSaveRequestQueue->entries);
+  for (uint32_t at : wrappers) EXPECT_EQ((Call<Cdecl, int32_t()>(at)), 1);
+  EXPECT_EQ(PendingCodes(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  const SaveRequestQueue& q = *TheSaveRequestQueue;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(q.entries[(q.readIndex + i) & 7].a, 0) << i;
+    EXPECT_EQ(q.entries[(q.readIndex + i) & 7].b, 0) << i;
+  }
+}
+
+// The status accessors read and write their own fields of the status record, nothing beside them.
+TEST_F(SaveDeviceTest, StatusAccessorsTouchTheirOwnFields) {
+  memory::FillGuest(kSaveStatus, 0xCD, sizeof(SaveStatus));
+  SaveStatus& s = TheSaveStatus();
+  s.busy = 0x5B;
+  s.loadApplied = 0x3C;
+  EXPECT_EQ((Call<Cdecl, uint8_t()>(kIsSaveBusyAt)), 0x5B);
+  EXPECT_EQ((Call<Cdecl, uint8_t()>(kIsLoadAppliedAt)), 0x3C);
+  Call<Cdecl, void(int32_t)>(kSetSaveSlotAt, 6);
+  EXPECT_EQ(s.currentSlot, 6);
+  EXPECT_EQ(uint32_t(s.cleared), 0xCDCDCDCDu);
+  EXPECT_EQ(uint32_t(s.device), 0xCDCDCDCDu);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(kGetSaveBufferAt)), kSaveBuffer);
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 }  // namespace

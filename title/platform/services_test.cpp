@@ -226,5 +226,19 @@ TEST_F(PlatformServicesTest, MemoryScreenLaunchIsAskedForTheSaveDrive) {
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kLaunchSystemMemoryScreenAt, 10u)), 2u);
 }
 
+// The device and surface queries answer their words; the sound level goes to the movie's tracks.
+TEST_F(PlatformServicesTest, QueriesAnswerTheirWordsAndTheSoundLevelGoesToTheMovie) {
+  RenderDeviceWord = 0x7A10;
+  BackBufferSurfaceWord = 0x7B20;
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(0x14017C)), 0x7A10u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kGetBackBufferSurfaceAt)), 0x7B20u);
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kReturnsOneAt)), 1u);
+  std::vector<float> levels;
+  Fake<guest::Cdecl, void(float)>(kSetMovieVolumeAt, [&](float v) { levels.push_back(v); });
+  Call<guest::Cdecl, void(float)>(0x13FDB4, 0.375f);
+  EXPECT_EQ(levels, std::vector<float>{0.375f});
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace platform

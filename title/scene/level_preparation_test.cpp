@@ -143,7 +143,11 @@ TEST_F(LevelPreparationTest, ALevelWithoutMeshesIsRelocatedAndKeepsItsSize) {
   g.distance = testing_level::kTestNoHit;
   const uint32_t size = b.size();
   const uint32_t list = b.base() + g.cellListArea + memory::Load32(b.base() + g.cellTable + 4);
+  // The word right after the cell table's floorWidth x floorHeight words is not one of them.
+  const uint32_t pastCells = b.base() + g.cellTable + 4 * uint32_t(g.floorWidth) * uint32_t(g.floorHeight);
+  const uint32_t pastCellsWord = memory::Load32(pastCells);
   EXPECT_EQ(Prepare(b), size);
+  EXPECT_EQ(memory::Load32(pastCells), pastCellsWord);
   EXPECT_EQ(g.treeRoot, tree + 2);  // the marker word is stepped over
   EXPECT_EQ(g.navGrid, nav);
   EXPECT_EQ(g.lightMapBits, bits);

@@ -1,5 +1,6 @@
 #include "title/scene/ripples.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,7 @@ TEST_F(RipplesTest, NewRecordBlendsItsBordersFromItsNeighbours) {
     Ripple(Record(2)).heights[r][0] = 300;
   }
   Fill(Record(3), 1, 55);
+  std::memset(Ripple(Record(3)).unused2116, 0x5C, sizeof Ripple(Record(3)).unused2116);
   Call<guest::Regs<guest::Reg::Eax, guest::Reg::Ecx>, void(uint32_t, uint32_t)>(kBlendAt, LinksOf(s), level.base());
   const uint32_t rec = Record(3);
   struct Case {
@@ -327,6 +329,10 @@ TEST_F(RipplesTest, NewRecordBlendsItsBordersFromItsNeighbours) {
   for (const Case& k : cases) EXPECT_EQ(H(rec, k.row, k.col), k.height) << k.row << ", " << k.col;
   for (int32_t r = 0; r < 32; ++r)
     for (int32_t col = 0; col < 32; ++col) ASSERT_EQ(V(rec, r, col), 0);
+  // Nothing beside the two grids is written: the gap after the heights and the level after the
+  // velocities keep what they held.
+  for (uint8_t b : Ripple(rec).unused2116) ASSERT_EQ(b, 0x5C);
+  EXPECT_EQ(Ripple(rec).level, level.base());
   // A surface whose only neighbour with a record is on the row-31 side.
   const int32_t under = Surface(), lone = Surface(int16_t(bare), int16_t(bare), int16_t(bare), int16_t(under));
   Own(4, under, 0);

@@ -527,10 +527,19 @@ TEST_F(TextureCacheTest, ADamagedPictureIsNamedWithItsPackOnce) {
               1)
         << k.item;
   }
-  // A sound picture says nothing.
+  // A sound picture says nothing, nor does a sound one of relocation runs: the tables' pointer,
+  // a run of rows 2 to 3 of column 0 (two pointers) and the end, all within its 84 bytes.
   const uint32_t at = testing_packs::PlantPendingItem(*this, "pictures_pack", "sound.tex", PictureFile(4, 4, kRaw, 64, 1040));
   EXPECT_EQ(Prepare(at), 1u);
-  for (const std::string& l : LogLines()) EXPECT_EQ(l.find("sound.tex"), std::string::npos) << l;
+  std::vector<uint8_t> good = PictureFile(32, 16, kTextureHasPointers, 64, 20);
+  good[68] = 0, good[69] = 2, good[70] = 0, good[71] = 3;
+  good[80] = 0xFF;
+  const uint32_t pointers = testing_packs::PlantPendingItem(*this, "pictures_pack", "sound_runs.tex", good);
+  Prepare(pointers);
+  for (const std::string& l : LogLines()) {
+    EXPECT_EQ(l.find("sound.tex"), std::string::npos) << l;
+    EXPECT_EQ(l.find("sound_runs.tex"), std::string::npos) << l;
+  }
 }
 
 }  // namespace

@@ -130,6 +130,19 @@ TEST_F(TextureDecodingTest, ARecordIsDecodedBlockByBlockIntoTheRing) {
   EXPECT_EQ(fakes.mutex, (std::vector<std::string>{"lock", "unlock", "lock", "unlock", "lock", "unlock"}));
 }
 
+// In the first frames of a run the recent-use window reaches below frame 0: an empty ring entry
+// is still free, not recently used.
+TEST_F(TextureDecodingTest, AnEmptyRingEntryIsFreeInTheFirstFrames) {
+  state::FrameCounter = 1;
+  const uint32_t r = Compressed(20, 10, {Good(), Stream({})});
+  Queue(r);
+  Decode();
+  EXPECT_EQ(Ring(5).record, r);
+  EXPECT_EQ(memory::Ref<TextureRecord>(r).ringIndex, 5);
+  EXPECT_EQ(memory::Ref<TextureRecord>(r).lastUse, 1);
+  EXPECT_EQ(DecodeQueueRead.Get(), DecodeQueueWrite.Get());
+}
+
 TEST_F(TextureDecodingTest, ColoursAreAdjustedByTheSaturation) {
   PlantF32(0x1BB924, 2.0f);
   const uint32_t r = Compressed(16, 16, {Good()});

@@ -91,6 +91,27 @@ TEST_F(FloatCommandsTest, ArithmeticComparisonAndAngles) {
   EXPECT_EQ(std::bit_cast<float>(Command(kFloatSinAt, Bits(90.0f), 0)), float(std::sin(90.0)));
 }
 
+// Cosine and tangent take their angle in radians, degrees or grades as sine does.
+TEST_F(FloatCommandsTest, CosineAndTangentOfEachAngleUnit) {
+  fpu::ScopedControlWord word(0x7F);
+  struct Case {
+    uint32_t at;
+    float angle;
+    int32_t mode;
+    double expected;
+  } cases[] = {
+      {kFloatCosAt, 60.0f, 1, 0.5},
+      {kFloatCosAt, 0.75f, 0, std::cos(0.75)},
+      {kFloatCosAt, 200.0f, 2, -1.0},
+      {kFloatTanAt, 45.0f, 1, 1.0},
+      {kFloatTanAt, 0.5f, 0, std::tan(0.5)},
+      {kFloatTanAt, 150.0f, 2, -1.0},
+  };
+  for (const Case& k : cases)
+    EXPECT_NEAR(std::bit_cast<float>(Command(k.at, Bits(k.angle), uint32_t(k.mode))), k.expected, 1e-6)
+        << k.angle << " " << k.mode;
+}
+
 TEST_F(FloatCommandsTest, TextsOfOneToFiftyNineCharactersAreRead) {
   ScriptText("1.5");
   EXPECT_EQ(std::bit_cast<float>(Command(kFloatFromTextAt, 0)), 1.5f);

@@ -42,7 +42,7 @@ class MaskedMarkerTest : public testing_guest::GuestTest {
     });
   }
   uint32_t Build(int16_t heading = 0x1234) {
-    const uint32_t m = Alloc(sizeof(MaskedMarkerObject));
+    const uint32_t m = AllocFilled(sizeof(MaskedMarkerObject));
     Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, int32_t, uint32_t)>(
         kMaskedMarkerConstructAt, m, 0, 3.0f, 0.0f, 0.0f, heading, 0);
     return m;
@@ -132,7 +132,7 @@ class ScriptHookEntryTest : public testing_guest::GuestTest {};
 TEST_F(ScriptHookEntryTest, CopyAssignDestroy) {
   const uint32_t ref = Alloc(sizeof(ScriptRef));
   memory::Ref<ScriptRef>(ref) = {kScriptRefVtable, 0x4000, 3};
-  const uint32_t a = Alloc(20), b = Alloc(20);
+  const uint32_t a = AllocFilled(20), b = AllocFilled(20);
   memory::Store16(a + 16, 0x55);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptRefDerivedConstructAt, a, ref)), a);
   const auto& d = memory::Ref<ScriptRefDerived>(a);

@@ -68,6 +68,24 @@ TEST_F(ObjectCommandsTest, RetiringStopsAtTheListCapacity) {
   EXPECT_TRUE(retired.empty());
 }
 
+// Disabling and enabling reach every object of the name, up to the list's 511, each through its
+// own routine.
+TEST_F(ObjectCommandsTest, DisablingAndEnablingReachEveryNamedObject) {
+  std::vector<uint32_t> disabled, enabled;
+  Fake<Cdecl, void(uint32_t)>(0xCE528, [&](uint32_t o) { disabled.push_back(o); });
+  Fake<Cdecl, void(uint32_t)>(0xCE50B, [&](uint32_t o) { enabled.push_back(o); });
+  objects = 3;
+  EXPECT_EQ(Command(kCmdDisableObjectsAt, "crate"), 0);
+  EXPECT_EQ(disabled, (std::vector<uint32_t>{0x10000, 0x10010, 0x10020}));
+  EXPECT_TRUE(enabled.empty());
+  objects = 600;
+  EXPECT_EQ(Command(kCmdEnableObjectsAt, "crate"), 0);
+  EXPECT_EQ(enabled.size(), 511u);
+  EXPECT_EQ(enabled.back(), 0x10000u + 16 * 510);
+  EXPECT_EQ(disabled.size(), 3u);
+  EXPECT_TRUE(retired.empty());
+}
+
 TEST_F(ObjectCommandsTest, CountingSeesAllButDeactivatedObjectsAndRestoresTheMask) {
   memory::Store32(core::kQueryExcludeMask, 0x12345678);
   memory::Store32(core::kQueryExcludeMask + 4, 0x9);

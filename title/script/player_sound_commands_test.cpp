@@ -74,6 +74,27 @@ TEST_F(PlayerSoundCommandsTest, HealthAndEnergyOnTheSlotsInPlay) {
   }
 }
 
+// Touching a player's hero state reads the state mask of that slot's hero, only for a player in
+// play whose slot holds a hero, and answers 0.
+TEST_F(PlayerSoundCommandsTest, TouchingAHeroStateReadsOnlyAHeroInPlay) {
+  const uint32_t hero0 = Alloc(16), hero1 = Alloc(16);
+  std::vector<uint32_t> read;
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [&](uint32_t o) {
+    read.push_back(o);
+    return uint64_t(0x123);
+  });
+  SetSlot(0, 1, 1, 1, 1, hero0);
+  SetSlot(1, 1, 1, 1, 1, hero1);
+  SessionPlayerSlotCount = 1;
+  for (int32_t player : {-1, 1, 2, 0}) EXPECT_EQ(Run(kCmdTouchPlayerHeroStateAt, {player}), 0) << player;
+  EXPECT_EQ(read, std::vector<uint32_t>{hero0});
+  SessionPlayerSlotCount = 2;
+  EXPECT_EQ(Run(kCmdTouchPlayerHeroStateAt, {1}), 0);
+  SetSlot(1, 1, 1, 1, 1, 0);
+  EXPECT_EQ(Run(kCmdTouchPlayerHeroStateAt, {1}), 0);
+  EXPECT_EQ(read, (std::vector<uint32_t>{hero0, hero1}));
+}
+
 TEST_F(PlayerSoundCommandsTest, CurrentPlayerAndHeroes) {
   const uint32_t hero = Alloc(16);
   uint32_t mask = 0;

@@ -49,6 +49,16 @@ TEST_F(ScreenScalingTest, ScaleModeChangesUnitsButNotTheDisplayModeArea) {
   EXPECT_EQ(Viewport(0x68CF8), before);
 }
 
+// Widths scale by the display's width and the mode's horizontal unit scale (not the height's).
+TEST_F(ScreenScalingTest, WidthsScaleByTheDisplayWidthInEachMode) {
+  fpu::ScopedControlWord single(0x7F);
+  width = 800, height = 600;
+  EXPECT_EQ((Call<Cdecl, float(float)>(kScreenWidthScaledAt, 10.0f)), float(800.0f * 10.0f) * kUnitScaleX0());
+  Call<Cdecl, void(uint8_t)>(kSetScreenScaleModeAt, uint8_t(1));
+  EXPECT_EQ((Call<Cdecl, float(float)>(kScreenWidthScaledAt, -3.0f)), float(800.0f * -3.0f) * kUnitScaleX1());
+  EXPECT_EQ(c.fpuTop, 0u);
+}
+
 TEST_F(ScreenScalingTest, DisplayModeAreaAndItsMargin) {
   fpu::ScopedControlWord single(0x7F);
   scale = 0.05f;

@@ -120,5 +120,45 @@ TEST_F(ScriptHandlersTest, CallbackTakesTheLowestFreeSlotAndAFullPoolDropsIt) {
   EXPECT_EQ(memory::Load32(manager + 8 + 4 * 9), 1u);
 }
 
+// The effect's position is the referred record's three integers; the ten colour and radius words
+// follow as floats, then 1.0, the second word scaled, 0 and 0. Without memory nothing is built.
+TEST_F(ScriptHandlersTest, EffectRecordsBuildTheEffectAtTheRecordsPosition) {
+  PlantF32(0x1B4790, 0.25f);
+  const uint32_t record = Alloc(12);
+  memory::Store32(record, uint32_t(-40)), memory::Store32(record + 4, 25), memory::Store32(record + 8, 7);
+  std::vector<std::pair<uint32_t, int32_t>> asked;
+  Fake<Cdecl, int32_t(uint32_t, int32_t, uint32_t)>(0x13C5FB, [&](uint32_t module, int32_t at, uint32_t out) {
+    asked.emplace_back(module, at);
+    memory::Store32(out, record);
+    return 0;
+  });
+  uint32_t allocated = 0x7100;
+  std::vector<uint32_t> sizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t n) {
+    sizes.push_back(n);
+    return allocated;
+  });
+  std::vector<std::vector<float>> built;
+  std::vector<uint32_t> selves;
+  Fake<Thiscall, uint32_t(uint32_t, float, float, float, float, float, float, float, float, float, float, float, float,
+                          float, float, float, uint32_t, uint32_t)>(
+      0x402CD, [&](uint32_t self, float x, float y, float z, float a0, float a1, float a2, float a3, float a4, float a5,
+                   float a6, float a7, float a8, float a9, float one, float scaled, uint32_t w0, uint32_t w1) {
+        selves.push_back(self);
+        built.push_back({x, y, z, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, one, scaled, float(w0), float(w1)});
+        return self;
+      });
+  const uint32_t block = Block({0x30, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, uint32_t(-10)});
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13D07, 0x6600u, block)), 0);
+  EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, int32_t>>{{0x6600u, 0x30}}));
+  EXPECT_EQ(sizes, std::vector<uint32_t>{200});
+  EXPECT_EQ(selves, std::vector<uint32_t>{0x7100});
+  EXPECT_EQ(built, (std::vector<std::vector<float>>{{-40, 25, 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, -10, 1.0f, 2.5f, 0, 0}}));
+  allocated = 0;
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13D07, 0x6600u, block)), 0);
+  EXPECT_EQ(built.size(), 1u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace script

@@ -239,6 +239,30 @@ TEST_F(ScriptMachineTest, PublicFunctionsSeeTheirArgumentsAboveTheFrame) {
   EXPECT_EQ(Result(), 8);  // the byte count
 }
 
+// The variadic entry takes its cells as further call arguments for a positive count, or from
+// the array that one further argument points at for a negative count.
+TEST_F(ScriptMachineTest, TheVariadicEntryTakesCellsFromItsArgumentsOrAnArray) {
+  ScriptImageSpec s = Main({0x3 /* LOAD.S.PRI */, 12, STOR_PRI, 0, 0x3, 16, STOR_PRI, 4, 0x3, 8});
+  s.publics = {{"two", 8}};
+  Load(s);
+  memory::Store32(result, 0xDEADBEEF);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, int32_t, int32_t, uint32_t, uint32_t)>(kScriptExecAt, module,
+                                                                                              result, 0, 2, 31u, 47u)),
+            kScriptOk);
+  EXPECT_EQ(DataCell(0), 31);
+  EXPECT_EQ(DataCell(1), 47);
+  EXPECT_EQ(Result(), 8);
+  EXPECT_EQ(c.esp, kStackTop);
+  const uint32_t array = Alloc(8);
+  memory::Store32(array, 53), memory::Store32(array + 4, 61);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, int32_t, int32_t, uint32_t)>(kScriptExecAt, module, result, 0, -2,
+                                                                                    array)),
+            kScriptOk);
+  EXPECT_EQ(DataCell(0), 53);
+  EXPECT_EQ(DataCell(1), 61);
+  EXPECT_EQ(Result(), 8);
+}
+
 TEST_F(ScriptMachineTest, AnUnboundImportRefusesEveryRun) {
   ScriptImageSpec s = Main({});
   s.natives = {"missing"};
@@ -338,6 +362,31 @@ TEST_F(ScriptMachineTest, SwitchTakesTheFirstMatchingCaseElseTheDefault) {
   EXPECT_EQ(Result(), 100);
   EXPECT_EQ(Run(0, {2}), kScriptOk);
   EXPECT_EQ(Result(), 300);
+}
+
+// With a debug hook that answers 0 at the start, relocation reports each file, line and symbol
+// record with the module's words set: a symbol's name follows its address and parameter.
+TEST_F(ScriptMachineTest, RelocationReportsFileLineAndSymbolRecordsToTheDebugHook) {
+  ScriptImageSpec s;
+  // FILE (size 8: file 3, name "a.p"), LINE (line 17, file 3), SYMBOL (size 16: address 0x40,
+  // parameter 5, name "hp_max"), then HALT 0.
+  s.code = {124, 8, 3, 0x00702E61, 125, 17, 3, 126, 16, 0x40, 5, 0x6D5F7068, 0x00007861, HALT, 0};
+  Load(s);
+  ASSERT_EQ(initStatus, kScriptOk);
+  std::vector<std::string> reports;
+  Fake<Cdecl, int32_t(uint32_t)>(kScriptDebugNoneAt, [&](uint32_t m) {
+    const ScriptModule& k = memory::Ref<ScriptModule>(m);
+    std::string line = std::to_string(k.dbgcode);
+    if (k.dbgcode == 1) line += " file " + std::to_string(k.curfile) + " " + memory::ReadGuestCString(k.dbgname, 16);
+    if (k.dbgcode == 2) line += " line " + std::to_string(k.curline) + " " + std::to_string(k.curfile);
+    if (k.dbgcode == 3)
+      line += " symbol " + std::to_string(k.dbgaddr) + " " + std::to_string(k.dbgparam) + " " +
+              memory::ReadGuestCString(k.dbgname, 16);
+    reports.push_back(line);
+    return 0;
+  });
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t)>(kScriptRelocateAt, module)), kScriptOk);
+  EXPECT_EQ(reports, (std::vector<std::string>{"0", "1 file 3 a.p", "2 line 17 3", "3 symbol 64 5 hp_max"}));
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(ScriptManagerTest, QueuesHoldFourArgumentsAndARunningSlotRefusesReentry) 
 TEST_F(ScriptManagerTest, ReferencesRunTheirEntryOrTheEmptyScript) {
   AddScript("refs");
   const uint32_t slot = Load("refs");
-  const uint32_t ref = Alloc(12), copy = Alloc(12);
+  const uint32_t ref = AllocFilled(12), copy = AllocFilled(12);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kScriptRefCtorAt, ref)), ref);
   EXPECT_EQ(memory::Ref<ScriptRef>(ref).vtable, kScriptRefVtable);
   EXPECT_EQ(memory::Ref<ScriptRef>(ref).target, 0u);
@@ -237,6 +237,28 @@ TEST_F(ScriptManagerTest, ReferencesRunTheirEntryOrTheEmptyScript) {
   EXPECT_EQ(SlotRef(slot).argumentCount, 0);
 }
 
+// The constructor's second form takes the object as its ordinary first argument and builds the
+// same reference; the deleting destructor puts the table back and frees only when asked.
+TEST_F(ScriptManagerTest, TheSecondConstructorAndTheDeletingDestructor) {
+  const uint32_t ref = AllocFilled(12);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kScriptRefCtorFromAddressAt, ref)), ref);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).vtable, kScriptRefVtable);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).target, 0u);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).entry, kNoEntry);
+  EXPECT_EQ(c.esp, kStackTop);
+  std::vector<uint32_t> freed;
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t a) { freed.push_back(a); });
+  memory::Ref<ScriptRef>(ref).vtable = 0x1234;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptRefDeletingDtorAt, ref, 0u)), ref);
+  EXPECT_EQ(memory::Ref<ScriptRef>(ref).vtable, kScriptRefVtable);
+  EXPECT_TRUE(freed.empty());
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptRefDeletingDtorAt, ref, 1u)), ref);
+  EXPECT_EQ(freed, std::vector<uint32_t>{ref});
+  // A slot's name lies inside the slot.
+  const uint32_t slot = Alloc(sizeof(ScriptSlot));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kScriptSlotNameAt, slot)), slot + uint32_t(offsetof(ScriptSlot, name)));
+}
+
 TEST_F(ScriptManagerTest, ClearingEmptiesEverySlot) {
   AddScript("gone");
   const uint32_t slot = Load("gone");
@@ -248,6 +270,25 @@ TEST_F(ScriptManagerTest, ClearingEmptiesEverySlot) {
   int* released = CountCalls(kReleaseLinksAt);
   Call<Cdecl, void()>(atexitRoutine);
   EXPECT_EQ(*released, 32);
+}
+
+// A slot's deleting destructor puts the slot class back, releases the slot's links and frees the
+// slot only when asked.
+TEST_F(ScriptManagerTest, ASlotsDeletingDestructorReleasesItsLinksAndFreesWhenAsked) {
+  std::vector<uint32_t> released, freed;
+  Fake<Cdecl, uint32_t(uint32_t)>(kReleaseLinksAt, [&](uint32_t head) {
+    released.push_back(head);
+    return 0u;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t a) { freed.push_back(a); });
+  for (uint32_t flags : {0u, 1u}) {
+    released.clear(), freed.clear();
+    const uint32_t slot = AllocFilled(sizeof(ScriptSlot));
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kScriptSlotDeletingDtorAt, slot, flags)), slot);
+    EXPECT_EQ(memory::Load32(slot), ScriptSlotVtable());
+    EXPECT_EQ(released, std::vector<uint32_t>{slot + uint32_t(offsetof(ScriptSlot, links))});
+    EXPECT_EQ(freed, flags ? std::vector<uint32_t>{slot} : std::vector<uint32_t>{});
+  }
 }
 
 }  // namespace

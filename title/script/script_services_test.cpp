@@ -164,5 +164,45 @@ TEST_F(ScriptServicesTest, PublicsAreFoundByNameAndNamedByIndex) {
   EXPECT_EQ(memory::Load32(out), 20u);
 }
 
+// Tags are named by index with their tag word, like the public variables; a file before
+// version 5 has no tag table.
+TEST_F(ScriptServicesTest, TagsCommandsAndRaisedErrorsByIndex) {
+  ScriptImageSpec s;
+  s.code = {HALT, 0, HALT, 0, HALT, 0};
+  s.publics = {{"alpha", 0x11}, {"beta", 0x22}, {"gamma", 0x33}};
+  s.natives = {"first_cmd", "second_cmd"};
+  img = BuildScriptImage(*this, s);
+  auto& h = memory::Ref<ScriptImageHeader>(img.image);
+  h.tags = h.publics;  // the three records above serve as the tag table
+  h.nametable = h.natives;
+  module = InitScriptModule(*this, img);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(kScriptNumTagsAt, module, out)), kScriptOk);
+  EXPECT_EQ(memory::Load32(out), 3u);
+  const uint32_t name = Alloc(32), tag = Alloc(4);
+  memory::FillGuest(name, 0x55, 32);
+  memory::Store32(tag, 0xABABABAB);
+  for (int32_t bad : {-1, 3}) {
+    EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, int32_t, uint32_t, uint32_t)>(kScriptGetTagAt, module, bad, name, tag)),
+              kScriptIndex);
+    EXPECT_EQ(memory::Load8(name), 0x55);
+    EXPECT_EQ(memory::Load32(tag), 0xABABABABu);
+  }
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, int32_t, uint32_t, uint32_t)>(kScriptGetTagAt, module, 2, name, tag)),
+            kScriptOk);
+  EXPECT_EQ(memory::ReadGuestCString(name, 32), "gamma");
+  EXPECT_EQ(memory::Load32(tag), 0x33u);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, int32_t, uint32_t)>(kScriptGetCommandAt, module, 1, name)), kScriptOk);
+  EXPECT_EQ(memory::ReadGuestCString(name, 32), "second_cmd");
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, int32_t, uint32_t)>(kScriptGetCommandAt, module, 2, name)), kScriptIndex);
+
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, int32_t)>(kScriptRaiseErrorAt, module, 19)), kScriptOk);
+  EXPECT_EQ(M().error, 19);
+
+  h.file_version = 4;
+  memory::Store32(out, 0x77);
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(kScriptNumTagsAt, module, out)), kScriptVersion);
+  EXPECT_EQ(memory::Load32(out), 0u);
+}
+
 }  // namespace
 }  // namespace script

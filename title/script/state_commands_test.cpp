@@ -178,5 +178,58 @@ TEST_F(StateCommandsTest, StoredValuesGoToTheGameState) {
   EXPECT_EQ(Command(kCmdGetStoredValueAt, {Text("key")}), -7);
 }
 
+TEST_F(StateCommandsTest, FlagsBytesAndWordsOfTheStateCommands) {
+  StateFlagA = 0x40;
+  EXPECT_EQ(Command(kCmdGetFlagAAt), 1);
+  StateFlagA = 0;
+  EXPECT_EQ(Command(kCmdGetFlagAAt), 0);
+  StateFlagC = 0;
+  EXPECT_EQ(Command(kCmdSetFlagCAt), 0);
+  EXPECT_EQ(StateFlagC.Get(), 1);
+  EXPECT_EQ(Command(kCmdSetStateByteFAt, {0x1A3}), 0);
+  EXPECT_EQ(StateByteF.Get(), 0xA3);
+  StateWordC = -123456;
+  EXPECT_EQ(Command(kCmdGetStateWordCAt), -123456);
+  EXPECT_EQ(Command(kCmdSetStateWordGAt, {0x7654321}), 0);
+  EXPECT_EQ(StateWordG.Get(), 0x7654321);
+  StateWordG = -99;
+  EXPECT_EQ(Command(kCmdGetStateWordGAt), -99);
+  StateShortB = int16_t(-300);
+  EXPECT_EQ(Command(kCmdGetStateShortBAt), -300);
+  state::PauseByte = 0xFE;
+  EXPECT_EQ(Command(kCmdIsPausedAt), -2);
+  EXPECT_EQ(Command(kCmdReturnZeroAt), 0);
+  EXPECT_EQ(Command(kCmdSetPendingTextAt, {Text("note")}), 0);
+  EXPECT_EQ(memory::ReadGuestCString(kPendingText, 16), "note");
+  EXPECT_EQ(Command(kCmdFormatDiscardedAt, {Text("gone")}), 0);
+  EXPECT_EQ(c.esp, kStackTop);
+  std::vector<std::vector<int32_t>> nothing;
+  Fake<Cdecl, void(int32_t, int32_t, int32_t)>(kDoNothingAt, [&](int32_t a, int32_t b, int32_t d) {
+    nothing.push_back({a, b, d});
+  });
+  EXPECT_EQ(Command(kCmdNoOperationAt), 0);
+  EXPECT_EQ(nothing, (std::vector<std::vector<int32_t>>{{0, 0, 1}}));
+}
+
+// Word U is unsigned before its scale; sine and cosine are scaled and truncated toward zero.
+TEST_F(StateCommandsTest, ScaledWordAndTrigonometryTruncateTowardZero) {
+  memory::StoreF32(kScaledWordUScale.kAddress, 0.5f);
+  StateWordU = 0x80000001u;
+  EXPECT_EQ(Command(kCmdGetScaledWordUAt), 0x40000000);
+  std::vector<std::pair<char, int32_t>> asked;
+  Fake<Cdecl, double(int32_t)>(0x37520, [&](int32_t a) {
+    asked.emplace_back('s', a);
+    return 0.3;
+  });
+  Fake<Cdecl, double(int32_t)>(0x3748B, [&](int32_t a) {
+    asked.emplace_back('c', a);
+    return -0.7;
+  });
+  EXPECT_EQ(Command(kCmdSinAt, {0x1234}), 19660);   // 0.3 × 65536 = 19660.8
+  EXPECT_EQ(Command(kCmdCosAt, {0x4321}), -45875);  // -0.7 × 65536 = -45875.2
+  EXPECT_EQ(asked, (std::vector<std::pair<char, int32_t>>{{'s', 0x1234}, {'c', 0x4321}}));
+  EXPECT_EQ(c.fpuTop, 0u);
+}
+
 }  // namespace
 }  // namespace script

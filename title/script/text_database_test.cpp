@@ -1,5 +1,6 @@
 #include "title/script/text_database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -124,6 +125,31 @@ TEST_F(TextDatabaseTest, TypedGettersAnswerTheirTypeOrTheDefault) {
   EXPECT_EQ(int32_t(memory::Load32(out)), -2);
   // By position.
   EXPECT_EQ((Call<Thiscall, int32_t(uint32_t, uint32_t, int32_t, int32_t)>(Slot(kDbGetIntAt), db, Key("Stats"), 0, 1)), -2);
+}
+
+// The getters by position read the cell at column x row count + row, each only of its own type.
+TEST_F(TextDatabaseTest, GettersByPositionReadTheirTypeAtColumnAndRow) {
+  const uint32_t wide = Alloc(8), wideRecord = Alloc(4);
+  memory::Store16(wide, u'h'), memory::Store16(wide + 2, u'i');
+  memory::Store32(wideRecord, wide);
+  AddTable("Mix", {"A", "B"}, {"r0", "r1", "r2"},
+           {Number(1.5f), String("Word"), Number(7.0f), TextCell{kCellWString, 0.0f, wideRecord}, Number(-4.25f),
+            Number(9.5f)});
+  auto at = [&](uint32_t slot, int32_t col, int32_t row) {
+    return Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t, int32_t)>(Slot(slot), db, Key("Mix"), col, row);
+  };
+  auto floatAt = [&](int32_t col, int32_t row) {
+    return Call<Thiscall, float(uint32_t, uint32_t, int32_t, int32_t)>(Slot(kDbGetFloatAt), db, Key("Mix"), col, row);
+  };
+  EXPECT_EQ(floatAt(0, 0), 1.5f);
+  EXPECT_EQ(floatAt(1, 1), -4.25f);
+  EXPECT_EQ(floatAt(0, 2), 7.0f);
+  EXPECT_EQ(floatAt(1, 2), 9.5f);
+  EXPECT_EQ(floatAt(0, 1), kTextDefaultFloat());
+  EXPECT_EQ(memory::ReadGuestCString(at(kDbGetStringAt, 0, 1), 16), "Word");
+  EXPECT_EQ(at(kDbGetStringAt, 1, 0), 0u);
+  EXPECT_EQ(at(kDbGetWStringAt, 1, 0), wide);
+  EXPECT_EQ(at(kDbGetWStringAt, 0, 1), 0u);
 }
 
 // A getter that finds no cell names the stand-in the database lacks, once: the table when no
@@ -269,6 +295,33 @@ TEST_F(TextDatabaseTest, LanguagesComeFromTheLanguageTable) {
   state::LanguageIndex = 3;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x44695, db, 10)), 0x1B85A4u);  // cached
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(0x44695, db, 3)), 0u);
+}
+
+// The deleting destructor frees the load statistics' storage, the index's buckets and the table
+// list's storage (not the tables), puts the base class back and frees the database only when
+// asked; the base's own deleting destructor does the last two alone.
+TEST_F(TextDatabaseTest, TheDeletingDestructorsFreeTheStorageAndTheObjectWhenAsked) {
+  const uint32_t table = AddTable("Kept", {"A"}, {"r"}, {Number(1.0f)});
+  const TextDatabase& d = memory::Ref<TextDatabase>(db);
+  const uint32_t stats = d.loadStats.data, tables = d.tables.data, buckets = d.index.buckets;
+  fakes.freed.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(kDbDeletingDestructor), db, 1u)), db);
+  EXPECT_EQ(memory::Load32(db), kTextStoreBaseVtable.kAddress);
+  ASSERT_GE(fakes.freed.size(), 4u);
+  EXPECT_EQ(fakes.freed.front(), stats);
+  EXPECT_NE(std::find(fakes.freed.begin(), fakes.freed.end(), buckets), fakes.freed.end());
+  EXPECT_EQ(fakes.freed[fakes.freed.size() - 2], tables);
+  EXPECT_EQ(fakes.freed.back(), db);
+  EXPECT_EQ(std::find(fakes.freed.begin(), fakes.freed.end(), table), fakes.freed.end());
+
+  for (uint32_t flags : {0u, 1u}) {
+    fakes.freed.clear();
+    const uint32_t base = AllocFilled(8);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kTextStoreBaseDeletingDestructorAt, base, flags)), base);
+    EXPECT_EQ(memory::Load32(base), kTextStoreBaseVtable.kAddress);
+    EXPECT_EQ(memory::Load32(base + 4), 0xCDCDCDCDu);
+    EXPECT_EQ(fakes.freed, flags ? std::vector<uint32_t>{base} : std::vector<uint32_t>{});
+  }
 }
 
 }  // namespace

@@ -207,5 +207,86 @@ TEST_F(TextIndexTest, PoolCopiesStayOnlyForNewNames) {
   EXPECT_EQ(memory::Load32(cursor), pool + 20);
 }
 
+// A cell key and each array class are built whole over marker bytes: the key's table, column,
+// row and hash are 0; an array has its own class, its data, no elements, its capacity and the
+// default growth.
+TEST_F(TextIndexTest, KeysAndArraysAreBuiltWholeOverMarkerBytes) {
+  const uint32_t key = AllocFilled(sizeof(CellKey));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kCellKeyConstructAt, key)), key);
+  const CellKey& k = memory::Ref<CellKey>(key);
+  EXPECT_EQ(k.vtable, kCellKeyVtable.kAddress);
+  EXPECT_EQ(k.table | k.column | k.row | k.hash, 0u);
+  const struct {
+    uint32_t base, vtable;
+  } arrays[] = {{kWordArrayAt, kWordArrayVtable.kAddress},
+                {kCellArrayAt, kCellArrayVtable.kAddress},
+                {kStatsArrayAt, kStatsArrayVtable.kAddress}};
+  for (const auto& k : arrays) {
+    SCOPED_TRACE(k.base);
+    const uint32_t a = AllocFilled(sizeof(GrowArray));
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(ArrayEntry(k.base, kArrayConstruct), a, 12)), a);
+    const GrowArray& g = memory::Ref<GrowArray>(a);
+    EXPECT_EQ(g.vtable, k.vtable);
+    EXPECT_NE(g.data, 0u);
+    EXPECT_NE(g.data, 0xCDCDCDCDu);
+    EXPECT_EQ(g.count, 0);
+    EXPECT_EQ(g.capacity, 12);
+    EXPECT_EQ(g.growthStep, 0);
+  }
+}
+
+// Each array class reserves and grows by its own element size (4, 12 and 48 bytes), and its
+// destructors put its class back, free its data and free the array only when asked.
+TEST_F(TextIndexTest, EachArrayClassSizesItsDataAndTearsDownByItsOwnClass) {
+  const struct {
+    uint32_t base, vtable, size;
+  } arrays[] = {{kWordArrayAt, kWordArrayVtable.kAddress, 4},
+                {kCellArrayAt, kCellArrayVtable.kAddress, 12},
+                {kStatsArrayAt, kStatsArrayVtable.kAddress, 48}};
+  for (const auto& k : arrays) {
+    SCOPED_TRACE(k.base);
+    const uint32_t a = NewArray(k.base, 3, 0, k.size);
+    Call<Thiscall, void(uint32_t, int32_t)>(ArrayEntry(k.base, kArrayReserve), a, 5);
+    EXPECT_EQ(lastSize, 5 * k.size);
+    EXPECT_EQ(memory::Ref<GrowArray>(a).capacity, 5);
+    Call<Thiscall, void(uint32_t)>(ArrayEntry(k.base, kArrayGrow), a);
+    EXPECT_EQ(lastSize, 10 * k.size);
+    EXPECT_EQ(memory::Ref<GrowArray>(a).capacity, 10);
+    for (uint32_t flags : {0u, 1u}) {
+      fakes.freed.clear();
+      const uint32_t data = memory::Ref<GrowArray>(a).data;
+      memory::Ref<GrowArray>(a).vtable = 0x1234;
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(ArrayEntry(k.base, kArrayDeletingDestructor), a, flags)),
+                a);
+      EXPECT_EQ(memory::Ref<GrowArray>(a).vtable, k.vtable);
+      EXPECT_EQ(fakes.freed, flags ? (std::vector<uint32_t>{data, a}) : (std::vector<uint32_t>{data}));
+    }
+    fakes.freed.clear();
+    memory::Ref<GrowArray>(a).vtable = 0x1234;
+    Call<Thiscall, void(uint32_t)>(ArrayEntry(k.base, kArrayDestruct), a);
+    EXPECT_EQ(memory::Ref<GrowArray>(a).vtable, k.vtable);
+    EXPECT_EQ(fakes.freed, std::vector<uint32_t>{memory::Ref<GrowArray>(a).data});
+  }
+}
+
+// The index's teardown returns its nodes and buckets and frees the index only when asked.
+TEST_F(TextIndexTest, TheIndexTearsDownAndFreesItselfOnlyWhenAsked) {
+  for (uint32_t flags : {0u, 1u}) {
+    const uint32_t index = AllocFilled(sizeof(KeyedHashTable));
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kTextIndexConstructAt, index, 100, AllocString("index"));
+    const uint32_t value = Alloc(4);
+    memory::Store32(value, 0x99);
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kTextIndexInsertAt, index, NewKey(1, 2, 3), value);
+    const uint32_t buckets = memory::Ref<KeyedHashTable>(index).buckets;
+    fakes.freed.clear();
+    memory::Ref<KeyedHashTable>(index).vtable = 0x1234;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kTextIndexDeletingDestructorAt, index, flags)), index);
+    EXPECT_EQ(memory::Ref<KeyedHashTable>(index).vtable, kTextIndexVtable.kAddress);
+    EXPECT_EQ(memory::Ref<KeyedHashTable>(index).count, 0);
+    EXPECT_EQ(memory::Ref<KeyedHashTable>(index).pool, 0u);
+    EXPECT_EQ(fakes.freed, flags ? (std::vector<uint32_t>{buckets, index}) : (std::vector<uint32_t>{buckets}));
+  }
+}
+
 }  // namespace
 }  // namespace script

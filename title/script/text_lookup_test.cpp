@@ -1,5 +1,6 @@
 #include "title/script/text_lookup.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,52 @@ TEST_F(TextLookupTest, ScaledStatsGrowWithTheHerosLevel) {
                                        u",0)|$stat(Blast,0,Cost,0)"}});
   // (5 - 1) x 0.5 + 1 = 3 times the value.
   EXPECT_EQ(LookUp("pwr11x"), u"30|10");
+}
+
+// A power slot past the equipped ones and their two tracks: a column that starts with the floor
+// prefix (in any case) is read from the floor track with the stat's table, any other from the
+// slot track.
+TEST_F(TextLookupTest, StatsPastTheTracksReadTheFloorOrTheSlotTrack) {
+  memory::Store32(state::kPlayerSlotBase, 1);
+  Fake<Cdecl, int32_t(int32_t)>(0x7F139, [](int32_t player) { return player == 0 ? 2 : 9; });
+  Fake<Cdecl, uint8_t(int32_t, int32_t)>(state::kHeroGetSubRecordByteAt, [](int32_t, int32_t) { return uint8_t(3); });
+  std::vector<std::string> reads;
+  Fake<Cdecl, float(int32_t, uint32_t, uint32_t, int32_t, int32_t)>(
+      state::kHeroTrackValueFloorAt, [&](int32_t hero, uint32_t table, uint32_t column, int32_t sub, int32_t level) {
+        reads.push_back("floor " + std::to_string(hero) + " " + memory::ReadGuestCString(table, 32) + " " +
+                        memory::ReadGuestCString(column, 32) + " " + std::to_string(sub) + " " + std::to_string(level));
+        return 7.0f;
+      });
+  Fake<Cdecl, float(int32_t, uint32_t, uint32_t, int32_t, int32_t)>(
+      state::kHeroTrackValueSlotAt, [&](int32_t hero, uint32_t ignored, uint32_t column, int32_t sub, int32_t level) {
+        reads.push_back("slot " + std::to_string(hero) + " " + std::to_string(ignored) + " " +
+                        memory::ReadGuestCString(column, 32) + " " + std::to_string(sub) + " " + std::to_string(level));
+        return 9.0f;
+      });
+  std::vector<std::string> compared;
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(libs::kStrnicmpAt, [&](uint32_t a, uint32_t b, uint32_t n) {
+    const std::string x = memory::ReadGuestCString(a, n), y = memory::ReadGuestCString(b, n);
+    compared.push_back(x + "/" + y);
+    for (size_t i = 0; i < n; ++i) {
+      const int d = std::tolower(uint8_t(i < x.size() ? x[i] : 0)) - std::tolower(uint8_t(i < y.size() ? y[i] : 0));
+      if (d != 0 || i >= x.size()) return d;
+    }
+    return 0;
+  });
+  // Key "pwr16x": hero 1, power slot 6 - 1 = 5, past the two equipped powers and their tracks.
+  LoadTexts("Powers", {{"pwr16x", u"$stat(Blast,0,RESISTANCEfire,0)|$stat(Blast,0,Speed,0)"}});
+  EXPECT_EQ(LookUp("pwr16x"), u"7|9");
+  EXPECT_EQ(reads, (std::vector<std::string>{"floor 1 p_Blast RESISTANCEfire 5 3", "slot 1 0 Speed 5 3"}));
+  EXPECT_EQ(compared, (std::vector<std::string>{"RESISTANCE/resistance", "Speed/resistance"}));
+}
+
+// Tab, line feed, carriage return and space are spaces, as whole 16-bit units.
+TEST_F(TextLookupTest, SpacesAreTheFourUnits) {
+  struct Case {
+    uint16_t unit;
+    uint8_t space;
+  } cases[] = {{9, 1}, {10, 1}, {13, 1}, {32, 1}, {8, 0}, {11, 0}, {12, 0}, {31, 0}, {33, 0}, {0x109, 0}, {0x2020, 0}};
+  for (const Case& k : cases) EXPECT_EQ((Call<Cdecl, uint8_t(uint16_t)>(kIsSpaceCharAt, k.unit)), k.space) << k.unit;
 }
 
 }  // namespace

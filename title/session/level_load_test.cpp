@@ -259,8 +259,15 @@ class LevelLoadTest : public testing_guest::GuestTest {
 
 TEST_F(LevelLoadTest, ALevelIsLoadedInItsOrder) {
   memory::Store32(0x2C2F90, 1);
+  // The start's words and bytes, planted distinct so that each store of 0 shows.
+  memory::Store32(0x2C2F00, 0x5A5A5A5A);
+  memory::Store8(0x2C2EFD, 0xA5);
+  memory::Store8(0x2C2F66, 0x3C);
   progressClear = 1;
   Load("lvl2");
+  EXPECT_EQ(memory::Load32(0x2C2F00), 0u);
+  EXPECT_EQ(memory::Load8(0x2C2EFD), 0);
+  EXPECT_EQ(memory::Load8(0x2C2F66), 0);
   const std::vector<std::string> expected = {
       "progress bit clear lvl2", "clear text buffer", "teardown", "unload above 9", "trim", "gauge 1",
       "loading thread", "preload lvl2_pre", "load lvl2_lvl", "countdown param 60", "countdown 60", "null music 2",
