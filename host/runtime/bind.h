@@ -584,6 +584,10 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   // direct call does after the routine's return does not touch.
   static constexpr bool kCallerStores = !std::is_void_v<R> && !std::is_floating_point_v<R> &&
                                         !(Conv::kFlags & (kKeepsEax | kKeepsEdx));
+  // A host-frame binding's form leaves that store to the caller, so that a routine which does
+  // not change the context is the form's last step. A typed routine's form is its direct call
+  // as it is (the title's routines are tuned against it).
+  static constexpr bool kLeavesResult = !kTyped && kCallerStores;
   // A typed routine whose direct call does nothing after the routine's own return but put an
   // integer result into the context: the form a caller reaches through the table hands over to
   // the routine as its last step, a jump rather than a call.
@@ -592,9 +596,7 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
                                 !(std::is_floating_point_v<R> && (Conv::kFlags & kResultXmm0));
 
   // The form the table keeps: Call, or for kTail the routine with its register arguments
-  // written and nothing after it. Neither stores an integer result that the caller stores, but
-  // a lazy or leaf frame's routine's, whose direct call is kept as it is (a second store of the
-  // same result changes nothing).
+  // written and nothing after it; a host-frame binding's Call stores no integer result.
   static R Handed(X86Context& c, uint32_t target, A... args) {
     if constexpr (kTail) {
       [&]<size_t... I>(std::index_sequence<I...>) {
@@ -602,7 +604,7 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
       }(std::index_sequence_for<A...>());
       return Run(c, args...);
     } else {
-      return Call<!kCallerStores>(c, target, args...);
+      return Call<!kLeavesResult>(c, target, args...);
     }
   }
 
@@ -617,13 +619,16 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
         ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
       }(std::index_sequence_for<A...>());
       uint32_t esp = 0;
-      if constexpr (kLowered) {
+      if constexpr (kLowered || kTyped) {
         esp = c.esp;
         // The stack pointer is read on its own. Merged into one wide load with the registers
         // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
         // direct call lowered it with a 4-byte store, which the processor cannot forward to a
-        // wider load: a stall on every nested call.
+        // wider load: a stall on every nested call. (A host-frame call that does not lower it
+        // does not read it.)
         asm("" : "+r"(esp));
+      }
+      if constexpr (kLowered) {
         const uint32_t frame = esp - kFrameBytes;
         if constexpr (kStackWords)
           PlaceStackWords(frame, args...);
@@ -832,9 +837,9 @@ struct Caller<Conv, R(A...)> {
   using View = DirectView<Conv, R(std::decay_t<A>...)>;
   [[gnu::always_inline]] static R Call(X86Context& c, uint32_t target, A... args) {
     if (const dispatch::DirectBinding* d = dispatch::detail::DirectAt(target, &View::kId)) [[likely]] {
-      // A direct form hands an integer result to us to put into the context (a lazy or leaf
-      // frame's routine has put it there already; storing it again changes nothing). A convention
-      // that keeps eax or edx has that done in the direct form, where it restores them.
+      // A host-frame binding's direct form hands an integer result to us to put into the
+      // context; any other has put it there already (storing it again changes nothing). A
+      // convention that keeps eax or edx has that done in the direct form, where it restores them.
       if constexpr (std::is_void_v<R> || std::is_floating_point_v<R> || (Conv::kFlags & (kKeepsEax | kKeepsEdx))) {
         return static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);
       } else {
