@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "host/audio/voice.h"
 #include "host/runtime/memory.h"
 
@@ -11,11 +13,14 @@ namespace dsound {
 namespace {
 
 // Each (step index, nibble) pair's signed difference and next step index, worked out once
-// with the IMA rules, so that decoding a nibble is one lookup, an add and a clamp.
+// with the IMA rules, so that decoding a nibble is one lookup, an add and a clamp. The next
+// index is kept as the byte offset of its row, so that the chain of indices from nibble to
+// nibble is a load and an add.
 struct NibbleStep {
   int32_t difference;
-  int32_t nextIndex;
+  int32_t nextRow;  // next step index x sizeof(row)
 };
+inline constexpr int32_t kNibbleRowBytes = 16 * sizeof(NibbleStep);
 using NibbleTable = std::array<std::array<NibbleStep, 16>, 89>;
 
 constexpr NibbleTable MakeNibbleTable() {
@@ -29,7 +34,7 @@ constexpr NibbleTable MakeNibbleTable() {
       if (nibble & 1) difference += step >> 2;
       int32_t next = index + kImaIndexTable[nibble];
       table[index][nibble] = {(nibble & 8) ? -difference : difference,
-                              next < 0 ? 0 : (next > 88 ? 88 : next)};
+                              (next < 0 ? 0 : (next > 88 ? 88 : next)) * kNibbleRowBytes};
     }
   }
   return table;
@@ -42,11 +47,13 @@ template <uint32_t K>
 void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint32_t first,
                     int16_t* out) {
   const uint8_t* data = bytes + 4 * size_t(channels);
-  int32_t sample[K], index[K];
+  const uint8_t* const rows = reinterpret_cast<const uint8_t*>(kNibbleSteps.data());
+  int32_t sample[K];
+  size_t row[K];  // the step index's row, as a byte offset
   for (uint32_t c = 0; c < K; ++c) {
     const uint8_t* header = bytes + 4 * (first + c);
     sample[c] = int16_t(uint16_t(header[0] | (header[1] << 8)));
-    index[c] = std::min<int32_t>(header[2], 88);
+    row[c] = size_t(std::min<int32_t>(header[2], 88)) * kNibbleRowBytes;
     out[first + c] = int16_t(sample[c]);
   }
   int16_t* to = out + first;
@@ -58,9 +65,10 @@ void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint
     for (uint32_t b = 0; b < 8; ++b) {
       to += kept;
       for (uint32_t c = 0; c < K; ++c) {
-        const NibbleStep& n = kNibbleSteps[index[c]][(word[c] >> (4 * b)) & 15];
+        NibbleStep n;
+        std::memcpy(&n, rows + row[c] + sizeof(NibbleStep) * ((word[c] >> (4 * b)) & 15), sizeof n);
         sample[c] = std::clamp(sample[c] + n.difference, -32768, 32767);
-        index[c] = n.nextIndex;
+        row[c] = size_t(uint32_t(n.nextRow));
         to[c] = int16_t(sample[c]);
       }
     }
@@ -84,6 +92,26 @@ void DecodeAdpcmBlock(uint32_t block, uint32_t channels, std::span<int16_t, 65 *
   DecodeBytes(memory::Host(block), channels, out);
 }
 
+namespace {
+
+// The samples as the mixer reads them, each / 32768 (exact: a multiple of 2^-15), eight at a
+// time over the kept channels' frames (65 x 8 is a multiple of eight).
+void ToValues(Voice::DecodedBlock& slot, uint32_t channels) {
+  constexpr size_t kSamples = std::tuple_size_v<decltype(Voice::DecodedBlock::samples)>;
+  static_assert(kSamples % 8 == 0 && std::tuple_size_v<decltype(Voice::DecodedBlock::values)> == kSamples);
+  const uint32_t count = (65 * AdpcmCachedChannels(channels) + 7) & ~7u;
+  const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+  for (uint32_t i = 0; i < count; i += 8) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.samples.data() + i));
+    const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16);
+    const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(w, w), 16);
+    _mm_storeu_ps(slot.values.data() + i, _mm_mul_ps(_mm_cvtepi32_ps(low), scale));
+    _mm_storeu_ps(slot.values.data() + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(high), scale));
+  }
+}
+
+}  // namespace
+
 void LoadAdpcmBlock(Voice& voice, uint32_t block) {
   const uint8_t other = voice.currentBlock ^ 1;
   Voice::DecodedBlock& slot = voice.decoded[other];
@@ -94,10 +122,12 @@ void LoadAdpcmBlock(Voice& voice, uint32_t block) {
     if (slot.key != int64_t(block) || std::memcmp(slot.bytes.data(), now, size) != 0) {
       std::memcpy(slot.bytes.data(), now, size);
       DecodeBytes(slot.bytes.data(), voice.channels, slot.samples);
+      ToValues(slot, voice.channels);
       slot.key = block;
     }
   } else {
     DecodeAdpcmBlock(block, voice.channels, slot.samples);
+    ToValues(slot, voice.channels);
     slot.key = -1;  // nothing to compare with later
   }
   voice.currentBlock = other;

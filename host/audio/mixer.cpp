@@ -48,6 +48,7 @@ struct Reader {
   const uint32_t blockBytes;
   int64_t key;
   const int16_t* samples;
+  const float* values;  // the samples / 32768
 
   explicit Reader(Voice& voice)
       : v(voice),
@@ -56,7 +57,8 @@ struct Reader {
         kept(AdpcmCachedChannels(voice.channels)),
         blockBytes(kAdpcmBlockBytes * voice.channels),
         key(voice.decodedBlockKey),
-        samples(voice.DecodedSamples()) {}
+        samples(voice.DecodedSamples()),
+        values(voice.DecodedValues()) {}
 
   static float Pcm16At(uint32_t a) {
     if (!memory::Fits(a, 2)) [[unlikely]]
@@ -76,6 +78,7 @@ struct Reader {
       LoadAdpcmBlock(v, block);
       key = block;
       samples = v.DecodedSamples();
+      values = v.DecodedValues();
     }
   }
 
@@ -150,19 +153,26 @@ struct Accumulator {
     Add(i, f, whole, _mm_setr_ps(k, j, m, l));
   }
 
+  // The fractions of four positions within [0, 2^31), float(f - double(whole)) in each lane:
+  // there the 32-bit truncation is the whole part, and the difference is taken two at a time.
+  static __m128 Fractions4(const double (&f)[4]) {
+    const __m128d f01 = _mm_loadu_pd(&f[0]), f23 = _mm_loadu_pd(&f[2]);
+    const __m128d w01 = _mm_cvtepi32_pd(_mm_cvttpd_epi32(f01)), w23 = _mm_cvtepi32_pd(_mm_cvttpd_epi32(f23));
+    return _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(f01, w01)), _mm_cvtpd_ps(_mm_sub_pd(f23, w23)));
+  }
+
   // Output frames i to i + 3 at once, lane n for frame n: its position's fraction and its
-  // samples K, J, M and L. Each lane takes the steps Add takes, in the same order.
-  void Add4(unsigned i, const double (&f)[4], const int64_t (&whole)[4], __m128 k, __m128 j, __m128 m, __m128 l) {
-    const __m128 t = _mm_setr_ps(float(f[0] - double(whole[0])), float(f[1] - double(whole[1])),
-                                 float(f[2] - double(whole[2])), float(f[3] - double(whole[3])));
+  // samples K, J, M and L. Each lane takes the steps Add takes, in the same order. The
+  // positions lie within [0, 2^31).
+  void Add4(unsigned i, const double (&f)[4], __m128 k, __m128 j, __m128 m, __m128 l) {
+    const __m128 t = Fractions4(f);
     const __m128 s0 = _mm_add_ps(k, _mm_mul_ps(_mm_sub_ps(m, k), t));
     const __m128 s1 = _mm_add_ps(j, _mm_mul_ps(_mm_sub_ps(l, j), t));
     Sum4(i, s0, s1);
   }
   // The same where channel 1 is channel 0 (s1 is then s0, bit for bit).
-  void Add4(unsigned i, const double (&f)[4], const int64_t (&whole)[4], __m128 k, __m128 m) {
-    const __m128 t = _mm_setr_ps(float(f[0] - double(whole[0])), float(f[1] - double(whole[1])),
-                                 float(f[2] - double(whole[2])), float(f[3] - double(whole[3])));
+  void Add4(unsigned i, const double (&f)[4], __m128 k, __m128 m) {
+    const __m128 t = Fractions4(f);
     const __m128 s0 = _mm_add_ps(k, _mm_mul_ps(_mm_sub_ps(m, k), t));
     Sum4(i, s0, s0);
   }
@@ -203,6 +213,27 @@ inline void Stereo4(const void* p0, const void* p1, const void* p2, const void* 
   m = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(ml, ml), 16)), scale);
   l = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(ml, ml), 16)), scale);
 }
+// The same from decoded values, already floats. Stereo: K, J, M, L as four floats in a row at
+// each of p0..p3. Mono: K and M as two floats in a row.
+inline void StereoValues4(const float* p0, const float* p1, const float* p2, const float* p3, __m128& k, __m128& j,
+                          __m128& m, __m128& l) {
+  const __m128 r0 = _mm_loadu_ps(p0), r1 = _mm_loadu_ps(p1), r2 = _mm_loadu_ps(p2), r3 = _mm_loadu_ps(p3);
+  const __m128 kj01 = _mm_unpacklo_ps(r0, r1), kj23 = _mm_unpacklo_ps(r2, r3);  // K0 K1 J0 J1, K2 K3 J2 J3
+  const __m128 ml01 = _mm_unpackhi_ps(r0, r1), ml23 = _mm_unpackhi_ps(r2, r3);  // M0 M1 L0 L1, M2 M3 L2 L3
+  k = _mm_movelh_ps(kj01, kj23);
+  j = _mm_movehl_ps(kj23, kj01);
+  m = _mm_movelh_ps(ml01, ml23);
+  l = _mm_movehl_ps(ml23, ml01);
+}
+inline __m128 TwoValues(const float* p) {
+  return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+inline void MonoValues4(const float* p0, const float* p1, const float* p2, const float* p3, __m128& k, __m128& m) {
+  const __m128 km01 = _mm_unpacklo_ps(TwoValues(p0), TwoValues(p1));  // K0 K1 M0 M1
+  const __m128 km23 = _mm_unpacklo_ps(TwoValues(p2), TwoValues(p3));  // K2 K3 M2 M3
+  k = _mm_movelh_ps(km01, km23);
+  m = _mm_movehl_ps(km23, km01);
+}
 inline __m128i Word(const void* p) {
   int32_t w;
   std::memcpy(&w, p, 4);
@@ -228,8 +259,8 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
   Accumulator acc = sharedAcc;
   double position = sharedPosition;
   if constexpr (F == Format::Adpcm) {
-    // Kept 2 and 1: the frame and the next in one load (mono: four samples, two beyond the
-    // pair, still inside the decoded block's array); 0: any other count.
+    // Kept 2 and 1: the frame's and the next one's values in one load; 0: any other count,
+    // from the samples.
     auto loop = [&]<uint32_t Kept>() {
       const uint32_t kept = Kept ? Kept : r.kept, second = r.second;
       while (i < frames) {
@@ -239,26 +270,27 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
         int64_t limit = std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
         if (whole >= limit) break;
         r.Select(base, uint32_t(whole));
-        const int16_t* block = r.samples - first * kept;
+        [[maybe_unused]] const int16_t* block = r.samples - first * kept;
+        [[maybe_unused]] const float* values = r.values - first * kept;
         if constexpr (Kept == 2 || Kept == 1) {
           // Four frames a step while the fourth's pair lies inside the block (the positions
-          // only grow, so the first three's do too).
+          // only grow, so the first three's do too) and below 2^31.
+          const int64_t limit4 = std::min<int64_t>(limit, INT32_MAX);
           for (;;) {
             double fs[4] = {f, 0, 0, 0};
             for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
             const int64_t last = int64_t(fs[3]);
-            if (i + 4 > frames || last >= limit) break;
-            const int64_t ws[4] = {whole, int64_t(fs[1]), int64_t(fs[2]), last};
-            const int16_t* at[4] = {block + ws[0] * kept, block + ws[1] * kept, block + ws[2] * kept,
-                                    block + ws[3] * kept};
+            if (i + 4 > frames || last >= limit4) break;
+            const float* at[4] = {values + whole * kept, values + int64_t(fs[1]) * kept,
+                                  values + int64_t(fs[2]) * kept, values + last * kept};
             if constexpr (Kept == 2) {
               __m128 k, j, m, l;
-              Stereo4(at[0], at[1], at[2], at[3], k, j, m, l);
-              acc.Add4(i, fs, ws, k, j, m, l);
+              StereoValues4(at[0], at[1], at[2], at[3], k, j, m, l);
+              acc.Add4(i, fs, k, j, m, l);
             } else {
               __m128 k, m;
-              Mono4(at[0], at[1], at[2], at[3], k, m);
-              acc.Add4(i, fs, ws, k, m);
+              MonoValues4(at[0], at[1], at[2], at[3], k, m);
+              acc.Add4(i, fs, k, m);
             }
             position = fs[3] + step;
             i += 4;
@@ -270,14 +302,14 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
           if (whole >= limit) continue;
         }
         do {
-          const int16_t* at = block + whole * kept;
           __m128 s;
           if constexpr (Kept == 2) {
-            s = FromShorts(at);
+            s = _mm_loadu_ps(values + whole * 2);
           } else if constexpr (Kept == 1) {
-            s = FromShorts(at);
+            s = TwoValues(values + whole);
             s = _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 1, 0, 0));
           } else {
+            const int16_t* at = block + whole * kept;
             s = FromShorts(at[0], at[second], at[kept], at[kept + second]);
           }
           acc.Add(i, f, whole, s);
@@ -312,7 +344,8 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
     // 0: any other.
     auto loop = [&]<int Layout>() {
       if constexpr (Layout == 1 || Layout == 2) {
-        // Four frames a step while the fourth's pair lies inside (the positions only grow).
+        // Four frames a step while the fourth's pair lies inside (the positions only grow; a
+        // region of frames of 2 or 4 bytes ends below 2^31).
         while (i + 4 <= frames) {
           double fs[4] = {position, 0, 0, 0};
           for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
@@ -324,11 +357,11 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
           if constexpr (Layout == 1) {
             __m128 k, j, m, l;
             Stereo4(at[0], at[1], at[2], at[3], k, j, m, l);
-            acc.Add4(i, fs, ws, k, j, m, l);
+            acc.Add4(i, fs, k, j, m, l);
           } else {
             __m128 k, m;
             Mono4(at[0], at[1], at[2], at[3], k, m);
-            acc.Add4(i, fs, ws, k, m);
+            acc.Add4(i, fs, k, m);
           }
           position = fs[3] + step;
           i += 4;

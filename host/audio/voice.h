@@ -103,9 +103,11 @@ struct Voice {
   // frames. Beside it the cache keeps the block read before, and for both the bytes they
   // were decoded from, so interpolating across a block boundary costs a comparison of the
   // bytes instead of decoding the two blocks again and again.
+  // The frames are kept as samples and as the mixer reads them (each sample / 32768).
   struct DecodedBlock {
     int64_t key = -1;
     std::array<int16_t, 65 * kAdpcmCacheChannels> samples{};
+    std::array<float, 65 * kAdpcmCacheChannels> values{};
     std::array<uint8_t, kAdpcmBlockBytes * kAdpcmCacheChannels> bytes{};
   };
   int64_t decodedBlockKey = -1;
@@ -113,6 +115,7 @@ struct Voice {
   uint8_t currentBlock = 0;
 
   const int16_t* DecodedSamples() const { return decoded[currentBlock].samples.data(); }
+  const float* DecodedValues() const { return decoded[currentBlock].values.data(); }
   void EmptyDecodeCache() {
     decodedBlockKey = -1;
     decoded[0].key = decoded[1].key = -1;

@@ -578,16 +578,25 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static constexpr bool kNamesEntry = !kTyped || kBuildsFrame;  // eip
   static constexpr bool kKeepsCalleeSaved = kBuildsFrame || kStackWords;
   static constexpr uint32_t kFrameBytes = P::kStackBytes + 4;
+
+  // Whether the caller through the table puts the integer result into the context itself
+  // (Caller::Call): the result of a convention that keeps neither eax nor edx, which what the
+  // direct call does after the routine's return does not touch.
+  static constexpr bool kCallerStores = !std::is_void_v<R> && !std::is_floating_point_v<R> &&
+                                        !(Conv::kFlags & (kKeepsEax | kKeepsEdx));
+  // A host-frame binding's form leaves that store to the caller, so that a routine which does
+  // not change the context is the form's last step. A typed routine's form is its direct call
+  // as it is (the title's routines are tuned against it).
+  static constexpr bool kLeavesResult = !kTyped && kCallerStores;
   // A typed routine whose direct call does nothing after the routine's own return but put an
-  // integer result into the context: the form a caller reaches through the table (Caller, which
-  // puts the result there itself) hands over to the routine as its last step, a jump rather
-  // than a call.
+  // integer result into the context: the form a caller reaches through the table hands over to
+  // the routine as its last step, a jump rather than a call.
   static constexpr bool kTail = kTyped && !kLazy && !kLeaf && !kBuildsFrame && !kLowered &&
                                 !(Conv::kFlags & (kKeepsEax | kKeepsEcx | kKeepsEdx)) &&
                                 !(std::is_floating_point_v<R> && (Conv::kFlags & kResultXmm0));
 
   // The form the table keeps: Call, or for kTail the routine with its register arguments
-  // written and nothing after it. The caller stores an integer result (Caller::Call).
+  // written and nothing after it; a host-frame binding's Call stores no integer result.
   static R Handed(X86Context& c, uint32_t target, A... args) {
     if constexpr (kTail) {
       [&]<size_t... I>(std::index_sequence<I...>) {
@@ -595,10 +604,13 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
       }(std::index_sequence_for<A...>());
       return Run(c, args...);
     } else {
-      return Call(c, target, args...);
+      return Call<!kLeavesResult>(c, target, args...);
     }
   }
 
+  // kStores: whether an integer result is put into the context here (the form the table keeps
+  // leaves that to its caller).
+  template <bool kStores = true>
   static R Call(X86Context& c, uint32_t target, A... args) {
     if constexpr (kLazy || kLeaf) {
       return CallDeferred(c, target, args...);
@@ -606,12 +618,16 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
       [&]<size_t... I>(std::index_sequence<I...>) {
         ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
       }(std::index_sequence_for<A...>());
-      uint32_t esp = c.esp;
-      // The stack pointer is read on its own. Merged into one wide load with the registers
-      // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
-      // direct call lowered it with a 4-byte store, which the processor cannot forward to a
-      // wider load: a stall on every nested call.
-      asm("" : "+r"(esp));
+      uint32_t esp = 0;
+      if constexpr (kLowered || kTyped) {
+        esp = c.esp;
+        // The stack pointer is read on its own. Merged into one wide load with the registers
+        // beside it (to keep ebx, ebp and esi), it would be read just after the caller's own
+        // direct call lowered it with a 4-byte store, which the processor cannot forward to a
+        // wider load: a stall on every nested call. (A host-frame call that does not lower it
+        // does not read it.)
+        asm("" : "+r"(esp));
+      }
       if constexpr (kLowered) {
         const uint32_t frame = esp - kFrameBytes;
         if constexpr (kStackWords)
@@ -650,7 +666,7 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
             c.xmm0.f[0] = float(r);
             r = R(c.xmm0.f[0]);
           }
-        } else {
+        } else if constexpr (kStores || !kCallerStores) {
           StoreResult<R>(c, r, Conv::kFlags);
         }
         leave();
@@ -821,8 +837,9 @@ struct Caller<Conv, R(A...)> {
   using View = DirectView<Conv, R(std::decay_t<A>...)>;
   [[gnu::always_inline]] static R Call(X86Context& c, uint32_t target, A... args) {
     if (const dispatch::DirectBinding* d = dispatch::detail::DirectAt(target, &View::kId)) [[likely]] {
-      // A direct form leaves an integer result in the context, or hands that to us (kTail);
-      // storing it again changes nothing. A convention that keeps eax or edx has it done there.
+      // A host-frame binding's direct form hands an integer result to us to put into the
+      // context; any other has put it there already (storing it again changes nothing). A
+      // convention that keeps eax or edx has that done in the direct form, where it restores them.
       if constexpr (std::is_void_v<R> || std::is_floating_point_v<R> || (Conv::kFlags & (kKeepsEax | kKeepsEdx))) {
         return static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);
       } else {
