@@ -1,0 +1,43 @@
+// The target slot answers its target member at +4 and its mode word +84 (what its mode setter
+// keeps) from the slots the characters' step reaches them through; each logs its first run.
+#include <cstdint>
+
+#include "host/runtime/dispatch.h"
+#include "host/testing/stand_in_testing.h"
+
+namespace members {
+namespace {
+
+using guest::Thiscall;
+
+constexpr uint32_t kSlotTable = 0x1C7ADC;
+constexpr uint32_t kSlotBytes = 92;
+
+class TargetScriptSlotSlotsTest : public testing_guest::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    dispatch::PlantVirtuals(kSlotTable);
+    slot = Alloc(kSlotBytes);
+    memory::Store32(slot + 0, kSlotTable);
+    for (uint32_t i = 4; i < kSlotBytes; ++i) memory::Store8(slot + i, uint8_t(i * 5 + 3));
+  }
+  static uint32_t SlotAt(uint32_t n) { return memory::Load32(kSlotTable + 4 * n); }
+
+  uint32_t slot = 0;
+};
+
+TEST_F(TargetScriptSlotSlotsTest, TheTargetMemberAndTheModeWordAreAnswered) {
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(5), slot)), slot + 4);
+  for (uint16_t mode : {uint16_t(0x0022), uint16_t(0x8014)}) {
+    memory::Store16(slot + 84, mode);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(6), slot)), uint32_t(mode));
+  }
+  for (uint32_t i = 4; i < kSlotBytes; ++i)
+    if (i != 84 && i != 85) ASSERT_EQ(memory::Load8(slot + i), uint8_t(i * 5 + 3)) << i;
+  EXPECT_EQ(StandInLines("TargetScriptSlotTargetStandIn"), 1u);
+  EXPECT_EQ(StandInLines("TargetScriptSlotModeStandIn"), 1u);
+}
+
+}  // namespace
+}  // namespace members
