@@ -4,6 +4,7 @@
 // for player 0, and its first gameplay frame.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <thread>
 
@@ -19,6 +20,10 @@ namespace new_game {
 // Fields of the hero: its position, the game tick of its last animation update, its running
 // speed and its current state.
 inline constexpr uint32_t kHeroPosition = 56, kHeroAnimationTick = 928, kHeroSpeed = 892, kHeroState = 1872;
+// The hero's table, which a placed hero's first word names; the players' start positions (x, y
+// of player 0 first); the word of player 0's record that holds its placed hero.
+inline constexpr uint32_t kHeroTable = 0x1BA2BC, kStartPositions = 0x2C3060;
+inline constexpr uint32_t kPlayerHero = hero::kPlayerSlotRecords + offsetof(hero::PlayerSlot, hero);
 
 // Waits until the title has presented more than n frames past the one it showed at the call,
 // or the limit has passed.
@@ -50,7 +55,7 @@ inline void StartFromMenu(input::FakeGamepads& pads, uint32_t pad) {
 }
 
 // Player 0's hero once the level change has placed it, else 0.
-inline uint32_t PlacedHero() { return hero::PlayerSlotOf(0).hero; }
+inline uint32_t PlacedHero() { return memory::Load32(kPlayerHero); }
 
 // The hero's first gameplay frame: the loading screen has gone, the level's steps run (the game
 // tick counts them from the level change) and the hero's update has animated it.

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +115,65 @@ inline bool SendPad(shell_test::ScratchFolder& folder, const std::string& comman
   folder.Write("pad.txt", command + "\n");
   return WaitFor([&] { return std::filesystem::file_size(folder.path() / "pad.txt") == 0; },
                  std::chrono::seconds(20), process);
+}
+
+// Guest memory of the running program, read through its diagnostic pad's peeks (it runs with
+// HVN_TEST_INPUT set): the words at the addresses, or none once 20 s have passed without them or
+// when one is outside guest memory.
+inline std::optional<std::vector<uint32_t>> PeekWords(shell_test::ScratchFolder& folder,
+                                                      const std::vector<uint32_t>& addresses, HANDLE process) {
+  const size_t from = folder.Read("logs/halvern.log").size();
+  std::string line = "TEST_PEEK";
+  char hex[16];
+  for (const uint32_t a : addresses) {
+    std::snprintf(hex, sizeof hex, " %08X", a);
+    line += hex;
+  }
+  if (!SendPad(folder, line, process)) return std::nullopt;
+  std::vector<uint32_t> words;
+  bool outside = false;
+  WaitFor([&] {
+    const std::string log = folder.Read("logs/halvern.log");
+    words.clear();
+    for (const uint32_t a : addresses) {
+      std::snprintf(hex, sizeof hex, "%08X", a);
+      if (log.find("HVN guest word " + std::string(hex) + ": outside", from) != std::string::npos) outside = true;
+      const std::string key = "HVN guest word " + std::string(hex) + " = ";
+      const size_t at = log.find(key, from);
+      if (at == std::string::npos || log.size() < at + key.size() + 8) return outside;
+      words.push_back(uint32_t(std::stoul(log.substr(at + key.size(), 8), nullptr, 16)));
+    }
+    return true;
+  }, std::chrono::seconds(20), process);
+  if (outside || words.size() != addresses.size()) return std::nullopt;
+  return words;
+}
+
+// The string at a guest address of the running program (bytes other than printable ASCII as
+// \xNN), or none as for PeekWords.
+inline std::optional<std::string> PeekText(shell_test::ScratchFolder& folder, uint32_t address, HANDLE process) {
+  const size_t from = folder.Read("logs/halvern.log").size();
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%08X", address);
+  if (!SendPad(folder, "TEST_PEEK_TEXT " + std::string(hex), process)) return std::nullopt;
+  std::optional<std::string> text;
+  const std::string key = "HVN guest text " + std::string(hex) + " = \"";
+  WaitFor([&] {
+    const std::string log = folder.Read("logs/halvern.log");
+    const size_t at = log.find(key, from);
+    if (at == std::string::npos) return false;
+    const size_t end = log.find('"', at + key.size());
+    if (end == std::string::npos) return false;
+    text = log.substr(at + key.size(), end - at - key.size());
+    return true;
+  }, std::chrono::seconds(20), process);
+  return text;
+}
+
+inline float AsFloat(uint32_t word) {
+  float f;
+  std::memcpy(&f, &word, 4);
+  return f;
 }
 
 }  // namespace program_run

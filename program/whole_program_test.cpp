@@ -301,10 +301,9 @@ std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::
 
 // The heroes' animation tables, and the level-restart sequence's frame callback.
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kRestartSequence = 0x45E98;
-constexpr uint32_t kHeroPacksLoaded = 0x2C2F70, kHeroTable = 0x1BA2BC;
-// The players' start positions.
-constexpr uint32_t kStartPositions = 0x2C3060;
-using new_game::kHeroPosition, new_game::kHeroState, new_game::kHeroSpeed;
+constexpr uint32_t kHeroPacksLoaded = 0x2C2F70;
+using new_game::kHeroPosition, new_game::kHeroState, new_game::kHeroSpeed, new_game::kHeroTable,
+    new_game::kStartPositions;
 
 struct HeroPoint {
   float x, y, z;

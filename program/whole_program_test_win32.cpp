@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "host/shell/test_files.h"
+#include "program/new_game_run.h"
 #include "program/program_run_win32.h"
 #include "program/synthetic_disc.h"
+#include "title/main/game_session.h"
+#include "title/state/session.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ using namespace std::chrono_literals;
 using testing::HasSubstr;
 
 using Image = program_run::Capture;
+using program_run::AsFloat;
 using program_run::ReadCapture;
 
 // The centre of the pixels that satisfy a test, or (-1, -1) when none does.
@@ -69,6 +74,7 @@ class SyntheticDiscProgram : public testing::Test {
     std::filesystem::create_directories(folder.path() / "captures");
     SetEnvironmentVariableW(L"XBE_CAPTURE_FRAME", L"10");  // the start-up picture's frame
     SetEnvironmentVariableW(L"HVN_PAD_COMMAND_FILE", PadFile().wstring().c_str());
+    SetEnvironmentVariableW(L"HVN_TEST_INPUT", L"1");  // the peeks
     process = program_run::StartHalvern(folder.path());
     ASSERT_NE(process, nullptr) << GetLastError();
   }
@@ -81,6 +87,16 @@ class SyntheticDiscProgram : public testing::Test {
   }
   std::vector<std::filesystem::path> Captures() const { return program_run::FinalCaptures(folder.path() / "captures"); }
   bool Send(const std::string& command) { return program_run::SendPad(folder, command, process); }
+  std::optional<std::vector<uint32_t>> PeekWords(const std::vector<uint32_t>& addresses) {
+    return program_run::PeekWords(folder, addresses, process);
+  }
+  // One word, or kUnread.
+  uint32_t Peek(uint32_t address) {
+    const auto words = PeekWords({address});
+    return words ? (*words)[0] : kUnread;
+  }
+  std::optional<std::string> PeekText(uint32_t address) { return program_run::PeekText(folder, address, process); }
+  static constexpr uint32_t kUnread = 0xFFFFFFFF;
 
   shell_test::ScratchFolder folder;
   HANDLE process = nullptr;
@@ -143,21 +159,70 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   EXPECT_TRUE(Running()) << log;
 }
 
-// The menu's first entry starts a new game: the level loads and hero 0 is placed through the
-// world index (its table's blocker mask, a stand-in that logs its first run), enters its default
-// state and runs its per-step update (its table's slot 58 takes its position every step), and
-// the level's frames go on being presented and captured while the stick runs the hero.
-TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameAndPlacesTheHero) {
+// The menu's first entry starts a new game, asserted by the title's own words read through the
+// diagnostic pad's peeks: the level becomes current, hero 0 is placed at the player's start in
+// its default state, the loading screen goes, the level's steps run and animate the hero, its
+// frames are presented, and the stick held to the right runs the hero along x.
+TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   Start();
   ASSERT_TRUE(WaitFor([&] { return Log().find("movie: D:\\media\\") != std::string::npos; }, 60s)) << Log();
+  const std::optional<std::string> menuLevel = PeekText(state::kCurrentLevelName);
+  ASSERT_TRUE(menuLevel) << Log();
+  EXPECT_EQ(menuLevel, PeekText(mainloop::kSessionStartDestination));
+  const std::optional<std::string> gameLevel = PeekText(mainloop::kSessionEndDestination);
+  ASSERT_TRUE(gameLevel);
+  ASSERT_NE(*gameLevel, *menuLevel);
+  EXPECT_EQ(Peek(new_game::kPlayerHero), 0u) << "no hero on the menu";
+
   ASSERT_TRUE(Send("START")) << Log();
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Send("A")) << Log();
-  const auto logged = [&](const char* line) { return Log().find(line) != std::string::npos; };
-  ASSERT_TRUE(WaitFor([&] { return logged("(slot 19 of table 001BA2BC) ran as a stand-in"); }, 90s)) << Log();
-  ASSERT_TRUE(WaitFor([&] { return logged("(slot 0 of table 001B9D94) ran as a stand-in"); }, 30s)) << Log();
-  ASSERT_TRUE(WaitFor([&] { return logged("(slot 58 of table 001BA2BC) ran as a stand-in"); }, 60s)) << Log();
-  ASSERT_TRUE(Send("MOVE_RIGHT")) << Log();
+
+  // The level change makes the game's first level current and places hero 0.
+  ASSERT_TRUE(WaitFor([&] { return PeekText(state::kCurrentLevelName) == gameLevel; }, 90s))
+      << PeekText(state::kCurrentLevelName).value_or("?") << "\n" << Log();
+  uint32_t hero = 0;
+  ASSERT_TRUE(WaitFor([&] { return (hero = Peek(new_game::kPlayerHero)) != 0 && hero != kUnread; }, 60s)) << Log();
+
+  // It stands in the level: its own table, at the player's start position, in its default state.
+  const auto placed = PeekWords({hero, hero + new_game::kHeroPosition, hero + new_game::kHeroPosition + 4,
+                                 new_game::kStartPositions, new_game::kStartPositions + 4,
+                                 hero + new_game::kHeroState});
+  ASSERT_TRUE(placed) << Log();
+  EXPECT_EQ((*placed)[0], new_game::kHeroTable);
+  EXPECT_EQ(AsFloat((*placed)[1]), AsFloat((*placed)[3]));
+  EXPECT_EQ(AsFloat((*placed)[2]), AsFloat((*placed)[4]));
+  EXPECT_EQ(int32_t((*placed)[5]), 0);
+
+  // The loading screen goes, the level's steps run (the game tick counts them) and the hero's
+  // update animates it; its frames go on being presented.
+  std::optional<std::vector<uint32_t>> gameplay;
+  const auto inGameplay = [&] {
+    gameplay = PeekWords({mainloop::LoadingActive.kAddress, state::GameTick.kAddress,
+                          hero + new_game::kHeroAnimationTick, state::FrameCounter.kAddress});
+    return gameplay && ((*gameplay)[0] & 0xFF) == 0 && int32_t((*gameplay)[1]) > 0 && int32_t((*gameplay)[2]) > 0;
+  };
+  ASSERT_TRUE(WaitFor(inGameplay, 60s)) << Log();
+  const int32_t firstFrame = int32_t((*gameplay)[3]);
+  EXPECT_TRUE(WaitFor([&] { return int32_t(Peek(state::FrameCounter.kAddress)) >= firstFrame + 2; }, 30s))
+      << "its frames are presented";
+  EXPECT_EQ(Peek(new_game::kPlayerHero), hero);
+  const auto standing = PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroPosition + 4});
+  ASSERT_TRUE(standing);
+  EXPECT_EQ(AsFloat((*standing)[0]), AsFloat((*placed)[3])) << "no input, no move";
+  EXPECT_EQ(AsFloat((*standing)[1]), AsFloat((*placed)[4]));
+
+  // The stick to the right (each press lasts 150 ms; a peek leaves it held) runs the hero
+  // through its own movement step: its running speed rises and it moves along x.
+  std::optional<std::vector<uint32_t>> running;
+  const bool moved = WaitFor([&] {
+    if (!Send("MOVE_RIGHT")) return false;
+    running = PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroSpeed, hero + new_game::kHeroState});
+    return running && AsFloat((*running)[0]) > AsFloat((*standing)[0]) && AsFloat((*running)[1]) > 0.0f;
+  }, 60s);
+  ASSERT_TRUE(moved) << Log();
+  EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
+
   const size_t taken = Captures().size();
   ASSERT_TRUE(Send("CAPTURE")) << Log();
   ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 60s)) << Log();
@@ -167,6 +232,7 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameAndPlacesTheHero) {
   EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_RIGHT"));
   EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
   EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("it stops at its read-error screen")));
   EXPECT_TRUE(Running()) << log;
 }
 

@@ -1,13 +1,17 @@
 #include "host/title/diagnostic_pad.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/gpu/backend.h"
+#include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "host/title/controls.h"
 
@@ -46,9 +50,82 @@ std::optional<std::string> ReadFirstLine(const char* path) {
   return line;
 }
 
+// The words of a peek line: the whole of it, split at single spaces.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  for (size_t at = 0; at <= line.size();) {
+    const size_t end = std::min(line.find(' ', at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+// Whether a guest range can be read without a fault: inside the address space and on no guard.
+bool Readable(uint32_t address, uint32_t length) {
+  if (!memory::Fits(address, length)) return false;
+  for (uint64_t page = address & ~uint64_t(memory::kPageSize - 1); page < uint64_t(address) + length;
+       page += memory::kPageSize)
+    if (memory::IsGuard(uint32_t(page))) return false;
+  return true;
+}
+
+void LogWords(const std::vector<std::string>& words) {
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::optional<uint32_t> address = ParsePeekAddress(words[i]);
+    uint32_t word = 0;
+    if (!address) {
+      log::Print(log::kInfo, "HVN guest word %.16s: not an address", words[i].c_str());
+    } else if (!Readable(*address, 4) || !memory::CopyFromGuest(&word, *address, 4)) {
+      log::Print(log::kInfo, "HVN guest word %08X: outside guest memory", *address);
+    } else {
+      log::Print(log::kInfo, "HVN guest word %08X = %08X", *address, word);
+    }
+  }
+}
+
+void LogText(const std::vector<std::string>& words) {
+  const std::optional<uint32_t> address = words.size() == 2 ? ParsePeekAddress(words[1]) : std::nullopt;
+  if (!address) {
+    log::Print(log::kInfo, "HVN guest text: one address expected");
+    return;
+  }
+  if (!Readable(*address, 1)) {
+    log::Print(log::kInfo, "HVN guest text %08X: outside guest memory", *address);
+    return;
+  }
+  // Up to the terminator, the limit, the end of the address space or a guard page.
+  char bytes[kMaxPeekText];
+  uint32_t length = 0;
+  while (length < kMaxPeekText && memory::Fits(*address, uint64_t(length) + 1) && Readable(*address + length, 1) &&
+         memory::CopyFromGuest(&bytes[length], *address + length, 1) && bytes[length] != 0)
+    ++length;
+  std::string text;
+  for (uint32_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text.push_back(char(c));
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      text += escaped;
+    }
+  }
+  log::Print(log::kInfo, "HVN guest text %08X = \"%s\"", *address, text.c_str());
+}
+
+bool IsPeek(const std::string& line) {
+  return line.starts_with("TEST_PEEK ") || line.starts_with("TEST_PEEK_TEXT ");
+}
+
 void ActOnControlLine(DiagnosticState& s, const std::string& line) {
   const bool testInput = std::getenv("HVN_TEST_INPUT") != nullptr;
-  if (line == "CAPTURE") {
+  if (IsPeek(line)) {
+    if (!testInput) return;
+    const std::vector<std::string> words = Words(line);
+    if (words[0] == "TEST_PEEK") LogWords(words);
+    else LogText(words);
+  } else if (line == "CAPTURE") {
     gpu::FrameCaptureRequest() = true;
   } else if (line == "INPUT_DIAGNOSTIC") {
     s.diagnostic = true;
@@ -88,6 +165,20 @@ void Press(const std::string& command, input::PadState& pad) {
 
 }  // namespace
 
+std::optional<uint32_t> ParsePeekAddress(const std::string& word) {
+  if (word.empty() || word.size() > 8) return std::nullopt;
+  uint32_t value = 0;
+  for (const char c : word) {
+    const int digit = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+    if (digit < 0) return std::nullopt;
+    value = value << 4 | uint32_t(digit);
+  }
+  return value;
+}
+
 void DiagnosticPad(int slot, input::PadState& pad) {
   const char* path = std::getenv("HVN_PAD_COMMAND_FILE");
   if (slot != 0 || path == nullptr) return;
@@ -96,10 +187,13 @@ void DiagnosticPad(int slot, input::PadState& pad) {
   const auto now = std::chrono::steady_clock::now();
   if (std::optional<std::string> line = ReadFirstLine(path)) {
     std::ofstream(path, std::ios::binary | std::ios::trunc);  // leaves the file empty
-    ActOnControlLine(s, *line);
-    s.command = *line;
-    s.deadline = now + kPressTime;
     log::Print(log::kInfo, "HVN diagnostic pad: %s", line->c_str());
+    ActOnControlLine(s, *line);
+    // A peek leaves a press in progress held, so a test can read the words a press changes.
+    if (!IsPeek(*line)) {
+      s.command = *line;
+      s.deadline = now + kPressTime;
+    }
   }
   if (s.diagnostic) {
     pad = input::PadState{};

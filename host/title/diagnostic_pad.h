@@ -3,8 +3,18 @@
 // by HVN_PAD_COMMAND_FILE. Each poll of player 1 consumes one line of the file (and empties
 // it); a pad command is pressed for 150 ms, control lines switch between scripted and live
 // input, force a button layout, hold both triggers or ask for a frame capture.
+//
+// With HVN_TEST_INPUT set as well, a test can read guest memory through the log: the line
+// "TEST_PEEK A1 A2 ..." (hexadecimal addresses) logs "HVN guest word A = W" for each 32-bit word,
+// "TEST_PEEK_TEXT A" logs "HVN guest text A = "..."" (the string there, at most kMaxPeekText
+// bytes, others than printable ASCII as \xNN); an address whose bytes are not all inside the
+// address space, or fall on a guard page, logs "outside guest memory" instead. A peek leaves a
+// press in progress held.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "host/input/pad_state.h"
 
@@ -12,6 +22,12 @@ namespace controls {
 
 // Longest command line acted on; the rest of a longer line is dropped with it.
 inline constexpr size_t kMaxPadCommand = 256;
+
+// Longest string a text peek logs.
+inline constexpr uint32_t kMaxPeekText = 64;
+
+// A peek's address: one to eight hexadecimal digits, else none.
+std::optional<uint32_t> ParsePeekAddress(const std::string& word);
 
 // The last step of the controller hook, for every slot; acts on slot 0 only.
 void DiagnosticPad(int slot, input::PadState& pad);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/gpu/backend.h"
+#include "host/runtime/memory.h"
 #include "host/title/adaptation_test.h"
 
 namespace controls {
@@ -147,6 +148,93 @@ TEST_F(DiagnosticPadTest, MissingFileAndOverlongLine) {
   Write(std::string(100000, 'A') + "\nB\n");
   EXPECT_EQ(Run().analog[input::kAnalogA], 0);  // cut to the limit: matches nothing
   EXPECT_EQ(Contents(), "");
+}
+
+TEST(DiagnosticPadPeek, AddressesAreOneToEightHexadecimalDigits) {
+  struct Case {
+    const char* word;
+    std::optional<uint32_t> address;
+  } cases[] = {{"1BA2BC", 0x1BA2BC},   {"001ba2bc", 0x1BA2BC}, {"7", 7},
+               {"FFFFFFFF", 0xFFFFFFFF}, {"", std::nullopt},    {"123456789", std::nullopt},
+               {"0x10", std::nullopt},  {"G1", std::nullopt},   {"-1", std::nullopt},
+               {"1 2", std::nullopt}};
+  for (const Case& k : cases) EXPECT_EQ(ParsePeekAddress(k.word), k.address) << k.word;
+}
+
+TEST_F(DiagnosticPadTest, APeekLogsGuestWordsUnderTestInputOnly) {
+  const uint32_t at = memory::kSharedBase + 0x2340;
+  memory::Store32(at, 0x11223344);
+  memory::Store32(at + 4, 0x55667788);
+  Write("TEST_PEEK 80002340\n");
+  Run();
+  EXPECT_TRUE(LogContains("HVN diagnostic pad: TEST_PEEK 80002340"));
+  EXPECT_FALSE(LogContains("HVN guest word"));  // not without test input
+  title_test::SetEnv("HVN_TEST_INPUT", "1");
+  Write("TEST_PEEK 80002340 80002344 80002342 FFFFFFFE FFFFFFFC 0x5\n");
+  Run();
+  EXPECT_TRUE(LogContains("HVN guest word 80002340 = 11223344"));
+  EXPECT_TRUE(LogContains("HVN guest word 80002344 = 55667788"));
+  EXPECT_TRUE(LogContains("HVN guest word 80002342 = 77881122"));  // unaligned, little-endian
+  EXPECT_TRUE(LogContains("HVN guest word FFFFFFFE: outside guest memory"));
+  EXPECT_TRUE(LogContains("HVN guest word FFFFFFFC = "));  // the last whole word is inside
+  EXPECT_TRUE(LogContains("HVN guest word 0x5: not an address"));
+}
+
+TEST_F(DiagnosticPadTest, APeekOnAGuardPageAnswersInsteadOfFaulting) {
+  title_test::SetEnv("HVN_TEST_INPUT", "1");
+  const uint32_t guard = 0x7F000000;
+  ASSERT_TRUE(memory::SetGuard(guard, memory::kPageSize, true));
+  Write("TEST_PEEK 7F000010 7EFFFFFE\n");
+  Run();
+  Write("TEST_PEEK_TEXT 7F000000\n");
+  Run();
+  EXPECT_TRUE(memory::SetGuard(guard, memory::kPageSize, false));
+  EXPECT_TRUE(LogContains("HVN guest word 7F000010: outside guest memory"));
+  EXPECT_TRUE(LogContains("HVN guest word 7EFFFFFE: outside guest memory"));  // its last half is on it
+  EXPECT_TRUE(LogContains("HVN guest text 7F000000: outside guest memory"));
+}
+
+TEST_F(DiagnosticPadTest, ATextPeekLogsTheStringBoundedAndEscaped) {
+  title_test::SetEnv("HVN_TEST_INPUT", "1");
+  const uint32_t at = memory::kSharedBase + 0x5000;
+  ASSERT_TRUE(memory::WriteGuestCString(at, "hero0.mdl", 16));
+  ASSERT_TRUE(memory::WriteGuestCString(at + 0x100, "a\"b\\\x01", 16));
+  ASSERT_TRUE(memory::FillGuest(at + 0x200, 'k', 100));
+  memory::Store8(0xFFFFFFFF, 'Q');
+  struct Case {
+    const char* line;
+    const char* logged;
+  } cases[] = {{"TEST_PEEK_TEXT 80005000", "HVN guest text 80005000 = \"hero0.mdl\""},
+               {"TEST_PEEK_TEXT 80005100", "HVN guest text 80005100 = \"a\\x22b\\x5C\\x01\""},
+               {"TEST_PEEK_TEXT FFFFFFFF", "HVN guest text FFFFFFFF = \"Q\""},
+               {"TEST_PEEK_TEXT 80005000 80005100", "HVN guest text: one address expected"},
+               {"TEST_PEEK_TEXT ", "HVN guest text: one address expected"}};
+  for (const Case& k : cases) {
+    Write(std::string(k.line) + "\n");
+    Run();
+    EXPECT_TRUE(LogContains(k.logged)) << k.line;
+  }
+  Write("TEST_PEEK_TEXT 80005200\n");
+  Run();
+  EXPECT_TRUE(LogContains("HVN guest text 80005200 = \"" + std::string(kMaxPeekText, 'k') + "\""));
+  EXPECT_FALSE(LogContains(std::string(kMaxPeekText + 1, 'k')));
+}
+
+TEST_F(DiagnosticPadTest, APeekLeavesAPressHeld) {
+  title_test::SetEnv("HVN_TEST_INPUT", "1");
+  Write("MOVE_RIGHT\n");
+  const auto pressed = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run().thumb_lx, 32767);
+  Write("TEST_PEEK 80000000\n");
+  const input::PadState p = Run();
+  EXPECT_TRUE(LogContains("HVN guest word 80000000 = "));
+  // Still held within its 150 ms (a busy machine may already be past them).
+  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(140)) {
+    EXPECT_EQ(p.thumb_lx, 32767);
+  }
+  Write("CAPTURE\n");
+  EXPECT_EQ(Run().thumb_lx, 0);  // any other line ends it
+  gpu::FrameCaptureRequest() = false;
 }
 
 TEST_F(DiagnosticPadTest, RunsAsTheLastStepOfPlayerOnesPoll) {
