@@ -227,7 +227,7 @@ void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
 const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
                                      "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
-                                     "hero_powers", "powers", "components"};
+                                     "hero_powers", "powers", "components", "audio", "platform_movie"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

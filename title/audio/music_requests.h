@@ -61,6 +61,9 @@ GUEST_STAND_IN_TEXT(kMusicBankItem, 13, 0x96C20, "tracks");
 // Found in the image: what FindMusicBank hands FindPackItem.
 GUEST_LOCATE(kMusicBankItem, 0, guest::CallArgument(0x6AF56, 0x53968, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kMusicFileFormat, 13, 0x96C30, "%s.xmu");
+// Found in the image: what FormatMusicFileName hands sprintf, reached as the second of the three
+// routines MusicRequest calls (MusicLookup, FormatMusicFileName, EnqueueMusic).
+GUEST_LOCATE(kMusicFileFormat, 0, guest::CallArgument(0x6D77C, 0x1620E6, 1, 1).Of(1).ThroughCall(2, 3));
 GUEST_STAND_IN_TEXT(kMusicListFile, 13, 0x96C60, "music.xmu");
 // Found in the image: what PlayListedMusic hands EnqueueMusic.
 GUEST_LOCATE(kMusicListFile, 0, guest::CallArgument(0x6D6EE, 0x6CCE4, 1, 1).Of(1));
@@ -74,6 +77,13 @@ inline constexpr uint32_t kMusicListItem = 0x1BAA40;
 GUEST_STAND_IN_VALUE(float, kMusicFrameTime, 13, 0x96C80, 1.0f / 60.0f);
 GUEST_STAND_IN_VALUE(float, kMusicFadeRate, 13, 0x96C84, 0.05f);
 GUEST_STAND_IN_TEXT(kMusicSilentArea, 13, 0x96C90, "silent");
+// Found in the image, in MusicFadeStep: the second routine UpdateAudioFrame calls (after the
+// platform queue's test; DoWork is the platform's), of the nine its steps call. Its two
+// constants are its float reads in order; the area is what it hands strcmp.
+GUEST_LOCATE(kMusicFrameTime, 0, guest::FloatRead(0x6DBB8, 1).Within(1.0e-4, 0.5).ThroughCall(2, 9));
+GUEST_LOCATE(kMusicFadeRate, 0, guest::FloatRead(0x6DBB8, 2).Within(1.0e-6, 0.999).ThroughCall(2, 9));
+GUEST_LOCATE(kMusicSilentArea, 0,
+             guest::CallArgument(0x6DBB8, 0x1630B0, 1, guest::kTheDataArgument).Of(1).ThroughCall(2, 9));
 // Stand-ins for the ambient set file's forms and scales.
 GUEST_STAND_IN_TEXT(kAmbientTwoNumberForm, 13, 0x96CA0, "[%d-%d]");
 GUEST_STAND_IN_TEXT(kAmbientOneNumberForm, 13, 0x96CB0, "%d");
@@ -84,6 +94,11 @@ GUEST_STAND_IN_VALUE(float, kAmbientRandomScale, 13, 0x96CE0, 1.0f / 65536.0f);
 GUEST_LOCATE(kAmbientRandomScale, 0, guest::FloatRead(0x6B21F, 1).Of(2).Within(1.0e-9, 1.0));
 GUEST_STAND_IN_VALUE(float, kAmbientVolumeScale, 13, 0x96CE4, 1.0f);
 GUEST_STAND_IN_VALUE(float, kAmbientGainScale, 13, 0x96CE8, 1.0f);
+// Found in the image: the last float UpdateAmbientMusic reads, that routine being the one of
+// UpdateAudioFrame's calls that requests music (MusicRequest, once); whether the streams'
+// service is laid out before it is the compiler's choice.
+GUEST_LOCATE(kAmbientGainScale, 0,
+             guest::FloatRead(0x6DBB8, 1).FromLast().Within(1.0e-6, 100.0).ThroughCallThatCalls(0x6D77C, 1, 9));
 // The parse's line buffer and the scratch a name is read into; lines are cut to fit.
 inline constexpr uint32_t kAmbientLineSize = 256;
 GUEST_UNLOCATED_DATA(kAmbientLine, 13, 0x96D00, kAmbientLineSize);

@@ -125,6 +125,9 @@ GUEST_STAND_IN_TEXT(kSecondMoviePack, 11, 0x81240, "frontend");
 GUEST_STAND_IN_TEXT(kMovieMemoryTag, 11, 0x81250, "movie");
 GUEST_STAND_IN_VALUE(uint32_t, kMovieTrackCountOffset, 11, 0x81260, 32);
 GUEST_STAND_IN_VALUE(float, kMovieVolumeFactor, 11, 0x81264, 32768.0f);   // V
+// Found in the image: the float SetMovieVolume reads, reached as the one routine SetSoundVolume
+// hands its level to.
+GUEST_LOCATE(kMovieVolumeFactor, 0, guest::FloatRead(0x13FDB4, 1).Within(1.0, 1.0e7).ThroughCall(1, 1));
 GUEST_STAND_IN_VALUE(float, kMovieHalf, 11, 0x81268, 0.5f);               // h
 GUEST_STAND_IN_VALUE(float, kMovieNearEdge, 11, 0x8126C, 0.5f);           // n
 GUEST_STAND_IN_VALUE(float, kMovieVertexW, 11, 0x81270, 1.0f);            // w1
