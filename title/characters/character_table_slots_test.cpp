@@ -1,0 +1,97 @@
+// The characters' tables in the image: the position, the heading and the parts stand in from the
+// character's record (the position at +56, the heading word at +4, the parts at +88), the fourth
+// character's radius and height from +8 and +12, and the sixth character's move goes through the
+// base's own move with the three floats given. Each stand-in logs its first run once.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/runtime/dispatch.h"
+#include "host/testing/stand_in_testing.h"
+
+namespace characters {
+namespace {
+
+using guest::Thiscall;
+
+constexpr uint32_t kTestCharacterBytes = 1536;
+constexpr uint32_t kTestSetPositionAt = 0x5D8CE;
+
+class CharacterTableSlotsTest : public testing_guest::StandInTest {
+ protected:
+  // A character of the given table, its bytes a marker pattern.
+  uint32_t Character(uint32_t table) {
+    dispatch::PlantVirtuals(table);
+    const uint32_t object = Alloc(kTestCharacterBytes);
+    for (uint32_t i = 4; i < kTestCharacterBytes; ++i) memory::Store8(object + i, uint8_t(i * 7 + 3));
+    memory::Store32(object, table);
+    return object;
+  }
+  static uint32_t SlotAt(uint32_t table, uint32_t n) { return memory::Load32(table + 4 * n); }
+};
+
+TEST_F(CharacterTableSlotsTest, PositionHeadingAndPartsAnswerFromTheRecord) {
+  struct Case {
+    uint32_t table;
+    const char* position;
+    const char* heading;
+    const char* parts;  // nullptr: the class's own accessor
+  } const cases[] = {
+      {0x1C7F2C, "core::SlotPosition<kAttachedTable>", "core::SlotHeading<kAttachedTable>",
+       "CharacterTableParts<kAttachedTable>"},
+      {0x1C8004, "core::SlotPosition<kPosedTable>", "core::SlotHeading<kPosedTable>",
+       "CharacterTableParts<kPosedTable>"},
+      {0x1C823C, "core::SlotPosition<kN1Table>", "core::SlotHeading<kN1Table>", nullptr},
+      {0x1C8A4C, "core::SlotPosition<kN4Table>", "core::SlotHeading<kN4Table>", "CharacterTableParts<kN4Table>"},
+      {0x1C9004, "core::SlotPosition<kN6Table>", "core::SlotHeading<kN6Table>", "CharacterTableParts<kN6Table>"},
+  };
+  for (const Case& k : cases) {
+    const uint32_t object = Character(k.table);
+    memory::Store16(object + 4, uint16_t(0xB3C1 + (k.table & 0xFF)));
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(k.table, 1), object)), object + 56) << std::hex << k.table;
+      EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(SlotAt(k.table, 3), object)), uint16_t(0xB3C1 + (k.table & 0xFF)))
+          << std::hex << k.table;
+      if (k.parts)
+        EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(k.table, 35), object)), object + 88)
+            << std::hex << k.table;
+    }
+    EXPECT_EQ(StandInLines(k.position), 1u) << k.position;
+    EXPECT_EQ(StandInLines(k.heading), 1u) << k.heading;
+    if (k.parts) EXPECT_EQ(StandInLines(k.parts), 1u) << k.parts;
+    for (uint32_t i = 6; i < kTestCharacterBytes; ++i)
+      ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << std::hex << k.table << " byte " << std::dec << i;
+  }
+}
+
+TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightAreTheBaseFields) {
+  const uint32_t table = 0x1C8A4C;
+  const uint32_t object = Character(table);
+  memory::StoreF32(object + 8, 2.75f);
+  memory::StoreF32(object + 12, -6.5f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(table, 5), object)), 2.75);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(table, 7), object)), -6.5);
+  EXPECT_EQ(StandInLines("core::SlotRadius<kN4Table>"), 1u);
+  EXPECT_EQ(StandInLines("core::SlotHeight<kN4Table>"), 1u);
+}
+
+TEST_F(CharacterTableSlotsTest, TheSixthCharactersMoveIsTheBasesMove) {
+  const uint32_t table = 0x1C9004;
+  const uint32_t object = Character(table);
+  std::vector<std::string> calls;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetPositionAt, [&](uint32_t self, uint32_t p) {
+    calls.push_back(std::to_string(self - object) + " " + std::to_string(memory::LoadF32(p)) + " " +
+                    std::to_string(memory::LoadF32(p + 4)) + " " + std::to_string(memory::LoadF32(p + 8)));
+  });
+  const uint32_t point = Alloc(12);
+  memory::StoreF32(point, 4.5f);
+  memory::StoreF32(point + 4, -8.25f);
+  memory::StoreF32(point + 8, 19.0f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(table, 0), object, point);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(table, 0), object, point);
+  EXPECT_EQ(calls, (std::vector<std::string>(2, "0 4.500000 -8.250000 19.000000")));
+  EXPECT_EQ(StandInLines("core::SlotMoveTo<kN6Table>"), 1u);
+}
+
+}  // namespace
+}  // namespace characters
