@@ -1,0 +1,108 @@
+// The descriptor tables of the power classes that give only their own start: slot 4 is the
+// class's CreateInstance, and every other slot the title calls holds the base's operation, the
+// same routine the base's table holds there. Slots 6 (the power's target for a hero) and 8 (the
+// partner's extra condition) run the base's answers, which log as the base's.
+#include "host/runtime/bind.h"
+#include "host/runtime/stand_in.h"
+#include "title/powers/power_base.h"
+#include "title/powers/power01.h"
+#include "title/powers/power16.h"
+#include "title/powers/power17.h"
+#include "title/powers/power24.h"
+#include "title/powers/power27.h"
+#include "title/powers/power32.h"
+#include "title/powers/power39.h"
+#include "title/powers/power40.h"
+#include "title/powers/power41.h"
+#include "title/powers/power42.h"
+#include "title/powers/power43.h"
+#include "title/powers/power44.h"
+#include "title/powers/power45.h"
+#include "title/powers/power46.h"
+#include "title/powers/power47.h"
+#include "title/powers/power49.h"
+#include "title/powers/power50.h"
+#include "title/powers/power51.h"
+#include "title/powers/power52.h"
+#include "title/powers/power53.h"
+#include "title/powers/power55.h"
+#include "title/powers/power56.h"
+#include "title/powers/power57.h"
+#include "title/powers/power58.h"
+#include "title/powers/power59.h"
+#include "title/powers/power60.h"
+#include "title/powers/power61.h"
+#include "title/powers/power62.h"
+#include "title/powers/power63.h"
+
+namespace powers {
+namespace {
+
+using guest::Slot;
+using guest::Thiscall;
+
+constexpr uint32_t kBaseScorePartnerPowerAt = 0x6A095;
+
+using LoadStatsSlot = uint8_t(uint32_t self);
+using CanActivateSlot = uint8_t(uint32_t self, uint32_t hero, int32_t level);
+using CostSlot = float(uint32_t self, int32_t level, int32_t slot);
+using StartSlot = uint32_t(uint32_t self, int32_t level, uint32_t hero, uint32_t position, int32_t heading);
+using ScoreSlot = int32_t(uint32_t self, uint32_t situation);
+using TargetSlot = uint32_t(uint32_t self, uint32_t hero);
+using Flag4Slot = uint8_t(uint32_t self, int32_t force);
+using ConditionSlot = uint8_t(uint32_t self, uint32_t hero);
+
+}  // namespace
+
+// One class's table: its start at slot 4, the base's operations in slots 1 to 3 and 5 to 8.
+#define POWER_CLASS_DESCRIPTOR_TABLE(table, name, startAt)                                                          \
+  GUEST_IMAGE_VTABLE(table, name, Slot<Thiscall, LoadStatsSlot>(kDescriptorLoadSlot, "PowerDescriptor::LoadStats",  \
+                                                                kDescriptorLoadStatsAt),                            \
+                     Slot<Thiscall, CanActivateSlot>(kDescriptorCanActivateSlot, "PowerDescriptor::CanActivate",   \
+                                                     kDescriptorCanActivateAt),                                     \
+                     Slot<Thiscall, CostSlot>(kDescriptorCostSlot, "PowerDescriptor::EnergyCostPerSecond",         \
+                                              kDescriptorEnergyCostAt),                                             \
+                     Slot<Thiscall, StartSlot>(kDescriptorStartSlot, name "::CreateInstance", startAt),            \
+                     Slot<Thiscall, ScoreSlot>(kDescriptorScoreSlot, "ScorePartnerPower", kBaseScorePartnerPowerAt), \
+                     Slot<Thiscall, TargetSlot>(kDescriptorTargetSlot, "PowerDescriptor slot 6 (target for a hero)"), \
+                     Slot<Thiscall, Flag4Slot>(kDescriptorFlag4Slot, "PowerDescriptor::TestFlag4",                 \
+                                               kDescriptorTestFlag4At),                                             \
+                     Slot<Thiscall, ConditionSlot>(kDescriptorConditionSlot,                                        \
+                                                   "PowerDescriptor slot 8 (partner's condition)"));                \
+  GUEST_VIRTUAL(table, kDescriptorTargetSlot, guest::detail::StandIn<&PowerDescriptorTargetStandIn>::Run, Thiscall); \
+  GUEST_VIRTUAL(table, kDescriptorConditionSlot, guest::detail::StandIn<&PowerDescriptorConditionStandIn>::Run,     \
+                Thiscall)
+
+POWER_CLASS_DESCRIPTOR_TABLE(kPower01Vtable, "Power01", kPower01CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower16Vtable, "Power16", kPower16CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower17Vtable, "Power17", kPower17CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower24Vtable, "Power24", kPower24CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower27Vtable, "Power27", kPower27CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower32Vtable, "Power32", kPower32CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower39Vtable, "Power39", kPower39CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower40Vtable, "Power40", kPower40CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower41Vtable, "Power41", kPower41CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower42Vtable, "Power42", kPower42CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower43Vtable, "Power43", kPower43CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower44Vtable, "Power44", kPower44CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower45Vtable, "Power45", kPower45CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower46Vtable, "Power46", kPower46CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower47Vtable, "Power47", kPower47CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower49Vtable, "Power49", kPower49CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower50Vtable, "Power50", kPower50CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower51Vtable, "Power51", kPower51CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower52Vtable, "Power52", kPower52CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower53Vtable, "Power53", kPower53CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower55Vtable, "Power55", kPower55CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower56Vtable, "Power56", kPower56CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower57Vtable, "Power57", kPower57CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower58Vtable, "Power58", kPower58CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower59Vtable, "Power59", kPower59CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower60Vtable, "Power60", kPower60CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower61Vtable, "Power61", kPower61CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower62Vtable, "Power62", kPower62CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower63Vtable, "Power63", kPower63CreateInstanceAt);
+
+#undef POWER_CLASS_DESCRIPTOR_TABLE
+
+}  // namespace powers

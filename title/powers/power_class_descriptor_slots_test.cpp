@@ -1,0 +1,85 @@
+// The descriptor tables of the power classes that override only their start: slot 4 names the
+// class's own CreateInstance, slots 1, 2, 3, 5 and 7 the base's LoadStats, CanActivate,
+// EnergyCostPerSecond, ScorePartnerPower and TestFlag4, and slots 6 and 8 answer as the base's
+// do (no target, the condition not met), logging once and changing nothing in the descriptor.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+
+#include "host/runtime/contracts.h"
+#include "host/runtime/dispatch.h"
+#include "host/testing/stand_in_testing.h"
+
+namespace powers {
+namespace {
+
+using guest::Thiscall;
+
+constexpr uint32_t kClassDescriptorBytes = 872;
+
+struct ClassTable {
+  const char* name;
+  uint32_t table;
+  uint32_t createInstance;
+};
+
+const ClassTable kClassTables[] = {
+    {"Power01", 0x1BEEF0, 0xACDDC}, {"Power16", 0x1BFD94, 0xB8C33}, {"Power17", 0x1BF07C, 0xADD56},
+    {"Power24", 0x1BFFA4, 0xB9901}, {"Power27", 0x1BFEEC, 0xB9678}, {"Power32", 0x1BF47C, 0xB2778},
+    {"Power39", 0x1C0024, 0xB9DF1}, {"Power40", 0x1BFC78, 0xB8851}, {"Power41", 0x1BFE34, 0xB940D},
+    {"Power42", 0x1C0304, 0xBBCF4}, {"Power43", 0x1C029C, 0xBB9A1}, {"Power44", 0x1C01F0, 0xBAFA0},
+    {"Power45", 0x1BF6E0, 0xB4F2E}, {"Power46", 0x1BFB0C, 0xB7E2E}, {"Power47", 0x1C03EC, 0xBD068},
+    {"Power49", 0x1BF880, 0xB5BB1}, {"Power50", 0x1C0194, 0xBAE5C}, {"Power51", 0x1BFBF0, 0xB802B},
+    {"Power52", 0x1BF960, 0xB676B}, {"Power53", 0x1C00A0, 0xBA294}, {"Power55", 0x1C0548, 0xBDE64},
+    {"Power56", 0x1C05EC, 0xBE648}, {"Power57", 0x1C0778, 0xBFA5B}, {"Power58", 0x1C0690, 0xBEE61},
+    {"Power59", 0x1C0854, 0xC02C8}, {"Power60", 0x1C0918, 0xC070B}, {"Power61", 0x1C0ADC, 0xC2176},
+    {"Power62", 0x1C09C4, 0xC174D}, {"Power63", 0x1C0A4C, 0xC1CCB},
+};
+
+// The base's operations by slot.
+const std::map<uint32_t, uint32_t> kBaseEntries = {
+    {1, 0x69D44}, {2, 0x69D94}, {3, 0x69E89}, {5, 0x6A095}, {7, 0x69C83}};
+
+class PowerClassDescriptorSlotsTest : public testing_guest::StandInTest {};
+
+TEST_F(PowerClassDescriptorSlotsTest, SlotFourIsTheClassesStartAndTheOthersTheBases) {
+  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
+  for (const ClassTable& k : kClassTables) {
+    SCOPED_TRACE(k.name);
+    std::map<uint32_t, uint32_t> entries;  // slot, entry (0: bound without one)
+    for (const contracts::ImageSlot& s : slots)
+      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> expected = kBaseEntries;
+    expected[4] = k.createInstance;
+    expected[6] = 0;
+    expected[8] = 0;
+    EXPECT_EQ(entries, expected);
+  }
+}
+
+TEST_F(PowerClassDescriptorSlotsTest, TheTargetIsNoneAndTheConditionIsNotMet) {
+  const uint32_t descriptor = Alloc(kClassDescriptorBytes), hero = Alloc(64);
+  for (uint32_t i = 4; i < kClassDescriptorBytes; ++i) memory::Store8(descriptor + i, uint8_t(0x23 + i));
+  for (const ClassTable& k : kClassTables) {
+    SCOPED_TRACE(k.name);
+    dispatch::PlantVirtuals(k.table);
+    memory::Store32(descriptor, k.table);
+    guest::ForgetStandInsReached();
+    const size_t targets = StandInLines("PowerDescriptorTargetStandIn"),
+                 conditions = StandInLines("PowerDescriptorConditionStandIn");
+    const uint32_t esp = c.esp;
+    for (uint32_t who : {hero, 0u}) {
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(memory::Load32(k.table + 24), descriptor, who)), 0u);
+      EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(memory::Load32(k.table + 32), descriptor, who)), 0u);
+      EXPECT_EQ(c.esp, esp);
+    }
+    EXPECT_EQ(StandInLines("PowerDescriptorTargetStandIn"), targets + 1);
+    EXPECT_EQ(StandInLines("PowerDescriptorConditionStandIn"), conditions + 1);
+  }
+  EXPECT_EQ(memory::Load32(descriptor), kClassTables[std::size(kClassTables) - 1].table);
+  for (uint32_t i = 4; i < kClassDescriptorBytes; ++i) ASSERT_EQ(memory::Load8(descriptor + i), uint8_t(0x23 + i)) << i;
+}
+
+}  // namespace
+}  // namespace powers
