@@ -1,11 +1,17 @@
-// The descriptor tables of the power classes that give only their own start: slot 4 is the
-// class's CreateInstance, and every other slot the title calls holds the base's operation, the
-// same routine the base's table holds there. Slots 6 (the power's target for a hero) and 8 (the
+// The descriptor tables of the power classes: slot 4 is the class's CreateInstance, slot 2 the
+// class's own CanActivate and slot 7 its own TestFlag4 where it gives them, and every other slot
+// the title calls holds the base's operation, the same routine the base's table holds there. Slots 6 (the power's target for a hero) and 8 (the
 // partner's extra condition) run the base's answers, which log as the base's.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power01.h"
+#include "title/powers/power09.h"
+#include "title/powers/power25.h"
+#include "title/powers/power26.h"
+#include "title/powers/power28.h"
+#include "title/powers/power29.h"
+#include "title/powers/power48.h"
 #include "title/powers/power16.h"
 #include "title/powers/power17.h"
 #include "title/powers/power24.h"
@@ -54,24 +60,26 @@ using ConditionSlot = uint8_t(uint32_t self, uint32_t hero);
 
 }  // namespace
 
-// One class's table: its start at slot 4, the base's operations in slots 1 to 3 and 5 to 8.
-#define POWER_CLASS_DESCRIPTOR_TABLE(table, name, startAt)                                                          \
+// One class's table: its start at slot 4, its own or the base's CanActivate at slot 2 and
+// TestFlag4 at slot 7, the base's operations in slots 1, 3, 5, 6 and 8.
+#define POWER_CLASS_DESCRIPTOR_TABLE_OWN(table, name, canActivate, canActivateAt, startAt, testFlag4, testFlag4At)   \
   GUEST_IMAGE_VTABLE(table, name, Slot<Thiscall, LoadStatsSlot>(kDescriptorLoadSlot, "PowerDescriptor::LoadStats",  \
                                                                 kDescriptorLoadStatsAt),                            \
-                     Slot<Thiscall, CanActivateSlot>(kDescriptorCanActivateSlot, "PowerDescriptor::CanActivate",   \
-                                                     kDescriptorCanActivateAt),                                     \
+                     Slot<Thiscall, CanActivateSlot>(kDescriptorCanActivateSlot, canActivate, canActivateAt),      \
                      Slot<Thiscall, CostSlot>(kDescriptorCostSlot, "PowerDescriptor::EnergyCostPerSecond",         \
                                               kDescriptorEnergyCostAt),                                             \
                      Slot<Thiscall, StartSlot>(kDescriptorStartSlot, name "::CreateInstance", startAt),            \
                      Slot<Thiscall, ScoreSlot>(kDescriptorScoreSlot, "ScorePartnerPower", kBaseScorePartnerPowerAt), \
                      Slot<Thiscall, TargetSlot>(kDescriptorTargetSlot, "PowerDescriptor slot 6 (target for a hero)"), \
-                     Slot<Thiscall, Flag4Slot>(kDescriptorFlag4Slot, "PowerDescriptor::TestFlag4",                 \
-                                               kDescriptorTestFlag4At),                                             \
+                     Slot<Thiscall, Flag4Slot>(kDescriptorFlag4Slot, testFlag4, testFlag4At),                      \
                      Slot<Thiscall, ConditionSlot>(kDescriptorConditionSlot,                                        \
                                                    "PowerDescriptor slot 8 (partner's condition)"));                \
   GUEST_VIRTUAL(table, kDescriptorTargetSlot, guest::detail::StandIn<&PowerDescriptorTargetStandIn>::Run, Thiscall); \
   GUEST_VIRTUAL(table, kDescriptorConditionSlot, guest::detail::StandIn<&PowerDescriptorConditionStandIn>::Run,     \
                 Thiscall)
+#define POWER_CLASS_DESCRIPTOR_TABLE(table, name, startAt)                                                   \
+  POWER_CLASS_DESCRIPTOR_TABLE_OWN(table, name, "PowerDescriptor::CanActivate", kDescriptorCanActivateAt, startAt, \
+                                   "PowerDescriptor::TestFlag4", kDescriptorTestFlag4At)
 
 POWER_CLASS_DESCRIPTOR_TABLE(kPower01Vtable, "Power01", kPower01CreateInstanceAt);
 POWER_CLASS_DESCRIPTOR_TABLE(kPower16Vtable, "Power16", kPower16CreateInstanceAt);
@@ -103,6 +111,20 @@ POWER_CLASS_DESCRIPTOR_TABLE(kPower61Vtable, "Power61", kPower61CreateInstanceAt
 POWER_CLASS_DESCRIPTOR_TABLE(kPower62Vtable, "Power62", kPower62CreateInstanceAt);
 POWER_CLASS_DESCRIPTOR_TABLE(kPower63Vtable, "Power63", kPower63CreateInstanceAt);
 
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower09Vtable, "Power09", "PowerDescriptor::CanActivate", kDescriptorCanActivateAt,
+                                 kPower09CreateInstanceAt, "Power09::TestFlag4", kPower09TestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower25Vtable, "Power25", "PowerDescriptor::CanActivate", kDescriptorCanActivateAt,
+                                 kPower25CreateInstanceAt, "Power25::TestFlag4", kPower25TestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower26Vtable, "Power26", "Power26::CanActivate", kPower26CanActivateAt,
+                                 kPower26CreateInstanceAt, "Power26::TestFlag4", kPower26TestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower28Vtable, "Power28", "Power28::CanActivate", kPower28CanActivateAt,
+                                 kPower28CreateInstanceAt, "PowerDescriptor::TestFlag4", kDescriptorTestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower29Vtable, "Power29", "Power29::CanActivate", kPower29CanActivateAt,
+                                 kPower29CreateInstanceAt, "PowerDescriptor::TestFlag4", kDescriptorTestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower48Vtable, "Power48", "PowerDescriptor::CanActivate", kDescriptorCanActivateAt,
+                                 kPower48CreateInstanceAt, "Power48::TestFlag4", kPower48TestFlag4At);
+
 #undef POWER_CLASS_DESCRIPTOR_TABLE
+#undef POWER_CLASS_DESCRIPTOR_TABLE_OWN
 
 }  // namespace powers

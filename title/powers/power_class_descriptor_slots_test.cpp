@@ -1,6 +1,6 @@
-// The descriptor tables of the power classes that override only their start: slot 4 names the
-// class's own CreateInstance, slots 1, 2, 3, 5 and 7 the base's LoadStats, CanActivate,
-// EnergyCostPerSecond, ScorePartnerPower and TestFlag4, and slots 6 and 8 answer as the base's
+// The descriptor tables of the power classes: slot 4 names the class's own CreateInstance, slots
+// 2 and 7 the class's own CanActivate and TestFlag4 where it gives them, else the base's; slots 1,
+// 3 and 5 the base's LoadStats, EnergyCostPerSecond and ScorePartnerPower, and slots 6 and 8 answer as the base's
 // do (no target, the condition not met), logging once and changing nothing in the descriptor.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@ struct ClassTable {
   const char* name;
   uint32_t table;
   uint32_t createInstance;
+  uint32_t canActivate = 0x69D94;  // the base's unless the class gives its own
+  uint32_t testFlag4 = 0x69C83;
 };
 
 const ClassTable kClassTables[] = {
@@ -35,11 +37,13 @@ const ClassTable kClassTables[] = {
     {"Power56", 0x1C05EC, 0xBE648}, {"Power57", 0x1C0778, 0xBFA5B}, {"Power58", 0x1C0690, 0xBEE61},
     {"Power59", 0x1C0854, 0xC02C8}, {"Power60", 0x1C0918, 0xC070B}, {"Power61", 0x1C0ADC, 0xC2176},
     {"Power62", 0x1C09C4, 0xC174D}, {"Power63", 0x1C0A4C, 0xC1CCB},
+    {"Power09", 0x1BF304, 0xB200C, 0x69D94, 0xB0DD9}, {"Power25", 0x1BF17C, 0xAF667, 0x69D94, 0xAEA5D},
+    {"Power26", 0x1BF238, 0xB0CEB, 0xAF795, 0xAF748}, {"Power28", 0x1BF560, 0xB3A6A, 0xB2A4D},
+    {"Power29", 0x1BEFF8, 0xACF67, 0xACF96},          {"Power48", 0x1BFA5C, 0xB6C58, 0x69D94, 0xB6AC3},
 };
 
 // The base's operations by slot.
-const std::map<uint32_t, uint32_t> kBaseEntries = {
-    {1, 0x69D44}, {2, 0x69D94}, {3, 0x69E89}, {5, 0x6A095}, {7, 0x69C83}};
+const std::map<uint32_t, uint32_t> kBaseEntries = {{1, 0x69D44}, {3, 0x69E89}, {5, 0x6A095}};
 
 class PowerClassDescriptorSlotsTest : public testing_guest::StandInTest {};
 
@@ -51,7 +55,9 @@ TEST_F(PowerClassDescriptorSlotsTest, SlotFourIsTheClassesStartAndTheOthersTheBa
     for (const contracts::ImageSlot& s : slots)
       if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
     std::map<uint32_t, uint32_t> expected = kBaseEntries;
+    expected[2] = k.canActivate;
     expected[4] = k.createInstance;
+    expected[7] = k.testFlag4;
     expected[6] = 0;
     expected[8] = 0;
     EXPECT_EQ(entries, expected);
