@@ -6,6 +6,14 @@
 #include "host/runtime/stand_in.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power01.h"
+#include "title/powers/power05.h"
+#include "title/powers/power10.h"
+#include "title/powers/power11.h"
+#include "title/powers/power14.h"
+#include "title/powers/power18.h"
+#include "title/powers/power21.h"
+#include "title/powers/power33.h"
+#include "title/powers/power_classes.h"
 #include "title/powers/power09.h"
 #include "title/powers/power25.h"
 #include "title/powers/power26.h"
@@ -48,6 +56,8 @@ using guest::Slot;
 using guest::Thiscall;
 
 constexpr uint32_t kBaseScorePartnerPowerAt = 0x6A095;
+constexpr uint32_t kPower12CreateInstanceAt = 0xA8590, kPower13CreateInstanceAt = 0xA8CB9,
+                   kPower15CreateInstanceAt = 0xA5BA9;
 
 using LoadStatsSlot = uint8_t(uint32_t self);
 using CanActivateSlot = uint8_t(uint32_t self, uint32_t hero, int32_t level);
@@ -82,6 +92,17 @@ using ConditionSlot = uint8_t(uint32_t self, uint32_t hero);
                                    "PowerDescriptor::TestFlag4", kDescriptorTestFlag4At)
 
 POWER_CLASS_DESCRIPTOR_TABLE(kPower01Vtable, "Power01", kPower01CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower05Vtable, "Power05", kPower05CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower10Vtable, "Power10", kPower10CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower11Vtable, "Power11", kPower11CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower14Vtable, "Power14", kPower14CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower18Vtable, "Power18", kPower18CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower21Vtable, "Power21", kPower21CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower33Vtable, "Power33", kPower33CreateInstanceAt);
+// The starts these classes' own files bind by their entries.
+POWER_CLASS_DESCRIPTOR_TABLE(kPower12Vtable, "Power12", kPower12CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower13Vtable, "Power13", kPower13CreateInstanceAt);
+POWER_CLASS_DESCRIPTOR_TABLE(kPower15Vtable, "Power15", kPower15CreateInstanceAt);
 POWER_CLASS_DESCRIPTOR_TABLE(kPower16Vtable, "Power16", kPower16CreateInstanceAt);
 POWER_CLASS_DESCRIPTOR_TABLE(kPower17Vtable, "Power17", kPower17CreateInstanceAt);
 POWER_CLASS_DESCRIPTOR_TABLE(kPower24Vtable, "Power24", kPower24CreateInstanceAt);
