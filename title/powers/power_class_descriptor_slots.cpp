@@ -1,11 +1,16 @@
 // The descriptor tables of the power classes: slot 4 is the class's CreateInstance, slot 2 the
-// class's own CanActivate and slot 7 its own TestFlag4 where it gives them, and every other slot
+// class's own CanActivate, slot 6 its own aim target and slot 7 its own TestFlag4 where it gives
+// them, and every other slot
 // the title calls holds the base's operation, the same routine the base's table holds there. Slots 6 (the power's target for a hero) and 8 (the
 // partner's extra condition) run the base's answers, which log as the base's.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/powers/power_base.h"
 #include "title/powers/power01.h"
+#include "title/powers/power04.h"
+#include "title/powers/power06.h"
+#include "title/powers/power07.h"
+#include "title/powers/power08.h"
 #include "title/powers/power05.h"
 #include "title/powers/power10.h"
 #include "title/powers/power11.h"
@@ -57,7 +62,8 @@ using guest::Thiscall;
 
 constexpr uint32_t kBaseScorePartnerPowerAt = 0x6A095;
 constexpr uint32_t kPower12CreateInstanceAt = 0xA8590, kPower13CreateInstanceAt = 0xA8CB9,
-                   kPower15CreateInstanceAt = 0xA5BA9;
+                   kPower15CreateInstanceAt = 0xA5BA9, kPower54CanActivateAt = 0xA408F,
+                   kPower54CreateInstanceAt = 0xA56B7;
 
 using LoadStatsSlot = uint8_t(uint32_t self);
 using CanActivateSlot = uint8_t(uint32_t self, uint32_t hero, int32_t level);
@@ -85,6 +91,23 @@ using ConditionSlot = uint8_t(uint32_t self, uint32_t hero);
                      Slot<Thiscall, ConditionSlot>(kDescriptorConditionSlot,                                        \
                                                    "PowerDescriptor slot 8 (partner's condition)"));                \
   GUEST_VIRTUAL(table, kDescriptorTargetSlot, guest::detail::StandIn<&PowerDescriptorTargetStandIn>::Run, Thiscall); \
+  GUEST_VIRTUAL(table, kDescriptorConditionSlot, guest::detail::StandIn<&PowerDescriptorConditionStandIn>::Run,     \
+                Thiscall)
+// A class that gives its own target for a hero at slot 6, and the base's other operations.
+#define POWER_CLASS_DESCRIPTOR_TABLE_AIM(table, name, startAt, targetAt)                                            \
+  GUEST_IMAGE_VTABLE(table, name, Slot<Thiscall, LoadStatsSlot>(kDescriptorLoadSlot, "PowerDescriptor::LoadStats",  \
+                                                                kDescriptorLoadStatsAt),                            \
+                     Slot<Thiscall, CanActivateSlot>(kDescriptorCanActivateSlot, "PowerDescriptor::CanActivate",   \
+                                                     kDescriptorCanActivateAt),                                     \
+                     Slot<Thiscall, CostSlot>(kDescriptorCostSlot, "PowerDescriptor::EnergyCostPerSecond",         \
+                                              kDescriptorEnergyCostAt),                                             \
+                     Slot<Thiscall, StartSlot>(kDescriptorStartSlot, name "::CreateInstance", startAt),            \
+                     Slot<Thiscall, ScoreSlot>(kDescriptorScoreSlot, "ScorePartnerPower", kBaseScorePartnerPowerAt), \
+                     Slot<Thiscall, TargetSlot>(kDescriptorTargetSlot, name "::FindAimTarget", targetAt),          \
+                     Slot<Thiscall, Flag4Slot>(kDescriptorFlag4Slot, "PowerDescriptor::TestFlag4",                 \
+                                               kDescriptorTestFlag4At),                                             \
+                     Slot<Thiscall, ConditionSlot>(kDescriptorConditionSlot,                                        \
+                                                   "PowerDescriptor slot 8 (partner's condition)"));                \
   GUEST_VIRTUAL(table, kDescriptorConditionSlot, guest::detail::StandIn<&PowerDescriptorConditionStandIn>::Run,     \
                 Thiscall)
 #define POWER_CLASS_DESCRIPTOR_TABLE(table, name, startAt)                                                   \
@@ -144,8 +167,16 @@ POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower29Vtable, "Power29", "Power29::CanActivat
                                  kPower29CreateInstanceAt, "PowerDescriptor::TestFlag4", kDescriptorTestFlag4At);
 POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower48Vtable, "Power48", "PowerDescriptor::CanActivate", kDescriptorCanActivateAt,
                                  kPower48CreateInstanceAt, "Power48::TestFlag4", kPower48TestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower07Vtable, "Power07", "PowerDescriptor::CanActivate", kDescriptorCanActivateAt,
+                                 kPower07CreateInstanceAt, "Power07::TestFlag4", kPower07TestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower54Vtable, "Power54", "Power54::CanActivate", kPower54CanActivateAt,
+                                 kPower54CreateInstanceAt, "PowerDescriptor::TestFlag4", kDescriptorTestFlag4At);
+POWER_CLASS_DESCRIPTOR_TABLE_AIM(kPower04Vtable, "Power04", kPower04CreateInstanceAt, kPower04FindAimTargetAt);
+POWER_CLASS_DESCRIPTOR_TABLE_AIM(kPower06Vtable, "Power06", kPower06CreateInstanceAt, kPower06FindAimTargetAt);
+POWER_CLASS_DESCRIPTOR_TABLE_AIM(kPower08Vtable, "Power08", kPower08CreateInstanceAt, kPower08FindAimTargetAt);
 
 #undef POWER_CLASS_DESCRIPTOR_TABLE
+#undef POWER_CLASS_DESCRIPTOR_TABLE_AIM
 #undef POWER_CLASS_DESCRIPTOR_TABLE_OWN
 
 }  // namespace powers

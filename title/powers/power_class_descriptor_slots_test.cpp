@@ -24,6 +24,7 @@ struct ClassTable {
   uint32_t createInstance;
   uint32_t canActivate = 0x69D94;  // the base's unless the class gives its own
   uint32_t testFlag4 = 0x69C83;
+  uint32_t target = 0;  // the class's own aim target, else the base's answer
 };
 
 const ClassTable kClassTables[] = {
@@ -41,6 +42,10 @@ const ClassTable kClassTables[] = {
     {"Power12", 0x1BE964, 0xA8590}, {"Power13", 0x1BEA3C, 0xA8CB9}, {"Power14", 0x1BE500, 0xA3507},
     {"Power15", 0x1BE740, 0xA5BA9}, {"Power18", 0x1BEDE8, 0xAC5EE}, {"Power21", 0x1BED34, 0xAA85A},
     {"Power33", 0x1BEBE4, 0xAA25E},
+    {"Power07", 0x1BE440, 0xA2EC8, 0x69D94, 0xA2A56}, {"Power54", 0x1BE58C, 0xA56B7, 0xA408F},
+    {"Power04", 0x1BE034, 0x9EEEE, 0x69D94, 0x69C83, 0x9EF33},
+    {"Power06", 0x1BE144, 0xA07C4, 0x69D94, 0x69C83, 0xA00FE},
+    {"Power08", 0x1BDF3C, 0x9E11F, 0x69D94, 0x69C83, 0x9E164},
     {"Power09", 0x1BF304, 0xB200C, 0x69D94, 0xB0DD9}, {"Power25", 0x1BF17C, 0xAF667, 0x69D94, 0xAEA5D},
     {"Power26", 0x1BF238, 0xB0CEB, 0xAF795, 0xAF748}, {"Power28", 0x1BF560, 0xB3A6A, 0xB2A4D},
     {"Power29", 0x1BEFF8, 0xACF67, 0xACF96},          {"Power48", 0x1BFA5C, 0xB6C58, 0x69D94, 0xB6AC3},
@@ -62,7 +67,7 @@ TEST_F(PowerClassDescriptorSlotsTest, SlotFourIsTheClassesStartAndTheOthersTheBa
     expected[2] = k.canActivate;
     expected[4] = k.createInstance;
     expected[7] = k.testFlag4;
-    expected[6] = 0;
+    expected[6] = k.target;
     expected[8] = 0;
     EXPECT_EQ(entries, expected);
   }
@@ -80,11 +85,12 @@ TEST_F(PowerClassDescriptorSlotsTest, TheTargetIsNoneAndTheConditionIsNotMet) {
                  conditions = StandInLines("PowerDescriptorConditionStandIn");
     const uint32_t esp = c.esp;
     for (uint32_t who : {hero, 0u}) {
-      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(memory::Load32(k.table + 24), descriptor, who)), 0u);
+      if (k.target == 0)
+        EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(memory::Load32(k.table + 24), descriptor, who)), 0u);
       EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(memory::Load32(k.table + 32), descriptor, who)), 0u);
       EXPECT_EQ(c.esp, esp);
     }
-    EXPECT_EQ(StandInLines("PowerDescriptorTargetStandIn"), targets + 1);
+    EXPECT_EQ(StandInLines("PowerDescriptorTargetStandIn"), targets + (k.target == 0 ? 1 : 0));
     EXPECT_EQ(StandInLines("PowerDescriptorConditionStandIn"), conditions + 1);
   }
   EXPECT_EQ(memory::Load32(descriptor), kClassTables[std::size(kClassTables) - 1].table);
