@@ -86,6 +86,14 @@ inline constexpr uint32_t kDescriptorLoadSlot = 1;
 inline constexpr uint32_t kDescriptorCanActivateSlot = 2;
 inline constexpr uint32_t kDescriptorCostSlot = 3;
 inline constexpr uint32_t kDescriptorStartSlot = 4;
+inline constexpr uint32_t kDescriptorScoreSlot = 5;
+inline constexpr uint32_t kDescriptorTargetSlot = 6;
+inline constexpr uint32_t kDescriptorFlag4Slot = 7;
+inline constexpr uint32_t kDescriptorConditionSlot = 8;
+// The base's answers in slots 6 and 8, which every power class that keeps them shares: no target
+// for the hero (0), and the partner's extra condition not met (0).
+uint32_t PowerDescriptorTargetStandIn(uint32_t self, uint32_t hero);
+uint8_t PowerDescriptorConditionStandIn(uint32_t self, uint32_t hero);
 
 // A value an instance's constructor reads, found in it through the descriptor's table: the
 // descriptor's start operation runs its test (when it has one), allocates the instance and

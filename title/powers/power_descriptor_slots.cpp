@@ -13,8 +13,8 @@ namespace {
 
 using guest::Thiscall;
 
-constexpr uint32_t kBaseDescriptorScoreSlot = 5, kBaseDescriptorTargetSlot = 6, kBaseDescriptorFlag4Slot = 7,
-                   kBaseDescriptorConditionSlot = 8;
+constexpr uint32_t kBaseDescriptorScoreSlot = kDescriptorScoreSlot, kBaseDescriptorTargetSlot = kDescriptorTargetSlot,
+                   kBaseDescriptorFlag4Slot = kDescriptorFlag4Slot, kBaseDescriptorConditionSlot = kDescriptorConditionSlot;
 constexpr uint32_t kBaseDescriptorScoreAt = 0x6A095;
 
 GUEST_IMAGE_VTABLE(
@@ -34,10 +34,10 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<Thiscall, uint8_t(uint32_t self, uint32_t hero)>(kBaseDescriptorConditionSlot,
                                                                  "PowerDescriptor slot 8 (partner's condition)"));
 
+}  // namespace
+
 uint32_t PowerDescriptorTargetStandIn(uint32_t, uint32_t) { return 0; }
 uint8_t PowerDescriptorConditionStandIn(uint32_t, uint32_t) { return 0; }
-
-}  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kPowerDescriptorVtable, kBaseDescriptorTargetSlot, PowerDescriptorTargetStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kPowerDescriptorVtable, kBaseDescriptorConditionSlot, PowerDescriptorConditionStandIn, Thiscall);
