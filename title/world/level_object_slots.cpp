@@ -1,10 +1,11 @@
 // The virtual tables in the image of the level entities that stand on the game object (or on the
 // world object) with routines of their own: each class's deleting destructor, per-step update,
 // drawing, hit handler, saved state and member accessors in the slots every game object has for
-// them, and the base's accessors where the class keeps them. The few slots that hold routines of
-// the image nothing names stand in from the record: the expendable object answers its hit points
-// (+88), and the owned-motion base, whose constructor sets the radius through its own table while
-// that table is in force, sets it as the game object does.
+// them, and the base's accessors where the class keeps them. The slots that hold routines of the
+// image nothing names stand in from the record: the position, heading, radius and height the
+// classes' own code asks of themselves are the game object's fields, the expendable object
+// answers its hit points (+88), and the owned-motion base, whose constructor sets the radius
+// through its own table while that table is in force, sets it as the game object does.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
@@ -29,7 +30,10 @@ using guest::Slot;
 using guest::Thiscall;
 
 constexpr uint32_t kPropTable = kDamageablePropVtable, kExpendableTable = kExpendableObjectVtable,
-                   kOwnedMotionTable = kOwnedMotionObjectVtable;
+                   kOwnedMotionTable = kOwnedMotionObjectVtable, kBodyTable = kFloatingBodyVtable,
+                   kBodyModelsTable = kFloatingBodyWithModelsVtable, kSequenceTable = kButtonSequenceVtable,
+                   kPromptTable = kTeleportPromptVtable, kHazardTable = kPeriodicHazardVtable,
+                   kSoundTable = kOneShotSoundVtable;
 constexpr uint32_t kLevelHitSlot = 29, kLevelMotionSlot = 34, kLevelAttachmentSlot = 37, kLevelRenderSlot = 38,
                    kLevelHitPointsSlot = 40;
 constexpr uint32_t kExpendableHitPoints = 88;
@@ -58,6 +62,9 @@ GUEST_IMAGE_VTABLE(kExpendableTable, "ExpendableObject",
                    Slot<Thiscall, TableMember>(kLevelHitPointsSlot, "ExpendableObject slot 40 (hit points)"));
 
 GUEST_IMAGE_VTABLE(kFloatingBodyVtable, "FloatingBody",
+                   Slot<Thiscall, TablePosition>(core::kSlotPosition, "FloatingBody slot 1 (position)"),
+                   Slot<Thiscall, TableHeading>(core::kSlotHeading, "FloatingBody slot 3 (heading)"),
+                   Slot<Thiscall, TableFloat>(core::kSlotHeight, "FloatingBody slot 7 (height)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "FloatingBody::DeletingDestructor", 0xDC771),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "FloatingBody::Update", 0xDDB80),
                    Slot<Thiscall, TableStep>(core::kSlotDraw, "FloatingBody::Draw", 0xDD58E),
@@ -67,6 +74,9 @@ GUEST_IMAGE_VTABLE(kFloatingBodyVtable, "FloatingBody",
 
 GUEST_IMAGE_VTABLE(
     kFloatingBodyWithModelsVtable, "FloatingBodyWithModels",
+    Slot<Thiscall, TablePosition>(core::kSlotPosition, "FloatingBodyWithModels slot 1 (position)"),
+    Slot<Thiscall, TableHeading>(core::kSlotHeading, "FloatingBodyWithModels slot 3 (heading)"),
+    Slot<Thiscall, TableFloat>(core::kSlotHeight, "FloatingBodyWithModels slot 7 (height)"),
     Slot<Thiscall, TableDelete>(core::kSlotDelete, "FloatingBodyWithModels::DeletingDestructor", 0xDD1DE),
     Slot<Thiscall, TableStep>(core::kSlotUpdate, "FloatingBodyWithModels::Update", 0xDDD17),
     Slot<Thiscall, TableStep>(core::kSlotDraw, "FloatingBodyWithModels::Draw", 0xDD90D),
@@ -75,6 +85,8 @@ GUEST_IMAGE_VTABLE(
     Slot<Thiscall, TableMember>(kLevelRenderSlot, "WorldObject::RenderPart", kWorldRenderPartAt));
 
 GUEST_IMAGE_VTABLE(kButtonSequenceVtable, "ButtonSequenceObject",
+                   Slot<Thiscall, TablePosition>(core::kSlotPosition, "ButtonSequenceObject slot 1 (position)"),
+                   Slot<Thiscall, TableFloat>(core::kSlotRadius, "ButtonSequenceObject slot 5 (radius)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "ButtonSequenceObject::DeletingDestructor", 0xDE6C8),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "ButtonSequenceObject::Update", 0xDE990),
                    Slot<Thiscall, TableStep>(core::kSlotDraw, "ButtonSequenceObject::Draw", 0xDDE98));
@@ -83,15 +95,18 @@ GUEST_IMAGE_VTABLE(kNullGameObjectVtable, "NullGameObject",
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "NullGameObject::DeletingDestructor", 0xE1D40));
 
 GUEST_IMAGE_VTABLE(kTeleportPromptVtable, "TeleportPromptObject",
+                   Slot<Thiscall, TablePosition>(core::kSlotPosition, "TeleportPromptObject slot 1 (position)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "TeleportPromptObject::DeletingDestructor", 0xE58DF),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "TeleportPromptObject::Update", 0xE5901),
                    Slot<Thiscall, TableStep>(core::kSlotDraw, "TeleportPromptObject::Draw", 0xE2BED));
 
 GUEST_IMAGE_VTABLE(kPeriodicHazardVtable, "PeriodicHazardObject",
+                   Slot<Thiscall, TablePosition>(core::kSlotPosition, "PeriodicHazardObject slot 1 (position)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "PeriodicHazardObject::DeletingDestructor", 0xE5A41),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "PeriodicHazardObject::Update", 0xE5A63));
 
 GUEST_IMAGE_VTABLE(kOneShotSoundVtable, "OneShotSoundObject",
+                   Slot<Thiscall, TablePosition>(core::kSlotPosition, "OneShotSoundObject slot 1 (position)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "OneShotSoundObject::DeletingDestructor", 0xE5A96),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "OneShotSoundObject::Update", 0xE3521));
 
@@ -111,5 +126,17 @@ uint32_t ExpendableHitPointsStandIn(uint32_t self) { return self + kExpendableHi
 
 GUEST_STAND_IN_VIRTUAL(kExpendableTable, kLevelHitPointsSlot, ExpendableHitPointsStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnedMotionTable, core::kSlotSetRadius, core::SlotSetRadius<kOwnedMotionTable>, Thiscall);
+
+GUEST_STAND_IN_VIRTUAL(kBodyTable, core::kSlotPosition, core::SlotPosition<kBodyTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBodyTable, core::kSlotHeading, core::SlotHeading<kBodyTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBodyTable, core::kSlotHeight, core::SlotHeight<kBodyTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBodyModelsTable, core::kSlotPosition, core::SlotPosition<kBodyModelsTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBodyModelsTable, core::kSlotHeading, core::SlotHeading<kBodyModelsTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBodyModelsTable, core::kSlotHeight, core::SlotHeight<kBodyModelsTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kSequenceTable, core::kSlotPosition, core::SlotPosition<kSequenceTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kSequenceTable, core::kSlotRadius, core::SlotRadius<kSequenceTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPromptTable, core::kSlotPosition, core::SlotPosition<kPromptTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHazardTable, core::kSlotPosition, core::SlotPosition<kHazardTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kSoundTable, core::kSlotPosition, core::SlotPosition<kSoundTable>, Thiscall);
 
 }  // namespace world

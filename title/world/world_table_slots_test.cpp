@@ -77,16 +77,18 @@ const WorldTableRow kWorldTableRows[] = {
       {44, 0xD99F6}}},
     {"FloatingBody",
      kTFloatingBody,
-     {{20, 0xDC771}, {22, 0xDDB80}, {23, 0xDD58E}, {29, 0xDD1FA}, {37, 0xD9ED0}, {38, 0xCD614}}},
+     {{1, 0}, {3, 0}, {7, 0}, {20, 0xDC771}, {22, 0xDDB80}, {23, 0xDD58E}, {29, 0xDD1FA}, {37, 0xD9ED0},
+      {38, 0xCD614}}},
     {"FloatingBodyWithModels",
      kTFloatingModels,
-     {{20, 0xDD1DE}, {22, 0xDDD17}, {23, 0xDD90D}, {29, 0xDD1FA}, {37, 0xD9ED0}, {38, 0xCD614}}},
-    {"ButtonSequenceObject", kTButtonSequence, {{20, 0xDE6C8}, {22, 0xDE990}, {23, 0xDDE98}}},
+     {{1, 0}, {3, 0}, {7, 0}, {20, 0xDD1DE}, {22, 0xDDD17}, {23, 0xDD90D}, {29, 0xDD1FA}, {37, 0xD9ED0},
+      {38, 0xCD614}}},
+    {"ButtonSequenceObject", kTButtonSequence, {{1, 0}, {5, 0}, {20, 0xDE6C8}, {22, 0xDE990}, {23, 0xDDE98}}},
     {"NullGameObject", kTNullObject, {{20, 0xE1D40}}},
     {"RewardPickup", kTReward, {{0, 0}, {1, 0}, {20, 0xE232A}, {22, 0xE2346}, {23, 0xE1D7B}}},
-    {"TeleportPromptObject", kTTeleport, {{20, 0xE58DF}, {22, 0xE5901}, {23, 0xE2BED}}},
-    {"PeriodicHazardObject", kTPeriodic, {{20, 0xE5A41}, {22, 0xE5A63}}},
-    {"OneShotSoundObject", kTOneShot, {{20, 0xE5A96}, {22, 0xE3521}}},
+    {"TeleportPromptObject", kTTeleport, {{1, 0}, {20, 0xE58DF}, {22, 0xE5901}, {23, 0xE2BED}}},
+    {"PeriodicHazardObject", kTPeriodic, {{1, 0}, {20, 0xE5A41}, {22, 0xE5A63}}},
+    {"OneShotSoundObject", kTOneShot, {{1, 0}, {20, 0xE5A96}, {22, 0xE3521}}},
     {"DefinedPropObject", kTDefinedProp, {{20, 0xE5C0A}, {22, 0xE5B44}, {34, 0xE5B39}, {38, 0xE5B40}}},
     {"RefillPickup",
      kTRefill,
@@ -149,7 +151,7 @@ TEST_F(WorldTableSlotsTest, EachTableHoldsTheRoutinesItsClassGives) {
 }
 
 // The game object's answers in the tables of the classes that keep them: the position's address
-// (+56), the heading word (+4), the radius (+8) and the scale (+20).
+// (+56), the heading word (+4), the radius (+8), the height (+12) and the scale (+20).
 TEST_F(WorldTableSlotsTest, TheGameObjectsAnswersComeFromTheRecord) {
   struct Case {
     uint32_t table;
@@ -157,6 +159,7 @@ TEST_F(WorldTableSlotsTest, TheGameObjectsAnswersComeFromTheRecord) {
     const char* heading;  // nullptr: the class's code asks no heading through its table
     const char* radius;
     const char* scale;
+    const char* height = nullptr;
   } const cases[] = {
       {kTMarker, "core::SlotPosition<kMarkerTable>", nullptr, nullptr, nullptr},
       {kTPickup, "core::SlotPosition<kPickupTable>", nullptr, "core::SlotRadius<kPickupTable>", nullptr},
@@ -170,12 +173,22 @@ TEST_F(WorldTableSlotsTest, TheGameObjectsAnswersComeFromTheRecord) {
       {kTDamageableWalker, nullptr, "core::SlotHeading<kWtDamageableWalkerTable>", nullptr, nullptr},
       {kTDamageBox, "core::SlotPosition<kBoxTable>", nullptr, nullptr, nullptr},
       {kTHovering, "core::SlotPosition<kHoverTable>", "core::SlotHeading<kHoverTable>", nullptr, nullptr},
+      {kTFloatingBody, "core::SlotPosition<kBodyTable>", "core::SlotHeading<kBodyTable>", nullptr, nullptr,
+       "core::SlotHeight<kBodyTable>"},
+      {kTFloatingModels, "core::SlotPosition<kBodyModelsTable>", "core::SlotHeading<kBodyModelsTable>", nullptr,
+       nullptr, "core::SlotHeight<kBodyModelsTable>"},
+      {kTButtonSequence, "core::SlotPosition<kSequenceTable>", nullptr, "core::SlotRadius<kSequenceTable>",
+       nullptr},
+      {kTTeleport, "core::SlotPosition<kPromptTable>", nullptr, nullptr, nullptr},
+      {kTPeriodic, "core::SlotPosition<kHazardTable>", nullptr, nullptr, nullptr},
+      {kTOneShot, "core::SlotPosition<kSoundTable>", nullptr, nullptr, nullptr},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << k.table);
     const uint32_t self = Record(k.table);
     memory::Store16(self + 4, 0x9AB4);
     memory::StoreF32(self + 8, 3.5f);
+    memory::StoreF32(self + 12, 7.25f);
     memory::StoreF32(self + 20, 1.75f);
     const std::vector<uint8_t> before = Bytes();
     for (int run = 0; run < 2; ++run) {
@@ -183,8 +196,9 @@ TEST_F(WorldTableSlotsTest, TheGameObjectsAnswersComeFromTheRecord) {
       if (k.heading) EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(SlotAt(k.table, 3), self)), 0x9AB4u);
       if (k.radius) EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(k.table, 5), self)), 3.5);
       if (k.scale) EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(k.table, 15), self)), 1.75);
+      if (k.height) EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(k.table, 7), self)), 7.25);
     }
-    for (const char* name : {k.position, k.heading, k.radius, k.scale})
+    for (const char* name : {k.position, k.heading, k.radius, k.scale, k.height})
       if (name) EXPECT_EQ(StandInLines(name), 1u) << name;
     EXPECT_EQ(Bytes(), before);
   }
