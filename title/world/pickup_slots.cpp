@@ -4,8 +4,8 @@
 // part accessor; its move, position and radius answer from the record, and its collect operation,
 // which every item class gives for itself, refuses (the item stays where it is). The item classes
 // hold their own destructors, updates, drawings and collect operations, the base's render part
-// accessor, and the record's answers for the slots their own code calls (move, position, heading,
-// radius, scale).
+// accessor, and the record's answers for the slots their own code calls (move, position, heading
+// and its setter, radius, scale).
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
@@ -25,7 +25,7 @@ using guest::Thiscall;
 constexpr uint32_t kMarkerTable = kMarkerObjectVtable, kPickupTable = kPickupObjectVtable,
                    kCollectibleTable = kCollectiblePickupVtable, kRewardTable = kRewardPickupVtable,
                    kRefillTable = kRefillPickupVtable;
-constexpr uint32_t kPickupCollectSlot = 44, kPickupRenderSlot = 38;
+constexpr uint32_t kPickupSetHeadingSlot = 2, kPickupCollectSlot = 44, kPickupRenderSlot = 38;
 constexpr uint32_t kPickupRenderPartAt = 0xCD614;  // the render part at +96, shared with the world object
 
 GUEST_IMAGE_VTABLE(kMarkerTable, "MarkerObject",
@@ -45,6 +45,7 @@ GUEST_IMAGE_VTABLE(
     kCollectibleTable, "CollectiblePickup",
     Slot<Thiscall, TableMoveTo>(core::kSlotMoveTo, "CollectiblePickup slot 0 (move to)"),
     Slot<Thiscall, TablePosition>(core::kSlotPosition, "CollectiblePickup slot 1 (position)"),
+    Slot<Thiscall, TableSetHeading>(kPickupSetHeadingSlot, "CollectiblePickup slot 2 (set heading)"),
     Slot<Thiscall, TableHeading>(core::kSlotHeading, "CollectiblePickup slot 3 (heading)"),
     Slot<Thiscall, TableFloat>(core::kSlotRadius, "CollectiblePickup slot 5 (radius)"),
     Slot<Thiscall, TableFloat>(core::kSlotScale, "CollectiblePickup slot 15 (scale)"),
@@ -64,6 +65,7 @@ GUEST_IMAGE_VTABLE(kRewardTable, "RewardPickup",
 GUEST_IMAGE_VTABLE(
     kRefillTable, "RefillPickup", Slot<Thiscall, TableMoveTo>(core::kSlotMoveTo, "RefillPickup slot 0 (move to)"),
     Slot<Thiscall, TablePosition>(core::kSlotPosition, "RefillPickup slot 1 (position)"),
+    Slot<Thiscall, TableSetHeading>(kPickupSetHeadingSlot, "RefillPickup slot 2 (set heading)"),
     Slot<Thiscall, TableHeading>(core::kSlotHeading, "RefillPickup slot 3 (heading)"),
     Slot<Thiscall, TableFloat>(core::kSlotRadius, "RefillPickup slot 5 (radius)"),
     Slot<Thiscall, TableFloat>(core::kSlotScale, "RefillPickup slot 15 (scale)"),
@@ -88,6 +90,7 @@ GUEST_STAND_IN_VIRTUAL(kPickupTable, kPickupCollectSlot, PickupCollectStandIn, T
 
 GUEST_STAND_IN_VIRTUAL(kCollectibleTable, core::kSlotMoveTo, core::SlotMoveTo<kCollectibleTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCollectibleTable, core::kSlotPosition, core::SlotPosition<kCollectibleTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCollectibleTable, kPickupSetHeadingSlot, TableSetHeadingWord<kCollectibleTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCollectibleTable, core::kSlotHeading, core::SlotHeading<kCollectibleTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCollectibleTable, core::kSlotRadius, core::SlotRadius<kCollectibleTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCollectibleTable, core::kSlotScale, core::SlotScale<kCollectibleTable>, Thiscall);
@@ -97,6 +100,7 @@ GUEST_STAND_IN_VIRTUAL(kRewardTable, core::kSlotPosition, core::SlotPosition<kRe
 
 GUEST_STAND_IN_VIRTUAL(kRefillTable, core::kSlotMoveTo, core::SlotMoveTo<kRefillTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kRefillTable, core::kSlotPosition, core::SlotPosition<kRefillTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kRefillTable, kPickupSetHeadingSlot, TableSetHeadingWord<kRefillTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kRefillTable, core::kSlotHeading, core::SlotHeading<kRefillTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kRefillTable, core::kSlotRadius, core::SlotRadius<kRefillTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kRefillTable, core::kSlotScale, core::SlotScale<kRefillTable>, Thiscall);

@@ -1,10 +1,10 @@
 // The virtual tables in the image of the small objects that characters, spawners and the factory
 // place: the displayed model and the hovering object on it, the damage box, the link hub and the
-// plain spawn target. Each class's deleting destructor, update and drawing are its own; the
-// slots their own code calls on themselves stand in from the record: the position, heading and
-// move of the game object, the render part (+88) of the displayed model, and the notice the
-// hovering object sends the hero it comes near, which a plain object takes without effect. The
-// plain spawn target keeps the object linked to it and does nothing more when told of it.
+// plain spawn target. Each class's deleting destructor, update and drawing are its own, and the
+// hovering object's pick-up is its slot 25; the slots their own code calls on themselves stand in
+// from the record: the position, the heading and its setter and the move of the game object, and
+// the render part (+88) of the displayed model. The plain spawn target keeps the object linked to
+// it and does nothing more when told of it.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
@@ -22,7 +22,7 @@ using guest::Thiscall;
 
 constexpr uint32_t kModelTable = kNpcType12Vtable, kHoverTable = kHoveringObjectVtable, kBoxTable = kDamageBoxVtable,
                    kTargetTable = kSlotSpawnTargetVtable;
-constexpr uint32_t kSpawnedNoticeSlot = 25, kSpawnedRenderSlot = 38, kTargetLinkedSlot = 1;
+constexpr uint32_t kSpawnedSetHeadingSlot = 2, kSpawnedNoticeSlot = 25, kSpawnedRenderSlot = 38, kTargetLinkedSlot = 1;
 
 GUEST_IMAGE_VTABLE(kModelTable, "NpcType12",
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "NpcType12::DeletingDestructor", 0xFE6D2),
@@ -31,6 +31,7 @@ GUEST_IMAGE_VTABLE(kModelTable, "NpcType12",
 GUEST_IMAGE_VTABLE(kHoverTable, "HoveringObject",
                    Slot<Thiscall, TableMoveTo>(core::kSlotMoveTo, "HoveringObject slot 0 (move to)"),
                    Slot<Thiscall, TablePosition>(core::kSlotPosition, "HoveringObject slot 1 (position)"),
+                   Slot<Thiscall, TableSetHeading>(kSpawnedSetHeadingSlot, "HoveringObject slot 2 (set heading)"),
                    Slot<Thiscall, TableHeading>(core::kSlotHeading, "HoveringObject slot 3 (heading)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "HoveringObject::DeletingDestructor", 0xFE8D5),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "HoveringObject::Update", 0xF83EF),
@@ -62,6 +63,7 @@ GUEST_STAND_IN_VIRTUAL(kModelTable, kSpawnedRenderSlot, NpcType12RenderPartStand
 
 GUEST_STAND_IN_VIRTUAL(kHoverTable, core::kSlotMoveTo, core::SlotMoveTo<kHoverTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHoverTable, core::kSlotPosition, core::SlotPosition<kHoverTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHoverTable, kSpawnedSetHeadingSlot, TableSetHeadingWord<kHoverTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHoverTable, core::kSlotHeading, core::SlotHeading<kHoverTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHoverTable, kSpawnedRenderSlot, HoveringRenderPartStandIn, Thiscall);
 

@@ -11,9 +11,9 @@
 //   animations 7 and 8 change nothing.
 // - The controllers answer their animation-state member (+4) and the plain controller its goal
 //   member (+360).
-// - The walkers' move, position, heading and radius answer from the game object's fields; the
-//   notice of a blocked step (slot 25) is taken without effect; the damageable walker answers
-//   its controller (+88).
+// - The walkers' move, position, heading (and its setter) and radius answer from the game
+//   object's fields; the notice of a blocked step (slot 25) is taken without effect; the
+//   damageable walker answers its controller (+88).
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
@@ -41,7 +41,7 @@ constexpr uint32_t kWtAnimStepSlot = 1, kWtAnimPlaySlot = 5, kWtAnimNoticeSlot =
                    kWtAnimChoiceSlot = 10;
 constexpr uint32_t kWtControllerStepSlot = 1, kWtControllerHitSlot = 2, kWtControllerAnimSlot = 6,
                    kWtControllerGoalSlot = 8, kWtControllerParamsSlot = 12;
-constexpr uint32_t kWtWalkerContactSlot = 25, kWtWalkerControllerSlot = 35, kWtWalkerHitSlot = 29,
+constexpr uint32_t kWtSetHeadingSlot = 2, kWtWalkerContactSlot = 25, kWtWalkerControllerSlot = 35, kWtWalkerHitSlot = 29,
                    kWtWalkerRenderSlot = 38, kWtWalkerHitPointsSlot = 40;
 constexpr uint32_t kWtAnimHeld = 0x8 | 0x10 | 0x20;
 
@@ -85,6 +85,7 @@ GUEST_IMAGE_VTABLE(
 GUEST_IMAGE_VTABLE(kWtWalkerTable, "WalkerObject",
                    Slot<Thiscall, TableMoveTo>(core::kSlotMoveTo, "WalkerObject slot 0 (move to)"),
                    Slot<Thiscall, TablePosition>(core::kSlotPosition, "WalkerObject slot 1 (position)"),
+                   Slot<Thiscall, TableSetHeading>(kWtSetHeadingSlot, "WalkerObject slot 2 (set heading)"),
                    Slot<Thiscall, TableHeading>(core::kSlotHeading, "WalkerObject slot 3 (heading)"),
                    Slot<Thiscall, TableFloat>(core::kSlotRadius, "WalkerObject slot 5 (radius)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "WalkerObject::DeletingDestructor", 0xD7CA3),
@@ -95,6 +96,7 @@ GUEST_IMAGE_VTABLE(kWtWalkerTable, "WalkerObject",
 
 GUEST_IMAGE_VTABLE(
     kWtDamageableWalkerTable, "DamageableWalker",
+    Slot<Thiscall, TableSetHeading>(kWtSetHeadingSlot, "DamageableWalker slot 2 (set heading)"),
     Slot<Thiscall, TableHeading>(core::kSlotHeading, "DamageableWalker slot 3 (heading)"),
     Slot<Thiscall, TableDelete>(core::kSlotDelete, "DamageableWalker::DeletingDestructor", 0xD8161),
     Slot<Thiscall, TableStep>(core::kSlotUpdate, "DamageableWalker::Update", 0xD817D),
@@ -135,11 +137,14 @@ GUEST_STAND_IN_VIRTUAL(kWtScriptedControllerTable, kWtControllerAnimSlot, Script
 
 GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, core::kSlotMoveTo, core::SlotMoveTo<kWtWalkerTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, core::kSlotPosition, core::SlotPosition<kWtWalkerTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, kWtSetHeadingSlot, TableSetHeadingWord<kWtWalkerTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, core::kSlotHeading, core::SlotHeading<kWtWalkerTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, core::kSlotRadius, core::SlotRadius<kWtWalkerTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, kWtWalkerContactSlot, TableIgnoreNotice<kWtWalkerTable>, Thiscall);
 
 GUEST_STAND_IN_VIRTUAL(kWtDamageableWalkerTable, core::kSlotHeading, core::SlotHeading<kWtDamageableWalkerTable>,
+                       Thiscall);
+GUEST_STAND_IN_VIRTUAL(kWtDamageableWalkerTable, kWtSetHeadingSlot, TableSetHeadingWord<kWtDamageableWalkerTable>,
                        Thiscall);
 GUEST_STAND_IN_VIRTUAL(kWtDamageableWalkerTable, kWtWalkerControllerSlot, DamageableWalkerControllerStandIn, Thiscall);
 

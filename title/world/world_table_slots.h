@@ -1,8 +1,8 @@
 #pragma once
 // The shapes of the slots the world's level entities are called through, and the stand-ins the
 // tables of those classes share for the operations the image holds in slots nothing names: a
-// deleting destructor that ends in the game object's own and a notice that a plain record takes
-// without effect. Each table instantiates them with itself as the template argument, so that
+// deleting destructor that ends in the game object's own, the heading setter and a notice that a
+// plain record takes without effect. Each table instantiates them with itself as the template argument, so that
 // each logs its own first run; the game object's own answers (position, heading, radius and the
 // rest) are game_object_slots.h's.
 
@@ -16,6 +16,7 @@ namespace world {
 // A game object's slots as their callers call them (the object in ecx).
 using TableMoveTo = void(uint32_t self, uint32_t position);   // 0
 using TablePosition = uint32_t(uint32_t self);               // 1
+using TableSetHeading = void(uint32_t self, int32_t heading); // 2
 using TableHeading = uint16_t(uint32_t self);                // 3
 using TableSetFloat = void(uint32_t self, float value);      // 4
 using TableFloat = double(uint32_t self);                    // 5, 7, 15
@@ -35,6 +36,13 @@ uint32_t TableGameObjectDelete(X86Context& c, uint32_t self, uint32_t flags) {
   core::kGameObjectDestroy(c, self);
   if (flags & 1) core::kOperatorDelete(c, self);
   return self;
+}
+
+// Slot 2: sets the heading word (+4) to the low 16 bits given, through the indexed setter (the
+// world index keeps the collision rectangle it turns), as the classes' own code sets it.
+template <uint32_t Table>
+void TableSetHeadingWord(X86Context& c, uint32_t self, int32_t heading) {
+  core::kSetIndexedShort4(c, self, uint32_t(uint16_t(heading)));
 }
 
 // A notice with two words that the plain record takes without effect.

@@ -27,9 +27,9 @@ constexpr uint32_t kTMarker = 0x1C18C4, kTPickup = 0x1C197C, kTResetFlag = 0x1C2
                    kTNpcType12 = 0x1C5D4C, kTSpawnTarget = 0x1C5E00, kTDamageBox = 0x1C5E2C,
                    kTHovering = 0x1C5EEC, kTLinkHub = 0x1C5FBC;
 
-// The game object's routines the stand-ins reach: the position setter, the indexed radius
-// setter, the destructor and the block's release.
-constexpr uint32_t kTSetPositionAt = 0x5D8CE, kTSetIndexedWord8At = 0x5A1CB, kTDestroyAt = 0x5D7EA,
+// The game object's routines the stand-ins reach: the position setter, the indexed radius and
+// heading setters, the destructor and the block's release.
+constexpr uint32_t kTSetPositionAt = 0x5D8CE, kTSetIndexedWord8At = 0x5A1CB, kTSetIndexedShort4At = 0x5A186, kTDestroyAt = 0x5D7EA,
                    kTFreeAt = 0x558D4;
 
 struct WorldTableRow {
@@ -49,13 +49,14 @@ const WorldTableRow kWorldTableRows[] = {
     {"WalkerController", kTWalkerController, {{1, 0xD77C9}, {6, 0}, {8, 0}, {12, 0xD6AE5}}},
     {"WalkerObject",
      kTWalker,
-     {{0, 0}, {1, 0}, {3, 0}, {5, 0}, {20, 0xD7CA3}, {22, 0xD7CBF}, {23, 0xD6B82}, {25, 0}, {35, 0xD6B51}}},
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {20, 0xD7CA3}, {22, 0xD7CBF}, {23, 0xD6B82}, {25, 0}, {35, 0xD6B51}}},
     {"ScriptedWalkerController",
      kTScriptedController,
      {{1, 0xD6C70}, {2, 0xD6F30}, {6, 0}, {8, 0xD6F71}, {12, 0xD6C1F}}},
     {"DamageableWalker",
      kTDamageableWalker,
-     {{3, 0},
+     {{2, 0},
+      {3, 0},
       {20, 0xD8161},
       {22, 0xD817D},
       {23, 0xD6FD6},
@@ -73,7 +74,7 @@ const WorldTableRow kWorldTableRows[] = {
     {"ExpendableObject", kTExpendable, {{20, 0xD929D}, {22, 0xD92BF}, {29, 0xD92FE}, {40, 0}}},
     {"CollectiblePickup",
      kTCollectible,
-     {{0, 0}, {1, 0}, {3, 0}, {5, 0}, {15, 0}, {20, 0xD98B8}, {22, 0xD940B}, {23, 0xD98D4}, {38, 0xCD614},
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {15, 0}, {20, 0xD98B8}, {22, 0xD940B}, {23, 0xD98D4}, {38, 0xCD614},
       {44, 0xD99F6}}},
     {"FloatingBody",
      kTFloatingBody,
@@ -92,7 +93,7 @@ const WorldTableRow kWorldTableRows[] = {
     {"DefinedPropObject", kTDefinedProp, {{20, 0xE5C0A}, {22, 0xE5B44}, {34, 0xE5B39}, {38, 0xE5B40}}},
     {"RefillPickup",
      kTRefill,
-     {{0, 0}, {1, 0}, {3, 0}, {5, 0}, {15, 0}, {20, 0xE63A2}, {22, 0xE5D68}, {23, 0xE5F80}, {38, 0xCD614},
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {15, 0}, {20, 0xE63A2}, {22, 0xE5D68}, {23, 0xE5F80}, {38, 0xCD614},
       {44, 0xE6166}}},
     {"OwnedMotionObject", kTOwnedMotion, {{4, 0}, {34, 0xB2B50}}},
     {"NpcType12", kTNpcType12, {{20, 0xFE6D2}, {38, 0}}},
@@ -100,7 +101,7 @@ const WorldTableRow kWorldTableRows[] = {
     {"DamageBox", kTDamageBox, {{1, 0}, {20, 0xFE710}, {22, 0xF7F2A}, {23, 0xF81BB}}},
     {"HoveringObject",
      kTHovering,
-     {{0, 0}, {1, 0}, {3, 0}, {20, 0xFE8D5}, {22, 0xF83EF}, {23, 0xF854A}, {25, 0xFE8F7}, {38, 0}}},
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {20, 0xFE8D5}, {22, 0xF83EF}, {23, 0xF854A}, {25, 0xFE8F7}, {38, 0}}},
     {"LinkHubObject", kTLinkHub, {{20, 0xFF2DE}, {22, 0xF92FC}, {23, 0xF9890}}},
 };
 
@@ -115,6 +116,9 @@ class WorldTableSlotsTest : public testing_guest::StandInTest {
     });
     Fake<Thiscall, void(uint32_t, uint32_t)>(kTSetIndexedWord8At, [this](uint32_t self, uint32_t v) {
       calls.push_back("radius " + std::to_string(self - object) + " " + std::to_string(std::bit_cast<float>(v)));
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kTSetIndexedShort4At, [this](uint32_t self, uint32_t v) {
+      calls.push_back("heading " + std::to_string(self - object) + " " + std::to_string(v));
     });
     Fake<Thiscall, void(uint32_t)>(kTDestroyAt,
                                    [this](uint32_t self) { calls.push_back("destroy " + std::to_string(self - object)); });
@@ -205,8 +209,8 @@ TEST_F(WorldTableSlotsTest, TheGameObjectsAnswersComeFromTheRecord) {
   EXPECT_TRUE(calls.empty());
 }
 
-// The move goes through the game object's position setter with the point given; the owned-motion
-// base's radius through the indexed setter; the marker's deleting destructor is the game object's.
+// The move goes through the game object's position setter with the point given; the heading and
+// the owned-motion base's radius through the indexed setters; the marker's deleting destructor is the game object's.
 TEST_F(WorldTableSlotsTest, TheSettersAndTheMarkersDestructorGoThroughTheGameObject) {
   const uint32_t to = Alloc(12);
   memory::StoreF32(to, 44.5f);
@@ -216,6 +220,14 @@ TEST_F(WorldTableSlotsTest, TheSettersAndTheMarkersDestructorGoThroughTheGameObj
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(table, 0), Record(table), to);
     EXPECT_EQ(calls, (std::vector<std::string>{"move 0 44.500000 -6.250000"})) << std::hex << table;
   }
+  // The heading setters keep the low 16 bits of the word given.
+  for (uint32_t table : {kTCollectible, kTRefill, kTWalker, kTDamageableWalker, kTHovering}) {
+    calls.clear();
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), Record(table), int32_t(0x0001C350));
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), object, int32_t(-300));
+    EXPECT_EQ(calls, (std::vector<std::string>{"heading 0 50000", "heading 0 65236"})) << std::hex << table;
+  }
+  EXPECT_EQ(StandInLines("TableSetHeadingWord<kCollectibleTable>"), 1u);
   calls.clear();
   Call<Thiscall, void(uint32_t, float)>(SlotAt(kTOwnedMotion, 4), Record(kTOwnedMotion), 2.75f);
   EXPECT_EQ(calls, (std::vector<std::string>{"radius 0 2.750000"}));
