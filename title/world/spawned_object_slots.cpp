@@ -5,7 +5,10 @@
 // from the record: the position, the heading and its setter and the move of the game object, and
 // the render part (+88) of the displayed model. The plain spawn target keeps the object linked to
 // it and does nothing more when told of it.
+#include <cstddef>
+
 #include "host/runtime/bind.h"
+#include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
 #include "title/world/damage_box.h"

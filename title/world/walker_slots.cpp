@@ -14,7 +14,10 @@
 // - The walkers' move, position, heading (and its setter) and radius answer from the game
 //   object's fields; the notice of a blocked step (slot 25) is taken without effect; the
 //   damageable walker answers its controller (+88).
+#include <cstddef>
+
 #include "host/runtime/bind.h"
+#include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
 #include "title/world/anim_state_records.h"
