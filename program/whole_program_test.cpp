@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -289,6 +290,39 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(SelectedEntry(), 0);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   program.End();
+}
+
+// The disc's HUD element tables as a real disc's hold them: each kind's own operations at their
+// entries, and in every other common slot the same routine as the base's table (the message
+// box's text setter was a zero, which stopped the first level's first message).
+TEST(WholeProgram, TheDiscsHudKindsHoldTheBasesRoutinesInTheCommonSlots) {
+  const disc::SyntheticDisc d = disc::FrontEndDisc();
+  constexpr uint32_t kBase = 0x1B95BC;
+  struct Kind {
+    uint32_t table;
+    std::map<uint32_t, uint32_t> own;  // slot, entry
+  };
+  const Kind kinds[] = {
+      {0x1B98AC, {{1, 0x4E30E}, {6, 0x4D9AF}, {9, 0x50154}, {10, 0x4E540}, {19, 0x4E307}, {20, 0x4E314}}},
+      {0x1B983C, {{1, 0x4E279}, {9, 0x500BF}, {10, 0x4FC6C}, {19, 0x4E27F}, {21, 0x4E286}}},
+      {0x1B963C, {{0, 0x4E1FF}, {1, 0x4DD27}, {6, 0x4D645}, {9, 0x4FA78}, {10, 0x4F4A3}}},
+      {0x1B97EC, {{0, 0x4F487}, {1, 0x4DEC5}, {9, 0x4E15E}, {10, 0x4DEE9}}},
+      {0x1B990C, {{1, 0x4ECDA}, {9, 0x4ECFD}, {10, 0x501E4}}},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.table);
+    for (uint32_t slot = 0; slot <= 17; ++slot) {
+      if (slot == 12) continue;  // no caller reaches it
+      const uint32_t held = d.image.ReadU32(k.table + 4 * slot);
+      EXPECT_NE(held, 0u) << slot;
+      if (auto own = k.own.find(slot); own != k.own.end())
+        EXPECT_EQ(held, own->second) << slot;
+      else
+        EXPECT_EQ(held, d.image.ReadU32(kBase + 4 * slot)) << slot;
+    }
+    for (const auto& [slot, entry] : k.own)
+      if (slot > 17) EXPECT_EQ(d.image.ReadU32(k.table + 4 * slot), entry) << slot;
+  }
 }
 
 TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
