@@ -7,7 +7,8 @@
 // companion's own does. The trail companion gives a routine for its slot 0 only: which of the
 // owner's two calls runs its update is not given, so slots 1 and 2 are left to the image's
 // table. The listed object's deleting destructor and update are its own; its position and its
-// reach, which it reads through its own table, stand in from the base record.
+// reach, which it reads through its own table, and the move and the radius its builders set
+// through it, stand in from the base record.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/entries.h"
@@ -34,7 +35,8 @@ GUEST_IMAGE_VTABLE(
 GUEST_IMAGE_VTABLE(kTrailCompanionVtable, "TrailCompanion",
                    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(
                        kCompanionDeleteSlot, "TrailCompanion::DeletingDestructor", 0xFF396));
-GUEST_IMAGE_VTABLE(kListedWorldObjectVtable, "ListedWorldObject", HVN_WORLD_SLOT_POSITION("ListedWorldObject"),
+GUEST_IMAGE_VTABLE(kListedWorldObjectVtable, "ListedWorldObject", HVN_WORLD_SLOT_MOVE_TO("ListedWorldObject"),
+                   HVN_WORLD_SLOT_POSITION("ListedWorldObject"), HVN_WORLD_SLOT_SET_RADIUS("ListedWorldObject"),
                    HVN_WORLD_SLOT_RADIUS("ListedWorldObject"),
                    HVN_WORLD_SLOT_DELETE("ListedWorldObject::DeletingDestructor", 0xFF65F),
                    HVN_WORLD_SLOT_UPDATE("ListedWorldObject::Update", 0xFA00A));
@@ -47,6 +49,8 @@ uint32_t SpriteRowsCompanionDeleteStandIn(X86Context& c, uint32_t self, uint32_t
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kRowsTable, kCompanionDeleteSlot, SpriteRowsCompanionDeleteStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotMoveTo, core::SlotMoveTo<kListedTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotSetRadius, core::SlotSetRadius<kListedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotPosition, core::SlotPosition<kListedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotRadius, core::SlotRadius<kListedTable>, Thiscall);
 

@@ -6,9 +6,12 @@
 // bases' tables hold the slot the slot spawner calls on every target it links an object to
 // (slot 1): the beam emitter's is its own, the dispenser's does nothing. What else the classes'
 // routines ask of themselves through their tables lives at places of the image nothing names and
-// stands in from the record: the position (+56) and the height (+12), the models the sound
-// object (+252) keeps, the payload carrier's attachment (+136) and render part (+88), and the
-// animated object's deleting destructor (its destructor, then the free).
+// stands in from the record: the position (+56) and the height (+12); the animated object's
+// move, heading, radius and scale that the characters set and read on their props (the heading
+// and the radius through the base's indexed setters; the float of its slot 14 is kept nowhere);
+// the model member the sound object keeps (+252); the payload carrier's attachment (+136) and
+// render part (+88); and the animated object's deleting destructor (its destructor, then the
+// free).
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
@@ -35,7 +38,7 @@ constexpr uint32_t kOverlayTable = kFlashingOverlayVtable, kSoundObjectTable = k
                    kDispenserTable = kLinkedObjectDispenserVtable,
                    kDispenserTargetTable = kLinkedObjectDispenserTargetVtable, kAnimatedTable = kAnimatedObjectVtable,
                    kBeamTable = kBeamEmitterObjectVtable, kPayloadTable = kPayloadCarrierObjectVtable;
-constexpr uint32_t kTargetLinkedSlot = 1;
+constexpr uint32_t kTargetLinkedSlot = 1, kAnimatedFloatSlot = 14;
 constexpr uint32_t kSoundObjectHolderAt = 252, kPayloadAttachmentAt = 136, kPayloadRenderPartAt = 88;
 
 GUEST_IMAGE_VTABLE(kFlashingOverlayVtable, "FlashingOverlayObject", HVN_WORLD_SLOT_POSITION("FlashingOverlayObject"),
@@ -74,7 +77,12 @@ GUEST_IMAGE_VTABLE(kChildHoldingObjectVtable, "ChildHoldingObject",
                    HVN_WORLD_SLOT_DELETE("ChildHoldingObjectDeletingDestructor", 0x102FCA),
                    HVN_WORLD_SLOT_UPDATE("ChildHoldingObject::Update", 0x10358C),
                    HVN_WORLD_SLOT_DAMAGE("ChildHoldingObject::ReceiveDamage", 0x103713), HVN_WORLD_OBJECT_MEMBER_SLOTS);
-GUEST_IMAGE_VTABLE(kAnimatedObjectVtable, "AnimatedObject", HVN_WORLD_SLOT_POSITION("AnimatedObject"),
+GUEST_IMAGE_VTABLE(kAnimatedObjectVtable, "AnimatedObject", HVN_WORLD_SLOT_MOVE_TO("AnimatedObject"),
+                   HVN_WORLD_SLOT_POSITION("AnimatedObject"), HVN_WORLD_SLOT_SET_HEADING("AnimatedObject"),
+                   HVN_WORLD_SLOT_HEADING("AnimatedObject"), HVN_WORLD_SLOT_SET_RADIUS("AnimatedObject"),
+                   guest::Slot<Thiscall, void(uint32_t self, float value)>(kAnimatedFloatSlot,
+                                                                          "AnimatedObject slot 14 (a float)"),
+                   HVN_WORLD_SLOT_SCALE("AnimatedObject"),
                    HVN_WORLD_SLOT_DELETE("AnimatedObject slot 20 (deleting destructor)"),
                    HVN_WORLD_SLOT_UPDATE("AnimatedObject::Update", 0xFED30),
                    HVN_WORLD_SLOT_DRAW("AnimatedObject::Draw", 0xF869B),
@@ -111,6 +119,12 @@ uint32_t AnimatedObjectDeleteStandIn(X86Context& c, uint32_t self, uint32_t flag
   if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }
+// The heading goes through the base's indexed setter, which keeps the world index current.
+void AnimatedObjectSetHeadingStandIn(X86Context& c, uint32_t self, int32_t heading) {
+  core::kSetIndexedShort4(c, self, uint32_t(heading));
+}
+// The float the characters hand their props through slot 14 before they show them: kept nowhere.
+void AnimatedObjectFloatStandIn(uint32_t, float) {}
 uint32_t PayloadCarrierAttachmentStandIn(uint32_t self) { return self + kPayloadAttachmentAt; }
 uint32_t PayloadCarrierRenderPartStandIn(uint32_t self) { return self + kPayloadRenderPartAt; }
 
@@ -126,7 +140,13 @@ GUEST_STAND_IN_VIRTUAL(kFadingTable, core::kSlotPosition, core::SlotPosition<kFa
 GUEST_STAND_IN_VIRTUAL(kFadingTable, core::kSlotHeight, core::SlotHeight<kFadingTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kDispenserTable, core::kSlotPosition, core::SlotPosition<kDispenserTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kDispenserTargetTable, kTargetLinkedSlot, LinkedObjectDispenserLinkedStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotMoveTo, core::SlotMoveTo<kAnimatedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotPosition, core::SlotPosition<kAnimatedTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAnimatedTable, kTableSlotSetHeading, AnimatedObjectSetHeadingStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotHeading, core::SlotHeading<kAnimatedTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotSetRadius, core::SlotSetRadius<kAnimatedTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAnimatedTable, kAnimatedFloatSlot, AnimatedObjectFloatStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotScale, core::SlotScale<kAnimatedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotDelete, AnimatedObjectDeleteStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBeamTable, core::kSlotPosition, core::SlotPosition<kBeamTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBeamTable, core::kSlotHeight, core::SlotHeight<kBeamTable>, Thiscall);

@@ -17,7 +17,7 @@
 
 namespace world {
 
-inline constexpr uint32_t kTableSlotDamage = 29, kTableSlotMotion = 34, kTableSlotModel = 35,
+inline constexpr uint32_t kTableSlotSetHeading = 2, kTableSlotDamage = 29, kTableSlotMotion = 34, kTableSlotModel = 35,
                           kTableSlotAttachment = 37, kTableSlotRenderPart = 38, kTableSlotHitPoints = 40,
                           kTableSlotComponents = 41;
 // GroupObject's members: the render part at +88 and the component list at +136.
@@ -84,6 +84,14 @@ uint32_t PlainTableDelete(X86Context& c, uint32_t self, uint32_t flags) {
   ::guest::Slot<::guest::Thiscall, uint32_t(uint32_t self)>(slot, name, ##__VA_ARGS__)
 #define HVN_WORLD_SLOT_MOVE_TO(name) \
   ::guest::Slot<::guest::Thiscall, void(uint32_t self, uint32_t position)>(::core::kSlotMoveTo, name " slot 0 (move to)")
+#define HVN_WORLD_SLOT_SET_HEADING(name)                                                           \
+  ::guest::Slot<::guest::Thiscall, void(uint32_t self, int32_t heading)>(::world::kTableSlotSetHeading, \
+                                                                        name " slot 2 (set heading)")
+#define HVN_WORLD_SLOT_SET_RADIUS(name)                                                        \
+  ::guest::Slot<::guest::Thiscall, void(uint32_t self, float radius)>(::core::kSlotSetRadius, \
+                                                                     name " slot 4 (set radius)")
+#define HVN_WORLD_SLOT_SCALE(name) \
+  ::guest::Slot<::guest::Thiscall, double(uint32_t self)>(::core::kSlotScale, name " slot 15 (scale)")
 #define HVN_WORLD_SLOT_POSITION(name) \
   ::guest::Slot<::guest::Thiscall, uint32_t(uint32_t self)>(::core::kSlotPosition, name " slot 1 (position)")
 #define HVN_WORLD_SLOT_HEADING(name) \

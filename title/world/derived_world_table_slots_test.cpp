@@ -2,10 +2,12 @@
 // description gives (its deleting destructor, update, drawing, contact and damage entries and
 // member accessors), or WorldObject's own accessors and damage entry where the class keeps the
 // base's; the rest answer from a marker-filled record (the position's address, the heading, the
-// radius and height, the members at their offsets), delete through the destructor the class runs,
-// or do nothing, and each logs its first run once.
+// radius, height and scale, the members at their offsets), move, turn and size the object through
+// the base's own setters, delete through the destructor the class runs, or do nothing, and each
+// logs its first run once.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,7 +24,7 @@ using guest::Cdecl;
 using guest::Thiscall;
 
 constexpr uint32_t kTestRecordBytes = 768;
-constexpr uint32_t kTestSetPositionAt = 0x5D8CE, kTestGameObjectDestroyAt = 0x5D7EA,
+constexpr uint32_t kTestSetPositionAt = 0x5D8CE, kTestSetIndexedShort4At = 0x5A186, kTestSetIndexedWord8At = 0x5A1CB, kTestGameObjectDestroyAt = 0x5D7EA,
                    kTestGroupObjectDestroyAt = 0x108795, kTestAnimatedObjectDestroyAt = 0xFED07,
                    kTestOperatorDeleteAt = 0x558D4, kTestFreeUncountedAt = 0x558B5;
 
@@ -40,8 +42,8 @@ struct TableCase {
 const TableCase kTables[] = {
     {"SpriteRowsCompanion", 0x1C60A4, {{0, 0}, {1, 0xF9D82}, {2, 0xFF3B3}}},
     {"TrailCompanion", 0x1C73D0, {{0, 0xFF396}}},
-    {"ListedWorldObject", 0x1C60B4, {{1, 0}, {5, 0}, {20, 0xFF65F}, {22, 0xFA00A}}},
-    {"ParticleColumn", 0x1C618C, {{0, 0}, {1, 0}, {20, 0xFF704}, {22, 0xFA57C}}},
+    {"ListedWorldObject", 0x1C60B4, {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {20, 0xFF65F}, {22, 0xFA00A}}},
+    {"ParticleColumn", 0x1C618C, {{0, 0}, {1, 0}, {4, 0}, {10, 0}, {14, 0}, {20, 0xFF704}, {22, 0xFA57C}}},
     {"DebrisSpawner", 0x1C664C, {{1, 0}, {3, 0}, {20, 0x1012DB}, {22, 0x1012FD}}},
     {"DebrisPiece", 0x1C677C, {{0, 0}, {1, 0}, {3, 0}, {20, 0x1014D4}, {22, 0x1014F0}, {23, 0xFBE71}}},
     {"DebrisFragment", 0x1C683C, {{0, 0}, {1, 0}, {20, 0}, {22, 0x101A9E}, {23, 0xFC400}}},
@@ -67,7 +69,9 @@ const TableCase kTables[] = {
     {"LinkedObjectDispenser", 0x1C6DD4, {{1, 0}, {20, 0x102CE3}, {22, 0x102CFF}, {35, 0xFDF74}}, true},
     {"LinkedObjectDispenser (spawn target)", 0x1C6DC4, {{1, 0}}},
     {"ChildHoldingObject", 0x1C70FC, {{20, 0x102FCA}, {22, 0x10358C}, {29, 0x103713}}, true},
-    {"AnimatedObject", 0x1C71EC, {{1, 0}, {20, 0}, {22, 0xFED30}, {23, 0xF869B}, {29, 0xF87CA}}, true},
+    {"AnimatedObject", 0x1C71EC,
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {14, 0}, {15, 0}, {20, 0}, {22, 0xFED30}, {23, 0xF869B}, {29, 0xF87CA}},
+     true},
     {"TargetingAnimatedObject", 0x1C72A4, {{20, 0x10318C}, {22, 0xFEF93}, {23, 0xF9132}, {29, 0xF91D7}}, true},
     {"BeamEmitterObject", 0x1C7424,
      {{1, 0}, {7, 0}, {20, 0x10338E}, {22, 0xFFCE6}, {23, 0xFABC8}, {29, 0xFADD9}}, true},
@@ -108,7 +112,7 @@ TEST_F(WorldTableSlotsTest, EachTableDeclaresTheClassesRoutinesAndTheBasesAccess
 }
 
 TEST_F(WorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
-  enum Kind { kPosition, kHeading, kRadius, kHeight, kMember };
+  enum Kind { kPosition, kHeading, kRadius, kHeight, kScale, kMember };
   struct Case {
     uint32_t table, slot;
     Kind kind;
@@ -136,6 +140,8 @@ TEST_F(WorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
       {0x1C6574, 1, kPosition, 0, "core::SlotPosition<kFadingTable>"},
       {0x1C6DD4, 1, kPosition, 0, "core::SlotPosition<kDispenserTable>"},
       {0x1C71EC, 1, kPosition, 0, "core::SlotPosition<kAnimatedTable>"},
+      {0x1C71EC, 3, kHeading, 0, "core::SlotHeading<kAnimatedTable>"},
+      {0x1C71EC, 15, kScale, 0, "core::SlotScale<kAnimatedTable>"},
       {0x1C7424, 7, kHeight, 0, "core::SlotHeight<kBeamTable>"},
       {0x1C754C, 37, kMember, 136, "PayloadCarrierAttachmentStandIn"},
       {0x1C754C, 38, kMember, 88, "PayloadCarrierRenderPartStandIn"},
@@ -157,6 +163,9 @@ TEST_F(WorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
           break;
         case kHeight:
           EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot, object)), double(memory::LoadF32(object + 12)));
+          break;
+        case kScale:
+          EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot, object)), double(memory::LoadF32(object + 20)));
           break;
         case kMember:
           EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot, object)), object + k.offset);
@@ -195,7 +204,9 @@ TEST_F(WorldTableSlotsTest, TheMoveGoesThroughTheBasesMove) {
     const char* standIn;
   } const cases[] = {{0x1C618C, "core::SlotMoveTo<kColumnTable>"},
                      {0x1C677C, "core::SlotMoveTo<kPieceTable>"},
-                     {0x1C683C, "core::SlotMoveTo<kFragmentTable>"}};
+                     {0x1C683C, "core::SlotMoveTo<kFragmentTable>"},
+                     {0x1C60B4, "core::SlotMoveTo<kListedTable>"},
+                     {0x1C71EC, "core::SlotMoveTo<kAnimatedTable>"}};
   for (const Case& k : cases) {
     calls.clear();
     const uint32_t object = Object(k.table);
@@ -203,6 +214,38 @@ TEST_F(WorldTableSlotsTest, TheMoveGoesThroughTheBasesMove) {
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.table, 0), object, point);
     EXPECT_EQ(calls, (std::vector<std::string>(2, std::to_string(object) + " 12.500000 -3.750000 40.000000")))
         << k.standIn;
+    EXPECT_EQ(StandInLines(k.standIn), 1u) << k.standIn;
+    ExpectMarkersKept(object);
+  }
+}
+
+TEST_F(WorldTableSlotsTest, TheHeadingAndRadiusGoThroughTheBasesIndexedSetters) {
+  std::vector<std::string> calls;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedShort4At, [&](uint32_t self, uint32_t v) {
+    calls.push_back("heading " + std::to_string(self) + " " + std::to_string(v));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedWord8At, [&](uint32_t self, uint32_t v) {
+    calls.push_back("radius " + std::to_string(self) + " " + std::to_string(std::bit_cast<float>(v)));
+  });
+  const uint32_t prop = Object(0x1C71EC);
+  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(0x1C71EC, 2), prop, 0x3FFF);
+  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(0x1C71EC, 2), prop, 0x8000);
+  EXPECT_EQ(calls, (std::vector<std::string>{"heading " + std::to_string(prop) + " 16383",
+                                             "heading " + std::to_string(prop) + " 32768"}));
+  EXPECT_EQ(StandInLines("AnimatedObjectSetHeadingStandIn"), 1u);
+  ExpectMarkersKept(prop);
+  struct Case {
+    uint32_t table;
+    const char* standIn;
+  } const cases[] = {{0x1C71EC, "core::SlotSetRadius<kAnimatedTable>"},
+                     {0x1C618C, "core::SlotSetRadius<kColumnTable>"},
+                     {0x1C60B4, "core::SlotSetRadius<kListedTable>"}};
+  for (const Case& k : cases) {
+    calls.clear();
+    const uint32_t object = Object(k.table);
+    Call<Thiscall, void(uint32_t, float)>(SlotAt(k.table, 4), object, 6.25f);
+    Call<Thiscall, void(uint32_t, float)>(SlotAt(k.table, 4), object, 6.25f);
+    EXPECT_EQ(calls, (std::vector<std::string>(2, "radius " + std::to_string(object) + " 6.250000"))) << k.standIn;
     EXPECT_EQ(StandInLines(k.standIn), 1u) << k.standIn;
     ExpectMarkersKept(object);
   }
@@ -262,6 +305,17 @@ TEST_F(WorldTableSlotsTest, TheUpdateAndTheLinkedNoticeDoNothing) {
     EXPECT_EQ(memory::Load32(object), k.table) << k.standIn;
     ExpectMarkersKept(object);
   }
+  // The values the builders hand the column and the props that nothing reads back.
+  const uint32_t column = Object(0x1C618C), prop = Object(0x1C71EC);
+  for (int twice = 0; twice < 2; ++twice) {
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(0x1C618C, 10), column, 5);
+    Call<Thiscall, void(uint32_t, float)>(SlotAt(0x1C618C, 14), column, 2.5f);
+    Call<Thiscall, void(uint32_t, float)>(SlotAt(0x1C71EC, 14), prop, 0.75f);
+  }
+  for (const char* standIn : {"ParticleColumnWordStandIn", "ParticleColumnFloatStandIn", "AnimatedObjectFloatStandIn"})
+    EXPECT_EQ(StandInLines(standIn), 1u) << standIn;
+  ExpectMarkersKept(column);
+  ExpectMarkersKept(prop);
 }
 
 }  // namespace

@@ -29,9 +29,14 @@ constexpr uint32_t kColumnTable = kParticleColumnVtable, kSpawnerTable = kDebris
                    kRingFieldTable = kPulseRingFieldVtable, kAreaEmitterTable = kAreaParticleEmitterVtable,
                    kVariantTable = kCyclingVariantObjectVtable;
 constexpr uint32_t kVariantHolderAt = 156;
+constexpr uint32_t kColumnWordSlot = 10, kColumnFloatSlot = 14;
 
 GUEST_IMAGE_VTABLE(kParticleColumnVtable, "ParticleColumn", HVN_WORLD_SLOT_MOVE_TO("ParticleColumn"),
-                   HVN_WORLD_SLOT_POSITION("ParticleColumn"),
+                   HVN_WORLD_SLOT_POSITION("ParticleColumn"), HVN_WORLD_SLOT_SET_RADIUS("ParticleColumn"),
+                   guest::Slot<Thiscall, void(uint32_t self, int32_t value)>(kColumnWordSlot,
+                                                                            "ParticleColumn slot 10 (a word)"),
+                   guest::Slot<Thiscall, void(uint32_t self, float value)>(kColumnFloatSlot,
+                                                                          "ParticleColumn slot 14 (a float)"),
                    HVN_WORLD_SLOT_DELETE("ParticleColumn::DeletingDestructor", 0xFF704),
                    HVN_WORLD_SLOT_UPDATE("ParticleColumn::Update", 0xFA57C));
 GUEST_IMAGE_VTABLE(kDebrisSpawnerVtable, "DebrisSpawner", HVN_WORLD_SLOT_POSITION("DebrisSpawner"),
@@ -74,11 +79,17 @@ GUEST_IMAGE_VTABLE(kCyclingVariantObjectVtable, "CyclingVariantObject",
                                          0x102BF6));
 
 uint32_t CyclingVariantHolderStandIn(uint32_t self) { return self + kVariantHolderAt; }
+// The word and the float its builder hands the column through slots 10 and 14: kept nowhere.
+void ParticleColumnWordStandIn(uint32_t, int32_t) {}
+void ParticleColumnFloatStandIn(uint32_t, float) {}
 
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kColumnTable, core::kSlotMoveTo, core::SlotMoveTo<kColumnTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kColumnTable, core::kSlotPosition, core::SlotPosition<kColumnTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kColumnTable, core::kSlotSetRadius, core::SlotSetRadius<kColumnTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kColumnTable, kColumnWordSlot, ParticleColumnWordStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kColumnTable, kColumnFloatSlot, ParticleColumnFloatStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kSpawnerTable, core::kSlotPosition, core::SlotPosition<kSpawnerTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kSpawnerTable, core::kSlotHeading, core::SlotHeading<kSpawnerTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kPieceTable, core::kSlotMoveTo, core::SlotMoveTo<kPieceTable>, Thiscall);
