@@ -51,7 +51,7 @@ const TableCase kTables[] = {
     {"GridNodeObject", 0x1C6EBC, {{20, 0x103570}}},
     {"AreaParticleEmitter", 0x1C6F7C, {{1, 0}, {5, 0}, {20, 0xFE6EE}, {22, 0xFE47B}}},
     {"ComponentCarrier", 0x1C7034, {{20, 0x102F5A}, {22, 0x102F76}}},
-    {"HandleValueObject", 0x1C77BC, {{20, 0x102F2C}}},
+    {"HandleValueObject", 0x1C77BC, {{0, 0}, {20, 0x102F2C}, {40, 0}}},
     {"CyclingVariantObject", 0x1C7704,
      {{1, 0}, {20, 0x102BFD}, {22, 0x102C50}, {23, 0xFDDF9}, {34, 0x102BEF}, {35, 0}, {41, 0x102BF6}}},
     {"ActiveGroupObject", 0x1C6244, {{1, 0}, {20, 0xFF720}, {22, 0}, {38, 0}, {41, 0}}},
@@ -128,6 +128,7 @@ TEST_F(WorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
       {0x1C6D04, 3, kHeading, 0, "core::SlotHeading<kRingFieldTable>"},
       {0x1C6F7C, 5, kRadius, 0, "core::SlotRadius<kAreaEmitterTable>"},
       {0x1C7704, 35, kMember, 156, "CyclingVariantHolderStandIn"},
+      {0x1C77BC, 40, kMember, 96, "HandleValueObjectValuesStandIn"},
       {0x1C6244, 38, kMember, 88, "GroupTableRenderPart<kActiveGroupTable>"},
       {0x1C68FC, 41, kMember, 136, "GroupTableComponents<kBarrierTable>"},
       {0x1C6A14, 1, kPosition, 0, "core::SlotPosition<kSprayTable>"},
@@ -206,7 +207,8 @@ TEST_F(WorldTableSlotsTest, TheMoveGoesThroughTheBasesMove) {
                      {0x1C677C, "core::SlotMoveTo<kPieceTable>"},
                      {0x1C683C, "core::SlotMoveTo<kFragmentTable>"},
                      {0x1C60B4, "core::SlotMoveTo<kListedTable>"},
-                     {0x1C71EC, "core::SlotMoveTo<kAnimatedTable>"}};
+                     {0x1C71EC, "core::SlotMoveTo<kAnimatedTable>"},
+                     {0x1C77BC, "core::SlotMoveTo<kHandleValueTable>"}};
   for (const Case& k : cases) {
     calls.clear();
     const uint32_t object = Object(k.table);

@@ -1,11 +1,13 @@
 // The virtual tables in the image of the world-object classes built straight on GameObject: each
 // class's deleting destructor, per-step update and drawing are its own routines where its
 // description gives them (the slots every game object's table has for them), as are the cycling
-// variant object's motion member and component list. The position, heading, radius and move
-// that the classes' own routines ask of themselves through their tables, the debris fragment's
-// deleting destructor (it has no destructor of its own: the base's, then the free) and the
-// cycling variant object's model member (its animated-part holder at +156) live at places of the
-// image nothing names and stand in from the record (game_object_slots.h).
+// variant object's motion member and component list. What else the classes' own routines and
+// their creators ask of them through their tables lives at places of the image nothing names and
+// stands in from the record (game_object_slots.h): the position, heading, radius and move; the
+// particle column's radius, and the word and float its builder hands it (kept nowhere); the
+// debris fragment's deleting destructor (it has no destructor of its own: the base's, then the
+// free); the cycling variant object's model member (its animated-part holder at +156); and the
+// hit-point member the handle value object builds at +96.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
@@ -27,8 +29,8 @@ using guest::Thiscall;
 constexpr uint32_t kColumnTable = kParticleColumnVtable, kSpawnerTable = kDebrisSpawnerVtable,
                    kPieceTable = kDebrisPieceVtable, kFragmentTable = kDebrisFragmentVtable,
                    kRingFieldTable = kPulseRingFieldVtable, kAreaEmitterTable = kAreaParticleEmitterVtable,
-                   kVariantTable = kCyclingVariantObjectVtable;
-constexpr uint32_t kVariantHolderAt = 156;
+                   kVariantTable = kCyclingVariantObjectVtable, kHandleValueTable = kHandleValueObjectVtable;
+constexpr uint32_t kVariantHolderAt = 156, kHandleValuesAt = 96;
 constexpr uint32_t kColumnWordSlot = 10, kColumnFloatSlot = 14;
 
 GUEST_IMAGE_VTABLE(kParticleColumnVtable, "ParticleColumn", HVN_WORLD_SLOT_MOVE_TO("ParticleColumn"),
@@ -66,8 +68,9 @@ GUEST_IMAGE_VTABLE(kAreaParticleEmitterVtable, "AreaParticleEmitter", HVN_WORLD_
 GUEST_IMAGE_VTABLE(kComponentCarrierVtable, "ComponentCarrier",
                    HVN_WORLD_SLOT_DELETE("ComponentCarrierDeletingDestructor", 0x102F5A),
                    HVN_WORLD_SLOT_UPDATE("ComponentCarrier::Update", 0x102F76));
-GUEST_IMAGE_VTABLE(kHandleValueObjectVtable, "HandleValueObject",
-                   HVN_WORLD_SLOT_DELETE("HandleValueObject::DeletingDestructor", 0x102F2C));
+GUEST_IMAGE_VTABLE(kHandleValueObjectVtable, "HandleValueObject", HVN_WORLD_SLOT_MOVE_TO("HandleValueObject"),
+                   HVN_WORLD_SLOT_DELETE("HandleValueObject::DeletingDestructor", 0x102F2C),
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotHitPoints, "HandleValueObject slot 40 (value pair)"));
 GUEST_IMAGE_VTABLE(kCyclingVariantObjectVtable, "CyclingVariantObject",
                    HVN_WORLD_SLOT_POSITION("CyclingVariantObject"),
                    HVN_WORLD_SLOT_DELETE("CyclingVariantObject::DeletingDestructor", 0x102BFD),
@@ -79,6 +82,8 @@ GUEST_IMAGE_VTABLE(kCyclingVariantObjectVtable, "CyclingVariantObject",
                                          0x102BF6));
 
 uint32_t CyclingVariantHolderStandIn(uint32_t self) { return self + kVariantHolderAt; }
+// The hit-point member the handle value object builds at +96, which its creator reads and sets.
+uint32_t HandleValueObjectValuesStandIn(uint32_t self) { return self + kHandleValuesAt; }
 // The word and the float its builder hands the column through slots 10 and 14: kept nowhere.
 void ParticleColumnWordStandIn(uint32_t, int32_t) {}
 void ParticleColumnFloatStandIn(uint32_t, float) {}
@@ -102,6 +107,8 @@ GUEST_STAND_IN_VIRTUAL(kRingFieldTable, core::kSlotPosition, core::SlotPosition<
 GUEST_STAND_IN_VIRTUAL(kRingFieldTable, core::kSlotHeading, core::SlotHeading<kRingFieldTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAreaEmitterTable, core::kSlotPosition, core::SlotPosition<kAreaEmitterTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAreaEmitterTable, core::kSlotRadius, core::SlotRadius<kAreaEmitterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHandleValueTable, core::kSlotMoveTo, core::SlotMoveTo<kHandleValueTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHandleValueTable, kTableSlotHitPoints, HandleValueObjectValuesStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kVariantTable, core::kSlotPosition, core::SlotPosition<kVariantTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kVariantTable, kTableSlotModel, CyclingVariantHolderStandIn, Thiscall);
 
