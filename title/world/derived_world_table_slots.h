@@ -2,7 +2,7 @@
 // What the virtual tables of the world-object classes hold from their bases. A class over
 // WorldObject keeps the base's damage entry (29) unless it replaces it, and the base's member
 // accessors (34 motion, 37 attachment, 38 render part, 40 hit points), bound at the base's own
-// entries. A slot whose routine lives at a place of the image nothing names answers from the
+// entries; its component list (41) is the base's owned-object list at +180. A slot whose routine lives at a place of the image nothing names answers from the
 // record: a member the class keeps at a fixed offset is its address there. Each table
 // instantiates the stand-ins with itself as the template argument, so that each logs its own
 // first run.
@@ -22,6 +22,18 @@ inline constexpr uint32_t kTableSlotSetHeading = 2, kTableSlotDamage = 29, kTabl
                           kTableSlotComponents = 41;
 // GroupObject's members: the render part at +88 and the component list at +136.
 inline constexpr uint32_t kGroupRenderPartAt = 88, kGroupComponentsAt = 136;
+
+// WorldObject's component list, the owned-object list it builds at +180.
+inline constexpr uint32_t kWorldComponentsAt = 180;
+template <uint32_t Table>
+uint32_t WorldTableComponents(uint32_t self) {
+  return self + kWorldComponentsAt;
+}
+// Slot 2: the heading goes through the base's indexed setter, which keeps the world index current.
+template <uint32_t Table>
+void WorldTableSetHeading(X86Context& c, uint32_t self, int32_t heading) {
+  core::kSetIndexedShort4(c, self, uint32_t(heading));
+}
 
 // The render part and the component list of a class over GroupObject.
 template <uint32_t Table>

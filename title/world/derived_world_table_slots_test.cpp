@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/runtime/contracts.h"
@@ -28,9 +29,9 @@ constexpr uint32_t kTestSetPositionAt = 0x5D8CE, kTestSetIndexedShort4At = 0x5A1
                    kTestGroupObjectDestroyAt = 0x108795, kTestAnimatedObjectDestroyAt = 0xFED07,
                    kTestOperatorDeleteAt = 0x558D4, kTestFreeUncountedAt = 0x558B5;
 
-// WorldObject's damage entry and member accessors.
+// WorldObject's damage entry and member accessors, and its component list (a stand-in).
 const std::map<uint32_t, uint32_t> kWorldBase = {
-    {29, 0xDBD5E}, {34, 0xD9E88}, {37, 0xD9ED0}, {38, 0xCD614}, {40, 0xD9E8F}};
+    {29, 0xDBD5E}, {34, 0xD9E88}, {37, 0xD9ED0}, {38, 0xCD614}, {40, 0xD9E8F}, {41, 0}};
 
 struct TableCase {
   const char* name;
@@ -74,10 +75,11 @@ const TableCase kTables[] = {
      true},
     {"TargetingAnimatedObject", 0x1C72A4, {{20, 0x10318C}, {22, 0xFEF93}, {23, 0xF9132}, {29, 0xF91D7}}, true},
     {"BeamEmitterObject", 0x1C7424,
-     {{1, 0}, {7, 0}, {20, 0x10338E}, {22, 0xFFCE6}, {23, 0xFABC8}, {29, 0xFADD9}}, true},
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {7, 0}, {20, 0x10338E}, {22, 0xFFCE6}, {23, 0xFABC8}, {29, 0xFADD9}}, true},
     {"BeamEmitterObject (spawn target)", 0x1C74DC, {{1, 0xFAD7B}}},
     {"PayloadCarrierObject", 0x1C754C,
-     {{1, 0}, {7, 0}, {20, 0x1033AA}, {22, 0xFAF38}, {23, 0x100EF6}, {29, 0x101046}, {37, 0}, {38, 0}, {40, 0x100ED1}}},
+     {{1, 0}, {7, 0}, {20, 0x1033AA}, {22, 0xFAF38}, {23, 0x100EF6}, {29, 0x101046}, {37, 0}, {38, 0}, {40, 0x100ED1},
+      {41, 0}}},
 };
 
 class WorldTableSlotsTest : public testing_guest::StandInTest {
@@ -146,6 +148,11 @@ TEST_F(WorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
       {0x1C7424, 7, kHeight, 0, "core::SlotHeight<kBeamTable>"},
       {0x1C754C, 37, kMember, 136, "PayloadCarrierAttachmentStandIn"},
       {0x1C754C, 38, kMember, 88, "PayloadCarrierRenderPartStandIn"},
+      {0x1C754C, 41, kMember, 184, "PayloadCarrierComponentsStandIn"},
+      {0x1C6574, 41, kMember, 180, "WorldTableComponents<kFadingTable>"},
+      {0x1C63FC, 41, kMember, 180, "WorldTableComponents<kSoundObjectTable>"},
+      {0x1C72A4, 41, kMember, 180, "WorldTableComponents<kTargetingTable>"},
+      {0x1C7424, 3, kHeading, 0, "core::SlotHeading<kBeamTable>"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.standIn);
@@ -208,7 +215,8 @@ TEST_F(WorldTableSlotsTest, TheMoveGoesThroughTheBasesMove) {
                      {0x1C683C, "core::SlotMoveTo<kFragmentTable>"},
                      {0x1C60B4, "core::SlotMoveTo<kListedTable>"},
                      {0x1C71EC, "core::SlotMoveTo<kAnimatedTable>"},
-                     {0x1C77BC, "core::SlotMoveTo<kHandleValueTable>"}};
+                     {0x1C77BC, "core::SlotMoveTo<kHandleValueTable>"},
+                     {0x1C7424, "core::SlotMoveTo<kBeamTable>"}};
   for (const Case& k : cases) {
     calls.clear();
     const uint32_t object = Object(k.table);
@@ -229,13 +237,18 @@ TEST_F(WorldTableSlotsTest, TheHeadingAndRadiusGoThroughTheBasesIndexedSetters) 
   Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedWord8At, [&](uint32_t self, uint32_t v) {
     calls.push_back("radius " + std::to_string(self) + " " + std::to_string(std::bit_cast<float>(v)));
   });
-  const uint32_t prop = Object(0x1C71EC);
-  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(0x1C71EC, 2), prop, 0x3FFF);
-  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(0x1C71EC, 2), prop, 0x8000);
-  EXPECT_EQ(calls, (std::vector<std::string>{"heading " + std::to_string(prop) + " 16383",
-                                             "heading " + std::to_string(prop) + " 32768"}));
-  EXPECT_EQ(StandInLines("AnimatedObjectSetHeadingStandIn"), 1u);
-  ExpectMarkersKept(prop);
+  for (const auto& [table, standIn] : {std::pair{0x1C71EC, "WorldTableSetHeading<kAnimatedTable>"},
+                                       std::pair{0x1C7424, "WorldTableSetHeading<kBeamTable>"}}) {
+    calls.clear();
+    const uint32_t object = Object(table);
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), object, 0x3FFF);
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), object, 0x8000);
+    EXPECT_EQ(calls, (std::vector<std::string>{"heading " + std::to_string(object) + " 16383",
+                                               "heading " + std::to_string(object) + " 32768"}))
+        << standIn;
+    EXPECT_EQ(StandInLines(standIn), 1u) << standIn;
+    ExpectMarkersKept(object);
+  }
   struct Case {
     uint32_t table;
     const char* standIn;
