@@ -51,34 +51,34 @@ GUEST_IMAGE_VTABLE(kFlashingOverlayVtable, "FlashingOverlayObject", HVN_WORLD_SL
                    HVN_WORLD_SLOT_UPDATE("FlashingOverlayObject::Update", 0xFB1DB),
                    HVN_WORLD_SLOT_DRAW("FlashingOverlayObject::Draw", 0xFB0AF), HVN_WORLD_OBJECT_DAMAGE_SLOT,
                    HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "FlashingOverlayObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kAnimatedSoundVtable, "AnimatedSoundObject", HVN_WORLD_SLOT_POSITION("AnimatedSoundObject"),
                    HVN_WORLD_SLOT_DELETE("AnimatedSoundObject::DeletingDestructor", 0x10108F),
                    HVN_WORLD_SLOT_UPDATE("AnimatedSoundObject::Update", 0x1010AB),
                    HVN_WORLD_SLOT_DRAW("AnimatedSoundObject::Draw", 0xFB3CC), HVN_WORLD_OBJECT_DAMAGE_SLOT,
                    HVN_WORLD_SLOT_MEMBER(kTableSlotModel, "AnimatedSoundObject slot 35 (model member)"),
                    HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "AnimatedSoundObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kSpinningObjectVtable, "SpinningObject", HVN_WORLD_SLOT_POSITION("SpinningObject"),
                    HVN_WORLD_SLOT_HEIGHT("SpinningObject"),
                    HVN_WORLD_SLOT_DELETE("SpinningObject::DeletingDestructor", 0x10118C),
                    HVN_WORLD_SLOT_UPDATE("SpinningObject::Update", 0x1011F9),
                    HVN_WORLD_SLOT_DRAW("SpinningObject::Draw", 0xFB47C),
                    HVN_WORLD_SLOT_DAMAGE("SpinningObject::ReceiveDamage", 0xFB72B), HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "SpinningObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kFadingWorldObjectVtable, "FadingWorldObject", HVN_WORLD_SLOT_POSITION("FadingWorldObject"),
                    HVN_WORLD_SLOT_HEIGHT("FadingWorldObject"),
                    HVN_WORLD_SLOT_DELETE("FadingWorldObject::DeletingDestructor", 0x1012B9),
                    HVN_WORLD_SLOT_DRAW("FadingWorldObject::Draw", 0xFB7C6),
                    HVN_WORLD_SLOT_DAMAGE("FadingWorldObject::ReceiveDamage", 0xFB793), HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "FadingWorldObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kLinkedObjectDispenserVtable, "LinkedObjectDispenser",
                    HVN_WORLD_SLOT_POSITION("LinkedObjectDispenser"),
                    HVN_WORLD_SLOT_DELETE("LinkedObjectDispenserDeletingDestructor", 0x102CE3),
                    HVN_WORLD_SLOT_UPDATE("LinkedObjectDispenser::Update", 0x102CFF), HVN_WORLD_OBJECT_DAMAGE_SLOT,
                    HVN_WORLD_SLOT_MEMBER(kTableSlotModel, "LinkedObjectDispenser::GetModel", 0xFDF74),
                    HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "LinkedObjectDispenser slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kLinkedObjectDispenserTargetVtable, "LinkedObjectDispenser (spawn target)",
                    guest::Slot<Thiscall, void(uint32_t part)>(kTargetLinkedSlot,
                                                              "LinkedObjectDispenser spawn target slot 1 (linked)"));
@@ -86,7 +86,7 @@ GUEST_IMAGE_VTABLE(kChildHoldingObjectVtable, "ChildHoldingObject",
                    HVN_WORLD_SLOT_DELETE("ChildHoldingObjectDeletingDestructor", 0x102FCA),
                    HVN_WORLD_SLOT_UPDATE("ChildHoldingObject::Update", 0x10358C),
                    HVN_WORLD_SLOT_DAMAGE("ChildHoldingObject::ReceiveDamage", 0x103713), HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "ChildHoldingObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kAnimatedObjectVtable, "AnimatedObject", HVN_WORLD_SLOT_MOVE_TO("AnimatedObject"),
                    HVN_WORLD_SLOT_POSITION("AnimatedObject"), HVN_WORLD_SLOT_SET_HEADING("AnimatedObject"),
                    HVN_WORLD_SLOT_HEADING("AnimatedObject"), HVN_WORLD_SLOT_SET_RADIUS("AnimatedObject"),
@@ -97,14 +97,14 @@ GUEST_IMAGE_VTABLE(kAnimatedObjectVtable, "AnimatedObject", HVN_WORLD_SLOT_MOVE_
                    HVN_WORLD_SLOT_UPDATE("AnimatedObject::Update", 0xFED30),
                    HVN_WORLD_SLOT_DRAW("AnimatedObject::Draw", 0xF869B),
                    HVN_WORLD_SLOT_DAMAGE("AnimatedObject::ReceiveDamage", 0xF87CA), HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "AnimatedObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kTargetingObjectVtable, "TargetingAnimatedObject",
                    HVN_WORLD_SLOT_DELETE("TargetingAnimatedObject::DeletingDestructor", 0x10318C),
                    HVN_WORLD_SLOT_UPDATE("TargetingAnimatedObject::Update", 0xFEF93),
                    HVN_WORLD_SLOT_DRAW("TargetingAnimatedObject::Draw", 0xF9132),
                    HVN_WORLD_SLOT_DAMAGE("TargetingAnimatedObject::ReceiveDamage", 0xF91D7),
                    HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "TargetingAnimatedObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kBeamEmitterObjectVtable, "BeamEmitterObject", HVN_WORLD_SLOT_MOVE_TO("BeamEmitterObject"),
                    HVN_WORLD_SLOT_POSITION("BeamEmitterObject"), HVN_WORLD_SLOT_SET_HEADING("BeamEmitterObject"),
                    HVN_WORLD_SLOT_HEADING("BeamEmitterObject"),
@@ -113,7 +113,7 @@ GUEST_IMAGE_VTABLE(kBeamEmitterObjectVtable, "BeamEmitterObject", HVN_WORLD_SLOT
                    HVN_WORLD_SLOT_UPDATE("BeamEmitterObject::Update", 0xFFCE6),
                    HVN_WORLD_SLOT_DRAW("BeamEmitterObject::Draw", 0xFABC8),
                    HVN_WORLD_SLOT_DAMAGE("BeamEmitterObject::ReceiveDamage", 0xFADD9), HVN_WORLD_OBJECT_MEMBER_SLOTS,
-                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "WorldObject slot 41 (component list)"));
+                   HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "BeamEmitterObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kBeamEmitterTargetVtable, "BeamEmitterObject (spawn target)",
                    guest::Slot<Thiscall, void(uint32_t part)>(kTargetLinkedSlot,
                                                              "BeamEmitterObject::FreezeLinkedObject", 0xFAD7B));
