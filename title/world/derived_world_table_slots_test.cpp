@@ -82,7 +82,7 @@ const TableCase kTables[] = {
       {41, 0}}},
 };
 
-class WorldTableSlotsTest : public testing_guest::StandInTest {
+class DerivedWorldTableSlotsTest : public testing_guest::StandInTest {
  protected:
   // An object of the given table, its bytes after the table word a marker pattern.
   uint32_t Object(uint32_t table) {
@@ -99,7 +99,7 @@ class WorldTableSlotsTest : public testing_guest::StandInTest {
   }
 };
 
-TEST_F(WorldTableSlotsTest, EachTableDeclaresTheClassesRoutinesAndTheBasesAccessors) {
+TEST_F(DerivedWorldTableSlotsTest, EachTableDeclaresTheClassesRoutinesAndTheBasesAccessors) {
   const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const TableCase& k : kTables) {
     SCOPED_TRACE(k.name);
@@ -113,7 +113,7 @@ TEST_F(WorldTableSlotsTest, EachTableDeclaresTheClassesRoutinesAndTheBasesAccess
   }
 }
 
-TEST_F(WorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
+TEST_F(DerivedWorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
   enum Kind { kPosition, kHeading, kRadius, kHeight, kScale, kMember };
   struct Case {
     uint32_t table, slot;
@@ -185,7 +185,7 @@ TEST_F(WorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
   }
 }
 
-TEST_F(WorldTableSlotsTest, TheHeadingRadiusAndHeightAreTheBaseFields) {
+TEST_F(DerivedWorldTableSlotsTest, TheHeadingRadiusAndHeightAreTheBaseFields) {
   const uint32_t object = Object(0x1C6F7C);
   memory::StoreF32(object + 8, 3.25f);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(0x1C6F7C, 5), object)), 3.25);
@@ -197,7 +197,7 @@ TEST_F(WorldTableSlotsTest, TheHeadingRadiusAndHeightAreTheBaseFields) {
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(0x1C64B4, 7), spinner)), -7.5);
 }
 
-TEST_F(WorldTableSlotsTest, TheMoveGoesThroughTheBasesMove) {
+TEST_F(DerivedWorldTableSlotsTest, TheMoveGoesThroughTheBasesMove) {
   std::vector<std::string> calls;
   Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetPositionAt, [&](uint32_t self, uint32_t p) {
     calls.push_back(std::to_string(self) + " " + std::to_string(memory::LoadF32(p)) + " " +
@@ -229,7 +229,7 @@ TEST_F(WorldTableSlotsTest, TheMoveGoesThroughTheBasesMove) {
   }
 }
 
-TEST_F(WorldTableSlotsTest, TheHeadingAndRadiusGoThroughTheBasesIndexedSetters) {
+TEST_F(DerivedWorldTableSlotsTest, TheHeadingAndRadiusGoThroughTheBasesIndexedSetters) {
   std::vector<std::string> calls;
   Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedShort4At, [&](uint32_t self, uint32_t v) {
     calls.push_back("heading " + std::to_string(self) + " " + std::to_string(v));
@@ -266,7 +266,7 @@ TEST_F(WorldTableSlotsTest, TheHeadingAndRadiusGoThroughTheBasesIndexedSetters) 
   }
 }
 
-TEST_F(WorldTableSlotsTest, TheDeletingDestructorsRunTheClassesDestructorThenFreeOnFlagBitZero) {
+TEST_F(DerivedWorldTableSlotsTest, TheDeletingDestructorsRunTheClassesDestructorThenFreeOnFlagBitZero) {
   std::vector<std::string> calls;
   auto record = [&](const char* what) {
     return [&calls, what](uint32_t at) { calls.push_back(std::string(what) + " " + std::to_string(at)); };
@@ -306,7 +306,7 @@ TEST_F(WorldTableSlotsTest, TheDeletingDestructorsRunTheClassesDestructorThenFre
   }
 }
 
-TEST_F(WorldTableSlotsTest, TheUpdateAndTheLinkedNoticeDoNothing) {
+TEST_F(DerivedWorldTableSlotsTest, TheUpdateAndTheLinkedNoticeDoNothing) {
   struct Case {
     uint32_t table, slot;
     const char* standIn;
