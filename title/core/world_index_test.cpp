@@ -228,13 +228,14 @@ TEST_F(WorldIndexTest, ObjectsAreStampedByTheirShapeWithTheirBlockerMask) {
 }
 
 // Cell indices back to points: column and row from a signed division by the width, offset by
-// the grid's origin, times the 24-unit cell.
+// the grid's origin (here column -5, row -2), times the 24-unit cell.
 TEST_F(WorldIndexTest, CellsMapBackToTheirPoints) {
+  memory::Ref<NavGrid>(memory::Load32(kCurrentLevel) + kLevelNavGrid).originRow = -2;
   struct Case {
     int32_t index, x, y;
   };
-  for (const Case& k : {Case{13, -72, -96}, Case{60, 0, 0}, Case{120, 120, 120}, Case{-1, -144, -120},
-                        Case{-12, -144, -144}}) {
+  for (const Case& k : {Case{13, -72, -24}, Case{60, 0, 72}, Case{120, 120, 192}, Case{-1, -144, -48},
+                        Case{-12, -144, -72}}) {
     const uint32_t out = AllocFilled(8, 0x5A);
     EXPECT_EQ((Call<Cdecl, int32_t(int32_t, uint32_t, uint32_t)>(0x61F16, k.index, out, out + 4)), k.y) << k.index;
     EXPECT_EQ(int32_t(memory::Load32(out)), k.x) << k.index;

@@ -216,7 +216,9 @@ TEST_F(KeyedLookupTest, RebindMapsTheNameToTheRecordAndDropsItsCacheEntries) {
   ASSERT_EQ(CacheCount(), 5);
   const uint32_t second = Alloc(8);
   memory::Ref<NameKey>(second) = {AllocString("sWORD"), 0, {0x5A, 0x5A, 0x5A}};
+  const int before = fakes.inUse;
   rebind(second);
+  EXPECT_EQ(fakes.inUse, before);
   EXPECT_EQ(CacheCount(), 5);  // nothing cached answers with the new record yet
   EXPECT_EQ(Find(AllocString("SwOrD")), second);
   EXPECT_EQ(CacheCount(), 6);
@@ -229,8 +231,10 @@ TEST_F(KeyedLookupTest, RebindMapsTheNameToTheRecordAndDropsItsCacheEntries) {
   const uint32_t wide2 = Alloc(8);
   memory::Ref<NameKey>(wide2) = {Wide(u"Title"), 1, {0, 0, 0}};
   const int32_t cached = CacheCount();
+  const int used = fakes.inUse;
   rebind(wide2);
   EXPECT_EQ(CacheCount(), cached);
+  EXPECT_EQ(fakes.inUse, used);  // the old node went back before the new one was taken
   EXPECT_EQ(FindOrRegisterWide(Wide(u"Title")), wide2);
   EXPECT_NE(wide, wide2);
   EXPECT_EQ(Find(AllocString("sword")), first);  // the 8-bit table is untouched

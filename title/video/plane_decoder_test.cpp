@@ -390,5 +390,33 @@ TEST_F(PlaneDecoderTest, PlaneSetChromaFollowsTheLumaLengthWord) {
   EXPECT_EQ(memory::Load8(map + 1), 1);
 }
 
+// The plane decoder's entry takes the data in eax and the other eleven words on the stack,
+// which its caller removes: the fill block and the undrawn one as the direct decode gives them.
+TEST_F(PlaneDecoderTest, TheEntryTakesItsArgumentsInTheirOrder) {
+  BitWriter w = Descriptors();
+  w.Put(2, 10).Put(0, 1).Put(kFillBlock, 4).Put(10, 4);
+  w.Zeros(10);
+  w.Put(1, 10).Put(1, 1).Put(0x5, 4).Put(0xC, 4);
+  w.Zeros(6 * 10);
+  const uint32_t data = Stream(w);
+  const uint32_t dest = Alloc(16 * 8), previous = Alloc(16 * 8), map = Alloc(4), skip = Alloc(4);
+  memory::FillGuest(dest, 0xAA, 16 * 8);
+  memory::FillGuest(previous, 0x33, 16 * 8);
+  memory::Store32(skip, 0xFFFF);
+  using Sig = uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                       uint32_t, uint32_t);
+  const uint32_t end = Call<guest::Regs<guest::Reg::Eax>, Sig>(kDecodePlaneAt, data, dest, previous, 16u, 8u, 16u, map,
+                                                                4u, 2u, buffers, 0u, skip);
+  EXPECT_EQ(end, data + 4 * ((w.used() + 31) / 32));
+  for (uint32_t line = 0; line < 8; ++line) {
+    for (uint32_t x = 0; x < 8; ++x) ASSERT_EQ(memory::Load8(dest + 16 * line + x), 0x5C);
+    for (uint32_t x = 8; x < 16; ++x) ASSERT_EQ(memory::Load8(dest + 16 * line + x), 0xAA);
+  }
+  EXPECT_EQ(memory::Load8(map), 1);
+  EXPECT_EQ(memory::Load8(map + 1), 0);
+  EXPECT_EQ(memory::Load32(skip), 0u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace video
