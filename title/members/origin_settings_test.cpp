@@ -116,8 +116,10 @@ TEST_F(OriginSettingsTest, AccessorsReachTheirOwnFields) {
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(0x1043F8, s)), 2002.0);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10441C, s)), 0x3003u);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(0x1044A3, s)), 6.5);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x104501, s)) & 0xFF, 17u);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10450F, s)) & 0xFF, 19u);
+  c.eax = 0x12345600;  // the byte getters leave the rest of the result register
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x104501, s)), 0x12345611u);
+  c.eax = 0x65432100;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10450F, s)), 0x65432113u);
 
   // Setters: the field named changes, every other byte stays.
   struct Setter {
