@@ -344,5 +344,49 @@ TEST_F(AnimationPlayerTest, CopyGivesARootMotionTrackASamplerOfItsOwn) {
   EXPECT_EQ(Track(dst, 0).sampler, 0u);
 }
 
+// A one-track player: no pose link, capacity 1, its track built by the array constructor; the
+// count and the flag summary are not written.
+TEST_F(AnimationPlayerTest, ConstructionMakesAOneTrackPlayer) {
+  std::vector<uint32_t> built;
+  Fake<guest::Stdcall, void(uint32_t, uint32_t, int32_t, uint32_t)>(
+      0x1480A, [&](uint32_t first, uint32_t size, int32_t count, uint32_t constructor) {
+        built.insert(built.end(), {first, size, uint32_t(count), constructor});
+        Call<guest::Thiscall, uint32_t(uint32_t)>(constructor, first);
+      });
+  const uint32_t p = AllocFilled(40, 0x5A);
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(0x14886, p)), p);
+  EXPECT_EQ(built, (std::vector<uint32_t>{p + 8, 32, 1, 0x1482C}));
+  EXPECT_EQ(P(p).pose, 0u);
+  EXPECT_EQ(P(p).capacity, 1);
+  EXPECT_EQ(uint8_t(P(p).count), 0x5A);
+  EXPECT_EQ(P(p).flagSummary, 0x5A5A);
+  EXPECT_EQ(Track(p, 0).clip, 0u);
+  EXPECT_EQ(Track(p, 0).sampler, 0u);
+  EXPECT_EQ(Track(p, 0).flags, 0);
+  EXPECT_EQ(memory::Load32(p + 8 + 24), 0x5A5A5A5Au);  // the time is left
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// Every track up to the capacity lets go of its sampler; the count and the pose link stay; no
+// player, nothing done.
+TEST_F(AnimationPlayerTest, DetachAllFreesEveryTracksSamplerAndKeepsTheLinks) {
+  const uint32_t owner = Alloc(0x620);
+  const uint32_t p = Player(3, 2);
+  P(p).pose = owner;
+  memory::Store32(owner + 0x610, p);
+  const uint32_t s0 = GiveSampler(AnimationPlayer::Track(p, 0));
+  const uint32_t s2 = GiveSampler(AnimationPlayer::Track(p, 2));
+  Call<Cdecl, void(uint32_t)>(0x14778, p);
+  EXPECT_EQ(Track(p, 0).sampler, 0u);
+  EXPECT_EQ(Track(p, 2).sampler, 0u);
+  EXPECT_EQ(memory::Ref<ClipSampler>(s0).owner, 0u);
+  EXPECT_EQ(memory::Ref<ClipSampler>(s2).owner, 0u);
+  EXPECT_EQ(P(p).count, 2);
+  EXPECT_EQ(P(p).pose, owner);
+  EXPECT_EQ(memory::Load32(owner + 0x610), p);
+  Call<Cdecl, void(uint32_t)>(0x14778, 0u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace animation

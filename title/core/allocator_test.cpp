@@ -372,5 +372,16 @@ TEST_F(AllocatorTest, TrimAllAndTheInitGuard) {
   EXPECT_EQ(MemoryInitCount.Get(), 0);
 }
 
+// The second fixed-tag form: the heap block carries the tag text at 0x1B9B74 and the
+// allocation counter does not move.
+TEST_F(AllocatorTest, AllocWithTagBTagsTheBlockAndIsNotCounted) {
+  const int32_t before = AllocationCounter;
+  const uint32_t a = Call<guest::Cdecl, uint32_t(uint32_t)>(0x558A1, 3000u);
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(memory::Ref<HeapBlockHeader>(a - 32).tag, 0x1B9B74u);
+  EXPECT_GE(memory::Ref<HeapBlockHeader>(a - 32).size, 3000u);
+  EXPECT_EQ(AllocationCounter.Get(), before);
+}
+
 }  // namespace
 }  // namespace core

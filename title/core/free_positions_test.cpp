@@ -123,5 +123,57 @@ TEST_F(FreePositionsTest, MoveOutOfABlockedCellTowardTheGoal) {
   EXPECT_EQ(heard.z, 20.0f);  // straight toward the goal by reach + S
 }
 
+// The object forms ask the goal object for its radius (slot 5) and then its position (slot 1),
+// and hand both to the point forms.
+TEST_F(FreePositionsTest, ObjectFormsPassTheGoalsPositionAndRadius) {
+  std::vector<std::string> asked;
+  const uint32_t goal = Alloc(88);
+  memory::Store32(goal, MakeVtable({0, FreeSlot(41), 0, 0, 0, FreeSlot(45)}));
+  memory::Ref<GameObject>(goal).position = {31.0f, -47.0f, 5.0f};
+  Fake<Thiscall, uint32_t(uint32_t)>(FreeSlot(41), [&](uint32_t self) {
+    asked.push_back("position");
+    return self + 56;
+  });
+  Fake<Thiscall, float(uint32_t)>(FreeSlot(45), [&](uint32_t self) {
+    EXPECT_EQ(self, goal);
+    asked.push_back("radius");
+    return 17.5f;
+  });
+  std::vector<std::string> moved;
+  Fake<Cdecl, void(uint32_t, uint32_t, float)>(kMoveOutAt, [&](uint32_t o, uint32_t at, float reach) {
+    EXPECT_EQ(o, requester);
+    EXPECT_EQ(at, goal + 56);
+    moved.push_back(std::to_string(reach));
+  });
+  Call<Cdecl, void(uint32_t, uint32_t)>(0x6286D, requester, goal);
+  EXPECT_EQ(asked, (std::vector<std::string>{"radius", "position"}));
+  EXPECT_EQ(moved, std::vector<std::string>{std::to_string(17.5f)});
+
+  asked.clear();
+  uint32_t local = 0;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, float, uint32_t)>(
+      kFindNearAt, [&](uint32_t out, uint32_t who, uint32_t at, float radius, uint32_t ignore) {
+        local = out;
+        EXPECT_EQ(who, requester);
+        EXPECT_EQ(at, goal + 56);
+        EXPECT_EQ(radius, 17.5f);
+        EXPECT_EQ(ignore, 0x2C0u);
+        memory::Ref<FreePosition>(out) = {6.0f, -7.0f, 8.0f, 441};
+        return out;
+      });
+  const uint32_t result = AllocFilled(20, 0x5A);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(0x636B1, result, requester, goal, 0x2C0u)),
+            result);
+  EXPECT_EQ(asked, (std::vector<std::string>{"radius", "position"}));
+  EXPECT_NE(local, result);
+  const FreePosition& r = memory::Ref<FreePosition>(result);
+  EXPECT_EQ(r.x, 6.0f);
+  EXPECT_EQ(r.y, -7.0f);
+  EXPECT_EQ(r.z, 8.0f);
+  EXPECT_EQ(r.cell, 441);
+  EXPECT_EQ(memory::Load32(result + 16), 0x5A5A5A5Au);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace core

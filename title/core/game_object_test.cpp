@@ -1,4 +1,5 @@
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -17,7 +18,7 @@ using guest::Thiscall;
 using math::Vec3f;
 
 constexpr uint32_t kConstructAt = 0x5D65A, kConstructDefaultAt = 0x5D76B, kDestroyAt = 0x5D7EA, kResetAt = 0x5D85A;
-constexpr uint32_t kSetPositionAt = 0x5D8CE, kSetShort68At = 0x5A217, kSetShort4At = 0x5A186;
+constexpr uint32_t kSetPositionAt = 0x5D8CE, kSetShort68At = 0x5A217, kSetShort4At = 0x5A186, kSetWord8At = 0x5A1CB;
 constexpr uint32_t kNextRandomAt = 0x5A06A, kNextRandomFloatAt = 0x5A07F, kOpposedAt = 0x5A2A7;
 constexpr uint32_t kSetFlagsAt = 0x5A27A, kGetFlagsAt = 0x5A271, kGetShort68At = 0x5A212;
 constexpr uint32_t kNodePointAt = 0x5A379, kWorldMatrixAt = 0x5A2E5;
@@ -155,6 +156,10 @@ TEST_F(GameObjectTest, IndexedSettersReinsertOnlyWhenTheMaskAllows) {
       {kSetShort68At, 0x10000, {"remove o", "insert o"}},
       {kSetShort68At, 0x10200, {}},
       {kSetShort4At, 0x10200, {"remove o"}},
+      {kSetWord8At, 0x10000, {"remove o", "insert o"}},
+      {kSetWord8At, 0x18000, {"remove o"}},
+      {kSetWord8At, 0x10200, {"remove o"}},
+      {kSetWord8At, 0, {"remove o"}},
   };
   const uint32_t p = Alloc(12);
   memory::Ref<Vec3f>(p) = {5, 6, 7};
@@ -168,6 +173,11 @@ TEST_F(GameObjectTest, IndexedSettersReinsertOnlyWhenTheMaskAllows) {
     }
     if (k.setter == kSetShort68At) {
       EXPECT_EQ(memory::Ref<GameObject>(o).short68, 0x2345);
+    }
+    if (k.setter == kSetWord8At) {
+      EXPECT_EQ(memory::Load32(o + 8), 0x12345u);
+      EXPECT_EQ(memory::Load32(o + 4), 0u);
+      EXPECT_EQ(memory::Load32(o + 12), 0u);
     }
   }
 }
@@ -250,6 +260,54 @@ TEST_F(GameObjectTest, NodeTransformsGatherTheObjectsSourcesInOrder) {
   EXPECT_EQ(events, (std::vector<std::string>{"35", "7", "38", "1", "15", "10", "3", "1"}));
 }
 
+// The node's world matrix: the same sources as the node point, handed to the scaled matrix
+// routine into a cleared local that is then copied out whole.
+TEST_F(GameObjectTest, WorldMatrixOfANodeIsBuiltInAClearedLocal) {
+  const uint32_t o = Object("o");
+  memory::Ref<GameObject>(o).position = {1.5f, -2.5f, 4.0f};
+  const uint32_t member = Object("member");
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(35), [&](uint32_t) { events.push_back("35"); return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(38), [&](uint32_t) { events.push_back("38"); return member; });
+  Fake<Thiscall, double(uint32_t)>(FakeSlot(15), [&](uint32_t) { events.push_back("15"); return 0.75; });
+  Fake<Thiscall, uint16_t(uint32_t)>(FakeSlot(3), [&](uint32_t) { events.push_back("3"); return uint16_t(0x2A00); });
+  memory::Store32(vtable + 4 * 7, FakeSlot(7));
+  memory::Store32(vtable + 4 * 10, FakeSlot(10));
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(7), [&](uint32_t) { events.push_back("7"); return member; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(10), [&](uint32_t) { events.push_back("10"); return 0x777u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(1), [&](uint32_t self) {
+    events.push_back("1");
+    return self == o ? o + 56 : 0x999u;
+  });
+  uint32_t local = 0;
+  Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(
+      0x568E9, [&](uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
+                   float scale) {
+        EXPECT_EQ(model, 0x999u);
+        EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(1.5f, -2.5f, 4.0f));
+        EXPECT_EQ(heading, 0x2A00);
+        EXPECT_EQ(pose, 0x777u);
+        EXPECT_EQ(node, 6);
+        EXPECT_EQ(scale, 0.75f);
+        local = out;
+        for (uint32_t i = 0; i < 48; i += 4)
+          if (memory::Load32(out + i) != 0) events.push_back("not cleared +" + std::to_string(i));
+        memory::StoreF32(out + 36, 11.0f);  // the translation row only
+        memory::StoreF32(out + 40, 12.0f);
+        memory::StoreF32(out + 44, 13.0f);
+      });
+  // Leave a pattern where the local will sit.
+  for (uint32_t a = kStackTop - 512; a < kStackTop; a += 4) memory::Store32(a, 0x5A5A5A5A);
+  const uint32_t result = AllocFilled(52, 0x3C);
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(kWorldMatrixAt, result, o, 6)), result);
+  EXPECT_EQ(events, (std::vector<std::string>{"35", "7", "38", "1", "15", "10", "3", "1"}));
+  EXPECT_NE(local, result);
+  for (uint32_t i = 0; i < 36; i += 4) EXPECT_EQ(memory::Load32(result + i), 0u) << i;
+  EXPECT_EQ(memory::LoadF32(result + 36), 11.0f);
+  EXPECT_EQ(memory::LoadF32(result + 44), 13.0f);
+  EXPECT_EQ(memory::Load32(result + 48), 0x3C3C3C3Cu);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 // State mask and lists.
 
 TEST_F(GameObjectTest, SetStateMaskEntersTheFirstNewListOnly) {
@@ -270,6 +328,49 @@ TEST_F(GameObjectTest, LockedObjectStoresTheNewListBitWithoutEnteringAndKeepsThe
   SetMask(o, 0x10020, 2);
   EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x10120u);
   EXPECT_EQ(ListOf(o), 0u);
+}
+
+TEST_F(GameObjectTest, LeavingTheListsDropsTheLinkAndTheListBitsUnlessLocked) {
+  const uint32_t o = Object("o");
+  SetMask(o, 0x10010, 0x77);
+  ASSERT_EQ(ListOf(o), kListState10);
+  memory::Ref<GameObject>(o).stateMaskLow |= 0x0E0000;
+  const uint32_t high = memory::Ref<GameObject>(o).stateMaskHigh;
+  Call<Cdecl, void(uint32_t)>(0x5A9AB, o);
+  EXPECT_EQ(ListOf(o), 0u);
+  EXPECT_EQ(memory::Ref<GameObject>(o).listMembership, 0u);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x0F0000u);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskHigh, high);
+  // In no list: only the bits go.
+  memory::Ref<GameObject>(o).stateMaskLow = 0x100A0;
+  Call<Cdecl, void(uint32_t)>(0x5A9AB, o);
+  EXPECT_EQ(memory::Ref<GameObject>(o).stateMaskLow, 0x10000u);
+  // Locked: nothing changes.
+  const uint32_t locked = Object("locked");
+  SetMask(locked, 0x10020, 2);
+  ASSERT_NE(ListOf(locked), 0u);
+  const uint32_t list = ListOf(locked);
+  memory::Ref<GameObject>(locked).stateMaskLow |= 0x100;
+  Call<Cdecl, void(uint32_t)>(0x5A9AB, locked);
+  EXPECT_EQ(ListOf(locked), list);
+  EXPECT_EQ(memory::Ref<GameObject>(locked).stateMaskLow, 0x10120u);
+}
+
+TEST_F(GameObjectTest, DestroyingAllObjectsResetsTheCountersThenDeletesAndForgets) {
+  Fake<Cdecl, void()>(0x59238, [this] { events.push_back("delete gridded"); });
+  Fake<Cdecl, void()>(0x5935E, [this] { events.push_back("clear names"); });
+  // A retired object waits for the deletion that the counters' reset runs first.
+  const uint32_t retired = Object("retired");
+  Call<Cdecl, void(uint32_t)>(kRetireAt, retired);
+  events.clear();
+  ListState20Counter = 5;
+  ListState40Counter = 7;
+  FreeAllocationCount = 3;
+  Call<Cdecl, void()>(0x5DDFC);
+  EXPECT_EQ(events, (std::vector<std::string>{"delete retired", "delete gridded", "clear names"}));
+  EXPECT_EQ(int32_t(ListState20Counter), 0);
+  EXPECT_EQ(int32_t(ListState40Counter), 0);
+  EXPECT_EQ(int32_t(FreeAllocationCount), 100000);
 }
 
 TEST_F(GameObjectTest, SideStatesAreExclusiveAndNoneMeansTwo) {

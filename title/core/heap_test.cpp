@@ -219,5 +219,45 @@ TEST_F(HeapTest, StatsCountMatchingAllocatedAndAllBlocks) {
   EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kLargestAt)), 0x20000u - 32 - (1024 + 32) - (2000 + 32) - (1024 + 32));
 }
 
+// Inserting after a block links both neighbours and counts one more; 0 means the head.
+TEST_F(HeapTest, InsertAfterLinksBetweenNeighboursOrAtTheHead) {
+  const uint32_t list = GuestTest::AllocFilled(8, 0x5A);
+  const uint32_t count = list + 4;
+  std::vector<uint32_t> h;
+  for (int i = 0; i < 5; ++i) h.push_back(GuestTest::AllocFilled(32, 0x5A));
+  auto& a = memory::Ref<HeapBlockHeader>(h[0]);
+  auto& b = memory::Ref<HeapBlockHeader>(h[1]);
+  auto& cc = memory::Ref<HeapBlockHeader>(h[2]);
+  auto& d = memory::Ref<HeapBlockHeader>(h[3]);
+  auto& e = memory::Ref<HeapBlockHeader>(h[4]);
+  memory::Store32(list, h[0]);
+  memory::Store32(count, 2);
+  a.prev = 0, a.next = h[2], cc.prev = h[0], cc.next = 0;
+  using Insert = void(uint32_t, uint32_t, uint32_t, uint32_t);
+  Call<guest::Cdecl, Insert>(0x55243, h[1], h[0], list, count);  // between the two
+  EXPECT_EQ(a.next, h[1]);
+  EXPECT_EQ(b.prev, h[0]);
+  EXPECT_EQ(b.next, h[2]);
+  EXPECT_EQ(cc.prev, h[1]);
+  EXPECT_EQ(memory::Load32(list), h[0]);
+  EXPECT_EQ(memory::Load32(count), 3u);
+  Call<guest::Cdecl, Insert>(0x55243, h[3], h[2], list, count);  // at the tail
+  EXPECT_EQ(cc.next, h[3]);
+  EXPECT_EQ(d.prev, h[2]);
+  EXPECT_EQ(d.next, 0u);
+  EXPECT_EQ(memory::Load32(count), 4u);
+  Call<guest::Cdecl, Insert>(0x55243, h[4], 0u, list, count);  // at the head
+  EXPECT_EQ(memory::Load32(list), h[4]);
+  EXPECT_EQ(e.prev, 0u);
+  EXPECT_EQ(e.next, h[0]);
+  EXPECT_EQ(a.prev, h[4]);
+  EXPECT_EQ(memory::Load32(count), 5u);
+  for (uint32_t x : h) {
+    EXPECT_EQ(memory::Load32(x), 0x5A5A5A5Au);       // state
+    EXPECT_EQ(memory::Load32(x + 8), 0x5A5A5A5Au);   // size
+    EXPECT_EQ(memory::Load32(x + 20), 0x5A5A5A5Au);  // tag
+  }
+}
+
 }  // namespace
 }  // namespace core

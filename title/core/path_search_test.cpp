@@ -437,5 +437,19 @@ TEST_F(PathSearchTest, ExpandStopsOnAFullPoolAndKeepsWhatItOpened) {
   EXPECT_EQ(Step(), kPathNone);
 }
 
+// Freeing the open list hands every open node back to the pool and leaves the closed ones.
+TEST_F(PathSearchTest, FreeOpenReturnsOnlyTheOpenNodes) {
+  freeNodes.clear();
+  const uint32_t a = NewNode(10), b = NewNode(20), d = NewNode(30), closed = NewNode(5);
+  for (uint32_t n : {a, b, d}) Call<Thiscall, void(uint32_t, uint32_t)>(kInsertOpenAt, search, n);
+  Search().closed = closed;
+  Call<Thiscall, void(uint32_t)>(0x624D8, search);
+  EXPECT_EQ(freeNodes, (std::vector<uint32_t>{a, b, d}));
+  EXPECT_EQ(Search().open, 0u);
+  EXPECT_EQ(Search().closed, closed);
+  Call<Thiscall, void(uint32_t)>(0x624D8, search);  // an empty list frees nothing
+  EXPECT_EQ(freeNodes.size(), 3u);
+}
+
 }  // namespace
 }  // namespace core

@@ -227,5 +227,47 @@ TEST_F(WorldIndexTest, ObjectsAreStampedByTheirShapeWithTheirBlockerMask) {
   EXPECT_EQ(memory::Load32(cells + 4 * uint32_t(At(6, 4))), 0x0040A5FFu);
 }
 
+// Cell indices back to points: column and row from a signed division by the width, offset by
+// the grid's origin (here column -5, row -2), times the 24-unit cell.
+TEST_F(WorldIndexTest, CellsMapBackToTheirPoints) {
+  memory::Ref<NavGrid>(memory::Load32(kCurrentLevel) + kLevelNavGrid).originRow = -2;
+  struct Case {
+    int32_t index, x, y;
+  };
+  for (const Case& k : {Case{13, -72, -24}, Case{60, 0, 72}, Case{120, 120, 192}, Case{-1, -144, -48},
+                        Case{-12, -144, -72}}) {
+    const uint32_t out = AllocFilled(8, 0x5A);
+    EXPECT_EQ((Call<Cdecl, int32_t(int32_t, uint32_t, uint32_t)>(0x61F16, k.index, out, out + 4)), k.y) << k.index;
+    EXPECT_EQ(int32_t(memory::Load32(out)), k.x) << k.index;
+    EXPECT_EQ(int32_t(memory::Load32(out + 4)), k.y) << k.index;
+    const uint32_t point = AllocFilled(12, 0x5A);
+    EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, int32_t)>(0x61F51, point, k.index)), point);
+    EXPECT_EQ(memory::LoadF32(point), float(k.x)) << k.index;
+    EXPECT_EQ(memory::LoadF32(point + 4), float(k.y)) << k.index;
+    EXPECT_EQ(memory::Load32(point + 8), 0x5A5A5A5Au);
+  }
+}
+
+// A position is blocked as its cell is, with the ignore mask and the excepted cell passed on.
+TEST_F(WorldIndexTest, PositionsAreBlockedAsTheirCells) {
+  memory::Store32(cells + 4 * 61, 0x000600FF);  // cell (6, 5): soft bits 2 and 4
+  memory::Store32(cells + 4 * 59, 0);           // cell (4, 5): a wall
+  struct Case {
+    float x, y;
+    uint32_t ignore;
+    int32_t except;
+    bool blocked;
+  };
+  for (const Case& k : {Case{12.5f, 3.0f, 0, -1, true}, Case{12.5f, 3.0f, 6, -1, false}, Case{12.5f, 3.0f, 2, -1, true},
+                        Case{12.5f, 3.0f, 0, 61, false}, Case{0.0f, 0.0f, 0, -1, false}, Case{-13.0f, 0.0f, 0, -1, true},
+                        Case{-13.0f, 0.0f, 0, 59, false}}) {
+    const uint32_t p = Alloc(12);
+    memory::Ref<Vec3f>(p) = {k.x, k.y, 999.0f};
+    EXPECT_EQ((Call<Cdecl, bool(uint32_t, uint32_t, int32_t)>(0x6216F, p, k.ignore, k.except)), k.blocked)
+        << k.x << " " << k.ignore << " " << k.except;
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+}
+
 }  // namespace
 }  // namespace core

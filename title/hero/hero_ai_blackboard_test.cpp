@@ -220,5 +220,13 @@ TEST_F(HeroAiBlackboardTest, LiftOrGrab) {
   }
 }
 
+TEST_F(HeroAiBlackboardTest, DestructionReleasesTheSevenHandlesFromTheLast) {
+  std::vector<uint32_t> released;
+  Fake<Cdecl, void(uint32_t)>(0x528A8, [&](uint32_t h) { released.push_back(h - board); });
+  Call<Thiscall, void(uint32_t)>(0x9067C, board);
+  EXPECT_EQ(released, (std::vector<uint32_t>{60, 56, 52, 48, 44, 40, 36}));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace hero

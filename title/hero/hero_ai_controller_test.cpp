@@ -879,5 +879,28 @@ TEST_F(HeroAiMovementTest, InitBindsTheHeroAndTheExitTearsBothDown) {
   }
 }
 
+// The deleting form runs the destructor and frees the record only for bit 0 of its flags.
+TEST_F(HeroAiMovementTest, DeleteTearsDownAndFreesOnlyWhenAsked) {
+  std::vector<uint32_t> freed;
+  Fake<guest::Cdecl, void(uint32_t)>(0x528A8, [this](uint32_t h) { L("release " + std::to_string(h)); });
+  Fake<Thiscall, void(uint32_t)>(0x9067C, [this](uint32_t b) { L("blackboard gone " + H(b)); });
+  Fake<Thiscall, void(uint32_t)>(0x106C3C, [this](uint32_t m) { L("member gone " + H(m)); });
+  Fake<guest::Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t a) { freed.push_back(a); });
+  for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(flags);
+    calls.clear();
+    freed.clear();
+    memory::Store32(self, 0x5A5A5A5A);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x9072E, self, flags)), self);
+    EXPECT_EQ(calls, (std::vector<std::string>{"release " + std::to_string(self + 488), "release " + std::to_string(self + 328),
+                                               "release " + std::to_string(self + 324), "blackboard gone " + H(self + 144),
+                                               "member gone " + H(self + 108)}));
+    EXPECT_EQ(memory::Load32(self), 0x1BD404u);
+    for (uint32_t s : {4u, 36u, 76u}) EXPECT_EQ(memory::Load32(self + s), 0x1BD38Cu);
+    EXPECT_EQ(freed, (flags & 1) ? std::vector<uint32_t>{self} : std::vector<uint32_t>{});
+  }
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace hero

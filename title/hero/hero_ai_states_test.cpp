@@ -438,5 +438,36 @@ TEST_F(HeroAiDefaultStateTest, StuckHeroesClimbOrTakeARoute) {
   EXPECT_TRUE(calls.empty());
 }
 
+// Leaving the attack state leaves the hero's own melee state, and lets go of a target that
+// has high state bit 2 (value 2).
+TEST_F(HeroAiStatesTest, AttackExitLeavesTheMeleeStateAndDropsAFallenTarget) {
+  std::vector<uint32_t> targets;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x8FCC9, [&](uint32_t c2, uint32_t o) {
+    EXPECT_EQ(c2, controller);
+    L("set target " + std::to_string(o));
+  });
+  Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [this](uint32_t o) {
+    EXPECT_EQ(o, target);
+    return targetMask;
+  });
+  const uint32_t t = Alloc(128);
+  struct Case {
+    uint32_t target;
+    uint64_t mask;
+    bool dropped;
+  };
+  for (const Case& k : {Case{t, uint64_t(2) << 32, true}, Case{t, (uint64_t(0xFD) << 32) | 0xFFFFFFFF, false},
+                        Case{0, uint64_t(2) << 32, false}}) {
+    calls.clear();
+    target = k.target;
+    targetMask = k.mask;
+    Call<Thiscall, void(uint32_t)>(0x92659, controller + 36);
+    std::vector<std::string> want = {"exit 1216"};
+    if (k.dropped) want.push_back("set target 0");
+    EXPECT_EQ(calls, want) << std::hex << k.mask;
+  }
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace hero

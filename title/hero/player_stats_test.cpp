@@ -343,5 +343,21 @@ TEST_F(PlayerStatsTest, AttachBindsTheSlotAndClearKeepsOtherCaches) {
   EXPECT_EQ(memory::Load16(other + 16 * 81), 0xFFFFu);
 }
 
+// The front end's recompute goes to record i: its caches are emptied and the duration is
+// answered from the equipment; the other record is left alone.
+TEST_F(PlayerStatsTest, RecomputeByPlayerReachesThatRecordOnly) {
+  const uint32_t other = PlayerStatsAddress(0);
+  PlantBytes(self + 1394, std::vector<uint8_t>(54, 0x11));
+  PlantBytes(other + 1394, std::vector<uint8_t>(54, 0x33));
+  ints[{kKeyB, 0x1BBEE0, kRankKey}] = 7;
+  bonuses[{2, 3, 0x1BB780}] = 1.5f;
+  EXPECT_EQ((Call<Cdecl, int32_t(int32_t)>(kRecomputePlayerStatsAt, 1)), 255);
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(memory::Load16(self + 1394 + 2 * k), 0u);
+  EXPECT_EQ(memory::LoadF32(self + 1432), -1.0f);
+  EXPECT_EQ(int16_t(memory::Load16(self + 1444)), 255);
+  for (uint32_t i = 0; i < 54; ++i) ASSERT_EQ(memory::Load8(other + 1394 + i), 0x33) << i;
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace hero

@@ -65,5 +65,43 @@ TEST_F(D3d8DeviceTest, ShadowedConstantsZBiasAndFieldStatus) {
   EXPECT_EQ(memory::Load32(status + 4), 120u);  // 60 vertical blanks a second
 }
 
+// The scissor state reads back as it was set; the selection of a resident program and of a
+// pixel-shader definition reach the device through the library's entries.
+TEST_F(D3d8DeviceTest, ScissorsShadersAndPixelProgramsThroughTheLibraryEntries) {
+  const uint32_t rects = Alloc(32);
+  const int32_t edges[8] = {3, 5, 300, 200, 7, 11, 13, 17};
+  for (uint32_t i = 0; i < 8; ++i) memory::Store32(rects + 4 * i, uint32_t(edges[i]));
+  d3d::SetScissors(2, 1, rects);
+  const uint32_t count = Alloc(4), exclusive = Alloc(4), out = AllocFilled(40, 0x5A);
+  const uint32_t esp = c.esp;
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(libs::kGetScissorsAt, count, exclusive, out);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(count), 2u);
+  EXPECT_EQ(memory::Load32(exclusive), 1u);
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(int32_t(memory::Load32(out + 4 * i)), edges[i]) << i;
+  EXPECT_EQ(memory::Load32(out + 32), 0x5A5A5A5Au);
+
+  d3d::Device* d = d3d::CurrentDevice();
+  d->program_memory[5 * 4 + 3] = 1;  // a one-instruction program at slot 5
+  const uint32_t attributes = Alloc(16 * 16);
+  memory::Store32(attributes + 16 * 2, 1), memory::Store32(attributes + 16 * 2 + 4, 12), memory::Store32(attributes + 16 * 2 + 8, 0x42);
+  Call<guest::Stdcall, void(uint32_t, uint32_t)>(libs::kSelectVertexShaderDirectAt, attributes, 5u);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(d->state.vertex_shader_handle, (5u << 8) | 1);
+  ASSERT_TRUE(d->state.vertex_shader);
+  EXPECT_EQ(d->state.vertex_shader->program.size(), 4u);
+  EXPECT_EQ(d->state.vertex_shader->inputs[2].offset, 12u);
+  EXPECT_EQ(d->state.vertex_shader->inputs[2].stream, 1);
+
+  const uint32_t definition = Alloc(512);
+  for (uint32_t i = 0; i < 512; i += 4) memory::Store32(definition + i, 0x100 + i);
+  Call<guest::Stdcall, void(uint32_t)>(libs::kSetPixelShaderProgramAt, definition);
+  EXPECT_EQ(c.esp, esp);
+  ASSERT_TRUE(d->state.pixel_shader);
+  EXPECT_EQ(d->state.pixel_shader->handle, definition);
+  Call<guest::Stdcall, void(uint32_t)>(libs::kSetPixelShaderProgramAt, 0u);
+  EXPECT_FALSE(d->state.pixel_shader);
+}
+
 }  // namespace
 }  // namespace d3d8

@@ -5,6 +5,7 @@
 #include "host/gpu/d3d8.h"
 #include "host/gpu/resource.h"
 #include "host/testing/guest_test.h"
+#include "title/libs/entries.h"
 
 namespace d3d8 {
 namespace {
@@ -94,6 +95,28 @@ TEST_F(D3d8ResourcesTest, PalettesRegisterAndContiguousMemory) {
   EXPECT_EQ(block % 4096, 0u);
   FreeContiguousMemory(block);
   EXPECT_EQ(freed.back(), block);
+}
+
+// A surface locks as level 0 of its own header: the pitch and the address of the rectangle's
+// first texel; no surface, nothing written.
+TEST_F(D3d8ResourcesTest, SurfacesLockThroughTheLibraryEntry) {
+  const uint32_t t = CreateTextureResource(64, 32, 1, 1, 0, gpu::kFmtLinA8R8G8B8, kResourceTexture);
+  ASSERT_NE(t, 0u);
+  const uint32_t s = GetSurfaceLevel(t, 0);
+  ASSERT_NE(s, 0u);
+  const uint32_t locked = AllocFilled(8, 0x5A), rect = Alloc(16);
+  memory::Store32(rect, 6), memory::Store32(rect + 4, 3);
+  const uint32_t esp = c.esp;
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(libs::kLockSurfaceRectAt, s, locked, rect, 0xA0u);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(locked), 64u * 4);
+  EXPECT_EQ(memory::Load32(locked + 4), memory::Load32(t + 4) + 3 * 256 + 6 * 4);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(libs::kLockSurfaceRectAt, s, locked, 0u, 0u);
+  EXPECT_EQ(memory::Load32(locked + 4), memory::Load32(t + 4));
+  const uint32_t untouched = AllocFilled(8, 0x5A);
+  Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(libs::kLockSurfaceRectAt, 0u, untouched, rect, 0u);
+  EXPECT_EQ(memory::Load32(untouched), 0x5A5A5A5Au);
+  EXPECT_EQ(c.esp, esp);
 }
 
 }  // namespace

@@ -135,5 +135,17 @@ TEST_F(SystemTest, LaunchingAnImageFillsTheLaunchPageAndRelaunches) {
   EXPECT_EQ(memory::Load32(page + kernel::kLaunchDataOffset + 3068), 0xE4Du);
 }
 
+// The console as the title sees it: English, and wide-screen and progressive modes up to
+// 720p (flags 0x01 wide screen, 0x02 720p, 0x04 1080i, 0x08 480p).
+TEST_F(SystemTest, ConsoleLanguageAndVideoModes) {
+  EXPECT_EQ((Call<Stdcall, uint32_t()>(libs::kGetLanguageAt)), 1u);
+  const uint32_t flags = Call<Stdcall, uint32_t()>(libs::kGetVideoFlagsAt);
+  EXPECT_EQ(flags & 0x01, 0x01u);
+  EXPECT_EQ(flags & 0x02, 0x02u);
+  EXPECT_EQ(flags & 0x08, 0x08u);
+  EXPECT_EQ(flags & 0x04, 0u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace xapi

@@ -280,5 +280,53 @@ TEST_F(XapiThreadTest, SleepZeroGivesUpTheTimeSliceAndReturns) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+// A thread's own view of itself: the pseudo-handle, its id as its creator was told it, and an
+// exit with a code of its own choosing that skips the rest of its routine.
+TEST_F(XapiThreadTest, AThreadKnowsItselfAndEndsWithItsOwnCode) {
+  std::atomic<uint32_t> pseudo{0}, id{0}, after{0};
+  Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kWaiterRoutine, [&](X86Context& t, uint32_t code) {
+    pseudo = guest::CallAt<Stdcall, uint32_t()>(t, libs::kGetCurrentThreadAt);
+    id = guest::CallAt<Stdcall, uint32_t()>(t, libs::kGetCurrentThreadIdAt);
+    guest::CallAt<Stdcall, void(uint32_t)>(t, libs::kExitThreadAt, code);
+    after = 1;
+    return 99u;
+  });
+  const uint32_t idOut = Alloc(4);
+  const uint32_t thread = NewThread(kWaiterRoutine, 0x5EED, 0, idOut);
+  ASSERT_NE(thread, 0u);
+  EXPECT_EQ(Wait(thread, 10000), kWaitObject0);
+  EXPECT_EQ(ExitCodeOf(thread), 0x5EEDu);
+  EXPECT_EQ(after.load(), 0u);
+  EXPECT_EQ(pseudo.load(), 0xFFFFFFFEu);
+  EXPECT_NE(id.load(), 0u);
+  EXPECT_EQ(id.load(), memory::Load32(idOut));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// Suspending counts up and answers the previous count; a suspended thread does not run until
+// every suspension is resumed; a bad handle answers 0xFFFFFFFF.
+TEST_F(XapiThreadTest, SuspensionsCountAndHoldTheThread) {
+  std::atomic<int> ran{0};
+  Fake<Stdcall, uint32_t(X86Context&, uint32_t)>(kWaiterRoutine, [&](X86Context&, uint32_t) {
+    ++ran;
+    return 3u;
+  });
+  const uint32_t thread = NewThread(kWaiterRoutine, 0, kCreateSuspended);
+  ASSERT_NE(thread, 0u);
+  auto suspend = [&](uint32_t h) { return Call<Stdcall, uint32_t(uint32_t)>(libs::kSuspendThreadAt, h); };
+  EXPECT_EQ(suspend(thread), 1u);
+  EXPECT_EQ(suspend(thread), 2u);
+  EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t)>(kResumeThreadAt, thread)), 3u);
+  EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t)>(kResumeThreadAt, thread)), 2u);
+  EXPECT_EQ(Wait(thread, 30), kWaitTimeout);
+  EXPECT_EQ(ran.load(), 0);
+  EXPECT_EQ((Call<Stdcall, uint32_t(uint32_t)>(kResumeThreadAt, thread)), 1u);
+  EXPECT_EQ(Wait(thread, 10000), kWaitObject0);
+  EXPECT_EQ(ran.load(), 1);
+  EXPECT_EQ(suspend(0x4444), 0xFFFFFFFFu);
+  EXPECT_EQ(suspend(NewEvent(true, false)), 0xFFFFFFFFu);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace xapi

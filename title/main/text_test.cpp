@@ -149,5 +149,17 @@ TEST_F(TextTest, LongTextsAreCutAt255) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+// The loop's own entry widens from its arguments as the routine does, the zero included.
+TEST_F(TextTest, TheWideningLoopEntryWidensFromItsArguments) {
+  const uint32_t dst = AllocFilled(16, 0x5A);
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(0x3A1F4, dst, AllocString("Hi\xE9"));
+  EXPECT_EQ(memory::Load16(dst), 'H');
+  EXPECT_EQ(memory::Load16(dst + 2), 'i');
+  EXPECT_EQ(memory::Load16(dst + 4), 0xE9);
+  EXPECT_EQ(memory::Load16(dst + 6), 0);
+  EXPECT_EQ(memory::Load16(dst + 8), 0x5A5A);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace mainloop

@@ -437,5 +437,31 @@ TEST_F(MatricesTest, MultiplyRotationKeepsTheSecondTranslation) {
   EXPECT_EQ(std::memcmp(&*a, &expected, 48), 0);
 }
 
+// The entry inside the axis-1 case finishes rows 1 and 2 from the routine's own arguments;
+// row 0 and the translation stay.
+TEST_F(MatricesTest, PostRotateAxisOneRowsEntryTurnsRowsOneAndTwo) {
+  Ptr<Matrix43> m = New<Matrix43>();
+  *m = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x386F1, m.address, 1, 0x8000)), m.address);
+  EXPECT_EQ(m->m[0][0], 1.0f);
+  EXPECT_EQ(m->m[0][2], 3.0f);
+  EXPECT_NEAR(m->m[1][0], -4.0f, 1e-4);
+  EXPECT_EQ(m->m[1][1], 5.0f);
+  EXPECT_NEAR(m->m[1][2], -6.0f, 1e-4);
+  EXPECT_NEAR(m->m[2][0], -7.0f, 1e-4);
+  EXPECT_EQ(m->m[2][1], 8.0f);
+  EXPECT_NEAR(m->m[2][2], -9.0f, 1e-4);
+  EXPECT_EQ(m->m[3][0], 10.0f);
+  // A quarter turn: (x, z) of each row becomes (z, -x).
+  *m = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+  Call<guest::Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x386F1, m.address, 1, 0x4000);
+  EXPECT_NEAR(m->m[1][0], 6.0f, 1e-4);
+  EXPECT_NEAR(m->m[1][2], -4.0f, 1e-4);
+  EXPECT_NEAR(m->m[2][0], 9.0f, 1e-4);
+  EXPECT_NEAR(m->m[2][2], -7.0f, 1e-4);
+  EXPECT_EQ(m->m[0][0], 1.0f);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace math

@@ -408,5 +408,21 @@ TEST_F(VectorsTest, HandleInitialisersAndHitRecords) {
   for (uint32_t at = 0; at < 48; at += 4) EXPECT_EQ(memory::Load32(object + at), 0u);
 }
 
+// The entry after the square root takes the root from the x87 stack and scales w, x, y and z
+// by its inverse.
+TEST_F(VectorsTest, QuaternionNormalizeAfterTheRootScalesByTheRootOnTheStack) {
+  Ptr<Quaternion> q = New<Quaternion>();
+  *q = {2, -3, 4, 10};
+  c.FpuPush(123.0);  // a value below the root stays
+  c.FpuPush(5.0);
+  Call<guest::Cdecl, void(uint32_t)>(0x37437, q.address);
+  EXPECT_FLOAT_EQ(q->x, 0.4f);
+  EXPECT_FLOAT_EQ(q->y, -0.6f);
+  EXPECT_FLOAT_EQ(q->z, 0.8f);
+  EXPECT_FLOAT_EQ(q->w, 2.0f);
+  EXPECT_EQ(c.FpuPop(), 123.0);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace math

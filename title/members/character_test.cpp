@@ -167,6 +167,53 @@ TEST_F(CharacterTest, ActivationRadiusIsRaisedToTheFloor) {
   }
 }
 
+// Each accessor slot hands out its own member's address and nothing else.
+TEST_F(CharacterTest, AccessorsHandOutTheirMembers) {
+  const uint32_t ch = Filled(1144, 0x3C);
+  struct Case {
+    uint32_t at, offset;
+  };
+  for (const Case& k : {Case{0x10891A, 960}, Case{0x108921, 824}, Case{0x108928, 812}, Case{0x10892F, 984},
+                        Case{0x108936, 1080}, Case{0x10893D, 1048}, Case{0x108944, 1128}}) {
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(k.at, ch)), ch + k.offset) << Hex(k.at);
+  }
+  for (uint32_t i = 0; i < 1144; ++i) ASSERT_EQ(memory::Load8(ch + i), 0x3C) << i;
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// The event goes out in a record built on the stack: the held-state member first releases
+// what is pending, then the members hear the record, then the record's handle lets go.
+TEST_F(CharacterTest, PostEventBroadcastsARecordAndReleasesItsHandle) {
+  const uint32_t d = Alloc(12);
+  memory::Store32(d, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, Stub<Thiscall, uint8_t(uint32_t)>([this, d](uint32_t m) {
+                                   EXPECT_EQ(m, d);
+                                   Log("release pending");
+                                   return uint8_t(1);
+                                 })}));
+  const uint32_t ch = MakeOwner({{37, d}}, 1144);
+  uint32_t record = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0xD7450, [&](uint32_t r, uint32_t sender, uint32_t code, uint32_t object) {
+        record = r;
+        Log("record " + Hex(sender) + " " + Hex(code) + " " + Hex(object));
+        memory::Store32(r + 8, 0x5151);
+        return r;
+      });
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCE49E, [&](uint32_t o, uint32_t r) {
+    EXPECT_EQ(r, record);
+    Log("broadcast " + Hex(o) + " " + Hex(memory::Load32(r + 8)));
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t h) {
+    Log(h == record + 8 ? "release handle" : "release " + Hex(h));
+    return 0u;
+  });
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x1095B7, ch, 0x2A1u, 0x7E40u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"release pending", "record " + Hex(ch) + " 2A1 7E40",
+                                            "broadcast " + Hex(ch) + " 5151", "release handle"}));
+  EXPECT_LT(record, kStackTop);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 // Construction and teardown with every member's routine faked at its entry.
 class CharacterLifeTest : public MembersTest {
  protected:
@@ -301,6 +348,115 @@ TEST_F(CharacterLifeTest, TearsDownInReverseOrder) {
   }
 }
 
+
+// The two model characters: a Character first, then the active list, then their own model
+// made from their pack; torn down by deleting the model before the Character goes.
+class ModelCharacterLifeTest : public CharacterLifeTest {
+ protected:
+  void SetUp() override {
+    CharacterLifeTest::SetUp();
+    self = Filled(1176, 0x5C);
+    PlantBytes(0x1BCF1C, {'a', '%', 'd', 0});
+    PlantBytes(0x1BCF10, {'b', '%', 'd', 0});
+    Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list10 " + Hex(o - self)); });
+    Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t)>(
+        0x375C3, [this](uint32_t out, float x, float y, float z, int32_t a) {
+          Log("rotation " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + Hex(a));
+          return out;
+        });
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t) {
+      Log("find " + Hex(pack) + " " + memory::ReadGuestCString(item, 16));
+      return 0x7100u + memory::Load8(item);
+    });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x5588D, [](uint32_t) { return 0x3F000u; });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                            uint32_t, float, float, float, float, uint32_t)>(
+        0x1F081, [this](uint32_t block, uint32_t i1, uint32_t i2, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                        uint32_t, uint32_t, float, float, float, float, uint32_t) {
+          Log("create " + Hex(block) + " " + Hex(i1) + " " + Hex(i2));
+          return 0x3F010u;
+        });
+  }
+  // The class's table as the image gives it: slot 1 the position, slot 3 the heading.
+  void PlantTable(uint32_t vtable) {
+    PlantU32(vtable + 4, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t o) { return o + 56; }));
+    PlantU32(vtable + 12, Stub<Thiscall, uint32_t(uint32_t)>([](uint32_t) { return 0x2345u; }));
+  }
+};
+
+TEST_F(ModelCharacterLifeTest, BuiltAsACharacterWithTheirModel) {
+  struct Case {
+    uint32_t at, vtable, pack;
+    bool attached;
+  };
+  for (const Case& k : {Case{0x10A4BD, 0x1C7F2C, 0x1C7F18, true}, Case{0x10AE7D, 0x1C8004, 0x1C7FF0, false}}) {
+    SCOPED_TRACE(Hex(k.at));
+    PlantTable(k.vtable);
+    memory::FillGuest(self, 0x5C, 1176);
+    memory::Ref<math::Vec3f>(self + 56) = {3.5f, -4.5f, 5.5f};
+    calls.clear();
+    const uint32_t name = AllocString("npc"), props = Alloc(8);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t)>(
+                  k.at, self, name, 1.5f, -2.5f, 3.25f, 0x4455u, props)),
+              self);
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0], "base 0 " + Hex(name) + " 1.500000 -2.500000 3.250000 " + Hex(props));
+    const std::vector<std::string> tail(calls.end() - 5, calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"list10 0", "rotation 3.500000 -4.500000 5.500000 2345",
+                                              "find " + Hex(k.pack) + " a16", "find " + Hex(k.pack) + " b16",
+                                              "create 3F000 7161 7162"}));
+    EXPECT_EQ(memory::Load32(self), k.vtable);
+    EXPECT_EQ(memory::Load32(self + 1144), 0x3F010u);
+    if (k.attached) {
+      EXPECT_EQ(memory::LoadF32(self + 1148), 3.5f);
+      EXPECT_EQ(memory::LoadF32(self + 1152), -4.5f);
+      EXPECT_EQ(memory::LoadF32(self + 1156), 5.5f);
+      EXPECT_EQ(memory::Load32(self + 1160), 0u);
+      EXPECT_EQ(memory::Load8(self + 1168), 0);
+    } else {
+      EXPECT_EQ(memory::Load32(self + 1148), 0x5C5C5C5Cu);
+    }
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+}
+
+TEST_F(ModelCharacterLifeTest, TornDownModelFirstThenTheCharacter) {
+  std::vector<uint32_t> deleted;
+  Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t a) { deleted.push_back(a); });
+  const uint32_t model = Alloc(16);
+  memory::Store32(model, MakeVtable({0, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([this, model](uint32_t m, uint32_t f) {
+                                       EXPECT_EQ(m, model);
+                                       Log("delete model " + std::to_string(f) + " " + Hex(memory::Load32(self)));
+                                       return m;
+                                     })}));
+  struct Case {
+    uint32_t at, vtable;
+    bool deleting;
+    uint32_t flags;
+  };
+  const Case cases[] = {{0x10A0CF, 0x1C7F2C, false, 0}, {0x10A52C, 0x1C7F2C, true, 1}, {0x10A52C, 0x1C7F2C, true, 2},
+                        {0x10A784, 0x1C8004, false, 0}, {0x10AEC1, 0x1C8004, true, 3}, {0x10AEC1, 0x1C8004, true, 0}};
+  const std::vector<std::string> character = {"~list 468", "~hooks 3D8", "~E 338", "~D 32C", "~parts 58", "~base 0"};
+  for (const Case& k : cases) {
+    for (bool withModel : {true, false}) {
+      SCOPED_TRACE(Hex(k.at) + " " + std::to_string(k.flags) + " " + std::to_string(withModel));
+      memory::FillGuest(self, 0x5C, 1176);
+      memory::Store32(self + 1144, withModel ? model : 0);
+      calls.clear();
+      deleted.clear();
+      if (k.deleting)
+        EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(k.at, self, k.flags)), self);
+      else
+        Call<Thiscall, void(uint32_t)>(k.at, self);
+      std::vector<std::string> want = character;
+      if (withModel) want.insert(want.begin(), "delete model 1 " + Hex(k.vtable));
+      EXPECT_EQ(calls, want);
+      EXPECT_EQ(memory::Load32(self + 1144), 0u);
+      EXPECT_EQ(memory::Load32(self), kCharacterVtable);  // the Character's own teardown ran last
+      EXPECT_EQ(deleted, (k.deleting && (k.flags & 1)) ? std::vector<uint32_t>{self} : std::vector<uint32_t>{});
+    }
+  }
+}
 
 // A character whose members answer through fake tables, for the saved snapshot.
 class CharacterSnapshotTest : public MembersTest {

@@ -9,6 +9,7 @@ namespace {
 
 using guest::Cdecl;
 using guest::Thiscall;
+using members_testing::Hex;
 using members_testing::MembersTest;
 
 class OriginSettingsTest : public MembersTest {};
@@ -63,6 +64,106 @@ TEST_F(OriginSettingsTest, FractionsScaleAtThePrecisionOfTheWord) {
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(0x1044D2, s)), double(float(3 * double(0.01f))));
   c.fpuControl = 0x27F;
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(0x1044D2, s)), 3 * double(0.01f));
+}
+
+TEST_F(OriginSettingsTest, TornDownAndResetKeepingTheOrigin) {
+  std::vector<uint32_t> freed;
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t b) { freed.push_back(b); });
+  const uint32_t s = Filled(32);
+  Call<Thiscall, void(uint32_t)>(0x1043A1, s);
+  EXPECT_EQ(memory::Load32(s), kOriginSettingsVtable);
+  EXPECT_EQ(memory::Load32(s + 4), 0xAAAAAAAAu);
+  for (uint32_t flags : {0u, 1u, 2u, 3u}) {
+    memory::FillGuest(s, 0xAA, 32);
+    freed.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x106BDC, s, flags)), s);
+    EXPECT_EQ(memory::Load32(s), kOriginSettingsVtable);
+    EXPECT_EQ(freed, (flags & 1) ? std::vector<uint32_t>{s} : std::vector<uint32_t>{}) << flags;
+  }
+  memory::FillGuest(s, 0xAA, 32);
+  Call<Thiscall, void(uint32_t)>(0x1043A8, s);
+  const OriginSettings& o = memory::Ref<OriginSettings>(s);
+  EXPECT_EQ(o.vtable, 0xAAAAAAAAu);
+  EXPECT_EQ(o.value4, 72);
+  EXPECT_EQ(o.value6, 480);
+  EXPECT_EQ(o.angle8, 0x4000);
+  EXPECT_EQ(o.value10, 480);
+  EXPECT_EQ(memory::Load32(s + 12), 0xAAAAAAAAu);
+  EXPECT_EQ(memory::Load32(s + 20), 0xAAAAAAAAu);
+  EXPECT_EQ(o.fraction24, 0);
+  EXPECT_EQ(o.fraction25, 20);
+  EXPECT_EQ(o.byte26, 100);
+  EXPECT_EQ(o.byte27, 0);
+  EXPECT_EQ(o.fraction28, 0);
+  EXPECT_EQ(o.pad29[0], 0xAA);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// Each accessor reaches its own field: every field holds a distinct value, so a neighbour's
+// offset reads or writes the wrong one.
+TEST_F(OriginSettingsTest, AccessorsReachTheirOwnFields) {
+  PlantF32(0x1B4994, 0.5f);
+  PlantF32(0x1B59B0, 4.0f);
+  const uint32_t s = Filled(32);
+  auto plant = [&] {
+    memory::FillGuest(s, 0xAA, 32);
+    OriginSettings& o = memory::Ref<OriginSettings>(s);
+    o.value4 = 1001, o.value6 = 2002, o.angle8 = 0x3003, o.value10 = 4004;
+    o.fraction24 = 11, o.fraction25 = 13, o.byte26 = 17, o.byte27 = 19, o.fraction28 = 23;
+  };
+  plant();
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(0x1043D4, s)), 1001.0);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(0x1043F8, s)), 2002.0);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10441C, s)), 0x3003u);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(0x1044A3, s)), 6.5);
+  c.eax = 0x12345600;  // the byte getters leave the rest of the result register
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x104501, s)), 0x12345611u);
+  c.eax = 0x65432100;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x10450F, s)), 0x65432113u);
+
+  // Setters: the field named changes, every other byte stays.
+  struct Setter {
+    uint32_t at;
+    bool isFloat;
+    float f;
+    uint32_t word;
+    uint32_t offset, width, stored;
+  };
+  const Setter setters[] = {
+      {0x104408, true, 70001.75f, 0, 6, 2, 70001 & 0xFFFF},
+      {0x104421, false, 0, 0x5A7B8, 8, 2, 0xA7B8},
+      {0x10448A, true, 70.9f, 0, 24, 1, 283 & 0xFF},  // 283.6 truncated
+      {0x1044E8, true, 9.5f, 0, 28, 1, 38},
+      {0x104505, false, 0, 0x1234C5, 26, 1, 0xC5},
+      {0x104513, false, 0, 0x9876D7, 27, 1, 0xD7},
+  };
+  for (const Setter& k : setters) {
+    plant();
+    std::vector<uint8_t> before(32);
+    for (uint32_t i = 0; i < 32; ++i) before[i] = memory::Load8(s + i);
+    if (k.isFloat)
+      Call<Thiscall, void(uint32_t, float)>(k.at, s, k.f);
+    else
+      Call<Thiscall, void(uint32_t, uint32_t)>(k.at, s, k.word);
+    for (uint32_t i = 0; i < 32; ++i) {
+      if (i >= k.offset && i < k.offset + k.width)
+        EXPECT_EQ(memory::Load8(s + i), uint8_t(k.stored >> (8 * (i - k.offset)))) << Hex(k.at) << " +" << i;
+      else
+        EXPECT_EQ(memory::Load8(s + i), before[i]) << Hex(k.at) << " +" << i;
+    }
+  }
+
+  plant();
+  const uint32_t p = Alloc(12);
+  memory::Ref<math::Vec3f>(p) = {-7.25f, 8.5f, 1234.0f};
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x104455, s, p);
+  const OriginSettings& o = memory::Ref<OriginSettings>(s);
+  EXPECT_EQ(o.origin.x, -7.25f);
+  EXPECT_EQ(o.origin.y, 8.5f);
+  EXPECT_EQ(o.origin.z, 1234.0f);
+  EXPECT_EQ(o.value10, 4004);
+  EXPECT_EQ(o.fraction24, 11);
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 class MemberHTest : public MembersTest {};

@@ -146,5 +146,28 @@ TEST_F(OwnedObjectListTest, BroadcastsReachEveryComponent) {
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x105494, list, 0x51u)), 0);
 }
 
+TEST_F(OwnedObjectListTest, ResetRestoresTheFactorAndKeepsTheList) {
+  PlantF32(0x1B3D70, 1.0f);
+  const uint32_t a = Component(0x1D0001), b = Component(0x1D0002);
+  Add(a), Add(b);
+  const uint32_t head = memory::Load32(list + 4);
+  memory::StoreF32(list + 8, 0.25f);
+  Call<Thiscall, void(uint32_t)>(0x10529B, list);
+  EXPECT_EQ(memory::LoadF32(list + 8), 1.0f);
+  EXPECT_EQ(memory::Load32(list + 4), head);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x105428, list)), 2u);
+}
+
+TEST_F(OwnedObjectListTest, SlotZeroOfEveryComponent) {
+  std::vector<uint32_t> ran;
+  const uint32_t t0 = MakeVtable({Stub<Thiscall, void(uint32_t)>([&ran](uint32_t self) { ran.push_back(self); })});
+  const uint32_t a = Component(0x1D0001), b = Component(0x1D0002), d = Component(0x1D0003);
+  Add(a), Add(b), Add(d);
+  for (uint32_t k : {a, b, d}) memory::Store32(k, t0);
+  Call<Thiscall, void(uint32_t)>(0x10545C, list);
+  EXPECT_EQ(ran, (std::vector<uint32_t>{d, b, a}));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace members

@@ -1,5 +1,6 @@
 #include "title/platform/device.h"
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -148,6 +149,93 @@ TEST_F(RenderDeviceTest, DisplayModeFlagsAndAvailability) {
     EXPECT_EQ((Call<Cdecl, uint32_t(DisplayModeRecord)>(kIsModeAvailableAt, k.mode)), k.available)
         << k.mode.height << " " << k.videoFlags;
   }
+}
+
+// The back buffer is described as a texture and drawn into the effect texture with one
+// triangle, then drawing goes back to the back buffer and its depth.
+TEST_F(RenderDeviceTest, DownsampleDrawsTheBackBufferIntoTheEffectTexture) {
+  std::vector<std::string> log;
+  auto hex = [](uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%X", v);
+    return std::string(b);
+  };
+  BackBufferSurfaceWord = 0x7200;
+  DepthSurfaceWord = 0x7280;
+  EffectTexture = 0x7400;
+  FullScreenTriangle = 0x7300;
+  PlantU32(0x7204, 0x5100000);  // the back buffer's data word
+  PlantU32(kPixelShaderTable + 4 * 10, 0x6A00);
+  CurrentVertexProgram = -1;
+  CurrentPixelShader = -1;
+  TheVertexPrograms->at(8).slot = 21;
+  for (uint32_t s : {118u, 119u, 59u, 60u, 64u, 143u, 144u}) PlantU32(d3d::kRenderStateTable + 4 * s, 7);
+  for (uint32_t t : {4u, 3u, 5u, 0u, 1u}) PlantU32(d3d::kTextureStageArray + 4 * t, 9);
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      libs::kLockSurfaceRectAt, [&](uint32_t s, uint32_t locked, uint32_t rect, uint32_t flags) {
+        log.push_back("lock " + hex(s) + " " + hex(rect) + " " + hex(flags));
+        memory::Store32(locked, 2560);
+        memory::Store32(locked + 4, 0x5100000);
+      });
+  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17F800, [&](uint32_t s, uint32_t desc) {
+    log.push_back("desc " + hex(s));
+    memory::Store32(desc + 0, 0x12);
+    memory::Store32(desc + 20, 640);
+    memory::Store32(desc + 24, 480);
+  });
+  Fake<Stdcall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      libs::kSetTextureHeaderAt, [&](uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, uint32_t format,
+                                     uint32_t pool, uint32_t header, uint32_t data, uint32_t pitch) {
+        log.push_back("header " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(levels) + " " +
+                      std::to_string(usage) + " " + hex(format) + " " + std::to_string(pool) + " " +
+                      (header == kBackBufferAliasHeader ? "alias" : hex(header)) + " " + hex(data) + " " +
+                      std::to_string(pitch));
+        return header;
+      });
+  Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(libs::kGetSurfaceLevelAt, [&](uint32_t t, uint32_t level) {
+    log.push_back("level " + hex(t) + " " + std::to_string(level));
+    return 0x7480u;
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17E000, [&](uint32_t target, uint32_t depth) {
+    log.push_back("target " + hex(target) + " " + hex(depth));
+  });
+  Fake<Stdcall, uint32_t(uint32_t)>(0x17F0B0, [&](uint32_t r) {
+    log.push_back("release " + hex(r));
+    return 1u;
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t)>(libs::kSelectVertexShaderDirectAt, [&](uint32_t attributes, uint32_t slot) {
+    log.push_back("program " + std::to_string((attributes - TheVertexPrograms.kAddress) / sizeof(VertexProgramRecord)) +
+                  " " + std::to_string(slot));
+  });
+  Fake<Stdcall, void(uint32_t)>(libs::kSetPixelShaderProgramAt, [&](uint32_t d) { log.push_back("pixel " + hex(d)); });
+  Fake<guest::Regs<guest::Reg::Ecx, guest::Reg::Edx>, void(uint32_t, uint32_t)>(d3d::kWriteRegisterImageAt,
+                                                                                [](uint32_t, uint32_t) {});
+  for (uint32_t s : {143u, 144u})
+    Fake<Stdcall, void(uint32_t)>(d3d::kSetRenderState136At + 4 * (s - 136), [&log, s](uint32_t v) {
+      log.push_back("state " + std::to_string(s) + " " + std::to_string(v));
+    });
+  Fake<Stdcall, void(uint32_t, uint32_t)>(0x17E540, [&](uint32_t stage, uint32_t t) {
+    log.push_back("texture " + std::to_string(stage) + " " + (t == kBackBufferAliasHeader ? "alias" : hex(t)));
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17D6D0, [&](uint32_t stream, uint32_t buffer, uint32_t stride) {
+    log.push_back("stream " + std::to_string(stream) + " " + hex(buffer) + " " + std::to_string(stride));
+  });
+  Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17CDD0, [&](uint32_t p, uint32_t first, uint32_t n) {
+    log.push_back("draw " + std::to_string(p) + " " + std::to_string(first) + " " + std::to_string(n));
+  });
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(kDownsampleBackBufferAt)), 0x7400u);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "lock 7200 0 A0", "desc 7200", "header 640x480 1 0 12 0 alias 5100000 2560", "level 7400 0",
+                     "target 7480 0", "release 7480", "program 8 21", "pixel 6A00", "state 144 0", "state 143 0",
+                     "texture 0 alias", "stream 0 7300 36", "draw 5 0 3", "target 7200 7280", "state 143 1"}));
+  for (uint32_t s : {118u, 119u, 60u, 64u}) EXPECT_EQ(memory::Load32(d3d::kRenderStateTable + 4 * s), 0u) << s;
+  EXPECT_EQ(memory::Load32(d3d::kRenderStateTable + 4 * 59), 1u);
+  struct Stage {
+    uint32_t type, value;
+  };
+  for (const Stage& k : {Stage{0, 3}, Stage{1, 3}, Stage{3, 2}, Stage{4, 2}, Stage{5, 0}})
+    EXPECT_EQ(memory::Load32(d3d::kTextureStageArray + 4 * k.type), k.value) << k.type;
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 class DeviceCreationTest : public RenderDeviceTest {

@@ -218,6 +218,48 @@ TEST_F(SaveDataTest, ApplyingRestoresTheGameStateAndThePlayers) {
   EXPECT_EQ(entries, (std::vector<std::string>{"start", "main", "load"}));
 }
 
+// Without the level, the saved state still comes back (values, start places, players, the
+// sections and the unlock mask), but no pack, script entry or saved objects are loaded.
+TEST_F(SaveDataTest, ApplyingWithoutTheLevelRestoresEverythingButTheLevel) {
+  memory::FillGuest(kSaveBuffer, 0, kSaveDataSize);
+  memory::WriteGuestCString(kSaveBuffer, "lvl_7", 9);
+  memory::Store8(kSaveBuffer + 11, 0xFE);
+  memory::Store8(kSaveBuffer + 12, 6);
+  memory::StoreF32(kSaveBuffer + 40, 50.0f);
+  memory::StoreF32(kSaveBuffer + 240, 900.0f);  // far from player one: a placement would probe
+  memory::Store16(kSaveBuffer + 52, 0x4321);
+  memory::Store32(kSaveBuffer + 56, 3);
+  memory::Store32(kSaveBuffer + 256, 2);
+  memory::Store16(kSaveBuffer + 2580 + 2500, 0x42);
+  memory::FillGuest(kLoadedSave, 0x5A, 64);
+  active[0] = active[1] = 1;
+  int probes = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float, uint32_t, float)>(
+      kSegmentQueryObjectsAt, [&](uint32_t out, float, float, float, int32_t, float, uint32_t, float) {
+        ++probes;
+        return out;
+      });
+  TheSaveStatus().busy = 0;
+  base = kLoadedSave;
+  Call<Cdecl, void()>(kApplySaveWithoutLevelAt);
+  EXPECT_EQ(memory::ReadGuestCString(kLoadedSave, 9), "lvl_7");
+  EXPECT_TRUE(packs.empty());
+  EXPECT_TRUE(entries.empty());
+  EXPECT_EQ(probes, 0);
+  EXPECT_EQ(TheSaveStatus().busy, 0);
+  EXPECT_EQ(SavedGameValueA.Get(), -2);
+  EXPECT_EQ(SavedGameValueB.Get(), 6);
+  EXPECT_EQ(SaveApplyModeByte.Get(), 3);
+  EXPECT_EQ(memory::LoadF32(kStartPositions), 50.0f);
+  EXPECT_EQ(memory::LoadF32(kStartPositions + 12), 900.0f);
+  EXPECT_EQ(memory::Load16(kStartHeadings), 0x4321);
+  EXPECT_EQ(memory::Load32(Slot(0)), 3u);
+  EXPECT_EQ(memory::Load32(Slot(1)), 2u);
+  EXPECT_EQ(UnlockMask.Get(), 0x42u);
+  ASSERT_FALSE(order.empty());
+  for (const auto& step : order) EXPECT_NE(step.first, 0x5BB9Fu) << step.second;  // no saved objects
+}
+
 TEST_F(SaveDataTest, ASavedLevelNameThatIsNoPlainNameIsRefused) {
   for (const char* name : {"..\\x", "a/b", "c:", "123456789"}) {
     packs.clear();

@@ -204,5 +204,84 @@ TEST_F(KeyedLookupTest, MemoryUsageCountsTheTablesNodesAndHandsOverTheKeyPool) {
   EXPECT_EQ(memory::Load32(poolOut), registry + offsetof(KeyedLookupSingleton, keyPool));
 }
 
+// Rebinding points a record's own name at that record; an 8-bit record also leaves the
+// address cache, so no cached text still answers with it.
+TEST_F(KeyedLookupTest, RebindMapsTheNameToTheRecordAndDropsItsCacheEntries) {
+  auto rebind = [&](uint32_t key) { Call<Thiscall, void(uint32_t, uint32_t)>(Slot(kSlotRebind), registry, key); };
+  const uint32_t first = FindOrRegister(AllocString("Sword"));
+  const uint32_t other = FindOrRegister(AllocString("Shield"));
+  Find(AllocString("SWORD"));
+  Find(AllocString("sword"));
+  Find(AllocString("SHIELD"));
+  ASSERT_EQ(CacheCount(), 5);
+  const uint32_t second = Alloc(8);
+  memory::Ref<NameKey>(second) = {AllocString("sWORD"), 0, {0x5A, 0x5A, 0x5A}};
+  const int before = fakes.inUse;
+  rebind(second);
+  EXPECT_EQ(fakes.inUse, before);
+  EXPECT_EQ(CacheCount(), 5);  // nothing cached answers with the new record yet
+  EXPECT_EQ(Find(AllocString("SwOrD")), second);
+  EXPECT_EQ(CacheCount(), 6);
+  rebind(first);
+  EXPECT_EQ(CacheCount(), 3);  // the three addresses of the first record are gone
+  EXPECT_EQ(Find(AllocString("swORD")), first);
+  EXPECT_EQ(Find(AllocString("shield")), other);
+
+  const uint32_t wide = FindOrRegisterWide(Wide(u"Title"));
+  const uint32_t wide2 = Alloc(8);
+  memory::Ref<NameKey>(wide2) = {Wide(u"Title"), 1, {0, 0, 0}};
+  const int32_t cached = CacheCount();
+  const int used = fakes.inUse;
+  rebind(wide2);
+  EXPECT_EQ(CacheCount(), cached);
+  EXPECT_EQ(fakes.inUse, used);  // the old node went back before the new one was taken
+  EXPECT_EQ(FindOrRegisterWide(Wide(u"Title")), wide2);
+  EXPECT_NE(wide, wide2);
+  EXPECT_EQ(Find(AllocString("sword")), first);  // the 8-bit table is untouched
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(KeyedLookupTest, KeyFreeCallbackFreesTheNodesValueThroughTheInstance) {
+  const uint32_t record = FindOrRegister(AllocString("Lamp"));
+  const uint32_t valueAt = Alloc(4);
+  memory::Store32(valueAt, record);
+  fakes.freeBlocks.clear();
+  EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t)>(kKeyFreeCallbackAt, 0x5A5A0u, valueAt)), 1);
+  EXPECT_EQ(fakes.freeBlocks, std::vector<uint32_t>{record});
+}
+
+// The destructor frees every 8-bit record, resets the key pool, then destroys the cache, the
+// wide table and the 8-bit table in that order; the object is freed only for bit 0.
+TEST_F(KeyedLookupTest, DeletingDestructorReleasesTheRecordsAndTablesInOrder) {
+  const uint32_t a = FindOrRegister(AllocString("one"));
+  const uint32_t b = FindOrRegister(AllocString("two"));
+  FindOrRegisterWide(Wide(u"three"));
+  std::vector<std::string> steps;
+  auto where = [&](uint32_t p) {
+    if (p == registry + offsetof(KeyedLookupSingleton, names)) return std::string("names");
+    if (p == registry + offsetof(KeyedLookupSingleton, wideNames)) return std::string("wide");
+    if (p == registry + offsetof(KeyedLookupSingleton, cache)) return std::string("cache");
+    if (p == registry + offsetof(KeyedLookupSingleton, keyPool)) return std::string("keys");
+    return std::string("other");
+  };
+  Fake<Thiscall, void(uint32_t)>(0x55AF1, [&](uint32_t p) { steps.push_back("reset " + where(p)); });
+  for (uint32_t at : {kStringTableDestroyAt, kWideTableDestroyAt, kIntTableDestroyAt})
+    Fake<Thiscall, void(uint32_t)>(at, [&](uint32_t p) { steps.push_back("destroy " + where(p)); });
+  for (uint32_t flags : {2u, 1u}) {
+    SCOPED_TRACE(flags);
+    steps.clear();
+    fakes.freeBlocks.clear();
+    fakes.freed.clear();
+    memory::Store32(registry, 0x5A5A5A5A);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(Slot(kSlotDeletingDestructor), registry, flags)), registry);
+    EXPECT_EQ(memory::Load32(registry), kKeyedLookupVtable.kAddress);
+    std::vector<uint32_t> records = fakes.freeBlocks;
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<uint32_t>{std::min(a, b), std::max(a, b)}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"reset keys", "destroy cache", "destroy wide", "destroy names"}));
+    EXPECT_EQ(fakes.freed, (flags & 1) ? std::vector<uint32_t>{registry} : std::vector<uint32_t>{});
+  }
+}
+
 }  // namespace
 }  // namespace script

@@ -1,9 +1,11 @@
 #include <strings.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "title/math/test_math.h"
+#include "title/script/script_image_test_support.h"
 
 namespace script {
 namespace {
@@ -24,6 +26,12 @@ constexpr uint32_t kRegistry = 0x44F6D8;
 constexpr uint32_t kCount = 0x44F61C;
 constexpr uint32_t kHudList = 0x2C4B78;
 constexpr uint32_t kHudName = 0x1B477C;
+
+std::string HandlerHex(uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%X", v);
+  return b;
+}
 
 class ScriptHandlersTest : public testing_guest::GuestTest {
  protected:
@@ -157,6 +165,114 @@ TEST_F(ScriptHandlersTest, EffectRecordsBuildTheEffectAtTheRecordsPosition) {
   allocated = 0;
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13D07, 0x6600u, block)), 0);
   EXPECT_EQ(built.size(), 1u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// Every listed object pushes every active player (in the active list's order) that stands
+// closer than the radius: a hit of the given strength, then a push away from the object.
+TEST_F(ScriptHandlersTest, ObjectsPushThePlayersWithinTheRadius) {
+  std::vector<std::string> log;
+  auto at = [](const math::Vec3f& v) { return std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(int(v.z)); };
+  auto thing = [&](const std::string& name, math::Vec3f p) {
+    const uint32_t o = Alloc(96);
+    memory::Ref<math::Vec3f>(o + 56) = p;
+    memory::Store32(o + 44, AllocString(name));
+    return o;
+  };
+  const uint32_t positionSlot = testing_script::ScriptTestRoutine(0x70), hurtSlot = testing_script::ScriptTestRoutine(0x71);
+  const uint32_t moverSlot = testing_script::ScriptTestRoutine(0x72), pushSlot = testing_script::ScriptTestRoutine(0x73);
+  Fake<Thiscall, uint32_t(uint32_t)>(positionSlot, [](uint32_t self) { return self + 56; });
+  const uint32_t table = MakeVtable({0, positionSlot, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                     0, 0, 0, 0, 0, hurtSlot, 0, 0, 0, 0, moverSlot});
+  const uint32_t o1 = thing("o1", {10, 20, 0}), o2 = thing("o2", {10, 35, 0});
+  const uint32_t heroA = thing("A", {13, 24, 5}), heroB = thing("B", {10, 28, 0});
+  for (uint32_t o : {o1, o2, heroA, heroB}) memory::Store32(o, table);
+  const uint32_t mover = Alloc(8);
+  memory::Store32(mover, MakeVtable({0, 0, 0, 0, pushSlot}));
+  auto name = [&](uint32_t o) { return memory::ReadGuestCString(memory::Load32(o + 44), 8); };
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x68FB7, [&](uint32_t self, uint32_t module, uint32_t value) {
+    log.push_back("name " + HandlerHex(module) + " " + HandlerHex(value));
+    memory::WriteGuestCString(self, "crate", 256);
+    return self;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, int32_t)>(0x59409, [&](uint32_t text, uint32_t out, int32_t capacity) {
+    log.push_back("find " + memory::ReadGuestCString(text, 64) + " " + std::to_string(capacity));
+    memory::Store32(out, o1), memory::Store32(out + 4, o2), memory::Store32(out + 8, 0);
+  });
+  uint32_t record = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x13CB4, [&](uint32_t r, uint32_t hero) {
+    record = r;
+    log.push_back("record " + name(hero));
+    return r;
+  });
+  Fake<Thiscall, void(uint32_t)>(0x13CF1, [&](uint32_t r) { log.push_back(r == record ? "~record" : "~other"); });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(hurtSlot, [&](uint32_t hero, uint32_t r) {
+    EXPECT_EQ(r, record);
+    log.push_back("hurt " + name(hero) + " " + std::to_string(memory::LoadF32(r + 8)));
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(moverSlot, [&](uint32_t hero) {
+    log.push_back("mover " + name(hero));
+    return mover;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(pushSlot, [&](uint32_t m, uint32_t v) {
+    EXPECT_EQ(m, mover);
+    log.push_back("push " + at(memory::Ref<math::Vec3f>(v)));
+  });
+  PlantU32(0x2C2F94, 2);
+  PlantU32(0x2C2F84, 1), PlantU32(0x2C2F88, 0);
+  PlantU32(0x44A88C, heroB), PlantU32(0x44A88C + 184, heroA);
+  const uint32_t block = Block({0x51, 8, 7, 5});
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13F19, 0x6600u, block)), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"name 6600 51", "find crate 100",
+                                           "record A", "hurt A 7.000000", "mover A", "push -3,-4,0", "~record",
+                                           "record B", "hurt B 7.000000", "mover B", "push 0,5,0", "~record"}));
+  // A radius of 0 reaches nobody.
+  log.clear();
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x13F19, 0x6600u, Block({0x51, 0, 7, 5}))), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"name 6600 51", "find crate 100"}));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// The named function of the shared script (or of the empty default script) becomes a HUD
+// callback in the derived form; both temporary references are destroyed.
+TEST_F(ScriptHandlersTest, HudCallbackIsTheSharedScriptsNamedFunction) {
+  std::vector<std::string> log;
+  const uint32_t lookup = testing_script::ScriptTestRoutine(0x74);
+  uint32_t ref = 0, derived = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(lookup, [&](uint32_t script, uint32_t r, uint32_t text) {
+    ref = r;
+    log.push_back("lookup " + HandlerHex(script) + " " + memory::ReadGuestCString(text, 64));
+    return r;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x68FB7, [&](uint32_t self, uint32_t module, uint32_t value) {
+    log.push_back("name " + HandlerHex(module) + " " + HandlerHex(value));
+    memory::WriteGuestCString(self, "onTick", 256);
+    return self;
+  });
+  const uint32_t shared = Alloc(8), slot = Alloc(4);
+  memory::Store32(shared, MakeVtable({lookup}));
+  PlantU32(0x1DF280, MakeVtable({lookup}));
+  Fake<Cdecl, uint32_t()>(0x50AAD, [&] { return slot; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1122E, [&](uint32_t d, uint32_t from) {
+    derived = d;
+    log.push_back(from == ref ? "derive" : "derive other");
+    return d;
+  });
+  Fake<Cdecl, uint32_t()>(0x50B38, [] { return 0x7A000u; });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x13C46, [&](uint32_t manager, uint32_t d) {
+    log.push_back("add " + HandlerHex(manager) + (d == derived ? " derived" : " other"));
+  });
+  Fake<Thiscall, void(uint32_t)>(0x6945D, [&](uint32_t r) {
+    log.push_back(r == derived + 4 ? "~derived" : r == ref ? "~ref" : "~other");
+  });
+  for (uint32_t script : {shared, 0u}) {
+    log.clear();
+    memory::Store32(slot, script);
+    EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t)>(0x14111, 0x6600u, Block({0x2A}))), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"name 6600 2A", "lookup " + HandlerHex(script ? script : 0x1DF280) + " onTick",
+                                             "derive", "add 7A000 derived", "~derived", "~ref"}));
+    EXPECT_NE(derived, ref);
+  }
   EXPECT_EQ(c.esp, kStackTop);
 }
 

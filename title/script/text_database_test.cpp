@@ -324,5 +324,20 @@ TEST_F(TextDatabaseTest, TheDeletingDestructorsFreeTheStorageAndTheObjectWhenAsk
   }
 }
 
+// Start-up makes the name registry first and then a new database in the shared word.
+TEST_F(TextDatabaseTest, StartUpCreatesTheRegistryThenTheDatabase) {
+  std::vector<std::string> order;
+  Fake<Cdecl, void()>(kKeyedLookupCreateAt, [&] {
+    order.push_back(state::TextDatabasePointer == db ? "registry" : "registry late");
+  });
+  Call<Cdecl, void()>(kCreateTextSingletonsAt);
+  EXPECT_EQ(order, std::vector<std::string>{"registry"});
+  const uint32_t fresh = state::TextDatabasePointer;
+  ASSERT_NE(fresh, 0u);
+  EXPECT_NE(fresh, db);
+  EXPECT_EQ(memory::Ref<TextDatabase>(fresh).languageCode, -1);
+  EXPECT_EQ(memory::Ref<TextDatabase>(fresh).tables.capacity, 30);
+}
+
 }  // namespace
 }  // namespace script

@@ -390,5 +390,48 @@ TEST_F(PlaneDecoderTest, PlaneSetChromaFollowsTheLumaLengthWord) {
   EXPECT_EQ(memory::Load8(map + 1), 1);
 }
 
+// The plane decoder's entry takes the data in eax and the other eleven words on the stack,
+// which its caller removes: a pattern block and a raw block, each marked in the change map.
+TEST_F(PlaneDecoderTest, TheEntryTakesItsArgumentsInTheirOrder) {
+  for (uint32_t n = 0; n < 16; ++n) {
+    uint32_t m = 0;
+    for (uint32_t k = 0; k < 4; ++k) m |= ((n >> k) & 1) ? 0xFFu << (8 * k) : 0;
+    PlantU32(0x1CDD30 + 4 * n, m);
+    PlantU32(0x1CDCF0 + 4 * n, ~m);
+  }
+  const uint32_t patterns[8] = {0x1E, 0x2D, 0x3C, 0x4B, 0x5A, 0x69, 0x78, 0x87};
+  BitWriter w = Descriptors();
+  Chunk(w, {{{kPatternBlock, 4}}, {{kRawBlock, 4}}});
+  w.Zeros(10);
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> colours{Colour(0xA1), Colour(0xB2)};
+  for (uint32_t i = 0; i < 64; ++i) colours.push_back(Colour(0x40 + i));
+  Chunk(w, colours);
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> lines;
+  for (uint32_t p : patterns) lines.push_back(Pattern(p));
+  Chunk(w, lines, false);
+  w.Zeros(5 * 10);
+  const uint32_t data = Stream(w);
+  const uint32_t dest = Alloc(16 * 8), previous = Alloc(16 * 8), map = Alloc(4), skip = Alloc(4);
+  memory::FillGuest(dest, 0xEE, 128);
+  memory::Store32(skip, 0xFFFF);
+  using Sig = uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                       uint32_t, uint32_t);
+  const uint32_t end = Call<guest::Regs<guest::Reg::Eax>, Sig>(kDecodePlaneAt, data, dest, previous, 16u, 8u, 16u, map,
+                                                                4u, 2u, buffers, 0u, skip);
+  EXPECT_EQ(end, data + 4 * ((w.used() + 31) / 32));
+  for (uint32_t y = 0; y < 8; ++y) {
+    for (uint32_t x = 0; x < 8; ++x) {
+      const uint32_t nibble = x < 4 ? patterns[y] & 15 : patterns[y] >> 4;
+      ASSERT_EQ(memory::Load8(dest + 16 * y + x), ((nibble >> (x % 4)) & 1) ? 0xA1 : 0xB2) << x << " " << y;
+      ASSERT_EQ(memory::Load8(dest + 16 * y + 8 + x), 0x40 + 8 * y + x) << x << " " << y;
+    }
+  }
+  EXPECT_EQ(memory::Load8(map), 1);
+  EXPECT_EQ(memory::Load8(map + 1), 1);
+  EXPECT_EQ(memory::Load8(map + 2), 0);
+  EXPECT_EQ(memory::Load32(skip), 0u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace video

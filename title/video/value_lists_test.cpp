@@ -233,5 +233,61 @@ TEST_F(ValueListsTest, PatternBytesAndSymbolChunks) {
   EXPECT_EQ(Byte(1), 4u);
 }
 
+// The merge through its entry: bit k (from bit 0) picks the second list when set; the rest of
+// the other list follows once one is used up; the result is the bits taken.
+TEST_F(ValueListsTest, MergeSymbolListsTakesBitsUntilOneListIsUsedUp) {
+  struct Case {
+    std::vector<uint8_t> a, b;
+    uint32_t bits, used;
+    std::vector<uint8_t> merged;
+  };
+  const std::vector<Case> cases = {
+      {{1, 3, 5, 7}, {2, 4, 6, 8}, 0x35, 6, {2, 1, 4, 3, 6, 8, 5, 7}},
+      {{9, 10}, {11, 12}, 0x0, 2, {9, 10, 11, 12}},
+      {{9, 10}, {11, 12}, 0x6, 3, {9, 11, 12, 10}},
+  };
+  for (const Case& k : cases) {
+    const uint32_t n = uint32_t(k.a.size());
+    const uint32_t a = Alloc(n), b = Alloc(n), d = Alloc(2 * n + 4);
+    PlantBytes(a, k.a);
+    PlantBytes(b, k.b);
+    memory::FillGuest(d, 0xEE, 2 * n + 4);
+    EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kMergeSymbolListsAt, a, b, d, n, k.bits)),
+              k.used);
+    for (uint32_t i = 0; i < 2 * n; ++i) EXPECT_EQ(memory::Load8(d + i), k.merged[i]) << i;
+    EXPECT_EQ(memory::Load8(d + 2 * n), 0xEE);
+  }
+}
+
+// Sixteen context codes, then the colour list's own code; the context starts again at 0.
+TEST_F(ValueListsTest, ColourTreesReadSixteenContextsThenTheListsCode) {
+  BitWriter w;
+  for (uint32_t i = 0; i < 16; ++i) {
+    if (i == 5)
+      w.Put(3, 4).Put(1, 1).Put(2, 3).Put(9, 4).Put(4, 4).Put(12, 4);  // an explicit list of three
+    else
+      w.Put(0, 4);
+  }
+  w.Put(3, 4).Put(1, 1).Put(2, 3).Put(7, 4).Put(1, 4).Put(14, 4);
+  Start(w.Put(0x2AAAAAAA, 30));
+  const uint32_t trees = Alloc(sizeof(ColourContextTrees));
+  memory::FillGuest(trees, 0xCD, sizeof(ColourContextTrees));
+  memory::Ref<ColourContextTrees>(trees).context = 7;
+  Call<Cdecl, void(uint32_t, uint32_t, uint32_t)>(kReadColourTreesAt, list, reader, trees);
+  const ColourContextTrees& t = memory::Ref<ColourContextTrees>(trees);
+  const std::vector<uint8_t> explicitFive = {9, 4, 12, 0, 1, 2, 3, 5, 6, 7, 8, 10, 11, 13, 14, 15};
+  for (uint32_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(t.lookupTables[i], i == 5 ? lookup + 0x3000 : lookup) << i;
+    EXPECT_EQ(t.lookupWidths[i], i == 5 ? 4u : kListsLookupWidth) << i;
+    for (uint32_t j = 0; j < 16; ++j)
+      ASSERT_EQ(t.permutations[i][j], i == 5 ? explicitFive[j] : j) << i << " " << j;
+  }
+  EXPECT_EQ(t.context, 0u);
+  const ValueList& l = memory::Ref<ValueList>(list);
+  EXPECT_EQ(l.tree.lookupTable, lookup + 0x3000);
+  const std::vector<uint8_t> own = {7, 1, 14, 0, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15};
+  for (uint32_t j = 0; j < 16; ++j) EXPECT_EQ(l.tree.permutation[j], own[j]) << j;
+}
+
 }  // namespace
 }  // namespace video
