@@ -113,7 +113,8 @@ namespace {
 // While the estimate's own binding runs in line, the word's two common cases call nothing: at 53
 // or 64 bits the steps are the plain double steps (no rounding changes them), and at 24 bits in
 // round-to-nearest the float steps, the estimate a float's value and the word unchanged by it.
-// Anything else takes the steps for any word.
+// The estimate's steps for those two words run in line as its own helpers (what its in-line call
+// would run once it had tested the word again). Anything else takes the steps for any word.
 uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
   using Estimate = decltype(kVectorRoutinesInvSqrtApprox);
   if (Estimate::InLine()) [[likely]] {
@@ -122,22 +123,24 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
     const Vec3f q{p.x, p.y, p.z};
     // Run in line, the estimate writes no guest memory, but for the words below the stack pointer
     // that a checking build marks: only there are the components read again after it.
-    if (!word.Single()) {
+    // 24 bits in round-to-nearest first, the word a game's graphics library leaves on its
+    // threads: one test of the word.
+    if (word.SingleNearest()) [[likely]] {
+      if (VectorRoutinesBounded(p)) [[likely]] {
+        // The sum of squares of bounded components is not negative (a zero's square is +0), so
+        // its estimate runs in float.
+        const float s = InvSqrtApproxSingleNearest((q.x * q.x + q.y * q.y) + q.z * q.z);
+        const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
+        if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
+            [[likely]]
+          return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
+      }
+    } else if (!word.Single()) {
       // The estimate is a float's value, so each scaling's double product of two floats is exact
       // and its rounding to float is the float product.
-      const float s = float(Estimate::InLineCall(c, float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z)));
+      const float s = InvSqrtApproxWide(float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z));
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
       return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
-    }
-    if (word.SingleNearest() && VectorRoutinesBounded(p)) {
-      // The sum of squares of bounded components is not negative, so its estimate runs in float;
-      // its sign bit, clear already, is cleared again only so that the estimate's steps for a
-      // negative word need not be here.
-      const float sum = (q.x * q.x + q.y * q.y) + q.z * q.z;
-      const float s = float(Estimate::InLineCall(c, std::bit_cast<float>(std::bit_cast<uint32_t>(sum) & 0x7FFFFFFFu)));
-      const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
-      if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
-        return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }
   }
   return c.Then<&VectorRoutinesNormalizeAnyWord>(self, result);
