@@ -190,10 +190,10 @@ TEST_F(VectorsTest, Vec3fNormalizeScalesByTheEstimateAndPopsItsResultPointer) {
 
 // At 24 bits every x87 step rounds to 24 bits with the double's exponent range: the model
 // below rounds each step so. The vectors reach past float's range in their squares (large and
-// tiny components), sit at both sides of 2^-50 and 2^50, and mix zeros and signs; an estimate
-// faked to a value no float holds is scaled by as it is. In every rounding, each step rounds as
-// the word says: the image's estimate for each word in turn (its own routine checked in after the
-// first call, so that the rest run in line), then the faked one.
+// tiny components, one of them alone), sit at both sides of 2^-50 and 2^50, and mix zeros and
+// signs; an estimate faked to a value no float holds is scaled by as it is. In every rounding,
+// each step rounds as the word says: the image's estimate for each word in turn (its own routine
+// checked in after the first call, so that the rest run in line), then the faked one.
 TEST_F(VectorsTest, Vec3fNormalizeAt24BitsRoundsEveryStep) {
   for (const bool faked : {false, true}) {
     for (const uint16_t word : {uint16_t(0x07F), uint16_t(0x47F), uint16_t(0x87F), uint16_t(0xC7F)}) {
@@ -230,7 +230,9 @@ void VectorsTest::Vec3fNormalizeAt24Bits(uint16_t word, bool faked) {
                          {1e-30f, -3e-31f, 2e-30f},
                          {1e-20f, 0, 7e-21f},
                          {0, -0.0f, 5},
-                         {1e-3f, 2e10f, -3e5f}};
+                         {1e-3f, 2e10f, -3e5f},
+                         {2, 3e25f, -1},
+                         {1.5f, -2.5f, 1e20f}};
   auto run = [&](auto&& inverse, const char* what) {
     for (const Vec3f& k : cases) {
       const Vec3f want = normalized(k, inverse);
