@@ -585,9 +585,10 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   static constexpr bool kCallerStores = !std::is_void_v<R> && !std::is_floating_point_v<R> &&
                                         !(Conv::kFlags & (kKeepsEax | kKeepsEdx));
   // A host-frame binding's form leaves that store to the caller, so that a routine which does
-  // not change the context is the form's last step. A typed routine's form is its direct call
-  // as it is (the title's routines are tuned against it).
-  static constexpr bool kLeavesResult = !kTyped && kCallerStores;
+  // not change the context is the form's last step; so does a leaf routine's, whose common cases
+  // then keep nothing of the context past their start. Any other typed routine's form is its
+  // direct call as it is (the title's routines are tuned against it).
+  static constexpr bool kLeavesResult = (!kTyped || kLeaf) && kCallerStores;
   // A typed routine whose direct call does nothing after the routine's own return but put an
   // integer result into the context: the form a caller reaches through the table hands over to
   // the routine as its last step, a jump rather than a call.
@@ -613,7 +614,7 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   template <bool kStores = true>
   static R Call(X86Context& c, uint32_t target, A... args) {
     if constexpr (kLazy || kLeaf) {
-      return CallDeferred(c, target, args...);
+      return CallDeferred<kStores>(c, target, args...);
     } else {
       [&]<size_t... I>(std::index_sequence<I...>) {
         ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
@@ -680,14 +681,14 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
 
  private:
   // The result where the convention puts it, then the frame taken down.
-  template <class T, class Leave>
+  template <bool kStores, class T, class Leave>
   [[gnu::always_inline]] static T Finish(X86Context& c, T r, Leave& leave) {
     if constexpr (std::is_floating_point_v<R>) {
       if constexpr (Conv::kFlags & kResultXmm0) {
         c.xmm0.f[0] = float(r);
         r = R(c.xmm0.f[0]);
       }
-    } else {
+    } else if constexpr (kStores || !kCallerStores) {
       StoreResult<R>(c, r, Conv::kFlags);
     }
     leave();
@@ -701,6 +702,7 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
   // stack pointer and marks the words, as for a routine that reads its context). A lazy
   // routine's frame is built if it calls out and taken down here; a leaf routine has none, and
   // what it hands the rest to builds and takes down its own.
+  template <bool kStores>
   [[gnu::always_inline]] static R CallDeferred(X86Context& c, uint32_t target, A... args) {
     [&]<size_t... I>(std::index_sequence<I...>) {
       ((I < Conv::kRegCount ? P::template Write<I>(c, args) : void()), ...);
@@ -743,7 +745,7 @@ struct DirectCall<Fn, Conv, Frame, R(A...)> {
       leave();
     } else {
       R r = Fn(frame(), args...);
-      return Finish(c, r, leave);
+      return Finish<kStores>(c, r, leave);
     }
   }
 
@@ -837,8 +839,8 @@ struct Caller<Conv, R(A...)> {
   using View = DirectView<Conv, R(std::decay_t<A>...)>;
   [[gnu::always_inline]] static R Call(X86Context& c, uint32_t target, A... args) {
     if (const dispatch::DirectBinding* d = dispatch::detail::DirectAt(target, &View::kId)) [[likely]] {
-      // A host-frame binding's direct form hands an integer result to us to put into the
-      // context; any other has put it there already (storing it again changes nothing). A
+      // A host-frame binding's or a leaf routine's direct form hands an integer result to us to
+      // put into the context; any other has put it there already (storing it again changes nothing). A
       // convention that keeps eax or edx has that done in the direct form, where it restores them.
       if constexpr (std::is_void_v<R> || std::is_floating_point_v<R> || (Conv::kFlags & (kKeepsEax | kKeepsEdx))) {
         return static_cast<const TypedDirect<typename View::Fn>*>(d)->fn(c, target, args...);

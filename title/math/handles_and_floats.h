@@ -65,22 +65,42 @@ double Fmodf(float a, float b);
 // Only a product or a sum past float's largest value differs (infinite in float, finite in the
 // x87's wider exponent range), and both then truncate to the indefinite value, whose low word is
 // the same 0.
+//
+// The steps of the two common words are helpers of their own, kept in line wherever they are
+// called, so that a caller that has tested the word itself runs them with no call and no test
+// of the word again.
+//
+// At 53 and 64 bits no step rounds.
+[[gnu::always_inline]] inline float InvSqrtApproxWide(float x) {
+  int32_t word;
+  std::memcpy(&word, &x, 4);
+  const double u = word < 0 ? double(word) + double(kTwoTo32()) : double(word);
+  return std::bit_cast<float>(fpu::Truncate(double(kInvSqrtFactor()) * u + double(kInvSqrtOffset())));
+}
+// At 24 bits in round-to-nearest, for a float whose sign bit is clear. The truncated value's
+// low word are the result's bits: from a float, the 64-bit truncation of the float itself
+// (fpu::Truncate's, with no conversion to double before it). Where the factor is -0.5, as the
+// image's is, the product is the float product of the word rounded to float: scaling by a power
+// of two, exact here (the word is below 2^31), commutes with the rounding.
+[[gnu::always_inline]] inline float InvSqrtApproxSingleNearest(float x) {
+  int32_t word;
+  std::memcpy(&word, &x, 4);
+  const float factor = kInvSqrtFactor();
+  float product;
+  if (std::bit_cast<uint32_t>(factor) == std::bit_cast<uint32_t>(-0.5f)) [[likely]]
+    product = float(word) * -0.5f;
+  else
+    product = float(double(factor) * double(word));
+  const float r = product + kInvSqrtOffset();
+  return std::bit_cast<float>(uint32_t(uint64_t(_mm_cvttss_si64(_mm_set_ss(r)))));
+}
 inline double InvSqrtApproxValue(const X86Context& c, float x) {
   int32_t word;
   std::memcpy(&word, &x, 4);
-  const float factor = kInvSqrtFactor(), offset = kInvSqrtOffset();
-  // The truncated value's low word are the result's bits: from a float, the 64-bit truncation
-  // of the float itself (fpu::Truncate's, with no conversion to double before it).
   const fpu::HeldWord held(c);
-  // At 53 and 64 bits no step rounds.
-  if (!held.Single()) {
-    const double u = word < 0 ? double(word) + double(kTwoTo32()) : double(word);
-    return std::bit_cast<float>(fpu::Truncate(double(factor) * u + double(offset)));
-  }
-  if (held.SingleNearest() && word >= 0) {
-    const float r = float(double(factor) * double(word)) + offset;
-    return std::bit_cast<float>(uint32_t(uint64_t(_mm_cvttss_si64(_mm_set_ss(r)))));
-  }
+  if (!held.Single()) return InvSqrtApproxWide(x);
+  if (held.SingleNearest() && word >= 0) return InvSqrtApproxSingleNearest(x);
+  const float factor = kInvSqrtFactor(), offset = kInvSqrtOffset();
   double u = double(word);
   if (word < 0) u = fpu::Round(c, u + double(kTwoTo32()));
   double r = fpu::Round(c, double(factor) * u);

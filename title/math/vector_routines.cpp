@@ -43,15 +43,21 @@ namespace {
 // its sign and order as its magnitude (a NaN's or an infinity's lie above the upper bound's),
 // and the range is one unsigned compare, done signed on the bits moved down by 2^31.
 // The components are loaded as the pair and the last, which leaves the fourth lane zero.
-[[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
+// xy: the first two in the low lanes, z: the last in the lowest, the other lanes zero.
+[[gnu::always_inline]] inline bool VectorRoutinesBounded(__m128 xy, __m128 z) {
   constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-50f) << 1, kHigh = std::bit_cast<uint32_t>(0x1p50f) << 1;
-  const __m128i xyz = _mm_castps_si128(_mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x))),
-                                                     _mm_load_ss(&v.z)));
+  const __m128i xyz = _mm_castps_si128(_mm_movelh_ps(xy, z));
   const __m128i magnitude = _mm_slli_epi32(xyz, 1);
   const __m128i within = _mm_cmplt_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(int32_t(0x80000000u - kLow))),
                                          _mm_set1_epi32(int32_t(0x80000000u + (kHigh - kLow))));
   return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(within, _mm_cmpeq_epi32(magnitude, _mm_setzero_si128())))) ==
          0xF;
+}
+[[gnu::always_inline]] inline __m128 VectorRoutinesXY(const Vec3f& v) {
+  return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
+}
+[[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
+  return VectorRoutinesBounded(VectorRoutinesXY(v), _mm_load_ss(&v.z));
 }
 
 // fpu::ZeroOrWithin(s, 64), the range tested first: an estimate is almost never zero.
@@ -113,31 +119,36 @@ namespace {
 // While the estimate's own binding runs in line, the word's two common cases call nothing: at 53
 // or 64 bits the steps are the plain double steps (no rounding changes them), and at 24 bits in
 // round-to-nearest the float steps, the estimate a float's value and the word unchanged by it.
-// Anything else takes the steps for any word.
+// The estimate's steps for those two words run in line as its own helpers (what its in-line call
+// would run once it had tested the word again). Anything else takes the steps for any word.
 uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
   using Estimate = decltype(kVectorRoutinesInvSqrtApprox);
   if (Estimate::InLine()) [[likely]] {
     const fpu::HeldWord word(c);
     const Vec3f& p = memory::Ref<Vec3f>(self);
-    const Vec3f q{p.x, p.y, p.z};
+    // The components loaded once, as the pair and the last, for the steps and the range test.
+    const __m128 xy = VectorRoutinesXY(p), z = _mm_load_ss(&p.z);
+    const Vec3f q{_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, _MM_SHUFFLE(1, 1, 1, 1))), _mm_cvtss_f32(z)};
     // Run in line, the estimate writes no guest memory, but for the words below the stack pointer
     // that a checking build marks: only there are the components read again after it.
-    if (!word.Single()) {
+    // 24 bits in round-to-nearest first, the word a game's graphics library leaves on its
+    // threads: one test of the word.
+    if (word.SingleNearest()) [[likely]] {
+      if (VectorRoutinesBounded(xy, z)) [[likely]] {
+        // The sum of squares of bounded components is not negative (a zero's square is +0), so
+        // its estimate runs in float.
+        const float s = InvSqrtApproxSingleNearest((q.x * q.x + q.y * q.y) + q.z * q.z);
+        const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
+        if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
+            [[likely]]
+          return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
+      }
+    } else if (!word.Single()) {
       // The estimate is a float's value, so each scaling's double product of two floats is exact
       // and its rounding to float is the float product.
-      const float s = float(Estimate::InLineCall(c, float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z)));
+      const float s = InvSqrtApproxWide(float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z));
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
       return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
-    }
-    if (word.SingleNearest() && VectorRoutinesBounded(p)) {
-      // The sum of squares of bounded components is not negative, so its estimate runs in float;
-      // its sign bit, clear already, is cleared again only so that the estimate's steps for a
-      // negative word need not be here.
-      const float sum = (q.x * q.x + q.y * q.y) + q.z * q.z;
-      const float s = float(Estimate::InLineCall(c, std::bit_cast<float>(std::bit_cast<uint32_t>(sum) & 0x7FFFFFFFu)));
-      const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
-      if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
-        return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }
   }
   return c.Then<&VectorRoutinesNormalizeAnyWord>(self, result);

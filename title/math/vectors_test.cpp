@@ -62,6 +62,7 @@ class VectorsTest : public testing_guest::GuestTest {
   }
   Vec3f At(uint32_t a) { return memory::Ref<Vec3f>(a); }
   float InvSqrt(float x) { return float(Call<guest::Cdecl, double(float)>(kInvSqrtAt, x)); }
+  void Vec3fNormalizeAt24Bits(uint16_t word, bool faked);
 };
 
 TEST_F(VectorsTest, LengthsAndDistances) {
@@ -189,16 +190,27 @@ TEST_F(VectorsTest, Vec3fNormalizeScalesByTheEstimateAndPopsItsResultPointer) {
 
 // At 24 bits every x87 step rounds to 24 bits with the double's exponent range: the model
 // below rounds each step so. The vectors reach past float's range in their squares (large and
-// tiny components), sit at both sides of 2^-50 and 2^50, and mix zeros and signs; an estimate
-// faked to a value no float holds is scaled by as it is.
+// tiny components, one of them alone), sit at both sides of 2^-50 and 2^50, and mix zeros and
+// signs; an estimate faked to a value no float holds is scaled by as it is. In every rounding,
+// each step rounds as the word says: the image's estimate for each word in turn (its own routine
+// checked in after the first call, so that the rest run in line), then the faked one.
 TEST_F(VectorsTest, Vec3fNormalizeAt24BitsRoundsEveryStep) {
-  fpu::ScopedControlWord single(0x07F);
-  auto r = [](double v) { return fpu::RoundTo24Bits(v, fpu::kRoundNearest); };
+  for (const bool faked : {false, true}) {
+    for (const uint16_t word : {uint16_t(0x07F), uint16_t(0x47F), uint16_t(0x87F), uint16_t(0xC7F)}) {
+      SCOPED_TRACE(testing::Message() << "word " << std::hex << word);
+      Vec3fNormalizeAt24Bits(word, faked);
+    }
+  }
+}
+
+void VectorsTest::Vec3fNormalizeAt24Bits(uint16_t word, bool faked) {
+  fpu::ScopedControlWord single(word);
+  auto r = [word](double v) { return fpu::RoundTo24Bits(v, word & fpu::kRoundingMask); };
   auto estimate = [&](float x) {
-    int32_t word;
-    std::memcpy(&word, &x, 4);
-    double u = double(word);
-    if (word < 0) u = r(u + 4294967296.0);
+    int32_t bits;
+    std::memcpy(&bits, &x, 4);
+    double u = double(bits);
+    if (bits < 0) u = r(u + 4294967296.0);
     return double(std::bit_cast<float>(fpu::Truncate(r(r(-0.5 * u) + kOffset))));
   };
   auto normalized = [&](Vec3f v, auto&& inverse) {
@@ -218,7 +230,9 @@ TEST_F(VectorsTest, Vec3fNormalizeAt24BitsRoundsEveryStep) {
                          {1e-30f, -3e-31f, 2e-30f},
                          {1e-20f, 0, 7e-21f},
                          {0, -0.0f, 5},
-                         {1e-3f, 2e10f, -3e5f}};
+                         {1e-3f, 2e10f, -3e5f},
+                         {2, 3e25f, -1},
+                         {1.5f, -2.5f, 1e20f}};
   auto run = [&](auto&& inverse, const char* what) {
     for (const Vec3f& k : cases) {
       const Vec3f want = normalized(k, inverse);
@@ -232,7 +246,10 @@ TEST_F(VectorsTest, Vec3fNormalizeAt24BitsRoundsEveryStep) {
       }
     }
   };
-  run(estimate, "estimate");
+  if (!faked) {
+    run(estimate, "estimate");
+    return;
+  }
   auto exact = [](float x) { return 1.0 / std::sqrt(double(x)) + 1e-12; };
   Fake<guest::Cdecl, double(float)>(kInvSqrtAt, exact);
   run(exact, "faked estimate");
