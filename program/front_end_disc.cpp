@@ -68,7 +68,6 @@ void WriteVirtualTables(ImageBuilder& image) {
 // Virtual tables of the image whose slots the program binds at their routines' own addresses.
 void WriteKnownVirtualTables(ImageBuilder& image) {
   const std::pair<uint32_t, std::vector<uint32_t>> tables[] = {
-      {0x1B9C44, {0x55D18, 0x559AC, 0x559BE}},  // BlockPool: deleting destructor, chunk alloc and free
       // The sound stream's methods: reference counts, information, status, process,
       // discontinuity, flush.
       {0x1CD700, {0x1911FB, 0x191242, 0x191290, 0x19138F, 0x1913E0, 0x1912F7, 0x191344}},
