@@ -4,7 +4,10 @@
 // one routine in both, so that the update moves the sheet and nothing more. Slot 1 is the
 // deleting destructor and slot 3 the update, the cloth's own routines. The flag keeps the cloth's
 // update; its own deleting destructor lies at a place of the image nothing names and stands in
-// with the cloth's: the destructor, then the block goes back when flag bit 0 asks.
+// with the cloth's: the destructor, then the block goes back when flag bit 0 asks. The models
+// the cloth's Create builds (the heroes' and characters' capes) run the cloth's update at slot 3
+// too; their deleting destructor stands in as the flag's does, and their two hooks, which the
+// update and the hero's model code call, do nothing.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/main/cloth.h"
@@ -35,7 +38,19 @@ GUEST_IMAGE_VTABLE(
                                                                   "LoadingScreenModel slot 1 (deleting destructor)"),
     guest::Slot<Thiscall, UpdateSlot>(kClothUpdateSlot, "ClothModel::Update", kClothUpdateAt));
 
+GUEST_IMAGE_VTABLE(
+    kClothModelCreatedVtable, "ModelInstance",
+    guest::Slot<Thiscall, void(uint32_t self)>(kClothFirstHookSlot, "ModelInstance slot 0 (hook)"),
+    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(kClothDeleteSlot,
+                                                                  "ModelInstance slot 1 (deleting destructor)"),
+    guest::Slot<Thiscall, void(uint32_t self)>(kClothSecondHookSlot, "ModelInstance slot 2 (hook)"),
+    guest::Slot<Thiscall, UpdateSlot>(kClothUpdateSlot, "ClothModel::Update", kClothUpdateAt));
+
 void ClothModelHookStandIn(uint32_t) {}
+void ModelInstanceHookStandIn(uint32_t) {}
+uint32_t ModelInstanceDeleteStandIn(X86Context& c, uint32_t self, uint32_t flags) {
+  return kClothDelete(c, self, flags);
+}
 uint32_t LoadingScreenModelDeleteStandIn(X86Context& c, uint32_t self, uint32_t flags) {
   return kClothDelete(c, self, flags);
 }
@@ -47,5 +62,9 @@ GUEST_VIRTUAL(kClothModelVtable, kClothSecondHookSlot, guest::detail::StandIn<&C
               guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kLoadingScreenModelVtable, kClothDeleteSlot, LoadingScreenModelDeleteStandIn,
                        guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kClothModelCreatedVtable, kClothFirstHookSlot, ModelInstanceHookStandIn, guest::Thiscall);
+GUEST_VIRTUAL(kClothModelCreatedVtable, kClothSecondHookSlot, guest::detail::StandIn<&ModelInstanceHookStandIn>::Run,
+              guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kClothModelCreatedVtable, kClothDeleteSlot, ModelInstanceDeleteStandIn, guest::Thiscall);
 
 }  // namespace mainloop

@@ -1,7 +1,8 @@
 // The main loop's objects' tables: the checkpoint's and the hazard cloud's deleting destructor,
 // update and draw at the game object's slots 20, 22 and 23; the cloth's deleting destructor and
-// update at slots 1 and 3, where the flag keeps the cloth's update. The cloth's two hooks do
-// nothing, and the flag's deleting destructor runs the cloth's with the flags it was given.
+// update at slots 1 and 3, where the flag and the models the cloth's Create builds keep the
+// cloth's update. The cloth's and those models' two hooks do nothing, and the flag's and the
+// models' deleting destructors run the cloth's with the flags they were given.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace {
 
 using guest::Thiscall;
 
-constexpr uint32_t kCloth = 0x1B4DFC, kFlag = 0x1B4E68;
+constexpr uint32_t kCloth = 0x1B4DFC, kFlag = 0x1B4E68, kCreated = 0x1B4E24;
 
 struct Table {
   const char* name;
@@ -30,6 +31,7 @@ const Table kTables[] = {
     {"HazardCloud", 0x1B7E4C, {{20, 0x3C0D1}, {22, 0x3B4A9}, {23, 0x3BBC7}}},
     {"ClothModel", kCloth, {{0, 0}, {1, 0x1D5DA}, {2, 0}, {3, 0x1EFA5}}},
     {"LoadingScreenModel", kFlag, {{1, 0}, {3, 0x1EFA5}}},
+    {"ModelInstance", kCreated, {{0, 0}, {1, 0}, {2, 0}, {3, 0x1EFA5}}},
 };
 
 class MainObjectSlotsTest : public testing_guest::StandInTest {
@@ -57,32 +59,44 @@ TEST_F(MainObjectSlotsTest, EachTableNamesItsClassesRoutines) {
   }
 }
 
-TEST_F(MainObjectSlotsTest, TheClothsHooksDoNothing) {
-  dispatch::PlantVirtuals(kCloth);
-  const uint32_t m = Model(kCloth);
-  const uint32_t esp = c.esp;
-  for (uint32_t slot : {0u, 2u, 0u}) {
-    Call<Thiscall, void(uint32_t)>(memory::Load32(kCloth + 4 * slot), m);
-    EXPECT_EQ(c.esp, esp) << slot;
+TEST_F(MainObjectSlotsTest, TheHooksDoNothing) {
+  struct Case {
+    uint32_t table;
+    const char* name;
+  } const cases[] = {{kCloth, "ClothModelHookStandIn"}, {kCreated, "ModelInstanceHookStandIn"}};
+  for (const Case& k : cases) {
+    dispatch::PlantVirtuals(k.table);
+    const uint32_t m = Model(k.table);
+    const uint32_t esp = c.esp;
+    for (uint32_t slot : {0u, 2u, 0u}) {
+      Call<Thiscall, void(uint32_t)>(memory::Load32(k.table + 4 * slot), m);
+      EXPECT_EQ(c.esp, esp) << slot;
+    }
+    EXPECT_EQ(memory::Load32(m), k.table);
+    ExpectMarkers(m);
+    EXPECT_EQ(StandInLines(k.name), 1u) << k.name;
   }
-  EXPECT_EQ(memory::Load32(m), kCloth);
-  ExpectMarkers(m);
-  EXPECT_EQ(StandInLines("ClothModelHookStandIn"), 1u);
 }
 
-TEST_F(MainObjectSlotsTest, TheFlagsDeletingDestructorRunsTheCloths) {
-  dispatch::PlantVirtuals(kFlag);
-  const uint32_t m = Model(kFlag);
-  std::vector<std::pair<uint32_t, uint32_t>> calls;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1D5DA, [&](uint32_t self, uint32_t flags) {
-    calls.emplace_back(self, flags);
-    return self;
-  });
-  for (uint32_t flags : {1u, 0u})
-    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(memory::Load32(kFlag + 4), m, flags)), m);
-  EXPECT_EQ(calls, (std::vector<std::pair<uint32_t, uint32_t>>{{m, 1u}, {m, 0u}}));
-  ExpectMarkers(m);
-  EXPECT_EQ(StandInLines("LoadingScreenModelDeleteStandIn"), 1u);
+TEST_F(MainObjectSlotsTest, TheDeletingDestructorsRunTheCloths) {
+  struct Case {
+    uint32_t table;
+    const char* name;
+  } const cases[] = {{kFlag, "LoadingScreenModelDeleteStandIn"}, {kCreated, "ModelInstanceDeleteStandIn"}};
+  for (const Case& k : cases) {
+    dispatch::PlantVirtuals(k.table);
+    const uint32_t m = Model(k.table);
+    std::vector<std::pair<uint32_t, uint32_t>> calls;
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1D5DA, [&](uint32_t self, uint32_t flags) {
+      calls.emplace_back(self, flags);
+      return self;
+    });
+    for (uint32_t flags : {1u, 0u})
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(memory::Load32(k.table + 4), m, flags)), m);
+    EXPECT_EQ(calls, (std::vector<std::pair<uint32_t, uint32_t>>{{m, 1u}, {m, 0u}})) << k.name;
+    ExpectMarkers(m);
+    EXPECT_EQ(StandInLines(k.name), 1u) << k.name;
+  }
 }
 
 }  // namespace
