@@ -1,7 +1,8 @@
 // The members' tables name the routines their classes' descriptions place in their slots: the
 // target member's reset, step, offer, has-a-target test, point and pool setters; the parts' frame
-// step (the typed parts' own one in the same slot), hit entry and accessors; the deleting
-// destructors at slot 20 and the compact object's update and draw; the holder's animated part.
+// step and deleting destructor (the typed parts' own ones in the same slots), hit entry and
+// accessors; the deleting destructors at slot 20 and the compact object's update and draw; the
+// holder's animated part.
 // The typed parts' two accessors that stand in answer from the parts' layout.
 #include <gtest/gtest.h>
 
@@ -23,17 +24,17 @@ struct Table {
   std::map<uint32_t, uint32_t> entries;  // slot, entry (0: a stand-in, bound without one)
 };
 
-const std::map<uint32_t, uint32_t> PartsEntries(uint32_t step) {
-  return {{1, step},     {2, 0x104EE2},  {6, 0x105062}, {7, 0},
-          {8, 0x105069}, {9, 0x10507F},  {10, 0x105086}, {11, 0}, {12, 0x10508D}};
+const std::map<uint32_t, uint32_t> PartsEntries(uint32_t step, uint32_t destructor) {
+  return {{1, step},     {2, 0x104EE2},  {6, 0x105062}, {7, 0},           {8, 0x105069},
+          {9, 0x10507F}, {10, 0x105086}, {11, 0},       {12, 0x10508D}, {13, destructor}};
 }
 
 const Table kTables[] = {
     {"MemberF",
      0x1C7A8C,
      {{0, 0x10451D}, {1, 0x108FCD}, {2, 0x104572}, {3, 0x10464A}, {6, 0x10468A}, {9, 0x10471D}}},
-    {"CharacterParts", 0x1C7B10, PartsEntries(0x1077E9)},
-    {"TypedCharacterParts", 0x1C8114, PartsEntries(0x10AF54)},
+    {"CharacterParts", 0x1C7B10, PartsEntries(0x1077E9, 0x109547)},
+    {"TypedCharacterParts", 0x1C8114, PartsEntries(0x10AF54, 0x10CC04)},
     {"GroupObject", 0x1C7B8C, {{20, 0x10957F}}},
     {"CompactWorldObject", 0x1C7E64, {{20, 0x109802}, {22, 0x10981E}, {23, 0x109633}}},
     {"PresenceComponent", 0x1C80BC, {{20, 0x10AEFA}}},
