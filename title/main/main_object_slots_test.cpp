@@ -1,5 +1,6 @@
 // The main loop's objects' tables: the checkpoint's and the hazard cloud's deleting destructor,
-// update and draw at the game object's slots 20, 22 and 23; the cloth's deleting destructor and
+// update and draw at the game object's slots 20, 22 and 23, and the checkpoint's reading and
+// writing of its saved state at slots 26 and 27; the cloth's deleting destructor and
 // update at slots 1 and 3, where the flag and the models the cloth's Create builds keep the
 // cloth's update. The cloth's and those models' two hooks do nothing, and the flag's and the
 // models' deleting destructors run the cloth's with the flags they were given.
@@ -27,7 +28,7 @@ struct Table {
 };
 
 const Table kTables[] = {
-    {"CheckpointObject", 0x1B4CEC, {{20, 0x1CD18}, {22, 0x1CF72}, {23, 0x1CD5D}}},
+    {"CheckpointObject", 0x1B4CEC, {{20, 0x1CD18}, {22, 0x1CF72}, {23, 0x1CD5D}, {26, 0x1CF00}, {27, 0x1CB5D}}},
     {"HazardCloud", 0x1B7E4C, {{20, 0x3C0D1}, {22, 0x3B4A9}, {23, 0x3BBC7}}},
     {"ClothModel", kCloth, {{0, 0}, {1, 0x1D5DA}, {2, 0}, {3, 0x1EFA5}}},
     {"LoadingScreenModel", kFlag, {{1, 0}, {3, 0x1EFA5}}},

@@ -187,8 +187,10 @@ GUEST_IMAGE_VTABLE(kPower36Vtable, "Power36",
                    Slot<Thiscall, StartSlot>(kDescriptorStartSlot, "Power36::CreateInstance", kPower36CreateInstanceAt),
                    Slot<Thiscall, ScoreSlot>(kDescriptorScoreSlot, "ScorePartnerPower", kBaseScorePartnerPowerAt),
                    Slot<Thiscall, TargetSlot>(kDescriptorTargetSlot, "PowerDescriptor slot 6 (target for a hero)"),
-                   Slot<Thiscall, Flag4Slot>(kDescriptorFlag4Slot, "PowerDescriptor::TestFlag4", kDescriptorTestFlag4At),
-                   Slot<Thiscall, ConditionSlot>(kDescriptorConditionSlot, "PowerDescriptor slot 8 (partner's condition)"));
+                   Slot<Thiscall, Flag4Slot>(kDescriptorFlag4Slot, "PowerDescriptor::TestFlag4",
+                                             kDescriptorTestFlag4At),
+                   Slot<Thiscall, ConditionSlot>(kDescriptorConditionSlot,
+                                                 "PowerDescriptor slot 8 (partner's condition)"));
 GUEST_VIRTUAL(kPower36Vtable, kDescriptorTargetSlot, guest::detail::StandIn<&PowerDescriptorTargetStandIn>::Run,
               Thiscall);
 GUEST_VIRTUAL(kPower36Vtable, kDescriptorConditionSlot, guest::detail::StandIn<&PowerDescriptorConditionStandIn>::Run,

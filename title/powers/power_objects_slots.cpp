@@ -40,8 +40,8 @@ GUEST_IMAGE_VTABLE(
     Delete("Power28Projectile::DeletingDestructor", kPower28ProjectileDeletingDestructorAt),
     Update("Power28Projectile::Update", kPower28ProjectileUpdateAt),
     Draw("Power28Projectile::Draw", kPower28ProjectileDrawAt),
-    Slot<Thiscall, void(uint32_t self, uint32_t kind, uint32_t other)>(core::kSlotContact, "Power28Projectile::OnContact",
-                                                                       kPower28ProjectileOnContactAt),
+    Slot<Thiscall, void(uint32_t self, uint32_t kind, uint32_t other)>(
+        core::kSlotContact, "Power28Projectile::OnContact", kPower28ProjectileOnContactAt),
     Slot<Thiscall, uint32_t(uint32_t self)>(kProjectileMotionSlot, "ProjectileBase::GetMemberB",
                                             kProjectileBaseGetMemberBAt));
 GUEST_IMAGE_VTABLE(kPower45EmberVtable, "Power45Ember",

@@ -1,6 +1,7 @@
-// The trigger zone's table names its update (slot 22) and its containment test (slot 44); the
-// stand-on proxy's position (slot 1) answers the address of the game object's position, +56,
-// changes nothing in the record and logs its first run.
+// The trigger zone's table names its update (slot 22), its saved state's reading and writing
+// (26, 27) and its containment test (slot 44); the stand-on proxy's position (slot 1) answers
+// the address of the game object's position, +56, changes nothing in the record and logs its
+// first run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,7 +26,7 @@ TEST_F(SceneObjectSlotsTest, EachTableNamesItsClassesRoutines) {
     uint32_t table;
     std::map<uint32_t, uint32_t> entries;  // slot, entry (0: a stand-in)
   } const tables[] = {
-      {"TriggerZone", 0x1BBB94, {{22, 0x74CA5}, {44, 0x74A6A}}},
+      {"TriggerZone", 0x1BBB94, {{22, 0x74CA5}, {26, 0x74A19}, {27, 0x74A44}, {44, 0x74A6A}}},
       {"StandOnProxy", kProxy, {{1, 0}}},
   };
   const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
