@@ -38,11 +38,10 @@ void WriteLoadingDisplay(SyntheticDisc& d) {
   background.Add("back.mdl", ModelItem(corners, strip));
   background.Add("back.tex", PictureItem(QuadrantPicture(16, 16, {0xFF203040, 0xFF304050, 0xFF405060, 0xFF506070})));
   d.packs["loadlogo"].Add("logo.tex", PictureItem(QuadrantPicture(32, 16, {0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0})));
-  // The flag's class: the cloth's deleting destructor and update; both hooks of the update
-  // re-lay the flag's top row and pin its lower corners.
+  // The flag's class (its deleting destructor and update are the declared slots 1 and 3): both
+  // hooks of the update re-lay the flag's top row and pin its lower corners.
   constexpr uint32_t kFlagTable = 0x1B4E68, kFlagHook = 0x1F35F;
-  const uint32_t slots[] = {kFlagHook, 0x1D5DA, kFlagHook, 0x1EFA5};
-  for (uint32_t i = 0; i < 4; ++i) image.U32(kFlagTable + 4 * i, slots[i]);
+  for (uint32_t slot : {0u, 2u}) image.U32(kFlagTable + 4 * slot, kFlagHook);
   // The cloth's constants: the cubic's factor, the grid's rest lengths, pull and velocity
   // factor, the half, the packing scales and the update's step. Its relaxation factor is the
   // floor's sample scale, which the level writes.

@@ -1,11 +1,14 @@
 // The characters' tables in the image: the position, the heading and the parts stand in from the
-// character's record (the position at +56, the heading word at +4, the parts at +88), the fourth
-// character's radius and height from +8 and +12, and the sixth character's move goes through the
-// base's own move with the three floats given. Each stand-in logs its first run once.
+// character's record (the position at +56, the heading word at +4, the parts at +88), the
+// radius, height and scale from +8, +12 and +20, and the sixth character's and its marker's move
+// goes through the base's own move with the three floats given. Each stand-in logs its first run
+// once. The tables name the classes' own routines at the slots their descriptions give.
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/testing/stand_in_testing.h"
 
@@ -44,6 +47,9 @@ TEST_F(CharacterTableSlotsTest, PositionHeadingAndPartsAnswerFromTheRecord) {
       {0x1C823C, "core::SlotPosition<kN1Table>", "core::SlotHeading<kN1Table>", nullptr},
       {0x1C8A4C, "core::SlotPosition<kN4Table>", "core::SlotHeading<kN4Table>", "CharacterTableParts<kN4Table>"},
       {0x1C9004, "core::SlotPosition<kN6Table>", "core::SlotHeading<kN6Table>", "CharacterTableParts<kN6Table>"},
+      {0x1C85C4, "core::SlotPosition<kN2Table>", "core::SlotHeading<kN2Table>", "CharacterTableParts<kN2Table>"},
+      {0x1C87D4, "core::SlotPosition<kN3Table>", "core::SlotHeading<kN3Table>", nullptr},
+      {0x1C8C5C, "core::SlotPosition<kN5Table>", "core::SlotHeading<kN5Table>", "CharacterTableParts<kN5Table>"},
   };
   for (const Case& k : cases) {
     const uint32_t object = Character(k.table);
@@ -75,22 +81,87 @@ TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightAreTheBaseFiel
   EXPECT_EQ(StandInLines("core::SlotHeight<kN4Table>"), 1u);
 }
 
-TEST_F(CharacterTableSlotsTest, TheSixthCharactersMoveIsTheBasesMove) {
-  const uint32_t table = 0x1C9004;
-  const uint32_t object = Character(table);
-  std::vector<std::string> calls;
-  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetPositionAt, [&](uint32_t self, uint32_t p) {
-    calls.push_back(std::to_string(self - object) + " " + std::to_string(memory::LoadF32(p)) + " " +
-                    std::to_string(memory::LoadF32(p + 4)) + " " + std::to_string(memory::LoadF32(p + 8)));
-  });
-  const uint32_t point = Alloc(12);
-  memory::StoreF32(point, 4.5f);
-  memory::StoreF32(point + 4, -8.25f);
-  memory::StoreF32(point + 8, 19.0f);
-  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(table, 0), object, point);
-  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(table, 0), object, point);
-  EXPECT_EQ(calls, (std::vector<std::string>(2, "0 4.500000 -8.250000 19.000000")));
-  EXPECT_EQ(StandInLines("core::SlotMoveTo<kN6Table>"), 1u);
+TEST_F(CharacterTableSlotsTest, HeightAndScaleAreTheBaseFields) {
+  struct Case {
+    uint32_t table, slot, offset;
+    float value;
+    const char* name;
+  } const cases[] = {
+      {0x1C85C4, 15, 20, 1.25f, "core::SlotScale<kN2Table>"},
+      {0x1C8C5C, 7, 12, -6.5f, "core::SlotHeight<kN5Table>"},
+      {0x1C8C5C, 15, 20, 3.75f, "core::SlotScale<kN5Table>"},
+  };
+  for (const Case& k : cases) {
+    const uint32_t object = Character(k.table);
+    memory::StoreF32(object + k.offset, k.value);
+    for (int twice = 0; twice < 2; ++twice)
+      EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(k.table, k.slot), object)), double(k.value)) << k.name;
+    EXPECT_EQ(StandInLines(k.name), 1u) << k.name;
+  }
+}
+
+TEST_F(CharacterTableSlotsTest, TheSixthCharactersAndItsMarkersMoveIsTheBasesMove) {
+  struct Case {
+    uint32_t table;
+    const char* name;
+  } const cases[] = {{0x1C9004, "core::SlotMoveTo<kN6Table>"}, {0x1C91A4, "core::SlotMoveTo<kMarkerTable>"}};
+  for (const Case& k : cases) {
+    const uint32_t object = Character(k.table);
+    std::vector<std::string> calls;
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetPositionAt, [&](uint32_t self, uint32_t p) {
+      calls.push_back(std::to_string(self - object) + " " + std::to_string(memory::LoadF32(p)) + " " +
+                      std::to_string(memory::LoadF32(p + 4)) + " " + std::to_string(memory::LoadF32(p + 8)));
+    });
+    const uint32_t point = Alloc(12);
+    memory::StoreF32(point, 4.5f);
+    memory::StoreF32(point + 4, -8.25f);
+    memory::StoreF32(point + 8, 19.0f);
+    Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.table, 0), object, point);
+    Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.table, 0), object, point);
+    EXPECT_EQ(calls, (std::vector<std::string>(2, "0 4.500000 -8.250000 19.000000"))) << k.name;
+    EXPECT_EQ(StandInLines(k.name), 1u) << k.name;
+  }
+}
+
+TEST_F(CharacterTableSlotsTest, TheClassesOwnRoutinesAreNamedAtTheirSlots) {
+  // The character base's member accessors, which every character's table holds.
+  const std::map<uint32_t, uint32_t> base = {{34, 0x10891A}, {36, 0x108921}, {37, 0x108928}, {38, 0x108936},
+                                             {39, 0x10892F}, {40, 0x10893D}, {41, 0x108944}};
+  const auto withBase = [&](std::map<uint32_t, uint32_t> own) {
+    own.insert(base.begin(), base.end());
+    return own;
+  };
+  struct Table {
+    const char* name;
+    uint32_t table;
+    std::map<uint32_t, uint32_t> entries;  // slot, entry (0: a stand-in)
+  } const tables[] = {
+      {"NpcType02", 0x1C85C4, withBase({{1, 0}, {3, 0}, {15, 0}, {35, 0}, {20, 0x1153EC}, {29, 0x110D17}})},
+      {"NpcType03", 0x1C87D4, withBase({{1, 0}, {3, 0}, {20, 0x117DFE}, {22, 0x117FDA}, {29, 0x1166F5}})},
+      {"NpcType05",
+       0x1C8C5C,
+       withBase({{1, 0}, {3, 0}, {7, 0}, {15, 0}, {35, 0}, {20, 0x11D077}, {22, 0x11FEDC}, {29, 0x11C8BB}})},
+      {"NpcType02Prop", 0x1C84AC, {{20, 0x114808}, {23, 0x1112ED}, {29, 0x11514B}}},
+      {"NpcType06Marker", 0x1C91A4, {{0, 0}, {20, 0x1238A2}, {22, 0x121371}, {23, 0x121113}}},
+      {"NpcType06Spawn",
+       0x1C90BC,
+       {{20, 0x122B10},
+        {22, 0x122B2C},
+        {23, 0x120BD3},
+        {29, 0x1237CD},
+        {35, 0x120BBE},
+        {38, 0x120BC5},
+        {40, 0x120BCC},
+        {42, 0x120F87}}},
+  };
+  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
+  for (const Table& k : tables) {
+    SCOPED_TRACE(k.name);
+    std::map<uint32_t, uint32_t> entries;
+    for (const contracts::ImageSlot& s : slots)
+      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    EXPECT_EQ(entries, k.entries);
+  }
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ GUEST_IMAGE_VTABLE(StateTable(17), "PowerUseState", StateEnter(kPowerUseEnterAt)
                    StateUpdate(kPowerUseUpdateAt), StateAllowsChangeTo(kPowerUseAllowsAt));
 GUEST_IMAGE_VTABLE(StateTable(18), "HeroState18");
 
-// The AI controller's three states, which stand in for hero states while the computer drives.
+// The AI controller's three states, which stand in for hero states while the computer drives,
+// and their base class, whose owner binding (slot 3) they share.
+GUEST_IMAGE_VTABLE(kAiStateBaseVtable, "AiStateBase");
 GUEST_IMAGE_VTABLE(kAiDefaultStateVtable, "AiDefaultState", StateEnter(0x92967), StateExit(0x92A7A),
                    StateUpdate(0x92E95), StateAllowsChangeTo(0x92C08));
 GUEST_IMAGE_VTABLE(kAiAttackStateVtable, "AiAttackState", StateEnter(0x92799), StateExit(0x92659),
@@ -137,5 +139,6 @@ GUEST_VIRTUAL(StateTable(18), kStateBindSlot, HeroStateBindOwner, Thiscall);
 GUEST_VIRTUAL(kAiDefaultStateVtable, kStateBindSlot, HeroStateBindOwner, Thiscall);
 GUEST_VIRTUAL(kAiAttackStateVtable, kStateBindSlot, HeroStateBindOwner, Thiscall);
 GUEST_VIRTUAL(kAiKnockbackStateVtable, kStateBindSlot, HeroStateBindOwner, Thiscall);
+GUEST_VIRTUAL(kAiStateBaseVtable, kStateBindSlot, HeroStateBindOwner, Thiscall);
 
 }  // namespace hero

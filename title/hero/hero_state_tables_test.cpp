@@ -1,5 +1,5 @@
-// The state classes' common slot 3: the state object keeps its hero at +4, in every state table
-// and in the AI controller's.
+// The state classes' common slot 3: the state object keeps its hero at +4, in every state table,
+// in the AI controller's and in their base's.
 #include <cstdint>
 
 #include "gtest/gtest.h"
@@ -19,7 +19,7 @@ class HeroStateTablesTest : public testing_guest::GuestTest {};
 
 TEST_F(HeroStateTablesTest, SlotThreeOfEveryStateTableBindsTheStateToItsHero) {
   const uint32_t tables[] = {core::kHeroStates[0].vtable, core::kHeroStates[10].vtable, core::kHeroStates[18].vtable,
-                             kAiDefaultStateVtable, kAiKnockbackStateVtable};
+                             kAiDefaultStateVtable, kAiKnockbackStateVtable, kAiStateBaseVtable};
   uint32_t hero = 0x51000;
   for (const uint32_t table : tables) {
     EXPECT_GE(dispatch::PlantVirtuals(table), 1u);

@@ -36,3 +36,15 @@ uint32_t AnimatedPartValueStandIn(uint32_t) { return 0; }
 GUEST_STAND_IN_VIRTUAL(kApTable, kApTickSlot, AnimatedPartTickStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kApTable, kApValueSlot, AnimatedPartValueStandIn, guest::Thiscall);
 }  // namespace members
+
+namespace members {
+namespace {
+
+// The holder's table: the objects that keep one reach its animated part through slot 7, the
+// holder's own accessor.
+GUEST_IMAGE_VTABLE(kAnimatedPartHolderVtable, "AnimatedPartHolder",
+                   guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(7, "AnimatedPartHolder::GetAnimatedPart",
+                                                                        0x1050BD));
+
+}  // namespace
+}  // namespace members

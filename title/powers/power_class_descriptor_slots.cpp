@@ -18,6 +18,7 @@
 #include "title/powers/power18.h"
 #include "title/powers/power21.h"
 #include "title/powers/power33.h"
+#include "title/powers/power36.h"
 #include "title/powers/power_classes.h"
 #include "title/powers/power09.h"
 #include "title/powers/power25.h"
@@ -174,6 +175,26 @@ POWER_CLASS_DESCRIPTOR_TABLE_OWN(kPower54Vtable, "Power54", "Power54::CanActivat
 POWER_CLASS_DESCRIPTOR_TABLE_AIM(kPower04Vtable, "Power04", kPower04CreateInstanceAt, kPower04FindAimTargetAt);
 POWER_CLASS_DESCRIPTOR_TABLE_AIM(kPower06Vtable, "Power06", kPower06CreateInstanceAt, kPower06FindAimTargetAt);
 POWER_CLASS_DESCRIPTOR_TABLE_AIM(kPower08Vtable, "Power08", kPower08CreateInstanceAt, kPower08FindAimTargetAt);
+
+// Power 36's table: its start at slot 4 and the base's operations, but for slot 2, which the
+// class's summon test (two words, a byte answer) may take in place of the base's CanActivate:
+// nothing ties that routine to a slot, so the slot is left to the table the image holds.
+GUEST_IMAGE_VTABLE(kPower36Vtable, "Power36",
+                   Slot<Thiscall, LoadStatsSlot>(kDescriptorLoadSlot, "PowerDescriptor::LoadStats",
+                                                 kDescriptorLoadStatsAt),
+                   Slot<Thiscall, CostSlot>(kDescriptorCostSlot, "PowerDescriptor::EnergyCostPerSecond",
+                                            kDescriptorEnergyCostAt),
+                   Slot<Thiscall, StartSlot>(kDescriptorStartSlot, "Power36::CreateInstance", kPower36CreateInstanceAt),
+                   Slot<Thiscall, ScoreSlot>(kDescriptorScoreSlot, "ScorePartnerPower", kBaseScorePartnerPowerAt),
+                   Slot<Thiscall, TargetSlot>(kDescriptorTargetSlot, "PowerDescriptor slot 6 (target for a hero)"),
+                   Slot<Thiscall, Flag4Slot>(kDescriptorFlag4Slot, "PowerDescriptor::TestFlag4",
+                                             kDescriptorTestFlag4At),
+                   Slot<Thiscall, ConditionSlot>(kDescriptorConditionSlot,
+                                                 "PowerDescriptor slot 8 (partner's condition)"));
+GUEST_VIRTUAL(kPower36Vtable, kDescriptorTargetSlot, guest::detail::StandIn<&PowerDescriptorTargetStandIn>::Run,
+              Thiscall);
+GUEST_VIRTUAL(kPower36Vtable, kDescriptorConditionSlot, guest::detail::StandIn<&PowerDescriptorConditionStandIn>::Run,
+              Thiscall);
 
 #undef POWER_CLASS_DESCRIPTOR_TABLE
 #undef POWER_CLASS_DESCRIPTOR_TABLE_AIM

@@ -1,0 +1,76 @@
+// The power layer's records and objects name their classes' routines in their tables: the stat
+// table reference's and the cues' deleting destructors (slot 0) and the cues' updates (slot 1);
+// the objects' deleting destructors (20), updates (22) and draws (23), the projectile's contact
+// (25) and motion member (34). Power 36's descriptor holds its start at slot 4 and the base's
+// operations elsewhere, slot 2 left; its slots 6 and 8 answer as the base's (no target, the
+// condition not met) and log as the base's.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+
+#include "host/runtime/contracts.h"
+#include "host/runtime/dispatch.h"
+#include "host/testing/stand_in_testing.h"
+
+namespace powers {
+namespace {
+
+using guest::Thiscall;
+
+constexpr uint32_t kPower36Table = 0x1BECA0;
+
+struct Table {
+  const char* name;
+  uint32_t table;
+  std::map<uint32_t, uint32_t> entries;  // slot, entry (0: the base's answer, bound without one)
+};
+
+const Table kTables[] = {
+    {"StatTableRef", 0x1BD590, {{0, 0x93616}}},
+    {"PowerCue", 0x1BDE40, {{0, 0x9CEDC}, {1, 0x9B9A6}}},
+    {"HeroPowerCue", 0x1BDE4C, {{0, 0x9CEF8}, {1, 0x9CF14}}},
+    {"PowerObject", 0x1BDD8C, {{20, 0x9CA91}, {22, 0x9BCFA}, {23, 0x9BB90}}},
+    {"Power54Swarm", 0x1BE5EC, {{20, 0xA5767}, {22, 0xA5446}, {23, 0xA3AFE}}},
+    {"CageWall", 0x1BEB1C, {{20, 0xA900C}, {22, 0xA9791}}},
+    {"Power28Projectile",
+     0x1BF5AC,
+     {{20, 0xB3CC5}, {22, 0xB2B54}, {23, 0xB27A7}, {25, 0xB35CA}, {34, 0xB2B50}}},
+    {"Power45Ember", 0x1BF78C, {{20, 0xB5532}, {22, 0xB4D56}}},
+    {"Power36",
+     kPower36Table,
+     {{1, 0x69D44}, {3, 0x69E89}, {4, 0xAA39C}, {5, 0x6A095}, {6, 0}, {7, 0x69C83}, {8, 0}}},
+};
+
+class PowerLayerSlotsTest : public testing_guest::StandInTest {};
+
+TEST_F(PowerLayerSlotsTest, EachTableNamesItsClassesRoutines) {
+  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
+  for (const Table& k : kTables) {
+    SCOPED_TRACE(k.name);
+    std::map<uint32_t, uint32_t> entries;
+    for (const contracts::ImageSlot& s : slots)
+      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    EXPECT_EQ(entries, k.entries);
+  }
+}
+
+TEST_F(PowerLayerSlotsTest, Power36HasNoTargetAndItsConditionIsNotMet) {
+  constexpr uint32_t kBytes = 872;
+  dispatch::PlantVirtuals(kPower36Table);
+  const uint32_t descriptor = Alloc(kBytes), hero = Alloc(64);
+  memory::Store32(descriptor, kPower36Table);
+  for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(descriptor + i, uint8_t(0x41 + i * 3));
+  const uint32_t esp = c.esp;
+  for (uint32_t who : {hero, 0u}) {
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(memory::Load32(kPower36Table + 24), descriptor, who)), 0u);
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(memory::Load32(kPower36Table + 32), descriptor, who)), 0u);
+    EXPECT_EQ(c.esp, esp);
+  }
+  EXPECT_EQ(StandInLines("PowerDescriptorTargetStandIn"), 1u);
+  EXPECT_EQ(StandInLines("PowerDescriptorConditionStandIn"), 1u);
+  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(descriptor + i), uint8_t(0x41 + i * 3)) << i;
+}
+
+}  // namespace
+}  // namespace powers

@@ -1,0 +1,52 @@
+// The game objects of the power layer with tables of their own in the image: each class's
+// deleting destructor (slot 20), per-step update (22) and draw (23) where it gives them, at the
+// slots the object passes and an object's deletion call on every game object. The fire-ball
+// projectile also takes its contacts through slot 25, where the sweep reports them, and keeps its
+// base's motion member accessor at slot 34.
+#include "host/runtime/bind.h"
+#include "title/core/game_object.h"
+#include "title/powers/power28.h"
+#include "title/powers/power33.h"
+#include "title/powers/power45.h"
+#include "title/powers/power_object.h"
+
+namespace powers {
+namespace {
+
+using guest::Slot;
+using guest::Thiscall;
+
+constexpr uint32_t kSwarmTable = 0x1BE5EC;
+constexpr uint32_t kProjectileMotionSlot = 34;
+
+constexpr auto Delete(const char* name, uint32_t entry) {
+  return Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(core::kSlotDelete, name, entry);
+}
+constexpr auto Update(const char* name, uint32_t entry) {
+  return Slot<Thiscall, void(uint32_t self)>(core::kSlotUpdate, name, entry);
+}
+constexpr auto Draw(const char* name, uint32_t entry) {
+  return Slot<Thiscall, void(uint32_t self)>(core::kSlotDraw, name, entry);
+}
+
+GUEST_IMAGE_VTABLE(kPowerObjectVtable, "PowerObject", Delete("PowerObject::DeletingDestructor", 0x9CA91),
+                   Update("PowerObject::Update", 0x9BCFA), Draw("PowerObject::Draw", 0x9BB90));
+GUEST_IMAGE_VTABLE(kSwarmTable, "Power54Swarm", Delete("Power54SwarmDeletingDestructor", 0xA5767),
+                   Update("Power54SwarmUpdate", 0xA5446), Draw("Power54SwarmDraw", 0xA3AFE));
+GUEST_IMAGE_VTABLE(kCageWallVtable, "CageWall", Delete("CageWall::DeletingDestructor", kCageWallDeletingDestructorAt),
+                   Update("CageWall::Update", kCageWallUpdateAt));
+GUEST_IMAGE_VTABLE(
+    kPower28ProjectileVtable, "Power28Projectile",
+    Delete("Power28Projectile::DeletingDestructor", kPower28ProjectileDeletingDestructorAt),
+    Update("Power28Projectile::Update", kPower28ProjectileUpdateAt),
+    Draw("Power28Projectile::Draw", kPower28ProjectileDrawAt),
+    Slot<Thiscall, void(uint32_t self, uint32_t kind, uint32_t other)>(
+        core::kSlotContact, "Power28Projectile::OnContact", kPower28ProjectileOnContactAt),
+    Slot<Thiscall, uint32_t(uint32_t self)>(kProjectileMotionSlot, "ProjectileBase::GetMemberB",
+                                            kProjectileBaseGetMemberBAt));
+GUEST_IMAGE_VTABLE(kPower45EmberVtable, "Power45Ember",
+                   Delete("Power45Ember::DeletingDestructor", kPower45EmberDeletingDestructorAt),
+                   Update("Power45Ember::Update", kPower45EmberUpdateAt));
+
+}  // namespace
+}  // namespace powers
