@@ -1586,3 +1586,76 @@ TEST_F(NpcType06Test, DrawingAddsTheOffsetAndPutsThePositionBack) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// The marker's construction on marker-filled storage: every field of its layout written as the
+// layout gives it (+188 left alone), the game object built first with the name at 0x1C9254 at
+// the origin, the sound reference (0x1C8FC8, 0x1C918C), the list state 0x10 and the three mask
+// changes in their order.
+TEST_F(NpcType06Test, TheMarkersConstructionWritesEveryFieldOfItsLayout) {
+  PlantF32(0x1B4B2C, 2.75f);
+  const uint32_t m = Alloc(192);
+  memory::FillGuest(m, 0xCD, 192);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t props) {
+        Log("game object " + Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + Hex(props));
+        Game(s).stateMaskLow = 0x1;
+        Game(s).stateMaskHigh = 0x1;
+        return s;
+      });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [this, m](uint32_t s, uint32_t p, uint32_t n) {
+    Log("soundref +" + std::to_string(s - m) + " " + Hex(p) + " " + Hex(n));
+    return s;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list 10 " + Hex(o)); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+    Log("item " + Hex(pack) + " " + Hex(item) + " " + std::to_string(load));
+    return item + 0x100000u;
+  });
+  calls.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x120FF3, m)), m);
+  const std::string zero = N6Text(0.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"game object 1C9254 " + zero + " " + zero + " " + zero + " 0",
+                                             "soundref +112 1C8FC8 1C918C", "list 10 " + Hex(m),
+                                             "mask " + Hex(m) + " 20000201 1", "item 1C8FC8 1BDD18 1",
+                                             "item 1C8FC8 1BDD0C 1", "mask " + Hex(m) + " 20000201 3",
+                                             "mask " + Hex(m) + " 24000201 3"}));
+  EXPECT_EQ(memory::Load32(m), 0x1C91A4u);
+  EXPECT_EQ(memory::Load8(m + 88), 0u);
+  EXPECT_EQ(memory::Load16(m + 90), 0u);
+  EXPECT_EQ(memory::LoadF32(m + 92), 2.75f);
+  for (uint32_t i = 96; i < 108; i += 4) EXPECT_EQ(memory::Load32(m + i), 0u) << i;
+  EXPECT_EQ(memory::Load8(m + 108), 0u);
+  EXPECT_EQ(memory::Load32(m + 180), 0x1BDD0Cu + 0x100000u);
+  EXPECT_EQ(memory::Load32(m + 184), 0x1BDD18u + 0x100000u);
+  EXPECT_EQ(memory::Load32(m + 188), 0xCDCDCDCDu);
+}
+
+// Sub-step 1 of the close reaction waits for the AI mode to drop below 2, then clears the guard
+// and the script choice (sub-state, its frames, the follow-ups left and chosen).
+TEST_F(NpcType06Test, TheCloseReactionWaitsForTheAiModeThenClearsTheGuardAndChoice) {
+  for (bool below : {false, true}) {
+    SCOPED_TRACE(below);
+    idle = below;
+    N().guarding = 1;
+    N().subState = 1;
+    N().subStateFrames = 23;
+    N().followUpsLeft = 4;
+    N().followUpsChosen = 1;
+    N().stateFrames = 61;
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t)>(0x1202F3, npc);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(N().guarding, below ? 0u : 1u);
+    EXPECT_EQ(N().subState, below ? 0 : 1);
+    EXPECT_EQ(N().subStateFrames, below ? 0 : 23);
+    EXPECT_EQ(N().followUpsLeft, below ? 0 : 4);
+    EXPECT_EQ(N().followUpsChosen, below ? 0u : 1u);
+    EXPECT_EQ(N().stateFrames, 61);
+  }
+}
+
+}  // namespace
+}  // namespace characters
