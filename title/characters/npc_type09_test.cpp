@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "title/characters/npc_type09_calls.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/characters/test_characters.h"
 #include "title/characters/test_npc_type09.h"
@@ -1361,6 +1362,71 @@ TEST_F(NpcType09FrameTest, AnEventNamingTheGoalsObjectEndsTheApproach) {
     ASSERT_FALSE(released.empty());
     EXPECT_EQ(released.back(), record + 8);  // the record's handle, last
   }
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// The update while dying: the session parameter of each active slot set to the summon chance,
+// the frame record (this object, 1.0, zeros) given to the component list's step (slot 41, its
+// slot 7), to the steering part with `moveGoal` and 1, and to the animated part with 1.0; then
+// only state 1's Update runs: no request is taken, no turn and no decision happen.
+using NpcType09DyingTest = characters_testing::NpcType09RecordTest;
+TEST_F(NpcType09DyingTest, WhileDyingTheUpdateStepsTheMembersThenOnlyTheDyingState) {
+  PlantU32(0x1E0010, 2);
+  PlantU32(0x44A890, 0x5E50);
+  PlantU32(0x44A890 + 184, 0x5E55);
+  Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t i) { return i == 1; });
+  Fake<Thiscall, void(uint32_t, float)>(kN9SessionSetFloatParameterAt, [this](uint32_t s, float v) {
+    Log(characters_testing::N9TestFormat("session 0x%X %g", s, v));
+  });
+  auto record = [](uint32_t r) {
+    std::string s;
+    for (uint32_t i = 0; i < 28; i += 4) s += characters_testing::N9TestFormat(" %X", memory::Load32(r + i));
+    return s;
+  };
+  SetSlot(owned, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([&, this](uint32_t, uint32_t r) { Log("step" + record(r)); }));
+  Fake<Thiscall, uint32_t(uint32_t)>(0x1050D2, [this](uint32_t m) {
+    EXPECT_EQ(m, model);
+    return m + 20;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x108F31, [&, this](uint32_t h, uint32_t r, uint32_t goal, uint32_t flag) {
+        EXPECT_EQ(h, model + 20);
+        Log(characters_testing::N9TestFormat("steer +%u %u", goal - npc, flag) + record(r));
+      });
+  Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [&, this](uint32_t p, uint32_t r, float rate) {
+    EXPECT_EQ(p, model + 8);
+    Log(characters_testing::N9TestFormat("animate %g", rate) + record(r));
+  });
+  const uint32_t states = Alloc(4 * 7);
+  for (uint32_t n = 0; n < 7; ++n) {
+    const uint32_t s = MakeObject({});
+    for (uint32_t slot = 0; slot < 5; ++slot) {
+      SetSlot(s, slot, Stub<Thiscall, void(uint32_t)>([this, n, slot](uint32_t) { Log(characters_testing::N9TestFormat("state %u slot %u", n, slot)); }));
+    }
+    memory::Store32(states + 4 * n, s);
+  }
+  N().stateMachine.table = states;
+  N().stateMachine.current = 1;
+  N().stateMachine.requested = 4;
+  N().pendingState = 4;
+  state::GameTick = 240;  // a retargeting tick
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(kNpcType09UpdateFrameAt, npc);
+  EXPECT_EQ(c.esp, esp);
+  const std::string r = characters_testing::N9TestFormat(" %X 3F800000 0 0 0 0 0", npc);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       characters_testing::N9TestFormat("session 0x5E55 %g", double(kN9ChanceSummon())), "step" + r,
+                       characters_testing::N9TestFormat("steer +%u 1", uint32_t(offsetof(NpcType09, moveGoal))) + r, "animate 1" + r,
+                       "state 1 slot 2"}));
+  EXPECT_EQ(N().stateMachine.current, 1u);
+  EXPECT_EQ(N().stateMachine.requested, 4u);
+  EXPECT_EQ(N().pendingState, 4);
 }
 
 }  // namespace
