@@ -823,3 +823,46 @@ TEST_F(NpcType03StateTest, TheDischargeMarksTheBoxAndSparksFromNodesTwoAndThree)
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// With the 15 % chance passing, a model without sections (the render member's slot 1 record
+// counts none) adds no segment effect, and the two sparks are still emitted.
+TEST_F(NpcType03StateTest, TheDischargeOfAModelWithoutSectionsStillSparks) {
+  const uint32_t render = MakeObject({{1, Returns(0x4D4D)}});
+  SetSlot(npc, 38, Returns(render));
+  std::vector<uint32_t> counted;
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [&](uint32_t model) {
+    counted.push_back(model);
+    return 0;
+  });
+  int segments = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t)>(
+      0x2C04D, [&](uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t) {
+        ++segments;
+      });
+  Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5E6Eu; });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x10E396, [](uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  std::vector<uint32_t> emitted;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) {
+    emitted.push_back(def);
+  });
+  chances = {1};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1170BC, npc);
+  EXPECT_EQ(counted, std::vector<uint32_t>{0x4D4D});
+  EXPECT_EQ(segments, 0);
+  EXPECT_EQ(emitted, (std::vector<uint32_t>{0x454258, 0x454258}));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "chance 25"), 0) << "no effect pair without a segment";
+}
+
+}  // namespace
+}  // namespace characters
