@@ -866,3 +866,83 @@ TEST_F(NpcType03StateTest, TheDischargeOfAModelWithoutSectionsStillSparks) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// With the 15 % chance passing and n sections: two section indices from the object's generator
+// (low 16 bits, modulo n), their world points into q1 and q2 (each zeroed first), one segment
+// effect (the manager, q1, q2, 7, 200, the floats at 0x1B4A6C and 0x1B4990, 255, 100, 120, 0),
+// and with the 25 % chance the effect pair at q1 with the float at 0x1B4FE8.
+TEST_F(NpcType03StateTest, TheDischargeArcsBetweenTwoRandomSections) {
+  PlantF32(0x1B4A6C, 0.125f);
+  PlantF32(0x1B4990, 2.0f);
+  PlantF32(0x1B4FE8, 0.625f);
+  const uint32_t render = MakeObject({{1, Returns(0x4D4D)}});
+  SetSlot(npc, 38, Returns(render));
+  SetSlot(parts, 7, Returns(0x7A7A));
+  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; }));
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [](uint32_t) { return 7; });
+  draws = {0x10009, 0xFFFF};  // low halves 9 and 0xFFFF: sections 2 and 0xFFFF mod 7 = 1
+  std::vector<int32_t> sections;
+  std::vector<uint32_t> points;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0x560FF, [&](uint32_t model, uint32_t part, float, float, float, int32_t, int32_t n, uint32_t out, uint32_t a,
+                   uint32_t b, float scale) {
+        EXPECT_EQ(model, 0x4D4Du);
+        EXPECT_EQ(part, 0x7A7Au);
+        EXPECT_EQ(a | b, 0u);
+        EXPECT_EQ(scale, 1.5f);
+        EXPECT_EQ(memory::Ref<math::Vec3f>(out).x, 0.0f);
+        sections.push_back(n);
+        points.push_back(out);
+        memory::Ref<math::Vec3f>(out) = {float(n), 10.0f * float(n), 1.0f};
+      });
+  Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5E6Eu; });
+  std::vector<std::string> segments;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t)>(
+      0x2C04D, [&](uint32_t m, uint32_t a, uint32_t b, int32_t life, int32_t width, float pa, float pb, int32_t x, int32_t y,
+                   int32_t z, uint32_t t) {
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(a, points[0]);
+        EXPECT_EQ(b, points[1]);
+        segments.push_back(Hex(m) + " " + std::to_string(memory::Ref<math::Vec3f>(a).y) + " " +
+                           std::to_string(memory::Ref<math::Vec3f>(b).y) + " " + std::to_string(life) + " " +
+                           std::to_string(width) + " " + std::to_string(pa) + " " + std::to_string(pb) + " " +
+                           std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + Hex(t));
+      });
+  std::vector<std::string> pairs;
+  Fake<Cdecl, void(uint32_t, float)>(0xEF83F, [&](uint32_t p, float size) {
+    pairs.push_back(std::to_string(memory::Ref<math::Vec3f>(p).y) + " " + std::to_string(size));
+  });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x10E396, [](uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  for (uint32_t pair : {1u, 0u}) {
+    SCOPED_TRACE(pair);
+    chances = {1, pair};
+    next = 0;
+    sections.clear();
+    points.clear();
+    segments.clear();
+    pairs.clear();
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x1170BC, npc);
+    EXPECT_EQ(sections, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(segments, std::vector<std::string>{"5E6E " + std::to_string(20.0f) + " " + std::to_string(10.0f) +
+                                                 " 7 200 " + std::to_string(0.125f) + " " + std::to_string(2.0f) +
+                                                 " 255 100 120 0"});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "chance 25"), 1);
+    EXPECT_EQ(pairs, pair ? std::vector<std::string>{std::to_string(20.0f) + " " + std::to_string(0.625f)}
+                          : std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace characters
