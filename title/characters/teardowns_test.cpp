@@ -102,7 +102,16 @@ struct Teardown {
   std::function<uint32_t(TeardownsTest&)> table;  // the class's table, or 0 when it keeps the word
   std::function<void(TeardownsTest&)> prepare;
   std::function<std::vector<std::string>(TeardownsTest&)> expected;  // or null: the family's tests check it
+  std::function<void(TeardownsTest&)> after = nullptr;                // further checks of the plain destructor
 };
+
+// The embedded sub-objects at `offsets` hold the base table named `base` after the destructor.
+std::function<void(TeardownsTest&)> BaseTablesAt(const char* base, std::vector<size_t> offsets) {
+  return [base, offsets](TeardownsTest& t) {
+    const uint32_t table = t.Owned(base);
+    for (size_t at : offsets) EXPECT_EQ(memory::Load32(t.object + uint32_t(at)), table) << base << " +" << at;
+  };
+}
 
 constexpr uint32_t kHeldSound = 0x1D3;
 
@@ -159,7 +168,11 @@ const std::vector<Teardown>& Teardowns() {
                            offsetof(NpcType09AttackState, comboAttack)})
            e.push_back(At("release", at + offsetof(NpcType09Attack, target)));
          return e;
-       }},
+       },
+       BaseTablesAt("NpcType09Attack",
+                    {offsetof(NpcType09AttackState, sweepAttack), offsetof(NpcType09AttackState, lungeAttack),
+                     offsetof(NpcType09AttackState, burstAttack), offsetof(NpcType09AttackState, beamAttack),
+                     offsetof(NpcType09AttackState, comboAttack)})},
       {"NpcType09", kNpcType09DestroyAt, kNpcType09DeletingDestructorAt, "delete",
        [](TeardownsTest& t) { return t.Owned("NpcType09"); },
        [](TeardownsTest& t) {
@@ -193,7 +206,12 @@ const std::vector<Teardown>& Teardowns() {
          for (int i = 4; i >= 0; --i)
            e.push_back(At("release", offsetof(NpcType10AttackMachine, melee) + 40 * size_t(i) + 8));
          return e;
-       }},
+       },
+       BaseTablesAt("NpcType10Attack",
+                    {offsetof(NpcType10AttackMachine, marked), offsetof(NpcType10AttackMachine, spread),
+                     offsetof(NpcType10AttackMachine, barrage), offsetof(NpcType10AttackMachine, melee),
+                     offsetof(NpcType10AttackMachine, melee) + 40, offsetof(NpcType10AttackMachine, melee) + 80,
+                     offsetof(NpcType10AttackMachine, melee) + 120, offsetof(NpcType10AttackMachine, melee) + 160})},
       {"NpcType10", kNpcType10DestroyAt, kNpcType10DeletingDestructorAt, "delete",
        [](TeardownsTest& t) { return t.Owned("NpcType10"); },
        [](TeardownsTest& t) {
@@ -235,7 +253,11 @@ const std::vector<Teardown>& Teardowns() {
                                          At("release", offsetof(NpcType11AttackMachine, attackC) + 8),
                                          At("release", offsetof(NpcType11AttackMachine, attackB) + 8),
                                          At("release", offsetof(NpcType11AttackMachine, attackA) + 8)};
-       }},
+       },
+       BaseTablesAt("NpcType11AttackState",
+                    {offsetof(NpcType11AttackMachine, attackA), offsetof(NpcType11AttackMachine, attackB),
+                     offsetof(NpcType11AttackMachine, attackC), offsetof(NpcType11AttackMachine, attackD),
+                     offsetof(NpcType11AttackMachine, grab), offsetof(NpcType11AttackMachine, attackE)})},
       {"NpcType11", kNpcType11DestroyAt, kNpcType11DeletingDestructorAt, "delete",
        [](TeardownsTest& t) { return t.Owned("NpcType11"); },
        [](TeardownsTest& t) {
@@ -294,6 +316,7 @@ TEST_F(TeardownsTest, EachDestructorTakesDownItsMembersAndItsDeletingFormFreesOn
     ASSERT_FALSE(destroyed.empty());
     const uint32_t table = k.table ? k.table(*this) : 0;
     if (table != 0) EXPECT_EQ(memory::Load32(object), table);
+    if (k.after) k.after(*this);
     if (k.deleting == 0) continue;
     for (uint32_t flags : {0x0u, 0x2u, 0x1u, 0xFFFFFFFFu}) {
       SCOPED_TRACE(flags);
