@@ -1370,10 +1370,6 @@ TEST_F(NpcType09FrameTest, AnEventNamingTheGoalsObjectEndsTheApproach) {
 namespace characters {
 namespace {
 
-// The update while dying: the session parameter of each active slot set to the summon chance,
-// the frame record (this object, 1.0, zeros) given to the component list's step (slot 41, its
-// slot 7), to the steering part with `moveGoal` and 1, and to the animated part with 1.0; then
-// only state 1's Update runs: no request is taken, no turn and no decision happen.
 using characters_testing::N9TestFormat;
 
 // The frame update's members: the sessions of two slots (only the second active) record their
