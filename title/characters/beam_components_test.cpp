@@ -199,3 +199,68 @@ TEST_F(BeamTetherTest, TheOwnersComponentWalkContinuesPastATetherThatDeletesItse
 
 }  // namespace
 }  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+// Attaching the burst: nothing when the object's list already holds one; otherwise a new
+// component (OperatorNew) built for the object and offered to the list: 1 when accepted, and
+// when refused it is deleted through its deleting destructor and the answer is 0; no storage,
+// no component.
+TEST_F(BeamComponentsTest, AttachingTheBurstGetsOrAddsOneForTheObject) {
+  const uint32_t list = MakeObject({});
+  SetSlot(device, 41, Returns(list));
+  bool holds = false, accepts = true, storage = true;
+  uint32_t built = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [&, this](uint32_t l, uint32_t type) {
+    EXPECT_EQ(l, list);
+    EXPECT_EQ(type, BeamBurstComponentType());
+    Log("find");
+    return holds ? 0x7A7Au : 0u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&, this](uint32_t size) {
+    Log("new " + std::to_string(size));
+    built = storage ? AllocFilled(size) : 0u;
+    return built;
+  });
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1052A9, [&, this](uint32_t l, uint32_t k) {
+    EXPECT_EQ(l, list);
+    EXPECT_EQ(k, built);
+    Log("add");
+    return uint8_t(accepts ? 1 : 0);
+  });
+  state::GameTick = 500;
+  struct Case {
+    bool holds, storage, accepts;
+    uint8_t result;
+    std::vector<std::string> steps;  // "delete" stands for the deletion of the new component
+  } cases[] = {
+      {true, true, true, 0, {"find"}},
+      {false, true, true, 1, {"find", "new 28", "add"}},
+      {false, true, false, 0, {"find", "new 28", "add", "delete"}},
+      {false, false, true, 0, {"find", "new 28"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.holds) + std::to_string(k.storage) + std::to_string(k.accepts));
+    holds = k.holds, storage = k.storage, accepts = k.accepts;
+    built = 0;
+    calls.clear();
+    const uint32_t esp = c.esp;
+    EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, float)>(kAttachBeamBurstAt, device, 2.0f)), k.result);
+    EXPECT_EQ(c.esp, esp);
+    std::vector<std::string> steps;
+    for (const std::string& s : calls)
+      if (s == "find" || s.rfind("new", 0) == 0 || s == "add") steps.push_back(s);
+      else if (s == "delete " + Hex(built)) steps.push_back("delete");
+    EXPECT_EQ(steps, k.steps);
+    if (k.result == 1) {
+      const BeamBurstComponent& b = memory::Ref<BeamBurstComponent>(built);
+      EXPECT_EQ(b.device, device);
+      EXPECT_EQ(b.started, 0u);
+      EXPECT_EQ(b.startTick, 500);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace characters::characters_testing

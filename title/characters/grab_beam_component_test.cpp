@@ -193,3 +193,66 @@ TEST_F(GrabBeamDrawTest, ASteepBeamDrawsItsSpritesShortOfTheTip) {
 
 }  // namespace
 }  // namespace characters::characters_testing
+
+namespace characters::characters_testing {
+namespace {
+
+// Attaching the grab beam: refused when the target's list already finds a grab beam or a beam
+// tether; otherwise a new component (OperatorNew) built with grabber and target and added to
+// the grabber's list: 1 when accepted, 0 (and the component deleted) when refused.
+TEST_F(GrabBeamTest, AttachingTheBeamChecksTheTargetAndAddsToTheGrabber) {
+  const uint32_t targetList = MakeObject({}), grabberList = MakeObject({});
+  SetSlot(target, 41, Returns(targetList));
+  SetSlot(grabber, 41, Returns(grabberList));
+  uint32_t carried = 0, built = 0;
+  bool accepts = true;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x10538A, [&, this](uint32_t l, uint32_t type) {
+    EXPECT_EQ(l, targetList);
+    Log(type == GrabBeamComponentType() ? "find grab" : type == BeamTetherComponentType() ? "find tether" : "find other");
+    return type == carried ? 0x7B7Bu : 0u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&, this](uint32_t size) {
+    EXPECT_EQ(size, uint32_t(sizeof(GrabBeamComponent)));
+    Log("new");
+    return built = AllocFilled(size);
+  });
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1052A9, [&, this](uint32_t l, uint32_t k) {
+    EXPECT_EQ(l, grabberList);
+    EXPECT_EQ(k, built);
+    Log("add");
+    return uint8_t(accepts ? 1 : 0);
+  });
+  struct Case {
+    uint32_t carried;
+    bool accepts;
+    uint8_t result;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {GrabBeamComponentType(), true, 0, {"find grab"}},
+      {BeamTetherComponentType(), true, 0, {"find grab", "find tether"}},
+      {0, true, 1, {"find grab", "find tether", "new", "add"}},
+      {0, false, 0, {"find grab", "find tether", "new", "add", "delete"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.steps.size());
+    carried = k.carried;
+    accepts = k.accepts;
+    built = 0;
+    calls.clear();
+    const uint32_t esp = c.esp;
+    EXPECT_EQ((Call<Cdecl, uint8_t(uint32_t, uint32_t)>(kNpcType11GrabBeamAttachAt, grabber, target)), k.result);
+    EXPECT_EQ(c.esp, esp);
+    std::vector<std::string> steps;
+    for (const std::string& s : calls)
+      if (s.rfind("find", 0) == 0 || s == "new" || s == "add") steps.push_back(s);
+      else if (built != 0 && s == "delete " + Hex(built)) steps.push_back("delete");
+    EXPECT_EQ(steps, k.steps);
+    if (k.result == 1) {
+      EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xCE880, built + offsetof(GrabBeamComponent, grabber))), grabber);
+      EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(0xCE880, built + offsetof(GrabBeamComponent, target))), target);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace characters::characters_testing

@@ -1124,3 +1124,46 @@ TEST_F(NpcType01Test, RayArcsBetweenTwoRandomSectionsAndLeavesThemOutOfAModelWit
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// Entering the ray state starts its script (0x1C817C) and clears +1192; entering the move
+// state copies the destination to +1172, sends the goal there with the float at 0x1B58D8,
+// clears +1442 and starts the move script (0x1C81B0).
+TEST_F(NpcType01Test, EnteringTheRayAndMoveStatesStartTheirScripts) {
+  FakeScripts();
+  PlantF32(0x1B58D8, 37.5f);
+  auto word = [this](uint32_t at) { return memory::Load32(npc + at); };
+  memory::Store32(npc + 1192, 77);
+  memory::Store32(npc + 1184, 2);
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(0x10BB94, npc);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, std::vector<std::string>{"script 1C817C"});
+  EXPECT_EQ(word(1192), 0u);
+  EXPECT_EQ(word(1184), 6u);
+
+  const uint32_t point = Alloc(12);
+  memory::Ref<math::Vec3f>(point) = {-12.5f, 48.25f, 3.75f};
+  memory::Store8(npc + 1442, 0xAB);
+  memory::Store32(npc + 1192, 55);
+  calls.clear();
+  Call<Thiscall, void(uint32_t, uint32_t)>(0x10BD66, npc, point);
+  EXPECT_EQ(c.esp, esp);
+  const math::Vec3f& d = memory::Ref<math::Vec3f>(npc + 1172);
+  EXPECT_EQ(d.x, -12.5f);
+  EXPECT_EQ(d.y, 48.25f);
+  EXPECT_EQ(d.z, 3.75f);
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[0], "goal 10 " + Hex(npc + 1172)) << "the object's own copy, not the argument";
+  EXPECT_EQ(calls[1], "goal 8 " + std::to_string(37.5f));
+  EXPECT_EQ(calls.back(), "script 1C81B0");
+  EXPECT_EQ(memory::Load8(npc + 1442), 0u);
+  EXPECT_EQ(word(1192), 0u);
+  EXPECT_EQ(word(1184), 8u);
+}
+
+}  // namespace
+}  // namespace characters

@@ -669,3 +669,280 @@ TEST_F(NpcType03StateTest, TheCollapseWaits175FramesThenThrowsItsRingAtAnglesBel
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// Both players count; their sessions record the pushes (slots 9 and 12) and the notices
+// (slot 8) they are given.
+class NpcType03SessionTest : public NpcType03StateTest {
+ protected:
+  void SetUp() override {
+    NpcType03StateTest::SetUp();
+    Fake<Cdecl, uint32_t(int32_t)>(0x7ED0F, [](int32_t i) { return uint32_t(i == 0 || i == 1); });
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t session = MakeObject({});
+      for (uint32_t s : {9u, 12u}) {
+        SetSlot(session, s, Stub<Thiscall, void(uint32_t, uint32_t, float)>([this, i, s](uint32_t, uint32_t d, float k) {
+          const math::Vec3f v = memory::Ref<math::Vec3f>(d);
+          Log("push " + std::to_string(s) + " player " + std::to_string(i) + " " + std::to_string(v.x) + " " +
+              std::to_string(v.y) + " " + std::to_string(k));
+        }));
+      }
+      SetSlot(session, 8, Stub<Thiscall, void(uint32_t, uint32_t)>([this, i](uint32_t, uint32_t v) {
+        Log("notice player " + std::to_string(i) + " " + std::to_string(v));
+      }));
+      memory::Store32(0x44A890 + 184 * i, session);
+    }
+    // Hero 0 (the target) 5 away, hero 1 13 away.
+    PlaceHero(0, 43.0f, 54.0f);
+    PlaceHero(1, 52.0f, 55.0f);
+  }
+  std::vector<std::string> Only(const std::string& prefix) const {
+    std::vector<std::string> r;
+    for (const std::string& s : calls)
+      if (s.rfind(prefix, 0) == 0) r.push_back(s);
+    return r;
+  }
+};
+
+// Strike A: gesture kind 2, the script named at 0x1C83AC, and every counted player within the
+// float at 0x1E670C pushed (session slot 9) with the float at 0x1C87B8.
+TEST_F(NpcType03SessionTest, StrikeAStartsItsScriptAndPushesThePlayersInItsRange) {
+  PlantF32(0x1E670C, 6.0f);
+  PlantF32(0x1C87B8, 2.5f);
+  N().gestureKind = 0;
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(0x1165C0, npc);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(N().gestureKind, 2);
+  EXPECT_EQ(Only("script"), std::vector<std::string>{"script 1C83AC"});
+  EXPECT_EQ(Only("push"), std::vector<std::string>{"push 9 player 0 3.000000 4.000000 " + std::to_string(2.5f)});
+  PlantF32(0x1E670C, 13.5f);
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1165C0, npc);
+  EXPECT_EQ(Only("push").size(), 2u);
+}
+
+// The close attack turns towards the target every frame; at frame 30 a target farther than the
+// float at 0x1E6714 is sent sideways with the float at 0x1B59A0, a nearer one is notified; with
+// the AI mode below 2 the character returns to state 1.
+TEST_F(NpcType03SessionTest, TheCloseAttackActsAtFrameThirtyAndEndsWithTheAiMode) {
+  PlantF32(0x1B59A0, 7.25f);
+  struct Case {
+    int32_t frames;
+    float limit;
+    uint8_t mode;
+    const char* act;  // "push", "notice" or nothing
+    int32_t state;
+  } cases[] = {
+      {29, 1.0f, 2, nullptr, 4}, {31, 1.0f, 2, nullptr, 4}, {30, 4.5f, 2, "push", 4},
+      {30, 5.0f, 2, "notice", 4}, {30, 5.0f, 1, "notice", 1}, {12, 5.0f, 0, nullptr, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.frames) + " " + std::to_string(k.limit) + " " + std::to_string(k.mode));
+    PlantF32(0x1E6714, k.limit);
+    Mode(k.mode);
+    N().state = 4;
+    N().stateFrames = k.frames;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x117490, npc);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().rfind("heading", 0), 0u) << "the turn comes first";
+    const std::vector<std::string> pushes = Only("push"), notices = Only("notice");
+    if (k.act == nullptr) {
+      EXPECT_TRUE(pushes.empty());
+      EXPECT_TRUE(notices.empty());
+    } else if (std::string(k.act) == "push") {
+      ASSERT_EQ(pushes.size(), 1u);
+      EXPECT_EQ(pushes[0].rfind("push 12 player 0 ", 0), 0u) << pushes[0];
+      EXPECT_NE(pushes[0].find(" " + std::to_string(7.25f)), std::string::npos) << pushes[0];
+      EXPECT_TRUE(notices.empty());
+    } else {
+      EXPECT_TRUE(pushes.empty());
+      EXPECT_EQ(notices, std::vector<std::string>{"notice player 0 0"});
+    }
+    EXPECT_EQ(N().state, k.state);
+  }
+}
+
+// The discharge: the character's state bit 0x200 is set only inside the box (x above the float
+// at 0x1C88F4 and below the one at 0x1B616C, y above the one at 0x1BD138); with the 15 % chance
+// failing, only the two sparks of nodes 2 and 3 are emitted: template 0x454258 at the node's
+// point pushed along the heading by the float at 0x1C87B8, a random unit vector times the float
+// at 0x1B4990 as velocity and a random float times the one at 0x1B7B24 as age.
+TEST_F(NpcType03StateTest, TheDischargeMarksTheBoxAndSparksFromNodesTwoAndThree) {
+  PlantF32(0x1C88F4, -100.0f);
+  PlantF32(0x1B616C, 100.0f);
+  PlantF32(0x1BD138, 10.0f);
+  PlantF32(0x1C87B8, 3.0f);
+  PlantF32(0x1B4990, 2.0f);
+  PlantF32(0x1B7B24, 6.0f);
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [this](uint32_t o, int32_t node, uint32_t out) {
+    EXPECT_EQ(o, npc);
+    EXPECT_EQ(memory::Ref<math::Vec3f>(out).x, 0.0f);
+    memory::Ref<math::Vec3f>(out) = {10.0f * float(node), 100.0f * float(node), 7.0f};
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x10E396, [](uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.5f, -0.25f, 1.0f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [this](uint32_t o) {
+    EXPECT_EQ(o, npc);
+    return 0.5;
+  });
+  std::vector<std::string> emitted;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+    const math::Vec3f a = memory::Ref<math::Vec3f>(p), b = memory::Ref<math::Vec3f>(v);
+    emitted.push_back(Hex(def) + " " + std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(a.z) +
+                      " " + std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.z) + " " +
+                      std::to_string(age));
+  });
+  const std::vector<std::string> sparks = {
+      "454258 20.000000 212.000000 7.000000 1.000000 -0.500000 2.000000 3.000000",
+      "454258 30.000000 312.000000 7.000000 1.000000 -0.500000 2.000000 3.000000"};
+  struct Case {
+    float x, y;
+    bool marked;
+  } cases[] = {{0.0f, 20.0f, true},   {99.0f, 10.5f, true},  {-100.0f, 20.0f, false},
+               {100.0f, 20.0f, false}, {0.0f, 10.0f, false}, {-99.5f, 11.0f, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y));
+    N().base.base.position = {k.x, k.y, 6.0f};
+    Game(npc).stateMaskLow = 0x10;
+    chances.clear();
+    emitted.clear();
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x1170BC, npc);
+    EXPECT_EQ(Game(npc).stateMaskLow, k.marked ? 0x210u : 0x10u);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "chance 15"), 1);
+    EXPECT_EQ(emitted, sparks);
+  }
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// With the 15 % chance passing, a model without sections (the render member's slot 1 record
+// counts none) adds no segment effect, and the two sparks are still emitted.
+TEST_F(NpcType03StateTest, TheDischargeOfAModelWithoutSectionsStillSparks) {
+  const uint32_t render = MakeObject({{1, Returns(0x4D4D)}});
+  SetSlot(npc, 38, Returns(render));
+  std::vector<uint32_t> counted;
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [&](uint32_t model) {
+    counted.push_back(model);
+    return 0;
+  });
+  int segments = 0;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t)>(
+      0x2C04D, [&](uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t) {
+        ++segments;
+      });
+  Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5E6Eu; });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x10E396, [](uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  std::vector<uint32_t> emitted;
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t, uint32_t, float) {
+    emitted.push_back(def);
+  });
+  chances = {1};
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(0x1170BC, npc);
+  EXPECT_EQ(counted, std::vector<uint32_t>{0x4D4D});
+  EXPECT_EQ(segments, 0);
+  EXPECT_EQ(emitted, (std::vector<uint32_t>{0x454258, 0x454258}));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "chance 25"), 0) << "no effect pair without a segment";
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// With the 15 % chance passing and n sections: two section indices from the object's generator
+// (low 16 bits, modulo n), their world points into q1 and q2 (each zeroed first), one segment
+// effect (the manager, q1, q2, 7, 200, the floats at 0x1B4A6C and 0x1B4990, 255, 100, 120, 0),
+// and with the 25 % chance the effect pair at q1 with the float at 0x1B4FE8.
+TEST_F(NpcType03StateTest, TheDischargeArcsBetweenTwoRandomSections) {
+  PlantF32(0x1B4A6C, 0.125f);
+  PlantF32(0x1B4990, 2.0f);
+  PlantF32(0x1B4FE8, 0.625f);
+  const uint32_t render = MakeObject({{1, Returns(0x4D4D)}});
+  SetSlot(npc, 38, Returns(render));
+  SetSlot(parts, 7, Returns(0x7A7A));
+  SetSlot(npc, 15, Stub<Thiscall, double(uint32_t)>([](uint32_t) { return 1.5; }));
+  Fake<Cdecl, int32_t(uint32_t)>(0x55F93, [](uint32_t) { return 7; });
+  draws = {0x10009, 0xFFFF};  // low halves 9 and 0xFFFF: sections 2 and 0xFFFF mod 7 = 1
+  std::vector<int32_t> sections;
+  std::vector<uint32_t> points;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, float, int32_t, int32_t, uint32_t, uint32_t, uint32_t, float)>(
+      0x560FF, [&](uint32_t model, uint32_t part, float, float, float, int32_t, int32_t n, uint32_t out, uint32_t a,
+                   uint32_t b, float scale) {
+        EXPECT_EQ(model, 0x4D4Du);
+        EXPECT_EQ(part, 0x7A7Au);
+        EXPECT_EQ(a | b, 0u);
+        EXPECT_EQ(scale, 1.5f);
+        EXPECT_EQ(memory::Ref<math::Vec3f>(out).x, 0.0f);
+        sections.push_back(n);
+        points.push_back(out);
+        memory::Ref<math::Vec3f>(out) = {float(n), 10.0f * float(n), 1.0f};
+      });
+  Fake<Cdecl, uint32_t()>(0xEED94, [] { return 0x5E6Eu; });
+  std::vector<std::string> segments;
+  Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, float, int32_t, int32_t, int32_t, uint32_t)>(
+      0x2C04D, [&](uint32_t m, uint32_t a, uint32_t b, int32_t life, int32_t width, float pa, float pb, int32_t x, int32_t y,
+                   int32_t z, uint32_t t) {
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(a, points[0]);
+        EXPECT_EQ(b, points[1]);
+        segments.push_back(Hex(m) + " " + std::to_string(memory::Ref<math::Vec3f>(a).y) + " " +
+                           std::to_string(memory::Ref<math::Vec3f>(b).y) + " " + std::to_string(life) + " " +
+                           std::to_string(width) + " " + std::to_string(pa) + " " + std::to_string(pb) + " " +
+                           std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + " " + Hex(t));
+      });
+  std::vector<std::string> pairs;
+  Fake<Cdecl, void(uint32_t, float)>(0xEF83F, [&](uint32_t p, float size) {
+    pairs.push_back(std::to_string(memory::Ref<math::Vec3f>(p).y) + " " + std::to_string(size));
+  });
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0xCFBF0, [](uint32_t, int32_t, uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {1.0f, 2.0f, 3.0f};
+  });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x10E396, [](uint32_t out) {
+    memory::Ref<math::Vec3f>(out) = {0.0f, 0.0f, 1.0f};
+    return out;
+  });
+  Fake<Thiscall, double(uint32_t)>(0x5A07F, [](uint32_t) { return 0.25; });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
+  for (uint32_t pair : {1u, 0u}) {
+    SCOPED_TRACE(pair);
+    chances = {1, pair};
+    next = 0;
+    sections.clear();
+    points.clear();
+    segments.clear();
+    pairs.clear();
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x1170BC, npc);
+    EXPECT_EQ(sections, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(segments, std::vector<std::string>{"5E6E " + std::to_string(20.0f) + " " + std::to_string(10.0f) +
+                                                 " 7 200 " + std::to_string(0.125f) + " " + std::to_string(2.0f) +
+                                                 " 255 100 120 0"});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "chance 25"), 1);
+    EXPECT_EQ(pairs, pair ? std::vector<std::string>{std::to_string(20.0f) + " " + std::to_string(0.625f)}
+                          : std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace characters

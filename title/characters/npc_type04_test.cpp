@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -1025,6 +1026,85 @@ TEST_F(NpcType04Test, HoldsObjectAsksTheCarriedHandleAboutTheObject) {
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x118BAF, npc, 0x7070)), 1);
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x118BAF, npc, 0x7171)), 0);
   EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{0x7070, npc + 1244}, {0x7171, npc + 1244}}));
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// Target down: the latch set, the glow off, the script named at 0x1C892C, state 3.
+TEST_F(NpcType04StateTest, TheTargetDownStateLatchesDimsAndStartsItsScript) {
+  N().state = 6;
+  N().stateFrames = 44;
+  N().targetDownLatch = 0;
+  N().glowOn = 1;
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(0x118BC9, npc);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(N().targetDownLatch, 1u);
+  EXPECT_EQ(N().glowOn, 0u);
+  EXPECT_TRUE(Called("script 1C892C"));
+  EXPECT_EQ(N().state, 3);
+  EXPECT_EQ(N().stateFrames, 0);
+  EXPECT_EQ(N().previousState, 6);
+}
+
+// The frame step in place: the frame record (the character, the float at 0x1B3D70, zeros, the
+// list-state transition word at +24 and the activation radius at +28, at least the float at
+// 0x1B4A94) handed in order to the motion member (slot 34, its slot 1), DimRenderPartColors, the
+// AI object (slot 35, its slot 1), the component list (slot 41, its slot 7) and the object of
+// slot 36 (its slot 5); nothing moves the character.
+TEST_F(NpcType04Test, TheFrameStepInPlaceHandsOneRecordToEachMemberInOrder) {
+  PlantF32(0x1B3D70, 1.0f);
+  PlantF32(0x1B4A94, 40.0f);
+  double radius = 0.0;
+  const uint32_t origin = MakeObject({{9, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return radius; })}});
+  SetSlot(parts, 12, Returns(origin));
+  auto recorder = [this](const std::string& name) {
+    return Stub<Thiscall, void(uint32_t, uint32_t)>([this, name](uint32_t, uint32_t r) {
+      std::string s = name;
+      for (uint32_t i = 0; i < 32; i += 4) s += " " + Hex(memory::Load32(r + i));
+      Log(s);
+    });
+  };
+  SetSlot(npc, 34, Returns(MakeObject({{1, recorder("motion")}})));
+  SetSlot(parts, 1, recorder("ai"));
+  SetSlot(npc, 41, Returns(MakeObject({{7, recorder("components")}})));
+  SetSlot(npc, 36, Returns(MakeObject({{5, recorder("member")}})));
+  Fake<Cdecl, void(uint32_t)>(0xD0ADB, [this](uint32_t o) { Log("dim " + Hex(o)); });
+  uint32_t after = 0;
+  Fake<Cdecl, bool(uint32_t, int32_t)>(0x5A9D8, [&](uint32_t o, int32_t r) {
+    Log("activation " + std::to_string(r));
+    Game(o).stateMaskLow = after;
+    return true;
+  });
+  struct Case {
+    uint32_t before, after;
+    double radius;
+    uint32_t transition;
+    int32_t activation;
+  } cases[] = {{0, 0x10, 55.75, 1, 55}, {0x10, 0, 40.0, 2, 40}, {0x10, 0x10, 12.0, 0, 40}, {0, 0, 41.0, 0, 41}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.radius);
+    Game(npc).stateMaskLow = k.before;
+    after = k.after;
+    radius = k.radius;
+    const math::Vec3f at = N().base.base.position;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(0x119E14, npc);
+    const float used = k.radius > 40.0 ? float(k.radius) : 40.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &used, 4);
+    const std::string record = " " + Hex(npc) + " 3F800000 0 0 0 0 " + Hex(k.transition) + " " + Hex(bits);
+    EXPECT_EQ(calls, (std::vector<std::string>{"activation " + std::to_string(k.activation), "motion" + record,
+                                               "dim " + Hex(npc), "ai" + record, "components" + record,
+                                               "member" + record}));
+    EXPECT_EQ(N().base.base.position.x, at.x);
+    EXPECT_EQ(N().base.base.position.y, at.y);
+  }
 }
 
 }  // namespace

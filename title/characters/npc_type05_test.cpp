@@ -606,3 +606,26 @@ TEST_F(NpcType05Test, TheStaggerStartsItsScriptAndItsCueRunsOnceAtFrame15) {
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// The draw preparation: PrepareObjectRenderNow on the character, then the render part's
+// (slot 38) slot 12 with the colour word 0x20643232.
+TEST_F(NpcType05Test, ThePreparationRendersNowThenSetsTheRenderPartsColour) {
+  Fake<Thiscall, void(uint32_t)>(0xD9277, [this](uint32_t o) { Log("prepare " + Hex(o)); });
+  const uint32_t render = MakeObject({});
+  SetSlot(render, 12, Stub<Thiscall, void(uint32_t, uint32_t)>([this, render](uint32_t o, uint32_t colour) {
+    EXPECT_EQ(o, render);
+    Log("colour " + Hex(colour));
+  }));
+  SetSlot(npc, 38, Returns(render));
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(0x11B21F, npc);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"prepare " + Hex(npc), "colour 20643232"}));
+}
+
+}  // namespace
+}  // namespace characters

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -1582,6 +1583,196 @@ TEST_F(NpcType06Test, DrawingAddsTheOffsetAndPutsThePositionBack) {
   Call<Thiscall, void(uint32_t)>(0x1206F4, npc);
   EXPECT_EQ(calls, (std::vector<std::string>{"prepare at " + N6Text(11.0f)}));
   EXPECT_EQ(Game(npc).position.x, 1.0f);
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// The marker's construction on marker-filled storage: every field of its layout written as the
+// layout gives it (+188 left alone), the game object built first with the name at 0x1C9254 at
+// the origin, the sound reference (0x1C8FC8, 0x1C918C), the list state 0x10 and the three mask
+// changes in their order.
+TEST_F(NpcType06Test, TheMarkersConstructionWritesEveryFieldOfItsLayout) {
+  PlantF32(0x1B4B2C, 2.75f);
+  const uint32_t m = Alloc(192);
+  memory::FillGuest(m, 0xCD, 192);
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+      0x5D65A, [this](uint32_t s, uint32_t name, float x, float y, float z, uint32_t props) {
+        Log("game object " + Hex(name) + " " + N6Text(x) + " " + N6Text(y) + " " + N6Text(z) + " " + Hex(props));
+        Game(s).stateMaskLow = 0x1;
+        Game(s).stateMaskHigh = 0x1;
+        return s;
+      });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(0x6B45E, [this, m](uint32_t s, uint32_t p, uint32_t n) {
+    Log("soundref +" + std::to_string(s - m) + " " + Hex(p) + " " + Hex(n));
+    return s;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5A845, [this](uint32_t o) { Log("list 10 " + Hex(o)); });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
+    Log("item " + Hex(pack) + " " + Hex(item) + " " + std::to_string(load));
+    return item + 0x100000u;
+  });
+  calls.clear();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x120FF3, m)), m);
+  const std::string zero = N6Text(0.0f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"game object 1C9254 " + zero + " " + zero + " " + zero + " 0",
+                                             "soundref +112 1C8FC8 1C918C", "list 10 " + Hex(m),
+                                             "mask " + Hex(m) + " 20000201 1", "item 1C8FC8 1BDD18 1",
+                                             "item 1C8FC8 1BDD0C 1", "mask " + Hex(m) + " 20000201 3",
+                                             "mask " + Hex(m) + " 24000201 3"}));
+  EXPECT_EQ(memory::Load32(m), 0x1C91A4u);
+  EXPECT_EQ(memory::Load8(m + 88), 0u);
+  EXPECT_EQ(memory::Load16(m + 90), 0u);
+  EXPECT_EQ(memory::LoadF32(m + 92), 2.75f);
+  for (uint32_t i = 96; i < 108; i += 4) EXPECT_EQ(memory::Load32(m + i), 0u) << i;
+  EXPECT_EQ(memory::Load8(m + 108), 0u);
+  EXPECT_EQ(memory::Load32(m + 180), 0x1BDD0Cu + 0x100000u);
+  EXPECT_EQ(memory::Load32(m + 184), 0x1BDD18u + 0x100000u);
+  EXPECT_EQ(memory::Load32(m + 188), 0xCDCDCDCDu);
+}
+
+// Sub-step 1 of the close reaction waits for the AI mode to drop below 2, then clears the guard
+// and the script choice (sub-state, its frames, the follow-ups left and chosen).
+TEST_F(NpcType06Test, TheCloseReactionWaitsForTheAiModeThenClearsTheGuardAndChoice) {
+  for (bool below : {false, true}) {
+    SCOPED_TRACE(below);
+    idle = below;
+    N().guarding = 1;
+    N().subState = 1;
+    N().subStateFrames = 23;
+    N().followUpsLeft = 4;
+    N().followUpsChosen = 1;
+    N().stateFrames = 61;
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t)>(0x1202F3, npc);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(N().guarding, below ? 0u : 1u);
+    EXPECT_EQ(N().subState, below ? 0 : 1);
+    EXPECT_EQ(N().subStateFrames, below ? 0 : 23);
+    EXPECT_EQ(N().followUpsLeft, below ? 0 : 4);
+    EXPECT_EQ(N().followUpsChosen, below ? 0u : 1u);
+    EXPECT_EQ(N().stateFrames, 61);
+  }
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// The spawn's draw, step by step: the attached world matrix turned by `drawTurn` (axis 1) then
+// `pitch` (axis 0); the colour offsets from the render part's colour word (its slot 9) and the
+// draw level from its top byte times the floats at 0x1B4E84 and 0x1B4E60, truncated; the model
+// instance (slot 3 with 0, the position, the matrix, `anim` and the mask of slot 5 (0, 0)), its
+// draw record (slot 1) drawn, the settings loaded and the draw state reset; then the ground
+// height (the patch list at 0x2AFD54) to slot 16 with `anim`, the shadow mask (slot 5 with
+// `anim`, 0) to the object's slot 15, that float through slot 15 and slot 1 of the render part,
+// and the record prepared.
+TEST_F(NpcType06Test, TheSpawnsDrawTurnsColoursDrawsAndPreparesItsShadow) {
+  PlantF32(0x1B4E84, 0.5f);
+  PlantF32(0x1B4E60, 3.0f);
+  PlantU32(0x2AFD54, 0x5151);
+  const uint32_t s = MakeObject({}, 1056);
+  memory::Ref<NpcType06Spawn>(s).drawTurn = 0x1234;
+  memory::Ref<NpcType06Spawn>(s).pitch = -0x321;
+  Game(s).position = {1.5f, -2.5f, 3.25f};
+  const uint32_t render = s + 200, anim = s + 984;
+  memory::Store32(render, memory::Load32(MakeObject({})));
+  auto hex = [](uint32_t v) { return Hex(v); };
+  auto real = [](float v) { return N6Text(v); };
+  auto bits = [](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    return b;
+  };
+  uint32_t matrix = 0;
+  Fake<Cdecl, void(uint32_t, uint32_t)>(0xCFB57, [&, this](uint32_t o, uint32_t out) {
+    matrix = out;
+    Log("matrix " + hex(o));
+  });
+  Fake<Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(0x3836A, [&, this](uint32_t m, int32_t axis, int32_t angle) {
+    EXPECT_EQ(m, matrix);
+    Log("rotate " + std::to_string(axis) + " " + std::to_string(angle));
+    return m;
+  });
+  SetSlot(render, 9, Returns(0x7BA1B2C3));
+  Fake<Cdecl, void(uint32_t)>(0x5131D, [this](uint32_t r) {
+    Log("offsets " + Hex(memory::Load16(r)) + " " + Hex(memory::Load16(r + 2)) + " " + Hex(memory::Load16(r + 4)) + " " +
+        Hex(memory::Load16(r + 6)));
+  });
+  Fake<Cdecl, void(int32_t)>(0x56B65, [this](int32_t level) { Log("level " + std::to_string(level)); });
+  SetSlot(render, 5, Stub<Thiscall, uint64_t(uint32_t, uint32_t, uint32_t)>([&, this](uint32_t, uint32_t a, uint32_t b) {
+    Log("mask " + (a == anim ? std::string("anim") : hex(a)) + " " + hex(b));
+    return a == anim ? 0x0000000C0000000Dull : 0x0000000A0000000Bull;
+  }));
+  SetSlot(render, 3, Stub<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t)>(
+                         [&, this](uint32_t, uint32_t z, float x, float y, float zz, uint32_t m, uint32_t a, uint32_t lo,
+                                   uint32_t hi) {
+                           EXPECT_EQ(m, matrix);
+                           Log("instance " + hex(z) + " " + real(x) + " " + real(y) + " " + real(zz) + " " +
+                               (a == anim ? "anim" : hex(a)) + " " + hex(lo) + " " + hex(hi));
+                           return 0x1A5Au;
+                         }));
+  const uint32_t drawRecord = Alloc(40), shadowRecord = Alloc(36);
+  const uint32_t drawWords[10] = {0x1111, 0x2222, bits(7.0f), bits(8.0f), bits(9.0f), 0x6666, 0x7777, 0x8888, 0x9999, 0xAAAA};
+  for (uint32_t i = 0; i < 10; ++i) memory::Store32(drawRecord + 4 * i, drawWords[i]);
+  const uint32_t shadowWords[9] = {0x1212, bits(2.0f), bits(3.0f), 0x4444, 0x5555, 0x6161, 0x7171, 0x8181, 0x9191};
+  for (uint32_t i = 0; i < 9; ++i) memory::Store32(shadowRecord + 4 * i, shadowWords[i]);
+  SetSlot(render, 1, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([&, this](uint32_t, uint32_t v) {
+    Log("record " + hex(v));
+    return v == 0x1A5Au ? drawRecord : shadowRecord;
+  }));
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&, this](uint32_t m, uint32_t t, float x, float y, float z, uint32_t w, uint32_t world, uint32_t pose,
+                         uint32_t lo, uint32_t hi) {
+        Log("draw " + hex(m) + " " + hex(t) + " " + real(x) + " " + real(y) + " " + real(z) + " " + hex(w) + " " +
+            hex(world) + " " + hex(pose) + " " + hex(lo) + " " + hex(hi));
+        return 0u;
+      });
+  Fake<Cdecl, void()>(0x51491, [this] { Log("load settings"); });
+  Fake<Cdecl, uint32_t()>(0x55F14, [this] {
+    Log("reset state");
+    return 0u;
+  });
+  Fake<Cdecl, double(uint32_t, uint32_t)>(0x79371, [&, this](uint32_t level, uint32_t o) {
+    Log("ground " + hex(level) + " " + hex(o));
+    return 4.5;
+  });
+  SetSlot(render, 16, Stub<Thiscall, void(uint32_t, float, uint32_t, uint32_t)>([&, this](uint32_t, float h, uint32_t o, uint32_t a) {
+    Log("contact " + real(h) + " " + hex(o) + " " + (a == anim ? "anim" : hex(a)));
+  }));
+  SetSlot(s, 15, Stub<Thiscall, float(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+                     [&, this](uint32_t, uint32_t one, uint32_t m, uint32_t lo, uint32_t hi) {
+                       EXPECT_EQ(m, matrix);
+                       Log("shadow " + hex(one) + " " + hex(lo) + " " + hex(hi));
+                       return 0.75f;
+                     }));
+  SetSlot(render, 15, Stub<Thiscall, float(uint32_t, float)>([this](uint32_t, float f) {
+    Log("scale " + N6Text(f));
+    return 1.25f;
+  }));
+  Fake<Cdecl, void(uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x57760, [&, this](uint32_t m, float floor, float size, uint32_t w, uint32_t mx, uint32_t lo, uint32_t hi, uint32_t a,
+                         uint32_t last) {
+        Log("prepare " + hex(m) + " " + real(floor) + " " + real(size) + " " + hex(w) + " " + hex(mx) + " " + hex(lo) +
+            " " + hex(hi) + " " + hex(a) + " " + hex(last));
+      });
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(0x120BD3, s);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "matrix " + hex(s), "rotate 1 4660", "rotate 0 -801", "offsets C3 B2 A1 0", "level 184",
+                       "mask 0 0", "instance 0 " + real(1.5f) + " " + real(-2.5f) + " " + real(3.25f) + " anim B A",
+                       "record 1A5A",
+                       "draw 1111 2222 " + real(7.0f) + " " + real(8.0f) + " " + real(9.0f) + " 6666 7777 8888 9999 AAAA",
+                       "load settings", "reset state", "ground 5151 " + hex(s), "contact " + real(4.5f) + " " + hex(s) + " anim",
+                       "mask anim 0", "shadow 1 D C", "scale " + real(0.75f), "record " + hex(bits(1.25f)),
+                       "prepare 1212 " + real(2.0f) + " " + real(3.0f) + " 4444 5555 6161 7171 8181 9191"}));
 }
 
 }  // namespace

@@ -959,3 +959,30 @@ TEST_F(NpcType08Test, AttachToStartsTheReactionScriptOnlyOutsideReactionsAndScri
 
 }  // namespace
 }  // namespace characters
+
+namespace characters {
+namespace {
+
+// The attack state runs until the AI mode is back below 2, then chooses again: state 1 entered
+// (the previous state kept, the frames cleared) and the AI flag 0x400000 set.
+TEST_F(NpcType08Test, TheAttackStateChoosesAgainOnceTheAiModeDropsBelowTwo) {
+  for (uint32_t mode : {2u, 7u, 1u, 0u}) {
+    SCOPED_TRACE(mode);
+    aiMode = mode;
+    N().state = 5;
+    N().previousState = 3;
+    N().stateFrames = 18;
+    calls.clear();
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t)>(kNpc08Entry(0x2A0), npc);
+    EXPECT_EQ(c.esp, esp);
+    const bool chooses = mode < 2;
+    EXPECT_EQ(N().state, chooses ? 1 : 5);
+    EXPECT_EQ(N().previousState, chooses ? 5 : 3);
+    EXPECT_EQ(N().stateFrames, chooses ? 0 : 18);
+    EXPECT_EQ(calls, chooses ? std::vector<std::string>{"flag400000"} : std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace characters

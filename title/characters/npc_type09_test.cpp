@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "title/characters/npc_type09_calls.h"
 #include "title/characters/npc_type09_values.h"
 #include "title/characters/test_characters.h"
 #include "title/characters/test_npc_type09.h"
@@ -1363,5 +1364,144 @@ TEST_F(NpcType09FrameTest, AnEventNamingTheGoalsObjectEndsTheApproach) {
   }
 }
 
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+using characters_testing::N9TestFormat;
+
+// The frame update's members: the sessions of two slots (only the second active) record their
+// parameter, the component list, the steering part and the animated part record the frame
+// record they are given, and each of the seven states logs its operations.
+class NpcType09UpdateTest : public characters_testing::NpcType09RecordTest {
+ protected:
+  void SetUp() override {
+    NpcType09RecordTest::SetUp();
+    PlantU32(0x1E0010, 2);
+    PlantU32(0x44A890, 0x5E50);
+    PlantU32(0x44A890 + 184, 0x5E55);
+    Fake<Cdecl, bool(int32_t)>(0x7ED0F, [](int32_t i) { return i == 1; });
+    Fake<Thiscall, void(uint32_t, float)>(kN9SessionSetFloatParameterAt, [this](uint32_t s, float v) {
+      Log(N9TestFormat("session 0x%X %g", s, v));
+    });
+    SetSlot(owned, 7, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t r) { Log("step" + Record(r)); }));
+    Fake<Thiscall, uint32_t(uint32_t)>(0x1050D2, [this](uint32_t m) {
+      EXPECT_EQ(m, model);
+      return m + 20;
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x108F31, [this](uint32_t h, uint32_t r, uint32_t goal, uint32_t flag) {
+          EXPECT_EQ(h, model + 20);
+          Log(N9TestFormat("steer +%u %u", goal - npc, flag) + Record(r));
+        });
+    Fake<Thiscall, void(uint32_t, uint32_t, float)>(0x1040F4, [this](uint32_t p, uint32_t r, float rate) {
+      EXPECT_EQ(p, model + 8);
+      Log(N9TestFormat("animate %g", rate) + Record(r));
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(0x104668, [this](uint32_t goal, uint32_t o) {
+      Log(N9TestFormat("goal +%u 0x%X", goal - npc, o));
+    });
+    const uint32_t states = Alloc(4 * 7);
+    for (uint32_t n = 0; n < 7; ++n) {
+      const uint32_t s = MakeObject({});
+      for (uint32_t slot = 0; slot < 5; ++slot) {
+        SetSlot(s, slot, Stub<Thiscall, void(uint32_t)>([this, n, slot](uint32_t) { Log(N9TestFormat("state %u slot %u", n, slot)); }));
+      }
+      memory::Store32(states + 4 * n, s);
+    }
+    N().stateMachine.table = states;
+    members = {N9TestFormat("session 0x5E55 %g", double(kN9ChanceSummon())), "step" + FrameRecord(),
+               N9TestFormat("steer +%u 1", uint32_t(offsetof(NpcType09, moveGoal))) + FrameRecord(),
+               "animate 1" + FrameRecord()};
+  }
+  static std::string Record(uint32_t r) {
+    std::string s;
+    for (uint32_t i = 0; i < 28; i += 4) s += N9TestFormat(" %X", memory::Load32(r + i));
+    return s;
+  }
+  std::string FrameRecord() const { return N9TestFormat(" %X 3F800000 0 0 0 0 0", npc); }
+  std::vector<std::string> Then(std::initializer_list<std::string> rest) const {
+    std::vector<std::string> e = members;
+    e.insert(e.end(), rest);
+    return e;
+  }
+  std::vector<std::string> members;  // the steps before the state machine's
+};
+
+// The update while dying: the session parameter of each active slot set to the summon chance,
+// the frame record (this object, 1.0, zeros) given to the component list's step (slot 41, its
+// slot 7), to the steering part with `moveGoal` and 1, and to the animated part with 1.0; then
+// only state 1's Update runs: no request is taken, no turn and no decision happen.
+TEST_F(NpcType09UpdateTest, WhileDyingTheUpdateStepsTheMembersThenOnlyTheDyingState) {
+  N().stateMachine.current = 1;
+  N().stateMachine.requested = 4;
+  N().pendingState = 4;
+  state::GameTick = 240;  // a retargeting tick
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(kNpcType09UpdateFrameAt, npc);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, Then({"state 1 slot 2"}));
+  EXPECT_EQ(N().stateMachine.current, 1u);
+  EXPECT_EQ(N().stateMachine.requested, 4u);
+  EXPECT_EQ(N().pendingState, 4);
+}
+
+// Leaving the approach for a requested state clears the move goal's object first; the request
+// is entered (Exit of the old state, Enter of the new), a pending state that may be taken now
+// becomes the next request (pending back to -1), and Update runs for the state now current.
+// Without a request nothing is entered and the goal is kept.
+TEST_F(NpcType09UpdateTest, TheUpdateEntersARequestThenTakesThePendingStateForTheNext) {
+  state::GameTick = 241;
+  N().attackState.currentAttack = 1;
+  N().holdDecisions = 1;
+  N().stateMachine.current = 3;
+  N().stateMachine.requested = 0;
+  N().pendingState = 4;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType09UpdateFrameAt, npc);
+  EXPECT_EQ(calls, Then({N9TestFormat("goal +%u 0x0", uint32_t(offsetof(NpcType09, moveGoal))), "state 3 slot 1",
+                         "state 0 slot 0", "state 0 slot 2"}));
+  EXPECT_EQ(N().stateMachine.current, 0u);
+  EXPECT_EQ(N().stateMachine.previous, 3u);
+  EXPECT_EQ(N().stateMachine.requested, 4u);
+  EXPECT_EQ(N().pendingState, -1);
+
+  N().stateMachine.current = 3;
+  N().stateMachine.requested = kNoStateRequest;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType09UpdateFrameAt, npc);
+  EXPECT_EQ(calls, Then({"state 3 slot 2"}));
+  EXPECT_EQ(N().stateMachine.current, 3u);
+  EXPECT_EQ(N().stateMachine.requested, kNoStateRequest);
+}
+
+// The turn towards the target happens only with `noTurn` clear, outside states 2 and 3, with a
+// target, and when the target is not at the object's own position.
+TEST_F(NpcType09UpdateTest, TheUpdateTurnsTowardsTheTargetOnlyWhenAllowed) {
+  state::GameTick = 241;
+  N().holdDecisions = 1;
+  N().pendingState = -1;
+  Game(npc).position = {10.0f, 20.0f, 0.0f};
+  Game(heroes[0]).position = {10.0f, 60.0f, 0.0f};
+  Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, npc + offsetof(NpcType09, target), heroes[0]);
+  struct Case {
+    uint8_t current, noTurn;
+    bool samePlace, turns;
+  } cases[] = {{0, 0, false, true}, {4, 0, false, true}, {0, 1, false, false},
+               {2, 0, false, false}, {3, 0, false, false}, {0, 0, true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.current) + " " + std::to_string(k.noTurn) + " " + std::to_string(k.samePlace));
+    N().stateMachine.current = k.current;
+    N().stateMachine.requested = kNoStateRequest;
+    N().noTurn = k.noTurn;
+    Game(heroes[0]).position = k.samePlace ? Game(npc).position : math::Vec3f{10.0f, 60.0f, 0.0f};
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType09UpdateFrameAt, npc);
+    EXPECT_EQ(Starting("heading").empty(), !k.turns);
+  }
+}
 }  // namespace
 }  // namespace characters

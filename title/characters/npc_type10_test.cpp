@@ -1,5 +1,6 @@
 #include "title/characters/npc_type10.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -958,6 +959,88 @@ TEST_F(NpcType10AttackTest, TheRecoveryRequestsItsNextState15TicksBeforeTheEnd) 
   SetTick(525);
   Call<Thiscall, void(uint32_t)>(kNpcType10RecoverUpdateAt, recover);
   EXPECT_EQ(N().stateMachine.requested, 3);
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+struct HitByValue {
+  uint32_t words[9];
+};
+static_assert(sizeof(HitByValue) == 36);
+
+// The hit reaction's item, from a hit record passed by value (the callee pops it): the heavy
+// reaction when bit 0x04000000 of the kind word (+16) is set, else the plain one, both from the
+// class's pack; the copy's two handles (+0 and +4) are released.
+TEST_F(NpcType10Test, TheHitReactionsItemFollowsTheKindAndTheCopysHandlesAreReleased) {
+  std::vector<uint32_t> released;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {
+    released.push_back(head);
+    return 0u;
+  });
+  std::vector<std::string> asked;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t name, uint32_t load) {
+    asked.push_back(memory::ReadGuestCString(pack, 63) + " " + memory::ReadGuestCString(name, 63) + " " +
+                    std::to_string(load));
+    return 0xA700u + uint32_t(asked.size());
+  });
+  struct Case {
+    uint32_t kind;
+    const char* name;
+  } cases[] = {{0x04000000, "hit_heavy"}, {0xFBFFFFFF, "hit"}, {0x0C000001, "hit_heavy"}, {0x02000000, "hit"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    HitByValue hit = {{0x1111, 0x2222, 0x40A00000, 0x3333, k.kind, 0x4444, 0x5555, 0x6666, 0x0101}};
+    released.clear();
+    asked.clear();
+    const uint32_t esp = c.esp;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, HitByValue)>(kNpcType10PickHitAnimationAt, npc, hit)), 0xA701u);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(asked, std::vector<std::string>{std::string("npc10 ") + k.name + " 1"});
+    ASSERT_EQ(released.size(), 2u);
+    std::sort(released.begin(), released.end());
+    EXPECT_EQ(released[1], released[0] + 4) << "the target and the source handle";
+    EXPECT_EQ(memory::Load32(released[0] + 16), k.kind) << "handles of the copy the call was given";
+  }
+}
+
+}  // namespace
+}  // namespace characters
+
+namespace characters {
+namespace {
+
+// The draw: the component list's draw step, UpdateRenderPart (this, 0, 1, 1), then Draw of the
+// current state only.
+TEST_F(NpcType10Test, TheDrawRunsTheListsStepTheRenderPartAndTheCurrentStatesDraw) {
+  Creature();
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0xD04C8, [this](uint32_t o, uint32_t m, uint32_t d, uint32_t s) {
+    Log("render part " + Hex(o) + " " + Hex(m) + " " + Hex(d) + " " + Hex(s));
+  });
+  const uint32_t states = Alloc(4 * 6);
+  for (uint32_t n = 0; n < 6; ++n) {
+    const uint32_t s = MakeObject({});
+    for (uint32_t slot = 0; slot < 5; ++slot) {
+      SetSlot(s, slot, Stub<Thiscall, void(uint32_t)>([this, n, slot](uint32_t) {
+        Log("state " + std::to_string(n) + " slot " + std::to_string(slot));
+      }));
+    }
+    memory::Store32(states + 4 * n, s);
+  }
+  N().stateMachine.table = states;
+  for (uint8_t current : {uint8_t(3), uint8_t(5)}) {
+    N().stateMachine.current = current;
+    N().stateMachine.requested = 0;
+    calls.clear();
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t)>(kNpcType10DrawAt, npc);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(calls, (std::vector<std::string>{"list draw", "render part " + Hex(npc) + " 0 1 1",
+                                               "state " + std::to_string(current) + " slot 3"}));
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "title/characters/grab_beam_component.h"
 #include "title/characters/npc_type11.h"
+#include "title/characters/npc_type11_calls.h"
 #include "title/characters/test_characters.h"
 #include "title/core/object_system.h"
 #include "title/state/frame.h"
@@ -1058,3 +1060,96 @@ TEST_F(NpcType11ConstructTest, TheNoDefinitionNameReadsNoDefinition) {
 
 }  // namespace
 }  // namespace characters::characters_testing
+
+namespace characters {
+namespace {
+
+// AttachTo (a, b): a record of the NPC itself, a and a handle to b, in this order, handed to the
+// component list's record operation, then the record's handle released.
+TEST_F(NpcType11Test, AttachToHandsTheListARecordOfItselfAndReleasesItsHandle) {
+  uint32_t built = 0;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0xD7450, [&, this](uint32_t r, uint32_t object, uint32_t flags, uint32_t striker) {
+        built = r;
+        Log("record " + Hex(object) + " " + Hex(flags) + " " + Hex(striker));
+        memory::Store32(r, object);
+        memory::Store32(r + 4, flags);
+        return r;
+      });
+  SetSlot(list, 10, Stub<Thiscall, void(uint32_t, uint32_t)>([&, this](uint32_t, uint32_t r) {
+    EXPECT_EQ(r, built);
+    Log("list record " + Hex(memory::Load32(r)) + " " + Hex(memory::Load32(r + 4)));
+  }));
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&, this](uint32_t head) {
+    Log("release +" + std::to_string(head - built));
+    return 0u;
+  });
+  const uint32_t b = MakeObject({});
+  calls.clear();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kNpcType11AttachToAt, npc, 0x6A6Bu, b);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"record " + Hex(npc) + " 6A6B " + Hex(b),
+                                             "list record " + Hex(npc) + " 6A6B", "release +8"}));
+}
+
+// The move state's Enter plays the current mode's animation (pushed with the attack blend and
+// 0x803), then sets mode 1, which plays the walk and clears the mode's frames only while the owner's current state is 2.
+TEST_F(NpcType11Test, TheMoveStatesEnterPlaysItsModeThenWalks) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+    Log("find " + memory::ReadGuestCString(pack, 32) + " " + memory::ReadGuestCString(name, 32) + " " +
+        std::to_string(load));
+    return 0x7E0u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t p, uint32_t item, float b, uint32_t f) {
+    EXPECT_EQ(p, N11Player(npc));
+    Log("push " + Hex(item) + " " + std::to_string(b) + " " + Hex(f));
+    return 0u;
+  });
+  const std::string push = "push 7E0 " + std::to_string(kNpc11AttackBlend()) + " 803";
+  struct Case {
+    int32_t mode;
+    uint8_t current;
+    std::vector<std::string> expected;
+    int32_t frames;
+  } cases[] = {
+      {2, 2, {"find npc11_attack charge_a 1", push, "find npc11_attack walk 1", push}, 0},
+      {3, 0, {"find npc11_attack charge_b 1", push}, 17},
+      {1, 2, {"find npc11_attack walk 1", push}, 17},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode);
+    N().moveState.mode = k.mode;
+    N().moveState.modeFrames = 17;
+    N().stateMachine.current = k.current;
+    calls.clear();
+    Call<Thiscall, void(uint32_t)>(kNpcType11MoveStateEnterAt, npc + offsetof(NpcType11, moveState));
+    EXPECT_EQ(calls, k.expected);
+    EXPECT_EQ(N().moveState.mode, 1);
+    EXPECT_EQ(N().moveState.modeFrames, k.frames);
+  }
+}
+
+// The idle of the base pack: its shared idle animation pushed on the owner's player with the
+// reaction blend and no flags.
+TEST_F(NpcType11Test, TheIdleOfTheBasePackPushesTheIdleWithTheReactionBlend) {
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t name, uint32_t load) {
+    Log("find " + memory::ReadGuestCString(pack, 32) + " " + memory::ReadGuestCString(name, 32) + " " +
+        std::to_string(load));
+    return 0x7E4u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t)>(0x1455F, [this](uint32_t p, uint32_t item, float b, uint32_t f) {
+    EXPECT_EQ(p, N11Player(npc));
+    Log("push " + Hex(item) + " " + std::to_string(b) + " " + Hex(f));
+    return 0u;
+  });
+  const uint32_t state = npc + offsetof(NpcType11, idleState);
+  N().idleState.owner = npc;
+  calls.clear();
+  Call<Thiscall, void(uint32_t)>(kNpcType11PlayIdleFromBasePackAt, state);
+  EXPECT_EQ(calls, (std::vector<std::string>{"find npc11 idle 1",
+                                             "push 7E4 " + std::to_string(kNpc11ReactionBlend()) + " 0"}));
+}
+
+}  // namespace
+}  // namespace characters

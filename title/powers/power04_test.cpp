@@ -350,3 +350,68 @@ TEST_F(Power04Test, ImpactsOnARectangleLieOnItsOutline) {
 
 }  // namespace
 }  // namespace powers
+
+namespace powers {
+namespace {
+
+// The state before one step of the title's generator that gives `after`.
+uint32_t GeneratorStateBefore(uint32_t after) {
+  uint32_t inverse = 1664525u;  // Newton's iteration for the inverse of an odd word
+  for (int i = 0; i < 5; ++i) inverse *= 2u - 1664525u * inverse;
+  return (after - 1013904223u) * inverse;
+}
+
+// Each spark is one emission at the in-out point and velocity, followed by a new point in the
+// cone (four draws of the instance's generator): the first chance below the image float
+// 0x1BE02C picks 0x44C768 when the stepped global state's high half modulo 100 is above 49, else
+// 0x44C7C0; the second chance below 0x1B47B0 emits 0x44C710.
+TEST_F(Power04Test, SparksTakeTheirChancesAndDrawANewPointAfterEach) {
+  ASSERT_NE(Create(), 0u);
+  PlantF32(0x1BE02C, 0.375f);
+  PlantF32(0x1B47B0, 0.625f);
+  struct Case {
+    std::vector<float> draws;  // what the instance's generator answers, in order
+    uint32_t stateAfter;       // the global state after its step, when it steps
+    std::vector<uint32_t> templates;
+    std::vector<size_t> drawsBefore;  // draws made before each emission
+  };
+  const uint32_t aboveHalf = (150u << 16) | 0x1357u, atHalf = (249u << 16) | 0xFFFFu;
+  const Case cases[] = {
+      {{0.375f, 0.625f}, 0, {}, {}},
+      {{0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.75f}, aboveHalf, {0x44C768}, {1}},
+      {{0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.75f}, atHalf, {0x44C7C0}, {1}},
+      {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 0, {0x44C710}, {2}},
+      {{0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f}, aboveHalf, {0x44C768, 0x44C710}, {1, 6}},
+  };
+  const uint32_t point = Alloc(16), velocity = Alloc(16);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.templates.size());
+    size_t drawn = 0;
+    Fake<Thiscall, float(uint32_t)>(0x9D3DE, [&](uint32_t self) {
+      EXPECT_EQ(self, instance);
+      EXPECT_LT(drawn, k.draws.size());
+      return drawn < k.draws.size() ? k.draws[drawn++] : 1.0f;
+    });
+    std::vector<uint32_t> emitted;
+    std::vector<size_t> before;
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [&](uint32_t def, uint32_t p, uint32_t v, float age) {
+      EXPECT_EQ(p, point);
+      EXPECT_EQ(v, velocity);
+      EXPECT_EQ(age, 0.0f);
+      emitted.push_back(def);
+      before.push_back(drawn);
+    });
+    const uint32_t state = k.stateAfter != 0 ? GeneratorStateBefore(k.stateAfter) : 0x0BADF00Du;
+    PlantU32(0x2AFA28, state);
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kPower04InstanceEmitSparksAt, instance, point, velocity);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(emitted, k.templates);
+    EXPECT_EQ(before, k.drawsBefore);
+    EXPECT_EQ(drawn, k.draws.size());
+    EXPECT_EQ(memory::Load32(0x2AFA28), k.stateAfter != 0 ? k.stateAfter : state);
+  }
+}
+
+}  // namespace
+}  // namespace powers

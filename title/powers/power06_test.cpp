@@ -406,3 +406,43 @@ TEST_F(Power06Test, TrailCoversTheLastStep) {
 
 }  // namespace
 }  // namespace powers
+
+namespace powers {
+namespace {
+
+// The aim target for a hero: the search in range with the exclusion mask {0x820200, 0x2C}
+// pushed, the owner's target list released, the mask popped, and the search's object answered.
+TEST_F(Power06Test, TheAimTargetIsTheRangeSearchsUnderItsMask) {
+  PlantF32(0x1B478C, 11.5f);
+  PlantF32(0x1BE18C, 22.25f);
+  PlantF32(0x1B7B10, 33.75f);
+  memory::Store8(hero + 978, 5);
+  std::vector<std::string> steps;
+  Fake<Cdecl, void(uint32_t)>(0x590FF, [&](uint32_t mask) {
+    steps.push_back("push " + std::to_string(memory::Load32(mask)) + " " + std::to_string(memory::Load32(mask + 4)));
+  });
+  Fake<Cdecl, void()>(0x59128, [&] { steps.push_back("pop"); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x528A8, [&](uint32_t head) {
+    steps.push_back("release +" + std::to_string(head - hero));
+    return 0u;
+  });
+  const uint32_t found = Alloc(64);
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, uint32_t, uint8_t, uint32_t, uint32_t, uint32_t)>(
+      0x9B82B, [&](uint32_t owner, float a, float b, float r, uint32_t d, uint8_t turn, uint32_t e, uint32_t f,
+                   uint32_t g) {
+        EXPECT_EQ(owner, hero);
+        steps.push_back("find " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(r) + " " +
+                        std::to_string(d) + " " + std::to_string(turn) + " " + std::to_string(int32_t(e)) + " " +
+                        std::to_string(int32_t(f)) + " " + std::to_string(g));
+        return found;
+      });
+  const uint32_t esp = c.esp;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPower06FindAimTargetAt, descriptor, hero)), found);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(steps, (std::vector<std::string>{"push " + std::to_string(0x820200) + " " + std::to_string(0x2C),
+                                             "find 11.500000 22.250000 33.750000 5 1 -1 -1 0", "release +432",
+                                             "pop"}));
+}
+
+}  // namespace
+}  // namespace powers
