@@ -1,5 +1,6 @@
 // The component list's virtual table in the image: the slots its owners and the attach code
-// call, with their contracts. Adding and the search by type are the list's own routines; the
+// call, with their contracts. The reset an owner runs on its members (slot 0, without
+// arguments), adding and the search by type are the list's own routines; the
 // walks the owners call every step, every frame and with every hit, and the factor's setter
 // and getter, live at places of the image nothing names, and stand in: the walks hand nothing
 // on, the factor is the list's own word.
@@ -12,12 +13,13 @@ namespace members {
 namespace {
 
 constexpr uint32_t kListTable = kOwnedObjectListVtable;
-constexpr uint32_t kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListHitSlot = 9,
+constexpr uint32_t kListResetSlot = 0, kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListHitSlot = 9,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
-constexpr uint32_t kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
+constexpr uint32_t kListResetAt = 0x10529B, kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
 
 GUEST_IMAGE_VTABLE(
     kOwnedObjectListVtable, "ComponentList",
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(kListResetSlot, "OwnedObjectList::Reset", kListResetAt),
     guest::Slot<guest::Thiscall, uint8_t(uint32_t self, uint32_t component)>(kListAddSlot, "ComponentList::Add",
                                                                             kListAddAt),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t type)>(kListFindSlot, "ComponentList::FindByType",
