@@ -64,16 +64,22 @@ TEST_F(MemberDSlotsTest, TheHandleQueryAnswersTheHandleAtFour) {
   EXPECT_EQ(StandInLines("MemberDHolderHandleStandIn"), 1u);
 }
 
+// The notices of a hold taken and ended, and the reset an owner runs on its members, change
+// neither the member nor the owner.
 TEST_F(MemberDSlotsTest, TheHoldNoticesChangeNothing) {
   const uint32_t owner = Alloc(88);
   const auto before = Record();
   struct Case {
     uint32_t slot;
     const char* name;
-  } const cases[] = {{6, "MemberDHoldTakenStandIn"}, {7, "MemberDHoldReleasedStandIn"}};
+  } const cases[] = {{0, "MemberDResetStandIn"}, {6, "MemberDHoldTakenStandIn"}, {7, "MemberDHoldReleasedStandIn"}};
+  memory::FillGuest(owner, 0x2C, 88);
   for (const Case& k : cases) {
+    const uint32_t esp = c.esp;
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.slot), member, owner);
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.slot), member, owner);
+    EXPECT_EQ(c.esp, esp) << "slot " << k.slot;
+    for (uint32_t i = 0; i < 88; ++i) ASSERT_EQ(memory::Load8(owner + i), 0x2C) << "slot " << k.slot << " +" << i;
     EXPECT_EQ(Record(), before) << "slot " << k.slot;
     EXPECT_EQ(StandInLines(k.name), 1u) << "slot " << k.slot;
   }
