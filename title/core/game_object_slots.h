@@ -84,6 +84,14 @@ template <uint32_t Table>
 void SlotSetHeading(X86Context& c, uint32_t self, uint32_t heading) {
   kSetIndexedShort4(c, self, uint32_t(uint16_t(heading)));
 }
+// Slot 9: the byte that selects a hit's knock-back factor (0 or 1): 0, the plain one.
+template <uint32_t Table>
+uint8_t SlotKnockBackSelector(uint32_t) {
+  return 0;
+}
+// Slot 10: the impact kind a definition names, which a plain record has nowhere to keep.
+template <uint32_t Table>
+void SlotSetImpactKind(uint32_t, int32_t) {}
 // Slot 14: sets the scale that slot 15 answers (+20).
 template <uint32_t Table>
 void SlotSetScale(uint32_t self, float scale) {

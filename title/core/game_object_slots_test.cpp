@@ -109,8 +109,9 @@ TEST_F(GameObjectSlotsTest, TheHeadingAndScaleSettersKeepWhatTheQueriesRead) {
   EXPECT_EQ(StandInLines("SlotSetScale<kBaseTable>"), 1u);
 }
 
-// The reset, the route outcome and a hit change nothing; a hit of the object's own applies to
-// no target; the members a plain record does not hold answer 0. Each logs once.
+// The impact kind, the reset, the route outcome and a hit change nothing; the knock-back
+// selector is the plain one (0); a hit of the object's own applies to no target; the members a
+// plain record does not hold answer 0. Each logs once.
 TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNone) {
   const uint32_t other = Alloc(88);
   memory::FillGuest(other, 0x6B, 88);
@@ -118,11 +119,14 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   std::vector<uint8_t> before(88), after(88), otherAfter(88);
   ASSERT_TRUE(memory::CopyFromGuest(before.data(), object, 88));
   const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(10), object, 7);
   Call<Thiscall, void(uint32_t)>(BaseSlotAt(21), object);
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(28), object, 1u);
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(29), object, other);
   c.eax = 0xA5A5A5A5;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(BaseSlotAt(42), object, other)), 0u);
+  c.eax = 0xA5A5A5A5;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(9), object)) & 0xFF, 0u);
   for (uint32_t n : {34u, 36u, 39u, 40u, 41u, 43u}) {
     c.eax = 0xA5A5A5A5;
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;
@@ -133,7 +137,7 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   EXPECT_EQ(after, before);
   EXPECT_EQ(otherAfter, std::vector<uint8_t>(88, 0x6B));
   EXPECT_TRUE(calls.empty());
-  for (const char* name : {"SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
+  for (const char* name : {"SlotKnockBackSelector<kBaseTable>", "SlotSetImpactKind<kBaseTable>", "SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
                            "SlotLetsDamage<kBaseTable>", "SlotNoMotionMember<kBaseTable>",
                            "SlotNoLinkMember<kBaseTable>", "SlotNoScriptHolder<kBaseTable>",
                            "SlotNoValueObject<kBaseTable>", "SlotNoComponentList<kBaseTable>",
