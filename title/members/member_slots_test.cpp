@@ -284,6 +284,30 @@ TEST_F(MemberASlotsTest, TheMotionMembersAndTheComponentListsResetsAreTheirOwn) 
   EXPECT_EQ(memory::LoadF32(list + 8), 1.0f);
 }
 
+// The list's walks in the image hand nothing on: a list whose head names a component, walked
+// for a step, a draw, a hit and a contact, leaves the list and the record handed to it as they
+// were, and each walk logs once.
+TEST_F(MemberASlotsTest, TheComponentListsWalksHandNothingOn) {
+  constexpr uint32_t kListTable = 0x1BA04C;
+  dispatch::PlantVirtuals(kListTable);
+  const uint32_t list = Alloc(12), record = Alloc(24);
+  memory::Store32(list, kListTable);
+  memory::Store32(list + 4, 0x00C0FFEE);
+  memory::StoreF32(list + 8, 0.625f);
+  memory::FillGuest(record, 0x71, 24);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(memory::Load32(kListTable + 4 * 6), list);
+  for (uint32_t slot : {7u, 9u, 10u})
+    Call<Thiscall, void(uint32_t, uint32_t)>(memory::Load32(kListTable + 4 * slot), list, record);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(list + 4), 0x00C0FFEEu);
+  EXPECT_EQ(memory::LoadF32(list + 8), 0.625f);
+  for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(memory::Load8(record + i), 0x71) << i;
+  for (const char* name : {"ComponentListDrawStandIn", "ComponentListStepStandIn", "ComponentListHitStandIn",
+                           "ComponentListContactStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 class MemberHSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
