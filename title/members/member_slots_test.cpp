@@ -8,6 +8,7 @@
 // first run.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
@@ -282,6 +283,23 @@ TEST_F(MemberASlotsTest, TheMotionMembersAndTheComponentListsResetsAreTheirOwn) 
   EXPECT_EQ(memory::Load32(list), kListTable);
   EXPECT_EQ(memory::Load32(list + 4), 0x5E5E5E5Eu);
   EXPECT_EQ(memory::LoadF32(list + 8), 1.0f);
+}
+
+// An owner's step hands its step record to the motion member's slot 1, the member's own step.
+TEST_F(MemberASlotsTest, TheMotionMembersStepSlotIsItsOwnStep) {
+  constexpr uint32_t kMotionTable = 0x1BA08C;
+  EXPECT_EQ(DeclaredEntry(kMotionTable, 1), 0x1039FFu);
+  PlantDeclared(kMotionTable, 1);
+  const uint32_t motion = Alloc(24), record = Alloc(32);
+  std::vector<uint32_t> seen;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1039FF, [&](uint32_t self, uint32_t r) {
+    seen = {self - motion, r - record};
+    return uint8_t(1);
+  });
+  const uint32_t esp = c.esp;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(memory::Load32(kMotionTable + 4), motion, record)), 1u);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0}));
 }
 
 // The list's walks in the image hand nothing on: a list whose head names a component, walked
