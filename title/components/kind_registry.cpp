@@ -1,4 +1,7 @@
 #include "title/components/kind_registry.h"
+
+#include "host/runtime/bind.h"
+#include "host/runtime/stand_in.h"
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 
@@ -92,6 +95,32 @@ void KindObject::DestroyBase(X86Context& c, uint32_t self) {
 }  // namespace components
 
 namespace components {
+
+// The base kind's table, which a kind without a class of its own keeps: the operations the effect
+// object calls on its kind, each popping its arguments. The destructor frees the base record;
+// the base starts, steps, draws, ends and hits with nothing (the step, frame and impact slots
+// stand in: their routines lie at places of the image nothing names).
+GUEST_IMAGE_VTABLE(
+    kKindObjectVtable, "KindObject",
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t flags)>(0, "KindObject slot 0 (deleting destructor)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t position, uint32_t direction, uint32_t delay)>(
+        1, "KindObject slot 1 (start)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t position, uint32_t direction)>(2,
+                                                                                          "KindObject slot 2 (step)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t position, uint32_t velocity)>(3,
+                                                                                         "KindObject slot 3 (frame)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t position, uint32_t velocity)>(
+        4, "KindObject slot 4 (impact)"),
+    guest::Slot<guest::Thiscall,
+                void(uint32_t self, uint32_t attacker, uint32_t target, uint32_t amount, uint32_t stop)>(
+        5, "KindObject slot 5 (hit)"));
+
+void KindObjectStepNothing(uint32_t, uint32_t, uint32_t) {}
+void KindObjectFrameNothing(uint32_t, uint32_t, uint32_t) {}
+void KindObjectImpactNothing(uint32_t, uint32_t, uint32_t) {}
+GUEST_STAND_IN_VIRTUAL(kKindObjectVtable, 2, KindObjectStepNothing, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kKindObjectVtable, 3, KindObjectFrameNothing, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kKindObjectVtable, 4, KindObjectImpactNothing, guest::Thiscall);
 
 uint32_t KindObjectDeletingDestructor(X86Context& c, uint32_t self, uint32_t flags) {
   KindObject::DestroyBase(c, self);

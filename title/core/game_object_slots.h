@@ -78,7 +78,65 @@ uint32_t SlotWriteState(uint32_t, uint32_t) {
 // Slot 26: the extra state after a restore; a plain object has none.
 template <uint32_t Table>
 void SlotLoadExtra(uint32_t, uint32_t) {}
-// Slots 35, 37 and 38 return a member the plain record does not hold: 0, none.
+// Slot 2: sets the heading word (+4) to the low 16 bits given, through the indexed setter (the
+// world index keeps the collision rectangle it turns).
+template <uint32_t Table>
+void SlotSetHeading(X86Context& c, uint32_t self, uint32_t heading) {
+  kSetIndexedShort4(c, self, uint32_t(uint16_t(heading)));
+}
+// Slot 9: the byte that selects a hit's knock-back factor (0 or 1): 0, the plain one.
+template <uint32_t Table>
+uint8_t SlotKnockBackSelector(uint32_t) {
+  return 0;
+}
+// Slot 10: the impact kind a definition names, which a plain record has nowhere to keep.
+template <uint32_t Table>
+void SlotSetImpactKind(uint32_t, int32_t) {}
+// Slot 14: sets the scale that slot 15 answers (+20).
+template <uint32_t Table>
+void SlotSetScale(uint32_t self, float scale) {
+  memory::StoreF32(self + uint32_t(offsetof(GameObject, scaleDefault)), scale);
+}
+// Slot 21: the object's own reset, which a plain record has none of.
+template <uint32_t Table>
+void SlotReset(uint32_t) {}
+// Slot 28: the outcome of a route the object asked for, taken without effect.
+template <uint32_t Table>
+void SlotRouteOutcome(uint32_t, uint32_t) {}
+// Slot 29: a hit handed to the object: a plain record takes no damage.
+template <uint32_t Table>
+void SlotTakeHit(uint32_t, uint32_t) {}
+// Slot 42: whether the object lets a hit of its own reach the target given: 0, no damage done.
+template <uint32_t Table>
+uint32_t SlotLetsDamage(uint32_t, uint32_t) {
+  return 0;
+}
+// Slots 34 to 41 and 43 return a member the plain record does not hold: 0, none.
+template <uint32_t Table>
+uint32_t SlotNoMotionMember(uint32_t) {
+  return 0;
+}
+template <uint32_t Table>
+uint32_t SlotNoLinkMember(uint32_t) {
+  return 0;
+}
+template <uint32_t Table>
+uint32_t SlotNoScriptHolder(uint32_t) {
+  return 0;
+}
+template <uint32_t Table>
+uint32_t SlotNoValueObject(uint32_t) {
+  return 0;
+}
+template <uint32_t Table>
+uint32_t SlotNoComponentList(uint32_t) {
+  return 0;
+}
+template <uint32_t Table>
+uint32_t SlotNoSpawnListener(uint32_t) {
+  return 0;
+}
+// Slots 35, 37 and 38 likewise.
 template <uint32_t Table>
 uint32_t SlotNoAnimationMember(uint32_t) {
   return 0;

@@ -15,7 +15,8 @@ namespace {
 using guest::Thiscall;
 
 constexpr uint32_t kSlotsBaseTable = 0x1B9F3C;
-constexpr uint32_t kSlotsMoveAt = 0x5D8CE, kSlotsRadiusAt = 0x5A1CB, kSlotsDestroyAt = 0x5D7EA, kSlotsFreeAt = 0x558D4;
+constexpr uint32_t kSlotsMoveAt = 0x5D8CE, kSlotsRadiusAt = 0x5A1CB, kSlotsDestroyAt = 0x5D7EA, kSlotsFreeAt = 0x558D4,
+                   kSlotsHeadingAt = 0x5A186;
 
 class GameObjectSlotsTest : public testing_guest::StandInTest {
  protected:
@@ -41,6 +42,9 @@ class GameObjectSlotsTest : public testing_guest::StandInTest {
     });
     Fake<guest::Cdecl, void(uint32_t)>(kSlotsFreeAt, [this](uint32_t a) {
       calls.push_back("free " + std::to_string(a - object));
+    });
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kSlotsHeadingAt, [this](uint32_t self, uint32_t v) {
+      calls.push_back("heading " + std::to_string(self - object) + " " + std::to_string(v));
     });
   }
   uint32_t BaseSlotAt(uint32_t n) const { return memory::Load32(kSlotsBaseTable + 4 * n); }
@@ -87,6 +91,58 @@ TEST_F(GameObjectSlotsTest, SettersAndTheDestructorGoThroughTheBaseRoutines) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(calls, (std::vector<std::string>{"move 0 44.500000", "radius 0 2.750000", "destroy 0", "destroy 0",
                                              "free 0"}));
+}
+
+// The heading setter keeps the low 16 bits through the indexed setter, the scale setter stores
+// what the scale query then answers, and nothing else touches the record.
+TEST_F(GameObjectSlotsTest, TheHeadingAndScaleSettersKeepWhatTheQueriesRead) {
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(2), object, 0x1234C0DEu);
+  Call<Thiscall, void(uint32_t, float)>(BaseSlotAt(14), object, 2.625f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::LoadF32(object + 20), 2.625f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(BaseSlotAt(15), object)), 2.625);
+  EXPECT_EQ(memory::LoadF32(object + 8), 3.5f);
+  EXPECT_EQ(memory::LoadF32(object + 12), 7.25f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"heading 0 " + std::to_string(0xC0DEu)}));
+  EXPECT_EQ(StandInLines("SlotSetHeading<kBaseTable>"), 1u);
+  EXPECT_EQ(StandInLines("SlotSetScale<kBaseTable>"), 1u);
+}
+
+// The impact kind, the reset, the route outcome and a hit change nothing; the knock-back
+// selector is the plain one (0); a hit of the object's own applies to no target; the members a
+// plain record does not hold answer 0. Each logs once.
+TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNone) {
+  const uint32_t other = Alloc(88);
+  memory::FillGuest(other, 0x6B, 88);
+  memory::FillGuest(object + 73, 0x3C, 7);
+  std::vector<uint8_t> before(88), after(88), otherAfter(88);
+  ASSERT_TRUE(memory::CopyFromGuest(before.data(), object, 88));
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(10), object, 7);
+  Call<Thiscall, void(uint32_t)>(BaseSlotAt(21), object);
+  Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(28), object, 1u);
+  Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(29), object, other);
+  c.eax = 0xA5A5A5A5;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(BaseSlotAt(42), object, other)), 0u);
+  c.eax = 0xA5A5A5A5;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(9), object)) & 0xFF, 0u);
+  for (uint32_t n : {34u, 36u, 39u, 40u, 41u, 43u}) {
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;
+  }
+  EXPECT_EQ(c.esp, esp);
+  ASSERT_TRUE(memory::CopyFromGuest(after.data(), object, 88));
+  ASSERT_TRUE(memory::CopyFromGuest(otherAfter.data(), other, 88));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(otherAfter, std::vector<uint8_t>(88, 0x6B));
+  EXPECT_TRUE(calls.empty());
+  for (const char* name : {"SlotKnockBackSelector<kBaseTable>", "SlotSetImpactKind<kBaseTable>", "SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
+                           "SlotLetsDamage<kBaseTable>", "SlotNoMotionMember<kBaseTable>",
+                           "SlotNoLinkMember<kBaseTable>", "SlotNoScriptHolder<kBaseTable>",
+                           "SlotNoValueObject<kBaseTable>", "SlotNoComponentList<kBaseTable>",
+                           "SlotNoSpawnListener<kBaseTable>"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
 }  // namespace

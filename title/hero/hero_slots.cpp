@@ -1,6 +1,6 @@
 // The hero's virtual tables in the image: the slots the hero's code and the world's call, with
 // the contracts they are called with. The hero's own routines sit in the slots every game object
-// has for them (the per-step update, the drawing, the contact event); the other operations the
+// has for them (the per-step update, the drawing, the contact event, the damage record); the other operations the
 // image holds there are described only by what their callers rely on, and stand in with that:
 // the game object's fields (game_object_slots.h) and the members the hero's base builds.
 #include "host/runtime/bind.h"
@@ -18,6 +18,7 @@ constexpr uint32_t kOwnTable = kHeroCharacterVtable, kOwnSecondTable = kHeroChar
 constexpr uint32_t kOwnRenderPart = 616, kOwnComponents = 832, kOwnMotion = 844;
 constexpr uint32_t kOwnMotionSlot = 34, kOwnCarrySlot = 36, kOwnRenderSlot = 38, kOwnComponentsSlot = 41,
                    kOwnPlaceSlot = 58, kOwnSecondMaskSlot = 5, kOwnBlockerMaskSlot = 19;
+constexpr uint32_t kOwnDamageSlot = 29;  // (damage record): every record aimed at the hero
 
 GUEST_IMAGE_VTABLE(
     kHeroCharacterVtable, "HeroCharacter",
@@ -36,6 +37,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotDraw, "HeroCharacter::Draw", kHeroDrawAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
         core::kSlotContact, "HeroCharacter::OnCollision", kOnCollisionAt),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kOwnDamageSlot, "HeroCharacter::OnDamage",
+                                                                      kOnDamageAt),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnMotionSlot, "HeroCharacter slot 34 (motion member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnCarrySlot, "HeroCharacter slot 36 (carry holder)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnRenderSlot, "HeroCharacter slot 38 (render part)"),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/testing/stand_in_testing.h"
 
@@ -65,6 +66,24 @@ TEST_F(HeroSlotsTest, TheDestructorSlotRunsTheHerosOwnDestructor) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 20), object, 1u)), object);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 20), object, 0u)), object);
   EXPECT_EQ(calls, (std::vector<std::string>{"hero 0", "free 0", "hero 0"}));
+}
+
+// A damage record aimed at the hero reaches the hero's own damage routine through the slot the
+// damage code delivers every record through, with the record as its one argument.
+TEST_F(HeroSlotsTest, TheDamageSlotIsTheHerosOwnDamageRoutine) {
+  uint32_t declared = 0;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == kHeroTable && s.slot == 29 && s.declared) declared = s.entry;
+  EXPECT_EQ(declared, 0x81509u);
+  memory::Store32(kHeroTable + 4 * 29, declared);
+  const uint32_t record = Alloc(20);
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x81509, [&](uint32_t self, uint32_t r) {
+    calls.push_back("damage " + Offset(self) + " " + std::to_string(r - record));
+  });
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 29), object, record);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"damage 0 0"}));
 }
 
 }  // namespace

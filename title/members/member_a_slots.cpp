@@ -1,6 +1,7 @@
 // The render part's virtual table in the image: the slots the drawing, tint, floor, hold and hero
-// code call with what those calls fix. The model mask and the variant bits are the member's own
-// routines; the other operations live at places of the image nothing names and stand in from
+// code call with what those calls fix. The reset (slot 0, called without arguments when an owner
+// resets its members), the model mask's query and setter and the variant bits are the member's
+// own routines; the other operations live at places of the image nothing names and stand in from
 // the member's record as their callers rely on: the model query answers the model record the
 // member keeps (+16), 0 when it has none, and the first item's setter is the member's model
 // setter, so that the query answers what it was given; the second item is kept whole at +20,
@@ -18,22 +19,27 @@ namespace members {
 namespace {
 
 constexpr uint32_t kATable = kMemberAVtable;
+constexpr uint32_t kAResetSlot = 0, kASetModelMaskSlot = 6;
 constexpr uint32_t kAModelSlot = 1, kAFirstItemSlot = 2, kASecondItemSlot = 3, kASetSecondItemSlot = 4,
                    kAModelMaskSlot = 5, kAVariantBitsSlot = 7, kASetVariantBitsSlot = 8, kAColourASlot = 9,
                    kASetColourASlot = 10, kAColourBSlot = 11, kASetColourBSlot = 12, kASetFlagsSlot = 13,
                    kAFlagsSlot = 14, kAFloorSlot = 15, kASetFloorSlot = 16, kAShadowSizeSlot = 17,
                    kASetShadowSizeSlot = 18;
+constexpr uint32_t kAResetAt = 0x105141, kASetModelMaskAt = 0x1051B1;
 constexpr uint32_t kAGetModelMaskAt = 0x1051AA, kAGetVariantBitsAt = 0x1051C6, kASetVariantBitsAt = 0x1051CA;
 
 using Thiscall = guest::Thiscall;
 
 GUEST_IMAGE_VTABLE(
     kMemberAVtable, "MemberA",
+    guest::Slot<Thiscall, void(uint32_t self)>(kAResetSlot, "MemberA::Reset", kAResetAt),
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAModelSlot, "MemberA slot 1 (model)"),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t item)>(kAFirstItemSlot, "MemberA slot 2 (first item)"),
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kASecondItemSlot, "MemberA slot 3 (second item)"),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t item)>(kASetSecondItemSlot, "MemberA slot 4 (set second item)"),
     guest::Slot<Thiscall, uint64_t(uint32_t self)>(kAModelMaskSlot, "MemberA::GetModelMask", kAGetModelMaskAt),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t low, uint32_t high)>(kASetModelMaskSlot, "MemberA::SetModelMask",
+                                                                           kASetModelMaskAt),
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAVariantBitsSlot, "MemberA::GetVariantBits", kAGetVariantBitsAt),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t bits)>(kASetVariantBitsSlot, "MemberA::SetVariantBits",
                                                              kASetVariantBitsAt),

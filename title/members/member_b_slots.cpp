@@ -1,18 +1,23 @@
 // The motion member's virtual table in the image: the slots the damage, movement and world
-// object code call, each one of the member's own routines.
+// object code call, each one of the member's own routines; slot 0, called without arguments
+// when an owner resets its members, is the member's reset, and slot 1, handed the owner's step
+// record, its step.
 #include "host/runtime/bind.h"
 #include "title/members/member_b.h"
 
 namespace members {
 namespace {
 
-constexpr uint32_t kBFallSetSlot = 8, kBFallGetSlot = 9;
+constexpr uint32_t kBResetSlot = 0, kBStepSlot = 1, kBFallSetSlot = 8, kBFallGetSlot = 9;
+constexpr uint32_t kBResetAt = 0x1039BF, kBStepAt = 0x1039FF;
 constexpr uint32_t kBAddVectorFromAt = 0x103C05, kBSetVectorAt = 0x103C4C, kBGetVectorAt = 0x103C39,
                    kBSetFallAmountAt = 0x103CAD, kBGetFallAmountAt = 0x103CA9, kBSetFlagsAt = 0x103CBF,
                    kBGetFlagsAt = 0x103CBB;
 
 GUEST_IMAGE_VTABLE(
     kMemberBVtable, "MemberB",
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(kBResetSlot, "MemberB::Reset", kBResetAt),
+    guest::Slot<guest::Thiscall, uint8_t(uint32_t self, uint32_t record)>(kBStepSlot, "MemberB::Step", kBStepAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kMemberBSlotAddHit, "MemberB::AddVectorFrom",
                                                                       kBAddVectorFromAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t owner, uint32_t vector)>(

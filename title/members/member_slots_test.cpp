@@ -8,7 +8,9 @@
 // first run.
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/testing/stand_in_testing.h"
 
@@ -24,6 +26,15 @@ constexpr uint32_t kMemberHTable = 0x1BA0F8;
 constexpr uint32_t kOriginSettingsTable = 0x1C78CC;
 constexpr uint32_t kScriptRefPairTable = 0x1C7B50;
 constexpr uint32_t kRecordBytes = 12, kHolderBytes = 136;
+
+// The entry a table's slot declares (0: none, or no such slot declared), and the word a disc's
+// table holds there written into the planted table, so that a call through it reaches the routine.
+uint32_t DeclaredEntry(uint32_t table, uint32_t slot) {
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == table && s.slot == slot && s.declared) return s.entry;
+  return 0;
+}
+void PlantDeclared(uint32_t table, uint32_t slot) { memory::Store32(table + 4 * slot, DeclaredEntry(table, slot)); }
 
 class MemberDSlotsTest : public testing_guest::StandInTest {
  protected:
@@ -54,16 +65,22 @@ TEST_F(MemberDSlotsTest, TheHandleQueryAnswersTheHandleAtFour) {
   EXPECT_EQ(StandInLines("MemberDHolderHandleStandIn"), 1u);
 }
 
+// The notices of a hold taken and ended, and the reset an owner runs on its members, change
+// neither the member nor the owner.
 TEST_F(MemberDSlotsTest, TheHoldNoticesChangeNothing) {
   const uint32_t owner = Alloc(88);
   const auto before = Record();
   struct Case {
     uint32_t slot;
     const char* name;
-  } const cases[] = {{6, "MemberDHoldTakenStandIn"}, {7, "MemberDHoldReleasedStandIn"}};
+  } const cases[] = {{0, "MemberDResetStandIn"}, {6, "MemberDHoldTakenStandIn"}, {7, "MemberDHoldReleasedStandIn"}};
+  memory::FillGuest(owner, 0x2C, 88);
   for (const Case& k : cases) {
+    const uint32_t esp = c.esp;
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.slot), member, owner);
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.slot), member, owner);
+    EXPECT_EQ(c.esp, esp) << "slot " << k.slot;
+    for (uint32_t i = 0; i < 88; ++i) ASSERT_EQ(memory::Load8(owner + i), 0x2C) << "slot " << k.slot << " +" << i;
     EXPECT_EQ(Record(), before) << "slot " << k.slot;
     EXPECT_EQ(StandInLines(k.name), 1u) << "slot " << k.slot;
   }
@@ -192,6 +209,36 @@ TEST_F(MemberASlotsTest, TheColoursAreKeptInTheirOwnWords) {
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
+// The reset an owner runs on its members and the mask setter are the member's own routines: the
+// reset clears +8 to +36 and +40, sets +44 to 1.0 and keeps the table word; the setter clears
+// the variant bits (+24) and stores the two words at +8 and +12.
+TEST_F(MemberASlotsTest, TheResetAndTheMaskSetterAreTheMembersOwn) {
+  EXPECT_EQ(DeclaredEntry(kMemberATable, 0), 0x105141u);
+  EXPECT_EQ(DeclaredEntry(kMemberATable, 6), 0x1051B1u);
+  PlantDeclared(kMemberATable, 0);
+  PlantDeclared(kMemberATable, 6);
+  PlantDeclared(kMemberATable, 5);
+  PlantF32(0x1B3D70, 1.0f);
+  auto expected = Record();
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(SlotAt(6), part, 0x8421C3E5, 0x0F1E2D3C);
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 0; i < 4; ++i) {
+    expected[8 + i] = uint8_t(0x8421C3E5u >> (8 * i));
+    expected[12 + i] = uint8_t(0x0F1E2D3Cu >> (8 * i));
+    expected[24 + i] = 0;
+  }
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ((Call<Thiscall, uint64_t(uint32_t)>(SlotAt(5), part)), 0x0F1E2D3C8421C3E5ull);
+  Call<Thiscall, void(uint32_t)>(SlotAt(0), part);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(part), kMemberATable);
+  EXPECT_EQ(memory::LoadF32(part + 44), 1.0f);
+  for (uint32_t i = 8; i < 37; ++i) EXPECT_EQ(memory::Load8(part + i), 0) << i;
+  EXPECT_EQ(memory::LoadF32(part + 40), 0.0f);
+  EXPECT_EQ(memory::Load32(part + 4), 0x47464544u);
+}
+
 TEST_F(MemberASlotsTest, TheFlagAndShadowSettersKeepNothing) {
   const auto before = Record();
   const uint32_t esp = c.esp;
@@ -203,6 +250,80 @@ TEST_F(MemberASlotsTest, TheFlagAndShadowSettersKeepNothing) {
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ(Record(), before);
   EXPECT_EQ(StandInLines("MemberASetShadowSizeStandIn"), 1u);
+}
+
+// When an owner resets its members it calls slot 0 of each without arguments: the motion
+// member's and the component list's are their own resets. The motion member returns to its
+// built values (no motion, the fall product, no flags) and the list's factor to 1.0; neither
+// touches its table word, nor the list its components.
+TEST_F(MemberASlotsTest, TheMotionMembersAndTheComponentListsResetsAreTheirOwn) {
+  constexpr uint32_t kMotionTable = 0x1BA08C, kListTable = 0x1BA04C;
+  dispatch::PlantVirtuals(kMotionTable);
+  dispatch::PlantVirtuals(kListTable);
+  EXPECT_EQ(DeclaredEntry(kMotionTable, 0), 0x1039BFu);
+  EXPECT_EQ(DeclaredEntry(kListTable, 0), 0x10529Bu);
+  PlantDeclared(kMotionTable, 0);
+  PlantDeclared(kListTable, 0);
+  PlantF32(0x1DE2A4, -9.5f);
+  PlantF32(0x1BD248, 0.25f);
+  PlantF32(0x1B3D70, 1.0f);
+  const uint32_t motion = Alloc(24), list = Alloc(12);
+  memory::FillGuest(motion, 0x3D, 24);
+  memory::Store32(motion, kMotionTable);
+  memory::FillGuest(list, 0x5E, 12);
+  memory::Store32(list, kListTable);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(memory::Load32(kMotionTable), motion);
+  Call<Thiscall, void(uint32_t)>(memory::Load32(kListTable), list);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(motion), kMotionTable);
+  for (uint32_t at = 4; at < 16; at += 4) EXPECT_EQ(memory::LoadF32(motion + at), 0.0f) << at;
+  EXPECT_EQ(memory::LoadF32(motion + 16), -2.375f);
+  EXPECT_EQ(memory::Load8(motion + 20), 0u);
+  EXPECT_EQ(memory::Load32(list), kListTable);
+  EXPECT_EQ(memory::Load32(list + 4), 0x5E5E5E5Eu);
+  EXPECT_EQ(memory::LoadF32(list + 8), 1.0f);
+}
+
+// An owner's step hands its step record to the motion member's slot 1, the member's own step.
+TEST_F(MemberASlotsTest, TheMotionMembersStepSlotIsItsOwnStep) {
+  constexpr uint32_t kMotionTable = 0x1BA08C;
+  EXPECT_EQ(DeclaredEntry(kMotionTable, 1), 0x1039FFu);
+  PlantDeclared(kMotionTable, 1);
+  const uint32_t motion = Alloc(24), record = Alloc(32);
+  std::vector<uint32_t> seen;
+  Fake<Thiscall, uint8_t(uint32_t, uint32_t)>(0x1039FF, [&](uint32_t self, uint32_t r) {
+    seen = {self - motion, r - record};
+    return uint8_t(1);
+  });
+  const uint32_t esp = c.esp;
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(memory::Load32(kMotionTable + 4), motion, record)), 1u);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0}));
+}
+
+// The list's walks in the image hand nothing on: a list whose head names a component, walked
+// for a step, a draw, a hit and a contact, leaves the list and the record handed to it as they
+// were, and each walk logs once.
+TEST_F(MemberASlotsTest, TheComponentListsWalksHandNothingOn) {
+  constexpr uint32_t kListTable = 0x1BA04C;
+  dispatch::PlantVirtuals(kListTable);
+  const uint32_t list = Alloc(12), record = Alloc(24);
+  memory::Store32(list, kListTable);
+  memory::Store32(list + 4, 0x00C0FFEE);
+  memory::StoreF32(list + 8, 0.625f);
+  memory::FillGuest(record, 0x71, 24);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t)>(memory::Load32(kListTable + 4 * 6), list);
+  for (uint32_t slot : {7u, 9u, 10u})
+    Call<Thiscall, void(uint32_t, uint32_t)>(memory::Load32(kListTable + 4 * slot), list, record);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(list + 4), 0x00C0FFEEu);
+  EXPECT_EQ(memory::LoadF32(list + 8), 0.625f);
+  for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(memory::Load8(record + i), 0x71) << i;
+  for (const char* name : {"ComponentListDrawStandIn", "ComponentListStepStandIn", "ComponentListHitStandIn",
+                           "ComponentListContactStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
 class MemberHSlotsTest : public testing_guest::StandInTest {

@@ -1,8 +1,9 @@
 // The component list's virtual table in the image: the slots its owners and the attach code
-// call, with their contracts. Adding and the search by type are the list's own routines; the
-// walks the owners call every step, every frame and with every hit, and the factor's setter
-// and getter, live at places of the image nothing names, and stand in: the walks hand nothing
-// on, the factor is the list's own word.
+// call, with their contracts. The reset an owner runs on its members (slot 0, without
+// arguments), adding and the search by type are the list's own routines; the
+// walks the owners call every step, every frame, with every hit and with every contact record,
+// and the factor's setter and getter, live at places of the image nothing names, and stand in:
+// the walks hand nothing on, the factor is the list's own word.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
@@ -12,12 +13,14 @@ namespace members {
 namespace {
 
 constexpr uint32_t kListTable = kOwnedObjectListVtable;
-constexpr uint32_t kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListHitSlot = 9,
+constexpr uint32_t kListResetSlot = 0, kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListHitSlot = 9,
+                   kListContactSlot = 10,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
-constexpr uint32_t kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
+constexpr uint32_t kListResetAt = 0x10529B, kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
 
 GUEST_IMAGE_VTABLE(
     kOwnedObjectListVtable, "ComponentList",
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(kListResetSlot, "OwnedObjectList::Reset", kListResetAt),
     guest::Slot<guest::Thiscall, uint8_t(uint32_t self, uint32_t component)>(kListAddSlot, "ComponentList::Add",
                                                                             kListAddAt),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t type)>(kListFindSlot, "ComponentList::FindByType",
@@ -25,6 +28,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self)>(kListDrawSlot, "ComponentList slot 6 (draw walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t context)>(kListStepSlot, "ComponentList slot 7 (step walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t hit)>(kListHitSlot, "ComponentList slot 9 (hit walk)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t contact)>(kListContactSlot,
+                                                                        "ComponentList slot 10 (contact walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float factor)>(kListSetFactorSlot,
                                                                    "ComponentList slot 12 (set factor)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kListFactorSlot, "ComponentList slot 13 (factor)"));
@@ -32,6 +37,7 @@ GUEST_IMAGE_VTABLE(
 void ComponentListDrawStandIn(uint32_t) {}
 void ComponentListStepStandIn(uint32_t, uint32_t) {}
 void ComponentListHitStandIn(uint32_t, uint32_t) {}
+void ComponentListContactStandIn(uint32_t, uint32_t) {}
 void ComponentListSetFactorStandIn(uint32_t self, float factor) { memory::Ref<OwnedObjectList>(self).factor = factor; }
 double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjectList>(self).factor; }
 
@@ -40,6 +46,7 @@ double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjec
 GUEST_STAND_IN_VIRTUAL(kListTable, kListDrawSlot, ComponentListDrawStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListStepSlot, ComponentListStepStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListHitSlot, ComponentListHitStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListTable, kListContactSlot, ComponentListContactStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListSetFactorSlot, ComponentListSetFactorStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListFactorSlot, ComponentListFactorStandIn, guest::Thiscall);
 
