@@ -196,6 +196,65 @@ TEST_F(D3d8Test, EntriesWithoutAKnownAddressAreReachableAtTheirUnlocatedEntries)
   }
 }
 
+// Each setter of states 136..165 (149 has none) keeps the library's array word of its own
+// state and hands the value to the next draw; the words of the other states stay as they were.
+TEST_F(D3d8Test, EachNumberedRenderStateSetterKeepsItsOwnState) {
+  struct Setter {
+    uint32_t state, entry;
+  };
+  const Setter setters[] = {
+      {136, kSetRenderState136At},
+      {137, kSetRenderState137At},
+      {138, kSetRenderState138At},
+      {139, kSetRenderState139At},
+      {140, kSetRenderState140At},
+      {141, kSetRenderState141At},
+      {142, kSetRenderState142At},
+      {143, kSetRenderState143At},
+      {144, kSetRenderState144At},
+      {145, kSetRenderState145At},
+      {146, kSetRenderState146At},
+      {147, kSetRenderState147At},
+      {148, kSetRenderState148At},
+      {150, kSetRenderState150At},
+      {151, kSetRenderState151At},
+      {152, kSetRenderState152At},
+      {153, kSetRenderState153At},
+      {154, kSetRenderState154At},
+      {155, kSetRenderState155At},
+      {156, kSetRenderState156At},
+      {157, kSetRenderState157At},
+      {158, kSetRenderState158At},
+      {159, kSetRenderState159At},
+      {160, kSetRenderState160At},
+      {161, kSetRenderState161At},
+      {162, kSetRenderState162At},
+      {163, kSetRenderState163At},
+      {164, kSetRenderState164At},
+      {165, kSetRenderState165At},
+  };
+  Create();
+  SelectSimpleProgram();
+  SetStreamSource(0, MakeVertexBuffer({0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1}), 16);
+  for (uint32_t n = 130; n <= 170; ++n) memory::Store32(kRenderStateTable + 4 * n, 0xA5000000u + n);
+  for (const Setter& s : setters) {
+    const uint32_t value = 0x5100u + 7 * s.state;
+    Call<guest::Stdcall, void(uint32_t)>(s.entry, value);
+    EXPECT_EQ(c.esp, kStackTop) << s.state;
+    for (uint32_t n = 130; n <= 170; ++n) {
+      const bool set = n == s.state;
+      EXPECT_EQ(memory::Load32(kRenderStateTable + 4 * n), set ? value : 0xA5000000u + n)
+          << "setter " << s.state << ", word " << n;
+    }
+    DrawVertices(5, 0, 3);
+    memory::Store32(kRenderStateTable + 4 * s.state, 0xA5000000u + s.state);
+  }
+  Flush();
+  ASSERT_EQ(seen.draws.size(), std::size(setters));
+  for (size_t i = 0; i < std::size(setters); ++i)
+    EXPECT_EQ(seen.draws[i].state.RenderState(setters[i].state), 0x5100u + 7 * setters[i].state) << setters[i].state;
+}
+
 // Until the title sets them, draws write every colour channel and blend source-over-nothing.
 TEST_F(D3d8Test, ANewDeviceWritesEveryColourChannel) {
   Create();

@@ -408,5 +408,49 @@ TEST_F(BeamChainComponentTest, SparksWalkEachSegmentBySparkStep) {
   EXPECT_EQ(sparks[1], (std::vector<float>{1.0f, 2.0f * kBeamSparkStep(), kBeamSparkJitter()}));
 }
 
+// The constructor's own entry, on storage full of a pattern: every field of the record, the
+// target taken or refused by its mark, and the by-value handle gone when it returns. A limit
+// below the count leaves the search out.
+TEST_F(BeamChainComponentTest, TheConstructorEntryFillsEveryFieldAndReleasesItsHandle) {
+  struct Case {
+    uint8_t mark;
+    float duration;
+    int32_t count;
+    float kept;
+  } cases[] = {{1, 1.0f, 0, 2.0f}, {0, 3.5f, 1, 3.5f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(int(k.mark));
+    const uint32_t target = Object(0, 0);
+    if (k.mark) Mark(target, k.mark);
+    found.clear();
+    memory::Store32(kBeamTestGameTick, 0x4321);
+    const uint32_t at = Alloc(sizeof(BeamChainComponent));
+    for (uint32_t i = 0; i < sizeof(BeamChainComponent); i += 4) memory::Store32(at + i, 0xBC000000u + i);
+    const uint32_t h = Alloc(4);
+    Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, h, target);
+    const size_t referrers = component_testing::ListValues(target + 36).size();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, uint32_t, float, float, int32_t)>(
+                  kBeamChainConstructAt, at, hero, 6.25f, memory::Load32(h), 12.5f, k.duration, -1)),
+              at);
+    const BeamChainComponent& b = memory::Ref<BeamChainComponent>(at);
+    EXPECT_EQ(b.base.vtable, kBeamChainVtable);
+    EXPECT_EQ(b.storedValue, 6.25f);
+    EXPECT_EQ(b.lastTick, 0x4321u);
+    EXPECT_EQ(b.elapsed, 0.0f);
+    EXPECT_EQ(b.duration, k.kept);
+    EXPECT_EQ(b.beam, 0u);
+    EXPECT_EQ(b.ownerObject, hero);
+    EXPECT_EQ(b.count, k.count);
+    EXPECT_EQ(b.range, 12.5f);
+    EXPECT_EQ(b.limit, -1);
+    EXPECT_EQ(component_testing::FirstListValue(at + offsetof(BeamChainComponent, chain)), k.count ? target : 0u);
+    for (uint32_t i = 1; i < kBeamChainHandles; ++i) EXPECT_EQ(b.chain[i], 0u) << i;
+    EXPECT_EQ(b.sound, 0x8123);
+    EXPECT_EQ(held.back(), 0x8123);
+    // The chain's handle is the target's only new referrer: the argument's own was released.
+    EXPECT_EQ(component_testing::ListValues(target + 36).size(), referrers - 1 + size_t(k.count));
+  }
+}
+
 }  // namespace
 }  // namespace components

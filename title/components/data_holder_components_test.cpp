@@ -189,5 +189,147 @@ TEST_F(DataHolderComponentsTest, NameSetsCopyTheirTenNamesOnce) {
   EXPECT_EQ(lastSize, 2596u);
 }
 
+// The storage a constructor gets is filled with a pattern, so a field it leaves unwritten shows.
+class MarkedHolderTest : public DataHolderComponentsTest {
+ protected:
+  void SetUp() override {
+    DataHolderComponentsTest::SetUp();
+    Fake<Cdecl, uint32_t(uint32_t)>(kOwnerListTestOperatorNewAt, [this](uint32_t size) {
+      lastSize = size;
+      const uint32_t at = Alloc(size);
+      for (uint32_t i = 0; i < size; ++i) memory::Store8(at + i, 0xC5);
+      return at;
+    });
+  }
+  uint32_t HandleTarget(uint32_t handle) { return Call<Cdecl, uint32_t(uint32_t)>(kOwnerListTestHandleGetAt, handle); }
+  uint32_t Point(float x, float y, float z) {
+    const uint32_t p = Alloc(12);
+    memory::Ref<math::Vec3f>(p) = {x, y, z};
+    return p;
+  }
+  void ExpectBase(uint32_t comp, uint32_t table, uint32_t size) {
+    EXPECT_EQ(memory::Load32(comp), table);
+    EXPECT_EQ(HandleTarget(comp + offsetof(RegisteredObject, owner)), owner);
+    EXPECT_EQ(lastSize, size);
+  }
+};
+
+TEST_F(MarkedHolderTest, TypedComponentDCopiesItsPointTwice) {
+  const uint32_t point = Point(1.5f, -2.5f, 3.25f);
+  ASSERT_TRUE((Call<Cdecl, bool(U, U, U, U, uint8_t, uint8_t)>(kAttachTypedComponentDAt, owner, 0x1111u, point, 0x2222u,
+                                                                uint8_t(0x33), uint8_t(0x44))));
+  const uint32_t at = Attached(owner).at(0);
+  ExpectBase(at, kTypedComponentDVtable, 52);
+  memory::Ref<math::Vec3f>(point) = {9.0f, 9.0f, 9.0f};  // copies, not the caller's point
+  const TypedComponentD& d = memory::Ref<TypedComponentD>(at);
+  EXPECT_EQ(d.valueA, 0x1111u);
+  EXPECT_EQ(d.state, 0u);
+  for (const math::Vec3f& v : {d.pointA, d.pointB}) {
+    EXPECT_EQ(v.x, 1.5f);
+    EXPECT_EQ(v.y, -2.5f);
+    EXPECT_EQ(v.z, 3.25f);
+  }
+  EXPECT_EQ(d.valueB, 0x2222u);
+  EXPECT_EQ(d.flagA, 0x33);
+  EXPECT_EQ(d.flagB, 0x44);
+  // Always adds: a second one joins the first.
+  ASSERT_TRUE((Call<Cdecl, bool(U, U, U, U, uint8_t, uint8_t)>(kAttachTypedComponentDAt, owner, 5u, point, 6u,
+                                                                uint8_t(0), uint8_t(1))));
+  EXPECT_EQ(Attached(owner).size(), 2u);
+}
+
+TEST_F(MarkedHolderTest, TypedComponentFStoresItsFourValuesAroundAClearedState) {
+  ASSERT_TRUE((Call<Cdecl, bool(U, U, U, U, U)>(kAttachTypedComponentFAt, owner, 0xA1u, 0xB2u, 0xC3u, 0xD4u)));
+  const uint32_t at = Attached(owner).at(0);
+  ExpectBase(at, kTypedComponentFVtable, 32);
+  const TypedComponentF& f = memory::Ref<TypedComponentF>(at);
+  EXPECT_EQ((std::vector<uint32_t>{f.valueA, f.valueB, f.valueC, f.state, f.valueD}),
+            (std::vector<uint32_t>{0xA1, 0xB2, 0xC3, 0, 0xD4}));
+  ASSERT_TRUE((Call<Cdecl, bool(U, U, U, U, U)>(kAttachTypedComponentFAt, owner, 1u, 2u, 3u, 4u)));
+  EXPECT_EQ(Attached(owner).size(), 2u);
+}
+
+TEST_F(MarkedHolderTest, ValueRecordIsOnePerOwner) {
+  using Attach = bool(U, U, float, uint8_t, U, U);
+  ASSERT_TRUE((Call<Cdecl, Attach>(kAttachValueRecordComponentAt, owner, 0x5151u, 2.75f, uint8_t(0x6A), 0x7171u, 0x8181u)));
+  const uint32_t at = Attached(owner).at(0);
+  ExpectBase(at, kValueRecordVtable, 32);
+  const ValueRecordComponent& v = memory::Ref<ValueRecordComponent>(at);
+  EXPECT_EQ(v.valueA, 0x5151u);
+  EXPECT_EQ(v.level, 2.75f);
+  EXPECT_EQ(v.flag, 0x6A);
+  EXPECT_EQ(v.valueB, 0x7171u);
+  EXPECT_EQ(v.valueC, 0x8181u);
+  EXPECT_FALSE((Call<Cdecl, Attach>(kAttachValueRecordComponentAt, owner, 1u, 1.0f, uint8_t(1), 1u, 1u)));
+  EXPECT_EQ(Attached(owner), std::vector<uint32_t>{at});
+  EXPECT_EQ(v.valueA, 0x5151u);
+}
+
+TEST_F(MarkedHolderTest, TypedComponentGHoldsItsLevelOnceAndAnswersYes) {
+  ASSERT_TRUE((Call<Cdecl, bool(U, float)>(kAttachTypedComponentGAt, owner, 4.625f)));
+  const uint32_t at = Attached(owner).at(0);
+  ExpectBase(at, kTypedComponentGVtable, 16);
+  EXPECT_EQ(memory::Ref<TypedComponentG>(at).level, 4.625f);
+  EXPECT_FALSE((Call<Cdecl, bool(U, float)>(kAttachTypedComponentGAt, owner, 1.0f)));
+  EXPECT_EQ(memory::Ref<TypedComponentG>(at).level, 4.625f);
+  EXPECT_EQ(Attached(owner).size(), 1u);
+  for (uint32_t argument : {0u, 0x4D2u}) {
+    c.eax = 0xFFFFFFFF;
+    EXPECT_EQ((Call<Thiscall, uint32_t(U, U)>(kTypedComponentGAnswersYesAt, at, argument)), 1u);
+    EXPECT_EQ(c.esp, kStackTop);
+  }
+}
+
+// The two holders of their owner: a handle that follows the owner, and their values.
+TEST_F(MarkedHolderTest, OwnerHoldingComponentsHandleTheirOwner) {
+  for (uint32_t choice : {0u, 3u}) {
+    owner = NewOwner();
+    ASSERT_TRUE((Call<Cdecl, bool(U, U, U)>(kAttachTypedComponentHAt, owner, 0x9A9Au, choice)));
+    const uint32_t at = Attached(owner).at(0);
+    ExpectBase(at, kTypedComponentHVtable, 28);
+    const TypedComponentH& h = memory::Ref<TypedComponentH>(at);
+    EXPECT_EQ(h.state, 0u);
+    EXPECT_EQ(h.valueA, 0x9A9Au);
+    EXPECT_EQ(h.templ, choice ? kHTemplateB : kHTemplateA) << choice;
+    EXPECT_EQ(HandleTarget(at + offsetof(TypedComponentH, ownerRef)), owner);
+    EXPECT_FALSE((Call<Cdecl, bool(U, U, U)>(kAttachTypedComponentHAt, owner, 1u, 1u)));
+    EXPECT_EQ(Attached(owner).size(), 1u);
+  }
+  owner = NewOwner();
+  ASSERT_TRUE((Call<Cdecl, bool(U, float)>(kAttachOwnerHandleComponentAt, owner, 7.125f)));
+  const uint32_t at = Attached(owner).at(0);
+  ExpectBase(at, kOwnerHandleVtable, 20);
+  EXPECT_EQ(HandleTarget(at + offsetof(OwnerHandleComponent, ownerRef)), owner);
+  EXPECT_EQ(memory::Ref<OwnerHandleComponent>(at).level, 7.125f);
+  EXPECT_FALSE((Call<Cdecl, bool(U, float)>(kAttachOwnerHandleComponentAt, owner, 1.0f)));
+  EXPECT_EQ(Attached(owner), std::vector<uint32_t>{at});
+  EXPECT_EQ(memory::Ref<OwnerHandleComponent>(at).level, 7.125f);
+}
+
+TEST_F(MarkedHolderTest, AnchorPointsSurroundTheOwnersPosition) {
+  // Distinct offsets, so a swapped pair or sign shows.
+  PlantF32(kAnchorRear.kAddress, 3.0f);
+  PlantF32(kAnchorSide.kAddress, 5.0f);
+  PlantF32(kAnchorFront.kAddress, 7.0f);
+  PlantF32(kAnchorWing.kAddress, 11.0f);
+  PlantF32(kAnchorNose.kAddress, 13.0f);
+  PlantF32(kAnchorLowHeight.kAddress, 17.0f);
+  PlantF32(kAnchorHighHeight.kAddress, 19.0f);
+  PlantF32(kAnchorNoseHeight.kAddress, 23.0f);
+  memory::Ref<core::GameObject>(owner).position = {100.0f, 200.0f, 300.0f};
+  ASSERT_TRUE((Call<Cdecl, bool(U)>(kAttachAnchorPointsComponentAt, owner)));
+  const uint32_t at = Attached(owner).at(0);
+  ExpectBase(at, kAnchorPointsVtable, 72);
+  const float expected[5][3] = {{97, 197, 317}, {95, 205, 317}, {107, 189, 319}, {107, 211, 319}, {113, 200, 323}};
+  const AnchorPointsComponent& a = memory::Ref<AnchorPointsComponent>(at);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(a.anchors[i].x, expected[i][0]) << i;
+    EXPECT_EQ(a.anchors[i].y, expected[i][1]) << i;
+    EXPECT_EQ(a.anchors[i].z, expected[i][2]) << i;
+  }
+  ASSERT_TRUE((Call<Cdecl, bool(U)>(kAttachAnchorPointsComponentAt, owner)));
+  EXPECT_EQ(Attached(owner).size(), 2u);
+}
+
 }  // namespace
 }  // namespace components

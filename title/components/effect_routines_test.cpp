@@ -291,5 +291,69 @@ TEST_F(EffectRoutinesTest, AStrikeWithTooFewFreeSlotsSaysSoOnce) {
   EXPECT_EQ(later.size(), size_t(2 * kStrikeDelayedCalls));  // the adder drops what does not fit
 }
 
+// The fixed puff: the sized puff's points with the image's fixed size whatever it is passed, and
+// its own pair of sounds; the cue: one named sound of the effects bank at the position.
+TEST_F(EffectRoutinesTest, TheFixedPuffAndTheCueSoundAtThePosition) {
+  struct PointsCall {
+    float x, y, z, size;
+    int32_t n, steps;
+    uint32_t def;
+    float dx, dy, dz;
+  };
+  struct SoundCall {
+    std::string name;
+    float x, y, z, volume;
+  };
+  std::vector<PointsCall> calls;
+  std::vector<SoundCall> played, named;
+  Fake<Cdecl, void(float, float, float, float, int32_t, int32_t, uint32_t, float, float, float)>(
+      0x406BD, [&](float x, float y, float z, float size, int32_t n, int32_t steps, uint32_t def, float dx, float dy,
+                   float dz) { calls.push_back({x, y, z, size, n, steps, def, dx, dy, dz}); });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [&](uint32_t item, float x, float y, float z,
+                                                                         float volume) {
+    played.push_back({memory::ReadGuestCString(item, 32), x, y, z, volume});
+    return 0;
+  });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float, float, float, float)>(
+      0x6CB92, [&](uint32_t bank, uint32_t name, float x, float y, float z, float volume) {
+        EXPECT_EQ(bank, kEffectsBankName);
+        named.push_back({memory::ReadGuestCString(name, 32), x, y, z, volume});
+        return 0;
+      });
+  PlantF32(kPuffFixedSize.kAddress, 5.5f);
+  PlantF32(kPuffSizedLift.kAddress, 0.75f);
+  PlantString(kPuffFixedSoundNames, "fixed first");
+  PlantString(kPuffFixedSoundNames + 16, "fixed second");
+  PlantString(kCueSoundName, "the cue");
+  struct Case {
+    uint32_t draw;
+    const char* sound;
+  } cases[] = {{49, "fixed first"}, {50, "fixed second"}};
+  for (const Case& k : cases) {
+    calls.clear();
+    played.clear();
+    script = {k.draw};
+    Call<Cdecl, void(uint32_t, float)>(kSpawnPuffEffectFixedAt, At({4.0f, -5.0f, 6.5f}), 99.0f);
+    ASSERT_EQ(calls.size(), 1u);
+    const PointsCall& p = calls[0];
+    EXPECT_EQ((std::vector<float>{p.x, p.y, p.z, p.size, p.dx, p.dy, p.dz}),
+              (std::vector<float>{4.0f, -5.0f, 6.5f, 5.5f, 0.0f, 0.0f, 0.75f}));
+    EXPECT_EQ(p.n, 20);
+    EXPECT_EQ(p.steps, 20);
+    EXPECT_EQ(p.def, kPuffTemplate);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].name, k.sound);
+    EXPECT_EQ((std::vector<float>{played[0].x, played[0].y, played[0].z, played[0].volume}),
+              (std::vector<float>{4.0f, -5.0f, 6.5f, 1.0f}));
+  }
+  EXPECT_TRUE(named.empty());
+  Call<Cdecl, void(uint32_t, float)>(kPlayCueSoundAtAt, At({-7.0f, 8.0f, 9.25f}), 42.0f);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].name, "the cue");
+  EXPECT_EQ((std::vector<float>{named[0].x, named[0].y, named[0].z, named[0].volume}),
+            (std::vector<float>{-7.0f, 8.0f, 9.25f, 1.0f}));
+  EXPECT_EQ(draws, 2);
+}
+
 }  // namespace
 }  // namespace components

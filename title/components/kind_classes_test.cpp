@@ -19,6 +19,11 @@ using math::Vec3f;
 
 constexpr uint32_t kKindClassesCreateAt = 0xF25FF;  // CreateKindObject
 constexpr uint32_t kTestEffectType = 0x10000;  // the effect object's type record in these tests
+// The shared operations' values of the title's data, where the kind operations keep them.
+constexpr uint32_t kPlainFinishSizeAt = guest::UnlocatedData(14, 0xA143C, 4);
+constexpr uint32_t kStartScaleFactorAt = guest::UnlocatedData(14, 0xA1450, 4);
+constexpr uint32_t kStartSlowFactorAt = guest::UnlocatedData(14, 0xA1454, 4);
+constexpr uint32_t kStartSlowScaleAt = guest::UnlocatedData(14, 0xA1458, 4);
 
 struct DamageCall {
   uint32_t target, attacker;
@@ -590,6 +595,128 @@ TEST_F(KindClassesTest, TheShockCallbackSchedulesTwoPairsAndLeavesACloud) {
   EXPECT_EQ(puffs, 1);
   EXPECT_EQ(delays, (std::vector<int32_t>{3, 9}));
   EXPECT_EQ(clouds, 1);
+}
+
+// The swirl kind's own constructor entry builds the whole object on storage full of a pattern.
+TEST_F(KindClassesTest, TheSwirlKindsConstructorEntryBuildsItsRecord) {
+  PlantF32(0x1B4FD4, 3.0f);
+  PlantF32(0x1B49FC, 0.75f);
+  PlantF32(0x1B4788, 0.5f);
+  PlantF32(0x1B4A58, 6.5f);
+  const uint32_t source = Alloc(88);
+  memory::Store32(owner + kEffectObjectSource, source);
+  memory::Store32(owner + 84, 0x40);
+  for (uint32_t i = 0; i < 20; ++i) script.push_back(0x100 + 7 * i);
+  const uint32_t object = Alloc(sizeof(KindObject52));
+  for (uint32_t i = 0; i < sizeof(KindObject52); ++i) memory::Store8(object + i, 0xD7);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kKindObject52ConstructAt, object, owner, 52)), object);
+  const Ptr<KindObject52> k = object;
+  EXPECT_EQ(k->base.vtable, kKindObject52Vtable);
+  EXPECT_EQ(k->base.owner, owner);
+  EXPECT_EQ(k->base.flags, 0x14u);
+  EXPECT_EQ(k->done, 0);
+  EXPECT_EQ(Properties(object).kind, 52);
+  EXPECT_EQ(Properties(object).extra, 6.5f);
+  for (uint32_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(k->ring[i].radius, 3.0f + float(i) * 0.75f) << i;
+    EXPECT_EQ(k->ring[i].height, float(i) * 0.5f) << i;
+    EXPECT_EQ(k->ring[i].angle, 0x100 + 7 * i) << i;
+  }
+  EXPECT_EQ(memory::Load32(owner + 84), 0x48u);  // state bit 35 joins the owner's others
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].emitter, source);
+  EXPECT_EQ(k->sound, 101);
+  EXPECT_EQ(held, std::vector<int32_t>{101});
+}
+
+// Shared operations reached by their own entries: the plain hit deals the copy's damage with its
+// fixed bits, the plain finish bursts at the position, the starts rescale the owner.
+TEST_F(KindClassesTest, ThePlainHitDealsTheCopysDamageWithItsFixedBits) {
+  struct Applied {
+    uint32_t target, attacker;
+    float lo, hi;
+    uint32_t bits, fifth, amountOut, stopOut, push;
+  };
+  std::vector<Applied> applied;
+  Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x48E4A, [&](uint32_t target, uint32_t attacker, float lo, float hi, uint32_t bits, uint32_t fifth,
+                   uint32_t amountOut, uint32_t stopOut, uint32_t push) {
+        applied.push_back({target, attacker, lo, hi, bits, fifth, amountOut, stopOut, push});
+      });
+  rollPasses = true;
+  const uint32_t object = Create(44);
+  memory::Store32(object + 12, memory::Load32(object + 12) | 0x100);  // the power flag is not read
+  memory::StoreF32(memory::Load32(object + 8) + offsetof(KindProperties, damage), 13.25f);
+  memory::Store32(owner + kEffectObjectSource, Alloc(88));
+  const uint32_t target = NewTarget(), amount = Alloc(4), stop = Alloc(4);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(kPlainKindHitAt, object, owner, target, amount,
+                                                                        stop);
+  ASSERT_EQ(applied.size(), 1u);
+  const Applied& a = applied[0];
+  EXPECT_EQ(a.target, target);
+  EXPECT_EQ(a.attacker, owner);
+  EXPECT_EQ(a.lo, 13.25f);
+  EXPECT_EQ(a.hi, 13.25f);
+  EXPECT_EQ(a.bits, 0x10000000u);
+  EXPECT_EQ(a.fifth, 0u);
+  EXPECT_EQ(a.amountOut, amount);
+  EXPECT_EQ(a.stopOut, stop);
+  EXPECT_EQ(a.push, 0u);
+  EXPECT_EQ(procs, 0);
+  EXPECT_EQ(impacts, 0);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(KindClassesTest, ThePlainFinishBurstsAtThePosition) {
+  struct Burst {
+    float x, y, z, size;
+    uint32_t a, b, cc;
+    float value;
+  };
+  std::vector<Burst> bursts;
+  Fake<Cdecl, void(float, float, float, float, uint32_t, uint32_t, uint32_t, float)>(
+      0x40A70, [&](float x, float y, float z, float size, uint32_t a, uint32_t b, uint32_t cc, float value) {
+        bursts.push_back({x, y, z, size, a, b, cc, value});
+      });
+  PlantF32(kPlainFinishSizeAt, 4.75f);
+  const uint32_t object = Create(44), position = Alloc(12), velocity = Alloc(12);
+  memory::Ref<Vec3f>(position) = {11.0f, -22.0f, 33.5f};
+  memory::Ref<Vec3f>(velocity) = {1.0f, 2.0f, 3.0f};
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(kPlainKindFinishAt, object, position, velocity);
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_EQ(bursts[0].x, 11.0f);
+  EXPECT_EQ(bursts[0].y, -22.0f);
+  EXPECT_EQ(bursts[0].z, 33.5f);
+  EXPECT_EQ(bursts[0].size, 4.75f);
+  EXPECT_EQ((std::vector<uint32_t>{bursts[0].a, bursts[0].b, bursts[0].cc}), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(bursts[0].value, 0.0f);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+TEST_F(KindClassesTest, TheStartsRescaleTheOwnerAndOneSlowsItsMotion) {
+  PlantF32(kStartScaleFactorAt, 1.25f);
+  PlantF32(kStartSlowFactorAt, 0.375f);
+  PlantF32(kStartSlowScaleAt, 3.0f);
+  const uint32_t motion = Alloc(16), motionTable = Alloc(4 * 12);
+  memory::Store32(motion, motionTable);
+  constexpr uint32_t kMotionSlot8At = dispatch::TitleEntry(14, 0xAC8);
+  memory::Store32(motionTable + 4 * 8, kMotionSlot8At);
+  std::vector<std::pair<uint32_t, float>> slowed;
+  Fake<Thiscall, void(uint32_t, float)>(kMotionSlot8At, [&](uint32_t m, float f) { slowed.push_back({m, f}); });
+  Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(34), [&](uint32_t o) {
+    EXPECT_EQ(o, owner);
+    return motion;
+  });
+  memory::Store32(ownerVtable + 4 * 34, OwnerSlotAt(34));
+  const uint32_t object = Create(44), position = Alloc(12);
+  ownerScale = 2.0f;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(kKindStartScaleAt, object, position, 0u, 0u);
+  EXPECT_EQ(ownerScale, 2.5f);
+  EXPECT_TRUE(slowed.empty());
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(kKindStartSlowAndScaleAt, object, position, 0u, 0u);
+  EXPECT_EQ(ownerScale, 7.5f);
+  EXPECT_EQ(slowed, (std::vector<std::pair<uint32_t, float>>{{motion, 0.375f}}));
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/components/entries.h"
 
 namespace components {
 namespace {
@@ -141,6 +142,30 @@ TEST_F(KindRegistryTest, TheBaseDeletingDestructorFreesTheCopyAndOnRequestTheObj
   EXPECT_EQ(freed, std::vector<uint32_t>{copy});
   EXPECT_EQ(KindObjectDeletingDestructor(c, a, 1), a);
   EXPECT_EQ(freed, (std::vector<uint32_t>{copy, copy, a}));
+}
+
+// Clearing frees every kind's shared record, in kind order, and empties its word; the registry
+// stays, and the next object of a kind reads its row again.
+TEST_F(KindRegistryTest, ClearingFreesEverySharedRecordAndKeepsTheRegistry) {
+  std::vector<uint32_t> freed;
+  Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t block) { freed.push_back(block); });
+  Call<Cdecl, void()>(kKindRegistryClearAt);  // no registry yet: nothing to free
+  EXPECT_TRUE(freed.empty());
+  const uint32_t r = Registry();
+  std::vector<uint32_t> records;
+  for (uint32_t kind = 0; kind < 59; ++kind) {
+    records.push_back(0x00A10000u + 0x40 * kind);
+    memory::Store32(r + 4 * kind, records.back());
+  }
+  memory::Store32(r + 4 * 59, 0x5EEDu);  // the word after the last kind is not the registry's
+  Call<Cdecl, void()>(kKindRegistryClearAt);
+  EXPECT_EQ(freed, records);
+  for (uint32_t kind = 0; kind < 59; ++kind) EXPECT_EQ(memory::Load32(r + 4 * kind), 0u) << kind;
+  EXPECT_EQ(memory::Load32(r + 4 * 59), 0x5EEDu);
+  EXPECT_EQ(Registry(), r);
+  EXPECT_EQ(allocations, 1);
+  EXPECT_EQ(Record(3).speed, 31.0f);
+  EXPECT_EQ(rowCountReads, 1);
 }
 
 }  // namespace

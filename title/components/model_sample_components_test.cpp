@@ -292,5 +292,24 @@ TEST_F(ModelSampleTest, ScriptStartMarksTheOwnerAndStartsItsScriptEvenWhenRefuse
   EXPECT_EQ(memory::Ref<ScriptStartComponent>(attached.front()).scriptTicks, -59);  // toward zero
 }
 
+// The script-start class's deleting destructor is plain: its table back, the base, the storage
+// on flag 1, and nothing of the owner's script touched.
+TEST_F(ModelSampleTest, TheScriptStartDeletingDestructorIsPlain) {
+  std::vector<std::pair<uint32_t, uint32_t>> destroyed;
+  Fake<Thiscall, void(uint32_t)>(0x2C0F3, [&](uint32_t self) { destroyed.push_back({self, memory::Load32(self)}); });
+  for (uint32_t flags : {0u, 1u}) {
+    destroyed.clear();
+    deleted.clear();
+    const uint32_t at = Alloc(32);
+    for (uint32_t i = 0; i < 32; i += 4) memory::Store32(at + i, 0x73000000u + i);
+    memory::Store32(at, 0x7300FFFFu);
+    const uint32_t slot = memory::Load32(kScriptStartVtable + 4 * kDeletingDestructorSlot);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(slot, at, flags)), at);
+    EXPECT_EQ(destroyed, (std::vector<std::pair<uint32_t, uint32_t>>{{at, kScriptStartVtable}}));
+    EXPECT_EQ(deleted, flags ? std::vector<uint32_t>{at} : std::vector<uint32_t>{});
+    for (uint32_t i = 4; i < 32; i += 4) EXPECT_EQ(memory::Load32(at + i), 0x73000000u + i) << i;
+  }
+}
+
 }  // namespace
 }  // namespace components

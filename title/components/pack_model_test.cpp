@@ -414,5 +414,17 @@ TEST_F(PackModelTest, DeletingDestructorReleasesMembersInOrder) {
   EXPECT_EQ(freed, std::vector<uint32_t>{self});
 }
 
+// The class's two constant operations: two arguments and 1, one argument and 0, each popping
+// its own arguments.
+TEST_F(PackModelTest, TheConstantOperationsAnswerOneAndZero) {
+  const uint32_t object = Alloc(64);
+  c.eax = 0xFFFFFFFF;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kPackModelReturnsOneAt, object, 0u, 7u)), 1u);
+  EXPECT_EQ(c.esp, kStackTop);
+  c.eax = 0xFFFFFFFF;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kPackModelReturnsZeroAt, object, 9u)), 0u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace components

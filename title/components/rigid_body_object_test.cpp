@@ -1,3 +1,4 @@
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -441,6 +442,160 @@ TEST_F(RigidBodyTest, GravityStepAtSinglePrecision) {
   const float expected = -(kPackTickToTime() * 9.5f / 1.0f * kGravityFactor());
   EXPECT_EQ(Rigid(self).body.momentum.z, expected);
   EXPECT_EQ(integrations, 1);
+}
+
+// The preset-item form on storage full of a pattern: identity pose (no bone is asked for),
+// turned by heading + 0x4000 at its scale, the last visible part from the mask, and no
+// placed-state bit.
+TEST_F(RigidBodyTest, ThePresetItemFormPosesFromTheIdentity) {
+  std::vector<std::pair<int32_t, float>> turns;
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float, int32_t, float)>(
+      0x3762E, [&](uint32_t out, float, float, float, int32_t angle, float scale) {
+        turns.push_back({angle, scale});
+        return Call<Cdecl, uint32_t(uint32_t)>(0x36D00, out);
+      });
+  int bones = 0;
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t)>(0x16910, [&](uint32_t, int32_t, uint32_t) { ++bones; });
+  const uint32_t self = Alloc(sizeof(RigidBodyObject));
+  for (uint32_t i = 0; i < sizeof(RigidBodyObject); ++i) memory::Store8(self + i, 0xE1);
+  const uint32_t item = Alloc(16), second = Alloc(16);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                     uint32_t, uint32_t, float)>(0xF5B3A, self, 1.0f, 2.0f, 3.0f, 0x2000, item, second,
+                                                                  0x30u, 0u, 0u, 0x77u, 1.5f)),
+            self);
+  EXPECT_EQ(c.esp, kStackTop);
+  const RigidBodyObject& o = Rigid(self);
+  EXPECT_EQ(turns, (std::vector<std::pair<int32_t, float>>{{0x6000, 1.5f}}));
+  EXPECT_EQ(bones, 0);
+  EXPECT_EQ(o.scale, 1.5f);
+  EXPECT_EQ(o.lastVisiblePart, 5);
+  EXPECT_EQ(o.contactSkip, 0);
+  EXPECT_EQ(o.restBudget, 240);
+  EXPECT_EQ(o.trailMode, 0);
+  EXPECT_EQ(o.touchedLevel, 0);
+  EXPECT_EQ(o.contactThisStep, 0);
+  EXPECT_EQ(o.floorHeight, 0.0f);
+  EXPECT_EQ(PartMask(self), 0x30u);
+  EXPECT_EQ(Obj(self).stateMaskHigh & 0x20u, 0x20u);
+  EXPECT_EQ(Obj(self).stateMaskLow & 0x2000000u, 0u);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(o.pack.frame.m[i][j], i == j ? 1.0f : 0.0f) << i << j;
+}
+
+TEST_F(RigidBodyTest, TheTrailModeSetterWritesOnlyItsByte) {
+  const uint32_t self = MakeBody(0);
+  RigidBodyObject& o = Rigid(self);
+  o.contactThisStep = 0x11, o.touchedLevel = 0x22, o.trailMode = 0x33, o.restBudget = 0x44;
+  Call<Thiscall, void(uint32_t, uint8_t)>(0xF4910, self, uint8_t(1));
+  EXPECT_EQ((std::vector<uint32_t>{o.contactThisStep, o.touchedLevel, o.trailMode, o.restBudget}),
+            (std::vector<uint32_t>{0x11, 0x22, 1, 0x44}));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
+// Both preset classes delete as a pack model object does: motion, render part, base, then the
+// storage on flag 1.
+TEST_F(RigidBodyTest, PresetBodiesDeleteAsPackModelObjects) {
+  dispatch::PlantVirtuals(kPresetRigidBodyVtable);
+  dispatch::PlantVirtuals(kPresetRigidBodyBVtable);
+  for (const auto& [at, table] : {std::pair{0xF6C82u, kPresetRigidBodyVtable}, {0xF6CCDu, kPresetRigidBodyBVtable}})
+    for (uint32_t flags : {0u, 1u}) {
+      const uint32_t self = Alloc(sizeof(RigidBodyObject));
+      Call<Thiscall, uint32_t(uint32_t, float, float, float, int32_t)>(at, self, 1.0f, 2.0f, 3.0f, 3);
+      ASSERT_EQ(Obj(self).vtable, table);
+      destroyed.clear();
+      freed.clear();
+      const uint32_t slot = memory::Load32(table + 4 * core::kSlotDelete);
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(slot, self, flags)), self);
+      EXPECT_EQ(destroyed, (std::vector<uint32_t>{self + uint32_t(offsetof(PackModelObject, motion)), self + 312, self}))
+          << std::hex << table;
+      EXPECT_EQ(freed, flags ? std::vector<uint32_t>{self} : std::vector<uint32_t>{}) << std::hex << table;
+    }
+}
+
+// Drawing: the frame from the body's rotation (transposed) and centre, scaled and moved back by
+// the bounds centre; the colour word split into offsets; the model at the centre; then the
+// settings and the colour flash fading by 2; the draw state reset only after a faded draw.
+TEST_F(RigidBodyTest, DrawingBuildsTheFrameFromTheBody) {
+  dispatch::PlantVirtuals(kPresetRigidBodyVtable);
+  struct Scaled {
+    float frame[4][3];
+    float s;
+  };
+  std::vector<Scaled> scaled;
+  std::vector<std::vector<float>> translated;
+  std::vector<std::vector<uint32_t>> offsets, flashes, drawn;
+  std::vector<std::vector<float>> drawnAt;
+  std::vector<int32_t> levels;
+  int settings = 0, resets = 0;
+  Fake<Cdecl, uint32_t(uint32_t, float)>(0x3707C, [&](uint32_t m, float s) {
+    Scaled r{};
+    std::memcpy(r.frame, &memory::Ref<math::Matrix43>(m), sizeof(r.frame));
+    r.s = s;
+    scaled.push_back(r);
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, float, float, float)>(0x36E94, [&](uint32_t m, float x, float y, float z) {
+    translated.push_back({float(m), x, y, z});
+    return m;
+  });
+  Fake<Cdecl, void(uint32_t)>(0x5131D, [&](uint32_t r) {
+    offsets.push_back({memory::Load16(r), memory::Load16(r + 2), memory::Load16(r + 4), memory::Load16(r + 6)});
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      0x5779D, [&](uint32_t model, uint32_t texture, float x, float y, float z, uint32_t one, uint32_t world,
+                   uint32_t pose, uint32_t lo, uint32_t hi) {
+        drawn.push_back({model, texture, one, world, pose, lo, hi});
+        drawnAt.push_back({x, y, z});
+        return 0u;
+      });
+  Fake<Cdecl, void()>(0x51491, [&] { ++settings; });
+  Fake<Cdecl, void(uint32_t, int32_t, int32_t, int32_t, int32_t)>(
+      0xCF5D6, [&](uint32_t part, int32_t a, int32_t b, int32_t cc, int32_t d) {
+        flashes.push_back({part, uint32_t(a), uint32_t(b), uint32_t(cc), uint32_t(d)});
+      });
+  Fake<Cdecl, void(int32_t)>(0x56B65, [&](int32_t level) { levels.push_back(level); });
+  Fake<Cdecl, uint32_t()>(0x55F14, [&] {
+    ++resets;
+    return 0u;
+  });
+  const uint32_t self = MakeBody(0, 0x6, 0x1);
+  RigidBodyObject& o = Rigid(self);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) o.body.rotation.m[i][j] = float(10 * i + j + 1);
+  o.body.position = {7.0f, -8.0f, 9.5f};
+  o.pack.boundsCentre = {0.25f, 0.5f, 0.75f};
+  o.scale = 2.5f;
+  memory::Store32(self + 312 + 20, 0x00A1B2C3);  // the render part's colour word
+  const uint32_t part = self + 312;
+  for (uint32_t entry : {memory::Load32(kPresetRigidBodyVtable + 4 * kPackSlotDraw), kRigidBodyDrawAt}) {
+    scaled.clear(), translated.clear(), offsets.clear(), flashes.clear(), drawn.clear(), drawnAt.clear();
+    settings = 0, resets = 0;
+    o.pack.timerRunning = 0;
+    Call<Thiscall, void(uint32_t)>(entry, self);
+    EXPECT_EQ(o.pack.timerRunning, 1);
+    ASSERT_EQ(scaled.size(), 1u);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(scaled[0].frame[i][j], float(10 * j + i + 1)) << i << j;
+    EXPECT_EQ((std::vector<float>{scaled[0].frame[3][0], scaled[0].frame[3][1], scaled[0].frame[3][2]}),
+              (std::vector<float>{7.0f, -8.0f, 9.5f}));
+    EXPECT_EQ(scaled[0].s, 2.5f);
+    const uint32_t frame = self + uint32_t(offsetof(PackModelObject, frame));
+    EXPECT_EQ(translated, (std::vector<std::vector<float>>{{float(frame), -0.25f, -0.5f, -0.75f}}));
+    EXPECT_EQ(offsets, (std::vector<std::vector<uint32_t>>{{0xC3, 0xB2, 0xA1, 0}}));
+    EXPECT_EQ(drawn, (std::vector<std::vector<uint32_t>>{
+                         {memory::Load32(part + 4), memory::Load32(part + 8), 1, frame, 0, 0x6, 0x1}}));
+    EXPECT_EQ(drawnAt, (std::vector<std::vector<float>>{{7.0f, -8.0f, 9.5f}}));
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(flashes, (std::vector<std::vector<uint32_t>>{{part, uint32_t(-2), uint32_t(-2), uint32_t(-2), uint32_t(-2)}}));
+    EXPECT_EQ(resets, 0);
+  }
+  // A timed body past its life fades, and its draw state is reset afterwards.
+  o.pack.modelFlags = kPackTimed;
+  o.pack.lifeTimer = -120;
+  o.pack.fadeSteps = 240;
+  Call<Thiscall, void(uint32_t)>(kRigidBodyDrawAt, self);
+  EXPECT_EQ(levels.size(), 1u);
+  EXPECT_EQ(resets, 1);
 }
 
 }  // namespace

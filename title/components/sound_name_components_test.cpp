@@ -33,7 +33,7 @@ class SoundNameComponentsTest : public OwnerListTest {
     return Call<Cdecl, bool(uint32_t, uint32_t, uint32_t, float, uint32_t, uint8_t, float, uint8_t)>(
         kAttachPositionalSoundComponentAt, owner, pack, sound, a, position, 1, b, 0);
   }
-  uint32_t pack = 0, sound = 0;
+  uint32_t pack = 0, sound = 0, destroyedSound = 0;
   std::vector<int32_t> stopped;
 };
 
@@ -97,6 +97,53 @@ TEST_F(SoundNameComponentsTest, NamedSoundCopiesBoundedNamesAndTheOwnersPosition
   Call<Thiscall, void(uint32_t)>(kNamedSoundDestroyAt, m);
   EXPECT_EQ(stopped, std::vector<int32_t>{-1});
   EXPECT_EQ(Attached(owner), std::vector<uint32_t>{n});
+}
+
+// Slot 20 of each class: its own table back, the sound stopped (the positional one only when it
+// has one, and left at -1 before the base runs), the base, then the storage on flag 1.
+TEST_F(SoundNameComponentsTest, DeletingDestructorsStopTheirSoundThenRunTheBase) {
+  struct Seen {
+    uint32_t self, table;
+    int32_t sound;
+  };
+  std::vector<Seen> destroyed;
+  dispatch::PlantVirtuals(kPositionalSoundVtable);
+  dispatch::PlantVirtuals(kNamedSoundVtable);
+  Fake<Thiscall, void(uint32_t)>(0x2C0F3, [&](uint32_t self) {
+    destroyed.push_back({self, memory::Load32(self), destroyedSound ? int32_t(memory::Load32(self + destroyedSound)) : 0});
+  });
+  struct Case {
+    uint32_t table, soundOffset, size;
+    int32_t sound;
+    std::vector<int32_t> stops;
+    int32_t soundAtBase;
+  } cases[] = {
+      {kPositionalSoundVtable, offsetof(PositionalSoundComponent, sound), sizeof(PositionalSoundComponent), 0x2B1,
+       {0x2B1}, -1},
+      {kPositionalSoundVtable, offsetof(PositionalSoundComponent, sound), sizeof(PositionalSoundComponent), -1, {}, -1},
+      {kNamedSoundVtable, offsetof(NamedSoundComponent, sound), sizeof(NamedSoundComponent), 0x3C2, {0x3C2}, 0x3C2},
+      {kNamedSoundVtable, offsetof(NamedSoundComponent, sound), sizeof(NamedSoundComponent), -1, {-1}, -1},
+  };
+  for (const Case& k : cases)
+    for (uint32_t flags : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << k.table << " sound " << k.sound << " flags " << flags);
+      destroyed.clear();
+      stopped.clear();
+      freed.clear();
+      destroyedSound = k.soundOffset;
+      const uint32_t at = Alloc(k.size);
+      for (uint32_t i = 0; i < k.size; i += 4) memory::Store32(at + i, 0x61000000u + i);
+      memory::Store32(at, 0x6100FFFFu);  // a derived class's table
+      memory::Store32(at + k.soundOffset, uint32_t(k.sound));
+      const uint32_t slot = memory::Load32(k.table + 4 * kDeletingDestructorSlot);
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(slot, at, flags)), at);
+      EXPECT_EQ(stopped, k.stops);
+      ASSERT_EQ(destroyed.size(), 1u);
+      EXPECT_EQ(destroyed[0].self, at);
+      EXPECT_EQ(destroyed[0].table, k.table);
+      EXPECT_EQ(destroyed[0].sound, k.soundAtBase);
+      EXPECT_EQ(freed, flags ? std::vector<uint32_t>{at} : std::vector<uint32_t>{});
+    }
 }
 
 }  // namespace

@@ -190,5 +190,75 @@ TEST_F(StateBitComponentsTest, APairedMoveTakesTwoUpdates) {
   EXPECT_EQ(moves.size(), 1u);
 }
 
+TEST_F(StateBitComponentsTest, MarkerBIsOnePerOwnerAndAnswersTrueWhenRefused) {
+  EXPECT_TRUE(Attach(kAttachMarkerComponentBAt, owner));
+  EXPECT_EQ(lastSize, sizeof(RegisteredObject));
+  ASSERT_EQ(Attached(owner).size(), 1u);
+  const uint32_t made = Attached(owner).front();
+  EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kOwnerListTestHandleGetAt, made + offsetof(RegisteredObject, owner))), owner);
+  EXPECT_FALSE(Attach(kAttachMarkerComponentBAt, owner));
+  EXPECT_EQ(allocations, 1);
+  // Another class's marker does not count as this one.
+  EXPECT_TRUE(Attach(kAttachMarkerComponentCAt, owner));
+  EXPECT_NE(TypeOf(Attached(owner).front()), TypeOf(made));
+  const uint32_t other = NewOwner();
+  refuseAdds = true;
+  EXPECT_TRUE(Attach(kAttachMarkerComponentBAt, other));
+  EXPECT_TRUE(Attached(other).empty());
+  EXPECT_EQ(OwnerListMembers(RegistryList.kAddress).size(), 1u);
+  EXPECT_TRUE(freed.empty());
+}
+
+// The holder of a kind-21 object made through the kind registry for its owner; the object is
+// its to read, not to delete.
+TEST_F(StateBitComponentsTest, TheKindObjectComponentMakesAKind21ObjectForItsOwner) {
+  constexpr uint32_t kRegistry = 0x7A040;
+  struct Made {
+    uint32_t registry, owner;
+    int32_t kind;
+  };
+  std::vector<Made> made;
+  uint32_t answer = 0x7B100;
+  Fake<Cdecl, uint32_t()>(0xEE9A2, [] { return kRegistry; });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(0xF25FF, [&](uint32_t registry, uint32_t o, int32_t kind) {
+    made.push_back({registry, o, kind});
+    return answer;
+  });
+  for (uint32_t result : {0x7B100u, 0u}) {
+    answer = result;
+    made.clear();
+    const uint32_t at = Alloc(sizeof(KindObjectComponent));
+    for (uint32_t i = 0; i < sizeof(KindObjectComponent); i += 4) memory::Store32(at + i, 0x5A5A0000u + i);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kKindObjectComponentConstructAt, at, owner)), at);
+    const KindObjectComponent& k = memory::Ref<KindObjectComponent>(at);
+    EXPECT_EQ(k.base.vtable, KindObjectComponentVtable());
+    EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kOwnerListTestHandleGetAt, at + offsetof(RegisteredObject, owner))), owner);
+    EXPECT_EQ(k.value, 0u);
+    EXPECT_EQ(k.kindObject, result);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].registry, kRegistry);
+    EXPECT_EQ(made[0].owner, owner);
+    EXPECT_EQ(made[0].kind, 21);
+    // A construction of a component deletes the orphan this one would have left.
+    DeleteComponent(c, at);
+  }
+  // Its factory: one per owner, true even when the list refuses it.
+  answer = 0x7B200;
+  made.clear();
+  const uint32_t o = NewOwner();
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t)>(kAttachKindObjectComponentAt, o)));
+  ASSERT_EQ(Attached(o).size(), 1u);
+  EXPECT_EQ(memory::Ref<KindObjectComponent>(Attached(o).front()).kindObject, 0x7B200u);
+  EXPECT_EQ(lastSize, sizeof(KindObjectComponent));
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t)>(kAttachKindObjectComponentAt, o)));
+  EXPECT_EQ(made.size(), 1u);
+  const uint32_t refusing = NewOwner();
+  refuseAdds = true;
+  freed.clear();
+  EXPECT_TRUE((Call<Cdecl, bool(uint32_t)>(kAttachKindObjectComponentAt, refusing)));
+  EXPECT_TRUE(Attached(refusing).empty());
+  EXPECT_TRUE(freed.empty());
+}
+
 }  // namespace
 }  // namespace components

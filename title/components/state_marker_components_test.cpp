@@ -86,5 +86,47 @@ TEST_F(MarkerComponentsTest, MarkerEAnswersTrueEvenWhenRefusedAndJKeepsItsFirstF
   EXPECT_EQ(j.flagC, 3u);
 }
 
+// The plain markers, one per owner each under its own type: a second of one class is refused
+// without allocating, a marker of another class is not, and a refused add frees the newcomer.
+TEST_F(MarkerComponentsTest, PlainMarkersAreOnePerOwnerEachUnderItsOwnType) {
+  const uint32_t markers[] = {kAttachOwnerFlagComponentCAt, kAttachMarkerComponentDAt};
+  std::vector<uint32_t> types;
+  for (uint32_t at : markers) {
+    ASSERT_TRUE(Attach(at, owner)) << std::hex << at;
+    EXPECT_EQ(lastSize, sizeof(RegisteredObject));
+    const uint32_t made = Attached(owner).front();
+    EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t)>(kOwnerListTestHandleGetAt, made + offsetof(RegisteredObject, owner))), owner);
+    types.push_back(TypeOf(made));
+    const int allocated = allocations;
+    EXPECT_FALSE(Attach(at, owner)) << std::hex << at;
+    EXPECT_EQ(allocations, allocated);
+  }
+  EXPECT_EQ(Attached(owner).size(), 2u);
+  EXPECT_NE(types[0], types[1]);
+  for (uint32_t at : markers) {
+    const uint32_t other = NewOwner();
+    freed.clear();
+    refuseAdds = true;
+    EXPECT_FALSE(Attach(at, other)) << std::hex << at;
+    refuseAdds = false;
+    EXPECT_TRUE(Attached(other).empty());
+    EXPECT_EQ(freed.size(), 1u);
+  }
+}
+
+TEST_F(MarkerComponentsTest, IntValuesAlwaysAddWithTheirValue) {
+  for (uint32_t value : {0x13572468u, 0xFFFFFFFEu}) {
+    ASSERT_TRUE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachIntValueComponentAt, owner, value)));
+    const uint32_t made = Attached(owner).front();
+    EXPECT_EQ(lastSize, sizeof(IntValueComponent));
+    EXPECT_EQ(memory::Load32(made), kIntValueVtable);
+    EXPECT_EQ(memory::Ref<IntValueComponent>(made).intValue, value);
+  }
+  EXPECT_EQ(Attached(owner).size(), 2u);
+  refuseAdds = true;
+  EXPECT_FALSE((Call<Cdecl, bool(uint32_t, uint32_t)>(kAttachIntValueComponentAt, owner, 5u)));
+  EXPECT_EQ(freed.size(), 1u);
+}
+
 }  // namespace
 }  // namespace components

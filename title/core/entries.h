@@ -49,6 +49,7 @@ inline constexpr guest::Entry<0x55A93, guest::Thiscall,
     kBlockPoolConstruct;
 inline constexpr guest::Entry<0x559CB, guest::Thiscall, void(uint32_t self, uint32_t block)> kBlockPoolFree;
 inline constexpr guest::Entry<0x55AF1, guest::Thiscall, void(uint32_t self)> kBlockPoolReset;
+inline constexpr guest::Entry<0x55C8A, guest::Thiscall, void(uint32_t self)> kBlockPoolDestruct;
 inline constexpr guest::Entry<0x55B8B, guest::Thiscall, void(uint32_t self)> kBlockPoolTrim;
 inline constexpr guest::Entry<0x53C32, guest::Cdecl, void()> kBuildAutomapMesh;
 inline constexpr guest::Entry<0x13F159, guest::Cdecl, void()> kBuildMapIndexBuffer;

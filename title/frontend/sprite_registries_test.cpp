@@ -422,5 +422,24 @@ TEST_F(SpriteRegistriesTest, FindTextListIndexComparesTheTableEntries) {
   EXPECT_EQ(find("beta"), 0);
 }
 
+// Clearing the display tree clears this instance's display list and, depth first, that of every
+// named child and their children.
+TEST_F(SpriteRegistriesTest, ClearDisplayTreeReachesEveryNamedChild) {
+  std::vector<uint32_t> cleared;
+  Fake<Thiscall, void(uint32_t)>(kSwfDisplayListClearAt, [&](uint32_t list) { cleared.push_back(list); });
+  const auto child = [&](uint32_t parent) {
+    const uint32_t t = Alloc(sizeof(SwfSpriteInstance));
+    memory::Ref<SwfSpriteInstance>(t) = {};
+    const uint32_t node = Alloc(sizeof(SwfNamedChild));
+    memory::Ref<SwfNamedChild>(node) = {t, 1, 0, 0, memory::Ref<SwfSpriteInstance>(parent).namedChildren};
+    memory::Ref<SwfSpriteInstance>(parent).namedChildren = node;
+    return t;
+  };
+  const uint32_t first = child(instance), second = child(instance);  // second is now at the head
+  const uint32_t grandchild = child(first);
+  Call<Thiscall, void(uint32_t)>(kSwfClearDisplayTreeAt, instance);
+  EXPECT_EQ(cleared, (std::vector<uint32_t>{instance, second, first, grandchild}));
+}
+
 }  // namespace
 }  // namespace frontend

@@ -1,5 +1,6 @@
 #include "title/frontend/swf_actions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "title/frontend/entries.h"
@@ -66,6 +67,23 @@ TEST_F(SwfActionsTest, CopyDuplicatesTextsAndDropsLinks) {
   EXPECT_EQ(Text(Action(copy).label), "menu");
   EXPECT_NE(Action(copy).label, Action(source).label);
   EXPECT_EQ(Action(copy).next, 0u);
+}
+
+// The destructor drops both links and frees the four texts, leaving them null; nothing else of
+// the record changes.
+TEST_F(SwfActionsTest, TheDestructorFreesItsTextsAndDropsItsLinks) {
+  const uint32_t a = Alloc(sizeof(SwfAction));
+  for (uint32_t i = 0; i < sizeof(SwfAction); i += 4) memory::Store32(a + i, 0xAC000000u + i);
+  SwfAction& r = memory::Ref<SwfAction>(a);
+  r.url = 0x7101, r.target = 0x7202, r.pushValue = 0x7303, r.label = 0x7404;
+  Call<guest::Thiscall, void(uint32_t)>(kSwfActionDestructAt, a);
+  std::vector<uint32_t> texts = freed;
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<uint32_t>{0x7101, 0x7202, 0x7303, 0x7404}));
+  EXPECT_EQ((std::vector<uint32_t>{r.url, r.target, r.pushValue, r.label, r.prev, r.next}),
+            (std::vector<uint32_t>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(r.code, int32_t(0xAC000000u));
+  EXPECT_EQ(r.skipCount, int32_t(0xAC000018u));
 }
 
 }  // namespace

@@ -188,5 +188,45 @@ TEST_F(SwfDisplayQueriesTest, HitTestReturnsTheFirstHolderWithActions) {
   EXPECT_EQ(HitTest(7), 0u);
 }
 
+// Removing by depth alone answers nothing but drops the entry there; resetting the pool hands
+// the display list's own pool to BlockPool::Reset.
+TEST_F(SwfCharactersTest, RemoveDepthAndResetPoolWorkOnTheListItself) {
+  const uint32_t a = Character(1), b = Character(2);
+  Place(a, 3, 0x100, 0x200);
+  Place(b, 6, 0x110, 0x210);
+  poolFreed.clear();
+  Call<Thiscall, void(uint32_t, uint16_t)>(kSwfDisplayListRemoveDepthAt, list, 6);
+  using E = std::vector<std::pair<int, uint32_t>>;
+  EXPECT_EQ(Entries(), (E{{3, a}}));
+  EXPECT_EQ(poolFreed.size(), 1u);
+  Call<Thiscall, void(uint32_t, uint16_t)>(kSwfDisplayListRemoveDepthAt, list, 9);
+  EXPECT_EQ(Entries(), (E{{3, a}}));
+  EXPECT_EQ(c.esp, kStackTop);
+  std::vector<uint32_t> reset;
+  Fake<Thiscall, void(uint32_t)>(0x55AF1, [&](uint32_t pool) { reset.push_back(pool); });
+  Call<Thiscall, void(uint32_t)>(kSwfDisplayListResetPoolAt, list);
+  EXPECT_EQ(reset, std::vector<uint32_t>{list + uint32_t(offsetof(SwfDisplayList, pool))});
+}
+
+// Only sprites (kind 3) are asked to release their display data (slot 29), in list order.
+TEST_F(SwfCharactersTest, ReleasingSpriteCharactersAsksOnlySprites) {
+  std::vector<uint32_t> released;
+  Fake<Thiscall, void(uint32_t)>(swf_testing::SwfTestEntry(40), [&](uint32_t ch) { released.push_back(ch); });
+  const uint32_t table = Alloc(4 * 32);
+  memory::Store32(table + 4 * kSwfSlotReleaseDisplay, swf_testing::SwfTestEntry(40));
+  const uint32_t movie = Alloc(sizeof(SwfMovie));
+  std::vector<uint32_t> sprites;
+  for (int32_t kind : {kSwfSprite, kSwfShape, kSwfSprite, kSwfEditText, kSwfMorphShape}) {
+    const uint32_t ch = Character(uint16_t(10 + kind));
+    memory::Ref<SwfCharacter>(ch).vtable = table;
+    memory::Ref<SwfCharacter>(ch).kind = kind;
+    Call<Thiscall, void(uint32_t, uint32_t)>(kSwfAddCharacterAt, movie, ch);
+    if (kind == kSwfSprite) sprites.push_back(ch);
+  }
+  Call<Thiscall, void(uint32_t)>(kSwfReleaseSpriteCharactersAt, movie);
+  // The list keeps the newest first.
+  EXPECT_EQ(released, (std::vector<uint32_t>{sprites[1], sprites[0]}));
+}
+
 }  // namespace
 }  // namespace frontend

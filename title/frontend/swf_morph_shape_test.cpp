@@ -10,6 +10,7 @@
 #include "title/frontend/display_draw.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_characters.h"
+#include "title/frontend/swf_shape.h"
 #include "title/frontend/swf_testing.h"
 #include "title/libs/entries.h"
 #include "title/script/entries.h"
@@ -343,6 +344,93 @@ TEST_F(SwfMorphShapeTest, NothingIsDrawnWithoutAnEndShape) {
   ASSERT_EQ(Prepare(), 0u);
   Draw(0.0f);
   EXPECT_TRUE(calls.empty());
+}
+
+// The curve calls go on to the shape being built, through its slots 4 and 5, unless edges are
+// being dropped; reached through the morph's table and by their entries.
+TEST_F(SwfMorphShapeTest, CurvesGoOnToTheTargetUnlessEdgesAreDropped) {
+  const uint32_t target = Alloc(64);
+  memory::Store32(target, MakeVtable({0, 0, 0, 0, swf_testing::SwfTestEntry(30), swf_testing::SwfTestEntry(31)}));
+  std::vector<std::string> forwarded;
+  Fake<Thiscall, void(uint32_t, float, float)>(swf_testing::SwfTestEntry(30), [&](uint32_t t, float x, float y) {
+    forwarded.push_back("control " + MorphHex(t) + " " + std::to_string(x) + " " + std::to_string(y));
+  });
+  Fake<Thiscall, void(uint32_t, float, float)>(swf_testing::SwfTestEntry(31), [&](uint32_t t, float x, float y) {
+    forwarded.push_back("curve " + MorphHex(t) + " " + std::to_string(x) + " " + std::to_string(y));
+  });
+  M().builderTarget = target;
+  M().skipEdges = 0;
+  Slot(kSwfSlotCurveControl, 1.5f, -2.5f);
+  Slot(kSwfSlotCurveTo, 3.25f, 4.75f);
+  Call<Thiscall, void(uint32_t, float, float)>(kSwfMorphSetControlPointAt, morph, 5.0f, 6.0f);
+  Call<Thiscall, void(uint32_t, float, float)>(kSwfMorphCurveToAt, morph, 7.0f, 8.0f);
+  EXPECT_EQ(c.esp, kStackTop);
+  const std::string t = MorphHex(target);
+  EXPECT_EQ(forwarded, (std::vector<std::string>{"control " + t + " 1.500000 -2.500000", "curve " + t + " 3.250000 4.750000",
+                                                 "control " + t + " 5.000000 6.000000", "curve " + t + " 7.000000 8.000000"}));
+  forwarded.clear();
+  M().skipEdges = 1;
+  Slot(kSwfSlotCurveControl, 1.0f, 1.0f);
+  Slot(kSwfSlotCurveTo, 1.0f, 1.0f);
+  EXPECT_TRUE(forwarded.empty());
+  EXPECT_EQ(M().skipEdges, 1);
+}
+
+// Release: both shapes' drawing resources (start, then end), the vertex buffer and the scratch
+// buffer, each only when there is one; the destructor: its own table, Release, the end shape
+// then the start shape destroyed, then the base; the deleting form frees on flag 1.
+TEST_F(SwfMorphShapeTest, ReleaseAndTheDestructorsTearDownInOrder) {
+  std::vector<std::string> log;
+  const uint32_t shapeTable = Alloc(4 * 32);
+  memory::Store32(shapeTable + 4 * kSwfSlotReleaseDrawing, swf_testing::SwfTestEntry(32));
+  Fake<Thiscall, void(uint32_t)>(swf_testing::SwfTestEntry(32), [&](uint32_t shape) {
+    log.push_back("shape-release +" + MorphHex(shape - morph));
+  });
+  Fake<Stdcall, uint32_t(uint32_t)>(0x17F0B0, [&](uint32_t resource) {
+    log.push_back("buffer " + MorphHex(resource));
+    return 0u;
+  });
+  Fake<Cdecl, void(uint32_t)>(kFreeAt, [&](uint32_t block) { log.push_back("free " + MorphHex(block)); });
+  Fake<Thiscall, void(uint32_t)>(kSwfShapeDestructAt, [&](uint32_t shape) {
+    log.push_back("shape-destroy +" + MorphHex(shape - morph) + " " + MorphHex(memory::Load32(morph)));
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfCharacterDestructAt, [&](uint32_t self, uint32_t flags) {
+    log.push_back("base " + MorphHex(self - morph) + " " + MorphHex(flags));
+    return self;
+  });
+  const auto arm = [&](uint32_t buffer, uint32_t scratch) {
+    memory::Store32(morph + kSwfMorphStartShape, shapeTable);
+    memory::Store32(morph + kSwfMorphEndShape, shapeTable);
+    M().vertexBuffer = buffer;
+    M().scratch = scratch;
+    log.clear();
+  };
+  const std::string start = "shape-release +" + MorphHex(kSwfMorphStartShape),
+                    end = "shape-release +" + MorphHex(kSwfMorphEndShape);
+  arm(0xB0F0, 0x5C70);
+  Call<Thiscall, void(uint32_t)>(kSwfMorphReleaseAt, morph);
+  EXPECT_EQ(log, (std::vector<std::string>{start, end, "buffer B0F0", "free 5C70"}));
+  EXPECT_EQ(M().vertexBuffer, 0u);
+  EXPECT_EQ(M().scratch, 0u);
+  arm(0, 0);
+  Call<Thiscall, void(uint32_t)>(kSwfMorphReleaseAt, morph);
+  EXPECT_EQ(log, (std::vector<std::string>{start, end}));
+
+  const std::string table = MorphHex(SwfMorphShapeOps::Vtable());
+  const std::vector<std::string> teardown{start, end, "buffer B0F1", "free 5C71",
+                                          "shape-destroy +" + MorphHex(kSwfMorphEndShape) + " " + table,
+                                          "shape-destroy +" + MorphHex(kSwfMorphStartShape) + " " + table, "base 0 0"};
+  arm(0xB0F1, 0x5C71);
+  memory::Store32(morph, 0x7777);
+  Call<Thiscall, void(uint32_t)>(kSwfMorphDestructAt, morph);
+  EXPECT_EQ(log, teardown);
+  for (uint32_t flags : {0u, 1u}) {
+    arm(0xB0F1, 0x5C71);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfMorphDeletingDestructorAt, morph, flags)), morph);
+    std::vector<std::string> expected = teardown;
+    if (flags) expected.push_back("free " + MorphHex(morph));
+    EXPECT_EQ(log, expected) << flags;
+  }
 }
 
 }  // namespace

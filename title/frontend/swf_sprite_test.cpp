@@ -1,5 +1,7 @@
 #include "title/frontend/swf_sprite.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "title/frontend/entries.h"
@@ -161,6 +163,102 @@ TEST_F(SwfSpriteTest, DeletingTheSpriteDestroysItsTimeline) {
   EXPECT_EQ(freed, (std::vector<uint32_t>{timeline, sprite}));
   EXPECT_EQ(memory::Ref<SwfSprite>(sprite).instance, 0u);
   EXPECT_EQ(memory::Ref<SwfSprite>(sprite).base.vtable, SwfCharacterBaseVtable());
+}
+
+// The forwarding operations, through the sprite's table and by their entries: each reaches its
+// instance with the instance routine the class names, and does nothing for a sprite without an
+// instance.
+TEST_F(SwfSpriteTest, ForwardingOperationsReachTheInstanceOrNothing) {
+  std::vector<std::string> log;
+  const auto hex = [](uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%X", v);
+    return std::string(b);
+  };
+  uint32_t holder = 0;
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kSwfDisplayListHitTestAt, [&](uint32_t list, int32_t event) {
+    log.push_back("hit " + hex(list) + " " + std::to_string(event));
+    return holder;
+  });
+  Fake<guest::Cdecl, void(uint32_t, uint32_t)>(kRunActionsAt, [&](uint32_t t, uint32_t first) {
+    log.push_back("run " + hex(t) + " " + hex(first));
+  });
+  Fake<Thiscall, void(uint32_t)>(kSwfRewindAt, [&](uint32_t t) { log.push_back("rewind " + hex(t)); });
+  Fake<Thiscall, void(uint32_t)>(kSwfDisplayListClearAt, [&](uint32_t t) { log.push_back("clear " + hex(t)); });
+  Fake<Thiscall, void(uint32_t)>(kSwfInstanceDestroyAt, [&](uint32_t t) { log.push_back("destroy " + hex(t)); });
+  const uint32_t sprite = Sprite(5, 2), bare = Sprite(6, 2);
+  memory::Ref<SwfSprite>(bare).instance = 0;
+  const std::string t = hex(memory::Ref<SwfSprite>(sprite).instance);
+  const uint32_t withActions = Alloc(sizeof(SwfAction)), withoutActions = Alloc(sizeof(SwfAction));
+  memory::Ref<SwfAction>(withActions).next = 0xAC70;
+  memory::Ref<SwfAction>(withoutActions).next = 0;
+  for (uint32_t self : {sprite, bare})
+    for (bool byEntry : {false, true}) {
+      const bool has = self == sprite;
+      const auto at = [&](uint32_t slot, uint32_t entry) { return byEntry ? entry : SwfCharacterSlotAddress(self, slot); };
+      // An event: the hit test's holder runs its actions when it has any.
+      for (uint32_t h : {withActions, withoutActions, 0u}) {
+        log.clear();
+        holder = h;
+        EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(at(kSwfSlotHandleEvent, FrontEndEntry(0x244)), self, 0x31)),
+                  0u);
+        std::vector<std::string> expected;
+        if (has) expected.push_back("hit " + t + " 49");
+        if (has && h == withActions) expected.push_back("run " + t + " AC70");
+        EXPECT_EQ(log, expected) << has << " " << hex(h);
+      }
+      const struct {
+        uint32_t slot, entry;
+        const char* name;
+      } plain[] = {{kSwfSlotRewind, FrontEndEntry(0x247), "rewind"},
+                   {kSwfSlotClearDisplay, FrontEndEntry(0x248), "clear"},
+                   {kSwfSlotReleaseDisplay, FrontEndEntry(0x249), "destroy"}};
+      for (const auto& k : plain) {
+        log.clear();
+        Call<Thiscall, void(uint32_t)>(at(k.slot, k.entry), self);
+        EXPECT_EQ(log, has ? std::vector<std::string>{std::string(k.name) + " " + t} : std::vector<std::string>{})
+            << k.name << " " << byEntry;
+      }
+      EXPECT_EQ(c.esp, kStackTop);
+    }
+}
+
+// The alpha: taken from the instance's properties when they carry one, with no alpha add.
+TEST_F(SwfSpriteTest, ApplyAlphaTakesTheInstancesAlpha) {
+  const uint32_t sprite = Sprite(5, 2), bare = Sprite(6, 2);
+  memory::Ref<SwfSprite>(bare).instance = 0;
+  const uint32_t transform = Alloc(sizeof(SwfColorTransform));
+  bool byEntry = false;
+  const auto reset = [&] {
+    memory::Ref<SwfColorTransform>(transform) = {1.5f, 1.25f, 1.125f, 0.75f, 10.0f, 20.0f, 30.0f, 40.0f, 0, {}};
+  };
+  const auto apply = [&](uint32_t self) {
+    reset();
+    Call<Thiscall, void(uint32_t, uint32_t)>(byEntry ? FrontEndEntry(0x246) : SwfCharacterSlotAddress(self, kSwfSlotApplyAlpha),
+                                             self, transform);
+    return memory::Ref<SwfColorTransform>(transform);
+  };
+  SwfSpriteInstance& t = Timeline(sprite);
+  // No properties, properties without an alpha, no instance: nothing changes.
+  t.properties = 0;
+  EXPECT_EQ(apply(sprite).mulAlpha, 0.75f);
+  const uint32_t properties = Alloc(sizeof(SwfDisplayProperties));
+  memory::Ref<SwfDisplayProperties>(properties) = {};
+  t.properties = properties;
+  EXPECT_EQ(apply(sprite).addAlpha, 40.0f);
+  EXPECT_EQ(apply(bare).mulAlpha, 0.75f);
+  const uint32_t alpha = Alloc(4);
+  memory::StoreF32(alpha, 0.375f);
+  memory::Ref<SwfDisplayProperties>(properties).alpha = alpha;
+  for (bool entry : {false, true}) {
+    byEntry = entry;
+    const SwfColorTransform after = apply(sprite);
+    EXPECT_EQ(after.mulAlpha, 0.375f);
+    EXPECT_EQ(after.addAlpha, 0.0f);
+    EXPECT_EQ(after.mulRed, 1.5f);
+    EXPECT_EQ(after.mulBlue, 1.125f);
+    EXPECT_EQ(after.addBlue, 30.0f);
+  }
 }
 
 }  // namespace

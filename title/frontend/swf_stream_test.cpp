@@ -243,5 +243,13 @@ TEST_F(SwfStreamTest, ARefusedMovieIsNamedWithItsPackOnce) {
   for (const std::string& l : LogLines()) EXPECT_EQ(l.find("fine.swf"), std::string::npos) << l;
 }
 
+// Four bytes R, G, B, A give 0xAARRGGBB; the reader moves on by four.
+TEST_F(SwfStreamTest, ReadRgbaTakesTheAlphaFromTheFourthByte) {
+  const uint32_t movie = Reader({0x12, 0x34, 0x56, 0x78, 0x9A});
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kSwfReadRgbaAt, movie)), 0x78123456u);
+  EXPECT_EQ(memory::Ref<SwfMovie>(movie).position, 4u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace frontend

@@ -349,6 +349,8 @@ void SwfTimelineOps::Destruct(X86Context& c, uint32_t self) {
   kSwfVariableListOpsClear(c, At(self, offsetof(SwfSpriteInstance, variables)));
   kSwfDisplayListOpsClear(c, self);
   kTimelineResetPool(c, self);
+  // The display list is a member: its pool goes with it.
+  core::kBlockPoolDestruct(c, At(self, offsetof(SwfSpriteInstance, displayList.pool)));
 }
 GUEST_ROUTINE(kSwfInstanceDestructAt, SwfTimelineOps::Destruct, guest::Thiscall);
 

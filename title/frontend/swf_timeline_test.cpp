@@ -1,5 +1,6 @@
 #include "title/frontend/swf_timeline.h"
 
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -398,6 +399,196 @@ TEST_F(SwfTimelineTest, JumpToFrameClampsAndMakesTheFrameCurrent) {
   Call<Thiscall, void(uint32_t, uint16_t, uint8_t)>(kSwfGotoFrameAt, empty, 3, 0);
   EXPECT_EQ(memory::Ref<SwfSpriteInstance>(empty).playing, 0);
   EXPECT_EQ(clears, std::vector<uint32_t>{timeline});  // only the first timeline sought
+}
+
+// Teardown and the making of text fields with every routine they reach a fake that logs its
+// arguments, offsets from the timeline as "+n" and other words in hex.
+class SwfTimelineWorkTest : public swf_testing::SwfTest {
+ protected:
+  static std::string H(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%X", v);
+    return b;
+  }
+  std::string W(uint32_t v) const { return v >= timeline && v < timeline + sizeof(SwfSpriteInstance) ? "+" + H(v - timeline) : H(v); }
+  void Log(const std::string& s) { log.push_back(s); }
+
+  void SetUp() override {
+    SwfTest::SetUp();
+    timeline = Alloc(sizeof(SwfSpriteInstance));
+    for (uint32_t i = 0; i < sizeof(SwfSpriteInstance); i += 4) memory::Store32(timeline + i, 0x5E000000u + i);
+    const std::pair<uint32_t, const char*> ones[] = {
+        {kSwfStackClearAt, "stack"},         {kSwfDisplayListClearAt, "display"}, {kSwfDisplayListResetPoolAt, "pool"},
+        {kSwfClearTextFieldsAt, "fields"},   {kSwfFrameCommandClearAt, "command"}, {kSwfVariablesClearAt, "variables"},
+        {kSwfPropertiesFreeAt, "properties"}, {kSwfMovieDeleteAt, "movie"},       {kSwfClearNamedChildrenAt, "children"},
+        {0x55C8A, "pool-destroy"}};
+    for (const auto& [at, name] : ones)
+      Fake<Thiscall, void(uint32_t)>(at, [this, name = std::string(name)](uint32_t self) { Log(name + " " + W(self)); });
+    Fake<Cdecl, void(uint32_t)>(kFreeAt, [this](uint32_t block) { Log("free " + W(block)); });
+  }
+  uint32_t Frames(uint16_t count) {
+    SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+    t.frameCount = count;
+    t.frames = Alloc(count * sizeof(SwfFrame));
+    return t.frames;
+  }
+  uint32_t Command(uint32_t next, int32_t kind = kSwfActions, uint32_t character = 0, int32_t flags = 0,
+                   uint32_t name = 0) {
+    const uint32_t k = Alloc(sizeof(SwfFrameCommand));
+    SwfFrameCommand& command = memory::Ref<SwfFrameCommand>(k);
+    command = {};
+    command.kind = kind;
+    command.character = character;
+    command.flags = flags;
+    command.name = name;
+    command.next = next;
+    return k;
+  }
+  uint32_t timeline = 0;
+  std::vector<std::string> log;
+};
+
+// Clear, in the order of its steps: the stack, the display list and its pool, the text fields,
+// each frame (label, then every command cleared and freed), the table, the variables, the
+// properties, the name, the owned movie, the named children last; what it frees it empties.
+TEST_F(SwfTimelineWorkTest, ClearEmptiesEveryMemberInOrder) {
+  const uint32_t frames = Frames(2);
+  const uint32_t c3 = Command(0), c2 = Command(0), c1 = Command(c2);
+  memory::Ref<SwfFrame>(frames) = {0x7A10, c1};
+  memory::Ref<SwfFrame>(frames + 8) = {0, c3};
+  SwfSpriteInstance& t = memory::Ref<SwfSpriteInstance>(timeline);
+  t.framesLoaded = 2;
+  t.properties = 0x7B20;
+  t.name = 0x7C30;
+  t.ownedMovie = 0x7D40;
+  Call<Thiscall, void(uint32_t)>(kSwfInstanceClearAt, timeline);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "stack +7C", "display +0", "pool +0", "fields +0", "free 7A10", "command " + H(c1), "free " + H(c1),
+                     "command " + H(c2), "free " + H(c2), "free 0", "command " + H(c3), "free " + H(c3),
+                     "free " + H(frames), "variables +78", "properties 7B20", "free 7B20", "free 7C30", "movie 7D40",
+                     "free 7D40", "children +0"}));
+  EXPECT_EQ(t.framesLoaded, 0);
+  EXPECT_EQ(t.frames, 0u);
+  EXPECT_EQ(t.properties, 0u);
+  EXPECT_EQ(t.name, 0u);
+  EXPECT_EQ(t.ownedMovie, 0u);
+  EXPECT_EQ(memory::Ref<SwfFrame>(frames).label, 0u);
+  EXPECT_EQ(memory::Ref<SwfFrame>(frames).firstCommand, 0u);
+  EXPECT_EQ(memory::Ref<SwfFrame>(frames + 8).firstCommand, 0u);
+
+  // Without a frame table, properties or an owned movie those steps are left out.
+  log.clear();
+  t.name = 0x7C31;
+  Call<Thiscall, void(uint32_t)>(kSwfInstanceClearAt, timeline);
+  EXPECT_EQ(log, (std::vector<std::string>{"stack +7C", "display +0", "pool +0", "fields +0", "variables +78",
+                                           "free 7C31", "children +0"}));
+}
+
+TEST_F(SwfTimelineWorkTest, ClearFrameFreesItsLabelAndEveryCommand) {
+  const uint32_t frames = Frames(1);
+  const uint32_t second = Command(0), first = Command(second);
+  memory::Ref<SwfFrame>(frames) = {0x7A20, first};
+  Call<Thiscall, void(uint32_t, uint32_t)>(kSwfClearFrameAt, timeline, frames);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(log, (std::vector<std::string>{"free 7A20", "command " + H(first), "free " + H(first),
+                                           "command " + H(second), "free " + H(second)}));
+  EXPECT_EQ(memory::Ref<SwfFrame>(frames).label, 0u);
+  EXPECT_EQ(memory::Ref<SwfFrame>(frames).firstCommand, 0u);
+}
+
+// The destructor: Clear, then the members once more, and the display list's pool reset and
+// destroyed.
+TEST_F(SwfTimelineWorkTest, TheDestructorClearsThenTearsDownTheMembers) {
+  memory::Ref<SwfSpriteInstance>(timeline).frames = 0;
+  memory::Ref<SwfSpriteInstance>(timeline).properties = 0;
+  memory::Ref<SwfSpriteInstance>(timeline).ownedMovie = 0;
+  memory::Ref<SwfSpriteInstance>(timeline).name = 0x7C40;
+  Call<Thiscall, void(uint32_t)>(kSwfInstanceDestructAt, timeline);
+  EXPECT_EQ(log, (std::vector<std::string>{"stack +7C", "display +0", "pool +0", "fields +0", "variables +78",
+                                           "free 7C40", "children +0", "stack +7C", "variables +78", "display +0",
+                                           "pool +0", "pool-destroy +4"}));
+}
+
+// Ahead of playback: a field for each edit text the timeline has none of, and a named clone
+// for each named placement of a sprite it has no child of, given the level's movie, this
+// timeline as parent and the frame as depth; a clone without a timeline is deleted, a failed
+// allocation skips the command.
+TEST_F(SwfTimelineWorkTest, CreateTextFieldsMakesTheMissingFieldsAndNamedChildren) {
+  const uint32_t charTable = MakeVtable({swf_testing::SwfTestEntry(20), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, swf_testing::SwfTestEntry(21)});
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(swf_testing::SwfTestEntry(20), [this](uint32_t ch, uint32_t flags) {
+    Log("delete " + H(ch) + " " + H(flags));
+    return ch;
+  });
+  Fake<Thiscall, uint32_t(uint32_t)>(swf_testing::SwfTestEntry(21), [](uint32_t ch) { return 0x9000u + memory::Ref<SwfCharacter>(ch).id; });
+  const auto character = [&](int32_t kind, uint16_t id) {
+    const uint32_t ch = Alloc(sizeof(SwfSprite));
+    memory::Ref<SwfCharacter>(ch) = {};
+    memory::Ref<SwfCharacter>(ch).vtable = charTable;
+    memory::Ref<SwfCharacter>(ch).kind = kind;
+    memory::Ref<SwfCharacter>(ch).id = id;
+    return ch;
+  };
+  const uint32_t edit = character(kSwfEditText, 7), known = character(kSwfEditText, 8);
+  const uint32_t sprite = character(kSwfSprite, 9), shown = character(kSwfSprite, 10), removed = character(kSwfSprite, 11);
+  const uint32_t empty = character(kSwfSprite, 12), unlucky = character(kSwfSprite, 13);
+  const uint32_t frames = Frames(2);
+  memory::Ref<SwfFrame>(frames + 0) = {
+      0, Command(Command(Command(0, kSwfPlaceObject2), kSwfPlaceObject2, known), kSwfPlaceObject2, edit)};
+  const uint32_t h = Command(0, kSwfPlaceObject, unlucky, kSwfPlaceHasName, 0x8D05);
+  const uint32_t g = Command(h, kSwfPlaceObject2, empty, kSwfPlaceHasName, 0x8D04);
+  const uint32_t f = Command(g, kSwfRemoveObject2, removed, kSwfPlaceHasName, 0x8D03);
+  const uint32_t e = Command(f, kSwfPlaceObject2, shown, kSwfPlaceHasName, 0x8D02);
+  const uint32_t d = Command(e, kSwfPlaceObject, sprite, kSwfPlaceHasName, 0x8D01);
+  memory::Ref<SwfFrame>(frames + 8) = {0, d};
+
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindTextFieldAt, [&](uint32_t t, uint32_t name, int32_t id) {
+    Log("find-field " + W(t) + " " + H(name) + " " + std::to_string(id));
+    return id == 8 ? 0x6600u : 0u;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kSwfAddTextFieldAt, [&](uint32_t t, uint32_t ch) {
+    Log("add-field " + W(t) + " " + H(ch));
+    return 0x6601u;
+  });
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kSwfFindChildAt, [&](uint32_t t, uint32_t name, int32_t id) {
+    Log("find-child " + W(t) + " " + H(name) + " " + std::to_string(id));
+    return name == 0x8D02 ? 0x6700u : 0u;
+  });
+  const uint32_t clonedTimeline = Alloc(sizeof(SwfSpriteInstance));
+  memory::Ref<SwfSpriteInstance>(clonedTimeline) = {};
+  std::vector<uint32_t> blocks;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kSwfSpriteCloneAt, [&](uint32_t block, uint32_t source,
+                                                                               uint32_t name) {
+    Log("clone " + H(source) + " " + H(name));
+    blocks.push_back(block);
+    memory::Ref<SwfSprite>(block) = memory::Ref<SwfSprite>(source);
+    memory::Ref<SwfSprite>(block).instance = source == sprite ? clonedTimeline : 0;
+    return block;
+  });
+  const uint32_t root = Alloc(sizeof(SwfSpriteInstance));
+  memory::Ref<SwfSpriteInstance>(root).movie = 0x6800;
+  FrontEndLevelList = 0x6900;
+  Fake<Thiscall, uint32_t(uint32_t, int32_t)>(kSwfLevelListRootOfAt, [&](uint32_t list, int32_t n) {
+    Log("root " + H(list) + " " + std::to_string(n));
+    return root;
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t, int32_t, uint16_t)>(
+      kSwfAddNamedChildAt, [&](uint32_t t, uint32_t child, int32_t id, uint16_t depth) {
+        Log("add-child " + W(t) + " " + H(child) + " " + H(uint32_t(id)) + " " + std::to_string(depth));
+      });
+  failA = 3;  // the third allocation from here fails
+  Call<Thiscall, void(uint32_t)>(kSwfCreateTextFieldsAt, timeline);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "find-field +0 9007 7", "add-field +0 " + H(edit), "find-field +0 9008 8",
+                     "find-child +0 8D01 0", "clone " + H(sprite) + " 8D01", "root 6900 0",
+                     "add-child +0 " + H(clonedTimeline) + " " + H(sprite) + " 1", "find-child +0 8D02 0",
+                     "find-child +0 8D04 0", "clone " + H(empty) + " 8D04",
+                     "delete " + H(blocks.at(1)) + " 1",
+                     "find-child +0 8D05 0"}));
+  EXPECT_EQ(allocatedA, (std::vector<uint32_t>{sizeof(SwfSprite), sizeof(SwfSprite), sizeof(SwfSprite)}));
+  EXPECT_EQ(memory::Ref<SwfSpriteInstance>(clonedTimeline).movie, 0x6800u);
+  EXPECT_EQ(memory::Ref<SwfSpriteInstance>(clonedTimeline).parent, timeline);
 }
 
 }  // namespace

@@ -375,5 +375,36 @@ TEST_F(TriangulatorTest, ADeepWalkOfTrapezoidsStaysOnItsOwnStack) {
   ExpectCovers({p}, Read(out, uint32_t(p.size() - 2)));
 }
 
+// The chain of each end on which a diagonal lies: of the chains a vertex uses (a positive next
+// vertex), the one whose turn towards the other end has the largest key.
+TEST_F(TriangulatorTest, VertexPositionsPickTheChainTurningLeastTowardTheOtherEnd) {
+  const auto vertex = [](int32_t i, SwfPolygonPoint at, std::array<int32_t, 4> next) {
+    SeidelVertex(i).point = at;
+    for (int k = 0; k < 4; ++k) SeidelVertex(i).next[k] = next[k];
+  };
+  // a = 1 at the origin, b = 5 at (1, 1).
+  vertex(1, {0, 0}, {2, 3, 4, 0});   // keys: up -2.71, left -1.29, right 0.71: chain 2
+  vertex(2, {0, 1}, {0, 0, 0, 0});
+  vertex(3, {-1, 0}, {0, 0, 0, 0});
+  vertex(4, {1, 0}, {0, 0, 0, 0});
+  vertex(5, {1, 1}, {6, 7, -3, 8});  // keys: right -1.29, left 0.71, up -0.71: chain 1
+  vertex(6, {2, 1}, {0, 0, 0, 0});
+  vertex(7, {0, 1}, {0, 0, 0, 0});
+  vertex(8, {1, 2}, {0, 0, 0, 0});
+  const uint32_t out = Alloc(8);
+  memory::Store32(out, 0xEEEE);
+  memory::Store32(out + 4, 0xEEEE);
+  Call<Cdecl, void(int32_t, int32_t, uint32_t, uint32_t)>(kSeidelGetVertexPositionsAt, 1, 5, out, out + 4);
+  EXPECT_EQ(memory::Load32(out), 2u);
+  EXPECT_EQ(memory::Load32(out + 4), 1u);
+  // With the ends swapped the answers swap too; a vertex with no chain in use answers chain 0.
+  Call<Cdecl, void(int32_t, int32_t, uint32_t, uint32_t)>(kSeidelGetVertexPositionsAt, 5, 1, out, out + 4);
+  EXPECT_EQ(memory::Load32(out), 1u);
+  EXPECT_EQ(memory::Load32(out + 4), 2u);
+  Call<Cdecl, void(int32_t, int32_t, uint32_t, uint32_t)>(kSeidelGetVertexPositionsAt, 3, 1, out, out + 4);
+  EXPECT_EQ(memory::Load32(out), 0u);
+  EXPECT_EQ(memory::Load32(out + 4), 1u) << "from the origin towards (-1, 0): the left chain";
+}
+
 }  // namespace
 }  // namespace frontend

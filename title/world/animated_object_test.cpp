@@ -7,6 +7,7 @@
 
 #include "host/runtime/dispatch.h"
 #include "host/testing/guest_test.h"
+#include "title/world/test_world.h"
 
 namespace world {
 namespace {
@@ -391,6 +392,18 @@ TEST_F(AnimatedObjectTest, DrawPassesThroughTheRenderPart) {
     Call<Thiscall, void(uint32_t)>(0xF869B, self);
     EXPECT_EQ(calls, k.want) << int(k.drawModel) << " " << int(k.secondPass);
   }
+}
+
+// The destructor: its own table, the player reset, the handle released, then the base.
+class AnimatedObjectTeardownTest : public world_testing::WorldTest {};
+
+TEST_F(AnimatedObjectTeardownTest, TheDestructorResetsThePlayerAndReleasesTheHandle) {
+  uint32_t self = Alloc(sizeof(AnimatedObject));
+  for (uint32_t i = 0; i < sizeof(AnimatedObject); i += 4) memory::Store32(self + i, 0xCA000000u + i);
+  LogWordCalls(self, {{0x146F7, "reset"}, {0xD9E96, "~world"}}, {{0x528A8, "release"}});
+  Call<Thiscall, void(uint32_t)>(0xFED07, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"reset +11C 1C71EC", "release +F8 1C71EC", "~world +0 1C71EC"}));
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "title/world/object_frame.h"
 #include "title/world/test_level_hazards.h"
+#include "title/world/test_world.h"
 
 namespace world {
 namespace {
@@ -207,6 +208,19 @@ TEST_F(ChildHoldingObjectTest, DamageKillsTheChildBeforeRetiring) {
   calls.clear();
   Call<Thiscall, void(uint32_t, uint32_t)>(0x103713, self, 0x8888);
   EXPECT_EQ(calls.back(), "retire self");
+}
+
+// The destructor: its own table, the handle to the child released (the child itself stays),
+// then the base.
+class ChildHoldingTeardownTest : public world_testing::WorldTest {};
+
+TEST_F(ChildHoldingTeardownTest, TheDestructorReleasesOnlyTheHandle) {
+  uint32_t self = Alloc(sizeof(ChildHoldingObject));
+  for (uint32_t i = 0; i < sizeof(ChildHoldingObject); i += 4) memory::Store32(self + i, 0xCB000000u + i);
+  LogWordCalls(self, {{0xD9E96, "~world"}, {0x5D7EA, "~object"}}, {{0x528A8, "release"}, {0x558D4, "delete"}});
+  Call<Thiscall, void(uint32_t)>(0xFE8B7, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"release +F8 1C70FC", "~world +0 1C70FC"}));
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 }  // namespace

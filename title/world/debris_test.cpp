@@ -676,5 +676,39 @@ TEST_F(DebrisTest, RisingAndRestingPiecesSkipTheirFloorTests) {
   EXPECT_EQ(P(piece).velocity.z, 15.0f);  // 20 x 0.75, upwards
 }
 
+// The spawner's slot 20 and the piece's destructor and slot 20: their own tables, the piece's
+// grid node unlinked both ways, the game-object base, the storage on flag 1.
+class DebrisTeardownTest : public WorldTest {};
+
+TEST_F(DebrisTeardownTest, SpawnerAndPieceTearDownToTheGameObject) {
+  uint32_t self = 0;
+  LogWordCalls(self, {{0x5D7EA, "~object"}, {0x50E21, "unlink"}}, {{0x50E28, "unlinkNode"}, {0x558D4, "delete"}});
+  struct Case {
+    uint32_t entry;
+    bool deleting;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {0x1012DB, true, {"~object +0 1C664C"}},
+      {0xFBE4D, false, {"unlinkNode +64 1C677C", "unlink +64 1C677C", "~object +0 1C677C"}},
+      {0x1014D4, true, {"unlinkNode +64 1C677C", "unlink +64 1C677C", "~object +0 1C677C"}},
+  };
+  for (const Case& k : cases)
+    for (uint32_t flags : {0u, 1u}) {
+      if (!k.deleting && flags) continue;
+      self = Alloc(256);
+      for (uint32_t i = 0; i < 256; i += 4) memory::Store32(self + i, 0xCC000000u + i);
+      calls.clear();
+      if (k.deleting) {
+        EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(k.entry, self, flags)), self);
+      } else {
+        Call<Thiscall, void(uint32_t)>(k.entry, self);
+      }
+      std::vector<std::string> expected = k.calls;
+      if (flags) expected.push_back("delete +0 " + expected.back().substr(expected.back().size() - 6));
+      EXPECT_EQ(calls, expected) << std::hex << k.entry << " " << flags;
+      EXPECT_EQ(c.esp, kStackTop);
+    }
+}
+
 }  // namespace
 }  // namespace world

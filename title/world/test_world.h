@@ -202,6 +202,22 @@ class WorldTest : public testing_guest::GuestTest {
 
   // The state mask read and written as plain words (the core's list moves are not part of
   // these families); every write is logged.
+  // The routines at `thiscalls` and `cdecls` become fakes of one word (their object or their
+  // argument) that log "<name> +<offset of that word from `base`> <table word of `base`>", so a
+  // test sees which members a constructor or destructor reaches, in which order, and which
+  // table the object had then.
+  void LogWordCalls(const uint32_t& base, const std::vector<std::pair<uint32_t, std::string>>& thiscalls,
+                    const std::vector<std::pair<uint32_t, std::string>>& cdecls = {}) {
+    const auto line = [this, &base](const std::string& name, uint32_t word) {
+      Log(name + " +" + Hex(word - base) + " " + Hex(memory::Load32(base)));
+      return word;
+    };
+    for (const auto& [at, name] : thiscalls)
+      Fake<Thiscall, uint32_t(uint32_t)>(at, [line, name = name](uint32_t self) { return line(name, self); });
+    for (const auto& [at, name] : cdecls)
+      Fake<Cdecl, uint32_t(uint32_t)>(at, [line, name = name](uint32_t word) { return line(name, word); });
+  }
+
   void FakeStateMask() {
     Fake<Thiscall, uint64_t(uint32_t)>(0x5A26A, [](uint32_t o) { return memory::Ref<core::GameObject>(o).StateMask(); });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x5D91F, [this](uint32_t o, uint32_t low, uint32_t high) {

@@ -366,5 +366,132 @@ TEST_F(ScriptedWalkerStepTest, TheFirstGoalLeadsWhileItHasAGoal) {
   EXPECT_EQ(memory::Load8(self + 564), 1);
 }
 
+// Construction and destruction of both controllers on storage full of a pattern, each member
+// reached at its offset in the order of the layout (and the reverse), and the accessors.
+class WalkerMembersTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    PlantF32(0x1B47FC, 777.5f);  // the target point's "not set" value
+    owner = MakeObject().address;
+    LogWordCalls(self, {{0x106A8C, "part"}, {0x1074C9, "goal"}, {0x107502, "~goal"}, {0x1043A1, "~params"},
+                        {0x1040A3, "~part"}, {0x104900, "~actions"}},
+                 {{0x558B5, "free"}});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x106B98, [this](uint32_t at, uint32_t position) {
+      Log("params +" + Hex(at - self) + " " + Hex(position - owner));
+      return at;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x107026, [this](uint32_t at, uint32_t part) {
+      Log("actions +" + Hex(at - self) + " +" + Hex(part - self));
+      return at;
+    });
+  }
+  uint32_t Marked(uint32_t size) {
+    self = Alloc(size);
+    for (uint32_t i = 0; i < size; i += 4) memory::Store32(self + i, 0xC7000000u + i);
+    calls.clear();
+    return self;
+  }
+  uint32_t self = 0, owner = 0;
+};
+
+TEST_F(WalkerMembersTest, TheWalkerControllerBuildsItsMembersInLayoutOrder) {
+  Marked(sizeof(WalkerController));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD773A, self, owner)), self);
+  EXPECT_EQ(c.esp, kStackTop);
+  // The owner's position is its slot 1: this fixture's objects answer +56.
+  EXPECT_EQ(calls, (std::vector<std::string>{"part +14 1C2A24", "params +140 38", "goal +168 1C2A24"}));
+  const WalkerController& w = memory::Ref<WalkerController>(self);
+  EXPECT_EQ(w.vtable, kWalkerControllerVtable);
+  EXPECT_EQ(w.anim.vtable, kAnimStateRecordVtable);
+  EXPECT_EQ(w.anim.animatedPart, self + 20);
+  EXPECT_EQ(w.target.vtable, kTargetPointVtable);
+  EXPECT_EQ((std::vector<float>{w.target.point.x, w.target.point.y, w.target.point.z}),
+            (std::vector<float>{777.5f, 777.5f, 777.5f}));
+  EXPECT_EQ(w.flags, 0u);
+  EXPECT_EQ(w.word356, 0xFFFFFFFFu);
+}
+
+TEST_F(WalkerMembersTest, TheWalkerControllerTearsDownInReverseAndFreesOnFlag) {
+  for (uint32_t flags : {0u, 1u}) {
+    Marked(sizeof(WalkerController));
+    memory::Store32(self, 0xC700AAAA);  // a derived table
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD77AD, self, flags)), self);
+    std::vector<std::string> expected{"~goal +168 1C2A24", "~params +140 1C2A24", "~part +14 1C2A24"};
+    if (flags) expected.push_back("free +0 1C2A24");
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(memory::Load32(self + 304), kTargetPointVtable);
+    EXPECT_EQ(memory::Load32(self + 4), kAnimStateRecordVtable);
+  }
+  // The destructor alone, at its own entry.
+  Marked(sizeof(WalkerController));
+  Call<Thiscall, void(uint32_t)>(0xD6AA0, self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"~goal +168 1C2A24", "~params +140 1C2A24", "~part +14 1C2A24"}));
+}
+
+TEST_F(WalkerMembersTest, TheWalkerControllersAccessorsAndFlags) {
+  Marked(sizeof(WalkerController));
+  struct Member {
+    uint32_t entry, offset;
+  } members[] = {{0xD6ADA, 20}, {0xD6ADE, 304}, {0xD6AE5, 320}};
+  for (const Member& m : members)
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(m.entry, self)), self + m.offset) << std::hex << m.entry;
+  memory::Store32(self + 352, 0x00F0);
+  memory::Store32(self + 356, 0xBEEF);
+  Call<Thiscall, void(uint32_t, uint32_t)>(0xD6AFB, self, 0x0301u);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xD6B08, self)), 0x03F1u);
+  EXPECT_EQ(memory::Load32(self + 356), 0xBEEFu);
+  Call<Thiscall, void(uint32_t)>(0xD6AEC, self);
+  EXPECT_EQ(memory::Load32(self + 352), 0u);
+  EXPECT_EQ(memory::Load32(self + 356), 0u);
+  EXPECT_EQ(memory::Load32(self + 348), 0xC700015Cu);
+  EXPECT_EQ(memory::Load32(self + 360), 0xC7000168u);
+}
+
+TEST_F(WalkerMembersTest, TheScriptedControllerBuildsAndTearsDownItsMembers) {
+  Marked(sizeof(ScriptedWalkerController));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD6B9F, self, owner)), self);
+  EXPECT_EQ(calls, (std::vector<std::string>{"actions +4 +3C", "part +3C 1C2B18", "goal +158 1C2B18",
+                                             "goal +1B4 1C2B18", "params +210 38"}));
+  const ScriptedWalkerController& w = memory::Ref<ScriptedWalkerController>(self);
+  EXPECT_EQ(w.vtable, kScriptedWalkerControllerVtable);
+  EXPECT_EQ(w.flags, 0u);
+  EXPECT_EQ(w.currentGoal, 1);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0xD6C1F, self)), self + 528);
+  for (uint32_t flags : {0u, 1u}) {
+    Marked(sizeof(ScriptedWalkerController));
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD807C, self, flags)), self);
+    std::vector<std::string> expected{"~params +210 1C2B18", "~goal +1B4 1C2B18", "~goal +158 1C2B18",
+                                      "~part +3C 1C2B18", "~actions +4 1C2B18"};
+    if (flags) expected.push_back("free +0 1C2B18");
+    EXPECT_EQ(calls, expected);
+  }
+  Marked(sizeof(ScriptedWalkerController));
+  Call<Thiscall, void(uint32_t)>(0xD6C26, self);
+  EXPECT_EQ(calls.size(), 5u);
+}
+
+// The forwarded call goes, with its word, to slot 11 of the service the null object holds, and
+// answers what that slot answers.
+TEST_F(WalkerMembersTest, TheScriptedControllerForwardsToTheNullObjectsService) {
+  const uint32_t service = Alloc(8);
+  std::vector<uint32_t> asked, forwarded;
+  memory::Store32(service, SlotTable({{11, S<uint32_t(uint32_t, uint32_t)>([&](uint32_t s, uint32_t a) {
+                                        forwarded.push_back(s);
+                                        forwarded.push_back(a);
+                                        return 0x5151u;
+                                      })}}));
+  Fake<Thiscall, uint32_t(uint32_t)>(0xE1B62, [&](uint32_t o) {
+    asked.push_back(o);
+    return service;
+  });
+  Marked(sizeof(ScriptedWalkerController));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD6C0E, self, 0x2468u)), 0x5151u);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(asked, std::vector<uint32_t>{0x44F340u});
+  EXPECT_EQ(forwarded, (std::vector<uint32_t>{service, 0x2468u}));
+}
+
 }  // namespace
 }  // namespace world

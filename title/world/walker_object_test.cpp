@@ -250,5 +250,69 @@ TEST_F(WalkerBackOffTest, ALevelWithoutVerticalStepsKeepsTheHeight) {
   EXPECT_EQ(calls.back(), "place 12 19 5.75");
 }
 
+// Construction and teardown with every member a logging fake: the layout's order (the walker
+// controller's own members among them) and its reverse, each with the walker's table in place.
+class WalkerObjectMembersTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    FakeStateMask();
+    self = Alloc(704);
+    for (uint32_t i = 0; i < 704; i += 4) memory::Store32(self + i, 0xC9000000u + i);
+    PlantU32(kWalkerObjectVtable + 4 * core::kSlotPosition, S<uint32_t(uint32_t)>([](uint32_t o) { return o + 56; }));
+    LogWordCalls(self,
+                 {{0x105890, "motion"}, {0x106A8C, "part"}, {0x1074C9, "goal"}, {0x1084DF, "render"},
+                  {0x108517, "scripts"}, {0x108702, "owned"}, {0x10871C, "~owned"}, {0x108550, "~scripts"},
+                  {0x10513A, "~render"}, {0x107502, "~goal"}, {0x1043A1, "~params"}, {0x1040A3, "~part"},
+                  {0x1039B8, "~motion"}, {0x5D7EA, "~object"}},
+                 {{0xCF9B2, "definition"}, {0x5A8F1, "list40"}, {0x558D4, "delete"}});
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x106B98, [this](uint32_t at, uint32_t position) {
+      Log("params +" + Hex(at - self) + " " + Hex(position - self));
+      return at;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
+        0x5D65A, [this](uint32_t o, uint32_t name, float x, float y, float z, uint32_t properties) {
+          Log("object +" + Hex(o - self) + " " + Hex(name) + " " + Num(x) + " " + Num(y) + " " + Num(z) + " " +
+              Hex(properties));
+          memory::Store32(o, 0x0B1EC700);
+          Game(o).stateMaskLow = 0x10;
+          Game(o).stateMaskHigh = 4;
+          return o;
+        });
+  }
+  uint32_t self = 0;
+};
+
+TEST_F(WalkerObjectMembersTest, ConstructionFollowsTheLayout) {
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0xD7C12, self, 0x1C4A18u, 1.5f,
+                                                                                         -2.5f, 3.0f, 0x7700u)),
+            self);
+  EXPECT_EQ(c.esp, kStackTop);
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "object +0 1C4A18 1.5 -2.5 3 7700", "motion +58 1C2A64", "part +84 1C2A64", "params +1B0 38",
+                       "goal +1D8 1C2A64", "render +238 1C2A64", "scripts +268 1C2A64", "owned +2B0 1C2A64",
+                       "definition +0 1C2A64", "mask " + Hex(self) + " 8210 4", "list40 +0 1C2A64"}));
+  EXPECT_EQ(memory::Load32(self + 112), kWalkerControllerVtable);
+  EXPECT_EQ(memory::Load32(self + 680), kResetFlagMemberVtable);
+  EXPECT_EQ(memory::Load8(self + 684), 0);
+}
+
+TEST_F(WalkerObjectMembersTest, TeardownRunsTheLayoutBackwardsAndDeletesOnFlag) {
+  const std::vector<std::string> teardown{"~owned +2B0 1C2A64", "~scripts +268 1C2A64", "~render +238 1C2A64",
+                                          "~goal +1D8 1C2A64",  "~params +1B0 1C2A64",  "~part +84 1C2A64",
+                                          "~motion +58 1C2A64", "~object +0 1C2A64"};
+  memory::Store32(self, 0x0B1EC700);
+  Call<Thiscall, void(uint32_t)>(0xD6B0F, self);
+  EXPECT_EQ(calls, teardown);
+  for (uint32_t flags : {0u, 1u}) {
+    calls.clear();
+    memory::Store32(self, 0x0B1EC700);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0xD7CA3, self, flags)), self);
+    std::vector<std::string> expected = teardown;
+    if (flags) expected.push_back("delete +0 1C2A64");
+    EXPECT_EQ(calls, expected);
+  }
+}
+
 }  // namespace
 }  // namespace world
