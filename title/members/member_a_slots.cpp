@@ -1,6 +1,7 @@
 // The render part's virtual table in the image: the slots the drawing, tint, floor, hold and hero
-// code call with what those calls fix. The model mask and the variant bits are the member's own
-// routines; the other operations live at places of the image nothing names and stand in from
+// code call with what those calls fix. The model mask, its explicit setter (slot 6: the mask's
+// low word, then its high word, the one routine of the member that takes a mask) and the variant
+// bits are the member's own routines; the other operations live at places of the image nothing names and stand in from
 // the member's record as their callers rely on: the model query answers the model record the
 // member keeps (+16), 0 when it has none, and the first item's setter is the member's model
 // setter, so that the query answers what it was given; the second item is kept whole at +20,
@@ -19,11 +20,11 @@ namespace {
 
 constexpr uint32_t kATable = kMemberAVtable;
 constexpr uint32_t kAModelSlot = 1, kAFirstItemSlot = 2, kASecondItemSlot = 3, kASetSecondItemSlot = 4,
-                   kAModelMaskSlot = 5, kAVariantBitsSlot = 7, kASetVariantBitsSlot = 8, kAColourASlot = 9,
+                   kAModelMaskSlot = 5, kASetModelMaskSlot = 6, kAVariantBitsSlot = 7, kASetVariantBitsSlot = 8, kAColourASlot = 9,
                    kASetColourASlot = 10, kAColourBSlot = 11, kASetColourBSlot = 12, kASetFlagsSlot = 13,
                    kAFlagsSlot = 14, kAFloorSlot = 15, kASetFloorSlot = 16, kAShadowSizeSlot = 17,
                    kASetShadowSizeSlot = 18;
-constexpr uint32_t kAGetModelMaskAt = 0x1051AA, kAGetVariantBitsAt = 0x1051C6, kASetVariantBitsAt = 0x1051CA;
+constexpr uint32_t kAGetModelMaskAt = 0x1051AA, kASetModelMaskAt = 0x1051B1, kAGetVariantBitsAt = 0x1051C6, kASetVariantBitsAt = 0x1051CA;
 
 using Thiscall = guest::Thiscall;
 
@@ -34,6 +35,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kASecondItemSlot, "MemberA slot 3 (second item)"),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t item)>(kASetSecondItemSlot, "MemberA slot 4 (set second item)"),
     guest::Slot<Thiscall, uint64_t(uint32_t self)>(kAModelMaskSlot, "MemberA::GetModelMask", kAGetModelMaskAt),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t low, uint32_t high)>(kASetModelMaskSlot, "MemberA::SetModelMask",
+                                                                           kASetModelMaskAt),
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAVariantBitsSlot, "MemberA::GetVariantBits", kAGetVariantBitsAt),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t bits)>(kASetVariantBitsSlot, "MemberA::SetVariantBits",
                                                              kASetVariantBitsAt),
