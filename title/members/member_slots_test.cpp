@@ -449,8 +449,8 @@ TEST_F(OriginSettingsSlotsTest, EachParameterIsSetAndReadBackThroughItsPair) {
 }
 
 // The script member's script word is the record's +4, which a script can be written through;
-// the notice before drawing and the broadcast keep nothing, and the two forwarded events run no
-// hook.
+// the notice before drawing, the broadcast, the four hook kinds and the resource pack keep
+// nothing, the two forwarded events run no hook, and the pack directory is none.
 using ScriptRefPairSlotsTest = testing_guest::StandInTest;
 
 TEST_F(ScriptRefPairSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
@@ -468,10 +468,17 @@ TEST_F(ScriptRefPairSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slotAt(6), pair, object, record);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(8), pair, object, 0x1234)), 0u);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(10), pair, object, 0x5678)), 0u);
+  for (uint32_t i = 0; i < 16; ++i) memory::Store8(record + i, uint8_t(0xC1 + i));
+  for (const uint32_t slot : {2u, 5u, 7u, 9u}) Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(slot), pair, record);
+  Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(11), pair, object);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slotAt(12), pair)), 0u);
+  for (uint32_t i = 0; i < 16; ++i) ASSERT_EQ(memory::Load8(record + i), uint8_t(0xC1 + i)) << i;
   EXPECT_EQ(c.esp, esp);
   for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(memory::Load8(pair + i), before[i]) << i;
   for (const char* name : {"ScriptPairScriptWordStandIn", "ScriptPairBeforeDrawStandIn", "ScriptPairBroadcastStandIn",
-                           "ScriptPairEventAStandIn", "ScriptPairEventBStandIn"})
+                           "ScriptPairEventAStandIn", "ScriptPairEventBStandIn", "ScriptPairHookAStandIn",
+                           "ScriptPairHookBStandIn", "ScriptPairHookCStandIn", "ScriptPairHookDStandIn",
+                           "ScriptPairPackStandIn", "ScriptPairPackDirectoryStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
