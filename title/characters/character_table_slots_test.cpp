@@ -1,7 +1,9 @@
 // The characters' tables in the image: the position, the heading and the parts stand in from the
 // character's record (the position at +56, the heading word at +4, the parts at +88), the fourth
-// character's radius and height from +8 and +12, and the sixth character's move goes through the
+// character's radius and height from +8 and +12 (its radius setter goes through the base's
+// indexed setter, its height setter writes +12 alone), and the sixth character's move goes through the
 // base's own move with the three floats given. Each stand-in logs its first run once.
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@ using guest::Thiscall;
 
 constexpr uint32_t kTestCharacterBytes = 1536;
 constexpr uint32_t kTestSetPositionAt = 0x5D8CE;
+constexpr uint32_t kTestSetIndexedShort4At = 0x5A186;
 
 class CharacterTableSlotsTest : public testing_guest::StandInTest {
  protected:
@@ -73,6 +76,46 @@ TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightAreTheBaseFiel
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(table, 7), object)), -6.5);
   EXPECT_EQ(StandInLines("core::SlotRadius<kN4Table>"), 1u);
   EXPECT_EQ(StandInLines("core::SlotHeight<kN4Table>"), 1u);
+}
+
+TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightSettersKeepWhatIsGivenBack) {
+  const uint32_t table = 0x1C8A4C;
+  const uint32_t object = Character(table);
+  std::vector<std::string> indexed;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [&](uint32_t self, uint32_t value) {
+    indexed.push_back(std::to_string(self - object) + " " + std::to_string(std::bit_cast<float>(value)));
+  });
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(table, 4), object, 36.5f);
+  EXPECT_EQ(indexed, std::vector<std::string>{"0 36.500000"});
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(table, 6), object, 142.25f);
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(table, 6), object, 142.25f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::LoadF32(object + 12), 142.25f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(table, 7), object)), 142.25);
+  for (uint32_t i = 4; i < kTestCharacterBytes; ++i)
+    if (i < 12 || i >= 16) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << i;
+  EXPECT_EQ(StandInLines("core::SlotSetRadius<kN4Table>"), 1u);
+  EXPECT_EQ(StandInLines("NpcType04SetHeightStandIn"), 1u);
+  for (int twice = 0; twice < 2; ++twice) EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(table, 17), object)), 0.0);
+  EXPECT_EQ(StandInLines("NpcType04AheadStandIn"), 1u);
+}
+
+// The sixth character's heading setter goes through the base's indexed setter with the heading.
+TEST_F(CharacterTableSlotsTest, TheSixthCharactersHeadingGoesThroughTheIndexedSetter) {
+  const uint32_t table = 0x1C9004;
+  const uint32_t object = Character(table);
+  std::vector<std::string> calls;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedShort4At, [&](uint32_t self, uint32_t value) {
+    calls.push_back(std::to_string(self - object) + " " + std::to_string(value));
+  });
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), object, 0x7FFF);
+  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), object, 0x1234);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"0 32767", "0 4660"}));
+  for (uint32_t i = 4; i < kTestCharacterBytes; ++i) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << i;
+  EXPECT_EQ(StandInLines("NpcType06SetHeadingStandIn"), 1u);
 }
 
 TEST_F(CharacterTableSlotsTest, TheSixthCharactersMoveIsTheBasesMove) {
