@@ -101,21 +101,45 @@ TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightSettersKeepWha
   EXPECT_EQ(StandInLines("NpcType04AheadStandIn"), 1u);
 }
 
-// The sixth character's heading setter goes through the base's indexed setter with the heading.
-TEST_F(CharacterTableSlotsTest, TheSixthCharactersHeadingGoesThroughTheIndexedSetter) {
-  const uint32_t table = 0x1C9004;
+// The first and sixth characters' heading setters go through the base's indexed setter with the
+// heading; the first's move is the base's own move.
+TEST_F(CharacterTableSlotsTest, TheFirstCharactersMoveIsTheBasesMove) {
+  const uint32_t table = 0x1C823C;
   const uint32_t object = Character(table);
   std::vector<std::string> calls;
-  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedShort4At, [&](uint32_t self, uint32_t value) {
-    calls.push_back(std::to_string(self - object) + " " + std::to_string(value));
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetPositionAt, [&](uint32_t self, uint32_t p) {
+    calls.push_back(std::to_string(self - object) + " " + std::to_string(memory::LoadF32(p)) + " " +
+                    std::to_string(memory::LoadF32(p + 4)) + " " + std::to_string(memory::LoadF32(p + 8)));
   });
-  const uint32_t esp = c.esp;
-  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), object, 0x7FFF);
-  Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(table, 2), object, 0x1234);
-  EXPECT_EQ(c.esp, esp);
-  EXPECT_EQ(calls, (std::vector<std::string>{"0 32767", "0 4660"}));
-  for (uint32_t i = 4; i < kTestCharacterBytes; ++i) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << i;
-  EXPECT_EQ(StandInLines("NpcType06SetHeadingStandIn"), 1u);
+  const uint32_t point = Alloc(12);
+  memory::StoreF32(point, -14.5f);
+  memory::StoreF32(point + 4, 3.25f);
+  memory::StoreF32(point + 8, 7.0f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(table, 0), object, point);
+  EXPECT_EQ(calls, (std::vector<std::string>{"0 -14.500000 3.250000 7.000000"}));
+  EXPECT_EQ(StandInLines("core::SlotMoveTo<kN1Table>"), 1u);
+}
+
+TEST_F(CharacterTableSlotsTest, TheFirstAndSixthCharactersHeadingGoesThroughTheIndexedSetter) {
+  struct Case {
+    uint32_t table;
+    const char* name;
+  } const cases[] = {{0x1C823C, "NpcType01SetHeadingStandIn"}, {0x1C9004, "NpcType06SetHeadingStandIn"}};
+  for (const Case& k : cases) {
+    const uint32_t object = Character(k.table);
+    std::vector<std::string> calls;
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedShort4At, [&](uint32_t self, uint32_t value) {
+      calls.push_back(std::to_string(self - object) + " " + std::to_string(value));
+    });
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(k.table, 2), object, -0x4000);  // the home heading
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(k.table, 2), object, 0x7FFF);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(calls, (std::vector<std::string>{"0 4294950912", "0 32767"})) << k.name;
+    for (uint32_t i = 4; i < kTestCharacterBytes; ++i)
+      ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << k.name << " " << i;
+    EXPECT_EQ(StandInLines(k.name), 1u) << k.name;
+  }
 }
 
 TEST_F(CharacterTableSlotsTest, TheSixthCharactersMoveIsTheBasesMove) {
