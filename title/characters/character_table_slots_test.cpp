@@ -101,7 +101,7 @@ TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightSettersKeepWha
   EXPECT_EQ(StandInLines("NpcType04AheadStandIn"), 1u);
 }
 
-// The first and sixth characters' heading setters go through the base's indexed setter with the
+// The first, fourth and sixth characters' heading setters go through the base's indexed setter with the
 // heading; the first's move is the base's own move.
 TEST_F(CharacterTableSlotsTest, TheFirstCharactersMoveIsTheBasesMove) {
   const uint32_t table = 0x1C823C;
@@ -120,11 +120,13 @@ TEST_F(CharacterTableSlotsTest, TheFirstCharactersMoveIsTheBasesMove) {
   EXPECT_EQ(StandInLines("core::SlotMoveTo<kN1Table>"), 1u);
 }
 
-TEST_F(CharacterTableSlotsTest, TheFirstAndSixthCharactersHeadingGoesThroughTheIndexedSetter) {
+TEST_F(CharacterTableSlotsTest, TheCharactersHeadingGoesThroughTheIndexedSetter) {
   struct Case {
     uint32_t table;
     const char* name;
-  } const cases[] = {{0x1C823C, "NpcType01SetHeadingStandIn"}, {0x1C9004, "NpcType06SetHeadingStandIn"}};
+  } const cases[] = {{0x1C823C, "NpcType01SetHeadingStandIn"},
+                     {0x1C8A4C, "NpcType04SetHeadingStandIn"},
+                     {0x1C9004, "NpcType06SetHeadingStandIn"}};
   for (const Case& k : cases) {
     const uint32_t object = Character(k.table);
     std::vector<std::string> calls;
