@@ -356,11 +356,12 @@ TEST_F(MemberBSlotsTest, TheStrikeRecordChangesNothing) {
   EXPECT_EQ(StandInLines("MemberBStrikeStandIn"), 1u);
 }
 
-// The component list's walks, the word an effect object forwards (slot 8) and the broadcast
-// record (slot 10) hand nothing on: the list, its components and the record stay as they were.
+// The component list's walks, the hit record or forwarded word (slot 8), the broadcast record
+// (slot 10) and the switch-off (slot 11) hand nothing on: the list, its components and the
+// record stay as they were.
 using ComponentListSlotsTest = testing_guest::StandInTest;
 
-TEST_F(ComponentListSlotsTest, TheWalksTheForwardedWordAndTheBroadcastHandNothingOn) {
+TEST_F(ComponentListSlotsTest, TheWalksTheHitRecordTheBroadcastAndTheSwitchOffHandNothingOn) {
   dispatch::PlantVirtuals(kComponentListTable);
   const uint32_t list = Alloc(12), component = Alloc(32), record = Alloc(20);
   memory::Store32(list, kComponentListTable);
@@ -388,6 +389,14 @@ TEST_F(ComponentListSlotsTest, TheWalksTheForwardedWordAndTheBroadcastHandNothin
     for (uint32_t i = 0; i < 20; ++i) ASSERT_EQ(memory::Load8(record + i), uint8_t(0xA1 + i)) << k.slot;
     EXPECT_EQ(StandInLines(k.name), 1u) << "slot " << k.slot;
   }
+  const uint32_t slot11 = memory::Load32(kComponentListTable + 4 * 11);
+  Call<Thiscall, void(uint32_t)>(slot11, list);
+  Call<Thiscall, void(uint32_t)>(slot11, list);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(list + 4), component);
+  EXPECT_EQ(memory::Load32(list + 8), 0x3F400000u);
+  for (uint32_t i = 0; i < 32; ++i) ASSERT_EQ(memory::Load8(component + i), uint8_t(0x51 + i)) << i;
+  EXPECT_EQ(StandInLines("ComponentListSwitchOffStandIn"), 1u);
 }
 
 // As the parameter block the definitions fill, the member is set through an even slot and read

@@ -1,9 +1,11 @@
 // The component list's virtual table in the image: the slots its owners and the attach code
 // call, with their contracts. Adding and the search by type are the list's own routines; the
-// walks the owners call every step, every frame and with every hit, the word an effect object
-// forwards to what it owns (slot 8), the record the member resets broadcast (slot 10), and the
-// factor's setter and getter, live at places of the image nothing names, and stand in: the walks,
-// the forwarded word and the broadcast hand nothing on, the factor is the list's own word.
+// walks the owners call every step, every frame and with every hit, the hit record the objects'
+// hit handlers pass on (slot 8, where an effect object also forwards a word to what it owns),
+// the record the member resets broadcast (slot 10), the call a challenge object makes when it is
+// switched off (slot 11, no arguments), and the factor's setter and getter, live at places of the
+// image nothing names, and stand in: the walks, the hit record, the broadcast and the switch-off
+// hand nothing on, the factor is the list's own word.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr uint32_t kListTable = kOwnedObjectListVtable;
 constexpr uint32_t kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListForwardSlot = 8, kListHitSlot = 9,
-                   kListBroadcastSlot = 10,
+                   kListBroadcastSlot = 10, kListSwitchOffSlot = 11,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
 constexpr uint32_t kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
 
@@ -27,10 +29,11 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self)>(kListDrawSlot, "ComponentList slot 6 (draw walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t context)>(kListStepSlot, "ComponentList slot 7 (step walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kListForwardSlot,
-                                                                    "ComponentList slot 8 (forwarded word)"),
+                                                                    "ComponentList slot 8 (hit record)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t hit)>(kListHitSlot, "ComponentList slot 9 (hit walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kListBroadcastSlot,
                                                                       "ComponentList slot 10 (broadcast record)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(kListSwitchOffSlot, "ComponentList slot 11 (switched off)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float factor)>(kListSetFactorSlot,
                                                                    "ComponentList slot 12 (set factor)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kListFactorSlot, "ComponentList slot 13 (factor)"));
@@ -40,6 +43,7 @@ void ComponentListStepStandIn(uint32_t, uint32_t) {}
 void ComponentListForwardStandIn(uint32_t, uint32_t) {}
 void ComponentListHitStandIn(uint32_t, uint32_t) {}
 void ComponentListBroadcastStandIn(uint32_t, uint32_t) {}
+void ComponentListSwitchOffStandIn(uint32_t) {}
 void ComponentListSetFactorStandIn(uint32_t self, float factor) { memory::Ref<OwnedObjectList>(self).factor = factor; }
 double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjectList>(self).factor; }
 
@@ -50,6 +54,7 @@ GUEST_STAND_IN_VIRTUAL(kListTable, kListStepSlot, ComponentListStepStandIn, gues
 GUEST_STAND_IN_VIRTUAL(kListTable, kListForwardSlot, ComponentListForwardStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListHitSlot, ComponentListHitStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListBroadcastSlot, ComponentListBroadcastStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListTable, kListSwitchOffSlot, ComponentListSwitchOffStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListSetFactorSlot, ComponentListSetFactorStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListFactorSlot, ComponentListFactorStandIn, guest::Thiscall);
 
