@@ -17,8 +17,8 @@ namespace {
 using Thiscall = guest::Thiscall;
 
 constexpr uint32_t kApTable = kAnimatedPartVtable;
-constexpr uint32_t kApUpdateSlot = 1, kApPlaySlot = 2, kApSetWeightSlot = 3, kApWeightSlot = 4, kApTickSlot = 5, kApMotionSlot = 7, kApTurnSlot = 8,
-                   kApValueSlot = 9, kApAnimationSlot = 10;
+constexpr uint32_t kApUpdateSlot = 1, kApPlaySlot = 2, kApSetWeightSlot = 3, kApWeightSlot = 4, kApTickSlot = 5,
+                   kApMotionSlot = 7, kApTurnSlot = 8, kApValueSlot = 9, kApAnimationSlot = 10;
 constexpr uint32_t kApNoAnimation = 0x2ADB2C;
 
 GUEST_IMAGE_VTABLE(

@@ -20,11 +20,13 @@ namespace {
 
 constexpr uint32_t kATable = kMemberAVtable;
 constexpr uint32_t kAModelSlot = 1, kAFirstItemSlot = 2, kASecondItemSlot = 3, kASetSecondItemSlot = 4,
-                   kAModelMaskSlot = 5, kASetModelMaskSlot = 6, kAVariantBitsSlot = 7, kASetVariantBitsSlot = 8, kAColourASlot = 9,
+                   kAModelMaskSlot = 5, kASetModelMaskSlot = 6, kAVariantBitsSlot = 7, kASetVariantBitsSlot = 8,
+                   kAColourASlot = 9,
                    kASetColourASlot = 10, kAColourBSlot = 11, kASetColourBSlot = 12, kASetFlagsSlot = 13,
                    kAFlagsSlot = 14, kAFloorSlot = 15, kASetFloorSlot = 16, kAShadowSizeSlot = 17,
                    kASetShadowSizeSlot = 18;
-constexpr uint32_t kAGetModelMaskAt = 0x1051AA, kASetModelMaskAt = 0x1051B1, kAGetVariantBitsAt = 0x1051C6, kASetVariantBitsAt = 0x1051CA;
+constexpr uint32_t kAGetModelMaskAt = 0x1051AA, kASetModelMaskAt = 0x1051B1, kAGetVariantBitsAt = 0x1051C6,
+                   kASetVariantBitsAt = 0x1051CA;
 
 using Thiscall = guest::Thiscall;
 

@@ -11,7 +11,8 @@ namespace members {
 namespace {
 
 constexpr uint32_t kBStepSlot = 1, kBStrikeSlot = 3, kBFallSetSlot = 8, kBFallGetSlot = 9;
-constexpr uint32_t kBStepAt = 0x1039FF, kBAddVectorFromAt = 0x103C05, kBSetVectorAt = 0x103C4C, kBGetVectorAt = 0x103C39,
+constexpr uint32_t kBStepAt = 0x1039FF, kBAddVectorFromAt = 0x103C05, kBSetVectorAt = 0x103C4C,
+                   kBGetVectorAt = 0x103C39,
                    kBSetFallAmountAt = 0x103CAD, kBGetFallAmountAt = 0x103CA9, kBSetFlagsAt = 0x103CBF,
                    kBGetFlagsAt = 0x103CBB;
 

@@ -451,7 +451,8 @@ TEST_F(OriginSettingsSlotsTest, EachParameterIsSetAndReadBackThroughItsPair) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(21), origin)) & 0xFF, 0x43u);
   EXPECT_EQ(c.esp, esp);
   for (const char* name : {"OriginNearStandIn", "OriginSetSearchStandIn", "OriginSetAngleStandIn", "OriginAngleStandIn",
-                           "OriginSetRadiusStandIn", "OriginSetBodyStandIn", "OriginBodyStandIn", "OriginSetReachStandIn",
+                           "OriginSetRadiusStandIn", "OriginSetBodyStandIn", "OriginBodyStandIn",
+                           "OriginSetReachStandIn",
                            "OriginReachStandIn", "OriginSetLeadStandIn", "OriginSetByteStandIn",
                            "OriginSetPercentStandIn", "OriginPercentStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;

@@ -56,7 +56,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<Thiscall, double(uint32_t self)>(kOriginReachSlot, "OriginSettings slot 15 (reach distance)"),
     guest::Slot<Thiscall, void(uint32_t self, float value)>(kOriginSetLeadSlot, "OriginSettings slot 16 (set lead)"),
     guest::Slot<Thiscall, double(uint32_t self)>(kOriginLeadSpeedSlot, "OriginSettings slot 17 (lead speed)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t value)>(kOriginSetByteSlot, "OriginSettings slot 18 (set a byte)"),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t value)>(kOriginSetByteSlot,
+                                                              "OriginSettings slot 18 (set a byte)"),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t percent)>(kOriginSetPercentSlot,
                                                                 "OriginSettings slot 20 (set percentage)"),
     guest::Slot<Thiscall, uint8_t(uint32_t self)>(kOriginPercentSlot, "OriginSettings slot 21 (percentage)"));

@@ -15,7 +15,8 @@ namespace members {
 namespace {
 
 constexpr uint32_t kListTable = kOwnedObjectListVtable;
-constexpr uint32_t kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListForwardSlot = 8, kListHitSlot = 9,
+constexpr uint32_t kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListForwardSlot = 8,
+                   kListHitSlot = 9,
                    kListBroadcastSlot = 10, kListSwitchOffSlot = 11,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
 constexpr uint32_t kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
