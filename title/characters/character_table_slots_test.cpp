@@ -1,8 +1,12 @@
 // The characters' tables in the image: the position, the heading and the parts stand in from the
 // character's record (the position at +56, the heading word at +4, the parts at +88), the
-// radius, height and scale from +8, +12 and +20, and the sixth character's and its marker's move
-// goes through the base's own move with the three floats given. Each stand-in logs its first run
-// once. The tables name the classes' own routines at the slots their descriptions give.
+// radius, height and scale from +8, +12 and +20 (the fourth character's radius setter goes
+// through the base's indexed setter, its height setter writes +12 alone), the characters' heading
+// setters go through the base's indexed setter, and the first's, the sixth character's and its
+// marker's move goes through the base's own move with the three floats given. Each stand-in logs
+// its first run once. The tables name the classes' own routines at the slots their descriptions
+// give.
+#include <bit>
 #include <cstring>
 #include <map>
 #include <string>
@@ -19,6 +23,7 @@ using guest::Thiscall;
 
 constexpr uint32_t kTestCharacterBytes = 1536;
 constexpr uint32_t kTestSetPositionAt = 0x5D8CE;
+constexpr uint32_t kTestSetIndexedShort4At = 0x5A186;
 
 class CharacterTableSlotsTest : public testing_guest::StandInTest {
  protected:
@@ -119,6 +124,72 @@ TEST_F(CharacterTableSlotsTest, TheSixthCharactersAndItsMarkersMoveIsTheBasesMov
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.table, 0), object, point);
     Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.table, 0), object, point);
     EXPECT_EQ(calls, (std::vector<std::string>(2, "0 4.500000 -8.250000 19.000000"))) << k.name;
+    EXPECT_EQ(StandInLines(k.name), 1u) << k.name;
+  }
+}
+
+TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightSettersKeepWhatIsGivenBack) {
+  const uint32_t table = 0x1C8A4C;
+  const uint32_t object = Character(table);
+  std::vector<std::string> indexed;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [&](uint32_t self, uint32_t value) {
+    indexed.push_back(std::to_string(self - object) + " " + std::to_string(std::bit_cast<float>(value)));
+  });
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(table, 4), object, 36.5f);
+  EXPECT_EQ(indexed, std::vector<std::string>{"0 36.500000"});
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(table, 6), object, 142.25f);
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(table, 6), object, 142.25f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::LoadF32(object + 12), 142.25f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(table, 7), object)), 142.25);
+  for (uint32_t i = 4; i < kTestCharacterBytes; ++i)
+    if (i < 12 || i >= 16) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << i;
+  EXPECT_EQ(StandInLines("core::SlotSetRadius<kN4Table>"), 1u);
+  EXPECT_EQ(StandInLines("NpcType04SetHeightStandIn"), 1u);
+  for (int twice = 0; twice < 2; ++twice) EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(table, 17), object)), 0.0);
+  EXPECT_EQ(StandInLines("NpcType04AheadStandIn"), 1u);
+}
+
+// The first, fourth and sixth characters' heading setters go through the base's indexed setter with the
+// heading; the first's move is the base's own move.
+TEST_F(CharacterTableSlotsTest, TheFirstCharactersMoveIsTheBasesMove) {
+  const uint32_t table = 0x1C823C;
+  const uint32_t object = Character(table);
+  std::vector<std::string> calls;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetPositionAt, [&](uint32_t self, uint32_t p) {
+    calls.push_back(std::to_string(self - object) + " " + std::to_string(memory::LoadF32(p)) + " " +
+                    std::to_string(memory::LoadF32(p + 4)) + " " + std::to_string(memory::LoadF32(p + 8)));
+  });
+  const uint32_t point = Alloc(12);
+  memory::StoreF32(point, -14.5f);
+  memory::StoreF32(point + 4, 3.25f);
+  memory::StoreF32(point + 8, 7.0f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(table, 0), object, point);
+  EXPECT_EQ(calls, (std::vector<std::string>{"0 -14.500000 3.250000 7.000000"}));
+  EXPECT_EQ(StandInLines("core::SlotMoveTo<kN1Table>"), 1u);
+}
+
+TEST_F(CharacterTableSlotsTest, TheCharactersHeadingGoesThroughTheIndexedSetter) {
+  struct Case {
+    uint32_t table;
+    const char* name;
+  } const cases[] = {{0x1C823C, "NpcType01SetHeadingStandIn"},
+                     {0x1C8A4C, "NpcType04SetHeadingStandIn"},
+                     {0x1C9004, "NpcType06SetHeadingStandIn"}};
+  for (const Case& k : cases) {
+    const uint32_t object = Character(k.table);
+    std::vector<std::string> calls;
+    Fake<Thiscall, void(uint32_t, uint32_t)>(kTestSetIndexedShort4At, [&](uint32_t self, uint32_t value) {
+      calls.push_back(std::to_string(self - object) + " " + std::to_string(value));
+    });
+    const uint32_t esp = c.esp;
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(k.table, 2), object, -0x4000);  // the home heading
+    Call<Thiscall, void(uint32_t, int32_t)>(SlotAt(k.table, 2), object, 0x7FFF);
+    EXPECT_EQ(c.esp, esp);
+    EXPECT_EQ(calls, (std::vector<std::string>{"0 4294950912", "0 32767"})) << k.name;
+    for (uint32_t i = 4; i < kTestCharacterBytes; ++i)
+      ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << k.name << " " << i;
     EXPECT_EQ(StandInLines(k.name), 1u) << k.name;
   }
 }

@@ -1,6 +1,7 @@
 // The effect object's virtual table in the image: the object passes reach its per-step update,
 // its draw and its contact handler through it, and an object is deleted through its deleting
-// destructor; all four are the effect object's own routines.
+// destructor; all four are the effect object's own routines, as is the render part's accessor
+// (slot 38, the part at +120) that the section search and the owners' drawing reach.
 #include "host/runtime/bind.h"
 #include "title/core/game_object.h"
 #include "title/effects/effect_objects.h"
@@ -17,7 +18,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<Thiscall, void(uint32_t self)>(core::kSlotUpdate, "EffectObject::Update", 0xE73DD),
     guest::Slot<Thiscall, void(uint32_t self)>(core::kSlotDraw, "EffectObject::Draw", 0xE7244),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
-        core::kSlotContact, "EffectObject::HandleContact", 0xE7637));
+        core::kSlotContact, "EffectObject::HandleContact", 0xE7637),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotRender, "EffectRenderPart", 0xE63C4));
 
 }  // namespace
 }  // namespace effects

@@ -3,7 +3,13 @@
 // slot 3. Slots whose routine the image alone names (the unlisted AllowsChangeTo of several
 // states, the operations of states 16 and 18) are not declared, except the default state's:
 // every hero enters it when built, so its Enter, Exit and AllowsChangeTo stand in, doing nothing
-// and allowing every change, as the default the AI's own stand-in state also keeps.
+// and allowing every change, as the default the AI's own stand-in state also keeps. The AI
+// controller, a player slot's session object, is also reached by the characters' attacks: a
+// notice with no arguments (slot 6), a word (slot 8, given 0), two pushes of a direction with a
+// strength (slots 9 and 12) and a test answering a byte (slot 14). Their routines are among the
+// controller's operations whose slots only the image's table fixes; they stand in with nothing
+// done: no command is given, no push made, and the test answers 0, so no attack's warning or
+// crossing is counted for a computer-driven hero.
 
 #include <cstdint>
 
@@ -103,17 +109,34 @@ GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
                    Slot<Thiscall, int32_t(uint32_t self)>(4, "HeroAiController::GetFollowMode", kAiGetFollowModeAt),
                    Slot<Thiscall, void(uint32_t self, int32_t mode)>(5, "HeroAiController::SetFollowMode",
                                                                      kAiSetFollowModeAt),
-                   Slot<Thiscall, uint32_t(uint32_t self)>(7, "HeroAiController::GetTarget", kAiGetTargetAt));
+                   Slot<Thiscall, uint32_t(uint32_t self)>(7, "HeroAiController::GetTarget", kAiGetTargetAt),
+                   Slot<Thiscall, void(uint32_t self)>(6, "HeroAiController slot 6 (notice)"),
+                   Slot<Thiscall, void(uint32_t self, uint32_t word)>(8, "HeroAiController slot 8 (a word)"),
+                   Slot<Thiscall, void(uint32_t self, uint32_t direction, float strength)>(
+                       9, "HeroAiController slot 9 (second push)"),
+                   Slot<Thiscall, void(uint32_t self, uint32_t direction, float strength)>(
+                       12, "HeroAiController slot 12 (push)"),
+                   Slot<Thiscall, uint8_t(uint32_t self)>(14, "HeroAiController slot 14 (test)"));
 
 void DefaultStateEnterStandIn(uint32_t) {}
 void DefaultStateExitStandIn(uint32_t) {}
 uint8_t DefaultStateAllowsStandIn(uint32_t, int32_t) { return 1; }
+void AiControllerNoticeStandIn(uint32_t) {}
+void AiControllerWordStandIn(uint32_t, uint32_t) {}
+void AiControllerSecondPushStandIn(uint32_t, uint32_t, float) {}
+void AiControllerPushStandIn(uint32_t, uint32_t, float) {}
+uint8_t AiControllerTestStandIn(uint32_t) { return 0; }
 
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateEnterSlot, DefaultStateEnterStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateExitSlot, DefaultStateExitStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateAllowsSlot, DefaultStateAllowsStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 6, AiControllerNoticeStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 8, AiControllerWordStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 9, AiControllerSecondPushStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 12, AiControllerPushStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 14, AiControllerTestStandIn, Thiscall);
 
 // The common slot 3 of every state class: the state keeps its hero.
 void HeroStateBindOwner(uint32_t self, uint32_t hero) { memory::Store32(self + 4, hero); }

@@ -1,6 +1,7 @@
 // The members' tables. The render part's model query answers the record it keeps at +16. Of a
 // hold's two members, the attachment member's handle query answers the handle
-// the record keeps at +4, and the notices of a hold taken and ended change nothing in the record;
+// the record keeps at +4, and the notices of a hold taken and ended and the strike record change
+// nothing in the record;
 // the holding member's handle query answers +4, its active test the byte at +8, its hand node
 // the model's first node. The render part's colour, flag and floor queries answer what a member
 // just built holds and its setters keep nothing; the route member's point test and point query
@@ -8,6 +9,7 @@
 // first run.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "host/runtime/contracts.h"
@@ -25,6 +27,8 @@ constexpr uint32_t kMemberATable = 0x1B9FF4;
 constexpr uint32_t kMemberHTable = 0x1BA0F8;
 constexpr uint32_t kOriginSettingsTable = 0x1C78CC;
 constexpr uint32_t kScriptRefPairTable = 0x1C7B50;
+constexpr uint32_t kMemberBTable = 0x1BA08C;
+constexpr uint32_t kComponentListTable = 0x1BA04C;
 constexpr uint32_t kRecordBytes = 12, kHolderBytes = 136;
 
 // The entry a table's slot declares (0: none, or no such slot declared), and the word a disc's
@@ -65,15 +69,18 @@ TEST_F(MemberDSlotsTest, TheHandleQueryAnswersTheHandleAtFour) {
   EXPECT_EQ(StandInLines("MemberDHolderHandleStandIn"), 1u);
 }
 
-// The notices of a hold taken and ended, and the reset an owner runs on its members, change
-// neither the member nor the owner.
-TEST_F(MemberDSlotsTest, TheHoldNoticesChangeNothing) {
+// The notices of a hold taken and ended, the reset an owner runs on its members and the strike
+// record change neither the member nor the owner.
+TEST_F(MemberDSlotsTest, TheHoldNoticesTheResetAndTheStrikeRecordChangeNothing) {
   const uint32_t owner = Alloc(88);
   const auto before = Record();
   struct Case {
     uint32_t slot;
     const char* name;
-  } const cases[] = {{0, "MemberDResetStandIn"}, {6, "MemberDHoldTakenStandIn"}, {7, "MemberDHoldReleasedStandIn"}};
+  } const cases[] = {{0, "MemberDResetStandIn"},
+                     {6, "MemberDHoldTakenStandIn"},
+                     {7, "MemberDHoldReleasedStandIn"},
+                     {1, "MemberDStrikeStandIn"}};
   memory::FillGuest(owner, 0x2C, 88);
   for (const Case& k : cases) {
     const uint32_t esp = c.esp;
@@ -431,9 +438,152 @@ TEST_F(OriginSettingsSlotsTest, TheQueriesAnswerNothingAndTheSettersKeepNothing)
 }
 
 
+std::map<uint32_t, uint32_t> DeclaredEntries(uint32_t table) {
+  std::map<uint32_t, uint32_t> entries;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == table && s.declared) entries[s.slot] = s.entry;
+  return entries;
+}
+
+// The render part's explicit mask setter (slot 6) is its own routine, beside the mask getter.
+TEST(MemberATableTest, TheMaskSlotsAreTheMembersOwnRoutines) {
+  const std::map<uint32_t, uint32_t> entries = DeclaredEntries(kMemberATable);
+  ASSERT_TRUE(entries.count(5) && entries.count(6));
+  EXPECT_EQ(entries.at(5), 0x1051AAu);
+  EXPECT_EQ(entries.at(6), 0x1051B1u);
+}
+
+// The motion member's step (slot 1) is its own step routine; the strike record it is handed
+// through slot 3 changes nothing in the record, pops its word and logs once.
+TEST(MemberBTableTest, TheStepSlotIsTheMembersStep) {
+  const std::map<uint32_t, uint32_t> entries = DeclaredEntries(kMemberBTable);
+  ASSERT_TRUE(entries.count(1) && entries.count(3));
+  EXPECT_EQ(entries.at(1), 0x1039FFu);
+  EXPECT_EQ(entries.at(3), 0u);
+}
+
+using MemberBSlotsTest = testing_guest::StandInTest;
+
+TEST_F(MemberBSlotsTest, TheStrikeRecordChangesNothing) {
+  dispatch::PlantVirtuals(kMemberBTable);
+  const uint32_t member = Alloc(24), record = Alloc(20);
+  memory::Store32(member, kMemberBTable);
+  for (uint32_t i = 4; i < 24; ++i) memory::Store8(member + i, uint8_t(0x31 + 3 * i));
+  for (uint32_t i = 0; i < 20; ++i) memory::Store8(record + i, uint8_t(0x90 + i));
+  const uint32_t slot3 = memory::Load32(kMemberBTable + 4 * 3), esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot3, member, record);
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot3, member, record);
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 4; i < 24; ++i) ASSERT_EQ(memory::Load8(member + i), uint8_t(0x31 + 3 * i)) << i;
+  for (uint32_t i = 0; i < 20; ++i) ASSERT_EQ(memory::Load8(record + i), uint8_t(0x90 + i)) << i;
+  EXPECT_EQ(StandInLines("MemberBStrikeStandIn"), 1u);
+}
+
+// The component list's walks, the hit record or forwarded word (slot 8), the broadcast record
+// (slot 10) and the switch-off (slot 11) hand nothing on: the list, its components and the
+// record stay as they were.
+using ComponentListSlotsTest = testing_guest::StandInTest;
+
+TEST_F(ComponentListSlotsTest, TheWalksTheHitRecordTheBroadcastAndTheSwitchOffHandNothingOn) {
+  dispatch::PlantVirtuals(kComponentListTable);
+  const uint32_t list = Alloc(12), component = Alloc(32), record = Alloc(20);
+  memory::Store32(list, kComponentListTable);
+  memory::Store32(list + 4, component);
+  memory::Store32(list + 8, 0x3F400000);
+  for (uint32_t i = 0; i < 32; ++i) memory::Store8(component + i, uint8_t(0x51 + i));
+  for (uint32_t i = 0; i < 20; ++i) memory::Store8(record + i, uint8_t(0xA1 + i));
+  struct Case {
+    uint32_t slot;
+    uint32_t argument;
+    const char* name;
+  } const cases[] = {{7, record, "ComponentListStepStandIn"},
+                     {8, 0x2468ACE0, "ComponentListForwardStandIn"},
+                     {9, record, "ComponentListHitStandIn"},
+                     {10, record, "ComponentListBroadcastStandIn"}};
+  const uint32_t esp = c.esp;
+  for (const Case& k : cases) {
+    const uint32_t at = memory::Load32(kComponentListTable + 4 * k.slot);
+    Call<Thiscall, void(uint32_t, uint32_t)>(at, list, k.argument);
+    Call<Thiscall, void(uint32_t, uint32_t)>(at, list, k.argument);
+    EXPECT_EQ(c.esp, esp) << "slot " << k.slot;
+    EXPECT_EQ(memory::Load32(list + 4), component) << "slot " << k.slot;
+    EXPECT_EQ(memory::Load32(list + 8), 0x3F400000u) << "slot " << k.slot;
+    for (uint32_t i = 0; i < 32; ++i) ASSERT_EQ(memory::Load8(component + i), uint8_t(0x51 + i)) << k.slot;
+    for (uint32_t i = 0; i < 20; ++i) ASSERT_EQ(memory::Load8(record + i), uint8_t(0xA1 + i)) << k.slot;
+    EXPECT_EQ(StandInLines(k.name), 1u) << "slot " << k.slot;
+  }
+  const uint32_t slot11 = memory::Load32(kComponentListTable + 4 * 11);
+  Call<Thiscall, void(uint32_t)>(slot11, list);
+  Call<Thiscall, void(uint32_t)>(slot11, list);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(list + 4), component);
+  EXPECT_EQ(memory::Load32(list + 8), 0x3F400000u);
+  for (uint32_t i = 0; i < 32; ++i) ASSERT_EQ(memory::Load8(component + i), uint8_t(0x51 + i)) << i;
+  EXPECT_EQ(StandInLines("ComponentListSwitchOffStandIn"), 1u);
+}
+
+// As the parameter block the definitions fill, the member is set through an even slot and read
+// back through the next odd one: each setter keeps its own field only, as the member's accessors
+// keep it (a 16-bit value truncated, an angle's low word, a fraction scaled by the image's two
+// factors), and the getter reads it back.
+TEST_F(OriginSettingsSlotsTest, EachParameterIsSetAndReadBackThroughItsPair) {
+  memory::StoreF32(0x1B4994, 0.5f);  // a fraction byte read as a float
+  memory::StoreF32(0x1B59B0, 2.0f);  // a float written as a fraction byte
+  memory::StoreF32(0x1B49E0, 0.625f);
+  const uint32_t esp = c.esp;
+  auto expected = Record();
+  const auto setFloat = [&](uint32_t slot, float v) { Call<Thiscall, void(uint32_t, float)>(SlotAt(slot), origin, v); };
+  const auto setWord = [&](uint32_t slot, uint32_t v) {
+    Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(slot), origin, v);
+  };
+  const auto getFloat = [&](uint32_t slot) { return Call<Thiscall, double(uint32_t)>(SlotAt(slot), origin); };
+
+  memory::Store16(origin + 4, 72);
+  expected[4] = 72, expected[5] = 0;
+  EXPECT_EQ(getFloat(3), 72.0);  // the near range a built member holds
+  setFloat(4, 70000.0f);         // the search range: 70000 & 0xffff
+  expected[6] = uint8_t(70000 & 0xFF), expected[7] = uint8_t((70000 >> 8) & 0xFF);
+  EXPECT_EQ(Record(), expected);
+  setWord(6, 0x12342AAA);  // half the view angle: the low word
+  expected[8] = 0xAA, expected[9] = 0x2A;
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(7), origin)), 0x2AAAu);
+  setFloat(8, 300.75f);  // the wander radius, read back by the bound slot 9
+  expected[10] = uint8_t(300), expected[11] = uint8_t(300 >> 8);
+  EXPECT_EQ(Record(), expected);
+  setFloat(12, 7.5f);  // body radius: byte 15
+  expected[24] = 15;
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ(getFloat(13), 7.5);
+  setFloat(12, 0.0f);  // a zero byte reads as the default
+  expected[24] = 0;
+  EXPECT_EQ(getFloat(13), 0.625);
+  setFloat(14, 40.0f);  // reach distance: byte 80
+  expected[25] = 80;
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ(getFloat(15), 40.0);
+  setFloat(16, 3.0f);
+  expected[28] = 6;
+  EXPECT_EQ(Record(), expected);
+  setWord(18, 0x0000C355);
+  expected[26] = 0x55;
+  EXPECT_EQ(Record(), expected);
+  setWord(20, 0x00000143);  // the percentage: its low byte
+  expected[27] = 0x43;
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(21), origin)) & 0xFF, 0x43u);
+  EXPECT_EQ(c.esp, esp);
+  for (const char* name : {"OriginNearStandIn", "OriginSetSearchStandIn", "OriginSetAngleStandIn", "OriginAngleStandIn",
+                           "OriginSetRadiusStandIn", "OriginSetBodyStandIn", "OriginBodyStandIn",
+                           "OriginSetReachStandIn",
+                           "OriginReachStandIn", "OriginSetLeadStandIn", "OriginSetByteStandIn",
+                           "OriginSetPercentStandIn", "OriginPercentStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 // The script member's script word is the record's +4, which a script can be written through;
-// the notice before drawing and the broadcast keep nothing, and the two forwarded events run no
-// hook.
+// the notice before drawing, the broadcast, the four hook kinds and the resource pack keep
+// nothing, the two forwarded events run no hook, and the pack directory is none.
 using ScriptRefPairSlotsTest = testing_guest::StandInTest;
 
 TEST_F(ScriptRefPairSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
@@ -451,10 +601,17 @@ TEST_F(ScriptRefPairSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slotAt(6), pair, object, record);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(8), pair, object, 0x1234)), 0u);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(10), pair, object, 0x5678)), 0u);
+  for (uint32_t i = 0; i < 16; ++i) memory::Store8(record + i, uint8_t(0xC1 + i));
+  for (const uint32_t slot : {2u, 5u, 7u, 9u}) Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(slot), pair, record);
+  Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(11), pair, object);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slotAt(12), pair)), 0u);
+  for (uint32_t i = 0; i < 16; ++i) ASSERT_EQ(memory::Load8(record + i), uint8_t(0xC1 + i)) << i;
   EXPECT_EQ(c.esp, esp);
   for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(memory::Load8(pair + i), before[i]) << i;
   for (const char* name : {"ScriptPairScriptWordStandIn", "ScriptPairBeforeDrawStandIn", "ScriptPairBroadcastStandIn",
-                           "ScriptPairEventAStandIn", "ScriptPairEventBStandIn"})
+                           "ScriptPairEventAStandIn", "ScriptPairEventBStandIn", "ScriptPairHookAStandIn",
+                           "ScriptPairHookBStandIn", "ScriptPairHookCStandIn", "ScriptPairHookDStandIn",
+                           "ScriptPairPackStandIn", "ScriptPairPackDirectoryStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 

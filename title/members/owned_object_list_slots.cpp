@@ -1,9 +1,12 @@
 // The component list's virtual table in the image: the slots its owners and the attach code
 // call, with their contracts. The reset an owner runs on its members (slot 0, without
-// arguments), adding and the search by type are the list's own routines; the
-// walks the owners call every step, every frame, with every hit and with every contact record,
-// and the factor's setter and getter, live at places of the image nothing names, and stand in:
-// the walks hand nothing on, the factor is the list's own word.
+// arguments), adding and the search by type are the list's own routines; the walks the owners
+// call every step, every frame, with every hit and with every contact record, the hit record the
+// objects' hit handlers pass on (slot 8, where an effect object also forwards a word to what it
+// owns), the record the member resets broadcast (slot 10, the contact walk's slot), the call a
+// challenge object makes when it is switched off (slot 11, no arguments), and the factor's
+// setter and getter, live at places of the image nothing names, and stand in: the walks, the hit
+// record, the broadcast and the switch-off hand nothing on, the factor is the list's own word.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
@@ -13,8 +16,8 @@ namespace members {
 namespace {
 
 constexpr uint32_t kListTable = kOwnedObjectListVtable;
-constexpr uint32_t kListResetSlot = 0, kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7, kListHitSlot = 9,
-                   kListContactSlot = 10,
+constexpr uint32_t kListResetSlot = 0, kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7,
+                   kListForwardSlot = 8, kListHitSlot = 9, kListContactSlot = 10, kListSwitchOffSlot = 11,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
 constexpr uint32_t kListResetAt = 0x10529B, kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
 
@@ -27,17 +30,22 @@ GUEST_IMAGE_VTABLE(
                                                                         kListFindByTypeAt),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(kListDrawSlot, "ComponentList slot 6 (draw walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t context)>(kListStepSlot, "ComponentList slot 7 (step walk)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kListForwardSlot,
+                                                                    "ComponentList slot 8 (hit record)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t hit)>(kListHitSlot, "ComponentList slot 9 (hit walk)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t contact)>(kListContactSlot,
                                                                         "ComponentList slot 10 (contact walk)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(kListSwitchOffSlot, "ComponentList slot 11 (switched off)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float factor)>(kListSetFactorSlot,
                                                                    "ComponentList slot 12 (set factor)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kListFactorSlot, "ComponentList slot 13 (factor)"));
 
 void ComponentListDrawStandIn(uint32_t) {}
 void ComponentListStepStandIn(uint32_t, uint32_t) {}
+void ComponentListForwardStandIn(uint32_t, uint32_t) {}
 void ComponentListHitStandIn(uint32_t, uint32_t) {}
 void ComponentListContactStandIn(uint32_t, uint32_t) {}
+void ComponentListSwitchOffStandIn(uint32_t) {}
 void ComponentListSetFactorStandIn(uint32_t self, float factor) { memory::Ref<OwnedObjectList>(self).factor = factor; }
 double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjectList>(self).factor; }
 
@@ -45,8 +53,10 @@ double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjec
 
 GUEST_STAND_IN_VIRTUAL(kListTable, kListDrawSlot, ComponentListDrawStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListStepSlot, ComponentListStepStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListTable, kListForwardSlot, ComponentListForwardStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListHitSlot, ComponentListHitStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListContactSlot, ComponentListContactStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListTable, kListSwitchOffSlot, ComponentListSwitchOffStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListSetFactorSlot, ComponentListSetFactorStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListFactorSlot, ComponentListFactorStandIn, guest::Thiscall);
 

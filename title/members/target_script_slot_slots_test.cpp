@@ -1,7 +1,10 @@
 // The target slot answers its target member at +4 and its mode word +84 (what its mode setter
-// keeps) from the slots the characters' step reaches them through; each logs its first run.
+// keeps) from the slots the characters' step reaches them through; each logs its first run. As
+// the target tracker, its hook, kept-record, mode-setter and reset slots are its own routines.
 #include <cstdint>
+#include <map>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/testing/stand_in_testing.h"
 
@@ -37,6 +40,15 @@ TEST_F(TargetScriptSlotSlotsTest, TheTargetMemberAndTheModeWordAreAnswered) {
     if (i != 84 && i != 85) ASSERT_EQ(memory::Load8(slot + i), uint8_t(i * 5 + 3)) << i;
   EXPECT_EQ(StandInLines("TargetScriptSlotTargetStandIn"), 1u);
   EXPECT_EQ(StandInLines("TargetScriptSlotModeStandIn"), 1u);
+}
+
+TEST(TargetScriptSlotTableTest, TheTrackerSlotsAreTheSlotsOwnRoutines) {
+  std::map<uint32_t, uint32_t> entries;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == kSlotTable && s.declared) entries[s.slot] = s.entry;
+  const std::map<uint32_t, uint32_t> expected = {{1, 0x10752F}, {3, 0x1076C3}, {4, 0x107717}, {5, 0},
+                                                 {6, 0},        {7, 0x104E35}, {8, 0x104EB5}, {10, 0x104DCE}};
+  EXPECT_EQ(entries, expected);
 }
 
 }  // namespace
