@@ -499,7 +499,7 @@ TEST_F(ComponentListSlotsTest, TheWalksTheHitRecordTheBroadcastAndTheSwitchOffHa
   } const cases[] = {{7, record, "ComponentListStepStandIn"},
                      {8, 0x2468ACE0, "ComponentListForwardStandIn"},
                      {9, record, "ComponentListHitStandIn"},
-                     {10, record, "ComponentListBroadcastStandIn"}};
+                     {10, record, "ComponentListContactStandIn"}};
   const uint32_t esp = c.esp;
   for (const Case& k : cases) {
     const uint32_t at = memory::Load32(kComponentListTable + 4 * k.slot);
