@@ -67,5 +67,35 @@ TEST_F(HeroSlotsTest, TheDestructorSlotRunsTheHerosOwnDestructor) {
   EXPECT_EQ(calls, (std::vector<std::string>{"hero 0", "free 0", "hero 0"}));
 }
 
+// The heading and radius setters go through the game object's indexed setters with what they are
+// given (the heading's low 16 bits); the AI object and the vital-statistics member are none; the
+// turn towards a point keeps the heading and pops its four arguments. Each logs once.
+TEST_F(HeroSlotsTest, SettersGoThroughTheIndexedSettersAndTheOtherMembersAreNone) {
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t self, uint32_t v) {
+    calls.push_back("short4 " + Offset(self) + " " + std::to_string(v));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t self, uint32_t v) {
+    calls.push_back("word8 " + Offset(self) + " " + std::to_string(v));
+  });
+  const uint32_t esp = c.esp;
+  for (int run = 0; run < 2; ++run) {
+    Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 2), object, 0x7FFF9ABCu);
+    Call<Thiscall, void(uint32_t, float)>(HeroSlotAt(kHeroTable, 4), object, 2.5f);
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 35), object)), 0u) << "no AI object";
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 40), object)), 0u) << "no vitals member";
+    Call<Thiscall, void(uint32_t, uint32_t, float, float, float)>(HeroSlotAt(kHeroTable, 47), object, 0u, 11.0f,
+                                                                   -4.5f, 2.0f);
+    EXPECT_EQ(c.esp, esp);
+  }
+  EXPECT_EQ(memory::Load16(object + 4), 0x4321u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"short4 0 39612", "word8 0 1075838976", "short4 0 39612",
+                                             "word8 0 1075838976"}));
+  for (const char* name : {"HeroSetHeadingStandIn", "core::SlotSetRadius<kOwnTable>", "HeroNoAiObject", "HeroNoVitals",
+                           "HeroTurnTowardsStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 }  // namespace
 }  // namespace hero
