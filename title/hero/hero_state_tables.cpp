@@ -62,6 +62,12 @@ constexpr auto AllowsStandIn(const char* name) {
   return Slot<Thiscall, uint8_t(uint32_t self, int32_t state)>(kStateAllowsSlot, name);
 }
 
+// The controller's slots its callers fix but no routine of the controller's is given for: the
+// hero's contact handed on before the hero's own handling (3), a direction and a float from the
+// main loop (12), an object from the hero's damage (13). They stand in, keeping the controller
+// and what they are handed as they are.
+constexpr uint32_t kAiControllerContactSlot = 3, kAiControllerDirectionSlot = 12, kAiControllerObjectSlot = 13;
+
 constexpr uint32_t kHitReactionTable = StateTable(2), kKnockdownTable = StateTable(3), kGetUpTable = StateTable(5),
                    kJumpTable = StateTable(6), kHoverTable = StateTable(8), kHoverPoseTable = StateTable(9),
                    kDiveTable = StateTable(10), kDefeatedTable = StateTable(12), kGrabTable = StateTable(14),
@@ -128,7 +134,13 @@ GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
                    Slot<Thiscall, int32_t(uint32_t self)>(4, "HeroAiController::GetFollowMode", kAiGetFollowModeAt),
                    Slot<Thiscall, void(uint32_t self, int32_t mode)>(5, "HeroAiController::SetFollowMode",
                                                                      kAiSetFollowModeAt),
-                   Slot<Thiscall, uint32_t(uint32_t self)>(7, "HeroAiController::GetTarget", kAiGetTargetAt));
+                   Slot<Thiscall, uint32_t(uint32_t self)>(7, "HeroAiController::GetTarget", kAiGetTargetAt),
+                   Slot<Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
+                       kAiControllerContactSlot, "HeroAiController slot 3 (the hero's contact)"),
+                   Slot<Thiscall, void(uint32_t self, uint32_t direction, float amount)>(
+                       kAiControllerDirectionSlot, "HeroAiController slot 12 (a direction and a float)"),
+                   Slot<Thiscall, void(uint32_t self, uint32_t object)>(kAiControllerObjectSlot,
+                                                                        "HeroAiController slot 13 (an object)"));
 
 void DefaultStateEnterStandIn(uint32_t) {}
 void DefaultStateExitStandIn(uint32_t) {}
@@ -145,8 +157,15 @@ uint8_t StateAllowsStandIn(uint32_t, int32_t) {
   return 1;
 }
 
+void AiControllerContactStandIn(uint32_t, uint32_t, uint32_t) {}
+void AiControllerDirectionStandIn(uint32_t, uint32_t, float) {}
+void AiControllerObjectStandIn(uint32_t, uint32_t) {}
+
 }  // namespace
 
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, kAiControllerContactSlot, AiControllerContactStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, kAiControllerDirectionSlot, AiControllerDirectionStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, kAiControllerObjectSlot, AiControllerObjectStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateEnterSlot, DefaultStateEnterStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateExitSlot, DefaultStateExitStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateAllowsSlot, DefaultStateAllowsStandIn, Thiscall);

@@ -142,5 +142,43 @@ TEST_F(HeroStateStandInsTest, TheStandInsChangeNothingAllowEveryStateAndLogOnce)
   for (uint32_t i = 0; i < 56; ++i) ASSERT_EQ(memory::Load8(pad + i), 0x6B) << i;
 }
 
+// The AI controller's table: its own routines where they are given, and the contact, the
+// direction and the object its callers hand it standing in: they keep the controller and what
+// they are handed as they are, pop their arguments and log once each.
+TEST_F(HeroStateStandInsTest, TheControllersUnknownSlotsKeepEverythingAndLogOnce) {
+  std::map<uint32_t, uint32_t> entries;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == 0x1BD404) entries[s.slot] = s.entry;
+  EXPECT_EQ(entries, (std::map<uint32_t, uint32_t>{{0, 0x9170B},
+                                                   {1, 0x92384},
+                                                   {2, 0x8F7EA},
+                                                   {3, 0},
+                                                   {4, 0x90716},
+                                                   {5, 0x8F76E},
+                                                   {7, 0x8FCB3},
+                                                   {12, 0},
+                                                   {13, 0}}));
+  dispatch::PlantVirtuals(0x1BD404);
+  const uint32_t controller = Alloc(512), other = Alloc(64), direction = Alloc(12);
+  memory::FillGuest(controller, 0x4C, 512);
+  memory::Store32(controller, 0x1BD404);
+  memory::FillGuest(other, 0x71, 64);
+  memory::FillGuest(direction, 0x19, 12);
+  const auto slot = [](uint32_t n) { return memory::Load32(0x1BD404 + 4 * n); };
+  const uint32_t esp = c.esp;
+  for (int run = 0; run < 2; ++run) {
+    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(3), controller, 0x30u, other);
+    Call<Thiscall, void(uint32_t, uint32_t, float)>(slot(12), controller, direction, 0.75f);
+    Call<Thiscall, void(uint32_t, uint32_t)>(slot(13), controller, other);
+    EXPECT_EQ(c.esp, esp);
+  }
+  EXPECT_EQ(memory::Load32(controller), 0x1BD404u);
+  for (uint32_t i = 4; i < 512; ++i) ASSERT_EQ(memory::Load8(controller + i), 0x4C) << i;
+  for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(memory::Load8(other + i), 0x71) << i;
+  for (uint32_t i = 0; i < 12; ++i) ASSERT_EQ(memory::Load8(direction + i), 0x19) << i;
+  for (const char* name : {"AiControllerContactStandIn", "AiControllerDirectionStandIn", "AiControllerObjectStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 }  // namespace
 }  // namespace hero
