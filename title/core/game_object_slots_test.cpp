@@ -89,5 +89,31 @@ TEST_F(GameObjectSlotsTest, SettersAndTheDestructorGoThroughTheBaseRoutines) {
                                              "free 0"}));
 }
 
+// The operations the power classes call on any game object: the heading setter goes through the
+// base's indexed setter with the heading's low 16 bits; the small state is 0 and the members are
+// none. Each logs once.
+TEST_F(GameObjectSlotsTest, TheCommonOperationsAnswerNothingDoneAndLogOnce) {
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t self, uint32_t v) {
+    calls.push_back("heading " + std::to_string(self - object) + " " + std::to_string(v));
+  });
+  std::vector<uint8_t> before(88), after(88);
+  ASSERT_TRUE(memory::CopyFromGuest(before.data(), object, 88));
+  const uint32_t esp = c.esp;
+  for (int run = 0; run < 2; ++run) {
+    Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(2), object, 0x12345678u);
+    for (uint32_t n : {9u, 34u, 39u, 40u, 41u}) {
+      c.eax = 0xA5A5A5A5;
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;
+    }
+    EXPECT_EQ(c.esp, esp);
+  }
+  ASSERT_TRUE(memory::CopyFromGuest(after.data(), object, 88));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(calls, (std::vector<std::string>{"heading 0 22136", "heading 0 22136"}));
+  for (const char* name : {"GameObjectSetHeadingStandIn", "GameObjectSmallStateStandIn", "GameObjectNoMotionMember",
+                           "GameObjectNoCallbackHolder", "GameObjectNoHitPoints", "GameObjectNoComponentList"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 }  // namespace
 }  // namespace core
