@@ -2,7 +2,7 @@
 // the contracts they are called with. The hero's own routines sit in the slots every game object
 // has for them (the per-step update, the drawing, the contact event); the other operations the
 // image holds there are described only by what their callers rely on, and stand in with that:
-// the game object's fields (game_object_slots.h) and the members the hero's base builds. The
+// the game object's fields (game_object_slots.h) and the members the hero and its base build. The
 // heading and radius setters (slots 2 and 4) go through the game object's indexed setters, as
 // the world's classes do; the AI object and the vital-statistics member (slots 35 and 40) are
 // members no layout of the hero gives, so they answer none, as the base game object's member
@@ -20,6 +20,9 @@ namespace {
 constexpr uint32_t kOwnTable = kHeroCharacterVtable, kOwnSecondTable = kHeroCharacterVtable88;
 // Members the hero's base builds: the render part, the component list and the motion member.
 constexpr uint32_t kOwnRenderPart = 616, kOwnComponents = 832, kOwnMotion = 844;
+// The holding member the hero's constructor builds: its carry holder, as every game object's
+// slot 36 hands out its holding member.
+constexpr uint32_t kOwnHolder = 1896;
 constexpr uint32_t kOwnMotionSlot = 34, kOwnCarrySlot = 36, kOwnRenderSlot = 38, kOwnComponentsSlot = 41,
                    kOwnPlaceSlot = 58, kOwnSecondMaskSlot = 5, kOwnBlockerMaskSlot = 19;
 constexpr uint32_t kOwnSetHeadingSlot = 2, kOwnSetRadiusSlot = 4, kOwnAiObjectSlot = 35, kOwnVitalsSlot = 40,
@@ -67,8 +70,7 @@ uint32_t HeroDeleteStandIn(X86Context& c, uint32_t self, uint32_t flags) {
   return self;
 }
 uint32_t HeroMotionMember(uint32_t self) { return self + kOwnMotion; }
-// No carry holder: the hero carries nothing through it.
-uint32_t HeroNoCarryHolder(uint32_t) { return 0; }
+uint32_t HeroCarryHolder(uint32_t self) { return self + kOwnHolder; }
 uint32_t HeroRenderPart(uint32_t self) { return self + kOwnRenderPart; }
 uint32_t HeroComponentList(uint32_t self) { return self + kOwnComponents; }
 // The heading setter takes the low 16 bits given.
@@ -98,7 +100,7 @@ GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotDelete, HeroDeleteStandIn, guest::T
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotWriteState, core::SlotWriteState<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnMotionSlot, HeroMotionMember, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnAiObjectSlot, HeroNoAiObject, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnCarrySlot, HeroNoCarryHolder, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnCarrySlot, HeroCarryHolder, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnVitalsSlot, HeroNoVitals, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnTurnTowardsSlot, HeroTurnTowardsStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnRenderSlot, HeroRenderPart, guest::Thiscall);

@@ -1,4 +1,5 @@
-// The hero's table: the member slots answer the members its base's constructor builds, the query
+// The hero's table: the member slots answer the members its constructors build (the carry
+// holder is its holding member, +1896), the query
 // slots the game object's fields, and the destructor slot runs the hero's own destructor before
 // the block goes back when asked.
 #include <string>
@@ -37,7 +38,7 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
   struct Case {
     uint32_t table, slot, offset;
   } const cases[] = {
-      {kHeroTable, 1, 56}, {kHeroTable, 34, 844}, {kHeroTable, 38, 616}, {kHeroTable, 41, 832},
+      {kHeroTable, 1, 56}, {kHeroTable, 34, 844}, {kHeroTable, 36, 1896}, {kHeroTable, 38, 616}, {kHeroTable, 41, 832},
   };
   for (const Case& k : cases)
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(k.table, k.slot), object)), object + k.offset)
@@ -47,7 +48,6 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 5), object)), 6.5);
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 7), object)), 9.25);
   }
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 36), object)), 0u) << "no carry holder";
   c.eax = 0xA5A5A5A5;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 19), object)), 0u) << "no blocker bits";
   const uint32_t record = Alloc(16);
