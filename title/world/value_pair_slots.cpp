@@ -23,8 +23,8 @@ GUEST_IMAGE_VTABLE(kValuePairVtable, "ValuePair",
                    guest::Slot<Thiscall, void(uint32_t self, float value)>(kSetMaximumSlot,
                                                                            "ValuePair slot 8 (set the maximum)"),
                    guest::Slot<Thiscall, double(uint32_t self)>(kCurrentSlot, "ValuePair slot 9 (current value)"),
-                   guest::Slot<Thiscall, void(uint32_t self, float value)>(kSetCurrentSlot,
-                                                                           "ValuePair slot 10 (set the current value)"));
+                   guest::Slot<Thiscall, void(uint32_t self, float value)>(
+                       kSetCurrentSlot, "ValuePair slot 10 (set the current value)"));
 
 uint64_t ValuePairFlagsStandIn(uint32_t) { return 0; }
 double ValuePairMaximumStandIn(uint32_t self) { return memory::LoadF32(self + kMaximumAt); }
