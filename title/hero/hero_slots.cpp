@@ -1,8 +1,12 @@
 // The hero's virtual tables in the image: the slots the hero's code and the world's call, with
 // the contracts they are called with. The hero's own routines sit in the slots every game object
-// has for them (the per-step update, the drawing, the contact event, the damage record); the other operations the
-// image holds there are described only by what their callers rely on, and stand in with that:
-// the game object's fields (game_object_slots.h) and the members the hero's base builds.
+// has for them (the per-step update, the drawing, the contact event, the damage record); the
+// other operations the image holds there are described only by what their callers rely on, and stand in with that:
+// the game object's fields (game_object_slots.h) and the members the hero and its base build. The
+// heading and radius setters (slots 2 and 4) go through the game object's indexed setters, as
+// the world's classes do; the AI object and the vital-statistics member (slots 35 and 40) are
+// members no layout of the hero gives, so they answer none, as the base game object's member
+// slots do; the turn towards a point (slot 47) leaves the heading as it is.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/entries.h"
@@ -16,16 +20,25 @@ namespace {
 constexpr uint32_t kOwnTable = kHeroCharacterVtable, kOwnSecondTable = kHeroCharacterVtable88;
 // Members the hero's base builds: the render part, the component list and the motion member.
 constexpr uint32_t kOwnRenderPart = 616, kOwnComponents = 832, kOwnMotion = 844;
+// The holding member the hero's constructor builds: its carry holder, as every game object's
+// slot 36 hands out its holding member.
+constexpr uint32_t kOwnHolder = 1896;
 constexpr uint32_t kOwnMotionSlot = 34, kOwnCarrySlot = 36, kOwnRenderSlot = 38, kOwnComponentsSlot = 41,
                    kOwnPlaceSlot = 58, kOwnSecondMaskSlot = 5, kOwnBlockerMaskSlot = 19;
 constexpr uint32_t kOwnDamageSlot = 29;  // (damage record): every record aimed at the hero
+constexpr uint32_t kOwnSetHeadingSlot = 2, kOwnSetRadiusSlot = 4, kOwnAiObjectSlot = 35, kOwnVitalsSlot = 40,
+                   kOwnTurnTowardsSlot = 47;
 
 GUEST_IMAGE_VTABLE(
     kHeroCharacterVtable, "HeroCharacter",
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo,
                                                                           "HeroCharacter slot 0 (move to)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, "HeroCharacter slot 1 (position)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t heading)>(kOwnSetHeadingSlot,
+                                                                         "HeroCharacter slot 2 (set heading)"),
     guest::Slot<guest::Thiscall, uint16_t(uint32_t self)>(core::kSlotHeading, "HeroCharacter slot 3 (heading)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, float radius)>(kOwnSetRadiusSlot,
+                                                                     "HeroCharacter slot 4 (set radius)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotRadius, "HeroCharacter slot 5 (radius)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotHeight, "HeroCharacter slot 7 (height)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnBlockerMaskSlot, "HeroCharacter slot 19 (blocker mask)"),
@@ -40,9 +53,13 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kOwnDamageSlot, "HeroCharacter::OnDamage",
                                                                       kOnDamageAt),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnMotionSlot, "HeroCharacter slot 34 (motion member)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnAiObjectSlot, "HeroCharacter slot 35 (AI object)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnCarrySlot, "HeroCharacter slot 36 (carry holder)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnRenderSlot, "HeroCharacter slot 38 (render part)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnVitalsSlot, "HeroCharacter slot 40 (vital statistics)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnComponentsSlot, "HeroCharacter slot 41 (component list)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t zero, float x, float y, float z)>(
+        kOwnTurnTowardsSlot, "HeroCharacter slot 47 (turn towards a point)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float x, float y, float z)>(kOwnPlaceSlot,
                                                                                  "HeroCharacter slot 58 (place)"));
 GUEST_IMAGE_VTABLE(kHeroCharacterVtable88, "HeroCharacter (second base)",
@@ -56,10 +73,17 @@ uint32_t HeroDeleteStandIn(X86Context& c, uint32_t self, uint32_t flags) {
   return self;
 }
 uint32_t HeroMotionMember(uint32_t self) { return self + kOwnMotion; }
-// No carry holder: the hero carries nothing through it.
-uint32_t HeroNoCarryHolder(uint32_t) { return 0; }
+uint32_t HeroCarryHolder(uint32_t self) { return self + kOwnHolder; }
 uint32_t HeroRenderPart(uint32_t self) { return self + kOwnRenderPart; }
 uint32_t HeroComponentList(uint32_t self) { return self + kOwnComponents; }
+// The heading setter takes the low 16 bits given.
+void HeroSetHeadingStandIn(X86Context& c, uint32_t self, uint32_t heading) {
+  core::kSetIndexedShort4(c, self, heading & 0xFFFF);
+}
+uint32_t HeroNoAiObject(uint32_t) { return 0; }
+uint32_t HeroNoVitals(uint32_t) { return 0; }
+// The turn towards a point, taken without effect: the heading stays.
+void HeroTurnTowardsStandIn(uint32_t, uint32_t, float, float, float) {}
 // The position the hero's update hands on every frame, taken without effect.
 void HeroPlaceStandIn(uint32_t, float, float, float) {}
 // The mask the position cue reads a bit of: none set.
@@ -69,14 +93,19 @@ uint64_t HeroSecondMask(uint32_t) { return 0; }
 
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotMoveTo, core::SlotMoveTo<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotPosition, core::SlotPosition<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetHeadingSlot, HeroSetHeadingStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeading, core::SlotHeading<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetRadiusSlot, core::SlotSetRadius<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotRadius, core::SlotRadius<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeight, core::SlotHeight<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnBlockerMaskSlot, core::SlotBlockerMask<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotDelete, HeroDeleteStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotWriteState, core::SlotWriteState<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnMotionSlot, HeroMotionMember, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnCarrySlot, HeroNoCarryHolder, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnAiObjectSlot, HeroNoAiObject, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnCarrySlot, HeroCarryHolder, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnVitalsSlot, HeroNoVitals, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnTurnTowardsSlot, HeroTurnTowardsStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnRenderSlot, HeroRenderPart, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnComponentsSlot, HeroComponentList, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnPlaceSlot, HeroPlaceStandIn, guest::Thiscall);

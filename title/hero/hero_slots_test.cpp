@@ -1,4 +1,5 @@
-// The hero's table: the member slots answer the members its base's constructor builds, the query
+// The hero's table: the member slots answer the members its constructors build (the carry
+// holder is its holding member, +1896), the query
 // slots the game object's fields, and the destructor slot runs the hero's own destructor before
 // the block goes back when asked.
 #include <string>
@@ -38,7 +39,7 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
   struct Case {
     uint32_t table, slot, offset;
   } const cases[] = {
-      {kHeroTable, 1, 56}, {kHeroTable, 34, 844}, {kHeroTable, 38, 616}, {kHeroTable, 41, 832},
+      {kHeroTable, 1, 56}, {kHeroTable, 34, 844}, {kHeroTable, 36, 1896}, {kHeroTable, 38, 616}, {kHeroTable, 41, 832},
   };
   for (const Case& k : cases)
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(k.table, k.slot), object)), object + k.offset)
@@ -48,7 +49,6 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 5), object)), 6.5);
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 7), object)), 9.25);
   }
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 36), object)), 0u) << "no carry holder";
   c.eax = 0xA5A5A5A5;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 19), object)), 0u) << "no blocker bits";
   const uint32_t record = Alloc(16);
@@ -84,6 +84,36 @@ TEST_F(HeroSlotsTest, TheDamageSlotIsTheHerosOwnDamageRoutine) {
   Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 29), object, record);
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ(calls, (std::vector<std::string>{"damage 0 0"}));
+}
+
+// The heading and radius setters go through the game object's indexed setters with what they are
+// given (the heading's low 16 bits); the AI object and the vital-statistics member are none; the
+// turn towards a point keeps the heading and pops its four arguments. Each logs once.
+TEST_F(HeroSlotsTest, SettersGoThroughTheIndexedSettersAndTheOtherMembersAreNone) {
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t self, uint32_t v) {
+    calls.push_back("short4 " + Offset(self) + " " + std::to_string(v));
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A1CB, [this](uint32_t self, uint32_t v) {
+    calls.push_back("word8 " + Offset(self) + " " + std::to_string(v));
+  });
+  const uint32_t esp = c.esp;
+  for (int run = 0; run < 2; ++run) {
+    Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 2), object, 0x7FFF9ABCu);
+    Call<Thiscall, void(uint32_t, float)>(HeroSlotAt(kHeroTable, 4), object, 2.5f);
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 35), object)), 0u) << "no AI object";
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 40), object)), 0u) << "no vitals member";
+    Call<Thiscall, void(uint32_t, uint32_t, float, float, float)>(HeroSlotAt(kHeroTable, 47), object, 0u, 11.0f,
+                                                                   -4.5f, 2.0f);
+    EXPECT_EQ(c.esp, esp);
+  }
+  EXPECT_EQ(memory::Load16(object + 4), 0x4321u);
+  EXPECT_EQ(calls, (std::vector<std::string>{"short4 0 39612", "word8 0 1075838976", "short4 0 39612",
+                                             "word8 0 1075838976"}));
+  for (const char* name : {"HeroSetHeadingStandIn", "core::SlotSetRadius<kOwnTable>", "HeroNoAiObject", "HeroNoVitals",
+                           "HeroTurnTowardsStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The image's class tables of the hero's state objects and of the AI controller's states, with
 // the slots their descriptions give, and the common owner binding every state reaches through
-// slot 3. Slots whose routine the image alone names (the unlisted AllowsChangeTo of several
-// states, the operations of states 16 and 18) are not declared, except the default state's:
-// every hero enters it when built, so its Enter, Exit and AllowsChangeTo stand in, doing nothing
-// and allowing every change, as the default the AI's own stand-in state also keeps. The AI
-// controller, a player slot's session object, is also reached by the characters' attacks: a
-// notice with no arguments (slot 6), a word (slot 8, given 0), two pushes of a direction with a
-// strength (slots 9 and 12) and a test answering a byte (slot 14). Their routines are among the
-// controller's operations whose slots only the image's table fixes; they stand in with nothing
-// done: no command is given, no push made, and the test answers 0, so no attack's warning or
-// crossing is counted for a computer-driven hero.
+// slot 3. The hero's state machine calls every state object through the same five slots (Enter,
+// Exit, Update, owner binding, AllowsChangeTo), whichever state it is; where a state's own
+// routine for one of them is not known, the slot stands in. Enter, Exit and Update do nothing,
+// so a state keeps its record and its hero as they are; AllowsChangeTo allows every change, as
+// the default state's does: the states whose own routines hand the hero back (the reactions,
+// the jump's landing, the grab's end) do it through a request their current state must allow,
+// and a refusal would hold the hero in that state for good. The AI controller's attack and
+// knockback states take their AllowsChangeTo from their base class, whose routine is not known
+// either; they answer the same. Each table's stand-ins log on their own. The AI controller, a
+// player slot's session object, is also reached by the characters' attacks: a notice with no
+// arguments (slot 6), a word (slot 8, given 0), two pushes of a direction with a strength (slots
+// 9 and 12) and a test answering a byte (slot 14); and by the hero: its contact (slot 3) and an
+// object (slot 13). Their routines are among the controller's operations whose slots only the
+// image's table fixes; they stand in with nothing done: no command is given, no push made, and
+// the test answers 0, so no attack's warning or crossing is counted for a computer-driven hero.
 
 #include <cstdint>
 
@@ -53,6 +58,27 @@ constexpr auto StateAllowsChangeTo(uint32_t entry) {
 
 constexpr uint32_t StateTable(int32_t n) { return core::kHeroStates[n].vtable; }
 
+// The same slots where the state's own routine is not known: they stand in.
+constexpr auto EnterStandIn(const char* name) { return Slot<Thiscall, void(uint32_t self)>(kStateEnterSlot, name); }
+constexpr auto ExitStandIn(const char* name) { return Slot<Thiscall, void(uint32_t self)>(kStateExitSlot, name); }
+constexpr auto UpdateStandIn(const char* name) {
+  return Slot<Thiscall, void(uint32_t self, uint32_t pad)>(kStateUpdateSlot, name);
+}
+constexpr auto AllowsStandIn(const char* name) {
+  return Slot<Thiscall, uint8_t(uint32_t self, int32_t state)>(kStateAllowsSlot, name);
+}
+
+// The controller's slots its callers fix but no routine of the controller's is given for: the
+// hero's contact handed on before the hero's own handling (3), a direction and a float from the
+// main loop (12), an object from the hero's damage (13). They stand in, keeping the controller
+// and what they are handed as they are.
+constexpr uint32_t kAiControllerContactSlot = 3, kAiControllerObjectSlot = 13;
+
+constexpr uint32_t kHitReactionTable = StateTable(2), kKnockdownTable = StateTable(3), kGetUpTable = StateTable(5),
+                   kJumpTable = StateTable(6), kHoverTable = StateTable(8), kHoverPoseTable = StateTable(9),
+                   kDiveTable = StateTable(10), kDefeatedTable = StateTable(12), kGrabTable = StateTable(14),
+                   kState16Table = StateTable(16), kState18Table = StateTable(18);
+
 GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", StateUpdate(kDefaultStateUpdateAt),
                    Slot<Thiscall, void(uint32_t self)>(kStateEnterSlot, "DefaultState slot 0 (enter)"),
                    Slot<Thiscall, void(uint32_t self)>(kStateExitSlot, "DefaultState slot 1 (exit)"),
@@ -61,35 +87,42 @@ GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", StateUpdate(kDefaultStateUpdat
 GUEST_IMAGE_VTABLE(StateTable(1), "MeleeAttackState", StateEnter(kMeleeEnterAt), StateExit(kMeleeExitAt),
                    StateUpdate(kMeleeUpdateAt), StateAllowsChangeTo(kMeleeAllowsChangeToAt));
 GUEST_IMAGE_VTABLE(StateTable(2), "HitReactionState", StateEnter(kHitReactionEnterAt),
-                   StateUpdate(kHitReactionUpdateAt));
+                   StateUpdate(kHitReactionUpdateAt), ExitStandIn("HitReactionState slot 1 (exit)"),
+                   AllowsStandIn("HitReactionState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(3), "KnockdownState", StateEnter(kKnockdownEnterAt), StateUpdate(kKnockdownUpdateAt),
-                   StateAllowsChangeTo(kKnockdownAllowsAt));
+                   StateAllowsChangeTo(kKnockdownAllowsAt), ExitStandIn("KnockdownState slot 1 (exit)"));
 GUEST_IMAGE_VTABLE(StateTable(4), "KnockbackState", StateEnter(kKnockbackEnterAt), StateExit(kKnockbackExitAt),
                    StateUpdate(kKnockbackUpdateAt), StateAllowsChangeTo(kKnockbackAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(5), "GetUpState", StateEnter(kGetUpEnterAt), StateUpdate(kGetUpUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(5), "GetUpState", StateEnter(kGetUpEnterAt), StateUpdate(kGetUpUpdateAt),
+                   ExitStandIn("GetUpState slot 1 (exit)"), AllowsStandIn("GetUpState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(6), "JumpState", StateEnter(kJumpEnterAt), StateExit(kJumpExitAt),
-                   StateUpdate(kJumpUpdateAt));
+                   StateUpdate(kJumpUpdateAt), AllowsStandIn("JumpState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(7), "HeroStateWithHandle", StateEnter(0x89FA7), StateExit(0x8A030), StateUpdate(0x8A0FA),
                    StateAllowsChangeTo(0x8A0E3));
 GUEST_IMAGE_VTABLE(StateTable(8), "HoverState", StateEnter(kHoverEnterAt), StateExit(kHoverExitAt),
-                   StateUpdate(kHoverUpdateAt));
+                   StateUpdate(kHoverUpdateAt), AllowsStandIn("HoverState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(9), "HoverPoseState", StateEnter(kHoverPoseEnterAt), StateExit(kHoverPoseExitAt),
-                   StateUpdate(kHoverPoseUpdateAt));
+                   StateUpdate(kHoverPoseUpdateAt), AllowsStandIn("HoverPoseState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(10), "DiveState", StateEnter(kDiveEnterAt), StateExit(kDiveExitAt),
-                   StateUpdate(kDiveUpdateAt));
+                   StateUpdate(kDiveUpdateAt), AllowsStandIn("DiveState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(11), "LandingState", StateEnter(kLandingEnterAt), StateExit(kLandingExitAt),
                    StateUpdate(kLandingUpdateAt), StateAllowsChangeTo(kLandingAllowsAt));
 GUEST_IMAGE_VTABLE(StateTable(12), "DefeatedState", StateEnter(kDefeatedEnterAt), StateExit(kDefeatedExitAt),
-                   StateUpdate(kDefeatedUpdateAt));
+                   StateUpdate(kDefeatedUpdateAt), AllowsStandIn("DefeatedState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(13), "LiftState", StateEnter(kLiftEnterAt), StateExit(kLiftExitAt),
                    StateUpdate(kLiftUpdateAt), StateAllowsChangeTo(kLiftAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(14), "GrabState", StateUpdate(kGrabUpdateAt));
+GUEST_IMAGE_VTABLE(StateTable(14), "GrabState", StateUpdate(kGrabUpdateAt), EnterStandIn("GrabState slot 0 (enter)"),
+                   ExitStandIn("GrabState slot 1 (exit)"), AllowsStandIn("GrabState slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(15), "HoldState", StateEnter(kHoldEnterAt), StateExit(kHoldExitAt),
                    StateUpdate(kHoldUpdateAt), StateAllowsChangeTo(kHoldAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(16), "HeroState16");
+GUEST_IMAGE_VTABLE(StateTable(16), "HeroState16", EnterStandIn("HeroState16 slot 0 (enter)"),
+                   ExitStandIn("HeroState16 slot 1 (exit)"), UpdateStandIn("HeroState16 slot 2 (update)"),
+                   AllowsStandIn("HeroState16 slot 4 (allows change to)"));
 GUEST_IMAGE_VTABLE(StateTable(17), "PowerUseState", StateEnter(kPowerUseEnterAt), StateExit(kPowerUseExitAt),
                    StateUpdate(kPowerUseUpdateAt), StateAllowsChangeTo(kPowerUseAllowsAt));
-GUEST_IMAGE_VTABLE(StateTable(18), "HeroState18");
+GUEST_IMAGE_VTABLE(StateTable(18), "HeroState18", EnterStandIn("HeroState18 slot 0 (enter)"),
+                   ExitStandIn("HeroState18 slot 1 (exit)"), UpdateStandIn("HeroState18 slot 2 (update)"),
+                   AllowsStandIn("HeroState18 slot 4 (allows change to)"));
 
 // The AI controller's three states, which stand in for hero states while the computer drives,
 // and their base class, whose owner binding (slot 3) they share.
@@ -97,9 +130,9 @@ GUEST_IMAGE_VTABLE(kAiStateBaseVtable, "AiStateBase");
 GUEST_IMAGE_VTABLE(kAiDefaultStateVtable, "AiDefaultState", StateEnter(0x92967), StateExit(0x92A7A),
                    StateUpdate(0x92E95), StateAllowsChangeTo(0x92C08));
 GUEST_IMAGE_VTABLE(kAiAttackStateVtable, "AiAttackState", StateEnter(0x92799), StateExit(0x92659),
-                   StateUpdate(0x9283F));
+                   StateUpdate(0x9283F), AllowsStandIn("AiAttackState slot 4 (the base's allows change to)"));
 GUEST_IMAGE_VTABLE(kAiKnockbackStateVtable, "AiKnockbackState", StateEnter(0x928D8), StateExit(0x928F1),
-                   StateUpdate(0x928FF));
+                   StateUpdate(0x928FF), AllowsStandIn("AiKnockbackState slot 4 (the base's allows change to)"));
 
 // The controller itself, with the slots its callers fix.
 GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
@@ -116,7 +149,11 @@ GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
                        9, "HeroAiController slot 9 (second push)"),
                    Slot<Thiscall, void(uint32_t self, uint32_t direction, float strength)>(
                        12, "HeroAiController slot 12 (push)"),
-                   Slot<Thiscall, uint8_t(uint32_t self)>(14, "HeroAiController slot 14 (test)"));
+                   Slot<Thiscall, uint8_t(uint32_t self)>(14, "HeroAiController slot 14 (test)"),
+                   Slot<Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
+                       kAiControllerContactSlot, "HeroAiController slot 3 (the hero's contact)"),
+                   Slot<Thiscall, void(uint32_t self, uint32_t object)>(kAiControllerObjectSlot,
+                                                                        "HeroAiController slot 13 (an object)"));
 
 void DefaultStateEnterStandIn(uint32_t) {}
 void DefaultStateExitStandIn(uint32_t) {}
@@ -127,8 +164,24 @@ void AiControllerSecondPushStandIn(uint32_t, uint32_t, float) {}
 void AiControllerPushStandIn(uint32_t, uint32_t, float) {}
 uint8_t AiControllerTestStandIn(uint32_t) { return 0; }
 
+template <uint32_t Table>
+void StateEnterStandIn(uint32_t) {}
+template <uint32_t Table>
+void StateExitStandIn(uint32_t) {}
+template <uint32_t Table>
+void StateUpdateStandIn(uint32_t, uint32_t) {}
+template <uint32_t Table>
+uint8_t StateAllowsStandIn(uint32_t, int32_t) {
+  return 1;
+}
+
+void AiControllerContactStandIn(uint32_t, uint32_t, uint32_t) {}
+void AiControllerObjectStandIn(uint32_t, uint32_t) {}
+
 }  // namespace
 
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, kAiControllerContactSlot, AiControllerContactStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, kAiControllerObjectSlot, AiControllerObjectStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateEnterSlot, DefaultStateEnterStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateExitSlot, DefaultStateExitStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateAllowsSlot, DefaultStateAllowsStandIn, Thiscall);
@@ -137,6 +190,30 @@ GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 8, AiControllerWordStandIn, Thiscall
 GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 9, AiControllerSecondPushStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 12, AiControllerPushStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 14, AiControllerTestStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHitReactionTable, kStateExitSlot, StateExitStandIn<kHitReactionTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHitReactionTable, kStateAllowsSlot, StateAllowsStandIn<kHitReactionTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kKnockdownTable, kStateExitSlot, StateExitStandIn<kKnockdownTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kGetUpTable, kStateExitSlot, StateExitStandIn<kGetUpTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kGetUpTable, kStateAllowsSlot, StateAllowsStandIn<kGetUpTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kJumpTable, kStateAllowsSlot, StateAllowsStandIn<kJumpTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHoverTable, kStateAllowsSlot, StateAllowsStandIn<kHoverTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kHoverPoseTable, kStateAllowsSlot, StateAllowsStandIn<kHoverPoseTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kDiveTable, kStateAllowsSlot, StateAllowsStandIn<kDiveTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kDefeatedTable, kStateAllowsSlot, StateAllowsStandIn<kDefeatedTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kGrabTable, kStateEnterSlot, StateEnterStandIn<kGrabTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kGrabTable, kStateExitSlot, StateExitStandIn<kGrabTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kGrabTable, kStateAllowsSlot, StateAllowsStandIn<kGrabTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState16Table, kStateEnterSlot, StateEnterStandIn<kState16Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState16Table, kStateExitSlot, StateExitStandIn<kState16Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState16Table, kStateUpdateSlot, StateUpdateStandIn<kState16Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState16Table, kStateAllowsSlot, StateAllowsStandIn<kState16Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState18Table, kStateEnterSlot, StateEnterStandIn<kState18Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState18Table, kStateExitSlot, StateExitStandIn<kState18Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState18Table, kStateUpdateSlot, StateUpdateStandIn<kState18Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kState18Table, kStateAllowsSlot, StateAllowsStandIn<kState18Table>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiAttackStateVtable, kStateAllowsSlot, StateAllowsStandIn<kAiAttackStateVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAiKnockbackStateVtable, kStateAllowsSlot, StateAllowsStandIn<kAiKnockbackStateVtable>,
+                       Thiscall);
 
 // The common slot 3 of every state class: the state keeps its hero.
 void HeroStateBindOwner(uint32_t self, uint32_t hero) { memory::Store32(self + 4, hero); }

@@ -125,6 +125,37 @@ TEST_F(MemberESlotsTest, TheQueriesAnswerFromTheRecord) {
   EXPECT_EQ(StandInLines("MemberEHandNodeStandIn"), 1u);
 }
 
+// The held object's offset is the translation of its transform relative to the hand node (the
+// last row of the matrix at +76): slot 13 copies it out and answers the buffer, slot 12 writes
+// a new one there; nothing else of the member changes.
+TEST_F(MemberESlotsTest, TheHeldOffsetIsTheRelativeTransformsTranslation) {
+  memory::StoreF32(member + 112, 1.5f);
+  memory::StoreF32(member + 116, -2.25f);
+  memory::StoreF32(member + 120, 0.75f);
+  const uint32_t out = Alloc(16);
+  memory::FillGuest(out, 0x77, 16);
+  const uint32_t esp = c.esp;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(SlotAt(13), member, out)), out);
+  EXPECT_EQ(memory::LoadF32(out), 1.5f);
+  EXPECT_EQ(memory::LoadF32(out + 4), -2.25f);
+  EXPECT_EQ(memory::LoadF32(out + 8), 0.75f);
+  EXPECT_EQ(memory::Load32(out + 12), 0x77777777u);
+  // The carry code raises it and writes it back.
+  Call<Thiscall, void(uint32_t, float, float, float)>(SlotAt(12), member, 1.5f, -2.25f, 4.0f);
+  Call<Thiscall, void(uint32_t, float, float, float)>(SlotAt(12), member, 1.5f, -2.25f, 4.5f);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(SlotAt(13), member, out)), out);
+  EXPECT_EQ(memory::LoadF32(out + 8), 4.5f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::LoadF32(member + 112), 1.5f);
+  EXPECT_EQ(memory::LoadF32(member + 116), -2.25f);
+  EXPECT_EQ(memory::LoadF32(member + 120), 4.5f);
+  EXPECT_EQ(memory::Load32(member + 4), 0x00FEDCBAu);
+  for (uint32_t i = 12; i < kHolderBytes; ++i)
+    if (i < 112 || i >= 124) ASSERT_EQ(memory::Load8(member + i), uint8_t(i)) << i;
+  EXPECT_EQ(StandInLines("MemberESetOffsetStandIn"), 1u);
+  EXPECT_EQ(StandInLines("MemberEOffsetStandIn"), 1u);
+}
+
 TEST_F(MemberESlotsTest, TheRenderPartsModelQueryAnswersItsModelRecord) {
   dispatch::PlantVirtuals(kMemberATable);
   const uint32_t part = Alloc(48);

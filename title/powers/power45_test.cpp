@@ -7,6 +7,7 @@
 
 #include "title/powers/shared_power_routines.h"
 #include "title/powers/test_powers.h"
+#include "title/state/frame.h"
 
 namespace powers {
 namespace {

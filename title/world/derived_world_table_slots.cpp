@@ -90,6 +90,7 @@ GUEST_IMAGE_VTABLE(kChildHoldingObjectVtable, "ChildHoldingObject",
 GUEST_IMAGE_VTABLE(kAnimatedObjectVtable, "AnimatedObject", HVN_WORLD_SLOT_MOVE_TO("AnimatedObject"),
                    HVN_WORLD_SLOT_POSITION("AnimatedObject"), HVN_WORLD_SLOT_SET_HEADING("AnimatedObject"),
                    HVN_WORLD_SLOT_HEADING("AnimatedObject"), HVN_WORLD_SLOT_SET_RADIUS("AnimatedObject"),
+                   HVN_WORLD_SLOT_RADIUS("AnimatedObject"),
                    guest::Slot<Thiscall, void(uint32_t self, float value)>(kAnimatedFloatSlot,
                                                                           "AnimatedObject slot 14 (a float)"),
                    HVN_WORLD_SLOT_SCALE("AnimatedObject"),
@@ -158,6 +159,7 @@ GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotPosition, core::SlotPosition<k
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, kTableSlotSetHeading, WorldTableSetHeading<kAnimatedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotHeading, core::SlotHeading<kAnimatedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotSetRadius, core::SlotSetRadius<kAnimatedTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotRadius, core::SlotRadius<kAnimatedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, kAnimatedFloatSlot, AnimatedObjectFloatStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotScale, core::SlotScale<kAnimatedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotDelete, AnimatedObjectDeleteStandIn, Thiscall);
