@@ -13,9 +13,9 @@ using guest::Thiscall;
 
 constexpr uint32_t kListTable = 0x1BA04C;
 
-class ComponentListSlotsTest : public testing_guest::StandInTest {};
+class ComponentListWalksTest : public testing_guest::StandInTest {};
 
-TEST_F(ComponentListSlotsTest, TheWalksAndTheTeardownNoticeKeepTheListAndTheFactorIsItsOwn) {
+TEST_F(ComponentListWalksTest, TheWalksAndTheTeardownNoticeKeepTheListAndTheFactorIsItsOwn) {
   dispatch::PlantVirtuals(kListTable);
   const auto slot = [](uint32_t n) { return memory::Load32(kListTable + 4 * n); };
   const uint32_t list = Alloc(24), node = Alloc(16), record = Alloc(32);
