@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/globals.h"
 #include "host/shell/log.h"
 
@@ -219,6 +220,13 @@ std::vector<uint32_t> PlantSlotTargets(uint32_t table, uint32_t count) {
   std::vector<uint32_t> planted(targets.begin(), targets.begin() + count);
   for (uint32_t n = 0; n < count; ++n) memory::Store32(table + 4 * n, planted[n]);
   return planted;
+}
+
+std::map<uint32_t, uint32_t> DeclaredSlots(uint32_t table) {
+  std::map<uint32_t, uint32_t> slots;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == table && s.declared) slots[s.slot] = s.entry;
+  return slots;
 }
 
 const OwnedTableImage* OwnedTableNamed(const std::vector<OwnedTableImage>& tables, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,11 @@ const OwnedTableImage* OwnedTableNamed(const std::vector<OwnedTableImage>& table
 // and returns them: a slot that passes its call on to slot n of that table reaches the n-th
 // address (GuestTest::SlotReaches). Run without a fake, such an address traps.
 std::vector<uint32_t> PlantSlotTargets(uint32_t table, uint32_t count);
+
+// The slots the program's declarations give an image table (GUEST_IMAGE_VTABLE, GUEST_VIRTUAL),
+// each with the entry its declaration names: 0 where the routine is reached through the slot
+// only (a GUEST_VIRTUAL or a stand-in).
+std::map<uint32_t, uint32_t> DeclaredSlots(uint32_t table);
 
 }  // namespace testing_guest
 

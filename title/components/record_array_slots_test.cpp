@@ -19,12 +19,9 @@ TEST(RecordArraySlots, EachTableNamesItsClassesRoutines) {
   const Table tables[] = {
       {"RecordArray", 0x1B59D8, {{0, 0x2BDB5}}},
   };
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const Table& k : tables) {
     SCOPED_TRACE(k.name);
-    std::map<uint32_t, uint32_t> entries;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(k.table);
     EXPECT_EQ(entries, k.entries);
   }
 }

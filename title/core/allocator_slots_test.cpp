@@ -29,12 +29,9 @@ TEST_F(AllocatorSlotsTest, EachTableNamesItsClassesRoutines) {
       {"BlockPool", 0x1B9C44, {{0, 0x55D18}, {1, 0x559AC}, {2, 0x559BE}}},
       {"ExtendedBlockPool", kExtendedPool, {{0, 0}, {1, 0}, {2, 0}}},
   };
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const Table& k : tables) {
     SCOPED_TRACE(k.name);
-    std::map<uint32_t, uint32_t> entries;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(k.table);
     EXPECT_EQ(entries, k.entries);
   }
 }

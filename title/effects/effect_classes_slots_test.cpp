@@ -23,12 +23,9 @@ TEST(EffectClassesSlots, EachTableNamesItsClassesRoutines) {
       {"FloatingTextObject", 0x1B816C, {{22, 0x3EFFC}, {23, 0x3F03A}}},
       {"EffectLight", 0x1B831C, {{20, 0x41329}, {22, 0x40474}}},
   };
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const Table& k : tables) {
     SCOPED_TRACE(k.name);
-    std::map<uint32_t, uint32_t> entries;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(k.table);
     EXPECT_EQ(entries, k.entries);
   }
 }

@@ -11,9 +11,7 @@ namespace effects {
 namespace {
 
 TEST(EffectObjectSlotsTest, TheTableHoldsTheObjectsOwnRoutines) {
-  std::map<uint32_t, uint32_t> declared;
-  for (const contracts::ImageSlot& s : contracts::ImageSlots())
-    if (s.vtable == 0x1C4D74 && s.declared) declared[s.slot] = s.entry;
+  std::map<uint32_t, uint32_t> declared = testing_guest::DeclaredSlots(0x1C4D74);
   const std::map<uint32_t, uint32_t> expected = {
       {20, 0xE761B}, {22, 0xE73DD}, {23, 0xE7244}, {25, 0xE7637}, {38, 0xE63C4}};
   EXPECT_EQ(declared, expected);

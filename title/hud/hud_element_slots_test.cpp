@@ -115,19 +115,12 @@ const KindTable kKindTables[] = {
     {"timer", 0x1B990C, {{1, 0x4ECDA}, {9, 0x4ECFD}, {10, 0x501E4}}},
 };
 
-std::map<uint32_t, uint32_t> DeclaredSlots(uint32_t table) {
-  std::map<uint32_t, uint32_t> entries;
-  for (const contracts::ImageSlot& s : contracts::ImageSlots())
-    if (s.vtable == table && s.declared) entries[s.slot] = s.entry;
-  return entries;
-}
-
 TEST_F(HudElementSlotsTest, EachKindsTableHoldsItsOwnOperationsAndTheBasesElsewhere) {
   for (const KindTable& k : kKindTables) {
     SCOPED_TRACE(k.name);
     std::map<uint32_t, uint32_t> expected = kCommonSlots;
     for (const auto& [slot, entry] : k.own) expected[slot] = entry;
-    EXPECT_EQ(DeclaredSlots(k.table), expected);
+    EXPECT_EQ(testing_guest::DeclaredSlots(k.table), expected);
   }
 }
 

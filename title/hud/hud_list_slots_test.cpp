@@ -18,9 +18,7 @@ TEST_F(HudListSlotsTest, TheEntryArrayAndTheHookSetHoldTheirDestructors) {
       {0x1B9978, {{0, 0x50A91}, {1, 0}}},
   };
   for (const auto& [table, slots] : expected) {
-    std::map<uint32_t, uint32_t> declared;
-    for (const contracts::ImageSlot& s : contracts::ImageSlots())
-      if (s.vtable == table && s.declared) declared[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> declared = testing_guest::DeclaredSlots(table);
     EXPECT_EQ(declared, slots) << std::hex << table;
   }
 }

@@ -47,9 +47,7 @@ TEST_F(AnimatedPartSlotsTest, TheAnimationValueIsTheNoAnimationSentinel) {
 }
 
 TEST(AnimatedPartTableTest, ThePoseWeightSlotsAreTheTrackWeightRoutines) {
-  std::map<uint32_t, uint32_t> entries;
-  for (const contracts::ImageSlot& s : contracts::ImageSlots())
-    if (s.vtable == kPartTable && s.declared) entries[s.slot] = s.entry;
+  std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(kPartTable);
   ASSERT_TRUE(entries.count(3) && entries.count(4) && entries.count(10));
   EXPECT_EQ(entries.at(3), 0x106AE9u);
   EXPECT_EQ(entries.at(4), 0x106B33u);

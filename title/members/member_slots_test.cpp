@@ -469,16 +469,9 @@ TEST_F(OriginSettingsSlotsTest, TheQueriesAnswerNothingAndTheSettersKeepNothing)
 }
 
 
-std::map<uint32_t, uint32_t> DeclaredEntries(uint32_t table) {
-  std::map<uint32_t, uint32_t> entries;
-  for (const contracts::ImageSlot& s : contracts::ImageSlots())
-    if (s.vtable == table && s.declared) entries[s.slot] = s.entry;
-  return entries;
-}
-
 // The render part's explicit mask setter (slot 6) is its own routine, beside the mask getter.
 TEST(MemberATableTest, TheMaskSlotsAreTheMembersOwnRoutines) {
-  const std::map<uint32_t, uint32_t> entries = DeclaredEntries(kMemberATable);
+  const std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(kMemberATable);
   ASSERT_TRUE(entries.count(5) && entries.count(6));
   EXPECT_EQ(entries.at(5), 0x1051AAu);
   EXPECT_EQ(entries.at(6), 0x1051B1u);
@@ -487,7 +480,7 @@ TEST(MemberATableTest, TheMaskSlotsAreTheMembersOwnRoutines) {
 // The motion member's step (slot 1) is its own step routine; the strike record it is handed
 // through slot 3 changes nothing in the record, pops its word and logs once.
 TEST(MemberBTableTest, TheStepSlotIsTheMembersStep) {
-  const std::map<uint32_t, uint32_t> entries = DeclaredEntries(kMemberBTable);
+  const std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(kMemberBTable);
   ASSERT_TRUE(entries.count(1) && entries.count(3));
   EXPECT_EQ(entries.at(1), 0x1039FFu);
   EXPECT_EQ(entries.at(3), 0u);

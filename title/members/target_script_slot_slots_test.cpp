@@ -43,9 +43,7 @@ TEST_F(TargetScriptSlotSlotsTest, TheTargetMemberAndTheModeWordAreAnswered) {
 }
 
 TEST(TargetScriptSlotTableTest, TheTrackerSlotsAreTheSlotsOwnRoutines) {
-  std::map<uint32_t, uint32_t> entries;
-  for (const contracts::ImageSlot& s : contracts::ImageSlots())
-    if (s.vtable == kSlotTable && s.declared) entries[s.slot] = s.entry;
+  std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(kSlotTable);
   const std::map<uint32_t, uint32_t> expected = {{1, 0x10752F}, {3, 0x1076C3}, {4, 0x107717}, {5, 0},
                                                  {6, 0},        {7, 0x104E35}, {8, 0x104EB5}, {10, 0x104DCE}};
   EXPECT_EQ(entries, expected);

@@ -45,12 +45,9 @@ const Table kTables[] = {
 class PowerLayerSlotsTest : public testing_guest::StandInTest {};
 
 TEST_F(PowerLayerSlotsTest, EachTableNamesItsClassesRoutines) {
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const Table& k : kTables) {
     SCOPED_TRACE(k.name);
-    std::map<uint32_t, uint32_t> entries;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(k.table);
     EXPECT_EQ(entries, k.entries);
   }
 }

@@ -29,12 +29,9 @@ TEST_F(SceneObjectSlotsTest, EachTableNamesItsClassesRoutines) {
       {"TriggerZone", 0x1BBB94, {{22, 0x74CA5}, {26, 0x74A19}, {27, 0x74A44}, {44, 0x74A6A}}},
       {"StandOnProxy", kProxy, {{1, 0}}},
   };
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const Table& k : tables) {
     SCOPED_TRACE(k.name);
-    std::map<uint32_t, uint32_t> entries;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(k.table);
     EXPECT_EQ(entries, k.entries);
   }
 }

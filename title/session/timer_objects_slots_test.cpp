@@ -20,12 +20,9 @@ TEST(TimerObjectsSlots, EachTableNamesItsClassesRoutines) {
       {"NamedTimer", 0x1BA710, {{0, 0x646A4}}},
       {"Stopwatch", 0x1BA718, {{0, 0x64687}}},
   };
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const Table& k : tables) {
     SCOPED_TRACE(k.name);
-    std::map<uint32_t, uint32_t> entries;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == k.table && s.declared) entries[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(k.table);
     EXPECT_EQ(entries, k.entries);
   }
 }

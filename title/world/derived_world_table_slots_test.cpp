@@ -101,12 +101,9 @@ class DerivedWorldTableSlotsTest : public testing_guest::StandInTest {
 };
 
 TEST_F(DerivedWorldTableSlotsTest, EachTableDeclaresTheClassesRoutinesAndTheBasesAccessors) {
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const TableCase& k : kTables) {
     SCOPED_TRACE(k.name);
-    std::map<uint32_t, uint32_t> declared;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == k.table && s.declared) declared[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> declared = testing_guest::DeclaredSlots(k.table);
     std::map<uint32_t, uint32_t> expected = k.slots;
     if (k.worldBase)
       for (const auto& [slot, entry] : kWorldBase) expected.emplace(slot, entry);

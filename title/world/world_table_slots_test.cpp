@@ -144,12 +144,9 @@ class WorldTableSlotsTest : public testing_guest::StandInTest {
 };
 
 TEST_F(WorldTableSlotsTest, EachTableHoldsTheRoutinesItsClassGives) {
-  const std::vector<contracts::ImageSlot> slots = contracts::ImageSlots();
   for (const WorldTableRow& row : kWorldTableRows) {
     SCOPED_TRACE(row.name);
-    std::map<uint32_t, uint32_t> declared;
-    for (const contracts::ImageSlot& s : slots)
-      if (s.vtable == row.table && s.declared) declared[s.slot] = s.entry;
+    std::map<uint32_t, uint32_t> declared = testing_guest::DeclaredSlots(row.table);
     EXPECT_EQ(declared, row.slots);
   }
 }
