@@ -45,8 +45,10 @@ const Table kTables[] = {
       {41, 0}}},
     {"Character",
      0x1C7C44,
-     {{1, 0},
+     {{0, 0},
+      {1, 0},
       {2, 0},
+      {5, 0},
       {20, 0x10959B},
       {29, 0x108A5F},
       {34, 0x10891A},
@@ -136,10 +138,11 @@ TEST_F(MemberTablesSlotsTest, TheCompactObjectAnswersFromItsRecord) {
   EXPECT_EQ(StandInLines("core::SlotSetRadius<kCompactTable>"), 1u);
 }
 
-// The character's own routines ask it for its position (the game object's +56) and its parts
-// (+88), and turn it through the game object's indexed heading setter with the low 16 bits.
+// The character's own routines ask it for its position (the game object's +56), radius (+8) and
+// parts (+88), move it through the game object's own move with the point given and turn it
+// through the game object's indexed heading setter with the low 16 bits.
 TEST_F(MemberTablesSlotsTest, TheCharacterAnswersFromItsRecordAndTurnsThroughTheBase) {
-  constexpr uint32_t kCharacter = 0x1C7C44, kBytes = 1144, kSetIndexedShort4At = 0x5A186;
+  constexpr uint32_t kCharacter = 0x1C7C44, kBytes = 1144, kSetIndexedShort4At = 0x5A186, kSetPositionAt = 0x5D8CE;
   dispatch::PlantVirtuals(kCharacter);
   const uint32_t object = Alloc(kBytes);
   memory::Store32(object, kCharacter);
@@ -153,10 +156,24 @@ TEST_F(MemberTablesSlotsTest, TheCharacterAnswersFromItsRecordAndTurnsThroughThe
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(35), object)), object + 88);
   }
   for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 3 + 17)) << i;
+  memory::StoreF32(object + 8, 4.5f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(5), object)), 4.5);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(5), object)), 4.5);
+  std::vector<std::pair<uint32_t, float>> moved;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kSetPositionAt, [&](uint32_t self, uint32_t p) {
+    moved.emplace_back(self, memory::LoadF32(p) + memory::LoadF32(p + 4) * 100 + memory::LoadF32(p + 8) * 10000);
+  });
+  const uint32_t to = Alloc(12);
+  memory::StoreF32(to, 3.0f);
+  memory::StoreF32(to + 4, 2.0f);
+  memory::StoreF32(to + 8, 1.0f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(at(0), object, to);
+  EXPECT_EQ(moved, (std::vector<std::pair<uint32_t, float>>{{object, 10203.0f}}));
   Call<Thiscall, void(uint32_t, uint32_t)>(at(2), object, 0x0003A2F1u);
   EXPECT_EQ(turned, (std::vector<std::pair<uint32_t, uint32_t>>{{object, 0xA2F1u}}));
   for (const char* name : {"core::SlotPosition<kCharacterTable>", "CharacterPartsStandIn",
-                           "core::SlotSetHeading<kCharacterTable>"})
+                           "core::SlotSetHeading<kCharacterTable>", "core::SlotRadius<kCharacterTable>",
+                           "core::SlotMoveTo<kCharacterTable>"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
