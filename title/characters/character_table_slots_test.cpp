@@ -94,6 +94,7 @@ TEST_F(CharacterTableSlotsTest, HeightAndScaleAreTheBaseFields) {
   } const cases[] = {
       {0x1C85C4, 15, 20, 1.25f, "core::SlotScale<kN2Table>"},
       {0x1C8C5C, 7, 12, -6.5f, "core::SlotHeight<kN5Table>"},
+      {0x1C7F2C, 7, 12, -4.25f, "core::SlotHeight<kAttachedTable>"},
       {0x1C8C5C, 15, 20, 3.75f, "core::SlotScale<kN5Table>"},
   };
   for (const Case& k : cases) {
@@ -153,6 +154,16 @@ TEST_F(CharacterTableSlotsTest, TheFourthCharactersRadiusAndHeightSettersKeepWha
 
 // The first, fourth and sixth characters' heading setters go through the base's indexed setter with the
 // heading; the first's move is the base's own move.
+// The attached model's drawing asks for an offset ahead that no field holds: none, whatever the
+// record holds.
+TEST_F(CharacterTableSlotsTest, TheAttachedModelCharactersOffsetAheadIsNone) {
+  const uint32_t object = Character(0x1C7F2C);
+  for (int twice = 0; twice < 2; ++twice)
+    EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(0x1C7F2C, 17), object)), 0.0);
+  EXPECT_EQ(StandInLines("AttachedModelCharacterAheadStandIn"), 1u);
+  for (uint32_t i = 4; i < kTestCharacterBytes; ++i) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 7 + 3)) << i;
+}
+
 TEST_F(CharacterTableSlotsTest, TheFirstCharactersMoveIsTheBasesMove) {
   const uint32_t table = 0x1C823C;
   const uint32_t object = Character(table);
@@ -207,6 +218,17 @@ TEST_F(CharacterTableSlotsTest, TheClassesOwnRoutinesAreNamedAtTheirSlots) {
     uint32_t table;
     std::map<uint32_t, uint32_t> entries;  // slot, entry (0: a stand-in)
   } const tables[] = {
+      {"AttachedModelCharacter",
+       0x1C7F2C,
+       withBase({{1, 0},
+                 {3, 0},
+                 {7, 0},
+                 {17, 0},
+                 {35, 0},
+                 {20, 0x10A52C},
+                 {22, 0x10A548},
+                 {23, 0x10A4AD},
+                 {29, 0x108A5F}})},
       {"NpcType02", 0x1C85C4, withBase({{1, 0}, {3, 0}, {15, 0}, {35, 0}, {20, 0x1153EC}, {29, 0x110D17}})},
       {"NpcType03", 0x1C87D4, withBase({{1, 0}, {3, 0}, {20, 0x117DFE}, {22, 0x117FDA}, {29, 0x1166F5}})},
       {"NpcType05",

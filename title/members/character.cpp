@@ -5,6 +5,8 @@
 
 #include "host/runtime/fpu.h"
 #include "host/runtime/globals.h"
+#include "host/runtime/stand_in.h"
+#include "title/core/game_object_slots.h"
 #include "title/math/vector.h"
 #include "title/members/member_calls.h"
 #include "title/world/object_frame.h"
@@ -128,11 +130,22 @@ GUEST_ROUTINE(0x10893D, Character::GetMemberG, Thiscall);
 uint32_t Character::GetOwnedObjectList(uint32_t self) { return Member(self, offsetof(Character, components)); }
 GUEST_ROUTINE(0x108944, Character::GetOwnedObjectList, Thiscall);
 
-// The slots of the class's table that its description fixes.
+// The slots of the class's table that its description fixes, and those its own routines call on
+// themselves that live at places of the image nothing names: the move (the game object's own), the
+// position (+56), the heading setter (the game object's indexed setter, low 16 bits), the radius
+// (+8) and the parts (+88).
 GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo,
+                                                                               "Character slot 0 (move to)"),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, "Character slot 1 (position)"),
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t heading)>(kObjSetHeading,
+                                                                              "Character slot 2 (set heading)"),
+                   guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotRadius, "Character slot 5 (radius)"),
                    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(20, "Character::DeletingDestructor",
                                                                                 0x10959B),
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t hit)>(29, "Character::TakeHit", 0x108A5F),
                    guest::Slot<Thiscall, uint32_t(uint32_t self)>(34, "Character::GetMemberB", 0x10891A),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(kObjParts, "Character slot 35 (parts)"),
                    guest::Slot<Thiscall, uint32_t(uint32_t self)>(36, "Character::GetMemberE", 0x108921),
                    guest::Slot<Thiscall, uint32_t(uint32_t self)>(37, "Character::GetMemberD", 0x108928),
                    guest::Slot<Thiscall, uint32_t(uint32_t self)>(38, "Character::GetMemberA", 0x108936),
@@ -280,5 +293,16 @@ uint32_t Character::LoadState(X86Context& c, uint32_t self, uint32_t in) {
   return SnapshotSize(flags);
 }
 GUEST_ROUTINE(0x108D42, Character::LoadState, Thiscall);
+
+namespace {
+constexpr uint32_t kCharacterTable = kCharacterVtable;
+uint32_t CharacterPartsStandIn(uint32_t self) { return self + uint32_t(offsetof(Character, parts)); }
+}  // namespace
+
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotMoveTo, core::SlotMoveTo<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotRadius, core::SlotRadius<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotPosition, core::SlotPosition<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kObjSetHeading, core::SlotSetHeading<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kObjParts, CharacterPartsStandIn, Thiscall);
 
 }  // namespace members

@@ -6,8 +6,11 @@
 // The typed parts' two accessors that stand in answer from the parts' layout.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
@@ -36,7 +39,26 @@ const Table kTables[] = {
     {"CharacterParts", 0x1C7B10, PartsEntries(0x1077E9, 0x109547)},
     {"TypedCharacterParts", 0x1C8114, PartsEntries(0x10AF54, 0x10CC04)},
     {"GroupObject", 0x1C7B8C, {{20, 0x10957F}}},
-    {"CompactWorldObject", 0x1C7E64, {{20, 0x109802}, {22, 0x10981E}, {23, 0x109633}}},
+    {"CompactWorldObject",
+     0x1C7E64,
+     {{1, 0}, {3, 0}, {4, 0}, {5, 0}, {13, 0}, {20, 0x109802}, {22, 0x10981E}, {23, 0x109633}, {38, 0}, {40, 0},
+      {41, 0}}},
+    {"Character",
+     0x1C7C44,
+     {{0, 0},
+      {1, 0},
+      {2, 0},
+      {5, 0},
+      {20, 0x10959B},
+      {29, 0x108A5F},
+      {34, 0x10891A},
+      {35, 0},
+      {36, 0x108921},
+      {37, 0x108928},
+      {38, 0x108936},
+      {39, 0x10892F},
+      {40, 0x10893D},
+      {41, 0x108944}}},
     {"PresenceComponent", 0x1C80BC, {{20, 0x10AEFA}}},
     {"AnimatedPartHolder", 0x1C79B8, {{7, 0x1050BD}}},
 };
@@ -68,6 +90,88 @@ TEST_F(MemberTablesSlotsTest, TheTypedPartsAnswerThePartsMembersAsThePartsDo) {
     EXPECT_EQ(StandInLines(k.name), 1u) << k.slot;
   }
   for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(parts + i), uint8_t(i * 5 + 3)) << i;
+}
+
+// The compact object's own routines ask it for its position, heading and radius (the game
+// object's +56, +4 and +8), its render part (+88), value pair (+172) and component list (+184),
+// and size it through the game object's indexed setter; the surface kind is kept nowhere.
+TEST_F(MemberTablesSlotsTest, TheCompactObjectAnswersFromItsRecord) {
+  constexpr uint32_t kCompact = 0x1C7E64, kBytes = 200, kSetIndexedWord8At = 0x5A1CB;
+  dispatch::PlantVirtuals(kCompact);
+  const uint32_t object = Alloc(kBytes);
+  memory::Store32(object, kCompact);
+  for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(object + i, uint8_t(i * 7 + 9));
+  memory::Store16(object + 4, 0xB6C1);
+  memory::StoreF32(object + 8, 5.75f);
+  std::vector<uint8_t> before(kBytes - 4);
+  for (uint32_t i = 4; i < kBytes; ++i) before[i - 4] = memory::Load8(object + i);
+  std::vector<std::pair<uint32_t, float>> sized;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kSetIndexedWord8At, [&](uint32_t self, uint32_t v) {
+    sized.emplace_back(self, std::bit_cast<float>(v));
+  });
+  const auto at = [&](uint32_t slot) { return memory::Load32(kCompact + 4 * slot); };
+  struct Member {
+    uint32_t slot, offset;
+    const char* name;
+  } const members[] = {{1, 56, "core::SlotPosition<kCompactTable>"},
+                       {38, 88, "CompactRenderPartStandIn"},
+                       {40, 172, "CompactValuePairStandIn"},
+                       {41, 184, "CompactComponentsStandIn"}};
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const Member& m : members)
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(m.slot), object)), object + m.offset) << m.slot;
+    EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(at(3), object)), 0xB6C1u);
+    EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(5), object)), 5.75);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(13), object)), 0u);
+  }
+  for (const Member& m : members) EXPECT_EQ(StandInLines(m.name), 1u) << m.name;
+  for (const char* name : {"core::SlotHeading<kCompactTable>", "core::SlotRadius<kCompactTable>",
+                           "CompactSurfaceKindStandIn"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), before[i - 4]) << i;
+
+  Call<Thiscall, void(uint32_t, float)>(at(4), object, 2.5f);
+  EXPECT_EQ(sized, (std::vector<std::pair<uint32_t, float>>{{object, 2.5f}}));
+  EXPECT_EQ(StandInLines("core::SlotSetRadius<kCompactTable>"), 1u);
+}
+
+// The character's own routines ask it for its position (the game object's +56), radius (+8) and
+// parts (+88), move it through the game object's own move with the point given and turn it
+// through the game object's indexed heading setter with the low 16 bits.
+TEST_F(MemberTablesSlotsTest, TheCharacterAnswersFromItsRecordAndTurnsThroughTheBase) {
+  constexpr uint32_t kCharacter = 0x1C7C44, kBytes = 1144, kSetIndexedShort4At = 0x5A186, kSetPositionAt = 0x5D8CE;
+  dispatch::PlantVirtuals(kCharacter);
+  const uint32_t object = Alloc(kBytes);
+  memory::Store32(object, kCharacter);
+  for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(object + i, uint8_t(i * 3 + 17));
+  std::vector<std::pair<uint32_t, uint32_t>> turned;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kSetIndexedShort4At,
+                                           [&](uint32_t self, uint32_t v) { turned.emplace_back(self, v); });
+  const auto at = [&](uint32_t slot) { return memory::Load32(kCharacter + 4 * slot); };
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(1), object)), object + 56);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(35), object)), object + 88);
+  }
+  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 3 + 17)) << i;
+  memory::StoreF32(object + 8, 4.5f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(5), object)), 4.5);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(5), object)), 4.5);
+  std::vector<std::pair<uint32_t, float>> moved;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kSetPositionAt, [&](uint32_t self, uint32_t p) {
+    moved.emplace_back(self, memory::LoadF32(p) + memory::LoadF32(p + 4) * 100 + memory::LoadF32(p + 8) * 10000);
+  });
+  const uint32_t to = Alloc(12);
+  memory::StoreF32(to, 3.0f);
+  memory::StoreF32(to + 4, 2.0f);
+  memory::StoreF32(to + 8, 1.0f);
+  Call<Thiscall, void(uint32_t, uint32_t)>(at(0), object, to);
+  EXPECT_EQ(moved, (std::vector<std::pair<uint32_t, float>>{{object, 10203.0f}}));
+  Call<Thiscall, void(uint32_t, uint32_t)>(at(2), object, 0x0003A2F1u);
+  EXPECT_EQ(turned, (std::vector<std::pair<uint32_t, uint32_t>>{{object, 0xA2F1u}}));
+  for (const char* name : {"core::SlotPosition<kCharacterTable>", "CharacterPartsStandIn",
+                           "core::SlotSetHeading<kCharacterTable>", "core::SlotRadius<kCharacterTable>",
+                           "core::SlotMoveTo<kCharacterTable>"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 // companion's own does. The trail companion gives a routine for its slot 0 only: which of the
 // owner's two calls runs its update is not given, so slots 1 and 2 are left to the image's
 // table. The listed object's deleting destructor and update are its own; its position and its
-// reach, which it reads through its own table, and the move and the radius its builders set
+// reach, which it reads through its own table, its height, which the sprite rows read, and the move and the radius its builders set
 // through it, stand in from the base record.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
@@ -37,7 +37,7 @@ GUEST_IMAGE_VTABLE(kTrailCompanionVtable, "TrailCompanion",
                        kCompanionDeleteSlot, "TrailCompanion::DeletingDestructor", 0xFF396));
 GUEST_IMAGE_VTABLE(kListedWorldObjectVtable, "ListedWorldObject", HVN_WORLD_SLOT_MOVE_TO("ListedWorldObject"),
                    HVN_WORLD_SLOT_POSITION("ListedWorldObject"), HVN_WORLD_SLOT_SET_RADIUS("ListedWorldObject"),
-                   HVN_WORLD_SLOT_RADIUS("ListedWorldObject"),
+                   HVN_WORLD_SLOT_RADIUS("ListedWorldObject"), HVN_WORLD_SLOT_HEIGHT("ListedWorldObject"),
                    HVN_WORLD_SLOT_DELETE("ListedWorldObject::DeletingDestructor", 0xFF65F),
                    HVN_WORLD_SLOT_UPDATE("ListedWorldObject::Update", 0xFA00A));
 
@@ -53,5 +53,6 @@ GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotMoveTo, core::SlotMoveTo<kListed
 GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotSetRadius, core::SlotSetRadius<kListedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotPosition, core::SlotPosition<kListedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotRadius, core::SlotRadius<kListedTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kListedTable, core::kSlotHeight, core::SlotHeight<kListedTable>, Thiscall);
 
 }  // namespace world

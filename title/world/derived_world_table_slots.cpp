@@ -100,6 +100,7 @@ GUEST_IMAGE_VTABLE(kAnimatedObjectVtable, "AnimatedObject", HVN_WORLD_SLOT_MOVE_
                    HVN_WORLD_SLOT_DAMAGE("AnimatedObject::ReceiveDamage", 0xF87CA), HVN_WORLD_OBJECT_MEMBER_SLOTS,
                    HVN_WORLD_SLOT_MEMBER(kTableSlotComponents, "AnimatedObject slot 41 (component list)"));
 GUEST_IMAGE_VTABLE(kTargetingObjectVtable, "TargetingAnimatedObject",
+                   HVN_WORLD_SLOT_POSITION("TargetingAnimatedObject"), HVN_WORLD_SLOT_HEIGHT("TargetingAnimatedObject"),
                    HVN_WORLD_SLOT_DELETE("TargetingAnimatedObject::DeletingDestructor", 0x10318C),
                    HVN_WORLD_SLOT_UPDATE("TargetingAnimatedObject::Update", 0xFEF93),
                    HVN_WORLD_SLOT_DRAW("TargetingAnimatedObject::Draw", 0xF9132),
@@ -163,6 +164,8 @@ GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotRadius, core::SlotRadius<kAnim
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, kAnimatedFloatSlot, AnimatedObjectFloatStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotScale, core::SlotScale<kAnimatedTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAnimatedTable, core::kSlotDelete, AnimatedObjectDeleteStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kTargetingTable, core::kSlotPosition, core::SlotPosition<kTargetingTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kTargetingTable, core::kSlotHeight, core::SlotHeight<kTargetingTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBeamTable, core::kSlotPosition, core::SlotPosition<kBeamTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBeamTable, core::kSlotHeight, core::SlotHeight<kBeamTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kPayloadTable, core::kSlotPosition, core::SlotPosition<kPayloadTable>, Thiscall);

@@ -43,7 +43,7 @@ struct TableCase {
 const TableCase kTables[] = {
     {"SpriteRowsCompanion", 0x1C60A4, {{0, 0}, {1, 0xF9D82}, {2, 0xFF3B3}}},
     {"TrailCompanion", 0x1C73D0, {{0, 0xFF396}}},
-    {"ListedWorldObject", 0x1C60B4, {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {20, 0xFF65F}, {22, 0xFA00A}}},
+    {"ListedWorldObject", 0x1C60B4, {{0, 0}, {1, 0}, {4, 0}, {5, 0}, {7, 0}, {20, 0xFF65F}, {22, 0xFA00A}}},
     {"ParticleColumn", 0x1C618C, {{0, 0}, {1, 0}, {4, 0}, {10, 0}, {14, 0}, {20, 0xFF704}, {22, 0xFA57C}}},
     {"DebrisSpawner", 0x1C664C, {{1, 0}, {3, 0}, {20, 0x1012DB}, {22, 0x1012FD}}},
     {"DebrisPiece", 0x1C677C, {{0, 0}, {1, 0}, {3, 0}, {20, 0x1014D4}, {22, 0x1014F0}, {23, 0xFBE71}}},
@@ -74,7 +74,7 @@ const TableCase kTables[] = {
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {14, 0}, {15, 0}, {20, 0}, {22, 0xFED30}, {23, 0xF869B},
       {29, 0xF87CA}},
      true},
-    {"TargetingAnimatedObject", 0x1C72A4, {{20, 0x10318C}, {22, 0xFEF93}, {23, 0xF9132}, {29, 0xF91D7}}, true},
+    {"TargetingAnimatedObject", 0x1C72A4, {{1, 0}, {7, 0}, {20, 0x10318C}, {22, 0xFEF93}, {23, 0xF9132}, {29, 0xF91D7}}, true},
     {"BeamEmitterObject", 0x1C7424,
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {7, 0}, {20, 0x10338E}, {22, 0xFFCE6}, {23, 0xFABC8}, {29, 0xFADD9}}, true},
     {"BeamEmitterObject (spawn target)", 0x1C74DC, {{1, 0xFAD7B}}},
@@ -121,6 +121,7 @@ TEST_F(DerivedWorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
   } const cases[] = {
       {0x1C60B4, 1, kPosition, 0, "core::SlotPosition<kListedTable>"},
       {0x1C60B4, 5, kRadius, 0, "core::SlotRadius<kListedTable>"},
+      {0x1C60B4, 7, kHeight, 0, "core::SlotHeight<kListedTable>"},
       {0x1C618C, 1, kPosition, 0, "core::SlotPosition<kColumnTable>"},
       {0x1C664C, 3, kHeading, 0, "core::SlotHeading<kSpawnerTable>"},
       {0x1C677C, 3, kHeading, 0, "core::SlotHeading<kPieceTable>"},
@@ -152,6 +153,8 @@ TEST_F(DerivedWorldTableSlotsTest, TheRecordStandInsAnswerFromTheRecord) {
       {0x1C63FC, 41, kMember, 180, "WorldTableComponents<kSoundObjectTable>"},
       {0x1C72A4, 41, kMember, 180, "WorldTableComponents<kTargetingTable>"},
       {0x1C7424, 3, kHeading, 0, "core::SlotHeading<kBeamTable>"},
+      {0x1C72A4, 1, kPosition, 0, "core::SlotPosition<kTargetingTable>"},
+      {0x1C72A4, 7, kHeight, 0, "core::SlotHeight<kTargetingTable>"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.standIn);

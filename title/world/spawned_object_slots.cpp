@@ -2,7 +2,7 @@
 // place: the displayed model and the hovering object on it, the damage box, the link hub and the
 // plain spawn target. Each class's deleting destructor, update and drawing are its own, and the
 // hovering object's pick-up is its slot 25; the slots their own code calls on themselves stand in
-// from the record: the position, the heading and its setter and the move of the game object, and
+// from the record: the position (the hub's too), the heading and its setter and the move of the game object, and
 // the render part (+88) of the displayed model. The plain spawn target keeps the object linked to
 // it and does nothing more when told of it.
 #include <cstddef>
@@ -49,6 +49,7 @@ GUEST_IMAGE_VTABLE(kBoxTable, "DamageBox",
                    Slot<Thiscall, TableStep>(core::kSlotDraw, "DamageBox::Draw", 0xF81BB));
 
 GUEST_IMAGE_VTABLE(kLinkHubVtable, "LinkHubObject",
+                   Slot<Thiscall, TablePosition>(core::kSlotPosition, "LinkHubObject slot 1 (position)"),
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "LinkHubObject::DeletingDestructor", 0xFF2DE),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "LinkHubObject::Update", 0xF92FC),
                    Slot<Thiscall, TableStep>(core::kSlotDraw, "LinkHubObject::Draw", 0xF9890));
@@ -71,6 +72,8 @@ GUEST_STAND_IN_VIRTUAL(kHoverTable, core::kSlotHeading, core::SlotHeading<kHover
 GUEST_STAND_IN_VIRTUAL(kHoverTable, kSpawnedRenderSlot, HoveringRenderPartStandIn, Thiscall);
 
 GUEST_STAND_IN_VIRTUAL(kBoxTable, core::kSlotPosition, core::SlotPosition<kBoxTable>, Thiscall);
+
+GUEST_STAND_IN_VIRTUAL(kLinkHubVtable, core::kSlotPosition, core::SlotPosition<kLinkHubVtable>, Thiscall);
 
 GUEST_STAND_IN_VIRTUAL(kTargetTable, kTargetLinkedSlot, SlotSpawnTargetLinkedStandIn, Thiscall);
 

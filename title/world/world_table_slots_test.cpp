@@ -102,7 +102,7 @@ const WorldTableRow kWorldTableRows[] = {
     {"HoveringObject",
      kTHovering,
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {20, 0xFE8D5}, {22, 0xF83EF}, {23, 0xF854A}, {25, 0xFE8F7}, {38, 0}}},
-    {"LinkHubObject", kTLinkHub, {{20, 0xFF2DE}, {22, 0xF92FC}, {23, 0xF9890}}},
+    {"LinkHubObject", kTLinkHub, {{1, 0}, {20, 0xFF2DE}, {22, 0xF92FC}, {23, 0xF9890}}},
 };
 
 class WorldTableSlotsTest : public testing_guest::StandInTest {
@@ -174,6 +174,7 @@ TEST_F(WorldTableSlotsTest, TheGameObjectsAnswersComeFromTheRecord) {
       {kTDamageableWalker, nullptr, "core::SlotHeading<kWtDamageableWalkerTable>", nullptr, nullptr},
       {kTDamageBox, "core::SlotPosition<kBoxTable>", nullptr, nullptr, nullptr},
       {kTHovering, "core::SlotPosition<kHoverTable>", "core::SlotHeading<kHoverTable>", nullptr, nullptr},
+      {kTLinkHub, "core::SlotPosition<kLinkHubVtable>", nullptr, nullptr, nullptr},
       {kTFloatingBody, "core::SlotPosition<kBodyTable>", "core::SlotHeading<kBodyTable>", nullptr, nullptr,
        "core::SlotHeight<kBodyTable>"},
       {kTFloatingModels, "core::SlotPosition<kBodyModelsTable>", "core::SlotHeading<kBodyModelsTable>", nullptr,
