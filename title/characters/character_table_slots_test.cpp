@@ -185,9 +185,9 @@ TEST_F(CharacterTableSlotsTest, TheCharactersHeadingGoesThroughTheIndexedSetter)
   struct Case {
     uint32_t table;
     const char* name;
-  } const cases[] = {{0x1C823C, "NpcType01SetHeadingStandIn"},
-                     {0x1C8A4C, "NpcType04SetHeadingStandIn"},
-                     {0x1C9004, "NpcType06SetHeadingStandIn"}};
+  } const cases[] = {{0x1C823C, "world::WorldTableSetHeading<kN1Table>"},
+                     {0x1C8A4C, "world::WorldTableSetHeading<kN4Table>"},
+                     {0x1C9004, "world::WorldTableSetHeading<kN6Table>"}};
   for (const Case& k : cases) {
     const uint32_t object = Character(k.table);
     std::vector<std::string> calls;

@@ -9,6 +9,7 @@
 #include "title/characters/npc_type01.h"
 #include "title/core/entries.h"
 #include "title/core/game_object_slots.h"
+#include "title/world/derived_world_table_slots.h"
 
 namespace characters {
 namespace {
@@ -29,14 +30,10 @@ GUEST_IMAGE_VTABLE(
                                                                     0x10D01F),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kTableSlotParts, "NpcType01::GetParts", 0x10CFAD));
 
-void NpcType01SetHeadingStandIn(X86Context& c, uint32_t self, int32_t heading) {
-  core::kSetIndexedShort4(c, self, uint32_t(heading));
-}
-
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kN1Table, core::kSlotMoveTo, core::SlotMoveTo<kN1Table>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kN1Table, kN1TableSetHeadingSlot, NpcType01SetHeadingStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kN1Table, kN1TableSetHeadingSlot, world::WorldTableSetHeading<kN1Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN1Table, core::kSlotPosition, core::SlotPosition<kN1Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN1Table, core::kSlotHeading, core::SlotHeading<kN1Table>, guest::Thiscall);
 

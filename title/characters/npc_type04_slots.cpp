@@ -14,6 +14,7 @@
 #include "title/core/entries.h"
 #include "title/core/game_object.h"
 #include "title/core/game_object_slots.h"
+#include "title/world/derived_world_table_slots.h"
 
 namespace characters {
 namespace {
@@ -41,9 +42,6 @@ GUEST_IMAGE_VTABLE(
                                                                     0x11B028));
 
 double NpcType04AheadStandIn(uint32_t) { return 0.0; }
-void NpcType04SetHeadingStandIn(X86Context& c, uint32_t self, int32_t heading) {
-  core::kSetIndexedShort4(c, self, uint32_t(heading));
-}
 void NpcType04SetHeightStandIn(uint32_t self, float height) {
   memory::StoreF32(self + uint32_t(offsetof(core::GameObject, objectHeight)), height);
 }
@@ -53,7 +51,7 @@ void NpcType04SetHeightStandIn(uint32_t self, float height) {
 GUEST_STAND_IN_VIRTUAL(kN4Table, core::kSlotSetRadius, core::SlotSetRadius<kN4Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN4Table, kN4TableSetHeightSlot, NpcType04SetHeightStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN4Table, kN4TableAheadSlot, NpcType04AheadStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kN4Table, kN4TableSetHeadingSlot, NpcType04SetHeadingStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kN4Table, kN4TableSetHeadingSlot, world::WorldTableSetHeading<kN4Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN4Table, core::kSlotPosition, core::SlotPosition<kN4Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN4Table, core::kSlotHeading, core::SlotHeading<kN4Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN4Table, core::kSlotRadius, core::SlotRadius<kN4Table>, guest::Thiscall);

@@ -13,6 +13,7 @@
 #include "title/characters/npc_type06.h"
 #include "title/core/entries.h"
 #include "title/core/game_object_slots.h"
+#include "title/world/derived_world_table_slots.h"
 
 namespace characters {
 namespace {
@@ -60,14 +61,10 @@ GUEST_IMAGE_VTABLE(
     Slot<Thiscall, uint32_t(uint32_t self)>(kSpawnHealthSlot, "NpcType06Spawn::GetHealthRecord", 0x120BCC),
     Slot<Thiscall, uint8_t(uint32_t self, uint32_t object)>(kSpawnFilterSlot, "NpcType06Spawn::Filter", 0x120F87));
 
-void NpcType06SetHeadingStandIn(X86Context& c, uint32_t self, int32_t heading) {
-  core::kSetIndexedShort4(c, self, uint32_t(heading));
-}
-
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kMarkerTable, core::kSlotMoveTo, core::SlotMoveTo<kMarkerTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kN6Table, kN6TableSetHeadingSlot, NpcType06SetHeadingStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kN6Table, kN6TableSetHeadingSlot, world::WorldTableSetHeading<kN6Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN6Table, core::kSlotMoveTo, core::SlotMoveTo<kN6Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN6Table, core::kSlotPosition, core::SlotPosition<kN6Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN6Table, core::kSlotHeading, core::SlotHeading<kN6Table>, guest::Thiscall);

@@ -76,10 +76,6 @@ uint32_t HeroMotionMember(uint32_t self) { return self + kOwnMotion; }
 uint32_t HeroCarryHolder(uint32_t self) { return self + kOwnHolder; }
 uint32_t HeroRenderPart(uint32_t self) { return self + kOwnRenderPart; }
 uint32_t HeroComponentList(uint32_t self) { return self + kOwnComponents; }
-// The heading setter takes the low 16 bits given.
-void HeroSetHeadingStandIn(X86Context& c, uint32_t self, uint32_t heading) {
-  core::kSetIndexedShort4(c, self, heading & 0xFFFF);
-}
 uint32_t HeroNoAiObject(uint32_t) { return 0; }
 uint32_t HeroNoVitals(uint32_t) { return 0; }
 // The turn towards a point, taken without effect: the heading stays.
@@ -93,7 +89,7 @@ uint64_t HeroSecondMask(uint32_t) { return 0; }
 
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotMoveTo, core::SlotMoveTo<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotPosition, core::SlotPosition<kOwnTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetHeadingSlot, HeroSetHeadingStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetHeadingSlot, core::SlotSetHeading<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeading, core::SlotHeading<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetRadiusSlot, core::SlotSetRadius<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotRadius, core::SlotRadius<kOwnTable>, guest::Thiscall);

@@ -111,7 +111,7 @@ TEST_F(HeroSlotsTest, SettersGoThroughTheIndexedSettersAndTheOtherMembersAreNone
   EXPECT_EQ(memory::Load16(object + 4), 0x4321u);
   EXPECT_EQ(calls, (std::vector<std::string>{"short4 0 39612", "word8 0 1075838976", "short4 0 39612",
                                              "word8 0 1075838976"}));
-  for (const char* name : {"HeroSetHeadingStandIn", "core::SlotSetRadius<kOwnTable>", "HeroNoAiObject", "HeroNoVitals",
+  for (const char* name : {"core::SlotSetHeading<kOwnTable>", "core::SlotSetRadius<kOwnTable>", "HeroNoAiObject", "HeroNoVitals",
                            "HeroTurnTowardsStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }

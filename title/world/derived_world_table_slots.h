@@ -14,6 +14,7 @@
 #include "title/core/entries.h"
 #include "title/core/game_object.h"
 #include "title/world/entries.h"
+#include "title/world/world_table_slots.h"
 
 namespace world {
 
@@ -51,12 +52,6 @@ uint32_t GroupTableComponents(uint32_t self) {
 template <uint32_t Table>
 uint32_t GroupTableDelete(X86Context& c, uint32_t self, uint32_t flags) {
   kGroupObjectDestroy(c, self);
-  if (flags & 1) core::kOperatorDelete(c, self);
-  return self;
-}
-template <uint32_t Table>
-uint32_t PlainTableDelete(X86Context& c, uint32_t self, uint32_t flags) {
-  core::kGameObjectDestroy(c, self);
   if (flags & 1) core::kOperatorDelete(c, self);
   return self;
 }

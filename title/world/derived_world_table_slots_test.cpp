@@ -285,7 +285,7 @@ TEST_F(DerivedWorldTableSlotsTest, TheDeletingDestructorsRunTheClassesDestructor
     const char* standIn;
   } const cases[] = {
       {0x1C60A4, 0, nullptr, "free uncounted", "SpriteRowsCompanionDeleteStandIn"},
-      {0x1C683C, 20, "GameObject", "delete", "PlainTableDelete<kFragmentTable>"},
+      {0x1C683C, 20, "GameObject", "delete", "TableGameObjectDelete<kFragmentTable>"},
       {0x1C68FC, 20, "GroupObject", "delete", "GroupTableDelete<kBarrierTable>"},
       {0x1C6A14, 20, "GroupObject", "delete", "GroupTableDelete<kSprayTable>"},
       {0x1C6B1C, 20, "GroupObject", "delete", "GroupTableDelete<kStreamTable>"},

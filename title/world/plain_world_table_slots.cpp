@@ -102,7 +102,7 @@ GUEST_STAND_IN_VIRTUAL(kPieceTable, core::kSlotPosition, core::SlotPosition<kPie
 GUEST_STAND_IN_VIRTUAL(kPieceTable, core::kSlotHeading, core::SlotHeading<kPieceTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kFragmentTable, core::kSlotMoveTo, core::SlotMoveTo<kFragmentTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kFragmentTable, core::kSlotPosition, core::SlotPosition<kFragmentTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kFragmentTable, core::kSlotDelete, PlainTableDelete<kFragmentTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kFragmentTable, core::kSlotDelete, TableGameObjectDelete<kFragmentTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kRingFieldTable, core::kSlotPosition, core::SlotPosition<kRingFieldTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kRingFieldTable, core::kSlotHeading, core::SlotHeading<kRingFieldTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kAreaEmitterTable, core::kSlotPosition, core::SlotPosition<kAreaEmitterTable>, Thiscall);
