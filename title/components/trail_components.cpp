@@ -4,6 +4,7 @@
 #include "title/components/trail_components.h"
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/stand_in.h"
 #include "title/components/attach.h"
 #include "title/components/component_classes.h"
 #include "title/components/entries.h"
@@ -36,6 +37,7 @@ uint32_t TrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   TrailComponent::Destroy(c, self);
   return EarlyComponentDeletingDestructor(c, self, flags, memory::Load32(self));
 }
+uint32_t TrailSecondNodeStandIn(uint32_t self) { return memory::Ref<TrailComponent>(self).nodeB; }
 uint32_t RingTrailDeleting(X86Context& c, uint32_t self, uint32_t flags) {
   RingTrailComponent::Destroy(c, self);
   return EarlyComponentDeletingDestructor(c, self, flags, memory::Load32(self));
@@ -84,9 +86,12 @@ uint32_t TrailComponent::Construct(X86Context& cx, uint32_t self, uint32_t owner
   return self;
 }
 GUEST_ROUTINE(0x2D7DB, TrailComponent::Construct, Thiscall);
-// The trail's node query is its slot 21.
+// The trail's node query is its slot 21. Slot 22 is asked by a power that ends when the trail it
+// laid between two nodes is still attached: it deletes the trail whose slot 22 answers the
+// second of those nodes, so the stand-in there answers the second node number.
 GUEST_VIRTUAL(kTrailComponentVtable, kDeletingDestructorSlot, TrailDeleting, Thiscall);
 GUEST_VIRTUAL(kTrailComponentVtable, 21, TrailComponent::GetNodeA, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kTrailComponentVtable, 22, TrailSecondNodeStandIn, Thiscall);
 
 void TrailComponent::Destroy(X86Context& cx, uint32_t self) {
   memory::Store32(self, kTrailComponentVtable);

@@ -1,6 +1,10 @@
 #include "title/components/trail_components.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+#include "host/runtime/stand_in.h"
 
 #include "title/components/entries.h"
 #include "title/components/test_components.h"
@@ -102,6 +106,18 @@ TEST_F(TrailComponentTest, Mode3AndFixedForwardersStartTrailsBetweenNodes) {
   EXPECT_EQ(t.c, 0.5f);
   const uint32_t slot21 = memory::Load32(memory::Load32(Attached(owner)[1]) + 4 * 21);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot21, Attached(owner)[1])), 4u);
+  // Slot 22 stands in with the second node, the number a power that laid the trail asks for
+  // before it deletes it; it logs its first run only.
+  guest::ForgetStandInsReached();
+  const uint32_t slot22 = memory::Load32(memory::Load32(Attached(owner)[1]) + 4 * 22);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot22, Attached(owner)[1])), 6u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot22, Attached(owner)[0])), 5u);
+  const auto lines = LogLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.find("title: TrailSecondNodeStandIn (slot 22 of table") != std::string::npos;
+                          }),
+            1);
   DeleteAll();
   EXPECT_EQ(released, (std::vector<uint32_t>{nextTrail, nextTrail}));
   EXPECT_EQ(c.esp, kStackTop);
