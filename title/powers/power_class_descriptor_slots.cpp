@@ -75,6 +75,8 @@ using TargetSlot = uint32_t(uint32_t self, uint32_t hero);
 using Flag4Slot = uint8_t(uint32_t self, int32_t force);
 using ConditionSlot = uint8_t(uint32_t self, uint32_t hero);
 
+uint8_t Power36CanActivateStandIn(uint32_t, uint32_t, int32_t) { return 0; }
+
 }  // namespace
 
 // One class's table: its start at slot 4, its own or the base's CanActivate at slot 2 and
@@ -178,10 +180,13 @@ POWER_CLASS_DESCRIPTOR_TABLE_AIM(kPower08Vtable, "Power08", kPower08CreateInstan
 
 // Power 36's table: its start at slot 4 and the base's operations, but for slot 2, which the
 // class's summon test (two words, a byte answer) may take in place of the base's CanActivate:
-// nothing ties that routine to a slot, so the slot is left to the table the image holds.
+// nothing ties either routine to the slot, so it is bound where the image's table points, and
+// when that is a place neither routine has, a stand-in refuses the use (the hero then starts
+// nothing, as when the base's test refuses).
 GUEST_IMAGE_VTABLE(kPower36Vtable, "Power36",
                    Slot<Thiscall, LoadStatsSlot>(kDescriptorLoadSlot, "PowerDescriptor::LoadStats",
                                                  kDescriptorLoadStatsAt),
+                   Slot<Thiscall, CanActivateSlot>(kDescriptorCanActivateSlot, "Power36 slot 2 (activation test)"),
                    Slot<Thiscall, CostSlot>(kDescriptorCostSlot, "PowerDescriptor::EnergyCostPerSecond",
                                             kDescriptorEnergyCostAt),
                    Slot<Thiscall, StartSlot>(kDescriptorStartSlot, "Power36::CreateInstance", kPower36CreateInstanceAt),
@@ -195,6 +200,7 @@ GUEST_VIRTUAL(kPower36Vtable, kDescriptorTargetSlot, guest::detail::StandIn<&Pow
               Thiscall);
 GUEST_VIRTUAL(kPower36Vtable, kDescriptorConditionSlot, guest::detail::StandIn<&PowerDescriptorConditionStandIn>::Run,
               Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPower36Vtable, kDescriptorCanActivateSlot, Power36CanActivateStandIn, Thiscall);
 
 #undef POWER_CLASS_DESCRIPTOR_TABLE
 #undef POWER_CLASS_DESCRIPTOR_TABLE_AIM

@@ -1,6 +1,6 @@
 // The descriptors' base table: the power's target for a hero answers no object and the
-// partner's extra condition is not met, whatever the hero; neither changes the descriptor, and
-// each logs its first run.
+// partner's extra condition is not met, whatever the hero; the start of a use starts nothing
+// (no running power); none changes the descriptor, and each logs its first run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,6 +44,18 @@ TEST_F(PowerDescriptorSlotsTest, TheTargetIsNoneAndTheConditionIsNotMet) {
   ExpectDescriptorKept();
   EXPECT_EQ(StandInLines("PowerDescriptorTargetStandIn"), 1u);
   EXPECT_EQ(StandInLines("PowerDescriptorConditionStandIn"), 1u);
+}
+
+TEST_F(PowerDescriptorSlotsTest, TheBaseStartsNoRunningPower) {
+  const uint32_t esp = c.esp, position = Alloc(12);
+  for (int32_t level : {1, 4}) {
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t, uint32_t, uint32_t, int32_t)>(SlotAt(4), descriptor, level,
+                                                                                         hero, position, 0x3A7C)),
+              0u);
+    EXPECT_EQ(c.esp, esp);
+  }
+  ExpectDescriptorKept();
+  EXPECT_EQ(StandInLines("PowerDescriptorStartStandIn"), 1u);
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // deleting destructor (slot 20), per-step update (22) and draw (23) where it gives them, at the
 // slots the object passes and an object's deletion call on every game object. The fire-ball
 // projectile also takes its contacts through slot 25, where the sweep reports them, and keeps its
-// base's motion member accessor at slot 34.
+// base's motion member accessor at slot 34. The slots the objects' own code calls on themselves
+// hold routines of the image nothing names and stand in from the game object's record: the
+// wall's position, radius (its half length) and height, which its update and its sparks read;
+// the projectile's move, position, heading and its setter, and radius (the trail's half width),
+// which its flight, its catch and its trail use.
 #include "host/runtime/bind.h"
+#include "host/runtime/stand_in.h"
 #include "title/core/game_object.h"
+#include "title/core/game_object_slots.h"
 #include "title/powers/power28.h"
 #include "title/powers/power33.h"
 #include "title/powers/power45.h"
@@ -18,6 +24,8 @@ using guest::Thiscall;
 
 constexpr uint32_t kSwarmTable = 0x1BE5EC;
 constexpr uint32_t kProjectileMotionSlot = 34;
+constexpr uint32_t kObjectSetHeadingSlot = 2;
+constexpr uint32_t kWallTable = kCageWallVtable, kProjectileTable = kPower28ProjectileVtable;
 
 constexpr auto Delete(const char* name, uint32_t entry) {
   return Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(core::kSlotDelete, name, entry);
@@ -28,15 +36,30 @@ constexpr auto Update(const char* name, uint32_t entry) {
 constexpr auto Draw(const char* name, uint32_t entry) {
   return Slot<Thiscall, void(uint32_t self)>(core::kSlotDraw, name, entry);
 }
+// The game object's own operations, as every object's table has them.
+constexpr auto MoveTo(const char* name) {
+  return Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo, name);
+}
+constexpr auto Position(const char* name) { return Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, name); }
+constexpr auto SetHeading(const char* name) {
+  return Slot<Thiscall, void(uint32_t self, uint32_t heading)>(kObjectSetHeadingSlot, name);
+}
+constexpr auto Heading(const char* name) { return Slot<Thiscall, uint16_t(uint32_t self)>(core::kSlotHeading, name); }
+constexpr auto Radius(const char* name) { return Slot<Thiscall, double(uint32_t self)>(core::kSlotRadius, name); }
+constexpr auto Height(const char* name) { return Slot<Thiscall, double(uint32_t self)>(core::kSlotHeight, name); }
 
 GUEST_IMAGE_VTABLE(kPowerObjectVtable, "PowerObject", Delete("PowerObject::DeletingDestructor", 0x9CA91),
                    Update("PowerObject::Update", 0x9BCFA), Draw("PowerObject::Draw", 0x9BB90));
 GUEST_IMAGE_VTABLE(kSwarmTable, "Power54Swarm", Delete("Power54SwarmDeletingDestructor", 0xA5767),
                    Update("Power54SwarmUpdate", 0xA5446), Draw("Power54SwarmDraw", 0xA3AFE));
-GUEST_IMAGE_VTABLE(kCageWallVtable, "CageWall", Delete("CageWall::DeletingDestructor", kCageWallDeletingDestructorAt),
+GUEST_IMAGE_VTABLE(kCageWallVtable, "CageWall", Position("CageWall slot 1 (position)"),
+                   Radius("CageWall slot 5 (half length)"), Height("CageWall slot 7 (height)"),
+                   Delete("CageWall::DeletingDestructor", kCageWallDeletingDestructorAt),
                    Update("CageWall::Update", kCageWallUpdateAt));
 GUEST_IMAGE_VTABLE(
-    kPower28ProjectileVtable, "Power28Projectile",
+    kPower28ProjectileVtable, "Power28Projectile", MoveTo("Power28Projectile slot 0 (move to)"),
+    Position("Power28Projectile slot 1 (position)"), SetHeading("Power28Projectile slot 2 (set heading)"),
+    Heading("Power28Projectile slot 3 (heading)"), Radius("Power28Projectile slot 5 (radius)"),
     Delete("Power28Projectile::DeletingDestructor", kPower28ProjectileDeletingDestructorAt),
     Update("Power28Projectile::Update", kPower28ProjectileUpdateAt),
     Draw("Power28Projectile::Draw", kPower28ProjectileDrawAt),
@@ -49,4 +72,15 @@ GUEST_IMAGE_VTABLE(kPower45EmberVtable, "Power45Ember",
                    Update("Power45Ember::Update", kPower45EmberUpdateAt));
 
 }  // namespace
+
+GUEST_STAND_IN_VIRTUAL(kWallTable, core::kSlotPosition, core::SlotPosition<kWallTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kWallTable, core::kSlotRadius, core::SlotRadius<kWallTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kWallTable, core::kSlotHeight, core::SlotHeight<kWallTable>, Thiscall);
+
+GUEST_STAND_IN_VIRTUAL(kProjectileTable, core::kSlotMoveTo, core::SlotMoveTo<kProjectileTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kProjectileTable, core::kSlotPosition, core::SlotPosition<kProjectileTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kProjectileTable, kObjectSetHeadingSlot, core::SlotSetHeading<kProjectileTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kProjectileTable, core::kSlotHeading, core::SlotHeading<kProjectileTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kProjectileTable, core::kSlotRadius, core::SlotRadius<kProjectileTable>, Thiscall);
+
 }  // namespace powers

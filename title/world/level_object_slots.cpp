@@ -5,7 +5,8 @@
 // image nothing names stand in from the record: the position, heading, radius and height the
 // classes' own code asks of themselves are the game object's fields, the expendable object
 // answers its hit points (+88), and the owned-motion base, whose constructor sets the radius
-// through its own table while that table is in force, sets it as the game object does.
+// through its own table while that table is in force, sets it as the game object does, and
+// answers it from the record (a power's hit test asks a temporary one for its radius).
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object_slots.h"
@@ -118,6 +119,7 @@ GUEST_IMAGE_VTABLE(kDefinedPropVtable, "DefinedPropObject",
 
 GUEST_IMAGE_VTABLE(kOwnedMotionTable, "OwnedMotionObject",
                    Slot<Thiscall, TableSetFloat>(core::kSlotSetRadius, "OwnedMotionObject slot 4 (set radius)"),
+                   Slot<Thiscall, TableFloat>(core::kSlotRadius, "OwnedMotionObject slot 5 (radius)"),
                    Slot<Thiscall, TableMember>(kLevelMotionSlot, "ProjectileBaseGetMemberB", kProjectileMotionAt));
 
 uint32_t ExpendableHitPointsStandIn(uint32_t self) { return self + kExpendableHitPoints; }
@@ -126,6 +128,7 @@ uint32_t ExpendableHitPointsStandIn(uint32_t self) { return self + kExpendableHi
 
 GUEST_STAND_IN_VIRTUAL(kExpendableTable, kLevelHitPointsSlot, ExpendableHitPointsStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnedMotionTable, core::kSlotSetRadius, core::SlotSetRadius<kOwnedMotionTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnedMotionTable, core::kSlotRadius, core::SlotRadius<kOwnedMotionTable>, Thiscall);
 
 GUEST_STAND_IN_VIRTUAL(kBodyTable, core::kSlotPosition, core::SlotPosition<kBodyTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBodyTable, core::kSlotHeading, core::SlotHeading<kBodyTable>, Thiscall);

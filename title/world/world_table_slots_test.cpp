@@ -95,7 +95,7 @@ const WorldTableRow kWorldTableRows[] = {
      kTRefill,
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {15, 0}, {20, 0xE63A2}, {22, 0xE5D68}, {23, 0xE5F80}, {38, 0xCD614},
       {44, 0xE6166}}},
-    {"OwnedMotionObject", kTOwnedMotion, {{4, 0}, {34, 0xB2B50}}},
+    {"OwnedMotionObject", kTOwnedMotion, {{4, 0}, {5, 0}, {34, 0xB2B50}}},
     {"NpcType12", kTNpcType12, {{20, 0xFE6D2}, {38, 0}}},
     {"SlotSpawnTarget", kTSpawnTarget, {{1, 0}}},
     {"DamageBox", kTDamageBox, {{1, 0}, {20, 0xFE710}, {22, 0xF7F2A}, {23, 0xF81BB}}},
@@ -184,6 +184,7 @@ TEST_F(WorldTableSlotsTest, TheGameObjectsAnswersComeFromTheRecord) {
       {kTTeleport, "core::SlotPosition<kPromptTable>", nullptr, nullptr, nullptr},
       {kTPeriodic, "core::SlotPosition<kHazardTable>", nullptr, nullptr, nullptr},
       {kTOneShot, "core::SlotPosition<kSoundTable>", nullptr, nullptr, nullptr},
+      {kTOwnedMotion, nullptr, nullptr, "core::SlotRadius<kOwnedMotionTable>", nullptr},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << k.table);
