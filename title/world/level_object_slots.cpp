@@ -17,7 +17,6 @@
 #include "title/world/expendable_object.h"
 #include "title/world/floating_body.h"
 #include "title/world/floating_body_with_models.h"
-#include "title/world/null_game_object.h"
 #include "title/world/one_shot_sound_object.h"
 #include "title/world/owned_motion_object.h"
 #include "title/world/periodic_hazard_object.h"
@@ -91,9 +90,6 @@ GUEST_IMAGE_VTABLE(kButtonSequenceVtable, "ButtonSequenceObject",
                    Slot<Thiscall, TableDelete>(core::kSlotDelete, "ButtonSequenceObject::DeletingDestructor", 0xDE6C8),
                    Slot<Thiscall, TableStep>(core::kSlotUpdate, "ButtonSequenceObject::Update", 0xDE990),
                    Slot<Thiscall, TableStep>(core::kSlotDraw, "ButtonSequenceObject::Draw", 0xDDE98));
-
-GUEST_IMAGE_VTABLE(kNullGameObjectVtable, "NullGameObject",
-                   Slot<Thiscall, TableDelete>(core::kSlotDelete, "NullGameObject::DeletingDestructor", 0xE1D40));
 
 GUEST_IMAGE_VTABLE(kTeleportPromptVtable, "TeleportPromptObject",
                    Slot<Thiscall, TablePosition>(core::kSlotPosition, "TeleportPromptObject slot 1 (position)"),

@@ -1,5 +1,12 @@
 #include "title/world/null_game_object.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/runtime/dispatch.h"
+#include "host/runtime/stand_in.h"
+
 #include "title/world/spawn_hooks.h"
 #include "title/world/test_world.h"
 
@@ -150,6 +157,50 @@ TEST_F(NullGameObjectTest, StatelessDeletingDestructors) {
       EXPECT_EQ(freed, flags & 1 ? std::vector<uint32_t>{m} : std::vector<uint32_t>{});
     }
   }
+}
+
+// Without a table of its own from the disc, every slot the base's callers call lands in a
+// stand-in that answers from the null object's record as the base does, or does nothing; each
+// logs its first run only, and nothing of the record changes.
+TEST_F(NullGameObjectTest, EverySlotTheBasesCallersCallLandsAndAnswersFromTheRecord) {
+  guest::ForgetStandInsReached();
+  dispatch::PlantVirtuals(0x1C3D7C);
+  const uint32_t o = 0x44F340;
+  memory::Store32(o, 0x1C3D7C);
+  for (uint32_t i = 4; i < 88; ++i) memory::Store8(o + i, uint8_t(0x31 + i));
+  memory::Store16(o + 4, 0x2468);
+  memory::StoreF32(o + 8, 2.5f);
+  memory::StoreF32(o + 12, 3.75f);
+  memory::StoreF32(o + 20, 1.25f);
+  std::vector<uint8_t> before(88);
+  for (uint32_t i = 0; i < 88; ++i) before[i] = memory::Load8(o + i);
+
+  EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, 1), o + 56);
+  EXPECT_EQ(WorldSlot<uint16_t(uint32_t)>(c, o, 3), 0x2468);
+  EXPECT_EQ(WorldSlot<double(uint32_t)>(c, o, 5), 2.5);
+  EXPECT_EQ(WorldSlot<double(uint32_t)>(c, o, 7), 3.75);
+  EXPECT_EQ(WorldSlot<double(uint32_t)>(c, o, 15), 1.25);
+  EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, 19), 0u);
+  EXPECT_EQ((WorldSlot<uint32_t(uint32_t, uint32_t)>(c, o, 24, 0x5151u)), 0u);
+  EXPECT_EQ((WorldSlot<uint32_t(uint32_t, uint32_t)>(c, o, 42, 0x5151u)), 0u);
+  for (uint32_t member : {34u, 35u, 36u, 37u, 38u, 39u, 40u, 41u, 43u})
+    EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, member), 0u) << member;
+  WorldSlot<void(uint32_t)>(c, o, 21);
+  WorldSlot<void(uint32_t)>(c, o, 22);
+  WorldSlot<void(uint32_t)>(c, o, 23);
+  WorldSlot<void(uint32_t, uint32_t, uint32_t)>(c, o, 25, 7u, 0x5151u);
+  WorldSlot<void(uint32_t, uint32_t)>(c, o, 29, 0x5151u);
+  WorldSlot<void(uint32_t)>(c, o, 23);
+  EXPECT_EQ(c.esp, kStackTop);
+  std::vector<uint8_t> after(88);
+  for (uint32_t i = 0; i < 88; ++i) after[i] = memory::Load8(o + i);
+  EXPECT_EQ(after, before);
+  const auto lines = LogLines();
+  for (const char* name : {"core::SlotPosition<kNull>", "core::SlotDraw<kNull>", "core::SlotNoRenderMember<kNull>"})
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(std::string("title: ") + name + " (") != std::string::npos; }),
+              1)
+        << name;
 }
 
 }  // namespace
