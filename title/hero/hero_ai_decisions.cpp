@@ -420,7 +420,8 @@ void HeroAiControllerExecuteAction(X86Context& c, uint32_t self) {
         const uint32_t part = DecideCall(c, target, kDecideAttachmentSlot);
         // The busy test answers a byte.
         liftable = (DecideCall(c, part, kDecidePartFlagsSlot) & 1) != 0 &&
-                   guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, core::VirtualSlot(part, kDecidePartBusySlot), part) == 0;
+                   guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, core::VirtualSlot(part, kDecidePartBusySlot),
+                                                              part) == 0;
       }
       int32_t state = kStateMelee;
       if (liftable) {
