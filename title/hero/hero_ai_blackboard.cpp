@@ -107,7 +107,8 @@ bool CanLiftOrGrab(X86Context& c, uint32_t self, uint32_t hero, uint32_t t, uint
   if ((guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(part, kAttachmentFlagsSlot), part) & 1) == 0) {
     return false;
   }
-  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, core::VirtualSlot(part, kAttachmentBusySlot), part) == 0;
+  // The busy test answers a byte.
+  return guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, core::VirtualSlot(part, kAttachmentBusySlot), part) == 0;
 }
 
 uint32_t FirstTargetOf(uint32_t object) {

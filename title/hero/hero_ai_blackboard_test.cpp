@@ -44,8 +44,9 @@ class HeroAiBlackboardTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestPosition, [](uint32_t o) { return o + 56; });
     Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestHeading, [](uint32_t) { return 0x1234u; });
     Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestAttachment, [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestPartFlags, [this](uint32_t) { return partFlags; });
-    Fake<Thiscall, uint32_t(uint32_t)>(kBoardTestPartBusy, [this](uint32_t) { return partBusy; });
+    // The part's flags and busy test answer bytes, as the attachment member's own routines do.
+    Fake<Thiscall, uint8_t(uint32_t)>(kBoardTestPartFlags, [this](uint32_t) { return uint8_t(partFlags); });
+    Fake<Thiscall, uint8_t(uint32_t)>(kBoardTestPartBusy, [this](uint32_t) { return uint8_t(partBusy); });
     Fake<Thiscall, uint32_t(uint32_t)>(0x13C80, [](uint32_t h) {
       memory::Store32(h, 0);
       return h;

@@ -769,7 +769,10 @@ TEST_F(HeroAiMovementTest, IncomingAttackIsEvaded) {
   PlantF32(threat + 56, 3.0f);
   PlantU32(self + 144 + 60, threat);
   Fake<Thiscall, uint32_t(uint32_t)>(kAiOpsTestMotion, [motion](uint32_t) { return motion; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kAiOpsTestVelocity, [](uint32_t, uint32_t a, uint32_t) {
+  // The motion member's slot 5 takes one buffer (the member's own copy of its vector) and pops it.
+  std::vector<uint32_t> copiedBy;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(kAiOpsTestVelocity, [&copiedBy](uint32_t m, uint32_t a) {
+    copiedBy.push_back(m);
     PlantVelocity(a);
     return a;
   });
@@ -788,6 +791,7 @@ TEST_F(HeroAiMovementTest, IncomingAttackIsEvaded) {
   // Follow mode 0: the draw 0.4 passes 0.5; the threat runs at the hero.
   EXPECT_TRUE((Call<Thiscall, bool(uint32_t)>(kAiCheckIncomingAttackAt, self)));
   EXPECT_EQ(calls, (std::vector<std::string>{"draw", "turn 3 0"}));
+  EXPECT_EQ(copiedBy, (std::vector<uint32_t>{motion}));
   EXPECT_EQ(A().pendingAction, 0xFF2F);
   EXPECT_EQ(A().actionCountdown, 30);
   // Follow mode 1: the same draw fails 0.3.

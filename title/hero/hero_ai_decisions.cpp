@@ -418,7 +418,10 @@ void HeroAiControllerExecuteAction(X86Context& c, uint32_t self) {
       bool liftable = target != 0 && (uint32_t(mask) & 0x80000000u) != 0;
       if (liftable) {
         const uint32_t part = DecideCall(c, target, kDecideAttachmentSlot);
-        liftable = (DecideCall(c, part, kDecidePartFlagsSlot) & 1) != 0 && DecideCall(c, part, kDecidePartBusySlot) == 0;
+        // The busy test answers a byte.
+        liftable = (DecideCall(c, part, kDecidePartFlagsSlot) & 1) != 0 &&
+                   guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, core::VirtualSlot(part, kDecidePartBusySlot),
+                                                              part) == 0;
       }
       int32_t state = kStateMelee;
       if (liftable) {

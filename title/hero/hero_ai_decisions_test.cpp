@@ -475,8 +475,9 @@ TEST_F(HeroAiDecisionsTest, ExecuteActionByKind) {
   PlantU32(part, MakeVtable({0, 0, 0x0F47D0, 0, 0, 0, 0, 0, 0, 0x0F47D4}));
   uint32_t partFlags = 1, partBusy = 0;
   Fake<Thiscall, uint32_t(uint32_t)>(0x0F47C0, [&](uint32_t) { return part; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F47D0, [&](uint32_t) { return partFlags; });
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F47D4, [&](uint32_t) { return partBusy; });
+  // The part's flags and busy test answer bytes, as the attachment member's own routines do.
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0F47D0, [&](uint32_t) { return uint8_t(partFlags); });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0F47D4, [&](uint32_t) { return uint8_t(partBusy); });
 
   const uint32_t liftable = Object(1, 0, 0x80000000u, 0);
   PlantU32(liftable, vt);

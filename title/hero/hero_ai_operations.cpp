@@ -301,13 +301,14 @@ bool HeroAiControllerCheckIncomingAttack(X86Context& c, uint32_t self) {
   if (memory::Load32(threatHandle) == 0) return false;
   const uint32_t t = core::kObjectHandleGet(c, threatHandle);
   guest::StackFrame frame(c);
-  const uint32_t d = frame.Alloc(12), scratchA = frame.Alloc(12), scratchB = frame.Alloc(12), copy = frame.Alloc(12);
+  const uint32_t d = frame.Alloc(12), scratch = frame.Alloc(12), copy = frame.Alloc(12);
   const Vec3f hp = OpsPosition(c, hero), tp = OpsPosition(c, t);
   memory::Ref<Vec3f>(d) = Vec3f{float(fpu::Round(c, double(hp.x) - tp.x)), float(fpu::Round(c, double(hp.y) - tp.y)),
                                 float(fpu::Round(c, double(hp.z) - tp.z))};
   const uint32_t motion = OpsCall(c, t, kOpsMotionSlot);
-  const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-      c, core::VirtualSlot(motion, kMotionCopyVelocitySlot), motion, scratchA, scratchB);
+  // The motion member's copy of its vector takes the one buffer it fills and answers it.
+  const uint32_t v = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
+      c, core::VirtualSlot(motion, kMotionCopyVelocitySlot), motion, scratch);
   math::kVec3fNormalize(c, v, copy);
   const Vec3f dv = memory::Ref<Vec3f>(d);
   const double s = fpu::Round(c, fpu::Round(c, double(dv.x) * dv.x) + fpu::Round(c, double(dv.y) * dv.y));

@@ -262,7 +262,8 @@ void ReleaseEndCarry(X86Context& c, uint32_t self, uint32_t handle, bool thrown)
 
 bool ReleaseHolderConsents(X86Context& c, uint32_t self) {
   const uint32_t holder = ReleaseHolder(c, self);
-  return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, ReleaseVirtual(holder, kReleaseHolderConsentSlot), holder) != 0;
+  // The holder's answer is a byte.
+  return guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, ReleaseVirtual(holder, kReleaseHolderConsentSlot), holder) != 0;
 }
 
 }  // namespace

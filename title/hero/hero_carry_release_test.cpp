@@ -56,7 +56,8 @@ class HeroCarryReleaseTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return L("holder"), holder; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7102, [this](uint32_t) { return handle; });
     Fake<Thiscall, void(uint32_t, uint32_t)>(0x0F7104, [this](uint32_t, uint32_t h) { L(h == hero ? "detach" : "?"); });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7106, [this](uint32_t) { return consent; });
+    // The holder's answer is a byte; the rest of the result register keeps what it held.
+    Fake<Thiscall, uint8_t(uint32_t)>(0x0F7106, [this](uint32_t) { return uint8_t(consent); });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7034, [this](uint32_t) { return motion; });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x0F7204, [this](uint32_t, uint32_t o, uint32_t v) {
       EXPECT_EQ(o, object);

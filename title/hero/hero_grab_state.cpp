@@ -59,6 +59,11 @@ GrabRecord& Grab(uint32_t self) { return memory::Ref<GrabRecord>(self); }
 uint32_t GrabSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, StateVirtual(object, slot), object);
 }
+// The attachment part's busy test (slot 9) answers a byte: the rest of the result register is not
+// its answer.
+bool GrabPartBusy(X86Context& c, uint32_t part) {
+  return guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(part, 9), part) != 0;
+}
 double GrabFloat(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, double(uint32_t)>(c, StateVirtual(object, slot), object);
 }
@@ -99,7 +104,7 @@ bool GrabAccepts(X86Context& c, uint32_t hero, uint32_t o) {
   if (!GrabEntry(c, name, kGrabKeyGrabbable, &value) || value != 1) return false;
   if (GrabEntry(c, name, kGrabKeyStrength, &value) && value > int32_t(Hero(hero).liftClass)) return false;
   const uint32_t part = GrabSlot(c, o, 37);
-  return (GrabSlot(c, part, 2) & 1) != 0 && GrabSlot(c, part, 9) == 0;
+  return (GrabSlot(c, part, 2) & 1) != 0 && !GrabPartBusy(c, part);
 }
 
 void GrabSound(X86Context& c, uint32_t hero) {
@@ -205,7 +210,7 @@ void GrabState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       const uint32_t a = frame.New<Vec3f>().address, b = frame.New<Vec3f>().address;
       const Vec3f at = GrabPosition(c, hero);
       const uint32_t o = FindGrabCandidate(c, self, at.x, at.y, at.z, int16_t(GrabSlot(c, hero, 3)), a, b);
-      if (o == 0 || GrabSlot(c, GrabSlot(c, o, 37), 9) != 0) {
+      if (o == 0 || GrabPartBusy(c, GrabSlot(c, o, 37))) {
         components::kRequestState(c, hero, kPreviousStateRequest);
         return;
       }
@@ -256,7 +261,7 @@ void GrabState::Update(X86Context& c, uint32_t self, uint32_t pad) {
       if (usable) {
         const uint32_t part = GrabSlot(c, t, 37);
         const uint32_t holder = GrabSlot(c, t, 36);
-        usable = (GrabSlot(c, part, 2) & 1) != 0 && GrabSlot(c, part, 9) == 0 &&
+        usable = (GrabSlot(c, part, 2) & 1) != 0 && !GrabPartBusy(c, part) &&
                  guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(holder, 6), holder) == 0;
       }
       if (!usable) {

@@ -42,8 +42,10 @@ class HeroGrabStateTest : public HeroStateFixture {
     Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(709), [](uint32_t o) { return memory::Load32(o + 1916); });
     Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(736), [](uint32_t o) { return o + 1920; });
     Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(737), [](uint32_t o) { return o + 1940; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load32(p + 4); });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load32(p + 8); });
+    // The attachment part's flags (slot 2) and busy test (slot 9) answer bytes, as the attachment
+    // member's own routines do: the rest of the result register keeps what it held.
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load8(p + 4); });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load8(p + 8); });
     Fake<Cdecl, void(float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, float, uint32_t)>(
         0xE5AB8, [this](float, float, float, int32_t, float, float, uint32_t, uint32_t, uint32_t list, uint32_t, float,
                         uint32_t) {

@@ -52,6 +52,11 @@ constexpr uint32_t kLiftRectPoint = 68;  // the point the rectangle record holds
 uint32_t LiftSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, StateVirtual(object, slot), object);
 }
+// The attachment part's busy test (slot 9) answers a byte: the rest of the result register is not
+// its answer.
+bool LiftPartBusy(X86Context& c, uint32_t part) {
+  return guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(part, 9), part) != 0;
+}
 double LiftFloatSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, double(uint32_t)>(c, StateVirtual(object, slot), object);
 }
@@ -89,7 +94,7 @@ bool Accepts(X86Context& c, uint32_t hero, uint32_t x, bool partner) {
   }
   if ((uint32_t(core::kGetStateMask(c, x)) & kLiftFreeBit) == 0) return false;
   const uint32_t part = LiftSlot(c, x, 37);
-  if ((LiftSlot(c, part, 2) & 1) == 0 || LiftSlot(c, part, 9) != 0) return false;
+  if ((LiftSlot(c, part, 2) & 1) == 0 || LiftPartBusy(c, part)) return false;
   const uint32_t holder = LiftSlot(c, x, 36);
   if (guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(holder, 6), holder) != 0) return false;
   if (partner && crt::kStricmp(c, name, kLiftPartnerSkips) == 0) return false;

@@ -33,8 +33,10 @@ class HeroLiftSearchTest : public HeroStateFixture {
     holderVtable = FixtureTable({0, 0, 0, 0, 0, 0, FixtureSlot(806)});
     partVtable = FixtureTable({0, 0, FixtureSlot(902), 0, 0, 0, 0, 0, 0, FixtureSlot(909)});
     Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(806), [](uint32_t h) { return memory::Load8(h + 4); });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load32(p + 4); });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load32(p + 8); });
+    // The attachment part's flags (slot 2) and busy test (slot 9) answer bytes, as the attachment
+    // member's own routines do: the rest of the result register keeps what it held.
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load8(p + 4); });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load8(p + 8); });
     heroHolder = Alloc(8);
     PlantU32(heroHolder, holderVtable);
     Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(36), [this](uint32_t) { return heroHolder; });

@@ -72,6 +72,11 @@ LiftRecord& Lift(uint32_t self) { return memory::Ref<LiftRecord>(self); }
 uint32_t LiftingSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, StateVirtual(object, slot), object);
 }
+// The attachment part's busy test (slot 9) answers a byte: the rest of the result register is not
+// its answer.
+bool LiftingPartBusy(X86Context& c, uint32_t part) {
+  return guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(part, 9), part) != 0;
+}
 Vec3f LiftingPosition(X86Context& c, uint32_t object) { return memory::Ref<Vec3f>(LiftingSlot(c, object, 1)); }
 void LiftingPlace(X86Context& c, uint32_t object, const Vec3f& p) {
   guest::StackFrame frame(c);
@@ -110,7 +115,7 @@ void Snap(X86Context& c, uint32_t self, uint32_t hero) {
   const Vec3f at = LiftingPosition(c, hero);
   const int32_t heading = int16_t(LiftingSlot(c, hero, 3));
   const uint32_t object = kFindLiftCandidate(c, self, at.x, at.y, at.z, heading, a, b);
-  if (object == 0 || LiftingSlot(c, LiftingSlot(c, object, 37), 9) != 0) {
+  if (object == 0 || LiftingPartBusy(c, LiftingSlot(c, object, 37))) {
     components::kRequestState(c, hero, kPreviousStateRequest);
     return;
   }
@@ -248,7 +253,7 @@ void Grab(X86Context& c, uint32_t self, uint32_t hero) {
     const uint32_t low = uint32_t(core::kGetStateMask(c, t));
     const uint32_t holder = LiftingSlot(c, t, 36);
     usable = (LiftingSlot(c, part, 2) & 1) != 0 && (low & 0x100) == 0 && (low & kDefeatedMaskBit) == 0 &&
-             LiftingSlot(c, part, 9) == 0 &&
+             !LiftingPartBusy(c, part) &&
              guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, StateVirtual(holder, 6), holder) == 0;
   }
   if (!usable) {

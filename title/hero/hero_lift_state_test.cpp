@@ -51,8 +51,10 @@ class HeroLiftStateTest : public HeroStateFixture {
     Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(709), [this](uint32_t) { return sizeClass; });
     Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(736), [this](uint32_t) { return objectHolder; });
     Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(737), [this](uint32_t) { return part; });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load32(p + 4); });
-    Fake<Thiscall, uint32_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load32(p + 8); });
+    // The attachment part's flags (slot 2) and busy test (slot 9) answer bytes, as the attachment
+    // member's own routines do: the rest of the result register keeps what it held.
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(902), [](uint32_t p) { return memory::Load8(p + 4); });
+    Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(909), [](uint32_t p) { return memory::Load8(p + 8); });
     Fake<Thiscall, uint8_t(uint32_t)>(FixtureSlot(806), [](uint32_t) { return uint8_t(0); });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float, int32_t, uint32_t, uint32_t)>(
         0x8CA5A, [this](uint32_t self, float, float, float, int32_t heading, uint32_t a, uint32_t b) {

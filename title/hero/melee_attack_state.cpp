@@ -84,6 +84,11 @@ uint32_t MeleeVirtual(uint32_t object, uint32_t slot) { return memory::Load32(me
 uint32_t MeleeCallSlot(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, MeleeVirtual(object, slot), object);
 }
+// The carry holder's holding test answers a byte: the rest of the result register is not its
+// answer.
+bool MeleeHolderHolds(X86Context& c, uint32_t holder) {
+  return guest::CallAt<Thiscall, uint8_t(uint32_t)>(c, MeleeVirtual(holder, kMeleeHolderHoldsSlot), holder) != 0;
+}
 double MeleeCallFloat(X86Context& c, uint32_t object, uint32_t slot) {
   return guest::CallAt<Thiscall, double(uint32_t)>(c, MeleeVirtual(object, slot), object);
 }
@@ -342,7 +347,7 @@ void MeleeAttackState::StartEffects(X86Context& c, uint32_t self, uint32_t anima
   components::kAttachTrailForHero(c, hero, x, memory::Load32(memory::Load32(hero + kMeleeAnimationTable) + 8 * uint32_t(index)));
   if (kind == 6) {
     const uint32_t holder = MeleeCallSlot(c, hero, kMeleeHolderSlot);
-    if (MeleeCallSlot(c, holder, kMeleeHolderHoldsSlot) != 0) {
+    if (MeleeHolderHolds(c, holder)) {
       const uint32_t object = core::kObjectHandleGet(c, MeleeCallSlot(c, holder, kMeleeHolderHandleSlot));
       components::kAttachCarriedTrailComponent(c, object, x, 0.0f, 1);
     }
@@ -397,7 +402,7 @@ GUEST_ROUTINE(kMeleeSweepCarriedObjectAt, MeleeAttackState::SweepCarriedObject, 
 void MeleeAttackState::PlayStartSound(X86Context& c, uint32_t self) {
   const uint32_t hero = Melee(self).owner;
   const uint32_t holder = MeleeCallSlot(c, hero, kMeleeHolderSlot);
-  if (MeleeCallSlot(c, holder, kMeleeHolderHoldsSlot) == 0) return;
+  if (!MeleeHolderHolds(c, holder)) return;
   const uint32_t handle = MeleeCallSlot(c, holder, kMeleeHolderHandleSlot);
   if (memory::Load32(handle) == 0) return;
   const uint32_t object = core::kObjectHandleGet(c, handle);

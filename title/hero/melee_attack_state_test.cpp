@@ -45,7 +45,9 @@ class MeleeAttackStateTest : public testing_guest::GuestTest {
     Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7102, [this](uint32_t, uint32_t type) { return type == 0x1E3770 ? powerMode : 0u; });
     Fake<Thiscall, double(uint32_t)>(0x0F7113, [](uint32_t) { return 1.25; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return holder; });
-    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [](uint32_t) { return 0u; });
+    // The carry holder's holding test answers a byte; the rest of the result register keeps what
+    // it held.
+    Fake<Thiscall, uint8_t(uint32_t)>(0x0F7206, [](uint32_t) { return uint8_t(0); });
     Fake<Cdecl, void(uint32_t, uint32_t)>(0xD0246, [](uint32_t h, uint32_t t) {
       if (t == 0) return memory::Store32(h, 0);
       const uint32_t node = 0x0E0000 + (t & 0xFFF) * 16;
@@ -230,7 +232,7 @@ TEST_F(MeleeAttackStateTest, ABigLoadStartsWithTheHeavySwingSound) {
   Fake<Thiscall, double(uint32_t)>(0x0F7405, [&](uint32_t) { return radius; });
   Fake<Thiscall, double(uint32_t)>(0x0F7407, [&](uint32_t) { return weight; });
   uint32_t holds = 1;
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [&](uint32_t) { return holds; });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0F7206, [&](uint32_t) { return uint8_t(holds); });
   Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
   PlantF32(0x1B83D4, 3.0f), PlantF32(0x1B7F50, 5.0f);
@@ -276,7 +278,7 @@ TEST_F(MeleeAttackStateTest, ABigLoadStartsWithTheHeavySwingSound) {
 // A grabbed character swung (kind 6) trails too; a hovering hero's attack starts at its ground.
 TEST_F(MeleeAttackStateTest, TheGrabbedCharacterTrailsAndTheHoverEntersAtItsGround) {
   const uint32_t object = Alloc(32), handle = Alloc(4);
-  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7206, [](uint32_t) { return 1u; });
+  Fake<Thiscall, uint8_t(uint32_t)>(0x0F7206, [](uint32_t) { return uint8_t(1); });
   Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [&](uint32_t) { return handle; });
   Fake<Cdecl, uint32_t(uint32_t)>(0xCE880, [&](uint32_t h) { return h == handle ? object : 0u; });
   std::vector<std::string> trails;

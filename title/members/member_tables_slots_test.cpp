@@ -1,8 +1,8 @@
 // The members' tables name the routines their classes' descriptions place in their slots: the
-// target member's reset, step, offer, has-a-target test, point and pool setters; the parts' frame
-// step and deleting destructor (the typed parts' own ones in the same slots), hit entry and
-// accessors; the deleting destructors at slot 20 and the compact object's update and draw; the
-// holder's animated part.
+// target member's reset, step, offer, has-a-target test, point and pool setters (its slot 4
+// stands in); the parts' frame step and deleting destructor (the typed parts' own ones in the
+// same slots), hit entry and accessors; the deleting destructors at slot 20 and the compact
+// object's update and draw; the holder's animated part.
 // The typed parts' two accessors that stand in answer from the parts' layout.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ const std::map<uint32_t, uint32_t> PartsEntries(uint32_t step, uint32_t destruct
 const Table kTables[] = {
     {"MemberF",
      0x1C7A8C,
-     {{0, 0x10451D}, {1, 0x108FCD}, {2, 0x104572}, {3, 0x10464A}, {6, 0x10468A}, {9, 0x10471D}}},
+     {{0, 0x10451D}, {1, 0x108FCD}, {2, 0x104572}, {3, 0x10464A}, {4, 0}, {6, 0x10468A}, {9, 0x10471D}}},
     {"CharacterParts", 0x1C7B10, PartsEntries(0x1077E9, 0x109547)},
     {"TypedCharacterParts", 0x1C8114, PartsEntries(0x10AF54, 0x10CC04)},
     {"GroupObject", 0x1C7B8C, {{20, 0x10957F}}},
@@ -90,6 +90,26 @@ TEST_F(MemberTablesSlotsTest, TheTypedPartsAnswerThePartsMembersAsThePartsDo) {
     EXPECT_EQ(StandInLines(k.name), 1u) << k.slot;
   }
   for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(parts + i), uint8_t(i * 5 + 3)) << i;
+}
+
+// The target member's slot 4 takes one word (the AI controller's 0, after the reset and when a
+// route is given up) and, standing in, keeps the member's target, point and rule as they are; it
+// pops its word and logs once.
+TEST_F(MemberTablesSlotsTest, TheTargetMembersWordSlotKeepsTheMember) {
+  constexpr uint32_t kMemberF = 0x1C7A8C, kBytes = 36;
+  dispatch::PlantVirtuals(kMemberF);
+  const uint32_t member = Alloc(kBytes);
+  memory::Store32(member, kMemberF);
+  for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(member + i, uint8_t(i * 11 + 5));
+  const uint32_t at = memory::Load32(kMemberF + 4 * 4);
+  const uint32_t esp = c.esp;
+  for (uint32_t word : {0u, 0x3F8A51C3u}) {
+    Call<Thiscall, void(uint32_t, uint32_t)>(at, member, word);
+    EXPECT_EQ(c.esp, esp) << word;
+  }
+  EXPECT_EQ(memory::Load32(member), kMemberF);
+  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(member + i), uint8_t(i * 11 + 5)) << i;
+  EXPECT_EQ(StandInLines("MemberFWordStandIn"), 1u);
 }
 
 // The compact object's own routines ask it for its position, heading and radius (the game
