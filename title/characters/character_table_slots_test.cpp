@@ -93,6 +93,7 @@ TEST_F(CharacterTableSlotsTest, HeightAndScaleAreTheBaseFields) {
     const char* name;
   } const cases[] = {
       {0x1C85C4, 15, 20, 1.25f, "core::SlotScale<kN2Table>"},
+      {0x1C85C4, 7, 12, 7.75f, "core::SlotHeight<kN2Table>"},
       {0x1C8C5C, 7, 12, -6.5f, "core::SlotHeight<kN5Table>"},
       {0x1C7F2C, 7, 12, -4.25f, "core::SlotHeight<kAttachedTable>"},
       {0x1C8C5C, 15, 20, 3.75f, "core::SlotScale<kN5Table>"},
@@ -229,7 +230,7 @@ TEST_F(CharacterTableSlotsTest, TheClassesOwnRoutinesAreNamedAtTheirSlots) {
                  {22, 0x10A548},
                  {23, 0x10A4AD},
                  {29, 0x108A5F}})},
-      {"NpcType02", 0x1C85C4, withBase({{1, 0}, {3, 0}, {15, 0}, {35, 0}, {20, 0x1153EC}, {29, 0x110D17}})},
+      {"NpcType02", 0x1C85C4, withBase({{1, 0}, {3, 0}, {7, 0}, {15, 0}, {35, 0}, {20, 0x1153EC}, {29, 0x110D17}})},
       {"NpcType03", 0x1C87D4, withBase({{1, 0}, {3, 0}, {20, 0x117DFE}, {22, 0x117FDA}, {29, 0x1166F5}})},
       {"NpcType05",
        0x1C8C5C,

@@ -1,7 +1,7 @@
 // The second non-player character's virtual table in the image and its arena prop's. The
 // character's deleting destructor and hit handler are its own routines; the member accessors are
-// the character base's; the position, the heading, the scale and the parts accessor stand in
-// from the record (character_table_slots.h, game_object_slots.h). The prop's deleting
+// the character base's; the position, the heading, the height (the hero's throw aims by it),
+// the scale and the parts accessor stand in from the record (character_table_slots.h, game_object_slots.h). The prop's deleting
 // destructor, draw and hit handler are the prop's own.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
@@ -19,6 +19,7 @@ constexpr uint32_t kN2Table = kNpcType02Vtable, kPropTable = kNpcType02PropVtabl
 
 GUEST_IMAGE_VTABLE(
     kN2Table, "NpcType02", HVN_CHARACTER_TABLE_SLOTS("NpcType02"),
+    Slot<Thiscall, double(uint32_t self)>(core::kSlotHeight, "NpcType02 slot 7 (height)"),
     Slot<Thiscall, double(uint32_t self)>(core::kSlotScale, "NpcType02 slot 15 (scale)"),
     Slot<Thiscall, uint32_t(uint32_t self)>(kTableSlotParts, "NpcType02 slot 35 (parts)"),
     Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(core::kSlotDelete, "NpcType02::DeletingDestructor",
@@ -36,6 +37,7 @@ GUEST_IMAGE_VTABLE(
 
 GUEST_STAND_IN_VIRTUAL(kN2Table, core::kSlotPosition, core::SlotPosition<kN2Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN2Table, core::kSlotHeading, core::SlotHeading<kN2Table>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kN2Table, core::kSlotHeight, core::SlotHeight<kN2Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN2Table, core::kSlotScale, core::SlotScale<kN2Table>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kN2Table, kTableSlotParts, CharacterTableParts<kN2Table>, guest::Thiscall);
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/runtime/fpu.h"
+#include "host/runtime/stand_in.h"
 #include "title/components/entries.h"
 #include "title/components/pack_model.h"
 #include "title/components/pack_model_services.h"
@@ -247,6 +248,14 @@ uint32_t RigidBodyObject::DeletingDestructor(X86Context& c, uint32_t self, uint3
 }
 GUEST_VIRTUAL(kPresetRigidBodyVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
 GUEST_VIRTUAL(kPresetRigidBodyBVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
+
+// The preset class's motion member accessor (slot 34), through which the body's set-up reads its
+// velocity and the hero's release of a thrown character sets the replacing body's, lies at a
+// place of the image nothing names; it stands in with the pack model's motion member at +360.
+namespace {
+uint32_t BodyMotionMemberStandIn(uint32_t self) { return self + uint32_t(offsetof(PackModelObject, motion)); }
+}  // namespace
+GUEST_STAND_IN_VIRTUAL(kPresetRigidBodyVtable, kSlotMotion, BodyMotionMemberStandIn, Thiscall);
 
 bool RigidBodyObject::IsMoving(X86Context& c, uint32_t self) {
   const physics::RigidBody& b = BodyObjAt(self).body;
