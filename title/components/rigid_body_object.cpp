@@ -250,7 +250,7 @@ GUEST_VIRTUAL(kPresetRigidBodyVtable, core::kSlotDelete, RigidBodyObject::Deleti
 GUEST_VIRTUAL(kPresetRigidBodyBVtable, core::kSlotDelete, RigidBodyObject::DeletingDestructor, Thiscall);
 
 // The preset class's motion member accessor (slot 34), through which the body's set-up reads its
-// velocity and the hero's release of a thrown character sets the replacing body's, lies at a
+// velocity and the hero's throw of a grabbed character sets the replacing body's, lies at a
 // place of the image nothing names; it stands in with the pack model's motion member at +360.
 namespace {
 uint32_t BodyMotionMemberStandIn(uint32_t self) { return self + uint32_t(offsetof(PackModelObject, motion)); }

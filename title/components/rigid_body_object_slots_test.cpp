@@ -1,6 +1,6 @@
 // The preset rigid body's table: the motion member its slot 34 hands out is the pack model's
-// member at +360, the one a body's set-up reads its velocity from and the hero's release of a
-// thrown character sets; the stand-in keeps the body as it is and logs its first run once.
+// member at +360, the one a body's set-up reads its velocity from and the hero's throw of a
+// grabbed character sets; the stand-in keeps the body as it is and logs its first run once.
 #include <cstdint>
 #include <string>
 
