@@ -6,11 +6,15 @@
 // heading and radius setters (slots 2 and 4) go through the game object's indexed setters, as
 // the world's classes do; the AI object and the vital-statistics member (slots 35 and 40) are
 // members no layout of the hero gives, so they answer none, as the base game object's member
-// slots do; the turn towards a point (slot 47) leaves the heading as it is.
+// slots do; the turn towards a point (slot 47) leaves the heading as it is, and the one word a
+// power hands slot 48 is taken without effect. The raised point the hero's update hands slot 58
+// every frame reaches the hero's own walk of its attached objects, which updates its running
+// powers (HeroCharacter::PlaceAttachedObjects).
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/entries.h"
 #include "title/core/game_object_slots.h"
+#include "title/hero/hero_attachments.h"
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_drawing.h"
 
@@ -27,7 +31,7 @@ constexpr uint32_t kOwnMotionSlot = 34, kOwnCarrySlot = 36, kOwnRenderSlot = 38,
                    kOwnPlaceSlot = 58, kOwnSecondMaskSlot = 5, kOwnBlockerMaskSlot = 19;
 constexpr uint32_t kOwnDamageSlot = 29;  // (damage record): every record aimed at the hero
 constexpr uint32_t kOwnSetHeadingSlot = 2, kOwnSetRadiusSlot = 4, kOwnAiObjectSlot = 35, kOwnVitalsSlot = 40,
-                   kOwnTurnTowardsSlot = 47;
+                   kOwnTurnTowardsSlot = 47, kOwnWordSlot = 48;
 
 GUEST_IMAGE_VTABLE(
     kHeroCharacterVtable, "HeroCharacter",
@@ -60,8 +64,9 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnComponentsSlot, "HeroCharacter slot 41 (component list)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t zero, float x, float y, float z)>(
         kOwnTurnTowardsSlot, "HeroCharacter slot 47 (turn towards a point)"),
-    guest::Slot<guest::Thiscall, void(uint32_t self, float x, float y, float z)>(kOwnPlaceSlot,
-                                                                                 "HeroCharacter slot 58 (place)"));
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kOwnWordSlot, "HeroCharacter slot 48 (one word)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, float x, float y, float z)>(
+        kOwnPlaceSlot, "HeroCharacter::PlaceAttachedObjects", kPlaceAttachedObjectsAt));
 GUEST_IMAGE_VTABLE(kHeroCharacterVtable88, "HeroCharacter (second base)",
                    guest::Slot<guest::Thiscall, uint64_t(uint32_t self)>(kOwnSecondMaskSlot,
                                                                          "HeroCharacter second base slot 5 (mask)"));
@@ -80,8 +85,8 @@ uint32_t HeroNoAiObject(uint32_t) { return 0; }
 uint32_t HeroNoVitals(uint32_t) { return 0; }
 // The turn towards a point, taken without effect: the heading stays.
 void HeroTurnTowardsStandIn(uint32_t, uint32_t, float, float, float) {}
-// The position the hero's update hands on every frame, taken without effect.
-void HeroPlaceStandIn(uint32_t, float, float, float) {}
+// The word a power hands the hero as it starts, taken without effect.
+void HeroWordStandIn(uint32_t, uint32_t) {}
 // The mask the position cue reads a bit of: none set.
 uint64_t HeroSecondMask(uint32_t) { return 0; }
 
@@ -104,7 +109,7 @@ GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnVitalsSlot, HeroNoVitals, guest::Thiscall)
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnTurnTowardsSlot, HeroTurnTowardsStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnRenderSlot, HeroRenderPart, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnComponentsSlot, HeroComponentList, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnPlaceSlot, HeroPlaceStandIn, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnWordSlot, HeroWordStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnSecondTable, kOwnSecondMaskSlot, HeroSecondMask, guest::Thiscall);
 
 }  // namespace hero

@@ -1,7 +1,7 @@
 // The hero's table: the member slots answer the members its constructors build (the carry
 // holder is its holding member, +1896), the query
 // slots the game object's fields, and the destructor slot runs the hero's own destructor before
-// the block goes back when asked.
+// the block goes back when asked; the point slot is the hero's walk of its attached objects.
 #include <string>
 #include <vector>
 
@@ -57,8 +57,37 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 27), object, record)), 0u)
       << "no state of its own in the saved record";
   for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(memory::Load8(record + i), 0x5A) << i;
-  Call<Thiscall, void(uint32_t, float, float, float)>(HeroSlotAt(kHeroTable, 58), object, 1.0f, 2.0f, 3.0f);
   EXPECT_TRUE(calls.empty());
+}
+
+// The raised point the hero's update hands on every frame reaches the hero's walk of its attached
+// objects (the running powers' update) with the three floats as given, the stack as it was.
+TEST_F(HeroSlotsTest, ThePointSlotIsTheWalkOfTheAttachedObjects) {
+  uint32_t declared = 0;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots())
+    if (s.vtable == kHeroTable && s.slot == 58 && s.declared) declared = s.entry;
+  EXPECT_EQ(declared, 0x7E744u);
+  memory::Store32(kHeroTable + 4 * 58, declared);
+  Fake<Thiscall, void(uint32_t, float, float, float)>(0x7E744, [&](uint32_t self, float x, float y, float z) {
+    calls.push_back("place " + Offset(self) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+                    std::to_string(z));
+  });
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, float, float, float)>(HeroSlotAt(kHeroTable, 58), object, 1.5f, -2.25f, 7.75f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"place 0 1.500000 -2.250000 7.750000"}));
+}
+
+// The word a power hands the hero's slot 48 changes nothing of the hero and pops the word; the
+// stand-in logs its first run once.
+TEST_F(HeroSlotsTest, TheOneWordSlotKeepsTheHero) {
+  for (uint32_t i = 4; i < 2048; ++i) memory::Store8(object + i, uint8_t(i * 3 + 1));
+  const uint32_t esp = c.esp;
+  for (uint32_t word : {10u, 0x2Bu}) Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 48), object, word);
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 4; i < 2048; ++i) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 3 + 1)) << i;
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(StandInLines("HeroWordStandIn"), 1u);
 }
 
 TEST_F(HeroSlotsTest, TheDestructorSlotRunsTheHerosOwnDestructor) {
