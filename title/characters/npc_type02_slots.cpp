@@ -1,8 +1,8 @@
 // The second non-player character's virtual table in the image and its arena prop's. The
 // character's deleting destructor and hit handler are its own routines; the member accessors are
 // the character base's; the position, the heading, the height (the hero's throw aims by it),
-// the scale and the parts accessor stand in from the record (character_table_slots.h, game_object_slots.h). The prop's deleting
-// destructor, draw and hit handler are the prop's own.
+// the scale and the parts accessor stand in from the record (character_table_slots.h,
+// game_object_slots.h). The prop's deleting destructor, draw and hit handler are the prop's own.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/characters/character_table_slots.h"

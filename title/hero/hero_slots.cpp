@@ -6,10 +6,10 @@
 // heading and radius setters (slots 2 and 4) go through the game object's indexed setters, as
 // the world's classes do; the AI object and the vital-statistics member (slots 35 and 40) are
 // members no layout of the hero gives, so they answer none, as the base game object's member
-// slots do; the turn towards a point (slot 47) leaves the heading as it is, and the one word a
-// power hands slot 48 is taken without effect. The raised point the hero's update hands slot 58
-// every frame reaches the hero's own walk of its attached objects, which updates its running
-// powers (HeroCharacter::PlaceAttachedObjects).
+// slots do; the turn towards a point (slot 47) leaves the heading as it is, and the mode request
+// (slot 48, one word, which a power makes of the hero as it starts) is taken without effect. The
+// raised point the hero's update hands slot 58 every frame reaches the hero's own walk of its
+// attached objects, which updates its running powers (HeroCharacter::PlaceAttachedObjects).
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/entries.h"
@@ -64,7 +64,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnComponentsSlot, "HeroCharacter slot 41 (component list)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t zero, float x, float y, float z)>(
         kOwnTurnTowardsSlot, "HeroCharacter slot 47 (turn towards a point)"),
-    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kOwnWordSlot, "HeroCharacter slot 48 (one word)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t mode)>(kOwnWordSlot,
+                                                                      "HeroCharacter slot 48 (mode request)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float x, float y, float z)>(
         kOwnPlaceSlot, "HeroCharacter::PlaceAttachedObjects", kPlaceAttachedObjectsAt));
 GUEST_IMAGE_VTABLE(kHeroCharacterVtable88, "HeroCharacter (second base)",
@@ -85,7 +86,7 @@ uint32_t HeroNoAiObject(uint32_t) { return 0; }
 uint32_t HeroNoVitals(uint32_t) { return 0; }
 // The turn towards a point, taken without effect: the heading stays.
 void HeroTurnTowardsStandIn(uint32_t, uint32_t, float, float, float) {}
-// The word a power hands the hero as it starts, taken without effect.
+// The mode a power asks of the hero as it starts, taken without effect.
 void HeroWordStandIn(uint32_t, uint32_t) {}
 // The mask the position cue reads a bit of: none set.
 uint64_t HeroSecondMask(uint32_t) { return 0; }

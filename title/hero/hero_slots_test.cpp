@@ -78,12 +78,13 @@ TEST_F(HeroSlotsTest, ThePointSlotIsTheWalkOfTheAttachedObjects) {
   EXPECT_EQ(calls, (std::vector<std::string>{"place 0 1.500000 -2.250000 7.750000"}));
 }
 
-// The word a power hands the hero's slot 48 changes nothing of the hero and pops the word; the
-// stand-in logs its first run once.
+// The mode request a power hands the hero's slot 48 changes nothing of the hero and pops its
+// word; the stand-in logs its first run once.
 TEST_F(HeroSlotsTest, TheOneWordSlotKeepsTheHero) {
   for (uint32_t i = 4; i < 2048; ++i) memory::Store8(object + i, uint8_t(i * 3 + 1));
   const uint32_t esp = c.esp;
-  for (uint32_t word : {10u, 0x2Bu}) Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 48), object, word);
+  for (uint32_t mode : {10u, 0x2Bu})
+    Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 48), object, mode);
   EXPECT_EQ(c.esp, esp);
   for (uint32_t i = 4; i < 2048; ++i) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 3 + 1)) << i;
   EXPECT_TRUE(calls.empty());
