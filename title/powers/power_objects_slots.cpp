@@ -2,9 +2,15 @@
 // deleting destructor (slot 20), per-step update (22) and draw (23) where it gives them, at the
 // slots the object passes and an object's deletion call on every game object. The fire-ball
 // projectile also takes its contacts through slot 25, where the sweep reports them, and keeps its
-// base's motion member accessor at slot 34.
+// base's motion member accessor at slot 34. The spawned power object and the swarm call the game
+// object's move, position, radius setter and scale and their render part on themselves; those
+// lie at places of the image nothing names and answer from the records.
+#include <cstddef>
+
 #include "host/runtime/bind.h"
+#include "host/runtime/stand_in.h"
 #include "title/core/game_object.h"
+#include "title/core/game_object_slots.h"
 #include "title/powers/power28.h"
 #include "title/powers/power33.h"
 #include "title/powers/power45.h"
@@ -17,6 +23,7 @@ using guest::Slot;
 using guest::Thiscall;
 
 constexpr uint32_t kSwarmTable = 0x1BE5EC;
+constexpr uint32_t kSwarmRenderPart = 120;
 constexpr uint32_t kProjectileMotionSlot = 34;
 
 constexpr auto Delete(const char* name, uint32_t entry) {
@@ -29,10 +36,26 @@ constexpr auto Draw(const char* name, uint32_t entry) {
   return Slot<Thiscall, void(uint32_t self)>(core::kSlotDraw, name, entry);
 }
 
+// The game object's operations the spawned object and the swarm call on themselves: the move, the
+// position, the radius setter its extents are set through, the scale and the render part.
+constexpr auto MoveTo(const char* name) {
+  return Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo, name);
+}
+constexpr auto RenderPart(const char* name) {
+  return Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotRender, name);
+}
+
 GUEST_IMAGE_VTABLE(kPowerObjectVtable, "PowerObject", Delete("PowerObject::DeletingDestructor", 0x9CA91),
-                   Update("PowerObject::Update", 0x9BCFA), Draw("PowerObject::Draw", 0x9BB90));
+                   Update("PowerObject::Update", 0x9BCFA), Draw("PowerObject::Draw", 0x9BB90),
+                   MoveTo("PowerObject slot 0 (move to)"),
+                   Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, "PowerObject slot 1 (position)"),
+                   Slot<Thiscall, void(uint32_t self, float radius)>(core::kSlotSetRadius,
+                                                                    "PowerObject slot 4 (set radius)"),
+                   Slot<Thiscall, double(uint32_t self)>(core::kSlotScale, "PowerObject slot 15 (scale)"),
+                   RenderPart("PowerObject slot 38 (render part)"));
 GUEST_IMAGE_VTABLE(kSwarmTable, "Power54Swarm", Delete("Power54SwarmDeletingDestructor", 0xA5767),
-                   Update("Power54SwarmUpdate", 0xA5446), Draw("Power54SwarmDraw", 0xA3AFE));
+                   Update("Power54SwarmUpdate", 0xA5446), Draw("Power54SwarmDraw", 0xA3AFE),
+                   MoveTo("Power54Swarm slot 0 (move to)"), RenderPart("Power54Swarm slot 38 (render part)"));
 GUEST_IMAGE_VTABLE(kCageWallVtable, "CageWall", Delete("CageWall::DeletingDestructor", kCageWallDeletingDestructorAt),
                    Update("CageWall::Update", kCageWallUpdateAt));
 GUEST_IMAGE_VTABLE(
@@ -48,5 +71,18 @@ GUEST_IMAGE_VTABLE(kPower45EmberVtable, "Power45Ember",
                    Delete("Power45Ember::DeletingDestructor", kPower45EmberDeletingDestructorAt),
                    Update("Power45Ember::Update", kPower45EmberUpdateAt));
 
+// The render parts the two classes embed: the spawned object's at +96, the swarm's at +120.
+uint32_t PowerObjectRenderPartStandIn(uint32_t self) { return self + uint32_t(offsetof(PowerObject, render)); }
+uint32_t SwarmRenderPartStandIn(uint32_t self) { return self + kSwarmRenderPart; }
+
 }  // namespace
+
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotMoveTo, core::SlotMoveTo<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotPosition, core::SlotPosition<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotSetRadius, core::SlotSetRadius<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotScale, core::SlotScale<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotRender, PowerObjectRenderPartStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kSwarmTable, core::kSlotMoveTo, core::SlotMoveTo<kSwarmTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kSwarmTable, core::kSlotRender, SwarmRenderPartStandIn, Thiscall);
+
 }  // namespace powers
