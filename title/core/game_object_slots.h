@@ -92,6 +92,12 @@ uint8_t SlotKnockBackSelector(uint32_t) {
 // Slot 10: the impact kind a definition names, which a plain record has nowhere to keep.
 template <uint32_t Table>
 void SlotSetImpactKind(uint32_t, int32_t) {}
+// Slots 8 and 12: the two integers an object's definition hands on (its behaviour columns), which
+// a plain record has nowhere to keep.
+template <uint32_t Table>
+void SlotDefinitionValue8(uint32_t, int32_t) {}
+template <uint32_t Table>
+void SlotDefinitionValue12(uint32_t, int32_t) {}
 // Slot 14: sets the scale that slot 15 answers (+20).
 template <uint32_t Table>
 void SlotSetScale(uint32_t self, float scale) {

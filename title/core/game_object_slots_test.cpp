@@ -109,9 +109,9 @@ TEST_F(GameObjectSlotsTest, TheHeadingAndScaleSettersKeepWhatTheQueriesRead) {
   EXPECT_EQ(StandInLines("SlotSetScale<kBaseTable>"), 1u);
 }
 
-// The impact kind, the reset, the route outcome and a hit change nothing; the knock-back
-// selector is the plain one (0); a hit of the object's own applies to no target; the members a
-// plain record does not hold answer 0. Each logs once.
+// The impact kind and the two integers a definition hands on, the reset, the route outcome and a
+// hit change nothing; the knock-back selector is the plain one (0); a hit of the object's own
+// applies to no target; the members a plain record does not hold answer 0. Each logs once.
 TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNone) {
   const uint32_t other = Alloc(88);
   memory::FillGuest(other, 0x6B, 88);
@@ -120,6 +120,8 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   ASSERT_TRUE(memory::CopyFromGuest(before.data(), object, 88));
   const uint32_t esp = c.esp;
   Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(10), object, 7);
+  Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(8), object, 0x3C5A);
+  Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(12), object, -0x2B17);
   Call<Thiscall, void(uint32_t)>(BaseSlotAt(21), object);
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(28), object, 1u);
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(29), object, other);
@@ -137,7 +139,9 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   EXPECT_EQ(after, before);
   EXPECT_EQ(otherAfter, std::vector<uint8_t>(88, 0x6B));
   EXPECT_TRUE(calls.empty());
-  for (const char* name : {"SlotKnockBackSelector<kBaseTable>", "SlotSetImpactKind<kBaseTable>", "SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
+  for (const char* name : {"SlotKnockBackSelector<kBaseTable>", "SlotSetImpactKind<kBaseTable>",
+                           "SlotDefinitionValue8<kBaseTable>", "SlotDefinitionValue12<kBaseTable>",
+                           "SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
                            "SlotLetsDamage<kBaseTable>", "SlotNoMotionMember<kBaseTable>",
                            "SlotNoLinkMember<kBaseTable>", "SlotNoScriptHolder<kBaseTable>",
                            "SlotNoValueObject<kBaseTable>", "SlotNoComponentList<kBaseTable>",

@@ -29,6 +29,9 @@ constexpr guest::ImageConstant<float, 0x1B3D48> kCharacterHurtAmount;
 constexpr guest::ImageConstant<float, 0x1B4A94> kCharacterMinimumRadius;
 constexpr uint32_t kCharacterAwakeKey = 0x1BA3C8;
 constexpr uint32_t kCharacterBlockerMaskSlot = 19;  // () -> the 16-bit blocker mask
+// What the definition its constructor applies hands on: two integers, the impact kind and the scale.
+constexpr uint32_t kCharacterDefinitionValueSlot8 = 8, kCharacterImpactKindSlot = 10,
+                   kCharacterDefinitionValueSlot12 = 12, kCharacterSetScaleSlot = 14;
 
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kCharacterAtan2Angle16;
 constexpr uint32_t kCharacterLevelWord = 0x2AFD54;
@@ -137,7 +140,8 @@ GUEST_ROUTINE(0x108944, Character::GetOwnedObjectList, Thiscall);
 // (+8) and the parts (+88). The per-step update and the attach operation the character classes
 // override are the class's own routines; its contact test and the value its damage entry reads
 // (slot 9) live at places nothing names, and so do the game object's own queries every object
-// answers (heading, radius setter, height, scale, blocker mask) and its drawing.
+// answers (heading, radius setter, height, scale, blocker mask), its drawing, and the setters the
+// definition its constructor applies calls (two integers, the impact kind and the scale).
 GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
                    guest::Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo,
                                                                                "Character slot 0 (move to)"),
@@ -149,7 +153,15 @@ GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
                                                                            "Character slot 4 (set radius)"),
                    guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotRadius, "Character slot 5 (radius)"),
                    guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotHeight, "Character slot 7 (height)"),
+                   guest::Slot<Thiscall, void(uint32_t self, int32_t value)>(kCharacterDefinitionValueSlot8,
+                                                                            "Character slot 8 (definition value)"),
                    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kObjSlot9, "Character slot 9 (reaction value)"),
+                   guest::Slot<Thiscall, void(uint32_t self, int32_t kind)>(kCharacterImpactKindSlot,
+                                                                           "Character slot 10 (set impact kind)"),
+                   guest::Slot<Thiscall, void(uint32_t self, int32_t value)>(kCharacterDefinitionValueSlot12,
+                                                                            "Character slot 12 (definition value)"),
+                   guest::Slot<Thiscall, void(uint32_t self, float scale)>(kCharacterSetScaleSlot,
+                                                                          "Character slot 14 (set scale)"),
                    guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotScale, "Character slot 15 (scale)"),
                    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kCharacterBlockerMaskSlot,
                                                                   "Character slot 19 (blocker mask)"),
@@ -335,5 +347,11 @@ GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotScale, core::SlotScale<kChara
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterBlockerMaskSlot, core::SlotBlockerMask<kCharacterTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotDraw, core::SlotDraw<kCharacterTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotNoCollide, CharacterContactTestStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterDefinitionValueSlot8, core::SlotDefinitionValue8<kCharacterTable>,
+                       Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterImpactKindSlot, core::SlotSetImpactKind<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterDefinitionValueSlot12, core::SlotDefinitionValue12<kCharacterTable>,
+                       Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterSetScaleSlot, core::SlotSetScale<kCharacterTable>, Thiscall);
 
 }  // namespace members

@@ -52,7 +52,11 @@ const Table kTables[] = {
       {4, 0},
       {5, 0},
       {7, 0},
+      {8, 0},
       {9, 0},
+      {10, 0},
+      {12, 0},
+      {14, 0},
       {15, 0},
       {19, 0},
       {20, 0x10959B},
@@ -187,7 +191,8 @@ TEST_F(MemberTablesSlotsTest, TheCharacterAnswersFromItsRecordAndTurnsThroughThe
 // The game object's queries every character answers from its record (the heading +4, the height
 // +12, the scale +20), the radius setter through the game object's indexed setter, the drawing that
 // draws nothing, and the blocker mask, contact test and reaction value that answer 0 (blocks
-// nothing, the pair may collide, a reaction hit turns the character), each in the whole of eax.
+// nothing, the pair may collide, a reaction hit turns the character), each in the whole of eax; the
+// definition's setters keep its integers and impact kind nowhere and its scale at +20.
 TEST_F(MemberTablesSlotsTest, TheCharactersBaseQueriesAnswerFromItsRecordAndTheTestsAnswerNone) {
   constexpr uint32_t kCharacter = 0x1C7C44, kBytes = 1144, kSetIndexedWord8At = 0x5A1CB;
   dispatch::PlantVirtuals(kCharacter);
@@ -222,12 +227,21 @@ TEST_F(MemberTablesSlotsTest, TheCharactersBaseQueriesAnswerFromItsRecordAndTheT
   for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), before[i - 4]) << i;
   for (uint32_t i = 0; i < kBytes; ++i) ASSERT_EQ(memory::Load8(other + i), 0x4E) << i;
   EXPECT_TRUE(sized.empty());
+  // The definition's integers and impact kind are kept nowhere; its scale is what slot 15 answers.
+  for (uint32_t slot : {8u, 10u, 12u}) Call<Thiscall, void(uint32_t, int32_t)>(at(slot), object, int32_t(0x51A7 + slot));
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), before[i - 4]) << i;
+  Call<Thiscall, void(uint32_t, float)>(at(14), object, 0.625f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(15), object)), 0.625);
+  EXPECT_EQ(memory::LoadF32(object + 12), 6.5f);
   Call<Thiscall, void(uint32_t, float)>(at(4), object, 3.25f);
   EXPECT_EQ(sized, (std::vector<std::pair<uint32_t, float>>{{object, 3.25f}}));
   for (const char* name : {"core::SlotHeading<kCharacterTable>", "core::SlotHeight<kCharacterTable>",
                            "core::SlotScale<kCharacterTable>", "CharacterReactionValueStandIn",
                            "core::SlotBlockerMask<kCharacterTable>", "CharacterContactTestStandIn",
-                           "core::SlotDraw<kCharacterTable>", "core::SlotSetRadius<kCharacterTable>"})
+                           "core::SlotDraw<kCharacterTable>", "core::SlotSetRadius<kCharacterTable>",
+                           "core::SlotDefinitionValue8<kCharacterTable>", "core::SlotSetImpactKind<kCharacterTable>",
+                           "core::SlotDefinitionValue12<kCharacterTable>", "core::SlotSetScale<kCharacterTable>"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
