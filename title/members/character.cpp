@@ -32,6 +32,8 @@ constexpr uint32_t kCharacterBlockerMaskSlot = 19;  // () -> the 16-bit blocker 
 // What the definition its constructor applies hands on: two integers, the impact kind and the scale.
 constexpr uint32_t kCharacterDefinitionValueSlot8 = 8, kCharacterImpactKindSlot = 10,
                    kCharacterDefinitionValueSlot12 = 12, kCharacterSetScaleSlot = 14;
+// The height setter scripts call, the notice sent around a point and a script's one-word operation.
+constexpr uint32_t kCharacterSetHeightSlot = 6, kCharacterAreaNoticeSlot = 30, kCharacterScriptOperationSlot = 33;
 
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kCharacterAtan2Angle16;
 constexpr uint32_t kCharacterLevelWord = 0x2AFD54;
@@ -141,7 +143,8 @@ GUEST_ROUTINE(0x108944, Character::GetOwnedObjectList, Thiscall);
 // override are the class's own routines; its contact test and the value its damage entry reads
 // (slot 9) live at places nothing names, and so do the game object's own queries every object
 // answers (heading, radius setter, height, scale, blocker mask), its drawing, and the setters the
-// definition its constructor applies calls (two integers, the impact kind and the scale).
+// definition its constructor applies calls (two integers, the impact kind and the scale), the
+// height setter and one-word operation scripts call and the notice sent around a point.
 GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
                    guest::Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo,
                                                                                "Character slot 0 (move to)"),
@@ -152,6 +155,8 @@ GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
                    guest::Slot<Thiscall, void(uint32_t self, float radius)>(core::kSlotSetRadius,
                                                                            "Character slot 4 (set radius)"),
                    guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotRadius, "Character slot 5 (radius)"),
+                   guest::Slot<Thiscall, void(uint32_t self, float height)>(kCharacterSetHeightSlot,
+                                                                           "Character slot 6 (set height)"),
                    guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotHeight, "Character slot 7 (height)"),
                    guest::Slot<Thiscall, void(uint32_t self, int32_t value)>(kCharacterDefinitionValueSlot8,
                                                                             "Character slot 8 (definition value)"),
@@ -171,6 +176,10 @@ GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
                                                                                   "Character slot 24 (contact test)"),
                    guest::Slot<Thiscall, void(uint32_t self, uint32_t code, uint32_t object)>(
                        core::kSlotContact, "Character::PostEvent", 0x1095B7),
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t a, float radius, float x, float y, float z,
+                                              uint32_t b)>(kCharacterAreaNoticeSlot, "Character slot 30 (area notice)"),
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t word)>(kCharacterScriptOperationSlot,
+                                                                            "Character slot 33 (script operation)"),
                    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(20, "Character::DeletingDestructor",
                                                                                 0x10959B),
                    guest::Slot<Thiscall, void(uint32_t self, uint32_t hit)>(29, "Character::TakeHit", 0x108A5F),
@@ -353,5 +362,9 @@ GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterImpactKindSlot, core::SlotSetI
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterDefinitionValueSlot12, core::SlotDefinitionValue12<kCharacterTable>,
                        Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterSetScaleSlot, core::SlotSetScale<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterSetHeightSlot, core::SlotSetHeight<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterAreaNoticeSlot, core::SlotAreaNotice<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterScriptOperationSlot, core::SlotScriptOperation<kCharacterTable>,
+                       Thiscall);
 
 }  // namespace members

@@ -51,6 +51,7 @@ const Table kTables[] = {
       {3, 0},
       {4, 0},
       {5, 0},
+      {6, 0},
       {7, 0},
       {8, 0},
       {9, 0},
@@ -65,6 +66,8 @@ const Table kTables[] = {
       {24, 0},
       {25, 0x1095B7},
       {29, 0x108A5F},
+      {30, 0},
+      {33, 0},
       {34, 0x10891A},
       {35, 0},
       {36, 0x108921},
@@ -192,7 +195,8 @@ TEST_F(MemberTablesSlotsTest, TheCharacterAnswersFromItsRecordAndTurnsThroughThe
 // +12, the scale +20), the radius setter through the game object's indexed setter, the drawing that
 // draws nothing, and the blocker mask, contact test and reaction value that answer 0 (blocks
 // nothing, the pair may collide, a reaction hit turns the character), each in the whole of eax; the
-// definition's setters keep its integers and impact kind nowhere and its scale at +20.
+// definition's setters keep its integers and impact kind nowhere and its scale at +20; the height
+// setter keeps what slot 7 answers; the notice around a point and a script's operation change nothing.
 TEST_F(MemberTablesSlotsTest, TheCharactersBaseQueriesAnswerFromItsRecordAndTheTestsAnswerNone) {
   constexpr uint32_t kCharacter = 0x1C7C44, kBytes = 1144, kSetIndexedWord8At = 0x5A1CB;
   dispatch::PlantVirtuals(kCharacter);
@@ -229,11 +233,18 @@ TEST_F(MemberTablesSlotsTest, TheCharactersBaseQueriesAnswerFromItsRecordAndTheT
   EXPECT_TRUE(sized.empty());
   // The definition's integers and impact kind are kept nowhere; its scale is what slot 15 answers.
   for (uint32_t slot : {8u, 10u, 12u}) Call<Thiscall, void(uint32_t, int32_t)>(at(slot), object, int32_t(0x51A7 + slot));
+  Call<Thiscall, void(uint32_t, uint32_t, float, float, float, float, uint32_t)>(at(30), object, 0x2Cu, 3.5f, 1.25f,
+                                                                                -2.5f, 6.75f, other);
+  Call<Thiscall, void(uint32_t, uint32_t)>(at(33), object, 0x6B3Fu);
   EXPECT_EQ(c.esp, esp);
   for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), before[i - 4]) << i;
   Call<Thiscall, void(uint32_t, float)>(at(14), object, 0.625f);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(15), object)), 0.625);
   EXPECT_EQ(memory::LoadF32(object + 12), 6.5f);
+  Call<Thiscall, void(uint32_t, float)>(at(6), object, 8.75f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(7), object)), 8.75);
+  EXPECT_EQ(memory::LoadF32(object + 20), 0.625f);
+  EXPECT_EQ(c.esp, esp);
   Call<Thiscall, void(uint32_t, float)>(at(4), object, 3.25f);
   EXPECT_EQ(sized, (std::vector<std::pair<uint32_t, float>>{{object, 3.25f}}));
   for (const char* name : {"core::SlotHeading<kCharacterTable>", "core::SlotHeight<kCharacterTable>",
@@ -241,7 +252,9 @@ TEST_F(MemberTablesSlotsTest, TheCharactersBaseQueriesAnswerFromItsRecordAndTheT
                            "core::SlotBlockerMask<kCharacterTable>", "CharacterContactTestStandIn",
                            "core::SlotDraw<kCharacterTable>", "core::SlotSetRadius<kCharacterTable>",
                            "core::SlotDefinitionValue8<kCharacterTable>", "core::SlotSetImpactKind<kCharacterTable>",
-                           "core::SlotDefinitionValue12<kCharacterTable>", "core::SlotSetScale<kCharacterTable>"})
+                           "core::SlotDefinitionValue12<kCharacterTable>", "core::SlotSetScale<kCharacterTable>",
+                           "core::SlotSetHeight<kCharacterTable>", "core::SlotAreaNotice<kCharacterTable>",
+                           "core::SlotScriptOperation<kCharacterTable>"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
