@@ -16,6 +16,10 @@ constexpr uint32_t kBaseBlockerMaskSlot = 19;  // () -> the 16-bit blocker mask
 constexpr uint32_t kBaseSetHeadingSlot = 2;     // (Angle16 as a word)
 constexpr uint32_t kBaseKnockBackSlot = 9;      // () -> byte
 constexpr uint32_t kBaseImpactKindSlot = 10;    // (index of an impact kind)
+constexpr uint32_t kBaseDefinitionValueSlot8 = 8, kBaseDefinitionValueSlot12 = 12;  // (a definition's integer)
+constexpr uint32_t kBaseSetHeightSlot = 6;      // (float)
+constexpr uint32_t kBaseAreaNoticeSlot = 30;    // (word, radius, x, y, z, word)
+constexpr uint32_t kBaseScriptOperationSlot = 33;  // (word)
 constexpr uint32_t kBaseSetScaleSlot = 14;      // (float)
 constexpr uint32_t kBaseResetSlot = 21;         // ()
 constexpr uint32_t kBaseRouteOutcomeSlot = 28;  // (1 when a route was written, else 0)
@@ -33,10 +37,15 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, uint16_t(uint32_t self)>(kSlotHeading, "GameObject slot 3 (heading)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float radius)>(kSlotSetRadius, "GameObject slot 4 (set radius)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kSlotRadius, "GameObject slot 5 (radius)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, float height)>(kBaseSetHeightSlot, "GameObject slot 6 (set height)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kSlotHeight, "GameObject slot 7 (height)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, int32_t value)>(kBaseDefinitionValueSlot8,
+                                                                      "GameObject slot 8 (definition value)"),
     guest::Slot<guest::Thiscall, uint8_t(uint32_t self)>(kBaseKnockBackSlot, "GameObject slot 9 (knock-back selector)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, int32_t kind)>(kBaseImpactKindSlot,
                                                                      "GameObject slot 10 (set impact kind)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, int32_t value)>(kBaseDefinitionValueSlot12,
+                                                                      "GameObject slot 12 (definition value)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float scale)>(kBaseSetScaleSlot, "GameObject slot 14 (set scale)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kSlotScale, "GameObject slot 15 (scale)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseBlockerMaskSlot, "GameObject slot 19 (blocker mask)"),
@@ -52,6 +61,10 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t outcome)>(kBaseRouteOutcomeSlot,
                                                                         "GameObject slot 28 (route outcome)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kBaseTakeHitSlot, "GameObject slot 29 (take hit)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t a, float radius, float x, float y, float z, uint32_t b)>(
+        kBaseAreaNoticeSlot, "GameObject slot 30 (area notice)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kBaseScriptOperationSlot,
+                                                                     "GameObject slot 33 (script operation)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseMotionSlot, "GameObject slot 34 (motion member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotAnimation, "GameObject slot 35 (animation member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseLinkSlot, "GameObject slot 36 (link member)"),
@@ -95,6 +108,11 @@ GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseSetHeadingSlot, SlotSetHeading<kBaseTabl
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseKnockBackSlot, SlotKnockBackSelector<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseImpactKindSlot, SlotSetImpactKind<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseSetScaleSlot, SlotSetScale<kBaseTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseDefinitionValueSlot8, SlotDefinitionValue8<kBaseTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseSetHeightSlot, SlotSetHeight<kBaseTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseAreaNoticeSlot, SlotAreaNotice<kBaseTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseScriptOperationSlot, SlotScriptOperation<kBaseTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseDefinitionValueSlot12, SlotDefinitionValue12<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseResetSlot, SlotReset<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseRouteOutcomeSlot, SlotRouteOutcome<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseTakeHitSlot, SlotTakeHit<kBaseTable>, guest::Thiscall);

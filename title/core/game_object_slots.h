@@ -92,6 +92,25 @@ uint8_t SlotKnockBackSelector(uint32_t) {
 // Slot 10: the impact kind a definition names, which a plain record has nowhere to keep.
 template <uint32_t Table>
 void SlotSetImpactKind(uint32_t, int32_t) {}
+// Slots 8 and 12: the two integers an object's definition hands on (its behaviour columns), which
+// a plain record has nowhere to keep.
+template <uint32_t Table>
+void SlotDefinitionValue8(uint32_t, int32_t) {}
+template <uint32_t Table>
+void SlotDefinitionValue12(uint32_t, int32_t) {}
+// Slot 6: sets the height that slot 7 answers (+12); the world index keeps no copy of it.
+template <uint32_t Table>
+void SlotSetHeight(uint32_t self, float height) {
+  memory::StoreF32(self + uint32_t(offsetof(GameObject, objectHeight)), height);
+}
+// Slot 30: the notice an object sends every object in a box around a point (two words, the
+// radius and the point between them), taken without effect.
+template <uint32_t Table>
+void SlotAreaNotice(uint32_t, uint32_t, float, float, float, float, uint32_t) {}
+// Slot 33: the operation a script asks of an object with one word, which a plain record has no
+// use for.
+template <uint32_t Table>
+void SlotScriptOperation(uint32_t, uint32_t) {}
 // Slot 14: sets the scale that slot 15 answers (+20).
 template <uint32_t Table>
 void SlotSetScale(uint32_t self, float scale) {

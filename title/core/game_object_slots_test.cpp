@@ -93,8 +93,8 @@ TEST_F(GameObjectSlotsTest, SettersAndTheDestructorGoThroughTheBaseRoutines) {
                                              "free 0"}));
 }
 
-// The heading setter keeps the low 16 bits through the indexed setter, the scale setter stores
-// what the scale query then answers, and nothing else touches the record.
+// The heading setter keeps the low 16 bits through the indexed setter, the scale and height
+// setters store what the scale and height queries then answer, and nothing else touches the record.
 TEST_F(GameObjectSlotsTest, TheHeadingAndScaleSettersKeepWhatTheQueriesRead) {
   const uint32_t esp = c.esp;
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(2), object, 0x1234C0DEu);
@@ -104,14 +104,20 @@ TEST_F(GameObjectSlotsTest, TheHeadingAndScaleSettersKeepWhatTheQueriesRead) {
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(BaseSlotAt(15), object)), 2.625);
   EXPECT_EQ(memory::LoadF32(object + 8), 3.5f);
   EXPECT_EQ(memory::LoadF32(object + 12), 7.25f);
+  Call<Thiscall, void(uint32_t, float)>(BaseSlotAt(6), object, 9.125f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::LoadF32(object + 12), 9.125f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(BaseSlotAt(7), object)), 9.125);
+  EXPECT_EQ(memory::LoadF32(object + 20), 2.625f);
   EXPECT_EQ(calls, (std::vector<std::string>{"heading 0 " + std::to_string(0xC0DEu)}));
   EXPECT_EQ(StandInLines("SlotSetHeading<kBaseTable>"), 1u);
   EXPECT_EQ(StandInLines("SlotSetScale<kBaseTable>"), 1u);
+  EXPECT_EQ(StandInLines("SlotSetHeight<kBaseTable>"), 1u);
 }
 
-// The impact kind, the reset, the route outcome and a hit change nothing; the knock-back
-// selector is the plain one (0); a hit of the object's own applies to no target; the members a
-// plain record does not hold answer 0. Each logs once.
+// The impact kind and the two integers a definition hands on, the reset, the route outcome, a
+// hit, the notice sent around a point and a script's one-word operation change nothing; the knock-back selector is the plain one (0); a hit of the object's own
+// applies to no target; the members a plain record does not hold answer 0. Each logs once.
 TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNone) {
   const uint32_t other = Alloc(88);
   memory::FillGuest(other, 0x6B, 88);
@@ -120,6 +126,11 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   ASSERT_TRUE(memory::CopyFromGuest(before.data(), object, 88));
   const uint32_t esp = c.esp;
   Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(10), object, 7);
+  Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(8), object, 0x3C5A);
+  Call<Thiscall, void(uint32_t, int32_t)>(BaseSlotAt(12), object, -0x2B17);
+  Call<Thiscall, void(uint32_t, uint32_t, float, float, float, float, uint32_t)>(BaseSlotAt(30), object, 0x71u, 4.5f,
+                                                                                -6.0f, 7.5f, 8.25f, other);
+  Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(33), object, 0x1D2Eu);
   Call<Thiscall, void(uint32_t)>(BaseSlotAt(21), object);
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(28), object, 1u);
   Call<Thiscall, void(uint32_t, uint32_t)>(BaseSlotAt(29), object, other);
@@ -137,7 +148,10 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   EXPECT_EQ(after, before);
   EXPECT_EQ(otherAfter, std::vector<uint8_t>(88, 0x6B));
   EXPECT_TRUE(calls.empty());
-  for (const char* name : {"SlotKnockBackSelector<kBaseTable>", "SlotSetImpactKind<kBaseTable>", "SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
+  for (const char* name : {"SlotKnockBackSelector<kBaseTable>", "SlotSetImpactKind<kBaseTable>",
+                           "SlotDefinitionValue8<kBaseTable>", "SlotDefinitionValue12<kBaseTable>",
+                           "SlotAreaNotice<kBaseTable>", "SlotScriptOperation<kBaseTable>",
+                           "SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
                            "SlotLetsDamage<kBaseTable>", "SlotNoMotionMember<kBaseTable>",
                            "SlotNoLinkMember<kBaseTable>", "SlotNoScriptHolder<kBaseTable>",
                            "SlotNoValueObject<kBaseTable>", "SlotNoComponentList<kBaseTable>",

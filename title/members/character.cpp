@@ -28,6 +28,12 @@ constexpr guest::ImageConstant<float, 0x1B3D70> kCharacterOne;
 constexpr guest::ImageConstant<float, 0x1B3D48> kCharacterHurtAmount;
 constexpr guest::ImageConstant<float, 0x1B4A94> kCharacterMinimumRadius;
 constexpr uint32_t kCharacterAwakeKey = 0x1BA3C8;
+constexpr uint32_t kCharacterBlockerMaskSlot = 19;  // () -> the 16-bit blocker mask
+// What the definition its constructor applies hands on: two integers, the impact kind and the scale.
+constexpr uint32_t kCharacterDefinitionValueSlot8 = 8, kCharacterImpactKindSlot = 10,
+                   kCharacterDefinitionValueSlot12 = 12, kCharacterSetScaleSlot = 14;
+// The height setter scripts call, the notice sent around a point and a script's one-word operation.
+constexpr uint32_t kCharacterSetHeightSlot = 6, kCharacterAreaNoticeSlot = 30, kCharacterScriptOperationSlot = 33;
 
 constexpr guest::Entry<0x38BDE, Cdecl, int32_t(float a, float b)> kCharacterAtan2Angle16;
 constexpr uint32_t kCharacterLevelWord = 0x2AFD54;
@@ -133,14 +139,47 @@ GUEST_ROUTINE(0x108944, Character::GetOwnedObjectList, Thiscall);
 // The slots of the class's table that its description fixes, and those its own routines call on
 // themselves that live at places of the image nothing names: the move (the game object's own), the
 // position (+56), the heading setter (the game object's indexed setter, low 16 bits), the radius
-// (+8) and the parts (+88).
+// (+8) and the parts (+88). The per-step update and the attach operation the character classes
+// override are the class's own routines; its contact test and the value its damage entry reads
+// (slot 9) live at places nothing names, and so do the game object's own queries every object
+// answers (heading, radius setter, height, scale, blocker mask), its drawing, and the setters the
+// definition its constructor applies calls (two integers, the impact kind and the scale), the
+// height setter and one-word operation scripts call and the notice sent around a point.
 GUEST_IMAGE_VTABLE(kCharacterVtable, "Character",
                    guest::Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo,
                                                                                "Character slot 0 (move to)"),
                    guest::Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, "Character slot 1 (position)"),
                    guest::Slot<Thiscall, void(uint32_t self, uint32_t heading)>(kObjSetHeading,
                                                                               "Character slot 2 (set heading)"),
+                   guest::Slot<Thiscall, uint16_t(uint32_t self)>(core::kSlotHeading, "Character slot 3 (heading)"),
+                   guest::Slot<Thiscall, void(uint32_t self, float radius)>(core::kSlotSetRadius,
+                                                                           "Character slot 4 (set radius)"),
                    guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotRadius, "Character slot 5 (radius)"),
+                   guest::Slot<Thiscall, void(uint32_t self, float height)>(kCharacterSetHeightSlot,
+                                                                           "Character slot 6 (set height)"),
+                   guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotHeight, "Character slot 7 (height)"),
+                   guest::Slot<Thiscall, void(uint32_t self, int32_t value)>(kCharacterDefinitionValueSlot8,
+                                                                            "Character slot 8 (definition value)"),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(kObjSlot9, "Character slot 9 (reaction value)"),
+                   guest::Slot<Thiscall, void(uint32_t self, int32_t kind)>(kCharacterImpactKindSlot,
+                                                                           "Character slot 10 (set impact kind)"),
+                   guest::Slot<Thiscall, void(uint32_t self, int32_t value)>(kCharacterDefinitionValueSlot12,
+                                                                            "Character slot 12 (definition value)"),
+                   guest::Slot<Thiscall, void(uint32_t self, float scale)>(kCharacterSetScaleSlot,
+                                                                          "Character slot 14 (set scale)"),
+                   guest::Slot<Thiscall, double(uint32_t self)>(core::kSlotScale, "Character slot 15 (scale)"),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self)>(kCharacterBlockerMaskSlot,
+                                                                  "Character slot 19 (blocker mask)"),
+                   guest::Slot<Thiscall, void(uint32_t self)>(core::kSlotUpdate, "Character::UpdateFrame", 0x1089A4),
+                   guest::Slot<Thiscall, void(uint32_t self)>(core::kSlotDraw, "Character slot 23 (draw)"),
+                   guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t other)>(core::kSlotNoCollide,
+                                                                                  "Character slot 24 (contact test)"),
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t code, uint32_t object)>(
+                       core::kSlotContact, "Character::PostEvent", 0x1095B7),
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t a, float radius, float x, float y, float z,
+                                              uint32_t b)>(kCharacterAreaNoticeSlot, "Character slot 30 (area notice)"),
+                   guest::Slot<Thiscall, void(uint32_t self, uint32_t word)>(kCharacterScriptOperationSlot,
+                                                                            "Character slot 33 (script operation)"),
                    guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(20, "Character::DeletingDestructor",
                                                                                 0x10959B),
                    guest::Slot<Thiscall, void(uint32_t self, uint32_t hit)>(29, "Character::TakeHit", 0x108A5F),
@@ -297,6 +336,11 @@ GUEST_ROUTINE(0x108D42, Character::LoadState, Thiscall);
 namespace {
 constexpr uint32_t kCharacterTable = kCharacterVtable;
 uint32_t CharacterPartsStandIn(uint32_t self) { return self + uint32_t(offsetof(Character, parts)); }
+// The value the damage entry compares with 2 before it turns the character towards its attacker:
+// 0, the plain one, so a reaction hit turns it (the whole word, as the entry reads it).
+uint32_t CharacterReactionValueStandIn(uint32_t) { return 0; }
+// Character's own contact test: 0, the pair may collide, as every game object's.
+uint32_t CharacterContactTestStandIn(uint32_t, uint32_t) { return 0; }
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotMoveTo, core::SlotMoveTo<kCharacterTable>, Thiscall);
@@ -304,5 +348,23 @@ GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotRadius, core::SlotRadius<kCha
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotPosition, core::SlotPosition<kCharacterTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, kObjSetHeading, core::SlotSetHeading<kCharacterTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kCharacterTable, kObjParts, CharacterPartsStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotHeading, core::SlotHeading<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotSetRadius, core::SlotSetRadius<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotHeight, core::SlotHeight<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kObjSlot9, CharacterReactionValueStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotScale, core::SlotScale<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterBlockerMaskSlot, core::SlotBlockerMask<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotDraw, core::SlotDraw<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, core::kSlotNoCollide, CharacterContactTestStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterDefinitionValueSlot8, core::SlotDefinitionValue8<kCharacterTable>,
+                       Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterImpactKindSlot, core::SlotSetImpactKind<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterDefinitionValueSlot12, core::SlotDefinitionValue12<kCharacterTable>,
+                       Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterSetScaleSlot, core::SlotSetScale<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterSetHeightSlot, core::SlotSetHeight<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterAreaNoticeSlot, core::SlotAreaNotice<kCharacterTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kCharacterTable, kCharacterScriptOperationSlot, core::SlotScriptOperation<kCharacterTable>,
+                       Thiscall);
 
 }  // namespace members

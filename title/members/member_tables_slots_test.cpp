@@ -2,7 +2,8 @@
 // target member's reset, step, offer, has-a-target test, point and pool setters (its slot 4
 // stands in); the parts' frame step and deleting destructor (the typed parts' own ones in the
 // same slots), hit entry and accessors; the deleting destructors at slot 20 and the compact
-// object's update and draw; the holder's animated part.
+// object's update and draw; the holder's animated part; the character's per-step update and
+// attach operation.
 // The typed parts' two accessors that stand in answer from the parts' layout.
 #include <gtest/gtest.h>
 
@@ -48,9 +49,26 @@ const Table kTables[] = {
      {{0, 0},
       {1, 0},
       {2, 0},
+      {3, 0},
+      {4, 0},
       {5, 0},
+      {6, 0},
+      {7, 0},
+      {8, 0},
+      {9, 0},
+      {10, 0},
+      {12, 0},
+      {14, 0},
+      {15, 0},
+      {19, 0},
       {20, 0x10959B},
+      {22, 0x1089A4},
+      {23, 0},
+      {24, 0},
+      {25, 0x1095B7},
       {29, 0x108A5F},
+      {30, 0},
+      {33, 0},
       {34, 0x10891A},
       {35, 0},
       {36, 0x108921},
@@ -191,6 +209,73 @@ TEST_F(MemberTablesSlotsTest, TheCharacterAnswersFromItsRecordAndTurnsThroughThe
   for (const char* name : {"core::SlotPosition<kCharacterTable>", "CharacterPartsStandIn",
                            "core::SlotSetHeading<kCharacterTable>", "core::SlotRadius<kCharacterTable>",
                            "core::SlotMoveTo<kCharacterTable>"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
+// The game object's queries every character answers from its record (the heading +4, the height
+// +12, the scale +20), the radius setter through the game object's indexed setter, the drawing that
+// draws nothing, and the blocker mask, contact test and reaction value that answer 0 (blocks
+// nothing, the pair may collide, a reaction hit turns the character), each in the whole of eax; the
+// definition's setters keep its integers and impact kind nowhere and its scale at +20; the height
+// setter keeps what slot 7 answers; the notice around a point and a script's operation change nothing.
+TEST_F(MemberTablesSlotsTest, TheCharactersBaseQueriesAnswerFromItsRecordAndTheTestsAnswerNone) {
+  constexpr uint32_t kCharacter = 0x1C7C44, kBytes = 1144, kSetIndexedWord8At = 0x5A1CB;
+  dispatch::PlantVirtuals(kCharacter);
+  const uint32_t object = Alloc(kBytes), other = Alloc(kBytes);
+  memory::Store32(object, kCharacter);
+  for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(object + i, uint8_t(i * 11 + 5));
+  memory::Store16(object + 4, 0xC3D1);
+  memory::StoreF32(object + 12, 6.5f);
+  memory::StoreF32(object + 20, 1.375f);
+  memory::FillGuest(other, 0x4E, kBytes);
+  std::vector<uint8_t> before(kBytes - 4);
+  for (uint32_t i = 4; i < kBytes; ++i) before[i - 4] = memory::Load8(object + i);
+  std::vector<std::pair<uint32_t, float>> sized;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kSetIndexedWord8At, [&](uint32_t self, uint32_t v) {
+    sized.emplace_back(self, std::bit_cast<float>(v));
+  });
+  const auto at = [&](uint32_t slot) { return memory::Load32(kCharacter + 4 * slot); };
+  const uint32_t esp = c.esp;
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(at(3), object)), 0xC3D1u);
+    EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(7), object)), 6.5);
+    EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(15), object)), 1.375);
+    for (uint32_t slot : {9u, 19u}) {
+      c.eax = 0xA5A5A5A5;
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(slot), object)), 0u) << slot;
+    }
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(at(24), object, other)), 0u);
+    Call<Thiscall, void(uint32_t)>(at(23), object);
+  }
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), before[i - 4]) << i;
+  for (uint32_t i = 0; i < kBytes; ++i) ASSERT_EQ(memory::Load8(other + i), 0x4E) << i;
+  EXPECT_TRUE(sized.empty());
+  // The definition's integers and impact kind are kept nowhere; its scale is what slot 15 answers.
+  for (uint32_t slot : {8u, 10u, 12u}) Call<Thiscall, void(uint32_t, int32_t)>(at(slot), object, int32_t(0x51A7 + slot));
+  Call<Thiscall, void(uint32_t, uint32_t, float, float, float, float, uint32_t)>(at(30), object, 0x2Cu, 3.5f, 1.25f,
+                                                                                -2.5f, 6.75f, other);
+  Call<Thiscall, void(uint32_t, uint32_t)>(at(33), object, 0x6B3Fu);
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(object + i), before[i - 4]) << i;
+  Call<Thiscall, void(uint32_t, float)>(at(14), object, 0.625f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(15), object)), 0.625);
+  EXPECT_EQ(memory::LoadF32(object + 12), 6.5f);
+  Call<Thiscall, void(uint32_t, float)>(at(6), object, 8.75f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(7), object)), 8.75);
+  EXPECT_EQ(memory::LoadF32(object + 20), 0.625f);
+  EXPECT_EQ(c.esp, esp);
+  Call<Thiscall, void(uint32_t, float)>(at(4), object, 3.25f);
+  EXPECT_EQ(sized, (std::vector<std::pair<uint32_t, float>>{{object, 3.25f}}));
+  for (const char* name : {"core::SlotHeading<kCharacterTable>", "core::SlotHeight<kCharacterTable>",
+                           "core::SlotScale<kCharacterTable>", "CharacterReactionValueStandIn",
+                           "core::SlotBlockerMask<kCharacterTable>", "CharacterContactTestStandIn",
+                           "core::SlotDraw<kCharacterTable>", "core::SlotSetRadius<kCharacterTable>",
+                           "core::SlotDefinitionValue8<kCharacterTable>", "core::SlotSetImpactKind<kCharacterTable>",
+                           "core::SlotDefinitionValue12<kCharacterTable>", "core::SlotSetScale<kCharacterTable>",
+                           "core::SlotSetHeight<kCharacterTable>", "core::SlotAreaNotice<kCharacterTable>",
+                           "core::SlotScriptOperation<kCharacterTable>"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 

@@ -3,8 +3,9 @@
 // (slot 3) and, for the powers that draw, the draw (slot 4). No class gives its own End (slot 1)
 // or AllowsOwnerStateChange (slot 2): those are the base class's, `PowerInstance::End` and the
 // base's answer (which stands in), and so is the draw of a class that gives none, which the
-// hero's drawing calls on every running power. Powers 45, 48 and 57 call slot 5 on themselves
-// and keep the base's operation there.
+// hero's drawing calls on every running power. Powers 45, 48, 54 and 57 call slot 5 on
+// themselves and keep the base's operation there. Power 8's fan step (slot 6) and hit step (slot
+// 7) and power 4's hit step (slot 6), which their updates call on themselves, are their own.
 
 #include <cstdint>
 
@@ -84,6 +85,12 @@ constexpr auto InstanceUpdate(uint32_t entry) {
 constexpr auto InstanceDraw(uint32_t entry) {
   return Slot<Thiscall, void(uint32_t self)>(kInstanceDrawSlot, "Draw", entry);
 }
+// The hit step the fan and reach powers call on themselves for each object they strike, (kind, target),
+// and the slots of their own steps.
+constexpr auto InstanceHit(uint32_t slot, const char* name, uint32_t entry) {
+  return Slot<Thiscall, void(uint32_t self, int32_t kind, uint32_t target)>(slot, name, entry);
+}
+constexpr uint32_t kPower04HitSlot = 6, kPower08FanSlot = 6, kPower08HitSlot = 7;
 constexpr uint32_t kBaseEndAt = 0x69FD4;
 // The base's operations every class keeps.
 #define POWER_INSTANCE_BASE_SLOTS                                                                            \
@@ -108,7 +115,8 @@ BIND_BASE_ALLOWS(kPower01InstanceVtable);
 BIND_BASE_DRAW(kPower01InstanceVtable);
 GUEST_IMAGE_VTABLE(kPower04InstanceVtable, "Power04Instance", InstanceDelete(kPower04InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower04InstanceUpdateAt),
-                   POWER_INSTANCE_BASE_SLOTS, POWER_INSTANCE_BASE_DRAW);
+                   POWER_INSTANCE_BASE_SLOTS, POWER_INSTANCE_BASE_DRAW,
+                   InstanceHit(kPower04HitSlot, "Power04Instance::HitTarget", kPower04InstanceHitTargetAt));
 BIND_BASE_ALLOWS(kPower04InstanceVtable);
 BIND_BASE_DRAW(kPower04InstanceVtable);
 GUEST_IMAGE_VTABLE(kPower05InstanceVtable, "Power05Instance", InstanceDelete(kPower05InstanceDeletingDestructorAt),
@@ -127,7 +135,11 @@ BIND_BASE_ALLOWS(kPower07InstanceVtable);
 BIND_BASE_DRAW(kPower07InstanceVtable);
 GUEST_IMAGE_VTABLE(kPower08InstanceVtable, "Power08Instance", InstanceDelete(kPower08InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower08InstanceUpdateAt),
-                   POWER_INSTANCE_BASE_SLOTS, POWER_INSTANCE_BASE_DRAW);
+                   POWER_INSTANCE_BASE_SLOTS, POWER_INSTANCE_BASE_DRAW,
+                   Slot<Thiscall, float(uint32_t self, uint32_t origin, uint32_t facing, uint32_t edgeA,
+                                        uint32_t edgeB)>(kPower08FanSlot, "Power08Instance::UpdateFan",
+                                                         kPower08InstanceUpdateFanAt),
+                   InstanceHit(kPower08HitSlot, "Power08Instance::HitTarget", kPower08InstanceHitTargetAt));
 BIND_BASE_ALLOWS(kPower08InstanceVtable);
 BIND_BASE_DRAW(kPower08InstanceVtable);
 GUEST_IMAGE_VTABLE(kPower09InstanceVtable, "Power09Instance", InstanceDelete(kPower09InstanceDeletingDestructorAt),
@@ -300,9 +312,10 @@ BIND_BASE_ALLOWS(kPower53InstanceVtable);
 BIND_BASE_DRAW(kPower53InstanceVtable);
 GUEST_IMAGE_VTABLE(kPower54InstanceVtable, "Power54Instance", InstanceDelete(kPower54InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower54InstanceUpdateAt),
-                   POWER_INSTANCE_BASE_SLOTS, POWER_INSTANCE_BASE_DRAW);
+                   POWER_INSTANCE_BASE_SLOTS, POWER_INSTANCE_BASE_DRAW, POWER_INSTANCE_BASE_SELF_NOTICE);
 BIND_BASE_ALLOWS(kPower54InstanceVtable);
 BIND_BASE_DRAW(kPower54InstanceVtable);
+BIND_BASE_SELF_NOTICE(kPower54InstanceVtable);
 GUEST_IMAGE_VTABLE(kPower55InstanceVtable, "Power55Instance", InstanceDelete(kPower55InstanceDeletingDestructorAt),
                    InstanceUpdate(kPower55InstanceUpdateAt), InstanceDraw(kPower55InstanceDrawAt),
                    POWER_INSTANCE_BASE_SLOTS);

@@ -1,9 +1,9 @@
 // The image's instance tables of the hero powers: every class keeps the running power base's End
 // (slot 1) and its answer to a state change (slot 2), and the base's draw (slot 4) where it draws
-// nothing of its own; powers 45, 48 and 57, which call slot 5 on themselves, keep the base's
-// operation there. The base's operations reached through a class's table are its stand-ins: the
-// answer lets every state through, the draw and the self-notice change nothing of the instance,
-// and each logs once.
+// nothing of its own; powers 45, 48, 54 and 57, which call slot 5 on themselves, keep the base's
+// operation there; powers 8 and 4 hold their own fan and hit steps. The base's operations reached
+// through a class's table are its stand-ins: the answer lets every state through, the draw and
+// the self-notice change nothing of the instance, and each logs once.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,7 +42,8 @@ std::vector<InstanceTable> PowerInstanceTables() {
 }
 
 bool CallsSelf(const std::string& name) {
-  return name == "Power45Instance" || name == "Power48Instance" || name == "Power57Instance";
+  return name == "Power45Instance" || name == "Power48Instance" || name == "Power54Instance" ||
+         name == "Power57Instance";
 }
 
 class PowerInstanceTablesTest : public testing_guest::StandInTest {};
@@ -50,7 +51,7 @@ class PowerInstanceTablesTest : public testing_guest::StandInTest {};
 TEST_F(PowerInstanceTablesTest, EveryClassKeepsTheBasesEndAnswerAndDraw) {
   const std::vector<InstanceTable> tables = PowerInstanceTables();
   ASSERT_FALSE(tables.empty());
-  bool saw[3] = {};
+  bool saw[4] = {};
   for (const InstanceTable& t : tables) {
     SCOPED_TRACE(t.name);
     ASSERT_TRUE(t.entries.count(1));
@@ -62,8 +63,28 @@ TEST_F(PowerInstanceTablesTest, EveryClassKeepsTheBasesEndAnswerAndDraw) {
     if (t.name == "Power45Instance") saw[0] = true;
     if (t.name == "Power48Instance") saw[1] = true;
     if (t.name == "Power57Instance") saw[2] = true;
+    if (t.name == "Power54Instance") saw[3] = true;
   }
-  EXPECT_TRUE(saw[0] && saw[1] && saw[2]);
+  EXPECT_TRUE(saw[0] && saw[1] && saw[2] && saw[3]);
+}
+
+// Power 8's update hands its fan to slot 6 and each object in it to slot 7, power 4's each object
+// in reach to slot 6: those are the classes' own fan and hit steps; no other class names either slot.
+TEST_F(PowerInstanceTablesTest, TheFanAndHitStepsAreTheClassesOwn) {
+  const std::map<std::string, std::map<uint32_t, uint32_t>> own = {
+      {"Power08Instance", {{6, 0x9E1F3}, {7, 0x9E006}}}, {"Power04Instance", {{6, 0x9F4F4}}}};
+  size_t seen = 0;
+  for (const InstanceTable& t : PowerInstanceTables()) {
+    SCOPED_TRACE(t.name);
+    std::map<uint32_t, uint32_t> steps;
+    for (uint32_t slot : {6u, 7u})
+      if (t.entries.count(slot)) steps[slot] = t.entries.at(slot);
+    const auto it = own.find(t.name);
+    const std::map<uint32_t, uint32_t> expected = it == own.end() ? std::map<uint32_t, uint32_t>() : it->second;
+    EXPECT_EQ(steps, expected);
+    if (it != own.end()) ++seen;
+  }
+  EXPECT_EQ(seen, own.size());
 }
 
 TEST_F(PowerInstanceTablesTest, TheBasesOperationsAllowEveryStateChangeNothingAndLogOnce) {

@@ -6,12 +6,15 @@
 // (+8) and the height (+12); the projectile's move and heading setter go through the game
 // object's setters. Power 36's descriptor holds its start at slot 4 and the base's operations
 // elsewhere; its slot 2 refuses a use and its slots 6 and 8 answer as the base's (no target, the
-// condition not met) and log as the base's.
+// condition not met) and log as the base's. The spawned object and the swarm answer the game
+// object's operations they call on themselves from their records.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/runtime/contracts.h"
@@ -36,8 +39,10 @@ const Table kTables[] = {
     {"StatTableRef", 0x1BD590, {{0, 0x93616}}},
     {"PowerCue", 0x1BDE40, {{0, 0x9CEDC}, {1, 0x9B9A6}}},
     {"HeroPowerCue", 0x1BDE4C, {{0, 0x9CEF8}, {1, 0x9CF14}}},
-    {"PowerObject", 0x1BDD8C, {{20, 0x9CA91}, {22, 0x9BCFA}, {23, 0x9BB90}}},
-    {"Power54Swarm", 0x1BE5EC, {{20, 0xA5767}, {22, 0xA5446}, {23, 0xA3AFE}}},
+    {"PowerObject",
+     0x1BDD8C,
+     {{0, 0}, {1, 0}, {4, 0}, {15, 0}, {20, 0x9CA91}, {22, 0x9BCFA}, {23, 0x9BB90}, {38, 0}}},
+    {"Power54Swarm", 0x1BE5EC, {{0, 0}, {20, 0xA5767}, {22, 0xA5446}, {23, 0xA3AFE}, {38, 0}}},
     {"CageWall", kCageWallTable, {{1, 0}, {5, 0}, {7, 0}, {20, 0xA900C}, {22, 0xA9791}}},
     {"Power28Projectile",
      kProjectileTable,
@@ -162,6 +167,66 @@ TEST_F(PowerLayerSlotsTest, Power36sActivationTestStandsInAsARefusal) {
   }
   EXPECT_EQ(StandInLines("Power36CanActivateStandIn"), 1u);
   for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(descriptor + i), uint8_t(0x17 + i * 5)) << i;
+}
+
+// The spawned object and the swarm answer their position (+56) and scale (+20) from the record and
+// their render parts where they embed them (+96, +120); they move and size themselves through the
+// game object's own move and indexed radius setter with the values given.
+TEST_F(PowerLayerSlotsTest, TheSpawnedObjectAndTheSwarmAnswerFromTheirRecords) {
+  constexpr uint32_t kObjectTable = 0x1BDD8C, kSwarmTable = 0x1BE5EC, kBytes = 528;
+  constexpr uint32_t kSetPositionAt = 0x5D8CE, kSetIndexedWord8At = 0x5A1CB;
+  std::vector<std::pair<uint32_t, float>> moved, sized;
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kSetPositionAt, [&](uint32_t self, uint32_t p) {
+    moved.emplace_back(self, memory::LoadF32(p) + memory::LoadF32(p + 4) * 100 + memory::LoadF32(p + 8) * 10000);
+  });
+  Fake<Thiscall, void(uint32_t, uint32_t)>(kSetIndexedWord8At, [&](uint32_t self, uint32_t v) {
+    sized.emplace_back(self, std::bit_cast<float>(v));
+  });
+  const uint32_t to = Alloc(12);
+  memory::StoreF32(to, 4.0f);
+  memory::StoreF32(to + 4, 3.0f);
+  memory::StoreF32(to + 8, 2.0f);
+  struct Case {
+    uint32_t table, render;
+    std::vector<const char*> names;
+  } const cases[] = {{kObjectTable,
+                      96,
+                      {"core::SlotMoveTo<kPowerObjectVtable>", "core::SlotPosition<kPowerObjectVtable>",
+                       "core::SlotSetRadius<kPowerObjectVtable>", "core::SlotScale<kPowerObjectVtable>",
+                       "PowerObjectRenderPartStandIn"}},
+                     {kSwarmTable, 120, {"core::SlotMoveTo<kSwarmTable>", "SwarmRenderPartStandIn"}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.table);
+    dispatch::PlantVirtuals(k.table);
+    const uint32_t object = Alloc(kBytes);
+    memory::Store32(object, k.table);
+    for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(object + i, uint8_t(i * 13 + 7));
+    memory::StoreF32(object + 20, 2.25f);
+    std::vector<uint8_t> before(kBytes);
+    ASSERT_TRUE(memory::CopyFromGuest(before.data(), object, kBytes));
+    const auto at = [&](uint32_t slot) { return memory::Load32(k.table + 4 * slot); };
+    moved.clear();
+    sized.clear();
+    const uint32_t esp = c.esp;
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(38), object)), object + k.render);
+      if (k.table == kObjectTable) {
+        EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at(1), object)), object + 56);
+        EXPECT_EQ((Call<Thiscall, double(uint32_t)>(at(15), object)), 2.25);
+        Call<Thiscall, void(uint32_t, float)>(at(4), object, 1.5f);
+      }
+      Call<Thiscall, void(uint32_t, uint32_t)>(at(0), object, to);
+    }
+    EXPECT_EQ(c.esp, esp);
+    std::vector<uint8_t> after(kBytes);
+    ASSERT_TRUE(memory::CopyFromGuest(after.data(), object, kBytes));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(moved, (std::vector<std::pair<uint32_t, float>>{{object, 20304.0f}, {object, 20304.0f}}));
+    using Sized = std::vector<std::pair<uint32_t, float>>;
+    const Sized expected = k.table == kObjectTable ? Sized{{object, 1.5f}, {object, 1.5f}} : Sized{};
+    EXPECT_EQ(sized, expected);
+    for (const char* name : k.names) EXPECT_EQ(StandInLines(name), 1u) << name;
+  }
 }
 
 }  // namespace

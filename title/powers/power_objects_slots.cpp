@@ -6,7 +6,10 @@
 // hold routines of the image nothing names and stand in from the game object's record: the
 // wall's position, radius (its half length) and height, which its update and its sparks read;
 // the projectile's move, position, heading and its setter, and radius (the trail's half width),
-// which its flight, its catch and its trail use.
+// which its flight, its catch and its trail use; the spawned power object's and the swarm's
+// move, position, radius setter and scale and their render parts.
+#include <cstddef>
+
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/game_object.h"
@@ -23,6 +26,7 @@ using guest::Slot;
 using guest::Thiscall;
 
 constexpr uint32_t kSwarmTable = 0x1BE5EC;
+constexpr uint32_t kSwarmRenderPart = 120;
 constexpr uint32_t kProjectileMotionSlot = 34;
 constexpr uint32_t kObjectSetHeadingSlot = 2;
 constexpr uint32_t kWallTable = kCageWallVtable, kProjectileTable = kPower28ProjectileVtable;
@@ -48,10 +52,26 @@ constexpr auto Heading(const char* name) { return Slot<Thiscall, uint16_t(uint32
 constexpr auto Radius(const char* name) { return Slot<Thiscall, double(uint32_t self)>(core::kSlotRadius, name); }
 constexpr auto Height(const char* name) { return Slot<Thiscall, double(uint32_t self)>(core::kSlotHeight, name); }
 
+// The game object's operations the spawned object and the swarm call on themselves: the move, the
+// position, the radius setter its extents are set through, the scale and the render part.
+constexpr auto MoveTo(const char* name) {
+  return Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo, name);
+}
+constexpr auto RenderPart(const char* name) {
+  return Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotRender, name);
+}
+
 GUEST_IMAGE_VTABLE(kPowerObjectVtable, "PowerObject", Delete("PowerObject::DeletingDestructor", 0x9CA91),
-                   Update("PowerObject::Update", 0x9BCFA), Draw("PowerObject::Draw", 0x9BB90));
+                   Update("PowerObject::Update", 0x9BCFA), Draw("PowerObject::Draw", 0x9BB90),
+                   MoveTo("PowerObject slot 0 (move to)"),
+                   Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, "PowerObject slot 1 (position)"),
+                   Slot<Thiscall, void(uint32_t self, float radius)>(core::kSlotSetRadius,
+                                                                    "PowerObject slot 4 (set radius)"),
+                   Slot<Thiscall, double(uint32_t self)>(core::kSlotScale, "PowerObject slot 15 (scale)"),
+                   RenderPart("PowerObject slot 38 (render part)"));
 GUEST_IMAGE_VTABLE(kSwarmTable, "Power54Swarm", Delete("Power54SwarmDeletingDestructor", 0xA5767),
-                   Update("Power54SwarmUpdate", 0xA5446), Draw("Power54SwarmDraw", 0xA3AFE));
+                   Update("Power54SwarmUpdate", 0xA5446), Draw("Power54SwarmDraw", 0xA3AFE),
+                   MoveTo("Power54Swarm slot 0 (move to)"), RenderPart("Power54Swarm slot 38 (render part)"));
 GUEST_IMAGE_VTABLE(kCageWallVtable, "CageWall", Position("CageWall slot 1 (position)"),
                    Radius("CageWall slot 5 (half length)"), Height("CageWall slot 7 (height)"),
                    Delete("CageWall::DeletingDestructor", kCageWallDeletingDestructorAt),
@@ -71,6 +91,10 @@ GUEST_IMAGE_VTABLE(kPower45EmberVtable, "Power45Ember",
                    Delete("Power45Ember::DeletingDestructor", kPower45EmberDeletingDestructorAt),
                    Update("Power45Ember::Update", kPower45EmberUpdateAt));
 
+// The render parts the two classes embed: the spawned object's at +96, the swarm's at +120.
+uint32_t PowerObjectRenderPartStandIn(uint32_t self) { return self + uint32_t(offsetof(PowerObject, render)); }
+uint32_t SwarmRenderPartStandIn(uint32_t self) { return self + kSwarmRenderPart; }
+
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kWallTable, core::kSlotPosition, core::SlotPosition<kWallTable>, Thiscall);
@@ -82,5 +106,13 @@ GUEST_STAND_IN_VIRTUAL(kProjectileTable, core::kSlotPosition, core::SlotPosition
 GUEST_STAND_IN_VIRTUAL(kProjectileTable, kObjectSetHeadingSlot, core::SlotSetHeading<kProjectileTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kProjectileTable, core::kSlotHeading, core::SlotHeading<kProjectileTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kProjectileTable, core::kSlotRadius, core::SlotRadius<kProjectileTable>, Thiscall);
+
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotMoveTo, core::SlotMoveTo<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotPosition, core::SlotPosition<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotSetRadius, core::SlotSetRadius<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotScale, core::SlotScale<kPowerObjectVtable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kPowerObjectVtable, core::kSlotRender, PowerObjectRenderPartStandIn, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kSwarmTable, core::kSlotMoveTo, core::SlotMoveTo<kSwarmTable>, Thiscall);
+GUEST_STAND_IN_VIRTUAL(kSwarmTable, core::kSlotRender, SwarmRenderPartStandIn, Thiscall);
 
 }  // namespace powers
