@@ -52,11 +52,7 @@ constexpr auto Heading(const char* name) { return Slot<Thiscall, uint16_t(uint32
 constexpr auto Radius(const char* name) { return Slot<Thiscall, double(uint32_t self)>(core::kSlotRadius, name); }
 constexpr auto Height(const char* name) { return Slot<Thiscall, double(uint32_t self)>(core::kSlotHeight, name); }
 
-// The game object's operations the spawned object and the swarm call on themselves: the move, the
-// position, the radius setter its extents are set through, the scale and the render part.
-constexpr auto MoveTo(const char* name) {
-  return Slot<Thiscall, void(uint32_t self, uint32_t position)>(core::kSlotMoveTo, name);
-}
+// The render part the spawned object and the swarm ask of themselves.
 constexpr auto RenderPart(const char* name) {
   return Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotRender, name);
 }
@@ -64,7 +60,7 @@ constexpr auto RenderPart(const char* name) {
 GUEST_IMAGE_VTABLE(kPowerObjectVtable, "PowerObject", Delete("PowerObject::DeletingDestructor", 0x9CA91),
                    Update("PowerObject::Update", 0x9BCFA), Draw("PowerObject::Draw", 0x9BB90),
                    MoveTo("PowerObject slot 0 (move to)"),
-                   Slot<Thiscall, uint32_t(uint32_t self)>(core::kSlotPosition, "PowerObject slot 1 (position)"),
+                   Position("PowerObject slot 1 (position)"),
                    Slot<Thiscall, void(uint32_t self, float radius)>(core::kSlotSetRadius,
                                                                     "PowerObject slot 4 (set radius)"),
                    Slot<Thiscall, double(uint32_t self)>(core::kSlotScale, "PowerObject slot 15 (scale)"),
