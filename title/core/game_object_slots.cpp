@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kBaseTable = kGameObjectVtable;
 constexpr uint32_t kBaseBlockerMaskSlot = 19;  // () -> the 16-bit blocker mask
 constexpr uint32_t kBaseSetHeadingSlot = 2;     // (Angle16 as a word)
-constexpr uint32_t kBaseKnockBackSlot = 9;      // () -> byte
+constexpr uint32_t kBaseKnockBackSlot = 9;      // () -> word (its low byte the knock-back selector)
 constexpr uint32_t kBaseImpactKindSlot = 10;    // (index of an impact kind)
 constexpr uint32_t kBaseDefinitionValueSlot8 = 8, kBaseDefinitionValueSlot12 = 12;  // (a definition's integer)
 constexpr uint32_t kBaseSetHeightSlot = 6;      // (float)
@@ -41,7 +41,7 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kSlotHeight, "GameObject slot 7 (height)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, int32_t value)>(kBaseDefinitionValueSlot8,
                                                                       "GameObject slot 8 (definition value)"),
-    guest::Slot<guest::Thiscall, uint8_t(uint32_t self)>(kBaseKnockBackSlot, "GameObject slot 9 (knock-back selector)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseKnockBackSlot, "GameObject slot 9 (knock-back selector)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, int32_t kind)>(kBaseImpactKindSlot,
                                                                      "GameObject slot 10 (set impact kind)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, int32_t value)>(kBaseDefinitionValueSlot12,

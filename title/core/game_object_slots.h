@@ -84,9 +84,11 @@ template <uint32_t Table>
 void SlotSetHeading(X86Context& c, uint32_t self, uint32_t heading) {
   kSetIndexedShort4(c, self, uint32_t(uint16_t(heading)));
 }
-// Slot 9: the byte that selects a hit's knock-back factor (0 or 1): 0, the plain one.
+// Slot 9: the damage code takes its low byte as the knock-back selector (0 or 1) and the lift
+// and the grab the whole word as the object's size class; 0 in all 32 bits, the plain factor and
+// the smallest class.
 template <uint32_t Table>
-uint8_t SlotKnockBackSelector(uint32_t) {
+uint32_t SlotKnockBackSelector(uint32_t) {
   return 0;
 }
 // Slot 10: the impact kind a definition names, which a plain record has nowhere to keep.

@@ -137,7 +137,7 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   c.eax = 0xA5A5A5A5;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(BaseSlotAt(42), object, other)), 0u);
   c.eax = 0xA5A5A5A5;
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(9), object)) & 0xFF, 0u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(9), object)), 0u);  // the whole word: a size class too
   for (uint32_t n : {34u, 36u, 39u, 40u, 41u, 43u}) {
     c.eax = 0xA5A5A5A5;
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;

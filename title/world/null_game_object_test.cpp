@@ -1,9 +1,11 @@
 #include "title/world/null_game_object.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/stand_in.h"
 
@@ -201,6 +203,22 @@ TEST_F(NullGameObjectTest, EverySlotTheBasesCallersCallLandsAndAnswersFromTheRec
                             [&](const std::string& l) { return l.find(std::string("title: ") + name + " (") != std::string::npos; }),
               1)
         << name;
+}
+
+// Whatever slot the base game object's table declares, the null object's declares too, with the
+// same contract: a call that lands on the base lands on the null object.
+TEST_F(NullGameObjectTest, TheNullObjectsTableHasEverySlotOfTheBases) {
+  std::map<uint32_t, contracts::Contract> base, null;
+  for (const contracts::ImageSlot& s : contracts::ImageSlots()) {
+    if (s.vtable == 0x1B9F3C) base[s.slot] = s.contract;
+    if (s.vtable == 0x1C3D7C) null[s.slot] = s.contract;
+  }
+  ASSERT_GT(base.size(), 30u);
+  for (const auto& [slot, contract] : base) {
+    auto it = null.find(slot);
+    ASSERT_NE(it, null.end()) << "slot " << slot;
+    EXPECT_EQ(contracts::Describe(it->second), contracts::Describe(contract)) << "slot " << slot;
+  }
 }
 
 }  // namespace
