@@ -1,10 +1,12 @@
 #include "host/audio/mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "host/audio/adpcm.h"
 #include "host/audio/dsound.h"
@@ -246,6 +248,178 @@ inline void Mono4(const void* p0, const void* p1, const void* p2, const void* p3
   m = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(v, 16)), scale);
 }
 
+// The wide steps: eight output frames a step in 256-bit lanes, on processors with AVX2 (the
+// builds target SSE2; these functions alone are compiled for AVX2 and run only where the
+// processor has it). No fused multiply-add: each lane takes the products and sums of Add, in
+// its order, so that every result is the frame-by-frame path's bit for bit.
+bool WideLanesAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+std::atomic<bool>& WideLanes() {
+  static std::atomic<bool> wide{WideLanesAvailable()};
+  return wide;
+}
+
+#define HVN_WIDE [[gnu::target("avx2")]]
+
+// The positions of eight frames from `position` on, one after the other as the frame-by-frame
+// path takes them, and the fraction of each (float(f - double(whole))). The positions lie
+// within [0, 2^31), where the 32-bit truncation is the whole part.
+struct Positions8 {
+  double f[8];
+  int64_t whole[8];
+};
+HVN_WIDE inline __m256 Fractions8(const Positions8& p) {
+  const __m256d a = _mm256_setr_pd(p.f[0], p.f[1], p.f[2], p.f[3]);
+  const __m256d b = _mm256_setr_pd(p.f[4], p.f[5], p.f[6], p.f[7]);
+  const __m256d wa = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(a));
+  const __m256d wb = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
+  return _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(b, wb)), _mm256_cvtpd_ps(_mm256_sub_pd(a, wa)));
+}
+
+// Adds eight output frames from s0 and s1 (channel 0 and 1, interpolated, lane n for frame n)
+// against the gains g0..g3 to the output at o.
+HVN_WIDE inline void Sum8(float* o, __m256 s0, __m256 s1, __m256 g0, __m256 g1, __m256 g2, __m256 g3, bool report,
+                          float& peak) {
+  const __m256 left = _mm256_add_ps(_mm256_mul_ps(s0, g0), _mm256_mul_ps(s1, g2));
+  const __m256 right = _mm256_add_ps(_mm256_mul_ps(s0, g1), _mm256_mul_ps(s1, g3));
+  const __m256 low = _mm256_unpacklo_ps(left, right);   // frames 0, 1 | 4, 5
+  const __m256 high = _mm256_unpackhi_ps(left, right);  // frames 2, 3 | 6, 7
+  _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_permute2f128_ps(low, high, 0x20)));
+  _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), _mm256_permute2f128_ps(low, high, 0x31)));
+  if (report) [[unlikely]] {
+    const __m256 mask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 magnitude = _mm256_max_ps(_mm256_and_ps(s0, mask), _mm256_and_ps(s1, mask));
+    float v[8];
+    _mm256_storeu_ps(v, magnitude);
+    for (float x : v) peak = std::max(peak, x);
+  }
+}
+
+// Channel 0 and 1 interpolated: k + (m - k) t and j + (l - j) t.
+HVN_WIDE inline __m256 Between(__m256 k, __m256 m, __m256 t) {
+  return _mm256_add_ps(k, _mm256_mul_ps(_mm256_sub_ps(m, k), t));
+}
+
+// Shorts to floats / 32768 (exact: 2^-15), the low or high short of each 32-bit lane.
+HVN_WIDE inline __m256 LowShorts(__m256i v) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16)),
+                       _mm256_set1_ps(1.0f / 32768.0f));
+}
+HVN_WIDE inline __m256 HighShorts(__m256i v) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(v, 16)), _mm256_set1_ps(1.0f / 32768.0f));
+}
+
+HVN_WIDE inline __m128i Two64(const void* a, const void* b) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(static_cast<const __m128i*>(a)),
+                            _mm_loadl_epi64(static_cast<const __m128i*>(b)));
+}
+
+// One run of the 16-bit layouts (1: stereo, 2: mono) eight frames a step while the eighth
+// frame's pair lies inside [0, end). Returns the next output frame; `position` follows.
+template <int Layout>
+HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, double& sharedPosition, double step,
+                          unsigned i, unsigned frames) {
+  constexpr size_t stride = Layout == 1 ? 4 : 2;
+  const __m256 gains = _mm256_castps128_ps256(acc.g);
+  const __m256 g0 = _mm256_broadcastss_ps(acc.g);
+  const __m256 g1 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(1));
+  const __m256 g2 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(2));
+  const __m256 g3 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(3));
+  float* const out = acc.out;
+  const bool report = acc.report;
+  float peak = acc.peak;
+  double position = sharedPosition;
+  while (i + 8 <= frames) {
+    Positions8 p;
+    p.f[0] = position;
+    for (int n = 1; n < 8; ++n) p.f[n] = p.f[n - 1] + step;
+    for (int n = 0; n < 8; ++n) p.whole[n] = int64_t(p.f[n]);
+    if (p.whole[7] + 1 >= end) break;
+    const uint8_t* at[8];
+    for (int n = 0; n < 8; ++n) at[n] = data + size_t(p.whole[n]) * stride;
+    const __m256 t = Fractions8(p);
+    if constexpr (Layout == 1) {
+      // Each frame's K, J, M, L as four shorts: frames 0, 1 | 4, 5 and 2, 3 | 6, 7.
+      const __m256i r0 = _mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5]));
+      const __m256i r1 = _mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7]));
+      const __m256i a = _mm256_unpacklo_epi16(r0, r1);  // K0 K2 J0 J2 M0 M2 L0 L2 | 4, 6
+      const __m256i b = _mm256_unpackhi_epi16(r0, r1);  // K1 K3 J1 J3 M1 M3 L1 L3 | 5, 7
+      const __m256i kj = _mm256_unpacklo_epi16(a, b);   // K0 K1 K2 K3 J0 J1 J2 J3 | 4..7
+      const __m256i ml = _mm256_unpackhi_epi16(a, b);   // M0 M1 M2 M3 L0 L1 L2 L3 | 4..7
+      const __m256 k = HighShorts(_mm256_unpacklo_epi16(kj, kj)), j = HighShorts(_mm256_unpackhi_epi16(kj, kj));
+      const __m256 m = HighShorts(_mm256_unpacklo_epi16(ml, ml)), l = HighShorts(_mm256_unpackhi_epi16(ml, ml));
+      Sum8(out + 2 * size_t(i), Between(k, m, t), Between(j, l, t), g0, g1, g2, g3, report, peak);
+    } else {
+      // Each frame's K and M as two shorts in one 32-bit word.
+      int32_t w[8];
+      for (int n = 0; n < 8; ++n) std::memcpy(&w[n], at[n], 4);
+      const __m256i v = _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+      const __m256 s0 = Between(LowShorts(v), HighShorts(v), t);
+      Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
+    }
+    position = p.f[7] + step;
+    i += 8;
+  }
+  acc.peak = peak;
+  sharedPosition = position;
+  return i;
+}
+
+// The same for decoded ADPCM values (Kept 2: K, J, M, L as four floats at each frame's place;
+// 1: K and M as two), while the eighth frame's pair lies inside the block and below `limit`.
+template <uint32_t Kept>
+HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit, double& sharedPosition,
+                            double step, unsigned i, unsigned frames) {
+  const __m256 gains = _mm256_castps128_ps256(acc.g);
+  const __m256 g0 = _mm256_broadcastss_ps(acc.g);
+  const __m256 g1 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(1));
+  const __m256 g2 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(2));
+  const __m256 g3 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(3));
+  float* const out = acc.out;
+  const bool report = acc.report;
+  float peak = acc.peak;
+  double position = sharedPosition;
+  while (i + 8 <= frames) {
+    Positions8 p;
+    p.f[0] = position;
+    for (int n = 1; n < 8; ++n) p.f[n] = p.f[n - 1] + step;
+    for (int n = 0; n < 8; ++n) p.whole[n] = int64_t(p.f[n]);
+    if (p.whole[7] >= limit) break;
+    const float* at[8];
+    for (int n = 0; n < 8; ++n) at[n] = values + p.whole[n] * Kept;
+    const __m256 t = Fractions8(p);
+    if constexpr (Kept == 2) {
+      const __m256 r0 = _mm256_setr_m128(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[4]));
+      const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
+      const __m256 r2 = _mm256_setr_m128(_mm_loadu_ps(at[2]), _mm_loadu_ps(at[6]));
+      const __m256 r3 = _mm256_setr_m128(_mm_loadu_ps(at[3]), _mm_loadu_ps(at[7]));
+      const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
+      const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
+      const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
+      Sum8(out + 2 * size_t(i), Between(k, m, t), Between(j, l, t), g0, g1, g2, g3, report, peak);
+    } else {
+      const __m256 r0 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5])));
+      const __m256 r1 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7])));
+      const __m256 k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));  // K0 K1 K2 K3 | 4..7
+      const __m256 m = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 1, 3, 1));
+      const __m256 s0 = Between(k, m, t);
+      Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
+    }
+    position = p.f[7] + step;
+    i += 8;
+  }
+  acc.peak = peak;
+  sharedPosition = position;
+  return i;
+}
+
+#undef HVN_WIDE
+
 // Mixes output frames from frame i on while the position's frame and the one after it lie
 // inside the region [0, end) of the data at base and, for ADPCM, inside one block: the
 // reads then need no end, block or bounds checks of their own. Gives the values the
@@ -258,6 +432,7 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
   // Local copies: stores into the output may alias anything reached through a reference.
   Accumulator acc = sharedAcc;
   double position = sharedPosition;
+  const bool wide = WideLanes().load(std::memory_order_relaxed);
   if constexpr (F == Format::Adpcm) {
     // Kept 2 and 1: the frame's and the next one's values in one load; 0: any other count,
     // from the samples.
@@ -276,6 +451,13 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
           // Four frames a step while the fourth's pair lies inside the block (the positions
           // only grow, so the first three's do too) and below 2^31.
           const int64_t limit4 = std::min<int64_t>(limit, INT32_MAX);
+          if (wide) {
+            i = AdpcmRun8<Kept>(acc, values, limit4, position, step, i, frames);
+            if (i == frames) return;
+            f = position;
+            whole = int64_t(f);
+            if (whole >= limit) continue;
+          }
           for (;;) {
             double fs[4] = {f, 0, 0, 0};
             for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
@@ -345,7 +527,8 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
     auto loop = [&]<int Layout>() {
       if constexpr (Layout == 1 || Layout == 2) {
         // Four frames a step while the fourth's pair lies inside (the positions only grow; a
-        // region of frames of 2 or 4 bytes ends below 2^31).
+        // region of frames of 2 or 4 bytes ends below 2^31); eight at a time first in wide lanes.
+        if (wide) i = PcmRun8<Layout>(acc, data, end, position, step, i, frames);
         while (i + 4 <= frames) {
           double fs[4] = {position, 0, 0, 0};
           for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
@@ -554,6 +737,12 @@ void WriteStreamLines(const Voice& v) {
 }
 
 }  // namespace
+
+bool SetWideMixForTesting(bool wide) {
+  if (wide && !WideLanesAvailable()) return false;
+  WideLanes().store(wide);
+  return true;
+}
 
 float ReadSample(Voice& voice, uint32_t address, uint32_t frame, uint32_t channel) {
   if (channel >= voice.channels) channel = voice.channels - 1u;
