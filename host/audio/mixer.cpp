@@ -84,6 +84,25 @@ struct Reader {
     }
   }
 
+  // Reads `frame` as Read does, but the first frame of an ADPCM block that is not the decoded
+  // one from its header (a block's first sample is its header's), leaving the decoded block
+  // in place: the frame after the last of a block, read with it at every block's end.
+  void ReadNext(uint32_t base, uint32_t frame, float& a, float& b) {
+    if constexpr (F == Format::Adpcm) {
+      const uint32_t block = base + (frame / kAdpcmBlockFrames) * blockBytes;
+      if (frame % kAdpcmBlockFrames == 0 && int64_t(block) != key) {
+        if (!memory::Fits(block, blockBytes)) [[unlikely]] {
+          a = b = 0.0f;  // as the block decodes
+          return;
+        }
+        a = float(int16_t(memory::Load16(block))) / 32768.0f;
+        b = float(int16_t(memory::Load16(block + 4 * second))) / 32768.0f;
+        return;
+      }
+    }
+    Read(base, frame, a, b);
+  }
+
   void Read(uint32_t base, uint32_t frame, float& a, float& b) {
     if constexpr (F == Format::Adpcm) {
       Select(base, frame);
@@ -263,20 +282,84 @@ std::atomic<bool>& WideLanes() {
 
 #define HVN_WIDE [[gnu::target("avx2")]]
 
-// The positions of eight frames from `position` on, one after the other as the frame-by-frame
-// path takes them, and the fraction of each (float(f - double(whole))). The positions lie
-// within [0, 2^31), where the 32-bit truncation is the whole part.
-struct Positions8 {
-  double f[8];
-  int64_t whole[8];
+// The positions of eight frames from `position` on, each the one before plus the step as the
+// frame-by-frame path takes them, their fractions (float(f - double(whole))) and whole parts.
+// The positions lie within [0, 2^31), where the 32-bit truncation is the whole part.
+//
+// Within one binade of positions at or above 1 (one exponent, one unit in the last place),
+// a position plus the step rounds to the position plus the same number of units, unless the
+// step's remainder is half a unit (a tie, rounded to even: then it depends on the position)
+// or the sum leaves the binade. There the n-th position's bits are the first one's plus n
+// times that number, so that eight positions are two integer adds away, not eight adds in a
+// row. Elsewhere the adds are taken one by one.
+class Positions8 {
+ public:
+  explicit Positions8(double step) : step_(step) {}
+
+  HVN_WIDE void Take(double position) {
+    int64_t first;
+    std::memcpy(&first, &position, 8);
+    if (first + 8 * units_ > top_) Find(position, first);
+    if (units_ != 0 && first + 8 * units_ <= top_) {
+      const __m256i base = _mm256_set1_epi64x(first);
+      a = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&multiples_[0]))));
+      b = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&multiples_[4]))));
+      const int64_t after = first + 8 * units_;
+      std::memcpy(&next, &after, 8);
+    } else {
+      double f[8];
+      f[0] = position;
+      for (int n = 1; n < 8; ++n) f[n] = f[n - 1] + step_;
+      a = _mm256_setr_pd(f[0], f[1], f[2], f[3]);
+      b = _mm256_setr_pd(f[4], f[5], f[6], f[7]);
+      next = f[7] + step_;
+    }
+    const __m128i wa = _mm256_cvttpd_epi32(a), wb = _mm256_cvttpd_epi32(b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&whole[0]), wa);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&whole[4]), wb);
+    fractions = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(b, _mm256_cvtepi32_pd(wb))),
+                                _mm256_cvtpd_ps(_mm256_sub_pd(a, _mm256_cvtepi32_pd(wa))));
+  }
+
+  __m256d a, b;  // the positions of frames 0..3 and 4..7
+  __m256 fractions;
+  // The whole parts; 2^31 for a position at or above 2^31 (the truncation's out-of-range
+  // value), which every caller's end is at or below.
+  uint32_t whole[8];
+  double next;  // the position after the eighth
+
+ private:
+  static int64_t Bits(double d) {
+    int64_t v;
+    std::memcpy(&v, &d, 8);
+    return v;
+  }
+  // The binade of `position` (bits `first`): its number of units per step, and the highest
+  // bits a position may have for the next one to stay inside it.
+  void Find(double position, int64_t first) {
+    units_ = 0;
+    top_ = -1;  // look again at the next eight
+    if (!(position >= 1.0) || !(position < 0x1p31)) return;
+    constexpr int64_t kMantissa = (int64_t(1) << 52) - 1;
+    const int64_t end = (first | kMantissa) + 1;  // the next binade's first position
+    const int64_t units = Bits(position + step_) - first;
+    double neighbour;
+    const int64_t second = first + 1;
+    std::memcpy(&neighbour, &second, 8);
+    if (units <= 0 || Bits(neighbour + step_) - second != units) {
+      top_ = end - 1;  // a tie (or no move): one by one for the rest of the binade
+      return;
+    }
+    units_ = units;
+    for (int n = 0; n < 8; ++n) multiples_[n] = n * units;
+    top_ = end - 2;  // the sum then lies below the binade's end by 1.5 units or more
+  }
+
+  const double step_;
+  int64_t units_ = 0;
+  int64_t top_ = -1;
+  int64_t multiples_[8] = {};  // 0 to 7 times units_
 };
-HVN_WIDE inline __m256 Fractions8(const Positions8& p) {
-  const __m256d a = _mm256_setr_pd(p.f[0], p.f[1], p.f[2], p.f[3]);
-  const __m256d b = _mm256_setr_pd(p.f[4], p.f[5], p.f[6], p.f[7]);
-  const __m256d wa = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(a));
-  const __m256d wb = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(b));
-  return _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(b, wb)), _mm256_cvtpd_ps(_mm256_sub_pd(a, wa)));
-}
 
 // Adds eight output frames from s0 and s1 (channel 0 and 1, interpolated, lane n for frame n)
 // against the gains g0..g3 to the output at o.
@@ -331,15 +414,21 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
   const bool report = acc.report;
   float peak = acc.peak;
   double position = sharedPosition;
+  Positions8 p(step);
+  // The samples are read once, in order, from guest memory that is rarely in the cache: ask
+  // for them a few lines ahead of the reads.
+  constexpr size_t kAhead = 512;
+  if (i + 8 <= frames && position < double(end)) {
+    const uint8_t* from = data + size_t(position) * stride;
+    for (size_t line = 0; line < kAhead; line += 64) _mm_prefetch(reinterpret_cast<const char*>(from + line), _MM_HINT_T0);
+  }
   while (i + 8 <= frames) {
-    Positions8 p;
-    p.f[0] = position;
-    for (int n = 1; n < 8; ++n) p.f[n] = p.f[n - 1] + step;
-    for (int n = 0; n < 8; ++n) p.whole[n] = int64_t(p.f[n]);
-    if (p.whole[7] + 1 >= end) break;
+    p.Take(position);
+    if (int64_t(p.whole[7]) + 1 >= end) break;
     const uint8_t* at[8];
     for (int n = 0; n < 8; ++n) at[n] = data + size_t(p.whole[n]) * stride;
-    const __m256 t = Fractions8(p);
+    _mm_prefetch(reinterpret_cast<const char*>(at[7] + kAhead), _MM_HINT_T0);
+    const __m256 t = p.fractions;
     if constexpr (Layout == 1) {
       // Each frame's K, J, M, L as four shorts: frames 0, 1 | 4, 5 and 2, 3 | 6, 7.
       const __m256i r0 = _mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5]));
@@ -359,7 +448,7 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
       const __m256 s0 = Between(LowShorts(v), HighShorts(v), t);
       Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
     }
-    position = p.f[7] + step;
+    position = p.next;
     i += 8;
   }
   acc.peak = peak;
@@ -381,15 +470,13 @@ HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit
   const bool report = acc.report;
   float peak = acc.peak;
   double position = sharedPosition;
+  Positions8 p(step);
   while (i + 8 <= frames) {
-    Positions8 p;
-    p.f[0] = position;
-    for (int n = 1; n < 8; ++n) p.f[n] = p.f[n - 1] + step;
-    for (int n = 0; n < 8; ++n) p.whole[n] = int64_t(p.f[n]);
-    if (p.whole[7] >= limit) break;
+    p.Take(position);
+    if (int64_t(p.whole[7]) >= limit) break;
     const float* at[8];
-    for (int n = 0; n < 8; ++n) at[n] = values + p.whole[n] * Kept;
-    const __m256 t = Fractions8(p);
+    for (int n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n]) * Kept;
+    const __m256 t = p.fractions;
     if constexpr (Kept == 2) {
       const __m256 r0 = _mm256_setr_m128(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[4]));
       const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
@@ -410,7 +497,7 @@ HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit
       const __m256 s0 = Between(k, m, t);
       Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
     }
-    position = p.f[7] + step;
+    position = p.next;
     i += 8;
   }
   acc.peak = peak;
@@ -626,7 +713,7 @@ void MixBuffer(Voice& v, Mixed& m) {
     int64_t next = whole + 1;
     if (next >= end) [[unlikely]]
       next = looping ? restart : whole;
-    reader.Read(base, uint32_t(next), mm, l);
+    reader.ReadNext(base, uint32_t(next), mm, l);
     acc.Add(i, f, whole, k, j, mm, l);
     position = f + step;
   }
@@ -683,9 +770,9 @@ void MixStream(Voice& v, Mixed& m) {
     float k, j, mm, l;
     reader.Read(front, uint32_t(whole), k, j);
     if (whole + 1 < int64_t(n)) [[likely]] {
-      reader.Read(front, uint32_t(whole + 1), mm, l);
+      reader.ReadNext(front, uint32_t(whole + 1), mm, l);
     } else if (v.packets.size() >= 2) {
-      reader.Read(v.packets[1].buffer, 0, mm, l);
+      reader.ReadNext(v.packets[1].buffer, 0, mm, l);
     } else {
       mm = k;
       l = j;

@@ -276,6 +276,10 @@ TEST_F(MixerTest, EveryLayoutMixesAsTheFrameByFrameFormulas) {
       {"stereo ADPCM", kFormatAdpcm, 2, 72, 4, 47000, true},
       {"stereo ADPCM, end", kFormatAdpcm, 2, 72, 4, 96000, false},
       {"six-channel ADPCM", kFormatAdpcm, 6, 216, 4, 33333, true},
+      // Steps whose sum with any position in [64, 128) lies halfway between two doubles there,
+      // so that it rounds to even, a position's last bit deciding.
+      {"stereo 16-bit, halfway sums", kFormatPcm, 2, 4, 16, 47024, true},
+      {"mono ADPCM, halfway sums", kFormatAdpcm, 1, 36, 4, 29024, true},
   };
   // Each case through the 128-bit steps and then the 256-bit ones (where the processor has
   // AVX2), the first block with the trace's report on, whose peak is the largest interpolated
