@@ -103,6 +103,21 @@ struct Reader {
     Read(base, frame, a, b);
   }
 
+  // A decoded block keeps 65 frames, of which its reads take the first 64: puts the first
+  // frame of the block after the decoded one (its header's samples, silence where that block
+  // runs past guest memory, as it decodes) into the 65th values.
+  void PlaceNextHeader(uint32_t base, uint32_t first) {
+    const uint32_t block = base + (first / kAdpcmBlockFrames + 1) * blockBytes;
+    float a = 0.0f, b = 0.0f;
+    if (memory::Fits(block, blockBytes)) [[likely]] {
+      a = float(int16_t(memory::Load16(block))) / 32768.0f;
+      b = float(int16_t(memory::Load16(block + 4 * second))) / 32768.0f;
+    }
+    float* spare = v.decoded[v.currentBlock].values.data() + kAdpcmBlockFrames * kept;
+    spare[0] = a;
+    if (kept > 1) spare[1] = b;
+  }
+
   void Read(uint32_t base, uint32_t frame, float& a, float& b) {
     if constexpr (F == Format::Adpcm) {
       Select(base, frame);
@@ -456,8 +471,44 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
   return i;
 }
 
-// The same for decoded ADPCM values (Kept 2: K, J, M, L as four floats at each frame's place;
-// 1: K and M as two), while the eighth frame's pair lies inside the block and below `limit`.
+// Eight frames of decoded ADPCM values at `at` (Kept 2: K, J, M, L as four floats at each;
+// 1: K and M as two) into the output at o, the frames whose lanes `mask` leaves out (set in
+// the lanes of the frames to mix) adding zeros: the output never holds -0, so the sums there
+// stay as they are.
+template <uint32_t Kept, bool Masked>
+HVN_WIDE inline void AdpcmGroup(const float* const (&at)[8], __m256 t, float* o, __m256 g0, __m256 g1, __m256 g2,
+                                __m256 g3, __m256 mask, bool report, float& peak) {
+  __m256 s0, s1;
+  if constexpr (Kept == 2) {
+    const __m256 r0 = _mm256_setr_m128(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[4]));
+    const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
+    const __m256 r2 = _mm256_setr_m128(_mm_loadu_ps(at[2]), _mm_loadu_ps(at[6]));
+    const __m256 r3 = _mm256_setr_m128(_mm_loadu_ps(at[3]), _mm_loadu_ps(at[7]));
+    const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
+    const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
+    const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
+    s0 = Between(k, m, t);
+    s1 = Between(j, l, t);
+  } else {
+    const __m256 r0 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5])));
+    const __m256 r1 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7])));
+    const __m256 k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));  // K0 K1 K2 K3 | 4..7
+    const __m256 m = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 1, 3, 1));
+    s0 = s1 = Between(k, m, t);
+  }
+  if constexpr (Masked) {
+    s0 = _mm256_and_ps(s0, mask);
+    s1 = _mm256_and_ps(s1, mask);
+  }
+  Sum8(o, s0, s1, g0, g1, g2, g3, report, peak);
+}
+
+// The same for decoded ADPCM values while the frames' pairs lie inside the block and below
+// `limit`; the last frames of a block (fewer than eight) take one step with the lanes of
+// the frames past them left out, where eight output frames remain.
 template <uint32_t Kept>
 HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit, double& sharedPosition,
                             double step, unsigned i, unsigned frames) {
@@ -473,32 +524,29 @@ HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit
   Positions8 p(step);
   while (i + 8 <= frames) {
     p.Take(position);
-    if (int64_t(p.whole[7]) >= limit) break;
     const float* at[8];
-    for (int n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n]) * Kept;
-    const __m256 t = p.fractions;
-    if constexpr (Kept == 2) {
-      const __m256 r0 = _mm256_setr_m128(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[4]));
-      const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
-      const __m256 r2 = _mm256_setr_m128(_mm_loadu_ps(at[2]), _mm_loadu_ps(at[6]));
-      const __m256 r3 = _mm256_setr_m128(_mm_loadu_ps(at[3]), _mm_loadu_ps(at[7]));
-      const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
-      const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
-      const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
-      const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
-      const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
-      const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
-      Sum8(out + 2 * size_t(i), Between(k, m, t), Between(j, l, t), g0, g1, g2, g3, report, peak);
-    } else {
-      const __m256 r0 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5])));
-      const __m256 r1 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7])));
-      const __m256 k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));  // K0 K1 K2 K3 | 4..7
-      const __m256 m = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 1, 3, 1));
-      const __m256 s0 = Between(k, m, t);
-      Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
+    if (int64_t(p.whole[7]) < limit) [[likely]] {
+      for (int n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n]) * Kept;
+      AdpcmGroup<Kept, false>(at, p.fractions, out + 2 * size_t(i), g0, g1, g2, g3, __m256(), report, peak);
+      position = p.next;
+      i += 8;
+      continue;
     }
-    position = p.next;
-    i += 8;
+    // The positions grow: the frames to mix are the first `count`. The rest read the first's
+    // samples, which lie inside the block, and add zeros to output frames that are there.
+    unsigned count = 0;
+    while (count < 8 && int64_t(p.whole[count]) < limit) ++count;
+    if (count == 0) break;
+    for (unsigned n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n < count ? n : 0]) * Kept;
+    const __m256 mask = _mm256_castsi256_ps(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    AdpcmGroup<Kept, true>(at, p.fractions, out + 2 * size_t(i), g0, g1, g2, g3, mask, report, peak);
+    double f[8];
+    _mm256_storeu_pd(&f[0], p.a);
+    _mm256_storeu_pd(&f[4], p.b);
+    position = count < 8 ? f[count] : p.next;
+    i += count;
+    if (count < 8) break;
   }
   acc.peak = peak;
   sharedPosition = position;
@@ -529,9 +577,13 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
         double f = position;
         int64_t whole = int64_t(f);
         int64_t first = whole / kAdpcmBlockFrames * kAdpcmBlockFrames;
-        int64_t limit = std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
+        // Kept 2 and 1: where the next block starts inside the region, the block's last frame
+        // is read with the next one's first too, from the decoded block's spare frame.
+        const bool joined = (Kept == 2 || Kept == 1) && first + kAdpcmBlockFrames < end;
+        int64_t limit = joined ? first + kAdpcmBlockFrames : std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
         if (whole >= limit) break;
         r.Select(base, uint32_t(whole));
+        if (joined) r.PlaceNextHeader(base, uint32_t(first));
         [[maybe_unused]] const int16_t* block = r.samples - first * kept;
         [[maybe_unused]] const float* values = r.values - first * kept;
         if constexpr (Kept == 2 || Kept == 1) {
