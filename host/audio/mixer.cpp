@@ -445,16 +445,23 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
     _mm_prefetch(reinterpret_cast<const char*>(at[7] + kAhead), _MM_HINT_T0);
     const __m256 t = p.fractions;
     if constexpr (Layout == 1) {
-      // Each frame's K, J, M, L as four shorts: frames 0, 1 | 4, 5 and 2, 3 | 6, 7.
-      const __m256i r0 = _mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5]));
-      const __m256i r1 = _mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7]));
-      const __m256i a = _mm256_unpacklo_epi16(r0, r1);  // K0 K2 J0 J2 M0 M2 L0 L2 | 4, 6
-      const __m256i b = _mm256_unpackhi_epi16(r0, r1);  // K1 K3 J1 J3 M1 M3 L1 L3 | 5, 7
-      const __m256i kj = _mm256_unpacklo_epi16(a, b);   // K0 K1 K2 K3 J0 J1 J2 J3 | 4..7
-      const __m256i ml = _mm256_unpackhi_epi16(a, b);   // M0 M1 M2 M3 L0 L1 L2 L3 | 4..7
-      const __m256 k = HighShorts(_mm256_unpacklo_epi16(kj, kj)), j = HighShorts(_mm256_unpackhi_epi16(kj, kj));
-      const __m256 m = HighShorts(_mm256_unpacklo_epi16(ml, ml)), l = HighShorts(_mm256_unpackhi_epi16(ml, ml));
-      Sum8(out + 2 * size_t(i), Between(k, m, t), Between(j, l, t), g0, g1, g2, g3, report, peak);
+      // Each frame's K, J, M, L as four shorts, taken as whole numbers in floats, frames n and
+      // n + 4 in the halves of one register; interpolated as they are and scaled after: each
+      // step's result there is the scaled step's times 2^15 exactly (every value stays in
+      // float's normal range), and the scaling is exact.
+      const __m256 r0 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[0], at[4])));
+      const __m256 r1 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[1], at[5])));
+      const __m256 r2 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[2], at[6])));
+      const __m256 r3 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[3], at[7])));
+      const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
+      const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
+      const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+      Sum8(out + 2 * size_t(i), _mm256_mul_ps(Between(k, m, t), scale), _mm256_mul_ps(Between(j, l, t), scale), g0,
+           g1, g2, g3, report, peak);
     } else {
       // Each frame's K and M as two shorts in one 32-bit word.
       int32_t w[8];
