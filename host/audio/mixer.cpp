@@ -314,12 +314,15 @@ class Positions8 {
   HVN_WIDE void Take(double position) {
     int64_t first;
     std::memcpy(&first, &position, 8);
-    if (first + 8 * units_ > top_) Find(position, first);
-    if (units_ != 0 && first + 8 * units_ <= top_) {
+    int64_t after = first + eight_;
+    if (after > closedTop_) [[unlikely]] {
+      if (after > foundTop_) Find(position, first);
+      after = first + eight_;
+    }
+    if (after <= closedTop_) [[likely]] {
       const __m256i base = _mm256_set1_epi64x(first);
       a = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&multiples_[0]))));
       b = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&multiples_[4]))));
-      const int64_t after = first + 8 * units_;
       std::memcpy(&next, &after, 8);
     } else {
       double f[8];
@@ -349,11 +352,12 @@ class Positions8 {
     std::memcpy(&v, &d, 8);
     return v;
   }
-  // The binade of `position` (bits `first`): its number of units per step, and the highest
-  // bits a position may have for the next one to stay inside it.
+  // The binade of `position` (bits `first`): its number of units per step, the highest bits
+  // the first of eight positions may have for the ninth to stay inside it (-1: none), and
+  // the highest for which that answer holds.
   void Find(double position, int64_t first) {
-    units_ = 0;
-    top_ = -1;  // look again at the next eight
+    eight_ = 0;
+    closedTop_ = foundTop_ = -1;  // look again at the next eight
     if (!(position >= 1.0) || !(position < 0x1p31)) return;
     constexpr int64_t kMantissa = (int64_t(1) << 52) - 1;
     const int64_t end = (first | kMantissa) + 1;  // the next binade's first position
@@ -362,18 +366,21 @@ class Positions8 {
     const int64_t second = first + 1;
     std::memcpy(&neighbour, &second, 8);
     if (units <= 0 || Bits(neighbour + step_) - second != units) {
-      top_ = end - 1;  // a tie (or no move): one by one for the rest of the binade
+      foundTop_ = end - 1;  // a tie (or no move): one by one for the rest of the binade
       return;
     }
-    units_ = units;
     for (int n = 0; n < 8; ++n) multiples_[n] = n * units;
-    top_ = end - 2;  // the sum then lies below the binade's end by 1.5 units or more
+    eight_ = 8 * units;
+    // The sums then lie below the binade's end by 1.5 units or more. Past that, within the
+    // binade, the first eight positions go one by one, and then the next binade is found.
+    closedTop_ = foundTop_ = end - 2;
   }
 
   const double step_;
-  int64_t units_ = 0;
-  int64_t top_ = -1;
-  int64_t multiples_[8] = {};  // 0 to 7 times units_
+  int64_t eight_ = 0;  // eight steps' units in the binade found
+  int64_t closedTop_ = -1;
+  int64_t foundTop_ = -1;
+  int64_t multiples_[8] = {};  // 0 to 7 steps' units
 };
 
 // Adds eight output frames from s0 and s1 (channel 0 and 1, interpolated, lane n for frame n)
@@ -409,9 +416,10 @@ HVN_WIDE inline __m256 HighShorts(__m256i v) {
   return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(v, 16)), _mm256_set1_ps(1.0f / 32768.0f));
 }
 
+// Eight bytes from a, then eight from b (the second loaded straight into the high half).
 HVN_WIDE inline __m128i Two64(const void* a, const void* b) {
-  return _mm_unpacklo_epi64(_mm_loadl_epi64(static_cast<const __m128i*>(a)),
-                            _mm_loadl_epi64(static_cast<const __m128i*>(b)));
+  const __m128 low = _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(a)));
+  return _mm_castps_si128(_mm_loadh_pi(low, static_cast<const __m64*>(b)));
 }
 
 // One run of the 16-bit layouts (1: stereo, 2: mono) eight frames a step while the eighth
