@@ -81,11 +81,11 @@ void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint
       }
       if constexpr (K == 2) {
         const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1
-        sample = _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_srli_epi64(d, 32));
+        sample = _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 1, 1, 1)));
         const int32_t pair = _mm_cvtsi128_si32(sample);
         std::memcpy(to, &pair, 4);
       } else {
-        sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), _mm_srli_epi32(halves[0], 16));
+        sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1)));
         to[0] = int16_t(_mm_cvtsi128_si32(sample));
       }
     }
