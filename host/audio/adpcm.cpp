@@ -85,7 +85,8 @@ void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint
         const int32_t pair = _mm_cvtsi128_si32(sample);
         std::memcpy(to, &pair, 4);
       } else {
-        sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1)));
+        const __m128i second = _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1));
+        sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), second);
         to[0] = int16_t(_mm_cvtsi128_si32(sample));
       }
     }

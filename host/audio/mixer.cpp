@@ -321,8 +321,9 @@ class Positions8 {
     }
     if (after <= closedTop_) [[likely]] {
       const __m256i base = _mm256_set1_epi64x(first);
-      a = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&multiples_[0]))));
-      b = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&multiples_[4]))));
+      const __m256i* multiples = reinterpret_cast<const __m256i*>(multiples_);
+      a = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(multiples)));
+      b = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(multiples + 1)));
       std::memcpy(&next, &after, 8);
     } else {
       double f[8];
@@ -438,12 +439,13 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
   float peak = acc.peak;
   double position = sharedPosition;
   Positions8 p(step);
-  // The samples are read once, in order, from guest memory that is rarely in the cache: ask
-  // for them a few lines ahead of the reads.
+  // The samples are read once, in order, straight from guest memory: ask for them a few lines
+  // ahead of the reads.
   constexpr size_t kAhead = 512;
   if (i + 8 <= frames && position < double(end)) {
     const uint8_t* from = data + size_t(position) * stride;
-    for (size_t line = 0; line < kAhead; line += 64) _mm_prefetch(reinterpret_cast<const char*>(from + line), _MM_HINT_T0);
+    for (size_t line = 0; line < kAhead; line += 64)
+      _mm_prefetch(reinterpret_cast<const char*>(from + line), _MM_HINT_T0);
   }
   while (i + 8 <= frames) {
     p.Take(position);
@@ -559,9 +561,9 @@ HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit
     double f[8];
     _mm256_storeu_pd(&f[0], p.a);
     _mm256_storeu_pd(&f[4], p.b);
-    position = count < 8 ? f[count] : p.next;
+    position = f[count];  // the first frame left out's
     i += count;
-    if (count < 8) break;
+    break;
   }
   acc.peak = peak;
   sharedPosition = position;
@@ -595,7 +597,8 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
         // Kept 2 and 1: where the next block starts inside the region, the block's last frame
         // is read with the next one's first too, from the decoded block's spare frame.
         const bool joined = (Kept == 2 || Kept == 1) && first + kAdpcmBlockFrames < end;
-        int64_t limit = joined ? first + kAdpcmBlockFrames : std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
+        int64_t limit =
+            joined ? first + kAdpcmBlockFrames : std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
         if (whole >= limit) break;
         r.Select(base, uint32_t(whole));
         if (joined) r.PlaceNextHeader(base, uint32_t(first));
