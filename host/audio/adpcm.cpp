@@ -1,9 +1,11 @@
 #include "host/audio/adpcm.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "host/audio/voice.h"
 #include "host/runtime/memory.h"
@@ -110,14 +112,37 @@ void DecodeAdpcmBlock(uint32_t block, uint32_t channels, std::span<int16_t, 65 *
   DecodeBytes(memory::Host(block), channels, out);
 }
 
+bool WideLanesAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
 namespace {
+
+std::atomic<bool>& Wide() {
+  static std::atomic<bool> wide{WideLanesAvailable()};
+  return wide;
+}
 
 // The samples as the mixer reads them, each / 32768 (exact: a multiple of 2^-15), eight at a
 // time over the kept channels' frames (65 x 8 is a multiple of eight).
+constexpr size_t kSamples = std::tuple_size_v<decltype(Voice::DecodedBlock::samples)>;
+static_assert(kSamples % 8 == 0 && std::tuple_size_v<decltype(Voice::DecodedBlock::values)> == kSamples);
+
+[[gnu::target("avx2")]] void ToValuesWide(Voice::DecodedBlock& slot, uint32_t count) {
+  const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+  for (uint32_t i = 0; i < count; i += 8) {
+    const __m256i w = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.samples.data() + i)));
+    _mm256_storeu_ps(slot.values.data() + i, _mm256_mul_ps(_mm256_cvtepi32_ps(w), scale));
+  }
+}
+
 void ToValues(Voice::DecodedBlock& slot, uint32_t channels) {
-  constexpr size_t kSamples = std::tuple_size_v<decltype(Voice::DecodedBlock::samples)>;
-  static_assert(kSamples % 8 == 0 && std::tuple_size_v<decltype(Voice::DecodedBlock::values)> == kSamples);
   const uint32_t count = (65 * AdpcmCachedChannels(channels) + 7) & ~7u;
+  if (WideLanes()) {
+    ToValuesWide(slot, count);
+    return;
+  }
   const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
   for (uint32_t i = 0; i < count; i += 8) {
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.samples.data() + i));
@@ -129,6 +154,10 @@ void ToValues(Voice::DecodedBlock& slot, uint32_t channels) {
 }
 
 }  // namespace
+
+bool WideLanes() { return Wide().load(std::memory_order_relaxed); }
+
+void SetWideLanes(bool wide) { Wide().store(wide && WideLanesAvailable()); }
 
 void LoadAdpcmBlock(Voice& voice, uint32_t block) {
   const uint8_t other = voice.currentBlock ^ 1;

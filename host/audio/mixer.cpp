@@ -1,7 +1,6 @@
 #include "host/audio/mixer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -286,14 +285,7 @@ inline void Mono4(const void* p0, const void* p1, const void* p2, const void* p3
 // builds target SSE2; these functions alone are compiled for AVX2 and run only where the
 // processor has it). No fused multiply-add: each lane takes the products and sums of Add, in
 // its order, so that every result is the frame-by-frame path's bit for bit.
-bool WideLanesAvailable() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-std::atomic<bool>& WideLanes() {
-  static std::atomic<bool> wide{WideLanesAvailable()};
-  return wide;
-}
+// The choice is the decoder's (WideLanes).
 
 #define HVN_WIDE [[gnu::target("avx2")]]
 
@@ -584,7 +576,7 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
   // Local copies: stores into the output may alias anything reached through a reference.
   Accumulator acc = sharedAcc;
   double position = sharedPosition;
-  const bool wide = WideLanes().load(std::memory_order_relaxed);
+  const bool wide = WideLanes();
   if constexpr (F == Format::Adpcm) {
     // Kept 2 and 1: the frame's and the next one's values in one load; 0: any other count,
     // from the samples.
@@ -897,7 +889,7 @@ void WriteStreamLines(const Voice& v) {
 
 bool SetWideMixForTesting(bool wide) {
   if (wide && !WideLanesAvailable()) return false;
-  WideLanes().store(wide);
+  SetWideLanes(wide);
   return true;
 }
 

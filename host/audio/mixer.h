@@ -15,8 +15,8 @@ namespace dsound {
 void Mix(float* out, unsigned frames);
 
 // The mixer's steps run eight frames at a time in 256-bit lanes where the processor has AVX2
-// (found at start), else four at a time in 128-bit lanes; both give the same results bit for
-// bit. Tests force either; forcing the wide steps where the processor lacks AVX2 is refused
+// (found at start), else four at a time in 128-bit lanes, and the ADPCM decoder's likewise;
+// both give the same results bit for bit. Tests force either; forcing the wide steps where the processor lacks AVX2 is refused
 // (returns false, nothing changed).
 bool SetWideMixForTesting(bool wide);
 
