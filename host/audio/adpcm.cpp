@@ -1,9 +1,11 @@
 #include "host/audio/adpcm.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "host/audio/voice.h"
 #include "host/runtime/memory.h"
@@ -13,11 +15,14 @@ namespace dsound {
 namespace {
 
 // Each (step index, nibble) pair's signed difference and next step index, worked out once
-// with the IMA rules, so that decoding a nibble is one lookup, an add and a clamp. The next
-// index is kept as the byte offset of its row, so that the chain of indices from nibble to
-// nibble is a load and an add.
+// with the IMA rules, so that decoding a nibble is one lookup and two adds. The difference is
+// kept as two halves of its sign (each within 16 bits): a sample plus the first half, clamped
+// to 16 bits, plus the second, clamped again, is the sample plus the difference clamped once,
+// which is two saturating 16-bit adds. The next index is kept as the byte offset of its row,
+// so that the chain of indices from nibble to nibble is a load and an add.
 struct NibbleStep {
-  int32_t difference;
+  int16_t first;   // the difference / 2, towards zero
+  int16_t second;  // the rest of the difference
   int32_t nextRow;  // next step index x sizeof(row)
 };
 inline constexpr int32_t kNibbleRowBytes = 16 * sizeof(NibbleStep);
@@ -32,8 +37,9 @@ constexpr NibbleTable MakeNibbleTable() {
       if (nibble & 4) difference += step;
       if (nibble & 2) difference += step >> 1;
       if (nibble & 1) difference += step >> 2;
+      if (nibble & 8) difference = -difference;
       int32_t next = index + kImaIndexTable[nibble];
-      table[index][nibble] = {(nibble & 8) ? -difference : difference,
+      table[index][nibble] = {int16_t(difference / 2), int16_t(difference - difference / 2),
                               (next < 0 ? 0 : (next > 88 ? 88 : next)) * kNibbleRowBytes};
     }
   }
@@ -41,21 +47,23 @@ constexpr NibbleTable MakeNibbleTable() {
 }
 constexpr NibbleTable kNibbleSteps = MakeNibbleTable();
 
-// Decodes channels [first, first + K) together, nibble by nibble, so their independent
-// chains of sample and step index overlap in the processor.
+// Decodes channels [first, first + K) (K is 1 or 2) together, nibble by nibble, so their
+// independent chains of sample and step index overlap in the processor. The samples are the
+// 16-bit lanes of one register, stepped by both halves of their differences at once.
 template <uint32_t K>
 void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint32_t first,
                     int16_t* out) {
   const uint8_t* data = bytes + 4 * size_t(channels);
   const uint8_t* const rows = reinterpret_cast<const uint8_t*>(kNibbleSteps.data());
-  int32_t sample[K];
+  int16_t start[2] = {0, 0};
   size_t row[K];  // the step index's row, as a byte offset
   for (uint32_t c = 0; c < K; ++c) {
     const uint8_t* header = bytes + 4 * (first + c);
-    sample[c] = int16_t(uint16_t(header[0] | (header[1] << 8)));
+    start[c] = int16_t(uint16_t(header[0] | (header[1] << 8)));
     row[c] = size_t(std::min<int32_t>(header[2], 88)) * kNibbleRowBytes;
-    out[first + c] = int16_t(sample[c]);
+    out[first + c] = start[c];
   }
+  __m128i sample = _mm_cvtsi32_si128(int32_t(uint16_t(start[0]) | (uint32_t(uint16_t(start[1])) << 16)));
   int16_t* to = out + first;
   for (uint32_t group = 0; group < 8; ++group) {
     const uint8_t* words = data + 4 * (size_t(group) * channels + first);
@@ -64,12 +72,24 @@ void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint
 #pragma GCC unroll 8
     for (uint32_t b = 0; b < 8; ++b) {
       to += kept;
+      __m128i halves[K];  // first, second of the channel's difference
       for (uint32_t c = 0; c < K; ++c) {
-        NibbleStep n;
-        std::memcpy(&n, rows + row[c] + sizeof(NibbleStep) * ((word[c] >> (4 * b)) & 15), sizeof n);
-        sample[c] = std::clamp(sample[c] + n.difference, -32768, 32767);
-        row[c] = size_t(uint32_t(n.nextRow));
-        to[c] = int16_t(sample[c]);
+        const uint8_t* step = rows + row[c] + sizeof(NibbleStep) * ((word[c] >> (4 * b)) & 15);
+        int32_t both, next;
+        std::memcpy(&both, step, 4);
+        std::memcpy(&next, step + 4, 4);
+        halves[c] = _mm_cvtsi32_si128(both);
+        row[c] = size_t(uint32_t(next));
+      }
+      if constexpr (K == 2) {
+        const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1
+        sample = _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 1, 1, 1)));
+        const int32_t pair = _mm_cvtsi128_si32(sample);
+        std::memcpy(to, &pair, 4);
+      } else {
+        const __m128i second = _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1));
+        sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), second);
+        to[0] = int16_t(_mm_cvtsi128_si32(sample));
       }
     }
   }
@@ -92,14 +112,37 @@ void DecodeAdpcmBlock(uint32_t block, uint32_t channels, std::span<int16_t, 65 *
   DecodeBytes(memory::Host(block), channels, out);
 }
 
+bool WideLanesAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
 namespace {
+
+std::atomic<bool>& Wide() {
+  static std::atomic<bool> wide{WideLanesAvailable()};
+  return wide;
+}
 
 // The samples as the mixer reads them, each / 32768 (exact: a multiple of 2^-15), eight at a
 // time over the kept channels' frames (65 x 8 is a multiple of eight).
+constexpr size_t kSamples = std::tuple_size_v<decltype(Voice::DecodedBlock::samples)>;
+static_assert(kSamples % 8 == 0 && std::tuple_size_v<decltype(Voice::DecodedBlock::values)> == kSamples);
+
+[[gnu::target("avx2")]] void ToValuesWide(Voice::DecodedBlock& slot, uint32_t count) {
+  const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+  for (uint32_t i = 0; i < count; i += 8) {
+    const __m256i w = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.samples.data() + i)));
+    _mm256_storeu_ps(slot.values.data() + i, _mm256_mul_ps(_mm256_cvtepi32_ps(w), scale));
+  }
+}
+
 void ToValues(Voice::DecodedBlock& slot, uint32_t channels) {
-  constexpr size_t kSamples = std::tuple_size_v<decltype(Voice::DecodedBlock::samples)>;
-  static_assert(kSamples % 8 == 0 && std::tuple_size_v<decltype(Voice::DecodedBlock::values)> == kSamples);
   const uint32_t count = (65 * AdpcmCachedChannels(channels) + 7) & ~7u;
+  if (WideLanes()) {
+    ToValuesWide(slot, count);
+    return;
+  }
   const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
   for (uint32_t i = 0; i < count; i += 8) {
     const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slot.samples.data() + i));
@@ -111,6 +154,10 @@ void ToValues(Voice::DecodedBlock& slot, uint32_t channels) {
 }
 
 }  // namespace
+
+bool WideLanes() { return Wide().load(std::memory_order_relaxed); }
+
+void SetWideLanes(bool wide) { Wide().store(wide && WideLanesAvailable()); }
 
 void LoadAdpcmBlock(Voice& voice, uint32_t block) {
   const uint8_t other = voice.currentBlock ^ 1;

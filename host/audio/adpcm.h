@@ -35,6 +35,12 @@ void DecodeAdpcmBlock(uint32_t block, uint32_t channels, std::span<int16_t, 65 *
 struct Voice;
 void LoadAdpcmBlock(Voice& voice, uint32_t block);
 
+// Whether the decoder's and the mixer's steps take 256-bit lanes: the processor has AVX2
+// (asked once) and no test has asked for the 128-bit ones. Both give the same results.
+bool WideLanes();
+bool WideLanesAvailable();
+void SetWideLanes(bool wide);  // wide only where available
+
 // The number of channels a decoded block keeps per frame.
 inline uint32_t AdpcmCachedChannels(uint32_t channels) { return channels < 8 ? channels : 8; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include "host/audio/adpcm.h"
 #include "host/audio/dsound.h"
@@ -80,6 +81,40 @@ struct Reader {
       samples = v.DecodedSamples();
       values = v.DecodedValues();
     }
+  }
+
+  // Reads `frame` as Read does, but the first frame of an ADPCM block that is not the decoded
+  // one from its header (a block's first sample is its header's), leaving the decoded block
+  // in place: the frame after the last of a block, read with it at every block's end.
+  void ReadNext(uint32_t base, uint32_t frame, float& a, float& b) {
+    if constexpr (F == Format::Adpcm) {
+      const uint32_t block = base + (frame / kAdpcmBlockFrames) * blockBytes;
+      if (frame % kAdpcmBlockFrames == 0 && int64_t(block) != key) {
+        if (!memory::Fits(block, blockBytes)) [[unlikely]] {
+          a = b = 0.0f;  // as the block decodes
+          return;
+        }
+        a = float(int16_t(memory::Load16(block))) / 32768.0f;
+        b = float(int16_t(memory::Load16(block + 4 * second))) / 32768.0f;
+        return;
+      }
+    }
+    Read(base, frame, a, b);
+  }
+
+  // A decoded block keeps 65 frames, of which its reads take the first 64: puts the first
+  // frame of the block after the decoded one (its header's samples, silence where that block
+  // runs past guest memory, as it decodes) into the 65th values.
+  void PlaceNextHeader(uint32_t base, uint32_t first) {
+    const uint32_t block = base + (first / kAdpcmBlockFrames + 1) * blockBytes;
+    float a = 0.0f, b = 0.0f;
+    if (memory::Fits(block, blockBytes)) [[likely]] {
+      a = float(int16_t(memory::Load16(block))) / 32768.0f;
+      b = float(int16_t(memory::Load16(block + 4 * second))) / 32768.0f;
+    }
+    float* spare = v.decoded[v.currentBlock].values.data() + kAdpcmBlockFrames * kept;
+    spare[0] = a;
+    if (kept > 1) spare[1] = b;
   }
 
   void Read(uint32_t base, uint32_t frame, float& a, float& b) {
@@ -246,6 +281,289 @@ inline void Mono4(const void* p0, const void* p1, const void* p2, const void* p3
   m = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(v, 16)), scale);
 }
 
+// The wide steps: eight output frames a step in 256-bit lanes, on processors with AVX2 (the
+// builds target SSE2; these functions alone are compiled for AVX2 and run only where the
+// processor has it). No fused multiply-add: each lane takes the products and sums of Add, in
+// its order, so that every result is the frame-by-frame path's bit for bit.
+// The choice is the decoder's (WideLanes).
+
+#define HVN_WIDE [[gnu::target("avx2")]]
+
+// The positions of eight frames from `position` on, each the one before plus the step as the
+// frame-by-frame path takes them, their fractions (float(f - double(whole))) and whole parts.
+// The positions lie within [0, 2^31), where the 32-bit truncation is the whole part.
+//
+// Within one binade of positions at or above 1 (one exponent, one unit in the last place),
+// a position plus the step rounds to the position plus the same number of units, unless the
+// step's remainder is half a unit (a tie, rounded to even: then it depends on the position)
+// or the sum leaves the binade. There the n-th position's bits are the first one's plus n
+// times that number, so that eight positions are two integer adds away, not eight adds in a
+// row. Elsewhere the adds are taken one by one.
+class Positions8 {
+ public:
+  explicit Positions8(double step) : step_(step) {}
+
+  HVN_WIDE void Take(double position) {
+    int64_t first;
+    std::memcpy(&first, &position, 8);
+    int64_t after = first + eight_;
+    if (after > closedTop_) [[unlikely]] {
+      if (after > foundTop_) Find(position, first);
+      after = first + eight_;
+    }
+    if (after <= closedTop_) [[likely]] {
+      const __m256i base = _mm256_set1_epi64x(first);
+      const __m256i* multiples = reinterpret_cast<const __m256i*>(multiples_);
+      a = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(multiples)));
+      b = _mm256_castsi256_pd(_mm256_add_epi64(base, _mm256_loadu_si256(multiples + 1)));
+      std::memcpy(&next, &after, 8);
+    } else {
+      double f[8];
+      f[0] = position;
+      for (int n = 1; n < 8; ++n) f[n] = f[n - 1] + step_;
+      a = _mm256_setr_pd(f[0], f[1], f[2], f[3]);
+      b = _mm256_setr_pd(f[4], f[5], f[6], f[7]);
+      next = f[7] + step_;
+    }
+    const __m128i wa = _mm256_cvttpd_epi32(a), wb = _mm256_cvttpd_epi32(b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&whole[0]), wa);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&whole[4]), wb);
+    fractions = _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(b, _mm256_cvtepi32_pd(wb))),
+                                _mm256_cvtpd_ps(_mm256_sub_pd(a, _mm256_cvtepi32_pd(wa))));
+  }
+
+  __m256d a, b;  // the positions of frames 0..3 and 4..7
+  __m256 fractions;
+  // The whole parts; 2^31 for a position at or above 2^31 (the truncation's out-of-range
+  // value), which every caller's end is at or below.
+  uint32_t whole[8];
+  double next;  // the position after the eighth
+
+ private:
+  static int64_t Bits(double d) {
+    int64_t v;
+    std::memcpy(&v, &d, 8);
+    return v;
+  }
+  // The binade of `position` (bits `first`): its number of units per step, the highest bits
+  // the first of eight positions may have for the ninth to stay inside it (-1: none), and
+  // the highest for which that answer holds.
+  void Find(double position, int64_t first) {
+    eight_ = 0;
+    closedTop_ = foundTop_ = -1;  // look again at the next eight
+    if (!(position >= 1.0) || !(position < 0x1p31)) return;
+    constexpr int64_t kMantissa = (int64_t(1) << 52) - 1;
+    const int64_t end = (first | kMantissa) + 1;  // the next binade's first position
+    const int64_t units = Bits(position + step_) - first;
+    double neighbour;
+    const int64_t second = first + 1;
+    std::memcpy(&neighbour, &second, 8);
+    if (units <= 0 || Bits(neighbour + step_) - second != units) {
+      foundTop_ = end - 1;  // a tie (or no move): one by one for the rest of the binade
+      return;
+    }
+    for (int n = 0; n < 8; ++n) multiples_[n] = n * units;
+    eight_ = 8 * units;
+    // The sums then lie below the binade's end by 1.5 units or more. Past that, within the
+    // binade, the first eight positions go one by one, and then the next binade is found.
+    closedTop_ = foundTop_ = end - 2;
+  }
+
+  const double step_;
+  int64_t eight_ = 0;  // eight steps' units in the binade found
+  int64_t closedTop_ = -1;
+  int64_t foundTop_ = -1;
+  int64_t multiples_[8] = {};  // 0 to 7 steps' units
+};
+
+// Adds eight output frames from s0 and s1 (channel 0 and 1, interpolated, lane n for frame n)
+// against the gains g0..g3 to the output at o.
+HVN_WIDE inline void Sum8(float* o, __m256 s0, __m256 s1, __m256 g0, __m256 g1, __m256 g2, __m256 g3, bool report,
+                          float& peak) {
+  const __m256 left = _mm256_add_ps(_mm256_mul_ps(s0, g0), _mm256_mul_ps(s1, g2));
+  const __m256 right = _mm256_add_ps(_mm256_mul_ps(s0, g1), _mm256_mul_ps(s1, g3));
+  const __m256 low = _mm256_unpacklo_ps(left, right);   // frames 0, 1 | 4, 5
+  const __m256 high = _mm256_unpackhi_ps(left, right);  // frames 2, 3 | 6, 7
+  _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_permute2f128_ps(low, high, 0x20)));
+  _mm256_storeu_ps(o + 8, _mm256_add_ps(_mm256_loadu_ps(o + 8), _mm256_permute2f128_ps(low, high, 0x31)));
+  if (report) [[unlikely]] {
+    const __m256 mask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 magnitude = _mm256_max_ps(_mm256_and_ps(s0, mask), _mm256_and_ps(s1, mask));
+    float v[8];
+    _mm256_storeu_ps(v, magnitude);
+    for (float x : v) peak = std::max(peak, x);
+  }
+}
+
+// Channel 0 and 1 interpolated: k + (m - k) t and j + (l - j) t.
+HVN_WIDE inline __m256 Between(__m256 k, __m256 m, __m256 t) {
+  return _mm256_add_ps(k, _mm256_mul_ps(_mm256_sub_ps(m, k), t));
+}
+
+// Shorts to floats / 32768 (exact: 2^-15), the low or high short of each 32-bit lane.
+HVN_WIDE inline __m256 LowShorts(__m256i v) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_slli_epi32(v, 16), 16)),
+                       _mm256_set1_ps(1.0f / 32768.0f));
+}
+HVN_WIDE inline __m256 HighShorts(__m256i v) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(v, 16)), _mm256_set1_ps(1.0f / 32768.0f));
+}
+
+// Eight bytes from a, then eight from b (the second loaded straight into the high half).
+HVN_WIDE inline __m128i Two64(const void* a, const void* b) {
+  const __m128 low = _mm_castsi128_ps(_mm_loadl_epi64(static_cast<const __m128i*>(a)));
+  return _mm_castps_si128(_mm_loadh_pi(low, static_cast<const __m64*>(b)));
+}
+
+// One run of the 16-bit layouts (1: stereo, 2: mono) eight frames a step while the eighth
+// frame's pair lies inside [0, end). Returns the next output frame; `position` follows.
+template <int Layout>
+HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, double& sharedPosition, double step,
+                          unsigned i, unsigned frames) {
+  constexpr size_t stride = Layout == 1 ? 4 : 2;
+  const __m256 gains = _mm256_castps128_ps256(acc.g);
+  const __m256 g0 = _mm256_broadcastss_ps(acc.g);
+  const __m256 g1 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(1));
+  const __m256 g2 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(2));
+  const __m256 g3 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(3));
+  float* const out = acc.out;
+  const bool report = acc.report;
+  float peak = acc.peak;
+  double position = sharedPosition;
+  Positions8 p(step);
+  // The samples are read once, in order, straight from guest memory: ask for them a few lines
+  // ahead of the reads.
+  constexpr size_t kAhead = 512;
+  if (i + 8 <= frames && position < double(end)) {
+    const uint8_t* from = data + size_t(position) * stride;
+    for (size_t line = 0; line < kAhead; line += 64)
+      _mm_prefetch(reinterpret_cast<const char*>(from + line), _MM_HINT_T0);
+  }
+  while (i + 8 <= frames) {
+    p.Take(position);
+    if (int64_t(p.whole[7]) + 1 >= end) break;
+    const uint8_t* at[8];
+    for (int n = 0; n < 8; ++n) at[n] = data + size_t(p.whole[n]) * stride;
+    _mm_prefetch(reinterpret_cast<const char*>(at[7] + kAhead), _MM_HINT_T0);
+    const __m256 t = p.fractions;
+    if constexpr (Layout == 1) {
+      // Each frame's K, J, M, L as four shorts, taken as whole numbers in floats, frames n and
+      // n + 4 in the halves of one register; interpolated as they are and scaled after: each
+      // step's result there is the scaled step's times 2^15 exactly (every value stays in
+      // float's normal range), and the scaling is exact.
+      const __m256 r0 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[0], at[4])));
+      const __m256 r1 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[1], at[5])));
+      const __m256 r2 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[2], at[6])));
+      const __m256 r3 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[3], at[7])));
+      const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
+      const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
+      const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
+      const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+      Sum8(out + 2 * size_t(i), _mm256_mul_ps(Between(k, m, t), scale), _mm256_mul_ps(Between(j, l, t), scale), g0,
+           g1, g2, g3, report, peak);
+    } else {
+      // Each frame's K and M as two shorts in one 32-bit word.
+      int32_t w[8];
+      for (int n = 0; n < 8; ++n) std::memcpy(&w[n], at[n], 4);
+      const __m256i v = _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+      const __m256 s0 = Between(LowShorts(v), HighShorts(v), t);
+      Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
+    }
+    position = p.next;
+    i += 8;
+  }
+  acc.peak = peak;
+  sharedPosition = position;
+  return i;
+}
+
+// Eight frames of decoded ADPCM values at `at` (Kept 2: K, J, M, L as four floats at each;
+// 1: K and M as two) into the output at o, the frames whose lanes `mask` leaves out (set in
+// the lanes of the frames to mix) adding zeros: the output never holds -0, so the sums there
+// stay as they are.
+template <uint32_t Kept, bool Masked>
+HVN_WIDE inline void AdpcmGroup(const float* const (&at)[8], __m256 t, float* o, __m256 g0, __m256 g1, __m256 g2,
+                                __m256 g3, __m256 mask, bool report, float& peak) {
+  __m256 s0, s1;
+  if constexpr (Kept == 2) {
+    const __m256 r0 = _mm256_setr_m128(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[4]));
+    const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
+    const __m256 r2 = _mm256_setr_m128(_mm_loadu_ps(at[2]), _mm_loadu_ps(at[6]));
+    const __m256 r3 = _mm256_setr_m128(_mm_loadu_ps(at[3]), _mm_loadu_ps(at[7]));
+    const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
+    const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
+    const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
+    s0 = Between(k, m, t);
+    s1 = Between(j, l, t);
+  } else {
+    const __m256 r0 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5])));
+    const __m256 r1 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7])));
+    const __m256 k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));  // K0 K1 K2 K3 | 4..7
+    const __m256 m = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 1, 3, 1));
+    s0 = s1 = Between(k, m, t);
+  }
+  if constexpr (Masked) {
+    s0 = _mm256_and_ps(s0, mask);
+    s1 = _mm256_and_ps(s1, mask);
+  }
+  Sum8(o, s0, s1, g0, g1, g2, g3, report, peak);
+}
+
+// The same for decoded ADPCM values while the frames' pairs lie inside the block and below
+// `limit`; the last frames of a block (fewer than eight) take one step with the lanes of
+// the frames past them left out, where eight output frames remain.
+template <uint32_t Kept>
+HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit, double& sharedPosition,
+                            double step, unsigned i, unsigned frames) {
+  const __m256 gains = _mm256_castps128_ps256(acc.g);
+  const __m256 g0 = _mm256_broadcastss_ps(acc.g);
+  const __m256 g1 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(1));
+  const __m256 g2 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(2));
+  const __m256 g3 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(3));
+  float* const out = acc.out;
+  const bool report = acc.report;
+  float peak = acc.peak;
+  double position = sharedPosition;
+  Positions8 p(step);
+  while (i + 8 <= frames) {
+    p.Take(position);
+    const float* at[8];
+    if (int64_t(p.whole[7]) < limit) [[likely]] {
+      for (int n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n]) * Kept;
+      AdpcmGroup<Kept, false>(at, p.fractions, out + 2 * size_t(i), g0, g1, g2, g3, __m256(), report, peak);
+      position = p.next;
+      i += 8;
+      continue;
+    }
+    // The positions grow: the frames to mix are the first `count`. The rest read the first's
+    // samples, which lie inside the block, and add zeros to output frames that are there.
+    unsigned count = 0;
+    while (count < 8 && int64_t(p.whole[count]) < limit) ++count;
+    if (count == 0) break;
+    for (unsigned n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n < count ? n : 0]) * Kept;
+    const __m256 mask = _mm256_castsi256_ps(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    AdpcmGroup<Kept, true>(at, p.fractions, out + 2 * size_t(i), g0, g1, g2, g3, mask, report, peak);
+    double f[8];
+    _mm256_storeu_pd(&f[0], p.a);
+    _mm256_storeu_pd(&f[4], p.b);
+    position = f[count];  // the first frame left out's
+    i += count;
+    break;
+  }
+  acc.peak = peak;
+  sharedPosition = position;
+  return i;
+}
+
+#undef HVN_WIDE
+
 // Mixes output frames from frame i on while the position's frame and the one after it lie
 // inside the region [0, end) of the data at base and, for ADPCM, inside one block: the
 // reads then need no end, block or bounds checks of their own. Gives the values the
@@ -258,6 +576,7 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
   // Local copies: stores into the output may alias anything reached through a reference.
   Accumulator acc = sharedAcc;
   double position = sharedPosition;
+  const bool wide = WideLanes();
   if constexpr (F == Format::Adpcm) {
     // Kept 2 and 1: the frame's and the next one's values in one load; 0: any other count,
     // from the samples.
@@ -267,15 +586,27 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
         double f = position;
         int64_t whole = int64_t(f);
         int64_t first = whole / kAdpcmBlockFrames * kAdpcmBlockFrames;
-        int64_t limit = std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
+        // Kept 2 and 1: where the next block starts inside the region, the block's last frame
+        // is read with the next one's first too, from the decoded block's spare frame.
+        const bool joined = (Kept == 2 || Kept == 1) && first + kAdpcmBlockFrames < end;
+        int64_t limit =
+            joined ? first + kAdpcmBlockFrames : std::min<int64_t>(first + kAdpcmBlockFrames - 1, end - 1);
         if (whole >= limit) break;
         r.Select(base, uint32_t(whole));
+        if (joined) r.PlaceNextHeader(base, uint32_t(first));
         [[maybe_unused]] const int16_t* block = r.samples - first * kept;
         [[maybe_unused]] const float* values = r.values - first * kept;
         if constexpr (Kept == 2 || Kept == 1) {
           // Four frames a step while the fourth's pair lies inside the block (the positions
           // only grow, so the first three's do too) and below 2^31.
           const int64_t limit4 = std::min<int64_t>(limit, INT32_MAX);
+          if (wide) {
+            i = AdpcmRun8<Kept>(acc, values, limit4, position, step, i, frames);
+            if (i == frames) return;
+            f = position;
+            whole = int64_t(f);
+            if (whole >= limit) continue;
+          }
           for (;;) {
             double fs[4] = {f, 0, 0, 0};
             for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
@@ -345,7 +676,8 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
     auto loop = [&]<int Layout>() {
       if constexpr (Layout == 1 || Layout == 2) {
         // Four frames a step while the fourth's pair lies inside (the positions only grow; a
-        // region of frames of 2 or 4 bytes ends below 2^31).
+        // region of frames of 2 or 4 bytes ends below 2^31); eight at a time first in wide lanes.
+        if (wide) i = PcmRun8<Layout>(acc, data, end, position, step, i, frames);
         while (i + 4 <= frames) {
           double fs[4] = {position, 0, 0, 0};
           for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
@@ -443,7 +775,7 @@ void MixBuffer(Voice& v, Mixed& m) {
     int64_t next = whole + 1;
     if (next >= end) [[unlikely]]
       next = looping ? restart : whole;
-    reader.Read(base, uint32_t(next), mm, l);
+    reader.ReadNext(base, uint32_t(next), mm, l);
     acc.Add(i, f, whole, k, j, mm, l);
     position = f + step;
   }
@@ -500,9 +832,9 @@ void MixStream(Voice& v, Mixed& m) {
     float k, j, mm, l;
     reader.Read(front, uint32_t(whole), k, j);
     if (whole + 1 < int64_t(n)) [[likely]] {
-      reader.Read(front, uint32_t(whole + 1), mm, l);
+      reader.ReadNext(front, uint32_t(whole + 1), mm, l);
     } else if (v.packets.size() >= 2) {
-      reader.Read(v.packets[1].buffer, 0, mm, l);
+      reader.ReadNext(v.packets[1].buffer, 0, mm, l);
     } else {
       mm = k;
       l = j;
@@ -554,6 +886,12 @@ void WriteStreamLines(const Voice& v) {
 }
 
 }  // namespace
+
+bool SetWideMixForTesting(bool wide) {
+  if (wide && !WideLanesAvailable()) return false;
+  SetWideLanes(wide);
+  return true;
+}
 
 float ReadSample(Voice& voice, uint32_t address, uint32_t frame, uint32_t channel) {
   if (channel >= voice.channels) channel = voice.channels - 1u;

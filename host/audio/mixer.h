@@ -14,6 +14,12 @@ namespace dsound {
 // out and stops buffers at the end of their play region.
 void Mix(float* out, unsigned frames);
 
+// The mixer's steps run eight frames at a time in 256-bit lanes where the processor has AVX2
+// (found at start), else four at a time in 128-bit lanes, and the ADPCM decoder's likewise;
+// both give the same results bit for bit. Tests force either; forcing the wide steps where the processor lacks AVX2 is refused
+// (returns false, nothing changed).
+bool SetWideMixForTesting(bool wide);
+
 // Sample `frame` of `channel` of the voice's data at `address` as -1.0..1.0. A channel
 // above the voice's last reads the last. Xbox ADPCM goes through the voice's one-block
 // decode cache. Bytes past the end of the guest address space read as silence.

@@ -1,6 +1,8 @@
 #include "host/audio/mixer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "host/audio/adpcm.h"
 
@@ -26,6 +28,12 @@ class MixerTest : public SoundTest {
   void Play(uint32_t b, uint32_t flags) { Call<S, U(U, U, U, U)>(kPlayAt, b, 0, 0, flags); }
   void Frequency(uint32_t v, uint32_t hz) { Call<S, U(U, U)>(kSetFrequencyAt, v, hz); }
   static float S16(int s) { return float(s) / 32768.0f; }
+  // Log lines so far that contain `text`: a mix's report adds one.
+  size_t LogCount(const std::string& text) const {
+    const auto lines = LogLines();
+    return size_t(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+  }
 };
 
 TEST_F(MixerTest, PcmSineThroughPitchAndVolume) {
@@ -202,7 +210,7 @@ TEST_F(MixerTest, TitleDataPastTheEndOfGuestMemoryIsCutThere) {
 // straight from guest memory (ADPCM through the block decoder), to hold the mixer's fast
 // paths to the same results bit for bit.
 std::vector<float> ReferenceMix(const Voice& voice, double& position, bool& playing,
-                                unsigned frames) {
+                                unsigned frames, float* peak = nullptr) {
   const uint32_t base = voice.data + voice.playStart;
   auto frameCount = [&](uint32_t bytes) {
     return voice.formatTag == kFormatAdpcm ? int64_t(bytes / (36 * voice.channels) * 64)
@@ -246,6 +254,7 @@ std::vector<float> ReferenceMix(const Voice& voice, double& position, bool& play
     float s1 = j + (l - j) * t;
     out[2 * i] += s0 * g[0] + s1 * g[2];
     out[2 * i + 1] += s0 * g[1] + s1 * g[3];
+    if (peak) *peak = std::max({*peak, std::fabs(s0), std::fabs(s1)});
     position = f + step;
   }
   return out;
@@ -267,41 +276,89 @@ TEST_F(MixerTest, EveryLayoutMixesAsTheFrameByFrameFormulas) {
       {"stereo ADPCM", kFormatAdpcm, 2, 72, 4, 47000, true},
       {"stereo ADPCM, end", kFormatAdpcm, 2, 72, 4, 96000, false},
       {"six-channel ADPCM", kFormatAdpcm, 6, 216, 4, 33333, true},
+      // Steps whose sum with any position in [64, 128) lies halfway between two doubles there,
+      // so that it rounds to even, a position's last bit deciding.
+      {"stereo 16-bit, halfway sums", kFormatPcm, 2, 4, 16, 47024, true},
+      {"mono ADPCM, halfway sums", kFormatAdpcm, 1, 36, 4, 29024, true},
   };
-  uint32_t seed = 12345;
-  for (const Case& k : cases) {
-    ResetForTesting();
-    const uint32_t bytes = k.tag == kFormatAdpcm ? 36u * k.channels * 5 : k.blockAlign * 301u;
-    uint32_t b = Buffer(0, bytes, Format(k.tag, k.channels, 48000, k.blockAlign, k.bits),
-                        MixBins({{0, -100}, {1, -700}, {2, -300}, {5, -900}}));
-    Voice& v = V(b);
-    for (uint32_t at = 0; at < bytes; ++at) {
-      seed = seed * 1664525u + 1013904223u;
-      PlantU8(v.data + at, uint8_t(seed >> 24));
+  // Each case through the 128-bit steps and then the 256-bit ones (where the processor has
+  // AVX2), the first block with the trace's report on, whose peak is the largest interpolated
+  // sample times the loudest gain.
+  struct Restore {
+    ~Restore() { SetWideMixForTesting(true); }
+  } restore;
+  for (bool wide : {false, true}) {
+    if (!SetWideMixForTesting(wide)) {
+      std::printf("the processor has no AVX2: the 256-bit steps are not run\n");
+      continue;
     }
-    if (k.tag == kFormatAdpcm) {  // step indices in range, as an encoder writes them
-      for (uint32_t at = 0; at < bytes; at += 36 * k.channels) {
-        for (uint32_t ch = 0; ch < k.channels; ++ch) PlantU8(v.data + at + 4 * ch + 2, uint8_t(at % 89));
+    uint32_t seed = 12345;
+    for (const Case& k : cases) {
+      SCOPED_TRACE(wide ? "256-bit lanes" : "128-bit lanes");
+      ResetForTesting();
+      const uint32_t bytes = k.tag == kFormatAdpcm ? 36u * k.channels * 5 : k.blockAlign * 301u;
+      uint32_t b = Buffer(0, bytes, Format(k.tag, k.channels, 48000, k.blockAlign, k.bits),
+                          MixBins({{0, -100}, {1, -700}, {2, -300}, {4, -900}}));
+      Voice& v = V(b);
+      for (uint32_t at = 0; at < bytes; ++at) {
+        seed = seed * 1664525u + 1013904223u;
+        PlantU8(v.data + at, uint8_t(seed >> 24));
       }
-    }
-    Call<S, U(U, U, U)>(kSetLoopRegionAt, b, k.blockAlign * 3u, 0);
-    if (k.tag == kFormatAdpcm) Call<S, U(U, U, U)>(kSetLoopRegionAt, b, 36u * k.channels, 0);
-    Frequency(b, k.frequency);
-    Play(b, k.loop ? 1 : 0);
-    double reference = 0.0;
-    bool playing = true;
-    for (int call = 0; call < 4; ++call) {
-      Voice snapshot = V(b);
-      auto expected = ReferenceMix(snapshot, reference, playing, 480);
-      auto out = MixFrames(480);
-      for (unsigned i = 0; i < 960; ++i) {
-        ASSERT_EQ(out[i], expected[i]) << k.name << " call " << call << " float " << i;
+      if (k.tag == kFormatAdpcm) {  // step indices in range, as an encoder writes them
+        for (uint32_t at = 0; at < bytes; at += 36 * k.channels) {
+          for (uint32_t ch = 0; ch < k.channels; ++ch) PlantU8(v.data + at + 4 * ch + 2, uint8_t(at % 89));
+        }
       }
-      ASSERT_EQ(V(b).playing, playing ? 1 : 0) << k.name;
-      ASSERT_EQ(V(b).position, reference) << k.name;
+      Call<S, U(U, U, U)>(kSetLoopRegionAt, b, k.blockAlign * 3u, 0);
+      if (k.tag == kFormatAdpcm) Call<S, U(U, U, U)>(kSetLoopRegionAt, b, 36u * k.channels, 0);
+      Frequency(b, k.frequency);
+      Play(b, k.loop ? 1 : 0);
+      double reference = 0.0;
+      bool playing = true;
+      for (int call = 0; call < 4; ++call) {
+        Voice snapshot = V(b);
+        float peak = 0.0f;
+        SetTraceForTesting(call == 0);
+        auto expected = ReferenceMix(snapshot, reference, playing, 480, &peak);
+        const auto g = VoiceGains(snapshot);
+        char line[128];
+        std::snprintf(line, sizeof line, "HVN effects buffers 1 playing 1 paused 0 sync 0 peak %.6f",
+                      double(std::max({g[0], g[1], g[2], g[3]}) * peak));
+        const size_t reports = LogCount(line);
+        auto out = MixFrames(480);
+        for (unsigned i = 0; i < 960; ++i) {
+          ASSERT_EQ(out[i], expected[i]) << k.name << " call " << call << " float " << i;
+        }
+        ASSERT_EQ(V(b).playing, playing ? 1 : 0) << k.name;
+        ASSERT_EQ(V(b).position, reference) << k.name;
+        EXPECT_EQ(LogCount(line), reports + (call == 0)) << k.name << " call " << call << ": " << line;
+      }
+      EXPECT_EQ(playing, k.loop) << k.name;
     }
-    EXPECT_EQ(playing, k.loop) << k.name;
   }
+}
+
+TEST_F(MixerTest, TheEffectsPeakIsTheLoudestInterpolatedSampleOfEitherChannel) {
+  // Channel 1 peaks at frame 20, inside a run of whole steps; channel 0 stays quiet.
+  std::vector<int16_t> s(2 * 64);
+  for (int n = 0; n < 64; ++n) {
+    s[2 * n] = int16_t(1000 + n);
+    s[2 * n + 1] = int16_t(n == 20 ? -24576 : 2000 + n);
+  }
+  const std::string peak = "HVN effects buffers 1 playing 1 paused 0 sync 0 peak 0.750000";
+  for (bool wide : {false, true}) {
+    if (!SetWideMixForTesting(wide)) continue;
+    const size_t before = LogCount(peak);
+    ResetForTesting();
+    SetTraceForTesting(true);
+    uint32_t b = Buffer(kMixerNoHeadroom, 0, Pcm16(2, 48000));
+    EXPECT_EQ((Call<S, U(U, U, U)>(kSetBufferDataAt, b, Samples16(s), uint32_t(2 * s.size()))), kOk);
+    Play(b, 1);
+    auto out = MixFrames(48);
+    EXPECT_EQ(out[2 * 20 + 1], S16(-24576)) << wide;
+    EXPECT_EQ(LogCount(peak), before + 1) << wide;
+  }
+  SetWideMixForTesting(true);
 }
 
 class MixerStreamTest : public MixerTest {
