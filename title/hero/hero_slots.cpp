@@ -58,7 +58,8 @@ GUEST_IMAGE_VTABLE(
                                                                           "HeroCharacter slot 20 (deleting destructor)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t destination)>(core::kSlotWriteState,
                                                                                "HeroCharacter slot 27 (write state)"),
-    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t a, float radius, float x, float y, float z, uint32_t b)>(
+    guest::Slot<guest::Thiscall,
+                void(uint32_t self, uint32_t a, float radius, float x, float y, float z, uint32_t b)>(
         kOwnAreaNoticeSlot, "HeroCharacter slot 30 (area notice)"),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotUpdate, "HeroCharacter::Update", kHeroUpdateAt),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotDraw, "HeroCharacter::Draw", kHeroDrawAt),
