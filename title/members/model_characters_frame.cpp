@@ -237,8 +237,8 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
   }
   memory::Ref<AttachedModelCharacter>(self).stillness = still;
 
-  // Standing still too long attaches the disintegration component to the character once a spot
-  // near the first standing hero is found, and runs the component's slot 0: the no-argument
+  // Standing still too long looks for a free spot near the first standing hero, attaches the
+  // disintegration component to the character and runs the component's slot 0: the no-argument
   // method every component's class holds there for its list's draw walk, so the spot found is
   // handed to nothing.
   if (int32_t(still) > kModelFrameStillSteps) {
