@@ -9,6 +9,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/testing/stand_in_testing.h"
 #include "title/components/data_holder_components.h"
+#include "title/components/model_dissolve_components.h"
 #include "title/components/state_bit_components.h"
 
 namespace components {
@@ -50,6 +51,24 @@ TEST_F(ComponentWalkSlotsTest, TheWalksDoNothingAndTheSiblingTestAccepts) {
       if (l.find(std::string("title: ") + name + "<") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 2u) << name;
   }
+}
+
+// The disintegration component (the one the type-H attach adds) holds at slot 0 the method its
+// list's draw walk calls with no argument, as every component class does: a call through its
+// table hands nothing on, leaves the stack and the component as they were, and logs once.
+TEST_F(ComponentWalkSlotsTest, TheDisintegrationComponentsSlotZeroTakesNoArgument) {
+  ASSERT_EQ(kDisintegrateComponentVtable, 0x1B6884u);
+  dispatch::PlantVirtuals(kDisintegrateComponentVtable);
+  const uint32_t component = Alloc(28);
+  memory::Store32(component, kDisintegrateComponentVtable);
+  for (uint32_t i = 4; i < 28; ++i) memory::Store8(component + i, uint8_t(0x91 + 3 * i));
+  const std::vector<uint8_t> before = Bytes(component, 28);
+  const uint32_t esp = c.esp;
+  for (int twice = 0; twice < 2; ++twice)
+    Call<Thiscall, void(uint32_t)>(SlotOf(kDisintegrateComponentVtable, 0), component);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(Bytes(component, 28), before);
+  EXPECT_EQ(StandInLines("ComponentDrawWalkStandIn<kDisintegrateComponentVtable>"), 1u);
 }
 
 }  // namespace

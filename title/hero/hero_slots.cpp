@@ -6,7 +6,10 @@
 // heading and radius setters (slots 2 and 4) go through the game object's indexed setters, as
 // the world's classes do; the AI object and the vital-statistics member (slots 35 and 40) are
 // members no layout of the hero gives, so they answer none, as the base game object's member
-// slots do; the turn towards a point (slot 47) leaves the heading as it is, and the mode request
+// slots do; the height and scale setters (slots 6 and 14) store into the game object's fields,
+// the height (+12) that slot 7 then answers and the scale (+20), and the notice sent to every
+// object in a box around a point (slot 30) is taken without effect, as the base's; the turn
+// towards a point (slot 47) leaves the heading as it is, and the mode request
 // (slot 48, one word, which a power makes of the hero as it starts) is taken without effect. The
 // raised point the hero's update hands slot 58 every frame reaches the hero's own walk of its
 // attached objects, which updates its running powers (HeroCharacter::PlaceAttachedObjects).
@@ -32,6 +35,7 @@ constexpr uint32_t kOwnMotionSlot = 34, kOwnCarrySlot = 36, kOwnRenderSlot = 38,
 constexpr uint32_t kOwnDamageSlot = 29;  // (damage record): every record aimed at the hero
 constexpr uint32_t kOwnSetHeadingSlot = 2, kOwnSetRadiusSlot = 4, kOwnAiObjectSlot = 35, kOwnVitalsSlot = 40,
                    kOwnTurnTowardsSlot = 47, kOwnWordSlot = 48;
+constexpr uint32_t kOwnSetHeightSlot = 6, kOwnSetScaleSlot = 14, kOwnAreaNoticeSlot = 30;
 
 GUEST_IMAGE_VTABLE(
     kHeroCharacterVtable, "HeroCharacter",
@@ -44,12 +48,19 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self, float radius)>(kOwnSetRadiusSlot,
                                                                      "HeroCharacter slot 4 (set radius)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotRadius, "HeroCharacter slot 5 (radius)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, float height)>(kOwnSetHeightSlot,
+                                                                     "HeroCharacter slot 6 (set height)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotHeight, "HeroCharacter slot 7 (height)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self, float scale)>(kOwnSetScaleSlot,
+                                                                    "HeroCharacter slot 14 (set scale)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnBlockerMaskSlot, "HeroCharacter slot 19 (blocker mask)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t flags)>(core::kSlotDelete,
                                                                           "HeroCharacter slot 20 (deleting destructor)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t destination)>(core::kSlotWriteState,
                                                                                "HeroCharacter slot 27 (write state)"),
+    guest::Slot<guest::Thiscall,
+                void(uint32_t self, uint32_t a, float radius, float x, float y, float z, uint32_t b)>(
+        kOwnAreaNoticeSlot, "HeroCharacter slot 30 (area notice)"),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotUpdate, "HeroCharacter::Update", kHeroUpdateAt),
     guest::Slot<guest::Thiscall, void(uint32_t self)>(core::kSlotDraw, "HeroCharacter::Draw", kHeroDrawAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
@@ -99,7 +110,10 @@ GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetHeadingSlot, core::SlotSetHeading<kOwnT
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeading, core::SlotHeading<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetRadiusSlot, core::SlotSetRadius<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotRadius, core::SlotRadius<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetHeightSlot, core::SlotSetHeight<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotHeight, core::SlotHeight<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnSetScaleSlot, core::SlotSetScale<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnAreaNoticeSlot, core::SlotAreaNotice<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnBlockerMaskSlot, core::SlotBlockerMask<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotDelete, HeroDeleteStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotWriteState, core::SlotWriteState<kOwnTable>, guest::Thiscall);

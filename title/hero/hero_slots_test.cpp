@@ -91,6 +91,37 @@ TEST_F(HeroSlotsTest, TheOneWordSlotKeepsTheHero) {
   EXPECT_EQ(StandInLines("HeroWordStandIn"), 1u);
 }
 
+// The height setter stores what the height query then answers (+12) and the scale setter the
+// scale (+20); the notice sent to every object in a box around a point changes nothing of the
+// hero. Each pops its arguments and logs once.
+TEST_F(HeroSlotsTest, TheHeightAndScaleSettersKeepTheirFieldsAndTheAreaNoticeNothing) {
+  for (uint32_t i = 4; i < 2048; ++i) memory::Store8(object + i, uint8_t(i * 5 + 3));
+  const uint32_t other = Alloc(88);
+  memory::FillGuest(other, 0x6B, 88);
+  const uint32_t esp = c.esp;
+  for (float height : {4.75f, -1.5f}) {
+    Call<Thiscall, void(uint32_t, float)>(HeroSlotAt(kHeroTable, 6), object, height);
+    EXPECT_EQ(memory::LoadF32(object + 12), height);
+    EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(kHeroTable, 7), object)), double(height));
+  }
+  for (float scale : {1.375f, 0.625f}) {
+    Call<Thiscall, void(uint32_t, float)>(HeroSlotAt(kHeroTable, 14), object, scale);
+    EXPECT_EQ(memory::LoadF32(object + 20), scale);
+  }
+  EXPECT_EQ(memory::LoadF32(object + 12), -1.5f);
+  for (int twice = 0; twice < 2; ++twice)
+    Call<Thiscall, void(uint32_t, uint32_t, float, float, float, float, uint32_t)>(
+        HeroSlotAt(kHeroTable, 30), object, 0x71u, 4.5f, -6.0f, 7.5f, 8.25f, other);
+  EXPECT_EQ(c.esp, esp);
+  for (uint32_t i = 4; i < 2048; ++i)
+    if (i < 12 || (i >= 16 && i < 20) || i >= 24) ASSERT_EQ(memory::Load8(object + i), uint8_t(i * 5 + 3)) << i;
+  for (uint32_t i = 0; i < 88; ++i) ASSERT_EQ(memory::Load8(other + i), 0x6B) << i;
+  EXPECT_TRUE(calls.empty());
+  for (const char* name : {"core::SlotSetHeight<kOwnTable>", "core::SlotSetScale<kOwnTable>",
+                           "core::SlotAreaNotice<kOwnTable>"})
+    EXPECT_EQ(StandInLines(name), 1u) << name;
+}
+
 TEST_F(HeroSlotsTest, TheDestructorSlotRunsTheHerosOwnDestructor) {
   Fake<Thiscall, void(uint32_t)>(0x7F5CA, [&](uint32_t self) { calls.push_back("hero " + Offset(self)); });
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 20), object, 1u)), object);

@@ -237,7 +237,10 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
   }
   memory::Ref<AttachedModelCharacter>(self).stillness = still;
 
-  // Standing still too long calls the component to the first standing hero.
+  // Standing still too long looks for a free spot near the first standing hero, attaches the
+  // disintegration component to the character and runs the component's slot 0: the no-argument
+  // method every component's class holds there for its list's draw walk, so the spot found is
+  // handed to nothing.
   if (int32_t(still) > kModelFrameStillSteps) {
     for (int32_t k = 0; k < int32_t(state::PlayerCount); ++k) {
       const uint32_t hero = memory::Load32(state::kPlayerSlotBase + kModelFrameHeroWord + state::kPlayerSlotSize * uint32_t(k));
@@ -253,7 +256,7 @@ void AttachedModelCharacter::UpdateFrame(X86Context& c, uint32_t self) {
       const uint32_t component = MemberSlot<uint32_t(uint32_t, uint32_t)>(c, MemberOf(c, self, kObjComponents),
                                                                           kModelFrameListFind,
                                                                           components::kTypedComponentHType);
-      if (component != 0) MemberSlot<void(uint32_t, uint32_t)>(c, component, 0, x.address);
+      if (component != 0) MemberSlot<void(uint32_t)>(c, component, 0);
       break;
     }
   }

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/runtime/dispatch.h"
 #include "title/members/model_characters.h"
 #include "title/members/test_members.h"
 
@@ -311,8 +312,15 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
       Log("attach " + std::to_string(v) + " " + std::to_string(choice));
       return true;
     });
-    const uint32_t component = MakeOwner({});
-    SetSlot(component, 0, Stub<Thiscall, void(uint32_t, uint32_t)>([this](uint32_t, uint32_t p) { Log("call " + ModelFrameVec(p)); }));
+    // The component the list finds is of the image's class, reached through its table: its slot 0
+    // is the no-argument method the component list's draw walk calls.
+    dispatch::PlantVirtuals(0x1B6884);
+    const uint32_t component = Filled(28, 0x3C);
+    memory::Store32(component, 0x1B6884);
+    Fake<Thiscall, void(uint32_t)>(memory::Load32(0x1B6884), [this, component](uint32_t at) {
+      EXPECT_EQ(at, component);
+      Log("call");
+    });
     const uint32_t list = MakeOwner({});
     SetSlot(list, 2, Stub<Thiscall, uint32_t(uint32_t, uint32_t)>([component](uint32_t, uint32_t type) {
       EXPECT_EQ(type, 0x1DDBDCu);
@@ -330,7 +338,9 @@ class AttachedModelUpdateTest : public PoseAttachedModelTest {
   }
   void Step() {
     calls.clear();
+    const uint32_t esp = c.esp;
     Call<Thiscall, void(uint32_t)>(0x10A548, self);
+    EXPECT_EQ(c.esp, esp) << "the stack as it was";
   }
   uint32_t Still() { return memory::Ref<AttachedModelCharacter>(self).stillness; }
   std::vector<std::string> Calls(const std::string& prefix) {
@@ -391,11 +401,11 @@ TEST_F(AttachedModelUpdateTest, LongStillnessCallsTheComponentToTheFirstStanding
   };
   const std::vector<Case> cases = {
       {239, false, 0x10, false, 1, {}},
-      {240, false, 0x10, false, 1, {"spot 50 60 70 60 20 0", "attach 60 1", "call 1 2 3"}},
-      {240, false, 0x10, false, 0, {"spot 50 60 70 60 20 0", "attach 60 1", "call 50 60 70"}},
-      {240, true, 0x10, false, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call 1 2 3"}},
-      {240, false, 0x800010, false, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call 1 2 3"}},
-      {240, false, 0x10, true, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call 1 2 3"}},
+      {240, false, 0x10, false, 1, {"spot 50 60 70 60 20 0", "attach 60 1", "call"}},
+      {240, false, 0x10, false, 0, {"spot 50 60 70 60 20 0", "attach 60 1", "call"}},
+      {240, true, 0x10, false, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call"}},
+      {240, false, 0x800010, false, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call"}},
+      {240, false, 0x10, true, 1, {"spot 51 60 70 60 20 0", "attach 60 1", "call"}},
   };
   for (const Case& k : cases) {
     memory::Ref<AttachedModelCharacter>(self).stillness = k.before;
