@@ -86,42 +86,7 @@ uint32_t GameObjectDeleteStandIn(X86Context& c, uint32_t self, uint32_t flags) {
 
 }  // namespace
 
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotMoveTo, SlotMoveTo<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotPosition, SlotPosition<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotHeading, SlotHeading<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotSetRadius, SlotSetRadius<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotRadius, SlotRadius<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotHeight, SlotHeight<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotScale, SlotScale<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseBlockerMaskSlot, SlotBlockerMask<kBaseTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotDelete, GameObjectDeleteStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotUpdate, SlotUpdate<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotDraw, SlotDraw<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotNoCollide, SlotNoCollide<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotContact, SlotContact<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotLoadExtra, SlotLoadExtra<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotWriteState, SlotWriteState<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotAnimation, SlotNoAnimationMember<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotAttachment, SlotNoAttachmentMember<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kSlotRender, SlotNoRenderMember<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseSetHeadingSlot, SlotSetHeading<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseKnockBackSlot, SlotKnockBackSelector<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseImpactKindSlot, SlotSetImpactKind<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseSetScaleSlot, SlotSetScale<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseDefinitionValueSlot8, SlotDefinitionValue8<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseSetHeightSlot, SlotSetHeight<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseAreaNoticeSlot, SlotAreaNotice<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseScriptOperationSlot, SlotScriptOperation<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseDefinitionValueSlot12, SlotDefinitionValue12<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseResetSlot, SlotReset<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseRouteOutcomeSlot, SlotRouteOutcome<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseTakeHitSlot, SlotTakeHit<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseMotionSlot, SlotNoMotionMember<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseLinkSlot, SlotNoLinkMember<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseScriptHolderSlot, SlotNoScriptHolder<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseValueSlot, SlotNoValueObject<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseComponentsSlot, SlotNoComponentList<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseLetsDamageSlot, SlotLetsDamage<kBaseTable>, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kBaseTable, kBaseSpawnListenerSlot, SlotNoSpawnListener<kBaseTable>, guest::Thiscall);
+CORE_GAME_OBJECT_SLOT_STAND_INS(kBaseTable);
 
 }  // namespace core

@@ -12,6 +12,7 @@
 
 #include "host/runtime/context.h"
 #include "host/runtime/memory.h"
+#include "host/runtime/stand_in.h"
 #include "title/core/entries.h"
 #include "title/core/game_object.h"
 
@@ -172,3 +173,44 @@ uint32_t SlotNoRenderMember(uint32_t) {
 }
 
 }  // namespace core
+
+// Binds the stand-ins above, for `table`, in every slot of the base game object's table but
+// its deleting destructor (slot 20): the base's own table, and the tables of classes whose
+// objects answer every one of those slots as the base does.
+#define CORE_GAME_OBJECT_SLOT_STAND_INS(table) \
+  GUEST_STAND_IN_VIRTUAL(table, 0, core::SlotMoveTo<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 1, core::SlotPosition<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 2, core::SlotSetHeading<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 3, core::SlotHeading<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 4, core::SlotSetRadius<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 5, core::SlotRadius<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 6, core::SlotSetHeight<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 7, core::SlotHeight<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 8, core::SlotDefinitionValue8<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 9, core::SlotKnockBackSelector<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 10, core::SlotSetImpactKind<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 12, core::SlotDefinitionValue12<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 14, core::SlotSetScale<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 15, core::SlotScale<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 19, core::SlotBlockerMask<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 21, core::SlotReset<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 22, core::SlotUpdate<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 23, core::SlotDraw<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 24, core::SlotNoCollide<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 25, core::SlotContact<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 26, core::SlotLoadExtra<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 27, core::SlotWriteState<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 28, core::SlotRouteOutcome<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 29, core::SlotTakeHit<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 30, core::SlotAreaNotice<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 33, core::SlotScriptOperation<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 34, core::SlotNoMotionMember<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 35, core::SlotNoAnimationMember<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 36, core::SlotNoLinkMember<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 37, core::SlotNoAttachmentMember<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 38, core::SlotNoRenderMember<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 39, core::SlotNoScriptHolder<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 40, core::SlotNoValueObject<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 41, core::SlotNoComponentList<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 42, core::SlotLetsDamage<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 43, core::SlotNoSpawnListener<table>, guest::Thiscall)

@@ -63,7 +63,7 @@ TEST_F(GameObjectSlotsTest, QueriesAnswerFromTheRecord) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(19), object)), 0u);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(BaseSlotAt(24), object, object)), 0u);
   for (uint32_t n : {35u, 37u, 38u}) EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;
-  EXPECT_EQ(StandInLines("SlotPosition<kBaseTable>"), 1u);
+  EXPECT_EQ(StandInLines("core::SlotPosition<kBaseTable>"), 1u);
   EXPECT_TRUE(calls.empty());
 }
 
@@ -110,9 +110,9 @@ TEST_F(GameObjectSlotsTest, TheHeadingAndScaleSettersKeepWhatTheQueriesRead) {
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(BaseSlotAt(7), object)), 9.125);
   EXPECT_EQ(memory::LoadF32(object + 20), 2.625f);
   EXPECT_EQ(calls, (std::vector<std::string>{"heading 0 " + std::to_string(0xC0DEu)}));
-  EXPECT_EQ(StandInLines("SlotSetHeading<kBaseTable>"), 1u);
-  EXPECT_EQ(StandInLines("SlotSetScale<kBaseTable>"), 1u);
-  EXPECT_EQ(StandInLines("SlotSetHeight<kBaseTable>"), 1u);
+  EXPECT_EQ(StandInLines("core::SlotSetHeading<kBaseTable>"), 1u);
+  EXPECT_EQ(StandInLines("core::SlotSetScale<kBaseTable>"), 1u);
+  EXPECT_EQ(StandInLines("core::SlotSetHeight<kBaseTable>"), 1u);
 }
 
 // The impact kind and the two integers a definition hands on, the reset, the route outcome, a
@@ -148,14 +148,14 @@ TEST_F(GameObjectSlotsTest, TheNoticesChangeNothingAndTheMissingMembersAnswerNon
   EXPECT_EQ(after, before);
   EXPECT_EQ(otherAfter, std::vector<uint8_t>(88, 0x6B));
   EXPECT_TRUE(calls.empty());
-  for (const char* name : {"SlotKnockBackSelector<kBaseTable>", "SlotSetImpactKind<kBaseTable>",
-                           "SlotDefinitionValue8<kBaseTable>", "SlotDefinitionValue12<kBaseTable>",
-                           "SlotAreaNotice<kBaseTable>", "SlotScriptOperation<kBaseTable>",
-                           "SlotReset<kBaseTable>", "SlotRouteOutcome<kBaseTable>", "SlotTakeHit<kBaseTable>",
-                           "SlotLetsDamage<kBaseTable>", "SlotNoMotionMember<kBaseTable>",
-                           "SlotNoLinkMember<kBaseTable>", "SlotNoScriptHolder<kBaseTable>",
-                           "SlotNoValueObject<kBaseTable>", "SlotNoComponentList<kBaseTable>",
-                           "SlotNoSpawnListener<kBaseTable>"})
+  for (const char* name : {"core::SlotKnockBackSelector<kBaseTable>", "core::SlotSetImpactKind<kBaseTable>",
+                           "core::SlotDefinitionValue8<kBaseTable>", "core::SlotDefinitionValue12<kBaseTable>",
+                           "core::SlotAreaNotice<kBaseTable>", "core::SlotScriptOperation<kBaseTable>",
+                           "core::SlotReset<kBaseTable>", "core::SlotRouteOutcome<kBaseTable>", "core::SlotTakeHit<kBaseTable>",
+                           "core::SlotLetsDamage<kBaseTable>", "core::SlotNoMotionMember<kBaseTable>",
+                           "core::SlotNoLinkMember<kBaseTable>", "core::SlotNoScriptHolder<kBaseTable>",
+                           "core::SlotNoValueObject<kBaseTable>", "core::SlotNoComponentList<kBaseTable>",
+                           "core::SlotNoSpawnListener<kBaseTable>"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 

@@ -21,43 +21,6 @@ GUEST_IMAGE_VTABLE(kNull, "NullGameObject",
 
 }  // namespace
 
-using guest::Thiscall;
-
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotMoveTo, core::SlotMoveTo<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotPosition, core::SlotPosition<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 2, core::SlotSetHeading<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotHeading, core::SlotHeading<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotSetRadius, core::SlotSetRadius<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotRadius, core::SlotRadius<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 6, core::SlotSetHeight<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotHeight, core::SlotHeight<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 8, core::SlotDefinitionValue8<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 9, core::SlotKnockBackSelector<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 10, core::SlotSetImpactKind<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 12, core::SlotDefinitionValue12<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 14, core::SlotSetScale<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotScale, core::SlotScale<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 19, core::SlotBlockerMask<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 21, core::SlotReset<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotUpdate, core::SlotUpdate<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotDraw, core::SlotDraw<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotNoCollide, core::SlotNoCollide<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotContact, core::SlotContact<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotLoadExtra, core::SlotLoadExtra<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotWriteState, core::SlotWriteState<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 28, core::SlotRouteOutcome<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 29, core::SlotTakeHit<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 30, core::SlotAreaNotice<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 33, core::SlotScriptOperation<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 34, core::SlotNoMotionMember<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotAnimation, core::SlotNoAnimationMember<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 36, core::SlotNoLinkMember<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotAttachment, core::SlotNoAttachmentMember<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, core::kSlotRender, core::SlotNoRenderMember<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 39, core::SlotNoScriptHolder<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 40, core::SlotNoValueObject<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 41, core::SlotNoComponentList<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 42, core::SlotLetsDamage<kNull>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kNull, 43, core::SlotNoSpawnListener<kNull>, Thiscall);
+CORE_GAME_OBJECT_SLOT_STAND_INS(kNull);
 
 }  // namespace world
