@@ -16,6 +16,7 @@ constexpr uint32_t kBaseBlockerMaskSlot = 19;  // () -> the 16-bit blocker mask
 constexpr uint32_t kBaseSetHeadingSlot = 2;     // (Angle16 as a word)
 constexpr uint32_t kBaseKnockBackSlot = 9;      // () -> word (its low byte the knock-back selector)
 constexpr uint32_t kBaseImpactKindSlot = 10;    // (index of an impact kind)
+constexpr uint32_t kBaseImpactKindOfSlot = 11, kBaseImpactVariantSlot = 13;  // () -> kind, variant
 constexpr uint32_t kBaseDefinitionValueSlot8 = 8, kBaseDefinitionValueSlot12 = 12;  // (a definition's integer)
 constexpr uint32_t kBaseSetHeightSlot = 6;      // (float)
 constexpr uint32_t kBaseAreaNoticeSlot = 30;    // (word, radius, x, y, z, word)
@@ -44,8 +45,11 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseKnockBackSlot, "GameObject slot 9 (knock-back selector)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, int32_t kind)>(kBaseImpactKindSlot,
                                                                      "GameObject slot 10 (set impact kind)"),
+    guest::Slot<guest::Thiscall, int32_t(uint32_t self)>(kBaseImpactKindOfSlot, "GameObject slot 11 (impact kind)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, int32_t value)>(kBaseDefinitionValueSlot12,
                                                                       "GameObject slot 12 (definition value)"),
+    guest::Slot<guest::Thiscall, int32_t(uint32_t self)>(kBaseImpactVariantSlot,
+                                                         "GameObject slot 13 (impact variant)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float scale)>(kBaseSetScaleSlot, "GameObject slot 14 (set scale)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kSlotScale, "GameObject slot 15 (scale)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseBlockerMaskSlot, "GameObject slot 19 (blocker mask)"),

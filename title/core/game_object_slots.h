@@ -95,6 +95,18 @@ uint32_t SlotKnockBackSelector(uint32_t) {
 // Slot 10: the impact kind a definition names, which a plain record has nowhere to keep.
 template <uint32_t Table>
 void SlotSetImpactKind(uint32_t, int32_t) {}
+// Slots 11 and 13: the impact kind and variant an impact between two objects sounds and shows
+// for each side. A plain record keeps no kind: slot 11 answers the kind a name that matches none
+// of the impact kinds gets (3), slot 13 the first variant (0).
+inline constexpr int32_t kUnnamedImpactKind = 3;
+template <uint32_t Table>
+int32_t SlotImpactKind(uint32_t) {
+  return kUnnamedImpactKind;
+}
+template <uint32_t Table>
+int32_t SlotImpactVariant(uint32_t) {
+  return 0;
+}
 // Slots 8 and 12: the two integers an object's definition hands on (its behaviour columns), which
 // a plain record has nowhere to keep.
 template <uint32_t Table>
@@ -189,7 +201,9 @@ uint32_t SlotNoRenderMember(uint32_t) {
   GUEST_STAND_IN_VIRTUAL(table, 8, core::SlotDefinitionValue8<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 9, core::SlotKnockBackSelector<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 10, core::SlotSetImpactKind<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 11, core::SlotImpactKind<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 12, core::SlotDefinitionValue12<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 13, core::SlotImpactVariant<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 14, core::SlotSetScale<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 15, core::SlotScale<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 19, core::SlotBlockerMask<table>, guest::Thiscall); \

@@ -53,6 +53,26 @@ class GameObjectSlotsTest : public testing_guest::StandInTest {
   std::vector<std::string> calls;
 };
 
+// An impact's two sides ask each object for its impact kind (slot 11) and variant (slot 13), with
+// no argument: a plain record keeps none, so the kind is the one an unmatched name gets (3) and
+// the variant the first; the record is left as it was, and each logs once.
+TEST_F(GameObjectSlotsTest, TheImpactKindIsTheUnnamedOneAndTheVariantTheFirst) {
+  std::vector<uint8_t> before(88), after(88);
+  ASSERT_TRUE(memory::CopyFromGuest(before.data(), object, 88));
+  const uint32_t esp = c.esp;
+  for (int twice = 0; twice < 2; ++twice) {
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(BaseSlotAt(11), object)), 3);
+    c.eax = 0xA5A5A5A5;
+    EXPECT_EQ((Call<Thiscall, int32_t(uint32_t)>(BaseSlotAt(13), object)), 0);
+  }
+  EXPECT_EQ(c.esp, esp);
+  ASSERT_TRUE(memory::CopyFromGuest(after.data(), object, 88));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(StandInLines("core::SlotImpactKind<kBaseTable>"), 1u);
+  EXPECT_EQ(StandInLines("core::SlotImpactVariant<kBaseTable>"), 1u);
+}
+
 TEST_F(GameObjectSlotsTest, QueriesAnswerFromTheRecord) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(1), object)), object + 56);
   EXPECT_EQ((Call<Thiscall, uint16_t(uint32_t)>(BaseSlotAt(3), object)), 0x9AB4u);

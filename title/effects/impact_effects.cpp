@@ -2,6 +2,7 @@
 
 #include "host/runtime/trap.h"
 #include "title/core/game_object.h"
+#include "title/core/game_object_slots.h"
 #include "title/effects/effect_spawner_steps.h"
 #include "title/math/vector.h"
 #include "title/libs/entries.h"
@@ -30,6 +31,8 @@ constexpr uint32_t kImpactPackFormat = 0x1B47CC;
 constexpr uint32_t kImpactListTag = 0x1BB910;
 constexpr uint32_t kImpactNameBytes = 256;
 constexpr uint32_t kImpactKindSlot = 11;
+// An object that keeps no impact kind answers the kind an unmatched name gets.
+static_assert(core::kUnnamedImpactKind == kImpactUnknownKind);
 constexpr uint32_t kImpactVariantSlot = 13;
 
 constexpr Entry<0x1620E6, Cdecl, int32_t(uint32_t buffer, uint32_t format, uint32_t name, int32_t variant,
