@@ -376,6 +376,16 @@ class Positions8 {
   int64_t multiples_[8] = {};  // 0 to 7 steps' units
 };
 
+// The four gains, each in all eight lanes.
+struct Gains8 {
+  __m256 g0, g1, g2, g3;
+};
+HVN_WIDE inline Gains8 WideGains(__m128 g) {
+  const __m256 gains = _mm256_castps128_ps256(g);
+  return {_mm256_broadcastss_ps(g), _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(1)),
+          _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(2)), _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(3))};
+}
+
 // Adds eight output frames from s0 and s1 (channel 0 and 1, interpolated, lane n for frame n)
 // against the gains g0..g3 to the output at o.
 HVN_WIDE inline void Sum8(float* o, __m256 s0, __m256 s1, __m256 g0, __m256 g1, __m256 g2, __m256 g3, bool report,
@@ -421,11 +431,7 @@ template <int Layout>
 HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, double& sharedPosition, double step,
                           unsigned i, unsigned frames) {
   constexpr size_t stride = Layout == 1 ? 4 : 2;
-  const __m256 gains = _mm256_castps128_ps256(acc.g);
-  const __m256 g0 = _mm256_broadcastss_ps(acc.g);
-  const __m256 g1 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(1));
-  const __m256 g2 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(2));
-  const __m256 g3 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(3));
+  const auto [g0, g1, g2, g3] = WideGains(acc.g);
   float* const out = acc.out;
   const bool report = acc.report;
   float peak = acc.peak;
@@ -521,11 +527,7 @@ HVN_WIDE inline void AdpcmGroup(const float* const (&at)[8], __m256 t, float* o,
 template <uint32_t Kept>
 HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit, double& sharedPosition,
                             double step, unsigned i, unsigned frames) {
-  const __m256 gains = _mm256_castps128_ps256(acc.g);
-  const __m256 g0 = _mm256_broadcastss_ps(acc.g);
-  const __m256 g1 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(1));
-  const __m256 g2 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(2));
-  const __m256 g3 = _mm256_permutevar8x32_ps(gains, _mm256_set1_epi32(3));
+  const auto [g0, g1, g2, g3] = WideGains(acc.g);
   float* const out = acc.out;
   const bool report = acc.report;
   float peak = acc.peak;
