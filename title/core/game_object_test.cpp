@@ -31,6 +31,24 @@ constexpr uint32_t FakeSlot(uint32_t n) { return dispatch::TitleEntry(8, 0x2E0 +
 
 class GameObjectTest : public testing_guest::GuestTest {
  protected:
+  // The sources a node's transform gathers from object o, each logging its slot: the animation,
+  // pose source and render members (one object sharing the table; its slot 7 the pose source,
+  // slot 10 the pose 0x777, slot 1 the model 0x999), o's scale, heading and position.
+  void FakeNodeSources(uint32_t o, double scale, uint16_t heading) {
+    const uint32_t member = Object("member");
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(35), [this, member](uint32_t) { events.push_back("35"); return member; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(38), [this, member](uint32_t) { events.push_back("38"); return member; });
+    Fake<Thiscall, double(uint32_t)>(FakeSlot(15), [this, scale](uint32_t) { events.push_back("15"); return scale; });
+    Fake<Thiscall, uint16_t(uint32_t)>(FakeSlot(3), [this, heading](uint32_t) { events.push_back("3"); return heading; });
+    memory::Store32(vtable + 4 * 7, FakeSlot(7));
+    memory::Store32(vtable + 4 * 10, FakeSlot(10));
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(7), [this, member](uint32_t) { events.push_back("7"); return member; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(10), [this](uint32_t) { events.push_back("10"); return 0x777u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(1), [this, o](uint32_t self) {
+      events.push_back("1");
+      return self == o ? o + 56 : 0x999u;
+    });
+  }
   void SetUp() override {
     GuestTest::SetUp();
     Call<Cdecl, void()>(0x527FE);  // the link-node pool
@@ -228,19 +246,7 @@ TEST_F(GameObjectTest, GeneratorAndSmallAccessors) {
 TEST_F(GameObjectTest, NodeTransformsGatherTheObjectsSourcesInOrder) {
   const uint32_t o = Object("o");
   memory::Ref<GameObject>(o).position = {1, 2, 3};
-  const uint32_t member = Object("member");  // the animation, pose source and render members share the table
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(35), [&](uint32_t) { events.push_back("35"); return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(38), [&](uint32_t) { events.push_back("38"); return member; });
-  Fake<Thiscall, double(uint32_t)>(FakeSlot(15), [&](uint32_t) { events.push_back("15"); return 2.0; });
-  Fake<Thiscall, uint16_t(uint32_t)>(FakeSlot(3), [&](uint32_t) { events.push_back("3"); return uint16_t(0x4000); });
-  memory::Store32(vtable + 4 * 7, FakeSlot(7));
-  memory::Store32(vtable + 4 * 10, FakeSlot(10));
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(7), [&](uint32_t) { events.push_back("7"); return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(10), [&](uint32_t) { events.push_back("10"); return 0x777u; });
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(1), [&](uint32_t self) {
-    events.push_back("1");
-    return self == o ? o + 56 : 0x999u;
-  });
+  FakeNodeSources(o, 2.0, 0x4000);
   Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, uint32_t, float)>(
       0x56A71, [&](uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node,
                    uint32_t out, uint32_t dir, float scale) {
@@ -265,19 +271,7 @@ TEST_F(GameObjectTest, NodeTransformsGatherTheObjectsSourcesInOrder) {
 TEST_F(GameObjectTest, WorldMatrixOfANodeIsBuiltInAClearedLocal) {
   const uint32_t o = Object("o");
   memory::Ref<GameObject>(o).position = {1.5f, -2.5f, 4.0f};
-  const uint32_t member = Object("member");
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(35), [&](uint32_t) { events.push_back("35"); return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(38), [&](uint32_t) { events.push_back("38"); return member; });
-  Fake<Thiscall, double(uint32_t)>(FakeSlot(15), [&](uint32_t) { events.push_back("15"); return 0.75; });
-  Fake<Thiscall, uint16_t(uint32_t)>(FakeSlot(3), [&](uint32_t) { events.push_back("3"); return uint16_t(0x2A00); });
-  memory::Store32(vtable + 4 * 7, FakeSlot(7));
-  memory::Store32(vtable + 4 * 10, FakeSlot(10));
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(7), [&](uint32_t) { events.push_back("7"); return member; });
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(10), [&](uint32_t) { events.push_back("10"); return 0x777u; });
-  Fake<Thiscall, uint32_t(uint32_t)>(FakeSlot(1), [&](uint32_t self) {
-    events.push_back("1");
-    return self == o ? o + 56 : 0x999u;
-  });
+  FakeNodeSources(o, 0.75, 0x2A00);
   uint32_t local = 0;
   Fake<Cdecl, void(uint32_t, float, float, float, int32_t, uint32_t, int32_t, uint32_t, float)>(
       0x568E9, [&](uint32_t model, float x, float y, float z, int32_t heading, uint32_t pose, int32_t node, uint32_t out,
