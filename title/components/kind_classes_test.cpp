@@ -1,5 +1,6 @@
 #include "title/components/kind_classes.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -80,9 +81,13 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x71E94, [this](uint32_t, uint32_t) { return uint8_t(rollPasses); });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x71F66, [this](uint32_t, uint32_t, uint32_t) { ++procs; });
     Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, int32_t, int32_t, uint32_t)>(
-        0x722EA, [this](uint32_t, float, int32_t, int32_t, int32_t, int32_t, uint32_t) { ++impacts; });
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(OwnerSlotAt(13), [](uint32_t, int32_t) { return 2u; });
-    Fake<Thiscall, uint32_t(uint32_t, int32_t)>(OwnerSlotAt(11), [](uint32_t, int32_t k) { return uint32_t(k); });
+        0x722EA, [this](uint32_t, float, int32_t kindA, int32_t variantA, int32_t kindB, int32_t variantB, uint32_t) {
+          ++impacts;
+          impactSides = {kindA, variantA, kindB, variantB};
+        });
+    // The target's impact variant (slot 13) and kind (slot 11), neither with an argument.
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(13), [](uint32_t) { return 2u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(OwnerSlotAt(11), [](uint32_t) { return 17u; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x1467B, [](uint32_t block) { return block; });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x22DEB, [](uint32_t, uint32_t, uint32_t) {});
     // Trails on the owner: attached through their entry.
@@ -123,6 +128,7 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
   std::vector<DamageCall> damage;
   uint32_t unlinked = 0;
   int draws = 0, procs = 0, impacts = 0, segments = 0;
+  std::array<int32_t, 4> impactSides{};  // the last impact's kind and variant of each side
   bool rollPasses = false;
 };
 
@@ -205,7 +211,10 @@ TEST_F(KindClassesTest, PowerHitsAddTheirBitsToTheDamage) {
     ASSERT_EQ(damage.size(), 1u);
     EXPECT_EQ(damage[0].bits, k.bits);
     EXPECT_EQ(damage[0].attacker, owner);
+    // The hit's own side, then the target's kind and variant.
+    EXPECT_EQ(impactSides, (std::array<int32_t, 4>{6, 1, 17, 2}));
   }
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 TEST_F(KindClassesTest, TheChainNeverHitsTheFirstTargetTheEffectOrMarkedObjectsAgain) {

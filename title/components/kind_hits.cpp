@@ -89,10 +89,8 @@ void Proc(X86Context& c, uint32_t target, uint32_t source, PowerName power) {
 
 void Impact(X86Context& c, uint32_t target, float size) {
   const uint32_t position = KindCallSlot(c, target, core::kSlotPosition);
-  const int32_t surface = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t)>(
-      c, core::VirtualSlot(target, 13), target, 0));
-  const int32_t word = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, int32_t)>(
-      c, core::VirtualSlot(target, 11), target, surface));
+  const int32_t surface = int32_t(KindCallSlot(c, target, 13));
+  const int32_t word = int32_t(KindCallSlot(c, target, 11));
   kSpawnImpactEffect(c, position, size, 6, 1, word, surface, 0);
 }
 

@@ -44,6 +44,7 @@ constexpr uint32_t kStrikeDirectedKinds = 0x7C1F0000;
 constexpr uint32_t kStrikePlainKind = 0x4000001;
 constexpr uint32_t kStrikePositionSlot = 1;
 constexpr uint32_t kStrikeHeightSlot = 7;
+// A game object's impact kind (slot 11) and variant (slot 13) take no argument.
 constexpr uint32_t kStrikeSurfaceKindSlot = 11;
 constexpr uint32_t kStrikeSurfaceQuerySlot = 13;
 constexpr uint32_t kStrikeCarryHolderSlot = 36;
@@ -97,10 +98,8 @@ Vec3f StrikeImpact(X86Context& c, uint32_t self, uint32_t target) {
   } else if (hero == 11 && carry <= 0) {
     variant = 21;
   }
-  const uint32_t x = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, StrikeVirtual(target, kStrikeSurfaceQuerySlot),
-                                                                          target, 0);
-  const int32_t surface = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-      c, StrikeVirtual(target, kStrikeSurfaceKindSlot), target, x));
+  StrikeCall(c, target, kStrikeSurfaceQuerySlot);
+  const int32_t surface = int32_t(StrikeCall(c, target, kStrikeSurfaceKindSlot));
   components::kSpawnImpactEffect(c, point, kStrikeImpactSize(), variant, 0, surface, kStrikeImpactSpread, kStrikeImpactFlags);
   return q;
 }

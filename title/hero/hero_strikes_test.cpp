@@ -66,8 +66,9 @@ class HeroStrikesTest : public testing_guest::GuestTest {
     Fake<Thiscall, double(uint32_t)>(0x0F7007, [this](uint32_t o) { return o == hero ? 4.0 : 6.0; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7036, [this](uint32_t) { return carryHolder; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7202, [this](uint32_t) { return carryHandle; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7013, [](uint32_t, uint32_t a) { return a + 0x70; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7011, [](uint32_t, uint32_t x) { return x + 5; });
+    // The target's impact variant (slot 13) and kind (slot 11), neither with an argument.
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7013, [this](uint32_t o) { return asked.push_back(o), 0x70u; });
+    Fake<Thiscall, uint32_t(uint32_t)>(0x0F7011, [this](uint32_t o) { return asked.push_back(o), 0x75u; });
     Fake<Thiscall, uint32_t(uint32_t)>(0x0F7040, [this](uint32_t) { return holder; });
     Fake<Thiscall, double(uint32_t)>(0x0F7107, [](uint32_t) { return 40.0; });
     Fake<Thiscall, double(uint32_t)>(0x0F7109, [this](uint32_t) { return health; });
@@ -114,6 +115,7 @@ class HeroStrikesTest : public testing_guest::GuestTest {
   std::vector<double> rayHits;
   std::vector<StrikeDamage> damage;
   std::vector<StrikeImpactCall> impacts;
+  std::vector<uint32_t> asked;  // the objects asked for their impact variant, then kind
   std::vector<StrikeRay> rays;
 };
 
@@ -136,6 +138,7 @@ TEST_F(HeroStrikesTest, APlainBlowUsesTheRangeAndPlacesTheImpactInFrontOfTheHero
   EXPECT_EQ(impacts[0].variant, 1);
   EXPECT_EQ(impacts[0].zero, 0);
   EXPECT_EQ(impacts[0].surface, 0x75);
+  EXPECT_EQ(asked, (std::vector<uint32_t>{target, target}));
   EXPECT_EQ(impacts[0].spread, 0.0f);
   EXPECT_EQ(impacts[0].flags, 2u);
   EXPECT_EQ(PlayerSlotOf(1).damageMin, 10);

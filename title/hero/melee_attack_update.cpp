@@ -105,6 +105,7 @@ constexpr uint32_t kComboGroundHeight = 1860;
 constexpr uint32_t kComboSetPositionSlot = 0;
 constexpr uint32_t kComboPositionSlot = 1;
 constexpr uint32_t kComboRadiusSlot = 5;
+// Slots 9 and 11 of a game object take no argument: the size class and the impact kind.
 constexpr uint32_t kComboSizeClassSlot = 9;
 constexpr uint32_t kComboSurfaceKindSlot = 11;
 constexpr uint32_t kComboGrabbableSlot = 19;
@@ -182,8 +183,8 @@ void ComboResolveHit(X86Context& c, uint32_t self) {
       const uint32_t held = core::kObjectHandleGet(c, ComboCall(c, holder, kComboHolderHandleSlot));
       if (guest::CallAt<Thiscall, double(uint32_t)>(c, ComboVirtual(held, kComboRadiusSlot), held) >
           double(kComboThrustImpactRadius())) {
-        const uint32_t size = ComboCall1(c, held, kComboSizeClassSlot, 1);
-        const int32_t surface = int32_t(ComboCall1(c, held, kComboSurfaceKindSlot, size));
+        ComboCall(c, held, kComboSizeClassSlot);
+        const int32_t surface = int32_t(ComboCall(c, held, kComboSurfaceKindSlot));
         components::kSpawnImpactEffectAt(c, ComboCall(c, hero, kComboPositionSlot), kComboThrustImpactSize(), surface, 0, 0, 0);
       }
     }

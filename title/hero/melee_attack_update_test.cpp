@@ -508,9 +508,10 @@ TEST_F(MeleeAttackUpdateTest, AThrustOfABigObjectSpawnsAnImpactAtTheHero) {
   double radius = 0.0;
   PlantU32(held, MakeVtable({0, 0, 0, 0, 0, 0x0F7805, 0, 0, 0, 0x0F7809, 0, 0x0F7811}));
   Fake<Thiscall, double(uint32_t)>(0x0F7805, [&](uint32_t) { return radius; });
-  std::vector<uint32_t> sizeArgs;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7809, [&](uint32_t, uint32_t a) { return sizeArgs.push_back(a), 3u; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F7811, [](uint32_t, uint32_t size) { return 40 + size; });
+  // The held object's size class (slot 9) and impact kind (slot 11), neither with an argument.
+  std::vector<std::string> asked;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7809, [&](uint32_t self) { return asked.push_back("size " + std::to_string(self == held)), 3u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F7811, [&](uint32_t self) { return asked.push_back("kind " + std::to_string(self == held)), 43u; });
   PlantF32(0x1B4A74, 2.5f), PlantF32(0x1B4994, 1.75f);
   std::vector<std::string> impacts;
   Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, uint32_t, uint32_t)>(
@@ -520,13 +521,13 @@ TEST_F(MeleeAttackUpdateTest, AThrustOfABigObjectSpawnsAnImpactAtTheHero) {
                           std::to_string(b) + " " + std::to_string(d));
       });
   for (const double r : {2.5, 2.5625}) {
-    impacts.clear(), sizeArgs.clear();
+    impacts.clear(), asked.clear();
     radius = r;
     M().thrust = 1;
     HitFrameOfKind(6, false);
     if (r > 2.5) {
       EXPECT_EQ(impacts, std::vector<std::string>{"1.750000 43 0 0 0"});
-      EXPECT_EQ(sizeArgs, std::vector<uint32_t>{1});
+      EXPECT_EQ(asked, (std::vector<std::string>{"size 1", "kind 1"}));
     } else {
       EXPECT_TRUE(impacts.empty()) << "a radius at the limit is not above it";
     }

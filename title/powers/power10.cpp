@@ -81,6 +81,7 @@ constexpr guest::ImageConstant<float, 0x1BE8A0> kP10FlightScale;
 
 constexpr uint32_t kP10PositionSlot = 1, kP10SetHeadingSlot = 2, kP10HeadingSlot = 3, kP10RadiusSlot = 5,
                    kP10HeightSlot = 7, kP10HitKindSlot = 9, kP10HitVariantSlot = 11, kP10RenderPartSlot = 38;
+// Slots 9 and 11 of a game object take no argument.
 constexpr uint32_t kP10PartModelSlot = 1, kP10PartWordSlot = 3, kP10PartFlagsSlot = 7, kP10PartResetSlot = 8;
 constexpr uint32_t kP10TextHasValueSlot = 14;
 constexpr uint32_t kP10AnimationPlayer = 164;
@@ -459,8 +460,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         return;
       }
       const int32_t variant = int32_t(PowerCallSlot(c, target, kP10HitVariantSlot));
-      const int32_t kind = int32_t(guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(
-          c, PowerVirtual(target, kP10HitKindSlot), target, 0, 1));
+      const int32_t kind = int32_t(PowerCallSlot(c, target, kP10HitKindSlot));
       components::kSpawnImpactEffectAt(c, PowerCallSlot(c, target, kP10PositionSlot), kP10Margin(), variant, kind, 0, 0);
       const Vec3f tip = P10Tip(c, self);
       audio::kPlaySoundAtAt6C759(c, PowerPackItem(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);

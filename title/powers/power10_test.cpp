@@ -85,9 +85,8 @@ class Power10Test : public PowersTest {
     Fake<Thiscall, float(uint32_t)>(kP10TestRadius, [](uint32_t) { return 2.0f; });
     Fake<Thiscall, float(uint32_t)>(kP10TestHeight, [](uint32_t) { return 6.0f; });
     Fake<Thiscall, uint32_t(uint32_t)>(kP10TestZeroWord, [](uint32_t) { return 0u; });
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(kP10TestHitKind, [](uint32_t, uint32_t, uint32_t) {
-      return 0u;
-    });
+    // The target's slot 9 takes no argument.
+    Fake<Thiscall, uint32_t(uint32_t)>(kP10TestHitKind, [](uint32_t) { return 0x27u; });
     const uint32_t part = Alloc(8);
     memory::Store32(part, Table({0, kP10TestZeroWord, 0, kP10TestZeroWord, 0, 0, 0, kP10TestZeroWord,
                                  kP10TestPartReset}));
@@ -185,7 +184,9 @@ class Power10Test : public PowersTest {
     });
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [](uint32_t, uint32_t, uint32_t, float) {});
     Fake<Cdecl, void(uint32_t, float, int32_t, int32_t, uint32_t, uint32_t)>(
-        0x72769, [](uint32_t, float, int32_t, int32_t, uint32_t, uint32_t) {});
+        0x72769, [this](uint32_t, float, int32_t kind, int32_t variant, uint32_t, uint32_t) {
+          impactKinds.push_back({kind, variant});
+        });
     Fake<Cdecl, uint8_t(uint32_t)>(0x5EBF1, [](uint32_t t) { return uint8_t(t != 0); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t)>(
         0x5EA1D, [](uint32_t, uint32_t, float, uint32_t, int32_t, int32_t, int32_t, int32_t) { return 0x55u; });
@@ -257,6 +258,7 @@ class Power10Test : public PowersTest {
   std::vector<int32_t> headings, ends;
   std::vector<Vec3f> pushes;
   std::vector<std::string> strikes;
+  std::vector<std::pair<int32_t, int32_t>> impactKinds;
   std::vector<std::pair<uint32_t, uint32_t>> pushedMasks;
 };
 
@@ -337,6 +339,8 @@ TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
   Update();
   EXPECT_EQ(P().state, 2);
   EXPECT_EQ(strikes, std::vector<std::string>{"strike"});
+  // The impact at the target: its slot 11's word (0 here), then its slot 9's.
+  EXPECT_EQ(impactKinds, (std::vector<std::pair<int32_t, int32_t>>{{0, 0x27}}));
   EXPECT_EQ(pushes.size(), 180u);
   EXPECT_EQ(P().strand.kind, 0);
 }

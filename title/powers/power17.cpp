@@ -343,8 +343,8 @@ void Power17Instance::CheckHits(X86Context& c, uint32_t self) {
       memory::Ref<Vec3f>(impact) = {float(fpu::Round(c, double(p.x) + fpu::Round(c, ahead * math::kCosAngle16(c, h)))),
                                     float(fpu::Round(c, double(p.y) + fpu::Round(c, ahead * math::kSinAngle16(c, h)))),
                                     float(fpu::Round(c, double(p.z) + double(kP17ImpactRise())))};
-      const uint32_t surface = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(o, 13), o, 0);
-      const uint32_t s = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(c, PowerVirtual(o, 11), o, surface);
+      PowerCallSlot(c, o, 13);
+      const uint32_t s = PowerCallSlot(c, o, 11);
       components::kSpawnImpactEffect(c, impact, kP17ImpactSize(), 1, 0, int32_t(s), 0, 0);
       const Vec3f op = memory::Ref<Vec3f>(PowerCallSlot(c, o, 1));
       const Vec3f v = P17(self).facing;

@@ -196,8 +196,10 @@ TEST_F(Power17Test, HitChecksProbeBetweenTheHandsAndStrikeWhatTheyTouch) {
   const uint32_t table = Table(objectSlots);
   for (uint32_t o : {skipped, touched, missed}) memory::Store32(o, table);
   Fake<Thiscall, uint32_t(uint32_t)>(0x0F6530, [](uint32_t o) { return o + 40; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F6538, [](uint32_t, uint32_t a) { return 60 + a; });
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x0F6534, [](uint32_t, uint32_t s) { return s + 5; });
+  // The touched object's impact variant (slot 13) and kind (slot 11), neither with an argument.
+  std::vector<uint32_t> asked;
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6538, [&](uint32_t o) { return asked.push_back(o), 60u; });
+  Fake<Thiscall, uint32_t(uint32_t)>(0x0F6534, [&](uint32_t o) { return asked.push_back(o), 65u; });
   memory::Ref<math::Vec3f>(touched + 40) = {7.0f, 8.0f, 9.0f};
   masks[skipped] = 0x100000, masks[touched] = 0x200000, masks[missed] = 0;
   std::vector<std::string> queries;
@@ -278,7 +280,7 @@ TEST_F(Power17Test, HitChecksProbeBetweenTheHandsAndStrikeWhatTheyTouch) {
                         Case{1, 0.75f, false, 0x8000D01}}) {
     SCOPED_TRACE(k.kind);
     chance = k.chance, critical = k.critical, partner = k.partner;
-    queries.clear(), probes.clear(), procs.clear(), damage.clear(), impacts.clear(), rumbles.clear();
+    queries.clear(), probes.clear(), procs.clear(), damage.clear(), impacts.clear(), rumbles.clear(), asked.clear();
     memory::Ref<math::Vec3f>(hero + 56) = {100.0f, 200.0f, 10.0f};
     radius = 6.0f;
     PlantU32(kP17TestTick, 1010);
@@ -291,6 +293,7 @@ TEST_F(Power17Test, HitChecksProbeBetweenTheHandsAndStrikeWhatTheyTouch) {
     EXPECT_EQ(procs, std::vector<uint32_t>{touched});
     EXPECT_EQ(damage, std::vector<std::string>{"30.000000 30.000000 " + std::to_string(k.kind)});  // 2 x (0.5 x 30)
     EXPECT_EQ(impacts, std::vector<std::string>{"5.500000 0.250000 14.000000 3.000000 1 0 65 0"});
+    EXPECT_EQ(asked, (std::vector<uint32_t>{touched, touched}));
     EXPECT_EQ(rumbles, k.partner ? std::vector<std::string>{} : std::vector<std::string>{"3 0.750000"});
     EXPECT_EQ(memory::Ref<math::Vec3f>(hero + 56).x, 100.0f);
     EXPECT_EQ(memory::Ref<math::Vec3f>(hero + 56).y, 200.0f);

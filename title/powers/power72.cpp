@@ -38,6 +38,7 @@ constexpr uint32_t kP72Start = kPower72AnimationNames, kP72Run = kPower72Animati
 constexpr uint32_t kP72OwnerSetPositionSlot = 0, kP72OwnerPositionSlot = 1, kP72OwnerHeadingSlot = 3,
                    kP72OwnerSetRadiusSlot = 4, kP72OwnerRadiusSlot = 5, kP72OwnerRenderPartSlot = 38,
                    kP72RenderPartModelSlot = 1, kP72SurfaceHolderSlot = 13, kP72SurfaceKindSlot = 11;
+// The target's impact variant (slot 13) and kind (slot 11) take no argument; the kind is the one shown.
 constexpr uint32_t kP72AnimationPlayer = 164, kP72PlayerNumber = 872, kP72KeyName = 260;
 constexpr uint32_t kP72PlayerHeroBit = 0x100000;
 constexpr int32_t kP72MoveMode = 7, kP72DashTicks = 120, kP72StrikeDelay = 30, kP72StrikeEvery = 10;
@@ -278,9 +279,8 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
       camera::kDirectionFromAngle16(c, owner, forward.address);
       *impact = PowerAddScaled(c, at, *forward, kPower72ImpactForward());
       impact->z = float(fpu::Round(c, double(impact->z) + kPower72ImpactUp()));
-      const uint32_t holder = guest::CallAt<Thiscall, uint32_t(uint32_t, uint32_t)>(
-          c, PowerVirtual(object, kP72SurfaceHolderSlot), object, 0);
-      const int32_t surface = int32_t(PowerCallSlot(c, holder, kP72SurfaceKindSlot));
+      PowerCallSlot(c, object, kP72SurfaceHolderSlot);
+      const int32_t surface = int32_t(PowerCallSlot(c, object, kP72SurfaceKindSlot));
       components::kSpawnImpactEffect(c, impact.address, kPower72ImpactSize(), 0, 0, surface, 0, 1);
       Spray(c, self, PowerCallSlot(c, owner, kP72OwnerPositionSlot), self + offsetof(Power72Instance, aimDir), 1.0f);
       const int32_t player = int32_t(memory::Load32(owner + kP72PlayerNumber));

@@ -20,7 +20,7 @@ using power_testing::kObjStateLow;
 using power_testing::PowerClassFixture;
 using power_testing::PowerTestEntry;
 
-constexpr uint32_t kP72TestSurfaceHolder = 144;
+constexpr uint32_t kP72TestImpactKind = 144;
 
 struct P72Contact {
   Vec3f position;
@@ -124,12 +124,14 @@ class Power72Test : public PowerClassFixture {
     Fake<Thiscall, void(uint32_t, float)>(PowerTestEntry(62), [](uint32_t o, float r) {
       memory::StoreF32(o + kObjRadius, r);
     });
+    // The target's impact variant (slot 13) and kind (slot 11), neither with an argument.
     memory::Store32(objectTable + 4 * 13, PowerTestEntry(63));
-    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(PowerTestEntry(63), [](uint32_t o, uint32_t zero) {
-      EXPECT_EQ(zero, 0u);
-      return memory::Load32(o + kP72TestSurfaceHolder);
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(63), [this](uint32_t o) { return impactAsks.push_back(o), 0x51u; });
+    memory::Store32(objectTable + 4 * 11, PowerTestEntry(64));
+    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(64), [this](uint32_t o) {
+      impactAsks.push_back(o);
+      return memory::Load32(o + kP72TestImpactKind);
     });
-    Fake<Thiscall, uint32_t(uint32_t)>(PowerTestEntry(64), [](uint32_t h) { return memory::Load32(h + 4); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x5D4D4, [this](uint32_t a, uint32_t b) {
       EXPECT_EQ(a, hero);
       contacts.push_back({memory::Ref<Vec3f>(a + kObjPosition), memory::LoadF32(a + kObjRadius), b});
@@ -175,10 +177,7 @@ class Power72Test : public PowerClassFixture {
   uint32_t Target(uint32_t stateLow = 0) {
     const uint32_t o = MakeObject(1.0f, 2.0f, 3.0f);
     memory::Store32(o + kObjStateLow, stateLow);
-    const uint32_t holder = Alloc(8);
-    memory::Store32(holder, MakeVtable({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PowerTestEntry(64)}));
-    memory::Store32(holder + 4, 9);
-    memory::Store32(o + kP72TestSurfaceHolder, holder);
+    memory::Store32(o + kP72TestImpactKind, 9);
     return o;
   }
 
@@ -192,7 +191,7 @@ class Power72Test : public PowerClassFixture {
   std::set<uint32_t> missing;
   std::vector<Push> pushes;
   std::map<uint32_t, int> emits;
-  std::vector<uint32_t> begun, ended, transforms, destroyed, hits;
+  std::vector<uint32_t> begun, ended, transforms, destroyed, hits, impactAsks;
   std::vector<float> moves, castFrom;
   std::vector<P72Contact> contacts, impacts;
   std::vector<uint8_t> rolls;
@@ -235,6 +234,9 @@ TEST_F(Power72Test, ContactGrowsOneStepPerLevelAndTheOwnerIsPutBack) {
   // Ahead of and above the owner where the strike placed it.
   const Vec3f at = impacts[0].position;
   EXPECT_EQ((std::array<float, 4>{at.x, at.y, at.z, impacts[0].radius}), (std::array<float, 4>{11.0f, 22.0f, 38.0f, 9.0f}));
+  // Each impact asked its target for the variant, then the kind shown.
+  ASSERT_EQ(impactAsks.size(), 2 * impacts.size());
+  for (size_t i = 0; i < impactAsks.size(); i += 2) EXPECT_EQ(impactAsks[i], impactAsks[i + 1]);
   EXPECT_EQ(rumbles.back(), (std::pair<int32_t, float>{2, kPower72RumbleStrength()}));
   // Each contact sprays six of the fifth template and six sparks each way.
   EXPECT_EQ(emits[kPower72Templates[4]], 6 * 6);
