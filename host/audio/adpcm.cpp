@@ -15,37 +15,52 @@ namespace dsound {
 namespace {
 
 // Each (step index, nibble) pair's signed difference and next step index, worked out once
-// with the IMA rules, so that decoding a nibble is one lookup and two adds. The difference is
-// kept as two halves of its sign (each within 16 bits): a sample plus the first half, clamped
-// to 16 bits, plus the second, clamped again, is the sample plus the difference clamped once,
-// which is two saturating 16-bit adds. The next index is kept as the byte offset of its row,
-// so that the chain of indices from nibble to nibble is a load and an add.
-struct NibbleStep {
+// with the IMA rules. The difference is kept as two halves of its sign (each within 16 bits):
+// a sample plus the first half, clamped to 16 bits, plus the second, clamped again, is the
+// sample plus the difference clamped once, which is two saturating 16-bit adds. The next
+// indices have a table of their own, small enough to stay in the first-level cache between
+// blocks, each kept as the byte offset of its row there: the chain of indices from nibble to
+// nibble is then one load, its address the nibble's column plus the row. A difference's row
+// is at twice that offset in its table.
+struct Halves {
   int16_t first;   // the difference / 2, towards zero
   int16_t second;  // the rest of the difference
-  int32_t nextRow;  // next step index x sizeof(row)
 };
-inline constexpr int32_t kNibbleRowBytes = 16 * sizeof(NibbleStep);
-using NibbleTable = std::array<std::array<NibbleStep, 16>, 89>;
+using DifferenceTable = std::array<std::array<Halves, 16>, 89>;
+using NextTable = std::array<std::array<uint16_t, 16>, 89>;
+inline constexpr int32_t kNextRowBytes = 16 * sizeof(uint16_t);
+static_assert(16 * sizeof(Halves) == 2 * kNextRowBytes);
 
-constexpr NibbleTable MakeNibbleTable() {
-  NibbleTable table{};
+constexpr int32_t Difference(int index, int nibble) {
+  int32_t step = kImaStepTable[index];
+  int32_t difference = step >> 3;
+  if (nibble & 4) difference += step;
+  if (nibble & 2) difference += step >> 1;
+  if (nibble & 1) difference += step >> 2;
+  return nibble & 8 ? -difference : difference;
+}
+constexpr DifferenceTable MakeDifferenceTable() {
+  DifferenceTable table{};
   for (int index = 0; index < 89; ++index) {
     for (int nibble = 0; nibble < 16; ++nibble) {
-      int32_t step = kImaStepTable[index];
-      int32_t difference = step >> 3;
-      if (nibble & 4) difference += step;
-      if (nibble & 2) difference += step >> 1;
-      if (nibble & 1) difference += step >> 2;
-      if (nibble & 8) difference = -difference;
-      int32_t next = index + kImaIndexTable[nibble];
-      table[index][nibble] = {int16_t(difference / 2), int16_t(difference - difference / 2),
-                              (next < 0 ? 0 : (next > 88 ? 88 : next)) * kNibbleRowBytes};
+      const int32_t difference = Difference(index, nibble);
+      table[index][nibble] = {int16_t(difference / 2), int16_t(difference - difference / 2)};
     }
   }
   return table;
 }
-constexpr NibbleTable kNibbleSteps = MakeNibbleTable();
+constexpr NextTable MakeNextTable() {
+  NextTable table{};
+  for (int index = 0; index < 89; ++index) {
+    for (int nibble = 0; nibble < 16; ++nibble) {
+      const int32_t next = index + kImaIndexTable[nibble];
+      table[index][nibble] = uint16_t((next < 0 ? 0 : (next > 88 ? 88 : next)) * kNextRowBytes);
+    }
+  }
+  return table;
+}
+alignas(64) constexpr DifferenceTable kDifferences = MakeDifferenceTable();
+alignas(64) constexpr NextTable kNextRows = MakeNextTable();
 
 // Decodes channels [first, first + K) (K is 1 or 2) together, nibble by nibble, so their
 // independent chains of sample and step index overlap in the processor. The samples are the
@@ -54,13 +69,14 @@ template <uint32_t K>
 void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint32_t first,
                     int16_t* out) {
   const uint8_t* data = bytes + 4 * size_t(channels);
-  const uint8_t* const rows = reinterpret_cast<const uint8_t*>(kNibbleSteps.data());
+  const uint8_t* const nextRows = reinterpret_cast<const uint8_t*>(kNextRows.data());
+  const uint8_t* const differences = reinterpret_cast<const uint8_t*>(kDifferences.data());
   int16_t start[2] = {0, 0};
-  size_t row[K];  // the step index's row, as a byte offset
+  size_t row[K];  // the step index's row in the next indices' table, as a byte offset
   for (uint32_t c = 0; c < K; ++c) {
     const uint8_t* header = bytes + 4 * (first + c);
     start[c] = int16_t(uint16_t(header[0] | (header[1] << 8)));
-    row[c] = size_t(std::min<int32_t>(header[2], 88)) * kNibbleRowBytes;
+    row[c] = size_t(std::min<int32_t>(header[2], 88)) * kNextRowBytes;
     out[first + c] = start[c];
   }
   __m128i sample = _mm_cvtsi32_si128(int32_t(uint16_t(start[0]) | (uint32_t(uint16_t(start[1])) << 16)));
@@ -74,12 +90,18 @@ void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint
       to += kept;
       __m128i halves[K];  // first, second of the channel's difference
       for (uint32_t c = 0; c < K; ++c) {
-        const uint8_t* step = rows + row[c] + sizeof(NibbleStep) * ((word[c] >> (4 * b)) & 15);
-        int32_t both, next;
-        std::memcpy(&both, step, 4);
-        std::memcpy(&next, step + 4, 4);
+        const uint32_t nibble = (word[c] >> (4 * b)) & 15;
+        // The nibble's columns first, then the row (kept apart, so that the chain's address
+        // is one add in the load).
+        const uint8_t* nextColumn = nextRows + sizeof(uint16_t) * nibble;
+        const uint8_t* differenceColumn = differences + sizeof(Halves) * nibble;
+        asm("" : "+r"(nextColumn));
+        int32_t both;
+        uint16_t next;
+        std::memcpy(&both, differenceColumn + 2 * row[c], 4);
+        std::memcpy(&next, nextColumn + row[c], 2);
         halves[c] = _mm_cvtsi32_si128(both);
-        row[c] = size_t(uint32_t(next));
+        row[c] = next;
       }
       if constexpr (K == 2) {
         const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1

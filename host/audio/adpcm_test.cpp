@@ -1,5 +1,7 @@
 #include "host/audio/adpcm.h"
 
+#include <string>
+
 #include "host/audio/sound_test.h"
 
 namespace dsound {
@@ -58,6 +60,42 @@ TEST_F(AdpcmTest, SamplesAndIndexClampAtTheirLimits) {
   Header(quiet, 0, 1234, 0);
   auto flat = Decode(quiet, 1);
   for (int f = 0; f < 65; ++f) EXPECT_EQ(flat[f], 1234);
+}
+
+TEST_F(AdpcmTest, EveryNibbleStepsTheSampleAndTheIndexByTheImaRules) {
+  // At index 40 (step 337): step / 8 = 42, step / 4 = 84, step / 2 = 168. Each nibble as a
+  // block's first, then a 0 nibble, whose difference is the next index's step / 8.
+  struct Case {
+    uint8_t nibble;
+    int difference;  // the first nibble's, signed
+    int nextEighth;  // step / 8 at the next index
+  } cases[] = {
+      {0, 42, 38},     {1, 126, 38},    {2, 210, 38},    {3, 294, 38},     // index 39: 307
+      {4, 379, 51},    {5, 463, 61},    {6, 547, 74},    {7, 631, 90},     // 42: 408, 44: 494, 46: 598, 48: 724
+      {8, -42, 38},    {9, -126, 38},   {10, -210, 38},  {11, -294, 38},
+      {12, -379, 51},  {13, -463, 61},  {14, -547, 74},  {15, -631, 90},
+  };
+  for (uint32_t channels : {1u, 2u}) {
+    for (const Case& k : cases) {
+      // Channel 0 takes the case's nibble; in stereo channel 1 takes the opposite case's.
+      const Case& other = cases[15 - k.nibble];
+      uint32_t block = Alloc(36 * channels);
+      Header(block, 0, 1000, 40);
+      PlantU8(block + 4 * channels, k.nibble);
+      if (channels == 2) {
+        Header(block, 1, -2000, 40);
+        PlantU8(block + 4 * channels + 4, other.nibble);
+      }
+      auto out = Decode(block, channels);
+      SCOPED_TRACE(std::to_string(channels) + " channels, nibble " + std::to_string(k.nibble));
+      EXPECT_EQ(out[1 * channels], 1000 + k.difference);
+      EXPECT_EQ(out[2 * channels], 1000 + k.difference + k.nextEighth);
+      if (channels == 2) {
+        EXPECT_EQ(out[1 * channels + 1], -2000 + other.difference);
+        EXPECT_EQ(out[2 * channels + 1], -2000 + other.difference + other.nextEighth);
+      }
+    }
+  }
 }
 
 TEST_F(AdpcmTest, StereoChannelsOwnAlternateFourByteWords) {
