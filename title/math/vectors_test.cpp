@@ -229,6 +229,7 @@ void VectorsTest::Vec3fNormalizeAt24Bits(uint16_t word, bool faked) {
                          {std::nextafter(small, 0.0f), small * 3, 0},
                          {1e-30f, -3e-31f, 2e-30f},
                          {1e-20f, 0, 7e-21f},
+                         {-2.37e-21f, 2.8e-20f, -1.1e-21f},  // squares below float's normal range
                          {0, -0.0f, 5},
                          {1e-3f, 2e10f, -3e5f},
                          {2, 3e25f, -1},
@@ -253,6 +254,42 @@ void VectorsTest::Vec3fNormalizeAt24Bits(uint16_t word, bool faked) {
   auto exact = [](float x) { return 1.0 / std::sqrt(double(x)) + 1e-12; };
   Fake<guest::Cdecl, double(float)>(kInvSqrtAt, exact);
   run(exact, "faked estimate");
+}
+
+// The factor and the offset are read from the image, whatever they hold: at 24 bits each step
+// still rounds to 24 bits, also where the estimate falls below float's normal range (so that the
+// scalings round twice, to 24 bits and then to the float stored). Each vector is normalized twice,
+// so that the second call runs the estimate in line.
+TEST_F(VectorsTest, Vec3fNormalizeAt24BitsUsesTheFactorAndOffsetTheImageHolds) {
+  fpu::ScopedControlWord single(0x07F);
+  auto r = [](double v) { return fpu::RoundTo24Bits(v, fpu::kRoundNearest); };
+  struct Case {
+    float factor, offset;
+    Vec3f v;
+  };
+  const Case cases[] = {{-0.5f, 584499968.0f, {11.62f, -8.12f, 70.15f}},  // an estimate of 0x6BB00
+                        {-0.5f, kOffset + 16777216.0f, {-1.1f, 2.3f, -0.7f}},
+                        {-0.25f, kOffset, {3.25f, -1.5f, 4.75f}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "factor " << k.factor << ", offset " << k.offset);
+    PlantF32(kInvSqrtFactor.kAddress, k.factor);
+    PlantF32(kInvSqrtOffset.kAddress, k.offset);
+    const Vec3f& v = k.v;
+    const float s2 = float(r(r(r(double(v.x) * v.x) + r(double(v.y) * v.y)) + r(double(v.z) * v.z)));
+    const double s = std::bit_cast<float>(
+        fpu::Truncate(r(r(double(k.factor) * double(std::bit_cast<int32_t>(s2))) + double(k.offset))));
+    const Vec3f want{float(r(v.x * s)), float(r(v.y * s)), float(r(v.z * s))};
+    for (int pass = 0; pass < 2; ++pass) {
+      const uint32_t in = Vec(v.x, v.y, v.z), out = Vec(9, 9, 9);
+      Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVectorsVec3fNormalizeAt, in, out);
+      for (const uint32_t at : {in, out}) {
+        const Vec3f got = At(at);
+        EXPECT_TRUE(std::memcmp(&got, &want, sizeof got) == 0)
+            << "pass " << pass << " gave " << got.x << ", " << got.y << ", " << got.z << " for " << want.x << ", "
+            << want.y << ", " << want.z;
+      }
+    }
+  }
 }
 
 // At 53 and 64 bits no step rounds but to double: each component is scaled by the estimate of
