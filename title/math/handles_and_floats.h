@@ -113,6 +113,15 @@ inline constexpr float kInvSqrtImageFactor = -0.5f, kInvSqrtImageOffset = 159746
   const __m128 r = _mm_add_ss(_mm_mul_ss(word, _mm_set_ss(kInvSqrtImageFactor)), _mm_set_ss(kInvSqrtImageOffset));
   return _mm_castsi128_ps(_mm_cvttps_epi32(r));
 }
+// InvSqrtApproxWide once InvSqrtImageConstants() has found the image's factor and offset, for a
+// float whose sign bit is clear, in integer registers: the double steps are exact there (half the
+// word and the offset less it are integers or halves below 2^31, the sum above 2^29), so the
+// truncation is the offset less half the word rounded up.
+[[gnu::always_inline]] inline float InvSqrtApproxImageWide(float x) {
+  uint32_t word;
+  std::memcpy(&word, &x, 4);
+  return std::bit_cast<float>(uint32_t(kInvSqrtImageOffset) - (word + 1) / 2);
+}
 inline double InvSqrtApproxValue(const X86Context& c, float x) {
   int32_t word;
   std::memcpy(&word, &x, 4);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "host/runtime/bind.h"
@@ -184,7 +185,15 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
       // The estimate is a float's value, so each scaling's double product of two floats is exact
       // and its rounding to float is the float product.
       const Vec3f q = p;
-      const float s = InvSqrtApproxWide(float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z));
+      const float lengthSquared = float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z);
+      // With the image's factor and offset the estimate's steps run in integer registers; a sum
+      // with its sign bit set (only a NaN's), which reads the image's 2^32, and any other factor
+      // or offset take the double steps.
+      float s;
+      if (InvSqrtImageConstants() && !std::signbit(lengthSquared)) [[likely]]
+        s = InvSqrtApproxImageWide(lengthSquared);
+      else
+        s = InvSqrtApproxWide(lengthSquared);
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
       return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }
