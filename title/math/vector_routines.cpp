@@ -3,7 +3,6 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -165,13 +164,12 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
           // 0x5F375A00 for zero (in [2^63, 2^64)) through 0x58775A00 for 2^-100 (just below
           // 2^50) to 0x26175A00 for 3 * 2^100 (just above 2^-51).
           const __m128 s = InvSqrtApproxImageSingleNearest(lengthSquared);
-          const Vec3f& v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : p;
-          if (!guest::kMarkUnwrittenArguments || VectorRoutinesBoundedBits(v)) [[likely]] {
-            const __m128 xy = _mm_mul_ps(VectorRoutinesXY(v), _mm_shuffle_ps(s, s, 0));
+          if (!guest::kMarkUnwrittenArguments || VectorRoutinesBoundedBits(p)) [[likely]] {
+            const __m128 xy = _mm_mul_ps(VectorRoutinesXY(p), _mm_shuffle_ps(s, s, 0));
             return VectorRoutinesStoreNormalized(
                 self, result,
                 {_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, _MM_SHUFFLE(1, 1, 1, 1))),
-                 _mm_cvtss_f32(_mm_mul_ss(_mm_load_ss(&v.z), s))});
+                 _mm_cvtss_f32(_mm_mul_ss(_mm_load_ss(&p.z), s))});
           }
         } else {
           const Vec3f q = p;

@@ -265,7 +265,7 @@ TEST_F(VectorsTest, Vec3fNormalizeUsesTheFactorAndOffsetTheImageHolds) {
     float factor, offset;
     Vec3f v;
   };
-  const Case cases[] = {{-0.5f, 584499968.0f, {11.62f, -8.12f, 70.15f}},  // an estimate of 0x6BB00
+  const Case cases[] = {{-0.5f, 584499968.0f, {11.62f, -8.12f, 70.15f}},  // an estimate below float's normal range
                         {-0.5f, kOffset + 16777216.0f, {-1.1f, 2.3f, -0.7f}},
                         {-0.25f, kOffset, {3.25f, -1.5f, 4.75f}}};
   for (const uint16_t word : {uint16_t(0x07F), uint16_t(0x27F)}) {
