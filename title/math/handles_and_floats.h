@@ -94,6 +94,34 @@ double Fmodf(float a, float b);
   const float r = product + kInvSqrtOffset();
   return std::bit_cast<float>(uint32_t(uint64_t(_mm_cvttss_si64(_mm_set_ss(r)))));
 }
+// The image's own factor and offset (the nearest float to 0x5F3759DF), which the image keeps side
+// by side: whether the image holds them is one load of the pair and one compare.
+inline constexpr float kInvSqrtImageFactor = -0.5f, kInvSqrtImageOffset = 1597463040.0f;
+[[gnu::always_inline]] inline bool InvSqrtImageConstants() {
+  static_assert(kInvSqrtFactor.kAddress == kInvSqrtOffset.kAddress + 4, "the offset, then the factor");
+  constexpr uint64_t kPair = uint64_t(std::bit_cast<uint32_t>(kInvSqrtImageFactor)) << 32 |
+                             std::bit_cast<uint32_t>(kInvSqrtImageOffset);
+  return memory::Load64(kInvSqrtOffset.kAddress) == kPair;
+}
+// InvSqrtApproxSingleNearest once InvSqrtImageConstants() has found the image's factor and
+// offset, on the float in the lowest lane (the other lanes' results are of no use). For a word
+// in [0, 2^31) the sum lies in (2^29, 2^31), so its truncation to 32 bits is the 64-bit one's
+// low word; the steps stay in vector registers: the word converted where it is, the sum
+// truncated where it is.
+[[gnu::always_inline]] inline __m128 InvSqrtApproxImageSingleNearest(__m128 x) {
+  const __m128 word = _mm_cvtepi32_ps(_mm_castps_si128(x));
+  const __m128 r = _mm_add_ss(_mm_mul_ss(word, _mm_set_ss(kInvSqrtImageFactor)), _mm_set_ss(kInvSqrtImageOffset));
+  return _mm_castsi128_ps(_mm_cvttps_epi32(r));
+}
+// InvSqrtApproxWide once InvSqrtImageConstants() has found the image's factor and offset, for a
+// float whose sign bit is clear, in integer registers: the double steps are exact there (half the
+// word and the offset less it are integers or halves below 2^31, the sum above 2^29), so the
+// truncation is the offset less half the word rounded up.
+[[gnu::always_inline]] inline float InvSqrtApproxImageWide(float x) {
+  uint32_t word;
+  std::memcpy(&word, &x, 4);
+  return std::bit_cast<float>(uint32_t(kInvSqrtImageOffset) - (word + 1) / 2);
+}
 inline double InvSqrtApproxValue(const X86Context& c, float x) {
   int32_t word;
   std::memcpy(&word, &x, 4);

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 
 #include <bit>
+#include <cmath>
+#include <cstring>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/fpu.h"
@@ -58,6 +60,23 @@ namespace {
 }
 [[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
   return VectorRoutinesBounded(VectorRoutinesXY(v), _mm_load_ss(&v.z));
+}
+
+// The same test on the components' bits in integer registers, so that it takes nothing of the
+// vector unit, which runs the steps: each magnitude less the lower bound, or 0 for a zero, lies
+// below the range's width; the three tested as their largest.
+[[gnu::always_inline]] inline uint32_t VectorRoutinesAboveLow(const float& v) {
+  constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-50f) << 1;
+  uint32_t word;
+  std::memcpy(&word, &v, 4);
+  const uint32_t magnitude = word << 1, above = magnitude - kLow;
+  return magnitude != 0 ? above : magnitude;
+}
+[[gnu::always_inline]] inline bool VectorRoutinesBoundedBits(const Vec3f& v) {
+  constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-50f) << 1, kHigh = std::bit_cast<uint32_t>(0x1p50f) << 1;
+  const uint32_t x = VectorRoutinesAboveLow(v.x), y = VectorRoutinesAboveLow(v.y), z = VectorRoutinesAboveLow(v.z);
+  const uint32_t xy = x < y ? y : x;
+  return (xy < z ? z : xy) < kHigh - kLow;
 }
 
 // fpu::ZeroOrWithin(s, 64), the range tested first: an estimate is almost never zero.
@@ -126,27 +145,53 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
   if (Estimate::InLine()) [[likely]] {
     const fpu::HeldWord word(c);
     const Vec3f& p = memory::Ref<Vec3f>(self);
-    // The components loaded once, as the pair and the last, for the steps and the range test.
-    const __m128 xy = VectorRoutinesXY(p), z = _mm_load_ss(&p.z);
-    const Vec3f q{_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, _MM_SHUFFLE(1, 1, 1, 1))), _mm_cvtss_f32(z)};
     // Run in line, the estimate writes no guest memory, but for the words below the stack pointer
     // that a checking build marks: only there are the components read again after it.
     // 24 bits in round-to-nearest first, the word a game's graphics library leaves on its
     // threads: one test of the word.
     if (word.SingleNearest()) [[likely]] {
-      if (VectorRoutinesBounded(xy, z)) [[likely]] {
+      if (VectorRoutinesBoundedBits(p)) [[likely]] {
         // The sum of squares of bounded components is not negative (a zero's square is +0), so
         // its estimate runs in float.
-        const float s = InvSqrtApproxSingleNearest((q.x * q.x + q.y * q.y) + q.z * q.z);
-        const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
-        if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
-            [[likely]]
-          return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
+        if (InvSqrtImageConstants()) [[likely]] {
+          // The components loaded again as floats (the range test read them as integers), the
+          // steps in the lowest lanes.
+          const __m128 x = _mm_load_ss(&p.x), y = _mm_load_ss(&p.y), z = _mm_load_ss(&p.z);
+          const __m128 lengthSquared =
+              _mm_add_ss(_mm_add_ss(_mm_mul_ss(x, x), _mm_mul_ss(y, y)), _mm_mul_ss(z, z));
+          // With the image's factor and offset the estimate needs no range test: the sum is zero
+          // or within [2^-100, 3 * 2^100], and the estimate falls as the sum's bits grow, from
+          // 0x5F375A00 for zero (in [2^63, 2^64)) through 0x58775A00 for 2^-100 (just below
+          // 2^50) to 0x26175A00 for 3 * 2^100 (just above 2^-51).
+          const __m128 s = InvSqrtApproxImageSingleNearest(lengthSquared);
+          if (!guest::kMarkUnwrittenArguments || VectorRoutinesBoundedBits(p)) [[likely]] {
+            const __m128 xy = _mm_mul_ps(VectorRoutinesXY(p), _mm_shuffle_ps(s, s, 0));
+            return VectorRoutinesStoreNormalized(
+                self, result,
+                {_mm_cvtss_f32(xy), _mm_cvtss_f32(_mm_shuffle_ps(xy, xy, _MM_SHUFFLE(1, 1, 1, 1))),
+                 _mm_cvtss_f32(_mm_mul_ss(_mm_load_ss(&p.z), s))});
+          }
+        } else {
+          const Vec3f q = p;
+          const float s = InvSqrtApproxSingleNearest((q.x * q.x + q.y * q.y) + q.z * q.z);
+          const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
+          if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBoundedBits(v)))
+            return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
+        }
       }
     } else if (!word.Single()) {
       // The estimate is a float's value, so each scaling's double product of two floats is exact
       // and its rounding to float is the float product.
-      const float s = InvSqrtApproxWide(float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z));
+      const Vec3f q = p;
+      const float lengthSquared = float((double(q.x) * q.x + double(q.y) * q.y) + double(q.z) * q.z);
+      // With the image's factor and offset the estimate's steps run in integer registers; a sum
+      // with its sign bit set (only a NaN's), which reads the image's 2^32, and any other factor
+      // or offset take the double steps.
+      float s;
+      if (InvSqrtImageConstants() && !std::signbit(lengthSquared)) [[likely]]
+        s = InvSqrtApproxImageWide(lengthSquared);
+      else
+        s = InvSqrtApproxWide(lengthSquared);
       const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
       return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
     }

@@ -229,6 +229,7 @@ void VectorsTest::Vec3fNormalizeAt24Bits(uint16_t word, bool faked) {
                          {std::nextafter(small, 0.0f), small * 3, 0},
                          {1e-30f, -3e-31f, 2e-30f},
                          {1e-20f, 0, 7e-21f},
+                         {-2.37e-21f, 2.8e-20f, -1.1e-21f},  // squares below float's normal range
                          {0, -0.0f, 5},
                          {1e-3f, 2e10f, -3e5f},
                          {2, 3e25f, -1},
@@ -255,6 +256,45 @@ void VectorsTest::Vec3fNormalizeAt24Bits(uint16_t word, bool faked) {
   run(exact, "faked estimate");
 }
 
+// The factor and the offset are read from the image, whatever they hold: at 24 bits each step
+// still rounds to 24 bits, also where the estimate falls below float's normal range (so that the
+// scalings round twice, to 24 bits and then to the float stored), and at 53 bits none does. Each
+// vector is normalized twice, so that the second call runs the estimate in line.
+TEST_F(VectorsTest, Vec3fNormalizeUsesTheFactorAndOffsetTheImageHolds) {
+  struct Case {
+    float factor, offset;
+    Vec3f v;
+  };
+  const Case cases[] = {{-0.5f, 584499968.0f, {11.62f, -8.12f, 70.15f}},  // an estimate below float's normal range
+                        {-0.5f, kOffset + 16777216.0f, {-1.1f, 2.3f, -0.7f}},
+                        {-0.25f, kOffset, {3.25f, -1.5f, 4.75f}}};
+  for (const uint16_t word : {uint16_t(0x07F), uint16_t(0x27F)}) {
+    fpu::ScopedControlWord precision(word);
+    auto r = [word](double v) { return word == 0x07F ? fpu::RoundTo24Bits(v, fpu::kRoundNearest) : v; };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << "word " << std::hex << word << std::dec << ", factor " << k.factor
+                                      << ", offset " << k.offset);
+      PlantF32(kInvSqrtFactor.kAddress, k.factor);
+      PlantF32(kInvSqrtOffset.kAddress, k.offset);
+      const Vec3f& v = k.v;
+      const float s2 = float(r(r(r(double(v.x) * v.x) + r(double(v.y) * v.y)) + r(double(v.z) * v.z)));
+      const double s = std::bit_cast<float>(
+          fpu::Truncate(r(r(double(k.factor) * double(std::bit_cast<int32_t>(s2))) + double(k.offset))));
+      const Vec3f want{float(r(v.x * s)), float(r(v.y * s)), float(r(v.z * s))};
+      for (int pass = 0; pass < 2; ++pass) {
+        const uint32_t in = Vec(v.x, v.y, v.z), out = Vec(9, 9, 9);
+        Call<guest::Thiscall, uint32_t(uint32_t, uint32_t)>(kVectorsVec3fNormalizeAt, in, out);
+        for (const uint32_t at : {in, out}) {
+          const Vec3f got = At(at);
+          EXPECT_TRUE(std::memcmp(&got, &want, sizeof got) == 0)
+              << "pass " << pass << " gave " << got.x << ", " << got.y << ", " << got.z << " for " << want.x << ", "
+              << want.y << ", " << want.z;
+        }
+      }
+    }
+  }
+}
+
 // At 53 and 64 bits no step rounds but to double: each component is scaled by the estimate of
 // the sum of squares. Each vector is normalized twice, so that the second call finds the
 // estimate's own routine checked in (the steps that call nothing); a faked estimate that no
@@ -271,8 +311,11 @@ TEST_F(VectorsTest, Vec3fNormalizeAtDoublePrecisionScalesEveryComponent) {
     const double s = inverse(float((double(v.x) * v.x + double(v.y) * v.y) + double(v.z) * v.z));
     return Vec3f{float(v.x * s), float(v.y * s), float(v.z * s)};
   };
+  // A NaN with its sign bit set (and an odd payload) makes a sum whose word is read as unsigned.
+  const float negativeNaN = std::bit_cast<float>(0xFFC00001u);
   const Vec3f cases[] = {{3, -1.5f, 4.25f},      {-1.1f, 2.3f, -0.7f}, {1e20f, -3e19f, 7e18f},
-                         {1e-20f, 2e-21f, -5e-21f}, {0, 5, -12},        {2e30f, 1, -3}};
+                         {1e-20f, 2e-21f, -5e-21f}, {0, 5, -12},        {2e30f, 1, -3},
+                         {negativeNaN, 2, -3}};
   auto run = [&](auto&& inverse, const char* what) {
     for (const uint16_t word : {uint16_t(0x27F), uint16_t(0x37F)}) {
       fpu::ScopedControlWord precision(word);
