@@ -66,27 +66,22 @@ uint32_t PackRenderPartStandIn(uint32_t self) {
 
 }  // namespace
 
-GUEST_STAND_IN_VIRTUAL(kPackModelTable, core::kSlotMoveTo, core::SlotMoveTo<kPackModelTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPackModelTable, core::kSlotPosition, core::SlotPosition<kPackModelTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPackModelTable, core::kSlotSetRadius, core::SlotSetRadius<kPackModelTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPackModelTable, core::kSlotRadius, core::SlotRadius<kPackModelTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPackModelTable, kPackSurfaceKindSlot, PackSurfaceKindStandIn<kPackModelTable>, Thiscall);
+// The stand-ins every one of the three tables holds; the motion member's of the first preset
+// class is the body's own (rigid_body_object.cpp).
+#define HVN_PACK_MODEL_STAND_INS(table)                                                          \
+  GUEST_STAND_IN_VIRTUAL(table, core::kSlotMoveTo, core::SlotMoveTo<table>, Thiscall);           \
+  GUEST_STAND_IN_VIRTUAL(table, core::kSlotPosition, core::SlotPosition<table>, Thiscall);       \
+  GUEST_STAND_IN_VIRTUAL(table, core::kSlotSetRadius, core::SlotSetRadius<table>, Thiscall);     \
+  GUEST_STAND_IN_VIRTUAL(table, core::kSlotRadius, core::SlotRadius<table>, Thiscall);           \
+  GUEST_STAND_IN_VIRTUAL(table, kPackSurfaceKindSlot, PackSurfaceKindStandIn<table>, Thiscall);  \
+  GUEST_STAND_IN_VIRTUAL(table, core::kSlotRender, PackRenderPartStandIn<table>, Thiscall)
+
+HVN_PACK_MODEL_STAND_INS(kPackModelTable);
 GUEST_STAND_IN_VIRTUAL(kPackModelTable, kSlotMotion, PackMotionMemberStandIn<kPackModelTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPackModelTable, core::kSlotRender, PackRenderPartStandIn<kPackModelTable>, Thiscall);
-
-GUEST_STAND_IN_VIRTUAL(kPresetBodyTable, core::kSlotMoveTo, core::SlotMoveTo<kPresetBodyTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyTable, core::kSlotPosition, core::SlotPosition<kPresetBodyTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyTable, core::kSlotSetRadius, core::SlotSetRadius<kPresetBodyTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyTable, core::kSlotRadius, core::SlotRadius<kPresetBodyTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyTable, kPackSurfaceKindSlot, PackSurfaceKindStandIn<kPresetBodyTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyTable, core::kSlotRender, PackRenderPartStandIn<kPresetBodyTable>, Thiscall);
-
-GUEST_STAND_IN_VIRTUAL(kPresetBodyBTable, core::kSlotMoveTo, core::SlotMoveTo<kPresetBodyBTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyBTable, core::kSlotPosition, core::SlotPosition<kPresetBodyBTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyBTable, core::kSlotSetRadius, core::SlotSetRadius<kPresetBodyBTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyBTable, core::kSlotRadius, core::SlotRadius<kPresetBodyBTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyBTable, kPackSurfaceKindSlot, PackSurfaceKindStandIn<kPresetBodyBTable>, Thiscall);
+HVN_PACK_MODEL_STAND_INS(kPresetBodyTable);
+HVN_PACK_MODEL_STAND_INS(kPresetBodyBTable);
 GUEST_STAND_IN_VIRTUAL(kPresetBodyBTable, kSlotMotion, PackMotionMemberStandIn<kPresetBodyBTable>, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kPresetBodyBTable, core::kSlotRender, PackRenderPartStandIn<kPresetBodyBTable>, Thiscall);
+
+#undef HVN_PACK_MODEL_STAND_INS
 
 }  // namespace components

@@ -37,7 +37,7 @@ constexpr uint32_t kP72Start = kPower72AnimationNames, kP72Run = kPower72Animati
                    kP72Close = kPower72AnimationNames + 64;
 constexpr uint32_t kP72OwnerSetPositionSlot = 0, kP72OwnerPositionSlot = 1, kP72OwnerHeadingSlot = 3,
                    kP72OwnerSetRadiusSlot = 4, kP72OwnerRadiusSlot = 5, kP72OwnerRenderPartSlot = 38,
-                   kP72RenderPartModelSlot = 1, kP72SurfaceHolderSlot = 13, kP72SurfaceKindSlot = 11;
+                   kP72RenderPartModelSlot = 1, kP72ImpactVariantSlot = 13, kP72SurfaceKindSlot = 11;
 // The target's impact variant (slot 13) and kind (slot 11) take no argument; the kind is the one shown.
 constexpr uint32_t kP72AnimationPlayer = 164, kP72PlayerNumber = 872, kP72KeyName = 260;
 constexpr uint32_t kP72PlayerHeroBit = 0x100000;
@@ -279,7 +279,7 @@ void Power72Instance::Strike(X86Context& c, uint32_t self) {
       camera::kDirectionFromAngle16(c, owner, forward.address);
       *impact = PowerAddScaled(c, at, *forward, kPower72ImpactForward());
       impact->z = float(fpu::Round(c, double(impact->z) + kPower72ImpactUp()));
-      PowerCallSlot(c, object, kP72SurfaceHolderSlot);
+      PowerCallSlot(c, object, kP72ImpactVariantSlot);
       const int32_t surface = int32_t(PowerCallSlot(c, object, kP72SurfaceKindSlot));
       components::kSpawnImpactEffect(c, impact.address, kPower72ImpactSize(), 0, 0, surface, 0, 1);
       Spray(c, self, PowerCallSlot(c, owner, kP72OwnerPositionSlot), self + offsetof(Power72Instance, aimDir), 1.0f);
