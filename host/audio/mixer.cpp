@@ -445,13 +445,14 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
     for (size_t line = 0; line < kAhead; line += 64)
       _mm_prefetch(reinterpret_cast<const char*>(from + line), _MM_HINT_T0);
   }
+  if (i + 8 <= frames) p.Take(position);
   while (i + 8 <= frames) {
-    p.Take(position);
     if (int64_t(p.whole[7]) + 1 >= end) break;
     const uint8_t* at[8];
     for (int n = 0; n < 8; ++n) at[n] = data + size_t(p.whole[n]) * stride;
     _mm_prefetch(reinterpret_cast<const char*>(at[7] + kAhead), _MM_HINT_T0);
     const __m256 t = p.fractions;
+    const double next = p.next;
     if constexpr (Layout == 1) {
       // Each frame's K, J, M, L as four shorts, taken as whole numbers in floats, frames n and
       // n + 4 in the halves of one register; interpolated as they are and scaled after: each
@@ -461,6 +462,7 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
       const __m256 r1 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[1], at[5])));
       const __m256 r2 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[2], at[6])));
       const __m256 r3 = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(Two64(at[3], at[7])));
+      if (i + 16 <= frames) p.Take(next);  // the next step's positions, ahead of this one's sums
       const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
       const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
       const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
@@ -475,10 +477,11 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
       int32_t w[8];
       for (int n = 0; n < 8; ++n) std::memcpy(&w[n], at[n], 4);
       const __m256i v = _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+      if (i + 16 <= frames) p.Take(next);
       const __m256 s0 = Between(LowShorts(v), HighShorts(v), t);
       Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
     }
-    position = p.next;
+    position = next;
     i += 8;
   }
   acc.peak = peak;
@@ -521,6 +524,29 @@ HVN_WIDE inline void AdpcmGroup(const float* const (&at)[8], __m256 t, float* o,
   Sum8(o, s0, s1, g0, g1, g2, g3, report, peak);
 }
 
+template <uint32_t Kept>
+HVN_WIDE inline void AdpcmLoad(const float* const (&at)[8], __m256& k, __m256& j, __m256& m, __m256& l) {
+  if constexpr (Kept == 2) {
+    const __m256 r0 = _mm256_setr_m128(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[4]));
+    const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
+    const __m256 r2 = _mm256_setr_m128(_mm_loadu_ps(at[2]), _mm_loadu_ps(at[6]));
+    const __m256 r3 = _mm256_setr_m128(_mm_loadu_ps(at[3]), _mm_loadu_ps(at[7]));
+    const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);
+    const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);
+    k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
+    j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
+    m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
+    l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
+  } else {
+    const __m256 r0 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5])));
+    const __m256 r1 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7])));
+    k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));
+    m = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 1, 3, 1));
+    j = k;
+    l = m;
+  }
+}
+
 // The same for decoded ADPCM values while the frames' pairs lie inside the block and below
 // `limit`; the last frames of a block (fewer than eight) take one step with the lanes of
 // the frames past them left out, where eight output frames remain.
@@ -533,13 +559,19 @@ HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit
   float peak = acc.peak;
   double position = sharedPosition;
   Positions8 p(step);
+  if (i + 8 <= frames) p.Take(position);
   while (i + 8 <= frames) {
-    p.Take(position);
     const float* at[8];
     if (int64_t(p.whole[7]) < limit) [[likely]] {
       for (int n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n]) * Kept;
-      AdpcmGroup<Kept, false>(at, p.fractions, out + 2 * size_t(i), g0, g1, g2, g3, __m256(), report, peak);
-      position = p.next;
+      const __m256 t = p.fractions;
+      const double next = p.next;
+      __m256 k, j, m, l;
+      AdpcmLoad<Kept>(at, k, j, m, l);
+      if (i + 16 <= frames) p.Take(next);  // the next step's positions, ahead of this one's sums
+      const __m256 s0 = Between(k, m, t);
+      Sum8(out + 2 * size_t(i), s0, Kept == 2 ? Between(j, l, t) : s0, g0, g1, g2, g3, report, peak);
+      position = next;
       i += 8;
       continue;
     }
