@@ -228,6 +228,10 @@ struct Accumulator {
     }
   }
   static __m128 kMagnitude() { return _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)); }
+  // Whether channel 1's gains are zeros (a mono voice's are).
+  bool Single() const {
+    return _mm_movemask_ps(_mm_cmpeq_ps(g, _mm_setzero_ps())) >> 2 == 3;
+  }
 };
 
 // Samples as floats, lanes of four frames. Stereo: each frame's K, J, M, L as four shorts in a
@@ -387,11 +391,21 @@ HVN_WIDE inline Gains8 WideGains(__m128 g) {
 }
 
 // Adds eight output frames from s0 and s1 (channel 0 and 1, interpolated, lane n for frame n)
-// against the gains g0..g3 to the output at o.
+// against the gains g0..g3 to the output at o. Single: g2 and g3 are zeros, and channel 1's
+// products are left out. They are zeros of either sign (s1 is finite), which added to channel
+// 0's product leave it as it is, or make a zero of one sign a zero of the other, which added to
+// the output changes nothing: the output never holds -0.
+template <bool Single = false>
 HVN_WIDE inline void Sum8(float* o, __m256 s0, __m256 s1, __m256 g0, __m256 g1, __m256 g2, __m256 g3, bool report,
                           float& peak) {
-  const __m256 left = _mm256_add_ps(_mm256_mul_ps(s0, g0), _mm256_mul_ps(s1, g2));
-  const __m256 right = _mm256_add_ps(_mm256_mul_ps(s0, g1), _mm256_mul_ps(s1, g3));
+  __m256 left, right;
+  if constexpr (Single) {
+    left = _mm256_mul_ps(s0, g0);
+    right = _mm256_mul_ps(s0, g1);
+  } else {
+    left = _mm256_add_ps(_mm256_mul_ps(s0, g0), _mm256_mul_ps(s1, g2));
+    right = _mm256_add_ps(_mm256_mul_ps(s0, g1), _mm256_mul_ps(s1, g3));
+  }
   const __m256 low = _mm256_unpacklo_ps(left, right);   // frames 0, 1 | 4, 5
   const __m256 high = _mm256_unpackhi_ps(left, right);  // frames 2, 3 | 6, 7
   _mm256_storeu_ps(o, _mm256_add_ps(_mm256_loadu_ps(o), _mm256_permute2f128_ps(low, high, 0x20)));
@@ -427,7 +441,7 @@ HVN_WIDE inline __m128i Two64(const void* a, const void* b) {
 
 // One run of the 16-bit layouts (1: stereo, 2: mono) eight frames a step while the eighth
 // frame's pair lies inside [0, end). Returns the next output frame; `position` follows.
-template <int Layout>
+template <int Layout, bool Single>
 HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, double& sharedPosition, double step,
                           unsigned i, unsigned frames) {
   constexpr size_t stride = Layout == 1 ? 4 : 2;
@@ -479,7 +493,7 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
       const __m256i v = _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
       if (i + 16 <= frames) p.Take(next);
       const __m256 s0 = Between(LowShorts(v), HighShorts(v), t);
-      Sum8(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
+      Sum8<Single>(out + 2 * size_t(i), s0, s0, g0, g1, g2, g3, report, peak);
     }
     position = next;
     i += 8;
@@ -550,7 +564,7 @@ HVN_WIDE inline void AdpcmLoad(const float* const (&at)[8], __m256& k, __m256& j
 // The same for decoded ADPCM values while the frames' pairs lie inside the block and below
 // `limit`; the last frames of a block (fewer than eight) take one step with the lanes of
 // the frames past them left out, where eight output frames remain.
-template <uint32_t Kept>
+template <uint32_t Kept, bool Single>
 HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit, double& sharedPosition,
                             double step, unsigned i, unsigned frames) {
   const auto [g0, g1, g2, g3] = WideGains(acc.g);
@@ -570,7 +584,7 @@ HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit
       AdpcmLoad<Kept>(at, k, j, m, l);
       if (i + 16 <= frames) p.Take(next);  // the next step's positions, ahead of this one's sums
       const __m256 s0 = Between(k, m, t);
-      Sum8(out + 2 * size_t(i), s0, Kept == 2 ? Between(j, l, t) : s0, g0, g1, g2, g3, report, peak);
+      Sum8<Single>(out + 2 * size_t(i), s0, Kept == 2 ? Between(j, l, t) : s0, g0, g1, g2, g3, report, peak);
       position = next;
       i += 8;
       continue;
@@ -635,7 +649,8 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
           // only grow, so the first three's do too) and below 2^31.
           const int64_t limit4 = std::min<int64_t>(limit, INT32_MAX);
           if (wide) {
-            i = AdpcmRun8<Kept>(acc, values, limit4, position, step, i, frames);
+            i = Kept == 1 && acc.Single() ? AdpcmRun8<Kept, true>(acc, values, limit4, position, step, i, frames)
+                                          : AdpcmRun8<Kept, false>(acc, values, limit4, position, step, i, frames);
             if (i == frames) return;
             f = position;
             whole = int64_t(f);
@@ -711,7 +726,10 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
       if constexpr (Layout == 1 || Layout == 2) {
         // Four frames a step while the fourth's pair lies inside (the positions only grow; a
         // region of frames of 2 or 4 bytes ends below 2^31); eight at a time first in wide lanes.
-        if (wide) i = PcmRun8<Layout>(acc, data, end, position, step, i, frames);
+        if (wide) {
+          i = Layout == 2 && acc.Single() ? PcmRun8<Layout, true>(acc, data, end, position, step, i, frames)
+                                          : PcmRun8<Layout, false>(acc, data, end, position, step, i, frames);
+        }
         while (i + 4 <= frames) {
           double fs[4] = {position, 0, 0, 0};
           for (int n = 1; n < 4; ++n) fs[n] = fs[n - 1] + step;
