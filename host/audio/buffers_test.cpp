@@ -268,7 +268,7 @@ TEST_F(BufferTest, VolumeHeadroomAndFrequency) {
   struct Case {
     int32_t volume;
     float gain;
-  } volumes[] = {{-10000, 0.0f}, {-9999, 0.0000100f}, {0, 1.0f}, {-600, 0.501187f}};
+  } volumes[] = {{-10000, 0.0f}, {-9999, 0.0000100f}, {0, 1.0f}, {-600, 0.501187f}, {300, 1.412538f}};
   for (const Case& k : volumes) {
     EXPECT_EQ((Call<S, U(U, int32_t)>(kSetVolumeAt, b, k.volume)), kOk);
     EXPECT_NEAR(v.volumeGain, k.gain, 1e-6 * std::max(1.0f, k.gain)) << k.volume;
