@@ -441,11 +441,26 @@ HVN_WIDE inline __m128i Two64(const void* a, const void* b) {
 
 // One run of the 16-bit layouts (1: stereo, 2: mono) eight frames a step while the eighth
 // frame's pair lies inside [0, end). Returns the next output frame; `position` follows.
-template <int Layout, bool Single>
+// Whether a 16-bit stereo voice's products may take the frames' scaling by 2^-15 into its
+// gains: every interpolated value x scales exactly, so (x 2^-15) g is x g 2^-15 rounded once,
+// and so is x (g 2^-15) wherever g 2^-15 is exact, g being a zero, an infinity, a NaN or at
+// least 2^-111 in size. Not while the peak is reported, which is taken of the scaled values.
+inline bool GainsTakeTheScale(const Accumulator& acc) {
+  if (acc.report) return false;
+  float g[4];
+  _mm_storeu_ps(g, acc.g);
+  for (float x : g)
+    if (x != 0.0f && std::fabs(x) < 0x1p-111f) return false;
+  return true;
+}
+
+template <int Layout, bool Single, bool Folded = false>
 HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, double& sharedPosition, double step,
                           unsigned i, unsigned frames) {
   constexpr size_t stride = Layout == 1 ? 4 : 2;
-  const auto [g0, g1, g2, g3] = WideGains(acc.g);
+  // Folded: the 16-bit stereo frames' scaling by 2^-15 is taken into the gains (see
+  // GainsTakeTheScale).
+  const auto [g0, g1, g2, g3] = WideGains(Folded ? _mm_mul_ps(acc.g, _mm_set1_ps(1.0f / 32768.0f)) : acc.g);
   float* const out = acc.out;
   const bool report = acc.report;
   float peak = acc.peak;
@@ -483,9 +498,13 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
       const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
       const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
       const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
-      const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
-      Sum8(out + 2 * size_t(i), _mm256_mul_ps(Between(k, m, t), scale), _mm256_mul_ps(Between(j, l, t), scale), g0,
-           g1, g2, g3, report, peak);
+      if constexpr (Folded) {
+        Sum8(out + 2 * size_t(i), Between(k, m, t), Between(j, l, t), g0, g1, g2, g3, false, peak);
+      } else {
+        const __m256 scale = _mm256_set1_ps(1.0f / 32768.0f);
+        Sum8(out + 2 * size_t(i), _mm256_mul_ps(Between(k, m, t), scale), _mm256_mul_ps(Between(j, l, t), scale),
+             g0, g1, g2, g3, report, peak);
+      }
     } else {
       // Each frame's K and M as two shorts in one 32-bit word.
       int32_t w[8];
@@ -727,8 +746,12 @@ unsigned MixRun(Reader<F>& r, Accumulator& sharedAcc, uint32_t base, int64_t end
         // Four frames a step while the fourth's pair lies inside (the positions only grow; a
         // region of frames of 2 or 4 bytes ends below 2^31); eight at a time first in wide lanes.
         if (wide) {
-          i = Layout == 2 && acc.Single() ? PcmRun8<Layout, true>(acc, data, end, position, step, i, frames)
-                                          : PcmRun8<Layout, false>(acc, data, end, position, step, i, frames);
+          if (Layout == 2 && acc.Single())
+            i = PcmRun8<Layout, true>(acc, data, end, position, step, i, frames);
+          else if (Layout == 1 && GainsTakeTheScale(acc))
+            i = PcmRun8<Layout, false, true>(acc, data, end, position, step, i, frames);
+          else
+            i = PcmRun8<Layout, false>(acc, data, end, position, step, i, frames);
         }
         while (i + 4 <= frames) {
           double fs[4] = {position, 0, 0, 0};

@@ -210,7 +210,7 @@ TEST_F(MixerTest, TitleDataPastTheEndOfGuestMemoryIsCutThere) {
 // straight from guest memory (ADPCM through the block decoder), to hold the mixer's fast
 // paths to the same results bit for bit.
 std::vector<float> ReferenceMix(const Voice& voice, double& position, bool& playing,
-                                unsigned frames, float* peak = nullptr) {
+                                unsigned frames, float* peak = nullptr, bool threeD = false) {
   const uint32_t base = voice.data + voice.playStart;
   auto frameCount = [&](uint32_t bytes) {
     return voice.formatTag == kFormatAdpcm ? int64_t(bytes / (36 * voice.channels) * 64)
@@ -232,7 +232,8 @@ std::vector<float> ReferenceMix(const Voice& voice, double& position, bool& play
     if (voice.bitsPerSample == 8) return float(int(memory::Load8(at + channel)) - 128) / 128.0f;
     return float(int16_t(memory::Load16(at + 2 * channel))) / 32768.0f;
   };
-  const auto g = VoiceGains(voice);
+  auto g = VoiceGains(voice);
+  if (threeD) Apply3D(voice, Listener{}, g);
   const double step = double(voice.frequency ? voice.frequency : voice.sampleRate) / 48000.0;
   std::vector<float> out(2 * size_t(frames), 0.0f);
   for (unsigned i = 0; i < frames && playing; ++i) {
@@ -437,6 +438,50 @@ TEST_F(MixerStreamTest, PacketsPastTheEndOfGuestMemoryPlayOnlyWhatIsInside) {
   EXPECT_EQ(out[2 * 128], 0.0f);
   EXPECT_EQ(memory::Load32(p.status), 0u);
   EXPECT_EQ(memory::Load32(p.completedSize), 0x1000u);
+}
+
+// A voice so far off that its gains are almost nothing: their products with the samples fall
+// below float's normal range, where a gain scaled in advance would round them differently.
+TEST_F(MixerTest, GainsOfAFarVoiceMixAsTheFrameByFrameFormulas) {
+  struct Restore {
+    ~Restore() { SetWideMixForTesting(true); }
+  } restore;
+  for (bool wide : {false, true}) {
+    if (!SetWideMixForTesting(wide)) continue;
+    SCOPED_TRACE(wide ? "256-bit lanes" : "128-bit lanes");
+    ResetForTesting();
+    const uint32_t bytes = 4 * 301;
+    uint32_t b = Buffer(0x10 /* 3D */, bytes, Format(kFormatPcm, 2, 48000, 4, 16));
+    uint32_t seed = 777;
+    for (uint32_t at = 0; at < bytes; ++at) {
+      seed = seed * 1664525u + 1013904223u;
+      PlantU8(V(b).data + at, uint8_t(seed >> 24));
+    }
+    uint32_t params = Alloc(64, 4);
+    PlantF32(params + 4, 4.0f);     // 4 units to the right, relative to the listener
+    PlantF32(params + 52, 3e-37f);  // the nearest distance: the gain is 3e-37 / 4
+    PlantF32(params + 56, 1e9f);
+    PlantU32(params + 60, 1);
+    ASSERT_EQ(SetAll3DParameters(b, params, 0), kOk);
+    Call<S, U(U, U, U)>(kSetLoopRegionAt, b, 0, 0);
+    Frequency(b, 45007);
+    Play(b, 1);
+    auto g = VoiceGains(V(b));
+    Apply3D(V(b), Listener{}, g);
+    ASSERT_GT(g[3], 0.0f);  // channel 1 on the right
+    ASSERT_LT(g[3], 0x1p-111f);
+    double reference = 0.0;
+    bool playing = true;
+    Voice snapshot = V(b);
+    auto expected = ReferenceMix(snapshot, reference, playing, 480, nullptr, true);
+    auto out = MixFrames(480);
+    unsigned belowNormal = 0;
+    for (unsigned i = 0; i < 960; ++i) {
+      ASSERT_EQ(out[i], expected[i]) << "float " << i;
+      belowNormal += out[i] != 0.0f && std::fabs(out[i]) < 0x1p-126f;
+    }
+    EXPECT_GT(belowNormal, 50u);
+  }
 }
 
 TEST_F(MixerTest, ThreeDVoicesFadeWithDistanceAndPanToTheirSide) {
