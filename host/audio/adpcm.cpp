@@ -321,6 +321,18 @@ void ToValues(Voice::DecodedBlock& slot, uint32_t channels) {
   }
 }
 
+// A block's bytes copied beside its frames: for one and two channels, the usual, in moves of
+// a constant size rather than a string move of the voice's.
+void KeepBytes(uint8_t* to, const uint8_t* from, uint32_t size) {
+  if (size == kAdpcmBlockBytes) {
+    std::memcpy(to, from, kAdpcmBlockBytes);
+  } else if (size == 2 * kAdpcmBlockBytes) {
+    std::memcpy(to, from, 2 * kAdpcmBlockBytes);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 }  // namespace
 
 bool WideLanes() { return Wide().load(std::memory_order_relaxed); }
@@ -335,7 +347,7 @@ void LoadAdpcmBlock(Voice& voice, uint32_t block) {
     // Decoded from a copy, so the bytes kept are exactly those the frames came from.
     const uint8_t* now = memory::Host(block);
     if (slot.key != int64_t(block) || std::memcmp(slot.bytes.data(), now, size) != 0) {
-      std::memcpy(slot.bytes.data(), now, size);
+      KeepBytes(slot.bytes.data(), now, size);
       DecodeBytes(slot.bytes.data(), voice.channels, slot.samples);
       ToValues(slot, voice.channels);
       slot.key = block;
