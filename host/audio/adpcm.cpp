@@ -221,8 +221,9 @@ template <uint32_t K>
   } else {
     // The channels' words alternate: each 32 bytes' first channel's words to the low half.
     const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256i w0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data)), split);
-    const __m256i w1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 32)), split);
+    const __m256i* words = reinterpret_cast<const __m256i*>(data);
+    const __m256i w0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(words), split);
+    const __m256i w1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(words + 1), split);
     nibbles[0] = _mm256_permute2x128_si256(w0, w1, 0x20);
     nibbles[1] = _mm256_permute2x128_si256(w0, w1, 0x31);
   }
@@ -249,7 +250,8 @@ template <uint32_t K>
       const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1
       sample = _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 1, 1, 1)));
     } else {
-      sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1)));
+      const __m128i second = _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1));
+      sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), second);
     }
     // A word a frame: with one channel its second half is the next frame's, written again by
     // the next nibble (the last frame's is put back below).

@@ -124,10 +124,11 @@ void DecodeByTheRules(const std::vector<uint8_t>& block, uint32_t channels, uint
 }
 
 TEST_F(AdpcmTest, EveryStartIndexAndNibbleDecodesByTheRulesInEitherLaneWidth) {
-  // Each channel starts at its own step index (channel 1 at 88 less channel 0's; above 88 in
-  // the last round) and first nibble, then runs a pattern of its own across the block's
-  // sixteen-nibble runs, so that every channel's index stops at 0 and at 88 in more than one
-  // run and its samples at both 16-bit limits, at other nibbles than the other channels'.
+  // Each channel starts at its own step index (channel 1 at 88 less channel 0's; every one
+  // above 88 in the last round, which is taken as 88) and first nibble, then runs a pattern
+  // of its own across the block's sixteen-nibble runs, so that every channel's index stops
+  // at 0 and at 88 in more than one run and its samples at both 16-bit limits, at other
+  // nibbles than the other channels'.
   const char* patterns[3] = {
       "0000000000000000404040404040404000000000000000007777777777777777",
       "000000000000000011111111111111117777777777777777FFFF000000000000",
@@ -142,10 +143,10 @@ TEST_F(AdpcmTest, EveryStartIndexAndNibbleDecodesByTheRulesInEitherLaneWidth) {
         for (uint32_t first = 0; first < 16; ++first) {
           std::vector<uint8_t> block(36 * channels, 0);
           for (uint32_t c = 0; c < channels; ++c) {
-            const int16_t start = int16_t(c == 1 ? -1500 - int32_t(index) : 1200 + 7 * int32_t(index) + 100 * int32_t(c));
+            const int32_t start = c == 1 ? -1500 - int32_t(index) : 1200 + 7 * int32_t(index) + 100 * int32_t(c);
             block[4 * c] = uint8_t(uint16_t(start));
             block[4 * c + 1] = uint8_t(uint16_t(start) >> 8);
-            block[4 * c + 2] = uint8_t(c == 1 ? 88 - (index % 89) : index + (index == 89 ? 100 : 0) * (c == 0));
+            block[4 * c + 2] = uint8_t(index == 89 ? 189 + c : (c == 1 ? 88 - index : index));
             block[4 * c + 3] = uint8_t(0x5A + c);  // not read
             for (uint32_t n = 0; n < 64; ++n) {
               const char digit = patterns[c][n];
