@@ -135,6 +135,9 @@ TEST_F(AdpcmTest, EveryStartIndexAndNibbleDecodesByTheRulesInEitherLaneWidth) {
       "33333333333333333333333333333333BBBBBBBBBBBBBBBB7F7FCDEF7777CCCC",
   };
   const bool wideAvailable = WideLanesAvailable();
+  struct Restore {
+    ~Restore() { SetWideLanes(true); }
+  } restore;
   for (bool wide : {false, true}) {
     if (wide && !wideAvailable) continue;
     SetWideLanes(wide);
@@ -171,7 +174,6 @@ TEST_F(AdpcmTest, EveryStartIndexAndNibbleDecodesByTheRulesInEitherLaneWidth) {
       }
     }
   }
-  SetWideLanes(true);
 }
 
 TEST_F(AdpcmTest, StereoChannelsOwnAlternateFourByteWords) {
