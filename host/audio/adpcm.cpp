@@ -117,7 +117,155 @@ void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint
   }
 }
 
+// The same decoding in 256-bit lanes, for voices of one or two channels, where the
+// processor has them. A block's step indices are worked out for all its nibbles at once:
+// each nibble maps an index x in [0, 88] to clamp(x + change, 0, 88), and a run of such maps
+// in a row is again one, clamp(x + a, lo, hi), where a is the sum of the run's changes and
+// [lo, hi] within [0, 88], so that the maps of every first n nibbles are found in four
+// doubling steps within each sixteen nibbles and carried from one sixteen to the next. The
+// three are signed bytes: a sum of sixteen changes lies in [-16, 128], and 128 (sixteen
+// eights), saturated to 127, still takes every index to hi; a sum that runs past 127 in a
+// step is clamped to hi right after. With every index known, each nibble's difference is
+// loaded from its row and column, and only the samples follow one another, two saturating
+// adds a nibble.
+namespace wide {
+
+inline constexpr int8_t kTop = 88;
+inline constexpr int32_t kRowBytes = 16 * sizeof(Halves);  // a row of differences
+
+// Composes each byte's map with those of the K bytes before it in its 128-bit half (the first
+// K bytes' with the identity: a = 0, lo = 0, hi = 88).
+template <int K>
+[[gnu::target("avx2")]] inline void Compose(__m256i& a, __m256i& lo, __m256i& hi, __m256i top) {
+  const __m256i a1 = _mm256_bslli_epi128(a, K);
+  const __m256i lo1 = _mm256_bslli_epi128(lo, K);
+  const __m256i hi1 = _mm256_alignr_epi8(hi, top, 16 - K);
+  const __m256i nlo = _mm256_min_epi8(_mm256_max_epi8(_mm256_adds_epi8(lo1, a), lo), hi);
+  const __m256i nhi = _mm256_min_epi8(_mm256_max_epi8(_mm256_adds_epi8(hi1, a), lo), hi);
+  a = _mm256_adds_epi8(a1, a);
+  lo = nlo;
+  hi = nhi;
+}
+
+[[gnu::target("avx2")]] inline __m256i Apply(__m256i x, __m256i a, __m256i lo, __m256i hi) {
+  return _mm256_min_epi8(_mm256_max_epi8(_mm256_adds_epi8(x, a), lo), hi);
+}
+
+// The byte at position 15 of a 128-bit half, in every byte.
+[[gnu::target("avx2")]] inline __m256i LastOf(__m128i half) {
+  return _mm256_broadcastb_epi8(_mm_srli_si128(half, 15));
+}
+
+// One channel's 32 bytes of nibbles, in block order, to the byte offsets of each nibble's
+// difference in its table (the row of the step index before the nibble, plus its column),
+// 16 bits each. offsets[Position(n)] is nibble n's.
+[[gnu::target("avx2")]] inline void Offsets(__m256i bytes, uint32_t index, uint16_t* offsets) {
+  const __m256i low = _mm256_set1_epi8(15);
+  const __m256i lows = _mm256_and_si256(bytes, low);
+  const __m256i highs = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low);
+  const __m256i n0 = _mm256_unpacklo_epi8(lows, highs);  // nibbles 0-15 | 32-47
+  const __m256i n1 = _mm256_unpackhi_epi8(lows, highs);  // 16-31 | 48-63
+  __m256i nibbles[2] = {_mm256_permute2x128_si256(n0, n1, 0x20), _mm256_permute2x128_si256(n0, n1, 0x31)};
+  const __m256i changes = _mm256_setr_epi8(-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8,  //
+                                           -1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8);
+  const __m256i top = _mm256_set1_epi8(kTop);
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i a[2], lo[2], hi[2];
+  for (int h = 0; h < 2; ++h) {
+    a[h] = _mm256_shuffle_epi8(changes, nibbles[h]);
+    lo[h] = zero;
+    hi[h] = top;
+    Compose<1>(a[h], lo[h], hi[h], top);
+    Compose<2>(a[h], lo[h], hi[h], top);
+    Compose<4>(a[h], lo[h], hi[h], top);
+    Compose<8>(a[h], lo[h], hi[h], top);
+  }
+  // The indices after each nibble, sixteen at a time, each sixteen from the last index of
+  // the one before; the index before each nibble is the one after the nibble before it.
+  const __m256i x0 = _mm256_set1_epi8(int8_t(index));
+  const __m256i e0 = Apply(x0, a[0], lo[0], hi[0]);
+  const __m256i x1 = LastOf(_mm256_castsi256_si128(e0));
+  const __m256i e1 = Apply(x1, a[0], lo[0], hi[0]);
+  const __m256i x2 = LastOf(_mm256_extracti128_si256(e1, 1));
+  const __m256i e2 = Apply(x2, a[1], lo[1], hi[1]);
+  const __m256i x3 = LastOf(_mm256_castsi256_si128(e2));
+  const __m256i e3 = Apply(x3, a[1], lo[1], hi[1]);
+  const __m256i before[2] = {
+      _mm256_alignr_epi8(_mm256_blend_epi32(e0, e1, 0xF0), _mm256_blend_epi32(x0, x1, 0xF0), 15),
+      _mm256_alignr_epi8(_mm256_blend_epi32(e2, e3, 0xF0), _mm256_blend_epi32(x2, x3, 0xF0), 15)};
+  // Row and column in one multiply-add of (index, nibble) byte pairs.
+  const __m256i scale = _mm256_set1_epi16(int16_t(kRowBytes | (int32_t(sizeof(Halves)) << 8)));
+  for (int h = 0; h < 2; ++h) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 32 * h),
+                        _mm256_maddubs_epi16(_mm256_unpacklo_epi8(before[h], nibbles[h]), scale));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets + 32 * h + 16),
+                        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(before[h], nibbles[h]), scale));
+  }
+}
+
+// Where Offsets puts nibble n's offset: each 32 nibbles' 128-bit halves of sixteen are
+// unpacked in eights.
+constexpr uint32_t Position(uint32_t n) {
+  const uint32_t h = n / 32, half = (n / 16) % 2, eighth = (n / 8) % 2;
+  return 32 * h + 16 * eighth + 8 * half + n % 8;
+}
+
+template <uint32_t K>
+[[gnu::target("avx2")]] void Decode(const uint8_t* bytes, int16_t* out) {
+  const uint8_t* data = bytes + 4 * K;
+  uint16_t offsets[K][64];
+  uint32_t start[2] = {0, 0};
+  __m256i nibbles[K];
+  if constexpr (K == 1) {
+    nibbles[0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+  } else {
+    // The channels' words alternate: each 32 bytes' first channel's words to the low half.
+    const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i* words = reinterpret_cast<const __m256i*>(data);
+    const __m256i w0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(words), split);
+    const __m256i w1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(words + 1), split);
+    nibbles[0] = _mm256_permute2x128_si256(w0, w1, 0x20);
+    nibbles[1] = _mm256_permute2x128_si256(w0, w1, 0x31);
+  }
+  for (uint32_t c = 0; c < K; ++c) {
+    const uint8_t* header = bytes + 4 * c;
+    start[c] = uint32_t(header[0] | (header[1] << 8));
+    out[c] = int16_t(uint16_t(start[c]));
+    Offsets(nibbles[c], std::min<uint32_t>(header[2], 88), offsets[c]);
+  }
+  const uint8_t* const differences = reinterpret_cast<const uint8_t*>(kDifferences.data());
+  __m128i sample = _mm_cvtsi32_si128(int32_t(start[0] | (start[1] << 16)));
+  const int16_t past = K == 1 ? out[65] : 0;
+  int16_t* to = out;
+#pragma GCC unroll 64
+  for (uint32_t n = 0; n < 64; ++n) {
+    to += K;
+    __m128i halves[K];
+    for (uint32_t c = 0; c < K; ++c) {
+      int32_t both;
+      std::memcpy(&both, differences + offsets[c][Position(n)], 4);
+      halves[c] = _mm_cvtsi32_si128(both);
+    }
+    if constexpr (K == 2) {
+      const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1
+      sample = _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 1, 1, 1)));
+    } else {
+      const __m128i second = _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1));
+      sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), second);
+    }
+    // A word a frame: with one channel its second half is the next frame's, written again by
+    // the next nibble (the last frame's is put back below).
+    const int32_t pair = _mm_cvtsi128_si32(sample);
+    std::memcpy(to, &pair, 4);
+  }
+  if constexpr (K == 1) out[65] = past;
+}
+
+}  // namespace wide
+
 void DecodeBytes(const uint8_t* bytes, uint32_t channels, std::span<int16_t, 65 * 8> out) {
+  if (channels == 1 && WideLanes()) return wide::Decode<1>(bytes, out.data());
+  if (channels == 2 && WideLanes()) return wide::Decode<2>(bytes, out.data());
   const uint32_t kept = AdpcmCachedChannels(channels);
   uint32_t c = 0;
   for (; c + 2 <= kept; c += 2) DecodeChannels<2>(bytes, channels, kept, c, out.data());
@@ -175,6 +323,18 @@ void ToValues(Voice::DecodedBlock& slot, uint32_t channels) {
   }
 }
 
+// A block's bytes copied beside its frames: for one and two channels, the usual, in moves of
+// a constant size rather than a string move of the voice's.
+void KeepBytes(uint8_t* to, const uint8_t* from, uint32_t size) {
+  if (size == kAdpcmBlockBytes) {
+    std::memcpy(to, from, kAdpcmBlockBytes);
+  } else if (size == 2 * kAdpcmBlockBytes) {
+    std::memcpy(to, from, 2 * kAdpcmBlockBytes);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 }  // namespace
 
 bool WideLanes() { return Wide().load(std::memory_order_relaxed); }
@@ -189,7 +349,7 @@ void LoadAdpcmBlock(Voice& voice, uint32_t block) {
     // Decoded from a copy, so the bytes kept are exactly those the frames came from.
     const uint8_t* now = memory::Host(block);
     if (slot.key != int64_t(block) || std::memcmp(slot.bytes.data(), now, size) != 0) {
-      std::memcpy(slot.bytes.data(), now, size);
+      KeepBytes(slot.bytes.data(), now, size);
       DecodeBytes(slot.bytes.data(), voice.channels, slot.samples);
       ToValues(slot, voice.channels);
       slot.key = block;

@@ -1,6 +1,7 @@
 #include "host/audio/adpcm.h"
 
 #include <string>
+#include <vector>
 
 #include "host/audio/sound_test.h"
 
@@ -93,6 +94,83 @@ TEST_F(AdpcmTest, EveryNibbleStepsTheSampleAndTheIndexByTheImaRules) {
       if (channels == 2) {
         EXPECT_EQ(out[1 * channels + 1], -2000 + other.difference);
         EXPECT_EQ(out[2 * channels + 1], -2000 + other.difference + other.nextEighth);
+      }
+    }
+  }
+}
+
+// One channel decoded by the IMA rules, a nibble at a time: frame f of channel c at
+// f x kept + c.
+void DecodeByTheRules(const std::vector<uint8_t>& block, uint32_t channels, uint32_t c,
+                      std::array<int16_t, 65 * 8>& out) {
+  const uint32_t kept = channels < 8 ? channels : 8;
+  int32_t sample = int16_t(uint16_t(block[4 * c] | (block[4 * c + 1] << 8)));
+  int32_t index = block[4 * c + 2] > 88 ? 88 : block[4 * c + 2];
+  out[c] = int16_t(sample);
+  for (uint32_t n = 0; n < 64; ++n) {
+    const uint8_t byte = block[4 * channels + 4 * ((n / 8) * channels + c) + (n % 8) / 2];
+    const int nibble = n % 2 ? byte >> 4 : byte & 15;
+    const int32_t step = kImaStepTable[index];
+    int32_t difference = step >> 3;
+    if (nibble & 4) difference += step;
+    if (nibble & 2) difference += step >> 1;
+    if (nibble & 1) difference += step >> 2;
+    sample += nibble & 8 ? -difference : difference;
+    sample = sample < -32768 ? -32768 : (sample > 32767 ? 32767 : sample);
+    index += kImaIndexTable[nibble];
+    index = index < 0 ? 0 : (index > 88 ? 88 : index);
+    out[(n + 1) * kept + c] = int16_t(sample);
+  }
+}
+
+TEST_F(AdpcmTest, EveryStartIndexAndNibbleDecodesByTheRulesInEitherLaneWidth) {
+  // Each channel starts at its own step index (channel 1 at 88 less channel 0's; every one
+  // above 88 in the last round, which is taken as 88) and first nibble, then runs a pattern
+  // of its own across the block's sixteen-nibble runs, so that every channel's index stops
+  // at 0 and at 88 in more than one run and its samples at both 16-bit limits, at other
+  // nibbles than the other channels'.
+  const char* patterns[3] = {
+      "0000000000000000404040404040404000000000000000007777777777777777",
+      "000000000000000011111111111111117777777777777777FFFF000000000000",
+      "33333333333333333333333333333333BBBBBBBBBBBBBBBB7F7FCDEF7777CCCC",
+  };
+  const bool wideAvailable = WideLanesAvailable();
+  struct Restore {
+    ~Restore() { SetWideLanes(true); }
+  } restore;
+  for (bool wide : {false, true}) {
+    if (wide && !wideAvailable) continue;
+    SetWideLanes(wide);
+    for (uint32_t channels : {1u, 2u, 3u}) {
+      for (uint32_t index = 0; index <= 89; ++index) {
+        for (uint32_t first = 0; first < 16; ++first) {
+          std::vector<uint8_t> block(36 * channels, 0);
+          for (uint32_t c = 0; c < channels; ++c) {
+            const int32_t start = c == 1 ? -1500 - int32_t(index) : 1200 + 7 * int32_t(index) + 100 * int32_t(c);
+            block[4 * c] = uint8_t(uint16_t(start));
+            block[4 * c + 1] = uint8_t(uint16_t(start) >> 8);
+            block[4 * c + 2] = uint8_t(index == 89 ? 189 + c : (c == 1 ? 88 - index : index));
+            block[4 * c + 3] = uint8_t(0x5A + c);  // not read
+            for (uint32_t n = 0; n < 64; ++n) {
+              const char digit = patterns[c][n];
+              uint32_t nibble = uint32_t(digit <= '9' ? digit - '0' : digit - 'A' + 10);
+              if (n == 0) nibble = c == 1 ? 15 - first : (c == 2 ? (first + 5) % 16 : first);
+              uint8_t& byte = block[4 * channels + 4 * ((n / 8) * channels + c) + (n % 8) / 2];
+              byte = uint8_t(n % 2 ? byte | (nibble << 4) : byte | nibble);
+            }
+          }
+          const uint32_t at = Alloc(uint32_t(block.size()));
+          for (uint32_t i = 0; i < block.size(); ++i) PlantU8(at + i, block[i]);
+          std::array<int16_t, 65 * 8> expected{};
+          for (uint32_t c = 0; c < channels; ++c) DecodeByTheRules(block, channels, c, expected);
+          const auto out = Decode(at, channels);
+          for (uint32_t i = 0; i < 65 * channels; ++i) {
+            ASSERT_EQ(out[i], expected[i]) << (wide ? "wide" : "narrow") << ", " << channels << " channels, index "
+                                           << index << ", first nibble " << first << ", frame " << i / channels
+                                           << ", channel " << i % channels;
+          }
+          for (uint32_t i = 65 * channels; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "past the frames, " << i;
+        }
       }
     }
   }
