@@ -62,6 +62,19 @@ constexpr NextTable MakeNextTable() {
 alignas(64) constexpr DifferenceTable kDifferences = MakeDifferenceTable();
 alignas(64) constexpr NextTable kNextRows = MakeNextTable();
 
+// One nibble of K channels' samples (the 16-bit lanes of `sample`): each plus the first half of
+// its difference, saturated, plus the second, saturated again.
+template <uint32_t K>
+inline __m128i StepSamples(__m128i sample, const __m128i (&halves)[K]) {
+  if constexpr (K == 2) {
+    const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1
+    return _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 1, 1, 1)));
+  } else {
+    const __m128i second = _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1));
+    return _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), second);
+  }
+}
+
 // Decodes channels [first, first + K) (K is 1 or 2) together, nibble by nibble, so their
 // independent chains of sample and step index overlap in the processor. The samples are the
 // 16-bit lanes of one register, stepped by both halves of their differences at once.
@@ -103,14 +116,11 @@ void DecodeChannels(const uint8_t* bytes, uint32_t channels, uint32_t kept, uint
         halves[c] = _mm_cvtsi32_si128(both);
         row[c] = next;
       }
+      sample = StepSamples<K>(sample, halves);
       if constexpr (K == 2) {
-        const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1
-        sample = _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 1, 1, 1)));
         const int32_t pair = _mm_cvtsi128_si32(sample);
         std::memcpy(to, &pair, 4);
       } else {
-        const __m128i second = _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1));
-        sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), second);
         to[0] = int16_t(_mm_cvtsi128_si32(sample));
       }
     }
@@ -246,13 +256,7 @@ template <uint32_t K>
       std::memcpy(&both, differences + offsets[c][Position(n)], 4);
       halves[c] = _mm_cvtsi32_si128(both);
     }
-    if constexpr (K == 2) {
-      const __m128i d = _mm_unpacklo_epi16(halves[0], halves[1]);  // first 0, first 1, second 0, second 1
-      sample = _mm_adds_epi16(_mm_adds_epi16(sample, d), _mm_shuffle_epi32(d, _MM_SHUFFLE(1, 1, 1, 1)));
-    } else {
-      const __m128i second = _mm_shufflelo_epi16(halves[0], _MM_SHUFFLE(1, 1, 1, 1));
-      sample = _mm_adds_epi16(_mm_adds_epi16(sample, halves[0]), second);
-    }
+    sample = StepSamples<K>(sample, halves);
     // A word a frame: with one channel its second half is the next frame's, written again by
     // the next nibble (the last frame's is put back below).
     const int32_t pair = _mm_cvtsi128_si32(sample);

@@ -439,8 +439,6 @@ HVN_WIDE inline __m128i Two64(const void* a, const void* b) {
   return _mm_castps_si128(_mm_loadh_pi(low, static_cast<const __m64*>(b)));
 }
 
-// One run of the 16-bit layouts (1: stereo, 2: mono) eight frames a step while the eighth
-// frame's pair lies inside [0, end). Returns the next output frame; `position` follows.
 // Whether a 16-bit stereo voice's products may take the frames' scaling by 2^-15 into its
 // gains: every interpolated value x scales exactly, so (x 2^-15) g is x g 2^-15 rounded once,
 // and so is x (g 2^-15) wherever g 2^-15 is exact, g being a zero, an infinity, a NaN or at
@@ -454,6 +452,8 @@ inline bool GainsTakeTheScale(const Accumulator& acc) {
   return true;
 }
 
+// One run of the 16-bit layouts (1: stereo, 2: mono) eight frames a step while the eighth
+// frame's pair lies inside [0, end). Returns the next output frame; `position` follows.
 template <int Layout, bool Single, bool Folded = false>
 HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, double& sharedPosition, double step,
                           unsigned i, unsigned frames) {
@@ -523,40 +523,7 @@ HVN_WIDE unsigned PcmRun8(Accumulator& acc, const uint8_t* data, int64_t end, do
 }
 
 // Eight frames of decoded ADPCM values at `at` (Kept 2: K, J, M, L as four floats at each;
-// 1: K and M as two) into the output at o, the frames whose lanes `mask` leaves out (set in
-// the lanes of the frames to mix) adding zeros: the output never holds -0, so the sums there
-// stay as they are.
-template <uint32_t Kept, bool Masked>
-HVN_WIDE inline void AdpcmGroup(const float* const (&at)[8], __m256 t, float* o, __m256 g0, __m256 g1, __m256 g2,
-                                __m256 g3, __m256 mask, bool report, float& peak) {
-  __m256 s0, s1;
-  if constexpr (Kept == 2) {
-    const __m256 r0 = _mm256_setr_m128(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[4]));
-    const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
-    const __m256 r2 = _mm256_setr_m128(_mm_loadu_ps(at[2]), _mm_loadu_ps(at[6]));
-    const __m256 r3 = _mm256_setr_m128(_mm_loadu_ps(at[3]), _mm_loadu_ps(at[7]));
-    const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
-    const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
-    const __m256 k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m256 m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 l = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(3, 2, 3, 2));
-    s0 = Between(k, m, t);
-    s1 = Between(j, l, t);
-  } else {
-    const __m256 r0 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5])));
-    const __m256 r1 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7])));
-    const __m256 k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));  // K0 K1 K2 K3 | 4..7
-    const __m256 m = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 1, 3, 1));
-    s0 = s1 = Between(k, m, t);
-  }
-  if constexpr (Masked) {
-    s0 = _mm256_and_ps(s0, mask);
-    s1 = _mm256_and_ps(s1, mask);
-  }
-  Sum8(o, s0, s1, g0, g1, g2, g3, report, peak);
-}
-
+// 1: K and M as two, which are then J and L too), lane n for frame n.
 template <uint32_t Kept>
 HVN_WIDE inline void AdpcmLoad(const float* const (&at)[8], __m256& k, __m256& j, __m256& m, __m256& l) {
   if constexpr (Kept == 2) {
@@ -564,8 +531,8 @@ HVN_WIDE inline void AdpcmLoad(const float* const (&at)[8], __m256& k, __m256& j
     const __m256 r1 = _mm256_setr_m128(_mm_loadu_ps(at[1]), _mm_loadu_ps(at[5]));
     const __m256 r2 = _mm256_setr_m128(_mm_loadu_ps(at[2]), _mm_loadu_ps(at[6]));
     const __m256 r3 = _mm256_setr_m128(_mm_loadu_ps(at[3]), _mm_loadu_ps(at[7]));
-    const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);
-    const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 kj01 = _mm256_unpacklo_ps(r0, r1), kj23 = _mm256_unpacklo_ps(r2, r3);  // K0 K1 J0 J1 | 4, 5
+    const __m256 ml01 = _mm256_unpackhi_ps(r0, r1), ml23 = _mm256_unpackhi_ps(r2, r3);  // M0 M1 L0 L1 | 4, 5
     k = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(1, 0, 1, 0));
     j = _mm256_shuffle_ps(kj01, kj23, _MM_SHUFFLE(3, 2, 3, 2));
     m = _mm256_shuffle_ps(ml01, ml23, _MM_SHUFFLE(1, 0, 1, 0));
@@ -573,16 +540,29 @@ HVN_WIDE inline void AdpcmLoad(const float* const (&at)[8], __m256& k, __m256& j
   } else {
     const __m256 r0 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[0], at[1]), Two64(at[4], at[5])));
     const __m256 r1 = _mm256_castsi256_ps(_mm256_setr_m128i(Two64(at[2], at[3]), Two64(at[6], at[7])));
-    k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));
+    k = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(2, 0, 2, 0));  // K0 K1 K2 K3 | 4..7
     m = _mm256_shuffle_ps(r0, r1, _MM_SHUFFLE(3, 1, 3, 1));
     j = k;
     l = m;
   }
 }
 
-// The same for decoded ADPCM values while the frames' pairs lie inside the block and below
-// `limit`; the last frames of a block (fewer than eight) take one step with the lanes of
-// the frames past them left out, where eight output frames remain.
+// One step of eight whose frames past the block's last are left out: they read the first's
+// samples, and their lanes (clear in `mask`) add zeros, which change nothing since the output
+// never holds -0.
+template <uint32_t Kept>
+HVN_WIDE inline void AdpcmLastGroup(const float* const (&at)[8], __m256 t, float* o, __m256 g0, __m256 g1, __m256 g2,
+                                    __m256 g3, __m256 mask, bool report, float& peak) {
+  __m256 k, j, m, l;
+  AdpcmLoad<Kept>(at, k, j, m, l);
+  const __m256 s0 = _mm256_and_ps(Between(k, m, t), mask);
+  const __m256 s1 = Kept == 2 ? _mm256_and_ps(Between(j, l, t), mask) : s0;
+  Sum8(o, s0, s1, g0, g1, g2, g3, report, peak);
+}
+
+// A run as PcmRun8's for decoded ADPCM values while the frames' pairs lie inside the block
+// and below `limit`; the last frames of a block (fewer than eight) take one step with the
+// lanes of the frames past them left out, where eight output frames remain.
 template <uint32_t Kept, bool Single>
 HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit, double& sharedPosition,
                             double step, unsigned i, unsigned frames) {
@@ -616,7 +596,7 @@ HVN_WIDE unsigned AdpcmRun8(Accumulator& acc, const float* values, int64_t limit
     for (unsigned n = 0; n < 8; ++n) at[n] = values + size_t(p.whole[n < count ? n : 0]) * Kept;
     const __m256 mask = _mm256_castsi256_ps(
         _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(count)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-    AdpcmGroup<Kept, true>(at, p.fractions, out + 2 * size_t(i), g0, g1, g2, g3, mask, report, peak);
+    AdpcmLastGroup<Kept>(at, p.fractions, out + 2 * size_t(i), g0, g1, g2, g3, mask, report, peak);
     double f[8];
     _mm256_storeu_pd(&f[0], p.a);
     _mm256_storeu_pd(&f[4], p.b);

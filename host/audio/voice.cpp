@@ -146,15 +146,16 @@ float FactoryHeadroom(uint32_t flags) {
 
 float GainFromVolume(int64_t volume) {
   if (volume < kSilence) return 0.0f;
+  auto gain = [](int64_t v) { return std::pow(10.0f, float(v) / 2000.0f); };
   // The mixer asks for every voice's bins at every block: the volumes from silence to full
-  // have their gains worked out once, by the same formula.
-  static const std::array<float, 1 - kSilence> kGains = [] {
+  // have their gains worked out once.
+  static const std::array<float, 1 - kSilence> kGains = [&] {
     std::array<float, 1 - kSilence> gains{};
-    for (int32_t v = kSilence; v <= 0; ++v) gains[size_t(v - kSilence)] = std::pow(10.0f, float(v) / 2000.0f);
+    for (int32_t v = kSilence; v <= 0; ++v) gains[size_t(v - kSilence)] = gain(v);
     return gains;
   }();
   if (volume <= 0) return kGains[size_t(volume - kSilence)];
-  return std::pow(10.0f, float(volume) / 2000.0f);
+  return gain(volume);
 }
 
 const boot::XbeImage* LoadedTitleImage() {

@@ -39,44 +39,28 @@ namespace {
   return fpu::Round(word, xy + fpu::Round(word, double(v.z) * v.z));
 }
 
-// Components that are zeros or within [2^-50, 2^50): their squares, the squares' sums and their
-// products with a factor within [2^-64, 2^64) all lie in float's normal range (or are zeros).
-// The three magnitudes are compared at once as integers: a float's bits moved up by one drop
-// its sign and order as its magnitude (a NaN's or an infinity's lie above the upper bound's),
-// and the range is one unsigned compare, done signed on the bits moved down by 2^31.
-// The components are loaded as the pair and the last, which leaves the fourth lane zero.
-// xy: the first two in the low lanes, z: the last in the lowest, the other lanes zero.
-[[gnu::always_inline]] inline bool VectorRoutinesBounded(__m128 xy, __m128 z) {
-  constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-50f) << 1, kHigh = std::bit_cast<uint32_t>(0x1p50f) << 1;
-  const __m128i xyz = _mm_castps_si128(_mm_movelh_ps(xy, z));
-  const __m128i magnitude = _mm_slli_epi32(xyz, 1);
-  const __m128i within = _mm_cmplt_epi32(_mm_add_epi32(magnitude, _mm_set1_epi32(int32_t(0x80000000u - kLow))),
-                                         _mm_set1_epi32(int32_t(0x80000000u + (kHigh - kLow))));
-  return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(within, _mm_cmpeq_epi32(magnitude, _mm_setzero_si128())))) ==
-         0xF;
-}
 [[gnu::always_inline]] inline __m128 VectorRoutinesXY(const Vec3f& v) {
   return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.x)));
 }
-[[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
-  return VectorRoutinesBounded(VectorRoutinesXY(v), _mm_load_ss(&v.z));
-}
 
-// The same test on the components' bits in integer registers, so that it takes nothing of the
-// vector unit, which runs the steps: each magnitude less the lower bound, or 0 for a zero, lies
-// below the range's width; the three tested as their largest.
+// Components that are zeros or within [2^-50, 2^50): their squares, the squares' sums and their
+// products with a factor within [2^-64, 2^64) all lie in float's normal range (or are zeros).
+// The test runs on the components' bits in integer registers, so that it takes nothing of the
+// vector unit, which runs the steps: a float's bits moved up by one drop its sign and order as
+// its magnitude (a NaN's or an infinity's lie above the upper bound's); each magnitude less the
+// lower bound, or 0 for a zero, lies below the range's width, the three tested as their largest.
+inline constexpr uint32_t kVectorRoutinesLow = std::bit_cast<uint32_t>(0x1p-50f) << 1;
+inline constexpr uint32_t kVectorRoutinesHigh = std::bit_cast<uint32_t>(0x1p50f) << 1;
 [[gnu::always_inline]] inline uint32_t VectorRoutinesAboveLow(const float& v) {
-  constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-50f) << 1;
   uint32_t word;
   std::memcpy(&word, &v, 4);
-  const uint32_t magnitude = word << 1, above = magnitude - kLow;
+  const uint32_t magnitude = word << 1, above = magnitude - kVectorRoutinesLow;
   return magnitude != 0 ? above : magnitude;
 }
-[[gnu::always_inline]] inline bool VectorRoutinesBoundedBits(const Vec3f& v) {
-  constexpr uint32_t kLow = std::bit_cast<uint32_t>(0x1p-50f) << 1, kHigh = std::bit_cast<uint32_t>(0x1p50f) << 1;
+[[gnu::always_inline]] inline bool VectorRoutinesBounded(const Vec3f& v) {
   const uint32_t x = VectorRoutinesAboveLow(v.x), y = VectorRoutinesAboveLow(v.y), z = VectorRoutinesAboveLow(v.z);
   const uint32_t xy = x < y ? y : x;
-  return (xy < z ? z : xy) < kHigh - kLow;
+  return (xy < z ? z : xy) < kVectorRoutinesHigh - kVectorRoutinesLow;
 }
 
 // fpu::ZeroOrWithin(s, 64), the range tested first: an estimate is almost never zero.
@@ -150,7 +134,7 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
     // 24 bits in round-to-nearest first, the word a game's graphics library leaves on its
     // threads: one test of the word.
     if (word.SingleNearest()) [[likely]] {
-      if (VectorRoutinesBoundedBits(p)) [[likely]] {
+      if (VectorRoutinesBounded(p)) [[likely]] {
         // The sum of squares of bounded components is not negative (a zero's square is +0), so
         // its estimate runs in float.
         if (InvSqrtImageConstants()) [[likely]] {
@@ -164,7 +148,7 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
           // 0x5F375A00 for zero (in [2^63, 2^64)) through 0x58775A00 for 2^-100 (just below
           // 2^50) to 0x26175A00 for 3 * 2^100 (just above 2^-51).
           const __m128 s = InvSqrtApproxImageSingleNearest(lengthSquared);
-          if (!guest::kMarkUnwrittenArguments || VectorRoutinesBoundedBits(p)) [[likely]] {
+          if (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(p)) [[likely]] {
             const __m128 xy = _mm_mul_ps(VectorRoutinesXY(p), _mm_shuffle_ps(s, s, 0));
             return VectorRoutinesStoreNormalized(
                 self, result,
@@ -175,7 +159,7 @@ uint32_t Vec3f::Normalize(guest::LeafFrame c, uint32_t self, uint32_t result) {
           const Vec3f q = p;
           const float s = InvSqrtApproxSingleNearest((q.x * q.x + q.y * q.y) + q.z * q.z);
           const Vec3f v = guest::kMarkUnwrittenArguments ? memory::Ref<Vec3f>(self) : q;
-          if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBoundedBits(v)))
+          if (VectorRoutinesEstimateBounded(s) && (!guest::kMarkUnwrittenArguments || VectorRoutinesBounded(v)))
             return VectorRoutinesStoreNormalized(self, result, {v.x * s, v.y * s, v.z * s});
         }
       }
