@@ -233,7 +233,10 @@ void VectorsTest::Vec3fNormalizeAt24Bits(uint16_t word, bool faked) {
                          {0, -0.0f, 5},
                          {1e-3f, 2e10f, -3e5f},
                          {2, 3e25f, -1},
-                         {1.5f, -2.5f, 1e20f}};
+                         {1.5f, -2.5f, 1e20f},
+                         // a subnormal last component beside a normal one: its scaled value is
+                         // rounded to 24 bits before it is rounded to the subnormal's
+                         {3, 0, std::bit_cast<float>(0x00020DE0u)}};
   auto run = [&](auto&& inverse, const char* what) {
     for (const Vec3f& k : cases) {
       const Vec3f want = normalized(k, inverse);
