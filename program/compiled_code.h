@@ -10,7 +10,7 @@
 // - at_<hex>: a routine, placed at guest entry <hex>;
 // - vt_<table>_<slot>: a routine reached through a slot of a virtual table of the image, placed
 //   where the caller says (the slot is written to name it);
-// - in_<name>: a routine of the title whose entry no description gives, placed in free code
+// - in_<name>: a routine of the title whose entry is not known here, placed in free code
 //   where the caller says; another object's code calls it by the same name once it is placed;
 // - call_<hex>: a routine of another family, called at its guest entry <hex>;
 // - x_<name>: a routine whose entry the image does not give here, called outside the code;

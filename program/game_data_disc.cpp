@@ -158,7 +158,7 @@ std::vector<uint8_t> FloatBytes(float f) {
 // disc never writes (only their addresses are in the code).
 constexpr uint32_t kCompiledVariablesBegin = ImageBuilder::kDataEnd - 0x2000;
 
-// Where the compiled routines no description gives an entry for go: stretches of the code from
+// Where the compiled routines whose entries are not known here go: stretches of the code from
 // here up that hold no routine of the program and no byte the disc wrote, with room after each
 // so that a walk of its code ends at its last byte rather than running into the next.
 constexpr uint32_t kFreeCodeBegin = 0x100000;

@@ -28,7 +28,7 @@ void WriteFile(const std::filesystem::path& file, const std::vector<uint8_t>& by
 }  // namespace
 
 void ImageBuilder::Bytes(uint32_t address, const std::vector<uint8_t>& bytes) {
-  // Two things written over each other is a mistake of the disc's description.
+  // Two things written over each other is a mistake in the code that builds the disc.
   for (size_t i = 0; i < bytes.size(); ++i)
     if (!bytes_.emplace(address + uint32_t(i), bytes[i]).second) {
       char text[80];

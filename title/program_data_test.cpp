@@ -85,8 +85,8 @@ TEST(ProgramData, TheGameDataNamesListTheStandInsByFolder) {
   }
   std::printf("Values of the game's data without an image address, by folder:\n");
   for (const guest::FolderCount& f : guest::GameDataByFolder())
-    std::printf("  %-12s %5zu stand in (%zu of them with a locator), %zu stated\n",
-                f.folder.empty() ? "other" : f.folder.c_str(), f.standIn + f.located, f.located, f.stated);
+    std::printf("  %-12s %5zu stand in (%zu of them with a locator), %zu fixed by the program\n",
+                f.folder.empty() ? "other" : f.folder.c_str(), f.standIn + f.located, f.located, f.fixed);
   std::ifstream file(path, std::ios::binary);
   std::stringstream written;
   written << file.rdbuf();
@@ -103,8 +103,8 @@ TEST(ProgramData, EveryValueOfTheGameDataHasItsOwnName) {
   EXPECT_THAT(twice, ::testing::IsEmpty());
 }
 
-// Every value of the image without an address says whether it is the one its description states
-// or a stand-in for the game's data.
+// Every value of the image without an address says whether this program fixes it or it is a
+// stand-in for the game's data.
 TEST(ProgramData, EveryValueOfTheGameDataIsMarked) {
   std::set<std::string> unmarked;
   for (const guest::DataDeclaration& d : guest::DataDeclarations())
@@ -122,7 +122,7 @@ TEST(ProgramData, LocatorsNameStandIns) {
     guest::ElementAt at;
     ASSERT_TRUE(guest::FindElement(l.address, &at)) << l.name << " (" << l.file << ":" << l.line << ")";
     EXPECT_EQ(at.declaration->address, l.address) << l.name;
-    EXPECT_NE(at.declaration->origin, guest::ValueOrigin::kStated) << l.name << " is stated";
+    EXPECT_NE(at.declaration->origin, guest::ValueOrigin::kFixed) << l.name << " is fixed by the program, not a stand-in";
     const uint32_t count = at.declaration->type == guest::ValueType::kText ? at.declaration->size / at.declaration->stride : 1;
     EXPECT_LT(l.element, count) << l.name;
   }

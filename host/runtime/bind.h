@@ -957,8 +957,8 @@ struct HandedEntries {
   }
 };
 
-// A slot of an image's virtual table: its number, the routine the description gives it, the
-// contract its callers call it with, and the routine's guest entry where that is given too.
+// A slot of an image's virtual table: its number, the routine the program knows there, the
+// contract its callers call it with, and the routine's guest entry where that is known too.
 template <class Conv, class Sig>
 constexpr contracts::ImageSlot Slot(uint32_t slot, const char* name, uint32_t entry = 0) {
   contracts::ImageSlot s;
@@ -1141,7 +1141,7 @@ class StackFrame {
   [[maybe_unused]] static const ::guest::HandedEntries<__VA_ARGS__, signature> HVN_CONCAT(            \
       hvn_handed_, __COUNTER__)(rows, field, use, __FILE__, __LINE__)
 
-// Declares a virtual table of the image and the slots the title's description gives it:
+// Declares a virtual table of the image and the slots whose routines the program knows:
 //
 //     GUEST_IMAGE_VTABLE(0x1B9E54, "DiveState",
 //                        guest::Slot<guest::Thiscall, void(uint32_t self)>(0, "DiveState::Enter", 0x889EE),

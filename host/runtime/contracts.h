@@ -12,7 +12,7 @@
 // iterator, a callback registered by address, a slot of one of the image's virtual tables.
 // Whoever holds such an address calls it later with a contract of its own; the code that
 // hands it on records that contract (guest::EntryAddress, GUEST_HANDED_ENTRIES), and the
-// image's virtual tables are declared with the slots the title's description gives them
+// image's virtual tables are declared with the slots whose routines the program knows
 // (GUEST_IMAGE_VTABLE), so that a target nothing binds shows before the program reaches it.
 
 #include <cstdint>
@@ -81,8 +81,8 @@ inline constexpr char kExitThunkUse[] = "exit thunk";
 void RecordHandedEntry(uint32_t address, const Contract& contract, const char* use, const char* file, int line);
 std::vector<HandedEntry> HandedEntries();
 
-// A virtual table of the image and one slot of it that the title's description gives: the
-// routine there and its contract, and its guest entry where that is given too (0 when the
+// A virtual table of the image and one slot of it whose routine the program knows: the
+// routine there and its contract, and its guest entry where that is known too (0 when the
 // routine is reached through the slot only, and bound there with GUEST_VIRTUAL).
 struct ImageVtable {
   uint32_t address = 0;  // of slot 0

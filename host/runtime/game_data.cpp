@@ -91,7 +91,7 @@ uint32_t ElementSize(const DataDeclaration& d) { return d.type == ValueType::kTe
 
 std::vector<ElementSource> DefaultSources(const DataDeclaration& d) {
   return std::vector<ElementSource>(ElementCount(d),
-                                    d.origin == ValueOrigin::kStated ? ElementSource::kStated : ElementSource::kStandIn);
+                                    d.origin == ValueOrigin::kFixed ? ElementSource::kFixed : ElementSource::kStandIn);
 }
 
 // Caller holds the mutex. A declaration made later (the registry grows only while static
@@ -1172,7 +1172,7 @@ std::string GameDataNames() {
   std::string folder = "\x01";
   for (const Listed& l : ImageValuesByFolder()) {
     const DataDeclaration& d = *l.d;
-    if (d.origin == ValueOrigin::kStated) continue;
+    if (d.origin == ValueOrigin::kFixed) continue;
     if (l.folder != folder) {
       folder = l.folder;
       out += "\n# title/" + (folder.empty() ? std::string("(other)") : folder) + "\n";
@@ -1196,7 +1196,7 @@ std::vector<FolderCount> GameDataByFolder() {
     if (counts.empty() || counts.back().folder != l.folder) counts.push_back({l.folder});
     FolderCount& c = counts.back();
     for (uint32_t e = 0; e < ElementCount(*l.d); ++e) {
-      if (l.d->origin == ValueOrigin::kStated) ++c.stated;
+      if (l.d->origin == ValueOrigin::kFixed) ++c.fixed;
       else if (LocatorFor(*l.d, e)) ++c.located;
       else ++c.standIn;
     }
@@ -1292,8 +1292,8 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       ++refused;
       continue;
     }
-    if (d.origin == ValueOrigin::kStated) {
-      log::Print(log::kError, "game data: %s: the description states this value; ignored", where.c_str());
+    if (d.origin == ValueOrigin::kFixed) {
+      log::Print(log::kError, "game data: %s: this program fixes this value; ignored", where.c_str());
       ++refused;
       continue;
     }
@@ -1364,7 +1364,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address)) ++n.atImageAddresses;
   for (const ValueSlot& slot : s.slots)
     for (ElementSource source : slot.sources) switch (source) {
-        case ElementSource::kStated: ++n.stated; break;
+        case ElementSource::kFixed: ++n.fixed; break;
         case ElementSource::kStandIn: ++n.standIn; break;
         case ElementSource::kLocated: ++n.located; break;
         case ElementSource::kTable: ++n.fromTable; break;
@@ -1377,7 +1377,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   log::Print(log::kInfo, "game data: %zu from the game-data table (%zu of its entries refused)", n.fromTable, refused);
   log::Print(log::kInfo, "game data: %zu standing in", n.standIn);
   log::Print(log::kInfo, "game data: %zu locators found nothing (each says why in %s)", failed, notes.c_str());
-  log::Print(log::kInfo, "game data: %zu stated by the description", n.stated);
+  log::Print(log::kInfo, "game data: %zu fixed by this program", n.fixed);
   return n;
 }
 

@@ -2,7 +2,8 @@
 // The title's data that no address of the image is known for: where each value comes from at
 // start-up, and how the player's own image supplies it.
 //
-// An unlocated value of the image (globals.h) is either the value its description states or a
+// An unlocated value of the image (globals.h) is either a value fixed by this program (the
+// game's own, known here without its address, or one the program's code decides) or a
 // stand-in: a working choice of ours in place of the game's own text or number. Once the image
 // is mapped, ResolveGameData gives each stand-in the game's value where it can:
 //
@@ -19,7 +20,7 @@
 // declaration claims, up to 255 characters; a longer one keeps its stand-in.
 // What fails keeps its stand-in and logs one line naming it and why. One line then counts the
 // values: read from the image at their addresses, found in the code, taken from the table,
-// standing in, stated.
+// standing in, fixed by this program.
 //
 //     GUEST_STAND_IN_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_enter.swf", ...);
 //     GUEST_LOCATE(kFrontEndStartupItems, 0, guest::PushedAddress(kFrontEndInitAt, 2));
@@ -63,7 +64,7 @@ enum class Reference : uint8_t {
 };
 const char* ReferenceName(Reference kind);
 
-// How a locator reaches the routine it reads: from a routine's entry the pieces give, or from
+// How a locator reaches the routine it reads: from a routine's entry the program knows, or from
 // the routine address a table of the image holds (a virtual table's slot, a handler in a table
 // of records: the word at table + index * stride + offset), then, step by step, to the target
 // of the nth direct call that routine makes to the title's own code, in code order. A call of
@@ -80,7 +81,7 @@ struct CallStep {
   uint32_t nth = 0;    // 1: the first call of the title's code
   uint32_t total = 0;  // not 0: the routine must make exactly this many such calls
   uint32_t calling = 0, times = 0;  // not 0: the one target that calls `calling` exactly `times` times
-  uint32_t other = 0;               // not 0: a target left out of that choice (a routine the pieces locate)
+  uint32_t other = 0;               // not 0: a target left out of that choice (a routine whose entry is known)
   bool whenZero = false;            // the first call on the path taken when call nth answers 0
 };
 
@@ -100,8 +101,8 @@ struct Locator {
   uint32_t anchor = 0;    // kCallArgument: counts only calls in runs of code that call it (or not)
   bool withAnchor = true;
 
-  // The routine's references of this kind (its calls of the callee) number exactly n, as its
-  // description's steps give them: a routine compiled otherwise does not lend its nth.
+  // The routine's references of this kind (its calls of the callee) number exactly n, as the
+  // routine's own steps make them: a routine compiled otherwise does not lend its nth.
   constexpr Locator Of(uint32_t n) const {
     Locator l = *this;
     l.total = n;
@@ -143,7 +144,7 @@ struct Locator {
 
   // Read in the one target of the routine's calls of the title's code that calls `callee`
   // directly exactly `times` times (calls of one target count once), leaving out the routine
-  // `other` when it is not 0 (a routine of the same kind that the pieces locate).
+  // `other` when it is not 0 (a routine of the same kind whose entry the program knows).
   constexpr Locator ThroughCallThatCalls(uint32_t callee, uint32_t times, uint32_t total = 0, uint32_t other = 0) const {
     Locator l = ThroughCall(0, total);
     if (l.callSteps <= kMaxCallSteps) {
@@ -203,7 +204,7 @@ constexpr Locator CallArgumentWord(uint32_t routine, uint32_t callee, uint32_t n
 }
 // The callee of a CallArgument that is whichever routine of the title's code the nth call goes
 // to (counted as ThroughCall counts them), for a routine whose callee stands at an entry the
-// pieces do not give.
+// program does not know.
 inline constexpr uint32_t kAnyTitleRoutine = 0;
 // The same, in the routine that a slot of a virtual table of the image holds.
 constexpr Locator InVirtual(uint32_t vtable, uint32_t slot, Locator l) {
@@ -269,7 +270,7 @@ struct GameDataCount {
   size_t located = 0;           // stand-ins found in their routines' code
   size_t fromTable = 0;         // stand-ins the table supplied
   size_t standIn = 0;           // stand-ins left as they are (unmarked ones included)
-  size_t stated = 0;            // values the description states
+  size_t fixed = 0;             // values fixed by this program
   size_t locatorsFailed = 0;    // locators that were asked and found nothing
   size_t tableRefused = 0;      // table entries that were not taken
 };
@@ -280,7 +281,7 @@ struct GameDataCount {
 GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDataEntry>& table);
 
 // Where each element of an unlocated value of the image stands now.
-enum class ElementSource : uint8_t { kStated, kStandIn, kLocated, kTable };
+enum class ElementSource : uint8_t { kFixed, kStandIn, kLocated, kTable };
 // The declaration and element whose storage holds address, with its source; false when the
 // address is in no unlocated value of the image.
 struct ElementAt {
@@ -314,10 +315,10 @@ std::string GameDataNames();
 // How the names list shows a locator: the reference, the routine or the slot it is read from, its checks.
 std::string LocatorText(const Locator& l);
 // How many elements of the unlocated values of the image each folder declares, by what they are
-// (stated, stand-in with a locator, stand-in without one).
+// (fixed by this program, stand-in with a locator, stand-in without one).
 struct FolderCount {
   std::string folder;
-  size_t stated = 0, located = 0, standIn = 0;
+  size_t fixed = 0, located = 0, standIn = 0;
 };
 std::vector<FolderCount> GameDataByFolder();
 

@@ -198,7 +198,7 @@ GUEST_LOCATE(kGdChosen, 5, guest::PushedAddress(kChooser, 1).ThroughCallThatCall
 GUEST_LOCATE(kGdChosen, 6, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0));
 GUEST_LOCATE(kGdChosen, 7, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0, 5, kAnswer));
 
-GUEST_STATED_TEXT(kGdStated, kBlock, 0x1180, "stated");
+GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
 GUEST_STAND_IN_TEXT(kGdWithoutLocator, kBlock, 0x1190, "unmarked");
@@ -330,7 +330,7 @@ TEST_F(GameDataTest, EachKindOfReferenceFindsItsValueInTheRoutinesCode) {
   EXPECT_EQ(memory::Load8(kGdPack + 9), 0);
   EXPECT_EQ(Source(kGdPack), ElementSource::kLocated);
   EXPECT_EQ(Source(kGdItems + 16), ElementSource::kStandIn);
-  EXPECT_EQ(Source(kGdStated), ElementSource::kStated);
+  EXPECT_EQ(Source(kGdFixed), ElementSource::kFixed);
   EXPECT_EQ(Source(kGdWithoutLocator), ElementSource::kStandIn);
   EXPECT_EQ(n.located, 11u);
   EXPECT_EQ(n.fromTable, 0u);
@@ -381,7 +381,7 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
       "game data: " + std::to_string(n.standIn) + " standing in",
       "game data: " + std::to_string(n.locatorsFailed) + " locators found nothing (each says why in " +
           (folder / "halvern-game-data.log").string() + ")",
-      "game data: " + std::to_string(n.stated) + " stated by the description",
+      "game data: " + std::to_string(n.fixed) + " fixed by this program",
   };
   for (const std::string& line : counts) EXPECT_THAT(logText, HasSubstr(line + "\n"));
   // Each value's line is in the notes, not in the log; the table's refusal and a name the game
@@ -657,7 +657,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       AtAddress("kGdMoved", kWritable + 0x300),  // not read-only data: the stand-in stays, the locator is not asked
       WithNumber("kGdSse", 20.0),                // outside its locator's range
       WithText("kGdNoSuchName", "x"),
-      WithText("kGdStated", "x"),
+      WithText("kGdFixed", "x"),
       WithText("kGdItems", "x"),
       WithText("kGdItems[2]", "x"),
       WithText("kGdDouble", "x"),
@@ -691,7 +691,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   EXPECT_EQ(kGdSse(), 1.0f);
   EXPECT_EQ(Text(kGdStored), "standinstored__");
   EXPECT_EQ(Text(kGdVirtual), "standinvirtual");
-  EXPECT_EQ(Text(kGdStated), "stated");
+  EXPECT_EQ(Text(kGdFixed), "fixed");
   // Entries that name no text of a list leave its locators to do their work.
   EXPECT_EQ(Text(kGdItems), "menu_enter2.swf");
   const std::string lines[] = {
@@ -699,7 +699,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       "\"standinmoved___\" stays",
       "config/test.toml [game_data] kGdSse: 20 is outside 0..10; the stand-in 1 stays",
       "config/test.toml [game_data] kGdNoSuchName: no value of the game's data has that name; ignored",
-      "config/test.toml [game_data] kGdStated: the description states this value; ignored",
+      "config/test.toml [game_data] kGdFixed: this program fixes this value; ignored",
       "config/test.toml [game_data] kGdItems: kGdItems holds 2 texts; name one as kGdItems[0] to kGdItems[1]; ignored",
       "config/test.toml [game_data] kGdItems[2]: kGdItems holds 2 texts",
       "config/test.toml [game_data] kGdDouble: a number or record takes no text; the value of an earlier entry stays",
@@ -731,7 +731,7 @@ TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {
   EXPECT_TRUE(LogContains("game data: the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""));
   guest::NoteStandInNotFound(kGdItems + 16 + 3, "pack \"gamepack\"");  // the same text
   guest::NoteStandInNotFound(kGdPack, "the pack table");                // located: the game's own name
-  guest::NoteStandInNotFound(kGdStated, "a table");                     // stated
+  guest::NoteStandInNotFound(kGdFixed, "a table");                      // fixed by the program
   guest::NoteStandInNotFound(kGdScale.kAddress, "a table");             // not a text
   guest::NoteStandInNotFound(0x04100000, "a table");                    // not our storage
   EXPECT_EQ(reports(), 1u);

@@ -18,7 +18,7 @@
 // Unlocated (the title has the data but no address of it is known): the same views, at a
 // fixed place in the runtime's own data region, in the block of the title subsystem that
 // owns it (subsystem, byte offset in the block). The runtime writes each one at start-up and
-// tests get it written after every memory reset: a global zero-filled or with its stated
+// tests get it written after every memory reset: a global zero-filled or with its declared
 // start value, a value of the image with the value that stands in for the image's bytes.
 //
 //     GUEST_UNLOCATED_GLOBAL(uint32_t, PackFileHandle, 8, 0x000, 0xFFFFFFFFu);
@@ -27,11 +27,12 @@
 //     GUEST_UNLOCATED_TEXT(kPoolNameFormat, 8, 0x070, "%s pool");
 //     GUEST_UNLOCATED_TEXTS(kPackNamePrefixes, 8, 0x080, 16, "a", "b");  // texts 16 bytes apart
 //
-// A value of the image says where its bytes come from: GUEST_STATED_VALUE / _TEXT / _TEXTS for
-// the value the title's description states, GUEST_STAND_IN_VALUE / _TEXT / _TEXTS for a working
+// A value of the image says where its bytes come from: GUEST_FIXED_VALUE / _TEXT / _TEXTS for a
+// value fixed by this program (the game's own value, known here though its address is not, or
+// one the program's own code decides), GUEST_STAND_IN_VALUE / _TEXT / _TEXTS for a working
 // choice standing in for the game's own data (same arguments as the unlocated forms above).
 //
-// Once a piece of the image is located, its declaration changes to the located form with the
+// Once a value of the image is located, its declaration changes to the located form with the
 // real address, and no user changes.
 
 #include <cstddef>
@@ -93,11 +94,12 @@ consteval uint32_t UnlocatedData(uint32_t subsystem, uint32_t offset, uint32_t s
 // What a declaration names: data the title writes (a global) or data of its image.
 enum class DataKind : uint8_t { kGlobal, kImage };
 
-// Where an unlocated value of the image comes from: the value its description states
-// (kStated), or a working choice that stands in for the game's own data until it is read from
-// the player's image (kStandIn). kUnmarked: a declaration that says neither, which the
-// program's data test refuses for values of the image.
-enum class ValueOrigin : uint8_t { kUnmarked, kStated, kStandIn };
+// Where an unlocated value of the image comes from: a value fixed by this program (kFixed: the
+// game's own value, known here without its address, or one the program's own code decides, such
+// as a class table of its routines' entries), or a working choice that stands in for the game's
+// own data until it is read from the player's image (kStandIn). kUnmarked: a declaration that
+// says neither, which the program's data test refuses for values of the image.
+enum class ValueOrigin : uint8_t { kUnmarked, kFixed, kStandIn };
 
 // What an unlocated value of the image holds, for the checks of a value read from the player's
 // image or from the game-data table (game_data.h).
@@ -239,12 +241,12 @@ constexpr uint32_t AddressOf(const V&) {
   inline const ::guest::DataRegistration name##Declared{                                                     \
       ::guest::WithOrigin(::guest::TextsDeclaration(#name, name, (stride), {__VA_ARGS__}), origin, __FILE__)}
 
-#define GUEST_STATED_VALUE(T, name, subsystem, offset, value) \
-  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kStated)
-#define GUEST_STATED_TEXT(name, subsystem, offset, text) \
-  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kStated)
-#define GUEST_STATED_TEXTS(name, subsystem, offset, stride, ...) \
-  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kStated, __VA_ARGS__)
+#define GUEST_FIXED_VALUE(T, name, subsystem, offset, value) \
+  HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kFixed)
+#define GUEST_FIXED_TEXT(name, subsystem, offset, text) \
+  HVN_MARKED_TEXT(name, subsystem, offset, text, ::guest::ValueOrigin::kFixed)
+#define GUEST_FIXED_TEXTS(name, subsystem, offset, stride, ...) \
+  HVN_MARKED_TEXTS(name, subsystem, offset, stride, ::guest::ValueOrigin::kFixed, __VA_ARGS__)
 #define GUEST_STAND_IN_VALUE(T, name, subsystem, offset, value) \
   HVN_MARKED_VALUE(T, name, subsystem, offset, value, ::guest::ValueOrigin::kStandIn)
 #define GUEST_STAND_IN_TEXT(name, subsystem, offset, text) \

@@ -21,7 +21,7 @@ GUEST_UNLOCATED_DATA(kTestBuffer, kBlock, 0x10, 32);
 GUEST_FIELD(uint32_t, TestBufferWord, kTestBuffer, 8);
 GUEST_STAND_IN_TEXT(kTestFormat, kBlock, 0x30, "%s.pak");
 GUEST_STAND_IN_TEXTS(kTestNames, kBlock, 0x40, 8, "one", "two", "three");
-GUEST_STATED_VALUE(uint32_t, kTestStatedCount, kBlock, 0x60, 12u);
+GUEST_FIXED_VALUE(uint32_t, kTestFixedCount, kBlock, 0x60, 12u);
 GUEST_STAND_IN_TEXT(kTestStandInName, kBlock, 0x64, "menu");
 GUEST_STAND_IN_TEXTS(kTestStandInNames, kBlock, 0x70, 4, "ab", "cd");
 
@@ -40,7 +40,7 @@ TEST_F(GlobalsTest, UnlocatedDataIsWrittenAtEveryReset) {
   EXPECT_EQ(memory::ReadGuestCString(kTestNames + 0, 64), "one");
   EXPECT_EQ(memory::ReadGuestCString(kTestNames + 8, 64), "two");
   EXPECT_EQ(memory::ReadGuestCString(kTestNames + 16, 64), "three");
-  EXPECT_EQ(kTestStatedCount(), 12u);
+  EXPECT_EQ(kTestFixedCount(), 12u);
   EXPECT_EQ(memory::ReadGuestCString(kTestStandInName, 64), "menu");
   EXPECT_EQ(memory::ReadGuestCString(kTestStandInNames + 4, 64), "cd");
   TestHandle = 7;
@@ -62,10 +62,10 @@ TEST_F(GlobalsTest, DeclarationsAreListedWithTheirSize) {
   }
   EXPECT_TRUE(handle);
   EXPECT_TRUE(names);
-  // Each unlocated value of the image says whether its description states it or it stands in.
+  // Each unlocated value of the image says whether this program fixes it or it stands in.
   std::map<std::string, guest::ValueOrigin> origins;
   for (const guest::DataDeclaration& d : guest::DataDeclarations()) origins[d.name] = d.origin;
-  EXPECT_EQ(origins["kTestStatedCount"], guest::ValueOrigin::kStated);
+  EXPECT_EQ(origins["kTestFixedCount"], guest::ValueOrigin::kFixed);
   EXPECT_EQ(origins["kTestStandInName"], guest::ValueOrigin::kStandIn);
   EXPECT_EQ(origins["kTestStandInNames"], guest::ValueOrigin::kStandIn);
   EXPECT_EQ(origins["kTestScale"], guest::ValueOrigin::kStandIn);

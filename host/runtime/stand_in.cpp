@@ -30,7 +30,7 @@ InitialiserStandIns& initialisers() {
 
 StandInRecord g_initialiserRecord;
 
-// An initialiser whose body nothing describes: it takes nothing and answers nothing, so doing
+// An initialiser whose body is not known here: it takes nothing and answers nothing, so doing
 // nothing leaves its storage as the image holds it.
 void InitialiserStandIn(X86Context&) {
   if (!g_initialiserRecord.reached.load(std::memory_order_relaxed)) [[unlikely]]

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins: routines the title calls whose body nothing describes. Each is bound at the entry
+// Stand-ins: routines the title calls whose body is not known here. Each is bound at the entry
 // its callers use, with their contract, and does what leaves its callers on their "nothing
 // done" path: it changes nothing they rely on and answers the value that tells them so. The
 // first time one runs, the log says which it was.
@@ -83,7 +83,7 @@ struct VirtualStandInBinding {
       hvn_stand_in_, __COUNTER__)(address, #function, __FILE__, __LINE__)
 
 // The same for a virtual operation in a slot of a virtual table the image gives, whose routine
-// nothing describes.
+// is not known here.
 #define GUEST_STAND_IN_VIRTUAL(vtable, slot, function, ...)                                             \
   [[maybe_unused]] static const ::guest::detail::VirtualStandInBinding<&function, __VA_ARGS__> HVN_CONCAT( \
       hvn_stand_in_, __COUNTER__)(vtable, slot, #function, __FILE__, __LINE__)

@@ -90,9 +90,9 @@ GUEST_UNLOCATED_DATA(kSoundBuffers, 13, 0x92060, kSoundBufferSlotCount * 4);
 GUEST_GLOBAL(float, SoundVolumeSetting, 0x1DF47C);
 GUEST_STAND_IN_VALUE(float, kSoundVolumeScale, 13, 0x92124, 1.0f);
 // Natural logarithm to base 10 and base 2, and the rate pitches are relative to.
-GUEST_STATED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);
-GUEST_STATED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f);
-GUEST_STATED_VALUE(float, kPitchBaseRate, 13, 0x92130, 48000.0f);
+GUEST_FIXED_VALUE(float, kLnToLog10, 13, 0x92128, 0.4342944819f);
+GUEST_FIXED_VALUE(float, kLnToLog2, 13, 0x9212C, 1.4426950409f);
+GUEST_FIXED_VALUE(float, kPitchBaseRate, 13, 0x92130, 48000.0f);
 
 int32_t RegisterSample(X86Context& c, uint32_t name, uint32_t header, uint32_t skip, uint32_t residentSize);
 void RemoveSample(X86Context& c, uint32_t header);

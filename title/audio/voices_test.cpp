@@ -155,7 +155,7 @@ TEST_F(VoicesTest, HoldingAndUnpausing) {
   EXPECT_EQ(Voice(31)->unpausable, 1u);
 }
 
-// Both start-up tables whole: the levels as their description lists them (every category not
+// Both start-up tables whole: the levels as the game's table holds them (every category not
 // listed has 4), the limits by their ranges.
 TEST_F(VoicesTest, StartUpTablesWhole) {
   const char* levels =

@@ -4,8 +4,8 @@
 // through the base's indexed setter, its height setter writes +12 alone), the characters' heading
 // setters go through the base's indexed setter, and the first's, the sixth character's and its
 // marker's move goes through the base's own move with the three floats given. Each stand-in logs
-// its first run once. The tables name the classes' own routines at the slots their descriptions
-// give.
+// its first run once. The tables name the classes' own routines at the slots where they are
+// known.
 #include <bit>
 #include <cstring>
 #include <map>

@@ -38,7 +38,7 @@ bool AttachBurstEffectComponentB(X86Context& c, uint32_t owner, int32_t limit);
 // factory only puffs). Written outside this role.
 GUEST_UNLOCATED_GLOBAL(uint8_t, GlobalModeByte, 14, 0xB9000, 0);
 
-// Values of the title's data that no description gives (stand-ins).
+// Values of the title's data not known here (stand-ins).
 GUEST_STAND_IN_VALUE(float, kBurstPuffLift, 14, 0xB9010, 0.5f);       // of the owner's height
 // Found in the image: the factor AttachBurstEffectComponent raises the puff by.
 GUEST_LOCATE(kBurstPuffLift, 0, guest::FloatRead(0x33085, 1).Within(0.0, 10.0));

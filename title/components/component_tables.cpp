@@ -1,6 +1,6 @@
 // The image's class tables of the components whose per-step update (slot 1, which the component
 // list's update walk calls with one argument) or draw (slot 0, which its draw walk calls with
-// none) the descriptions give at a guest entry.
+// none) is a routine of the component's own at a known guest entry.
 
 #include <cstdint>
 

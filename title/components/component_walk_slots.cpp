@@ -2,9 +2,10 @@
 // attached component: the draw walk (slot 0, no argument), the step walk (slot 1, one argument,
 // answering whether anything was done), the third walk (slot 2, one argument) and the sibling
 // test the list asks before it attaches a component (slot 5, the component already attached).
-// Where a class's description gives none of its own, the routine lies at a place of the image
-// nothing names and stands in, per table: the walks do nothing (the step answers 0), and the
-// sibling test accepts (1), so an attach goes on as with the program's own component classes.
+// Where the program knows no routine of the class's own, the routine lies at a place of the
+// image not known here and stands in, per table: the walks do nothing (the step answers 0),
+// and the sibling test accepts (1), so an attach goes on as with the program's own component
+// classes.
 #include <cstdint>
 
 #include "host/runtime/bind.h"

@@ -26,7 +26,8 @@ void PlayCueSoundAt(X86Context& c, uint32_t position, float ignored);
 // The number of delayed calls the strike sequence (effect 5) adds.
 inline constexpr int32_t kStrikeDelayedCalls = 23;
 
-// Templates the descriptions place (the spray's pair, the puffs', the random pair's).
+// Templates at known addresses of the title's data (the spray's pair, the puffs', the random
+// pair's).
 inline constexpr uint32_t kConeSprayTemplateA = 0x452400;
 inline constexpr uint32_t kConeSprayTemplateB = 0x452458;
 inline constexpr uint32_t kPuffTemplate = 0x452560;
@@ -35,8 +36,8 @@ inline constexpr uint32_t kEchoTemplate = 0x452668;
 inline constexpr uint32_t kEffectsBankName = 0x1B47DC;
 inline constexpr uint32_t kSharedZeroVector = 0x2AFA3C;
 
-// The title's data that no description places: factors, templates and sound names. The
-// factors and names below stand in for the image's values.
+// The title's data whose image addresses are not known here: factors, templates and sound
+// names. The factors and names below stand in for the image's values.
 inline constexpr uint32_t kDrawableDefBytes = 0x58;
 GUEST_STAND_IN_VALUE(float, kConeFactor1, 14, 0xA0100, 8.0f);
 // Found in the image: the first factor EmitConeSpray scales the size by.

@@ -26,7 +26,7 @@ inline constexpr uint32_t KindClassConstructorAt(uint32_t row) {
 
 namespace components {
 
-// The segment-effect manager's routines that no description places.
+// The segment-effect manager's routines, whose entries in the image are not known here.
 inline constexpr uint32_t kSegmentEffectManagerConstructAt = dispatch::TitleEntry(14, 0xA00);
 inline constexpr uint32_t kAddSegmentEffectAt = dispatch::TitleEntry(14, 0xA01);
 inline constexpr uint32_t kStartCountdownAt = dispatch::TitleEntry(14, 0xA02);
@@ -45,8 +45,8 @@ inline constexpr uint32_t kHudSetScreenPositionAt = 0x4CE8F;
 
 namespace components {
 
-// Effect routines that no description places; each takes a position and one float so that
-// it can also run as a delayed call.
+// Effect routines whose entries in the image are not known here; each takes a position and one
+// float so that it can also run as a delayed call.
 inline constexpr uint32_t kSpawnEffectByIdAt = dispatch::TitleEntry(14, 0xA10);
 inline constexpr uint32_t kEmitBlastAt = dispatch::TitleEntry(14, 0xA11);
 inline constexpr uint32_t kSpawnPuffEffectSizedAt = dispatch::TitleEntry(14, 0xA12);
@@ -59,7 +59,7 @@ inline constexpr uint32_t kSpawnPuffEffectAt = 0xEF112;
 inline constexpr guest::EntryAddress<0xEF83F, guest::Cdecl, void(uint32_t position, float param)>
     kEmitRandomEffectPairAt;
 
-// Random vectors of the effects code: the cube draw, which no description places, and the
+// Random vectors of the effects code: the cube draw, whose entry is not known here, and the
 // sphere draw on the object-seed generator (the effects code's own routine of that sampling).
 inline constexpr uint32_t kRandomInUnitCubeAt = math::kRandomInUnitCubeAt;
 inline constexpr uint32_t kSeedRandomInUnitSphereAt = 0xE7C95;
@@ -85,7 +85,7 @@ inline constexpr uint32_t kSegmentDamageComponentConstructAt = dispatch::TitleEn
 
 namespace components {
 
-// Kind classes: the operations that no description places.
+// Kind classes: the operations whose entries are not known here.
 inline constexpr uint32_t kKindObject52ConstructAt = 0xF1E6D;
 inline constexpr uint32_t kKindObject52DeletingDestructorAt = 0xF1F83;
 inline constexpr uint32_t kKindRegistryClearAt = 0xEEF91;
@@ -443,8 +443,8 @@ inline constexpr uint32_t kAttachNodePairTrailsAt = dispatch::TitleEntry(14, 0xD
 
 namespace components {
 
-// Attach operations that the object script commands and effect ids call and no description
-// of this layer places.
+// Attach operations that the object script commands and effect ids call, whose entries in the
+// image are not known here.
 inline constexpr uint32_t kAttachTypedComponentQAt = dispatch::TitleEntry(14, 0xF01);
 inline constexpr uint32_t kAttachTypedComponentRAt = dispatch::TitleEntry(14, 0xF02);
 inline constexpr uint32_t kAttachTypedComponentTAt = dispatch::TitleEntry(14, 0xF04);

@@ -39,7 +39,7 @@ constexpr uint32_t kStanceShellDef = 0x2AF2A8;
 constexpr uint32_t kStanceFlashDef = 0x2AF300;
 constexpr uint32_t kStanceRiseDef = 0x2AF358;
 constexpr uint32_t kStanceStillVelocity = 0x2AFA3C;
-// The power object a growth leaves behind as shards: four parts of its description.
+// The power object a growth leaves behind as shards: the four image words its spawn is handed.
 constexpr uint32_t kStanceShardParts[4] = {0x1B5978, 0x1B5984, 0x1B598C, 0x1B5998};
 
 constexpr int kStanceBurstCount = 10;

@@ -27,7 +27,7 @@ inline constexpr uint32_t kHeroPlayerSlots = 0x44A820;
 inline constexpr uint32_t kHeroPlayerSlotSize = 184;
 inline constexpr uint32_t kHeroPlayerSlotCount = 2;
 
-// The hero's flag bytes that no description places in the hero (the guard's swap byte, the
+// The hero's flag bytes whose offsets in the hero are not known here (the guard's swap byte, the
 // trail burst's running byte) are kept beside it, one row of four bytes per player (any other
 // player index shares a fifth row), rather than at guessed offsets inside the hero, where they
 // could overwrite fields of its own.

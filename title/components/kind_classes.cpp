@@ -20,8 +20,8 @@ using guest::Entry;
 using guest::Thiscall;
 using math::Vec3f;
 
-// Constants, pack and item names of the title's data that no description places; each stands
-// in for the image's own.
+// Constants, pack and item names of the title's data whose image addresses are not known here;
+// each stands in for the image's own.
 GUEST_STAND_IN_VALUE(float, kKind17Extra, 14, 0xA1000, 1.0f);
 GUEST_STAND_IN_VALUE(float, kKind40Rate, 14, 0xA1004, 0.5f);
 GUEST_STAND_IN_VALUE(float, kKind58Speed, 14, 0xA1008, 1.0f);

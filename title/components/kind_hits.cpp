@@ -55,7 +55,7 @@ GUEST_STAND_IN_TEXTS(kKindHitSoundItems, 14, 0xA1B20, 16, "Hit47", "Hit48", "Rin
 GUEST_LOCATE(kKindHitSoundItems, 2, guest::InVirtual(kKindObject52Vtable, kKindHitSlot, guest::CallArgument(0, 0x53968, 1, 1).Of(1)));
 GUEST_STAND_IN_TEMPLATES(kKind52RingTemplates, 14, 0xA1B60, 3);
 // The character class whose power procs apply (kind 54's conversion): its type descriptor,
-// which no description places (the descriptor's table and name words, then the name).
+// whose image address is not known here (the descriptor's table and name words, then the name).
 struct KindCharacterTypeRecord {
   uint32_t vtable, spare;
   char decoratedName[40];

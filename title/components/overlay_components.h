@@ -40,7 +40,7 @@ struct TypedComponentB {
 };
 static_assert(sizeof(TypedComponentB) == 112 && offsetof(TypedComponentB, animation) == 72);
 
-// The classes' type records, which no description places.
+// The classes' type records, whose image addresses are not known here.
 uint32_t TypedComponentAType();
 uint32_t TypedComponentBType();
 // The offset both classes copy, a vector among the title's globals.

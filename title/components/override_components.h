@@ -54,7 +54,7 @@ inline constexpr uint32_t kScriptHookComponentType = 0x1DD888;
 inline constexpr uint32_t kTypedComponentMType = 0x1DD8E8;
 inline constexpr uint32_t kTypedComponentMVtable = 0x1B5D84;
 // The companion that a TypedComponentM's owner carries and its destructor removes (its type
-// record, which no description places).
+// record, whose image address is not known here).
 uint32_t TypedComponentMCompanionType();
 
 // The smallest size factor (stand-in for the title's value).

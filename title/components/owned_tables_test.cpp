@@ -1,5 +1,5 @@
 // The tables the components' family keeps for itself. A kind class holds, in the six-slot kind
-// interface, each operation its hit, draw and finish descriptions name as its own: the hit (slot
+// interface, each hit, draw and finish operation whose routine is the kind's own: the hit (slot
 // 5) of kinds 6, 14, 43 to 49, 54, 55 and 57, the draw (slot 3) of kinds 14, 18 and 48 and the
 // finish (slot 4) of kind 23. The game objects of this family hold their deleting destructor at
 // slot 20 and, where they have one, their per-frame update at slot 22, and pass every other slot

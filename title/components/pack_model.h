@@ -152,8 +152,8 @@ inline constexpr uint32_t kPackSlotReadState = core::kSlotLoadExtra;
 inline constexpr uint32_t kPackSlotWriteState = core::kSlotWriteState;
 inline constexpr uint32_t kSlotMotion = 34;
 
-// Values of the title's data these classes read; no description locates them, so the named
-// values below stand in for the image's own.
+// Values of the title's data these classes read; their image addresses are not known here, so
+// the named values below stand in for the image's own.
 GUEST_STAND_IN_VALUE(float, kPackSlot4Value, 14, 0xB0000, 1.0f);
 GUEST_STAND_IN_VALUE(float, kRandomCentre, 14, 0xB0004, 0.5f);
 GUEST_STAND_IN_VALUE(float, kDriftA, 14, 0xB0008, 2.0f);
@@ -201,7 +201,7 @@ GUEST_STAND_IN_VALUE(float, kLastingEffectSize, 14, 0xB00A8, 1.0f);
 // The level probe's radius is the box-inertia constant of the rigid-body code.
 inline constexpr auto kProbeRadius = physics::kBoxInertiaFactor;
 
-// Texts of the title's data (stand-ins: no description locates them).
+// Texts of the title's data (stand-ins: their image addresses are not known here).
 GUEST_STAND_IN_TEXT(kCommonSoundPack, 14, 0xB0100, "common");
 // Found in the image: the pack RefillComponent's constructor hands FindPackItem.
 GUEST_LOCATE(kCommonSoundPack, 0, guest::CallArgument(0x2F992, 0x53968, 1, 0).Of(1));

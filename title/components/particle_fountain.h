@@ -43,7 +43,8 @@ inline constexpr uint32_t kParticleFountainComponentVtable = 0x1B5FF4;
 inline constexpr uint32_t kParticleFountainComponentType = 0x1DD9D4;
 uint32_t ParticleFountainComponentVtable();
 
-// Values of the title's data that no description locates; each stands in for the image's own.
+// Values of the title's data whose image addresses are not known here; each stands in for the
+// image's own.
 GUEST_STAND_IN_VALUE(float, kFountainLifetime, 14, 0xB8240, 10.0f);
 // The fade-in and the random unit are image words declared with other families: the fade-in
 // is the beam chain's rate factor, the random unit the scale of the object random draw.

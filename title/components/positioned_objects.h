@@ -36,7 +36,8 @@ inline constexpr uint32_t kEffectObjectBytes = 208;
 void SpawnEffectObjects(X86Context& c, uint32_t registry, uint32_t creator, uint32_t position, uint32_t direction,
                         int32_t kind, uint32_t extra);
 
-// Constants of the title's data that no description places (stand-ins for the image's).
+// Constants of the title's data whose image addresses are not known here (stand-ins for the
+// image's).
 GUEST_STAND_IN_VALUE(float, kPositionedSink, 14, 0xA0844, 0.01f);
 GUEST_STAND_IN_VALUE(float, kPositionedCloudGrowth, 14, 0xA083C, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPositionedJitterCloudGrowth, 14, 0xA0840, 0.1f);

@@ -72,7 +72,7 @@ inline constexpr uint32_t kRefillPlayerSlotSize = 184;
 inline constexpr uint32_t kPlayerSlotEnergyOffset = 0x44;  // the ceiling follows it
 
 // Values of the title's data. The refill's step is the image's; the rest stand in for
-// values no description locates.
+// values whose image addresses are not known here.
 GUEST_IMAGE_VALUE(float, kRefillStep, 0x1B4794);
 GUEST_STAND_IN_VALUE(float, kRefillScale, 14, 0xB8200, 1.0f);
 GUEST_STAND_IN_VALUE(float, kRefillLift, 14, 0xB8204, 0.5f);

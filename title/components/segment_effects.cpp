@@ -20,8 +20,8 @@ using guest::Cdecl;
 using guest::Entry;
 using guest::Thiscall;
 
-// Texts and constants of the title's data that no description places (stand-ins for the
-// image's).
+// Texts and constants of the title's data whose image addresses are not known here (stand-ins
+// for the image's).
 GUEST_STAND_IN_TEXT(kSegmentManagerName, 14, 0xA0010, "SegmentEffectManager");
 // Found in the image: the name the manager's constructor hands GameObject::GameObject. The first
 // GetSegmentEffectManager allocates the manager and constructs it, the second of its two calls.

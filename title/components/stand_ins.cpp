@@ -1,5 +1,6 @@
-// Stand-ins for component routines that other families call and no description gives: each
-// attaches nothing (or leaves its object as it is) and says so in the log the first time it runs.
+// Stand-ins for component routines that other families call and whose bodies are not known
+// here: each attaches nothing (or leaves its object as it is) and says so in the log the first
+// time it runs.
 
 #include <cstdint>
 

@@ -20,7 +20,7 @@ inline uint32_t ImageClassWalkAnswersNo(uint32_t, uint32_t) { return 0; }
 inline void ImageClassWalkIdleWithArgument(uint32_t, uint32_t) {}
 inline uint32_t ImageClassAcceptsSibling(uint32_t, uint32_t) { return 1; }
 
-// Plants the class of table `vtable`. `type` is its type record when a piece locates it; with
+// Plants the class of table `vtable`. `type` is its type record where its address is known; with
 // 0 a descriptor of the test's own stands for it. Returns the type record the locator names.
 inline uint32_t PlantImageComponentClass(testing_guest::GuestTest& t, uint32_t vtable, uint32_t type = 0) {
   static const uint32_t idle = dispatch::RegisterHostCallback(

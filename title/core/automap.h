@@ -46,7 +46,7 @@ GUEST_UNLOCATED_DATA(kMapMeshIndexBuffer, 8, 0x1204, 4);
 inline constexpr guest::Global<uint32_t, 0x1DFF64> PlatformDrawWord;
 inline constexpr uint32_t kEmptyScriptObject = 0x1DF280;
 
-// Constants and texts of the title's data. No description gives them; these stand in for
+// Constants and texts of the title's data. They are not known here; these stand in for
 // the image's: a grid cell per world unit, a reveal radius of three cells, and plain texts.
 GUEST_STAND_IN_VALUE(float, kWorldToGrid, 8, 0x1210, 1.0f);
 GUEST_STAND_IN_VALUE(float, kMarkerWorldToGrid, 8, 0x1214, 1.0f);

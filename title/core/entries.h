@@ -1,7 +1,7 @@
 #pragma once
-// Guest entries of core routines that callers in later folders use and that no description
-// places: each stands at an unlocated entry of subsystem 8 (from 0xF00 of its block, the
-// routines only service lists describe), where its owner binds it.
+// Guest entries of core routines that callers in later folders use, whose entries in the image
+// are not known here: each stands at an unlocated entry of subsystem 8 (from 0xF00 of its
+// block, the routines known only by their callers), where its owner binds it.
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The operations of a game object's virtual table whose bodies live in the player's image and
-// that nothing describes beyond what their callers rely on. Every class over GameObject answers
+// that are known here only by what their callers rely on. Every class over GameObject answers
 // them from the base record's fields unless it says otherwise: the position at +56, the heading
 // at +4, the radius at +8, the height at +12 and the scale at +20. The tables that stand in with
 // these (the base table and the hero's layers) instantiate them once each, with the table as the

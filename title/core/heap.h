@@ -77,7 +77,7 @@ struct BlockList {
 
 inline constexpr uint32_t kHeapBlockMarker = 0x0ABCDEF0;
 
-// The one heap of the title, a record of the title's globals that no piece locates.
+// The one heap of the title, a record of the title's globals whose address is not known here.
 GUEST_UNLOCATED_DATA(kGeneralHeap, 8, 0x100, sizeof(GeneralHeap));
 
 // Tags the heap stores itself: name texts of the title's data. The texts stand in for the

@@ -21,7 +21,7 @@ inline constexpr uint32_t kHeroCharacterBaseVtable = 0x1BA19C;
 inline constexpr uint32_t kHeroCharacterBaseVtable88 = 0x1BA15C;
 inline constexpr uint32_t kHeroCharacterVtable = 0x1BA2BC;
 inline constexpr uint32_t kHeroCharacterVtable88 = 0x1BA27C;
-// The state base class's own table: no description locates it, and every state class's copy
+// The state base class's own table: its address is not known here, and every state class's copy
 // replaces it at once; a table of empty slots stands in for it.
 GUEST_UNLOCATED_DATA(kHeroStateVtable, 8, 0x1A00, 16);
 inline constexpr uint32_t kMemberAVtable = 0x1B9FF4;

@@ -28,8 +28,8 @@ inline constexpr uint32_t kLightBlockMarker1 = 0x14000010;
 inline constexpr uint32_t kLightBlockMarker2 = 0x14000024;
 inline constexpr int32_t kKeyStart = 0x1000001F;  // index 31 at a large distance
 
-// Constants of the title image for the box lights and the colour clamp. No description
-// gives their values; these stand in for the image's.
+// Constants of the title image for the box lights and the colour clamp. Their values are not
+// known here; these stand in for the image's.
 GUEST_STAND_IN_VALUE(float, kBoxPositionScale, 8, 0x1100, 0.5f);          // p
 GUEST_STAND_IN_VALUE(float, kBoxTurnScale, 8, 0x1104, 1.0f / 16384);      // t
 GUEST_STAND_IN_VALUE(float, kBoxLaneValue, 8, 0x1108, 7.0f);              // v

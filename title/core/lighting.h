@@ -108,7 +108,7 @@ inline float LightAxisScale(int j) { return memory::LoadF32(kLightAxisScales + 4
 
 // Constants of the title image. kOne and kLitH (the half, h of +95 and -87) are declared once
 // with the math constants, and the colour scale is located here; the others stand in for
-// the image's values, which no description gives: choices that keep the lighting in range.
+// the image's values, which are not known here: choices that keep the lighting in range.
 using math::kOne;
 inline constexpr auto kLitH = math::kHalf;
 GUEST_IMAGE_VALUE(float, kConstColourScale, 0x1B4E84);

@@ -51,7 +51,7 @@ GUEST_UNLOCATED_DATA(kShadowCachedItem, 8, 0x1810, 16);  // a CachedPackItem rec
 GUEST_UNLOCATED_GLOBAL(uint8_t, ShadowCachedItemReady, 8, 0x1820, 0);
 inline constexpr uint32_t kCameraPosition = 0x44668C;
 
-// Constants and texts of the title's data. No description gives them; these stand in for the
+// Constants and texts of the title's data. They are not known here; these stand in for the
 // image's: a fade over 64 steps, unit scales for the shell and shadow factors.
 GUEST_STAND_IN_VALUE(float, kFadeBase, 8, 0x1840, 64.0f);             // K_fade
 GUEST_STAND_IN_VALUE(float, kFadeStep, 8, 0x1844, 1.0f / 64);         // K_step
@@ -88,8 +88,8 @@ GUEST_STAND_IN_TEXT(kShadowTextureItemName, 8, 0x18D0, "shadow.tex");
 // Found in the image: what InitModelShadowResources hands FindPackItem.
 GUEST_LOCATE(kShadowTextureItemName, 0, guest::CallArgument(0x56420, 0x53968, 2, 1).Of(2));
 
-// Choices the title's data makes for the composite of the shadow pass, which no description
-// gives: the pixel-shader mode, the register of the quad's matrix and the texture's bands
+// Choices the title's data makes for the composite of the shadow pass, which are not known
+// here: the pixel-shader mode, the register of the quad's matrix and the texture's bands
 // (one per light entry). These stand in for the image's values.
 GUEST_STAND_IN_VALUE(uint32_t, kShadowCompositeShaderMode, 8, 0x18E0, 4);
 GUEST_STAND_IN_VALUE(int32_t, kShadowQuadRegister, 8, 0x18E4, -95);

@@ -25,7 +25,7 @@ constexpr uint32_t kFindPropertyFloatAt = 0x59908;
 constexpr uint32_t kObjectFindPropertyAt = 0x59EE7;
 constexpr uint32_t kObjectGetIntAt = 0x59FA5;
 
-// The hash as its description gives it, for checking the routine and choosing collisions.
+// The hash's steps written again on their own, for checking the routine and choosing collisions.
 uint32_t ReferenceHash(const std::string& s) {
   uint32_t h = 0;
   for (char ch : s) {

@@ -31,7 +31,7 @@ GUEST_FIELD(uint32_t, CurrentLevelGeometry, FloorObjectWord, 0);
 
 GUEST_IMAGE_VALUE(float, kOverlapMargin, 0x1B49E0);
 using math::kAuxRandomScale;  // declared with the random-number generator
-// No description gives E; this stands in for the image's value.
+// E is not known here; this stands in for the image's value.
 GUEST_STAND_IN_VALUE(float, kSlideEpsilon, 8, 0x1600, 0.01f);
 
 void PushQueryExcludeMask(uint32_t mask);

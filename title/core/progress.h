@@ -37,7 +37,7 @@ using state::PauseByte;
 using state::kPlayerSlots;
 using state::PlayerCount;
 
-// Texts and the health threshold of the title's data. No description gives them; these
+// Texts and the health threshold of the title's data. They are not known here; these
 // stand in for the image's.
 GUEST_STAND_IN_TEXT(kLevelPackFormat, 8, 0x1400, "lv_%s");
 // Found in the image: what LoadLevelScripts hands sprintf.

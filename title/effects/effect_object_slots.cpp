@@ -3,7 +3,7 @@
 // destructor; all four are the effect object's own routines, as is the render part's accessor
 // (slot 38, the part at +120) that the section search and the owners' drawing reach. The motion
 // member's accessor (slot 34), which the powers call on the effects they launch to set and read
-// their velocity, is not among the routines described: it stands in with the member at +96.
+// their velocity, is not among the routines known here: it stands in with the member at +96.
 #include <cstddef>
 
 #include "host/runtime/bind.h"

@@ -1,5 +1,5 @@
 // The effect object's table holds its own deleting destructor, update, draw, contact handler and
-// render part accessor, each at the entry its description gives.
+// render part accessor, each at its own known entry.
 #include <cstdint>
 #include <map>
 

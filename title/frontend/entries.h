@@ -1,9 +1,9 @@
 #pragma once
-// Guest entries of the front end's routines that no description locates. Each section of the
-// front end has sixteen entries of the subsystem's block (0x10 * section); a section with more
-// routines than that continues in the block's overflow range from 0xE00, in the order noted
-// beside each. Methods take the object in ecx and remove their arguments (thiscall); free
-// routines leave the arguments to the caller (cdecl).
+// Guest entries of the front end's routines whose entries in the image are not known here. Each
+// section of the front end has sixteen entries of the subsystem's block (0x10 * section); a
+// section with more routines than that continues in the block's overflow range from 0xE00, in
+// the order noted beside each. Methods take the object in ecx and remove their arguments
+// (thiscall); free routines leave the arguments to the caller (cdecl).
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 namespace frontend {
 
 // The title's shared default text (a blank value); stands in for the image's text.
-GUEST_STATED_TEXT(kSwfDefaultText, 30, 0x40000, "");
+GUEST_FIXED_TEXT(kSwfDefaultText, 30, 0x40000, "");
 inline constexpr uint32_t kSwfPopBufferBytes = 128;
 
 uint32_t InitNullWord(uint32_t self);

@@ -1,5 +1,5 @@
 #pragma once
-// Routines of the player services that other families call and no description places: each
+// Routines of the player services that other families call, whose entries are not known here: each
 // stands at an unlocated title entry of subsystem 25, where it is bound and where callers reach it.
 
 #include <cstdint>

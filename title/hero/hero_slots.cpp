@@ -1,7 +1,7 @@
 // The hero's virtual tables in the image: the slots the hero's code and the world's call, with
 // the contracts they are called with. The hero's own routines sit in the slots every game object
 // has for them (the per-step update, the drawing, the contact event, the damage record); the
-// other operations the image holds there are described only by what their callers rely on, and stand in with that:
+// other operations the image holds there are known only by what their callers rely on, and stand in with that:
 // the game object's fields (game_object_slots.h) and the members the hero and its base build. The
 // heading and radius setters (slots 2 and 4) go through the game object's indexed setters, as
 // the world's classes do; the AI object and the vital-statistics member (slots 35 and 40) are

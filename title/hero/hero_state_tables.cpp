@@ -1,5 +1,5 @@
 // The image's class tables of the hero's state objects and of the AI controller's states, with
-// the slots their descriptions give, and the common owner binding every state reaches through
+// the slots whose routines are known, and the common owner binding every state reaches through
 // slot 3. The hero's state machine calls every state object through the same five slots (Enter,
 // Exit, Update, owner binding, AllowsChangeTo), whichever state it is; where a state's own
 // routine for one of them is not known, the slot stands in. Enter, Exit and Update do nothing,

@@ -92,7 +92,7 @@ TEST_F(HeroAiControllerSlotsTest, TheAttacksNoticesAndPushesDoNothing) {
 
 
 // The state tables whose own routines are not all known: Enter, Exit, Update and AllowsChangeTo
-// by slot, the entry the state's description gives, or 0 where the slot stands in.
+// by slot, the entry of the state's own routine, or 0 where the slot stands in.
 struct StateTableSlots {
   const char* name;
   const char* stem;  // the template argument the stand-ins are named with

@@ -16,9 +16,10 @@
 // everywhere else (so a kind's text setter is the base's). Past the common slots come the
 // kind's own: the icon name (slot 19) of the message box and the button hint, the message
 // box's panel (20), the button hint's activation (21). The slots the kinds' callers reach but
-// nothing describes do nothing: the message box's slot 21 and the button hint's and prompt's
-// slot 20, each called right after the drawing preparation; the button hint's slot 18, handed a
-// text by the pickups and the hero; the prompt's slot 18, called with (1, 0) on a new pad prompt.
+// whose routines are not known here do nothing: the message box's slot 21 and the button
+// hint's and prompt's slot 20, each called right after the drawing preparation; the button
+// hint's slot 18, handed a text by the pickups and the hero; the prompt's slot 18, called with
+// (1, 0) on a new pad prompt.
 #include <cstddef>
 
 #include "host/runtime/bind.h"

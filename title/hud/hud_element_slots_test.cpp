@@ -1,8 +1,8 @@
-// The base element's undescribed common slots: the type name answers the record's empty name,
+// The base element's common slots that stand in: the type name answers the record's empty name,
 // the tests answer 0, the text setter stores the text as the base's own setter does, and the
 // notices leave the record as it was. Each logs its first run. The five kinds' tables hold
-// their own operations where their descriptions place them and the base's routines and
-// stand-ins in every other common slot; the kinds' own undescribed slots do nothing.
+// their own operations where the program knows them and the base's routines and stand-ins in
+// every other common slot; the kinds' own slots that stand in do nothing.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -127,7 +127,7 @@ TEST_F(HudElementSlotsTest, EachKindsTableHoldsItsOwnOperationsAndTheBasesElsewh
 // Through each kind's table, the common slots with no routine of their own run the base's
 // stand-ins: a text reaches the display text (the message box's fault was a zero here), the
 // tests answer 0 and the notices change nothing; each pops what its callers push.
-TEST_F(HudElementSlotsTest, AKindsUndescribedCommonSlotsAnswerAsTheBasesDo) {
+TEST_F(HudElementSlotsTest, AKindsStandInCommonSlotsAnswerAsTheBasesDo) {
   const std::u16string text = u"Go!";
   const uint32_t wide = Alloc(16);
   for (size_t i = 0; i <= text.size(); ++i) memory::Store16(wide + 2 * uint32_t(i), i < text.size() ? text[i] : 0);
@@ -186,8 +186,8 @@ TEST_F(HudElementSlotsTest, AMessageBoxTakesItsKeysTextThroughItsTable) {
   EXPECT_EQ(StandInLines("HudElementSetTextStandIn"), 1u);
 }
 
-// The kinds' own slots that nothing describes leave the record, pop their arguments and log.
-TEST_F(HudElementSlotsTest, AKindsOwnUndescribedSlotsDoNothing) {
+// The kinds' own slots that stand in leave the record, pop their arguments and log.
+TEST_F(HudElementSlotsTest, AKindsOwnStandInSlotsDoNothing) {
   struct Own {
     uint32_t table, slot, arguments;
     const char* standIn;

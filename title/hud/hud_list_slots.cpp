@@ -4,7 +4,7 @@
 // manager's table holds its deleting destructor and, at slot 1, the hook operation its hook
 // set's per-frame routine calls with (record, run flag): the counting run of the hook records,
 // whose contract is exactly that one (it ignores the set). The plain hook set's table holds the
-// set's deleting destructor; its hook operation is nobody's described routine (a plain set is
+// set's deleting destructor; its hook operation is no routine known here (a plain set is
 // only seen while the frame manager is built or destroyed), so it stands in: it runs nothing
 // and answers -1, which ends a due hook.
 #include "host/runtime/bind.h"

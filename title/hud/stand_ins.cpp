@@ -1,5 +1,5 @@
-// Stand-ins for HUD routines that other families call and no description gives: each leaves its
-// callers on their "nothing done" path and says so in the log the first time it runs.
+// Stand-ins for HUD routines that other families call and whose bodies are not known here: each
+// leaves its callers on their "nothing done" path and says so in the log the first time it runs.
 
 #include <cstdint>
 

@@ -521,7 +521,7 @@ TEST_F(EffectTemplatesTest, AReadRowWhoseColoursWeKnowMustShowThem) {
   }
 }
 
-// Decoded rows whose colours the description gives in words: 0x454448 repeats 0x454340's
+// Decoded rows whose colours are known here as figures: 0x454448 repeats 0x454340's
 // colours (66 174 48, alpha 152, to 33 95 135, alpha 27); 0x454918 and 0x454970 keep 100 100 150
 // from start to end, alpha 50 to 0. Their code, read with those colours, builds the template.
 TEST_F(EffectTemplatesTest, DecodedRowsWithColoursInWordsAreBuiltFromTheirCode) {

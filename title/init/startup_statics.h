@@ -35,8 +35,8 @@ std::vector<uint32_t> StaticExitThunks();
 inline constexpr uint32_t kAllocatorPoolsAt = 0x316270;
 inline constexpr uint32_t kBlockPoolSize = 72;
 
-// Routines of other families that the statics' initialisers and exit thunks call. Where no
-// description locates one, it takes an unlocated entry of its own subsystem.
+// Routines of other families that the statics' initialisers and exit thunks call. Where one's
+// entry in the image is not known here, it takes an unlocated entry of its own subsystem.
 inline constexpr uint32_t kAnimationPlayerConstructAt = 0x14886;  // () -> this
 inline constexpr uint32_t kAnimationPlayerResetAt = 0x146F7;      // ()
 inline constexpr uint32_t kMemoryGuardConstructAt = 0x552DC;     // () -> this

@@ -1,5 +1,5 @@
 // The system library's threads and synchronisation, called through guest entries as the
-// title calls them. Routines whose entry no piece of the title names are bound for the test
+// title calls them. Routines whose entry is not known here are bound for the test
 // at scratch addresses with the convention their callers use.
 #include <atomic>
 #include <thread>

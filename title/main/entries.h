@@ -91,8 +91,8 @@ inline constexpr uint32_t kResetImpactEffectsAt = 0x7222C;
 
 namespace mainloop {
 
-// Routines of the game state, the loading display and the hero table that the front end calls
-// and no description places or describes.
+// Routines of the game state, the loading display and the hero table that the front end calls,
+// whose entries and bodies are not known here.
 inline constexpr uint32_t kGameSetStartRequestAt = dispatch::TitleEntry(10, 0xF50);    // (name, entry number)
 inline constexpr uint32_t kGameStepBackRecordAt = dispatch::TitleEntry(10, 0xF51);     // ()
 inline constexpr uint32_t kLoadingDisplayShowAt = dispatch::TitleEntry(10, 0xF52);     // thiscall (record)

@@ -1,6 +1,6 @@
 // Stand-ins for routines of the game state, the loading display and the hero table that the
-// front end calls and no description gives: each leaves its callers on their "nothing done"
-// path and says so in the log the first time it runs.
+// front end calls and whose bodies are not known here: each leaves its callers on their
+// "nothing done" path and says so in the log the first time it runs.
 
 #include <cstdint>
 

@@ -136,7 +136,7 @@ GUEST_ROUTINE(0x10893D, Character::GetMemberG, Thiscall);
 uint32_t Character::GetOwnedObjectList(uint32_t self) { return Member(self, offsetof(Character, components)); }
 GUEST_ROUTINE(0x108944, Character::GetOwnedObjectList, Thiscall);
 
-// The slots of the class's table that its description fixes, and those its own routines call on
+// The slots of the class's table whose routines are known, and those its own routines call on
 // themselves that live at places of the image nothing names: the move (the game object's own), the
 // position (+56), the heading setter (the game object's indexed setter, low 16 bits), the radius
 // (+8) and the parts (+88). The per-step update and the attach operation the character classes

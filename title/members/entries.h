@@ -1,7 +1,8 @@
 #pragma once
-// Guest entries of routines that the member classes call and that no description places:
-// each stands at an unlocated entry of its owner's subsystem (from 0xF00 of its block, the
-// routines only service lists describe), where its owner binds it and the members call it.
+// Guest entries of routines that the member classes call, whose entries in the image are not
+// known here: each stands at an unlocated entry of its owner's subsystem (from 0xF00 of its
+// block, the routines known only by their callers), where its owner binds it and the members
+// call it.
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // object code call, each one of the member's own routines; slot 0, called without arguments
 // when an owner resets its members, is the member's reset, and slot 1, handed the owner's step
 // record, its step. The strike record the member resets send through slot 3 reaches a routine
-// nothing describes: it stands in and keeps nothing.
+// not known here: it stands in and keeps nothing.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/members/member_b.h"

@@ -1,4 +1,4 @@
-// The members' tables name the routines their classes' descriptions place in their slots: the
+// The members' tables name the routines known to sit in their classes' slots: the
 // target member's reset, step, offer, has-a-target test, point and pool setters (its slot 4
 // stands in); the parts' frame step and deleting destructor (the typed parts' own ones in the
 // same slots), hit entry and accessors; the deleting destructors at slot 20 and the compact

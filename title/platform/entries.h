@@ -419,7 +419,7 @@ GUEST_STAND_IN_VALUE(float, kScreenQuarterTurn, 11, 0x6A418, 1.5707964f);      /
 
 namespace platform {
 
-// The map mesh: routines of its own that no description locates, and its globals beside the
+// The map mesh: routines of its own whose entries are not known here, and its globals beside the
 // two buffer words the map module keeps.
 inline constexpr uint32_t kSwapMapTexCoordsAt = dispatch::TitleEntry(11, 0x881);
 GUEST_UNLOCATED_GLOBAL(int32_t, MapVertexCount, 11, 0x88000, 0);
@@ -432,7 +432,7 @@ GUEST_UNLOCATED_GLOBAL(uint32_t, CurrentMapObject, 11, 0x8800C, 0);
 
 namespace platform {
 
-// Save-device and launch routines that the front end calls and no description places.
+// Save-device and launch routines that the front end calls, whose entries are not known here.
 inline constexpr uint32_t kFindSaveOnDevicesAt = dispatch::TitleEntry(11, 0xF40);  // () -> byte
 inline constexpr uint32_t kLaunchTitleAt = dispatch::TitleEntry(11, 0xF45);        // (word, number)
 

@@ -19,8 +19,8 @@ struct MapVertex {
 static_assert(sizeof(MapVertex) == 24);
 
 // The tile texture record: signed 16-bit width and height, the texture header at +8 and the
-// palette header at +16. The map object holds it at the start (a working choice: no
-// description places it).
+// palette header at +16. The map object holds it at the start (a working choice: its offset
+// in the game's record is not known here).
 inline constexpr uint32_t kMapTileTextureOffset = 0;
 inline constexpr uint32_t kTextureRecordHeader = 8;
 inline constexpr uint32_t kTextureRecordPalette = 16;

@@ -1,5 +1,5 @@
 // The image's class tables of the hero-power instances, with the slots of the instance interface
-// that each power's description gives: the deleting destructor (slot 0), the per-step update
+// that each power's own routines fill: the deleting destructor (slot 0), the per-step update
 // (slot 3) and, for the powers that draw, the draw (slot 4). No class gives its own End (slot 1)
 // or AllowsOwnerStateChange (slot 2): those are the base class's, `PowerInstance::End` and the
 // base's answer (which stands in), and so is the draw of a class that gives none, which the

@@ -102,8 +102,8 @@ inline constexpr guest::ImageConstant<float, 0x1C0584> kFanPowerTargetHeight;
 inline constexpr guest::ImageConstant<float, 0x1B4990> kFanPowerTurnRate;
 inline constexpr guest::ImageConstant<float, 0x1B47FC> kFanPowerNoLimit;
 inline constexpr uint32_t kFanPowerAnimChannelType = 0x1DDF4C;
-// The values of the segment effect the fan's beams add across each segment: no description
-// gives them; these stand in for the image's values.
+// The values of the segment effect the fan's beams add across each segment are not known
+// here; these stand in for the image's values.
 GUEST_STAND_IN_VALUE(int32_t, kFanPowerBeamLifetime, 29, 0x2A000, 2);
 GUEST_STAND_IN_VALUE(int32_t, kFanPowerBeamWidth, 29, 0x2A004, 100);
 GUEST_STAND_IN_VALUE(float, kFanPowerBeamParamA, 29, 0x2A008, 1.0f);

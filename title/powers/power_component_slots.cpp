@@ -2,7 +2,7 @@
 // the deleting destructor (slot 20) is each class's own routine at its entry. The list's draw
 // walk (slot 0), its third walk (slot 2) and the sibling test before an attach (slot 5) lie at
 // places of the image nothing names and stand in per table: the walks do nothing and the test
-// accepts (1). The per-step slot is left to each class's own description, since the classes
+// accepts (1). The per-step slot is left to each class's own table, since the classes
 // differ in whether their step takes the list's argument.
 #include <cstdint>
 

@@ -510,7 +510,7 @@ inline constexpr uint32_t kHudButtonPromptCodeAt = 0x463FC;
 namespace script {
 
 // The menu scene over the game and what it calls of the game-session services, the scene
-// drawing and the front end where no description gives the entry.
+// drawing and the front end where the entry is not known here.
 inline constexpr uint32_t kMenuSceneStepAt = 0x6E3A4;
 inline constexpr uint32_t kEnsureTextTablesAt = 0x6E8F9;
 inline constexpr uint32_t kMenuScenePosePlayerAt = dispatch::TitleEntry(12, 0x8E0);

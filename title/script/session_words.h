@@ -55,7 +55,7 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, PresentationFlagE, 16, 0x88008, 0);
 // state), one record (184 bytes) apart.
 inline constexpr uint32_t kPlayerEntryStates = state::kPlayerSlots + 0x7C;
 inline constexpr uint32_t kPlayerEntryStateStride = 184;
-// Unlocated: per-player fields no description places in the slot record (two players).
+// Unlocated: per-player fields whose offsets in the slot record are not known here (two players).
 GUEST_UNLOCATED_DATA(kPlayerConfirmCountdowns, 25, 0x88004, 4);  // 16-bit frame counts
 
 }  // namespace script

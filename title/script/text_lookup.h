@@ -70,7 +70,7 @@ GUEST_STAND_IN_VALUE(float, kStatDisplayScale, 12, 0x708C8, 100.0f);
 GUEST_UNLOCATED_DATA(StaticTextBuffer, 12, 0x70900, 1024);
 GUEST_UNLOCATED_DATA(TagResultBuffer, 12, 0x70D00, 256);
 GUEST_UNLOCATED_DATA(TagNarrowBuffer, 12, 0x70E00, 128);
-// Words of other subsystems that the tags print and that no description locates: the five
+// Words of other subsystems that the tags print, whose addresses are not known here: the five
 // game-session counters, the front end's value words A to D and the two stat figures of
 // each player.
 GUEST_UNLOCATED_DATA(SessionCounterWords, 16, 0x70000, 20);

@@ -22,7 +22,7 @@ using U = uint32_t;
 constexpr U kOutputTestBuffer = 0x5550;
 constexpr U kOutputTestDevice = 0x6660;
 
-// The DirectSound library as Part of the sound emulation describes it, over one buffer.
+// The DirectSound library as the runtime's sound emulation offers it, over one buffer.
 class SoundOutputTest : public testing_guest::GuestTest {
  protected:
   void SetUp() override {

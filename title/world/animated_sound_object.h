@@ -16,7 +16,7 @@ inline constexpr uint32_t kAnimatedSoundVtable = 0x1C63FC;
 inline constexpr uint32_t kAnimatedSoundSize = 704;
 
 // The world-object contact entry (this; float, touching object), which derived contact
-// entries continue in; no piece gives its guest address.
+// entries continue in; its guest address is not known here.
 inline constexpr uint32_t kWorldObjectTouchAt = dispatch::TitleEntry(19, 0xF00);
 
 struct AnimatedSoundObject {

@@ -1,7 +1,7 @@
 // The virtual tables in the image of the world-object classes built on WorldObject (and of the
 // payload carrier, built on CompactWorldObject): each class's deleting destructor, per-step
 // update, drawing, damage entry and the members it gives accessors for are its own routines where
-// its description gives them (the slots every game object's table has for them), and the
+// the program knows them (the slots every game object's table has for them), and the
 // WorldObject base's damage entry and member accessors where the class keeps them. The two second
 // bases' tables hold the slot the slot spawner calls on every target it links an object to
 // (slot 1): the beam emitter's is its own, the dispenser's does nothing. What else the classes'

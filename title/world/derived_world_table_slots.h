@@ -46,7 +46,7 @@ uint32_t GroupTableComponents(uint32_t self) {
   return self + kGroupComponentsAt;
 }
 
-// The deleting destructor of a class whose description gives no routine of its own for it: the
+// The deleting destructor of a class with no known routine of its own for it: the
 // destructor the class runs (the base's, for a class with none of its own), then the block goes
 // back when flag bit 0 asks.
 template <uint32_t Table>

@@ -1,5 +1,5 @@
-// The world-object classes' tables in the image: each declared slot holds the routine the class's
-// description gives (its deleting destructor, update, drawing, contact and damage entries and
+// The world-object classes' tables in the image: each declared slot holds the class's own known
+// routine (its deleting destructor, update, drawing, contact and damage entries and
 // member accessors), or WorldObject's own accessors and damage entry where the class keeps the
 // base's; the rest answer from a marker-filled record (the position's address, the heading, the
 // radius, height and scale, the members at their offsets), move, turn and size the object through

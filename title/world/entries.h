@@ -1,6 +1,6 @@
 #pragma once
-// Guest entries of later subsystems that the world-object families call and that no
-// description places; each keeps its owner's subsystem number.
+// Guest entries of later subsystems that the world-object families call and whose image
+// entries are not known here; each keeps its owner's subsystem number.
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The virtual tables in the image of the world-object classes built on GroupObject: each class's
-// deleting destructor, per-step update, drawing and contact entry are its own routines where its
-// description gives them (the slots every game object's table has for them). The rest of what
+// deleting destructor, per-step update, drawing and contact entry are its own routines where the
+// program knows them (the slots every game object's table has for them). The rest of what
 // their routines and their components ask of them through their tables lives at places of the
 // image nothing names and stands in from the record: the position (+56), the render part (+88)
 // and the component list (+136) GroupObject builds, the pusher's model member (its animated-part

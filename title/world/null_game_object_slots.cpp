@@ -1,7 +1,7 @@
 // The null game object's virtual table in the image. Every caller may make any virtual call on
 // what an empty handle reads as, so each slot the base game object's callers call is declared
 // here too: the deleting destructor is the class's own routine, and the other slots, which the
-// image fills with operations nothing describes slot by slot, answer as the base's do from the
+// image fills with operations not known here slot by slot, answer as the base's do from the
 // record the default constructor left (its position, heading, radius, height and scale; no
 // members, nothing done). Where the image's slot holds a routine the program binds at its entry
 // (the null members' accessors and the default operations), that routine stays.

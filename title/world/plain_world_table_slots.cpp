@@ -1,6 +1,6 @@
 // The virtual tables in the image of the world-object classes built straight on GameObject: each
-// class's deleting destructor, per-step update and drawing are its own routines where its
-// description gives them (the slots every game object's table has for them), as are the cycling
+// class's deleting destructor, per-step update and drawing are its own routines where the
+// program knows them (the slots every game object's table has for them), as are the cycling
 // variant object's motion member and component list. What else the classes' own routines and
 // their creators ask of them through their tables lives at places of the image nothing names and
 // stands in from the record (game_object_slots.h): the position, heading, radius and move; the

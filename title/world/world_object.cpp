@@ -210,7 +210,7 @@ GUEST_ROUTINE(0xD9E8F, WorldObject::HitPoints, Thiscall);
 uint32_t WorldObject::OwnedObjects(uint32_t self) { return self + offsetof(WorldObject, ownedObjects); }
 GUEST_ROUTINE(0xD9ED7, WorldObject::OwnedObjects, Thiscall);
 
-// The slots of the class's table that its description fixes (the owned-object list and the
+// The slots of the class's table whose routines are known (the owned-object list and the
 // state record's operations sit in slots only the table names).
 GUEST_IMAGE_VTABLE(
     kWorldObjectVtable, "WorldObject",
