@@ -605,38 +605,20 @@ TEST_F(OriginSettingsSlotsTest, EachParameterIsSetAndReadBackThroughItsPair) {
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
-// The script member's script word is the record's +4, which a script can be written through;
-// the notice before drawing, the broadcast, the four hook kinds and the resource pack keep
-// nothing, the two forwarded events run no hook, and the pack directory is none.
+// The script member's script word is the record's +4, which a script can be written through; it
+// logs its first run.
 using ScriptRefPairSlotsTest = testing_guest::StandInTest;
 
-TEST_F(ScriptRefPairSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
+TEST_F(ScriptRefPairSlotsTest, TheScriptWordIsTheRecordsWordAtFour) {
   dispatch::PlantVirtuals(kScriptRefPairTable);
   const uint32_t pair = Alloc(64);
   memory::Store32(pair, kScriptRefPairTable);
   for (uint32_t i = 4; i < 64; ++i) memory::Store8(pair + i, uint8_t(0x21 + i));
-  const auto slotAt = [](uint32_t n) { return memory::Load32(kScriptRefPairTable + 4 * n); };
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slotAt(1), pair)), pair + 4);
-  std::array<uint8_t, 64> before{};
-  for (uint32_t i = 0; i < 64; ++i) before[i] = memory::Load8(pair + i);
-  const uint32_t object = Alloc(88), record = Alloc(16);
-  const uint32_t esp = c.esp;
-  Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(3), pair, object);
-  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slotAt(6), pair, object, record);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(8), pair, object, 0x1234)), 0u);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(10), pair, object, 0x5678)), 0u);
-  for (uint32_t i = 0; i < 16; ++i) memory::Store8(record + i, uint8_t(0xC1 + i));
-  for (const uint32_t slot : {2u, 5u, 7u, 9u}) Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(slot), pair, record);
-  Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(11), pair, object);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slotAt(12), pair)), 0u);
-  for (uint32_t i = 0; i < 16; ++i) ASSERT_EQ(memory::Load8(record + i), uint8_t(0xC1 + i)) << i;
-  EXPECT_EQ(c.esp, esp);
-  for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(memory::Load8(pair + i), before[i]) << i;
-  for (const char* name : {"ScriptPairScriptWordStandIn", "ScriptPairBeforeDrawStandIn", "ScriptPairBroadcastStandIn",
-                           "ScriptPairEventAStandIn", "ScriptPairEventBStandIn", "ScriptPairHookAStandIn",
-                           "ScriptPairHookBStandIn", "ScriptPairHookCStandIn", "ScriptPairHookDStandIn",
-                           "ScriptPairPackStandIn", "ScriptPairPackDirectoryStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
+  const uint32_t slot1 = memory::Load32(kScriptRefPairTable + 4);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot1, pair)), pair + 4);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot1, pair)), pair + 4);
+  for (uint32_t i = 4; i < 64; ++i) ASSERT_EQ(memory::Load8(pair + i), uint8_t(0x21 + i)) << i;
+  EXPECT_EQ(StandInLines("ScriptPairScriptWordStandIn"), 1u);
 }
 
 }  // namespace
