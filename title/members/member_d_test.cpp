@@ -197,5 +197,61 @@ TEST_F(MemberDHoldTest, BeginReleaseAndDetach) {
   EXPECT_TRUE(unbinds.empty());
 }
 
+// Through the member's table as a disc lays it out: the holder handle (5), the notice of a hold
+// taken (6) that begins it and asks the holder to take the object, the notice of its end (7) that
+// marks a release pending, the strike record (1), which consumes that release through the holder
+// setter (4), and the reset an owner runs (0), which detaches the member.
+TEST_F(MemberDHoldTest, TheTablesSlotsAreTheMembersOwnRoutines) {
+  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kMemberDVtable))
+    if (entry) memory::Store32(kMemberDVtable + 4 * slot, entry);
+  memory::Store32(d, kMemberDVtable);
+  const auto slot = [](uint32_t n) { return memory::Load32(kMemberDVtable + 4 * n); };
+  const uint32_t t = memory::Load32(memberE);
+  std::vector<std::string> asked;
+  memory::Store32(memberE, MakeVtable({0, memory::Load32(t + 4), memory::Load32(t + 8),
+                                       Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
+                                           [&](uint32_t, uint32_t h, uint32_t o) {
+                                             asked.push_back("take " + members_testing::Hex(h) + " " +
+                                                             members_testing::Hex(o));
+                                           }),
+                                       0, 0, Stub<Thiscall, uint8_t(uint32_t)>([](uint32_t) { return uint8_t(0); })}));
+  const uint32_t parts = MakeOwner({}), controller = Alloc(8);
+  std::vector<uint32_t> notified;
+  memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
+                                         Stub<Thiscall, void(uint32_t, uint32_t)>(
+                                             [&](uint32_t, uint32_t code) { notified.push_back(code); })}));
+  SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
+  SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(5), d)), d + 4);
+  Holds(object);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(4), d, object, holder);
+  EXPECT_EQ(Holder(), holder);
+  Game(object).stateMaskLow = 0x10;
+  Game(object).stateMaskHigh = 2;
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(6), d, object);
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 1);
+  EXPECT_EQ(Game(object).stateMaskLow, 0x4000010u);
+  EXPECT_EQ(asked, std::vector<std::string>{"take " + members_testing::Hex(holder) + " " + members_testing::Hex(object)});
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(7), d, object);
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 0);
+  EXPECT_EQ(memory::Ref<MemberD>(d).releasePending, 1);
+  const uint32_t word = Alloc(4);
+  memory::Store32(word, object);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(slot(1), d, word);
+  EXPECT_EQ(memory::Ref<MemberD>(d).releasePending, 0);
+  EXPECT_EQ(Holder(), 0u) << "the pending release cleared the holder record";
+  EXPECT_EQ(unbinds, (std::vector<std::pair<uint32_t, uint32_t>>{{holder, 0u}}));
+  EXPECT_EQ(notified, std::vector<uint32_t>{16});
+  Holds(object);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(4), d, object, holder);
+  memory::Ref<MemberD>(d).holdBegun = 1;
+  memory::Ref<MemberD>(d).flags = 6;
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(0), d, object);
+  EXPECT_EQ(Holder(), 0u);
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 0);
+  EXPECT_EQ(memory::Ref<MemberD>(d).flags, 1);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace members
