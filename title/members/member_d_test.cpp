@@ -82,10 +82,20 @@ class MemberDHoldTest : public MembersTest {
   void Holds(uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, memberE + 4, o); }
   uint32_t Holder() { return memory::Load32(d + 4) ? memory::Load32(memory::Load32(d + 4) + 12) : 0; }
   void SetHolder(uint32_t h) { Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x103D6B, d, object, h); }
+  // The object's parts (its slot 35) hand out an action controller whose slot 7 notes its code.
+  void NotifyThroughParts() {
+    const uint32_t parts = MakeOwner({}), controller = Alloc(8);
+    memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
+                                           Stub<Thiscall, void(uint32_t, uint32_t)>(
+                                               [this](uint32_t, uint32_t code) { notified.push_back(code); })}));
+    SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
+    SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  }
 
   uint32_t memberE = 0, holder = 0, other = 0, object = 0, d = 0;
   uint8_t heldAnswer = 0;
   std::vector<std::pair<uint32_t, uint32_t>> unbinds;
+  std::vector<uint32_t> notified;
 };
 
 TEST_F(MemberDHoldTest, SetHolderNeedsTheHoldersSide) {
@@ -105,13 +115,7 @@ TEST_F(MemberDHoldTest, SetHolderNeedsTheHoldersSide) {
 TEST_F(MemberDHoldTest, ClearingKeepsARecordWhoseHolderHoldsAnother) {
   Holds(object);
   SetHolder(holder);
-  const uint32_t parts = MakeOwner({}), controller = Alloc(8);
-  std::vector<uint32_t> notified;
-  memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
-                                         Stub<Thiscall, void(uint32_t, uint32_t)>(
-                                             [&](uint32_t, uint32_t code) { notified.push_back(code); })}));
-  SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
-  SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  NotifyThroughParts();
   Holds(other);
   SetHolder(0);
   EXPECT_EQ(Holder(), holder);
@@ -215,13 +219,7 @@ TEST_F(MemberDHoldTest, TheTablesSlotsAreTheMembersOwnRoutines) {
                                                              members_testing::Hex(o));
                                            }),
                                        0, 0, Stub<Thiscall, uint8_t(uint32_t)>([](uint32_t) { return uint8_t(0); })}));
-  const uint32_t parts = MakeOwner({}), controller = Alloc(8);
-  std::vector<uint32_t> notified;
-  memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
-                                         Stub<Thiscall, void(uint32_t, uint32_t)>(
-                                             [&](uint32_t, uint32_t code) { notified.push_back(code); })}));
-  SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
-  SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  NotifyThroughParts();
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(5), d)), d + 4);
   Holds(object);
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(4), d, object, holder);
