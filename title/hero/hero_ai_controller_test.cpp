@@ -767,8 +767,7 @@ TEST_F(HeroAiMovementTest, TargetsAndReachedObjects) {
 // warning is a jump from the ground (8), the two pushes are the timed moves (9 jumps, 12 only
 // moves), and the test before them answers whether no command is pending (14).
 TEST_F(HeroAiMovementTest, TheSlotsTheCharactersAndTheHeroCallAreTheControllersOwn) {
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kAiControllerVtable))
-    if (entry) PlantU32(kAiControllerVtable + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(kAiControllerVtable);
   const auto slot = [](uint32_t n) { return memory::Load32(kAiControllerVtable + 4 * n); };
   const uint32_t attacker = Alloc(128), lost = Alloc(128), direction = Alloc(12);
   PlantU32(lost + 84, 0x80 | 0x10000);

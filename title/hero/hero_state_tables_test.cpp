@@ -45,8 +45,7 @@ TEST_F(HeroStateTablesTest, SlotThreeOfEveryStateTableBindsTheStateToItsHero) {
 // empty hands, the hero's animation-track words and the two hero words the carry uses.
 TEST_F(HeroStateTablesTest, TheDefaultStatesSlotsAreTheCarryEndingOperations) {
   const uint32_t table = core::kHeroStates[0].vtable;
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(table))
-    if (entry) memory::Store32(table + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(table);
   dispatch::PlantVirtuals(table);
   const uint32_t state = Alloc(20), hero = Alloc(2048);
   memory::FillGuest(state, 0xA5, 20);

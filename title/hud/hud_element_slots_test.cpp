@@ -26,8 +26,7 @@ class HudElementSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    for (const auto& [n, entry] : testing_guest::DeclaredSlots(kBaseTable))
-      if (entry) memory::Store32(kBaseTable + 4 * n, entry);
+    testing_guest::PlantDeclaredEntries(kBaseTable);
     dispatch::PlantVirtuals(kBaseTable);
     element = Alloc(kRecordBytes);
     memory::Store32(element, kBaseTable);
@@ -141,8 +140,7 @@ TEST_F(HudElementSlotsTest, AKindsStandInCommonSlotsAnswerAsTheBasesDo) {
     guest::ForgetStandInsReached();
     std::map<std::string, size_t> before;
     for (const std::string& name : standIns) before[name] = StandInLines(name);
-    for (const auto& [n, entry] : testing_guest::DeclaredSlots(k.table))
-      if (entry) memory::Store32(k.table + 4 * n, entry);
+    testing_guest::PlantDeclaredEntries(k.table);
     dispatch::PlantVirtuals(k.table);
     Mark();
     memory::Store32(element, k.table);
@@ -168,8 +166,7 @@ TEST_F(HudElementSlotsTest, AKindsStandInCommonSlotsAnswerAsTheBasesDo) {
 // The message box as its factory makes it: its text key's text reaches the box through its
 // table's text setter.
 TEST_F(HudElementSlotsTest, AMessageBoxTakesItsKeysTextThroughItsTable) {
-  for (const auto& [n, entry] : testing_guest::DeclaredSlots(0x1B98AC))
-    if (entry) memory::Store32(0x1B98AC + 4 * n, entry);
+  testing_guest::PlantDeclaredEntries(0x1B98AC);
   dispatch::PlantVirtuals(0x1B98AC);
   std::vector<uint32_t> looked;
   const std::u16string text = u"Press";

@@ -25,8 +25,7 @@ class ActionControllerSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kControllerTable))
-      if (entry) memory::Store32(kControllerTable + 4 * slot, entry);
+    testing_guest::PlantDeclaredEntries(kControllerTable);
     dispatch::PlantVirtuals(kControllerTable);
     controller = Alloc(kControllerBytes);
     memory::Store32(controller + 0, kControllerTable);

@@ -19,8 +19,7 @@ constexpr uint32_t kPartBytes = 284;
 class AnimatedPartSlotsTest : public testing_guest::StandInTest {};
 
 TEST_F(AnimatedPartSlotsTest, ThePlayModeTheFlagTestTheResultAndThePlayerAreThePartsOwn) {
-  for (const auto& [n, entry] : testing_guest::DeclaredSlots(kPartTable))
-    if (entry) memory::Store32(kPartTable + 4 * n, entry);
+  testing_guest::PlantDeclaredEntries(kPartTable);
   const uint32_t part = Alloc(kPartBytes);
   memory::Store32(part, kPartTable);
   for (uint32_t i = 4; i < kPartBytes; ++i) memory::Store8(part + i, uint8_t(i * 5 + 1));

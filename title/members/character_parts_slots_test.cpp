@@ -18,8 +18,7 @@ class CharacterPartsSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    for (const auto& [n, entry] : testing_guest::DeclaredSlots(kPartsTable))
-        if (entry) memory::Store32(kPartsTable + 4 * n, entry);
+    testing_guest::PlantDeclaredEntries(kPartsTable);
     dispatch::PlantVirtuals(kPartsTable);
     parts = Alloc(kPartsBytes);
     memory::Store32(parts + 0, kPartsTable);

@@ -206,8 +206,7 @@ TEST_F(MemberDHoldTest, BeginReleaseAndDetach) {
 // marks a release pending, the strike record (1), which consumes that release through the holder
 // setter (4), and the reset an owner runs (0), which detaches the member.
 TEST_F(MemberDHoldTest, TheTablesSlotsAreTheMembersOwnRoutines) {
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kMemberDVtable))
-    if (entry) memory::Store32(kMemberDVtable + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(kMemberDVtable);
   memory::Store32(d, kMemberDVtable);
   const auto slot = [](uint32_t n) { return memory::Load32(kMemberDVtable + 4 * n); };
   const uint32_t t = memory::Load32(memberE);

@@ -42,8 +42,7 @@ void PlantDeclared(uint32_t table, uint32_t slot) { memory::Store32(table + 4 * 
 // A table as a disc lays it out: each slot the entry its declaration names, the others the
 // program's own routines for them.
 void PlantTable(uint32_t table) {
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(table))
-    if (entry) memory::Store32(table + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(table);
   dispatch::PlantVirtuals(table);
 }
 

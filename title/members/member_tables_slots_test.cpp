@@ -95,8 +95,7 @@ TEST_F(MemberTablesSlotsTest, EachTableNamesItsClassesRoutines) {
 // parts'. The animated part (slot 7, at +4) is the shared accessor of a member at +4.
 TEST_F(MemberTablesSlotsTest, TheTypedPartsAnswerThePartsMembersAsThePartsDo) {
   constexpr uint32_t kTyped = 0x1C8114, kBytes = 728;
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kTyped))
-    if (entry) memory::Store32(kTyped + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(kTyped);
   dispatch::PlantVirtuals(kTyped);
   const uint32_t parts = Alloc(kBytes);
   memory::Store32(parts, kTyped);
@@ -116,8 +115,7 @@ TEST_F(MemberTablesSlotsTest, TheTypedPartsAnswerThePartsMembersAsThePartsDo) {
 // point flag (+20) and the target code (+21).
 TEST_F(MemberTablesSlotsTest, TheTargetMembersWordSlotSetsItsTargetObject) {
   constexpr uint32_t kMemberF = 0x1C7A8C, kBytes = 36;
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kMemberF))
-    if (entry) memory::Store32(kMemberF + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(kMemberF);
   Call<guest::Cdecl, void()>(0x527FE);  // the link-node pool
   const uint32_t member = Alloc(kBytes), object = Alloc(88);
   memory::Store32(member, kMemberF);

@@ -173,8 +173,7 @@ TEST_F(OwnedObjectListTest, SlotZeroOfEveryComponent) {
 // component, the step walk (slot 7) slot 1 with the step record, answering whether any did
 // something.
 TEST_F(OwnedObjectListTest, TheTablesDrawAndStepWalksAreTheListsOwn) {
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kOwnedObjectListVtable))
-    if (entry) memory::Store32(kOwnedObjectListVtable + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(kOwnedObjectListVtable);
   std::vector<std::string> ran;
   const uint32_t t = MakeVtable(
       {Stub<Thiscall, void(uint32_t)>([&ran](uint32_t self) { ran.push_back("draw " + members_testing::Hex(self)); }),

@@ -168,8 +168,7 @@ TEST_F(ScriptRefPairTest, SecondHookTakesTheRecordOrTheCallback) {
 // slot after it runs that hook (the second through the callback that slot 4 installs), and the
 // pack slot keeps the pack that the pack directory slot hands back.
 TEST_F(ScriptRefPairTest, TheTablesSlotsSetAndRunTheFourHooks) {
-  for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kScriptRefPairVtable))
-    if (entry) memory::Store32(kScriptRefPairVtable + 4 * slot, entry);
+  testing_guest::PlantDeclaredEntries(kScriptRefPairVtable);
   const auto slot = [](uint32_t n) { return memory::Load32(kScriptRefPairVtable + 4 * n); };
   Call<Thiscall, uint32_t(uint32_t)>(0x108517, p);
   const uint32_t object = MakeOwner({}), record = Filled(16, 0x19);

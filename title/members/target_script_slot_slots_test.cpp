@@ -21,8 +21,7 @@ class TargetScriptSlotSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    for (const auto& [n, entry] : testing_guest::DeclaredSlots(kSlotTable))
-        if (entry) memory::Store32(kSlotTable + 4 * n, entry);
+    testing_guest::PlantDeclaredEntries(kSlotTable);
 
     slot = Alloc(kSlotBytes);
     memory::Store32(slot + 0, kSlotTable);

@@ -18,8 +18,7 @@ class ValuePairSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    for (const auto& [slot, entry] : testing_guest::DeclaredSlots(kPairTable))
-      if (entry) memory::Store32(kPairTable + 4 * slot, entry);
+    testing_guest::PlantDeclaredEntries(kPairTable);
     dispatch::PlantVirtuals(kPairTable);
   }
 };

@@ -110,8 +110,7 @@ class WorldTableSlotsTest : public testing_guest::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     for (const WorldTableRow& row : kWorldTableRows) {
-      for (const auto& [slot, entry] : testing_guest::DeclaredSlots(row.table))
-        if (entry) memory::Store32(row.table + 4 * slot, entry);
+      testing_guest::PlantDeclaredEntries(row.table);
       dispatch::PlantVirtuals(row.table);
     }
     // The accessor of a member at +4 that the member classes share, with its own contract.
