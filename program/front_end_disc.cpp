@@ -73,9 +73,9 @@ void WriteKnownVirtualTables(ImageBuilder& image) {
       {0x1CD700, {0x1911FB, 0x191242, 0x191290, 0x19138F, 0x1913E0, 0x1912F7, 0x191344}},
       {0x1BD404, {0x9170B, 0x92384, 0x8F7EA, 0, 0x90716, 0x8F76E, 0, 0x8FCB3}},  // HeroAiController
       // MemberF: its reset, its per-step update, then its operations in address order, which
-      // puts the slots its callers name (2 offer, 3 has a target, 6 point, 9 pool) where they
-      // say; slot 4, whose routine nothing names, holds its stand-in.
-      {0x1C7A8C, {0x10451D, 0x108FCD, 0x104572, 0x10464A, 0, 0x104686, 0x10468A, 0x1046B4, 0x104702,
+      // puts the slots its callers name (2 offer, 3 has a target, 4 target object, 6 point, 9
+      // pool) where they say.
+      {0x1C7A8C, {0x10451D, 0x108FCD, 0x104572, 0x10464A, 0x104668, 0x104686, 0x10468A, 0x1046B4, 0x104702,
                   0x10471D, 0x10476F, 0x104773, 0x10479C, 0x1047A0, 0x1047AC, 0x1047B1, 0x1047D7, 0x1047DC,
                   0x1048CF}},
   };

@@ -229,6 +229,11 @@ std::map<uint32_t, uint32_t> DeclaredSlots(uint32_t table) {
   return slots;
 }
 
+void PlantDeclaredEntries(uint32_t table) {
+  for (const auto& [slot, entry] : DeclaredSlots(table))
+    if (entry) memory::Store32(table + 4 * slot, entry);
+}
+
 const OwnedTableImage* OwnedTableNamed(const std::vector<OwnedTableImage>& tables, const std::string& name) {
   const OwnedTableImage* found = nullptr;
   int count = 0;

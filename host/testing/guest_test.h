@@ -129,6 +129,9 @@ std::vector<uint32_t> PlantSlotTargets(uint32_t table, uint32_t count);
 // each with the entry its declaration names: 0 where the routine is reached through the slot
 // only (a GUEST_VIRTUAL or a stand-in).
 std::map<uint32_t, uint32_t> DeclaredSlots(uint32_t table);
+// Writes each of those entries into the table in guest memory, as a disc's table holds them (the
+// slots bound through the slot only are left to dispatch::PlantVirtuals).
+void PlantDeclaredEntries(uint32_t table);
 
 }  // namespace testing_guest
 

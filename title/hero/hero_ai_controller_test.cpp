@@ -761,6 +761,48 @@ TEST_F(HeroAiMovementTest, TargetsAndReachedObjects) {
   EXPECT_EQ(A().powerRate, 1.5f);
 }
 
+// The slots the characters and the hero call on a player's controller reach its own routines, as
+// the image's table lays them out: a target that turned untargetable ends the mode (6), the
+// hero's contact is the object reached (3), a hit's attacker is offered as the target (13), the
+// warning is a jump from the ground (8), the two pushes are the timed moves (9 jumps, 12 only
+// moves), and the test before them answers whether no command is pending (14).
+TEST_F(HeroAiMovementTest, TheSlotsTheCharactersAndTheHeroCallAreTheControllersOwn) {
+  testing_guest::PlantDeclaredEntries(kAiControllerVtable);
+  const auto slot = [](uint32_t n) { return memory::Load32(kAiControllerVtable + 4 * n); };
+  const uint32_t attacker = Alloc(128), lost = Alloc(128), direction = Alloc(12);
+  PlantU32(lost + 84, 0x80 | 0x10000);
+  PlantU32(self + 328, lost);
+  A().mode = 2;
+  Call<Thiscall, void(uint32_t)>(slot(6), self);
+  EXPECT_EQ(A().mode, 0);
+  memory::Store32(0x2AFD58, 77);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(3), self, 0x6, attacker);
+  EXPECT_EQ(memory::Load32(self + 324), attacker);
+  EXPECT_EQ(A().reachedTick, 77);
+  PlantU32(self + 328, 0);
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(13), self, attacker);
+  EXPECT_EQ(memory::Load32(self + 328), attacker);
+  A().command = 0;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(14), self) & 0xFF), 1u);
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(8), self, 0);
+  EXPECT_EQ(A().command, 1);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(14), self) & 0xFF), 0u);
+  memory::StoreF32(direction, 3.0f), memory::StoreF32(direction + 4, 4.0f), memory::StoreF32(direction + 8, 9.0f);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t, float)>(slot(9), self, direction, 0.5f);
+  EXPECT_EQ(A().command, 5);
+  EXPECT_FLOAT_EQ(A().moveDirection[0], 0.6f);
+  EXPECT_FLOAT_EQ(A().moveDirection[1], 0.8f);
+  EXPECT_EQ(A().moveSteps, 15);
+  memory::StoreF32(direction, -4.0f), memory::StoreF32(direction + 4, 3.0f);
+  Call<Thiscall, void(uint32_t, uint32_t, float)>(slot(12), self, direction, 2.0f);
+  EXPECT_EQ(A().command, 4);
+  EXPECT_FLOAT_EQ(A().moveDirection[0], -0.8f);
+  EXPECT_FLOAT_EQ(A().moveDirection[1], 0.6f);
+  EXPECT_EQ(A().moveSteps, 60);
+  EXPECT_EQ(c.esp, esp);
+}
+
 TEST_F(HeroAiMovementTest, IncomingAttackIsEvaded) {
   const uint32_t threat = Alloc(2048), motion = Alloc(16);
   PlantU32(threat, heroVtable);

@@ -3,18 +3,22 @@
 // slot 3. The hero's state machine calls every state object through the same five slots (Enter,
 // Exit, Update, owner binding, AllowsChangeTo), whichever state it is; where a state's own
 // routine for one of them is not known, the slot stands in. Enter, Exit and Update do nothing,
-// so a state keeps its record and its hero as they are; AllowsChangeTo allows every change, as
-// the default state's does: the states whose own routines hand the hero back (the reactions,
-// the jump's landing, the grab's end) do it through a request their current state must allow,
-// and a refusal would hold the hero in that state for good. The AI controller's attack and
-// knockback states take their AllowsChangeTo from their base class, whose routine is not known
-// either; they answer the same. Each table's stand-ins log on their own. The AI controller, a
-// player slot's session object, is also reached by the characters' attacks: a notice with no
-// arguments (slot 6), a word (slot 8, given 0), two pushes of a direction with a strength (slots
-// 9 and 12) and a test answering a byte (slot 14); and by the hero: its contact (slot 3) and an
-// object (slot 13). Their routines are among the controller's operations whose slots only the
-// image's table fixes; they stand in with nothing done: no command is given, no push made, and
-// the test answers 0, so no attack's warning or crossing is counted for a computer-driven hero.
+// so a state keeps its record and its hero as they are; AllowsChangeTo allows every change: the
+// states whose own routines hand the hero back (the reactions, the jump's landing, the grab's
+// end) do it through a request their current state must allow, and a refusal would hold the
+// hero in that state for good. The default state takes its Enter, Exit and AllowsChangeTo from
+// the carry-ending operations: the two that end an unfinished carry and keep the state's own
+// words (+8, the set-down tick, and the flag byte +16), Enter's and Exit's as their names say,
+// and the one that refuses the hit reaction (2) and state 18. The AI controller's attack and
+// knockback states take their AllowsChangeTo from their base class, whose routine is not known;
+// they answer the same as the stand-ins. Each table's stand-ins log on their own. The AI
+// controller, a player slot's session object, is reached by the characters' attacks and by the
+// hero through its own operations: the hero's contact is the object it reached (slot 3), a
+// target lost (slot 6) is the check of its target's state, the warning (slot 8, given 0) is a
+// jump, the two pushes of a direction with a strength (slots 9 and 12) are its two timed moves in
+// the order they lie in the code (the jump and move first), the object a hit on the hero offers
+// (slot 13) is a target offered, and the test before a push or a warning (slot 14) is whether it
+// is idle, so that a push never overwrites a command it is carrying out.
 
 #include <cstdint>
 
@@ -25,6 +29,7 @@
 #include "title/hero/default_state.h"
 #include "title/hero/hero_ai_controller.h"
 #include "title/hero/hero_character.h"
+#include "title/hero/hero_combat.h"
 #include "title/hero/hero_defeated_state.h"
 #include "title/hero/hero_dive_state.h"
 #include "title/hero/hero_grab_state.h"
@@ -68,22 +73,13 @@ constexpr auto AllowsStandIn(const char* name) {
   return Slot<Thiscall, uint8_t(uint32_t self, int32_t state)>(kStateAllowsSlot, name);
 }
 
-// The controller's slots its callers fix but no routine of the controller's is given for: the
-// hero's contact handed on before the hero's own handling (3), a direction and a float from the
-// main loop (12), an object from the hero's damage (13). They stand in, keeping the controller
-// and what they are handed as they are.
-constexpr uint32_t kAiControllerContactSlot = 3, kAiControllerObjectSlot = 13;
-
 constexpr uint32_t kHitReactionTable = StateTable(2), kKnockdownTable = StateTable(3), kGetUpTable = StateTable(5),
                    kJumpTable = StateTable(6), kHoverTable = StateTable(8), kHoverPoseTable = StateTable(9),
                    kDiveTable = StateTable(10), kDefeatedTable = StateTable(12), kGrabTable = StateTable(14),
                    kState16Table = StateTable(16), kState18Table = StateTable(18);
 
-GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", StateUpdate(kDefaultStateUpdateAt),
-                   Slot<Thiscall, void(uint32_t self)>(kStateEnterSlot, "DefaultState slot 0 (enter)"),
-                   Slot<Thiscall, void(uint32_t self)>(kStateExitSlot, "DefaultState slot 1 (exit)"),
-                   Slot<Thiscall, uint8_t(uint32_t self, int32_t state)>(kStateAllowsSlot,
-                                                                        "DefaultState slot 4 (allows change to)"));
+GUEST_IMAGE_VTABLE(StateTable(0), "DefaultState", StateEnter(kEnterEndingCarryAt), StateExit(kExitEndingCarryAt),
+                   StateUpdate(kDefaultStateUpdateAt), StateAllowsChangeTo(kAllowsChangeExcept2And18At));
 GUEST_IMAGE_VTABLE(StateTable(1), "MeleeAttackState", StateEnter(kMeleeEnterAt), StateExit(kMeleeExitAt),
                    StateUpdate(kMeleeUpdateAt), StateAllowsChangeTo(kMeleeAllowsChangeToAt));
 GUEST_IMAGE_VTABLE(StateTable(2), "HitReactionState", StateEnter(kHitReactionEnterAt),
@@ -139,30 +135,22 @@ GUEST_IMAGE_VTABLE(kAiControllerVtable, "HeroAiController",
                    Slot<Thiscall, void(uint32_t self, int32_t player)>(0, "HeroAiController::Init", kAiInitAt),
                    Slot<Thiscall, void(uint32_t self)>(1, "HeroAiController::Update", kAiUpdateAt),
                    Slot<Thiscall, void(uint32_t self)>(2, "HeroAiController::Release", kAiReleaseAt),
+                   Slot<Thiscall, void(uint32_t self, int32_t flag, uint32_t object)>(
+                       3, "HeroAiController::SetReachedObject", kAiSetReachedObjectAt),
                    Slot<Thiscall, int32_t(uint32_t self)>(4, "HeroAiController::GetFollowMode", kAiGetFollowModeAt),
                    Slot<Thiscall, void(uint32_t self, int32_t mode)>(5, "HeroAiController::SetFollowMode",
                                                                      kAiSetFollowModeAt),
+                   Slot<Thiscall, void(uint32_t self)>(6, "HeroAiController::CheckTargetLost", kAiCheckTargetLostAt),
                    Slot<Thiscall, uint32_t(uint32_t self)>(7, "HeroAiController::GetTarget", kAiGetTargetAt),
-                   Slot<Thiscall, void(uint32_t self)>(6, "HeroAiController slot 6 (notice)"),
-                   Slot<Thiscall, void(uint32_t self, uint32_t word)>(8, "HeroAiController slot 8 (a word)"),
-                   Slot<Thiscall, void(uint32_t self, uint32_t direction, float strength)>(
-                       9, "HeroAiController slot 9 (second push)"),
-                   Slot<Thiscall, void(uint32_t self, uint32_t direction, float strength)>(
-                       12, "HeroAiController slot 12 (push)"),
-                   Slot<Thiscall, uint8_t(uint32_t self)>(14, "HeroAiController slot 14 (test)"),
-                   Slot<Thiscall, void(uint32_t self, uint32_t flags, uint32_t other)>(
-                       kAiControllerContactSlot, "HeroAiController slot 3 (the hero's contact)"),
-                   Slot<Thiscall, void(uint32_t self, uint32_t object)>(kAiControllerObjectSlot,
-                                                                        "HeroAiController slot 13 (an object)"));
-
-void DefaultStateEnterStandIn(uint32_t) {}
-void DefaultStateExitStandIn(uint32_t) {}
-uint8_t DefaultStateAllowsStandIn(uint32_t, int32_t) { return 1; }
-void AiControllerNoticeStandIn(uint32_t) {}
-void AiControllerWordStandIn(uint32_t, uint32_t) {}
-void AiControllerSecondPushStandIn(uint32_t, uint32_t, float) {}
-void AiControllerPushStandIn(uint32_t, uint32_t, float) {}
-uint8_t AiControllerTestStandIn(uint32_t) { return 0; }
+                   Slot<Thiscall, void(uint32_t self, uint8_t air)>(8, "HeroAiController::CommandJump",
+                                                                   kAiCommandJumpAt),
+                   Slot<Thiscall, void(uint32_t self, uint32_t direction, float seconds)>(
+                       9, "HeroAiController::CommandJumpAndMove", kAiCommandJumpAndMoveAt),
+                   Slot<Thiscall, void(uint32_t self, uint32_t direction, float seconds)>(
+                       12, "HeroAiController::CommandMoveInDirection", kAiCommandMoveInDirectionAt),
+                   Slot<Thiscall, void(uint32_t self, uint32_t object)>(13, "HeroAiController::OfferTarget",
+                                                                       kAiOfferTargetAt),
+                   Slot<Thiscall, bool(uint32_t self)>(14, "HeroAiController::IsIdle", kAiIsIdleAt));
 
 template <uint32_t Table>
 void StateEnterStandIn(uint32_t) {}
@@ -175,21 +163,8 @@ uint8_t StateAllowsStandIn(uint32_t, int32_t) {
   return 1;
 }
 
-void AiControllerContactStandIn(uint32_t, uint32_t, uint32_t) {}
-void AiControllerObjectStandIn(uint32_t, uint32_t) {}
-
 }  // namespace
 
-GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, kAiControllerContactSlot, AiControllerContactStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, kAiControllerObjectSlot, AiControllerObjectStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateEnterSlot, DefaultStateEnterStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateExitSlot, DefaultStateExitStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(StateTable(0), kStateAllowsSlot, DefaultStateAllowsStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 6, AiControllerNoticeStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 8, AiControllerWordStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 9, AiControllerSecondPushStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 12, AiControllerPushStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kAiControllerVtable, 14, AiControllerTestStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHitReactionTable, kStateExitSlot, StateExitStandIn<kHitReactionTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHitReactionTable, kStateAllowsSlot, StateAllowsStandIn<kHitReactionTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kKnockdownTable, kStateExitSlot, StateExitStandIn<kKnockdownTable>, Thiscall);

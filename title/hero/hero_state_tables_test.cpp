@@ -39,57 +39,41 @@ TEST_F(HeroStateTablesTest, SlotThreeOfEveryStateTableBindsTheStateToItsHero) {
   }
 }
 
-// The default state's Enter and Exit change nothing in the state or its hero, and its
-// AllowsChangeTo allows every state, the first and the last included.
-TEST_F(HeroStateTablesTest, TheDefaultStatesOperationsChangeNothingAndAllowEveryState) {
+// The default state's table holds the carry-ending operations: its AllowsChangeTo refuses the hit
+// reaction (2) and state 18 and allows the others, the first and the last included; its Enter
+// takes the game tick into the state's word +8 and its Exit clears the flag byte +16 and, with
+// empty hands, the hero's animation-track words and the two hero words the carry uses.
+TEST_F(HeroStateTablesTest, TheDefaultStatesSlotsAreTheCarryEndingOperations) {
   const uint32_t table = core::kHeroStates[0].vtable;
+  testing_guest::PlantDeclaredEntries(table);
   dispatch::PlantVirtuals(table);
   const uint32_t state = Alloc(20), hero = Alloc(2048);
   memory::FillGuest(state, 0xA5, 20);
   memory::Store32(state, table);
   memory::Store32(state + 4, hero);
   memory::FillGuest(hero, 0x3C, 2048);
-  Call<Thiscall, void(uint32_t)>(memory::Load32(table + 4 * kStateEnterSlot), state);
-  Call<Thiscall, void(uint32_t)>(memory::Load32(table + 4 * kStateExitSlot), state);
-  for (uint32_t i = 8; i < 20; ++i) EXPECT_EQ(memory::Load8(state + i), 0xA5) << i;
-  for (uint32_t i = 0; i < 2048; ++i) ASSERT_EQ(memory::Load8(hero + i), 0x3C) << i;
+  memory::Store32(hero + 872, 0);          // player 0, whose hero index below is not 2
+  memory::Store32(hero + 1884, 0);         // empty hands
+  memory::Store32(hero + 1892, 0xFFFFFFFF);  // no carry mode requested
+  memory::Store32(0x44A820, 1);
+  memory::Store32(0x2AFD58, 4321);
+  const auto slot = [](uint32_t n) { return memory::Load32(table + 4 * n); };
   for (int32_t s = 0; s <= 18; ++s)
-    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, int32_t)>(memory::Load32(table + 4 * kStateAllowsSlot), state, s)), 1)
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, int32_t)>(slot(kStateAllowsSlot), state, s) & 0xFF),
+              (s == 2 || s == 18) ? 0u : 1u)
         << s;
+  Call<Thiscall, void(uint32_t)>(slot(kStateEnterSlot), state);
+  EXPECT_EQ(memory::Load32(state + 8), 4321u);
+  EXPECT_EQ(memory::Load8(state + 16), 0xA5);
+  Call<Thiscall, void(uint32_t)>(slot(kStateExitSlot), state);
+  EXPECT_EQ(memory::Load8(state + 16), 0);
+  EXPECT_EQ(memory::Load32(state + 12), 0xA5A5A5A5u);
+  for (uint32_t track = 1; track <= 3; ++track)
+    for (uint32_t word = 8; word <= 24; word += 4) EXPECT_EQ(memory::Load32(hero + 172 + 32 * track + word), 0u);
+  EXPECT_EQ(memory::Load32(hero + 2036), 0u);
+  EXPECT_EQ(memory::Load32(hero + 892), 0u);
+  EXPECT_EQ(memory::Load32(hero + 1892), 0xFFFFFFFFu);
 }
-
-// The AI controller's slots the characters' attacks reach do nothing: the controller, the
-// direction handed to the pushes and the stack are as they were, the test answers 0, and each
-// logs its first run.
-using HeroAiControllerSlotsTest = testing_guest::StandInTest;
-
-TEST_F(HeroAiControllerSlotsTest, TheAttacksNoticesAndPushesDoNothing) {
-  dispatch::PlantVirtuals(kAiControllerVtable);
-  const uint32_t controller = Alloc(500), direction = Alloc(12);
-  for (uint32_t i = 4; i < 500; ++i) memory::Store8(controller + i, uint8_t(i * 3 + 7));
-  memory::Store32(controller, kAiControllerVtable);
-  memory::StoreF32(direction, 0.6f);
-  memory::StoreF32(direction + 4, -0.8f);
-  memory::StoreF32(direction + 8, 2.5f);
-  const auto slot = [](uint32_t n) { return memory::Load32(kAiControllerVtable + 4 * n); };
-  const uint32_t esp = c.esp;
-  for (int twice = 0; twice < 2; ++twice) {
-    Call<Thiscall, void(uint32_t)>(slot(6), controller);
-    Call<Thiscall, void(uint32_t, uint32_t)>(slot(8), controller, 0);
-    Call<Thiscall, void(uint32_t, uint32_t, float)>(slot(9), controller, direction, 1.5f);
-    Call<Thiscall, void(uint32_t, uint32_t, float)>(slot(12), controller, direction, 3.25f);
-    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(slot(14), controller)), 0u);
-  }
-  EXPECT_EQ(c.esp, esp);
-  for (uint32_t i = 4; i < 500; ++i) ASSERT_EQ(memory::Load8(controller + i), uint8_t(i * 3 + 7)) << i;
-  EXPECT_EQ(memory::LoadF32(direction), 0.6f);
-  EXPECT_EQ(memory::LoadF32(direction + 4), -0.8f);
-  EXPECT_EQ(memory::LoadF32(direction + 8), 2.5f);
-  for (const char* name : {"AiControllerNoticeStandIn", "AiControllerWordStandIn", "AiControllerSecondPushStandIn",
-                           "AiControllerPushStandIn", "AiControllerTestStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
-}
-
 
 // The state tables whose own routines are not all known: Enter, Exit, Update and AllowsChangeTo
 // by slot, the entry of the state's own routine, or 0 where the slot stands in.
@@ -174,43 +158,25 @@ TEST_F(HeroStateStandInsTest, TheStandInsChangeNothingAllowEveryStateAndLogOnce)
   for (uint32_t i = 0; i < 56; ++i) ASSERT_EQ(memory::Load8(pad + i), 0x6B) << i;
 }
 
-// The AI controller's table: its own routines where they are given, and the contact and the
-// object the hero hands it standing in: they keep the controller and what
-// they are handed as they are, pop their arguments and log once each.
-TEST_F(HeroStateStandInsTest, TheControllersUnknownSlotsKeepEverythingAndLogOnce) {
+// The AI controller's table: its own routines in every slot its callers reach.
+TEST_F(HeroStateStandInsTest, TheControllersSlotsAreItsOwnRoutines) {
   std::map<uint32_t, uint32_t> entries;
   for (const contracts::ImageSlot& s : contracts::ImageSlots())
     if (s.vtable == 0x1BD404) entries[s.slot] = s.entry;
   EXPECT_EQ(entries, (std::map<uint32_t, uint32_t>{{0, 0x9170B},
                                                    {1, 0x92384},
                                                    {2, 0x8F7EA},
-                                                   {3, 0},
+                                                   {3, 0x8F93E},
                                                    {4, 0x90716},
                                                    {5, 0x8F76E},
-                                                   {6, 0},
+                                                   {6, 0x91DE2},
                                                    {7, 0x8FCB3},
-                                                   {8, 0},
-                                                   {9, 0},
-                                                   {12, 0},
-                                                   {13, 0},
-                                                   {14, 0}}));
-  dispatch::PlantVirtuals(0x1BD404);
-  const uint32_t controller = Alloc(512), other = Alloc(64);
-  memory::FillGuest(controller, 0x4C, 512);
-  memory::Store32(controller, 0x1BD404);
-  memory::FillGuest(other, 0x71, 64);
-  const auto slot = [](uint32_t n) { return memory::Load32(0x1BD404 + 4 * n); };
-  const uint32_t esp = c.esp;
-  for (int run = 0; run < 2; ++run) {
-    Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(3), controller, 0x30u, other);
-    Call<Thiscall, void(uint32_t, uint32_t)>(slot(13), controller, other);
-    EXPECT_EQ(c.esp, esp);
-  }
-  EXPECT_EQ(memory::Load32(controller), 0x1BD404u);
-  for (uint32_t i = 4; i < 512; ++i) ASSERT_EQ(memory::Load8(controller + i), 0x4C) << i;
-  for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(memory::Load8(other + i), 0x71) << i;
-  for (const char* name : {"AiControllerContactStandIn", "AiControllerObjectStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
+                                                   {8, 0x90414},
+                                                   {9, 0x90427},
+                                                   {12, 0x90485},
+                                                   {13, 0x904E3},
+                                                   {14, 0x90559}}));
+  for (const guest::StandInRecord* r : guest::StandIns()) EXPECT_NE(r->address, 0x1BD404u) << r->name;
 }
 
 }  // namespace

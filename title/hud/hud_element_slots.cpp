@@ -4,12 +4,12 @@
 // restoring the base table), but the list and the kinds call every common slot through whatever
 // table a record holds. The base table ends at slot 17: the word after it is the faded-out alpha
 // constant, so the configuration and icon-name slots are the kinds' own. The deleting
-// destructor, the style getter and setter, the id setter, the script entry getter and the focus
-// test are the base's own routines. The other slots stand in from the base record as their
-// callers rely on: the type name answers the record's always-empty name (the zero byte after the
-// text key), so no kind's name matches it; the text setter stores the text as the base's own
-// text setter does; the replacement, style-keeping and removal tests answer 0; the update, the
-// draw and its preparation, the activation and the two focus notices do nothing.
+// destructor, the style getter and setter, the id setter, the text setter (slot 8, which the text
+// key setter hands the text it looked up), the script entry getter and the focus test are the
+// base's own routines. The other slots stand in from the base record as their callers rely on:
+// the type name answers the record's always-empty name (the zero byte after the text key), so no
+// kind's name matches it; the replacement, style-keeping and removal tests answer 0; the update,
+// the draw and its preparation, the activation and the two focus notices do nothing.
 //
 // Each kind's table holds, in the common slots, its own deleting destructor, type name, update
 // and draw, its own style setter where it has one, and the base's routines and stand-ins
@@ -48,7 +48,6 @@ uint32_t HudElementTypeNameStandIn(uint32_t self) { return self + uint32_t(offse
 bool HudElementReplacesStandIn(uint32_t) { return false; }
 bool HudElementKeepsStyleStandIn(uint32_t, int32_t) { return false; }
 uint8_t HudElementRemovalTestStandIn(uint32_t, uint32_t) { return 0; }
-void HudElementSetTextStandIn(X86Context& c, uint32_t self, uint32_t text) { HudElement::SetWideText(c, self, text); }
 void HudElementUpdateStandIn(uint32_t) {}
 void HudElementDrawStandIn(uint32_t) {}
 void HudElementPrepareDrawStandIn(uint32_t) {}
@@ -72,7 +71,7 @@ void PromptSlot20StandIn(uint32_t) {}
       Slot<Thiscall, int32_t(uint32_t self)>(kSlotStyle, "HudElement::GetStyle", 0x4CDD5)
 #define HUD_ELEMENT_ID_AND_TEXT                                                                     \
   Slot<Thiscall, void(uint32_t self, int32_t id)>(kSlotSetId, "HudElement::SetIdWord", 0x4CE4E), \
-      Slot<Thiscall, void(uint32_t self, uint32_t text)>(kSlotSetText, "HudElement slot 8 (set text)")
+      Slot<Thiscall, void(uint32_t self, uint32_t text)>(kSlotSetText, "HudElement::SetWideText", 0x4CEE8)
 #define HUD_ELEMENT_NOTICES                                                                                      \
   Slot<Thiscall, StepSlot>(kSlotPrepareDraw, "HudElement slot 11 (prepare for drawing)"),                       \
       Slot<Thiscall, uint32_t(uint32_t self)>(kSlotScriptEntry, "HudElement::GetScriptEntry", 0x4D02C),          \
@@ -86,7 +85,6 @@ void PromptSlot20StandIn(uint32_t) {}
   GUEST_VIRTUAL(table, kSlotReplacesOwnType, guest::detail::StandIn<&HudElementReplacesStandIn>::Run, Thiscall);    \
   GUEST_VIRTUAL(table, kSlotKeepsStyle, guest::detail::StandIn<&HudElementKeepsStyleStandIn>::Run, Thiscall);       \
   GUEST_VIRTUAL(table, kSlotRemovalTest, guest::detail::StandIn<&HudElementRemovalTestStandIn>::Run, Thiscall);     \
-  GUEST_VIRTUAL(table, kSlotSetText, guest::detail::StandIn<&HudElementSetTextStandIn>::Run, Thiscall);             \
   GUEST_VIRTUAL(table, kSlotPrepareDraw, guest::detail::StandIn<&HudElementPrepareDrawStandIn>::Run, Thiscall);     \
   GUEST_VIRTUAL(table, kSlotActivate, guest::detail::StandIn<&HudElementActivateStandIn>::Run, Thiscall);           \
   GUEST_VIRTUAL(table, kSlotFocusMoved, guest::detail::StandIn<&HudElementFocusMovedStandIn>::Run, Thiscall);       \
@@ -104,7 +102,6 @@ GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotTypeName, HudElementTypeNameStand
 GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotReplacesOwnType, HudElementReplacesStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotKeepsStyle, HudElementKeepsStyleStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotRemovalTest, HudElementRemovalTestStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotSetText, HudElementSetTextStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotUpdate, HudElementUpdateStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotDraw, HudElementDrawStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kHudElementVtable, kSlotPrepareDraw, HudElementPrepareDrawStandIn, Thiscall);

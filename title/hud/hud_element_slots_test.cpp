@@ -26,6 +26,7 @@ class HudElementSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
+    testing_guest::PlantDeclaredEntries(kBaseTable);
     dispatch::PlantVirtuals(kBaseTable);
     element = Alloc(kRecordBytes);
     memory::Store32(element, kBaseTable);
@@ -75,7 +76,6 @@ TEST_F(HudElementSlotsTest, TheTextSetterStoresTheText) {
   EXPECT_EQ(memory::Load16(element + kTextAt + 2 * 512), 0u);  // the closing unit
   ExpectUnchanged(4, kTextAt, "before the text");
   ExpectUnchanged(kTextAt + 2 * 513, kRecordBytes, "after the text");
-  EXPECT_EQ(StandInLines("HudElementSetTextStandIn"), 1u);
 }
 
 TEST_F(HudElementSlotsTest, TheNoticesLeaveTheRecord) {
@@ -96,7 +96,7 @@ TEST_F(HudElementSlotsTest, TheNoticesLeaveTheRecord) {
 
 // The common slots as the base holds them (0: a stand-in, bound without an entry).
 const std::map<uint32_t, uint32_t> kCommonSlots = {
-    {0, 0x4ECE0}, {2, 0}, {3, 0}, {4, 0}, {5, 0x4CDD5}, {6, 0x4D8D9}, {7, 0x4CE4E}, {8, 0},
+    {0, 0x4ECE0}, {2, 0}, {3, 0}, {4, 0}, {5, 0x4CDD5}, {6, 0x4D8D9}, {7, 0x4CE4E}, {8, 0x4CEE8},
     {11, 0},      {13, 0x4D02C}, {14, 0}, {15, 0x4CE5B}, {16, 0}, {17, 0}};
 
 struct KindTable {
@@ -125,8 +125,8 @@ TEST_F(HudElementSlotsTest, EachKindsTableHoldsItsOwnOperationsAndTheBasesElsewh
 }
 
 // Through each kind's table, the common slots with no routine of their own run the base's
-// stand-ins: a text reaches the display text (the message box's fault was a zero here), the
-// tests answer 0 and the notices change nothing; each pops what its callers push.
+// stand-ins: the tests answer 0 and the notices change nothing; the base's text setter brings a
+// text to the display text; each pops what its callers push.
 TEST_F(HudElementSlotsTest, AKindsStandInCommonSlotsAnswerAsTheBasesDo) {
   const std::u16string text = u"Go!";
   const uint32_t wide = Alloc(16);
@@ -134,12 +134,13 @@ TEST_F(HudElementSlotsTest, AKindsStandInCommonSlotsAnswerAsTheBasesDo) {
   const std::vector<std::string> standIns = {
       "HudElementReplacesStandIn",   "HudElementKeepsStyleStandIn", "HudElementRemovalTestStandIn",
       "HudElementPrepareDrawStandIn", "HudElementActivateStandIn",  "HudElementFocusMovedStandIn",
-      "HudElementFocusGainedStandIn", "HudElementSetTextStandIn"};
+      "HudElementFocusGainedStandIn"};
   for (const KindTable& k : kKindTables) {
     SCOPED_TRACE(k.name);
     guest::ForgetStandInsReached();
     std::map<std::string, size_t> before;
     for (const std::string& name : standIns) before[name] = StandInLines(name);
+    testing_guest::PlantDeclaredEntries(k.table);
     dispatch::PlantVirtuals(k.table);
     Mark();
     memory::Store32(element, k.table);
@@ -165,6 +166,7 @@ TEST_F(HudElementSlotsTest, AKindsStandInCommonSlotsAnswerAsTheBasesDo) {
 // The message box as its factory makes it: its text key's text reaches the box through its
 // table's text setter.
 TEST_F(HudElementSlotsTest, AMessageBoxTakesItsKeysTextThroughItsTable) {
+  testing_guest::PlantDeclaredEntries(0x1B98AC);
   dispatch::PlantVirtuals(0x1B98AC);
   std::vector<uint32_t> looked;
   const std::u16string text = u"Press";
@@ -183,7 +185,6 @@ TEST_F(HudElementSlotsTest, AMessageBoxTakesItsKeysTextThroughItsTable) {
   for (size_t i = 0; i <= text.size(); ++i)
     EXPECT_EQ(memory::Load16(box + kTextAt + 2 * uint32_t(i)), i < text.size() ? text[i] : 0) << i;
   EXPECT_EQ(memory::Load16(box + kTextAt + 2 * 512), 0u);
-  EXPECT_EQ(StandInLines("HudElementSetTextStandIn"), 1u);
 }
 
 // The kinds' own slots that stand in leave the record, pop their arguments and log.

@@ -51,8 +51,8 @@ struct Character {
   static uint32_t LoadState(X86Context& c, uint32_t self, uint32_t in);   // bytes read, 16 or 28
   static void ResetToDormant(X86Context& c, uint32_t self);
   static uint8_t TargetSharesMaskBits(X86Context& c, uint32_t self);
-  static uint32_t ForwardHookSlot8(X86Context& c, uint32_t self, uint32_t argument);
-  static uint32_t ForwardHookSlot10(X86Context& c, uint32_t self, uint32_t argument);
+  static uint8_t ForwardHookSlot8(X86Context& c, uint32_t self, uint32_t argument);
+  static uint8_t ForwardHookSlot10(X86Context& c, uint32_t self, uint32_t argument);
 };
 
 // The saved snapshot of a character; the position follows only with kSnapshotHasPosition.

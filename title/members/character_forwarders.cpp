@@ -50,13 +50,13 @@ uint8_t Character::TargetSharesMaskBits(X86Context& c, uint32_t self) {
 }
 GUEST_ROUTINE(0x1055E8, Character::TargetSharesMaskBits, Thiscall);
 
-uint32_t Character::ForwardHookSlot8(X86Context& c, uint32_t self, uint32_t argument) {
-  return MemberSlot<uint32_t(uint32_t, uint32_t, uint32_t)>(c, ForwardersHooks(self), 8, self, argument);
+uint8_t Character::ForwardHookSlot8(X86Context& c, uint32_t self, uint32_t argument) {
+  return MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, ForwardersHooks(self), 8, self, argument);
 }
 GUEST_ROUTINE(0x105640, Character::ForwardHookSlot8, Thiscall);
 
-uint32_t Character::ForwardHookSlot10(X86Context& c, uint32_t self, uint32_t argument) {
-  return MemberSlot<uint32_t(uint32_t, uint32_t, uint32_t)>(c, ForwardersHooks(self), 10, self, argument);
+uint8_t Character::ForwardHookSlot10(X86Context& c, uint32_t self, uint32_t argument) {
+  return MemberSlot<uint8_t(uint32_t, uint32_t, uint32_t)>(c, ForwardersHooks(self), 10, self, argument);
 }
 GUEST_ROUTINE(0x105655, Character::ForwardHookSlot10, Thiscall);
 

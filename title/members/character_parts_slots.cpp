@@ -2,16 +2,17 @@
 // parts' own hit and notice code call, and the deleting destructor (slot 13, where the typed
 // parts' own one lies). The frame step, the hit entry and the accessors of the
 // action controller, the active and the two target slots and the origin member are the parts'
-// own routines; the accessors of the animated part and of the route member live at places of the
-// image nothing names and stand in from the layout: the animated part at +4, the route member
-// at +344. The typed parts' table is the same but for its own frame step and deleting destructor; its
-// other slots hold the parts' routines, and its two accessors run the parts' answers, which log
-// as the parts'.
+// own routines, and the animated part's accessor (the part at +4) is the one every class with
+// its member at +4 shares; the route member's accessor lives at a place of the image nothing
+// names and stands in from the layout: the route member at +344. The typed parts' table is the
+// same but for its own frame step and deleting destructor; its other slots hold the parts'
+// routines, and its route accessor runs the parts' answer, which logs as the parts'.
 #include <cstddef>
 
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/members/character_parts.h"
+#include "title/members/member_f.h"
 
 namespace members {
 namespace {
@@ -33,7 +34,7 @@ constexpr uint32_t kPStepAt = 0x1077E9, kTStepAt = 0x10AF54, kPHitAt = 0x104EE2,
       guest::Slot<Thiscall, uint32_t(uint32_t self, uint32_t flags)>(kPDeleteSlot, deleteName, deleteAt),         \
       guest::Slot<Thiscall, void(uint32_t self, uint32_t record)>(kPHitSlot, "CharacterParts::OnHit", kPHitAt),   \
       guest::Slot<Thiscall, uint32_t(uint32_t self)>(kPControllerSlot, "GetPartsController", kPControllerAt),     \
-      guest::Slot<Thiscall, uint32_t(uint32_t self)>(kPAnimatedPartSlot, "CharacterParts slot 7 (animated part)"), \
+      guest::Slot<Thiscall, uint32_t(uint32_t self)>(kPAnimatedPartSlot, "GetMember4Address", kGetMember4AddressAt), \
       guest::Slot<Thiscall, uint32_t(uint32_t self)>(kPActiveSlot, "CharacterParts::GetActiveTargetSlot",        \
                                                      kPActiveAt),                                                 \
       guest::Slot<Thiscall, uint32_t(uint32_t self)>(kPFirstSlot, "CharacterParts::GetFirstTargetSlot",          \
@@ -50,15 +51,11 @@ CHARACTER_PARTS_TABLE(kTypedCharacterPartsVtable, "TypedCharacterParts", "TypedC
 
 #undef CHARACTER_PARTS_TABLE
 
-uint32_t CharacterPartsAnimatedPartStandIn(uint32_t self) { return self + uint32_t(offsetof(CharacterParts, part)); }
 uint32_t CharacterPartsRouteStandIn(uint32_t self) { return self + uint32_t(offsetof(CharacterParts, route)); }
 
 }  // namespace
 
-GUEST_STAND_IN_VIRTUAL(kPTable, kPAnimatedPartSlot, CharacterPartsAnimatedPartStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kPTable, kPRouteSlot, CharacterPartsRouteStandIn, guest::Thiscall);
-GUEST_VIRTUAL(kTTable, kPAnimatedPartSlot, guest::detail::StandIn<&CharacterPartsAnimatedPartStandIn>::Run,
-              guest::Thiscall);
 GUEST_VIRTUAL(kTTable, kPRouteSlot, guest::detail::StandIn<&CharacterPartsRouteStandIn>::Run, guest::Thiscall);
 
 }  // namespace members

@@ -1,5 +1,6 @@
-// The characters' parts answer their animated part at +4 and their route member at +344 from
-// the slots their callers reach them through, and each answer logs its first run.
+// The characters' parts answer their animated part at +4 (the shared accessor of a member at +4)
+// and their route member at +344 (which logs its first run) from the slots their callers reach
+// them through.
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
@@ -17,6 +18,7 @@ class CharacterPartsSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
+    testing_guest::PlantDeclaredEntries(kPartsTable);
     dispatch::PlantVirtuals(kPartsTable);
     parts = Alloc(kPartsBytes);
     memory::Store32(parts + 0, kPartsTable);
@@ -30,13 +32,12 @@ class CharacterPartsSlotsTest : public testing_guest::StandInTest {
 TEST_F(CharacterPartsSlotsTest, TheMembersAreAnsweredAtTheirPlaces) {
   struct Case {
     uint32_t slot, offset;
-    const char* name;
-  } const cases[] = {{7, 4, "CharacterPartsAnimatedPartStandIn"}, {11, 344, "CharacterPartsRouteStandIn"}};
+  } const cases[] = {{7, 4}, {11, 344}};
   for (const Case& k : cases) {
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(k.slot), parts)), parts + k.offset) << k.slot;
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(k.slot), parts)), parts + k.offset) << k.slot;
-    EXPECT_EQ(StandInLines(k.name), 1u) << k.slot;
   }
+  EXPECT_EQ(StandInLines("CharacterPartsRouteStandIn"), 1u);
   for (uint32_t i = 4; i < kPartsBytes; ++i) ASSERT_EQ(memory::Load8(parts + i), uint8_t(i * 7 + 1)) << i;
 }
 

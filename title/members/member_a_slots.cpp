@@ -1,15 +1,13 @@
 // The render part's virtual table in the image: the slots the drawing, tint, floor, hold and hero
-// code call with what those calls fix. The reset (slot 0, called without arguments when an owner
-// resets its members), the model mask's query and setter and the variant bits are the member's
-// own routines; the other operations live at places of the image nothing names and stand in from
-// the member's record as their callers rely on: the model query answers the model record the
-// member keeps (+16), 0 when it has none, and the first item's setter is the member's model
-// setter, so that the query answers what it was given; the second item is kept whole at +20,
-// where its query reads it; the floor height is kept in the member's float +40 (0.0 when built);
-// the two packed colours are the member's two plain words, A the one its shared +32 setter
-// writes, B the one the shared +28 getter reads. The flag byte and the blob-shadow size have no
-// field the callers name: their queries answer what a member just built holds (0, 0.0) and their
-// setters keep nothing.
+// code call with what those calls fix, each the member's own routine where the member has one
+// with the callers' contract: the reset (slot 0, called without arguments when an owner resets
+// its members), the model setter behind the first item (2), the two 32-bit words +20 (the second
+// item, 3 and 4) and +32 (colour A, 9 and 10) in the order they lie in the code, the model mask
+// and the variant bits, the flag byte +36 (13 and 14), and the two floats +40 (the floor height,
+// 15 and 16) and +44 (the blob-shadow size, 17 and 18), again in the order they lie in the code.
+// The model query (1) and colour B (11 and 12) live at places of the image nothing names and
+// stand in from the member's record: the query answers the model record the member keeps (+16),
+// 0 when it has none; colour B is the member's word +28, which the shared +28 getter reads.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
@@ -34,57 +32,34 @@ GUEST_IMAGE_VTABLE(
     kMemberAVtable, "MemberA",
     guest::Slot<Thiscall, void(uint32_t self)>(kAResetSlot, "MemberA::Reset", kAResetAt),
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAModelSlot, "MemberA slot 1 (model)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t item)>(kAFirstItemSlot, "MemberA slot 2 (first item)"),
-    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kASecondItemSlot, "MemberA slot 3 (second item)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t item)>(kASetSecondItemSlot, "MemberA slot 4 (set second item)"),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t item)>(kAFirstItemSlot, "MemberA::SetModel", 0x105171),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kASecondItemSlot, "MemberA::GetWord20", 0x10519C),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t item)>(kASetSecondItemSlot, "MemberA::SetWord20", 0x1051A0),
     guest::Slot<Thiscall, uint64_t(uint32_t self)>(kAModelMaskSlot, "MemberA::GetModelMask", kAGetModelMaskAt),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t low, uint32_t high)>(kASetModelMaskSlot, "MemberA::SetModelMask",
                                                                            kASetModelMaskAt),
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAVariantBitsSlot, "MemberA::GetVariantBits", kAGetVariantBitsAt),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t bits)>(kASetVariantBitsSlot, "MemberA::SetVariantBits",
                                                              kASetVariantBitsAt),
-    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAColourASlot, "MemberA slot 9 (colour A)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t colour)>(kASetColourASlot, "MemberA slot 10 (set colour A)"),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAColourASlot, "MemberA::GetWord32", 0x1051EE),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t colour)>(kASetColourASlot, "SetMember32", 0x105234),
     guest::Slot<Thiscall, uint32_t(uint32_t self)>(kAColourBSlot, "MemberA slot 11 (colour B)"),
     guest::Slot<Thiscall, void(uint32_t self, uint32_t colour)>(kASetColourBSlot, "MemberA slot 12 (set colour B)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t flags)>(kASetFlagsSlot, "MemberA slot 13 (set flags)"),
-    guest::Slot<Thiscall, uint8_t(uint32_t self)>(kAFlagsSlot, "MemberA slot 14 (flags)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kAFloorSlot, "MemberA slot 15 (floor height)"),
-    guest::Slot<Thiscall, void(uint32_t self, float height)>(kASetFloorSlot, "MemberA slot 16 (set floor height)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kAShadowSizeSlot, "MemberA slot 17 (blob-shadow size)"),
-    guest::Slot<Thiscall, void(uint32_t self, float size)>(kASetShadowSizeSlot,
-                                                          "MemberA slot 18 (set blob-shadow size)"));
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t flags)>(kASetFlagsSlot, "MemberA::SetFlag36", 0x1051F6),
+    guest::Slot<Thiscall, uint8_t(uint32_t self)>(kAFlagsSlot, "MemberA::GetFlag36", 0x1051F2),
+    guest::Slot<Thiscall, double(uint32_t self)>(kAFloorSlot, "MemberA::GetFloat40", 0x105200),
+    guest::Slot<Thiscall, void(uint32_t self, float height)>(kASetFloorSlot, "MemberA::SetFloat40", 0x105204),
+    guest::Slot<Thiscall, double(uint32_t self)>(kAShadowSizeSlot, "MemberA::GetFloat44", 0x105212),
+    guest::Slot<Thiscall, void(uint32_t self, float size)>(kASetShadowSizeSlot, "MemberA::SetFloat44", 0x105216));
 
 uint32_t MemberAModelStandIn(uint32_t self) { return memory::Ref<MemberA>(self).model; }
-void MemberAFirstItemStandIn(X86Context& c, uint32_t self, uint32_t item) { MemberA::SetModel(c, self, item); }
-uint32_t MemberASecondItemStandIn(uint32_t self) { return memory::Ref<MemberA>(self).word20; }
-void MemberASetSecondItemStandIn(uint32_t self, uint32_t item) { memory::Ref<MemberA>(self).word20 = item; }
-uint32_t MemberAColourAStandIn(uint32_t self) { return memory::Ref<MemberA>(self).word32; }
-void MemberASetColourAStandIn(uint32_t self, uint32_t colour) { memory::Ref<MemberA>(self).word32 = colour; }
 uint32_t MemberAColourBStandIn(uint32_t self) { return memory::Ref<MemberA>(self).word28; }
 void MemberASetColourBStandIn(uint32_t self, uint32_t colour) { memory::Ref<MemberA>(self).word28 = colour; }
-void MemberASetFlagsStandIn(uint32_t, uint32_t) {}
-uint8_t MemberAFlagsStandIn(uint32_t) { return 0; }
-double MemberAFloorStandIn(uint32_t self) { return memory::Ref<MemberA>(self).float40; }
-void MemberASetFloorStandIn(uint32_t self, float height) { memory::Ref<MemberA>(self).float40 = height; }
-double MemberAShadowSizeStandIn(uint32_t) { return 0.0; }
-void MemberASetShadowSizeStandIn(uint32_t, float) {}
 
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kATable, kAModelSlot, MemberAModelStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kAFirstItemSlot, MemberAFirstItemStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kASecondItemSlot, MemberASecondItemStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kASetSecondItemSlot, MemberASetSecondItemStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kAColourASlot, MemberAColourAStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kASetColourASlot, MemberASetColourAStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kATable, kAColourBSlot, MemberAColourBStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kATable, kASetColourBSlot, MemberASetColourBStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kASetFlagsSlot, MemberASetFlagsStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kAFlagsSlot, MemberAFlagsStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kAFloorSlot, MemberAFloorStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kASetFloorSlot, MemberASetFloorStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kAShadowSizeSlot, MemberAShadowSizeStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kATable, kASetShadowSizeSlot, MemberASetShadowSizeStandIn, guest::Thiscall);
 
 }  // namespace members

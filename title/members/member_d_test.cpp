@@ -82,10 +82,20 @@ class MemberDHoldTest : public MembersTest {
   void Holds(uint32_t o) { Call<Cdecl, void(uint32_t, uint32_t)>(0xD0246, memberE + 4, o); }
   uint32_t Holder() { return memory::Load32(d + 4) ? memory::Load32(memory::Load32(d + 4) + 12) : 0; }
   void SetHolder(uint32_t h) { Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x103D6B, d, object, h); }
+  // The object's parts (its slot 35) hand out an action controller whose slot 7 notes its code.
+  void NotifyThroughParts() {
+    const uint32_t parts = MakeOwner({}), controller = Alloc(8);
+    memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
+                                           Stub<Thiscall, void(uint32_t, uint32_t)>(
+                                               [this](uint32_t, uint32_t code) { notified.push_back(code); })}));
+    SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
+    SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  }
 
   uint32_t memberE = 0, holder = 0, other = 0, object = 0, d = 0;
   uint8_t heldAnswer = 0;
   std::vector<std::pair<uint32_t, uint32_t>> unbinds;
+  std::vector<uint32_t> notified;
 };
 
 TEST_F(MemberDHoldTest, SetHolderNeedsTheHoldersSide) {
@@ -105,13 +115,7 @@ TEST_F(MemberDHoldTest, SetHolderNeedsTheHoldersSide) {
 TEST_F(MemberDHoldTest, ClearingKeepsARecordWhoseHolderHoldsAnother) {
   Holds(object);
   SetHolder(holder);
-  const uint32_t parts = MakeOwner({}), controller = Alloc(8);
-  std::vector<uint32_t> notified;
-  memory::Store32(controller, MakeVtable({0, 0, 0, 0, 0, 0, 0,
-                                         Stub<Thiscall, void(uint32_t, uint32_t)>(
-                                             [&](uint32_t, uint32_t code) { notified.push_back(code); })}));
-  SetSlot(parts, 6, Stub<Thiscall, uint32_t(uint32_t)>([controller](uint32_t) { return controller; }));
-  SetSlot(object, 35, Stub<Thiscall, uint32_t(uint32_t)>([parts](uint32_t) { return parts; }));
+  NotifyThroughParts();
   Holds(other);
   SetHolder(0);
   EXPECT_EQ(Holder(), holder);
@@ -195,6 +199,55 @@ TEST_F(MemberDHoldTest, BeginReleaseAndDetach) {
   Call<Thiscall, void(uint32_t, uint32_t)>(0x103CC9, d, object);
   EXPECT_EQ(Holder(), 0u);
   EXPECT_TRUE(unbinds.empty());
+}
+
+// Through the member's table as a disc lays it out: the holder handle (5), the notice of a hold
+// taken (6) that begins it and asks the holder to take the object, the notice of its end (7) that
+// marks a release pending, the strike record (1), which consumes that release through the holder
+// setter (4), and the reset an owner runs (0), which detaches the member.
+TEST_F(MemberDHoldTest, TheTablesSlotsAreTheMembersOwnRoutines) {
+  testing_guest::PlantDeclaredEntries(kMemberDVtable);
+  memory::Store32(d, kMemberDVtable);
+  const auto slot = [](uint32_t n) { return memory::Load32(kMemberDVtable + 4 * n); };
+  const uint32_t t = memory::Load32(memberE);
+  std::vector<std::string> asked;
+  memory::Store32(memberE, MakeVtable({0, memory::Load32(t + 4), memory::Load32(t + 8),
+                                       Stub<Thiscall, void(uint32_t, uint32_t, uint32_t)>(
+                                           [&](uint32_t, uint32_t h, uint32_t o) {
+                                             asked.push_back("take " + members_testing::Hex(h) + " " +
+                                                             members_testing::Hex(o));
+                                           }),
+                                       0, 0, Stub<Thiscall, uint8_t(uint32_t)>([](uint32_t) { return uint8_t(0); })}));
+  NotifyThroughParts();
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(5), d)), d + 4);
+  Holds(object);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(4), d, object, holder);
+  EXPECT_EQ(Holder(), holder);
+  Game(object).stateMaskLow = 0x10;
+  Game(object).stateMaskHigh = 2;
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(6), d, object);
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 1);
+  EXPECT_EQ(Game(object).stateMaskLow, 0x4000010u);
+  EXPECT_EQ(asked, std::vector<std::string>{"take " + members_testing::Hex(holder) + " " + members_testing::Hex(object)});
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(7), d, object);
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 0);
+  EXPECT_EQ(memory::Ref<MemberD>(d).releasePending, 1);
+  const uint32_t word = Alloc(4);
+  memory::Store32(word, object);
+  Call<Thiscall, uint32_t(uint32_t, uint32_t)>(slot(1), d, word);
+  EXPECT_EQ(memory::Ref<MemberD>(d).releasePending, 0);
+  EXPECT_EQ(Holder(), 0u) << "the pending release cleared the holder record";
+  EXPECT_EQ(unbinds, (std::vector<std::pair<uint32_t, uint32_t>>{{holder, 0u}}));
+  EXPECT_EQ(notified, std::vector<uint32_t>{16});
+  Holds(object);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slot(4), d, object, holder);
+  memory::Ref<MemberD>(d).holdBegun = 1;
+  memory::Ref<MemberD>(d).flags = 6;
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(0), d, object);
+  EXPECT_EQ(Holder(), 0u);
+  EXPECT_EQ(memory::Ref<MemberD>(d).holdBegun, 0);
+  EXPECT_EQ(memory::Ref<MemberD>(d).flags, 1);
+  EXPECT_EQ(c.esp, kStackTop);
 }
 
 }  // namespace

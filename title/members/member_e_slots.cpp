@@ -1,8 +1,10 @@
 // The holding member's virtual table in the image: the slots the hold's two sides call, with
 // their contracts. Binding, taking, releasing, the per-step work (which holders call every step
-// with their per-step record) and the stored matrix are the member's own routines; the handle query, the active test and the hand node live at places of the image
-// nothing names, and stand in: the handle and the active byte are the record's own (+4, +8),
-// and the hand node is the model's first node, 0, as the record keeps none. The carry code
+// with their per-step record) and the stored matrix are the member's own routines, and the
+// handle query (the handle at +4) is the accessor every class with its member at +4 shares; the
+// active test and the hand node live at places of the image nothing names, and stand in: the
+// active byte is the record's own (+8), and the hand node is the model's first node, 0, as the
+// record keeps none. The carry code
 // reads and raises the held object's offset through slots 13 (copy it out, answering the
 // buffer) and 12 (three floats by value): the offset is the translation of the held object's
 // transform relative to the hand node (the last row of +76, at +112), which the per-step work
@@ -12,6 +14,7 @@
 #include "host/runtime/stand_in.h"
 #include "title/members/member_d.h"
 #include "title/members/member_e.h"
+#include "title/members/member_f.h"
 
 namespace members {
 namespace {
@@ -26,7 +29,8 @@ GUEST_IMAGE_VTABLE(
     kMemberEVtable, "MemberE",
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t holder, uint32_t object)>(
         kMemberESlotSetHeld, "MemberE::SetHeldObject", kESetHeldObjectAt),
-    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kMemberESlotHeldHandle, "MemberE slot 2 (held handle)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kMemberESlotHeldHandle, "GetMember4Address",
+                                                          kGetMember4AddressAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t holder, uint32_t object)>(
         kMemberESlotTakeHold, "MemberE::TakeHold", kETakeHoldAt),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t holder)>(kMemberESlotRelease, "MemberE::Release",
@@ -43,7 +47,6 @@ GUEST_IMAGE_VTABLE(
                                                                                  "MemberE slot 12 (set held offset)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t out)>(kEOffsetSlot, "MemberE slot 13 (held offset)"));
 
-uint32_t MemberEHeldHandleStandIn(uint32_t self) { return self + offsetof(MemberE, held); }
 uint8_t MemberEActiveStandIn(uint32_t self) { return memory::Ref<MemberE>(self).active != 0 ? 1 : 0; }
 uint32_t MemberEHandNodeStandIn(uint32_t) { return 0; }
 void MemberESetOffsetStandIn(uint32_t self, float x, float y, float z) {
@@ -58,7 +61,6 @@ uint32_t MemberEOffsetStandIn(uint32_t self, uint32_t out) {
 
 }  // namespace
 
-GUEST_STAND_IN_VIRTUAL(kETable, kMemberESlotHeldHandle, MemberEHeldHandleStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kETable, kMemberESlotActive, MemberEActiveStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kETable, kMemberESlotHandNode, MemberEHandNodeStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kETable, kESetOffsetSlot, MemberESetOffsetStandIn, guest::Thiscall);

@@ -118,7 +118,7 @@ void MemberF::SetTargetObject(X86Context& c, uint32_t self, uint32_t object) {
 GUEST_ROUTINE(0x104668, MemberF::SetTargetObject, Thiscall);
 
 uint32_t GetMember4Address(uint32_t self) { return self + 4; }
-GUEST_ROUTINE(0x104686, GetMember4Address, Thiscall);
+GUEST_ROUTINE(kGetMember4AddressAt, GetMember4Address, Thiscall);
 
 void MemberF::SetTargetPoint(X86Context& c, uint32_t self, uint32_t point) {
   math::kObjectHandleSet(c, TargetHandle(self), 0);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "title/world/entries.h"
 
 #include "host/runtime/bind.h"
 #include "title/math/vector.h"
@@ -55,6 +56,7 @@ static_assert(sizeof(MemberF) == 36 && offsetof(MemberF, target) == 4 && offseto
               offsetof(MemberF, pool) == 28 && offsetof(MemberF, poolIndex) == 32);
 
 // Shared accessors that lie beside MemberF.
+using world::kGetMember4AddressAt;
 uint32_t GetMember4Address(uint32_t self);
 uint32_t GetMember28(uint32_t self);
 

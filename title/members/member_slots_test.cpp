@@ -39,12 +39,18 @@ uint32_t DeclaredEntry(uint32_t table, uint32_t slot) {
   return 0;
 }
 void PlantDeclared(uint32_t table, uint32_t slot) { memory::Store32(table + 4 * slot, DeclaredEntry(table, slot)); }
+// A table as a disc lays it out: each slot the entry its declaration names, the others the
+// program's own routines for them.
+void PlantTable(uint32_t table) {
+  testing_guest::PlantDeclaredEntries(table);
+  dispatch::PlantVirtuals(table);
+}
 
 class MemberDSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    dispatch::PlantVirtuals(kMemberDTable);
+    PlantTable(kMemberDTable);
     member = Alloc(kRecordBytes);
     memory::Store32(member + 0, kMemberDTable);
     memory::Store32(member + 4, 0x00ABCDEF);
@@ -65,39 +71,14 @@ class MemberDSlotsTest : public testing_guest::StandInTest {
 
 TEST_F(MemberDSlotsTest, TheHandleQueryAnswersTheHandleAtFour) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(5), member)), member + 4);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(5), member)), member + 4);
-  EXPECT_EQ(StandInLines("MemberDHolderHandleStandIn"), 1u);
-}
-
-// The notices of a hold taken and ended, the reset an owner runs on its members and the strike
-// record change neither the member nor the owner.
-TEST_F(MemberDSlotsTest, TheHoldNoticesTheResetAndTheStrikeRecordChangeNothing) {
-  const uint32_t owner = Alloc(88);
-  const auto before = Record();
-  struct Case {
-    uint32_t slot;
-    const char* name;
-  } const cases[] = {{0, "MemberDResetStandIn"},
-                     {6, "MemberDHoldTakenStandIn"},
-                     {7, "MemberDHoldReleasedStandIn"},
-                     {1, "MemberDStrikeStandIn"}};
-  memory::FillGuest(owner, 0x2C, 88);
-  for (const Case& k : cases) {
-    const uint32_t esp = c.esp;
-    Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.slot), member, owner);
-    Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(k.slot), member, owner);
-    EXPECT_EQ(c.esp, esp) << "slot " << k.slot;
-    for (uint32_t i = 0; i < 88; ++i) ASSERT_EQ(memory::Load8(owner + i), 0x2C) << "slot " << k.slot << " +" << i;
-    EXPECT_EQ(Record(), before) << "slot " << k.slot;
-    EXPECT_EQ(StandInLines(k.name), 1u) << "slot " << k.slot;
-  }
+  EXPECT_EQ(memory::Load32(member + 4), 0x00ABCDEFu);
 }
 
 class MemberESlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    dispatch::PlantVirtuals(kMemberETable);
+    PlantTable(kMemberETable);
     member = Alloc(kHolderBytes);
     memory::Store32(member + 0, kMemberETable);
     memory::Store32(member + 4, 0x00FEDCBA);
@@ -120,7 +101,6 @@ TEST_F(MemberESlotsTest, TheQueriesAnswerFromTheRecord) {
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(7), member)), 0u);
   EXPECT_EQ(memory::Load32(member + 4), 0x00FEDCBAu);
   for (uint32_t i = 12; i < kHolderBytes; ++i) ASSERT_EQ(memory::Load8(member + i), uint8_t(i)) << i;
-  EXPECT_EQ(StandInLines("MemberEHeldHandleStandIn"), 1u);
   EXPECT_EQ(StandInLines("MemberEActiveStandIn"), 1u);
   EXPECT_EQ(StandInLines("MemberEHandNodeStandIn"), 1u);
 }
@@ -157,7 +137,7 @@ TEST_F(MemberESlotsTest, TheHeldOffsetIsTheRelativeTransformsTranslation) {
 }
 
 TEST_F(MemberESlotsTest, TheRenderPartsModelQueryAnswersItsModelRecord) {
-  dispatch::PlantVirtuals(kMemberATable);
+  PlantTable(kMemberATable);
   const uint32_t part = Alloc(48);
   memory::Store32(part + 0, kMemberATable);
   memory::Store32(part + 12, 0x00112233);
@@ -172,9 +152,9 @@ TEST_F(MemberESlotsTest, TheRenderPartsModelQueryAnswersItsModelRecord) {
 
 // The first item's setter is the member's model setter: the model query then answers the item,
 // and the mask is the model's plain one (the complement of its word at +64). The second item is
-// kept whole where its query reads it, the floor height in the float +40; each logs once.
+// the member's word +20, the floor height its float +40.
 TEST_F(MemberESlotsTest, TheRenderPartKeepsItsItemsAndFloorHeightWhereItsQueriesReadThem) {
-  dispatch::PlantVirtuals(kMemberATable);
+  PlantTable(kMemberATable);
   const uint32_t part = Alloc(48), model = Alloc(256);
   memory::Store32(part + 0, kMemberATable);
   memory::Store32(part + 24, 0x00000004);
@@ -196,9 +176,6 @@ TEST_F(MemberESlotsTest, TheRenderPartKeepsItsItemsAndFloorHeightWhereItsQueries
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot(15), part)), 12.75);
   Call<Thiscall, void(uint32_t, float)>(slot(16), part, -3.5f);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot(15), part)), -3.5);
-  for (const char* name : {"MemberAFirstItemStandIn", "MemberASecondItemStandIn", "MemberASetSecondItemStandIn",
-                           "MemberAFloorStandIn", "MemberASetFloorStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
 
@@ -206,7 +183,7 @@ class MemberASlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    dispatch::PlantVirtuals(kMemberATable);
+    PlantTable(kMemberATable);
     part = Alloc(48);
     memory::Store32(part + 0, kMemberATable);
     for (uint32_t i = 4; i < 48; ++i) memory::Store8(part + i, uint8_t(0x40 + i));
@@ -221,15 +198,28 @@ class MemberASlotsTest : public testing_guest::StandInTest {
   uint32_t part = 0;
 };
 
-TEST_F(MemberASlotsTest, TheFlagAndShadowQueriesAnswerABuiltMember) {
+// The flag byte is the member's +36 (a built member's 0; its setter takes the low byte of its
+// word and its query changes only the low byte of the result), the blob-shadow size its float +44
+// (1.0 when built).
+TEST_F(MemberASlotsTest, TheFlagByteAndTheShadowSizeAreTheMembersOwn) {
+  PlantF32(0x1B3D70, 1.0f);
+  Call<Thiscall, uint32_t(uint32_t)>(0x1084DF, part);
   EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(SlotAt(14), part)), 0u);
-  EXPECT_EQ(StandInLines("MemberAFlagsStandIn"), 1u);
-  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), part)), 0.0);
-  EXPECT_EQ(StandInLines("MemberAShadowSizeStandIn"), 1u);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), part)), 1.0);
+  const uint32_t esp = c.esp;
+  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(13), part, 0x12345AA5u);
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(18), part, 3.75f);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load8(part + 36), 0xA5);
+  EXPECT_EQ(memory::Load8(part + 37), 0x65) << "the alignment after the byte stays";
+  EXPECT_EQ(memory::LoadF32(part + 44), 3.75f);
+  c.eax = 0x77777777;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(14), part)), 0x777777A5u);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), part)), 3.75);
 }
 
 // Colour A is the word +32 and colour B the word +28: each setter writes its own word only, and
-// each query answers what its setter was given.
+// each query answers what its setter was given; colour B logs its first run.
 TEST_F(MemberASlotsTest, TheColoursAreKeptInTheirOwnWords) {
   auto expected = Record();
   const uint32_t esp = c.esp;
@@ -242,8 +232,7 @@ TEST_F(MemberASlotsTest, TheColoursAreKeptInTheirOwnWords) {
   EXPECT_EQ(c.esp, esp);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(9), part)), 0x11223344u);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(11), part)), 0x55667788u);
-  for (const char* name : {"MemberAColourAStandIn", "MemberASetColourAStandIn", "MemberAColourBStandIn",
-                           "MemberASetColourBStandIn"})
+  for (const char* name : {"MemberAColourBStandIn", "MemberASetColourBStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
@@ -277,27 +266,14 @@ TEST_F(MemberASlotsTest, TheResetAndTheMaskSetterAreTheMembersOwn) {
   EXPECT_EQ(memory::Load32(part + 4), 0x47464544u);
 }
 
-TEST_F(MemberASlotsTest, TheFlagAndShadowSettersKeepNothing) {
-  const auto before = Record();
-  const uint32_t esp = c.esp;
-  Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(13), part, 0x000000A5);
-  EXPECT_EQ(c.esp, esp);
-  EXPECT_EQ(Record(), before);
-  EXPECT_EQ(StandInLines("MemberASetFlagsStandIn"), 1u);
-  Call<Thiscall, void(uint32_t, float)>(SlotAt(18), part, 3.75f);
-  EXPECT_EQ(c.esp, esp);
-  EXPECT_EQ(Record(), before);
-  EXPECT_EQ(StandInLines("MemberASetShadowSizeStandIn"), 1u);
-}
-
 // When an owner resets its members it calls slot 0 of each without arguments: the motion
 // member's and the component list's are their own resets. The motion member returns to its
 // built values (no motion, the fall product, no flags) and the list's factor to 1.0; neither
 // touches its table word, nor the list its components.
 TEST_F(MemberASlotsTest, TheMotionMembersAndTheComponentListsResetsAreTheirOwn) {
   constexpr uint32_t kMotionTable = 0x1BA08C, kListTable = 0x1BA04C;
-  dispatch::PlantVirtuals(kMotionTable);
-  dispatch::PlantVirtuals(kListTable);
+  PlantTable(kMotionTable);
+  PlantTable(kListTable);
   EXPECT_EQ(DeclaredEntry(kMotionTable, 0), 0x1039BFu);
   EXPECT_EQ(DeclaredEntry(kListTable, 0), 0x10529Bu);
   PlantDeclared(kMotionTable, 0);
@@ -340,35 +316,11 @@ TEST_F(MemberASlotsTest, TheMotionMembersStepSlotIsItsOwnStep) {
   EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0}));
 }
 
-// The list's walks in the image hand nothing on: a list whose head names a component, walked
-// for a step, a draw, a hit and a contact, leaves the list and the record handed to it as they
-// were, and each walk logs once.
-TEST_F(MemberASlotsTest, TheComponentListsWalksHandNothingOn) {
-  constexpr uint32_t kListTable = 0x1BA04C;
-  dispatch::PlantVirtuals(kListTable);
-  const uint32_t list = Alloc(12), record = Alloc(24);
-  memory::Store32(list, kListTable);
-  memory::Store32(list + 4, 0x00C0FFEE);
-  memory::StoreF32(list + 8, 0.625f);
-  memory::FillGuest(record, 0x71, 24);
-  const uint32_t esp = c.esp;
-  Call<Thiscall, void(uint32_t)>(memory::Load32(kListTable + 4 * 6), list);
-  for (uint32_t slot : {7u, 9u, 10u})
-    Call<Thiscall, void(uint32_t, uint32_t)>(memory::Load32(kListTable + 4 * slot), list, record);
-  EXPECT_EQ(c.esp, esp);
-  EXPECT_EQ(memory::Load32(list + 4), 0x00C0FFEEu);
-  EXPECT_EQ(memory::LoadF32(list + 8), 0.625f);
-  for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(memory::Load8(record + i), 0x71) << i;
-  for (const char* name : {"ComponentListDrawStandIn", "ComponentListStepStandIn", "ComponentListHitStandIn",
-                           "ComponentListContactStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
-}
-
 class MemberHSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    dispatch::PlantVirtuals(kMemberHTable);
+    PlantTable(kMemberHTable);
     route = Alloc(152);
     memory::Store32(route + 0, kMemberHTable);
     memory::Store32(route + 4, 0x00C0FFEE);
@@ -396,13 +348,14 @@ TEST_F(MemberHSlotsTest, ThePointTestAndQueryReadTheCurrentEntry) {
     float px, py;
   } const cases[] = {
       {0, 100, 1, 100.0f, 300.0f},   {5, 150, 1, 150.0f, 335.0f}, {15, 250, 1, 250.0f, 405.0f},
-      {3, -1, 0, -1.0f, -1.0f},      {16, 0, 0, -1.0f, -1.0f},    {255, 0, 0, -1.0f, -1.0f},
+      {3, -1, 0, -1.0f, 321.0f},     {16, 0, 0, -1.0f, -1.0f},    {255, 0, 0, -1.0f, -1.0f},
   };
+  PlantF32(0x1B47FC, -1.0f);
   for (const Case& k : cases) {
     SCOPED_TRACE(int(k.index));
     memory::Store8(route + 136, k.index);
     if (k.index < 16) memory::Store32(route + 8 + 8 * k.index, uint32_t(k.x));
-    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(SlotAt(2), route)), k.has);
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(2), route)), k.has);
     const uint32_t out = Alloc(16);
     for (uint32_t i = 0; i < 16; ++i) memory::Store8(out + i, 0x77);
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(SlotAt(4), route, out)), out);
@@ -411,27 +364,26 @@ TEST_F(MemberHSlotsTest, ThePointTestAndQueryReadTheCurrentEntry) {
     EXPECT_EQ(memory::LoadF32(out + 8), 0.0f);
     EXPECT_EQ(memory::Load32(out + 12), 0x77777777u);
   }
-  EXPECT_EQ(StandInLines("MemberHHasPointStandIn"), 1u);
-  EXPECT_EQ(StandInLines("MemberHPointStandIn"), 1u);
 }
 
-TEST_F(MemberHSlotsTest, TheStepWithoutATargetChangesNothing) {
+// The step without a target clears the member's entries: the index goes back to 0 and the first
+// two entries read as empty (-1); the other entries, the owner and the cool-down stay.
+TEST_F(MemberHSlotsTest, TheStepWithoutATargetClearsTheEntries) {
   memory::Store8(route + 136, 4);
-  const auto before = Record();
+  auto expected = Record();
+  expected[136] = 0;
+  for (uint32_t i = 8; i < 24; ++i) expected[i] = 0xFF;
   const uint32_t esp = c.esp;
   Call<Thiscall, void(uint32_t)>(SlotAt(1), route);
-  Call<Thiscall, void(uint32_t)>(SlotAt(1), route);
   EXPECT_EQ(c.esp, esp);
-  EXPECT_EQ(Record(), before);
-  EXPECT_EQ(StandInLines("MemberHStepStandIn"), 1u);
+  EXPECT_EQ(Record(), expected);
 }
-
 
 class OriginSettingsSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    dispatch::PlantVirtuals(kOriginSettingsTable);
+    PlantTable(kOriginSettingsTable);
     origin = Alloc(32);
     memory::Store32(origin + 0, kOriginSettingsTable);
     for (uint32_t i = 4; i < 32; ++i) memory::Store8(origin + i, uint8_t(0x61 + i));
@@ -446,28 +398,38 @@ class OriginSettingsSlotsTest : public testing_guest::StandInTest {
   uint32_t origin = 0;
 };
 
-// The value and the lead speed answer 0.0 (no point is led); the step and the setters keep
-// nothing of what they are handed.
-TEST_F(OriginSettingsSlotsTest, TheQueriesAnswerNothingAndTheSettersKeepNothing) {
-  const auto before = Record();
+// The near range is set from the search range through slots 2 and 5 (the +4 and +6 values, whole
+// units), the origin point is written through slot 10 where slot 11 answers it, and the lead speed
+// (slot 17) is the +28 fraction: 0.0 while the byte is 0, so no point is led. The step keeps
+// nothing of what it is handed and logs its first run.
+TEST_F(OriginSettingsSlotsTest, TheValuePairTheOriginAndTheLeadSpeedAreTheMembersOwn) {
+  memory::StoreF32(0x1B4994, 0.5f);
+  memory::Store16(origin + 6, 480);
+  memory::Store8(origin + 28, 0);
+  auto expected = Record();
   const uint32_t esp = c.esp;
   const uint32_t record = Alloc(28), point = Alloc(12);
   memory::StoreF32(point, 11.0f);
   memory::StoreF32(point + 4, 22.0f);
   memory::StoreF32(point + 8, 33.0f);
   Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(1), origin, record);
-  Call<Thiscall, void(uint32_t, float)>(SlotAt(2), origin, 7.5f);
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(5), origin)), 480.0);
+  Call<Thiscall, void(uint32_t, float)>(SlotAt(2), origin, 480.75f);
+  expected[4] = uint8_t(480 & 0xFF), expected[5] = uint8_t(480 >> 8);
+  EXPECT_EQ(Record(), expected);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(3), origin)), 480.0);
   Call<Thiscall, void(uint32_t, uint32_t)>(SlotAt(10), origin, point);
-  EXPECT_EQ(c.esp, esp);
-  EXPECT_EQ(Record(), before);
-  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(5), origin)), 0.0);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(11), origin)), origin + 12);
+  EXPECT_EQ(memory::LoadF32(origin + 12), 11.0f);
+  EXPECT_EQ(memory::LoadF32(origin + 16), 22.0f);
+  EXPECT_EQ(memory::LoadF32(origin + 20), 33.0f);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), origin)), 0.0);
+  memory::Store8(origin + 28, 9);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(SlotAt(17), origin)), 4.5);
   EXPECT_EQ(c.esp, esp);
-  for (const char* name : {"OriginStepStandIn", "OriginSetValueStandIn", "OriginValueStandIn", "OriginSetPointStandIn",
-                           "OriginLeadSpeedStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
+  EXPECT_EQ(StandInLines("OriginStepStandIn"), 1u);
 }
-
 
 // The render part's explicit mask setter (slot 6) is its own routine, beside the mask getter.
 TEST(MemberATableTest, TheMaskSlotsAreTheMembersOwnRoutines) {
@@ -489,7 +451,7 @@ TEST(MemberBTableTest, TheStepSlotIsTheMembersStep) {
 using MemberBSlotsTest = testing_guest::StandInTest;
 
 TEST_F(MemberBSlotsTest, TheStrikeRecordChangesNothing) {
-  dispatch::PlantVirtuals(kMemberBTable);
+  PlantTable(kMemberBTable);
   const uint32_t member = Alloc(24), record = Alloc(20);
   memory::Store32(member, kMemberBTable);
   for (uint32_t i = 4; i < 24; ++i) memory::Store8(member + i, uint8_t(0x31 + 3 * i));
@@ -508,8 +470,8 @@ TEST_F(MemberBSlotsTest, TheStrikeRecordChangesNothing) {
 // record stay as they were.
 using ComponentListSlotsTest = testing_guest::StandInTest;
 
-TEST_F(ComponentListSlotsTest, TheWalksTheHitRecordTheBroadcastAndTheSwitchOffHandNothingOn) {
-  dispatch::PlantVirtuals(kComponentListTable);
+TEST_F(ComponentListSlotsTest, TheHitRecordTheHitAndContactWalksAndTheSwitchOffHandNothingOn) {
+  PlantTable(kComponentListTable);
   const uint32_t list = Alloc(12), component = Alloc(32), record = Alloc(20);
   memory::Store32(list, kComponentListTable);
   memory::Store32(list + 4, component);
@@ -520,8 +482,7 @@ TEST_F(ComponentListSlotsTest, TheWalksTheHitRecordTheBroadcastAndTheSwitchOffHa
     uint32_t slot;
     uint32_t argument;
     const char* name;
-  } const cases[] = {{7, record, "ComponentListStepStandIn"},
-                     {8, 0x2468ACE0, "ComponentListForwardStandIn"},
+  } const cases[] = {{8, 0x2468ACE0, "ComponentListForwardStandIn"},
                      {9, record, "ComponentListHitStandIn"},
                      {10, record, "ComponentListContactStandIn"}};
   const uint32_t esp = c.esp;
@@ -547,9 +508,8 @@ TEST_F(ComponentListSlotsTest, TheWalksTheHitRecordTheBroadcastAndTheSwitchOffHa
 }
 
 // As the parameter block the definitions fill, the member is set through an even slot and read
-// back through the next odd one: each setter keeps its own field only, as the member's accessors
-// keep it (a 16-bit value truncated, an angle's low word, a fraction scaled by the image's two
-// factors), and the getter reads it back.
+// back through the next odd one: each setter keeps its own field only (a 16-bit value truncated,
+// an angle's low word, a fraction scaled by the image's two factors), and the getter reads it back.
 TEST_F(OriginSettingsSlotsTest, EachParameterIsSetAndReadBackThroughItsPair) {
   memory::StoreF32(0x1B4994, 0.5f);  // a fraction byte read as a float
   memory::StoreF32(0x1B59B0, 2.0f);  // a float written as a fraction byte
@@ -597,46 +557,22 @@ TEST_F(OriginSettingsSlotsTest, EachParameterIsSetAndReadBackThroughItsPair) {
   EXPECT_EQ(Record(), expected);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(21), origin)) & 0xFF, 0x43u);
   EXPECT_EQ(c.esp, esp);
-  for (const char* name : {"OriginNearStandIn", "OriginSetSearchStandIn", "OriginSetAngleStandIn", "OriginAngleStandIn",
-                           "OriginSetRadiusStandIn", "OriginSetBodyStandIn", "OriginBodyStandIn",
-                           "OriginSetReachStandIn",
-                           "OriginReachStandIn", "OriginSetLeadStandIn", "OriginSetByteStandIn",
-                           "OriginSetPercentStandIn", "OriginPercentStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 
-// The script member's script word is the record's +4, which a script can be written through;
-// the notice before drawing, the broadcast, the four hook kinds and the resource pack keep
-// nothing, the two forwarded events run no hook, and the pack directory is none.
+// The script member's script word is the record's +4, which a script can be written through; it
+// logs its first run.
 using ScriptRefPairSlotsTest = testing_guest::StandInTest;
 
-TEST_F(ScriptRefPairSlotsTest, TheScriptMembersSlotsStandInFromItsRecord) {
-  dispatch::PlantVirtuals(kScriptRefPairTable);
+TEST_F(ScriptRefPairSlotsTest, TheScriptWordIsTheRecordsWordAtFour) {
+  PlantTable(kScriptRefPairTable);
   const uint32_t pair = Alloc(64);
   memory::Store32(pair, kScriptRefPairTable);
   for (uint32_t i = 4; i < 64; ++i) memory::Store8(pair + i, uint8_t(0x21 + i));
-  const auto slotAt = [](uint32_t n) { return memory::Load32(kScriptRefPairTable + 4 * n); };
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slotAt(1), pair)), pair + 4);
-  std::array<uint8_t, 64> before{};
-  for (uint32_t i = 0; i < 64; ++i) before[i] = memory::Load8(pair + i);
-  const uint32_t object = Alloc(88), record = Alloc(16);
-  const uint32_t esp = c.esp;
-  Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(3), pair, object);
-  Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(slotAt(6), pair, object, record);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(8), pair, object, 0x1234)), 0u);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>(slotAt(10), pair, object, 0x5678)), 0u);
-  for (uint32_t i = 0; i < 16; ++i) memory::Store8(record + i, uint8_t(0xC1 + i));
-  for (const uint32_t slot : {2u, 5u, 7u, 9u}) Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(slot), pair, record);
-  Call<Thiscall, void(uint32_t, uint32_t)>(slotAt(11), pair, object);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slotAt(12), pair)), 0u);
-  for (uint32_t i = 0; i < 16; ++i) ASSERT_EQ(memory::Load8(record + i), uint8_t(0xC1 + i)) << i;
-  EXPECT_EQ(c.esp, esp);
-  for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(memory::Load8(pair + i), before[i]) << i;
-  for (const char* name : {"ScriptPairScriptWordStandIn", "ScriptPairBeforeDrawStandIn", "ScriptPairBroadcastStandIn",
-                           "ScriptPairEventAStandIn", "ScriptPairEventBStandIn", "ScriptPairHookAStandIn",
-                           "ScriptPairHookBStandIn", "ScriptPairHookCStandIn", "ScriptPairHookDStandIn",
-                           "ScriptPairPackStandIn", "ScriptPairPackDirectoryStandIn"})
-    EXPECT_EQ(StandInLines(name), 1u) << name;
+  const uint32_t slot1 = memory::Load32(kScriptRefPairTable + 4);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot1, pair)), pair + 4);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot1, pair)), pair + 4);
+  for (uint32_t i = 4; i < 64; ++i) ASSERT_EQ(memory::Load8(pair + i), uint8_t(0x21 + i)) << i;
+  EXPECT_EQ(StandInLines("ScriptPairScriptWordStandIn"), 1u);
 }
 
 }  // namespace

@@ -29,14 +29,14 @@ struct Table {
 };
 
 const std::map<uint32_t, uint32_t> PartsEntries(uint32_t step, uint32_t destructor) {
-  return {{1, step},     {2, 0x104EE2},  {6, 0x105062}, {7, 0},           {8, 0x105069},
+  return {{1, step},     {2, 0x104EE2},  {6, 0x105062}, {7, 0x104686},    {8, 0x105069},
           {9, 0x10507F}, {10, 0x105086}, {11, 0},       {12, 0x10508D}, {13, destructor}};
 }
 
 const Table kTables[] = {
     {"MemberF",
      0x1C7A8C,
-     {{0, 0x10451D}, {1, 0x108FCD}, {2, 0x104572}, {3, 0x10464A}, {4, 0}, {6, 0x10468A}, {9, 0x10471D}}},
+     {{0, 0x10451D}, {1, 0x108FCD}, {2, 0x104572}, {3, 0x10464A}, {4, 0x104668}, {6, 0x10468A}, {9, 0x10471D}}},
     {"CharacterParts", 0x1C7B10, PartsEntries(0x1077E9, 0x109547)},
     {"TypedCharacterParts", 0x1C8114, PartsEntries(0x10AF54, 0x10CC04)},
     {"GroupObject", 0x1C7B8C, {{20, 0x10957F}}},
@@ -91,43 +91,45 @@ TEST_F(MemberTablesSlotsTest, EachTableNamesItsClassesRoutines) {
   }
 }
 
+// The typed parts' route member is answered as the parts' is: at +344; the answer logs once as the
+// parts'. The animated part (slot 7, at +4) is the shared accessor of a member at +4.
 TEST_F(MemberTablesSlotsTest, TheTypedPartsAnswerThePartsMembersAsThePartsDo) {
   constexpr uint32_t kTyped = 0x1C8114, kBytes = 728;
+  testing_guest::PlantDeclaredEntries(kTyped);
   dispatch::PlantVirtuals(kTyped);
   const uint32_t parts = Alloc(kBytes);
   memory::Store32(parts, kTyped);
   for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(parts + i, uint8_t(i * 5 + 3));
-  struct Case {
-    uint32_t slot, offset;
-    const char* name;
-  } const cases[] = {{7, 4, "CharacterPartsAnimatedPartStandIn"}, {11, 344, "CharacterPartsRouteStandIn"}};
-  for (const Case& k : cases) {
-    const uint32_t at = memory::Load32(kTyped + 4 * k.slot);
-    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at, parts)), parts + k.offset) << k.slot;
-    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at, parts)), parts + k.offset) << k.slot;
-    EXPECT_EQ(StandInLines(k.name), 1u) << k.slot;
+  for (uint32_t slot : {7u, 11u}) {
+    const uint32_t at = memory::Load32(kTyped + 4 * slot);
+    const uint32_t offset = slot == 7 ? 4 : 344;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at, parts)), parts + offset) << slot;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(at, parts)), parts + offset) << slot;
   }
+  EXPECT_EQ(StandInLines("CharacterPartsRouteStandIn"), 1u);
   for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(parts + i), uint8_t(i * 5 + 3)) << i;
 }
 
 // The target member's slot 4 takes one word (the AI controller's 0, after the reset and when a
-// route is given up) and, standing in, keeps the member's target, point and rule as they are; it
-// pops its word and logs once.
-TEST_F(MemberTablesSlotsTest, TheTargetMembersWordSlotKeepsTheMember) {
+// route is given up): the target object's setter, which empties the target handle and clears the
+// point flag (+20) and the target code (+21).
+TEST_F(MemberTablesSlotsTest, TheTargetMembersWordSlotSetsItsTargetObject) {
   constexpr uint32_t kMemberF = 0x1C7A8C, kBytes = 36;
-  dispatch::PlantVirtuals(kMemberF);
-  const uint32_t member = Alloc(kBytes);
+  testing_guest::PlantDeclaredEntries(kMemberF);
+  Call<guest::Cdecl, void()>(0x527FE);  // the link-node pool
+  const uint32_t member = Alloc(kBytes), object = Alloc(88);
   memory::Store32(member, kMemberF);
-  for (uint32_t i = 4; i < kBytes; ++i) memory::Store8(member + i, uint8_t(i * 11 + 5));
+  for (uint32_t i = 8; i < kBytes; ++i) memory::Store8(member + i, uint8_t(i * 11 + 5));
+  Call<guest::Cdecl, void(uint32_t, uint32_t)>(0xD0246, member + 4, object);
   const uint32_t at = memory::Load32(kMemberF + 4 * 4);
   const uint32_t esp = c.esp;
-  for (uint32_t word : {0u, 0x3F8A51C3u}) {
-    Call<Thiscall, void(uint32_t, uint32_t)>(at, member, word);
-    EXPECT_EQ(c.esp, esp) << word;
-  }
+  Call<Thiscall, void(uint32_t, uint32_t)>(at, member, 0);
+  EXPECT_EQ(c.esp, esp);
+  EXPECT_EQ(memory::Load32(member + 4), 0u);
+  EXPECT_EQ(memory::Load8(member + 20), 0);
+  EXPECT_EQ(memory::Load8(member + 21), 0);
+  EXPECT_EQ(memory::Load8(member + 22), uint8_t(22 * 11 + 5));
   EXPECT_EQ(memory::Load32(member), kMemberF);
-  for (uint32_t i = 4; i < kBytes; ++i) ASSERT_EQ(memory::Load8(member + i), uint8_t(i * 11 + 5)) << i;
-  EXPECT_EQ(StandInLines("MemberFWordStandIn"), 1u);
 }
 
 // The compact object's own routines ask it for its position, heading and radius (the game

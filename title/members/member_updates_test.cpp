@@ -240,16 +240,16 @@ TEST_F(MemberUpdatesTest, HookForwardersPassTheCharacterAndArgument) {
   const uint32_t self = Filled(1144, 0x00);
   std::vector<uint32_t> table(12, 0);
   for (uint32_t slot : {8u, 10u})
-    table[slot] = Stub<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t)>([this, slot, self](uint32_t p, uint32_t o, uint32_t a) {
+    table[slot] = Stub<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>([this, slot, self](uint32_t p, uint32_t o, uint32_t a) {
       EXPECT_EQ(p, self + 984);
       Log("slot " + std::to_string(slot) + " " + Hex(o) + " " + Hex(a));
-      return 0x500u + slot;
+      return uint8_t(0x50 + slot);
     });
   const uint32_t t = Alloc(48);
   for (uint32_t i = 0; i < 12; ++i) memory::Store32(t + 4 * i, table[i]);
   memory::Store32(self + 984, t);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x105640, self, 0x4321)), 0x508u);
-  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(0x105655, self, 0x8765)), 0x50Au);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x105640, self, 0x4321)), 0x58);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(0x105655, self, 0x8765)), 0x5A);
   EXPECT_EQ(calls, (std::vector<std::string>{"slot 8 " + Hex(self) + " 4321", "slot 10 " + Hex(self) + " 8765"}));
 }
 

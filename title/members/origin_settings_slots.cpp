@@ -1,18 +1,15 @@
 // The origin member's virtual table in the image: the slots the parts' frame step, the target
-// bookkeeping and the wander and leash code call, with what those calls fix. The wander radius
-// (slot 9) and the origin's address (slot 11) are the member's own routines; the step, the
-// value pair the bookkeeping copies (slots 5 and 2), the origin point it hands over (10) and the
-// lead speed (17) lie at places of the image nothing names and stand in: the step and the
-// setters keep nothing, the value answers 0.0 and the lead speed 0.0, so no point is led.
-//
-// As the parameter block the definitions fill and the reach and target searches read, the member
-// is set through even slots and read back through the next odd one. The routines the image holds
-// there are not tied to slots; they stand in from the member's fields in the order the member
-// lays them out and its accessors come, the order the two bound slots (9 the +10 value, 11 the
-// origin) keep: 3 the +4 value (near range) and 4 the +6 value's setter, 6 / 7 the +8 angle,
-// 8 the +10 value's setter, 12 / 13, 14 / 15 and 16 the +24, +25 and +28 fractions (body radius,
-// reach distance), 18 the +26 byte and 20 / 21 the +27 byte (the percentage the controller
-// commands set and the searches read back). Each setter keeps only its own field.
+// bookkeeping, the wander and leash code and the definitions that fill the member as a parameter
+// block call. Each of the member's values is set through an even slot and read back through the
+// next odd one, the pairs in the order the member lays the values out and its accessors lie in
+// the code, as the two slots its callers name keep it (9, the +10 value's getter, and 11, the
+// origin's address): 2 / 3 the +4 value (the near range), 4 / 5 the +6 value (the search range,
+// which the bookkeeping copies into the near range), 6 / 7 the +8 angle (the half view angle), 8 /
+// 9 the +10 value (the wander radius), 10 / 11 the origin point, 12 / 13, 14 / 15 and 16 / 17 the
+// +24, +25 and +28 fractions (the body radius, the reach distance and the lead speed: 0, no lead,
+// until a definition sets it), 18 the +26 byte's setter and 20 / 21 the +27 byte (the percentage
+// the controller commands set and the searches read back). The per-frame step (slot 1) lies at a
+// place of the image nothing names and stands in: it keeps nothing.
 #include "host/runtime/bind.h"
 #include "host/runtime/stand_in.h"
 #include "title/members/origin_settings.h"
@@ -29,77 +26,40 @@ constexpr uint32_t kOriginNearSlot = 3, kOriginSetSearchSlot = 4, kOriginSetAngl
                    kOriginSetRadiusSlot = 8, kOriginSetBodySlot = 12, kOriginBodySlot = 13, kOriginSetReachSlot = 14,
                    kOriginReachSlot = 15, kOriginSetLeadSlot = 16, kOriginSetByteSlot = 18,
                    kOriginSetPercentSlot = 20, kOriginPercentSlot = 21;
-constexpr uint32_t kOriginGetValue10At = 0x10442D, kOriginGetOriginAt = 0x104451;
+using OriginSet = void(uint32_t self, float value);
+using OriginGet = double(uint32_t self);
 
 GUEST_IMAGE_VTABLE(
     kOriginTable, "OriginSettings",
     guest::Slot<Thiscall, void(uint32_t self, uint32_t record)>(kOriginStepSlot, "OriginSettings slot 1 (step)"),
-    guest::Slot<Thiscall, void(uint32_t self, float value)>(kOriginSetValueSlot, "OriginSettings slot 2 (set value)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kOriginNearSlot, "OriginSettings slot 3 (near range)"),
-    guest::Slot<Thiscall, void(uint32_t self, float value)>(kOriginSetSearchSlot,
-                                                           "OriginSettings slot 4 (set search range)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kOriginValueSlot, "OriginSettings slot 5 (value)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t angle)>(kOriginSetAngleSlot,
-                                                              "OriginSettings slot 6 (set half view angle)"),
-    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kOriginAngleSlot, "OriginSettings slot 7 (half view angle)"),
-    guest::Slot<Thiscall, void(uint32_t self, float value)>(kOriginSetRadiusSlot,
-                                                           "OriginSettings slot 8 (set wander radius)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kOriginRadiusSlot, "OriginSettings::GetValue10", kOriginGetValue10At),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t point)>(kOriginSetPointSlot,
-                                                              "OriginSettings slot 10 (set point)"),
-    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kOriginPointSlot, "OriginSettings::GetOrigin", kOriginGetOriginAt),
-    guest::Slot<Thiscall, void(uint32_t self, float value)>(kOriginSetBodySlot,
-                                                           "OriginSettings slot 12 (set body radius)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kOriginBodySlot, "OriginSettings slot 13 (body radius)"),
-    guest::Slot<Thiscall, void(uint32_t self, float value)>(kOriginSetReachSlot,
-                                                           "OriginSettings slot 14 (set reach distance)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kOriginReachSlot, "OriginSettings slot 15 (reach distance)"),
-    guest::Slot<Thiscall, void(uint32_t self, float value)>(kOriginSetLeadSlot, "OriginSettings slot 16 (set lead)"),
-    guest::Slot<Thiscall, double(uint32_t self)>(kOriginLeadSpeedSlot, "OriginSettings slot 17 (lead speed)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t value)>(kOriginSetByteSlot,
-                                                              "OriginSettings slot 18 (set a byte)"),
-    guest::Slot<Thiscall, void(uint32_t self, uint32_t percent)>(kOriginSetPercentSlot,
-                                                                "OriginSettings slot 20 (set percentage)"),
-    guest::Slot<Thiscall, uint8_t(uint32_t self)>(kOriginPercentSlot, "OriginSettings slot 21 (percentage)"));
+    guest::Slot<Thiscall, OriginSet>(kOriginSetValueSlot, "OriginSettings::SetValue4", 0x1043E4),
+    guest::Slot<Thiscall, OriginGet>(kOriginNearSlot, "OriginSettings::GetValue4", 0x1043D4),
+    guest::Slot<Thiscall, OriginSet>(kOriginSetSearchSlot, "OriginSettings::SetValue6", 0x104408),
+    guest::Slot<Thiscall, OriginGet>(kOriginValueSlot, "OriginSettings::GetValue6", 0x1043F8),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t angle)>(kOriginSetAngleSlot, "OriginSettings::SetAngle8",
+                                                              0x104421),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kOriginAngleSlot, "OriginSettings::GetAngle8", 0x10441C),
+    guest::Slot<Thiscall, OriginSet>(kOriginSetRadiusSlot, "OriginSettings::SetValue10", 0x10443D),
+    guest::Slot<Thiscall, OriginGet>(kOriginRadiusSlot, "OriginSettings::GetValue10", 0x10442D),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t point)>(kOriginSetPointSlot, "OriginSettings::SetOrigin",
+                                                              0x104455),
+    guest::Slot<Thiscall, uint32_t(uint32_t self)>(kOriginPointSlot, "OriginSettings::GetOrigin", 0x104451),
+    guest::Slot<Thiscall, OriginSet>(kOriginSetBodySlot, "OriginSettings::SetFraction24", 0x10448A),
+    guest::Slot<Thiscall, OriginGet>(kOriginBodySlot, "OriginSettings::GetFraction24", 0x104466),
+    guest::Slot<Thiscall, OriginSet>(kOriginSetReachSlot, "OriginSettings::SetFraction25", 0x1044B9),
+    guest::Slot<Thiscall, OriginGet>(kOriginReachSlot, "OriginSettings::GetFraction25", 0x1044A3),
+    guest::Slot<Thiscall, OriginSet>(kOriginSetLeadSlot, "OriginSettings::SetFraction28", 0x1044E8),
+    guest::Slot<Thiscall, OriginGet>(kOriginLeadSpeedSlot, "OriginSettings::GetFraction28", 0x1044D2),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t value)>(kOriginSetByteSlot, "OriginSettings::SetByte26",
+                                                              0x104505),
+    guest::Slot<Thiscall, void(uint32_t self, uint32_t percent)>(kOriginSetPercentSlot, "OriginSettings::SetByte27",
+                                                                0x104513),
+    guest::Slot<Thiscall, uint8_t(uint32_t self)>(kOriginPercentSlot, "OriginSettings::GetByte27", 0x10450F));
 
 void OriginStepStandIn(uint32_t, uint32_t) {}
-void OriginSetValueStandIn(uint32_t, float) {}
-double OriginValueStandIn(uint32_t) { return 0.0; }
-void OriginSetPointStandIn(uint32_t, uint32_t) {}
-double OriginLeadSpeedStandIn(uint32_t) { return 0.0; }
-double OriginNearStandIn(uint32_t self) { return OriginSettings::GetValue4(self); }
-void OriginSetSearchStandIn(X86Context& c, uint32_t self, float value) { OriginSettings::SetValue6(c, self, value); }
-void OriginSetAngleStandIn(uint32_t self, uint32_t angle) { OriginSettings::SetAngle8(self, angle); }
-uint32_t OriginAngleStandIn(uint32_t self) { return OriginSettings::GetAngle8(self); }
-void OriginSetRadiusStandIn(X86Context& c, uint32_t self, float value) { OriginSettings::SetValue10(c, self, value); }
-void OriginSetBodyStandIn(X86Context& c, uint32_t self, float value) { OriginSettings::SetFraction24(c, self, value); }
-double OriginBodyStandIn(X86Context& c, uint32_t self) { return OriginSettings::GetFraction24(c, self); }
-void OriginSetReachStandIn(X86Context& c, uint32_t self, float value) { OriginSettings::SetFraction25(c, self, value); }
-double OriginReachStandIn(X86Context& c, uint32_t self) { return OriginSettings::GetFraction25(c, self); }
-void OriginSetLeadStandIn(X86Context& c, uint32_t self, float value) { OriginSettings::SetFraction28(c, self, value); }
-void OriginSetByteStandIn(uint32_t self, uint32_t value) { OriginSettings::SetByte26(self, value); }
-void OriginSetPercentStandIn(uint32_t self, uint32_t percent) { OriginSettings::SetByte27(self, percent); }
-uint8_t OriginPercentStandIn(uint32_t self) { return OriginSettings::GetByte27(self); }
 
 }  // namespace
 
 GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginStepSlot, OriginStepStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetValueSlot, OriginSetValueStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginValueSlot, OriginValueStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetPointSlot, OriginSetPointStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginLeadSpeedSlot, OriginLeadSpeedStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginNearSlot, OriginNearStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetSearchSlot, OriginSetSearchStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetAngleSlot, OriginSetAngleStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginAngleSlot, OriginAngleStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetRadiusSlot, OriginSetRadiusStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetBodySlot, OriginSetBodyStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginBodySlot, OriginBodyStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetReachSlot, OriginSetReachStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginReachSlot, OriginReachStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetLeadSlot, OriginSetLeadStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetByteSlot, OriginSetByteStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginSetPercentSlot, OriginSetPercentStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOriginTable, kOriginPercentSlot, OriginPercentStandIn, guest::Thiscall);
 
 }  // namespace members

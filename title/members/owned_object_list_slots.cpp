@@ -1,12 +1,15 @@
 // The component list's virtual table in the image: the slots its owners and the attach code
 // call, with their contracts. The reset an owner runs on its members (slot 0, without
-// arguments), adding and the search by type are the list's own routines; the walks the owners
-// call every step, every frame, with every hit and with every contact record, the hit record the
-// objects' hit handlers pass on (slot 8, where an effect object also forwards a word to what it
-// owns), the record the member resets broadcast (slot 10, the contact walk's slot), the call a
-// challenge object makes when it is switched off (slot 11, no arguments), and the factor's
-// setter and getter, live at places of the image nothing names, and stand in: the walks, the hit
-// record, the broadcast and the switch-off hand nothing on, the factor is the list's own word.
+// arguments), adding, the search by type and the two walks the owners call every frame and every
+// step are the list's own routines: the draw walk (slot 6) calls each component's slot 0, and the
+// step walk (slot 7, the step record) calls each component's slot 1 and answers whether any of
+// them did something. The walks with every hit and with every contact record (slots 9 and 10,
+// two of the list's three walks that hand a word to a component slot, which the code does not
+// pair with them), the hit record the objects' hit handlers pass on (slot 8, where an effect
+// object also forwards a word to what it owns), the call a challenge object makes when it is
+// switched off (slot 11, no arguments), and the factor's setter and getter, live at places of the
+// image nothing names, and stand in: the hit walk, the contact walk, the hit record and the
+// switch-off hand nothing on, the factor is the list's own word.
 #include "host/runtime/bind.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
@@ -19,7 +22,8 @@ constexpr uint32_t kListTable = kOwnedObjectListVtable;
 constexpr uint32_t kListResetSlot = 0, kListAddSlot = 1, kListFindSlot = 2, kListDrawSlot = 6, kListStepSlot = 7,
                    kListForwardSlot = 8, kListHitSlot = 9, kListContactSlot = 10, kListSwitchOffSlot = 11,
                    kListSetFactorSlot = 12, kListFactorSlot = 13;
-constexpr uint32_t kListResetAt = 0x10529B, kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A;
+constexpr uint32_t kListResetAt = 0x10529B, kListAddAt = 0x1052A9, kListFindByTypeAt = 0x10538A,
+                   kListForEachSlot0At = 0x10545C, kListAnySlot1At = 0x105494;
 
 GUEST_IMAGE_VTABLE(
     kOwnedObjectListVtable, "ComponentList",
@@ -28,8 +32,10 @@ GUEST_IMAGE_VTABLE(
                                                                             kListAddAt),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t type)>(kListFindSlot, "ComponentList::FindByType",
                                                                         kListFindByTypeAt),
-    guest::Slot<guest::Thiscall, void(uint32_t self)>(kListDrawSlot, "ComponentList slot 6 (draw walk)"),
-    guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t context)>(kListStepSlot, "ComponentList slot 7 (step walk)"),
+    guest::Slot<guest::Thiscall, void(uint32_t self)>(kListDrawSlot, "OwnedObjectList::ForEachSlot0",
+                                                      kListForEachSlot0At),
+    guest::Slot<guest::Thiscall, uint8_t(uint32_t self, uint32_t context)>(kListStepSlot, "OwnedObjectList::AnySlot1",
+                                                                           kListAnySlot1At),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kListForwardSlot,
                                                                     "ComponentList slot 8 (hit record)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t hit)>(kListHitSlot, "ComponentList slot 9 (hit walk)"),
@@ -40,8 +46,6 @@ GUEST_IMAGE_VTABLE(
                                                                    "ComponentList slot 12 (set factor)"),
     guest::Slot<guest::Thiscall, double(uint32_t self)>(kListFactorSlot, "ComponentList slot 13 (factor)"));
 
-void ComponentListDrawStandIn(uint32_t) {}
-void ComponentListStepStandIn(uint32_t, uint32_t) {}
 void ComponentListForwardStandIn(uint32_t, uint32_t) {}
 void ComponentListHitStandIn(uint32_t, uint32_t) {}
 void ComponentListContactStandIn(uint32_t, uint32_t) {}
@@ -51,8 +55,6 @@ double ComponentListFactorStandIn(uint32_t self) { return memory::Ref<OwnedObjec
 
 }  // namespace
 
-GUEST_STAND_IN_VIRTUAL(kListTable, kListDrawSlot, ComponentListDrawStandIn, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kListTable, kListStepSlot, ComponentListStepStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListForwardSlot, ComponentListForwardStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListHitSlot, ComponentListHitStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kListTable, kListContactSlot, ComponentListContactStandIn, guest::Thiscall);

@@ -1,6 +1,6 @@
-// The component list's table: the walks the owners call every step, every frame and with every
-// hit, and the notice the hero's teardown sends, hand nothing on and keep the list as it is; the
-// factor's setter and getter keep the list's own float (+8). Each stand-in logs once.
+// The component list's table: the walk the owners call with every hit and the notice the hero's
+// teardown sends hand nothing on and keep the list as it is; the factor's setter and getter keep
+// the list's own float (+8). Each stand-in logs once.
 #include <cstdint>
 
 #include "host/runtime/dispatch.h"
@@ -27,8 +27,6 @@ TEST_F(ComponentListWalksTest, TheWalksAndTheTeardownNoticeKeepTheListAndTheFact
   memory::FillGuest(record, 0x2B, 32);
   const uint32_t esp = c.esp;
   for (int run = 0; run < 2; ++run) {
-    Call<Thiscall, void(uint32_t)>(slot(6), list);
-    Call<Thiscall, void(uint32_t, uint32_t)>(slot(7), list, record);
     Call<Thiscall, void(uint32_t, uint32_t)>(slot(9), list, record);
     Call<Thiscall, void(uint32_t)>(slot(11), list);
     EXPECT_EQ(c.esp, esp);
@@ -45,7 +43,7 @@ TEST_F(ComponentListWalksTest, TheWalksAndTheTeardownNoticeKeepTheListAndTheFact
     EXPECT_EQ(memory::LoadF32(list + 8), factor);
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(slot(13), list)), double(factor));
   }
-  for (const char* name : {"ComponentListDrawStandIn", "ComponentListStepStandIn", "ComponentListHitStandIn",
+  for (const char* name : {"ComponentListHitStandIn",
                            "ComponentListSwitchOffStandIn", "ComponentListSetFactorStandIn",
                            "ComponentListFactorStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;

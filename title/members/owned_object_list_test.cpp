@@ -169,5 +169,33 @@ TEST_F(OwnedObjectListTest, SlotZeroOfEveryComponent) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+// Through the list's table as a disc lays it out: the draw walk (slot 6) runs slot 0 of every
+// component, the step walk (slot 7) slot 1 with the step record, answering whether any did
+// something.
+TEST_F(OwnedObjectListTest, TheTablesDrawAndStepWalksAreTheListsOwn) {
+  testing_guest::PlantDeclaredEntries(kOwnedObjectListVtable);
+  std::vector<std::string> ran;
+  const uint32_t t = MakeVtable(
+      {Stub<Thiscall, void(uint32_t)>([&ran](uint32_t self) { ran.push_back("draw " + members_testing::Hex(self)); }),
+       Stub<Thiscall, uint8_t(uint32_t, uint32_t)>([&ran](uint32_t self, uint32_t record) {
+         ran.push_back("step " + members_testing::Hex(self) + " " + members_testing::Hex(record));
+         return uint8_t(memory::Load32(self + 20) == 9 ? 1 : 0);
+       })});
+  const uint32_t a = Component(0x1D0001), b = Component(0x1D0002);
+  Add(a), Add(b);
+  memory::Store32(a, t), memory::Store32(b, t);
+  memory::Store32(b + 20, 9);
+  const auto slot = [](uint32_t n) { return memory::Load32(kOwnedObjectListVtable + 4 * n); };
+  Call<Thiscall, void(uint32_t)>(slot(6), list);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(slot(7), list, 0x5E0u)), 1);
+  memory::Store32(b + 20, 0);
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(slot(7), list, 0x5E4u)), 0);
+  using members_testing::Hex;
+  EXPECT_EQ(ran, (std::vector<std::string>{"draw " + Hex(b), "draw " + Hex(a), "step " + Hex(b) + " 5E0",
+                                           "step " + Hex(a) + " 5E0", "step " + Hex(b) + " 5E4",
+                                           "step " + Hex(a) + " 5E4"}));
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace members

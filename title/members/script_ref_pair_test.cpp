@@ -164,5 +164,49 @@ TEST_F(ScriptRefPairTest, SecondHookTakesTheRecordOrTheCallback) {
   EXPECT_EQ(c.esp, kStackTop);
 }
 
+// Through the image's table as the callers reach it: each hook kind's slot sets its hook and the
+// slot after it runs that hook (the second through the callback that slot 4 installs), and the
+// pack slot keeps the pack that the pack directory slot hands back.
+TEST_F(ScriptRefPairTest, TheTablesSlotsSetAndRunTheFourHooks) {
+  testing_guest::PlantDeclaredEntries(kScriptRefPairVtable);
+  const auto slot = [](uint32_t n) { return memory::Load32(kScriptRefPairVtable + 4 * n); };
+  Call<Thiscall, uint32_t(uint32_t)>(0x108517, p);
+  const uint32_t object = MakeOwner({}), record = Filled(16, 0x19);
+  struct Case {
+    uint32_t set, run, offset;
+  };
+  for (const Case& k : {Case{2, 3, 8}, Case{5, 6, 20}, Case{7, 8, 36}, Case{9, 10, 48}}) {
+    SCOPED_TRACE(k.offset);
+    const std::string o = std::to_string(k.offset);
+    calls.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(slot(k.set), p, Source(int32_t(0x40 + k.offset)))),
+              p + k.offset + 0x100);
+    EXPECT_EQ(calls, (std::vector<std::string>{"assign " + o + " " + Hex(0x40 + k.offset)}));
+    if (k.offset == 20) continue;  // run below, through its callback
+    calls.clear();
+    entryResult = 9;
+    const uint8_t ran = k.offset == 8 ? Call<Thiscall, uint8_t(uint32_t, uint32_t)>(slot(k.run), p, object)
+                                      : Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(slot(k.run), p, object,
+                                                                                             0x31);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"run " + o + " " + Hex(object), "entry " + o}));
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> got;
+  const uint32_t callback = Stub<Cdecl, uint32_t(uint32_t, uint32_t)>([&](uint32_t o, uint32_t r) {
+    got.push_back({o, r});
+    return 1u;
+  });
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(4), p, callback);
+  EXPECT_EQ(memory::Ref<ScriptRefPair>(p).callback, callback);
+  calls.clear();
+  EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t, uint32_t)>(slot(6), p, object, record)), 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uint32_t>>{{object, record}}));
+  Call<Thiscall, void(uint32_t, uint32_t)>(slot(11), p, 0x3A5C00u);
+  EXPECT_EQ(memory::Ref<ScriptRefPair>(p).word60, 0x3A5C00u);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(slot(12), p)), 0x3A5C00u);
+  EXPECT_EQ(c.esp, kStackTop);
+}
+
 }  // namespace
 }  // namespace members

@@ -1,6 +1,7 @@
-// The target slot answers its target member at +4 and its mode word +84 (what its mode setter
-// keeps) from the slots the characters' step reaches them through; each logs its first run. As
-// the target tracker, its hook, kept-record, mode-setter and reset slots are its own routines.
+// The target slot answers its target member at +4 (the shared accessor of a member at +4) and its
+// mode word +84 (what its mode setter keeps, through its own getter) from the slots the
+// characters' step reaches them through. As the target tracker, its hook, kept-record,
+// mode-setter and reset slots are its own routines.
 #include <cstdint>
 #include <map>
 
@@ -20,7 +21,8 @@ class TargetScriptSlotSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    dispatch::PlantVirtuals(kSlotTable);
+    testing_guest::PlantDeclaredEntries(kSlotTable);
+
     slot = Alloc(kSlotBytes);
     memory::Store32(slot + 0, kSlotTable);
     for (uint32_t i = 4; i < kSlotBytes; ++i) memory::Store8(slot + i, uint8_t(i * 5 + 3));
@@ -38,14 +40,12 @@ TEST_F(TargetScriptSlotSlotsTest, TheTargetMemberAndTheModeWordAreAnswered) {
   }
   for (uint32_t i = 4; i < kSlotBytes; ++i)
     if (i != 84 && i != 85) ASSERT_EQ(memory::Load8(slot + i), uint8_t(i * 5 + 3)) << i;
-  EXPECT_EQ(StandInLines("TargetScriptSlotTargetStandIn"), 1u);
-  EXPECT_EQ(StandInLines("TargetScriptSlotModeStandIn"), 1u);
 }
 
 TEST(TargetScriptSlotTableTest, TheTrackerSlotsAreTheSlotsOwnRoutines) {
   std::map<uint32_t, uint32_t> entries = testing_guest::DeclaredSlots(kSlotTable);
-  const std::map<uint32_t, uint32_t> expected = {{1, 0x10752F}, {3, 0x1076C3}, {4, 0x107717}, {5, 0},
-                                                 {6, 0},        {7, 0x104E35}, {8, 0x104EB5}, {10, 0x104DCE}};
+  const std::map<uint32_t, uint32_t> expected = {{1, 0x10752F}, {3, 0x1076C3}, {4, 0x107717}, {5, 0x104686},
+                                                 {6, 0x104EB0},        {7, 0x104E35}, {8, 0x104EB5}, {10, 0x104DCE}};
   EXPECT_EQ(entries, expected);
 }
 

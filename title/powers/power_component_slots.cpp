@@ -37,6 +37,9 @@ constexpr auto PowerComponentDrawWalk() {
 constexpr auto PowerComponentThirdWalk() {
   return Slot<Thiscall, void(uint32_t self, uint32_t value)>(2, "component slot 2 (third walk)");
 }
+constexpr auto PowerComponentStep(const char* name, uint32_t entry) {
+  return Slot<Thiscall, uint8_t(uint32_t self, uint32_t step)>(1, name, entry);
+}
 constexpr auto PowerComponentAccepts() {
   return Slot<Thiscall, uint8_t(uint32_t self, uint32_t other)>(5, "component slot 5 (accepts sibling)");
 }
@@ -46,34 +49,44 @@ GUEST_IMAGE_VTABLE(kArcImpactVtable, "ArcImpactComponent", PowerComponentDrawWal
                    PowerComponentDelete("ArcImpactComponent::DeletingDestructor", kArcImpactDeletingDestructorAt));
 GUEST_IMAGE_VTABLE(kCaptureRingVtable, "CaptureRingComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("CaptureRingComponent::DeletingDestructor", 0x9B433));
-GUEST_IMAGE_VTABLE(kDashStrikeVtable, "DashStrikeComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kDashStrikeVtable, "DashStrikeComponent", PowerComponentDrawWalk(),
+                   PowerComponentStep("DashStrikeComponent::Update", 0x999D3), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("DashStrikeComponent::DeletingDestructor", 0x9B382));
-GUEST_IMAGE_VTABLE(kHeroHighlightCueVtable, "HeroHighlightCue", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kHeroHighlightCueVtable, "HeroHighlightCue", PowerComponentDrawWalk(),
+                   PowerComponentStep("HeroHighlightCue::Update", 0x970EE), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("HeroHighlightCue::DeletingDestructor", 0x9A2B1));
 GUEST_IMAGE_VTABLE(kDelayedEffectTriggerVtable, "DelayedEffectTrigger", PowerComponentDrawWalk(),
+                   PowerComponentStep("DelayedEffectTrigger::Update", 0x93B89),
                    PowerComponentThirdWalk(), PowerComponentAccepts(),
                    PowerComponentDelete("DelayedEffectTrigger::DeletingDestructor", 0x977B5));
-GUEST_IMAGE_VTABLE(kHeroTransformVtable, "HeroTransformComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kHeroTransformVtable, "HeroTransformComponent", PowerComponentDrawWalk(),
+                   PowerComponentStep("HeroTransformComponent::Update", 0x94915), PowerComponentThirdWalk(),
                    PowerComponentAccepts(),
                    PowerComponentDelete("HeroTransformComponent::DeletingDestructor", 0x987D2));
-GUEST_IMAGE_VTABLE(kOrbitChargeVtable, "OrbitChargeComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kOrbitChargeVtable, "OrbitChargeComponent", PowerComponentDrawWalk(),
+                   PowerComponentStep("OrbitChargeComponent::Update", 0x9A2E9), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("OrbitChargeComponent::DeletingDestructor", 0x979BC));
-GUEST_IMAGE_VTABLE(kPetrifyVtable, "PetrifyEffect", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kPetrifyVtable, "PetrifyEffect", PowerComponentDrawWalk(),
+                   PowerComponentStep("PetrifyEffect::Update", 0x96B19), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("PetrifyEffect::DeletingDestructor", 0x99FCF));
 GUEST_IMAGE_VTABLE(kLeveledPowerComponentVtable, "LeveledPowerComponent", PowerComponentDrawWalk(),
                    PowerComponentThirdWalk(), PowerComponentAccepts(),
                    PowerComponentDelete("LeveledPowerComponent::DeletingDestructor", 0x974B0));
-GUEST_IMAGE_VTABLE(kHeroBoostVtable, "HeroBoostComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kHeroBoostVtable, "HeroBoostComponent", PowerComponentDrawWalk(),
+                   PowerComponentStep("HeroBoostComponent::Update", 0x975B4), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("HeroBoostComponent::DeletingDestructor", 0x9A2CD));
-GUEST_IMAGE_VTABLE(kGroundRingVtable, "GroundRingComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kGroundRingVtable, "GroundRingComponent", PowerComponentDrawWalk(),
+                   PowerComponentStep("GroundRingComponent::Update", 0x97266), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("GroundRingComponent::DeletingDestructor", 0x97244));
 GUEST_IMAGE_VTABLE(kRingMarkVtable, "RingMarkComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("RingMarkComponent::DeletingDestructor", 0x9B39E));
-GUEST_IMAGE_VTABLE(kShieldVtable, "ShieldComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kShieldVtable, "ShieldComponent", PowerComponentDrawWalk(),
+                   PowerComponentStep("ShieldComponent::Update", 0x984A8), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("ShieldComponent::DeletingDestructor", 0x9A7D3));
 GUEST_IMAGE_VTABLE(kVanishVtable, "VanishComponent", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
                    PowerComponentAccepts(), PowerComponentDelete("VanishComponent::DeletingDestructor", 0x988CC));
-GUEST_IMAGE_VTABLE(kWeakenEffectVtable, "WeakenEffect", PowerComponentDrawWalk(), PowerComponentThirdWalk(),
+GUEST_IMAGE_VTABLE(kWeakenEffectVtable, "WeakenEffect", PowerComponentDrawWalk(),
+                   PowerComponentStep("WeakenEffect::Update", 0x96ED0), PowerComponentThirdWalk(),
                    PowerComponentAccepts(),
                    PowerComponentDelete("WeakenEffect::DeletingDestructor", kWeakenEffectDeletingDestructorAt));
 

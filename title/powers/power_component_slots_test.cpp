@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,20 @@ TEST_F(PowerComponentSlotsTest, TheWalksDoNothingAndTheSiblingTestAccepts) {
     for (const std::string& l : LogLines())
       if (l.find(std::string("title: ") + name + "<") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 2u) << name;
+  }
+}
+
+// The list's step walk reaches each power component whose update takes the walk's argument
+// through slot 1: that update.
+TEST(PowerComponentTablesTest, TheStepSlotIsTheClassesOwnUpdate) {
+  const std::pair<uint32_t, uint32_t> steps[] = {
+      {kGroundRingVtable, 0x97266}, {kShieldVtable, 0x984A8}, {0x1BD7D4, 0x975B4}, {0x1BD82C, 0x93B89},
+      {0x1BD884, 0x9A2E9},          {0x1BD914, 0x94915},      {0x1BDA0C, 0x96B19}, {0x1BDA6C, 0x96ED0},
+      {0x1BDAC4, 0x970EE},          {0x1BDBDC, 0x999D3}};
+  for (const auto& [table, update] : steps) {
+    const std::map<uint32_t, uint32_t> declared = testing_guest::DeclaredSlots(table);
+    ASSERT_TRUE(declared.count(1)) << std::hex << table;
+    EXPECT_EQ(declared.at(1), update) << std::hex << table;
   }
 }
 

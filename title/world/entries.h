@@ -190,6 +190,8 @@ inline constexpr guest::Entry<0x7F3E8, guest::Thiscall,
                               void(uint32_t self, float x, float y, float z)>
     kResetFromPowerState;
 inline constexpr guest::Entry<kRingBlastAroundObjectAt, guest::Cdecl, void(uint32_t)> kRingBlastAroundObject;
+// The accessor every class whose member lies at +4 shares: the member's address.
+inline constexpr uint32_t kGetMember4AddressAt = 0x104686;
 inline constexpr guest::Entry<0x108517, guest::Thiscall, uint32_t(uint32_t self)> kScriptRefPairConstruct;
 inline constexpr guest::Entry<0x108550, guest::Thiscall, void(uint32_t self)> kScriptRefPairDestroy;
 inline constexpr guest::Entry<0xD6773, guest::Thiscall,

@@ -1,16 +1,15 @@
 // The virtual tables in the image of the walkers and of their members: the slots the walkers'
 // steps, hits and saved state call through, bound at the routines the classes give them, and
 // stand-ins for those the image holds at places nothing names, answering from the record as
-// the callers rely on.
+// the callers rely on. The return-home flag member's flag byte (+4), which the walker tests bit 0
+// of, is the member's own getter. The target point's point (+4) and the controllers'
+// animation-state members (+4) are reached through the accessor every class with its member at +4
+// shares. The animation-state record, like the characters' action controller, sets its flags
+// through slot 6 and clears them through slot 7 (each with the owner and the flags: the notice it
+// sends itself after animation 7 and with animation 8), and answers whether an animation may be
+// chosen (slot 10: none of the held flags 0x8, 0x10 and 0x20 set) with its own test.
 //
-// - The return-home flag member answers its flag byte (+4), which the walker tests bit 0 of.
-// - The target point answers the address of its point (+4), which the controller reads only once
-//   the point is set.
-// - The animation-state record answers whether the animation may be chosen from its flags: yes
-//   while none of the held flags 0x8, 0x10 and 0x20 is set; the two notices it sends itself with
-//   animations 7 and 8 change nothing.
-// - The controllers answer their animation-state member (+4) and the plain controller its goal
-//   member (+360).
+// - The plain controller answers its goal member (+360).
 // - The walkers' move, position, heading (and its setter) and radius answer from the game
 //   object's fields; the notice of a blocked step (slot 25) is taken without effect; the
 //   damageable walker answers its controller (+88).
@@ -22,6 +21,7 @@
 #include "title/core/game_object_slots.h"
 #include "title/world/anim_state_records.h"
 #include "title/world/damageable_walker.h"
+#include "title/world/entries.h"
 #include "title/world/hit_point_members.h"
 #include "title/world/walker_controllers.h"
 #include "title/world/walker_object.h"
@@ -46,33 +46,32 @@ constexpr uint32_t kWtControllerStepSlot = 1, kWtControllerHitSlot = 2, kWtContr
                    kWtControllerGoalSlot = 8, kWtControllerParamsSlot = 12;
 constexpr uint32_t kWtSetHeadingSlot = 2, kWtWalkerContactSlot = 25, kWtWalkerControllerSlot = 35, kWtWalkerHitSlot = 29,
                    kWtWalkerRenderSlot = 38, kWtWalkerHitPointsSlot = 40;
-constexpr uint32_t kWtAnimHeld = 0x8 | 0x10 | 0x20;
-
-using WtAnimNotice = void(uint32_t self, uint32_t owner, uint32_t code);
 
 GUEST_IMAGE_VTABLE(kWtHomeTable, "ResetFlagMember",
-                   Slot<Thiscall, uint8_t(uint32_t self)>(kWtHomeFlagSlot, "ResetFlagMember slot 11 (flag byte)"));
+                   Slot<Thiscall, uint8_t(uint32_t self)>(kWtHomeFlagSlot, "ResetFlagMember::GetFlag", 0xD67D2));
 
 GUEST_IMAGE_VTABLE(
     kWtPointTable, "TargetPoint", Slot<Thiscall, uint8_t(uint32_t self)>(kWtPointIsSetSlot, "TargetPoint::IsSet", 0xD6802),
     Slot<Thiscall, void(uint32_t self, uint32_t step, uint32_t object, uint32_t settled)>(
         kWtPointSetSlot, "TargetPoint::SetFromObject", 0xD681B),
-    Slot<Thiscall, TableMember>(kWtPointAddressSlot, "TargetPoint slot 4 (the point)"));
+    Slot<Thiscall, TableMember>(kWtPointAddressSlot, "GetMember4Address", kGetMember4AddressAt));
 
 GUEST_IMAGE_VTABLE(
     kWtAnimTable, "AnimStateRecord",
     Slot<Thiscall, void(uint32_t self, uint32_t step)>(kWtAnimStepSlot, "AnimStateRecord::FollowFloor", 0xD7572),
     Slot<Thiscall, uint32_t(uint32_t self, uint32_t owner, int32_t number)>(kWtAnimPlaySlot,
                                                                           "AnimStateRecord::PlayAnimation", 0xD6843),
-    Slot<Thiscall, WtAnimNotice>(kWtAnimNoticeSlot, "AnimStateRecord slot 6 (notice after animation 7)"),
-    Slot<Thiscall, WtAnimNotice>(kWtAnimEndSlot, "AnimStateRecord slot 7 (notice of animation 8)"),
+    Slot<Thiscall, uint32_t(uint32_t self, uint32_t owner, uint32_t flags)>(kWtAnimNoticeSlot,
+                                                                          "AnimStateRecord::SetFlags", 0xD6919),
+    Slot<Thiscall, void(uint32_t self, uint32_t owner, uint32_t flags)>(kWtAnimEndSlot, "AnimStateRecord::ClearFlags",
+                                                                       0xD69E4),
     Slot<Thiscall, TableMember>(kWtAnimKeySlot, "AnimStateRecord::ScriptKey", 0xD76CD),
-    Slot<Thiscall, uint8_t(uint32_t self)>(kWtAnimChoiceSlot, "AnimStateRecord slot 10 (animation may be chosen)"));
+    Slot<Thiscall, uint32_t(uint32_t self)>(kWtAnimChoiceSlot, "AnimStateRecord::IsSettled", 0xD6A40));
 
 GUEST_IMAGE_VTABLE(
     kWtPlainControllerTable, "WalkerController",
     Slot<Thiscall, void(uint32_t self, uint32_t step)>(kWtControllerStepSlot, "WalkerController::Step", 0xD77C9),
-    Slot<Thiscall, TableMember>(kWtControllerAnimSlot, "WalkerController slot 6 (animation state)"),
+    Slot<Thiscall, TableMember>(kWtControllerAnimSlot, "GetMember4Address", kGetMember4AddressAt),
     Slot<Thiscall, TableMember>(kWtControllerGoalSlot, "WalkerController slot 8 (goal member)"),
     Slot<Thiscall, TableMember>(kWtControllerParamsSlot, "WalkerController::ParamsOf", 0xD6AE5));
 
@@ -81,7 +80,7 @@ GUEST_IMAGE_VTABLE(
     Slot<Thiscall, void(uint32_t self, uint32_t step)>(kWtControllerStepSlot, "ScriptedWalkerController::Step",
                                                        0xD6C70),
     Slot<Thiscall, TableHit>(kWtControllerHitSlot, "ScriptedWalkerController::TakeHit", 0xD6F30),
-    Slot<Thiscall, TableMember>(kWtControllerAnimSlot, "ScriptedWalkerController slot 6 (animation state)"),
+    Slot<Thiscall, TableMember>(kWtControllerAnimSlot, "GetMember4Address", kGetMember4AddressAt),
     Slot<Thiscall, TableMember>(kWtControllerGoalSlot, "ScriptedWalkerController::CurrentGoal", 0xD6F71),
     Slot<Thiscall, TableMember>(kWtControllerParamsSlot, "ScriptedWalkerController::ParamsOf", 0xD6C1F));
 
@@ -111,32 +110,14 @@ GUEST_IMAGE_VTABLE(
     Slot<Thiscall, TableMember>(kWtWalkerRenderSlot, "DamageableWalker::RenderPart", 0xD6FC1),
     Slot<Thiscall, TableMember>(kWtWalkerHitPointsSlot, "DamageableWalker::HitPoints", 0xD6FC8));
 
-uint8_t ResetFlagMemberFlagStandIn(uint32_t self) { return memory::Ref<ResetFlagMember>(self).flag; }
-uint32_t TargetPointAddressStandIn(uint32_t self) { return self + uint32_t(offsetof(TargetPoint, point)); }
-void AnimStateNoticeStandIn(uint32_t, uint32_t, uint32_t) {}
-void AnimStateEndStandIn(uint32_t, uint32_t, uint32_t) {}
-uint8_t AnimStateChoiceStandIn(uint32_t self) {
-  return (memory::Ref<AnimStateRecord>(self).flags & kWtAnimHeld) == 0 ? 1 : 0;
-}
-uint32_t WalkerControllerAnimStandIn(uint32_t self) { return self + uint32_t(offsetof(WalkerController, anim)); }
 uint32_t WalkerControllerGoalStandIn(uint32_t self) { return self + uint32_t(offsetof(WalkerController, goal)); }
-uint32_t ScriptedControllerAnimStandIn(uint32_t self) {
-  return self + uint32_t(offsetof(ScriptedWalkerController, actions));
-}
 uint32_t DamageableWalkerControllerStandIn(uint32_t self) {
   return self + uint32_t(offsetof(DamageableWalker, controller));
 }
 
 }  // namespace
 
-GUEST_STAND_IN_VIRTUAL(kWtHomeTable, kWtHomeFlagSlot, ResetFlagMemberFlagStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kWtPointTable, kWtPointAddressSlot, TargetPointAddressStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kWtAnimTable, kWtAnimNoticeSlot, AnimStateNoticeStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kWtAnimTable, kWtAnimEndSlot, AnimStateEndStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kWtAnimTable, kWtAnimChoiceSlot, AnimStateChoiceStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kWtPlainControllerTable, kWtControllerAnimSlot, WalkerControllerAnimStandIn, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kWtPlainControllerTable, kWtControllerGoalSlot, WalkerControllerGoalStandIn, Thiscall);
-GUEST_STAND_IN_VIRTUAL(kWtScriptedControllerTable, kWtControllerAnimSlot, ScriptedControllerAnimStandIn, Thiscall);
 
 GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, core::kSlotMoveTo, core::SlotMoveTo<kWtWalkerTable>, Thiscall);
 GUEST_STAND_IN_VIRTUAL(kWtWalkerTable, core::kSlotPosition, core::SlotPosition<kWtWalkerTable>, Thiscall);

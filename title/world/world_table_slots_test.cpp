@@ -43,16 +43,16 @@ struct WorldTableRow {
 const WorldTableRow kWorldTableRows[] = {
     {"MarkerObject", kTMarker, {{1, 0}, {20, 0}}},
     {"PickupObject", kTPickup, {{0, 0}, {1, 0}, {5, 0}, {20, 0xCDA0F}, {22, 0xCDADC}, {38, 0xCD614}, {44, 0}}},
-    {"ResetFlagMember", kTResetFlag, {{11, 0}}},
-    {"TargetPoint", kTTargetPoint, {{2, 0xD6802}, {3, 0xD681B}, {4, 0}}},
-    {"AnimStateRecord", kTAnimState, {{1, 0xD7572}, {5, 0xD6843}, {6, 0}, {7, 0}, {9, 0xD76CD}, {10, 0}}},
-    {"WalkerController", kTWalkerController, {{1, 0xD77C9}, {6, 0}, {8, 0}, {12, 0xD6AE5}}},
+    {"ResetFlagMember", kTResetFlag, {{11, 0xD67D2}}},
+    {"TargetPoint", kTTargetPoint, {{2, 0xD6802}, {3, 0xD681B}, {4, 0x104686}}},
+    {"AnimStateRecord", kTAnimState, {{1, 0xD7572}, {5, 0xD6843}, {6, 0xD6919}, {7, 0xD69E4}, {9, 0xD76CD}, {10, 0xD6A40}}},
+    {"WalkerController", kTWalkerController, {{1, 0xD77C9}, {6, 0x104686}, {8, 0}, {12, 0xD6AE5}}},
     {"WalkerObject",
      kTWalker,
      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {20, 0xD7CA3}, {22, 0xD7CBF}, {23, 0xD6B82}, {25, 0}, {35, 0xD6B51}}},
     {"ScriptedWalkerController",
      kTScriptedController,
-     {{1, 0xD6C70}, {2, 0xD6F30}, {6, 0}, {8, 0xD6F71}, {12, 0xD6C1F}}},
+     {{1, 0xD6C70}, {2, 0xD6F30}, {6, 0x104686}, {8, 0xD6F71}, {12, 0xD6C1F}}},
     {"DamageableWalker",
      kTDamageableWalker,
      {{2, 0},
@@ -109,7 +109,12 @@ class WorldTableSlotsTest : public testing_guest::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    for (const WorldTableRow& row : kWorldTableRows) dispatch::PlantVirtuals(row.table);
+    for (const WorldTableRow& row : kWorldTableRows) {
+      testing_guest::PlantDeclaredEntries(row.table);
+      dispatch::PlantVirtuals(row.table);
+    }
+    // The accessor of a member at +4 that the member classes share, with its own contract.
+    Fake<Thiscall, uint32_t(uint32_t)>(0x104686, [](uint32_t self) { return self + 4; });
     Fake<Thiscall, void(uint32_t, uint32_t)>(kTSetPositionAt, [this](uint32_t self, uint32_t p) {
       calls.push_back("move " + std::to_string(self - object) + " " + std::to_string(memory::LoadF32(p)) + " " +
                       std::to_string(memory::LoadF32(p + 8)));
@@ -246,10 +251,7 @@ TEST_F(WorldTableSlotsTest, MembersAreAtTheirOffsets) {
     uint32_t table, slot, offset;
     const char* name;
   } const cases[] = {
-      {kTTargetPoint, 4, 4, "TargetPointAddressStandIn"},
-      {kTWalkerController, 6, 4, "WalkerControllerAnimStandIn"},
       {kTWalkerController, 8, 360, "WalkerControllerGoalStandIn"},
-      {kTScriptedController, 6, 4, "ScriptedControllerAnimStandIn"},
       {kTDamageableWalker, 35, 88, "DamageableWalkerControllerStandIn"},
       {kTExpendable, 40, 88, "ExpendableHitPointsStandIn"},
       {kTNpcType12, 38, 88, "NpcType12RenderPartStandIn"},
@@ -266,14 +268,13 @@ TEST_F(WorldTableSlotsTest, MembersAreAtTheirOffsets) {
 }
 
 // The return-home member answers its flag byte; the pickup base refuses every item; the notices
-// (the walker's blocked step, the animation record's two, the spawn target's) change nothing.
+// (the walker's blocked step, the spawn target's) change nothing.
 TEST_F(WorldTableSlotsTest, FlagsRefusalsAndNoticesAnswerNothingDone) {
   const uint32_t home = Record(kTResetFlag, 8);
   for (uint8_t flag : {uint8_t(0x01), uint8_t(0x00), uint8_t(0xA7)}) {
     memory::Store8(home + 4, flag);
     EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(SlotAt(kTResetFlag, 11), home)), flag);
   }
-  EXPECT_EQ(StandInLines("ResetFlagMemberFlagStandIn"), 1u);
 
   const uint32_t hero = Alloc(64);
   const uint32_t pickup = Record(kTPickup);
@@ -290,13 +291,15 @@ TEST_F(WorldTableSlotsTest, FlagsRefusalsAndNoticesAnswerNothingDone) {
   EXPECT_EQ(Bytes(), before);
   EXPECT_EQ(StandInLines("TableIgnoreNotice<kWtWalkerTable>"), 1u);
 
+  // The animation record's two notices with 2 are its own flag setter and clear: the walk state
+  // (0x2) in place of the exclusive state, then back to state 0x1; the other flags stay.
   const uint32_t record = Record(kTAnimState, 16);
+  memory::Store32(record + 8, 0x00400001u);
   before = Bytes(16);
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(SlotAt(kTAnimState, 6), record, hero, 2u);
+  EXPECT_EQ(memory::Load32(record + 8), 0x00400002u);
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(SlotAt(kTAnimState, 7), record, hero, 2u);
   EXPECT_EQ(Bytes(16), before);
-  EXPECT_EQ(StandInLines("AnimStateNoticeStandIn"), 1u);
-  EXPECT_EQ(StandInLines("AnimStateEndStandIn"), 1u);
 
   const uint32_t target = Record(kTSpawnTarget, 20);
   before = Bytes(20);
@@ -316,10 +319,9 @@ TEST_F(WorldTableSlotsTest, TheAnimationMayBeChosenWhileNothingIsHeld) {
   } const cases[] = {{0x1, 1}, {0x2 | 0x400000, 1}, {0x247, 1}, {0x8 | 0x2, 0}, {0x10, 0}, {0x20 | 0x1, 0}};
   for (const Case& k : cases) {
     memory::Store32(record + 8, k.flags);
-    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t)>(SlotAt(kTAnimState, 10), record)), k.answer) << std::hex << k.flags;
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(SlotAt(kTAnimState, 10), record)), k.answer) << std::hex << k.flags;
     EXPECT_EQ(memory::Load32(record + 8), k.flags);
   }
-  EXPECT_EQ(StandInLines("AnimStateChoiceStandIn"), 1u);
 }
 
 }  // namespace
