@@ -60,7 +60,7 @@ TEST_F(D3d8ResourcesTest, TexturesLockDescribeAndGiveTheirLevels) {
   Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x17F740, t, 1u, locked, 0u, 0u);
   EXPECT_EQ(memory::Load32(locked), 32u * 4);
   EXPECT_EQ(memory::Load32(locked + 4), d->data + 64u * 32 * 4);
-  // Level 2's whole description, over a record whose every byte was set.
+  // Level 2's whole surface record, over one whose every byte was set.
   uint32_t desc = AllocFilled(28);
   Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17F6E0, t, 2u, desc);
   const SurfaceDesc level2 = memory::Ref<SurfaceDesc>(desc);
