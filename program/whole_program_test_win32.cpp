@@ -177,6 +177,7 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   ASSERT_TRUE(Send("START")) << Log();
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Send("A")) << Log();
+  std::this_thread::sleep_for(1s);  // the next line, a peek, would end the press
 
   // The level change makes the game's first level current and places hero 0.
   ASSERT_TRUE(WaitFor([&] { return PeekText(state::kCurrentLevelName) == gameLevel; }, 90s))
@@ -212,8 +213,9 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   EXPECT_EQ(AsFloat((*standing)[0]), AsFloat((*placed)[3])) << "no input, no move";
   EXPECT_EQ(AsFloat((*standing)[1]), AsFloat((*placed)[4]));
 
-  // The stick to the right (each press lasts 150 ms; a peek leaves it held) runs the hero
-  // through its own movement step: its running speed rises and it moves along x.
+  // The stick to the right (each press lasts 150 ms, or until the next line: here the peek, which
+  // reads the words the press has changed) runs the hero through its own movement step: its
+  // running speed rises and it moves along x.
   std::optional<std::vector<uint32_t>> running;
   const bool moved = WaitFor([&] {
     if (!Send("MOVE_RIGHT")) return false;

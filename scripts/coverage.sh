@@ -6,6 +6,11 @@
 #   scripts/coverage.sh [-jN] [ctest -R regex]
 # Writes build/coverage/report/never-run.txt (one line a routine: address or table:slot, name,
 # file:line of the binding) and build/coverage/report/summary.txt (llvm-cov's totals).
+# A binding's routine is found by its name with its template arguments (numbers, constants of
+# the sources, addresses of declared data, functions pointed to; an argument it cannot work out,
+# such as an offsetof, matches any), and a binding that a macro of its file writes is found
+# once for each use of the macro, with the names the use pastes; bindings it still cannot find
+# are listed in build/coverage/report/unmatched.txt.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -103,46 +108,275 @@ names = sorted({n for n, _ in mangled})
 out = subprocess.run(["c++filt"], input="\n".join(symbol(n) for n in names), capture_output=True,
                      text=True).stdout.split("\n")
 demangled = dict(zip(names, out))
-ran = {}  # (qualified name without parameters, file) -> ran
-for (name, path), count in mangled.items():
-    d = demangled.get(name, name).replace("(anonymous namespace)", "{anonymous}")
+
+
+# Splits at sep where no bracket of <>, () or [] is open.
+def split_top(text, sep):
+    parts, depth, start, i = [], 0, 0, 0
+    while i < len(text):
+        ch = text[i]
+        if ch in "<([":
+            depth += 1
+        elif ch in ">)]":
+            depth -= 1
+        elif depth == 0 and text.startswith(sep, i):
+            parts.append(text[start:i])
+            i += len(sep)
+            start = i
+            continue
+        i += 1
+    parts.append(text[start:])
+    return parts
+
+
+# A name's components: (base name, template arguments or None) for each part between "::".
+def components(q):
+    result = []
+    for part in split_top(q.strip(), "::"):
+        part = part.strip()
+        lt = part.find("<")
+        if lt > 0 and part.endswith(">"):
+            result.append((part[:lt].strip(), [a.strip() for a in split_top(part[lt + 1:-1], ",")]))
+        else:
+            result.append((part, None))
+    return result
+
+
+# The qualified name of a demangled function, without its parameters and without the return
+# type that the demangler writes in front of a template function's name.
+def qualified(d):
+    d = d.replace("(anonymous namespace)", "{anonymous}")
     depth, cut = 0, len(d)
     for i, ch in enumerate(d):
-        if ch == "<": depth += 1
-        elif ch == ">": depth -= 1
-        elif ch == "(" and depth == 0:
+        if ch == "(" and depth == 0:
             cut = i
             break
+        if ch in "<([":
+            depth += 1
+        elif ch in ">)]":
+            depth -= 1
     q = d[:cut].strip()
-    k = (q, path)
+    depth, space = 0, -1
+    for i, ch in enumerate(q):
+        if ch in "<([":
+            depth += 1
+        elif ch in ">)]":
+            depth -= 1
+        elif ch == " " and depth == 0:
+            space = i
+    return q[space + 1:] if space >= 0 else q
+
+
+ran = {}  # (qualified name without parameters, file) -> ran
+for (name, path), count in mangled.items():
+    k = (qualified(demangled.get(name, name)), path)
     ran[k] = ran.get(k, False) or count > 0
 
 by_name = {}
 for (q, path), r in ran.items():
-    by_name.setdefault(q.split("::")[-1], []).append((q, path, r))
+    comps = components(q)
+    by_name.setdefault(comps[-1][0], []).append((comps, q, path, r))
+
+INT = re.compile(r"-?(0[xX][0-9a-fA-F]+|\d+)[uUlL]*")
+
+
+def to_int(text):
+    text = text.strip()
+    neg = text.startswith("-")
+    digits = re.sub(r"[uUlL]+$", "", text.lstrip("-"))
+    value = int(digits, 16) if digits.lower().startswith("0x") else int(digits)
+    return -value if neg else value
+
+
+# The leaf name of a function an argument points to: "&(ns::f(int))" or "&ns::f" gives "f".
+def pointed(text):
+    text = text.strip()[1:].strip()
+    while text.startswith("(") and text.endswith(")"):
+        text = text[1:-1].strip()
+    text = qualified(text)
+    return split_top(text, "::")[-1].split("<")[0].strip()
+
+
+# A template argument as the demangler writes it: ("int", n), ("fn", leaf) or ("text", t).
+def demangled_argument(text):
+    a = text.strip()
+    if a in ("true", "false"):
+        return ("int", int(a == "true"))
+    m = re.fullmatch(r"(?:\([\w:]+\))?(" + INT.pattern + ")", a)
+    if m:
+        return ("int", to_int(m.group(1)))
+    if a.startswith("&"):
+        return ("fn", pointed(a))
+    return ("text", a)
+
+
+# The constants the bindings' template arguments name: integer constants written as literals
+# or sums of such, the addresses of declared data and image values ("name.kAddress").
+constant_text = {}
+declarations = [
+    (re.compile(r"constexpr\s+(?:const\s+)?[\w:]+\s+(k\w+)\s*=\s*([^;{}]+);"), "{}"),
+    (re.compile(r"constexpr\s+guest::(?:ImageConstant|Global)<[^,<>]+,\s*([^<>]+?)>\s+(k\w+)\s*;"), None),
+    (re.compile(r"\bGUEST_(?:DATA|IMAGE_DATA)\(\s*(\w+)\s*,\s*([^,()]+),"), "{}"),
+    (re.compile(r"\bGUEST_(?:GLOBAL|IMAGE_VALUE)\(\s*[^,]+,\s*(\w+)\s*,\s*([^,()]+)\)"), "{}.kAddress"),
+]
+for root in ("title", "host", "program"):
+    for folder, _, files in os.walk(os.path.join(top, root)):
+        for f in files:
+            if not f.endswith((".h", ".cpp")):
+                continue
+            text = open(os.path.join(folder, f), encoding="utf-8", errors="replace").read()
+            for pattern, form in declarations:
+                for m in pattern.finditer(text):
+                    if form is None:
+                        name, value = m.group(2) + ".kAddress", m.group(1)
+                    else:
+                        name, value = form.format(m.group(1)), m.group(2)
+                    constant_text.setdefault(name, set()).add(value.strip())
+constants = {}
+
+
+# The value of a constant, or None when it is not known or differs between declarations.
+def constant(name, seen=()):
+    if name in constants:
+        return constants[name]
+    values = set()
+    for text in constant_text.get(name, ()):
+        if name in seen:
+            return None
+        values.add(evaluate(text, seen + (name,)))
+    value = values.pop() if len(values) == 1 else None
+    constants[name] = value
+    return value
+
+
+# An integer expression of literals and known constants (sums, products, shifts, ors), or None.
+def evaluate(text, seen=()):
+    text = text.strip()
+    if INT.fullmatch(text):
+        return to_int(text)
+    tokens = re.findall(r"[A-Za-z_][\w:.]*|0[xX][0-9a-fA-F]+[uUlL]*|\d+[uUlL]*|<<|>>|[-+*|&()~]|\S", text)
+    expression = []
+    for t in tokens:
+        if re.fullmatch(r"[A-Za-z_][\w:.]*", t):
+            v = constant(t.split("::")[-1], seen)
+            if v is None:
+                return None
+            expression.append(str(v))
+        elif INT.fullmatch(t):
+            expression.append(str(to_int(t)))
+        elif t in ("<<", ">>", "-", "+", "*", "|", "&", "(", ")", "~"):
+            expression.append(t)
+        else:
+            return None
+    try:
+        return int(eval(" ".join(expression), {"__builtins__": {}}))
+    except Exception:
+        return None
+
+
+# A template argument as a binding writes it, in the form of demangled_argument; None when it
+# cannot be known here (it then matches any argument).
+def binding_argument(text):
+    a = text.strip()
+    if a in ("true", "false"):
+        return ("int", int(a == "true"))
+    if a.startswith("&"):
+        return ("fn", a[1:].strip().split("::")[-1].split("<")[0].strip())
+    value = evaluate(a)
+    return ("int", value) if value is not None else None
+
+
+def arguments_match(want, have):
+    if want is None:
+        return True
+    # A binding may leave the last arguments to their defaults.
+    if have is None or len(want) > len(have):
+        return False
+    for w, h in zip(want, have):
+        w = binding_argument(w)
+        if w is not None and w != demangled_argument(h):
+            return False
+    return True
+
+
+# The coverage entries a binding's function names: its components match the last components
+# of the entry's name, template arguments included.
+def candidates(fn):
+    want = components(fn)
+    found = []
+    for comps, q, path, r in by_name.get(want[-1][0], []):
+        if len(comps) < len(want):
+            continue
+        tail = comps[len(comps) - len(want):]
+        if all(w[0] == h[0] and arguments_match(w[1], h[1]) for w, h in zip(want, tail)):
+            found.append((q, path, r))
+    return found
+
 
 binding = re.compile(r"\bGUEST_(ROUTINE|OVERRIDE|VIRTUAL)\(", re.S)
 
 
-# The first n arguments of a macro call whose "(" ends at `at`, split at the commas outside
-# parentheses and angle brackets.
-def arguments(text, at, n):
+# The arguments of a macro call whose "(" ends at `at`, split at the commas outside
+# parentheses and angle brackets, and where the call ends.
+def arguments(text, at, n=None):
     args, depth, start = [], 0, at
-    for i in range(at, min(len(text), at + 2000)):
+    for i in range(at, min(len(text), at + 4000)):
         ch = text[i]
         if ch in "(<":
             depth += 1
         elif ch in ")>":
             if depth == 0:
                 args.append(text[start:i].strip())
-                break
+                return args, i + 1
             depth -= 1
         elif ch == "," and depth == 0:
             args.append(text[start:i].strip())
             start = i + 1
-            if len(args) == n:
-                break
-    return args
+            if n is not None and len(args) == n:
+                return args, i + 1
+    return args, len(text)
+
+
+# The #define blocks of a file: (start, end, name, parameters, body) for function-like macros.
+def macros(text):
+    found = []
+    for m in re.finditer(r"^[ \t]*#[ \t]*define[ \t]+(\w+)(\(([^)]*)\))?", text, re.M):
+        end = m.end()
+        while True:
+            nl = text.find("\n", end)
+            if nl < 0:
+                nl = len(text)
+            if text[end:nl].rstrip().endswith("\\") and nl < len(text):
+                end = nl + 1
+                continue
+            end = nl
+            break
+        params = [p.strip() for p in m.group(3).split(",")] if m.group(2) else None
+        found.append((m.start(), end, m.group(1), params, text[m.end():end].replace("\\\n", "\n")))
+    return found
+
+
+# A macro body with its parameters replaced by the arguments and "##" pasted.
+def expand(body, params, args):
+    for p, a in zip(params, args):
+        body = re.sub(r"\b%s\b" % re.escape(p), lambda _: a, body)
+    return re.sub(r"\s*##\s*", "", body)
+
+
+# The bindings of a text: (where, function, offset) for each.
+def bindings_in(text):
+    for m in binding.finditer(text):
+        kind = m.group(1)
+        count = 3 if kind == "VIRTUAL" else 2
+        args, _ = arguments(text, m.end(), count)
+        if len(args) < count:
+            continue
+        if kind == "VIRTUAL":
+            yield "%s:%s" % (args[0], args[1]), args[2], m.start()
+        else:
+            yield args[0], args[1], m.start()
+
+
 rows, unmatched = [], []
 for root in ("title", "host", "program"):
     for folder, _, files in os.walk(os.path.join(top, root)):
@@ -150,29 +384,36 @@ for root in ("title", "host", "program"):
             if not f.endswith(".cpp") or f.endswith("_test.cpp") or f.startswith("test_"):
                 continue
             path = os.path.join(folder, f)
+            rel = os.path.relpath(path, top)
+            real = os.path.realpath(path)
             text = open(path, encoding="utf-8", errors="replace").read()
-            for m in binding.finditer(text):
-                kind = m.group(1)
-                if text[:m.start()].rstrip().endswith("define"):
+            defines = macros(text)
+            found = []
+            # Bindings written out, outside any #define.
+            for where, fn, at in bindings_in(text):
+                if not any(start <= at < end for start, end, _, _, _ in defines):
+                    found.append((where, fn, text.count("\n", 0, at) + 1))
+            # Bindings a macro of the file makes, once for each use of the macro, at the use's line.
+            for start, end, name, params, body in defines:
+                if params is None or not binding.search(body):
                     continue
-                args = arguments(text, m.end(), 3 if kind == "VIRTUAL" else 2)
-                if len(args) < (3 if kind == "VIRTUAL" else 2):
-                    continue
-                if kind == "VIRTUAL":
-                    where, fn = "%s:%s" % (args[0], args[1]), args[2]
-                else:
-                    where, fn = args[0], args[1]
-                fn = fn.strip().lstrip("&").lstrip(":")
-                line = text.count("\n", 0, m.start()) + 1
-                rel = os.path.relpath(path, top)
-                leaf = fn.split("::")[-1]
-                want = "::" + fn
-                cands = [c for c in by_name.get(leaf, []) if ("::" + c[0]).endswith(want)]
+                for use in re.finditer(r"\b%s\s*\(" % re.escape(name), text):
+                    if start <= use.start() < end or text[:use.start()].rstrip().endswith("define"):
+                        continue
+                    args, _ = arguments(text, use.end())
+                    line = text.count("\n", 0, use.start()) + 1
+                    for where, fn, _ in bindings_in(expand(body, params, args)):
+                        found.append((where, fn, line))
+            for where, fn, line in found:
+                fn = fn.strip()
+                while fn.startswith("(") and fn.endswith(")"):
+                    fn = fn[1:-1].strip()
+                fn = fn.lstrip("&").lstrip(":")
+                cands = candidates(fn)
                 if not cands:
                     unmatched.append("%s\t%s\t%s:%d" % (where, fn, rel, line))
                     continue
                 # Prefer the definition in the binding's own file, then its folder.
-                real = os.path.realpath(path)
                 own = [c for c in cands if c[1] == real] or \
                       [c for c in cands if os.path.dirname(c[1]) == os.path.dirname(real)] or cands
                 if not any(c[2] for c in own):

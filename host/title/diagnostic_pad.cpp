@@ -32,21 +32,33 @@ DiagnosticState& Diagnostic() {
   return *s;
 }
 
-// Reads the first line of the file, at most kMaxPadCommand characters of it. Empty when the
-// file is missing, unreadable or empty; an empty line is a line.
+// Reads the first line of the file, without the CR of a CR LF ending. Nothing when the file is
+// missing, unreadable or empty; an empty line is a line. A line longer than kMaxPadCommand keeps
+// only the words that fit whole in its first kMaxPadCommand characters: the word the limit cuts,
+// and the space before it, are dropped with the rest, so a cut address or command is never used.
 std::optional<std::string> ReadFirstLine(const char* path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string line;
-  bool any = false;
+  std::string line;  // at most one character past the limit, enough to see where the cut falls
+  size_t length = 0;
+  bool any = false, endsInCr = false;
   char ch;
   while (in.get(ch)) {
     any = true;
     if (ch == '\n') break;
-    if (line.size() < kMaxPadCommand) line.push_back(ch);
+    if (line.size() <= kMaxPadCommand) line.push_back(ch);
+    ++length;
+    endsInCr = ch == '\r';
   }
   if (!any) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (endsInCr) {
+    --length;
+    if (line.size() > length) line.pop_back();
+  }
+  if (length > kMaxPadCommand) {
+    const size_t space = line.rfind(' ', kMaxPadCommand);
+    line.resize(space == std::string::npos ? 0 : space);
+  }
   return line;
 }
 
@@ -189,11 +201,10 @@ void DiagnosticPad(int slot, input::PadState& pad) {
     std::ofstream(path, std::ios::binary | std::ios::trunc);  // leaves the file empty
     log::Print(log::kInfo, "HVN diagnostic pad: %s", line->c_str());
     ActOnControlLine(s, *line);
-    // A peek leaves a press in progress held, so a test can read the words a press changes.
-    if (!IsPeek(*line)) {
-      s.command = *line;
-      s.deadline = now + kPressTime;
-    }
+    // Whatever the line, it is the command now: a control line or a peek presses nothing, and so
+    // ends a press in progress.
+    s.command = *line;
+    s.deadline = now + kPressTime;
   }
   if (s.diagnostic) {
     pad = input::PadState{};

@@ -2,14 +2,15 @@
 // The diagnostic pad: for automated tests, player 1's pad is driven by a command file named
 // by HVN_PAD_COMMAND_FILE. Each poll of player 1 consumes one line of the file (and empties
 // it); a pad command is pressed for 150 ms, control lines switch between scripted and live
-// input, force a button layout, hold both triggers or ask for a frame capture.
+// input, force a button layout, hold both triggers or ask for a frame capture. Every line read
+// becomes the current command, so any line, a control line or a peek too, ends a press in
+// progress.
 //
 // With HVN_TEST_INPUT set as well, a test can read guest memory through the log: the line
 // "TEST_PEEK A1 A2 ..." (hexadecimal addresses) logs "HVN guest word A = W" for each 32-bit word,
 // "TEST_PEEK_TEXT A" logs "HVN guest text A = "..."" (the string there, at most kMaxPeekText
 // bytes, others than printable ASCII as \xNN); an address whose bytes are not all inside the
-// address space, or fall on a guard page, logs "outside guest memory" instead. A peek leaves a
-// press in progress held.
+// address space, or fall on a guard page, logs "outside guest memory" instead.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,8 @@
 
 namespace controls {
 
-// Longest command line acted on; the rest of a longer line is dropped with it.
+// Longest command line acted on. A longer line keeps the words that fit whole within it; the
+// word the limit cuts is dropped with the rest of the line.
 inline constexpr size_t kMaxPadCommand = 256;
 
 // Longest string a text peek logs.

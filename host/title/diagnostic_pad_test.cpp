@@ -139,15 +139,40 @@ TEST_F(DiagnosticPadTest, CaptureRequestsAFrame) {
   EXPECT_TRUE(gpu::FrameCaptureRequest().exchange(false));
 }
 
-TEST_F(DiagnosticPadTest, MissingFileAndOverlongLine) {
+TEST_F(DiagnosticPadTest, MissingFileAndOverlongLines) {
   title_test::SetEnv("HVN_PAD_COMMAND_FILE", (file.string() + ".missing").c_str());
   input::PadState live;
   live.buttons = 1;
   EXPECT_EQ(Run(live).buttons, 0);  // still replaced in diagnostic mode
   title_test::SetEnv("HVN_PAD_COMMAND_FILE", file.string().c_str());
+  // One word longer than the limit is cut whole: the line is empty and presses nothing.
   Write(std::string(100000, 'A') + "\nB\n");
-  EXPECT_EQ(Run().analog[input::kAnalogA], 0);  // cut to the limit: matches nothing
+  EXPECT_EQ(Run().analog[input::kAnalogA], 0);
+  EXPECT_EQ(Run().analog[input::kAnalogB], 0);  // the second line went with the truncation
   EXPECT_EQ(Contents(), "");
+  EXPECT_FALSE(LogContains("HVN diagnostic pad: A"));
+  // The words before the cut one are kept.
+  Write("START " + std::string(300, 'A') + "\n");
+  EXPECT_EQ(Run().buttons, input::kPadStart);
+  EXPECT_TRUE(LogContains("HVN diagnostic pad: START\n"));
+
+  // Peeks of 27 whole addresses (252 characters) and a last one: at the limit it is read whole,
+  // its CR LF not counted; one character more cuts it, and no part of it is read.
+  title_test::SetEnv("HVN_TEST_INPUT", "1");
+  memory::Store32(memory::kSharedBase + 0x2340, 0x11223344);
+  std::string words = "TEST_PEEK";
+  for (int i = 0; i < 27; ++i) words += " 80002340";
+  ASSERT_EQ(words.size() + 4, kMaxPadCommand);
+  Write(words + " 7F0\r\n");
+  Run();
+  EXPECT_TRUE(LogContains("HVN diagnostic pad: " + words + " 7F0\n"));
+  EXPECT_TRUE(LogContains("HVN guest word 000007F0"));
+  Write(words + " 7F10\r\n");
+  Run();
+  EXPECT_TRUE(LogContains("HVN diagnostic pad: " + words + "\n"));
+  EXPECT_FALSE(LogContains("HVN guest word 000007F1"));
+  EXPECT_FALSE(LogContains("HVN guest word 00007F10"));
+  EXPECT_TRUE(LogContains("HVN guest word 80002340 = 11223344"));
 }
 
 TEST(DiagnosticPadPeek, AddressesAreOneToEightHexadecimalDigits) {
@@ -220,20 +245,23 @@ TEST_F(DiagnosticPadTest, ATextPeekLogsTheStringBoundedAndEscaped) {
   EXPECT_FALSE(LogContains(std::string(kMaxPeekText + 1, 'k')));
 }
 
-TEST_F(DiagnosticPadTest, APeekLeavesAPressHeld) {
-  title_test::SetEnv("HVN_TEST_INPUT", "1");
-  Write("MOVE_RIGHT\n");
-  const auto pressed = std::chrono::steady_clock::now();
-  EXPECT_EQ(Run().thumb_lx, 32767);
-  Write("TEST_PEEK 80000000\n");
-  const input::PadState p = Run();
-  EXPECT_TRUE(LogContains("HVN guest word 80000000 = "));
-  // Still held within its 150 ms (a busy machine may already be past them).
-  if (std::chrono::steady_clock::now() - pressed < std::chrono::milliseconds(140)) {
-    EXPECT_EQ(p.thumb_lx, 32767);
+// Every line read is the current command: one that presses nothing ends the press before it,
+// a peek too, with test input or without.
+TEST_F(DiagnosticPadTest, EveryLineIsTheCommandAndEndsAPressInProgress) {
+  const char* lines[] = {"CAPTURE",          "INPUT_DIAGNOSTIC",  "CHEAT_HOLD",          "CHEAT_RELEASE",
+                         "TEST_LAYOUT_PS",   "TEST_LAYOUT_AUTO",  "TEST_PEEK 80000000",  "TEST_PEEK_TEXT 80000000",
+                         "NOT_A_COMMAND",    ""};
+  for (const bool testInput : {false, true}) {
+    if (testInput) title_test::SetEnv("HVN_TEST_INPUT", "1");
+    for (const char* line : lines) {
+      Write("MOVE_RIGHT\n");
+      ASSERT_EQ(Run().thumb_lx, 32767);
+      Write(std::string(line) + "\n");
+      EXPECT_EQ(Run().thumb_lx, 0) << line << " " << testInput;
+      EXPECT_EQ(Run().thumb_lx, 0) << line << " " << testInput;  // and stays ended
+    }
   }
-  Write("CAPTURE\n");
-  EXPECT_EQ(Run().thumb_lx, 0);  // any other line ends it
+  EXPECT_TRUE(LogContains("HVN guest word 80000000 = "));
   gpu::FrameCaptureRequest() = false;
 }
 

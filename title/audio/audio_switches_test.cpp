@@ -20,10 +20,15 @@ TEST_F(AudioSwitchesTest, TheSettersStoreTheirWords) {
     Call<Cdecl, void(float)>(0x6AED1, k.level);
     EXPECT_EQ(MusicLevelWord.Get(), k.word) << k.level;
   }
+  // Each byte setter stores its byte alone: the bytes around it keep what they held.
+  for (uint32_t at : {0x1DF48Cu, 0x435DE4u}) memory::FillGuest(at - 4, 0xAB, 12);
   Call<Cdecl, void(uint8_t)>(0x6B454, uint8_t(1));
   Call<Cdecl, void(uint8_t)>(0x6AF2F, uint8_t(7));
   EXPECT_EQ(memory::Load8(0x1DF48C), 1u);
   EXPECT_EQ(memory::Load8(0x435DE4), 7u);
+  for (uint32_t at : {0x1DF48Cu, 0x435DE4u})
+    for (uint32_t i = 0; i < 12; ++i)
+      if (at - 4 + i != at) EXPECT_EQ(memory::Load8(at - 4 + i), 0xABu) << std::hex << at - 4 + i;
 }
 
 }  // namespace

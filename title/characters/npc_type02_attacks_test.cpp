@@ -89,6 +89,14 @@ TEST_F(NpcType02ChoiceTest, AHeroInTheMarkedStateGetsTheFourthScript) {
   calls.clear();
   Choose();
   EXPECT_EQ(calls, std::vector<std::string>{"player script " + Hex(npc) + " 1"});
+  // Every other state bit, high and low, with the byte set: not the marked state.
+  memory::Store8(target + 978, 1);
+  Game(target).stateMaskHigh = ~0x8u;
+  Game(target).stateMaskLow = 0x8;
+  N().decisionTimer = 150;
+  calls.clear();
+  Choose();
+  EXPECT_EQ(calls, std::vector<std::string>{"player script " + Hex(npc) + " 2"});
 }
 
 TEST_F(NpcType02ChoiceTest, FacingAwayAtCloseRangeDrawsFromTheHundredAndTwentyFirstFrameInPhaseTwo) {

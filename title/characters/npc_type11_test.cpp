@@ -855,24 +855,49 @@ TEST_F(NpcType11AttackTest, TrailsOnlyExactly57TicksBeforeTheEnd) {
   EXPECT_EQ(calls, (std::vector<std::string>{"test 1", "trail 35 3 9 125", "trail 35 9 7 125", "trail 35 7 4 125"}));
 }
 
+// Each animation attack strikes with its own kind once per marker up to its limit, registers
+// its markers as it goes, and its lead before the animation's end ends it.
 TEST_F(NpcType11AttackTest, MarkersStrikeUpToTheLimitAndTheLeadEndsTheAttack) {
-  state::GameTick = 0;
-  Enter(0);
-  fired = true;
-  Update(0);
-  Update(0);
-  Update(0);  // the marker is spent: no more tests
-  int strikes = 0, tests = 0;
-  for (const auto& l : calls) {
-    strikes += l == "strike 10000000";
-    tests += l.rfind("test", 0) == 0;
+  struct Case {
+    uint32_t slot;
+    int strikes, markers;
+    const char* strike;
+    int32_t lead;
+  } cases[] = {{0, 2, 2, "strike 10000000", 30},
+               {1, 2, 2, "strike 10000000", 6},
+               {2, 2, 2, "strike 0", 6},
+               {3, 1, 1, "strike 40000000", 15},
+               {5, 1, 1, "strike 40000000", 6}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.slot);
+    calls.clear();
+    fired = false;
+    state::GameTick = 0;
+    // The hero stands inside the attack's band: within the close range, or in the ring past it.
+    const bool ring = k.slot == 3 || k.slot == 5;
+    Game(heroes[0]).position = {ring ? (kNpc11CloseRange() + kNpc11RingRange()) / 2 : 5.0f, 0.0f, 0.0f};
+    Enter(k.slot);
+    EXPECT_EQ(memory::Ref<NpcType11AnimationAttack>(Slot(k.slot)).base.endTick, 100);
+    fired = true;
+    Update(k.slot);
+    Update(k.slot);
+    Update(k.slot);  // the markers are spent: no more tests
+    int strikes = 0, tests = 0, markersAdded = 0;
+    for (const auto& l : calls) {
+      strikes += l.rfind("strike", 0) == 0;
+      EXPECT_TRUE(l.rfind("strike", 0) != 0 || l == k.strike) << l;
+      tests += l.rfind("test", 0) == 0;
+      markersAdded += l.rfind("marker", 0) == 0;
+    }
+    EXPECT_EQ(strikes, k.strikes);
+    EXPECT_EQ(tests, k.strikes);
+    EXPECT_EQ(markersAdded, k.markers);
+    EXPECT_EQ(memory::Ref<NpcType11AnimationAttack>(Slot(k.slot)).marker, 0u);
+    state::GameTick = 100 - k.lead - 1;
+    EXPECT_EQ(Update(k.slot), 1);
+    state::GameTick = 100 - k.lead;
+    EXPECT_EQ(Update(k.slot), 0);
   }
-  EXPECT_EQ(strikes, 2);
-  EXPECT_EQ(tests, 2);
-  state::GameTick = 69;
-  EXPECT_EQ(Update(0), 1);
-  state::GameTick = 70;  // 100 - 30
-  EXPECT_EQ(Update(0), 0);
 }
 
 // The grab sends the beam at the target, plays the grab animation whether the beam took or not,

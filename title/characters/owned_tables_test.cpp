@@ -340,5 +340,22 @@ TEST_F(CharacterOwnedTablesTest, NpcType11AccessorsThroughItsTableGiveItsMembers
   }
 }
 
+// The state and attack operations that have no work: called at their entries with an object
+// whose bytes are all set, each changes none of them and pops what its contract says.
+TEST_F(CharacterOwnedTablesTest, TheOperationsWithoutWorkChangeNothing) {
+  const uint32_t self = AllocFilled(256), owner = AllocFilled(256);
+  std::vector<uint8_t> before(512), after(512);
+  memory::CopyFromGuest(before.data(), self, 512);
+  for (uint32_t entry : {kNpcType09StateNothingAt, kNpcType10StateNothingAt, kNpcType11StateNothingAt})
+    Call<guest::Thiscall, void(uint32_t)>(entry, self);
+  for (uint32_t entry : {kNpcType09AttackNothingAt, kNpcType10AttackNothingAt, kNpcType11AttackExitAt}) {
+    Call<guest::Thiscall, void(uint32_t, uint32_t)>(entry, self, owner);
+    EXPECT_EQ(c.esp, kStackTop) << dispatch::FunctionName(entry);
+  }
+  EXPECT_EQ(c.esp, kStackTop);
+  memory::CopyFromGuest(after.data(), self, 512);
+  EXPECT_EQ(after, before);
+}
+
 }  // namespace
 }  // namespace characters

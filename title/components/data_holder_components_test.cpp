@@ -331,5 +331,23 @@ TEST_F(MarkedHolderTest, AnchorPointsSurroundTheOwnersPosition) {
   EXPECT_EQ(Attached(owner).size(), 2u);
 }
 
+// Slot 20 of every class of the family: the common steps, and the two holders of a handle to
+// their owner release it first.
+TEST_F(DataHolderComponentsTest, DeletingDestructorsPutBackTheirTableReleaseTheirHandleAndFreeOnFlag) {
+  using image_class_testing::DeletingDestructorCase;
+  const std::string ownerRefH = "links+" + std::to_string(offsetof(TypedComponentH, ownerRef));
+  const std::string ownerRef = "links+" + std::to_string(offsetof(OwnerHandleComponent, ownerRef));
+  image_class_testing::ExpectDeletingDestructors(
+      *this,
+      {{kTypedComponentDVtable, sizeof(TypedComponentD)}, {kTemplatePulseVtable, sizeof(TemplatePulseComponent)},
+       {kAnchorPointsVtable, sizeof(AnchorPointsComponent)}, {kTypedComponentEVtable, sizeof(TypedComponentE)},
+       {kTypedComponentFVtable, sizeof(TypedComponentF)}, {kNameSetVtable, sizeof(NameSetComponent)},
+       {kValueRecordVtable, sizeof(ValueRecordComponent)}, {kTypedComponentGVtable, sizeof(TypedComponentG)},
+       {kTickStampVtable, sizeof(TickStampComponent)}, {kTemplateReinitVtable, sizeof(TemplateReinitComponent)},
+       {kTypedComponentHVtable, sizeof(TypedComponentH), {ownerRefH}},
+       {kOwnerHandleVtable, sizeof(OwnerHandleComponent), {ownerRef}}, {kRangeVtable, sizeof(RangeComponent)}},
+      freed);
+}
+
 }  // namespace
 }  // namespace components

@@ -331,5 +331,15 @@ TEST_F(HeroGuardTest, VariantSwapRestoresTheByteEmitsSparksAtSeventeenAndEndsOut
   EXPECT_EQ(deleted, std::vector<uint32_t>{swap});
 }
 
+// Slot 20 of every class of the family: the common steps of a component's deleting destructor.
+TEST_F(HeroGuardTest, DeletingDestructorsPutBackTheirTableRunTheBaseAndFreeOnFlag) {
+  image_class_testing::ExpectDeletingDestructors(
+      *this,
+      {{kGuardAnimationVtable, sizeof(GuardAnimationComponent)}, {kVariantSwapVtable, sizeof(VariantSwapComponent)},
+       {kHeroParticleVtable, sizeof(HeroParticleComponent)}, {kHeroMarkVtable, sizeof(HeroMarkComponent)},
+       {kHeroTimerVtable, sizeof(HeroTimerComponent)}, {kHeroItemPairVtable, sizeof(HeroItemPairComponent)}},
+      deleted);
+}
+
 }  // namespace
 }  // namespace components

@@ -1,5 +1,6 @@
 #include "title/components/hero_state_components.h"
 
+#include <string>
 #include <vector>
 
 #include "title/components/test_image_classes.h"
@@ -93,6 +94,16 @@ TEST_F(HeroStateComponentsTest, APlayerIndexOutsideTheSlotsFailsTheGuard) {
   memory::Store32(h + kHeroPlayerIndexOffset, 7);
   EXPECT_FALSE(Attach(kAttachHeroStateFlagComponentCAt, h));
   EXPECT_FALSE(Attach(kAttachHeroStateFlagComponentDAt, h));
+}
+
+// Slot 20 of each of the four classes: the common steps of a component's deleting destructor.
+TEST_F(HeroStateComponentsTest, DeletingDestructorsPutBackTheirTableRunTheBaseAndFreeOnFlag) {
+  image_class_testing::ExpectDeletingDestructors(*this,
+                                                 {{kHeroStateFlagAVtable, sizeof(HeroStateFlagComponent)},
+                                                  {kHeroStateFlagBVtable, sizeof(HeroStateFlagComponent)},
+                                                  {kHeroStateFlagCVtable, sizeof(HeroStateFlagComponent)},
+                                                  {kHeroStateFlagDVtable, sizeof(HeroStateFlagComponent)}},
+                                                 freed);
 }
 
 }  // namespace

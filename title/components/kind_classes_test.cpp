@@ -97,6 +97,11 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
           trails.push_back(red);
           return true;
         });
+    // An owner's node point: the node's number as its x, the object as its y.
+    Fake<Cdecl, uint32_t(uint32_t, uint32_t, int32_t)>(0x5A379, [](uint32_t out, uint32_t object, int32_t node) {
+      memory::Ref<Vec3f>(out) = {float(node), float(object), 7.5f};
+      return out;
+    });
     // Segments go to a manager of their own.
     SegmentEffectManagerPointer = Alloc(sizeof(SegmentEffectManager));
     Fake<Cdecl, uint32_t(float, float, float, float, float, float, int32_t, int32_t, float, float, uint32_t)>(
@@ -132,21 +137,42 @@ class KindClassesTest : public testing_owner::ComponentOwnerTest {
   bool rollPasses = false;
 };
 
-TEST_F(KindClassesTest, KindsShareClassesAndKeepTheirOwnKindNumber) {
-  struct Case {
-    int32_t a, b;
-    int32_t kindA, kindB;
-  } cases[] = {{8, 13, 8, 13}, {11, 12, 11, 12}, {0, 20, 0, 20}, {4, 31, 4, 31}, {18, 19, 18, 19}, {59, -1, 0, 0}};
-  for (const Case& k : cases) {
-    const uint32_t a = Create(k.a), b = Create(k.b);
-    EXPECT_EQ(TableOf(a), TableOf(b)) << k.a << " " << k.b;
-    EXPECT_EQ(Properties(a).kind, k.kindA);
-    EXPECT_EQ(Properties(b).kind, k.kindB);
+// Every kind of the kind table, and kinds outside it: the object has its class's table (kinds of
+// one class share it, no two classes do) and its copy of the properties holds the kind passed.
+TEST_F(KindClassesTest, EveryKindBuildsTheClassOfTheKindTable) {
+  struct Row {
+    const char* name;
+    std::vector<int32_t> kinds;
+    bool ownKind;  // the object keeps its own kind number, else kind 0
+  } rows[] = {{"20", {0, 20}, true},
+              {"shared", {5, 7, 9, 10, 15, 16}, true},
+              {"default", {41, 42, 59, -1, 0x7FFFFFFF}, false},
+              {"4", {4, 30, 31}, true},
+              {"8", {8, 11, 12, 13}, true},
+              {"18", {18, 19}, true},
+              {"35", {35, 38}, true},
+              {"37", {37, 39}, true}};
+  std::vector<Row> all(std::begin(rows), std::end(rows));
+  for (int32_t kind : {1, 2, 3, 6, 14, 17, 21, 22, 23, 24, 25, 26, 27, 28, 29, 32, 33, 34, 36, 40, 43, 44, 45, 46,
+                       47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58})
+    all.push_back({"own", {kind}, true});
+  std::vector<uint32_t> tables;
+  for (const Row& row : all) {
+    const uint32_t first = TableOf(Create(row.kinds[0]));
+    for (int32_t kind : row.kinds) {
+      const uint32_t k = Create(kind);
+      EXPECT_EQ(TableOf(k), first) << row.name << " kind " << kind;
+      EXPECT_EQ(Properties(k).kind, row.ownKind ? kind : 0) << kind;
+    }
+    for (uint32_t other : tables) EXPECT_NE(other, first) << row.name << " kind " << row.kinds[0];
+    tables.push_back(first);
   }
-  EXPECT_NE(TableOf(Create(0)), TableOf(Create(59)));  // kind 0's class is not the default one
-  EXPECT_EQ(memory::Load32(Create(35) + 20), 1u);      // startFlag
+  EXPECT_EQ(memory::Load32(Create(35) + 20), 1u);  // startFlag
   EXPECT_EQ(memory::Load32(Create(38) + 20), 0u);
+  EXPECT_EQ(Ptr<KindObject18>(Create(18))->variant, 1);
   EXPECT_EQ(Ptr<KindObject18>(Create(19))->variant, 2);
+  EXPECT_EQ(Ptr<KindObject37>(Create(39))->variant, 1);
+  EXPECT_EQ(Ptr<KindObject4>(Create(31))->kindNumber, 31);
 }
 
 TEST_F(KindClassesTest, Kinds8To13PickOneOfThreeItemPairsByADrawModuloThree) {
@@ -172,7 +198,9 @@ TEST_F(KindClassesTest, ConstructorsSetTheirFlagsAndOwnerBits) {
     uint32_t ownerHigh;  // bits OR'd into the owner's high state word
   } cases[] = {{44, 0x19, 0x8}, {46, 0x19, 0x8}, {55, 0x19, 0x8}, {49, 0x14, 0x8}, {50, 0x16, 0x8},
                {57, 0x14, 0x8}, {14, 0x84, 0},   {17, 0x4, 0},    {33, 0x4, 0x10},  {24, 0x40, 0},
-               {51, 0x10, 0x8}, {32, 0, 0x10},   {53, 0x14, 0}};
+               {51, 0x10, 0x8}, {32, 0, 0x10},   {53, 0x14, 0},   {47, 0x10, 0x8},  {56, 0x10, 0x8},
+               {54, 0, 0x8},    {43, 0, 0x8},    {22, 0, 0},      {29, 0, 0},       {25, 0, 0},
+               {40, 0, 0},      {58, 0, 0},      {2, 0, 0},       {36, 0, 0}};
   for (const Case& k : cases) {
     memory::Store32(owner + 84, 0);
     const uint32_t object = Create(k.kind);
@@ -180,6 +208,26 @@ TEST_F(KindClassesTest, ConstructorsSetTheirFlagsAndOwnerBits) {
     EXPECT_EQ(memory::Load32(owner + 84), k.ownerHigh) << k.kind;
   }
   EXPECT_EQ(memory::Load32(Create(24, 0) + 12), 0x40u);  // even without an owner
+  // The members the constructors set: rates and a speed of the game's data (planted apart from
+  // the defaults here), flags bytes cleared and pulses at 1.0.
+  PlantF32(guest::UnlocatedData(14, 0xA1004, 4), 0.375f);  // kind 40's rate
+  PlantF32(guest::UnlocatedData(14, 0xA1008, 4), 2.75f);   // kind 58's speed
+  PlantF32(guest::UnlocatedData(14, 0xA1048, 4), 0.625f);  // kind 54's rate
+  EXPECT_EQ(Ptr<KindObject>(Create(40))->rate, 0.375f);
+  EXPECT_EQ(Properties(Create(58)).speed, 2.75f);
+  const uint32_t k54 = Create(54);
+  EXPECT_EQ(Ptr<KindObject>(k54)->rate, 0.625f);
+  EXPECT_EQ(Ptr<KindObject54>(k54)->active, 1);
+  EXPECT_EQ(Ptr<KindObject47>(Create(47))->pulse, 1.0f);
+  EXPECT_EQ(Ptr<KindObject56>(Create(56))->pulse, 1.0f);
+  // Kind 43 starts at level 1 at node 9 of the object its owner was made for.
+  const uint32_t source = NewTarget();
+  memory::Store32(owner + kEffectObjectSource, source);
+  const uint32_t k43 = Create(43);
+  EXPECT_EQ(Ptr<KindObject43>(k43)->level, 1);
+  EXPECT_EQ(Ptr<KindObject43>(k43)->origin.x, 9.0f);
+  EXPECT_EQ(Ptr<KindObject43>(k43)->origin.y, float(source));
+  EXPECT_EQ(Ptr<KindObject43>(k43)->origin.z, 7.5f);
 }
 
 TEST_F(KindClassesTest, DeletingAKindObjectFreesItsCopyAndItself) {

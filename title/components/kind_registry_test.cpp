@@ -130,7 +130,9 @@ TEST_F(KindRegistryTest, AKindWithoutARowGetsTheDefaults) {
 namespace components {
 namespace {
 
-TEST_F(KindRegistryTest, TheBaseDeletingDestructorFreesTheCopyAndOnRequestTheObject) {
+// The base's table: its destructor frees the copy and, on request, the object; its start and hit
+// change nothing and pop their arguments.
+TEST_F(KindRegistryTest, TheBaseDestructorFreesTheCopyAndOnRequestTheObjectItsStartAndHitDoNothing) {
   std::vector<uint32_t> freed;
   Fake<Cdecl, void(uint32_t)>(0x558B5, [&](uint32_t block) { freed.push_back(block); });
   uint32_t a = Alloc(20), owner = Alloc(16);
@@ -142,6 +144,22 @@ TEST_F(KindRegistryTest, TheBaseDeletingDestructorFreesTheCopyAndOnRequestTheObj
   EXPECT_EQ(freed, std::vector<uint32_t>{copy});
   EXPECT_EQ(KindObjectDeletingDestructor(c, a, 1), a);
   EXPECT_EQ(freed, (std::vector<uint32_t>{copy, copy, a}));
+
+  dispatch::PlantVirtuals(kKindObjectVtable);
+  const uint32_t k = AllocFilled(20), position = AllocFilled(12), direction = AllocFilled(12);
+  memory::Store32(k, kKindObjectVtable);
+  std::vector<uint8_t> before(64), after(64);
+  memory::CopyFromGuest(before.data(), k, 64);
+  c.eax = 0x5EED0001;
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t)>(memory::Load32(kKindObjectVtable + 4), k, position,
+                                                               direction, 25u);
+  EXPECT_EQ(c.esp, kStackTop);
+  Call<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(memory::Load32(kKindObjectVtable + 20), k,
+                                                                         owner, position, 0x41200000u, direction);
+  EXPECT_EQ(c.esp, kStackTop);
+  memory::CopyFromGuest(after.data(), k, 64);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(freed.size(), 3u);
 }
 
 // Clearing frees every kind's shared record, in kind order, and empties its word; the registry

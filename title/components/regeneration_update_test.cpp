@@ -104,6 +104,9 @@ TEST_F(RegenerationTest, EnergyMovesFromItsReserveAndTheBaseOnlyWhenTheGainWasSm
     EXPECT_EQ(Update(), 1);
     ExpectSlot(Get(), k.after);
     EXPECT_EQ(Regen().wordC, 9);  // the countdown only runs with an empty reserve
+    // Full health counts no wait and moves nothing from its reserve.
+    EXPECT_EQ(Delay(), 0);
+    EXPECT_EQ(memory::Load16(owner + kRegenHeroSecondCounter), 33);
   }
 }
 

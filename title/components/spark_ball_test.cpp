@@ -42,7 +42,10 @@ class SparkBallTest : public ComponentFixture {
     Fake<Cdecl, void(uint32_t, float)>(kSpawnPuffEffectAt, [this](uint32_t p, float) {
       puffs.push_back(memory::Ref<Vec3f>(p));
     });
-    Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t, float) { return outside ? 1u : 0u; });
+    Fake<Cdecl, uint32_t(uint32_t, float)>(0x7D77F, [this](uint32_t p, float margin) {
+      viewTests.push_back({memory::Ref<Vec3f>(p), margin});
+      return outside ? 1u : 0u;
+    });
     Fake<Cdecl, double(int32_t)>(0x3748B, [](int32_t) { return 0.0; });
     Fake<Cdecl, uint32_t(int32_t)>(0x22D9F, [this](int32_t p) {
       EXPECT_EQ(p, 20);
@@ -54,14 +57,17 @@ class SparkBallTest : public ComponentFixture {
     });
     Fake<Cdecl, uint32_t()>(0xEED94, []() { return 0x5000u; });
     Fake<Thiscall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t,
-                        uint32_t)>(0x2C04D, [this](uint32_t, uint32_t a, uint32_t b, uint32_t life, uint32_t width, float,
-                                                   float, uint32_t blue, uint32_t green, uint32_t red, uint32_t) {
-      bands.push_back({memory::Ref<Vec3f>(a).z, memory::Ref<Vec3f>(b).z, float(life), float(width), float(blue),
-                       float(green), float(red)});
+                        uint32_t)>(0x2C04D, [this](uint32_t manager, uint32_t a, uint32_t b, uint32_t life,
+                                                   uint32_t width, float paramA, float paramB, uint32_t blue,
+                                                   uint32_t green, uint32_t red, uint32_t target) {
+      bands.push_back({manager, memory::Ref<Vec3f>(a), memory::Ref<Vec3f>(b), life, width, paramA, paramB, blue, green,
+                       red, target});
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v, float) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x60571, [this](uint32_t def, uint32_t p, uint32_t v,
+                                                                           float parameter) {
       EXPECT_EQ(def, kSparkTemplate);
       EXPECT_EQ(v, kSparkEmitVector);
+      EXPECT_EQ(parameter, 0.0f);
       sparks.push_back(memory::Ref<Vec3f>(p));
     });
   }
@@ -71,22 +77,55 @@ class SparkBallTest : public ComponentFixture {
     return Attached(owner).at(0);
   }
   bool Step(uint32_t s) { return Call<Thiscall, bool(uint32_t)>(kSparkBallUpdateAt, s); }
+  struct Band {
+    uint32_t manager;
+    Vec3f a, b;
+    uint32_t life, width;
+    float paramA, paramB;
+    uint32_t blue, green, red, target;
+  };
+  struct ViewTest {
+    Vec3f point;
+    float margin;
+  };
   uint32_t partEnded = 0;
   bool outside = false, band = false;
   std::vector<Vec3f> puffs, sparks;
-  std::vector<std::vector<float>> bands;
+  std::vector<Band> bands;
+  std::vector<ViewTest> viewTests;
 };
+
+void ExpectVec3(const Vec3f& v, float x, float y, float z) {
+  EXPECT_EQ(v.x, x);
+  EXPECT_EQ(v.y, y);
+  EXPECT_EQ(v.z, z);
+}
 
 TEST_F(SparkBallTest, SparksOnTheSphereBesideTheOwner) {
   band = true;
   const uint32_t s = Attach(2.0f);
   EXPECT_TRUE(Step(s));
   // Centre: 2 ahead (+x), 3 to the side (-y), 4 up; with no pulse the radius is 2.
+  ASSERT_EQ(viewTests.size(), 1u);
+  ExpectVec3(viewTests[0].point, 12.0f, 17.0f, 34.0f);
+  EXPECT_EQ(viewTests[0].margin, kSparkViewMargin());
   ASSERT_EQ(sparks.size(), size_t(fpu::Truncate(2.0 * kSparkDensity())));
-  EXPECT_EQ(sparks[0].x, 12.0f);
-  EXPECT_EQ(sparks[0].y, 17.0f);
-  EXPECT_EQ(sparks[0].z, 36.0f);
-  EXPECT_EQ(bands, (std::vector<std::vector<float>>{{36.0f, 32.0f, 30, 50, 255, 100, 120}}));
+  for (const Vec3f& spark : sparks) ExpectVec3(spark, 12.0f, 17.0f, 36.0f);
+  // The band: centre plus and minus the unit vector times the radius, on the manager, with its
+  // lifetime, width, parameters and colours, and no target.
+  ASSERT_EQ(bands.size(), 1u);
+  const Band& k = bands[0];
+  EXPECT_EQ(k.manager, 0x5000u);
+  ExpectVec3(k.a, 12.0f, 17.0f, 36.0f);
+  ExpectVec3(k.b, 12.0f, 17.0f, 32.0f);
+  EXPECT_EQ(k.life, 30u);
+  EXPECT_EQ(k.width, 50u);
+  EXPECT_EQ(k.paramA, kSparkBandA());
+  EXPECT_EQ(k.paramB, kSparkBandB());
+  EXPECT_EQ(k.blue, 255u);
+  EXPECT_EQ(k.green, 100u);
+  EXPECT_EQ(k.red, 120u);
+  EXPECT_EQ(k.target, 0u);
 
   // Outside the view nothing is drawn; a radius of 0 gives no sparks and a zero-length band.
   sparks.clear();
@@ -98,7 +137,8 @@ TEST_F(SparkBallTest, SparksOnTheSphereBesideTheOwner) {
   memory::Ref<SparkBallComponent>(s).radius = 0.0f;
   EXPECT_TRUE(Step(s));
   EXPECT_TRUE(sparks.empty());
-  EXPECT_EQ(bands.at(0)[0], bands.at(0)[1]);
+  ExpectVec3(bands.at(0).a, 12.0f, 17.0f, 34.0f);
+  ExpectVec3(bands.at(0).b, 12.0f, 17.0f, 34.0f);
   EXPECT_EQ(c.esp, kStackTop);
 }
 

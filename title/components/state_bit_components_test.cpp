@@ -1,5 +1,6 @@
 #include "title/components/state_bit_components.h"
 
+#include <string>
 #include <vector>
 
 #include "title/components/test_image_classes.h"
@@ -258,6 +259,25 @@ TEST_F(StateBitComponentsTest, TheKindObjectComponentMakesAKind21ObjectForItsOwn
   EXPECT_TRUE((Call<Cdecl, bool(uint32_t)>(kAttachKindObjectComponentAt, refusing)));
   EXPECT_TRUE(Attached(refusing).empty());
   EXPECT_TRUE(freed.empty());
+}
+
+// Slot 20 of every class of the family: the common steps, with what each holder releases first
+// (the script holder's target handle before its script).
+TEST_F(StateBitComponentsTest, DeletingDestructorsReleaseWhatTheyHoldBeforeTheBase) {
+  const auto links = [](size_t at) { return "links+" + std::to_string(at); };
+  const auto script = [](size_t at) { return "script+" + std::to_string(at); };
+  image_class_testing::ExpectDeletingDestructors(
+      *this,
+      {{kStateBitComponentVtable, sizeof(StateBitComponent)},
+       {kStateBitComponentBVtable, sizeof(StateBitComponentB)},
+       {kFloatValueComponentVtable, sizeof(FloatValueComponent)},
+       {kTypedComponentIVtable, sizeof(TypedComponentI)},
+       {kKindObjectComponentVtable, sizeof(KindObjectComponent)},
+       {kHandleByteComponentVtable, sizeof(HandleByteComponent), {links(offsetof(HandleByteComponent, other))}},
+       {kScriptHandleComponentVtable, sizeof(ScriptHandleComponent),
+        {links(offsetof(ScriptHandleComponent, target)), script(offsetof(ScriptHandleComponent, script))}},
+       {kScriptComponentVtable, sizeof(ScriptComponent), {script(offsetof(ScriptComponent, script))}}},
+      freed);
 }
 
 }  // namespace

@@ -128,5 +128,15 @@ TEST_F(MarkerComponentsTest, IntValuesAlwaysAddWithTheirValue) {
   EXPECT_EQ(freed.size(), 1u);
 }
 
+// Slot 20 of each class whose table the image holds: the common steps of a component's
+// deleting destructor.
+TEST_F(MarkerComponentsTest, DeletingDestructorsPutBackTheirTableRunTheBaseAndFreeOnFlag) {
+  image_class_testing::ExpectDeletingDestructors(*this,
+                                                 {{kTypedComponentKVtable, sizeof(TypedComponentK)},
+                                                  {kDefinitionModeVtable, sizeof(DefinitionModeComponent)},
+                                                  {kIntValueVtable, sizeof(IntValueComponent)}},
+                                                 freed);
+}
+
 }  // namespace
 }  // namespace components

@@ -242,6 +242,16 @@ TEST_F(AllocatorTest, PoolConstructionClampsTheBlockSizeAndCutsTheName) {
   EXPECT_EQ(memory::Load8(pool + 40 + 31), 0);
   const uint32_t shortName = NewPool("short", 3, 7, 16);
   EXPECT_EQ(std::string(memory::Ref<BlockPool>(shortName).name), "short");
+  // Reporting the name hands it to the routine that does nothing, and changes nothing.
+  std::vector<uint32_t> handed;
+  Fake<guest::Cdecl, void(uint32_t)>(0xE1B16, [&](uint32_t name) { handed.push_back(name); });
+  std::vector<uint8_t> before(sizeof(BlockPool)), after(sizeof(BlockPool));
+  memory::CopyFromGuest(before.data(), pool, before.size());
+  Call<guest::Thiscall, void(uint32_t)>(0x55C7F, pool);
+  EXPECT_EQ(handed, std::vector<uint32_t>{pool + uint32_t(offsetof(BlockPool, name))});
+  EXPECT_EQ(c.esp, kStackTop);
+  memory::CopyFromGuest(after.data(), pool, after.size());
+  EXPECT_EQ(after, before);
   EXPECT_EQ(memory::Ref<BlockPool>(shortName).blockSize, 4u);
   EXPECT_EQ(memory::Ref<BlockPool>(shortName).chunkHeaderSize, 16u);
 

@@ -23,9 +23,12 @@ class DrawColourStateTest : public testing_guest::GuestTest {
 };
 
 TEST_F(DrawColourStateTest, TheOffsetsAreCopiedUnchangedIntoColourB) {
-  const uint32_t record = Alloc(8);
+  // The record has a word past its four, and the state one past colour B: neither is copied.
+  const uint32_t record = Alloc(12);
   const int16_t offsets[4] = {128, -5, 255, 7};
   for (uint32_t k = 0; k < 4; ++k) memory::Store16(record + 2 * k, uint16_t(offsets[k]));
+  memory::Store16(record + 8, 0x5555);
+  memory::Store16(kDrawColourState + 36, 0x7777);
   Call<guest::Cdecl, void(uint32_t)>(kCopyColourOffsetsAt, record);
   EXPECT_EQ(c.esp, kStackTop);
   const DrawColourState& d = ColourState();
@@ -34,7 +37,7 @@ TEST_F(DrawColourStateTest, TheOffsetsAreCopiedUnchangedIntoColourB) {
     EXPECT_EQ(d.fill[k], 11 + int(k)) << k;
     EXPECT_EQ(d.colourA[k], 21 + int(k)) << k;
   }
-  EXPECT_EQ(memory::Load16(kDrawColourState + 36), 0);  // nothing past colour B
+  EXPECT_EQ(memory::Load16(kDrawColourState + 36), 0x7777);  // nothing past colour B
 }
 
 TEST_F(DrawColourStateTest, TheResetClearsFillAndColourAAndTurnsTheLightsOff) {

@@ -256,10 +256,24 @@ TEST_F(HeroCopyTest, Accessors) {
   c.ecx = 0;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(0x58AEC, 0u)), 0u);
 
-  c.ecx = h;
-  Call<Thiscall, void(uint32_t, float)>(0x58A52, h, 2.5f);
-  c.ecx = h;
-  EXPECT_EQ((Call<Thiscall, float(uint32_t)>(0x58A60, h)), 2.5f);
+  // The three float pairs: each setter stores its own float alone, each getter answers it.
+  struct FloatPair {
+    uint32_t set, get, offset;
+    float value;
+  };
+  for (const FloatPair& k : {FloatPair{0x58A52, 0x58A60, 28, 2.5f}, FloatPair{0x58A8D, 0x58A9E, 396, -7.25f},
+                             FloatPair{0x58AA5, 0x58AB6, 392, 1.0e6f}}) {
+    SCOPED_TRACE(k.offset);
+    for (uint32_t at = 20; at < 404; at += 4) memory::Store32(h + at, 0x6F000000u + at);
+    c.ecx = h;
+    Call<Thiscall, void(uint32_t, float)>(k.set, h, k.value);
+    for (uint32_t at = 20; at < 404; at += 4)
+      if (at != k.offset) EXPECT_EQ(memory::Load32(h + at), 0x6F000000u + at) << at;
+    EXPECT_EQ(memory::LoadF32(h + k.offset), k.value);
+    memory::StoreF32(h + k.offset, k.value * 3);
+    c.ecx = h;
+    EXPECT_EQ((Call<Thiscall, float(uint32_t)>(k.get, h)), k.value * 3);
+  }
   c.ecx = h;
   Call<Thiscall, void(uint32_t, uint32_t, uint32_t)>(0x58A69, h, 7u, 9u);
   c.ecx = h;

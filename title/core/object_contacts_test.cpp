@@ -328,6 +328,12 @@ TEST_F(ObjectMovementTest, LandingAndFallingOut) {
   EXPECT_EQ(events, std::vector<std::string>{"f to 0,-530"});  // quiet: never retired
 }
 
+// The contacts stage lies inside the movement step's frame: reaching its address from outside
+// stops the guest with a trap that says so.
+TEST_F(ObjectMovementTest, TheContactsStageIsNotEnteredFromOutside) {
+  EXPECT_GUEST_TRAP(dispatch::CallIndirect(c, 0x5CB3C), "entered only from the step itself");
+}
+
 // The support step alone: with either object a support candidate (0x400) and neither early
 // return (b.z + K1 above a's top; a.z - K2 above b's top), a gets support from b's top when it
 // stands within K2 below it or is asked to stand; the push vector is not read.

@@ -137,6 +137,13 @@ TEST_F(ObjectDrawingTest, FrameQueuesVisibleCellsSortsByModelAndDrawsTheUnculled
   file(east3, 14400 + 10 * 120 + 61);  // second grid
   file(west, 60 * 120 + 3);
   file(always, 60 * 120 + 100);  // unculled objects are skipped in their cell
+  // The words past the second grid, where a third grid's cells would be, hold a list too: the
+  // overflow list's head, then the word a third grid would give the eastern cell. Neither is
+  // a cell's list, so nothing of them is drawn.
+  const uint32_t overflow = Object("overflow", 2), past = Object("past", 4);
+  file(overflow, 2 * 14400);
+  ASSERT_EQ(kPositionGridCells + 4 * 2 * 14400, kPositionGridOverflow);
+  file(past, 2 * 14400 + 60 * 120 + 100);
   Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kUnculledList, always + 32, always);
   state::DisplaySwitchB = 0;
   Call<Cdecl, void()>(kFrameAt);

@@ -34,6 +34,7 @@ class PathSearchTest : public testing_guest::GuestTest {
     for (int32_t i = 0; i < kWidth * kWidth; ++i) SetCell(i, 0xFF);
     memory::Ref<NavGrid>(level + kLevelNavGrid) = {0, 0, kWidth, kWidth, cells};
     PlantU32(kCurrentLevel, level);
+    NavOptions = ~0x400u;  // every option but the one that opens the walls
     // The block pools: a fixed number of blocks each, handed out and taken back.
     Fake<Thiscall, uint32_t(uint32_t)>(0x55CB7, [this](uint32_t pool) -> uint32_t {
       std::vector<uint32_t>& free = pool == kPathNodePool ? freeNodes : freeEntries;
@@ -271,7 +272,7 @@ TEST_F(PathSearchTest, AreaTestCoversTheFootprintDisc) {
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, int32_t, uint32_t)>(kAreaFreeAt, 0u, candidate, 0, 0u)), 0u);
   NavOptions = 0x400;
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, int32_t, uint32_t)>(kAreaFreeAt, 0u, candidate, 0, 0u)), 1u);
-  NavOptions = 0;
+  NavOptions = ~0x400u;
   SetCell(At(2, 2), 0x01000000);
   EXPECT_EQ((Call<Cdecl, uint32_t(uint32_t, uint32_t, int32_t, uint32_t)>(kAreaFreeAt, 0u, candidate, At(2, 2), 0u)),
             0u);
@@ -309,6 +310,12 @@ TEST_F(PathSearchTest, StartWithoutExitsOpensNothingAndThenReportsNoPath) {
   EXPECT_EQ(Step(), kPathNone);
   EXPECT_EQ(Search().closed, 0u);
   EXPECT_EQ(freeNodes.size(), nodeCount);
+  // With option bit 0x400 every exit counts as open: the first step opens all eight neighbours.
+  NavOptions = 0x400;
+  ASSERT_TRUE(Begin(At(4, 4), At(9, 9)));
+  EXPECT_EQ(Step(), kPathRunning);
+  EXPECT_EQ(OpenCells(), (std::set<int32_t>{At(3, 3), At(4, 3), At(5, 3), At(3, 4), At(5, 4), At(3, 5), At(4, 5),
+                                            At(5, 5)}));
 }
 
 TEST_F(PathSearchTest, DiagonalsNeedBothOrthogonalSteps) {

@@ -92,7 +92,7 @@ TEST_F(WorldIndexTest, BlockingTests) {
                         Case{1, 0, -1, 0x400, false}, Case{2, 0xFFFF, -1, 0, true}, Case{2, 0, 2, 0, false},
                         Case{3, 0, -1, 0, true}, Case{3, 6, -1, 0, false}, Case{3, 2, -1, 0, true},
                         Case{3, 0, 3, 0, false}}) {
-    NavOptions = k.options;
+    NavOptions = k.options | ~0x400u;  // the other option bits set: only 0x400 opens the walls
     const bool blocked = Call<Cdecl, bool(int32_t, uint32_t, int32_t)>(kBlockedAt, k.index, k.ignore, k.except);
     EXPECT_EQ(blocked, k.blocked) << k.index << " " << k.ignore << " " << k.except << " " << k.options;
   }

@@ -66,9 +66,10 @@ class HeroPowerInputTest : public testing_guest::GuestTest {
 };
 
 TEST_F(HeroPowerInputTest, APressedPowerThatPassesItsChecksMayStart) {
+  PlantU8(0x44A804, 0x85);  // other hints already shown: the power hint's bit joins them
   EXPECT_EQ(Input(0x6), 1u);  // entries 1 and 2 pressed: the first decides
   EXPECT_EQ(log, (std::vector<std::string>{"descriptor 22", "usable 12", "cost 2 1", "hint 1 0"}));
-  EXPECT_EQ(memory::Load8(0x44A804) & 2, 2);
+  EXPECT_EQ(memory::Load8(0x44A804), 0x87);
   log.clear();
   EXPECT_EQ(Input(0x1), 1u);
   EXPECT_EQ(log, (std::vector<std::string>{"descriptor 21", "usable 12", "cost 2 1"}));

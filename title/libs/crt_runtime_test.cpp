@@ -140,6 +140,19 @@ TEST_F(RuntimeTest, ArrayIteratorsVisitEveryElementInOrder) {
   EXPECT_EQ(constructed.size(), 3u);
 }
 
+// The library's lock set-up and release, and the stack cookie check, have nothing to do here:
+// the set-up answers its object, and none of them touches the locks or the registers it keeps.
+TEST_F(RuntimeTest, TheLibraryLocksAndTheCookieCheckChangeNothing) {
+  const uint32_t locks = 0x4783C0, guard = 0x478430;
+  for (uint32_t at = locks; at < guard + 4; at += 4) memory::Store32(at, 0x7A000000u + at);
+  c.edx = 0x7A7A0003;
+  EXPECT_EQ((Call<guest::Thiscall, uint32_t(uint32_t)>(libs::kInitLibraryLocksAt, guard)), guard);
+  Call<guest::Thiscall, void(uint32_t)>(libs::kReleaseLibraryLocksAt, guard);
+  Call<guest::Regs<guest::Reg::Ecx>, void(uint32_t)>(libs::kCheckStackCookieAt, 0xC00C1E5u);
+  EXPECT_EQ(c.esp, kStackTop);
+  for (uint32_t at = locks; at < guard + 4; at += 4) EXPECT_EQ(memory::Load32(at), 0x7A000000u + at) << std::hex << at;
+}
+
 TEST_F(RuntimeTest, StackProbeLowersTheStackPastItsReturn) {
   InstallRaw(testing_libs::TestRoutine(0x40), StackProbe);
   c.eax = 0x3000;

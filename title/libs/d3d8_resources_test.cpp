@@ -60,10 +60,17 @@ TEST_F(D3d8ResourcesTest, TexturesLockDescribeAndGiveTheirLevels) {
   Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(0x17F740, t, 1u, locked, 0u, 0u);
   EXPECT_EQ(memory::Load32(locked), 32u * 4);
   EXPECT_EQ(memory::Load32(locked + 4), d->data + 64u * 32 * 4);
-  uint32_t desc = Alloc(28);
+  // Level 2's whole surface record, over one whose every byte was set.
+  uint32_t desc = AllocFilled(28);
   Call<guest::Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17F6E0, t, 2u, desc);
-  EXPECT_EQ(memory::Load32(desc + 20), 16u);
-  EXPECT_EQ(memory::Load32(desc + 24), 8u);
+  const SurfaceDesc level2 = memory::Ref<SurfaceDesc>(desc);
+  EXPECT_EQ(level2.format, uint32_t(gpu::kFmtA8R8G8B8));
+  EXPECT_EQ(level2.type, kResourceSurface);
+  EXPECT_EQ(level2.usage, 0u);
+  EXPECT_EQ(level2.size, 16u * 8 * 4);
+  EXPECT_EQ(level2.multisample, 0u);
+  EXPECT_EQ(level2.width, 16u);
+  EXPECT_EQ(level2.height, 8u);
   uint32_t s = GetSurfaceLevel(t, 1);
   EXPECT_EQ(memory::Load32(t) & 0xFFFF, 2u);  // the level holds its texture
   Call<guest::Stdcall, void(uint32_t, uint32_t)>(0x17F800, s, desc);

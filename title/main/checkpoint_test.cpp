@@ -209,6 +209,17 @@ TEST_F(CheckpointTest, DeletingDestructorTearsDownInOrderAndFreesOnlyWithBitZero
   EXPECT_EQ(steps, freed);
 }
 
+// The idle operation does nothing: the object is as it was and nothing is popped.
+TEST_F(CheckpointTest, TheIdleOperationChangesNothing) {
+  for (uint32_t at = 4; at < 264; at += 4) memory::Store32(object + at, 0x7C000000u + at);
+  std::vector<uint8_t> before(264), after(264);
+  memory::CopyFromGuest(before.data(), object, before.size());
+  Call<Thiscall, void(uint32_t)>(0x1D460, object);
+  EXPECT_EQ(c.esp, kStackTop);
+  memory::CopyFromGuest(after.data(), object, after.size());
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
   std::vector<std::string> steps;
   auto hex = [](uint32_t v) {

@@ -244,17 +244,29 @@ TEST_F(MatricesTest, AxisRotationsOfAnExistingMatrix) {
     Call<guest::Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(at, m.address, 3, 0x1000);
     EXPECT_EQ(std::memcmp(&*m, &start, 48), 0);
   }
-  // A half turn about z: R m negates rows 0 and 1; m R negates columns 0 and 1.
-  *m = start;
-  Call<guest::Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(kRotateAboutAxisAt, m.address, 2, 0x8000);
-  EXPECT_NEAR(m->m[0][2], -3.0f, 1e-4);
-  EXPECT_NEAR(m->m[1][0], -4.0f, 1e-4);
-  EXPECT_EQ(m->m[2][0], 7.0f);
-  *m = start;
-  Call<guest::Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(kPostRotateAt, m.address, 2, 0x8000);
-  EXPECT_NEAR(m->m[2][1], -8.0f, 1e-4);
-  EXPECT_EQ(m->m[2][2], 9.0f);
-  EXPECT_EQ(m->m[3][0], 10.0f);  // the translation is not turned
+  // A quarter turn (c = 0, s = 1 up to the series) about each axis, every element: R m turns
+  // rows, m R turns the columns of each row; neither turns the translation.
+  struct Case {
+    uint32_t at;
+    int32_t axis;
+    float rows[3][3];
+  } cases[] = {
+      {kRotateAboutAxisAt, 0, {{1, 2, 3}, {7, 8, 9}, {-4, -5, -6}}},
+      {kRotateAboutAxisAt, 1, {{-7, -8, -9}, {4, 5, 6}, {1, 2, 3}}},
+      {kRotateAboutAxisAt, 2, {{4, 5, 6}, {-1, -2, -3}, {7, 8, 9}}},
+      {kPostRotateAt, 0, {{1, -3, 2}, {4, -6, 5}, {7, -9, 8}}},
+      {kPostRotateAt, 1, {{3, 2, -1}, {6, 5, -4}, {9, 8, -7}}},
+      {kPostRotateAt, 2, {{-2, 1, 3}, {-5, 4, 6}, {-8, 7, 9}}},
+  };
+  for (const Case& k : cases) {
+    *m = start;
+    EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, int32_t, int32_t)>(k.at, m.address, k.axis, 0x4000)),
+              m.address);
+    for (int r = 0; r < 3; ++r)
+      for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(m->m[r][j], k.rows[r][j], 1e-4) << std::hex << k.at << " axis " << k.axis << " " << r << j;
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(m->m[3][j], start.m[3][j]);
+  }
 }
 
 TEST_F(MatricesTest, AxisAngleAboutZIsTheTransposeOfRotationZ) {

@@ -204,6 +204,34 @@ TEST_F(KeyedLookupTest, MemoryUsageCountsTheTablesNodesAndHandsOverTheKeyPool) {
   EXPECT_EQ(memory::Load32(poolOut), registry + offsetof(KeyedLookupSingleton, keyPool));
 }
 
+// The reports reach the empty report routines only: each table's pool, then the key pool's
+// name; the verbose report adds the keys' report, which is the plain report again. Nothing of
+// the instance changes.
+TEST_F(KeyedLookupTest, ReportsCallTheEmptyReportsOfThePoolsAndChangeNothing) {
+  std::vector<uint32_t> reported;
+  Fake<Thiscall, void(uint32_t)>(kHashTableReportPoolAt, [&](uint32_t table) { reported.push_back(table); });
+  Fake<Thiscall, void(uint32_t)>(0x55C7F, [&](uint32_t pool) { reported.push_back(pool); });
+  const std::vector<uint32_t> once = {registry + uint32_t(offsetof(KeyedLookupSingleton, names)),
+                                      registry + uint32_t(offsetof(KeyedLookupSingleton, wideNames)),
+                                      registry + uint32_t(offsetof(KeyedLookupSingleton, cache)),
+                                      registry + uint32_t(offsetof(KeyedLookupSingleton, keyPool))};
+  std::vector<uint8_t> before(sizeof(KeyedLookupSingleton)), after(sizeof(KeyedLookupSingleton));
+  memory::CopyFromGuest(before.data(), registry, before.size());
+  Call<Thiscall, void(uint32_t, uint8_t)>(Slot(kSlotReport), registry, uint8_t(0));
+  EXPECT_EQ(reported, once);
+  reported.clear();
+  Call<Thiscall, void(uint32_t, uint8_t)>(Slot(kSlotReport), registry, uint8_t(1));
+  std::vector<uint32_t> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(reported, twice);
+  reported.clear();
+  Call<Thiscall, void(uint32_t)>(Slot(kSlotReportKeys), registry);
+  EXPECT_EQ(reported, once);
+  EXPECT_EQ(c.esp, kStackTop);
+  memory::CopyFromGuest(after.data(), registry, after.size());
+  EXPECT_EQ(after, before);
+}
+
 // Rebinding points a record's own name at that record; an 8-bit record also leaves the
 // address cache, so no cached text still answers with it.
 TEST_F(KeyedLookupTest, RebindMapsTheNameToTheRecordAndDropsItsCacheEntries) {

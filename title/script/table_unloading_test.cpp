@@ -141,6 +141,20 @@ TEST_F(TableUnloadingTest, InterningAndReleasingAllNames) {
     EXPECT_EQ(std::count(fakes.freeBlocks.begin(), fakes.freeBlocks.end(), record), 1) << record;
 }
 
+// The index's report is its pool's empty report, on the index; the database stays as it was.
+TEST_F(TableUnloadingTest, TheIndexReportCallsItsPoolsReportOnly) {
+  LoadFile("f", "Loaded", {"A"}, 1.0f);
+  std::vector<uint32_t> reported;
+  Fake<Thiscall, void(uint32_t)>(kHashTableReportPoolAt, [&](uint32_t table) { reported.push_back(table); });
+  std::vector<uint8_t> before(sizeof(TextDatabase)), after(sizeof(TextDatabase));
+  memory::CopyFromGuest(before.data(), db, before.size());
+  Call<Thiscall, void(uint32_t)>(Slot(kDbReportIndex), db);
+  EXPECT_EQ(reported, std::vector<uint32_t>{db + uint32_t(offsetof(TextDatabase, index))});
+  EXPECT_EQ(c.esp, kStackTop);
+  memory::CopyFromGuest(after.data(), db, after.size());
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(TableUnloadingTest, TheLoadReportDrawsHeadingsFilesAndTotals) {
   InstallRaw(libs::kSprintfAddress, testing_text::TestSprintf);
   struct Line {
