@@ -908,6 +908,19 @@ bool Mount(const MountOptions& options) {
       log::Print(log::kError, "files: %s is not a disc image: %s", shell::PathText(options.disc).c_str(), error.c_str());
       return false;
     }
+    // An image cut short (a copy that stopped early) still mounts: the title reads what it
+    // holds, and its reads past the end come back short, as from a damaged disc. The log says
+    // once what is missing, before anything the title makes of it.
+    if (const DiscImage::PastTheEnd lost = image->EntriesPastTheEnd(); lost.count != 0) {
+      std::string first;
+      for (unsigned char ch : lost.first) first.push_back(ch >= 0x20 && ch < 0x7F ? char(ch) : '?');
+      if (lost.count == 1)
+        log::Print(log::kError, "files: %s is cut short: 1 file lies past its end, %s",
+                   shell::PathText(options.disc).c_str(), first.c_str());
+      else
+        log::Print(log::kError, "files: %s is cut short: %llu files lie past its end, the first %s",
+                   shell::PathText(options.disc).c_str(), static_cast<unsigned long long>(lost.count), first.c_str());
+    }
   }
   // The hard-disk folder itself may lead anywhere the player chose; below it, the folders the
   // program makes and uses are never links (OwnFolder).

@@ -1076,6 +1076,74 @@ TEST_F(FilesTest, BackgroundReadsGoInPieces) {
   EXPECT_EQ(finished.get_future().get(), std::make_pair(kStatusInvalidParameter, kReadPiece));
 }
 
+// A disc image cut short inside a file other than default.xbe still mounts; the mount names it
+// once, with what lies past its end, and the title's reads there come back short.
+TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
+  DiscImageWriter w;
+  w.AddFile("default.xbe", Pattern(3000));
+  w.AddFile("font", Pattern(5000, 2));
+  w.AddFile("media/fe_menus", Pattern(6000, 3));
+  w.AddFile("system", Pattern(7000, 4));
+  const std::vector<uint8_t> whole = w.Build();
+  const fs::path image = temp_.path() / "halvern.iso";
+  auto cutLines = [&] {
+    size_t n = 0;
+    for (const std::string& line : LogLines()) n += line.find("is cut short") != std::string::npos;
+    return n;
+  };
+  // Whole: no line.
+  WriteHostFile(image, whole);
+  ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
+  EXPECT_EQ(cutLines(), 0u);
+  Unmount();
+  // Where each file starts, as the image's own entries say.
+  std::string error;
+  auto probe = DiscImage::Open(std::make_unique<MemorySource>(whole), &error);
+  ASSERT_TRUE(probe) << error;
+  const uint64_t font = uint64_t(probe->Lookup(std::vector<std::string>{"font"})->sector) * kDiscSectorSize;
+  const uint64_t system = uint64_t(probe->Lookup(std::vector<std::string>{"system"})->sector) * kDiscSectorSize;
+  struct Cut {
+    uint64_t size;
+    std::string line;
+  };
+  const Cut cuts[] = {
+      {system + 1000, " is cut short: 1 file lies past its end, system"},
+      {font + 1000, " is cut short: 3 files lie past its end, the first font"},
+  };
+  for (const Cut& k : cuts) {
+    SCOPED_TRACE(k.line);
+    WriteHostFile(image, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(k.size)));
+    const size_t before = cutLines();
+    ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
+    EXPECT_EQ(cutLines(), before + 1);
+    EXPECT_TRUE(LogContains("error: files: " + shell::PathText(image) + k.line));
+    // The files before the cut read whole.
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(ReadWholeFile("D:\\default.xbe", bytes), kStatusSuccess);
+    EXPECT_EQ(bytes, Pattern(3000));
+    // The file the cut goes through keeps its size; a read across the end is short, one past
+    // it reads nothing.
+    const std::string cutFile = k.size == system + 1000 ? "D:\\system" : "D:\\font";
+    const uint8_t seed = k.size == system + 1000 ? 4 : 2;
+    OpenResult r = OpenFile(cutFile, false, kOpenExisting);
+    ASSERT_EQ(r.status, kStatusSuccess);
+    EXPECT_EQ(r.file->Size(), k.size == system + 1000 ? 7000u : 5000u);
+    std::vector<uint8_t> buf(4000, 0xEE);
+    uint32_t done = 0;
+    ASSERT_EQ(r.file->ReadAt(200, buf.data(), uint32_t(buf.size()), done), kStatusSuccess);
+    EXPECT_EQ(done, 800u);
+    const std::vector<uint8_t> held = Pattern(1000, seed);
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 800), std::vector<uint8_t>(held.begin() + 200, held.end()));
+    EXPECT_EQ(buf[800], 0xEE);
+    ASSERT_EQ(r.file->ReadAt(1000, buf.data(), 100, done), kStatusSuccess);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(ReadWholeFile(cutFile, bytes), kStatusEndOfFile);
+    EXPECT_TRUE(bytes.empty());
+    r.file.reset();
+    Unmount();
+  }
+}
+
 TEST_F(FilesTest, AMissingOrBadDiscFailsTheMountWithALogLine) {
   EXPECT_FALSE(Mount({temp_.path() / "none.iso", hdd(), 0}));
   WriteHostFile(temp_.path() / "bad.iso", std::vector<uint8_t>(70000, 0));
