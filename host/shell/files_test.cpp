@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <map>
@@ -466,13 +467,23 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
   WriteHostFile(userData() / "known.sav", Bytes("inside"));
   if (!files_testing::MakeHostLink(temp_.path() / "probe", outside, files_testing::LinkKind::Junction))
     GTEST_SKIP() << "no host links here";
-  std::map<std::string, std::string> landed;
+  std::map<std::string, std::vector<uint8_t>> landed;
   int reads = 0, writes = 0;
+  // Every other save is a copy of one of the disc's files, a different one each time for each
+  // name; a copy reported as made is there afterwards as a written file is.
+  const std::pair<const char*, std::vector<uint8_t>> sources[] = {
+      {"D:\\default.xbe", Pattern(3000)}, {"D:\\res\\Level1.pak", Pattern(10000, 5)}, {"D:\\res\\font.lmp", Bytes("disc font")}};
   files_testing::FolderSwapper swapper(userData(), outside);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
     const std::string name = "slot" + std::to_string(i % 4) + ".sav", text = "save " + std::to_string(i);
-    {
+    if (i % 2 == 1) {
+      const auto& [from, bytes] = sources[(i / 2) % 3];
+      if (CopyFile(from, "U:\\" + name, false) == kStatusSuccess) {
+        landed[name] = bytes;
+        ++writes;
+      }
+    } else {
       CommitWatch watch;
       OpenResult w = OpenFile("U:\\" + name, true, kCreateAlways);
       uint32_t done = 0;
@@ -480,7 +491,7 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
                          w.file->WriteAt(0, text.data(), uint32_t(text.size()), done) == kStatusSuccess;
       w.file.reset();
       if (wrote && watch.status() == kStatusSuccess) {
-        landed[name] = text;
+        landed[name] = Bytes(text);
         ++writes;
       }
     }
@@ -500,7 +511,7 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
   EXPECT_EQ(escaped, std::vector<fs::path>{}) << "in " << swaps << " swaps, " << reads << " reads and " << writes
                                                << " writes";
   EXPECT_EQ(ReadHostFile(outside / "known.sav"), Bytes("outside"));
-  for (const auto& [name, text] : landed) EXPECT_EQ(ReadHostFile(userData() / name), Bytes(text)) << name;
+  for (const auto& [name, bytes] : landed) EXPECT_EQ(ReadHostFile(userData() / name), bytes) << name;
   // The save folder holds the title's files, and at most copies that commits which met a swap
   // staged and could not remove (Wine removes by path); the next mount removes those.
   const std::set<fs::path> titles = {"known.sav", "slot0.sav", "slot1.sav", "slot2.sav", "slot3.sav"};
@@ -515,7 +526,7 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
   MountDisc(false);
   EXPECT_EQ(LeftBehind(hdd()), std::vector<fs::path>{});
   for (const fs::path& name : entries()) EXPECT_TRUE(titles.count(name)) << name;
-  for (const auto& [name, text] : landed) EXPECT_EQ(ReadHostFile(userData() / name), Bytes(text)) << name;
+  for (const auto& [name, bytes] : landed) EXPECT_EQ(ReadHostFile(userData() / name), bytes) << name;
 }
 
 TEST_F(FilesTest, DriveLinksAndTheirMap) {
@@ -905,6 +916,111 @@ TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
   CommitWatch watch;
   OpenFile("U:\\other.sav", true, kCreateNew);
   EXPECT_EQ(watch.status(), kStatusSuccess);
+}
+
+// The player moves the hard disk's folder elsewhere and leaves a link in its place (to the
+// folder moved, or to another holding the same folders) while the title has a save open. The
+// save lands in the folder it was opened in; where the host cannot tell that that folder still
+// stands where its path leads (Wine), the closing call hears of the failure after a bounded
+// number of tries in a bounded time, the new contents are kept once, in the recovered folder
+// of the hard disk as it is now, and nothing else is left that the next start does not
+// remove. A save opened after the swap lands where the link points.
+TEST_F(FilesTest, AHardDiskSwappedForALinkDuringASaveEndsInBoundedTriesAndFiles) {
+  const fs::path moved = temp_.path() / "hdd.moved", elsewhere = temp_.path() / "elsewhere";
+  const fs::path saves = fs::path("Partition1") / "UDATA" / "4D530004";
+  for (const bool toMoved : {true, false}) {
+    SCOPED_TRACE(toMoved ? "a link to the folder moved" : "a link to another folder");
+    MountDisc(false);
+    const fs::path target = toMoved ? moved : elsewhere;
+    fs::create_directories(elsewhere / saves);
+    constexpr int kSaves = 3;
+    int failed = 0;
+    std::vector<std::string> keptTexts;
+    for (int i = 0; i < kSaves; ++i) {
+      SCOPED_TRACE("save " + std::to_string(i));
+      const std::string text = "save number " + std::to_string(i) + (toMoved ? " to the moved folder" : " elsewhere");
+      OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+      ASSERT_EQ(w.status, kStatusSuccess);
+      uint32_t done = 0;
+      ASSERT_EQ(w.file->WriteAt(0, text.data(), uint32_t(text.size()), done), kStatusSuccess);
+      fs::rename(hdd(), moved);
+      if (!files_testing::MakeHostLink(hdd(), target, files_testing::LinkKind::Junction)) {
+        fs::rename(moved, hdd());
+        GTEST_SKIP() << "no host links here";
+      }
+      const size_t linesBefore = LogLines().size();
+      const auto start = std::chrono::steady_clock::now();
+      uint32_t status;
+      {
+        CommitWatch watch;
+        w.file.reset();
+        status = watch.status();
+      }
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      EXPECT_LT(seconds, 5.0);
+      std::string line;
+      const std::vector<std::string> lines = LogLines();
+      for (size_t l = linesBefore; l < lines.size(); ++l)
+        if (lines[l].find("files: cannot write ") != std::string::npos) line = lines[l];
+      if (status == kStatusSuccess) {
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(ReadHostFile(moved / saves / "slot.sav"), Bytes(text));
+      } else {
+        ++failed;
+        EXPECT_EQ(status, kStatusAccessDenied);
+        // Replaced in a bounded number of tries, then kept where the log says, while the
+        // link still stands.
+        const std::string replaced = "(it cannot be replaced, tried ";
+        const size_t tried = line.find(replaced);
+        ASSERT_NE(tried, std::string::npos) << line;
+        const int tries = std::atoi(line.c_str() + tried + replaced.size());
+        EXPECT_GT(tries, 1);
+        EXPECT_LE(tries, 7);
+        const std::string marker = "the new contents are in ";
+        ASSERT_NE(line.find(marker), std::string::npos) << line;
+        std::string kept = line.substr(line.find(marker) + marker.size());
+        while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) kept.pop_back();
+        EXPECT_EQ(kept, shell::PathText(hdd() / "recovered" / (failed == 1 ? "slot.sav" : "slot.sav." + std::to_string(failed - 1))));
+        EXPECT_EQ(ReadHostFile(fs::path(kept)), Bytes(text)) << kept;
+        keptTexts.push_back(text);
+      }
+      // A save opened while the link stands lands where it points.
+      const std::string after = text + ", opened after the swap";
+      {
+        CommitWatch watch;
+        OpenResult a = OpenFile("U:\\slot.sav", true, kCreateAlways);
+        ASSERT_EQ(a.status, kStatusSuccess);
+        ASSERT_EQ(a.file->WriteAt(0, after.data(), uint32_t(after.size()), done), kStatusSuccess);
+        a.file.reset();
+        EXPECT_EQ(watch.status(), kStatusSuccess);
+      }
+      EXPECT_EQ(ReadHostFile(target / saves / "slot.sav"), Bytes(after));
+      files_testing::RemoveAll(hdd());
+      ASSERT_EQ(files::KindOf(hdd()), EntryKind::Missing);
+      fs::rename(moved, hdd());
+    }
+    // One recovered copy for each save that failed, and at most the save's own copy, its note
+    // and the file it was written to left besides.
+    const fs::path recovered = target == moved ? hdd() / "recovered" : elsewhere / "recovered";
+    std::vector<std::vector<uint8_t>> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(recovered, ec), end; !ec && it != end; it.increment(ec))
+      copies.push_back(ReadHostFile(it->path()));
+    std::vector<std::vector<uint8_t>> expected;
+    for (const std::string& text : keptTexts) expected.push_back(Bytes(text));
+    std::sort(copies.begin(), copies.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(copies, expected);
+    const size_t left = LeftBehind(hdd()).size() + LeftBehind(elsewhere).size();
+    EXPECT_LE(left, size_t(3 * failed));
+    // The next start removes those.
+    Unmount();
+    MountDisc(false);
+    EXPECT_EQ(LeftBehind(hdd()), std::vector<fs::path>{});
+    Unmount();
+    files_testing::RemoveAll(hdd());
+    files_testing::RemoveAll(elsewhere);
+  }
 }
 
 // A reader of the old file does not stop the new one from landing where the host allows
