@@ -893,6 +893,19 @@ TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
   EXPECT_EQ(SaveMeetingAFolderInItsPlace("newer", kCreateNew), kStatusAccessDenied);
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav.1"), Bytes("newer"));
+  // With the first 100 names taken there, the new contents stay in the folder of pending
+  // writes, which the log names; nothing more is made in the recovered folder.
+  for (int n = 2; n < 100; ++n) WriteHostFile(hdd() / "recovered" / ("slot.sav." + std::to_string(n)), Bytes("taken"));
+  fs::remove_all(userData() / "slot.sav");
+  EXPECT_EQ(SaveMeetingAFolderInItsPlace("newest of all", kCreateNew), kStatusAccessDenied);
+  EXPECT_TRUE(LogContains("the new contents are in " + shell::PathText(hdd() / "pending-writes")));
+  size_t recovered = 0;
+  for (const auto& e : fs::directory_iterator(hdd() / "recovered")) recovered += !e.path().empty();
+  EXPECT_EQ(recovered, 100u);
+  std::vector<std::vector<uint8_t>> pending;
+  for (const auto& e : fs::directory_iterator(hdd() / "pending-writes")) pending.push_back(ReadHostFile(e.path()));
+  EXPECT_EQ(pending, std::vector<std::vector<uint8_t>>{Bytes("newest of all")});
+  fs::remove_all(hdd() / "recovered");
   // A blocker that goes away within moments is waited out.
   fs::remove_all(userData() / "slot.sav");
   OpenResult w = OpenFile("U:\\slot.sav", true, kCreateNew);
