@@ -59,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> path;
   int budget = 4096;
   Walk(*image, image->root(), path, budget);
+  (void)image->EntriesPastTheEnd();
   return 0;
 }

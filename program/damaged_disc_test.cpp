@@ -111,6 +111,23 @@ TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
 }
 
+// The menu movie's name changed in its pack's directory: the front end stays dark, as the title
+// has it, and the log names the pack and the movie it does not hold, once.
+TEST(DamagedDisc, AMenuMovieMissingFromItsPackIsNamedOnce) {
+  const std::filesystem::path folder = MadeFolder("hvn-missing-movie");
+  ASSERT_FALSE(folder.empty());
+  disc::SyntheticDisc d = disc::FrontEndDisc();
+  std::vector<uint8_t> movie = d.packs[disc::kOpenPack].Remove(disc::kMainMenuMovie);
+  ASSERT_FALSE(movie.empty());
+  d.packs[disc::kOpenPack].Add(std::string("x") + disc::kMainMenuMovie, std::move(movie));
+  EXPECT_EXIT(BootAndExpectOnce(folder, d,
+                                std::string("error: front end: the pack ") + disc::kOpenPack + " holds no movie " +
+                                    disc::kMainMenuMovie + "\n"),
+              ::testing::ExitedWithCode(0), "");
+  std::error_code ignored;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
+}
+
 // The start-up picture cut short of its texels: the title prepares it as it is and the menu
 // comes, and the log names the picture, its pack and what is wrong, once.
 TEST(DamagedDisc, AStartUpPictureCutShortIsNamedOnce) {

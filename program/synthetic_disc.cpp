@@ -109,6 +109,14 @@ void PackBuilder::Add(const std::string& name, std::vector<uint8_t> data) {
   items_[name] = std::move(data);
 }
 
+std::vector<uint8_t> PackBuilder::Remove(const std::string& name) {
+  auto it = items_.find(name);
+  if (it == items_.end()) return {};
+  std::vector<uint8_t> data = std::move(it->second);
+  items_.erase(it);
+  return data;
+}
+
 std::vector<uint8_t> PackBuilder::Build() const {
   // Directory, names, then each item on a 128-byte boundary (the loader moves items in
   // 128-byte steps and keeps their alignment).

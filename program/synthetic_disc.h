@@ -52,6 +52,8 @@ class ImageBuilder {
 class PackBuilder {
  public:
   void Add(const std::string& name, std::vector<uint8_t> data);
+  // Takes an item out; its bytes, or none when the pack does not hold it.
+  std::vector<uint8_t> Remove(const std::string& name);
   std::vector<uint8_t> Build() const;
   bool Empty() const { return items_.empty(); }
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "host/shell/test_files.h"
+#include "program/game_data_disc.h"
 #include "program/new_game_run.h"
 #include "program/program_run_win32.h"
 #include "program/synthetic_disc.h"
@@ -154,6 +155,29 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   EXPECT_THAT(log, HasSubstr("boot: game found in"));
   EXPECT_THAT(log, HasSubstr("boot: static initialisation done; TitleMain at 0002148C"));
   EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: DOWN"));
+  EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
+  EXPECT_TRUE(Running()) << log;
+}
+
+// The main menu's movie under another name in its pack's directory: the front end stays dark, as
+// the title has it, and the log names the pack and the movie it does not hold, once.
+TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
+  disc::SyntheticDisc d = disc::FrontEndDisc();
+  std::vector<uint8_t> movie = d.packs[disc::kOpenPack].Remove(disc::kMainMenuMovie);
+  ASSERT_FALSE(movie.empty());
+  d.packs[disc::kOpenPack].Add(std::string("x") + disc::kMainMenuMovie, std::move(movie));
+  disc::WriteProgramFolder(d, folder.path(), "assets");
+  Start();
+  const std::string line =
+      std::string("error: front end: the pack ") + disc::kOpenPack + " holds no movie " + disc::kMainMenuMovie;
+  ASSERT_TRUE(WaitFor([&] { return Log().find(line) != std::string::npos; }, 90s)) << Log();
+  // A while longer, for a second line that must not come.
+  std::this_thread::sleep_for(3s);
+  const std::string log = Log();
+  size_t lines = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size())) ++lines;
+  EXPECT_EQ(lines, 1u) << log;
   EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
   EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));
   EXPECT_TRUE(Running()) << log;

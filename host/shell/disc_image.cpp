@@ -127,6 +127,48 @@ bool DiscImage::Holds(const DiscEntry& entry) const {
   return start <= size && size - start >= entry.size;
 }
 
+DiscImage::PastTheEnd DiscImage::EntriesPastTheEnd() {
+  PastTheEnd out;
+  // The folders walked, each by its name and the folder it is in, so that no path is built
+  // but the one named.
+  struct Walked {
+    std::string name;
+    size_t parent;
+  };
+  std::vector<Walked> walked{{std::string(), 0}};
+  uint64_t firstStart = UINT64_MAX;
+  size_t firstFolder = 0;
+  std::string firstName;
+  // Folders by their place, so that a table naming a folder seen before (a loop) adds nothing.
+  std::set<std::pair<uint32_t, uint32_t>> seen{{root_.sector, root_.size}};
+  std::vector<std::pair<DiscEntry, size_t>> pending{{root_, 0}};
+  uint64_t tableBytes = root_.size;
+  while (!pending.empty()) {
+    const auto [folder, index] = std::move(pending.back());
+    pending.pop_back();
+    for (const DiscEntry& entry : List(folder)) {
+      if (entry.size == 0) continue;
+      if (!Holds(entry)) {
+        ++out.count;
+        const uint64_t start = uint64_t(entry.sector) * kDiscSectorSize;
+        if (start < firstStart) firstStart = start, firstFolder = index, firstName = entry.name;
+        continue;
+      }
+      if (!entry.IsDirectory() || seen.size() >= kMaxWalkedFolders || tableBytes + entry.size > kMaxWalkedTableBytes ||
+          !seen.insert({entry.sector, entry.size}).second)
+        continue;
+      tableBytes += entry.size;
+      walked.push_back({entry.name, index});
+      pending.emplace_back(entry, walked.size() - 1);
+    }
+  }
+  if (out.count == 0) return out;
+  out.first = firstName;
+  for (size_t at = firstFolder; at != 0 && out.first.size() < kMaxNamedPath; at = walked[at].parent)
+    out.first = walked[at].name + "\\" + out.first;
+  return out;
+}
+
 size_t DiscImage::Read(const DiscEntry& file, uint64_t offset, void* data, size_t size) {
   if (offset >= file.size) return 0;
   size = size_t(std::min<uint64_t>(size, file.size - offset));

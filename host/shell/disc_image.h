@@ -39,6 +39,13 @@ inline constexpr uint8_t kDiscAttributeDirectory = 0x10;
 inline constexpr uint64_t kGamePartitionOffsets[] = {0, 0x18300000, 0xFD90000, 0x2080000};
 // A directory table larger than this is refused: the real ones are a few sectors.
 inline constexpr uint32_t kMaxDirectoryTable = 16 * 1024 * 1024;
+// A walk of the whole image lists at most this many folders, of at most this many table bytes
+// in all: the real discs hold a few hundred folders in a few megabytes, and a hostile image
+// whose folders share their bytes cannot keep a mount busy for long.
+inline constexpr size_t kMaxWalkedFolders = 65536;
+inline constexpr uint64_t kMaxWalkedTableBytes = 256ull << 20;
+// A path named from such a walk stops growing past this many characters (its last names kept).
+inline constexpr size_t kMaxNamedPath = 1024;
 
 // Random-access bytes: an image file, or memory in tests and the fuzzer.
 class ByteSource {
@@ -87,6 +94,16 @@ class DiscImage {
   // Whether all of an entry's bytes lie inside the image (an image cut short lacks the end of
   // some).
   bool Holds(const DiscEntry& entry) const;
+
+  // The files and folders whose bytes run past the image's end (an image cut short), found by a
+  // walk of every folder the image holds: how many, and the path below the root ("media\font")
+  // of the one that starts first on the disc, where the cut lies. Empty entries lose nothing
+  // and are left out; a folder past the end counts once, what it held cannot be listed.
+  struct PastTheEnd {
+    uint64_t count = 0;
+    std::string first;
+  };
+  PastTheEnd EntriesPastTheEnd();
 
  private:
   DiscImage(std::unique_ptr<ByteSource> source, uint64_t partition, DiscEntry root)

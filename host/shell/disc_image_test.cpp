@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/shell/disc_image_writer.h"
@@ -126,6 +127,99 @@ TEST(DiscImageTest, DamagedTablesEndTheWalk) {
   }
   cases.push_back({"shorter than an entry", std::vector<uint8_t>(13, 0), 0});
   for (const Case& k : cases) EXPECT_EQ(ParseDirectoryTable(k.table).size(), k.expected) << k.what;
+}
+
+// An image cut short: the files and folders whose bytes run past its end are counted, the one
+// the cut goes through (or the first wholly lost) named, and reads of a file past the end come
+// back short.
+TEST(DiscImageTest, ACutImageTellsWhatLiesPastItsEnd) {
+  DiscImageWriter w;
+  w.AddFile("default.xbe", Pattern(3000, 1));
+  w.AddFile("font", Pattern(5000, 2));
+  w.AddFile("media/fe_menus", Pattern(6000, 3));
+  w.AddFile("media/empty.bin", {});
+  w.AddFile("system", Pattern(7000, 4));
+  for (const uint64_t partition : {uint64_t(0), uint64_t(0x2080000)}) {
+    const std::vector<uint8_t> whole = w.Build(partition);
+    auto probe = OpenImage(whole);
+    ASSERT_TRUE(probe);
+    // Where each file starts in the image, as its entry says.
+    auto start = [&](std::vector<std::string> path) {
+      return partition + uint64_t(probe->Lookup(path)->sector) * kDiscSectorSize;
+    };
+    const uint64_t font = start({"font"}), menus = start({"media", "fe_menus"}), system = start({"system"});
+    ASSERT_LT(font, menus);
+    ASSERT_LT(menus, system);
+    struct Cut {
+      const char* what;
+      uint64_t size;
+      uint64_t count;
+      std::string first;
+    };
+    const Cut cuts[] = {
+        {"whole", whole.size(), 0, ""},
+        {"1000 bytes into the last file", system + 1000, 1, "system"},
+        {"one byte short of the last file's end", system + 6999, 1, "system"},
+        {"at the last file's end", system + 7000, 0, ""},
+        {"10 bytes into the font", font + 10, 3, "font"},
+        {"right after the font", font + 5000, 2, "media\\fe_menus"},
+        {"right before the font", font, 3, "font"},
+    };
+    for (const Cut& k : cuts) {
+      SCOPED_TRACE(std::string(k.what) + (partition ? ", whole-disc image" : ""));
+      auto image = OpenImage(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(k.size)));
+      ASSERT_TRUE(image);
+      const DiscImage::PastTheEnd lost = image->EntriesPastTheEnd();
+      EXPECT_EQ(lost.count, k.count);
+      EXPECT_EQ(lost.first, k.first);
+    }
+    // The file the cut goes through reads up to the end and no further; its size stays the
+    // entry's.
+    auto image = OpenImage(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(font + 10)));
+    ASSERT_TRUE(image);
+    auto entry = image->Lookup(std::vector<std::string>{"font"});
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->size, 5000u);
+    std::vector<uint8_t> buf(5000, 0xEE);
+    ASSERT_EQ(image->Read(*entry, 0, buf.data(), buf.size()), 10u);
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 10), std::vector<uint8_t>(Pattern(10, 2)));
+    EXPECT_EQ(buf[10], 0xEE);
+    EXPECT_EQ(image->Read(*entry, 4, buf.data(), 100), 6u);
+    EXPECT_EQ(image->Read(*entry, 10, buf.data(), 100), 0u);
+    EXPECT_EQ(image->Read(*entry, 4000, buf.data(), 100), 0u);
+  }
+}
+
+// A folder whose table lies past the end counts once, what it held unknown; a table that names
+// a folder seen before adds nothing.
+TEST(DiscImageTest, FoldersPastTheEndCountOnceAndLoopsEndTheWalk) {
+  DiscImageWriter w;
+  w.AddFile("default.xbe", Pattern(3000, 1));
+  w.AddFile("media/fe_menus", Pattern(6000, 3));
+  w.AddFile("media/fe_start", Pattern(6000, 5));
+  std::vector<uint8_t> bytes = w.Build();
+  auto probe = OpenImage(bytes);
+  ASSERT_TRUE(probe);
+  const uint32_t rootTable = probe->root().sector * kDiscSectorSize;
+  // The root's entry for "media": its sector word sits 10 bytes before the name.
+  const std::string name = "media";
+  auto at = std::search(bytes.begin() + rootTable, bytes.begin() + rootTable + kDiscSectorSize, name.begin(), name.end());
+  ASSERT_NE(at, bytes.begin() + rootTable + kDiscSectorSize);
+  const size_t sectorWord = size_t(at - bytes.begin()) - 10;
+  auto setSector = [&](uint32_t sector) {
+    for (int i = 0; i < 4; ++i) bytes[sectorWord + i] = uint8_t(sector >> (8 * i));
+  };
+  setSector(uint32_t(bytes.size() / kDiscSectorSize) + 5);
+  auto past = OpenImage(bytes);
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past->EntriesPastTheEnd().count, 1u);
+  EXPECT_EQ(past->EntriesPastTheEnd().first, "media");
+  // "media" is the root itself again: the walk ends, and nothing lies past the end.
+  setSector(probe->root().sector);
+  for (int i = 0; i < 4; ++i) bytes[sectorWord + 4 + i] = uint8_t(probe->root().size >> (8 * i));
+  auto loop = OpenImage(bytes);
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(loop->EntriesPastTheEnd().count, 0u);
 }
 
 TEST(DiscImageTest, RootOutsideTheImageReadsAsEmpty) {

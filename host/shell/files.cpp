@@ -200,10 +200,14 @@ std::shared_ptr<HostFolder> OwnFolder(const HostFolder& in, const fs::path& name
 // target there: every step goes through the target's folder held open, never through a path
 // another program could have changed meanwhile.
 constexpr char kPendingFolder[] = "pending-writes";
-// New contents that could not replace their file are kept here, named after it.
+// New contents that could not replace their file are kept here, named after it (then with
+// ".1", ".2", ... after the name while those are taken, up to this many names): one copy for
+// each write that failed.
 constexpr char kRecoveredFolder[] = "recovered";
+constexpr int kRecoveredNames = 100;
 // A replace that fails is tried again this many times, waiting twice as long each time from
-// 10 ms: a scanner or an indexer that has the old file open lets go within moments.
+// 10 ms (630 ms in all): a scanner or an indexer that has the old file open lets go within
+// moments. The copy into the recovered folder is tried once.
 constexpr int kReplaceRetries = 6;
 
 // The mounted hard disk's folder and its folder of pending writes, opened for one write
@@ -235,8 +239,10 @@ bool RenameOurs(const HostFolder& folder, const fs::path& from, const fs::path& 
   return folder.Rename(from, to, replace) || folder.KindOf(from) == EntryKind::Missing;
 }
 
-bool ReplaceWithRetries(const HostFolder& folder, const fs::path& from, const fs::path& to) {
+// tries receives the renames tried.
+bool ReplaceWithRetries(const HostFolder& folder, const fs::path& from, const fs::path& to, int& tries) {
   for (int attempt = 0;; ++attempt) {
+    tries = attempt + 1;
     if (RenameOurs(folder, from, to, true)) return true;
     if (attempt == kReplaceRetries) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
@@ -258,8 +264,11 @@ constexpr uint64_t kMaxNote = 64 * 1024;
 
 class StagedCopy {
  public:
-  // A copy for base in folder, not yet made.
-  StagedCopy(const HostFolder& folder, const fs::path& base) : folder_(folder), name_(TemporaryName(base)) {}
+  // A copy for base in folder, not yet made. Its note goes into notes, the folder of pending
+  // writes of the hard disk the folder was reached from, or, without one, into that of the
+  // hard disk's folder as it is now.
+  StagedCopy(const HostFolder& folder, const fs::path& base, std::shared_ptr<HostFolder> notes = nullptr)
+      : folder_(folder), name_(TemporaryName(base)), notes_(std::move(notes)) {}
   ~StagedCopy();
   StagedCopy(const StagedCopy&) = delete;
   StagedCopy& operator=(const StagedCopy&) = delete;
@@ -271,6 +280,8 @@ class StagedCopy {
   // Renames the copy to target: over a file there (tried again a while), or only where
   // there is none. True when it landed.
   bool Land(const fs::path& target, bool replace);
+  // The renames Land tried.
+  int tries() const { return tries_; }
 
  private:
   std::unique_ptr<HostFile> Create();
@@ -278,9 +289,10 @@ class StagedCopy {
 
   const HostFolder& folder_;
   fs::path name_;
-  std::shared_ptr<HostFolder> notes_;  // the folder of the note, while there is one
-  fs::path note_;
+  std::shared_ptr<HostFolder> notes_;  // the folder of the note
+  fs::path note_;                      // the note, while there is one
   bool made_ = false, landed_ = false;
+  int tries_ = 0;
 };
 
 void StagedCopy::Note() {
@@ -300,18 +312,17 @@ void StagedCopy::Note() {
     if (part != ".") text += part.native() + fs::path::value_type('\n');
   }
   text += name_.native() + fs::path::value_type('\n');
-  HardDiskFolders hd = MountedHardDisk();
-  if (!hd.pending) return;
+  if (!notes_) notes_ = MountedHardDisk().pending;
+  if (!notes_) return;
   fs::path note = TemporaryName({});
   note.replace_extension(kNoteExtension);
-  auto file = hd.pending->File(note, HostFile::Mode::CreateNew);
+  auto file = notes_->File(note, HostFile::Mode::CreateNew);
   if (!file) return;
   if (!file->WriteAt(0, text.data(), text.size() * sizeof(fs::path::value_type)) || !file->Sync()) {
     file.reset();
-    hd.pending->Remove(note);
+    notes_->Remove(note);
     return;
   }
-  notes_ = std::move(hd.pending);
   note_ = std::move(note);
 }
 
@@ -340,14 +351,15 @@ bool StagedCopy::Write(std::span<const uint8_t> bytes) {
 }
 
 bool StagedCopy::Land(const fs::path& target, bool replace) {
-  landed_ = replace ? ReplaceWithRetries(folder_, name_, target) : RenameOurs(folder_, name_, target, false);
+  tries_ = 1;
+  landed_ = replace ? ReplaceWithRetries(folder_, name_, target, tries_) : RenameOurs(folder_, name_, target, false);
   return landed_;
 }
 
 StagedCopy::~StagedCopy() {
   if (made_ && !landed_) folder_.Remove(name_);
   // A copy still there keeps its note for the next mount.
-  if (notes_ && (!made_ || landed_ || folder_.KindOf(name_) == EntryKind::Missing)) notes_->Remove(note_);
+  if (!note_.empty() && (!made_ || landed_ || folder_.KindOf(name_) == EntryKind::Missing)) notes_->Remove(note_);
 }
 
 // Removes the copy a note of an earlier run names, when it is still there: a file with a
@@ -470,41 +482,51 @@ uint32_t PendingWrite::Commit() {
     return kStatusSuccess;
   }
   bool written = false;
+  int tries = 0;
   {
-    StagedCopy copy(*folder_, name_);
+    // Noted beside the temporary file: in the hard disk the target's folder was reached from.
+    StagedCopy copy(*folder_, name_, hardDisk_.pending);
     written = copy.Write(*temp_);
     if (written && copy.Land(name_, true)) {
       temp_.reset();
       hardDisk_.pending->Remove(tempName_);
       return kStatusSuccess;
     }
+    tries = copy.tries();
   }
   // The new contents are never dropped: they go where the player can find them.
   const fs::path kept = Recover();
+  const std::string why = written ? "it cannot be replaced, tried " + std::to_string(tries) + " times"
+                                  : std::string("it cannot be written there");
   log::Print(log::kError, "files: cannot write %s (%s); the previous file is kept, the new contents are in %s",
-             shell::PathText(target()).c_str(), written ? "it cannot be replaced" : "it cannot be written there",
-             shell::PathText(kept).c_str());
+             shell::PathText(target()).c_str(), why.c_str(), shell::PathText(kept).c_str());
   return written ? kStatusAccessDenied : kStatusDiskFull;
 }
 
 fs::path PendingWrite::Recover() {
   const fs::path here = hardDisk_.pending->path() / tempName_;
-  if (!hardDisk_.root) return here;
-  std::shared_ptr<HostFolder> folder = OwnFolder(*hardDisk_.root, kRecoveredFolder);
+  // The hard disk's folder as it is now: the player may have moved it and left a link in its
+  // place since the file was opened, and where the folder opened then no longer stands where
+  // its path leads, a host that tells entries by their paths (Wine) refuses every rename in
+  // it. The folder itself may lead anywhere the player chose.
+  HardDiskFolders now = MountedHardDisk();
+  if (!now.root) now = hardDisk_;
+  if (!now.root) return here;
+  std::shared_ptr<HostFolder> folder = OwnFolder(*now.root, kRecoveredFolder);
   if (!folder) return here;
-  for (int n = 0; n < 10000; ++n) {
-    fs::path name = name_;
-    if (n) name += "." + std::to_string(n);
-    if (folder->KindOf(name) != EntryKind::Missing) continue;
-    StagedCopy copy(*folder, name);
-    if (!copy.Write(*temp_)) break;
-    if (copy.Land(name, false)) {
-      temp_.reset();
-      hardDisk_.pending->Remove(tempName_);
-      return folder->path() / name;
-    }
+  fs::path name;
+  for (int n = 0; n < kRecoveredNames && name.empty(); ++n) {
+    fs::path candidate = name_;
+    if (n) candidate += "." + std::to_string(n);
+    if (folder->KindOf(candidate) == EntryKind::Missing) name = std::move(candidate);
   }
-  return here;
+  if (name.empty()) return here;
+  // One copy: one that cannot land is not followed by another, however many names are free.
+  StagedCopy copy(*folder, name, now.pending);
+  if (!copy.Write(*temp_) || !copy.Land(name, false)) return here;
+  temp_.reset();
+  hardDisk_.pending->Remove(tempName_);
+  return folder->path() / name;
 }
 
 class HostBackend : public kernel::File::Backend {
@@ -908,6 +930,19 @@ bool Mount(const MountOptions& options) {
       log::Print(log::kError, "files: %s is not a disc image: %s", shell::PathText(options.disc).c_str(), error.c_str());
       return false;
     }
+    // An image cut short (a copy that stopped early) still mounts: the title reads what it
+    // holds, and its reads past the end come back short, as from a damaged disc. The log says
+    // once what is missing, before anything the title makes of it.
+    if (const DiscImage::PastTheEnd lost = image->EntriesPastTheEnd(); lost.count != 0) {
+      std::string first;
+      for (unsigned char ch : lost.first) first.push_back(ch >= 0x20 && ch < 0x7F ? char(ch) : '?');
+      if (lost.count == 1)
+        log::Print(log::kError, "files: %s is cut short: 1 file lies past its end, %s",
+                   shell::PathText(options.disc).c_str(), first.c_str());
+      else
+        log::Print(log::kError, "files: %s is cut short: %llu files lie past its end, the first %s",
+                   shell::PathText(options.disc).c_str(), static_cast<unsigned long long>(lost.count), first.c_str());
+    }
   }
   // The hard-disk folder itself may lead anywhere the player chose; below it, the folders the
   // program makes and uses are never links (OwnFolder).
@@ -1208,7 +1243,10 @@ uint32_t CopyFile(const std::string& from, const std::string& to, bool failIfExi
     if (status != kStatusSuccess) return status;
     at += got;
   }
-  return kStatusSuccess;
+  // The copy lands as its handle closes; one that cannot land is this call's failure.
+  CommitWatch watch;
+  target.file.reset();
+  return watch.status();
 }
 
 uint32_t QueryFreeSpace(const std::string& guestPath, uint64_t& available, uint64_t& total) {

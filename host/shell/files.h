@@ -25,10 +25,11 @@
 // writes, which replaces the target (copied beside it, flushed, then renamed over it) when
 // the last handle to it closes: a save lands whole or not at all, whatever happens to the
 // process in between. Every open of that path meanwhile shares the temporary file, so the
-// title sees its own writes. A replace that keeps failing leaves the new contents in the
-// hard disk's folder "recovered", says so in the log and fails the closing call. A copy that
-// a run staged beside its file and left behind (killed on the way, or unable to remove it)
-// is removed by the next mount, and nothing else is.
+// title sees its own writes. A replace that keeps failing (tried 7 times within 630 ms of
+// waits) leaves the new contents in one copy in the folder "recovered" of the hard disk's
+// folder as it is then, says so in the log and fails the closing call. A copy that a run
+// staged beside its file and left behind (killed on the way, or unable to remove it) is
+// removed by the next mount, and nothing else is.
 //
 // Lock order: the link map's mutex and the mount mutex are taken alone; the pending-writes
 // registry's mutex before a file's own mutex.
@@ -222,7 +223,7 @@ class CommitWatch {
 
 // Reads the whole file of a guest path (disc image or host file); on failure out is empty.
 uint32_t ReadWholeFile(const std::string& guestPath, std::vector<uint8_t>& out);
-// Copies a file; the copy lands whole or not at all.
+// Copies a file; the copy lands whole or not at all, and one that cannot land fails the call.
 uint32_t CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 // Free and total bytes of the device a guest folder lies on (0 free on the disc).
 uint32_t QueryFreeSpace(const std::string& guestPath, uint64_t& available, uint64_t& total);

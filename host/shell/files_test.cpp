@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <map>
@@ -466,13 +467,23 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
   WriteHostFile(userData() / "known.sav", Bytes("inside"));
   if (!files_testing::MakeHostLink(temp_.path() / "probe", outside, files_testing::LinkKind::Junction))
     GTEST_SKIP() << "no host links here";
-  std::map<std::string, std::string> landed;
+  std::map<std::string, std::vector<uint8_t>> landed;
   int reads = 0, writes = 0;
+  // Every other save is a copy of one of the disc's files, a different one each time for each
+  // name; a copy reported as made is there afterwards as a written file is.
+  const std::pair<const char*, std::vector<uint8_t>> sources[] = {
+      {"D:\\default.xbe", Pattern(3000)}, {"D:\\res\\Level1.pak", Pattern(10000, 5)}, {"D:\\res\\font.lmp", Bytes("disc font")}};
   files_testing::FolderSwapper swapper(userData(), outside);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
     const std::string name = "slot" + std::to_string(i % 4) + ".sav", text = "save " + std::to_string(i);
-    {
+    if (i % 2 == 1) {
+      const auto& [from, bytes] = sources[(i / 2) % 3];
+      if (CopyFile(from, "U:\\" + name, false) == kStatusSuccess) {
+        landed[name] = bytes;
+        ++writes;
+      }
+    } else {
       CommitWatch watch;
       OpenResult w = OpenFile("U:\\" + name, true, kCreateAlways);
       uint32_t done = 0;
@@ -480,7 +491,7 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
                          w.file->WriteAt(0, text.data(), uint32_t(text.size()), done) == kStatusSuccess;
       w.file.reset();
       if (wrote && watch.status() == kStatusSuccess) {
-        landed[name] = text;
+        landed[name] = Bytes(text);
         ++writes;
       }
     }
@@ -500,7 +511,7 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
   EXPECT_EQ(escaped, std::vector<fs::path>{}) << "in " << swaps << " swaps, " << reads << " reads and " << writes
                                                << " writes";
   EXPECT_EQ(ReadHostFile(outside / "known.sav"), Bytes("outside"));
-  for (const auto& [name, text] : landed) EXPECT_EQ(ReadHostFile(userData() / name), Bytes(text)) << name;
+  for (const auto& [name, bytes] : landed) EXPECT_EQ(ReadHostFile(userData() / name), bytes) << name;
   // The save folder holds the title's files, and at most copies that commits which met a swap
   // staged and could not remove (Wine removes by path); the next mount removes those.
   const std::set<fs::path> titles = {"known.sav", "slot0.sav", "slot1.sav", "slot2.sav", "slot3.sav"};
@@ -515,7 +526,7 @@ TEST_F(FilesTest, AFolderSwappedForALinkWhileInUseLeadsNowhereOutside) {
   MountDisc(false);
   EXPECT_EQ(LeftBehind(hdd()), std::vector<fs::path>{});
   for (const fs::path& name : entries()) EXPECT_TRUE(titles.count(name)) << name;
-  for (const auto& [name, text] : landed) EXPECT_EQ(ReadHostFile(userData() / name), Bytes(text)) << name;
+  for (const auto& [name, bytes] : landed) EXPECT_EQ(ReadHostFile(userData() / name), bytes) << name;
 }
 
 TEST_F(FilesTest, DriveLinksAndTheirMap) {
@@ -882,6 +893,19 @@ TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
   EXPECT_EQ(SaveMeetingAFolderInItsPlace("newer", kCreateNew), kStatusAccessDenied);
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav"), Bytes("new save"));
   EXPECT_EQ(ReadHostFile(hdd() / "recovered" / "slot.sav.1"), Bytes("newer"));
+  // With the first 100 names taken there, the new contents stay in the folder of pending
+  // writes, which the log names; nothing more is made in the recovered folder.
+  for (int n = 2; n < 100; ++n) WriteHostFile(hdd() / "recovered" / ("slot.sav." + std::to_string(n)), Bytes("taken"));
+  fs::remove_all(userData() / "slot.sav");
+  EXPECT_EQ(SaveMeetingAFolderInItsPlace("newest of all", kCreateNew), kStatusAccessDenied);
+  EXPECT_TRUE(LogContains("the new contents are in " + shell::PathText(hdd() / "pending-writes")));
+  size_t recovered = 0;
+  for (const auto& e : fs::directory_iterator(hdd() / "recovered")) recovered += !e.path().empty();
+  EXPECT_EQ(recovered, 100u);
+  std::vector<std::vector<uint8_t>> pending;
+  for (const auto& e : fs::directory_iterator(hdd() / "pending-writes")) pending.push_back(ReadHostFile(e.path()));
+  EXPECT_EQ(pending, std::vector<std::vector<uint8_t>>{Bytes("newest of all")});
+  fs::remove_all(hdd() / "recovered");
   // A blocker that goes away within moments is waited out.
   fs::remove_all(userData() / "slot.sav");
   OpenResult w = OpenFile("U:\\slot.sav", true, kCreateNew);
@@ -905,6 +929,111 @@ TEST_F(FilesTest, AWriteThatCannotLandIsReportedAndKept) {
   CommitWatch watch;
   OpenFile("U:\\other.sav", true, kCreateNew);
   EXPECT_EQ(watch.status(), kStatusSuccess);
+}
+
+// The player moves the hard disk's folder elsewhere and leaves a link in its place (to the
+// folder moved, or to another holding the same folders) while the title has a save open. The
+// save lands in the folder it was opened in; where the host cannot tell that that folder still
+// stands where its path leads (Wine), the closing call hears of the failure after a bounded
+// number of tries in a bounded time, the new contents are kept once, in the recovered folder
+// of the hard disk as it is now, and nothing else is left that the next start does not
+// remove. A save opened after the swap lands where the link points.
+TEST_F(FilesTest, AHardDiskSwappedForALinkDuringASaveEndsInBoundedTriesAndFiles) {
+  const fs::path moved = temp_.path() / "hdd.moved", elsewhere = temp_.path() / "elsewhere";
+  const fs::path saves = fs::path("Partition1") / "UDATA" / "4D530004";
+  for (const bool toMoved : {true, false}) {
+    SCOPED_TRACE(toMoved ? "a link to the folder moved" : "a link to another folder");
+    MountDisc(false);
+    const fs::path target = toMoved ? moved : elsewhere;
+    fs::create_directories(elsewhere / saves);
+    constexpr int kSaves = 3;
+    int failed = 0;
+    std::vector<std::string> keptTexts;
+    for (int i = 0; i < kSaves; ++i) {
+      SCOPED_TRACE("save " + std::to_string(i));
+      const std::string text = "save number " + std::to_string(i) + (toMoved ? " to the moved folder" : " elsewhere");
+      OpenResult w = OpenFile("U:\\slot.sav", true, kCreateAlways);
+      ASSERT_EQ(w.status, kStatusSuccess);
+      uint32_t done = 0;
+      ASSERT_EQ(w.file->WriteAt(0, text.data(), uint32_t(text.size()), done), kStatusSuccess);
+      fs::rename(hdd(), moved);
+      if (!files_testing::MakeHostLink(hdd(), target, files_testing::LinkKind::Junction)) {
+        fs::rename(moved, hdd());
+        GTEST_SKIP() << "no host links here";
+      }
+      const size_t linesBefore = LogLines().size();
+      const auto start = std::chrono::steady_clock::now();
+      uint32_t status;
+      {
+        CommitWatch watch;
+        w.file.reset();
+        status = watch.status();
+      }
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      EXPECT_LT(seconds, 5.0);
+      std::string line;
+      const std::vector<std::string> lines = LogLines();
+      for (size_t l = linesBefore; l < lines.size(); ++l)
+        if (lines[l].find("files: cannot write ") != std::string::npos) line = lines[l];
+      if (status == kStatusSuccess) {
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(ReadHostFile(moved / saves / "slot.sav"), Bytes(text));
+      } else {
+        ++failed;
+        EXPECT_EQ(status, kStatusAccessDenied);
+        // Replaced in a bounded number of tries, then kept where the log says, while the
+        // link still stands.
+        const std::string replaced = "(it cannot be replaced, tried ";
+        const size_t tried = line.find(replaced);
+        ASSERT_NE(tried, std::string::npos) << line;
+        const int tries = std::atoi(line.c_str() + tried + replaced.size());
+        EXPECT_GT(tries, 1);
+        EXPECT_LE(tries, 7);
+        const std::string marker = "the new contents are in ";
+        ASSERT_NE(line.find(marker), std::string::npos) << line;
+        std::string kept = line.substr(line.find(marker) + marker.size());
+        while (!kept.empty() && (kept.back() == '\n' || kept.back() == '\r')) kept.pop_back();
+        EXPECT_EQ(kept, shell::PathText(hdd() / "recovered" / (failed == 1 ? "slot.sav" : "slot.sav." + std::to_string(failed - 1))));
+        EXPECT_EQ(ReadHostFile(fs::path(kept)), Bytes(text)) << kept;
+        keptTexts.push_back(text);
+      }
+      // A save opened while the link stands lands where it points.
+      const std::string after = text + ", opened after the swap";
+      {
+        CommitWatch watch;
+        OpenResult a = OpenFile("U:\\slot.sav", true, kCreateAlways);
+        ASSERT_EQ(a.status, kStatusSuccess);
+        ASSERT_EQ(a.file->WriteAt(0, after.data(), uint32_t(after.size()), done), kStatusSuccess);
+        a.file.reset();
+        EXPECT_EQ(watch.status(), kStatusSuccess);
+      }
+      EXPECT_EQ(ReadHostFile(target / saves / "slot.sav"), Bytes(after));
+      files_testing::RemoveAll(hdd());
+      ASSERT_EQ(files::KindOf(hdd()), EntryKind::Missing);
+      fs::rename(moved, hdd());
+    }
+    // One recovered copy for each save that failed, and at most the save's own copy, its note
+    // and the file it was written to left besides.
+    const fs::path recovered = target == moved ? hdd() / "recovered" : elsewhere / "recovered";
+    std::vector<std::vector<uint8_t>> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(recovered, ec), end; !ec && it != end; it.increment(ec))
+      copies.push_back(ReadHostFile(it->path()));
+    std::vector<std::vector<uint8_t>> expected;
+    for (const std::string& text : keptTexts) expected.push_back(Bytes(text));
+    std::sort(copies.begin(), copies.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(copies, expected);
+    const size_t left = LeftBehind(hdd()).size() + LeftBehind(elsewhere).size();
+    EXPECT_LE(left, size_t(3 * failed));
+    // The next start removes those.
+    Unmount();
+    MountDisc(false);
+    EXPECT_EQ(LeftBehind(hdd()), std::vector<fs::path>{});
+    Unmount();
+    files_testing::RemoveAll(hdd());
+    files_testing::RemoveAll(elsewhere);
+  }
 }
 
 // A reader of the old file does not stop the new one from landing where the host allows
@@ -1074,6 +1203,74 @@ TEST_F(FilesTest, BackgroundReadsGoInPieces) {
       },
       [&](uint32_t status, uint32_t done) { finished.set_value({status, done}); });
   EXPECT_EQ(finished.get_future().get(), std::make_pair(kStatusInvalidParameter, kReadPiece));
+}
+
+// A disc image cut short inside a file other than default.xbe still mounts; the mount names it
+// once, with what lies past its end, and the title's reads there come back short.
+TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
+  DiscImageWriter w;
+  w.AddFile("default.xbe", Pattern(3000));
+  w.AddFile("font", Pattern(5000, 2));
+  w.AddFile("media/fe_menus", Pattern(6000, 3));
+  w.AddFile("system", Pattern(7000, 4));
+  const std::vector<uint8_t> whole = w.Build();
+  const fs::path image = temp_.path() / "halvern.iso";
+  auto cutLines = [&] {
+    size_t n = 0;
+    for (const std::string& line : LogLines()) n += line.find("is cut short") != std::string::npos;
+    return n;
+  };
+  // Whole: no line.
+  WriteHostFile(image, whole);
+  ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
+  EXPECT_EQ(cutLines(), 0u);
+  Unmount();
+  // Where each file starts, as the image's own entries say.
+  std::string error;
+  auto probe = DiscImage::Open(std::make_unique<MemorySource>(whole), &error);
+  ASSERT_TRUE(probe) << error;
+  const uint64_t font = uint64_t(probe->Lookup(std::vector<std::string>{"font"})->sector) * kDiscSectorSize;
+  const uint64_t system = uint64_t(probe->Lookup(std::vector<std::string>{"system"})->sector) * kDiscSectorSize;
+  struct Cut {
+    uint64_t size;
+    std::string line;
+  };
+  const Cut cuts[] = {
+      {system + 1000, " is cut short: 1 file lies past its end, system"},
+      {font + 1000, " is cut short: 3 files lie past its end, the first font"},
+  };
+  for (const Cut& k : cuts) {
+    SCOPED_TRACE(k.line);
+    WriteHostFile(image, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(k.size)));
+    const size_t before = cutLines();
+    ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
+    EXPECT_EQ(cutLines(), before + 1);
+    EXPECT_TRUE(LogContains("error: files: " + shell::PathText(image) + k.line));
+    // The files before the cut read whole.
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(ReadWholeFile("D:\\default.xbe", bytes), kStatusSuccess);
+    EXPECT_EQ(bytes, Pattern(3000));
+    // The file the cut goes through keeps its size; a read across the end is short, one past
+    // it reads nothing.
+    const std::string cutFile = k.size == system + 1000 ? "D:\\system" : "D:\\font";
+    const uint8_t seed = k.size == system + 1000 ? 4 : 2;
+    OpenResult r = OpenFile(cutFile, false, kOpenExisting);
+    ASSERT_EQ(r.status, kStatusSuccess);
+    EXPECT_EQ(r.file->Size(), k.size == system + 1000 ? 7000u : 5000u);
+    std::vector<uint8_t> buf(4000, 0xEE);
+    uint32_t done = 0;
+    ASSERT_EQ(r.file->ReadAt(200, buf.data(), uint32_t(buf.size()), done), kStatusSuccess);
+    EXPECT_EQ(done, 800u);
+    const std::vector<uint8_t> held = Pattern(1000, seed);
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 800), std::vector<uint8_t>(held.begin() + 200, held.end()));
+    EXPECT_EQ(buf[800], 0xEE);
+    ASSERT_EQ(r.file->ReadAt(1000, buf.data(), 100, done), kStatusSuccess);
+    EXPECT_EQ(done, 0u);
+    EXPECT_EQ(ReadWholeFile(cutFile, bytes), kStatusEndOfFile);
+    EXPECT_TRUE(bytes.empty());
+    r.file.reset();
+    Unmount();
+  }
 }
 
 TEST_F(FilesTest, AMissingOrBadDiscFailsTheMountWithALogLine) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 
@@ -19,6 +20,11 @@ void CopyName(uint32_t to, uint32_t from) {
   memory::Store8(to + uint32_t(name.size()), 0);
 }
 
+// A sound named by its pack and item: one the pack does not hold plays as silence, and is named.
+uint32_t FindSoundItem(X86Context& c, uint32_t packName, uint32_t soundName) {
+  return core::FindExpectedPackItem(c, "sounds", "sample", packName, soundName);
+}
+
 }  // namespace
 
 uint32_t SoundRef::Construct(X86Context&, uint32_t self, uint32_t packName, uint32_t soundName) {
@@ -32,7 +38,7 @@ GUEST_ROUTINE(0x6B45E, SoundRef::Construct, guest::Thiscall);
 void SoundRef::Play(X86Context& c, uint32_t self, uint32_t emitter) {
   Ptr<SoundRef> r = self;
   if (r->handle != -1) return;
-  uint32_t sound = core::kFindPackItem(c, self + offsetof(SoundRef, packName), self + offsetof(SoundRef, soundName), 1);
+  uint32_t sound = FindSoundItem(c, self + offsetof(SoundRef, packName), self + offsetof(SoundRef, soundName));
   int32_t handle = script::kPlaySound(c, sound, emitter, 1.0f);
   r->handle = handle;
   script::kHoldSound(c, handle);
@@ -51,13 +57,13 @@ void SoundRef::StopForwarded(X86Context& c, uint32_t self) { Stop(c, self); }
 GUEST_ROUTINE(dispatch::TitleEntry(13, 0x905), SoundRef::StopForwarded, guest::Thiscall);
 
 int32_t PlaySoundByName(X86Context& c, uint32_t packName, uint32_t soundName, uint32_t emitter, float volume) {
-  return script::kPlaySound(c, core::kFindPackItem(c, packName, soundName, 1), emitter, volume);
+  return script::kPlaySound(c, FindSoundItem(c, packName, soundName), emitter, volume);
 }
 GUEST_ROUTINE(0x6CBC6, PlaySoundByName, guest::Cdecl);
 
 int32_t PlaySoundByNameAt(X86Context& c, uint32_t packName, uint32_t soundName, float x, float y, float z,
                           float volume) {
-  return kPlaySoundAtAt6C759(c, core::kFindPackItem(c, packName, soundName, 1), x, y, z, volume);
+  return kPlaySoundAtAt6C759(c, FindSoundItem(c, packName, soundName), x, y, z, volume);
 }
 GUEST_ROUTINE(0x6CB92, PlaySoundByNameAt, guest::Cdecl);
 

@@ -69,12 +69,29 @@ TEST_F(SoundRefTest, PlayStartsOnceHeldAndStopResets) {
   EXPECT_EQ(HandleOf(r), -1);
 }
 
-TEST_F(SoundRefTest, AMissingSoundIsStoredAsNotPlayingAndRetried) {
+// The lines naming the samples the packs do not hold.
+std::vector<std::string> MissingSampleLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (line.find(" holds no ") != std::string::npos) out.push_back(line.substr(line.find("error: ")));
+  return out;
+}
+
+TEST_F(SoundRefTest, AMissingSoundIsStoredAsNotPlayingRetriedAndNamedOnce) {
   uint32_t r = Ref("fx", "none");
   Call<Thiscall, void(uint32_t, uint32_t)>(kPlayAt, r, 0u);
   EXPECT_EQ(HandleOf(r), -1);
   Call<Thiscall, void(uint32_t, uint32_t)>(kPlayAt, r, 0u);
   EXPECT_EQ(std::count(log.begin(), log.end(), "find fx/none"), 2);
+  EXPECT_EQ(MissingSampleLines(LogLines()), (std::vector<std::string>{"error: sounds: the pack fx holds no sample none\n"}));
+}
+
+TEST_F(SoundRefTest, SoundsByNameThePacksDoNotHoldAreNamed) {
+  EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(kByNameAt, AllocString("fx"), AllocString("hiss"), 9u, 0.5f)), -1);
+  Call<Cdecl, int32_t(uint32_t, uint32_t, float, float, float, float)>(kByNameAtAt, AllocString("amb"), AllocString("hum"), 1.0f, 2.0f, 3.0f, 1.0f);
+  EXPECT_EQ(log, (std::vector<std::string>{"find fx/hiss", "play 0 9 0.500000", "find amb/hum", "play at 0 z 3.000000"}));
+  EXPECT_EQ(MissingSampleLines(LogLines()), (std::vector<std::string>{"error: sounds: the pack fx holds no sample hiss\n",
+                                                                      "error: sounds: the pack amb holds no sample hum\n"}));
 }
 
 TEST_F(SoundRefTest, LongNamesAreCutToTheRecord) {
@@ -89,6 +106,7 @@ TEST_F(SoundRefTest, SoundsByName) {
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, float)>(kByNameAt, AllocString("fx"), AllocString("hum"), 9u, 0.5f)), 0x8105);
   EXPECT_EQ((Call<Cdecl, int32_t(uint32_t, uint32_t, float, float, float, float)>(kByNameAtAt, AllocString("fx"), AllocString("hum"), 1.0f, 2.0f, 3.0f, 1.0f)), 0x8105);
   EXPECT_EQ(log, (std::vector<std::string>{"find fx/hum", "play 20480 9 0.500000", "find fx/hum", "play at 20480 z 3.000000"}));
+  EXPECT_EQ(MissingSampleLines(LogLines()), std::vector<std::string>{});
 }
 
 }  // namespace

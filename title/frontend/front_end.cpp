@@ -5,6 +5,7 @@
 
 #include "host/runtime/memory.h"
 #include "title/core/model_drawing.h"
+#include "title/core/missing_items.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
@@ -45,7 +46,7 @@ void EntrySetWideScale(X86Context& c, uint8_t mode) {
 }
 
 void EntryPlaySoundNamed(X86Context& c, uint32_t name) {
-  const uint32_t entry = core::kFindPackDirectoryEntry(c, SoundPackDirectory, name, 1);
+  const uint32_t entry = core::FindExpectedDirectoryEntry(c, "front end", "sample", SoundPackDirectory, name, 1);
   // A sound the pack does not hold is not played.
   if (entry != 0) script::kPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
 }
@@ -56,10 +57,13 @@ uint32_t EntryNewLevelList(X86Context& c) {
   return list;
 }
 
+// The two movies of a pair of pack and item names, twice. Loading a pack opens its movies; a
+// movie the pack does not hold leaves the screen dark.
 void EntryFindItems(X86Context& c, uint32_t names, uint32_t* first) {
-  const uint32_t item = core::kFindPackItem(c, names, names + kFrontEndPackNameSize, 1);
+  const uint32_t item = core::FindExpectedPackItem(c, "front end", "movie", names, names + kFrontEndPackNameSize);
   if (first != nullptr) *first = item;
-  core::kFindPackItem(c, names + 2 * kFrontEndPackNameSize, names + 3 * kFrontEndPackNameSize, 1);
+  core::FindExpectedPackItem(c, "front end", "movie", names + 2 * kFrontEndPackNameSize,
+                             names + 3 * kFrontEndPackNameSize);
 }
 
 uint32_t EntryAlignUp4(uint32_t at) { return (at + 3) & ~3u; }

@@ -10,6 +10,7 @@
 #include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "title/core/model_drawing.h"
+#include "title/core/packs.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
@@ -38,13 +39,14 @@ class FrontEndEntryTest : public swf_testing::SwfTest {
     Fake<Cdecl, void(uint8_t)>(script::kSetScreenScaleModeAt, [this](uint8_t m) { L("scale " + N(m)); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t w) {
       L("item " + Text(pack) + " " + Text(item) + " " + N(w));
-      return 0x7100u + uint32_t(log.size());
+      return Text(item) == missingItem ? 0u : 0x7100u + uint32_t(log.size());
     });
     Fake<Cdecl, void()>(0x52D28, [this] { L("pack flag"); });
     Fake<Cdecl, void()>(0x52D30, [this] { L("clear pack flag"); });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x532E7, [this](uint32_t dir, uint32_t name, uint32_t w) {
       EXPECT_EQ(dir, kDirectory);
       EXPECT_EQ(w, 1u);
+      if (openSoundMissing && name == kFrontEndOpenSoundName) return 0u;
       return name == kFrontEndOpenSoundName ? soundEntry : name == kFrontEndCloseSoundName ? soundEntry + 12 : 0u;
     });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t sound, uint32_t emitter, float v) {
@@ -120,6 +122,8 @@ class FrontEndEntryTest : public swf_testing::SwfTest {
   uint32_t freeBytes = 0x3000;
   int32_t width = 640;
   uint8_t preset = 0;
+  std::string missingItem;  // the item the packs do not hold
+  bool openSoundMissing = false;
   std::vector<std::string> log;
 };
 
@@ -243,6 +247,34 @@ TEST_F(FrontEndEntryTest, OpenKindZeroWaitsForAPlayerUnlessTheGameWasBusy) {
   EXPECT_EQ(FrontEndActivePort, 0);
   EXPECT_EQ(log[4], "loading 1955104 1");
   EXPECT_EQ(log[5], "reset marker");
+}
+
+// A movie or a sound the packs do not hold leaves the front end dark or quiet, as the title has
+// it; the log names each once, with its pack, and nothing that was found.
+TEST_F(FrontEndEntryTest, AMovieOrSoundThePacksDoNotHoldIsNamedOnce) {
+  missingItem = "menu_hero.swf";
+  openSoundMissing = true;
+  core::PackCount = 2;
+  memory::WriteGuestCString(core::kPackTable, "fe_start", 16);
+  core::PackTableEntry(0).data = 0x5900;
+  memory::WriteGuestCString(core::kPackTable + 44, "fe_sounds", 16);
+  core::PackTableEntry(1).data = kDirectory;
+  for (int open = 0; open < 2; ++open) {
+    FrontEndOpenLevels = 0;
+    Call<Cdecl, void(uint8_t)>(kFrontEndOpenAt, uint8_t(open));
+  }
+  EXPECT_EQ(FrontEndOpenItem, 0x7100u + 2) << "the movie found is kept";
+  EXPECT_EQ(log, (std::vector<std::string>{"pack flag", "item frontend_open menu_open_a.swf 1",
+                                           "item frontend_open menu_hero.swf 1", "loading 1955104 0",
+                                           "clear pack flag", "start open 0 0", "pack flag",
+                                           "item frontend_open menu_open_b.swf 1",
+                                           "item frontend_open menu_hero.swf 1", "clear pack flag",
+                                           "start open 0 0"}));
+  std::vector<std::string> named;
+  for (const std::string& line : LogLines())
+    if (line.find(" holds no ") != std::string::npos) named.push_back(line.substr(line.find("error: ")));
+  EXPECT_EQ(named, (std::vector<std::string>{"error: front end: the pack fe_sounds holds no sample menu_open\n",
+                                             "error: front end: the pack frontend_open holds no movie menu_hero.swf\n"}));
 }
 
 TEST_F(FrontEndEntryTest, OpenKindOneTakesTheOtherItemsAndASecondOpenReusesTheList) {

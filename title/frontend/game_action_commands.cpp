@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/runtime/memory.h"
+#include "title/core/missing_items.h"
 #include "title/core/game_object.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/front_end.h"
@@ -128,7 +129,8 @@ void RunGameActionCommand(X86Context& c, uint32_t timeline, uint32_t name, uint3
       GameMenuFlagByte = 1;
       break;
     case 2: {
-      const uint32_t entry = argument != 0 ? core::kFindPackDirectoryEntry(c, SoundPackDirectory, argument, 1) : 0;
+      const uint32_t entry =
+          argument != 0 ? core::FindExpectedDirectoryEntry(c, "front end", "sample", SoundPackDirectory, argument, 1) : 0;
       if (entry != 0) script::kPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
       break;
     }

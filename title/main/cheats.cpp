@@ -6,6 +6,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/core/missing_items.h"
 #include "title/libs/entries.h"
 #include "title/core/entries.h"
 #include "title/camera/entries.h"
@@ -250,7 +251,7 @@ void CheatRecord::ApplyCode(X86Context& c, uint32_t self, uint32_t index) {
     case 10: SetFlag4(self, 1); break;
     default: break;
   }
-  const uint32_t sound = core::kFindPackItem(c, kSoundPack, kSoundItem, 1);
+  const uint32_t sound = core::FindExpectedPackItem(c, "cheats", "sample", kSoundPack, kSoundItem);
   if (sound != 0) kCheatPlaySound(c, sound, 0, 1.0f);
 }
 GUEST_ROUTINE(0x1C6CB, CheatRecord::ApplyCode, guest::Thiscall);

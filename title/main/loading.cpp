@@ -8,6 +8,7 @@
 #include "host/runtime/trap.h"
 #include "host/shell/log.h"
 #include "title/camera/view_state.h"
+#include "title/core/missing_items.h"
 #include "title/core/object_system.h"
 #include "title/libs/entries.h"
 #include "title/main/cloth.h"
@@ -148,9 +149,9 @@ void PrepareFullScreen(X86Context& c) {
   kWStrCopy(c, kLoadingCaptionText, platform::kLookupOrDefault(c, kCaptionKey));
   const uint32_t logoPack = core::kLoadPackByName(c, kLogoPackName);
   // The items are looked up by their packs' names; the packs are loaded already.
-  const uint32_t mesh = core::kFindPackItem(c, backgroundName, kMeshItem, 1);
-  const uint32_t texture = core::kFindPackItem(c, backgroundName, kTextureItem, 1);
-  const uint32_t logo = core::kFindPackItem(c, kLogoPackName, kLogoItem, 1);
+  const uint32_t mesh = core::FindExpectedPackItem(c, "loading", "model", backgroundName, kMeshItem);
+  const uint32_t texture = core::FindExpectedPackItem(c, "loading", "picture", backgroundName, kTextureItem);
+  const uint32_t logo = core::FindExpectedPackItem(c, "loading", "picture", kLogoPackName, kLogoItem);
   LoadingVertexBuffer = memory::Load32(mesh + 80);
   LoadingIndexBuffer = memory::Load32(mesh + 84);
   LoadingBackgroundTexture = memory::Load32(texture + 8);

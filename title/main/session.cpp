@@ -5,6 +5,7 @@
 #include "host/shell/log.h"
 #include "title/main/frame.h"
 #include "title/core/guest_text.h"
+#include "title/core/missing_items.h"
 #include "title/main/guest_strings.h"
 #include "title/main/modal_screens.h"
 #include "title/math/constants.h"
@@ -312,6 +313,14 @@ bool SessionFrame(X86Context& c) {
   return SessionEndRequest == 0;
 }
 
+// The start-up's fonts and pictures, found with FindPackItem (third word 1). One a pack does
+// not hold leaves a blank where the title draws it, and is named.
+constexpr const char* kStartupFont = "font";
+constexpr const char* kStartupPicture = "picture";
+uint32_t StartupItem(X86Context& c, const char* kind, uint32_t pack, uint32_t item) {
+  return core::FindExpectedPackItem(c, "start-up", kind, pack, item);
+}
+
 }  // namespace
 
 uint32_t TitleMain(X86Context& c) {
@@ -324,15 +333,15 @@ uint32_t TitleMain(X86Context& c) {
   if (LanguageOverride != -1) LanguageIndex = LanguageOverride.Get();
 
   core::kLoadPackByName(c, 0x1B5204);
-  memory::Store32(0x2C3004, core::kFindPackItem(c, 0x1B5204, 0x1B51F0, 1));
-  memory::Store32(0x2C3008, core::kFindPackItem(c, 0x1B5204, 0x1B51E0, 1));
-  memory::Store32(0x2C300C, core::kFindPackItem(c, 0x1B5204, 0x1B51CC, 1));
+  memory::Store32(0x2C3004, StartupItem(c, kStartupFont, 0x1B5204, 0x1B51F0));
+  memory::Store32(0x2C3008, StartupItem(c, kStartupFont, 0x1B5204, 0x1B51E0));
+  memory::Store32(0x2C300C, StartupItem(c, kStartupFont, 0x1B5204, 0x1B51CC));
   DefaultFont = memory::Load32(0x2C3008);
   kDrawLoadingFrames(c, 0, 0);
 
   // One centred start-up picture.
   core::kLoadPackByName(c, 0x1B51BC);
-  const uint32_t picture = core::kFindPackItem(c, 0x1B51BC, 0x1B51AC, 1);
+  const uint32_t picture = StartupItem(c, kStartupPicture, 0x1B51BC, 0x1B51AC);
   kBeginFrame(c, 0x80000000u, 0);
   const int32_t w = int16_t(memory::Load16(picture)), h = int16_t(memory::Load16(picture + 2));
   const int32_t x = core::kGetDisplayWidth(c) / 2 - w / 2;
@@ -359,12 +368,12 @@ uint32_t TitleMain(X86Context& c) {
   for (uint32_t pack : {0x1B5180u, 0x1B5170u, 0x1B5164u, 0x1B5158u, 0x1B514Cu, 0x1B513Cu, 0x1B5130u})
     core::kLoadPackByName(c, pack);
   core::kRaisePackLevels(c, 50);
-  memory::Store32(0x2C2FBC, core::kFindPackItem(c, 0x1B5114, 0x1B5120, 1));
-  memory::Store32(0x2AFAC8, core::kFindPackItem(c, 0x1B5114, 0x1B5108, 1));
+  memory::Store32(0x2C2FBC, StartupItem(c, kStartupPicture, 0x1B5114, 0x1B5120));
+  memory::Store32(0x2AFAC8, StartupItem(c, kStartupPicture, 0x1B5114, 0x1B5108));
   const std::pair<uint32_t, uint32_t> hudPictures[] = {{0x2C2FD8, 0x1B50FC}, {0x2C2FD4, 0x1B50F0}, {0x2C2FD0, 0x1B50E4},
                                                        {0x2C2FCC, 0x1B50D4}, {0x2C2FC8, 0x1B50C8}, {0x2C2FC4, 0x1B50BC},
                                                        {0x2C2FC0, 0x1B50B0}};
-  for (const auto& [word, item] : hudPictures) memory::Store32(word, core::kFindPackItem(c, 0x1B47DC, item, 1));
+  for (const auto& [word, item] : hudPictures) memory::Store32(word, StartupItem(c, kStartupPicture, 0x1B47DC, item));
   GammaLevel = 5;
   if (StartupExitSwitch != 0) {
     StartupExitByte = 1;
@@ -408,12 +417,12 @@ void InitGameSystems(X86Context& c, float musicLevel) {
   // These packs are never unloaded.
   core::kLoadPackByName(c, 0x1B5114);
   core::kLoadPackByName(c, 0x1B5204);
-  DefaultFont = core::kFindPackItem(c, 0x1B5204, 0x1B51E0, 1);
+  DefaultFont = StartupItem(c, kStartupFont, 0x1B5204, 0x1B51E0);
   core::kRaisePackLevels(c, 100000);
-  memory::Store32(0x2AFAC8, core::kFindPackItem(c, 0x1B5114, 0x1B5108, 1));
-  platform::kSetPlatformFontA(c, core::kFindPackItem(c, 0x1B7DFC, 0x1B7E08, 1));
-  platform::kSetPlatformFontB(c, core::kFindPackItem(c, 0x1B7DFC, 0x1B7DF0, 1));
-  platform::kSetFallbackTexture(c, core::kFindPackItem(c, 0x1B7DFC, 0x1B7DE4, 1));
+  memory::Store32(0x2AFAC8, StartupItem(c, kStartupPicture, 0x1B5114, 0x1B5108));
+  platform::kSetPlatformFontA(c, StartupItem(c, kStartupFont, 0x1B7DFC, 0x1B7E08));
+  platform::kSetPlatformFontB(c, StartupItem(c, kStartupFont, 0x1B7DFC, 0x1B7DF0));
+  platform::kSetFallbackTexture(c, StartupItem(c, kStartupPicture, 0x1B7DFC, 0x1B7DE4));
   kInitParticleSystem(c);
   core::kInitLighting(c);
   core::kInitModelShadowResources(c);

@@ -1,6 +1,9 @@
 #include "title/main/session.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/testing/guest_test.h"
@@ -239,6 +242,43 @@ TEST_F(SessionTest, TitleMainStartsUpAndLeavesOnTheStartupExitSwitch) {
   EXPECT_EQ(DefaultFont.Get(), picture);
   EXPECT_EQ(Handlers(), (std::vector<uint32_t>{0x3C5D2}));  // the ring drawing
   EXPECT_EQ(c.esp, kStackTop);
+}
+
+// Start-up's fonts and pictures that their packs do not hold: the title goes on with none, as it
+// has it, and each is named once, with its pack (the default font is looked up twice).
+TEST_F(SessionTest, StartupFontsAndPicturesThePacksDoNotHoldAreNamedOnce) {
+  StartupExitSwitch = 1;
+  const std::pair<uint32_t, const char*> names[] = {{0x1B5204, "fonts"},      {0x1B51E0, "font_main"},
+                                                    {0x1B51F0, "font_small"}, {0x1B51BC, "boot"},
+                                                    {0x1B51AC, "logo.tex"},   {0x1B47DC, "hud"},
+                                                    {0x1B50B0, "hud_last"},   {0x1B7DFC, "system"},
+                                                    {0x1B7E08, "pad_font"},   {0x1B7DE4, "fallback.tex"}};
+  for (const auto& [at, text] : names) PlantString(at, text);
+  const std::set<uint32_t> missing = {0x1B51E0, 0x1B51AC, 0x1B50B0, 0x1B7E08};
+  const uint32_t picture = Alloc(8);
+  std::vector<uint32_t> fallbacks;
+  Fake<guest::Cdecl, void(uint32_t)>(0x140066, [&](uint32_t item) { fallbacks.push_back(item); });
+  std::vector<uint32_t> looked;
+  Fake<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kSessionFindPackItemAt,
+                                                             [&](uint32_t, uint32_t item, uint32_t) {
+                                                               looked.push_back(item);
+                                                               return missing.count(item) ? 0u : picture;
+                                                             });
+  Fake<guest::Cdecl, uint32_t(uint32_t)>(kGetArenaAt, [](uint32_t size) {
+    memory::Store32(size, 0x1700000);
+    return 0x2000000u;
+  });
+  EXPECT_EQ((Call<guest::Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(kTitleMainAt, 0, 0, 0)), 0u);
+  EXPECT_EQ(std::count(looked.begin(), looked.end(), 0x1B51E0u), 2);
+  EXPECT_EQ(DefaultFont.Get(), 0u);
+  EXPECT_EQ(fallbacks, std::vector<uint32_t>{picture});
+  std::vector<std::string> named;
+  for (const std::string& line : LogLines())
+    if (line.find(" holds no ") != std::string::npos) named.push_back(line.substr(line.find("error: ")));
+  EXPECT_EQ(named, (std::vector<std::string>{"error: start-up: the pack fonts holds no font font_main\n",
+                                             "error: start-up: the pack system holds no font pad_font\n",
+                                             "error: start-up: the pack boot holds no picture logo.tex\n",
+                                             "error: start-up: the pack hud holds no picture hud_last\n"}));
 }
 
 TEST_F(SessionTest, TheFallbackTextureIsHandedToThePlatform) {

@@ -9,6 +9,7 @@
 #include "host/gpu/d3d8_entries.h"
 #include "host/runtime/fpu.h"
 #include "host/runtime/memory.h"
+#include "title/core/missing_items.h"
 #include "title/libs/entries.h"
 #include "title/platform/movie.h"
 #include "title/state/frame.h"
@@ -126,7 +127,7 @@ void OpenSecondMovie(X86Context& c, uint32_t value) {
   const uint32_t item = frame.Alloc(kItemNameBytes);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, item, kSecondMovieFormat,
                                                               value);
-  const uint32_t data = core::kFindPackItem(c, kSecondMoviePack, item, 1);
+  const uint32_t data = core::FindExpectedPackItem(c, "movie", "movie", kSecondMoviePack, item);
   SecondMovie = kVideoKitOpen(c, data, kSecondMovieFlags);
   if (SecondMovie.Get() == 0) return;
   // The first three routings name the full-screen slot, as the title has them.

@@ -4,6 +4,7 @@
 
 #include "title/platform/platform_words.h"
 
+#include "title/core/missing_items.h"
 #include "title/platform/entries.h"
 #include "title/core/entries.h"
 
@@ -31,7 +32,8 @@ GUEST_ROUTINE(0x140060, GetPlatformWord467110, Cdecl);
 
 // No item given: the title's own fallback texture of the start-up pack.
 void SetFallbackTexture(X86Context& c, uint32_t item) {
-  SecondStageTexture = item ? item : core::kFindPackItem(c, kFallbackTexturePack, kFallbackTextureItem, 1);
+  SecondStageTexture =
+      item ? item : core::FindExpectedPackItem(c, "start-up", "picture", kFallbackTexturePack, kFallbackTextureItem);
 }
 GUEST_ROUTINE(0x140066, SetFallbackTexture, Cdecl);
 

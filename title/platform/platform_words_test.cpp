@@ -1,5 +1,9 @@
 #include "title/platform/platform_words.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "host/testing/guest_test.h"
 #include "title/core/automap.h"
 #include "title/platform/entries.h"
@@ -32,10 +36,11 @@ TEST_F(PlatformWordsTest, TheFontsGoToTheirOwnWords) {
 
 TEST_F(PlatformWordsTest, TheSecondStageTextureIsAnItemOrTheFallback) {
   std::vector<std::pair<uint32_t, uint32_t>> looked;
+  uint32_t held = 0x63000u;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t load) {
     EXPECT_EQ(load, 1u);
     looked.push_back({pack, item});
-    return 0x63000u;
+    return held;
   });
   Call<Cdecl, void(uint32_t)>(0x140066, 0x61000u);
   EXPECT_TRUE(looked.empty());
@@ -45,6 +50,18 @@ TEST_F(PlatformWordsTest, TheSecondStageTextureIsAnItemOrTheFallback) {
   EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140060)), 0x63000u);
   SecondStageTexture = 0;
   EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140060)), 0u);
+  EXPECT_FALSE(LogContains(" holds no "));
+  // A fallback its pack does not hold is none, and named once.
+  PlantString(0x1B7DFC, "system");
+  PlantString(0x1B7DE4, "env.tex");
+  held = 0;
+  Call<Cdecl, void(uint32_t)>(0x140066, 0u);
+  Call<Cdecl, void(uint32_t)>(0x140066, 0u);
+  EXPECT_EQ((Call<Cdecl, uint32_t()>(0x140060)), 0u);
+  int named = 0;
+  for (const std::string& line : LogLines())
+    named += line.find("error: start-up: the pack system holds no picture env.tex\n") != std::string::npos;
+  EXPECT_EQ(named, 1);
 }
 
 TEST_F(PlatformWordsTest, TheDrawingWordAndTheLevelChangeNote) {

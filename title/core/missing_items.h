@@ -1,0 +1,58 @@
+#pragma once
+// Items the title asks a pack for and does not find, where the asker drops the request without
+// a word of its own (a black screen, a blank where a picture goes, a silent sound): one log
+// line, the first time, names the asker's family, the pack, the kind of item and its name
+// ("front end: the pack fe_menus holds no movie fe_main.swf"). The lookups themselves are the
+// title's, through their guest entries as the asker's own calls are. Header-only, so that a
+// folder that reaches the packs only through their entries needs no link to them.
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "host/runtime/memory.h"
+#include "host/shell/log.h"
+#include "title/core/entries.h"
+#include "title/core/packs.h"
+
+namespace core {
+
+// Names are read at most this long.
+inline constexpr uint32_t kMissingItemNameBytes = 64;
+
+inline void NameMissingItem(const char* family, const char* kind, const std::string& pack, const std::string& item) {
+  static std::mutex named;
+  static std::set<std::string>* seen = new std::set<std::string>;
+  {
+    std::lock_guard lock(named);
+    if (!seen->insert(std::string(kind) + "/" + pack + "/" + item).second) return;
+  }
+  log::Print(log::kError, "%s: the pack %s holds no %s %s", family, pack.c_str(), kind, item.c_str());
+}
+
+// FindPackItem (third word 1), a miss named.
+inline uint32_t FindExpectedPackItem(X86Context& c, const char* family, const char* kind, uint32_t pack,
+                                     uint32_t item) {
+  const uint32_t found = kFindPackItem(c, pack, item, 1);
+  if (found == 0)
+    NameMissingItem(family, kind, memory::ReadGuestCString(pack, kMissingItemNameBytes),
+                    memory::ReadGuestCString(item, kMissingItemNameBytes));
+  return found;
+}
+
+// FindPackDirectoryEntry, a miss in a loaded pack named with the pack's name in the table.
+inline uint32_t FindExpectedDirectoryEntry(X86Context& c, const char* family, const char* kind, uint32_t dir,
+                                           uint32_t name, uint32_t word) {
+  const uint32_t entry = kFindPackDirectoryEntry(c, dir, name, word);
+  if (entry != 0 || dir == 0) return entry;
+  for (int32_t i = 0; i < PackCount && i < kPackTableSize; ++i) {
+    if (PackTableEntry(i).data != dir) continue;
+    NameMissingItem(family, kind, memory::ReadGuestCString(kPackTable + 44 * uint32_t(i), 16),
+                    memory::ReadGuestCString(name, kMissingItemNameBytes));
+    break;
+  }
+  return entry;
+}
+
+}  // namespace core
