@@ -4,6 +4,7 @@
 // game data resolved as start-up resolves it.
 #include "program/compiled_code.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,25 @@ TEST_P(CompiledLocators, TheCallsOfAMergedTailCountWhereEachBranchLeavesForIt) {
   const auto counts = ExpectEveryPlantedValueFound(image, level);
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts.begin()->second, std::make_pair(7, 7));
+}
+
+// A routine longer than the room before the program's next bound routine is refused: its bytes
+// would lie over that routine's code.
+TEST_P(CompiledLocators, APlacedRoutineMayNotRunPastTheNextBoundRoutine) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  InstallRaw(0x2E9C8 + 0x40, [](X86Context&) {});  // a routine bound inside the constructor's bytes
+  EXPECT_THROW(
+      {
+        try {
+          PlaceFiles(image, {"debris_burst"}, level);
+        } catch (const std::runtime_error& e) {
+          EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr("routine at_2E9C8 ("));
+          EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr(" at 0002E9C8) runs past the routine bound at 0002EA08"));
+          throw;
+        }
+      },
+      std::runtime_error);
 }
 
 // The twelve item-kind extensions, found whether the code compares with each in turn or runs

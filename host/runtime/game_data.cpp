@@ -1,7 +1,7 @@
 #include "host/runtime/game_data.h"
 
-// Lock order: the values' state (State), then the watched routines (Watches), then the dispatch
-// table's own.
+// Lock order: the values' state (State), then the values that stand in for want of their
+// locators (Unfounds).
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,6 @@
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/memory.h"
-#include "host/runtime/trap.h"
 #include "host/runtime/x86_decoder.h"
 #include "host/shell/log.h"
 
@@ -78,53 +77,29 @@ std::vector<RuleDeclaration>& Rules() {
   return *list;
 }
 
-// A value that stands in because its locator found nothing, and why.
+// The values that stand in because their locators found nothing, each with why and the routine
+// its locator read (as far as it got); the pages of their storage are watched (memory.h) for the
+// run's first read of them.
 struct Unfound {
   const DataDeclaration* d;
   uint32_t element;
+  uint32_t routine;
   std::string why;
 };
-// The routines whose locators found nothing there (as far as each got), each watched until its
-// first call: the dispatch table holds WatchFirstCall in its place until then.
-struct Watched {
-  HostFunction routine = nullptr;  // what the table held
-  bool installed = false;
-  bool ran = false;
-  std::vector<Unfound> values;
-};
-struct Watches {
+struct Unfounds {
   std::mutex mutex;
-  std::map<uint32_t, Watched> byRoutine;
+  std::vector<Unfound> values;
   bool named = false;  // NameStandInsOnTheWay has spoken for this start
 };
-Watches& TheWatches() {
-  static auto* w = new Watches;  // never destroyed: a watched routine may be called during exit
-  return *w;
+Unfounds& TheUnfounds() {
+  static auto* u = new Unfounds;  // never destroyed: a stop may come during exit
+  return *u;
 }
-
-void WatchFirstCall(X86Context& c) {
-  HostFunction routine = nullptr;
-  {
-    Watches& w = TheWatches();
-    std::lock_guard lock(w.mutex);
-    auto it = w.byRoutine.find(c.eip);
-    if (it != w.byRoutine.end()) {
-      it->second.ran = true;
-      routine = it->second.routine;
-      if (it->second.installed && dispatch::FindFunction(c.eip) == &WatchFirstCall) dispatch::Replace(c.eip, routine);
-      it->second.installed = false;
-    }
-  }
-  if (!routine) runtime::Trap(&c, c.eip, "game data: the watch of a routine was entered at %08X, which it does not watch", c.eip);
-  routine(c);
-}
-
-// Caller holds the watches' mutex.
-void EndWatches(Watches& w) {
-  for (auto& [address, watched] : w.byRoutine)
-    if (watched.installed && dispatch::FindFunction(address) == &WatchFirstCall) dispatch::Replace(address, watched.routine);
-  w.byRoutine.clear();
-  w.named = false;
+// Caller holds the mutex.
+void EndUnfounds(Unfounds& u) {
+  memory::EndPageWatches();
+  u.values.clear();
+  u.named = false;
 }
 
 // The unlocated values of the image, by address, with where each element stands.
@@ -1419,9 +1394,9 @@ void ForgetResolvedGameData() {
     n.path.clear();
   }
   {
-    Watches& w = TheWatches();
-    std::lock_guard lock(w.mutex);
-    EndWatches(w);
+    Unfounds& u = TheUnfounds();
+    std::lock_guard lock(u.mutex);
+    EndUnfounds(u);
   }
   State& s = TheState();
   std::lock_guard lock(s.mutex);
@@ -1430,27 +1405,37 @@ void ForgetResolvedGameData() {
 }
 
 void NameStandInsOnTheWay() {
-  constexpr size_t kMostNamed = 24;
-  Watches& w = TheWatches();
-  std::unique_lock lock(w.mutex, std::try_to_lock);
-  if (!lock.owns_lock() || w.named) return;
-  std::vector<std::pair<uint32_t, const Unfound*>> ran;
-  for (const auto& [routine, watched] : w.byRoutine)
-    if (watched.ran)
-      for (const Unfound& u : watched.values) ran.push_back({routine, &u});
-  if (ran.empty()) return;
-  w.named = true;
-  if (ran.size() == 1)
-    log::Print(log::kError, "game data: 1 value the game read is the program's stand-in, its locator having found "
-               "nothing in the code of the routine that read it:");
+  constexpr size_t kMostNamed = 40;
+  Unfounds& u = TheUnfounds();
+  std::unique_lock lock(u.mutex, std::try_to_lock);
+  if (!lock.owns_lock() || u.named) return;
+  std::vector<const Unfound*> read;
+  for (const Unfound& v : u.values) {
+    const uint32_t at = v.d->address + v.element * ElementSize(*v.d);
+    bool touched = false;
+    for (uint32_t page = at & ~(memory::kPageSize - 1); page < at + ElementSize(*v.d) && !touched; page += memory::kPageSize)
+      touched = memory::PageTouched(page);
+    if (touched) read.push_back(&v);
+  }
+  if (read.empty()) return;
+  u.named = true;
+  std::sort(read.begin(), read.end(), [](const Unfound* a, const Unfound* b) {
+    return a->d->address + a->element * ElementSize(*a->d) < b->d->address + b->element * ElementSize(*b->d);
+  });
+  if (read.size() == 1)
+    log::Print(log::kError, "game data: the game has read a stand-in of the program's (or data beside it) whose locator "
+               "found nothing:");
   else
-    log::Print(log::kError, "game data: %zu values the game read are the program's stand-ins, their locators having "
-               "found nothing in the code of the routines that read them:", ran.size());
-  for (size_t i = 0; i < ran.size() && i < kMostNamed; ++i)
-    log::Print(log::kError, "game data:   %s %s, read by routine %08X: %s", ElementName(*ran[i].second->d, ran[i].second->element).c_str(),
-               StandInText(*ran[i].second->d, ran[i].second->element).c_str(), ran[i].first, ran[i].second->why.c_str());
-  if (ran.size() > kMostNamed)
-    log::Print(log::kError, "game data:   and %zu more (%s names every value)", ran.size() - kMostNamed,
+    log::Print(log::kError, "game data: the game has read %zu stand-ins of the program's (or data beside them) whose "
+               "locators found nothing:", read.size());
+  for (size_t i = 0; i < read.size() && i < kMostNamed; ++i) {
+    const Unfound& v = *read[i];
+    const std::string where = v.routine ? Why("in routine %08X", v.routine) : std::string("in the image");
+    log::Print(log::kError, "game data:   %s %s, not found %s: %s", ElementName(*v.d, v.element).c_str(),
+               StandInText(*v.d, v.element).c_str(), where.c_str(), v.why.c_str());
+  }
+  if (read.size() > kMostNamed)
+    log::Print(log::kError, "game data:   and %zu more (%s names every value that stands in)", read.size() - kMostNamed,
                GameDataNotesPath().empty() ? "the game-data notes" : GameDataNotesPath().c_str());
   log::Flush();
 }
@@ -1570,7 +1555,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
 
   Reading reading{image, {}, KnownLibraryEntries()};
   size_t failed = 0;
-  std::map<uint32_t, std::vector<Unfound>> unfound;  // by the routine each locator read
+  std::vector<Unfound> unfound;
   for (const LocatorDeclaration& l : Locators()) {
     ValueSlot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
@@ -1595,16 +1580,16 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       // The game's own text found, longer than the program keeps for it: said in the log, as a
       // value that cannot work.
       if (f.why.empty() && c.tooLong)
-        log::Print(log::kError, "game data: %s, found by its locator (%s), does not fit its storage: %s; the stand-in %s "
-                   "stays", ElementName(d, l.element).c_str(), LocatorText(l.locator).c_str(), c.why.c_str(),
+        log::Print(log::kError, "game data: %s, found by its locator in routine %08X, does not fit its storage: %s; the "
+                   "stand-in %s stays", ElementName(d, l.element).c_str(), f.reached, c.why.c_str(),
                    StandInText(d, l.element).c_str());
-      unfound[f.reached].push_back({&d, l.element, why});
+      unfound.push_back({&d, l.element, f.reached, why});
       ++failed;
       continue;
     }
     Store(d, l.element, c.bytes);
     slot->sources[l.element] = ElementSource::kLocated;
-    sourceOf[{slot, l.element}] = "found by its locator (" + LocatorText(l.locator) + ")";
+    sourceOf[{slot, l.element}] = Why("found by its locator in routine %08X", f.reached);
     NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
                  c.shown.c_str());
   }
@@ -1630,19 +1615,18 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
                  ElementName(d, e).c_str(), Quoted(text).c_str(), source->second.c_str(), r.rule.what, broken.c_str());
     }
   }
-  // The routines the locators that found nothing read, watched for the run.
+  // The storage of the values that stand in for want of their locators, watched for the run.
   {
-    Watches& w = TheWatches();
-    std::lock_guard watchLock(w.mutex);
-    EndWatches(w);
-    for (auto& [routine, values] : unfound) {
-      const HostFunction bound = routine ? dispatch::FindFunction(routine) : nullptr;
-      if (!bound || bound == &WatchFirstCall) continue;
-      Watched& watched = w.byRoutine[routine];
-      watched.routine = dispatch::Replace(routine, &WatchFirstCall);
-      watched.installed = true;
-      watched.values = std::move(values);
+    Unfounds& u = TheUnfounds();
+    std::lock_guard unfoundLock(u.mutex);
+    EndUnfounds(u);
+    for (const Unfound& v : unfound) {
+      const uint32_t at = v.d->address + v.element * ElementSize(*v.d);
+      const uint32_t first = at & ~(memory::kPageSize - 1);
+      const uint32_t last = (at + ElementSize(*v.d) - 1) & ~(memory::kPageSize - 1);
+      memory::WatchPages(first, last - first + memory::kPageSize);
     }
+    u.values = std::move(unfound);
   }
   for (const DataDeclaration& d : DataDeclarations())
     if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address)) ++n.atImageAddresses;

@@ -26,9 +26,17 @@
 //     GUEST_LOCATE(kFrontEndStartupItems, 0, guest::PushedAddress(kFrontEndInitAt, 2));
 //     GUEST_LOCATE(kRampScale, 0, guest::FloatRead(0x1427C6, 3).Within(0.0, 10.0));
 //
+// A value taken from the image or the table is also held to the rules of the title's code
+// declared beside it (a level name fits its record, a prefix has the length it is compared over,
+// a name begins with a letter its dispatcher routes): one that breaks a rule is named in the log
+// with the rule and where it came from.
+//
+//     GUEST_VALUE_RULE(kSwfCommandPrefix, guest::LengthWithin(3, 3, "the Trace action compares ..."));
+//
 // A routine's name lookups call NoteStandInNotFound on their failure path: the first time a
 // name that still stands in is not found, one line names it, so a run with the real disc shows
-// which stand-ins matter.
+// which stand-ins matter; and a start that stops (a trap, the read-error screen) names the
+// values the run has read that stand in because their locators found nothing.
 
 #include <cstdint>
 #include <string>
@@ -350,11 +358,10 @@ void NoteGameData(const char* format, ...) HVN_PRINTF(1, 2);
 std::string GameDataNotesPath();
 
 // For a start that stops (a trap, the read-error screen): names in the log the values that stand
-// in because their locators found nothing, of those the run may have read. ResolveGameData
-// watches the routine each such locator read (as far as it got); the first call of a watched
-// routine notes that it ran (the dispatch table holds a watch of ours in its place until then,
-// which puts the routine back and runs it). One line for each value whose routine has run, once
-// per start; nothing when none has.
+// in because their locators found nothing, of those the run has read. ResolveGameData watches
+// the pages that hold them (memory::WatchPages), so a value counts as read once anything on its
+// page was: a neighbour's read names it too. One line for each, with the routine its locator
+// read and why it found nothing, once per start; nothing when the run has read none.
 void NameStandInsOnTheWay();
 
 // For a lookup's failure path: when name lies in a text that still stands in, logs once (per

@@ -236,15 +236,16 @@ GUEST_STAND_IN_TEXTS(kGdRouted, kBlock, 0x1A40, 16, "Hx", "Nx", "Ix", "Ox");
 GUEST_VALUE_RULE(kGdRouted, guest::FirstCharacterWithin('H', 'N', "a name of this routine begins with H to N"));
 GUEST_LOCATE(kGdRouted, 2, guest::PushedAddress(kRuled, 1));
 
-// Routines the dispatch table holds (this test program binds no routine of the title's code
-// range) whose locators find nothing: one the test calls, one it does not, one bound nowhere.
-constexpr uint32_t kWatchedRoutine = 0x160000, kUnwatchedRoutine = 0x160100, kUnboundRoutine = 0x160200;
-GUEST_STAND_IN_TEXT(kGdWatched, kBlock, 0x1A80, "watched");
-GUEST_LOCATE(kGdWatched, 0, guest::PushedAddress(kWatchedRoutine, 1));
-GUEST_STAND_IN_TEXT(kGdUnwatched, kBlock, 0x1A90, "unwatched");
-GUEST_LOCATE(kGdUnwatched, 0, guest::PushedAddress(kUnwatchedRoutine, 1));
-GUEST_STAND_IN_TEXT(kGdUnbound, kBlock, 0x1AA0, "unbound");
-GUEST_LOCATE(kGdUnbound, 0, guest::PushedAddress(kUnboundRoutine, 1));
+// Values whose locators find nothing in a routine with no reference at all, each on a page of
+// its own (the test reads the first, and the third's page through a value beside it).
+constexpr uint32_t kBare = kCode + 0xA000;
+GUEST_STAND_IN_TEXT(kGdReadOnTheWay, kBlock, 0x3000, "readontheway");
+GUEST_LOCATE(kGdReadOnTheWay, 0, guest::PushedAddress(kBare, 1));
+GUEST_STAND_IN_TEXT(kGdNotRead, kBlock, 0x5000, "notread");
+GUEST_LOCATE(kGdNotRead, 0, guest::PushedAddress(kBare, 2));
+GUEST_STAND_IN_TEXT(kGdBesideARead, kBlock, 0x7000, "besidearead");
+GUEST_LOCATE(kGdBesideARead, 0, guest::MovedAddress(kBare, 1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdReadNeighbour, kBlock, 0x7800, 77u);
 
 GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
@@ -446,8 +447,8 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   EXPECT_THAT(logText, HasSubstr("kGdNoSuchName: no value of the game's data has that name; ignored"));
   EXPECT_THAT(logText, HasSubstr("the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""));
   // The game's own text, found and longer than its storage, is a value that cannot work.
-  EXPECT_THAT(logText, HasSubstr("game data: kGdTooLong, found by its locator (pushed address 2 of routine 04001000), "
-                                 "does not fit its storage: \"" + std::string(40, 'L') +
+  EXPECT_THAT(logText, HasSubstr("game data: kGdTooLong, found by its locator in routine 04001000, does not fit its "
+                                 "storage: \"" + std::string(40, 'L') +
                                  "\" needs 41 bytes and its storage holds 16 (at 04100220); the stand-in "
                                  "\"toolong________\" stays\n"));
   size_t gameDataLines = 0;
@@ -841,8 +842,8 @@ TEST_F(GameDataTest, AValueThatBreaksARuleOfTheTitlesCodeIsNamedWithTheRuleAndIt
       "of the title's code: a level name fits its 9-byte record, and it has 12 characters",
       "game data: kGdPrefixes[0] \"ABCD\", from the table (config/test.toml [game_data] kGdPrefixes[0]), breaks a rule "
       "of the title's code: the first prefix is 3 characters, and it has 4 characters",
-      "game data: kGdRouted[2] \"Avent\", found by its locator (pushed address 1 of routine 04009000), breaks a rule of "
-      "the title's code: a name of this routine begins with H to N, and it begins with \"A\"",
+      "game data: kGdRouted[2] \"Avent\", found by its locator in routine 04009000, breaks a rule of the title's code: "
+      "a name of this routine begins with H to N, and it begins with \"A\"",
   };
   for (const std::string& line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
   size_t named = 0;
@@ -866,40 +867,38 @@ TEST_F(GameDataTest, AValueThatBreaksARuleOfTheTitlesCodeIsNamedWithTheRuleAndIt
     EXPECT_EQ(guest::RuleBroken(rule, text), broken) << text;
 }
 
-// A start that stops names the values that stand in for want of their locators, of those whose
-// routines ran; a routine that is watched runs as it did, once watched, and as before.
-TEST_F(GameDataTest, AStopNamesTheStandInsWhoseRoutinesRan) {
-  guest::ImageLayout image;
-  image.sections = {{kWatchedRoutine, kWatchedRoutine + 0x1000, false, true}, {kReadOnly, kReadOnly + kSectionSize, false, false}};
-  image.codeBegin = kWatchedRoutine;
-  image.codeEnd = kWatchedRoutine + 0x1000;
-  for (uint32_t routine : {kWatchedRoutine, kUnwatchedRoutine, kUnboundRoutine}) PlantBytes(routine, Code().Ret().bytes);
-  int watchedCalls = 0, unwatchedCalls = 0;
-  Fake<guest::Cdecl, uint32_t()>(kWatchedRoutine, [&] { return uint32_t(++watchedCalls + 40); });
-  Fake<guest::Cdecl, uint32_t()>(kUnwatchedRoutine, [&] { return uint32_t(++unwatchedCalls + 60); });
-  guest::ResolveGameData(image, {});
+// A start that stops names the values that stand in for want of their locators, of those the run
+// has read (a page of storage at a time), once.
+TEST_F(GameDataTest, AStopNamesTheStandInsTheRunHasRead) {
+  PlantBytes(kBare, Code().Ret().bytes);
+  guest::ResolveGameData(Image(), {});
   guest::NameStandInsOnTheWay();
-  EXPECT_FALSE(LogContains("the program's stand-in")) << "no routine has run";
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kWatchedRoutine)), 41u);
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kWatchedRoutine)), 42u);
-  EXPECT_EQ(watchedCalls, 2);
-  EXPECT_GUEST_TRAP(runtime::Trap(&c, 0x160010, "a test's stop"), "a test's stop");
+  EXPECT_FALSE(LogContains("stand-ins of the program's")) << "nothing read yet";
+  EXPECT_FALSE(LogContains("stand-in of the program's"));
+  EXPECT_EQ(Text(kGdReadOnTheWay), "readontheway");  // the watch lets the read through
+  EXPECT_EQ(kGdReadNeighbour(), 77u);
+  EXPECT_GUEST_TRAP(runtime::Trap(&c, 0x4000010, "a test's stop"), "a test's stop");
   const std::vector<std::string> lines = LogLines();
-  size_t trap = 0;
-  while (trap < lines.size() && lines[trap].find("guest trap at 00160010") == std::string::npos) ++trap;
-  ASSERT_LT(trap + 2, lines.size()) << ::testing::PrintToString(lines);
-  EXPECT_THAT(lines[lines.size() - 2], HasSubstr("error: game data: 1 value the game read is the program's stand-in, "
-                                                 "its locator having found nothing in the code of the routine that "
-                                                 "read it:"));
-  EXPECT_THAT(lines.back(), HasSubstr("error: game data:   kGdWatched \"watched\", read by routine 00160000: routine "
-                                      "00160000 refers to the image's read-only data by pushed address 0 times; this "
-                                      "locator wants number 1"));
+  size_t header = 0;
+  while (header < lines.size() && lines[header].find("stand-ins of the program's") == std::string::npos) ++header;
+  ASSERT_LT(header, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_THAT(lines[header], HasSubstr("error: game data: the game has read 2 stand-ins of the program's (or data "
+                                       "beside them) whose locators found nothing:"));
+  EXPECT_GT(header, 0u);
+  EXPECT_THAT(lines[header - 1], Not(HasSubstr("game data")));  // the trap's own lines come first
+  ASSERT_EQ(lines.size(), header + 3) << ::testing::PrintToString(lines);
+  EXPECT_THAT(lines[header + 1], HasSubstr("error: game data:   kGdReadOnTheWay \"readontheway\", not found in routine "
+                                           "0400A000: routine 0400A000 refers to the image's read-only data by pushed "
+                                           "address 0 times; this locator wants number 1"));
+  EXPECT_THAT(lines[header + 2], HasSubstr("error: game data:   kGdBesideARead \"besidearead\", not found in routine "
+                                           "0400A000: routine 0400A000 refers to the image's read-only data by address "
+                                           "moved into a register 0 times; this locator wants number 1"));
   guest::NameStandInsOnTheWay();  // once a start
   EXPECT_EQ(LogLines().size(), lines.size());
-  // Once the data are forgotten, the routine that never ran is the test's again.
+  // Forgotten, the watches are gone: the unread value's storage reads as ever.
   guest::WriteUnlocatedData();
-  EXPECT_EQ((Call<guest::Cdecl, uint32_t()>(kUnwatchedRoutine)), 61u);
-  EXPECT_EQ(unwatchedCalls, 1);
+  EXPECT_EQ(Text(kGdNotRead), "notread");
+  EXPECT_FALSE(memory::PageTouched(kGdNotRead));
 }
 
 TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {

@@ -52,6 +52,17 @@ void Reset(uint32_t address, uint64_t length);
 bool SetGuard(uint32_t address, uint32_t length, bool guarded);
 bool IsGuard(uint32_t address);
 
+// Pages watched for the first access to them: each is made inaccessible, and the first read or
+// write of any thread opens it again, marks it touched and goes on as if nothing had happened.
+// Whole pages of memory the program has written, outside the shared block (false for any other,
+// and for a page the host refuses to close). Used to tell, when a start stops, which of the
+// program's own stand-ins for the game's data the run has read.
+bool WatchPages(uint32_t address, uint32_t length);
+// Whether a page watched since the last EndPageWatches has been touched.
+bool PageTouched(uint32_t address);
+// Opens every watched page again and forgets which were touched.
+void EndPageWatches();
+
 // Called for a checked store into page 0 of size bytes (0: not known), zero when each of them
 // is 0; traps, never returns.
 [[noreturn]] __attribute__((cold)) void StoreToPageZero(uint32_t address, uint64_t size = 0, bool zero = false);
