@@ -42,7 +42,7 @@ extern uint8_t* const GuestBase;
 // Returns false after an error line when the host refused the reservation.
 bool Reserve();
 // Makes a range readable and writable now (host calls that write into guest memory
-// directly need this; ordinary accesses commit pages on demand).
+// directly need this; ordinary accesses commit pages on demand), watched pages too.
 bool Commit(uint32_t address, uint64_t length);
 // Returns a range to its initial state: zero-filled, pages released. Page 0 stays readable.
 void Reset(uint32_t address, uint64_t length);

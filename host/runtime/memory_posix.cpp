@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <vector>
 
 #include "host/runtime/memory.h"
 #include "host/runtime/memory_regions.h"
@@ -27,20 +25,6 @@ std::map<uint32_t, uint32_t> g_guards;  // start -> length
 
 struct sigaction g_previousSegv;
 
-// The watched pages (WatchPages): by page number, 0 not watched, else watched or touched.
-enum : uint8_t { kUnwatched, kWatched, kTouched };
-std::atomic<uint8_t> g_watches[kGuestSize / kPageSize];
-std::mutex g_watchMutex;
-std::vector<uint32_t> g_watched;  // page numbers, under g_watchMutex
-
-// A fault on a watched page: it opens, and the access is made again.
-bool OpenWatched(uint64_t offset) {
-  if (offset >= kGuestSize) return false;
-  const uint32_t page = uint32_t(offset / kPageSize);
-  uint8_t state = kWatched;
-  if (!g_watches[page].compare_exchange_strong(state, kTouched) && state != kTouched) return false;
-  return mprotect(GuestBase + uint64_t(page) * kPageSize, kPageSize, PROT_READ | PROT_WRITE) == 0;
-}
 
 // Whether the faulting access was a store (the processor says so in its error code).
 bool FaultIsStore(void* uc) {
@@ -58,7 +42,7 @@ void OnSegv(int sig, siginfo_t* info, void* uc) {
   auto* at = static_cast<uint8_t*>(info->si_addr);
   if (GuestBase && at >= GuestBase && at < GuestBase + kGuestSize + kGuardSize) {
     uint64_t offset = uint64_t(at - GuestBase);
-    if (OpenWatched(offset)) return;
+    if (OpenWatchedPage(offset)) return;
     if (offset < kGuestSize && IsGuard(uint32_t(offset)))
       runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
                     "access to the guard page at %08llX (guest stack overflow)",
@@ -150,33 +134,8 @@ bool SetGuard(uint32_t address, uint32_t length, bool guarded) {
   return mprotect(GuestBase + address, length, guarded ? PROT_NONE : PROT_READ | PROT_WRITE) == 0;
 }
 
-bool WatchPages(uint32_t address, uint32_t length) {
-  if (!GuestBase || (address % kPageSize) || (length % kPageSize) || !Fits(address, length) ||
-      OverlapsShared(address, uint64_t(address) + length))
-    return false;
-  std::lock_guard lock(g_watchMutex);
-  for (uint64_t at = address; at < uint64_t(address) + length; at += kPageSize) {
-    const uint32_t page = uint32_t(at / kPageSize);
-    if (g_watches[page].load() != kUnwatched) continue;
-    g_watches[page] = kWatched;
-    if (mprotect(GuestBase + at, kPageSize, PROT_NONE) != 0) {
-      g_watches[page] = kUnwatched;
-      return false;
-    }
-    g_watched.push_back(page);
-  }
-  return true;
-}
-
-bool PageTouched(uint32_t address) { return g_watches[address / kPageSize].load() == kTouched; }
-
-void EndPageWatches() {
-  std::lock_guard lock(g_watchMutex);
-  for (uint32_t page : g_watched) {
-    g_watches[page] = kUnwatched;
-    mprotect(GuestBase + uint64_t(page) * kPageSize, kPageSize, PROT_READ | PROT_WRITE);
-  }
-  g_watched.clear();
+bool SetPageAccess(uint32_t page, bool open) {
+  return mprotect(GuestBase + uint64_t(page) * kPageSize, kPageSize, open ? PROT_READ | PROT_WRITE : PROT_NONE) == 0;
 }
 
 bool IsGuard(uint32_t address) {
@@ -187,7 +146,11 @@ bool IsGuard(uint32_t address) {
   return address - it->first < it->second;
 }
 
-bool Commit(uint32_t address, uint64_t length) { return GuestBase && Fits(address, length); }
+bool Commit(uint32_t address, uint64_t length) {
+  if (!GuestBase || !Fits(address, length)) return false;
+  OpenWatchedRange(address, length);
+  return true;
+}
 
 void Reset(uint32_t address, uint64_t length) {
   if (!GuestBase || !Fits(address, length) || length == 0) return;

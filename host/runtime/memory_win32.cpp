@@ -15,7 +15,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -34,21 +33,6 @@ constexpr uint64_t kCommitChunk = 64 * 1024;
 SRWLOCK g_guardLock = SRWLOCK_INIT;
 std::map<uint32_t, uint32_t> g_guards;  // start -> length; never committed
 
-// The watched pages (WatchPages): by page number, 0 not watched, else watched or touched.
-enum : uint8_t { kUnwatched, kWatched, kTouched };
-std::atomic<uint8_t> g_watches[kGuestSize / kPageSize];
-std::mutex g_watchMutex;
-std::vector<uint32_t> g_watched;  // page numbers, under g_watchMutex
-
-// A fault on a watched page: it opens, and the access is made again.
-bool OpenWatched(uint64_t offset) {
-  if (offset >= kGuestSize) return false;
-  const uint32_t page = uint32_t(offset / kPageSize);
-  uint8_t state = kWatched;
-  if (!g_watches[page].compare_exchange_strong(state, kTouched) && state != kTouched) return false;
-  DWORD previous;
-  return VirtualProtect(GuestBase + uint64_t(page) * kPageSize, kPageSize, PAGE_READWRITE, &previous) != 0;
-}
 
 // Opens or closes pages of the shared block, [from, to) in either view, in both views.
 bool SetSharedAccess(uint64_t from, uint64_t to, DWORD protection) {
@@ -104,7 +88,7 @@ LONG CALLBACK OnAccessViolation(EXCEPTION_POINTERS* info) {
   if (!GuestBase || at < GuestBase || at >= GuestBase + kGuestSize + kGuardSize)
     return EXCEPTION_CONTINUE_SEARCH;
   uint64_t offset = uint64_t(at - GuestBase);
-  if (OpenWatched(offset)) return EXCEPTION_CONTINUE_EXECUTION;
+  if (OpenWatchedPage(offset)) return EXCEPTION_CONTINUE_EXECUTION;
   if (offset >= kPageSize && offset < kGuestSize) {
     if (IsGuard(uint32_t(offset)))
       runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
@@ -222,35 +206,10 @@ bool SetGuard(uint32_t address, uint32_t length, bool guarded) {
   return true;
 }
 
-bool WatchPages(uint32_t address, uint32_t length) {
-  if (!GuestBase || (address % kPageSize) || (length % kPageSize) || !Fits(address, length) ||
-      OverlapsShared(address, uint64_t(address) + length))
-    return false;
-  std::lock_guard lock(g_watchMutex);
-  for (uint64_t at = address; at < uint64_t(address) + length; at += kPageSize) {
-    const uint32_t page = uint32_t(at / kPageSize);
-    if (g_watches[page].load() != kUnwatched) continue;
-    g_watches[page] = kWatched;
-    DWORD previous;
-    if (!VirtualProtect(GuestBase + at, kPageSize, PAGE_NOACCESS, &previous)) {  // not written yet
-      g_watches[page] = kUnwatched;
-      return false;
-    }
-    g_watched.push_back(page);
-  }
-  return true;
-}
-
-bool PageTouched(uint32_t address) { return g_watches[address / kPageSize].load() == kTouched; }
-
-void EndPageWatches() {
-  std::lock_guard lock(g_watchMutex);
-  for (uint32_t page : g_watched) {
-    g_watches[page] = kUnwatched;
-    DWORD previous;
-    VirtualProtect(GuestBase + uint64_t(page) * kPageSize, kPageSize, PAGE_READWRITE, &previous);
-  }
-  g_watched.clear();
+bool SetPageAccess(uint32_t page, bool open) {
+  DWORD previous;  // a page not written yet is not committed, and refuses to close
+  return VirtualProtect(GuestBase + uint64_t(page) * kPageSize, kPageSize, open ? PAGE_READWRITE : PAGE_NOACCESS,
+                        &previous) != 0;
 }
 
 bool IsGuard(uint32_t address) {
@@ -268,6 +227,7 @@ bool IsGuard(uint32_t address) {
 bool Commit(uint32_t address, uint64_t length) {
   if (!GuestBase || !Fits(address, length)) return false;
   if (length == 0) return true;
+  OpenWatchedRange(address, length);
   uint64_t begin = std::max<uint64_t>(address & ~uint64_t(kPageSize - 1), kPageSize);
   uint64_t end = (uint64_t(address) + length + kPageSize - 1) & ~uint64_t(kPageSize - 1);
   bool ok = true;
