@@ -1,7 +1,10 @@
 #include "program/compiled_code.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "host/runtime/dispatch.h"
 
 namespace disc {
 namespace {
@@ -176,7 +179,16 @@ std::vector<PlacedRoutine> CompiledCode::Place(const CodeSite& site) const {
     if (placed[size_t(s.section) - 1]) throw std::runtime_error("compiled object: two routines share a section: " + name);
     base[size_t(s.section) - 1] = entry - s.value;
     placed[size_t(s.section) - 1] = true;
-    routines.push_back({name, entry, uint32_t(section.bytes.size()) - s.value});
+    const uint32_t size = uint32_t(section.bytes.size()) - s.value;
+    // Its bytes would lie over the code of the program's next routine, whose own walk would then
+    // read this one's tail, and this one's walk stop short of its end.
+    for (uint32_t a = entry + 1; a < entry + size; ++a)
+      if (dispatch::FindFunction(a) != nullptr) {
+        char where[96];
+        std::snprintf(where, sizeof where, " (%u bytes at %08X) runs past the routine bound at %08X", size, entry, a);
+        throw std::runtime_error("compiled object: routine " + name + where);
+      }
+    routines.push_back({name, entry, size});
   }
   for (size_t i = 0; i < sections_.size(); ++i) {
     const Section& s = sections_[i];

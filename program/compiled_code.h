@@ -80,7 +80,8 @@ class CompiledCode {
   std::vector<DataSymbol> DataSymbols() const;
   // The entries of the routines its code calls (call_ symbols).
   std::vector<uint32_t> Callees() const;
-  // Places every routine and links every reference; throws when a symbol has no place.
+  // Places every routine and links every reference; throws when a symbol has no place, or when
+  // a routine runs past the next routine the program binds (its bytes would cover that one's).
   std::vector<PlacedRoutine> Place(const CodeSite& site) const;
 
   struct Section {

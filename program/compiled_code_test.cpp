@@ -4,6 +4,7 @@
 // game data resolved as start-up resolves it.
 #include "program/compiled_code.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
+#include "host/runtime/x86_decoder.h"
 #include "host/testing/guest_test.h"
 #include "program/synthetic_disc.h"
 #include "title/init/effect_templates.h"
@@ -205,19 +208,26 @@ class CompiledImage {
   std::vector<Planted> planted_;
 };
 
-// A routine placed at its entry must not run over another placed one. One longer than the room
-// before the program's next routine is noted: a walk of its code stops there, so what it refers
-// to after that point is not found.
+// A routine placed at its entry must not run over another placed one (nor over a routine the
+// program binds, which the placement refuses).
 void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
-  for (const disc::PlacedRoutine& r : all) {
+  for (const disc::PlacedRoutine& r : all)
     for (const disc::PlacedRoutine& o : all)
       EXPECT_TRUE(&o == &r || o.entry >= r.entry + r.size || o.entry + o.size <= r.entry) << r.name << " overlaps " << o.name;
-    for (uint32_t a = r.entry + 1; a < r.entry + r.size; ++a)
-      if (dispatch::FindFunction(a) != nullptr) {
-        std::printf("%s (%u bytes) runs past the routine at %x\n", r.name.c_str(), r.size, a);
-        break;
-      }
-  }
+}
+
+// How many direct calls of `callee` the code of the routine at `entry` makes, as the locators
+// walk it.
+size_t CallsIn(uint32_t entry, uint32_t callee) {
+  x86::WalkLimits limits;
+  limits.codeBegin = ImageBuilder::kCodeBegin;
+  limits.codeEnd = ImageBuilder::kCodeEnd;
+  limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
+  const x86::Walk walk = x86::WalkRoutine(entry, limits);
+  EXPECT_TRUE(walk.complete) << std::hex << entry;
+  size_t n = 0;
+  for (const x86::Instruction& in : walk.instructions) n += in.opcode == 0xE8 && in.target == callee;
+  return n;
 }
 
 // The files whose routines hold the program's locators: those on the whole program's path
@@ -244,46 +254,115 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
       if (line.find(name + " ") != std::string::npos || line.find(name + ":") != std::string::npos) out += line + "\n";
     return out;
   }
+
+  // Places the files' routines in the image, each file's callees bound.
+  static void PlaceFiles(CompiledImage& image, const std::vector<const char*>& files, int level) {
+    std::vector<disc::PlacedRoutine> placed;
+    for (const char* file : files) {
+      const disc::CompiledObject& o = disc::FindCompiledObject(file, level);
+      CompiledCode code({o.bytes, o.size});
+      ExpectBoundCallees(code, file);
+      for (const disc::PlacedRoutine& r : image.Place(code)) placed.push_back(r);
+    }
+    ExpectNoOverlap(placed);
+    ASSERT_FALSE(image.planted().empty());
+  }
+
+  // Every value planted for the image's code is the one its locator found, after the game data
+  // is resolved; the counts by the locator's kind, found and asked.
+  std::map<std::string, std::pair<int, int>> ExpectEveryPlantedValueFound(const CompiledImage& image, int level) {
+    std::map<std::string, std::pair<int, int>> byKind;
+    for (const Planted& p : image.planted()) {
+      for (uint32_t element : p.elements) {
+        const std::string name = guest::ElementName(*p.declaration, element);
+        auto& count = byKind[p.kind];
+        ++count.second;
+        const guest::Locator* l = LocatorOf(*p.declaration, element);
+        if (!l) {
+          ADD_FAILURE() << name << " has no locator";
+          continue;
+        }
+        const uint32_t at = p.declaration->address + element * ElementBytes(*p.declaration);
+        guest::ElementAt where;
+        EXPECT_TRUE(guest::FindElement(at, &where)) << name;
+        std::vector<uint8_t> now(p.bytes.size());
+        memory::CopyFromGuest(now.data(), at, now.size());
+        const bool found = where.source == guest::ElementSource::kLocated && now == p.bytes &&
+                           (p.declaration->type != guest::ValueType::kText || memory::Load8(at + uint32_t(now.size())) == 0);
+        EXPECT_TRUE(found) << name << " at -O" << level << ": " << guest::LocatorText(*l) << "\n" << LinesAbout(name);
+        count.first += found;
+      }
+    }
+    return byKind;
+  }
 };
 
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   const int level = GetParam();
   CompiledImage image(level);
-  std::vector<disc::PlacedRoutine> placed;
-  for (const char* file : kLocatorFiles) {
-    const disc::CompiledObject& o = disc::FindCompiledObject(file, level);
-    CompiledCode code({o.bytes, o.size});
-    ExpectBoundCallees(code, file);
-    for (const disc::PlacedRoutine& r : image.Place(code)) placed.push_back(r);
-  }
-  ExpectNoOverlap(placed);
-  ASSERT_FALSE(image.planted().empty());
+  PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
   guest::ResolveGameData(DiscLayout(), {});
-
-  std::map<std::string, std::pair<int, int>> byKind;  // found, asked
-  for (const Planted& p : image.planted()) {
-    for (uint32_t element : p.elements) {
-      const std::string name = guest::ElementName(*p.declaration, element);
-      auto& count = byKind[p.kind];
-      ++count.second;
-      const guest::Locator* l = LocatorOf(*p.declaration, element);
-      if (!l) {
-        ADD_FAILURE() << name << " has no locator";
-        continue;
-      }
-      const uint32_t at = p.declaration->address + element * ElementBytes(*p.declaration);
-      guest::ElementAt where;
-      ASSERT_TRUE(guest::FindElement(at, &where)) << name;
-      std::vector<uint8_t> now(p.bytes.size());
-      memory::CopyFromGuest(now.data(), at, now.size());
-      const bool found = where.source == guest::ElementSource::kLocated && now == p.bytes &&
-                         (p.declaration->type != guest::ValueType::kText || memory::Load8(at + uint32_t(now.size())) == 0);
-      EXPECT_TRUE(found) << name << " at -O" << level << ": " << guest::LocatorText(*l) << "\n" << LinesAbout(name);
-      count.first += found;
-    }
-  }
-  for (const auto& [kind, count] : byKind)
+  for (const auto& [kind, count] : ExpectEveryPlantedValueFound(image, level))
     std::printf("-O%d %-40s found %d of %d\n", level, kind.c_str(), count.first, count.second);
+}
+
+// The debris burst's constructor, whose two branches' last calls of FindPackItem the compiler
+// merges into one that the first branch jumps to: each of the seven names (the two packs, the
+// four models, the burst's sound) is the one its call hands on in that branch's order, the burst
+// sound third although its call lies after the falling branch's.
+TEST_P(CompiledLocators, TheCallsOfAMergedTailCountWhereEachBranchLeavesForIt) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  PlaceFiles(image, {"debris_burst"}, level);
+  EXPECT_EQ(CallsIn(0x2E9C8, 0x53968), 5u) << "the two branches' sounds share one call";
+  guest::ResolveGameData(DiscLayout(), {});
+  std::set<std::string> names;
+  for (const Planted& p : image.planted()) names.insert(p.declaration->name);
+  EXPECT_EQ(names, (std::set<std::string>{"kBurstModelPack", "kBurstModelA",
+                                          "kBurstModelB", "kBurstSound",
+                                          "kDebrisModelPack", "kDebrisModelA",
+                                          "kDebrisModelB"}));
+  const auto counts = ExpectEveryPlantedValueFound(image, level);
+  ASSERT_EQ(counts.size(), 1u);
+  EXPECT_EQ(counts.begin()->second, std::make_pair(7, 7));
+}
+
+// A routine longer than the room before the program's next bound routine is refused: its bytes
+// would lie over that routine's code.
+TEST_P(CompiledLocators, APlacedRoutineMayNotRunPastTheNextBoundRoutine) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  InstallRaw(0x2E9C8 + 0x40, [](X86Context&) {});  // a routine bound inside the constructor's bytes
+  EXPECT_THROW(
+      {
+        try {
+          PlaceFiles(image, {"debris_burst"}, level);
+        } catch (const std::runtime_error& e) {
+          EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr("routine at_2E9C8 ("));
+          EXPECT_THAT(std::string(e.what()), ::testing::HasSubstr(" at 0002E9C8) runs past the routine bound at 0002EA08"));
+          throw;
+        }
+      },
+      std::runtime_error);
+}
+
+// The twelve item-kind extensions, found whether the code compares with each in turn or runs
+// one compare in a loop over a table of them.
+TEST_P(CompiledLocators, TheItemKindsExtensionsAreFoundInTwelveComparesOrInTheTableALoopWalks) {
+  const int level = GetParam();
+  for (const auto& [file, compares] : std::vector<std::pair<const char*, size_t>>{{"packs", 12}, {"pack_item_kinds_loop", 1}}) {
+    SCOPED_TRACE(file);
+    memory::Reset(ImageBuilder::kCodeBegin, ImageBuilder::kDataEnd - ImageBuilder::kCodeBegin);
+    guest::WriteUnlocatedData();
+    CompiledImage image(level);
+    PlaceFiles(image, {file}, level);
+    EXPECT_EQ(CallsIn(0x52D4E, 0x1630B0), compares);
+    guest::ResolveGameData(DiscLayout(), {});
+    int extensions = 0;
+    for (const Planted& p : image.planted()) extensions += std::string(p.declaration->name) == "kPackItemExtensions";
+    EXPECT_EQ(extensions, 12);
+    ExpectEveryPlantedValueFound(image, level);
+  }
 }
 
 // The template initialisers: each read from its compiled code gives its template, the row's

@@ -444,3 +444,95 @@ TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
 }
 
 }  // namespace
+
+// A start where the game's item extensions can be found neither on the disc (its code at the
+// routine that tells an item's kind by them is gone) nor among the program's own stand-ins
+// (made texts no disc has, in this run): the items are not prepared, the start stops, and the
+// log's last lines name the extensions, the routine that read them and why they stand in.
+#include "host/shell/xbe.h"
+
+namespace {
+
+constexpr uint32_t kPreparePackItemAt = 0x52D4E;
+
+// Writes bytes over the image file's bytes at a guest address.
+void PatchImage(const std::filesystem::path& file, uint32_t address, const std::vector<uint8_t>& bytes) {
+  const std::string text = ReadFile(file);
+  std::string error;
+  const std::optional<boot::XbeImage> image = boot::ParseXbe(std::vector<uint8_t>(text.begin(), text.end()), &error);
+  ASSERT_TRUE(image) << error;
+  for (const boot::XbeSection& s : image->sections)
+    if (address >= s.virtualAddress && address + bytes.size() <= s.virtualAddress + s.rawSize) {
+      std::FILE* f = std::fopen(file.string().c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      std::fseek(f, long(s.rawAddress + (address - s.virtualAddress)), SEEK_SET);
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+      return;
+    }
+  ADD_FAILURE() << "no section of the image holds " << std::hex << address;
+}
+
+void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) {
+  const disc::SyntheticDisc d = disc::FrontEndDisc();
+  const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder);
+  PatchImage(written.disc / "default.xbe", kPreparePackItemAt, {0xCC});  // int3: no compare to be read
+  guest::DataDeclaration& extensions = const_cast<guest::DataDeclaration&>(Declared("kPackItemExtensions"));
+  ASSERT_EQ(extensions.initial.size(), 12u * 16u);
+  for (uint32_t k = 0; k < 12; ++k) {
+    const std::string none = "QZ" + std::string(1, char('A' + k));
+    std::fill_n(extensions.initial.begin() + 16 * k, 16, uint8_t(0));
+    std::copy(none.begin(), none.end(), extensions.initial.begin() + 16 * k);
+  }
+
+  log::OpenFile((folder / "halvern.log").string());
+  runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
+    ++g_traps;
+    std::fprintf(stderr, "guest trap at %08X: %s\n", info.address, info.message.c_str());
+    log::Flush();
+    for (;;) std::this_thread::sleep_for(1s);
+  });
+  if (shell::Profile().startUp) shell::Profile().startUp();
+  input::FakeGamepads& pads = input::InstallFakeGamepads();
+  pads.Plug(7);
+  input::Start();
+  std::optional<GameLocation> game = boot::LocateGame({folder, written.disc.string()});
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(boot::Boot(std::move(*game), {folder / "hdd", true}));
+  auto log = [&] {
+    log::Flush();
+    return ReadFile(folder / "halvern.log");
+  };
+  const bool stopped = WaitFor([&] {
+    return g_traps > 0 || log().find("it stops at its read-error screen") != std::string::npos;
+  }, 60s);
+  ASSERT_TRUE(stopped) << log();
+  std::this_thread::sleep_for(200ms);  // the lines that follow the stop
+  const std::string text = log();
+  EXPECT_NE(ReadFile(folder / "halvern-game-data.log").find("game data: kPackItemExtensions[0] stays a stand-in"),
+            std::string::npos)
+      << "the notes say why, as ever";
+  // The stop's lines: the count, then each value with the routine that read it and why.
+  const size_t header = text.rfind("stand-ins of the program's (or data beside them) whose locators found nothing:");
+  ASSERT_NE(header, std::string::npos) << text;
+  const size_t trap = text.rfind("guest trap at"), readError = text.rfind("it stops at its read-error screen");
+  EXPECT_GT(header, trap != std::string::npos ? trap : readError) << "named after the stop";
+  const std::string tail = text.substr(header);
+  for (uint32_t k = 0; k < 12; ++k) {
+    const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"QZ" +
+                             std::string(1, char('A' + k)) + "\", not found in routine 00052D4E: routine 00052D4E "
+                             "calls 001630B0 0 times, not 12";
+    EXPECT_NE(tail.find(line), std::string::npos) << line << "\n" << tail;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(WholeProgram, AStopNamesTheExtensionsNoLocatorFound) {
+  RunFolder folder("hvn-whole-unfound");
+  ASSERT_FALSE(folder.path().empty());
+  EXPECT_EXIT(AStopNamesTheExtensionsNoLocatorFound(folder.path()), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

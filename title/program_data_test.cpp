@@ -72,7 +72,10 @@ constexpr const char* kGameDataNamesHeading =
     "# whole number is that number, for a float too), or the value's address in default.xbe as\n"
     "#   \"kName\" = { address = 0x1B2C40 }\n"
     "# (a record takes only that). A name with an index keeps its quotes: \"kName[1]\" = \"text\".\n"
-    "# A whole number in hex is refused, as it was once how an address was written.\n"
+    "# A whole number in hex is refused, as it was once how an address was written. A line that\n"
+    "# starts with # \" holds a stand-in the table does not take as it stands (a record, which only\n"
+    "# its address in the image gives, or a number outside the range the game's lies in): remove\n"
+    "# the # and write the game's value.\n"
     "# Generated from the program's declarations: when they change, run\n"
     "#   HVN_WRITE_GAME_DATA_NAMES=1 build/native/title/program_bindings_tests --gtest_filter=ProgramData.*\n"
     "# to write this file anew.\n";
@@ -175,6 +178,7 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
   std::istringstream list(guest::GameDataNames());
   size_t index = 0;
   for (std::string line; std::getline(list, line);) {
+    if (line.rfind("# \"", 0) == 0) line = line.substr(2);  // an entry to fill in before it is taken
     if (line.empty() || line[0] == '#') continue;
     ++index;
     ASSERT_EQ(line[0], '"') << line;
@@ -257,6 +261,65 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
       default:
         for (uint32_t i = 0; i < e.d->size; ++i)
           ASSERT_EQ(memory::Load8(e.storage + i), memory::Load8(e.record + i)) << e.key << " byte " << i;
+    }
+  }
+}
+
+// The names list as it stands: each of its entries is taken by the table with its stand-in as
+// the value, and each entry it writes as a comment is one the table refuses so.
+TEST_F(ProgramDataTableTest, TheNamesListWritesAsEntriesOnlyWhatTheTableTakesAsItStands) {
+  std::string entries = "[game_data]\n", commented = "[game_data]\n";
+  size_t taken = 0, refused = 0;
+  std::istringstream list(guest::GameDataNames());
+  for (std::string line; std::getline(list, line);) {
+    if (line.rfind("\"", 0) == 0) {
+      entries += line + "\n";
+      ++taken;
+    } else if (line.rfind("# \"", 0) == 0) {
+      commented += line.substr(2) + "\n";
+      ++refused;
+    }
+  }
+  ASSERT_GT(taken, 0u);
+  ASSERT_GT(refused, 0u);
+  guest::ImageLayout noImage;
+  {
+    translation::Config config;
+    std::string error;
+    ASSERT_TRUE(translation::ParseConfig(entries, "names.toml", config, &error)) << error;
+    const guest::GameDataCount n = guest::ResolveGameData(noImage, config.gameData);
+    EXPECT_EQ(n.tableRefused, 0u);
+    EXPECT_EQ(n.fromTable, taken);
+    for (const std::string& line : LogLines()) EXPECT_EQ(line.find("game data: names.toml line"), std::string::npos) << line;
+  }
+  guest::WriteUnlocatedData();
+  translation::Config config;
+  std::string error;
+  ASSERT_TRUE(translation::ParseConfig(commented, "commented.toml", config, &error)) << error;
+  const guest::GameDataCount n = guest::ResolveGameData(noImage, config.gameData);
+  EXPECT_EQ(n.tableRefused, refused);
+  EXPECT_EQ(n.fromTable, 0u);
+}
+
+// Every rule of the title's code names a text of the game's data, and the program's own stand-ins
+// keep the rules they stand under.
+TEST(ProgramData, TheStandInsKeepTheRulesOfTheTitlesCode) {
+  ASSERT_FALSE(guest::RuleDeclarations().empty());
+  for (const guest::RuleDeclaration& r : guest::RuleDeclarations()) {
+    guest::ElementAt at;
+    ASSERT_TRUE(guest::FindElement(r.address, &at)) << r.name << " (" << r.file << ":" << r.line << ")";
+    const guest::DataDeclaration& d = *at.declaration;
+    ASSERT_EQ(d.address, r.address) << r.name;
+    ASSERT_EQ(d.type, guest::ValueType::kText) << r.name;
+    const uint32_t count = d.size / d.stride;
+    EXPECT_TRUE(r.element == guest::kEveryElement || r.element < count) << r.name;
+    for (uint32_t e = 0; e < count; ++e) {
+      if (r.element != guest::kEveryElement && r.element != e) continue;
+      std::string text;
+      for (size_t i = size_t(e) * d.stride; i < size_t(e + 1) * d.stride && i < d.initial.size() && d.initial[i]; ++i)
+        text.push_back(char(d.initial[i]));
+      EXPECT_EQ(guest::RuleBroken(r.rule, text), "")
+          << guest::ElementName(d, e) << ": " << r.rule.what;
     }
   }
 }

@@ -1,9 +1,14 @@
 #include "host/runtime/game_data.h"
 
+// Lock order: the values' state (State), then the values that stand in for want of their
+// locators (Unfounds).
+
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +71,35 @@ void WriteNote(const std::string& text, bool toSink = true) {
 std::vector<LocatorDeclaration>& Locators() {
   static auto* list = new std::vector<LocatorDeclaration>;
   return *list;
+}
+std::vector<RuleDeclaration>& Rules() {
+  static auto* list = new std::vector<RuleDeclaration>;
+  return *list;
+}
+
+// The values that stand in because their locators found nothing, each with why and the routine
+// its locator read (as far as it got); the pages of their storage are watched (memory.h) for the
+// run's first read of them.
+struct Unfound {
+  const DataDeclaration* d;
+  uint32_t element;
+  uint32_t routine;
+  std::string why;
+};
+struct Unfounds {
+  std::mutex mutex;
+  std::vector<Unfound> values;
+  bool named = false;  // NameStandInsOnTheWay has spoken for this start
+};
+Unfounds& TheUnfounds() {
+  static auto* u = new Unfounds;  // never destroyed: a stop may come during exit
+  return *u;
+}
+// Caller holds the mutex.
+void EndUnfounds(Unfounds& u) {
+  memory::EndPageWatches();
+  u.values.clear();
+  u.named = false;
 }
 
 // The unlocated values of the image, by address, with where each element stands.
@@ -202,6 +236,7 @@ struct Checked {
   std::vector<uint8_t> bytes;
   std::string shown;  // for the log
   std::string why;    // empty when it passed
+  bool tooLong = false;  // a text longer than its storage holds
 };
 
 bool PrintableText(std::string_view text) {
@@ -236,8 +271,10 @@ Checked CheckText(const DataDeclaration& d, uint32_t element, const std::string&
   c.shown = Quoted(text);
   if (!PrintableText(text)) c.why = Why("%s is not printable text", c.shown.c_str());
   else if (text.empty() && !StandInIsEmpty(d, element)) c.why = "the text there is empty";
-  else if (text.size() + 1 > room)
+  else if (text.size() + 1 > room) {
     c.why = Why("%s needs %zu bytes and its storage holds %u", c.shown.c_str(), text.size() + 1, room);
+    c.tooLong = true;
+  }
   if (c.why.empty()) {
     c.bytes.assign(room, 0);
     std::memcpy(c.bytes.data(), text.data(), text.size());
@@ -296,7 +333,11 @@ std::optional<double> NumberOf(const DataDeclaration& d, const std::vector<uint8
 
 std::string ShowNumber(double v) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.9g", v);
+  // A whole number as the table writes it, however many digits it has.
+  if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+    std::snprintf(text, sizeof text, "%.0f", v);
+  else
+    std::snprintf(text, sizeof text, "%.9g", v);
   return text;
 }
 
@@ -425,6 +466,7 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
 struct Found {
   uint32_t address = 0;
   std::string why;  // empty when found
+  uint32_t reached = 0;  // the routine the locator read, or the last it got to; 0 if none
 };
 
 // The arguments a direct call finds on the stack, followed from the instructions before it in
@@ -437,9 +479,10 @@ struct Found {
 // every register.
 struct CallArguments {
   // What a word holds (an immediate, or what a register held) and, for a word read from an
-  // absolute address, that address.
+  // absolute address, that address; for one read from a table of words through an index register
+  // ([table + index * 4], a loop's), the table.
   struct Word {
-    std::optional<uint32_t> value, from;
+    std::optional<uint32_t> value, from, table;
   };
   struct Slot {
     Word word;
@@ -449,6 +492,7 @@ struct CallArguments {
   int32_t esp = 0;
   std::optional<uint32_t> registers[8];
   std::optional<uint32_t> readFrom[8];  // the absolute address a register was moved from
+  std::optional<uint32_t> tableOf[8];   // the table a register was moved from through an index
   // Where each register of the x87 stack was loaded from, a float of the image: ST(i) is
   // x87[(x87Top + i) & 7]. A compiler loads several arguments before it stores them, and swaps
   // them (fxch) into the order it stores them in.
@@ -474,6 +518,7 @@ struct CallArguments {
     for (int r : {0, 1, 2}) {
       registers[r].reset();
       readFrom[r].reset();
+      tableOf[r].reset();
     }
     X87Forget();
     for (auto& [at, slot] : slots) slot.sinceCall = false;
@@ -481,6 +526,12 @@ struct CallArguments {
   void Forget() {
     for (auto& r : registers) r.reset();
     for (auto& r : readFrom) r.reset();
+    for (auto& r : tableOf) r.reset();
+  }
+  // A table of 4-byte words read through an index register.
+  static std::optional<uint32_t> WordTable(const x86::Instruction& in) {
+    if (in.HasTableOperand() && (in.sib >> 6) == 2) return in.OperandAddress();
+    return std::nullopt;
   }
   // The arguments of a call now, first first: the words from the stack pointer up that were
   // written since the last call (with `sinceCall`; else every word there).
@@ -512,9 +563,9 @@ struct CallArguments {
       followed = false;
     } else if (o == 0x68 || o == 0x6A) {
       esp -= 4;
-      Put(esp, {in.immediate, std::nullopt});
+      Put(esp, {in.immediate, std::nullopt, std::nullopt});
     } else if (o >= 0x50 && o <= 0x57) {
-      const Word w{registers[o - 0x50], readFrom[o - 0x50]};
+      const Word w{registers[o - 0x50], readFrom[o - 0x50], tableOf[o - 0x50]};
       esp -= 4;
       Put(esp, w);
     } else if (o == 0xFF && in.Reg() == 6 && !in.operandSize16) {
@@ -524,6 +575,8 @@ struct CallArguments {
       } else if (espMemory) {
         auto it = slots.find(at);
         if (it != slots.end()) w = it->second.word;
+      } else {
+        w.table = WordTable(in);
       }
       esp -= 4;
       Put(esp, w);
@@ -532,22 +585,29 @@ struct CallArguments {
       esp += 4;
       registers[o - 0x58].reset();
       readFrom[o - 0x58].reset();
+      tableOf[o - 0x58].reset();
     } else if (o >= 0xB8 && o <= 0xBF && !in.operandSize16) {
       registers[o - 0xB8] = in.immediate;
       readFrom[o - 0xB8].reset();
+      tableOf[o - 0xB8].reset();
     } else if ((o == 0x8B || o == 0xA1) && !in.operandSize16 && in.HasAbsoluteOperand()) {
       const int r = o == 0xA1 ? 0 : in.Reg();
       registers[r].reset();
       readFrom[r] = in.OperandAddress();
+      tableOf[r].reset();
+    } else if (o == 0x8B && !in.operandSize16 && WordTable(in)) {
+      Forget();  // the index register's value is not followed; neither is any other's
+      tableOf[in.Reg()] = WordTable(in);
     } else if (o == 0x8B && !in.operandSize16 && espMemory && in.Reg() != kEsp) {
       auto it = slots.find(at);
       registers[in.Reg()] = it != slots.end() ? it->second.word.value : std::nullopt;
       readFrom[in.Reg()] = it != slots.end() ? it->second.word.from : std::nullopt;
+      tableOf[in.Reg()] = it != slots.end() ? it->second.word.table : std::nullopt;
     } else if (o == 0xC7 && in.Reg() == 0 && !in.operandSize16 && espMemory) {
       Drop(at);
-      Put(at, {in.immediate, std::nullopt});
+      Put(at, {in.immediate, std::nullopt, std::nullopt});
     } else if (o == 0x89 && !in.operandSize16 && espMemory) {
-      const Word w{registers[in.Reg()], readFrom[in.Reg()]};
+      const Word w{registers[in.Reg()], readFrom[in.Reg()], tableOf[in.Reg()]};
       Drop(at);
       Put(at, w);
     } else if (o == 0xD9 && in.Reg() == 0 && !in.RegisterOperand()) {
@@ -564,7 +624,7 @@ struct CallArguments {
       // fst / fstp dword: into the frame the float keeps where it came from.
       if (espMemory) {
         Drop(at);
-        Put(at, {std::nullopt, St(0)});
+        Put(at, {std::nullopt, St(0), std::nullopt});
       }
       if (in.Reg() == 3) X87Pop();
     } else if (o == 0xD9 && in.RegisterOperand() && in.Reg() == 0) {
@@ -649,11 +709,15 @@ std::vector<uint32_t> StraightRuns(const x86::Walk& walk) {
 
 // A call of the callee as one path reaches it. A compiler that merges the tails of two branches
 // (the same call with a different argument) leaves one call that paths jump to: each path counts
-// as a call of its own, in the order of the instruction that leaves it for the shared call.
+// as a call of its own, in the order of the instruction that leaves it for the shared call (its
+// jump, or for the path that runs into the call's code, the call itself), among the routine's
+// other calls: a branch's steps keep their order whether its tail was merged or not.
 struct CallInstance {
   size_t call;             // the call's index in the walk
   size_t predecessor = 0;  // the path's last instruction before the call's run
   bool jumped = false;     // the path jumps to the call's run
+  // Where the path leaves for the call, for the calls' order.
+  size_t Place() const { return jumped ? predecessor : call; }
 };
 
 // The arguments as a path leaves them: the code in address order up to the call, or, for a path
@@ -682,8 +746,52 @@ bool SameArguments(const CallArguments& a, const CallArguments& b) {
   const std::vector<CallArguments::Word> x = a.Arguments(true), y = b.Arguments(true);
   if (x.size() != y.size() || a.followed != b.followed) return false;
   for (size_t i = 0; i < x.size(); ++i)
-    if (x[i].value != y[i].value || x[i].from != y[i].from) return false;
+    if (x[i].value != y[i].value || x[i].from != y[i].from || x[i].table != y[i].table) return false;
   return true;
+}
+
+// The entry of the table a loop's one call of the callee reads its argument from, for a locator
+// whose calls would otherwise be counted one by one (OrWalkedTable).
+Found WalkedTableEntry(const ImageLayout& image, const Locator& l, uint32_t routine, const CallArguments& args,
+                       const std::string& callee) {
+  Found f;
+  std::optional<uint32_t> table;
+  size_t tables = 0;
+  const std::vector<CallArguments::Word> words = args.Arguments(true);
+  for (size_t i = 0; i < words.size(); ++i)
+    if ((l.argument == kTheDataArgument || i == l.argument) && words[i].table && InReadOnlyData(image, *words[i].table)) {
+      ++tables;
+      table = words[i].table;
+    }
+  if (!args.followed || tables != 1) {
+    f.why = Why("routine %08X calls %s once, with %s read from no table of the image's read-only data", routine,
+                callee.c_str(), l.argument == kTheDataArgument ? "no argument" : Why("argument %u", l.argument).c_str());
+    return f;
+  }
+  if (l.nth == 0 || (l.total && l.nth > l.total) || (l.fromLast && !l.total)) {
+    f.why = Why("the table at %08X that routine %08X walks has no entry %u%s", *table, routine, l.nth,
+                l.fromLast ? " from the last" : "");
+    return f;
+  }
+  const uint32_t index = l.fromLast ? l.total - l.nth : l.nth - 1;
+  // With the routine's count given, every entry of the table it walks must be of the kind.
+  const uint32_t entries = std::max(l.total, index + 1);
+  for (uint32_t k = 0; k < entries; ++k) {
+    const uint32_t at = *table + 4 * k;
+    uint32_t word = 0;
+    if (!InReadOnlyData(image, at) || !InReadOnlyData(image, at + 3) || !memory::CopyFromGuest(&word, at, 4)) {
+      f.why = Why("entry %u of the table at %08X that routine %08X walks is not in the image's read-only data", k + 1,
+                  *table, routine);
+      return f;
+    }
+    if (l.kind == Reference::kCallArgument && !InReadOnlyData(image, word)) {
+      f.why = Why("entry %u of the table at %08X that routine %08X walks, %08X, is no address in the image's "
+                  "read-only data", k + 1, *table, routine, word);
+      return f;
+    }
+    if (k == index) f.address = l.kind == Reference::kCallArgument ? word : at;
+  }
+  return f;
 }
 
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
@@ -708,13 +816,12 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
                     before->flow != x86::Flow::kIndirectJump && before->flow != x86::Flow::kStop &&
                     before->address + before->length == code[start].address))
       paths.push_back({i, start, false});
-    // Runs that end in a jump to this run's start and hold no call of the callee themselves.
-    for (size_t j = 0; j < code.size(); ++j) {
-      if (code[j].flow != x86::Flow::kJump || code[j].target != code[start].address || runs[j] == runs[i]) continue;
-      bool calls = false;
-      for (size_t k = j + 1; k-- > 0 && runs[k] == runs[j] && !calls;) calls = isCallOf(code[k], l.callee);
-      if (!calls) paths.push_back({i, j, true});
-    }
+    // Runs that end in a jump to this run's start. One that made calls of the callee before it
+    // leaves (a branch whose own steps come first) is a path like any other: what it carries
+    // to the shared call is what it wrote since its last call.
+    for (size_t j = 0; j < code.size(); ++j)
+      if (code[j].flow == x86::Flow::kJump && code[j].target == code[start].address && runs[j] != runs[i])
+        paths.push_back({i, j, true});
     std::sort(paths.begin(), paths.end(),
               [](const CallInstance& a, const CallInstance& b) { return a.predecessor < b.predecessor; });
     bool differ = false;
@@ -727,6 +834,12 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
     else
       instances.push_back({i, start, false});
   }
+  std::stable_sort(instances.begin(), instances.end(), [](const CallInstance& a, const CallInstance& b) {
+    return a.Place() != b.Place() ? a.Place() < b.Place() : a.call < b.call;
+  });
+  // The same steps as a loop over a table: one call, which the loop makes with each entry.
+  if (l.walkedTable && instances.size() == 1 && l.total != 1)
+    return WalkedTableEntry(image, l, routine, ArgumentsAlong(code, runs, instances[0]), callee);
   if (l.total && instances.size() != l.total) {
     f.why = Why("routine %08X calls %s %zu times, not %u", routine, callee.c_str(), instances.size(), l.total);
     return f;
@@ -912,11 +1025,13 @@ Found FindReference(Reading& r, const Locator& l) {
     f.why = Why("routine %08X is not in the title's code", routine);
     return f;
   }
+  f.reached = routine;
   if (l.callSteps > kMaxCallSteps) {
     f.why = Why("the locator follows more than %d calls", kMaxCallSteps);
     return f;
   }
   for (uint8_t step = 0; step < l.callSteps; ++step) {
+    f.reached = routine;
     const CallStep& c = l.calls[step];
     const x86::Walk* walk = WalkOf(r, routine, &f.why);
     if (!walk) return f;
@@ -955,11 +1070,15 @@ Found FindReference(Reading& r, const Locator& l) {
     }
     routine = targets[c.nth - 1];
   }
+  f.reached = routine;
   const x86::Walk* found = WalkOf(r, routine, &f.why);
   if (!found) return f;
   const x86::Walk& walk = *found;
-  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord)
-    return FindCallArgument(image, l, routine, walk, r.library);
+  if (l.kind == Reference::kCallArgument || l.kind == Reference::kCallArgumentWord) {
+    Found argument = FindCallArgument(image, l, routine, walk, r.library);
+    argument.reached = routine;
+    return argument;
+  }
   std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
@@ -997,7 +1116,12 @@ void Store(const DataDeclaration& d, uint32_t element, const std::vector<uint8_t
   memory::CopyToGuest(d.address + element * ElementSize(d), bytes.data(), bytes.size());
 }
 
-std::string TableKey(const GameDataEntry& e) { return e.file.empty() ? e.key : e.file + " [game_data] " + e.key; }
+// Where an entry stands, as a syntax error of its file names it: the file and line, then its name.
+std::string TableKey(const GameDataEntry& e) {
+  if (e.file.empty()) return e.key;
+  if (e.line > 0) return e.file + " line " + std::to_string(e.line) + ": " + e.key;
+  return e.file + " [game_data] " + e.key;
+}
 
 }  // namespace
 
@@ -1039,6 +1163,25 @@ std::string GameDataNotesPath() {
 
 void DeclareLocator(const LocatorDeclaration& locator) { Locators().push_back(locator); }
 const std::vector<LocatorDeclaration>& LocatorDeclarations() { return Locators(); }
+void DeclareRule(const RuleDeclaration& rule) { Rules().push_back(rule); }
+const std::vector<RuleDeclaration>& RuleDeclarations() { return Rules(); }
+
+std::string RuleBroken(const ValueRule& rule, const std::string& text) {
+  switch (rule.kind) {
+    case ValueRule::Kind::kLength: {
+      const int64_t n = int64_t(text.size());
+      if (n >= rule.low && n <= rule.high) return "";
+      return Why("it has %lld character%s", static_cast<long long>(n), n == 1 ? "" : "s");
+    }
+    case ValueRule::Kind::kFirstCharacter: {
+      if (text.empty()) return "it is empty";
+      const int32_t first = int8_t(text[0]);
+      if (first >= rule.low && first <= rule.high) return "";
+      return "it begins with " + Quoted(text.substr(0, 1));
+    }
+  }
+  return "";
+}
 
 std::string ElementName(const DataDeclaration& d, uint32_t element) {
   if (ElementCount(d) <= 1) return d.name;
@@ -1124,6 +1267,7 @@ std::string LocatorText(const Locator& l) {
     out += anchor;
   }
   if (l.total) out += " (of " + std::to_string(l.total) + ")";
+  if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
   if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   return out;
 }
@@ -1165,9 +1309,41 @@ std::string StandInEntryValue(const DataDeclaration& d, uint32_t element) {
   return "{ address = 0x00000000 }";
 }
 
+// Why the table would refuse an element's line as the names list writes it (its stand-in as the
+// entry's value), checked as the table checks an entry; "" when it takes it.
+std::string RefusalOfStandIn(const DataDeclaration& d, uint32_t element, const std::string& value,
+                             const std::vector<uint32_t>& starts) {
+  if (d.type == ValueType::kText) {
+    const size_t at = size_t(element) * ElementSize(d);
+    std::string text;
+    for (size_t i = at; i < at + ElementSize(d) && i < d.initial.size() && d.initial[i]; ++i) text.push_back(char(d.initial[i]));
+    return CheckText(d, element, text, TextRoom(d, element, starts)).why;
+  }
+  if (d.type != ValueType::kFloat && d.type != ValueType::kDouble && d.type != ValueType::kSigned &&
+      d.type != ValueType::kUnsigned)
+    return "a record is taken at its image address only";
+  GameDataEntry e;
+  e.form = GameDataEntry::Form::kNumber;
+  const bool whole = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+  if (whole) {
+    errno = 0;
+    const long long v = std::strtoll(value.c_str(), nullptr, 10);
+    if (errno == ERANGE) return value + " is too large for the table's whole numbers";
+    e.whole = true;
+    e.integer = v;
+    e.number = double(v);
+  } else {
+    e.number = std::strtod(value.c_str(), nullptr);
+  }
+  return NumberValue(d, LocatorFor(d, element), e).why;
+}
+
 }  // namespace
 
 std::string GameDataNames() {
+  std::vector<uint32_t> starts;  // of every declaration, for the room a text may take
+  for (const DataDeclaration& d : DataDeclarations()) starts.push_back(d.address);
+  std::sort(starts.begin(), starts.end());
   std::string out;
   std::string folder = "\x01";
   for (const Listed& l : ImageValuesByFolder()) {
@@ -1178,10 +1354,16 @@ std::string GameDataNames() {
       out += "\n# title/" + (folder.empty() ? std::string("(other)") : folder) + "\n";
     }
     for (uint32_t e = 0; e < ElementCount(d); ++e) {
-      out += "\"" + ElementName(d, e) + "\" = " + StandInEntryValue(d, e) + "  # " + TypeName(d);
+      // A line the table would refuse as it stands is written as a comment, to be filled in.
+      const std::string value = StandInEntryValue(d, e);
+      const std::string refused = RefusalOfStandIn(d, e, value, starts);
+      if (!refused.empty()) out += "# ";
+      out += "\"" + ElementName(d, e) + "\" = " + value + "  # " + TypeName(d);
       if (d.type != ValueType::kText && d.type != ValueType::kFloat && d.type != ValueType::kDouble &&
           d.type != ValueType::kSigned && d.type != ValueType::kUnsigned)
         out += ", taken at its image address only";
+      else if (!refused.empty())
+        out += ", the stand-in not as the table takes it: " + refused;
       if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
       if (const Locator* locator = LocatorFor(d, e)) out += "  <- " + LocatorText(*locator);
       out += "\n";
@@ -1211,10 +1393,51 @@ void ForgetResolvedGameData() {
     if (n.file.is_open()) n.file.close();
     n.path.clear();
   }
+  {
+    Unfounds& u = TheUnfounds();
+    std::lock_guard lock(u.mutex);
+    EndUnfounds(u);
+  }
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   for (ValueSlot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
   s.reported.clear();
+}
+
+void NameStandInsOnTheWay() {
+  constexpr size_t kMostNamed = 40;
+  Unfounds& u = TheUnfounds();
+  std::unique_lock lock(u.mutex, std::try_to_lock);
+  if (!lock.owns_lock() || u.named) return;
+  std::vector<const Unfound*> read;
+  for (const Unfound& v : u.values) {
+    const uint32_t at = v.d->address + v.element * ElementSize(*v.d);
+    bool touched = false;
+    for (uint32_t page = at & ~(memory::kPageSize - 1); page < at + ElementSize(*v.d) && !touched; page += memory::kPageSize)
+      touched = memory::PageTouched(page);
+    if (touched) read.push_back(&v);
+  }
+  if (read.empty()) return;
+  u.named = true;
+  std::sort(read.begin(), read.end(), [](const Unfound* a, const Unfound* b) {
+    return a->d->address + a->element * ElementSize(*a->d) < b->d->address + b->element * ElementSize(*b->d);
+  });
+  if (read.size() == 1)
+    log::Print(log::kError, "game data: the game has read a stand-in of the program's (or data beside it) whose locator "
+               "found nothing:");
+  else
+    log::Print(log::kError, "game data: the game has read %zu stand-ins of the program's (or data beside them) whose "
+               "locators found nothing:", read.size());
+  for (size_t i = 0; i < read.size() && i < kMostNamed; ++i) {
+    const Unfound& v = *read[i];
+    const std::string where = v.routine ? Why("in routine %08X", v.routine) : std::string("in the image");
+    log::Print(log::kError, "game data:   %s %s, not found %s: %s", ElementName(*v.d, v.element).c_str(),
+               StandInText(*v.d, v.element).c_str(), where.c_str(), v.why.c_str());
+  }
+  if (read.size() > kMostNamed)
+    log::Print(log::kError, "game data:   and %zu more (%s names every value that stands in)", read.size() - kMostNamed,
+               GameDataNotesPath().empty() ? "the game-data notes" : GameDataNotesPath().c_str());
+  log::Flush();
 }
 
 bool FindElement(uint32_t address, ElementAt* out) {
@@ -1252,6 +1475,8 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   State& s = TheState();
   std::lock_guard lock(s.mutex);
   BuildSlots(s);
+  // Where each value taken came from, for the lines that name a value breaking a rule.
+  std::map<std::pair<const ValueSlot*, uint32_t>, std::string> sourceOf;
   std::map<std::string_view, ValueSlot*> byName;
   for (ValueSlot& slot : s.slots) byName[slot.d->name] = &slot;
   std::vector<uint32_t> starts;  // of every declaration, for the room a text may take
@@ -1324,11 +1549,13 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     Store(d, element, c.bytes);
     slot.sources[element] = ElementSource::kTable;
     fromTable.insert({&slot, element});
+    sourceOf[{&slot, element}] = "from the table (" + where + ")";
     NoteGameData("%s from the table (%s): %s", ElementName(d, element).c_str(), where.c_str(), c.shown.c_str());
   }
 
   Reading reading{image, {}, KnownLibraryEntries()};
   size_t failed = 0;
+  std::vector<Unfound> unfound;
   for (const LocatorDeclaration& l : Locators()) {
     ValueSlot* slot = SlotAt(s, l.address);
     if (!slot || slot->d->address != l.address || l.element >= ElementCount(*slot->d)) {
@@ -1350,16 +1577,57 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     if (!why.empty()) {
       NoteGameData("%s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),
                    StandInText(d, l.element).c_str(), why.c_str());
+      // The game's own text found, longer than the program keeps for it: said in the log, as a
+      // value that cannot work.
+      if (f.why.empty() && c.tooLong)
+        log::Print(log::kError, "game data: %s, found by its locator in routine %08X, does not fit its storage: %s; the "
+                   "stand-in %s stays", ElementName(d, l.element).c_str(), f.reached, c.why.c_str(),
+                   StandInText(d, l.element).c_str());
+      unfound.push_back({&d, l.element, f.reached, why});
       ++failed;
       continue;
     }
     Store(d, l.element, c.bytes);
     slot->sources[l.element] = ElementSource::kLocated;
+    sourceOf[{slot, l.element}] = Why("found by its locator in routine %08X", f.reached);
     NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
                  c.shown.c_str());
   }
 
   GameDataCount n;
+  // The rules of the title's code, on the values taken.
+  for (const RuleDeclaration& r : Rules()) {
+    ValueSlot* slot = SlotAt(s, r.address);
+    if (!slot || slot->d->address != r.address || slot->d->type != ValueType::kText) {
+      log::Print(log::kError, "game data: the rule of %s (%s:%d) names no text of the game's data", r.name, r.file, r.line);
+      continue;
+    }
+    const DataDeclaration& d = *slot->d;
+    for (uint32_t e = 0; e < ElementCount(d); ++e) {
+      if (r.element != kEveryElement && r.element != e) continue;
+      auto source = sourceOf.find({slot, e});
+      if (source == sourceOf.end()) continue;
+      const std::string text = memory::ReadGuestCString(d.address + e * ElementSize(d), kLongestText + 1);
+      const std::string broken = RuleBroken(r.rule, text);
+      if (broken.empty()) continue;
+      ++n.rulesBroken;
+      log::Print(log::kError, "game data: %s %s, %s, breaks a rule of the title's code: %s, and %s",
+                 ElementName(d, e).c_str(), Quoted(text).c_str(), source->second.c_str(), r.rule.what, broken.c_str());
+    }
+  }
+  // The storage of the values that stand in for want of their locators, watched for the run.
+  {
+    Unfounds& u = TheUnfounds();
+    std::lock_guard unfoundLock(u.mutex);
+    EndUnfounds(u);
+    for (const Unfound& v : unfound) {
+      const uint32_t at = v.d->address + v.element * ElementSize(*v.d);
+      const uint32_t first = at & ~(memory::kPageSize - 1);
+      const uint32_t last = (at + ElementSize(*v.d) - 1) & ~(memory::kPageSize - 1);
+      memory::WatchPages(first, last - first + memory::kPageSize);
+    }
+    u.values = std::move(unfound);
+  }
   for (const DataDeclaration& d : DataDeclarations())
     if (d.kind == DataKind::kImage && !IsUnlocatedData(d.address)) ++n.atImageAddresses;
   for (const ValueSlot& slot : s.slots)

@@ -26,9 +26,17 @@
 //     GUEST_LOCATE(kFrontEndStartupItems, 0, guest::PushedAddress(kFrontEndInitAt, 2));
 //     GUEST_LOCATE(kRampScale, 0, guest::FloatRead(0x1427C6, 3).Within(0.0, 10.0));
 //
+// A value taken from the image or the table is also held to the rules of the title's code
+// declared beside it (a level name fits its record, a prefix has the length it is compared over,
+// a name begins with a letter its dispatcher routes): one that breaks a rule is named in the log
+// with the rule and where it came from.
+//
+//     GUEST_VALUE_RULE(kSwfCommandPrefix, guest::LengthWithin(3, 3, "the Trace action compares ..."));
+//
 // A routine's name lookups call NoteStandInNotFound on their failure path: the first time a
 // name that still stands in is not found, one line names it, so a run with the real disc shows
-// which stand-ins matter.
+// which stand-ins matter; and a start that stops (a trap, the read-error screen) names the
+// values the run has read that stand in because their locators found nothing.
 
 #include <cstdint>
 #include <string>
@@ -55,7 +63,8 @@ enum class Reference : uint8_t {
   // order, its argument number `argument` (0: the first) as the code before the call puts it on
   // the stack (an address pushed, or moved into a register that is pushed, or stored into a frame
   // the code reserved for the call's arguments). A call that paths with arguments of their own
-  // jump to (a compiler's merged tails of two branches) counts once for each path.
+  // jump to (a compiler's merged tails of two branches) counts once for each path, where the path
+  // leaves for it.
   kCallArgument,
   // The same argument when the code puts it there from an absolute address (push dword [abs32],
   // a register moved from one, a float loaded from one and stored, at once or by way of a local):
@@ -100,6 +109,7 @@ struct Locator {
   bool fromLast = false;  // nth counts back from the last reference (call) of its kind (1: the last)
   uint32_t anchor = 0;    // kCallArgument: counts only calls in runs of code that call it (or not)
   bool withAnchor = true;
+  bool walkedTable = false;  // kCallArgument: or the entry of a table its loop's one call reads
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -130,6 +140,17 @@ struct Locator {
   constexpr Locator Apart(uint32_t routine) const {
     Locator l = Beside(routine);
     l.withAnchor = false;
+    return l;
+  }
+
+  // Or, when the routine calls the callee once, with the argument read through an index register
+  // from a table of the image's read-only data ([table + index * 4]: the same steps written as a
+  // loop over a table), entry nth of that table (counted from 1, or back from the `total`th with
+  // FromLast); with Of(n), the table's first n entries must all be addresses of the read-only data.
+  // For a call argument's word, the entry is the word.
+  constexpr Locator OrWalkedTable() const {
+    Locator l = *this;
+    l.walkedTable = true;
     return l;
   }
 
@@ -240,6 +261,40 @@ struct LocatorRegistration {
 };
 const std::vector<LocatorDeclaration>& LocatorDeclarations();
 
+// A rule that a value of the game's data keeps for the title's code to work with it: the length
+// of a text it copies into a record of a fixed size or compares over a fixed number of
+// characters, or the first character by which a dispatcher routes a name. A value the image or
+// the table gives that breaks it is named in the log at start-up, with the rule and where the
+// value came from; it is taken all the same (the stand-in would not serve the game's disc either).
+struct ValueRule {
+  enum class Kind : uint8_t { kLength, kFirstCharacter };
+  Kind kind = Kind::kLength;
+  int32_t low = 0, high = 0;  // characters of the text, or its first byte as a signed character
+  const char* what = "";      // the rule in words
+};
+constexpr ValueRule LengthWithin(int32_t low, int32_t high, const char* what) {
+  return ValueRule{ValueRule::Kind::kLength, low, high, what};
+}
+constexpr ValueRule FirstCharacterWithin(int32_t low, int32_t high, const char* what) {
+  return ValueRule{ValueRule::Kind::kFirstCharacter, low, high, what};
+}
+inline constexpr uint32_t kEveryElement = 0xFFFFFFFF;
+struct RuleDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list, or kEveryElement
+  ValueRule rule;
+  const char* file;
+  int line;
+};
+void DeclareRule(const RuleDeclaration& rule);
+struct RuleRegistration {
+  explicit RuleRegistration(const RuleDeclaration& rule) { DeclareRule(rule); }
+};
+const std::vector<RuleDeclaration>& RuleDeclarations();
+// Whether a text keeps a rule; the reason when it does not ("" when it does).
+std::string RuleBroken(const ValueRule& rule, const std::string& text);
+
 // An entry of the game-data table: "name" (or "name[i]" for the i-th text of a list) = a text, a
 // number, or { address = 0x1B2C40 }, the address of the value in the player's image.
 struct GameDataEntry {
@@ -253,6 +308,7 @@ struct GameDataEntry {
   int64_t integer = 0;
   std::string problem;  // kBad: why the entry cannot be read
   std::string file;     // where it was written
+  int line = 0;         // the line of the file that names it (0: not known)
 };
 
 // The image as mapped: its sections' guest ranges.
@@ -273,6 +329,7 @@ struct GameDataCount {
   size_t fixed = 0;             // values fixed by this program
   size_t locatorsFailed = 0;    // locators that were asked and found nothing
   size_t tableRefused = 0;      // table entries that were not taken
+  size_t rulesBroken = 0;       // values taken that break a rule of the title's code
 };
 
 // Gives the stand-ins the image's values (table entries first, then locators), notes each
@@ -300,12 +357,19 @@ void NoteGameData(const char* format, ...) HVN_PRINTF(1, 2);
 // "logs/halvern-game-data.log"); empty while no log file is open. ResolveGameData starts it anew.
 std::string GameDataNotesPath();
 
+// For a start that stops (a trap, the read-error screen): names in the log the values that stand
+// in because their locators found nothing, of those the run has read. ResolveGameData watches
+// the pages that hold them (memory::WatchPages), so a value counts as read once anything on its
+// page was: a neighbour's read names it too. One line for each, with the routine its locator
+// read and why it found nothing, once per start; nothing when the run has read none.
+void NameStandInsOnTheWay();
+
 // For a lookup's failure path: when name lies in a text that still stands in, logs once (per
 // text) that it was not found, with `what` saying where it was looked for (in the log, as it
 // names a value the game went looking for, and in the notes).
 void NoteStandInNotFound(uint32_t name, const char* what);
-// Forgets what ResolveGameData found and which stand-ins were reported, and ends its notes file
-// (WriteUnlocatedData).
+// Forgets what ResolveGameData found and which stand-ins were reported, puts back the routines it
+// watches and ends its notes file (WriteUnlocatedData).
 void ForgetResolvedGameData();
 
 // The list of the game-data table's names, by folder: every element that stands in (unmarked
@@ -328,6 +392,18 @@ std::string ElementName(const DataDeclaration& d, uint32_t element);
 std::string DeclaringFolder(const DataDeclaration& d);
 
 }  // namespace guest
+
+// A rule of the title's code for every element of the unlocated value `name`, or for one.
+#define HVN_RULE_NAME2(name, line) name##Rule##line
+#define HVN_RULE_NAME(name, line) HVN_RULE_NAME2(name, line)
+#define GUEST_VALUE_RULE(name, rule)                                                               \
+  inline const ::guest::RuleRegistration HVN_RULE_NAME(name, __LINE__) {                          \
+    ::guest::RuleDeclaration { #name, ::guest::AddressOf(name), ::guest::kEveryElement, (rule), __FILE__, __LINE__ } \
+  }
+#define GUEST_ELEMENT_RULE(name, element, rule)                                                    \
+  inline const ::guest::RuleRegistration HVN_RULE_NAME(name, __LINE__) {                          \
+    ::guest::RuleDeclaration { #name, ::guest::AddressOf(name), (element), (rule), __FILE__, __LINE__ } \
+  }
 
 // A locator for element `element` of the unlocated value `name` declared just before it.
 #define GUEST_LOCATE(name, element, locator)                                           \

@@ -11,9 +11,11 @@
 #include <sstream>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/runtime/contracts.h"
+#include "host/runtime/trap.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
 #include "host/testing/guest_test.h"
@@ -134,6 +136,29 @@ GUEST_LOCATE(kGdJoined, 0, guest::CallArgument(kJoined, kFinder, 1, 0).Of(1));
 GUEST_STAND_IN_TEXTS(kGdMerged, kBlock, 0x1610, 16, "mergedfirst", "mergedsecond");
 GUEST_LOCATE(kGdMerged, 0, guest::CallArgument(kMerged, kFinder, 1, 0).Of(2));
 GUEST_LOCATE(kGdMerged, 1, guest::CallArgument(kMerged, kFinder, 2, 0).Of(2));
+// Two branches that each make a call of their own and then one they share (the merged tail):
+// the calls count in each branch's order, the first branch's shared call before the second's own.
+constexpr uint32_t kOrdered = kCode + 0x6200;
+constexpr uint32_t kOrderedTexts = kReadOnly + 0x640;
+GUEST_STAND_IN_TEXTS(kGdOrdered, kBlock, 0x1640, 16, "firstown", "firstshared", "secondown", "secondshared");
+GUEST_LOCATE(kGdOrdered, 0, guest::CallArgument(kOrdered, kFinder, 1, 0).Of(4));
+GUEST_LOCATE(kGdOrdered, 1, guest::CallArgument(kOrdered, kFinder, 2, 0).Of(4));
+GUEST_LOCATE(kGdOrdered, 2, guest::CallArgument(kOrdered, kFinder, 3, 0).Of(4));
+GUEST_LOCATE(kGdOrdered, 3, guest::CallArgument(kOrdered, kFinder, 4, 0).Of(4));
+
+// Routines that make one call of the finder in a loop over a table of texts (push dword
+// [table + ecx * 4]): the table's second text is in the writable data in the second routine's;
+// a third makes its one call with a text it pushes.
+constexpr uint32_t kWalking = kCode + 0x8000, kWalkingBad = kCode + 0x8100, kWalkingPlain = kCode + 0x8200;
+constexpr uint32_t kWalkedTable = kReadOnly + 0x900, kWalkedBadTable = kReadOnly + 0x910,
+                   kWalkedTexts = kReadOnly + 0x920, kWalkedPlainText = kReadOnly + 0x960;
+GUEST_STAND_IN_TEXTS(kGdWalked, kBlock, 0x1900, 16, "first", "last", "pastend", "badentry", "notable", "second");
+GUEST_LOCATE(kGdWalked, 0, guest::CallArgument(kWalking, kFinder, 1, guest::kTheDataArgument).Of(3).OrWalkedTable());
+GUEST_LOCATE(kGdWalked, 1, guest::CallArgument(kWalking, kFinder, 1, 1).Of(3).FromLast().OrWalkedTable());
+GUEST_LOCATE(kGdWalked, 2, guest::CallArgument(kWalking, kFinder, 4, 1).Of(3).OrWalkedTable());
+GUEST_LOCATE(kGdWalked, 3, guest::CallArgument(kWalkingBad, kFinder, 1, 1).Of(3).OrWalkedTable());
+GUEST_LOCATE(kGdWalked, 4, guest::CallArgument(kWalkingPlain, kFinder, 2, 0).Of(3).OrWalkedTable());
+GUEST_LOCATE(kGdWalked, 5, guest::CallArgument(kWalking, kFinder, 2, 1).OrWalkedTable());
 
 // A call whose float arguments the code loads onto the x87 stack first and then stores, after
 // swapping them, into a frame it realigned (and esp, -8).
@@ -197,6 +222,30 @@ GUEST_LOCATE(kGdChosen, 4, guest::PushedAddress(kChooser, 1).ThroughCallWhenZero
 GUEST_LOCATE(kGdChosen, 5, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 4));
 GUEST_LOCATE(kGdChosen, 6, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0));
 GUEST_LOCATE(kGdChosen, 7, guest::PushedAddress(kChooser, 1).ThroughCallThatCalls(kCompare, 0, 5, kAnswer));
+
+// Rules of the title's code: a name that fits a 9-byte record, prefixes compared over 3 and 5
+// characters, names a dispatcher routes by a first letter from H to N. The last of those is read
+// from kRuled's code.
+constexpr uint32_t kRuled = kCode + 0x9000, kRuledText = kReadOnly + 0xA00;
+GUEST_STAND_IN_TEXT(kGdLevelName, kBlock, 0x1A00, "level");
+GUEST_VALUE_RULE(kGdLevelName, guest::LengthWithin(0, 8, "a level name fits its 9-byte record"));
+GUEST_STAND_IN_TEXTS(kGdPrefixes, kBlock, 0x1A20, 16, "ABC", "DEFGH");
+GUEST_ELEMENT_RULE(kGdPrefixes, 0, guest::LengthWithin(3, 3, "the first prefix is 3 characters"));
+GUEST_ELEMENT_RULE(kGdPrefixes, 1, guest::LengthWithin(5, 5, "the second prefix is 5 characters"));
+GUEST_STAND_IN_TEXTS(kGdRouted, kBlock, 0x1A40, 16, "Hx", "Nx", "Ix", "Ox");
+GUEST_VALUE_RULE(kGdRouted, guest::FirstCharacterWithin('H', 'N', "a name of this routine begins with H to N"));
+GUEST_LOCATE(kGdRouted, 2, guest::PushedAddress(kRuled, 1));
+
+// Values whose locators find nothing in a routine with no reference at all, each on a page of
+// its own (the test reads the first, and the third's page through a value beside it).
+constexpr uint32_t kBare = kCode + 0xA000;
+GUEST_STAND_IN_TEXT(kGdReadOnTheWay, kBlock, 0x3000, "readontheway");
+GUEST_LOCATE(kGdReadOnTheWay, 0, guest::PushedAddress(kBare, 1));
+GUEST_STAND_IN_TEXT(kGdNotRead, kBlock, 0x5000, "notread");
+GUEST_LOCATE(kGdNotRead, 0, guest::PushedAddress(kBare, 2));
+GUEST_STAND_IN_TEXT(kGdBesideARead, kBlock, 0x7000, "besidearead");
+GUEST_LOCATE(kGdBesideARead, 0, guest::MovedAddress(kBare, 1));
+GUEST_STAND_IN_VALUE(uint32_t, kGdReadNeighbour, kBlock, 0x7800, 77u);
 
 GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
@@ -397,10 +446,15 @@ TEST_F(GameDataTest, TheLogCountsEachKindOfOutcomeAndTheNotesBesideItNameEachVal
   }
   EXPECT_THAT(logText, HasSubstr("kGdNoSuchName: no value of the game's data has that name; ignored"));
   EXPECT_THAT(logText, HasSubstr("the stand-in kGdItems[1] \"item1\" is not found in pack \"gamepack\""));
+  // The game's own text, found and longer than its storage, is a value that cannot work.
+  EXPECT_THAT(logText, HasSubstr("game data: kGdTooLong, found by its locator in routine 04001000, does not fit its "
+                                 "storage: \"" + std::string(40, 'L') +
+                                 "\" needs 41 bytes and its storage holds 16 (at 04100220); the stand-in "
+                                 "\"toolong________\" stays\n"));
   size_t gameDataLines = 0;
   for (size_t at = logText.find("game data: "); at != std::string::npos; at = logText.find("game data: ", at + 1))
     ++gameDataLines;
-  EXPECT_EQ(gameDataLines, 5u + 2u);  // the counts, the refusal and the name not found
+  EXPECT_EQ(gameDataLines, 5u + 3u);  // the counts, the refusal, the name not found and the text too long
 }
 
 TEST_F(GameDataTest, ValuesAtTheEdgesOfTheirChecksAreTaken) {
@@ -602,7 +656,18 @@ TEST_F(GameDataTest, ACallThatBranchesShareCountsOnceForEachArgumentItIsReachedW
   merged.PushEax().CallTo(kMerged, kFinder).Raw({0x83, 0xC4, 0x04}).Ret();  // tail: push eax; call
   merged.Raw({0xB8}).Word(kMergedSecond).Raw({0xEB, 0xEF});  // second: mov eax, second; jmp tail
   PlantBytes(kMerged, merged.bytes);
+  Code ordered;
+  ordered.Raw({0x85, 0xC0, 0x74, 0x16});                                         // test eax, eax; je second
+  ordered.Push(kOrderedTexts).CallTo(kOrdered, kFinder).Raw({0x83, 0xC4, 0x04});  // first: its own call
+  ordered.Raw({0x74, 0x00});                                                     // (a branch to the next)
+  ordered.Raw({0xB8}).Word(kOrderedTexts + 16).Raw({0xEB, 0x12});               // mov eax, shared; jmp tail
+  ordered.Push(kOrderedTexts + 32).CallTo(kOrdered, kFinder).Raw({0x83, 0xC4, 0x04});  // second: its own call
+  ordered.Raw({0xB8}).Word(kOrderedTexts + 48);                                  // mov eax, shared
+  ordered.PushEax().CallTo(kOrdered, kFinder).Raw({0x83, 0xC4, 0x04}).Ret();     // tail: push eax; call
+  PlantBytes(kOrdered, ordered.bytes);
   PlantBytes(kFinder, Code().Ret().bytes);
+  const char* const orderedTexts[] = {"gamefirstown", "gamefirstshared", "gamesecondown", "gamesecondshared"};
+  for (uint32_t i = 0; i < 4; ++i) PlantString(kOrderedTexts + 16 * i, orderedTexts[i]);
   PlantString(kJoinedText, "gamejoined");
   PlantString(kMergedFirst, "gamefirst");
   PlantString(kMergedSecond, "gamesecond");
@@ -610,6 +675,46 @@ TEST_F(GameDataTest, ACallThatBranchesShareCountsOnceForEachArgumentItIsReachedW
   EXPECT_EQ(Text(kGdJoined), "gamejoined") << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdMerged), "gamefirst") << ::testing::PrintToString(LogLines());
   EXPECT_EQ(Text(kGdMerged + 16), "gamesecond");
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Text(kGdOrdered + 16 * i), orderedTexts[i]) << i;
+}
+
+// The same steps as a loop over a table: the locator counts the table's entries as the calls the
+// loop makes, and checks every entry the routine's count gives.
+TEST_F(GameDataTest, ALoopsOneCallLendsTheEntriesOfTheTableItWalks) {
+  auto walking = [](uint32_t at, uint32_t table) {
+    Code code;
+    code.Raw({0x31, 0xC9});                          // xor ecx, ecx
+    code.Raw({0xFF, 0x34, 0x8D}).Word(table);       // loop: push dword [table + ecx * 4]
+    code.PushEsi().CallTo(at, kFinder).Raw({0x83, 0xC4, 0x08});  // push esi; call; add esp, 8
+    code.Raw({0x41, 0x83, 0xF9, 0x03, 0x75, 0xEA});  // inc ecx; cmp ecx, 3; jne loop
+    return code.Ret().bytes;
+  };
+  PlantBytes(kWalking, walking(kWalking, kWalkedTable));
+  PlantBytes(kWalkingBad, walking(kWalkingBad, kWalkedBadTable));
+  PlantBytes(kWalkingPlain, Code().Push(kWalkedPlainText).CallTo(kWalkingPlain, kFinder).Ret().bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  const char* const texts[] = {"gamewalk1", "gamewalk2", "gamewalk3"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    PlantString(kWalkedTexts + 16 * i, texts[i]);
+    PlantU32(kWalkedTable + 4 * i, kWalkedTexts + 16 * i);
+    PlantU32(kWalkedBadTable + 4 * i, i == 1 ? kVariable : kWalkedTexts + 16 * i);
+  }
+  PlantString(kWalkedPlainText, "gameplain");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdWalked), "gamewalk1") << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdWalked + 16), "gamewalk3");  // the first from the last of the three
+  EXPECT_EQ(Text(kGdWalked + 80), "gamewalk2");  // without a count, the entry alone
+  const char* lines[] = {
+      "kGdWalked[2] stays a stand-in (\"pastend\"): the table at 04100900 that routine 04008000 walks has no entry 4",
+      "kGdWalked[3] stays a stand-in (\"badentry\"): entry 2 of the table at 04100910 that routine 04008100 walks, "
+      "04200000, is no address in the image's read-only data",
+      "kGdWalked[4] stays a stand-in (\"notable\"): routine 04008200 calls 04003800 once, with argument 0 read from "
+      "no table of the image's read-only data",
+  };
+  for (const char* line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::CallArgument(kWalking, kFinder, 2, 1).Of(3).OrWalkedTable()),
+            "argument 1 of call 2 of 04003800 in routine 04008000 (of 3), or that entry of the table its one such call "
+            "reads in a loop");
 }
 
 TEST_F(GameDataTest, FloatsLoadedOntoTheX87StackAreFollowedToTheArgumentsTheyAreStoredAs) {
@@ -648,6 +753,8 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   PlantF64(kWritable + 0x318, 0.75);
   GameDataEntry bad = Entry("kGdStored", GameDataEntry::Form::kBad);
   bad.problem = "is an array, not an address, a text or a number";
+  GameDataEntry outOfRange = WithNumber("kGdSse", 20.0);  // an entry of a file names its line
+  outOfRange.line = 9;
   const std::vector<GameDataEntry> table = {
       AtAddress("kGdPack", kReadOnly + 0x300),
       WithNumber("kGdScale", 3.5),
@@ -655,7 +762,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
       WithNumber("kGdWord", 12),
       AtAddress("kGdDouble", kWritable + 0x318),  // an entry's number may lie in the writable data
       AtAddress("kGdMoved", kWritable + 0x300),  // not read-only data: the stand-in stays, the locator is not asked
-      WithNumber("kGdSse", 20.0),                // outside its locator's range
+      outOfRange,                                // outside its locator's range
       WithText("kGdNoSuchName", "x"),
       WithText("kGdFixed", "x"),
       WithText("kGdItems", "x"),
@@ -697,7 +804,7 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   const std::string lines[] = {
       "config/test.toml [game_data] kGdMoved: 04200300 is not in the image's read-only data; the stand-in "
       "\"standinmoved___\" stays",
-      "config/test.toml [game_data] kGdSse: 20 is outside 0..10; the stand-in 1 stays",
+      "config/test.toml line 9: kGdSse: 20 is outside 0..10; the stand-in 1 stays",
       "config/test.toml [game_data] kGdNoSuchName: no value of the game's data has that name; ignored",
       "config/test.toml [game_data] kGdFixed: this program fixes this value; ignored",
       "config/test.toml [game_data] kGdItems: kGdItems holds 2 texts; name one as kGdItems[0] to kGdItems[1]; ignored",
@@ -717,6 +824,81 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   };
   for (const std::string& line : lines)
     EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+}
+
+// A value the table or the image gives that breaks a rule of the title's code is named, with the
+// rule and where it came from, and taken all the same; stand-ins and values that keep their
+// rules are not named.
+TEST_F(GameDataTest, AValueThatBreaksARuleOfTheTitlesCodeIsNamedWithTheRuleAndItsSource) {
+  PlantBytes(kRuled, Code().Push(kRuledText).Ret().bytes);
+  PlantString(kRuledText, "Avent");
+  GameDataEntry level = WithText("kGdLevelName", "toolonglevel");
+  level.line = 3;
+  const guest::GameDataCount n = guest::ResolveGameData(
+      Image(), {level, WithText("kGdPrefixes[0]", "ABCD"), WithText("kGdPrefixes[1]", "VWXYZ"),
+                WithText("kGdRouted[0]", "Hello"), WithText("kGdRouted[1]", "Nope")});
+  const std::string lines[] = {
+      "game data: kGdLevelName \"toolonglevel\", from the table (config/test.toml line 3: kGdLevelName), breaks a rule "
+      "of the title's code: a level name fits its 9-byte record, and it has 12 characters",
+      "game data: kGdPrefixes[0] \"ABCD\", from the table (config/test.toml [game_data] kGdPrefixes[0]), breaks a rule "
+      "of the title's code: the first prefix is 3 characters, and it has 4 characters",
+      "game data: kGdRouted[2] \"Avent\", found by its locator in routine 04009000, breaks a rule of the title's code: "
+      "a name of this routine begins with H to N, and it begins with \"A\"",
+  };
+  for (const std::string& line : lines) EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  size_t named = 0;
+  for (const std::string& line : LogLines()) named += line.find("breaks a rule") != std::string::npos;
+  EXPECT_EQ(named, 3u);  // not the prefix of 5, the H and the N, nor the stand-in "Ox"
+  EXPECT_EQ(n.rulesBroken, 3u);
+  EXPECT_EQ(Text(kGdLevelName), "toolonglevel");  // taken all the same
+  EXPECT_EQ(Text(kGdRouted + 32), "Avent");
+  for (const auto& [rule, text, broken] : std::vector<std::tuple<guest::ValueRule, std::string, std::string>>{
+           {guest::LengthWithin(0, 8, ""), "", ""},
+           {guest::LengthWithin(0, 8, ""), "12345678", ""},
+           {guest::LengthWithin(0, 8, ""), "123456789", "it has 9 characters"},
+           {guest::LengthWithin(3, 3, ""), "ab", "it has 2 characters"},
+           {guest::LengthWithin(1, 3, ""), "", "it has 0 characters"},
+           {guest::FirstCharacterWithin(-128, 'G', ""), "\xE9t", ""},  // a byte above 0x7F counts as negative
+           {guest::FirstCharacterWithin(-128, 'G', ""), "Go", ""},
+           {guest::FirstCharacterWithin(-128, 'G', ""), "Ho", "it begins with \"H\""},
+           {guest::FirstCharacterWithin('V', 127, ""), "Vibe", ""},
+           {guest::FirstCharacterWithin('V', 127, ""), "\xE9t", "it begins with \"\\xE9\""},
+           {guest::FirstCharacterWithin('V', 127, ""), "", "it is empty"}})
+    EXPECT_EQ(guest::RuleBroken(rule, text), broken) << text;
+}
+
+// A start that stops names the values that stand in for want of their locators, of those the run
+// has read (a page of storage at a time), once.
+TEST_F(GameDataTest, AStopNamesTheStandInsTheRunHasRead) {
+  PlantBytes(kBare, Code().Ret().bytes);
+  guest::ResolveGameData(Image(), {});
+  guest::NameStandInsOnTheWay();
+  EXPECT_FALSE(LogContains("stand-ins of the program's")) << "nothing read yet";
+  EXPECT_FALSE(LogContains("stand-in of the program's"));
+  EXPECT_EQ(Text(kGdReadOnTheWay), "readontheway");  // the watch lets the read through
+  EXPECT_EQ(kGdReadNeighbour(), 77u);
+  EXPECT_GUEST_TRAP(runtime::Trap(&c, 0x4000010, "a test's stop"), "a test's stop");
+  const std::vector<std::string> lines = LogLines();
+  size_t header = 0;
+  while (header < lines.size() && lines[header].find("stand-ins of the program's") == std::string::npos) ++header;
+  ASSERT_LT(header, lines.size()) << ::testing::PrintToString(lines);
+  EXPECT_THAT(lines[header], HasSubstr("error: game data: the game has read 2 stand-ins of the program's (or data "
+                                       "beside them) whose locators found nothing:"));
+  EXPECT_GT(header, 0u);
+  EXPECT_THAT(lines[header - 1], Not(HasSubstr("game data")));  // the trap's own lines come first
+  ASSERT_EQ(lines.size(), header + 3) << ::testing::PrintToString(lines);
+  EXPECT_THAT(lines[header + 1], HasSubstr("error: game data:   kGdReadOnTheWay \"readontheway\", not found in routine "
+                                           "0400A000: routine 0400A000 refers to the image's read-only data by pushed "
+                                           "address 0 times; this locator wants number 1"));
+  EXPECT_THAT(lines[header + 2], HasSubstr("error: game data:   kGdBesideARead \"besidearead\", not found in routine "
+                                           "0400A000: routine 0400A000 refers to the image's read-only data by address "
+                                           "moved into a register 0 times; this locator wants number 1"));
+  guest::NameStandInsOnTheWay();  // once a start
+  EXPECT_EQ(LogLines().size(), lines.size());
+  // Forgotten, the watches are gone: the unread value's storage reads as ever.
+  guest::WriteUnlocatedData();
+  EXPECT_EQ(Text(kGdNotRead), "notread");
+  EXPECT_FALSE(memory::PageTouched(kGdNotRead));
 }
 
 TEST_F(GameDataTest, AFailedLookupOfAStandInNameIsReportedOnce) {

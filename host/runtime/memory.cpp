@@ -1,10 +1,67 @@
 #include "host/runtime/memory.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
 
+#include "host/runtime/memory_regions.h"
 #include "host/runtime/trap.h"
 
 namespace memory {
+namespace {
+
+// The watched pages, by page number: what the fault handlers read (they take no lock).
+enum : uint8_t { kUnwatched, kWatched, kTouched };
+std::atomic<uint8_t> g_watches[kGuestSize / kPageSize];
+std::mutex g_watchMutex;
+std::vector<uint32_t> g_watched;  // page numbers, under g_watchMutex
+
+}  // namespace
+
+bool OpenWatchedPage(uint64_t offset) {
+  if (offset >= kGuestSize) return false;
+  const uint32_t page = uint32_t(offset / kPageSize);
+  uint8_t state = kWatched;
+  // Two threads may fault on one page at once: the second finds it touched, and opens it too.
+  if (!g_watches[page].compare_exchange_strong(state, kTouched) && state != kTouched) return false;
+  return SetPageAccess(page, true);
+}
+
+void OpenWatchedRange(uint32_t address, uint64_t length) {
+  if (length == 0) return;
+  for (uint64_t at = address & ~uint64_t(kPageSize - 1); at < uint64_t(address) + length && at < kGuestSize; at += kPageSize)
+    if (g_watches[at / kPageSize].load() != kUnwatched) OpenWatchedPage(at);
+}
+
+bool WatchPages(uint32_t address, uint32_t length) {
+  if (!GuestBase || (address % kPageSize) || (length % kPageSize) || !Fits(address, length) ||
+      OverlapsShared(address, uint64_t(address) + length))
+    return false;
+  std::lock_guard lock(g_watchMutex);
+  for (uint64_t at = address; at < uint64_t(address) + length; at += kPageSize) {
+    const uint32_t page = uint32_t(at / kPageSize);
+    if (g_watches[page].load() != kUnwatched) continue;
+    g_watches[page] = kWatched;
+    if (!SetPageAccess(page, false)) {
+      g_watches[page] = kUnwatched;
+      return false;
+    }
+    g_watched.push_back(page);
+  }
+  return true;
+}
+
+bool PageTouched(uint32_t address) { return g_watches[address / kPageSize].load() == kTouched; }
+
+void EndPageWatches() {
+  std::lock_guard lock(g_watchMutex);
+  for (uint32_t page : g_watched) {
+    g_watches[page] = kUnwatched;
+    SetPageAccess(page, true);
+  }
+  g_watched.clear();
+}
 
 void StoreToPageZero(uint32_t address, uint64_t size, bool zero) {
   if (address == 0 && size == 1 && zero)

@@ -42,7 +42,7 @@ extern uint8_t* const GuestBase;
 // Returns false after an error line when the host refused the reservation.
 bool Reserve();
 // Makes a range readable and writable now (host calls that write into guest memory
-// directly need this; ordinary accesses commit pages on demand).
+// directly need this; ordinary accesses commit pages on demand), watched pages too.
 bool Commit(uint32_t address, uint64_t length);
 // Returns a range to its initial state: zero-filled, pages released. Page 0 stays readable.
 void Reset(uint32_t address, uint64_t length);
@@ -51,6 +51,17 @@ void Reset(uint32_t address, uint64_t length);
 // fault there is reported as a guest trap. The shared block takes no guards (false).
 bool SetGuard(uint32_t address, uint32_t length, bool guarded);
 bool IsGuard(uint32_t address);
+
+// Pages watched for the first access to them: each is made inaccessible, and the first read or
+// write of any thread opens it again, marks it touched and goes on as if nothing had happened.
+// Whole pages of memory the program has written, outside the shared block (false for any other,
+// and for a page the host refuses to close). Used to tell, when a start stops, which of the
+// program's own stand-ins for the game's data the run has read.
+bool WatchPages(uint32_t address, uint32_t length);
+// Whether a page watched since the last EndPageWatches has been touched.
+bool PageTouched(uint32_t address);
+// Opens every watched page again and forgets which were touched.
+void EndPageWatches();
 
 // Called for a checked store into page 0 of size bytes (0: not known), zero when each of them
 // is 0; traps, never returns.

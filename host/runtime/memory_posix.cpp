@@ -25,6 +25,7 @@ std::map<uint32_t, uint32_t> g_guards;  // start -> length
 
 struct sigaction g_previousSegv;
 
+
 // Whether the faulting access was a store (the processor says so in its error code).
 bool FaultIsStore(void* uc) {
 #if defined(__x86_64__) && defined(REG_ERR)
@@ -41,6 +42,7 @@ void OnSegv(int sig, siginfo_t* info, void* uc) {
   auto* at = static_cast<uint8_t*>(info->si_addr);
   if (GuestBase && at >= GuestBase && at < GuestBase + kGuestSize + kGuardSize) {
     uint64_t offset = uint64_t(at - GuestBase);
+    if (OpenWatchedPage(offset)) return;
     if (offset < kGuestSize && IsGuard(uint32_t(offset)))
       runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
                     "access to the guard page at %08llX (guest stack overflow)",
@@ -132,6 +134,10 @@ bool SetGuard(uint32_t address, uint32_t length, bool guarded) {
   return mprotect(GuestBase + address, length, guarded ? PROT_NONE : PROT_READ | PROT_WRITE) == 0;
 }
 
+bool SetPageAccess(uint32_t page, bool open) {
+  return mprotect(GuestBase + uint64_t(page) * kPageSize, kPageSize, open ? PROT_READ | PROT_WRITE : PROT_NONE) == 0;
+}
+
 bool IsGuard(uint32_t address) {
   std::lock_guard lock(g_guardMutex);
   auto it = g_guards.upper_bound(address);
@@ -140,7 +146,11 @@ bool IsGuard(uint32_t address) {
   return address - it->first < it->second;
 }
 
-bool Commit(uint32_t address, uint64_t length) { return GuestBase && Fits(address, length); }
+bool Commit(uint32_t address, uint64_t length) {
+  if (!GuestBase || !Fits(address, length)) return false;
+  OpenWatchedRange(address, length);
+  return true;
+}
 
 void Reset(uint32_t address, uint64_t length) {
   if (!GuestBase || !Fits(address, length) || length == 0) return;

@@ -42,4 +42,13 @@ inline bool OverlapsShared(uint64_t begin, uint64_t end) {
   return found;
 }
 
+// The page watches (WatchPages, memory.cpp): the platform file opens or closes one page for
+// them, and its fault handler hands them a fault first; true when the page was watched and
+// is open now, and the access may be made again.
+bool SetPageAccess(uint32_t page, bool open);
+bool OpenWatchedPage(uint64_t offset);
+// Commit opens the watched pages of its range first: a host call that reads or writes guest
+// memory in place cannot fault them open (it fails instead), so they count as touched.
+void OpenWatchedRange(uint32_t address, uint64_t length);
+
 }  // namespace memory

@@ -231,6 +231,31 @@ TEST_F(MemoryTest, TheSharedBlockTakesNoGuard) {
   EXPECT_EQ(memory::Load32(memory::kSharedMirrorBase), 5u);
 }
 
+// A watched page lets every access through, the first marking it touched: a load, a store, a
+// host copy, and a commit for a host call that reaches it in place. Its neighbours are not
+// touched by it; the shared block and ranges not of whole pages are refused.
+TEST_F(MemoryTest, AWatchedPageNotesItsFirstAccessAndLetsItThrough) {
+  constexpr uint32_t kPage = 0x30000000, kP = memory::kPageSize;
+  for (uint32_t i = 0; i < 5; ++i) memory::Store32(kPage + i * kP + 8, 0x1100 + i);
+  ASSERT_TRUE(memory::WatchPages(kPage, 5 * kP));
+  for (uint32_t i = 0; i < 5; ++i) EXPECT_FALSE(memory::PageTouched(kPage + i * kP)) << i;
+  EXPECT_EQ(memory::Load32(kPage + 8), 0x1100u);            // a load
+  memory::Store32(kPage + kP + 12, 0x2211);                  // a store
+  uint32_t copied = 0;
+  ASSERT_TRUE(memory::CopyFromGuest(&copied, kPage + 2 * kP + 8, 4));  // a host copy
+  ASSERT_TRUE(memory::Commit(kPage + 3 * kP + 4000, 8));               // a commit, for a host call
+  EXPECT_EQ(copied, 0x1102u);
+  EXPECT_EQ(memory::Load32(kPage + kP + 12), 0x2211u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_TRUE(memory::PageTouched(kPage + i * kP)) << i;
+  EXPECT_FALSE(memory::PageTouched(kPage + 4 * kP));
+  memory::EndPageWatches();
+  EXPECT_FALSE(memory::PageTouched(kPage));
+  EXPECT_EQ(memory::Load32(kPage + 4 * kP + 8), 0x1104u);  // open again, untouched by the watch
+  EXPECT_FALSE(memory::PageTouched(kPage + 4 * kP));
+  EXPECT_FALSE(memory::WatchPages(memory::kSharedBase, kP));
+  EXPECT_FALSE(memory::WatchPages(kPage + 8, kP));
+}
+
 TEST_F(MemoryTest, PtrAndRefViewRecordsInPlace) {
   struct Pair {
     uint32_t first;

@@ -33,6 +33,7 @@ constexpr uint64_t kCommitChunk = 64 * 1024;
 SRWLOCK g_guardLock = SRWLOCK_INIT;
 std::map<uint32_t, uint32_t> g_guards;  // start -> length; never committed
 
+
 // Opens or closes pages of the shared block, [from, to) in either view, in both views.
 bool SetSharedAccess(uint64_t from, uint64_t to, DWORD protection) {
   bool ok = true;
@@ -87,6 +88,7 @@ LONG CALLBACK OnAccessViolation(EXCEPTION_POINTERS* info) {
   if (!GuestBase || at < GuestBase || at >= GuestBase + kGuestSize + kGuardSize)
     return EXCEPTION_CONTINUE_SEARCH;
   uint64_t offset = uint64_t(at - GuestBase);
+  if (OpenWatchedPage(offset)) return EXCEPTION_CONTINUE_EXECUTION;
   if (offset >= kPageSize && offset < kGuestSize) {
     if (IsGuard(uint32_t(offset)))
       runtime::Trap(runtime::CurrentContext(), uint32_t(offset),
@@ -204,6 +206,12 @@ bool SetGuard(uint32_t address, uint32_t length, bool guarded) {
   return true;
 }
 
+bool SetPageAccess(uint32_t page, bool open) {
+  DWORD previous;  // a page not written yet is not committed, and refuses to close
+  return VirtualProtect(GuestBase + uint64_t(page) * kPageSize, kPageSize, open ? PAGE_READWRITE : PAGE_NOACCESS,
+                        &previous) != 0;
+}
+
 bool IsGuard(uint32_t address) {
   AcquireSRWLockShared(&g_guardLock);
   bool found = false;
@@ -219,6 +227,7 @@ bool IsGuard(uint32_t address) {
 bool Commit(uint32_t address, uint64_t length) {
   if (!GuestBase || !Fits(address, length)) return false;
   if (length == 0) return true;
+  OpenWatchedRange(address, length);
   uint64_t begin = std::max<uint64_t>(address & ~uint64_t(kPageSize - 1), kPageSize);
   uint64_t end = (uint64_t(address) + length + kPageSize - 1) & ~uint64_t(kPageSize - 1);
   bool ok = true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "host/runtime/game_data.h"
 #include "host/runtime/memory.h"
 #include "host/shell/log.h"
 
@@ -62,6 +63,9 @@ namespace {
   TrapInfo info{address, text, cause};
   log::Print(log::kError, "guest trap at %08X: %s", address, text);
   if (context) DumpRegisters(*context);
+  // What of the game's data the run took from the program rather than the disc: the likeliest
+  // cause of a stop on a disc the program does not know.
+  guest::NameStandInsOnTheWay();
   log::Flush();
   BreakIfDebugged();
 

@@ -187,11 +187,12 @@ namespace translation {
 namespace {
 
 // "name" = "text" | number | { address = 0x1B2C40 } | { value = number }.
-guest::GameDataEntry GameDataEntryOf(const std::string& key, const toml::node& value, const std::string& fileName) {
+guest::GameDataEntry GameDataEntryOf(const toml::key& key, const toml::node& value, const std::string& fileName) {
   using Form = guest::GameDataEntry::Form;
   guest::GameDataEntry e;
-  e.key = key;
+  e.key = std::string(key.str());
   e.file = fileName;
+  e.line = int(key.source().begin.line);
   auto bad = [&](const std::string& why) {
     e.form = Form::kBad;
     e.problem = why;
@@ -231,6 +232,15 @@ guest::GameDataEntry GameDataEntryOf(const std::string& key, const toml::node& v
     if (inline_table->size() != 1 || (!address && !v))
       return bad("is a table other than { address = 0x1B2C40 } or { value = number }");
     if (address) {
+      // An address in quotes is a text that looks like one: say how it is written.
+      if (auto quoted = address->value_exact<std::string>()) {
+        const std::string digits = quoted->size() > 2 && (*quoted)[0] == '0' && ((*quoted)[1] == 'x' || (*quoted)[1] == 'X')
+                                       ? quoted->substr(2)
+                                       : std::string();
+        if (!digits.empty() && digits.size() <= 8 && digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+          return bad("has its address in quotes; an address is written without them: { address = " + *quoted + " }");
+        return bad("has a text for its address; an address is written as a number: { address = 0x1B2C40 }");
+      }
       auto a = address->value_exact<int64_t>();
       if (!a || *a <= 0 || *a > int64_t(UINT32_MAX)) return bad("has an address that is not a guest address");
       e.form = Form::kAddress;
@@ -261,21 +271,36 @@ std::string ParseErrorText(const std::string& text, const std::string& fileName,
     if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = key.substr(1, key.size() - 2);
     return key;
   };
+  // A table's heading, "[name]", without its brackets; "" for any other line.
+  auto headingOf = [](const std::string& line) {
+    const size_t a = line.find_first_not_of(" \t"), b = line.find_last_not_of(" \t\r");
+    if (a == std::string::npos || line[a] != '[' || line[b] != ']' || b - a < 2) return std::string();
+    return line.substr(a + 1, b - a - 1);
+  };
   std::ostringstream out;
-  out << fileName << " line " << lineNumber << ": " << e.description();
+  out << fileName << " line " << lineNumber << ": ";
   const std::string here = lineNumber >= 1 && lineNumber <= lines.size() ? lines[lineNumber - 1] : "";
-  const std::string key = keyOf(here);
+  const std::string key = keyOf(here), heading = headingOf(here);
   const std::string_view what = e.description();
-  if (what.find("cannot redefine") != std::string_view::npos && !key.empty()) {
-    for (size_t i = 0; i + 1 < lineNumber && i < lines.size(); ++i)
-      if (keyOf(lines[i]) == key) {
-        out << " (" << key << " is written twice: first at line " << i + 1 << ")";
-        break;
+  // A name or a heading written twice is said in the program's words: the library's quote the
+  // name as it read it, which need not be as the file writes it.
+  if (what.find("cannot redefine") != std::string_view::npos && (!key.empty() || !heading.empty())) {
+    for (size_t i = 0; i + 1 < lineNumber && i < lines.size(); ++i) {
+      if (!key.empty() && keyOf(lines[i]) == key) {
+        out << key << " is written twice (first at line " << i + 1 << "); a name takes one value";
+        return out.str();
       }
-  } else if (const size_t open = key.find('['); open != std::string::npos && key.front() != '"' &&
-                                               key.back() == ']') {
-    out << " (a name with an index is written in quotes: \"" << key << "\" = ...)";
+      if (!heading.empty() && headingOf(lines[i]) == heading) {
+        out << "[" << heading << "] is written twice (first at line " << i + 1 << "); its entries go under one heading";
+        return out.str();
+      }
+    }
+    out << (key.empty() ? "[" + heading + "]" : key) << " is written a second time here; a name takes one value";
+    return out.str();
   }
+  out << what;
+  if (const size_t open = key.find('['); open != std::string::npos && key.front() != '"' && key.back() == ']')
+    out << " (a name with an index is written in quotes: \"" << key << "\" = ...)";
   return out.str();
 }
 
@@ -324,7 +349,7 @@ bool ParseConfig(const std::string& text, const std::string& fileName, Config& i
     }
   }
   if (const toml::table* data = t["game_data"].as_table()) {
-    for (auto&& [key, value] : *data) c.gameData.push_back(GameDataEntryOf(std::string(key.str()), value, fileName));
+    for (auto&& [key, value] : *data) c.gameData.push_back(GameDataEntryOf(key, value, fileName));
   }
   into = std::move(c);
   return true;

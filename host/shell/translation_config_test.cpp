@@ -68,16 +68,22 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
                                        "kList = [1, 2]\n"
                                        "kOther = { where = 5 }\n"
                                        "kNoAddress = { address = -3 }\n"
-                                       "kFlag = true\n",
+                                       "kFlag = true\n"
+                                       "kQuoted = { address = \"0x1D1000\" }\n"
+                                       "kNamed = { address = \"start\" }\n",
                                        "config/test.toml", c, &error))
       << error;
   using Form = guest::GameDataEntry::Form;
-  ASSERT_EQ(c.gameData.size(), 13u);
+  ASSERT_EQ(c.gameData.size(), 15u);
   std::map<std::string, guest::GameDataEntry> e;
   for (const guest::GameDataEntry& entry : c.gameData) e[entry.key] = entry;
   EXPECT_EQ(e["kPackName"].form, Form::kAddress);
   EXPECT_EQ(e["kPackName"].address, 0x1B2C40u);
   EXPECT_EQ(e["kPackName"].file, "config/test.toml");
+  // Each entry knows the line that names it, for the lines that say what is wrong with it.
+  EXPECT_EQ(e["kPackName"].line, 2);
+  EXPECT_EQ(e["kScale"].line, 4);
+  EXPECT_EQ(e["kNamed"].line, 16);
   EXPECT_EQ(e["kItems[2]"].form, Form::kText);
   EXPECT_EQ(e["kItems[2]"].text, "menu.swf");
   EXPECT_EQ(e["kScale"].form, Form::kNumber);
@@ -92,7 +98,7 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
     EXPECT_EQ(e[key].number, double(value)) << key;
   }
   EXPECT_EQ(e["kHalf"].number, 0.5);
-  for (const char* bad : {"kOldAddress", "kList", "kOther", "kNoAddress", "kFlag"})
+  for (const char* bad : {"kOldAddress", "kList", "kOther", "kNoAddress", "kFlag", "kQuoted", "kNamed"})
     EXPECT_EQ(e[bad].form, Form::kBad) << bad;
   // The address form of before says how it is written now.
   EXPECT_EQ(e["kOldAddress"].problem,
@@ -101,20 +107,30 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
   EXPECT_THAT(e["kOther"].problem, testing::HasSubstr("other than { address = 0x1B2C40 } or { value = number }"));
   EXPECT_THAT(e["kNoAddress"].problem, testing::HasSubstr("not a guest address"));
   EXPECT_THAT(e["kFlag"].problem, testing::HasSubstr("is not a text, a number"));
+  // An address in quotes is said to be written without them.
+  EXPECT_EQ(e["kQuoted"].problem, "has its address in quotes; an address is written without them: { address = 0x1D1000 }");
+  EXPECT_EQ(e["kNamed"].problem, "has a text for its address; an address is written as a number: { address = 0x1B2C40 }");
 }
 
 // A file with a syntax error or a name written twice is refused whole: the error names the
 // file and the line, and how to write what was meant; nothing of it reaches the configuration.
 TEST_F(TranslationConfigTest, ASyntaxErrorOrARepeatedNameNamesItsLineAndNothingOfTheFileIsTaken) {
-  // What toml++ says comes between the line and the hint; the rest is ours.
+  // What toml++ says comes between the line and the hint; a name or heading written twice is
+  // said in the program's words alone (whole: `exact`).
   struct Case {
     const char* text;
     std::string where, hint;
+    bool exact = false;
   } cases[] = {
       {"[game_data]\n\"kScale\" = 2.5\nkItems[1] = \"menu.swf\"\n", "tables/t.toml line 3: ",
        " (a name with an index is written in quotes: \"kItems[1]\" = ...)"},
       {"[game_data]\n\"kScale\" = 2.5\n\"kPack\" = \"a\"\n\"kScale\" = 3\n", "tables/t.toml line 4: ",
-       " (kScale is written twice: first at line 2)"},
+       "kScale is written twice (first at line 2); a name takes one value", true},
+      {"[game_data]\n\"kSkShadowTextureItemName\" = \"a\"\n\"kSkShadowTextureItemName\" = \"b\"\n",
+       "tables/t.toml line 3: ", "kSkShadowTextureItemName is written twice (first at line 2); a name takes one value",
+       true},
+      {"[game_data]\n\"kA\" = 1\n[game_data]\n\"kB\" = 2\n", "tables/t.toml line 3: ",
+       "[game_data] is written twice (first at line 1); its entries go under one heading", true},
       {"[game_data]\n\"kPack\" = \"a\n", "tables/t.toml line 2: ", ""},
   };
   for (const Case& k : cases) {
@@ -122,8 +138,12 @@ TEST_F(TranslationConfigTest, ASyntaxErrorOrARepeatedNameNamesItsLineAndNothingO
     c.releaseSha1 = "kept";
     std::string error;
     EXPECT_FALSE(translation::ParseConfig(k.text, "tables/t.toml", c, &error)) << k.text;
-    EXPECT_THAT(error, testing::StartsWith(k.where)) << k.text;
-    EXPECT_THAT(error, testing::EndsWith(k.hint)) << k.text;
+    if (k.exact) {
+      EXPECT_EQ(error, k.where + k.hint) << k.text;
+    } else {
+      EXPECT_THAT(error, testing::StartsWith(k.where)) << k.text;
+      EXPECT_THAT(error, testing::EndsWith(k.hint)) << k.text;
+    }
     EXPECT_TRUE(c.gameData.empty());
     EXPECT_EQ(c.releaseSha1, "kept");
   }

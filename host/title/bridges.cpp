@@ -7,6 +7,7 @@
 
 #include "host/gpu/backend.h"
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/shell/log.h"
 #include "host/title/wrap.h"
 
@@ -129,6 +130,7 @@ void ReportReadFailureToLog(X86Context& c) {
       else
         log::Print(log::kError, "game: the game cannot read \"%s\" from the disc; it stops at its read-error screen",
                    memory::ReadGuestCString(name, kMusicNameLimit).c_str());
+      guest::NameStandInsOnTheWay();
     }
   }
   RunTranslated(c, kReportReadFailure);

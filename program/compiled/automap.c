@@ -9,7 +9,7 @@ void *call_53968(const char *pack, const char *item, u32 word);     /* FindPackI
 int x_sscanf(const char *text, const char *format, ...);
 int x_strncmp(const char *a, const char *b, u32 n);
 char *x_strcpy(char *to, const char *from);
-u8 *x_AutomapCell(int column, int row);
+extern u8 w_2FDC68[216][216][2]; /* the automap's grid of cells: by row and column, two bytes each */
 
 struct Marker { float x, y; void *image; float value12, value16; u32 condition, argument; };
 extern struct Marker w_314908[13];
@@ -20,14 +20,13 @@ extern const u32 L_kPackedSizeWord;
 extern const char L_kDirectionalPrefix[], L_kDirectionNames_0[], L_kDirectionNames_1[], L_kDirectionNames_2[],
     L_kDirectionNames_3[], L_kMarkerImageFormat[], L_kTwoFloatFormat[], L_kOneFloatFormat[], L_kMarkerImagePack[];
 
-u32 at_53CD1(u8 *destination) {
+/* Written for size, as the image has room for it before the next routine: the cells read from
+ * the grid where they lie. */
+__attribute__((minsize)) u32 at_53CD1(u8 *destination) {
   int j, k;
   for (j = 0; j < 108; ++j)
-    for (k = 0; k < 54; ++k) {
-      u8 a = x_AutomapCell(4 * k, 2 * j)[1] & 0xF0;
-      u8 b = x_AutomapCell(4 * k + 2, 2 * j)[1] & 0xF0;
-      destination[54 * j + k] = a | b >> 4;
-    }
+    for (k = 0; k < 54; ++k)
+      *destination++ = (w_2FDC68[2 * j][4 * k][1] & 0xF0) | w_2FDC68[2 * j][4 * k + 2][1] >> 4;
   return L_kPackedSizeWord;
 }
 

@@ -44,8 +44,10 @@ struct Spawner *__thiscall at_13A6D8(struct Spawner *self, const char *name, flo
   return self;
 }
 
-float at_70C6B(int level) {
-  return (float)call_45340(L_kExperienceTable, L_kNumberKeys[level < 20 ? level + 1 : 20], L_kThresholdRow);
+/* The level capped at 20; the result handed back as the float unit holds it (rounded to a float
+ * it takes more than the 41 bytes the image has for it). */
+double at_70C6B(int level) {
+  return call_45340(L_kExperienceTable, L_kNumberKeys[level < 20 ? level : 20], L_kThresholdRow);
 }
 
 /* NpcType08's construction: the Character part, then its arena member, whose constructor builds

@@ -88,13 +88,15 @@ __attribute__((noinline)) struct Manager *__thiscall in_SegmentEffectManagerCons
   self->countdownFrames = self->countdownMinutes = self->countdownSeconds = 0;
   x_SetStateMask(self, x_GetStateMask(self) | 0x20, 0x20);
   x_EnterListState10(self);
+  /* Its result a value of its own to its caller, which would otherwise keep `self` in a register
+   * of its own across the call. */
+  __asm__("" : "+r"(self));
   return self;
 }
 
-void *at_EED94(void) {
-  if (!v_segmentManager) {
-    struct Manager *m = (struct Manager *)call_558BA(sizeof(struct Manager));
-    if (m) v_segmentManager = in_SegmentEffectManagerConstruct(m);
-  }
-  return v_segmentManager;
+/* Written for size, as the image has room for it before the next routine. */
+__attribute__((minsize)) void *at_EED94(void) {
+  void *m = v_segmentManager;
+  if (!m && (m = call_558BA(sizeof(struct Manager))) != 0) m = v_segmentManager = in_SegmentEffectManagerConstruct(m);
+  return m;
 }

@@ -10,26 +10,28 @@ struct Heap {
   int coalesceThreshold;
 };
 
-struct Header *__thiscall call_55081(struct Header *self, char *data, u32 size, u32 state); /* HeapBlockHeader::Init */
+void __thiscall call_55081(struct Header *self, char *data, u32 size, u32 state); /* HeapBlockHeader::Init */
 void call_55220(struct Header *block, struct Header **list, int *count);                  /* BlockList::PushFront */
 void call_55277(struct Header *block, struct Header **list, int *count);                  /* BlockList::Remove */
 void __thiscall call_5553C(struct Heap *self);                                            /* GeneralHeap::Coalesce */
 
 extern const char L_DefaultTag[], L_HeapStartTag[], L_FreedTag[];
 
-struct Header *__thiscall at_55081(struct Header *self, char *data, u32 size, u32 state) {
+/* Each routine here is written for size, as the image has room for it before the next: this
+ * one leaves out its result (the header, which no caller here reads). */
+__attribute__((minsize)) void __thiscall at_55081(struct Header *self, char *data, u32 size, u32 state) {
   self->state = state;
   self->data = data;
   self->size = size;
   self->next = 0;
   self->prev = 0;
   self->tag = L_DefaultTag;
-  self->marker = 0x12345678;
-  return self;
+  self->marker = 0x0ABCDEF0;
 }
 
-void __thiscall at_552F7(struct Heap *self, char *base, u32 size, u32 alignment, int threshold, u32 minimum) {
-  u32 skew, rounding;
+/* The first header at the base rounded up to a multiple of the alignment. */
+__attribute__((minsize)) void __thiscall at_552F7(struct Heap *self, char *base, u32 size, u32 alignment,
+                                                  int threshold, u32 minimum) {
   struct Header *header;
   self->base = base;
   self->size = size;
@@ -37,21 +39,24 @@ void __thiscall at_552F7(struct Heap *self, char *base, u32 size, u32 alignment,
   self->coalesceThreshold = threshold;
   self->minimumBlockSize = minimum;
   self->headerSize = alignment - (27 + alignment) % alignment + 27;
-  skew = (u32)base % alignment;
-  rounding = skew ? alignment - skew : 0;
-  header = (struct Header *)(base + rounding);
-  call_55081(header, (char *)header + self->headerSize, size - self->headerSize - rounding, 0);
+  header = (struct Header *)(((u32)base + alignment - 1) / alignment * alignment);
+  call_55081(header, (char *)header + self->headerSize, size - self->headerSize - ((char *)header - base), 1);
   header->tag = L_HeapStartTag;
   call_55220(header, &self->freeList, &self->freeCount);
 }
 
-void __thiscall at_55777(struct Heap *self, char *data) {
+/* The freed bytes are counted before the block changes lists (nothing reads them between), the
+ * state written as its low byte (the word's others are 0 in every state), and the heap's address
+ * taken afresh for the second list, which the compiler would otherwise keep in a register of its
+ * own. */
+__attribute__((minsize)) void __thiscall at_55777(struct Heap *self, char *data) {
   struct Header *h;
   if (self->freeCount >= self->coalesceThreshold) call_5553C(self);
   h = (struct Header *)(data - self->headerSize);
-  h->state = 2;
-  h->tag = L_FreedTag;
-  call_55277(h, &self->usedList, &self->usedCount);
-  call_55220(h, &self->freeList, &self->freeCount);
   self->freeBytes += h->size + self->headerSize;
+  h->tag = L_FreedTag;
+  *(unsigned char *)&h->state = 3;
+  call_55277(h, &self->usedList, &self->usedCount);
+  __asm__("" : "+r"(self));
+  call_55220(h, &self->freeList, &self->freeCount);
 }

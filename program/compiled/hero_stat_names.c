@@ -35,8 +35,10 @@ float __thiscall in_StatTableGetNamed18(struct StatTableRef *ref, int level) {
   return call_70DF4(ref, 0, ref->hero, ref->name, L_kNamed18Column, k_upgradeLevelKeys[level < 8 ? level : 7]);
 }
 
+/* The level's key taken by its low bits rather than capped, for size: the image has room for
+ * 40 bytes before the next routine. */
 float __thiscall at_69C46(struct StatTableRef *ref, int level) {
-  return call_70DF4(ref, 0, ref->hero, ref->name, k_named17Column, k_upgradeLevelKeys[level < 8 ? level : 7]);
+  return call_70DF4(ref, 0, ref->hero, ref->name, k_named17Column, k_upgradeLevelKeys[level & 7]);
 }
 
 struct PowerDescriptor *in_FindEquippedPower(char *hero, const char *name, int *level) {

@@ -10,7 +10,6 @@ void *call_52A61(u32 size, const char *tag);                         /* PackAllo
 u32 call_52CC1(const char *name);                                    /* FindPack */
 char *x_strrchr(const char *text, int ch);
 void x_PrepareKind(u32 kind, void *data, u32 size, const char *name);
-void x_CheckPackName(const char *name);
 u32 x_OpenPackFile(const char *name, u32 *offset, u32 *size);
 void x_StartPackRead(const char *name, void *buffer, void *done, u32 a, u32 b);
 void x_BindAnimationSounds(void *data);
@@ -72,10 +71,9 @@ u32 at_52EF0(struct Pack *pack) {
 }
 
 u32 at_537B1(const char *name) {
-  u32 offset, size;
+  u32 offset, size, found = call_52CC1(name);
   void *buffer;
-  if (call_52CC1(name)) return call_52CC1(name);
-  x_CheckPackName(name);
+  if (found) return found;
   if (!x_OpenPackFile(name, &offset, &size)) {
     *(volatile char *)0 = 0;
     return 0;
@@ -87,6 +85,8 @@ u32 at_537B1(const char *name) {
   return 1;
 }
 
-void at_52D0B(void) {
-  if (call_1630B0(v_currentAudioSet, L_kSoundSetName) == 0) v_soundItemFlag = 1;
+/* Written as the flag's byte or-ed with the compare's answer, for size: the routine has 29 bytes
+ * before the next. */
+__attribute__((minsize)) void at_52D0B(void) {
+  v_soundItemFlag |= call_1630B0(v_currentAudioSet, L_kSoundSetName) == 0;
 }

@@ -94,19 +94,20 @@ GUEST_LOCATE(kPackNamePrefixes, 3, guest::MovedAddress(0x52EF0, 4).Of(5));
 GUEST_LOCATE(kPackNamePrefixes, 4, guest::MovedAddress(0x52EF0, 5).Of(5));
 GUEST_STAND_IN_TEXTS(kPackItemExtensions, 8, 0x500, 16, "anm", "mdl", "tex", "trc", "wld", kSampleItemExtension,
                      "sfx", "nam", "k8", "txt", "swf", "k11");
-// Found in the image: what PreparePackItem hands strcmp, one extension for each kind in order.
-GUEST_LOCATE(kPackItemExtensions, 0, guest::CallArgument(0x52D4E, 0x1630B0, 1, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 1, guest::CallArgument(0x52D4E, 0x1630B0, 2, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 2, guest::CallArgument(0x52D4E, 0x1630B0, 3, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 3, guest::CallArgument(0x52D4E, 0x1630B0, 4, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 4, guest::CallArgument(0x52D4E, 0x1630B0, 5, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 5, guest::CallArgument(0x52D4E, 0x1630B0, 6, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 6, guest::CallArgument(0x52D4E, 0x1630B0, 7, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 7, guest::CallArgument(0x52D4E, 0x1630B0, 8, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 8, guest::CallArgument(0x52D4E, 0x1630B0, 9, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 9, guest::CallArgument(0x52D4E, 0x1630B0, 10, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 10, guest::CallArgument(0x52D4E, 0x1630B0, 11, guest::kTheDataArgument).Of(12));
-GUEST_LOCATE(kPackItemExtensions, 11, guest::CallArgument(0x52D4E, 0x1630B0, 12, guest::kTheDataArgument).Of(12));
+// Found in the image: what PreparePackItem hands strcmp, one extension for each kind in order,
+// whether its code makes the twelve compares or one compare in a loop over a table of them.
+GUEST_LOCATE(kPackItemExtensions, 0, guest::CallArgument(0x52D4E, 0x1630B0, 1, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 1, guest::CallArgument(0x52D4E, 0x1630B0, 2, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 2, guest::CallArgument(0x52D4E, 0x1630B0, 3, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 3, guest::CallArgument(0x52D4E, 0x1630B0, 4, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 4, guest::CallArgument(0x52D4E, 0x1630B0, 5, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 5, guest::CallArgument(0x52D4E, 0x1630B0, 6, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 6, guest::CallArgument(0x52D4E, 0x1630B0, 7, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 7, guest::CallArgument(0x52D4E, 0x1630B0, 8, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 8, guest::CallArgument(0x52D4E, 0x1630B0, 9, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 9, guest::CallArgument(0x52D4E, 0x1630B0, 10, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 10, guest::CallArgument(0x52D4E, 0x1630B0, 11, guest::kTheDataArgument).Of(12).OrWalkedTable());
+GUEST_LOCATE(kPackItemExtensions, 11, guest::CallArgument(0x52D4E, 0x1630B0, 12, guest::kTheDataArgument).Of(12).OrWalkedTable());
 GUEST_STAND_IN_TEXT(kAsyncPackTag, 8, 0x5C0, "pack");
 // Found in the image: what LoadPackAsync hands PackAlloc.
 GUEST_LOCATE(kAsyncPackTag, 0, guest::CallArgument(0x537B1, 0x52A61, 1, 1).Of(1));

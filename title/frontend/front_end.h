@@ -101,6 +101,8 @@ GUEST_UNLOCATED_GLOBAL(uint8_t, GamePadMissing, 16, 0xF8800, 0);
 inline constexpr uint32_t kFrontEndPackNameSize = 32;
 GUEST_STAND_IN_TEXTS(kFrontEndStartupItems, 30, 0x10100, 32, "frontend", "menu_enter.swf", "frontend",
                      "menu_screen.swf");
+GUEST_ELEMENT_RULE(kFrontEndStartupItems, 0, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
+GUEST_ELEMENT_RULE(kFrontEndStartupItems, 2, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 // Found in the image: what FrontEndInit hands FindPackItem.
 GUEST_LOCATE(kFrontEndStartupItems, 0, guest::CallArgument(0x148B31, 0x53968, 1, 0).Of(2));
 GUEST_LOCATE(kFrontEndStartupItems, 1, guest::CallArgument(0x148B31, 0x53968, 1, 1).Of(2));
@@ -108,6 +110,10 @@ GUEST_LOCATE(kFrontEndStartupItems, 2, guest::CallArgument(0x148B31, 0x53968, 2,
 GUEST_LOCATE(kFrontEndStartupItems, 3, guest::CallArgument(0x148B31, 0x53968, 2, 1).Of(2));
 GUEST_STAND_IN_TEXTS(kFrontEndOpenItems, 30, 0x10180, 32, "frontend_open", "menu_open_a.swf", "frontend_open",
                      "menu_hero.swf", "frontend_open", "menu_open_b.swf", "frontend_open", "menu_hero.swf");
+GUEST_ELEMENT_RULE(kFrontEndOpenItems, 0, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
+GUEST_ELEMENT_RULE(kFrontEndOpenItems, 2, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
+GUEST_ELEMENT_RULE(kFrontEndOpenItems, 4, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
+GUEST_ELEMENT_RULE(kFrontEndOpenItems, 6, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 // Found in the image: what FrontEndOpen hands FindPackItem, the first pair beside its start of the
 // loading display (the steps of kind 0), the other apart from it: a compiler lays out the two
 // branches in either order.

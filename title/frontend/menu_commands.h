@@ -55,7 +55,8 @@ GUEST_LOCATE(kOptionCommandNames, 7, kCommandNameCompare(8, 11));
 GUEST_LOCATE(kOptionCommandNames, 8, kCommandNameCompare(9, 11));
 GUEST_LOCATE(kOptionCommandNames, 9, kCommandNameCompare(10, 11));
 GUEST_LOCATE(kOptionCommandNames, 10, kCommandNameCompare(11, 11));
-GUEST_STAND_IN_TEXTS(kLateLetterCommandNames, 30, 0x32000, 24, "VibrateTest", "WaitFlag", "ScreenChange");
+GUEST_STAND_IN_TEXTS(kLateLetterCommandNames, 30, 0x32000, 24, "VibrateTest", "WaitFlag", "WantScreenChange");
+GUEST_VALUE_RULE(kLateLetterCommandNames, guest::FirstCharacterWithin('V', 127, "the dispatcher sends only names above U to this routine"));
 GUEST_LOCATE(kLateLetterCommandNames, 0, kCommandNameCompare(1, 3));
 GUEST_LOCATE(kLateLetterCommandNames, 1, kCommandNameCompare(2, 3));
 GUEST_LOCATE(kLateLetterCommandNames, 2, kCommandNameCompare(3, 3));
@@ -72,8 +73,9 @@ GUEST_STAND_IN_VALUE(float, kRumbleTestStrength, 30, 0x32120, 0.5f);
 // Stand-ins for the image's middle-letter command names (in the order they are compared), their
 // variables, the configuration byte they report, and the stage texts of the last command.
 GUEST_STAND_IN_TEXTS(kMiddleLetterCommandNames, 30, 0x30000, 24, "Highlight", "InitPlayers", "IsSaving",
-                     "HasPrefix", "IsVariantOpen", "IsConfigured", "ResetAnswer", "LookForSave", "IsWide",
-                     "SaveStart", "LoadStart", "MemoryStatus", "NoticeOpen", "NextStage");
+                     "HasPrefix", "IsVariantOpen", "IsConfigured", "NewAnswer", "LookForSave", "IsWide",
+                     "MakeSaveStart", "LoadStart", "MemoryStatus", "NoticeOpen", "NextStage");
+GUEST_VALUE_RULE(kMiddleLetterCommandNames, guest::FirstCharacterWithin('H', 'N', "the dispatcher sends only names from H to N to this routine"));
 GUEST_LOCATE(kMiddleLetterCommandNames, 0, kCommandNameCompare(1, 14));
 GUEST_LOCATE(kMiddleLetterCommandNames, 1, kCommandNameCompare(2, 14));
 GUEST_LOCATE(kMiddleLetterCommandNames, 2, kCommandNameCompare(3, 14));
@@ -154,11 +156,14 @@ inline constexpr uint32_t kGamePadMessageBytes = 64;
 // variables and fields, and their texts.
 GUEST_STAND_IN_TEXTS(kEarlyLetterCommandNames, 30, 0x2E100, 24, "ControllerNotice", "ControllerNotice2",
                      "CaptureSettings", "ASlotState", "ChangePending", "AddItems", "ChooseVariant", "AddPick",
-                     "DropPick", "ShowPick", "ChooseSlot", "AddSecondPlayer", "DeviceList", "BusyWorker",
-                     "DeviceScan", "DeviceStatus", "InfoShow", "DeviceCode3", "FetchInfoA", "FetchInfoB",
+                     "DropPick", "DisplayPick", "ChooseSlot", "AddSecondPlayer", "DeviceList", "BusyWorker",
+                     "DeviceScan", "DeviceStatus", "DisplayInfo", "DeviceCode3", "FetchInfoA", "FetchInfoB",
                      "CountDevices", "AddKeys", "ConnectedPad", "DeviceCode4", "DeviceCode5", "DeviceCode6",
                      "CountMarkers", "EnableParty", "BeginSecondOp", "EmptyQueue", "DismissNotice", "GoBack",
                      "GoSinglePlayer", "GoBack2", "ChooseSlotLater");
+// Each letter-routed routine's names begin with the letters the dispatcher sends to it (a byte
+// above 0x7F counts as a negative character, among the early ones).
+GUEST_VALUE_RULE(kEarlyLetterCommandNames, guest::FirstCharacterWithin(-128, 'G', "the dispatcher sends only names up to G to this routine"));
 GUEST_LOCATE(kEarlyLetterCommandNames, 0, kCommandNameCompare(1, 35));
 GUEST_LOCATE(kEarlyLetterCommandNames, 1, kCommandNameCompare(2, 35));
 GUEST_LOCATE(kEarlyLetterCommandNames, 2, kCommandNameCompare(3, 35));
@@ -237,11 +242,12 @@ GUEST_UNLOCATED_DATA(kGameCounters, 10, 0xF88D0, 12);
 // texts: variables, fixed texts, label tables, field and arrow names, labels and the record the
 // loading display shows.
 GUEST_STAND_IN_TEXTS(kGameActionCommandNames, 30, 0x3E000, 24, "SetMenuFlag", "PlaySfx", "PlayMovie",
-                     "StartLevel", "PreviousRecord", "NoOp", "Launch", "ClearMenuFlag", "RestoreSettings",
-                     "ReleasePort", "LoadGame", "Upgrade", "UpgradeCount", "UpgradeStat", "Variants", "SetVariant",
+                     "StartLevel", "PreviousRecord", "PassNoOp", "RunLaunch", "UnsetMenuFlag", "RestoreSettings",
+                     "ReleasePort", "OpenSavedGame", "Upgrade", "UpgradeCount", "UpgradeStat", "ShowVariants", "SetVariant",
                      "SetSwitch", "SetLabel", "ShowLoading", "QueryBusy", "SetMenuWord", "SetupPlayers",
                      "SetMenuPlayer", "SetFieldByte", "ScrollArrows", "ScrollUp", "ScrollDown", "StorageText",
-                     "SetLabel2", "JoinLabel", "SummaryLabel", "ResetColour", "StartGame", "EquipPower");
+                     "SetLabel2", "SetJoinLabel", "SummaryLabel", "ResetColour", "StartGame", "PowerEquip");
+GUEST_VALUE_RULE(kGameActionCommandNames, guest::FirstCharacterWithin('O', 'U', "the dispatcher sends only names from O to U to this routine"));
 GUEST_LOCATE(kGameActionCommandNames, 0, kCommandNameCompare(1, 34));
 GUEST_LOCATE(kGameActionCommandNames, 1, kCommandNameCompare(2, 34));
 GUEST_LOCATE(kGameActionCommandNames, 2, kCommandNameCompare(3, 34));

@@ -31,6 +31,7 @@ GUEST_STAND_IN_TEXT(kSwfMovieExtension, 30, 0x340D0, "swf");
 GUEST_STAND_IN_TEXT(kSwfSecondExtension, 30, 0x340E0, "htm");
 GUEST_STAND_IN_TEXT(kSwfGetUrlLevelName, 30, 0x340F0, "_level1");
 GUEST_STAND_IN_TEXT(kSwfCommandPrefix, 30, 0x34100, "FEC");
+GUEST_VALUE_RULE(kSwfCommandPrefix, guest::LengthWithin(3, 3, "the Trace action compares the command prefix over 3 characters"));
 // Where GetSpriteProperty writes its results; shared by every timeline.
 inline constexpr uint32_t kSwfPropertyTextBytes = 128;
 GUEST_UNLOCATED_DATA(kSwfPropertyText, 30, 0x34200, kSwfPropertyTextBytes);

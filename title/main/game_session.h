@@ -74,19 +74,23 @@ GUEST_STAND_IN_TEXT(kSessionMovieMarked, 10, 0x80100, "attract2");
 GUEST_LOCATE(kSessionMovieMarked, 0, guest::CallArgument(0x3E74D, 0x161EB0, 1, 1).Of(1));
 GUEST_STAND_IN_TEXT(kSessionMovieDefault, 10, 0x80110, "attract1");
 GUEST_STAND_IN_TEXT(kSessionStartDestination, 10, 0x80120, "frontend");
+GUEST_VALUE_RULE(kSessionStartDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
 // Found in the image: what StartGameSession hands strcpy last (after a movie text for each kind,
 // which a compiler may hand to one call).
 GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 1, 1).FromLast());
 GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
+GUEST_VALUE_RULE(kSessionTimeoutDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
 // Found in the image: what EndGameSession hands strcpy.
 GUEST_LOCATE(kSessionTimeoutDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 1, 1).Of(2));
 GUEST_STAND_IN_TEXT(kSessionEndDestination, 10, 0x80140, "title");
+GUEST_VALUE_RULE(kSessionEndDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
 // Found in the image: what EndGameSession hands strcpy.
 GUEST_LOCATE(kSessionEndDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 2, 1).Of(2));
 GUEST_STAND_IN_TEXT(kSessionCallbackName, 10, 0x80150, "session");
 // Found in the image: what StartGameSession hands RegisterFrameCallback.
 GUEST_LOCATE(kSessionCallbackName, 0, guest::CallArgument(0x3E9D4, 0x3A8CE, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kSessionPackName, 10, 0x80160, "frontend");
+GUEST_VALUE_RULE(kSessionPackName, guest::LengthWithin(0, 15, "a pack's name fits the 16-byte name of its entry in the pack table"));
 // Found in the image: what SessionFrameCallback hands LoadPackByName.
 GUEST_LOCATE(kSessionPackName, 0, guest::CallArgument(0x3E74D, 0x53940, 1, 0).Of(1));
 GUEST_STAND_IN_TEXTS(kSessionScreenNames, 10, 0x80170, 16, "legal", "logo", "intro");

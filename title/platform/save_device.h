@@ -267,6 +267,7 @@ GUEST_STAND_IN_TEXT(kDeleteStepName, 11, 0x81100, "delete step");
 // Found in the image: what StartDelete hands RegisterFrameCallback.
 GUEST_LOCATE(kDeleteStepName, 0, guest::CallArgument(0x681B3, 0x3A8CE, 1, 2).Of(1));
 GUEST_STAND_IN_TEXT(kNewGameLevelName, 11, 0x81110, "frontend");
+GUEST_VALUE_RULE(kNewGameLevelName, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
 
 // Routines and words of other subsystems that the save data and the sequences use. The
 // sections' writers and loaders are their owners' routines: the hero table's save and load
