@@ -20,6 +20,7 @@
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -480,7 +481,7 @@ void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
   mainloop::kAddRingAtAngle(c, at.x, at.y, floor, int16_t(core::kNextRandom(c, self)), kFloatRingRadius(), 15, 0, 0);
   for (int32_t i = 0; i < int32_t(kFloatPoints); ++i) ReleaseFloat(c, self, i, 1);
   const uint32_t a = core::kFindPackItem(c, kFloatPack, kFloatDebrisItemA, 1);
-  const uint32_t b = core::kFindPackItem(c, kFloatPack, kFloatDebrisItemB, 1);
+  const uint32_t b = core::FindExpectedPicture(c, "objects", kFloatPack, kFloatDebrisItemB);
   for (int32_t j = 0; j < 64 && core::kModelHasVariant(c, a, j); ++j) {
     const uint32_t piece = core::kOperatorNew(c, kFloatPieceSize);
     const uint64_t mask = uint64_t(1) << j;
