@@ -205,7 +205,7 @@ uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   kOrbitApplyModifier(c, target, Orbit(self).strength, seconds, Orbit(self).strength);
   if (level <= 4) Orbit(self).flags |= kOrbitEndWhenEmpty;
   const uint32_t item =
-      core::kFindPackItem(c, components::kGetHeroAssetName(c, kOrbitSoundHero), memory::Load32(kOrbitLoopSoundName), 1);
+      core::FindExpectedSample(c, "powers", components::kGetHeroAssetName(c, kOrbitSoundHero), memory::Load32(kOrbitLoopSoundName));
   Orbit(self).sound = script::kPlaySound(c, item, target, 1.0f);
   script::kHoldSound(c, Orbit(self).sound);
   return self;
