@@ -68,7 +68,9 @@ void WriteHeroPacks(SyntheticDisc& d) {
   constexpr uint32_t kHeroDefaultAssets = kHeroDefaultAssetsAt, kHeroZeroModel = 0x1BBFEC;
   image.Text(kHeroZeroModel, kHeroAsset);
   image.U32(kHeroDefaultAssets, kHeroZeroModel);  // no further packs: the list's next word is 0
-  d.packs[kHeroAsset];
+  // The texture hero 0's construction asks its pack for: the asset's name with the render
+  // pack's texture extension.
+  d.packs[kHeroAsset].Add("hero0.tex", PictureItem(QuadrantPicture(8, 8, {0xFF806040, 0xFF806040, 0xFF806040, 0xFF806040})));
 }
 
 // The heroes' animation tables: a pointer per hero index, each to a table of 8-byte entries

@@ -289,6 +289,7 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   program.Press(input::SdlButton::DpadUp);
   EXPECT_EQ(SelectedEntry(), 0);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   program.End();
 }
 
@@ -433,6 +434,7 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0) << "running is the default state's";
   program.Hold(input::SdlAxis::LeftX, 0);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
   program.End();
 }

@@ -434,6 +434,11 @@ class PendingWrite : public kernel::File::Backend {
     return true;
   }
   fs::path target() const { return folder_->path() / name_; }
+  bool Abandon() override {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    return true;
+  }
 
  private:
   uint32_t Commit();
@@ -446,6 +451,7 @@ class PendingWrite : public kernel::File::Backend {
   std::mutex mutex_;
   std::unique_ptr<HostFile> temp_;
   bool dirty_;
+  bool abandoned_ = false;  // the file stays as it was
 };
 
 struct PendingRegistry {
@@ -465,6 +471,22 @@ PendingRegistry& registry() {
   return *r;
 }
 
+}  // namespace
+}  // namespace files
+
+namespace kernel {
+
+bool File::AbandonWrites() {
+  // Under the registry's mutex, so that no open takes a share of the write meanwhile.
+  std::lock_guard lock(files::registry().mutex);
+  return backend_.use_count() == 1 && backend_->Abandon();
+}
+
+}  // namespace kernel
+
+namespace files {
+namespace {
+
 PendingWrite::~PendingWrite() {
   // Committed under the registry's mutex, so that an open of the same path waits for the
   // new contents instead of starting a second temporary file over this one.
@@ -476,7 +498,7 @@ PendingWrite::~PendingWrite() {
 }
 
 uint32_t PendingWrite::Commit() {
-  if (!temp_ || !dirty_) {
+  if (!temp_ || !dirty_ || abandoned_) {
     temp_.reset();
     hardDisk_.pending->Remove(tempName_);
     return kStatusSuccess;
@@ -1233,14 +1255,24 @@ uint32_t CopyFile(const std::string& from, const std::string& to, bool failIfExi
   if (source.status != kStatusSuccess) return source.status;
   OpenResult target = OpenFile(to, true, failIfExists ? kCreateNew : kCreateAlways);
   if (target.status != kStatusSuccess) return target.status;
+  // A copy that fails part way leaves the file as it was. A source that ends before its size
+  // (a disc image cut short) is a failed read.
+  auto fail = [&](uint32_t status) {
+    target.file->AbandonWrites();
+    return status;
+  };
   std::vector<uint8_t> chunk(kCopyChunk);
+  const uint64_t size = source.file->Size();
   for (uint64_t at = 0;;) {
     uint32_t got = 0, put = 0;
     uint32_t status = source.file->ReadAt(at, chunk.data(), uint32_t(chunk.size()), got);
-    if (status != kStatusSuccess) return status;
-    if (got == 0) break;
+    if (status != kStatusSuccess) return fail(status);
+    if (got == 0) {
+      if (at < size) return fail(kStatusEndOfFile);
+      break;
+    }
     status = target.file->WriteAt(at, chunk.data(), got, put);
-    if (status != kStatusSuccess) return status;
+    if (status != kStatusSuccess) return fail(status);
     at += got;
   }
   // The copy lands as its handle closes; one that cannot land is this call's failure.

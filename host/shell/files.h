@@ -61,6 +61,9 @@ class File : public Object {
     virtual int64_t ReadAt(uint64_t offset, void* data, size_t size) = 0;
     virtual bool WriteAt(uint64_t offset, const void* data, size_t size) { return false; }
     virtual uint64_t Size() = 0;
+    // Drops the writes that have not landed yet, so that the file stays as it was; false when
+    // there are none to drop.
+    virtual bool Abandon() { return false; }
   };
 
   File(std::string path, bool canWrite, std::shared_ptr<Backend> backend)
@@ -77,6 +80,9 @@ class File : public Object {
   uint32_t ReadAt(uint64_t offset, void* data, uint32_t size, uint32_t& done);
   uint32_t WriteAt(uint64_t offset, const void* data, uint32_t size, uint32_t& done);
   uint64_t Size();
+  // Drops the writes through this handle that have not landed, where no other handle shares
+  // them (what another handle wrote lands as it would); false when nothing was dropped.
+  bool AbandonWrites();
 
   // The file pointer of synchronous reads and writes.
   uint64_t position() const;

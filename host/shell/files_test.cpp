@@ -22,6 +22,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -1155,6 +1156,66 @@ TEST_F(FilesTest, CopiesFreeSpaceAndFolderNames) {
   EXPECT_EQ(HardDiskFolder("/games", 1), fs::path("/games") / "hdd");
   EXPECT_EQ(HardDiskFolder("/games", 2), fs::path("/games") / "hdd2");
   EXPECT_EQ(HardDiskFolder("/games", 8), fs::path("/games") / "hdd8");
+}
+
+// A copy that fails part way (its source ends before its size, or the hard disk takes no
+// more) leaves the file it was to replace as it was, and nothing of it behind; one into a file
+// another handle is writing leaves that handle's writes to land as they would.
+TEST_F(FilesTest, ACopyThatFailsPartWayLeavesTheFileAsItWas) {
+  DiscImageWriter w;
+  w.AddFile("default.xbe", Pattern(3000));
+  w.AddFile("font", Pattern(5000, 2));
+  const std::vector<uint8_t> whole = w.Build();
+  std::string error;
+  auto probe = DiscImage::Open(std::make_unique<MemorySource>(whole), &error);
+  ASSERT_TRUE(probe) << error;
+  const uint64_t font = uint64_t(probe->Lookup(std::vector<std::string>{"font"})->sector) * kDiscSectorSize;
+  const fs::path image = temp_.path() / "halvern.iso";
+  WriteHostFile(image, std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(font + 1000)));
+  ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
+  WriteHostFile(userData() / "icon.xbx", Bytes("old icon"));
+  EXPECT_EQ(CopyFile("D:\\font", "U:\\icon.xbx", false), kStatusEndOfFile);
+  EXPECT_EQ(ReadHostFile(userData() / "icon.xbx"), Bytes("old icon"));
+  EXPECT_EQ(CopyFile("D:\\font", "U:\\new.xbx", true), kStatusEndOfFile);
+  EXPECT_FALSE(fs::exists(userData() / "new.xbx"));
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+  // A whole file of the same image copies.
+  EXPECT_EQ(CopyFile("D:\\default.xbe", "U:\\new.xbx", true), kStatusSuccess);
+  EXPECT_EQ(ReadHostFile(userData() / "new.xbx"), Pattern(3000));
+
+  // Another handle writes the file: what it writes after the failed copy lands.
+  OpenResult held = OpenFile("U:\\icon.xbx", true, kOpenExisting);
+  ASSERT_EQ(held.status, kStatusSuccess);
+  EXPECT_EQ(CopyFile("D:\\font", "U:\\icon.xbx", false), kStatusEndOfFile);
+  uint32_t done = 0;
+  ASSERT_EQ(held.file->WriteAt(0, "new icon", 8, done), kStatusSuccess);
+  held.file.reset();
+  const std::vector<uint8_t> landed = ReadHostFile(userData() / "icon.xbx");
+  EXPECT_EQ(std::vector<uint8_t>(landed.begin(), landed.begin() + std::min<ptrdiff_t>(8, std::ssize(landed))),
+            Bytes("new icon"));
+
+#ifndef _WIN32
+  // The hard disk full part way: a host limit on the size of the files this process writes
+  // lets the first pieces of the copy into its pending write and refuses a later one.
+  constexpr size_t kBig = 3u << 20;
+  WriteHostFile(userData() / "icon.xbx", Bytes("old icon"));
+  WriteHostFile(userData() / "big.bin", Pattern(kBig, 7));
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit limited = before;
+  limited.rlim_cur = kBig / 2;
+  void (*const handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const uint32_t status = CopyFile("U:\\big.bin", "U:\\icon.xbx", false);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, handler);
+  EXPECT_EQ(status, kStatusDiskFull);
+  EXPECT_EQ(ReadHostFile(userData() / "icon.xbx"), Bytes("old icon"));
+  EXPECT_TRUE(fs::is_empty(hdd() / "pending-writes"));
+  // Without the limit the same copy lands whole.
+  EXPECT_EQ(CopyFile("U:\\big.bin", "U:\\icon.xbx", false), kStatusSuccess);
+  EXPECT_EQ(ReadHostFile(userData() / "icon.xbx"), Pattern(kBig, 7));
+#endif
 }
 
 // However long a background read asks for, the host holds one piece of it at a time.

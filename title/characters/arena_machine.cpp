@@ -25,6 +25,7 @@
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
 #include "title/members/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -123,7 +124,7 @@ uint32_t ArenaMachine::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   for (uint32_t n = 0; n < 8; ++n) Mach(self).nodeTrails[n] = 0;
   kN8AttachTypedComponentJ(c, self, 1, 0, 1);
   core::kLoadPackByName(c, kArenaMachinePack);
-  Mach(self).soundItem = core::kFindPackItem(c, kArenaMachineSoundBank, kArenaMachineLoopSound, 1);
+  Mach(self).soundItem = core::FindExpectedSample(c, "characters", kArenaMachineSoundBank, kArenaMachineLoopSound);
   return self;
 }
 GUEST_ROUTINE(kArenaMachineConstructAt, ArenaMachine::Construct, Thiscall);
@@ -217,8 +218,8 @@ void ArenaMachine::RunCycle(X86Context& c, uint32_t self) {
           script::kStopSound(c, Mach(self).loopSound);
           Mach(self).loopSound = -1;
           const math::Vec3f p = Mach(self).base.position;
-          audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kArenaMachineSoundBank, kArenaMachineCloseSound, 1), p.x, p.y, p.z,
-                         1.0f);
+          audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "characters", kArenaMachineSoundBank, kArenaMachineCloseSound),
+                                     p.x, p.y, p.z, 1.0f);
         }
         Mach(self).cycleOpen = 0;
         ArenaMachineCounter = 0;

@@ -22,6 +22,7 @@
 #include "title/main/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -164,7 +165,7 @@ GUEST_ROUTINE(kBeamDeviceGetOwnedObjectsAt, BeamDeviceGetOwnedObjects, guest::Th
 
 void BeamDeviceUpdateFrame(X86Context& c, uint32_t self) {
   if (BeamDeviceOf(self).humSound == -1) {
-    const uint32_t item = core::kFindPackItem(c, kNpc11AttackPack, kBeamDeviceHumSound, 1);
+    const uint32_t item = core::FindExpectedSample(c, "characters", kNpc11AttackPack, kBeamDeviceHumSound);
     const math::Vec3f at = memory::Ref<core::GameObject>(self).position;
     BeamDeviceOf(self).humSound = audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
     script::kHoldSound(c, BeamDeviceOf(self).humSound);

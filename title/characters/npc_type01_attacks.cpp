@@ -16,6 +16,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -133,7 +134,7 @@ void NpcType01::UpdateState3(X86Context& c, uint32_t self) {
   }
   if (N1Alive(c, oA) && N1Alive(c, oB) && (memory::Load8(oA + kN1Caught) != 0 || memory::Load8(oB + kN1Caught) != 0)) {
     if (N1(self).heldSound == -1) {
-      const uint32_t item = core::kFindPackItem(c, kN1SeizeSoundPack, kN1SeizeSoundItem, 1);
+      const uint32_t item = core::FindExpectedSample(c, "characters", kN1SeizeSoundPack, kN1SeizeSoundItem);
       N1(self).heldSound = script::kPlaySound(c, item, h0, 1.0f);
       script::kHoldSound(c, N1(self).heldSound);
     }

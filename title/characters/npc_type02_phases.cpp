@@ -12,6 +12,7 @@
 #include "title/main/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -100,8 +101,8 @@ void NpcType02::StartPhase(X86Context& c, uint32_t self) {
   }
   if (N2(self).companion != 0) world::kSetMode(c, N2(self).companion, 0);
   const uint32_t pack = memory::Load32(kN2SoundPackWord);
-  const uint32_t a = core::kFindPackItem(c, pack, memory::Load32(kN2PhaseSoundWordA), 1);
-  const uint32_t b = core::kFindPackItem(c, pack, memory::Load32(kN2PhaseSoundWordB), 1);
+  const uint32_t a = core::FindExpectedSample(c, "characters", pack, memory::Load32(kN2PhaseSoundWordA));
+  const uint32_t b = core::FindExpectedSample(c, "characters", pack, memory::Load32(kN2PhaseSoundWordB));
   script::kPlaySound(c, a, self, 1.0f);
   // A second start without an end leaves the first loop playing, as the game does.
   N2(self).loopSoundHandle = script::kPlaySound(c, b, self, 1.0f);
@@ -131,7 +132,7 @@ void NpcType02::EndPhase(X86Context& c, uint32_t self) {
   if (N2(self).companion != 0) world::kSetMode(c, N2(self).companion, 2);
   kCharacterStartNamedScript(c, self, kN2ScriptPhaseEnd);
   const uint32_t pack = memory::Load32(kN2SoundPackWord);
-  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kN2PhaseEndSoundWord), 1), self, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "characters", pack, memory::Load32(kN2PhaseEndSoundWord)), self, 1.0f);
   if (N2(self).loopSoundHandle >= 0) {
     script::kStopSound(c, N2(self).loopSoundHandle);
     N2(self).loopSoundHandle = -1;

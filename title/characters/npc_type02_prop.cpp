@@ -13,6 +13,7 @@
 #include "title/audio/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -45,7 +46,7 @@ NpcType02Prop& N2Prop(uint32_t self) { return memory::Ref<NpcType02Prop>(self); 
 
 void N2RemoveProp(X86Context& c, uint32_t self) {
   const math::Vec3f p = memory::Ref<math::Vec3f>(CharMember(c, self, kCharSlotPosition));
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, 0x1B47DC, 0x1B8084, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "characters", 0x1B47DC, 0x1B8084), p.x, p.y, p.z, 1.0f);
   core::kGameObjectRetire(c, self);
 }
 

@@ -13,6 +13,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -57,7 +58,7 @@ void N2PropArcSound(X86Context& c, uint32_t self) {
   const int32_t r = N2PropRandom(c, self) % 3;
   if (r == 1) memory::Store8(name + 10, 'b');
   if (r == 2) memory::Store8(name + 10, 'c');
-  script::kPlaySound(c, core::kFindPackItem(c, kN2ArcPack, name, 1), self, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "characters", kN2ArcPack, name), self, 1.0f);
 }
 
 // Flash, arc across and two delayed effect pairs, now and then.
@@ -106,7 +107,7 @@ void NpcType02Prop::Update(X86Context& c, uint32_t self) {
         CharChangeMask(c, display, 0, 0x200, 0, 0);
         memory::Store8(display + 330, 0);
         memory::StoreF32(display + 324, N1F<0x1B47FC>());
-        script::kPlaySound(c, core::kFindPackItem(c, kN2PropUpdatePack, kN2PropModeZeroSound, 1), self, 1.0f);
+        script::kPlaySound(c, core::FindExpectedSample(c, "characters", kN2PropUpdatePack, kN2PropModeZeroSound), self, 1.0f);
       }
       if (memory::LoadF32(display + 316) <= 0.0f) memory::Store8(display + 330, 1);
     }
@@ -154,7 +155,7 @@ void NpcType02Prop::Update(X86Context& c, uint32_t self) {
     if (display != 0 && !destroyed) {
       if ((uint32_t(core::kGetStateMask(c, display)) & 0x200) == 0) {
         CharChangeMask(c, display, 0x200, 0, 0, 0);
-        script::kPlaySound(c, core::kFindPackItem(c, kN2PropUpdatePack, kN2PropModeTwoSound, 1), self, 1.0f);
+        script::kPlaySound(c, core::FindExpectedSample(c, "characters", kN2PropUpdatePack, kN2PropModeTwoSound), self, 1.0f);
       }
       const uint32_t item = memory::Load32(display + 292);
       if (memory::LoadF32(display + 316) < float(int32_t(memory::Load32(item + 4)))) return;

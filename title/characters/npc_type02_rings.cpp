@@ -13,6 +13,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -67,7 +68,7 @@ void NpcType02::StateRingWaves(X86Context& c, uint32_t self) {
     return;
   }
   if (NpcType02WaveClock.Get() == kN2RingSoundClock) {
-    const uint32_t sound = core::kFindPackItem(c, memory::Load32(kN2RingPackWord), memory::Load32(kN2RingSoundWord), 1);
+    const uint32_t sound = core::FindExpectedSample(c, "characters", memory::Load32(kN2RingPackWord), memory::Load32(kN2RingSoundWord));
     script::kPlaySound(c, sound, self, 1.0f);
   }
   if (NpcType02WaveClock.Get() == kN2RingLaunchClock) {

@@ -12,6 +12,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -49,7 +50,7 @@ void NpcType02::StateChargedShots(X86Context& c, uint32_t self) {
                        N1F<0x1C8690>(), 0.0f, 0.0f);
     }
     const uint32_t sound =
-        core::kFindPackItem(c, memory::Load32(kN2ShotPackWord), memory::Load32(kN2ShotSoundWord), 1);
+        core::FindExpectedSample(c, "characters", memory::Load32(kN2ShotPackWord), memory::Load32(kN2ShotSoundWord));
     script::kPlaySound(c, sound, self, 1.0f);
   }
   if (t < shotFrame) {

@@ -15,6 +15,7 @@
 #include "title/components/entries.h"
 #include "title/session/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -183,7 +184,7 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   if (t >= vortexFrom) {
     if (t == vortexFrom) {
       const uint32_t sound =
-          core::kFindPackItem(c, memory::Load32(kN2LoopPackWord), memory::Load32(kN2LoopSoundWord), 1);
+          core::FindExpectedSample(c, "characters", memory::Load32(kN2LoopPackWord), memory::Load32(kN2LoopSoundWord));
       N2(self).loopSoundHandle = script::kPlaySound(c, sound, self, 1.0f);
       script::kHoldSound(c, N2(self).loopSoundHandle);
     }
@@ -261,7 +262,7 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
     session::kRumbleAllPlayers(c, N1F<0x1B49F4>(), 1);
     if (kCharPercentChance(c, 10) != 0 || t == whiteAt) {
       const uint32_t word = kCharPercentChance(c, 50) != 0 ? kN2BlastSoundWordA : kN2BlastSoundWordB;
-      script::kPlaySound(c, core::kFindPackItem(c, kN2PackBlast, memory::Load32(word), 1), self, 1.0f);
+      script::kPlaySound(c, core::FindExpectedSample(c, "characters", kN2PackBlast, memory::Load32(word)), self, 1.0f);
     }
   }
   if (t != doneAt) return;
@@ -275,7 +276,7 @@ void NpcType02::StateTransform(X86Context& c, uint32_t self) {
   const uint32_t render = CharMember(c, self, kCharSlotRender);
   CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::kFindPackItem(c, kN2PackSecond, 0x1C8708, 1));
   const uint32_t render2 = CharMember(c, self, kCharSlotRender);
-  CharSlot<void(uint32_t, uint32_t)>(c, render2, 4, core::kFindPackItem(c, kN2PackSecond, 0x1C86F8, 1));
+  CharSlot<void(uint32_t, uint32_t)>(c, render2, 4, core::FindExpectedPicture(c, "characters", kN2PackSecond, 0x1C86F8));
   kCharacterStartNamedScript(c, self, kN2ScriptIdle);
   N2Tint(c, self, 0x80808080u);
   CharSlot<void(uint32_t, float)>(c, self, 14, N1F<0x1B8524>());

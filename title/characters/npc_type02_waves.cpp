@@ -13,6 +13,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -29,7 +30,7 @@ constexpr uint32_t kN2BeamFanSoundWord = 0x1E6670;
 constexpr uint32_t kN2GroundWaveParticles = 0x453EF0;
 
 void N2PlayNamed(X86Context& c, uint32_t self, uint32_t soundWord, int32_t* handle) {
-  const uint32_t sound = core::kFindPackItem(c, memory::Load32(kN2BeamPackWord), memory::Load32(soundWord), 1);
+  const uint32_t sound = core::FindExpectedSample(c, "characters", memory::Load32(kN2BeamPackWord), memory::Load32(soundWord));
   const int32_t h = script::kPlaySound(c, sound, self, 1.0f);
   if (handle != nullptr) *handle = h;
 }

@@ -12,6 +12,7 @@
 #include "title/world/entries.h"
 #include "title/members/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -32,7 +33,7 @@ void N3PlayLoop(X86Context& c, uint32_t self, int32_t NpcType03::*loop, uint32_t
   }
   if (n.*loop != -1) return;
   const math::Vec3f p = N3Position(c, self);
-  const uint32_t sound = core::kFindPackItem(c, kN3SoundPack, item, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "characters", kN3SoundPack, item);
   N3(self).*loop = audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
   script::kHoldSound(c, N3(self).*loop);
 }

@@ -17,6 +17,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/scene/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -183,7 +184,7 @@ void NpcType03::RunState5(X86Context& c, uint32_t self) {
   if (h >= 60) {
     if (h == 60) {
       const math::Vec3f p = N3Position(c, self);
-      const uint32_t sound = core::kFindPackItem(c, kN3SoundPack, kN3BoltItem, 1);
+      const uint32_t sound = core::FindExpectedSample(c, "characters", kN3SoundPack, kN3BoltItem);
       N3(self).boltSound = audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
       script::kHoldSound(c, N3(self).boltSound);
     }

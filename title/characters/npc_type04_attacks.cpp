@@ -10,6 +10,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -181,7 +182,7 @@ void NpcType04::RunState9(X86Context& c, uint32_t self) {
   *s = {m.R(hand.x + m.R(dirA.x * reach)), m.R(hand.y + m.R(dirA.y * reach)), m.R(hand.z + m.R(dirA.z * reach))};
   if (n == 35) {
     kN4SpawnEffectBurst(c, hand.x, hand.y, hand.z, N3F<0x1B4944>(), 0, kN4HandBurstA, kN4HandBurstB, 0.0f);
-    const uint32_t item = core::kFindPackItem(c, 0x1C891C, kN4ThrowSoundItem, 1);
+    const uint32_t item = core::FindExpectedSample(c, "characters", 0x1C891C, kN4ThrowSoundItem);
     audio::kPlaySoundAtAt6C759(c, item, hand.x, hand.y, hand.z, 1.0f);
   }
   const int32_t heading = int32_t(CharSlot<uint16_t(uint32_t)>(c, self, kCharSlotHeading));

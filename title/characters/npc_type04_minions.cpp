@@ -10,6 +10,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -38,7 +39,7 @@ constexpr uint32_t kN4BarrierParticles = 10;
 
 math::Vec3f& N4MinionPoint(uint32_t i) { return memory::Ref<math::Vec3f>(kN4MinionPoints + 12 * i); }
 void N4PlayAt(X86Context& c, uint32_t item, const math::Vec3f& p) {
-  const uint32_t sound = core::kFindPackItem(c, kN4MinionsPack, item, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "characters", kN4MinionsPack, item);
   audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
 }
 // The minions of the character's link list, latest first.
@@ -121,7 +122,7 @@ void NpcType04::EnterState10(X86Context& c, uint32_t self) {
   CharSlot<void(uint32_t, float)>(c, self, 6, N3F<0x1B4798>());
   N4(self).nextPlan = 2;
   SetStateMaskBit39(c, self, 1);
-  const uint32_t item = core::kFindPackItem(c, kN4MinionsPack, kN4LoopItem, 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kN4MinionsPack, kN4LoopItem);
   const math::Vec3f p = N3Position(c, self);
   N4(self).loopSound = audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
   script::kHoldSound(c, N4(self).loopSound);

@@ -10,6 +10,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/members/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -296,7 +297,7 @@ void NpcType04::SetAmberGlow(uint32_t self) {
 GUEST_ROUTINE(0x118C6A, NpcType04::SetAmberGlow, guest::Thiscall);
 
 void NpcType04::OnLowHealth(X86Context& c, uint32_t self) {
-  const uint32_t item = core::kFindPackItem(c, kN4LowHealthPack, kN4LowHealthItem, 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kN4LowHealthPack, kN4LowHealthItem);
   const math::Vec3f p = N3Position(c, self);
   audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
   uint32_t script = memory::Load32(core::kGetSharedScriptSlot(c));

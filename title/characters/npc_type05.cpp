@@ -13,6 +13,7 @@
 #include "title/world/entries.h"
 #include "title/members/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -108,7 +109,7 @@ uint32_t NpcType05::Construct(X86Context& c, uint32_t self, uint32_t name, float
   if (hold != 0) kN1AttachTypedComponentJ(c, hold, 1, 1, 1);
   kN1AttachTypedComponentJ(c, self, 1, 1, 1);
 
-  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5AmbientItemWord), 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(kN5AmbientItemWord));
   const math::Vec3f home = N5(self).home;
   const double d = N3F<0x1C82FC>(), h = N3F<0x1B4A58>();
   const float up = float(fpu::Round(c, home.z + h));

@@ -14,6 +14,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -43,7 +44,7 @@ N5HoldVec N5HoldPosition(X86Context& c, uint32_t object) { return N5HoldAt(CharM
 uint32_t N5HoldR16(X86Context& c, uint32_t self) { return uint16_t(core::kNextRandom(c, self)); }
 
 void N5HoldSound(X86Context& c, uint32_t self, uint32_t word) {
-  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(word), 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(word));
   script::kPlaySound(c, item, self, 1.0f);
 }
 

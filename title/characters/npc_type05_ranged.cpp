@@ -9,6 +9,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -68,7 +69,7 @@ void NpcType05::RunState5(X86Context& c, uint32_t self) {
   if (N5(self).drainLimit == kN5RangedSeizeLimit && N5(self).seizing == 0) leave = true;
   if (!leave) return;
   if (N5(self).drainSound != -1) script::kStopSound(c, N5(self).drainSound);
-  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5RangedBeamEndItemWord), 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(kN5RangedBeamEndItemWord));
   script::kPlaySound(c, item, self, 1.0f);
   CharacterSetAIFlag400000(c, self);
   EnterState4(c, self);

@@ -12,6 +12,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -36,7 +37,7 @@ inline constexpr guest::Entry<0x59653, guest::Cdecl,
 uint32_t N5PhaseR16(X86Context& c, uint32_t self) { return uint16_t(core::kNextRandom(c, self)); }
 
 void N5PhaseSound(X86Context& c, uint32_t self, uint32_t word) {
-  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(word), 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(word));
   script::kPlaySound(c, item, self, 1.0f);
 }
 
@@ -90,7 +91,7 @@ void N5PhaseBeamCycle(X86Context& c, uint32_t self) {
   if (N5(self).beamFrames == 37) {
     CharacterStartNamedScript(c, self, kN5PhaseScriptBeam);
     if (N5(self).drainSound == -1) {
-      const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5PhaseDrainItemWord), 1);
+      const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(kN5PhaseDrainItemWord));
       N5(self).drainSound = script::kPlaySound(c, item, self, 1.0f);
       script::kHoldSound(c, N5(self).drainSound);
     }

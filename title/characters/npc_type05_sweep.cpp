@@ -14,6 +14,7 @@
 #include "title/session/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -122,7 +123,7 @@ void N5SweepLeaveRuin(X86Context& c, uint32_t self, int32_t s) {
     ruin = world::kNpcType12Construct(c, ruin, kN5SweepRuinName, b.x, b.y, b.z, 0);
     const uint32_t render = CharMember(c, ruin, kCharSlotRender);
     CharSlot<void(uint32_t, uint32_t)>(c, render, 2, core::kFindPackItem(c, kN5SweepRuinPack, kN5SweepRuinModel, 1));
-    CharSlot<void(uint32_t, uint32_t)>(c, render, 4, core::kFindPackItem(c, kN5SweepRuinPack, kN5SweepRuinSkin, 1));
+    CharSlot<void(uint32_t, uint32_t)>(c, render, 4, core::FindExpectedPicture(c, "characters", kN5SweepRuinPack, kN5SweepRuinSkin));
     CharChangeMask(c, ruin, 0x2000, 0, 0, 0);
     if (s == 1) CharSlot<void(uint32_t, int32_t)>(c, ruin, kCharSlotSetHeading, 0x3FFF);
     const uint32_t model = CharMember(c, CharMember(c, ruin, kCharSlotRender), 1);
@@ -212,7 +213,7 @@ void NpcType05::BeginSweep(X86Context& c, uint32_t self, int32_t side) {
   if (N5(self).sweepActive != 0) return;
   N5(self).sweepSide = side;
   SetupSweepMarkers(c, self);
-  const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepWarnItemWord), 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(kN5SweepWarnItemWord));
   const math::Vec3f m2 = N5(self).sweepMarkers[2];
   audio::kPlaySoundAtAt6C759(c, item, m2.x, m2.y, m2.z, 1.0f);
   script::kCreateHudElementC(c, kN5SweepWarnKey, kN5SweepWarnName, 0);
@@ -270,7 +271,7 @@ void NpcType05::DrawSweepMarkers(X86Context& c, uint32_t self) {
   N5SweepMarkerCycle = n;
   if (n >= 24) {
     if (N5(self).sweepActive != 0 && n == 24) {
-      const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepMarkerItemWord), 1);
+      const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(kN5SweepMarkerItemWord));
       const math::Vec3f m1 = N5(self).sweepMarkers[1];
       audio::kPlaySoundAtAt6C759(c, item, m1.x, m1.y, m1.z, 1.0f);
     }
@@ -294,7 +295,7 @@ uint8_t NpcType05::RunSweep(X86Context& c, uint32_t self, int32_t s) {
   N5SweepFrame = f;
   const double t = N5SweepR(c, double(f) * N3F<0x1C8EAC>());
   if (f == 1) {
-    const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5SweepStartItemWord), 1);
+    const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(kN5SweepStartItemWord));
     script::kPlaySound(c, item, self, 1.0f);
   }
   // The wall's point C.

@@ -10,6 +10,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -164,7 +165,7 @@ void NpcType05::EnterState5(X86Context& c, uint32_t self, int32_t limit) {
   N5(self).state = 5;
   N5(self).drainLimit = limit < 300 ? 300 : limit;
   if (N5(self).drainSound == -1) {
-    const uint32_t item = core::kFindPackItem(c, kNpcType05Pack, memory::Load32(kN5DrainItemWord), 1);
+    const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType05Pack, memory::Load32(kN5DrainItemWord));
     N5(self).drainSound = script::kPlaySound(c, item, self, 1.0f);
     script::kHoldSound(c, N5(self).drainSound);
   }

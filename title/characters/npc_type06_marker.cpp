@@ -12,6 +12,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -41,7 +42,7 @@ uint32_t NpcType06Marker::Construct(X86Context& c, uint32_t self) {
   core::kEnterListState10(c, self);
   CharChangeMask(c, self, 0x20000200, 0, 0, 0);
   N6M(self).drawItemA = core::kFindPackItem(c, kN6MarkerPack, kN6MarkerItemA, 1);
-  N6M(self).drawItemB = core::kFindPackItem(c, kN6MarkerPack, kN6MarkerItemB, 1);
+  N6M(self).drawItemB = core::FindExpectedPicture(c, "characters", kN6MarkerPack, kN6MarkerItemB);
   NpcType06Marker& m = N6M(self);
   m.spin = 0;
   m.scale = N6F<0x1B4B2C>();

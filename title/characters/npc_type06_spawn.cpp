@@ -20,6 +20,7 @@
 #include "title/world/entries.h"
 #include "title/members/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -84,7 +85,7 @@ uint32_t NpcType06Spawn::Construct(X86Context& c, uint32_t self) {
   world::kMemberGConstruct(c, N6sHealth(self));
   NpcType06SpawnCount = NpcType06SpawnCount + 1;
   CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 2, core::kFindPackItem(c, kN6sPack, kN6sModel, 1));
-  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 4, core::kFindPackItem(c, kN6sPack, kN6sModelSecond, 1));
+  CharSlot<void(uint32_t, uint32_t)>(c, N6sRender(self), 4, core::FindExpectedPicture(c, "characters", kN6sPack, kN6sModelSecond));
   core::kEnterListState10(c, self);
   N6S(self).mode = 0;
   N6S(self).modeFrames = 0;

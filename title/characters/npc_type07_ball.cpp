@@ -19,6 +19,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/members/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -107,7 +108,7 @@ uint32_t NpcType07Ball::Construct(X86Context& c, uint32_t self, float x, float y
   world::kPlayAnimation(c, self, kNpcType07BallAnimation, kN7BallPlayFlags);
   N7Ball(self).base.drawModel = 0;
   components::kAttachSlotTableComponent(c, self);
-  const uint32_t item = core::kFindPackItem(c, kNpcType07BallPack, kNpcType07BallLoopSound, 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kNpcType07BallPack, kNpcType07BallLoopSound);
   N7Ball(self).loopSound = script::kPlaySound(c, item, self, 1.0f);
   script::kHoldSound(c, N7Ball(self).loopSound);
   return self;

@@ -22,6 +22,7 @@
 #include "title/damage/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -80,7 +81,7 @@ const dispatch::OwnedVtable kNpcType07BallPropTable = N7FPropTable(std::make_int
 
 void N7FPlayAt(X86Context& c, uint32_t self, uint32_t item, bool hold) {
   const Vec3f p = N7FPosition(c, self);
-  const uint32_t sound = core::kFindPackItem(c, kNpcType07BallPack, item, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "characters", kNpcType07BallPack, item);
   const int32_t h = audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
   if (hold) {
     N7F(self).humSound = h;

@@ -14,6 +14,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -116,7 +117,7 @@ void NpcType08::UpdateSpecial(X86Context& c, uint32_t self) {
   const int32_t f = N8(self).stateFrames;
   for (uint32_t i = 0; i < 3; ++i) {
     if (f != kNpc08Rings[i].start) continue;
-    const uint32_t sound = core::kFindPackItem(c, kNpc08EffectSoundBank, kNpc08RingSounds + 32 * i, 2);
+    const uint32_t sound = core::FindExpectedSample(c, "characters", kNpc08EffectSoundBank, kNpc08RingSounds + 32 * i, 2);
     const math::Vec3f p = Npc08Position(c, self);
     audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
     kN8RumbleAllPlayers(c, kNpc08Rings[i].rumble(), 0);

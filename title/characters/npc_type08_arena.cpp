@@ -11,6 +11,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -97,7 +98,7 @@ uint32_t NpcType08ArenaConstruct(X86Context& c, uint32_t self) {
   const uint32_t pack = core::kLoadPackByName(c, kNpc08EffectPack);
   Arena(self).trapEffect[0] = core::kFindPackItem(c, pack, kNpc08TrapEffectItems, 2);
   Arena(self).trapEffect[1] = core::kFindPackItem(c, pack, kNpc08TrapEffectItems + 32, 2);
-  Arena(self).wallSound = core::kFindPackItem(c, kNpc08EffectSoundBank, kNpc08WallSoundName, 2);
+  Arena(self).wallSound = core::FindExpectedSample(c, "characters", kNpc08EffectSoundBank, kNpc08WallSoundName, 2);
   return self;
 }
 GUEST_ROUTINE(kNpc08ArenaConstructAt, NpcType08ArenaConstruct, guest::Thiscall);

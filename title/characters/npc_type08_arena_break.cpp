@@ -11,6 +11,7 @@
 #include "title/camera/entries.h"
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 
@@ -63,7 +64,7 @@ void NpcType08ArenaPlayBreakSequence(X86Context& c, uint32_t self) {
   Npc08BreakSequenceFrames = f;
   if (f <= 60) return;
   if (f == 180) {
-    const uint32_t item = core::kFindPackItem(c, kNpc08EffectSoundBank, kNpc08BreakSoundName, 1);
+    const uint32_t item = core::FindExpectedSample(c, "characters", kNpc08EffectSoundBank, kNpc08BreakSoundName);
     const math::Vec3f zero = memory::Ref<math::Vec3f>(kNpcZeroVector);
     audio::kPlaySoundAtAt6C759(c, item, zero.x, zero.y, zero.z, 1.0f);
   }

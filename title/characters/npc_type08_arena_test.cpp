@@ -5,6 +5,7 @@
 #include "title/characters/npc_type01.h"
 #include "title/characters/npc_type08.h"
 #include "title/characters/test_characters.h"
+#include "title/core/test_missing_items.h"
 
 namespace characters {
 namespace {
@@ -50,7 +51,7 @@ class NpcType08ArenaTest : public CharactersTest {
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t kind) {
       Log("item " + Hex(pack) + " " + memory::ReadGuestCString(item, 32) + " " + std::to_string(kind));
-      return 0x8000u + uint32_t(calls.size());
+      return missing ? 0u : 0x8000u + uint32_t(calls.size());
     });
   }
   uint32_t MakeTable() {
@@ -69,6 +70,7 @@ class NpcType08ArenaTest : public CharactersTest {
   };
   NpcType08Arena& A() { return memory::Ref<NpcType08Arena>(arena); }
   uint32_t arena = 0;
+  bool missing = false;  // the packs hold none of the items
   int failAt = -1;
   std::vector<Pillar> pillars;
 };
@@ -124,6 +126,24 @@ TEST_F(NpcType08ArenaTest, ConstructionSetsTheFieldsAndSpreadsTwelvePillarsThree
   EXPECT_EQ(A().trapEffect[0], 0x800Eu);
   EXPECT_EQ(A().trapEffect[1], 0x800Fu);
   EXPECT_EQ(A().wallSound, 0x8010u);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), std::vector<std::string>{});
+}
+
+// Items the packs do not hold are kept as none. The wall's sound is named once, with its bank,
+// however many arenas ask for it, and looked up with the word the construction passes; the two
+// trap effects are not among the items named.
+TEST_F(NpcType08ArenaTest, AWallSoundTheBankDoesNotHoldIsNamedOnce) {
+  missing = true;
+  for (int k = 0; k < 2; ++k) {
+    calls.clear();
+    pillars.clear();
+    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(kNpc08ArenaConstructAt, arena)), arena);
+    EXPECT_EQ(calls.back(), "item " + Hex(kNpc08EffectSoundBank) + " hound_wall_loop 2");
+    EXPECT_EQ(A().wallSound, 0u);
+    EXPECT_EQ(A().trapEffect[0] | A().trapEffect[1], 0u);
+  }
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: characters: the pack hound_sfx holds no sample hound_wall_loop\n"});
 }
 
 TEST_F(NpcType08ArenaTest, AFailedPillarStaysEmptyAndDestructionDeletesTheRest) {

@@ -8,6 +8,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -29,7 +30,7 @@ math::Vec3f WallPosition(X86Context& c, uint32_t object) {
   return memory::Ref<math::Vec3f>(CharMember(c, object, kCharSlotPosition));
 }
 void WallPlaySound(X86Context& c, uint32_t name) {
-  const uint32_t item = core::kFindPackItem(c, kNpc08EffectSoundBank, name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "characters", kNpc08EffectSoundBank, name);
   const math::Vec3f zero = memory::Ref<math::Vec3f>(kNpcZeroVector);
   audio::kPlaySoundAtAt6C759(c, item, zero.x, zero.y, zero.z, 1.0f);
 }

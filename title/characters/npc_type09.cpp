@@ -18,6 +18,7 @@
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
 #include "title/members/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -262,7 +263,7 @@ uint32_t NpcType09::Construct(X86Context& c, uint32_t self, uint32_t name, float
   math::kClearBlock48(c, summon + offsetof(NpcType09SummonState, markMatrix));
   const uint32_t markA = core::kFindPackItem(c, kN9PackName, kN9MarkModelA, 1);
   N9(self).summonState.markModelA = markA;
-  const uint32_t markB = core::kFindPackItem(c, kN9PackName, kN9MarkModelB, 1);
+  const uint32_t markB = core::FindExpectedPicture(c, "characters", kN9PackName, kN9MarkModelB);
   N9(self).summonState.markModelB = markB;
   N9(self).summonState.phaseSummon = 0;
   {

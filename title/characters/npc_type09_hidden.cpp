@@ -10,6 +10,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/members/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -70,7 +71,7 @@ GUEST_ROUTINE(kNpcType09HiddenUpdateAt, NpcType09HiddenState::Update, Thiscall);
 
 void NpcType09HiddenState::Exit(X86Context& c, uint32_t self) {
   const uint32_t owner = N9Owner(self);
-  script::kPlaySound(c, core::kFindPackItem(c, kN9SoundPackName, kN9ReappearSound, 1), owner, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "characters", kN9SoundPackName, kN9ReappearSound), owner, 1.0f);
   N9(owner).hidden = 0;
   N9(owner).ignoreHits = 0;
   CharChangeMask(c, owner, 0, kN9HiddenOutOfIndex, 0, kN9HiddenHighBit);

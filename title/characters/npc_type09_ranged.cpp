@@ -21,6 +21,7 @@
 #include "title/effects/entries.h"
 #include "title/scene/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -44,11 +45,11 @@ NpcType09BurstAttack& Burst(uint32_t self) { return memory::Ref<NpcType09BurstAt
 float N9R(X86Context& c, double v) { return float(fpu::Round(c, v)); }
 
 void N9PlayPackSound(X86Context& c, uint32_t owner, uint32_t name) {
-  script::kPlaySound(c, core::kFindPackItem(c, kN9PackName, name, 1), owner, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "characters", kN9PackName, name), owner, 1.0f);
 }
 
 int32_t N9StartLoop(X86Context& c, uint32_t owner, uint32_t name) {
-  const int32_t sound = script::kPlaySound(c, core::kFindPackItem(c, kN9PackName, name, 1), owner, 1.0f);
+  const int32_t sound = script::kPlaySound(c, core::FindExpectedSample(c, "characters", kN9PackName, name), owner, 1.0f);
   script::kHoldSound(c, sound);
   return sound;
 }

@@ -15,6 +15,7 @@
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -306,7 +307,7 @@ uint8_t NpcType10SpreadShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
     auto n = frame.New<Vec3f>();
     math::kVec3fNormalize(c, dir.address, n.address);
     const uint32_t itemA = core::kFindPackItem(c, kN10PackName, kN10ShotItemA, 1);
-    const uint32_t itemB = core::kFindPackItem(c, kN10PackName, kN10ShotItemB, 1);
+    const uint32_t itemB = core::FindExpectedPicture(c, "characters", kN10PackName, kN10ShotItemB);
     const uint32_t shot = N10NewShot(c);
     if (shot != 0) {
       effects::kEffectObjectConstruct(c, shot, owner, start.address, int32_t(N10Heading(c, owner)) + s, n.address, itemA,
@@ -348,7 +349,7 @@ uint8_t NpcType10MarkedShotAttack::Draw(X86Context& c, uint32_t self, uint32_t o
     auto dir = frame.New<Vec3f>();
     *dir = muzzle.axis;
     const uint32_t itemA = core::kFindPackItem(c, kN10PackName, kN10ShotItemA, 1);
-    const uint32_t itemB = core::kFindPackItem(c, kN10PackName, kN10ShotItemB, 1);
+    const uint32_t itemB = core::FindExpectedPicture(c, "characters", kN10PackName, kN10ShotItemB);
     const uint32_t shot = N10NewShot(c);
     if (shot != 0) {
       effects::kEffectObjectConstruct(c, shot, owner, start.address, -1, dir.address, itemA, itemB, 33, kN10ShotName);

@@ -24,6 +24,7 @@
 #include "title/world/entries.h"
 #include "title/members/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -284,8 +285,8 @@ void SpawnerMachine::Spawn(X86Context& c, uint32_t self) {
     if (child != 0) {
       CharChangeMask(c, child, 0, 0, kSpawnChildHigh, 0);
       const math::Vec3f q = Spawner(self).base.base.position;
-      audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kSpawnerPack, kSpawnerItems + 32 * kSpawnerSpawnSound, 1), q.x, q.y,
-                        q.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "characters", kSpawnerPack, kSpawnerItems + 32 * kSpawnerSpawnSound),
+                                 q.x, q.y, q.z, 1.0f);
       components::kAttachTypedComponentI(c, child, kSpawnerChildComponentValue());
       core::kLinkPair(c, SpawnerField(self, offsetof(SpawnerMachine, children)),
                      self + uint32_t(offsetof(core::GameObject, referrers)), child);

@@ -18,6 +18,7 @@
 #include "title/effects/entries.h"
 #include "title/scene/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -53,7 +54,7 @@ uint32_t SummonMember(X86Context& c, uint32_t object, uint32_t slot) {
   return SummonSlot<uint32_t(uint32_t)>(c, object, slot);
 }
 int32_t PlayCircleSound(X86Context& c, uint32_t name, uint32_t emitter) {
-  return script::kPlaySound(c, core::kFindPackItem(c, kSummonCircleSoundPack, name, 1), emitter, 1.0f);
+  return script::kPlaySound(c, core::FindExpectedSample(c, "characters", kSummonCircleSoundPack, name), emitter, 1.0f);
 }
 
 uint32_t SummonCircleRenderPart(uint32_t self) { return self + offsetof(SummonCircle, renderPart); }

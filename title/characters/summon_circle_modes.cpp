@@ -19,6 +19,7 @@
 #include "title/script/entries.h"
 #include "title/world/entries.h"
 #include "title/characters/entries.h"
+#include "title/core/missing_items.h"
 
 namespace characters {
 namespace {
@@ -103,7 +104,7 @@ void SummonCircle::UpdateGather(X86Context& c, uint32_t self) {
       if (!wait) {
         N9(npc).hiddenState.duration = HiddenFrames(c, WaveSize());
         N9Request(npc, kSummonHiddenState);
-        script::kPlaySound(c, core::kFindPackItem(c, kSummonCircleSoundPack, kSummonCircleHideSound, 1), npc,
+        script::kPlaySound(c, core::FindExpectedSample(c, "characters", kSummonCircleSoundPack, kSummonCircleHideSound), npc,
                               1.0f);
         ModeCircle(self).spawnCount = 0;
         ModeCircle(self).countdown = kSummonGatherRun;

@@ -19,6 +19,7 @@
 #include "title/math/entries.h"
 #include "title/core/entries.h"
 #include "title/script/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -109,7 +110,7 @@ uint32_t BeamChainConstructWith(X86Context& c, uint32_t self, uint32_t owner, fl
   BeamChainAt(self).range = range;
   BeamChainAt(self).limit = limit;
   BeamChainComponent::CollectTargets(c, self);
-  const uint32_t item = core::kFindPackItem(c, kGetHeroAssetName(c, kBeamSoundHero), kBeamChainSoundItem, 1);
+  const uint32_t item = core::FindExpectedSample(c, "components", kGetHeroAssetName(c, kBeamSoundHero), kBeamChainSoundItem);
   const int32_t sound = script::kPlaySound(c, item, owner, 1.0f);
   BeamChainAt(self).sound = sound;
   script::kHoldSound(c, sound);

@@ -16,6 +16,7 @@
 #include "title/math/entries.h"
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -120,7 +121,7 @@ void RunOneShot(X86Context& c, uint32_t self, int32_t limit, bool b) {
     kOneShotSectionDebris(c, pieces, pose, at.x, at.y, at.z, heading, 0u, debrisCount, 1.0f, 0.0f);
 
   if (!b) {
-    const uint32_t item = core::kFindPackItem(c, kBurstSoundPack, kBurstSoundItem, 1);
+    const uint32_t item = core::FindExpectedSample(c, "components", kBurstSoundPack, kBurstSoundItem);
     const Vec3f s = memory::Ref<Vec3f>(OneShotSlot(c, ownerNow(), core::kSlotPosition));
     audio::kPlaySoundAtAt6C759(c, item, s.x, s.y, s.z, 1.0f);
   }

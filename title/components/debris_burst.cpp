@@ -15,6 +15,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -38,12 +39,12 @@ uint32_t DebrisModel(uint32_t self) { return self + offsetof(DebrisBurstComponen
 
 void SetDebrisModel(X86Context& c, uint32_t self, uint32_t pack, uint32_t a, uint32_t b) {
   CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 2, core::kFindPackItem(c, pack, a, 1));
-  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 4, core::kFindPackItem(c, pack, b, 1));
+  CallObjectSlot<void(uint32_t, uint32_t)>(c, DebrisModel(self), 4, core::FindExpectedPicture(c, "components", pack, b));
 }
 
 void PlayDebrisSound(X86Context& c, uint32_t self, uint32_t pack, uint32_t name) {
   const Vec3f& p = Debris(self).position;
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, name, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "components", pack, name), p.x, p.y, p.z, 1.0f);
 }
 
 // Rigid-body pieces around the position, unless the detail setting is high enough to skip

@@ -10,6 +10,7 @@
 #include "title/math/entries.h"
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -38,7 +39,7 @@ Vec3f AddScaled(const X86Context& c, const Vec3f& p, const Vec3f& v, double k) {
 // One of two sound names of the effects bank, even odds, at the position.
 void PlayOneOfTwo(X86Context& c, uint32_t names, const Vec3f& at) {
   const uint32_t name = Draw16(c) % 100 < 50 ? names : names + 16;
-  const uint32_t item = core::kFindPackItem(c, kEffectsBankName, name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "components", kEffectsBankName, name);
   audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
 }
 

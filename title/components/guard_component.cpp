@@ -14,6 +14,7 @@
 #include "title/core/entries.h"
 #include "title/animation/entries.h"
 #include "title/script/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -141,7 +142,7 @@ void GuardDeflect(X86Context& c, uint32_t self, uint32_t owner, uint32_t attacke
   *w = GuardDeflection(c, owner, attacker, target, zone, r);
 
   const uint32_t pack = memory::Load32(memory::Load32(owner + kGuardOwnerRecord));
-  if (const uint32_t sound = core::kFindPackItem(c, pack, kGuardDeflectSoundName, 1))
+  if (const uint32_t sound = core::FindExpectedSample(c, "components", pack, kGuardDeflectSoundName))
     script::kPlaySound(c, sound, owner, 1.0f);
   const uint64_t theirs = core::kGetStateMask(c, attacker);
   const uint32_t ours = uint32_t(core::kGetStateMask(c, owner) >> 32);

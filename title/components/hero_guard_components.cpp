@@ -16,6 +16,7 @@
 #include "title/animation/entries.h"
 #include "title/script/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -69,9 +70,9 @@ bool GuardStays(uint32_t hero, uint8_t flags) {
   return (flags & 1) && GuardCurrentState(hero) == kGuardStateFifteen && (pending == kGuardStateFifteen || pending == -1);
 }
 
+uint32_t GuardHeroPack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kGuardHeroDefinition)); }
 uint32_t GuardHeroItem(X86Context& c, uint32_t hero, uint32_t name) {
-  const uint32_t pack = memory::Load32(memory::Load32(hero + kGuardHeroDefinition));
-  return core::kFindPackItem(c, pack, name, 1);
+  return core::kFindPackItem(c, GuardHeroPack(hero), name, 1);
 }
 
 uint32_t GuardRenderOf(X86Context& c, uint32_t hero) {
@@ -195,7 +196,7 @@ uint32_t VariantSwapComponent::Construct(X86Context& c, uint32_t self, uint32_t 
     const uint32_t item = GuardHeroItem(c, owner, names + kSwapNameStride * i);
     memory::Ref<VariantSwapComponent>(self).swapItems[i] = item;
   }
-  script::kPlaySound(c, GuardHeroItem(c, owner, kSwapSoundName), owner, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "components", GuardHeroPack(owner), kSwapSoundName), owner, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kVariantSwapConstructAt, VariantSwapComponent::Construct, Thiscall);

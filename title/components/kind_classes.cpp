@@ -11,6 +11,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -251,7 +252,7 @@ void ConstructKind52(X86Context& c, uint32_t self, uint32_t owner) {
     k->ring[i].angle = uint16_t(KindDraw16(c));
   }
   KindAddOwnerState(c, owner, 0, 0x8);
-  const uint32_t item = core::kFindPackItem(c, kKindSoundPackA, kKind52SoundItem, 1);
+  const uint32_t item = core::FindExpectedSample(c, "components", kKindSoundPackA, kKind52SoundItem);
   const uint32_t effect = KindAsEffectObject(c, owner);
   const uint32_t source = effect ? KindEffectSource(c, effect) : core::kNullGameObject;
   k->sound = script::kPlaySound(c, item, source, 1.0f);
@@ -577,8 +578,9 @@ uint32_t KindObject52DeletingDestructor(X86Context& c, uint32_t self, uint32_t f
   Ptr<KindObject52> k = self;
   if (!k->done) {
     const Vec3f at = KindPositionOf(c, k->base.owner);
-    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKind52ClosingPack, memory::Load32(kKind52ClosingItemWord), 1), at.x, at.y,
-                     at.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(
+        c, core::FindExpectedSample(c, "components", kKind52ClosingPack, memory::Load32(kKind52ClosingItemWord)), at.x, at.y,
+        at.z, 1.0f);
     script::kStopSound(c, k->sound);
   }
   KindObject::DestroyBase(c, self);

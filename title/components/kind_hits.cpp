@@ -18,6 +18,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/components/stand_in_templates.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -231,7 +232,8 @@ void KindObject47Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
                      uint32_t stopOut) {
   Damage(c, self, target, effect, KindDamage(self), PowerHits(self) ? 0x04000800 : 0x04000000, amountOut, stopOut);
   const Vec3f at = KindPositionOf(c, target);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems, 1), at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "components", kKindHitSoundPack, kKindHitSoundItems), at.x, at.y,
+                             at.z, 1.0f);
   Impact(c, target, kImpactSize());
   const uint32_t asEffect = KindAsEffectObject(c, effect);
   if (core::kGetStateMask(c, target) & (uint64_t(0x2) << 32)) return;
@@ -245,7 +247,8 @@ void KindObject47Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
 void KindObject48Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t target, uint32_t amountOut,
                      uint32_t stopOut) {
   const Vec3f at = KindPositionOf(c, target);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 16, 1), at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "components", kKindHitSoundPack, kKindHitSoundItems + 16), at.x,
+                             at.y, at.z, 1.0f);
   const uint32_t source = KindEffectSource(c, effect);
   uint32_t bits = 0x04000000 | (PowerHits(self) ? 0x800 : 0);
   bits = RollBits(c, bits, source, k48);
@@ -265,7 +268,8 @@ void KindObject52Hit(X86Context& c, uint32_t self, uint32_t effect, uint32_t tar
     const uint32_t list = KindCallSlot(c, target, 41);
     if (uint32_t ring = kFindByType(c, list, kParticleRingComponentType)) {
       const Vec3f at = KindPositionOf(c, target);
-      audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindHitSoundPack, kKindHitSoundItems + 32, 1), at.x, at.y, at.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "components", kKindHitSoundPack, kKindHitSoundItems + 32),
+                                 at.x, at.y, at.z, 1.0f);
       memory::Store32(ring + kParticleRingEndTick, memory::Load32(ring + kParticleRingEndTick) + uint32_t(k->ringDuration));
     } else {
       const uint32_t source = KindEffectSource(c, effect);

@@ -18,6 +18,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/components/stand_in_templates.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -348,7 +349,8 @@ void KindFinishTimedSound(X86Context& c, uint32_t self, uint32_t position, uint3
   const Vec3f p = KLoad(position);
   kKindSpawnEffectBurst(c, p.x, p.y, p.z, kFinishBurstSize(), 0, kFinishTemplates + kDrawableDefBytes,
                         kFinishTemplates + 2 * kDrawableDefBytes, 0.0f);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kKindEndSoundPack2, kKindEndSoundItems + 32, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "components", kKindEndSoundPack2, kKindEndSoundItems + 32), p.x,
+                             p.y, p.z, 1.0f);
   Ptr<KindObject57> k = self;
   if (k->timer < kTimerLimit()) script::kStopSound(c, k->sound);
 }

@@ -15,6 +15,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -57,11 +58,11 @@ inline void KindSetModelItems(X86Context& c, uint32_t owner, uint32_t pack, uint
                                                           core::kFindPackItem(c, pack, first, 1));
   render = KindCallSlot(c, owner, core::kSlotRender);
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 4), render,
-                                                          core::kFindPackItem(c, pack, second, 1));
+                                                          core::FindExpectedPicture(c, "components", pack, second));
 }
 
 inline int32_t KindPlaySound(X86Context& c, uint32_t pack, uint32_t item, uint32_t emitter) {
-  return script::kPlaySound(c, core::kFindPackItem(c, pack, item, 1), emitter, 1.0f);
+  return script::kPlaySound(c, core::FindExpectedSample(c, "components", pack, item), emitter, 1.0f);
 }
 
 // The effect object's class, by the type record its image table names.

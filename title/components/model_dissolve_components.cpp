@@ -12,6 +12,7 @@
 #include "title/components/owner_effect_calls.h"
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -119,7 +120,7 @@ bool DisintegrateComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   auto target = [&c, self] { return core::kObjectHandleGet(c, self + offsetof(DisintegrateComponent, target)); };
   DisintegrateComponent& d = memory::Ref<DisintegrateComponent>(self);
   if (d.elapsed == 0) {
-    const uint32_t sound = core::kFindPackItem(c, kDisintegrateSoundPack, kDisintegrateSoundItem, 1);
+    const uint32_t sound = core::FindExpectedSample(c, "components", kDisintegrateSoundPack, kDisintegrateSoundItem);
     const Vec3f p = memory::Ref<Vec3f>(FxSlot(c, target(), kFxSlotPosition));
     audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, 1.0f);
   }

@@ -14,6 +14,7 @@
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -116,7 +117,7 @@ void ModelPointSampleComponent::AdjustHit(X86Context& c, uint32_t self, uint32_t
     const double scaled = fpu::Round(c, v / kGetAttackScale(c));
     memory::Ref<ComponentHitRecord>(record).amount = float(fpu::Round(c, double(kRingTrailParamA()) + scaled));
   }
-  const uint32_t sound = core::kFindPackItem(c, kSampleHitSoundPack, kSampleHitSoundName, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "components", kSampleHitSoundPack, kSampleHitSoundName);
   const math::Vec3f at = memory::Ref<math::Vec3f>(SampleSlot(c, owner, core::kSlotPosition));
   audio::kPlaySoundAtAt6C759(c, sound, at.x, at.y, at.z, 1.0f);
   kAttachBurstEffectComponent(c, owner, kSampleHitBurst);

@@ -10,6 +10,7 @@
 #include "title/core/entries.h"
 #include "title/animation/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -70,7 +71,7 @@ void LoadOverlay(X86Context& c, uint32_t offset, uint32_t render, uint32_t playe
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 2), render,
                                                    core::kFindPackItem(c, kOverlayPack, kOverlayItems, 1));
   guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(render, 4), render,
-                                                   core::kFindPackItem(c, kOverlayPack, kOverlayItems + 16, 1));
+                                                   core::FindExpectedPicture(c, "components", kOverlayPack, kOverlayItems + 16));
   animation::kAnimationPlayerClear(c, player);
   animation::AnimationTrack& track = memory::Ref<animation::AnimationTrack>(player + 8);
   track.clip = core::kFindPackItem(c, kOverlayPack, kOverlayItems + 32, 1);

@@ -16,6 +16,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -135,7 +136,7 @@ GUEST_ROUTINE(kParticleFountainDeletingDestructorAt, ParticleFountainComponent::
 bool ParticleFountainComponent::Update(X86Context& c, uint32_t self, uint32_t) {
   ParticleFountainComponent& f = FountainAt(self);
   if (f.sound == -1) {
-    const uint32_t item = core::kFindPackItem(c, kFountainSoundPack, kFountainSound, 1);
+    const uint32_t item = core::FindExpectedSample(c, "components", kFountainSoundPack, kFountainSound);
     const Vec3f at = FountainOwnerPosition(c, self);
     f.sound = audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
     script::kHoldSound(c, f.sound);

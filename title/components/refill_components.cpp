@@ -11,6 +11,7 @@
 #include "title/math/entries.h"
 #include "title/core/entries.h"
 #include "title/script/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -81,7 +82,7 @@ uint32_t RefillComponent::Construct(X86Context& c, uint32_t self, uint32_t owner
   }
   r.effectScale = kRefillScale();
   r.flagC = 0;
-  script::kPlaySound(c, core::kFindPackItem(c, kCommonSoundPack, kRefillSound, 1), 0, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "components", kCommonSoundPack, kRefillSound), 0, 1.0f);
   return self;
 }
 GUEST_ROUTINE(0x2F992, RefillComponent::Construct, Thiscall);

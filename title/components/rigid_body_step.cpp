@@ -19,6 +19,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 
@@ -50,7 +51,7 @@ void StepMoveTo(X86Context& c, uint32_t object, const Vec3f& p) {
   CallObjectSlot<void(uint32_t, uint32_t)>(c, object, core::kSlotMoveTo, at);
 }
 
-uint32_t StepSoundItem(X86Context& c, uint32_t name) { return core::kFindPackItem(c, kCommonSoundPack, name, 1); }
+uint32_t StepSoundItem(X86Context& c, uint32_t name) { return core::FindExpectedSample(c, "components", kCommonSoundPack, name); }
 
 // The first contact with level geometry, tried on every eighth tick until it happens.
 void FirstContact(X86Context& c, uint32_t self) {

@@ -16,6 +16,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/components/stand_in_templates.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -67,7 +68,7 @@ uint32_t OwnerOf(X86Context& c, uint32_t component) {
 }
 
 int32_t StartHeldLoop(X86Context& c, uint32_t owner, uint32_t item) {
-  const int32_t sound = script::kPlaySound(c, core::kFindPackItem(c, kSoundComponentPack, item, 1), owner, 1.0f);
+  const int32_t sound = script::kPlaySound(c, core::FindExpectedSample(c, "components", kSoundComponentPack, item), owner, 1.0f);
   return sound;
 }
 

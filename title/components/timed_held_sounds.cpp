@@ -8,6 +8,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace components {
 namespace {
@@ -46,7 +47,8 @@ bool TimedSoundComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
       TimedSoundOf(self).soundTicksA -= 1;
       return true;
     }
-    const uint32_t item = core::kFindPackItem(c, TimedSoundOf(self).packName, TimedSoundOf(self).soundName, kSoundsFindMode);
+    const uint32_t item = core::FindExpectedSample(c, "components", TimedSoundOf(self).packName,
+                                                   TimedSoundOf(self).soundName, kSoundsFindMode);
     int32_t handle;
     if (TimedSoundOf(self).hasPosition) {
       const math::Vec3f p = TimedSoundOf(self).position;
@@ -78,8 +80,8 @@ GUEST_ROUTINE(0x2BB00, TimedSoundComponentUpdate, Thiscall);
 // position captured at construction (+84), 0 plays without a position.
 bool HeldSoundComponentUpdate(X86Context& c, uint32_t self, uint32_t) {
   if (HeldSoundOf(self).sound != kSoundsNone || state::StreamingWaitCount != 0) return true;
-  const uint32_t item = core::kFindPackItem(c, self + offsetof(NamedSoundComponent, packName),
-                                            self + offsetof(NamedSoundComponent, soundName), kSoundsFindMode);
+  const uint32_t item = core::FindExpectedSample(c, "components", self + offsetof(NamedSoundComponent, packName),
+                                                 self + offsetof(NamedSoundComponent, soundName), kSoundsFindMode);
   int32_t handle;
   if (HeldSoundOf(self).atOwner) {
     const math::Vec3f p = HeldSoundOf(self).position;

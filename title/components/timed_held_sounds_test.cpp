@@ -5,6 +5,7 @@
 
 #include "title/components/sound_name_components.h"
 #include "title/components/test_behaviour_owner.h"
+#include "title/core/test_missing_items.h"
 
 namespace components {
 namespace {
@@ -25,10 +26,11 @@ class SoundComponentTest : public BehaviourTest {
       EXPECT_EQ(mode, 1u);
       found.push_back(memory::ReadGuestCString(pack, 32) + "/" + memory::ReadGuestCString(item, 32));
       log.push_back("find");
-      return kSoundTestItem;
+      foundItem = memory::ReadGuestCString(item, 32) == missing ? 0 : kSoundTestItem;
+      return foundItem;
     });
     Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [this](uint32_t item, uint32_t emitter, float volume) {
-      EXPECT_EQ(item, kSoundTestItem);
+      EXPECT_EQ(item, foundItem);
       EXPECT_EQ(volume, 1.0f);
       emitters.push_back(emitter);
       log.push_back("play");
@@ -36,7 +38,7 @@ class SoundComponentTest : public BehaviourTest {
     });
     Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(
         0x6C759, [this](uint32_t item, float x, float y, float z, float volume) {
-          EXPECT_EQ(item, kSoundTestItem);
+          EXPECT_EQ(item, foundItem);
           EXPECT_EQ(volume, 1.0f);
           points.push_back({x, y, z});
           log.push_back("play at");
@@ -52,11 +54,47 @@ class SoundComponentTest : public BehaviourTest {
     });
   }
   int32_t nextHandle = 41;
+  std::string missing;  // the sound the packs do not hold
+  uint32_t foundItem = 0;
   std::vector<std::string> found;
   std::vector<uint32_t> emitters;
   std::vector<Vec3f> points;
   std::vector<int32_t> held, stopped;
 };
+
+// A sound its pack does not hold goes to the voices as none (silence) and is named once, with
+// its pack and name, by the timed and the held components alike; one the pack holds is not.
+TEST_F(SoundComponentTest, ASoundThePackDoesNotHoldPlaysAsNoneAndIsNamedOnce) {
+  // Two timed components of one sound, each started once.
+  missing = "Gong";
+  for (int k = 0; k < 2; ++k) {
+    const uint32_t timed = MakeComponent(sizeof(PositionalSoundComponent));
+    PositionalSoundComponent& t = memory::Ref<PositionalSoundComponent>(timed);
+    t.soundFlagA = 1;
+    t.packName = AllocString("Chimes");
+    t.soundName = AllocString("Gong");
+    t.sound = -1;
+    EXPECT_EQ((Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kTimedSoundTestUpdateAt, timed, 0u)), 1);
+  }
+  // A held component, refused: each update asks again.
+  missing = "Drone";
+  nextHandle = -1;
+  const uint32_t held = MakeComponent(sizeof(NamedSoundComponent));
+  memory::Ref<NamedSoundComponent>(held).sound = -1;
+  memory::WriteGuestCString(held + offsetof(NamedSoundComponent, packName), "Drones", 32);
+  memory::WriteGuestCString(held + offsetof(NamedSoundComponent, soundName), "Drone", 32);
+  for (int k = 0; k < 2; ++k) Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kHeldSoundTestUpdateAt, held, 0u);
+  EXPECT_EQ(found, (std::vector<std::string>{"Chimes/Gong", "Chimes/Gong", "Drones/Drone", "Drones/Drone"}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            (std::vector<std::string>{"error: components: the pack Chimes holds no sample Gong\n",
+                                      "error: components: the pack Drones holds no sample Drone\n"}));
+  // Held: not named.
+  missing.clear();
+  memory::WriteGuestCString(held + offsetof(NamedSoundComponent, soundName), "Hum", 32);
+  Call<Thiscall, uint8_t(uint32_t, uint32_t)>(kHeldSoundTestUpdateAt, held, 0u);
+  EXPECT_EQ(found.back(), "Drones/Hum");
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()).size(), 2u);
+}
 
 class TimedSoundTest : public SoundComponentTest {
  protected:

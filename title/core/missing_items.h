@@ -21,7 +21,9 @@ namespace core {
 // Names are read at most this long.
 inline constexpr uint32_t kMissingItemNameBytes = 64;
 
+// An empty name asks for no item by name, and is not named.
 inline void NameMissingItem(const char* family, const char* kind, const std::string& pack, const std::string& item) {
+  if (item.empty()) return;
   static std::mutex named;
   static std::set<std::string>* seen = new std::set<std::string>;
   {
@@ -31,13 +33,36 @@ inline void NameMissingItem(const char* family, const char* kind, const std::str
   log::Print(log::kError, "%s: the pack %s holds no %s %s", family, pack.c_str(), kind, item.c_str());
 }
 
-// FindPackItem (third word 1), a miss named.
+// FindPackItem (third word 1 unless the asker passes another), a miss named.
 inline uint32_t FindExpectedPackItem(X86Context& c, const char* family, const char* kind, uint32_t pack,
-                                     uint32_t item) {
-  const uint32_t found = kFindPackItem(c, pack, item, 1);
+                                     uint32_t item, uint32_t word = 1) {
+  const uint32_t found = kFindPackItem(c, pack, item, word);
   if (found == 0)
     NameMissingItem(family, kind, memory::ReadGuestCString(pack, kMissingItemNameBytes),
                     memory::ReadGuestCString(item, kMissingItemNameBytes));
+  return found;
+}
+
+// The two kinds most askers name: a sound sample (one the pack does not hold plays as silence)
+// and a picture (a texture, a sprite, the texture a model is drawn with: one the pack does not
+// hold leaves a blank).
+inline uint32_t FindExpectedSample(X86Context& c, const char* family, uint32_t pack, uint32_t item,
+                                   uint32_t word = 1) {
+  return FindExpectedPackItem(c, family, "sample", pack, item, word);
+}
+inline uint32_t FindExpectedPicture(X86Context& c, const char* family, uint32_t pack, uint32_t item,
+                                    uint32_t word = 1) {
+  return FindExpectedPackItem(c, family, "picture", pack, item, word);
+}
+
+// CachedPackItem::Get, a miss named with the pack and item names the record holds.
+inline uint32_t GetExpectedCachedPackItem(X86Context& c, const char* family, const char* kind, uint32_t record) {
+  const uint32_t found = kCachedPackItemGet(c, record);
+  if (found == 0) {
+    const CachedPackItem r = memory::Ref<CachedPackItem>(record);
+    NameMissingItem(family, kind, memory::ReadGuestCString(r.pack, kMissingItemNameBytes),
+                    memory::ReadGuestCString(r.item, kMissingItemNameBytes));
+  }
   return found;
 }
 

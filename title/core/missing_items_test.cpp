@@ -50,6 +50,41 @@ TEST_F(MissingItemsTest, AnItemAPackDoesNotHoldIsNamedOnceByKindPackAndName) {
                                                "error: sounds: the pack fe_menus holds no sample fe_main.swf\n"}));
 }
 
+// The word the asker passes goes to the lookup as it is; the sample and picture lookups name
+// their kinds.
+TEST_F(MissingItemsTest, TheKindsAndTheAskersWordGoToTheLookupAndTheLine) {
+  const uint32_t pack = AllocString("arena"), held = AllocString("held"), wall = AllocString("wall.wav");
+  EXPECT_EQ(FindExpectedSample(c, "characters", pack, wall, 2), 0u);
+  EXPECT_EQ(FindExpectedPicture(c, "objects", pack, wall), 0u);
+  EXPECT_EQ(FindExpectedSample(c, "characters", pack, held, 7), 0x6100u);
+  // An empty name is looked up as it is, and not named.
+  EXPECT_EQ(FindExpectedPicture(c, "objects", pack, AllocString("")), 0u);
+  EXPECT_EQ(asked, (std::vector<std::string>{"item arena wall.wav 2", "item arena wall.wav 1", "item arena held 7",
+                                             "item arena  1"}));
+  EXPECT_EQ(Named(), (std::vector<std::string>{"error: characters: the pack arena holds no sample wall.wav\n",
+                                               "error: objects: the pack arena holds no picture wall.wav\n"}));
+}
+
+// A cached item is named with the pack and item names its record holds, once however often
+// the miss is asked for again; a hit is not named.
+TEST_F(MissingItemsTest, ACachedItemThePackDoesNotHoldIsNamedWithTheRecordsNames) {
+  std::vector<uint32_t> records;
+  uint32_t answer = 0;
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x539FA, [&](uint32_t self) {
+    records.push_back(self);
+    return answer;
+  });
+  const uint32_t record = Alloc(16);
+  memory::Store32(record + 4, AllocString("effects"));
+  memory::Store32(record + 8, AllocString("trail.tex"));
+  EXPECT_EQ(GetExpectedCachedPackItem(c, "effects", "picture", record), 0u);
+  EXPECT_EQ(GetExpectedCachedPackItem(c, "effects", "picture", record), 0u);
+  answer = 0x6400;
+  EXPECT_EQ(GetExpectedCachedPackItem(c, "effects", "picture", record), 0x6400u);
+  EXPECT_EQ(records, (std::vector<uint32_t>{record, record, record}));
+  EXPECT_EQ(Named(), (std::vector<std::string>{"error: effects: the pack effects holds no picture trail.tex\n"}));
+}
+
 // A directory entry is named with the name of the loaded pack whose directory it is; a
 // directory of none, or none at all, is not named.
 TEST_F(MissingItemsTest, AnEntryADirectoryDoesNotHoldIsNamedWithItsPack) {

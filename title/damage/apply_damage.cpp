@@ -18,6 +18,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/damage/entries.h"
+#include "title/core/missing_items.h"
 
 namespace damage {
 namespace {
@@ -197,7 +198,7 @@ math::Vec3f SparkSpread(X86Context& c) {
 }
 
 void BlockEffects(X86Context& c, uint32_t target) {
-  script::kPlaySound(c, core::kFindPackItem(c, kBlockSoundPack, kBlockSoundItem, 1), target, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "damage", kBlockSoundPack, kBlockSoundItem), target, 1.0f);
   const int32_t g = int16_t(CallObjectSlot<uint16_t(uint32_t)>(c, target, core::kSlotHeading));
   const double speed = kKnockG();
   guest::StackFrame frame(c);

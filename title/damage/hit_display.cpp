@@ -19,6 +19,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/damage/entries.h"
+#include "title/core/missing_items.h"
 
 namespace damage {
 namespace {
@@ -131,7 +132,7 @@ bool LookUpPortrait(X86Context& c, uint32_t target, uint32_t& portrait) {
   memory::Store8(pack + kPortraitPackNameSize - 1, 0);
   portrait = core::kFindPackItem(c, pack, kPortraitItemName, 1);
   if (portrait == 0) {
-    const uint32_t entry = core::kFindPackDirectoryEntry(c, kHudPackDirectory, kPortraitItemName, 1);
+    const uint32_t entry = core::FindExpectedDirectoryEntry(c, "damage", "picture", kHudPackDirectory, kPortraitItemName, 1);
     portrait = entry ? memory::Load32(entry + 4) : 0;
   }
   return true;

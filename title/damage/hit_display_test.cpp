@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "title/components/test_hit_objects.h"
+#include "title/core/packs.h"
+#include "title/core/test_missing_items.h"
 
 namespace damage {
 namespace {
@@ -276,7 +278,13 @@ TEST_F(HitDisplayTest, HiddenTargetsAndTargetsWithoutAPortraitKeepThePanel) {
   EXPECT_EQ(d().alphas[0], 128);
 }
 
+// A portrait missing from its pack comes from the HUD's pack, unnamed; one the HUD's pack does
+// not hold either is none, and named once, with the HUD's pack.
 TEST_F(HitDisplayTest, APortraitMissingFromItsPackComesFromTheHudPack) {
+  PlantString(0x1B9050, "portrait.tex");
+  core::PackCount = 1;
+  memory::WriteGuestCString(core::kPackTable, "hud", 16);
+  core::PackTableEntry(0).data = 0x4440;
   const uint32_t target = MakeObject({0.0f, 0.0f, 0.0f});
   memory::Store32(target + 44, AllocString("owl"));
   packItem = 0;
@@ -285,11 +293,16 @@ TEST_F(HitDisplayTest, APortraitMissingFromItsPackComesFromTheHudPack) {
   memory::Store32(directoryEntry + 4, 0x5550);
   Show(target, 1);
   EXPECT_EQ(Portrait(1), 0x5550u);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), std::vector<std::string>{});
   directoryEntry = 0;
-  const uint32_t other = MakeObject({0.0f, 0.0f, 0.0f});
-  memory::Store32(other + 44, AllocString("elk"));
-  Show(other, 1);
-  EXPECT_EQ(Portrait(1), 0u);
+  for (const char* name : {"elk", "yak"}) {
+    const uint32_t other = MakeObject({0.0f, 0.0f, 0.0f});
+    memory::Store32(other + 44, AllocString(name));
+    Show(other, 1);
+    EXPECT_EQ(Portrait(1), 0u);
+  }
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: damage: the pack hud holds no picture portrait.tex\n"});
 }
 
 TEST_F(HitDisplayTest, NamesAndPackNamesAreCutToTheirFields) {

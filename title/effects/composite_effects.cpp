@@ -10,6 +10,7 @@
 #include "title/components/entries.h"
 #include "title/session/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace effects {
 namespace {
@@ -143,7 +144,7 @@ struct Composite {
       const uint32_t name = frame.Alloc(kSparkSoundNameBytes);
       crt::kSnprintf(c, name, kSparkSoundNameBytes, kSparkSoundFormat, n);
       memory::Store8(name + kSparkSoundNameBytes - 1, 0);
-      kindfx::PlaySoundAt(c, core::kFindPackItem(c, kSparkSoundPack, name, 1), pos);
+      kindfx::PlaySoundAt(c, core::FindExpectedSample(c, "effects", kSparkSoundPack, name), pos);
     }
     const uint32_t def = kind == 1 ? kSparksFirstKind : kSparksOtherKinds;
     for (int32_t i = 0; i < 300; ++i) {

@@ -5,6 +5,7 @@
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace effects {
 namespace {
@@ -92,7 +93,7 @@ void BurstSound(X86Context& c, float x, float y, float z, float size) {
     name = memory::Load32(kBurstSmallSoundWord);
   else if (size < kBurstMediumBound())
     name = memory::Load32(kBurstMediumSoundWord);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kEffectSoundPack, name, 1), x, y, z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "effects", kEffectSoundPack, name), x, y, z, 1.0f);
 }
 
 int32_t PuffCount(X86Context& c, float size, float factor) { return 2 - fpu::Truncate(R(c, double(size) * factor)); }

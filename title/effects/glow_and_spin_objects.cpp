@@ -6,6 +6,7 @@
 #include "title/math/entries.h"
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace effects {
 namespace {
@@ -97,7 +98,7 @@ uint32_t SpinningModelObject::Construct(X86Context& c, uint32_t self, float x, f
   steps::AddLowStateBits(c, self, 0x24800200u);
   core::kEnterListState10(c, self);
   o->model = core::kFindPackItem(c, modelPack, modelItem, 1);
-  o->secondItem = core::kFindPackItem(c, secondPack, secondItem ? secondItem : modelItem, 1);
+  o->secondItem = core::FindExpectedPicture(c, "effects", secondPack, secondItem ? secondItem : modelItem);
   o->base.drawRadius = 48;
   return self;
 }

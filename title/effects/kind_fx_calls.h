@@ -18,6 +18,7 @@
 #include "title/audio/entries.h"
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace effects::kindfx {
 
@@ -138,7 +139,7 @@ inline void Sprite(X86Context& c, const Vec3f& p, float bias, float size, int32_
 
 // FindPackItem of the item name the title keeps in a word, played at p with volume 1.0.
 inline uint32_t FindSound(X86Context& c, uint32_t pack, uint32_t nameWord) {
-  return core::kFindPackItem(c, pack, memory::Load32(nameWord), 1);
+  return core::FindExpectedSample(c, "effects", pack, memory::Load32(nameWord));
 }
 inline void PlaySoundAt(X86Context& c, uint32_t item, const Vec3f& p) {
   audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);

@@ -9,6 +9,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/session/entries.h"
+#include "title/core/missing_items.h"
 
 namespace effects {
 namespace {
@@ -77,7 +78,7 @@ void SpawnModelBreakup(X86Context& c, uint32_t object, uint32_t model, uint32_t 
                        int32_t heading, float scale, float pushOut, uint32_t templateFlag) {
   if (!model) return;
   steps::AddLowStateBits(c, object, kBreakupPending);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, 0x1B47DC, kBreakupSoundItem, 1), x, y, z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "effects", 0x1B47DC, kBreakupSoundItem), x, y, z, 1.0f);
   guest::StackFrame frame(c);
   auto centre = frame.New<Vec3f>();
   auto radius = frame.New<float>();

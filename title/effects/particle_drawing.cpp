@@ -25,6 +25,7 @@
 #include "title/core/entries.h"
 #include "title/main/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace effects {
 namespace {
@@ -213,7 +214,8 @@ void InitParticleSystem(X86Context& c) {
   kResetTrails(c);
   kSetupClearParticleGroupIds(c);
   for (int32_t t = 0; t < kParticleTextureCount; ++t)
-    memory::Store32(kParticleTextures + 4 * uint32_t(t), core::kFindPackItem(c, kParticlePackName, kParticleTextureNames[t], 1));
+    memory::Store32(kParticleTextures + 4 * uint32_t(t),
+                    core::FindExpectedPicture(c, "effects", kParticlePackName, kParticleTextureNames[t]));
   core::kRegisterFrameCallback(c, kUpdateParticleSystemAt, kUpdateOrder, kParticleUpdateName, kEveryStep);
   core::kRegisterFrameCallback(c, kDrawParticleListsCallbackAt, kDrawingOrder, kParticleDrawingName, kEveryFrame);
 }

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_missing_items.h"
 #include "title/effects/particle_emission.h"
 #include "title/effects/particle_templates.h"
 #include "title/effects/sprite_lists.h"
@@ -236,6 +239,31 @@ TEST_F(ParticleDrawingTest, SetUpCreatesTheBufferOnceAndRegistersTheCallbacks) {
   Call<Cdecl, void()>(kInitAt);
   EXPECT_TRUE(log.Matching("create buffer").empty());
   EXPECT_EQ(locks.size(), 1u);
+}
+
+// A particle texture its pack does not hold is kept as none and named once, with its pack,
+// however often the set-up runs; the textures it holds are not named.
+TEST_F(ParticleDrawingTest, ATextureThePackDoesNotHoldIsKeptAsNoneAndNamedOnce) {
+  Fake<guest::Thiscall, uint32_t(uint32_t)>(0x5FE62, [](uint32_t) { return 1u; });
+  for (uint32_t at : {0x5FEB3u, 0x5ED0Du, 0x5E488u}) Fake<Cdecl, void()>(at, [] {});
+  Fake<Cdecl, void(uint32_t, int32_t, uint32_t, uint32_t)>(0x3A8CE, [](uint32_t, int32_t, uint32_t, uint32_t) {});
+  PlantString(kParticlePackName, "fx_hud");
+  for (uint32_t t = 0; t < 10; ++t) PlantString(kParticleTextureNames[t], "tx" + std::to_string(t));
+  std::vector<std::string> asked;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t word) {
+    asked.push_back(memory::ReadGuestCString(pack, 16) + " " + memory::ReadGuestCString(item, 16) + " " +
+                    std::to_string(word));
+    return memory::ReadGuestCString(item, 16) == "tx3" ? 0u : 0x900 + item;
+  });
+  Call<Cdecl, void()>(kInitAt);
+  Call<Cdecl, void()>(kInitAt);
+  ASSERT_EQ(asked.size(), 20u);
+  EXPECT_EQ(asked[3], "fx_hud tx3 1");
+  EXPECT_EQ(asked[13], "fx_hud tx3 1");
+  EXPECT_EQ(memory::Load32(kParticleTextures + 12), 0u);
+  EXPECT_EQ(memory::Load32(kParticleTextures + 8), 0x900u + kParticleTextureNames[2]);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: effects: the pack fx_hud holds no picture tx3\n"});
 }
 
 // A run that would pass the end of the buffer is drawn in two batches, the second from record

@@ -19,6 +19,7 @@
 #include "title/core/entries.h"
 #include "title/platform/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace effects {
 namespace {
@@ -166,7 +167,7 @@ void DrawTrails(X86Context& c) {
   core::kSetTextureStageStateCached(c, 0, 1, 1);
   core::kSetVertexProgramCached(c, kTrailProgram);
   core::kSetShaderStateIfChanged(c, kTrailShading);
-  const uint32_t texture = core::kCachedPackItemGet(c, kTrailTextureItem);
+  const uint32_t texture = core::GetExpectedCachedPackItem(c, "effects", "picture", kTrailTextureItem);
   const TextureRecord& r = memory::Ref<TextureRecord>(texture);
   const double us = kDrawTexelScale(c, r.width);
   const double vs = fpu::Round(c, double(math::kOne()) / double(platform::kNextPowerOfTwo(c, memory::Ref<TextureRecord>(texture).height)));

@@ -22,6 +22,7 @@
 #include "title/world/entries.h"
 #include "title/members/entries.h"
 #include "title/hero/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hero {
 namespace {
@@ -115,7 +116,7 @@ void GrabSound(X86Context& c, uint32_t hero) {
   crt::kSprintf(c, name, kGrabSoundFormat, int32_t(1 + (state >> 16) % 3));
   if (memory::Load8(name) == 0) return;
   const uint32_t item =
-      core::kFindPackItem(c, memory::Load32(memory::Load32(hero + kHeroAnimationTableField)), name, 1);
+      core::FindExpectedSample(c, "hero", memory::Load32(memory::Load32(hero + kHeroAnimationTableField)), name);
   if (item == 0) return;
   const Vec3f at = GrabPosition(c, hero);
   audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);

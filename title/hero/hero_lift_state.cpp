@@ -20,6 +20,7 @@
 #include "title/session/entries.h"
 #include "title/world/entries.h"
 #include "title/hero/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hero {
 namespace {
@@ -233,7 +234,7 @@ void LiftSound(X86Context& c, uint32_t hero) {
   crt::kSprintf(c, name, kLiftingSoundFormat, int32_t(1 + (state >> 16) % 3));
   if (memory::Load8(name) == 0) return;
   const uint32_t pack = memory::Load32(memory::Load32(hero + kHeroAnimationTableField));
-  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "hero", pack, name);
   if (item == 0) return;
   const Vec3f at = LiftingPosition(c, hero);
   audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);

@@ -10,6 +10,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hero {
 namespace {
@@ -118,7 +119,7 @@ void HeroCharacterPlayActionSound(X86Context& c, uint32_t self, int32_t kind) {
   }
   if (memory::Load8(name) == 0) return;
   const uint32_t pack = memory::Load32(memory::Load32(self + kMeterAnimationTable));
-  if (const uint32_t item = core::kFindPackItem(c, pack, name, 1)) script::kPlaySound(c, item, self, 1.0f);
+  if (const uint32_t item = core::FindExpectedSample(c, "hero", pack, name)) script::kPlaySound(c, item, self, 1.0f);
 }
 GUEST_ROUTINE(kPlayActionSoundAt, HeroCharacterPlayActionSound, guest::Thiscall);
 

@@ -5,6 +5,7 @@
 #include "title/hero/hero_character.h"
 #include "title/hero/hero_combat.h"
 #include "title/hero/player_slots.h"
+#include "title/core/test_missing_items.h"
 
 namespace hero {
 namespace {
@@ -138,10 +139,16 @@ TEST_F(HeroMeterTest, ActionSoundsByKind) {
   for (int32_t kind : {1, 3, 4, 0}) Call<Thiscall, void(uint32_t, int32_t)>(kPlayActionSoundAt, hero, kind);
   EXPECT_EQ(log, (std::vector<std::string>{"find fx" + std::to_string(0x1BD000) + "_2", "play 1 1.000000", "find action",
                                            "play 1 1.000000"}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), std::vector<std::string>{});
+  // A sound the hero's pack does not hold is not played, and is named once, with the pack.
+  PlantString(0x0E2000, "hero_fx");
   found = 0;
   log.clear();
   Call<Thiscall, void(uint32_t, int32_t)>(kPlayActionSoundAt, hero, 3);
-  EXPECT_EQ(log, (std::vector<std::string>{"find action"}));
+  Call<Thiscall, void(uint32_t, int32_t)>(kPlayActionSoundAt, hero, 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"find action", "find action"}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: hero: the pack hero_fx holds no sample action\n"});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "title/components/entries.h"
 #include "title/scene/entries.h"
 #include "title/hero/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hero {
 namespace {
@@ -200,7 +201,7 @@ void Hazards(X86Context& c, uint32_t self, double m) {
       guest::StackFrame frame(c);
       const uint32_t name = frame.Alloc(64);
       crt::kSprintf(c, name, kMoveHazardSoundFormat, 1);
-      script::kPlaySound(c, core::kFindPackItem(c, kMoveSoundPack, name, 1), self, kMoveDefaultRate());
+      script::kPlaySound(c, core::FindExpectedSample(c, "hero", kMoveSoundPack, name), self, kMoveDefaultRate());
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "title/components/entries.h"
 #include "title/session/entries.h"
 #include "title/scene/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hero {
 namespace {
@@ -180,7 +181,7 @@ uint8_t HeroCharacterStrikeTarget(X86Context& c, uint32_t self, uint32_t target,
     const uint32_t node = memory::Load32(handle);
     const uint32_t carried = node != 0 ? memory::Load32(node + 12) : 0;
     if (crt::kDynamicCast(c, carried, 0, kStrikeGameObjectType, kStrikeSoundCarryType, 0) != 0) {
-      if (const uint32_t item = core::kFindPackItem(c, kStrikeSoundPack, name, 1)) {
+      if (const uint32_t item = core::FindExpectedSample(c, "hero", kStrikeSoundPack, name)) {
         audio::kPlaySoundAtAt6C759(c, item, point.x, point.y, point.z, 1.0f);
       }
     }

@@ -16,6 +16,7 @@
 #include "title/hud/entries.h"
 #include "title/world/entries.h"
 #include "title/hero/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hero {
 namespace {
@@ -148,7 +149,7 @@ void ChooseFollowMode(X86Context& c, int32_t other, uint32_t record) {
   }
   if (wanted == mode) return;
   kUpdateSetFollowMode(c, other, wanted);
-  const uint32_t entry = core::kFindPackDirectoryEntry(c, memory::Load32(kUpdateSelectPack), kUpdateSelectSound, 1);
+  const uint32_t entry = core::FindExpectedDirectoryEntry(c, "hero", "sample", memory::Load32(kUpdateSelectPack), kUpdateSelectSound, 1);
   if (entry != 0) script::kPlaySound(c, memory::Load32(entry + 4), 0, 1.0f);
 }
 
@@ -216,7 +217,7 @@ uint32_t SwapPorts(X86Context& c, uint32_t self, int32_t player, uint32_t record
       if (LastPortSwapTick.Get() != uint32_t(state::GameTick.Get())) {
         kAttachHeroHighlightCue(c, PlayerSlotOf(0).hero);
         kAttachHeroHighlightCue(c, PlayerSlotOf(1).hero);
-        script::kPlaySound(c, core::kFindPackItem(c, kUpdateSwapPack, kUpdateSwapSound, 1), 0, 1.0f);
+        script::kPlaySound(c, core::FindExpectedSample(c, "hero", kUpdateSwapPack, kUpdateSwapSound), 0, 1.0f);
       }
       kUpdateSwapPortsOncePerTick(c);
     }

@@ -23,6 +23,7 @@
 #include "title/components/entries.h"
 #include "title/session/entries.h"
 #include "title/hero/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hero {
 namespace {
@@ -410,7 +411,7 @@ void MeleeAttackState::PlayStartSound(X86Context& c, uint32_t self) {
   const bool big = (kind == 7 && MeleeCallFloat(c, object, kMeleeRadiusSlot) > double(kMeleeBigRadius())) ||
                    (kind == 6 && MeleeCallFloat(c, object, kMeleeHeightSlot) > double(kMeleeBigWeight()));
   if (!big) return;
-  if (const uint32_t item = core::kFindPackItem(c, kMeleeSoundPack, kMeleeSoundName, 1)) script::kPlaySound(c, item, hero, 1.0f);
+  if (const uint32_t item = core::FindExpectedSample(c, "hero", kMeleeSoundPack, kMeleeSoundName)) script::kPlaySound(c, item, hero, 1.0f);
 }
 GUEST_ROUTINE(kMeleePlayStartSoundAt, MeleeAttackState::PlayStartSound, guest::Thiscall);
 

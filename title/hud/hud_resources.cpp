@@ -19,6 +19,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/hud/entries.h"
+#include "title/core/missing_items.h"
 
 namespace hud {
 namespace {
@@ -101,8 +102,8 @@ void LoadHudTextures(X86Context& c) {
   LoadTable(c, HudMainPack, kMainPackTextures, std::size(kMainPackTextures));
   HudSecondPack = core::kLoadPackByName(c, kSecondPackName);
   LoadTable(c, HudSecondPack, kSecondPackTextures, std::size(kSecondPackTextures));
-  SaveIndicatorFrame = core::kFindPackItem(c, kMainPackName, kIndicatorFrameItem, kIndicatorItemMode);
-  SaveIndicatorDisc = core::kFindPackItem(c, kMainPackName, kIndicatorDiscItem, kIndicatorItemMode);
+  SaveIndicatorFrame = core::FindExpectedPicture(c, "hud", kMainPackName, kIndicatorFrameItem, kIndicatorItemMode);
+  SaveIndicatorDisc = core::FindExpectedPicture(c, "hud", kMainPackName, kIndicatorDiscItem, kIndicatorItemMode);
   HudElementPackWord = core::kLoadPackByName(c, kHudElementPackName);
   kResourcesClearedByte = 0;
   kIndicatorTextSuppressed = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "title/core/test_missing_items.h"
 #include "title/hud/test_hud_fixture.h"
 
 namespace hud {
@@ -92,6 +93,28 @@ TEST_F(HudResourcesTest, TheHudTexturesComeFromTheirPacks) {
   EXPECT_EQ(memory::Load8(0x2C4AA9), 0);
   EXPECT_EQ(memory::Load8(0x2C4889), 0);
   EXPECT_TRUE(LogContains(ResourceTestName(0x1B8F24)));
+}
+
+// A save indicator picture the main pack does not hold is none, and named once with the pack,
+// however often the textures load; the one the pack holds is not named.
+TEST_F(HudResourcesTest, ASaveIndicatorPictureTheMainPackDoesNotHoldIsNamedOnce) {
+  PlantString(0x1B9108, "main");
+  PlantString(0x1B8EEC, "ind_frame");
+  PlantString(0x1B8ED8, "ind_disc");
+  Fake<Cdecl, void()>(0x50419, [] {});
+  Fake<Cdecl, uint32_t(uint32_t)>(0x53940, [](uint32_t) { return 0x8001u; });
+  std::vector<std::string> items;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t mode) {
+    items.push_back(Narrow(pack) + " " + Narrow(item) + " " + std::to_string(mode));
+    return Narrow(item) == "ind_disc" ? 0u : 0x9100u;
+  });
+  Call<Cdecl, void()>(0x4AD3B);
+  Call<Cdecl, void()>(0x4AD3B);
+  EXPECT_EQ(memory::Load32(0x2C4AD8), 0x9100u);
+  EXPECT_EQ(memory::Load32(0x2C4ADC), 0u);
+  EXPECT_EQ(items, (std::vector<std::string>{"main ind_frame 1", "main ind_disc 1", "main ind_frame 1", "main ind_disc 1"}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: hud: the pack main holds no picture ind_disc\n"});
 }
 
 TEST_F(HudResourcesTest, APlayersPowerIconsTakeBoundedNamesAndASuffix) {

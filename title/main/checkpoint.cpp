@@ -22,6 +22,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace mainloop {
 
@@ -186,7 +187,7 @@ uint32_t CheckpointConstruct(X86Context& c, uint32_t self, uint32_t name, float 
   {
     guest::StackFrame frame(c);
     const uint32_t pack = CheckpointPackName(c, self, frame.Alloc(kCheckpointNameBufferSize));
-    CheckpointGlowTexture = core::kFindPackItem(c, pack, kCheckpointGlowTextureItem, 1);
+    CheckpointGlowTexture = core::FindExpectedPicture(c, "checkpoints", pack, kCheckpointGlowTextureItem);
     CheckpointGlowModel = core::kFindPackItem(c, pack, kCheckpointGlowModelItem, 1);
   }
   const uint64_t mask = core::kGetStateMask(c, self);
@@ -274,7 +275,7 @@ void CheckpointUpdate(X86Context& c, uint32_t self) {
       memory::StoreF32(self + kCheckpointEasedGlow, 0.0f);
       memory::StoreF32(self + kCheckpointGlow, 0.0f);
       memory::StoreF32(self + kCheckpointGlowTime, 0.0f);
-      const uint32_t sound = core::kFindPackItem(c, kCheckpointSoundPack, kCheckpointSoundItem, 1);
+      const uint32_t sound = core::FindExpectedSample(c, "checkpoints", kCheckpointSoundPack, kCheckpointSoundItem);
       script::kPlaySound(c, sound, 0, 1.0f);
     }
     if (memory::Load32(kCheckpointReviveCounter) != uint32_t(int32_t(state::PlayerCount))) {

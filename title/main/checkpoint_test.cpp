@@ -7,6 +7,7 @@
 #include "host/testing/guest_test.h"
 #include "title/libs/entries.h"
 #include "title/main/checkpoint.h"
+#include "title/core/test_missing_items.h"
 
 namespace mainloop {
 namespace {
@@ -287,10 +288,18 @@ TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
     low = l;
     high = h;
   });
-  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t, uint32_t item, uint32_t load) {
+  bool glowHeld = true;  // the pack holds the glow's texture
+  std::vector<std::string> packs;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t load) {
     EXPECT_EQ(load, 1u);
     steps.push_back("find " + hex(item));
-    return item == 0x1B4CB0 ? 0x7000u : item == 0x1B4CBC ? 0x7100u : 0u;
+    packs.push_back(memory::ReadGuestCString(pack, 32));
+    return item == 0x1B4CB0 ? 0x7000u : item == 0x1B4CBC && glowHeld ? 0x7100u : 0u;
+  });
+  // The pack's name: the object's pack text put in the title's format.
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t)>(libs::kSprintfAddress, [](uint32_t out, uint32_t, uint32_t) {
+    memory::WriteGuestCString(out, "ckpt_fx", 32);
+    return 7;
   });
   memory::FillGuest(object, 0xCD, 264);
   PlantU8(object + 136, 1);
@@ -313,6 +322,19 @@ TEST_F(CheckpointTest, ConstructionLeavesItUnreachedWithTheLightOutOfTheGrid) {
   EXPECT_EQ(memory::Load32(0x2ADF44), 0x7100u);
   EXPECT_EQ(low, 0x20000401u);
   EXPECT_EQ(high, 0x21u);
+  EXPECT_EQ(packs, (std::vector<std::string>{"ckpt_fx", "ckpt_fx"}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), std::vector<std::string>{});
+  // A glow texture the pack does not hold is none, and named once, however many checkpoints
+  // are built.
+  PlantString(0x1B4CBC, "glow.tex");
+  glowHeld = false;
+  for (int k = 0; k < 2; ++k)
+    Call<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(0x1CA0C, object, name, 1.0f, 2.0f, 3.0f,
+                                                                                 0x5150u);
+  EXPECT_EQ(memory::Load32(0x2ADF44), 0u);
+  EXPECT_EQ(memory::Load32(0x2ADF40), 0x7000u);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: checkpoints: the pack ckpt_fx holds no picture glow.tex\n"});
 }
 
 // The drawing: an object whose slots give its position, heading, scale and render member, and

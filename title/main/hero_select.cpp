@@ -21,6 +21,7 @@
 #include "title/platform/entries.h"
 #include "title/script/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace mainloop {
 
@@ -406,19 +407,21 @@ void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
   memory::StoreF32(base + 8, z);
   // Only the thirteen hero indices have a pack.
   const uint32_t pack = hero >= 0 && hero <= 12 ? memory::Load32(kHeroSelectPacks + 4 * uint32_t(hero)) : 0u;
-  // The name without its last three characters, kept to the 16-byte buffer, then the suffix.
-  auto lookup = [&](uint32_t suffix) {
+  // The name without its last three characters, kept to the 16-byte buffer, then the suffix. A
+  // texture the pack does not hold is named; the body is a model.
+  auto lookup = [&](uint32_t suffix, bool texture) {
     memory::FillGuest(name, 0, 32);
     const uint32_t keep = length > 3 ? (length - 3 < 15 ? length - 3 : 15) : 0;
     memory::MoveInGuest(name, asset, keep);
     uint32_t n = keep;
     for (uint8_t ch; n < 31 && (ch = memory::Load8(suffix + n - keep)) != 0; ++n) memory::Store8(name + n, ch);
-    const uint32_t entry = core::kFindPackDirectoryEntry(c, pack, name, 0);
+    const uint32_t entry = texture ? core::FindExpectedDirectoryEntry(c, "hero select", "picture", pack, name, 0)
+                                   : core::kFindPackDirectoryEntry(c, pack, name, 0);
     return entry != 0 ? memory::Load32(entry + 4) : 0u;
   };
-  const uint32_t body = lookup(0x1B4B10);
+  const uint32_t body = lookup(0x1B4B10, false);
   memory::Store32(kHeroSelectBodies + 4 * slot, body);
-  memory::Store32(kHeroSelectAnimations + 4 * slot, lookup(0x1B4B0C));
+  memory::Store32(kHeroSelectAnimations + 4 * slot, lookup(0x1B4B0C, true));
   const uint32_t player = kHeroSelectPlayers + 40 * slot;
   animation::kAnimationPlayerDetachFirst(c, player, -1);
   const uint32_t idle = core::kFindPackDirectoryEntry(c, pack, 0x1B4B00, 0);
@@ -431,7 +434,8 @@ void HeroSelectPlaceModel(X86Context& c, int32_t side, int32_t hero) {
   memory::Store32(kHeroSelectBounds + 8 * slot + 4, uint32_t(bounds >> 32));
   if (hero == 3 || hero == 6) {
     memory::Store32(kHeroSelectFirstAttachments + 4 * slot, core::kFindPackItem(c, asset, hero == 3 ? 0x1B4AF4 : 0x1B4ADC, 1));
-    memory::Store32(kHeroSelectSecondAttachments + 4 * slot, core::kFindPackItem(c, asset, hero == 3 ? 0x1B4AE8 : 0x1B4AD0, 1));
+    memory::Store32(kHeroSelectSecondAttachments + 4 * slot,
+                    core::FindExpectedPicture(c, "hero select", asset, hero == 3 ? 0x1B4AE8 : 0x1B4AD0));
   }
   if (const uint32_t old = memory::Load32(kHeroSelectCapes + 4 * slot)) {
     kSelectClothSetVerticalSpacing(c, old, memory::LoadF32(kHeroSelectRestLengths + 4 * slot));

@@ -10,6 +10,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace mainloop {
 namespace {
@@ -94,7 +95,7 @@ void RunModalScreen(X86Context& c) {
     memory::FillGuest(kModalPadRecord, 0, 8);
   }
   if (!InLevel(kTitleLevelName)) {
-    const uint32_t p = core::kFindPackItem(c, kSkipPromptPack, kSkipPromptItem, 1);
+    const uint32_t p = core::FindExpectedPicture(c, "modal screens", kSkipPromptPack, kSkipPromptItem);
     const int32_t w = int16_t(memory::Load16(p)), h = int16_t(memory::Load16(p + 2));
     int32_t x, y;
     if (core::kGetDisplayHeight(c) == 720) {

@@ -14,6 +14,7 @@
 #include "title/libs/entries.h"
 #include "title/math/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 
 namespace mainloop {
 
@@ -287,8 +288,8 @@ void DrawRings(X86Context& c) {
     core::kLazyResourceConstruct(c, kRingTextureRecord, kRingTexturePack, kRingTextureName);
   }
   // The texture is set on every draw: other drawing changes stage 0 between frames.
-  const uint32_t texture = memory::Load32(core::kCachedPackItemGet(c, kRingTextureRecord) + 8);
-  const uint32_t palette = memory::Load32(core::kCachedPackItemGet(c, kRingTextureRecord) + 16);
+  const uint32_t texture = memory::Load32(core::GetExpectedCachedPackItem(c, "rings", "picture", kRingTextureRecord) + 8);
+  const uint32_t palette = memory::Load32(core::GetExpectedCachedPackItem(c, "rings", "picture", kRingTextureRecord) + 16);
   core::kSetTextureCached(c, 0, texture, palette);
   core::kSetTextureStageStateCached(c, 0, kRingStageAddressU, kRingStageWrap);
   core::kSetTextureStageStateCached(c, 0, kRingStageAddressV, kRingStageWrap);

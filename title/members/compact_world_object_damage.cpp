@@ -14,6 +14,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/session/entries.h"
+#include "title/core/missing_items.h"
 
 namespace members {
 namespace {
@@ -126,7 +127,7 @@ void ShatterSound(X86Context& c, uint32_t self) {
   const uint32_t name = frame.Alloc(256);
   guest::CallAt<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, uint32_t)>(c, libs::kSprintfAddress, name,
                                                                           kShatterSoundFormat, key, surface);
-  const uint32_t item = core::kFindPackItem(c, kShatterSoundPack, name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "members", kShatterSoundPack, name);
   const Vec3f p = ShatterPosition(c, self);
   audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, kShatterOne());
 }

@@ -4,6 +4,7 @@
 #include "host/runtime/fpu.h"
 #include "title/members/compact_world_object.h"
 #include "title/members/test_members.h"
+#include "title/core/test_missing_items.h"
 
 namespace members {
 namespace {
@@ -227,6 +228,34 @@ TEST_F(CompactDamageTest, ShatterThrowsPiecesAwayFromTheAttacker) {
     }
     EXPECT_EQ(drawn, 6u);
   }
+}
+
+// A shatter sound the pack does not hold plays as none and is named once, with the pack,
+// however often the objects shatter.
+TEST_F(CompactDamageTest, AShatterSoundThePackDoesNotHoldIsNamedOnce) {
+  PlantString(0x1B47DC, "shared_fx");
+  std::vector<std::string> asked;
+  std::vector<uint32_t> played;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t name, uint32_t load) {
+    asked.push_back(memory::ReadGuestCString(pack, 32) + " " + memory::ReadGuestCString(name, 64) + " " +
+                    std::to_string(load));
+    return 0u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [&](uint32_t item, float, float, float, float) {
+    played.push_back(item);
+    return 3;
+  });
+  for (int k = 0; k < 2; ++k) {
+    masks = {{1, 0x8000000000000000ull}, {2, 0x0000000100000004ull}};
+    pieces.clear();
+    drawn = 0;
+    Game(o).stateMaskLow = 0x11;
+    Shatter(0, 8.0f, attacker);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"shared_fx crate_6 1", "shared_fx crate_6 1"}));
+  EXPECT_EQ(played, (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: members: the pack shared_fx holds no sample crate_6\n"});
 }
 
 TEST_F(CompactDamageTest, ShatterThrowsAtRandomWithoutAnAttackerOrOfTheExcludedClass) {

@@ -15,6 +15,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -99,7 +100,7 @@ double ArcHeroHeight(X86Context& c, uint32_t hero) {
 
 void ArcPlayNamed(X86Context& c, uint32_t self, uint32_t nameWord) {
   const uint32_t hero = Arc(self).hero;
-  const uint32_t item = core::kFindPackItem(c, ArcPack(hero), memory::Load32(nameWord), 1);
+  const uint32_t item = core::FindExpectedSample(c, "powers", ArcPack(hero), memory::Load32(nameWord));
   script::kPlaySound(c, item, hero, 1.0f);
 }
 
@@ -160,10 +161,10 @@ uint32_t ArcImpactComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   }
 
   const uint32_t pack = ArcPack(hero);
-  a.modelSecond = core::kFindPackItem(c, pack, kArcModelSecondName, 1);
+  a.modelSecond = core::FindExpectedPicture(c, "powers", pack, kArcModelSecondName);
   a.model = core::kFindPackItem(c, pack, kArcModelName, 1);
   a.markModel = core::kFindPackItem(c, pack, kArcMarkName, 1);
-  a.markModelSecond = core::kFindPackItem(c, pack, kArcMarkSecondName, 1);
+  a.markModelSecond = core::FindExpectedPicture(c, "powers", pack, kArcMarkSecondName);
 
   a.scale = kStatTableGetNamed13(c, stats, level);
   {

@@ -13,6 +13,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -93,7 +94,7 @@ void AttachedEffect::Attach(X86Context& c, uint32_t self, uint32_t owner, uint32
   Effect(self).scale = kEffectOne();
   math::kObjectHandleSet(c, self + uint32_t(offsetof(AttachedEffect, owner)), owner);
   Effect(self).model = core::kFindPackItem(c, pack, model, 1);
-  Effect(self).animation = core::kFindPackItem(c, pack, animation, 1);
+  Effect(self).animation = core::FindExpectedPicture(c, "powers", pack, animation);
   UpdateSize(c, self);
 }
 GUEST_ROUTINE(0x9CF45, AttachedEffect::Attach, guest::Thiscall);

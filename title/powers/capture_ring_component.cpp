@@ -13,6 +13,7 @@
 #include "title/components/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -167,7 +168,7 @@ void CaptureRingComponent::UpdateGather(X86Context& c, uint32_t self) {
   Ring(self).phase = 1;
   Ring(self).limit = Ring(self).duration + kRingCapActiveExtra;
   const uint32_t item =
-      core::kFindPackItem(c, components::kGetHeroAssetName(c, kRingCapSoundHero), memory::Load32(kRingCapLoopName), 1);
+      core::FindExpectedSample(c, "powers", components::kGetHeroAssetName(c, kRingCapSoundHero), memory::Load32(kRingCapLoopName));
   const int32_t sound = script::kPlaySound(c, item, hero, 1.0f);
   script::kHoldSound(c, sound);
   Ring(self).sound = sound;

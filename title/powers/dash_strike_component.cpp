@@ -19,6 +19,7 @@
 #include "title/components/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -185,7 +186,7 @@ uint32_t DashStrikeComponent::Construct(X86Context& c, uint32_t self, uint32_t h
     d.bonus = bonus;
   }
   Dash(self).sound =
-      core::kFindPackItem(c, memory::Load32(memory::Load32(hero + kDashHeroPackRecord)), memory::Load32(kDashSoundName), 1);
+      core::FindExpectedSample(c, "powers", memory::Load32(memory::Load32(hero + kDashHeroPackRecord)), memory::Load32(kDashSoundName));
   if (DashHasTarget(c, self)) DashMarkTarget(c, self, true);
   Dash(self).lastSoundTick = 0;
   return self;

@@ -13,6 +13,7 @@
 #include "title/audio/entries.h"
 #include "title/components/entries.h"
 #include "title/scene/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -107,7 +108,7 @@ uint8_t GroundRingComponent::Update(X86Context& c, uint32_t self, uint32_t) {
       const GroundRingComponent& now = memory::Ref<GroundRingComponent>(self);
       if (now.touchesLevel && int32_t(uint32_t(state::GameTick) - now.lastDebris) >= kRingDebrisTicks) {
         const uint32_t name = (math::kRandomNext(c) & 1) ? kRingDebrisItemA : kRingDebrisItemB;
-        const uint32_t item = core::kFindPackItem(c, kRingDebrisPack, name, 1);
+        const uint32_t item = core::FindExpectedSample(c, "powers", kRingDebrisPack, name);
         audio::kPlaySoundAtAt6C759(c, item, point.x, point.y, point.z, kRingDebrisVolume());
         scene::kDisturbRipplesAt(c, memory::Load32(core::kCurrentLevel), point.x, point.y,
                                float(fpu::Round(c, double(point.z) - kRingDebrisDepth())), kRingDebrisExtentA(),

@@ -11,6 +11,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -83,7 +84,7 @@ uint32_t HeroBoostComponent::Construct(X86Context& c, uint32_t self, uint32_t he
   memory::StoreF32(hero + kBoostHeroFactor, heroFactor);
   const uint32_t pack = memory::Load32(memory::Load32(hero + kBoostHeroPack));
   uint32_t items[3];
-  for (uint32_t k = 0; k < 3; ++k) items[k] = core::kFindPackItem(c, pack, memory::Load32(kBoostSoundNames + 4 * k), 1);
+  for (uint32_t k = 0; k < 3; ++k) items[k] = core::FindExpectedSample(c, "powers", pack, memory::Load32(kBoostSoundNames + 4 * k));
   HeroBoostComponent& d = memory::Ref<HeroBoostComponent>(self);
   d.startSound = items[0];
   d.loopItem = items[1];

@@ -7,6 +7,7 @@
 #include "title/core/entries.h"
 #include "title/script/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -114,8 +115,8 @@ uint8_t DelayedEffectTrigger::Update(X86Context& c, uint32_t self, uint32_t) {
   const int32_t n = Trigger(self).steps + 1;
   Trigger(self).steps = n;
   if (n == Trigger(self).delay) {
-    const uint32_t item = core::kFindPackItem(c, components::kGetHeroAssetName(c, kTriggerSoundHero),
-                                                 memory::Load32(kTriggerSoundName), 1);
+    const uint32_t item = core::FindExpectedSample(c, "powers", components::kGetHeroAssetName(c, kTriggerSoundHero),
+                                                   memory::Load32(kTriggerSoundName));
     script::kPlaySound(c, item, core::kObjectHandleGet(c, self + uint32_t(offsetof(DelayedEffectTrigger, owner))), 1.0f);
     components::kAttachTypedComponentM(c, Trigger(self).target, Trigger(self).endStep, Trigger(self).value);
     const uint32_t owner = core::kObjectHandleGet(c, self + uint32_t(offsetof(DelayedEffectTrigger, owner)));

@@ -19,6 +19,7 @@
 #include "title/members/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -246,7 +247,7 @@ uint32_t HeroTransformComponent::Construct(X86Context& c, uint32_t self, uint32_
     Transform(self).silent = 1;
     return self;
   }
-  script::kPlaySound(c, core::kFindPackItem(c, TransformPack(hero), kTransformStartSound, 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", TransformPack(hero), kTransformStartSound), hero, 1.0f);
   const uint32_t cue = memory::Load32(hero + kTransformHeroCue);
   if (cue) kSetColour(c, cue, kTransformStartCue);
   const uint32_t item = core::kFindPackItem(c, TransformPack(hero), kTransformStartAnimation, 1);
@@ -343,7 +344,7 @@ uint8_t HeroTransformComponent::ApplyForm(X86Context& c, uint32_t self, uint32_t
   guest::StackFrame frame(c);
   const uint32_t nameB = frame.Alloc(kHeroTransformFormNameSize);
   TransformFormat(c, nameB, kTransformModelBFormat, name);
-  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelBSlot, core::kFindPackItem(c, pack, nameB, 1));
+  TransformSetSlot(c, TransformPart(c, self), kTransformSetModelBSlot, core::FindExpectedPicture(c, "powers", pack, nameB));
   TransformTint(c, self, kTransformOpaque | colour);
   const uint32_t nameA = frame.Alloc(kHeroTransformFormNameSize);
   TransformFormat(c, nameA, kTransformModelAFormat, name);
@@ -378,7 +379,7 @@ void HeroTransformComponent::Destroy(X86Context& c, uint32_t self) {
   TransformSetListValue(c, hero, 1.0f);
   memory::Store8(hero + kTransformHeroTransformed, Transform(self).savedTransformed);
   const uint32_t colour = TransformSlot(c, TransformPart(c, self), kTransformGetTintSlot);
-  const uint32_t item = core::kFindPackItem(c, components::kGetHeroAssetName(c, 1), kTransformEndSound, 1);
+  const uint32_t item = core::FindExpectedSample(c, "powers", components::kGetHeroAssetName(c, 1), kTransformEndSound);
   if (full) {
     script::kPlaySound(c, item, hero, 1.0f);
     TransformBurst(c, self, false);

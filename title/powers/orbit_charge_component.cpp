@@ -19,6 +19,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -195,7 +196,7 @@ uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t 
     const uint32_t itemName = frame.Alloc(kOrbitNameBytes);
     for (int32_t i = 1; i <= 4; ++i) {
       crt::kSprintf(c, itemName, kOrbitSpriteFormat, i);
-      memory::Store32(kOrbitChargeSprites + 4 * uint32_t(i - 1), core::kFindPackItem(c, kOrbitSpritePack, itemName, 1));
+      memory::Store32(kOrbitChargeSprites + 4 * uint32_t(i - 1), core::FindExpectedPicture(c, "powers", kOrbitSpritePack, itemName));
     }
   }
   BuildCharges(c, self);
@@ -204,7 +205,7 @@ uint32_t OrbitChargeComponent::Construct(X86Context& c, uint32_t self, uint32_t 
   kOrbitApplyModifier(c, target, Orbit(self).strength, seconds, Orbit(self).strength);
   if (level <= 4) Orbit(self).flags |= kOrbitEndWhenEmpty;
   const uint32_t item =
-      core::kFindPackItem(c, components::kGetHeroAssetName(c, kOrbitSoundHero), memory::Load32(kOrbitLoopSoundName), 1);
+      core::FindExpectedSample(c, "powers", components::kGetHeroAssetName(c, kOrbitSoundHero), memory::Load32(kOrbitLoopSoundName));
   Orbit(self).sound = script::kPlaySound(c, item, target, 1.0f);
   script::kHoldSound(c, Orbit(self).sound);
   return self;

@@ -10,6 +10,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -68,7 +69,7 @@ void PetrifyBurst(X86Context& c, uint32_t self) {
   core::kSetStateMask(c, owner, uint32_t(mask) | kPetrifyStateGone, uint32_t(mask >> 32));
   core::kGameObjectRetire(c, owner);
   const uint32_t item =
-      core::kFindPackItem(c, components::kGetHeroAssetName(c, kPetrifySoundHero), memory::Load32(kPetrifySoundName), 1);
+      core::FindExpectedSample(c, "powers", components::kGetHeroAssetName(c, kPetrifySoundHero), memory::Load32(kPetrifySoundName));
   script::kPlaySound(c, item, owner, 1.0f);
 }
 

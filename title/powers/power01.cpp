@@ -16,6 +16,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -76,7 +77,7 @@ Vec3f P1Unit(X86Context& c, const Vec3f& v) {
 void P1Launch(X86Context& c, uint32_t self, const Vec3f& hand) {
   const uint32_t hero = P1(self).base.owner;
   const uint32_t pack = PowerOwnerPack(hero);
-  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP1LaunchSound), 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP1LaunchSound)), hero, 1.0f);
   guest::StackFrame frame(c);
   const uint32_t p = frame.Alloc(12), w = frame.Alloc(12);
   memory::Ref<Vec3f>(p) = hand;
@@ -127,7 +128,7 @@ uint32_t Power01Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   } else {
     P1(self).launchMarker = P1(self).openMarker = P1(self).streamMarker = 1;
   }
-  script::kPlaySound(c, core::kFindPackItem(c, kP1StartPack, kP1StartSound, 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", kP1StartPack, kP1StartSound), hero, 1.0f);
   const int32_t l = mainloop::kEffectivePowerLevel(c, P1(self).base.level);
   P1(self).tint = (uint32_t(5 * l) << 24) + kP1TintBase;
   P1ApplyTint(c, self);

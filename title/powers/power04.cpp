@@ -209,7 +209,7 @@ void Power04Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick == P4(self).windUpEndTick) {
     kPlayOwnerAnimationByName(c, owner, kP4SecondAlt, kP4Second, 1, kP4Blend(), 0x803, 0);
     PowerPlayPackSound(c, owner, kP4StartSound);
-    if (const uint32_t held = PowerPackItem(c, owner, kP4HeldSound)) {
+    if (const uint32_t held = PowerPackSample(c, owner, kP4HeldSound)) {
       P4(self).heldSound = script::kPlaySound(c, held, owner, 1.0f);
       script::kHoldSound(c, P4(self).heldSound);
     }

@@ -262,12 +262,12 @@ bool P5Start(X86Context& c, uint32_t self) {
     components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP5ChannelByte))) - 2,
                                   kP5ChannelBlend(), 0);
   }
-  const uint32_t loop = PowerPackItem(c, owner, memory::Load32(kP5LoopSound));
+  const uint32_t loop = PowerPackSample(c, owner, memory::Load32(kP5LoopSound));
   if (loop != 0) {
     P5(self).heldSound = script::kPlaySound(c, loop, owner, 1.0f);
     script::kHoldSound(c, P5(self).heldSound);
   }
-  const uint32_t once = PowerPackItem(c, owner, memory::Load32(kP5StartSound));
+  const uint32_t once = PowerPackSample(c, owner, memory::Load32(kP5StartSound));
   if (once != 0) script::kPlaySound(c, once, owner, kP5StartVolume());
   P5(self).started = 1;
   return true;

@@ -24,6 +24,7 @@
 #include "title/components/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -82,7 +83,7 @@ Power07Instance& P7(uint32_t self) { return memory::Ref<Power07Instance>(self); 
 int32_t P7Level(X86Context& c, uint32_t self) { return mainloop::kEffectivePowerLevel(c, Instance(self).level); }
 
 int32_t P7PlayNamed(X86Context& c, uint32_t owner, uint32_t word, float volume) {
-  const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), memory::Load32(word), 1);
+  const uint32_t sound = core::FindExpectedSample(c, "powers", PowerOwnerPack(owner), memory::Load32(word));
   return sound != 0 ? script::kPlaySound(c, sound, owner, volume) : -1;
 }
 

@@ -92,7 +92,7 @@ Power08Instance& P8(uint32_t self) { return memory::Ref<Power08Instance>(self); 
 
 // An item of the owner's pack.
 int32_t P8PlaySoundNamedAt(X86Context& c, uint32_t owner, uint32_t word) {
-  const uint32_t sound = PowerPackItem(c, owner, memory::Load32(word));
+  const uint32_t sound = PowerPackSample(c, owner, memory::Load32(word));
   return sound != 0 ? script::kPlaySound(c, sound, owner, 1.0f) : -1;
 }
 
@@ -194,7 +194,7 @@ void Power08Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick == P8(self).windUpEndTick) {
     kPlayOwnerAnimationByName(c, owner, kP8SecondAlt, kP8Second, 1, kP8AnimationBlend(), 0x806, 0);
     P8PlaySoundNamedAt(c, owner, kP8StartSound);
-    const uint32_t held = PowerPackItem(c, owner, memory::Load32(kP8HeldSound));
+    const uint32_t held = PowerPackSample(c, owner, memory::Load32(kP8HeldSound));
     if (held != 0) {
       P8(self).heldSound = script::kPlaySound(c, held, owner, 1.0f);
       script::kHoldSound(c, P8(self).heldSound);

@@ -182,7 +182,7 @@ uint32_t Power09Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
       fpu::Round(c, double(animation::kAnimationLength(c, animation)) * double(kP9WindUpScale())));
   P9(self).phase = 0;
   kStartKind5(c, self + kP9B, kP9BeamBKind5());
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP9StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower09InstanceConstructAt, Power09Instance::Construct, guest::Thiscall);
@@ -263,7 +263,7 @@ void Power09Instance::UpdateReach(X86Context& c, uint32_t self) {
   if (P9Target(c, self) != 0) {
     components::kBuildPoints(c, self + kP9A, kP9SeizedPoints);
     kStartKind5(c, self + kP9A, kP9SeizeKind5());
-    script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
+    script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP9ReachSound)), hero, 1.0f);
   } else {
     kStartKind0(c, self + kP9A);
   }

@@ -425,7 +425,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
         const double spread = kP10Spread();
         Vec3f p = PowerAddScaled(c, P10EmitPoint(c, self), dir, spread);
         p.z = float(R(p.z + spread));
-        audio::kPlaySoundAtAt6C759(c, PowerPackItem(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
+        audio::kPlaySoundAtAt6C759(c, PowerPackSample(c, owner, kP10ThrowSound), p.x, p.y, p.z, 1.0f);
         const Vec3f base = PowerScaled(c, dir, kP10ParticleSpeed());
         guest::StackFrame frame(c);
         const uint32_t r = frame.Alloc(12), unit = frame.Alloc(12), at = frame.Alloc(12), v = frame.Alloc(12);
@@ -463,7 +463,7 @@ void Power10Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       const int32_t kind = int32_t(PowerCallSlot(c, target, kP10HitKindSlot));
       components::kSpawnImpactEffectAt(c, PowerCallSlot(c, target, kP10PositionSlot), kP10Margin(), variant, kind, 0, 0);
       const Vec3f tip = P10Tip(c, self);
-      audio::kPlaySoundAtAt6C759(c, PowerPackItem(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, PowerPackSample(c, owner, kP10CatchSound), tip.x, tip.y, tip.z, 1.0f);
       PowerBeam::StartKind5(c, strand, kP10Slack());
       const uint32_t item = PowerPackItem(c, owner, memory::Load32(kP10Pull));
       P10(self).animation = item;

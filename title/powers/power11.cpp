@@ -12,6 +12,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -69,7 +70,7 @@ uint32_t Power11Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                                                   self + offsetof(Power11Instance, animation));
   P11(self).endTick = int32_t(state::GameTick) + length;
   P11(self).marker = animation::kAnimationClipAddMarker(c, P11(self).animation, kP11MarkerTime(), 3);
-  const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP11Sound), 1);
+  const uint32_t sound = core::FindExpectedSample(c, "powers", PowerOwnerPack(owner), memory::Load32(kP11Sound));
   if (sound != 0) script::kPlaySound(c, sound, owner, 1.0f);
   return self;
 }

@@ -20,6 +20,7 @@
 #include "title/effects/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -159,9 +160,9 @@ uint32_t Power12Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   SetBlowNodes(c, self);
   AttachTrails(c, self);
   const Vec3f at = P12PositionOf(c, owner);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, kP12StartSound, 1), at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "powers", pack, kP12StartSound), at.x, at.y, at.z, 1.0f);
   P12(self).handModel = core::kFindPackItem(c, pack, kP12HandModel, 1);
-  P12(self).handSecond = core::kFindPackItem(c, pack, kP12HandSecond, 1);
+  P12(self).handSecond = core::FindExpectedPicture(c, "powers", pack, kP12HandSecond);
   return self;
 }
 GUEST_ROUTINE(0xA82DE, Power12Instance::Construct, guest::Thiscall);

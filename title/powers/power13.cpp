@@ -16,6 +16,7 @@
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -181,7 +182,7 @@ void Power13Instance::UpdateGrab(X86Context& c, uint32_t self) {
       animation::kAnimationClipClearMarker(c, P13(self).animation, P13(self).marker);
       const Vec3f at = PowerObjectPosition(c, owner);
       const uint32_t pack = PowerOwnerPack(owner);
-      audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, kP13GrabSound, 1), at.x, at.y, at.z, 1.0f);
+      audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "powers", pack, kP13GrabSound), at.x, at.y, at.z, 1.0f);
     }
     const int32_t length = P13Play(c, self, kP13PummelName, 0x803);
     P13(self).deadline = uint32_t(state::GameTick) + 2u * uint32_t(length);

@@ -20,6 +20,7 @@
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -123,7 +124,7 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const int32_t h = int32_t(PowerCallSlot(c, owner, 3));
     const double ch = math::kCosAngle16(c, h), sh = math::kSinAngle16(c, h);
     const uint32_t x = core::kFindPackItem(c, PowerOwnerPack(owner), kP14ItemX, 1);
-    const uint32_t y = core::kFindPackItem(c, PowerOwnerPack(owner), kP14ItemY, 1);
+    const uint32_t y = core::FindExpectedPicture(c, "powers", PowerOwnerPack(owner), kP14ItemY);
     const int64_t n = int64_t(std::trunc(double(kStatTableGetNamed05(c, PowerInstanceStats(self), level))));
     for (int64_t i = 0; i < n; ++i) {
       const int32_t a = Power14FanAngle(d, int32_t(i));
@@ -133,7 +134,7 @@ void Power14Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
       if (block == 0) continue;  // no projectile without its storage
       const uint32_t e =
           effects::kEffectObjectConstruct(c, block, owner, point, 0, direction, x, y, kP14ProjectileKind, kP14EffectName);
-      const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), kP14Sound, 1);
+      const uint32_t sound = core::FindExpectedSample(c, "powers", PowerOwnerPack(owner), kP14Sound);
       if (sound != 0) script::kPlaySound(c, sound, e, 1.0f);
       guest::CallAt<Thiscall, void(uint32_t, int32_t)>(c, PowerVirtual(e, 2), e, h - kP14HeadingOffset);
       const double s1 = kStatTableGetNamed01(c, PowerInstanceStats(self), level);

@@ -20,6 +20,7 @@
 #include "title/main/entries.h"
 #include "title/scene/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -164,7 +165,7 @@ void Power15Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (P15(self).soundMarker &&
       animation::kAnimationPlayerTestMarker(c, player, P15(self).animation, P15(self).soundMarker, 1) == 0) {
     const Vec3f at = PowerObjectPosition(c, hero);
-    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, PowerOwnerPack(hero), kP15SoundName, 1), at.x, at.y, at.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), kP15SoundName), at.x, at.y, at.z, 1.0f);
     P15(self).soundMarker = 0;
   }
   if (P15(self).strikeMarker &&

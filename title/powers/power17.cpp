@@ -196,7 +196,7 @@ uint32_t Power17Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   animation::kAnimationPlayerPushBlended(c, hero + kP17AnimationPlayer, start, kP17StartBlend(), 0x806);
   P17(self).dashTick = P17(self).base.startTick + fpu::Truncate(animation::kAnimationLength(c, start));
   kPowerAimAlongOwnerFacing(c, self);
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP17StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower17InstanceConstructAt, Power17Instance::Construct, guest::Thiscall);
@@ -234,7 +234,7 @@ void Power17Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t dash = PowerPackItem(c, hero, kP17Dash);
     if (dash == 0) return;
     animation::kAnimationPlayerPushBlended(c, hero + kP17AnimationPlayer, dash, kP17DashBlend(), 0x803);
-    P17(self).loopSound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
+    P17(self).loopSound = script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP17LoopSound)), hero, 1.0f);
     script::kHoldSound(c, P17(self).loopSound);
     if (P17(self).groupsPending) {
       P17(self).groups[0] = components::kCreateParticleGroup(c);

@@ -196,12 +196,12 @@ uint32_t Power18Instance::Construct(X86Context& c, uint32_t self, int32_t headin
   P18(self).base.word36 = uint32_t(state::GameTick + 300);
 
   P18(self).model = PowerPackItem(c, hero, kP18Model);
-  P18(self).modelSecond = PowerPackItem(c, hero, kP18ModelSecond);
+  P18(self).modelSecond = PowerPackPicture(c, hero, kP18ModelSecond);
   P18PushAnimation(c, hero, kP18RunAnimation);
   PowerAimAlongOwnerFacing(c, self);
   const uint64_t mask = core::kGetStateMask(c, hero);
   core::kSetStateMask(c, hero, uint32_t(mask) | kP18HeldBit, uint32_t(mask >> 32));
-  const uint32_t start = PowerPackItem(c, hero, memory::Load32(kP18StartSound));
+  const uint32_t start = PowerPackSample(c, hero, memory::Load32(kP18StartSound));
   script::kPlaySound(c, start, hero, 1.0f);
 
   P18(self).updates = 0;
@@ -219,7 +219,7 @@ void Power18Instance::Destruct(X86Context& c, uint32_t self) {
   const uint64_t mask = core::kGetStateMask(c, hero);
   core::kSetStateMask(c, hero, uint32_t(mask) & ~kP18HeldBit, uint32_t(mask >> 32));
   script::kStopSound(c, P18(self).loopSound);
-  const uint32_t end = PowerPackItem(c, hero, memory::Load32(kP18EndSound));
+  const uint32_t end = PowerPackSample(c, hero, memory::Load32(kP18EndSound));
   script::kPlaySound(c, end, hero, 1.0f);
   effects::kEffectLightDestroy(c, self + offsetof(Power18Instance, effectB));
   effects::kEffectLightDestroy(c, self + offsetof(Power18Instance, effectA));
@@ -241,7 +241,7 @@ void Power18Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   PowerCallSlot(c, memory::Load32(hero + kP18Companion), 1);
   if (state::GameTick >= P18(self).actTick) {
     if (P18(self).loopSound == -1) {
-      const uint32_t loop = PowerPackItem(c, hero, memory::Load32(kP18LoopSound));
+      const uint32_t loop = PowerPackSample(c, hero, memory::Load32(kP18LoopSound));
       P18(self).loopSound = script::kPlaySound(c, loop, hero, 1.0f);
       script::kHoldSound(c, P18(self).loopSound);
     }

@@ -84,7 +84,7 @@ void Power21Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const float b = kStatTableGetNamed12(c, stats, mainloop::kEffectivePowerLevel(c, P21(self).base.level));
     const float v = kStatTableGetNamed02(c, stats, mainloop::kEffectivePowerLevel(c, P21(self).base.level));
     kP21AttachOrRefreshHeroComponent(c, hero, float(fpu::Round(c, double(v) * double(kP21ValueScale()))), b, a);
-    script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
+    script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP21Sound)), hero, 1.0f);
   }
   if (missing || (memory::Load8(hero + kP21AnimationFlags) & 0x80) != 0) PowerCallSlot(c, self, kInstanceEndSlot);
 }

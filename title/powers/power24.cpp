@@ -25,6 +25,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -185,7 +186,7 @@ uint32_t Power24Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P24(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = core::kFindPackItem(c, PowerOwnerPack(hero), kP24StartSound, 1);
+  const uint32_t start = core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), kP24StartSound);
   const Vec3f at = PowerObjectPosition(c, hero);
   audio::kPlaySoundAtAt6C759(c, start, at.x, at.y, at.z, 1.0f);
 

@@ -89,7 +89,7 @@ bool P25Shielded(X86Context& c, uint32_t hero) {
   return k != 0 && memory::Load8(k + kP25ShieldByte) != 0;
 }
 void P25PlayNamedSound(X86Context& c, uint32_t hero, uint32_t word) {
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(word)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(word)), hero, 1.0f);
 }
 uint32_t P25Heading(X86Context& c, uint32_t object) { return PowerCallSlot(c, object, kP25HeadingSlot); }
 // An object's centre: its position raised by its height times half its height scale.

@@ -249,7 +249,7 @@ uint32_t Power26Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
       fpu::Round(c, double(animation::kAnimationLength(c, animation)) * double(kP26WindUpScale())));
   P26(self).phase = 0;
   kStartKind5(c, self + kP26B, kP26BeamBKind5());
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP26StartSound)), hero, 1.0f);
   Power26HeldDamage = kScaledValue(c, self);
   Power26TouchDamage = kScaledValueB(c, self);
   math::kObjectHandleSet(c, kPower26HeroHandle, hero);
@@ -379,7 +379,7 @@ void Power26Instance::UpdateReach(X86Context& c, uint32_t self) {
                           double(kP26TurnStart())));
     P26(self).swingAngle = 0;
     P26(self).seizeHeading = P26Heading(c, hero);
-    const int32_t sound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
+    const int32_t sound = script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP26SwingSound)), hero, 1.0f);
     P26(self).heldSound = sound;
     script::kHoldSound(c, sound);
   } else {

@@ -17,6 +17,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -94,7 +95,7 @@ uint32_t Power27Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P27(self).base.word36 = uint32_t(state::GameTick + length);
 
-  const uint32_t start = core::kFindPackItem(c, PowerOwnerPack(hero), kP27StartSound, 1);
+  const uint32_t start = core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), kP27StartSound);
   const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP27PositionSlot));
   audio::kPlaySoundAtAt6C759(c, start, at.x, at.y, at.z, 1.0f);
 
@@ -137,7 +138,7 @@ void Power27Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
                                                     (colour & 0xFFFFFF) | (alpha << 24));
 
   if (P27(self).loopSound == -1) {
-    P27(self).loopSound = script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), kP27LoopSound, 1), hero, 1.0f);
+    P27(self).loopSound = script::kPlaySound(c, core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), kP27LoopSound), hero, 1.0f);
     script::kHoldSound(c, P27(self).loopSound);
   }
   const int32_t end = int32_t(P27(self).base.word36);

@@ -21,6 +21,7 @@
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -210,7 +211,7 @@ uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, floa
   kP28SetIndexedWord8(c, self, size);
   const uint32_t pack = PowerOwnerPack(owner);
   memory::Store32(self + kPower28ProjectileModel, core::kFindPackItem(c, pack, kP28ModelName, 1));
-  memory::Store32(self + kPower28ProjectileModel + 4, core::kFindPackItem(c, pack, kP28ModelSecondName, 1));
+  memory::Store32(self + kPower28ProjectileModel + 4, core::FindExpectedPicture(c, "powers", pack, kP28ModelSecondName));
   const Vec3f velocity = PowerScaled(c, {dx, dy, dz}, double(float(Power28ProjectileSpeed)));
   memory::Ref<Vec3f>(self + kPower28ProjectileVelocity) = velocity;
   memory::Ref<Vec3f>(direction) = velocity;
@@ -220,7 +221,7 @@ uint32_t Power28ProjectileConstruct(X86Context& c, uint32_t self, float px, floa
   Power28ProjectileAddTrailStep(c, self, direction);
   core::kEnterListState10(c, self);
   const int32_t sound =
-      script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP28FlightSound), 1), owner, 1.0f);
+      script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP28FlightSound)), owner, 1.0f);
   memory::Store32(self + kPower28ProjectileSound, uint32_t(sound));
   script::kHoldSound(c, sound);
   return self;
@@ -263,7 +264,7 @@ void Power28ProjectileUpdate(X86Context& c, uint32_t self) {
   if (memory::Load32(self + 188) == 0 &&
       (int32_t(memory::Load32(self + 168)) > 180 || (dist < double(kP28CatchReach()) && returning() == 1))) {
     const uint32_t pack = PowerOwnerPack(o);
-    script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP28CatchSound), 1), o, 1.0f);
+    script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP28CatchSound)), o, 1.0f);
     script::kStopSound(c, int32_t(memory::Load32(self + kPower28ProjectileSound)));
     memory::Store32(self + kPower28ProjectileSound, uint32_t(-1));
     memory::Store32(self + 188, uint32_t(state::GameTick + 3));
@@ -523,7 +524,7 @@ void Power28Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const Vec3f h = memory::Ref<Vec3f>(hand), v = memory::Ref<Vec3f>(dir);
     kP28ProjectileConstruct(c, p, h.x, h.y, h.z, v.x, v.y, v.z, 0, count, float(damage), owner, handle);
   }
-  const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(owner), memory::Load32(kP28ThrowSound), 1);
+  const uint32_t sound = core::FindExpectedSample(c, "powers", PowerOwnerPack(owner), memory::Load32(kP28ThrowSound));
   script::kPlaySound(c, sound, owner, 1.0f);
 }
 GUEST_ROUTINE(kPower28InstanceUpdateAt, Power28Instance::Update, guest::Thiscall);

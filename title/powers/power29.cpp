@@ -103,9 +103,9 @@ uint32_t Power29Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   P29(self).reach = kP29InitialReach();
   P29(self).fired = 0;
   P29(self).model = PowerPackItem(c, hero, kP29ModelName);
-  P29(self).modelSecond = PowerPackItem(c, hero, kP29ModelSecondName);
+  P29(self).modelSecond = PowerPackPicture(c, hero, kP29ModelSecondName);
   P29(self).countdown = kPlayOwnerAnimationByName(c, hero, kP29AnimationAlt, kP29Animation, 0, kP29Blend(), 0x802, 0);
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP29StartSound)), hero, 1.0f);
   P29(self).base.kind = 7;
   const uint64_t mask = core::kGetStateMask(c, hero);
   core::kSetStateMask(c, hero, uint32_t(mask) | 0x20000000, uint32_t(mask >> 32));

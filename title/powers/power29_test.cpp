@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "title/core/test_missing_items.h"
 #include "title/powers/shared_power_routines.h"
 #include "title/powers/test_powers.h"
 
@@ -188,6 +189,38 @@ TEST_F(Power29Test, AMissingAnimationEndsOnTheFiringUpdate) {
   Hold(false);
   Update();
   EXPECT_EQ(freed, std::vector<uint32_t>{instance});
+}
+
+// The projectile's texture and the start sound that the hero's pack does not hold are kept as
+// none and named once each, with the pack, however often the power starts; the model, found,
+// is not named.
+TEST_F(Power29Test, ATextureOrSoundTheHerosPackDoesNotHoldIsNamedOnce) {
+  memory::Store32(memory::Load32(hero + 608), AllocString("hero2"));
+  PlantString(0x1BDD18, "p29_model");
+  PlantString(0x1BDD0C, "p29_skin");
+  PlantU32(0x1E41D0, AllocString("p29_start"));
+  std::vector<std::string> asked;
+  std::vector<uint32_t> played;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [&](uint32_t pack, uint32_t item, uint32_t word) {
+    const std::string name = memory::ReadGuestCString(item, 32);
+    asked.push_back(memory::ReadGuestCString(pack, 32) + " " + name + " " + std::to_string(word));
+    return name == "p29_model" ? 0x5150u : 0u;
+  });
+  Fake<Cdecl, int32_t(uint32_t, uint32_t, float)>(0x6C5E6, [&](uint32_t item, uint32_t, float) {
+    played.push_back(item);
+    return 1;
+  });
+  for (int k = 0; k < 2; ++k) {
+    Create();
+    EXPECT_EQ(P().model, 0x5150u);
+    EXPECT_EQ(P().modelSecond, 0u);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"hero2 p29_model 1", "hero2 p29_skin 1", "hero2 p29_start 1",
+                                             "hero2 p29_model 1", "hero2 p29_skin 1", "hero2 p29_start 1"}));
+  EXPECT_EQ(played, (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            (std::vector<std::string>{"error: powers: the pack hero2 holds no picture p29_skin\n",
+                                      "error: powers: the pack hero2 holds no sample p29_start\n"}));
 }
 
 TEST_F(Power29Test, MarkerScaleFollowsTheCountdown) {

@@ -114,7 +114,7 @@ uint32_t Power32Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   const float mark = memory::Load8(hero + kHeroVariant) != 0 ? kP32OpeningMarkAlt() : kP32OpeningMark();
   P32(self).marker = animation::kAnimationClipAddMarker(c, P32(self).animation, mark, 3);
   AttachTrails(c, self, 0);
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP32StartSound)), hero, 1.0f);
   P32(self).base.kind = 7;
   return self;
 }
@@ -154,7 +154,7 @@ void Power32Instance::UpdateOpening(X86Context& c, uint32_t self) {
     P32(self).endTick = state::GameTick + frames;
     AttachTrails(c, self, 0);
     P32(self).marker = P32NextMarker(c, self);
-    const int32_t sound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
+    const int32_t sound = script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP32HeldSound)), hero, 1.0f);
     P32(self).heldSound = sound;
     script::kHoldSound(c, sound);
     P32(self).phase = 1;

@@ -139,7 +139,7 @@ uint32_t Power33Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   }
   kP33TriggerSet(c, P33Phase(self), 0, kP33PhaseWindUp, length);
   UpdateAimPoint(c, self);
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP33StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower33InstanceConstructAt, Power33Instance::Construct, guest::Thiscall);
@@ -294,7 +294,7 @@ uint32_t CageWall::Construct(X86Context& c, uint32_t self, uint32_t hero, uint32
   const int32_t before = CageWallCount;
   CageWallCount = before + 1;
   if (before == 0 || before == 4) {
-    const int32_t sound = script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
+    const int32_t sound = script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP33WallSound)), self, 1.0f);
     CageWallSound = sound;
     script::kHoldSound(c, sound);
   }

@@ -75,7 +75,7 @@ uint32_t Power36Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
   int32_t length = kPlayOwnerAnimationByName(c, hero, kP36WindUpAlt, kP36WindUp, 0, kP36WindUpRate(), 2050, 0);
   if (length < 0) length = 0;  // a missing wind-up has no length: the summoning is due at once
   Instance(self).word36 = uint32_t(state::GameTick + length);
-  script::kPlaySound(c, PowerPackItem(c, hero, memory::Load32(kP36Sound)), hero, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, hero, memory::Load32(kP36Sound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower36InstanceConstructAt, Power36Instance::Construct, guest::Thiscall);

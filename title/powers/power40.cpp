@@ -18,6 +18,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -182,7 +183,7 @@ void Power40Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     const uint32_t second = P40Animation(c, hero, kP40SecondAnimation, kP40SecondAnimationAlt);
     P40(self).animation = second;
     if (second != 0) animation::kAnimationPlayerPushBlended(c, hero + kP40AnimationPlayer, second, 0.0f, kP40AnimationMode);
-    const uint32_t sound = core::kFindPackItem(c, PowerOwnerPack(hero), kP40SecondSound, 1);
+    const uint32_t sound = core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), kP40SecondSound);
     const Vec3f at = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP40PositionSlot));
     audio::kPlaySoundAtAt6C759(c, sound, at.x, at.y, at.z, 1.0f);
     P40(self).secondStarted = 1;

@@ -21,6 +21,7 @@
 #include "title/world/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -65,7 +66,7 @@ void P41SetValue(X86Context& c, uint32_t hero, float v) {
   guest::CallAt<Thiscall, void(uint32_t, float)>(c, PowerVirtual(o, kP41ValueSlot), o, v);
 }
 void P41PlayAtHero(X86Context& c, uint32_t hero, uint32_t name) {
-  const uint32_t item = core::kFindPackItem(c, PowerOwnerPack(hero), name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), name);
   const Vec3f at = PowerObjectPosition(c, hero);
   audio::kPlaySoundAtAt6C759(c, item, at.x, at.y, at.z, 1.0f);
 }

@@ -21,6 +21,7 @@
 #include "title/components/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -264,7 +265,7 @@ void Power43Instance::Rush(X86Context& c, uint32_t self) {
   }
 
   const uint32_t pack = PowerOwnerPack(hero);
-  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP43RushSoundName), 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP43RushSoundName)), hero, 1.0f);
   P43(self).phaseWord += 1;
   math::kReleaseLinks(c, list);
 }

@@ -22,6 +22,7 @@
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -121,7 +122,7 @@ namespace {
 
 Power45Instance& P45(uint32_t self) { return memory::Ref<Power45Instance>(self); }
 uint32_t P45Item(X86Context& c, uint32_t hero, uint32_t word) {
-  return core::kFindPackItem(c, memory::Load32(memory::Load32(hero + 608)), memory::Load32(word), 1);
+  return core::FindExpectedSample(c, "powers", memory::Load32(memory::Load32(hero + 608)), memory::Load32(word));
 }
 math::Vec3f P45Position(X86Context& c, uint32_t object) { return memory::Ref<math::Vec3f>(PowerCallSlot(c, object, 1)); }
 void P45NodePoint(X86Context& c, uint32_t owner, int32_t node, uint32_t out) {
@@ -475,7 +476,7 @@ void Power45Instance::BoltStep(X86Context& c, uint32_t self) {
     effects::kSpawnEffectSpray(c, h.x, h.y, h.z, float(s), kP45ZeroVector, 0, 15);
     name = memory::Load32(kP45HighImpactSound);
   }
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kP45SoundPack, name, 1), h.x, h.y, h.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "powers", kP45SoundPack, name), h.x, h.y, h.z, 1.0f);
   kP45SpawnEmber(c, self, head);
 }
 GUEST_ROUTINE(kPower45InstanceBoltStepAt, Power45Instance::BoltStep, guest::Thiscall);

@@ -22,6 +22,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -205,7 +206,7 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P46(self).model = 0;
 
   P46(self).model = core::kFindPackItem(c, PowerOwnerPack(hero), kP46ModelName, 1);
-  if (Power46SecondItem == 0) Power46SecondItem = core::kFindPackItem(c, PowerOwnerPack(hero), kP46SecondItemName, 1);
+  if (Power46SecondItem == 0) Power46SecondItem = core::FindExpectedPicture(c, "powers", PowerOwnerPack(hero), kP46SecondItemName);
 
   const uint32_t block = core::kOperatorNew(c, kP46EffectSize);
   uint32_t effect = 0;
@@ -218,7 +219,7 @@ uint32_t Power46Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   math::kObjectHandleSet(c, self + offsetof(Power46Instance, effect), effect);
 
   for (const uint32_t name : {kP46SoundA, kP46SoundB}) {
-    const uint32_t item = core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(name), 1);
+    const uint32_t item = core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), memory::Load32(name));
     script::kPlaySound(c, item, hero, 1.0f);
   }
   return self;

@@ -22,6 +22,7 @@
 #include "title/members/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -166,7 +167,7 @@ uint32_t Power47Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P47(self).firstRingEnd = l.firstEnd;
   P47(self).secondRingEnd = l.secondEnd;
   SetUpTemplates(c, self, l.lifetime);
-  script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47StartSoundName), 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), memory::Load32(kP47StartSoundName)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower47InstanceConstructAt, Power47Instance::Construct, guest::Thiscall);
@@ -220,7 +221,7 @@ void Power47Instance::UpdateStart(X86Context& c, uint32_t self) {
   }
   if (P47(self).heldSound == -1) {
     P47(self).heldSound =
-        script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47HeldSoundName), 1), hero, 1.0f);
+        script::kPlaySound(c, core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), memory::Load32(kP47HeldSoundName)), hero, 1.0f);
     script::kHoldSound(c, P47(self).heldSound);
   }
   P47(self).updates = 0;
@@ -265,7 +266,7 @@ void Power47Instance::UpdateHold(X86Context& c, uint32_t self) {
   P47(self).base.kind = 7;
   P47(self).phase = kP47Releasing;
   Power47HoldExtension = 0;
-  script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(kP47ReleaseSoundName), 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), memory::Load32(kP47ReleaseSoundName)), hero, 1.0f);
   if (P47(self).heldSound != -1) {
     script::kStopSound(c, P47(self).heldSound);
     P47(self).heldSound = -1;

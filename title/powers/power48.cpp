@@ -15,6 +15,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -65,7 +66,7 @@ constexpr uint32_t kP48HitKind = 0x8000020;
 Power48Instance& P48(uint32_t self) { return memory::Ref<Power48Instance>(self); }
 uint32_t P48Glow(uint32_t self) { return self + offsetof(Power48Instance, glow); }
 void P48PlayNamed(X86Context& c, uint32_t hero, uint32_t word) {
-  script::kPlaySound(c, core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(word), 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), memory::Load32(word)), hero, 1.0f);
 }
 Vec3f P48Node(X86Context& c, uint32_t hero, int32_t node) {
   const uint32_t part = PowerCallSlot(c, hero, kP48RenderPartSlot);

@@ -17,6 +17,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -99,8 +100,8 @@ uint32_t Power49Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   }
   P49(self).endTick = state::GameTick + length;
   const uint32_t pack = PowerOwnerPack(hero);
-  const uint32_t first = core::kFindPackItem(c, pack, memory::Load32(kP49SoundA), 1);
-  const uint32_t second = core::kFindPackItem(c, pack, memory::Load32(kP49SoundB), 1);
+  const uint32_t first = core::FindExpectedSample(c, "powers", pack, memory::Load32(kP49SoundA));
+  const uint32_t second = core::FindExpectedSample(c, "powers", pack, memory::Load32(kP49SoundB));
   script::kPlaySound(c, first, hero, 1.0f);
   script::kPlaySound(c, second, hero, 1.0f);
   return self;

@@ -22,6 +22,7 @@
 #include "title/scene/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -114,7 +115,7 @@ uint32_t Power50Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P50(self).animation = 0;
   P50(self).start = P50Position(c, hero);
   const uint32_t pack = PowerOwnerPack(hero);
-  P50(self).dashSound = core::kFindPackItem(c, pack, memory::Load32(kP50DashSoundName), 1);
+  P50(self).dashSound = core::FindExpectedSample(c, "powers", pack, memory::Load32(kP50DashSoundName));
   return self;
 }
 GUEST_ROUTINE(kPower50InstanceConstructAt, Power50Instance::Construct, guest::Thiscall);

@@ -10,6 +10,7 @@
 #include "title/script/entries.h"
 #include "title/main/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -70,8 +71,8 @@ uint32_t Power51Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   kP51AttachTimedHeroComponent(c, hero, mainloop::kEffectivePowerLevel(c, level), duration, value);
 
   const uint32_t pack = PowerOwnerPack(hero);
-  const uint32_t first = core::kFindPackItem(c, pack, memory::Load32(kP51SoundA), 1);
-  const uint32_t second = core::kFindPackItem(c, pack, memory::Load32(kP51SoundB), 1);
+  const uint32_t first = core::FindExpectedSample(c, "powers", pack, memory::Load32(kP51SoundA));
+  const uint32_t second = core::FindExpectedSample(c, "powers", pack, memory::Load32(kP51SoundB));
   script::kPlaySound(c, first, hero, 1.0f);
   script::kPlaySound(c, second, hero, 1.0f);
   return self;

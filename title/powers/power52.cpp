@@ -22,6 +22,7 @@
 #include "title/effects/entries.h"
 #include "title/characters/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -67,7 +68,7 @@ constexpr uint32_t kP52PartColour = 0x07808080;
 
 Power52Instance& P52(uint32_t self) { return memory::Ref<Power52Instance>(self); }
 void P52PlayHeroSound(X86Context& c, uint32_t hero, uint32_t nameHolder) {
-  const uint32_t item = core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameHolder), 1);
+  const uint32_t item = core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), memory::Load32(nameHolder));
   script::kPlaySound(c, item, hero, 1.0f);
 }
 Vec3f P52Direction(X86Context& c) {
@@ -175,7 +176,7 @@ uint32_t Power52Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P52(self).imageCount = std::clamp(n, 0, kMostImages);
 
   P52(self).model = core::kFindPackItem(c, kP52ModelPack, kP52ModelName, 1);
-  P52(self).modelSecond = core::kFindPackItem(c, kP52ModelPack, kP52ModelSecondName, 1);
+  P52(self).modelSecond = core::FindExpectedPicture(c, "powers", kP52ModelPack, kP52ModelSecondName);
   if (PowerInstanceLevel(c, self) > 4) InitSprites(c, self);
   P52PlayHeroSound(c, hero, kP52StartSound);
   return self;
@@ -202,7 +203,7 @@ void Power52Instance::InitSprites(X86Context& c, uint32_t self) {
     const uint32_t name = frame.Alloc(64);
     for (int32_t k = 1; k <= kMostImages; ++k) {
       crt::kSprintf(c, name, kP52SpriteFormat, k);
-      memory::Store32(kPower52SpriteTextures + 4 * uint32_t(k - 1), core::kFindPackItem(c, kP52SpritePack, name, 1));
+      memory::Store32(kPower52SpriteTextures + 4 * uint32_t(k - 1), core::FindExpectedPicture(c, "powers", kP52SpritePack, name));
     }
   }
   const uint32_t hero = P52(self).base.owner;

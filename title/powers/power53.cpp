@@ -17,6 +17,7 @@
 #include "title/components/entries.h"
 #include "title/world/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -127,7 +128,7 @@ void Power53Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
     return;
   if (P53(self).hits == 0) {
     const uint32_t pack = PowerOwnerPack(hero);
-    script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP53FirstHitSound), 1), hero, 1.0f);
+    script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP53FirstHitSound)), hero, 1.0f);
   }
   Hit(c, self);
   if (P53(self).hits <= 5) {

@@ -22,6 +22,7 @@
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -213,7 +214,7 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
   *facing = {float(math::kCosAngle16(c, h)), float(math::kSinAngle16(c, h)), 0.0f};
   const uint32_t pack = PowerOwnerPack(hero);
   const uint32_t itemA = core::kFindPackItem(c, pack, kP54ItemA, 1);
-  const uint32_t itemB = core::kFindPackItem(c, pack, kP54ItemB, 1);
+  const uint32_t itemB = core::FindExpectedPicture(c, "powers", pack, kP54ItemB);
   const uint32_t block = core::kOperatorNew(c, kP54ProjectileSize);
   // Without storage there is nothing to throw: the power ends.
   if (!block) {
@@ -244,7 +245,7 @@ void Power54Instance::UpdateLaunch(X86Context& c, uint32_t self) {
   P54(self).state = 1;
   guest::CallAt<guest::Thiscall, void(uint32_t)>(c, PowerObjectSlot(self, kP54InstanceNotifySlot), self);
   const Vec3f p = *hand;
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, P54TuningPack(c), kP54ThrowSound, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "powers", P54TuningPack(c), kP54ThrowSound), p.x, p.y, p.z, 1.0f);
 }
 GUEST_ROUTINE(0xA4E6C, Power54Instance::UpdateLaunch, guest::Thiscall);
 
@@ -360,7 +361,7 @@ void Power54Instance::ImpactPulse(X86Context& c, uint32_t, uint32_t point, float
   }
   if (size != kP54FirstPulse()) return;
   for (int k = 0; k < 3; ++k) P54EmitAt(c, kP54PulseFlash, p);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, P54TuningPack(c), kP54PulseSound, 1), p.x, p.y, p.z, kP54PulseVolume());
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "powers", P54TuningPack(c), kP54PulseSound), p.x, p.y, p.z, kP54PulseVolume());
 }
 GUEST_ROUTINE(0xA40A2, Power54Instance::ImpactPulse, guest::Thiscall);
 

@@ -17,6 +17,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -247,7 +248,7 @@ void Power54SwarmMemberFlockStep(X86Context& c, uint32_t self, uint32_t swarm) {
     Power54SwarmMemberCruise(c, self, term.address, swarm);
     s = SwarmAdd(c, s, *term);
   }
-  const uint32_t sound = core::kFindPackItem(c, components::kGetHeroAssetName(c, 2), kSwarmSoundName, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "powers", components::kGetHeroAssetName(c, 2), kSwarmSoundName);
   const auto play = [&](float volume) {
     const Vec3f p = Member(self).position;
     audio::kPlaySoundAtAt6C759(c, sound, p.x, p.y, p.z, volume);
@@ -330,7 +331,7 @@ uint32_t Power54SwarmConstruct(X86Context& c, uint32_t self, float x, float y, f
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberAModelSlot), memberA,
                                                            core::kFindPackItem(c, kSwarmPack, kSwarmModelA, 1));
   guest::CallAt<guest::Thiscall, void(uint32_t, uint32_t)>(c, PowerObjectSlot(memberA, kSwarmMemberASecondSlot),
-                                                           memberA, core::kFindPackItem(c, kSwarmPack, kSwarmModelB, 1));
+                                                           memberA, core::FindExpectedPicture(c, "powers", kSwarmPack, kSwarmModelB));
   for (uint32_t k = 0; k < kSwarmTrackCount; ++k) {
     const uint32_t track = self + kSwarmTracks + kSwarmTrackSize * k;
     const uint32_t item = core::kFindPackItem(c, kSwarmPack, kSwarmTrackItem, 1);

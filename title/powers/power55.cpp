@@ -23,6 +23,7 @@
 #include "title/world/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -87,8 +88,9 @@ void FanBeams(X86Context& c, uint32_t fan) {
 
 }  // namespace
 
+uint32_t FanPowerPack(uint32_t hero) { return memory::Load32(memory::Load32(hero + kFanHeroPack)); }
 uint32_t FanPowerItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
-  return core::kFindPackItem(c, memory::Load32(memory::Load32(hero + kFanHeroPack)), memory::Load32(nameWord), 1);
+  return core::kFindPackItem(c, FanPowerPack(hero), memory::Load32(nameWord), 1);
 }
 
 uint32_t FanPowerName(uint32_t self, FanPowerNamePair names) {
@@ -299,7 +301,7 @@ void FanPowerFree(X86Context& c, uint32_t self, uint8_t flags) {
 
 int32_t FanPowerPlaySound(X86Context& c, uint32_t self, uint32_t nameWord) {
   const uint32_t hero = FanHero(self);
-  return script::kPlaySound(c, FanPowerItem(c, hero, nameWord), hero, 1.0f);
+  return script::kPlaySound(c, core::FindExpectedSample(c, "powers", FanPowerPack(hero), memory::Load32(nameWord)), hero, 1.0f);
 }
 
 bool FanPowerInputReleased(X86Context& c, uint32_t self) {

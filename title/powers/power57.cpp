@@ -23,6 +23,7 @@
 #include "title/members/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -79,7 +80,7 @@ float P57Size(X86Context& c, uint32_t self) {
   return kStatTableGetNamed02(c, P57Stats(self), mainloop::kEffectivePowerLevel(c, P57(self).base.level));
 }
 int32_t P57PlayNamed(X86Context& c, uint32_t self, uint32_t word) {
-  return script::kPlaySound(c, core::kFindPackItem(c, P57Pack(self), memory::Load32(word), 1), PowerInstanceOwner(self), 1.0f);
+  return script::kPlaySound(c, core::FindExpectedSample(c, "powers", P57Pack(self), memory::Load32(word)), PowerInstanceOwner(self), 1.0f);
 }
 int32_t P57Play(X86Context& c, uint32_t self, uint32_t word, uint32_t flags) {
   const uint32_t name = memory::Load32(word);
@@ -148,7 +149,7 @@ uint32_t Power57Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   p.marker = P57Mark(c, self, kP57MarkerTime());
   p.fan.scale = kP57RowScaleValue();
   p.model = core::kFindPackItem(c, P57Pack(self), kPower57MarkerModel, 1);
-  p.texture = core::kFindPackItem(c, P57Pack(self), kPower57MarkerTexture, 1);
+  p.texture = core::FindExpectedPicture(c, "powers", P57Pack(self), kPower57MarkerTexture);
   p.position = memory::Ref<Vec3f>(PowerCallSlot(c, hero, kP57PositionSlot));
   guest::StackFrame frame(c);
   auto facing = frame.New<Vec3f>();
@@ -227,7 +228,7 @@ void Power57Instance::FireVolley(X86Context& c, uint32_t self) {
   const int32_t counter = (Power57VolleyCounter(p.flags) + 1) & 7;
   p.flags = uint8_t((p.flags & ~kPower57CounterMask) | (counter << kPower57CounterShift));
   P57PlayNamed(c, self, kPower57VolleySoundA);
-  script::kPlaySound(c, core::kFindPackItem(c, P57Pack(self), kPower57VolleySoundB, 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", P57Pack(self), kPower57VolleySoundB), hero, 1.0f);
   if (p.firstVolleyTick < 0) p.firstVolleyTick = state::GameTick;
   for (int32_t i = 0; i < p.fan.count; ++i) {
     guest::StackFrame frame(c);
@@ -336,7 +337,7 @@ void Power57Instance::UpdateFiring(X86Context& c, uint32_t self) {
       p.flags |= kPower57FanShown;
       if (Power57VolleyCounter(p.flags) == kP57NewModelsAt) {
         p.fan.model = core::kFindPackItem(c, P57Pack(self), kPower57StrongModelA, 1);
-        p.fan.animation = core::kFindPackItem(c, P57Pack(self), kPower57StrongModelB, 1);
+        p.fan.animation = core::FindExpectedPicture(c, "powers", P57Pack(self), kPower57StrongModelB);
       }
       p.marker = P57Mark(c, self, kP57FanMarkerTime());
     }

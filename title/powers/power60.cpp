@@ -22,6 +22,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -67,7 +68,7 @@ Power60Instance& P60(uint32_t self) { return memory::Ref<Power60Instance>(self);
 uint32_t P60Name(uint32_t self) { return P60(self).base.descriptor + offsetof(PowerDescriptor, keyName); }
 void P60End(X86Context& c, uint32_t self) { PowerCallSlot(c, self, kInstanceEndSlot); }
 uint32_t P60PackItem(X86Context& c, uint32_t hero, uint32_t nameWord) {
-  return core::kFindPackItem(c, PowerOwnerPack(hero), memory::Load32(nameWord), 1);
+  return core::FindExpectedSample(c, "powers", PowerOwnerPack(hero), memory::Load32(nameWord));
 }
 bool P60MarkerReached(X86Context& c, uint32_t self, uint32_t handle) {
   const uint32_t hero = P60(self).base.owner;

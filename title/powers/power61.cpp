@@ -18,6 +18,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -129,7 +130,7 @@ uint32_t Power61Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   // Without an animation there is nothing to mark; the end time then closes the charge.
   if (P61(self).animation != 0) P61(self).marker = animation::kAnimationClipAddMarker(c, P61(self).animation, kP61MarkerTime(), 3);
   const uint32_t pack = PowerOwnerPack(hero);
-  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP61StartSound), 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP61StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower61InstanceConstructAt, Power61Instance::Construct, guest::Thiscall);

@@ -22,6 +22,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -173,8 +174,8 @@ uint32_t Power62Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P62(self).previousLine = PowerDifference(c, P62Node(c, hero, kP62LineEnd), start);
   P62(self).base.kind = kP62Mode;
   const uint32_t pack = PowerOwnerPack(hero);
-  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP62StartSound), 1), hero, 1.0f);
-  script::kPlaySound(c, core::kFindPackItem(c, pack, name, 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP62StartSound)), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, name), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower62InstanceConstructAt, Power62Instance::Construct, guest::Thiscall);

@@ -21,6 +21,7 @@
 #include "title/script/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -167,7 +168,7 @@ uint32_t Power63Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   core::kPopQueryExcludeMask(c);
 
   const uint32_t pack = PowerOwnerPack(hero);
-  script::kPlaySound(c, core::kFindPackItem(c, pack, memory::Load32(kP63StartSound), 1), hero, 1.0f);
+  script::kPlaySound(c, core::FindExpectedSample(c, "powers", pack, memory::Load32(kP63StartSound)), hero, 1.0f);
   return self;
 }
 GUEST_ROUTINE(kPower63InstanceConstructAt, Power63Instance::Construct, guest::Thiscall);

@@ -37,7 +37,7 @@ constexpr int32_t kP64Particles = 40;
 Power64Instance& P64(uint32_t self) { return memory::Ref<Power64Instance>(self); }
 // A sound of the owner's pack; a name the pack lacks plays nothing.
 int32_t P64PlayNamed(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = PowerPackItem(c, owner, name);
+  const uint32_t item = PowerPackSample(c, owner, name);
   return item != 0 ? script::kPlaySound(c, item, owner, 1.0f) : -1;
 }
 // The stream's reach: the stat times its factor, capped.

@@ -196,8 +196,8 @@ uint32_t Power67Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   P67(self).endTick = state::GameTick + length;
   P67(self).releaseMarker = animation::kAnimationClipAddMarker(c, P67(self).animation, kPower67ReleaseTime(), 3);
   P67(self).model = PowerPackItem(c, owner, kPower67Model);
-  P67(self).modelSecond = PowerPackItem(c, owner, kPower67ModelSecond);
-  P67(self).sound = script::kPlaySound(c, PowerPackItem(c, owner, kPower67Sound), owner, 1.0f);
+  P67(self).modelSecond = PowerPackPicture(c, owner, kPower67ModelSecond);
+  P67(self).sound = script::kPlaySound(c, PowerPackSample(c, owner, kPower67Sound), owner, 1.0f);
   P67(self).aimPitch = 0.0f;
   return self;
 }

@@ -128,7 +128,7 @@ uint32_t Power68Instance::Construct(X86Context& c, uint32_t self, int32_t, uint3
         animation::kAnimationClipAddMarker(c, P68(self).animation, P68(self).strikes[P68(self).nextStrike].time, 3);
   AttachTrails(c, self);
   P68(self).base.kind = 7;
-  script::kPlaySound(c, PowerPackItem(c, owner, kPower68StartSound), owner, 1.0f);
+  script::kPlaySound(c, PowerPackSample(c, owner, kPower68StartSound), owner, 1.0f);
   const float rate = kStatTableGetNamed01(c, PowerInstanceStats(self), effective);
   P68SetRate(c, owner, rate < kPower68RateCap() ? rate : kPower68RateCap());
   return self;

@@ -131,7 +131,7 @@ void P69Throw(X86Context& c, uint32_t self) {
   const uint32_t owner = PowerInstanceOwner(self);
   PowerPlayPackSound(c, owner, kPower69ThrowSound);
   const uint32_t a = PowerPackItem(c, owner, kPower69ProjectileA);
-  const uint32_t b = PowerPackItem(c, owner, kPower69ProjectileB);
+  const uint32_t b = PowerPackPicture(c, owner, kPower69ProjectileB);
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(12), direction = frame.Alloc(12), velocity = frame.Alloc(12);
   components::kGetNodeWorldPosition(c, owner, kP69HandNode, hand);

@@ -22,6 +22,7 @@
 #include "title/world/entries.h"
 #include "title/hero/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -64,7 +65,7 @@ Vec3f P70PositionOf(X86Context& c, uint32_t object) {
 
 uint32_t P70Stats(uint32_t self) { return P70(self).base.descriptor + uint32_t(offsetof(PowerDescriptor, stats)); }
 uint32_t P70Beam(uint32_t self) { return P70Field(self, offsetof(Power70Instance, beam)); }
-uint32_t P70Item(X86Context& c, uint32_t owner, uint32_t name) { return core::kFindPackItem(c, P70Pack(owner), name, 1); }
+uint32_t P70Item(X86Context& c, uint32_t owner, uint32_t name) { return core::FindExpectedSample(c, "powers", P70Pack(owner), name); }
 void P70FacePoint(X86Context& c, uint32_t owner, const Vec3f& p) {
   guest::CallAt<Thiscall, void(uint32_t, float, float, float, float)>(c, PowerVirtual(owner, kP70FacePointSlot),
                                                                        owner, 0.0f, p.x, p.y, p.z);
@@ -125,7 +126,7 @@ uint32_t Power70Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
                                                 P70Field(self, offsetof(Power70Instance, animation)));
   P70(self).endTick = state::GameTick + length;
   P70(self).hookModel = core::kFindPackItem(c, P70Pack(owner), kPower70HookModel, 1);
-  P70(self).hookModelSecond = core::kFindPackItem(c, P70Pack(owner), kPower70HookModelSecond, 1);
+  P70(self).hookModelSecond = core::FindExpectedPicture(c, "powers", P70Pack(owner), kPower70HookModelSecond);
   return self;
 }
 GUEST_ROUTINE(kPower70InstanceConstructAt, Power70Instance::Construct, Thiscall);

@@ -127,7 +127,7 @@ void P71UpdateHoldThrow(X86Context& c, uint32_t self) {
   if (hero::kIsInputReleased(c, owner + kHeroPowerUseState) == 0) return;
   PowerPlayPackSound(c, owner, kPower71ThrowSound);
   const uint32_t a = PowerPackItem(c, owner, kPower69ProjectileA);
-  const uint32_t b = PowerPackItem(c, owner, kPower69ProjectileB);
+  const uint32_t b = PowerPackPicture(c, owner, kPower69ProjectileB);
   guest::StackFrame frame(c);
   const uint32_t hand = frame.Alloc(12), direction = frame.Alloc(12), velocity = frame.Alloc(12);
   components::kGetNodeWorldPosition(c, owner, kP71HandNode, hand);

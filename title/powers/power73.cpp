@@ -191,7 +191,7 @@ uint32_t Power73Instance::Construct(X86Context& c, uint32_t self, uint32_t, uint
   for (const P73Trail& t : kP73Trails)
     components::kAttachTrailComponentMode3(c, owner, uint32_t(P73(self).endTick - state::GameTick), t.a, t.b, t.length,
                          kPower73TrailWidth(), 5, 5, 5, 200, 1.0f, 1.0f);
-  const uint32_t sound = PowerPackItem(c, owner, kPower73StartSound);
+  const uint32_t sound = PowerPackSample(c, owner, kPower73StartSound);
   const Vec3f at = P73PositionOf(c, owner);
   audio::kPlaySoundAtAt6C759(c, sound, at.x, at.y, at.z, 1.0f);
   return self;

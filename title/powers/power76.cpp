@@ -136,11 +136,11 @@ bool P76Start(X86Context& c, uint32_t self) {
     components::kAttachAnimChannelComponent(c, owner, int32_t(int8_t(memory::Load8(owner + kP76TrackCount))) - 2,
                                    kPower76ChannelBlend(), 0);
   }
-  if (const uint32_t loop = PowerPackItem(c, owner, kP76BeamSound)) {
+  if (const uint32_t loop = PowerPackSample(c, owner, kP76BeamSound)) {
     P76(self).sound = script::kPlaySound(c, loop, owner, 1.0f);
     script::kHoldSound(c, P76(self).sound);
   }
-  if (const uint32_t once = PowerPackItem(c, owner, kP76StartSound))
+  if (const uint32_t once = PowerPackSample(c, owner, kP76StartSound))
     script::kPlaySound(c, once, owner, kPower76StartVolume());
   P76(self).started = 1;
   return true;

@@ -18,6 +18,7 @@
 #include "title/components/entries.h"
 #include "title/session/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 namespace {
@@ -49,7 +50,7 @@ Vec3f P77dPosition(X86Context& c, uint32_t object) {
   return memory::Ref<Vec3f>(PowerCallSlot(c, object, kP77dPositionSlot));
 }
 void P77dPlayOwnerSound(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t sound = core::kFindPackItem(c, memory::Load32(memory::Load32(owner + kP77dPack)), name, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "powers", memory::Load32(memory::Load32(owner + kP77dPack)), name);
   if (sound != 0) script::kPlaySound(c, sound, owner, 1.0f);
 }
 

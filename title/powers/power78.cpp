@@ -112,7 +112,7 @@ void Power78Instance::Update(X86Context& c, uint32_t self, uint32_t, uint32_t, u
   if (state::GameTick == P78(self).startAnimEndTick) {
     kPlayOwnerAnimationByName(c, owner, kP78PoseAlt, kP78PoseAlt + 32, 1, kPower78Blend(), 0x803, 0);
     PowerPlayPackSound(c, owner, kP78StartSound);
-    if (const uint32_t held = PowerPackItem(c, owner, kP78HeldSound)) {
+    if (const uint32_t held = PowerPackSample(c, owner, kP78HeldSound)) {
       P78(self).heldSound = script::kPlaySound(c, held, owner, 1.0f);
       script::kHoldSound(c, P78(self).heldSound);
     }

@@ -53,7 +53,7 @@ const dispatch::OwnedVtable kPower79InstanceTable =
 
 // A sound of the owner's pack played on the owner; -1 when the pack lacks it.
 int32_t P79PlayOwnerSound(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t sound = PowerPackItem(c, owner, name);
+  const uint32_t sound = PowerPackSample(c, owner, name);
   return sound != 0 ? script::kPlaySound(c, sound, owner, 1.0f) : -1;
 }
 

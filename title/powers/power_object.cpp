@@ -11,6 +11,7 @@
 #include "title/core/entries.h"
 #include "title/animation/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -71,7 +72,7 @@ uint32_t PowerObject::Construct(X86Context& c, uint32_t self, uint32_t position,
 
   const uint32_t modelItem = core::kFindPackItem(c, pack, model, 1);
   PowerObjSetItem(c, render, kPowerObjSetModelSlot, modelItem);
-  const uint32_t second = core::kFindPackItem(c, altPack != 0 ? altPack : pack, altItem, 1);
+  const uint32_t second = core::FindExpectedPicture(c, "powers", altPack != 0 ? altPack : pack, altItem);
   PowerObjSetItem(c, render, kPowerObjSetSecondSlot, second);
   mainloop::kSetFloatParam(c, self, parameter);
 

@@ -17,6 +17,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -91,9 +92,16 @@ inline uint32_t PowerOwnerPack(uint32_t owner) {
 inline uint32_t PowerPackItem(X86Context& c, uint32_t owner, uint32_t name) {
   return core::kFindPackItem(c, PowerOwnerPack(owner), name, 1);
 }
+// The same lookups of a sample and of a picture, whose misses are named.
+inline uint32_t PowerPackSample(X86Context& c, uint32_t owner, uint32_t name) {
+  return core::FindExpectedSample(c, "powers", PowerOwnerPack(owner), name);
+}
+inline uint32_t PowerPackPicture(X86Context& c, uint32_t owner, uint32_t name) {
+  return core::FindExpectedPicture(c, "powers", PowerOwnerPack(owner), name);
+}
 // The sound of the owner's pack that a name finds, played on the owner when the pack holds it.
 inline void PowerPlayPackSound(X86Context& c, uint32_t owner, uint32_t name) {
-  const uint32_t item = PowerPackItem(c, owner, name);
+  const uint32_t item = PowerPackSample(c, owner, name);
   if (item != 0) script::kPlaySound(c, item, owner, 1.0f);
 }
 

@@ -15,6 +15,7 @@
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
 #include "title/powers/entries.h"
+#include "title/core/missing_items.h"
 
 namespace powers {
 
@@ -85,7 +86,7 @@ Vec3f ShieldCentre(X86Context& c, uint32_t owner) {
 }
 uint32_t ShieldOwnerPack(uint32_t owner) { return memory::Load32(memory::Load32(owner + kShieldHeroPackRecord)); }
 void ShieldPlay(X86Context& c, uint32_t owner, uint32_t nameWord, bool hold, uint32_t self) {
-  const uint32_t item = core::kFindPackItem(c, ShieldOwnerPack(owner), memory::Load32(nameWord), 1);
+  const uint32_t item = core::FindExpectedSample(c, "powers", ShieldOwnerPack(owner), memory::Load32(nameWord));
   const int32_t sound = script::kPlaySound(c, item, owner, 1.0f);
   if (hold) {
     Shield(self).sound = sound;

@@ -5,6 +5,7 @@
 #include "host/runtime/memory.h"
 #include "title/platform/entries.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 
 namespace scene {
 namespace {
@@ -108,7 +109,7 @@ void DrawFramedPanel(X86Context& c, int32_t x, int32_t y, int32_t width, int32_t
   const uint32_t pack = skin ? memory::Ref<PanelSkin>(skin).pack : kPanelDefaultPack;
   uint32_t piece[kPanelPieces];
   for (uint32_t i = 0; i < kPanelPieces; ++i)
-    piece[i] = core::kFindPackItem(c, pack, skin ? memory::Ref<PanelSkin>(skin).items[i] : kPanelDefaultItems[i], 1);
+    piece[i] = core::FindExpectedPicture(c, "scene", pack, skin ? memory::Ref<PanelSkin>(skin).items[i] : kPanelDefaultItems[i]);
 
   const PieceSize corner = SizeOf(piece[kPanelTopLeft]);
   const int32_t w = corner.width, h = corner.height;

@@ -6,6 +6,7 @@
 
 #include "host/testing/guest_test.h"
 #include "title/platform/entries.h"
+#include "title/core/test_missing_items.h"
 
 namespace scene {
 namespace {
@@ -297,6 +298,19 @@ TEST_F(ScreenSpritesTest, DefaultPicturesAndTheDrawingBudget) {
     EXPECT_EQ(looked[i].pack, 0x1B979Cu);
     EXPECT_EQ(looked[i].item, kPanelDefaultItems[i]);
   }
+}
+
+// A piece of a skin that its pack does not hold is drawn as none and named once, with the
+// skin's pack, however many panels use the skin; the pieces it holds are not named.
+TEST_F(ScreenSpritesTest, APieceTheSkinsPackDoesNotHoldIsNamedOnce) {
+  const uint32_t skin = Skin(0, 8, 8, 8);
+  pictures.erase(memory::Ref<PanelSkin>(skin).items[3]);
+  Panel(0, 0, 64, 48, 0, 0, 0, skin);
+  Panel(10, 10, 64, 48, 0, 0, 0, skin);
+  ASSERT_EQ(looked.size(), 2 * kPanelPieces);
+  EXPECT_EQ(looked[3].item, memory::Ref<PanelSkin>(skin).items[3]);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: scene: the pack panelpack holds no picture piece4\n"});
 }
 
 TEST_F(ScreenSpritesTest, MissingPicturesDoNotStallThePanel) {

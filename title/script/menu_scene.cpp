@@ -8,6 +8,7 @@
 #include "title/animation/entries.h"
 #include "title/camera/entries.h"
 #include "title/script/entries.h"
+#include "title/core/missing_items.h"
 
 namespace script {
 namespace {
@@ -27,7 +28,7 @@ bool RunFrame(X86Context& c) {
 }
 
 bool Setup(X86Context& c) {
-  const uint32_t entry = core::kFindPackDirectoryEntry(c, MenuSceneSoundDirectory, kMenuSceneSoundName, 1);
+  const uint32_t entry = core::FindExpectedDirectoryEntry(c, "script", "sample", MenuSceneSoundDirectory, kMenuSceneSoundName, 1);
   if (entry != 0) kPlaySound(c, memory::Load32(entry + 4), 0, kMenuSceneVolume());
   for (int32_t player = 0; player < 2; ++player) kScenePosePlayer(c, player);
   if (SessionActivePlayers == 1) PresentationSinglePlayer = 1;

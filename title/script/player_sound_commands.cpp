@@ -10,6 +10,7 @@
 #include "title/core/entries.h"
 #include "title/animation/entries.h"
 #include "title/script/entries.h"
+#include "title/core/missing_items.h"
 
 namespace script {
 namespace {
@@ -86,7 +87,7 @@ int32_t CmdRestoreAllPlayersHealth(uint32_t, uint32_t) {
 GUEST_ROUTINE(kCmdRestoreAllPlayersHealthAt, CmdRestoreAllPlayersHealth, Cdecl);
 
 int32_t CmdRestoreLivingPlayersHealth(X86Context& c, uint32_t, uint32_t) {
-  const uint32_t sound = core::kFindPackItem(c, kRestoreSoundPack, kRestoreSoundItem, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "script", kRestoreSoundPack, kRestoreSoundItem);
   kPlaySound(c, sound, SlotHero(0), 1.0f);
   return EachSlot([](uint32_t i) {
     if (Lives(i)) SetSlotFloat(i, kSlotHealth, SlotFloat(i, kSlotMaxHealth));
@@ -176,7 +177,7 @@ int32_t CmdPlayPackSample(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t pack = NameArg(frame, module, args, 1);
   const uint32_t name = NameArg(frame, module, args, 2);
-  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "script", pack, name);
   if (item != 0) animation::kPlaySampleBuffer(c, item, 0, 1.0f, 1.0f, 0.0f);
   return 0;
 }
@@ -186,7 +187,7 @@ int32_t CmdPlayPackSound(X86Context& c, uint32_t module, uint32_t args) {
   guest::StackFrame frame(c);
   const uint32_t pack = NameArg(frame, module, args, 1);
   const uint32_t name = NameArg(frame, module, args, 2);
-  const uint32_t item = core::kFindPackItem(c, pack, name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "script", pack, name);
   const int32_t handle = kPlaySound(c, item, 0, 1.0f);
   kPlayerCmdMarkSoundVoice(c, handle);
   const std::string marker = memory::ReadGuestCString(kKeepSoundMarker, 255);

@@ -5,6 +5,7 @@
 
 #include "title/script/command_args_test_support.h"
 #include "title/script/session_words.h"
+#include "title/core/test_missing_items.h"
 
 namespace script {
 namespace {
@@ -192,7 +193,8 @@ TEST_F(PlayerSoundCommandsTest, SoundAndMusicCommands) {
   EXPECT_EQ(Run(kCmdPlayPackSoundAt, {"pk", ("s" + keep).c_str()}), 0x8003);
   EXPECT_EQ(Run(kCmdPlayPackSoundAt, {"pk", "missing"}), -1);
   EXPECT_EQ(Run(kCmdPlayPackSampleAt, {"pk", "sample"}), 0);
-  EXPECT_EQ(Run(kCmdPlayPackSampleAt, {"pk", "missing"}), 0);
+  EXPECT_EQ(Run(kCmdPlayPackSampleAt, {"pk", "absent"}), 0);
+  EXPECT_EQ(Run(kCmdPlayPackSoundAt, {"pk", "missing"}), -1);
   EXPECT_EQ(Run(kCmdStopSoundAt, {0x8003}), 0);
   EXPECT_EQ(Run(kCmdPlayRandomMusicAt, {"battle"}), 0);
   EXPECT_EQ(Run(kCmdPlayMusicChannel2At, {"cue"}), 0);
@@ -202,8 +204,13 @@ TEST_F(PlayerSoundCommandsTest, SoundAndMusicCommands) {
   const std::string h = std::to_string(0x8003);
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "play 1 0", "mark " + h, "play 1 0", "mark " + h, "hold " + h, "play 0 0", "mark -1",
-                       "sample 1 0 1.0000001.0000000.000000", "stop " + h, "random 1 battle 36", "channel2 cue 3",
-                       "request 1 theme 2", "null 2", "rumble 3.000000 0"}));
+                       "sample 1 0 1.0000001.0000000.000000", "play 0 0", "mark -1", "stop " + h,
+                       "random 1 battle 36", "channel2 cue 3", "request 1 theme 2", "null 2", "rumble 3.000000 0"}));
+  // The sounds and samples the pack does not hold are named once each, with the pack; those it
+  // holds are not.
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            (std::vector<std::string>{"error: script: the pack pk holds no sample missing\n",
+                                      "error: script: the pack pk holds no sample absent\n"}));
   SessionPlayerSlotCount = 2;
   SessionActivePlayers = 1;
   EXPECT_EQ(Run(kCmdGetPlayerCountAt, {}), 2);

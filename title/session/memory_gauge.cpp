@@ -12,6 +12,7 @@
 #include "title/core/entries.h"
 #include "title/platform/entries.h"
 #include "title/audio/entries.h"
+#include "title/core/missing_items.h"
 
 namespace session {
 namespace {
@@ -90,7 +91,7 @@ void PlayPlayerGroupSound(X86Context& c, int32_t player, float x, float y, float
     FormatIntoGuest(item, kGaugeItemSize, kGaugeGroupItemFormat, {part, group, k});
   }
   FormatIntoGuest(pack, kGaugePackSize, kPackGroupFormat, {group});
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, pack, item, 1), x, y, z, math::kOne());
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "game", pack, item), x, y, z, math::kOne());
 }
 GUEST_ROUTINE(0x462D4, PlayPlayerGroupSound, Cdecl);
 

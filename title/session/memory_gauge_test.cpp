@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/testing/guest_test.h"
+#include "title/core/test_missing_items.h"
 
 namespace session {
 namespace {
@@ -82,11 +83,11 @@ class GroupSoundTest : public MemoryGaugeTest {
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
       EXPECT_EQ(load, 1u);
       found.push_back(memory::ReadGuestCString(pack, 64) + "/" + memory::ReadGuestCString(item, 200));
-      return 0x5A00u;
+      return held ? 0x5A00u : 0u;
     });
     Fake<Cdecl, int32_t(uint32_t, float, float, float, float)>(0x6C759, [this](uint32_t sound, float x, float y,
                                                                               float z, float volume) {
-      EXPECT_EQ(sound, 0x5A00u);
+      EXPECT_EQ(sound, held ? 0x5A00u : 0u);
       EXPECT_EQ(x, 1.5f);
       EXPECT_EQ(y, -2.5f);
       EXPECT_EQ(z, 3.5f);
@@ -114,6 +115,7 @@ class GroupSoundTest : public MemoryGaugeTest {
 
   uint32_t draw = 0x1236;  // & 3 = 2
   uint32_t hasVariant = 0;
+  bool held = true;  // the group's pack holds the sound
   int played = 0;
   std::vector<std::string> found;
 };
@@ -122,6 +124,21 @@ TEST_F(GroupSoundTest, AFixedSoundComesFromTheCommonGroup) {
   Play(0, 1);
   EXPECT_EQ(found, std::vector<std::string>{"grp_common/p1_2"});
   EXPECT_EQ(played, 1);
+}
+
+// A sound the group's pack does not hold plays as none and is named once, with the pack; the
+// one it holds is not named.
+TEST_F(GroupSoundTest, ASoundTheGroupsPackDoesNotHoldIsNamedOnce) {
+  Play(0, 1);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), std::vector<std::string>{});
+  held = false;
+  draw = 0x7;
+  Play(0, 1);
+  Play(0, 1);
+  EXPECT_EQ(found, (std::vector<std::string>{"grp_common/p1_2", "grp_common/p1_3", "grp_common/p1_3"}));
+  EXPECT_EQ(played, 3);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: game: the pack grp_common holds no sample p1_3\n"});
 }
 
 TEST_F(GroupSoundTest, OtherwiseFromThePlayersOwnGroup) {

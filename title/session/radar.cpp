@@ -17,6 +17,7 @@
 #include "title/platform/entries.h"
 #include "title/script/entries.h"
 #include "title/session/entries.h"
+#include "title/core/missing_items.h"
 
 namespace session {
 namespace {
@@ -109,7 +110,7 @@ void PadControl(X86Context& c) {
       if (kRadarZoomLower() > RadarZoom) RadarZoom = kRadarZoomLowerReset();
     } else if (memory::Load8(latch) != 0) {
       RadarPresetIndex = (RadarPresetIndex + 1) % kRadarPresets;
-      const uint32_t sound = core::kFindPackItem(c, kRadarSoundPack, kRadarPresetSounds[RadarPresetIndex], 1);
+      const uint32_t sound = core::FindExpectedSample(c, "game", kRadarSoundPack, kRadarPresetSounds[RadarPresetIndex]);
       script::kPlaySound(c, sound, 0, math::kOne());
       memory::Store8(latch, 0);
     }

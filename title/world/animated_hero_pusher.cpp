@@ -15,6 +15,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -134,7 +135,7 @@ void AnimatedHeroPusher::Update(X86Context& c, uint32_t self) {
   }
   AnimatedHeroPusher& o = Pusher(self);
   if (o.enabled != 0 && o.loopItem == 0) {
-    o.loopItem = core::kFindPackItem(c, kPusherPack, kPusherLoop, 1);
+    o.loopItem = core::FindExpectedSample(c, "objects", kPusherPack, kPusherLoop);
     if (o.loopItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
       o.loopHandle = audio::kPlaySoundAtAt6C759(c, o.loopItem, p.x, p.y, p.z, 1.0f);

@@ -20,6 +20,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -105,7 +106,7 @@ uint32_t AnimatedObject::Construct(X86Context& c, uint32_t self, uint32_t pack, 
   a.drawSecondPass = 0;
   const uint32_t part = AnimatedRenderPart(self);
   AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetModel, core::kFindPackItem(c, pack, modelItem, 1));
-  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetSecond, core::kFindPackItem(c, pack, secondItem, 1));
+  AnimatedSlot<void(uint32_t, uint32_t)>(c, part, kAnimatedPartSetSecond, core::FindExpectedPicture(c, "objects", pack, secondItem));
   core::kSetExtentsFromModel(c, self, AnimatedSlot<uint32_t(uint32_t)>(c, part, kAnimatedPartModel));
   StorePackName(self, memory::ReadGuestCString(pack, 4096));
   animation::kAnimationPlayerClear(c, AnimatedPlayer(self));

@@ -11,6 +11,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -75,7 +76,7 @@ GUEST_ROUTINE(0xFB3D1, AnimatedSoundObject::Touch, Thiscall);
 
 void AnimatedSoundObject::Update(X86Context& c, uint32_t self) {
   if (SoundObj(self).soundItem == 0) {
-    SoundObj(self).soundItem = core::kFindPackItem(c, kSoundObjPack, kSoundObjSound, 1);
+    SoundObj(self).soundItem = core::FindExpectedSample(c, "objects", kSoundObjPack, kSoundObjSound);
     if (SoundObj(self).soundItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
       SoundObj(self).sound = audio::kPlaySoundAtAt6C759(c, SoundObj(self).soundItem, p.x, p.y, p.z, 1.0f);

@@ -18,6 +18,7 @@
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -176,7 +177,7 @@ void ArcLinkObject::SetEnabled(X86Context& c, uint32_t self, uint32_t flag) {
   Arc(self).loopHandle = -1;
   Arc(self).loopItem = 0;
   const math::Vec3f p = WorldPosition(c, self);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kArcPack, kArcOffSound, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kArcPack, kArcOffSound), p.x, p.y, p.z, 1.0f);
 }
 GUEST_ROUTINE(0xFD39A, ArcLinkObject::SetEnabled, Thiscall);
 
@@ -187,7 +188,7 @@ void ArcLinkObject::Update(X86Context& c, uint32_t self) {
   if (o.linked == 0 && o.linkName != 0) {
     math::kObjectHandleSet(c, ArcHandle(self), core::kFindObjectByName(c, o.linkName));
     if (Arc(self).loopItem == 0) {
-      Arc(self).loopItem = core::kFindPackItem(c, kArcPack, kArcLoopSound, 1);
+      Arc(self).loopItem = core::FindExpectedSample(c, "objects", kArcPack, kArcLoopSound);
       if (Arc(self).loopItem != 0) {
         const math::Vec3f p = WorldPosition(c, self);
         Arc(self).loopHandle = audio::kPlaySoundAtAt6C759(c, Arc(self).loopItem, p.x, p.y, p.z, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "title/core/test_missing_items.h"
 #include "title/world/object_frame.h"
 #include "title/world/test_level_hazards.h"
 
@@ -487,7 +488,10 @@ TEST_F(BeamEmitterTest, ModeESoundAndDrawnLines) {
   calls.clear();
   Call<Thiscall, void(uint32_t)>(0xFABC8, self);
   EXPECT_EQ(calls, (std::vector<std::string>{"base draw self"}));
-  // The loop sound is looked up until found, then held.
+  // The loop sound is looked up until found, then held; while its pack does not hold it, it is
+  // named, once.
+  PlantString(0x1C74E8, "beam_sounds");
+  PlantString(0x1C7518, "beam_hum");
   B().mode = 'E';
   missingItems[0x1C7518] = true;
   Fake<Cdecl, bool(uint32_t, uint32_t, uint32_t)>(0x39BBF, [](uint32_t, uint32_t, uint32_t) { return false; });
@@ -499,11 +503,14 @@ TEST_F(BeamEmitterTest, ModeESoundAndDrawnLines) {
   Update();
   EXPECT_EQ(Count("find item 1C74E8 1C7518 1"), 2);
   EXPECT_EQ(B().loopItem, 0u);
+  const std::vector<std::string> named = {"error: objects: the pack beam_sounds holds no sample beam_hum\n"};
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), named);
   missingItems.clear();
   calls.clear();
   Update();
   Update();
   EXPECT_EQ(Count("find item"), 1);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), named);
   EXPECT_EQ(Matching("hold"), (std::vector<std::string>{"hold 80"}));
   EXPECT_EQ(B().loopHandle, 0x50);
 }

@@ -17,6 +17,7 @@
 #include "title/main/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -158,9 +159,9 @@ void BeamHeldObject(X86Context& c, uint32_t self) {
     const uint64_t mask = core::kGetStateMask(c, held);
     core::kSetStateMask(c, held, uint32_t(mask) & ~0x200200u, uint32_t(mask >> 32));
     const math::Vec3f hp = WorldPosition(c, held);
-    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kBeamSoundPackD, kBeamFreeSound, 1), hp.x, hp.y, hp.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kBeamSoundPackD, kBeamFreeSound), hp.x, hp.y, hp.z, 1.0f);
     const math::Vec3f p = WorldPosition(c, self);
-    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kBeamSoundPackD, kBeamEmitterSound, 1), p.x, p.y, p.z, 1.0f);
+    audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kBeamSoundPackD, kBeamEmitterSound), p.x, p.y, p.z, 1.0f);
   }
   {
     const math::Vec3f hp = WorldPosition(c, held), p = WorldPosition(c, self);
@@ -264,7 +265,7 @@ void BeamModeE(X86Context& c, uint32_t self) {
   const BeamMath m{c};
   BeamEmitterObject& b = BeamAt(self);
   if (b.loopItem == 0) {
-    b.loopItem = core::kFindPackItem(c, kBeamSoundPackE, kBeamLoopSound, 1);
+    b.loopItem = core::FindExpectedSample(c, "objects", kBeamSoundPackE, kBeamLoopSound);
     if (b.loopItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
       b.loopHandle = audio::kPlaySoundAtAt6C759(c, b.loopItem, p.x, p.y, p.z, 1.0f);

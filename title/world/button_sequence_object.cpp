@@ -15,6 +15,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/damage/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -94,7 +95,7 @@ void SequenceEaseAfterFailures(uint32_t self, const X86Context& c) {
 
 void SequencePlay(X86Context& c, uint32_t self, uint32_t item) {
   const math::Vec3f p = WorldPosition(c, self);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kSequenceSoundPack, item, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kSequenceSoundPack, item), p.x, p.y, p.z, 1.0f);
 }
 
 float SequenceFullBar(uint32_t self) { return float(int16_t(memory::Load16(Sequence(self).barImage))); }
@@ -127,12 +128,12 @@ uint32_t ButtonSequenceObject::Construct(X86Context& c, uint32_t self, uint32_t 
   Sequence(self).flags = (Sequence(self).flags & ~(0xFu << kSequenceCountShift)) | (uint32_t(n) << kSequenceCountShift);
 
   const double duration = core::kFindPropertyFloatIn(c, properties, kSequenceDurationKey, 0);
-  Sequence(self).barImage = core::kFindPackItem(c, kSequencePack, kSequenceBarItem, 1);
+  Sequence(self).barImage = core::FindExpectedPicture(c, "objects", kSequencePack, kSequenceBarItem);
   const float full = SequenceFullBar(self);
   Sequence(self).bar = full;
   Sequence(self).barRate = float(fpu::Round(c, double(full) / fpu::Round(c, duration * kSequenceRateFactor())));
-  Sequence(self).frameImage = core::kFindPackItem(c, kSequencePack, kSequenceFrameItem, 1);
-  Sequence(self).glyphImage = core::kFindPackItem(c, kSequencePack, kSequenceGlyphItem, 1);
+  Sequence(self).frameImage = core::FindExpectedPicture(c, "objects", kSequencePack, kSequenceFrameItem);
+  Sequence(self).glyphImage = core::FindExpectedPicture(c, "objects", kSequencePack, kSequenceGlyphItem);
 
   Sequence(self).linkedName = core::kFindPropertyIn(c, properties, kSequenceLinkedKey, 0);
   Sequence(self).fade = 0.0f;

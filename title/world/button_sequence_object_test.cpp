@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "title/core/test_missing_items.h"
 #include "title/world/object_handles.h"
 #include "title/world/test_world.h"
 
@@ -81,6 +82,7 @@ class ButtonSequenceTest : public WorldTest {
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [this](uint32_t pack, uint32_t item, uint32_t load) {
       Log("packitem " + Hex(pack) + " " + Hex(item) + " " + Hex(load));
       if (pack != kSequenceTestPack) return 0x50000u + (item & 0xFFFF);
+      if (item == missingImage) return 0u;
       if (item == 0x1C35AC) return kSequenceTestBarItem;
       if (item == 0x1C3590) return kSequenceTestFrameItem;
       return item == 0x1C3584 ? kSequenceTestGlyphItem : 0u;
@@ -208,6 +210,7 @@ class ButtonSequenceTest : public WorldTest {
   }
 
   std::deque<int32_t> draws;
+  uint32_t missingImage = 0;  // the image the pack does not hold
   int32_t answer = 2;
   uint32_t hudList = 0, script = 0, scriptSlot = 0, linkedObject = 0, controlledObject = 0;
   uint32_t heroes[2] = {}, pads[2] = {};
@@ -241,6 +244,25 @@ TEST_F(ButtonSequenceTest, ConstructionReadsItsPropertiesImagesAndFirstSequence)
   EXPECT_EQ(Obj(self).radius, 6.0f);
   EXPECT_EQ(Game(self).stateMaskLow, 0x10210u);
   EXPECT_EQ(Game(self).stateMaskHigh, 0x22u);
+}
+
+// An image the pack does not hold is kept as none and named once, with its pack; the images
+// it holds are not named.
+TEST_F(ButtonSequenceTest, AnImageThePackDoesNotHoldIsNamedOnce) {
+  PlantString(kSequenceTestPack, "sequence");
+  PlantString(0x1C35AC, "seq_bar");
+  PlantString(0x1C3590, "seq_frame");
+  PlantString(0x1C3584, "seq_glyph");
+  missingImage = 0x1C3590;
+  const uint32_t first = Ready();
+  const uint32_t second = Ready();
+  for (const uint32_t self : {first, second}) {
+    EXPECT_EQ(B(self).frameImage, 0u);
+    EXPECT_EQ(B(self).barImage, kSequenceTestBarItem);
+    EXPECT_EQ(B(self).glyphImage, kSequenceTestGlyphItem);
+  }
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: objects: the pack sequence holds no picture seq_frame\n"});
 }
 
 TEST_F(ButtonSequenceTest, GlyphCountIsClampedAndTheRadiusRaised) {

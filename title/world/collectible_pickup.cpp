@@ -19,6 +19,7 @@
 #include "title/damage/entries.h"
 #include "title/hud/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -203,7 +204,7 @@ uint8_t CollectiblePickup::Collect(X86Context& c, uint32_t self, uint32_t hero) 
   p.collectedByte = 0;
   components::kAttachTemplateReinitComponent(c, hero, self);
   const math::Vec3f at = WorldPosition(c, self);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kCollectibleSoundPack, kCollectibleCollectSound, 1), at.x, at.y,
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kCollectibleSoundPack, kCollectibleCollectSound), at.x, at.y,
                           at.z, kCollectibleOne());
   if (core::kNextRandom(c, self) % 100 < 30) script::kPlayHeroVoiceLine(c, player, kVoiceCollected);
 
@@ -250,7 +251,7 @@ uint32_t SpawnCollectibleDrop(X86Context& c, int32_t kind, uint32_t source) {
   const uint32_t o = kWorldInvokeEventHook(c, type, at.x, at.y, at.z, 0, 0);
   const uint32_t item = crt::kDynamicCast(c, o, 0, kGameObjectTypeRecord, kCollectiblePickupTypeRecord, 0);
   if (item != 0) CollectibleAt(item).valueLess1 = v - 1;
-  script::kPlaySound(c, core::kFindPackItem(c, kCollectibleSoundPack, kCollectibleDropSound, 1), item,
+  script::kPlaySound(c, core::FindExpectedSample(c, "objects", kCollectibleSoundPack, kCollectibleDropSound), item,
                         kCollectibleOne());
   return item;
 }

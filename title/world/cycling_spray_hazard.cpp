@@ -16,6 +16,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -50,7 +51,7 @@ int32_t SprayLength(X86Context& c, uint32_t properties, uint32_t key) {
 
 void SprayPlay(X86Context& c, uint32_t self, uint32_t item) {
   const math::Vec3f p = WorldPosition(c, self);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kSprayPack, item, 1), p.x, p.y, p.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kSprayPack, item), p.x, p.y, p.z, 1.0f);
 }
 
 // In range of the view point, or else of one of the activation points.
@@ -149,7 +150,7 @@ void CyclingSprayHazard::Update(X86Context& c, uint32_t self) {
       h.ticksLeft = h.onLength;
       SprayPlay(c, self, kSprayTurnOnItem);
       if (h.loopItem == 0) {
-        h.loopItem = core::kFindPackItem(c, kSprayPack, kSprayLoopItem, 1);
+        h.loopItem = core::FindExpectedSample(c, "objects", kSprayPack, kSprayLoopItem);
         if (h.loopItem != 0) {
           const math::Vec3f p = WorldPosition(c, self);
           h.loopHandle = audio::kPlaySoundAtAt6C759(c, h.loopItem, p.x, p.y, p.z, 1.0f);

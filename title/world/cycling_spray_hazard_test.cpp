@@ -1,5 +1,6 @@
 #include "title/world/cycling_spray_hazard.h"
 
+#include "title/core/test_missing_items.h"
 #include "title/world/test_level_hazards.h"
 
 namespace world {
@@ -199,7 +200,11 @@ TEST_F(CyclingSprayHazardTest, PhasesPlayTheirSoundsAndHoldTheLoop) {
                                              "find item 1C69DC 1C6AD4 1", "play 76AD4 1,2,3 1", "hold 82"}));
   EXPECT_EQ(H().loopItem, 0x76AD4u);
   EXPECT_EQ(H().loopHandle, 0x52);
-  // A missing loop item leaves no handle; the next turn-on looks again.
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()), std::vector<std::string>{});
+  // A missing loop item leaves no handle, and is named; the next turn-on looks again.
+  PlantString(0x1C69DC, "spray_sounds");
+  PlantString(0x1C6AD4, "spray_loop");
+  PlantString(0x1C6AE4, "spray_on");
   H().loopItem = 0;
   H().loopHandle = -1;
   missingItems[0x1C6AD4] = true;
@@ -211,6 +216,8 @@ TEST_F(CyclingSprayHazardTest, PhasesPlayTheirSoundsAndHoldTheLoop) {
                                              "find item 1C69DC 1C6AD4 1"}));
   EXPECT_EQ(H().loopItem, 0u);
   EXPECT_EQ(H().loopHandle, -1);
+  EXPECT_EQ(core_testing::MissingItemLines(LogLines()),
+            std::vector<std::string>{"error: objects: the pack spray_sounds holds no sample spray_loop\n"});
   // Turning off without a loop item stops nothing.
   H().ticksLeft = 1;
   calls.clear();

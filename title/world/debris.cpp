@@ -15,6 +15,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/components/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -265,7 +266,12 @@ uint32_t DebrisPiece::Construct(X86Context& c, uint32_t self, float sx, float sy
   }
   core::kSetIndexedShort4(c, self, (heading - 0x4000) & 0xFFFF);
   core::kEnterListState10(c, self);
-  for (int i = 0; i < 8; ++i) Piece(self).items[i] = core::kFindPackItem(c, kDebrisPack, kPieceItems[i], 1);
+  // The model, the texture it is drawn with and six sounds; a texture or a sound the pack does
+  // not hold is named.
+  for (int i = 0; i < 8; ++i)
+    Piece(self).items[i] = i == 0 ? core::kFindPackItem(c, kDebrisPack, kPieceItems[i], 1)
+                                  : core::FindExpectedPackItem(c, "objects", i == 1 ? "picture" : "sample", kDebrisPack,
+                                                               kPieceItems[i]);
   return self;
 }
 GUEST_ROUTINE(0xFBC1C, DebrisPiece::Construct, Thiscall);
@@ -484,7 +490,7 @@ uint32_t DebrisFragment::Construct(X86Context& c, uint32_t self, uint32_t parent
   Fragment(self).variant = int32_t(1u << (r5 & 3));
   core::kEnterListState10(c, self);
   Fragment(self).model = core::kFindPackItem(c, kDebrisPack, kPieceItems[0], 1);
-  Fragment(self).secondModel = core::kFindPackItem(c, kDebrisPack, kPieceItems[1], 1);
+  Fragment(self).secondModel = core::FindExpectedPicture(c, "objects", kDebrisPack, kPieceItems[1]);
   Fragment(self).sound = sound;
   return self;
 }

@@ -19,6 +19,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -85,7 +86,7 @@ void EffectCmdPlay(X86Context& c, uint32_t module, uint32_t block, uint32_t emit
   const uint32_t pack = frame.Alloc(kCommandTextSize), item = frame.Alloc(kCommandTextSize);
   MakePackName(c, pack, module, CommandArg(block, 2));
   MakeSoundItemName(c, item, module, CommandArg(block, 3));
-  const uint32_t sound = core::kFindPackItem(c, pack, item, 1);
+  const uint32_t sound = core::FindExpectedSample(c, "objects", pack, item);
   if (sound != 0) script::kPlaySound(c, sound, emitter, kEffectCmdFullVolume);
 }
 

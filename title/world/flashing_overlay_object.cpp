@@ -10,6 +10,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -54,7 +55,7 @@ uint32_t FlashingOverlayObject::Construct(X86Context& c, uint32_t self, uint32_t
   mainloop::kMemberAConstruct(c, OverlayPart(self));
   const uint32_t model = core::kFindPackItem(c, kOverlayPack, kOverlayModel, 1);
   WorldSlot<void(uint32_t, uint32_t)>(c, OverlayPart(self), kPartSetModel, model);
-  const uint32_t second = core::kFindPackItem(c, kOverlayPack, kOverlaySecond, 1);
+  const uint32_t second = core::FindExpectedPicture(c, "objects", kOverlayPack, kOverlaySecond);
   WorldSlot<void(uint32_t, uint32_t)>(c, OverlayPart(self), kPartSetSecondItem, second);
   core::kEnterListState20(c, self);
   return self;

@@ -20,6 +20,7 @@
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -105,8 +106,9 @@ double FloatComponentValue(X86Context& c, uint32_t self) {
 }
 
 // The float model named by a definition cell: its text in lower case with the suffix, looked
-// up in the float pack. A name longer than the buffer is refused and gives no model.
-uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t suffix) {
+// up in the float pack. A name longer than the buffer is refused and gives no model. A texture
+// (the item a model is drawn with) the pack does not hold is named.
+uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t suffix, bool texture) {
   if (!WorldHasCell(c, kFloatModelTable, name, column)) return 0;
   const uint32_t text = mainloop::kFindByKeys(c, kFloatModelTable, name, column);
   std::string item = text ? memory::ReadGuestCString(text, kFloatNameCapacity) : std::string();
@@ -119,7 +121,7 @@ uint32_t FloatModelOf(X86Context& c, uint32_t name, uint32_t column, uint32_t su
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kFloatNameCapacity);
   memory::WriteGuestCString(buffer, item, kFloatNameCapacity);
-  return core::kFindPackItem(c, kFloatPack, buffer, 1);
+  return texture ? core::FindExpectedPicture(c, "objects", kFloatPack, buffer) : core::kFindPackItem(c, kFloatPack, buffer, 1);
 }
 
 // t = acos(cosine) x scale - offset.
@@ -201,7 +203,7 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
   b.floatModel = b.secondFloatModel = 0;
   b.halfHeight = 0.0f;
 
-  const uint32_t model = FloatModelOf(c, name, kFloatModelColumn, kFloatModelSuffix);
+  const uint32_t model = FloatModelOf(c, name, kFloatModelColumn, kFloatModelSuffix, false);
   if (model != 0) {
     FloatBody(self).floatModel = model;
     guest::StackFrame frame(c);
@@ -211,7 +213,7 @@ uint32_t FloatingBody::Construct(X86Context& c, uint32_t self, uint32_t name, fl
     const double extent = double(int32_t(memory::Load32(bounds + 20))) - double(int32_t(memory::Load32(bounds + 8)));
     FloatBody(self).halfHeight = float(FloatRound(c, FloatRound(c, extent) * kFloatHalf()));
   }
-  const uint32_t second = FloatModelOf(c, name, kSecondFloatModelColumn, kSecondFloatModelSuffix);
+  const uint32_t second = FloatModelOf(c, name, kSecondFloatModelColumn, kSecondFloatModelSuffix, true);
   if (second != 0) FloatBody(self).secondFloatModel = second;
 
   {
@@ -480,7 +482,7 @@ void FloatingBody::TakeHit(X86Context& c, uint32_t self, uint32_t record) {
   mainloop::kAddRingAtAngle(c, at.x, at.y, floor, int16_t(core::kNextRandom(c, self)), kFloatRingRadius(), 15, 0, 0);
   for (int32_t i = 0; i < int32_t(kFloatPoints); ++i) ReleaseFloat(c, self, i, 1);
   const uint32_t a = core::kFindPackItem(c, kFloatPack, kFloatDebrisItemA, 1);
-  const uint32_t b = core::kFindPackItem(c, kFloatPack, kFloatDebrisItemB, 1);
+  const uint32_t b = core::FindExpectedPicture(c, "objects", kFloatPack, kFloatDebrisItemB);
   for (int32_t j = 0; j < 64 && core::kModelHasVariant(c, a, j); ++j) {
     const uint32_t piece = core::kOperatorNew(c, kFloatPieceSize);
     const uint64_t mask = uint64_t(1) << j;

@@ -8,6 +8,7 @@
 #include "title/core/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -67,7 +68,7 @@ uint32_t FloatingBodyWithModels::Construct(X86Context& c, uint32_t self, uint32_
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetModel,
                                         core::kFindPackItem(c, kModelsPack, kModelsItems[k][0], 1));
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetSecondItem,
-                                        core::kFindPackItem(c, kModelsPack, kModelsItems[k][1], 1));
+                                        core::FindExpectedPicture(c, "objects", kModelsPack, kModelsItems[k][1]));
   }
   ExtraModels(self).blink[2] = 0;
   ExtraModels(self).blink[0] = 50;

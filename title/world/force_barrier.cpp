@@ -15,6 +15,7 @@
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -103,7 +104,7 @@ void ForceBarrier::Update(X86Context& c, uint32_t self) {
   core::kUpdateActivationByDistance(c, self, 600);
   if (Barrier(self).active == 0) return;
   if (Barrier(self).soundItem == 0) {
-    Barrier(self).soundItem = core::kFindPackItem(c, kBarrierPack, kBarrierLoop, 1);
+    Barrier(self).soundItem = core::FindExpectedSample(c, "objects", kBarrierPack, kBarrierLoop);
     if (Barrier(self).soundItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
       Barrier(self).sound = audio::kPlaySoundAtAt6C759(c, Barrier(self).soundItem, p.x, p.y, p.z, 1.0f);
@@ -151,7 +152,7 @@ void ForceBarrier::SetActive(X86Context& c, uint32_t self, uint32_t on) {
   script::kStopSound(c, Barrier(self).sound);
   Barrier(self).sound = -1;
   Barrier(self).soundItem = 0;
-  const uint32_t item = core::kFindPackItem(c, kBarrierPack, kBarrierOff, 1);
+  const uint32_t item = core::FindExpectedSample(c, "objects", kBarrierPack, kBarrierOff);
   const math::Vec3f p = WorldPosition(c, self);
   audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
   Barrier(self).active = 0;

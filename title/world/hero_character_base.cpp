@@ -20,6 +20,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -363,7 +364,7 @@ void HeroCharacterBaseRevive(X86Context& c, uint32_t self, uint8_t withEffect) {
     const uint32_t part = WorldMember(c, self, kSlotRenderPart);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourA, kHeroReviveColourA);
     WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourB, kHeroReviveColourB);
-    script::kPlaySound(c, core::kFindPackItem(c, kHeroSoundPack, kHeroReviveSound, 1), self, 1.0f);
+    script::kPlaySound(c, core::FindExpectedSample(c, "objects", kHeroSoundPack, kHeroReviveSound), self, 1.0f);
   }
   WorldSlot<void(uint32_t, int32_t)>(c, self, kHeroSlotModeRequest, 0);
   if (const uint32_t text = core::kFindProperty(c, self, kHeroReviveScriptKey, 0)) HeroRunObjectScript(c, self, text);

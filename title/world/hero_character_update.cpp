@@ -18,6 +18,7 @@
 #include "title/components/entries.h"
 #include "title/session/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -168,7 +169,7 @@ void HeroHitBurst(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t name = frame.Alloc(kHeroHitSoundName);
   if (WorldFormat(c, name, kHeroHitSoundName, kHeroHitSoundFormat))
-    script::kPlaySound(c, core::kFindPackItem(c, kHeroHitSoundPack, name, 1), self, 1.0f);
+    script::kPlaySound(c, core::FindExpectedSample(c, "objects", kHeroHitSoundPack, name), self, 1.0f);
   else
     WorldLogRefusedText("hit sound name", kHeroHitSoundFormat);
   const uint32_t model = WorldMember(c, WorldMember(c, self, kSlotRenderPart), kPartModel);

@@ -15,6 +15,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -128,7 +129,7 @@ void HeroStreamHazard::Update(X86Context& c, uint32_t self) {
   HeroStreamHazard& h = Stream(self);
   if (h.enabled == 0 || !active) return;
   if (h.loopItem == 0) {
-    h.loopItem = core::kFindPackItem(c, kStreamPack, kStreamLoopItem, 1);
+    h.loopItem = core::FindExpectedSample(c, "objects", kStreamPack, kStreamLoopItem);
     if (h.loopItem != 0) {
       const math::Vec3f p = WorldPosition(c, self);
       h.loopHandle = audio::kPlaySoundAtAt6C759(c, h.loopItem, p.x, p.y, p.z, 1.0f);

@@ -16,6 +16,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/hud/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -200,7 +201,7 @@ uint32_t SpawnHoveringObject(X86Context& c, uint32_t source) {
   if (object == 0) return 0;
   HoveringObject::Construct(c, object, kHoverName, p.x, p.y, p.z, 0);
   if (state::GameTick != 0) {
-    const uint32_t item = core::kFindPackItem(c, kHoverSoundPack, kHoverDropSound, 1);
+    const uint32_t item = core::FindExpectedSample(c, "objects", kHoverSoundPack, kHoverDropSound);
     script::kPlaySound(c, item, object, 1.0f);
   }
   return object;
@@ -220,7 +221,7 @@ void HoveringObject::PickUp(X86Context& c, uint32_t self, uint32_t, uint32_t her
   memory::MoveInGuest(name, kHoverName, kHoverNameBlock);
   const uint8_t counted = mainloop::kTextEntryListAdd(c, name);
   if (counted != 0) {
-    const uint32_t item = core::kFindPackItem(c, kHoverSoundPack, kHoverPickUpSound, 1);
+    const uint32_t item = core::FindExpectedSample(c, "objects", kHoverSoundPack, kHoverPickUpSound);
     const math::Vec3f p = WorldPosition(c, self);
     audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
   } else {

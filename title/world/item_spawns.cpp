@@ -15,6 +15,7 @@
 #include "title/script/entries.h"
 #include "title/session/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -103,7 +104,7 @@ uint32_t SpawnDropItem(X86Context& c, int32_t kind, uint32_t source) {
   const uint32_t o = kWorldInvokeEventHook(c, type, at.x, at.y, at.z, 0, 0);
   const uint32_t p = crt::kDynamicCast(c, o, 0, kGameObjectTypeRecord, kDropPickupTypeRecord, 0);
   if (p != 0) kPickupObjectLaunch(c, p);
-  script::kPlaySound(c, core::kFindPackItem(c, kItemsSoundPack, kItemsDropSound, 1), p, kItemsOne());
+  script::kPlaySound(c, core::FindExpectedSample(c, "objects", kItemsSoundPack, kItemsDropSound), p, kItemsOne());
   return p;
 }
 GUEST_ROUTINE(0xCD6A8, SpawnDropItem, guest::Cdecl);

@@ -17,6 +17,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -157,7 +158,7 @@ GUEST_ROUTINE(0xF92F5, LinkHubObject::GetOwnedObjects, Thiscall);
 
 void LinkHubObject::Update(X86Context& c, uint32_t self) {
   if (Hub(self).startSoundsPending && mainloop::kIsModalScreenPending(c) == 0) {
-    const uint32_t item = core::kFindPackItem(c, kHubSoundPack, kHubStartSound, 1);
+    const uint32_t item = core::FindExpectedSample(c, "objects", kHubSoundPack, kHubStartSound);
     if (item != 0) {
       const math::Vec3f p = WorldPosition(c, self);
       const int32_t h0 = audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
@@ -215,7 +216,7 @@ void ActivateLinkTarget(X86Context& c, int32_t index) {
     return;
   }
   const math::Vec3f t = HubTargetPosition(c, index);
-  const uint32_t item = core::kFindPackItem(c, kHubSoundPack, kHubActivateSound, 1);
+  const uint32_t item = core::FindExpectedSample(c, "objects", kHubSoundPack, kHubActivateSound);
   audio::kPlaySoundAtAt6C759(c, item, t.x, t.y, t.z, 1.0f);
   if (memory::Load8(LinkTargetFlags + uint32_t(index)) == 1)
     memory::Store16(LinkTargetFlags, 0x0101);

@@ -16,6 +16,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -103,8 +104,8 @@ void ListedStartSounds(X86Context& c, uint32_t self) {
   guest::StackFrame frame(c);
   const uint32_t buffer = frame.Alloc(kListedSoundPackBuffer);
   if (!ListedSoundPack(value, buffer)) return;
-  o.loopItem = core::kFindPackItem(c, buffer, kListedLoopItem, 1);
-  o.modeItem = core::kFindPackItem(c, buffer, kListedModeItem, 1);
+  o.loopItem = core::FindExpectedSample(c, "objects", buffer, kListedLoopItem);
+  o.modeItem = core::FindExpectedSample(c, "objects", buffer, kListedModeItem);
   if (o.loopItem != 0) {
     const math::Vec3f p = WorldPosition(c, self);
     o.loopHandle = audio::kPlaySoundAtAt6C759(c, o.loopItem, p.x, p.y, p.z, 1.0f);

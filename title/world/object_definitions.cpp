@@ -11,6 +11,7 @@
 #include "title/main/entries.h"
 #include "title/session/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -144,7 +145,7 @@ void ReadDefinitionProperties(X86Context& c, uint32_t object, uint32_t name) {
       LowerCaseInPlace(c, packName);
       const uint32_t model = core::kFindPackItem(c, packName, itemName1, 1);
       WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetModel, model);
-      const uint32_t second = core::kFindPackItem(c, packName, itemName2, 1);
+      const uint32_t second = core::FindExpectedPicture(c, "objects", packName, itemName2);
       WorldSlot<void(uint32_t, uint32_t)>(c, WorldMember(c, object, kSlotRenderPart), kPartSetSecondItem, second);
       const uint32_t part = WorldMember(c, object, kSlotRenderPart);
       core::kSetExtentsFromModel(c, object, WorldMember(c, part, kPartModel));

@@ -12,6 +12,7 @@
 #include "title/script/entries.h"
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -47,7 +48,7 @@ uint32_t OneShotSoundObject::Construct(X86Context& c, uint32_t self, uint32_t pa
     const uint32_t itemBuffer = frame.Alloc(kOneShotSoundNameBytes);
     memory::WriteGuestCString(packBuffer, packName, kOneShotSoundNameBytes);
     memory::WriteGuestCString(itemBuffer, itemName, kOneShotSoundNameBytes);
-    const uint32_t sound = core::kFindPackItem(c, packBuffer, itemBuffer, 1);
+    const uint32_t sound = core::FindExpectedSample(c, "objects", packBuffer, itemBuffer);
     memory::Ref<OneShotSoundObject>(self).sound = sound;
   }
   core::kEnterListState10(c, self);

@@ -14,6 +14,7 @@
 #include "title/audio/entries.h"
 #include "title/main/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -104,9 +105,9 @@ uint32_t PulseRingField::Construct(X86Context& c, uint32_t self, uint32_t name, 
                                      double(kPulseRadiusScale())));
   o.factor = float(core::kFindPropertyFloatIn(c, properties, kPulseFactorKey, 0));
   const uint32_t model = core::kFindPackItem(c, kPulseModelPack, kPulseModelItem, 1);
-  const uint32_t second = core::kFindPackItem(c, kPulseModelPack, kPulseSecondItem, 1);
+  const uint32_t second = core::FindExpectedPicture(c, "objects", kPulseModelPack, kPulseSecondItem);
   o.soundHandle = -1;
-  o.soundItem = core::kFindPackItem(c, kPulseSoundPack, kPulseSoundItem, 1);
+  o.soundItem = core::FindExpectedSample(c, "objects", kPulseSoundPack, kPulseSoundItem);
   WorldSlot<void(uint32_t, uint32_t)>(c, PulseRenderPart(self), kPartSetModel, model);
   WorldSlot<void(uint32_t, uint32_t)>(c, PulseRenderPart(self), kPartSetSecondItem, second);
   const uint64_t mask = core::kGetStateMask(c, self);

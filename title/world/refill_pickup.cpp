@@ -19,6 +19,7 @@
 #include "title/main/entries.h"
 #include "title/components/entries.h"
 #include "title/effects/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -120,7 +121,7 @@ uint32_t RefillPickup::Construct(X86Context& c, uint32_t self, uint32_t name, fl
                       ? core::kFindPackItem(c, pack, item, 1)
                       : 0;
   p.secondWord = packFits && RefillName(c, item, kRefillSecondFormat, objectName, kRefillSecondColumn)
-                     ? core::kFindPackItem(c, pack, item, 1)
+                     ? core::FindExpectedPicture(c, "objects", pack, item)
                      : 0;
   return self;
 }
@@ -214,7 +215,7 @@ uint8_t RefillPickup::Collect(X86Context& c, uint32_t self, uint32_t other) {
     if (k->health) memory::Store32(slot + kSlotHealth, memory::Load32(slot + kSlotHealthMax));
     if (k->energy) memory::Store32(slot + kSlotEnergy, memory::Load32(slot + kSlotEnergyMax));
     const math::Vec3f at = p.pickup.base.position;
-    audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kRefillSoundPack, k->sound, 1), at.x, at.y, at.z, kRefillOne());
+    audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kRefillSoundPack, k->sound), at.x, at.y, at.z, kRefillOne());
   }
   script::kPlayHeroVoiceLine(c, player, kVoiceRefilled);
   if (memory::Load32(kRefillCollected) == 1)

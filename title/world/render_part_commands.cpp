@@ -9,6 +9,7 @@
 #include "title/world/script_ref_records.h"
 #include "title/world/world_calls.h"
 #include "title/core/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -49,7 +50,9 @@ uint32_t SetPartItem(X86Context& c, uint32_t module, uint32_t block, ItemNameBui
   const ItemNames n = MakeItemNames(c, frame, module, CommandArg(block, 2), CommandArg(block, 3), makeItem);
   const uint32_t object = CommandArg(block, 1);
   if (object == 0) return 0;
-  const uint32_t item = core::kFindPackItem(c, n.pack, n.item, 1);
+  // The second item is the texture the model is drawn with: one the pack does not hold is named.
+  const uint32_t item = slot == kPartSetSecondItem ? core::FindExpectedPicture(c, "objects", n.pack, n.item)
+                                                   : core::kFindPackItem(c, n.pack, n.item, 1);
   if (item != 0) WorldSlot<void(uint32_t, uint32_t)>(c, RenderPartOf(c, object), slot, item);
   return 0;
 }

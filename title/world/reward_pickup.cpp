@@ -21,6 +21,7 @@
 #include "title/main/entries.h"
 #include "title/damage/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -196,7 +197,7 @@ void RewardPickup::Collect(X86Context& c, uint32_t self, uint32_t other) {
   const uint32_t flashed = alpha <= 52 ? alpha + 12 : 64;
   WorldSlot<void(uint32_t, uint32_t)>(c, part, kPartSetColourB, flashed << 24 | kRewardFlashColour);
   const math::Vec3f at = RewardAt(self).base.position;
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kRewardSoundPack, kRewardSoundItem, 1), at.x, at.y, at.z, kRewardOne());
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kRewardSoundPack, kRewardSoundItem), at.x, at.y, at.z, kRewardOne());
 }
 GUEST_ROUTINE(0xE1E66, RewardPickup::Collect, guest::Thiscall);
 

@@ -15,6 +15,7 @@
 #include "title/audio/entries.h"
 #include "title/components/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -141,7 +142,7 @@ void TeleportPromptObject::Activate(X86Context& c, uint32_t self) {
     memory::Store8(hero + kTeleportHeroArrivedByte, 1);
   }
   camera::kStartFrameCountdown(c, 5, 1);
-  audio::kPlaySoundAtAt6C759(c, core::kFindPackItem(c, kTeleportPack, kTeleportArrivalSound, 1), at.x, at.y, at.z, 1.0f);
+  audio::kPlaySoundAtAt6C759(c, core::FindExpectedSample(c, "objects", kTeleportPack, kTeleportArrivalSound), at.x, at.y, at.z, 1.0f);
 }
 GUEST_ROUTINE(0xE2C30, TeleportPromptObject::Activate, Thiscall);
 

@@ -18,6 +18,7 @@
 #include "title/session/entries.h"
 #include "title/effects/entries.h"
 #include "title/world/entries.h"
+#include "title/core/missing_items.h"
 
 namespace world {
 namespace {
@@ -233,7 +234,7 @@ void WorldObject::PlayBreakSound(X86Context& c, uint32_t self) {
     WorldLogRefusedText("break sound", base);
     return;
   }
-  const uint32_t item = core::kFindPackItem(c, kBreakSoundPack, name, 1);
+  const uint32_t item = core::FindExpectedSample(c, "objects", kBreakSoundPack, name);
   const Vec3f p = WorldPosition(c, self);
   audio::kPlaySoundAtAt6C759(c, item, p.x, p.y, p.z, 1.0f);
 }
