@@ -199,12 +199,22 @@ TEST_F(ModelDrawingTest, DepthWritesStayOnOnlyForAlphaTextures) {
   b.flags = kModelTranslucent;
   uint32_t m = BuildModel(b);
   Model(m).slots1[0] = 1;
-  uint32_t texture = Alloc(16);
-  memory::Store8(texture + 5, 0x80);
+  // A prepared texture record: its texture (+8) and palette (+16) are what stage 0 is given.
+  uint32_t texture = Alloc(64);
+  memory::Store16(texture + 4, 0x8000);
+  memory::Store32(texture + 8, 0x5A10);
+  memory::Store32(texture + 12, 0x5A20);
+  memory::Store32(texture + 16, 0x5A30);
   Draw(m, ~0ull, texture);
   EXPECT_EQ(Between("program 0", "screen " + std::to_string(kCurrentModelMatrix)),
             (std::vector<std::string>{"rs 62 770", "rs 63 771", "rs 74 32774", "rs 59 1", "rs 60 1", "rs 61 16"}));
-  EXPECT_TRUE(Has(Str("texture", {0, texture, 0})));
+  EXPECT_TRUE(Has(Str("texture", {0, 0x5A10, 0x5A30})));
+  EXPECT_FALSE(Has(Str("texture", {0, texture, 0}))) << "the record itself is no texture";
+  // A record whose data holds pointers (a decoded one) gives its decoded texture.
+  log.clear();
+  memory::Store16(texture + 4, 0x8100);
+  Draw(m, ~0ull, texture);
+  EXPECT_TRUE(Has(Str("texture", {0, 0x5A20, 0x5A30})));
   log.clear();
   memory::Store8(texture + 5, 0);
   Draw(m, ~0ull, texture);
