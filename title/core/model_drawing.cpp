@@ -53,7 +53,9 @@ void VertexConstants(X86Context& c, int32_t reg, const float* values, uint32_t c
 uint32_t IndexData(uint32_t indexBuffer) { return memory::Load32(indexBuffer + 4); }
 uint32_t IndexWord(uint32_t list, int32_t i) { return memory::Load32(list + 4 * uint32_t(i)); }
 
-// Uploads the matrices of one pass's matrix slots: four constants per slot from -86.
+// Uploads the matrices of one pass's matrix slots: four constants per slot from -86, each the
+// slot's bone carried through the combined matrix. The product takes the 4x4 matrix first and
+// the bone's 4x3 second.
 void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, uint32_t combined, bool shadow) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48, 16), b = frame.Alloc(64, 16);
@@ -63,9 +65,9 @@ void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, 
     if (byte == 0xFF) continue;
     kGetBoneMatrix(c, pose, byte, m);
     if (shadow)
-      kBuildScreenMatrixAt140464(c, b, m, combined);
+      kBuildScreenMatrixAt140464(c, b, combined, m);
     else
-      kBuildScreenMatrixAt140F89(c, b, m, combined);
+      kBuildScreenMatrixAt140F89(c, b, combined, m);
     kSetVertexConstants(c, -86 + 4 * s, b, 4);
   }
 }

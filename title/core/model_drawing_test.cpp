@@ -58,11 +58,15 @@ class ModelDrawingTest : public testing_guest::GuestTest {
     });
     Fake<Cdecl, uint32_t()>(0x140060, []() { return 0u; });
     Fake<Cdecl, uint32_t()>(0x140460, []() { return 1u; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140F89, [this](uint32_t, uint32_t, uint32_t m44) {
+    // The product of the 4x4 matrix (first) and the bone's 4x3 matrix (second): the test's bone
+    // matrices are identities moved by 100 units a bone along x (test_models.h).
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140F89, [this](uint32_t, uint32_t m44, uint32_t m43) {
       log.push_back(Str("screen", {m44}));
+      boneTranslations.push_back(memory::LoadF32(m43 + 36));
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140464, [this](uint32_t, uint32_t, uint32_t m44) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140464, [this](uint32_t, uint32_t m44, uint32_t m43) {
       log.push_back(Str("product", {m44}));
+      boneTranslations.push_back(memory::LoadF32(m43 + 36));
     });
     Fake<Cdecl, void()>(0x140F44, [this]() { log.push_back("reset scissor"); });
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17E960, [this](uint32_t n, uint32_t e, uint32_t r) {
@@ -117,6 +121,7 @@ class ModelDrawingTest : public testing_guest::GuestTest {
 
   static constexpr uint32_t kIndexData = 0x07F00000;  // the index data's address, never read
   std::vector<std::string> log;
+  std::vector<float> boneTranslations;
   std::map<int32_t, std::array<float, 4>> vconsts;
 };
 
@@ -155,6 +160,7 @@ TEST_F(ModelDrawingTest, ASecondListOfTwoIndicesIsNotDrawn) {
   EXPECT_EQ(Matching("draw").size(), 1u);
   EXPECT_EQ(Matching("vconst"), (std::vector<std::string>{Str("vconst", {-86, 4}), Str("vconst", {-66, 4})}));
   EXPECT_EQ(Matching("screen").front(), Str("screen", {kCurrentModelMatrix}));
+  EXPECT_EQ(boneTranslations, (std::vector<float>{200.0f, 700.0f})) << "the bones of slots 0 and 5, second";
   EXPECT_EQ(CurrentModelPose.Get(), 0x900u);
   EXPECT_TRUE(Has(Str("touch", {0x900})));
   EXPECT_TRUE(Has(Str("stream", {0, 0x6000, 32})));
