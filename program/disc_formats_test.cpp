@@ -333,26 +333,37 @@ TEST_F(DiscSoundSampleTest, ASoundItemRegistersAsAResidentSample) {
 
 // ---- Models
 
-class DiscModelTest : public testing_guest::GuestTest {
+// The device's vertex and index buffers as the preparations make them: a buffer is a record whose
+// word +4 holds its data; the buffers made and their sizes are recorded.
+class DeviceBufferTest : public testing_guest::GuestTest {
  protected:
-  void SetUp() override {
-    GuestTest::SetUp();
+  void FakeDeviceBuffers() {
     using guest::Stdcall;
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1566AF, [](uint32_t, uint32_t) { return 0u; });
     Fake<Stdcall, uint32_t(uint32_t)>(0x156579, [](uint32_t) { return 1u; });
-    Fake<Cdecl, int32_t()>(0x140460, [] { return 1; });  // the platform takes the buffer
-    // A buffer is a record whose word +4 holds its data.
-    auto buffer = [this](std::vector<uint32_t>& sizes, uint32_t bytes) {
-      sizes.push_back(bytes);
+    auto buffer = [this](std::vector<uint32_t>& made, std::vector<uint32_t>& sizes, uint32_t bytes) {
       const uint32_t b = Alloc(8);
       memory::Store32(b + 4, Alloc(bytes));
+      made.push_back(b);
+      sizes.push_back(bytes);
       return b;
     };
-    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0, [this, buffer](uint32_t bytes) { return buffer(vertexSizes, bytes); });
-    Fake<Stdcall, uint32_t(uint32_t)>(0x17CC60, [this, buffer](uint32_t bytes) { return buffer(indexSizes, bytes); });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0,
+                                      [this, buffer](uint32_t bytes) { return buffer(vertexBuffers, vertexSizes, bytes); });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CC60,
+                                      [this, buffer](uint32_t bytes) { return buffer(indexBuffers, indexSizes, bytes); });
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [](uint32_t b, uint32_t) { return memory::Load32(b + 4); });
   }
-  std::vector<uint32_t> vertexSizes, indexSizes;
+  std::vector<uint32_t> vertexBuffers, indexBuffers, vertexSizes, indexSizes;
+};
+
+class DiscModelTest : public DeviceBufferTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    FakeDeviceBuffers();
+    Fake<Cdecl, int32_t()>(0x140460, [] { return 1; });  // the platform takes the buffer
+  }
 };
 
 TEST_F(DiscModelTest, AModelItemsVerticesAndIndicesGoToItsBuffersAndTheIndicesAreReleased) {
@@ -415,7 +426,7 @@ TEST_F(DiscModelTest, AModelWithItsFirstBoneAndItsVertices) {
 
 // ---- Level geometry
 
-class DiscLevelTest : public testing_guest::GuestTest {
+class DiscLevelTest : public DeviceBufferTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -450,19 +461,7 @@ class DiscSceneTest : public DiscLevelTest {
  protected:
   void SetUp() override {
     DiscLevelTest::SetUp();
-    using guest::Stdcall;
-    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1566AF, [](uint32_t, uint32_t) { return 0u; });
-    Fake<Stdcall, uint32_t(uint32_t)>(0x156579, [](uint32_t) { return 1u; });
-    auto buffer = [this](std::vector<uint32_t>& made, uint32_t bytes) {
-      const uint32_t b = Alloc(8);
-      memory::Store32(b + 4, Alloc(bytes));
-      made.push_back(b);
-      sizes.push_back(bytes);
-      return b;
-    };
-    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0, [this, buffer](uint32_t bytes) { return buffer(vertexBuffers, bytes); });
-    Fake<Stdcall, uint32_t(uint32_t)>(0x17CC60, [this, buffer](uint32_t bytes) { return buffer(indexBuffers, bytes); });
-    Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [](uint32_t b, uint32_t) { return memory::Load32(b + 4); });
+    FakeDeviceBuffers();
     Fake<Cdecl, uint32_t()>(0x14017C, [] { return 0xD0000u; });  // the device
     // The directory is the file the disc writes, as far as a read of it reaches.
     Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -472,7 +471,6 @@ class DiscSceneTest : public DiscLevelTest {
         });
   }
   std::vector<uint8_t> directory;
-  std::vector<uint32_t> vertexBuffers, indexBuffers, sizes;
 };
 
 TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
@@ -515,7 +513,8 @@ TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
   EXPECT_EQ(r.texSin, 0);
   ASSERT_EQ(vertexBuffers.size(), 1u);
   ASSERT_EQ(indexBuffers.size(), 1u);
-  EXPECT_EQ(sizes, (std::vector<uint32_t>{64, 8}));
+  EXPECT_EQ(vertexSizes, std::vector<uint32_t>{64});
+  EXPECT_EQ(indexSizes, std::vector<uint32_t>{8});
   const scene::MeshBlock& b = memory::Ref<scene::MeshBlock>(r.content);
   EXPECT_EQ(b.vertices, vertexBuffers[0]);
   EXPECT_EQ(b.indices, indexBuffers[0]);

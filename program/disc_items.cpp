@@ -197,6 +197,28 @@ std::vector<uint8_t> SwfWriter::Finish() {
 
 namespace disc {
 
+namespace {
+
+// A level block's 1 x 1 navigation grid and light map, and its item table of the one item
+// `item`, whose cells the level streams, `cellEdge` units a side.
+void PutLevelMapsAndItems(std::vector<uint8_t>& b, uint32_t nav, uint32_t light, uint32_t items, int32_t item,
+                          float cellEdge) {
+  Put<int32_t>(b, 48, 1);  // navigation grid 1 x 1
+  Put<int32_t>(b, 52, 1);
+  Put<uint32_t>(b, 56, nav);
+  Put<int32_t>(b, 68, 1);  // light map 1 x 1
+  Put<int32_t>(b, 72, 1);
+  Put<uint32_t>(b, 76, light);
+  Put<int32_t>(b, 88, item);  // the first and last item
+  Put<int32_t>(b, 92, item);
+  Put<int32_t>(b, 96, 1);  // the level streams its cells
+  Put<uint32_t>(b, 100, items);
+  Put<uint32_t>(b, items + 4, 64);
+  Put<float>(b, 104, cellEdge);
+}
+
+}  // namespace
+
 std::vector<uint8_t> EmptyLevelItem() {
   constexpr uint32_t kHeader = 132, kCellTable = 132, kCellLists = 136, kNav = 140, kLight = 144, kItems = 148,
                      kMeshes = 156, kEnd = 160;
@@ -208,18 +230,7 @@ std::vector<uint8_t> EmptyLevelItem() {
   Put<uint32_t>(b, kCellTable, 0);
   Put<uint16_t>(b, kCellLists, 0xFFFF);
   Put<uint32_t>(b, 36, kMeshes);
-  Put<int32_t>(b, 48, 1);  // navigation grid 1 x 1
-  Put<int32_t>(b, 52, 1);
-  Put<uint32_t>(b, 56, kNav);
-  Put<int32_t>(b, 68, 1);  // light map 1 x 1
-  Put<int32_t>(b, 72, 1);
-  Put<uint32_t>(b, 76, kLight);
-  Put<int32_t>(b, 88, 0);  // items 0..0
-  Put<int32_t>(b, 92, 0);
-  Put<int32_t>(b, 96, 1);
-  Put<uint32_t>(b, 100, kItems);
-  Put<uint32_t>(b, kItems + 4, 64);
-  Put<float>(b, 104, 1000.0f);
+  PutLevelMapsAndItems(b, kNav, kLight, kItems, 0, 1000.0f);  // items 0..0
   Put<uint32_t>(b, 120, kCellLists);
   static_assert(kHeader <= kCellTable);
   return b;
@@ -253,18 +264,7 @@ std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
   Put<int32_t>(b, 28, 1);
   Put<uint32_t>(b, 32, patch);
   Put<uint32_t>(b, 36, meshes);
-  Put<int32_t>(b, 48, 1);  // navigation grid 1 x 1
-  Put<int32_t>(b, 52, 1);
-  Put<uint32_t>(b, 56, kNav);
-  Put<int32_t>(b, 68, 1);  // light map 1 x 1
-  Put<int32_t>(b, 72, 1);
-  Put<uint32_t>(b, 76, kLight);
-  Put<int32_t>(b, 88, s.textureItem);  // items: the texture's cell only
-  Put<int32_t>(b, 92, s.textureItem);
-  Put<int32_t>(b, 96, 1);  // the level streams its cells
-  Put<uint32_t>(b, 100, kItems);
-  Put<uint32_t>(b, kItems + 4, 64);
-  Put<float>(b, 104, s.cellEdge);
+  PutLevelMapsAndItems(b, kNav, kLight, kItems, s.textureItem, s.cellEdge);  // the texture's cell only
   Put<uint32_t>(b, 120, kCellLists);
 
   // The mesh: its bounds, its place (fixed units) and texture, and its unrotated texture frame.

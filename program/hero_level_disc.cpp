@@ -227,12 +227,11 @@ void WriteHeroLevel(SyntheticDisc& d) {
   d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
   // The scene: a flat floor around the origin and the textured square lying on it, whose
   // texture is the level's one streamed cell, read through its item directory.
-  LevelScene scene;
-  scene.floorHeight = kFloorHeight;
-  scene.floorHalf = kFloorHalf;
-  scene.meshHalf = kLevelMeshHalf;
-  scene.textureItem = kLevelTextureCell;
-  scene.cellEdge = kLevelCellEdge;
+  const LevelScene scene{.floorHeight = kFloorHeight,
+                         .floorHalf = kFloorHalf,
+                         .meshHalf = kLevelMeshHalf,
+                         .textureItem = kLevelTextureCell,
+                         .cellEdge = kLevelCellEdge};
   d.packs[name + ".lvl"].Add(name + ".wld", SceneLevelItem(scene));
   d.files[name + ".dir"] = ItemDirectoryFile({{kLevelTextureCell, CompressedTextureCell(LevelTexture())}});
   image.F32(0x1BBD58, 1.0f / kFloorCellUnits);
