@@ -271,7 +271,8 @@ std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
   const float fixed = 1.0f / kFloorSamplesPerUnit;
   const float z = float(s.floorHeight);
   Put<uint32_t>(b, meshes + 0, block);
-  for (auto [at, v] : {std::pair{8u, -s.meshHalf}, {12u, -s.meshHalf}, {16u, z}, {20u, s.meshHalf}, {24u, s.meshHalf}, {28u, z}})
+  for (auto [at, v] :
+       {std::pair{8u, -s.meshHalf}, {12u, -s.meshHalf}, {16u, z}, {20u, s.meshHalf}, {24u, s.meshHalf}, {28u, z}})
     Put<float>(b, meshes + at, v);
   Put<uint32_t>(b, meshes + 32, 64);  // the cell's first texture record
   Put<int32_t>(b, meshes + 48, int32_t(z * fixed));
@@ -301,7 +302,8 @@ std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
   Put<uint32_t>(b, vertices, 4 * kLevelVertexBytes);
   const int16_t h = int16_t(s.meshHalf * fixed);
   constexpr int16_t kOne = 32767;
-  const int16_t corners[4][4] = {{int16_t(-h), h, 0, 0}, {h, h, kOne, 0}, {int16_t(-h), int16_t(-h), 0, kOne}, {h, int16_t(-h), kOne, kOne}};
+  const int16_t corners[4][4] = {
+      {int16_t(-h), h, 0, 0}, {h, h, kOne, 0}, {int16_t(-h), int16_t(-h), 0, kOne}, {h, int16_t(-h), kOne, kOne}};
   for (uint32_t k = 0; k < 4; ++k) {
     const uint32_t v = vertices + 4 + kLevelVertexBytes * k;
     Put<int16_t>(b, v + 0, corners[k][0]);
@@ -345,12 +347,15 @@ std::vector<uint8_t> CompressedTextureCell(const Picture& p) {
   // The codes: the 256 symbols of length 8, each its own value; no other length has any.
   Put<uint32_t>(b, tables + 3072, kSymbols);
   for (uint32_t i = 0; i < kSymbols; ++i) Put<int16_t>(b, tables + 3076 + 2 * i, int16_t(i));
-  for (int32_t length = 1; length <= 16; ++length) Put<int32_t>(b, maximumCode + 4 * uint32_t(length), length == 8 ? 255 : -1);
+  for (int32_t length = 1; length <= 16; ++length)
+    Put<int32_t>(b, maximumCode + 4 * uint32_t(length), length == 8 ? 255 : -1);
   for (uint32_t y = 0; y < rows; ++y)
     for (uint32_t x = 0; x < columns; ++x) {
       const uint32_t stream = streams + kStreamBytes * (y * columns + x);
       for (uint32_t k = 0; k < 256; k += 2) {
-        auto texel = [&](uint32_t i) { return p.texels[size_t(kBlock * y + i / kBlock) * size_t(p.width) + kBlock * x + i % kBlock]; };
+        auto texel = [&](uint32_t i) {
+          return p.texels[size_t(kBlock * y + i / kBlock) * size_t(p.width) + kBlock * x + i % kBlock];
+        };
         Put<uint16_t>(b, stream + k, uint16_t(texel(k) << 8 | texel(k + 1)));  // the first code in the high bits
       }
     }

@@ -91,11 +91,11 @@ inline constexpr float kFloorRotationUnit = 16384.0f;
 // it. The mesh's texture is the first record of a streamed cell item (the level's item of that
 // cell id, read through its item table), which the view around the origin keeps loaded.
 struct LevelScene {
-  int32_t floorHeight = 0;     // whole world units
+  int32_t floorHeight = 0;            // whole world units
   float floorHalf = kFloorCellUnits;  // the floor covers (-floorHalf, -floorHalf)..(floorHalf - 1, floorHalf - 1)
-  float meshHalf = 0;          // the mesh covers (-meshHalf, -meshHalf)..(meshHalf, meshHalf)
-  int16_t textureItem = 0;     // the cell id whose item holds the mesh's texture
-  float cellEdge = 0;          // the streaming cells' edge in world units
+  float meshHalf = 0;                 // the mesh covers (-meshHalf, -meshHalf)..(meshHalf, meshHalf)
+  int16_t textureItem = 0;            // the cell id whose item holds the mesh's texture
+  float cellEdge = 0;                 // the streaming cells' edge in world units
 };
 std::vector<uint8_t> SceneLevelItem(const LevelScene& s);
 

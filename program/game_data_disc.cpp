@@ -158,7 +158,8 @@ std::vector<VpInstruction> Transformed(int from, uint32_t rows) {
 std::vector<uint32_t> LevelProgram() {
   VpInstruction add;
   add.mac = kAdd;
-  std::vector<VpInstruction> steps = {ToTemporary(WithConstant(FromInput(add, kPositionIn), kLevelOrigin, false), 0, kAll)};
+  std::vector<VpInstruction> steps = {
+      ToTemporary(WithConstant(FromInput(add, kPositionIn), kLevelOrigin, false), 0, kAll)};
   for (const VpInstruction& in : Transformed(0, kLevelRows)) steps.push_back(in);
   steps.push_back(FromInput(Out(kMov, kTexture0, kXY), kTextureIn));
   VpInstruction white = FromInput(Out(kSge, kDiffuse, kAll), kPositionIn);  // the position against itself
@@ -310,8 +311,11 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValue
 }  // namespace
 
 void WriteRenderPrograms(SyntheticDisc& d) {
-  std::map<int32_t, std::vector<uint32_t>> programs = {
-      {0, ModelProgram()}, {2, ScreenProgram()}, {3, LevelProgram()}, {11, ShapeProgram(true)}, {12, ShapeProgram(false)}};
+  std::map<int32_t, std::vector<uint32_t>> programs = {{0, ModelProgram()},
+                                                       {2, ScreenProgram()},
+                                                       {3, LevelProgram()},
+                                                       {11, ShapeProgram(true)},
+                                                       {12, ShapeProgram(false)}};
   std::vector<uint8_t> block;
   for (int32_t number : {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12}) {
     const std::vector<uint32_t>& words = programs[number];  // empty where the disc draws nothing with it

@@ -33,7 +33,8 @@ Picture LevelTexture() { return QuadrantPicture(32, 32, kLevelTextureColours); }
 // What the level's drawing reads of the image: the draw budget the walk of the level tree keeps
 // to, the palette adjustment of decoded textures (none: the grey weight a third, the saturation
 // 1), the distance a cell search starts from (a floor ray cast's hit must come below the same
-// word, so its start value, the one a ray that walks no patch keeps, is as large), and the view: the follow camera's three distances, the frustum's angles (degrees, the factor to a
+// word, so its start value, the one a ray that walks no patch keeps, is as large), and the
+// view: the follow camera's three distances, the frustum's angles (degrees, the factor to a
 // half angle in radians), its near and far distances, and the projection's focal scale (the
 // frustum's vertical half angle, 30 degrees), depth scale (the 24-bit depth buffer's range),
 // near and far planes.
@@ -128,7 +129,8 @@ void WriteHeroPacks(SyntheticDisc& d) {
                                           {0, int16_t(-kHeroHalfLength), kHeroLift, 0.5f, 1.0f, kWhite}};
   PackBuilder& hero = d.packs[kHeroAsset];
   hero.Add(stem + kModelItemSuffix, ModelItem(ModelVertices(arrow), {0, 1, 2}, true));
-  hero.Add(stem + kTextureExtension, PictureItem(QuadrantPicture(8, 8, {kHeroColour, kHeroColour, kHeroColour, kHeroColour})));
+  hero.Add(stem + kTextureExtension,
+           PictureItem(QuadrantPicture(8, 8, {kHeroColour, kHeroColour, kHeroColour, kHeroColour})));
 }
 
 // The heroes' animation tables: a pointer per hero index, each to a table of 8-byte entries
