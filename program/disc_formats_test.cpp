@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "host/testing/guest_test.h"
 #include "title/audio/samples.h"
 #include "title/core/models.h"
+#include "title/scene/level_geometry.h"
+#include "title/scene/test_textures.h"
 #include "title/script/script_image_test_support.h"
 #include "title/script/script_machine.h"
 #include "title/script/script_manager.h"
@@ -329,26 +333,37 @@ TEST_F(DiscSoundSampleTest, ASoundItemRegistersAsAResidentSample) {
 
 // ---- Models
 
-class DiscModelTest : public testing_guest::GuestTest {
+// The device's vertex and index buffers as the preparations make them: a buffer is a record whose
+// word +4 holds its data; the buffers made and their sizes are recorded.
+class DeviceBufferTest : public testing_guest::GuestTest {
  protected:
-  void SetUp() override {
-    GuestTest::SetUp();
+  void FakeDeviceBuffers() {
     using guest::Stdcall;
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x1566AF, [](uint32_t, uint32_t) { return 0u; });
     Fake<Stdcall, uint32_t(uint32_t)>(0x156579, [](uint32_t) { return 1u; });
-    Fake<Cdecl, int32_t()>(0x140460, [] { return 1; });  // the platform takes the buffer
-    // A buffer is a record whose word +4 holds its data.
-    auto buffer = [this](std::vector<uint32_t>& sizes, uint32_t bytes) {
-      sizes.push_back(bytes);
+    auto buffer = [this](std::vector<uint32_t>& made, std::vector<uint32_t>& sizes, uint32_t bytes) {
       const uint32_t b = Alloc(8);
       memory::Store32(b + 4, Alloc(bytes));
+      made.push_back(b);
+      sizes.push_back(bytes);
       return b;
     };
-    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0, [this, buffer](uint32_t bytes) { return buffer(vertexSizes, bytes); });
-    Fake<Stdcall, uint32_t(uint32_t)>(0x17CC60, [this, buffer](uint32_t bytes) { return buffer(indexSizes, bytes); });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CCA0,
+                                      [this, buffer](uint32_t bytes) { return buffer(vertexBuffers, vertexSizes, bytes); });
+    Fake<Stdcall, uint32_t(uint32_t)>(0x17CC60,
+                                      [this, buffer](uint32_t bytes) { return buffer(indexBuffers, indexSizes, bytes); });
     Fake<Stdcall, uint32_t(uint32_t, uint32_t)>(0x17CCF0, [](uint32_t b, uint32_t) { return memory::Load32(b + 4); });
   }
-  std::vector<uint32_t> vertexSizes, indexSizes;
+  std::vector<uint32_t> vertexBuffers, indexBuffers, vertexSizes, indexSizes;
+};
+
+class DiscModelTest : public DeviceBufferTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    FakeDeviceBuffers();
+    Fake<Cdecl, int32_t()>(0x140460, [] { return 1; });  // the platform takes the buffer
+  }
 };
 
 TEST_F(DiscModelTest, AModelItemsVerticesAndIndicesGoToItsBuffersAndTheIndicesAreReleased) {
@@ -379,9 +394,39 @@ TEST_F(DiscModelTest, AModelItemsVerticesAndIndicesGoToItsBuffersAndTheIndicesAr
   for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(r.slots1[i], 0xFF) << "slot " << i << " has no bone";
 }
 
+// A model drawn with its first bone: slot 0 of the first pass takes bone 0; its vertices carry
+// the position, an upward normal, the texture coordinate and the colour where the models'
+// program reads them.
+TEST_F(DiscModelTest, AModelWithItsFirstBoneAndItsVertices) {
+  const std::vector<uint8_t> vertices = disc::ModelVertices(
+      {{-6, 12, 2, 0.0f, 0.0f, {1.0f, 0.5f, 0.25f, 1.0f}}, {7, -13, 3, 1.0f, 0.5f, {0.0f, 1.0f, 0.0f, 0.75f}}});
+  ASSERT_EQ(vertices.size(), 2 * size_t(disc::kModelVertexBytes));
+  const std::vector<uint8_t> item = disc::ModelItem(vertices, {0, 1, 0}, true);
+  const uint32_t m = Alloc(uint32_t(item.size()), 128);
+  PlantBytes(m, item);
+  PrepareItem(*this, m, uint32_t(item.size()), "hero.mdl");
+  const core::ModelRecord& r = memory::Ref<core::ModelRecord>(m);
+  EXPECT_EQ(r.slots1[0], 0) << "bone 0";
+  for (uint32_t i = 1; i < 64; ++i) EXPECT_EQ(r.slots1[i], 0xFF) << i;
+  for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(r.slots2[i], 0xFF) << i;
+  const uint32_t v = memory::Load32(r.vertexBlock + 4) + disc::kModelVertexBytes;  // the second vertex
+  EXPECT_EQ(int16_t(memory::Load16(v)), 7);
+  EXPECT_EQ(int16_t(memory::Load16(v + 2)), -13);
+  EXPECT_EQ(int16_t(memory::Load16(v + 4)), 3);
+  EXPECT_EQ(int16_t(memory::Load16(v + 6)), 0);
+  EXPECT_EQ(int16_t(memory::Load16(v + 8)), 0);
+  EXPECT_EQ(int16_t(memory::Load16(v + 10)), 32767);
+  EXPECT_EQ(int16_t(memory::Load16(v + 12)), 32767);
+  EXPECT_EQ(int16_t(memory::Load16(v + 14)), 16383);
+  EXPECT_EQ(memory::LoadF32(v + 16), 0.0f);
+  EXPECT_EQ(memory::LoadF32(v + 20), 1.0f);
+  EXPECT_EQ(memory::LoadF32(v + 24), 0.0f);
+  EXPECT_EQ(memory::LoadF32(v + 28), 0.75f);
+}
+
 // ---- Level geometry
 
-class DiscLevelTest : public testing_guest::GuestTest {
+class DiscLevelTest : public DeviceBufferTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -409,24 +454,156 @@ class DiscLevelTest : public testing_guest::GuestTest {
   }
 };
 
-TEST_F(DiscLevelTest, TheFloorStandsAtItsHeightOverItsSquareAndNowhereElse) {
-  const uint32_t level = Load(disc::FloorLevelItem(10));
-  const float edge = disc::kFloorCellUnits - 1.0f;
-  for (auto [x, y] : {std::pair{0.0f, 0.0f}, {12.5f, 40.0f}, {edge, edge}, {edge, 0.0f}})
-    EXPECT_EQ(HeightAtPoint(level, x, y), 10.0) << x << "," << y;
-  // Past the patch's bounds but in its cell, and outside the floor grid.
-  EXPECT_EQ(HeightAtPoint(level, edge + 0.5f, 3.0f), -5.0);
-  EXPECT_EQ(HeightAtPoint(level, -1.0f, 3.0f), -5.0);
-  EXPECT_EQ(HeightAtPoint(level, 3.0f, disc::kFloorCellUnits + 1.0f), -5.0);
-  // A sphere standing on it finds it; one whose top is below the floor does not.
-  EXPECT_EQ(HeightUnderSphere(level, 20.0f, 30.0f, 10.0f, 2.0f), 10.0);
-  EXPECT_EQ(HeightUnderSphere(level, 20.0f, 30.0f, 4.0f, 2.0f), -1000000.0);
+// The scene's level: the floor over its square around the origin, the mesh moved into its
+// buffers (the vertex and index bytes, last in the block, dropped from it), its record and the
+// tree's one leaf, and the item table read from the directory.
+class DiscSceneTest : public DiscLevelTest {
+ protected:
+  void SetUp() override {
+    DiscLevelTest::SetUp();
+    FakeDeviceBuffers();
+    Fake<Cdecl, uint32_t()>(0x14017C, [] { return 0xD0000u; });  // the device
+    // The directory is the file the disc writes, as far as a read of it reaches.
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
+        0x53755, [this](uint32_t, uint32_t buffer, uint32_t size, uint32_t offset) {
+          const size_t n = std::min<size_t>(size, directory.size() - std::min<size_t>(offset, directory.size()));
+          memory::CopyToGuest(buffer, directory.data() + offset, n);
+        });
+  }
+  std::vector<uint8_t> directory;
+};
+
+TEST_F(DiscSceneTest, TheSceneLevelsFloorMeshAndItemsAreAsTheLevelReadsThem) {
+  disc::LevelScene scene;
+  scene.floorHeight = 3;
+  scene.floorHalf = 64.0f;
+  scene.meshHalf = 40.0f;
+  scene.textureItem = 5151;
+  scene.cellEdge = 500.0f;
+  const std::vector<uint8_t> cell(3000, 0x5C);
+  directory = disc::ItemDirectoryFile({{5151, cell}});
+  const std::vector<uint8_t> item = disc::SceneLevelItem(scene);
+  const uint32_t level = Alloc(uint32_t(item.size()), 128);
+  PlantBytes(level, item);
+  EXPECT_EQ(PrepareItem(*this, level, uint32_t(item.size()), "scene.wld"), 4 * 16 + 4 * 2)
+      << "as many bytes as the four vertices and the four indices take";
+
+  // The floor: at its height from (-64, -64) to (63, 63), nowhere past it.
+  for (auto [x, y] : {std::pair{-64.0f, -64.0f}, {63.0f, 63.0f}, {0.0f, 0.0f}, {-30.5f, 12.0f}})
+    EXPECT_EQ(HeightAtPoint(level, x, y), 3.0) << x << "," << y;
+  EXPECT_EQ(HeightAtPoint(level, 64.5f, 0.0f), -5.0);
+  EXPECT_EQ(HeightAtPoint(level, 0.0f, -65.0f), -5.0);
+
+  // The mesh: one record, the tree's root the leaf that holds it, its bytes in the buffers.
+  const scene::LevelGeometry& g = scene::Level(level);
+  ASSERT_EQ(g.meshCount, 1);
+  EXPECT_EQ(memory::Load16(g.treeRoot), 1u);
+  EXPECT_EQ(memory::Load16(g.treeRoot + 2), 0u);
+  const scene::MeshRecord& r = scene::Mesh(scene::MeshAt(level, 0));
+  EXPECT_EQ(r.flags, 0u) << "a plain mesh";
+  EXPECT_EQ(r.minX, -40.0f);
+  EXPECT_EQ(r.maxY, 40.0f);
+  EXPECT_EQ(r.minZ, 3.0f);
+  EXPECT_EQ(r.maxZ, 3.0f);
+  EXPECT_EQ(r.x, 0);
+  EXPECT_EQ(r.z, 6) << "the floor's height in fixed units";
+  EXPECT_EQ(r.itemId, 5151);
+  EXPECT_EQ(r.word32, 64u) << "the cell's first record";
+  EXPECT_EQ(r.texCos, 16384);
+  EXPECT_EQ(r.texSin, 0);
+  ASSERT_EQ(vertexBuffers.size(), 1u);
+  ASSERT_EQ(indexBuffers.size(), 1u);
+  EXPECT_EQ(vertexSizes, std::vector<uint32_t>{64});
+  EXPECT_EQ(indexSizes, std::vector<uint32_t>{8});
+  const scene::MeshBlock& b = memory::Ref<scene::MeshBlock>(r.content);
+  EXPECT_EQ(b.vertices, vertexBuffers[0]);
+  EXPECT_EQ(b.indices, indexBuffers[0]);
+  EXPECT_LT(b.converted, 0);
+  EXPECT_EQ(b.indexCount, 4);
+  // Far left, far right, near left, near right: positions in fixed units, an upward normal,
+  // the texture's corners.
+  const int16_t corners[4][4] = {{-80, 80, 0, 0}, {80, 80, 32767, 0}, {-80, -80, 0, 32767}, {80, -80, 32767, 32767}};
+  const uint32_t v = memory::Load32(vertexBuffers[0] + 4);
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t at = v + disc::kLevelVertexBytes * k;
+    EXPECT_EQ(int16_t(memory::Load16(at)), corners[k][0]) << k;
+    EXPECT_EQ(int16_t(memory::Load16(at + 2)), corners[k][1]) << k;
+    EXPECT_EQ(int16_t(memory::Load16(at + 4)), 0) << k;
+    EXPECT_EQ(int16_t(memory::Load16(at + 10)), 32767) << k;
+    EXPECT_EQ(int16_t(memory::Load16(at + 12)), corners[k][2]) << k;
+    EXPECT_EQ(int16_t(memory::Load16(at + 14)), corners[k][3]) << k;
+    EXPECT_EQ(memory::Load16(memory::Load32(indexBuffers[0] + 4) + 2 * k), k);
+  }
+
+  // The items: the cell's, from the directory, at the file's first sector after it; the level
+  // streams, with cells of the scene's edge.
+  EXPECT_EQ(memory::Load32(level + 88), 5151u);
+  EXPECT_EQ(memory::Load32(level + 92), 5151u);
+  EXPECT_NE(memory::Load32(level + 96), 0u);
+  EXPECT_EQ(memory::LoadF32(level + 104), 500.0f);
+  const uint32_t table = memory::Load32(level + 100);
+  EXPECT_EQ(memory::Load32(table), 2048u);
+  EXPECT_EQ(memory::Load32(table + 4), 3000u);
+  ASSERT_EQ(directory.size(), 2048u + 4096u) << "the item read in whole sectors";
+  EXPECT_EQ(directory[2048], 0x5C);
+  EXPECT_EQ(directory[2048 + 2999], 0x5C);
 }
 
 TEST_F(DiscLevelTest, TheEmptyLevelHasNoFloor) {
   const uint32_t level = Load(disc::EmptyLevelItem());
   EXPECT_EQ(HeightAtPoint(level, 10.0f, 10.0f), -5.0);
   EXPECT_EQ(HeightUnderSphere(level, 10.0f, 10.0f, 10.0f, 2.0f), -1000000.0);
+}
+
+// ---- Streamed cells
+
+// A cell of one compressed texture: relocated as the streaming relocates a cell's records, the
+// title's decoder gives the picture's texels and palette.
+class DiscCellTest : public testing_guest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    fakes.Install(*this);
+  }
+  scene::testing_textures::TextureFakes fakes;
+};
+
+TEST_F(DiscCellTest, ACompressedCellDecodesToItsPicture) {
+  disc::Picture p;
+  p.width = 32;
+  p.height = 16;
+  for (uint32_t i = 0; i < 256; ++i) p.palette[i] = 0xFF000000u | (i * 0x010203u);
+  p.texels.resize(32 * 16);
+  for (size_t i = 0; i < p.texels.size(); ++i) p.texels[i] = uint8_t((i * 7 + i / 32) & 0xFF);
+  const std::vector<uint8_t> item = disc::CompressedTextureCell(p);
+  const uint32_t block = Alloc(uint32_t(item.size()), 128);
+  PlantBytes(block, item);
+  ASSERT_EQ(memory::Load32(block), 1u) << "one record";
+  const uint32_t record = block + 64;
+  const uint32_t pages = Alloc(64);
+  for (uint32_t k = 0; k < 64; ++k) memory::Store8(pages + k, uint8_t(k));
+  Call<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(0x72D24, 0u, record, pages, block);
+  memory::Store16(record + 4, uint16_t(memory::Load16(record + 4) | 0x4000));  // as the streaming marks it
+  Call<Cdecl, uint32_t(uint32_t, uint32_t)>(0x73459, record, 5050u);
+  Call<Cdecl, void()>(0x73684);
+
+  ASSERT_NE(memory::Load32(record + 12), 0u) << "decoded";
+  ASSERT_EQ(fakes.swizzles.size(), 1u);
+  const auto& s = fakes.swizzles[0];
+  EXPECT_EQ(s.pitch, 32u);
+  EXPECT_EQ(s.rect, (std::array<uint32_t, 4>{0, 0, 32, 16}));
+  for (uint32_t y = 0; y < 16; ++y)
+    for (uint32_t x = 0; x < 32; ++x) ASSERT_EQ(s.source[32 * y + x], p.texels[32 * y + x]) << x << "," << y;
+  const uint32_t colours = memory::Load32(memory::Load32(record + 16) + 4);
+  for (uint32_t i : {0u, 1u, 77u, 255u}) EXPECT_EQ(memory::Load32(colours + 4 * i), p.palette[i]) << i;
+}
+
+TEST(DiscCell, RefusesAPictureOfPartBlocks) {
+  disc::Picture p;
+  p.width = 24;
+  p.height = 16;
+  p.texels.resize(24 * 16);
+  EXPECT_THROW(disc::CompressedTextureCell(p), std::invalid_argument);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "program/disc_items.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -42,13 +43,15 @@ std::vector<uint8_t> PictureItem(const Picture& p) {
   return b;
 }
 
-std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices) {
+std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices,
+                               bool firstBone) {
   constexpr size_t kSlots1 = 92, kSlots2 = 156, kStarts = 240, kParts = 1;
   constexpr size_t kBounds = kStarts + 8 * (kParts + 1), kVertexBlock = (kBounds + 16 * kParts + 15) & ~size_t(15);
   const uint32_t count = uint32_t(indices.size());
   std::vector<uint8_t> b(kVertexBlock, 0);
   Put<int8_t>(b, 74, int8_t(kParts));
   for (size_t i = 0; i < 64; ++i) b[kSlots1 + i] = b[kSlots2 + i] = 0xFF;
+  if (firstBone) b[kSlots1] = 0;
   Put<uint32_t>(b, kStarts + 0, 0);  // pass 1: the part's indices
   Put<uint32_t>(b, kStarts + 4, count);
   Put<uint32_t>(b, kStarts + 8, count);  // pass 2: none, its end the total count
@@ -59,6 +62,23 @@ std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::
   b.resize((b.size() + 63) & ~size_t(63), 0);
   Put<uint32_t>(b, 84, uint32_t(b.size()));
   for (uint16_t i : indices) Put<uint16_t>(b, b.size(), i);
+  return b;
+}
+
+std::vector<uint8_t> ModelVertices(const std::vector<ModelVertex>& vertices) {
+  constexpr float kNormalised = 32767.0f;
+  std::vector<uint8_t> b(kModelVertexBytes * vertices.size(), 0);
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    const ModelVertex& v = vertices[k];
+    const size_t at = kModelVertexBytes * k;
+    Put<int16_t>(b, at + 0, v.x);
+    Put<int16_t>(b, at + 2, v.y);
+    Put<int16_t>(b, at + 4, v.z);
+    Put<int16_t>(b, at + 10, int16_t(kNormalised));  // the normal points up
+    Put<int16_t>(b, at + 12, int16_t(v.u * kNormalised));
+    Put<int16_t>(b, at + 14, int16_t(v.v * kNormalised));
+    for (size_t i = 0; i < 4; ++i) Put<float>(b, at + 16 + 4 * i, v.colour[i]);
+  }
   return b;
 }
 
@@ -177,6 +197,28 @@ std::vector<uint8_t> SwfWriter::Finish() {
 
 namespace disc {
 
+namespace {
+
+// A level block's 1 x 1 navigation grid and light map, and its item table of the one item
+// `item`, whose cells the level streams, `cellEdge` units a side.
+void PutLevelMapsAndItems(std::vector<uint8_t>& b, uint32_t nav, uint32_t light, uint32_t items, int32_t item,
+                          float cellEdge) {
+  Put<int32_t>(b, 48, 1);  // navigation grid 1 x 1
+  Put<int32_t>(b, 52, 1);
+  Put<uint32_t>(b, 56, nav);
+  Put<int32_t>(b, 68, 1);  // light map 1 x 1
+  Put<int32_t>(b, 72, 1);
+  Put<uint32_t>(b, 76, light);
+  Put<int32_t>(b, 88, item);  // the first and last item
+  Put<int32_t>(b, 92, item);
+  Put<int32_t>(b, 96, 1);  // the level streams its cells
+  Put<uint32_t>(b, 100, items);
+  Put<uint32_t>(b, items + 4, 64);
+  Put<float>(b, 104, cellEdge);
+}
+
+}  // namespace
+
 std::vector<uint8_t> EmptyLevelItem() {
   constexpr uint32_t kHeader = 132, kCellTable = 132, kCellLists = 136, kNav = 140, kLight = 144, kItems = 148,
                      kMeshes = 156, kEnd = 160;
@@ -188,46 +230,155 @@ std::vector<uint8_t> EmptyLevelItem() {
   Put<uint32_t>(b, kCellTable, 0);
   Put<uint16_t>(b, kCellLists, 0xFFFF);
   Put<uint32_t>(b, 36, kMeshes);
-  Put<int32_t>(b, 48, 1);  // navigation grid 1 x 1
-  Put<int32_t>(b, 52, 1);
-  Put<uint32_t>(b, 56, kNav);
-  Put<int32_t>(b, 68, 1);  // light map 1 x 1
-  Put<int32_t>(b, 72, 1);
-  Put<uint32_t>(b, 76, kLight);
-  Put<int32_t>(b, 88, 0);  // items 0..0
-  Put<int32_t>(b, 92, 0);
-  Put<int32_t>(b, 96, 1);
-  Put<uint32_t>(b, 100, kItems);
-  Put<uint32_t>(b, kItems + 4, 64);
-  Put<float>(b, 104, 1000.0f);
+  PutLevelMapsAndItems(b, kNav, kLight, kItems, 0, 1000.0f);  // items 0..0
   Put<uint32_t>(b, 120, kCellLists);
   static_assert(kHeader <= kCellTable);
   return b;
 }
 
-std::vector<uint8_t> FloorLevelItem(int32_t height) {
-  std::vector<uint8_t> b = EmptyLevelItem();
-  constexpr uint32_t kCellLists = 136;  // the empty level's cell-list area, its cell's list first
-  const int32_t edge = int32_t(kFloorCellUnits) - 1;
-  const int32_t samples = int32_t(kFloorCellUnits * kFloorSamplesPerUnit) + 1;  // both edges sampled
-  // The cell lists patch 0.
+std::vector<uint8_t> SceneLevelItem(const LevelScene& s) {
+  // The block's parts in the order they lie: the header, the floor grid's cell table and its
+  // one list, the navigation grid, the light map, the item table, the mesh record, the tree's
+  // leaf, the mesh block, the floor patch and its height field; the vertex and index data last,
+  // since the preparation moves them into buffers and drops the bytes from the block's end.
+  constexpr uint32_t kHeader = 132, kCellTable = kHeader, kCellLists = kCellTable + 4 * 4, kNav = kCellLists + 4,
+                     kLight = kNav + 4, kItems = kLight + 4;
+  constexpr int32_t kGridCells = 2;  // the 2 x 2 floor cells around the origin
+  const uint32_t meshes = kItems + 8, leaf = meshes + 60, block = leaf + 4, patch = block + 16, field = patch + 36;
+  const int32_t floorEdge = int32_t(s.floorHalf);
+  const int32_t samples = int32_t(2 * s.floorHalf * kFloorSamplesPerUnit) + 1;  // both edges sampled
+  const uint32_t vertices = (field + 84 + 2 * uint32_t(samples) * uint32_t(samples) + 3) & ~3u;
+  const uint32_t indices = vertices + 4 + 4 * kLevelVertexBytes;
+  std::vector<uint8_t> b(indices + 4 * 2, 0);
+
+  Put<int32_t>(b, 0, 1);  // one mesh
+  Put<uint32_t>(b, 4, leaf);
+  Put<int32_t>(b, 8, -kGridCells / 2);  // the grid's first column and row, its size and cell table
+  Put<int32_t>(b, 12, -kGridCells / 2);
+  Put<int32_t>(b, 16, kGridCells);
+  Put<int32_t>(b, 20, kGridCells);
+  Put<uint32_t>(b, 24, kCellTable);
+  for (uint32_t cell = 0; cell < 4; ++cell) Put<uint32_t>(b, kCellTable + 4 * cell, 0);  // each lists patch 0
   Put<uint16_t>(b, kCellLists, 0);
   Put<uint16_t>(b, kCellLists + 2, 0xFFFF);
-  const uint32_t patch = uint32_t(b.size()), field = patch + 36;
   Put<int32_t>(b, 28, 1);
   Put<uint32_t>(b, 32, patch);
-  Put<int16_t>(b, patch + 0, 0);  // bounds
-  Put<int16_t>(b, patch + 2, 0);
-  Put<int16_t>(b, patch + 4, int16_t(edge));
-  Put<int16_t>(b, patch + 6, int16_t(edge));
+  Put<uint32_t>(b, 36, meshes);
+  PutLevelMapsAndItems(b, kNav, kLight, kItems, s.textureItem, s.cellEdge);  // the texture's cell only
+  Put<uint32_t>(b, 120, kCellLists);
+
+  // The mesh: its bounds, its place (fixed units) and texture, and its unrotated texture frame.
+  const float fixed = 1.0f / kFloorSamplesPerUnit;
+  const float z = float(s.floorHeight);
+  Put<uint32_t>(b, meshes + 0, block);
+  for (auto [at, v] :
+       {std::pair{8u, -s.meshHalf}, {12u, -s.meshHalf}, {16u, z}, {20u, s.meshHalf}, {24u, s.meshHalf}, {28u, z}})
+    Put<float>(b, meshes + at, v);
+  Put<uint32_t>(b, meshes + 32, 64);  // the cell's first texture record
+  Put<int32_t>(b, meshes + 48, int32_t(z * fixed));
+  Put<int16_t>(b, meshes + 52, s.textureItem);
+  Put<int16_t>(b, meshes + 54, int16_t(kFloorRotationUnit));  // cosine 1, sine 0
+  Put<int16_t>(b, leaf + 0, 1);  // the tree's root is a leaf of one mesh, mesh 0
+  Put<uint16_t>(b, leaf + 2, 0);
+  Put<uint32_t>(b, block + 0, vertices);
+  Put<int32_t>(b, block + 4, 1);
+  Put<uint32_t>(b, block + 8, indices);
+  Put<int32_t>(b, block + 12, 4);
+
+  // The floor: one unrotated patch over the square, flat at its height.
+  Put<int16_t>(b, patch + 0, int16_t(-floorEdge));
+  Put<int16_t>(b, patch + 2, int16_t(-floorEdge));
+  Put<int16_t>(b, patch + 4, int16_t(floorEdge - 1));
+  Put<int16_t>(b, patch + 6, int16_t(floorEdge - 1));
   Put<uint32_t>(b, patch + 12, field);
-  Put<int32_t>(b, patch + 28, height);  // base height; every sample is 0 above it
-  Put<int16_t>(b, patch + 32, int16_t(kFloorRotationUnit));  // cosine 1, sine 0
-  b.resize(field + 84, 0);
+  Put<int32_t>(b, patch + 20, -floorEdge);
+  Put<int32_t>(b, patch + 24, -floorEdge);
+  Put<int32_t>(b, patch + 28, s.floorHeight);  // base height; every sample is 0 above it
+  Put<int16_t>(b, patch + 32, int16_t(kFloorRotationUnit));
   Put<int32_t>(b, field + 72, samples);
   Put<int32_t>(b, field + 76, samples);
-  b.resize(field + 84 + 2 * size_t(samples) * size_t(samples), 0);
+
+  // The strip of four corners.
+  Put<uint32_t>(b, vertices, 4 * kLevelVertexBytes);
+  const int16_t h = int16_t(s.meshHalf * fixed);
+  constexpr int16_t kOne = 32767;
+  const int16_t corners[4][4] = {
+      {int16_t(-h), h, 0, 0}, {h, h, kOne, 0}, {int16_t(-h), int16_t(-h), 0, kOne}, {h, int16_t(-h), kOne, kOne}};
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t v = vertices + 4 + kLevelVertexBytes * k;
+    Put<int16_t>(b, v + 0, corners[k][0]);
+    Put<int16_t>(b, v + 2, corners[k][1]);
+    Put<int16_t>(b, v + 4, 0);
+    Put<int16_t>(b, v + 10, kOne);  // the normal points up
+    Put<int16_t>(b, v + 12, corners[k][2]);
+    Put<int16_t>(b, v + 14, corners[k][3]);
+    Put<uint16_t>(b, indices + 2 * k, uint16_t(k));
+  }
   return b;
+}
+
+std::vector<uint8_t> CompressedTextureCell(const Picture& p) {
+  constexpr int32_t kBlock = 16;
+  if (p.width <= 0 || p.height <= 0 || p.width % kBlock || p.height % kBlock || p.width / kBlock > 127 ||
+      p.height / kBlock > 127 || p.texels.size() != size_t(p.width) * size_t(p.height))
+    throw std::invalid_argument("a compressed texture is whole 16 x 16 blocks");
+  const uint32_t columns = uint32_t(p.width / kBlock), rows = uint32_t(p.height / kBlock);
+  constexpr uint32_t kRecord = 64, kData = 128, kSymbols = 256;
+  const uint32_t runs = kData + 4, tables = (runs + 4 + 4 * columns * rows + 4 + 15) & ~15u;
+  const uint32_t firstIndex = tables + 3076 + 2 * kSymbols, maximumCode = firstIndex + 72;
+  const uint32_t streams = (maximumCode + 68 + 15) & ~15u;
+  constexpr uint32_t kStreamBytes = 256 + 4;  // a code a texel, and the word the decoder reads ahead
+  std::vector<uint8_t> b(streams + kStreamBytes * columns * rows, 0);
+  Put<uint32_t>(b, 0, 1);
+  Put<int16_t>(b, kRecord + 0, p.width);
+  Put<int16_t>(b, kRecord + 2, p.height);
+  Put<uint16_t>(b, kRecord + 4, 0x0100);  // compressed: its data holds pointers
+  Put<uint32_t>(b, kRecord + 8, kData);
+  Put<uint32_t>(b, kData, tables);
+  // One run over every block, row by row.
+  b[runs + 0] = 0, b[runs + 1] = 0, b[runs + 2] = uint8_t(columns - 1), b[runs + 3] = uint8_t(rows - 1);
+  for (uint32_t k = 0; k < columns * rows; ++k) Put<uint32_t>(b, runs + 4 + 4 * k, streams + kStreamBytes * k);
+  b[runs + 4 + 4 * columns * rows] = 0xFF;
+  for (uint32_t i = 0; i < 256; ++i) {
+    const uint32_t c = p.palette[i];  // red, green, blue, alpha
+    b[tables + 4 * i + 0] = uint8_t(c >> 16), b[tables + 4 * i + 1] = uint8_t(c >> 8);
+    b[tables + 4 * i + 2] = uint8_t(c), b[tables + 4 * i + 3] = uint8_t(c >> 24);
+  }
+  // The codes: the 256 symbols of length 8, each its own value; no other length has any.
+  Put<uint32_t>(b, tables + 3072, kSymbols);
+  for (uint32_t i = 0; i < kSymbols; ++i) Put<int16_t>(b, tables + 3076 + 2 * i, int16_t(i));
+  for (int32_t length = 1; length <= 16; ++length)
+    Put<int32_t>(b, maximumCode + 4 * uint32_t(length), length == 8 ? 255 : -1);
+  for (uint32_t y = 0; y < rows; ++y)
+    for (uint32_t x = 0; x < columns; ++x) {
+      const uint32_t stream = streams + kStreamBytes * (y * columns + x);
+      for (uint32_t k = 0; k < 256; k += 2) {
+        auto texel = [&](uint32_t i) {
+          return p.texels[size_t(kBlock * y + i / kBlock) * size_t(p.width) + kBlock * x + i % kBlock];
+        };
+        Put<uint16_t>(b, stream + k, uint16_t(texel(k) << 8 | texel(k + 1)));  // the first code in the high bits
+      }
+    }
+  return b;
+}
+
+std::vector<uint8_t> ItemDirectoryFile(const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& items) {
+  constexpr size_t kSector = 2048;
+  std::vector<uint8_t> f(4 + 12 * (items.size() + 1), 0);
+  size_t at = kSector;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto& [id, bytes] = items[i];
+    if (id < 0) throw std::invalid_argument("an item id below 0 ends the directory");
+    Put<int32_t>(f, 4 + 12 * i, id);
+    Put<uint32_t>(f, 8 + 12 * i, uint32_t(at));
+    Put<uint32_t>(f, 12 + 12 * i, uint32_t(bytes.size()));
+    f.resize(at, 0);
+    f.insert(f.end(), bytes.begin(), bytes.end());
+    at = (f.size() + kSector - 1) & ~(kSector - 1);
+  }
+  Put<int32_t>(f, 4 + 12 * items.size(), -1);
+  f.resize(std::max(f.size(), at), 0);  // the last item read whole sectors
+  return f;
 }
 
 }  // namespace disc

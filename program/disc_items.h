@@ -22,9 +22,19 @@ Picture QuadrantPicture(int16_t w, int16_t h, const std::array<uint32_t, 4>& col
 
 // A model record of one part drawn as one indexed triangle strip: the header, the two
 // index-start lists and the part's bounds, then the vertex block (its byte size, then the
-// vertices) and the 16-bit indices, which the loader moves into GPU buffers. No bones: every
-// matrix slot is unused.
-std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices);
+// vertices) and the 16-bit indices, which the loader moves into GPU buffers. Without a bone every
+// matrix slot is unused; with one, the first pass's slot 0 takes bone 0's matrix.
+std::vector<uint8_t> ModelItem(const std::vector<uint8_t>& vertices, const std::vector<uint16_t>& indices,
+                               bool firstBone = false);
+// A model's vertex: a position (three 16-bit values), a normal (three normalised 16-bit values),
+// a texture coordinate (two normalised 16-bit values) and a colour (four floats), 32 bytes.
+inline constexpr uint32_t kModelVertexBytes = 32;
+struct ModelVertex {
+  int16_t x, y, z;
+  float u, v;  // 0..1
+  std::array<float, 4> colour;
+};
+std::vector<uint8_t> ModelVertices(const std::vector<ModelVertex>& vertices);
 
 // A bitmap font of fixed-width glyphs: glyphs 0..104 (0 blank, 33 the reference glyph),
 // codes 32..126 mapped in order, one kerning pair, and its own texture record.
@@ -76,10 +86,34 @@ inline constexpr float kFloorCellUnits = 64.0f;
 inline constexpr float kFloorSamplesPerUnit = 0.5f;
 inline constexpr float kFloorRotationUnit = 16384.0f;
 
-// The same block with a floor: its one cell, the world square (0, 0)..(kFloorCellUnits,
-// kFloorCellUnits), lists one unrotated patch over the whole square whose height field is
-// flat at `height` (whole world units).
-std::vector<uint8_t> FloorLevelItem(int32_t height);
+// A level's scene: a floor square centred on the world's origin over the 2 x 2 floor cells
+// around it, and one textured square mesh lying on it, with the level tree's one leaf holding
+// it. The mesh's texture is the first record of a streamed cell item (the level's item of that
+// cell id, read through its item table), which the view around the origin keeps loaded.
+struct LevelScene {
+  int32_t floorHeight = 0;            // whole world units
+  float floorHalf = kFloorCellUnits;  // the floor covers (-floorHalf, -floorHalf)..(floorHalf - 1, floorHalf - 1)
+  float meshHalf = 0;                 // the mesh covers (-meshHalf, -meshHalf)..(meshHalf, meshHalf)
+  int16_t textureItem = 0;            // the cell id whose item holds the mesh's texture
+  float cellEdge = 0;                 // the streaming cells' edge in world units
+};
+std::vector<uint8_t> SceneLevelItem(const LevelScene& s);
+
+// The mesh's vertices: a fixed-point position (three 16-bit values, world units divided by the
+// floor's sample scale), a normal (three normalised 16-bit values) and a texture coordinate
+// (two normalised 16-bit values), 16 bytes, in the order of the strip: the far left, far right,
+// near left and near right corners (far is +y), texture coordinates (0, 0), (1, 0), (0, 1) and
+// (1, 1).
+inline constexpr uint32_t kLevelVertexBytes = 16;
+
+// A streamed level cell of one compressed texture record (its count word, the record at 64, then
+// the compressed data): the picture cut into 16 x 16 blocks, each a stream of 8-bit codes, one a
+// texel (every value a code of its own length 8). Width and height are multiples of 16.
+std::vector<uint8_t> CompressedTextureCell(const Picture& p);
+
+// A level's item directory file: a word, then a record {id, file offset, byte size} for each
+// item, ended by id -1, and the items themselves, each from a 2048-byte boundary.
+std::vector<uint8_t> ItemDirectoryFile(const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& items);
 
 }  // namespace disc
 

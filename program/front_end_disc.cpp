@@ -157,7 +157,7 @@ void WriteLevelFormats(SyntheticDisc& d) {
   image.Text(0x1B47CC, "%s.lvl");  // the level's pack
   image.Text(0x1B8D8C, "wld");     // the scene's extension: the world item kind
   image.Text(0x1B9A64, "%s.dir");  // the level's item directory
-  image.Text(0x1B4B0C, "tex");     // the render pack's texture extension
+  image.Text(0x1B4B0C, kTextureExtension);  // the render pack's texture extension
   image.Text(0x1B8D2C, "render");
   image.Text(0x1B4E9C, "restart");  // the level-restart sequence's frame callback
   image.Text(0x1B8A98, "common2");  // the packs of a level the text tables give no groups

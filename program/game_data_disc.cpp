@@ -18,6 +18,7 @@ using gpu::testing::kConstant;
 using gpu::testing::kInput;
 using gpu::testing::kTemporary;
 using gpu::testing::VpInstruction;
+using gpu::testing::VpOperand;
 
 
 // Output registers and write masks of a vertex program instruction.
@@ -49,6 +50,13 @@ VpInstruction Final(VpInstruction in) {
 }
 
 constexpr uint32_t kMov = 1, kMul = 2, kAdd = 3, kDp3 = 5;
+
+std::vector<uint32_t> Words(const std::vector<VpInstruction>& steps) {
+  std::vector<uint32_t> words;
+  for (const VpInstruction& in : steps)
+    for (uint32_t w : in.Encode()) words.push_back(w);
+  return words;
+}
 
 // Program 2, the screen's images: positions from the display's centre, moved by constant 0
 // (half the display) into pixels; the colour and texture coordinate as they come.
@@ -87,10 +95,87 @@ std::vector<uint32_t> ShapeProgram(bool colourTransform) {
     steps.push_back(WithConstant(FromInput(Out(kMul, kDiffuse, kAll), 1), 98, true));
   }
   steps.push_back(Final(FromInput(Out(kMov, kTexture0, kAll), 2)));
-  std::vector<uint32_t> words;
-  for (const VpInstruction& in : steps)
-    for (uint32_t w : in.Encode()) words.push_back(w);
-  return words;
+  return Words(steps);
+}
+
+constexpr uint32_t kMad = 4;
+constexpr uint32_t kRcc = 3;  // the reciprocal, clamped
+constexpr uint32_t kW = 1, kZ = 2;
+constexpr uint32_t kLevelOrigin = 96, kLevelRows = 97;  // registers 0 and 1..4 of the title's numbering
+constexpr uint32_t kBoneRows = 10;                      // the first bone slot's matrix, register -86
+constexpr uint32_t kHalfDisplay = 0;                    // the display's half size, set at device creation
+constexpr uint32_t kPositionIn = 0, kColourIn = 1, kTextureIn = 9;
+constexpr uint32_t kSge = 12;  // a >= b, component by component: 1 or 0
+
+VpInstruction ToTemporary(VpInstruction in, uint32_t t, uint32_t mask) {
+  in.mac_mask = mask;
+  in.temporary = t;
+  return in;
+}
+VpInstruction Temp(VpInstruction in, VpOperand VpInstruction::*operand, uint32_t t,
+                   std::array<uint32_t, 4> swizzle = {0, 1, 2, 3}) {
+  (in.*operand).select = kTemporary;
+  (in.*operand).temporary = t;
+  (in.*operand).swizzle = swizzle;
+  return in;
+}
+
+// The four rows of a transform applied to a point: R1 = p.x * row 0 + p.y * row 1 + p.z * row 2 +
+// row 3, the point in temporary `from` or the position input (from < 0). Then the screen
+// position: the clip x and y over w, moved by the half display into pixels, z over w, and w.
+std::vector<VpInstruction> Transformed(int from, uint32_t rows) {
+  constexpr std::array<uint32_t, 4> kXs = {0, 0, 0, 0}, kYs = {1, 1, 1, 1}, kZs = {2, 2, 2, 2}, kWs = {3, 3, 3, 3};
+  auto point = [&](VpInstruction in, const std::array<uint32_t, 4>& swizzle) {
+    return from < 0 ? FromInput(in, kPositionIn, swizzle) : Temp(in, &VpInstruction::a, uint32_t(from), swizzle);
+  };
+  VpInstruction mul;
+  mul.mac = kMul;
+  VpInstruction mad;
+  mad.mac = kMad;
+  VpInstruction add;
+  add.mac = kAdd;
+  VpInstruction rcc;
+  rcc.ilu = kRcc;
+  rcc.ilu_mask = kX;
+  rcc.temporary = 2;
+  rcc = Temp(rcc, &VpInstruction::c, 1, kWs);
+  return {
+      ToTemporary(WithConstant(point(mul, kXs), rows, true), 1, kAll),
+      Temp(ToTemporary(WithConstant(point(mad, kYs), rows + 1, true), 1, kAll), &VpInstruction::c, 1),
+      Temp(ToTemporary(WithConstant(point(mad, kZs), rows + 2, true), 1, kAll), &VpInstruction::c, 1),
+      ToTemporary(WithConstant(Temp(add, &VpInstruction::a, 1), rows + 3, false), 1, kAll),
+      rcc,
+      WithConstant(Temp(Temp(Out(kMad, kPosition, kXY), &VpInstruction::a, 1), &VpInstruction::b, 2, kXs), kHalfDisplay,
+                   false),
+      Temp(Temp(Out(kMul, kPosition, kZ), &VpInstruction::a, 1), &VpInstruction::b, 2, kXs),
+      Temp(Out(kMov, kPosition, kW), &VpInstruction::a, 1),
+  };
+}
+
+// Program 3, the level's meshes: the vertex (fixed units) moved to the mesh's origin (register 0)
+// through the mesh's view rows (registers 1..4); the texture coordinate as it comes; white (the
+// position compared with itself).
+std::vector<uint32_t> LevelProgram() {
+  VpInstruction add;
+  add.mac = kAdd;
+  std::vector<VpInstruction> steps = {
+      ToTemporary(WithConstant(FromInput(add, kPositionIn), kLevelOrigin, false), 0, kAll)};
+  for (const VpInstruction& in : Transformed(0, kLevelRows)) steps.push_back(in);
+  steps.push_back(FromInput(Out(kMov, kTexture0, kXY), kTextureIn));
+  VpInstruction white = FromInput(Out(kSge, kDiffuse, kAll), kPositionIn);  // the position against itself
+  white.b = white.a;
+  steps.push_back(Final(white));
+  return Words(steps);
+}
+
+// Program 0, the models: the vertex through its first bone slot's matrix (registers -86..-83,
+// the bone's pose carried through the model's world, view and projection); the texture
+// coordinate as it comes; the vertex colour.
+std::vector<uint32_t> ModelProgram() {
+  std::vector<VpInstruction> steps = Transformed(-1, kBoneRows);
+  steps.push_back(FromInput(Out(kMov, kTexture0, kXY), kTextureIn));
+  steps.push_back(Final(FromInput(Out(kMov, kDiffuse, kAll), kColourIn)));
+  return Words(steps);
 }
 
 void StoreWord(std::vector<uint8_t>& b, size_t at, uint32_t v) {
@@ -226,8 +311,11 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValue
 }  // namespace
 
 void WriteRenderPrograms(SyntheticDisc& d) {
-  std::map<int32_t, std::vector<uint32_t>> programs = {
-      {2, ScreenProgram()}, {11, ShapeProgram(true)}, {12, ShapeProgram(false)}};
+  std::map<int32_t, std::vector<uint32_t>> programs = {{0, ModelProgram()},
+                                                       {2, ScreenProgram()},
+                                                       {3, LevelProgram()},
+                                                       {11, ShapeProgram(true)},
+                                                       {12, ShapeProgram(false)}};
   std::vector<uint8_t> block;
   for (int32_t number : {9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12}) {
     const std::vector<uint32_t>& words = programs[number];  // empty where the disc draws nothing with it

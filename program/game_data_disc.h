@@ -32,6 +32,11 @@ inline constexpr const char* kLevelEntrySecond = "lv_main";
 // The model shadows' pack and its items.
 inline constexpr const char* kShadowPack = "sh_pack";
 inline constexpr const char* kShadowPassItem = "sh_pass";
+// A hero's model and texture items are named after its asset: the asset's name but for its last
+// three characters, then one of these (the second is also the extension of the render pack's
+// textures).
+inline constexpr const char* kModelItemSuffix = "mdl";
+inline constexpr const char* kTextureExtension = "tex";
 // The front-end command that sets up the players: the commands' prefix and the command's name.
 inline constexpr const char* kCommandPrefix = "QXC";
 inline constexpr const char* kSetupPlayersName = "PlayersUp";

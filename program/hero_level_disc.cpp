@@ -12,12 +12,62 @@
 #include "program/game_data_disc.h"
 
 namespace disc {
+
+const std::array<uint32_t, 4> kLevelTextureColours = {0xFFE05020, 0xFF30C060, 0xFF4070E0, 0xFFE0D040};
+const uint32_t kHeroColour = 0xFFF040F0;
+
 namespace {
 
-constexpr int32_t kFloorHeight = 10;
+constexpr int32_t kFloorHeight = 0;
+constexpr float kFloorHalf = 64.0f;
+// The streaming cells' edge, long enough that the view around the origin always wants the cell
+// that holds the level's texture, the cell around the origin (column 50, row 50).
+constexpr float kLevelCellEdge = 1000.0f;
+constexpr int16_t kLevelTextureCell = 50 * 100 + 50;
+// The follow camera's distances from the point it looks at (the middle one is the start's).
+constexpr float kViewNearDistance = 60.0f, kViewMiddleDistance = 100.0f, kViewFarDistance = 140.0f;
+
+// The level's texture: four quadrants of the colours the frame shows where the mesh lies.
+Picture LevelTexture() { return QuadrantPicture(32, 32, kLevelTextureColours); }
+
+// What the level's drawing reads of the image: the draw budget the walk of the level tree keeps
+// to, the palette adjustment of decoded textures (none: the grey weight a third, the saturation
+// 1), the distance a cell search starts from (a floor ray cast's hit must come below the same
+// word, so its start value, the one a ray that walks no patch keeps, is as large), and the
+// view: the follow camera's three distances, the frustum's angles (degrees, the factor to a
+// half angle in radians), its near and far distances, and the projection's focal scale (the
+// frustum's vertical half angle, 30 degrees), depth scale (the 24-bit depth buffer's range),
+// near and far planes.
+void WriteLevelDrawing(SyntheticDisc& d) {
+  ImageBuilder& image = d.image;
+  image.U32(0x1DE298, 0x20000);
+  image.F32(0x1B9CA8, 1.0f / 3.0f);
+  image.F32(0x1BB924, 1.0f);
+  image.F32(0x1BB9B4, 1.0e30f);
+  image.F32(0x1B8AE4, 1.0e30f);
+  image.F32(0x1B4A7C, kViewNearDistance);
+  image.F32(0x1B4A78, kViewMiddleDistance);
+  image.F32(0x1B49F8, kViewFarDistance);
+  image.F32(0x1BBD60, float(3.14159265358979323846 / 360));
+  image.F32(0x1B4A58, 59.0f);  // the view frustum's angle is this plus one
+  image.F32(0x1B49C8, 60.0f);
+  image.F32(0x1B4FEC, 1.0f);
+  image.F32(0x1B8C98, 2000.0f);
+  image.F32(0x1B4E78, 1.7320508f);
+  image.F32(0x1B4E7C, 16777215.0f);
+  image.F32(0x1B4B34, 4.0f);
+  image.F32(0x1B4E80, 2000.0f);
+  // The objects' drawing culls the position grid's regions (cells of 256 units from -15360) as
+  // boxes this far above and below the eye, widened by the margin.
+  image.F32(0x1BA3B0, 15360.0f);
+  image.F32(0x1BA3AC, 64.0f);
+  image.F32(0x1BA3B4, 1000.0f);
+}
 
 // Hero 0's model, which also names its pack.
 constexpr const char* kHeroAsset = "hero0.mdl";
+// The model's half width and half length (world units).
+constexpr int16_t kHeroHalfWidth = 6, kHeroHalfLength = 12, kHeroLift = kHeroModelLift;
 
 // The loading display of a level that is not the first: its texts and packs, the flag's
 // table and the constants its cloth reads.
@@ -68,9 +118,19 @@ void WriteHeroPacks(SyntheticDisc& d) {
   constexpr uint32_t kHeroDefaultAssets = kHeroDefaultAssetsAt, kHeroZeroModel = 0x1BBFEC;
   image.Text(kHeroZeroModel, kHeroAsset);
   image.U32(kHeroDefaultAssets, kHeroZeroModel);  // no further packs: the list's next word is 0
-  // The texture hero 0's construction asks its pack for: the asset's name with the render
-  // pack's texture extension.
-  d.packs[kHeroAsset].Add("hero0.tex", PictureItem(QuadrantPicture(8, 8, {0xFF806040, 0xFF806040, 0xFF806040, 0xFF806040})));
+  // Hero 0's model: a flat arrow of one strip, its point the model's forward (-y), lying a little
+  // above the floor; one part, drawn with bone 0's matrix; its vertices white, so that the
+  // colour its texture gives shows.
+  image.Text(0x1B4B10, kModelItemSuffix);
+  const std::string stem = std::string(kHeroAsset).substr(0, std::strlen(kHeroAsset) - 3);
+  constexpr std::array<float, 4> kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
+  const std::vector<ModelVertex> arrow = {{-kHeroHalfWidth, kHeroHalfLength, kHeroLift, 0.0f, 0.0f, kWhite},
+                                          {kHeroHalfWidth, kHeroHalfLength, kHeroLift, 1.0f, 0.0f, kWhite},
+                                          {0, int16_t(-kHeroHalfLength), kHeroLift, 0.5f, 1.0f, kWhite}};
+  PackBuilder& hero = d.packs[kHeroAsset];
+  hero.Add(stem + kModelItemSuffix, ModelItem(ModelVertices(arrow), {0, 1, 2}, true));
+  hero.Add(stem + kTextureExtension,
+           PictureItem(QuadrantPicture(8, 8, {kHeroColour, kHeroColour, kHeroColour, kHeroColour})));
 }
 
 // The heroes' animation tables: a pointer per hero index, each to a table of 8-byte entries
@@ -159,18 +219,27 @@ void WriteHeroLevel(SyntheticDisc& d) {
   image.F32(0x1BD08C, 1.0f);
   image.F32(0x1BD088, 1.0f);
   image.F32(0x1BD084, 1.5f);
+  // The hero's turn towards the stick: the share of the remaining turn each step takes, and the
+  // angle units per radian (65536 / (2 pi)) the stick's direction is measured in.
+  image.F32(0x1B83D0, 0.25f);
+  image.F32(0x1B7B44, float(65536.0 / (2 * 3.14159265358979323846)));
   image.Text(0x1B53D8, "fe_pack");  // the pack the title level loads besides
   d.packs["fe_pack"];
   const std::string name = kGameLevel;
   d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
-  std::vector<uint8_t> directory(16, 0);
-  directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;
-  d.files[name + ".dir"] = directory;
-  // The scene: a flat floor over the level's one cell, ten units up.
-  d.packs[name + ".lvl"].Add(name + ".wld", FloorLevelItem(kFloorHeight));
+  // The scene: a flat floor around the origin and the textured square lying on it, whose
+  // texture is the level's one streamed cell, read through its item directory.
+  const LevelScene scene{.floorHeight = kFloorHeight,
+                         .floorHalf = kFloorHalf,
+                         .meshHalf = kLevelMeshHalf,
+                         .textureItem = kLevelTextureCell,
+                         .cellEdge = kLevelCellEdge};
+  d.packs[name + ".lvl"].Add(name + ".wld", SceneLevelItem(scene));
+  d.files[name + ".dir"] = ItemDirectoryFile({{kLevelTextureCell, CompressedTextureCell(LevelTexture())}});
   image.F32(0x1BBD58, 1.0f / kFloorCellUnits);
   image.F32(0x1B4A0C, kFloorSamplesPerUnit);
   image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
+  WriteLevelDrawing(d);
   // The level's script: the functions the level load runs, each doing nothing.
   char scripts[64];
   std::snprintf(scripts, sizeof scripts, kLevelScriptPackFormat, name.c_str());

@@ -4,6 +4,7 @@
 // for player 0, and its first gameplay frame.
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <thread>
@@ -13,17 +14,34 @@
 #include "host/runtime/memory.h"
 #include "title/hero/player_slots.h"
 #include "title/main/loading.h"
+#include "title/platform/entries.h"
 #include "title/state/frame.h"
 
 namespace new_game {
 
-// Fields of the hero: its position, the game tick of its last animation update, its running
-// speed and its current state.
-inline constexpr uint32_t kHeroPosition = 56, kHeroAnimationTick = 928, kHeroSpeed = 892, kHeroState = 1872;
+// Fields of the hero: its heading, its position, the game tick of its last animation update, its
+// running speed and its current state.
+inline constexpr uint32_t kHeroHeading = 4, kHeroPosition = 56, kHeroAnimationTick = 928, kHeroSpeed = 892,
+                          kHeroState = 1872;
+// The view object's word, and its yaw (16 bits), which the hero's steering measures from.
+inline constexpr uint32_t kViewObject = 0x2C2FA4, kViewYaw = 100;
+// Player 0's port (a byte), and its pad record, whose floats +24 and +28 are the left stick's x
+// and y as the title reads them.
+inline constexpr uint32_t kPlayerZeroPort = hero::kPlayerPorts, kPadStickX = 24, kPadStickY = 28;
+inline uint32_t PadRecord(uint32_t port) { return platform::kPadStates + uint32_t(sizeof(platform::PadState)) * port; }
 // The hero's table, which a placed hero's first word names; the players' start positions (x, y
 // of player 0 first); the word of player 0's record that holds its placed hero.
 inline constexpr uint32_t kHeroTable = 0x1BA2BC, kStartPositions = 0x2C3060;
 inline constexpr uint32_t kPlayerHero = hero::kPlayerSlotRecords + offsetof(hero::PlayerSlot, hero);
+
+// The heading the hero turns to with the left stick at (x, y), by its movement step: the stick's
+// direction in angle units, less the view's yaw and the step's offset of 16834.
+inline int32_t StickHeading(double x, double y, int32_t viewYaw) {
+  constexpr double kUnitsPerRadian = 65536.0 / (2 * 3.14159265358979323846);
+  return int32_t(std::atan2(x, y) * kUnitsPerRadian) - viewYaw - 16834;
+}
+// The 16-bit difference of two headings.
+inline int32_t HeadingDifference(uint32_t a, int32_t b) { return int16_t(uint16_t(a - uint32_t(b))); }
 
 // Waits until the title has presented more than n frames past the one it showed at the call,
 // or the limit has passed.

@@ -2,12 +2,15 @@
 // loop and the front end's menu, driven through the pads. Each run is a process of its own
 // (the title thread runs until the process ends), so the checks run in a child and report
 // through its exit code.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +18,11 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "host/gpu/d3d8.h"
 #include "host/input/fake_gamepads.h"
 #include "host/input/gamepads.h"
 #include "host/runtime/game_data.h"
@@ -29,6 +34,10 @@
 #include "host/shell/title_profile.h"
 #include "program/game_data_disc.h"
 #include "program/new_game_run.h"
+#include "program/hero_level_disc.h"
+#include "program/disc_items.h"
+#include "program/recorded_frames.h"
+#include "program/view_projection.h"
 #include "program/synthetic_disc.h"
 #include "title/audio/samples.h"
 #include "title/core/packs.h"
@@ -43,7 +52,10 @@
 #include "title/main/loading.h"
 #include "title/platform/entries.h"
 #include "title/platform/save_device.h"
+#include "title/members/member_a.h"
 #include "title/scene/level_geometry.h"
+#include "title/scene/texture_cache.h"
+#include "title/scene/view_transforms.h"
 #include "title/script/script_manager.h"
 #include "title/state/frame.h"
 #include "title/state/session.h"
@@ -171,15 +183,54 @@ void ExpectTheDiscsOwnNames() {
   }
 }
 
+// The child's failed assertions, each printed with its file and line as it is made: the death
+// test's parent sees only the child's exit code and what the child wrote to its error output.
+struct FailureRecord {
+  ::testing::TestPartResultArray results;
+};
+class PrintedFailures : private FailureRecord, public ::testing::ScopedFakeTestPartResultReporter {
+ public:
+  PrintedFailures() : ScopedFakeTestPartResultReporter(INTERCEPT_ALL_THREADS, &results) {}
+  void ReportTestPartResult(const ::testing::TestPartResult& result) override {
+    if (result.failed()) {
+      std::fprintf(stderr, "%s:%d: Failure\n%s\n", result.file_name() ? result.file_name() : "(unknown file)",
+                   result.line_number(), result.message());
+      std::fflush(stderr);
+    }
+    ScopedFakeTestPartResultReporter::ReportTestPartResult(result);
+  }
+  bool Failed() const {
+    for (int i = 0; i < results.size(); ++i)
+      if (results.GetTestPartResult(i).failed()) return true;
+    return false;
+  }
+};
+
+// Runs one whole-program check in its death test's child, which ends with 0 when none of the
+// check's assertions failed (a fatal one ends the check where it stands).
+[[noreturn]] void RunChild(const std::function<void()>& check) {
+  {
+    PrintedFailures failures;
+    check();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (failures.Failed()) _exit(1);
+  }
+  _exit(0);
+}
+
 class Program {
  public:
   explicit Program(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  std::shared_ptr<recorded::Frames> frames = std::make_shared<recorded::Frames>();
 
   // Writes the disc and boots it with the title thread started, a pad in port 0.
   void Boot(const disc::SyntheticDisc& d) {
     // What the program does not hold for this disc comes from its game-data table.
     disc::WriteProgramFolder(d, folder_);
+    // The log stays in the run's folder; the child's error output is its failed assertions.
     log::OpenFile((folder_ / "halvern.log").string());
+    log::SetQuietStderr(true);
     runtime::SetTrapHandler([](const runtime::TrapInfo& info) {
       {
         std::lock_guard lock(g_trapLock);
@@ -191,6 +242,11 @@ class Program {
       for (;;) std::this_thread::sleep_for(1s);  // the title thread stops here
     });
     if (shell::Profile().startUp) shell::Profile().startUp();
+    {
+      d3d::HostServices s;
+      s.make_backend = [f = frames] { return std::make_unique<recorded::Recorder>(f); };
+      d3d::SetHostServices(std::move(s));
+    }
     pads_ = &input::InstallFakeGamepads();
     pads_->Plug(kPad);
     input::Start();
@@ -209,13 +265,8 @@ class Program {
     return ReadFile(folder_ / "halvern.log");
   }
 
-  // Ends the child: its checks decide the exit code.
-  [[noreturn]] void End(int traps = 0) {
-    EXPECT_EQ(g_traps.load(), traps) << Log();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
+  // The run's last check: nothing trapped.
+  void ExpectNoTraps() { EXPECT_EQ(g_traps.load(), 0) << Log(); }
 
  private:
   static constexpr uint32_t kPad = 7;  // the SDL joystick id of the test's pad
@@ -290,7 +341,7 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(SelectedEntry(), 0);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
-  program.End();
+  program.ExpectNoTraps();
 }
 
 // The disc's HUD element tables as a real disc's hold them: each kind's own operations at their
@@ -329,7 +380,7 @@ TEST(WholeProgram, TheDiscsHudKindsHoldTheBasesRoutinesInTheCommonSlots) {
 TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
   RunFolder folder("hvn-whole-menu");
   ASSERT_FALSE(folder.path().empty());
-  EXPECT_EXIT(BootsToTheMenuAndThePadMovesItsSelection(folder.path()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunChild([&] { BootsToTheMenuAndThePadMovesItsSelection(folder.path()); }), ::testing::ExitedWithCode(0), "");
 }
 
 std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::kLevelNameBytes); }
@@ -337,8 +388,11 @@ std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::
 // The heroes' animation tables, and the level-restart sequence's frame callback.
 constexpr uint32_t kHeroAnimationTables = 0x1E35B8, kRestartSequence = 0x45E98;
 constexpr uint32_t kHeroPacksLoaded = 0x2C2F70;
-using new_game::kHeroPosition, new_game::kHeroState, new_game::kHeroSpeed, new_game::kHeroTable,
+using new_game::kHeroHeading, new_game::kHeroPosition, new_game::kHeroState, new_game::kHeroSpeed, new_game::kHeroTable,
     new_game::kStartPositions;
+// The hero's render part, and the registers the level's and the models' programs read their rows
+// from (register 0 of the title's numbering is 96 of the device's).
+constexpr uint32_t kHeroRenderPart = 616, kLevelOriginRegister = 96, kFirstBoneRegister = 10;
 
 struct HeroPoint {
   float x, y, z;
@@ -346,6 +400,126 @@ struct HeroPoint {
 HeroPoint HeroAt(uint32_t hero) {
   return {memory::LoadF32(hero + kHeroPosition), memory::LoadF32(hero + kHeroPosition + 4),
           memory::LoadF32(hero + kHeroPosition + 8)};
+}
+
+// The words of one of the title's vertex programs, as its record names them.
+std::vector<uint32_t> VertexProgramWords(int32_t n) {
+  const uint32_t image = platform::TheVertexPrograms.Get()[size_t(n)].program;
+  std::vector<uint32_t> words(4 * size_t(memory::Load16(image + 2)));
+  for (size_t i = 0; i < words.size(); ++i) words[i] = memory::Load32(image + 4 + 4 * uint32_t(i));
+  return words;
+}
+
+// The definition record the title's pixel-shader table gives for a shader state.
+std::vector<uint8_t> PixelShaderDefinition(uint32_t state) {
+  std::vector<uint8_t> d(gpu::kPixelShaderDefinitionSize);
+  memory::CopyFromGuest(d.data(), memory::Load32(platform::kPixelShaderTable + 4 * state), uint32_t(d.size()));
+  return d;
+}
+
+const recorded::Draw* DrawWith(const std::vector<recorded::Draw>& frame, const std::vector<uint32_t>& program) {
+  const recorded::Draw* found = nullptr;
+  for (const recorded::Draw& d : frame)
+    if (d.program == program) {
+      EXPECT_EQ(found, nullptr) << "one draw with that program";
+      found = &d;
+    }
+  return found;
+}
+
+std::array<std::array<float, 4>, 4> ConstantRows(const recorded::Draw& d, uint32_t first) {
+  std::array<std::array<float, 4>, 4> rows;
+  for (uint32_t i = 0; i < 4; ++i) rows[i] = d.constants[first + i];
+  return rows;
+}
+
+int16_t VertexShort(const recorded::Draw& d, uint32_t vertex, uint32_t at) {
+  int16_t v;
+  std::memcpy(&v, d.vertices.data() + d.stride * vertex + at, 2);
+  return v;
+}
+
+// A frame the title presents in gameplay draws the level's mesh with vertex program 3 and the
+// texture decoded from its streamed cell, and the hero's model with vertex program 0 and its
+// own texture, each where its constants put it: the mesh's corners around the display's middle
+// in the view's order (far above near, left left of right), the hero at its place in the middle
+// of the mesh.
+void ExpectTheLevelAndTheHeroDrawn(Program& program, uint32_t hero) {
+  const uint32_t seen = program.frames->Presented();
+  std::optional<std::vector<recorded::Draw>> frame;
+  ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+  const uint32_t level = scene::CurrentLevelGeometry.Get();
+  ASSERT_NE(level, 0u);
+  ASSERT_EQ(scene::Level(level).meshCount, 1);
+  const scene::MeshRecord& mesh = scene::Mesh(scene::MeshAt(level, 0));
+  const int8_t slot = scene::ItemSlot(mesh.itemId);
+  ASSERT_GE(slot, 0) << "the mesh's texture cell is streamed in";
+  const uint32_t record = scene::SlotBlock(slot) + mesh.word32;
+
+  const recorded::Draw* levelDraw = DrawWith(*frame, VertexProgramWords(3));
+  ASSERT_NE(levelDraw, nullptr) << "the level's mesh is drawn";
+  const recorded::Draw& l = *levelDraw;
+  EXPECT_EQ(l.primitive, 6u) << "a strip";
+  EXPECT_EQ(l.indexCount, 4u);
+  EXPECT_EQ(l.texture, memory::Load32(record + 12)) << "the texture decoded for the mesh's record";
+  ASSERT_TRUE(l.textureDesc);
+  EXPECT_EQ(l.textureDesc->width, 32u);
+  EXPECT_EQ(l.textureDesc->height, 32u);
+  EXPECT_EQ(l.textureDesc->format, 11u) << "P8";
+  ASSERT_GE(l.palette.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(l.palette[k], disc::kLevelTextureColours[k]) << k;
+  EXPECT_EQ(l.pixelShader, PixelShaderDefinition(0)) << "the plain meshes' shader state";
+  ASSERT_EQ(l.stride, disc::kLevelVertexBytes);
+  ASSERT_EQ(l.vertices.size(), 4 * size_t(disc::kLevelVertexBytes));
+
+  const recorded::Draw* heroDraw = DrawWith(*frame, VertexProgramWords(0));
+  ASSERT_NE(heroDraw, nullptr) << "the hero's model is drawn";
+  const recorded::Draw& h = *heroDraw;
+  const uint32_t heroTexture = memory::Ref<members::MemberA>(hero + kHeroRenderPart).word20;
+  EXPECT_EQ(h.primitive, 6u);
+  EXPECT_EQ(h.indexCount, 3u);
+  EXPECT_EQ(h.texture, memory::Load32(heroTexture + 8)) << "the texture its record was prepared with";
+  ASSERT_TRUE(h.textureDesc);
+  EXPECT_EQ(h.textureDesc->format, 11u);
+  ASSERT_FALSE(h.palette.empty());
+  EXPECT_EQ(h.palette[0], disc::kHeroColour);
+  EXPECT_EQ(h.pixelShader, PixelShaderDefinition(1)) << "the models' shader state";
+  ASSERT_EQ(h.stride, disc::kModelVertexBytes);
+
+  // Where the programs put them: the mesh's corners (its vertices moved to its origin, register
+  // 0, through registers 1..4), the hero's model through its bone slot's registers -86..-83.
+  using view_projection::Project;
+  const double hw = l.constants[0][0], hh = l.constants[0][1];  // the display's half size
+  EXPECT_GT(hw, 0.0);
+  EXPECT_GT(hh, 0.0);
+  std::array<view_projection::ScreenPoint, 4> corner;
+  for (uint32_t k = 0; k < 4; ++k) {
+    const std::array<float, 4>& o = l.constants[kLevelOriginRegister];
+    corner[k] = Project(ConstantRows(l, kLevelOriginRegister + 1), VertexShort(l, k, 0) + o[0], VertexShort(l, k, 2) + o[1],
+                        VertexShort(l, k, 4) + o[2], hw, hh);
+    EXPECT_GT(corner[k].w, 0.0) << k;
+    EXPECT_GT(corner[k].x, 0.0) << k;
+    EXPECT_LT(corner[k].x, 2 * hw) << k;
+    EXPECT_GT(corner[k].y, 0.0) << k;
+    EXPECT_LT(corner[k].y, 2 * hh) << k;
+  }
+  EXPECT_LT(corner[0].y, corner[2].y) << "the far edge above the near one";
+  EXPECT_LT(corner[1].y, corner[3].y);
+  EXPECT_LT(corner[0].x, corner[1].x) << "left of right";
+  EXPECT_LT(corner[2].x, corner[3].x);
+  const view_projection::ScreenPoint place = Project(ConstantRows(h, kFirstBoneRegister), 0, 0, 0, hw, hh);
+  EXPECT_NEAR(place.x, hw, hw / 10) << "the view looks at the hero";
+  EXPECT_NEAR(place.y, hh, hh / 10);
+  EXPECT_GT(place.y, corner[0].y);
+  EXPECT_LT(place.y, corner[2].y);
+  EXPECT_GT(place.x, std::min(corner[0].x, corner[2].x));
+  EXPECT_LT(place.x, std::max(corner[1].x, corner[3].x));
+  // The same place by the view's own matrix: the model stands at the hero's position.
+  const view_projection::ScreenPoint byView =
+      Project(view_projection::Rows(&memory::Ref<float>(scene::kViewProjMatrix)), HeroAt(hero).x, HeroAt(hero).y,
+              HeroAt(hero).z, hw, hh);
+  EXPECT_NEAR(place.x, byView.x, 2.0);
+  EXPECT_NEAR(place.y, byView.y, 2.0);
 }
 
 void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder) {
@@ -421,28 +595,43 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   EXPECT_EQ(standing.x, memory::LoadF32(kStartPositions)) << "no input, no move";
   EXPECT_EQ(standing.y, memory::LoadF32(kStartPositions + 4));
 
-  // The left stick held to the right runs the hero through its own movement step: its running
-  // speed rises and it leaves its start position.
-  program.Hold(input::SdlAxis::LeftX, 32767);
-  const bool moved = WaitFor([&] {
-    const HeroPoint p = HeroAt(hero);
-    return p.x != standing.x || p.y != standing.y;
-  }, 10s);
-  EXPECT_TRUE(moved) << program.Log();
-  EXPECT_GT(HeroAt(hero).x, standing.x) << "the stick to the right runs it along x";
-  EXPECT_GT(memory::LoadF32(hero + kHeroSpeed), 0.0f);
-  EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0) << "running is the default state's";
-  program.Hold(input::SdlAxis::LeftX, 0);
+  // The frame draws the level's mesh and the hero where the view puts them.
+  ExpectTheLevelAndTheHeroDrawn(program, hero);
+
+  // The left stick steers: held left, the hero turns to the heading the stick points to and
+  // runs that way, -x; held right, it turns back and runs +x. Its running speed rises, and
+  // running is the default state's.
+  for (const auto& [stick, way] : {std::pair{int16_t(-32768), -1.0f}, std::pair{int16_t(32767), 1.0f}}) {
+    SCOPED_TRACE(way < 0 ? "stick left" : "stick right");
+    program.Hold(input::SdlAxis::LeftX, stick);
+    // The heading the stick points to, from the stick as the title reads it.
+    const int32_t yaw = int16_t(memory::Load16(memory::Load32(new_game::kViewObject) + new_game::kViewYaw));
+    const uint32_t pad = new_game::PadRecord(memory::Load8(new_game::kPlayerZeroPort));
+    EXPECT_EQ(memory::LoadF32(pad + new_game::kPadStickX) * way > 0.9f, true) << "the stick is held";
+    const int32_t target =
+        new_game::StickHeading(memory::LoadF32(pad + new_game::kPadStickX), memory::LoadF32(pad + new_game::kPadStickY), yaw);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(new_game::HeadingDifference(memory::Load16(hero + kHeroHeading), target)) < 8; }, 10s))
+        << "heading " << int16_t(memory::Load16(hero + kHeroHeading)) << ", the stick's " << int16_t(target);
+    const HeroPoint from = HeroAt(hero);
+    new_game::WaitFrames(10);
+    const HeroPoint to = HeroAt(hero);
+    EXPECT_GT((to.x - from.x) * way, 2.0f) << "from " << from.x << " to " << to.x;
+    EXPECT_LT(std::fabs(to.y - from.y), std::fabs(to.x - from.x) * 0.1f) << "along x";
+    EXPECT_GT(memory::LoadF32(hero + kHeroSpeed), 0.0f);
+    EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
+    program.Hold(input::SdlAxis::LeftX, 0);
+  }
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
-  program.End();
+  program.ExpectNoTraps();
 }
 
 TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   RunFolder folder("hvn-whole-game");
   ASSERT_FALSE(folder.path().empty());
-  EXPECT_EXIT(TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(folder.path()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunChild([&] { TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(folder.path()); }), ::testing::ExitedWithCode(0),
+              "");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -18,10 +20,14 @@
 
 #include "host/shell/test_files.h"
 #include "program/game_data_disc.h"
+#include "program/hero_level_disc.h"
 #include "program/new_game_run.h"
 #include "program/program_run_win32.h"
 #include "program/synthetic_disc.h"
+#include "program/view_projection.h"
 #include "title/main/game_session.h"
+#include "title/platform/entries.h"
+#include "title/scene/view_transforms.h"
 #include "title/state/session.h"
 
 namespace {
@@ -98,6 +104,64 @@ class SyntheticDiscProgram : public testing::Test {
   }
   std::optional<std::string> PeekText(uint32_t address) { return program_run::PeekText(folder, address, process); }
   static constexpr uint32_t kUnread = 0xFFFFFFFF;
+
+  // A frame the program captures shows the level's mesh and the hero where the view puts them
+  // (the view's matrix and the display's half size by the title's own numbers): each quadrant's
+  // colour of the mesh's texture at its middle, the hero's colour at its place. A pixel matches
+  // when each of its channels lies within kColourTolerance of the colour's.
+  void ExpectTheLevelAndTheHeroInTheFrame(uint32_t hero) {
+    std::vector<uint32_t> at;
+    for (uint32_t k = 0; k < 16; ++k) at.push_back(scene::kViewProjMatrix + 4 * k);
+    const uint32_t info = platform::TheDisplayInfo.kAddress;
+    for (uint32_t field : {4u, 8u, 20u, 24u}) at.push_back(info + field);  // width, height, their factors
+    at.push_back(platform::kDisplayConstant.kAddress);
+    for (uint32_t k = 0; k < 3; ++k) at.push_back(hero + new_game::kHeroPosition + 4 * k);
+    const auto words = PeekWords(at);
+    ASSERT_TRUE(words) << Log();
+    float m[16];
+    for (uint32_t k = 0; k < 16; ++k) m[k] = AsFloat((*words)[k]);
+    const float scale = AsFloat((*words)[20]);
+    const double hw = float(float(int32_t((*words)[16]) * int32_t((*words)[18])) * scale);
+    const double hh = float(float(int32_t((*words)[17]) * int32_t((*words)[19])) * scale);
+    ASSERT_GT(hw, 0.0);
+    ASSERT_GT(hh, 0.0);
+    const float hx = AsFloat((*words)[21]), hy = AsFloat((*words)[22]), hz = AsFloat((*words)[23]);
+
+    const size_t taken = Captures().size();
+    ASSERT_TRUE(Send("CAPTURE")) << Log();
+    ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 60s)) << Log();
+    const Image frame = ReadCapture(Captures().back());
+    ASSERT_GT(frame.width, 0u) << Captures().back();
+    const auto rows = view_projection::Rows(m);
+    auto pixel = [&](double x, double y, double z, uint32_t* out) {
+      const view_projection::ScreenPoint p = view_projection::Project(rows, x, y, z, hw, hh);
+      const double px = p.x / (2 * hw) * frame.width, py = p.y / (2 * hh) * frame.height;
+      if (!(p.w > 0 && px >= 0 && py >= 0 && px < frame.width && py < frame.height)) return false;
+      *out = frame.At(uint32_t(px), uint32_t(py));
+      return true;
+    };
+    auto matches = [](uint32_t a, uint32_t b) {
+      for (int channel : {0, 1, 2})
+        if (std::abs(int((a >> (8 * channel)) & 0xFF) - int((b >> (8 * channel)) & 0xFF)) > kColourTolerance) return false;
+      return true;
+    };
+    // The quadrants' middles: far left, far right, near left, near right (far is +y).
+    const double q = disc::kLevelMeshHalf / 2;
+    const double middles[4][2] = {{-q, q}, {q, q}, {-q, -q}, {q, -q}};
+    for (uint32_t k = 0; k < 4; ++k) {
+      uint32_t seen = 0;
+      ASSERT_TRUE(pixel(middles[k][0], middles[k][1], 0.0, &seen)) << "quadrant " << k << " is off the frame";
+      EXPECT_TRUE(matches(seen, disc::kLevelTextureColours[k]))
+          << "quadrant " << k << ": " << std::hex << seen << ", the texel's " << disc::kLevelTextureColours[k] << " in "
+          << Captures().back();
+    }
+    // The hero's model lies a little above its place, which its arrow covers.
+    uint32_t seen = 0;
+    ASSERT_TRUE(pixel(hx, hy, hz + disc::kHeroModelLift, &seen)) << "the hero is off the frame";
+    EXPECT_TRUE(matches(seen, disc::kHeroColour)) << std::hex << seen << ", the hero's " << disc::kHeroColour << " in "
+                                               << Captures().back();
+  }
+  static constexpr int kColourTolerance = 24;
 
   shell_test::ScratchFolder folder;
   HANDLE process = nullptr;
@@ -237,24 +301,45 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
   EXPECT_EQ(AsFloat((*standing)[0]), AsFloat((*placed)[3])) << "no input, no move";
   EXPECT_EQ(AsFloat((*standing)[1]), AsFloat((*placed)[4]));
 
-  // The stick to the right (each press lasts 150 ms, or until the next line: here the peek, which
-  // reads the words the press has changed) runs the hero through its own movement step: its
-  // running speed rises and it moves along x.
-  std::optional<std::vector<uint32_t>> running;
-  const bool moved = WaitFor([&] {
-    if (!Send("MOVE_RIGHT")) return false;
-    running = PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroSpeed, hero + new_game::kHeroState});
-    return running && AsFloat((*running)[0]) > AsFloat((*standing)[0]) && AsFloat((*running)[1]) > 0.0f;
-  }, 60s);
-  ASSERT_TRUE(moved) << Log();
-  EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
+  // The frame shows the level's mesh and the hero where the view puts them.
+  ExpectTheLevelAndTheHeroInTheFrame(hero);
 
-  const size_t taken = Captures().size();
-  ASSERT_TRUE(Send("CAPTURE")) << Log();
-  ASSERT_TRUE(WaitFor([&] { return Captures().size() > taken; }, 60s)) << Log();
-  const Image frame = ReadCapture(Captures().back());
-  EXPECT_GT(frame.width, 0u) << Captures().back();
+  // The stick steers (each press lasts 150 ms, or until the next line: here the peek, which reads
+  // the words the press has changed): to the left, the hero turns to the heading the stick points
+  // to and runs that way, -x; to the right, back, +x. Its running speed rises, and running is the
+  // default state's.
+  const uint32_t view = Peek(new_game::kViewObject);
+  ASSERT_NE(view, kUnread);
+  const auto yaw = PeekWords({view + new_game::kViewYaw});
+  ASSERT_TRUE(yaw);
+  const uint32_t port = Peek(new_game::kPlayerZeroPort);
+  ASSERT_NE(port, kUnread);
+  const uint32_t pad = new_game::PadRecord(port & 0xFF);
+  for (const auto& [command, way] : {std::pair{"MOVE_LEFT", -1.0}, std::pair{"MOVE_RIGHT", 1.0}}) {
+    SCOPED_TRACE(command);
+    // The heading the stick points to, from the stick as the title reads it while it is held.
+    std::optional<std::vector<uint32_t>> turned;
+    int32_t target = 0;
+    const bool turns = WaitFor([&] {
+      if (!Send(command)) return false;
+      turned = PeekWords({hero + new_game::kHeroHeading, hero + new_game::kHeroPosition, pad + new_game::kPadStickX,
+                          pad + new_game::kPadStickY});
+      if (!turned || AsFloat((*turned)[2]) * way < 0.9) return false;
+      target = new_game::StickHeading(AsFloat((*turned)[2]), AsFloat((*turned)[3]), int16_t((*yaw)[0]));
+      return std::abs(new_game::HeadingDifference((*turned)[0] & 0xFFFF, target)) < 8;
+    }, 60s);
+    ASSERT_TRUE(turns) << "heading " << (turned ? int16_t((*turned)[0]) : 0) << ", the stick's " << int16_t(target) << "\n" << Log();
+    std::optional<std::vector<uint32_t>> running;
+    const bool moved = WaitFor([&] {
+      if (!Send(command)) return false;
+      running = PeekWords({hero + new_game::kHeroPosition, hero + new_game::kHeroSpeed, hero + new_game::kHeroState});
+      return running && (AsFloat((*running)[0]) - AsFloat((*turned)[1])) * way > 2.0 && AsFloat((*running)[1]) > 0.0f;
+    }, 60s);
+    ASSERT_TRUE(moved) << Log();
+    EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
+  }
   const std::string log = Log();
+  EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_LEFT"));
   EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_RIGHT"));
   EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));
   EXPECT_THAT(log, testing::Not(HasSubstr("crash:")));

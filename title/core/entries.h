@@ -57,11 +57,12 @@ inline constexpr guest::Entry<0x13F240, guest::Cdecl, void()> kBuildMapVertices;
 inline constexpr guest::Entry<0x55FD7, guest::Cdecl,
                               void(uint32_t model, uint32_t slotMask, uint32_t extra)>
     kBuildModelSectionBits;
+// (out 4x4, a 4x4, b 4x3): b's rows carried through a, the screen scale on its three axis rows.
 inline constexpr guest::Entry<0x140464, guest::Cdecl,
-                              void(uint32_t out, uint32_t a, uint32_t b)>
+                              void(uint32_t out, uint32_t a44, uint32_t b43)>
     kBuildScreenMatrixAt140464;
 inline constexpr guest::Entry<0x140F89, guest::Cdecl,
-                              void(uint32_t out, uint32_t a, uint32_t b)>
+                              void(uint32_t out, uint32_t a44, uint32_t b43)>
     kBuildScreenMatrixAt140F89;
 inline constexpr guest::Entry<0x52B22, guest::Cdecl, void()> kBumpPackGeneration;
 inline constexpr guest::Entry<0x539FA, guest::Thiscall, uint32_t(uint32_t self)> kCachedPackItemGet;

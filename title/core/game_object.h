@@ -102,6 +102,8 @@ inline constexpr uint32_t kSlotLoadExtra = 26; // (pointer to the saved extra st
 inline constexpr uint32_t kSlotAnimation = 35; // () -> animation member
 inline constexpr uint32_t kSlotAttachment = 37;  // () -> attachment member
 inline constexpr uint32_t kSlotRender = 38;    // () -> render member
+// The render member's class (MemberA): its table in the image.
+inline constexpr uint32_t kRenderPartVtable = 0x1B9FF4;
 inline constexpr uint32_t kSlotWriteState = 27;  // (destination) -> bytes written
 
 inline uint32_t VirtualSlot(uint32_t object, uint32_t slot) {

@@ -6,11 +6,13 @@
 // these (the base table and the hero's layers) instantiate them once each, with the table as the
 // template argument, so that each stand-in logs its own first run.
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "host/runtime/context.h"
+#include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/stand_in.h"
 #include "title/core/entries.h"
@@ -170,7 +172,7 @@ template <uint32_t Table>
 uint32_t SlotNoSpawnListener(uint32_t) {
   return 0;
 }
-// Slots 35, 37 and 38 likewise.
+// Slots 35 and 37 likewise.
 template <uint32_t Table>
 uint32_t SlotNoAnimationMember(uint32_t) {
   return 0;
@@ -179,9 +181,15 @@ template <uint32_t Table>
 uint32_t SlotNoAttachmentMember(uint32_t) {
   return 0;
 }
+// Slot 38 is answered with a render part all the same: the one render part of every record
+// without one of its own, of the render part's class (its table in the image) and holding
+// nothing (no model, no parts, no colours), so that the drawing of the objects, which asks every
+// visible object's render part for its model and colour, finds nothing to draw.
+using EmptyRenderPartRecord = std::array<uint32_t, 12>;
+GUEST_UNLOCATED_GLOBAL(EmptyRenderPartRecord, EmptyRenderPart, 8, 0xF8100, (EmptyRenderPartRecord{kRenderPartVtable}));
 template <uint32_t Table>
-uint32_t SlotNoRenderMember(uint32_t) {
-  return 0;
+uint32_t SlotEmptyRenderMember(uint32_t) {
+  return EmptyRenderPart.kAddress;
 }
 
 }  // namespace core
@@ -222,7 +230,7 @@ uint32_t SlotNoRenderMember(uint32_t) {
   GUEST_STAND_IN_VIRTUAL(table, 35, core::SlotNoAnimationMember<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 36, core::SlotNoLinkMember<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 37, core::SlotNoAttachmentMember<table>, guest::Thiscall); \
-  GUEST_STAND_IN_VIRTUAL(table, 38, core::SlotNoRenderMember<table>, guest::Thiscall); \
+  GUEST_STAND_IN_VIRTUAL(table, 38, core::SlotEmptyRenderMember<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 39, core::SlotNoScriptHolder<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 40, core::SlotNoValueObject<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 41, core::SlotNoComponentList<table>, guest::Thiscall); \

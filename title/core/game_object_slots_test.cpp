@@ -7,6 +7,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/testing/stand_in_testing.h"
 #include "title/core/game_object.h"
+#include "title/core/game_object_slots.h"
 #include "title/core/hero_copy.h"
 
 namespace core {
@@ -79,10 +80,15 @@ TEST_F(GameObjectSlotsTest, QueriesAnswerFromTheRecord) {
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(BaseSlotAt(5), object)), 3.5);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(BaseSlotAt(7), object)), 7.25);
   EXPECT_EQ((Call<Thiscall, double(uint32_t)>(BaseSlotAt(15), object)), 1.75);
-  // No blocker bits, the pair may collide, and no member of any kind.
+  // No blocker bits, the pair may collide, and no member but the render part.
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(19), object)), 0u);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(BaseSlotAt(24), object, object)), 0u);
-  for (uint32_t n : {35u, 37u, 38u}) EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;
+  for (uint32_t n : {35u, 37u}) EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;
+  // The render part is the empty one of the render part's class: no model, no parts, no colours.
+  const uint32_t part = Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(38), object);
+  ASSERT_EQ(part, EmptyRenderPart.kAddress);
+  EXPECT_EQ(memory::Load32(part), 0x1B9FF4u);
+  for (uint32_t at = 4; at < 48; at += 4) EXPECT_EQ(memory::Load32(part + at), 0u) << at;
   EXPECT_EQ(StandInLines("core::SlotPosition<kBaseTable>"), 1u);
   EXPECT_TRUE(calls.empty());
 }

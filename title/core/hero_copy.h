@@ -10,6 +10,7 @@
 
 #include "host/runtime/bind.h"
 #include "host/runtime/globals.h"
+#include "title/core/game_object.h"
 
 namespace core {
 
@@ -24,7 +25,7 @@ inline constexpr uint32_t kHeroCharacterVtable88 = 0x1BA27C;
 // The state base class's own table: its address is not known here, and every state class's copy
 // replaces it at once; a table of empty slots stands in for it.
 GUEST_UNLOCATED_DATA(kHeroStateVtable, 8, 0x1A00, 16);
-inline constexpr uint32_t kMemberAVtable = 0x1B9FF4;
+inline constexpr uint32_t kMemberAVtable = kRenderPartVtable;
 inline constexpr uint32_t kMemberBVtable = 0x1BA08C;
 inline constexpr uint32_t kMemberEVtable = 0x1B9EFC;
 inline constexpr uint32_t kMemberHVtable = 0x1BA0F8;

@@ -28,6 +28,11 @@ constexpr Entry<0x11343, Cdecl, float(uint32_t a, uint32_t b)> kVec3Distance;
 constexpr Entry<0x50DE2, Cdecl, void(uint32_t out)> kGetLightDirection;
 constexpr Entry<0x51A0F, Cdecl, uint32_t(float, float, float, uint32_t entries)> kLightDirectionBytes;
 
+// A texture record's words: its flags, the texture it was prepared with (or, when its data
+// holds pointers, that data), the texture decoded for it, its palette.
+constexpr uint32_t kRecordFlags = 4, kRecordTexture = 8, kRecordDecoded = 12, kRecordPalette = 16;
+constexpr uint16_t kRecordHoldsData = 0x0100;
+
 void State(X86Context& c, uint32_t state, uint32_t value) { kSetRenderStateCached(c, state, value); }
 
 void PixelConstant0(X86Context& c, float v) {
@@ -48,7 +53,9 @@ void VertexConstants(X86Context& c, int32_t reg, const float* values, uint32_t c
 uint32_t IndexData(uint32_t indexBuffer) { return memory::Load32(indexBuffer + 4); }
 uint32_t IndexWord(uint32_t list, int32_t i) { return memory::Load32(list + 4 * uint32_t(i)); }
 
-// Uploads the matrices of one pass's matrix slots: four constants per slot from -86.
+// Uploads the matrices of one pass's matrix slots: four constants per slot from -86, each the
+// slot's bone carried through the combined matrix. The product takes the 4x4 matrix first and
+// the bone's 4x3 second.
 void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, uint32_t combined, bool shadow) {
   guest::StackFrame frame(c);
   const uint32_t m = frame.Alloc(48, 16), b = frame.Alloc(64, 16);
@@ -58,9 +65,9 @@ void UploadSlotMatrices(X86Context& c, uint32_t model, int pass, uint32_t pose, 
     if (byte == 0xFF) continue;
     kGetBoneMatrix(c, pose, byte, m);
     if (shadow)
-      kBuildScreenMatrixAt140464(c, b, m, combined);
+      kBuildScreenMatrixAt140464(c, b, combined, m);
     else
-      kBuildScreenMatrixAt140F89(c, b, m, combined);
+      kBuildScreenMatrixAt140F89(c, b, combined, m);
     kSetVertexConstants(c, -86 + 4 * s, b, 4);
   }
 }
@@ -128,7 +135,11 @@ uint32_t DrawModel(X86Context& c, uint32_t model, uint32_t texture, float x, flo
   const bool translucent = (rec.flags & kModelTranslucent) != 0;
   bool alphaTexture = false;
   if (texture) {
-    kSetTextureCached(c, 0, texture, 0);
+    // The texture is a texture record: the device is given the texture and palette the record
+    // holds (the one it was prepared with, or the one decoded for it), never the record itself,
+    // whose first words are its size and flags and not a resource's.
+    const uint32_t held = (memory::Load16(texture + kRecordFlags) & kRecordHoldsData) ? kRecordDecoded : kRecordTexture;
+    kSetTextureCached(c, 0, memory::Load32(texture + held), memory::Load32(texture + kRecordPalette));
     alphaTexture = (memory::Load8(texture + 5) & 0x80) != 0;
   }
   if (rec.flags & kModelSecondStage) {

@@ -58,11 +58,15 @@ class ModelDrawingTest : public testing_guest::GuestTest {
     });
     Fake<Cdecl, uint32_t()>(0x140060, []() { return 0u; });
     Fake<Cdecl, uint32_t()>(0x140460, []() { return 1u; });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140F89, [this](uint32_t, uint32_t, uint32_t m44) {
+    // The product of the 4x4 matrix (first) and the bone's 4x3 matrix (second): the test's bone
+    // matrices are identities moved by 100 units a bone along x (test_models.h).
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140F89, [this](uint32_t, uint32_t m44, uint32_t m43) {
       log.push_back(Str("screen", {m44}));
+      boneTranslations.push_back(memory::LoadF32(m43 + 36));
     });
-    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140464, [this](uint32_t, uint32_t, uint32_t m44) {
+    Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140464, [this](uint32_t, uint32_t m44, uint32_t m43) {
       log.push_back(Str("product", {m44}));
+      boneTranslations.push_back(memory::LoadF32(m43 + 36));
     });
     Fake<Cdecl, void()>(0x140F44, [this]() { log.push_back("reset scissor"); });
     Fake<Stdcall, void(uint32_t, uint32_t, uint32_t)>(0x17E960, [this](uint32_t n, uint32_t e, uint32_t r) {
@@ -117,6 +121,7 @@ class ModelDrawingTest : public testing_guest::GuestTest {
 
   static constexpr uint32_t kIndexData = 0x07F00000;  // the index data's address, never read
   std::vector<std::string> log;
+  std::vector<float> boneTranslations;
   std::map<int32_t, std::array<float, 4>> vconsts;
 };
 
@@ -155,6 +160,7 @@ TEST_F(ModelDrawingTest, ASecondListOfTwoIndicesIsNotDrawn) {
   EXPECT_EQ(Matching("draw").size(), 1u);
   EXPECT_EQ(Matching("vconst"), (std::vector<std::string>{Str("vconst", {-86, 4}), Str("vconst", {-66, 4})}));
   EXPECT_EQ(Matching("screen").front(), Str("screen", {kCurrentModelMatrix}));
+  EXPECT_EQ(boneTranslations, (std::vector<float>{200.0f, 700.0f})) << "the bones of slots 0 and 5, second";
   EXPECT_EQ(CurrentModelPose.Get(), 0x900u);
   EXPECT_TRUE(Has(Str("touch", {0x900})));
   EXPECT_TRUE(Has(Str("stream", {0, 0x6000, 32})));
@@ -199,12 +205,22 @@ TEST_F(ModelDrawingTest, DepthWritesStayOnOnlyForAlphaTextures) {
   b.flags = kModelTranslucent;
   uint32_t m = BuildModel(b);
   Model(m).slots1[0] = 1;
-  uint32_t texture = Alloc(16);
-  memory::Store8(texture + 5, 0x80);
+  // A prepared texture record: its texture (+8) and palette (+16) are what stage 0 is given.
+  uint32_t texture = Alloc(64);
+  memory::Store16(texture + 4, 0x8000);
+  memory::Store32(texture + 8, 0x5A10);
+  memory::Store32(texture + 12, 0x5A20);
+  memory::Store32(texture + 16, 0x5A30);
   Draw(m, ~0ull, texture);
   EXPECT_EQ(Between("program 0", "screen " + std::to_string(kCurrentModelMatrix)),
             (std::vector<std::string>{"rs 62 770", "rs 63 771", "rs 74 32774", "rs 59 1", "rs 60 1", "rs 61 16"}));
-  EXPECT_TRUE(Has(Str("texture", {0, texture, 0})));
+  EXPECT_TRUE(Has(Str("texture", {0, 0x5A10, 0x5A30})));
+  EXPECT_FALSE(Has(Str("texture", {0, texture, 0}))) << "the record itself is no texture";
+  // A record whose data holds pointers (a decoded one) gives its decoded texture.
+  log.clear();
+  memory::Store16(texture + 4, 0x8100);
+  Draw(m, ~0ull, texture);
+  EXPECT_TRUE(Has(Str("texture", {0, 0x5A20, 0x5A30})));
   log.clear();
   memory::Store8(texture + 5, 0);
   Draw(m, ~0ull, texture);

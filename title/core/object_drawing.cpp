@@ -48,6 +48,8 @@ void WalkDrawList(X86Context& c, uint32_t cursor, uint32_t head, Visit visit) {
 }
 
 // Queues the objects of one cell of both grids, culling each unless the cell is fully inside.
+// Boxes go to the frustum test as its contract has them: the minimum and maximum of x, then
+// of y, then of z.
 void QueueCell(X86Context& c, uint32_t cursor, uint32_t box, uint32_t mask, uint32_t cell) {
   for (uint32_t grid = 0; grid < 2; ++grid) {
     WalkDrawList(c, cursor, kPositionGridCells + 4 * (grid * 14400 + cell), [&](uint32_t o) {
@@ -60,9 +62,9 @@ void QueueCell(X86Context& c, uint32_t cursor, uint32_t box, uint32_t mask, uint
       const uint32_t p = guest::CallAt<Thiscall, uint32_t(uint32_t)>(c, VirtualSlot(o, kSlotPosition), o);
       const double x = memory::LoadF32(p), y = memory::LoadF32(p + 4), z = memory::LoadF32(p + 8);
       const double radius = g.drawRadius, height = g.drawHeight;
-      const float corners[6] = {float(fpu::Round(c, x - radius)), float(fpu::Round(c, y - radius)), float(z),
-                                float(fpu::Round(c, x + radius)), float(fpu::Round(c, y + radius)),
-                                float(fpu::Round(c, z + height))};
+      const float corners[6] = {float(fpu::Round(c, x - radius)), float(fpu::Round(c, x + radius)),
+                                float(fpu::Round(c, y - radius)), float(fpu::Round(c, y + radius)),
+                                float(z),                          float(fpu::Round(c, z + height))};
       memory::CopyToGuest(box, corners, sizeof(corners));
       const uint32_t seen = kCullBoxAgainstFrustum(c, box, mask);
       if (seen == 0) return;
@@ -92,10 +94,10 @@ void DrawObjectsFrame(X86Context& c) {
     Region r = stack[--depth];
     if (r.mask != kFullyInside) {
       const float corners[6] = {float(fpu::Round(c, fpu::Round(c, r.c0 * 256.0 - a) - b)),
-                                float(fpu::Round(c, fpu::Round(c, r.r0 * 256.0 - a) - b)),
-                                float(fpu::Round(c, n - e)),
                                 float(fpu::Round(c, fpu::Round(c, (r.c1 + 1) * 256.0 - a) + b)),
+                                float(fpu::Round(c, fpu::Round(c, r.r0 * 256.0 - a) - b)),
                                 float(fpu::Round(c, fpu::Round(c, (r.r1 + 1) * 256.0 - a) + b)),
+                                float(fpu::Round(c, n - e)),
                                 float(fpu::Round(c, n + e))};
       memory::CopyToGuest(box, corners, sizeof(corners));
       const uint32_t seen = kCullBoxAgainstFrustum(c, box, r.mask);

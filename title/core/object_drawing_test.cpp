@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -107,11 +109,16 @@ TEST_F(ObjectDrawingTest, LeadingObjectsGoAheadOfTheDeferredOnes) {
 
 TEST_F(ObjectDrawingTest, FrameQueuesVisibleCellsSortsByModelAndDrawsTheUnculledLast) {
   std::vector<uint32_t> masks;
+  std::vector<std::array<float, 6>> boxes;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x7685D, [&](uint32_t box, uint32_t mask) {
     masks.push_back(mask);
+    // The box as the frustum test reads it: x from, x to, y from, y to, z from, z to.
+    std::array<float, 6> b;
+    for (uint32_t k = 0; k < 6; ++k) b[k] = memory::LoadF32(box + 4 * k);
+    boxes.push_back(b);
     // The western half of the grid is outside, the eastern inside.
-    if (memory::LoadF32(box + 12) <= 0) return 0u;
-    return memory::LoadF32(box) < 0 ? 0x8001u : 0x803Fu;
+    if (b[1] <= 0) return 0u;
+    return b[0] < 0 ? 0x8001u : 0x803Fu;
   });
   // The C runtime's qsort, here an insertion sort through the comparator.
   Fake<Cdecl, void(uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -128,6 +135,7 @@ TEST_F(ObjectDrawingTest, FrameQueuesVisibleCellsSortsByModelAndDrawsTheUnculled
   PlantF32(kGridOriginOffset.kAddress, 15360.0f);
   PlantF32(kCullMargin.kAddress, 0.0f);
   PlantF32(kCullHalfHeight.kAddress, 1000.0f);
+  ViewHeight = 40.0f;
   const uint32_t east5 = Object("east5", 5), east3 = Object("east3", 3), west = Object("west", 1),
                  always = Object("always", 9, 0x00FFFFFF, 0x210000);
   auto file = [&](uint32_t o, uint32_t cell) {
@@ -154,6 +162,31 @@ TEST_F(ObjectDrawingTest, FrameQueuesVisibleCellsSortsByModelAndDrawsTheUnculled
   // The whole grid, its two halves by rows, and the quarters by columns; the cells of regions
   // inside are not culled again.
   EXPECT_EQ(masks, (std::vector<uint32_t>{0x8000, 0x8001, 0x8001, 0x8001, 0x8001, 0x8001, 0x8001}));
+  // The whole grid's box, 256 units a cell from -15360, and 1000 units around the view's height.
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0], (std::array<float, 6>{-15360, 15360, -15360, 15360, -960, 1040}));
+}
+
+// An object in a cell the frustum cuts is tested by its own box: its radius around its position
+// on x and on y, and its height up from its z.
+TEST_F(ObjectDrawingTest, AnObjectOfACellTheFrustumCutsIsTestedByItsBoxAroundIt) {
+  std::vector<std::array<float, 6>> boxes;
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x7685D, [&](uint32_t box, uint32_t) {
+    std::array<float, 6> b;
+    for (uint32_t k = 0; k < 6; ++k) b[k] = memory::LoadF32(box + 4 * k);
+    boxes.push_back(b);
+    return 0x8001u;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t)>(0x7692E, [](uint32_t, uint32_t) { return 0x803Fu; });
+  PlantF32(kGridOriginOffset.kAddress, 15360.0f);
+  const uint32_t o = Object("cut", 5);
+  memory::Ref<GameObject>(o).position = {300.0f, -200.0f, 30.0f};
+  Call<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x528C4, kPositionGridCells + 4 * (59 * 120 + 61), o + 40, o);
+  state::DisplaySwitchB = 1;
+  Call<Cdecl, void()>(kFrameAt);
+  const std::array<float, 6> own = {275, 325, -225, -175, 30, 103};
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), own), 1);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"cut"})) << "inside the second frustum: no clip";
 }
 
 }  // namespace

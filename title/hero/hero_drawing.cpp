@@ -30,7 +30,8 @@ constexpr uint32_t kDrawComponentListSlot = 41;
 constexpr uint32_t kComponentListDrawSlot = 6;
 constexpr uint32_t kDrawRenderPartSlot = 38;
 constexpr uint32_t kRenderPartModelSlot = 1;
-constexpr uint32_t kRenderPartValueSlot = 3;
+constexpr uint32_t kRenderPartValueSlot = 3;  // the draw word
+constexpr uint32_t kNoShadowModel = 0;
 constexpr uint32_t kAttachedDrawSlot = 4;
 constexpr uint32_t kDrawViewObject = 0x2C2FA4;
 constexpr uint32_t kDrawPromptBlockA = 0x2C44EC;
@@ -107,10 +108,13 @@ void HeroCharacterDraw(X86Context& c, uint32_t self) {
   core::kLinkCursorEnd(c, cursor);
 
   if (h.hideDrawn == 0) {
+    // The render part's model record is what the character drawing draws, with the part's draw
+    // word; the hero's model instance goes with it as the instance drawn after it, and no
+    // shadow model of its own is given.
     const uint32_t renderPart = DrawCall(c, self, kDrawRenderPartSlot);
-    const uint32_t valueB = DrawCall(c, renderPart, kRenderPartModelSlot);
-    const uint32_t valueA = DrawCall(c, renderPart, kRenderPartValueSlot);
-    world::kDrawHeroCharacter(c, self, h.model, renderPart, valueA, valueB);
+    const uint32_t model = DrawCall(c, renderPart, kRenderPartModelSlot);
+    const uint32_t drawWord = DrawCall(c, renderPart, kRenderPartValueSlot);
+    world::kDrawHeroCharacter(c, self, model, drawWord, h.model, kNoShadowModel);
     if (core::kObjectHandleIs(c, kSharedEffectTarget, self) != 0 && memory::Load32(kSharedEffect) != 0) {
       kAttachedEffectTransformB(c, kSharedEffect);
     }

@@ -112,10 +112,9 @@ class HeroDrawingTest : public testing_guest::GuestTest {
       L("root " + H(s));
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0xE11DD, [this](uint32_t o, uint32_t m, uint32_t p, uint32_t x, uint32_t y) {
+        0xE11DD, [this](uint32_t o, uint32_t model, uint32_t drawWord, uint32_t instance, uint32_t shadow) {
           EXPECT_EQ(o, hero);
-          EXPECT_EQ(p, part);
-          L("render part " + H(m) + " " + H(x) + " " + H(y));
+          L("render part " + H(model) + " " + H(drawWord) + " " + H(instance) + " " + H(shadow));
           return 0u;
         });
     Fake<Cdecl, uint8_t(uint32_t, uint32_t)>(0x61EF6, [this](uint32_t handle, uint32_t o) {
@@ -153,7 +152,7 @@ TEST_F(HeroDrawingTest, DrawsEverythingInOrder) {
   EXPECT_EQ(calls, (std::vector<std::string>{
                        "components " + H(list), "prompt 0 1", "colour 0 0", "rotation 10 20 29 2345",
                        "node 5000 0 0 0 0 14 1", "multiply", "root 3000", "attached a", "attached b",
-                       "render part 3000 5003 5000", "effect 44A990", "beam 4000 6E 1 0.25", "settings"}));
+                       "render part 5000 5003 3000 0", "effect 44A990", "beam 4000 6E 1 0.25", "settings"}));
   EXPECT_EQ(Hero(hero).previousRootHeight, 31.5f);
 }
 
@@ -209,14 +208,14 @@ TEST_F(HeroDrawingTest, WhatEachSwitchLeavesOut) {
   effectTarget = 0x1234;
   Draw();
   EXPECT_EQ(calls, (std::vector<std::string>{"components " + H(list), "prompt 0 1", "colour 0 0", "attached a",
-                                             "attached b", "render part 0 5003 5000", "settings"}));
+                                             "attached b", "render part 5000 5003 0 0", "settings"}));
   calls.clear();
   effectTarget = hero;
   PlantU32(0x44A990, 0);
   mask = 0;
   Draw();
   EXPECT_EQ(calls.back(), "settings");
-  EXPECT_EQ(calls[calls.size() - 2], "render part 0 5003 5000");
+  EXPECT_EQ(calls[calls.size() - 2], "render part 5000 5003 0 0");
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // other operations the image holds there are known only by what their callers rely on, and stand in with that:
 // the game object's fields (game_object_slots.h) and the members the hero and its base build. The
 // heading and radius setters (slots 2 and 4) go through the game object's indexed setters, as
-// the world's classes do; the AI object and the vital-statistics member (slots 35 and 40) are
-// members no layout of the hero gives, so they answer none, as the base game object's member
-// slots do; the height and scale setters (slots 6 and 14) store into the game object's fields,
-// the height (+12) that slot 7 then answers and the scale (+20), and the notice sent to every
+// the world's classes do; the member slot 35 hands out (the AI code's route owner, the drawing's
+// model member) is the animation driver the hero's base builds at +664, and the member slot 40
+// hands out (whose slot 5 the drawing reads a 64-bit mask from) is the hero's second interface
+// at +88, whose slot 5 is that mask; the height and scale setters (slots 6 and 14) store into the
+// game object's fields, the height (+12) that slot 7 and the scale (+20) that slot 15 then answer;
+// the reach ahead of the hero (slot 17) is none, so the point ahead is its own; the notice sent to every
 // object in a box around a point (slot 30) is taken without effect, as the base's; the turn
 // towards a point (slot 47) leaves the heading as it is, and the mode request
 // (slot 48, one word, which a power makes of the hero as it starts) is taken without effect. The
@@ -36,6 +38,9 @@ constexpr uint32_t kOwnDamageSlot = 29;  // (damage record): every record aimed 
 constexpr uint32_t kOwnSetHeadingSlot = 2, kOwnSetRadiusSlot = 4, kOwnAiObjectSlot = 35, kOwnVitalsSlot = 40,
                    kOwnTurnTowardsSlot = 47, kOwnWordSlot = 48;
 constexpr uint32_t kOwnSetHeightSlot = 6, kOwnSetScaleSlot = 14, kOwnAreaNoticeSlot = 30;
+constexpr uint32_t kOwnReachSlot = 17;
+// The animation driver the base builds, and the second interface.
+constexpr uint32_t kOwnAnimationDriver = 664, kOwnSecondInterface = 88;
 
 GUEST_IMAGE_VTABLE(
     kHeroCharacterVtable, "HeroCharacter",
@@ -53,6 +58,8 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotHeight, "HeroCharacter slot 7 (height)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, float scale)>(kOwnSetScaleSlot,
                                                                     "HeroCharacter slot 14 (set scale)"),
+    guest::Slot<guest::Thiscall, double(uint32_t self)>(core::kSlotScale, "HeroCharacter slot 15 (scale)"),
+    guest::Slot<guest::Thiscall, double(uint32_t self)>(kOwnReachSlot, "HeroCharacter slot 17 (reach ahead)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnBlockerMaskSlot, "HeroCharacter slot 19 (blocker mask)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t flags)>(core::kSlotDelete,
                                                                           "HeroCharacter slot 20 (deleting destructor)"),
@@ -68,10 +75,10 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t record)>(kOwnDamageSlot, "HeroCharacter::OnDamage",
                                                                       kOnDamageAt),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnMotionSlot, "HeroCharacter slot 34 (motion member)"),
-    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnAiObjectSlot, "HeroCharacter slot 35 (AI object)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnAiObjectSlot, "HeroCharacter slot 35 (animation driver)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnCarrySlot, "HeroCharacter slot 36 (carry holder)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnRenderSlot, "HeroCharacter slot 38 (render part)"),
-    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnVitalsSlot, "HeroCharacter slot 40 (vital statistics)"),
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnVitalsSlot, "HeroCharacter slot 40 (mask member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kOwnComponentsSlot, "HeroCharacter slot 41 (component list)"),
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t zero, float x, float y, float z)>(
         kOwnTurnTowardsSlot, "HeroCharacter slot 47 (turn towards a point)"),
@@ -93,8 +100,9 @@ uint32_t HeroMotionMember(uint32_t self) { return self + kOwnMotion; }
 uint32_t HeroCarryHolder(uint32_t self) { return self + kOwnHolder; }
 uint32_t HeroRenderPart(uint32_t self) { return self + kOwnRenderPart; }
 uint32_t HeroComponentList(uint32_t self) { return self + kOwnComponents; }
-uint32_t HeroNoAiObject(uint32_t) { return 0; }
-uint32_t HeroNoVitals(uint32_t) { return 0; }
+uint32_t HeroAnimationDriver(uint32_t self) { return self + kOwnAnimationDriver; }
+uint32_t HeroSecondInterface(uint32_t self) { return self + kOwnSecondInterface; }
+double HeroNoReach(uint32_t) { return 0.0; }
 // The turn towards a point, taken without effect: the heading stays.
 void HeroTurnTowardsStandIn(uint32_t, uint32_t, float, float, float) {}
 // The mode a power asks of the hero as it starts, taken without effect.
@@ -118,9 +126,11 @@ GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnBlockerMaskSlot, core::SlotBlockerMask<kOw
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotDelete, HeroDeleteStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotWriteState, core::SlotWriteState<kOwnTable>, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnMotionSlot, HeroMotionMember, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnAiObjectSlot, HeroNoAiObject, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnAiObjectSlot, HeroAnimationDriver, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnCarrySlot, HeroCarryHolder, guest::Thiscall);
-GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnVitalsSlot, HeroNoVitals, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnVitalsSlot, HeroSecondInterface, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, core::kSlotScale, core::SlotScale<kOwnTable>, guest::Thiscall);
+GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnReachSlot, HeroNoReach, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnTurnTowardsSlot, HeroTurnTowardsStandIn, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnRenderSlot, HeroRenderPart, guest::Thiscall);
 GUEST_STAND_IN_VIRTUAL(kOwnTable, kOwnComponentsSlot, HeroComponentList, guest::Thiscall);

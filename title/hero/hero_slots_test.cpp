@@ -39,7 +39,8 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
   struct Case {
     uint32_t table, slot, offset;
   } const cases[] = {
-      {kHeroTable, 1, 56}, {kHeroTable, 34, 844}, {kHeroTable, 36, 1896}, {kHeroTable, 38, 616}, {kHeroTable, 41, 832},
+      {kHeroTable, 1, 56},  {kHeroTable, 34, 844}, {kHeroTable, 35, 664}, {kHeroTable, 36, 1896},
+      {kHeroTable, 38, 616}, {kHeroTable, 40, 88},  {kHeroTable, 41, 832},
   };
   for (const Case& k : cases)
     EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(k.table, k.slot), object)), object + k.offset)
@@ -49,6 +50,10 @@ TEST_F(HeroSlotsTest, MembersAndQueriesAnswerFromTheRecord) {
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 5), object)), 6.5);
     EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(table, 7), object)), 9.25);
   }
+  // The scale is the record's (+20); the hero reaches nothing ahead of it.
+  memory::StoreF32(object + 20, 1.625f);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(kHeroTable, 15), object)), 1.625);
+  EXPECT_EQ((Call<Thiscall, double(uint32_t)>(HeroSlotAt(kHeroTable, 17), object)), 0.0);
   c.eax = 0xA5A5A5A5;
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 19), object)), 0u) << "no blocker bits";
   const uint32_t record = Alloc(16);
@@ -148,9 +153,9 @@ TEST_F(HeroSlotsTest, TheDamageSlotIsTheHerosOwnDamageRoutine) {
 }
 
 // The heading and radius setters go through the game object's indexed setters with what they are
-// given (the heading's low 16 bits); the AI object and the vital-statistics member are none; the
-// turn towards a point keeps the heading and pops its four arguments. Each logs once.
-TEST_F(HeroSlotsTest, SettersGoThroughTheIndexedSettersAndTheOtherMembersAreNone) {
+// given (the heading's low 16 bits); the turn towards a point keeps the heading and pops its
+// four arguments. Each logs once.
+TEST_F(HeroSlotsTest, SettersGoThroughTheIndexedSettersAndTheTurnKeepsTheHeading) {
   Fake<Thiscall, void(uint32_t, uint32_t)>(0x5A186, [this](uint32_t self, uint32_t v) {
     calls.push_back("short4 " + Offset(self) + " " + std::to_string(v));
   });
@@ -161,10 +166,6 @@ TEST_F(HeroSlotsTest, SettersGoThroughTheIndexedSettersAndTheOtherMembersAreNone
   for (int run = 0; run < 2; ++run) {
     Call<Thiscall, void(uint32_t, uint32_t)>(HeroSlotAt(kHeroTable, 2), object, 0x7FFF9ABCu);
     Call<Thiscall, void(uint32_t, float)>(HeroSlotAt(kHeroTable, 4), object, 2.5f);
-    c.eax = 0xA5A5A5A5;
-    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 35), object)), 0u) << "no AI object";
-    c.eax = 0xA5A5A5A5;
-    EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(HeroSlotAt(kHeroTable, 40), object)), 0u) << "no vitals member";
     Call<Thiscall, void(uint32_t, uint32_t, float, float, float)>(HeroSlotAt(kHeroTable, 47), object, 0u, 11.0f,
                                                                    -4.5f, 2.0f);
     EXPECT_EQ(c.esp, esp);
@@ -172,8 +173,7 @@ TEST_F(HeroSlotsTest, SettersGoThroughTheIndexedSettersAndTheOtherMembersAreNone
   EXPECT_EQ(memory::Load16(object + 4), 0x4321u);
   EXPECT_EQ(calls, (std::vector<std::string>{"short4 0 39612", "word8 0 1075838976", "short4 0 39612",
                                              "word8 0 1075838976"}));
-  for (const char* name : {"core::SlotSetHeading<kOwnTable>", "core::SlotSetRadius<kOwnTable>", "HeroNoAiObject", "HeroNoVitals",
-                           "HeroTurnTowardsStandIn"})
+  for (const char* name : {"core::SlotSetHeading<kOwnTable>", "core::SlotSetRadius<kOwnTable>", "HeroTurnTowardsStandIn"})
     EXPECT_EQ(StandInLines(name), 1u) << name;
 }
 

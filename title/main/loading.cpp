@@ -316,7 +316,7 @@ void SetupLoadingView(X86Context& c, uint32_t out, uint32_t position, uint32_t d
   math::kRotateAboutAxis(c, t.address, 2, -0x4000);
   math::kMatrix43Multiply(c, m.address, t.address, m.address);
   math::kMultiply43By44(c, r.address, m.address, p.address);
-  core::kBuildScreenMatrixAt140F89(c, out, s.address, r.address);
+  core::kBuildScreenMatrixAt140F89(c, out, r.address, s.address);  // the 4x4 first, the 4x3 second
 }
 GUEST_ROUTINE(0x1F628, SetupLoadingView, guest::Cdecl);
 

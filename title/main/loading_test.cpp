@@ -391,6 +391,32 @@ class LoadingThreadTest : public LoadingTest {
   std::atomic<int> mutexCloses{0}, threadCloses{0}, scratchFrees{0};
 };
 
+// The loading view: the screen matrix carries the identity (the 4x3 second) through the view
+// and projection's product (the 4x4 first), as the product routine takes them.
+TEST_F(LoadingThreadTest, TheLoadingViewIsTheProductOfTheViewAndProjectionWithTheIdentity) {
+  uint32_t product = 0, screen44 = 0, screen43 = 0, out = 0;
+  std::vector<uint32_t> identities;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x36D00, [&](uint32_t m) {
+    identities.push_back(m);
+    return m;
+  });
+  Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x381EE, [&](uint32_t o, uint32_t, uint32_t) {
+    product = o;
+    return o;
+  });
+  Fake<Cdecl, void(uint32_t, uint32_t, uint32_t)>(0x140F89, [&](uint32_t o, uint32_t a, uint32_t b) {
+    out = o, screen44 = a, screen43 = b;
+  });
+  const uint32_t view = Alloc(64), position = Alloc(12), direction = Alloc(12);
+  memory::StoreF32(direction, 1.0f);
+  Call<Cdecl, void(uint32_t, uint32_t, uint32_t, float)>(0x1F628, view, position, direction, 2.0f);
+  EXPECT_EQ(out, view);
+  ASSERT_NE(product, 0u);
+  EXPECT_EQ(screen44, product);
+  ASSERT_FALSE(identities.empty());
+  EXPECT_EQ(screen43, identities.front()) << "the identity made first";
+}
+
 TEST_F(LoadingThreadTest, StartAndStopHundredTimes) {
   for (int i = 0; i < 100; ++i) {
     Call<Cdecl, void()>(kStartAt);

@@ -7,10 +7,11 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "title/core/game_object.h"
 
 namespace members {
 
-inline constexpr uint32_t kMemberAVtable = 0x1B9FF4;
+inline constexpr uint32_t kMemberAVtable = core::kRenderPartVtable;
 
 struct MemberA {
   uint32_t vtable;       // +0

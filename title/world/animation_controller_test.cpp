@@ -1,5 +1,6 @@
 #include "title/world/animation_controller.h"
 
+#include "host/runtime/dispatch.h"
 #include "title/world/test_world.h"
 
 namespace world {
@@ -242,6 +243,19 @@ TEST_F(AnimationControllerTest, PlayerAndDriverConstruction) {
   Call<Thiscall, void(uint32_t)>(0xDED13, d);
   EXPECT_EQ(calls, (std::vector<std::string>{"route.dtor " + Hex(d + 16) + " 1BA120 2"}));
   EXPECT_EQ(memory::Load32(d + 4), kAnimationControllerVtable);
+}
+
+// The pose a drawing asks a character's animation driver for: its slot 7 is its controller, and
+// the controller's slot 10 the no-animation player, the rest pose.
+TEST_F(AnimationControllerTest, TheDriversPoseIsTheRestPose) {
+  dispatch::PlantVirtuals(kAnimationDriverVtable);
+  dispatch::PlantVirtuals(kAnimationControllerVtable);
+  const uint32_t d = Alloc(168);
+  memory::Store32(d, kAnimationDriverVtable);
+  memory::Store32(d + 4, kAnimationControllerVtable);
+  const uint32_t pose = Call<Thiscall, uint32_t(uint32_t)>(memory::Load32(kAnimationDriverVtable + 4 * 7), d);
+  EXPECT_EQ(pose, d + 4);
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(memory::Load32(kAnimationControllerVtable + 4 * 10), pose)), 0x2ADB2Cu);
 }
 
 }  // namespace

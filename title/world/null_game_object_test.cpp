@@ -8,6 +8,7 @@
 #include "host/runtime/contracts.h"
 #include "host/runtime/dispatch.h"
 #include "host/runtime/stand_in.h"
+#include "title/core/game_object_slots.h"
 
 #include "title/world/spawn_hooks.h"
 #include "title/world/test_world.h"
@@ -185,8 +186,13 @@ TEST_F(NullGameObjectTest, EverySlotTheBasesCallersCallLandsAndAnswersFromTheRec
   EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, 19), 0u);
   EXPECT_EQ((WorldSlot<uint32_t(uint32_t, uint32_t)>(c, o, 24, 0x5151u)), 0u);
   EXPECT_EQ((WorldSlot<uint32_t(uint32_t, uint32_t)>(c, o, 42, 0x5151u)), 0u);
-  for (uint32_t member : {34u, 35u, 36u, 37u, 38u, 39u, 40u, 41u, 43u})
+  for (uint32_t member : {34u, 35u, 36u, 37u, 39u, 40u, 41u, 43u})
     EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, member), 0u) << member;
+  // Its render part is the empty one: of the render part's class, with no model and no colour.
+  const uint32_t part = WorldSlot<uint32_t(uint32_t)>(c, o, 38);
+  ASSERT_EQ(part, core::EmptyRenderPart.kAddress);
+  EXPECT_EQ(memory::Load32(part), 0x1B9FF4u);
+  for (uint32_t at = 4; at < 48; at += 4) EXPECT_EQ(memory::Load32(part + at), 0u) << at;
   WorldSlot<void(uint32_t)>(c, o, 21);
   WorldSlot<void(uint32_t)>(c, o, 22);
   WorldSlot<void(uint32_t)>(c, o, 23);
@@ -198,7 +204,7 @@ TEST_F(NullGameObjectTest, EverySlotTheBasesCallersCallLandsAndAnswersFromTheRec
   for (uint32_t i = 0; i < 88; ++i) after[i] = memory::Load8(o + i);
   EXPECT_EQ(after, before);
   const auto lines = LogLines();
-  for (const char* name : {"core::SlotPosition<kNull>", "core::SlotDraw<kNull>", "core::SlotNoRenderMember<kNull>"})
+  for (const char* name : {"core::SlotPosition<kNull>", "core::SlotDraw<kNull>", "core::SlotEmptyRenderMember<kNull>"})
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [&](const std::string& l) { return l.find(std::string("title: ") + name + " (") != std::string::npos; }),
               1)
