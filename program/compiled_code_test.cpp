@@ -88,8 +88,15 @@ class CompiledImage {
     const bool ranged = l && l->ranged;
     switch (d.type) {
       case guest::ValueType::kText: {
+        // Five characters, or as many as a small storage holds (still distinct).
         char text[16];
         std::snprintf(text, sizeof text, "c%d%03d", serial_, n);
+        const uint32_t room = (d.stride ? d.stride : d.size) - 1;
+        if (room < 5) {
+          const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+          for (uint32_t i = 0, v = uint32_t(n) * 2 + uint32_t(serial_); i < room; ++i, v /= 36) text[i] = digits[v % 36];
+          text[room] = 0;
+        }
         b.assign(text, text + std::strlen(text));
         break;
       }
@@ -237,7 +244,9 @@ size_t CallsIn(uint32_t entry, uint32_t callee) {
 const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
                                      "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
-                                     "hero_powers", "powers", "components", "audio", "platform_movie"};
+                                     "hero_powers", "powers", "components", "audio", "platform_movie",
+                                     "sound_samples", "progress", "lighting", "render_device", "block_pools",
+                                     "script_manager", "text_database", "hero_table"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

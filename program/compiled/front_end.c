@@ -114,3 +114,12 @@ void at_149447(const char *name, void *image) {
     v_levelToggle ^= 1;
   }
 }
+
+/* The two fixed levels the front end unloads from its enter list. */
+void x_UnloadLevelByName(void **list, const char *level);
+extern const char L_kFrontEndFixedLevelNames_0[], L_kFrontEndFixedLevelNames_1[];
+
+void at_149695(void) {
+  x_UnloadLevelByName(v_enterLevels, L_kFrontEndFixedLevelNames_0);
+  x_UnloadLevelByName(v_enterLevels, L_kFrontEndFixedLevelNames_1);
+}

@@ -90,3 +90,31 @@ u32 at_537B1(const char *name) {
 __attribute__((minsize)) void at_52D0B(void) {
   v_soundItemFlag |= call_1630B0(v_currentAudioSet, L_kSoundSetName) == 0;
 }
+
+/* OpenPackPath: the pack's path from one of the two formats, by the name's first character. */
+int call_1620E6(char *out, const char *format, ...); /* sprintf */
+u32 __stdcall x_CloseHandle(u32 handle);
+u32 __stdcall x_CreateFile(const char *path, u32 access, u32 share, void *security, u32 disposition, u32 flags,
+                           u32 templateFile);
+u32 __stdcall x_GetFileSize(u32 handle, u32 *high);
+extern u32 v_packFileHandle, v_lastFileSize;
+extern const char L_kPathFormatPlain[], L_kPathFormatDisc[];
+
+u32 __fastcall at_52BD0(const char *name) {
+  char path[80];
+  u32 handle;
+  if (v_packFileHandle != 0xFFFFFFFFu) {
+    x_CloseHandle(v_packFileHandle);
+    v_packFileHandle = 0xFFFFFFFFu;
+  }
+  if (name[0] == '.' || name[0] == '/') {
+    call_1620E6(path, L_kPathFormatPlain, name);
+    handle = x_CreateFile(path, 0x80000000u, 3, 0, 3, 0x48000000, 0);
+  } else {
+    call_1620E6(path, L_kPathFormatDisc, name);
+    handle = x_CreateFile(path, 0x80000000u, 0, 0, 3, 0x60000000, 0);
+  }
+  if (handle != 0xFFFFFFFFu) v_lastFileSize = x_GetFileSize(handle, 0);
+  v_packFileHandle = handle;
+  return handle;
+}
