@@ -503,11 +503,13 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   own.SetBytes("kNumberKeys", PointerTable(d, keys));
   CompiledPlacement placement;
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
-  // What no locator reaches: the Trace action's command prefix and the session's background movie.
-  d.gameData["kSwfCommandPrefix"] = "\"" + n.commandPrefix + "\"";
-  d.gameData["kSessionMovieDefault"] = "\"" + n.sessionMovieDefault + "\"";
-  d.ownValues["kSwfCommandPrefix"] = std::vector<uint8_t>(n.commandPrefix.begin(), n.commandPrefix.end());
-  d.ownValues["kSessionMovieDefault"] = std::vector<uint8_t>(n.sessionMovieDefault.begin(), n.sessionMovieDefault.end());
+  // What no locator reaches, in the table: the Trace action's command prefix and the session's
+  // background movie.
+  for (const auto& [name, text] : {std::pair{"kSwfCommandPrefix", n.commandPrefix}, {"kSessionMovieDefault", n.sessionMovieDefault}}) {
+    if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);
+    d.gameData[name] = "\"" + text + "\"";
+    d.ownValues[name] = std::vector<uint8_t>(text.begin(), text.end());
+  }
 }
 
 }  // namespace disc

@@ -170,7 +170,8 @@ void ExpectTheDiscsOwnValues(const disc::SyntheticDisc& d) {
       const uint32_t at = ElementAddress(decl, e);
       guest::ElementAt where;
       ASSERT_TRUE(guest::FindElement(at, &where)) << name;
-      const bool fromTable = d.gameData.count(name) != 0;
+      const bool fromTable = guest::TableOnlyReason(decl, e) != nullptr;
+      EXPECT_EQ(fromTable, d.gameData.count(name) != 0) << name << ": the disc gives it by its table when nothing else can";
       EXPECT_EQ(where.source, fromTable ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << name;
       std::vector<uint8_t> now(own->second.size());
       memory::CopyFromGuest(now.data(), at, now.size());
@@ -200,7 +201,7 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
       continue;
     }
     const guest::Locator* l = LocatorOf(*r.declaration, r.element);
-    const bool tableOnly = d.gameData.count(r.name) != 0;
+    const bool tableOnly = guest::TableOnlyReason(*r.declaration, r.element) != nullptr;
     if (!l && !tableOnly) {
       ++standingIn;  // a value no locator reaches and the disc has no word of
       continue;
