@@ -71,15 +71,19 @@ const std::string NameDraw::kLower = "abcdefghijklmnopqrstuvwxyz";
 const std::string NameDraw::kUpper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const std::string NameDraw::kLowerDigits = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-NameDraw::NameDraw(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-
-// splitmix64: the same draws on every platform and standard library.
-uint64_t NameDraw::Next() {
-  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+namespace {
+uint64_t Mix(uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
+}  // namespace
+
+// splitmix64, from a state the seed is mixed into (neighbouring seeds start far apart): the same
+// draws on every platform and standard library.
+NameDraw::NameDraw(uint64_t seed) : state_(Mix(seed ^ 0x632BE59BD9B4E019ull)) {}
+
+uint64_t NameDraw::Next() { return Mix(state_ += 0x9E3779B97F4A7C15ull); }
 
 uint32_t NameDraw::Below(uint32_t n) { return n ? uint32_t(Next() % n) : 0; }
 
