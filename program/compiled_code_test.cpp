@@ -265,7 +265,8 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
   }
 
   // Places the files' routines in the image, each file's callees bound.
-  static void PlaceFiles(CompiledImage& image, const std::vector<const char*>& files, int level) {
+  static std::vector<disc::PlacedRoutine> PlaceFiles(CompiledImage& image, const std::vector<const char*>& files,
+                                                     int level) {
     std::vector<disc::PlacedRoutine> placed;
     for (const char* file : files) {
       const disc::CompiledObject& o = disc::FindCompiledObject(file, level);
@@ -274,7 +275,22 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
       for (const disc::PlacedRoutine& r : image.Place(code)) placed.push_back(r);
     }
     ExpectNoOverlap(placed);
-    ASSERT_FALSE(image.planted().empty());
+    EXPECT_FALSE(image.planted().empty());
+    return placed;
+  }
+
+  // A routine placed at its entry holds every value a locator reads in it (or from it on).
+  static void ExpectRoutinesHoldTheirLocatorsValues(const CompiledImage& image,
+                                                    const std::vector<disc::PlacedRoutine>& placed) {
+    std::set<std::pair<uint32_t, uint32_t>> planted;  // declaration address, element
+    for (const Planted& p : image.planted())
+      for (uint32_t element : p.elements) planted.insert({p.declaration->address, element});
+    for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations())
+      for (const disc::PlacedRoutine& r : placed)
+        if (l.locator.routine != 0 && l.locator.routine == r.entry && r.name.rfind("at_", 0) == 0)
+          EXPECT_TRUE(planted.count({l.address, l.element}))
+              << l.name << "[" << l.element << "]: " << r.name << " has no reference of its locator's, "
+              << guest::LocatorText(l.locator);
   }
 
   // Every value planted for the image's code is the one its locator found, after the game data
@@ -309,8 +325,10 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   const int level = GetParam();
   CompiledImage image(level);
-  PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
+  const std::vector<disc::PlacedRoutine> placed =
+      PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
   guest::ResolveGameData(DiscLayout(), {});
+  ExpectRoutinesHoldTheirLocatorsValues(image, placed);
   for (const auto& [kind, count] : ExpectEveryPlantedValueFound(image, level))
     std::printf("-O%d %-40s found %d of %d\n", level, kind.c_str(), count.first, count.second);
 }

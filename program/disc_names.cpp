@@ -174,8 +174,9 @@ DiscChoice DiscChoiceFromEnvironment() {
 }
 
 std::string DescribeChoice(const DiscChoice& choice) {
-  return "synthetic disc: seed " + std::to_string(choice.seed) + " (HVN_DISC_SEED), its code compiled at -O" +
-         std::to_string(choice.level) + " (HVN_DISC_LEVEL)";
+  const std::string seed = std::to_string(choice.seed), level = std::to_string(choice.level);
+  return "synthetic disc: seed " + seed + ", its code compiled at -O" + level + " (HVN_DISC_SEED=" + seed +
+         " HVN_DISC_LEVEL=" + level + " runs the tests on it again)";
 }
 
 DiscNames DrawNames(NameDraw& draw) {
@@ -280,7 +281,9 @@ DiscNames DrawNames(NameDraw& draw) {
 
   n.tipKeyFormat = draw.Format("%d", 11);
   n.captionKey = draw.Name(4, 12);
-  n.backgroundPackFormat = draw.Format("%s", 9);
+  // The loading screen takes the level's own background pack only when its name has 12
+  // characters at most (else one of its numbered ones): 4 more than an 8-character level.
+  n.backgroundPackFormat = draw.Format("%s", 6);
   n.loadLogoPack = pack();
   n.backgroundModel = item(kModel);
   n.backgroundTexture = item(kTexture);

@@ -114,6 +114,9 @@ TEST_P(DiscNamesOfSeeds, KeepToTheTitlesRules) {
     EXPECT_TRUE(PackName(pack)) << pack;
   }
   EXPECT_LE(n.archiveFormat.size(), 7u) << "8 bytes in the image";
+  char background[64];
+  std::snprintf(background, sizeof background, n.backgroundPackFormat.c_str(), "abcdefgh");
+  EXPECT_LE(std::string(background).size(), 12u) << "the loading screen's own background would be passed over";
   EXPECT_EQ(Conversions(n.tipKeyFormat, 'd'), 1) << n.tipKeyFormat;
   EXPECT_EQ(Conversions(n.moviePathFormat, 's'), 3) << n.moviePathFormat;
   EXPECT_EQ(n.moviePathFormat.rfind("%s", 0), 0u) << "a movie's path begins with its folder";

@@ -206,10 +206,11 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
-// Data placed in the image must not lie on anything the program declares there.
-void CheckUndeclared(uint32_t at, size_t size) {
+// Data placed in the image must not lie on anything the program declares there (a constant of
+// the image, or for the compiled code's variables a word of the title's data too).
+void CheckUndeclared(uint32_t at, size_t size, bool words = false) {
   for (const guest::DataDeclaration& d : guest::DataDeclarations())
-    if (d.kind == guest::DataKind::kImage && !guest::IsUnlocatedData(d.address) && d.address < at + size &&
+    if ((d.kind == guest::DataKind::kImage || words) && !guest::IsUnlocatedData(d.address) && d.address < at + size &&
         at < d.address + d.size)
       throw std::logic_error(std::string("the disc's data at ") + Hex(at) + " lies on " + d.name);
 }
@@ -362,7 +363,7 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, OwnValues& own
       at = p.nextVariable;
       p.nextVariable += kCompiledVariableBytes;
       if (p.nextVariable > kCompiledVariablesEnd) throw std::logic_error("the compiled code's variables run past the data");
-      CheckUndeclared(at, kCompiledVariableBytes);
+      CheckUndeclared(at, kCompiledVariableBytes, true);
     } else if (s.name.rfind("k_", 0) == 0) {
       at = Place(d, std::vector<uint8_t>(64, 0));
     } else {
@@ -447,48 +448,41 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   // mode, and the opened front end lays its movies out in the second.
   list("kFrontEndOpenItems", {{0, n.openPack}, {1, n.mainMenuMovie}, {3, n.mainMenuMovie}, {5, n.otherMenuMovie},
                               {7, n.mainMenuMovie}});
-  own.SetText("kFrontEndOpenSoundName", n.openSound);
   list("kFrontEndMovieNames", {{0, n.enterMovie}, {1, n.mainMenuMovie}, {2, n.otherMenuMovie}, {3, n.screenMovie},
                                {4, n.heroMovie}});
   list("kFrontEndFixedLevelNames", {{0, n.fixedLevelNames[0]}, {1, n.fixedLevelNames[1]}});
-  own.SetText("kSessionMovieMarked", n.sessionMovieMarked);
-  own.SetText("kSessionStartDestination", n.frontEndLevel);
-  own.SetText("kSessionTimeoutDestination", n.idleLevel);
-  own.SetText("kSessionEndDestination", n.gameLevel);
-  own.SetText("kSessionCallbackName", n.sessionCallback);
-  own.SetText("kSessionPackName", n.startupPack);
-  own.SetBytes("kSessionScreenTable", PointerTable(d, {n.screens.begin(), n.screens.end()}));
-  own.SetBytes("kSessionScreenVolume", FloatBytes(0.75f));
-  own.SetText("kShadowPackName", n.shadowPack);
-  own.SetText("kShadowModelItemName", n.shadowModelItem);
-  own.SetText("kShadowTextureItemName", n.shadowTextureItem);
-  own.SetText("kShadowPassItemName", n.shadowPassItem);
-  own.SetText("kLevelPackFormat", n.scriptPackFormat);
-  own.SetText("kLevelScriptName", n.levelScript);
-  own.SetText("kLevelEntryName1", n.levelEntryFirst);
-  own.SetText("kLevelEntryName2", n.levelEntrySecond);
-  own.SetText("kObjectTableName", n.objectTable);
   // The menu commands: the routing prefixes and each routine's names (the players' set-up among
-  // the game-action routine's), the late-letter routine's variable and the set text it stores.
+  // the game-action routine's).
   for (size_t i = 0; i < 4; ++i) own.SetText("kFrontEndCommandPrefixes[" + std::to_string(i) + "]", n.routingPrefixes[i]);
   const char* families[8] = {"GameState", "Option", "GameFlag", "Label", "EarlyLetter", "MiddleLetter", "GameAction",
                              "LateLetter"};
   for (size_t f = 0; f < 8; ++f)
     for (size_t i = 0; i < n.commandNames[f].size(); ++i)
       own.SetText(std::string("k") + families[f] + "CommandNames[" + std::to_string(i) + "]", n.commandNames[f][i]);
-  own.SetText("kScreenChangeVariable", n.screenChangeVariable);
-  own.SetText("kFrontEndSetText", n.setText);
-  // The packs: the fix-up's prefix and markers, the kinds' extensions, the samples' ending and
-  // the sound records' extension, the pack paths.
+  // The packs: the fix-up's prefix and markers, the kinds' extensions.
   for (size_t i = 0; i < 5; ++i) own.SetText("kPackNamePrefixes[" + std::to_string(i) + "]", n.packNamePrefixes[i]);
   for (size_t i = 0; i < 12; ++i) own.SetText("kPackItemExtensions[" + std::to_string(i) + "]", n.kindExtensions[i]);
-  own.SetText("kSampleExtension", n.sampleExtension);
-  own.SetText("kSampleLoopMarker", n.sampleLoopMarker);
-  own.SetText("kSoundRecordExtension", n.Extension(5));
-  own.SetText("kPathFormatDisc", n.pathFormatDisc);
-  own.SetText("kPathFormatPlain", n.pathFormatPlain);
-  // The movie path: its format, and the words that point at its folder and its ending.
-  own.SetText("kMoviePathFormat", n.moviePathFormat);
+  // The front end's sound, the session's movie, levels, callback and pack, the shadows' pack and
+  // items, the level scripts' names, the late-letter routine's variable and the set text it stores,
+  // the samples' ending and loop marker, the sound records' extension, the pack paths, the movie
+  // path's format.
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"kFrontEndOpenSoundName", &n.openSound},           {"kSessionMovieMarked", &n.sessionMovieMarked},
+      {"kSessionStartDestination", &n.frontEndLevel},     {"kSessionTimeoutDestination", &n.idleLevel},
+      {"kSessionEndDestination", &n.gameLevel},           {"kSessionCallbackName", &n.sessionCallback},
+      {"kSessionPackName", &n.startupPack},               {"kShadowPackName", &n.shadowPack},
+      {"kShadowModelItemName", &n.shadowModelItem},       {"kShadowTextureItemName", &n.shadowTextureItem},
+      {"kShadowPassItemName", &n.shadowPassItem},         {"kLevelPackFormat", &n.scriptPackFormat},
+      {"kLevelScriptName", &n.levelScript},               {"kLevelEntryName1", &n.levelEntryFirst},
+      {"kLevelEntryName2", &n.levelEntrySecond},          {"kObjectTableName", &n.objectTable},
+      {"kScreenChangeVariable", &n.screenChangeVariable}, {"kFrontEndSetText", &n.setText},
+      {"kSampleExtension", &n.sampleExtension},           {"kSampleLoopMarker", &n.sampleLoopMarker},
+      {"kSoundRecordExtension", &n.kindExtensions[5]},    {"kPathFormatDisc", &n.pathFormatDisc},
+      {"kPathFormatPlain", &n.pathFormatPlain},           {"kMoviePathFormat", &n.moviePathFormat}};
+  for (const auto& [name, text] : texts) own.SetText(name, *text);
+  own.SetBytes("kSessionScreenTable", PointerTable(d, {n.screens.begin(), n.screens.end()}));
+  own.SetBytes("kSessionScreenVolume", FloatBytes(0.75f));
+  // The movie path's words, which point at its folder and its ending.
   own.SetBytes("kMoviePathSecondWord", WordBytes(PlaceText(d, n.moviePathPrefix)));
   own.SetBytes("kMoviePathFirstWord", WordBytes(PlaceText(d, n.moviePathSuffix)));
   // The render device's programs and tables: the program takes the vertex programs' whole room

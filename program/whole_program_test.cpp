@@ -214,6 +214,10 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
     if (r.source == guest::ElementSource::kTable) ++c.table;
     EXPECT_EQ(r.source, tableOnly ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << r.name;
   }
+  // The watch saw the way's reads (a read in the instant another thread has the page open may
+  // pass unseen, so no single value is asked for).
+  EXPECT_GT(reads.size(), 150u);
+  EXPECT_GT(byRoutine.size(), 30u);
   for (const auto& [routine, c] : byRoutine)
     std::printf("read on the way: %2d, from the disc's code %2d, from its table %d: %s\n", c.read, c.located, c.table,
                 routine.c_str());
