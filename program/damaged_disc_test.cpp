@@ -116,13 +116,13 @@ TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
 TEST(DamagedDisc, AMenuMovieMissingFromItsPackIsNamedOnce) {
   const std::filesystem::path folder = MadeFolder("hvn-missing-movie");
   ASSERT_FALSE(folder.empty());
-  disc::SyntheticDisc d = disc::FrontEndDisc();
-  std::vector<uint8_t> movie = d.packs[disc::kOpenPack].Remove(disc::kMainMenuMovie);
+  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
+  const disc::DiscNames& n = d.names;
+  std::vector<uint8_t> movie = d.packs[n.openPack].Remove(n.mainMenuMovie);
   ASSERT_FALSE(movie.empty());
-  d.packs[disc::kOpenPack].Add(std::string("x") + disc::kMainMenuMovie, std::move(movie));
+  d.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
   EXPECT_EXIT(BootAndExpectOnce(folder, d,
-                                std::string("error: front end: the pack ") + disc::kOpenPack + " holds no movie " +
-                                    disc::kMainMenuMovie + "\n"),
+                                "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie + "\n"),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);

@@ -235,7 +235,10 @@ DiscNames DrawNames(NameDraw& draw) {
   n.otherMenuMovie = item(kMovie);
   n.heroMovie = item(kMovie);
   n.openSound = draw.Name(4, 12);
-  for (std::string& l : n.fixedLevelNames) l = draw.Name(4, 12);
+  // A movie level's name is a 6-character prefix and the level's number.
+  const std::string levelPrefix = draw.Name(6, 6, NameDraw::kLower, NameDraw::kLower);
+  const uint32_t firstLevel = 1 + draw.Below(8);
+  for (size_t i = 0; i < 2; ++i) draw.Take(n.fixedLevelNames[i] = levelPrefix + std::to_string(firstLevel + i));
   n.sessionMovieMarked = draw.Name(4, 12);
   n.sessionMovieDefault = draw.Name(4, 12);
   n.frontEndLevel = draw.Name(3, 7);

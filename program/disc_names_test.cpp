@@ -114,6 +114,12 @@ TEST_P(DiscNamesOfSeeds, KeepToTheTitlesRules) {
     EXPECT_TRUE(PackName(pack)) << pack;
   }
   EXPECT_LE(n.archiveFormat.size(), 7u) << "8 bytes in the image";
+  for (const std::string& l : n.fixedLevelNames) {
+    ASSERT_EQ(l.size(), 7u) << l;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(l[6])) && l[6] != '0') << "a prefix of 6, then the level: " << l;
+  }
+  EXPECT_EQ(n.fixedLevelNames[0].substr(0, 6), n.fixedLevelNames[1].substr(0, 6));
+  EXPECT_NE(n.fixedLevelNames[0], n.fixedLevelNames[1]);
   char background[64];
   std::snprintf(background, sizeof background, n.backgroundPackFormat.c_str(), "abcdefgh");
   EXPECT_LE(std::string(background).size(), 12u) << "the loading screen's own background would be passed over";

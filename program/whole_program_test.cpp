@@ -132,6 +132,17 @@ int SelectedEntry() {
   return root ? memory::Ref<frontend::SwfSpriteInstance>(root).currentFrame : -1;
 }
 
+// A declaration of the program's unlocated values by its name.
+const guest::DataDeclaration& Declared(const std::string& name) {
+  for (const guest::DataDeclaration& d : guest::DataDeclarations())
+    if (d.kind == guest::DataKind::kImage && guest::IsUnlocatedData(d.address) &&
+        (name == d.name || std::string(d.name).ends_with("::" + name)))
+      return d;
+  ADD_FAILURE() << "no declaration " << name;
+  static const guest::DataDeclaration none;
+  return none;
+}
+
 // Where a locator of the program reads the value of an element, or null when none does.
 const guest::Locator* LocatorOf(const guest::DataDeclaration& d, uint32_t element) {
   for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations())
@@ -400,6 +411,7 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(SelectedEntry(), 0);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
   program.ExpectNoTraps();
 }
 
@@ -736,7 +748,7 @@ void PatchImage(const std::filesystem::path& file, uint32_t address, const std::
 }
 
 void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) {
-  const disc::SyntheticDisc d = disc::FrontEndDisc();
+  const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder);
   PatchImage(written.disc / "default.xbe", kPreparePackItemAt, {0xCC});  // int3: no compare to be read
   guest::DataDeclaration& extensions = const_cast<guest::DataDeclaration&>(Declared("kPackItemExtensions"));

@@ -230,14 +230,14 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
 // The main menu's movie under another name in its pack's directory: the front end stays dark, as
 // the title has it, and the log names the pack and the movie it does not hold, once.
 TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
-  disc::SyntheticDisc d = disc::FrontEndDisc();
-  std::vector<uint8_t> movie = d.packs[disc::kOpenPack].Remove(disc::kMainMenuMovie);
+  disc::SyntheticDisc damaged = d;
+  const disc::DiscNames& n = d.names;
+  std::vector<uint8_t> movie = damaged.packs[n.openPack].Remove(n.mainMenuMovie);
   ASSERT_FALSE(movie.empty());
-  d.packs[disc::kOpenPack].Add(std::string("x") + disc::kMainMenuMovie, std::move(movie));
-  disc::WriteProgramFolder(d, folder.path(), "assets");
+  damaged.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
+  disc::WriteProgramFolder(damaged, folder.path(), "assets");
   Start();
-  const std::string line =
-      std::string("error: front end: the pack ") + disc::kOpenPack + " holds no movie " + disc::kMainMenuMovie;
+  const std::string line = "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie;
   ASSERT_TRUE(WaitFor([&] { return Log().find(line) != std::string::npos; }, 90s)) << Log();
   // A while longer, for a second line that must not come.
   std::this_thread::sleep_for(3s);
