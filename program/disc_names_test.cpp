@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -149,6 +150,29 @@ TEST_P(DiscNamesOfSeeds, KeepToTheTitlesRules) {
     }
   }
   EXPECT_EQ(n.setupPlayers(), n.commandNames[6][disc::DiscNames::kSetupPlayersCommand]);
+}
+
+// The lengths that only some draws reach, over many seeds: the packs a level's name makes with
+// its formats, the level's own background pack, the archive's format in its 8 bytes.
+TEST(DiscNames, FormattedPackNamesFitOverManySeeds) {
+  size_t longest = 0;
+  for (uint64_t seed = 1000; seed < 1300; ++seed) {
+    const disc::DiscNames n = Drawn(seed);
+    for (const std::string* level : {&n.frontEndLevel, &n.gameLevel}) {
+      for (const std::string* format : {&n.archiveFormat, &n.levelPackFormat, &n.directoryFormat, &n.scriptPackFormat,
+                                        &n.backgroundPackFormat}) {
+        char pack[64];
+        std::snprintf(pack, sizeof pack, format->c_str(), level->c_str());
+        EXPECT_TRUE(PackName(pack)) << pack << " (seed " << seed << ")";
+        longest = std::max(longest, std::string(pack).size());
+      }
+      char background[64];
+      std::snprintf(background, sizeof background, n.backgroundPackFormat.c_str(), level->c_str());
+      EXPECT_LE(std::string(background).size(), 12u) << background << " (seed " << seed << ")";
+    }
+    EXPECT_LE(n.archiveFormat.size(), 7u) << n.archiveFormat;
+  }
+  EXPECT_GE(longest, 14u) << "the draws come near the longest pack name";
 }
 
 TEST(DiscNames, AreTheSameForTheSameSeedAndOthersForAnother) {
