@@ -246,7 +246,7 @@ const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", 
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
                                      "hero_powers", "powers", "components", "audio", "platform_movie",
                                      "sound_samples", "progress", "lighting", "render_device", "block_pools",
-                                     "script_manager", "text_database", "hero_table"};
+                                     "script_manager", "text_database", "hero_table", "pack_item_kinds"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {
@@ -377,7 +377,7 @@ TEST_P(CompiledLocators, APlacedRoutineMayNotRunPastTheNextBoundRoutine) {
 // one compare in a loop over a table of them.
 TEST_P(CompiledLocators, TheItemKindsExtensionsAreFoundInTwelveComparesOrInTheTableALoopWalks) {
   const int level = GetParam();
-  for (const auto& [file, compares] : std::vector<std::pair<const char*, size_t>>{{"packs", 12}, {"pack_item_kinds_loop", 1}}) {
+  for (const auto& [file, compares] : std::vector<std::pair<const char*, size_t>>{{"pack_item_kinds", 12}, {"pack_item_kinds_loop", 1}}) {
     SCOPED_TRACE(file);
     memory::Reset(ImageBuilder::kCodeBegin, ImageBuilder::kDataEnd - ImageBuilder::kCodeBegin);
     guest::WriteUnlocatedData();

@@ -497,6 +497,7 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   own.SetBytes("kNumberKeys", PointerTable(d, keys));
   CompiledPlacement placement;
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
+  PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", level, own, placement);
   // What no locator reaches, in the table: the Trace action's command prefix and the session's
   // background movie.
   for (const auto& [name, text] : {std::pair{"kSwfCommandPrefix", n.commandPrefix}, {"kSessionMovieDefault", n.sessionMovieDefault}}) {

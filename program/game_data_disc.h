@@ -11,7 +11,9 @@
 
 namespace disc {
 
-// The compiled files the disc places, at their routines' entries.
+// The compiled files the disc places, at their routines' entries, besides the item kinds'
+// routine: its twelve compares (pack_item_kinds) on a disc of an even seed, the same steps as a
+// loop over a table (pack_item_kinds_loop) on one of an odd seed.
 inline constexpr const char* kDiscCompiledFiles[] = {
     "front_end", "game_session", "model_shadows", "level_scripts", "front_end_command_routines", "front_end_commands",
     "packs", "sound_samples", "progress", "lighting", "platform", "render_device", "platform_movie", "audio",
