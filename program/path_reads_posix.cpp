@@ -4,9 +4,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <ucontext.h>
-#include <unistd.h>
-#include <fcntl.h>
-#include <cstdio>
 
 #include <atomic>
 #include <map>

@@ -2,7 +2,9 @@
 // Which of the program's unlocated values of the image the title reads while a run goes on: the
 // pages that hold them are made inaccessible, and each access of a thread other than the one
 // that started the watch is noted (the page opened for that one instruction, then closed again).
-// Linux x86-64 only, for the whole-program tests.
+// Linux x86-64 only, for the whole-program tests. Its pages take their faults here first, so the
+// runtime's own watch of the stand-ins' pages (memory::WatchPages) sees no first access to them
+// while it runs: for a run that goes through, as the tests' runs do.
 
 #include <cstdint>
 #include <string>
