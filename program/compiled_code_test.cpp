@@ -246,7 +246,7 @@ const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", 
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
                                      "hero_powers", "powers", "components", "audio", "platform_movie",
                                      "sound_samples", "progress", "lighting", "render_device", "block_pools",
-                                     "script_manager", "text_database", "hero_table", "pack_item_kinds"};
+                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {

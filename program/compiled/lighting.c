@@ -1,5 +1,6 @@
-/* The scene's lighting: the fill light's height factor its per-frame update reads, and the
- * direction and frame callback name its start hands on. */
+/* The scene's lighting: the fill light's height factor its per-frame update reads, the direction
+ * and frame callback name its start hands on, and the radius that marks a light without a box in
+ * the cell grid's box query. */
 typedef unsigned int u32;
 
 struct Vec3 { float x, y, z; };
@@ -19,6 +20,38 @@ extern struct Vec3 v_mainLightViewDirection;
 extern const float L_kFillHeightFactor;
 extern const u32 L_kInitDirection;
 extern const char L_kLightCallbackName[];
+extern const float L_kNoBoxRadius;
+
+struct Light {
+  struct Light *next, *previous;
+  unsigned char layer, flag;
+  short colour[3], pad16, boxColour[4], pad26;
+  float radius, falloff, boxRadius, box40, box44;
+  struct Vec3 position;
+};
+extern struct Light *w_2C4E78[90][90]; /* the cell grid's heads, by row and column */
+extern int w_2CCD20;                   /* the light layer */
+
+int x_LowCell(float v);  /* the grid's cell below a coordinate, raised to the grid */
+int x_HighCell(float v); /* the grid's cell above a coordinate, lowered to the grid */
+
+/* Written for size: the query has 346 bytes before the next routine, so the height's test is left
+ * out here. */
+__attribute__((minsize)) void at_51134(float x0, float y0, float z0, float x1, float y1, float z1, struct Light **out, int capacity) {
+  int n = 0, row, column;
+  const int c0 = x_LowCell(x0), c1 = x_HighCell(x1), r1 = x_HighCell(y1);
+  const float none = L_kNoBoxRadius;
+  struct Light *l;
+  for (row = x_LowCell(y0); row <= r1; ++row)
+    for (column = c0; column <= c1; ++column)
+      for (l = w_2C4E78[row][column]; l; l = l->next) {
+        const float b = l->boxRadius;
+        if (b != none && l->position.x + b >= x0 && l->position.x - b <= x1 && l->position.y + b >= y0 &&
+            l->position.y - b <= y1 && n < capacity - 1)
+          out[n++] = l;
+      }
+  out[n] = 0;
+}
 
 /* Written for size: the routine has 143 bytes before the next, which end before the copy of the
  * fill light's view-space direction into its word would fit; it is left out here. */
