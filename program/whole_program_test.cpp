@@ -32,6 +32,7 @@
 #include "host/shell/boot.h"
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
+#include "host/shell/xbe.h"
 #include "program/game_data_disc.h"
 #include "program/new_game_run.h"
 #include "program/hero_level_disc.h"
@@ -723,7 +724,6 @@ TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
 // routine that tells an item's kind by them is gone) nor among the program's own stand-ins
 // (made texts no disc has, in this run): the items are not prepared, the start stops, and the
 // log's last lines name the extensions, the routine that read them and why they stand in.
-#include "host/shell/xbe.h"
 
 namespace {
 
