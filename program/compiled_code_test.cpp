@@ -88,8 +88,15 @@ class CompiledImage {
     const bool ranged = l && l->ranged;
     switch (d.type) {
       case guest::ValueType::kText: {
+        // Five characters, or as many as a small storage holds (still distinct).
         char text[16];
         std::snprintf(text, sizeof text, "c%d%03d", serial_, n);
+        const uint32_t room = (d.stride ? d.stride : d.size) - 1;
+        if (room < 5) {
+          const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+          for (uint32_t i = 0, v = uint32_t(n) * 2 + uint32_t(serial_); i < room; ++i, v /= 36) text[i] = digits[v % 36];
+          text[room] = 0;
+        }
         b.assign(text, text + std::strlen(text));
         break;
       }
@@ -237,7 +244,9 @@ size_t CallsIn(uint32_t entry, uint32_t callee) {
 const char* const kLocatorFiles[] = {"front_end", "front_end_command_routines", "front_end_commands", "game_session",
                                      "model_shadows", "level_scripts", "packs", "heap", "automap", "platform",
                                      "effect_routines", "virtual_slots", "characters", "hero_stat_names",
-                                     "hero_powers", "powers", "components", "audio", "platform_movie"};
+                                     "hero_powers", "powers", "components", "audio", "platform_movie",
+                                     "sound_samples", "progress", "lighting", "render_device", "block_pools",
+                                     "script_manager", "text_database", "hero_table", "save_sequences", "pack_item_kinds"};
 
 // Every routine the compiled code calls at a guest entry is one the program binds there.
 void ExpectBoundCallees(const CompiledCode& code, const char* file) {
@@ -256,7 +265,8 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
   }
 
   // Places the files' routines in the image, each file's callees bound.
-  static void PlaceFiles(CompiledImage& image, const std::vector<const char*>& files, int level) {
+  static std::vector<disc::PlacedRoutine> PlaceFiles(CompiledImage& image, const std::vector<const char*>& files,
+                                                     int level) {
     std::vector<disc::PlacedRoutine> placed;
     for (const char* file : files) {
       const disc::CompiledObject& o = disc::FindCompiledObject(file, level);
@@ -265,7 +275,22 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
       for (const disc::PlacedRoutine& r : image.Place(code)) placed.push_back(r);
     }
     ExpectNoOverlap(placed);
-    ASSERT_FALSE(image.planted().empty());
+    EXPECT_FALSE(image.planted().empty());
+    return placed;
+  }
+
+  // A routine placed at its entry holds every value a locator reads in it (or from it on).
+  static void ExpectRoutinesHoldTheirLocatorsValues(const CompiledImage& image,
+                                                    const std::vector<disc::PlacedRoutine>& placed) {
+    std::set<std::pair<uint32_t, uint32_t>> planted;  // declaration address, element
+    for (const Planted& p : image.planted())
+      for (uint32_t element : p.elements) planted.insert({p.declaration->address, element});
+    for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations())
+      for (const disc::PlacedRoutine& r : placed)
+        if (l.locator.routine != 0 && l.locator.routine == r.entry && r.name.rfind("at_", 0) == 0)
+          EXPECT_TRUE(planted.count({l.address, l.element}))
+              << l.name << "[" << l.element << "]: " << r.name << " has no reference of its locator's, "
+              << guest::LocatorText(l.locator);
   }
 
   // Every value planted for the image's code is the one its locator found, after the game data
@@ -300,8 +325,10 @@ class CompiledLocators : public testing_guest::GuestTest, public ::testing::With
 TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
   const int level = GetParam();
   CompiledImage image(level);
-  PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
+  const std::vector<disc::PlacedRoutine> placed =
+      PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
   guest::ResolveGameData(DiscLayout(), {});
+  ExpectRoutinesHoldTheirLocatorsValues(image, placed);
   for (const auto& [kind, count] : ExpectEveryPlantedValueFound(image, level))
     std::printf("-O%d %-40s found %d of %d\n", level, kind.c_str(), count.first, count.second);
 }
@@ -350,7 +377,7 @@ TEST_P(CompiledLocators, APlacedRoutineMayNotRunPastTheNextBoundRoutine) {
 // one compare in a loop over a table of them.
 TEST_P(CompiledLocators, TheItemKindsExtensionsAreFoundInTwelveComparesOrInTheTableALoopWalks) {
   const int level = GetParam();
-  for (const auto& [file, compares] : std::vector<std::pair<const char*, size_t>>{{"packs", 12}, {"pack_item_kinds_loop", 1}}) {
+  for (const auto& [file, compares] : std::vector<std::pair<const char*, size_t>>{{"pack_item_kinds", 12}, {"pack_item_kinds_loop", 1}}) {
     SCOPED_TRACE(file);
     memory::Reset(ImageBuilder::kCodeBegin, ImageBuilder::kDataEnd - ImageBuilder::kCodeBegin);
     guest::WriteUnlocatedData();

@@ -100,11 +100,11 @@ std::filesystem::path MadeFolder(const char* name) {
 TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
   const std::filesystem::path folder = MadeFolder("hvn-damaged-movie");
   ASSERT_FALSE(folder.empty());
-  disc::SyntheticDisc d = disc::FrontEndDisc();
-  d.packs[disc::kOpenPack].Add(disc::kMainMenuMovie, NoiseBytes(3000));
+  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
+  d.packs[d.names.openPack].Add(d.names.mainMenuMovie, NoiseBytes(3000));
   EXPECT_EXIT(BootAndExpectOnce(folder, d,
-                                std::string("error: front end: the movie ") + disc::kMainMenuMovie + " of pack " +
-                                    disc::kOpenPack +
+                                std::string("error: front end: the movie ") + d.names.mainMenuMovie + " of pack " +
+                                    d.names.openPack +
                                     " is refused: it does not begin as an uncompressed SWF movie (\"FWS\")\n"),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
@@ -116,13 +116,13 @@ TEST(DamagedDisc, AMenuMovieOfRandomBytesIsNamedOnce) {
 TEST(DamagedDisc, AMenuMovieMissingFromItsPackIsNamedOnce) {
   const std::filesystem::path folder = MadeFolder("hvn-missing-movie");
   ASSERT_FALSE(folder.empty());
-  disc::SyntheticDisc d = disc::FrontEndDisc();
-  std::vector<uint8_t> movie = d.packs[disc::kOpenPack].Remove(disc::kMainMenuMovie);
+  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
+  const disc::DiscNames& n = d.names;
+  std::vector<uint8_t> movie = d.packs[n.openPack].Remove(n.mainMenuMovie);
   ASSERT_FALSE(movie.empty());
-  d.packs[disc::kOpenPack].Add(std::string("x") + disc::kMainMenuMovie, std::move(movie));
+  d.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
   EXPECT_EXIT(BootAndExpectOnce(folder, d,
-                                std::string("error: front end: the pack ") + disc::kOpenPack + " holds no movie " +
-                                    disc::kMainMenuMovie + "\n"),
+                                "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie + "\n"),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);
@@ -133,14 +133,15 @@ TEST(DamagedDisc, AMenuMovieMissingFromItsPackIsNamedOnce) {
 TEST(DamagedDisc, AStartUpPictureCutShortIsNamedOnce) {
   const std::filesystem::path folder = MadeFolder("hvn-damaged-picture");
   ASSERT_FALSE(folder.empty());
-  disc::SyntheticDisc d = disc::FrontEndDisc();
+  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   std::vector<uint8_t> logo = disc::PictureItem(disc::QuadrantPicture(64, 32, {0xFF102030, 0xFF405060, 0xFF708090,
                                                                                0xFFA0B0C0}));
   logo.resize(64 + 1024 + 1000);
-  d.packs["boot"].Add("logo.tex", logo);
+  d.packs[d.names.bootPack].Add(d.names.logoItem, logo);
   EXPECT_EXIT(BootAndExpectOnce(folder, d,
-                                "error: textures: the picture logo.tex of pack boot is damaged: the palette and texels "
-                                "of its 64x32 texture take 3072 bytes from +64, outside its 2088 bytes\n"),
+                                "error: textures: the picture " + d.names.logoItem + " of pack " + d.names.bootPack +
+                                    " is damaged: the palette and texels of its 64x32 texture take 3072 bytes from +64, "
+                                    "outside its 2088 bytes\n"),
               ::testing::ExitedWithCode(0), "");
   std::error_code ignored;
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder, ignored);

@@ -87,34 +87,43 @@ void WriteKnownVirtualTables(ImageBuilder& image) {
     }
 }
 
-// A pack of small pictures whose item names the image holds at the given addresses; each item
-// is named after its name's address.
-void Pictures(SyntheticDisc& d, uint32_t packAt, const std::string& pack, std::initializer_list<uint32_t> items,
-              uint32_t colour = 0xFF808080) {
-  d.image.Text(packAt, pack);
+// A pack of small pictures whose item names the image holds at the given addresses (each with
+// its room there), named as the disc draws them.
+struct NameAt {
+  uint32_t address, room;
+};
+void Pictures(SyntheticDisc& d, NameAt packAt, const std::string& pack, std::initializer_list<NameAt> items,
+              const std::vector<std::string>& names, uint32_t colour = 0xFF808080) {
+  d.image.Text(packAt.address, pack, packAt.room);
   PackBuilder& p = d.packs[pack];
-  for (uint32_t at : items) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%05x.tex", at & 0xFFFFF);
-    d.image.Text(at, name);
-    p.Add(name, PictureItem(QuadrantPicture(8, 8, {colour, colour, colour, colour})));
+  size_t i = 0;
+  for (const NameAt& at : items) {
+    d.image.Text(at.address, names.at(i), at.room);
+    p.Add(names.at(i++), PictureItem(QuadrantPicture(8, 8, {colour, colour, colour, colour})));
   }
 }
 
 // The HUD's packs: its bars and panels, the save indicator and the element pack.
 void WriteHud(SyntheticDisc& d) {
-  Pictures(d, 0x1B9108, "hudmain",
-           {0x1B90F8, 0x1B90E0, 0x1B90C8, 0x1B90A4, 0x1B908C, 0x1B9078, 0x1B9060, 0x1B9050, 0x1B9040, 0x1B9030,
-            0x1B901C, 0x1B9008, 0x1B8FF4, 0x1B8FE0, 0x1B8FD0, 0x1B8FBC, 0x1B8FA8, 0x1B8F90, 0x1B8F78, 0x1B8EEC, 0x1B8ED8});
-  Pictures(d, 0x1B8F68, "hudtwo", {0x1B8F5C, 0x1B8F50, 0x1B8F44, 0x1B8F34, 0x1B8F24, 0x1B8F10, 0x1B8EFC});
-  d.image.Text(0x1B8E94, "hudelems");
-  d.packs["hudelems"];
+  const DiscNames& n = d.names;
+  Pictures(d, {0x1B9108, 16}, n.hudMainPack,
+           {{0x1B90F8, 16}, {0x1B90E0, 24}, {0x1B90C8, 24}, {0x1B90A4, 36}, {0x1B908C, 24}, {0x1B9078, 20},
+            {0x1B9060, 24}, {0x1B9050, 16}, {0x1B9040, 16}, {0x1B9030, 16}, {0x1B901C, 20}, {0x1B9008, 20},
+            {0x1B8FF4, 20}, {0x1B8FE0, 20}, {0x1B8FD0, 16}, {0x1B8FBC, 20}, {0x1B8FA8, 20}, {0x1B8F90, 24},
+            {0x1B8F78, 24}, {0x1B8EEC, 16}, {0x1B8ED8, 20}},
+           n.hudMainItems);
+  Pictures(d, {0x1B8F68, 16}, n.hudTwoPack,
+           {{0x1B8F5C, 12}, {0x1B8F50, 12}, {0x1B8F44, 12}, {0x1B8F34, 16}, {0x1B8F24, 16}, {0x1B8F10, 20},
+            {0x1B8EFC, 16}},
+           n.hudTwoItems);
+  d.image.Text(0x1B8E94, n.hudElementsPack, 12);
+  d.packs[n.hudElementsPack];
 }
 
 // The main menu: two entries and a cursor; frame k of the root timeline has entry k
 // selected. A button that draws nothing takes the pad's keys: down selects the second entry,
 // up the first, and the select key on the first entry starts a new game.
-std::vector<uint8_t> MainMenuMovie() {
+std::vector<uint8_t> MainMenuMovie(const DiscNames& names) {
   using namespace swf;
   SwfWriter m(640, 480, 30, 2);
   m.Tag(2, Rectangle(1, kMenuEntryLeft, kMenuEntryTop[0], kMenuEntryRight, kMenuEntryTop[0] + kMenuEntryHeight, 0x2040C0));
@@ -124,7 +133,7 @@ std::vector<uint8_t> MainMenuMovie() {
   m.Tag(2, Rectangle(3, 2, 0, 18, kMenuEntryHeight, 0xF0D020));
   m.Tag(2, Rectangle(4, 0, 0, 640, 480, 0));
   m.Tag(34, KeyButton(10, 4, {{KeyPress(15), Actions({GotoFrame(1)})}, {KeyPress(14), Actions({GotoFrame(0)})},
-                              {KeyPress(97), Actions(OnFrame(0, {Push(NewGameCommand()), Trace()}))}}));
+                              {KeyPress(97), Actions(OnFrame(0, {Push(NewGameCommand(names)), Trace()}))}}));
   m.Tag(26, Place(1, 1, 0, 0));
   m.Tag(26, Place(2, 2, 0, 0));
   m.Tag(26, Place(3, 3, kMenuEntryLeft - 24, kMenuEntryTop[0]));
@@ -139,45 +148,34 @@ std::vector<uint8_t> MainMenuMovie() {
 
 // The front end's packs and movies.
 void WriteFrontEnd(SyntheticDisc& d) {
+  const DiscNames& n = d.names;
   SwfWriter screen(640, 480, 30, 1);
   screen.ShowFrame();
-  d.packs[kStartupPack].Add(kScreenMovie, screen.Finish());
+  d.packs[n.startupPack].Add(n.screenMovie, screen.Finish());
   SwfWriter enter(640, 480, 30, 1);
   enter.ShowFrame();
-  d.packs[kStartupPack].Add(kEnterMovie, enter.Finish());
+  d.packs[n.startupPack].Add(n.enterMovie, enter.Finish());
   // The opened front end: the main menu.
-  d.packs[kOpenPack].Add(kMainMenuMovie, MainMenuMovie());
+  d.packs[n.openPack].Add(n.mainMenuMovie, MainMenuMovie(n));
 }
 
 // What every level load reads: its archive, its pack with the scene, its item directory and
 // the render pack.
 void WriteLevelFormats(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
-  image.Text(0x1B8D94, "%s.arc");  // the level's pack archive
-  image.Text(0x1B47CC, "%s.lvl");  // the level's pack
-  image.Text(0x1B8D8C, "wld");     // the scene's extension: the world item kind
-  image.Text(0x1B9A64, "%s.dir");  // the level's item directory
-  image.Text(0x1B4B0C, kTextureExtension);  // the render pack's texture extension
-  image.Text(0x1B8D2C, "render");
-  image.Text(0x1B4E9C, "restart");  // the level-restart sequence's frame callback
-  image.Text(0x1B8A98, "common2");  // the packs of a level the text tables give no groups
-  d.packs["common2"];
-  d.packs["render"].Add("water.tex", PictureItem(QuadrantPicture(8, 8, {0xFF2040A0, 0xFF2040A0, 0xFF2040A0, 0xFF2040A0})));
-}
-
-// One level: an empty archive, the level pack with its scene, an item directory.
-void WriteLevel(SyntheticDisc& d, const std::string& name, std::vector<uint8_t> scene) {
-  d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
-  std::vector<uint8_t> directory(16, 0);
-  directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;  // no items: the first id is -1
-  d.files[name + ".dir"] = directory;
-  d.packs[name + ".lvl"].Add(name + ".wld", std::move(scene));
-  // The level's script: the functions the level load runs, each doing nothing.
-  char scripts[64];
-  std::snprintf(scripts, sizeof scripts, kLevelScriptPackFormat, name.c_str());
-  Script script;
-  script.publics = {ConstantFunction(kLevelEntryFirst, 0), ConstantFunction(kLevelEntrySecond, 0)};
-  d.packs[scripts].Add(kLevelScript, ScriptItem(script));
+  const DiscNames& n = d.names;
+  constexpr int kTexture = 2, kWorld = 4;
+  image.Text(0x1B8D94, n.archiveFormat, 8);      // the level's pack archive
+  image.Text(0x1B47CC, n.levelPackFormat, 16);   // the level's pack
+  image.Text(0x1B8D8C, n.Extension(kWorld), 8);  // the scene's extension: the world item kind's
+  image.Text(0x1B9A64, n.directoryFormat, 16);   // the level's item directory
+  image.Text(0x1B4B0C, n.Extension(kTexture), 4);  // the render pack's texture extension
+  image.Text(0x1B8D2C, n.renderPack, 16);
+  image.Text(0x1B4E9C, n.restartCallback, 12);  // the level-restart sequence's frame callback
+  image.Text(0x1B8A98, n.defaultLevelPack, 12);  // the packs of a level the text tables give no groups
+  d.packs[n.defaultLevelPack];
+  d.packs[n.renderPack].Add(n.renderTexture,
+                            PictureItem(QuadrantPicture(8, 8, {0xFF2040A0, 0xFF2040A0, 0xFF2040A0, 0xFF2040A0})));
 }
 
 // Words of the image's initialised data that start-up reads before anything writes them.
@@ -195,62 +193,67 @@ void WriteInitialisedData(ImageBuilder& image) {
 // Start-up: the packs and items the title's main function and its systems' start-up load.
 void WriteStartUp(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
+  const DiscNames& n = d.names;
   // The fonts: three of the font pack, kept for ever.
-  image.Text(0x1B5204, "font");
-  image.Text(0x1B51F0, "small.trc");
-  image.Text(0x1B51E0, "main.trc");
-  image.Text(0x1B51CC, "big.trc");
-  d.packs["font"].Add("small.trc", FontItem(8, 12));
-  d.packs["font"].Add("main.trc", FontItem(12, 16));
-  d.packs["font"].Add("big.trc", FontItem(16, 24));
-  // The start-up picture, centred on the first frame.
-  image.Text(0x1B51BC, "boot");
-  image.Text(0x1B51AC, "logo.tex");
-  d.packs["boot"].Add("logo.tex", PictureItem(QuadrantPicture(64, 32, kLogoColours)));
-  // Packs of every session: a text table and a sound.
-  image.Text(0x1B519C, "common");
-  image.Text(0x1B518C, "sounds");
-  TextTable labels{kMenuTextTable, {"Label"}, {"NewGame", "Options"}, {TableCell::Text("New game"), TableCell::Wide(u"Options")}};
-  d.packs["common"].Add(kMenuTextFile, TextTableItem(kMenuTextFile, {labels}));
-  d.packs["sounds"].Add(kMenuSound, SoundSampleItem(22050, 1, 2));
-  image.Text(0x1B47DC, "hud");
-  const std::pair<uint32_t, const char*> hudPictures[] = {{0x1B50FC, "h0.tex"}, {0x1B50F0, "h1.tex"},
-                                                         {0x1B50E4, "h2.tex"}, {0x1B50D4, "h3.tex"},
-                                                         {0x1B50C8, "h4.tex"}, {0x1B50BC, "h5.tex"},
-                                                         {0x1B50B0, "h6.tex"}};
-  for (const auto& [at, name] : hudPictures) {
-    image.Text(at, name);
-    d.packs["hud"].Add(name, PictureItem(QuadrantPicture(8, 8, {0xFF202020, 0xFF404040, 0xFF606060, 0xFF808080})));
+  image.Text(0x1B5204, n.fontPack, 12);
+  const NameAt fonts[3] = {{0x1B51F0, 20}, {0x1B51E0, 16}, {0x1B51CC, 20}};
+  const int16_t glyphs[3][2] = {{8, 12}, {12, 16}, {16, 24}};
+  for (size_t i = 0; i < 3; ++i) {
+    image.Text(fonts[i].address, n.fontItems[i], fonts[i].room);
+    d.packs[n.fontPack].Add(n.fontItems[i], FontItem(glyphs[i][0], glyphs[i][1]));
   }
-  const std::pair<uint32_t, const char*> sessionPacks[] = {{0x1B5180, "p1"}, {0x1B5170, "p2"}, {0x1B5164, "p3"},
-                                                          {0x1B5158, "p4"}, {0x1B514C, "p5"}, {0x1B513C, "p6"},
-                                                          {0x1B5130, "p7"}};
-  for (const auto& [at, name] : sessionPacks) image.Text(at, name);
-  image.Text(0x1B5114, "panel");
-  image.Text(0x1B5120, "frame.tex");
-  image.Text(0x1B5108, "bar.tex");
-  d.packs["panel"].Add("frame.tex", PictureItem(QuadrantPicture(16, 16, {0xFF101010, 0xFF303030, 0xFF505050, 0xFF707070})));
-  d.packs["panel"].Add("bar.tex", PictureItem(QuadrantPicture(16, 4, {0xFF111111, 0xFF333333, 0xFF555555, 0xFF777777})));
+  // The start-up picture, centred on the first frame.
+  image.Text(0x1B51BC, n.bootPack, 16);
+  image.Text(0x1B51AC, n.logoItem, 16);
+  d.packs[n.bootPack].Add(n.logoItem, PictureItem(QuadrantPicture(64, 32, kLogoColours)));
+  // Packs of every session: a text table and a sound.
+  image.Text(0x1B519C, n.commonPack, 16);
+  image.Text(0x1B518C, n.soundsPack, 16);
+  TextTable labels{n.menuTextTable, {n.menuTextColumn}, {n.menuTextRows[0], n.menuTextRows[1]},
+                   {TableCell::Text(n.menuTextRows[0] + " text"), TableCell::Wide(u"wide text")}};
+  d.packs[n.commonPack].Add(n.menuTextFile, TextTableItem(n.menuTextFile, {labels}));
+  d.packs[n.soundsPack].Add(n.menuSound, SoundSampleItem(22050, 1, 2));
+  image.Text(0x1B47DC, n.hudPack, 16);
+  const NameAt hudPictures[7] = {{0x1B50FC, 12}, {0x1B50F0, 12}, {0x1B50E4, 12}, {0x1B50D4, 16},
+                                 {0x1B50C8, 12}, {0x1B50BC, 12}, {0x1B50B0, 12}};
+  for (size_t i = 0; i < 7; ++i) {
+    image.Text(hudPictures[i].address, n.hudItems[i], hudPictures[i].room);
+    d.packs[n.hudPack].Add(n.hudItems[i], PictureItem(QuadrantPicture(8, 8, {0xFF202020, 0xFF404040, 0xFF606060, 0xFF808080})));
+  }
+  const NameAt sessionPacks[7] = {{0x1B5180, 12}, {0x1B5170, 16}, {0x1B5164, 12}, {0x1B5158, 12},
+                                  {0x1B514C, 12}, {0x1B513C, 16}, {0x1B5130, 12}};
+  for (size_t i = 0; i < 7; ++i) {
+    image.Text(sessionPacks[i].address, n.sessionPacks[i], sessionPacks[i].room);
+    d.packs[n.sessionPacks[i]];
+  }
+  image.Text(0x1B5114, n.panelPack, 12);
+  image.Text(0x1B5120, n.panelItems[0], 16);
+  image.Text(0x1B5108, n.panelItems[1], 12);
+  d.packs[n.panelPack].Add(n.panelItems[0], PictureItem(QuadrantPicture(16, 16, {0xFF101010, 0xFF303030, 0xFF505050, 0xFF707070})));
+  d.packs[n.panelPack].Add(n.panelItems[1], PictureItem(QuadrantPicture(16, 4, {0xFF111111, 0xFF333333, 0xFF555555, 0xFF777777})));
   // The platform layer's two fonts and its fallback texture.
-  image.Text(0x1B7DFC, "system");
-  image.Text(0x1B7E08, "a.trc");
-  image.Text(0x1B7DF0, "b.trc");
-  image.Text(0x1B7DE4, "none.tex");
-  d.packs["system"].Add("a.trc", FontItem(8, 12));
-  d.packs["system"].Add("b.trc", FontItem(8, 12));
-  d.packs["system"].Add("none.tex", PictureItem(QuadrantPicture(4, 4, {0xFFFF00FF, 0xFF000000, 0xFF000000, 0xFFFF00FF})));
+  image.Text(0x1B7DFC, n.systemPack, 12);
+  image.Text(0x1B7E08, n.systemFonts[0], 12);
+  image.Text(0x1B7DF0, n.systemFonts[1], 12);
+  image.Text(0x1B7DE4, n.systemTexture, 12);
+  d.packs[n.systemPack].Add(n.systemFonts[0], FontItem(8, 12));
+  d.packs[n.systemPack].Add(n.systemFonts[1], FontItem(8, 12));
+  d.packs[n.systemPack].Add(n.systemTexture, PictureItem(QuadrantPicture(4, 4, {0xFFFF00FF, 0xFF000000, 0xFF000000, 0xFFFF00FF})));
   // The model shadows' texture.
-  d.packs[kShadowPack].Add(kShadowPassItem, PictureItem(QuadrantPicture(8, 8, {0x80000000, 0x80000000, 0x80000000, 0x80000000})));
-  // The first level: the front end.
-  image.Text(0x1B4A98, "menu");
-  image.Text(0x1B50A8, "hold");
+  d.packs[n.shadowPack].Add(n.shadowPassItem, PictureItem(QuadrantPicture(8, 8, {0x80000000, 0x80000000, 0x80000000, 0x80000000})));
+  // The level start-up asks for first, and the option it queries.
+  image.Text(0x1B4A98, n.requestedLevel, 8);
+  image.Text(0x1B50A8, n.optionName, 8);
 }
 
 }  // namespace
 
 
-SyntheticDisc FrontEndDisc() {
+SyntheticDisc FrontEndDisc(const DiscChoice& choice) {
   SyntheticDisc d;
+  d.choice = choice;
+  NameDraw draw(choice.seed);
+  d.names = DrawNames(draw);
   ImageBuilder& image = d.image;
   image.thunkAddress = ImageBuilder::kDataEnd - 0x100;
   image.imports = {1};
@@ -259,15 +262,13 @@ SyntheticDisc FrontEndDisc() {
   image.F32(0x1B3D70, 1.0f);
   WriteInitialisedData(image);
   WriteKnownVirtualTables(image);
+  WriteGameData(d, draw, choice.level);
   WriteStartUp(d);
   WriteHud(d);
   WriteFrontEnd(d);
-  WriteFrontEndNames(d);
-  WriteRenderPrograms(d);
   WriteLevelFormats(d);
-  WriteLevel(d, kFrontEndLevel, EmptyLevelItem());
+  WriteLevel(d, d.names.frontEndLevel, d.names.frontEndScene, EmptyLevelItem(), EmptyItemDirectory());
   WriteHeroLevel(d);
-  for (const char* empty : {"p1", "p2", "p3", "p4", "p5", "p6", "p7"}) d.packs[empty];
   return d;
 }
 

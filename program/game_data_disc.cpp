@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <stdexcept>
 
 #include "host/runtime/dispatch.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 #include "host/shaders/test_encoding.h"
 #include "program/compiled_code.h"
@@ -203,13 +206,11 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
-// A game-data table entry's image address.
-std::string AddressEntry(uint32_t v) { return "{ address = " + Hex(v) + " }"; }
-
-// Data placed in the image must not lie on anything the program declares there.
-void CheckUndeclared(uint32_t at, size_t size) {
+// Data placed in the image must not lie on anything the program declares there (a constant of
+// the image, or for the compiled code's variables a word of the title's data too).
+void CheckUndeclared(uint32_t at, size_t size, bool words = false) {
   for (const guest::DataDeclaration& d : guest::DataDeclarations())
-    if (d.kind == guest::DataKind::kImage && !guest::IsUnlocatedData(d.address) && d.address < at + size &&
+    if ((d.kind == guest::DataKind::kImage || words) && !guest::IsUnlocatedData(d.address) && d.address < at + size &&
         at < d.address + d.size)
       throw std::logic_error(std::string("the disc's data at ") + Hex(at) + " lies on " + d.name);
 }
@@ -225,23 +226,43 @@ uint32_t PlaceText(SyntheticDisc& d, const std::string& text) {
   return Place(d, bytes);
 }
 
-// The disc's own value of each name the compiled routines refer to, by the element it stands
-// for ("kName" or "kName[i]"): a text, or the bytes of a number or a table.
-using OwnValues = std::map<std::string, std::vector<uint8_t>>;
-std::vector<uint8_t> TextBytes(const std::string& text) {
-  std::vector<uint8_t> b(text.begin(), text.end());
-  b.push_back(0);
-  return b;
-}
 std::vector<uint8_t> FloatBytes(float f) {
   std::vector<uint8_t> b(4);
   std::memcpy(b.data(), &f, 4);
   return b;
 }
+std::vector<uint8_t> WordBytes(uint32_t v) {
+  std::vector<uint8_t> b(4);
+  StoreWord(b, 0, v);
+  return b;
+}
+
+// The program's unlocated value of the image of a name.
+const guest::DataDeclaration& DeclarationOf(const std::string& name) {
+  for (const guest::DataDeclaration& d : guest::DataDeclarations())
+    if (d.kind == guest::DataKind::kImage && guest::IsUnlocatedData(d.address) && name == d.name) return d;
+  throw std::logic_error("the disc's code refers to " + name + ", which the program does not declare");
+}
+uint32_t ElementBytes(const guest::DataDeclaration& d) {
+  return d.type == guest::ValueType::kText && d.stride ? d.stride : d.size;
+}
+
+// The bytes a text of an element may take with its terminator: its own, or for a single text (or
+// a list's last) those up to the next declaration, at most 256, as the program takes them.
+uint32_t TextRoom(const guest::DataDeclaration& d, uint32_t element) {
+  const uint32_t stride = ElementBytes(d), at = d.address + element * stride;
+  if ((element + 1) * stride < d.size) return stride;
+  uint32_t next = at + 256;
+  for (const guest::DataDeclaration& o : guest::DataDeclarations())
+    if (o.address > at && o.address < next) next = o.address;
+  return std::max(stride, next - at);
+}
 
 // Where the compiled code's variables are: words of the data no declaration claims and the
 // disc never writes (only their addresses are in the code).
-constexpr uint32_t kCompiledVariablesBegin = ImageBuilder::kDataEnd - 0x2000;
+constexpr uint32_t kCompiledVariablesBegin = ImageBuilder::kDataEnd - 0x8000;
+constexpr uint32_t kCompiledVariablesEnd = ImageBuilder::kDataEnd - 0x100;  // the kernel's thunk follows
+constexpr uint32_t kCompiledVariableBytes = 0x40;
 
 // Where the compiled routines whose entries are not known here go: stretches of the code from
 // here up that hold no routine of the program and no byte the disc wrote, with room after each
@@ -259,40 +280,94 @@ uint32_t FreeCode(const SyntheticDisc& d, uint32_t& next, uint32_t size) {
   throw std::logic_error("the image's code has no free stretch of " + std::to_string(size) + " bytes");
 }
 
+// The disc's own values: those its names fix, and for everything else the compiled code hands on
+// a value drawn for it (a name or a format within its storage; a number or table as the program
+// stands in, which the disc's behaviour needs as it is).
+class OwnValues {
+ public:
+  OwnValues(SyntheticDisc& d, NameDraw& draw) : d_(d), draw_(draw) {}
+
+  void SetText(const std::string& key, const std::string& text) { values_[key] = {text, true}; }
+  void SetBytes(const std::string& key, std::vector<uint8_t> bytes) { values_[key] = {std::string(bytes.begin(), bytes.end()), false}; }
+
+  // Places the value of a single declaration now (the first of the free constants, for a record
+  // whose storage the program fills from all the bytes that follow it there).
+  void PlaceFirst(const std::string& declaration) { AddressOf(ParseDataSymbol("L_" + declaration)); }
+
+  // The address of the disc's value of a symbol's elements (placed once).
+  uint32_t AddressOf(const DataSymbol& s) {
+    const guest::DataDeclaration& decl = DeclarationOf(s.declaration);
+    const bool list = ElementBytes(decl) < decl.size;
+    const std::string key = list ? s.declaration + "[" + std::to_string(s.elements[0]) + "]" : s.declaration;
+    auto placed = placed_.find(key);
+    if (placed != placed_.end()) return placed->second;
+    auto value = values_.find(key);
+    if (value == values_.end()) value = values_.emplace(key, Drawn(decl, s.elements[0])).first;
+    const auto& [bytes, text] = value->second;
+    if (text && bytes.size() + 1 > TextRoom(decl, s.elements[0]))
+      throw std::logic_error("the disc's " + key + " \"" + bytes + "\" does not fit its storage");
+    const uint32_t at = text ? PlaceText(d_, bytes) : Place(d_, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    for (uint32_t e : s.elements) d_.ownValues[list ? s.declaration + "[" + std::to_string(e) + "]" : key] =
+        std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return placed_[key] = at;
+  }
+
+ private:
+  std::pair<std::string, bool> Drawn(const guest::DataDeclaration& decl, uint32_t element) {
+    const uint32_t stride = ElementBytes(decl);
+    const size_t from = std::min<size_t>(size_t(element) * stride, decl.initial.size());
+    if (decl.type != guest::ValueType::kText) {
+      std::string bytes(decl.initial.begin() + long(from), decl.initial.begin() + long(std::min<size_t>(from + stride, decl.initial.size())));
+      bytes.resize(stride, '\0');
+      return {bytes, false};
+    }
+    std::string standIn;
+    for (size_t i = from; i < from + stride && i < decl.initial.size() && decl.initial[i]; ++i) standIn.push_back(char(decl.initial[i]));
+    const size_t most = std::min<size_t>(TextRoom(decl, element) - 1, 15);
+    if (standIn.find('%') != std::string::npos) return {draw_.Format(standIn, most), true};
+    return {draw_.Name(std::min<size_t>(3, most), most), true};
+  }
+
+  SyntheticDisc& d_;
+  NameDraw& draw_;
+  std::map<std::string, std::pair<std::string, bool>> values_;  // the bytes, and whether they are a text
+  std::map<std::string, uint32_t> placed_;
+};
+
 // What the placement of the compiled objects keeps from one object to the next.
 struct CompiledPlacement {
-  uint32_t nextVariable = 0;
+  uint32_t nextVariable = kCompiledVariablesBegin;
   uint32_t nextCode = kFreeCodeBegin;
   std::map<std::string, uint32_t> routines;  // in_ routines, by name
 };
 
 // Places a compiled object's routines at their entries and its references where the disc puts
 // their values.
-void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValues& own, CompiledPlacement& p) {
-  uint32_t& nextVariable = p.nextVariable;
+void PlaceCompiled(SyntheticDisc& d, const char* file, int level, OwnValues& own, CompiledPlacement& p) {
   const CompiledObject& o = FindCompiledObject(file, level);
   CompiledCode code({o.bytes, o.size});
   std::map<std::string, uint32_t> placed;
   CodeSite site;
   site.write = [&](uint32_t at, const std::vector<uint8_t>& bytes) { d.image.Bytes(at, bytes); };
-  site.placeConstant = [&](const std::vector<uint8_t>& bytes) { return Place(d, bytes); };
+  // The compiled code's own data (literal pools, tables) is written with its references linked.
+  site.placeConstant = [&](const std::vector<uint8_t>& bytes) {
+    const uint32_t at = d.image.ReserveConstant(uint32_t(bytes.size()));
+    CheckUndeclared(at, bytes.size());
+    return at;
+  };
   site.dataAddress = [&](const DataSymbol& s) -> uint32_t {
     auto known = placed.find(s.name);
     if (known != placed.end()) return known->second;
     uint32_t at = 0;
     if (s.name.rfind("v_", 0) == 0) {
-      at = nextVariable;
-      nextVariable += 0x100;
-      CheckUndeclared(at, 0x100);
+      at = p.nextVariable;
+      p.nextVariable += kCompiledVariableBytes;
+      if (p.nextVariable > kCompiledVariablesEnd) throw std::logic_error("the compiled code's variables run past the data");
+      CheckUndeclared(at, kCompiledVariableBytes, true);
     } else if (s.name.rfind("k_", 0) == 0) {
       at = Place(d, std::vector<uint8_t>(64, 0));
     } else {
-      const std::string key = s.declaration + (s.elements.size() > 1 || s.elements[0] != 0 || own.count(s.declaration) == 0
-                                                   ? "[" + std::to_string(s.elements[0]) + "]"
-                                                   : "");
-      auto value = own.find(key);
-      if (value == own.end()) throw std::logic_error(std::string("the disc has no value of its own for ") + key);
-      at = Place(d, value->second);
+      at = own.AddressOf(s);
     }
     return placed[s.name] = at;
   };
@@ -308,9 +383,10 @@ void PlaceCompiled(SyntheticDisc& d, const char* file, int level, const OwnValue
   code.Place(site);
 }
 
-}  // namespace
-
-void WriteRenderPrograms(SyntheticDisc& d) {
+// The twelve vertex programs back to back (the models', 0, the screen's images, 2, the level's
+// meshes, 3, and the movies' shapes, 11 and 12, have instructions; the rest are empty), in the
+// block's order.
+std::vector<uint8_t> VertexProgramImages() {
   std::map<int32_t, std::vector<uint32_t>> programs = {{0, ModelProgram()},
                                                        {2, ScreenProgram()},
                                                        {3, LevelProgram()},
@@ -324,97 +400,111 @@ void WriteRenderPrograms(SyntheticDisc& d) {
     block[at + 2] = uint8_t(words.size() / 4);
     for (size_t i = 0; i < words.size(); ++i) StoreWord(block, at + 4 + 4 * i, words[i]);
   }
-  d.gameData["kVertexProgramImages"] = AddressEntry(Place(d, block));
-  // Definition 12 is pixel shader 11's, the shapes' (the table's entry k names definition
-  // 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3): untextured; the rest sample their texture.
+  return block;
+}
+
+// The fourteen pixel-shader definitions: definition 12 is pixel shader 11's, the shapes' (the
+// table's entry k names definition 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3): untextured; the
+// rest sample their texture.
+std::vector<uint8_t> PixelShaderDefinitions() {
   std::vector<uint8_t> definitions;
   for (int i = 0; i < 14; ++i) {
     const std::vector<uint8_t> one = PixelShaderDefinition(i != 12);
     definitions.insert(definitions.end(), one.begin(), one.end());
   }
-  d.gameData["kPixelShaderDefinitions"] = AddressEntry(Place(d, definitions));
-  // The Direct3D library's register method of each render state 0..91, for the states the
-  // title's drawing sets: alpha-blend enable, source and destination factor, depth-write
-  // enable, blend operation (the rest write nothing the draws read).
+  return definitions;
+}
+
+// The Direct3D library's register method of each render state 0..91, for the states the title's
+// drawing sets: alpha-blend enable, source and destination factor, depth-write enable, blend
+// operation (the rest write nothing the draws read).
+std::vector<uint8_t> RegisterMethods() {
   std::vector<uint8_t> methods(92 * 4, 0);
   for (const auto& [state, method] : {std::pair{59, 0x304}, {62, 0x344}, {63, 0x348}, {64, 0x35C}, {74, 0x350}})
     StoreWord(methods, 4 * size_t(state), 0x40000 + uint32_t(method));
-  d.gameData["kRegisterMethodTable"] = AddressEntry(Place(d, methods));
+  return methods;
 }
 
-void WriteFrontEndNames(SyntheticDisc& d, int level) {
-  // The session's screens, named in a table of the image.
-  std::vector<uint8_t> screens(12);
-  uint32_t slot = 0;
-  for (const char* screen : {"scr_legal", "scr_logo", "scr_intro"}) {
-    const uint32_t at = PlaceText(d, screen);
-    std::memcpy(screens.data() + 4 * slot++, &at, 4);
+// A table of pointers to texts the disc places.
+std::vector<uint8_t> PointerTable(SyntheticDisc& d, const std::vector<std::string>& texts) {
+  std::vector<uint8_t> table;
+  for (const std::string& text : texts) {
+    table.resize(table.size() + 4);
+    StoreWord(table, table.size() - 4, PlaceText(d, text));
   }
-  OwnValues own = {
-      {"kFrontEndStartupItems[0]", TextBytes(kStartupPack)},
-      {"kFrontEndStartupItems[1]", TextBytes(kEnterMovie)},
-      {"kFrontEndStartupItems[3]", TextBytes(kScreenMovie)},
-      {"kFrontEndOpenItems[0]", TextBytes(kOpenPack)},
-      {"kFrontEndOpenItems[1]", TextBytes(kMainMenuMovie)},
-      // The hero movie is not among the opened front end's items: its load ends in the first
-      // scale mode, and the opened front end lays its movies out in the second.
-      {"kFrontEndOpenItems[3]", TextBytes(kMainMenuMovie)},
-      {"kFrontEndOpenItems[5]", TextBytes(kOtherMenuMovie)},
-      {"kFrontEndOpenItems[7]", TextBytes(kMainMenuMovie)},
-      {"kFrontEndOpenSoundName", TextBytes("fe_opened")},
-      {"kFrontEndMovieNames[0]", TextBytes(kEnterMovie)},
-      {"kFrontEndMovieNames[1]", TextBytes(kMainMenuMovie)},
-      {"kFrontEndMovieNames[2]", TextBytes(kOtherMenuMovie)},
-      {"kFrontEndMovieNames[3]", TextBytes(kScreenMovie)},
-      {"kFrontEndMovieNames[4]", TextBytes(kHeroMovie)},
-      {"kSessionMovieMarked", TextBytes("mv_marked")},
-      {"kSessionStartDestination", TextBytes(kFrontEndLevel)},
-      {"kSessionTimeoutDestination", TextBytes("fe_idle")},
-      {"kSessionEndDestination", TextBytes(kGameLevel)},
-      {"kSessionCallbackName", TextBytes("fe_session")},
-      {"kSessionPackName", TextBytes(kStartupPack)},
-      {"kSessionScreenTable", screens},
-      {"kSessionScreenVolume", FloatBytes(0.75f)},
-      {"kShadowPackName", TextBytes(kShadowPack)},
-      {"kShadowModelItemName", TextBytes("sh_model")},
-      {"kShadowTextureItemName", TextBytes("sh_texture")},
-      {"kShadowPassItemName", TextBytes(kShadowPassItem)},
-      {"kLevelPackFormat", TextBytes(kLevelScriptPackFormat)},
-      {"kLevelScriptName", TextBytes(kLevelScript)},
-      {"kLevelEntryName1", TextBytes(kLevelEntryFirst)},
-      {"kLevelEntryName2", TextBytes(kLevelEntrySecond)},
-      {"kObjectTableName", TextBytes("lv_objects")},
+  return table;
+}
+
+}  // namespace
+
+void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
+  const DiscNames& n = d.names;
+  OwnValues own(d, draw);
+  auto list = [&](const std::string& name, std::initializer_list<std::pair<int, std::string>> texts) {
+    for (const auto& [i, text] : texts) own.SetText(name + "[" + std::to_string(i) + "]", text);
   };
-  // The menu commands' routing prefixes and the names each command routine compares, the disc's
-  // own (the command that sets up the players among them); the late-letter routine's variable
-  // and the set text it stores.
-  const std::vector<uint8_t> prefixes[] = {TextBytes("QRY"), TextBytes("SET"), TextBytes("CHEAT"), TextBytes("CAPTION")};
-  for (size_t i = 0; i < 4; ++i) own["kFrontEndCommandPrefixes[" + std::to_string(i) + "]"] = prefixes[i];
-  struct Family {
-    const char* name;
-    const char* tag;
-    int count;
-  };
-  const Family families[] = {{"GameState", "st", 12}, {"Option", "op", 11},       {"GameFlag", "fl", 9},
-                             {"Label", "lb", 4},      {"EarlyLetter", "ea", 35}, {"MiddleLetter", "mi", 14},
-                             {"GameAction", "ac", 34}, {"LateLetter", "la", 3}};
-  for (const auto& [family, tag, count] : families)
-    for (int i = 0; i < count; ++i) {
-      char name[24];
-      std::snprintf(name, sizeof name, "%s_cmd%d", tag, i);
-      own[std::string("k") + family + "CommandNames[" + std::to_string(i) + "]"] = TextBytes(name);
-    }
-  own["kGameActionCommandNames[" + std::to_string(kSetupPlayersCommand) + "]"] = TextBytes(kSetupPlayersName);
-  own["kScreenChangeVariable"] = TextBytes("scr_changed");
-  own["kFrontEndSetText"] = TextBytes("on");
+  list("kFrontEndStartupItems", {{0, n.startupPack}, {1, n.enterMovie}, {3, n.screenMovie}});
+  // The hero movie is not among the opened front end's items: its load ends in the first scale
+  // mode, and the opened front end lays its movies out in the second.
+  list("kFrontEndOpenItems", {{0, n.openPack}, {1, n.mainMenuMovie}, {3, n.mainMenuMovie}, {5, n.otherMenuMovie},
+                              {7, n.mainMenuMovie}});
+  list("kFrontEndMovieNames", {{0, n.enterMovie}, {1, n.mainMenuMovie}, {2, n.otherMenuMovie}, {3, n.screenMovie},
+                               {4, n.heroMovie}});
+  list("kFrontEndFixedLevelNames", {{0, n.fixedLevelNames[0]}, {1, n.fixedLevelNames[1]}});
+  // The menu commands: the routing prefixes and each routine's names (the players' set-up among
+  // the game-action routine's).
+  for (size_t i = 0; i < 4; ++i) own.SetText("kFrontEndCommandPrefixes[" + std::to_string(i) + "]", n.routingPrefixes[i]);
+  const char* families[8] = {"GameState", "Option", "GameFlag", "Label", "EarlyLetter", "MiddleLetter", "GameAction",
+                             "LateLetter"};
+  for (size_t f = 0; f < 8; ++f)
+    for (size_t i = 0; i < n.commandNames[f].size(); ++i)
+      own.SetText(std::string("k") + families[f] + "CommandNames[" + std::to_string(i) + "]", n.commandNames[f][i]);
+  // The packs: the fix-up's prefix and markers, the kinds' extensions.
+  for (size_t i = 0; i < 5; ++i) own.SetText("kPackNamePrefixes[" + std::to_string(i) + "]", n.packNamePrefixes[i]);
+  for (size_t i = 0; i < 12; ++i) own.SetText("kPackItemExtensions[" + std::to_string(i) + "]", n.kindExtensions[i]);
+  // The front end's sound, the session's movie, levels, callback and pack, the shadows' pack and
+  // items, the level scripts' names, the late-letter routine's variable and the set text it stores,
+  // the samples' ending and loop marker, the sound records' extension, the pack paths, the movie
+  // path's format.
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"kFrontEndOpenSoundName", &n.openSound},           {"kSessionMovieMarked", &n.sessionMovieMarked},
+      {"kSessionStartDestination", &n.frontEndLevel},     {"kSessionTimeoutDestination", &n.idleLevel},
+      {"kSessionEndDestination", &n.gameLevel},           {"kSessionCallbackName", &n.sessionCallback},
+      {"kSessionPackName", &n.startupPack},               {"kShadowPackName", &n.shadowPack},
+      {"kShadowModelItemName", &n.shadowModelItem},       {"kShadowTextureItemName", &n.shadowTextureItem},
+      {"kShadowPassItemName", &n.shadowPassItem},         {"kLevelPackFormat", &n.scriptPackFormat},
+      {"kLevelScriptName", &n.levelScript},               {"kLevelEntryName1", &n.levelEntryFirst},
+      {"kLevelEntryName2", &n.levelEntrySecond},          {"kObjectTableName", &n.objectTable},
+      {"kScreenChangeVariable", &n.screenChangeVariable}, {"kFrontEndSetText", &n.setText},
+      {"kSampleExtension", &n.sampleExtension},           {"kSampleLoopMarker", &n.sampleLoopMarker},
+      {"kSoundRecordExtension", &n.kindExtensions[5]},    {"kPathFormatDisc", &n.pathFormatDisc},
+      {"kPathFormatPlain", &n.pathFormatPlain},           {"kMoviePathFormat", &n.moviePathFormat}};
+  for (const auto& [name, text] : texts) own.SetText(name, *text);
+  own.SetBytes("kSessionScreenTable", PointerTable(d, {n.screens.begin(), n.screens.end()}));
+  own.SetBytes("kSessionScreenVolume", FloatBytes(0.75f));
+  // The movie path's words, which point at its folder and its ending.
+  own.SetBytes("kMoviePathSecondWord", WordBytes(PlaceText(d, n.moviePathPrefix)));
+  own.SetBytes("kMoviePathFirstWord", WordBytes(PlaceText(d, n.moviePathSuffix)));
+  // The render device's programs and tables: the program takes the vertex programs' whole room
+  // from where the block begins, so it begins where that room lies inside the constants.
+  own.SetBytes("kVertexProgramImages", VertexProgramImages());
+  own.PlaceFirst("kVertexProgramImages");
+  own.SetBytes("kPixelShaderDefinitions", PixelShaderDefinitions());
+  own.SetBytes("kRegisterMethodTable", RegisterMethods());
+  // The hero table's number keys: texts of the disc's own for levels 0..20.
+  std::vector<std::string> keys;
+  for (int i = 0; i <= 20; ++i) keys.push_back(draw.Name(2, 3));
+  own.SetBytes("kNumberKeys", PointerTable(d, keys));
   CompiledPlacement placement;
-  placement.nextVariable = kCompiledVariablesBegin;
-  for (const char* file : {"front_end", "game_session", "model_shadows", "level_scripts", "front_end_command_routines",
-                           "front_end_commands"})
-    PlaceCompiled(d, file, level, own, placement);
-  // What no locator reaches: the Trace action's command prefix and the session's background movie.
-  d.gameData["kSwfCommandPrefix"] = std::string("\"") + kCommandPrefix + "\"";
-  d.gameData["kSessionMovieDefault"] = "\"mv_plain\"";
+  for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
+  PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", level, own, placement);
+  // What no locator reaches, in the table: the Trace action's command prefix and the session's
+  // background movie.
+  for (const auto& [name, text] : {std::pair{"kSwfCommandPrefix", n.commandPrefix}, {"kSessionMovieDefault", n.sessionMovieDefault}}) {
+    if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);
+    d.gameData[name] = "\"" + text + "\"";
+    d.ownValues[name] = std::vector<uint8_t>(text.begin(), text.end());
+  }
 }
 
 }  // namespace disc

@@ -64,8 +64,6 @@ void WriteLevelDrawing(SyntheticDisc& d) {
   image.F32(0x1BA3B4, 1000.0f);
 }
 
-// Hero 0's model, which also names its pack.
-constexpr const char* kHeroAsset = "hero0.mdl";
 // The model's half width and half length (world units).
 constexpr int16_t kHeroHalfWidth = 6, kHeroHalfLength = 12, kHeroLift = kHeroModelLift;
 
@@ -73,21 +71,25 @@ constexpr int16_t kHeroHalfWidth = 6, kHeroHalfLength = 12, kHeroLift = kHeroMod
 // table and the constants its cloth reads.
 void WriteLoadingDisplay(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
-  image.Text(0x1B4FA4, "TIP%d");     // the tips' key format
-  image.Text(0x1B4F98, "%sbg");      // the level's own background pack
-  image.Text(0x1B4E4C, "LOADING");   // the caption's key
-  image.Text(0x1B4F6C, "loadlogo");  // the logo's pack
-  image.Text(0x1B4F60, "back.mdl");  // the background mesh
-  image.Text(0x1B4F54, "back.tex");
-  image.Text(0x1B4F48, "logo.tex");
+  const DiscNames& n = d.names;
+  image.Text(0x1B4FA4, n.tipKeyFormat, 12);          // the tips' key format
+  image.Text(0x1B4F98, n.backgroundPackFormat, 12);  // the level's own background pack
+  image.Text(0x1B4E4C, n.captionKey, 16);            // the caption's key
+  image.Text(0x1B4F6C, n.loadLogoPack, 16);          // the logo's pack
+  image.Text(0x1B4F60, n.backgroundModel, 12);       // the background mesh
+  image.Text(0x1B4F54, n.backgroundTexture, 12);
+  image.Text(0x1B4F48, n.loadLogoItem, 12);
   // The background: a strip of four corners, drawn with the 508 indices the display draws.
   std::vector<uint8_t> corners(4 * 32, 0);
   std::vector<uint16_t> strip(508);
   for (size_t i = 0; i < strip.size(); ++i) strip[i] = uint16_t(i % 4);
-  PackBuilder& background = d.packs[std::string(kGameLevel) + "bg"];
-  background.Add("back.mdl", ModelItem(corners, strip));
-  background.Add("back.tex", PictureItem(QuadrantPicture(16, 16, {0xFF203040, 0xFF304050, 0xFF405060, 0xFF506070})));
-  d.packs["loadlogo"].Add("logo.tex", PictureItem(QuadrantPicture(32, 16, {0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0})));
+  char backgroundPack[64];
+  std::snprintf(backgroundPack, sizeof backgroundPack, n.backgroundPackFormat.c_str(), n.gameLevel.c_str());
+  PackBuilder& background = d.packs[backgroundPack];
+  background.Add(n.backgroundModel, ModelItem(corners, strip));
+  background.Add(n.backgroundTexture, PictureItem(QuadrantPicture(16, 16, {0xFF203040, 0xFF304050, 0xFF405060, 0xFF506070})));
+  d.packs[n.loadLogoPack].Add(n.loadLogoItem,
+                              PictureItem(QuadrantPicture(32, 16, {0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0, 0xFFE0E0E0})));
   // The flag's class (its deleting destructor and update are the declared slots 1 and 3): both
   // hooks of the update re-lay the flag's top row and pin its lower corners.
   constexpr uint32_t kFlagTable = 0x1B4E68, kFlagHook = 0x1F35F;
@@ -113,23 +115,27 @@ constexpr uint32_t kHeroDefaultAssetsAt = 0x1E35F8;
 
 void WriteHeroPacks(SyntheticDisc& d) {
   ImageBuilder& image = d.image;
-  image.Text(0x1B8CB4, "heroes");
-  d.packs["heroes"];
+  image.Text(0x1B8CB4, d.names.heroesPack, 16);
+  d.packs[d.names.heroesPack];
   constexpr uint32_t kHeroDefaultAssets = kHeroDefaultAssetsAt, kHeroZeroModel = 0x1BBFEC;
-  image.Text(kHeroZeroModel, kHeroAsset);
+  image.Text(kHeroZeroModel, d.names.heroModels[0], 16);
   image.U32(kHeroDefaultAssets, kHeroZeroModel);  // no further packs: the list's next word is 0
   // Hero 0's model: a flat arrow of one strip, its point the model's forward (-y), lying a little
   // above the floor; one part, drawn with bone 0's matrix; its vertices white, so that the
-  // colour its texture gives shows.
-  image.Text(0x1B4B10, kModelItemSuffix);
-  const std::string stem = std::string(kHeroAsset).substr(0, std::strlen(kHeroAsset) - 3);
+  // colour its texture gives shows. Its model and texture items are the asset's name but for its
+  // last three characters, then the image's suffix for the model (the model kind's extension)
+  // or the render pack's texture extension.
+  constexpr int kModel = 1, kTexture = 2;
+  image.Text(0x1B4B10, d.names.Extension(kModel), 4);
+  const std::string& asset = d.names.heroModels[0];
+  const std::string stem = asset.substr(0, asset.size() - 3);
   constexpr std::array<float, 4> kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
   const std::vector<ModelVertex> arrow = {{-kHeroHalfWidth, kHeroHalfLength, kHeroLift, 0.0f, 0.0f, kWhite},
                                           {kHeroHalfWidth, kHeroHalfLength, kHeroLift, 1.0f, 0.0f, kWhite},
                                           {0, int16_t(-kHeroHalfLength), kHeroLift, 0.5f, 1.0f, kWhite}};
-  PackBuilder& hero = d.packs[kHeroAsset];
-  hero.Add(stem + kModelItemSuffix, ModelItem(ModelVertices(arrow), {0, 1, 2}, true));
-  hero.Add(stem + kTextureExtension,
+  PackBuilder& hero = d.packs[asset];
+  hero.Add(stem + d.names.Extension(kModel), ModelItem(ModelVertices(arrow), {0, 1, 2}, true));
+  hero.Add(stem + d.names.Extension(kTexture),
            PictureItem(QuadrantPicture(8, 8, {kHeroColour, kHeroColour, kHeroColour, kHeroColour})));
 }
 
@@ -152,7 +158,7 @@ void WriteHeroAnimationTables(SyntheticDisc& d) {
     auto put = [&table](uint32_t at, uint32_t v) {
       for (uint32_t i = 0; i < 4; ++i) table[at + i] = uint8_t(v >> (8 * i));
     };
-    const std::string asset = hero == 0 ? kHeroAsset : "hero" + std::to_string(hero) + ".mdl";
+    const std::string& asset = d.names.heroModels[hero];
     std::vector<uint8_t> name(asset.begin(), asset.end());
     name.push_back(0);
     put(0, hero == 0 ? image.ReadU32(kHeroDefaultAssetsAt) : image.PlaceConstant(name));
@@ -171,8 +177,29 @@ void WriteHeroAnimationTables(SyntheticDisc& d) {
 
 }  // namespace
 
-std::string NewGameCommand() {
-  return std::string(kCommandPrefix) + ":" + kSetupPlayersName + ",0,0";
+std::string NewGameCommand(const DiscNames& names) { return names.commandPrefix + ":" + names.setupPlayers() + ",0,0"; }
+
+std::vector<uint8_t> EmptyItemDirectory() {
+  std::vector<uint8_t> directory(16, 0);
+  directory[4] = directory[5] = directory[6] = directory[7] = 0xFF;  // no items: the first id is -1
+  return directory;
+}
+
+void WriteLevel(SyntheticDisc& d, const std::string& level, const std::string& sceneItem, std::vector<uint8_t> scene,
+                std::vector<uint8_t> directory) {
+  const DiscNames& n = d.names;
+  auto file = [&](const std::string& format) {
+    char name[64];
+    std::snprintf(name, sizeof name, format.c_str(), level.c_str());
+    return std::string(name);
+  };
+  d.files[file(n.archiveFormat)] = std::vector<uint8_t>(2048, 0);
+  d.files[file(n.directoryFormat)] = std::move(directory);
+  d.packs[file(n.levelPackFormat)].Add(sceneItem, std::move(scene));
+  // The level's script: the functions the level load runs, each doing nothing.
+  Script script;
+  script.publics = {ConstantFunction(n.levelEntryFirst, 0), ConstantFunction(n.levelEntrySecond, 0)};
+  d.packs[file(n.scriptPackFormat)].Add(n.levelScript, ScriptItem(script));
 }
 
 void WriteHeroLevel(SyntheticDisc& d) {
@@ -181,7 +208,7 @@ void WriteHeroLevel(SyntheticDisc& d) {
   // them, the players the new game sets up would count as players without a living hero, and
   // the mode countdown the front end's teardown starts would arm the level-restart sequence,
   // whose frame callback sends the new level's load down the saved game's path.
-  image.Text(0x1B53C8, kFrontEndLevel);
+  image.Text(0x1B53C8, d.names.frontEndLevel, 8);
   // The large value the image holds for "no side was hit" is also the health and energy a
   // player record is reset to; with it 0 the new game's level change would place no hero.
   image.F32(0x1B7B5C, 1000.0f);
@@ -223,10 +250,8 @@ void WriteHeroLevel(SyntheticDisc& d) {
   // angle units per radian (65536 / (2 pi)) the stick's direction is measured in.
   image.F32(0x1B83D0, 0.25f);
   image.F32(0x1B7B44, float(65536.0 / (2 * 3.14159265358979323846)));
-  image.Text(0x1B53D8, "fe_pack");  // the pack the title level loads besides
-  d.packs["fe_pack"];
-  const std::string name = kGameLevel;
-  d.files[name + ".arc"] = std::vector<uint8_t>(2048, 0);
+  image.Text(0x1B53D8, d.names.titleLevelPack, 16);  // the pack the title level loads besides
+  d.packs[d.names.titleLevelPack];
   // The scene: a flat floor around the origin and the textured square lying on it, whose
   // texture is the level's one streamed cell, read through its item directory.
   const LevelScene scene{.floorHeight = kFloorHeight,
@@ -234,18 +259,12 @@ void WriteHeroLevel(SyntheticDisc& d) {
                          .meshHalf = kLevelMeshHalf,
                          .textureItem = kLevelTextureCell,
                          .cellEdge = kLevelCellEdge};
-  d.packs[name + ".lvl"].Add(name + ".wld", SceneLevelItem(scene));
-  d.files[name + ".dir"] = ItemDirectoryFile({{kLevelTextureCell, CompressedTextureCell(LevelTexture())}});
+  WriteLevel(d, d.names.gameLevel, d.names.gameScene, SceneLevelItem(scene),
+             ItemDirectoryFile({{kLevelTextureCell, CompressedTextureCell(LevelTexture())}}));
   image.F32(0x1BBD58, 1.0f / kFloorCellUnits);
   image.F32(0x1B4A0C, kFloorSamplesPerUnit);
   image.F32(0x1B99C0, 1.0f / kFloorRotationUnit);
   WriteLevelDrawing(d);
-  // The level's script: the functions the level load runs, each doing nothing.
-  char scripts[64];
-  std::snprintf(scripts, sizeof scripts, kLevelScriptPackFormat, name.c_str());
-  Script script;
-  script.publics = {ConstantFunction(kLevelEntryFirst, 0), ConstantFunction(kLevelEntrySecond, 0)};
-  d.packs[scripts].Add(kLevelScript, ScriptItem(script));
   WriteLoadingDisplay(d);
   WriteHeroPacks(d);
   WriteHeroAnimationTables(d);

@@ -5,13 +5,18 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "program/synthetic_disc.h"
 
 namespace disc {
 
-// The text the main menu's first entry traces to start a new game (one player).
-std::string NewGameCommand();
+// One level: an empty archive, the level pack with its scene item, its item directory file, and
+// its script pack with the script whose two entry functions the load runs.
+void WriteLevel(SyntheticDisc& d, const std::string& level, const std::string& sceneItem, std::vector<uint8_t> scene,
+                std::vector<uint8_t> directory);
+// The item directory of a level with no items (the first id -1).
+std::vector<uint8_t> EmptyItemDirectory();
 
 // The level's one mesh: a square of this half extent (world units) centred on the origin and
 // lying on the floor, its texture four quadrants of these colours (0xAARRGGBB: far left, far

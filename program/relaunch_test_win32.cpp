@@ -25,9 +25,9 @@ using testing::HasSubstr;
 
 // The main menu, made the options screen: the select key opens the native options, moves
 // their language one step on and confirms it, which relaunches the program.
-std::vector<uint8_t> LanguageMenuMovie() {
+std::vector<uint8_t> LanguageMenuMovie(const disc::DiscNames& names) {
   using namespace disc::swf;
-  const std::string prefix = std::string(disc::kCommandPrefix) + ":";  // the disc's own, given by its table
+  const std::string prefix = names.commandPrefix + ":";  // the disc's own, given by its table
   disc::SwfWriter m(640, 480, 30, 1);
   m.Tag(2, Rectangle(1, 0, 0, 640, 480, 0x204060));
   m.Tag(34, KeyButton(10, 1,
@@ -43,8 +43,7 @@ std::vector<uint8_t> LanguageMenuMovie() {
 class RelaunchedProgram : public testing::Test {
  protected:
   void SetUp() override {
-    disc::SyntheticDisc d = disc::FrontEndDisc();
-    d.packs[disc::kOpenPack].Add(disc::kMainMenuMovie, LanguageMenuMovie());
+    d.packs[d.names.openPack].Add(d.names.mainMenuMovie, LanguageMenuMovie(d.names));
     disc::WriteProgramFolder(d, folder.path(), "assets");
     shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe");
   }
@@ -74,6 +73,7 @@ class RelaunchedProgram : public testing::Test {
   // One line for the diagnostic pad; true once the program has taken it.
   bool Send(const std::string& command) { return program_run::SendPad(folder, command); }
 
+  disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   shell_test::ScratchFolder folder;
   HANDLE first = nullptr, second = nullptr;
 };
@@ -89,7 +89,8 @@ size_t Count(const std::string& text, const std::string& part) {
 // never a NUL byte.
 TEST_F(RelaunchedProgram, KeepsBothInstancesLinesWholeInOneLog) {
   Start();
-  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: D:\\media\\") != std::string::npos; }, 60s)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: " + d.names.moviePathPrefix) != std::string::npos; }, 60s))
+      << Log() << disc::DescribeChoice(d.choice);
   ASSERT_TRUE(Send("START")) << Log();
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Send("A")) << Log();

@@ -142,7 +142,6 @@ void ExpectMenuWhereTheTitleDrawsIt(const Frame& menu) {
 class RunCommand : public testing::Test {
  protected:
   void SetUp() override {
-    const disc::SyntheticDisc d = disc::FrontEndDisc();
     disc::WriteProgramFolder(d, folder.path(), "assets");
     // The program and what ships beside it; nothing of the tests.
     shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe", false);
@@ -176,6 +175,7 @@ class RunCommand : public testing::Test {
   std::vector<std::filesystem::path> Captures() const { return program_run::FinalCaptures(folder.path() / "captures"); }
   bool Send(const std::string& command) { return program_run::SendPad(folder, command, process); }
 
+  const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   shell_test::ScratchFolder folder;
   HANDLE process = nullptr;
 };
@@ -206,7 +206,8 @@ TEST_F(RunCommand, ShowsTheStartUpPictureAndTheMenuWhereTheTitleDrawsThem) {
   }
 
   // The front end's menu: start takes the pad, down moves the cursor to the second entry.
-  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: D:\\media\\") != std::string::npos; }, 90s)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: " + d.names.moviePathPrefix) != std::string::npos; }, 90s))
+      << Log() << disc::DescribeChoice(d.choice);
   ASSERT_TRUE(Send("START")) << Log();
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Send("DOWN")) << Log();

@@ -41,6 +41,13 @@ void ImageBuilder::Text(uint32_t address, const std::string& text) {
   b.push_back(0);
   Bytes(address, b);
 }
+void ImageBuilder::Text(uint32_t address, const std::string& text, uint32_t room) {
+  char where[80];
+  std::snprintf(where, sizeof where, "the image's text at %08X (%u bytes)", address, room);
+  if (text.size() + 1 > room) throw std::logic_error(std::string(where) + " cannot hold " + text);
+  if (!Unwritten(address, room)) throw std::logic_error(std::string(where) + " lies on bytes written before");
+  Text(address, text);
+}
 void ImageBuilder::U8(uint32_t address, uint8_t v) { Bytes(address, {v}); }
 void ImageBuilder::U16(uint32_t address, uint16_t v) { Bytes(address, {uint8_t(v), uint8_t(v >> 8)}); }
 void ImageBuilder::U32(uint32_t address, uint32_t v) {
@@ -65,18 +72,24 @@ uint32_t ImageBuilder::ReadU32(uint32_t address) const {
   return v;
 }
 
-uint32_t ImageBuilder::PlaceConstant(const std::vector<uint8_t>& bytes) {
+uint32_t ImageBuilder::ReserveConstant(uint32_t size) {
   for (;;) {
     const uint32_t at = (nextConstant_ + 15) & ~15u;
-    if (at + bytes.size() > kConstantsEnd) throw std::logic_error("the image's free constants are full");
+    if (at + size > kConstantsEnd) throw std::logic_error("the image's free constants are full");
     auto taken = bytes_.lower_bound(at);
-    if (taken == bytes_.end() || taken->first >= at + bytes.size()) {
-      Bytes(at, bytes);
-      nextConstant_ = at + uint32_t(bytes.size());
+    if (taken == bytes_.end() || taken->first >= at + size) {
+      nextConstant_ = at + size;
+      reserved_[at] = size;
       return at;
     }
     nextConstant_ = taken->first + 1;
   }
+}
+
+uint32_t ImageBuilder::PlaceConstant(const std::vector<uint8_t>& bytes) {
+  const uint32_t at = ReserveConstant(uint32_t(bytes.size()));
+  Bytes(at, bytes);
+  return at;
 }
 
 std::vector<uint8_t> ImageBuilder::Build() const {
@@ -145,8 +158,9 @@ std::vector<uint8_t> PackBuilder::Build() const {
 
 void SyntheticDisc::WriteTo(const std::filesystem::path& folder) const {
   WriteFile(folder / "default.xbe", image.Build());
-  for (const auto& [file, pack] : packs) WriteFile(folder / file, pack.Build());
-  for (const auto& [file, bytes] : files) WriteFile(folder / file, bytes);
+  const std::filesystem::path packFolder = folder / PackFolder();
+  for (const auto& [file, pack] : packs) WriteFile(packFolder / file, pack.Build());
+  for (const auto& [file, bytes] : files) WriteFile(packFolder / file, bytes);
 }
 
 void SyntheticDisc::WriteGameData(const std::filesystem::path& file) const {

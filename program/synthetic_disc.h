@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "program/disc_names.h"
+
 namespace disc {
 
 // The executable image: sections over the title's code, constants and data, with the bytes
@@ -27,12 +29,17 @@ class ImageBuilder {
   void U16(uint32_t address, uint16_t v);
   void U32(uint32_t address, uint32_t v);
   void F32(uint32_t address, float v);
+  // A text at a fixed address of the image with `room` bytes there (the next thing the image holds
+  // lies that far on): none of them may be written yet, and the text with its terminator fits.
+  void Text(uint32_t address, const std::string& text, uint32_t room);
   uint32_t ReadU32(uint32_t address) const;
   // No byte of [address, address + size) is written yet.
   bool Unwritten(uint32_t address, uint32_t size) const;
   // Puts bytes at the next free 16-byte boundary of the constants no routine of the program
   // reads at a fixed address (kFreeConstantsBegin up), and answers where.
   uint32_t PlaceConstant(const std::vector<uint8_t>& bytes);
+  // The same place for bytes written later (with Bytes, once).
+  uint32_t ReserveConstant(uint32_t size);
   static constexpr uint32_t kFreeConstantsBegin = 0x1D1000;
 
   // The image file (XBE) with the entry point, a kernel import table and the written bytes.
@@ -44,6 +51,7 @@ class ImageBuilder {
 
  private:
   std::map<uint32_t, uint8_t> bytes_;
+  std::map<uint32_t, uint32_t> reserved_;  // start -> size
   uint32_t nextConstant_ = kFreeConstantsBegin;
 };
 
@@ -62,14 +70,22 @@ class PackBuilder {
 };
 
 struct SyntheticDisc {
+  DiscChoice choice;
+  DiscNames names;
   ImageBuilder image;
   std::map<std::string, PackBuilder> packs;  // by file name
   std::map<std::string, std::vector<uint8_t>> files;  // other files, by name
   // Entries of the game-data table the program needs for this disc: a name and its value as
   // the table writes it (an address, a quoted text, a number).
   std::map<std::string, std::string> gameData;
+  // The disc's own value of each value of the game's data its code hands on, by element ("kName"
+  // or "kName[i]"): a text without its terminator, or the bytes of a number, word or table.
+  std::map<std::string, std::vector<uint8_t>> ownValues;
 
-  // Writes default.xbe and the packs into the folder.
+  // The folder of the disc folder the packs lie in (the pack paths' format names it).
+  std::string PackFolder() const { return names.packFolder; }
+
+  // Writes default.xbe into the folder, the packs and the levels' files into its pack folder.
   void WriteTo(const std::filesystem::path& folder) const;
   // Writes the game-data entries as the file HVN_GAME_DATA names.
   void WriteGameData(const std::filesystem::path& file) const;
@@ -94,12 +110,11 @@ extern const std::array<uint32_t, 4> kLogoColours;
 inline constexpr int kMenuEntryLeft = 200, kMenuEntryRight = 440, kMenuEntryHeight = 40;
 inline constexpr int kMenuEntryTop[2] = {160, 260};
 
-// The text table file of the start-up packs and the table in it, and the start-up sound.
-inline constexpr const char* kMenuTextFile = "menu.txt";
-inline constexpr const char* kMenuTextTable = "MenuText";
-inline constexpr const char* kMenuSound = "beep.wav";
+// The disc that boots through start-up to the front end's menu and into the new game: the fixed
+// one by default, else the one of a choice's seed, its code at the choice's level.
+SyntheticDisc FrontEndDisc(const DiscChoice& choice = kFixedDisc);
 
-// The disc that boots through start-up to the front end's menu.
-SyntheticDisc FrontEndDisc();
+// The text the main menu's first entry traces to start a new game (one player).
+std::string NewGameCommand(const DiscNames& names);
 
 }  // namespace disc

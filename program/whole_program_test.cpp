@@ -32,12 +32,14 @@
 #include "host/shell/boot.h"
 #include "host/shell/log.h"
 #include "host/shell/title_profile.h"
+#include "host/shell/xbe.h"
 #include "program/game_data_disc.h"
 #include "program/new_game_run.h"
 #include "program/hero_level_disc.h"
 #include "program/disc_items.h"
 #include "program/recorded_frames.h"
 #include "program/view_projection.h"
+#include "program/path_reads_posix.h"
 #include "program/synthetic_disc.h"
 #include "title/audio/samples.h"
 #include "title/core/packs.h"
@@ -142,45 +144,96 @@ const guest::DataDeclaration& Declared(const std::string& name) {
   return none;
 }
 
-// The names on the whole program's way that the disc gives: each is the disc's own, unlike the
-// program's stand-in, and the program took it from the disc's compiled code, or from its table
-// for the few no locator reaches (disc::kTableOnlyNames).
-void ExpectTheDiscsOwnNames() {
-  struct Name {
-    const char* declaration;
-    uint32_t element;
-    std::string text;
-  };
-  const Name names[] = {
-      {"kFrontEndStartupItems", 0, disc::kStartupPack}, {"kFrontEndStartupItems", 1, disc::kEnterMovie},
-      {"kFrontEndStartupItems", 2, disc::kStartupPack}, {"kFrontEndStartupItems", 3, disc::kScreenMovie},
-      {"kFrontEndOpenItems", 0, disc::kOpenPack},       {"kFrontEndOpenItems", 1, disc::kMainMenuMovie},
-      {"kFrontEndOpenItems", 3, disc::kMainMenuMovie},  {"kFrontEndOpenItems", 5, disc::kOtherMenuMovie},
-      {"kFrontEndMovieNames", 0, disc::kEnterMovie},    {"kFrontEndMovieNames", 4, disc::kHeroMovie},
-      {"kSessionStartDestination", 0, disc::kFrontEndLevel}, {"kSessionEndDestination", 0, disc::kGameLevel},
-      {"kSessionPackName", 0, disc::kStartupPack},      {"kShadowPackName", 0, disc::kShadowPack},
-      {"kShadowPassItemName", 0, disc::kShadowPassItem}, {"kLevelPackFormat", 0, disc::kLevelScriptPackFormat},
-      {"kLevelScriptName", 0, disc::kLevelScript},      {"kLevelEntryName1", 0, disc::kLevelEntryFirst},
-      {"kLevelEntryName2", 0, disc::kLevelEntrySecond}, {"kSwfCommandPrefix", 0, disc::kCommandPrefix},
-      {"kGameActionCommandNames", uint32_t(disc::kSetupPlayersCommand), disc::kSetupPlayersName},
-      {"kFrontEndCommandPrefixes", 3, "CAPTION"},
-  };
-  for (const Name& n : names) {
-    const guest::DataDeclaration& d = Declared(n.declaration);
-    const uint32_t stride = d.stride ? d.stride : d.size;
-    const uint32_t at = d.address + n.element * stride;
-    const std::string name = guest::ElementName(d, n.element);
-    const size_t from = std::min<size_t>(size_t(n.element) * stride, d.initial.size());
-    const char* chars = reinterpret_cast<const char*>(d.initial.data()) + from;
-    const std::string standIn(chars, strnlen(chars, d.initial.size() - from));
-    EXPECT_NE(n.text, standIn) << name << ": the disc names it as the program's stand-in does";
-    EXPECT_EQ(memory::ReadGuestCString(at, 256), n.text) << name;
-    guest::ElementAt where;
-    ASSERT_TRUE(guest::FindElement(at, &where)) << name;
-    bool fromTable = false;
-    for (const char* t : disc::kTableOnlyNames) fromTable = fromTable || name == t;
-    EXPECT_EQ(where.source, fromTable ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << name;
+// Where a locator of the program reads the value of an element, or null when none does.
+const guest::Locator* LocatorOf(const guest::DataDeclaration& d, uint32_t element) {
+  for (const guest::LocatorDeclaration& l : guest::LocatorDeclarations())
+    if (l.address == d.address && l.element == element) return &l.locator;
+  return nullptr;
+}
+
+// The routine a locator starts reading from, and how many calls it follows from there.
+std::string RoutineOf(const guest::Locator& l) {
+  char text[96];
+  if (l.routine)
+    std::snprintf(text, sizeof text, "routine %08X", l.routine);
+  else
+    std::snprintf(text, sizeof text, "the routine of entry %u of table %08X", l.slot, l.vtable);
+  std::string out = text;
+  if (l.callSteps) out += " and " + std::to_string(l.callSteps) + (l.callSteps == 1 ? " call" : " calls") + " on";
+  return out;
+}
+
+uint32_t ElementAddress(const guest::DataDeclaration& d, uint32_t element) {
+  return d.address + element * (d.type == guest::ValueType::kText && d.stride ? d.stride : d.size);
+}
+
+// The values the disc gives, each the disc's own (drawn, so none the program's stand-in): the
+// program took each from the disc's compiled code through its locator, or from the disc's table
+// for the few no locator reaches.
+void ExpectTheDiscsOwnValues(const disc::SyntheticDisc& d) {
+  size_t located = 0, tabled = 0;
+  for (const guest::DataDeclaration& decl : guest::DataDeclarations()) {
+    if (decl.kind != guest::DataKind::kImage || !guest::IsUnlocatedData(decl.address)) continue;
+    const uint32_t elements = decl.type == guest::ValueType::kText && decl.stride ? decl.size / decl.stride : 1;
+    for (uint32_t e = 0; e < elements; ++e) {
+      const std::string name = guest::ElementName(decl, e);
+      auto own = d.ownValues.find(name);
+      if (own == d.ownValues.end()) continue;
+      const uint32_t at = ElementAddress(decl, e);
+      guest::ElementAt where;
+      ASSERT_TRUE(guest::FindElement(at, &where)) << name;
+      const bool fromTable = guest::TableOnlyReason(decl, e) != nullptr;
+      EXPECT_EQ(fromTable, d.gameData.count(name) != 0) << name << ": the disc gives it by its table when nothing else can";
+      EXPECT_EQ(where.source, fromTable ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << name;
+      std::vector<uint8_t> now(own->second.size());
+      memory::CopyFromGuest(now.data(), at, now.size());
+      EXPECT_EQ(now, own->second) << name << ": the disc's value is \"" << std::string(own->second.begin(), own->second.end())
+                                  << "\"";
+      if (decl.type == guest::ValueType::kText) EXPECT_EQ(memory::Load8(at + uint32_t(now.size())), 0u) << name;
+      ++(fromTable ? tabled : located);
+    }
   }
+  EXPECT_GT(located, 200u);
+  EXPECT_EQ(tabled, d.gameData.size());
+}
+
+// Every value the run read that a locator of the program can find is one the disc gives (its
+// reading code is on the disc) and came from it: the located ones from the disc's code, the
+// others from its table. Prints, for each routine a locator reads, the values the run read
+// through it, how many the disc's code gave and how many the table.
+void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::vector<path_reads::Read>& reads) {
+  struct Counts {
+    int read = 0, located = 0, table = 0;
+  };
+  std::map<std::string, Counts> byRoutine;
+  int standingIn = 0, fixed = 0;
+  for (const path_reads::Read& r : reads) {
+    if (r.source == guest::ElementSource::kFixed) {
+      ++fixed;
+      continue;
+    }
+    const guest::Locator* l = LocatorOf(*r.declaration, r.element);
+    const bool tableOnly = guest::TableOnlyReason(*r.declaration, r.element) != nullptr;
+    if (!l && !tableOnly) {
+      ++standingIn;  // a value no locator reaches and the disc has no word of
+      continue;
+    }
+    Counts& c = byRoutine[l ? RoutineOf(*l) : std::string("no locator: the table only")];
+    ++c.read;
+    EXPECT_TRUE(d.ownValues.count(r.name)) << r.name << " is read on the way, and the disc has no code its locator reads: "
+                                           << guest::LocatorText(*l);
+    if (r.source == guest::ElementSource::kLocated) ++c.located;
+    if (r.source == guest::ElementSource::kTable) ++c.table;
+    EXPECT_EQ(r.source, tableOnly ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << r.name;
+  }
+  // The watch saw the way's reads (a read in the instant another thread has the page open may
+  // pass unseen, so no single value is asked for).
+  EXPECT_GT(reads.size(), 150u);
+  EXPECT_GT(byRoutine.size(), 30u);
+  for (const auto& [routine, c] : byRoutine)
+    std::printf("read on the way: %2d, from the disc's code %2d, from its table %d: %s\n", c.read, c.located, c.table,
+                routine.c_str());
+  std::printf("read on the way: %d values no locator reaches (standing in), %d the program fixes\n", standingIn, fixed);
 }
 
 // The child's failed assertions, each printed with its file and line as it is made: the death
@@ -247,6 +300,14 @@ class Program {
       s.make_backend = [f = frames] { return std::make_unique<recorded::Recorder>(f); };
       d3d::SetHostServices(std::move(s));
     }
+    if (watchReads_) {
+      // From the image's mapping on, before the title's first instruction.
+      auto before = shell::Profile().beforeTitleStart;
+      shell::Profile().beforeTitleStart = [before] {
+        if (before) before();
+        path_reads::Start();
+      };
+    }
     pads_ = &input::InstallFakeGamepads();
     pads_->Plug(kPad);
     input::Start();
@@ -268,9 +329,17 @@ class Program {
   // The run's last check: nothing trapped.
   void ExpectNoTraps() { EXPECT_EQ(g_traps.load(), 0) << Log(); }
 
+  // Notes the program's reads of its unlocated values of the image from the start of the title on.
+  void WatchReads() { watchReads_ = true; }
+  std::vector<path_reads::Read> ReadsSoFar() {
+    path_reads::Stop();
+    return path_reads::Reads();
+  }
+
  private:
   static constexpr uint32_t kPad = 7;  // the SDL joystick id of the test's pad
   std::filesystem::path folder_;
+  bool watchReads_ = false;
   input::FakeGamepads* pads_ = nullptr;
 };
 
@@ -292,9 +361,11 @@ class RunFolder {
   std::filesystem::path path_;
 };
 
-void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folder) {
+void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
   Program program(folder);
-  program.Boot(disc::FrontEndDisc());
+  const disc::SyntheticDisc d = disc::FrontEndDisc(choice);
+  const disc::DiscNames& n = d.names;
+  program.Boot(d);
 
   // Start-up: the initialisers, the title's main function and its devices.
   EXPECT_TRUE(WaitFor([&] { return program.Log().find("d3d: device 1280x720 created") != std::string::npos; }, 20s))
@@ -306,24 +377,24 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   // The session loop runs frames and the front end opens its menu.
   ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
       << program.Log();
-  for (const char* pack : {"font", "common", "sounds", "hud", "panel", "system", "p1", "p7"})
+  for (const std::string& pack : {n.fontPack, n.commonPack, n.soundsPack, n.hudPack, n.panelPack, n.systemPack,
+                                  n.sessionPacks[0], n.sessionPacks[6]})
     EXPECT_TRUE(PackLoaded(pack)) << pack;
-  EXPECT_FALSE(PackLoaded("boot")) << "the start-up picture's pack goes once it is drawn";
-  // The start-up packs' text table, sound and the level's script reached their loaders.
-  EXPECT_TRUE(TextFileLoaded(disc::kMenuTextFile));
-  EXPECT_TRUE(SampleRegistered(disc::kMenuSound));
+  EXPECT_FALSE(PackLoaded(n.bootPack)) << "the start-up picture's pack goes once it is drawn";
+  // The start-up packs' text table, sound and the level's script reached their loaders: the
+  // items' kinds by the disc's extensions, the sample under the disc's ending.
+  EXPECT_TRUE(TextFileLoaded(n.menuTextFile));
+  EXPECT_TRUE(SampleRegistered(n.menuSound.substr(0, n.menuSound.size() - 4) + n.sampleExtension));
   EXPECT_TRUE(ScriptRunnable(memory::ReadGuestCString(core::kLevelScriptName, 64)));
   EXPECT_EQ(frontend::FrontEndLevelList.Get(), frontend::FrontEndOpenLevels.Get());
   const frontend::SwfLevel& level = memory::Ref<frontend::SwfLevel>(memory::Load32(frontend::FrontEndOpenLevels.Get()));
-  EXPECT_STREQ(level.fileName, disc::kMainMenuMovie);
-  // The front end found its names where the disc has them: the packs, movies and start level
-  // through the compiled code that hands them on, the render programs from the table.
-  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndStartupItems, 32), disc::kStartupPack);
-  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndOpenItems + 32, 32), disc::kMainMenuMovie);
-  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndMovieNames + 16 * 4, 16), disc::kHeroMovie);
-  EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), disc::kFrontEndLevel);
+  EXPECT_STREQ(level.fileName, n.mainMenuMovie.c_str());
+  // The program found its names and values where the disc has them: through the compiled code
+  // that hands them on, the few no locator reaches from the table.
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndStartupItems, 32), n.startupPack);
+  EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), n.frontEndLevel);
   EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
-  ExpectTheDiscsOwnNames();
+  ExpectTheDiscsOwnValues(d);
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
 
@@ -341,6 +412,7 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(SelectedEntry(), 0);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
   program.ExpectNoTraps();
 }
 
@@ -348,7 +420,7 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
 // entries, and in every other common slot the same routine as the base's table (the message
 // box's text setter was a zero, which stopped the first level's first message).
 TEST(WholeProgram, TheDiscsHudKindsHoldTheBasesRoutinesInTheCommonSlots) {
-  const disc::SyntheticDisc d = disc::FrontEndDisc();
+  const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   constexpr uint32_t kBase = 0x1B95BC;
   struct Kind {
     uint32_t table;
@@ -380,7 +452,10 @@ TEST(WholeProgram, TheDiscsHudKindsHoldTheBasesRoutinesInTheCommonSlots) {
 TEST(WholeProgram, BootsToTheMenuAndThePadMovesItsSelection) {
   RunFolder folder("hvn-whole-menu");
   ASSERT_FALSE(folder.path().empty());
-  EXPECT_EXIT(RunChild([&] { BootsToTheMenuAndThePadMovesItsSelection(folder.path()); }), ::testing::ExitedWithCode(0), "");
+  const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
+  EXPECT_EXIT(RunChild([&] { BootsToTheMenuAndThePadMovesItsSelection(folder.path(), choice); }), ::testing::ExitedWithCode(0),
+              "")
+      << disc::DescribeChoice(choice);
 }
 
 std::string LevelName(uint32_t at) { return memory::ReadGuestCString(at, state::kLevelNameBytes); }
@@ -522,9 +597,11 @@ void ExpectTheLevelAndTheHeroDrawn(Program& program, uint32_t hero) {
   EXPECT_NEAR(place.y, byView.y, 2.0);
 }
 
-void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder) {
+void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
   Program program(folder);
-  program.Boot(disc::FrontEndDisc());
+  const disc::SyntheticDisc d = disc::FrontEndDisc(choice);
+  program.WatchReads();
+  program.Boot(d);
   ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
       << program.Log();
   EXPECT_EQ(LevelName(state::kCurrentLevelName), LevelName(mainloop::kSessionStartDestination));
@@ -561,12 +638,14 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   // saved game's.
   ASSERT_TRUE(WaitFor([] { return new_game::PlacedHero() != 0; }, 30s)) << program.Log();
   const uint32_t hero = new_game::PlacedHero();
-  EXPECT_TRUE(PackLoaded(gameLevel + ".lvl"));
+  char levelPack[64];
+  std::snprintf(levelPack, sizeof levelPack, d.names.levelPackFormat.c_str(), gameLevel.c_str());
+  EXPECT_TRUE(PackLoaded(levelPack));
   ASSERT_NE(scene::CurrentLevelGeometry.Get(), 0u) << "the level's scene is taken";
   EXPECT_EQ(memory::Ref<scene::LevelGeometry>(scene::CurrentLevelGeometry.Get()).patchCount, 1) << "with its floor";
-  EXPECT_TRUE(PackLoaded("heroes"));
+  EXPECT_TRUE(PackLoaded(d.names.heroesPack));
   EXPECT_EQ(hero::PlayerSlotOf(0).heroIndex, 0);
-  EXPECT_EQ(memory::ReadGuestCString(memory::Load32(memory::Load32(kHeroAnimationTables)), 32), "hero0.mdl");
+  EXPECT_EQ(memory::ReadGuestCString(memory::Load32(memory::Load32(kHeroAnimationTables)), 32), d.names.heroModels[0]);
   EXPECT_EQ(memory::Load32(kHeroPacksLoaded), 1u) << "the hero's packs are loaded";
   bool restartArmed = false;
   for (int32_t i = 0; i < state::FrameCallbackCount.Get() && i < state::kFrameCallbackCapacity; ++i)
@@ -624,14 +703,19 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
+  // Every value of the game's data on the way that a locator reaches came from the disc.
+  ExpectEveryValueReadFromTheDisc(d, program.ReadsSoFar());
+  ExpectTheDiscsOwnValues(d);
   program.ExpectNoTraps();
 }
 
 TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   RunFolder folder("hvn-whole-game");
   ASSERT_FALSE(folder.path().empty());
-  EXPECT_EXIT(RunChild([&] { TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(folder.path()); }), ::testing::ExitedWithCode(0),
-              "");
+  const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
+  EXPECT_EXIT(RunChild([&] { TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(folder.path(), choice); }),
+              ::testing::ExitedWithCode(0), "")
+      << disc::DescribeChoice(choice);
 }
 
 }  // namespace
@@ -640,7 +724,6 @@ TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
 // routine that tells an item's kind by them is gone) nor among the program's own stand-ins
 // (made texts no disc has, in this run): the items are not prepared, the start stops, and the
 // log's last lines name the extensions, the routine that read them and why they stand in.
-#include "host/shell/xbe.h"
 
 namespace {
 
@@ -665,7 +748,7 @@ void PatchImage(const std::filesystem::path& file, uint32_t address, const std::
 }
 
 void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) {
-  const disc::SyntheticDisc d = disc::FrontEndDisc();
+  const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   const disc::ProgramFolder written = disc::WriteProgramFolder(d, folder);
   PatchImage(written.disc / "default.xbe", kPreparePackItemAt, {0xCC});  // int3: no compare to be read
   guest::DataDeclaration& extensions = const_cast<guest::DataDeclaration&>(Declared("kPackItemExtensions"));

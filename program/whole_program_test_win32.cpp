@@ -62,7 +62,6 @@ bool Leads(uint32_t c, int channel) {
 class SyntheticDiscProgram : public testing::Test {
  protected:
   void SetUp() override {
-    const disc::SyntheticDisc d = disc::FrontEndDisc();
     disc::WriteProgramFolder(d, folder.path(), "assets");
     shell_test::CopyProgram(HVN_PROGRAM, folder.path() / "halvern.exe");
   }
@@ -163,6 +162,10 @@ class SyntheticDiscProgram : public testing::Test {
   }
   static constexpr int kColourTolerance = 24;
 
+  // The menu's movie has opened once the player's movie, which the disc has not, was looked for.
+  bool MenuOpened() const { return Log().find("movie: " + d.names.moviePathPrefix) != std::string::npos; }
+
+  const disc::SyntheticDisc d = disc::FrontEndDisc(disc::DiscChoiceFromEnvironment());
   shell_test::ScratchFolder folder;
   HANDLE process = nullptr;
 };
@@ -190,7 +193,7 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
   EXPECT_NEAR(cy, picture.height / 2.0, picture.height / 40.0);
 
   // The front end opens; start takes the pad and down moves the cursor to the second entry.
-  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: D:\\media\\") != std::string::npos; }, 60s)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return MenuOpened(); }, 60s)) << Log() << disc::DescribeChoice(d.choice);
   ASSERT_TRUE(Send("START")) << Log();
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(Send("DOWN")) << Log();
@@ -227,14 +230,14 @@ TEST_F(SyntheticDiscProgram, StartsFromAssetsShowsItsPictureAndOpensItsMenu) {
 // The main menu's movie under another name in its pack's directory: the front end stays dark, as
 // the title has it, and the log names the pack and the movie it does not hold, once.
 TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
-  disc::SyntheticDisc d = disc::FrontEndDisc();
-  std::vector<uint8_t> movie = d.packs[disc::kOpenPack].Remove(disc::kMainMenuMovie);
+  disc::SyntheticDisc damaged = d;
+  const disc::DiscNames& n = d.names;
+  std::vector<uint8_t> movie = damaged.packs[n.openPack].Remove(n.mainMenuMovie);
   ASSERT_FALSE(movie.empty());
-  d.packs[disc::kOpenPack].Add(std::string("x") + disc::kMainMenuMovie, std::move(movie));
-  disc::WriteProgramFolder(d, folder.path(), "assets");
+  damaged.packs[n.openPack].Add("x" + n.mainMenuMovie, std::move(movie));
+  disc::WriteProgramFolder(damaged, folder.path(), "assets");
   Start();
-  const std::string line =
-      std::string("error: front end: the pack ") + disc::kOpenPack + " holds no movie " + disc::kMainMenuMovie;
+  const std::string line = "error: front end: the pack " + n.openPack + " holds no movie " + n.mainMenuMovie;
   ASSERT_TRUE(WaitFor([&] { return Log().find(line) != std::string::npos; }, 90s)) << Log();
   // A while longer, for a second line that must not come.
   std::this_thread::sleep_for(3s);
@@ -253,7 +256,7 @@ TEST_F(SyntheticDiscProgram, AMenuMovieMissingFromItsPackIsNamedOnce) {
 // frames are presented, and the stick held to the right runs the hero along x.
 TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   Start();
-  ASSERT_TRUE(WaitFor([&] { return Log().find("movie: D:\\media\\") != std::string::npos; }, 60s)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return MenuOpened(); }, 60s)) << Log() << disc::DescribeChoice(d.choice);
   const std::optional<std::string> menuLevel = PeekText(state::kCurrentLevelName);
   ASSERT_TRUE(menuLevel) << Log();
   EXPECT_EQ(menuLevel, PeekText(mainloop::kSessionStartDestination));

@@ -1162,6 +1162,21 @@ std::string GameDataNotesPath() {
 }
 
 void DeclareLocator(const LocatorDeclaration& locator) { Locators().push_back(locator); }
+
+namespace {
+std::vector<TableOnlyDeclaration>& TableOnlyValues() {
+  static auto* list = new std::vector<TableOnlyDeclaration>;
+  return *list;
+}
+}  // namespace
+
+void DeclareTableOnly(const TableOnlyDeclaration& value) { TableOnlyValues().push_back(value); }
+const std::vector<TableOnlyDeclaration>& TableOnlyDeclarations() { return TableOnlyValues(); }
+const char* TableOnlyReason(const DataDeclaration& d, uint32_t element) {
+  for (const TableOnlyDeclaration& t : TableOnlyValues())
+    if (t.address == d.address && t.element == element) return t.why;
+  return nullptr;
+}
 const std::vector<LocatorDeclaration>& LocatorDeclarations() { return Locators(); }
 void DeclareRule(const RuleDeclaration& rule) { Rules().push_back(rule); }
 const std::vector<RuleDeclaration>& RuleDeclarations() { return Rules(); }
@@ -1366,6 +1381,7 @@ std::string GameDataNames() {
         out += ", the stand-in not as the table takes it: " + refused;
       if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
       if (const Locator* locator = LocatorFor(d, e)) out += "  <- " + LocatorText(*locator);
+      if (const char* why = TableOnlyReason(d, e)) out += std::string("  <- only from this table: ") + why;
       out += "\n";
     }
   }

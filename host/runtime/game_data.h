@@ -295,6 +295,22 @@ const std::vector<RuleDeclaration>& RuleDeclarations();
 // Whether a text keeps a rule; the reason when it does not ("" when it does).
 std::string RuleBroken(const ValueRule& rule, const std::string& text);
 
+// A value of the game's data that no locator can find, only the game-data table: `why` says what
+// keeps a locator from it (the names list shows it beside the entry).
+struct TableOnlyDeclaration {
+  const char* name;  // the declaration's
+  uint32_t address;  // the declaration's
+  uint32_t element;  // which text of a list (0 for anything else)
+  const char* why;
+};
+void DeclareTableOnly(const TableOnlyDeclaration& value);
+struct TableOnlyRegistration {
+  explicit TableOnlyRegistration(const TableOnlyDeclaration& value) { DeclareTableOnly(value); }
+};
+const std::vector<TableOnlyDeclaration>& TableOnlyDeclarations();
+// The reason an element is given by the table only, or null.
+const char* TableOnlyReason(const DataDeclaration& d, uint32_t element);
+
 // An entry of the game-data table: "name" (or "name[i]" for the i-th text of a list) = a text, a
 // number, or { address = 0x1B2C40 }, the address of the value in the player's image.
 struct GameDataEntry {
@@ -403,6 +419,13 @@ std::string DeclaringFolder(const DataDeclaration& d);
 #define GUEST_ELEMENT_RULE(name, element, rule)                                                    \
   inline const ::guest::RuleRegistration HVN_RULE_NAME(name, __LINE__) {                          \
     ::guest::RuleDeclaration { #name, ::guest::AddressOf(name), (element), (rule), __FILE__, __LINE__ } \
+  }
+
+// Element `element` of the unlocated value `name` declared just before it is given by the
+// game-data table only, for the reason `why`.
+#define GUEST_TABLE_ONLY(name, element, why)                                                    \
+  inline const ::guest::TableOnlyRegistration name##TableOnly##element {                        \
+    ::guest::TableOnlyDeclaration { #name, ::guest::AddressOf(name), (element), (why) }          \
   }
 
 // A locator for element `element` of the unlocated value `name` declared just before it.

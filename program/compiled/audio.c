@@ -112,3 +112,16 @@ void __stdcall at_6D77C(u32 channel, const char *name, u32 flags) {
   if (!e || e->length == 0) return;
   call_6CCE4(channel, in_FormatMusicFileName(), flags, e->start, e->length, e->wordA, e->wordB, e->loopOffset);
 }
+
+/* FindMusicBank: the bank's pack named after the current level, and its item. */
+u32 call_52CC1(const char *name);                              /* FindPack */
+void *call_53968(const char *pack, const char *item, u32 word); /* FindPackItem */
+extern char w_2C44D9[9];
+extern const char L_kMusicBankPackFormat[], L_kMusicBankItem[];
+
+void *at_6AF56(void) {
+  char pack[64];
+  call_1620E6(pack, L_kMusicBankPackFormat, w_2C44D9);
+  if (!call_52CC1(pack)) return 0;
+  return call_53968(pack, L_kMusicBankItem, 1);
+}

@@ -114,3 +114,14 @@ void at_149447(const char *name, void *image) {
     v_levelToggle ^= 1;
   }
 }
+
+/* The two fixed levels the front end unloads from its enter list, in that order. The list
+ * argument is left out here: the routine's 33 bytes before the next end before two calls with
+ * both their arguments would fit. */
+void x_UnloadEnterLevelByName(const char *level);
+extern const char L_kFrontEndFixedLevelNames_0[], L_kFrontEndFixedLevelNames_1[];
+
+__attribute__((minsize)) void at_149695(void) {
+  x_UnloadEnterLevelByName(L_kFrontEndFixedLevelNames_0);
+  x_UnloadEnterLevelByName(L_kFrontEndFixedLevelNames_1);
+}

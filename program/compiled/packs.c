@@ -1,6 +1,7 @@
-/* The resource packs: the item names' prefixes and markers a pack's fix-up strips, the
- * extensions that tell an item's kind, the tag of a pack read in the background and the
- * audio set whose samples are flagged. */
+/* The resource packs: the item names' prefixes and markers a pack's fix-up strips (which hands
+ * each item to the routine that tells its kind, in pack_item_kinds.c or, as a loop over a table,
+ * pack_item_kinds_loop.c), the tag of a pack read in the background and the audio set whose
+ * samples are flagged. */
 typedef unsigned short u16;
 typedef unsigned int u32;
 
@@ -8,8 +9,7 @@ int call_1630B0(const char *a, const char *b);                       /* strcmp *
 u32 __fastcall call_52B29(char *text, const char *prefix);          /* StripNamePrefix (esi, edi) */
 void *call_52A61(u32 size, const char *tag);                         /* PackAlloc */
 u32 call_52CC1(const char *name);                                    /* FindPack */
-char *x_strrchr(const char *text, int ch);
-void x_PrepareKind(u32 kind, void *data, u32 size, const char *name);
+u32 call_52D4E(void *data, u32 size, const char *name);              /* PreparePackItem */
 u32 x_OpenPackFile(const char *name, u32 *offset, u32 *size);
 void x_StartPackRead(const char *name, void *buffer, void *done, u32 a, u32 b);
 void x_BindAnimationSounds(void *data);
@@ -19,38 +19,11 @@ struct Pack { u16 count, pad; struct Entry entries[1]; };
 
 extern const char L_kPackNamePrefixes_0[], L_kPackNamePrefixes_1[], L_kPackNamePrefixes_2[],
     L_kPackNamePrefixes_3[], L_kPackNamePrefixes_4[];
-extern const char L_kPackItemExtensions_0[], L_kPackItemExtensions_1[], L_kPackItemExtensions_2[],
-    L_kPackItemExtensions_3[], L_kPackItemExtensions_4[], L_kPackItemExtensions_5[], L_kPackItemExtensions_6[],
-    L_kPackItemExtensions_7[], L_kPackItemExtensions_8[], L_kPackItemExtensions_9[], L_kPackItemExtensions_10[],
-    L_kPackItemExtensions_11[];
 extern const char L_kAsyncPackTag[], L_kSoundSetName[];
 extern char v_currentAudioSet[16], v_pendingPackName[16];
 extern unsigned char v_soundItemFlag, v_pendingPackByte;
 extern void *v_pendingPackBuffer;
 extern u32 v_pendingPackSize;
-
-/* The item's kind by the extension after its name's last dot, one compare a kind in order. */
-u32 at_52D4E(void *data, u32 size, const char *name) {
-  const char *dot = x_strrchr(name, '.');
-  u32 kind = 12;
-  if (!dot) return 0;
-  ++dot;
-  if (call_1630B0(dot, L_kPackItemExtensions_0) == 0) kind = 0;
-  else if (call_1630B0(dot, L_kPackItemExtensions_1) == 0) kind = 1;
-  else if (call_1630B0(dot, L_kPackItemExtensions_2) == 0) kind = 2;
-  else if (call_1630B0(dot, L_kPackItemExtensions_3) == 0) kind = 3;
-  else if (call_1630B0(dot, L_kPackItemExtensions_4) == 0) kind = 4;
-  else if (call_1630B0(dot, L_kPackItemExtensions_5) == 0) kind = 5;
-  else if (call_1630B0(dot, L_kPackItemExtensions_6) == 0) kind = 6;
-  else if (call_1630B0(dot, L_kPackItemExtensions_7) == 0) kind = 7;
-  else if (call_1630B0(dot, L_kPackItemExtensions_8) == 0) kind = 8;
-  else if (call_1630B0(dot, L_kPackItemExtensions_9) == 0) kind = 9;
-  else if (call_1630B0(dot, L_kPackItemExtensions_10) == 0) kind = 10;
-  else if (call_1630B0(dot, L_kPackItemExtensions_11) == 0) kind = 11;
-  if (kind == 12) return 0;
-  x_PrepareKind(kind, data, size, name);
-  return 0;
-}
 
 /* Each item's name loses the pack's prefix, then any of the four dropping markers. */
 u32 at_52EF0(struct Pack *pack) {
@@ -64,7 +37,7 @@ u32 at_52EF0(struct Pack *pack) {
     dropped |= call_52B29(e->name, L_kPackNamePrefixes_2);
     dropped |= call_52B29(e->name, L_kPackNamePrefixes_3);
     dropped |= call_52B29(e->name, L_kPackNamePrefixes_4);
-    if (!dropped) at_52D4E(e->data, e->size, e->name);
+    if (!dropped) call_52D4E(e->data, e->size, e->name);
   }
   for (i = 0; i < n; ++i) x_BindAnimationSounds(pack->entries[i].data);
   return dropped;
@@ -89,4 +62,32 @@ u32 at_537B1(const char *name) {
  * before the next. */
 __attribute__((minsize)) void at_52D0B(void) {
   v_soundItemFlag |= call_1630B0(v_currentAudioSet, L_kSoundSetName) == 0;
+}
+
+/* OpenPackPath: the pack's path from one of the two formats, by the name's first character. */
+int call_1620E6(char *out, const char *format, ...); /* sprintf */
+u32 __stdcall x_CloseHandle(u32 handle);
+u32 __stdcall x_CreateFile(const char *path, u32 access, u32 share, void *security, u32 disposition, u32 flags,
+                           u32 templateFile);
+u32 __stdcall x_GetFileSize(u32 handle, u32 *high);
+extern u32 v_packFileHandle, v_lastFileSize;
+extern const char L_kPathFormatPlain[], L_kPathFormatDisc[];
+
+u32 __fastcall at_52BD0(const char *name) {
+  char path[80];
+  u32 handle;
+  if (v_packFileHandle != 0xFFFFFFFFu) {
+    x_CloseHandle(v_packFileHandle);
+    v_packFileHandle = 0xFFFFFFFFu;
+  }
+  if (name[0] == '.' || name[0] == '/') {
+    call_1620E6(path, L_kPathFormatPlain, name);
+    handle = x_CreateFile(path, 0x80000000u, 3, 0, 3, 0x48000000, 0);
+  } else {
+    call_1620E6(path, L_kPathFormatDisc, name);
+    handle = x_CreateFile(path, 0x80000000u, 0, 0, 3, 0x60000000, 0);
+  }
+  if (handle != 0xFFFFFFFFu) v_lastFileSize = x_GetFileSize(handle, 0);
+  v_packFileHandle = handle;
+  return handle;
 }

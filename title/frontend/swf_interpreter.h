@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/runtime/bind.h"
+#include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
 
 namespace frontend {
@@ -32,6 +33,9 @@ GUEST_STAND_IN_TEXT(kSwfSecondExtension, 30, 0x340E0, "htm");
 GUEST_STAND_IN_TEXT(kSwfGetUrlLevelName, 30, 0x340F0, "_level1");
 GUEST_STAND_IN_TEXT(kSwfCommandPrefix, 30, 0x34100, "FEC");
 GUEST_VALUE_RULE(kSwfCommandPrefix, guest::LengthWithin(3, 3, "the Trace action compares the command prefix over 3 characters"));
+GUEST_TABLE_ONLY(kSwfCommandPrefix, 0,
+                 "RunActions compares it in the Trace case of its switch over the action codes, and neither "
+                 "RunActions nor a routine that calls it has an entry known here");
 // Where GetSpriteProperty writes its results; shared by every timeline.
 inline constexpr uint32_t kSwfPropertyTextBytes = 128;
 GUEST_UNLOCATED_DATA(kSwfPropertyText, 30, 0x34200, kSwfPropertyTextBytes);

@@ -261,6 +261,10 @@ GUEST_STAND_IN_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700
 // Found in the image: the table SetTextureStageStateCached reads by the state's type.
 GUEST_LOCATE(kTextureStageDirtyMasks, 0, guest::TableAddress(0x140C2B, 1));
 GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
+// Found in the image: the eighth address CreateRenderDevice stores, into the pixel-shader table's
+// entry 7, which points at the first of the fourteen definitions (the stores come in the table's
+// order, entry k pointing at definition 1, 2, 5, 6, 7, 4, 8, 0, ...).
+GUEST_LOCATE(kPixelShaderDefinitions, 0, guest::StoredAddress(0x141D5D, 8).Of(14));
 GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
 // Found in the image: BuildProjectionMatrix's first float constant, the scale of the display height.
 GUEST_LOCATE(kProjectionConstant, 0, guest::FloatRead(0x140D07, 1).Within(1.0e-6, 100.0));

@@ -1,0 +1,185 @@
+/* The render device: the vertex programs and pixel-shader definitions its creation hands the
+ * program loads and the pixel-shader table, the frame-time scale a frame's begin reads, and
+ * the scales of the projection and the screen matrix. */
+typedef unsigned char u8;
+typedef unsigned int u32;
+typedef long long s64;
+
+struct DisplayMode { int width, height, widescreen, progressive, pad; };
+struct DisplayInfo { int backBufferWidth, backBufferHeight, widescreen, progressive, width, height, xFactor, yFactor; };
+
+void call_140F44(void);                                               /* ResetScissor */
+void x_ResetDrawQueue(void);
+u32 x_IsModeAvailable(struct DisplayMode mode);
+void x_ApplyDisplayMode(struct DisplayMode mode);
+void x_DeviceCheckStub(void);
+void x_SetPushBufferSize(u32 size, u32 kickOff);
+u32 __stdcall x_CreateDevice(u32 adapter, u32 type, void *window, u32 flags, void *parameters, void *device);
+void x_SetFloatControlWord(u32 word, u32 mask);
+void x_SetRenderStateCached(u32 state, u32 value);
+u32 x_LoadVertexProgram(const u32 *declaration, int n, const void *program, u32 slot);
+void x_SetVertexProgramCached(int n);
+void x_SetShaderStateIfChanged(int n);
+void x_RenderDeviceInfo(void);
+void __stdcall x_QueryPerformanceFrequency(s64 *word);
+void __stdcall x_QueryPerformanceCounter(s64 *word);
+void __stdcall x_Clear(u32 count, const void *rects, u32 flags, u32 colour, float z, u32 stencil);
+void x_SetLightIntensity(float factor);
+void x_MultiplyFull(float *out, const float *a, const float *b);
+
+extern const struct DisplayMode k_displayModes[5];
+extern const u32 k_multiSampleTypes[6];
+extern const double k_slowFrameThreshold;
+extern const float k_sceneBrightnessOffset, k_sceneBrightnessScale, k_sceneBrightnessSlope, k_projectionWide640,
+    k_projectionWide1280, k_projectionStandard, k_projectionWideMode;
+extern int v_displayModeIndex, v_supersample, v_slowFrameCount, v_vertexConstantSlots[10];
+extern u32 v_presentParameters[16], v_device;
+extern const void *v_pixelShaderTable[14];
+extern double v_frequency;
+extern s64 v_previous;
+extern u32 v_frameCountdown, v_countdownOverlay, v_sceneLightingFlags;
+extern u8 v_loadingDisplay;
+extern float v_sceneLightingLevel;
+extern struct DisplayInfo v_displayInfo;
+extern const u8 L_kVertexProgramImages[], L_kPixelShaderDefinitions[];
+extern const float L_kFrameTimeScale, L_kProjectionConstant, L_kScreenMatrixScale;
+
+/* Where the disc's block puts each vertex program, by number (the block holds them in the order
+ * 9, 2, 8, 5, 6, 4, 0, 7, 3, 10, 11, 12; 2, 11 and 12 have instructions, the others none). */
+enum { kAt9 = 0, kAt2 = 4, kAt8 = 72, kAt5 = 76, kAt6 = 80, kAt4 = 84, kAt0 = 88, kAt7 = 92, kAt3 = 96, kAt10 = 100,
+       kAt11 = 104, kAt12 = 204 };
+
+#define REG(r, t) (0x40000000u | (t) << 16 | (r))
+#define END 0xFFFFFFFFu
+#define LOAD(n, at) slot += x_LoadVertexProgram(tokens, n, L_kVertexProgramImages + (at), slot)
+
+void at_141D5D(void) {
+  x_ResetDrawQueue();
+  int index = 4;
+#pragma clang loop unroll(disable)
+  while (index >= 0 && !x_IsModeAvailable(k_displayModes[index])) --index;
+  if (index < 0) index = 0;
+  v_displayModeIndex = index;
+  v_supersample = (u32)k_displayModes[index].width < 641 ? 2 : 0;
+  x_ApplyDisplayMode(k_displayModes[index]);
+  v_presentParameters[2] = 0x12;
+  v_presentParameters[3] = 2;
+  v_presentParameters[4] = k_multiSampleTypes[2 * v_supersample];
+  x_DeviceCheckStub();
+  x_SetPushBufferSize(0x100000, 0x8000);
+  x_CreateDevice(0, 1, 0, 0x40, v_presentParameters, &v_device);
+  x_SetFloatControlWord(0x20000, 0x30000);
+  x_SetRenderStateCached(161, 0);
+  static const int slots[10] = {-96, 30, 80, 81, 82, 83, 84, 85, 86, 87};
+#pragma clang loop unroll(disable)
+  for (int i = 0; i < 10; ++i) v_vertexConstantSlots[i] = slots[i];
+  /* Each program's declaration: stream 0, its registers, the end; the loads keep one buffer. */
+  u32 slot = 0, tokens[7];
+  tokens[0] = 0x20000000u;
+  tokens[1] = REG(0, 0x42), tokens[2] = REG(1, 0x40), tokens[3] = REG(2, 0x22), tokens[4] = REG(3, 0x22), tokens[5] = END;
+  LOAD(8, kAt8);
+  tokens[1] = REG(0, 0x32), tokens[2] = REG(1, 0x22), tokens[3] = END;
+  LOAD(7, kAt7);
+  tokens[1] = REG(0, 0x45), tokens[2] = REG(1, 0x45), tokens[3] = END;
+  LOAD(6, kAt6);
+  tokens[1] = REG(0, 0x35), tokens[2] = REG(2, 0x31), tokens[3] = REG(9, 0x21), tokens[4] = REG(1, 0x42), tokens[5] = END;
+  LOAD(0, kAt0);
+  LOAD(2, kAt2);
+  tokens[4] = END;
+  LOAD(3, kAt3);
+  tokens[1] = REG(0, 0x35), tokens[2] = REG(1, 0x25), tokens[3] = END;
+  LOAD(4, kAt4);
+  LOAD(5, kAt5);
+  tokens[1] = REG(0, 0x45), tokens[2] = REG(1, 0x45), tokens[3] = 0x58080000u, tokens[4] = REG(2, 0x45), tokens[5] = END;
+  LOAD(9, kAt9);
+  tokens[1] = REG(0, 0x32), tokens[2] = REG(1, 0x40), tokens[3] = REG(2, 0x22), tokens[4] = END;
+  LOAD(10, kAt10);
+  tokens[1] = REG(0, 0x22);
+  LOAD(11, kAt11);
+  LOAD(12, kAt12);
+  /* Table entry k points at definition 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3. */
+  v_pixelShaderTable[0] = L_kPixelShaderDefinitions + 240 * 1;
+  v_pixelShaderTable[1] = L_kPixelShaderDefinitions + 240 * 2;
+  v_pixelShaderTable[2] = L_kPixelShaderDefinitions + 240 * 5;
+  v_pixelShaderTable[3] = L_kPixelShaderDefinitions + 240 * 6;
+  v_pixelShaderTable[4] = L_kPixelShaderDefinitions + 240 * 7;
+  v_pixelShaderTable[5] = L_kPixelShaderDefinitions + 240 * 4;
+  v_pixelShaderTable[6] = L_kPixelShaderDefinitions + 240 * 8;
+  v_pixelShaderTable[7] = L_kPixelShaderDefinitions;
+  v_pixelShaderTable[8] = L_kPixelShaderDefinitions + 240 * 9;
+  v_pixelShaderTable[9] = L_kPixelShaderDefinitions + 240 * 10;
+  v_pixelShaderTable[10] = L_kPixelShaderDefinitions + 240 * 11;
+  v_pixelShaderTable[11] = L_kPixelShaderDefinitions + 240 * 12;
+  v_pixelShaderTable[12] = L_kPixelShaderDefinitions + 240 * 13;
+  v_pixelShaderTable[13] = L_kPixelShaderDefinitions + 240 * 3;
+  x_SetVertexProgramCached(0);
+  x_SetShaderStateIfChanged(1);
+  x_RenderDeviceInfo();
+}
+
+void at_142398(u32 colour) {
+  s64 word;
+  if (v_frequency == 0.0) {
+    x_QueryPerformanceFrequency(&word);
+    v_frequency = (double)word;
+  }
+  x_QueryPerformanceCounter(&word);
+  const s64 delta = word - v_previous;
+  v_previous = word;
+  const float t = (float)((float)(L_kFrameTimeScale * (float)delta) / v_frequency);
+  v_slowFrameCount += 1;
+  if (!(t >= k_slowFrameThreshold)) v_slowFrameCount = 0;
+  u32 clear = 0;
+  if (v_frameCountdown == 0 && v_countdownOverlay == 0 && v_loadingDisplay == 0)
+    clear = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+  x_Clear(0, 0, 0xF3, clear, 1.0f, 0);
+  x_RenderDeviceInfo();
+  float factor = 1.0f;
+  if (v_sceneLightingFlags & 0x80) {
+    float g = (v_sceneLightingLevel + k_sceneBrightnessOffset) * k_sceneBrightnessScale;
+    if (g < 0.0f) g = 0.0f;
+    if (g > 1.0f) g = 1.0f;
+    factor = g * k_sceneBrightnessSlope + 1.0f;
+  }
+  x_SetLightIntensity(factor);
+  call_140F44();
+  x_ResetDrawQueue();
+}
+
+void at_140D07(float *out, u32 a, u32 b, float ys, float zs, float nearZ, float farZ) {
+  (void)a, (void)b;
+  const float h = (float)v_displayInfo.height;
+  const float k = L_kProjectionConstant;
+  const float d0 = (float)v_displayInfo.xFactor * h * k, d1 = (float)v_displayInfo.yFactor * h * k;
+  const int index = v_displayModeIndex < 0 ? 0 : v_displayModeIndex;
+  const struct DisplayMode *mode = &k_displayModes[index];
+  float xs = ys;
+  if (mode->widescreen && mode->width == 640)
+    xs = ys * k_projectionWide640;
+  else if (mode->widescreen && mode->width == 1280)
+    xs = ys * k_projectionWide1280;
+  else if (!mode->widescreen && mode->width == 640)
+    xs = ys * k_projectionStandard;
+  if (mode->width > 640) {
+    xs *= k_projectionWideMode;
+    ys *= k_projectionWideMode;
+  }
+  const float q = farZ / (farZ - nearZ);
+  float p[16], d[16];
+#pragma clang loop unroll(disable)
+  for (int i = 0; i < 16; ++i) p[i] = d[i] = 0.0f;
+  p[0] = xs, p[5] = ys, p[10] = q, p[11] = 1.0f, p[14] = -q * nearZ;
+  d[0] = d0, d[5] = d1, d[10] = zs, d[15] = 1.0f;
+  x_MultiplyFull(out, p, d);
+}
+
+void at_140F89(float *out, const float *a, const float *b) {
+  const float s = L_kScreenMatrixScale;
+  float t[16];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float v = b[3 * i] * a[j] + b[3 * i + 1] * a[4 + j] + b[3 * i + 2] * a[8 + j];
+      t[4 * i + j] = i < 3 ? s * v : v + a[12 + j];
+    }
+  for (int i = 0; i < 16; ++i) out[i] = t[i];
+}
