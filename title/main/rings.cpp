@@ -258,13 +258,14 @@ void DrawRingBlock(X86Context& c, uint32_t block) {
   d3d8::kEnd(c);
 }
 
-// The cull box of a rectangle of cells, its ground extent widened by the margin.
+// The cull box of a rectangle of cells, its ground extent widened by the margin, in the box test's
+// layout: each axis's minimum and maximum side by side (x, then y, then z).
 uint32_t CullRingRect(X86Context& c, uint32_t box, const RingRect& r, float zMin, float zMax) {
   using fpu::Round;
   const double margin = kRingCullMargin();
-  const float values[6] = {float(Round(c, RingCellEdge(r.c0) - margin)), float(Round(c, RingCellEdge(r.r0) - margin)), zMin,
-                           float(Round(c, RingCellEdge(r.c1 + 1) + margin)),
-                           float(Round(c, RingCellEdge(r.r1 + 1) + margin)), zMax};
+  const float values[6] = {float(Round(c, RingCellEdge(r.c0) - margin)), float(Round(c, RingCellEdge(r.c1 + 1) + margin)),
+                           float(Round(c, RingCellEdge(r.r0) - margin)), float(Round(c, RingCellEdge(r.r1 + 1) + margin)),
+                           zMin, zMax};
   memory::CopyToGuest(box, values, sizeof values);
   return core::kCullBoxAgainstFrustum(c, box, r.mask);
 }

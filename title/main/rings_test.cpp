@@ -307,7 +307,8 @@ TEST_F(RingsDrawTest, AGridFullyInsideTheViewIsTestedOnce) {
   Add(-3000.0f, 4000.0f, 0.0f);
   Draw();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], (std::vector<float>{-7780.0f, -7780.0f, -50.0f, 7780.0f, 7780.0f, 50.0f}));
+  // Each axis's minimum and maximum side by side, as the box test reads them.
+  EXPECT_EQ(boxes[0], (std::vector<float>{-7780.0f, 7780.0f, -7780.0f, 7780.0f, -50.0f, 50.0f}));
   EXPECT_EQ(masks[0], 0x8000u);
   EXPECT_EQ(begins, 2);
 }
@@ -316,7 +317,7 @@ TEST_F(RingsDrawTest, OnlyVisibleQuartersAreSplitAndACellIsTestedWithItsBlocksHe
   Add(10.0f, -20.0f, -2.0f);     // cell (15, 14): x 0..512, y -512..0
   Add(-3000.0f, 4000.0f, 0.0f);  // a cell far from the visible point
   cull = [](const std::vector<float>& b) {
-    return b[0] <= 10.0f && 10.0f <= b[3] && b[1] <= -20.0f && -20.0f <= b[4] ? 0x8001u : 0u;
+    return b[0] <= 10.0f && 10.0f <= b[1] && b[2] <= -20.0f && -20.0f <= b[3] ? 0x8001u : 0u;
   };
   Draw();
   EXPECT_EQ(begins, 1);
@@ -325,8 +326,8 @@ TEST_F(RingsDrawTest, OnlyVisibleQuartersAreSplitAndACellIsTestedWithItsBlocksHe
   // the far ring's cell is never reached.
   std::vector<std::vector<float>> cells;
   for (size_t k = 0; k < boxes.size(); ++k)
-    if (boxes[k][2] != -50.0f) cells.push_back(boxes[k]);
-  EXPECT_EQ(cells, (std::vector<std::vector<float>>{{-100.0f, -612.0f, -2.0f, 612.0f, 100.0f, 0.0f}}));
+    if (boxes[k][4] != -50.0f) cells.push_back(boxes[k]);
+  EXPECT_EQ(cells, (std::vector<std::vector<float>>{{-100.0f, 612.0f, -612.0f, 100.0f, -2.0f, 0.0f}}));
 }
 
 TEST_F(RingsDrawTest, GrowingRingsWidenTowardsTheirFullRadiusOutsideOverlays) {
