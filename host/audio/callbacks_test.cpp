@@ -120,7 +120,9 @@ TEST_F(CallbackTest, CallbackThreadTakesOverWhenTheTitleFallsBehind) {
   CompleteOne(2);
   ASSERT_TRUE(WaitForDeliveries(1, 2000ms));
   EXPECT_EQ(delivered_[0].thread, ThreadId());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  // The thread looks every 50 ms; on a machine whose every core is busy a thread under Wine has
+  // been seen to wake 0.76 s late, so the bound leaves room for that.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
 }
 
 TEST_F(CallbackTest, CallbacksRunWithoutTheSoundMutexAndMayFeedTheirStream) {
