@@ -27,6 +27,7 @@ constexpr uint32_t kBaseRouteOutcomeSlot = 28;  // (1 when a route was written, 
 constexpr uint32_t kBaseTakeHitSlot = 29;       // (hit record)
 constexpr uint32_t kBaseMotionSlot = 34, kBaseLinkSlot = 36, kBaseScriptHolderSlot = 39, kBaseValueSlot = 40,
                    kBaseComponentsSlot = 41, kBaseSpawnListenerSlot = 43;  // () -> member, 0 = none
+constexpr uint32_t kServiceOfNullObjectAt = 0xE5B2F;  // the null game object's service member
 constexpr uint32_t kBaseLetsDamageSlot = 42;    // (target) -> non-zero when the hit applies
 
 GUEST_IMAGE_VTABLE(
@@ -70,7 +71,10 @@ GUEST_IMAGE_VTABLE(
     guest::Slot<guest::Thiscall, void(uint32_t self, uint32_t word)>(kBaseScriptOperationSlot,
                                                                      "GameObject slot 33 (script operation)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseMotionSlot, "GameObject slot 34 (motion member)"),
-    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotAnimation, "GameObject slot 35 (animation member)"),
+    // A plain object has no animation member: it answers the null game object's, the static null
+    // member its callers go on to make their calls on (slots 6, 8, 11 and 12 of it).
+    guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotAnimation, "GameObject slot 35 (animation member)",
+                                                          kServiceOfNullObjectAt),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kBaseLinkSlot, "GameObject slot 36 (link member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotAttachment, "GameObject slot 37 (attachment member)"),
     guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(kSlotRender, "GameObject slot 38 (render member)"),

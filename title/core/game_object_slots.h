@@ -147,7 +147,7 @@ template <uint32_t Table>
 uint32_t SlotLetsDamage(uint32_t, uint32_t) {
   return 0;
 }
-// Slots 34 to 41 and 43 return a member the plain record does not hold: 0, none.
+// Slots 34, 36, 39 to 41 and 43 return a member the plain record does not hold: 0, none.
 template <uint32_t Table>
 uint32_t SlotNoMotionMember(uint32_t) {
   return 0;
@@ -172,11 +172,8 @@ template <uint32_t Table>
 uint32_t SlotNoSpawnListener(uint32_t) {
   return 0;
 }
-// Slots 35 and 37 likewise.
-template <uint32_t Table>
-uint32_t SlotNoAnimationMember(uint32_t) {
-  return 0;
-}
+// Slot 37 likewise. (Slot 35, the animation member, is not a stand-in: each table names the
+// null game object's accessor of the member there.)
 template <uint32_t Table>
 uint32_t SlotNoAttachmentMember(uint32_t) {
   return 0;
@@ -227,7 +224,6 @@ uint32_t SlotEmptyRenderMember(uint32_t) {
   GUEST_STAND_IN_VIRTUAL(table, 30, core::SlotAreaNotice<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 33, core::SlotScriptOperation<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 34, core::SlotNoMotionMember<table>, guest::Thiscall); \
-  GUEST_STAND_IN_VIRTUAL(table, 35, core::SlotNoAnimationMember<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 36, core::SlotNoLinkMember<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 37, core::SlotNoAttachmentMember<table>, guest::Thiscall); \
   GUEST_STAND_IN_VIRTUAL(table, 38, core::SlotEmptyRenderMember<table>, guest::Thiscall); \

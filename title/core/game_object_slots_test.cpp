@@ -24,6 +24,7 @@ class GameObjectSlotsTest : public testing_guest::StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     dispatch::PlantVirtuals(kSlotsBaseTable);
+    testing_guest::PlantDeclaredEntries(kSlotsBaseTable);
     object = Alloc(88);
     GameObject& g = memory::Ref<GameObject>(object);
     g.vtable = kSlotsBaseTable;
@@ -83,7 +84,16 @@ TEST_F(GameObjectSlotsTest, QueriesAnswerFromTheRecord) {
   // No blocker bits, the pair may collide, and no member but the render part.
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(19), object)), 0u);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t)>(BaseSlotAt(24), object, object)), 0u);
-  for (uint32_t n : {35u, 37u}) EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(n), object)), 0u) << n;
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(37), object)), 0u);
+  // The animation member is the null game object's (0xE5B2F answers the static null member
+  // 0x1E5730 whatever object asks).
+  std::vector<uint32_t> asked;
+  Fake<Thiscall, uint32_t(uint32_t)>(0xE5B2F, [&asked](uint32_t self) {
+    asked.push_back(self);
+    return 0x1E5730u;
+  });
+  EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(35), object)), 0x1E5730u);
+  EXPECT_EQ(asked, std::vector<uint32_t>{object});
   // The render part is the empty one of the render part's class: no model, no parts, no colours.
   const uint32_t part = Call<Thiscall, uint32_t(uint32_t)>(BaseSlotAt(38), object);
   ASSERT_EQ(part, EmptyRenderPart.kAddress);

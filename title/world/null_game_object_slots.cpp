@@ -15,9 +15,13 @@ namespace {
 
 constexpr uint32_t kNull = kNullGameObjectVtable;
 
+// Slot 35, the animation member, is the null game object's own accessor of its service member
+// (GetGlobalService): the member whose slots 6, 8, 11 and 12 the callers of slot 35 go on to call.
 GUEST_IMAGE_VTABLE(kNull, "NullGameObject",
                    guest::Slot<guest::Thiscall, uint32_t(uint32_t self, uint32_t flags)>(
-                       core::kSlotDelete, "NullGameObject::DeletingDestructor", 0xE1D40));
+                       core::kSlotDelete, "NullGameObject::DeletingDestructor", 0xE1D40),
+                   guest::Slot<guest::Thiscall, uint32_t(uint32_t self)>(core::kSlotAnimation,
+                                                                         "GetGlobalService", 0xE1B62));
 
 }  // namespace
 

@@ -168,6 +168,7 @@ TEST_F(NullGameObjectTest, StatelessDeletingDestructors) {
 TEST_F(NullGameObjectTest, EverySlotTheBasesCallersCallLandsAndAnswersFromTheRecord) {
   guest::ForgetStandInsReached();
   dispatch::PlantVirtuals(0x1C3D7C);
+  testing_guest::PlantDeclaredEntries(0x1C3D7C);
   const uint32_t o = 0x44F340;
   memory::Store32(o, 0x1C3D7C);
   for (uint32_t i = 4; i < 88; ++i) memory::Store8(o + i, uint8_t(0x31 + i));
@@ -186,8 +187,10 @@ TEST_F(NullGameObjectTest, EverySlotTheBasesCallersCallLandsAndAnswersFromTheRec
   EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, 19), 0u);
   EXPECT_EQ((WorldSlot<uint32_t(uint32_t, uint32_t)>(c, o, 24, 0x5151u)), 0u);
   EXPECT_EQ((WorldSlot<uint32_t(uint32_t, uint32_t)>(c, o, 42, 0x5151u)), 0u);
-  for (uint32_t member : {34u, 35u, 36u, 37u, 39u, 40u, 41u, 43u})
+  for (uint32_t member : {34u, 36u, 37u, 39u, 40u, 41u, 43u})
     EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, member), 0u) << member;
+  // Its animation member is its service member, the static null member GetGlobalService answers.
+  EXPECT_EQ(WorldSlot<uint32_t(uint32_t)>(c, o, 35), 0x1E5730u);
   // Its render part is the empty one: of the render part's class, with no model and no colour.
   const uint32_t part = WorldSlot<uint32_t(uint32_t)>(c, o, 38);
   ASSERT_EQ(part, core::EmptyRenderPart.kAddress);

@@ -85,7 +85,7 @@ const WorldTableRow kWorldTableRows[] = {
      {{1, 0}, {3, 0}, {7, 0}, {20, 0xDD1DE}, {22, 0xDDD17}, {23, 0xDD90D}, {29, 0xDD1FA}, {37, 0xD9ED0},
       {38, 0xCD614}}},
     {"ButtonSequenceObject", kTButtonSequence, {{1, 0}, {5, 0}, {20, 0xDE6C8}, {22, 0xDE990}, {23, 0xDDE98}}},
-    {"NullGameObject", kTNullObject, {{20, 0xE1D40}}},
+    {"NullGameObject", kTNullObject, {{20, 0xE1D40}, {35, 0xE1B62}}},
     {"RewardPickup", kTReward, {{0, 0}, {1, 0}, {20, 0xE232A}, {22, 0xE2346}, {23, 0xE1D7B}}},
     {"TeleportPromptObject", kTTeleport, {{1, 0}, {20, 0xE58DF}, {22, 0xE5901}, {23, 0xE2BED}}},
     {"PeriodicHazardObject", kTPeriodic, {{1, 0}, {20, 0xE5A41}, {22, 0xE5A63}}},
