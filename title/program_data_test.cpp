@@ -70,7 +70,7 @@ constexpr const char* kGameDataNamesHeading =
     "# code that its locator reads at start-up. To give the game's own value, copy the line under\n"
     "# [game_data] and write the value over the stand-in: a text in quotes, a number as it is (a\n"
     "# whole number is that number, for a float too), or the value's address in default.xbe as\n"
-    "#   \"kName\" = { address = 0x1B2C40 }\n"
+    "#   \"kName\" = { address = 0x<hex> }\n"
     "# (a record takes only that). A name with an index keeps its quotes: \"kName[1]\" = \"text\".\n"
     "# A whole number in hex is refused, as it was once how an address was written. A line that\n"
     "# starts with # \" holds a stand-in the table does not take as it stands (a record, which only\n"

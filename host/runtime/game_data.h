@@ -312,7 +312,7 @@ const std::vector<TableOnlyDeclaration>& TableOnlyDeclarations();
 const char* TableOnlyReason(const DataDeclaration& d, uint32_t element);
 
 // An entry of the game-data table: "name" (or "name[i]" for the i-th text of a list) = a text, a
-// number, or { address = 0x1B2C40 }, the address of the value in the player's image.
+// number, or { address = 0x<hex> }, the address of the value in the player's image.
 struct GameDataEntry {
   enum class Form : uint8_t { kAddress, kText, kNumber, kBad };
   std::string key;

@@ -186,7 +186,7 @@ std::string Print(const UserSettings& s) {
 namespace translation {
 namespace {
 
-// "name" = "text" | number | { address = 0x1B2C40 } | { value = number }.
+// "name" = "text" | number | { address = 0x<hex> } | { value = number }.
 guest::GameDataEntry GameDataEntryOf(const toml::key& key, const toml::node& value, const std::string& fileName) {
   using Form = guest::GameDataEntry::Form;
   guest::GameDataEntry e;
@@ -230,7 +230,7 @@ guest::GameDataEntry GameDataEntryOf(const toml::key& key, const toml::node& val
     const toml::node* address = inline_table->get("address");
     const toml::node* v = inline_table->get("value");
     if (inline_table->size() != 1 || (!address && !v))
-      return bad("is a table other than { address = 0x1B2C40 } or { value = number }");
+      return bad("is a table other than { address = 0x<hex> } or { value = number }");
     if (address) {
       // An address in quotes is a text that looks like one: say how it is written.
       if (auto quoted = address->value_exact<std::string>()) {
@@ -239,7 +239,7 @@ guest::GameDataEntry GameDataEntryOf(const toml::key& key, const toml::node& val
                                        : std::string();
         if (!digits.empty() && digits.size() <= 8 && digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
           return bad("has its address in quotes; an address is written without them: { address = " + *quoted + " }");
-        return bad("has a text for its address; an address is written as a number: { address = 0x1B2C40 }");
+        return bad("has a text for its address; an address is written as a number: { address = 0x<hex> }");
       }
       auto a = address->value_exact<int64_t>();
       if (!a || *a <= 0 || *a > int64_t(UINT32_MAX)) return bad("has an address that is not a guest address");
@@ -249,7 +249,7 @@ guest::GameDataEntry GameDataEntryOf(const toml::key& key, const toml::node& val
       return bad("has a value that is not a number");
     }
   } else {
-    return bad("is not a text, a number or { address = 0x1B2C40 }");
+    return bad("is not a text, a number or { address = 0x<hex> }");
   }
   return e;
 }

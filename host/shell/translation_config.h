@@ -24,7 +24,7 @@ struct Config {
   std::string releaseSha1;  // empty: not pinned
   uint32_t entryPoint = 0;  // 0: not pinned
   std::map<uint32_t, Function> functions;
-  // [game_data]: "name" = a text, a number, or { address = 0x1B2C40 } (the value's address in
+  // [game_data]: "name" = a text, a number, or { address = 0x<hex> } (the value's address in
   // the image). An entry that cannot be read is kept as a bad one, so that start-up names it
   // and goes on.
   std::vector<guest::GameDataEntry> gameData;

@@ -56,7 +56,7 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
   translation::Config c;
   std::string error;
   ASSERT_TRUE(translation::ParseConfig("[game_data]\n"
-                                       "\"kPackName\" = { address = 0x1B2C40 }\n"
+                                       "\"kPackName\" = { address = 0x1B4B10 }\n"
                                        "\"kItems[2]\" = \"menu.swf\"\n"
                                        "kScale = 2.5\n"
                                        "\"kWholeScale\" = 2\n"
@@ -64,12 +64,12 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
                                        "kHalf = { value = 0.5 }\n"
                                        "kNegative = -4\n"
                                        "kLarge = 9007199254740993\n"
-                                       "kOldAddress = 0x1B2C40\n"
+                                       "kOldAddress = 0x1B4B10\n"
                                        "kList = [1, 2]\n"
                                        "kOther = { where = 5 }\n"
                                        "kNoAddress = { address = -3 }\n"
                                        "kFlag = true\n"
-                                       "kQuoted = { address = \"0x1D1000\" }\n"
+                                       "kQuoted = { address = \"0x1B4B10\" }\n"
                                        "kNamed = { address = \"start\" }\n",
                                        "config/test.toml", c, &error))
       << error;
@@ -78,7 +78,7 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
   std::map<std::string, guest::GameDataEntry> e;
   for (const guest::GameDataEntry& entry : c.gameData) e[entry.key] = entry;
   EXPECT_EQ(e["kPackName"].form, Form::kAddress);
-  EXPECT_EQ(e["kPackName"].address, 0x1B2C40u);
+  EXPECT_EQ(e["kPackName"].address, 0x1B4B10u);
   EXPECT_EQ(e["kPackName"].file, "config/test.toml");
   // Each entry knows the line that names it, for the lines that say what is wrong with it.
   EXPECT_EQ(e["kPackName"].line, 2);
@@ -102,14 +102,14 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
     EXPECT_EQ(e[bad].form, Form::kBad) << bad;
   // The address form of before says how it is written now.
   EXPECT_EQ(e["kOldAddress"].problem,
-            "is a number in hex (1780800); an image address is written { address = 0x1B2C40 }, a number in decimal");
-  EXPECT_THAT(e["kList"].problem, testing::HasSubstr("is not a text, a number or { address = 0x1B2C40 }"));
-  EXPECT_THAT(e["kOther"].problem, testing::HasSubstr("other than { address = 0x1B2C40 } or { value = number }"));
+            "is a number in hex (1788688); an image address is written { address = 0x1B4B10 }, a number in decimal");
+  EXPECT_THAT(e["kList"].problem, testing::HasSubstr("is not a text, a number or { address = 0x<hex> }"));
+  EXPECT_THAT(e["kOther"].problem, testing::HasSubstr("other than { address = 0x<hex> } or { value = number }"));
   EXPECT_THAT(e["kNoAddress"].problem, testing::HasSubstr("not a guest address"));
   EXPECT_THAT(e["kFlag"].problem, testing::HasSubstr("is not a text, a number"));
   // An address in quotes is said to be written without them.
-  EXPECT_EQ(e["kQuoted"].problem, "has its address in quotes; an address is written without them: { address = 0x1D1000 }");
-  EXPECT_EQ(e["kNamed"].problem, "has a text for its address; an address is written as a number: { address = 0x1B2C40 }");
+  EXPECT_EQ(e["kQuoted"].problem, "has its address in quotes; an address is written without them: { address = 0x1B4B10 }");
+  EXPECT_EQ(e["kNamed"].problem, "has a text for its address; an address is written as a number: { address = 0x<hex> }");
 }
 
 // A file with a syntax error or a name written twice is refused whole: the error names the
