@@ -23,6 +23,10 @@ struct D3D12Options {
   // Replaces the generated vertex (true) or pixel (false) text of every draw; for checks
   // on compilers that take only simple shaders. Empty: the generators' texts.
   std::function<std::string(bool vertex, const struct DrawShaderArgs& args)> shader_texts;
+  // Given the window's image of every present as it goes to the swap chain (read back just
+  // before the present, with the frame fitted and Dear ImGui's frame drawn); for checks of
+  // what the window shows. Empty: nothing is read back.
+  std::function<void(const ReadBackImage& image)> window_image;
 };
 
 class D3D12Backend : public Backend, public Context {

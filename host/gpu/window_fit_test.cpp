@@ -71,7 +71,9 @@ TEST(FitToWindowTest, EveryWindowKeepsTheShapeInside) {
         const int64_t error = r.width == ww ? std::llabs(int64_t(2) * r.height * f.w - int64_t(2) * ww * f.h)
                                             : std::llabs(int64_t(2) * r.width * f.h - int64_t(2) * wh * f.w);
         const int64_t half = r.width == ww ? f.w : f.h;
-        if (r.width > 1 && r.height > 1) ASSERT_LE(error, half) << where();
+        if (r.width > 1 && r.height > 1) {
+          ASSERT_LE(error, half) << where();
+        }
       }
     }
   }
