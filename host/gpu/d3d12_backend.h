@@ -1,7 +1,8 @@
 #pragma once
-// The Direct3D 12 back end (Windows only): device, flip-model swap chain, descriptor heaps,
-// root signature, pipeline states, render targets at the render scale, the texture cache,
-// read-back, the gamma table, fences and submission ids, frame captures and statistics.
+// The Direct3D 12 back end (Windows only): device, flip-model swap chain (the frame fitted to
+// the window's shape, window_fit.h), descriptor heaps, root signature, pipeline states, render
+// targets at the render scale, the texture cache, read-back, the gamma table, fences and
+// submission ids, frame captures and statistics.
 // It runs on the render thread only.
 
 #include <cstdint>
