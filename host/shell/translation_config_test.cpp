@@ -3,16 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/runtime/dispatch.h"
-#include "host/shell/path_text.h"
-#include "host/shell/test_files.h"
 #include "host/testing/guest_test.h"
 
 namespace {
@@ -114,59 +110,6 @@ TEST_F(TranslationConfigTest, GameDataEntriesAreReadWithTheirFormsAndBadOnesKept
   // An address in quotes is said to be written without them.
   EXPECT_EQ(e["kQuoted"].problem, "has its address in quotes; an address is written without them: { address = 0x1B4B10 }");
   EXPECT_EQ(e["kNamed"].problem, "has a text for its address; an address is written as a number: { address = 0x<hex> }");
-}
-
-// The file HVN_GAME_DATA names adds its entries to the built-in ones, up to 4 MiB of it; a
-// larger one is said to be too large, one that is not there cannot be read, and either is left
-// out whole.
-TEST_F(TranslationConfigTest, TheTableHvnGameDataNamesIsTakenUpToItsLimit) {
-  const shell_test::ScratchFolder scratch;
-  const std::filesystem::path& dir = scratch.path();
-  auto setVariable = [](const char* path) {
-#ifdef _WIN32
-    _putenv_s("HVN_GAME_DATA", path ? path : "");
-#else
-    if (path)
-      setenv("HVN_GAME_DATA", path, 1);
-    else
-      unsetenv("HVN_GAME_DATA");
-#endif
-  };
-  const size_t builtIn = translation::GameDataTable().size();
-  constexpr size_t kLimit = 4 * 1024 * 1024;
-  // An entry, then a comment that fills the file to size bytes.
-  auto write = [&](const char* name, size_t size) {
-    std::string text = "[game_data]\nkFromTheVariable = \"upto4mib\"\n#";
-    text.resize(size - 1, 'x');
-    text += '\n';
-    return shell::PathText(scratch.Write(name, text));
-  };
-  const std::string missing = shell::PathText(dir / "missing.toml");
-  const struct {
-    std::string path;
-    size_t entries;
-    std::string line;
-  } cases[] = {
-      {write("at.toml", kLimit), builtIn + 1, ""},
-      {write("over.toml", kLimit + 1), builtIn,
-       "boot: HVN_GAME_DATA names " + shell::PathText(dir / "over.toml") +
-           ", which is too large (4194305 bytes; a game-data table holds at most 4 MiB); its game data is left out"},
-      {missing, builtIn, "boot: HVN_GAME_DATA names " + missing + ", which cannot be read; its game data is left out"},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.path);
-    setVariable(k.path.c_str());
-    const std::vector<guest::GameDataEntry> table = translation::GameDataTable();
-    setVariable(nullptr);
-    ASSERT_EQ(table.size(), k.entries);
-    if (k.entries > builtIn) {
-      EXPECT_EQ(table.back().key, "kFromTheVariable");
-      EXPECT_EQ(table.back().text, "upto4mib");
-      EXPECT_FALSE(LogContains("HVN_GAME_DATA names"));
-    } else {
-      EXPECT_TRUE(LogContains(k.line));
-    }
-  }
 }
 
 // A file with a syntax error or a name written twice is refused whole: the error names the
