@@ -146,6 +146,7 @@ void LoadSaveData(X86Context& c, uint8_t skipLevel) {
                                                                 block);
     const uint32_t loaded = core::kLoadPackByName(c, pack);
     core::kScriptManagerLoad(c, core::kScriptManagerInstance(c), kSavedLevelScriptName, loaded);
+    // The lookup only tests whether the level has the entry: one it lacks is not run.
     for (uint32_t entry : {kSavedLevelEntryA, kSavedLevelEntryB})
       if (core::kFindPackItem(c, pack, entry, 1) != 0) RunSharedEntry(c, entry);
   }
