@@ -264,8 +264,8 @@ DiscNames DrawNames(NameDraw& draw) {
   n.levelEntrySecond = draw.Name(4, 12);
   n.objectTable = draw.Name(4, 12);
   n.shadowPack = pack();
-  n.shadowModelItem = draw.Name(4, 12);
-  n.shadowTextureItem = draw.Name(4, 12);
+  n.shadowModelItem = item(kModel);
+  n.shadowTextureItem = item(kTexture);
   n.shadowPassItem = draw.Name(4, 12);
 
   // Commands: upper-case prefixes; a letter-routed name starts with an upper-case letter of its

@@ -1,5 +1,6 @@
 // The synthetic disc that boots to the front end's menu: what start-up reads, item by item.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <cstring>
@@ -239,8 +240,15 @@ void WriteStartUp(SyntheticDisc& d) {
   d.packs[n.systemPack].Add(n.systemFonts[0], FontItem(8, 12));
   d.packs[n.systemPack].Add(n.systemFonts[1], FontItem(8, 12));
   d.packs[n.systemPack].Add(n.systemTexture, PictureItem(QuadrantPicture(4, 4, {0xFFFF00FF, 0xFF000000, 0xFF000000, 0xFFFF00FF})));
-  // The model shadows' texture.
+  // The model shadows' texture, and the shadow model with its own texture: one triangle.
   d.packs[n.shadowPack].Add(n.shadowPassItem, PictureItem(QuadrantPicture(8, 8, {0x80000000, 0x80000000, 0x80000000, 0x80000000})));
+  constexpr std::array<float, 4> kShadowGrey = {0.25f, 0.25f, 0.25f, 1.0f};
+  d.packs[n.shadowPack].Add(n.shadowModelItem,
+                            ModelItem(ModelVertices({{-4, -4, 0, 0.0f, 0.0f, kShadowGrey}, {4, -4, 0, 1.0f, 0.0f, kShadowGrey},
+                                                     {0, 4, 0, 0.5f, 1.0f, kShadowGrey}}),
+                                      {0, 1, 2}));
+  d.packs[n.shadowPack].Add(n.shadowTextureItem,
+                            PictureItem(QuadrantPicture(4, 4, {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040})));
   // The level start-up asks for first, and the option it queries.
   image.Text(0x1B4A98, n.requestedLevel, 8);
   image.Text(0x1B50A8, n.optionName, 8);

@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -714,6 +715,53 @@ TEST(WholeProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) {
   ASSERT_FALSE(folder.path().empty());
   const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
   EXPECT_EXIT(RunChild([&] { TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(folder.path(), choice); }),
+              ::testing::ExitedWithCode(0), "")
+      << disc::DescribeChoice(choice);
+}
+
+// Hero 0's model renamed in its pack: the new game comes as before and draws the level without
+// the hero, as the title has it, and the log names the model the pack does not hold, once.
+void ANewGameWithoutTheHerosModelNamesItOnce(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
+  Program program(folder);
+  disc::SyntheticDisc d = disc::FrontEndDisc(choice);
+  const std::string& asset = d.names.heroModels[0];
+  const std::string model = asset.substr(0, asset.size() - 3) + d.names.Extension(1);
+  std::vector<uint8_t> bytes = d.packs[asset].Remove(model);
+  ASSERT_FALSE(bytes.empty()) << model;
+  d.packs[asset].Add("x" + model, std::move(bytes));
+  program.Boot(d);
+  ASSERT_TRUE(WaitFor([] { return frontend::FrontEndMode.Get() == 0 && SelectedEntry() == 0; }, 30s))
+      << program.Log();
+  program.Press(input::SdlButton::Start);
+  program.Press(input::SdlButton::South);
+  ASSERT_TRUE(WaitFor([] { return new_game::PlacedHero() != 0; }, 30s)) << program.Log();
+  const uint32_t hero = new_game::PlacedHero();
+  ASSERT_TRUE(WaitFor([&] { return new_game::InGameplay(hero); }, 30s)) << program.Log();
+  EXPECT_EQ(hero::PlayerSlotOf(0).hero, hero);
+
+  // Frames go on: the level's mesh is drawn, the hero's model is not.
+  const uint32_t seen = program.frames->Presented();
+  std::optional<std::vector<recorded::Draw>> frame;
+  ASSERT_TRUE(WaitFor([&] { return (frame = program.frames->LastAfter(seen + 1)).has_value(); }, 10s));
+  EXPECT_NE(DrawWith(*frame, VertexProgramWords(3)), nullptr) << "the level's mesh is drawn";
+  EXPECT_EQ(DrawWith(*frame, VertexProgramWords(0)), nullptr) << "no model of the hero";
+  const int32_t frames = state::FrameCounter.Get();
+  EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 10s)) << "frames are presented";
+
+  std::vector<std::string> named;
+  std::istringstream lines(program.Log());
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" holds no ") != std::string::npos) named.push_back(line.substr(line.find("error: ")));
+  EXPECT_EQ(named, std::vector<std::string>{"error: hero: the pack " + asset + " holds no model " + model})
+      << program.Log();
+  program.ExpectNoTraps();
+}
+
+TEST(WholeProgram, ANewGameWithoutTheHerosModelNamesItOnce) {
+  RunFolder folder("hvn-whole-no-model");
+  ASSERT_FALSE(folder.path().empty());
+  const disc::DiscChoice choice = disc::DiscChoiceFromEnvironment();
+  EXPECT_EXIT(RunChild([&] { ANewGameWithoutTheHerosModelNamesItOnce(folder.path(), choice); }),
               ::testing::ExitedWithCode(0), "")
       << disc::DescribeChoice(choice);
 }

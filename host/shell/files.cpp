@@ -15,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "host/runtime/trap.h"
 #include "host/shell/files_host.h"
 #include "host/shell/log.h"
 
@@ -966,6 +967,7 @@ bool Mount(const MountOptions& options) {
       else
         log::Print(log::kError, "files: %s is cut short: %llu files lie past its end, the first %s",
                    shell::PathText(options.disc).c_str(), static_cast<unsigned long long>(lost.count), first.c_str());
+      runtime::NoteDamagedFiles("the disc image " + shell::PathText(options.disc.filename()) + " is cut short");
     }
   }
   // The hard-disk folder itself may lead anywhere the player chose; below it, the folders the

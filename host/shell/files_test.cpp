@@ -14,6 +14,7 @@
 #include <thread>
 #include <span>
 
+#include "host/runtime/trap.h"
 #include "host/shell/files_host.h"
 #include "host/shell/saves.h"
 #include "host/shell/files_testing.h"
@@ -1353,10 +1354,12 @@ TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
     for (const std::string& line : LogLines()) n += line.find("is cut short") != std::string::npos;
     return n;
   };
-  // Whole: no line.
+  // Whole: no line, and nothing a later stop would name.
+  runtime::ForgetDamagedFiles();
   WriteHostFile(image, whole);
   ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
   EXPECT_EQ(cutLines(), 0u);
+  EXPECT_EQ(runtime::DamagedFiles(), "");
   Unmount();
   // Where each file starts, as the image's own entries say.
   std::string error;
@@ -1379,6 +1382,8 @@ TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
     ASSERT_TRUE(Mount({image, hdd(), files_testing::kTitleId}));
     EXPECT_EQ(cutLines(), before + 1);
     EXPECT_TRUE(LogContains("error: files: " + shell::PathText(image) + k.line));
+    // A later stop tells the player of the image.
+    EXPECT_EQ(runtime::DamagedFiles(), "the disc image halvern.iso is cut short");
     // The files before the cut read whole.
     std::vector<uint8_t> bytes;
     ASSERT_EQ(ReadWholeFile("D:\\default.xbe", bytes), kStatusSuccess);
@@ -1404,6 +1409,7 @@ TEST_F(FilesTest, AnImageCutShortIsNamedAtMountAndReadsShort) {
     r.file.reset();
     Unmount();
   }
+  runtime::ForgetDamagedFiles();
 }
 
 TEST_F(FilesTest, AMissingOrBadDiscFailsTheMountWithALogLine) {
