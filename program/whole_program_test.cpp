@@ -426,6 +426,9 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
+  // The disc gives every value the start needs, and the table every value only it can give.
+  EXPECT_EQ(program.Log().find("only the game-data table can give it"), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("; without it, "), std::string::npos) << program.Log();
   program.ExpectNoTraps();
 }
 
@@ -804,6 +807,13 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) 
   ASSERT_NE(header, std::string::npos) << text;
   const size_t trap = text.rfind("guest trap at"), readError = text.rfind("it stops at its read-error screen");
   EXPECT_GT(header, trap != std::string::npos ? trap : readError) << "named after the stop";
+  // At start, before the stop, the main log named them as values the start needs.
+  const std::string atStart = "error: game data: kPackItemExtensions[0] and 11 more of its 12 texts stand in (\"QZA\", "
+                              "...): its locator found nothing: routine 00052D4E calls 001630B0 0 times, not 12; without "
+                              "it, no pack item of that kind is told by its name and prepared";
+  const size_t named = text.find(atStart);
+  EXPECT_NE(named, std::string::npos) << text;
+  EXPECT_LT(named, header);
   const std::string tail = text.substr(header);
   for (uint32_t k = 0; k < 12; ++k) {
     const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"QZ" +
