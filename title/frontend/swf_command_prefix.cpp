@@ -20,7 +20,7 @@ constexpr uint32_t kTracedTextBound = 256;  // a pushed text longer than a pop b
 constexpr int32_t kTraceActionCode = 0x26;
 
 // The three characters a text gives as its prefix, or nothing.
-std::optional<std::string> VoteOf(const std::string& text) {
+std::optional<std::string> TracedTextVote(const std::string& text) {
   if (text.size() < 5) return std::nullopt;
   for (size_t i = 0; i < 3; ++i)
     if (!std::isgraph(static_cast<unsigned char>(text[i]))) return std::nullopt;
@@ -40,12 +40,12 @@ struct PrefixFinder {
   std::string offered;                // the prefix last offered
   bool disagreementSaid = false, noneSaid = false;
 };
-PrefixFinder& Finder() {
+PrefixFinder& ThePrefixFinder() {
   static auto* f = new PrefixFinder;  // never destroyed: a movie may be read during exit
   return *f;
 }
 // Caller holds the mutex.
-void ForEarlierStart(PrefixFinder& f) {
+void PrefixFinderForThisStart(PrefixFinder& f) {
   if (f.start == guest::GameDataStart()) return;
   f.start = guest::GameDataStart();
   f.pushed.reset();
@@ -55,7 +55,7 @@ void ForEarlierStart(PrefixFinder& f) {
   f.disagreementSaid = f.noneSaid = false;
 }
 
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+std::string QuotedTracedText(const std::string& text) { return "\"" + text + "\""; }
 
 // The prefix as it stands, and what goes without the game's.
 struct PrefixNow {
@@ -65,7 +65,7 @@ struct PrefixNow {
 };
 PrefixNow CurrentPrefix() {
   PrefixNow now;
-  now.shown = Quote(memory::ReadGuestCString(kSwfCommandPrefix, 16));
+  now.shown = QuotedTracedText(memory::ReadGuestCString(kSwfCommandPrefix, 16));
   guest::ElementAt at;
   if (guest::FindElement(kSwfCommandPrefix, &at)) {
     now.source = at.source;
@@ -73,10 +73,10 @@ PrefixNow CurrentPrefix() {
   }
   return now;
 }
-std::string WithoutIt(const PrefixNow& now) { return now.without ? std::string("; without it, ") + now.without : ""; }
+std::string WithoutThePrefix(const PrefixNow& now) { return now.without ? std::string("; without it, ") + now.without : ""; }
 
 // Caller holds the mutex.
-void Decide(PrefixFinder& f, const std::string& movie) {
+void DecideThePrefix(PrefixFinder& f, const std::string& movie) {
   const TracedPrefix vote = PrefixOfTracedTexts(f.texts);
   const PrefixNow now = CurrentPrefix();
   if (!vote.prefix.empty()) {
@@ -93,7 +93,7 @@ void Decide(PrefixFinder& f, const std::string& movie) {
     else if (now.source != guest::ElementSource::kTable)
       log::Print(log::kError, "front end: the command prefix \"%s\" of the texts the movies trace is refused: %s; the "
                  "command prefix stays %s%s", vote.prefix.c_str(), refused.c_str(), now.shown.c_str(),
-                 WithoutIt(now).c_str());
+                 WithoutThePrefix(now).c_str());
     return;
   }
   if (!f.offered.empty() || f.disagreementSaid || now.source == guest::ElementSource::kTable) return;
@@ -106,7 +106,7 @@ void Decide(PrefixFinder& f, const std::string& movie) {
                   vote.leader.c_str());
   log::Print(log::kError, "front end: the texts the movies read so far (the last %s) push for their Trace actions do "
              "not agree on a command prefix: %s, and it takes two of them and two thirds of all; the command prefix "
-             "stays %s%s", movie.c_str(), counted, now.shown.c_str(), WithoutIt(now).c_str());
+             "stays %s%s", movie.c_str(), counted, now.shown.c_str(), WithoutThePrefix(now).c_str());
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ TracedPrefix PrefixOfTracedTexts(const std::set<std::string>& texts) {
   out.texts = texts.size();
   std::map<std::string, size_t> votes;
   for (const std::string& text : texts)
-    if (const std::optional<std::string> vote = VoteOf(text)) ++votes[*vote];
+    if (const std::optional<std::string> vote = TracedTextVote(text)) ++votes[*vote];
   for (const auto& [prefix, count] : votes)
     if (count > out.agreeing) {
       out.leader = prefix;
@@ -128,9 +128,9 @@ TracedPrefix PrefixOfTracedTexts(const std::set<std::string>& texts) {
 }
 
 void NoteDecodedAction(uint32_t action) {
-  PrefixFinder& f = Finder();
+  PrefixFinder& f = ThePrefixFinder();
   std::lock_guard lock(f.mutex);
-  ForEarlierStart(f);
+  PrefixFinderForThisStart(f);
   if (action == 0) {
     f.pushed.reset();
     return;
@@ -142,28 +142,28 @@ void NoteDecodedAction(uint32_t action) {
 }
 
 void TakeMovieTraces(uint32_t name, bool opened) {
-  PrefixFinder& f = Finder();
+  PrefixFinder& f = ThePrefixFinder();
   std::lock_guard lock(f.mutex);
-  ForEarlierStart(f);
+  PrefixFinderForThisStart(f);
   f.pushed.reset();
   const size_t before = f.texts.size();
   if (opened) f.texts.insert(f.pending.begin(), f.pending.end());
   f.pending.clear();
   if (f.texts.size() == before) return;
-  Decide(f, name != 0 ? memory::ReadGuestCString(name, 64) : std::string("(without a name)"));
+  DecideThePrefix(f, name != 0 ? memory::ReadGuestCString(name, 64) : std::string("(without a name)"));
 }
 
 void NoteTraceWithoutPrefix(uint32_t text) {
-  PrefixFinder& f = Finder();
+  PrefixFinder& f = ThePrefixFinder();
   std::lock_guard lock(f.mutex);
-  ForEarlierStart(f);
+  PrefixFinderForThisStart(f);
   if (f.noneSaid || !f.texts.empty()) return;
   const PrefixNow now = CurrentPrefix();
   if (now.source != guest::ElementSource::kStandIn) return;
   f.noneSaid = true;
   log::Print(log::kError, "front end: a movie traces \"%s\", and no movie read so far pushes a text for a Trace action: "
              "the command prefix stays %s%s", memory::ReadGuestCString(text, kTracedTextBound).c_str(),
-             now.shown.c_str(), WithoutIt(now).c_str());
+             now.shown.c_str(), WithoutThePrefix(now).c_str());
 }
 
 }  // namespace frontend

@@ -47,14 +47,14 @@ TEST(SwfCommandPrefix, TheTextsGiveThePrefixWhenTwoOfThemAndTwoThirdsOfAllAgree)
 }
 
 // Action records.
-std::vector<uint8_t> PushOf(const std::string& text) {
+std::vector<uint8_t> TracePush(const std::string& text) {
   std::vector<uint8_t> a = {0x96, uint8_t(text.size() + 2), 0, 0};
   a.insert(a.end(), text.begin(), text.end());
   a.push_back(0);
   return a;
 }
-const std::vector<uint8_t> kTraceOf = {0x26}, kGetVariableOf = {0x1C}, kStopOf = {0x07};
-std::vector<uint8_t> ListOf(const std::vector<std::vector<uint8_t>>& actions) {
+const std::vector<uint8_t> kTraceRecord = {0x26}, kGetVariableRecord = {0x1C}, kStopRecord = {0x07};
+std::vector<uint8_t> TraceList(const std::vector<std::vector<uint8_t>>& actions) {
   std::vector<uint8_t> out;
   for (const auto& a : actions) out.insert(out.end(), a.begin(), a.end());
   out.push_back(0);
@@ -62,14 +62,14 @@ std::vector<uint8_t> ListOf(const std::vector<std::vector<uint8_t>>& actions) {
 }
 // Records of a movie: frame actions; a button of the second form with two key conditions and
 // no child record; a sprite of one frame with actions of its own.
-std::vector<uint8_t> ButtonOf(uint16_t id, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
+std::vector<uint8_t> TraceButton(uint16_t id, const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
   SwfWriter w;
   w.U16(id).U8(0).U16(3).U8(0);  // flags, the offset to the conditions, no records
   w.U16(uint16_t(4 + first.size())).U16(0x0200).Raw(first);
   w.U16(0).U16(0x0400).Raw(second);
   return w.bytes();
 }
-std::vector<uint8_t> SpriteOf(uint16_t id, const std::vector<uint8_t>& actions) {
+std::vector<uint8_t> TraceSprite(uint16_t id, const std::vector<uint8_t>& actions) {
   SwfWriter w;
   w.U16(id).U16(1).Tag(12, actions).Tag(1, {}).Tag(0, {});
   return w.bytes();
@@ -120,10 +120,10 @@ class SwfCommandPrefixTest : public swf_testing::SwfTest {
 TEST_F(SwfCommandPrefixTest, TheMoviesTracedTextsGiveThePrefixOnce) {
   ASSERT_EQ(Prefix(), "FEC");
   SwfWriter records;
-  records.Tag(12, ListOf({PushOf("QRS:first"), kTraceOf, PushOf("QRS:var"), kGetVariableOf, kTraceOf, kStopOf}));
-  records.Tag(34, ButtonOf(5, ListOf({PushOf("QRS:second"), kTraceOf}), ListOf({PushOf("QRS:across")})));
-  records.Tag(39, SpriteOf(6, ListOf({kTraceOf, PushOf("QRS:third"), kTraceOf})));
-  records.Tag(12, ListOf({kTraceOf}));
+  records.Tag(12, TraceList({TracePush("QRS:first"), kTraceRecord, TracePush("QRS:var"), kGetVariableRecord, kTraceRecord, kStopRecord}));
+  records.Tag(34, TraceButton(5, TraceList({TracePush("QRS:second"), kTraceRecord}), TraceList({TracePush("QRS:across")})));
+  records.Tag(39, TraceSprite(6, TraceList({kTraceRecord, TracePush("QRS:third"), kTraceRecord})));
+  records.Tag(12, TraceList({kTraceRecord}));
   records.Tag(1, {}).Tag(0, {});
   ASSERT_EQ(OpenMovie("menu_a.swf", records.bytes()), 1);
   EXPECT_EQ(Prefix(), "QRS");
@@ -141,8 +141,8 @@ TEST_F(SwfCommandPrefixTest, TheMoviesTracedTextsGiveThePrefixOnce) {
 // the movies read later count with them, and once their texts agree the prefix is taken.
 TEST_F(SwfCommandPrefixTest, TextsThatDoNotAgreeLeaveTheStandInWithOneLine) {
   SwfWriter split;
-  split.Tag(12, ListOf({PushOf("QRS:a"), kTraceOf, PushOf("QRS:b"), kTraceOf, PushOf("WXY:c"), kTraceOf,
-                        PushOf("WXY:d"), kTraceOf}));
+  split.Tag(12, TraceList({TracePush("QRS:a"), kTraceRecord, TracePush("QRS:b"), kTraceRecord, TracePush("WXY:c"), kTraceRecord,
+                        TracePush("WXY:d"), kTraceRecord}));
   split.Tag(1, {}).Tag(0, {});
   ASSERT_EQ(OpenMovie("menu_b.swf", split.bytes()), 1);
   EXPECT_EQ(Prefix(), "FEC");
@@ -153,14 +153,14 @@ TEST_F(SwfCommandPrefixTest, TextsThatDoNotAgreeLeaveTheStandInWithOneLine) {
                            "\"FEC\"; without it, the menus' commands are dropped: a menu's entries start nothing";
   EXPECT_EQ(LinesWith(line), 1u) << ::testing::PrintToString(LogLines());
   SwfWriter other;
-  other.Tag(12, ListOf({PushOf("WXY:e"), kTraceOf, PushOf("dbg only"), kTraceOf}));
+  other.Tag(12, TraceList({TracePush("WXY:e"), kTraceRecord, TracePush("dbg only"), kTraceRecord}));
   other.Tag(1, {}).Tag(0, {});
   ASSERT_EQ(OpenMovie("menu_c.swf", other.bytes()), 1);
   EXPECT_EQ(LinesWith(kDisagree), 1u) << "said once";
   EXPECT_EQ(Prefix(), "FEC");
   SwfWriter agreeing;
-  agreeing.Tag(12, ListOf({PushOf("WXY:f"), kTraceOf, PushOf("WXY:g"), kTraceOf, PushOf("WXY:h"), kTraceOf,
-                           PushOf("WXY:i"), kTraceOf, PushOf("WXY:j"), kTraceOf}));
+  agreeing.Tag(12, TraceList({TracePush("WXY:f"), kTraceRecord, TracePush("WXY:g"), kTraceRecord, TracePush("WXY:h"), kTraceRecord,
+                           TracePush("WXY:i"), kTraceRecord, TracePush("WXY:j"), kTraceRecord}));
   agreeing.Tag(1, {}).Tag(0, {});
   ASSERT_EQ(OpenMovie("menu_d.swf", agreeing.bytes()), 1);
   EXPECT_EQ(Prefix(), "WXY");
@@ -173,13 +173,13 @@ TEST_F(SwfCommandPrefixTest, TextsThatDoNotAgreeLeaveTheStandInWithOneLine) {
 // A refused movie's texts do not count; a table entry wins over the movies, without a line.
 TEST_F(SwfCommandPrefixTest, ARefusedMoviesTextsDoNotCountAndTheTableWins) {
   SwfWriter overrun;  // its last record claims more bytes than the file holds
-  overrun.Tag(12, ListOf({PushOf("QRS:a"), kTraceOf, PushOf("QRS:b"), kTraceOf, PushOf("QRS:c"), kTraceOf}));
+  overrun.Tag(12, TraceList({TracePush("QRS:a"), kTraceRecord, TracePush("QRS:b"), kTraceRecord, TracePush("QRS:c"), kTraceRecord}));
   overrun.Tag(9, std::vector<uint8_t>(10, 7)).Tag(0, {});
   const std::vector<uint8_t> refused = overrun.bytes();
   ASSERT_EQ(OpenMovie("dmg_menu.swf", refused, int64_t(SwfFile(refused).size()) - 4), 0);
   EXPECT_EQ(Prefix(), "FEC");
   SwfWriter fine;
-  fine.Tag(12, ListOf({PushOf("WXY:a"), kTraceOf, PushOf("WXY:b"), kTraceOf}));
+  fine.Tag(12, TraceList({TracePush("WXY:a"), kTraceRecord, TracePush("WXY:b"), kTraceRecord}));
   fine.Tag(1, {}).Tag(0, {});
   ASSERT_EQ(OpenMovie("menu_e.swf", fine.bytes()), 1);
   EXPECT_EQ(Prefix(), "WXY") << "two of two, not two of five";
