@@ -1291,6 +1291,7 @@ std::string TakeFoundText(uint32_t address, const std::string& text, const std::
   WriteNote(name + " found in " + how + ": " + c.shown, false);
   return "";
 }
+
 const std::vector<LocatorDeclaration>& LocatorDeclarations() { return Locators(); }
 void DeclareRule(const RuleDeclaration& rule) { Rules().push_back(rule); }
 const std::vector<RuleDeclaration>& RuleDeclarations() { return Rules(); }
