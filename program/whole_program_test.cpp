@@ -49,6 +49,7 @@
 #include "title/state/game_state.h"
 #include "title/frontend/front_end.h"
 #include "title/frontend/level_list.h"
+#include "title/frontend/swf_interpreter.h"
 #include "title/frontend/swf_records.h"
 #include "title/hero/player_slots.h"
 #include "title/main/game_session.h"
@@ -169,8 +170,8 @@ uint32_t ElementAddress(const guest::DataDeclaration& d, uint32_t element) {
 }
 
 // The values the disc gives, each the disc's own (drawn, so none the program's stand-in): the
-// program took each from the disc's compiled code through its locator, or from the disc's table
-// for the few no locator reaches.
+// program took each from the disc's compiled code through its locator or from the files the title
+// reads it in, or from the disc's table for the few nothing else reaches.
 void ExpectTheDiscsOwnValues(const disc::SyntheticDisc& d) {
   size_t located = 0, tabled = 0;
   for (const guest::DataDeclaration& decl : guest::DataDeclarations()) {
@@ -215,14 +216,16 @@ void ExpectEveryValueReadFromTheDisc(const disc::SyntheticDisc& d, const std::ve
     }
     const guest::Locator* l = LocatorOf(*r.declaration, r.element);
     const bool tableOnly = guest::TableOnlyReason(*r.declaration, r.element) != nullptr;
-    if (!l && !tableOnly) {
+    const char* inFiles = guest::FoundInFilesWhere(*r.declaration, r.element);
+    if (!l && !tableOnly && !inFiles) {
       ++standingIn;  // a value no locator reaches and the disc has no word of
       continue;
     }
-    Counts& c = byRoutine[l ? RoutineOf(*l) : std::string("no locator: the table only")];
+    Counts& c = byRoutine[l ? RoutineOf(*l)
+                            : std::string(tableOnly ? "no locator: the table only" : "no locator: the disc's files")];
     ++c.read;
-    EXPECT_TRUE(d.ownValues.count(r.name)) << r.name << " is read on the way, and the disc has no code its locator reads: "
-                                           << guest::LocatorText(*l);
+    EXPECT_TRUE(d.ownValues.count(r.name)) << r.name << " is read on the way, and the disc has no word of it: "
+                                           << (l ? guest::LocatorText(*l) : std::string(inFiles ? inFiles : "the table"));
     if (r.source == guest::ElementSource::kLocated) ++c.located;
     if (r.source == guest::ElementSource::kTable) ++c.table;
     EXPECT_EQ(r.source, tableOnly ? guest::ElementSource::kTable : guest::ElementSource::kLocated) << r.name;
@@ -395,6 +398,16 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(memory::ReadGuestCString(frontend::kFrontEndStartupItems, 32), n.startupPack);
   EXPECT_EQ(memory::ReadGuestCString(mainloop::kSessionStartDestination, 32), n.frontEndLevel);
   EXPECT_EQ(memory::Load16(platform::kVertexProgramImages.kAddress + 4 + 2), 4u) << "program 2, second in the block";
+  // The command prefix, which the disc's table does not give, from the texts its menu traces: the
+  // five commands, not the two debug prints.
+  EXPECT_EQ(d.gameData.count("kSwfCommandPrefix"), 0u);
+  EXPECT_NE(n.commandPrefix, std::string(Declared("kSwfCommandPrefix").initial.begin(),
+                                         Declared("kSwfCommandPrefix").initial.begin() + 3));
+  EXPECT_EQ(memory::ReadGuestCString(frontend::kSwfCommandPrefix, 16), n.commandPrefix);
+  EXPECT_NE(program.Log().find("front end: the command prefix \"" + n.commandPrefix + "\" is taken from the texts the movies "
+                     "push for their Trace actions: 5 of the 7 begin with it and a separator"),
+            std::string::npos)
+      << program.Log();
   ExpectTheDiscsOwnValues(d);
   const int32_t frames = state::FrameCounter.Get();
   EXPECT_TRUE(WaitFor([&] { return state::FrameCounter.Get() >= frames + 30; }, 5s)) << "frames are presented";
@@ -414,6 +427,9 @@ void BootsToTheMenuAndThePadMovesItsSelection(const std::filesystem::path& folde
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("breaks a rule of the title's code"), std::string::npos) << program.Log();
+  // The disc gives every value the start needs, and the table every value only it can give.
+  EXPECT_EQ(program.Log().find("only the game-data table can give it"), std::string::npos) << program.Log();
+  EXPECT_EQ(program.Log().find("; without it, "), std::string::npos) << program.Log();
   program.ExpectNoTraps();
 }
 
@@ -839,6 +855,13 @@ void AStopNamesTheExtensionsNoLocatorFound(const std::filesystem::path& folder) 
   ASSERT_NE(header, std::string::npos) << text;
   const size_t trap = text.rfind("guest trap at"), readError = text.rfind("it stops at its read-error screen");
   EXPECT_GT(header, trap != std::string::npos ? trap : readError) << "named after the stop";
+  // At start, before the stop, the main log named them as values the start needs.
+  const std::string atStart = "error: game data: kPackItemExtensions[0] and 11 more of its 12 texts stand in (\"QZA\", "
+                              "...): its locator found nothing: routine 00052D4E calls 001630B0 0 times, not 12; without "
+                              "it, no pack item of that kind is told by its name and prepared";
+  const size_t named = text.find(atStart);
+  EXPECT_NE(named, std::string::npos) << text;
+  EXPECT_LT(named, header);
   const std::string tail = text.substr(header);
   for (uint32_t k = 0; k < 12; ++k) {
     const std::string line = "game data:   kPackItemExtensions[" + std::to_string(k) + "] \"QZ" +

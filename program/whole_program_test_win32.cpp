@@ -342,6 +342,10 @@ TEST_F(SyntheticDiscProgram, TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves) 
     EXPECT_EQ(int32_t((*running)[2]), 0) << "running is the default state's";
   }
   const std::string log = Log();
+  // The disc's table gives no command prefix: the program took it from the texts the menu traces.
+  EXPECT_EQ(d.gameData.count("kSwfCommandPrefix"), 0u);
+  EXPECT_THAT(log, HasSubstr("front end: the command prefix \"" + d.names.commandPrefix +
+                             "\" is taken from the texts the movies push for their Trace actions"));
   EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_LEFT"));
   EXPECT_THAT(log, HasSubstr("HVN diagnostic pad: MOVE_RIGHT"));
   EXPECT_THAT(log, testing::Not(HasSubstr("guest trap")));

@@ -11,6 +11,7 @@
 #include "host/shell/log.h"
 #include "title/frontend/entries.h"
 #include "title/frontend/swf_characters.h"
+#include "title/frontend/swf_command_prefix.h"
 #include "title/frontend/swf_texts.h"
 #include "title/core/entries.h"
 #include "title/core/packs.h"
@@ -351,6 +352,7 @@ uint8_t SwfMovieOps::Open(X86Context& c, uint32_t self, uint32_t name, uint32_t 
     Delete(c, self);
   }
   if (!refused.empty()) NameRefusedMovie(name, image, refused);
+  TakeMovieTraces(name, valid);
   return valid ? 1 : 0;
 }
 GUEST_ROUTINE(kSwfMovieOpenAt, SwfMovieOps::Open, guest::Thiscall);
