@@ -1026,8 +1026,8 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
   EXPECT_EQ(kGdScale(), 1.0f);
 
   // The names list says where the title finds it.
-  EXPECT_THAT(guest::GameDataNames(), testing::ContainsRegex("\n\"kGdInFiles\" = \"XYZ\"  # text of [0-9]+ bytes  <- "
-                                                             "found in the player's files: the test's movies\n"));
+  EXPECT_THAT(guest::GameDataNames(), testing::HasSubstr("\n\"kGdInFiles\" = \"XYZ\"  # text of 4 bytes  <- "
+                                                        "found in the player's files: the test's movies\n"));
 
   guest::ResolveGameData(Image(), {WithText("kGdInFiles", "TBL")});
   EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
