@@ -167,6 +167,18 @@ class SyntheticDiscProgram : public testing::Test {
   }
   static constexpr int kColourTolerance = 24;
 
+  // Words at many addresses, a pad line's worth at a time (a line keeps its first 256 characters).
+  std::optional<std::vector<uint32_t>> PeekAllWords(const std::vector<uint32_t>& addresses) {
+    constexpr size_t kWordsALine = 24;
+    std::vector<uint32_t> words;
+    for (size_t at = 0; at < addresses.size(); at += kWordsALine) {
+      const auto part = PeekWords({addresses.begin() + long(at), addresses.begin() + long(std::min(addresses.size(), at + kWordsALine))});
+      if (!part) return std::nullopt;
+      words.insert(words.end(), part->begin(), part->end());
+    }
+    return words;
+  }
+
   // In the level, left on the d-pad chooses how the partner follows and plays the selection sound of
   // the HUD's pack: its voice, at volume 1.0, starts the sample on a slot, and the output takes it:
   // the mixer's reports of the blocks it handed XAudio2 show the sample's loudest frame at the
@@ -177,33 +189,44 @@ class SyntheticDiscProgram : public testing::Test {
     const uint32_t pack = Peek(state::HudPicturePack.kAddress);
     ASSERT_NE(pack, kUnread);
     const uint32_t count = Peek(pack) & 0xFFFF;
+    std::vector<uint32_t> entryWords;
+    for (uint32_t i = 0; i < count; ++i) entryWords.insert(entryWords.end(), {pack + 4 + 12 * i, pack + 8 + 12 * i});
+    const auto entries = PeekAllWords(entryWords);
+    ASSERT_TRUE(entries) << Log();
     uint32_t sound = 0;
-    for (uint32_t i = 0; i < count && sound == 0; ++i) {
-      const auto entry = PeekWords({pack + 4 + 12 * i, pack + 8 + 12 * i});
-      ASSERT_TRUE(entry) << Log();
-      if (PeekText((*entry)[0]) == d.names.selectSound) sound = (*entry)[1];
-    }
+    for (uint32_t i = 0; i < count && sound == 0; ++i)
+      if (PeekText((*entries)[2 * i]) == d.names.selectSound) sound = (*entries)[2 * i + 1];
     ASSERT_NE(sound, 0u) << "the HUD's pack holds the sound";
     const auto scale = PeekWords({audio::kSoundVolumeScale.kAddress});
     ASSERT_TRUE(scale);
 
     const size_t from = Log().size();
     ASSERT_TRUE(Send("LEFT")) << Log();
+    std::this_thread::sleep_for(1s);  // the next line, a peek, would end the press
     // The voice that played it, and the slot it started.
     auto field = [](uint32_t voice, size_t offset) { return audio::kSoundVoices + 80 * voice + uint32_t(offset); };
     int voice = -1, slot = -1;
     ASSERT_TRUE(WaitFor([&] {
-      for (uint32_t i = 0; i < audio::kVoiceCount && voice < 0; ++i)
-        if (Peek(field(i, offsetof(audio::SoundVoice, soundPointer))) == sound) voice = int(i);
+      std::vector<uint32_t> sounds;
+      for (uint32_t i = 0; i < audio::kVoiceCount; ++i) sounds.push_back(field(i, offsetof(audio::SoundVoice, soundPointer)));
+      const auto w = PeekAllWords(sounds);
+      for (uint32_t i = 0; w && i < audio::kVoiceCount && voice < 0; ++i)
+        if ((*w)[i] == sound) voice = int(i);
       return voice >= 0;
     }, 60s)) << Log();
-    EXPECT_EQ(AsFloat(Peek(field(uint32_t(voice), offsetof(audio::SoundVoice, volume)))), 1.0f) << "the voice's volume";
-    const uint32_t sequence = Peek(field(uint32_t(voice), offsetof(audio::SoundVoice, sequence))) & 0xFFFF;
+    const auto played = PeekWords({field(uint32_t(voice), offsetof(audio::SoundVoice, volume)),
+                                   field(uint32_t(voice), offsetof(audio::SoundVoice, sequence))});
+    ASSERT_TRUE(played) << Log();
+    EXPECT_EQ(AsFloat((*played)[0]), 1.0f) << "the voice's volume";
+    const uint32_t sequence = (*played)[1] & 0xFFFF;
+    std::vector<uint32_t> slotWords;
+    for (uint32_t k = 0; k < audio::kSoundBufferSlotCount; ++k)
+      slotWords.insert(slotWords.end(), {audio::kSoundBufferSlots + 12 * k, audio::kSoundBufferSlots + 12 * k + 4});
+    const auto slots = PeekAllWords(slotWords);
+    ASSERT_TRUE(slots) << Log();
     for (uint32_t k = 0; k < audio::kSoundBufferSlotCount && slot < 0; ++k) {
-      const auto w = PeekWords({audio::kSoundBufferSlots + 12 * k, audio::kSoundBufferSlots + 12 * k + 4});
-      ASSERT_TRUE(w) << Log();
-      if (((*w)[0] & 0xFFFF) == audio::kSlotPlaying && int16_t((*w)[0] >> 16) == voice && ((*w)[1] & 0xFFFF) == sequence)
-        slot = int(k);
+      const uint32_t flags = (*slots)[2 * k] & 0xFFFF, owner = (*slots)[2 * k] >> 16, ownerSequence = (*slots)[2 * k + 1] & 0xFFFF;
+      if (flags == audio::kSlotPlaying && int16_t(owner) == voice && ownerSequence == sequence) slot = int(k);
     }
     ASSERT_GE(slot, 0) << "no slot the voice started";
     constexpr int kCategory87Offset = 3;  // the category levels start-up fills
