@@ -35,7 +35,7 @@ void WriteSounds(SyntheticDisc& d) {
   image.F32(0x1B497C, kSoundLevelBase);
   // The options' default volume, which start-up gives the sounds (and the music and the display's
   // brightness).
-  image.F32(0x1B8A40, kDefaultVolume);
+  image.F32(0x1B8A40, kOptionsDefaultVolume);
 }
 
 }  // namespace disc

@@ -23,9 +23,10 @@ inline constexpr int32_t kSelectSoundFrames = 2;
 inline constexpr uint8_t kSelectSoundGroup = 8;
 inline constexpr int8_t kSelectSoundVolumeStep = -6;
 inline constexpr uint8_t kSelectSoundCategory = 87;
+inline constexpr int kSelectSoundCategoryOffset = 3;  // the level offset start-up gives category 87
 // The level table's base (its entry 64 + k is the base to the power k) and the default volume.
 inline constexpr float kSoundLevelBase = 1.0625f;
-inline constexpr float kDefaultVolume = 0.75f;
+inline constexpr float kOptionsDefaultVolume = 0.75f;
 
 // Writes the selection sound and its sample into the HUD's pack, with the image's texts and
 // values they are found and played by.

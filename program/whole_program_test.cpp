@@ -671,7 +671,8 @@ void ExpectTheLevelAndTheHeroDrawn(Program& program, uint32_t hero) {
 // The data of the directory entry of a pack that has that name, or 0.
 uint32_t DirectoryEntryData(uint32_t pack, const std::string& name) {
   for (uint32_t i = 0; pack != 0 && i < memory::Load16(pack); ++i)
-    if (memory::ReadGuestCString(memory::Load32(pack + 4 + 12 * i), 64) == name) return memory::Load32(pack + 4 + 12 * i + 4);
+    if (memory::ReadGuestCString(memory::Load32(pack + 4 + 12 * i), 64) == name)
+      return memory::Load32(pack + 4 + 12 * i + 4);
   return 0;
 }
 
@@ -726,12 +727,13 @@ void ExpectTheSelectionSoundPlayed(Program& program, const disc::SyntheticDisc& 
   EXPECT_EQ(v.held, 0);
   EXPECT_EQ(v.trackCount, 0) << "its events ran out";
   // Its sample's slot, started by that voice at the event's gain.
-  constexpr int kCategory87Offset = 3;  // the category levels start-up fills
-  const double gain = std::pow(double(disc::kSoundLevelBase), 2 * (disc::kSelectSoundVolumeStep + kCategory87Offset));
+  const double gain = std::pow(double(disc::kSoundLevelBase),
+                               2 * (disc::kSelectSoundVolumeStep + disc::kSelectSoundCategoryOffset));
   int slot = -1;
   for (uint32_t s = 0; s < audio::kSoundBufferSlotCount; ++s) {
     const audio::SoundBufferSlot& b = memory::Ref<audio::SoundBufferSlot>(audio::kSoundBufferSlots + 12 * s);
-    if (b.ownerVoice == voice && b.ownerSequence == int16_t(v.sequence) && (b.flags & audio::kSlotPlaying)) slot = int(s);
+    if (b.ownerVoice == voice && b.ownerSequence == int16_t(v.sequence) && (b.flags & audio::kSlotPlaying))
+      slot = int(s);
   }
   ASSERT_GE(slot, 0) << "a slot the voice started";
   const audio::SoundBufferSlot& b = memory::Ref<audio::SoundBufferSlot>(audio::kSoundBufferSlots + 12 * uint32_t(slot));
@@ -739,9 +741,9 @@ void ExpectTheSelectionSoundPlayed(Program& program, const disc::SyntheticDisc& 
   EXPECT_NEAR(b.volume, gain, 1e-6);
   const uint32_t buffer = memory::Load32(audio::kSoundBuffers + 4 * uint32_t(slot));
   // The slot's level, and the mixer's gain of both front bins with the buffer's headroom of 2.
-  EXPECT_EQ(audio::SoundVolumeSetting.Get(), disc::kDefaultVolume) << "the options' default";
+  EXPECT_EQ(audio::SoundVolumeSetting.Get(), disc::kOptionsDefaultVolume) << "the options' default";
   const double level =
-      std::trunc(2000 * std::log10(gain * double(disc::kDefaultVolume) * double(audio::kSoundVolumeScale())));
+      std::trunc(2000 * std::log10(gain * double(disc::kOptionsDefaultVolume) * double(audio::kSoundVolumeScale())));
   const float mixed = float(std::pow(10.0, (level - 2) / 2000));
   // Pitch 4096 x log2(24000 / 48000) = -4096: 24000 Hz, half a frame of the sample an output frame.
   const std::vector<dsound::MixedVoice> mixes = g_sound.Voices();
@@ -768,7 +770,8 @@ void ExpectTheSelectionSoundPlayed(Program& program, const disc::SyntheticDisc& 
   for (uint32_t k = 0; k < disc::kSoundSampleBlocks && start + kBlockOutput * (k + 1) <= heard.size() / 2; ++k) {
     SCOPED_TRACE(k);
     const double expected = disc::SoundSampleLevel(k) / 32768.0 * mixed;
-    for (size_t i : {start + kBlockOutput * k, start + kBlockOutput * k + kBlockOutput / 2, start + kBlockOutput * (k + 1) - 2}) {
+    const size_t first = start + kBlockOutput * k;
+    for (size_t i : {first, first + kBlockOutput / 2, first + kBlockOutput - 2}) {
       EXPECT_NEAR(heard[2 * i], expected, std::fabs(expected) * 1e-5) << i;
       EXPECT_EQ(heard[2 * i + 1], heard[2 * i]) << i;
     }

@@ -172,7 +172,8 @@ class SyntheticDiscProgram : public testing::Test {
     constexpr size_t kWordsALine = 24;
     std::vector<uint32_t> words;
     for (size_t at = 0; at < addresses.size(); at += kWordsALine) {
-      const auto part = PeekWords({addresses.begin() + long(at), addresses.begin() + long(std::min(addresses.size(), at + kWordsALine))});
+      const size_t end = std::min(addresses.size(), at + kWordsALine);
+      const auto part = PeekWords({addresses.begin() + long(at), addresses.begin() + long(end)});
       if (!part) return std::nullopt;
       words.insert(words.end(), part->begin(), part->end());
     }
@@ -208,7 +209,8 @@ class SyntheticDiscProgram : public testing::Test {
     int voice = -1, slot = -1;
     ASSERT_TRUE(WaitFor([&] {
       std::vector<uint32_t> sounds;
-      for (uint32_t i = 0; i < audio::kVoiceCount; ++i) sounds.push_back(field(i, offsetof(audio::SoundVoice, soundPointer)));
+      for (uint32_t i = 0; i < audio::kVoiceCount; ++i)
+        sounds.push_back(field(i, offsetof(audio::SoundVoice, soundPointer)));
       const auto w = PeekAllWords(sounds);
       for (uint32_t i = 0; w && i < audio::kVoiceCount && voice < 0; ++i)
         if ((*w)[i] == sound) voice = int(i);
@@ -225,13 +227,15 @@ class SyntheticDiscProgram : public testing::Test {
     const auto slots = PeekAllWords(slotWords);
     ASSERT_TRUE(slots) << Log();
     for (uint32_t k = 0; k < audio::kSoundBufferSlotCount && slot < 0; ++k) {
-      const uint32_t flags = (*slots)[2 * k] & 0xFFFF, owner = (*slots)[2 * k] >> 16, ownerSequence = (*slots)[2 * k + 1] & 0xFFFF;
+      const uint32_t flags = (*slots)[2 * k] & 0xFFFF, owner = (*slots)[2 * k] >> 16;
+      const uint32_t ownerSequence = (*slots)[2 * k + 1] & 0xFFFF;
       if (flags == audio::kSlotPlaying && int16_t(owner) == voice && ownerSequence == sequence) slot = int(k);
     }
     ASSERT_GE(slot, 0) << "no slot the voice started";
-    constexpr int kCategory87Offset = 3;  // the category levels start-up fills
-    const double gain = std::pow(double(disc::kSoundLevelBase), 2 * (disc::kSelectSoundVolumeStep + kCategory87Offset));
-    const double level = std::trunc(2000 * std::log10(gain * double(disc::kDefaultVolume) * double(AsFloat((*scale)[0]))));
+    const double gain = std::pow(double(disc::kSoundLevelBase),
+                                 2 * (disc::kSelectSoundVolumeStep + disc::kSelectSoundCategoryOffset));
+    const double level =
+        std::trunc(2000 * std::log10(gain * double(disc::kOptionsDefaultVolume) * double(AsFloat((*scale)[0]))));
     const double loudest =
         std::abs(disc::SoundSampleLevel(disc::kSoundSampleBlocks - 1)) / 32768.0 * std::pow(10.0, (level - 2) / 2000);
     // The reports from the press on, until one after the sound is silent again.
