@@ -15,6 +15,7 @@
 #include "program/disc_items.h"
 #include "program/game_data_disc.h"
 #include "program/hero_level_disc.h"
+#include "program/sound_disc.h"
 #include "program/synthetic_disc.h"
 
 namespace disc {
@@ -288,6 +289,7 @@ SyntheticDisc FrontEndDisc(const DiscChoice& choice) {
   WriteKnownVirtualTables(image);
   WriteGameData(d, draw, choice.level);
   WriteStartUp(d);
+  WriteSounds(d);
   WriteHud(d);
   WriteFrontEnd(d);
   WriteLevelFormats(d);

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "host/audio/mixer.h"
 #include "host/gpu/d3d8.h"
 #include "host/input/fake_gamepads.h"
 #include "host/input/gamepads.h"
@@ -42,7 +43,9 @@
 #include "program/view_projection.h"
 #include "program/path_reads_posix.h"
 #include "program/synthetic_disc.h"
+#include "program/sound_disc.h"
 #include "title/audio/samples.h"
+#include "title/audio/voices.h"
 #include "title/core/packs.h"
 #include "title/core/progress.h"
 #include "title/script/text_database.h"
@@ -276,6 +279,53 @@ class PrintedFailures : private FailureRecord, public ::testing::ScopedFakeTestP
   _exit(0);
 }
 
+// The run's sound output: a thread that takes the mixer's blocks as fast as an output plays them
+// (the native build has none of its own), and a watcher of what the mixer did: each buffer voice
+// it mixed, and the output from the first block that is not silent on, for a few seconds.
+class SoundOutput : public dsound::MixObserver {
+ public:
+  void Start() {
+    dsound::SetMixObserverForTesting(this);
+    dsound::SetThreadStarters(
+        [] {
+          std::thread([] {
+            std::vector<float> block(2 * size_t(kBlockFrames));
+            for (auto next = std::chrono::steady_clock::now();; std::this_thread::sleep_until(next)) {
+              next += 10ms;
+              dsound::Mix(block.data(), kBlockFrames);
+            }
+          }).detach();
+        },
+        nullptr);
+  }
+  void VoiceMixed(const dsound::MixedVoice& v) override {
+    if (v.data == 0) return;  // a stream
+    std::lock_guard lock(mutex_);
+    voices_.push_back(v);
+  }
+  void BlockMixed(const float* out, unsigned frames) override {
+    std::lock_guard lock(mutex_);
+    if (heard_.empty() && std::all_of(out, out + 2 * size_t(frames), [](float f) { return f == 0.0f; })) return;
+    if (heard_.size() < kHeardFloats) heard_.insert(heard_.end(), out, out + 2 * size_t(frames));
+  }
+  std::vector<dsound::MixedVoice> Voices() {
+    std::lock_guard lock(mutex_);
+    return voices_;
+  }
+  std::vector<float> Heard() {
+    std::lock_guard lock(mutex_);
+    return heard_;
+  }
+
+ private:
+  static constexpr unsigned kBlockFrames = 480;          // 10 ms at 48000 Hz
+  static constexpr size_t kHeardFloats = 2 * 48000 * 4;  // four seconds
+  std::mutex mutex_;
+  std::vector<dsound::MixedVoice> voices_;
+  std::vector<float> heard_;
+};
+SoundOutput g_sound;
+
 class Program {
  public:
   explicit Program(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -312,6 +362,7 @@ class Program {
         path_reads::Start();
       };
     }
+    g_sound.Start();
     pads_ = &input::InstallFakeGamepads();
     pads_->Plug(kPad);
     input::Start();
@@ -614,6 +665,120 @@ void ExpectTheLevelAndTheHeroDrawn(Program& program, uint32_t hero) {
   EXPECT_NEAR(place.y, byView.y, 2.0);
 }
 
+// ---- The sound
+
+
+// The data of the directory entry of a pack that has that name, or 0.
+uint32_t DirectoryEntryData(uint32_t pack, const std::string& name) {
+  for (uint32_t i = 0; pack != 0 && i < memory::Load16(pack); ++i)
+    if (memory::ReadGuestCString(memory::Load32(pack + 4 + 12 * i), 64) == name)
+      return memory::Load32(pack + 4 + 12 * i + 4);
+  return 0;
+}
+
+// The header of the registered sample of that name, or 0.
+uint32_t SampleHeaderNamed(const std::string& name) {
+  for (uint32_t i = 0; i < audio::SampleCount.Get(); ++i) {
+    const audio::SoundSample& s = memory::Ref<audio::SoundSample>(audio::kSoundSamples + 16 * i);
+    if (memory::ReadGuestCString(s.name, 64) == name) return s.header;
+  }
+  return 0;
+}
+
+// In a one-player game the hero's update reads the d-pad as the player's choice of how the partner
+// follows: left asks for mode 2, which the partner does not have yet, and the choice plays the
+// selection sound of the HUD's pack where the listener is, at volume 1.0. The sound's event
+// starts the sample at the event's gain: the level table's entry for twice the sum of the event's
+// volume step and its category's offset. The sample's buffer slot gets that gain, times the volume
+// setting and the sounds' scale, in hundredths of a decibel on the two front mix bins, and a
+// pitch of 4096 steps an octave from 48000 Hz for the sample's own rate; the mixer plays every
+// frame of the sample at that gain and the buffer's headroom.
+void ExpectTheSelectionSoundPlayed(Program& program, const disc::SyntheticDisc& d) {
+  const uint32_t sound = DirectoryEntryData(state::HudPicturePack.Get(), d.names.selectSound);
+  ASSERT_NE(sound, 0u) << "the HUD's pack holds the sound";
+  const uint32_t header = SampleHeaderNamed(d.names.selectSample);
+  ASSERT_NE(header, 0u) << "its sample is registered";
+  const uint32_t data = header + 48;
+  EXPECT_EQ(memory::Load32(audio::kSampleData + 4 * memory::Load32(header)), data) << "and resident";
+  EXPECT_EQ(memory::Load32(memory::Load32(sound + 52) + 4), header) << "the sound's table names it";
+  auto voiceOf = [&]() -> int {
+    for (uint32_t i = 0; i < audio::kVoiceCount; ++i)
+      if (memory::Ref<audio::SoundVoice>(audio::kSoundVoices + 80 * i).soundPointer == sound) return int(i);
+    return -1;
+  };
+  ASSERT_EQ(voiceOf(), -1) << "nothing played it yet";
+  ASSERT_TRUE(g_sound.Voices().empty()) << "nor any sample";
+
+  program.Press(input::SdlButton::DpadLeft);
+  auto ended = [&] {
+    for (const dsound::MixedVoice& v : g_sound.Voices())
+      if (v.data == data && !v.playing) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(ended, 10s)) << "the sample plays out\n" << program.Log();
+
+  // The voice: the sound at volume 1.0, heard where the listener is, freed once its one event has
+  // fired.
+  const int voice = voiceOf();
+  ASSERT_GE(voice, 0);
+  const audio::SoundVoice& v = memory::Ref<audio::SoundVoice>(audio::kSoundVoices + 80 * uint32_t(voice));
+  EXPECT_EQ(v.volume, 1.0f);
+  EXPECT_EQ(v.followsListener, 1);
+  EXPECT_EQ(v.held, 0);
+  EXPECT_EQ(v.trackCount, 0) << "its events ran out";
+  // Its sample's slot, started by that voice at the event's gain.
+  const double gain = std::pow(double(disc::kSoundLevelBase),
+                               2 * (disc::kSelectSoundVolumeStep + disc::kSelectSoundCategoryOffset));
+  int slot = -1;
+  for (uint32_t s = 0; s < audio::kSoundBufferSlotCount; ++s) {
+    const audio::SoundBufferSlot& b = memory::Ref<audio::SoundBufferSlot>(audio::kSoundBufferSlots + 12 * s);
+    if (b.ownerVoice == voice && b.ownerSequence == int16_t(v.sequence) && (b.flags & audio::kSlotPlaying))
+      slot = int(s);
+  }
+  ASSERT_GE(slot, 0) << "a slot the voice started";
+  const audio::SoundBufferSlot& b = memory::Ref<audio::SoundBufferSlot>(audio::kSoundBufferSlots + 12 * uint32_t(slot));
+  EXPECT_EQ(b.flags, audio::kSlotPlaying) << "a one-shot sample";
+  EXPECT_NEAR(b.volume, gain, 1e-6);
+  const uint32_t buffer = memory::Load32(audio::kSoundBuffers + 4 * uint32_t(slot));
+  // The slot's level, and the mixer's gain of both front bins with the buffer's headroom of 2.
+  EXPECT_EQ(audio::SoundVolumeSetting.Get(), disc::kOptionsDefaultVolume) << "the options' default";
+  const double level =
+      std::trunc(2000 * std::log10(gain * double(disc::kOptionsDefaultVolume) * double(audio::kSoundVolumeScale())));
+  const float mixed = float(std::pow(10.0, (level - 2) / 2000));
+  // Pitch 4096 x log2(24000 / 48000) = -4096: 24000 Hz, half a frame of the sample an output frame.
+  const std::vector<dsound::MixedVoice> mixes = g_sound.Voices();
+  ASSERT_FALSE(mixes.empty());
+  EXPECT_EQ(mixes.front().from, 0.0) << "from its first frame";
+  for (const dsound::MixedVoice& m : mixes) {
+    EXPECT_EQ(m.object, buffer);
+    EXPECT_EQ(m.data, data);
+    EXPECT_EQ(m.step, 0.5);
+    EXPECT_NEAR(m.gains[0], mixed, mixed * 1e-5);
+    EXPECT_NEAR(m.gains[1], mixed, mixed * 1e-5);
+    EXPECT_EQ(m.gains[2], 0.0f);
+    EXPECT_EQ(m.gains[3], 0.0f);
+  }
+  // The output: every frame of the sample at that gain, each at two output frames, both sides
+  // alike; its blocks' levels in order, and silence after.
+  const std::vector<float> heard = g_sound.Heard();
+  size_t start = heard.size() / 2, end = 0;
+  for (size_t i = 0; i < heard.size() / 2; ++i)
+    if (heard[2 * i] != 0.0f) start = std::min(start, i), end = i + 1;
+  constexpr size_t kBlockOutput = 2 * disc::kSoundSampleBlockFrames;
+  ASSERT_LT(start, end) << "nothing heard";
+  EXPECT_EQ(end - start, kBlockOutput * disc::kSoundSampleBlocks) << "the heard frames";
+  for (uint32_t k = 0; k < disc::kSoundSampleBlocks && start + kBlockOutput * (k + 1) <= heard.size() / 2; ++k) {
+    SCOPED_TRACE(k);
+    const double expected = disc::SoundSampleLevel(k) / 32768.0 * mixed;
+    const size_t first = start + kBlockOutput * k;
+    for (size_t i : {first, first + kBlockOutput / 2, first + kBlockOutput - 2}) {
+      EXPECT_NEAR(heard[2 * i], expected, std::fabs(expected) * 1e-5) << i;
+      EXPECT_EQ(heard[2 * i + 1], heard[2 * i]) << i;
+    }
+  }
+  EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
+}
+
 void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::path& folder, const disc::DiscChoice& choice) {
   Program program(folder);
   const disc::SyntheticDisc d = disc::FrontEndDisc(choice);
@@ -717,6 +882,8 @@ void TheMenusFirstEntryStartsAGameWhoseHeroThePadMoves(const std::filesystem::pa
     EXPECT_EQ(int32_t(memory::Load32(hero + kHeroState)), 0);
     program.Hold(input::SdlAxis::LeftX, 0);
   }
+  // The d-pad chooses the partner's follow mode, and the selection sound plays.
+  ExpectTheSelectionSoundPlayed(program, d);
   EXPECT_EQ(program.Log().find("guest trap"), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find(" holds no "), std::string::npos) << program.Log();
   EXPECT_EQ(program.Log().find("it stops at its read-error screen"), std::string::npos);
