@@ -486,12 +486,16 @@ uint8_t ArithmeticUse(uint8_t reg) {
 // imm), or as an operand it takes without naming it (eax of the accumulator forms, edx beside
 // it, ecx of a count).
 bool NamesRegister(const x86::Instruction& in, uint8_t r) {
+  const uint16_t o = in.opcode;
+  // The opcodes whose ModRM reg field extends the opcode rather than naming a register.
+  const bool extended = (o >= 0x80 && o <= 0x83) || o == 0x8F || o == 0xC0 || o == 0xC1 || o == 0xC6 || o == 0xC7 ||
+                        (o >= 0xD0 && o <= 0xDF) || o == 0xF6 || o == 0xF7 || o == 0xFE || o == 0xFF ||
+                        o == 0x0FBA || (o >= 0x0F90 && o <= 0x0F9F);
   if (in.hasModrm) {
-    if (in.Reg() == r && !(in.opcode >= 0xD8 && in.opcode <= 0xDF)) return true;
+    if (in.Reg() == r && !extended) return true;
     if (in.RegisterOperand() ? in.Rm() == r : in.hasSib ? (in.sib & 7) == r || ((in.sib >> 3) & 7) == r : in.Rm() == r)
       if (!in.HasAbsoluteOperand()) return true;
   }
-  const uint16_t o = in.opcode;
   if (o < 0x100 && (o & 7) == r &&
       ((o >= 0x40 && o <= 0x5F) || (o >= 0x90 && o <= 0x97) || (o >= 0xB8 && o <= 0xBF)))
     return true;

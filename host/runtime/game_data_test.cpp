@@ -253,7 +253,7 @@ GUEST_STAND_IN_VALUE(uint32_t, kGdReadNeighbour, kBlock, 0x7800, 77u);
 constexpr uint32_t kTold = kCode + 0xB000, kToldCallee = kCode + 0xB400;
 constexpr uint32_t kAdd = kReadOnly + 0xB00, kFactor = kReadOnly + 0xB04, kTurned = kReadOnly + 0xB08,
                    kLimit = kReadOnly + 0xB0C, kKept = kReadOnly + 0xB10, kHandedOn = kReadOnly + 0xB14,
-                   kSaved = kReadOnly + 0xB18, kPushed = kReadOnly + 0xB1C;
+                   kSaved = kReadOnly + 0xB18, kPushed = kReadOnly + 0xB1C, kMovedWord = kReadOnly + 0xB20;
 GUEST_STAND_IN_VALUE(float, kGdAdded, kBlock, 0x1C00, 1.0f);
 GUEST_LOCATE(kGdAdded, 0, guest::FloatRead(kTold, 1).For(guest::kAdded));
 GUEST_STAND_IN_VALUE(float, kGdFactor, kBlock, 0x1C04, 1.0f);
@@ -265,13 +265,15 @@ GUEST_LOCATE(kGdCompared, 0, guest::FloatRead(kTold, 1).For(guest::kCompared));
 GUEST_STAND_IN_VALUE(float, kGdSavedFactor, kBlock, 0x1C10, 1.0f);
 GUEST_LOCATE(kGdSavedFactor, 0, guest::FloatRead(kTold, 2).For(guest::kMultiplied).Of(2));
 GUEST_STAND_IN_VALUE(float, kGdKeptWord, kBlock, 0x1C14, 1.0f);
-GUEST_LOCATE(kGdKeptWord, 0, guest::WordRead(kTold, 1).Of(3));
+GUEST_LOCATE(kGdKeptWord, 0, guest::WordRead(kTold, 1).Of(4));
 GUEST_STAND_IN_VALUE(float, kGdHandedWord, kBlock, 0x1C18, 1.0f);
-GUEST_LOCATE(kGdHandedWord, 0, guest::WordRead(kTold, 2).Of(3));
+GUEST_LOCATE(kGdHandedWord, 0, guest::WordRead(kTold, 2).Of(4));
 GUEST_STAND_IN_VALUE(float, kGdPushedWord, kBlock, 0x1C1C, 1.0f);
-GUEST_LOCATE(kGdPushedWord, 0, guest::WordRead(kTold, 3).Of(3));
+GUEST_LOCATE(kGdPushedWord, 0, guest::WordRead(kTold, 3).Of(4));
 GUEST_STAND_IN_VALUE(float, kGdStoredOnly, kBlock, 0x1C20, 1.0f);
-GUEST_LOCATE(kGdStoredOnly, 0, guest::WordRead(kTold, 1).For(guest::kStored).Of(1));
+GUEST_LOCATE(kGdStoredOnly, 0, guest::WordRead(kTold, 1).For(guest::kStored).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kGdMovedAndKept, kBlock, 0x1C30, 1u);
+GUEST_LOCATE(kGdMovedAndKept, 0, guest::WordRead(kTold, 2).For(guest::kStored).Of(2));
 GUEST_STAND_IN_VALUE(float, kGdArgument, kBlock, 0x1C24, 1.0f);
 GUEST_LOCATE(kGdArgument, 0, guest::CallArgumentWord(kTold, kToldCallee, 1, 0));
 GUEST_STAND_IN_VALUE(float, kGdBesideArgument, kBlock, 0x1C28, 1.0f);
@@ -824,7 +826,9 @@ TEST_F(GameDataTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem) {
   code.CallTo(kTold, kOther);
   code.Raw({0xD9, 0x44, 0x24, 0x08}).LoadFloat(kVariable).Raw({0xD8, 0xC9});  // fld [esp + 8]; fld [variable]; fmul st, st(1)
   code.Raw({0xDD, 0xD8, 0xDD, 0xD8, 0x83, 0xC4, 0x0C});                     // the stack empty; add esp, 12
-  code.Raw({0xFF, 0x35}).Word(kPushed).CallTo(kTold, kToldCallee).Raw({0x83, 0xC4, 0x04}).Ret();  // push [pushed]
+  code.Raw({0xFF, 0x35}).Word(kPushed).CallTo(kTold, kToldCallee).Raw({0x83, 0xC4, 0x04});  // push [pushed]
+  code.Raw({0x8B, 0x0D}).Word(kMovedWord).Raw({0x83, 0xCA, 0x00});  // mov ecx, [moved]; or edx, 0 (/1)
+  code.Raw({0x89, 0x0D}).Word(kVariable + 8).Ret();                  // mov [variable + 8], ecx
   PlantBytes(kTold, code.bytes);
   PlantBytes(kToldCallee, Code().Ret().bytes);
   PlantBytes(kOther, Code().Ret().bytes);
@@ -832,6 +836,7 @@ TEST_F(GameDataTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem) {
                                                {kKept, 5.25f},  {kHandedOn, 6.5f}, {kSaved, 7.75f}, {kPushed, 8.125f}};
   for (const auto& [at, v] : floats) PlantF32(at, v);
   PlantF32(kVariable, 9.0f);
+  PlantU32(kMovedWord, 0x1234567u);
   guest::ResolveGameData(Image(), {});
   EXPECT_EQ(kGdAdded(), 1.25f) << ::testing::PrintToString(LogLines());
   EXPECT_EQ(kGdFactor(), 2.5f);  // read after the offset, the first multiplied
@@ -842,6 +847,7 @@ TEST_F(GameDataTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem) {
   EXPECT_EQ(kGdHandedWord(), 6.5f);  // a float argument is a read of its word
   EXPECT_EQ(kGdPushedWord(), 8.125f);
   EXPECT_EQ(kGdStoredOnly(), 5.25f);
+  EXPECT_EQ(kGdMovedAndKept(), 0x1234567u);  // moved into a register and stored
   EXPECT_EQ(kGdArgument(), 6.5f);
   EXPECT_EQ(kGdBesideArgument(), 8.125f);  // the handed word that is not the call argument's
   EXPECT_EQ(kGdBesideMissing(), 1.0f);
