@@ -12,10 +12,13 @@ function(hvn_compiled_objects out_var)
     get_filename_component(name ${src} NAME_WE)
     foreach(level 1 2)
       set(obj ${CMAKE_CURRENT_BINARY_DIR}/compiled/${name}.O${level}.obj)
+      # A file may include another (the same routines compiled another way): the compiler's list of
+      # what it read keeps the object up to date with both.
       add_custom_command(OUTPUT ${obj}
         COMMAND ${HVN_GUEST_CC} --target=i686-pc-windows-msvc -O${level} -ffreestanding -ffunction-sections
-                -fno-addrsig -Wall -Werror -c ${CMAKE_CURRENT_SOURCE_DIR}/${src} -o ${obj}
+                -fno-addrsig -Wall -Werror -MD -MF ${obj}.d -c ${CMAKE_CURRENT_SOURCE_DIR}/${src} -o ${obj}
         DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${src}
+        DEPFILE ${obj}.d
         COMMENT "Compiling ${src} for the console at -O${level}"
         VERBATIM)
       list(APPEND objects ${obj})

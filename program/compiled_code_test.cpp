@@ -21,6 +21,7 @@
 #include "host/runtime/globals.h"
 #include "host/runtime/memory.h"
 #include "host/runtime/x86_decoder.h"
+#include "host/shell/translation_config.h"
 #include "host/testing/guest_test.h"
 #include "program/synthetic_disc.h"
 #include "title/init/effect_templates.h"
@@ -203,6 +204,11 @@ class CompiledImage {
   }
 
   const std::vector<Planted>& planted() const { return planted_; }
+  // Where a data symbol (k_, v_ or L_) was put; 0 when the code named none such.
+  uint32_t AddressOf(const std::string& symbol) const {
+    auto it = addresses_.find(symbol);
+    return it == addresses_.end() ? 0 : it->second;
+  }
 
  private:
   int serial_;
@@ -223,18 +229,38 @@ void ExpectNoOverlap(const std::vector<disc::PlacedRoutine>& all) {
       EXPECT_TRUE(&o == &r || o.entry >= r.entry + r.size || o.entry + o.size <= r.entry) << r.name << " overlaps " << o.name;
 }
 
-// How many direct calls of `callee` the code of the routine at `entry` makes, as the locators
-// walk it.
-size_t CallsIn(uint32_t entry, uint32_t callee) {
+// The code of the routine at `entry`, as the locators walk it.
+std::vector<x86::Instruction> CodeOf(uint32_t entry) {
   x86::WalkLimits limits;
   limits.codeBegin = ImageBuilder::kCodeBegin;
   limits.codeEnd = ImageBuilder::kCodeEnd;
   limits.otherRoutineAt = [](uint32_t a) { return dispatch::FindFunction(a) != nullptr; };
   const x86::Walk walk = x86::WalkRoutine(entry, limits);
   EXPECT_TRUE(walk.complete) << std::hex << entry;
+  return walk.instructions;
+}
+
+// How many direct calls of `callee` the code of the routine at `entry` makes.
+size_t CallsIn(uint32_t entry, uint32_t callee) {
   size_t n = 0;
-  for (const x86::Instruction& in : walk.instructions) n += in.opcode == 0xE8 && in.target == callee;
+  for (const x86::Instruction& in : CodeOf(entry)) n += in.opcode == 0xE8 && in.target == callee;
   return n;
+}
+
+// In code order, the addresses the routine's code stores as immediates into memory (mov r/m32,
+// imm32), and those of the floats its x87 instructions read (fld, fadd, fmul, ...).
+std::vector<uint32_t> StoredImmediatesIn(uint32_t entry) {
+  std::vector<uint32_t> out;
+  for (const x86::Instruction& in : CodeOf(entry))
+    if (in.opcode == 0xC7 && in.Reg() == 0 && !in.RegisterOperand()) out.push_back(in.immediate);
+  return out;
+}
+std::vector<uint32_t> FloatReadsIn(uint32_t entry) {
+  std::vector<uint32_t> out;
+  for (const x86::Instruction& in : CodeOf(entry))
+    if ((in.opcode == 0xD8 || (in.opcode == 0xD9 && in.Reg() == 0)) && in.HasAbsoluteOperand())
+      out.push_back(in.OperandAddress());
+  return out;
 }
 
 // The files whose routines hold the program's locators: those on the whole program's path
@@ -333,6 +359,23 @@ TEST_P(CompiledLocators, EveryLocatorFindsItsValueInTheCompiledCode) {
     std::printf("-O%d %-40s found %d of %d\n", level, kind.c_str(), count.first, count.second);
 }
 
+// The program's names list copied whole under [game_data], as its heading invites, takes from the
+// table only what no locator finds: every value of the compiled code is still the disc's.
+TEST_P(CompiledLocators, TheNamesListCopiedWholeIntoTheTableLeavesTheDiscsValuesInPlace) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  PlaceFiles(image, std::vector<const char*>(std::begin(kLocatorFiles), std::end(kLocatorFiles)), level);
+  translation::Config config;
+  std::string error;
+  ASSERT_TRUE(translation::ParseConfig("[game_data]\n" + guest::GameDataNames(), "names.toml", config, &error)) << error;
+  ASSERT_GT(config.gameData.size(), 1000u);
+  const guest::GameDataCount n = guest::ResolveGameData(DiscLayout(), config.gameData);
+  EXPECT_EQ(n.fromTable, config.gameData.size());
+  EXPECT_EQ(n.tableRefused, 0u);
+  ExpectEveryPlantedValueFound(image, level);
+  for (const std::string& line : LogLines()) EXPECT_EQ(line.find("instead of the disc's"), std::string::npos) << line;
+}
+
 // The debris burst's constructor, whose two branches' last calls of FindPackItem the compiler
 // merges into one that the first branch jumps to: each of the seven names (the two packs, the
 // four models, the burst's sound) is the one its call hands on in that branch's order, the burst
@@ -371,6 +414,56 @@ TEST_P(CompiledLocators, APlacedRoutineMayNotRunPastTheNextBoundRoutine) {
         }
       },
       std::runtime_error);
+}
+
+// The pixel-shader table's fourteen entries stored entry by entry or definition by definition: the
+// definitions are found where they begin either way, although the table's entry 7 (which points at
+// the first definition) is the eighth store in one order only.
+TEST_P(CompiledLocators, ThePixelShaderDefinitionsAreFoundWhateverTheOrderOfTheTablesStores) {
+  const int level = GetParam();
+  for (const auto& [file, eighth] : std::vector<std::pair<const char*, uint32_t>>{{"render_device", 0},
+                                                                                 {"render_device_in_definition_order", 7}}) {
+    SCOPED_TRACE(file);
+    memory::Reset(ImageBuilder::kCodeBegin, ImageBuilder::kDataEnd - ImageBuilder::kCodeBegin);
+    guest::WriteUnlocatedData();
+    CompiledImage image(level);
+    PlaceFiles(image, {file}, level);
+    const uint32_t definitions = image.AddressOf("L_kPixelShaderDefinitions");
+    ASSERT_NE(definitions, 0u);
+    std::vector<uint32_t> stores;
+    for (uint32_t a : StoredImmediatesIn(0x141D5D))
+      if (a >= definitions && a < definitions + 14 * 240) stores.push_back(a);
+    ASSERT_EQ(stores.size(), 14u);
+    EXPECT_EQ(stores[7], definitions + 240 * eighth);
+    guest::ResolveGameData(DiscLayout(), {});
+    ExpectEveryPlantedValueFound(image, level);
+    const guest::DataDeclaration* d = Declaration("kPixelShaderDefinitions");
+    ASSERT_NE(d, nullptr);
+    guest::ElementAt at;
+    ASSERT_TRUE(guest::FindElement(d->address, &at));
+    EXPECT_EQ(at.source, guest::ElementSource::kLocated);
+  }
+}
+
+// Same-shaped reads a compiler orders or hands on as it likes: the ring burst reads the centre's
+// height offset before the forward offset that scales the heading's cosine and sine; NpcType09 and
+// the timed bomb hand their size factors to the base's setter as floats loaded onto the x87 stack,
+// and the bomb its radius to SetIndexedWord8 the same way before it. Each value is the one its
+// locator finds.
+TEST_P(CompiledLocators, ValuesReadInTheSameWayAsANeighbourAreToldFromIt) {
+  const int level = GetParam();
+  CompiledImage image(level);
+  PlaceFiles(image, {"characters"}, level);
+  const std::vector<uint32_t> ringReads = FloatReadsIn(0x137186);
+  ASSERT_FALSE(ringReads.empty());
+  EXPECT_EQ(ringReads[0], image.AddressOf("k_ringHeightOffset"));
+  EXPECT_NE(image.AddressOf("L_kNpc08RingForwardOffset"), 0u);
+  guest::ResolveGameData(DiscLayout(), {});
+  std::set<const guest::DataDeclaration*> planted;
+  for (const Planted& p : image.planted()) planted.insert(p.declaration);
+  for (const char* name : {"kNpc08RingForwardOffset", "kN9SizeFactor", "kBombSizeFactor", "kBombRadius"})
+    EXPECT_TRUE(planted.count(Declaration(name))) << name;
+  ExpectEveryPlantedValueFound(image, level);
 }
 
 // The twelve item-kind extensions, found whether the code compares with each in turn or runs

@@ -497,7 +497,9 @@ void WriteGameData(SyntheticDisc& d, NameDraw& draw, int level) {
   own.SetBytes("kNumberKeys", PointerTable(d, keys));
   CompiledPlacement placement;
   for (const char* file : kDiscCompiledFiles) PlaceCompiled(d, file, level, own, placement);
+  // The routines a compiler may write in either of two ways, one way or the other by the seed.
   PlaceCompiled(d, d.choice.seed % 2 ? "pack_item_kinds_loop" : "pack_item_kinds", level, own, placement);
+  PlaceCompiled(d, d.choice.seed % 2 ? "render_device_in_definition_order" : "render_device", level, own, placement);
   // What no locator reaches, in the table: the session's background movie.
   for (const auto& [name, text] : {std::pair{"kSessionMovieDefault", n.sessionMovieDefault}}) {
     if (!guest::TableOnlyReason(DeclarationOf(name), 0)) throw std::logic_error(std::string("a locator may find ") + name);

@@ -12,11 +12,13 @@
 namespace disc {
 
 // The compiled files the disc places, at their routines' entries, besides the item kinds'
-// routine: its twelve compares (pack_item_kinds) on a disc of an even seed, the same steps as a
-// loop over a table (pack_item_kinds_loop) on one of an odd seed.
+// routine and the render device, each written in one of two ways by the seed: the kinds' twelve
+// compares (pack_item_kinds) and the pixel-shader table stored entry by entry (render_device) on a
+// disc of an even seed, the same steps as a loop over a table (pack_item_kinds_loop) and the table
+// stored definition by definition (render_device_in_definition_order) on one of an odd seed.
 inline constexpr const char* kDiscCompiledFiles[] = {
     "front_end", "game_session", "model_shadows", "level_scripts", "front_end_command_routines", "front_end_commands",
-    "packs", "sound_samples", "progress", "lighting", "platform", "render_device", "platform_movie", "audio",
+    "packs", "sound_samples", "progress", "lighting", "platform", "platform_movie", "audio",
     "block_pools", "script_manager", "text_database", "hero_table", "save_sequences", "components", "automap"};
 
 // Places the compiled routines at the optimisation level (1 or 2) with the disc's own values of

@@ -75,7 +75,11 @@ constexpr const char* kGameDataNamesHeading =
     "# A whole number in hex is refused, as it was once how an address was written. A line that\n"
     "# starts with # \" holds a stand-in the table does not take as it stands (a record, which only\n"
     "# its address in the image gives, or a number outside the range the game's lies in): remove\n"
-    "# the # and write the game's value.\n"
+    "# the # and write the game's value. So does the line of a value that start-up finds on the\n"
+    "# disc by its locator (\"found on the disc\") or in the player's other files (\"found in the\n"
+    "# player's files\"): as a comment it leaves the disc's value in place, and this whole list\n"
+    "# copied under [game_data] takes none of those; an entry for one takes the place of the disc's\n"
+    "# value, and the log says so.\n"
     "# Generated from the program's declarations: when they change, run\n"
     "#   HVN_WRITE_GAME_DATA_NAMES=1 build/native/title/program_bindings_tests --gtest_filter=ProgramData.*\n"
     "# to write this file anew.\n";
@@ -266,15 +270,25 @@ TEST_F(ProgramDataTableTest, EveryLineOfTheNamesListFilledWithAValueIsTakenByThe
 }
 
 // The names list as it stands: each of its entries is taken by the table with its stand-in as
-// the value, and each entry it writes as a comment is one the table refuses so.
+// the value; each entry it writes as a comment is one the table refuses so, or one of a value the
+// disc gives through its locator, which the table would take in its place. No line of a value
+// with a locator is an entry.
 TEST_F(ProgramDataTableTest, TheNamesListWritesAsEntriesOnlyWhatTheTableTakesAsItStands) {
-  std::string entries = "[game_data]\n", commented = "[game_data]\n";
-  size_t taken = 0, refused = 0;
+  std::string entries = "[game_data]\n", commented = "[game_data]\n", located = "[game_data]\n";
+  size_t taken = 0, refused = 0, fromTheDisc = 0;
   std::istringstream list(guest::GameDataNames());
   for (std::string line; std::getline(list, line);) {
+    const bool hasLocator = line.find("  <- ") != std::string::npos && line.find("only from this table") == std::string::npos;
+    EXPECT_EQ(hasLocator, line.find("found on the disc by its locator") != std::string::npos) << line;
     if (line.rfind("\"", 0) == 0) {
+      EXPECT_FALSE(hasLocator) << line;
       entries += line + "\n";
       ++taken;
+    } else if (line.rfind("# \"", 0) == 0 && line.find("not as the table takes it") == std::string::npos &&
+               line.find("taken at its image address only") == std::string::npos) {
+      EXPECT_TRUE(hasLocator) << line;
+      located += line.substr(2) + "\n";
+      ++fromTheDisc;
     } else if (line.rfind("# \"", 0) == 0) {
       commented += line.substr(2) + "\n";
       ++refused;
@@ -282,6 +296,7 @@ TEST_F(ProgramDataTableTest, TheNamesListWritesAsEntriesOnlyWhatTheTableTakesAsI
   }
   ASSERT_GT(taken, 0u);
   ASSERT_GT(refused, 0u);
+  ASSERT_GT(fromTheDisc, 0u);
   guest::ImageLayout noImage;
   {
     translation::Config config;
@@ -292,13 +307,22 @@ TEST_F(ProgramDataTableTest, TheNamesListWritesAsEntriesOnlyWhatTheTableTakesAsI
     EXPECT_EQ(n.fromTable, taken);
     for (const std::string& line : LogLines()) EXPECT_EQ(line.find("game data: names.toml line"), std::string::npos) << line;
   }
+  {
+    guest::WriteUnlocatedData();
+    translation::Config config;
+    std::string error;
+    ASSERT_TRUE(translation::ParseConfig(commented, "commented.toml", config, &error)) << error;
+    const guest::GameDataCount n = guest::ResolveGameData(noImage, config.gameData);
+    EXPECT_EQ(n.tableRefused, refused);
+    EXPECT_EQ(n.fromTable, 0u);
+  }
   guest::WriteUnlocatedData();
   translation::Config config;
   std::string error;
-  ASSERT_TRUE(translation::ParseConfig(commented, "commented.toml", config, &error)) << error;
+  ASSERT_TRUE(translation::ParseConfig(located, "located.toml", config, &error)) << error;
   const guest::GameDataCount n = guest::ResolveGameData(noImage, config.gameData);
-  EXPECT_EQ(n.tableRefused, refused);
-  EXPECT_EQ(n.fromTable, 0u);
+  EXPECT_EQ(n.tableRefused, 0u);
+  EXPECT_EQ(n.fromTable, fromTheDisc);
 }
 
 // Every rule of the title's code names a text of the game's data, and the program's own stand-ins

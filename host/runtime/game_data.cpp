@@ -113,6 +113,8 @@ struct State {
   std::vector<ValueSlot> slots;  // by address; built at first use, once every declaration is in
   size_t builtFrom = 0;     // the number of declarations they were built from
   std::set<std::pair<const DataDeclaration*, uint32_t>> reported;
+  // Values found in the player's files whose table entry was said to be used instead.
+  std::set<std::pair<const DataDeclaration*, uint32_t>> tableOverFiles;
 };
 State& TheState() {
   static auto* s = new State;
@@ -453,7 +455,7 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     }
     case Reference::kWordRead:
       if (in.operandSize16) break;
-      if ((o == 0x8B && in.HasAbsoluteOperand()) || (o == 0xA1 && in.HasAbsoluteOperand())) return in.OperandAddress();
+      if ((o == 0x8B || o == 0xA1 || (o == 0xFF && in.Reg() == 6)) && in.HasAbsoluteOperand()) return in.OperandAddress();
       break;
     case Reference::kTableAddress:
       if (in.HasTableOperand()) return in.OperandAddress();
@@ -462,6 +464,274 @@ std::optional<uint32_t> ReferenceOf(const x86::Instruction& in, Reference kind) 
     case Reference::kCallArgumentWord: break;
   }
   return std::nullopt;
+}
+
+// A word at [esp + disp] of an instruction whose memory operand is relative to esp alone.
+bool EspRelative(const x86::Instruction& in) {
+  constexpr int kEsp = 4;
+  return in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp && ((in.sib >> 3) & 7) == 4;
+}
+
+// The use of an x87 arithmetic step by its ModRM reg field (D8 and DC: add, mul, com, comp, sub,
+// subr, div, divr).
+uint8_t ArithmeticUse(uint8_t reg) {
+  switch (reg) {
+    case 0: return kAdded;
+    case 1: return kMultiplied;
+    case 2: case 3: return kCompared;
+    case 4: case 5: return kSubtracted;
+    default: return kDivided;
+  }
+}
+
+// Whether an instruction names general register r: in its ModRM byte (as the register operand, or
+// as the base or index of its memory operand), in its opcode (push, pop, inc, dec, xchg, mov r,
+// imm), or as an operand it takes without naming it (eax of the accumulator forms, edx beside
+// it, ecx of a count).
+bool NamesRegister(const x86::Instruction& in, uint8_t r) {
+  const uint16_t o = in.opcode;
+  // The opcodes whose ModRM reg field extends the opcode rather than naming a register.
+  const bool extended = (o >= 0x80 && o <= 0x83) || o == 0x8F || o == 0xC0 || o == 0xC1 || o == 0xC6 || o == 0xC7 ||
+                        (o >= 0xD0 && o <= 0xDF) || o == 0xF6 || o == 0xF7 || o == 0xFE || o == 0xFF ||
+                        o == 0x0FBA || (o >= 0x0F90 && o <= 0x0F9F);
+  if (in.hasModrm) {
+    if (in.Reg() == r && !extended) return true;
+    if (in.RegisterOperand() ? in.Rm() == r : in.hasSib ? (in.sib & 7) == r || ((in.sib >> 3) & 7) == r : in.Rm() == r)
+      if (!in.HasAbsoluteOperand()) return true;
+  }
+  if (o < 0x100 && (o & 7) == r &&
+      ((o >= 0x40 && o <= 0x5F) || (o >= 0x90 && o <= 0x97) || (o >= 0xB8 && o <= 0xBF)))
+    return true;
+  const bool multiplies = (o == 0xF6 || o == 0xF7) && in.Reg() >= 4;
+  switch (r) {
+    case 0:
+      return multiplies || (o < 0x40 && (o & 7) >= 4 && (o & 7) <= 5) || o == 0x98 || o == 0x99 ||
+             (o >= 0xA0 && o <= 0xA3) || (o >= 0xA8 && o <= 0xAF) || (o >= 0xE4 && o <= 0xE7) ||
+             (o >= 0xEC && o <= 0xEF) || (o >= 0x90 && o <= 0x97) || o == 0x0FA2;
+    case 1: return o == 0xD2 || o == 0xD3 || in.repeat != 0 || o == 0x0FA5 || o == 0x0FAD;
+    case 2: return multiplies || o == 0x99 || (o >= 0xEC && o <= 0xEF);
+    default: return false;
+  }
+}
+
+// What the code does with the value the instruction at code[i] reads (Use bits), or 0 when that
+// is none of those, or cannot be told. The value is followed through the straight run of code
+// after the read (up to a branch, a return or a gap; the calls in it are stepped over): in the
+// register a word was moved into, up to the first instruction that names it; on the x87 stack,
+// through its copies and exchanges and the stack's own words it is saved in and loaded back from,
+// up to the first step that takes it in arithmetic or a compare. The result holds that step's use,
+// and the stores of the value as it is made before it: into a record or a variable (kStored), or
+// onto the stack where nothing loads it back, as a call's argument (kHanded).
+uint8_t UseOf(const std::vector<x86::Instruction>& code, size_t i) {
+  const x86::Instruction& read = code[i];
+  const uint16_t o = read.opcode;
+  const bool memory = read.hasModrm && !read.RegisterOperand();
+  if ((o == 0xD8 || o == 0xDC || o == 0xDA || o == 0xDE) && memory) return ArithmeticUse(read.Reg());
+  if (o == 0xFF && read.Reg() == 6 && memory) return kHanded;  // push dword [m]
+  if (read.repeat == 0xF3 && memory) {
+    switch (o) {
+      case 0x0F58: return kAdded;
+      case 0x0F59: return kMultiplied;
+      case 0x0F5C: return kSubtracted;
+      case 0x0F5E: return kDivided;
+      default: break;
+    }
+  }
+  if (read.repeat == 0 && memory && (o == 0x0F2E || o == 0x0F2F)) return kCompared;
+  constexpr size_t kFollowed = 64;
+  // The instruction after code[j] in the same straight run (a call's return included).
+  auto follows = [&](size_t j) {
+    return j + 1 < code.size() && code[j + 1].address == code[j].address + code[j].length &&
+           (code[j].flow == x86::Flow::kNext || code[j].flow == x86::Flow::kCall);
+  };
+  if ((o == 0x8B && memory) || o == 0xA1) {
+    // A word moved into a register: the first instruction that names the register.
+    const uint8_t r = o == 0xA1 ? 0 : read.Reg();
+    for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
+      const x86::Instruction& in = code[++j];
+      if (in.flow == x86::Flow::kCall) return 0;
+      if (in.opcode == 0x50 + r) return kHanded;
+      if (in.opcode == 0x89 && in.Reg() == r && !in.RegisterOperand()) return EspRelative(in) ? kHanded : kStored;
+      if (NamesRegister(in, r)) return 0;
+    }
+    return 0;
+  }
+  if (!((o == 0xD9 || o == 0xDD) && read.Reg() == 0 && memory)) return 0;
+  // A float loaded onto the x87 stack: which of its registers hold it (fld st(i) copies it), and
+  // whether fchs has turned it round (so that adding it subtracts the value read).
+  bool ours[8] = {true, false, false, false, false, false, false, false};
+  bool negated[8] = {};
+  auto push = [&](bool v, bool n) {
+    for (int k = 7; k > 0; --k) {
+      ours[k] = ours[k - 1];
+      negated[k] = negated[k - 1];
+    }
+    ours[0] = v;
+    negated[0] = n;
+  };
+  auto pop = [&] {
+    for (int k = 0; k < 7; ++k) {
+      ours[k] = ours[k + 1];
+      negated[k] = negated[k + 1];
+    }
+    ours[7] = negated[7] = false;
+  };
+  // The stack's words (by their offset from the stack pointer at the read) that hold the value,
+  // each with whether the code has loaded it back since.
+  std::map<int32_t, bool> saved;
+  int32_t esp = 0;
+  bool espKnown = true;
+  uint8_t stored = 0;
+  // A word the value was saved in and never loaded back from, once written over or left when the
+  // run ends, was a call's argument.
+  auto forget = [&](int32_t at) {
+    auto it = saved.find(at);
+    if (it == saved.end()) return;
+    if (!it->second) stored |= kHanded;
+    saved.erase(it);
+  };
+  auto result = [&](uint8_t use) -> uint8_t { return stored | use; };
+  // The use of an arithmetic step with the value in register a (or b), negated or not.
+  auto taken = [&](uint8_t reg, int a, int b) -> uint8_t {
+    const uint8_t use = ArithmeticUse(reg);
+    const bool turned = ours[a] ? negated[a] : negated[b];
+    if (turned && use == kAdded) return result(kSubtracted);
+    if (turned && use == kSubtracted) return result(kAdded);
+    return result(use);
+  };
+  auto slot = [&](const x86::Instruction& in) -> std::optional<int32_t> {
+    if (!espKnown || !EspRelative(in)) return std::nullopt;
+    return esp + in.displacement;
+  };
+  for (size_t j = i, steps = 0; follows(j) && steps < kFollowed; ++steps) {
+    const x86::Instruction& in = code[++j];
+    const uint16_t op = in.opcode;
+    if (in.flow == x86::Flow::kCall) {
+      // The callee takes the x87 stack empty and may leave its answer there.
+      std::fill(std::begin(ours), std::end(ours), false);
+      std::fill(std::begin(negated), std::end(negated), false);
+    } else if (op < 0xD8 || op > 0xDF) {
+      // Not the x87 unit's: follow the stack pointer, and forget the stack's words written over.
+      constexpr int kEsp = 4;
+      if ((op >= 0x50 && op <= 0x57) || op == 0x68 || op == 0x6A || (op == 0xFF && in.Reg() == 6)) {
+        esp -= 4;
+        forget(esp);
+      } else if (op >= 0x58 && op <= 0x5F) {
+        esp += 4;
+      } else if ((op == 0x83 || op == 0x81) && in.RegisterOperand() && in.Rm() == kEsp &&
+                 (in.Reg() == 0 || in.Reg() == 5)) {
+        esp += in.Reg() == 0 ? int32_t(in.immediate) : -int32_t(in.immediate);
+      } else if (in.hasModrm && in.RegisterOperand() && in.Rm() == kEsp && in.Reg() != kEsp &&
+                 op != 0x89 && op != 0x85 && op != 0x39 && op != 0x3B) {
+        espKnown = false;  // the stack pointer moved by an amount not followed
+        while (!saved.empty()) forget(saved.begin()->first);
+      } else if ((op == 0x89 || op == 0x8B) && in.hasModrm && ((op == 0x8B && in.Reg() == kEsp) ||
+                                                             (op == 0x89 && in.RegisterOperand() && in.Rm() == kEsp))) {
+        espKnown = false;
+        while (!saved.empty()) forget(saved.begin()->first);
+      } else if (const auto at = slot(in); at && (op == 0x89 || op == 0xC7 || op == 0x88 || op == 0xC6)) {
+        forget(*at);
+      }
+    } else if (!in.RegisterOperand()) {
+      const uint8_t reg = in.Reg();
+      const std::optional<int32_t> at = slot(in);
+      const bool ourWord = at && saved.count(*at);
+      if (op == 0xD8 || op == 0xDC || op == 0xDA || op == 0xDE) {  // st(0) with a number in memory
+        if (ours[0]) return taken(reg, 0, 0);
+        if (ourWord && (op == 0xD8 || op == 0xDC)) {
+          saved[*at] = true;
+          return result(ArithmeticUse(reg));
+        }
+        if (reg == 3) pop();
+        else if (reg != 2) ours[0] = negated[0] = false;
+      } else if (reg == 0 || (reg == 5 && (op == 0xDB || op == 0xDF)) || (reg == 4 && op == 0xDF)) {
+        // A load: the value again when it comes back from a word it was saved in.
+        const bool back = ourWord && (op == 0xD9 || op == 0xDD);
+        if (back) saved[*at] = true;
+        push(back, false);
+      } else if (reg == 2 || reg == 3 || (reg == 1 && op != 0xD9) || (reg == 7 && (op == 0xDB || op == 0xDF)) ||
+                 (reg == 6 && op == 0xDF)) {
+        // A store: of the value as it is (fst, fstp), or of something else over a word that held it.
+        const bool asItIs = ours[0] && !negated[0] && (op == 0xD9 || op == 0xDD) && (reg == 2 || reg == 3);
+        if (at) forget(*at);
+        if (asItIs && at) saved[*at] = false;
+        else if (asItIs && !EspRelative(in)) stored |= kStored;
+        if (reg != 2) pop();
+      }
+      // control words and environments leave the stack as it was
+    } else {
+      const uint8_t reg = in.Reg(), st = in.Rm();
+      const bool involved = ours[0] || ours[st];
+      switch (op) {
+        case 0xD8:  // st(0) = st(0) op st(i)
+          if (involved) return taken(reg, 0, st);
+          if (reg == 3) pop();
+          else if (reg != 2) ours[0] = negated[0] = false;
+          break;
+        case 0xDC:  // st(i) = st(i) op st(0), and with DE the pop after it
+        case 0xDE:
+          if (involved || (op == 0xDE && in.modrm == 0xD9 && ours[1])) return taken(reg, st, 0);
+          if (reg != 2 && reg != 3) ours[st] = negated[st] = false;
+          if (op == 0xDE) {
+            pop();
+            if (in.modrm == 0xD9) pop();  // fcompp
+          }
+          break;
+        case 0xD9:
+          if (reg == 0) {
+            push(ours[st], negated[st]);  // fld st(i)
+          } else if (reg == 1) {
+            std::swap(ours[0], ours[st]);  // fxch
+            std::swap(negated[0], negated[st]);
+          } else if (in.modrm == 0xE4) {
+            if (ours[0]) return result(kCompared);  // ftst
+          } else if (in.modrm >= 0xE8 && in.modrm <= 0xEE) {
+            push(false, false);  // fld1, fldz and the other constants
+          } else if (in.modrm == 0xE0) {
+            negated[0] = !negated[0];  // fchs
+          } else if (in.modrm != 0xE1 && in.modrm != 0xE5 && in.modrm != 0xD0) {
+            return result(0);  // the transcendental steps and the stack's own moves (fabs, fxam, fnop go on)
+          }
+          break;
+        case 0xDD:
+          if (reg == 0) {
+            ours[st] = negated[st] = false;  // ffree
+          } else if (reg == 2 || reg == 3) {  // fst, fstp st(i)
+            ours[st] = ours[0];
+            negated[st] = negated[0];
+            if (reg == 3) pop();
+          } else if (reg == 4 || reg == 5) {  // fucom, fucomp
+            if (involved) return result(kCompared);
+            if (reg == 5) pop();
+          } else {
+            return result(0);
+          }
+          break;
+        case 0xDA:
+          if (in.modrm == 0xE9) {  // fucompp
+            if (ours[0] || ours[1]) return result(kCompared);
+            pop();
+            pop();
+          } else if (involved) {
+            return result(0);  // fcmov
+          }
+          break;
+        default:  // DB, DF
+          if (reg == 5 || reg == 6) {  // fucomi, fcomi and their popping forms
+            if (involved) return result(kCompared);
+            if (op == 0xDF) pop();
+          } else if (op == 0xDB && reg <= 3) {
+            if (involved) return result(0);  // fcmov
+          } else if (!(op == 0xDF && in.modrm == 0xE0)) {  // fnstsw ax changes nothing
+            return result(0);
+          }
+          break;
+      }
+    }
+    if (std::none_of(std::begin(ours), std::end(ours), [](bool b) { return b; }) && saved.empty()) break;
+  }
+  while (!saved.empty()) forget(saved.begin()->first);
+  return result(0);
 }
 
 struct Found {
@@ -548,11 +818,6 @@ struct CallArguments {
   void Put(int32_t at, Word w) { slots[at] = {w, true}; }
   void Drop(int32_t at) {
     for (int32_t k = at - 3; k <= at + 3; ++k) slots.erase(k);
-  }
-  // A word at [esp + disp] of an instruction whose memory operand is relative to esp alone.
-  static bool EspRelative(const x86::Instruction& in) {
-    constexpr int kEsp = 4;
-    return in.hasModrm && !in.RegisterOperand() && in.hasSib && (in.sib & 7) == kEsp && ((in.sib >> 3) & 7) == 4;
   }
   void Step(const x86::Instruction& in) {
     const uint16_t o = in.opcode;
@@ -717,6 +982,7 @@ struct CallInstance {
   size_t call;             // the call's index in the walk
   size_t predecessor = 0;  // the path's last instruction before the call's run
   bool jumped = false;     // the path jumps to the call's run
+  bool split = false;      // one of the paths of a call they reach with arguments of their own
   // Where the path leaves for the call, for the calls' order.
   size_t Place() const { return jumped ? predecessor : call; }
 };
@@ -795,6 +1061,30 @@ Found WalkedTableEntry(const ImageLayout& image, const Locator& l, uint32_t rout
   return f;
 }
 
+// Whether an instruction is the anchor that Beside and Apart name: a call of its routine, a store to
+// its address, or its number as an immediate operand.
+template <class IsCallOf>
+bool IsAnchor(const x86::Instruction& in, const Locator& l, const IsCallOf& isCallOf) {
+  const uint16_t o = in.opcode;
+  switch (l.anchorKind) {
+    case kStoreAnchor:
+      return (o == 0x88 || o == 0x89 || o == 0xC6 || o == 0xC7 || o == 0xA2 || o == 0xA3) && in.HasAbsoluteOperand() &&
+             in.OperandAddress() == l.anchor;
+    case kNumberAnchor: return in.immediateSize > 0 && in.immediate == l.anchor;
+    default: return isCallOf(in, l.anchor);
+  }
+}
+
+// How the names list and the notes show a locator's anchor: "beside its call of 0006B45E".
+std::string AnchorText(const Locator& l) {
+  const char* side = l.withAnchor ? "beside" : "apart from";
+  switch (l.anchorKind) {
+    case kStoreAnchor: return Why("%s its store to %08X", side, l.anchor);
+    case kNumberAnchor: return Why("%s its use of the number 0x%X", side, l.anchor);
+    default: return Why("%s its call of %08X", side, l.anchor);
+  }
+}
+
 Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t routine, const x86::Walk& walk,
                        const LibraryEntries& library) {
   Found f;
@@ -830,9 +1120,10 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
       const CallArguments first = ArgumentsAlong(code, runs, paths[0]);
       for (size_t k = 1; k < paths.size() && !differ; ++k) differ = !SameArguments(first, ArgumentsAlong(code, runs, paths[k]));
     }
-    if (differ)
+    if (differ) {
+      for (CallInstance& p : paths) p.split = true;
       instances.insert(instances.end(), paths.begin(), paths.end());
-    else
+    } else
       instances.push_back({i, start, false});
   }
   std::stable_sort(instances.begin(), instances.end(), [](const CallInstance& a, const CallInstance& b) {
@@ -850,14 +1141,19 @@ Found FindCallArgument(const ImageLayout& image, const Locator& l, uint32_t rout
   std::set<uint32_t> anchored;
   if (l.anchor)
     for (size_t i = 0; i < code.size(); ++i)
-      if (isCallOf(code[i], l.anchor)) anchored.insert(runs[i]);
+      if (IsAnchor(code[i], l, isCallOf)) anchored.insert(runs[i]);
+  // A path of a shared call is beside the anchor in the run it leaves for the call from, too.
+  auto beside = [&](const CallInstance& c) {
+    if (anchored.count(runs[c.call])) return true;
+    if (!c.split || (!c.jumped && c.predecessor == 0)) return false;
+    return anchored.count(runs[c.jumped ? c.predecessor : c.predecessor - 1]) > 0;
+  };
   for (const CallInstance& c : instances)
-    if (!l.anchor || anchored.count(runs[c.call]) == size_t(l.withAnchor)) counted.push_back(c);
+    if (!l.anchor || beside(c) == l.withAnchor) counted.push_back(c);
   const char* which = l.fromLast ? "from the last " : "";
   if (l.nth == 0 || l.nth > counted.size()) {
     f.why = Why("routine %08X calls %s %zu times%s; this locator wants call %u%s", routine, callee.c_str(), counted.size(),
-                l.anchor ? (l.withAnchor ? " beside its call of the anchor" : " apart from its call of the anchor") : "",
-                l.nth, l.fromLast ? " from the last" : "");
+                l.anchor ? (" " + AnchorText(l)).c_str() : "", l.nth, l.fromLast ? " from the last" : "");
     return f;
   }
   const CallArguments args = ArgumentsAlong(code, runs, l.fromLast ? counted[counted.size() - l.nth] : counted[l.nth - 1]);
@@ -902,7 +1198,16 @@ struct Reading {
   const ImageLayout& image;
   WalkCache walks;
   LibraryEntries library;
+  // Where the values found so far lie in the image, by the storage of their element (OtherThan).
+  std::map<uint32_t, uint32_t> foundAt;
 };
+
+// The name of the declaration whose storage begins at `address`, for the lines about OtherThan.
+std::string DeclarationNameAt(uint32_t address) {
+  for (const DataDeclaration& d : DataDeclarations())
+    if (d.address == address && d.kind == DataKind::kImage) return d.name;
+  return Why("the value at %08X", address);
+}
 
 x86::WalkLimits LimitsOf(const ImageLayout& image) {
   x86::WalkLimits limits;
@@ -1009,6 +1314,26 @@ std::optional<size_t> DirectCallsOf(Reading& r, uint32_t target, uint32_t callee
   return n;
 }
 
+// The nth record of the table whose records are a routine's references, each once, in any order.
+Found RecordsOf(const Locator& l, uint32_t routine, const std::string& kind, std::vector<uint32_t> references) {
+  Found f;
+  const uint32_t stride = l.recordStride, count = uint32_t(references.size());
+  if (!l.total || count < 2 || l.nth == 0 || l.nth > count) {
+    f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants record %u of %u",
+                routine, kind.c_str(), count, l.nth, l.total);
+    return f;
+  }
+  std::sort(references.begin(), references.end());
+  for (uint32_t k = 1; k < count; ++k)
+    if (uint64_t(references[k]) != uint64_t(references[0]) + uint64_t(k) * stride) {
+      f.why = Why("the %u addresses routine %08X refers to by %s are not the %u records of one table %u bytes apart: "
+                  "after %08X comes %08X", count, routine, kind.c_str(), count, stride, references[k - 1], references[k]);
+      return f;
+    }
+  f.address = references[0] + (l.nth - 1) * stride;
+  return f;
+}
+
 Found FindReference(Reading& r, const Locator& l) {
   const ImageLayout& image = r.image;
   Found f;
@@ -1080,36 +1405,48 @@ Found FindReference(Reading& r, const Locator& l) {
     argument.reached = routine;
     return argument;
   }
+  std::optional<uint32_t> neighbour;
+  if (l.otherThan) {
+    auto it = r.foundAt.find(l.otherThan);
+    if (it == r.foundAt.end()) {
+      f.why = Why("%s, which this locator tells its value from, was not found in the image",
+                  DeclarationNameAt(l.otherThan).c_str());
+      return f;
+    }
+    neighbour = it->second;
+  }
   std::vector<uint32_t> references;
   for (size_t i = 0; i < walk.instructions.size(); ++i) {
     const x86::Instruction& in = walk.instructions[i];
     std::optional<uint32_t> target = ReferenceOf(in, l.kind);
-    // A compiler copies a float word through the x87 unit: a load of it stored at once into a
-    // record or a variable (not onto the stack, where it is a call's argument) is a read of the word.
-    if (!target && l.kind == Reference::kWordRead && i + 1 < walk.instructions.size() && in.opcode == 0xD9 &&
-        in.Reg() == 0 && in.HasAbsoluteOperand()) {
-      const x86::Instruction& next = walk.instructions[i + 1];
-      if (next.address == in.address + in.length && next.opcode == 0xD9 && (next.Reg() == 2 || next.Reg() == 3) &&
-          !next.RegisterOperand() && !CallArguments::EspRelative(next))
-        target = in.OperandAddress();
+    std::optional<uint8_t> use;
+    // A compiler copies a float word through the x87 unit: a load of it that the code stores as it
+    // is, into a record or a variable or onto the stack as a call's argument, is a read of the word.
+    if (!target && l.kind == Reference::kWordRead && in.opcode == 0xD9 && in.Reg() == 0 && in.HasAbsoluteOperand()) {
+      use = UseOf(walk.instructions, i);
+      if (*use & (kStored | kHanded)) target = in.OperandAddress();
     }
-    if (!target || !InReadOnlyData(image, *target)) continue;
+    if (!target || !InReadOnlyData(image, *target) || target == neighbour) continue;
+    if (l.uses && !((use ? *use : UseOf(walk.instructions, i)) & l.uses)) continue;
     references.push_back(*target);
   }
   const uint32_t count = uint32_t(references.size());
-  std::optional<uint32_t> nth;
-  if (l.nth >= 1 && l.nth <= count) nth = l.fromLast ? references[count - l.nth] : references[l.nth - 1];
+  const std::string kind =
+      l.uses ? Why("%s (the values %s)", ReferenceName(l.kind), UseText(l.uses).c_str()) : ReferenceName(l.kind);
   if (l.total && count != l.total) {
-    f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine,
-                ReferenceName(l.kind), count, l.total);
+    f.why = Why("routine %08X refers to the image's read-only data by %s %u times, not %u", routine, kind.c_str(), count,
+                l.total);
     return f;
   }
+  if (l.recordStride) return RecordsOf(l, routine, kind, references);
+  std::optional<uint32_t> nth;
+  if (l.nth >= 1 && l.nth <= count) nth = l.fromLast ? references[count - l.nth] : references[l.nth - 1];
   if (nth) {
     f.address = *nth;
     return f;
   }
   f.why = Why("routine %08X refers to the image's read-only data by %s %u times; this locator wants number %u%s", routine,
-              ReferenceName(l.kind), count, l.nth, l.fromLast ? " from the last" : "");
+              kind.c_str(), count, l.nth, l.fromLast ? " from the last" : "");
   return f;
 }
 
@@ -1140,6 +1477,16 @@ const char* ReferenceName(Reference kind) {
     case Reference::kCallArgumentWord: return "word a call argument is read from";
   }
   return "reference";
+}
+
+std::string UseText(uint8_t uses) {
+  static constexpr std::pair<uint8_t, const char*> kNames[] = {
+      {kAdded, "added"},      {kSubtracted, "subtracted"}, {kMultiplied, "multiplied"}, {kDivided, "divided"},
+      {kCompared, "compared"}, {kStored, "stored"},        {kHanded, "handed to a call"}};
+  std::string out;
+  for (const auto& [use, name] : kNames)
+    if (uses & use) out += (out.empty() ? "" : " or ") + std::string(name);
+  return out.empty() ? "used in no way counted" : out;
 }
 
 void NoteGameData(const char* format, ...) {
@@ -1268,8 +1615,10 @@ std::string TakeFoundText(uint32_t address, const std::string& text, const std::
   if (!FoundInFilesWhere(d, element)) return name + " is not declared as found in the player's files";
   if (slot->sources[element] == ElementSource::kTable) {
     const std::string kept = memory::ReadGuestCString(d.address + element * ElementSize(d), kLongestText + 1);
-    if (kept != text)
-      WriteNote(name + " keeps the table's " + Quoted(kept) + "; " + how + " give " + Quoted(text), false);
+    // The player hears once that the table's entry stands in for what the files give.
+    if (kept != text && s.tableOverFiles.insert({&d, element}).second)
+      log::Print(log::kInfo, "game data: the table's value %s is used for %s instead of %s, which %s give",
+                 Quoted(kept).c_str(), name.c_str(), Quoted(text).c_str(), how.c_str());
     return "the game-data table gives it";
   }
   std::vector<uint32_t> starts;
@@ -1388,16 +1737,18 @@ std::string LocatorText(const Locator& l) {
                     CalleeText(l.callee).c_str(), routine.c_str())
               : Why("%sargument %u of call %u of %s in %s", word, l.argument, l.nth, CalleeText(l.callee).c_str(),
                     routine.c_str());
+  else if (l.recordStride)
+    out = Why("record %u of the table of %u records %u bytes apart that are, in any order, the references of %s by %s",
+              l.nth, l.total, l.recordStride, routine.c_str(), ReferenceName(l.kind));
   else
     out = Why("%s %u of %s", ReferenceName(l.kind), l.nth, routine.c_str());
   if (l.fromLast) out += " counted from the last";
-  if (l.anchor) {
-    char anchor[64];
-    std::snprintf(anchor, sizeof anchor, " %s its call of %08X", l.withAnchor ? "beside" : "apart from", l.anchor);
-    out += anchor;
-  }
-  if (l.total) out += " (of " + std::to_string(l.total) + ")";
+  if (l.anchor) out += " " + AnchorText(l);
+  if (l.total && !l.recordStride) out += " (of " + std::to_string(l.total) + ")";
   if (l.walkedTable) out += ", or that entry of the table its one such call reads in a loop";
+  if (l.uses) out += ", counting only the values " + UseText(l.uses);
+  if (l.otherThan) out += ", not where " + DeclarationNameAt(l.otherThan) + " was found";
+
   if (l.ranged) out += ", in " + ShowNumber(l.low) + ".." + ShowNumber(l.high);
   return out;
 }
@@ -1484,20 +1835,26 @@ std::string GameDataNames() {
       out += "\n# title/" + (folder.empty() ? std::string("(other)") : folder) + "\n";
     }
     for (uint32_t e = 0; e < ElementCount(d); ++e) {
-      // A line the table would refuse as it stands is written as a comment, to be filled in.
+      // A line the table would refuse as it stands is written as a comment, to be filled in; so is
+      // the line of a value the disc's code or the player's files give, which an entry would
+      // displace.
       const std::string value = StandInEntryValue(d, e);
       const std::string refused = RefusalOfStandIn(d, e, value, starts);
-      if (!refused.empty()) out += "# ";
+      const Locator* locator = LocatorFor(d, e);
+      const char* foundIn = FoundInFilesWhere(d, e);
+      if (!refused.empty() || locator || foundIn) out += "# ";
       out += "\"" + ElementName(d, e) + "\" = " + value + "  # " + TypeName(d);
       if (d.type != ValueType::kText && d.type != ValueType::kFloat && d.type != ValueType::kDouble &&
           d.type != ValueType::kSigned && d.type != ValueType::kUnsigned)
         out += ", taken at its image address only";
       else if (!refused.empty())
         out += ", the stand-in not as the table takes it: " + refused;
+      if (locator) out += ", found on the disc by its locator (an entry here takes its place)";
+      if (foundIn) out += ", found in the player's files (an entry here takes its place)";
       if (d.origin == ValueOrigin::kUnmarked) out += "  (not yet marked)";
-      if (const Locator* locator = LocatorFor(d, e)) out += "  <- " + LocatorText(*locator);
+      if (locator) out += "  <- " + LocatorText(*locator);
       if (const char* why = TableOnlyReason(d, e)) out += std::string("  <- only from this table: ") + why;
-      if (const char* where = FoundInFilesWhere(d, e)) out += std::string("  <- found in the player's files: ") + where;
+      if (foundIn) out += std::string("  <- found in the player's files: ") + foundIn;
       out += "\n";
     }
   }
@@ -1535,6 +1892,7 @@ void ForgetResolvedGameData() {
   std::lock_guard lock(s.mutex);
   for (ValueSlot& slot : s.slots) slot.sources = DefaultSources(*slot.d);
   s.reported.clear();
+  s.tableOverFiles.clear();
 }
 
 void NameStandInsOnTheWay() {
@@ -1617,8 +1975,11 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
   for (const DataDeclaration& d : DataDeclarations()) starts.push_back(d.address);
   std::sort(starts.begin(), starts.end());
 
+  Reading reading{image, {}, KnownLibraryEntries(), {}};
   // The table first: an entry wins over a locator.
   std::set<std::pair<ValueSlot*, uint32_t>> fromTable;
+  // The entries taken, by element: where each stands and the value it gave.
+  std::map<std::pair<ValueSlot*, uint32_t>, std::pair<std::string, std::string>> taken;
   size_t refused = 0;
   for (const GameDataEntry& e : table) {
     const std::string where = TableKey(e);
@@ -1683,11 +2044,12 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     Store(d, element, c.bytes);
     slot.sources[element] = ElementSource::kTable;
     fromTable.insert({&slot, element});
+    if (e.form == GameDataEntry::Form::kAddress) reading.foundAt[d.address + element * ElementSize(d)] = e.address;
+    taken[{&slot, element}] = {where, c.shown.empty() ? Why("the record at %08X", e.address) : c.shown};
     sourceOf[{&slot, element}] = "from the table (" + where + ")";
     NoteGameData("%s from the table (%s): %s", ElementName(d, element).c_str(), where.c_str(), c.shown.c_str());
   }
 
-  Reading reading{image, {}, KnownLibraryEntries()};
   size_t failed = 0;
   std::vector<Unfound> unfound;
   for (const LocatorDeclaration& l : Locators()) {
@@ -1698,7 +2060,10 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       continue;
     }
     const DataDeclaration& d = *slot->d;
-    if (fromTable.count({slot, l.element}) || slot->sources[l.element] != ElementSource::kStandIn) continue;
+    const auto entry = taken.find({slot, l.element});
+    if ((fromTable.count({slot, l.element}) && entry == taken.end()) ||
+        (slot->sources[l.element] != ElementSource::kStandIn && slot->sources[l.element] != ElementSource::kTable))
+      continue;
     const Found f = FindReference(reading, l.locator);
     Checked c;
     if (f.why.empty())
@@ -1707,6 +2072,15 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
       c = d.type == ValueType::kText
               ? TextAt(image, d, l.element, f.address, TextRoom(d, l.element, starts))
               : ValueAt(image, d, &l.locator, f.address, l.locator.kind != Reference::kCallArgumentWord);
+    if (c.shown.empty()) c.shown = Why("the record at %08X", f.address);
+    if (entry != taken.end()) {
+      // The table's entry is taken; the player hears once that it stands in for what the disc gives.
+      if (f.why.empty() && c.why.empty())
+        log::Print(log::kInfo, "game data: %s: the table's value %s is used for %s instead of the disc's %s, which its "
+                   "locator finds in routine %08X", entry->second.first.c_str(), entry->second.second.c_str(),
+                   ElementName(d, l.element).c_str(), c.shown.c_str(), f.reached);
+      continue;
+    }
     const std::string why = f.why.empty() ? c.why : f.why;
     if (!why.empty()) {
       NoteGameData("%s stays a stand-in (%s): %s", ElementName(d, l.element).c_str(),
@@ -1723,6 +2097,7 @@ GameDataCount ResolveGameData(const ImageLayout& image, const std::vector<GameDa
     }
     Store(d, l.element, c.bytes);
     slot->sources[l.element] = ElementSource::kLocated;
+    reading.foundAt[d.address + l.element * ElementSize(d)] = f.address;
     sourceOf[{slot, l.element}] = Why("found by its locator in routine %08X", f.reached);
     NoteGameData("%s read from the image at %08X: %s", ElementName(d, l.element).c_str(), f.address,
                  c.shown.c_str());

@@ -57,7 +57,9 @@ enum class Reference : uint8_t {
   kFloatRead,      // an x87 instruction reading a float at an absolute address (fld, fmul, fcomp, ...)
   kDoubleRead,     // an x87 instruction reading a double at an absolute address
   kSseFloatRead,   // a scalar SSE instruction reading a float at an absolute address (movss, mulss, ...)
-  kWordRead,       // mov r32, [abs32], or a float word copied through the x87 unit (fld, then fstp at once)
+  // mov r32, [abs32]; push dword [abs32]; or a float word copied through the x87 unit (fld, then
+  // the value stored as it is: into a record or a variable, or onto the stack as a call's argument)
+  kWordRead,
   kTableAddress,   // a table at a fixed address read through an index register ([abs32 + r * s])
   // An argument of a direct call of a given routine (`callee`): the nth such call in code
   // order, its argument number `argument` (0: the first) as the code before the call puts it on
@@ -72,6 +74,24 @@ enum class Reference : uint8_t {
   kCallArgumentWord,
 };
 const char* ReferenceName(Reference kind);
+
+// What the code does with a value it has just read: the first step that takes it, on the x87
+// stack (through its loads, copies and exchanges) or from the register a word was moved into.
+// A locator's For(uses) counts only the references whose value is taken so, to tell a value from
+// a neighbour that the routine reads in the same way but uses otherwise (an offset added beside
+// a factor multiplied), however a compiler orders the two.
+enum Use : uint8_t {
+  kAdded = 1 << 0,       // fadd, and the SSE add
+  kSubtracted = 1 << 1,  // fsub either way round, and the SSE subtraction
+  kMultiplied = 1 << 2,  // fmul, and the SSE multiplication
+  kDivided = 1 << 3,     // fdiv either way round, and the SSE division
+  kCompared = 1 << 4,    // fcom, fucom, fcomi, ftst, and the SSE compares
+  kStored = 1 << 5,      // stored as it is into a record or a variable (not onto the stack)
+  kHanded = 1 << 6,      // stored or pushed onto the stack, where a call takes it as an argument
+};
+constexpr Use operator|(Use a, Use b) { return Use(uint8_t(a) | uint8_t(b)); }
+// The uses named in words ("multiplied or added"), for the names list and the notes.
+std::string UseText(uint8_t uses);
 
 // How a locator reaches the routine it reads: from a routine's entry the program knows, or from
 // the routine address a table of the image holds (a virtual table's slot, a handler in a table
@@ -94,6 +114,10 @@ struct CallStep {
   bool whenZero = false;            // the first call on the path taken when call nth answers 0
 };
 
+// What tells a branch's runs of code apart for Beside and Apart: a call of a routine, a store to
+// an absolute address, or an immediate number in one of its instructions.
+enum AnchorKind : uint8_t { kCallAnchor, kStoreAnchor, kNumberAnchor };
+
 struct Locator {
   uint32_t routine = 0;  // the routine's entry; 0: the routine whose address the table `vtable` holds
   uint32_t vtable = 0, slot = 0;
@@ -109,7 +133,11 @@ struct Locator {
   bool fromLast = false;  // nth counts back from the last reference (call) of its kind (1: the last)
   uint32_t anchor = 0;    // kCallArgument: counts only calls in runs of code that call it (or not)
   bool withAnchor = true;
+  uint8_t anchorKind = 0;  // what the anchor is (AnchorKind): a routine called, an address stored to, a number
   bool walkedTable = false;  // kCallArgument: or the entry of a table its loop's one call reads
+  uint8_t uses = 0;          // not 0: counts only the references whose value the code takes so (Use)
+  uint32_t recordStride = 0;  // not 0: the references are the records of one table (Records)
+  uint32_t otherThan = 0;     // not 0: the storage of a value whose found address is left out (OtherThan)
 
   // The routine's references of this kind (its calls of the callee) number exactly n, as the
   // routine's own steps make them: a routine compiled otherwise does not lend its nth.
@@ -139,6 +167,29 @@ struct Locator {
   }
   constexpr Locator Apart(uint32_t routine) const {
     Locator l = Beside(routine);
+    l.withAnchor = false;
+    return l;
+  }
+  // The same with a run that stores to a word of the image's (a global's address), or one that
+  // holds a number of its own (a flag word handed to a call beside it; not 0), for branches that
+  // call the same routines.
+  constexpr Locator BesideStoreTo(uint32_t address) const {
+    Locator l = Beside(address);
+    l.anchorKind = kStoreAnchor;
+    return l;
+  }
+  constexpr Locator ApartFromStoreTo(uint32_t address) const {
+    Locator l = BesideStoreTo(address);
+    l.withAnchor = false;
+    return l;
+  }
+  constexpr Locator BesideNumber(uint32_t value) const {
+    Locator l = Beside(value);
+    l.anchorKind = kNumberAnchor;
+    return l;
+  }
+  constexpr Locator ApartFromNumber(uint32_t value) const {
+    Locator l = BesideNumber(value);
     l.withAnchor = false;
     return l;
   }
@@ -182,6 +233,35 @@ struct Locator {
   constexpr Locator ThroughCallWhenZero(uint32_t nth, uint32_t total = 0) const {
     Locator l = ThroughCall(nth, total);
     if (l.callSteps <= kMaxCallSteps) l.calls[l.callSteps - 1].whenZero = true;
+    return l;
+  }
+
+  // Only the references whose value the code takes in one of these ways are counted (For(kMultiplied):
+  // the floats the routine multiplies by, not those it adds).
+  constexpr Locator For(Use u) const {
+    Locator l = *this;
+    l.uses = uint8_t(u);
+    return l;
+  }
+
+  // The routine's references of the kind, as many as Of(n) gives, are the n records of one table,
+  // `stride` bytes apart, in whatever order the code makes them (a table of pointers filled in an
+  // order a compiler chooses): each record once, and no other address. The value is the nth record
+  // from the table's start (1: the table itself). Anything else finds nothing.
+  constexpr Locator Records(uint32_t stride) const {
+    Locator l = *this;
+    l.recordStride = stride;
+    return l;
+  }
+
+  // The references to the image address where the value declared at `value` (its storage, a single
+  // value or a list's first) was found, by its own locator or at the address a table entry gave, are
+  // left out: for a neighbour that the routine reads in the same way, which its own locator tells
+  // apart (the word a call is handed, beside the word the routine keeps). When that value was not
+  // found in the image, this locator finds nothing either.
+  constexpr Locator OtherThan(uint32_t value) const {
+    Locator l = *this;
+    l.otherThan = value;
     return l;
   }
 

@@ -247,6 +247,68 @@ GUEST_STAND_IN_TEXT(kGdBesideARead, kBlock, 0x7000, "besidearead");
 GUEST_LOCATE(kGdBesideARead, 0, guest::MovedAddress(kBare, 1));
 GUEST_STAND_IN_VALUE(uint32_t, kGdReadNeighbour, kBlock, 0x7800, 77u);
 
+// Floats a routine reads in the same way but uses otherwise: an offset added, a factor multiplied,
+// one negated and added, a limit compared, a word stored, one handed to a call on the x87 stack, a
+// factor saved on the stack across a call and multiplied after it, and a word pushed as it is.
+constexpr uint32_t kTold = kCode + 0xB000, kToldCallee = kCode + 0xB400;
+constexpr uint32_t kAdd = kReadOnly + 0xB00, kFactor = kReadOnly + 0xB04, kTurned = kReadOnly + 0xB08,
+                   kLimit = kReadOnly + 0xB0C, kKept = kReadOnly + 0xB10, kHandedOn = kReadOnly + 0xB14,
+                   kSaved = kReadOnly + 0xB18, kPushed = kReadOnly + 0xB1C, kMovedWord = kReadOnly + 0xB20;
+GUEST_STAND_IN_VALUE(float, kGdAdded, kBlock, 0x1C00, 1.0f);
+GUEST_LOCATE(kGdAdded, 0, guest::FloatRead(kTold, 1).For(guest::kAdded));
+GUEST_STAND_IN_VALUE(float, kGdFactor, kBlock, 0x1C04, 1.0f);
+GUEST_LOCATE(kGdFactor, 0, guest::FloatRead(kTold, 1).For(guest::kMultiplied));
+GUEST_STAND_IN_VALUE(float, kGdSubtracted, kBlock, 0x1C08, 1.0f);
+GUEST_LOCATE(kGdSubtracted, 0, guest::FloatRead(kTold, 1).For(guest::kSubtracted));
+GUEST_STAND_IN_VALUE(float, kGdCompared, kBlock, 0x1C0C, 1.0f);
+GUEST_LOCATE(kGdCompared, 0, guest::FloatRead(kTold, 1).For(guest::kCompared));
+GUEST_STAND_IN_VALUE(float, kGdSavedFactor, kBlock, 0x1C10, 1.0f);
+GUEST_LOCATE(kGdSavedFactor, 0, guest::FloatRead(kTold, 2).For(guest::kMultiplied).Of(2));
+GUEST_STAND_IN_VALUE(float, kGdKeptWord, kBlock, 0x1C14, 1.0f);
+GUEST_LOCATE(kGdKeptWord, 0, guest::WordRead(kTold, 1).Of(4));
+GUEST_STAND_IN_VALUE(float, kGdHandedWord, kBlock, 0x1C18, 1.0f);
+GUEST_LOCATE(kGdHandedWord, 0, guest::WordRead(kTold, 2).Of(4));
+GUEST_STAND_IN_VALUE(float, kGdPushedWord, kBlock, 0x1C1C, 1.0f);
+GUEST_LOCATE(kGdPushedWord, 0, guest::WordRead(kTold, 3).Of(4));
+GUEST_STAND_IN_VALUE(float, kGdStoredOnly, kBlock, 0x1C20, 1.0f);
+GUEST_LOCATE(kGdStoredOnly, 0, guest::WordRead(kTold, 1).For(guest::kStored).Of(2));
+GUEST_STAND_IN_VALUE(uint32_t, kGdMovedAndKept, kBlock, 0x1C30, 1u);
+GUEST_LOCATE(kGdMovedAndKept, 0, guest::WordRead(kTold, 2).For(guest::kStored).Of(2));
+GUEST_STAND_IN_VALUE(float, kGdArgument, kBlock, 0x1C24, 1.0f);
+GUEST_LOCATE(kGdArgument, 0, guest::CallArgumentWord(kTold, kToldCallee, 1, 0));
+GUEST_STAND_IN_VALUE(float, kGdBesideArgument, kBlock, 0x1C28, 1.0f);
+GUEST_LOCATE(kGdBesideArgument, 0,
+             guest::WordRead(kTold, 1).For(guest::kHanded).Of(1).OtherThan(guest::AddressOf(kGdArgument)));
+GUEST_STAND_IN_VALUE(float, kGdBesideMissing, kBlock, 0x1C2C, 1.0f);
+GUEST_LOCATE(kGdBesideMissing, 0, guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdMissing)));
+
+// Two branches that call the finder, the else branch laid out first: the one that stores to a
+// global, and the one that hands on a flag word of its own.
+constexpr uint32_t kArms = kCode + 0xBA00;
+constexpr uint32_t kArmStored = kReadOnly + 0xD00, kArmFlagged = kReadOnly + 0xD10, kArmFlag = 0x60000000,
+                   kArmGlobal = kWritable + 0x20;
+GUEST_STAND_IN_TEXTS(kGdArms, kBlock, 0x1E80, 16, "stored", "notstored", "flagged", "notflagged", "nostore");
+GUEST_LOCATE(kGdArms, 0, guest::CallArgument(kArms, kFinder, 1, 0).Of(2).BesideStoreTo(kArmGlobal));
+GUEST_LOCATE(kGdArms, 1, guest::CallArgument(kArms, kFinder, 1, 0).Of(2).ApartFromStoreTo(kArmGlobal));
+GUEST_LOCATE(kGdArms, 2, guest::CallArgument(kArms, kFinder, 1, 0).Of(2).BesideNumber(kArmFlag));
+GUEST_LOCATE(kGdArms, 3, guest::CallArgument(kArms, kFinder, 1, 0).Of(2).ApartFromNumber(kArmFlag));
+GUEST_LOCATE(kGdArms, 4, guest::CallArgument(kArms, kFinder, 1, 0).Of(2).BesideStoreTo(kArmGlobal + 4));
+
+// The records of one table that a routine stores in an order of its own: four of 32 bytes, and
+// four with one stored twice and one left out.
+struct RecordTable {
+  uint8_t bytes[128];
+};
+constexpr uint32_t kRecords = kCode + 0xB800, kRecordsBad = kCode + 0xB900, kRecordTable = kReadOnly + 0xC00;
+GUEST_STAND_IN_VALUE(RecordTable, kGdRecords, kBlock, 0x1C80, RecordTable{});
+GUEST_LOCATE(kGdRecords, 0, guest::StoredAddress(kRecords, 1).Of(4).Records(32));
+GUEST_STAND_IN_VALUE(RecordTable, kGdSecondRecord, kBlock, 0x1D00, RecordTable{});
+GUEST_LOCATE(kGdSecondRecord, 0, guest::StoredAddress(kRecords, 2).Of(4).Records(32));
+GUEST_STAND_IN_VALUE(RecordTable, kGdBadRecords, kBlock, 0x1D80, RecordTable{});
+GUEST_LOCATE(kGdBadRecords, 0, guest::StoredAddress(kRecordsBad, 1).Of(4).Records(32));
+GUEST_STAND_IN_VALUE(RecordTable, kGdMiscountedRecords, kBlock, 0x1E00, RecordTable{});
+GUEST_LOCATE(kGdMiscountedRecords, 0, guest::StoredAddress(kRecords, 1).Of(5).Records(32));
+
 GUEST_FIXED_TEXT(kGdFixed, kBlock, 0x1180, "fixed");
 GUEST_STAND_IN_TEXT(kGdShort, kBlock, 0x1300, "ab");
 GUEST_STAND_IN_VALUE(uint32_t, kGdAfterShort, kBlock, 0x1310, 1u);
@@ -268,7 +330,7 @@ GUEST_LOCATE(kGdNeededList, 0, guest::PushedAddress(kNeedy, 1));
 GUEST_LOCATE(kGdNeededList, 1, guest::PushedAddress(kNeedy, 2));
 GUEST_LOCATE(kGdNeededList, 2, guest::PushedAddress(kNeedy, 3));
 GUEST_NEEDED(kGdNeededList, guest::kEveryElement, "the test's items are not told apart");
-GUEST_STAND_IN_TEXT(kGdInFiles, kBlock, 0x1B80, "XYZ");
+GUEST_STAND_IN_TEXT(kGdInFiles, kBlock, 0x1F00, "XYZ");
 GUEST_VALUE_RULE(kGdInFiles, guest::LengthWithin(3, 3, "the test compares 3 characters"));
 GUEST_FOUND_IN_FILES(kGdInFiles, 0, "the test's movies");
 GUEST_NEEDED(kGdInFiles, 0, "the test's commands are dropped");
@@ -769,6 +831,114 @@ TEST_F(GameDataTest, FloatsLoadedOntoTheX87StackAreFollowedToTheArgumentsTheyAre
   EXPECT_EQ(kGdStacked2(), 0.375f);
 }
 
+// The floats and words of one routine, read in the same way, told apart by what the code does with
+// each: every one is found whatever its place among the others.
+TEST_F(GameDataTest, ReadsOfOneShapeAreToldApartByWhatTheCodeDoesWithThem) {
+  Code code;
+  code.LoadFloat(kVariable);                       // fld [variable]: writable, counted nowhere
+  code.Raw({0xD8, 0x05}).Word(kAdd);               // fadd [add]
+  code.LoadFloat(kFactor).Raw({0xD8, 0xC9});       // fld [factor]; fmul st, st(1)
+  code.Raw({0xDD, 0xD8});                          // fstp st(0)
+  code.LoadFloat(kTurned).Raw({0xD9, 0xE0, 0xDE, 0xC1});  // fld [turned]; fchs; faddp st(1), st
+  code.LoadFloat(kLimit).Raw({0xDF, 0xE9});        // fld [limit]; fucomip st, st(1)
+  code.Raw({0xDD, 0xD8});                          // fstp st(0): the stack empty
+  code.LoadFloat(kKept).Raw({0xD9, 0x1D}).Word(kVariable + 4);  // fld [kept]; fstp [variable + 4]
+  code.LoadFloat(kHandedOn).Raw({0x83, 0xEC, 0x04, 0xD9, 0x1C, 0x24});  // fld [handed]; sub esp, 4; fstp [esp]
+  code.CallTo(kTold, kToldCallee).Raw({0x83, 0xC4, 0x04});                // call; add esp, 4
+  code.Raw({0x83, 0xEC, 0x0C}).LoadFloat(kSaved).Raw({0xD9, 0x5C, 0x24, 0x08});  // sub esp, 12; fld [saved]; fstp [esp + 8]
+  code.CallTo(kTold, kOther);
+  code.Raw({0xD9, 0x44, 0x24, 0x08}).LoadFloat(kVariable).Raw({0xD8, 0xC9});  // fld [esp + 8]; fld [variable]; fmul st, st(1)
+  code.Raw({0xDD, 0xD8, 0xDD, 0xD8, 0x83, 0xC4, 0x0C});                     // the stack empty; add esp, 12
+  code.Raw({0xFF, 0x35}).Word(kPushed).CallTo(kTold, kToldCallee).Raw({0x83, 0xC4, 0x04});  // push [pushed]
+  code.Raw({0x8B, 0x0D}).Word(kMovedWord).Raw({0x83, 0xCA, 0x00});  // mov ecx, [moved]; or edx, 0 (/1)
+  code.Raw({0x89, 0x0D}).Word(kVariable + 8).Ret();                  // mov [variable + 8], ecx
+  PlantBytes(kTold, code.bytes);
+  PlantBytes(kToldCallee, Code().Ret().bytes);
+  PlantBytes(kOther, Code().Ret().bytes);
+  const std::pair<uint32_t, float> floats[] = {{kAdd, 1.25f},   {kFactor, 2.5f}, {kTurned, 3.75f}, {kLimit, 4.5f},
+                                               {kKept, 5.25f},  {kHandedOn, 6.5f}, {kSaved, 7.75f}, {kPushed, 8.125f}};
+  for (const auto& [at, v] : floats) PlantF32(at, v);
+  PlantF32(kVariable, 9.0f);
+  PlantU32(kMovedWord, 0x1234567u);
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(kGdAdded(), 1.25f) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(kGdFactor(), 2.5f);  // read after the offset, the first multiplied
+  EXPECT_EQ(kGdSubtracted(), 3.75f);  // negated, then added
+  EXPECT_EQ(kGdCompared(), 4.5f);
+  EXPECT_EQ(kGdSavedFactor(), 7.75f);  // kept on the stack over a call, then multiplied
+  EXPECT_EQ(kGdKeptWord(), 5.25f);
+  EXPECT_EQ(kGdHandedWord(), 6.5f);  // a float argument is a read of its word
+  EXPECT_EQ(kGdPushedWord(), 8.125f);
+  EXPECT_EQ(kGdStoredOnly(), 5.25f);
+  EXPECT_EQ(kGdMovedAndKept(), 0x1234567u);  // moved into a register and stored
+  EXPECT_EQ(kGdArgument(), 6.5f);
+  EXPECT_EQ(kGdBesideArgument(), 8.125f);  // the handed word that is not the call argument's
+  EXPECT_EQ(kGdBesideMissing(), 1.0f);
+  EXPECT_TRUE(LogContains("kGdBesideMissing stays a stand-in (1): kGdMissing, which this locator tells its value from, "
+                          "was not found in the image"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::FloatRead(kTold, 2).For(guest::kMultiplied | guest::kCompared).Of(2)),
+            "x87 float read 2 of routine 0400B000 (of 2), counting only the values multiplied or compared");
+  EXPECT_EQ(guest::LocatorText(guest::WordRead(kTold, 1).OtherThan(guest::AddressOf(kGdArgument))),
+            "word read 1 of routine 0400B000, not where kGdArgument was found");
+}
+
+TEST_F(GameDataTest, ABranchsCallsAreCountedBesideTheStoreOrTheNumberItHoldsWhereverItIsLaidOut) {
+  Code code;
+  code.Raw({0x80, 0x3D}).Word(kVariable).Raw({0x00});          // cmp byte [variable], 0
+  code.Raw({0x75, 0x11});                                      // jne the branch that stores
+  code.Push(kArmFlag).Push(kArmFlagged).CallTo(kArms, kFinder);  // the flagged branch: 15 bytes
+  code.Raw({0xEB, 0x11});                                      // jmp to the end
+  code.Raw({0xC6, 0x05}).Word(kArmGlobal).Raw({0x01});          // mov byte [global], 1
+  code.Push(kArmStored).CallTo(kArms, kFinder);                // 10 bytes
+  code.Raw({0x90}).Ret();                                      // the end
+  PlantBytes(kArms, code.bytes);
+  PlantBytes(kFinder, Code().Ret().bytes);
+  PlantString(kArmStored, "gamestored");
+  PlantString(kArmFlagged, "gameflagged");
+  guest::ResolveGameData(Image(), {});
+  EXPECT_EQ(Text(kGdArms), "gamestored") << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(Text(kGdArms + 16), "gameflagged");
+  EXPECT_EQ(Text(kGdArms + 32), "gameflagged");
+  EXPECT_EQ(Text(kGdArms + 48), "gamestored");
+  EXPECT_EQ(Text(kGdArms + 64), "nostore");
+  EXPECT_TRUE(LogContains("kGdArms[4] stays a stand-in (\"nostore\"): routine 0400BA00 calls 04003800 0 times beside "
+                          "its store to 04200024; this locator wants call 1"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(guest::LocatorText(guest::CallArgument(kArms, kFinder, 1, 0).Of(2).ApartFromNumber(kArmFlag)),
+            "argument 0 of call 1 of 04003800 in routine 0400BA00 apart from its use of the number 0x60000000 (of 2)");
+}
+
+// A table's records stored in an order of the code's own: the table is where the lowest begins,
+// each record there once; else nothing is taken and the notes say why.
+TEST_F(GameDataTest, TheRecordsOfATableAreFoundInWhateverOrderTheirAddressesAreStored) {
+  Code good, bad;
+  for (const uint32_t k : {2u, 0u, 3u, 1u}) good.Raw({0xC7, 0x46, uint8_t(4 * k)}).Word(kRecordTable + 32 * k);
+  for (const uint32_t k : {0u, 1u, 1u, 3u}) bad.Raw({0xC7, 0x46, uint8_t(4 * k)}).Word(kRecordTable + 32 * k);
+  PlantBytes(kRecords, good.Ret().bytes);
+  PlantBytes(kRecordsBad, bad.Ret().bytes);
+  std::vector<uint8_t> table(160);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = uint8_t(0x40 + i);
+  PlantBytes(kRecordTable, table);
+  guest::ResolveGameData(Image(), {});
+  const RecordTable first = kGdRecords(), second = kGdSecondRecord(), bad1 = kGdBadRecords(),
+                    miscounted = kGdMiscountedRecords();
+  EXPECT_EQ(first.bytes[0], 0x40) << ::testing::PrintToString(LogLines());
+  EXPECT_EQ(first.bytes[127], 0x40 + 127);
+  EXPECT_EQ(second.bytes[0], 0x40 + 32);
+  EXPECT_EQ(bad1.bytes[0], 0);
+  EXPECT_EQ(miscounted.bytes[0], 0);
+  EXPECT_TRUE(LogContains("kGdBadRecords stays a stand-in (a record of 128 bytes): the 4 addresses routine 0400B900 "
+                          "refers to by address stored are not the 4 records of one table 32 bytes apart: after "
+                          "04100C20 comes 04100C20"))
+      << ::testing::PrintToString(LogLines());
+  EXPECT_TRUE(LogContains("kGdMiscountedRecords stays a stand-in (a record of 128 bytes): routine 0400B800 refers to "
+                          "the image's read-only data by address stored 4 times, not 5"));
+  EXPECT_EQ(guest::LocatorText(guest::StoredAddress(kRecords, 1).Of(4).Records(32)),
+            "record 1 of the table of 4 records 32 bytes apart that are, in any order, the references of routine "
+            "0400B800 by address stored");
+}
+
 TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   PlantReferringRoutine();
   PlantString(kReadOnly + 0x300, "tablepack");
@@ -847,6 +1017,22 @@ TEST_F(GameDataTest, ATableEntryWinsOverTheLocatorAndIsCheckedTheSameWay) {
   };
   for (const std::string& line : lines)
     EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  // Each entry taken over what its locator finds in the image says so once; the others do not.
+  const std::string instead[] = {
+      "game data: config/test.toml [game_data] kGdPack: the table's value \"tablepack\" is used for kGdPack "
+      "instead of the disc's \"gamepack\", which its locator finds in routine 04000000",
+      "game data: config/test.toml [game_data] kGdScale: the table's value 3.5 is used for kGdScale instead of "
+      "the disc's 2.5, which its locator finds in routine 04000000",
+      "game data: config/test.toml [game_data] kGdWord: the table's value 12 is used for kGdWord instead of the "
+      "disc's -42, which its locator finds in routine 04000000",
+      "game data: config/test.toml [game_data] kGdDouble: the table's value 0.75 is used for kGdDouble instead "
+      "of the disc's 0.125, which its locator finds in routine 04000000",
+  };
+  for (const std::string& line : instead)
+    EXPECT_TRUE(LogContains(line)) << line << "\n" << ::testing::PrintToString(LogLines());
+  size_t said = 0;
+  for (const std::string& line : LogLines()) said += line.find("instead of the disc's") != std::string::npos;
+  EXPECT_EQ(said, std::size(instead));
 }
 
 // A value the table or the image gives that breaks a rule of the title's code is named, with the
@@ -1026,13 +1212,21 @@ TEST_F(GameDataTest, AValueFoundInThePlayersFilesIsCheckedAndTheTableStillWins) 
   EXPECT_EQ(kGdScale(), 1.0f);
 
   // The names list says where the title finds it.
-  EXPECT_THAT(guest::GameDataNames(), testing::HasSubstr("\n\"kGdInFiles\" = \"XYZ\"  # text of 4 bytes  <- "
+  EXPECT_THAT(guest::GameDataNames(), testing::HasSubstr("\n# \"kGdInFiles\" = \"XYZ\"  # text of 4 bytes, found in the player's files (an entry "
+                                                        "here takes its place)  <- "
                                                         "found in the player's files: the test's movies\n"));
 
   guest::ResolveGameData(Image(), {WithText("kGdInFiles", "TBL")});
   EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
+  EXPECT_EQ(guest::TakeFoundText(kGdInFiles, "MOV", "the test's movies"), "the game-data table gives it");
   EXPECT_EQ(Text(kGdInFiles), "TBL");
   EXPECT_EQ(Source(kGdInFiles), ElementSource::kTable);
+  // The player hears once that the table's entry is used instead of what the files give.
+  const std::string instead = "game data: the table's value \"TBL\" is used for kGdInFiles instead of \"MOV\", which the "
+                              "test's movies give";
+  size_t said = 0;
+  for (const std::string& line : LogLines()) said += line.find(instead) != std::string::npos;
+  EXPECT_EQ(said, 1u) << ::testing::PrintToString(LogLines());
 }
 
 TEST(GameDataNames, ALocatorInAVirtualSlotNamesTheSlotAndTheTable) {

@@ -1,5 +1,5 @@
 /* Characters: the spawner machine's construction (its countdown, its sparks' frames, the pack
- * and clip of its idle animation and their blend). */
+ * and clip of its idle animation and their blend), and the routines of the other characters below. */
 typedef unsigned char u8;
 typedef unsigned int u32;
 
@@ -130,4 +130,104 @@ struct Npc08 *__thiscall at_138970(struct Npc08 *self, const char *name, float x
   call_5A845(self);
   x_AttachTypedComponentJ(self, 1, 0, 1);
   return self;
+}
+
+/* NpcType09's construction, as far as it hands on the title's data: the summon state's two ground
+ * marks found in its pack, and the size factor set through the base object's setter, a call that
+ * takes the image's float as its argument. */
+void *__thiscall x_GameObjectConstruct(void *self, const char *name, float x, float y, float z, u32 heading,
+                                       void *properties);
+void __thiscall x_SetSizeFactor(void *self, float factor);
+void x_SetPosition(void *self, const float *at);
+float x_FloorHeightAtSimple(void *level, float x, float y, float z, u32 radius);
+
+extern const char L_kN9PackName[], L_kN9MarkModelA[], L_kN9MarkModelB[];
+extern const float L_kN9SizeFactor;
+extern void *v_levelStructure;
+
+struct Npc09 {
+  char base[56];
+  float position[3];
+  u32 radius;
+  char states[0x200];
+  void *markModelA, *markModelB;
+  u8 noTurn;
+};
+
+struct Npc09 *__thiscall at_1249BA(struct Npc09 *self, const char *name, float x, float y, float z, u32 heading,
+                                   void *properties) {
+  x_GameObjectConstruct(self, name, x, y, z, heading, properties);
+  self->markModelA = call_53968(L_kN9PackName, L_kN9MarkModelA, 1);
+  self->markModelB = call_53968(L_kN9PackName, L_kN9MarkModelB, 1);
+  x_EnterListState10(self);
+  float at[3] = {self->position[0], self->position[1], self->position[2]};
+  at[2] = x_FloorHeightAtSimple(v_levelStructure, at[0], at[1], at[2], self->radius);
+  x_SetPosition(self, at);
+  x_SetSizeFactor(self, L_kN9SizeFactor);
+  self->noTurn = 0;
+  return self;
+}
+
+/* The timed bomb's construction: its radius handed to SetIndexedWord8 and its size factor to the
+ * base's setter, both floats of the image handed on as calls' arguments, and its idle animation. */
+void __thiscall call_5A1CB(void *self, float value); /* GameObject::SetIndexedWord8 */
+
+extern const char L_kBombPack[], L_kBombIdleItem[];
+extern const float L_kBombRadius, L_kBombSizeFactor;
+
+struct Bomb {
+  char base[0x200];
+  u32 bombState;
+  void *player;
+};
+
+struct Bomb *__thiscall at_125575(struct Bomb *self, const char *name, float x, float y, float z, u32 heading,
+                                  void *properties) {
+  x_GameObjectConstruct(self, name, x, y, z, heading, properties);
+  self->bombState = (self->bombState & 0xE0000000u) | 0x1EF00000u;
+  x_EnterListState10(self);
+  call_5A1CB(self, L_kBombRadius);
+  x_AddStateMask(self, 0x80001000u);
+  x_SetSizeFactor(self, L_kBombSizeFactor);
+  call_1455F(self->player, call_53968(L_kBombPack, L_kBombIdleItem, 1), 0.0f, 0x806);
+  return self;
+}
+
+/* NpcType08's ring burst, its centre's height worked out before its x and y: the height offset is
+ * the first float it reads, the forward offset (which scales the heading's cosine and sine) after. */
+double call_3748B(int angle);                                                       /* CosAngle16 */
+double call_37520(int angle);                                                       /* SinAngle16 */
+void call_60571(const void *def, const float *position, const float *velocity, float preAge); /* DrawableDef::Emit */
+void x_Npc08Position(void *self, float *out);
+int x_Npc08Heading(void *self);
+double x_NextRandomFloat(void *self);
+
+extern const float L_kNpc08RingForwardOffset, k_ringHeightOffset, k_ringRise;
+extern const float k_noVelocity[3];
+
+void __thiscall at_137186(void *self, const void *def, float limit, float *radius, float growth, float extraHeight,
+                          const void *extraDef, u8 extrasOn) {
+  if (*radius > limit) return;
+  *radius = *radius + growth;
+  const float r = *radius;
+  float p[3];
+  x_Npc08Position(self, p);
+  const float z = p[2] + k_ringHeightOffset;
+  const int h = x_Npc08Heading(self);
+  const float cx = p[0] + (float)call_3748B(h) * L_kNpc08RingForwardOffset;
+  const float cy = p[1] + (float)call_37520(h) * L_kNpc08RingForwardOffset;
+#pragma clang loop unroll(disable)
+  for (int a = 0; a <= 65000; a += 1000) {
+    float point[3];
+    point[0] = cx + (float)call_3748B(a) * r;
+    point[1] = cy + (float)call_37520(a) * r;
+    point[2] = z + r * k_ringRise;
+    call_60571(def, point, k_noVelocity, 0.0f);
+    if (!extrasOn) continue;
+#pragma clang loop unroll(disable)
+    for (int k = 0; k < 10; ++k) {
+      float at[3] = {point[0], point[1], point[2] + extraHeight * (float)x_NextRandomFloat(self)};
+      call_60571(extraDef, at, k_noVelocity, 0.0f);
+    }
+  }
 }

@@ -97,7 +97,24 @@ void at_141D5D(void) {
   tokens[1] = REG(0, 0x22);
   LOAD(11, kAt11);
   LOAD(12, kAt12);
-  /* Table entry k points at definition 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3. */
+  /* Table entry k points at definition 1, 2, 5, 6, 7, 4, 8, 0, 9, 10, 11, 12, 13, 3: stored in the
+   * table's order, or (with HVN_STORES_IN_DEFINITION_ORDER) definition by definition. */
+#ifdef HVN_STORES_IN_DEFINITION_ORDER
+  v_pixelShaderTable[7] = L_kPixelShaderDefinitions;
+  v_pixelShaderTable[0] = L_kPixelShaderDefinitions + 240 * 1;
+  v_pixelShaderTable[1] = L_kPixelShaderDefinitions + 240 * 2;
+  v_pixelShaderTable[13] = L_kPixelShaderDefinitions + 240 * 3;
+  v_pixelShaderTable[5] = L_kPixelShaderDefinitions + 240 * 4;
+  v_pixelShaderTable[2] = L_kPixelShaderDefinitions + 240 * 5;
+  v_pixelShaderTable[3] = L_kPixelShaderDefinitions + 240 * 6;
+  v_pixelShaderTable[4] = L_kPixelShaderDefinitions + 240 * 7;
+  v_pixelShaderTable[6] = L_kPixelShaderDefinitions + 240 * 8;
+  v_pixelShaderTable[8] = L_kPixelShaderDefinitions + 240 * 9;
+  v_pixelShaderTable[9] = L_kPixelShaderDefinitions + 240 * 10;
+  v_pixelShaderTable[10] = L_kPixelShaderDefinitions + 240 * 11;
+  v_pixelShaderTable[11] = L_kPixelShaderDefinitions + 240 * 12;
+  v_pixelShaderTable[12] = L_kPixelShaderDefinitions + 240 * 13;
+#else
   v_pixelShaderTable[0] = L_kPixelShaderDefinitions + 240 * 1;
   v_pixelShaderTable[1] = L_kPixelShaderDefinitions + 240 * 2;
   v_pixelShaderTable[2] = L_kPixelShaderDefinitions + 240 * 5;
@@ -112,6 +129,7 @@ void at_141D5D(void) {
   v_pixelShaderTable[11] = L_kPixelShaderDefinitions + 240 * 12;
   v_pixelShaderTable[12] = L_kPixelShaderDefinitions + 240 * 13;
   v_pixelShaderTable[13] = L_kPixelShaderDefinitions + 240 * 3;
+#endif
   x_SetVertexProgramCached(0);
   x_SetShaderStateIfChanged(1);
   x_RenderDeviceInfo();

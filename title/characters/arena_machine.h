@@ -106,8 +106,9 @@ GUEST_UNLOCATED_GLOBAL(int32_t, ArenaMachineCounter, 24, 0x60000, 0);
 GUEST_STAND_IN_TEMPLATES(kArenaMachineSparkDef, 24, 0x60010, 1);
 // Title constants of the machine (working values).
 GUEST_STAND_IN_VALUE(float, kArenaMachineAnimEnd, 24, 0x60100, 120.0f);
-// Found in the image: the word ArenaMachine::ArenaMachine reads for the end of its opening.
-GUEST_LOCATE(kArenaMachineAnimEnd, 0, guest::WordRead(0x137D43, 1).Of(1).Within(0.0, 100000.0));
+// Found in the image: the word ArenaMachine::ArenaMachine reads and keeps for the end of its opening
+// (the blend it hands the animation player beside it is a call's argument).
+GUEST_LOCATE(kArenaMachineAnimEnd, 0, guest::WordRead(0x137D43, 1).Of(1).For(guest::kStored).Within(0.0, 100000.0));
 GUEST_STAND_IN_VALUE(float, kArenaMachineBlend, 24, 0x60104, 0.25f);
 // Found in the image: the blend ArenaMachine::ArenaMachine hands AnimationPlayer::PushBlended.
 GUEST_LOCATE(kArenaMachineBlend, 0, guest::CallArgumentWord(0x137D43, 0x1455F, 1, 2).Of(1).Within(0.0, 10.0));

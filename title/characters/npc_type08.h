@@ -137,8 +137,9 @@ GUEST_STAND_IN_VALUE(float, kNpc08HealCueFade, 24, 0x4C000, 0.05f);
 // Found in the image: the rate NpcType08::NpcType08 hands PowerCue::PowerCue.
 GUEST_LOCATE(kNpc08HealCueFade, 0, guest::CallArgumentWord(0x138970, 0x9C546, 1, 4).Of(1).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionNormal, 24, 0x4C004, 0.1f);
-// Found in the image: the word NpcType08::NpcType08 reads for its stagger share.
-GUEST_LOCATE(kNpc08StaggerFractionNormal, 0, guest::WordRead(0x138970, 1).Of(1).Within(0.0, 1.0));
+// Found in the image: the word NpcType08::NpcType08 reads and keeps for its stagger share (the cue's
+// fade beside it is handed to a call).
+GUEST_LOCATE(kNpc08StaggerFractionNormal, 0, guest::WordRead(0x138970, 1).Of(1).For(guest::kStored).Within(0.0, 1.0));
 GUEST_STAND_IN_VALUE(float, kNpc08StaggerFractionLow, 24, 0x4C008, 0.05f);
 GUEST_STAND_IN_VALUE(float, kNpc08HeavyHitFactor, 24, 0x4C00C, 0.08f);
 // Found in the image: the float NpcType08::NpcType08 scales the maximum health by, its last: the
@@ -330,8 +331,10 @@ GUEST_STAND_IN_VALUE(float, kNpc08RingWallHeight, 24, 0x54120, 120.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingDamage, 24, 0x54124, 15.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightTolerance, 24, 0x54128, 40.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingForwardOffset, 24, 0x5412C, 50.0f);
-// Found in the image: the first float NpcType08::EmitRingBurst reads, how far ahead the ring sits.
-GUEST_LOCATE(kNpc08RingForwardOffset, 0, guest::FloatRead(0x137186, 1).Within(-1000.0, 1000.0));
+// Found in the image: the first float NpcType08::EmitRingBurst multiplies by, how far ahead the ring
+// sits (the heading's cosine and sine are scaled by it; the height offset, which the code may read
+// first, is added).
+GUEST_LOCATE(kNpc08RingForwardOffset, 0, guest::FloatRead(0x137186, 1).For(guest::kMultiplied).Within(-1000.0, 1000.0));
 GUEST_STAND_IN_VALUE(float, kNpc08RingHeightOffset, 24, 0x54130, 10.0f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRise, 24, 0x54134, 0.25f);
 GUEST_STAND_IN_VALUE(float, kNpc08RingRumbleA, 24, 0x54138, 0.4f);

@@ -85,8 +85,10 @@ GUEST_STAND_IN_VALUE(float, kBombRadius, 23, 0xDE060, 1.5f);
 // Found in the image: the radius TimedBomb::TimedBomb hands GameObject::SetIndexedWord8.
 GUEST_LOCATE(kBombRadius, 0, guest::CallArgumentWord(0x125575, 0x5A1CB, 1, 0).Of(1).Within(0.0, 10000.0));
 GUEST_STAND_IN_VALUE(float, kBombSizeFactor, 23, 0xDE064, 1.0f);
-// Found in the image: the word TimedBomb::TimedBomb reads for its size factor.
-GUEST_LOCATE(kBombSizeFactor, 0, guest::WordRead(0x125575, 1).Of(1).Within(0.0, 100.0));
+// Found in the image: the word TimedBomb::TimedBomb reads for its size factor, kept or handed to a
+// setter, the one besides the radius it hands SetIndexedWord8 (read the same way when both are
+// calls' arguments).
+GUEST_LOCATE(kBombSizeFactor, 0, guest::WordRead(0x125575, 1).Of(1).OtherThan(guest::AddressOf(kBombRadius)).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kBombLightSize, 23, 0xDE068, 1.2f);
 GUEST_STAND_IN_VALUE(float, kBombBlastRadius, 23, 0xDE06C, 12.0f);
 // The texture record of the blinking light's sprite.

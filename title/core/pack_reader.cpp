@@ -57,7 +57,7 @@ uint32_t OpenPackPath(X86Context& c, uint32_t name) {
   const uint32_t buffer = frame.Alloc(kPathBufferSize);
   memory::WriteGuestCString(buffer, path, kPathBufferSize);
   const uint32_t handle = xapi::kCreateFileRoutine(c, buffer, kGenericRead, plain ? 3 : 0, 0, kOpenExisting,
-                                      plain ? 0x48000000 : 0x60000000, 0);
+                                      plain ? kPackOpenSharedFlags : kPackOpenUnbufferedFlags, 0);
   if (handle != kInvalidHandle) LastFileSize = xapi::kGetFileSizeRoutine(c, handle, 0);
   PackFileHandle = handle;
   return handle;

@@ -48,11 +48,15 @@ GUEST_FIELD(uint32_t, PackReadEvent, kPackReadRecord, 24);
 
 // The two path formats of the title's data: for names that begin with '.' or '/', and for
 // the others. They stand in for the image's texts: both open the name from the disc's root.
+// Each kind of name is opened with flags of its own (overlapped with sequential scan; overlapped
+// without buffering).
+inline constexpr uint32_t kPackOpenSharedFlags = 0x48000000, kPackOpenUnbufferedFlags = 0x60000000;
 GUEST_STAND_IN_TEXT(kPathFormatPlain, 8, 0x2A0, "d:\\%s");
-// Found in the image: what OpenPackPath hands sprintf, once for each kind of name.
-GUEST_LOCATE(kPathFormatPlain, 0, guest::CallArgument(0x52BD0, 0x1620E6, 1, 1).Of(2));
+// Found in the image: what OpenPackPath hands sprintf, once for each kind of name, in the branch that
+// opens the name with that kind's flags (which branch the code holds first is its compiler's).
+GUEST_LOCATE(kPathFormatPlain, 0, guest::CallArgument(0x52BD0, 0x1620E6, 1, 1).Of(2).BesideNumber(kPackOpenSharedFlags));
 GUEST_STAND_IN_TEXT(kPathFormatDisc, 8, 0x2B0, "d:\\%s");
-GUEST_LOCATE(kPathFormatDisc, 0, guest::CallArgument(0x52BD0, 0x1620E6, 2, 1).Of(2));
+GUEST_LOCATE(kPathFormatDisc, 0, guest::CallArgument(0x52BD0, 0x1620E6, 1, 1).Of(2).BesideNumber(kPackOpenUnbufferedFlags));
 inline constexpr uint32_t kPathBufferSize = 80;
 
 // The system library's routines the reader calls (stdcall).

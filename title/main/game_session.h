@@ -12,6 +12,7 @@
 #include "host/runtime/dispatch.h"
 #include "host/runtime/game_data.h"
 #include "host/runtime/globals.h"
+#include "title/main/loading.h"
 
 namespace mainloop {
 
@@ -85,12 +86,15 @@ GUEST_VALUE_RULE(kSessionStartDestination, guest::LengthWithin(0, 8, "a level na
 GUEST_LOCATE(kSessionStartDestination, 0, guest::CallArgument(0x3E9D4, 0x161EB0, 1, 1).FromLast());
 GUEST_STAND_IN_TEXT(kSessionTimeoutDestination, 10, 0x80130, "attract");
 GUEST_VALUE_RULE(kSessionTimeoutDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
-// Found in the image: what EndGameSession hands strcpy.
-GUEST_LOCATE(kSessionTimeoutDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 1, 1).Of(2));
+// Found in the image: what EndGameSession hands strcpy in the branch that also sets the loading
+// display's plain screen (which of the two branches the code holds first is its compiler's).
+GUEST_LOCATE(kSessionTimeoutDestination, 0,
+             guest::CallArgument(0x3E96D, 0x161EB0, 1, 1).Of(2).BesideStoreTo(guest::AddressOf(LoadingPlainScreen)));
 GUEST_STAND_IN_TEXT(kSessionEndDestination, 10, 0x80140, "title");
 GUEST_VALUE_RULE(kSessionEndDestination, guest::LengthWithin(0, 8, "a level name fits the 9-byte record of the requested level"));
-// Found in the image: what EndGameSession hands strcpy.
-GUEST_LOCATE(kSessionEndDestination, 0, guest::CallArgument(0x3E96D, 0x161EB0, 2, 1).Of(2));
+// Found in the image: what EndGameSession hands strcpy in the other branch.
+GUEST_LOCATE(kSessionEndDestination, 0,
+             guest::CallArgument(0x3E96D, 0x161EB0, 1, 1).Of(2).ApartFromStoreTo(guest::AddressOf(LoadingPlainScreen)));
 GUEST_STAND_IN_TEXT(kSessionCallbackName, 10, 0x80150, "session");
 // Found in the image: what StartGameSession hands RegisterFrameCallback.
 GUEST_LOCATE(kSessionCallbackName, 0, guest::CallArgument(0x3E9D4, 0x3A8CE, 1, 2).Of(1));

@@ -223,11 +223,12 @@ GUEST_STAND_IN_VALUE(float, kAspectMultiplier, 11, 0x68058, 1.0f);         // M
 inline constexpr guest::ImageConstant<float, 0x1B4A58> kPerspectiveFirst;   // P1
 inline constexpr guest::ImageConstant<float, 0x1B49C8> kPerspectiveThird;   // P3
 GUEST_STAND_IN_VALUE(float, kBrightnessMultiplier, 11, 0x68064, 0.01f);    // B1
-// Found in the image: the first float constant PresentFrame reads, the brightness option's scale.
-GUEST_LOCATE(kBrightnessMultiplier, 0, guest::FloatRead(0x1427C6, 1).Within(1.0e-6, 100.0));
+// Found in the image: the first float constant PresentFrame multiplies by, the brightness option's
+// scale (the limit beside it, whichever the code loads first, is compared).
+GUEST_LOCATE(kBrightnessMultiplier, 0, guest::FloatRead(0x1427C6, 1).For(guest::kMultiplied).Within(1.0e-6, 100.0));
 GUEST_STAND_IN_VALUE(float, kBrightnessLimit, 11, 0x68068, 0.5f);          // B2
-// Found in the image: the second, the limit the scaled brightness is compared with.
-GUEST_LOCATE(kBrightnessLimit, 0, guest::FloatRead(0x1427C6, 2).Within(0.0, 100.0));
+// Found in the image: the first it compares, the limit the scaled brightness is compared with.
+GUEST_LOCATE(kBrightnessLimit, 0, guest::FloatRead(0x1427C6, 1).For(guest::kCompared).Within(0.0, 100.0));
 GUEST_STAND_IN_VALUE(float, kGammaBase, 11, 0x6806C, 1.5f);                // E0
 GUEST_STAND_IN_VALUE(float, kRampInputStep, 11, 0x68070, 1.0f / 255.0f);   // R1
 GUEST_STAND_IN_VALUE(float, kRampOutputScale, 11, 0x68074, 255.0f);        // R2
@@ -261,10 +262,10 @@ GUEST_STAND_IN_VALUE(TextureStageMaskTable, kTextureStageDirtyMasks, 11, 0x68700
 // Found in the image: the table SetTextureStageStateCached reads by the state's type.
 GUEST_LOCATE(kTextureStageDirtyMasks, 0, guest::TableAddress(0x140C2B, 1));
 GUEST_STAND_IN_VALUE(PixelShaderDefinitions, kPixelShaderDefinitions, 11, 0x68800, PixelShaderDefinitions{});
-// Found in the image: the eighth address CreateRenderDevice stores, into the pixel-shader table's
-// entry 7, which points at the first of the fourteen definitions (the stores come in the table's
-// order, entry k pointing at definition 1, 2, 5, 6, 7, 4, 8, 0, ...).
-GUEST_LOCATE(kPixelShaderDefinitions, 0, guest::StoredAddress(0x141D5D, 8).Of(14));
+// Found in the image: the lowest of the fourteen addresses CreateRenderDevice stores into the
+// pixel-shader table, the first of the fourteen definitions (240 bytes each, back to back), whatever
+// the order of the stores: each definition once, or nothing is taken.
+GUEST_LOCATE(kPixelShaderDefinitions, 0, guest::StoredAddress(0x141D5D, 1).Of(14).Records(240));
 GUEST_STAND_IN_VALUE(float, kProjectionConstant, 11, 0x69600, 0.5f);        // k
 // Found in the image: BuildProjectionMatrix's first float constant, the scale of the display height.
 GUEST_LOCATE(kProjectionConstant, 0, guest::FloatRead(0x140D07, 1).Within(1.0e-6, 100.0));

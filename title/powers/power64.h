@@ -73,11 +73,13 @@ GUEST_STAND_IN_VALUE(float, kPower64CloseBlend, 29, 0xCA104, 0.1f);
 GUEST_STAND_IN_VALUE(float, kPower64Channel, 29, 0xCA108, 0.3f);
 // Range: the stat times the factor, at most the cap; speed: range - offset, at least the floor.
 GUEST_STAND_IN_VALUE(float, kPower64RangeFactor, 29, 0xCA10C, 1.0f);
-// Found in the image: the stream's range factor, EmitStream's first constant.
-GUEST_LOCATE(kPower64RangeFactor, 0, guest::FloatRead(kPower64InstanceEmitStreamAt, 1).Within(0.0, 1.0e4));
+// Found in the image: the stream's range factor, the first constant EmitStream multiplies by (the cap
+// the product is held to, which the code may load first, is compared).
+GUEST_LOCATE(kPower64RangeFactor, 0,
+             guest::FloatRead(kPower64InstanceEmitStreamAt, 1).For(guest::kMultiplied).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower64RangeCap, 29, 0xCA110, 60.0f);
-// Found in the image: the cap EmitStream holds the range to, its second constant.
-GUEST_LOCATE(kPower64RangeCap, 0, guest::FloatRead(kPower64InstanceEmitStreamAt, 2).Within(0.0, 1.0e6));
+// Found in the image: the cap EmitStream holds the range to, the first constant it compares.
+GUEST_LOCATE(kPower64RangeCap, 0, guest::FloatRead(kPower64InstanceEmitStreamAt, 1).For(guest::kCompared).Within(0.0, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kPower64SpeedOffset, 29, 0xCA114, 5.0f);
 GUEST_STAND_IN_VALUE(float, kPower64SpeedFloor, 29, 0xCA118, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower64Spread, 29, 0xCA11C, 2.0f);

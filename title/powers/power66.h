@@ -74,8 +74,9 @@ GUEST_STAND_IN_VALUE(float, kPower66RadiusFactor, 29, 0xCE054, 1.0f);
 // Found in the image: the blast radius factor, the third constant of Power66Instance::Update.
 GUEST_LOCATE(kPower66RadiusFactor, 0, guest::FloatRead(kPower66InstanceUpdateAt, 3).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66BlastSize, 29, 0xCE058, 1.0f);
-// Found in the image: the size added to the blast radius, the fourth constant of Power66Instance::Update.
-GUEST_LOCATE(kPower66BlastSize, 0, guest::FloatRead(kPower66InstanceUpdateAt, 4).Within(-1.0e4, 1.0e4));
+// Found in the image: the size added to the blast radius, the second constant Power66Instance::Update
+// adds (after the circle's base): the constant handed beside it to the same call may be read first.
+GUEST_LOCATE(kPower66BlastSize, 0, guest::FloatRead(kPower66InstanceUpdateAt, 2).For(guest::kAdded).Within(-1.0e4, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower66BlastSecond, 29, 0xCE05C, 0.5f);
 // Found in the image: the word Power66Instance::Update hands AttachTypedComponentE.
 GUEST_LOCATE(kPower66BlastSecond, 0, guest::CallArgumentWord(0xC2C7E, 0x33E11, 1, 3).Of(1).Within(-1.0e4, 1.0e4));

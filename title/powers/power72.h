@@ -86,11 +86,12 @@ GUEST_STAND_IN_VALUE(float, kPower72ImpactForward, 29, 0xE212C, 2.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactUp, 29, 0xE2130, 4.0f);
 GUEST_STAND_IN_VALUE(float, kPower72ImpactSize, 29, 0xE2134, 1.5f);
 GUEST_STAND_IN_VALUE(float, kPower72SprayCountFactor, 29, 0xE2138, 4.0f);
-// Found in the image: the count factor of the hit spray, the spray's first constant.
-GUEST_LOCATE(kPower72SprayCountFactor, 0, guest::FloatRead(0xC7446, 1).Within(0.0, 1.0e4));
+// Found in the image: the count factor of the hit spray, the first constant the spray multiplies by
+// (the least count the product is held to, which the code may load first, is compared).
+GUEST_LOCATE(kPower72SprayCountFactor, 0, guest::FloatRead(0xC7446, 1).For(guest::kMultiplied).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower72SprayMinimum, 29, 0xE213C, 6.0f);
-// Found in the image: the least count of the hit spray, its second constant.
-GUEST_LOCATE(kPower72SprayMinimum, 0, guest::FloatRead(0xC7446, 2).Within(0.0, 1.0e4));
+// Found in the image: the least count of the hit spray, the first constant it compares.
+GUEST_LOCATE(kPower72SprayMinimum, 0, guest::FloatRead(0xC7446, 1).For(guest::kCompared).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower72RumbleStrength, 29, 0xE2140, 0.75f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakStep, 29, 0xE2144, 0.5f);
 GUEST_STAND_IN_VALUE(float, kPower72StreakLength, 29, 0xE2148, 4.0f);

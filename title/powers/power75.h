@@ -58,11 +58,12 @@ GUEST_LOCATE(kPower75Blend, 0, InInstanceConstructor(kPower75Descriptor, 2, gues
 GUEST_STAND_IN_VALUE(float, kPower75CloseBlend, 29, 0xE0104, 0.25f);
 GUEST_STAND_IN_VALUE(float, kPower75ChannelRate, 29, 0xE0108, 0.375f);
 GUEST_STAND_IN_VALUE(float, kPower75ReachFactor, 29, 0xE010C, 2.0f);
-// Found in the image: the spray's reach factor, the spray's first constant.
-GUEST_LOCATE(kPower75ReachFactor, 0, guest::FloatRead(0xC6EE1, 1).Within(0.0, 1.0e4));
+// Found in the image: the spray's reach factor, the first constant the spray multiplies by (the cap
+// the product is held to, which the code may load first, is compared).
+GUEST_LOCATE(kPower75ReachFactor, 0, guest::FloatRead(0xC6EE1, 1).For(guest::kMultiplied).Within(0.0, 1.0e4));
 GUEST_STAND_IN_VALUE(float, kPower75ReachCap, 29, 0xE0110, 60.0f);
-// Found in the image: the cap the spray holds the reach to, its second constant.
-GUEST_LOCATE(kPower75ReachCap, 0, guest::FloatRead(0xC6EE1, 2).Within(0.0, 1.0e6));
+// Found in the image: the cap the spray holds the reach to, the first constant it compares.
+GUEST_LOCATE(kPower75ReachCap, 0, guest::FloatRead(0xC6EE1, 1).For(guest::kCompared).Within(0.0, 1.0e6));
 GUEST_STAND_IN_VALUE(float, kPower75ReachOffset, 29, 0xE0114, 5.0f);
 GUEST_STAND_IN_VALUE(float, kPower75MinimumSpeed, 29, 0xE0118, 10.0f);
 GUEST_STAND_IN_VALUE(float, kPower75SpraySpeed, 29, 0xE011C, 3.0f);
