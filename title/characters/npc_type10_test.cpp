@@ -8,6 +8,7 @@
 
 #include "title/characters/npc_type10_values.h"
 #include "title/characters/test_characters.h"
+#include "title/effects/effect_objects.h"
 #include "title/math/random.h"
 #include "title/state/frame.h"
 
@@ -573,9 +574,12 @@ class NpcType10AttackTest : public NpcType10Test {
     });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
-        0xE6E4B, [this](uint32_t s, uint32_t creator, float, float, float, float, float, float, int32_t kind, uint32_t) {
+        0xE6E4B, [this](uint32_t s, uint32_t creator, float px, float py, float pz, float dx, float dy, float dz,
+                        int32_t kind, uint32_t name) {
           EXPECT_EQ(creator, npc);
           EXPECT_EQ(kind, 16);
+          EXPECT_EQ(name, kN10ShotName);
+          aimedShots.push_back({s, {px, py, pz}, {dx, dy, dz}});
           ++shots;
           return s;
         });
@@ -604,6 +608,11 @@ class NpcType10AttackTest : public NpcType10Test {
     guest::CallAt<Thiscall, void(uint32_t, uint32_t)>(c, core::VirtualSlot(a, 1), a, npc);
   }
 
+  struct AimedShot {
+    uint32_t block;
+    Vec3f start, direction;
+  };
+  std::vector<AimedShot> aimedShots;
   float length = 200.0f;
   bool passed = false;
   int32_t emitted = 0, shots = 0;
@@ -805,6 +814,104 @@ TEST_F(NpcType10AttackTest, TheBarrageFires32ShotsOnEvenTicksOfItsLast65) {
     EXPECT_EQ(shots, 32) << end;
     EXPECT_EQ(last, end - 1) << end;
   }
+}
+
+// The high barrage stops once its target is nearer than S2's distance (S3's does not count for
+// it); farther, it turns towards the target and aims each shot from the muzzle at the target
+// raised by the aim height. The low one fires along the muzzle's third row.
+TEST_F(NpcType10AttackTest, TheHighBarrageTurnsAndAimsAtItsTarget) {
+  struct Atan {
+    float y, x;
+  };
+  std::vector<Atan> atans;
+  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
+    atans.push_back({y, x});
+    return 0x1000;
+  });
+  std::vector<Vec3f> normalised;
+  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t v, uint32_t out) {
+    const Vec3f d = memory::Ref<Vec3f>(v);
+    normalised.push_back(d);
+    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
+    memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+    return out;
+  });
+  std::vector<uint32_t> sizes;
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
+    sizes.push_back(size);
+    return Alloc(size);
+  });
+  Move10(NpcType10SpecialMove(2)).hits[0].maxRange = 45.0f;
+  Move10(NpcType10SpecialMove(3)).hits[0].maxRange = 30.0f;
+  NpcType10BarrageAttack& b = N().attackMachine.barrage;
+  b.base.endTick = 2000;
+  Game(npc).position = {10.0f, 20.0f, 5.0f};
+  Game(heroes[0]).position = {40.0f, 60.0f, 45.0f};  // 30 across, 40 along: 50 away
+  for (uint8_t high : {1, 0}) {
+    SCOPED_TRACE(int(high));
+    b.highTarget = high;
+    headings[npc] = 1000;
+    atans.clear(), normalised.clear(), aimedShots.clear(), sizes.clear(), calls.clear();
+    SetTick(1990);
+    EXPECT_EQ(Draw(5), 1);
+    ASSERT_EQ(aimedShots.size(), 1u);
+    EXPECT_EQ(sizes, std::vector<uint32_t>{uint32_t(sizeof(effects::EffectObject))});
+    const AimedShot& shot = aimedShots[0];
+    // The world matrix's translation (10, 11, 12) and third row (7, 8, 9).
+    EXPECT_EQ(shot.start.x, 10.0f);
+    EXPECT_EQ(shot.start.y, 11.0f);
+    EXPECT_EQ(shot.start.z, 12.0f);
+    if (high) {
+      ASSERT_EQ(normalised.size(), 2u);
+      EXPECT_EQ(normalised[0].x, 30.0f);
+      EXPECT_EQ(normalised[0].y, 40.0f);
+      EXPECT_EQ(normalised[0].z, 0.0f);
+      ASSERT_EQ(atans.size(), 1u);
+      EXPECT_FLOAT_EQ(atans[0].y, 0.8f);
+      EXPECT_FLOAT_EQ(atans[0].x, 0.6f);
+      EXPECT_EQ(headings[npc], 1583);
+      const Vec3f aim{40.0f - 10.0f, 60.0f - 11.0f, 45.0f + kN10AimHeight() - 12.0f};
+      EXPECT_EQ(normalised[1].x, aim.x);
+      EXPECT_EQ(normalised[1].y, aim.y);
+      EXPECT_FLOAT_EQ(normalised[1].z, aim.z);
+      const float n = std::sqrt(aim.x * aim.x + aim.y * aim.y + aim.z * aim.z);
+      EXPECT_FLOAT_EQ(shot.direction.x, aim.x / n);
+      EXPECT_FLOAT_EQ(shot.direction.y, aim.y / n);
+      EXPECT_FLOAT_EQ(shot.direction.z, aim.z / n);
+    } else {
+      EXPECT_TRUE(normalised.empty());
+      EXPECT_TRUE(atans.empty());
+      EXPECT_EQ(headings[npc], 1000);
+      EXPECT_EQ(shot.direction.x, 7.0f);
+      EXPECT_EQ(shot.direction.y, 8.0f);
+      EXPECT_EQ(shot.direction.z, 9.0f);
+    }
+  }
+  // Nearer than S2 the high barrage stops; the low one stops only nearer than S3.
+  Game(heroes[0]).position = {37.0f, 56.0f, 45.0f};  // 27 and 36: 45 away, not nearer
+  b.highTarget = 1;
+  aimedShots.clear();
+  EXPECT_EQ(Draw(5), 1);
+  EXPECT_EQ(aimedShots.size(), 1u);
+  Game(heroes[0]).position = {36.7f, 55.6f, 45.0f};
+  aimedShots.clear();
+  EXPECT_EQ(Draw(5), 0);
+  EXPECT_TRUE(aimedShots.empty());
+  b.highTarget = 0;
+  EXPECT_EQ(Draw(5), 1);
+  Game(heroes[0]).position = {28.0f, 44.0f, 45.0f};  // 30 away: not nearer
+  EXPECT_EQ(Draw(5), 1);
+  Game(heroes[0]).position = {27.7f, 43.6f, 45.0f};
+  EXPECT_EQ(Draw(5), 0);
+  // A target straight above neither stops nor turns.
+  Game(heroes[0]).position = {10.0f, 20.0f, 90.0f};
+  b.highTarget = 1;
+  headings[npc] = 1000;
+  atans.clear();
+  EXPECT_EQ(Draw(5), 1);
+  EXPECT_TRUE(atans.empty());
+  EXPECT_EQ(headings[npc], 1000);
 }
 
 TEST_F(NpcType10AttackTest, TheSpreadShotFiresOncePerDistinctHitTime) {
