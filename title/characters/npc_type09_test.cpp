@@ -542,7 +542,10 @@ class NpcType09ApproachTest : public NpcType09Test {
       return out;
     });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t hit, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t hit, uint32_t quiet) {
+          EXPECT_EQ(o, npc);
+          EXPECT_EQ(ignore | narrow | quiet, 0u);
+          if (hit != 0) EXPECT_EQ(memory::Load32(hit), 0u);  // set to null first
           if (hit != 0) memory::Store32(hit, bump);
           return 0u;
         });

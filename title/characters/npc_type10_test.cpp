@@ -97,7 +97,10 @@ class NpcType10Test : public CharactersTest {
           return 0u;
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+        0x5C83C, [this](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          moves.push_back({o, memory::Ref<math::Vec3f>(d), ignore, narrow, contact, quiet});
+          return 0u;
+        });
     Fake<Cdecl, void(uint32_t, uint32_t, float, float, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
         0x48E4A, [this](uint32_t t, uint32_t a, float lo, float hi, uint32_t kind, uint32_t, uint32_t, uint32_t, uint32_t) {
           Log("damage " + Hex(t) + " " + Hex(a) + " " + std::to_string(lo) + " " + std::to_string(hi) + " " + Hex(kind));
@@ -158,6 +161,25 @@ class NpcType10Test : public CharactersTest {
   // The RandomState that makes the next draw's high word `h`.
   static uint32_t StateBefore(uint32_t h) { return ((h << 16) - 1013904223u) * 0xFEE058C5u; }
 
+  // What each move with collision was given.
+  struct Move {
+    uint32_t object;
+    math::Vec3f displacement;
+    uint32_t ignore, narrow, contact, quiet;
+  };
+  // The moves so far are each the owner's root motion with the given narrow argument and the
+  // other optional arguments 0.
+  void ExpectRootMoves(size_t count, uint32_t narrow) {
+    ASSERT_EQ(moves.size(), count);
+    for (const Move& m : moves) {
+      EXPECT_EQ(m.object, npc);
+      EXPECT_EQ(m.ignore, 0u);
+      EXPECT_EQ(m.narrow, narrow);
+      EXPECT_EQ(m.contact, 0u);
+      EXPECT_EQ(m.quiet, 0u);
+    }
+  }
+  std::vector<Move> moves;
   std::map<uint32_t, uint16_t> headings;
   std::map<std::string, uint32_t> items;
   uint32_t heroes[2] = {};
@@ -954,9 +976,11 @@ TEST_F(NpcType10AttackTest, AChargeWhoseTargetIsBehindEndsAtOnceInRecovery) {
   headings[npc] = 0;  // facing +x
   Game(heroes[0]).position = {300.0f, 0.0f, 0.0f};
   N().stateMachine.requested = 0xFF;
+  moves.clear();
   Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
   EXPECT_EQ(N().stateMachine.requested, 0xFF);  // ahead and far
   EXPECT_EQ(N().chargeState.countdown, 119);
+  ExpectRootMoves(1, 0);
   Game(heroes[0]).position = {-300.0f, 0.0f, 0.0f};
   Call<Thiscall, void(uint32_t)>(kNpcType10ChargeUpdateAt, charge);
   EXPECT_EQ(N().stateMachine.requested, 4);
@@ -1060,12 +1084,40 @@ TEST_F(NpcType10AttackTest, TheRecoveryRequestsItsNextState15TicksBeforeTheEnd) 
   EXPECT_EQ(N().recoverState.endTick, 525);
   N().stateMachine.requested = 0xFF;
   SetTick(524);
+  moves.clear();
   Call<Thiscall, void(uint32_t)>(kNpcType10RecoverUpdateAt, recover);
   EXPECT_EQ(N().stateMachine.requested, 0xFF);
   EXPECT_EQ(Game(npc).position.z, 42.0f);
   SetTick(525);
   Call<Thiscall, void(uint32_t)>(kNpcType10RecoverUpdateAt, recover);
   EXPECT_EQ(N().stateMachine.requested, 3);
+  ExpectRootMoves(2, 0);
+}
+
+// The home step moves by the scaled root motion with the narrow pass, then keeps the creature
+// out of the world index (0x200) while it stands nearer its variant's home than twice its
+// radius.
+TEST_F(NpcType10AttackTest, TheHomeStepMovesNarrowAndMarksTheCreatureAtHome) {
+  const uint32_t dead = npc + offsetof(NpcType10, deadState);
+  double radius = 0;
+  SetSlot(npc, 5, Stub<Thiscall, double(uint32_t)>([&](uint32_t) { return radius; }));
+  struct Case {
+    int32_t variant;
+    float homeX, homeY;
+  } cases[] = {{0, kN10Home0X(), kN10Home0Y()}, {1, kN10Home1X(), kN10Home1Y()}, {2, kN10Home2X(), kN10Home2Y()}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.variant);
+    N().variant = k.variant;
+    Game(npc).position = {k.homeX + 3.0f, k.homeY - 4.0f, 7.0f};  // 5 from home
+    for (auto [r, home] : {std::pair{2.625, true}, {2.375, false}, {2.5, false}}) {
+      radius = r;
+      Game(npc).stateMaskLow = home ? 0x10 : 0x210;
+      moves.clear();
+      Call<Thiscall, void(uint32_t)>(kNpcType10RootMotionHomeStepAt, dead);
+      ExpectRootMoves(1, 1);
+      EXPECT_EQ(Game(npc).stateMaskLow, home ? 0x210u : 0x10u) << r;
+    }
+  }
 }
 
 }  // namespace

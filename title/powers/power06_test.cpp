@@ -160,7 +160,8 @@ class Power06Test : public PowersTest {
           return aimTarget;
         });
     Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t, uint32_t, uint32_t, uint32_t) {
+        0x5C83C, [this](uint32_t o, uint32_t step, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
           if (o == hero) {
             math::Vec3f& p = memory::Ref<math::Vec3f>(hero + 200);
             const math::Vec3f& s = memory::Ref<math::Vec3f>(step);

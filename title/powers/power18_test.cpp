@@ -498,7 +498,10 @@ TEST_F(Power18GrabTest, TheRunLoopsItsSoundRumblesAndSwitchesAnimationsWithTheSe
   SetStat("p18", kP18Named01, 2, 1.0f);
   PlantF32(0x1B4944, 4.0f);
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [](uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0u; });
+      0x5C83C, [](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+          EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
+          return 0u;
+        });
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t)>(0x53968, [](uint32_t, uint32_t name, uint32_t load) {
     EXPECT_EQ(load, 1u);
     const std::string n = memory::ReadGuestCString(name, 8);
@@ -558,7 +561,8 @@ TEST_F(Power18GrabTest, TheRunSlowsOrStopsWithASeizedObjectAndKeepsToTheSharedVi
   std::vector<math::Vec3f> moves;
   int constrained = 0;
   Fake<Cdecl, uint32_t(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
-      0x5C83C, [&](uint32_t o, uint32_t d, uint32_t, uint32_t, uint32_t, uint32_t) {
+      0x5C83C, [&](uint32_t o, uint32_t d, uint32_t ignore, uint32_t narrow, uint32_t contact, uint32_t quiet) {
+        EXPECT_EQ(ignore | narrow | contact | quiet, 0u);
         EXPECT_EQ(o, hero);
         moves.push_back(memory::Ref<math::Vec3f>(d));
         return 0u;
