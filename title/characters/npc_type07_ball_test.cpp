@@ -77,7 +77,7 @@ class NpcType07BallTest : public CharactersTest {
     Fake<Cdecl, void(uint32_t)>(0x5AA98, [this](uint32_t o) { Log("retire " + Hex(o)); });
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       Log("new " + std::to_string(size));
-      return failNew ? 0u : (made = Alloc(size));
+      return failNew ? 0u : (made = AllocFilled(size));
     });
     Fake<Thiscall, uint32_t(uint32_t, float, float, float)>(kNpcType07BallFieldConstructAt,
                                                             [this](uint32_t o, float x, float y, float z) {

@@ -688,7 +688,7 @@ TEST_F(NpcType09Test, TheBurstLaunchesOnlyOnMultiplesOfSixWhileItsWindowIsOpen) 
     for (uint32_t i = 0; i < 12; ++i) memory::StoreF32(m + 4 * i, float(i + 1));
     return m;
   });
-  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+  Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return AllocFilled(size); });
   std::vector<std::string> shots;
   Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
       0xE6E4B, [&](uint32_t s, uint32_t owner, float x, float y, float z, float dx, float dy, float dz, int32_t kind,

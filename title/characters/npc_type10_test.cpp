@@ -594,7 +594,7 @@ class NpcType10AttackTest : public NpcType10Test {
       for (uint32_t k = 0; k < 12; ++k) memory::StoreF32(m + 4 * k, float(k + 1));
       return m;
     });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, float, float, float, int32_t, uint32_t)>(
         0xE6E4B, [this](uint32_t s, uint32_t creator, float px, float py, float pz, float dx, float dy, float dz,
                         int32_t kind, uint32_t name) {
@@ -862,7 +862,7 @@ TEST_F(NpcType10AttackTest, TheHighBarrageTurnsAndAimsAtItsTarget) {
   std::vector<uint32_t> sizes;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     sizes.push_back(size);
-    return Alloc(size);
+    return AllocFilled(size);
   });
   Move10(NpcType10SpecialMove(2)).hits[0].maxRange = 45.0f;
   Move10(NpcType10SpecialMove(3)).hits[0].maxRange = 30.0f;

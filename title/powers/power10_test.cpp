@@ -234,7 +234,7 @@ class Power10Test : public PowersTest {
           strikes.push_back(memory::ReadGuestCString(name, 10));
           return 1;
         });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558A1, [this](uint32_t size) { return AllocFilled(size); });
     Fake<Cdecl, void(uint32_t)>(0x558B5, [](uint32_t) {});
   }
 
@@ -242,7 +242,7 @@ class Power10Test : public PowersTest {
     // Fresh memory holds a value that would pass as an obstacle distance.
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 240u);
-      instance = Alloc(size);
+      instance = AllocFilled(size);
       memory::FillGuest(instance, 0x42, size);
       return instance;
     });

@@ -162,7 +162,7 @@ TEST_F(Power33Test, WithoutAWindUpThePowerEndsOnItsNextUpdate) {
   std::vector<std::string> steps;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     EXPECT_EQ(size, 124u);
-    return instance = Alloc(size);
+    return instance = AllocFilled(size);
   });
   Fake<Cdecl, void(uint32_t)>(0x558D4, [&](uint32_t) { steps.push_back("delete"); });
   for (uint32_t at : {0x7E6EC, 0x883AA}) Fake<Thiscall, void(uint32_t, uint32_t)>(at, [](uint32_t, uint32_t) {});

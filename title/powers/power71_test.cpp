@@ -50,7 +50,7 @@ class Power71Test : public PowersTest {
     memory::Store32(hero + 608, record);
 
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
-      if (size == 64) return instance = Alloc(size);
+      if (size == 64) return instance = AllocFilled(size);
       EXPECT_EQ(size, 208u);
       return failProjectile ? 0u : Alloc(size);
     });

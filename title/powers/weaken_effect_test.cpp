@@ -68,7 +68,7 @@ class WeakenEffectTest : public PowersTest {
     Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) {
       EXPECT_EQ(size, 28u);
       if (noMemory) return 0u;
-      const uint32_t at = Alloc(size);
+      const uint32_t at = AllocFilled(size);
       memory::FillGuest(at, 0xAB, size);
       return at;
     });
