@@ -676,7 +676,7 @@ TEST_F(KindClassesTest, TheSwirlKindsConstructorEntryBuildsItsRecord) {
   memory::Store32(owner + kEffectObjectSource, source);
   memory::Store32(owner + 84, 0x40);
   for (uint32_t i = 0; i < 20; ++i) script.push_back(0x100 + 7 * i);
-  const uint32_t object = Alloc(sizeof(KindObject52));
+  const uint32_t object = AllocFilled(sizeof(KindObject52));
   for (uint32_t i = 0; i < sizeof(KindObject52); ++i) memory::Store8(object + i, 0xD7);
   EXPECT_EQ((Call<Thiscall, uint32_t(uint32_t, uint32_t, int32_t)>(kKindObject52ConstructAt, object, owner, 52)), object);
   const Ptr<KindObject52> k = object;
