@@ -30,7 +30,7 @@ class PositionedObjectsTest : public testing_guest::GuestTest {
     // The base game object's position slot, which the class keeps.
     PlantU32(0x1B9F3C + 4, kTestPositionAt);
     Fake<Thiscall, uint32_t(uint32_t)>(kTestPositionAt, [](uint32_t o) { return o + 56; });
-    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : Alloc(size); });
+    Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [this](uint32_t size) { return failNew ? 0u : AllocFilled(size); });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, float, float, float, uint32_t)>(
         0x5D65A, [](uint32_t self, uint32_t, float x, float y, float z, uint32_t) {
           memory::Ref<Vec3f>(self + 56) = {x, y, z};

@@ -31,7 +31,7 @@ class RenderFlagsAttachTest : public OwnerListTest {
     image_class_testing::PlantImageComponentClass(*this, kRenderFlagsComponentVtable);
     Fake<Cdecl, uint32_t(uint32_t)>(kCueAllocAt, [this](uint32_t size) {
       cueSizes.push_back(size);
-      return failCue ? 0u : Alloc(size);
+      return failCue ? 0u : AllocFilled(size);
     });
     Fake<Thiscall, uint32_t(uint32_t, uint32_t, uint32_t, int32_t, int32_t, float, uint8_t, uint8_t)>(
         kCuePowerCueAt, [this](uint32_t s, uint32_t t, uint32_t colour, int32_t low, int32_t high, float rate,

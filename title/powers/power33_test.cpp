@@ -247,7 +247,7 @@ TEST_F(Power33Test, PhaseOneRaisesFourWallsRoundTheAim) {
   int allocations = 0;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t bytes) {
     EXPECT_EQ(bytes, 136u);
-    return ++allocations == failing ? 0u : Alloc(bytes);
+    return ++allocations == failing ? 0u : AllocFilled(bytes);
   });
   std::vector<std::string> animations;
   Fake<Cdecl, int32_t(uint32_t, uint32_t, uint32_t, int32_t, float, uint32_t, uint32_t)>(
