@@ -620,6 +620,22 @@ class NpcType10AttackTest : public NpcType10Test {
       return 0;
     });
   }
+  // Atan2Angle16 answers 0x1000 and keeps what it was asked; Vec3f::Normalize keeps what it is
+  // given, normalises the vector in place and copies it to the result.
+  void RecordTurns() {
+    Fake<Cdecl, int32_t(float, float)>(0x38BDE, [this](float y, float x) {
+      atans.push_back({y, x});
+      return 0x1000;
+    });
+    Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [this](uint32_t v, uint32_t out) {
+      const Vec3f d = memory::Ref<Vec3f>(v);
+      normalised.push_back(d);
+      const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+      memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
+      memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
+      return out;
+    });
+  }
   uint32_t Attack(uint32_t k) { return N().attackMachine.attacks[k]; }
   uint8_t Draw(uint32_t k) {
     const uint32_t a = Attack(k);
@@ -635,6 +651,11 @@ class NpcType10AttackTest : public NpcType10Test {
     Vec3f start, direction;
   };
   std::vector<AimedShot> aimedShots;
+  struct Atan {
+    float y, x;
+  };
+  std::vector<Atan> atans;
+  std::vector<Vec3f> normalised;
   float length = 200.0f;
   bool passed = false;
   int32_t emitted = 0, shots = 0;
@@ -772,25 +793,7 @@ TEST_F(NpcType10AttackTest, TheAimErrorIsCountedInTheUnitsOfTheFacingAngle) {
 // to the target, Atan2Angle16 of its y then its x, one step of at most 583; attacks 0 and 1 do
 // not turn.
 TEST_F(NpcType10AttackTest, AttacksTwoAndThreeTurnTowardsTheTargetEveryFrame) {
-  struct Atan {
-    float y, x;
-  };
-  std::vector<Atan> atans;
-  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
-    atans.push_back({y, x});
-    return 0x1000;
-  });
-  // Vec3f::Normalize keeps what it is given; it normalises the vector in place and copies it
-  // to the result.
-  std::vector<Vec3f> normalised;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t v, uint32_t out) {
-    const Vec3f d = memory::Ref<Vec3f>(v);
-    normalised.push_back(d);
-    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
-    memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
-    return out;
-  });
+  RecordTurns();
   for (uint32_t k : {0u, 1u, 2u, 3u}) {
     SetTick(1000);
     Enter(k);
@@ -842,23 +845,7 @@ TEST_F(NpcType10AttackTest, TheBarrageFires32ShotsOnEvenTicksOfItsLast65) {
 // it); farther, it turns towards the target and aims each shot from the muzzle at the target
 // raised by the aim height. The low one fires along the muzzle's third row.
 TEST_F(NpcType10AttackTest, TheHighBarrageTurnsAndAimsAtItsTarget) {
-  struct Atan {
-    float y, x;
-  };
-  std::vector<Atan> atans;
-  Fake<Cdecl, int32_t(float, float)>(0x38BDE, [&](float y, float x) {
-    atans.push_back({y, x});
-    return 0x1000;
-  });
-  std::vector<Vec3f> normalised;
-  Fake<Thiscall, uint32_t(uint32_t, uint32_t)>(0x1732C, [&](uint32_t v, uint32_t out) {
-    const Vec3f d = memory::Ref<Vec3f>(v);
-    normalised.push_back(d);
-    const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    memory::Ref<Vec3f>(v) = {d.x / n, d.y / n, d.z / n};
-    memory::Ref<Vec3f>(out) = memory::Ref<Vec3f>(v);
-    return out;
-  });
+  RecordTurns();
   std::vector<uint32_t> sizes;
   Fake<Cdecl, uint32_t(uint32_t)>(0x558BA, [&](uint32_t size) {
     sizes.push_back(size);

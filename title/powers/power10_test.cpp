@@ -269,6 +269,14 @@ class Power10Test : public PowersTest {
   int32_t throwTick = 0;
   std::map<std::string, uint32_t> items;
   std::vector<int32_t> headings, ends;
+  // Thrown at the target, and 30 ticks later pulling.
+  void StartPull() {
+    aimTarget = target;
+    Create();
+    Throw();
+    PlantU32(kP10TestTick, uint32_t(throwTick + 30));
+    Update();
+  }
   std::vector<Vec3f> pushes;
   int32_t heroMoves = 0;
   uint32_t moveHit = 0, moveResult = 0;
@@ -332,11 +340,7 @@ TEST_F(Power10Test, WithoutATargetTheLineMissesAndThePowerEndsTwentyTicksLater) 
 }
 
 TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
-  aimTarget = target;
-  Create();
-  Throw();
-  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
-  Update();
+  StartPull();
   ASSERT_EQ(P().state, 1);
   EXPECT_EQ(memory::Load32(track), items.at("pull"));
   for (int32_t i = 1; i <= 180; ++i) {
@@ -363,11 +367,7 @@ TEST_F(Power10Test, PullGivesUpAfter181UpdatesAndStrikes) {
 
 // A pull whose move meets the target itself strikes at once, without pulling.
 TEST_F(Power10Test, APullThatMeetsTheTargetStrikesAtOnce) {
-  aimTarget = target;
-  Create();
-  Throw();
-  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
-  Update();
+  StartPull();
   ASSERT_EQ(P().state, 1);
   moveHit = target;
   moveResult = 2;
@@ -407,11 +407,7 @@ TEST_F(Power10Test, ArrivalWithinReachStrikesWithTheStatsChances) {
                        uint32_t knock) {
         hits.push_back({t, o, kind, low, high, knock ? memory::Ref<Vec3f>(knock) : Vec3f{}});
       });
-  aimTarget = target;
-  Create();
-  Throw();
-  PlantU32(kP10TestTick, uint32_t(throwTick + 30));
-  Update();
+  StartPull();
   ASSERT_EQ(P().state, 1);
   Tick();
   Update();
